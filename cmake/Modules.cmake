@@ -1,0 +1,51 @@
+# zestory_module(NAME [FOLDERS f...] [DEPS targets...] [PUBLIC_LIBS libs...] [TEST_LIBS libs...])
+#
+# Makes the static library `zestory_NAME` from every .cpp below src/NAME (or below each of
+# FOLDERS), and a test program `F_tests` from every .cpp below tests/F for each folder F.
+# Adding a file edits no list: CMake re-globs. Includes are written from src/.
+function(zestory_module name)
+    cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;PUBLIC_LIBS;TEST_LIBS" ${ARGN})
+    if(NOT ARG_FOLDERS)
+        set(ARG_FOLDERS ${name})
+    endif()
+    set(sources)
+    foreach(folder IN LISTS ARG_FOLDERS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
+        list(APPEND sources ${found})
+    endforeach()
+    set(target zestory_${name})
+    if(sources)
+        add_library(${target} STATIC ${sources})
+        target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_compile_options(${target} PRIVATE ${ZESTORY_WARNINGS})
+        target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+    else()
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${target} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+    endif()
+    foreach(folder IN LISTS ARG_FOLDERS)
+        zestory_tests(${folder} ${target} ${ARG_TEST_LIBS})
+    endforeach()
+endfunction()
+
+# zestory_tests(NAME libs...): the test program of tests/NAME, if that folder has sources.
+function(zestory_tests name)
+    set(tdir ${CMAKE_SOURCE_DIR}/tests/${name})
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${tdir}/*.cpp)
+    if(NOT tests)
+        return()
+    endif()
+    add_executable(${name}_tests ${tests})
+    target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+    target_compile_options(${name}_tests PRIVATE ${ZESTORY_WARNINGS})
+    target_link_libraries(${name}_tests PRIVATE ${ARGN} zestory_test_support GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+        PROPERTIES ENVIRONMENT "ZESTORY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# Options for code that protoc writes: no -Werror there.
+function(zestory_generated_options target)
+    target_compile_options(${target} PRIVATE -w)
+endfunction()

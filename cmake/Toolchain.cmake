@@ -1,0 +1,35 @@
+# Compiler, linker and cache settings shared by every target.
+
+find_program(ZESTORY_CCACHE ccache)
+if(ZESTORY_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/tools/ccache-launch)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/tools/ccache-launch)
+endif()
+
+find_program(ZESTORY_MOLD mold)
+if(ZESTORY_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+# Peers must agree on prices and durations: no fused multiply-add, no fast maths.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+# ccache can only cache precompiled headers when the compiler records them this way.
+add_compile_options(-fpch-preprocess)
+
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    # -O3 makes g++ 12 warn falsely inside its own library.
+    set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+    set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+endif()
+
+if(ZESTORY_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(ZESTORY_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
+# Warnings are errors in our own code only; generated code gets zestory_generated_options().
+set(ZESTORY_WARNINGS -Wall -Wextra -Werror -Wno-restrict -Wno-missing-field-initializers)

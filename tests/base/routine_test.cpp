@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "base/loop.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+struct LoopFixture : ::testing::Test {
+    SteppedClock clock;
+    Loop loop{clock, 1};
+    Trackable owner;
+    void Frames(int n, Millis step = Millis(16)) {
+        for (int i = 0; i < n; ++i) {
+            clock.Advance(step);
+            loop.Step();
+        }
+    }
+};
+
+Routine Steps(std::vector<int>* log) {
+    log->push_back(1);
+    co_await NextFrame();
+    log->push_back(2);
+    co_await WaitSeconds(0.1);
+    log->push_back(3);
+}
+
+TEST_F(LoopFixture, FirstStepRunsInsideStartThenOnePerWait) {
+    std::vector<int> log;
+    loop.Start(owner, Steps(&log));
+    EXPECT_EQ(log, std::vector<int>{1});
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+    Frames(5);  // 80 ms
+    EXPECT_EQ(log.size(), 2u);
+    Frames(2);
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
+}
+
+Routine Child(int* value) {
+    co_await NextFrame();
+    *value = 7;
+}
+
+Routine Parent(int* value, bool* after) {
+    co_await Child(value);
+    *after = *value == 7;
+}
+
+TEST_F(LoopFixture, ParentResumesInTheStepWhereItsChildEnds) {
+    int value = 0;
+    bool after = false;
+    loop.Start(owner, Parent(&value, &after));
+    EXPECT_FALSE(after);
+    Frames(1);
+    EXPECT_TRUE(after);
+}
+
+Routine Forever(int* ticks) {
+    for (;;) {
+        ++*ticks;
+        co_await NextFrame();
+    }
+}
+
+TEST_F(LoopFixture, EndsWhenOwnerDiesOrWhenStopped) {
+    int a = 0, b = 0;
+    auto shortLived = std::make_unique<Trackable>();
+    loop.Start(*shortLived, Forever(&a));
+    auto handle = loop.Start(owner, Forever(&b));
+    Frames(2);
+    shortLived.reset();
+    handle.Stop();
+    handle.Stop();  // harmless twice
+    Frames(3);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 3);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(loop.Routines().Count(), 0u);
+}
+
+Routine StopsItself(RoutineHandle* self, int* ticks) {
+    ++*ticks;
+    co_await NextFrame();
+    ++*ticks;
+    self->Stop();
+    co_await NextFrame();
+    ++*ticks;  // never reached
+}
+
+TEST_F(LoopFixture, RoutineMayStopItself) {
+    int ticks = 0;
+    RoutineHandle handle;
+    handle = loop.Start(owner, StopsItself(&handle, &ticks));
+    Frames(3);
+    EXPECT_EQ(ticks, 2);
+}
+
+Routine Throws() {
+    co_await NextFrame();
+    throw std::runtime_error("kaboom");
+}
+
+TEST_F(LoopFixture, ExceptionInRoutineIsLoggedAndFrameGoesOn) {
+    Testing::ExpectLogError expected("kaboom");
+    int ticks = 0;
+    loop.Start(owner, Throws());
+    loop.Start(owner, Forever(&ticks));
+    Frames(2);
+    EXPECT_EQ(expected.Count(), 1);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(LoopFixture, PostedCallbacksAndTimersRunInOrder) {
+    std::vector<int> order;
+    loop.Post([&] { order.push_back(1); });
+    auto t = loop.After(owner, Millis(30), [&] { order.push_back(3); });
+    auto cancelled = loop.After(owner, Millis(10), [&] { order.push_back(99); });
+    cancelled.Cancel();
+    loop.After(owner, Millis(20), [&] { order.push_back(2); });
+    Frames(1);
+    EXPECT_EQ(order, std::vector<int>{1});
+    Frames(2);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(t.Pending());
+}
+
+TEST_F(LoopFixture, DeferredDestructionHappensAtFrameEnd) {
+    struct Flag {
+        explicit Flag(bool* d) : dead(d) {}
+        ~Flag() { *dead = true; }
+        bool* dead;
+    };
+    bool dead = false;
+    loop.DestroyLater(std::make_unique<Flag>(&dead));
+    EXPECT_FALSE(dead);
+    loop.EndFrame();
+    EXPECT_TRUE(dead);
+}
+
+}  // namespace
+}  // namespace Zestory
