@@ -100,7 +100,8 @@ void Loop::RunPosted() {
         return a.dueNanos != b.dueNanos ? a.dueNanos < b.dueNanos : a.order < b.order;
     });
     for (auto& t : due) {
-        if (t.slot->cancelled) continue;
+        // An earlier timer of this frame may have cancelled this one or destroyed its owner.
+        if (t.slot->cancelled || (!t.owner.Empty() && !t.owner.Alive())) continue;
         t.slot->fired = true;
         Guarded("timer", t.fn);
     }

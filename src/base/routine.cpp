@@ -49,7 +49,8 @@ void WaitAwaiter::await_suspend(detail::RoutineCoro coro) {
 
 bool RoutineHandle::IsRunning() const {
     auto s = state.lock();
-    return s && !s->finished;
+    // A routine whose owner died is over, even before the runner's next step drops it.
+    return s && !s->finished && (s->owner.Empty() || s->owner.Alive());
 }
 
 void RoutineHandle::Stop() {

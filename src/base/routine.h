@@ -109,7 +109,8 @@ private:
     detail::RoutineCoro coro;
 };
 
-// Stops or observes a started routine. Harmless once the routine has ended.
+// Stops or observes a started routine. Harmless once the routine has ended; a routine whose
+// owner died counts as ended.
 class RoutineHandle {
 public:
     RoutineHandle() = default;

@@ -100,5 +100,80 @@ TEST(Ref, NullsWhenTargetDiesAndThrowsOnUse) {
     EXPECT_NE(ref, Ref<Counter>(fresh));
 }
 
+TEST(Event, AListenerKilledEarlierInTheRaiseIsNotCalled) {
+    Event<int> event;
+    Trackable owner;
+    auto victim = std::make_unique<Counter>();
+    event.Add(owner, [&](int) { victim.reset(); });
+    event.Add(*victim, &Counter::Hit);
+    event.Raise(1);  // ASan reports it if the dead listener ran
+    EXPECT_EQ(victim, nullptr);
+    EXPECT_EQ(event.Count(), 1u);
+}
+
+TEST(Event, OwnerMayBeDestroyedInsideANestedRaise) {
+    struct Holder : Trackable {
+        Event<int> changed;
+    };
+    auto holder = std::make_unique<Holder>();
+    Trackable owner;
+    std::vector<int> seen;
+    holder->changed.Add(owner, [&](int depth) {
+        seen.push_back(depth);
+        if (depth == 0)
+            holder->changed.Raise(1);  // the nested raise destroys the holder
+        else
+            holder.reset();
+    });
+    holder->changed.Add(owner, [&](int depth) { seen.push_back(10 + depth); });
+    holder->changed.Raise(0);
+    EXPECT_EQ(holder, nullptr);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+}
+
+TEST(Event, RemovingByMethodTakesOutTheLastMatchOnly) {
+    Event<int> event;
+    Counter first, second;
+    event.Add(first, &Counter::Hit);
+    event.Add(second, &Counter::Hit);
+    event.Add(first, &Counter::Hit);
+    EXPECT_TRUE(event.Remove(first, &Counter::Hit));
+    EXPECT_TRUE(event.Has(first, &Counter::Hit));
+    event.Raise(0);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_TRUE(event.Remove(first, &Counter::Hit));
+    EXPECT_FALSE(event.Remove(first, &Counter::Hit));
+}
+
+TEST(Callback, DoesNothingOnceItsOwnerDied) {
+    auto owner = std::make_unique<Trackable>();
+    int calls = 0;
+    Callback<int> callback(*owner, [&](int v) { calls += v; });
+    callback(2);
+    owner.reset();
+    EXPECT_FALSE(callback);
+    callback(5);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(Ref, KeepsItsIdentityThroughUpcastsAndChecksDowncasts) {
+    struct Base : Trackable {};
+    struct Derived : Base {
+        int value = 3;
+    };
+    struct Other : Base {};
+    auto derived = std::make_unique<Derived>();
+    Ref<Derived> exact(*derived);
+    Ref<Base> base = exact;
+    EXPECT_EQ(base, exact);
+    EXPECT_EQ(base.As<Derived>()->value, 3);
+    EXPECT_FALSE(base.As<Other>());
+    derived.reset();
+    EXPECT_FALSE(base);
+    EXPECT_THROW(*base.As<Derived>(), NullRefError);
+    EXPECT_THROW((void)exact->value, NullRefError);
+}
+
 }  // namespace
 }  // namespace Zestory

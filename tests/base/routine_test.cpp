@@ -142,5 +142,95 @@ TEST_F(LoopFixture, DeferredDestructionHappensAtFrameEnd) {
     EXPECT_TRUE(dead);
 }
 
+struct Oven : Trackable {
+    bool hot = false;
+};
+
+Routine WaitUntilHot(Oven* oven, int* done) {
+    auto isHot = [oven] { return oven->hot; };  // reads the owner: must never run once it died
+    co_await WaitUntil(isHot);
+    ++*done;
+}
+
+TEST_F(LoopFixture, OwnerDyingWhileTheRoutineWaitsEndsItWithoutTouchingTheOwner) {
+    auto oven = std::make_unique<Oven>();
+    int done = 0;
+    auto handle = loop.Start(*oven, WaitUntilHot(oven.get(), &done));
+    Frames(2);
+    EXPECT_TRUE(handle.IsRunning());
+    oven.reset();
+    EXPECT_FALSE(handle.IsRunning());
+    Frames(2);  // ASan reports it if the condition ran
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(loop.Routines().Count(), 0u);
+}
+
+Routine StopsParent(RoutineHandle* parent, int* ticks) {
+    co_await NextFrame();
+    ++*ticks;
+    parent->Stop();
+    co_await NextFrame();
+    ++*ticks;  // the child ends with its parent
+}
+
+Routine WaitsOnChild(RoutineHandle* self, int* ticks) {
+    co_await StopsParent(self, ticks);
+    *ticks += 100;  // never reached
+}
+
+TEST_F(LoopFixture, ChildMayStopItsParentAndEndsWithIt) {
+    int ticks = 0;
+    RoutineHandle handle;
+    handle = loop.Start(owner, WaitsOnChild(&handle, &ticks));
+    Frames(4);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(loop.Routines().Count(), 0u);
+}
+
+TEST_F(LoopFixture, OwnerDyingWhileAParentWaitsOnItsChildEndsBoth) {
+    int value = 0;
+    bool after = false;
+    auto shortLived = std::make_unique<Trackable>();
+    loop.Start(*shortLived, Parent(&value, &after));
+    shortLived.reset();
+    Frames(3);
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(loop.Routines().Count(), 0u);
+}
+
+Routine Waits(double seconds, bool real, int* done) {
+    if (real) {
+        co_await WaitRealSeconds(seconds);
+    } else {
+        co_await WaitSeconds(seconds);
+    }
+    ++*done;
+}
+
+TEST_F(LoopFixture, ScaledWaitsFreezeWithTheTimeScaleAndRealOnesDoNot) {
+    int scaled = 0, real = 0;
+    loop.SetTimeScale(0);
+    loop.Start(owner, Waits(0.05, false, &scaled));
+    loop.Start(owner, Waits(0.05, true, &real));
+    Frames(10);
+    EXPECT_EQ(scaled, 0);
+    EXPECT_EQ(real, 1);
+    loop.SetTimeScale(2);
+    Frames(2);
+    EXPECT_EQ(scaled, 1);
+}
+
+TEST_F(LoopFixture, TimerWhoseOwnerDiedEarlierInTheSameFrameDoesNotFire) {
+    auto victim = std::make_unique<Trackable>();
+    bool fired = false;
+    loop.After(owner, Millis(10), [&] { victim.reset(); });
+    loop.After(*victim, Millis(10), [&] { fired = true; });
+    Frames(1);
+    EXPECT_EQ(victim, nullptr);
+    EXPECT_FALSE(fired);
+}
+
 }  // namespace
 }  // namespace Zestory
