@@ -1,6 +1,6 @@
 # zestory_module(NAME [FOLDERS f...] [DEPS targets...] [PUBLIC_LIBS libs...] [TEST_LIBS libs...])
 #
-# Makes the static library `zestory_NAME` from every .cpp below src/NAME (or below each of
+# Makes the library `zestory_NAME` from every .cpp below src/NAME (or below each of
 # FOLDERS), and a test program `F_tests` from every .cpp below tests/F for each folder F.
 # Adding a file edits no list: CMake re-globs. Includes are written from src/.
 function(zestory_module name)
@@ -13,15 +13,20 @@ function(zestory_module name)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
         list(APPEND sources ${found})
     endforeach()
+    # Components and assets register themselves from their own source files, which nothing
+    # else may reference: the archive `zestory_NAME_code` is therefore always linked whole,
+    # through the interface target `zestory_NAME` that everything else links to.
     set(target zestory_${name})
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
     if(sources)
-        add_library(${target} STATIC ${sources})
-        target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-        target_compile_options(${target} PRIVATE ${ZESTORY_WARNINGS})
-        target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+        set(code ${target}_code)
+        add_library(${code} STATIC ${sources})
+        target_include_directories(${code} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_compile_options(${code} PRIVATE ${ZESTORY_WARNINGS})
+        target_link_libraries(${code} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+        target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${code}>")
     else()
-        add_library(${target} INTERFACE)
-        target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(${target} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
     endif()
     foreach(folder IN LISTS ARG_FOLDERS)

@@ -42,6 +42,11 @@ public:
         return lifeline;
     }
 
+protected:
+    // Ends this identity before the object is freed: every Ref to it, and every listener and
+    // routine it owns, is dead from now on. For objects whose freeing is deferred.
+    void EndLife() { GetLifeline()->alive = false; }
+
 private:
     mutable std::shared_ptr<Lifeline> lifeline;
 };
