@@ -3,11 +3,16 @@
 // parse-then-write round trip.
 
 #include <google/protobuf/message.h>
+#include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Zestory::Testing {
 
@@ -49,6 +54,49 @@ std::string RoundTrip(const std::string& bytes) {
     T message;
     EXPECT_TRUE(message.ParseFromString(bytes));
     return message.SerializeAsString();
+}
+
+// The message's wire bytes as hex.
+inline std::string WireHexOf(const google::protobuf::Message& message) { return WireHex(message.SerializeAsString()); }
+
+// A new message of the prototype's type parsed from hex; null when the bytes do not parse.
+inline std::unique_ptr<google::protobuf::Message> ParseWireHex(const google::protobuf::Message& prototype,
+                                                               std::string_view hex) {
+    std::unique_ptr<google::protobuf::Message> message(prototype.New());
+    if (!message->ParseFromString(WireBytes(hex))) return nullptr;
+    return message;
+}
+
+// Value equality of two messages of one type, unknown fields included.
+inline bool SameValue(const google::protobuf::Message& a, const google::protobuf::Message& b) {
+    return google::protobuf::util::MessageDifferencer::Equals(a, b);
+}
+
+// A message made by `fill`, and the bytes that it must write and read back to an equal message.
+struct WireCase {
+    std::string name;
+    std::function<std::unique_ptr<google::protobuf::Message>()> build;
+    std::string hex;
+};
+
+template <typename T>
+WireCase Wire(std::string name, std::function<void(T&)> fill, std::string hex) {
+    auto build = [fill]() -> std::unique_ptr<google::protobuf::Message> {
+        auto message = std::make_unique<T>();
+        fill(*message);
+        return message;
+    };
+    return {std::move(name), std::move(build), std::move(hex)};
+}
+
+inline void ExpectWireCases(const std::vector<WireCase>& cases) {
+    for (const auto& c : cases) {
+        auto built = c.build();
+        EXPECT_EQ(WireHexOf(*built), c.hex) << c.name;
+        auto parsed = ParseWireHex(*built, c.hex);
+        ASSERT_NE(parsed, nullptr) << c.name;
+        EXPECT_TRUE(SameValue(*parsed, *built)) << c.name << ": " << parsed->ShortDebugString();
+    }
 }
 
 }  // namespace Zestory::Testing
