@@ -99,4 +99,13 @@ inline void ExpectWireCases(const std::vector<WireCase>& cases) {
     }
 }
 
+// The same round trip from hex to hex; the parsed message is kept in *parsed when asked for.
+template <typename T>
+std::string RoundTripHex(std::string_view hex, T* parsed = nullptr) {
+    T message;
+    if (!message.ParseFromString(WireBytes(hex))) return "parse failed";
+    if (parsed) *parsed = message;
+    return WireHexOf(message);
+}
+
 }  // namespace Zestory::Testing
