@@ -3,6 +3,7 @@
 // parse-then-write round trip.
 
 #include <google/protobuf/message.h>
+#include <google/protobuf/text_format.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
@@ -106,6 +107,14 @@ std::string RoundTripHex(std::string_view hex, T* parsed = nullptr) {
     if (!message.ParseFromString(WireBytes(hex))) return "parse failed";
     if (parsed) *parsed = message;
     return WireHexOf(message);
+}
+
+// The wire bytes of a T written in the text form, which names every field.
+template <typename T>
+std::string FromText(const std::string& text) {
+    T message;
+    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
+    return message.SerializeAsString();
 }
 
 }  // namespace Zestory::Testing
