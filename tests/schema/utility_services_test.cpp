@@ -9,6 +9,7 @@
 #include "srv/ads/ads.pb.h"
 #include "srv/gdpr/gdpr.pb.h"
 #include "srv/geoip/geoip.pb.h"
+#include "srv/i18n/internationalization.pb.h"
 #include "srv/invoices/invoices.pb.h"
 #include "srv/logs/logs.pb.h"
 #include "srv/notifications/notifications.pb.h"
@@ -93,6 +94,13 @@ TEST(UtilityServices, FieldsTravelUnderTheirNumbers) {
         {"invoice", FromText<SvInvoices::Invoice>(R"(Reward: "r" IsGlobal: true Condition {})"),
          "42 01 72 48 01 52 00"},
         {"confirm invoice", FromText<SvInvoices::ConfirmInvoiceRequest>("IsGlobal: true"), "10 01"},
+        {"metadata as the client asks", FromText<SvInternationalization::GetMetadataRequest>("IsCSV: true"), "08 01"},
+        {"translations request", FromText<SvInternationalization::GetTranslationsRequest>(R"(
+            LocaleCrc32 { key: "en" value: 5 } IsCSV: true)"),
+         "0A 06 0A 02 65 6E 10 05 10 01"},
+        {"metadata",
+         FromText<SvInternationalization::GetMetadataResponse>(R"(CRCs { key: "en" value: 5 } IsCSV: true)"),
+         "12 06 0A 02 65 6E 10 05 18 01"},
         {"watching ended", FromText<SvAds::OnWatchingEndedRequest>(R"(AdsUniqueID: "u" ShowTime: 1)"),
          "12 01 75 20 01"},
         {"network confirmation", FromText<SvAds::OnApplovinWatchingConfirmedRequest>(R"(event_key: "k" ts: "t")"),
