@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "wire/byte_buf.h"
+
+namespace Zestory {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(ByteBuf, ReadsAndWritesBothByteOrders) {
+    ByteBuf buf(4);
+    buf.WriteIntLE(1);
+    EXPECT_EQ(buf.GetRaw(), (Bytes{1, 0, 0, 0}));
+    EXPECT_EQ(buf.ReaderIndex(), 0);
+    EXPECT_EQ(buf.WriterIndex(), 4);
+    EXPECT_EQ(buf.ReadInt(), 16777216);
+    buf.ReaderIndex(0);
+    EXPECT_EQ(buf.ReadIntLE(), 1);
+
+    ByteBuf negative(Bytes{0xFF, 0xFE});
+    EXPECT_EQ(negative.ReadShort(), -2);
+}
+
+TEST(ByteBuf, GrowsToExactlyTheSizeNeeded) {
+    ByteBuf buf(0);
+    buf.WriteShort(0x1234);
+    EXPECT_EQ(buf.GetRaw(), (Bytes{0x12, 0x34}));
+    buf.WriteUTF8("");
+    EXPECT_EQ(buf.GetRaw(), (Bytes{0x12, 0x34, 0, 0}));
+
+    // A duplicate shares the array until one of them grows.
+    ByteBuf copy = buf.Duplicate();
+    copy.SetByte(0, 0xAA);
+    EXPECT_EQ(buf.GetByte(0), 0xAA);
+    copy.WriteByte(1);
+    copy.SetByte(0, 0xBB);
+    EXPECT_EQ(buf.GetByte(0), 0xAA);
+    EXPECT_EQ(buf.Capacity(), 4);
+}
+
+TEST(ByteBuf, IgnoresOutOfRangeAccess) {
+    ByteBuf buf(Bytes{1, 2, 3, 4});
+    EXPECT_EQ(buf.GetInt(1), 0);
+    buf.SetInt(1, -1);
+    EXPECT_EQ(buf.GetRaw(), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(buf.GetByte(4), 0);
+    buf.ReaderIndex(5);
+    EXPECT_EQ(buf.ReaderIndex(), 0);
+    buf.SetIndex(3, 2);
+    EXPECT_EQ(buf.ReaderIndex(), 0);
+
+    buf.SkipBytes(3);
+    EXPECT_EQ(buf.ReadShort(), 0);  // one byte left: nothing read
+    EXPECT_EQ(buf.ReaderIndex(), 3);
+    EXPECT_EQ(buf.ReadByte(), 4);
+    EXPECT_EQ(buf.ReadByte(), 0);
+
+    buf.MarkReaderIndex().ReaderIndex(1).ResetReaderIndex();
+    EXPECT_EQ(buf.ReaderIndex(), 4);
+}
+
+TEST(ByteBuf, MovesBytesBetweenBuffers) {
+    ByteBuf source(Bytes{1, 2, 3, 4, 5});
+    source.ReadByte();
+    ByteBuf target;
+    target.WriteBytes(source, 2).WriteUTF8LE("é");
+    EXPECT_EQ(source.ReaderIndex(), 3);
+    EXPECT_EQ(target.GetRaw(), (Bytes{2, 3, 2, 0, 0xC3, 0xA9}));
+    target.SkipBytes(2);
+    EXPECT_EQ(target.ReadUTF8LE(), "é");
+    target.WriteBytes(source);
+    EXPECT_EQ(target.ReadableBytes(), 2);
+    EXPECT_EQ(source.ReadableBytes(), 0);
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,211 @@
+// KCP: the bytes other implementations expect, and delivery over a hostile network.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+#include "base/random.h"
+#include "wire/kcp.h"
+#include "wire/kcp_on_udp.h"
+
+namespace Zestory {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Hex(std::span<const std::uint8_t> bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// A session with the match link's settings that keeps what it emits.
+struct Endpoint {
+    std::vector<Bytes> sent;
+    Kcp kcp;
+    explicit Endpoint(std::uint32_t conv = 0x11223344)
+        : kcp(conv, [this](std::span<const std::uint8_t> d) { sent.emplace_back(d.begin(), d.end()); }) {
+        NetProto::ApplyMatchLinkSettings(kcp);
+    }
+    std::optional<Bytes> Take() {
+        const int size = kcp.PeekSize();
+        if (size < 0) return std::nullopt;
+        Bytes message(static_cast<std::size_t>(size));
+        EXPECT_EQ(kcp.Receive(message), size);
+        return message;
+    }
+};
+
+TEST(Kcp, SpeaksTheProtocolByteForByte) {
+    Endpoint client, server;
+    ASSERT_EQ(client.kcp.Send(Text("hi")), 0);
+    client.kcp.Update(1000);
+    ASSERT_EQ(client.sent.size(), 1u);
+    EXPECT_EQ(Hex(client.sent[0]), "4433221151008000e80300000000000000000000020000006869");
+
+    ASSERT_EQ(server.kcp.Input(client.sent[0]), 0);
+    EXPECT_EQ(server.Take(), Text("hi"));
+    server.kcp.Update(1010);
+    ASSERT_EQ(server.sent.size(), 1u);
+    EXPECT_EQ(Hex(server.sent[0]), "4433221152008000e8030000000000000100000000000000");
+
+    // The ack clears the client's send buffer.
+    ASSERT_EQ(client.kcp.Input(server.sent[0]), 0);
+    EXPECT_EQ(client.kcp.WaitSnd(), 0);
+}
+
+TEST(Kcp, SplitsALongMessageIntoMtuSizedDatagrams) {
+    Endpoint client, server;
+    Bytes message(2500);
+    std::iota(message.begin(), message.end(), 0);
+    ASSERT_EQ(client.kcp.Send(message), 0);
+    client.kcp.Update(5);
+    std::vector<std::size_t> sizes;
+    for (const Bytes& d : client.sent) sizes.push_back(d.size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1200, 1200, 172}));
+
+    for (const Bytes& d : client.sent) server.kcp.Input(d);
+    EXPECT_EQ(server.Take(), message);
+}
+
+TEST(Kcp, KeepsItsReceiveWindowAndFragmentLimits) {
+    Endpoint client;
+    EXPECT_EQ(client.kcp.ReceiveWindow(), 128u);  // the link asks for 32
+    client.kcp.WndSize(0, 500);
+    EXPECT_EQ(client.kcp.ReceiveWindow(), 500u);
+
+    const std::size_t mss = std::size_t(client.kcp.Mtu() - Kcp::Overhead);
+    EXPECT_EQ(client.kcp.Send(Bytes(127 * mss)), 0);
+    EXPECT_EQ(client.kcp.Send(Bytes(128 * mss)), -2);
+}
+
+TEST(Kcp, RefusesDatagramsThatAreNotItsOwn) {
+    Endpoint client, stranger(0x55555555);
+    stranger.kcp.Send(Text("hi"));
+    stranger.kcp.Update(1);
+    EXPECT_EQ(client.kcp.Input(stranger.sent[0]), -1);  // another conversation
+
+    Endpoint peer;
+    peer.kcp.Send(Text("hi"));
+    peer.kcp.Update(1);
+    Bytes cut = peer.sent[0];
+    cut.pop_back();
+    EXPECT_EQ(client.kcp.Input(cut), -2);  // length beyond the datagram
+    Bytes badCommand = peer.sent[0];
+    badCommand[4] = 99;
+    EXPECT_EQ(client.kcp.Input(badCommand), -3);
+    EXPECT_EQ(client.kcp.Input(Bytes(10)), -1);
+    EXPECT_EQ(client.kcp.PeekSize(), -1);
+}
+
+// Datagrams in flight between two sessions, lost, repeated and reordered by a seeded chance.
+class LossyNetwork {
+public:
+    LossyNetwork(std::uint64_t seed, double loss, double duplication, int minDelay, int maxDelay)
+        : random(seed), loss(loss), duplication(duplication), minDelay(minDelay), maxDelay(maxDelay) {}
+
+    void Carry(std::vector<Bytes>& from, int to, std::int64_t now) {
+        for (Bytes& d : from) {
+            if (random.Chance(loss)) continue;
+            const int copies = random.Chance(duplication) ? 2 : 1;
+            for (int c = 0; c < copies; ++c) flights.emplace(now + random.Range(minDelay, maxDelay + 1), Flight{to, d});
+        }
+        from.clear();
+    }
+    // Delivers every datagram due by `now`, in due order (which reorders them).
+    template <class Deliver>
+    void Arrive(std::int64_t now, Deliver deliver) {
+        while (!flights.empty() && flights.begin()->first <= now) {
+            Flight f = std::move(flights.begin()->second);
+            flights.erase(flights.begin());
+            deliver(f.to, f.datagram);
+        }
+    }
+
+private:
+    struct Flight {
+        int to;
+        Bytes datagram;
+    };
+    Random random;
+    double loss, duplication;
+    int minDelay, maxDelay;
+    std::multimap<std::int64_t, Flight> flights;
+};
+
+TEST(Kcp, DeliversEveryMessageOnceAndInOrderOverAHostileNetworkAcrossAClockWrap) {
+    constexpr int Messages = 10000;
+    Endpoint a, b;
+    LossyNetwork net(42, 0.30, 0.10, 1, 60);
+    Random sizes(7);
+    // Starts 20 s before the 32-bit millisecond clock wraps.
+    std::int64_t now = 0x100000000LL - 20000;
+    int sent = 0, received = 0;
+    bool inOrder = true;
+    for (int step = 0; received < Messages && step < 200000; ++step, now += 5) {
+        while (sent < Messages && a.kcp.WaitSnd() < 64) {
+            Bytes message(std::size_t(sizes.Range(5, 3000)), std::uint8_t(sent));
+            for (int k = 0; k < 4; ++k) message[std::size_t(k)] = std::uint8_t(sent >> (8 * k));
+            ASSERT_EQ(a.kcp.Send(message), 0);
+            ++sent;
+        }
+        net.Arrive(now, [&](int to, const Bytes& d) { (to == 0 ? a : b).kcp.Input(d); });
+        while (auto message = b.Take()) {
+            int index = 0;
+            for (int k = 0; k < 4; ++k) index |= (*message)[std::size_t(k)] << (8 * k);
+            inOrder = inOrder && index == received && message->back() == std::uint8_t(received);
+            ++received;
+        }
+        a.kcp.Update(std::uint32_t(now));
+        b.kcp.Update(std::uint32_t(now));
+        net.Carry(a.sent, 1, now);
+        net.Carry(b.sent, 0, now);
+    }
+    EXPECT_EQ(received, Messages);
+    EXPECT_TRUE(inOrder);
+    EXPECT_GT(now, 0x100000000LL);  // the clock did wrap
+    EXPECT_EQ(b.Take(), std::nullopt);
+}
+
+TEST(Kcp, SurvivesRandomAndMutatedDatagramsWithBoundedMemory) {
+    Endpoint victim, source;
+    Random chance(99);
+    for (int i = 0; i < 300; ++i) {
+        source.kcp.Send(Bytes(std::size_t(chance.Range(0, 4000)), std::uint8_t(i)));
+        source.kcp.Update(std::uint32_t(i * 20));
+    }
+    const std::vector<Bytes> genuine = source.sent;
+    for (int round = 0; round < 100000; ++round) {
+        Bytes d;
+        if (chance.Chance(0.3)) {
+            d.resize(std::size_t(chance.Range(0, 1500)));
+            for (auto& byte : d) byte = std::uint8_t(chance.Next());
+            if (d.size() >= 4 && chance.Chance(0.5)) std::copy_n(genuine[0].begin(), 4, d.begin());  // our conv
+        } else {
+            d = genuine[std::size_t(chance.Range(0, int(genuine.size())))];
+            const int flips = chance.Range(1, 6);
+            for (int f = 0; f < flips && !d.empty(); ++f)
+                d[std::size_t(chance.Range(0, int(d.size())))] ^= std::uint8_t(chance.Next() | 1);
+            if (chance.Chance(0.2)) d.resize(std::size_t(chance.Range(0, int(d.size()) + 1)));
+        }
+        victim.kcp.Input(d);
+        while (victim.Take()) {
+        }
+        if (round % 50 == 0) {
+            victim.kcp.Update(std::uint32_t(round));
+            victim.sent.clear();
+            EXPECT_EQ(victim.kcp.PendingAcks(), 0u);
+        }
+        ASSERT_LE(victim.kcp.HeldSegments(), 2 * std::size_t(Kcp::MinReceiveWindow));
+    }
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,66 @@
+// The match link's key exchange, ciphers and frames, byte for byte as both ends must see them.
+#include <gtest/gtest.h>
+
+#include "support/log_guard.h"
+#include "wire/frame.h"
+#include "wire/link_messages.h"
+
+namespace Zestory::NetProto {
+namespace {
+
+std::string Hex(std::span<const std::uint8_t> bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> Body(const NetBase& record) { return PackToBytes(record); }
+
+// Secrets of both sides, fixed so that the exchange can be checked byte for byte.
+struct Exchange {
+    KeyExchangeSettings keys;
+    DiffieHellman clientSend{keys, 1000003}, clientReceive{keys, 2000003};
+    DiffieHellman serverSend{keys, 3000017}, serverReceive{keys, 4000037};
+};
+
+TEST(LinkFrames, KeyExchangeGivesTheKnownKeysAndFrames) {
+    Exchange x;
+    seed_info clientSeeds;
+    clientSeeds.client_send_seed = std::int32_t(x.clientSend.PublicValue());
+    clientSeeds.client_receive_seed = std::int32_t(x.clientReceive.PublicValue());
+    EXPECT_EQ(Hex(EncodeClientFrame(1, ENetMsgId::get_seed_req, Body(clientSeeds), nullptr)),
+              "000e00000001001e64d201026383a296");
+
+    seed_info serverSeeds;
+    serverSeeds.client_send_seed = std::int32_t(x.serverSend.PublicValue());
+    serverSeeds.client_receive_seed = std::int32_t(x.serverReceive.PublicValue());
+    EXPECT_EQ(Hex(EncodeServerFrame(ENetMsgId::get_seed_ack, Body(serverSeeds), nullptr)), "000a001f6f5cf67d187a6f75");
+
+    const std::string up = CipherKey(x.keys, x.clientSend.Secret(x.serverSend.PublicValue()));
+    const std::string down = CipherKey(x.keys, x.clientReceive.Secret(x.serverReceive.PublicValue()));
+    EXPECT_EQ(up, "k71918233035");
+    EXPECT_EQ(down, "k71751148315");
+    EXPECT_EQ(up, CipherKey(x.keys, x.serverSend.Secret(x.clientSend.PublicValue())));
+
+    Rc4 clientOut(up), clientIn(down);
+    auto_id beat;
+    beat.id = 7;
+    EXPECT_EQ(Hex(EncodeClientFrame(2, ENetMsgId::heart_beat_req, Body(beat), &clientOut)),
+              "001214c88adc8ef088d7151eccbc91cc31162920");
+    Rc4 serverOut(down);
+    beat.server_time = 1700000000000;
+    const auto answer = EncodeServerFrame(ENetMsgId::heart_beat_ack, Body(beat), &serverOut);
+    EXPECT_EQ(Hex(answer), "000ede44c89213f5592b05f6a3697d88");
+
+    const Frame read = DecodeServerFrame(answer, &clientIn);
+    EXPECT_EQ(read.id, ENetMsgId::heart_beat_ack);
+    ByteArray reader(read.body);
+    EXPECT_EQ(auto_id::UnPack(reader).server_time, 1700000000000);
+}
+
+}  // namespace
+}  // namespace Zestory::NetProto

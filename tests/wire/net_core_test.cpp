@@ -1,0 +1,266 @@
+// The link's message protocol and its KCP socket, over an in-memory carrier.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "support/log_guard.h"
+#include "support/match_peer.h"
+#include "wire/net_core.h"
+
+namespace Zestory::NetProto {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Hex(std::span<const std::uint8_t> bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+// Both directions of an in-memory carrier; a failure makes every use of it throw.
+struct Wire {
+    std::deque<Bytes> toPeer, toClient;
+    bool open = true;
+    std::optional<std::string> failure;
+};
+
+class MemoryChannel : public DatagramChannel {
+public:
+    explicit MemoryChannel(std::shared_ptr<Wire> w) : wire(std::move(w)) {}
+    bool IsConnected() const override { return wire->open; }
+    void Send(std::span<const std::uint8_t> d) override {
+        if (wire->failure) throw SocketError(*wire->failure);
+        wire->toPeer.emplace_back(d.begin(), d.end());
+    }
+    bool Receive(Bytes& d) override {
+        if (wire->failure) throw SocketError(*wire->failure);
+        if (wire->toClient.empty()) return false;
+        d = std::move(wire->toClient.front());
+        wire->toClient.pop_front();
+        return true;
+    }
+    void Close() override { wire->open = false; }
+
+private:
+    std::shared_ptr<Wire> wire;
+};
+
+// A core on an in-memory carrier, with the test peer at the far end.
+struct CoreRig {
+    std::shared_ptr<Wire> wire = std::make_shared<Wire>();
+    Testing::MatchPeer peer;
+    NetCore core;
+    std::int64_t now = 1'000'000;
+
+    explicit CoreRig(std::int64_t timeout = 5000)
+        : core(
+              timeout, [this](const std::string&, std::uint16_t) { return std::make_unique<MemoryChannel>(wire); }, {},
+              1000003, 2000003) {
+        peer.output = [this](std::span<const std::uint8_t> d) { wire->toClient.emplace_back(d.begin(), d.end()); };
+    }
+    void Connect() {
+        core.afterConnect = [this](bool) { core.Handle.GetSeedReq(); };
+        core.Connect("127.0.0.1", 9);
+    }
+    // Runs both ends until neither has anything to say, then lets `ms` pass.
+    void Run(std::int64_t ms = 0) {
+        for (int round = 0; round < 8; ++round) {
+            core.Update(now);
+            while (!wire->toPeer.empty()) {
+                peer.Input(wire->toPeer.front(), std::uint32_t(now));
+                wire->toPeer.pop_front();
+            }
+            peer.Update(std::uint32_t(now));
+        }
+        now += ms;
+    }
+    void RunFor(std::int64_t ms) {
+        for (std::int64_t t = 0; t < ms; t += 10) Run(10);
+    }
+};
+
+TEST(NetCore, AgreesKeysWithTheServerAndCiphersEveryLaterFrame) {
+    CoreRig rig;
+    std::optional<auto_id> answer;
+    rig.core.RegisterAction(ENetMsgId::heart_beat_ack,
+                            [&](const std::any& value) { answer = std::any_cast<auto_id>(value); });
+    rig.Connect();
+    rig.RunFor(40);
+    ASSERT_TRUE(rig.core.Keyed());
+    ASSERT_EQ(rig.peer.raw.size(), 1u);
+    EXPECT_EQ(Hex(rig.peer.raw[0]), "000e00000001001e64d201026383a296");
+
+    rig.core.Handle.HeartBeatReq(7);
+    rig.RunFor(40);
+    ASSERT_EQ(rig.peer.raw.size(), 2u);
+    EXPECT_EQ(Hex(rig.peer.raw[1]), "001214c88adc8ef088d7151eccbc91cc31162920");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->id, 7);
+    EXPECT_EQ(answer->server_time, 1'700'000'000'000);
+
+    rig.core.Close();
+    EXPECT_FALSE(rig.core.Keyed());
+    EXPECT_FALSE(rig.wire->open);
+    rig.core.Handle.HeartBeatReq(8);  // no socket: nothing
+    rig.RunFor(40);
+    EXPECT_EQ(rig.peer.raw.size(), 2u);
+}
+
+TEST(NetCore, NumbersFramesAndRefusesBodiesTheLengthCannotCarry) {
+    CoreRig rig;
+    rig.peer.answerSeeds = false;  // stay plain, so that lengths can be read off the frames
+    rig.core.Connect("127.0.0.1", 9);
+    game_message largest, tooLarge;
+    largest.payload.resize(MaxClientBody - 2);
+    tooLarge.payload.resize(MaxClientBody - 1);
+    rig.core.Send(ENetMsgId::game_message_req, &largest);
+    {
+        Testing::ExpectLogError refused("65530 > UInt16.MaxValue-6");
+        rig.core.Send(ENetMsgId::game_message_req, &tooLarge);
+        EXPECT_EQ(refused.Count(), 1);
+    }
+    rig.core.Send(ENetMsgId::heart_beat_req, nullptr);
+    rig.RunFor(200);
+
+    ASSERT_EQ(rig.peer.frames.size(), 2u);
+    EXPECT_EQ(rig.peer.frames[0].seq, 1u);
+    EXPECT_EQ(rig.peer.raw[0].size(), 2u + 65535u);
+    EXPECT_EQ(rig.peer.raw[0][0], 0xFF);
+    EXPECT_EQ(rig.peer.frames[1].seq, 3u);  // the refused body used up number 2
+    EXPECT_EQ(Hex(rig.peer.raw[1]),
+              "00060000000300"
+              "00");
+}
+
+TEST(NetCore, DispatchesWellFormedFramesAndFailsOnBrokenOnes) {
+    CoreRig rig;
+    rig.peer.answerSeeds = false;
+    rig.core.Connect("127.0.0.1", 9);
+    rig.core.Send(ENetMsgId::heart_beat_req, nullptr);  // lets the peer learn the conversation
+    rig.RunFor(40);
+
+    int refusals = 0;
+    std::vector<ENetMsgId> seen;
+    rig.core.afterReceive = [&](ENetMsgId id) { seen.push_back(id); };
+    rig.core.RegisterAction(ENetMsgId::user_login_faild_ack, [&](const std::any& v) { refusals += !v.has_value(); });
+    rig.peer.SendRaw(Bytes{0x00, 0x02, 0x00, 0x0C});  // length 2: an id and an empty body
+    {
+        Testing::ExpectLogError unknown("77 is not registered");
+        rig.peer.SendRaw(Bytes{0x00, 0x02, 0x00, 77});
+        rig.RunFor(40);
+        EXPECT_EQ(unknown.Count(), 1);
+    }
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(seen, (std::vector<ENetMsgId>{ENetMsgId::user_login_faild_ack, ENetMsgId(77)}));
+
+    for (Bytes broken : {Bytes{0x00, 0x01, 0x00}, Bytes{0x00, 0x05, 0x00, 0x01}, Bytes{0x07}, Bytes{}}) {
+        CoreRig other;
+        other.peer.answerSeeds = false;
+        other.core.Connect("127.0.0.1", 9);
+        other.core.Send(ENetMsgId::heart_beat_req, nullptr);
+        other.RunFor(40);
+        other.peer.SendRaw(broken);
+        other.peer.Update(std::uint32_t(other.now + 100));
+        EXPECT_THROW(other.core.Update(other.now + 100), FrameError) << Hex(broken);
+    }
+}
+
+TEST(NetCore, RegistersEachHandlerOnceAndActionsOnlyAfterIt) {
+    CoreRig rig;
+    {
+        Testing::ExpectLogError twice("heart_beat_ack is already registered");
+        EXPECT_FALSE(rig.core.RegisterHandler(ENetMsgId::heart_beat_ack, [](auto) { return std::any(); }));
+        EXPECT_EQ(twice.Count(), 1);
+    }
+    {
+        Testing::ExpectLogError first("register handler of 77 first");
+        EXPECT_FALSE(rig.core.RegisterAction(ENetMsgId(77), [](const std::any&) {}));
+        EXPECT_EQ(first.Count(), 1);
+    }
+    EXPECT_TRUE(rig.core.RegisterHandler(ENetMsgId(77), [](auto body) { return std::any(int(body.size())); }));
+    int size = -1;
+    EXPECT_TRUE(rig.core.RegisterAction(ENetMsgId(77), [&](const std::any& v) { size = std::any_cast<int>(v); }));
+    EXPECT_TRUE(rig.core.Invoke(ENetMsgId(77), Bytes(3)));
+    EXPECT_EQ(size, 3);
+}
+
+TEST(UdpSocket, TimesOutOnlyAfterHearingAndThenGoingSilent) {
+    CoreRig neverHeard(100);
+    neverHeard.core.Connect("127.0.0.1", 9);
+    neverHeard.peer.answerSeeds = false;
+    neverHeard.RunFor(1000);  // nothing was ever received: no time-out
+    EXPECT_TRUE(neverHeard.core.IsConnected());
+
+    for (std::int64_t timeout : {0, 100}) {
+        CoreRig rig(timeout);
+        int timeouts = 0;
+        Trackable owner;
+        rig.core.OnTimeoutEvent.Add(owner, [&] { ++timeouts; });
+        rig.Connect();
+        rig.RunFor(50);
+        ASSERT_TRUE(rig.core.Keyed());
+        rig.peer.output = nullptr;  // the server goes silent
+        rig.core.Handle.HeartBeatReq(1);
+        rig.RunFor(300);
+        EXPECT_EQ(timeouts, timeout ? 1 : 0) << timeout;
+        EXPECT_EQ(rig.core.IsConnected(), timeout == 0) << timeout;
+        EXPECT_EQ(rig.core.Keyed(), timeout == 0) << timeout;
+    }
+}
+
+TEST(UdpSocket, DeliversLongMessagesWholeAndResendsWithoutBeingAsked) {
+    CoreRig rig;
+    rig.peer.answerSeeds = false;
+    rig.core.Connect("127.0.0.1", 9);
+    std::vector<Bytes> payloads;
+    rig.core.RegisterAction(ENetMsgId::game_message_ack,
+                            [&](const std::any& v) { payloads.push_back(std::any_cast<Bytes>(v)); });
+    rig.core.Send(ENetMsgId::heart_beat_req, nullptr);
+    rig.RunFor(40);
+
+    Bytes big(3000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 7);
+    rig.peer.SendGameMessage(big);
+    rig.RunFor(40);
+    ASSERT_EQ(payloads.size(), 1u);
+    EXPECT_EQ(payloads[0], big);
+
+    // A datagram lost on the way is sent again by the timed update alone.
+    game_message message;
+    message.payload = {1, 2, 3};
+    rig.core.Send(ENetMsgId::game_message_req, &message);
+    rig.core.Update(rig.now);
+    ASSERT_FALSE(rig.wire->toPeer.empty());
+    rig.wire->toPeer.clear();
+    EXPECT_FALSE(rig.core.NeedUpdate());
+    for (int i = 0; i < 50 && rig.wire->toPeer.empty(); ++i) {
+        rig.now += 10;
+        rig.core.Update(rig.now);
+    }
+    EXPECT_FALSE(rig.wire->toPeer.empty());
+}
+
+TEST(UdpSocket, ReportsSocketFailuresAndRefusesHostNames) {
+    CoreRig rig;
+    rig.core.Connect("127.0.0.1", 9);
+    rig.wire->failure = "connection refused";
+    EXPECT_THROW(rig.core.Update(rig.now), SocketError);
+    EXPECT_FALSE(rig.core.IsConnected());
+    EXPECT_NO_THROW(rig.core.Update(rig.now + 10));  // closed: nothing more happens
+
+    CoreRig named;
+    try {
+        named.core.Connect("match.example", 9);
+        ADD_FAILURE() << "a host name was accepted";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "cannot parse host match.example");
+    }
+}
+
+}  // namespace
+}  // namespace Zestory::NetProto
