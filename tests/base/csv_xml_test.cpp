@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include "base/csv_reader.h"
+#include "base/xml_node.h"
+
+namespace Zestory {
+namespace {
+
+using CSVReader::Value;
+
+TEST(CSVReader, TypesCellsAndKeepsQuotedCommas) {
+    const auto records = CSVReader::ReadText("id,name,score\n1,\"a,b\",2.5\n\"007\",x\\y,\"1,000.5\"\n\n3\n");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].At("id"), Value(1));
+    EXPECT_EQ(records[0].At("name"), Value(std::string("a,b")));
+    EXPECT_EQ(records[0].At("score"), Value(2.5f));
+    EXPECT_EQ(records[1].At("id"), Value(7));
+    EXPECT_EQ(records[1].At("name"), Value(std::string("xy")));
+    EXPECT_EQ(records[1].At("score"), Value(1000.5f));
+    EXPECT_EQ(records[2].size(), 1u);  // missing trailing cells leave their columns out
+}
+
+TEST(CSVReader, EveryLineBreakFormReadsAlike) {
+    const auto lf = CSVReader::ReadText("a,b\n1,2\n3,4");
+    for (const char* text : {"a,b\r\n1,2\r\n3,4", "a,b\r1,2\r3,4", "a,b\n\r1,2\n\r3,4\r\n"}) {
+        const auto other = CSVReader::ReadText(text);
+        ASSERT_EQ(other.size(), lf.size()) << text;
+        for (std::size_t i = 0; i < lf.size(); ++i) EXPECT_EQ(other[i].At("b"), lf[i].At("b"));
+    }
+}
+
+TEST(CSVReader, HeaderAloneAndExtraCellsGiveNothingMore) {
+    EXPECT_TRUE(CSVReader::ReadText("id,name").empty());
+    EXPECT_TRUE(CSVReader::ReadText("").empty());
+    const auto records = CSVReader::ReadText("\"id\",id\n1,2,3");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].At("\"id\""), Value(1));  // names are taken as they stand
+    EXPECT_EQ(records[0].At("id"), Value(2));
+    EXPECT_EQ(records[0].size(), 2u);
+}
+
+struct XmlTest : ::testing::Test {
+    pugi::xml_document doc;
+    pugi::xml_node node;
+    void SetUp() override {
+        ASSERT_TRUE(doc.load_string(R"(<a f="3.9" w="abc" i="-12" l="1, 2,3" bad="1,x" t=" TRUE " n="no"
+            d="2021-12-25 12:30:05" us="12/25/2021 08:00" iso="2021-12-25T12:30:00.25" feb="2021-02-30 00:00"><b><c/></b></a>)"));
+        node = doc.child("a");
+    }
+};
+
+TEST_F(XmlTest, ReadsTypedAttributes) {
+    using namespace XmlNodeExtentions;
+    EXPECT_EQ(GetInt(node, "f"), 3);
+    EXPECT_EQ(GetInt(node, "w"), 0);
+    EXPECT_EQ(GetInt(node, "i"), -12);
+    EXPECT_FLOAT_EQ(GetFloat(node, "f"), 3.9f);
+    EXPECT_EQ(GetIntList(node, "l"), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_TRUE(GetBool(node, "t"));
+    EXPECT_EQ(GetStr(node, "w"), "abc");
+    using namespace std::chrono;
+    EXPECT_EQ(GetTime(node, "d"), local_days{2021y / 12 / 25} + 12h + 30min + 5s);
+    EXPECT_EQ(GetTime(node, "us"), local_days{2021y / 12 / 25} + 8h);
+    EXPECT_EQ(GetTime(node, "iso"), local_days{2021y / 12 / 25} + 12h + 30min + 250ms);
+}
+
+TEST_F(XmlTest, MissingOrMalformedAttributesThrow) {
+    using namespace XmlNodeExtentions;
+    EXPECT_THROW(GetStr(node, "none"), XmlError);
+    EXPECT_THROW(GetInt(node, "none"), XmlError);
+    EXPECT_THROW(GetFloat(node, "w"), XmlError);
+    EXPECT_THROW(GetIntList(node, "bad"), XmlError);
+    EXPECT_THROW(GetBool(node, "n"), XmlError);
+    EXPECT_THROW(GetTime(node, "w"), XmlError);
+    EXPECT_THROW(GetTime(node, "feb"), XmlError);
+}
+
+TEST_F(XmlTest, WritesOneElementALineIndented) {
+    EXPECT_EQ(XmlNodeExtentions::GetString(node.child("b"), 2), "<b>\n  <c />\n</b>\n");
+}
+
+}  // namespace
+}  // namespace Zestory

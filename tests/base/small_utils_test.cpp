@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/cron_time.h"
+#include "base/global_constants.h"
+#include "base/small_utils.h"
+
+namespace Zestory {
+namespace {
+
+TEST(CronTime, TakesTheFirstSixNumbersSkippingStars) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int64_t millis;
+    };
+    const Case cases[] = {
+        {"0 30 12 25 12 * 2021", true, 1640435400000},
+        {"0 30 12 25 12 5 2021", true, -61978390200000},  // 5 is taken as the year
+        {"* * * * *", false, 0},
+        {"0 30 12 25 12", false, 0},
+        {"0  0 0 1 1  1970 extra 9", true, 0},
+        {"0 0 0 31 4 2021", false, 0},
+        {"0 0 24 1 1 2021", false, 0},
+        {"0 0 0 1 13 2021", false, 0},
+        {"0 0 0 1 1 0", false, 0},
+        {"a 0 0 0 1 1 2000", true, 946684800000},
+    };
+    for (auto& c : cases) {
+        std::int64_t millis = -1;
+        EXPECT_EQ(CronTime::TryParse(c.text, millis), c.ok) << c.text;
+        EXPECT_EQ(millis, c.millis) << c.text;
+    }
+}
+
+TEST(SimplePool, HandsOutLastReturnedFirstAndMakesMoreWhenEmpty) {
+    int made = 0;
+    SimplePool<std::shared_ptr<int>> pool([&] { return std::make_shared<int>(++made); }, 2);
+    EXPECT_EQ(pool.Count(), 2);
+    auto a = pool.Get(), b = pool.Get(), c = pool.Get();
+    EXPECT_EQ(*a, 2);
+    EXPECT_EQ(*b, 1);
+    EXPECT_EQ(*c, 3);
+    pool.Return(a);
+    pool.Return(b);
+    pool.Return(c);
+    EXPECT_EQ(pool.Count(), 3);
+    EXPECT_EQ(pool.Get(), c);
+}
+
+TEST(SmallUtils, TextHelpers) {
+    EXPECT_EQ(Extensions::SplitCamelCase("SplitCamelCase"), "Split Camel Case");
+    EXPECT_EQ(Extensions::SplitCamelCase("XMLParser"), "XML Parser");
+    EXPECT_EQ(Extensions::SplitCamelCase("already split"), "already split");
+    EXPECT_EQ(Extensions::EventTypeLocalizationKey(4), "event_type_chef_duel");
+    EXPECT_EQ(Extensions::EventTypeLocalizationKey(5), "default");
+    EXPECT_EQ(Extensions::QualityLocalizationKey(1), "medium_quality");
+    EXPECT_EQ(Extensions::QualityLocalizationKey(-1), "default");
+    for (char32_t refused : {U'_', U' ', U'é', U'٣'}) EXPECT_EQ(TextValidator::Alphanumeric(U"", 0, refused), U'\0');
+    for (char32_t kept : {U'a', U'Z', U'0', U'9'}) EXPECT_EQ(TextValidator::Alphanumeric(U"", 0, kept), kept);
+    EXPECT_EQ(GlobalConstants::Events::GetKey(4), "map_window_event_chef_duel");
+    EXPECT_EQ(GlobalConstants::Events::GetKey(0), "cooking_academy");
+    EXPECT_EQ(GlobalConstants::Events::GetKey(5), "");
+    EXPECT_EQ(GlobalConstants::Tutorial::tutorial_burger_5_1, "tutorial_burger_5.1");
+}
+
+TEST(Vector3Util, ComparesEachComponentRelatively) {
+    struct V {
+        float x, y, z;
+    };
+    EXPECT_TRUE(Vector3Util::IsApproximatelySame(V{1e6f, 0, 1}, V{1e6f + 0.5f, 0, 1}));
+    EXPECT_FALSE(Vector3Util::IsApproximatelySame(V{1, 0, 1}, V{1.001f, 0, 1}));
+    EXPECT_TRUE(Vector3Util::IsApproximatelySame(V{0, 0, 0}, V{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace Zestory
