@@ -58,6 +58,25 @@ LogLevel LevelFor(const std::string& logger) {
 
 }  // namespace
 
+void SetField(std::vector<LogField>& fields, std::string_view name, LogValue value) {
+    for (auto& f : fields)
+        if (f.name == name) {
+            f.value = std::move(value);
+            return;
+        }
+    fields.push_back({std::string(name), std::move(value)});
+}
+
+std::string LogValueText(const LogValue& value) {
+    struct Visitor {
+        std::string operator()(const std::string& s) const { return s; }
+        std::string operator()(std::int64_t i) const { return std::to_string(i); }
+        std::string operator()(double d) const { return ToText(d); }
+        std::string operator()(bool b) const { return b ? "True" : "False"; }
+    };
+    return std::visit(Visitor{}, value);
+}
+
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Trace: return "TRACE";
@@ -84,13 +103,19 @@ LogEntry Logger::WithField(std::string_view field, LogValue value) const {
     return entry;
 }
 
+LogEntry Logger::GetContext() const { return LogEntry(*this); }
+
 void Logger::Trace(std::string_view m) const { Write(LogLevel::Trace, m); }
 void Logger::Debug(std::string_view m) const { Write(LogLevel::Debug, m); }
+void Logger::Debug(std::string_view m, const std::exception& e) const { Write(LogLevel::Debug, m, {}, e.what()); }
 void Logger::Info(std::string_view m) const { Write(LogLevel::Info, m); }
+void Logger::Info(std::string_view m, const std::exception& e) const { Write(LogLevel::Info, m, {}, e.what()); }
 void Logger::Warn(std::string_view m) const { Write(LogLevel::Warn, m); }
+void Logger::Warn(std::string_view m, const std::exception& e) const { Write(LogLevel::Warn, m, {}, e.what()); }
 void Logger::Error(std::string_view m) const { Write(LogLevel::Error, m); }
 void Logger::Error(std::string_view m, const std::exception& e) const { Write(LogLevel::Error, m, {}, e.what()); }
 void Logger::Fatal(std::string_view m) const { Write(LogLevel::Fatal, m); }
+void Logger::Fatal(std::string_view m, const std::exception& e) const { Write(LogLevel::Fatal, m, {}, e.what()); }
 
 void Logger::Write(LogLevel level, std::string_view message, std::vector<LogField> fields,
                    std::string exception) const {
@@ -104,8 +129,9 @@ void Logger::Write(LogLevel level, std::string_view message, std::vector<LogFiel
     record.thread = CurrentThreadName();
     record.message = std::string(message);
     record.exception = std::move(exception);
-    record.fields = state.globalFields;
-    for (auto& f : fields) record.fields.push_back(std::move(f));
+    record.fields = std::move(fields);
+    SetField(record.fields, "msg", record.message);
+    record.globalFields = state.globalFields;
     if (state.sinks.empty()) {
         if (level >= LogLevel::Warn)
             std::fprintf(stderr, "%s [%s] %s\n", LogLevelName(level).data(), name.c_str(), record.message.c_str());
@@ -115,20 +141,20 @@ void Logger::Write(LogLevel level, std::string_view message, std::vector<LogFiel
 }
 
 LogEntry& LogEntry::WithField(std::string_view field, LogValue value) & {
-    fields.push_back({std::string(field), std::move(value)});
+    SetField(fields, field, std::move(value));
     return *this;
 }
 
 LogEntry&& LogEntry::WithField(std::string_view field, LogValue value) && {
-    fields.push_back({std::string(field), std::move(value)});
+    SetField(fields, field, std::move(value));
     return std::move(*this);
 }
 
-void LogEntry::Error(std::string_view message, const std::exception& error) const {
-    logger->Write(LogLevel::Error, message, fields, error.what());
+void LogEntry::Write(LogLevel level, std::string_view message, std::string exception) {
+    // The context keeps "msg" too, so a context written again keeps its place for it.
+    SetField(fields, "msg", std::string(message));
+    logger->Write(level, message, fields, std::move(exception));
 }
-
-void LogEntry::Write(LogLevel level, std::string_view message) const { logger->Write(level, message, fields); }
 
 namespace Log {
 
@@ -158,6 +184,11 @@ void SetLoggerLevel(std::string_view prefix, LogLevel level) {
             return;
         }
     State().loggerLevels.emplace_back(std::string(prefix), level);
+}
+
+void ClearLoggerLevels() {
+    std::lock_guard lock(State().mutex);
+    State().loggerLevels.clear();
 }
 
 void SetClock(const Clock* clock) { State().clock = clock; }

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "base/files.h"
+#include "base/log_manager.h"
+#include "base/log_setup.h"
+#include "base/random.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Recorder : LogSink {
+    std::vector<LogRecord> records;
+    void Write(const LogRecord& record) override { records.push_back(record); }
+};
+
+std::string Map(const LogRecord& record) {
+    std::string out;
+    for (auto& f : record.fields) out += f.name + "=" + LogValueText(f.value) + ";";
+    return out;
+}
+
+struct LogTest : ::testing::Test {
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    fs::path dir = fs::temp_directory_path() / ("zestory-log-" + SecureRandom::Hex(6));
+    void SetUp() override { Log::AddSink(recorder); }
+    void TearDown() override {
+        Log::RemoveSink(recorder);
+        Log::Shutdown();
+        fs::remove_all(dir);
+    }
+};
+
+TEST_F(LogTest, AnEntryIsAFieldMapWithItsMessageUnderMsg) {
+    const Logger log = LogManager::GetLogger("Zestory.Level.Room");
+    log.Info("done");
+    auto context = log.GetContext();
+    context.WithField("a", 1).WithField("a", 2).Warn("x");  // the replaced field keeps its place
+    context.WithField("b", true).Warn("again");             // a held context sends its fields again
+    ASSERT_EQ(recorder->records.size(), 3u);
+    EXPECT_EQ(Map(recorder->records[0]), "msg=done;");
+    EXPECT_EQ(Map(recorder->records[1]), "a=2;msg=x;");
+    EXPECT_EQ(Map(recorder->records[2]), "a=2;msg=again;b=True;");
+    EXPECT_EQ(recorder->records[2].logger, "Zestory.Level.Room");
+    EXPECT_EQ(recorder->records[2].level, LogLevel::Warn);
+}
+
+TEST_F(LogTest, FormatVariantsExpandTheirArguments) {
+    Testing::ExpectLogError expected("code");
+    const Logger log("Formats");
+    log.ErrorFormat("code {0}", 42);
+    log.InfoFormat("broken {1}", 1);  // a bad format still logs, with the reason
+    ASSERT_EQ(recorder->records.size(), 2u);
+    EXPECT_EQ(recorder->records[0].message, "code 42");
+    EXPECT_NE(recorder->records[1].message.find("broken {1}"), std::string::npos);
+}
+
+TEST_F(LogTest, OnceTheManagerRegisteredItsFactoryADifferentOneFails) {
+    VexoLogManager manager({"LogConfig", false}, nullptr, nullptr);
+    ASSERT_TRUE(manager.Start());
+    EXPECT_THROW(LogManager::Registry(std::make_shared<LogFactory>()), std::logic_error);
+    EXPECT_EQ(LogManager::GetLogger("ProfileManager").Name(), "ProfileManager");
+}
+
+TEST_F(LogTest, ConfigurationSetsLevelsByHierarchyAndWritesTheSessionFile) {
+    Log::SetProperty("PersistentDataPath", dir.string());
+    Log::SetProperty("LogFileName", Format("Log{0}", 0));
+    Log::Configure(R"(<log level="INFO">
+        <logger name="Vexo" level="WARN"/>
+        <appender type="file" file="${PersistentDataPath}/${LogFileName}.txt"/>
+    </log>)");
+    Logger("Vexo.AuthService").Info("dropped");
+    Logger("VexoLike").Info("kept: not below Vexo");
+    Logger("Vexo.AuthService").Warn("kept too");
+    Logger("Game").Debug("a debug line");
+    Log::Shutdown();  // closes the file
+    const auto text = IOUtils::ReadTextFile(dir / "Log0.txt");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->find("dropped"), std::string::npos);
+    EXPECT_EQ(text->find("a debug line"), std::string::npos);
+    EXPECT_NE(text->find("INFO [" + recorder->records.front().thread + "] VexoLike - kept: not below Vexo"),
+              std::string::npos);
+    EXPECT_NE(text->find("WARN"), std::string::npos);
+    EXPECT_EQ(recorder->records.size(), 2u);
+}
+
+TEST_F(LogTest, ABrokenConfigurationChangesNothing) {
+    Log::SetLevel(LogLevel::Debug);
+    for (const char* text : {"<log", "<other/>", R"(<log level="LOUD"/>)", R"(<log><appender type="mail"/></log>)"})
+        EXPECT_THROW(Log::Configure(text), LogConfigError) << text;
+    Logger("Any").Debug("still logged");
+    EXPECT_EQ(recorder->records.size(), 1u);
+}
+
+TEST_F(LogTest, TheShippedConfigurationReadsAndWritesTheSessionFile) {
+    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
+    const fs::path root = source ? fs::path(source) : fs::current_path();
+    auto text = IOUtils::ReadTextFile(root / "content/settings/LogConfig.xml");
+    ASSERT_TRUE(text);
+    Log::SetProperty("PersistentDataPath", dir.string());
+    Log::SetProperty("LogFileName", "Log1");
+    Log::Configure(*text);
+    Logger("Game").Info("hello");
+    Log::Shutdown();
+    EXPECT_NE(IOUtils::ReadTextFile(dir / "Log1.txt").value_or("").find("hello"), std::string::npos);
+}
+
+TEST_F(LogTest, ManyThreadsMayLogAtOnce) {
+    auto file = std::make_shared<FileLogSink>(dir / "threads.txt");
+    Log::AddSink(file);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            const Logger log("Thread");
+            for (int i = 0; i < 200; ++i) log.WithField("t", t).Debug("line");
+        });
+    for (auto& thread : threads) thread.join();
+    Log::RemoveSink(file);
+    file.reset();
+    const std::string text = *IOUtils::ReadTextFile(dir / "threads.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 800);
+}
+
+struct FakeReporter : ICrashReporter {
+    bool ready = false;
+    std::vector<std::string> lines, reports;
+    bool Ready() const override { return ready; }
+    void LogLine(std::string_view line) override { lines.emplace_back(line); }
+    void RecordNonFatal(std::string_view message) override { reports.emplace_back(message); }
+};
+
+TEST_F(LogTest, CrashReportsTakeErrorsOnlyOnceTheReporterIsReady) {
+    Testing::ExpectLogError expected("no complexity");
+    auto reporter = std::make_shared<FakeReporter>();
+    auto appender = std::make_shared<CrashReportErrorAppender>("NL | release | ", reporter);
+    Log::AddSink(appender);
+    const Logger log("Bots");
+    log.Error("no complexity data for level");  // before the SDK is ready: lost for good
+    reporter->ready = true;
+    log.Warn("a warning");
+    log.WithField("levelId", 7).Error("no complexity data for level");
+    Log::RemoveSink(appender);
+    EXPECT_EQ(reporter->lines, (std::vector<std::string>{"levelId : 7", "msg : no complexity data for level",
+                                                         "logger : Bots", "level : ERROR"}));
+    EXPECT_EQ(reporter->reports, std::vector<std::string>{"NL | release | no complexity data for level"});
+}
+
+struct FakeShipping : ILogShippingAppender {
+    std::vector<std::string> values;
+    int steps = 0, flushes = 0;
+    void Write(const LogRecord&) override {}
+    void SetPersistentValue(std::string_view key, std::string_view value) override {
+        values.push_back(std::string(key) + "=" + std::string(value));
+    }
+    void Step() override { ++steps; }
+    void Flush() override { ++flushes; }
+};
+
+TEST_F(LogTest, TheManagerSetsUpOnceRestoresIdentitiesAndShipsOnlyAfterTheOptions) {
+    auto shipping = std::make_shared<FakeShipping>();
+    LogPropertySetterDefault properties(dir);
+    {
+        VexoLogManager manager(
+            {"LogConfig", true}, [](std::string_view) { return std::optional<std::string>(); },
+            [](std::string_view key) { return key == "SvUserName" ? std::string("Ann") : std::string(); },
+            [&] { return shipping; }, &properties);
+        ASSERT_TRUE(manager.Start());
+        VexoLogManager later({"LogConfig", true}, nullptr, nullptr);
+        EXPECT_FALSE(later.Start());  // the first one keeps running
+        EXPECT_EQ(VexoLogManager::Instance(), &manager);
+        EXPECT_EQ(Log::GetProperty("LogFileName"), "client.log");
+        EXPECT_EQ(shipping->values, (std::vector<std::string>{"SvAuthUserID=", "SvUserName=Ann",
+                                                              "SvDeviceId=", "SvAppmetricaDeviceId="}));
+        manager.Update();
+        EXPECT_EQ(shipping->steps, 0);
+        bool handed = false;
+        VexoLogManager::SetOptions([&](ILogShippingAppender&) { handed = true; });
+        manager.Update();
+        EXPECT_TRUE(handed);
+        EXPECT_EQ(shipping->steps, 1);
+    }
+    EXPECT_EQ(shipping->flushes, 1);
+    EXPECT_EQ(VexoLogManager::Instance(), nullptr);
+}
+
+TEST_F(LogTest, WithShippingOffPersistentValuesGoNowhere) {
+    bool made = false;
+    VexoLogManager manager({"LogConfig", false}, nullptr, nullptr, [&] {
+        made = true;
+        return std::make_shared<FakeShipping>();
+    });
+    ASSERT_TRUE(manager.Start());
+    VexoLogManager::SetPersistentValue("SvUserName", "Bo");
+    bool handed = false;
+    VexoLogManager::SetOptions([&](ILogShippingAppender&) { handed = true; });
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(handed);
+}
+
+}  // namespace
+}  // namespace Zestory
