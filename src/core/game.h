@@ -1,0 +1,80 @@
+#pragma once
+// The locator through which the client reaches its long-lived services.
+//
+// Two halves with different lives. The instance part is made on first use and dropped by
+// `Reset`; it owns the services of one run of the application, and survives reloads of the
+// back-end client. The static slots are filled by the application object when it is created
+// (the meta game and the matchmaker again at each reload); they point at objects that the scene
+// or the application object own. Main thread only.
+//
+// The rules of a level never come here: they get what they need at construction.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/game_state.h"
+
+namespace Zestory {
+
+class ConfigManager;
+class Loop;
+class UIManager;
+class Metagame;
+class Matchmaker;
+class AvatarsController;
+class IVexo;
+
+// The kind of level session in progress.
+enum class GameMode : std::int32_t {
+    None = 0,
+    Offline = 1,  // a level against a client-side bot, or a tutorial level
+    Helper = 2,   // never set by this client; only compared
+    Master = 3,   // a network match
+};
+
+class Game {
+public:
+    // The current instance part; made when there is none.
+    static Game& Instance();
+    // Drops the instance part: the next access makes fresh services.
+    static void Reset();
+
+    static GameStateManager& State() { return Instance().gameStateManager; }
+    static GameMode Mode() { return Instance().mode; }
+    static void SetMode(GameMode mode) { Instance().mode = mode; }
+    // None before the back-end step and during a reload; every early caller checks.
+    static IVexo* Vexo() { return Instance().vexo.get(); }
+    static void SetVexo(std::shared_ptr<IVexo> client) { Instance().vexo = std::move(client); }
+
+    // PENDING(profile): Profile(), the ProfileFacade made first with the instance part.
+    // PENDING(level): GetRoom(), the Room made with the instance part.
+    // PENDING(arena): Arena(), the ArenaController made with the instance part.
+    // PENDING(kitchen): GetMixController(), filled once the configuration is loaded.
+    // PENDING(telemetry): Analytics(), the GameAnalytics made before the state manager.
+    // PENDING(core): Loc(), the LocalizationManager scene singleton.
+    // PENDING(level): IsSingleNetworkPlayer() is true when the room has a level, its character
+    //     controller holds exactly one character, and Mode() is Master.
+    // PENDING(arena): ExitLevel() leaves through Arena().ExitArena() in Master or Helper mode,
+    //     else through GetRoom().ExitRoom().
+
+    // Static slots, set by the application object.
+    static inline ConfigManager* configs = nullptr;
+    static inline Loop* routines = nullptr;
+    static inline UIManager* uiManager = nullptr;
+    static inline Metagame* meta = nullptr;
+    static inline Matchmaker* matchmaker = nullptr;
+    static inline AvatarsController* avatarsController = nullptr;
+
+    Game(const Game&) = delete;
+
+private:
+    Game() = default;
+
+    static inline std::unique_ptr<Game> instance;
+
+    std::shared_ptr<IVexo> vexo;
+    GameMode mode = GameMode::None;
+    GameStateManager gameStateManager;
+};
+
+}  // namespace Zestory
