@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/game_mode.h"
 #include "core/game_state.h"
 
 namespace Zestory {
@@ -23,14 +24,6 @@ class Metagame;
 class Matchmaker;
 class AvatarsController;
 class IVexo;
-
-// The kind of level session in progress.
-enum class GameMode : std::int32_t {
-    None = 0,
-    Offline = 1,  // a level against a client-side bot, or a tutorial level
-    Helper = 2,   // never set by this client; only compared
-    Master = 3,   // a network match
-};
 
 class Game {
 public:
