@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "config_text.h"
+#include "configs/booster_configs.h"
+#include "configs/economy_configs.h"
+#include "configs/progression_configs.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using namespace Configs;
+using Testing::EntityFrom;
+using Testing::ExpectLogError;
+
+TEST(ExchangeRatesConfig, TheFirstRateOfATypeCountsAndAMissingOneIsMinusOne) {
+    const auto rates = EntityFrom<ExchangeRatesConfigEntity>(R"(
+        ExchangeRates { ExchangeType: ExchangeTypeGemToGold Value: 40 }
+        ExchangeRates { ExchangeType: ExchangeTypeGemToGold Value: 60 }
+    )");
+    EXPECT_EQ(rates->GetRateValue(SvConfigCommon::ExchangeTypeGemToGold), 40.0);
+    ExpectLogError missing("Can't find exhange type");
+    EXPECT_EQ(EntityFrom<ExchangeRatesConfigEntity>("")->GetRateValue(SvConfigCommon::ExchangeTypeGemToGold), -1.0);
+}
+
+TEST(ShopConfig, IndexesSkinsByTheirFirstItemAndBoostersByTheirLast) {
+    const auto shop = EntityFrom<ShopConfigEntity>(R"(
+        InternalLotTypes { LotTypeID: "skins" Reward { Skins { SkinID: SkinIDGirlGinger } Skins { SkinID: SkinIDBoyHelper } } }
+        InternalLotTypes { LotTypeID: "ginger again" Reward { Skins { SkinID: SkinIDGirlGinger } } }
+        InternalLotTypes { LotTypeID: "boost 1" Reward { ActiveBoosters { BoosterID: 5 Count: 3 } } }
+        InternalLotTypes { LotTypeID: "boost 2" Reward { ActiveBoosters { BoosterID: 5 Count: 4 } } }
+        InternalLotTypes { LotTypeID: "passive" Reward { PassiveBoosters { BoosterID: 5 Count: 2 } } }
+        InternalLotTypes { LotTypeID: "two grades" Reward {
+            KitchenDeviceGrades { KitchenID: 2 DeviceTypeID: Cooker GradeType: GradeTypeQuality GradeLevel: 1 }
+            KitchenDeviceGrades { KitchenID: 2 DeviceTypeID: Grill GradeType: GradeTypeQuality GradeLevel: 1 } } }
+        InternalLotTypes { LotTypeID: "cooker 1" Reward {
+            KitchenDeviceGrades { KitchenID: 2 DeviceTypeID: Cooker GradeType: GradeTypeQuality GradeLevel: 1 } } }
+        InternalLotTypes { LotTypeID: "meat 2" Reward {
+            KitchenProductGrades { KitchenID: 2 ProductTypeID: Meat GradeType: GradeTypeQuality GradeLevel: 2 } } }
+    )");
+    EXPECT_TRUE(Testing::LogContains("Lot contains more than one skin"));
+    EXPECT_EQ(shop->GetSkinLotType(SvConfigCommon::SkinIDGirlGinger)->lottypeid(), "skins");
+    EXPECT_EQ(shop->GetSkinLotType(SvConfigCommon::SkinIDBoyHelper), nullptr);
+    EXPECT_EQ(shop->GetBoosterLot(5, true)->lottypeid(), "boost 2");
+    EXPECT_EQ(shop->GetBoosterCount(5, true), 4u);
+    EXPECT_EQ(shop->GetBoosterLot(5, false)->lottypeid(), "passive");
+    EXPECT_EQ(shop->GetBoosterCount(6, false), 0u);
+
+    using SvConfigCommon::GradeTypeQuality;
+    EXPECT_EQ(shop->GetDeviceGradeLotType(2, SvConfigCommon::Cooker, GradeTypeQuality, 1)->lottypeid(), "cooker 1");
+    EXPECT_EQ(shop->GetDeviceGradeLotType(2, SvConfigCommon::Grill, GradeTypeQuality, 1), nullptr);
+    EXPECT_EQ(shop->GetProductGradeLotType(2, SvConfigCommon::Meat, GradeTypeQuality, 2)->lottypeid(), "meat 2");
+    EXPECT_EQ(shop->GetProductGradeLotType(3, SvConfigCommon::Meat, GradeTypeQuality, 2), nullptr);
+}
+
+TEST(EconomyConfig, ChestsAndOfferVisualsAreFoundByKey) {
+    const auto chests = EntityFrom<ChestConfigEntity>("ChestTypes { ChestType: ChestTypeSmall ChestVariations: 4 }");
+    EXPECT_EQ(chests->FindChest(SvConfigCommon::ChestTypeSmall)->chestvariations(0), 4u);
+    EXPECT_EQ(chests->FindChest(SvConfigCommon::ChestTypeBig), nullptr);
+    EXPECT_EQ(ChestConfigEntity::GetNameKey(7), "chest_7");
+
+    const auto visuals =
+        EntityFrom<OffersVisualConfigEntity>(R"(OffersVisual { OfferTitle: "starter" Template: "Offers/Starter" })");
+    EXPECT_EQ(visuals->GetTemplateName("starter"), "Offers/Starter");
+    EXPECT_EQ(visuals->GetTemplateName("Starter"), "");
+}
+
+TEST(BoostersConfig, GradesAreFoundByIdAndRank) {
+    const auto boosters = EntityFrom<BoostersConfigEntity>(R"(
+        Active { CooldownDurationMs: 30000 Items { ID: 1 Grades { Rank: 0 } }
+                 Items { ID: 1 Grades { Rank: 1 ActionDurationMs: 5 } } }
+        Passive { Items { ID: 1 Grades { Rank: 0 CoinsBonus { Percent: 15 } } }
+                  Items { ID: 2 Grades { Rank: 0 CustomerGreenZoneTimeIncrease { DurationMs: 2999 } } }
+                  Items { ID: 3 Grades { Rank: 0 CoinsBonus { Percent: 15 } } } }
+    )");
+    EXPECT_EQ(boosters->GetCooldownDurationMs(), 30000);
+    EXPECT_EQ(boosters->GetActiveBooster(1, 1)->actiondurationms(), 5);
+    EXPECT_EQ(boosters->GetActiveBooster(2, 0), nullptr);
+    EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(1, 0), "15");
+    EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(2, 0), "2");
+    EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(3, 0), "");
+    EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(1, 7), "");
+}
+
+TEST(ProgressionConfig, TutorialItemsAnswerForTheirActivityAndLevel) {
+    const auto tutorial = EntityFrom<TutorialConfigEntity>(R"(
+        Items { ID: 1 }
+        Items { ID: 2 Level { ActivityID: 3 LevelID: 301 } }
+        Items { ID: 3 Level { ActivityID: 3 LevelID: 302 ChefPosition { x: 1 } IsLockVisible: false } }
+        Items { ID: 4 Level { ActivityID: 3 LevelID: 302 IsLockVisible: true } }
+    )");
+    EXPECT_TRUE(tutorial->IsTutorialLevel(3, 301));
+    EXPECT_FALSE(tutorial->IsChefExistOnLevel(3, 301));
+    EXPECT_TRUE(tutorial->IsChefExistOnLevel(3, 302));
+    EXPECT_FALSE(tutorial->IsLockVisible(3, 302));
+    EXPECT_EQ(tutorial->GetTutorialConfigForLevel(3, 302)->id(), 3u);
+    EXPECT_FALSE(tutorial->IsTutorialLevel(1, 301));
+    EXPECT_TRUE(tutorial->IsLockVisible(1, 301));
+    EXPECT_FALSE(tutorial->IsChefExistOnLevel(1, 301));
+
+    const auto boards =
+        EntityFrom<RatingBoardsConfigEntity>("WaitingRatingsToBeCollectedMs: 60 WaitingResultsCalculationMs: 30");
+    EXPECT_EQ(boards->LadderBoardCalculationTime(), 90);
+
+    const auto tokens = EntityFrom<SimpleTokenTypesConfigEntity>(
+        R"(SimpleTokenTypes { key: "lobby_open" value { IntTokenTypeID: 62 } })");
+    EXPECT_EQ(tokens->GetSimpleTokenType("lobby_open")->inttokentypeid(), 62u);
+    EXPECT_FALSE(tokens->IsContainsSimpleToken("Lobby_open"));
+}
+
+}  // namespace
+}  // namespace Zestory
