@@ -32,6 +32,13 @@ private:
     std::string message;
 };
 
+// A content error that was logged where it arose (a broken file that another one uses): whoever
+// catches it fails too, but logs nothing more.
+class ReportedError : public ContentError {
+public:
+    using ContentError::ContentError;
+};
+
 class DataNode {
 public:
     enum class Kind { Null, Scalar, Sequence, Map };

@@ -151,6 +151,11 @@ public:
     // Every resource path with one of these extensions, sorted: for the content test.
     std::vector<std::string> List(std::span<const std::string> extensions) const;
 
+    // For readers of content: the asset at the path written in `at`. Throws ContentError for an
+    // unknown asset or a path that leaves content/, ReportedError for a broken one.
+    std::shared_ptr<Asset> LoadForField(std::type_index type, const DataNode& at);
+    std::shared_ptr<Template> TemplateForField(const DataNode& at);
+
     // Kept assets are few and small: these do nothing, as callers may expect them to exist.
     void UnloadUnused() {}
     void CollectGarbage() {}
@@ -168,12 +173,18 @@ private:
         std::string path;
         bool operator<(const Key& other) const { return type != other.type ? type < other.type : path < other.path; }
     };
-    std::shared_ptr<Asset> LoadFile(std::type_index type, bool dataAsset, const std::string& path);
-    std::shared_ptr<Asset> LoadDataAsset(const std::string& path);
+    struct Cached {
+        std::shared_ptr<Asset> asset;  // null: missing or broken
+        bool broken = false;
+    };
+    Cached& LoadCached(std::type_index type, bool dataAsset, const std::string& path);
+    Cached LoadFile(std::type_index type, bool dataAsset, const std::string& path);
+    Cached LoadDataAsset(const std::string& path);
+    void ReportBroken(const ContentError& error);
 
     std::filesystem::path root;
     Loop& loop;
-    std::map<Key, std::shared_ptr<Asset>> cache;  // null entries: missing or broken
+    std::map<Key, Cached> cache;
     std::map<std::string, std::shared_ptr<Template>> templates;
     std::vector<std::string> loadingDataAssets;  // for cycles between data assets
     std::vector<std::string> refusedPaths;

@@ -33,8 +33,8 @@ class Component;
 class HitTarget;
 
 struct RaycastHit {
-    SceneObject* object = nullptr;
-    HitTarget* target = nullptr;
+    Ref<SceneObject> object;
+    Ref<HitTarget> target;
     // Higher first: the canvas's sorting order, or the camera's depth for colliders.
     int sortOrder = 0;
     // Higher first, among hits of one sort order: later-drawn canvas elements.

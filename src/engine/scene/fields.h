@@ -316,6 +316,7 @@ struct FieldCodec<std::shared_ptr<A>> {
             value = reader.TemplateHandle(node);
         } else {
             value = std::dynamic_pointer_cast<Plain>(reader.LoadAsset(typeid(Plain), node));
+            if (!value) node.Fail("'" + node.Text() + "' is another kind of asset");
         }
     }
     static bool IsSet(const std::shared_ptr<A>& value) { return value != nullptr; }

@@ -101,10 +101,24 @@ private:
 
     void MakeLive(Component& component);
     void MakeDormant(Component& component);
-    void Activate(SceneObject& object);
-    template <class Hook>
-    void ForLive(Hook hook);
+    // Runs Disabled (when live) and Destroyed (when created), stops its routines, and makes
+    // it dead to Refs.
+    void Retire(Component& component);
+    template <class F>
+    void RunHook(Component& component, const char* hook, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            HookFailed(component, hook, e.what());
+        } catch (...) {
+            HookFailed(component, hook, "unknown exception");
+        }
+    }
+    void HookFailed(Component& component, const char* hook, const char* what);
+    template <class F>
+    void ForLive(const char* hook, F&& fn);
     void Compact();
+    void FreeLater(SceneObject& object);
 
     Loop& loop;
     Resources& resources;

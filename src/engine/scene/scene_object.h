@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <variant>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -168,8 +169,17 @@ private:
     void AddChild(std::unique_ptr<SceneObject> child, int index = -1);
     std::unique_ptr<SceneObject> DetachChild(SceneObject& child);
     void UpdateActivity(bool parentActive);
-    void MarkDestroyed();
-    int CallOperationWith(std::string_view operation, const void* argument, int kind);
+    void Retire();
+    // A copy of `original`'s subtree for `scene` (null: a prototype), inactive and unattached,
+    // with every declared field copied and references into the subtree remapped.
+    static std::unique_ptr<SceneObject> CopyTree(const SceneObject& original, Scene* scene, CloneMap& map);
+    using CopyPairs = std::vector<std::pair<const Component*, Component*>>;
+    static std::unique_ptr<SceneObject> CopyShape(const SceneObject& original, Scene* scene, CloneMap& map,
+                                                  CopyPairs& pairs);
+    void RemoveComponent(Component& component);
+    // Expires when this object is freed, for work deferred to the frame's end.
+    std::weak_ptr<char> MemoryGuard();
+    int CallOperationWith(std::string_view operation, const std::variant<std::monostate, int, std::string>& argument);
 
     Scene* scene;
     std::string name;
@@ -181,6 +191,7 @@ private:
     bool activeInHierarchy = false;
     bool destroyed = false;
     bool isSceneRoot = false;
+    std::shared_ptr<char> memoryGuard;
 };
 
 template <class T>

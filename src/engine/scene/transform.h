@@ -74,6 +74,8 @@ protected:
 private:
     friend class SceneObject;
     friend class RectTransform;
+    friend class Scene;
+    friend class TemplateCompiler;
 
     void Invalidate();
     const Transform* ParentTransform() const;
@@ -151,7 +153,7 @@ private:
     Vec2 sizeDelta{100, 100};
     Vec2 anchoredPosition{0, 0};
     Vec2 lastSize{-1, -1};
-    bool syncing = false;
+    Vec2 lastPivot{-1, -1};
 };
 
 }  // namespace Zestory
