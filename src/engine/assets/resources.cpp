@@ -278,6 +278,7 @@ Resources::Cached Resources::LoadDataAsset(const std::string& path) {
         DataAssetReader reader(*this);
         asset->Load(body, reader);
         reader.Finish();
+        CheckRequired([&asset](Fields& f) { asset->Describe(f); }, document.Place(), asset->TypeName());
         result = Cached{asset, false};
     } catch (const ContentError& e) {
         loadingDataAssets.pop_back();

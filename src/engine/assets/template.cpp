@@ -1,5 +1,6 @@
 #include "engine/assets/template.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -70,7 +71,9 @@ private:
         const DataNode* use = map.IsMap() ? map.Find("use") : nullptr;
         if (!use) {
             const bool rect = map.IsMap() && map.Find("RectTransform");
-            return std::unique_ptr<SceneObject>(new SceneObject(nullptr, name, rect));
+            std::unique_ptr<SceneObject> made(new SceneObject(nullptr, name, rect));
+            bare.push_back(made.get());
+            return made;
         }
         const SceneObject& base = Used(*use);
         CloneMap map2;
@@ -163,7 +166,15 @@ private:
                 slot = s;
             }
         }
-        if (!owner) value.Fail("no component of '" + object.Name() + "' has a field '" + key + "'");
+        if (!owner) {
+            // A new child with nothing but a field: most likely a misspelt component.
+            const bool misspelt = &object != root && object.ComponentCount() == 1 &&
+                                  std::find(bare.begin(), bare.end(), &object) != bare.end();
+            if (misspelt)
+                value.Fail("unknown component '" + object.Name() + "' (as a child object, it has no field '" + key +
+                           "')");
+            value.Fail("no component of '" + object.Name() + "' has a field '" + key + "'");
+        }
         Written(*owner, value.Place());
         SceneObject* outer = holder;
         holder = &object;
@@ -200,10 +211,7 @@ private:
     void CheckRequired() {
         for (const auto& [component, place] : written) {
             Component* c = const_cast<Component*>(component);
-            for (const FieldSlot& slot : CollectFields([c](Fields& f) { c->Describe(f); })) {
-                if (slot.need != FieldNeed::Required || slot.type->isSet(slot)) continue;
-                throw ContentError(place, std::string(c->TypeName()) + " needs '" + std::string(slot.name) + "'");
-            }
+            Zestory::CheckRequired([c](Fields& f) { c->Describe(f); }, place, c->TypeName());
         }
     }
 
@@ -212,6 +220,7 @@ private:
     SceneObject* root = nullptr;
     SceneObject* holder = nullptr;
     std::vector<std::function<void()>> deferred;
+    std::vector<const SceneObject*> bare;                           // made here without `use`
     std::vector<std::pair<const Component*, SourcePlace>> written;  // in file order
 };
 

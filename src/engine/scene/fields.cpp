@@ -86,6 +86,12 @@ void CopyFields(const std::function<void(Fields&)>& describeTo, const std::funct
         if (to[i].type == from[i].type) to[i].type->copy(to[i], from[i], map);
 }
 
+void CheckRequired(const std::function<void(Fields&)>& describe, const SourcePlace& place, std::string_view owner) {
+    for (const FieldSlot& slot : CollectFields(describe))
+        if (slot.need == FieldNeed::Required && !slot.type->isSet(slot))
+            throw ContentError(place, std::string(owner) + " needs '" + std::string(slot.name) + "'");
+}
+
 std::optional<OperationInfo> FindOperation(Component& component, std::string_view name) {
     OperationFinder finder(name);
     component.Describe(finder);

@@ -231,6 +231,9 @@ std::vector<FieldSlot> CollectFields(const std::function<void(Fields&)>& describ
 void CopyFields(const std::function<void(Fields&)>& describeTo, const std::function<void(Fields&)>& describeFrom,
                 const CloneMap& map);
 
+// Throws ContentError at `place` for the first required reference that is not set.
+void CheckRequired(const std::function<void(Fields&)>& describe, const SourcePlace& place, std::string_view owner);
+
 // ---- built-in codecs ----
 
 template <class T>

@@ -69,8 +69,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-float RoundHalfEven(float value) { return std::nearbyint(value); }
-
 Quat AngleAxis(float degrees, const Vec3& axis) {
     const float length = glm::length(axis);
     if (length == 0) return IdentityRotation;

@@ -3,7 +3,7 @@
 //
 // The world is left-handed: +X right, +Y up, +Z forward (so "back" is -Z). Angles given to and
 // read from the scene are in degrees; Euler angles apply Z, then X, then Y (roll, pitch, yaw),
-// and read back in 0..360.
+// and read back in 0..360. Rounding halves to even is in base/rounding.h.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -42,8 +42,6 @@ float DeltaAngle(float from, float to);
 float MoveTowards(float current, float target, float maxDelta);
 // Critically damped spring towards `target`; `velocity` carries between calls.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
-// Rounds halves to the even neighbour: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2.
-float RoundHalfEven(float value);
 
 Quat Euler(const Vec3& degrees);
 // Euler angles of a rotation, each in 0..360.

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/fields.h"
+#include "engine_fixture.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+std::vector<std::string> journal;
+
+// Writes each hook into the journal as "name.Hook".
+class Recorder : public Component {
+public:
+    std::string tag = "r";
+    bool deactivateOnCreate = false;
+    bool throwInUpdate = false;
+
+    void Describe(Fields& fields) override { fields.Value("tag", tag); }
+
+protected:
+    void Created() override {
+        Note("Created");
+        if (deactivateOnCreate) Object().SetActive(false);
+    }
+    void Enabled() override { Note("Enabled"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        Note("Update");
+        if (throwInUpdate) throw std::runtime_error("boom");
+    }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void Disabled() override { Note("Disabled"); }
+    void Destroyed() override { Note("Destroyed"); }
+    void ApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+    void Quit() override { Note("Quit"); }
+
+private:
+    void Note(const char* hook) { journal.push_back(tag + "." + hook); }
+};
+ZESTORY_COMPONENT(Recorder);
+
+struct SceneLife : Testing::SceneFixture {
+    SceneLife() { journal.clear(); }
+    std::vector<std::string> Take() { return std::exchange(journal, {}); }
+};
+
+using Hooks = std::vector<std::string>;
+
+TEST_F(SceneLife, HooksRunInOrderOverALife) {
+    SceneObject& object = scene.CreateObject("o");
+    object.AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (Hooks{"r.Created", "r.Enabled"})) << "inside AddComponent";
+
+    Frames(2);
+    EXPECT_EQ(Take(), (Hooks{"r.Start", "r.Update", "r.LateUpdate", "r.Update", "r.LateUpdate"}));
+
+    object.SetActive(false);
+    Frames(1);
+    object.SetActive(true);
+    EXPECT_EQ(Take(), (Hooks{"r.Disabled", "r.Enabled"})) << "created and started once only";
+
+    Ref<SceneObject> ref(object);
+    Ref<Recorder> component(object.GetComponent<Recorder>());
+    object.Destroy();
+    EXPECT_EQ(Take(), (Hooks{"r.Disabled", "r.Destroyed"}));
+    EXPECT_FALSE(ref) << "dead to Refs at once";
+    EXPECT_FALSE(component);
+    EXPECT_EQ(scene.RootCount(), 1u) << "freed only at the frame's end";
+    EXPECT_EQ(scene.Find("o"), nullptr) << "but no longer found";
+    Frames(1);
+    EXPECT_EQ(scene.RootCount(), 0u);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(SceneLife, InactiveObjectsWaitForTheirFirstActivation) {
+    SceneObject& parent = scene.CreateObject("parent");
+    parent.SetActive(false);
+    SceneObject& child = scene.CreateObject("child", &parent);
+    child.AddComponent<Recorder>();
+    Frames(1);
+    EXPECT_TRUE(child.ActiveSelf());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_TRUE(Take().empty());
+
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (Hooks{"r.Created", "r.Enabled"}));
+    Frames(1);
+    EXPECT_EQ(Take(), (Hooks{"r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(SceneLife, DisabledComponentIsCreatedButNeverRuns) {
+    SceneObject& object = scene.CreateObject("o");
+    object.SetActive(false);
+    auto& r = object.AddComponent<Recorder>();
+    r.SetEnabled(false);
+    object.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Hooks{"r.Created"}));
+    r.SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Hooks{"r.Enabled", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(SceneLife, AComponentMayDeactivateItsObjectWhileCreated) {
+    SceneObject& object = scene.CreateObject("o");
+    object.SetActive(false);
+    auto& r = object.AddComponent<Recorder>();
+    r.deactivateOnCreate = true;
+    SceneObject& child = scene.CreateObject("child", &object);
+    child.AddComponent<Recorder>().tag = "child";
+    object.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Hooks{"r.Created"})) << "neither enabled nor updated, and the child never woke";
+    EXPECT_FALSE(object.ActiveSelf());
+}
+
+TEST_F(SceneLife, AFailingHookIsLoggedAndTheFrameGoesOn) {
+    SceneObject& a = scene.CreateObject("a");
+    a.AddComponent<Recorder>().throwInUpdate = true;
+    SceneObject& b = scene.CreateObject("b");
+    b.AddComponent<Recorder>().tag = "b";
+    Take();
+    Testing::ExpectLogError expected("Update failed: boom");
+    Frames(1);
+    EXPECT_EQ(expected.Count(), 1);
+    EXPECT_EQ(Take(), (Hooks{"r.Start", "b.Start", "r.Update", "b.Update", "r.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(SceneLife, ApplicationEventsReachCreatedComponentsOfActiveObjects) {
+    scene.CreateObject("on").AddComponent<Recorder>();
+    SceneObject& off = scene.CreateObject("off");
+    off.SetActive(false);
+    off.AddComponent<Recorder>().tag = "off";
+    Take();
+    scene.ApplicationPause(true);
+    scene.ApplicationPause(false);
+    scene.Quit();
+    EXPECT_EQ(Take(), (Hooks{"r.Pause", "r.Resume", "r.Quit"}));
+}
+
+Routine Ticks(int* count) {
+    for (;;) {
+        ++*count;
+        co_await NextFrame();
+    }
+}
+
+TEST_F(SceneLife, RoutinesOfAComponentStopWhenItsObjectIsDeactivated) {
+    SceneObject& object = scene.CreateObject("o");
+    auto& r = object.AddComponent<Recorder>();
+    int ticks = 0;
+    r.StartRoutine(Ticks(&ticks));
+    EXPECT_EQ(ticks, 1) << "the first step runs inside the start";
+    Frames(2);
+    EXPECT_EQ(ticks, 3);
+    object.SetActive(false);
+    Frames(2);
+    EXPECT_EQ(ticks, 3);
+
+    object.SetActive(true);
+    r.StartRoutine(Ticks(&ticks));
+    object.Destroy();
+    Frames(2);
+    EXPECT_EQ(ticks, 4) << "a destroyed component's routines end too";
+
+    SceneObject& inactive = scene.CreateObject("inactive");
+    inactive.SetActive(false);
+    auto& sleeping = inactive.AddComponent<Recorder>();
+    EXPECT_FALSE(sleeping.StartRoutine(Ticks(&ticks)).IsRunning());
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(SceneLife, DestroyInsideAnUpdateIsSafeAndSkipsNothingElse) {
+    struct Killer : Component {
+        Ref<SceneObject> victim;
+        void Update() override {
+            if (auto* v = victim.Get()) v->Destroy();
+            Object().Destroy();
+        }
+    };
+    SceneObject& a = scene.CreateObject("a");
+    SceneObject& b = scene.CreateObject("b");
+    auto& killer = a.AddComponent<Killer>();
+    b.AddComponent<Recorder>().tag = "b";
+    killer.victim = Ref<SceneObject>(b);
+    Take();
+    Frames(1);
+    EXPECT_EQ(Take(), (Hooks{"b.Start", "b.Disabled", "b.Destroyed"}));
+    Frames(1);
+    EXPECT_EQ(scene.RootCount(), 0u);
+}
+
+TEST_F(SceneLife, ComponentLookUpsSeeInactiveObjectsOnlyWhenAsked) {
+    SceneObject& root = scene.CreateObject("root");
+    SceneObject& hidden = scene.CreateObject("hidden", &root);
+    SceneObject& deep = scene.CreateObject("deep", &hidden);
+    hidden.SetActive(false);
+    deep.AddComponent<Recorder>();
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_NE(root.GetComponentInChildren<Recorder>(true), nullptr);
+    EXPECT_EQ(root.FindDeep("deep"), &deep);
+    EXPECT_EQ(root.Find("hidden/deep"), &deep);
+    EXPECT_EQ(deep.GetComponentInParent<Transform>(true), &deep.GetTransform());
+    EXPECT_EQ(root.GetComponent("Recorder"), nullptr);
+    EXPECT_EQ(deep.GetComponent("Recorder"), deep.GetComponent<Recorder>());
+    EXPECT_EQ(deep.GetComponent<Recorder>()->TypeName(), "Recorder");
+}
+
+TEST_F(SceneLife, OperationsAreCalledByName) {
+    struct Counter : Component {
+        int hits = 0;
+        std::string last;
+        void Describe(Fields& fields) override {
+            fields.Operation("Hit", &Counter::Hit);
+            fields.Operation("Add", &Counter::Add);
+            fields.Operation("Say", &Counter::Say);
+        }
+        void Hit() { ++hits; }
+        void Add(int n) { hits += n; }
+        void Say(const std::string& text) { last = text; }
+    };
+    SceneObject& o = scene.CreateObject("o");
+    auto& counter = o.AddComponent<Counter>();
+    EXPECT_EQ(o.CallOperation("Hit"), 1);
+    EXPECT_EQ(o.CallOperation("Add", 5), 1);
+    EXPECT_EQ(o.CallOperation("Say", "hello"), 1);
+    EXPECT_EQ(o.CallOperation("Add", "text"), 0) << "an argument of the wrong kind calls nothing";
+    EXPECT_EQ(o.CallOperation("Missing"), 0);
+    EXPECT_EQ(counter.hits, 6);
+    EXPECT_EQ(counter.last, "hello");
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/fields.h"
+#include "engine_fixture.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+class Label : public Component {
+public:
+    std::string key;
+    Color color;
+    void Describe(Fields& fields) override {
+        fields.Value("key", key);
+        fields.Value("color", color);
+    }
+};
+ZESTORY_COMPONENT(Label);
+
+class Clicker : public Component {
+public:
+    Binding onClick;
+    bool interactable = true;
+    void Describe(Fields& fields) override {
+        fields.Value("onClick", onClick);
+        fields.Value("interactable", interactable);
+    }
+};
+ZESTORY_COMPONENT(Clicker);
+
+enum class Mood { Calm, Angry };
+constexpr EnumName MoodNames[] = {{"Calm", int(Mood::Calm)}, {"Angry", int(Mood::Angry)}};
+
+struct Reward {
+    std::string kind;
+    int amount = 0;
+    void Describe(Fields& fields) {
+        fields.Value("kind", kind);
+        fields.Value("amount", amount);
+    }
+};
+
+class Popup : public Component {
+public:
+    Ref<Label> message;
+    Ref<SceneObject> icon;
+    float delay = 0.5f;
+    Mood mood = Mood::Calm;
+    std::vector<Reward> rewards;
+    int confirmed = 0;
+    int quality = -1;
+    std::string selected;
+    int createdCount = 0;
+
+    void Describe(Fields& fields) override {
+        fields.Required("message", message);
+        fields.Optional("icon", icon);
+        fields.Value("delay", delay);
+        fields.Enum("mood", mood, MoodNames);
+        fields.Value("rewards", rewards);
+        fields.Operation("Confirm", &Popup::Confirm);
+        fields.Operation("SetQuality", &Popup::SetQuality);
+        fields.Operation("Select", &Popup::Select);
+    }
+    void Confirm() { ++confirmed; }
+    void SetQuality(int value) { quality = value; }
+    void Select(const std::string& value) { selected = value; }
+
+protected:
+    void Created() override { ++createdCount; }
+};
+ZESTORY_COMPONENT(Popup);
+
+class Catalogue : public DataAsset {
+public:
+    std::vector<Reward> items;
+    std::shared_ptr<const Template> prefab;
+    std::shared_ptr<const TextAsset> notes;
+    std::shared_ptr<const Catalogue> next;
+    void Describe(Fields& fields) override {
+        fields.Value("items", items);
+        fields.Required("prefab", prefab);
+        fields.Optional("notes", notes);
+        fields.Optional("next", next);
+    }
+};
+ZESTORY_DATA_ASSET(Catalogue);
+
+class Holder : public Component {
+public:
+    std::shared_ptr<const TextAsset> notes;
+    std::shared_ptr<const Catalogue> catalogue;
+    void Describe(Fields& fields) override {
+        fields.Optional("notes", notes);
+        fields.Optional("catalogue", catalogue);
+    }
+};
+ZESTORY_COMPONENT(Holder);
+
+struct Templates : Testing::SceneFixture {
+    Templates() {
+        files.Write("UI/Paragraph.yaml", "Label: {key: none, color: '#FFFFFF'}\n");
+        files.Write("UI/MainButton.yaml", "Label: {key: ok}\nClicker: {}\n");
+        files.Write("UI/Popup.yaml", "Body:\n  Title: {use: UI/Paragraph, key: title}\n");
+        files.Write("LeavePopup.yaml", R"(use: UI/Popup
+Popup: {message: Body/Message, mood: Angry, rewards: [{kind: gold, amount: 5}, {kind: gems}]}
+delay: 2
+Body:
+  Message: {use: UI/Paragraph, key: leave_question}
+  Leave:   {use: UI/MainButton, key: leave, onClick: Popup.Confirm}
+  Quality: {use: UI/MainButton, onClick: Popup.SetQuality(2)}
+  Logs:    {use: UI/MainButton, onClick: 'Popup.Select("Error")', active: false}
+)");
+    }
+};
+
+TEST_F(Templates, UseWithOverridesBuildsOneTreeWithBoundOperations) {
+    SceneObject* popup = scene.Instantiate("LeavePopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Name(), "LeavePopup");
+    auto* p = popup->GetComponent<Popup>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->createdCount, 1);
+    EXPECT_EQ(p->delay, 2.0f) << "a field key sets the one component that has it";
+    EXPECT_EQ(p->mood, Mood::Angry);
+    ASSERT_EQ(p->rewards.size(), 2u);
+    EXPECT_EQ(p->rewards[0].kind, "gold");
+    EXPECT_EQ(p->rewards[0].amount, 5);
+    EXPECT_EQ(p->rewards[1].amount, 0);
+
+    EXPECT_EQ(popup->Find("Body/Title")->GetComponent<Label>()->key, "title") << "the used template's child";
+    Label* message = popup->Find("Body/Message")->GetComponent<Label>();
+    EXPECT_EQ(message->key, "leave_question");
+    EXPECT_EQ(message->color, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(p->message.Get(), message) << "references point into the instance";
+    EXPECT_EQ(popup->Find("Body/Leave")->GetComponent<Label>()->key, "leave");
+
+    popup->Find("Body/Leave")->GetComponent<Clicker>()->onClick.Invoke();
+    popup->Find("Body/Quality")->GetComponent<Clicker>()->onClick.Invoke();
+    const Binding& logs = popup->Find("Body/Logs")->GetComponent<Clicker>()->onClick;
+    logs.Invoke();
+    EXPECT_EQ(p->confirmed, 1);
+    EXPECT_EQ(p->quality, 2);
+    EXPECT_EQ(p->selected, "Error");
+    EXPECT_EQ(logs.ComponentName(), "Popup");
+    EXPECT_EQ(logs.OperationName(), "Select");
+    EXPECT_FALSE(popup->Find("Body/Logs")->ActiveSelf());
+}
+
+TEST_F(Templates, APrototypeAnswersLookUpsWithoutRunningAndIsReadOnce) {
+    auto popup = resources.LoadTemplate("LeavePopup");
+    ASSERT_NE(popup, nullptr);
+    const Popup* prototype = popup->GetComponent<Popup>();
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_EQ(prototype->createdCount, 0);
+
+    files.Write("LeavePopup.yaml", "Label: {}\n");
+    SceneObject* made = scene.Instantiate("LeavePopup");
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->GetComponent<Popup>(), nullptr) << "the file was read once, when first used";
+    EXPECT_EQ(scene.Instantiate("Nothing/Here"), nullptr) << "a missing template is null, silently";
+}
+
+TEST_F(Templates, CopyingALiveSubtreeRemapsReferencesIntoTheCopy) {
+    SceneObject* popup = scene.Instantiate("LeavePopup");
+    ASSERT_NE(popup, nullptr);
+    SceneObject& other = scene.CreateObject("other");
+    popup->GetComponent<Popup>()->icon = Ref<SceneObject>(other);
+    SceneObject& copy = scene.Clone(*popup);
+    auto* p = copy.GetComponent<Popup>();
+    EXPECT_EQ(p->message.Get(), copy.Find("Body/Message")->GetComponent<Label>());
+    EXPECT_EQ(p->icon.Get(), &other) << "a reference outside the subtree stays";
+    copy.Find("Body/Leave")->GetComponent<Clicker>()->onClick.Invoke();
+    EXPECT_EQ(p->confirmed, 1);
+    EXPECT_EQ(popup->GetComponent<Popup>()->confirmed, 0);
+}
+
+TEST_F(Templates, AnInactiveCopyIsCreatedOnlyWhenActivated) {
+    files.Write("Hidden.yaml", "active: false\nPopup: {message: Text}\nText: {Label: {}}\n");
+    SceneObject* hidden = scene.Instantiate("Hidden");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->GetComponent<Popup>()->createdCount, 0);
+    hidden->SetActive(true);
+    EXPECT_EQ(hidden->GetComponent<Popup>()->createdCount, 1);
+}
+
+TEST_F(Templates, DataAssetsHoldRecordsTemplatesAndTexts) {
+    files.Write("Texts/Notes.txt", "\xEF\xBB\xBFhello");
+    files.Write("Data/Second.yaml", "asset: Catalogue\nprefab: UI/Paragraph\n");
+    files.Write("Data/Shop.yaml",
+                "asset: Catalogue\nitems:\n  - {kind: gold, amount: 3}\nprefab: LeavePopup\nnotes: Texts/Notes\n"
+                "next: Data/Second\n");
+    auto shop = resources.Load<Catalogue>("Data/Shop");
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->items.size(), 1u);
+    EXPECT_EQ(shop->items[0].amount, 3);
+    EXPECT_EQ(shop->notes->text, "hello") << "without its byte-order mark";
+    EXPECT_EQ(shop->next->prefab->ResourcePath(), "UI/Paragraph");
+    EXPECT_EQ(shop, resources.Load<Catalogue>("Data/Shop")) << "loaded once";
+    EXPECT_EQ(resources.Load<Catalogue>("Data/Missing"), nullptr);
+
+    files.Write("Uses.yaml", "Holder: {catalogue: Data/Shop, notes: Texts/Notes}\n");
+    SceneObject* user = scene.Instantiate("Uses");
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->GetComponent<Holder>()->catalogue, shop);
+}
+
+struct Mistake {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string broken;    // the template to instantiate
+    std::string expected;  // "file:line: message" (a part of it)
+};
+
+class TemplateMistakes : public Templates, public ::testing::WithParamInterface<Mistake> {};
+
+TEST_P(TemplateMistakes, GiveOneErrorWithFileAndLineAndNoObject) {
+    const Mistake& m = GetParam();
+    for (const auto& [file, text] : m.files) files.Write(file, text);
+    Testing::ExpectLogError expected(m.expected);
+    const std::size_t before = scene.RootCount();
+    EXPECT_EQ(scene.Instantiate(m.broken), nullptr);
+    EXPECT_EQ(scene.Instantiate(m.broken), nullptr) << "a broken template stays broken, quietly";
+    EXPECT_EQ(expected.Count(), 1);
+    EXPECT_EQ(scene.RootCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, TemplateMistakes,
+    ::testing::Values(
+        Mistake{
+            "UnknownComponent", {{"A.yaml", "Label: {}\nLabl: {key: x}\n"}}, "A", "A.yaml:2: unknown component 'Labl'"},
+        Mistake{"UnknownComponentValue", {{"A.yaml", "\nLabl: 3\n"}}, "A", "A.yaml:2: unknown component 'Labl'"},
+        Mistake{"UnknownField", {{"A.yaml", "Label:\n  kye: x\n"}}, "A", "A.yaml:2: Label has no field 'kye'"},
+        Mistake{"UnknownShortField", {{"A.yaml", "Label: {}\nsize: 3\n"}}, "A", "A.yaml:2: no component of 'A'"},
+        Mistake{"UnknownOperation",
+                {{"A.yaml", "Popup: {message: .}\nLabel: {}\nB:\n  Clicker: {onClick: Popup.Confrim}\n"}},
+                "A",
+                "A.yaml:4: Popup has no operation 'Confrim'"},
+        Mistake{"WrongArgument",
+                {{"A.yaml", "Popup: {message: .}\nLabel: {}\nClicker: {onClick: Popup.Confirm(3)}\n"}},
+                "A",
+                "A.yaml:3: Popup.Confirm takes no argument"},
+        Mistake{"MissingRequiredReference",
+                {{"A.yaml", "Label: {}\nPopup: {delay: 1}\n"}},
+                "A",
+                "A.yaml:2: Popup needs 'message'"},
+        Mistake{"ReferenceToNothing",
+                {{"A.yaml", "Popup:\n  message: Body/Nothing\n"}},
+                "A",
+                "A.yaml:2: no object 'Body/Nothing'"},
+        Mistake{"ReferenceToWrongComponent",
+                {{"A.yaml", "Popup: {message: B}\nB: {}\n"}},
+                "A",
+                "A.yaml:1: 'B' has no Label"},
+        Mistake{"UseCycle",
+                {{"A.yaml", "use: B\n"}, {"B.yaml", "Label: {}\nC: {use: A}\n"}},
+                "A",
+                "B.yaml:2: templates use each other in a cycle: A -> B -> A"},
+        Mistake{"BadYaml", {{"A.yaml", "Label: {key: x}\nBody: [unclosed\n"}}, "A", "A.yaml:3: bad YAML"},
+        Mistake{"PathLeavesContent",
+                {{"A.yaml", "Label: {}\nB: {use: ../../etc/passwd}\n"}},
+                "A",
+                "A.yaml:2: the path '../../etc/passwd' leaves content/"},
+        Mistake{"UnknownAsset",
+                {{"A.yaml", "Holder: {notes: Texts/Missing}\n"}},
+                "A",
+                "A.yaml:1: unknown asset 'Texts/Missing'"},
+        Mistake{"UnknownTemplate", {{"A.yaml", "use: UI/Nothing\n"}}, "A", "A.yaml:1: unknown template 'UI/Nothing'"},
+        Mistake{"BadEnum",
+                {{"A.yaml", "Label: {}\nPopup: {message: ., mood: Sleepy}\n"}},
+                "A",
+                "A.yaml:2: 'Sleepy' is not one of: Calm, Angry"},
+        Mistake{"BrokenUsedTemplate",
+                {{"A.yaml", "X: {use: B}\n"}, {"B.yaml", "Label: {key: [1, 2]}\n"}},
+                "A",
+                "B.yaml:1: expected a single value"},
+        Mistake{"DataAssetAsTemplate", {{"A.yaml", "asset: Catalogue\n"}}, "A", "A.yaml:1: this file is a data asset"}),
+    [](const ::testing::TestParamInfo<Mistake>& info) { return std::string(info.param.name); });
+
+TEST_F(Templates, PathsThatLeaveContentAreRefused) {
+    files.Write("../secret.txt", "no");
+    {
+        Testing::ExpectLogError expected("resource path leaves content/");
+        EXPECT_EQ(resources.LoadText("../secret"), nullptr);
+        EXPECT_EQ(resources.LoadText("/etc/hostname"), nullptr);
+        EXPECT_EQ(expected.Count(), 2);
+    }
+    std::filesystem::create_directory_symlink(files.root, files.Content() / "Link");
+    Testing::ExpectLogError expected("resource path leaves content/");
+    EXPECT_EQ(resources.LoadText("Link/secret"), nullptr) << "a link pointing outside does not count as inside";
+    EXPECT_EQ(expected.Count(), 1);
+    EXPECT_EQ(resources.LoadText("Texts/Missing"), nullptr) << "a missing text is null, silently";
+}
+
+TEST_F(Templates, BrokenDataAssetsGiveOneError) {
+    files.Write("Data/Loop.yaml", "asset: Catalogue\nprefab: LeavePopup\nnext: Data/Loop2\n");
+    files.Write("Data/Loop2.yaml", "asset: Catalogue\nprefab: LeavePopup\nnext: Data/Loop\n");
+    files.Write("Data/NoClass.yaml", "items: []\n");
+    files.Write("Data/Stranger.yaml", "asset: Stranger\n");
+    files.Write("Data/NoPrefab.yaml", "asset: Catalogue\n");
+    for (auto [path, message] : std::vector<std::pair<std::string, std::string>>{
+             {"Data/Loop", "data assets refer to each other in a cycle"},
+             {"Data/NoClass", "Data/NoClass.yaml:1: a data asset starts with 'asset: ClassName'"},
+             {"Data/Stranger", "Data/Stranger.yaml:1: unknown data asset class 'Stranger'"},
+             {"Data/NoPrefab", "Data/NoPrefab.yaml:1: Catalogue needs 'prefab'"}}) {
+        Testing::ExpectLogError expected(message);
+        EXPECT_EQ(resources.Load<Catalogue>(path), nullptr) << path;
+        EXPECT_EQ(expected.Count(), 1) << path;
+    }
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine_fixture.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+void ExpectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+TEST(SceneMath, ApproximatelyFollowsTheRelativeAndDenormalRule) {
+    struct Case {
+        float a, b;
+        bool equal;
+    };
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    for (const Case& c : {Case{1.0f, 1.0f + 5e-7f, true}, Case{1.0f, 1.00001f, false}, Case{0.0f, 7 * tiny, true},
+                          Case{0.0f, 8 * tiny, false}, Case{1e6f, 1e6f + 0.5f, true}, Case{-2.0f, 2.0f, false}})
+        EXPECT_EQ(Approximately(c.a, c.b), c.equal) << c.a << " vs " << c.b;
+}
+
+TEST(SceneMath, EulerAnglesRoundTripAndReadBackFrom0To360) {
+    ExpectNear(EulerAngles(Euler({10, 200, 30})), {10, 200, 30}, 1e-3f);
+    ExpectNear(EulerAngles(Euler({0, -90, 0})), {0, 270, 0}, 1e-3f);
+    ExpectNear(EulerAngles(Euler({-30, 0, 0})), {330, 0, 0}, 1e-3f);
+    EXPECT_NEAR(Yaw(Euler({0, 45, 0})), 45, 1e-3f);
+    // Left-handed, +Y up: a quarter turn of yaw takes forward (+Z) to the right (+X).
+    ExpectNear(Euler({0, 90, 0}) * Axis::Forward, Axis::Right);
+    // Pitching down by 90 degrees points forward at -Y.
+    ExpectNear(Euler({90, 0, 0}) * Axis::Forward, -Axis::Up);
+}
+
+TEST(SceneMath, LookRotationAndTurningTowards) {
+    const Quat look = LookRotation({1, 0, 1});
+    ExpectNear(look * Axis::Forward, glm::normalize(Vec3{1, 0, 1}));
+    ExpectNear(look * Axis::Up, Axis::Up);
+    EXPECT_EQ(LookRotation({0, 0, 0}), IdentityRotation);
+    ExpectNear(LookRotation({0, 1, 0}) * Axis::Forward, Axis::Up);  // forward along up still works
+
+    const Quat halfway = RotateTowards(IdentityRotation, Euler({0, 90, 0}), 45);
+    EXPECT_NEAR(Yaw(halfway), 45, 1e-3f);
+    EXPECT_NEAR(Angle(IdentityRotation, Euler({0, 90, 0})), 90, 1e-3f);
+    EXPECT_NEAR(DeltaAngle(350, 10), 20, 1e-4f);
+    EXPECT_NEAR(DeltaAngle(10, 350), -20, 1e-4f);
+    EXPECT_EQ(Lerp(0.0f, 10.0f, 2.0f), 10.0f) << "t is clamped";
+}
+
+struct Transforms : Testing::SceneFixture {};
+
+TEST_F(Transforms, WorldPoseFollowsParentsAndReparentingKeepsWhatIsAsked) {
+    SceneObject& parent = scene.CreateObject("parent");
+    parent.GetTransform().SetLocalPosition({10, 0, 0});
+    parent.GetTransform().SetLocalRotation(Euler({0, 90, 0}));
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+    SceneObject& child = scene.CreateObject("child", &parent);
+    child.GetTransform().SetLocalPosition({0, 0, 1});
+    ExpectNear(child.GetTransform().Position(), {12, 0, 0});
+    ExpectNear(child.GetTransform().Forward(), Axis::Right);
+    ExpectNear(parent.GetTransform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+
+    // Moving the parent moves the child's cached world pose too.
+    parent.GetTransform().SetLocalPosition({0, 5, 0});
+    ExpectNear(child.GetTransform().Position(), {2, 5, 0});
+
+    SceneObject& other = scene.CreateObject("other");
+    other.GetTransform().SetLocalPosition({1, 1, 1});
+    child.SetParent(&other, true);
+    ExpectNear(child.GetTransform().Position(), {2, 5, 0});
+    ExpectNear(child.GetTransform().LossyScale(), {2, 2, 2});
+    ExpectNear(child.GetTransform().Forward(), Axis::Right);
+
+    child.SetParent(&parent, false);
+    ExpectNear(child.GetTransform().LocalPosition(), {1, 4, -1});
+    ExpectNear(child.GetTransform().Position(), parent.GetTransform().TransformPoint({1, 4, -1}));
+    EXPECT_EQ(child.Parent(), &parent);
+    EXPECT_EQ(child.SiblingIndex(), 0);
+}
+
+TEST_F(Transforms, ReparentingUnderItselfIsRefused) {
+    SceneObject& a = scene.CreateObject("a");
+    SceneObject& b = scene.CreateObject("b", &a);
+    Testing::ExpectLogError expected("cannot be moved under itself");
+    a.SetParent(&b);
+    EXPECT_EQ(b.Parent(), &a);
+    EXPECT_EQ(a.Parent(), nullptr);
+}
+
+TEST_F(Transforms, NegativeXScaleMirrors) {
+    SceneObject& o = scene.CreateObject("o");
+    o.GetTransform().SetLocalScale({-1, 1, 1});
+    ExpectNear(o.GetTransform().TransformPoint({1, 2, 3}), {-1, 2, 3});
+}
+
+TEST_F(Transforms, SiblingOrderCanBeChanged) {
+    SceneObject& parent = scene.CreateObject("p");
+    SceneObject& a = scene.CreateObject("a", &parent);
+    SceneObject& b = scene.CreateObject("b", &parent);
+    SceneObject& c = scene.CreateObject("c", &parent);
+    c.SetAsFirstSibling();
+    a.SetSiblingIndex(99);
+    EXPECT_EQ(&parent.GetChild(0), &c);
+    EXPECT_EQ(&parent.GetChild(1), &b);
+    EXPECT_EQ(&parent.GetChild(2), &a);
+}
+
+TEST_F(Transforms, RectsLayOutAgainstTheirParentsRect) {
+    SceneObject& canvas = scene.CreateObject("canvas", nullptr, true);
+    RectTransform& screen = *canvas.GetRectTransform();
+    screen.SetSizeDelta({1080, 1920});
+
+    SceneObject& panel = scene.CreateObject("panel", &canvas, true);
+    RectTransform& rect = *panel.GetRectTransform();
+    rect.SetAnchors({0, 0}, {1, 0});  // stretched along the bottom edge
+    rect.SetPivot({0.5f, 0});
+    rect.SetSizeDelta({-40, 200});
+    rect.SetAnchoredPosition({0, 16});
+    EXPECT_EQ(rect.Size(), (Vec2{1040, 200}));
+    ExpectNear(rect.LocalPosition(), {0, -960 + 16, 0});
+    EXPECT_EQ(rect.OffsetMin(), (Vec2{20, 16}));
+    EXPECT_EQ(rect.OffsetMax(), (Vec2{-20, 216}));
+
+    // The parent grows: the stretched child follows.
+    screen.SetSizeDelta({1200, 1920});
+    EXPECT_EQ(rect.Size(), (Vec2{1160, 200}));
+
+    const auto corners = rect.WorldCorners();
+    ExpectNear(corners[0], {-580, -944, 0});
+    ExpectNear(corners[2], {580, -744, 0});
+
+    rect.SetOffsetMin({0, 0});
+    EXPECT_EQ(rect.Size(), (Vec2{1180, 216}));
+
+    // Moving it by world position keeps anchored position in step.
+    rect.SetPosition({10, -900, 0});
+    EXPECT_NEAR(rect.AnchoredPosition().x, 10, 1e-3f);
+    EXPECT_NEAR(rect.AnchoredPosition().y, 60, 1e-3f);
+}
+
+}  // namespace
+}  // namespace Zestory
