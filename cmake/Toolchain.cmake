@@ -32,4 +32,5 @@ if(ZESTORY_TSAN)
 endif()
 
 # Warnings are errors in our own code only; generated code gets zestory_generated_options().
-set(ZESTORY_WARNINGS -Wall -Wextra -Werror -Wno-restrict -Wno-missing-field-initializers)
+# A shared precompiled header that a target cannot use is a warning, never a failed build.
+set(ZESTORY_WARNINGS -Wall -Wextra -Werror -Wno-restrict -Wno-missing-field-initializers -Wno-error=invalid-pch)

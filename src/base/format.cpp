@@ -47,21 +47,23 @@ std::string PadInteger(std::string digits, bool negative, int width) {
     return negative ? "-" + digits : digits;
 }
 
+std::string Printed(double value, int decimals) {
+    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    std::string text(std::size_t(size), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
+    return text;
+}
+
 // `decimals` digits after the point; a value exactly halfway goes away from zero (2.5 -> "3",
 // 99.25 -> "99.3"), as people round figures by hand.
 std::string Fixed(double value, int decimals) {
     if (!std::isfinite(value)) return ToText(value);
-    constexpr int Extra = 25;  // enough to tell an exact half from a near one
-    char longer[420];
-    std::snprintf(longer, sizeof longer, "%.*f", decimals + Extra, value);
-    std::string text = longer;
-    const std::size_t cut = text.size() - Extra;  // first digit dropped
+    constexpr std::size_t Extra = 25;  // enough to tell an exact half from a near one
+    std::string text = Printed(value, decimals + int(Extra));
+    if (text.size() <= Extra + 1) return Printed(value, decimals);
+    const std::size_t cut = text.size() - Extra;  // the first digit dropped
     const bool half = text[cut] == '5' && text.find_first_not_of('0', cut + 1) == std::string::npos;
-    if (!half) {
-        char buffer[400];
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-        return buffer;
-    }
+    if (!half) return Printed(value, decimals);
     text.resize(decimals == 0 ? cut - 1 : cut);  // drop the point too when no decimals stay
     for (std::size_t i = text.size(); i-- > 0;) {
         if (text[i] == '.') continue;
