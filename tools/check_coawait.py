@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Checks the co_await rule: g++ 12 destroys lambda and braced temporaries inside a co_await
+"""Usage: check_coawait.py [ROOT]. Checks the co_await rule: g++ 12 destroys lambda and braced temporaries inside a co_await
 expression twice, so a co_await is a statement of its own and holds no lambda and no {...}."""
 import pathlib
 import re
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent).resolve()
 
 
 def statements(text: str):

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks who may include whom, by the table in docs/architecture.md.
+"""Checks who may include whom, by the table in docs/architecture.md. Usage: check_layers.py [ROOT]
 
 A file in a folder may include headers of its own folder and of the folders the table allows.
 Only a program's main may join the game and server/.
@@ -8,7 +8,7 @@ import pathlib
 import re
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent).resolve()
 OURS = ["base", "engine", "schema", "wire", "configs", "level", "kitchen", "actors", "bots", "net",
         "profile", "core", "view", "ui", "arena", "meta", "tutorial", "telemetry", "devtools", "app", "server"]
 RULES = {"level", "kitchen", "actors", "bots"}

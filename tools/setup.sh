@@ -8,11 +8,11 @@ ZESTORY_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 zestory_missing_packages() {
     local wanted
     wanted=$(grep -vE '^\s*(#|$)' "$ZESTORY_ROOT/tools/packages.txt")
-    # dpkg-query prints "install ok installed" for each present package.
+    # One query for all: "name install ok installed" for each present package.
+    local present
+    present=$(dpkg-query -W -f='${Package} ${Status}\n' $wanted 2>/dev/null | awk '/ install ok installed$/ {print $1}' || true)
     for pkg in $wanted; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-            printf '%s\n' "$pkg"
-        fi
+        grep -qxF "$pkg" <<<"$present" || printf '%s\n' "$pkg"
     done
 }
 
