@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/async_loading.h"
+#include "engine_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct AsyncLoading : Testing::SceneFixture {
+    AsyncLoading() {
+        for (int i = 0; i < 25; ++i) files.Write("UI/Item" + std::to_string(i) + ".yaml", "Child: {}\n");
+    }
+};
+
+TEST_F(AsyncLoading, ALoaderKeepsTenRequestsInFlightAndHandsBackEverythingOnce) {
+    ResourcesAsyncLoader loader(resources);
+    ResourcesAsyncLoader::Config config;
+    for (int i = 0; i < 25; ++i) config.Elements.push_back("UI/Item" + std::to_string(i));
+    config.Elements[3] = "UI/Missing";
+    int calls = 0;
+    std::vector<std::shared_ptr<Template>> result;
+    loader.Load(config, [&](std::vector<std::shared_ptr<Template>> loaded) {
+        ++calls;
+        result = std::move(loaded);
+    });
+    EXPECT_EQ(loader.InFlight(), 10);
+    int most = 0;
+    for (int frame = 0; frame < 10 && calls == 0; ++frame) {
+        Frames(1);
+        most = std::max(most, loader.InFlight());
+    }
+    EXPECT_LE(most, 10);
+    ASSERT_EQ(calls, 1);
+    ASSERT_EQ(result.size(), 25u);
+    EXPECT_EQ(std::count(result.begin(), result.end(), nullptr), 1) << "a path with no template gives an empty entry";
+    EXPECT_EQ(result[0]->ResourcePath(), "UI/Item0") << "completions keep the request order here";
+    Frames(3);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AsyncLoading, AnEmptyListCompletesAtOnce) {
+    ResourcesAsyncLoader loader(resources);
+    int calls = 0;
+    loader.Load({}, [&](std::vector<std::shared_ptr<Template>> loaded) {
+        ++calls;
+        EXPECT_TRUE(loaded.empty());
+    });
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AsyncLoading, AsyncRequestsNeverCompleteInsideTheCall) {
+    std::shared_ptr<Template> got;
+    bool called = false;
+    auto request = LoadTemplateAsync(resources, "UI/Item1", [&](std::shared_ptr<Template> t) {
+        called = true;
+        got = std::move(t);
+    });
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_EQ(request->Progress(), 0.0f);
+    Frames(1);
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(request->IsDone());
+    ASSERT_NE(got, nullptr);
+    EXPECT_TRUE(got->IsValid());
+}
+
+TEST_F(AsyncLoading, InstantiatingOverFramesReportsProgress) {
+    AsyncInstantiate fresh;
+    EXPECT_EQ(fresh.Progress(), 0.0f) << "0 of 1 when made";
+    fresh.totalCount = 0;
+    EXPECT_EQ(fresh.Progress(), 1.0f) << "nothing to make is done, not NaN";
+
+    SceneObject& pool = scene.CreateObject("pool");
+    auto progress = std::make_shared<AsyncInstantiate>();
+    int made = 0;
+    Trackable owner;
+    std::function<void(SceneObject&)> count = [&made](SceneObject&) { ++made; };
+    progress->routine = loop.Start(owner, InstantiateOverFrames(scene, resources.LoadTemplate("UI/Item2"),
+                                                                Ref<SceneObject>(pool), 5, 2, progress, count));
+    EXPECT_EQ(made, 2) << "the first batch comes in the starting frame";
+    EXPECT_FLOAT_EQ(progress->Progress(), 0.4f);
+    Frames(1);
+    EXPECT_EQ(progress->Loaded(), 4);
+    EXPECT_FALSE(progress->IsDone());
+    Frames(1);
+    EXPECT_TRUE(progress->IsDone());
+    EXPECT_EQ(pool.ChildCount(), 5u);
+    EXPECT_EQ(progress->Progress(), 1.0f);
+}
+
+}  // namespace
+}  // namespace Zestory

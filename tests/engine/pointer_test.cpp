@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/pointer.h"
+#include "engine_fixture.h"
+
+namespace Zestory {
+namespace {
+
+std::vector<std::string> events;
+
+struct Pressable : Component,
+                   IPointerEnterHandler,
+                   IPointerExitHandler,
+                   IPointerDownHandler,
+                   IPointerUpHandler,
+                   IPointerClickHandler {
+    void OnPointerEnter(PointerEventData&) override { Note("Enter"); }
+    void OnPointerExit(PointerEventData&) override { Note("Exit"); }
+    void OnPointerDown(PointerEventData&) override { Note("Down"); }
+    void OnPointerUp(PointerEventData&) override { Note("Up"); }
+    void OnPointerClick(PointerEventData&) override { Note("Click"); }
+    void Note(const char* what) { events.push_back(Object().Name() + "." + what); }
+};
+
+struct Draggable : Component, IInitializePotentialDragHandler, IBeginDragHandler, IDragHandler, IEndDragHandler {
+    void OnInitializePotentialDrag(PointerEventData&) override { Note("Potential"); }
+    void OnBeginDrag(PointerEventData&) override { Note("Begin"); }
+    void OnDrag(PointerEventData&) override { Note("Drag"); }
+    void OnEndDrag(PointerEventData&) override { Note("End"); }
+    void Note(const char* what) { events.push_back(Object().Name() + "." + what); }
+};
+
+// Axis-aligned screen rectangles, as a canvas would report them.
+struct Boxes : HitTarget {
+    struct Box {
+        Vec2 min, max;
+        SceneObject* object;
+        int sortOrder;
+    };
+    std::vector<Box> boxes;
+    void Raycast(const Vec2& p, std::vector<RaycastHit>& hits) override {
+        int depth = 0;
+        for (const Box& b : boxes) {
+            ++depth;
+            if (p.x < b.min.x || p.y < b.min.y || p.x > b.max.x || p.y > b.max.y) continue;
+            RaycastHit hit;
+            hit.object = Ref<SceneObject>(b.object);
+            hit.sortOrder = b.sortOrder;
+            hit.depth = depth;
+            hits.push_back(hit);
+        }
+    }
+};
+
+struct Pointers : Testing::SceneFixture {
+    EventSystem input{scene};
+    Boxes boxes;
+    SceneObject& list = scene.CreateObject("list");
+    SceneObject& button = scene.CreateObject("button", &list);
+    SceneObject& label = scene.CreateObject("label", &button);
+
+    Pointers() {
+        events.clear();
+        input.AddTarget(boxes);
+        list.AddComponent<Draggable>();
+        button.AddComponent<Pressable>();
+        // The label is drawn over the button; the list behind both.
+        boxes.boxes = {
+            {{0, 0}, {500, 500}, &list, 0}, {{100, 100}, {200, 150}, &button, 0}, {{110, 110}, {190, 140}, &label, 0}};
+    }
+    std::vector<std::string> Take() { return std::exchange(events, {}); }
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(Pointers, APressAndReleaseOverAButtonClicksIt) {
+    input.PointerDown(0, {150, 120});
+    input.PointerUp(0, {152, 121});
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"button.Enter", "button.Down", "list.Potential", "button.Up", "button.Click"}))
+        << "the hit label passes the events to its button";
+}
+
+TEST_F(Pointers, ReleasingElsewhereIsNoClick) {
+    input.PointerDown(0, {150, 120});
+    Frames(1);
+    input.PointerMove(0, {150, 400});
+    input.PointerUp(0, {150, 400});
+    input.dragThreshold = 1000;
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"button.Enter", "button.Down", "list.Potential", "button.Exit", "button.Up"}));
+}
+
+TEST_F(Pointers, ADragPastTheThresholdTakesThePressFromTheButton) {
+    input.dragThreshold = 10;
+    input.PointerDown(1, {150, 120});
+    input.PointerMove(1, {150, 125});
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"button.Enter", "button.Down", "list.Potential"})) << "5 pixels are no drag";
+    input.PointerMove(1, {150, 135});
+    input.PointerMove(1, {150, 160});
+    input.PointerUp(1, {150, 160});
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"list.Begin", "button.Up", "list.Drag", "button.Exit", "list.Drag", "list.End"}));
+}
+
+TEST_F(Pointers, TheTopHitWinsAndDisabledHandlersAreSkipped) {
+    SceneObject& overlay = scene.CreateObject("overlay");
+    auto& blocker = overlay.AddComponent<Pressable>();
+    boxes.boxes.push_back({{0, 0}, {1000, 1000}, &overlay, 5});
+    input.PointerDown(0, {150, 120});
+    input.PointerUp(0, {150, 120});
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"overlay.Enter", "overlay.Down", "overlay.Up", "overlay.Click"}));
+
+    blocker.SetEnabled(false);
+    input.PointerDown(0, {150, 120});
+    input.PointerUp(0, {150, 120});
+    Frames(1);
+    EXPECT_EQ(Take(), Events{}) << "a covered control gets nothing, even from a disabled cover";
+
+    overlay.SetActive(false);
+    input.enabled = false;
+    input.PointerDown(0, {150, 120});
+    Frames(1);
+    EXPECT_EQ(Take(), Events{});
+    EXPECT_TRUE(input.PointerHeld(0)) << "polling goes on while dispatch is off";
+}
+
+TEST_F(Pointers, TheMouseIsTouchZeroWithPhases) {
+    int released = 0;
+    Trackable owner;
+    input.PointerReleased.Add(owner, [&](const PointerEventData&) { ++released; });
+    input.PointerMove(0, {10, 10});
+    Frames(1);
+    EXPECT_TRUE(input.Touches().empty()) << "a hovering mouse is no touch";
+    input.PointerDown(0, {10, 10});
+    Frames(1);
+    ASSERT_EQ(input.Touches().size(), 1u);
+    EXPECT_EQ(input.Touches()[0].pointerId, 0);
+    EXPECT_EQ(input.Touches()[0].phase, TouchPhase::Began);
+    EXPECT_TRUE(input.PointerPressedThisFrame(0));
+    input.PointerMove(0, {20, 10});
+    Frames(1);
+    EXPECT_EQ(input.Touches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(input.Touches()[0].deltaPosition, (Vec2{10, 0}));
+    Frames(1);
+    EXPECT_EQ(input.Touches()[0].phase, TouchPhase::Stationary);
+    EXPECT_FALSE(input.PointerPressedThisFrame(0));
+    input.PointerUp(0, {20, 10});
+    Frames(1);
+    EXPECT_EQ(input.Touches()[0].phase, TouchPhase::Ended);
+    EXPECT_TRUE(input.PointerReleasedThisFrame(0));
+    EXPECT_EQ(released, 1);
+    Frames(1);
+    EXPECT_TRUE(input.Touches().empty());
+    EXPECT_EQ(*input.PointerPosition(0), (Vec2{20, 10}));
+}
+
+}  // namespace
+}  // namespace Zestory
