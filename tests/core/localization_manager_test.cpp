@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "core/localization_manager.h"
+#include "engine/engine_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct GameTexts : Testing::SceneFixture {
+    GameTexts() {
+        scene.MakeActive();
+        files.Write("en.json", R"({"language": "en", "strings": [
+            {"key": "#no_key", "value": "???"},
+            {"key": "order", "value": "{1}-{0}-{1}"},
+            {"key": "two_lines", "value": "one<br>two<br>"},
+            {"key": "twice", "value": "old"},
+            {"key": "twice", "value": "new"},
+            {"key": "chain", "value": "{0}"},
+            {"key": "common_countdown_d_h", "value": "{0}d {1}h"},
+            {"key": "common_countdown_h_m", "value": "{0}h {1}m"},
+            {"key": "common_countdown_m_s", "value": "{0}m {1}s"},
+            {"key": "common_countdown_s", "value": "{0}s"}]})");
+    }
+    LocalizationManager& Texts() { return *LocalizationManager::Instance(); }
+};
+
+TEST_F(GameTexts, KeysGiveTheirTextsAndMissingKeysThemselves) {
+    EXPECT_EQ(Texts().Get("two_lines"), "one\ntwo\n");
+    EXPECT_EQ(Texts().Get("twice"), "new") << "a later entry replaces an earlier one";
+    EXPECT_EQ(Texts().Get("missing"), "missing");
+    EXPECT_EQ(Texts().Get(""), "???");
+    EXPECT_EQ(Texts().Get("order", {"x", "y"}), "y-x-y");
+    EXPECT_EQ(Texts().Get("chain", {"{1}", "z"}), "z") << "a substituted placeholder is replaced in a later step";
+}
+
+TEST_F(GameTexts, WithoutAnEntryForNoKeyTheEmptyKeyReadsAsItsName) {
+    files.Write("en.json", R"({"strings": []})");
+    EXPECT_EQ(Texts().Get(""), "#no_key");
+}
+
+TEST_F(GameTexts, CountdownsUseTheLargestUnits) {
+    struct Case {
+        std::int64_t ms;
+        const char* text;
+    };
+    const std::int64_t second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
+    for (const Case& c : {Case{minute - 1, "59s"}, Case{minute, "1m 0s"}, Case{hour, "1h 0m"},
+                          Case{day + hour + minute + second, "1d 1h"}, Case{-1500, "-1s"}})
+        EXPECT_EQ(Texts().GetCommonCountdown(c.ms), c.text) << c.ms;
+}
+
+TEST(GameNumbers, DigitsAreGroupedByThreeWithSpaces) {
+    EXPECT_EQ(LocalizationManager::FormatNumericValue(1234567), "1 234 567");
+    EXPECT_EQ(LocalizationManager::FormatNumericValue(-1000), "-1 000");
+    EXPECT_EQ(LocalizationManager::FormatNumericValue(999), "999");
+    EXPECT_EQ(LocalizationManager::FormatNumericValue(std::int32_t(-2147483647 - 1)), "-2 147 483 648");
+    EXPECT_EQ(LocalizationManager::FormatNumericValue(std::uint32_t(3'000'000'000u)), "-1 294 967 296")
+        << "an unsigned value goes through a signed one, as callers expect of values below 2^31";
+}
+
+}  // namespace
+}  // namespace Zestory
