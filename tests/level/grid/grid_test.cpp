@@ -1,0 +1,80 @@
+#include "level/grid/grid.h"
+
+#include <gtest/gtest.h>
+
+#include "config/game_config/config_bot_areas.pb.h"
+#include "messages/arenas/messages.pb.h"
+
+namespace Zestory {
+namespace {
+
+config_game::Area TwoZones() {
+    // Zone 0 holds (1, 1) twice and (2, 2); zone 1 holds (2, 2) and a cell off the board.
+    config_game::Area area;
+    auto* zone0 = area.add_zones();
+    for (auto [x, y] : {std::pair{1, 1}, {1, 1}, {2, 2}}) {
+        auto* p = zone0->add_positions();
+        p->set_x(x);
+        p->set_y(y);
+    }
+    auto* zone1 = area.add_zones();
+    for (auto [x, y] : {std::pair{2, 2}, {40, 40}}) {
+        auto* p = zone1->add_positions();
+        p->set_x(x);
+        p->set_y(y);
+    }
+    return area;
+}
+
+TEST(Grid, LaysCellsOutRowMajorAndAnswersNothingOffTheBoard) {
+    Grid grid;
+    grid.Init(6, 9, nullptr);
+    EXPECT_EQ(grid.GetCell(-1, 0), nullptr);
+    EXPECT_EQ(grid.GetCell(6, 0), nullptr);
+    EXPECT_EQ(grid.GetCell(0, 9), nullptr);
+    EXPECT_EQ(grid.GetCell(5, 8), &grid.Cells().back());
+    EXPECT_EQ(grid.GetCell(Coord{2, 1}), &grid.Cells()[2 + 6]);
+    EXPECT_EQ(grid.GetCell(3, 4)->position, Vec3(3, 0.5f, 4));
+    EXPECT_EQ(GridSize(1), (Coord{6, 9}));
+    EXPECT_EQ(GridSize(2), (Coord{7, 10}));
+    EXPECT_EQ(GridSize(0), (Coord{0, 0}));
+}
+
+TEST(Grid, MarksEachCellWithTheZonesThatHoldIt) {
+    const config_game::Area area = TwoZones();
+    Grid grid;
+    grid.Init(6, 9, &area);
+    EXPECT_EQ(grid.GetCell(1, 1)->AreasMasks, (std::vector<std::uint64_t>{2}));
+    EXPECT_EQ(grid.GetCell(2, 2)->AreasMasks, (std::vector<std::uint64_t>{2, 4}));
+    EXPECT_EQ(grid.GetCell(2, 2)->AreasHash, 6u);
+    EXPECT_EQ(grid.GetCell(0, 0)->AreasMasks, (std::vector<std::uint64_t>{0}));
+    EXPECT_EQ(grid.GetCell(0, 0)->AreasHash, 0u);
+    Grid plain;
+    plain.Init(6, 9, nullptr);
+    EXPECT_EQ(plain.GetCell(2, 2)->AreasMasks, (std::vector<std::uint64_t>{0}));
+    // Without masks a cell belongs to every zone.
+    EXPECT_EQ(Cell(Coord{0, 0}).AreasHash, ~std::uint64_t(0));
+}
+
+TEST(Grid, ListsEachCookOnACellOnce) {
+    Cell cell(Coord{0, 0});
+    cell.AddCharacter(1);
+    cell.AddCharacter(1);
+    cell.AddCharacter(0);
+    EXPECT_EQ(cell.characters, (std::vector<std::uint32_t>{1, 0}));
+    cell.RemoveCharacter(1);
+    EXPECT_EQ(cell.characters, (std::vector<std::uint32_t>{0}));
+}
+
+TEST(Coord, ConvertsAndPrints) {
+    const Coord c{2, 3};
+    EXPECT_EQ(c.ToString(), "Coord(X 2, Y 3)");
+    EXPECT_TRUE(c.Equals(c.ToPosition()));
+    EXPECT_EQ(Coord::From(c.ToArenaPosition()), c);
+    EXPECT_EQ((c + Coord{1, -1}), (Coord{3, 2}));
+    EXPECT_FLOAT_EQ((Coord{3, 4}).Distance(), 5.0f);
+    EXPECT_TRUE(CoordZero.IsZero());
+}
+
+}  // namespace
+}  // namespace Zestory

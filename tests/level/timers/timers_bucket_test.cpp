@@ -1,0 +1,291 @@
+#include "level/timers/timers_bucket.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "messages/arenas/messages.pb.h"
+#include "support/log_guard.h"
+
+namespace Zestory::Timers {
+namespace {
+
+constexpr std::int64_t T0 = 1'000'000;
+
+// Writes down every call it gets, and lets a test act from inside Finish.
+struct Journal {
+    std::vector<std::string> calls;
+    std::function<void(const Timer&)> onFinish;
+};
+
+class RecordingLogic : public AbstractTimerLogic {
+public:
+    explicit RecordingLogic(Journal& journal) : journal(journal) {}
+    void Start(const Timer& t) override { Note("start", t); }
+    void Pause(const Timer& t, bool paused) override { Note(paused ? "pause" : "resume", t); }
+    void Update(const Timer& t) override { Note("update", t); }
+    void Stop(const Timer& t) override { Note("stop", t); }
+    void Finish(const Timer& t) override {
+        Note("finish", t);
+        if (journal.onFinish) journal.onFinish(t);
+    }
+
+private:
+    void Note(const char* what, const Timer& t) {
+        journal.calls.push_back(std::string(what) + " " + std::to_string(int(t.type)) + ":" +
+                                std::to_string(t.entityID));
+    }
+    Journal& journal;
+};
+
+struct Bucket {
+    Journal journal;
+    TimersBucket bucket;
+    Bucket() {
+        for (TimerType type : AllTimerTypes)
+            if (type != TimerType::Unknown) bucket.SetTimerLogic(type, std::make_unique<RecordingLogic>(journal));
+        bucket.SetTime(T0);
+    }
+    std::vector<std::string> Take() { return std::exchange(journal.calls, {}); }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(TimersBucket, FinishesDueTimersByEndThenTypeAndNeverPausedOnes) {
+    Bucket b;
+    b.bucket.Add(7, TimerType::CustomerOrderWaiting, 500);
+    b.bucket.Add(3, TimerType::ProductProgressNormal, 500);
+    b.bucket.Add(4, TimerType::ProductProgressNormal, 400);
+    b.bucket.Add(5, TimerType::DeviceProductGeneration, 100);
+    b.bucket.Pause(5, TimerType::DeviceProductGeneration, T0 + 50);
+    b.Take();
+    b.bucket.Update(T0 + 499);
+    EXPECT_EQ(b.Take(), (Calls{"finish 2:4"}));
+    b.bucket.Update(T0 + 10'000);
+    EXPECT_EQ(b.Take(), (Calls{"finish 2:3", "finish 11:7"}));
+    EXPECT_TRUE(b.bucket.IsExists(5, TimerType::DeviceProductGeneration));
+}
+
+TEST(TimersBucket, ATimerAddedInsideFinishWaitsForTheNextPass) {
+    Bucket b;
+    b.journal.onFinish = [&](const Timer& t) {
+        // Over-cooking follows cooking for the same product, from the end of the cooking.
+        if (t.type == TimerType::ProductProgressNormal) b.bucket.Add(t.entityID, t.type, t.endTime, t.endTime, 0);
+    };
+    b.bucket.Add(3, TimerType::ProductProgressNormal, T0, T0 + 100, 0);
+    b.bucket.Update(T0 + 200);
+    EXPECT_EQ(b.Take(), (Calls{"start 2:3", "finish 2:3", "start 2:3"}));
+    b.journal.onFinish = nullptr;
+    b.bucket.Update(T0 + 200);
+    EXPECT_EQ(b.Take(), (Calls{"finish 2:3"}));
+}
+
+TEST(TimersBucket, AStopFromAnEarlierFinishKeepsTheStoppedTimerFromFinishing) {
+    Bucket b;
+    b.journal.onFinish = [&](const Timer&) { b.bucket.Stop(9, TimerType::CustomerOrderWaiting); };
+    b.bucket.Add(1, TimerType::CharacterMoving, 10);
+    b.bucket.Add(9, TimerType::CustomerOrderWaiting, 10);
+    b.Take();
+    b.bucket.Update(T0 + 10);
+    EXPECT_EQ(b.Take(), (Calls{"finish 1:1", "stop 11:9"}));
+    EXPECT_TRUE(b.bucket.Timers().empty());
+}
+
+TEST(TimersBucket, ReleasingInsideFinishEndsThePassSafely) {
+    Bucket b;
+    b.journal.onFinish = [&](const Timer&) { b.bucket.Release(); };
+    b.bucket.Add(1, TimerType::CharacterMoving, 10);
+    b.bucket.Add(2, TimerType::CharacterMoving, 20);
+    b.Take();
+    b.bucket.Update(T0 + 20);
+    EXPECT_EQ(b.Take(), (Calls{"finish 1:1"}));
+    EXPECT_TRUE(b.bucket.Timers().empty());
+}
+
+TEST(TimersBucket, ATimerDueWhenAddedFinishesOnTheNextUpdate) {
+    Bucket b;
+    const Timer t = b.bucket.Add(1, TimerType::CharacterMoving, T0, T0, 0);
+    EXPECT_FLOAT_EQ(t.GetNormValue(T0), 1.0f);
+    EXPECT_EQ(b.Take(), (Calls{"start 1:1"}));
+    b.bucket.Update(T0);
+    EXPECT_EQ(b.Take(), (Calls{"finish 1:1"}));
+}
+
+TEST(TimersBucket, AddingASecondTimerOfAnEntityAndTypeStopsTheFirst) {
+    Bucket b;
+    b.bucket.Add(1, TimerType::CharacterMoving, 10);
+    b.Take();
+    Testing::ExpectLogError expected("timer already exists");
+    b.bucket.Add(1, TimerType::CharacterMoving, 20);
+    EXPECT_EQ(expected.Count(), 1);
+    EXPECT_EQ(b.Take(), (Calls{"stop 1:1", "start 1:1"}));
+    ASSERT_EQ(b.bucket.Timers().size(), 1u);
+    EXPECT_EQ(b.bucket.Timers()[0].endTime, T0 + 20);
+}
+
+TEST(TimersBucket, ResumingShiftsTheTimerByThePause) {
+    Bucket b;
+    const Timer added = b.bucket.Add(3, TimerType::ProductProgressNormal, 10'000, 20'000, 0);
+    const Timer paused = b.bucket.Pause(added, 10'000 + 5'000);
+    EXPECT_EQ(paused.pauseTime, 15'000);
+    EXPECT_FLOAT_EQ(paused.GetNormValue(99'000), 0.5f);
+    EXPECT_FLOAT_EQ(paused.GetNormValue(5'000, 99'000), 10'000.0f / 15'000.0f);
+    const Timer resumed = b.bucket.Resume(paused, 19'000, added.endTime - added.startTime);
+    EXPECT_EQ(resumed.startTime, 14'000);
+    EXPECT_EQ(resumed.endTime, 24'000);
+    EXPECT_TRUE(resumed.IsRunning());
+    EXPECT_FLOAT_EQ(resumed.GetNormValue(0), 0.0f);
+    EXPECT_EQ(b.Take(), (Calls{"start 2:3", "pause 2:3", "resume 2:3"}));
+}
+
+TEST(TimersBucket, PauseAndResumeOfAMissingTimerLogAndChangeNothing) {
+    Bucket b;
+    {
+        Testing::ExpectLogError expected("timer index for pause not found");
+        EXPECT_TRUE(b.bucket.Pause(5, TimerType::CharacterMoving, T0).IsZero());
+    }
+    {
+        Testing::ExpectLogError expected("timer index for resume not found");
+        EXPECT_TRUE(b.bucket.Resume(5, TimerType::CharacterMoving, T0, 10).IsZero());
+    }
+    b.bucket.Stop(5, TimerType::CharacterMoving);
+    b.bucket.Stop(5);
+    Timer found;
+    EXPECT_FALSE(b.bucket.TryGetTimerByEntityID(5, TimerType::CharacterMoving, found));
+    EXPECT_TRUE(found.IsZero());
+    EXPECT_TRUE(b.Take().empty());
+}
+
+TEST(TimersBucket, StoppingAnEntityStopsOnlyItsTimerAddedLast) {
+    Bucket b;
+    b.bucket.Add(4, TimerType::CharacterMoving, 10);
+    b.bucket.Add(4, TimerType::ProductProgressNormal, 10);
+    b.Take();
+    b.bucket.Stop(4);
+    EXPECT_EQ(b.Take(), (Calls{"stop 2:4"}));
+    EXPECT_TRUE(b.bucket.IsExists(4, TimerType::CharacterMoving));
+}
+
+TEST(TimersBucket, ASuspensionFreezesTheListedTypesAndGivesBackTheTimeLeft) {
+    Bucket b;
+    b.bucket.Add(1, TimerType::CharacterMoving, 1'000);
+    b.bucket.Add(2, TimerType::ProductProgressNormal, 1'000);
+    b.bucket.SetTime(T0 + 400);
+    const TimerType types[] = {TimerType::ProductProgressNormal, TimerType::CustomerOrderWaiting};
+    b.bucket.Suspend(types);
+    b.bucket.Update(T0 + 5'000);
+    EXPECT_TRUE(b.bucket.IsExists(2, TimerType::ProductProgressNormal));
+    EXPECT_FALSE(b.bucket.IsExists(1, TimerType::CharacterMoving));
+    // Added during the suspension: started, paused at once, and it keeps its whole length.
+    b.bucket.Add(3, TimerType::CustomerOrderWaiting, 700);
+    EXPECT_EQ(b.Take(), (Calls{"start 1:1", "start 2:2", "pause 2:2", "finish 1:1", "start 11:3", "pause 11:3"}));
+    b.bucket.SetTime(T0 + 9'000);
+    b.bucket.Unsuspend();
+    EXPECT_EQ(b.Take(), (Calls{"resume 2:2", "resume 11:3"}));
+    Timer cooking, waiting;
+    ASSERT_TRUE(b.bucket.TryGetTimerByEntityID(2, TimerType::ProductProgressNormal, cooking));
+    ASSERT_TRUE(b.bucket.TryGetTimerByEntityID(3, TimerType::CustomerOrderWaiting, waiting));
+    EXPECT_EQ(cooking.endTime, T0 + 9'600);
+    EXPECT_EQ(waiting.endTime, T0 + 9'700);
+}
+
+TEST(TimersBucket, ExplicitPausesOutliveTheSuspensionAndExplicitResumesWaitForItsEnd) {
+    Bucket b;
+    b.bucket.Add(1, TimerType::ProductProgressNormal, 1'000);
+    b.bucket.Add(2, TimerType::ProductProgressNormal, 1'000);
+    b.bucket.Suspend();
+    b.bucket.Pause(1, TimerType::ProductProgressNormal, T0 + 10);  // taken back from the suspension
+    const Timer held = b.bucket.Resume(2, TimerType::ProductProgressNormal, T0 + 10, 1'000);
+    EXPECT_FALSE(held.IsRunning());
+    b.bucket.Unsuspend();
+    Timer one, two;
+    b.bucket.TryGetTimerByEntityID(1, TimerType::ProductProgressNormal, one);
+    b.bucket.TryGetTimerByEntityID(2, TimerType::ProductProgressNormal, two);
+    EXPECT_FALSE(one.IsRunning());
+    EXPECT_TRUE(two.IsRunning());
+}
+
+TEST(TimersBucket, OnlyOneSuspensionAtATimeAndAnEmptyOneSuspendsNothing) {
+    Bucket b;
+    b.bucket.Add(1, TimerType::ProductProgressNormal, 1'000);
+    b.bucket.Suspend(std::span<const TimerType>{});
+    EXPECT_FALSE(b.bucket.IsAnyTypesSuspended());
+    const TimerType cooking[] = {TimerType::ProductProgressNormal};
+    b.bucket.Suspend(cooking);
+    EXPECT_TRUE(b.bucket.IsSuspended(1, TimerType::ProductProgressNormal));
+    Testing::ExpectLogError expected("already suspended");
+    b.bucket.Suspend();
+    EXPECT_FALSE(b.bucket.MustBeSuspended(TimerType::CharacterMoving));
+}
+
+TEST(TimersBucket, AServerTimerRetimesAFrozenTimerWithoutThawingIt) {
+    Bucket b;
+    constexpr std::int64_t S = T0, E = T0 + 3'000, P = T0 + 1'000, T = T0 + 4'000;
+    b.bucket.Add(6, TimerType::ProductProgressNormal, S, E, 0);
+    b.bucket.SetTime(P);
+    b.bucket.Suspend();
+    events::Timer wire;
+    wire.set_type(events::TimerTypeProductProgressNormal);
+    wire.set_starttime(T0 + 200);
+    wire.set_endtime(T0 + 9'000);
+    wire.set_entityid(6);
+    const Timer set = b.bucket.Set(wire, TimerType::ProductProgressNormal);
+    EXPECT_EQ(set.pauseTime, P);
+    EXPECT_EQ(set.startTime, T0 + 200);
+    EXPECT_EQ(b.Take().back(), "update 2:6");
+    b.bucket.SetTime(T);
+    b.bucket.Unsuspend();
+    Timer resumed;
+    b.bucket.TryGetTimerByEntityID(6, TimerType::ProductProgressNormal, resumed);
+    EXPECT_EQ(resumed.startTime, T0 + 200 + (T - P));
+    EXPECT_EQ(resumed.endTime, resumed.startTime + (E - S));
+}
+
+TEST(TimersBucket, ASetOfAMissingTimerAddsIt) {
+    Bucket b;
+    const Timer set = b.bucket.Set(Timer{TimerType::CustomerSpawning, T0, T0 + 5, 0, 8});
+    EXPECT_EQ(b.Take(), (Calls{"start 8:8"}));
+    EXPECT_EQ(set.endTime, T0 + 5);
+}
+
+TEST(TimersBucket, FailingLogicsAndTypesWithoutLogicAreLoggedAndContained) {
+    struct Throwing : AbstractTimerLogic {
+        void Start(const Timer&) override { throw std::runtime_error("boom"); }
+        void Update(const Timer&) override { throw std::runtime_error("boom"); }
+    };
+    TimersBucket bucket;
+    bucket.SetTimerLogic(TimerType::CharacterMoving, std::make_unique<Throwing>());
+    {
+        Testing::ExpectLogError expected("start timer exception");
+        bucket.Add(1, TimerType::CharacterMoving, 10);
+        EXPECT_EQ(expected.Count(), 1);
+    }
+    EXPECT_TRUE(bucket.IsExists(1, TimerType::CharacterMoving));
+    Testing::ExpectLogError update("update timer exception");
+    bucket.Set(Timer{TimerType::CharacterMoving, 0, 50, 0, 1});
+    // A server timer of a kind the level has no logic for (the protocol's 12) is kept but acts on nothing.
+    Testing::ExpectLogError start("start timer exception");
+    bucket.Set(Timer{TimerType(12), 0, 50, 0, 2});
+    bucket.Set(Timer{TimerType(12), 0, 60, 0, 2});
+    EXPECT_EQ(update.Count(), 2);
+    EXPECT_EQ(start.Count(), 1);
+}
+
+TEST(Timer, ComparesStatesWithoutStartAndEnd) {
+    const Timer a{TimerType::CustomerOrderWaiting, 1, 2, 0, 5};
+    Timer retimed = a;
+    retimed.startTime = 10;
+    retimed.endTime = 20;
+    Timer paused = a;
+    paused.pauseTime = 3;
+    EXPECT_TRUE(Timer::IsSame(a, retimed));
+    EXPECT_FALSE(Timer::IsSame(a, paused));
+    EXPECT_FALSE(Timer::IsSame(a, std::nullopt));
+    EXPECT_TRUE(Timer::IsSame(std::nullopt, std::nullopt));
+    EXPECT_EQ(a.ToString(), "Timer (type: CustomerOrderWaiting, entityID: 5, startTime: 1, endTime: 2, pauseTime 0)");
+}
+
+}  // namespace
+}  // namespace Zestory::Timers
