@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/assets/term_localization.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Terms = Vexo::Game::LocalizationManager;
+
+struct MemoryStorage : Terms::Storage {
+    std::map<std::string, std::string, std::less<>> values;
+    bool HasKey(std::string_view key) const override { return values.find(key) != values.end(); }
+    std::string Get(std::string_view key, std::string_view fallback) const override {
+        auto it = values.find(key);
+        return it == values.end() ? std::string(fallback) : it->second;
+    }
+    void Add(std::string_view key, std::string_view value) override { values[std::string(key)] = std::string(value); }
+};
+
+struct TermTexts : ::testing::Test {
+    MemoryStorage storage;
+    TermTexts() {
+        Terms::ResetForTests();
+        TermTable::Shared().SetTerms("en", {{"TIME_COMMON_MINUTES", "{2} min"},
+                                            {"TIME_COMMON_MINUTES_SECONDS", "{2} min {3} s"},
+                                            {"TIME_COMMON_DAYS_HOURS", "{0} d {1} h"},
+                                            {"m_common_progress", "{0}/{1}"}});
+        TermTable::Shared().SetTerms("ru", {{"m_common_progress", "{0} из {1}"}});
+    }
+    ~TermTexts() override { Terms::ResetForTests(); }
+};
+
+TEST_F(TermTexts, TheChosenLanguageIsStoredAndComesBack) {
+    Terms::Init("en", storage);
+    EXPECT_EQ(Terms::CurrentLanguageCode(), "en");
+    EXPECT_EQ(storage.values["AppLangugage"], "en");
+    Terms::SetLanguageCode("ru");
+    EXPECT_EQ(Terms::GetProgressString("1", "3"), "1 из 3");
+    EXPECT_EQ(Terms::CurrentCultureInfo().decimalSeparator, ",");
+
+    Terms::ResetForTests();
+    TermTable::Shared().SetTerms("ru", {{"hello", "привет"}});
+    Terms::Init("en", storage);
+    EXPECT_EQ(Terms::CurrentLanguageCode(), "ru") << "the stored choice wins over the default";
+    EXPECT_EQ(Terms::GetText("hello"), "привет");
+    EXPECT_EQ(Terms::DefaultLanguageCode(), "en");
+}
+
+TEST_F(TermTexts, AnUnknownCultureFallsBackToTheDevicesOwn) {
+    Terms::Init("xx", storage);
+    EXPECT_EQ(Terms::CurrentCultureInfo().name, Culture::Device().name);
+}
+
+TEST_F(TermTexts, AMissingTermIsItselfWithOneWarning) {
+    Terms::Init("en", storage);
+    EXPECT_EQ(Terms::GetText(""), "");
+    EXPECT_EQ(Terms::GetText("nope"), "nope");
+    EXPECT_EQ(Terms::GetText("nope"), "nope");
+    int warnings = 0;
+    for (const auto& record : Testing::CapturedLogs())
+        if (record.message == "LocalizationManager haven't text_key: 'nope'") ++warnings;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_FALSE(Terms::IsHaveText("nope"));
+    EXPECT_TRUE(Terms::IsHaveText("m_common_progress"));
+}
+
+TEST_F(TermTexts, TimesPercentagesAndShortNumbers) {
+    Terms::Init("en", storage);
+    using std::chrono::milliseconds;
+    EXPECT_EQ(Terms::GetTimeString(milliseconds(120'000), true), "<smallcaps>2 min</smallcaps>");
+    EXPECT_EQ(Terms::GetTimeString(milliseconds(120'000), false), "<smallcaps>2 min 0 s</smallcaps>");
+    EXPECT_EQ(Terms::GetTimeString(milliseconds(90'000'000), false), "<smallcaps>1 d 1 h</smallcaps>");
+    EXPECT_EQ(Terms::GetTimeString_WithClock(milliseconds(61'000)),
+              "<sprite name=\"wait_time\" tint=1><smallcaps>1 min 1 s</smallcaps>");
+    EXPECT_EQ(Terms::GetSmile("coin", true), "<sprite name=\"coin\" tint=1>");
+    EXPECT_EQ(Terms::GetSmile("coin", false), "<sprite name=\"coin\">");
+
+    struct Percent {
+        float value;
+        const char* text;
+    };
+    for (const Percent& p : {Percent{0.256f, "25.6%"}, Percent{1, "100%"}, Percent{0, "0%"}, Percent{0.5f, "50%"},
+                             Percent{0.12345f, "12.3%"}})
+        EXPECT_EQ(Terms::GetPercentString(p.value), p.text) << p.value;
+
+    struct Short {
+        int value;
+        const char* text;
+    };
+    for (const Short& s :
+         {Short{999, "999"}, Short{1000, "1K"}, Short{1999, "1K"}, Short{2'500'000, "2M"}, Short{-5000, "-5000"}})
+        EXPECT_EQ(Terms::GetNumericText(s.value), s.text) << s.value;
+}
+
+}  // namespace
+}  // namespace Zestory
