@@ -210,6 +210,24 @@ TEST_F(SceneLife, ComponentLookUpsSeeInactiveObjectsOnlyWhenAsked) {
     EXPECT_EQ(deep.GetComponent<Recorder>()->TypeName(), "Recorder");
 }
 
+TEST_F(SceneLife, AComponentCanBeRemovedAtRunTime) {
+    SceneObject& o = scene.CreateObject("o");
+    auto& r = o.AddComponent<Recorder>();
+    EXPECT_EQ(r.FullTypeName(), "Zestory::(anonymous namespace)::Recorder");
+    Frames(1);
+    Take();
+    r.Destroy();
+    EXPECT_EQ(Take(), (Hooks{"r.Disabled", "r.Destroyed"}));
+    EXPECT_EQ(o.GetComponent<Recorder>(), nullptr) << "gone from look-ups at once";
+    EXPECT_EQ(o.ComponentCount(), 2u);
+    Frames(1);
+    EXPECT_EQ(o.ComponentCount(), 1u) << "freed at the frame's end";
+    EXPECT_TRUE(Take().empty());
+    Testing::ExpectLogError expected("a transform goes only with its object");
+    o.GetTransform().Destroy();
+    EXPECT_EQ(o.ComponentCount(), 1u);
+}
+
 TEST_F(SceneLife, OperationsAreCalledByName) {
     struct Counter : Component {
         int hits = 0;

@@ -1,6 +1,9 @@
 #include "engine/scene/component.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "base/log.h"
@@ -77,6 +80,14 @@ void Component::Destroy() {
 std::string_view Component::TypeName() const {
     std::string_view name = ComponentRegistry::NameOf(typeid(*this));
     return name.empty() ? std::string_view(typeid(*this).name()) : name;
+}
+
+std::string Component::FullTypeName() const {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : typeid(*this).name();
+    std::free(demangled);
+    return name;
 }
 
 void Component::Describe(Fields&) {}

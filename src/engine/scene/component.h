@@ -64,6 +64,8 @@ public:
 
     // The registered class name ("LeaveMatchPopup"), or the C++ name for unregistered types.
     std::string_view TypeName() const;
+    // The C++ name with its namespaces: "Zestory::LeaveMatchPopup".
+    std::string FullTypeName() const;
 
     // Declares template fields and bindable operations. Call the base class's first.
     virtual void Describe(Fields& fields);
