@@ -2,7 +2,10 @@
 
 #include <map>
 
+#include "engine/assets/localized_text.h"
 #include "engine/assets/term_localization.h"
+#include "engine/scene/fields.h"
+#include "engine_fixture.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -93,6 +96,51 @@ TEST_F(TermTexts, TimesPercentagesAndShortNumbers) {
     for (const Short& s :
          {Short{999, "999"}, Short{1000, "1K"}, Short{1999, "1K"}, Short{2'500'000, "2M"}, Short{-5000, "-5000"}})
         EXPECT_EQ(Terms::GetNumericText(s.value), s.text) << s.value;
+}
+
+}  // namespace
+}  // namespace Zestory
+
+namespace Zestory {
+namespace {
+
+struct PlainLabel : Component, ITextLabel {
+    std::string text;
+    void SetText(std::string_view value) override { text = value; }
+};
+ZESTORY_COMPONENT(PlainLabel);
+
+struct LocalizedLabels : Testing::SceneFixture {
+    LocalizedLabels() {
+        Vexo::Game::LocalizationManager::ResetForTests();
+        TermTable::Shared().SetTerms("en", {{"play", "Play!"}});
+        TermTable::Shared().SetCurrentLanguage("en");
+    }
+    ~LocalizedLabels() override { Vexo::Game::LocalizationManager::ResetForTests(); }
+};
+
+TEST_F(LocalizedLabels, ALabelTakesItsTermsTranslationWhenCreated) {
+    files.Write("Button.yaml",
+                "Text: {PlainLabel: {}, UI_LocalizedTextBase: {textId: play}}\n"
+                "Other: {PlainLabel: {}}\nUI_LocalizedTextBase: {textId: play, textComp: Other}\n");
+    SceneObject* button = scene.Instantiate("Button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Find("Text")->GetComponent<PlainLabel>()->text, "Play!");
+    EXPECT_EQ(button->Find("Other")->GetComponent<PlainLabel>()->text, "Play!");
+}
+
+struct BinaryFiles : Testing::SceneFixture {};
+
+TEST_F(BinaryFiles, AreParsedOnlyWhenThere) {
+    files.Write("Data/Blob.bytes", std::string("\x01\x02\x03", 3));
+    int parses = 0;
+    auto count = [&parses](std::span<const std::uint8_t> bytes) {
+        ++parses;
+        return bytes.size();
+    };
+    EXPECT_EQ(ReadBinaryObject(resources, "Data/Blob", count), std::optional<std::size_t>(3));
+    EXPECT_EQ(ReadBinaryObject(resources, "Data/None", count), std::nullopt);
+    EXPECT_EQ(parses, 1);
 }
 
 }  // namespace

@@ -316,4 +316,10 @@ void Resources::LoadAsyncAs(std::type_index type, bool dataAsset, std::string_vi
     }));
 }
 
+std::optional<std::vector<std::uint8_t>> ReadBinaryFile(Resources& resources, std::string_view path) {
+    auto binary = resources.Load<BinaryAsset>(path);
+    if (!binary) return std::nullopt;
+    return binary->bytes;
+}
+
 }  // namespace Zestory

@@ -191,4 +191,17 @@ private:
     Trackable life;
 };
 
+// The bytes of the .bytes file at `path`, or none.
+std::optional<std::vector<std::uint8_t>> ReadBinaryFile(Resources& resources, std::string_view path);
+
+// Those bytes read by `parse` (bytes -> message); none, without calling `parse`, when there is no
+// such file.
+template <class Parse>
+auto ReadBinaryObject(Resources& resources, std::string_view path, Parse parse)
+    -> std::optional<decltype(parse(std::span<const std::uint8_t>()))> {
+    auto bytes = ReadBinaryFile(resources, path);
+    if (!bytes) return std::nullopt;
+    return parse(std::span<const std::uint8_t>(*bytes));
+}
+
 }  // namespace Zestory
