@@ -14,7 +14,7 @@
 // Nothing in 1 to 7 depends on drawing, so the game runs the same with or without a window.
 //
 // One scene is the active one, for the class-wide look-ups of scene singletons: the first made,
-// or the one given to `MakeActive`.
+// or the one given to `MakeActive`. The loop and the resources must outlive the scene.
 
 #include <memory>
 #include <string>
