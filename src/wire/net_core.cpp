@@ -1,9 +1,14 @@
 #include "wire/net_core.h"
 
+#include "base/log_manager.h"
+
 namespace Zestory::NetProto {
 namespace {
 
-const Logger log("NetProto");
+const Logger& Log() {
+    static const Logger logger = LogManager::GetLogger("NetProto");
+    return logger;
+}
 
 template <class Record>
 Dispatcher::Handler Reads() {
@@ -21,7 +26,7 @@ void Dispatcher::Register(const NetHandle& handle) {
 
 bool Dispatcher::RegisterHandler(ENetMsgId id, Handler handler) {
     if (groups.contains(id)) {
-        log.Error(MsgIdText(id) + " is already registered");
+        Log().Error(MsgIdText(id) + " is already registered");
         return false;
     }
     groups.emplace(id, Group{std::move(handler), nullptr});
@@ -31,7 +36,7 @@ bool Dispatcher::RegisterHandler(ENetMsgId id, Handler handler) {
 bool Dispatcher::RegisterAction(ENetMsgId id, Action action) {
     auto found = groups.find(id);
     if (found == groups.end()) {
-        log.Error("register handler of " + MsgIdText(id) + " first");
+        Log().Error("register handler of " + MsgIdText(id) + " first");
         return false;
     }
     found->second.action = std::move(action);
@@ -41,7 +46,7 @@ bool Dispatcher::RegisterAction(ENetMsgId id, Action action) {
 bool Dispatcher::InvokeHandler(ENetMsgId id, std::span<const std::uint8_t> body) {
     auto found = groups.find(id);
     if (found == groups.end()) {
-        log.Error(MsgIdText(id) + " is not registered");
+        Log().Error(MsgIdText(id) + " is not registered");
         return false;
     }
     std::any value = found->second.handler(body);
@@ -137,7 +142,7 @@ void NetCore::Send(ENetMsgId id, const NetBase* message) {
     ++seqId;
     const std::vector<std::uint8_t> body = message ? PackToBytes(*message) : std::vector<std::uint8_t>();
     if (body.size() > MaxClientBody) {
-        log.Error(std::to_string(body.size()) + " > UInt16.MaxValue-6");
+        Log().Error(std::to_string(body.size()) + " > UInt16.MaxValue-6");
         return;
     }
     if (beforeSend) beforeSend(id, seqId, body);
@@ -145,7 +150,7 @@ void NetCore::Send(ENetMsgId id, const NetBase* message) {
     try {
         socket->Send(ByteBuf(std::make_shared<ByteBuf::Bytes>(std::move(frame))));
     } catch (const std::exception& error) {
-        log.Error(error.what());
+        Log().Error(error.what());
     }
 }
 
@@ -176,7 +181,7 @@ void NetCore::CloseSocket() {
         try {
             socket->Close();
         } catch (const std::exception& error) {
-            log.Error(error.what());
+            Log().Error(error.what());
         }
         socket->OnTimeoutEvent.RemoveAll(*this);
         socket->OnUpdateRequestEvent.RemoveAll(*this);

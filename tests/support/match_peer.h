@@ -61,6 +61,10 @@ public:
     void Update(std::uint32_t now) {
         if (kcp) kcp->Update(now);
     }
+    // Sends what is queued now, without waiting for KCP's interval.
+    void Flush() {
+        if (kcp) kcp->Flush();
+    }
 
     // Sends one frame to the client, ciphered once keys are agreed.
     void Send(NetProto::ENetMsgId id, std::span<const std::uint8_t> body) {
@@ -73,6 +77,13 @@ public:
         NetProto::game_message message;
         message.payload.assign(payload.begin(), payload.end());
         Send(NetProto::ENetMsgId::game_message_ack, NetProto::PackToBytes(message));
+    }
+
+    // Forgets the session, for a client that comes back on a new conversation.
+    void Restart() {
+        kcp.reset();
+        fromClient.reset();
+        toClient.reset();
     }
 
     bool Keyed() const { return toClient != nullptr; }
