@@ -57,7 +57,7 @@ void LoadBalanceFolder(const std::filesystem::path& folder, ProtobuffConfigConta
     for (uint32_t kind : container.ConfigDataTypes()) expected.insert(ConfigDataTypeName(kind) + BalanceFileExtension);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file() || entry.path().extension() != BalanceFileExtension) continue;
         const std::string name = entry.path().filename().string();
         if (!expected.contains(name)) throw BalanceError(entry.path(), 0, "names no configuration kind");
     }

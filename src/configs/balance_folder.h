@@ -22,7 +22,7 @@ public:
 inline constexpr const char* BalanceFileExtension = ".txtpb";
 
 // Fills the container with every kind of the folder. Each registered kind needs its file (an
-// empty file is an all-default message), and every file must name a registered kind.
+// empty file is an all-default message), and every balance file must name a registered kind.
 void LoadBalanceFolder(const std::filesystem::path& folder, ProtobuffConfigContainer& container);
 
 }  // namespace Zestory::Configs
