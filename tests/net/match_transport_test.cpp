@@ -26,9 +26,23 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
 
 int OpenFileCount() { return int(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})); }
 
+// The stepped clock, whose date the device's owner can also change.
+class SettableClock final : public Clock {
+public:
+    void AdvanceMillis(std::int64_t ms) { steps.AdvanceMillis(ms); }
+    void ChangeDate(std::int64_t ms) { dateChange += ms; }
+    std::int64_t MonotonicNanos() const override { return steps.MonotonicNanos(); }
+    std::int64_t WallMillis() const override { return steps.WallMillis() + dateChange; }
+    int LocalOffsetMinutes() const override { return 0; }
+
+private:
+    SteppedClock steps;
+    std::int64_t dateChange = 0;
+};
+
 // A pumped link and a loopback peer, run together on one stepped clock.
 struct LinkRig {
-    SteppedClock clock;
+    SettableClock clock;
     Testing::LoopbackPeer server;
     GoNet2Transport link;
     Trackable owner;
@@ -205,6 +219,24 @@ TEST(MatchTransport, RecoversALostHeartbeatOnItsOwnTimer) {
     EXPECT_GE(rig.Beats() - before, 4);
     EXPECT_LT(rig.link.HeartbeatRTT(), 500);
     EXPECT_TRUE(rig.closes.empty());
+}
+
+TEST(MatchTransport, KeepsItsTimersWhenTheDeviceDateChanges) {
+    LinkRig rig;
+    rig.server.peer.serverTime = [] { return std::int64_t(1'700'000'000'000); };
+    rig.Connect();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.link.IsConnected(); }));
+    for (std::int64_t change : {-3'600'000, +7'200'000}) {
+        rig.clock.ChangeDate(change);
+        const int before = rig.Beats();
+        rig.Run(6000);
+        EXPECT_NEAR(rig.Beats() - before, 12, 1) << change;
+        EXPECT_LT(rig.link.HeartbeatRTT(), 100) << change;
+    }
+    EXPECT_TRUE(rig.closes.empty());
+    // The offset follows the date: the server's clock did not move.
+    EXPECT_NEAR(double(rig.samples.back().serverTimeOffset + rig.samples.back().latency),
+                double(1'700'000'000'000 - rig.clock.WallMillis()), 100);
 }
 
 TEST(MatchTransport, ClosesOnceAndFreesTheSocketWhateverTheStage) {

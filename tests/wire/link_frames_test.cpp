@@ -1,6 +1,7 @@
 // The match link's key exchange, ciphers and frames, byte for byte as both ends must see them.
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "support/log_guard.h"
 #include "wire/frame.h"
 #include "wire/link_messages.h"
@@ -60,6 +61,29 @@ TEST(LinkFrames, KeyExchangeGivesTheKnownKeysAndFrames) {
     EXPECT_EQ(read.id, ENetMsgId::heart_beat_ack);
     ByteArray reader(read.body);
     EXPECT_EQ(auto_id::UnPack(reader).server_time, 1700000000000);
+}
+
+TEST(LinkFrames, ReadRandomMessagesAsAFrameOrRefuseThem) {
+    Random chance(11);
+    Rc4 decipher(std::string("k7123"));
+    int frames = 0, refused = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<std::uint8_t> message(std::size_t(chance.Range(0, 40)));
+        for (auto& byte : message) byte = std::uint8_t(chance.Next());
+        if (message.size() >= 2 && chance.Chance(0.5)) {
+            message[0] = 0;
+            message[1] = std::uint8_t(chance.Range(0, int(message.size())));
+        }
+        try {
+            const Frame frame = DecodeServerFrame(message, chance.Chance(0.5) ? &decipher : nullptr);
+            EXPECT_EQ(frame.body.size() + 2, std::size_t(message[0] << 8 | message[1]));
+            ++frames;
+        } catch (const FrameError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(frames, 1000);
+    EXPECT_GT(refused, 1000);
 }
 
 }  // namespace

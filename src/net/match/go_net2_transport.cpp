@@ -55,7 +55,9 @@ std::string RttSample::ToString() const {
 }
 
 // One heartbeat at a time: the next goes out only once the last is answered and its delay has
-// passed. Times are UTC Unix milliseconds, as the server's clock is.
+// passed. The schedule and the round trip run on the monotonic clock, so that a change of the
+// device's date neither stops nor bunches them; the offset to the server's clock is taken
+// against the UTC time of the request.
 class GoNet2Transport::Heartbeater : public Trackable {
 public:
     Heartbeater(NetProto::NetCore& core, int instanceId, Random& random)
@@ -65,10 +67,11 @@ public:
     Event<> HeartbeatRequestEvent;  // nothing raises it
     int HeartbeatDelayMs = hearbeatDelayMs;
 
-    void Update(std::int64_t now) {
+    void Update(std::int64_t now, std::int64_t wallNow) {
         if (outstanding || now < nextHeartbeatTime) return;
         nextHeartbeatTime = now + HeartbeatDelayMs;
         requestTime = now;
+        requestWallTime = wallNow;
         requestId = random.Range(0, std::numeric_limits<std::int32_t>::max());
         outstanding = true;
         core.Handle.HeartBeatReq(requestId);
@@ -88,9 +91,9 @@ public:
         responseTime = now;
         lastRoundTrip = now - requestTime;
         RttSample sample;
-        sample.rtt = (now - answer.server_time) + (answer.server_time - requestTime);
+        sample.rtt = lastRoundTrip;
         sample.latency = sample.rtt / 2;
-        sample.serverTimeOffset = (answer.server_time - requestTime) - sample.latency;
+        sample.serverTimeOffset = (answer.server_time - requestWallTime) - sample.latency;
         GotResponseEvent.Raise(sample);
     }
 
@@ -112,7 +115,8 @@ private:
     std::int64_t nextHeartbeatTime = 0;
     std::int32_t requestId = 0;
     bool outstanding = false;
-    std::int64_t requestTime = 0, responseTime = 0, lastRoundTrip = 0;
+    std::int64_t requestTime = 0, responseTime = 0, lastRoundTrip = 0;  // monotonic
+    std::int64_t requestWallTime = 0;
 };
 
 GoNet2Transport::GoNet2Transport(const Clock& clockIn, MatchLinkSettings settingsIn, Random randomIn)
@@ -140,7 +144,7 @@ const DNSResolver* GoNet2Transport::GetDNSResolver() const {
 
 std::int64_t GoNet2Transport::HeartbeatRTT() const {
     std::lock_guard lock(mutex);
-    return heartbeater ? heartbeater->RTT(clock.WallMillis()) : NoRoundTrip;
+    return heartbeater ? heartbeater->RTT(clock.MonotonicMillis()) : NoRoundTrip;
 }
 
 void GoNet2Transport::Connect(std::string tokenText, ConnectCallback callback, std::chrono::milliseconds delay) {
@@ -246,7 +250,7 @@ void GoNet2Transport::StartConnection() {
         core->OnUpdateRequestEvent.Add(*this, [this] { wakeup.Wake(); });
         heartbeater = std::make_unique<Heartbeater>(*core, instanceId, random);
         core->RegisterAction(ENetMsgId::heart_beat_ack, [this](const std::any& answer) {
-            heartbeater->OnAnswer(std::any_cast<const NetProto::auto_id&>(answer), clock.WallMillis());
+            heartbeater->OnAnswer(std::any_cast<const NetProto::auto_id&>(answer), clock.MonotonicMillis());
         });
         heartbeater->GotResponseEvent.Add(*this, &GoNet2Transport::OnSample);
         stage = Stage::Running;
@@ -338,7 +342,7 @@ void GoNet2Transport::Tick() {
 void GoNet2Transport::Ping() {
     if (!pingPermission) return;
     try {
-        heartbeater->Update(clock.WallMillis());
+        heartbeater->Update(clock.MonotonicMillis(), clock.WallMillis());
     } catch (const std::exception& error) {
         log.WithField("instanceId", std::int64_t(instanceId))
             .WithField("exception", std::string(error.what()))
@@ -388,7 +392,7 @@ std::int64_t GoNet2Transport::MillisUntilWorkLocked() const {
         case Stage::Running: break;
     }
     std::int64_t wait = core->MillisUntilUpdate(now);
-    if (pingPermission) wait = std::min(wait, heartbeater->MillisUntilDue(clock.WallMillis()));
+    if (pingPermission) wait = std::min(wait, heartbeater->MillisUntilDue(now));
     if (!loggedIn) wait = std::min(wait, std::max<std::int64_t>(loginDeadline - now, 0));
     return wait;
 }
