@@ -73,8 +73,7 @@ void ArenaService::Connect(std::string value, ConnectCallback callback) {
     {
         std::lock_guard lock(mutex);
         token = std::move(value);
-        // PENDING(net/transport): clear the flag that lets `Update` raise AddressResolvedEvent
-        // once per Connect, when the link's DNSResolver has completed.
+        // PENDING(net/transport): clear the once-per-Connect flag of AddressResolvedEvent here.
         ConnectLocked(std::move(callback), std::chrono::milliseconds(0), replaced);
     }
     CloseAll(replaced);
@@ -196,8 +195,7 @@ void ArenaService::Update() {
             connected = link && link->IsConnected();
             callConnectionCallback = false;
         }
-        // PENDING(net/transport): once per Connect, when the link's DNSResolver has completed,
-        // raise AddressResolvedEvent with it.
+        // PENDING(net/transport): raise AddressResolvedEvent once per Connect when the link's DNSResolver completes.
     }
     finished.clear();
     if (call) callback(connected);

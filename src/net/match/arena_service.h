@@ -76,8 +76,8 @@ struct NetworkEvent {
     std::string Reason;
 };
 
-// PENDING(net): derive from ServiceAbstract (service group 4); the facade calls `Update` each
-// frame, routes `ETArenaPresence` pushes to `Notify` and disposes the service.
+// The facade calls `Update` each frame, routes `ETArenaPresence` pushes to `Notify` and disposes it.
+// PENDING(net): derive from ServiceAbstract (service group 4) and be made and driven by the facade.
 class ArenaService final : public IArenaService, public Trackable {
 public:
     using LinkFactory = std::function<std::unique_ptr<IReliableUDP>()>;

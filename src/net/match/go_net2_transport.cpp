@@ -266,8 +266,7 @@ void GoNet2Transport::StartConnection() {
 }
 
 std::unique_ptr<DatagramChannel> GoNet2Transport::OpenChannel(const std::string& address, std::uint16_t port) {
-    // PENDING(net/transport): look the address up with DNSResolver first, and connect to its IPv6
-    // address when it has one, else to its IPv4 one.
+    // PENDING(net/transport): resolve with DNSResolver first; connect to its IPv6 address, else its IPv4 one.
     std::unique_ptr<UdpSocket> socket;
     try {
         socket = UdpSocket::Connect(address, port);
