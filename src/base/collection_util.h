@@ -68,7 +68,7 @@ inline std::int32_t GetMedian(std::span<const std::int32_t> sorted) {
     return sum / 2;
 }
 
-// PENDING(engine): ChildrenArray::Setup(base element, list, count, root) keeps a list of UI children in step with a
-// count.
+// ChildrenArray::Setup, which keeps UI children in step with a count, is in
+// engine/scene/scene_helpers.h.
 
 }  // namespace Zestory::CollectionUtil

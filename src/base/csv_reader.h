@@ -21,7 +21,7 @@ using Value = std::variant<std::int32_t, float, std::string>;
 using Record = OrderedMap<std::string, Value>;
 
 std::vector<Record> ReadText(std::string_view text);
-// PENDING(engine): Read(resource path) reads the text resource through the resource loader, then ReadText.
+// Read(resources, path), over a text resource, is in engine/scene/scene_helpers.h.
 
 // The cells of one line, split at every comma outside double quotes.
 std::vector<std::string_view> SplitLine(std::string_view line);

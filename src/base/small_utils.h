@@ -96,9 +96,9 @@ void RemoveAll(std::list<M>& list, Predicate&& predicate) {
     list.remove_if(predicate);
 }
 
-// PENDING(schema): Gold(Price) and Gems(Price), the Count of the first "gold" or "gems" token.
-// PENDING(level): ToCoord of both position messages, gridSize and the cell sizes.
-// PENDING(engine): FindRecursively and TransformUtil::FindChild, which search the scene tree.
+// Gold(Price) and Gems(Price) are in schema/price_amounts.h; the grid's sizes and the position
+// conversions (Coord::From) in level/grid/.
+// FindRecursively and TransformUtil::FindChild search the scene: engine/scene/scene_helpers.h.
 
 }  // namespace Extensions
 }  // namespace Zestory
