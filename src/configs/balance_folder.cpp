@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "configs/cache_file.h"
+#include "base/files.h"
 
 namespace Zestory::Configs {
 namespace {
@@ -34,7 +34,7 @@ std::string Place(const std::filesystem::path& file, int line, const std::string
 }
 
 std::shared_ptr<ConfigMessage> ParseBalanceFile(const std::filesystem::path& file, const ConfigMessage& prototype) {
-    const auto text = ReadWholeFile(file);
+    const auto text = IOUtils::ReadTextFile(file);
     if (!text) throw BalanceError(file, 0, "missing balance file");
     std::shared_ptr<ConfigMessage> message(prototype.New());
     FirstError error;

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/files.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "configs/booster_configs.h"
 #include "configs/bot_configs.h"
-#include "configs/cache_file.h"
 #include "configs/economy_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/kitchen_content_configs.h"
@@ -110,13 +110,13 @@ void ProtobuffConfigContainer::LoadConfig(uint32_t configId, const std::filesyst
     if (found == allConfigs.end()) return;
     IConfigEntity& entity = *found->second;
     MakeFindable(entity);
-    const auto bytes = ReadWholeFile(path / ConfigDataTypeName(configId));
+    const auto bytes = IOUtils::ReadBinaryFile(path / ConfigDataTypeName(configId));
     if (!bytes || bytes->empty()) {
         log.WithField("configId", ConfigDataTypeName(configId)).Warn("config is empty");
         return;
     }
     std::shared_ptr<ConfigMessage> message(entity.MessageParser().New());
-    if (!message->ParseFromString(*bytes)) {
+    if (!message->ParseFromArray(bytes->data(), static_cast<int>(bytes->size()))) {
         throw ConfigParseError("the cache file of " + ConfigDataTypeName(configId) + " is not its message");
     }
     entity.UpdateConfig(std::move(message));
@@ -149,17 +149,21 @@ void ProtobuffConfigContainer::SaveConfig(uint32_t configId, const std::filesyst
     const IConfigEntity* entity = Entity(configId);
     if (!entity) return;
     const auto message = entity->Message();
-    ReplaceWholeFile(path, ConfigDataTypeName(configId), message ? message->SerializeAsString() : std::string());
+    const std::string bytes = message ? message->SerializeAsString() : std::string();
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) throw FileError("cannot make folder " + path.string() + ": " + error.message());
+    ReplaceFile(path / ConfigDataTypeName(configId), std::as_bytes(std::span(bytes)));
 }
 
 void ProtobuffConfigContainer::WriteSavedConfigJson(uint32_t configId, std::string_view text,
                                                     const std::filesystem::path& path) const {
-    ReplaceWholeFile(path, ConfigDataTypeName(configId) + std::string(JsonExtension), text);
+    IOUtils::WriteTextFile(path, ConfigDataTypeName(configId) + std::string(JsonExtension), text);
 }
 
 std::optional<std::string> ProtobuffConfigContainer::ReadSavedConfigJson(uint32_t configId,
                                                                          const std::filesystem::path& path) const {
-    return ReadWholeFile(path / (ConfigDataTypeName(configId) + std::string(JsonExtension)));
+    return IOUtils::ReadTextFile(path / (ConfigDataTypeName(configId) + std::string(JsonExtension)));
 }
 
 const IConfigEntity* ProtobuffConfigContainer::Find(const std::type_info& type) const {

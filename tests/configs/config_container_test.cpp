@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "base/files.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "config_text.h"
-#include "configs/cache_file.h"
 #include "configs/config_container.h"
 #include "configs/economy_configs.h"
 #include "configs/kitchen_configs.h"
@@ -133,7 +133,8 @@ TEST(ConfigCache, SavingReplacesTheWholeFileAndMakesTheFolder) {
     container.SaveConfig(KitchensKind, balance);
 
     SvConfigGame::Kitchens saved;
-    ASSERT_TRUE(saved.ParseFromString(ReadWholeFile(balance / "Kitchens").value()));
+    const auto bytes = IOUtils::ReadBinaryFile(balance / "Kitchens").value();
+    ASSERT_TRUE(saved.ParseFromArray(bytes.data(), int(bytes.size())));
     EXPECT_EQ(saved.kitchens(0).id(), 3u);
     EXPECT_EQ(saved.kitchens(0).name(), "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(balance), {}), 1);
