@@ -1,5 +1,7 @@
 #include "configs/booster_configs.h"
 
+#include "schema/reward_amounts.h"
+
 namespace Zestory::Configs {
 namespace {
 
@@ -40,6 +42,105 @@ std::string BoostersConfigEntity::GetPassiveBoosterDescriptionParam(uint32_t boo
         return std::to_string(grade->coinsbonus().percent());
     }
     return {};
+}
+
+AvatarsConfigEntity::AvatarsConfigEntity() : AbstractConfig("AvatarsConfigEntity") {}
+
+std::string AvatarsConfigEntity::GetAvatarView(uint32_t avatarId) const {
+    for (const auto& avatar : Msg().avatars()) {
+        if (avatar.id() == avatarId) return avatar.view();
+    }
+    for (const auto& avatar : Msg().fakesocialavatars()) {
+        if (avatar.id() == avatarId) return avatar.view();
+    }
+    return {};
+}
+
+EmojiConfigEntity::EmojiConfigEntity() : AbstractConfig("EmojiConfigEntity") {}
+
+ConfigPtr<SvConfigGame::EmojiCfg> EmojiConfigEntity::GetEmojiCfg(uint32_t emojiId) const {
+    for (const auto& emoji : Msg().emoji()) {
+        if (emoji.id() == emojiId) return Share(emoji);
+    }
+    return nullptr;
+}
+
+uint32_t EmojiConfigEntity::GetChangeRate(uint32_t emojiId) const {
+    const auto emoji = GetEmojiCfg(emojiId);
+    return emoji ? GemsAmount(emoji->cardexchangerate()) : 1;
+}
+
+SkinsConfigEntity::SkinsConfigEntity() : AbstractConfig("SkinsConfigEntity") {}
+
+void SkinsConfigEntity::UpdateConfig(std::shared_ptr<ConfigMessage> configMessage) {
+    AbstractConfig::UpdateConfig(std::move(configMessage));
+    allSkinCfgs.clear();
+    for (const auto& tier : Msg().tiers()) {
+        for (const auto& skin : tier.skins()) {
+            if (!skin.hidden()) allSkinCfgs.push_back(&skin);
+        }
+    }
+}
+
+SkinsConfigEntity::Found SkinsConfigEntity::Find(SvConfigCommon::SkinID skinId) const {
+    for (const auto& tier : Msg().tiers()) {
+        for (const auto& skin : tier.skins()) {
+            if (skin.skinid() == skinId) return {&tier, &skin};
+        }
+    }
+    return {};
+}
+
+ConfigPtr<SvConfigGame::SkinCfg> SkinsConfigEntity::GetSkinCfg(SvConfigCommon::SkinID skinId) const {
+    for (const auto* skin : allSkinCfgs) {
+        if (skin->skinid() == skinId) return Share(*skin);
+    }
+    log.WithField("skinId", int64_t{skinId}).Error("config for skinId was not found");
+    return nullptr;
+}
+
+std::optional<uint32_t> SkinsConfigEntity::GetAvatarId(SvConfigCommon::SkinID skinId) const {
+    const auto found = Find(skinId);
+    return found.skin ? std::optional(found.skin->avatarid()) : std::nullopt;
+}
+
+std::string SkinsConfigEntity::GetSkinLocKey(SvConfigCommon::SkinID skinId) const {
+    const auto found = Find(skinId);
+    return found.skin ? found.skin->lockey() : std::string();
+}
+
+SvConfigCommon::RarityTypeID SkinsConfigEntity::GetRarityTypeId(SvConfigCommon::SkinID skinId) const {
+    const auto found = Find(skinId);
+    return found.tier ? found.tier->raritytypeid() : SvConfigCommon::NoRarity;
+}
+
+ConfigPtr<SvConfigGame::Price> SkinsConfigEntity::GetChangeRate(SvConfigCommon::SkinID skinId) const {
+    const auto found = Find(skinId);
+    return found.tier ? Share(found.tier->cardexchangerate()) : nullptr;
+}
+
+std::optional<SvConfigCommon::SkinID> SkinsConfigEntity::GetSkinId(uint32_t avatarId) const {
+    for (const auto& tier : Msg().tiers()) {
+        for (const auto& skin : tier.skins()) {
+            if (skin.avatarid() == avatarId) return skin.skinid();
+        }
+    }
+    return std::nullopt;
+}
+
+SvConfigCommon::RarityTypeID SkinsConfigEntity::GetRarityTypeIdForAvatar(uint32_t avatarId) const {
+    const auto skin = GetSkinId(avatarId);
+    return skin ? GetRarityTypeId(*skin) : SvConfigCommon::NoRarity;
+}
+
+uint32_t SkinsConfigEntity::GetMaxSkinCount(SvConfigCommon::SkinID skinId) const {
+    const auto found = Find(skinId);
+    return found.skin ? found.skin->cards() : 0;
+}
+
+uint32_t SkinsConfigEntity::GetTier(SvConfigCommon::SkinID skinId) const {
+    const auto found = Find(skinId);
+    return found.tier ? found.tier->id() : 0;
 }
 
 }  // namespace Zestory::Configs

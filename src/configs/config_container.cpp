@@ -10,6 +10,7 @@
 #include "configs/booster_configs.h"
 #include "configs/bot_configs.h"
 #include "configs/economy_configs.h"
+#include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/kitchen_content_configs.h"
 #include "configs/progression_configs.h"
@@ -32,6 +33,7 @@ std::unique_ptr<IConfigEntity> Make() {
 // The kinds the client knows, in registration order: the cache is read in this order and the CRC
 // map lists them first in it.
 const Registration registrations[] = {
+    {SvConfigCommon::ConfigDataTypeGameSettings, Make<GameSettingConfigEntity>},
     {SvConfigCommon::ConfigDataTypeExchangeRates, Make<ExchangeRatesConfigEntity>},
     {SvConfigCommon::ConfigDataTypeCustomers, Make<CustomerConfigEntity>},
     {SvConfigCommon::ConfigDataTypeDevices, Make<DeviceConfigEntity>},
@@ -39,9 +41,12 @@ const Registration registrations[] = {
     {SvConfigCommon::ConfigDataTypeShop, Make<ShopConfigEntity>},
     {SvConfigCommon::ConfigDataTypeKitchens, Make<KitchenConfigEntity>},
     {SvConfigCommon::ConfigDataTypeKitchenForms, Make<KitchenFormsConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeQuestTypes, Make<QuestConfigEntity>},
     {SvConfigCommon::ConfigDataTypeChestTypes, Make<ChestConfigEntity>},
     {SvConfigCommon::ConfigDataTypeInitialParams, Make<InitialConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeQuestSlotTypes, Make<QuestSlotTypeConfigEntity>},
     {SvConfigCommon::ConfigDataTypeRecipes, Make<RecipeConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeAchievementTypes, Make<AchievementTypeConfigEntity>},
     {SvConfigCommon::ConfigDataTypeBotLevels, Make<BotLevelsConfigEntity>},
     {SvConfigCommon::ConfigDataTypeBotGrades, Make<BotGradesConfigEntity>},
     {SvConfigCommon::ConfigDataTypeMixGraphs, Make<MixGraphsConfigEntity>},
@@ -51,10 +56,18 @@ const Registration registrations[] = {
     {SvConfigCommon::ConfigDataTypeLevels, Make<LevelsConfigEntity>},
     {SvConfigCommon::ConfigDataTypeBotAreas, Make<BotAreasConfigEntity>},
     {SvConfigCommon::ConfigDataTypeSimpleTokenTypes, Make<SimpleTokenTypesConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeSkins, Make<SkinsConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeAvatars, Make<AvatarsConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeEmoji, Make<EmojiConfigEntity>},
     {SvConfigCommon::ConfigDataTypeChestVariations, Make<ChestVariationsConfigEntity>},
     {SvConfigCommon::ConfigDataTypeArenasSettings, Make<ArenaSettingsConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeGlobal, Make<GlobalConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeSeasons, Make<SeasonsConfigEntity>},
     {SvConfigCommon::ConfigDataTypeBotRestrictions, Make<BotRestrictionsConfigEntity>},
     {SvConfigCommon::ConfigDataTypeBoosters, Make<BoostersConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeExpRoad, Make<ExpRoadConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeEvents, Make<EventsConfigEntity>},
+    {SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, Make<EventsActivitiesScheduleConfigEntity>},
     {SvConfigCommon::ConfigDataTypeTutorial, Make<TutorialConfigEntity>},
     {SvConfigCommon::ConfigDataTypeRatingBoards, Make<RatingBoardsConfigEntity>},
     {SvConfigCommon::ConfigDataTypeKitchensGradesRestrictions, Make<KitchenGradesRestrictionsConfigEntity>},

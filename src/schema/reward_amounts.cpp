@@ -12,13 +12,22 @@ uint32_t FirstBoosterCount(const Entries& entries, uint32_t boosterId) {
     return 0;
 }
 
-}  // namespace
-
-uint32_t GetTokensCount(const SvConfigGame::Reward& reward, std::string_view tokenTypeId) {
-    for (const SvConfigGame::Token& token : reward.tokens()) {
+template <typename Tokens>
+uint32_t FirstTokenCount(const Tokens& tokens, std::string_view tokenTypeId) {
+    for (const SvConfigGame::Token& token : tokens) {
         if (token.tokentypeid() == tokenTypeId) return token.count();
     }
     return 0;
+}
+
+}  // namespace
+
+uint32_t GetTokensCount(const SvConfigGame::Reward& reward, std::string_view tokenTypeId) {
+    return FirstTokenCount(reward.tokens(), tokenTypeId);
+}
+
+uint32_t GetTokensCount(const SvConfigGame::Price& price, std::string_view tokenTypeId) {
+    return FirstTokenCount(price.tokens(), tokenTypeId);
 }
 
 uint32_t GetPassiveBoostersCount(const SvConfigGame::Reward& reward, uint32_t boosterId) {

@@ -7,12 +7,14 @@
 #include <set>
 
 #include "balance_rules.h"
+#include "base/clock.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "config_text.h"
 #include "configs/balance_folder.h"
 #include "configs/booster_configs.h"
 #include "configs/bot_configs.h"
 #include "configs/economy_configs.h"
+#include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/kitchen_content_configs.h"
 #include "configs/progression_configs.h"
@@ -515,6 +517,130 @@ TEST(StarterBalance, HoldsTheIdsTheGameReliesOn) {
     EXPECT_GT(arena.characters().inputqueuesizelimit(), 10u);
     EXPECT_LT(arena.characters().inputqueuesizelimit(), 101u);
     EXPECT_NE(balance.GetConfig<SimpleTokenTypesConfigEntity>()->GetSimpleTokenType("name_chosen"), nullptr);
+}
+
+TEST(StarterBalance, EventsRunTodayAndProgressionAscends) {
+    const auto& balance = StarterBalance();
+    const auto& events = *balance.GetConfig<EventsConfigEntity>();
+    const auto& schedule = *balance.GetConfig<EventsActivitiesScheduleConfigEntity>();
+    const auto& levels = *balance.GetConfig<LevelsConfigEntity>();
+    const auto& tokens = *balance.GetConfig<SimpleTokenTypesConfigEntity>();
+    const auto& avatars = *balance.GetConfig<AvatarsConfigEntity>();
+    Problems problems;
+
+    std::set<uint32_t> activityIds;
+    std::set<uint32_t> levelsOfActivities;
+    for (const auto& event : events.Config()->events()) {
+        const std::string name = "event " + std::to_string(event.id());
+        const bool isKitchen = event.visual().eventvisualtype() == SvConfigCommon::EventVisualTypeKitchen;
+        if (isKitchen != event.has_stages() || (!event.has_stages() && !event.has_phases())) {
+            problems.push_back(name + ": kitchen events have stages, the others phases");
+        }
+        std::vector<std::string> required(event.requiredsimpletokens().begin(), event.requiredsimpletokens().end());
+        for (const auto& activity : EventsConfigEntity::Activities(event)) {
+            const std::string activityName = "activity " + std::to_string(activity.id());
+            if (!activityIds.insert(activity.id()).second) problems.push_back(activityName + " twice");
+            if (!balance.GetConfig<KitchenConfigEntity>()->GetKitchenConfig(activity.kitchenid())) {
+                problems.push_back(activityName + ": unknown kitchen");
+            }
+            for (uint32_t level : activity.levels().levels()) {
+                if (!levels.GetLevelConfig(level)) problems.push_back(activityName + ": unknown level");
+                levelsOfActivities.insert(level);
+            }
+            if (activity.has_fakeladder() && !event.has_stages())
+                problems.push_back(activityName + ": a fake ladder off a stage");
+            for (const auto& player : activity.fakeladder().players()) {
+                if (avatars.GetAvatarView(player.avatarid()).empty())
+                    problems.push_back(activityName + ": unknown avatar");
+            }
+            const auto& rewards = activity.progress().rewards();
+            if (!std::is_sorted(rewards.begin(), rewards.end(),
+                                [](const auto& a, const auto& b) { return a.threshold() < b.threshold(); })) {
+                problems.push_back(activityName + ": progress thresholds not ascending");
+            }
+            required.insert(required.end(), activity.requiredsimpletokens().begin(),
+                            activity.requiredsimpletokens().end());
+        }
+        for (const auto& token : required) {
+            if (!tokens.IsContainsSimpleToken(token)) problems.push_back(name + " requires unknown token " + token);
+        }
+    }
+    for (const auto& level : levels.Config()->levels()) {
+        if (!levelsOfActivities.contains(level.levelid())) {
+            problems.push_back("level " + std::to_string(level.levelid()) + " is in no activity");
+        }
+    }
+    for (const auto& item : balance.GetConfig<TutorialConfigEntity>()->Config()->items()) {
+        const auto activity = events.GetActivity(item.level().activityid());
+        const auto& chain = activity ? activity->levels().levels() : google::protobuf::RepeatedField<uint32_t>();
+        if (std::find(chain.begin(), chain.end(), item.level().levelid()) == chain.end()) {
+            problems.push_back("tutorial item " + std::to_string(item.id()) + " is no level of its activity");
+        }
+    }
+
+    // The schedule: known events and activities, a run of the two online events today, own boards.
+    const int64_t now = RealClock().WallMillis();
+    std::set<std::string> boards;
+    for (const auto& item : schedule.Config()->events()) {
+        const auto event = events.GetEvent(item.id());
+        for (const auto& run : item.schedule()) {
+            if (!event || events.GetEventId(run.activityid()) != item.id()) {
+                problems.push_back("a run of an activity outside its event");
+            }
+            if (!boards.insert(run.boardid()).second) problems.push_back("two runs share a board");
+            if (schedule.CronToTime(run.cronrangespec().start()) >= schedule.CronToTime(run.cronrangespec().finish())) {
+                problems.push_back("a run that ends before it starts");
+            }
+        }
+    }
+    for (const auto& event : {events.GetBeginnersEvent(), events.GetDefaultEvent()}) {
+        if (!event || !schedule.TryGetCurrentActivityTimeRange(event->id(), now)) {
+            problems.push_back("the beginners' and the default event must both run today");
+        }
+    }
+
+    // The experience road ascends from level 1 at 0, and an entry's manual reward carries its id.
+    const auto& road = balance.GetConfig<ExpRoadConfigEntity>()->Config()->exproad();
+    if (road.empty() || road[0].threshold() != 0 || !road[0].has_newaccountlevel()) {
+        problems.push_back("the road starts at level 1 with 0 experience");
+    }
+    for (int i = 0; i < road.size(); ++i) {
+        if (i > 0 && road[i].threshold() <= road[i - 1].threshold()) problems.push_back("the road does not ascend");
+        if (road[i].progressreward().has_manual() && road[i].progressreward().manual().id() != road[i].id()) {
+            problems.push_back("road entry " + std::to_string(road[i].id()) + ": its reward has another id");
+        }
+    }
+
+    // Settings: the starter outfits are a one-time choice, social group 1 pays, names change soon.
+    const auto& settings = *balance.GetConfig<GameSettingConfigEntity>()->Config();
+    std::set<int> starters;
+    for (const auto& group : settings.onetimefreerewardgroups()) {
+        for (const auto& reward : group.rewardsselection()) {
+            for (const auto& skin : reward.skins()) starters.insert(skin.skinid());
+        }
+    }
+    const std::set<int> starterSkins{SvConfigCommon::SkinIDGirlGinger, SvConfigCommon::SkinIDBoyHelper,
+                                     SvConfigCommon::SkinIDGirlConfident, SvConfigCommon::SkinIDBoyPretty};
+    if (starters != starterSkins) problems.push_back("the starter outfits are skins 9 to 12");
+    if (!balance.GetConfig<GameSettingConfigEntity>()->GetSocialReward("facebook"))
+        problems.push_back("no social reward");
+    constexpr uint64_t shortCooldownSeconds = 300;
+    if (balance.GetConfig<GlobalConfigEntity>()->Config()->profilesettings().changenamecooldown() >
+        shortCooldownSeconds) {
+        problems.push_back("the first name must be changeable soon");
+    }
+    const auto& skins = *balance.GetConfig<SkinsConfigEntity>();
+    for (const auto& tier : skins.Config()->tiers()) {
+        for (const auto& skin : tier.skins()) {
+            if (!skin.hidden() && avatars.GetAvatarView(skin.avatarid()).empty()) {
+                problems.push_back("skin " + std::to_string(skin.skinid()) + ": unknown avatar");
+            }
+        }
+    }
+    for (int skin : starterSkins) {
+        if (!skins.GetSkinCfg(SvConfigCommon::SkinID(skin))) problems.push_back("a starter or bot outfit is missing");
+    }
+    EXPECT_TRUE(problems.empty()) << Lines(problems);
 }
 
 }  // namespace

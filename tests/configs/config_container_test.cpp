@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "base/files.h"
 #include "common/game_config/config_initial_data.pb.h"
@@ -38,6 +39,22 @@ TEST(ConfigContainer, AnEntityIsFoundOnlyOnceItsKindWasLoadedOrReceived) {
     EXPECT_TRUE(container.IsRegistered(KitchensKind));
     const auto& kitchens = Apply<KitchenConfigEntity>(container, KitchensKind, R"(Kitchens { ID: 2 Name: "burger" })");
     EXPECT_NE(kitchens.GetKitchenConfig(2), nullptr);
+}
+
+TEST(ConfigContainer, RegistersTheFortyOneKindsInOrder) {
+    ProtobuffConfigContainer container;
+    const auto& kinds = container.ConfigDataTypes();
+    ASSERT_EQ(kinds.size(), 41u);
+    EXPECT_EQ(kinds.front(), uint32_t{SvConfigCommon::ConfigDataTypeGameSettings});
+    EXPECT_EQ(kinds[1], uint32_t{SvConfigCommon::ConfigDataTypeExchangeRates});
+    EXPECT_EQ(kinds.back(), uint32_t{SvConfigCommon::ConfigDataTypeOffersVisual});
+    // Each kind has its own entity, parsed from its own message type.
+    std::set<const IConfigEntity*> entities;
+    for (uint32_t kind : kinds) entities.insert(container.Entity(kind));
+    EXPECT_EQ(entities.size(), 41u);
+    EXPECT_EQ(container.Entity(SvConfigCommon::ConfigDataTypeKitchens)->MessageParser().GetDescriptor()->full_name(),
+              "config_game.Kitchens");
+    EXPECT_EQ(container.Entity(SvConfigCommon::ConfigDataTypeTokenTypes), nullptr);
 }
 
 TEST(ConfigContainer, NamesKindsAfterTheEnumWithoutItsPrefix) {

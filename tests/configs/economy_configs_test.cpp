@@ -108,5 +108,82 @@ TEST(ProgressionConfig, TutorialItemsAnswerForTheirActivityAndLevel) {
     EXPECT_FALSE(tokens->IsContainsSimpleToken("Lobby_open"));
 }
 
+TEST(ProgressionConfig, TheAccountLevelCountsTheRoadUpToTheExperience) {
+    const auto road = EntityFrom<ExpRoadConfigEntity>(R"(
+        ExpRoad { Threshold: 0 NewAccountLevel { } }
+        ExpRoad { Threshold: 100 }
+        ExpRoad { Threshold: 200 NewAccountLevel { } }
+    )");
+    const std::vector<std::pair<uint32_t, uint32_t>> levels{{0, 1}, {99, 1}, {150, 1}, {200, 2}, {5000, 2}};
+    for (const auto& [experience, level] : levels) EXPECT_EQ(road->GetAccountLevel(experience), level) << experience;
+    EXPECT_EQ(road->GetLevelUpExpThresholds(), (std::vector<uint32_t>{0, 200}));
+
+    // The walk stops at the first entry beyond the experience.
+    const auto unsorted = EntityFrom<ExpRoadConfigEntity>(R"(
+        ExpRoad { Threshold: 0 NewAccountLevel { } } ExpRoad { Threshold: 300 NewAccountLevel { } }
+        ExpRoad { Threshold: 200 NewAccountLevel { } }
+    )");
+    EXPECT_EQ(unsorted->GetAccountLevel(250), 1u);
+    EXPECT_EQ(unsorted->GetLevelUpExpThresholds(), (std::vector<uint32_t>{0, 300, 200}));
+    EXPECT_EQ(EntityFrom<ExpRoadConfigEntity>("ExpRoad { Threshold: 10 NewAccountLevel { } }")->GetAccountLevel(9), 0u);
+}
+
+TEST(ProgressionConfig, OnlyTheRewardedSocialNetworkHasALinkReward) {
+    const auto settings = EntityFrom<GameSettingConfigEntity>(R"(
+        SocialNetworkLinkRewardGroups { GroupID: 2 Description: "other" }
+        SocialNetworkLinkRewardGroups { GroupID: 1 Description: "link" }
+    )");
+    EXPECT_EQ(settings->GetSocialReward("facebook")->description(), "link");
+    EXPECT_EQ(settings->GetSocialReward("Facebook"), nullptr);
+    EXPECT_EQ(settings->GetSocialReward("google"), nullptr);
+
+    const auto achievements = EntityFrom<AchievementTypeConfigEntity>("AchievementTypes { BaseAchievementID: 0 }");
+    EXPECT_NE(achievements->GetAchievementTypeConfig(0), nullptr);
+    EXPECT_EQ(achievements->GetAchievementTypeConfig(-1), nullptr);
+    EXPECT_NE(EntityFrom<QuestConfigEntity>("QuestTypes { QuestID: 4 }")->FindQuest(4), nullptr);
+    EXPECT_EQ(EntityFrom<QuestSlotTypeConfigEntity>("SlotTypes { SlotNumber: 1 }")->FindSlot(2), nullptr);
+
+    const auto seasons = EntityFrom<SeasonsConfigEntity>(R"(
+        Seasons { SeasonID: 3 Tiers { Rewards { Default { Skins { SkinID: SkinIDGirlRebel } } } } }
+        Seasons { SeasonID: 4 Tiers { Rewards { Extra { Skins { SkinID: SkinIDGirlRebel } } } } }
+    )");
+    EXPECT_EQ(seasons->GetSeasonId(SvConfigCommon::SkinIDGirlRebel), 4u);
+    EXPECT_EQ(seasons->GetSeasonId(SvConfigCommon::SkinIDGirlSmart), 0u);
+}
+
+TEST(CosmeticsConfig, HiddenSkinsAreLeftOutOfTheWardrobeOnly) {
+    const auto skins = EntityFrom<SkinsConfigEntity>(R"(
+        Tiers { ID: 1 RarityTypeID: Common CardExchangeRate { Tokens { TokenTypeID: "gems" Count: 1 } }
+                Skins { SkinID: SkinIDGirlGinger AvatarID: 10 LocKey: "skin_ginger" Cards: 5 }
+                Skins { SkinID: SkinIDBoyHipster AvatarID: 13 LocKey: "skin_hipster" Hidden: true } }
+        Tiers { ID: 2 RarityTypeID: Rare CardExchangeRate { Tokens { TokenTypeID: "gems" Count: 3 } }
+                Skins { SkinID: SkinIDGirlGinger AvatarID: 20 } }
+    )");
+    EXPECT_EQ(skins->GetSkinCfg(SvConfigCommon::SkinIDGirlGinger)->avatarid(), 10u);
+    EXPECT_EQ(skins->GetAvatarId(SvConfigCommon::SkinIDBoyHipster), 13u);
+    EXPECT_EQ(skins->GetSkinLocKey(SvConfigCommon::SkinIDBoyHipster), "skin_hipster");
+    EXPECT_EQ(skins->GetSkinLocKey(SvConfigCommon::SkinIDGirlSmart), "");
+    EXPECT_EQ(skins->GetRarityTypeId(SvConfigCommon::SkinIDGirlGinger), SvConfigCommon::Common);
+    EXPECT_EQ(skins->GetChangeRate(SvConfigCommon::SkinIDGirlGinger)->tokens(0).count(), 1u);
+    EXPECT_EQ(skins->GetSkinId(20), SvConfigCommon::SkinIDGirlGinger);
+    EXPECT_FALSE(skins->ContainsAvatarID(99));
+    EXPECT_EQ(skins->GetRarityTypeIdForAvatar(99), SvConfigCommon::NoRarity);
+    EXPECT_EQ(skins->GetMaxSkinCount(SvConfigCommon::SkinIDGirlGinger), 5u);
+    EXPECT_EQ(skins->GetTier(SvConfigCommon::SkinIDBoyHipster), 1u);
+    ExpectLogError hidden("config for skinId was not found");
+    EXPECT_EQ(skins->GetSkinCfg(SvConfigCommon::SkinIDBoyHipster), nullptr);
+
+    const auto avatars = EntityFrom<AvatarsConfigEntity>(R"(
+        Avatars { ID: 1 View: "chef" } FakeSocialAvatars { ID: 1 View: "fake_chef" } FakeSocialAvatars { ID: 7 View: "fox" }
+    )");
+    EXPECT_EQ(avatars->GetAvatarView(1), "chef");
+    EXPECT_EQ(avatars->GetAvatarView(7), "fox");
+    EXPECT_EQ(avatars->GetAvatarView(8), "");
+    const auto emoji = EntityFrom<EmojiConfigEntity>(
+        R"(Emoji { ID: 2 CardExchangeRate { Tokens { TokenTypeID: "gems" Count: 4 } } })");
+    EXPECT_EQ(emoji->GetChangeRate(2), 4u);
+    EXPECT_EQ(emoji->GetChangeRate(3), 1u);
+}
+
 }  // namespace
 }  // namespace Zestory
