@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "base/loop.h"
+#include "configs/kitchen_content_configs.h"
 #include "kitchen/kitchen_presenter.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
@@ -91,10 +92,15 @@ struct ProductKitchen {
                                                                                     {{SvConfigCommon::Bread, 10},
                                                                                      {SvConfigCommon::Meat, 10},
                                                                                      {SvConfigCommon::Cheese, 15}}}})
-        : wares(FromText<SvConfigGame::ConfigWares>(KitchenWares), entities, timers, loop, presenter),
+        : wares(WareConfigs(), entities, timers, loop, presenter),
           products(mix.controller, entities, timers, loop, presenter, wares, Coefficients(k1Merge), std::move(costs)) {
         for (auto type : Timers::AllTimerTypes)
             timers.SetTimerLogic(type, std::make_unique<Timers::AbstractTimerLogic>());
+    }
+
+    const Configs::WareConfigEntity& WareConfigs() {
+        wareConfigs.UpdateConfig(FromText<SvConfigGame::ConfigWares>(KitchenWares));
+        return wareConfigs;
     }
 
     static SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig Coefficients(double k1Merge) {
@@ -130,6 +136,7 @@ struct ProductKitchen {
     std::shared_ptr<SvConfigGame::ConfigDevices> devicesConfig = FromText<SvConfigGame::ConfigDevices>(KitchenDevices);
     MixFixture mix{std::string("MixGraphs {") + BurgerGraph() + "}" + SausageGraph, KitchenEntries, KitchenRecipes,
                    KitchenDevices};
+    Configs::WareConfigEntity wareConfigs;
     WareController wares;
     ProductController products;
     std::vector<std::unique_ptr<DeviceProcessMap>> processes;

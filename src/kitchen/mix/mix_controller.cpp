@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "configs/kitchen_content_configs.h"
 #include "kitchen/mix/mix_router.h"
 
 namespace Zestory {
@@ -57,6 +58,12 @@ bool MixController::Init(std::shared_ptr<const SvConfigGame::ConfigMixGraphs> mi
     FillOverBuffers();
     cachedRecipes = std::make_unique<CachedRecipes>(*recipesConfig, graphs);
     return allBuilt;
+}
+
+bool MixController::Init(const Configs::MixGraphsConfigEntity& mixGraphs,
+                         const Configs::ProductsGraphEntryConfigEntity& products,
+                         const Configs::RecipeConfigEntity& recipes, const Configs::DeviceConfigEntity& devices) {
+    return Init(mixGraphs.Config(), products.Config(), recipes.Config(), devices.Config());
 }
 
 // Over the products in order and each product's containers in order; repeats stay.

@@ -27,6 +27,13 @@
 
 namespace Zestory {
 
+namespace Configs {
+class MixGraphsConfigEntity;
+class ProductsGraphEntryConfigEntity;
+class RecipeConfigEntity;
+class DeviceConfigEntity;
+}  // namespace Configs
+
 class MixRouter;
 
 // The number of values of ProductTypeID.
@@ -46,12 +53,13 @@ public:
     // component's stages, as the recipes entity hands them over. Returns false when some graph
     // could not be built (it is then empty, and the others keep their indexes); the reasons are
     // logged. Calling it again replaces everything.
-    // PENDING(configs): an overload taking MixGraphsConfigEntity, ProductsGraphEntryConfigEntity,
-    //     RecipeConfigEntity and DeviceConfigEntity, forwarding their messages.
     bool Init(std::shared_ptr<const SvConfigGame::ConfigMixGraphs> mixGraphs,
               std::shared_ptr<const SvConfigGame::ConfigProductsGraphEntry> products,
               std::shared_ptr<const SvConfigGame::ConfigRecipes> recipes,
               std::shared_ptr<const SvConfigGame::ConfigDevices> devices);
+    // The same from the balance's entities (the recipes entity has completed the stages).
+    bool Init(const Configs::MixGraphsConfigEntity& mixGraphs, const Configs::ProductsGraphEntryConfigEntity& products,
+              const Configs::RecipeConfigEntity& recipes, const Configs::DeviceConfigEntity& devices);
 
     // Fresh containers for one device: each call makes new ones.
     DeviceProcessMap GetDeviceProcessContainers(const SvConfigGame::DeviceConfig& config) const;

@@ -3,18 +3,15 @@
 #include <algorithm>
 
 #include "base/loop.h"
+#include "configs/kitchen_content_configs.h"
 #include "kitchen/kitchen_presenter.h"
 #include "level/net/net_entity_manager.h"
 
 namespace Zestory {
 
-WareController::WareController(std::shared_ptr<const SvConfigGame::ConfigWares> wareConfigs, NetEntityManager& entities,
+WareController::WareController(const Configs::WareConfigEntity& wareConfigs, NetEntityManager& entities,
                                const Timers::TimersBucket& timers, Loop& loop, IKitchenPresenter& presenter)
-    : wareConfigs(wareConfigs ? std::move(wareConfigs) : std::make_shared<SvConfigGame::ConfigWares>()),
-      entities(entities),
-      timers(timers),
-      loop(loop),
-      presenter(presenter) {}
+    : wareConfigs(wareConfigs), entities(entities), timers(timers), loop(loop), presenter(presenter) {}
 
 WareController::~WareController() = default;
 
@@ -32,7 +29,7 @@ BaseWare* WareController::CreateWare(WareTypeID type, const IWareKeeper* keeper)
 BaseWare* WareController::CreateWare(WareTypeID type, std::int32_t netId) { return Create(type, nullptr, netId); }
 
 BaseWare* WareController::Create(WareTypeID type, const IWareKeeper* keeper, std::int32_t netId) {
-    const SvConfigGame::WareConfig* config = FindWare(type);
+    const auto config = wareConfigs.FindWare(type);
     std::unique_ptr<BaseWare> ware = config ? MakeWare(config->id()) : nullptr;
     if (!ware) {
         log.WithField("wareTypeId", std::int64_t(type))
@@ -45,12 +42,6 @@ BaseWare* WareController::Create(WareTypeID type, const IWareKeeper* keeper, std
     entities.AddEntity(made, netId);
     CreateWareView(made, keeper);
     return &made;
-}
-
-const SvConfigGame::WareConfig* WareController::FindWare(WareTypeID type) const {
-    for (const auto& config : wareConfigs->wares())
-        if (config.id() == type) return &config;
-    return nullptr;
 }
 
 std::unique_ptr<BaseWare> WareController::MakeWare(WareTypeID type) const {

@@ -10,19 +10,20 @@
 
 #include "base/event.h"
 #include "base/log.h"
-#include "config/game_config/config_ware.pb.h"
 #include "kitchen/wares/base_ware.h"
 
 namespace Zestory {
 
+namespace Configs {
+class WareConfigEntity;
+}
 class IKitchenPresenter;
 class Loop;
 class NetEntityManager;
 
 class WareController : public Trackable {
 public:
-    // PENDING(configs): take the WareConfigEntity and its FindWare instead of the message.
-    WareController(std::shared_ptr<const SvConfigGame::ConfigWares> wareConfigs, NetEntityManager& entities,
+    WareController(const Configs::WareConfigEntity& wareConfigs, NetEntityManager& entities,
                    const Timers::TimersBucket& timers, Loop& loop, IKitchenPresenter& presenter);
     ~WareController() override;
     WareController(const WareController&) = delete;
@@ -53,7 +54,6 @@ public:
 
 private:
     BaseWare* Create(WareTypeID type, const IWareKeeper* keeper, std::int32_t netId);
-    const SvConfigGame::WareConfig* FindWare(WareTypeID type) const;
     std::unique_ptr<BaseWare> MakeWare(WareTypeID type) const;
     void CreateWareView(BaseWare& ware, const IWareKeeper* keeper);
     void DestroyWareView(BaseWare& ware, const IWareKeeper* keeper);
@@ -61,7 +61,7 @@ private:
     void Remove(BaseWare& ware, const IWareKeeper* keeper);
 
     Logger log{"WareController"};
-    std::shared_ptr<const SvConfigGame::ConfigWares> wareConfigs;
+    const Configs::WareConfigEntity& wareConfigs;
     NetEntityManager& entities;
     const Timers::TimersBucket& timers;
     Loop& loop;
