@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/game_mode.h"
@@ -99,6 +100,9 @@ struct LevelContext {
     IMatchMessageSink* messages = nullptr;
     // Offline only: the player's profile data.
     LevelPlayerProfile player;
+    // The skins an offline bot may wear, shared by every level built from this context. Their
+    // order changes as the player's skin is taken out and put back; their members do not.
+    std::vector<std::uint32_t> botSkins{9, 10, 11, 12};
 };
 
 }  // namespace Zestory

@@ -18,6 +18,9 @@ class Environment;
 
 namespace Zestory {
 
+// Which half of the kitchen a cell lies in; the middle column of an odd board is the centre.
+enum class GridSide : std::int32_t { Left = 0, Center = 1, Right = 2 };
+
 // Board sizes by kitchen form (EnvironmentSize): 1 is 6 x 9, 2 is 7 x 10; 0 has none.
 Coord GridSize(std::int32_t kitchenForm);
 inline constexpr float CellSize = 1.0f;

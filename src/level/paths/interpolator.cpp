@@ -11,7 +11,7 @@
 namespace Zestory::Paths {
 
 namespace {
-const Logger& Log() {
+const Logger& InterpolatorLog() {
     static const Logger log("Interpolator");
     return log;
 }
@@ -30,7 +30,7 @@ std::int64_t Interpolator::GetDistance(std::span<Cell* const> cells) {
 
 std::int64_t Interpolator::GetDuration(std::span<Cell* const> cells, std::int64_t speed) {
     if (speed < 1) {
-        Log().WithField("speed", speed).Error("walking speed must be at least 1");
+        InterpolatorLog().WithField("speed", speed).Error("walking speed must be at least 1");
         return 0;
     }
     return GetDistance(cells) / speed;

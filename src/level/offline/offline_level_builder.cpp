@@ -1,0 +1,159 @@
+#include "level/offline/offline_level_builder.h"
+
+#include "actors/characters/character_controller.h"
+#include "actors/customers/customer_controller.h"
+#include "configs/bot_configs.h"
+#include "configs/config_container.h"
+#include "configs/kitchen_configs.h"
+#include "level/countdown/timer_controller.h"
+#include "level/level_presenter.h"
+
+namespace Zestory {
+
+OfflineLevelBuilder::OfflineLevelBuilder(LevelContext& context, OfflineLevelData data)
+    : LevelBuilder(context), levelData(std::move(data)) {
+    const Configs::ProtobuffConfigContainer& balance = context.balance;
+    const auto* levels = balance.GetConfig<Configs::LevelsConfigEntity>();
+    const auto* environments = balance.GetConfig<Configs::EnvironmentConfigEntity>();
+    const auto levelConfig = levels ? levels->GetLevelConfig(levelData.levelId) : nullptr;
+    if (levelConfig && environments) levelEnvironment = environments->GetEnvironment(levelConfig->environmentid());
+    // PENDING(configs): kitchenId = EventsConfigEntity.GetKitchenId(levelData.activityId) once the events entity
+    //     exists; until then the kitchen of the level's environment.
+    if (levelEnvironment) kitchenId = levelEnvironment->kitchenid();
+    const SvConfigGame::Tutorial::Item* tutorial = levelData.tutorialLevelConfig.get();
+    isBotActive = !(tutorial && tutorial->has_level() && tutorial->level().isbotdisabled());
+
+    const LevelPlayerProfile& profile = context.player;
+    player.skinId = profile.skinId;
+    player.userId = profile.userId;
+    player.name = profile.playerName;
+    // PENDING(configs): player.avatarId and bot->avatarId = the skin's avatar id from the skins configuration.
+    if (const auto upgrades = profile.kitchens.find(kitchenId); upgrades != profile.kitchens.end())
+        player.upgrades = upgrades->second;
+
+    OfflineRoomInput input;
+    input.levelId = levelData.levelId;
+    input.kitchenId = kitchenId;
+    input.tutorial = tutorial;
+    input.player = player;
+    input.chiefName = profile.chiefName;
+    if (isBotActive) {
+        const auto* botLevels = balance.GetConfig<Configs::BotLevelsConfigEntity>();
+        const auto* botGrades = balance.GetConfig<Configs::BotGradesConfigEntity>();
+        // The bot is drawn anew on every build; only its skin follows the level data's seed.
+        botId = botLevels ? botLevels->GetBotIdVariant(levelData.levelId, context.random) : 0;
+        input.botComplexityId = botLevels ? botLevels->GetComplexityId(levelData.levelId) : 0;
+        RoomSide& side = bot.emplace();
+        side.skinId = GetBotSkin(context.botSkins, player.skinId, levelData.randomSeed);
+        side.userId = "bot";
+        side.name = profile.partnerName;
+        if (botGrades) {
+            // Levels, not costs: the costs come from the kitchen's grades of these levels.
+            std::map<SvConfigCommon::ProductTypeID, std::uint32_t> levels;
+            botGrades->FillBotProductsGrade(botId, levels);
+            for (const auto& [type, level] : levels) side.upgrades.productQuality[std::uint32_t(type)] = level;
+            if (levelEnvironment)
+                for (const auto& placement : levelEnvironment->devices())
+                    side.upgrades.devices[std::uint32_t(placement.devicetypeid())] = {
+                        botGrades->GetBotDeviceGradeQuality(botId, placement.devicetypeid()),
+                        botGrades->GetBotDeviceGradeAmount(botId, placement.devicetypeid())};
+        }
+        input.bot = side;
+    }
+    std::optional<OfflineRoom> described = DescribeOfflineRoom(balance, input);
+    if (!described) return;  // logged; the load stops without a level
+    room = std::move(*described);
+    InitializeLevel();
+    poolData.emplace(balance, room.env, room.players, levelData.levelId, kitchenId, botId, player.upgrades);
+}
+
+void OfflineLevelBuilder::InitializeLevel() {
+    const auto* forms = context.balance.GetConfig<Configs::KitchenFormsConfigEntity>();
+    const auto form = forms ? forms->GetKitchenForm(levelData.levelId) : nullptr;
+    // PENDING(kitchen): a new WareController, and a ProductController made with it, the costs configuration's
+    //     CostCoefficients and room.productsCosts; level->SetWareController / SetProductController.
+    level = std::make_unique<GameLevel>(context, levelData.activityId, levelData.levelId, room.env, room.players,
+                                        kitchenId, form ? *form : SvConfigGame::ConfigKitchenForms::KitchenForm{});
+    level->PlayerCharacterId = OfflinePlayerCharacterId;
+    // PENDING(level): level->gameInput = a new GameInput for character 0, offline.
+    level->arenaElementsState = levelData.arenaElementsState;
+    // PENDING(kitchen): level->SetDeviceController(a new DeviceController made with the product and ware controllers).
+    GameLevel& made = *level;
+    auto countdown = std::make_shared<TimerController>(made.Time(), [&made] { return made.Time(); });
+    countdown->SetLevelDuration(made.GetConfig().timerms());
+    level->SetTimerController(countdown);
+    // PENDING(actors): level->SetCustomerController(a new OfflineCustomerController(level)) and
+    //     level->SetCharacterController(a new CharacterController(level)).
+    // PENDING(level): new ActiveBoostersController and PassiveBoostersController.
+    // PENDING(bots): a new BotComplexityController made with the countdown, the level statistics and the GoalType.
+    // PENDING(arena): a new OfflineLevelController made with the countdown, the customer controller, the level's
+    //     configuration and levelData.tutorialLevelConfig.
+    ILevelPresenter& presenter = context.presenter;
+    level->StartGameEvent.Add(made, [&presenter](IGameLevel& l) { presenter.TutorialLevelStarted(l); });
+    level->OnPreStartGameEvent.Add(made, [&presenter](IGameLevel& l) { presenter.TutorialLevelPreStart(l); });
+    level->BeforeLevelReleaseEvent.Add(made, [&presenter](IGameLevel& l) { presenter.TutorialLevelReleasing(l); });
+    if (isBotActive) level->AddBotId(OfflineBotCharacterId);
+}
+
+void OfflineLevelBuilder::BuildGrid() {
+    LevelBuilder::BuildGrid();
+    if (!level || !levelEnvironment || !level->GetPathFinder()) return;
+    room.env = level->Env();
+    ApplyKitchenUpgrades(room, *levelEnvironment, *level->GetPathFinder(), player.upgrades,
+                         bot ? &bot->upgrades : nullptr);
+    level->MutableEnv() = room.env;
+}
+
+void OfflineLevelBuilder::BuildTimers() {
+    if (level) level->SetTimers();
+}
+
+void OfflineLevelBuilder::BuildDevices() {
+    if (!level) return;
+    level->InitializeDevices();
+    level->IsInitializedDevices = true;
+}
+
+void OfflineLevelBuilder::BuildCharacters() {
+    if (!level) return;
+    if (ICharacterController* characters = level->GetCharacterController()) {
+        for (const auto& config : room.botConfigs)
+            characters->AddCharacterComplexity(config.characterid(), config.complexityid());
+        for (const SvMessages::Cell& cell : level->Env().cells()) {
+            if (cell.content().type() != SvMessages::Character) continue;
+            Characters::CreateCharacterInfo info;
+            info.Level = level.get();
+            info.ID = cell.content().itemid();
+            info.StartCell = level->GetGrid().GetCell(Coord::From(cell.position()));
+            info.PlayerInfo = level->GetGamePlayerByCharacterId(info.ID);
+            info.NetID = std::int32_t(cell.content().entityid());
+            characters->CreateCharacter(info);
+        }
+        const SvConfigGame::Tutorial::Item* tutorial = levelData.tutorialLevelConfig.get();
+        if (tutorial && tutorial->has_level() && tutorial->level().has_chefposition()) {
+            if (Cell* cell = level->GetGrid().GetCell(Coord::From(tutorial->level().chefposition()))) {
+                characters->CreateChief(*level, *cell);
+                context.presenter.PlaceChiefView();
+            }
+        }
+        characters->InitCharacters(level->Env());
+    }
+    level->IsInitializedCharacters = true;
+}
+
+void OfflineLevelBuilder::BuildCustomers() {
+    if (!level) return;
+    if (ITimerController* countdown = level->GetTimerController()) countdown->SetTimeLeft(level->GetConfig().timerms());
+    if (ICustomerController* customers = level->GetCustomerController())
+        customers->Initialize(level->GetConfig().customers());
+    level->IsInitializedCustomers = true;
+}
+
+void OfflineLevelBuilder::FinishBuild() {
+    if (!level) return;
+    level->IsInitialized = true;
+    // PENDING(level): ActiveBoostersController.Init and PassiveBoostersController.Init with the boosters
+    //     configuration entity and the players.
+}
+
+}  // namespace Zestory

@@ -1,0 +1,322 @@
+#include "level/game_level.h"
+
+#include <gtest/gtest.h>
+
+#include "level/countdown/timer_controller.h"
+#include "level/level_fakes.h"
+#include "level/level_fixture.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::FakeCharacterController;
+using Testing::FakeDeviceController;
+using Testing::RecordingPresenter;
+using Timers::TimerType;
+
+SvMessages::Cell DeviceCell(int x, int y, SvConfigCommon::DeviceTypeID type, std::uint32_t entity) {
+    SvMessages::Cell cell;
+    cell.mutable_position()->set_x(x);
+    cell.mutable_position()->set_y(y);
+    cell.mutable_content()->set_type(SvMessages::Device);
+    cell.mutable_content()->set_itemid(std::uint32_t(type));
+    cell.mutable_content()->set_entityid(entity);
+    return cell;
+}
+
+struct Level {
+    Testing::LevelWorld world;
+    RecordingPresenter presenter{world.loop};
+    LevelContext context{world.balance.container, world.mix, GameMode::Offline, world.loop,
+                         world.levelClock,        Random(3), presenter};
+    std::unique_ptr<GameLevel> level;
+    std::shared_ptr<FakeCharacterController> characters;
+    std::shared_ptr<TimerController> countdown;
+
+    explicit Level(SvMessages::Env env = {}, std::initializer_list<std::uint32_t> cooks = {0, 1}) {
+        SvConfigGame::ConfigKitchenForms::KitchenForm form;
+        form.set_kitchenformid(SvConfigCommon::EnvironmentSize6X9);
+        SvMessages::GamePlayer you, mate;
+        you.set_characterid(0);
+        you.set_userid("me");
+        mate.set_characterid(1);
+        mate.set_userid("mate");
+        level = std::make_unique<GameLevel>(context, 1, 1, std::move(env), std::vector{you, mate}, 1, form);
+        Grid grid;
+        grid.Init(6, 9, nullptr);
+        level->SetGrid(std::move(grid), nullptr);
+        characters = std::make_shared<FakeCharacterController>(cooks);
+        level->SetCharacterController(characters);
+        GameLevel& l = *level;
+        countdown = std::make_shared<TimerController>(l.Time(), [&l] { return l.Time(); });
+        countdown->SetLevelDuration(120'000);
+        level->SetTimerController(countdown);
+        level->IsInitialized = true;
+    }
+    std::int64_t Now() { return world.clock.WallMillis(); }
+};
+
+TEST(GameLevel, ReadsTheLevelClockOncePerFrame) {
+    Level l;
+    l.world.loop.Step();
+    const std::int64_t first = l.level->Time();
+    l.world.clock.AdvanceMillis(500);
+    EXPECT_EQ(l.level->Time(), first);
+    l.world.loop.Step();
+    EXPECT_EQ(l.level->Time(), first + 500);
+}
+
+TEST(GameLevel, TurnsDeviceHoldersByTheirCellAndSplitsTheKitchen) {
+    Level l;
+    const auto angle = [&](int x, int y) {
+        return l.level->GetDeviceHolderInitialRotation(*l.level->GetGrid().GetCell(x, y));
+    };
+    EXPECT_EQ(angle(3, 5), 45.0f);
+    EXPECT_EQ(angle(5, 8), 135.0f);
+    EXPECT_EQ(angle(1, 8), 45.0f);
+    EXPECT_EQ(angle(3, 0), 0.0f);
+    Grid seven;
+    seven.Init(7, 10, nullptr);
+    EXPECT_EQ(l.level->GetDeviceHolderInitialRotation(*seven.GetCell(5, 9)), -135.0f);
+    EXPECT_FALSE(l.level->IsOnRightSide(2));
+    EXPECT_TRUE(l.level->IsOnRightSide(3));
+}
+
+TEST(GameLevel, PlaysTheIntroByItsLength) {
+    // The countdown's longest animation is 3000 ms.
+    struct Case {
+        std::int64_t intro;
+        std::vector<std::string> atOnce;
+        std::int64_t wait;
+        std::vector<std::string> afterWait;
+    };
+    const Case cases[] = {
+        {4001, {"goal 1001 30", "name 0", "name 1"}, 0, {}},
+        {4000, {}, 1000, {"countdown", "camera to game", "unpack", "name 0", "name 1"}},
+        {3000, {}, 0, {"countdown", "camera to game", "unpack", "name 0", "name 1"}},
+        {2000, {}, 2000, {"done", "name 0 arrow", "name 1 arrow"}},
+        {0, {"done", "name 0 arrow", "name 1 arrow"}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Level l;
+        l.presenter.startCountdownMs = 3000;
+        l.world.loop.Step();
+        std::vector<std::string>& shown = l.presenter.shown;
+        l.level->TryShowIntro(c.intro, Callback<>([&shown] { shown.push_back("done"); }));
+        EXPECT_EQ(shown, c.atOnce) << c.intro;
+        shown.clear();
+        if (c.wait > 0) {
+            l.world.Frame(c.wait - 1);
+            EXPECT_TRUE(shown.empty()) << c.intro;
+            l.world.Frame(1);
+        } else {
+            l.world.loop.Step();
+        }
+        EXPECT_EQ(shown, c.afterWait) << c.intro;
+    }
+}
+
+TEST(GameLevel, TheCountdownShowsTheHudThenStartsThePlay) {
+    Level l;
+    l.presenter.startCountdownMs = 3000;
+    l.world.loop.Step();
+    int started = 0;
+    l.level->TryShowIntro(5000, Callback<>([&] { ++started; }));
+    l.presenter.goalClosed();
+    l.presenter.countdownBefore();
+    l.presenter.countdownFinished();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(l.presenter.shown.back(), "hud");
+    EXPECT_EQ(l.characters->calls, (std::vector<std::string>{"wave"}));
+}
+
+TEST(GameLevel, NoIntroCallbackReachesAReleasedLevel) {
+    Level waiting;
+    waiting.presenter.startCountdownMs = 3000;
+    waiting.world.loop.Step();
+    int done = 0;
+    waiting.level->TryShowIntro(4000, Callback<>([&] { ++done; }));
+    waiting.level->Release();
+    waiting.world.Frame(5000);
+    EXPECT_TRUE(waiting.presenter.shown.empty());
+
+    Level windowed;
+    windowed.presenter.startCountdownMs = 3000;
+    windowed.level->TryShowIntro(9000, Callback<>([&] { ++done; }));
+    windowed.level->Release();
+    windowed.presenter.goalClosed();
+    EXPECT_EQ(windowed.presenter.shown, (std::vector<std::string>{"goal 6000 30", "name 0", "name 1"}));
+    EXPECT_EQ(done, 0);
+}
+
+TEST(GameLevel, NamesOnlyTwoCooksAndHidesAHiddenBotsName) {
+    Level single({}, {0});
+    single.presenter.startCountdownMs = 3000;
+    single.level->TryShowIntro(0, {});
+    EXPECT_TRUE(single.presenter.shown.empty());
+    Level hidden;
+    hidden.presenter.startCountdownMs = 3000;
+    hidden.level->arenaElementsState.IsBotHidden = true;
+    hidden.level->TryShowIntro(0, {});
+    EXPECT_EQ(hidden.presenter.shown, (std::vector<std::string>{"name 0 arrow"}));
+}
+
+TEST(GameLevel, PrepareTurnsTheCameraByTheIntro) {
+    Level shortIntro;
+    shortIntro.presenter.startCountdownMs = 3000;
+    int preStarts = 0;
+    shortIntro.level->OnPreStartGameEvent.Add(*shortIntro.level, [&](IGameLevel&) { ++preStarts; });
+    shortIntro.level->PrepareBeforeGameStart(2999);
+    EXPECT_EQ(shortIntro.presenter.shown, (std::vector<std::string>{"unpack now", "camera game"}));
+    Level longIntro;
+    longIntro.presenter.startCountdownMs = 3000;
+    longIntro.level->PrepareBeforeGameStart(3000);
+    EXPECT_EQ(longIntro.presenter.shown, (std::vector<std::string>{"camera pre-start"}));
+    EXPECT_EQ(preStarts, 1);
+}
+
+TEST(GameLevel, RunsNothingBeforeItIsBuiltAndStarted) {
+    Level l;
+    std::vector<std::int64_t> announced;
+    l.countdown->TimerChangedEvent.Add(*l.level, [&](std::int64_t left) { announced.push_back(left); });
+    l.level->IsInitialized = false;
+    l.level->StartLevel(l.Now(), false);
+    l.level->Update(l.Now());
+    EXPECT_TRUE(announced.empty());
+    l.level->IsInitialized = true;
+    l.level->Update(l.Now() + 1'000);
+    EXPECT_EQ(announced, (std::vector<std::int64_t>{119'000}));
+}
+
+TEST(GameLevel, StartsOnceAndInTheStatedOrder) {
+    Level l;
+    auto devices = std::make_shared<FakeDeviceController>();
+    l.level->SetDeviceController(devices);
+    int started = 0;
+    l.level->StartGameEvent.Add(*l.level, [&](IGameLevel&) { ++started; });
+    const std::int64_t t = l.Now();
+    l.level->StartLevel(t, true);
+    EXPECT_TRUE(l.level->IsLevelStarted());
+    EXPECT_TRUE(l.countdown->IsRunning());
+    EXPECT_EQ(l.level->GetTimersBucket().CurrentTime, t);
+    EXPECT_EQ(devices->calls, (std::vector<std::string>{"started " + std::to_string(t)}));
+    EXPECT_EQ(l.characters->calls, (std::vector<std::string>{"look"}));
+    Testing::ExpectLogError none("never");
+    l.level->StartLevel(t + 5, true);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(devices->calls.size(), 1u);
+}
+
+TEST(GameLevel, APauseFreezesAllButWalksAndTheCustomersOnTheirWay) {
+    Level l;
+    Timers::TimersBucket& bucket = l.level->GetTimersBucket();
+    l.level->SetTimers();
+    l.level->StartLevel(l.Now(), false);
+    bucket.Add(1, TimerType::CharacterMoving, 1'000);
+    bucket.Add(2, TimerType::CustomerOrderThinking, 1'000);
+    bucket.Add(3, TimerType::CustomerOrderWaiting, 1'000);
+    bucket.Add(4, TimerType::BoosterPowerIncrease, 1'000);
+    l.level->Pause(true, PauseSource::Tutorial);
+    EXPECT_TRUE(l.level->IsPaused());
+    EXPECT_FALSE(bucket.IsSuspended(1, TimerType::CharacterMoving));
+    EXPECT_FALSE(bucket.IsSuspended(2, TimerType::CustomerOrderThinking));
+    EXPECT_TRUE(bucket.IsSuspended(3, TimerType::CustomerOrderWaiting));
+    EXPECT_TRUE(bucket.IsSuspended(4, TimerType::BoosterPowerIncrease));
+    EXPECT_EQ(l.characters->calls.back(), "pause bot");
+}
+
+TEST(GameLevel, StaysPausedWhileAnySourceHoldsAPause) {
+    Level l;
+    l.level->StartLevel(l.Now(), false);
+    l.level->Pause(true, PauseSource::Tutorial);
+    l.level->Pause(true, PauseSource::Tutorial);
+    l.level->Pause(false, PauseSource::Tutorial);
+    EXPECT_TRUE(l.level->IsPaused());
+    l.level->Pause(true, PauseSource::Application);
+    l.level->Pause(false, PauseSource::Application);
+    EXPECT_TRUE(l.level->IsPaused());
+    l.level->Pause(false, PauseSource::Tutorial);
+    EXPECT_FALSE(l.level->IsPaused());
+}
+
+TEST(GameLevel, AnOfflineLevelPausedFor3sAt40sHas80sLeftOnResuming) {
+    Level l;
+    l.level->SetTimers();
+    const std::int64_t start = l.Now();
+    l.level->StartLevel(start, true);
+    l.world.Frame(40'000);
+    l.level->Update(l.level->Time());
+    l.level->Pause(true, PauseSource::Application);
+    l.world.Frame(3'000);
+    l.level->Pause(false, PauseSource::Application);
+    l.level->Update(l.level->Time());
+    EXPECT_EQ(l.countdown->TimeLeft(), 80'000);
+}
+
+TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {
+    SvMessages::Env env;
+    *env.add_cells() = DeviceCell(2, 3, SvConfigCommon::Cooker, 10);
+    *env.add_cells() = DeviceCell(3, 3, SvConfigCommon::Cooker, 11);
+    *env.add_cells() = DeviceCell(4, 6, SvConfigCommon::Grill, 12);
+    *env.add_cells() = DeviceCell(9, 2, SvConfigCommon::BreadBox, 13);
+    SvMessages::Cell unplaced = DeviceCell(0, 0, SvConfigCommon::BreadBox, 14);
+    unplaced.clear_position();
+    *env.add_cells() = unplaced;
+    auto* grade = env.add_devices();
+    grade->set_deviceid(10);
+    grade->set_gradelevel(2);
+    Level l(env);
+    auto devices = std::make_shared<FakeDeviceController>();
+    l.level->SetDeviceController(devices);
+    Testing::ExpectLogError noConfig("can't find device config");
+    Testing::ExpectLogError offGrid("device cell is not on the grid");
+    l.level->InitializeDevices();
+    EXPECT_EQ(noConfig.Count(), 1);
+    EXPECT_EQ(offGrid.Count(), 2);
+    ASSERT_EQ(devices->created.size(), 2u);
+    const Devices::DeviceInfo& graded = devices->created[0];
+    ASSERT_TRUE(graded.GradeConfig);
+    EXPECT_EQ(graded.GradeConfig->params().timer(), 3000u);
+    EXPECT_FALSE(graded.IsExtra);
+    EXPECT_EQ(graded.Side, GridSide::Left);
+    EXPECT_EQ(graded.HolderInitialRotation, 45.0f);
+    const Devices::DeviceInfo& extra = devices->created[1];
+    EXPECT_FALSE(extra.GradeConfig);
+    EXPECT_TRUE(extra.IsExtra);
+    EXPECT_TRUE(extra.IsMirror);
+    EXPECT_EQ(extra.Side, GridSide::Right);
+    EXPECT_EQ(devices->netIds, (std::vector<std::int32_t>{10, 11}));
+    EXPECT_EQ(devices->calls, (std::vector<std::string>{"link"}));
+    EXPECT_EQ(l.presenter.shown, (std::vector<std::string>{"placeholder Coord(X 3, Y 3)"}));
+}
+
+TEST(GameLevel, CreatesTheCooksOfTheRoomOnTheirCells) {
+    SvMessages::Env env;
+    for (auto [x, id] : {std::pair{1, 0u}, {40, 1u}}) {
+        auto* cell = env.add_cells();
+        cell->mutable_position()->set_x(x);
+        cell->mutable_position()->set_y(4);
+        cell->mutable_content()->set_type(SvMessages::Character);
+        cell->mutable_content()->set_itemid(id);
+    }
+    Level l(env);
+    Testing::ExpectLogError offGrid("character cell is not on the grid");
+    l.level->InitializeCharacters();
+    EXPECT_EQ(l.characters->calls, (std::vector<std::string>{"create 0 at Coord(X 1, Y 4)", "init"}));
+}
+
+TEST(GameLevel, NamesItsMate) {
+    Level l;
+    EXPECT_EQ(l.level->GetMateId(), "mate");
+    l.level->AddBotId(1);
+    l.level->AddBotId(1);
+    EXPECT_EQ(l.level->GetMateId(), "bot");
+    l.level->RemoveBotId(1);
+    EXPECT_FALSE(l.level->ContainsBotId(1));
+    Level alone({}, {0});
+    EXPECT_EQ(alone.level->GetMateId(), "");
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,118 @@
+#pragma once
+// A small kitchen for the level's tests: one 6 x 9 environment with boxes, a cooker, an extra
+// cooker that has to be bought, a seat and a trash box, and the balance around it.
+
+#include <memory>
+#include <string>
+
+#include "base/clock.h"
+#include "base/loop.h"
+#include "configs/config_container.h"
+#include "configs/config_text.h"
+#include "kitchen/mix/mix_controller.h"
+#include "level/level_context.h"
+#include "level/level_presenter.h"
+
+namespace Zestory::Testing {
+
+// Levels 1 (the kitchen below) and 2 (an environment without start cells).
+inline constexpr const char* LevelsText = R"(
+Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10, 20, 30] EnvironmentID: 1
+         Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] } }
+Levels { LevelID: 2 TimerMs: 60000 EnvironmentID: 2 })";
+
+// BreadBox (0,0) hands out bread; MeatBox (5,0) has a pan and meat; a cooker (2,3), an extra one
+// (3,3) for one bought device, a seat (0,8), a trash box (5,8), a Grill (4,6) with no configuration,
+// and a box off the grid (9,2). Start cells (1,4) and (4,4).
+inline constexpr const char* EnvironmentText = R"(
+Environments { EnvironmentID: 1 BotAreaID: 1 EnvironmentSize: EnvironmentSize6X9 KitchenID: 1
+  Characters { x: 1 y: 4 } Characters { x: 4 y: 4 }
+  Devices { DeviceTypeID: BreadBox Position { x: 0 y: 0 } }
+  Devices { DeviceTypeID: MeatBox Position { x: 5 y: 0 } Rotation: 2 }
+  Devices { DeviceTypeID: Cooker Position { x: 2 y: 3 } }
+  Devices { DeviceTypeID: Cooker Position { x: 3 y: 3 } ExtraOrder: 1 IsMirror: true }
+  Devices { DeviceTypeID: CustomerSeat Position { x: 0 y: 8 } }
+  Devices { DeviceTypeID: TrashBox Position { x: 5 y: 8 } }
+  Devices { DeviceTypeID: Grill Position { x: 4 y: 6 } }
+  Devices { DeviceTypeID: BreadBox Position { x: 9 y: 2 } } }
+Environments { EnvironmentID: 2 EnvironmentSize: EnvironmentSize6X9 KitchenID: 1 })";
+
+inline constexpr const char* DevicesText = R"(
+devices { ID: 1 DeviceTypeID: BreadBox DeviceRoleID: Box
+  ProcessesAggregator { DeviceProcessID: TimerProcess Processes { AddedProduct { ProductID: Bread } } } }
+devices { ID: 2 DeviceTypeID: MeatBox DeviceRoleID: Box
+  ProcessesAggregator { DeviceProcessID: TimerProcess
+    Processes { WareTypeID: DrippingPan AddedProduct { ProductID: Meat } } } }
+devices { ID: 3 DeviceTypeID: Cooker DeviceRoleID: Heater
+  ProcessesAggregator { DeviceProcessID: TimerProcess
+    Processes { WareTypeID: DrippingPan Timer: 5000 TimerOver: 5000 InputProducts { ProductID: Meat } }
+    Processes { WareTypeID: DrippingPan Timer: 3000 InputProducts { ProductID: Sausage } } }
+  ProcessesAggregator { DeviceProcessID: AddingProcess Processes { WareTypeID: GrillGrid } } }
+devices { ID: 4 DeviceTypeID: CustomerSeat DeviceRoleID: Seat }
+devices { ID: 5 DeviceTypeID: TrashBox DeviceRoleID: Trash }
+devices { ID: 6 DeviceTypeID: Stand DeviceRoleID: StandRole })";
+
+inline constexpr const char* KitchenFormsText = R"(
+KitchenForms { ID: 1 KitchenFormID: EnvironmentSize6X9 KitchenTypeID: BurgerKitchen Width: 6 Height: 9 })";
+
+inline constexpr const char* KitchensText = R"(
+Kitchens { ID: 1 Name: "burger" Grades {
+  Devices { DeviceTypeID: Cooker
+    Grades { GradeType: GradeTypeQuality GradeLevel: 1 Params { Timer: 4000 } }
+    Grades { GradeType: GradeTypeQuality GradeLevel: 2 Params { Timer: 3000 } }
+    Grades { GradeType: GradeTypeAmount GradeLevel: 1 Params {} } }
+  Products { ProductTypeID: Bread Grades { GradeType: GradeTypeQuality GradeLevel: 2 Params { Cost: 7 } } } } })";
+
+inline constexpr const char* CostsText = R"(
+CostCoefficients { K1Merge: 0.1 }
+Costs { KitchenID: 1 Products { ProductTypeID: Bread Cost: 5 } Products { ProductTypeID: Meat Cost: 8 } })";
+
+inline constexpr const char* BotAreasText = R"(
+Areas { AreaID: 1 Zones { Positions { x: 1 y: 1 } } Zones { Positions { x: 4 y: 4 } } })";
+
+// Bot 5: cookers of quality 2 and bread of quality 2.
+inline constexpr const char* BotGradesText = R"(
+BotGrades { BotID: 5
+  Devices { DeviceTypeID: Cooker GradeType: GradeTypeQuality GradeLevel: 2 }
+  Products { ProductTypeID: Bread GradeType: GradeTypeQuality GradeLevel: 2 }
+  Products { ProductTypeID: Meat GradeType: GradeTypeQuality GradeLevel: 3 } })";
+
+inline constexpr const char* BotLevelsText = R"(
+LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 BotsVariety: [5] } } } } }
+LevelData { LevelID: 2 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 BotsVariety: [5] } } } } })";
+
+struct TestBalance {
+    Configs::ProtobuffConfigContainer container;
+    TestBalance() {
+        Apply(64, LevelsText);
+        Apply(58, EnvironmentText);
+        Apply(15, DevicesText);
+        Apply(35, KitchenFormsText);
+        Apply(23, KitchensText);
+        Apply(92, CostsText);
+        Apply(65, BotAreasText);
+        Apply(56, BotGradesText);
+        Apply(55, BotLevelsText);
+    }
+    void Apply(std::uint32_t kind, const char* text) {
+        container.UpdateConfig(kind, MessageFor(*container.Entity(kind), text));
+    }
+};
+
+// A level's surroundings on the stepped clock: loop, clock, presenter, context.
+struct LevelWorld {
+    SteppedClock clock;
+    Loop loop{clock, 7};
+    TestBalance balance;
+    MixController mix;
+    OfflineLevelClock levelClock{clock};
+    NullLevelPresenter presenter{loop};
+    LevelContext context{balance.container, mix, GameMode::Offline, loop, levelClock, Random(11), presenter};
+
+    void Frame(std::int64_t ms) {
+        clock.AdvanceMillis(ms);
+        loop.Step();
+    }
+};
+
+}  // namespace Zestory::Testing

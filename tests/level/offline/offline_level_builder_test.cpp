@@ -1,0 +1,130 @@
+#include "level/offline/offline_level_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "level/countdown/timer_controller.h"
+#include "level/level_fixture.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::LevelWorld;
+
+OfflineLevelData LevelOne(std::int32_t seed = -7) {
+    OfflineLevelData data;
+    data.levelId = 1;
+    data.activityId = 3;
+    data.randomSeed = seed;
+    return data;
+}
+
+TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
+    LevelWorld world;
+    world.context.player.skinId = 10;
+    world.context.player.userId = "u1";
+    world.context.player.playerName = "You";
+    world.context.player.kitchens[1].devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 1};
+    Testing::ExpectLogError offGrid("off the grid");
+    OfflineLevelBuilder builder(world.context, LevelOne());
+    GameLevel* level = LevelCollector().Build(builder);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->IsInitialized);
+    EXPECT_TRUE(level->IsInitializedDevices && level->IsInitializedCharacters && level->IsInitializedCustomers);
+    EXPECT_EQ(level->GetGrid().Width(), 6);
+    EXPECT_EQ(level->GetGrid().Height(), 9);
+    EXPECT_EQ(level->GetGrid().GetCell(1, 1)->AreasMasks, (std::vector<std::uint64_t>{2}));
+    EXPECT_TRUE(level->ContainsBotId(1));
+    EXPECT_EQ(level->GamePlayers().at(1).characterskinid(), 11u);
+    EXPECT_EQ(builder.BotId(), 5u);
+    EXPECT_EQ(level->GetTimerController()->TimeLeft(), 120'000);
+    // The extra cooker nobody bought is hidden, and its cell still blocks the way.
+    bool extraHidden = false;
+    for (const auto& cell : level->Env().cells())
+        if (Coord::From(cell.position()) == Coord{3, 3}) extraHidden = cell.content().type() == SvMessages::None;
+    EXPECT_TRUE(extraHidden);
+    EXPECT_FALSE(level->GetPathFinder()->IsCellEmpty({3, 3}));
+    // The bot's costs come from the kitchen's grades of its levels.
+    EXPECT_EQ(builder.ProductsCosts().at(1).at(std::uint32_t(SvConfigCommon::Bread)), 7u);
+}
+
+TEST(OfflineLevelBuilder, AReloadDrawsTheSameBotSkin) {
+    LevelWorld world;
+    world.context.player.skinId = 10;
+    Testing::ExpectLogError offGrid("off the grid");
+    OfflineLevelBuilder first(world.context, LevelOne(-7));
+    OfflineLevelBuilder again(world.context, LevelOne(-7));
+    EXPECT_EQ(first.Level()->GamePlayers().at(1).characterskinid(),
+              again.Level()->GamePlayers().at(1).characterskinid());
+}
+
+TEST(OfflineLevelBuilder, ATutorialWithoutBotLeavesNoBot) {
+    LevelWorld world;
+    OfflineLevelData data = LevelOne();
+    auto tutorial = std::make_shared<SvConfigGame::Tutorial::Item>();
+    tutorial->mutable_level()->set_isbotdisabled(true);
+    data.tutorialLevelConfig = tutorial;
+    Testing::ExpectLogError offGrid("off the grid");
+    OfflineLevelBuilder builder(world.context, data);
+    ASSERT_NE(LevelCollector().Build(builder), nullptr);
+    EXPECT_FALSE(builder.Level()->ContainsBotId(1));
+    EXPECT_EQ(builder.Level()->GamePlayers().size(), 1u);
+    EXPECT_EQ(builder.BotId(), 0u);
+}
+
+TEST(OfflineLevelBuilder, AnUnbuildableRoomMakesNoLevel) {
+    LevelWorld world;
+    OfflineLevelData data = LevelOne();
+    data.levelId = 2;
+    Testing::ExpectLogError expected("no character start positions");
+    OfflineLevelBuilder builder(world.context, data);
+    EXPECT_EQ(LevelCollector().Build(builder), nullptr);
+    EXPECT_EQ(builder.GetPoolData(), nullptr);
+}
+
+TEST(KitchenData, ListsWhatThePoolsMustHold) {
+    LevelWorld world;
+    world.context.player.skinId = 10;
+    world.context.player.kitchens[1].devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 2};
+    Testing::ExpectLogError offGrid("off the grid");
+    OfflineLevelBuilder builder(world.context, LevelOne());
+    const AbstractKitchenData* data = builder.GetPoolData();
+    ASSERT_NE(data, nullptr);
+    using D = AbstractKitchenData::DeviceData;
+    // The bot's cookers are of quality 2 like the player's: each cooker is listed once; the grill
+    // has no configuration; the hidden extra cooker is listed too.
+    const std::vector<D> expected{{SvConfigCommon::BreadBox, 0},     {SvConfigCommon::MeatBox, 0},
+                                  {SvConfigCommon::Cooker, 2},       {SvConfigCommon::Cooker, 2},
+                                  {SvConfigCommon::CustomerSeat, 0}, {SvConfigCommon::TrashBox, 0},
+                                  {SvConfigCommon::Stand, 0},        {SvConfigCommon::Stand, 0},
+                                  {SvConfigCommon::Stand, 0},        {SvConfigCommon::Stand, 0}};
+    EXPECT_EQ(data->deviceDatas, expected);
+    EXPECT_EQ(data->wares, (std::vector<SvConfigCommon::WareTypeID>{SvConfigCommon::DrippingPan}));
+    EXPECT_EQ(data->characters, (std::vector<std::uint32_t>{10, 11}));
+    EXPECT_EQ(data->KitchenId, 1u);
+    EXPECT_EQ(data->KitchenForm.width(), 6);
+    EXPECT_TRUE(data->customers.empty());
+}
+
+TEST(KitchenData, AServerRoomListsItsGradesCustomersAndTeleport) {
+    LevelWorld world;
+    SvMessages::LoadRoom room;
+    room.mutable_activityinfo()->set_levelid(1);
+    auto* cell = room.mutable_env()->add_cells();
+    cell->mutable_content()->set_type(SvMessages::Device);
+    cell->mutable_content()->set_itemid(std::uint32_t(SvConfigCommon::Cooker));
+    cell->mutable_content()->set_entityid(4);
+    auto* grade = room.mutable_env()->add_devices();
+    grade->set_deviceid(4);
+    grade->set_gradelevel(1);
+    room.add_players()->set_characterskinid(3);
+    room.add_players()->set_characterskinid(3);
+    const ServerKitchenData data(world.balance.container, room, 1);
+    EXPECT_EQ(data.deviceDatas, (std::vector<AbstractKitchenData::DeviceData>{{SvConfigCommon::Cooker, 1}}));
+    EXPECT_EQ(data.characters, (std::vector<std::uint32_t>{3, 3}));
+    EXPECT_EQ(data.customers.size(), 1u);
+    EXPECT_FALSE(data.HasTeleport);
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,222 @@
+#include "level/offline/offline_room.h"
+
+#include <gtest/gtest.h>
+
+#include "configs/kitchen_configs.h"
+#include "level/grid/grid.h"
+#include "level/level_fixture.h"
+#include "level/paths/path_finder.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::TestBalance;
+
+struct CellText {
+    Coord at;
+    SvMessages::ContentType type;
+    std::uint32_t entity, item;
+    int nestedType;  // -1: none
+    std::uint32_t nestedEntity = 0;
+};
+
+std::vector<CellText> Cells(const SvMessages::Env& env) {
+    std::vector<CellText> cells;
+    for (const auto& c : env.cells())
+        cells.push_back({Coord::From(c.position()), c.content().type(), c.content().entityid(), c.content().itemid(),
+                         c.content().has_content() ? int(c.content().content().type()) : -1,
+                         c.content().content().entityid()});
+    return cells;
+}
+
+OfflineRoomInput WithBot() {
+    OfflineRoomInput input;
+    input.levelId = 1;
+    input.kitchenId = 1;
+    input.player = {.skinId = 1, .userId = "u1", .name = "You"};
+    input.bot = RoomSide{.skinId = 10, .userId = "bot", .name = "Partner"};
+    input.botComplexityId = 3;
+    return input;
+}
+
+TEST(OfflineRoom, WritesDevicesStandsAndCooksWithIdsInCreationOrder) {
+    TestBalance balance;
+    Testing::ExpectLogError offGrid("device position is off the grid");
+    const auto room = DescribeOfflineRoom(balance.container, WithBot());
+    ASSERT_TRUE(room);
+    const auto cells = Cells(room->env);
+    ASSERT_EQ(cells.size(), 7u + 4u + 2u);
+    // The bread box gets bread; the meat box's pan id (2) is used up and its meat replaces it.
+    EXPECT_EQ(cells[0].at, (Coord{0, 0}));
+    EXPECT_EQ(cells[0].entity, 0u);
+    EXPECT_EQ(cells[0].nestedType, int(SvMessages::Product));
+    EXPECT_EQ(cells[0].nestedEntity, 1u);
+    EXPECT_EQ(cells[1].entity, 2u);
+    EXPECT_EQ(cells[1].nestedType, int(SvMessages::Product));
+    EXPECT_EQ(cells[1].nestedEntity, 4u);
+    // A cooker holds its pan; the grill has no configuration and so no contents.
+    EXPECT_EQ(cells[2].nestedType, int(SvMessages::Ware));
+    EXPECT_EQ(cells[6].item, std::uint32_t(SvConfigCommon::Grill));
+    EXPECT_EQ(cells[6].nestedType, -1);
+    // Stands close the front row at x 1 to 4; then the player and the bot.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(cells[7 + std::size_t(i)].at, (Coord{1 + i, 0}));
+        EXPECT_EQ(cells[7 + std::size_t(i)].item, std::uint32_t(SvConfigCommon::Stand));
+    }
+    const std::uint32_t n = cells[10].entity + 1;
+    EXPECT_EQ(cells[11].type, SvMessages::Character);
+    EXPECT_EQ(cells[11].entity, n);
+    EXPECT_EQ(cells[11].at, (Coord{1, 4}));
+    EXPECT_EQ(cells[12].entity, n + 1);
+    EXPECT_EQ(cells[12].item, OfflineBotCharacterId);
+    EXPECT_EQ(cells[12].at, (Coord{4, 4}));
+    EXPECT_EQ(room->nextEntityId, n + 2);
+    EXPECT_EQ(offGrid.Count(), 1);
+}
+
+TEST(OfflineRoom, StartsFromTheGivenFirstEntityId) {
+    TestBalance balance;
+    Testing::ExpectLogError offGrid("off the grid");
+    OfflineRoomInput input = WithBot();
+    input.firstEntityId = 100;
+    const auto room = DescribeOfflineRoom(balance.container, input);
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->env.cells(0).content().entityid(), 100u);
+}
+
+TEST(OfflineRoom, DescribesPlayersAndBotDifficulties) {
+    TestBalance balance;
+    Testing::ExpectLogError offGrid("off the grid");
+    const auto room = DescribeOfflineRoom(balance.container, WithBot());
+    ASSERT_TRUE(room);
+    ASSERT_EQ(room->players.size(), 2u);
+    EXPECT_EQ(room->players[0].characterid(), 0u);
+    EXPECT_EQ(room->players[0].userid(), "u1");
+    EXPECT_EQ(room->players[1].userid(), "bot");
+    EXPECT_EQ(room->players[1].name(), "Partner");
+    EXPECT_EQ(room->players[0].boosters().active_size(), 0);
+    ASSERT_EQ(room->botConfigs.size(), 2u);
+    EXPECT_EQ(room->botConfigs[0].characterid(), 1u);
+    EXPECT_EQ(room->botConfigs[0].complexityid(), 3u);
+    EXPECT_EQ(room->botConfigs[1].characterid(), 0u);
+    EXPECT_EQ(room->botConfigs[1].complexityid(), 1u);
+}
+
+TEST(OfflineRoom, ATutorialCanDropTheBotAddAChefAndSwapTheSides) {
+    TestBalance balance;
+    Testing::ExpectLogError offGrid("off the grid");
+    SvConfigGame::Tutorial::Item tutorial;
+    auto* level = tutorial.mutable_level();
+    level->set_isbotdisabled(true);
+    level->set_isplayeronrightside(true);
+    level->mutable_chefposition()->set_x(2);
+    level->mutable_availableboosters()->add_active()->set_id(4);
+    level->mutable_availableboosters()->mutable_active(0)->set_count(2);
+    level->mutable_availableboosters()->add_passive()->set_id(9);
+    OfflineRoomInput input = WithBot();
+    input.bot.reset();
+    input.tutorial = &tutorial;
+    input.chiefName = "Chef";
+    const auto room = DescribeOfflineRoom(balance.container, input);
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->playerStart, (Coord{4, 4}));
+    ASSERT_EQ(room->players.size(), 2u);
+    EXPECT_EQ(room->players[1].userid(), "bot_chief");
+    EXPECT_EQ(room->players[1].characterskinid(), 1u);
+    EXPECT_EQ(room->players[0].boosters().active(0).count(), 2u);
+    EXPECT_EQ(room->players[0].boosters().passive(0).count(), 1u);
+    int characterCells = 0;
+    for (const auto& cell : room->env.cells()) characterCells += cell.content().type() == SvMessages::Character;
+    EXPECT_EQ(characterCells, 1);
+    EXPECT_FALSE(room->productsCosts.contains(OfflineBotCharacterId));
+    ASSERT_EQ(room->botConfigs.size(), 1u);
+    EXPECT_EQ(room->botConfigs[0].characterid(), 0u);
+}
+
+TEST(OfflineRoom, AnEnvironmentWithoutStartCellsStopsTheLoad) {
+    TestBalance balance;
+    OfflineRoomInput input = WithBot();
+    input.levelId = 2;
+    Testing::ExpectLogError expected("no character start positions");
+    EXPECT_FALSE(DescribeOfflineRoom(balance.container, input));
+}
+
+TEST(OfflineRoom, CostsFollowTheKitchensGradeOfEachCooksLevel) {
+    // Bread: grade 2 costs 7. Meat has no grade at any level: its configured 8 stays, for the
+    // player at level 1 and for the bot at level 3 alike (a level is never a price).
+    TestBalance balance;
+    const ProductsCosts player = GetProductsCosts(balance.container, 1, {{1, 2}, {3, 1}});
+    EXPECT_EQ(player, (ProductsCosts{{1, 7}, {3, 8}}));
+    const ProductsCosts none = GetProductsCosts(balance.container, 1, {{1, 0}});
+    EXPECT_EQ(none, (ProductsCosts{{1, 5}, {3, 8}}));
+    const ProductsCosts bot = GetProductsCosts(balance.container, 1, {{1, 2}, {3, 3}});
+    EXPECT_EQ(bot, (ProductsCosts{{1, 7}, {3, 8}}));
+}
+
+TEST(OfflineRoom, TheBotNeverWearsThePlayersSkin) {
+    std::vector<std::uint32_t> skins{9, 10, 11, 12};
+    EXPECT_EQ(GetBotSkin(skins, 10, -7), 11u);
+    EXPECT_EQ(skins, (std::vector<std::uint32_t>{9, 11, 12, 10}));
+    EXPECT_EQ(GetBotSkin(skins, 10, -7), 11u);
+    std::vector<std::uint32_t> others{9, 10, 11, 12};
+    EXPECT_EQ(GetBotSkin(others, 1, 6), 11u);
+    EXPECT_EQ(others, (std::vector<std::uint32_t>{9, 10, 11, 12}));
+    std::vector<std::uint32_t> empty;
+    EXPECT_EQ(GetBotSkin(empty, 1, 6), 0u);
+}
+
+struct Upgraded {
+    TestBalance balance;
+    OfflineRoom room;
+    std::shared_ptr<const SvConfigGame::Environment> environment;
+    std::unique_ptr<Paths::PathFinderServer> finder;
+    Upgraded() {
+        Testing::ExpectLogError offGrid("off the grid");
+        room = *DescribeOfflineRoom(balance.container, WithBot());
+        environment = balance.container.GetConfig<Configs::EnvironmentConfigEntity>()->GetEnvironment(1);
+        Paths::Area area(6, 9);
+        for (const auto& cell : room.env.cells())
+            if (cell.content().type() == SvMessages::Device) area.MarkAsBusy(cell.position().x(), cell.position().y());
+        finder = std::make_unique<Paths::PathFinderServer>(std::move(area));
+    }
+    const SvMessages::Cell& At(Coord at) const {
+        for (const auto& cell : room.env.cells())
+            if (Coord::From(cell.position()) == at) return cell;
+        throw std::out_of_range("no cell");
+    }
+    std::uint32_t GradeOf(Coord at) const {
+        for (const auto& entry : room.env.devices())
+            if (entry.deviceid() == At(at).content().entityid()) return entry.gradelevel();
+        return 0;
+    }
+};
+
+TEST(OfflineRoom, AnExtraDeviceStaysOnlyWhenSomeoneWhoReachesItBoughtIt) {
+    for (std::uint32_t amount : {0u, 1u}) {
+        Upgraded u;
+        KitchenUpgrades player;
+        player.devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 1, .amount = amount};
+        ApplyKitchenUpgrades(u.room, *u.environment, *u.finder, player, nullptr);
+        EXPECT_EQ(u.At({3, 3}).content().type(), amount == 0 ? SvMessages::None : SvMessages::Device) << amount;
+        EXPECT_EQ(u.At({3, 3}).content().itemid(), std::uint32_t(SvConfigCommon::Cooker));
+        EXPECT_EQ(u.At({2, 3}).content().type(), SvMessages::Device);
+        EXPECT_EQ(u.GradeOf({2, 3}), 1u);
+    }
+}
+
+TEST(OfflineRoom, ASharedDeviceTakesTheHigherGradeOfThoseWhoReachIt) {
+    Upgraded u;
+    KitchenUpgrades player, bot;
+    player.devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 1};
+    bot.devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 2, .amount = 1};
+    ApplyKitchenUpgrades(u.room, *u.environment, *u.finder, player, &bot);
+    EXPECT_EQ(u.GradeOf({2, 3}), 2u);
+    // The bot bought the extra cooker: it stays for both.
+    EXPECT_EQ(u.At({3, 3}).content().type(), SvMessages::Device);
+    // Ungraded devices get no entry.
+    EXPECT_EQ(u.GradeOf({0, 8}), 0u);
+}
+
+}  // namespace
+}  // namespace Zestory
