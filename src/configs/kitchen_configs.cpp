@@ -100,7 +100,9 @@ ConfigPtr<KitchenProductsCostsConfigEntity::ProductCosts> KitchenProductsCostsCo
 
 uint32_t KitchenProductsCostsConfigEntity::GetProductCost(uint32_t kitchenId,
                                                           SvConfigCommon::ProductTypeID productTypeId) const {
-    for (const auto& cost : *GetProductCosts(kitchenId)) {
+    // Held in a local: a range-for over `*GetProductCosts(...)` would free the list before the loop.
+    const auto costs = GetProductCosts(kitchenId);
+    for (const auto& cost : *costs) {
         if (cost.producttypeid() == productTypeId) return cost.cost();
     }
     return 0;
