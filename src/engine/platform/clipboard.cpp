@@ -1,0 +1,21 @@
+#include "engine/platform/clipboard.h"
+
+#include <SDL.h>
+
+namespace Zestory {
+
+// PENDING(engine): the window sets up SDL's video; until it does, the clipboard is the game's own.
+std::string Clipboard::GetText() const {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return local;
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void Clipboard::SetText(std::string_view text) {
+    local = std::string(text);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(local.c_str());
+}
+
+}  // namespace Zestory
