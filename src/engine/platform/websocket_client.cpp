@@ -99,8 +99,9 @@ public:
             if (self.finished || !self.open || self.closing) return;
             self.closing = true;
             self.ws.async_close(websocket::close_reason(websocket::close_code(code), reason),
-                                [self = self.Self()](beast::error_code error) {
-                                    if (error) self->Fail(error);
+                                [self = self.Self(), code](beast::error_code error) {
+                                    if (error && error != websocket::error::closed) return self->Fail(error);
+                                    self->ReportClosed(code);
                                 });
         });
     }
@@ -228,6 +229,15 @@ private:
             self->queue.pop_front();
             if (!self->queue.empty()) self->WriteNext();
         });
+    }
+
+    // The peer's close code and reason when it sent them, else the code we closed with.
+    void ReportClosed(int ourCode) {
+        if (finished) return;
+        finished = true;
+        const auto& reason = ws.reason();
+        const int code = reason.code != websocket::close_code::none ? int(reason.code) : ourCode;
+        send({WebSocketClient::Report::Kind::Closed, std::string(reason.reason.c_str()), code});
     }
 
     void Fail(beast::error_code error, const std::string& what = "connection lost", int status = 0) {

@@ -62,7 +62,8 @@ SeenRequest Describe(const http::request<http::string_body>& request) {
 template <class Stream>
 class WebSocketSession : public std::enable_shared_from_this<WebSocketSession<Stream>> {
 public:
-    explicit WebSocketSession(Stream stream) : ws(std::move(stream)) {}
+    WebSocketSession(Stream stream, std::shared_ptr<LoopbackServer::State> st)
+        : ws(std::move(stream)), state(std::move(st)) {}
 
     void Accept(http::request<http::string_body> request) {
         ws.async_accept(request, [self = this->shared_from_this()](beast::error_code error) {
@@ -87,7 +88,10 @@ private:
                 beast::get_lowest_layer(self->ws).close();
                 return;
             }
-            if (isText && text == "go-silent") return;
+            if (isText && text == "go-silent") {
+                self->state->hanging.push_back(self);
+                return;
+            }
             self->echo = text;
             self->ws.text(isText);
             self->ws.async_write(asio::buffer(self->echo), [self](beast::error_code e, std::size_t) {
@@ -97,6 +101,7 @@ private:
     }
 
     websocket::stream<Stream> ws;
+    std::shared_ptr<LoopbackServer::State> state;
     beast::flat_buffer buffer;
     std::string echo;
 };
@@ -136,7 +141,11 @@ private:
                 response.keep_alive(false);
                 return Write();
             }
-            std::make_shared<WebSocketSession<Stream>>(std::move(stream))->Accept(std::move(request));
+            if (target == "/hang") {
+                state->hanging.push_back(this->shared_from_this());
+                return;
+            }
+            std::make_shared<WebSocketSession<Stream>>(std::move(stream), state)->Accept(std::move(request));
             return;
         }
         const std::optional<CannedResponse> canned = state->answer(seen);
