@@ -1,7 +1,7 @@
 #include "engine/platform/reachability.h"
 
 #include <ifaddrs.h>
-#include <net/if.h>
+#include <linux/if.h>  // IFF_ flags
 
 #include <algorithm>
 #include <vector>

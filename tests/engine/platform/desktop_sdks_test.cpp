@@ -1,0 +1,99 @@
+#include "engine/platform/desktop_sdks.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "base/clock.h"
+#include "base/loop.h"
+#include "engine/platform/curl_service.h"
+#include "engine/platform/smtp_client.h"
+#include "temp_folder.h"
+
+namespace Zestory {
+namespace {
+
+using nlohmann::json;
+
+class DesktopSdksTest : public ::testing::Test {
+protected:
+    Testing::TempFolder folder;
+    SteppedClock clock;
+    Loop loop{clock, 3};
+    CurlService curl{NetworkMode::Pumped};
+    SmtpClient smtp{curl, loop};
+    DesktopSdks sdks{loop, folder.path, "device-1", smtp};
+};
+
+TEST_F(DesktopSdksTest, TrackersWriteWhatTheyAreToldAsJsonLines) {
+    sdks.appAnalytics.LogEvent("finish_level", {{"level_id", std::int64_t(7)}, {"time", 1.5}, {"result", "win"}});
+    sdks.appAnalytics.SetUserProperty("country", "DE");
+    sdks.appMetrics.ReportEvent("set_screen", {{"screen_name", "LobbyWindow"}});
+    sdks.attribution.TrackEvent("kwrvej");
+
+    const auto lines = sdks.appAnalytics.record.File().ReadLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const json event = json::parse(lines[0]);
+    EXPECT_EQ(event["call"], "LogEvent");
+    EXPECT_EQ(event["time"], clock.WallMillis());
+    EXPECT_EQ(event["params"]["level_id"], 7);
+    EXPECT_EQ(event["params"]["time"], 1.5);
+    EXPECT_EQ(event["params"]["result"], "win");
+    EXPECT_EQ(lines[0].find('\n'), std::string::npos);
+    EXPECT_EQ(json::parse(lines[1])["value"], "DE");
+    EXPECT_EQ(json::parse(sdks.appMetrics.record.File().ReadLines().at(0))["params"]["screen_name"], "LobbyWindow");
+    EXPECT_EQ(json::parse(sdks.attribution.record.File().ReadLines().at(0))["token"], "kwrvej");
+    EXPECT_EQ(sdks.attribution.record.File().File(), folder.path / "analytics" / "attribution.jsonl");
+}
+
+TEST_F(DesktopSdksTest, CrashReporterRecordsOnlyOnceCollectionIsOn) {
+    auto& crashes = sdks.appAnalytics.CrashReporter();
+    crashes.RecordNonFatal("before");
+    crashes.SetCollectionEnabled(true);
+    crashes.Log("msg : boom");
+    crashes.RecordNonFatal("DE | release | boom");
+    const auto lines = sdks.appAnalytics.crashes.record.File().ReadLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(json::parse(lines[1])["message"], "DE | release | boom");
+}
+
+TEST_F(DesktopSdksTest, SignInAnswersNotSignedInOnTheNextFrame) {
+    std::optional<SignInStatus> platform;
+    std::optional<std::string> social;
+    std::optional<SdkDependencyStatus> dependencies;
+    std::optional<std::string> metricsId;
+    sdks.gamesPlatform.Authenticate(SignInPrompt::Once, [&](SignInStatus s) { platform = s; });
+    sdks.socialNetwork.LogIn({"public_profile"}, [&](std::string error) { social = error; });
+    sdks.appAnalytics.CheckDependencies([&](SdkDependencyStatus s) { dependencies = s; });
+    sdks.appMetrics.RequestDeviceId([&](std::optional<std::string> id, std::string) { metricsId = id.value_or(""); });
+    EXPECT_FALSE(platform || social || dependencies || metricsId);
+    loop.Step();
+    EXPECT_EQ(platform, SignInStatus::NotSignedIn);
+    EXPECT_EQ(SignInStatusName(*platform), "NotSignedIn");
+    EXPECT_EQ(social, "not signed in");
+    EXPECT_EQ(dependencies, SdkDependencyStatus::Available);
+    EXPECT_EQ(metricsId, "device-1");
+    EXPECT_FALSE(sdks.gamesPlatform.IsAuthenticated());
+    EXPECT_FALSE(sdks.socialNetwork.AccessToken().has_value());
+    EXPECT_FALSE(sdks.advertisingId.Get().has_value());
+}
+
+TEST_F(DesktopSdksTest, MailPluginAnswersWithTheSmtpError) {
+    std::optional<std::string> state;
+    sdks.mail.SendMail({.host = "mail.test", .sender = "a@b.test", .password = "secret"},
+                       [&](std::string s) { state = s; });
+    loop.Step();
+    EXPECT_EQ(state, "no recipient");
+}
+
+TEST(JsonLinesFile, RotatesAtItsCapSoTwoFilesBoundTheRecord) {
+    Testing::TempFolder folder;
+    JsonLinesFile file(folder.path / "a.jsonl", 100);
+    for (int i = 0; i < 12; ++i) file.Append("{\"n\":" + std::to_string(100 + i) + "}");  // 10 bytes a line
+    EXPECT_EQ(file.ReadLines().size(), 2u);
+    EXPECT_EQ(file.ReadLines().back(), "{\"n\":111}");
+    EXPECT_EQ(std::filesystem::file_size(folder.path / "a.jsonl.1"), 100u);
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/platform/data_folders.h"
+#include "engine/platform/device.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/safe_file.h"
+#include "temp_folder.h"
+
+namespace Zestory {
+namespace {
+
+unsigned ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name(name) {
+        if (const char* old = getenv(name)) previous = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { previous ? setenv(name, previous->c_str(), 1) : unsetenv(name); }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+TEST(DataFolders, DataDirOptionWinsThenXdgThenHome) {
+    Testing::TempFolder root;
+    const DataFolders given = DataFolders::Open(root.path / "given");
+    EXPECT_EQ(given.data, root.path / "given");
+    EXPECT_EQ(given.temp, root.path / "given" / "cache");
+    EXPECT_TRUE(std::filesystem::is_directory(given.temp));
+    EXPECT_EQ(ModeOf(given.data), 0700u);
+
+    ScopedEnv home("HOME", (root.path / "home").c_str());
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", (root.path / "xdg").c_str());
+        EXPECT_EQ(DataFolders::DefaultDataDir(), root.path / "xdg" / "zestory");
+    }
+    ScopedEnv relative("XDG_DATA_HOME", "relative/path");
+    EXPECT_EQ(DataFolders::DefaultDataDir(), root.path / "home" / ".local" / "share" / "zestory");
+}
+
+TEST(Preferences, EveryChangeIsOnDiskInAnOwnerOnlyFile) {
+    Testing::TempFolder folder;
+    const auto file = folder.path / Preferences::FileName;
+    {
+        Preferences prefs(file);
+        prefs.SetString("SvAuthSessionToken", "token-1");
+        prefs.SetInt("SvFlag", 2);
+        prefs.SetString("AppLangugage", "ru");
+        prefs.Remove("AppLangugage");
+    }
+    EXPECT_EQ(ModeOf(file), 0600u);
+    Preferences reread(file);
+    EXPECT_EQ(reread.GetString("SvAuthSessionToken"), "token-1");
+    EXPECT_EQ(reread.GetInt("SvFlag"), 2);
+    EXPECT_FALSE(reread.HasKey("AppLangugage"));
+    // A key holds one kind: asking for the other gives the fallback.
+    EXPECT_EQ(reread.GetInt("SvAuthSessionToken", -1), -1);
+    EXPECT_EQ(reread.GetString("SvFlag", "none"), "none");
+    EXPECT_EQ(reread.GetString("missing", "fallback"), "fallback");
+
+    reread.EraseAll();
+    EXPECT_FALSE(Preferences(file).HasKey("SvAuthSessionToken"));
+    // The safe replacement leaves no temporary files behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
+}
+
+TEST(Preferences, DamagedFileReadsEmptyAndIsReplacedByTheNextChange) {
+    Testing::TempFolder folder;
+    const auto file = folder.path / Preferences::FileName;
+    std::ofstream(file) << "{\"SvAuthUserID\": \"u-1\", trunc";
+    Preferences prefs(file);
+    EXPECT_FALSE(prefs.HasKey("SvAuthUserID"));
+    prefs.SetString("SvAuthUserID", "u-2");
+    EXPECT_EQ(Preferences(file).GetString("SvAuthUserID"), "u-2");
+}
+
+TEST(Preferences, FailedSaveThrowsAndKeepsTheValueForThisRun) {
+    Testing::TempFolder folder;
+    Preferences prefs(folder.path / "missing-folder" / Preferences::FileName);
+    EXPECT_THROW(prefs.SetString("SvDeviceId", "d-1"), std::system_error);
+    EXPECT_EQ(prefs.GetString("SvDeviceId"), "d-1");
+}
+
+TEST(DeviceId, OneStableRandomIdPerDataFolder) {
+    Testing::TempFolder a, b;
+    const std::string first = DeviceId(a.path);
+    EXPECT_EQ(first.size(), 36u);
+    EXPECT_EQ(DeviceId(a.path), first);
+    EXPECT_NE(DeviceId(b.path), first);
+    EXPECT_EQ(ModeOf(a.path / "device_id"), 0600u);
+}
+
+TEST(Device, LanguageOfLocale) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"de_DE.UTF-8", "German", "de"},
+        {"uk_UA.UTF-8", "Ukrainian", "uk"},
+        {"ru", "Russian", "ru"},
+        {"pt_BR", "Portuguese", "pt"},
+        {"zh_TW.UTF-8", "Chinese (traditional)", "zh"},
+        {"zh_CN", "Chinese (simplified)", "zh"},
+        {"nb_NO.UTF-8", "Norwegian", "nb"},
+        {"sr_RS@latin", "Serbo-Croatian", "sr"},
+        {"C.UTF-8", "English", "en"},
+        {"POSIX", "English", "en"},
+        {"xx_YY", "Unknown", "xx"},
+    };
+    for (const auto& [locale, name, code] : cases) {
+        const SystemLanguage language = LanguageOfLocale(locale);
+        EXPECT_EQ(language.name, name) << locale;
+        EXPECT_EQ(language.code, code) << locale;
+    }
+    ScopedEnv language("LANGUAGE", "fr_FR:en_US");
+    EXPECT_EQ(CurrentLanguage().name, "French");
+}
+
+TEST(Device, FactsComeInTheirFixedOrderAsText) {
+    const DeviceFacts facts = DeviceFacts::Read();
+    EXPECT_GT(facts.systemMemoryMb, 0);
+    EXPECT_GT(facts.processorCount, 0);
+    EXPECT_FALSE(facts.operatingSystem.empty());
+
+    const FactList info = facts.DeviceInfo();
+    ASSERT_EQ(info.size(), 19u);
+    EXPECT_EQ(info.front().first, "device_model");
+    EXPECT_EQ(info[16],
+              (std::pair<std::string, std::string>{"system_memory_size", std::to_string(facts.systemMemoryMb)}));
+    EXPECT_EQ(info.back().first, "dpi");
+
+    const FactList system = facts.SystemInfo();
+    ASSERT_EQ(system.size(), 32u);
+    EXPECT_EQ(system.front().first, "deviceModel");
+    EXPECT_EQ(system.back().first, "systemMemorySize");
+    for (const auto& [key, value] : system) {
+        if (key.rfind("supports", 0) == 0) {
+            EXPECT_TRUE(value == "True" || value == "False") << key;
+        }
+    }
+    EXPECT_EQ(system[20], (std::pair<std::string, std::string>{"supportsAccelerometer", "False"}));
+}
+
+}  // namespace
+}  // namespace Zestory
