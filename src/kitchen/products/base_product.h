@@ -51,6 +51,10 @@ public:
     // The length in seconds of the timer the progress runs on, or the number of taps it needs.
     float ProgressScale() const { return progressScale; }
 
+    // A progress value for debug displays; 0 clears it.
+    void SetProgressDebug(std::int64_t value) { progressDebug = value; }
+    std::int64_t ProgressDebug() const { return progressDebug; }
+
     bool IsVisible() const { return visible; }
     void SetVisible(bool value);
 
@@ -120,6 +124,7 @@ private:
     float progress = 0;
     ProgressType progressType = ProgressType::None;
     float progressScale = 1;
+    std::int64_t progressDebug = 0;
     Ref<INetEntity> device;
 };
 

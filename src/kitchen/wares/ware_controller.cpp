@@ -55,7 +55,7 @@ std::unique_ptr<BaseWare> WareController::MakeWare(WareTypeID type) const {
 
 void WareController::CreateWareView(BaseWare& ware, const IWareKeeper* keeper) {
     // The controller listens first, the view after it.
-    ware.SetProductEvent.Add(*this, &WareController::OnSetProduct);
+    ware.SetProductEvent.Add(*this, [this, &ware](std::int32_t, std::int32_t) { RebuildWareView(ware); });
     if (!presenter.CreateWareView(ware, keeper)) {
         log.WithField("ware", ware.ToString()).Error("cannot get view for ware");
         return;
@@ -71,20 +71,16 @@ void WareController::DestroyWareView(BaseWare& ware, const IWareKeeper* keeper) 
     presenter.DestroyWareView(ware, keeper);
 }
 
-void WareController::OnSetProduct(std::int32_t wareUid, std::int32_t) {
-    BaseWare* ware = entities.GetEntity<BaseWare>(wareUid);
-    if (!ware) return;
-    auto found = std::find(withView.begin(), withView.end(), ware);
-    const bool shown =
-        found == withView.end() ? presenter.CreateWareView(*ware, nullptr) : presenter.ReplaceWareView(*ware);
-    if (found != withView.end() && !shown) withView.erase(found);
-    if (found == withView.end() && shown) withView.push_back(ware);
-    if (!shown) log.WithField("ware", ware->ToString()).Error("cannot get view for ware");
+void WareController::RebuildWareView(BaseWare& ware) {
+    auto found = std::find(withView.begin(), withView.end(), &ware);
+    const bool had = found != withView.end();
+    const bool shown = had ? presenter.ReplaceWareView(ware) : presenter.CreateWareView(ware, nullptr);
+    if (had && !shown) withView.erase(found);
+    if (!had && shown) withView.push_back(&ware);
+    if (!shown) log.WithField("ware", ware.ToString()).Error("cannot get view for ware");
 }
 
-void WareController::OnProductUpdated(BaseWare& ware, BaseProduct* product) {
-    OnSetProduct(ware.Uid(), product ? product->Uid() : INetEntity::NoUid);
-}
+void WareController::OnProductUpdated(BaseWare& ware, BaseProduct*) { RebuildWareView(ware); }
 
 void WareController::Remove(BaseWare& ware, const IWareKeeper* keeper) {
     auto found = std::find_if(wares.begin(), wares.end(), [&](const auto& w) { return w.get() == &ware; });

@@ -57,7 +57,8 @@ private:
     std::unique_ptr<BaseWare> MakeWare(WareTypeID type) const;
     void CreateWareView(BaseWare& ware, const IWareKeeper* keeper);
     void DestroyWareView(BaseWare& ware, const IWareKeeper* keeper);
-    void OnSetProduct(std::int32_t wareUid, std::int32_t productUid);
+    // Every change of the ware's product: its view depends on the product.
+    void RebuildWareView(BaseWare& ware);
     void Remove(BaseWare& ware, const IWareKeeper* keeper);
 
     Logger log{"WareController"};
