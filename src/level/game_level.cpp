@@ -6,9 +6,12 @@
 #include "actors/customers/customer_controller.h"
 #include "base/loop.h"
 #include "configs/config_container.h"
+#include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/kitchen_content_configs.h"
 #include "kitchen/devices/device_controller.h"
+#include "kitchen/products/product_controller.h"
+#include "kitchen/wares/ware_controller.h"
 #include "level/countdown/timer_controller.h"
 #include "level/level_presenter.h"
 #include "level/timers/timer_logics.h"
@@ -36,7 +39,8 @@ GameLevel::GameLevel(LevelContext& context, std::uint32_t activityId, std::uint3
     initialDeviceHolderRotations = {
         {0, 1, 3, 8, 45}, {0, 9, 3, 1, -45}, {4, 1, 3, 8, 135}, {4, 9, 3, 1, -135}, {3, 1, 1, 9, 45},
     };
-    // PENDING(configs): eventId = EventsConfigEntity.GetEventId(activityId) once the events entity exists.
+    if (const auto* events = context.balance.GetConfig<Configs::EventsConfigEntity>())
+        eventId = events->GetEventId(activityId);
     if (const auto* levels = context.balance.GetConfig<Configs::LevelsConfigEntity>())
         config = levels->GetLevelConfig(levelId);
     if (!config) log.WithField("levelId", std::int64_t(levelId)).Error("level config not found");
@@ -55,6 +59,17 @@ const SvConfigGame::LevelConfig& GameLevel::GetConfig() const {
     return config ? *config : SvConfigGame::LevelConfig::default_instance();
 }
 
+void GameLevel::SetProductController(std::shared_ptr<ProductController> c) {
+    productController = std::move(c);
+    if (productController && wareController)
+        netSync = std::make_unique<NetSync>(*productController, *wareController, context.presenter);
+}
+
+void GameLevel::SetWareController(std::shared_ptr<WareController> c) {
+    wareController = std::move(c);
+    if (productController && wareController)
+        netSync = std::make_unique<NetSync>(*productController, *wareController, context.presenter);
+}
 void GameLevel::SetDeviceController(std::shared_ptr<IDeviceController> c) { deviceController = std::move(c); }
 void GameLevel::SetCharacterController(std::shared_ptr<ICharacterController> c) { characterController = std::move(c); }
 void GameLevel::SetCustomerController(std::shared_ptr<ICustomerController> c) { customerController = std::move(c); }
@@ -177,11 +192,8 @@ void GameLevel::Update(std::int64_t time) {
     if (timerController) timerController->Update(time);
     if (IsInitializedCharacters && characterController) characterController->Update(time);
     if (released) return;
-    if (IsInitializedDevices) {
-        if (deviceController) deviceController->Update(time);
-        if (wareControllerStep) wareControllerStep->Update(time);
-        if (productControllerStep) productControllerStep->Update(time);
-    }
+    // The ware and product controllers have nothing to do per frame.
+    if (IsInitializedDevices && deviceController) deviceController->Update(time);
     if (released) return;
     if (IsInitializedCustomers && customerController) customerController->Update(time);
     if (released) return;
@@ -392,8 +404,8 @@ void GameLevel::Release() {
     released = true;
     timersBucket.Release();
     if (timerController) timerController->SetPause(false);
-    if (productControllerStep) productControllerStep->Release();
-    if (wareControllerStep) wareControllerStep->Release();
+    if (productController) productController->Release();
+    if (wareController) wareController->Release();
     if (characterController) characterController->Release();
     if (deviceController) deviceController->Release();
     if (customerController) customerController->Release();

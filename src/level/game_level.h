@@ -24,6 +24,7 @@
 #include "level/grid/grid.h"
 #include "level/level_context.h"
 #include "level/net/net_entity_manager.h"
+#include "level/net/net_sync.h"
 #include "level/offline/arena_elements_state.h"
 #include "level/paths/path_finder.h"
 #include "level/timers/timers_bucket.h"
@@ -35,8 +36,8 @@ namespace Zestory {
 class LevelResult;
 class LevelStats;
 class GameInput;
-class IProductController;
-class IWareController;
+class ProductController;
+class WareController;
 class IDeviceController;
 class ICharacterController;
 class ICustomerController;
@@ -73,8 +74,8 @@ public:
 
     virtual Grid& GetGrid() = 0;
     virtual GameInput* GetGameInput() const = 0;
-    virtual IProductController* GetProductController() const = 0;
-    virtual IWareController* GetWareController() const = 0;
+    virtual ProductController* GetProductController() const = 0;
+    virtual WareController* GetWareController() const = 0;
     virtual IDeviceController* GetDeviceController() const = 0;
     virtual ICharacterController* GetCharacterController() const = 0;
     virtual ICustomerController* GetCustomerController() const = 0;
@@ -134,18 +135,9 @@ public:
     // The cook that this device's player steers (0 offline).
     std::uint32_t PlayerCharacterId = 0;
 
-    // The builders plug the controllers in. A controller given as its concrete class is also
-    // stepped and released as an `IController`.
-    template <class T>
-    void SetProductController(std::shared_ptr<T> c) {
-        productController = c;
-        productControllerStep = c.get();
-    }
-    template <class T>
-    void SetWareController(std::shared_ptr<T> c) {
-        wareController = c;
-        wareControllerStep = c.get();
-    }
+    // The builders plug the controllers in.
+    void SetProductController(std::shared_ptr<ProductController> c);
+    void SetWareController(std::shared_ptr<WareController> c);
     void SetDeviceController(std::shared_ptr<IDeviceController> c);
     void SetCharacterController(std::shared_ptr<ICharacterController> c);
     void SetCustomerController(std::shared_ptr<ICustomerController> c);
@@ -179,12 +171,14 @@ public:
     bool IsReleased() const { return released; }
     // The registry of the level's networked entities.
     NetEntityManager& Entities() { return entities; }
+    // The level actions; null until the product and ware controllers are in.
+    NetSync* GetNetSync() const { return netSync.get(); }
 
     // IGameLevel
     Grid& GetGrid() override { return levelGrid; }
     GameInput* GetGameInput() const override { return gameInput.get(); }
-    IProductController* GetProductController() const override { return productController.get(); }
-    IWareController* GetWareController() const override { return wareController.get(); }
+    ProductController* GetProductController() const override { return productController.get(); }
+    WareController* GetWareController() const override { return wareController.get(); }
     IDeviceController* GetDeviceController() const override { return deviceController.get(); }
     ICharacterController* GetCharacterController() const override { return characterController.get(); }
     ICustomerController* GetCustomerController() const override { return customerController.get(); }
@@ -245,10 +239,9 @@ private:
     Logger log{"GameLevel"};
     LevelContext& context;
     Grid levelGrid;
-    std::shared_ptr<IProductController> productController;
-    IController* productControllerStep = nullptr;
-    std::shared_ptr<IWareController> wareController;
-    IController* wareControllerStep = nullptr;
+    std::shared_ptr<ProductController> productController;
+    std::shared_ptr<WareController> wareController;
+    std::unique_ptr<NetSync> netSync;
     std::shared_ptr<IDeviceController> deviceController;
     std::shared_ptr<ICharacterController> characterController;
     std::shared_ptr<ICustomerController> customerController;

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/loop.h"
+#include "common/game_config/config_initial_data.pb.h"
 #include "configs/config_container.h"
 #include "configs/config_text.h"
 #include "kitchen/mix/mix_controller.h"
@@ -81,9 +82,22 @@ inline constexpr const char* BotLevelsText = R"(
 LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 BotsVariety: [5] } } } } }
 LevelData { LevelID: 2 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 BotsVariety: [5] } } } } })";
 
+// Activity 3 of event 1 is played in kitchen 1.
+inline constexpr const char* EventsText = R"(
+Events { ID: 1 Visual {} Phases { Activities { ID: 3 KitchenID: 1 Levels { Levels: [1, 2] } } } })";
+
+inline constexpr const char* SkinsText = R"(
+Tiers { ID: 1 CardExchangeRate {}
+  Skins { SkinID: SkinIDGirlGinger AvatarID: 110 } Skins { SkinID: SkinIDBoyPretty AvatarID: 111 } })";
+
+inline constexpr const char* WaresText = R"(
+wares { id: DrippingPan template: "Pan" } wares { id: Money template: "Money" })";
+
 struct TestBalance {
     Configs::ProtobuffConfigContainer container;
     TestBalance() {
+        Apply(87, EventsText);
+        Apply(68, SkinsText);
         Apply(64, LevelsText);
         Apply(58, EnvironmentText);
         Apply(15, DevicesText);
@@ -93,7 +107,9 @@ struct TestBalance {
         Apply(65, BotAreasText);
         Apply(56, BotGradesText);
         Apply(55, BotLevelsText);
+        Apply(WaresKind(), WaresText);
     }
+    static std::uint32_t WaresKind() { return SvConfigCommon::ConfigDataTypeWares; }
     void Apply(std::uint32_t kind, const char* text) {
         container.UpdateConfig(kind, MessageFor(*container.Entity(kind), text));
     }

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "kitchen/devices/device_process_container.h"
+#include "level/net/net_sync.h"
 #include "level/timers/timers_bucket.h"
 
 namespace Zestory {
@@ -54,8 +55,7 @@ void BaseWare::SetDevice(INetEntity* value) {
 
 bool BaseWare::TrySetProduct(BaseProduct& offered) {
     if (product || Type() != SvConfigCommon::DrippingPan || !IsMeat(offered)) return false;
-    // PENDING(level): through NetSync::SetProduct(*this, &offered), which for a ware is this very put.
-    SetProduct(&offered);
+    NetSync::SetProduct(*this, &offered);
     return true;
 }
 
@@ -90,8 +90,7 @@ bool FryingWare::TrySetProduct(BaseProduct& offered) {
     const bool fits = (Type() == SvConfigCommon::DrippingPan && IsSingle(offered, SvConfigCommon::Meat)) ||
                       (Type() == SvConfigCommon::GrillGrid && IsSingle(offered, SvConfigCommon::Sausage));
     if (!fits) return false;
-    // PENDING(level): through NetSync::SetProduct(*this, &offered), which for a ware is this very put.
-    SetProduct(&offered);
+    NetSync::SetProduct(*this, &offered);
     return true;
 }
 
@@ -125,8 +124,7 @@ void FryingWare::FinishProcess(const DeviceProcessContainer& process) {
     BaseProduct* inside = Product();
     if (!inside) return;
     const bool wasCooked = inside->IsProcessEnd(process);
-    // PENDING(level): through NetSync::TrySwitchVertex(*inside, process), which is this very call.
-    const bool switched = inside->TrySwitchVertex(process);
+    const bool switched = NetSync::TrySwitchVertex(*inside, process);
     if (wasCooked) {
         // PENDING(level): LevelStats.FoodBurned += 1, the over-cook timer has burnt the food.
     } else if (switched) {

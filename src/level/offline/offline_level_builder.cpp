@@ -2,9 +2,14 @@
 
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controller.h"
+#include "configs/booster_configs.h"
 #include "configs/bot_configs.h"
 #include "configs/config_container.h"
+#include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
+#include "configs/kitchen_content_configs.h"
+#include "kitchen/products/product_controller.h"
+#include "kitchen/wares/ware_controller.h"
 #include "level/countdown/timer_controller.h"
 #include "level/level_presenter.h"
 
@@ -27,7 +32,11 @@ OfflineLevelBuilder::OfflineLevelBuilder(LevelContext& context, OfflineLevelData
     player.skinId = profile.skinId;
     player.userId = profile.userId;
     player.name = profile.playerName;
-    // PENDING(configs): player.avatarId and bot->avatarId = the skin's avatar id from the skins configuration.
+    const auto* skins = balance.GetConfig<Configs::SkinsConfigEntity>();
+    const auto avatarOf = [skins](std::uint32_t skin) {
+        return skins ? skins->GetAvatarId(SvConfigCommon::SkinID(skin)).value_or(0) : 0u;
+    };
+    player.avatarId = avatarOf(player.skinId);
     if (const auto upgrades = profile.kitchens.find(kitchenId); upgrades != profile.kitchens.end())
         player.upgrades = upgrades->second;
 
@@ -45,6 +54,7 @@ OfflineLevelBuilder::OfflineLevelBuilder(LevelContext& context, OfflineLevelData
         input.botComplexityId = botLevels ? botLevels->GetComplexityId(levelData.levelId) : 0;
         RoomSide& side = bot.emplace();
         side.skinId = GetBotSkin(context.botSkins, player.skinId, levelData.randomSeed);
+        side.avatarId = avatarOf(side.skinId);
         side.userId = "bot";
         side.name = profile.partnerName;
         if (botGrades) {
@@ -70,10 +80,22 @@ OfflineLevelBuilder::OfflineLevelBuilder(LevelContext& context, OfflineLevelData
 void OfflineLevelBuilder::InitializeLevel() {
     const auto* forms = context.balance.GetConfig<Configs::KitchenFormsConfigEntity>();
     const auto form = forms ? forms->GetKitchenForm(levelData.levelId) : nullptr;
-    // PENDING(kitchen): a new WareController, and a ProductController made with it, the costs configuration's
-    //     CostCoefficients and room.productsCosts; level->SetWareController / SetProductController.
     level = std::make_unique<GameLevel>(context, levelData.activityId, levelData.levelId, room.env, room.players,
                                         kitchenId, form ? *form : SvConfigGame::ConfigKitchenForms::KitchenForm{});
+    const auto* wareConfigs = context.balance.GetConfig<Configs::WareConfigEntity>();
+    const auto* costs = context.balance.GetConfig<Configs::KitchenProductsCostsConfigEntity>();
+    if (wareConfigs && costs) {
+        IKitchenPresenter& kitchen = context.presenter.Kitchen();
+        auto wares = std::make_shared<WareController>(*wareConfigs, level->Entities(), level->GetTimersBucket(),
+                                                      context.loop, kitchen);
+        auto products = std::make_shared<ProductController>(
+            context.mix, level->Entities(), level->GetTimersBucket(), context.loop, kitchen, *wares,
+            costs->Config() ? costs->Config()->costcoefficients()
+                            : SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig::default_instance(),
+            room.productsCosts);
+        level->SetWareController(std::move(wares));
+        level->SetProductController(std::move(products));
+    }
     level->PlayerCharacterId = OfflinePlayerCharacterId;
     // PENDING(level): level->gameInput = a new GameInput for character 0, offline.
     level->arenaElementsState = levelData.arenaElementsState;

@@ -114,9 +114,9 @@ Coord StartCell(const SvConfigGame::Environment& environment, bool isBot, bool i
 
 }  // namespace
 
-ProductsCosts GetProductsCosts(const Configs::ProtobuffConfigContainer& balance, std::uint32_t kitchenId,
-                               const std::map<std::uint32_t, std::uint32_t>& productQuality) {
-    ProductsCosts costs;
+ProductCosts GetProductsCosts(const Configs::ProtobuffConfigContainer& balance, std::uint32_t kitchenId,
+                              const std::map<std::uint32_t, std::uint32_t>& productQuality) {
+    ProductCosts costs;
     const auto* costsConfig = balance.GetConfig<Configs::KitchenProductsCostsConfigEntity>();
     const auto* kitchens = balance.GetConfig<Configs::KitchenConfigEntity>();
     if (!costsConfig) return costs;
@@ -128,7 +128,7 @@ ProductsCosts GetProductsCosts(const Configs::ProtobuffConfigContainer& balance,
                 if (const auto* grade = GetGrade(*kitchenProduct, level->second, SvConfigCommon::GradeTypeQuality))
                     cost = grade->params().cost();
         }
-        costs[std::uint32_t(product.producttypeid())] = cost;
+        costs[product.producttypeid()] = cost;
     }
     return costs;
 }

@@ -15,6 +15,7 @@
 #include "config/game_config/config_environments.pb.h"
 #include "config/game_config/config_levels.pb.h"
 #include "config/game_config/config_tutorial.pb.h"
+#include "kitchen/products/product_controller.h"
 #include "level/grid/coord.h"
 #include "level/level_context.h"
 #include "schema/config_namespaces.h"
@@ -29,11 +30,6 @@ class PathFinderServer;
 }
 
 namespace Zestory {
-
-// Product type -> coins, for one cook.
-using ProductsCosts = std::map<std::uint32_t, std::uint32_t>;
-// Character id -> that cook's costs.
-using CharactersProductsCosts = std::map<std::uint32_t, ProductsCosts>;
 
 inline constexpr std::uint32_t OfflinePlayerCharacterId = 0;
 inline constexpr std::uint32_t OfflineBotCharacterId = 1;
@@ -87,8 +83,8 @@ void ApplyKitchenUpgrades(OfflineRoom& room, const SvConfigGame::Environment& en
 
 // A cook's costs: each product's configured cost, or the cost of the kitchen's quality grade at
 // the cook's level of that product when there is such a grade.
-ProductsCosts GetProductsCosts(const Configs::ProtobuffConfigContainer& balance, std::uint32_t kitchenId,
-                               const std::map<std::uint32_t, std::uint32_t>& productQuality);
+ProductCosts GetProductsCosts(const Configs::ProtobuffConfigContainer& balance, std::uint32_t kitchenId,
+                              const std::map<std::uint32_t, std::uint32_t>& productQuality);
 
 // The bot's skin: never the player's when that is one of the candidates; chosen by the seed.
 std::uint32_t GetBotSkin(std::vector<std::uint32_t>& availableSkins, std::uint32_t playerSkin, std::int32_t randomSeed);

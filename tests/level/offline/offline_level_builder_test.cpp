@@ -36,6 +36,12 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     EXPECT_EQ(level->GetGrid().GetCell(1, 1)->AreasMasks, (std::vector<std::uint64_t>{2}));
     EXPECT_TRUE(level->ContainsBotId(1));
     EXPECT_EQ(level->GamePlayers().at(1).characterskinid(), 11u);
+    EXPECT_EQ(level->GamePlayers().at(1).avatarinfo().avatarid(), 111u);
+    EXPECT_EQ(level->GamePlayers().at(0).avatarinfo().avatarid(), 110u);
+    EXPECT_EQ(level->KitchenId(), 1u);
+    EXPECT_EQ(level->EventId(), 1u);
+    EXPECT_NE(level->GetProductController(), nullptr);
+    EXPECT_NE(level->GetWareController(), nullptr);
     EXPECT_EQ(builder.BotId(), 5u);
     EXPECT_EQ(level->GetTimerController()->TimeLeft(), 120'000);
     // The extra cooker nobody bought is hidden, and its cell still blocks the way.
@@ -45,7 +51,7 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     EXPECT_TRUE(extraHidden);
     EXPECT_FALSE(level->GetPathFinder()->IsCellEmpty({3, 3}));
     // The bot's costs come from the kitchen's grades of its levels.
-    EXPECT_EQ(builder.ProductsCosts().at(1).at(std::uint32_t(SvConfigCommon::Bread)), 7u);
+    EXPECT_EQ(builder.ProductsCosts().at(1).at(SvConfigCommon::Bread), 7u);
 }
 
 TEST(OfflineLevelBuilder, AReloadDrawsTheSameBotSkin) {

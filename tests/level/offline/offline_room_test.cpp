@@ -146,12 +146,12 @@ TEST(OfflineRoom, CostsFollowTheKitchensGradeOfEachCooksLevel) {
     // Bread: grade 2 costs 7. Meat has no grade at any level: its configured 8 stays, for the
     // player at level 1 and for the bot at level 3 alike (a level is never a price).
     TestBalance balance;
-    const ProductsCosts player = GetProductsCosts(balance.container, 1, {{1, 2}, {3, 1}});
-    EXPECT_EQ(player, (ProductsCosts{{1, 7}, {3, 8}}));
-    const ProductsCosts none = GetProductsCosts(balance.container, 1, {{1, 0}});
-    EXPECT_EQ(none, (ProductsCosts{{1, 5}, {3, 8}}));
-    const ProductsCosts bot = GetProductsCosts(balance.container, 1, {{1, 2}, {3, 3}});
-    EXPECT_EQ(bot, (ProductsCosts{{1, 7}, {3, 8}}));
+    const ProductCosts player = GetProductsCosts(balance.container, 1, {{1, 2}, {3, 1}});
+    EXPECT_EQ(player, (ProductCosts{{SvConfigCommon::Bread, 7}, {SvConfigCommon::Meat, 8}}));
+    const ProductCosts none = GetProductsCosts(balance.container, 1, {{1, 0}});
+    EXPECT_EQ(none, (ProductCosts{{SvConfigCommon::Bread, 5}, {SvConfigCommon::Meat, 8}}));
+    const ProductCosts bot = GetProductsCosts(balance.container, 1, {{1, 2}, {3, 3}});
+    EXPECT_EQ(bot, (ProductCosts{{SvConfigCommon::Bread, 7}, {SvConfigCommon::Meat, 8}}));
 }
 
 TEST(OfflineRoom, TheBotNeverWearsThePlayersSkin) {

@@ -1,0 +1,68 @@
+#include "level/net/net_sync.h"
+
+#include <cmath>
+
+#include "kitchen/keepers.h"
+#include "kitchen/products/product_controller.h"
+#include "kitchen/wares/ware_controller.h"
+#include "level/level_presenter.h"
+
+namespace Zestory {
+
+NetSync::NetSync(ProductController& products, WareController& wares, ILevelPresenter& presenter)
+    : products(products), wares(wares), presenter(presenter) {}
+
+void NetSync::SetProduct(IProductKeeper& keeper, BaseProduct* product) {
+    // PENDING(kitchen): nothing when the keeper is a BaseDevice whose IsLockedProductAndWare is set.
+    keeper.SetProduct(product);
+}
+
+void NetSync::SetWare(IWareKeeper& keeper, BaseWare* ware) {
+    // PENDING(kitchen): nothing when the keeper is a BaseDevice whose IsLockedProductAndWare is set.
+    keeper.SetWare(ware);
+}
+
+bool NetSync::TryMix(BaseProduct& one, BaseProduct& other) { return one.TryMixProduct(other); }
+
+bool NetSync::TrySwitchVertex(BaseProduct& product, const DeviceProcessContainer& process) {
+    return product.TrySwitchVertex(process);
+}
+
+void NetSync::DestroyProduct(IProductKeeper& keeper) {
+    products.DestroyProduct(keeper.Product());
+    keeper.SetProduct(nullptr);
+}
+
+void NetSync::DestroyWare(IWareKeeper& keeper) {
+    wares.DestroyWare(keeper.Ware());
+    keeper.SetWare(nullptr);
+}
+
+std::uint32_t NetSync::Tips(std::int32_t tipsPercent, std::uint32_t cheque) {
+    return std::uint32_t(std::ceil(float(tipsPercent) * 0.01f * float(cheque)));
+}
+
+MoneyWare* NetSync::CreateMoney(IWareKeeper& seat, std::span<const SvMessages::Recipe> orderLines,
+                                std::int32_t tipsPercent, bool isLoyal) {
+    auto* money = dynamic_cast<MoneyWare*>(wares.CreateWare(SvConfigCommon::Money, &seat));
+    if (!money) return nullptr;  // logged by the ware controller
+    for (const SvMessages::Recipe& line : orderLines) money->cheque += line.cost();
+    money->tips = Tips(tipsPercent, money->cheque);
+    money->bonus = isLoyal ? money->cheque : 0;
+    money->UpdateState();
+    seat.SetWare(money);
+    return money;
+}
+
+void NetSync::TakeMoney(IWareKeeper& seat, const MoneyWare& money, std::uint32_t characterId, bool isImplicitly) {
+    const std::uint32_t total = money.tips + money.cheque + money.bonus;
+    // PENDING(level): LevelStats.AddWalletValue(characterId, Cheque, total) and (characterId, Tips, money.tips).
+    if (!seat.Ware()) {
+        log.Error("MONEY_NOT_EXIST");
+        return;
+    }
+    if (!isImplicitly) presenter.CollectCoins(characterId, seat.Ware()->Uid(), total);
+    DestroyWare(seat);
+}
+
+}  // namespace Zestory

@@ -1,0 +1,112 @@
+#include "level/net/net_sync.h"
+
+#include <gtest/gtest.h>
+
+#include "configs/kitchen_content_configs.h"
+#include "kitchen/keepers.h"
+#include "kitchen/wares/ware_controller.h"
+#include "level/game_level.h"
+#include "level/level_fixture.h"
+#include "level/offline/offline_level_builder.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+struct Seat : IWareKeeper {
+    BaseWare* ware = nullptr;
+    BaseWare* Ware() const override { return ware; }
+    void SetWare(BaseWare* value) override { ware = value; }
+};
+
+struct Coins : NullLevelPresenter {
+    using NullLevelPresenter::NullLevelPresenter;
+    std::vector<std::tuple<std::uint32_t, std::int32_t, std::uint32_t>> flown;
+    void CollectCoins(std::uint32_t characterId, std::int32_t uid, std::uint32_t total) override {
+        flown.emplace_back(characterId, uid, total);
+    }
+};
+
+struct Kitchen {
+    Testing::LevelWorld world;
+    Coins presenter{world.loop};
+    LevelContext context{world.balance.container, world.mix, GameMode::Offline, world.loop,
+                         world.levelClock,        Random(1), presenter};
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = nullptr;
+    Kitchen() {
+        Testing::ExpectLogError offGrid("off the grid");
+        OfflineLevelData data;
+        data.levelId = 1;
+        data.activityId = 3;
+        builder = std::make_unique<OfflineLevelBuilder>(context, data);
+        level = builder->Level();
+    }
+    NetSync& Actions() { return *level->GetNetSync(); }
+};
+
+std::vector<SvMessages::Recipe> Lines(std::initializer_list<std::uint32_t> costs) {
+    std::vector<SvMessages::Recipe> lines;
+    for (std::uint32_t cost : costs) {
+        lines.emplace_back().set_cost(cost);
+        lines.back().set_isdone(true);
+    }
+    return lines;
+}
+
+TEST(NetSync, LeavesTheOrdersMoneyWithTipsAndALoyalBonus) {
+    struct Case {
+        std::initializer_list<std::uint32_t> costs;
+        int percent;
+        bool loyal;
+        std::uint32_t cheque, tips, bonus;
+    };
+    const Case cases[] = {
+        {{40, 60}, 10, true, 100, 10, 100},
+        {{33}, 15, false, 33, 5, 0},
+        {{47}, 10, false, 47, 5, 0},
+        {{50}, 0, false, 50, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Kitchen k;
+        Seat seat;
+        const auto lines = Lines(c.costs);
+        MoneyWare* money = k.Actions().CreateMoney(seat, lines, c.percent, c.loyal);
+        ASSERT_NE(money, nullptr);
+        EXPECT_EQ(seat.ware, money);
+        EXPECT_EQ(money->cheque, c.cheque);
+        EXPECT_EQ(money->tips, c.tips);
+        EXPECT_EQ(money->bonus, c.bonus);
+        EXPECT_NE(money->Uid(), -1);
+    }
+}
+
+TEST(NetSync, TakingTheMoneyFliesItsCoinsAndEmptiesTheSeat) {
+    Kitchen k;
+    Seat seat;
+    const auto lines = Lines({40, 60});
+    MoneyWare* money = k.Actions().CreateMoney(seat, lines, 10, true);
+    const std::int32_t uid = money->Uid();
+    k.Actions().TakeMoney(seat, *money, 0, false);
+    EXPECT_EQ(seat.ware, nullptr);
+    EXPECT_EQ(k.presenter.flown, (std::vector<std::tuple<std::uint32_t, std::int32_t, std::uint32_t>>{{0, uid, 210}}));
+    EXPECT_EQ(k.level->Entities().GetEntity<MoneyWare>(uid), nullptr);
+    // A replayed take shows no coins.
+    MoneyWare* again = k.Actions().CreateMoney(seat, lines, 10, false);
+    k.Actions().TakeMoney(seat, *again, 1, true);
+    EXPECT_EQ(k.presenter.flown.size(), 1u);
+}
+
+TEST(NetSync, NoMoneyOnTheSeatIsAnError) {
+    Kitchen k;
+    Seat seat;
+    const auto lines = Lines({40});
+    MoneyWare* money = k.Actions().CreateMoney(seat, lines, 10, false);
+    seat.ware = nullptr;
+    Testing::ExpectLogError expected("MONEY_NOT_EXIST");
+    k.Actions().TakeMoney(seat, *money, 0, false);
+    EXPECT_TRUE(k.presenter.flown.empty());
+}
+
+}  // namespace
+}  // namespace Zestory
