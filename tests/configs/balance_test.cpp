@@ -206,7 +206,9 @@ TEST(StarterBalance, EveryDeviceProductAndRecipeFitsTheMixGraphs) {
                         problems.push_back(name + " uses " + Name(container->productid()) + " without a graph entry");
                     }
                 }
-                if (process.has_addedproduct() && process.inputproducts().empty()) {
+                // A source hands its product out; an adding process merges a fresh one in.
+                const bool adds = container.deviceprocessid() == SvConfigCommon::AddingProcess;
+                if (process.has_addedproduct() && (process.inputproducts().empty() || adds)) {
                     madeProducts.insert(process.addedproduct().productid());
                 }
                 if (process.has_overaddedproduct()) {
@@ -232,10 +234,49 @@ TEST(StarterBalance, EveryDeviceProductAndRecipeFitsTheMixGraphs) {
         if (ware.template_() != SvConfigCommon::WareTypeID_Name(ware.id())) problems.push_back("ware template name");
     }
 
-    // Recipes: unique, made of products that some device hands out, and a combination of a graph.
     std::map<uint32_t, std::set<Testing::Combination>> combinations;
-    for (const auto& graph : graphs.mixgraphs())
+    for (const auto& graph : graphs.mixgraphs()) {
         combinations[graph.mixgraphid()] = Testing::Combinations(graph, entries);
+    }
+
+    // What a process takes is a state that products reach: a combination of some graph, its pieces
+    // named by product and stage (the n-th piece of a product is the n-th vertex of it).
+    const auto isReachable = [&](const google::protobuf::RepeatedPtrField<SvConfigGame::ProductContainer>& input) {
+        for (const auto& graph : graphs.mixgraphs()) {
+            Testing::Combination wanted;
+            std::map<int, int> occurrence;
+            bool complete = true;
+            for (const auto& container : input) {
+                const int order = ++occurrence[container.productid()];
+                for (int stage : StagesOf(container)) {
+                    int seen = 0;
+                    uint32_t id = 0;
+                    for (const auto& vertex : graph.mixvertices()) {
+                        if (vertex.producttypeid() == container.productid() && vertex.stagetypeid() == stage &&
+                            ++seen == order) {
+                            id = vertex.mixvertexid();
+                            break;
+                        }
+                    }
+                    if (seen < order) complete = false;
+                    wanted.insert(id);
+                }
+            }
+            if (complete && combinations[graph.mixgraphid()].contains(wanted)) return true;
+        }
+        return false;
+    };
+    for (const auto& device : devices.devices()) {
+        for (const auto& container : device.processesaggregator()) {
+            for (const auto& process : container.processes()) {
+                if (!process.inputproducts().empty() && !isReachable(process.inputproducts())) {
+                    problems.push_back(Name(device.devicetypeid()) + " takes a product that cannot be made");
+                }
+            }
+        }
+    }
+
+    // Recipes: unique, made of products that some device hands out, and a combination of a graph.
     std::set<int> recipeTypes;
     for (const auto& recipe : recipes.recipes()) {
         const std::string name = Name(recipe.recipetypeid());
@@ -307,8 +348,11 @@ TEST(StarterBalance, EveryLevelCanBeBuiltAndWon) {
             for (const auto& container : config->processesaggregator()) {
                 for (const auto& process : container.processes()) {
                     if (!process.has_addedproduct() || !process.inputproducts().empty()) continue;
-                    if (costs.GetProductCost(environment.kitchenid(), process.addedproduct().productid()) == 0) {
-                        problems.push_back(name + ": " + Name(process.addedproduct().productid()) + " costs nothing");
+                    const auto product = process.addedproduct().productid();
+                    const auto listed = costs.GetProductCosts(environment.kitchenid());
+                    if (std::none_of(listed->begin(), listed->end(),
+                                     [&](const auto& cost) { return cost.producttypeid() == product; })) {
+                        problems.push_back(name + ": " + Name(product) + " has no cost in its kitchen");
                     }
                 }
             }
@@ -321,12 +365,27 @@ TEST(StarterBalance, EveryLevelCanBeBuiltAndWon) {
         }
     }
 
+    std::set<int> placed;
+    for (const auto& environment : environments.Config()->environments()) {
+        for (const auto& device : environment.devices()) placed.insert(device.devicetypeid());
+    }
+    for (const auto& device : devices.Devices()) {
+        if (!placed.contains(device.devicetypeid()))
+            problems.push_back(Name(device.devicetypeid()) + " is in no level");
+    }
+
     for (const auto& level : levels.levels()) {
         const std::string name = "level " + std::to_string(level.levelid());
         if (!environmentIds.contains(level.environmentid())) problems.push_back(name + ": unknown environment");
         if (level.goaltype() == SvConfigCommon::GoalTypeNone) problems.push_back(name + " has no goal");
         if (!std::is_sorted(level.goalssteps().begin(), level.goalssteps().end())) {
             problems.push_back(name + ": goal steps not ascending");
+        }
+        const bool countsGuests = level.goaltype() == SvConfigCommon::GoalTypeServeCustomers ||
+                                  level.goaltype() == SvConfigCommon::GoalTypeServeCustomersFirst;
+        if (countsGuests && !level.goalssteps().empty() &&
+            level.goalssteps(level.goalssteps_size() - 1) > uint32_t(level.customers_size())) {
+            problems.push_back(name + ": more guests to serve than come");
         }
         std::map<int, int> fixedOfRarity;
         std::set<int> drawn;
@@ -357,6 +416,19 @@ TEST(StarterBalance, EveryLevelCanBeBuiltAndWon) {
             return item.level().levelid() == level.levelid() && item.level().isbotdisabled();
         });
         if (botDisabled && level.goalsplit()) problems.push_back(name + ": a duel without an opponent");
+    }
+
+    // A level is played in a kitchen of its activity's kitchen.
+    for (const auto& event : balance.GetConfig<EventsConfigEntity>()->Config()->events()) {
+        for (const auto& activity : EventsConfigEntity::Activities(event)) {
+            for (uint32_t levelId : activity.levels().levels()) {
+                const auto level = balance.GetConfig<LevelsConfigEntity>()->GetLevelConfig(levelId);
+                const auto environment = level ? environments.GetEnvironment(level->environmentid()) : nullptr;
+                if (environment && environment->kitchenid() != activity.kitchenid()) {
+                    problems.push_back("level " + std::to_string(levelId) + " is played in another kitchen");
+                }
+            }
+        }
     }
 
     for (const auto& item : tutorial.items()) {
