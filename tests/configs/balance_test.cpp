@@ -32,8 +32,8 @@ std::filesystem::path BalanceFolder() {
 }
 
 const ProtobuffConfigContainer& StarterBalance() {
-    static const auto* balance = [] {
-        auto* container = new ProtobuffConfigContainer();
+    static const auto balance = [] {
+        auto container = std::make_unique<ProtobuffConfigContainer>();
         LoadBalanceFolder(BalanceFolder(), *container);
         return container;
     }();
