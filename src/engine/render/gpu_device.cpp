@@ -1,0 +1,743 @@
+#include "engine/render/gpu_device.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "base/log.h"
+#include "engine/render/render_context.h"
+#include "engine/render/shader.h"
+
+namespace Zestory {
+namespace {
+
+const Logger& RenderLog() {
+    static const Logger log("Render");
+    return log;
+}
+
+// Shared by a device and the GPU copies it made: they free their GL objects only while it lives.
+struct DeviceLife {
+    bool alive = true;
+};
+
+struct GlTexture : GpuResource {
+    std::shared_ptr<DeviceLife> life;
+    GLuint texture = 0;
+    GLuint framebuffer = 0;  // render targets: draws land here
+    GLuint resolved = 0;     // multisampled render targets: the framebuffer of `texture`
+    GLuint colorBuffer = 0;  // multisampled colour
+    GLuint depthBuffer = 0;
+    int width = 0, height = 0, limit = 0;
+    ~GlTexture() override {
+        if (!life || !life->alive) return;
+        glDeleteTextures(1, &texture);
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+        if (resolved) glDeleteFramebuffers(1, &resolved);
+        if (colorBuffer) glDeleteRenderbuffers(1, &colorBuffer);
+        if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
+    }
+};
+
+struct GlMesh : GpuResource {
+    std::shared_ptr<DeviceLife> life;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::uint32_t indexCount = 0;
+    ~GlMesh() override {
+        if (!life || !life->alive) return;
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+    }
+};
+
+struct GlProgram : GpuResource {
+    std::shared_ptr<DeviceLife> life;
+    GLuint program = 0;
+    bool failed = false;
+    GLint model = -1, view = -1, projection = -1, normalMatrix = -1, cameraPosition = -1;
+    GLint fogColor = -1, fogParams = -1, ambient = -1, lightDirection = -1, lightColor = -1, clipRect = -1;
+    struct Property {
+        int id;
+        PropertyType type;
+        GLint location;
+        int unit;  // textures
+        Vec4 fallback;
+    };
+    std::vector<Property> properties;
+    std::uint64_t passSerial = 0;  // the pass whose uniforms were last set
+    ~GlProgram() override {
+        if (life && life->alive && program) glDeleteProgram(program);
+    }
+};
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+
+GLuint Compile(GLenum kind, const std::string& source, std::string& log) {
+    GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buffer[2048] = {};
+        glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+        log = buffer;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLint Filter(TextureFilter filter, bool mips, bool minifying) {
+    if (filter == TextureFilter::Point) return mips && minifying ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+    if (!minifying || !mips) return GL_LINEAR;
+    return filter == TextureFilter::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+}
+
+template <class T>
+T* Owned(const std::unique_ptr<GpuResource>& slot, const std::shared_ptr<DeviceLife>& life) {
+    auto* r = dynamic_cast<T*>(slot.get());
+    return r && r->life == life ? r : nullptr;
+}
+
+}  // namespace
+
+struct GpuDevice::State {
+    std::shared_ptr<DeviceLife> life = std::make_shared<DeviceLife>();
+    std::string description;
+    int maxSamples = 1;
+    int textureLimit = 0;
+    std::uint64_t passSerial = 0;
+
+    // The frame target: drawn into `drawFramebuffer`, resolved into `frameTexture`.
+    int frameWidth = 0, frameHeight = 0, frameSamples = 0;
+    GLuint drawFramebuffer = 0, frameColor = 0, frameDepth = 0;  // multisampled only
+    GLuint frameFramebuffer = 0, frameTexture = 0, frameDepthSingle = 0;
+
+    GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
+    const RenderTexture* passTarget = nullptr;
+
+    // What the GPU is set to, so that unchanged state is not sent again.
+    const GlProgram* program = nullptr;
+    int blend = -1, depthWrite = -1, depthTest = -1, cull = -1, frontFace = -1;
+    StencilState stencil;
+    bool stencilKnown = false;
+    bool colorWrite = true;
+    GLuint vao = 0;
+
+    void Forget() {
+        program = nullptr;
+        blend = depthWrite = depthTest = cull = frontFace = -1;
+        stencilKnown = false;
+        vao = 0;
+    }
+
+    ~State() {
+        life->alive = false;
+        GLuint framebuffers[] = {drawFramebuffer, frameFramebuffer};
+        glDeleteFramebuffers(2, framebuffers);
+        GLuint renderbuffers[] = {frameColor, frameDepth, frameDepthSingle};
+        glDeleteRenderbuffers(3, renderbuffers);
+        glDeleteTextures(1, &frameTexture);
+        glDeleteVertexArrays(1, &streamVao);
+        GLuint buffers[] = {streamVbo, streamIbo};
+        glDeleteBuffers(2, buffers);
+    }
+
+    void FreeFrame() {
+        GLuint framebuffers[] = {drawFramebuffer, frameFramebuffer};
+        glDeleteFramebuffers(2, framebuffers);
+        GLuint renderbuffers[] = {frameColor, frameDepth, frameDepthSingle};
+        glDeleteRenderbuffers(3, renderbuffers);
+        glDeleteTextures(1, &frameTexture);
+        drawFramebuffer = frameFramebuffer = frameColor = frameDepth = frameDepthSingle = frameTexture = 0;
+    }
+
+    void MakeFrame(int width, int height, int samples) {
+        FreeFrame();
+        frameWidth = width;
+        frameHeight = height;
+        frameSamples = samples;
+        glGenTextures(1, &frameTexture);
+        glBindTexture(GL_TEXTURE_2D, frameTexture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenFramebuffers(1, &frameFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture, 0);
+        if (samples > 1) {
+            glGenRenderbuffers(1, &frameColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+            glGenRenderbuffers(1, &frameDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+            glGenFramebuffers(1, &drawFramebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        } else {
+            glGenRenderbuffers(1, &frameDepthSingle);
+            glBindRenderbuffer(GL_RENDERBUFFER, frameDepthSingle);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepthSingle);
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            RenderLog().WithField("width", width).WithField("height", height).Error("cannot make the frame target");
+    }
+
+    GLuint DrawTarget() const { return drawFramebuffer ? drawFramebuffer : frameFramebuffer; }
+
+    GlTexture& TextureFor(const Texture& texture, FrameStats& stats) {
+        GlTexture* gl = Owned<GlTexture>(texture.gpu, life);
+        const int limit = texture.IsRenderTarget() || texture.Format() != TextureFormat::Rgba8 ? 0 : textureLimit;
+        if (gl && gl->version == texture.Version() && gl->limit == limit) return *gl;
+        if (!gl) {
+            auto made = std::make_unique<GlTexture>();
+            made->life = life;
+            gl = made.get();
+            texture.gpu = std::move(made);
+        }
+        if (texture.IsRenderTarget())
+            MakeTarget(*gl, static_cast<const RenderTexture&>(texture));
+        else
+            Upload(*gl, texture, limit);
+        gl->version = texture.Version();
+        gl->limit = limit;
+        ++stats.uploads;
+        return *gl;
+    }
+
+    void Upload(GlTexture& gl, const Texture& texture, int limit) {
+        if (!gl.texture) glGenTextures(1, &gl.texture);
+        glBindTexture(GL_TEXTURE_2D, gl.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const bool rgba = texture.Format() == TextureFormat::Rgba8;
+        int w = std::max(1, texture.Width()), h = std::max(1, texture.Height());
+        const std::uint8_t* data = texture.Pixels().empty() ? nullptr : texture.Pixels().data();
+        Image reduced;
+        if (limit > 0 && rgba && data) {
+            reduced.width = w;
+            reduced.height = h;
+            reduced.pixels.assign(texture.Pixels().begin(), texture.Pixels().end());
+            for (int i = 0; i < limit && reduced.width > 1 && reduced.height > 1; ++i) reduced = reduced.HalfSize();
+            w = reduced.width;
+            h = reduced.height;
+            data = reduced.pixels.data();
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, w, h, 0, rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
+                     data);
+        const bool mips = texture.mipmaps;
+        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter(texture.filter, mips, true));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter(texture.filter, mips, false));
+        const GLint wrap = texture.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        gl.width = w;
+        gl.height = h;
+    }
+
+    void MakeTarget(GlTexture& gl, const RenderTexture& target) {
+        const int w = std::max(1, target.Width()), h = std::max(1, target.Height());
+        const int samples = std::clamp(target.Samples(), 1, maxSamples);
+        if (gl.texture) glDeleteTextures(1, &gl.texture);
+        GLuint framebuffers[] = {gl.framebuffer, gl.resolved};
+        glDeleteFramebuffers(2, framebuffers);
+        GLuint renderbuffers[] = {gl.colorBuffer, gl.depthBuffer};
+        glDeleteRenderbuffers(2, renderbuffers);
+        gl.framebuffer = gl.resolved = gl.colorBuffer = gl.depthBuffer = 0;
+
+        glGenTextures(1, &gl.texture);
+        glBindTexture(GL_TEXTURE_2D, gl.texture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &gl.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+        const GLenum depthFormat = target.DepthBits() > 16 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16;
+        const GLenum depthAttachment = target.DepthBits() > 16 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        if (samples > 1) {
+            glGenRenderbuffers(1, &gl.colorBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, gl.colorBuffer);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gl.colorBuffer);
+            if (target.DepthBits() > 0) {
+                glGenRenderbuffers(1, &gl.depthBuffer);
+                glBindRenderbuffer(GL_RENDERBUFFER, gl.depthBuffer);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, w, h);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, gl.depthBuffer);
+            }
+            glGenFramebuffers(1, &gl.resolved);
+            glBindFramebuffer(GL_FRAMEBUFFER, gl.resolved);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.texture, 0);
+        } else {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.texture, 0);
+            if (target.DepthBits() > 0) {
+                glGenRenderbuffers(1, &gl.depthBuffer);
+                glBindRenderbuffer(GL_RENDERBUFFER, gl.depthBuffer);
+                glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, gl.depthBuffer);
+            }
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            RenderLog().WithField("width", w).WithField("height", h).Error("cannot make the render texture");
+        gl.width = w;
+        gl.height = h;
+        // A new target starts transparent black, never with old memory.
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+    }
+
+    GlMesh& MeshFor(const Mesh& mesh, FrameStats& stats) {
+        GlMesh* gl = Owned<GlMesh>(mesh.gpu, life);
+        if (gl && gl->version == mesh.Version()) return *gl;
+        if (!gl) {
+            auto made = std::make_unique<GlMesh>();
+            made->life = life;
+            gl = made.get();
+            mesh.gpu = std::move(made);
+            glGenVertexArrays(1, &gl->vao);
+            glGenBuffers(1, &gl->vbo);
+            glGenBuffers(1, &gl->ibo);
+            glBindVertexArray(gl->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl->ibo);
+            const auto stride = GLsizei(sizeof(MeshVertex));
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        }
+        std::vector<MeshVertex> vertices(mesh.positions.size());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            MeshVertex& v = vertices[i];
+            const Vec3& p = mesh.positions[i];
+            const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
+            const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
+            const Color32 c = i < mesh.colors.size() ? mesh.colors[i] : Color32{};
+            v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+        }
+        glBindVertexArray(gl->vao);
+        vao = gl->vao;
+        glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        gl->indexCount = std::uint32_t(mesh.indices.size());
+        gl->version = mesh.Version();
+        ++stats.uploads;
+        return *gl;
+    }
+
+    const GlProgram& ProgramFor(const Shader& shader) {
+        if (const GlProgram* gl = Owned<GlProgram>(shader.gpu, life)) return *gl;
+        auto made = std::make_unique<GlProgram>();
+        made->life = life;
+        GlProgram& gl = *made;
+        shader.gpu = std::move(made);
+        std::string log;
+        const GLuint vs = Compile(GL_VERTEX_SHADER, ShaderVertexPrelude() + shader.Definition().vertex, log);
+        const GLuint fs =
+            vs ? Compile(GL_FRAGMENT_SHADER, ShaderFragmentPrelude() + shader.Definition().fragment, log) : 0;
+        if (vs && fs) {
+            gl.program = glCreateProgram();
+            glAttachShader(gl.program, vs);
+            glAttachShader(gl.program, fs);
+            glLinkProgram(gl.program);
+            GLint ok = 0;
+            glGetProgramiv(gl.program, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                char buffer[2048] = {};
+                glGetProgramInfoLog(gl.program, sizeof buffer, nullptr, buffer);
+                log = buffer;
+                glDeleteProgram(gl.program);
+                gl.program = 0;
+            }
+        }
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        if (!gl.program) {
+            gl.failed = true;
+            RenderLog().WithField("shader", shader.Name()).WithField("log", log).Error("the shader does not compile");
+            return gl;
+        }
+        const GLuint p = gl.program;
+        gl.model = glGetUniformLocation(p, "zs_Model");
+        gl.view = glGetUniformLocation(p, "zs_View");
+        gl.projection = glGetUniformLocation(p, "zs_Projection");
+        gl.normalMatrix = glGetUniformLocation(p, "zs_NormalMatrix");
+        gl.cameraPosition = glGetUniformLocation(p, "zs_CameraPosition");
+        gl.fogColor = glGetUniformLocation(p, "zs_FogColor");
+        gl.fogParams = glGetUniformLocation(p, "zs_FogParams");
+        gl.ambient = glGetUniformLocation(p, "zs_Ambient");
+        gl.lightDirection = glGetUniformLocation(p, "zs_LightDirection");
+        gl.lightColor = glGetUniformLocation(p, "zs_LightColor");
+        gl.clipRect = glGetUniformLocation(p, "zs_ClipRect");
+        glUseProgram(p);
+        program = nullptr;
+        int unit = 0;
+        const auto& declared = shader.Definition().properties;
+        for (std::size_t i = 0; i < declared.size(); ++i) {
+            const GLint location = glGetUniformLocation(p, declared[i].name.c_str());
+            if (location < 0) continue;
+            GlProgram::Property property{shader.PropertyIds()[i], declared[i].type, location, -1,
+                                         declared[i].defaultValue};
+            if (declared[i].type == PropertyType::Texture) {
+                property.unit = unit++;
+                glUniform1i(location, property.unit);
+            }
+            gl.properties.push_back(property);
+        }
+        return gl;
+    }
+
+    void Use(const GlProgram& gl) {
+        if (program == &gl) return;
+        glUseProgram(gl.program);
+        program = &gl;
+    }
+
+    void ApplyState(const ShaderDefinition& d, const DrawItem& item) {
+        const int b = int(d.blend);
+        if (b != blend) {
+            blend = b;
+            if (d.blend == BlendMode::Opaque) {
+                glDisable(GL_BLEND);
+            } else {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, d.blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            }
+        }
+        if (int(d.depthWrite) != depthWrite) {
+            depthWrite = int(d.depthWrite);
+            glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+        }
+        if (int(d.depthTest) != depthTest) {
+            depthTest = int(d.depthTest);
+            glDepthFunc(d.depthTest == DepthTest::Always ? GL_ALWAYS : GL_LEQUAL);
+        }
+        if (int(d.cull) != cull) {
+            cull = int(d.cull);
+            if (d.cull == CullMode::None)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+        }
+        // Front faces are clockwise; a mirrored model turns them round.
+        if (int(item.mirrored) != frontFace) {
+            frontFace = int(item.mirrored);
+            glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        }
+        ApplyStencil(item.stencil);
+    }
+
+    void ApplyStencil(const StencilState& s) {
+        if (stencilKnown && s == stencil) return;
+        stencilKnown = true;
+        stencil = s;
+        const GLint level = s.level;
+        switch (s.mode) {
+            case StencilState::Mode::Off: glDisable(GL_STENCIL_TEST); break;
+            case StencilState::Mode::Push:
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, std::max(0, level - 1), 0xff);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                break;
+            case StencilState::Mode::Inside:
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, level, 0xff);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                break;
+            case StencilState::Mode::Outside:
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_NOTEQUAL, level, 0xff);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                break;
+            case StencilState::Mode::Pop:
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, level, 0xff);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+                break;
+        }
+        const bool write = s.writeColor || s.mode == StencilState::Mode::Off;
+        if (write != colorWrite) {
+            colorWrite = write;
+            const GLboolean w = write ? GL_TRUE : GL_FALSE;
+            glColorMask(w, w, w, w);
+        }
+    }
+
+    void SetPassUniforms(const GlProgram& gl, const PassUniforms& u) {
+        if (gl.passSerial == passSerial) return;
+        const_cast<GlProgram&>(gl).passSerial = passSerial;
+        if (gl.view >= 0) glUniformMatrix4fv(gl.view, 1, GL_FALSE, glm::value_ptr(u.view));
+        if (gl.projection >= 0) glUniformMatrix4fv(gl.projection, 1, GL_FALSE, glm::value_ptr(u.projection));
+        if (gl.cameraPosition >= 0) glUniform3fv(gl.cameraPosition, 1, glm::value_ptr(u.cameraPosition));
+        const RenderSettings& s = u.settings;
+        if (gl.fogColor >= 0) glUniform4f(gl.fogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b, s.fogColor.a);
+        if (gl.fogParams >= 0)
+            glUniform4f(gl.fogParams, s.fog ? float(int(s.fogMode)) : 0.0f, s.fogStartDistance, s.fogEndDistance,
+                        s.fogDensity);
+        if (gl.ambient >= 0)
+            glUniform4f(gl.ambient, s.ambientLight.r, s.ambientLight.g, s.ambientLight.b, s.ambientLight.a);
+        if (gl.lightDirection >= 0) glUniform3fv(gl.lightDirection, 1, glm::value_ptr(u.lightDirection));
+        if (gl.lightColor >= 0) glUniform4f(gl.lightColor, u.lightColor.r, u.lightColor.g, u.lightColor.b, 1);
+    }
+
+    void SetItemUniforms(const GlProgram& gl, const DrawItem& item, FrameStats& stats) {
+        if (gl.model >= 0) glUniformMatrix4fv(gl.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        if (gl.normalMatrix >= 0) {
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix3fv(gl.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+        }
+        if (gl.clipRect >= 0) glUniform4fv(gl.clipRect, 1, glm::value_ptr(item.clip));
+        static const int mainTexture = PropertyId("_MainTex");
+        const PropertyBlock& own = item.material->Properties();
+        for (const GlProgram::Property& p : gl.properties) {
+            const PropertyBlock::Value* v = item.properties ? item.properties->Find(p.id) : nullptr;
+            if (!v || v->type != p.type) v = own.Find(p.id);
+            if (v && v->type != p.type) v = nullptr;
+            switch (p.type) {
+                case PropertyType::Float: glUniform1f(p.location, v ? v->vector.x : p.fallback.x); break;
+                case PropertyType::Vector: {
+                    const Vec4 value = v ? v->vector : p.fallback;
+                    glUniform4fv(p.location, 1, glm::value_ptr(value));
+                    break;
+                }
+                case PropertyType::Matrix: {
+                    const Mat4 value = v ? v->matrix : Mat4(0);
+                    glUniformMatrix4fv(p.location, 1, GL_FALSE, glm::value_ptr(value));
+                    break;
+                }
+                case PropertyType::Texture: {
+                    const Texture* texture = v && v->texture ? v->texture.get() : nullptr;
+                    if (p.id == mainTexture && item.mainTexture) texture = item.mainTexture;
+                    if (!texture) texture = (p.fallback.x > 0.5f ? Texture::White() : Texture::Black()).get();
+                    // The unit first: an upload binds the texture to the active unit.
+                    glActiveTexture(GLenum(GL_TEXTURE0 + p.unit));
+                    GlTexture& t = TextureFor(*texture, stats);
+                    glBindTexture(GL_TEXTURE_2D, t.texture);
+                    break;
+                }
+            }
+        }
+    }
+
+    void BindVao(GLuint v) {
+        if (v == vao) return;
+        glBindVertexArray(v);
+        vao = v;
+    }
+};
+
+GpuDevice::GpuDevice() : state(std::make_unique<State>()) {}
+
+GpuDevice::~GpuDevice() = default;
+
+std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(std::string* error) {
+    const auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return std::unique_ptr<GpuDevice>();
+    };
+    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) return fail("the GL context is not OpenGL ES 3");
+    std::unique_ptr<GpuDevice> device(new GpuDevice());
+    State& s = *device->state;
+    s.description = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " (" +
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")";
+    glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+    s.maxSamples = std::max(1, s.maxSamples);
+    glGenVertexArrays(1, &s.streamVao);
+    glGenBuffers(1, &s.streamVbo);
+    glGenBuffers(1, &s.streamIbo);
+    glBindVertexArray(s.streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.streamIbo);
+    const auto stride = GLsizei(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttrib3f(1, 0, 0, -1);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+    return device;
+}
+
+const std::string& GpuDevice::Description() const { return state->description; }
+int GpuDevice::MaxSamples() const { return state->maxSamples; }
+void GpuDevice::SetTextureLimit(int limit) { state->textureLimit = std::clamp(limit, 0, 4); }
+
+void GpuDevice::BeginFrame(int width, int height, int samples) {
+    State& s = *state;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    samples = std::clamp(samples, 1, s.maxSamples);
+    if (width != s.frameWidth || height != s.frameHeight || samples != s.frameSamples || !s.frameFramebuffer)
+        s.MakeFrame(width, height, samples);
+    s.Forget();
+}
+
+void GpuDevice::BeginPass(const RenderTexture* target, const Vec4& rect, CameraClear clear, const Color& background) {
+    State& s = *state;
+    ++s.passSerial;
+    s.passTarget = target;
+    FrameStats ignored;
+    if (target) {
+        GlTexture& gl = s.TextureFor(*target, ignored);
+        glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
+    }
+    const GLint x = GLint(rect.x), y = GLint(rect.y);
+    const GLsizei w = std::max(1, GLsizei(rect.z)), h = std::max(1, GLsizei(rect.w));
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    GLbitfield bits = GL_STENCIL_BUFFER_BIT;
+    if (clear == CameraClear::SolidColor) {
+        // The clear colour is premultiplied like everything drawn.
+        glClearColor(background.r * background.a, background.g * background.a, background.b * background.a,
+                     background.a);
+        bits |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    } else if (clear == CameraClear::Depth) {
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    glClearStencil(0);
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+    s.Forget();
+    s.colorWrite = true;
+}
+
+void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, FrameStats& stats) {
+    State& s = *state;
+    ++stats.passes;
+    const auto vertices = pass.StreamVertices();
+    const auto indices = pass.StreamIndices();
+    if (!vertices.empty()) {
+        s.BindVao(s.streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size_bytes()), indices.data(), GL_STREAM_DRAW);
+    }
+    const auto items = pass.Items();
+    for (const DrawBatch& batch : pass.Batches()) {
+        const DrawItem& item = items[batch.item];
+        const Shader* shader = item.material ? item.material->GetShader() : nullptr;
+        if (!shader) continue;
+        const GlProgram& program = s.ProgramFor(*shader);
+        if (program.failed) continue;
+        std::uint32_t first = 0, count = 0;
+        if (item.kind == DrawItem::Kind::Mesh) {
+            GlMesh& mesh = s.MeshFor(*item.mesh, stats);
+            first = item.first;
+            count = item.count ? item.count : mesh.indexCount - std::min(mesh.indexCount, first);
+            s.BindVao(mesh.vao);
+        } else {
+            first = batch.first;
+            count = batch.count;
+            s.BindVao(s.streamVao);
+        }
+        if (count == 0) continue;
+        s.Use(program);
+        s.ApplyState(shader->Definition(), item);
+        s.SetPassUniforms(program, uniforms);
+        s.SetItemUniforms(program, item, stats);
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += int(count / 3);
+    }
+    s.BindVao(0);
+}
+
+void GpuDevice::EndPass() {
+    State& s = *state;
+    if (s.passTarget && s.passTarget->Samples() > 1) {
+        FrameStats ignored;
+        GlTexture& gl = s.TextureFor(*s.passTarget, ignored);
+        if (gl.resolved) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.resolved);
+            glBlitFramebuffer(0, 0, gl.width, gl.height, 0, 0, gl.width, gl.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    }
+    s.passTarget = nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
+}
+
+void GpuDevice::EndFrame() {
+    State& s = *state;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    s.colorWrite = true;
+    if (s.drawFramebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.drawFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.frameFramebuffer);
+        glBlitFramebuffer(0, 0, s.frameWidth, s.frameHeight, 0, 0, s.frameWidth, s.frameHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.frameFramebuffer);
+}
+
+void GpuDevice::PresentFrame(int windowWidth, int windowHeight) {
+    State& s = *state;
+    if (!s.frameFramebuffer) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = windowWidth == s.frameWidth && windowHeight == s.frameHeight;
+    glBlitFramebuffer(0, 0, s.frameWidth, s.frameHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.frameFramebuffer);
+}
+
+Image GpuDevice::ReadFrame() {
+    State& s = *state;
+    if (!s.frameFramebuffer) return {};
+    Image image(s.frameWidth, s.frameHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFramebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, s.frameWidth, s.frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
+    return image;
+}
+
+Image GpuDevice::ReadTexture(const RenderTexture& texture) {
+    State& s = *state;
+    FrameStats ignored;
+    GlTexture& gl = s.TextureFor(texture, ignored);
+    Image image(gl.width, gl.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.resolved ? gl.resolved : gl.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, gl.width, gl.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, s.DrawTarget());
+    return image;
+}
+
+}  // namespace Zestory

@@ -1,0 +1,62 @@
+#pragma once
+// The GPU: OpenGL ES 3 on the context current on the main thread. It keeps the GPU copies of
+// textures, meshes and shaders, the frame target, and sends sorted passes to the GPU.
+//
+// Only this module's .cpp files see GL; everything else talks in scene terms.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/image.h"
+
+namespace Zestory {
+
+class RenderContext;
+class RenderTexture;
+
+// What a pass draws with besides its requests.
+struct PassUniforms {
+    Mat4 view{1};
+    Mat4 projection{1};
+    Vec3 cameraPosition{0, 0, 0};
+    RenderSettings settings;
+    Vec3 lightDirection{0, 1, 0};  // towards the light
+    Color lightColor{0, 0, 0, 1};  // colour times intensity; black without a light
+};
+
+class GpuDevice : public Trackable {
+public:
+    // The context current on this thread, if it is OpenGL ES 3 or later; else null and `error`.
+    static std::unique_ptr<GpuDevice> ForCurrentContext(std::string* error = nullptr);
+    ~GpuDevice() override;
+    GpuDevice(const GpuDevice&) = delete;
+
+    // "OpenGL ES 3.2 Mesa ... (llvmpipe ...)".
+    const std::string& Description() const;
+    int MaxSamples() const;
+    // Textures are copied this many times halved (see QualitySettings).
+    void SetTextureLimit(int limit);
+
+    // A frame target of this size, multisampled when `samples` > 1.
+    void BeginFrame(int width, int height, int samples);
+    // A pass on `rect` (pixels) of the frame target, or of a render texture.
+    void BeginPass(const RenderTexture* target, const Vec4& rect, CameraClear clear, const Color& background);
+    void Draw(const RenderContext& pass, const PassUniforms& uniforms, FrameStats& stats);
+    // Resolves a multisampled render texture so it can be sampled.
+    void EndPass();
+    // Resolves the frame into its readable copy.
+    void EndFrame();
+    // Copies the resolved frame into the window's back buffer, scaled to fit.
+    void PresentFrame(int windowWidth, int windowHeight);
+    Image ReadFrame();
+    Image ReadTexture(const RenderTexture& texture);
+
+private:
+    GpuDevice();
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+}  // namespace Zestory

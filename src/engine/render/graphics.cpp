@@ -1,0 +1,156 @@
+#include "engine/render/graphics.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gpu_device.h"
+#include "engine/render/render_context.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+
+namespace Zestory {
+namespace {
+
+const Logger& RenderLog() {
+    static const Logger log("Render");
+    return log;
+}
+
+// Main thread only, like the scenes themselves.
+std::vector<std::pair<const Scene*, Graphics*>>& All() {
+    static std::vector<std::pair<const Scene*, Graphics*>> all;
+    return all;
+}
+
+}  // namespace
+
+const char* QualitySettings::LevelName(int level) {
+    switch (level) {
+        case Low: return "Low";
+        case High: return "High";
+        default: return "";
+    }
+}
+
+Graphics::Graphics(Scene& s) : scene(s) {
+    All().emplace_back(&scene, this);
+    scene.DrawPhase.Add(*this, &Graphics::DrawFrame);
+}
+
+Graphics::~Graphics() {
+    std::erase_if(All(), [this](const auto& entry) { return entry.second == this; });
+}
+
+Graphics* Graphics::Of(const Scene& scene) {
+    for (auto it = All().rbegin(); it != All().rend(); ++it)
+        if (it->first == &scene) return it->second;
+    return nullptr;
+}
+
+void Graphics::SetQualityLevel(int level) { quality.level = std::clamp(level, 0, QualitySettings::LevelCount - 1); }
+
+void Graphics::SetScreenSize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == screen.width && height == screen.height) return;
+    screen.width = width;
+    screen.height = height;
+    ScreenResized.Raise();
+}
+
+void Graphics::AttachDevice(GpuDevice* value) { device = value; }
+
+void Graphics::CollectRenderers() {
+    renderers.clear();
+    for (std::size_t i = 0; i < scene.RootCount(); ++i)
+        for (Renderer* r : scene.GetRoot(i).GetComponentsInChildren<Renderer>(false))
+            if (r->IsActiveAndEnabled()) renderers.push_back(r);
+}
+
+void Graphics::CollectCameras() {
+    cameras.clear();
+    for (Camera* c : scene.FindComponents<Camera>())
+        if (c->IsActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void Graphics::DrawPass(RenderContext& pass, const std::vector<Renderer*>& all, bool overlay, LayerMask mask) {
+    for (Renderer* r : all) {
+        if (r->ScreenOverlay() != overlay) continue;
+        if (!overlay && !mask.Contains(r->Object().layer)) continue;
+        try {
+            r->Draw(pass);
+        } catch (const std::exception& e) {
+            RenderLog().WithField("object", r->Object().Path()).Error("a renderer failed to draw", e);
+        }
+    }
+    pass.Finish();
+}
+
+void Graphics::DrawFrame() {
+    if (!device) return;
+    device->SetTextureLimit(quality.textureLimit);
+    FrameStats stats;
+    device->BeginFrame(screen.width, screen.height, quality.AntiAliasingSamples());
+    device->BeginPass(nullptr, {0, 0, float(screen.width), float(screen.height)}, CameraClear::SolidColor,
+                      {0, 0, 0, 1});
+    device->EndPass();
+    CollectRenderers();
+    CollectCameras();
+
+    PassUniforms uniforms;
+    uniforms.settings = settings;
+    if (const Light* light = scene.FindComponent<Light>(); light && light->IsActiveAndEnabled()) {
+        uniforms.lightDirection = -light->GetTransform().Forward();
+        uniforms.lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,
+                               light->color.b * light->intensity, 1};
+    }
+    if (!context) context = std::make_unique<RenderContext>(*this, nullptr, screen.Size());
+    for (const Camera* camera : cameras) {
+        context->Reset(camera, camera->TargetSize());
+        DrawPass(*context, renderers, false, camera->cullingMask);
+        uniforms.view = context->View();
+        uniforms.projection = context->Projection();
+        uniforms.cameraPosition = context->CameraPosition();
+        device->BeginPass(camera->targetTexture.get(), camera->PixelRect(), camera->clear, camera->backgroundColor);
+        device->Draw(*context, uniforms, stats);
+        device->EndPass();
+    }
+    if (std::any_of(renderers.begin(), renderers.end(), [](const Renderer* r) { return r->ScreenOverlay(); })) {
+        context->Reset(nullptr, screen.Size());
+        DrawPass(*context, renderers, true, LayerMask::Everything());
+        uniforms.view = context->View();
+        uniforms.projection = context->Projection();
+        uniforms.cameraPosition = context->CameraPosition();
+        device->BeginPass(nullptr, {0, 0, float(screen.width), float(screen.height)}, CameraClear::Depth, {});
+        device->Draw(*context, uniforms, stats);
+        device->EndPass();
+    }
+    device->EndFrame();
+    lastFrame = stats;
+    renderers.clear();
+    cameras.clear();
+}
+
+void Graphics::Present() {
+    if (device) device->PresentFrame(screen.width, screen.height);
+}
+
+Image Graphics::Capture() { return device ? device->ReadFrame() : Image(); }
+
+Image Graphics::ReadPixels(const RenderTexture& target) { return device ? device->ReadTexture(target) : Image(); }
+
+void Light::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Value("color", color);
+    fields.Value("intensity", intensity);
+}
+
+ZESTORY_COMPONENT(Light);
+
+}  // namespace Zestory

@@ -1,0 +1,198 @@
+#include "engine/render/render_context.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/scene/transform.h"
+
+namespace Zestory {
+namespace {
+
+constexpr float OverlayDepthRange = 10000;
+
+const Material& DefaultUiMaterial() {
+    static const Material material(Shader::Find("Zs/UI/Default"));
+    return material;
+}
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+RenderContext::RenderContext(Graphics& g, const Camera* c, Vec2 size) : graphics(g), camera(c) { Reset(c, size); }
+
+void RenderContext::Reset(const Camera* c, Vec2 size) {
+    camera = c;
+    targetSize = size;
+    items.clear();
+    streamVertices.clear();
+    streamIndices.clear();
+    batches.clear();
+    batchedVertices.clear();
+    batchedIndices.clear();
+    if (camera) {
+        view = camera->ViewMatrix();
+        projection = camera->ProjectionMatrix();
+        cameraPosition = camera->GetTransform().Position();
+        cameraForward = camera->GetTransform().Forward();
+    } else {
+        // The overlay: pixels from the bottom left, looking along +Z.
+        view = Mat4(1);
+        projection = glm::orthoLH_NO(0.0f, size.x, 0.0f, size.y, -OverlayDepthRange, OverlayDepthRange);
+        cameraPosition = {size.x / 2, size.y / 2, -OverlayDepthRange};
+        cameraForward = {0, 0, 1};
+    }
+    const Mat4 m = projection * view;
+    for (int i = 0; i < 3; ++i) {
+        const Vec4 rowI(m[0][i], m[1][i], m[2][i], m[3][i]);
+        const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        frustum[i * 2] = row3 + rowI;
+        frustum[i * 2 + 1] = row3 - rowI;
+    }
+}
+
+bool RenderContext::Visible(const Bounds& b) const {
+    for (const Vec4& plane : frustum) {
+        const Vec3 n(plane);
+        const Vec3 farthest(n.x >= 0 ? b.max.x : b.min.x, n.y >= 0 ? b.max.y : b.min.y, n.z >= 0 ? b.max.z : b.min.z);
+        if (glm::dot(n, farthest) + plane.w < 0) return false;
+    }
+    return true;
+}
+
+DrawItem& RenderContext::Push(const Material& material, const PropertyBlock* properties, int sortingOrder) {
+    DrawItem& item = items.emplace_back();
+    item.material = &material;
+    item.properties = properties && !properties->Empty() ? properties : nullptr;
+    item.queue = material.RenderQueue();
+    item.sortingOrder = sortingOrder;
+    item.sequence = std::uint32_t(items.size() - 1);
+    return item;
+}
+
+void RenderContext::DrawMesh(const Mesh& mesh, const Material& material, const Mat4& model,
+                             const PropertyBlock* properties, int sortingOrder) {
+    DrawMeshRange(mesh, 0, 0, material, model, properties, sortingOrder);
+}
+
+void RenderContext::DrawMeshRange(const Mesh& mesh, std::uint32_t firstIndex, std::uint32_t indexCount,
+                                  const Material& material, const Mat4& model, const PropertyBlock* properties,
+                                  int sortingOrder) {
+    if (mesh.indices.empty() || !material.GetShader()) return;
+    const Bounds world = mesh.GetBounds().Transformed(model);
+    if (camera && !Visible(world)) return;
+    DrawItem& item = Push(material, properties, sortingOrder);
+    item.kind = DrawItem::Kind::Mesh;
+    item.mesh = &mesh;
+    item.first = firstIndex;
+    item.count = indexCount;
+    item.model = model;
+    item.depth = Finite(DepthOf(world.Center()));
+    item.mirrored = glm::determinant(glm::mat3(model)) < 0;
+}
+
+void RenderContext::DrawUi(const UiDraw& draw) {
+    if (draw.vertices.empty() || draw.indices.empty()) return;
+    const Material& material = draw.material ? *draw.material : DefaultUiMaterial();
+    if (!material.GetShader()) return;
+    DrawItem& item = Push(material, draw.properties, draw.sortingOrder);
+    item.kind = DrawItem::Kind::Stream;
+    item.vertexFirst = std::uint32_t(streamVertices.size());
+    item.vertexCount = std::uint32_t(draw.vertices.size());
+    item.first = std::uint32_t(streamIndices.size());
+    item.count = std::uint32_t(draw.indices.size());
+    streamVertices.insert(streamVertices.end(), draw.vertices.begin(), draw.vertices.end());
+    for (std::uint32_t i : draw.indices) streamIndices.push_back(std::min(i, item.vertexCount - 1));
+    item.mainTexture = draw.texture ? draw.texture : Texture::White().get();
+    item.model = draw.matrix;
+    if (draw.clip) item.clip = *draw.clip;
+    item.stencil = draw.stencil;
+    item.depth = Finite(DepthOf(Vec3(draw.matrix[3])));
+    item.mirrored = glm::determinant(glm::mat3(draw.matrix)) < 0;
+}
+
+void RenderContext::DrawBillboards(std::span<const Billboard> particles, const Material& material,
+                                   const Texture* texture, const PropertyBlock* properties, int sortingOrder) {
+    if (particles.empty() || !material.GetShader()) return;
+    const Mat4 toWorld = glm::inverse(view);
+    const Vec3 right = glm::normalize(Vec3(toWorld[0])), up = glm::normalize(Vec3(toWorld[1]));
+    DrawItem& item = Push(material, properties, sortingOrder);
+    item.kind = DrawItem::Kind::Stream;
+    item.vertexFirst = std::uint32_t(streamVertices.size());
+    item.first = std::uint32_t(streamIndices.size());
+    item.mainTexture = texture;
+    Vec3 sum(0);
+    for (const Billboard& p : particles) {
+        const float radians = glm::radians(p.rotation);
+        const float c = std::cos(radians), s = std::sin(radians);
+        const Vec3 r = (right * c + up * s) * (p.size.x * 0.5f);
+        const Vec3 u = (up * c - right * s) * (p.size.y * 0.5f);
+        const Color32 color = Color32::From(p.color);
+        const auto base = std::uint32_t(streamVertices.size()) - item.vertexFirst;
+        streamVertices.push_back({p.position - r - u, {p.uvRect.x, p.uvRect.y}, color});
+        streamVertices.push_back({p.position + r - u, {p.uvRect.z, p.uvRect.y}, color});
+        streamVertices.push_back({p.position - r + u, {p.uvRect.x, p.uvRect.w}, color});
+        streamVertices.push_back({p.position + r + u, {p.uvRect.z, p.uvRect.w}, color});
+        streamIndices.insert(streamIndices.end(), {base, base + 2, base + 1, base + 2, base + 3, base + 1});
+        sum += p.position;
+    }
+    item.vertexCount = std::uint32_t(streamVertices.size()) - item.vertexFirst;
+    item.count = std::uint32_t(streamIndices.size()) - item.first;
+    item.depth = Finite(DepthOf(sum / float(particles.size())));
+}
+
+bool RenderContext::CanMerge(const DrawItem& a, const DrawItem& b) {
+    return a.kind == DrawItem::Kind::Stream && b.kind == DrawItem::Kind::Stream && a.material == b.material &&
+           a.properties == b.properties && a.mainTexture == b.mainTexture && a.queue == b.queue &&
+           a.mirrored == b.mirrored && a.clip == b.clip && a.stencil == b.stencil && a.model == b.model;
+}
+
+void RenderContext::Finish() {
+    order.resize(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint32_t(i);
+    std::stable_sort(order.begin(), order.end(), [this](std::uint32_t ia, std::uint32_t ib) {
+        const DrawItem& a = items[ia];
+        const DrawItem& b = items[ib];
+        if (a.Sorted() != b.Sorted()) return !a.Sorted();
+        if (!a.Sorted()) {
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+            const Shader* sa = a.material->GetShader();
+            const Shader* sb = b.material->GetShader();
+            if (sa != sb) return std::less<const Shader*>()(sa, sb);
+            if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+            if (a.depth != b.depth) return a.depth < b.depth;
+            return a.sequence < b.sequence;
+        }
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.sequence < b.sequence;
+    });
+    sorted.clear();
+    for (std::uint32_t i : order) sorted.push_back(items[i]);
+    items.swap(sorted);
+
+    batches.clear();
+    batchedVertices.clear();
+    batchedIndices.clear();
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        const bool merge = !batches.empty() && CanMerge(items[batches.back().item], item) &&
+                           batches.back().item + batches.back().items == i;
+        if (!merge)
+            batches.push_back({i, 1, std::uint32_t(batchedIndices.size()), 0});
+        else
+            ++batches.back().items;
+        if (item.kind != DrawItem::Kind::Stream) continue;
+        const auto base = std::uint32_t(batchedVertices.size());
+        batchedVertices.insert(batchedVertices.end(), streamVertices.begin() + item.vertexFirst,
+                               streamVertices.begin() + item.vertexFirst + item.vertexCount);
+        for (std::uint32_t k = 0; k < item.count; ++k) batchedIndices.push_back(base + streamIndices[item.first + k]);
+        batches.back().count += item.count;
+    }
+}
+
+}  // namespace Zestory

@@ -1,0 +1,147 @@
+#include "engine/render/texture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "base/log.h"
+#include "engine/scene/fields.h"
+
+namespace Zestory {
+namespace {
+
+std::string Extension(const AssetSource& source) { return source.file.extension().string(); }
+
+std::string TrimmedText(std::span<const std::uint8_t> bytes) {
+    std::string text(bytes.begin(), bytes.end());
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+[[noreturn]] void Fail(const AssetSource& source, int line, const std::string& message) {
+    throw ContentError(SourcePlace{std::make_shared<const std::string>(source.fileName), line}, message);
+}
+
+const bool registered = [] {
+    static const std::vector<std::string> pictures = {".png", ".svg", ".emoji"};
+    AssetKinds::Register<Texture>(pictures, [](const AssetSource& source, Resources&) -> std::shared_ptr<Asset> {
+        return std::make_shared<Texture>(LoadPicture(source));
+    });
+    AssetKinds::Register<Sprite>(pictures, [](const AssetSource& source, Resources& resources) {
+        auto texture = resources.Load<Texture>(source.resourcePath);
+        if (!texture) Fail(source, 0, "the picture could not be loaded");
+        auto sprite = std::make_shared<Sprite>(texture);
+        if (Extension(source) == ".svg") {
+            const SvgCheck check = InspectSvg(source.bytes);
+            if (check.info && check.info->width > 0) {
+                const float scale = float(texture->Width()) / check.info->width;
+                sprite->border = check.info->border * scale;
+            }
+        }
+        return std::shared_ptr<Asset>(sprite);
+    });
+    return true;
+}();
+
+}  // namespace
+
+Image LoadPicture(const AssetSource& source) {
+    const std::string extension = Extension(source);
+    std::string error;
+    Image image;
+    if (extension == ".svg") {
+        const SvgCheck check = InspectSvg(source.bytes);
+        if (!check.info) Fail(source, check.line, check.error);
+        image = RasteriseSvg(source.bytes, 0, 0, &error);
+    } else if (extension == ".emoji") {
+        const std::string text = TrimmedText(source.bytes);
+        if (text.empty()) Fail(source, 1, "an .emoji file holds one emoji");
+        image = RenderEmoji(text, &error);
+    } else {
+        image = DecodeImage(source.bytes, &error);
+    }
+    if (image.Empty()) Fail(source, 0, error.empty() ? "the picture is empty" : error);
+    return image;
+}
+
+Texture::Texture(int w, int h, TextureFormat f) : width(w), height(h), format(f) {
+    pixels.assign(std::size_t(w) * std::size_t(h) * (f == TextureFormat::Rgba8 ? 4 : 1), 0);
+}
+
+Texture::Texture(Image image, bool mips) : mipmaps(mips) { SetPixels(std::move(image)); }
+
+Texture::~Texture() = default;
+
+void Texture::SetPixels(Image image) {
+    image.Premultiply();
+    width = image.width;
+    height = image.height;
+    format = TextureFormat::Rgba8;
+    pixels = std::move(image.pixels);
+    Apply();
+}
+
+void Texture::Resize(int w, int h) {
+    width = w;
+    height = h;
+    pixels.assign(std::size_t(w) * std::size_t(h) * (format == TextureFormat::Rgba8 ? 4 : 1), 0);
+    Apply();
+}
+
+const std::shared_ptr<const Texture>& Texture::White() {
+    static const std::shared_ptr<const Texture> white = [] {
+        auto t = std::make_shared<Texture>(Image(1, 1, {255, 255, 255, 255}), false);
+        t->filter = TextureFilter::Point;
+        return t;
+    }();
+    return white;
+}
+
+const std::shared_ptr<const Texture>& Texture::Black() {
+    static const std::shared_ptr<const Texture> black = [] {
+        auto t = std::make_shared<Texture>(Image(1, 1, {0, 0, 0, 255}), false);
+        t->filter = TextureFilter::Point;
+        return t;
+    }();
+    return black;
+}
+
+RenderTexture::RenderTexture(int w, int h, int depth, int s) : depthBits(depth), samples(std::max(1, s)) {
+    width = w;
+    height = h;
+    mipmaps = false;
+    filter = TextureFilter::Bilinear;
+}
+
+void RenderTexture::SetSize(int w, int h) {
+    if (w == width && h == height) return;
+    width = w;
+    height = h;
+    Apply();
+}
+
+Sprite::Sprite(std::shared_ptr<const Texture> t, float ppu) : texture(std::move(t)), pixelsPerUnit(ppu) {
+    if (texture) rectSize = texture->Size();
+}
+
+Vec4 Sprite::UvRect() const {
+    if (!texture || texture->Width() == 0 || texture->Height() == 0) return {0, 0, 1, 1};
+    const Vec2 size = texture->Size();
+    const Vec2 min = rectMin / size, max = (rectMin + rectSize) / size;
+    return {min.x, min.y, max.x, max.y};
+}
+
+void SpriteAtlas::Describe(Fields& fields) {
+    DataAsset::Describe(fields);
+    fields.Value("sprites", sprites);
+}
+
+std::shared_ptr<const Sprite> SpriteAtlas::Find(std::string_view name) const {
+    for (const auto& sprite : sprites)
+        if (sprite && sprite->Name() == name) return sprite;
+    return nullptr;
+}
+
+ZESTORY_DATA_ASSET(SpriteAtlas);
+
+}  // namespace Zestory

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/pointer.h"
+#include "engine/render/collider.h"
+#include "engine/render/graphics.h"
+#include "render_fixture.h"
+
+namespace Zestory {
+namespace {
+
+// Counts the clicks its object gets.
+class Clickable : public Component, public IPointerClickHandler {
+public:
+    int clicks = 0;
+    void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+struct Picking : Testing::SceneFixture {
+    Graphics graphics{scene};
+    EventSystem events{scene};
+    ColliderPicker picker{scene};
+    Camera* camera = nullptr;
+
+    Picking() {
+        graphics.SetScreenSize(200, 200);
+        events.AddTarget(picker);
+        SceneObject& o = scene.CreateObject("Camera");
+        o.GetTransform().SetPosition({0, 0, -10});
+        camera = &o.AddComponent<Camera>();
+        camera->raycastColliders = true;
+        camera->fieldOfView = 40;
+    }
+
+    template <class C>
+    C& Add(const char* name, Vec3 position) {
+        SceneObject& o = scene.CreateObject(name);
+        o.GetTransform().SetPosition(position);
+        o.AddComponent<Clickable>();
+        return o.AddComponent<C>();
+    }
+    static int Clicks(Component& c) { return c.GetComponent<Clickable>()->clicks; }
+
+    void Tap(Vec2 at) {
+        events.PointerDown(0, at);
+        Frames(1);
+        events.PointerUp(0, at);
+        Frames(1);
+    }
+    Vec2 ScreenOf(Vec3 world) const {
+        const Vec3 s = camera->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+};
+
+TEST_F(Picking, ATapClicksTheNearestColliderUnderIt) {
+    auto& far = Add<BoxCollider>("far", {0, 0, 5});
+    auto& near = Add<SphereCollider>("near", {0, 0, 0});
+    Tap({100, 100});
+    EXPECT_EQ(Clicks(near), 1);
+    EXPECT_EQ(Clicks(far), 0);
+    near.Object().SetActive(false);
+    Tap({100, 100});
+    EXPECT_EQ(Clicks(far), 1) << "an inactive collider is not hit";
+    Tap({5, 5});
+    EXPECT_EQ(Clicks(far), 1) << "nothing there";
+}
+
+TEST_F(Picking, TurnedAndScaledShapesAreHitWhereTheyAre) {
+    auto& box = Add<BoxCollider>("box", {3, 0, 0});
+    box.GetTransform().SetLocalEulerAngles({0, 0, 45});
+    box.GetTransform().SetLocalScale({2, 0.2f, 1});
+    auto& capsule = Add<CapsuleCollider>("capsule", {-3, 0, 0});
+    capsule.radius = 0.3f;
+    capsule.height = 3;
+
+    Tap(ScreenOf({3 + 0.6f, 0.6f, 0}));
+    EXPECT_EQ(Clicks(box), 1) << "along the turned bar";
+    Tap(ScreenOf({3 + 0.6f, -0.6f, 0}));
+    EXPECT_EQ(Clicks(box), 1) << "off the bar";
+    Tap(ScreenOf({-3, 1.3f, 0}));
+    EXPECT_EQ(Clicks(capsule), 1) << "near the capsule's top";
+    Tap(ScreenOf({-3, 1.7f, 0}));
+    EXPECT_EQ(Clicks(capsule), 1) << "above its end";
+}
+
+TEST_F(Picking, LayersTheCameraDoesNotSeeAndIgnoredLayersAreNotHit) {
+    auto& box = Add<BoxCollider>("box", {0, 0, 0});
+    box.Object().layer = Layers::Lootbox;
+    camera->cullingMask = LayerMask::Of({Layers::Default});
+    Tap({100, 100});
+    EXPECT_EQ(Clicks(box), 0);
+    camera->cullingMask = LayerMask::Everything();
+    box.Object().layer = Layers::IgnoreRaycast;
+    Tap({100, 100});
+    EXPECT_EQ(Clicks(box), 0);
+    box.Object().layer = Layers::Default;
+    camera->raycastColliders = false;
+    Tap({100, 100});
+    EXPECT_EQ(Clicks(box), 0) << "the camera does not pick";
+}
+
+TEST_F(Picking, PhysicsRaycastGivesPointNormalAndDistance) {
+    Add<BoxCollider>("box", {0, 0, 0}).size = {2, 2, 2};
+    const auto hit = Physics::Raycast(scene, Ray{{0, 0, -10}, {0, 0, 1}});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 9, 1e-4f);
+    EXPECT_NEAR(hit->point.z, -1, 1e-4f);
+    EXPECT_NEAR(hit->normal.z, -1, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast(scene, Ray{{0, 0, -10}, {0, 0, 1}}, 5)) << "out of reach";
+    EXPECT_FALSE(Physics::Raycast(scene, Ray{{0, 0, -10}, {0, 0, -1}})) << "behind the ray";
+}
+
+}  // namespace
+}  // namespace Zestory

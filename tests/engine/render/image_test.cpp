@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+#include "render_fixture.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(Pictures, PngRoundTripKeepsColourAndAlpha) {
+    Image image(3, 2, {0, 0, 0, 0});
+    image.premultiplied = false;
+    image.Set(0, 0, {255, 0, 0, 255});
+    image.Set(2, 1, {0, 255, 0, 128});
+    image.Premultiply();
+    const Image back = DecodeImage(EncodePng(image));
+    ASSERT_EQ(back.width, 3);
+    ASSERT_EQ(back.height, 2);
+    EXPECT_TRUE(back.premultiplied);
+    EXPECT_EQ(back.At(0, 0), (Color32{255, 0, 0, 255})) << "bottom left stays bottom left";
+    EXPECT_EQ(back.At(2, 1).a, 128);
+    EXPECT_NEAR(back.At(2, 1).g, 128, 1) << "premultiplied green at half alpha";
+    EXPECT_EQ(back.At(1, 0), (Color32{0, 0, 0, 0}));
+}
+
+TEST(Pictures, BrokenPictureSaysSo) {
+    std::string error;
+    EXPECT_TRUE(DecodeImage(Bytes("not a picture"), &error).Empty());
+    EXPECT_FALSE(error.empty());
+}
+
+const std::string RedSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" data-border="4 2 4 2">
+  <rect x="0" y="0" width="20" height="20" fill="#ff0000"/>
+  <rect x="20" y="0" width="20" height="20" fill="#0000ff" fill-opacity="0.5"/>
+</svg>)";
+
+TEST(Pictures, SvgDrawsAtItsNaturalSizeWithBorders) {
+    const SvgCheck check = InspectSvg(Bytes(RedSquare));
+    ASSERT_TRUE(check.info) << check.error;
+    EXPECT_EQ(check.info->width, 40);
+    EXPECT_EQ(check.info->border, Vec4(4, 2, 4, 2));
+    const Image image = RasteriseSvg(Bytes(RedSquare));
+    ASSERT_EQ(image.width, 40);
+    ASSERT_EQ(image.height, 20);
+    EXPECT_EQ(image.At(5, 10), (Color32{255, 0, 0, 255}));
+    const Color32 half = image.At(30, 10);
+    EXPECT_NEAR(half.a, 128, 2);
+    EXPECT_NEAR(half.b, 128, 2) << "premultiplied";
+}
+
+TEST(Pictures, SvgWithAnUnsupportedElementFailsAtItsLine) {
+    for (std::string_view element : UnsupportedSvgElements) {
+        const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n<g>\n<" +
+                                 std::string(element) + "/>\n</g>\n</svg>";
+        const SvgCheck check = InspectSvg(Bytes(text));
+        EXPECT_FALSE(check.info) << element;
+        EXPECT_EQ(check.line, 3) << element;
+        EXPECT_NE(check.error.find(std::string(element)), std::string::npos) << check.error;
+    }
+    EXPECT_FALSE(InspectSvg(Bytes("<svg xmlns=\"http://www.w3.org/2000/svg\"/>")).info) << "no size";
+    EXPECT_EQ(InspectSvg(Bytes("<svg>\n<rect>\n</svg>")).line, 3) << "bad XML";
+}
+
+TEST(Pictures, EmojiIsAPremultipliedColourBitmap) {
+    std::string error;
+    const Image burger = RenderEmoji("🍔", &error);
+    ASSERT_FALSE(burger.Empty()) << error;
+    EXPECT_LE(burger.width, EmojiMaxCanvasUnits);
+    int opaque = 0, clear = 0;
+    for (int y = 0; y < burger.height; ++y)
+        for (int x = 0; x < burger.width; ++x) {
+            const Color32 c = burger.At(x, y);
+            EXPECT_TRUE(c.r <= c.a && c.g <= c.a && c.b <= c.a) << "premultiplied at " << x << ", " << y;
+            opaque += c.a == 255;
+            clear += c.a == 0;
+        }
+    EXPECT_GT(opaque, 100);
+    EXPECT_GT(clear, 100) << "the corners around the burger";
+    EXPECT_FALSE(RenderEmoji("👩‍🍳").Empty()) << "a joined sequence is one glyph";
+}
+
+struct PictureFiles : Testing::SceneFixture {};
+
+TEST_F(PictureFiles, PicturesLoadAsTexturesAndSpritesThatShareOneTexture) {
+    files.Write("UI/Panel.svg", RedSquare);
+    files.Write("Icons/Burger.emoji", "🍔\n");
+    auto sprite = resources.Load<Sprite>("UI/Panel");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->texture, resources.Load<Texture>("UI/Panel"));
+    EXPECT_EQ(sprite->rectSize, Vec2(40, 20));
+    EXPECT_EQ(sprite->border, Vec4(4, 2, 4, 2));
+    EXPECT_EQ(sprite->UvRect(), Vec4(0, 0, 1, 1));
+    auto burger = resources.Load<Texture>("Icons/Burger");
+    ASSERT_TRUE(burger);
+    EXPECT_TRUE(burger->mipmaps);
+    EXPECT_GT(burger->Width(), 64);
+}
+
+TEST_F(PictureFiles, ABrokenPictureIsOneErrorWithItsFileAndLine) {
+    files.Write("UI/Bad.svg",
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n<text>hi</text>\n</svg>");
+    Testing::ExpectLogError guard("UI/Bad.svg:2");
+    EXPECT_FALSE(resources.Load<Texture>("UI/Bad"));
+    EXPECT_FALSE(resources.Load<Texture>("UI/Bad"));
+    EXPECT_EQ(guard.Count(), 1);
+}
+
+TEST_F(PictureFiles, AtlasFindsItsSpritesByName) {
+    files.Write("UI/Avatars/avatar_1.svg", RedSquare);
+    files.Write("UI/Avatars/avatar_2.emoji", "🐱");
+    files.Write("UI/Avatars/Atlas.yaml", "asset: SpriteAtlas\nsprites: [UI/Avatars/avatar_1, UI/Avatars/avatar_2]\n");
+    auto atlas = resources.Load<SpriteAtlas>("UI/Avatars/Atlas");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->Count(), 2);
+    ASSERT_TRUE(atlas->Find("avatar_2"));
+    EXPECT_EQ(atlas->Find("avatar_2")->Name(), "avatar_2");
+    EXPECT_FALSE(atlas->Find("avatar_3"));
+}
+
+}  // namespace
+}  // namespace Zestory

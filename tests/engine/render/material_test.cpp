@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "../engine_fixture.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+struct Materials : Testing::SceneFixture {};
+
+const std::string Swatch =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2"><rect width="2" height="2" fill="#fff"/></svg>)";
+
+TEST_F(Materials, AMaterialFileNamesItsShaderAndSetsPropertiesByName) {
+    files.Write("Textures/Warm.svg", Swatch);
+    files.Write("Materials/Stove.yaml",
+                "asset: Material\nshader: Zs/MatCap/Common\n_Color: \"#FF8000\"\n_MatCap: Textures/Warm\n"
+                "_MatCap2Power: 0.25\nrenderQueue: 2100\n");
+    auto m = resources.Load<Material>("Materials/Stove");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetShader(), Shader::Find("Zs/MatCap/Common"));
+    const Color c = m->GetColor("_Color");
+    EXPECT_FLOAT_EQ(c.r, 1);
+    EXPECT_NEAR(c.g, 128.0f / 255, 1e-3f);
+    EXPECT_EQ(m->GetTexture("_MatCap"), resources.Load<Texture>("Textures/Warm"));
+    EXPECT_FLOAT_EQ(m->GetFloat("_MatCap2Power"), 0.25f);
+    EXPECT_EQ(m->RenderQueue(), 2100);
+    EXPECT_EQ(m->GetTexture("_MatCap2"), Texture::Black()) << "unset: the shader's default";
+    EXPECT_FLOAT_EQ(m->GetFloat("_NormalIgnoreCoeff"), 0);
+}
+
+TEST_F(Materials, MistakesAreErrorsAtTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"asset: Material\nshader: Zs/Nope\n", "Bad.yaml:2"},
+        {"asset: Material\nshader: Zs/Unlit/Color\n_Glow: 1\n", "Bad.yaml:3"},
+        {"asset: Material\nshader: Zs/Unlit/Texture\n_MainTex: Textures/Missing\n", "Bad.yaml:3"},
+        {"asset: Material\n_Color: \"#fff\"\n", "Bad.yaml"},
+    };
+    for (const Case& c : cases) {
+        Testing::TempContent content;
+        content.Write("Bad.yaml", c.text);
+        Resources own(content.Content(), loop);
+        Testing::ExpectLogError guard(c.error);
+        EXPECT_FALSE(own.Load<Material>("Bad")) << c.text;
+        EXPECT_EQ(guard.Count(), 1) << c.text;
+    }
+}
+
+TEST_F(Materials, ARendererOwnCopyAndPropertyBlockLeaveTheSharedOneAlone) {
+    auto shared = std::make_shared<Material>(Shader::Find("Zs/MatCap/Common"));
+    shared->SetColor("_Color", {1, 0, 0, 1});
+    MeshRenderer& a = scene.CreateObject("a").AddComponent<MeshRenderer>();
+    MeshRenderer& b = scene.CreateObject("b").AddComponent<MeshRenderer>();
+    a.SetSharedMaterial(shared);
+    b.SetSharedMaterial(shared);
+    Material& own = b.GetMaterial();
+    EXPECT_EQ(&own, &b.GetMaterial()) << "made once";
+    own.SetColor("_Color", {0, 1, 0, 1});
+    EXPECT_EQ(shared->GetColor("_Color"), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(a.SharedMaterial(), shared.get());
+    EXPECT_EQ(b.SharedMaterial(), &own);
+
+    own.SetShader(Shader::Find("Zs/MatCap/Transparent"));
+    EXPECT_EQ(own.GetColor("_Color"), (Color{0, 1, 0, 1})) << "a swap keeps the values";
+    EXPECT_FLOAT_EQ(own.GetFloat("_Alpha"), 1) << "and the new shader's defaults";
+    EXPECT_EQ(own.RenderQueue(), RenderQueue::Transparent);
+
+    PropertyBlock block;
+    block.SetTexture("_MatCap", Texture::White());
+    block.SetFloat("_MatCap2Power", 0.5f);
+    a.SetPropertyBlock(block);
+    EXPECT_FLOAT_EQ(a.GetPropertyBlock().GetFloat(PropertyId("_MatCap2Power")), 0.5f);
+    EXPECT_EQ(a.SharedMaterial(), shared.get()) << "a block copies no material";
+}
+
+TEST_F(Materials, ACopiedRendererGetsItsOwnMaterialCopyAndBlock) {
+    auto shared = std::make_shared<Material>(Shader::Find("Zs/Unlit/Color"));
+    MeshRenderer& a = scene.CreateObject("a").AddComponent<MeshRenderer>();
+    a.SetSharedMaterial(shared);
+    a.GetMaterial().SetColor("_Color", {0, 0, 1, 1});
+    PropertyBlock block;
+    block.SetFloat("_Alpha", 0.5f);
+    a.SetPropertyBlock(block);
+    SceneObject& copy = scene.Clone(a.Object());
+    auto* b = copy.GetComponent<MeshRenderer>();
+    ASSERT_TRUE(b);
+    ASSERT_NE(b->SharedMaterial(), a.SharedMaterial());
+    EXPECT_EQ(b->SharedMaterial()->GetColor("_Color"), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(b->GetPropertyBlock(), block);
+}
+
+TEST(PropertyIds, OneNameOneIdForTheWholeRun) {
+    EXPECT_EQ(PropertyId("_MatCap"), PropertyId(std::string("_Mat") + "Cap"));
+    EXPECT_NE(PropertyId("_MatCap"), PropertyId("_MatCap2"));
+    EXPECT_EQ(PropertyName(PropertyId("_Alpha")), "_Alpha");
+}
+
+TEST(Shaders, FoundByNameAndARegisteredNameIsNotReplaced) {
+    for (const char* name : {"Zs/MatCap/Common", "Zs/MatCap/Transparent", "Zs/Lit/Diffuse", "Zs/Unlit/Color",
+                             "Zs/Unlit/Texture", "Zs/Unlit/Transparent", "Zs/Particles/Alpha", "Zs/Particles/Additive",
+                             "Zs/BlobShadow", "Zs/UI/Default", "Zs/UI/Coverage"})
+        EXPECT_TRUE(Shader::Find(name)) << name;
+    EXPECT_FALSE(Shader::Find("Zs/Nope"));
+    ShaderDefinition again;
+    again.name = "Zs/Unlit/Color";
+    Testing::ExpectLogError guard("exists already");
+    EXPECT_EQ(Shader::Register(again), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/mesh.h"
+
+namespace Zestory {
+namespace {
+
+struct ShapeCase {
+    const char* name;
+    Mesh mesh;
+    Vec3 size;  // of the bounds
+};
+
+std::vector<ShapeCase> Cases() {
+    const Vec2 pot[] = {{0, 0}, {0.5f, 0}, {0.5f, 0}, {0.6f, 0.8f}, {0.6f, 0.8f}, {0, 0.8f}};
+    std::vector<ShapeCase> cases;
+    cases.push_back({"box", Shapes::Box({1, 2, 3}), {1, 2, 3}});
+    cases.push_back({"rounded box", Shapes::RoundedBox({1.2f, 0.8f, 1}, 0.15f, 4), {1.2f, 0.8f, 1}});
+    cases.push_back({"cylinder", Shapes::Cylinder(0.5f, 2, 24), {1, 2, 1}});
+    cases.push_back({"sphere", Shapes::Sphere(0.5f, 24, 16), {1, 1, 1}});
+    cases.push_back({"capsule", Shapes::Capsule(0.25f, 1.5f, 24, 8), {0.5f, 1.5f, 0.5f}});
+    cases.push_back({"lathe", Shapes::Lathe(pot, 32), {1.2f, 0.8f, 1.2f}});
+    cases.push_back({"torus", Shapes::Torus(0.5f, 0.1f, 24, 12), {1.2f, 0.2f, 1.2f}});
+    return cases;
+}
+
+// Every generated shape is convex except the torus, so each face must point away from the
+// middle, and agree with its vertices' normals: a wrong winding would be culled away.
+TEST(Shapes, FacesPointOutwardAndNormalsAgree) {
+    for (ShapeCase& c : Cases()) {
+        const Mesh& m = c.mesh;
+        ASSERT_GT(m.TriangleCount(), 0) << c.name;
+        EXPECT_EQ(m.normals.size(), m.positions.size()) << c.name;
+        const Vec3 middle = m.GetBounds().Center();
+        int inward = 0, disagreeing = 0;
+        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+            const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                       d = m.positions[m.indices[i + 2]];
+            const Vec3 face = glm::cross(b - a, d - a);
+            const Vec3 centroid = (a + b + d) / 3.0f;
+            Vec3 away = centroid - middle;
+            if (std::string(c.name) == "torus") {
+                // Away from the tube's own centre line.
+                const Vec3 flat(centroid.x, 0, centroid.z);
+                away = centroid - glm::normalize(flat) * 0.5f;
+            }
+            if (glm::dot(face, away) <= 0) ++inward;
+            const Vec3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
+            if (glm::dot(face, n) <= 0) ++disagreeing;
+        }
+        EXPECT_EQ(inward, 0) << c.name;
+        EXPECT_EQ(disagreeing, 0) << c.name;
+        for (const Vec3& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f) << c.name;
+        const Vec3 size = m.GetBounds().Size();
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(size[axis], c.size[axis], 0.02f) << c.name << " axis " << axis;
+    }
+}
+
+TEST(Shapes, RepeatedProfilePointMakesASharpEdge) {
+    const Vec2 puck[] = {{0, 0}, {1, 0}, {1, 0}, {1, 1}};
+    const Mesh m = Shapes::Lathe(puck, 16);
+    int down = 0, side = 0;
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        if (std::abs(m.positions[i].y) > 1e-6f ||
+            std::abs(glm::length(Vec2(m.positions[i].x, m.positions[i].z)) - 1) > 1e-4f)
+            continue;
+        if (m.normals[i].y < -0.999f) ++down;
+        if (std::abs(m.normals[i].y) < 1e-4f) ++side;
+    }
+    EXPECT_GT(down, 0) << "the bottom rim's own normals point down";
+    EXPECT_GT(side, 0) << "the wall's own normals point sideways";
+}
+
+TEST(Shapes, EqualShapesShareOneMesh) {
+    MeshShape a;
+    a.kind = ShapeKind::RoundedBox;
+    a.size = {1, 0.5f, 1};
+    a.radius = 0.1f;
+    MeshShape b = a;
+    const auto first = a.Build();
+    EXPECT_EQ(first, b.Build());
+    b.radius = 0.2f;
+    EXPECT_NE(first, b.Build());
+    EXPECT_EQ(MeshShape{}.Build(), nullptr);
+}
+
+TEST(Bounds, TransformedBoxHoldsTheTurnedBox) {
+    Bounds b{{-1, -1, -1}, {1, 1, 1}};
+    const Mat4 turn = glm::mat4_cast(AngleAxis(45, Axis::Up));
+    const Bounds t = b.Transformed(turn);
+    EXPECT_NEAR(t.max.x, std::sqrt(2.0f), 1e-5f);
+    EXPECT_NEAR(t.max.y, 1, 1e-5f);
+}
+
+}  // namespace
+}  // namespace Zestory

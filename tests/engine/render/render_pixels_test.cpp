@@ -1,0 +1,308 @@
+// Small scenes drawn off screen and read back. Colours are checked with a tolerance, and
+// only where no edge is near, so that any conforming rasteriser passes.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/particle_renderer.h"
+#include "engine/render/render_context.h"
+#include "render_fixture.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::RenderFixture;
+
+constexpr Color32 Black{0, 0, 0, 255};
+constexpr Color32 Red{255, 0, 0, 255};
+constexpr Color32 Blue{0, 0, 255, 255};
+
+struct Pixels : RenderFixture {
+    void SetUp() override { ZESTORY_REQUIRE_GPU(); }
+};
+
+TEST_F(Pixels, NearerOpaqueObjectHidesTheFartherWhateverTheOrderOfCreation) {
+    for (bool nearFirst : {true, false}) {
+        scene.Clear();
+        AddCamera({0, 0, -5});
+        auto addNear = [&] { AddShape("near", Box(1), Unlit({1, 0, 0, 1}), {0, 0, 0}); };
+        auto addFar = [&] { AddShape("far", Box(3), Unlit({0, 0, 1, 1}), {0, 0, 3}); };
+        if (nearFirst)
+            addNear(), addFar();
+        else
+            addFar(), addNear();
+        const Image image = Draw();
+        EXPECT_PIXEL(image, 32, 32, Red) << "near first: " << nearFirst;
+        EXPECT_PIXEL(image, 32, 48, Blue) << "near first: " << nearFirst;
+        EXPECT_PIXEL(image, 2, 2, Black);
+    }
+}
+
+struct Layered : Pixels {
+    // Two half-transparent quads: white behind, red in front, the front one made first.
+    void Build(int frontOrder, int backOrder) {
+        AddCamera({0, 0, -5});
+        MeshShape quad;
+        quad.kind = ShapeKind::Quad;
+        quad.size = {4, 4, 1};
+        AddShape("front", quad, Unlit({1, 0, 0, 0.5f}, "Zs/Unlit/Transparent"), {0, 0, 0}).sortingOrder = frontOrder;
+        AddShape("back", quad, Unlit({1, 1, 1, 0.5f}, "Zs/Unlit/Transparent"), {0, 0, 1}).sortingOrder = backOrder;
+    }
+};
+
+TEST_F(Layered, TransparentObjectsBlendFromBackToFront) {
+    Build(0, 0);
+    EXPECT_PIXEL(Draw(), 32, 32, (Color32{191, 64, 64, 255}));
+}
+
+TEST_F(Layered, SortingOrderBeatsDistanceAmongTransparentObjects) {
+    Build(0, 1);
+    EXPECT_PIXEL(Draw(), 32, 32, (Color32{191, 128, 128, 255}));
+}
+
+// A matcap whose quadrants are red (bottom left), green, blue (top left) and white.
+std::shared_ptr<Texture> QuadrantMatCap() {
+    Image image(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool right = x >= 16, top = y >= 16;
+            image.Set(x, y,
+                      top ? (right ? Color32{255, 255, 255, 255} : Color32{0, 0, 255, 255})
+                          : (right ? Color32{0, 255, 0, 255} : Color32{255, 0, 0, 255}));
+        }
+    auto texture = std::make_shared<Texture>(std::move(image), false);
+    texture->filter = TextureFilter::Point;
+    return texture;
+}
+
+TEST_F(Pixels, MatCapShadesBySurfaceDirectionAndABlockTintsOneRendererOnly) {
+    const Camera& camera = AddCamera({0, 0, -6});
+    auto material = std::make_shared<Material>(Shader::Find("Zs/MatCap/Common"));
+    material->SetTexture("_MatCap", QuadrantMatCap());
+    AddShape("plain", Sphere(1), material, {-1.1f, 0, 0});
+    MeshRenderer& tinted = AddShape("tinted", Sphere(1), material, {1.1f, 0, 0});
+    PropertyBlock block;
+    block.SetColor("_Color", {1, 0.5f, 1, 1});
+    tinted.SetPropertyBlock(block);
+
+    const Image image = Draw();
+    const int plainX = PixelOf(camera, {-1.1f, 0, 0}).first, tintedX = PixelOf(camera, {1.1f, 0, 0}).first, up = 5;
+    EXPECT_PIXEL(image, plainX + 3, 32 + up, (Color32{255, 255, 255, 255})) << "upper right faces the white quadrant";
+    EXPECT_PIXEL(image, plainX - 3, 32 - up, Red) << "lower left faces the red quadrant";
+    EXPECT_PIXEL(image, plainX - 3, 32 + up, Blue);
+    EXPECT_PIXEL(image, tintedX + 3, 32 + up, (Color32{255, 128, 255, 255})) << "the block tints its renderer";
+    EXPECT_EQ(material->GetColor("_Color"), (Color{1, 1, 1, 1})) << "the shared material is untouched";
+}
+
+TEST_F(Pixels, OwnMaterialCopyAndShaderSwapLeaveTheSharedMaterialAlone) {
+    AddCamera({0, 0, -6});
+    auto shared = Unlit({1, 0, 0, 1});
+    AddShape("a", Box(1.5f), shared, {-1.2f, 0, 0});
+    MeshRenderer& b = AddShape("b", Box(1.5f), shared, {1.2f, 0, 0});
+    b.GetMaterial().SetColor("_Color", {0, 0, 1, 1});
+    Image image = Draw();
+    EXPECT_PIXEL(image, 32 - 12, 32, Red);
+    EXPECT_PIXEL(image, 32 + 12, 32, Blue);
+
+    b.GetMaterial().SetShader(Shader::Find("Zs/Unlit/Transparent"));
+    b.GetMaterial().SetColor("_Color", {0, 0, 1, 0.5f});
+    image = Draw();
+    EXPECT_PIXEL(image, 32 + 12, 32, (Color32{0, 0, 128, 255})) << "half blue over black";
+    EXPECT_PIXEL(image, 32 - 12, 32, Red);
+}
+
+TEST_F(Pixels, LinearFogFadesTowardsTheFogColourWithDistance) {
+    AddCamera({0, 0, -10});
+    AddShape("box", Box(2), Unlit({1, 1, 1, 1}), {0, 0, 0});
+    graphics.settings.fog = true;
+    graphics.settings.fogMode = FogMode::Linear;
+    graphics.settings.fogColor = {1, 0, 0, 1};
+    graphics.settings.fogStartDistance = 0;
+    graphics.settings.fogEndDistance = 18;
+    // The front face is 9 units away: half way into the fog.
+    EXPECT_PIXEL(Draw(), 32, 32, (Color32{255, 128, 128, 255}));
+    graphics.settings.fog = false;
+    EXPECT_PIXEL(Draw(), 32, 32, (Color32{255, 255, 255, 255}));
+}
+
+int PartlyCoveredPixels(const Image& image) {
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int r = image.At(x, y).r;
+            if (r > 20 && r < 235) ++n;
+        }
+    return n;
+}
+
+TEST_F(Pixels, HighTierSmoothsEdgesAndLowTierDoesNot) {
+    AddCamera({0, 0, -5});
+    MeshRenderer& box = AddShape("box", Box(1.5f), Unlit({1, 1, 1, 1}), {0, 0, 0});
+    box.GetTransform().SetLocalEulerAngles({0, 0, 30});
+    graphics.SetQualityLevel(QualitySettings::Low);
+    EXPECT_EQ(PartlyCoveredPixels(Draw()), 0);
+    graphics.SetQualityLevel(QualitySettings::High);
+    EXPECT_GT(PartlyCoveredPixels(Draw()), 20) << "the slanted edges get in-between shades";
+}
+
+TEST_F(Pixels, MirroredObjectsStayVisible) {
+    AddCamera({0, 0, -5});
+    MeshShape quad;
+    quad.kind = ShapeKind::Quad;
+    quad.size = {2, 2, 1};
+    MeshRenderer& r = AddShape("quad", quad, Unlit({1, 0, 0, 1}));
+    EXPECT_PIXEL(Draw(), 32, 32, Red);
+    r.GetTransform().SetLocalScale({-1, 1, 1});
+    EXPECT_PIXEL(Draw(), 32, 32, Red) << "the winding turns with the mirror";
+    r.GetTransform().SetLocalEulerAngles({0, 180, 0});
+    r.GetTransform().SetLocalScale({1, 1, 1});
+    EXPECT_PIXEL(Draw(), 32, 32, Black) << "a quad seen from behind is culled";
+}
+
+TEST_F(Pixels, ACameraDrawsIntoARenderTextureThatAnotherShows) {
+    Camera& offscreen = AddCamera({100, 0, -5}, {0, 0, 0, 1});
+    offscreen.targetTexture = std::make_shared<RenderTexture>(32, 32);
+    offscreen.depth = -1;
+    offscreen.cullingMask = LayerMask::Of({Layers::Preview});
+    MeshRenderer& hidden = AddShape("preview", Box(2), Unlit({1, 0, 0, 1}), {100, 0, 0});
+    hidden.Object().layer = Layers::Preview;
+
+    Camera& main = AddCamera({0, 0, -5});
+    main.cullingMask = LayerMask::Of({Layers::Default});
+    MeshShape quad;
+    quad.kind = ShapeKind::Quad;
+    quad.size = {3, 3, 1};
+    auto shows = Unlit({1, 1, 1, 1}, "Zs/Unlit/Texture");
+    shows->SetTexture("_MainTex", offscreen.targetTexture);
+    AddShape("screen", quad, shows);
+
+    const Image image = Draw();
+    EXPECT_PIXEL(image, 32, 32, Red) << "the quad shows the preview";
+    EXPECT_PIXEL(graphics.ReadPixels(*offscreen.targetTexture), 16, 16, Red);
+    EXPECT_PIXEL(image, 2, 2, Black) << "the main camera does not see the preview layer";
+}
+
+// Draws its list of UI requests over the screen.
+class UiOverlay : public Renderer {
+public:
+    std::vector<UiDraw> draws;
+    void Draw(RenderContext& context) override {
+        for (const UiDraw& d : draws) context.DrawUi(d);
+    }
+    bool ScreenOverlay() const override { return true; }
+};
+
+struct Ui : Pixels {
+    std::vector<std::vector<UiVertex>> vertices;
+    const std::vector<std::uint32_t> quadIndices{0, 1, 2, 2, 1, 3};
+    UiOverlay& overlay = scene.CreateObject("ui").AddComponent<UiOverlay>();
+
+    // A quad from (x0, y0) to (x1, y1) in pixels.
+    UiDraw& Quad(float x0, float y0, float x1, float y1, Color32 color, const Texture* texture = nullptr) {
+        vertices.push_back({{{x0, y0, 0}, {0, 0}, color},
+                            {{x1, y0, 0}, {1, 0}, color},
+                            {{x0, y1, 0}, {0, 1}, color},
+                            {{x1, y1, 0}, {1, 1}, color}});
+        UiDraw& d = overlay.draws.emplace_back();
+        d.vertices = vertices.back();
+        d.indices = quadIndices;
+        d.texture = texture;
+        return d;
+    }
+    void SetUp() override {
+        Pixels::SetUp();
+        vertices.reserve(16);
+    }
+};
+
+TEST_F(Ui, QuadsOfOneTextureAreOneDrawCallAndAnotherTextureSplitsThem) {
+    Quad(0, 0, 20, 20, {255, 0, 0, 255});
+    Quad(20, 0, 40, 20, {0, 255, 0, 255});
+    Quad(40, 0, 64, 20, {0, 0, 255, 255});
+    Image image = Draw();
+    EXPECT_EQ(graphics.LastFrame().drawCalls, 1);
+    EXPECT_PIXEL(image, 10, 10, Red);
+    EXPECT_PIXEL(image, 30, 10, (Color32{0, 255, 0, 255}));
+    EXPECT_PIXEL(image, 50, 10, Blue);
+
+    auto grey = std::make_shared<Texture>(Image(2, 2, {128, 128, 128, 255}), false);
+    overlay.draws[1].texture = grey.get();
+    image = Draw();
+    EXPECT_EQ(graphics.LastFrame().drawCalls, 3) << "white, grey, white: three runs";
+    EXPECT_PIXEL(image, 30, 10, (Color32{0, 128, 0, 255})) << "tint times texture";
+}
+
+TEST_F(Ui, ClipRectanglesAndStencilMasksCutWhatIsDrawn) {
+    UiDraw& clipped = Quad(0, 0, 64, 20, {255, 0, 0, 255});
+    clipped.clip = Vec4(0, 0, 32, 64);
+    UiDraw& mask = Quad(0, 30, 20, 64, {255, 255, 255, 255});
+    mask.stencil = {StencilState::Mode::Push, 1, false};
+    Quad(0, 30, 64, 64, {0, 255, 0, 255}).stencil = {StencilState::Mode::Inside, 1, true};
+    Quad(0, 30, 20, 64, {255, 255, 255, 255}).stencil = {StencilState::Mode::Pop, 1, false};
+    Quad(40, 30, 64, 64, {0, 0, 255, 128}).stencil = {StencilState::Mode::Outside, 1, true};
+
+    const Image image = Draw();
+    EXPECT_PIXEL(image, 10, 10, Red);
+    EXPECT_PIXEL(image, 50, 10, Black) << "outside the clip rectangle";
+    EXPECT_PIXEL(image, 10, 50, (Color32{0, 255, 0, 255})) << "inside the mask";
+    EXPECT_PIXEL(image, 30, 50, Black) << "outside the mask, and the mask itself is not shown";
+    EXPECT_PIXEL(image, 50, 50, (Color32{0, 0, 128, 255})) << "after the pop, outside level 1 is everywhere";
+}
+
+TEST_F(Pixels, MergedStaticPartsAreOneDrawCallAndStillHideOneByOne) {
+    const Camera& camera = AddCamera({0, 0, -8});
+    auto material = Unlit({1, 0, 0, 1});
+    SceneObject& root = scene.CreateObject("Static");
+    std::vector<SceneObject*> parts;
+    for (int i = 0; i < 5; ++i) {
+        MeshRenderer& r = AddShape("part", Box(0.8f), material, {float(i - 2), 0, 0});
+        r.Object().SetParent(&root);
+        parts.push_back(&r.Object());
+    }
+    parts[4]->GetTransform().SetLocalScale({-1, 1, 1});
+    ASSERT_NE(CombineStatic(parts, root), nullptr);
+    EXPECT_EQ(CombineStatic(parts, root), nullptr) << "merged parts are not merged twice";
+
+    Image image = Draw();
+    EXPECT_EQ(graphics.LastFrame().drawCalls, 1);
+    auto x = [&](int part) { return PixelOf(camera, {float(part - 2), 0, 0}).first; };
+    for (int i = 0; i < 5; ++i) EXPECT_PIXEL(image, x(i), 32, Red) << "part " << i;
+
+    parts[1]->SetActive(false);
+    image = Draw();
+    EXPECT_PIXEL(image, x(1), 32, Black) << "a hidden part is not drawn";
+    EXPECT_PIXEL(image, 32, 32, Red);
+    EXPECT_EQ(graphics.LastFrame().drawCalls, 2) << "the parts either side of the gap";
+}
+
+TEST_F(Pixels, BlobShadowDarkensTheGroundUnderItsObject) {
+    Camera& camera = AddCamera({0, 6, 0});
+    camera.GetTransform().SetLocalEulerAngles({90, 0, 0});  // looking down
+    MeshShape floor;
+    floor.kind = ShapeKind::Plane;
+    floor.size = {20, 20, 1};
+    AddShape("floor", floor, Unlit({1, 1, 1, 1}));
+    SceneObject& chef = scene.CreateObject("chef");
+    chef.GetTransform().SetPosition({0, 1, 0});
+    BlobShadow& shadow = chef.AddComponent<BlobShadow>();
+    shadow.onGround = true;
+    shadow.size = {2, 2};
+
+    const Image image = Draw();
+    EXPECT_LT(image.At(32, 32).r, 200) << "under the chef";
+    EXPECT_PIXEL(image, 4, 4, (Color32{255, 255, 255, 255})) << "away from the chef";
+}
+
+TEST_F(Pixels, ParticlesFaceTheCameraAndAddLight) {
+    Camera& camera = AddCamera({0, 0, -5});
+    camera.GetTransform().SetLocalEulerAngles({0, 30, 0});
+    camera.GetTransform().SetPosition(Vec3(0) - camera.GetTransform().Forward() * 5.0f);
+    ParticleRenderer& particles = scene.CreateObject("sparks").AddComponent<ParticleRenderer>();
+    auto additive = std::make_shared<Material>(Shader::Find("Zs/Particles/Additive"));
+    particles.material = additive;
+    particles.particles.push_back({{0, 0, 0}, {2, 2}, 45, {1, 0, 0, 1}});
+    particles.particles.push_back({{0, 0, 0}, {2, 2}, 0, {0, 0, 1, 1}});
+    EXPECT_PIXEL(Draw(), 32, 32, (Color32{255, 0, 255, 255})) << "both are seen face on, and they add up";
+}
+
+}  // namespace
+}  // namespace Zestory
