@@ -243,15 +243,25 @@ TEST(GameLevel, StaysPausedWhileAnySourceHoldsAPause) {
 TEST(GameLevel, AnOfflineLevelPausedFor3sAt40sHas80sLeftOnResuming) {
     Level l;
     l.level->SetTimers();
+    Timers::TimersBucket& bucket = l.level->GetTimersBucket();
     const std::int64_t start = l.Now();
     l.level->StartLevel(start, true);
     l.world.Frame(40'000);
     l.level->Update(l.level->Time());
+    bucket.Add(1, TimerType::CharacterMoving, 2'000);
+    bucket.Add(2, TimerType::ProductProgressNormal, 2'000);
     l.level->Pause(true, PauseSource::Application);
-    l.world.Frame(3'000);
+    l.world.Frame(2'500);
+    l.level->Update(l.level->Time());
+    l.world.Frame(500);
     l.level->Pause(false, PauseSource::Application);
     l.level->Update(l.level->Time());
     EXPECT_EQ(l.countdown->TimeLeft(), 80'000);
+    // The walk ended during the pause; the cooking has its 2 s still to go.
+    EXPECT_FALSE(bucket.IsExists(1, TimerType::CharacterMoving));
+    Timers::Timer cooking;
+    ASSERT_TRUE(bucket.TryGetTimerByEntityID(2, TimerType::ProductProgressNormal, cooking));
+    EXPECT_EQ(cooking.endTime, l.level->Time() + 2'000);
 }
 
 TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {

@@ -10,6 +10,7 @@
 #include "common/game_config/config_initial_data.pb.h"
 #include "configs/config_container.h"
 #include "configs/config_text.h"
+#include "configs/kitchen_content_configs.h"
 #include "kitchen/mix/mix_controller.h"
 #include "level/level_context.h"
 #include "level/level_presenter.h"
@@ -93,6 +94,17 @@ Tiers { ID: 1 CardExchangeRate {}
 inline constexpr const char* WaresText = R"(
 wares { id: DrippingPan template: "Pan" } wares { id: Money template: "Money" })";
 
+// A bun that takes a fried patty: the burger.
+inline constexpr const char* MixGraphsText = R"(MixGraphs { MixGraphID: 1
+    MixVertices { MixVertexID: 1 ProductTypeID: Bread AbsoluteMVT: [3] }
+    MixVertices { MixVertexID: 2 ProductTypeID: Meat AbsoluteMVT: 3 }
+    MixVertices { MixVertexID: 3 ProductTypeID: Meat StageTypeID: Fried DependentVertices: 2 } })";
+inline constexpr const char* ProductsGraphEntryText = R"(
+Products { ProductTypeID: 1 Containers { GraphID: 1 GraphEntryPointIDs: [1] } }
+Products { ProductTypeID: 3 Containers { GraphID: 1 GraphEntryPointIDs: [2] } })";
+inline constexpr const char* RecipesText = R"(
+Recipes { RecipeTypeID: Burger Components { ProductTypeID: Bread } Components { ProductTypeID: Meat Stages: [Fried] } })";
+
 struct TestBalance {
     Configs::ProtobuffConfigContainer container;
     TestBalance() {
@@ -108,6 +120,9 @@ struct TestBalance {
         Apply(56, BotGradesText);
         Apply(55, BotLevelsText);
         Apply(WaresKind(), WaresText);
+        Apply(SvConfigCommon::ConfigDataTypeMixGraphs, MixGraphsText);
+        Apply(SvConfigCommon::ConfigDataTypeProductsGraphEntry, ProductsGraphEntryText);
+        Apply(SvConfigCommon::ConfigDataTypeRecipes, RecipesText);
     }
     static std::uint32_t WaresKind() { return SvConfigCommon::ConfigDataTypeWares; }
     void Apply(std::uint32_t kind, const char* text) {
@@ -121,6 +136,10 @@ struct LevelWorld {
     Loop loop{clock, 7};
     TestBalance balance;
     MixController mix;
+    bool mixBuilt = mix.Init(*balance.container.GetConfig<Configs::MixGraphsConfigEntity>(),
+                             *balance.container.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                             *balance.container.GetConfig<Configs::RecipeConfigEntity>(),
+                             *balance.container.GetConfig<Configs::DeviceConfigEntity>());
     OfflineLevelClock levelClock{clock};
     NullLevelPresenter presenter{loop};
     LevelContext context{balance.container, mix, GameMode::Offline, loop, levelClock, Random(11), presenter};

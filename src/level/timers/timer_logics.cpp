@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kitchen/products/base_product.h"
 #include "level/game_level.h"
 #include "level/level_presenter.h"
 
@@ -43,15 +44,24 @@ void CharacterMoving::Finish(const Timer&) {
     //     then PENDING(level): GameInput.ProcessFinishMoving(character, timer).
 }
 
-void ProductProgressNormal::Finish(const Timer&) {
-    // PENDING(kitchen): when the product is registered: SetProgress(1), SetProgressDebug(0); with a device:
-    //     FinishTimer(), Update(timer.endTime); when its running process has TimerOver > 0:
-    //     level.GetTimersBucket().Add(uid, ProductProgressOver, timer.endTime, timer.endTime + TimerOver, 0).
+void ProductProgressNormal::Finish(const Timer& timer) {
+    BaseProduct* product = level.Entities().GetEntity<BaseProduct>(timer.entityID);
+    if (!product) return;
+    product->SetProgress(1);
+    product->SetProgressDebug(0);
+    if (!product->DeviceEntity()) return;
+    // PENDING(kitchen): the device's FinishTimer(), then its Update(timer.endTime); when its running process has
+    //     TimerOver > 0: level.GetTimersBucket().Add(uid, ProductProgressOver, timer.endTime,
+    //     timer.endTime + TimerOver, 0), so the over-cooking follows the cooking without a gap.
 }
 
-void ProductProgressOver::Finish(const Timer&) {
-    // PENDING(kitchen): when the product is registered: SetOverProgress(1), SetProgressDebug(0); with a device
-    //     and a running process: FinishTimer(), Update(timer.endTime).
+void ProductProgressOver::Finish(const Timer& timer) {
+    BaseProduct* product = level.Entities().GetEntity<BaseProduct>(timer.entityID);
+    if (!product) return;
+    product->SetOverProgress(1);
+    product->SetProgressDebug(0);
+    if (!product->DeviceEntity()) return;
+    // PENDING(kitchen): with a running process on the device: its FinishTimer(), then its Update(timer.endTime).
 }
 
 void ProductDirtyBowlWashing::Finish(const Timer&) {
