@@ -327,7 +327,7 @@ void GameLevel::Pause(bool pause, PauseSource source) {
 
 void GameLevel::OnApplicationPause(bool pause) {
     if (!IsOffline()) return;
-    frameCount = 0;
+    frameCount = NoFrame;
     Pause(pause, PauseSource::Application);
 }
 

@@ -251,7 +251,9 @@ private:
     std::unique_ptr<Paths::PathFinderServer> pathFinder;
     std::shared_ptr<const SvConfigGame::LevelConfig> config;
     IMatchMessagesProcessor* messagesProcessor = nullptr;
-    std::uint64_t frameCount = 0;
+    // The loop frame of `serverTime`; none read yet at first.
+    static constexpr std::uint64_t NoFrame = ~std::uint64_t(0);
+    std::uint64_t frameCount = NoFrame;
     std::int64_t serverTime = 0;
     std::uint32_t eventId = 0;
     std::uint32_t activityId = 0;

@@ -59,6 +59,8 @@ struct Level {
 
 TEST(GameLevel, ReadsTheLevelClockOncePerFrame) {
     Level l;
+    // Before the first frame too: the stepped clock starts well above 0.
+    EXPECT_EQ(l.level->Time(), l.Now());
     l.world.loop.Step();
     const std::int64_t first = l.level->Time();
     l.world.clock.AdvanceMillis(500);
