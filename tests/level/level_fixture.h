@@ -27,7 +27,7 @@ Levels { LevelID: 2 TimerMs: 60000 EnvironmentID: 2 })";
 // (3,3) for one bought device, a seat (0,8), a trash box (5,8), a Grill (4,6) with no configuration,
 // and a box off the grid (9,2). Start cells (1,4) and (4,4).
 inline constexpr const char* EnvironmentText = R"(
-Environments { EnvironmentID: 1 BotAreaID: 1 EnvironmentSize: EnvironmentSize6X9 KitchenID: 1
+Environments { EnvironmentID: 1 BotAreaID: 1 EnvironmentSize: EnvironmentSize6X9 KitchenID: 7
   Characters { x: 1 y: 4 } Characters { x: 4 y: 4 }
   Devices { DeviceTypeID: BreadBox Position { x: 0 y: 0 } }
   Devices { DeviceTypeID: MeatBox Position { x: 5 y: 0 } Rotation: 2 }
@@ -83,7 +83,7 @@ inline constexpr const char* BotLevelsText = R"(
 LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 BotsVariety: [5] } } } } }
 LevelData { LevelID: 2 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 BotsVariety: [5] } } } } })";
 
-// Activity 3 of event 1 is played in kitchen 1.
+// Activity 3 of event 1 is played in kitchen 1 (its environment names another kitchen).
 inline constexpr const char* EventsText = R"(
 Events { ID: 1 Visual {} Phases { Activities { ID: 3 KitchenID: 1 Levels { Levels: [1, 2] } } } })";
 

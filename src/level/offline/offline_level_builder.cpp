@@ -22,9 +22,8 @@ OfflineLevelBuilder::OfflineLevelBuilder(LevelContext& context, OfflineLevelData
     const auto* environments = balance.GetConfig<Configs::EnvironmentConfigEntity>();
     const auto levelConfig = levels ? levels->GetLevelConfig(levelData.levelId) : nullptr;
     if (levelConfig && environments) levelEnvironment = environments->GetEnvironment(levelConfig->environmentid());
-    // PENDING(configs): kitchenId = EventsConfigEntity.GetKitchenId(levelData.activityId) once the events entity
-    //     exists; until then the kitchen of the level's environment.
-    if (levelEnvironment) kitchenId = levelEnvironment->kitchenid();
+    if (const auto* events = balance.GetConfig<Configs::EventsConfigEntity>())
+        kitchenId = events->GetKitchenId(levelData.activityId);
     const SvConfigGame::Tutorial::Item* tutorial = levelData.tutorialLevelConfig.get();
     isBotActive = !(tutorial && tutorial->has_level() && tutorial->level().isbotdisabled());
 
