@@ -29,11 +29,26 @@ bool Before(const RaycastHit& a, const RaycastHit& b) {
     return a.distance < b.distance;
 }
 
+std::vector<EventSystem*>& AllSystems() {
+    static std::vector<EventSystem*> all;
+    return all;
+}
+
 }  // namespace
 
-EventSystem::EventSystem(Scene& s) : scene(s) { scene.InputPhase.Add(*this, &EventSystem::Process); }
+EventSystem::EventSystem(Scene& s) : scene(s) {
+    scene.InputPhase.Add(*this, &EventSystem::Process);
+    AllSystems().push_back(this);
+}
 
-EventSystem::~EventSystem() = default;
+EventSystem::~EventSystem() { std::erase(AllSystems(), this); }
+
+EventSystem* EventSystem::Of(const Scene& scene) {
+    auto& all = AllSystems();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (&(*it)->scene == &scene) return *it;
+    return nullptr;
+}
 
 void EventSystem::AddTarget(HitTarget& target) { targets.emplace_back(target); }
 

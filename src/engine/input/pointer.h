@@ -133,6 +133,9 @@ public:
     ~EventSystem() override;
     EventSystem(const EventSystem&) = delete;
 
+    // The event system of that scene (the latest made), or null.
+    static EventSystem* Of(const Scene& scene);
+
     void AddTarget(HitTarget& target);
     void RemoveTarget(HitTarget& target);
     // Every hit under a point, top first.

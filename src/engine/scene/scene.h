@@ -16,6 +16,7 @@
 // One scene is the active one, for the class-wide look-ups of scene singletons: the first made,
 // or the one given to `MakeActive`. The loop and the resources must outlive the scene.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,6 +95,9 @@ public:
 
     // Components active and enabled now.
     std::size_t LiveComponentCount() const { return live.size() - freeSlots; }
+    // Changes whenever an object is added, moved, reordered, activated or deactivated: for
+    // caches of the hierarchy's order, such as a canvas's draw list.
+    std::uint64_t HierarchyVersion() const { return hierarchyVersion; }
 
 private:
     friend class SceneObject;
@@ -127,6 +131,7 @@ private:
     std::size_t freeSlots = 0;
     std::vector<Ref<Component>> unstarted;
     int iterating = 0;
+    std::uint64_t hierarchyVersion = 1;
 };
 
 }  // namespace Zestory

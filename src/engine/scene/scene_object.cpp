@@ -48,6 +48,7 @@ void SceneObject::UpdateActivity(bool parentActive) {
     const bool now = scene && parentActive && activeSelf && !destroyed;
     if (now == activeInHierarchy) return;
     activeInHierarchy = now;
+    if (scene) ++scene->hierarchyVersion;
     if (now) {
         // A hook may deactivate the object again; that call then owns what is left to do.
         for (std::size_t i = 0; i < components.size() && activeInHierarchy; ++i) {
@@ -90,6 +91,7 @@ void SceneObject::SetSiblingIndex(int index) {
     const int from = SiblingIndex();
     const int to = std::clamp(index, 0, int(siblings.size()) - 1);
     if (from == to) return;
+    if (scene) ++scene->hierarchyVersion;
     auto owned = std::move(siblings[from]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + to, std::move(owned));
@@ -142,6 +144,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPose) {
 }
 
 void SceneObject::AddChild(std::unique_ptr<SceneObject> child, int index) {
+    if (scene) ++scene->hierarchyVersion;
     child->parent = this;
     if (index < 0 || index >= int(children.size()))
         children.push_back(std::move(child));

@@ -1,0 +1,102 @@
+#include "engine/ui/graphic.h"
+
+#include <stdexcept>
+
+#include "engine/scene/fields.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+
+namespace Zestory {
+
+void Graphic::SetColor(const Color& value) {
+    if (color == value) return;
+    color = value;
+    SetVerticesDirty();
+}
+
+RectTransform& Graphic::Rect() const {
+    RectTransform* rect = Object().GetRectTransform();
+    if (!rect) throw std::logic_error("a graphic needs a RectTransform on " + Object().Path());
+    return *rect;
+}
+
+Canvas* Graphic::GetCanvas() const {
+    for (SceneObject* o = &Object(); o; o = o->Parent())
+        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled()) return &canvas->DrawRoot();
+    return nullptr;
+}
+
+float Graphic::PixelScale() const {
+    Canvas* canvas = GetCanvas();
+    if (canvas && canvas->IsScreenOverlay()) {
+        // Overlay world units are pixels.
+        const Vec3 scale = GetTransform().LossyScale();
+        return std::max(std::abs(scale.y), 1e-4f);
+    }
+    return canvas ? canvas->RootCanvas().ScaleFactor() : 1.0f;
+}
+
+void Graphic::SetVerticesDirty() {
+    verticesDirty = true;
+    if (queued || !IsActiveAndEnabled() || !Object().GetScene()) return;
+    queued = true;
+    CanvasSystem::Of(GetScene()).QueueGraphic(*this);
+}
+
+void Graphic::SetLayoutDirty() {
+    if (IsActiveAndEnabled()) LayoutRebuilder::MarkLayoutForRebuild(Rect());
+}
+
+void Graphic::SetAllDirty() {
+    SetVerticesDirty();
+    SetLayoutDirty();
+}
+
+const UiMesh& Graphic::Mesh() {
+    if (verticesDirty) RebuildMesh();
+    return mesh;
+}
+
+void Graphic::RebuildMesh() {
+    verticesDirty = false;
+    mesh.Clear();
+    if (Object().GetRectTransform()) OnPopulateMesh(mesh);
+    if (Object().GetScene()) ++CanvasSystem::Of(GetScene()).counters.meshRebuilds;
+    if (Canvas* canvas = GetCanvas()) canvas->batchesDirty = true;
+}
+
+void Graphic::OnPopulateMesh(UiMesh& out) {
+    const RectTransform::Rect r = Rect().GetRect();
+    out.AddQuad(r.min, r.Max(), {0, 0}, {1, 1}, color);
+}
+
+void Graphic::RectChanged() { SetVerticesDirty(); }
+
+void Graphic::Enabled() {
+    if (RectTransform* rect = Object().GetRectTransform()) rect->RectChanged.Add(*this, &Graphic::OnRectChanged);
+    if (Canvas* canvas = GetCanvas()) canvas->structureDirty = true;
+    verticesDirty = true;
+    queued = false;
+    SetAllDirty();
+}
+
+void Graphic::Disabled() {
+    if (RectTransform* rect = Object().GetRectTransform()) rect->RectChanged.Remove(*this, &Graphic::OnRectChanged);
+    if (Canvas* canvas = GetCanvas()) canvas->structureDirty = true;
+    if (RectTransform* rect = Object().GetRectTransform()) LayoutRebuilder::MarkLayoutForRebuild(*rect);
+}
+
+void Graphic::Cloned(const Component&, const CloneMap&) {
+    verticesDirty = true;
+    queued = false;
+}
+
+void Graphic::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Value("color", color);
+    fields.Value("raycastTarget", raycastTarget);
+    fields.Value("raycastPadding", raycastPadding);
+}
+
+}  // namespace Zestory

@@ -1,0 +1,105 @@
+#include "engine/text/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/text/font_library.h"
+
+namespace Zestory {
+namespace {
+
+ShapedText Shaped(std::string_view markup) {
+    ShapedText s;
+    s.Shape(ParseRichText(markup, true), "Quicksand,Dosis", true);
+    return s;
+}
+
+TextLayoutSettings Box(float width, float height) {
+    TextLayoutSettings s;
+    s.rectMin = {-width / 2, -height / 2};
+    s.rectSize = {width, height};
+    s.fontSize = 40;
+    s.alignment = TextAnchor::UpperLeft;
+    return s;
+}
+
+TEST(TextLayout, FindsTheBoldRoundedFaceAndEmojiFallback) {
+    FontFace* face = FontLibrary::Shared().Face("Quicksand,Dosis", true);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->Family(), "Quicksand");
+    EXPECT_FALSE(face->IsColor());
+    FontFace* burger = FontLibrary::Shared().FaceFor(U'\U0001F354', face, true);
+    ASSERT_NE(burger, nullptr);
+    EXPECT_TRUE(burger->IsColor());
+    EXPECT_EQ(FontLibrary::Shared().FaceFor(U'A', face, true), face);
+}
+
+TEST(TextLayout, WrapsAtSpacesAndBreaksOnlyOverlongWords) {
+    const ShapedText text = Shaped("Serve the soup now");
+    TextLayout one;
+    LayoutText(text, Box(2000, 200), one);
+    ASSERT_EQ(one.lines.size(), 1u);
+    const float wide = one.width;
+
+    TextLayout wrapped;
+    LayoutText(text, Box(wide * 0.6f, 400), wrapped);
+    ASSERT_GE(wrapped.lines.size(), 2u);
+    for (const TextLine& line : wrapped.lines) EXPECT_LE(line.width, wide * 0.6f + 0.01f);
+    // Lines end after a space, never inside a word.
+    EXPECT_EQ(text.parsed.chars[wrapped.lines[0].endChar - 1], U' ');
+    EXPECT_TRUE(wrapped.fits);
+
+    TextLayout narrow;
+    LayoutText(Shaped("Supercalifragilistic"), Box(60, 400), narrow);
+    EXPECT_GT(narrow.lines.size(), 1u);
+    EXPECT_FALSE(narrow.fits);
+}
+
+TEST(TextLayout, LineBreaksAndAlignment) {
+    TextLayoutSettings box = Box(600, 300);
+    box.alignment = TextAnchor::UpperRight;
+    TextLayout right;
+    LayoutText(Shaped("ab<br>abcdef"), box, right);
+    ASSERT_EQ(right.lines.size(), 2u);
+    // Right aligned: each line's last glyph ends at the rect's right edge.
+    EXPECT_LT(right.lines[0].width, right.lines[1].width);
+    const LaidGlyph& firstOfShort = right.glyphs.front();
+    EXPECT_NEAR(firstOfShort.pen.x, 300 - right.lines[0].width, 0.5f);
+    EXPECT_LT(right.lines[1].baseline, right.lines[0].baseline);
+
+    box.alignment = TextAnchor::MiddleCenter;
+    TextLayout centred;
+    LayoutText(Shaped("abc"), box, centred);
+    EXPECT_NEAR(centred.glyphs.front().pen.x, -centred.width / 2, 0.5f);
+}
+
+TEST(TextLayout, ShrinksToFitBetweenItsLimits) {
+    TextLayoutSettings box = Box(300, 60);
+    box.autoSize = true;
+    box.minSize = 10;
+    box.maxSize = 80;
+    TextLayout fitted;
+    LayoutText(Shaped("A rather long kitchen title"), box, fitted);
+    EXPECT_TRUE(fitted.fits);
+    EXPECT_LT(fitted.fontSize, 80);
+    EXPECT_GE(fitted.fontSize, 10);
+    EXPECT_LE(fitted.height, 60.01f);
+
+    TextLayout roomy;
+    box.rectSize.y = 200;
+    LayoutText(Shaped("Hi"), box, roomy);
+    EXPECT_FLOAT_EQ(roomy.fontSize, 80);  // no larger than the limit even when it would fit
+}
+
+TEST(TextLayout, SizeTagsScaleGlyphsAndSpacesAdvance) {
+    const TextLayoutSettings box = Box(2000, 400);
+    TextLayout plain, big, spaced;
+    LayoutText(Shaped("mm"), box, plain);
+    LayoutText(Shaped("<size=80>mm</size>"), box, big);
+    LayoutText(Shaped("m<space=2em>m"), box, spaced);
+    EXPECT_NEAR(big.width, plain.width * 2, 0.5f);
+    EXPECT_FLOAT_EQ(big.glyphs.front().size, 80);
+    EXPECT_NEAR(spaced.width, plain.width + 80, 0.5f);
+}
+
+}  // namespace
+}  // namespace Zestory
