@@ -177,7 +177,7 @@ TEST_F(Templates, CopyingALiveSubtreeRemapsReferencesIntoTheCopy) {
 }
 
 TEST_F(Templates, AnInactiveCopyIsCreatedOnlyWhenActivated) {
-    files.Write("Hidden.yaml", "active: false\nPopup: {message: Text}\nText: {Label: {}}\n");
+    files.Write("Hidden.yaml", "active: false\nPopup: {message: Caption}\nCaption: {Label: {}}\n");
     SceneObject* hidden = scene.Instantiate("Hidden");
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden->GetComponent<Popup>()->createdCount, 0);

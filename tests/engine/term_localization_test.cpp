@@ -121,11 +121,11 @@ struct LocalizedLabels : Testing::SceneFixture {
 
 TEST_F(LocalizedLabels, ALabelTakesItsTermsTranslationWhenCreated) {
     files.Write("Button.yaml",
-                "Text: {PlainLabel: {}, UI_LocalizedTextBase: {textId: play}}\n"
+                "Caption: {PlainLabel: {}, UI_LocalizedTextBase: {textId: play}}\n"
                 "Other: {PlainLabel: {}}\nUI_LocalizedTextBase: {textId: play, textComp: Other}\n");
     SceneObject* button = scene.Instantiate("Button");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->Find("Text")->GetComponent<PlainLabel>()->text, "Play!");
+    EXPECT_EQ(button->Find("Caption")->GetComponent<PlainLabel>()->text, "Play!");
     EXPECT_EQ(button->Find("Other")->GetComponent<PlainLabel>()->text, "Play!");
 }
 

@@ -8,9 +8,9 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
 
 #include "base/log.h"
 #include "engine/text/glyph_atlas.h"
@@ -66,8 +66,8 @@ void FontFace::Shape(const std::u32string& text, std::size_t first, std::size_t 
                      std::vector<ShapedGlyph>& out) const {
     if (first >= last) return;
     hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()), int(text.size()),
-                        unsigned(first), int(last - first));
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()), int(text.size()), unsigned(first),
+                        int(last - first));
     hb_buffer_guess_segment_properties(buffer);
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
     hb_shape(handles->hb, buffer, nullptr, 0);
@@ -187,10 +187,10 @@ FontFace* FontLibrary::Open(const std::string& file, int index, const std::strin
     return faces.back().get();
 }
 
-FontFace* FontLibrary::Match(std::string_view family, bool bold, bool exactFamily, char32_t codepoint,
-                             bool wantColor) {
+FontFace* FontLibrary::Match(std::string_view family, bool bold, bool exactFamily, char32_t codepoint, bool wantColor) {
     FcPattern* pattern = FcPatternCreate();
-    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     if (wantColor) FcPatternAddBool(pattern, FC_COLOR, FcTrue);
     FcCharSet* chars = nullptr;
@@ -211,12 +211,13 @@ FontFace* FontLibrary::Match(std::string_view family, bool bold, bool exactFamil
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         FcPatternGetString(match, FC_FAMILY, 0, &matched);
         FcCharSet* has = nullptr;
-        const bool hasChar =
-            !codepoint || (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, FcChar32(codepoint)));
+        const bool hasChar = !codepoint || (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                                            FcCharSetHasChar(has, FcChar32(codepoint)));
         const bool familyOk = !exactFamily || (matched && strcasecmp(reinterpret_cast<const char*>(matched),
                                                                      std::string(family).c_str()) == 0);
         if (hasChar && familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-            face = Open(reinterpret_cast<const char*>(file), index, matched ? reinterpret_cast<const char*>(matched) : "");
+            face =
+                Open(reinterpret_cast<const char*>(file), index, matched ? reinterpret_cast<const char*>(matched) : "");
         FcPatternDestroy(match);
     }
     if (chars) FcCharSetDestroy(chars);
@@ -243,7 +244,10 @@ FontFace* FontLibrary::Face(std::string_view families, bool bold) {
     if (!found) {
         found = Match(first, bold, false, 0, false);
         if (found)
-            TextLog().WithField("family", std::string(families)).WithField("using", found->Family()).Warn("font family is not installed");
+            TextLog()
+                .WithField("family", std::string(families))
+                .WithField("using", found->Family())
+                .Warn("font family is not installed");
     }
     if (!found) TextLog().Error("no font is installed; text is not drawn");
     byRequest[key] = found;
@@ -276,7 +280,8 @@ bool FontLibrary::IsEmoji(char32_t c) {
 }
 
 bool FontLibrary::IsEmojiJoiner(char32_t c) {
-    return c == 0x200D || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+    return c == 0x200D || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F);
 }
 
 }  // namespace Zestory

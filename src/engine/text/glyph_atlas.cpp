@@ -7,7 +7,8 @@
 namespace Zestory {
 
 // Scales a premultiplied RGBA picture by averaging the source area under each target pixel.
-void ResamplePicture(const std::vector<std::uint8_t>& src, int sw, int sh, std::vector<std::uint8_t>& dst, int dw, int dh) {
+void ResamplePicture(const std::vector<std::uint8_t>& src, int sw, int sh, std::vector<std::uint8_t>& dst, int dw,
+                     int dh) {
     dst.assign(std::size_t(dw) * std::size_t(dh) * 4, 0);
     const float sx = float(sw) / float(dw), sy = float(sh) / float(dh);
     for (int y = 0; y < dh; ++y)
@@ -28,7 +29,6 @@ void ResamplePicture(const std::vector<std::uint8_t>& src, int sw, int sh, std::
             for (int c = 0; c < 4; ++c) q[c] = std::uint8_t(std::lround(area > 0 ? sum[c] / area : 0));
         }
 }
-
 
 std::size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<const void*>()(k.source);
@@ -73,8 +73,8 @@ void GlyphAtlas::Grow() {
     height *= 2;
     pixels.assign(std::size_t(width) * std::size_t(height) * 4, 0);
     for (int row = 0; row < oldHeight; ++row)
-        std::memcpy(&pixels[std::size_t(row) * std::size_t(width) * 4], &old[std::size_t(row) * std::size_t(oldWidth) * 4],
-                    std::size_t(oldWidth) * 4);
+        std::memcpy(&pixels[std::size_t(row) * std::size_t(width) * 4],
+                    &old[std::size_t(row) * std::size_t(oldWidth) * 4], std::size_t(oldWidth) * 4);
     // Shelves continue above the old picture, across the new width.
     shelfY = oldHeight;
     shelfX = 0;

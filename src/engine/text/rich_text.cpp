@@ -321,9 +321,9 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::optional<Color> ParseColor(std::string_view text) {
     text = Trim(text);
     static const std::pair<const char*, unsigned> Names[] = {
-        {"white", 0xFFFFFFFF},  {"black", 0x000000FF},  {"red", 0xFF0000FF},    {"green", 0x00FF00FF},
-        {"blue", 0x0000FFFF},   {"yellow", 0xFFFF00FF}, {"orange", 0xFF8000FF}, {"purple", 0xA020F0FF},
-        {"grey", 0x808080FF},   {"gray", 0x808080FF}};
+        {"white", 0xFFFFFFFF}, {"black", 0x000000FF},  {"red", 0xFF0000FF},    {"green", 0x00FF00FF},
+        {"blue", 0x0000FFFF},  {"yellow", 0xFFFF00FF}, {"orange", 0xFF8000FF}, {"purple", 0xA020F0FF},
+        {"grey", 0x808080FF},  {"gray", 0x808080FF}};
     const std::string lower = Lower(text);
     for (const auto& [name, rgba] : Names)
         if (lower == name) return Color::FromHex(rgba);

@@ -159,10 +159,11 @@ void Text::AddGlyphQuads(UiMesh& mesh, float pixelScale, bool outlinePass) {
             if (item.kind != InlineItem::Kind::Sprite || outlinePass || !Lookup()) continue;
             auto picture = Lookup()(*this, item);
             if (!picture || picture->width <= 0 || picture->height <= 0) continue;
-            const float heightUnits = (shaped.primary ? shaped.primary->Ascender() - shaped.primary->Descender() : 1.0f) *
-                                      laid.size;
+            const float heightUnits =
+                (shaped.primary ? shaped.primary->Ascender() - shaped.primary->Descender() : 1.0f) * laid.size;
             const int heightPx = std::max(1, int(std::lround(heightUnits * pixelScale)));
-            const int widthPx = std::max(1, int(std::lround(float(heightPx) * float(picture->width) / float(picture->height))));
+            const int widthPx =
+                std::max(1, int(std::lround(float(heightPx) * float(picture->width) / float(picture->height))));
             const GlyphAtlas::Key key{picture->key, 0, std::uint32_t(heightPx), 0};
             entry = atlas.Find(key);
             if (!entry) {
@@ -175,8 +176,8 @@ void Text::AddGlyphQuads(UiMesh& mesh, float pixelScale, bool outlinePass) {
                                          source.begin() + std::ptrdiff_t(std::size_t(picture->height - 1 - y) * row));
                 }
                 ResamplePicture(source, picture->width, picture->height, scratch, widthPx, heightPx);
-                const int descentPx = int(std::lround((shaped.primary ? -shaped.primary->Descender() : 0.2f) *
-                                                      laid.size * pixelScale));
+                const int descentPx =
+                    int(std::lround((shaped.primary ? -shaped.primary->Descender() : 0.2f) * laid.size * pixelScale));
                 entry = atlas.Add(key, widthPx, heightPx, 0, heightPx - descentPx, scratch);
             }
             if (!entry) continue;
@@ -196,7 +197,8 @@ void Text::AddGlyphQuads(UiMesh& mesh, float pixelScale, bool outlinePass) {
             if (outlinePass) tint = Color{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a};
         }
         // The pen snaps to whole pixels, so glyphs land on the pixel grid.
-        const Vec2 pen{std::round(laid.pen.x * pixelScale) / pixelScale, std::round(laid.pen.y * pixelScale) / pixelScale};
+        const Vec2 pen{std::round(laid.pen.x * pixelScale) / pixelScale,
+                       std::round(laid.pen.y * pixelScale) / pixelScale};
         const Vec2 min{pen.x + float(entry->left) / pixelScale, pen.y + float(entry->top - entry->height) / pixelScale};
         const Vec2 max{min.x + float(entry->width) / pixelScale, min.y + float(entry->height) / pixelScale};
         mesh.AddQuad(min, max, entry->uvMin, entry->uvMax, tint);

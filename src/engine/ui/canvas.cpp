@@ -224,10 +224,11 @@ void Canvas::BuildBatches() {
         e.firstVertex = std::uint32_t(streamVertices.size());
         e.vertexCount = mesh.VertexCount();
         Vec4 bounds{Huge, Huge, -Huge, -Huge};
+        const Color tint = e.graphic->Tint();
         for (const CanvasVertex& v : mesh.vertices) {
             CanvasVertex out = v;
             out.position = Vec3(local * Vec4(v.position, 1));
-            out.color.a *= e.alpha;
+            out.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * e.alpha};
             bounds = {std::min(bounds.x, out.position.x), std::min(bounds.y, out.position.y),
                       std::max(bounds.z, out.position.x), std::max(bounds.w, out.position.y)};
             streamVertices.push_back(out);
@@ -369,8 +370,7 @@ void Canvas::Describe(Fields& fields) {
 
 float CanvasScaler::ScaleFor(const Vec2& screenSize) const {
     if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor;
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0)
-        return 1;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0) return 1;
     const float byWidth = std::log2(screenSize.x / referenceResolution.x);
     const float byHeight = std::log2(screenSize.y / referenceResolution.y);
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
@@ -486,7 +486,8 @@ void CanvasSystem::Update() {
     updating = true;
     EnsureHitTarget();
     for (std::size_t i = 0; i < canvases.size(); ++i)
-        if (Canvas* c = canvases[i].Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas()) c->FitToScreen(screenSize);
+        if (Canvas* c = canvases[i].Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas())
+            c->FitToScreen(screenSize);
     if (checkedVersion != scene.HierarchyVersion()) {
         checkedVersion = scene.HierarchyVersion();
         for (std::size_t i = 0; i < layoutGroups.size(); ++i)

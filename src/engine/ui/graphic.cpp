@@ -15,6 +15,13 @@ void Graphic::SetColor(const Color& value) {
     SetVerticesDirty();
 }
 
+void Graphic::SetTint(const Color& value) {
+    if (tint == value) return;
+    tint = value;
+    if (!IsActiveAndEnabled()) return;
+    if (Canvas* canvas = GetCanvas()) canvas->batchesDirty = true;
+}
+
 RectTransform& Graphic::Rect() const {
     RectTransform* rect = Object().GetRectTransform();
     if (!rect) throw std::logic_error("a graphic needs a RectTransform on " + Object().Path());
@@ -23,7 +30,8 @@ RectTransform& Graphic::Rect() const {
 
 Canvas* Graphic::GetCanvas() const {
     for (SceneObject* o = &Object(); o; o = o->Parent())
-        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled()) return &canvas->DrawRoot();
+        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
+            return &canvas->DrawRoot();
     return nullptr;
 }
 

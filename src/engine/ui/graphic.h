@@ -29,6 +29,9 @@ class Graphic : public Component {
 public:
     Color GetColor() const { return color; }
     void SetColor(const Color& value);
+    // Multiplies the colour without rebuilding the mesh: for state colours and fades.
+    Color Tint() const { return tint; }
+    void SetTint(const Color& value);
     bool raycastTarget = true;
     // Grows the hit area: left, bottom, right, top, in canvas units.
     Vec4 raycastPadding{0, 0, 0, 0};
@@ -63,6 +66,7 @@ protected:
     virtual void RectChanged();
 
     Color color;
+    Color tint;
 
 private:
     friend class Canvas;

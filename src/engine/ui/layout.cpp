@@ -16,9 +16,9 @@ ZESTORY_COMPONENT(VerticalLayoutGroup);
 ZESTORY_COMPONENT(GridLayoutGroup);
 ZESTORY_COMPONENT(ContentSizeFitter);
 
-const EnumName TextAnchorNames[9] = {{"UpperLeft", 0},   {"UpperCenter", 1},  {"UpperRight", 2},
-                                     {"MiddleLeft", 3},  {"MiddleCenter", 4}, {"MiddleRight", 5},
-                                     {"LowerLeft", 6},   {"LowerCenter", 7},  {"LowerRight", 8}};
+const EnumName TextAnchorNames[9] = {{"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
+                                     {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
+                                     {"LowerLeft", 6},  {"LowerCenter", 7},  {"LowerRight", 8}};
 
 namespace {
 
@@ -102,19 +102,25 @@ void ControlLayout(SceneObject& object, int axis) {
 // ---- LayoutUtility ----
 
 float LayoutUtility::GetMinSize(RectTransform& rect, int axis) {
-    return axis == 0 ? LayoutProperty(rect, [](ILayoutElement& e) { return e.MinWidth(); }, 0)
-                     : LayoutProperty(rect, [](ILayoutElement& e) { return e.MinHeight(); }, 0);
+    return axis == 0 ? LayoutProperty(
+                           rect, [](ILayoutElement& e) { return e.MinWidth(); }, 0)
+                     : LayoutProperty(
+                           rect, [](ILayoutElement& e) { return e.MinHeight(); }, 0);
 }
 
 float LayoutUtility::GetPreferredSize(RectTransform& rect, int axis) {
-    const float preferred = axis == 0 ? LayoutProperty(rect, [](ILayoutElement& e) { return e.PreferredWidth(); }, 0)
-                                      : LayoutProperty(rect, [](ILayoutElement& e) { return e.PreferredHeight(); }, 0);
+    const float preferred = axis == 0 ? LayoutProperty(
+                                            rect, [](ILayoutElement& e) { return e.PreferredWidth(); }, 0)
+                                      : LayoutProperty(
+                                            rect, [](ILayoutElement& e) { return e.PreferredHeight(); }, 0);
     return std::max(GetMinSize(rect, axis), preferred);
 }
 
 float LayoutUtility::GetFlexibleSize(RectTransform& rect, int axis) {
-    return axis == 0 ? LayoutProperty(rect, [](ILayoutElement& e) { return e.FlexibleWidth(); }, 0)
-                     : LayoutProperty(rect, [](ILayoutElement& e) { return e.FlexibleHeight(); }, 0);
+    return axis == 0 ? LayoutProperty(
+                           rect, [](ILayoutElement& e) { return e.FlexibleWidth(); }, 0)
+                     : LayoutProperty(
+                           rect, [](ILayoutElement& e) { return e.FlexibleHeight(); }, 0);
 }
 
 // ---- LayoutRebuilder ----
@@ -276,9 +282,8 @@ void HorizontalOrVerticalLayoutGroup::Describe(Fields& fields) {
     fields.Value("reverseArrangement", reverseArrangement);
 }
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform& child, int axis, bool controlSize,
-                                                    bool forceExpand, float& min, float& preferred,
-                                                    float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform& child, int axis, bool controlSize, bool forceExpand,
+                                                    float& min, float& preferred, float& flexible) const {
     if (!controlSize) {
         min = child.SizeDelta()[axis];
         preferred = min;
@@ -359,7 +364,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const float surplus = size - totalPreferred[axis];
     if (surplus > 0) {
         if (totalFlexible[axis] == 0)
-            position = GetStartOffset(axis, totalPreferred[axis] - (axis == 0 ? padding.Horizontal() : padding.Vertical()));
+            position =
+                GetStartOffset(axis, totalPreferred[axis] - (axis == 0 ? padding.Horizontal() : padding.Vertical()));
         else if (totalFlexible[axis] > 0)
             flexibleMultiplier = surplus / totalFlexible[axis];
     }

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas_fixture.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/selectable.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::CanvasFixture;
+
+TEST(CanvasScaler, KeepsTheReferenceSizeAlongTheMatchedAxis) {
+    CanvasScaler scaler;
+    struct Case {
+        Vec2 screen;
+        float match;
+        float scale;
+    };
+    const Case cases[] = {
+        {{540, 960}, 0, 0.5f},
+        {{540, 960}, 1, 0.5f},
+        {{1080, 960}, 0, 1},
+        {{1080, 960}, 1, 0.5f},
+        // Twice as wide and half as tall cancel out halfway between.
+        {{2160, 960}, 0.5f, 1},
+    };
+    for (const Case& c : cases) {
+        scaler.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(scaler.ScaleFor(c.screen), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+    }
+}
+
+TEST_F(CanvasFixture, RootCanvasFillsTheScreenAndFollowsItsSize) {
+    RectTransform& rect = *root.GetRectTransform();
+    EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 0.5f);
+    EXPECT_EQ(rect.Size(), Vec2(1080, 1920));
+    EXPECT_EQ(rect.WorldCorners()[0], Vec3(0, 0, 0));
+    EXPECT_EQ(rect.WorldCorners()[2], Vec3(540, 960, 0));
+    system.SetScreenSize({1080, 1920});
+    Frames(1);
+    EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 1);
+    EXPECT_EQ(rect.WorldCorners()[2], Vec3(1080, 1920, 0));
+}
+
+struct Clicks : Component, IPointerClickHandler {
+    int clicks = 0;
+    void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+TEST_F(CanvasFixture, TapsHitTheTopmostGraphicUnlessAGroupOrMaskLetsThemThrough) {
+    SceneObject& back = Rect("Back", {0, 0}, {600, 600});
+    back.AddComponent<Graphic>();
+    auto& backClicks = back.AddComponent<Clicks>();
+    SceneObject& front = Rect("Front", {100, 0}, {200, 200});
+    front.AddComponent<Graphic>();
+    auto& frontClicks = front.AddComponent<Clicks>();
+    Frames(1);
+
+    Tap({100, 0});
+    EXPECT_EQ(frontClicks.clicks, 1);
+    EXPECT_EQ(backClicks.clicks, 0);
+    Tap({-200, 0});
+    EXPECT_EQ(backClicks.clicks, 1);
+    Tap({400, 0});  // outside both
+    EXPECT_EQ(backClicks.clicks + frontClicks.clicks, 2);
+
+    auto& group = front.AddComponent<CanvasGroup>();
+    group.blocksRaycasts = false;
+    Frames(1);
+    Tap({100, 0});
+    EXPECT_EQ(backClicks.clicks, 2);
+    EXPECT_EQ(frontClicks.clicks, 1);
+
+    // A child outside its parent's rect mask cannot be hit where it is clipped.
+    group.blocksRaycasts = true;
+    SceneObject& inner = Rect("Inner", {150, 0}, {200, 200}, &front);
+    inner.AddComponent<Graphic>();
+    auto& innerClicks = inner.AddComponent<Clicks>();
+    front.AddComponent<RectMask2D>();
+    Frames(1);
+    Tap({250, 0});  // inside Inner, outside Front
+    EXPECT_EQ(innerClicks.clicks, 0);
+    EXPECT_EQ(backClicks.clicks, 3);
+    Tap({150, 0});
+    EXPECT_EQ(innerClicks.clicks, 1);
+}
+
+TEST_F(CanvasFixture, OverridingCanvasesHitTestAtTheirOwnSortingOrder) {
+    SceneObject& popup = Rect("Popup", {0, 0}, {400, 400});
+    auto& nested = popup.AddComponent<Canvas>();
+    nested.overrideSorting = true;
+    nested.sortingOrder = 10;
+    popup.AddComponent<Graphic>();
+    auto& popupClicks = popup.AddComponent<Clicks>();
+    // Later in the hierarchy, but drawn under the popup's canvas.
+    SceneObject& later = Rect("Later", {0, 0}, {400, 400});
+    later.AddComponent<Graphic>();
+    auto& laterClicks = later.AddComponent<Clicks>();
+    Frames(1);
+    Tap({0, 0});
+    EXPECT_EQ(popupClicks.clicks, 1);
+    EXPECT_EQ(laterClicks.clicks, 0);
+    nested.sortingOrder = -1;
+    Tap({0, 0});
+    EXPECT_EQ(laterClicks.clicks, 1);
+}
+
+TEST_F(CanvasFixture, ButtonsClickOnlyWhileInteractable) {
+    SceneObject& o = Rect("Play", {0, 0}, {300, 120});
+    o.AddComponent<Graphic>();
+    auto& button = o.AddComponent<Button>();
+    int clicks = 0;
+    button.Clicked.Add(o, [&] { ++clicks; });
+    Frames(1);
+    Tap({0, 0});
+    EXPECT_EQ(clicks, 1);
+
+    button.SetInteractable(false);
+    Tap({0, 0});
+    Frames(10);  // the colour fades in real time
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.CurrentState(), Selectable::State::Disabled);
+    EXPECT_EQ(o.GetComponent<Graphic>()->Tint(), button.colors.disabledColor);
+
+    button.SetInteractable(true);
+    auto& group = root.AddComponent<CanvasGroup>();
+    group.interactable = false;
+    Tap({0, 0});
+    EXPECT_EQ(clicks, 1);
+    group.interactable = true;
+    Tap({0, 0});
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(CanvasFixture, AnUnchangedCanvasDoesNoWork) {
+    for (int i = 0; i < 20; ++i) Rect("Item" + std::to_string(i), {0, float(i * 10)}, {50, 50}).AddComponent<Graphic>();
+    Frames(2);
+    const auto before = system.counters;
+    Frames(10);
+    EXPECT_EQ(system.counters.meshRebuilds, before.meshRebuilds);
+    EXPECT_EQ(system.counters.batchRebuilds, before.batchRebuilds);
+    EXPECT_EQ(system.counters.layoutRebuilds, before.layoutRebuilds);
+    EXPECT_EQ(system.counters.collects, before.collects);
+
+    // Moving one item rebuilds the draw list but no mesh; recolouring rebuilds one mesh.
+    root.GetChild(3).GetRectTransform()->SetAnchoredPosition({5, 5});
+    Frames(1);
+    EXPECT_EQ(system.counters.meshRebuilds, before.meshRebuilds);
+    EXPECT_EQ(system.counters.batchRebuilds, before.batchRebuilds + 1);
+    root.GetChild(4).GetComponent<Graphic>()->SetColor({1, 0, 0, 1});
+    Frames(1);
+    EXPECT_EQ(system.counters.meshRebuilds, before.meshRebuilds + 1);
+}
+
+TEST_F(CanvasFixture, GraphicsOfOneTextureMergeAndMasksKeepTheirOrder) {
+    // Twenty separate graphics with one texture are one batch.
+    for (int i = 0; i < 20; ++i)
+        Rect("Item" + std::to_string(i), {float(i * 40 - 400), 0}, {30, 30}).AddComponent<Graphic>();
+    Frames(1);
+    ASSERT_EQ(canvas.Batches().size(), 1u);
+    EXPECT_EQ(canvas.Batches()[0].indexCount, 20u * 6);
+
+    // A stencil mask pushes, draws its children inside, and pops.
+    SceneObject& panel = Rect("Panel", {0, 300}, {200, 200});
+    panel.AddComponent<Graphic>();
+    panel.AddComponent<Mask>().showMaskGraphic = false;
+    Rect("Masked", {0, 0}, {300, 300}, &panel).AddComponent<Graphic>();
+    Frames(1);
+    const auto& batches = canvas.Batches();
+    ASSERT_EQ(batches.size(), 4u);
+    EXPECT_EQ(batches[1].stencil, StencilMode::Push);
+    EXPECT_FALSE(batches[1].writeColor);
+    EXPECT_EQ(batches[2].stencil, StencilMode::Inside);
+    EXPECT_EQ(batches[2].stencilLevel, 1);
+    EXPECT_EQ(batches[3].stencil, StencilMode::Pop);
+}
+
+TEST_F(CanvasFixture, GroupAlphaMultipliesAndNestedGroupsCanIgnoreParents) {
+    SceneObject& panel = Rect("Panel", {0, 0}, {200, 200});
+    auto& outer = panel.AddComponent<CanvasGroup>();
+    outer.SetAlpha(0.5f);
+    SceneObject& child = Rect("Child", {0, 0}, {100, 100}, &panel);
+    child.AddComponent<Graphic>();
+    Frames(1);
+    ASSERT_FALSE(canvas.StreamVertices().empty());
+    EXPECT_FLOAT_EQ(canvas.StreamVertices()[0].color.a, 0.5f);
+    auto& inner = child.AddComponent<CanvasGroup>();
+    inner.SetAlpha(0.5f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(canvas.StreamVertices()[0].color.a, 0.25f);
+    inner.ignoreParentGroups = true;
+    inner.SetAlpha(0.8f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(canvas.StreamVertices()[0].color.a, 0.8f);
+}
+
+TEST_F(CanvasFixture, ScreenPointsConvertToRectLocalPoints) {
+    SceneObject& o = Rect("Box", {200, 100}, {100, 100});
+    Vec2 local;
+    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(*o.GetRectTransform(), Screen({210, 80}), &canvas, local));
+    EXPECT_NEAR(local.x, 10, 1e-3f);
+    EXPECT_NEAR(local.y, -20, 1e-3f);
+    EXPECT_TRUE(RectangleContainsScreenPoint(*o.GetRectTransform(), Screen({240, 140}), &canvas));
+    EXPECT_FALSE(RectangleContainsScreenPoint(*o.GetRectTransform(), Screen({260, 100}), &canvas));
+}
+
+}  // namespace
+}  // namespace Zestory
