@@ -50,7 +50,7 @@ TEST(RichText, SpritesAndSpacesBecomeInlineItems) {
     const ParsedText p = ParseRichText(
         R"(<sprite name="coin" tint=1>x<sprite=2 color=#FF000080><space=1.5em><sprite="Emoji" name="chef">)", true);
     ASSERT_EQ(p.items.size(), 4u);
-    EXPECT_EQ(p.chars, std::u32string{ParsedText::ItemMark} + U"x" + std::u32string(3, ParsedText::ItemMark));
+    EXPECT_EQ(p.chars, U"\uFFFCx\uFFFC\uFFFC\uFFFC");
     EXPECT_EQ(p.items[0].name, "coin");
     EXPECT_TRUE(p.items[0].tint);
     EXPECT_EQ(p.items[1].index, 2);
