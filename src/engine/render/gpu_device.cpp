@@ -73,13 +73,6 @@ struct GlProgram : GpuResource {
     }
 };
 
-struct MeshVertex {
-    float position[3];
-    float normal[3];
-    float uv[2];
-    std::uint8_t color[4];
-};
-
 GLuint Compile(GLenum kind, const std::string& source, std::string& log) {
     GLuint shader = glCreateShader(kind);
     const char* text = source.c_str();
@@ -124,6 +117,7 @@ struct GpuDevice::State {
     GLuint frameFramebuffer = 0, frameTexture = 0, frameDepthSingle = 0;
 
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
+    GLuint mergedVao = 0, mergedVbo = 0, mergedIbo = 0;
     const RenderTexture* passTarget = nullptr;
 
     // What the GPU is set to, so that unchanged state is not sent again.
@@ -148,9 +142,10 @@ struct GpuDevice::State {
         GLuint renderbuffers[] = {frameColor, frameDepth, frameDepthSingle};
         glDeleteRenderbuffers(3, renderbuffers);
         glDeleteTextures(1, &frameTexture);
-        glDeleteVertexArrays(1, &streamVao);
-        GLuint buffers[] = {streamVbo, streamIbo};
-        glDeleteBuffers(2, buffers);
+        GLuint arrays[] = {streamVao, mergedVao};
+        glDeleteVertexArrays(2, arrays);
+        GLuint buffers[] = {streamVbo, streamIbo, mergedVbo, mergedIbo};
+        glDeleteBuffers(4, buffers);
     }
 
     void FreeFrame() {
@@ -302,6 +297,25 @@ struct GpuDevice::State {
         glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
     }
 
+    // Vertex arrays of MeshVertex: position, normal, uv, colour at locations 0 to 3.
+    void MeshLayout(GLuint array, GLuint vertices, GLuint indices) {
+        glBindVertexArray(array);
+        vao = array;
+        glBindBuffer(GL_ARRAY_BUFFER, vertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        const auto stride = GLsizei(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    }
+
     GlMesh& MeshFor(const Mesh& mesh, FrameStats& stats) {
         GlMesh* gl = Owned<GlMesh>(mesh.gpu, life);
         if (gl && gl->version == mesh.Version()) return *gl;
@@ -313,21 +327,7 @@ struct GpuDevice::State {
             glGenVertexArrays(1, &gl->vao);
             glGenBuffers(1, &gl->vbo);
             glGenBuffers(1, &gl->ibo);
-            glBindVertexArray(gl->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl->ibo);
-            const auto stride = GLsizei(sizeof(MeshVertex));
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+            MeshLayout(gl->vao, gl->vbo, gl->ibo);
         }
         std::vector<MeshVertex> vertices(mesh.positions.size());
         for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -419,7 +419,7 @@ struct GpuDevice::State {
         program = &gl;
     }
 
-    void ApplyState(const ShaderDefinition& d, const DrawItem& item) {
+    void ApplyState(const ShaderDefinition& d, const DrawItem& item, bool mirrored) {
         const int b = int(d.blend);
         if (b != blend) {
             blend = b;
@@ -446,9 +446,9 @@ struct GpuDevice::State {
                 glEnable(GL_CULL_FACE);
         }
         // Front faces are clockwise; a mirrored model turns them round.
-        if (int(item.mirrored) != frontFace) {
-            frontFace = int(item.mirrored);
-            glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        if (int(mirrored) != frontFace) {
+            frontFace = int(mirrored);
+            glFrontFace(mirrored ? GL_CCW : GL_CW);
         }
         ApplyStencil(item.stencil);
     }
@@ -506,10 +506,10 @@ struct GpuDevice::State {
         if (gl.lightColor >= 0) glUniform4f(gl.lightColor, u.lightColor.r, u.lightColor.g, u.lightColor.b, 1);
     }
 
-    void SetItemUniforms(const GlProgram& gl, const DrawItem& item, FrameStats& stats) {
-        if (gl.model >= 0) glUniformMatrix4fv(gl.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    void SetItemUniforms(const GlProgram& gl, const DrawItem& item, const Mat4& model, FrameStats& stats) {
+        if (gl.model >= 0) glUniformMatrix4fv(gl.model, 1, GL_FALSE, glm::value_ptr(model));
         if (gl.normalMatrix >= 0) {
-            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
             glUniformMatrix3fv(gl.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
         }
         if (gl.clipRect >= 0) glUniform4fv(gl.clipRect, 1, glm::value_ptr(item.clip));
@@ -582,7 +582,12 @@ std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(std::string* error) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glVertexAttrib3f(1, 0, 0, -1);
+    glGenVertexArrays(1, &s.mergedVao);
+    glGenBuffers(1, &s.mergedVbo);
+    glGenBuffers(1, &s.mergedIbo);
+    s.MeshLayout(s.mergedVao, s.mergedVbo, s.mergedIbo);
     glBindVertexArray(0);
+    s.vao = 0;
     glEnable(GL_DEPTH_TEST);
     return device;
 }
@@ -640,13 +645,22 @@ void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, Fr
     State& s = *state;
     ++stats.passes;
     const auto vertices = pass.StreamVertices();
-    const auto indices = pass.StreamIndices();
     if (!vertices.empty()) {
         s.BindVao(s.streamVao);
         glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size_bytes()), indices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pass.StreamIndices().size_bytes()),
+                     pass.StreamIndices().data(), GL_STREAM_DRAW);
     }
+    const auto merged = pass.MergedVertices();
+    if (!merged.empty()) {
+        s.BindVao(s.mergedVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.mergedVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(merged.size_bytes()), merged.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pass.MergedIndices().size_bytes()),
+                     pass.MergedIndices().data(), GL_STREAM_DRAW);
+    }
+    static const Mat4 identity(1);
     const auto items = pass.Items();
     for (const DrawBatch& batch : pass.Batches()) {
         const DrawItem& item = items[batch.item];
@@ -654,22 +668,29 @@ void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, Fr
         if (!shader) continue;
         const GlProgram& program = s.ProgramFor(*shader);
         if (program.failed) continue;
-        std::uint32_t first = 0, count = 0;
-        if (item.kind == DrawItem::Kind::Mesh) {
-            GlMesh& mesh = s.MeshFor(*item.mesh, stats);
-            first = item.first;
-            count = item.count ? item.count : mesh.indexCount - std::min(mesh.indexCount, first);
-            s.BindVao(mesh.vao);
-        } else {
-            first = batch.first;
-            count = batch.count;
-            s.BindVao(s.streamVao);
+        std::uint32_t first = batch.first, count = batch.count;
+        const Mat4* model = &item.model;
+        bool mirrored = item.mirrored;
+        switch (batch.kind) {
+            case DrawBatch::Kind::Mesh: {
+                GlMesh& mesh = s.MeshFor(*item.mesh, stats);
+                first = item.first;
+                count = item.count ? item.count : mesh.indexCount - std::min(mesh.indexCount, first);
+                s.BindVao(mesh.vao);
+                break;
+            }
+            case DrawBatch::Kind::Stream: s.BindVao(s.streamVao); break;
+            case DrawBatch::Kind::Merged:
+                s.BindVao(s.mergedVao);
+                model = &identity;
+                mirrored = false;
+                break;
         }
         if (count == 0) continue;
         s.Use(program);
-        s.ApplyState(shader->Definition(), item);
+        s.ApplyState(shader->Definition(), item, mirrored);
         s.SetPassUniforms(program, uniforms);
-        s.SetItemUniforms(program, item, stats);
+        s.SetItemUniforms(program, item, *model, stats);
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
         ++stats.drawCalls;

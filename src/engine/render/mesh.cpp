@@ -128,7 +128,7 @@ Mesh Revolve(const std::vector<ProfilePoint>& points, int segments) {
 std::string ShapeKey(const MeshShape& s) {
     std::ostringstream key;
     key << int(s.kind) << ' ' << s.size.x << ' ' << s.size.y << ' ' << s.size.z << ' ' << s.radius << ' ' << s.height
-        << ' ' << s.tube << ' ' << s.segments << ' ' << s.rings;
+        << ' ' << s.tube << ' ' << s.segments << ' ' << s.rings << ' ' << s.edgeSegments;
     for (const Vec2& p : s.profile) key << ' ' << p.x << ',' << p.y;
     return key.str();
 }
@@ -319,6 +319,7 @@ void MeshShape::Describe(Fields& fields) {
     fields.Value("tube", tube);
     fields.Value("segments", segments);
     fields.Value("rings", rings);
+    fields.Value("edgeSegments", edgeSegments);
     fields.Value("profile", profile);
 }
 
@@ -335,7 +336,7 @@ std::shared_ptr<const Mesh> MeshShape::Build() const {
     switch (kind) {
         case ShapeKind::None: break;
         case ShapeKind::Box: made = Shapes::Box(size); break;
-        case ShapeKind::RoundedBox: made = Shapes::RoundedBox(size, radius, std::clamp(segments, 1, 16)); break;
+        case ShapeKind::RoundedBox: made = Shapes::RoundedBox(size, radius, std::clamp(edgeSegments, 1, 16)); break;
         case ShapeKind::Cylinder: made = Shapes::Cylinder(radius, height, steps); break;
         case ShapeKind::Sphere: made = Shapes::Sphere(radius, steps, bands); break;
         case ShapeKind::Capsule: made = Shapes::Capsule(radius, height, steps, bands); break;

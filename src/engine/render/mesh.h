@@ -89,8 +89,9 @@ struct MeshShape {
     float radius = 0.5f;        // rounding of a RoundedBox; Cylinder, Sphere, Capsule, Torus
     float height = 1;           // Cylinder, Capsule
     float tube = 0.15f;         // Torus
-    int segments = 24;          // around the Y axis; rounding steps of a RoundedBox
+    int segments = 24;          // around the Y axis
     int rings = 12;             // Sphere, Capsule (per half), Torus sides
+    int edgeSegments = 3;       // steps of each rounded edge of a RoundedBox
     std::vector<Vec2> profile;  // Lathe
 
     void Describe(Fields& fields);

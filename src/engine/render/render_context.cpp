@@ -19,6 +19,24 @@ const Material& DefaultUiMaterial() {
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
+std::uint64_t KeyOf(const PropertyBlock* block) {
+    if (!block) return 0;
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const PropertyBlock::Value& v : block->Values()) {
+        mix(&v.id, sizeof v.id);
+        mix(&v.type, sizeof v.type);
+        mix(&v.vector, sizeof v.vector);
+        const Texture* t = v.texture.get();
+        mix(&t, sizeof t);
+        if (v.type == PropertyType::Matrix) mix(&v.matrix, sizeof v.matrix);
+    }
+    return h;
+}
+
 }  // namespace
 
 RenderContext::RenderContext(Graphics& g, const Camera* c, Vec2 size) : graphics(g), camera(c) { Reset(c, size); }
@@ -32,6 +50,8 @@ void RenderContext::Reset(const Camera* c, Vec2 size) {
     batches.clear();
     batchedVertices.clear();
     batchedIndices.clear();
+    mergedVertices.clear();
+    mergedIndices.clear();
     if (camera) {
         view = camera->ViewMatrix();
         projection = camera->ProjectionMatrix();
@@ -66,6 +86,7 @@ DrawItem& RenderContext::Push(const Material& material, const PropertyBlock* pro
     DrawItem& item = items.emplace_back();
     item.material = &material;
     item.properties = properties && !properties->Empty() ? properties : nullptr;
+    item.propertiesKey = KeyOf(item.properties);
     item.queue = material.RenderQueue();
     item.sortingOrder = sortingOrder;
     item.sequence = std::uint32_t(items.size() - 1);
@@ -163,6 +184,7 @@ void RenderContext::Finish() {
             const Shader* sb = b.material->GetShader();
             if (sa != sb) return std::less<const Shader*>()(sa, sb);
             if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+            if (a.propertiesKey != b.propertiesKey) return a.propertiesKey < b.propertiesKey;
             if (a.depth != b.depth) return a.depth < b.depth;
             return a.sequence < b.sequence;
         }
@@ -178,20 +200,70 @@ void RenderContext::Finish() {
     batches.clear();
     batchedVertices.clear();
     batchedIndices.clear();
+    mergedVertices.clear();
+    mergedIndices.clear();
     for (std::uint32_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
-        const bool merge = !batches.empty() && CanMerge(items[batches.back().item], item) &&
+        if (item.kind == DrawItem::Kind::Mesh) {
+            const bool small = item.count == 0 && item.mesh->VertexCount() <= DynamicBatchVertices;
+            const bool next = small && i + 1 < items.size() && CanMergeMeshes(item, items[i + 1]);
+            const bool joins = small && !batches.empty() && batches.back().kind == DrawBatch::Kind::Merged &&
+                               batches.back().item + batches.back().items == i &&
+                               CanMergeMeshes(items[batches.back().item], item);
+            if (joins) {
+                ++batches.back().items;
+            } else if (next) {
+                batches.push_back({DrawBatch::Kind::Merged, i, 1, std::uint32_t(mergedIndices.size()), 0});
+            } else {
+                batches.push_back({DrawBatch::Kind::Mesh, i, 1, 0, 0});
+                continue;
+            }
+            const auto before = std::uint32_t(mergedIndices.size());
+            MergeMesh(item);
+            batches.back().count += std::uint32_t(mergedIndices.size()) - before;
+            continue;
+        }
+        const bool merge = !batches.empty() && batches.back().kind == DrawBatch::Kind::Stream &&
+                           CanMerge(items[batches.back().item], item) &&
                            batches.back().item + batches.back().items == i;
         if (!merge)
-            batches.push_back({i, 1, std::uint32_t(batchedIndices.size()), 0});
+            batches.push_back({DrawBatch::Kind::Stream, i, 1, std::uint32_t(batchedIndices.size()), 0});
         else
             ++batches.back().items;
-        if (item.kind != DrawItem::Kind::Stream) continue;
         const auto base = std::uint32_t(batchedVertices.size());
         batchedVertices.insert(batchedVertices.end(), streamVertices.begin() + item.vertexFirst,
                                streamVertices.begin() + item.vertexFirst + item.vertexCount);
         for (std::uint32_t k = 0; k < item.count; ++k) batchedIndices.push_back(base + streamIndices[item.first + k]);
         batches.back().count += item.count;
+    }
+}
+
+bool RenderContext::CanMergeMeshes(const DrawItem& a, const DrawItem& b) {
+    if (a.kind != DrawItem::Kind::Mesh || b.kind != DrawItem::Kind::Mesh || a.count != 0 || b.count != 0) return false;
+    if (a.material != b.material || a.queue != b.queue || !(a.stencil == b.stencil)) return false;
+    if (b.mesh->VertexCount() > DynamicBatchVertices || a.mesh->VertexCount() > DynamicBatchVertices) return false;
+    if (a.properties != b.properties && (!a.properties || !b.properties || !(*a.properties == *b.properties)))
+        return false;
+    return true;
+}
+
+void RenderContext::MergeMesh(const DrawItem& item) {
+    const Mesh& mesh = *item.mesh;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    const auto base = std::uint32_t(mergedVertices.size());
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const Vec3 p = Vec3(item.model * Vec4(mesh.positions[i], 1));
+        Vec3 n = normalMatrix * (i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0));
+        if (glm::dot(n, n) > 0) n = glm::normalize(n);
+        const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
+        const Color32 c = i < mesh.colors.size() ? mesh.colors[i] : Color32{};
+        mergedVertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}});
+    }
+    // Moved into the world, a mirrored mesh keeps its faces outward by turning its triangles.
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        mergedIndices.insert(mergedIndices.end(),
+                             {base + a, base + (item.mirrored ? c : b), base + (item.mirrored ? b : c)});
     }
 }
 

@@ -6,7 +6,10 @@
 // material, nearest first; then the sorted queues, by sorting order, queue, farthest first, and
 // the order of the requests. UI requests of one canvas share a depth, so they keep the canvas's
 // order. Consecutive UI, particle and stream requests that use the same material, texture,
-// property block, clip rectangle and stencil state are merged into one draw call.
+// property block, clip rectangle and stencil state are merged into one draw call. So are
+// consecutive small meshes (up to `DynamicBatchVertices` vertices) of one material and equal
+// property values: their vertices are moved into the world on the CPU, which is cheaper than a
+// draw call each for the parts of figures, products and shadows.
 //
 // The 2D path: a canvas sends `DrawUi` requests of vertices in its own space (its rectangle
 // units), a matrix from there to the world, a texture and, for masks, a clip rectangle in the
@@ -64,6 +67,14 @@ struct UiDraw {
     int sortingOrder = 0;
 };
 
+// A vertex of a mesh as the GPU reads it; also the vertex of merged small meshes.
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+
 // One camera-facing particle.
 struct Billboard {
     Vec3 position{0, 0, 0};
@@ -83,6 +94,7 @@ struct DrawItem {
     std::uint32_t vertexCount = 0;
     const Material* material = nullptr;
     const PropertyBlock* properties = nullptr;
+    std::uint64_t propertiesKey = 0;       // equal for equal property values, so that they sort together
     const Texture* mainTexture = nullptr;  // Stream: overrides _MainTex
     Mat4 model{1};
     Vec4 clip{-1e30f, -1e30f, 1e30f, 1e30f};
@@ -98,9 +110,15 @@ struct DrawItem {
 
 // A draw call's worth of a sorted pass, for the device.
 struct DrawBatch {
+    enum class Kind : std::uint8_t {
+        Mesh,    // one item's mesh, with its model matrix
+        Stream,  // indices into the pass's stream vertices
+        Merged,  // indices into the pass's merged mesh vertices, already in the world
+    };
+    Kind kind = Kind::Mesh;
     std::uint32_t item = 0;   // the first item; its state holds for the batch
     std::uint32_t items = 1;  // how many merged
-    std::uint32_t first = 0;  // Stream: indices into the pass's batched stream
+    std::uint32_t first = 0;  // Stream and Merged: the first index
     std::uint32_t count = 0;
 };
 
@@ -133,6 +151,10 @@ public:
     std::span<const DrawBatch> Batches() const { return batches; }
     std::span<const UiVertex> StreamVertices() const { return batchedVertices; }
     std::span<const std::uint32_t> StreamIndices() const { return batchedIndices; }
+    std::span<const MeshVertex> MergedVertices() const { return mergedVertices; }
+    std::span<const std::uint32_t> MergedIndices() const { return mergedIndices; }
+
+    static constexpr int DynamicBatchVertices = 900;
 
     // Reuses the arrays for another pass.
     void Reset(const Camera* camera, Vec2 targetSize);
@@ -142,6 +164,8 @@ private:
     float DepthOf(const Vec3& world) const { return glm::dot(world - cameraPosition, cameraForward); }
     DrawItem& Push(const Material& material, const PropertyBlock* properties, int sortingOrder);
     static bool CanMerge(const DrawItem& a, const DrawItem& b);
+    static bool CanMergeMeshes(const DrawItem& a, const DrawItem& b);
+    void MergeMesh(const DrawItem& item);
 
     Graphics& graphics;
     const Camera* camera;
@@ -159,6 +183,8 @@ private:
     std::vector<DrawBatch> batches;
     std::vector<UiVertex> batchedVertices;
     std::vector<std::uint32_t> batchedIndices;
+    std::vector<MeshVertex> mergedVertices;
+    std::vector<std::uint32_t> mergedIndices;
 };
 
 }  // namespace Zestory

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/log.h"
+#include "engine/platform/http_client.h"
 
 namespace Zestory {
 namespace {
@@ -21,6 +22,25 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 }  // namespace
+
+TextureFetch HttpTextureFetch(HttpClient& http, const Trackable& owner) {
+    return [&http, &owner](const std::string& url, std::function<void(TextureFetchResult)> done) {
+        HttpRequest request;
+        request.url = url;
+        http.Send(owner, std::move(request), [done = std::move(done)](const HttpResponse& response) {
+            TextureFetchResult result;
+            result.body = response.body;
+            if (!response.Completed())
+                result.error =
+                    response.errorText.empty() ? std::string(HttpErrorName(response.error)) : response.errorText;
+            else if (response.status < 200 || response.status > 299)
+                result.error = "HTTP " + std::to_string(response.status) + " " + response.reason;
+            else
+                result.ok = true;
+            done(std::move(result));
+        });
+    };
+}
 
 RuntimeTextureWrapper::RuntimeTextureWrapper(std::string url, std::shared_ptr<Texture> t)
     : key(std::move(url)), texture(std::move(t)) {}

@@ -83,6 +83,11 @@ struct TextureFetchResult {
 };
 using TextureFetch = std::function<void(const std::string& url, std::function<void(TextureFetchResult)> done)>;
 
+class HttpClient;
+// Downloads with an HTTP GET; a status outside 200..299 is a failure. Answers stop when
+// `owner` dies.
+TextureFetch HttpTextureFetch(HttpClient& http, const Trackable& owner);
+
 class RuntimeTextureLoader : public Trackable {
 public:
     RuntimeTextureLoader(std::uint32_t garbageCollectTexturesThreshold, TextureFetch fetch);

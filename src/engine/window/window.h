@@ -5,7 +5,8 @@
 // drawn and can be captured, and nothing needs a display. Pointer positions are pixels of the
 // drawing surface from the bottom left; the mouse is pointer 0, fingers are 1, 2, ...
 // Minimising (or the system sending the app to the background) pauses, restoring resumes:
-// the two always alternate.
+// the two always alternate. Closing a window's GL context leaves a small block of the driver's
+// own unfreed, which the sanitizer build's leak checker reports: keep one window for the run.
 
 #include <memory>
 #include <string>

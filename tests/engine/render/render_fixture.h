@@ -21,22 +21,24 @@
 
 namespace Zestory::Testing {
 
+// Made once and never closed: closing a GL context leaves a block of the driver's own unfreed,
+// which the leak checker of the sanitizer build would report.
 struct SharedWindow {
     std::unique_ptr<Window> window;
     std::string error;
 
     static SharedWindow& Get() {
-        static SharedWindow shared = [] {
-            SharedWindow s;
+        static SharedWindow* shared = [] {
+            auto* s = new SharedWindow;
             WindowOptions options;
             options.offscreen = true;
             options.visible = false;
             options.width = 64;
             options.height = 64;
-            s.window = Window::Open(options, &s.error);
+            s->window = Window::Open(options, &s->error);
             return s;
         }();
-        return shared;
+        return *shared;
     }
 };
 

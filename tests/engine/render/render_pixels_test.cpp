@@ -274,6 +274,28 @@ TEST_F(Pixels, MergedStaticPartsAreOneDrawCallAndStillHideOneByOne) {
     EXPECT_EQ(graphics.LastFrame().drawCalls, 2) << "the parts either side of the gap";
 }
 
+TEST_F(Pixels, SmallMeshesOfOneMaterialAndEqualValuesAreOneDrawCall) {
+    const Camera& camera = AddCamera({0, 0, -8});
+    auto material = Unlit({1, 0, 0, 1});
+    std::vector<MeshRenderer*> parts;
+    for (int i = 0; i < 4; ++i)
+        parts.push_back(&AddShape("part", Box(0.8f), material, {float(i) * 1.5f - 2.25f, 0, 0}));
+    parts[3]->GetTransform().SetLocalScale({-1, 1, 1});
+    Image image = Draw();
+    EXPECT_EQ(graphics.LastFrame().drawCalls, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_PIXEL(image, PixelOf(camera, {float(i) * 1.5f - 2.25f, 0, 0}).first, 32, Red) << "part " << i;
+
+    PropertyBlock blue;
+    blue.SetColor("_Color", {0, 0, 1, 1});
+    parts[1]->SetPropertyBlock(blue);
+    parts[2]->SetPropertyBlock(blue);
+    image = Draw();
+    EXPECT_EQ(graphics.LastFrame().drawCalls, 2) << "equal blocks merge, whoever holds them";
+    EXPECT_PIXEL(image, PixelOf(camera, {-0.75f, 0, 0}).first, 32, Blue);
+    EXPECT_PIXEL(image, PixelOf(camera, {2.25f, 0, 0}).first, 32, Red);
+}
+
 TEST_F(Pixels, BlobShadowDarkensTheGroundUnderItsObject) {
     Camera& camera = AddCamera({0, 6, 0});
     camera.GetTransform().SetLocalEulerAngles({90, 0, 0});  // looking down
