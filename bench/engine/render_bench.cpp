@@ -128,6 +128,34 @@ struct Kitchen {
     }
 };
 
+// 2,000 drawable objects in groups of 20, 100 of them walking: renderers cost nothing undrawn.
+void FrameOf2000RenderedObjectsUndrawn(benchmark::State& state) {
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    Resources resources(std::filesystem::temp_directory_path(), loop);
+    Scene scene(loop, resources);
+    Graphics graphics(scene);
+    auto material = std::make_shared<Material>(Shader::Find("Zs/MatCap/Common"));
+    for (int group = 0; group < 100; ++group) {
+        SceneObject& parent = scene.CreateObject("group");
+        parent.AddComponent<Walker>().phase = float(group);
+        parent.AddComponent<BlobShadow>();
+        for (int i = 0; i < 19; ++i) {
+            SceneObject& part = scene.CreateObject("part", &parent);
+            part.GetTransform().SetLocalPosition({float(i) * 0.1f, 0, 0});
+            MeshRenderer& r = part.AddComponent<MeshRenderer>();
+            r.shape = Shape(ShapeKind::RoundedBox, {0.2f, 0.2f, 0.2f}, 0.05f);
+            r.SetSharedMaterial(material);
+        }
+    }
+    for (auto _ : state) {
+        clock.AdvanceMillis(16);
+        scene.RunFrame(false);
+    }
+    state.counters["objects"] = 2000;
+}
+BENCHMARK(FrameOf2000RenderedObjectsUndrawn)->Unit(benchmark::kMicrosecond);
+
 // What drawing adds to a frame undrawn: nothing.
 void KitchenFrameUndrawn(benchmark::State& state) {
     Kitchen kitchen;

@@ -92,6 +92,28 @@ void Graphics::DrawPass(RenderContext& pass, const std::vector<Renderer*>& all, 
     pass.Finish();
 }
 
+PassUniforms Graphics::UniformsFor(const RenderContext& pass) const {
+    PassUniforms uniforms;
+    uniforms.settings = settings;
+    if (const Light* light = scene.FindComponent<Light>(); light && light->IsActiveAndEnabled()) {
+        uniforms.lightDirection = -light->GetTransform().Forward();
+        uniforms.lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,
+                               light->color.b * light->intensity, 1};
+    }
+    uniforms.view = pass.View();
+    uniforms.projection = pass.Projection();
+    uniforms.cameraPosition = pass.CameraPosition();
+    return uniforms;
+}
+
+void Graphics::DrawCamera(const Camera& camera, FrameStats& stats) {
+    context->Reset(&camera, camera.TargetSize());
+    DrawPass(*context, renderers, false, camera.cullingMask);
+    device->BeginPass(camera.targetTexture.get(), camera.PixelRect(), camera.clear, camera.backgroundColor);
+    device->Draw(*context, UniformsFor(*context), stats);
+    device->EndPass();
+}
+
 void Graphics::DrawFrame() {
     if (!device) return;
     device->SetTextureLimit(quality.textureLimit);
@@ -102,39 +124,31 @@ void Graphics::DrawFrame() {
     device->EndPass();
     CollectRenderers();
     CollectCameras();
-
-    PassUniforms uniforms;
-    uniforms.settings = settings;
-    if (const Light* light = scene.FindComponent<Light>(); light && light->IsActiveAndEnabled()) {
-        uniforms.lightDirection = -light->GetTransform().Forward();
-        uniforms.lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,
-                               light->color.b * light->intensity, 1};
-    }
     if (!context) context = std::make_unique<RenderContext>(*this, nullptr, screen.Size());
-    for (const Camera* camera : cameras) {
-        context->Reset(camera, camera->TargetSize());
-        DrawPass(*context, renderers, false, camera->cullingMask);
-        uniforms.view = context->View();
-        uniforms.projection = context->Projection();
-        uniforms.cameraPosition = context->CameraPosition();
-        device->BeginPass(camera->targetTexture.get(), camera->PixelRect(), camera->clear, camera->backgroundColor);
-        device->Draw(*context, uniforms, stats);
-        device->EndPass();
-    }
+    for (const Camera* camera : cameras) DrawCamera(*camera, stats);
     if (std::any_of(renderers.begin(), renderers.end(), [](const Renderer* r) { return r->ScreenOverlay(); })) {
         context->Reset(nullptr, screen.Size());
         DrawPass(*context, renderers, true, LayerMask::Everything());
-        uniforms.view = context->View();
-        uniforms.projection = context->Projection();
-        uniforms.cameraPosition = context->CameraPosition();
         device->BeginPass(nullptr, {0, 0, float(screen.width), float(screen.height)}, CameraClear::Depth, {});
-        device->Draw(*context, uniforms, stats);
+        device->Draw(*context, UniformsFor(*context), stats);
         device->EndPass();
     }
     device->EndFrame();
     lastFrame = stats;
     renderers.clear();
     cameras.clear();
+}
+
+void Graphics::Render(const Camera& camera) {
+    if (!device) return;
+    device->SetTextureLimit(quality.textureLimit);
+    device->BeginFrame(screen.width, screen.height, quality.AntiAliasingSamples());
+    CollectRenderers();
+    if (!context) context = std::make_unique<RenderContext>(*this, nullptr, screen.Size());
+    FrameStats stats;
+    DrawCamera(camera, stats);
+    if (!camera.targetTexture) device->EndFrame();
+    renderers.clear();
 }
 
 void Graphics::Present() {

@@ -8,6 +8,18 @@
 //
 // A frame goes to the device's frame target: at the high tier a multisampled one, whose
 // edges are anti-aliased. `Present` copies it to the window; `Capture` reads it back.
+//
+//     Graphics graphics(scene);
+//     ColliderPicker picker(scene);
+//     events.AddTarget(picker);                    // taps reach 3D colliders
+//     auto window = Window::Open(options, &error); // null: run undrawn
+//     if (window) window->Connect(graphics, &events);
+//     for (;;) {                                   // each frame
+//         window->PumpEvents();
+//         scene.RunFrame(true);                    // draws in the scene's draw phase
+//         window->Present();
+//     }
+//     WritePng(file, graphics.Capture());          // a screenshot of the last frame
 
 #include <cstdint>
 #include <memory>
@@ -103,6 +115,9 @@ public:
     void Present();
     // The last frame's pixels; empty without a device.
     Image Capture();
+    // Draws one camera now, into its render texture (or the frame target), outside the scene's
+    // draw phase: for pictures taken on demand, such as the same view on two backgrounds.
+    void Render(const Camera& camera);
     // Reads a render texture back; empty without a device.
     Image ReadPixels(const RenderTexture& target);
 
@@ -110,6 +125,8 @@ public:
 
 private:
     void DrawPass(RenderContext& context, const std::vector<Renderer*>& renderers, bool overlay, LayerMask mask);
+    struct PassUniforms UniformsFor(const RenderContext& context) const;
+    void DrawCamera(const Camera& camera, FrameStats& stats);
     void CollectRenderers();
     void CollectCameras();
 

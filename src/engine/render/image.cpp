@@ -1,5 +1,7 @@
 #include "engine/render/image.h"
 
+#include "base/files.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <fontconfig/fontconfig.h>
@@ -327,6 +329,11 @@ std::vector<std::uint8_t> EncodePng(const Image& source) {
     PutChunk(out, "IDAT", packed);
     PutChunk(out, "IEND", {});
     return out;
+}
+
+void WritePng(const std::filesystem::path& file, const Image& image) {
+    const std::vector<std::uint8_t> png = EncodePng(image);
+    ReplaceFile(file, std::as_bytes(std::span(png)));
 }
 
 }  // namespace Zestory

@@ -6,6 +6,7 @@
 // already multiplied by alpha, so that filtering and mip-mapping never darken edges.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,5 +72,7 @@ Image RenderEmoji(std::string_view utf8, std::string* error = nullptr);
 
 // PNG bytes of an image with straight alpha (a premultiplied image is converted).
 std::vector<std::uint8_t> EncodePng(const Image& image);
+// Replaces `file` by the image as PNG (written aside, then renamed). Throws on failure.
+void WritePng(const std::filesystem::path& file, const Image& image);
 
 }  // namespace Zestory

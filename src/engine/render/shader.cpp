@@ -112,6 +112,7 @@ uniform sampler2D _MainTex;
 uniform mat4 lPositions;  // column i: light i's position and range
 uniform mat4 lColors;     // column i: light i's colour and intensity
 uniform float _NormalIgnoreCoeff;
+uniform float _GrayscaleAmount;
 #ifdef FADED
 uniform float _Alpha;
 #endif
@@ -134,6 +135,7 @@ void main() {
     vec3 look = mix(texture(_MatCap, uv).rgb, texture(_MatCap2, uv).rgb, clamp(_MatCap2Power, 0.0, 1.0));
     vec4 albedo = texture(_MainTex, vUv) * ZsPremultiply(_Color);
     vec3 rgb = albedo.rgb * (look + PointLights(normalize(vWorldNormal)));
+    rgb = mix(rgb, vec3(dot(rgb, vec3(0.299, 0.587, 0.114))), clamp(_GrayscaleAmount, 0.0, 1.0));
 #ifdef FADED
     float a = albedo.a * _Alpha;
     zs_Out = ZsFog(vec4(rgb * _Alpha, a), vDepth);
@@ -206,15 +208,43 @@ in vec4 vColor;
 in vec2 vLocal;
 uniform sampler2D _MainTex;
 uniform float _Alpha;
+#if defined(GREY)
 uniform float _GrayscaleAmount;
+#elif defined(GREY_EFFECT) || defined(FLASH)
+uniform float _EffectAmount;
+#elif defined(MOTION_BLUR)
+uniform vec4 _Rect;  // the sprite's window of the texture: min u, min v, max u, max v
+uniform float _VerticalMotionBlur;
+#endif
+vec4 Sample() {
+#ifdef MOTION_BLUR
+    // Taps spread along v, wrapping inside the sprite's window.
+    vec4 sum = vec4(0.0);
+    float height = max(_Rect.w - _Rect.y, 1e-5);
+    for (int i = -4; i <= 4; ++i) {
+        float v = vUv.y + float(i) * 0.125 * _VerticalMotionBlur * height;
+        v = _Rect.y + mod(v - _Rect.y, height);
+        sum += texture(_MainTex, vec2(vUv.x, v));
+    }
+    return sum / 9.0;
+#else
+    return texture(_MainTex, vUv);
+#endif
+}
 void main() {
     ZsClip(vLocal);
 #ifdef COVERAGE
     vec4 c = ZsPremultiply(vColor) * texture(_MainTex, vUv).r;
 #else
-    vec4 c = texture(_MainTex, vUv) * ZsPremultiply(vColor);
+    vec4 c = Sample() * ZsPremultiply(vColor);
     float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+#if defined(GREY)
     c.rgb = mix(c.rgb, vec3(grey), clamp(_GrayscaleAmount, 0.0, 1.0));
+#elif defined(GREY_EFFECT)
+    c.rgb = mix(c.rgb, vec3(grey), clamp(_EffectAmount, 0.0, 1.0));
+#elif defined(FLASH)
+    c.rgb = mix(c.rgb, vec3(c.a), clamp(_EffectAmount, 0.0, 1.0));
+#endif
 #endif
     zs_Out = c * _Alpha;
 }
@@ -317,21 +347,25 @@ std::vector<ShaderDefinition> BuiltIn() {
     shadow.queue = RenderQueue::Shadows;
     all.push_back(shadow);
 
-    auto ui = [](std::string name, bool coverage) {
+    auto ui = [](std::string name, std::string_view variant, std::vector<ShaderProperty> extra) {
         ShaderDefinition d;
         d.name = std::move(name);
         d.vertex = UiVertex;
-        d.fragment = Join({coverage ? Defines({"COVERAGE"}) : "", UiFragment});
+        d.fragment = Join({Defines({variant}), UiFragment});
         d.properties = {White("_MainTex"), Float("_Alpha", 1)};
-        if (!coverage) d.properties.push_back(Float("_GrayscaleAmount", 0));
+        for (auto& p : extra) d.properties.push_back(std::move(p));
         d.blend = BlendMode::Alpha;
         d.depthWrite = false;
         d.cull = CullMode::None;
         d.queue = RenderQueue::Transparent;
         return d;
     };
-    all.push_back(ui("Zs/UI/Default", false));
-    all.push_back(ui("Zs/UI/Coverage", true));
+    all.push_back(ui("Zs/UI/Default", "GREY", {Float("_GrayscaleAmount", 0)}));
+    all.push_back(ui("Zs/UI/Coverage", "COVERAGE", {}));
+    all.push_back(ui("Zs/UI/Grayscale", "GREY_EFFECT", {Float("_EffectAmount", 1)}));
+    all.push_back(ui("Zs/UI/Flash", "FLASH", {Float("_EffectAmount", 0)}));
+    all.push_back(
+        ui("Zs/UI/MotionBlur", "MOTION_BLUR", {Vector("_Rect", {0, 0, 1, 1}), Float("_VerticalMotionBlur", 0)}));
     return all;
 }
 

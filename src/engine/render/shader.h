@@ -4,8 +4,8 @@
 //
 // The built-in shaders:
 //   Zs/MatCap/Common        opaque matcap: _MatCap, _MatCap2 blended by _MatCap2Power, _Color,
-//                           _MainTex, and up to four point lights (lPositions, lColors,
-//                           _NormalIgnoreCoeff)
+//                           _MainTex, _GrayscaleAmount, and up to four point lights (lPositions,
+//                           lColors, _NormalIgnoreCoeff)
 //   Zs/MatCap/Transparent   the same, faded by _Alpha
 //   Zs/Lit/Diffuse          _Color, _MainTex lit by the ambient colour and the directional light
 //   Zs/Unlit/Color          _Color
@@ -16,6 +16,10 @@
 //   Zs/BlobShadow           a soft disc of _Color, _Softness at the rim
 //   Zs/UI/Default           _MainTex x vertex colour x _Alpha, _GrayscaleAmount, clipped
 //   Zs/UI/Coverage          vertex colour x the texture's red channel as coverage (glyphs)
+//   Zs/UI/Grayscale         Zs/UI/Default turned grey by _EffectAmount
+//   Zs/UI/Flash             Zs/UI/Default turned white by _EffectAmount
+//   Zs/UI/MotionBlur        sampled through the _Rect window of the texture (min u, min v,
+//                           max u, max v), blurred vertically by _VerticalMotionBlur
 // Fog (from the render settings) applies to every shader but the UI ones. A module registers
 // more with `Shader::Register`.
 //

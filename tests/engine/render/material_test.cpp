@@ -102,9 +102,10 @@ TEST(PropertyIds, OneNameOneIdForTheWholeRun) {
 }
 
 TEST(Shaders, FoundByNameAndARegisteredNameIsNotReplaced) {
-    for (const char* name : {"Zs/MatCap/Common", "Zs/MatCap/Transparent", "Zs/Lit/Diffuse", "Zs/Unlit/Color",
-                             "Zs/Unlit/Texture", "Zs/Unlit/Transparent", "Zs/Particles/Alpha", "Zs/Particles/Additive",
-                             "Zs/BlobShadow", "Zs/UI/Default", "Zs/UI/Coverage"})
+    for (const char* name :
+         {"Zs/MatCap/Common", "Zs/MatCap/Transparent", "Zs/Lit/Diffuse", "Zs/Unlit/Color", "Zs/Unlit/Texture",
+          "Zs/Unlit/Transparent", "Zs/Particles/Alpha", "Zs/Particles/Additive", "Zs/BlobShadow", "Zs/UI/Default",
+          "Zs/UI/Coverage", "Zs/UI/Grayscale", "Zs/UI/Flash", "Zs/UI/MotionBlur"})
         EXPECT_TRUE(Shader::Find(name)) << name;
     EXPECT_FALSE(Shader::Find("Zs/Nope"));
     ShaderDefinition again;

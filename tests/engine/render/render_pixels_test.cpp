@@ -5,6 +5,7 @@
 
 #include "engine/render/particle_renderer.h"
 #include "engine/render/render_context.h"
+#include "engine/render/sprite_renderer.h"
 #include "render_fixture.h"
 
 namespace Zestory {
@@ -19,6 +20,22 @@ constexpr Color32 Blue{0, 0, 255, 255};
 struct Pixels : RenderFixture {
     void SetUp() override { ZESTORY_REQUIRE_GPU(); }
 };
+
+TEST_F(Pixels, EveryBuiltInShaderCompilesAndDraws) {
+    AddCamera({0, 0, -5});
+    MeshShape quad;
+    quad.kind = ShapeKind::Quad;
+    quad.size = {4, 4, 1};
+    for (const char* name :
+         {"Zs/MatCap/Common", "Zs/MatCap/Transparent", "Zs/Lit/Diffuse", "Zs/Unlit/Color", "Zs/Unlit/Texture",
+          "Zs/Unlit/Transparent", "Zs/Particles/Alpha", "Zs/Particles/Additive", "Zs/BlobShadow", "Zs/UI/Default",
+          "Zs/UI/Coverage", "Zs/UI/Grayscale", "Zs/UI/Flash", "Zs/UI/MotionBlur"}) {
+        MeshRenderer& r = AddShape(name, quad, Unlit({1, 1, 1, 1}, name));
+        Draw();  // a shader that does not compile is an error in the log
+        EXPECT_EQ(graphics.LastFrame().drawCalls, 1) << name;
+        r.Object().DestroyNow();
+    }
+}
 
 TEST_F(Pixels, NearerOpaqueObjectHidesTheFartherWhateverTheOrderOfCreation) {
     for (bool nearFirst : {true, false}) {
@@ -179,6 +196,58 @@ TEST_F(Pixels, ACameraDrawsIntoARenderTextureThatAnotherShows) {
     EXPECT_PIXEL(image, 32, 32, Red) << "the quad shows the preview";
     EXPECT_PIXEL(graphics.ReadPixels(*offscreen.targetTexture), 16, 16, Red);
     EXPECT_PIXEL(image, 2, 2, Black) << "the main camera does not see the preview layer";
+}
+
+TEST_F(Pixels, ACameraDrawnOnDemandOnTwoBackgroundsGivesCoverage) {
+    Camera& camera = AddCamera({0, 0, -5});
+    camera.targetTexture = std::make_shared<RenderTexture>(32, 32);
+    camera.SetEnabled(false);  // drawn only when asked
+    MeshShape quad;
+    quad.kind = ShapeKind::Quad;
+    quad.size = {10, 10, 1};
+    AddShape("glass", quad, Unlit({1, 0, 0, 0.5f}, "Zs/Unlit/Transparent"));
+    camera.backgroundColor = {0, 0, 0, 1};
+    graphics.Render(camera);
+    const Color32 onBlack = graphics.ReadPixels(*camera.targetTexture).At(16, 16);
+    camera.backgroundColor = {1, 1, 1, 1};
+    graphics.Render(camera);
+    const Color32 onWhite = graphics.ReadPixels(*camera.targetTexture).At(16, 16);
+    // Covered by alpha a with colour c: a*c on black, a*c + (1 - a) on white.
+    EXPECT_NEAR(onBlack.r - onWhite.r + 255, 128, 3) << "coverage";
+    EXPECT_NEAR(onBlack.r, 128, 3);
+    EXPECT_NEAR(onWhite.g, 128, 3);
+}
+
+TEST_F(Pixels, AWorldSpriteShowsItsPictureAtItsSizeAndTheTextureLimitHalvesTextures) {
+    const Camera& camera = AddCamera({0, 0, -5});
+    // Columns red, blue, red, blue; the sprite is the middle two: blue, red.
+    Image picture(4, 2);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) picture.Set(x, y, x % 2 == 0 ? Red : Blue);
+    auto texture = std::make_shared<Texture>(std::move(picture), false);
+    texture->filter = TextureFilter::Point;
+    auto sprite = std::make_shared<Sprite>(texture, 2);
+    sprite->rectMin = {1, 0};
+    sprite->rectSize = {2, 2};
+    SpriteRenderer& r = scene.CreateObject("sign").AddComponent<SpriteRenderer>();
+    r.sprite = sprite;
+    EXPECT_EQ(r.DrawnSize(), Vec2(1, 1)) << "2 pixels at 2 pixels a unit";
+    r.size = {2, 1};
+    const int left = PixelOf(camera, {-0.5f, 0, 0}).first, right = PixelOf(camera, {0.5f, 0, 0}).first;
+    Image image = Draw();
+    EXPECT_PIXEL(image, left, 32, Blue);
+    EXPECT_PIXEL(image, right, 32, Red);
+    EXPECT_PIXEL(image, 32, PixelOf(camera, {0, 0.8f, 0}).second, Black) << "one unit high";
+    r.flipX = true;
+    EXPECT_PIXEL(Draw(), left, 32, Red);
+
+    graphics.quality.textureLimit = 1;
+    image = Draw();
+    EXPECT_EQ(image.At(left, 32), image.At(right, 32)) << "at half size each texel is red and blue";
+    EXPECT_GT(image.At(left, 32).r, 100);
+    EXPECT_GT(image.At(left, 32).b, 100);
+    graphics.quality.textureLimit = 0;
+    EXPECT_PIXEL(Draw(), left, 32, Red) << "back to full size";
 }
 
 // Draws its list of UI requests over the screen.
