@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/texture.h"
+
 namespace Zestory {
 
 // Scales a premultiplied RGBA picture by averaging the source area under each target pixel.
@@ -43,7 +45,20 @@ GlyphAtlas& GlyphAtlas::Shared() {
     return atlas;
 }
 
-GlyphAtlas::GlyphAtlas() : pixels(std::size_t(width) * std::size_t(height) * 4, 0) {}
+GlyphAtlas::GlyphAtlas()
+    : pixels(std::size_t(width) * std::size_t(height) * 4, 0), texture(std::make_shared<Texture>(width, height)) {
+    // Glyphs are drawn at their own size: no mip-maps, which would bleed between entries.
+    texture->mipmaps = false;
+    texture->filter = TextureFilter::Bilinear;
+}
+
+void GlyphAtlas::SyncTexture() {
+    if (syncedVersion == version) return;
+    syncedVersion = version;
+    if (texture->Width() != width || texture->Height() != height) texture->Resize(width, height);
+    std::memcpy(texture->MutablePixels().data(), pixels.data(), pixels.size());
+    texture->Apply();
+}
 
 const AtlasGlyph* GlyphAtlas::Find(const Key& key) const {
     auto it = entries.find(key);
@@ -90,6 +105,7 @@ void GlyphAtlas::Clear() {
     std::fill(pixels.begin(), pixels.end(), 0);
     shelfX = shelfY = shelfHeight = 0;
     ++generation;
+    ++version;
 }
 
 const AtlasGlyph* GlyphAtlas::Add(const Key& key, int w, int h, int left, int top,

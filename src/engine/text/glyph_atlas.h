@@ -67,8 +67,9 @@ public:
     std::uint64_t Version() const { return version; }
     // Changes when the atlas is emptied; entries found before are then gone.
     std::uint64_t Generation() const { return generation; }
-    // The texture that canvases draw from; null until drawing is wired up.
+    // The texture that canvases draw from, and copying the pixels to it when they changed.
     const Texture* GetTexture() const { return texture.get(); }
+    void SyncTexture();
 
     Event<> Reshaped;
 
@@ -89,6 +90,7 @@ private:
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     std::uint64_t version = 1;
     std::uint64_t generation = 1;
+    std::uint64_t syncedVersion = 0;
     std::shared_ptr<Texture> texture;
 };
 

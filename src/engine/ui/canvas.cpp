@@ -6,8 +6,10 @@
 #include <limits>
 #include <memory>
 
+#include "engine/render/graphics.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
+#include "engine/text/glyph_atlas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
@@ -89,6 +91,16 @@ Canvas& Canvas::RootCanvas() {
     return *top;
 }
 
+const Canvas& Canvas::RootCanvas() const { return const_cast<Canvas*>(this)->RootCanvas(); }
+
+bool Canvas::IsScreenOverlay() const { return RootCanvas().renderMode == CanvasRenderMode::ScreenSpaceOverlay; }
+
+Camera* Canvas::CameraInEffect() {
+    Canvas& root = RootCanvas();
+    if (Camera* camera = root.worldCamera.Get(); camera && camera->IsActiveAndEnabled()) return camera;
+    return Object().GetScene() ? Camera::Main(GetScene()) : nullptr;
+}
+
 Canvas& Canvas::DrawRoot() {
     Canvas* at = this;
     while (!at->DrawsItself()) at = CanvasAbove(at->Object());
@@ -103,8 +115,12 @@ bool Canvas::ScreenRay(const Vec2& screen, Vec3& origin, Vec3& direction) {
         direction = Vec3(0, 0, 1);
         return true;
     }
-    // PENDING(engine/render): the ray of the canvas's camera (Camera::ScreenPointToRay).
-    return false;
+    Camera* camera = CameraInEffect();
+    if (!camera || !camera->ContainsScreenPoint(screen)) return false;
+    const Ray ray = camera->ScreenPointToRay(screen);
+    origin = ray.origin;
+    direction = ray.direction;
+    return true;
 }
 
 void Canvas::FitToScreen(const Vec2& screenSize) {
@@ -122,9 +138,32 @@ void Canvas::FitToScreen(const Vec2& screenSize) {
         if (rect->AnchoredPosition() != centre) rect->SetAnchoredPosition(centre);
         const Vec3 localScale(scaleFactor, scaleFactor, 1);
         if (rect->LocalScale() != localScale) rect->SetLocalScale(localScale);
+        if (rect->LocalRotation() != IdentityRotation) rect->SetLocalRotation(IdentityRotation);
+    } else {
+        FitToCamera(*rect, screenSize);
     }
-    // PENDING(engine/render): a camera canvas stands `planeDistance` in front of its camera,
-    // scaled so that it fills the camera's view.
+}
+
+void Canvas::FitToCamera(RectTransform& rect, const Vec2& screenSize) {
+    // A camera canvas stands `planeDistance` in front of its camera and fills its view.
+    Camera* camera = CameraInEffect();
+    if (!camera) return;
+    const Transform& eye = camera->GetTransform();
+    const float viewHeight = camera->orthographic
+                                 ? 2 * camera->orthographicSize
+                                 : 2 * planeDistance * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    const Vec4 pixels = camera->PixelRect();
+    const float unitsHigh = (pixels.w > 0 ? pixels.w : screenSize.y) / scaleFactor;
+    const float worldPerUnit = unitsHigh > 0 ? viewHeight / unitsHigh : 1;
+    const Vec3 position = eye.Position() + eye.Forward() * planeDistance;
+    const Vec3 localScale(worldPerUnit, worldPerUnit, worldPerUnit);
+    if (rect.Position() != position) rect.SetPosition(position);
+    if (rect.Rotation() != eye.Rotation()) rect.SetRotation(eye.Rotation());
+    if (rect.LocalScale() != localScale) rect.SetLocalScale(localScale);
+    if (pixels.z > 0 && pixels.w > 0) {
+        const Vec2 size = Vec2(pixels.z, pixels.w) / scaleFactor;
+        if (rect.SizeDelta() != size) rect.SetSizeDelta(size);
+    }
 }
 
 void Canvas::Enabled() {
@@ -220,18 +259,12 @@ void Canvas::BuildBatches() {
         Entry& e = entries[i];
         const UiMesh& mesh = e.graphic->Mesh();
         e.world = e.graphic->GetTransform().LocalToWorld();
-        const Mat4 local = toCanvas * e.world;
-        e.firstVertex = std::uint32_t(streamVertices.size());
-        e.vertexCount = mesh.VertexCount();
+        e.local = toCanvas * e.world;
         Vec4 bounds{Huge, Huge, -Huge, -Huge};
-        const Color tint = e.graphic->Tint();
         for (const CanvasVertex& v : mesh.vertices) {
-            CanvasVertex out = v;
-            out.position = Vec3(local * Vec4(v.position, 1));
-            out.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * e.alpha};
-            bounds = {std::min(bounds.x, out.position.x), std::min(bounds.y, out.position.y),
-                      std::max(bounds.z, out.position.x), std::max(bounds.w, out.position.y)};
-            streamVertices.push_back(out);
+            const Vec3 p = Vec3(e.local * Vec4(v.position, 1));
+            bounds = {std::min(bounds.x, p.x), std::min(bounds.y, p.y), std::max(bounds.z, p.x),
+                      std::max(bounds.w, p.y)};
         }
         if (e.clip) bounds = Intersect(bounds, *e.clip);
         e.bounds = bounds;
@@ -243,7 +276,8 @@ void Canvas::BuildBatches() {
     // Depth: one more than the deepest earlier overlapping entry of another kind, so entries of
     // one depth never overlap unless they share a batch.
     auto sameKind = [&](const Entry& a, const Entry& b) {
-        return a.graphic->MainTexture() == b.graphic->MainTexture() && a.clip == b.clip && a.stencil == b.stencil &&
+        return a.graphic->MainTexture() == b.graphic->MainTexture() &&
+               a.graphic->GetMaterial() == b.graphic->GetMaterial() && a.clip == b.clip && a.stencil == b.stencil &&
                a.stencilLevel == b.stencilLevel && a.writeColor == b.writeColor;
     };
     int segment = 0;
@@ -289,11 +323,14 @@ void Canvas::BuildBatches() {
         const UiMesh& mesh = e.graphic->Mesh();
         Batch* last = batches.empty() ? nullptr : &batches.back();
         const Texture* texture = e.graphic->MainTexture();
-        if (!last || last->texture != texture || last->clip != e.clip || last->stencil != e.stencil ||
-            last->stencilLevel != e.stencilLevel || last->writeColor != e.writeColor) {
+        const Material* material = e.graphic->GetMaterial();
+        if (!last || last->texture != texture || last->material != material || last->clip != e.clip ||
+            last->stencil != e.stencil || last->stencilLevel != e.stencilLevel || last->writeColor != e.writeColor) {
             Batch batch;
+            batch.firstVertex = std::uint32_t(streamVertices.size());
             batch.firstIndex = std::uint32_t(streamIndices.size());
             batch.texture = texture;
+            batch.material = material;
             batch.clip = e.clip;
             batch.stencil = e.stencil;
             batch.stencilLevel = e.stencilLevel;
@@ -301,7 +338,14 @@ void Canvas::BuildBatches() {
             batches.push_back(batch);
             last = &batches.back();
         }
-        for (std::uint32_t i : mesh.indices) streamIndices.push_back(e.firstVertex + i);
+        const std::uint32_t base = std::uint32_t(streamVertices.size()) - last->firstVertex;
+        const Color tint = e.graphic->Tint();
+        for (const CanvasVertex& v : mesh.vertices) {
+            const Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * e.alpha};
+            streamVertices.push_back(UiVertex{Vec3(e.local * Vec4(v.position, 1)), v.uv, Color32::From(c)});
+        }
+        for (std::uint32_t i : mesh.indices) streamIndices.push_back(base + i);
+        last->vertexCount += mesh.VertexCount();
         last->indexCount += std::uint32_t(mesh.indices.size());
     }
 }
@@ -351,10 +395,28 @@ void Canvas::Raycast(const Vec2& screen, std::vector<RaycastHit>& hits) {
     }
 }
 
-void Canvas::Draw(RenderContext& /*context*/) {
+void Canvas::Draw(RenderContext& context) {
     if (!DrawsItself()) return;
-    // PENDING(engine/render): one RenderContext::DrawUi per batch of the stream, with the
-    // canvas's world matrix, the batch's texture, clip and stencil state.
+    if (renderMode == CanvasRenderMode::ScreenSpaceCamera && IsRootCanvas() && context.GetCamera() &&
+        context.GetCamera() != CameraInEffect())
+        return;
+    const std::span<const UiVertex> vertices(streamVertices);
+    const std::span<const std::uint32_t> indices(streamIndices);
+    for (const Batch& b : batches) {
+        if (b.indexCount == 0) continue;
+        UiDraw draw;
+        draw.vertices = vertices.subspan(b.firstVertex, b.vertexCount);
+        draw.indices = indices.subspan(b.firstIndex, b.indexCount);
+        draw.matrix = canvasWorld;
+        draw.texture = b.texture;
+        draw.material = b.material;
+        draw.clip = b.clip;
+        static constexpr StencilState::Mode Modes[] = {StencilState::Mode::Off, StencilState::Mode::Push,
+                                                       StencilState::Mode::Inside, StencilState::Mode::Pop};
+        draw.stencil = StencilState{Modes[int(b.stencil)], b.stencilLevel, b.writeColor};
+        draw.sortingOrder = SortingOrderInEffect();
+        context.DrawUi(draw);
+    }
 }
 
 void Canvas::Describe(Fields& fields) {
@@ -363,6 +425,7 @@ void Canvas::Describe(Fields& fields) {
     fields.Value("overrideSorting", overrideSorting);
     fields.Value("sortingOrder", sortingOrder);
     fields.Value("planeDistance", planeDistance);
+    fields.Optional("worldCamera", worldCamera);
     fields.Value("referencePixelsPerUnit", referencePixelsPerUnit);
 }
 
@@ -485,6 +548,7 @@ void CanvasSystem::Update() {
     if (updating) return;
     updating = true;
     EnsureHitTarget();
+    if (const Graphics* graphics = Graphics::Of(scene)) screenSize = graphics->screen.Size();
     for (std::size_t i = 0; i < canvases.size(); ++i)
         if (Canvas* c = canvases[i].Get(); c && c->IsActiveAndEnabled() && c->IsRootCanvas())
             c->FitToScreen(screenSize);
@@ -504,6 +568,7 @@ void CanvasSystem::Update() {
         if (!c->batchesDirty && c->Moved()) c->batchesDirty = true;
         if (c->batchesDirty) c->BuildBatches();
     }
+    GlyphAtlas::Shared().SyncTexture();
     updating = false;
 }
 
@@ -563,8 +628,8 @@ bool RectangleContainsScreenPoint(RectTransform& rect, const Vec2& screen, Canva
 
 Vec2 WorldToScreenPoint(Canvas& canvas, const Vec3& world) {
     if (canvas.IsScreenOverlay()) return Vec2(world);
-    // PENDING(engine/render): Camera::WorldToScreenPoint of the canvas's camera.
-    return Vec2(world);
+    Camera* camera = canvas.CameraInEffect();
+    return camera ? Vec2(camera->WorldToScreenPoint(world)) : Vec2(world);
 }
 
 }  // namespace Zestory

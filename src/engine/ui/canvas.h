@@ -23,6 +23,8 @@
 
 #include "base/event.h"
 #include "engine/input/pointer.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_context.h"
 #include "engine/scene/renderer.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/ui_mesh.h"
@@ -50,6 +52,9 @@ public:
     // A nested canvas with its own sorting order (`Renderer::sortingOrder`).
     bool overrideSorting = false;
     float planeDistance = 100;
+    // The camera of a camera or world canvas; the main camera when not set.
+    Ref<Camera> worldCamera;
+    Camera* CameraInEffect();
     // Units of the sprites' pixels per canvas unit (a sprite of 100 px per unit is 1:1).
     float referencePixelsPerUnit = 100;
 
@@ -59,13 +64,15 @@ public:
 
     bool IsRootCanvas() const;
     Canvas& RootCanvas();
+    const Canvas& RootCanvas() const;
     // This canvas, or the nearest above it that draws on its own.
     Canvas& DrawRoot();
     bool DrawsItself() const { return IsRootCanvas() || overrideSorting; }
     // Its draw list is made again at the next layout step.
     void SetStructureDirty() { structureDirty = true; }
     int SortingOrderInEffect();
-    bool IsScreenOverlay() { return RootCanvas().renderMode == CanvasRenderMode::ScreenSpaceOverlay; }
+    bool IsScreenOverlay() const;
+    bool ScreenOverlay() const override { return IsScreenOverlay() && DrawsItself(); }
 
     // The ray under a screen point, in world space. Overlay canvases live in pixel space, so the
     // ray runs straight along +z.
@@ -76,16 +83,19 @@ public:
 
     // The draw list, for tests and the bench: batches of the merged stream.
     struct Batch {
-        std::uint32_t firstIndex = 0;
+        std::uint32_t firstVertex = 0;
+        std::uint32_t vertexCount = 0;
+        std::uint32_t firstIndex = 0;  // indices count from the batch's first vertex
         std::uint32_t indexCount = 0;
         const Texture* texture = nullptr;
+        const Material* material = nullptr;
         std::optional<Vec4> clip;  // min x, min y, max x, max y in canvas space
         StencilMode stencil = StencilMode::Off;
         std::uint8_t stencilLevel = 0;
         bool writeColor = true;
     };
     const std::vector<Batch>& Batches() const { return batches; }
-    const std::vector<CanvasVertex>& StreamVertices() const { return streamVertices; }
+    const std::vector<UiVertex>& StreamVertices() const { return streamVertices; }
     const std::vector<std::uint32_t>& StreamIndices() const { return streamIndices; }
     // Graphics in draw order (a mask's graphic twice: to push and to pop).
     std::size_t EntryCount() const { return entries.size(); }
@@ -107,7 +117,7 @@ private:
         bool writeColor = true;
         bool blocksRaycasts = true;
         Mat4 world{0};
-        std::uint32_t firstVertex = 0, vertexCount = 0;
+        Mat4 local{1};  // to the canvas's space
         Vec4 bounds{0, 0, 0, 0};
         int depth = 0;
         std::uint32_t kind = 0;
@@ -126,6 +136,7 @@ private:
     void Raycast(const Vec2& screen, std::vector<RaycastHit>& hits);
     // The screen-fitting of a root screen canvas.
     void FitToScreen(const Vec2& screenSize);
+    void FitToCamera(RectTransform& rect, const Vec2& screenSize);
 
     float scaleFactor = 1;
     bool structureDirty = true;
@@ -136,7 +147,7 @@ private:
     // Clipping rects, whose moves change the entries' clips.
     std::vector<std::pair<const Transform*, Mat4>> clipWatch;
     std::vector<std::uint32_t> order;
-    std::vector<CanvasVertex> streamVertices;
+    std::vector<UiVertex> streamVertices;
     std::vector<std::uint32_t> streamIndices;
     std::vector<Batch> batches;
     Ref<CanvasSystem> system;

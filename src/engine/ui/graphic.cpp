@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/render/material.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
@@ -18,6 +19,13 @@ void Graphic::SetColor(const Color& value) {
 void Graphic::SetTint(const Color& value) {
     if (tint == value) return;
     tint = value;
+    if (!IsActiveAndEnabled()) return;
+    if (Canvas* canvas = GetCanvas()) canvas->batchesDirty = true;
+}
+
+void Graphic::SetMaterial(std::shared_ptr<const Material> value) {
+    if (material == value) return;
+    material = std::move(value);
     if (!IsActiveAndEnabled()) return;
     if (Canvas* canvas = GetCanvas()) canvas->batchesDirty = true;
 }
@@ -105,6 +113,7 @@ void Graphic::Describe(Fields& fields) {
     fields.Value("color", color);
     fields.Value("raycastTarget", raycastTarget);
     fields.Value("raycastPadding", raycastPadding);
+    fields.Optional("material", material);
 }
 
 }  // namespace Zestory

@@ -8,6 +8,8 @@
 // groups) lets the point through. Colour alpha does not matter: an invisible graphic still
 // catches taps.
 
+#include <memory>
+
 #include "engine/scene/component.h"
 #include "engine/scene/math.h"
 #include "engine/scene/transform.h"
@@ -17,6 +19,7 @@ namespace Zestory {
 
 class Canvas;
 class Texture;
+class Material;
 
 // A component that decides whether a point that hit something below it counts.
 class ICanvasRaycastFilter {
@@ -50,6 +53,9 @@ public:
     // The mesh in local space, rebuilt first when dirty.
     const UiMesh& Mesh();
     virtual const Texture* MainTexture() const { return nullptr; }
+    // A material of its own (a shader effect); null draws with the default UI material.
+    const Material* GetMaterial() const { return material.get(); }
+    void SetMaterial(std::shared_ptr<const Material> value);
 
     // A local point inside the rect: does it count as a hit? (Alpha tests, custom shapes.)
     virtual bool IsRaycastLocationValid(const Vec2& /*local*/) { return true; }
@@ -67,6 +73,7 @@ protected:
 
     Color color;
     Color tint;
+    std::shared_ptr<const Material> material;
 
 private:
     friend class Canvas;

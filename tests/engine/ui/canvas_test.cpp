@@ -183,15 +183,15 @@ TEST_F(CanvasFixture, GroupAlphaMultipliesAndNestedGroupsCanIgnoreParents) {
     child.AddComponent<Graphic>();
     Frames(1);
     ASSERT_FALSE(canvas.StreamVertices().empty());
-    EXPECT_FLOAT_EQ(canvas.StreamVertices()[0].color.a, 0.5f);
+    EXPECT_EQ(canvas.StreamVertices()[0].color.a, 128);
     auto& inner = child.AddComponent<CanvasGroup>();
     inner.SetAlpha(0.5f);
     Frames(1);
-    EXPECT_FLOAT_EQ(canvas.StreamVertices()[0].color.a, 0.25f);
+    EXPECT_EQ(canvas.StreamVertices()[0].color.a, 64);
     inner.ignoreParentGroups = true;
     inner.SetAlpha(0.8f);
     Frames(1);
-    EXPECT_FLOAT_EQ(canvas.StreamVertices()[0].color.a, 0.8f);
+    EXPECT_EQ(canvas.StreamVertices()[0].color.a, 204);
 }
 
 TEST_F(CanvasFixture, ScreenPointsConvertToRectLocalPoints) {
