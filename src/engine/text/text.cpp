@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
+#include "engine/assets/resources.h"
+#include "engine/render/texture.h"
 #include "engine/scene/fields.h"
+#include "engine/scene/scene.h"
 #include "engine/text/font_library.h"
 #include "engine/text/glyph_atlas.h"
 
@@ -13,8 +17,52 @@ ZESTORY_COMPONENT(Text);
 
 namespace {
 
+// Pictures of sprites that are a part of their texture, cut out once.
+std::unordered_map<const Sprite*, std::vector<std::uint8_t>>& SpriteCuts() {
+    static std::unordered_map<const Sprite*, std::vector<std::uint8_t>> cuts;
+    return cuts;
+}
+
+// A sprite of the label's sprite asset (or the tag's), by name or index; or a sprite by path.
+std::optional<InlineSpritePicture> FromResources(const Text& label, const InlineItem& item) {
+    Scene* scene = label.Object().GetScene();
+    if (!scene) return std::nullopt;
+    Resources& resources = scene->GetResources();
+    const std::string& atlasPath = item.asset.empty() ? label.spriteAsset : item.asset;
+    std::shared_ptr<const Sprite> sprite;
+    if (!atlasPath.empty())
+        if (auto atlas = resources.Load<SpriteAtlas>(atlasPath)) {
+            if (item.index >= 0)
+                sprite = item.index < atlas->Count() ? atlas->Sprites()[std::size_t(item.index)] : nullptr;
+            else
+                sprite = atlas->Find(item.name);
+        }
+    if (!sprite && !item.name.empty() && item.name.find('/') != std::string::npos)
+        sprite = resources.Load<Sprite>(item.name);
+    if (!sprite || !sprite->texture || sprite->texture->Format() != TextureFormat::Rgba8) return std::nullopt;
+    const Texture& texture = *sprite->texture;
+    const int x0 = int(sprite->rectMin.x), y0 = int(sprite->rectMin.y);
+    const int w = int(sprite->rectSize.x), h = int(sprite->rectSize.y);
+    if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > texture.Width() || y0 + h > texture.Height())
+        return std::nullopt;
+    InlineSpritePicture picture{sprite.get(), w, h, texture.Pixels(), true};
+    if (w != texture.Width() || h != texture.Height()) {
+        auto& cut = SpriteCuts()[sprite.get()];
+        if (cut.empty()) {
+            cut.resize(std::size_t(w) * std::size_t(h) * 4);
+            for (int row = 0; row < h; ++row)
+                std::copy_n(
+                    texture.Pixels().begin() +
+                        std::ptrdiff_t((std::size_t(y0 + row) * std::size_t(texture.Width()) + std::size_t(x0)) * 4),
+                    std::size_t(w) * 4, cut.begin() + std::ptrdiff_t(std::size_t(row) * std::size_t(w) * 4));
+        }
+        picture.rgba = cut;
+    }
+    return picture;
+}
+
 Text::SpriteLookup& Lookup() {
-    static Text::SpriteLookup lookup;
+    static Text::SpriteLookup lookup = FromResources;
     return lookup;
 }
 

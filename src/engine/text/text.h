@@ -35,7 +35,8 @@ struct InlineSpritePicture {
 class Text : public Graphic, public ILayoutElement, public ITextLabel {
 public:
     using SpriteLookup = std::function<std::optional<InlineSpritePicture>(const Text& label, const InlineItem& item)>;
-    // Finds the pictures of <sprite> tags; set once by whoever loads sprites.
+    // Finds the pictures of <sprite> tags. By default: in the label's (or the tag's) sprite
+    // asset, by name or index, or a sprite by its resource path.
     static void SetSpriteLookup(SpriteLookup lookup);
 
     const std::string& GetText() const { return text; }

@@ -1,0 +1,109 @@
+#include "engine/ui/image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Zestory::UI {
+namespace {
+
+const RectTransform::Rect Square{{0, 0}, {100, 100}};
+const Vec4 WholeUv{0, 0, 1, 1};
+
+// The area a mesh covers, from its triangles.
+float Area(const UiMesh& mesh) {
+    float area = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                   c = mesh.vertices[mesh.indices[i + 2]].position;
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return area;
+}
+
+// Whether the point lies in one of the mesh's triangles.
+bool Covers(const UiMesh& mesh, Vec2 p) {
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec2 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                   c = mesh.vertices[mesh.indices[i + 2]].position;
+        auto side = [](Vec2 u, Vec2 v, Vec2 w) { return (v.x - u.x) * (w.y - u.y) - (w.x - u.x) * (v.y - u.y); };
+        const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+        const bool negative = d1 < 0 || d2 < 0 || d3<0, positive = d1> 0 || d2 > 0 || d3 > 0;
+        if (!(negative && positive)) return true;
+    }
+    return false;
+}
+
+TEST(SpriteMeshes, FillsCoverTheirShareFromTheirOrigin) {
+    using M = Image::FillMethod;
+    struct Case {
+        M method;
+        int origin;
+        bool clockwise;
+        float amount;
+        Vec2 inside;
+        Vec2 outside;
+    };
+    const Case cases[] = {
+        {M::Horizontal, 0, true, 0.3f, {10, 50}, {40, 50}},
+        {M::Horizontal, 1, true, 0.3f, {90, 50}, {60, 50}},
+        {M::Vertical, 1, true, 0.5f, {50, 90}, {50, 10}},
+        // A quarter of a pie from the bottom, clockwise: the lower left quarter.
+        {M::Radial360, 0, true, 0.25f, {25, 25}, {75, 25}},
+        {M::Radial360, 0, false, 0.25f, {75, 25}, {25, 25}},
+        {M::Radial360, 2, true, 0.5f, {75, 50}, {25, 50}},
+        // Radial90 from the bottom left, clockwise from the top edge.
+        {M::Radial90, 0, true, 0.5f, {20, 80}, {80, 20}},
+        // Radial180 about the bottom's middle, clockwise from the left.
+        {M::Radial180, 0, true, 0.5f, {20, 50}, {80, 50}},
+    };
+    for (const Case& c : cases) {
+        UiMesh mesh;
+        SpriteMesh::Filled(mesh, Square, WholeUv, c.method, c.origin, c.clockwise, c.amount, Color{});
+        const std::string what = std::to_string(int(c.method)) + "/" + std::to_string(c.origin) + "/" +
+                                 std::to_string(c.clockwise) + "/" + std::to_string(c.amount);
+        EXPECT_NEAR(Area(mesh), 10000 * c.amount, 1) << what;
+        EXPECT_TRUE(Covers(mesh, c.inside)) << what;
+        EXPECT_FALSE(Covers(mesh, c.outside)) << what;
+        // UVs follow the positions.
+        for (const CanvasVertex& v : mesh.vertices) EXPECT_NEAR(v.uv.x, v.position.x / 100, 1e-5f) << what;
+    }
+}
+
+TEST(SpriteMeshes, FillEndsDrawNothingOrAll) {
+    for (auto method : {Image::FillMethod::Horizontal, Image::FillMethod::Radial360}) {
+        UiMesh none, all;
+        SpriteMesh::Filled(none, Square, WholeUv, method, 0, true, 0.0005f, Color{});
+        SpriteMesh::Filled(all, Square, WholeUv, method, 0, true, 1, Color{});
+        EXPECT_TRUE(none.vertices.empty());
+        EXPECT_NEAR(Area(all), 10000, 1e-2f);
+    }
+}
+
+TEST(SpriteMeshes, SlicesKeepBordersAndShrinkThemWhenTheRectIsSmall) {
+    UiMesh mesh;
+    SpriteMesh::Sliced(mesh, Square, {10, 10, 10, 10}, WholeUv, {0.25f, 0.25f, 0.75f, 0.75f}, true, Color{});
+    EXPECT_EQ(mesh.vertices.size(), 9u * 4);
+    EXPECT_EQ(mesh.vertices[0].position, Vec3(0, 0, 0));
+    EXPECT_EQ(mesh.vertices[2].position, Vec3(10, 10, 0));  // the corner slice keeps 10 units
+    EXPECT_EQ(mesh.vertices[2].uv, Vec2(0.25f, 0.25f));
+
+    UiMesh hollow;
+    SpriteMesh::Sliced(hollow, Square, {10, 10, 10, 10}, WholeUv, {0.25f, 0.25f, 0.75f, 0.75f}, false, Color{});
+    EXPECT_EQ(hollow.vertices.size(), 8u * 4);
+    EXPECT_NEAR(Area(hollow), 10000 - 80 * 80, 1e-2f);
+
+    EXPECT_EQ(SpriteMesh::AdjustedBorders({30, 10, 10, 10}, {20, 100}), Vec4(15, 10, 5, 10));
+}
+
+TEST(SpriteMeshes, TilesRepeatAndCutTheLastOne) {
+    UiMesh mesh;
+    SpriteMesh::Tiled(mesh, Square, {40, 100}, WholeUv, Color{});
+    ASSERT_EQ(mesh.vertices.size(), 3u * 4);
+    // The third tile is cut to half, and so is its picture.
+    EXPECT_EQ(mesh.vertices[8 + 2].position, Vec3(100, 100, 0));
+    EXPECT_NEAR(mesh.vertices[8 + 2].uv.x, 0.5f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace Zestory::UI

@@ -1,0 +1,131 @@
+#include "engine/ui/layout.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/text/text.h"
+#include "engine/ui/canvas_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct Layouts : Testing::CanvasFixture {
+    SceneObject& Child(SceneObject& parent, const std::string& name, float preferredWidth, float preferredHeight) {
+        SceneObject& o = Rect(name, {0, 0}, {10, 10}, &parent);
+        auto& element = o.AddComponent<LayoutElement>();
+        element.preferredWidth = preferredWidth;
+        element.preferredHeight = preferredHeight;
+        return o;
+    }
+    static Vec2 TopLeft(SceneObject& o) {
+        const auto corners = o.GetRectTransform()->WorldCorners();
+        return {corners[1].x, corners[1].y};
+    }
+};
+
+TEST_F(Layouts, HorizontalGroupPlacesChildrenWithPaddingSpacingAndAlignment) {
+    SceneObject& row = Rect("Row", {0, 0}, {500, 100});
+    auto& group = row.AddComponent<HorizontalLayoutGroup>();
+    group.padding = {10, 0, 5, 0};
+    group.spacing = 20;
+    group.childForceExpandWidth = false;
+    group.childForceExpandHeight = false;
+    SceneObject& a = Child(row, "A", 100, 40);
+    SceneObject& b = Child(row, "B", 150, 60);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+    EXPECT_EQ(a.GetRectTransform()->Size(), Vec2(100, 40));
+    EXPECT_EQ(b.GetRectTransform()->Size(), Vec2(150, 60));
+    // In the row's local space: x from the left edge (-250), y from the top (50).
+    EXPECT_FLOAT_EQ(a.GetRectTransform()->LocalPosition().x - 50, -250 + 10);
+    EXPECT_FLOAT_EQ(b.GetRectTransform()->LocalPosition().x - 75, -250 + 10 + 100 + 20);
+    EXPECT_FLOAT_EQ(a.GetRectTransform()->LocalPosition().y + 20, 50 - 5);
+
+    // Centred: the children together sit in the middle.
+    group.childAlignment = TextAnchor::MiddleCenter;
+    group.SetDirty();
+    Frames(1);
+    const float total = 10 + 100 + 20 + 150;
+    EXPECT_NEAR(a.GetRectTransform()->LocalPosition().x - 50, -250 + 10 + (500 - total) / 2, 1e-3f);
+    EXPECT_NEAR(b.GetRectTransform()->LocalPosition().y, -2.5f, 1e-3f);  // the top padding pushes down
+}
+
+TEST_F(Layouts, ForcedExpansionSharesTheSurplusByFlexibleWeight) {
+    SceneObject& column = Rect("Column", {0, 0}, {200, 600});
+    auto& group = column.AddComponent<VerticalLayoutGroup>();
+    group.childForceExpandHeight = false;
+    SceneObject& fixed = Child(column, "Fixed", 50, 100);
+    SceneObject& grow = Child(column, "Grow", 50, 100);
+    grow.GetComponent<LayoutElement>()->flexibleHeight = 1;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*column.GetRectTransform());
+    EXPECT_FLOAT_EQ(fixed.GetRectTransform()->Size().y, 100);
+    EXPECT_FLOAT_EQ(grow.GetRectTransform()->Size().y, 500);
+    EXPECT_FLOAT_EQ(fixed.GetRectTransform()->Size().x, 200);         // controlled and expanded across
+    EXPECT_FLOAT_EQ(TopLeft(grow).y, TopLeft(fixed).y - 100 * 0.5f);  // world units are half canvas units
+}
+
+TEST_F(Layouts, ChangesAreLaidOutInTheNextFrameAndDisabledGroupsLeaveChildrenAlone) {
+    SceneObject& column = Rect("Column", {0, 0}, {200, 600});
+    auto& group = column.AddComponent<VerticalLayoutGroup>();
+    group.childForceExpandHeight = false;
+    group.spacing = 10;
+    SceneObject& a = Child(column, "A", 50, 100);
+    Frames(1);
+    SceneObject& b = Child(column, "B", 50, 100);
+    Frames(1);
+    EXPECT_FLOAT_EQ(TopLeft(a).y - TopLeft(b).y, (100 + 10) * 0.5f);
+
+    a.SetActive(false);
+    Frames(1);
+    EXPECT_FLOAT_EQ(TopLeft(b).y, TopLeft(column).y);
+
+    group.SetEnabled(false);
+    const Vec3 before = b.GetRectTransform()->LocalPosition();
+    a.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(b.GetRectTransform()->LocalPosition(), before);
+}
+
+TEST_F(Layouts, FitterSizesToContentAndGridFillsRows) {
+    SceneObject& box = Rect("Box", {0, 0}, {10, 10});
+    box.AddComponent<VerticalLayoutGroup>().padding = {0, 0, 10, 10};
+    auto& fitter = box.AddComponent<ContentSizeFitter>();
+    fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    fitter.horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+    Child(box, "A", 120, 30);
+    Child(box, "B", 80, 50);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*box.GetRectTransform());
+    EXPECT_EQ(box.GetRectTransform()->Size(), Vec2(120, 100));
+
+    SceneObject& grid = Rect("Grid", {0, 0}, {330, 400});
+    auto& cells = grid.AddComponent<GridLayoutGroup>();
+    cells.cellSize = {100, 50};
+    cells.spacing = {10, 10};
+    std::vector<SceneObject*> items;
+    for (int i = 0; i < 5; ++i) items.push_back(&Rect("Cell" + std::to_string(i), {0, 0}, {1, 1}, &grid));
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*grid.GetRectTransform());
+    // Three to a row, then the next row.
+    EXPECT_EQ(items[0]->GetRectTransform()->Size(), Vec2(100, 50));
+    EXPECT_FLOAT_EQ(TopLeft(*items[1]).x - TopLeft(*items[0]).x, 110 * 0.5f);
+    EXPECT_FLOAT_EQ(TopLeft(*items[3]).x, TopLeft(*items[0]).x);
+    EXPECT_FLOAT_EQ(TopLeft(*items[0]).y - TopLeft(*items[3]).y, 60 * 0.5f);
+}
+
+TEST_F(Layouts, LabelsReportTheirSizeRightAfterTheTextChanges) {
+    SceneObject& o = Rect("Label", {0, 0}, {300, 50});
+    auto& label = o.AddComponent<Text>();
+    label.fontSize = 40;
+    label.SetText("Short");
+    const float shortWidth = label.PreferredWidth();
+    const float oneLine = label.PreferredHeight();
+    label.SetText("A much longer line that has to wrap inside the label");
+    EXPECT_GT(label.PreferredWidth(), shortWidth * 3);
+    EXPECT_GT(label.PreferredHeight(), oneLine * 2);
+
+    // A fitter grows the label to its text.
+    auto& fitter = o.AddComponent<ContentSizeFitter>();
+    fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    Frames(1);
+    EXPECT_NEAR(o.GetRectTransform()->Size().y, label.PreferredHeight(), 0.01f);
+}
+
+}  // namespace
+}  // namespace Zestory

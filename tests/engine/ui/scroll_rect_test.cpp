@@ -1,0 +1,149 @@
+#include "engine/ui/scroll_rect.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas_fixture.h"
+
+namespace Zestory {
+namespace {
+
+// A 400 x 400 vertical view over content 1200 high, hanging from the view's top.
+struct Scrolling : Testing::CanvasFixture {
+    SceneObject& view = Rect("View", {0, 0}, {400, 400});
+    ScrollRect& scroll = view.AddComponent<ScrollRect>();
+    SceneObject& content = Rect("Content", {0, 0}, {400, 1200}, &view);
+    RectTransform& rect = *content.GetRectTransform();
+
+    Scrolling() {
+        view.AddComponent<Graphic>();  // catches the pointer
+        rect.SetAnchors({0.5f, 1}, {0.5f, 1});
+        rect.SetPivot({0.5f, 1});
+        rect.SetAnchoredPosition({0, 0});
+        scroll.content = Ref<RectTransform>(rect);
+        scroll.horizontal = false;
+        Frames(1);
+    }
+
+    float Y() const { return rect.AnchoredPosition().y; }
+
+    // Presses at the view's centre, passes the drag threshold, then drags `pixels` down.
+    void DragDown(float pixels) {
+        const Vec2 start = Screen({0, 0});
+        input.PointerDown(0, start);
+        Frames(1);
+        input.PointerMove(0, start - Vec2{0, 20});
+        Frames(1);
+        input.PointerMove(0, start - Vec2{0, 20 + pixels});
+        Frames(1);
+    }
+    void Release() {
+        input.PointerUp(0, *input.PointerPosition(0));
+        Frames(1);
+    }
+};
+
+TEST_F(Scrolling, RubberBandOverscrollScalesWithTheModifierAndSpringsBack) {
+    // 100 pixels are 200 canvas units past the top edge.
+    const float rubber = ScrollRect::RubberDelta(200, 400);
+    EXPECT_NEAR(rubber, (1 - 1 / (200 * 0.55f / 400 + 1)) * 400, 1e-3f);
+    for (float modifier : {0.0f, 1.0f, 2.0f}) {
+        rect.SetAnchoredPosition({0, 0});
+        scroll.StopMovement();
+        scroll.rubberModifier = modifier;
+        DragDown(100);
+        EXPECT_NEAR(Y(), -rubber * modifier, 0.05f) << modifier;
+        // Pulled past the top, the position reads above 1.
+        if (modifier > 0)
+            EXPECT_GT(scroll.VerticalNormalizedPosition(), 1);
+        else
+            EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 1, 1e-5f);
+        Release();
+        Frames(90);
+        EXPECT_NEAR(Y(), 0, 0.5f) << "springs back to the edge, modifier " << modifier;
+    }
+}
+
+TEST_F(Scrolling, ClampedContentNeverPassesAnEdge) {
+    scroll.movementType = ScrollRect::MovementType::Clamped;
+    DragDown(100);
+    EXPECT_FLOAT_EQ(Y(), 0);
+    Release();
+    input.Scroll(0, Screen({0, 0}), {0, -5000});  // far down
+    Frames(1);
+    EXPECT_FLOAT_EQ(Y(), 800);
+    scroll.SetVelocity({0, 3000});
+    Frames(10);
+    EXPECT_FLOAT_EQ(Y(), 800);
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0, 1e-5f);
+}
+
+TEST_F(Scrolling, InertiaDeceleratesByTheRateAndStopsBelowOneUnitASecond) {
+    struct Case {
+        float rate;
+        float moved;  // after ten frames of 16 ms at 500 units a second
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 500 * 0.16f}}) {
+        rect.SetAnchoredPosition({0, 200});
+        scroll.decelerationRate = c.rate;
+        scroll.SetVelocity({0, 500});
+        Frames(10);
+        EXPECT_NEAR(Y() - 200, c.moved, 0.5f) << c.rate;
+    }
+    scroll.decelerationRate = 0.135f;
+    scroll.SetVelocity({0, 0.9f});
+    Frames(1);
+    EXPECT_EQ(scroll.Velocity().y, 0);
+}
+
+TEST_F(Scrolling, TheWheelScrollsAVerticalViewWithEitherAxis) {
+    rect.SetAnchoredPosition({0, 200});
+    scroll.movementType = ScrollRect::MovementType::Unrestricted;
+    input.Scroll(0, Screen({0, 0}), {30, 0});
+    Frames(1);
+    EXPECT_FLOAT_EQ(Y(), 230);
+    input.Scroll(0, Screen({0, 0}), {0, 10});
+    Frames(1);
+    EXPECT_FLOAT_EQ(Y(), 220);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, 0);
+}
+
+TEST_F(Scrolling, NormalisedPositionsReadAndSetTheContentPlace) {
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 1, 1e-5f);
+    scroll.SetVelocity({100, 200});
+    scroll.SetVerticalNormalizedPosition(0.5f);
+    EXPECT_NEAR(Y(), 400, 1e-3f);
+    EXPECT_EQ(scroll.Velocity(), Vec2(100, 0));
+    scroll.SetVerticalNormalizedPosition(0.5f + 0.005f / 800);  // under 0.01 units: ignored
+    EXPECT_NEAR(Y(), 400, 1e-4f);
+
+    // Content smaller than the view acts as view-sized: both ends meet the view's, and it
+    // reads 0; pulled up past the top, it reads 1.
+    rect.SetSizeDelta({400, 100});
+    rect.SetAnchoredPosition({0, 0});
+    EXPECT_EQ(scroll.VerticalNormalizedPosition(), 0);
+    rect.SetAnchoredPosition({0, -50});
+    EXPECT_EQ(scroll.VerticalNormalizedPosition(), 1);
+}
+
+TEST_F(Scrolling, ScrollbarsFollowWithTheirSizeScaled) {
+    SceneObject& barObject = Rect("Bar", {220, 0}, {20, 400}, &view);
+    auto& bar = barObject.AddComponent<Scrollbar>();
+    bar.direction = SliderDirection::BottomToTop;
+    scroll.scrollbarSizeModifier = 0.5f;
+    scroll.SetVerticalScrollbar(&bar);
+    Frames(2);
+    EXPECT_NEAR(bar.Size(), 0.5f * 400 / 1200, 1e-4f);
+    EXPECT_NEAR(bar.Value(), 1, 1e-4f);
+    bar.SetValue(0);
+    Frames(1);
+    EXPECT_NEAR(Y(), 800, 1e-2f);
+
+    // Hidden when nothing needs scrolling.
+    scroll.verticalScrollbarVisibility = ScrollRect::ScrollbarVisibility::AutoHide;
+    rect.SetSizeDelta({400, 300});
+    Frames(2);
+    EXPECT_FALSE(barObject.ActiveSelf());
+}
+
+}  // namespace
+}  // namespace Zestory
