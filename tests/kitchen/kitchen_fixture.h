@@ -55,7 +55,7 @@ inline const char* KitchenWares = R"(
     wares { id: Money template: "Money" }
     wares { id: WareIceCreamBowl template: "Bowl" })";
 
-class RecordingKitchenPresenter : public IKitchenPresenter {
+class RecordingKitchenPresenter : public NullKitchenPresenter {
 public:
     bool CreateProductView(const BaseProduct& product) override {
         return Record("product view", product.Uid(), productViews);

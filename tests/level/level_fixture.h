@@ -123,6 +123,7 @@ struct TestBalance {
         Apply(SvConfigCommon::ConfigDataTypeMixGraphs, MixGraphsText);
         Apply(SvConfigCommon::ConfigDataTypeProductsGraphEntry, ProductsGraphEntryText);
         Apply(SvConfigCommon::ConfigDataTypeRecipes, RecipesText);
+        Apply(SvConfigCommon::ConfigDataTypeGameSettings, "CustomerSeatLockedTimeMs: 3000");
     }
     static std::uint32_t WaresKind() { return SvConfigCommon::ConfigDataTypeWares; }
     void Apply(std::uint32_t kind, const char* text) {

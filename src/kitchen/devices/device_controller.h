@@ -5,11 +5,18 @@
 // all exist, starts them with the level and steps and refreshes them every frame.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "base/lifetime.h"
+#include "base/log.h"
+#include "base/ordered_map.h"
 #include "config/game_config/config_devices.pb.h"
+#include "config/game_config/config_environments.pb.h"
 #include "config/game_config/config_kitchens.pb.h"
+#include "kitchen/devices/device_level.h"
 #include "level/controller.h"
 #include "level/grid/grid.h"
 #include "schema/config_namespaces.h"
@@ -25,6 +32,11 @@ class CustomerSeatDevice;
 class GeneratorDevice;
 class TrashBoxDevice;
 class HeaterDevice;
+class INetEntity;
+namespace Devices {
+class BaseDeviceState;
+class BowlBoxDevice;
+}  // namespace Devices
 
 namespace Devices {
 
@@ -66,6 +78,82 @@ public:
     // Every device calls `OnLevelStarted(time)`, in creation order.
     virtual void OnLevelStarted(std::int64_t time) = 0;
     virtual void UpdateVisual(std::int64_t time) = 0;
+};
+
+// Makes each device of a level with the kind that its role names, registers it, gives it its
+// view and starting content, links seats to their dirty-bowl tables and washers to their bowl
+// boxes, steps every device each frame and refreshes a device's view only when what it shows
+// changed. It owns the level's devices.
+class DeviceController final : public IDeviceController, public Trackable {
+public:
+    // `environment` is the level's environment configuration, read for device links; the seats'
+    // money lock time comes from the game settings.
+    DeviceController(const DeviceLevel& level, std::shared_ptr<const SvConfigGame::Environment> environment,
+                     std::int64_t seatsMoneyLockTime);
+    ~DeviceController() override;
+    DeviceController(const DeviceController&) = delete;
+    DeviceController& operator=(const DeviceController&) = delete;
+
+    const std::vector<BaseDevice*>& Devices() const override { return devices; }
+    const std::vector<TableDevice*>& TableDevices() const override { return tableDevices; }
+    const std::vector<CustomerSeatDevice*>& Seats() const override { return seats; }
+    const std::vector<GeneratorDevice*>& Generators() const override { return generators; }
+    const std::vector<TrashBoxDevice*>& TrashBoxes() const override { return trashBoxes; }
+    const std::vector<HeaterDevice*>& Heaters() const override { return heaters; }
+
+    BaseDevice* CreateDevice(Devices::DeviceInfo info, Cell& cell, std::int32_t netId) override;
+    void LinkDevices() override;
+    void LockDevice(SvConfigCommon::DeviceTypeID type) override;
+    void UnlockDevice(SvConfigCommon::DeviceTypeID type) override;
+    std::vector<BaseDevice*> GetDevices(SvConfigCommon::DeviceTypeID type) const override;
+    void OnProductUpdated(BaseDevice* device, BaseProduct* product) override;
+    void OnLevelStarted(std::int64_t time) override;
+    void UpdateVisual(std::int64_t time) override;
+    void Release() override;
+    void Update(std::int64_t time) override;
+
+    // What a cook takes from the device: its ware, else its product; null for none.
+    INetEntity* GetDeviceHoldable(std::int32_t deviceUid) const;
+
+    // Rewrites the processes of the device's copy of its configuration with the grade's values.
+    // A process value of 0 stays 0.
+    static void UpgradeDeviceConfig(SvConfigGame::DeviceConfig& config,
+                                    const std::optional<SvConfigGame::Kitchens::DeviceGrade>& grade);
+    void LinkDevice(BaseDevice& device);
+    // The link id of the environment entry on the device's cell; 0 when none.
+    std::uint32_t GetLinkId(const BaseDevice& device) const;
+    // The device on the cell of the first environment entry of that link id and type.
+    BaseDevice* GetLinkedDevice(std::uint32_t linkId, SvConfigCommon::DeviceTypeID type) const;
+    BaseDevice* GetDevice(const SvConfigGame::Position& position) const;
+    void CreateContent(BaseDevice& device, const SvMessages::Content& content);
+    void CreateContent(Devices::BowlBoxDevice& box, const SvMessages::Content& content);
+
+    DeviceLevel& Level() { return level; }
+
+private:
+    using Factory = std::function<std::unique_ptr<BaseDevice>(DeviceLevel&)>;
+
+    void OnSetWare(std::int32_t deviceUid, std::int32_t wareUid);
+    void OnSetProduct(std::int32_t deviceUid, std::int32_t productUid);
+    void OnSetNextProduct(std::int32_t deviceUid, std::int32_t productUid);
+    void ShowProductState(BaseDevice& device, const BaseProduct* product);
+    BaseDevice* FindDevice(std::int32_t uid) const;
+
+    Logger log{"DeviceController"};
+    DeviceLevel level;
+    std::shared_ptr<const SvConfigGame::Environment> environment;
+    std::int64_t seatsMoneyLockTime = 0;
+    OrderedMap<SvConfigCommon::DeviceRoleID, Factory> deviceFactory;
+    // The devices, in creation order; freed with the controller, after the level's release.
+    std::vector<std::unique_ptr<BaseDevice>> owned;
+    std::vector<BaseDevice*> devices;
+    std::vector<TableDevice*> tableDevices;
+    std::vector<CustomerSeatDevice*> seats;
+    std::vector<TrashBoxDevice*> trashBoxes;
+    std::vector<HeaterDevice*> heaters;
+    std::vector<GeneratorDevice*> generators;
+    // What each device's view last showed, by position in `devices`.
+    std::vector<std::unique_ptr<Devices::BaseDeviceState>> prevDeviceStates;
 };
 
 }  // namespace Zestory

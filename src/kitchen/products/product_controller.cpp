@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/loop.h"
+#include "kitchen/devices/base_device.h"
+#include "kitchen/devices/device_controller.h"
 #include "kitchen/keepers.h"
 #include "kitchen/kitchen_presenter.h"
 #include "kitchen/mix/mix_controller.h"
@@ -96,8 +98,7 @@ void ProductController::DestroyProduct(BaseProduct* product) {
 void ProductController::OnMixProducts(BaseProduct& one, BaseProduct& other) {
     one.costAdditions += other.costAdditions;
     ReplaceView(one, false);
-    // PENDING(kitchen): the device controller's OnProductUpdated(one.Device(), one), which
-    //     refreshes the device's product-state display.
+    if (devices) devices->OnProductUpdated(one.Device(), &one);
 }
 
 void ProductController::OnSwitchVertex(BaseProduct& product, const DeviceProcessContainer&) {
@@ -105,7 +106,7 @@ void ProductController::OnSwitchVertex(BaseProduct& product, const DeviceProcess
     // A ware's view shows its product's buffer.
     if (auto* keeper = dynamic_cast<IWareKeeper*>(product.DeviceEntity()))
         if (BaseWare* ware = keeper->Ware()) wareController.OnProductUpdated(*ware, &product);
-    // PENDING(kitchen): the device controller's OnProductUpdated(product.Device(), product).
+    if (devices) devices->OnProductUpdated(product.Device(), &product);
 }
 
 std::uint32_t ProductController::GetProductCost(const BaseProduct& product,

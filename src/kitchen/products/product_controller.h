@@ -17,6 +17,7 @@
 
 namespace Zestory {
 
+class IDeviceController;
 class IKitchenPresenter;
 class Loop;
 class NetEntityManager;
@@ -68,6 +69,9 @@ public:
 
     // Set while a server state is applied: progress jumps then raise no progress events.
     bool keepSilence = false;
+    // Told when a product that lies on a device mixed or changed stage; set once the level's
+    // devices exist.
+    IDeviceController* devices = nullptr;
 
 private:
     struct Entry {

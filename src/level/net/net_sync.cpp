@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kitchen/devices/base_device.h"
 #include "kitchen/keepers.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
@@ -9,16 +10,27 @@
 
 namespace Zestory {
 
+namespace {
+
+// Only devices lock; cooks and wares take what they are given.
+template <class Keeper>
+bool IsLockedDevice(const Keeper& keeper) {
+    const auto* device = dynamic_cast<const BaseDevice*>(&keeper);
+    return device && device->IsLockedProductAndWare();
+}
+
+}  // namespace
+
 NetSync::NetSync(ProductController& products, WareController& wares, ILevelPresenter& presenter)
     : products(products), wares(wares), presenter(presenter) {}
 
 void NetSync::SetProduct(IProductKeeper& keeper, BaseProduct* product) {
-    // PENDING(kitchen): nothing when the keeper is a BaseDevice whose IsLockedProductAndWare is set.
+    if (IsLockedDevice(keeper)) return;
     keeper.SetProduct(product);
 }
 
 void NetSync::SetWare(IWareKeeper& keeper, BaseWare* ware) {
-    // PENDING(kitchen): nothing when the keeper is a BaseDevice whose IsLockedProductAndWare is set.
+    if (IsLockedDevice(keeper)) return;
     keeper.SetWare(ware);
 }
 

@@ -8,6 +8,8 @@
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/kitchen_content_configs.h"
+#include "configs/progression_configs.h"
+#include "kitchen/devices/device_controller.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
 #include "level/countdown/timer_controller.h"
@@ -98,7 +100,7 @@ void OfflineLevelBuilder::InitializeLevel() {
     level->PlayerCharacterId = OfflinePlayerCharacterId;
     // PENDING(level): level->gameInput = a new GameInput for character 0, offline.
     level->arenaElementsState = levelData.arenaElementsState;
-    // PENDING(kitchen): level->SetDeviceController(a new DeviceController made with the product and ware controllers).
+    MakeDeviceController();
     GameLevel& made = *level;
     auto countdown = std::make_shared<TimerController>(made.Time(), [&made] { return made.Time(); });
     countdown->SetLevelDuration(made.GetConfig().timerms());
@@ -114,6 +116,22 @@ void OfflineLevelBuilder::InitializeLevel() {
     level->OnPreStartGameEvent.Add(made, [&presenter](IGameLevel& l) { presenter.TutorialLevelPreStart(l); });
     level->BeforeLevelReleaseEvent.Add(made, [&presenter](IGameLevel& l) { presenter.TutorialLevelReleasing(l); });
     if (isBotActive) level->AddBotId(OfflineBotCharacterId);
+}
+
+void OfflineLevelBuilder::MakeDeviceController() {
+    ProductController* products = level->GetProductController();
+    if (!products || !level->GetNetSync()) return;
+    const auto* environments = context.balance.GetConfig<Configs::EnvironmentConfigEntity>();
+    const auto* settings = context.balance.GetConfig<Configs::GameSettingConfigEntity>();
+    const DeviceLevel devicesLevel{
+        level->GetTimersBucket(), level->Entities(),          context.mix, *products, *level->GetWareController(),
+        *level->GetNetSync(),     context.presenter.Kitchen()};
+    auto devices = std::make_shared<DeviceController>(
+        devicesLevel, environments ? environments->GetEnvironment(level->GetConfig().environmentid()) : nullptr,
+        settings && settings->Config() ? settings->Config()->customerseatlockedtimems() : 0);
+    // PENDING(actors): devices->Level().characters and .customers, once the level has those controllers.
+    products->devices = devices.get();
+    level->SetDeviceController(std::move(devices));
 }
 
 void OfflineLevelBuilder::BuildGrid() {

@@ -1,7 +1,7 @@
 #pragma once
 // The logics that turn the life of each kind of timer into effects on the level. Most find the
 // timer's entity in the level's registry by its entity id and hand the event on: the product
-// logics chain the over-cooking after the cooking, the customer logics advance the customer's
+// logics (the kitchen's) chain the over-cooking after the cooking, the customer logics advance the customer's
 // state flow, the walking logic completes the walk, the booster logics refresh the boosters.
 
 #include "level/timers/timer_logic.h"
@@ -33,65 +33,9 @@ public:
     void Finish(const Timer& timer) override;
 };
 
-// 4, 5, 6, 7 and 15: handed on to the device.
-class AbstractDeviceTimerLogic : public LevelTimerLogic {
-public:
-    using LevelTimerLogic::LevelTimerLogic;
-    void Start(const Timer& timer) override;
-    void Pause(const Timer& timer, bool isPaused) override;
-    void Update(const Timer& timer) override;
-    void Stop(const Timer& timer) override;
-    void Finish(const Timer& timer) override;
-};
-
-// 2 and 3: handed on to the device that holds the product.
-class AbstractProductProgress : public LevelTimerLogic {
-public:
-    using LevelTimerLogic::LevelTimerLogic;
-    void Start(const Timer& timer) override;
-    void Pause(const Timer& timer, bool isPaused) override;
-    void Update(const Timer& timer) override;
-    void Stop(const Timer& timer) override;
-    void Finish(const Timer& timer) override;
-};
-
 class CharacterMoving : public LevelTimerLogic {
 public:
     using LevelTimerLogic::LevelTimerLogic;
-    void Finish(const Timer& timer) override;
-};
-
-class ProductProgressNormal : public AbstractProductProgress {
-public:
-    using AbstractProductProgress::AbstractProductProgress;
-    void Finish(const Timer& timer) override;
-};
-
-class ProductProgressOver : public AbstractProductProgress {
-public:
-    using AbstractProductProgress::AbstractProductProgress;
-    void Finish(const Timer& timer) override;
-};
-
-class DeviceProductGeneration : public AbstractDeviceTimerLogic {
-public:
-    using AbstractDeviceTimerLogic::AbstractDeviceTimerLogic;
-};
-
-class ProductDirtyBowlCreation : public AbstractDeviceTimerLogic {
-public:
-    using AbstractDeviceTimerLogic::AbstractDeviceTimerLogic;
-};
-
-class ProductDirtyBowlWashing : public AbstractDeviceTimerLogic {
-public:
-    using AbstractDeviceTimerLogic::AbstractDeviceTimerLogic;
-    void Finish(const Timer& timer) override;
-};
-
-class DeviceProductProgressAdding : public AbstractDeviceTimerLogic {
-public:
-    using AbstractDeviceTimerLogic::AbstractDeviceTimerLogic;
     void Finish(const Timer& timer) override;
 };
 
@@ -122,13 +66,8 @@ public:
     void Finish(const Timer& timer) override;
 };
 
-class CustomerSeatLocked : public AbstractDeviceTimerLogic {
-public:
-    using AbstractDeviceTimerLogic::AbstractDeviceTimerLogic;
-};
-
 // Binds a new logic to every type but Unknown, in the order 1, 8, 9, 10, 11, 2, 3, 4, 7, 6, 5,
-// 13, 14, 15.
+// 13, 14, 15. The devices' and products' timers (2 to 7 and 15) get the kitchen's logics.
 void BindTimerLogics(TimersBucket& bucket, GameLevel& level);
 
 }  // namespace Zestory::Timers

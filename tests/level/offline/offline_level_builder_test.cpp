@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kitchen/devices/device_controller.h"
 #include "level/countdown/timer_controller.h"
 #include "level/level_fixture.h"
 #include "support/log_guard.h"
@@ -26,6 +27,7 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     world.context.player.playerName = "You";
     world.context.player.kitchens[1].devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 1};
     Testing::ExpectLogError offGrid("off the grid");
+    Testing::ExpectLogError noGrillConfig("can't find device config");
     OfflineLevelBuilder builder(world.context, LevelOne());
     GameLevel* level = LevelCollector().Build(builder);
     ASSERT_NE(level, nullptr);
@@ -42,6 +44,12 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     EXPECT_EQ(level->EventId(), 1u);
     EXPECT_NE(level->GetProductController(), nullptr);
     EXPECT_NE(level->GetWareController(), nullptr);
+    // The devices stand on their cells; the grill has no configuration and the box off the board
+    // no cell.
+    ASSERT_NE(level->GetDeviceController(), nullptr);
+    EXPECT_TRUE(level->GetGrid().GetCell(2, 3)->HasDevice());
+    EXPECT_FALSE(level->GetGrid().GetCell(4, 6)->HasDevice());
+    EXPECT_EQ(level->GetDeviceController()->Seats().size(), 1u);
     EXPECT_EQ(builder.BotId(), 5u);
     EXPECT_EQ(level->GetTimerController()->TimeLeft(), 120'000);
     // The extra cooker nobody bought is hidden, and its cell still blocks the way.
@@ -58,6 +66,7 @@ TEST(OfflineLevelBuilder, AReloadDrawsTheSameBotSkin) {
     LevelWorld world;
     world.context.player.skinId = 10;
     Testing::ExpectLogError offGrid("off the grid");
+    Testing::ExpectLogError noGrillConfig("can't find device config");
     OfflineLevelBuilder first(world.context, LevelOne(-7));
     OfflineLevelBuilder again(world.context, LevelOne(-7));
     EXPECT_EQ(first.Level()->GamePlayers().at(1).characterskinid(),
@@ -71,6 +80,7 @@ TEST(OfflineLevelBuilder, ATutorialWithoutBotLeavesNoBot) {
     tutorial->mutable_level()->set_isbotdisabled(true);
     data.tutorialLevelConfig = tutorial;
     Testing::ExpectLogError offGrid("off the grid");
+    Testing::ExpectLogError noGrillConfig("can't find device config");
     OfflineLevelBuilder builder(world.context, data);
     ASSERT_NE(LevelCollector().Build(builder), nullptr);
     EXPECT_FALSE(builder.Level()->ContainsBotId(1));

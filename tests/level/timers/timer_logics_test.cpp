@@ -19,6 +19,7 @@ struct Built {
     GameLevel* level = nullptr;
     Built() {
         Testing::ExpectLogError offGrid("off the grid");
+        Testing::ExpectLogError noGrillConfig("can't find device config");
         OfflineLevelData data;
         data.levelId = 1;
         data.activityId = 3;

@@ -1,0 +1,250 @@
+#pragma once
+// A test kitchen on the stepped clock: the starter balance's mix graphs, recipes, devices and wares
+// (the burger bar, the hot dog stand and the ice-cream parlour), a 6 x 9 board, the level's product,
+// ware and device controllers, and cooks that use devices the way the character model does.
+
+#include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/loop.h"
+#include "configs/kitchen_content_configs.h"
+#include "kitchen/devices/base_device.h"
+#include "kitchen/devices/device_controller.h"
+#include "kitchen/devices/device_timer_logics.h"
+#include "kitchen/devices/device_user.h"
+#include "kitchen/kitchen_presenter.h"
+#include "kitchen/mix/mix_controller.h"
+#include "kitchen/products/base_product.h"
+#include "kitchen/products/product_controller.h"
+#include "kitchen/wares/base_ware.h"
+#include "kitchen/wares/ware_controller.h"
+#include "level/grid/grid.h"
+#include "level/level_presenter.h"
+#include "level/net/net_entity_manager.h"
+#include "level/net/net_sync.h"
+#include "level/timers/timers_bucket.h"
+
+namespace Zestory::Testing {
+
+inline std::filesystem::path BalanceFolder() {
+    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
+    return std::filesystem::path(source ? source : ".") / "content" / "balance";
+}
+
+inline std::string ReadBalanceFile(const std::string& name) {
+    std::ifstream in(BalanceFolder() / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The starter balance's file of that kind.
+template <class T>
+std::shared_ptr<T> Starter(const std::string& file) {
+    auto message = std::make_shared<T>();
+    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(ReadBalanceFile(file), message.get())) << file;
+    return message;
+}
+
+// Records what the device views are asked to show.
+class RecordingDevicePresenter : public NullKitchenPresenter {
+public:
+    void UpdateDeviceVisualState(const BaseDevice& device, std::int64_t) override { ++visualStates[device.Uid()]; }
+    void UpdateDeviceAnimation(const BaseDevice& device, std::int64_t) override { ++animations[device.Uid()]; }
+    void ShowDeviceProductState(const BaseDevice& device, std::uint32_t graphId, std::uint64_t buffer) override {
+        productStates[device.Uid()] = {graphId, buffer};
+    }
+    void PlayExtraDeviceUnpack(const BaseDevice& device) override { unpacked.push_back(device.Uid()); }
+
+    std::map<std::int32_t, int> visualStates;
+    std::map<std::int32_t, int> animations;
+    std::map<std::int32_t, std::pair<std::uint32_t, std::uint64_t>> productStates;
+    std::vector<std::int32_t> unpacked;
+};
+
+// A cook's two hands, as the character model keeps them.
+class TestCook : public INetEntity, public IDeviceUser {
+public:
+    TestCook(std::uint32_t id, NetSync& net, bool isPlayer = false) : id(id), player(isPlayer), net(net) {}
+
+    BaseProduct* Product() const override { return product.Get(); }
+    void SetProduct(BaseProduct* value) override {
+        product = Ref<BaseProduct>(value);
+        if (value) value->SetVisible(true);
+    }
+    BaseWare* Ware() const override { return ware.Get(); }
+    void SetWare(BaseWare* value) override { ware = Ref<BaseWare>(value); }
+    std::uint32_t Id() const override { return id; }
+    bool IsPlayer() const override { return player; }
+    void DestroyProduct() override {
+        if (Product()) net.DestroyProduct(*this);
+        if (Ware() && Ware()->Product()) net.DestroyProduct(*Ware());
+    }
+    void DestroyWare() override {
+        if (Ware()) net.DestroyWare(*this);
+    }
+    std::string ToString() const override { return "cook " + std::to_string(id); }
+
+private:
+    std::uint32_t id;
+    bool player;
+    NetSync& net;
+    Ref<BaseProduct> product;
+    Ref<BaseWare> ware;
+};
+
+struct DeviceKitchen {
+    static constexpr std::int64_t StartTime = 10'000;
+
+    explicit DeviceKitchen(std::int64_t seatsMoneyLockTime = 0,
+                           std::shared_ptr<const SvConfigGame::Environment> environment = nullptr)
+        : wares(WareConfigs(), entities, timers, loop, presenter),
+          products(Mix(), entities, timers, loop, presenter, wares, Coefficients(), {}),
+          net(products, wares, levelPresenter),
+          devices(DeviceLevel{timers, entities, mix, products, wares, net, presenter}, std::move(environment),
+                  seatsMoneyLockTime) {
+        for (auto type : Timers::AllTimerTypes)
+            timers.SetTimerLogic(type, std::make_unique<Timers::AbstractTimerLogic>());
+        Timers::BindKitchenTimerLogics(timers, entities);
+        timers.SetTime(StartTime);
+        grid.Init(6, 9, nullptr);
+    }
+
+    const MixController& Mix() {
+        graphs.UpdateConfig(Starter<SvConfigGame::ConfigMixGraphs>("MixGraphs.txtpb"));
+        entries.UpdateConfig(Starter<SvConfigGame::ConfigProductsGraphEntry>("ProductsGraphEntry.txtpb"));
+        recipes.UpdateConfig(Starter<SvConfigGame::ConfigRecipes>("Recipes.txtpb"));
+        deviceConfigs.UpdateConfig(Starter<SvConfigGame::ConfigDevices>("Devices.txtpb"));
+        EXPECT_TRUE(mix.Init(graphs, entries, recipes, deviceConfigs));
+        return mix;
+    }
+    const Configs::WareConfigEntity& WareConfigs() {
+        wareConfigs.UpdateConfig(Starter<SvConfigGame::ConfigWares>("Wares.txtpb"));
+        return wareConfigs;
+    }
+    static SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig Coefficients() {
+        SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig coefficients;
+        coefficients.set_k1merge(0.1);
+        return coefficients;
+    }
+
+    // A device of that type on the cell, with its starting content.
+    // `edit` changes the device's copy of its configuration first.
+    template <class Kind = BaseDevice>
+    Kind& Place(SvConfigCommon::DeviceTypeID type, Coord at, std::optional<SvMessages::Content> content = std::nullopt,
+                std::optional<SvConfigGame::Kitchens::DeviceGrade> grade = std::nullopt,
+                const std::function<void(SvConfigGame::DeviceConfig&)>& edit = nullptr) {
+        Devices::DeviceInfo info;
+        const auto config = deviceConfigs.FindDevice(type);
+        EXPECT_NE(config, nullptr) << SvConfigCommon::DeviceTypeID_Name(type);
+        if (config) info.Config = *config;
+        if (edit) edit(info.Config);
+        info.Content = std::move(content);
+        info.GradeConfig = std::move(grade);
+        BaseDevice* device = devices.CreateDevice(std::move(info), *grid.GetCell(at), INetEntity::NoUid);
+        auto* kind = dynamic_cast<Kind*>(device);
+        EXPECT_NE(kind, nullptr);
+        return *kind;
+    }
+    // A box's first content: one product of its kind.
+    template <class Kind = BaseDevice>
+    Kind& PlaceBox(SvConfigCommon::DeviceTypeID type, Coord at, SvConfigCommon::ProductTypeID product) {
+        return Place<Kind>(type, at, Content(SvMessages::Product, product));
+    }
+    // Content under a uid of its own, as the room description gives it.
+    SvMessages::Content Content(SvMessages::ContentType type, std::uint32_t item) {
+        SvMessages::Content content;
+        content.set_type(type);
+        content.set_itemid(item);
+        const auto uid = std::uint32_t(entities.LastEntityId() + 1);
+        entities.SetLastEntityId(uid);
+        content.set_entityid(uid);
+        return content;
+    }
+
+    TestCook& Cook(std::uint32_t id = 1, bool isPlayer = false) {
+        auto& cook = *cooks.emplace_back(std::make_unique<TestCook>(id, net, isPlayer));
+        entities.AddEntity(cook, INetEntity::NoUid);
+        return cook;
+    }
+
+    // One use, as the character model runs it: mix, else swap, else process; after a success the
+    // product now in the hands stops cooking and the one now in the device starts.
+    bool Use(TestCook& cook, BaseDevice& device) {
+        const std::int64_t time = Now();
+        const bool done = device.TryMix(cook, time) || device.TrySwap(cook, time) || device.TryProcess(cook);
+        if (!done) return false;
+        BaseProduct* carried = cook.Ware() && cook.Ware()->Product() ? cook.Ware()->Product() : cook.Product();
+        if (carried) device.PauseTimer(*carried, time);
+        BaseProduct* cooking = device.Ware() && device.Ware()->Product() ? device.Ware()->Product() : device.Product();
+        if (cooking && device.ActiveProcess()) device.RunTimer(*cooking, *device.ActiveProcess(), time);
+        device.RegisterInteraction();
+        return true;
+    }
+
+    // Frames of the level: the timers, the devices, their views, the frame's end.
+    void Run(std::int64_t ms, std::int64_t frame = 16) {
+        const std::int64_t end = Now() + ms;
+        while (Now() < end) Frame(std::min(frame, end - Now()));
+    }
+    void Frame(std::int64_t ms) {
+        const std::int64_t time = Now() + ms;
+        timers.Update(time);
+        devices.Update(time);
+        devices.UpdateVisual(time);
+        clock.AdvanceMillis(ms);
+        loop.Step();
+    }
+    std::int64_t Now() const { return timers.CurrentTime; }
+
+    bool HasTimer(std::int64_t entity, Timers::TimerType type) const { return timers.IsExists(entity, type); }
+    Timers::Timer TimerOf(std::int64_t entity, Timers::TimerType type) const {
+        Timers::Timer timer;
+        EXPECT_TRUE(timers.TryGetTimerByEntityID(entity, type, timer)) << Timers::TimerTypeName(type);
+        return timer;
+    }
+    // The (product, stage) pieces of a product's first candidate.
+    static std::vector<std::pair<ProductTypeID, StageTypeID>> Pieces(const BaseProduct* product) {
+        std::vector<std::pair<ProductTypeID, StageTypeID>> pieces;
+        if (const MixVertex* vertex = product ? product->Vertex() : nullptr)
+            for (const auto& piece : vertex->products) pieces.emplace_back(piece.productTypeId, piece.stageTypeId);
+        return pieces;
+    }
+    static bool HasStage(const BaseProduct* product, ProductTypeID type, StageTypeID stage) {
+        for (const auto& [t, s] : Pieces(product))
+            if (t == type && s == stage) return true;
+        return false;
+    }
+
+    SteppedClock clock;
+    Loop loop{clock, 7};
+    NullLevelPresenter levelPresenter{loop};
+    RecordingDevicePresenter presenter;
+    NetEntityManager entities;
+    Timers::TimersBucket timers;
+    Configs::MixGraphsConfigEntity graphs;
+    Configs::ProductsGraphEntryConfigEntity entries;
+    Configs::RecipeConfigEntity recipes;
+    Configs::DeviceConfigEntity deviceConfigs;
+    MixController mix;
+    Configs::WareConfigEntity wareConfigs;
+    WareController wares;
+    ProductController products;
+    NetSync net;
+    Grid grid;
+    DeviceController devices;
+    std::vector<std::unique_ptr<TestCook>> cooks;
+};
+
+}  // namespace Zestory::Testing

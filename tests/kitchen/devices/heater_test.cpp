@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "kitchen/device_fixture.h"
+#include "kitchen/devices/heater_device.h"
+#include "kitchen/devices/simple_devices.h"
+#include "kitchen/wares/base_ware.h"
+
+namespace Zestory::Testing {
+namespace {
+
+using namespace SvConfigCommon;
+using Timers::TimerType;
+
+SvConfigGame::Kitchens::DeviceGrade OverTimeGrade(std::uint32_t timerOver) {
+    SvConfigGame::Kitchens::DeviceGrade grade;
+    grade.set_gradetype(GradeTypeQuality);
+    grade.set_gradelevel(1);
+    grade.mutable_params()->set_timerover(timerOver);
+    return grade;
+}
+
+// Its cook may take the product off before it is done.
+void Interruptible(SvConfigGame::DeviceConfig& config) {
+    for (auto& group : *config.mutable_processesaggregator())
+        for (auto& process : *group.mutable_processes()) process.set_caninterrupt(true);
+}
+
+struct HeaterKitchen : DeviceKitchen {
+    BoxDevice& meatBox = PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    TestCook& cook = Cook();
+
+    BaseProduct* CarryMeatTo(HeaterDevice& heater) {
+        EXPECT_TRUE(Use(cook, meatBox));
+        EXPECT_TRUE(Use(cook, heater));
+        return heater.Product();
+    }
+};
+
+// The over-cooking follows the cooking from the cooking's own end, however late the frame comes,
+// and the product burns in the first frame at or after the over-cooking's end.
+TEST(Heater, OverCookingStartsWhenCookingEndedNotWhenTheFrameCame) {
+    HeaterKitchen kitchen;
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3}, std::nullopt, OverTimeGrade(5000));
+    kitchen.Frame(24'000 - kitchen.Now());
+    BaseProduct* meat = kitchen.CarryMeatTo(cooker);
+    ASSERT_NE(meat, nullptr);
+    EXPECT_EQ(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal).endTime, 30'000);
+    EXPECT_EQ(cooker.HeaterState, HeaterDevice::StateType::HeaterCooking);
+
+    kitchen.Frame(6120);  // the frame comes at 30,120
+    EXPECT_EQ(cooker.HeaterState, HeaterDevice::StateType::HeaterReady);
+    EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried));
+    const Timers::Timer over = kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressOver);
+    EXPECT_EQ(over.startTime, 30'000);
+    EXPECT_EQ(over.endTime, 35'000);
+    EXPECT_EQ(meat->GetProgressType(), ProgressType::TimerOver);
+    EXPECT_FLOAT_EQ(meat->ProgressScale(), 5.0f);
+
+    int burnt = 0;
+    cooker.ProductBurnedEvent.Add(kitchen.cook, [&](BaseProduct&) { ++burnt; });
+    kitchen.Frame(34'999 - kitchen.Now());
+    EXPECT_EQ(burnt, 0);
+    EXPECT_FALSE(DeviceKitchen::HasStage(meat, Meat, Burned));
+    kitchen.Frame(1);
+    EXPECT_EQ(burnt, 1);
+    EXPECT_EQ(cooker.HeaterState, HeaterDevice::StateType::HeaterOver);
+    EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Burned));
+}
+
+// The same dish at any frame length: the product is cooked when its timer says, and earns the
+// process's addition once.
+TEST(Heater, CooksThenBurnsAtAnyFrameRate) {
+    for (std::int64_t frame : {5, 16, 250, 1000}) {
+        HeaterKitchen kitchen;
+        auto& oven = kitchen.Place<HeaterDevice>(Oven, {2, 3});
+        BaseProduct* meat = kitchen.CarryMeatTo(oven);
+        ASSERT_NE(meat, nullptr);
+        const std::uint32_t before = meat->costAdditions;
+        kitchen.Run(8000, frame);
+        EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried)) << frame;
+        EXPECT_EQ(meat->costAdditions, before + 3) << frame;
+        kitchen.Run(15'000, frame);
+        EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Burned)) << frame;
+        EXPECT_EQ(meat->costAdditions, before + 3) << frame;
+        EXPECT_FALSE(kitchen.HasTimer(meat->Uid(), TimerType::ProductProgressOver)) << frame;
+    }
+}
+
+// Cooking goes on only while the product lies on a heater: a patty carried away keeps the time it
+// had, and finishes against the next heater's own length.
+TEST(Heater, CarriedProductKeepsItsCookingTime) {
+    HeaterKitchen kitchen;
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3}, std::nullopt, std::nullopt, Interruptible);
+    auto& oven = kitchen.Place<HeaterDevice>(Oven, {3, 3});
+    BaseProduct* meat = kitchen.CarryMeatTo(cooker);
+    kitchen.Run(3000);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
+    EXPECT_EQ(kitchen.cook.Product(), meat);
+    EXPECT_EQ(cooker.HeaterState, HeaterDevice::StateType::HeaterEmpty);
+    EXPECT_FALSE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal).IsRunning());
+    kitchen.Run(10'000);
+    EXPECT_FALSE(DeviceKitchen::HasStage(meat, Meat, Fried));
+
+    // 3 of 6 s done on the cooker; the oven takes 8 s for the whole, so 5 s remain.
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, oven));
+    const std::int64_t put = kitchen.Now();
+    EXPECT_EQ(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal).endTime, put + 5000);
+    kitchen.Run(5000);
+    EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried));
+}
+
+// The cooker cooks in a pan: the pan and its patty go on and off together, and the patty keeps its
+// time while the pan is carried.
+TEST(Heater, PanOnACookerCooksThePattyInside) {
+    HeaterKitchen kitchen;
+    auto& cooker = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    ASSERT_NE(cooker.Ware(), nullptr);
+    // No bare patty on a cooker.
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.meatBox));
+    BaseProduct* meat = kitchen.cook.Product();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
+    EXPECT_EQ(cooker.Ware()->Product(), meat);
+    EXPECT_EQ(cooker.Product(), nullptr);
+    EXPECT_EQ(meat->Device(), &cooker);
+    kitchen.Run(2000);
+    // The cooker's process keeps the pan until the patty is fried.
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, cooker));
+    kitchen.Run(3000);
+    EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
+    EXPECT_NE(kitchen.cook.Ware(), nullptr);
+    EXPECT_EQ(kitchen.cook.Ware()->Product(), meat);
+    EXPECT_EQ(meat->Device(), nullptr);
+    EXPECT_FALSE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressOver).IsRunning());
+}
+
+TEST(Heater, RefusesWhatNoProcessTakes) {
+    HeaterKitchen kitchen;
+    auto& cooker = kitchen.Place<HeaterDevice>(Cooker, {2, 3});
+    auto& breadBox = kitchen.PlaceBox<BoxDevice>(BreadBox, {1, 0}, Bread);
+    // A bare patty on a cooker that needs a pan.
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.meatBox));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, cooker));
+    kitchen.cook.DestroyProduct();
+    // Bread on an oven.
+    auto& oven = kitchen.Place<HeaterDevice>(Oven, {3, 3});
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, breadBox));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, oven));
+    EXPECT_EQ(oven.HeaterState, HeaterDevice::StateType::HeaterEmpty);
+}
+
+TEST(Heater, CookedPattyPutOnAnOvenOnlyOverCooks) {
+    HeaterKitchen kitchen;
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
+    auto& oven = kitchen.Place<HeaterDevice>(Oven, {3, 3});
+    BaseProduct* meat = kitchen.CarryMeatTo(cooker);
+    kitchen.Run(6000);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
+    kitchen.Run(1000);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, oven));
+    EXPECT_EQ(oven.HeaterState, HeaterDevice::StateType::HeaterReady);
+    EXPECT_EQ(meat->GetProgressType(), ProgressType::TimerOver);
+    EXPECT_FALSE(kitchen.HasTimer(meat->Uid(), TimerType::ProductProgressNormal));
+    EXPECT_TRUE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressOver).IsRunning());
+}
+
+TEST(Heater, ProcessWithoutOverTimeNeverBurns) {
+    HeaterKitchen kitchen;
+    auto& cooker = kitchen.Place<HeaterDevice>(TutorialCookerNoWare, {2, 3});
+    BaseProduct* meat = kitchen.CarryMeatTo(cooker);
+    kitchen.Run(60'000, 100);
+    EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried));
+    EXPECT_FALSE(DeviceKitchen::HasStage(meat, Meat, Burned));
+    EXPECT_FALSE(kitchen.HasTimer(meat->Uid(), TimerType::ProductProgressOver));
+}
+
+TEST(HeaterState, DiffersByHeaterStateAndClonesEqual) {
+    Devices::HeaterDeviceState a;
+    a.heaterState = HeaterDevice::StateType::HeaterCooking;
+    auto b = a.Clone();
+    EXPECT_TRUE(a.Equals(*b));
+    a.heaterState = HeaterDevice::StateType::HeaterReady;
+    EXPECT_FALSE(a.Equals(*b));
+    Devices::BaseDeviceState plain;
+    EXPECT_FALSE(a.Equals(plain));
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
