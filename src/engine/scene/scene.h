@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "base/event.h"
@@ -30,6 +31,14 @@ namespace Zestory {
 
 class Resources;
 class Template;
+class Scene;
+
+// The per-scene state of another module (the animation system, the tween runner), made with a
+// reference to its scene on first use and destroyed with the scene, after its objects.
+class SceneExtension {
+public:
+    virtual ~SceneExtension() = default;
+};
 
 class Scene : public Trackable {
 public:
@@ -99,6 +108,17 @@ public:
     // caches of the hierarchy's order, such as a canvas's draw list.
     std::uint64_t HierarchyVersion() const { return hierarchyVersion; }
 
+    // This scene's T (a SceneExtension constructible from `Scene&`), made on first use.
+    template <class T>
+    T& Extension() {
+        for (auto& [type, extension] : extensions)
+            if (type == std::type_index(typeid(T))) return static_cast<T&>(*extension);
+        auto made = std::make_unique<T>(*this);
+        T& result = *made;
+        extensions.emplace_back(typeid(T), std::move(made));
+        return result;
+    }
+
 private:
     friend class SceneObject;
     friend class Component;
@@ -132,6 +152,7 @@ private:
     std::vector<Ref<Component>> unstarted;
     int iterating = 0;
     std::uint64_t hierarchyVersion = 1;
+    std::vector<std::pair<std::type_index, std::unique_ptr<SceneExtension>>> extensions;
 };
 
 }  // namespace Zestory

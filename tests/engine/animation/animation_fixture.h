@@ -1,0 +1,61 @@
+#pragma once
+// A scene with a small rig and a component that clips write and whose operations clip events
+// call, for the animation tests.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animation/clip.h"
+#include "engine/engine_fixture.h"
+
+namespace Zestory::Testing {
+
+enum class GaugeFace { Plain, Happy, Sad };
+
+// Numbers written directly (`level`, `tint`), one through a setter (`glow`), one discrete
+// field (`face`), and operations that record their calls.
+class Gauge : public Component {
+public:
+    float level = 0;
+    Color tint;
+    GaugeFace face = GaugeFace::Plain;
+    std::vector<std::string> calls;
+    int glowWrites = 0;
+
+    float Glow() const { return glow; }
+    void SetGlow(float value) {
+        glow = value;
+        ++glowWrites;
+    }
+
+    void Describe(Fields& fields) override;
+
+private:
+    void Ping() { calls.push_back("Ping"); }
+    void Step(int n) { calls.push_back("Step" + std::to_string(n)); }
+    void Say(const std::string& text) { calls.push_back("Say " + text); }
+
+    float glow = 0;
+};
+
+struct AnimationFixture : SceneFixture {
+    // "Rig" with a Gauge, and a child "Lid" with a Gauge of its own.
+    SceneObject& MakeRig() {
+        SceneObject& rig = scene.CreateObject("Rig");
+        rig.AddComponent<Gauge>();
+        SceneObject& lid = scene.CreateObject("Lid", &rig);
+        lid.AddComponent<Gauge>();
+        return rig;
+    }
+    // Writes content/<path>.yaml as a clip and loads it.
+    std::shared_ptr<AnimationClip> WriteClip(const std::string& path, const std::string& body) {
+        files.Write(path + ".yaml", "asset: AnimationClip\n" + body);
+        return resources.Load<AnimationClip>(path);
+    }
+    void Seconds(float seconds, Millis step = Millis(125)) {
+        Frames(int(seconds * 1000 / float(step.count()) + 0.5f), step);
+    }
+};
+
+}  // namespace Zestory::Testing

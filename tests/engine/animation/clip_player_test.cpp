@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/animation_fixture.h"
+#include "engine/animation/clip_player.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::Gauge;
+using Testing::GaugeFace;
+
+struct ClipPlayerTest : Testing::AnimationFixture {
+    SceneObject& rig = MakeRig();
+    ClipPlayer& player = rig.AddComponent<ClipPlayer>();
+    Gauge& lid = *rig.Find("Lid")->GetComponent<Gauge>();
+
+    void SetUp() override { player.playAutomatically = false; }
+};
+
+TEST_F(ClipPlayerTest, WritesTransformsAndFieldsOfTheTreeWithoutDrawing) {
+    player.AddClip(WriteClip("Anim/Open", R"(
+tracks:
+  - {path: Lid, property: position.y, mode: Linear, keys: [[0, 0], [1, 2]]}
+  - {path: Lid, property: rotation, mode: Linear, keys: [[0, [0, 0, 0]], [1, [0, 90, 0]]]}
+  - {path: Lid, property: Gauge.level, mode: Linear, keys: [[0, 0], [1, 10]]}
+  - {path: Lid, property: Gauge.glow, mode: Linear, keys: [[0, 1], [1, 0]]}
+  - {path: Lid, property: Gauge.tint, mode: Linear, keys: [[0, '#000000'], [1, '#FFFFFF']]}
+)"),
+                   "Open");
+    rig.Find("Lid")->GetTransform().SetLocalPosition({5, 0, 7});
+    ASSERT_TRUE(player.Play("Open"));
+    Seconds(0.5f);
+    const Transform& t = rig.Find("Lid")->GetTransform();
+    EXPECT_EQ(t.LocalPosition(), Vec3(5, 1, 7));  // the other channels are left alone
+    EXPECT_NEAR(t.LocalEulerAngles().y, 45, 1e-3);
+    EXPECT_FLOAT_EQ(lid.level, 5);
+    EXPECT_FLOAT_EQ(lid.Glow(), 0.5f);
+    EXPECT_NEAR(lid.tint.g, 0.5f, 1e-6);
+    Seconds(1);
+    EXPECT_FLOAT_EQ(lid.level, 10);  // a clip that wraps once ends on its last values
+    EXPECT_FALSE(player.IsPlaying());
+}
+
+TEST_F(ClipPlayerTest, EventsCallOperationsInTimeOrderBeforeTheEndAction) {
+    player.clips.push_back(WriteClip("Anim/Talk", R"(
+length: 1
+events:
+  - {time: 0, call: Ping}
+  - {time: 0.5, call: Step(2)}
+  - {time: 0.5, call: 'Say("hi")'}
+  - {time: 1, call: Ping}
+)"));
+    Gauge& own = *rig.GetComponent<Gauge>();
+    int ended = 0;
+    ASSERT_TRUE(player.Play("Talk", [&] {
+        own.calls.push_back("end");
+        ++ended;
+    }));
+    Seconds(0.25f);
+    EXPECT_EQ(own.calls, (std::vector<std::string>{"Ping"}));
+    Seconds(2);
+    EXPECT_EQ(own.calls, (std::vector<std::string>{"Ping", "Step2", "Say hi", "Ping", "end"}));
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(lid.calls.empty());  // events go to the player's own object
+}
+
+TEST_F(ClipPlayerTest, ALoopingClipCallsItsEventsOncePerLoop) {
+    WriteClip("Anim/Spin", "wrap: Loop\nlength: 0.5\nevents: [{time: 0.25, call: Ping}]\n");
+    player.clips.push_back(resources.Load<AnimationClip>("Anim/Spin"));
+    player.Play("Spin");
+    // Steps longer than a loop still see every pass.
+    Frames(2, Millis(750));
+    EXPECT_EQ(rig.GetComponent<Gauge>()->calls.size(), 3u);
+    EXPECT_TRUE(player.IsPlaying());
+}
+
+TEST_F(ClipPlayerTest, StopCallsThePendingEndActionAndALaterPlayReplacesIt) {
+    WriteClip("Anim/Pop", "length: 1\n");
+    player.clips.push_back(resources.Load<AnimationClip>("Anim/Pop"));
+    std::vector<std::string> calls;
+    player.Play("Pop", [&] { calls.push_back("first"); });
+    player.Play("Pop", [&] { calls.push_back("second"); });
+    Seconds(0.25f);
+    player.Stop();
+    player.Stop();
+    EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_FALSE(player.Play("Missing", [&] { calls.push_back("never"); }));
+    player.Stop();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(ClipPlayerTest, SpeedZeroHoldsTheClipWhereItsTimeIsSet) {
+    player.AddClip(WriteClip("Anim/Fill",
+                             "tracks: [{path: Lid, property: Gauge.level, mode: Linear, "
+                             "keys: [[0, 0], [2, 100]]}]\n"),
+                   "Fill");
+    player.Play("Fill");
+    ClipState& state = *player.State("Fill");
+    state.speed = 0;
+    state.SetNormalizedTime(0.25f);
+    player.Sample();
+    EXPECT_FLOAT_EQ(lid.level, 25);
+    Seconds(1);
+    EXPECT_FLOAT_EQ(lid.level, 25);
+    state.SetNormalizedTime(0.75f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(lid.level, 75);
+    EXPECT_FLOAT_EQ(player.Length("Fill"), 2);
+    EXPECT_FLOAT_EQ(player.Length("Missing"), 0);
+}
+
+TEST_F(ClipPlayerTest, RewindAndPlayShowTheFirstFrameOfTheDefaultClip) {
+    player.clip = WriteClip("Anim/Grow", "tracks: [{property: scale.x, mode: Linear, keys: [[0, 1], [1, 3]]}]\n");
+    player.Play();
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(rig.GetTransform().LocalScale().x, 2);
+    player.Rewind();
+    player.Sample();
+    player.Stop();
+    EXPECT_FLOAT_EQ(rig.GetTransform().LocalScale().x, 1);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(rig.GetTransform().LocalScale().x, 1);
+}
+
+TEST_F(ClipPlayerTest, DiscreteKeysHoldUntilTheNext) {
+    player.AddClip(WriteClip("Anim/Mood",
+                             "tracks: [{path: Lid, property: Gauge.face, "
+                             "keys: [[0, Happy], [0.5, Sad], [1, Plain]]}]\n"),
+                   "Mood");
+    player.Play("Mood");
+    Seconds(0.25f);
+    EXPECT_EQ(lid.face, GaugeFace::Happy);
+    Seconds(0.5f);
+    EXPECT_EQ(lid.face, GaugeFace::Sad);
+    Seconds(0.5f);
+    EXPECT_EQ(lid.face, GaugeFace::Plain);
+}
+
+TEST_F(ClipPlayerTest, PlaysByItselfWhenEnabledAndAdvancesOnlyWhileEnabled) {
+    SceneObject& other = scene.CreateObject("Other");
+    other.SetActive(false);
+    ClipPlayer& auto_ = other.AddComponent<ClipPlayer>();
+    auto_.clip = WriteClip("Anim/Bob", "tracks: [{property: position.y, mode: Linear, keys: [[0, 0], [1, 1]]}]\n");
+    other.SetActive(true);
+    EXPECT_TRUE(auto_.IsPlaying());
+    Seconds(0.25f);
+    other.SetActive(false);
+    Seconds(0.5f);
+    other.SetActive(true);
+    Seconds(0.25f);
+    EXPECT_FLOAT_EQ(other.GetTransform().LocalPosition().y, 0.5f);
+}
+
+TEST_F(ClipPlayerTest, MissingTracksAreLeftOutWithAWarning) {
+    player.AddClip(WriteClip("Anim/Stray", R"(
+tracks:
+  - {path: Nowhere, property: position.y, keys: [[0, 1], [1, 2]]}
+  - {path: Lid, property: Gauge.level, mode: Linear, keys: [[0, 0], [1, 4]]}
+)"),
+                   "Stray");
+    player.Play("Stray");
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(lid.level, 2);
+    EXPECT_TRUE(Testing::LogContains("no object at 'Nowhere'"));
+}
+
+TEST_F(ClipPlayerTest, AClipWithAMistakeIsOneErrorWithItsLine) {
+    struct Case {
+        const char* body;
+        const char* message;
+        int line;
+    } cases[] = {
+        {"tracks:\n  - {property: Blinker.level, keys: [[0, 1]]}\n", "unknown component 'Blinker'", 3},
+        {"tracks:\n  - {property: Gauge.depth, keys: [[0, 1]]}\n", "Gauge has no animatable 'depth'", 3},
+        {"tracks:\n  - {property: position.q, keys: [[0, 1]]}\n", "'q' is not a channel", 3},
+        {"tracks:\n  - {property: position, keys: [[0, [1, 2]]]}\n", "expected a list of 3 numbers", 3},
+        {"tracks:\n  - {property: Gauge.face, keys: [[0, Grumpy]]}\n", "'Grumpy' is not one of", 3},
+        {"tracks:\n  - {property: Gauge.face, mode: Linear, keys: [[0, Sad]]}\n", "it has no mode", 3},
+        {"events:\n  - {time: 1, call: 'Ping('}\n", "expected Operation", 3},
+        {"wrap: Sometimes\n", "'Sometimes' is not one of", 2},
+        {"speed: 2\n", "a clip has no 'speed'", 2},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string path = "Anim/Broken" + std::to_string(index++);
+        Testing::ExpectLogError expected(c.message);
+        EXPECT_EQ(WriteClip(path, c.body), nullptr) << c.body;
+        EXPECT_EQ(expected.Count(), 1) << c.body;
+        EXPECT_TRUE(Testing::LogContains(path + ".yaml:" + std::to_string(c.line))) << c.body;
+    }
+}
+
+}  // namespace
+}  // namespace Zestory

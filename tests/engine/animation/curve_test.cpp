@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/curve.h"
+
+namespace Zestory {
+namespace {
+
+DataNode Yaml(const std::string& text) { return DataNode::Parse(text, "curve.yaml"); }
+
+Curve ReadCurve(const std::string& text) {
+    struct NoAssets : FieldReader {
+        void Defer(std::function<void()> resolve) override { resolve(); }
+        SceneObject& FindObject(const DataNode& at) override { at.Fail("no objects"); }
+        SceneObject* Holder() override { return nullptr; }
+        std::shared_ptr<Asset> LoadAsset(std::type_index, const DataNode& at) override { at.Fail("no assets"); }
+        std::shared_ptr<Template> TemplateHandle(const DataNode& at) override { at.Fail("no templates"); }
+    } reader;
+    Curve curve;
+    FieldCodec<Curve>::Read(Yaml(text), curve, reader);
+    return curve;
+}
+
+TEST(Curve, EvaluatesEachModeBetweenAndBeyondItsKeys) {
+    struct Case {
+        const char* yaml;
+        float time;
+        float expected;
+    } cases[] = {
+        {"{mode: Linear, keys: [[0, 0], [2, 4]]}", 0.5f, 1.0f},
+        {"{mode: Linear, keys: [[0, 0], [2, 4]]}", -1.0f, 0.0f},  // before the first key
+        {"{mode: Linear, keys: [[0, 0], [2, 4]]}", 9.0f, 4.0f},   // after the last
+        {"{mode: Step, keys: [[0, 1], [1, 5], [2, 9]]}", 1.5f, 5.0f},
+        {"{mode: Step, keys: [[0, 1], [1, 5], [2, 9]]}", 2.0f, 9.0f},
+        // Smooth with flat ends: half-way between two keys is half-way, a quarter is eased.
+        {"[[0, 0], [1, 1]]", 0.5f, 0.5f},
+        {"[[0, 0], [1, 1]]", 0.25f, 0.15625f},
+        // An interior smooth key takes the slope between its neighbours, so the curve passes
+        // through it without a corner: a straight line stays straight.
+        {"[[0, 0], [1, 1], [2, 2]]", 1.0f, 1.0f},
+        // Given tangents: a slope of 2 leaving 0 and flat arriving at 1.
+        {"[[0, 0, 0, 2], [1, 1, 0, 0]]", 0.5f, 0.75f},
+        // A key of four items keeps its tangents among keys of two.
+        {"{mode: Linear, keys: [[0, 0], [1, 1, 0, 0], [2, 0]]}", 0.5f, 0.625f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ReadCurve(c.yaml).Evaluate(c.time), c.expected) << c.yaml << " at " << c.time;
+}
+
+TEST(Curve, RefusesMisshapenKeysWhereTheyAreWritten) {
+    struct Case {
+        const char* yaml;
+        const char* message;
+    } cases[] = {
+        {"[[0, 0], [1]]", "expected a key"},
+        {"[[1, 0], [0, 1]]", "key times must not decrease"},
+        {"{mode: Bouncy, keys: [[0, 0]]}", "'Bouncy' is not one of"},
+        {"{keys: [[0, 0]], speed: 2}", "a curve has only"},
+        {"[[0, high]]", "expected a number"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadCurve(c.yaml);
+            ADD_FAILURE() << c.yaml << " was accepted";
+        } catch (const ContentError& e) {
+            EXPECT_NE(e.Message().find(c.message), std::string::npos) << c.yaml << ": " << e.Message();
+            EXPECT_EQ(e.Place().line, 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
