@@ -71,16 +71,19 @@ void Pose::Sample(BoundClip& bound, float time) {
     for (BoundTrack& t : bound.tracks) {
         Slot& slot = slots[std::size_t(t.slot)];
         if (t.track->IsDiscrete()) {
-            const int key = int(DiscreteKeyAt(*t.track, time));
-            if (key != t.shownKey) {
-                slot.target.CopyFrom(t.track->discrete[std::size_t(key)].second.slot);
-                t.shownKey = key;
-            }
+            ShowDiscrete(t, time);
             continue;
         }
         Evaluate(*t.track, time, slot.value);
         slot.written |= t.track->channels;
     }
+}
+
+void Pose::ShowDiscrete(BoundTrack& t, float time) {
+    const int key = int(DiscreteKeyAt(*t.track, time));
+    if (key == t.shownKey) return;
+    slots[std::size_t(t.slot)].target.CopyFrom(t.track->discrete[std::size_t(key)].second.slot);
+    t.shownKey = key;
 }
 
 void Pose::Apply() {

@@ -45,6 +45,8 @@ public:
 
     // Writes the clip's values at clip-local `time` into the slots; discrete keys are set now.
     void Sample(BoundClip& bound, float time);
+    // Copies the discrete key of clip-local `time` when it is another than the last shown.
+    void ShowDiscrete(BoundTrack& track, float time);
     // Sets every written property (its other channels as they are), and clears the marks.
     void Apply();
     // Sets every bound property back to its rest value.

@@ -53,9 +53,10 @@ struct AnimationFixture : SceneFixture {
         files.Write(path + ".yaml", "asset: AnimationClip\n" + body);
         return resources.Load<AnimationClip>(path);
     }
-    void Seconds(float seconds, Millis step = Millis(125)) {
-        Frames(int(seconds * 1000 / float(step.count()) + 0.5f), step);
-    }
+    // Frames of 1/8 s, exact in binary.
+    static constexpr Millis FrameStep{125};
+    void Tick(int frames = 1) { Frames(frames, FrameStep); }
+    void Seconds(float seconds) { Tick(int(seconds * 1000 / float(FrameStep.count()) + 0.5f)); }
 };
 
 }  // namespace Zestory::Testing

@@ -105,7 +105,7 @@ TEST_F(ClipPlayerTest, SpeedZeroHoldsTheClipWhereItsTimeIsSet) {
     Seconds(1);
     EXPECT_FLOAT_EQ(lid.level, 25);
     state.SetNormalizedTime(0.75f);
-    Frames(1);
+    Tick(1);
     EXPECT_FLOAT_EQ(lid.level, 75);
     EXPECT_FLOAT_EQ(player.Length("Fill"), 2);
     EXPECT_FLOAT_EQ(player.Length("Missing"), 0);

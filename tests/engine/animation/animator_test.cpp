@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/animation_fixture.h"
+#include "engine/animation/animator.h"
+#include "engine/scene/fields.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::Gauge;
+
+// What the hooks of the graph saw, kept on the animator's object as a game component would.
+class HookLog : public Component {
+public:
+    std::vector<std::string> entries;
+};
+ZESTORY_COMPONENT(HookLog);
+
+// Writes "enter Name", "exit Name" and, once per state, "update Name" with what it was told.
+class RecordingHook : public StateBehaviour {
+public:
+    std::string tag = "hook";
+    float lastLength = 0;
+    float lastMultiplier = 0;
+    int updates = 0;
+
+    void Describe(Fields& fields) override { fields.Value("tag", tag); }
+    void OnStateEnter(Animator& animator, const AnimatorStateInfo& state, int layer) override {
+        Log(animator, "enter " + std::string(state.name) + (layer ? " on " + std::to_string(layer) : ""));
+        lastLength = state.length;
+        lastMultiplier = state.speedMultiplier;
+    }
+    void OnStateUpdate(Animator&, const AnimatorStateInfo&, int) override { ++updates; }
+    void OnStateExit(Animator& animator, const AnimatorStateInfo& state, int) override {
+        Log(animator, "exit " + std::string(state.name));
+    }
+
+private:
+    void Log(Animator& animator, std::string text) {
+        if (auto* log = animator.GetComponent<HookLog>()) log->entries.push_back(tag + ": " + text);
+    }
+};
+ZESTORY_STATE_BEHAVIOUR(RecordingHook);
+
+struct AnimatorTest : Testing::AnimationFixture {
+    SceneObject& rig = MakeRig();
+    Gauge& lid = *rig.Find("Lid")->GetComponent<Gauge>();
+    HookLog& hooks = rig.AddComponent<HookLog>();
+
+    // Clips: Up moves the lid's level 0 -> 10 over 1 s; Down keys only the glow; Spin loops.
+    void WriteClips() {
+        WriteClip("Anim/Up", "tracks: [{path: Lid, property: Gauge.level, mode: Linear, keys: [[0, 0], [1, 10]]}]\n");
+        WriteClip("Anim/Down", "tracks: [{path: Lid, property: Gauge.glow, mode: Linear, keys: [[0, 1], [1, 1]]}]\n");
+        WriteClip("Anim/Spin", "wrap: Loop\nlength: 0.5\nevents: [{time: 0.25, call: Ping}]\n");
+    }
+    Animator& Make(const std::string& graph) {
+        WriteClips();
+        files.Write("Anim/Graph.yaml", "asset: AnimatorController\n" + graph);
+        auto controller = resources.Load<AnimatorController>("Anim/Graph");
+        EXPECT_NE(controller, nullptr);
+        Animator& animator = rig.AddComponent<Animator>();
+        animator.controller = controller;
+        return animator;
+    }
+    std::string Current(Animator& a, int layer = 0) { return std::string(a.GetCurrentStateInfo(layer).name); }
+};
+
+TEST_F(AnimatorTest, TriggersStaySetUntilATransitionConsumesThemOrTheyAreReset) {
+    Animator& a = Make(R"(
+parameters: {Go: Trigger, Back: Trigger}
+layers:
+  - states:
+      Idle: {transitions: [{to: Up, when: [Go]}]}
+      Up: {clip: Anim/Up, transitions: [{to: Idle, when: [Back]}]}
+)");
+    a.SetTrigger("Back");  // Idle has no use for it: it waits
+    Tick(3);
+    EXPECT_EQ(Current(a), "Idle");
+    a.SetTrigger("Go");
+    Tick(1);
+    EXPECT_EQ(Current(a), "Up");
+    Tick(1);
+    // The waiting Back trigger took Up straight back to Idle, and both are used up.
+    EXPECT_EQ(Current(a), "Idle");
+    a.SetTrigger("Go");
+    a.ResetTrigger("Go");
+    Tick(3);
+    EXPECT_EQ(Current(a), "Idle");
+}
+
+TEST_F(AnimatorTest, PlaysAStateAtANormalisedTimeAndAZeroStepShowsIt) {
+    Animator& a = Make("layers:\n  - states:\n      Idle: {}\n      Up: {clip: Anim/Up}\n");
+    Tick(1);
+    a.Play("Up", 0, 0.5f);
+    EXPECT_EQ(Current(a), "Idle");  // until the animator next updates
+    a.Update(0);
+    EXPECT_EQ(Current(a), "Up");
+    EXPECT_FLOAT_EQ(a.GetCurrentStateInfo(0).normalizedTime, 0.5f);
+    EXPECT_FLOAT_EQ(lid.level, 5);
+    a.Play("Up");
+    Seconds(0.25f);
+    EXPECT_FLOAT_EQ(lid.level, 2.5f);
+}
+
+TEST_F(AnimatorTest, ExitTimeReentersALoopingStateOncePerPassWithItsHooks) {
+    Make(R"(
+layers:
+  - states:
+      Spin:
+        clip: Anim/Spin
+        behaviours: [RecordingHook]
+        transitions: [{to: Spin, exitTime: 1}]
+)");
+    Seconds(1.25f);
+    EXPECT_EQ(hooks.entries, (std::vector<std::string>{"hook: enter Spin", "hook: exit Spin", "hook: enter Spin",
+                                                       "hook: exit Spin", "hook: enter Spin"}));
+    EXPECT_EQ(rig.GetComponent<Gauge>()->calls.size(), 3u);  // its event, once in each pass
+}
+
+TEST_F(AnimatorTest, AnyStateTransitionsWinAndDoNotReenterTheirTarget) {
+    Animator& a = Make(R"(
+parameters: {Alarm: Bool}
+layers:
+  - anyState: [{to: Up, when: [Alarm]}]
+    states:
+      Idle: {transitions: [{to: Idle, exitTime: 0.5}]}
+      Up: {clip: Anim/Up, behaviours: [RecordingHook], transitions: [{to: Idle, when: ["!Alarm"]}]}
+)");
+    Tick(1);
+    a.SetBool("Alarm", true);
+    Tick(5);
+    EXPECT_EQ(Current(a), "Up");
+    EXPECT_EQ(hooks.entries, (std::vector<std::string>{"hook: enter Up"}));
+    a.SetBool("Alarm", false);
+    Tick(1);
+    EXPECT_EQ(Current(a), "Idle");
+}
+
+TEST_F(AnimatorTest, ASpeedParameterScalesTheStateAndReachesItsHooks) {
+    Animator& a = Make(R"(
+parameters: {Pace: {type: Float, default: 2}}
+layers:
+  - states:
+      Up: {clip: Anim/Up, speed: 0.5, speedParameter: Pace, behaviours: [RecordingHook]}
+)");
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(lid.level, 5);  // 0.5 x 2: real time
+    a.SetFloat("Pace", 4);
+    Seconds(0.25f);
+    EXPECT_FLOAT_EQ(lid.level, 10);
+    auto* hook = a.GetBehaviour<RecordingHook>();
+    ASSERT_NE(hook, nullptr);
+    EXPECT_FLOAT_EQ(hook->lastLength, 2);  // the clip's second at the state's own half speed
+    EXPECT_FLOAT_EQ(hook->lastMultiplier, 2);
+    EXPECT_GT(hook->updates, 0);
+}
+
+TEST_F(AnimatorTest, CrossFadesBlendAndStatesThatWriteDefaultsRestoreTheRest) {
+    lid.level = 3;
+    Animator& a = Make(R"(
+parameters: {Go: Trigger, Keep: Trigger}
+layers:
+  - states:
+      Up: {clip: Anim/Up, transitions: [{to: Down, when: [Go], duration: 0.5}, {to: Hold, when: [Keep]}]}
+      Down: {clip: Anim/Down, transitions: [{to: Up, when: [Go]}]}
+      Hold: {writeDefaults: false}
+)");
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(lid.level, 5);
+    a.SetTrigger("Go");
+    Tick(1);
+    EXPECT_TRUE(a.IsInTransition(0));
+    EXPECT_EQ(a.GetNextStateInfo(0).name, "Down");
+    Seconds(0.25f);
+    // Half-way through the fade: Up has moved on to 8.75, Down wants the rest value 3 back.
+    EXPECT_FLOAT_EQ(lid.level, (8.75f + 3) / 2);
+    Seconds(0.25f);
+    EXPECT_FALSE(a.IsInTransition(0));
+    EXPECT_FLOAT_EQ(lid.level, 3);
+    EXPECT_FLOAT_EQ(lid.Glow(), 1);
+    a.SetTrigger("Go");
+    Seconds(0.5f);
+    a.SetTrigger("Keep");
+    Tick(1);
+    EXPECT_EQ(Current(a), "Hold");
+    const float held = lid.level;
+    EXPECT_GT(held, 3);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(lid.level, held);  // a state that does not write defaults leaves things be
+    a.WriteDefaultValues();
+    EXPECT_FLOAT_EQ(lid.level, 3);
+    EXPECT_FLOAT_EQ(lid.Glow(), 0);
+}
+
+TEST_F(AnimatorTest, ALaterLayerBlendsWhatItAnimatesByItsWeight) {
+    Animator& a = Make(R"(
+layers:
+  - states: {Down: {clip: Anim/Down}}
+  - name: Over
+    weight: 0
+    states: {Up: {clip: Anim/Up, behaviours: [RecordingHook]}}
+)");
+    EXPECT_EQ(a.LayerIndex("Over"), 1);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(lid.level, 0);
+    a.SetLayerWeight(1, 0.5f);
+    Seconds(0.25f);
+    EXPECT_FLOAT_EQ(lid.level, 3.75f);  // half of 7.5 over the rest value 0
+    EXPECT_FLOAT_EQ(lid.Glow(), 1);     // the first layer's, untouched
+    EXPECT_EQ(hooks.entries, (std::vector<std::string>{"hook: enter Up on 1"}));
+}
+
+TEST_F(AnimatorTest, ClipCurvesDriveFloatParameters) {
+    WriteClip("Anim/Ramp", "tracks: [{parameter: Heat, mode: Linear, keys: [[0, 0], [1, 1]]}]\n");
+    Animator& a = Make(R"(
+parameters: {Heat: Float}
+layers:
+  - states:
+      Warm: {clip: Anim/Ramp, transitions: [{to: Hot, when: ["Heat > 0.6"]}]}
+      Hot: {}
+)");
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(a.GetFloat("Heat"), 0.5f);
+    Seconds(0.25f);
+    EXPECT_EQ(Current(a), "Hot");
+    EXPECT_FLOAT_EQ(a.ClipLength("Ramp"), 1);
+    EXPECT_FLOAT_EQ(a.ClipLength("Nothing"), 0);
+}
+
+TEST_F(AnimatorTest, KeepsItsStateWhileDisabledOnlyWhenAskedTo) {
+    for (bool keep : {true, false}) {
+        Animator& a = Make(
+            "parameters: {Go: Trigger}\nlayers:\n  - states:\n      Idle: {transitions: [{to: Up, "
+            "when: [Go]}]}\n      Up: {clip: Anim/Up}\n");
+        a.keepStateOnDisable = keep;
+        a.SetTrigger("Go");
+        Seconds(0.25f);
+        rig.SetActive(false);
+        Seconds(1);
+        rig.SetActive(true);
+        Frames(1, Millis(0));
+        EXPECT_EQ(Current(a), keep ? "Up" : "Idle") << keep;
+        a.Destroy();
+        Tick(1);
+    }
+}
+
+TEST_F(AnimatorTest, EachAnimatorHasHooksOfItsOwnWithTheFieldsOfTheGraph) {
+    Animator& first = Make("layers:\n  - states:\n      Idle: {behaviours: [{RecordingHook: {tag: seen}}]}\n");
+    SceneObject& other = scene.CreateObject("Other");
+    other.AddComponent<HookLog>();
+    Animator& second = other.AddComponent<Animator>();
+    second.controller = first.controller;
+    Tick(1);
+    ASSERT_NE(first.GetBehaviour<RecordingHook>(), second.GetBehaviour<RecordingHook>());
+    EXPECT_EQ(first.GetBehaviour<RecordingHook>()->tag, "seen");
+    EXPECT_EQ(hooks.entries, (std::vector<std::string>{"seen: enter Idle"}));
+    EXPECT_EQ(other.GetComponent<HookLog>()->entries, (std::vector<std::string>{"seen: enter Idle"}));
+}
+
+TEST_F(AnimatorTest, AGraphWithAMistakeIsOneErrorWithItsLine) {
+    WriteClips();
+    struct Case {
+        const char* body;
+        const char* message;
+        int line;
+    } cases[] = {
+        {"layers:\n  - states: {A: {transitions: [{to: B, exitTime: 1}]}}\n", "the layer has no state 'B'", 3},
+        {"layers:\n  - states: {A: {transitions: [{to: A}]}}\n", "needs a condition or an exit time", 3},
+        {"layers:\n  - states: {A: {transitions: [{to: A, when: [Go]}]}}\n", "no parameter 'Go'", 3},
+        {"parameters: {Go: Trigger}\nlayers:\n  - states: {A: {transitions: [{to: A, when: [\"Go > 1\"]}]}}\n",
+         "is a switch", 4},
+        {"parameters: {N: Float}\nlayers:\n  - states: {A: {transitions: [{to: A, when: [\"N == 1\"]}]}}\n",
+         "only whole numbers", 4},
+        {"parameters: {N: Int}\nlayers:\n  - states: {A: {transitions: [{to: A, when: [N]}]}}\n", "needs a comparison",
+         4},
+        {"layers:\n  - states: {A: {behaviours: [Wobble]}}\n", "unknown state hook 'Wobble'", 3},
+        {"layers:\n  - states: {A: {behaviours: [{RecordingHook: {colour: red}}]}}\n", "has no field 'colour'", 3},
+        {"layers:\n  - states: {A: {clip: Anim/None}}\n", "unknown asset 'Anim/None'", 3},
+        {"layers:\n  - default: B\n    states: {A: {}}\n", "the layer has no state 'B'", 3},
+        {"parameters: {Go: Sometimes}\nlayers:\n  - states: {A: {}}\n", "'Sometimes' is not one of", 2},
+        {"layers: []\n", "needs a list of layers", 1},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string path = "Anim/BrokenGraph" + std::to_string(index++);
+        files.Write(path + ".yaml", std::string("asset: AnimatorController\n") + c.body);
+        Testing::ExpectLogError expected(c.message);
+        EXPECT_EQ(resources.Load<AnimatorController>(path), nullptr) << c.body;
+        EXPECT_EQ(expected.Count(), 1) << c.body;
+        EXPECT_TRUE(Testing::LogContains(path + ".yaml:" + std::to_string(c.line))) << c.body;
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
