@@ -95,8 +95,7 @@ void Dropdown::Show() {
     for (std::size_t i = 0; i < options.size(); ++i) {
         SceneObject& row = scene.Clone(*itemPrototype, itemParent);
         row.SetName("Item " + std::to_string(i));
-        if (SceneObject* label = row.Find("Label"))
-            if (auto* text = label->GetComponent<Text>()) text->SetText(options[i].text);
+        if (auto* text = row.GetComponentInChildren<Text>(true)) text->SetText(options[i].text);
         if (auto* toggle = row.GetComponent<Toggle>()) {
             toggle->SetIsOnWithoutNotify(int(i) == value);
             const int index = int(i);

@@ -3,7 +3,7 @@
 // over everything else. Tapping an option chooses it; tapping anywhere else closes the list.
 //
 // The list is a copy of `listTemplate` (kept inactive in the template), whose child `Item`
-// holds a Toggle and a Text (`Item/Label`) and is copied once per option.
+// holds a Toggle and, on it or below, a Text; it is copied once per option.
 //
 //     Dropdown: {captionText: Label, listTemplate: List, options: [{text: Low}, {text: High}]}
 

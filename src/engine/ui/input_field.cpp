@@ -53,6 +53,17 @@ std::string Encode(const std::u32string& chars) {
 
 }  // namespace
 
+void InputField::SetTextComponent(Text* label) {
+    textComponent = Ref<Text>(label);
+    if (label) label->richText = false;
+    Show();
+}
+
+void InputField::SetPlaceholder(Text* label) {
+    placeholder = Ref<Text>(label);
+    Show();
+}
+
 void InputField::SetText(std::string_view value) { Set(value, true); }
 void InputField::SetTextWithoutNotify(std::string_view value) { Set(value, false); }
 

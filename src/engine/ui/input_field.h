@@ -42,6 +42,10 @@ public:
     // The last edit ended with Escape.
     bool WasCanceled() const { return wasCanceled; }
 
+    // The label that shows the text, and the one shown while the text is empty.
+    void SetTextComponent(Text* label);
+    void SetPlaceholder(Text* label);
+
     bool IsFocused() const { return focused; }
     void ActivateInputField();
     void DeactivateInputField();

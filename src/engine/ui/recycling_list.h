@@ -28,6 +28,9 @@ public:
     RectOffset padding;
     float defaultItemHeight = 100;
 
+    void SetScrollRect(ScrollRect* scroll) { scrollRect = Ref<ScrollRect>(scroll); }
+    void SetItem(std::shared_ptr<Template> rowTemplate) { item = std::move(rowTemplate); }
+
     int Count() const { return count; }
     // Sets the number of rows; every shown row is bound again.
     void SetCount(int count);

@@ -263,6 +263,16 @@ float Slider::NormalizedValue() const {
 
 void Slider::SetNormalizedValue(float normalized) { SetValue(minValue + (maxValue - minValue) * normalized); }
 
+void Slider::SetFillRect(RectTransform* rect) {
+    fillRect = Ref<RectTransform>(rect);
+    UpdateVisuals();
+}
+
+void Slider::SetHandleRect(RectTransform* rect) {
+    handleRect = Ref<RectTransform>(rect);
+    UpdateVisuals();
+}
+
 void Slider::SetValue(float v) { Set(v, true); }
 void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 

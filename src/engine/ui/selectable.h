@@ -155,6 +155,9 @@ public:
     void SetValueWithoutNotify(float value);
     // 0..1 between min and max.
     float NormalizedValue() const;
+    // Stretched from the track's start to the value; moved to the value.
+    void SetFillRect(RectTransform* rect);
+    void SetHandleRect(RectTransform* rect);
     void SetNormalizedValue(float value);
 
     Event<float> ValueChanged;

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/texture.h"
+#include "engine/text/font_library.h"
+#include "engine/text/glyph_atlas.h"
+#include "engine/text/text.h"
+#include "engine/ui/canvas_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct Labels : Testing::CanvasFixture {
+    Text& Label(const std::string& text, Vec2 size = {800, 200}) {
+        SceneObject& o = Rect("Label", {0, 0}, size);
+        Text& label = o.AddComponent<Text>();
+        label.SetText(text);
+        return label;
+    }
+    static std::size_t Quads(Text& label) { return label.Mesh().vertices.size() / 4; }
+};
+
+TEST_F(Labels, OutsideTextCanBeShownLiterally) {
+    Text& marked = Label("<color=red>Bob</color>");
+    EXPECT_EQ(marked.ParsedText(), "Bob");
+    EXPECT_EQ(Quads(marked), 3u);
+    Text& literal = Label("<color=red>Bob</color>");
+    literal.richText = false;
+    literal.SetSettingsDirty();
+    EXPECT_EQ(literal.ParsedText(), "<color=red>Bob</color>");
+    EXPECT_EQ(Quads(literal), 22u);
+}
+
+TEST_F(Labels, MaxVisibleCharactersDrawsOnlyTheFirstOnes) {
+    Text& label = Label("Hot soup");
+    EXPECT_EQ(label.CharacterCount(), 7);
+    EXPECT_EQ(Quads(label), 7u);
+    label.SetMaxVisibleCharacters(3);
+    EXPECT_EQ(Quads(label), 3u);
+    label.SetMaxVisibleCharacters(0);
+    EXPECT_EQ(Quads(label), 0u);
+}
+
+TEST_F(Labels, GlyphsAreTintedButColourEmojiAreNot) {
+    Text& label = Label("A\U0001F354");
+    label.SetColor({1, 0, 0, 1});
+    const UiMesh& mesh = label.Mesh();
+    ASSERT_EQ(mesh.vertices.size(), 8u);
+    EXPECT_EQ(mesh.vertices[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(mesh.vertices[4].color, (Color{1, 1, 1, 1}));
+    // The burger's picture in the atlas has colour of its own.
+    const Vec2 uv = (mesh.vertices[4].uv + mesh.vertices[6].uv) * 0.5f;
+    const GlyphAtlas& atlas = GlyphAtlas::Shared();
+    const int x = int(uv.x * float(atlas.Width())), y = int(uv.y * float(atlas.Height()));
+    const std::uint8_t* p = &atlas.Pixels()[(std::size_t(y) * std::size_t(atlas.Width()) + std::size_t(x)) * 4];
+    EXPECT_FALSE(p[0] == p[1] && p[1] == p[2]) << "a grey pixel: the emoji was drawn as a plain glyph";
+}
+
+TEST_F(Labels, InlineSpritesComeFromTheLabelsSpriteAsset) {
+    files.Write("UI/Icons.yaml", "asset: SpriteAtlas\nsprites: [UI/Coin]\n");
+    files.Write("UI/Coin.emoji", "\U0001FA99");
+    Text& label = Label("5 <sprite name=\"Coin\"> and <sprite=0 color=#00FF00> <sprite name=\"Nope\">");
+    label.spriteAsset = "UI/Icons";
+    label.SetSettingsDirty();
+    const UiMesh& mesh = label.Mesh();
+    // "5", "and", two coins; the unknown sprite draws nothing.
+    ASSERT_EQ(mesh.vertices.size() / 4, 6u);
+    const CanvasVertex& tinted = mesh.vertices[5 * 4];
+    EXPECT_EQ(tinted.color, (Color{0, 1, 0, 1}));
+    // A sprite stands as tall as the line, beside the text.
+    const float height = mesh.vertices[4 + 1].position.y - mesh.vertices[4].position.y;
+    EXPECT_GT(height, label.fontSize * 0.9f);
+}
+
+TEST_F(Labels, ShrinkToFitFollowsTheRect) {
+    Text& label = Label("Fresh tomato soup of the day", {300, 60});
+    label.autoSize = true;
+    label.minSize = 10;
+    label.maxSize = 60;
+    label.SetSettingsDirty();
+    const float small = label.FontSizeInEffect();
+    EXPECT_LT(small, 60);
+    label.Object().GetRectTransform()->SetSizeDelta({1000, 200});
+    EXPECT_GT(label.FontSizeInEffect(), small);
+}
+
+}  // namespace
+}  // namespace Zestory

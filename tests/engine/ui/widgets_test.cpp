@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/fields.h"
+#include "engine/text/text.h"
+#include "engine/ui/canvas_fixture.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/recycling_list.h"
+#include "engine/ui/selectable.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Widgets = Testing::CanvasFixture;
+
+TEST_F(Widgets, TogglesRaiseTheirChangeAlsoWhenSetFromCodeAndGroupsKeepOneOn) {
+    SceneObject& groupObject = Rect("Tabs", {0, 0}, {600, 100});
+    auto& group = groupObject.AddComponent<ToggleGroup>();
+    std::vector<Toggle*> toggles;
+    std::vector<std::string> changes;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& o = Rect("Tab" + std::to_string(i), {float(i * 200 - 200), 0}, {180, 100}, &groupObject);
+        o.AddComponent<UI::Image>();
+        auto& t = o.AddComponent<Toggle>();
+        t.SetGroup(&group);
+        t.ValueChanged.Add(o, [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        toggles.push_back(&t);
+    }
+    Frames(1);
+    toggles[0]->SetIsOn(true);
+    EXPECT_EQ(changes, (std::vector<std::string>{"0+"}));
+    Tap({200, 0});  // the third tab
+    EXPECT_TRUE(toggles[2]->IsOn());
+    EXPECT_FALSE(toggles[0]->IsOn());
+    EXPECT_EQ(changes, (std::vector<std::string>{"0+", "0-", "2+"}));
+    // Tapping the one that is on leaves it on: the group may not be all off.
+    Tap({200, 0});
+    EXPECT_TRUE(toggles[2]->IsOn());
+    group.allowSwitchOff = true;
+    Tap({200, 0});
+    EXPECT_FALSE(group.AnyTogglesOn());
+    toggles[1]->SetIsOnWithoutNotify(true);
+    EXPECT_EQ(changes.back(), "2-");
+}
+
+TEST_F(Widgets, SlidersClampRoundAndFollowThePointer) {
+    SceneObject& o = Rect("Volume", {0, 0}, {400, 40});
+    o.AddComponent<UI::Image>();
+    auto& slider = o.AddComponent<Slider>();
+    SceneObject& area = Rect("FillArea", {0, 0}, {400, 40}, &o);
+    SceneObject& fill = Rect("Fill", {0, 0}, {0, 0}, &area);
+    fill.GetRectTransform()->SetAnchors({0, 0}, {0, 1});
+    slider.SetFillRect(fill.GetRectTransform());
+    float last = -1;
+    slider.ValueChanged.Add(o, [&](float v) { last = v; });
+    Frames(1);
+    slider.SetValue(7);
+    EXPECT_EQ(slider.Value(), 1);
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ(fill.GetRectTransform()->AnchorMax().x, 1);
+
+    input.PointerDown(0, Screen({100, 0}));  // three quarters along
+    Frames(1);
+    EXPECT_NEAR(slider.Value(), 0.75f, 1e-3f);
+    input.PointerMove(0, Screen({-100, 0}));
+    Frames(1);
+    EXPECT_NEAR(slider.Value(), 0.25f, 1e-3f);
+    input.PointerUp(0, Screen({-100, 0}));
+    Frames(1);
+
+    slider.wholeNumbers = true;
+    slider.maxValue = 10;
+    slider.SetValue(3.4f);
+    EXPECT_EQ(slider.Value(), 3);
+}
+
+TEST_F(Widgets, DropDownsListTheirOptionsAndChooseOne) {
+    files.Write("UI/Choice.yaml", R"(
+RectTransform: {sizeDelta: [400, 100]}
+Image: {}
+Dropdown: {captionText: Caption, listTemplate: List, options: [{text: Low}, {text: High}, {text: Ultra}]}
+Caption: {RectTransform: {sizeDelta: [400, 100]}, Text: {}}
+List:
+  RectTransform: {anchoredPosition: [0, -250], sizeDelta: [400, 400]}
+  VerticalLayoutGroup: {childForceExpandHeight: false}
+  Item:
+    RectTransform: {sizeDelta: [400, 100]}
+    LayoutElement: {preferredHeight: 100}
+    Image: {}
+    Toggle: {}
+    Caption: {RectTransform: {sizeDelta: [400, 100]}, Text: {}}
+)");
+    SceneObject* choice = scene.Instantiate("UI/Choice", &root);
+    ASSERT_NE(choice, nullptr);
+    auto* dropdown = choice->GetComponent<Dropdown>();
+    int chosen = -1;
+    dropdown->ValueChanged.Add(*choice, [&](int v) { chosen = v; });
+    Frames(1);
+    EXPECT_EQ(choice->Find("Caption")->GetComponent<Text>()->GetText(), "Low");
+    EXPECT_FALSE(choice->Find("List")->ActiveSelf());
+
+    Tap({0, 0});
+    ASSERT_TRUE(dropdown->IsShown());
+    SceneObject* list = dropdown->List();
+    EXPECT_EQ(list->Find("Item 2/Caption")->GetComponent<Text>()->GetText(), "Ultra");
+    // The list lays out top down from its top edge: the second row is 150 to 250 below the
+    // dropdown's centre.
+    Tap({0, -50 - 100 - 50});
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(choice->Find("Caption")->GetComponent<Text>()->GetText(), "High");
+    EXPECT_FALSE(dropdown->IsShown());
+
+    Tap({0, 0});
+    ASSERT_TRUE(dropdown->IsShown());
+    Tap({400, 800});  // outside: closes, chooses nothing
+    EXPECT_FALSE(dropdown->IsShown());
+    EXPECT_EQ(dropdown->Value(), 1);
+}
+
+TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
+    SceneObject& o = Rect("Name", {0, 0}, {400, 100});
+    o.AddComponent<UI::Image>();
+    SceneObject& label = Rect("Text", {0, 0}, {400, 100}, &o);
+    Text& text = label.AddComponent<Text>();
+    InputField& field = o.AddComponent<InputField>();
+    field.SetTextComponent(&text);
+    field.characterLimit = 8;
+    field.onValidateInput = [](const std::string&, int, char32_t c) -> char32_t { return c == '!' ? 0 : c; };
+    std::vector<std::string> submitted;
+    field.Submitted.Add(o, [&](const std::string& s) { submitted.push_back(s); });
+    Frames(1);
+
+    field.Type("ignored");  // not focused yet
+    EXPECT_EQ(field.GetText(), "");
+    Tap({0, 0});
+    ASSERT_TRUE(field.IsFocused());
+    field.Type("<b>Chef!</b>zz");
+    EXPECT_EQ(field.GetText(), "<b>Chef<");
+    EXPECT_FALSE(text.richText);
+    EXPECT_EQ(text.ParsedText().rfind("<b>Chef<", 0), 0u);  // shown as written (a caret may follow)
+    field.PressKey({Key::Backspace});
+    EXPECT_EQ(field.GetText(), "<b>Chef");
+    field.PressKey({Key::Return});
+    EXPECT_EQ(submitted, (std::vector<std::string>{"<b>Chef"}));
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_FALSE(field.WasCanceled());
+
+    Tap({0, 0});
+    field.SelectAll();
+    field.Type("Bob");
+    EXPECT_EQ(field.GetText(), "Bob");
+    field.PressKey({Key::Escape});
+    EXPECT_TRUE(field.WasCanceled());
+
+    Tap({0, 0});
+    Tap({0, 600});  // a tap elsewhere ends editing
+    EXPECT_FALSE(field.IsFocused());
+    field.contentType = InputField::ContentType::IntegerNumber;
+    field.SetText("");
+    Tap({0, 0});
+    field.Type("-12a3");
+    EXPECT_EQ(field.GetText(), "-123");
+}
+
+TEST_F(Widgets, RecyclingListsKeepObjectsOnlyForRowsNearTheView) {
+    files.Write("UI/Row.yaml", "RectTransform: {}\nImage: {}\n");
+    SceneObject& view = Rect("View", {0, 0}, {400, 800});
+    view.AddComponent<UI::Image>();
+    auto& scroll = view.AddComponent<ScrollRect>();
+    SceneObject& content = Rect("Content", {0, 0}, {400, 0}, &view);
+    scroll.content = Ref<RectTransform>(*content.GetRectTransform());
+    scroll.horizontal = false;
+    auto& list = view.AddComponent<RecyclingList>();
+    list.SetScrollRect(&scroll);
+    list.SetItem(resources.LoadTemplate("UI/Row"));
+    std::vector<int> bound;
+    list.itemHeight = [](int i) { return i % 2 ? 200.0f : 100.0f; };
+    list.bindItem = [&](SceneObject&, int i) { bound.push_back(i); };
+    list.spacing = 10;
+    list.SetCount(1000);
+    Frames(1);
+    EXPECT_NEAR(list.ContentHeight(), 500 * 100 + 500 * 200 + 999 * 10, 0.01f);
+    EXPECT_EQ(list.FirstShown(), 0);
+    const int shown = list.LastShown() - list.FirstShown() + 1;
+    EXPECT_LT(shown, 30);
+    EXPECT_EQ(content.ChildCount(), std::size_t(shown));
+    EXPECT_FLOAT_EQ(list.ShownRow(1)->GetRectTransform()->Size().y, 200);
+
+    list.ScrollTo(500);
+    Frames(1);
+    EXPECT_NE(list.ShownRow(500), nullptr);
+    EXPECT_EQ(list.ShownRow(0), nullptr);
+    // Scrolling away and back reuses the rows it has.
+    const std::size_t made = content.ChildCount();
+    list.ScrollTo(0);
+    Frames(1);
+    list.ScrollTo(500);
+    Frames(1);
+    EXPECT_EQ(content.ChildCount(), made);
+    EXPECT_NE(std::find(bound.begin(), bound.end(), 500), bound.end());
+    EXPECT_FLOAT_EQ(list.RowOffset(500), 250 * 100 + 250 * 200 + 500 * 10);
+}
+
+}  // namespace
+}  // namespace Zestory
+
+namespace Zestory {
+namespace {
+
+struct ShopWindow : Component {
+    int bought = 0;
+    std::string lastTab;
+    void BuyAll() { ++bought; }
+    void Describe(Fields& fields) override {
+        Component::Describe(fields);
+        fields.Operation("BuyAll", &ShopWindow::BuyAll);
+    }
+};
+ZESTORY_COMPONENT(ShopWindow);
+
+TEST_F(Widgets, TemplatesBindButtonsToOperationsByName) {
+    files.Write("UI/Icons/Burger.emoji", "\U0001F354");
+    files.Write("UI/Shop.yaml", R"(
+RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+ShopWindow: {}
+Icon: {RectTransform: {sizeDelta: [160, 160]}, Image: {sprite: UI/Icons/Burger, preserveAspect: true}}
+Buy:
+  RectTransform: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], anchoredPosition: [0, 120], sizeDelta: [600, 160]}
+  Image: {type: Sliced, color: '#4CC85A'}
+  Button: {onClick: ShopWindow.BuyAll, colors: {pressedColor: '#C8C8C8'}}
+  Caption: {RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}, Text: {text: Buy all, alignment: MiddleCenter}}
+)");
+    SceneObject* shop = scene.Instantiate("UI/Shop", &root);
+    ASSERT_NE(shop, nullptr);
+    Frames(1);
+    const auto* icon = shop->Find("Icon")->GetComponent<UI::Image>();
+    ASSERT_NE(icon->GetSprite(), nullptr);
+    EXPECT_NE(icon->MainTexture(), nullptr);
+    Tap({0, -960 + 120});
+    EXPECT_EQ(shop->GetComponent<ShopWindow>()->bought, 1);
+    const auto& binding = shop->Find("Buy")->GetComponent<Button>()->onClick;
+    EXPECT_EQ(binding.ComponentName() + "." + binding.OperationName(), "ShopWindow.BuyAll");
+
+    files.Write("UI/Broken.yaml", "RectTransform: {}\nImage: {type: Stretchy}\n");
+    Testing::ExpectLogError guard("Broken.yaml:2");
+    EXPECT_EQ(scene.Instantiate("UI/Broken", &root), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory
