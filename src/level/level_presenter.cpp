@@ -7,7 +7,9 @@
 namespace Zestory {
 
 NullLevelPresenter::NullLevelPresenter(Loop& loop)
-    : loop(loop), kitchen(std::make_unique<NullKitchenPresenter>()), actors(std::make_unique<NullActorsPresenter>()) {}
+    : loop(loop),
+      kitchen(std::make_unique<NullKitchenPresenter>()),
+      actors(std::make_unique<NullActorsPresenter>(loop)) {}
 
 NullLevelPresenter::~NullLevelPresenter() = default;
 

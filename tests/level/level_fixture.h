@@ -105,6 +105,12 @@ Products { ProductTypeID: 3 Containers { GraphID: 1 GraphEntryPointIDs: [2] } })
 inline constexpr const char* RecipesText = R"(
 Recipes { RecipeTypeID: Burger Components { ProductTypeID: Bread } Components { ProductTypeID: Meat Stages: [Fried] } })";
 
+// One customer type: walks 3 s, thinks 2 s, waits 20 s for one dish (30 s for more).
+inline constexpr const char* CustomersText = R"(
+customers { id: 1 think_time: 2000 wait_1_time: 20000 wait_2_time: 30000 tip: 10 rollback: 25
+            seat_arrive_time: 3000 character_linear_speed: 2 character_angular_speed: 360
+            customer_tips_bar_milliseconds_green: 8000 customer_tips_bar_milliseconds_red: 5000 })";
+
 struct TestBalance {
     Configs::ProtobuffConfigContainer container;
     TestBalance() {
@@ -124,6 +130,7 @@ struct TestBalance {
         Apply(SvConfigCommon::ConfigDataTypeProductsGraphEntry, ProductsGraphEntryText);
         Apply(SvConfigCommon::ConfigDataTypeRecipes, RecipesText);
         Apply(SvConfigCommon::ConfigDataTypeGameSettings, "CustomerSeatLockedTimeMs: 3000");
+        Apply(SvConfigCommon::ConfigDataTypeCustomers, CustomersText);
     }
     static std::uint32_t WaresKind() { return SvConfigCommon::ConfigDataTypeWares; }
     void Apply(std::uint32_t kind, const char* text) {

@@ -2,6 +2,7 @@
 
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controller.h"
+#include "actors/customers/customer_controllers.h"
 #include "configs/booster_configs.h"
 #include "configs/bot_configs.h"
 #include "configs/config_container.h"
@@ -105,8 +106,8 @@ void OfflineLevelBuilder::InitializeLevel() {
     auto countdown = std::make_shared<TimerController>(made.Time(), [&made] { return made.Time(); });
     countdown->SetLevelDuration(made.GetConfig().timerms());
     level->SetTimerController(countdown);
-    // PENDING(actors): level->SetCustomerController(a new OfflineCustomerController(level)) and
-    //     level->SetCharacterController(a new CharacterController(level)).
+    level->SetCustomerController(std::make_shared<OfflineCustomerController>(made));
+    // PENDING(actors): level->SetCharacterController(a new CharacterController(level)).
     // PENDING(level): new ActiveBoostersController and PassiveBoostersController.
     // PENDING(bots): a new BotComplexityController made with the countdown, the level statistics and the GoalType.
     // PENDING(arena): a new OfflineLevelController made with the countdown, the customer controller, the level's

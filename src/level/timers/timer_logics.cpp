@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "actors/actors_presenter.h"
+#include "actors/customers/customer.h"
 #include "kitchen/devices/device_timer_logics.h"
 #include "kitchen/products/base_product.h"
 #include "level/game_level.h"
@@ -12,16 +14,27 @@ namespace Zestory::Timers {
 namespace {
 // A booster timer's entity id is a character id.
 std::uint32_t CharacterIdOf(const Timer& timer) { return std::uint32_t(timer.entityID); }
+
+Customer* FindCustomer(GameLevel& level, const Timer& timer) {
+    return level.Entities().GetEntity<Customer>(timer.entityID);
+}
 }  // namespace
 
-// PENDING(actors): each of the five finds the Customer registered under timer.entityID in
-// level.Entities() and does nothing when there is none: Start, Pause and Update set its Timer to the
-// timer; Stop and Finish clear it.
-void AbstractCustomerLogic::Start(const Timer&) {}
-void AbstractCustomerLogic::Pause(const Timer&, bool) {}
-void AbstractCustomerLogic::Update(const Timer&) {}
-void AbstractCustomerLogic::Stop(const Timer&) {}
-void AbstractCustomerLogic::Finish(const Timer&) {}
+void AbstractCustomerLogic::Start(const Timer& timer) {
+    if (Customer* customer = FindCustomer(level, timer)) customer->Timer = timer;
+}
+void AbstractCustomerLogic::Pause(const Timer& timer, bool) {
+    if (Customer* customer = FindCustomer(level, timer)) customer->Timer = timer;
+}
+void AbstractCustomerLogic::Update(const Timer& timer) {
+    if (Customer* customer = FindCustomer(level, timer)) customer->Timer = timer;
+}
+void AbstractCustomerLogic::Stop(const Timer& timer) {
+    if (Customer* customer = FindCustomer(level, timer)) customer->Timer.reset();
+}
+void AbstractCustomerLogic::Finish(const Timer& timer) {
+    if (Customer* customer = FindCustomer(level, timer)) customer->Timer.reset();
+}
 
 void CharacterMoving::Finish(const Timer&) {
     // PENDING(actors): the BaseCharacter registered under timer.entityID: its PathFollower2.FinishMoving(),
@@ -30,17 +43,22 @@ void CharacterMoving::Finish(const Timer&) {
 
 void CustomerWaiting::Finish(const Timer& timer) {
     AbstractCustomerLogic::Finish(timer);
-    // PENDING(actors): the customer's StatesFlow.TimerFinishedHandler(timer).
+    if (Customer* customer = FindCustomer(level, timer))
+        if (customer->StatesFlow()) customer->StatesFlow()->TimerFinishedHandler(timer);
 }
 
 void CustomerMovement::Stop(const Timer& timer) {
     AbstractCustomerLogic::Stop(timer);
-    // PENDING(actors): the customer's view ends its walk (its presenter's FinishMoving).
+    if (Customer* customer = FindCustomer(level, timer))
+        level.Context().presenter.Actors().FinishCustomerWalk(*customer);
 }
 
 void CustomerMovement::Finish(const Timer& timer) {
     AbstractCustomerLogic::Finish(timer);
-    // PENDING(actors): the customer's view ends its walk, then its StatesFlow.TimerFinishedHandler(timer).
+    Customer* customer = FindCustomer(level, timer);
+    if (!customer) return;
+    level.Context().presenter.Actors().FinishCustomerWalk(*customer);
+    if (customer->StatesFlow()) customer->StatesFlow()->TimerFinishedHandler(timer);
 }
 
 void BoosterPowerIncrease::Start(const Timer& timer) {

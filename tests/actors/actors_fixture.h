@@ -1,0 +1,203 @@
+#pragma once
+// A level for the customers' and cooks' tests: the level's timers and registry on the stepped
+// clock, seats that write down what they are told, and a presenter that records the customers'
+// presentation and walks them out when the test says so.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
+
+#include "actors/actors_presenter.h"
+#include "actors/customers/customer.h"
+#include "actors/customers/customer_controllers.h"
+#include "actors/customers/customer_seat.h"
+#include "level/game_level.h"
+#include "level/level_fakes.h"
+#include "level/level_fixture.h"
+
+namespace Zestory::Testing {
+
+struct TestSeat final : INetEntity, ICustomerSeat {
+    explicit TestSeat(Cell* cell = nullptr) : cell(cell) {}
+
+    INetEntity& SeatEntity() override { return *this; }
+    Customer* GetCustomer() const override { return customer; }
+    void SetCustomer(Customer* value) override { customer = value; }
+    Cell* SeatCell() const override { return cell; }
+    bool IsLockable() const override { return lockable; }
+    bool HoldsWare() const override { return money; }
+    bool IsLockedForCustomer() const override { return locked; }
+    void ReturnDirtyBowls(std::uint32_t count) override { returnedBowls.push_back(count); }
+    std::string ToString() const override { return "TestSeat " + std::to_string(Uid()); }
+
+    Cell* cell;
+    Customer* customer = nullptr;
+    bool lockable = false;
+    bool money = false;
+    bool locked = false;
+    std::vector<std::uint32_t> returnedBowls;
+};
+
+struct SeatsDeviceController : FakeDeviceController {
+    std::vector<ICustomerSeat*> customerSeats;
+    std::vector<ICustomerSeat*> CustomerSeats() const override { return customerSeats; }
+};
+
+// Records the customers' presentation; walks-out wait for `FinishWalksOut` unless `walkOutAtOnce`.
+struct RecordingActorsPresenter : NullActorsPresenter {
+    using NullActorsPresenter::NullActorsPresenter;
+    std::vector<std::string> calls;
+    std::vector<Callback<>> walksOut;
+    bool walkOutAtOnce = true;
+
+    void Record(const std::string& what, const Customer& c) { calls.push_back(what + " " + std::to_string(c.Uid())); }
+    void CreateCustomerView(const Customer& c, std::string_view name) override {
+        Record("view " + std::string(name), c);
+    }
+    void StartCustomerEntryWalk(const Customer& c, Timers::TimerType) override { Record("walk in", c); }
+    void FinishCustomerWalk(const Customer& c) override { Record("arrive", c); }
+    void AddCustomerOrder(const Customer& c) override { Record("order", c); }
+    void SetCustomerOrderWaiting(const Customer& c) override { Record("waiting", c); }
+    void TutorialCustomerMadeOrder(const Customer& c) override { Record("tutorial", c); }
+    void RemoveCustomerOrder(const Customer& c) override { Record("no order", c); }
+    void AddCustomerSmile(const Customer& c) override { Record("smile", c); }
+    void RestoreCustomerView(const Customer& c) override { Record("restore", c); }
+    bool DestroyCustomerView(const Customer& c) override {
+        Record("gone", c);
+        return true;
+    }
+    void WalkCustomerOut(const Customer& c, Callback<> done) override {
+        Record("walk out", c);
+        if (walkOutAtOnce)
+            NullActorsPresenter::WalkCustomerOut(c, std::move(done));
+        else
+            walksOut.push_back(std::move(done));
+    }
+    void FinishWalksOut() {
+        for (auto& done : walksOut) done();
+        walksOut.clear();
+    }
+};
+
+struct ActorsLevelPresenter : NullLevelPresenter {
+    explicit ActorsLevelPresenter(Loop& loop) : NullLevelPresenter(loop), actors(loop) {}
+    IActorsPresenter& Actors() override { return actors; }
+    void ShowFinishMessage(const FinishMessageData& data) override { finishMessages.push_back(data); }
+    RecordingActorsPresenter actors;
+    std::vector<FinishMessageData> finishMessages;
+};
+
+// Type 1 walks in 3 s, thinks 2 s, waits 20 s (green 8 s, red 5 s), tips 10 %, rolls back 25 %.
+// Type 2 waits without end; type 3 rolls back all its wait.
+inline constexpr const char* ActorsCustomersText = R"(
+customers { id: 1 think_time: 2000 wait_1_time: 20000 wait_2_time: 20000 tip: 10 rollback: 25
+            seat_arrive_time: 3000 customer_tips_bar_milliseconds_green: 8000 customer_tips_bar_milliseconds_red: 5000 }
+customers { id: 2 think_time: 2000 wait_1_time: -1 wait_2_time: -1 tip: 10 rollback: 25
+            seat_arrive_time: 3000 customer_tips_bar_milliseconds_green: 8000 customer_tips_bar_milliseconds_red: 5000 }
+customers { id: 3 think_time: 2000 wait_1_time: 20000 wait_2_time: 20000 tip: 10 rollback: 100
+            seat_arrive_time: 3000 customer_tips_bar_milliseconds_green: 8000 customer_tips_bar_milliseconds_red: 5000 })";
+
+// Burger and Cola are common, the burgers with a topping rare, the bowls epic.
+inline constexpr const char* ActorsRecipesText = R"(
+Recipes { RecipeTypeID: Burger RarityTypeID: Common
+          Components { ProductTypeID: Bread } Components { ProductTypeID: Meat Stages: [Fried] } }
+Recipes { RecipeTypeID: ColaRecipe RarityTypeID: Common Components { ProductTypeID: Cola } }
+Recipes { RecipeTypeID: BurgerCheese RarityTypeID: Rare
+          Components { ProductTypeID: Bread } Components { ProductTypeID: Meat Stages: [Fried] }
+          Components { ProductTypeID: Cheese Stages: [Sliced] } }
+Recipes { RecipeTypeID: BurgerSalad RarityTypeID: Rare
+          Components { ProductTypeID: Bread } Components { ProductTypeID: Meat Stages: [Fried] }
+          Components { ProductTypeID: Salad Stages: [Sliced] } }
+Recipes { RecipeTypeID: VanillaBlueberryIceMixInBowl RarityTypeID: Epic
+          Components { ProductTypeID: IceCreamBowl } Components { ProductTypeID: VanillaIceCream }
+          Components { ProductTypeID: BlueberryIceCream } }
+Recipes { RecipeTypeID: BlueberryPistachioIceMixInBowl RarityTypeID: Epic
+          Components { ProductTypeID: IceCreamBowl } Components { ProductTypeID: BlueberryIceCream }
+          Components { ProductTypeID: PistachioIceCream } })";
+
+// A 6 x 9 level with seats on cells (0, 8), (1, 8), ... and the two cooks 0 and 1.
+struct ActorsLevel {
+    LevelWorld world;
+    ActorsLevelPresenter presenter{world.loop};
+    LevelContext context;
+    std::unique_ptr<GameLevel> level;
+    std::shared_ptr<FakeCharacterController> characters;
+    std::shared_ptr<SeatsDeviceController> devices;
+    std::vector<std::unique_ptr<TestSeat>> seats;
+
+    explicit ActorsLevel(GameMode mode = GameMode::Offline, int seatCount = 1)
+        : context{world.balance.container, world.mix, mode, world.loop, world.levelClock, Random(5), presenter} {
+        world.balance.Apply(SvConfigCommon::ConfigDataTypeCustomers, ActorsCustomersText);
+        world.balance.Apply(SvConfigCommon::ConfigDataTypeRecipes, ActorsRecipesText);
+        SvConfigGame::ConfigKitchenForms::KitchenForm form;
+        form.set_kitchenformid(SvConfigCommon::EnvironmentSize6X9);
+        level = std::make_unique<GameLevel>(context, 3, 1, SvMessages::Env{}, std::vector<SvMessages::GamePlayer>{}, 1,
+                                            form);
+        Grid grid;
+        grid.Init(6, 9, nullptr);
+        level->SetGrid(std::move(grid), nullptr);
+        level->SetTimers();
+        characters = std::make_shared<FakeCharacterController>(std::initializer_list<std::uint32_t>{0, 1});
+        level->SetCharacterController(characters);
+        devices = std::make_shared<SeatsDeviceController>();
+        level->SetDeviceController(devices);
+        for (int i = 0; i < seatCount; ++i) AddSeat(i);
+        level->IsInitialized = true;
+    }
+
+    TestSeat& AddSeat(int x) {
+        auto seat = std::make_unique<TestSeat>(level->GetGrid().GetCell(x, 8));
+        level->Entities().AddEntity(*seat, -1);
+        devices->customerSeats.push_back(seat.get());
+        return *seats.emplace_back(std::move(seat));
+    }
+
+    // Makes the controller of the level's mode over `customersText` (LevelCustomer entries) and
+    // starts the level now.
+    AbstractCustomerController& Start(const std::string& customersText,
+                                      SvConfigCommon::Ordering mode = SvConfigCommon::OrderingASC) {
+        SvConfigGame::LevelConfig config;
+        config.set_customerseatselectmode(mode);
+        Parse(customersText, config);
+        entries = config.customers();
+        std::shared_ptr<AbstractCustomerController> made;
+        if (context.mode == GameMode::Offline)
+            made = std::make_shared<OfflineCustomerController>(*level);
+        else
+            made = std::make_shared<OnlineCustomerController>(*level);
+        controller = made.get();
+        level->SetCustomerController(made);
+        made->Initialize(entries);
+        level->IsInitializedCustomers = true;
+        world.loop.Step();
+        start = level->Time();
+        level->StartLevel(start, true);
+        return *made;
+    }
+    static void Parse(const std::string& text, SvConfigGame::LevelConfig& config) {
+        EXPECT_TRUE(google::protobuf::TextFormat::MergeFromString(text, &config)) << text;
+    }
+
+    // One frame `ms` after the previous one.
+    void Frame(std::int64_t ms) {
+        world.Frame(ms);
+        level->Update(level->Time());
+    }
+    // Frames of `step` ms until `ms` after the start.
+    void RunTo(std::int64_t ms, std::int64_t step = 100) {
+        while (Elapsed() + step <= ms) Frame(step);
+        if (Elapsed() < ms) Frame(ms - Elapsed());
+    }
+    std::int64_t Elapsed() { return level->Time() - start; }
+    Customer* First() const { return controller->AllCustomers().empty() ? nullptr : controller->AllCustomers()[0]; }
+    std::vector<std::string>& Calls() { return presenter.actors.calls; }
+
+    google::protobuf::RepeatedPtrField<SvConfigGame::LevelCustomer> entries;
+    AbstractCustomerController* controller = nullptr;
+    std::int64_t start = 0;
+};
+
+}  // namespace Zestory::Testing

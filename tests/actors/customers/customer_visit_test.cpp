@@ -1,0 +1,244 @@
+// A customer's visit on the level's timers: its states, patience zones, serves and departure.
+
+#include <gtest/gtest.h>
+
+#include "actors/actors_fixture.h"
+#include "level/timers/timers_bucket.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::ActorsLevel;
+using Timers::TimerType;
+
+constexpr const char* OneBurger = "Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [Burger] }";
+constexpr const char* ThreeBurgers =
+    "Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [Burger, Burger, Burger] }";
+
+Timers::Timer WaitingTimer(ActorsLevel& l, const Customer& c) {
+    Timers::Timer timer;
+    EXPECT_TRUE(l.level->GetTimersBucket().TryGetTimerByEntityID(c.Uid(), TimerType::CustomerOrderWaiting, timer));
+    return timer;
+}
+
+TEST(CustomerVisit, WaitsThroughItsZonesAndLeavesAngryWhenNobodyServesIt) {
+    ActorsLevel l;
+    l.Start(OneBurger);
+    Customer* customer = l.First();
+    ASSERT_NE(customer, nullptr);
+    struct Step {
+        std::int64_t at;
+        CustomerState state;
+        WaitStatus wait;
+    };
+    const Step steps[] = {
+        {0, SvMessages::CustomerStateSpawning, WaitStatus::Green},
+        {999, SvMessages::CustomerStateSpawning, WaitStatus::Green},
+        {1000, SvMessages::CustomerStateEntrySeatMoving, WaitStatus::Green},
+        {3999, SvMessages::CustomerStateEntrySeatMoving, WaitStatus::Green},
+        {4000, SvMessages::CustomerStateOrderThinking, WaitStatus::Green},
+        {6000, SvMessages::CustomerStateOrderWaiting, WaitStatus::Green},
+        {14000, SvMessages::CustomerStateOrderWaiting, WaitStatus::Green},
+        {14001, SvMessages::CustomerStateOrderWaiting, WaitStatus::Yellow},
+        {20999, SvMessages::CustomerStateOrderWaiting, WaitStatus::Yellow},
+        {21000, SvMessages::CustomerStateOrderWaiting, WaitStatus::Red},
+        {25999, SvMessages::CustomerStateOrderWaiting, WaitStatus::Red},
+        {26000, SvMessages::CustomerStateSeatExitMoving, WaitStatus::Green},
+    };
+    for (const Step& step : steps) {
+        l.RunTo(step.at);
+        EXPECT_EQ(customer->State, step.state) << step.at;
+        EXPECT_EQ(customer->GetWaitStatus(), step.wait) << step.at;
+    }
+    EXPECT_EQ(customer->Smile, SmileType::Angry);
+    EXPECT_EQ(l.seats[0]->GetCustomer(), nullptr);
+    l.RunTo(28999);
+    EXPECT_EQ(l.First(), customer);
+    l.RunTo(29000);
+    EXPECT_EQ(l.First(), nullptr);
+}
+
+TEST(CustomerVisit, EveryPartialServeRestartsTheWaitShortenedByTheRollback) {
+    ActorsLevel l;
+    l.Start(ThreeBurgers);
+    Customer& c = *l.First();
+    l.RunTo(9000);
+    c.GiveRecipe(SvConfigCommon::Burger, 40);
+    Timers::Timer waiting = WaitingTimer(l, c);
+    EXPECT_EQ(waiting.startTime, l.start + 9000);
+    EXPECT_EQ(waiting.endTime - waiting.startTime, 15000);
+    l.RunTo(10000);
+    c.GiveRecipe(SvConfigCommon::Burger, 40);
+    waiting = WaitingTimer(l, c);
+    EXPECT_EQ(waiting.startTime, l.start + 10000);
+    EXPECT_EQ(waiting.endTime - waiting.startTime, 11250);
+    EXPECT_EQ(c.RecipeStates()[0].cost(), 40u);
+    EXPECT_TRUE(c.RecipeStates()[1].isdone());
+    EXPECT_FALSE(c.RecipeStates()[2].isdone());
+    EXPECT_EQ(c.State, SvMessages::CustomerStateOrderWaiting);
+}
+
+TEST(CustomerVisit, ARollbackOfAllItsPatienceEndsTheWaitAtTheNextUpdate) {
+    ActorsLevel l;
+    l.Start("Customers { ID: 1 CustomerTypeID: 3 Recipes: [Burger, ColaRecipe] }");
+    Customer& c = *l.First();
+    l.RunTo(6000);
+    ASSERT_EQ(c.State, SvMessages::CustomerStateOrderWaiting);
+    c.GiveRecipe(SvConfigCommon::Burger, 10);
+    EXPECT_EQ(c.State, SvMessages::CustomerStateOrderWaiting);
+    l.Frame(1);
+    EXPECT_EQ(c.State, SvMessages::CustomerStateSeatExitMoving);
+}
+
+TEST(CustomerVisit, ServingTheLastDishPaysAndSmilesByThePreviousUpdatesZone) {
+    struct Case {
+        std::int64_t servedAt;
+        SmileType smile;
+        std::int32_t tips;
+    };
+    for (const Case& c : {Case{10000, SmileType::Happy, 10}, Case{16000, SmileType::Cool, 0}}) {
+        ActorsLevel l;
+        l.Start(OneBurger);
+        Customer& customer = *l.First();
+        l.RunTo(c.servedAt);
+        customer.GiveRecipe(SvConfigCommon::Burger, 40);
+        EXPECT_EQ(customer.GetTipsPercent(), c.tips) << c.servedAt;
+        EXPECT_EQ(customer.Smile, c.smile) << c.servedAt;
+        EXPECT_EQ(customer.State, SvMessages::CustomerStateSeatExitMoving);
+        EXPECT_EQ(customer.Seat(), nullptr);
+        EXPECT_EQ(l.seats[0]->GetCustomer(), nullptr);
+    }
+}
+
+TEST(CustomerVisit, TheYellowZoneOfThePreviousUpdateDecidesEvenWhenGreenWouldHoldNow) {
+    ActorsLevel l;
+    l.Start(ThreeBurgers);
+    Customer& c = *l.First();
+    l.RunTo(14500);
+    ASSERT_EQ(c.GetWaitStatus(), WaitStatus::Yellow);
+    // Two serves in one frame: the first restarts the wait (green again), the second finds the
+    // status of the previous update.
+    c.GiveRecipe(SvConfigCommon::Burger, 40);
+    c.GiveRecipe(SvConfigCommon::Burger, 40);
+    c.GiveRecipe(SvConfigCommon::Burger, 40);
+    EXPECT_EQ(c.Smile, SmileType::Cool);
+    EXPECT_EQ(c.GetTipsPercent(), 0);
+}
+
+TEST(CustomerVisit, ExtraGreenTimeMovesTheGreenEndAndLengthensTheWaitButNotTheRed) {
+    ActorsLevel l;
+    l.Start(OneBurger);
+    Customer& c = *l.First();
+    l.RunTo(2000);
+    c.AddAdditionalWaitingTimeInGreenZone(4000);
+    l.RunTo(18000);
+    EXPECT_EQ(c.GetWaitStatus(), WaitStatus::Green);
+    l.RunTo(18001);
+    EXPECT_EQ(c.GetWaitStatus(), WaitStatus::Yellow);
+    EXPECT_EQ(WaitingTimer(l, c).endTime, l.start + 30000);
+    l.RunTo(24999);
+    EXPECT_EQ(c.GetWaitStatus(), WaitStatus::Yellow);
+    l.RunTo(25000);
+    EXPECT_EQ(c.GetWaitStatus(), WaitStatus::Red);
+}
+
+TEST(CustomerVisit, ANegativeWaitLastsWithoutEndAndSurvivesAdditionsAndRollbacks) {
+    ActorsLevel l;
+    l.Start("Customers { ID: 1 CustomerTypeID: 2 Recipes: [Burger, ColaRecipe] }");
+    Customer& c = *l.First();
+    l.RunTo(5000);
+    c.AddAdditionalWaitingTimeInGreenZone(1000);
+    l.RunTo(600000, 10000);
+    EXPECT_EQ(c.State, SvMessages::CustomerStateOrderWaiting);
+    EXPECT_EQ(c.GetWaitStatus(), WaitStatus::Yellow);
+    c.GiveRecipe(SvConfigCommon::Burger, 5);
+    const Timers::Timer waiting = WaitingTimer(l, c);
+    EXPECT_EQ(waiting.startTime, l.start + 600000);
+    EXPECT_GT(waiting.endTime, waiting.startTime + (std::int64_t(1) << 61));
+    l.RunTo(700000, 50000);
+    EXPECT_EQ(c.State, SvMessages::CustomerStateOrderWaiting);
+    EXPECT_FLOAT_EQ(c.OrderWaitingProgress(), 1.0f);
+}
+
+TEST(CustomerVisit, OnlyTheStateFoundAtAnUpdateRaisesItsEvents) {
+    ActorsLevel l;
+    l.Start(OneBurger);
+    Customer& c = *l.First();
+    l.RunTo(5000);
+    ASSERT_EQ(c.State, SvMessages::CustomerStateOrderThinking);
+    struct Counter : Trackable {
+        int changed = 0, ordered = 0, movedOut = 0;
+        void Changed(Customer&) { ++changed; }
+        void Ordered(Customer&) { ++ordered; }
+        void MovedOut(Customer&) { ++movedOut; }
+    } counter;
+    c.StateChangedEvent.Add(counter, &Counter::Changed);
+    c.AddMakeOrderListener(counter, &Counter::Ordered);
+    c.AddMakeOrderListener(counter, &Counter::Ordered);
+    c.AddMoveOutListener(counter, &Counter::MovedOut);
+    // Thinking ends and the wait begins inside one timers' pass; the customer leaves before its update.
+    l.level->GetTimersBucket().Update(l.start + 6000);
+    c.SetExitSeatMoving(l.start + 6000);
+    c.Update(l.start + 6000);
+    EXPECT_EQ(counter.changed, 1);
+    EXPECT_EQ(counter.ordered, 0);
+    EXPECT_EQ(counter.movedOut, 1);
+    EXPECT_TRUE(Customer::ContainsListener(c.MakeOrderEvent, counter, &Counter::Ordered));
+    c.RemoveMakeOrderListener(counter, &Counter::Ordered);
+    EXPECT_FALSE(Customer::ContainsListener(c.MakeOrderEvent, counter, &Counter::Ordered));
+}
+
+TEST(CustomerVisit, AnOrderOfTwoIdenticalDishesNeedsTwoServesAndReportsEach) {
+    ActorsLevel l;
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger, Burger] }");
+    Customer& c = *l.First();
+    std::vector<RecipeTypeID> got;
+    Trackable owner;
+    c.GotRecipeEvent.Add(owner, [&got](Customer&, RecipeTypeID type) { got.push_back(type); });
+    l.RunTo(4999);
+    EXPECT_FLOAT_EQ(c.OrderWaitingProgress(), 1.0f);
+    l.RunTo(10000);
+    EXPECT_NEAR(c.OrderWaitingProgress(), 0.75f, 1e-6);
+    EXPECT_TRUE(c.CheckRecipe(SvConfigCommon::Burger, 0));
+    EXPECT_FALSE(c.CheckRecipe(SvConfigCommon::ColaRecipe, 0));
+    c.GiveRecipe(SvConfigCommon::Burger, 7);
+    EXPECT_TRUE(c.RecipeStates()[0].isdone());
+    EXPECT_FALSE(c.RecipeStates()[1].isdone());
+    l.Frame(10);
+    EXPECT_EQ(got.size(), 1u);
+    c.GiveRecipe(SvConfigCommon::Burger, 7);
+    EXPECT_FALSE(c.CheckRecipe(SvConfigCommon::Burger, 0));
+    l.Frame(10);
+    EXPECT_EQ(got, (std::vector<RecipeTypeID>{SvConfigCommon::Burger, SvConfigCommon::Burger}));
+}
+
+TEST(CustomerVisit, BowlDishesSendTheirBowlsToTheSeatWhenTheOrderIsComplete) {
+    ActorsLevel l;
+    l.Start(
+        "Customers { ID: 1 CustomerTypeID: 1 Recipes: [VanillaBlueberryIceMixInBowl, Burger, "
+        "BlueberryPistachioIceMixInBowl] }");
+    Customer& c = *l.First();
+    l.RunTo(7000);
+    c.GiveRecipe(SvConfigCommon::VanillaBlueberryIceMixInBowl, 1);
+    c.GiveRecipe(SvConfigCommon::Burger, 1);
+    EXPECT_TRUE(l.seats[0]->returnedBowls.empty());
+    c.GiveRecipe(SvConfigCommon::BlueberryPistachioIceMixInBowl, 1);
+    EXPECT_EQ(l.seats[0]->returnedBowls, (std::vector<std::uint32_t>{2}));
+}
+
+TEST(CustomerVisit, LeavingASeatEmptiesItOnlyWhileItIsStillTheCustomers) {
+    ActorsLevel l;
+    l.Start(OneBurger);
+    Customer& leaving = *l.First();
+    Customer newcomer(l.level->Entities(), nullptr);
+    newcomer.SetSeat(l.seats[0].get());
+    leaving.SetSeat(nullptr);
+    EXPECT_EQ(l.seats[0]->GetCustomer(), &newcomer);
+    EXPECT_EQ(leaving.Seat(), nullptr);
+    newcomer.SetSeat(nullptr);
+    EXPECT_EQ(l.seats[0]->GetCustomer(), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory
