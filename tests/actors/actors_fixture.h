@@ -1,7 +1,7 @@
 #pragma once
-// A level for the customers' and cooks' tests: the level's timers and registry on the stepped
-// clock, seats that write down what they are told, and a presenter that records the customers'
-// presentation and walks them out when the test says so.
+// A level for the customers' and cooks' tests: the level's timers, registry, products, wares and
+// seats on the stepped clock, and a presenter that records the customers' presentation and walks
+// them out when the test says so.
 
 #include <memory>
 #include <string>
@@ -13,38 +13,17 @@
 #include "actors/actors_presenter.h"
 #include "actors/customers/customer.h"
 #include "actors/customers/customer_controllers.h"
-#include "actors/customers/customer_seat.h"
+#include "configs/kitchen_content_configs.h"
+#include "kitchen/devices/bowl_devices.h"
+#include "kitchen/devices/customer_seat_device.h"
+#include "kitchen/devices/device_controller.h"
+#include "kitchen/products/product_controller.h"
+#include "kitchen/wares/ware_controller.h"
 #include "level/game_level.h"
 #include "level/level_fakes.h"
 #include "level/level_fixture.h"
 
 namespace Zestory::Testing {
-
-struct TestSeat final : INetEntity, ICustomerSeat {
-    explicit TestSeat(Cell* cell = nullptr) : cell(cell) {}
-
-    INetEntity& SeatEntity() override { return *this; }
-    Customer* GetCustomer() const override { return customer; }
-    void SetCustomer(Customer* value) override { customer = value; }
-    Cell* SeatCell() const override { return cell; }
-    bool IsLockable() const override { return lockable; }
-    bool HoldsWare() const override { return money; }
-    bool IsLockedForCustomer() const override { return locked; }
-    void ReturnDirtyBowls(std::uint32_t count) override { returnedBowls.push_back(count); }
-    std::string ToString() const override { return "TestSeat " + std::to_string(Uid()); }
-
-    Cell* cell;
-    Customer* customer = nullptr;
-    bool lockable = false;
-    bool money = false;
-    bool locked = false;
-    std::vector<std::uint32_t> returnedBowls;
-};
-
-struct SeatsDeviceController : FakeDeviceController {
-    std::vector<ICustomerSeat*> customerSeats;
-    std::vector<ICustomerSeat*> CustomerSeats() const override { return customerSeats; }
-};
 
 // Records the customers' presentation; walks-out wait for `FinishWalksOut` unless `walkOutAtOnce`.
 struct RecordingActorsPresenter : NullActorsPresenter {
@@ -125,8 +104,7 @@ struct ActorsLevel {
     LevelContext context;
     std::unique_ptr<GameLevel> level;
     std::shared_ptr<FakeCharacterController> characters;
-    std::shared_ptr<SeatsDeviceController> devices;
-    std::vector<std::unique_ptr<TestSeat>> seats;
+    std::shared_ptr<DeviceController> devices;
 
     explicit ActorsLevel(GameMode mode = GameMode::Offline, int seatCount = 1)
         : context{world.balance.container, world.mix, mode, world.loop, world.levelClock, Random(5), presenter} {
@@ -142,18 +120,36 @@ struct ActorsLevel {
         level->SetTimers();
         characters = std::make_shared<FakeCharacterController>(std::initializer_list<std::uint32_t>{0, 1});
         level->SetCharacterController(characters);
-        devices = std::make_shared<SeatsDeviceController>();
+        IKitchenPresenter& kitchen = presenter.Kitchen();
+        auto wares = std::make_shared<WareController>(*world.balance.container.GetConfig<Configs::WareConfigEntity>(),
+                                                      level->Entities(), level->GetTimersBucket(), world.loop, kitchen);
+        SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig coefficients;
+        coefficients.set_k1merge(0.1);
+        auto products =
+            std::make_shared<ProductController>(world.mix, level->Entities(), level->GetTimersBucket(), world.loop,
+                                                kitchen, *wares, coefficients, CharactersProductsCosts{});
+        level->SetWareController(wares);
+        level->SetProductController(products);
+        devices = std::make_shared<DeviceController>(DeviceLevel{level->GetTimersBucket(), level->Entities(), world.mix,
+                                                                 *products, *wares, *level->GetNetSync(), kitchen},
+                                                     nullptr, 0);
+        products->devices = devices.get();
         level->SetDeviceController(devices);
         for (int i = 0; i < seatCount; ++i) AddSeat(i);
         level->IsInitialized = true;
+        level->IsInitializedDevices = true;
     }
 
-    TestSeat& AddSeat(int x) {
-        auto seat = std::make_unique<TestSeat>(level->GetGrid().GetCell(x, 8));
-        level->Entities().AddEntity(*seat, -1);
-        devices->customerSeats.push_back(seat.get());
-        return *seats.emplace_back(std::move(seat));
+    CustomerSeatDevice& AddSeat(int x, SvConfigCommon::DeviceTypeID type = SvConfigCommon::CustomerSeat) {
+        Devices::DeviceInfo info;
+        info.Config.set_devicetypeid(type);
+        info.Config.set_deviceroleid(SvConfigCommon::Seat);
+        auto* seat = dynamic_cast<CustomerSeatDevice*>(
+            devices->CreateDevice(std::move(info), *level->GetGrid().GetCell(x, 8), INetEntity::NoUid));
+        EXPECT_NE(seat, nullptr);
+        return *seat;
     }
+    CustomerSeatDevice& Seat(std::size_t i) const { return *devices->Seats()[i]; }
 
     // Makes the controller of the level's mode over `customersText` (LevelCustomer entries) and
     // starts the level now.
@@ -170,6 +166,7 @@ struct ActorsLevel {
             made = std::make_shared<OnlineCustomerController>(*level);
         controller = made.get();
         level->SetCustomerController(made);
+        devices->Level().customers = made.get();
         made->Initialize(entries);
         level->IsInitializedCustomers = true;
         world.loop.Step();

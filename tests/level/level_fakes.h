@@ -29,7 +29,6 @@ struct FakeDeviceController : IDeviceController {
     const std::vector<GeneratorDevice*>& Generators() const override { return generators; }
     const std::vector<TrashBoxDevice*>& TrashBoxes() const override { return trash; }
     const std::vector<HeaterDevice*>& Heaters() const override { return heaters; }
-    std::vector<ICustomerSeat*> CustomerSeats() const override { return {}; }
     BaseDevice* CreateDevice(Devices::DeviceInfo info, Cell& cell, std::int32_t netId) override {
         created.push_back(std::move(info));
         cells.push_back(cell.coord);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "actors/customers/customer_seat.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "level/net/net_entity_manager.h"
 #include "level/timers/timers_bucket.h"
 
@@ -68,16 +68,14 @@ void Customer::Release() {
     MakeOrderEvent.Clear();
 }
 
-ICustomerSeat* Customer::Seat() const { return dynamic_cast<ICustomerSeat*>(seat.Get()); }
-
-void Customer::SetSeat(ICustomerSeat* value) {
+void Customer::SetSeat(CustomerSeatDevice* value) {
     if (value) {
-        seat = Ref<INetEntity>(value->SeatEntity());
+        seat = Ref<CustomerSeatDevice>(value);
         value->SetCustomer(this);
         OnSeatChanged.Raise(value);
         return;
     }
-    ICustomerSeat* held = Seat();
+    CustomerSeatDevice* held = Seat();
     if (!held) return;
     // Online, the same status list may already have seated a newcomer here.
     if (held->GetCustomer() == this) held->SetCustomer(nullptr);
@@ -85,7 +83,7 @@ void Customer::SetSeat(ICustomerSeat* value) {
     OnSeatChanged.Raise(nullptr);
 }
 
-void Customer::StartCustomerSpawning(ICustomerSeat& value) {
+void Customer::StartCustomerSpawning(CustomerSeatDevice& value) {
     SetSeat(&value);
     if (!statesFlow) return;
     statesFlow->StartCustomerSpawning(timersBucket ? timersBucket->CurrentTime : 0);
@@ -134,7 +132,7 @@ void Customer::GiveRecipe(RecipeTypeID type, std::uint32_t cost) {
 }
 
 void Customer::ReturnWare() {
-    ICustomerSeat* held = Seat();
+    CustomerSeatDevice* held = Seat();
     if (!held) return;
     std::uint32_t bowls = 0;
     for (const SvMessages::Recipe& recipe : recipeStates)
@@ -181,7 +179,7 @@ void Customer::AddAdditionalWaitingTimeInGreenZone(std::int64_t ms) {
 
 void Customer::SetState(const SvMessages::CustomerStatus& status) {
     IsLoyal = status.isloyal();
-    SetSeat(status.seatentityid() >= 1 ? entities.GetEntity<ICustomerSeat>(status.seatentityid()) : nullptr);
+    SetSeat(status.seatentityid() >= 1 ? entities.GetEntity<CustomerSeatDevice>(status.seatentityid()) : nullptr);
     for (int i = 0; i < status.recipes_size(); ++i) {
         if (std::size_t(i) >= recipeStates.size()) {
             log.WithField("recipeStatesCount", std::int64_t(recipeStates.size()))

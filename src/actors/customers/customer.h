@@ -30,7 +30,7 @@ class TimersBucket;
 namespace Zestory {
 
 class Customer;
-class ICustomerSeat;
+class CustomerSeatDevice;
 class LevelStats;
 class NetEntityManager;
 
@@ -68,7 +68,7 @@ public:
     Customer(NetEntityManager& entities, LevelStats* stats) : entities(entities), stats(stats) {}
     Customer(const Customer&) = delete;
 
-    Event<ICustomerSeat*> OnSeatChanged;
+    Event<CustomerSeatDevice*> OnSeatChanged;
     Event<Customer&> StateChangedEvent;
     Event<Customer&, RecipeTypeID> GotRecipeEvent;
     Event<Customer&> MoveOutEvent;
@@ -83,12 +83,12 @@ public:
     void Release();
 
     // Seat.
-    ICustomerSeat* Seat() const;
+    CustomerSeatDevice* Seat() const { return seat.Get(); }
     // With a seat: sits there. With none: leaves its seat, which forgets the customer only when
     // it is still the one seated there.
-    void SetSeat(ICustomerSeat* seat);
+    void SetSeat(CustomerSeatDevice* seat);
     // Offline: sits on the seat and starts the visit at the timers' time.
-    void StartCustomerSpawning(ICustomerSeat& seat);
+    void StartCustomerSpawning(CustomerSeatDevice& seat);
     void SetExitSeatMoving(std::int64_t time);
 
     // Order.
@@ -186,7 +186,7 @@ private:
     std::vector<SvMessages::Recipe> recipeStates;
     Configs::ConfigPtr<Customers::CustomerConfig> config;
     bool isInitialized = false;
-    Ref<INetEntity> seat;
+    Ref<CustomerSeatDevice> seat;
     Timers::TimersBucket* timersBucket = nullptr;
     std::unique_ptr<Customers::IStatesFlow> statesFlow;
     CustomerStateData customerStateData;

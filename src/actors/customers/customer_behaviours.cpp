@@ -3,7 +3,7 @@
 #include "actors/actors_presenter.h"
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer.h"
-#include "actors/customers/customer_seat.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "level/game_level.h"
 
 namespace Zestory::Customers::Behaviour {
@@ -28,8 +28,8 @@ void SeatExitMoving::SetBehaviour(Customer& customer, GameLevel& level, IActorsP
     if (customer.IsAnyRecipeUndone()) {
         customer.Smile = SmileType::Angry;
         // The seat is still the customer's: the controller clears it after this behaviour.
-        const ICustomerSeat* seat = customer.Seat();
-        const Cell* cell = seat ? seat->SeatCell() : nullptr;
+        const CustomerSeatDevice* seat = customer.Seat();
+        const Cell* cell = seat ? seat->GetCell() : nullptr;
         const ICharacterController* characters = level.GetCharacterController();
         if (cell && characters)
             for (const auto& [id, character] : characters->Characters())

@@ -4,10 +4,10 @@
 
 #include "actors/actors_presenter.h"
 #include "actors/characters/character_controller.h"
-#include "actors/customers/customer_seat.h"
 #include "base/loop.h"
 #include "configs/config_container.h"
 #include "configs/kitchen_content_configs.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "level/game_level.h"
 #include "level/level_presenter.h"
@@ -245,7 +245,7 @@ void OfflineCustomerController::Initialize(
     recipeConfigEntity = level.Context().balance.GetConfig<Configs::RecipeConfigEntity>();
     customerSpawner = std::make_unique<Customers::CustomerSpawner>(customersConfigs, recipeConfigEntity, random);
     Customers::SeatProviders::Seats seats;
-    if (const IDeviceController* devices = level.GetDeviceController()) seats = devices->CustomerSeats();
+    if (const IDeviceController* devices = level.GetDeviceController()) seats = devices->Seats();
     const ICharacterController* characters = level.GetCharacterController();
     std::optional<std::uint32_t> partner;
     if (characters)
@@ -266,7 +266,7 @@ bool OfflineCustomerController::QueueIsOver() const {
 
 void OfflineCustomerController::TrySpawnNextCustomer() {
     if (released || spawningLevelCustomer || !seatProvider) return;
-    ICustomerSeat* seat = seatProvider->GetSeat();
+    CustomerSeatDevice* seat = seatProvider->GetSeat();
     if (!seat) return;
     seatProvider->SetUsedDevice(*seat);
     while (customerSpawner && customerSpawner->HasCustomersToSpawn()) {

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "actors/characters/character_controller.h"
-#include "actors/customers/customer_seat.h"
 #include "base/collection_util.h"
 #include "base/log.h"
+#include "kitchen/devices/customer_seat_device.h"
 
 namespace Zestory::Customers::SeatProviders {
 
-ICustomerSeat* GetFreeSeat(const Seats& seats) {
-    for (ICustomerSeat* seat : seats)
-        if (seat && !seat->GetCustomer() && !seat->HoldsWare() && !seat->IsLockedForCustomer()) return seat;
+CustomerSeatDevice* GetFreeSeat(const Seats& seats) {
+    for (CustomerSeatDevice* seat : seats)
+        if (seat && !seat->GetCustomer() && !seat->Ware() && !seat->IsLockedForCustomer) return seat;
     return nullptr;
 }
 
@@ -22,8 +22,8 @@ RandomSeatProvider::RandomSeatProvider(Seats list, Random& random) : seats(std::
 FairSeatProvider::FairSeatProvider(const Seats& seats, const ICharacterController& characters, std::uint32_t playerId,
                                    std::uint32_t partnerId, Random& random) {
     isPlayerSeatsPriority = random.Range(0, 2) == 0;
-    for (ICustomerSeat* seat : seats) {
-        const Cell* cell = seat ? seat->SeatCell() : nullptr;
+    for (CustomerSeatDevice* seat : seats) {
+        const Cell* cell = seat ? seat->GetCell() : nullptr;
         const bool player = cell && characters.IsCellAvailable(playerId, *cell);
         const bool partner = cell && characters.IsCellAvailable(partnerId, *cell);
         if (player && !partner) {
@@ -36,15 +36,15 @@ FairSeatProvider::FairSeatProvider(const Seats& seats, const ICharacterControlle
     }
 }
 
-ICustomerSeat* FairSeatProvider::GetSeat() {
+CustomerSeatDevice* FairSeatProvider::GetSeat() {
     const Seats& favoured = isPlayerSeatsPriority ? playerSeats : partnerSeats;
     const Seats& other = isPlayerSeatsPriority ? partnerSeats : playerSeats;
-    if (ICustomerSeat* seat = GetFreeSeat(favoured)) return seat;
-    if (ICustomerSeat* seat = GetFreeSeat(other)) return seat;
+    if (CustomerSeatDevice* seat = GetFreeSeat(favoured)) return seat;
+    if (CustomerSeatDevice* seat = GetFreeSeat(other)) return seat;
     return GetFreeSeat(commonSeats);
 }
 
-void FairSeatProvider::SetUsedDevice(ICustomerSeat& seat) {
+void FairSeatProvider::SetUsedDevice(CustomerSeatDevice& seat) {
     if (std::find(commonSeats.begin(), commonSeats.end(), &seat) != commonSeats.end()) return;
     isPlayerSeatsPriority = std::find(partnerSeats.begin(), partnerSeats.end(), &seat) != partnerSeats.end();
 }

@@ -14,31 +14,31 @@
 #include "schema/config_namespaces.h"
 
 namespace Zestory {
-class ICustomerSeat;
+class CustomerSeatDevice;
 class ICharacterController;
 }  // namespace Zestory
 
 namespace Zestory::Customers::SeatProviders {
 
-using Seats = std::vector<ICustomerSeat*>;
+using Seats = std::vector<CustomerSeatDevice*>;
 
 class ISeatProvider {
 public:
     virtual ~ISeatProvider() = default;
     // A free seat, or null.
-    virtual ICustomerSeat* GetSeat() = 0;
+    virtual CustomerSeatDevice* GetSeat() = 0;
     // The controller is about to seat a customer there.
-    virtual void SetUsedDevice(ICustomerSeat& seat) = 0;
+    virtual void SetUsedDevice(CustomerSeatDevice& seat) = 0;
 };
 
 // The first free seat of the list.
-ICustomerSeat* GetFreeSeat(const Seats& seats);
+CustomerSeatDevice* GetFreeSeat(const Seats& seats);
 
 class AscSeatProvider final : public ISeatProvider {
 public:
     explicit AscSeatProvider(Seats seats) : seats(std::move(seats)) {}
-    ICustomerSeat* GetSeat() override { return GetFreeSeat(seats); }
-    void SetUsedDevice(ICustomerSeat&) override {}
+    CustomerSeatDevice* GetSeat() override { return GetFreeSeat(seats); }
+    void SetUsedDevice(CustomerSeatDevice&) override {}
 
 private:
     Seats seats;
@@ -47,8 +47,8 @@ private:
 class DescSeatProvider final : public ISeatProvider {
 public:
     explicit DescSeatProvider(Seats seats) : seats(seats.rbegin(), seats.rend()) {}
-    ICustomerSeat* GetSeat() override { return GetFreeSeat(seats); }
-    void SetUsedDevice(ICustomerSeat&) override {}
+    CustomerSeatDevice* GetSeat() override { return GetFreeSeat(seats); }
+    void SetUsedDevice(CustomerSeatDevice&) override {}
 
 private:
     Seats seats;
@@ -57,8 +57,8 @@ private:
 class RandomSeatProvider final : public ISeatProvider {
 public:
     RandomSeatProvider(Seats seats, Random& random);
-    ICustomerSeat* GetSeat() override { return GetFreeSeat(seats); }
-    void SetUsedDevice(ICustomerSeat&) override {}
+    CustomerSeatDevice* GetSeat() override { return GetFreeSeat(seats); }
+    void SetUsedDevice(CustomerSeatDevice&) override {}
 
 private:
     Seats seats;
@@ -70,8 +70,8 @@ public:
     // for it, and reaches nothing.
     FairSeatProvider(const Seats& seats, const ICharacterController& characters, std::uint32_t playerId,
                      std::uint32_t partnerId, Random& random);
-    ICustomerSeat* GetSeat() override;
-    void SetUsedDevice(ICustomerSeat& seat) override;
+    CustomerSeatDevice* GetSeat() override;
+    void SetUsedDevice(CustomerSeatDevice& seat) override;
 
     bool IsPlayerSeatsPriority() const { return isPlayerSeatsPriority; }
 

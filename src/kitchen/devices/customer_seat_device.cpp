@@ -1,5 +1,8 @@
 #include "kitchen/devices/customer_seat_device.h"
 
+#include <algorithm>
+
+#include "actors/customers/customer.h"
 #include "actors/customers/customer_controller.h"
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/device_user.h"
@@ -12,6 +15,14 @@ namespace Zestory {
 
 using Timers::TimerType;
 
+namespace {
+const SvConfigGame::Recipe* FindRecipe(const SvConfigGame::ConfigRecipes& recipes, SvConfigCommon::RecipeTypeID type) {
+    for (const SvConfigGame::Recipe& recipe : recipes.recipes())
+        if (recipe.recipetypeid() == type) return &recipe;
+    return nullptr;
+}
+}  // namespace
+
 std::unique_ptr<Devices::BaseDeviceState> CustomerSeatDevice::MakeState() const {
     return std::make_unique<Devices::CustomerSeatDeviceState>();
 }
@@ -19,21 +30,43 @@ std::unique_ptr<Devices::BaseDeviceState> CustomerSeatDevice::MakeState() const 
 void CustomerSeatDevice::SetCustomer(Customer* value) {
     if (value != customer.Get()) {
         recipeComponents.clear();
-        // PENDING(actors): for every recipe of value's order, the ProductTypeID of each Component of
-        //     its recipe configuration (level.mix.RecipesConfig()) joins recipeComponents.
+        if (value)
+            for (const SvMessages::Recipe& line : value->RecipeStates())
+                if (const SvConfigGame::Recipe* recipe = FindRecipe(level.mix.RecipesConfig(), line.typeid_()))
+                    for (const SvConfigGame::ProductStages& component : recipe->components())
+                        recipeComponents.insert(component.producttypeid());
         if (!value) {
             customer.Reset();
             CustomerSettedEvent.Raise(*this, nullptr);
             return;
         }
     }
-    // PENDING(actors): customer = value; with makeCustomersLoyal, value->SetLoyal(true).
+    customer = Ref<Customer>(value);
+    if (value && makeCustomersLoyal) value->SetLoyal(true);
     CustomerSettedEvent.Raise(*this, value);
 }
 
 bool CustomerSeatDevice::CanInterrupt(std::uint32_t characterId) {
     if (!BaseDevice::CanInterrupt(characterId)) return false;
     return !(IsLockable() && IsMoneyLocked()) || characterId == LockedByCharacterId;
+}
+
+void CustomerSeatDevice::Serve(Customer& seated, BaseProduct& offered, IDeviceUser& character, std::int64_t time) {
+    seated.IsReadyToMoveOut = std::count_if(seated.RecipeStates().begin(), seated.RecipeStates().end(),
+                                            [](const SvMessages::Recipe& line) { return !line.isdone(); }) == 1;
+    level.net.GiveRecipe(seated, offered, character.Id());
+    // The product is destroyed here and still read below: it is freed at the frame's end.
+    character.DestroyProduct();
+    character.DestroyWare();
+    if (seated.IsAllRecipesDone()) {
+        OrderGiverId = character.Id();
+        if (IsLockable() && MoneyLockTime > 0) {
+            LockedByCharacterId = character.Id();
+            level.timers.Add(Uid(), TimerType::CustomerSeatLocked, time, time + MoneyLockTime, 0);
+        }
+    }
+    if (const MixVertex* vertex = offered.Vertex())
+        for (const auto& piece : vertex->products) recipeComponents.erase(piece.productTypeId);
 }
 
 int CustomerSeatDevice::CountCoincidences(const BaseProduct& product, int limit) const {
@@ -47,17 +80,16 @@ int CustomerSeatDevice::CountCoincidences(const BaseProduct& product, int limit)
     return count;
 }
 
-bool CustomerSeatDevice::TrySwap(IDeviceUser& character, bool isImplicitly, std::int64_t) {
+bool CustomerSeatDevice::TrySwap(IDeviceUser& character, bool isImplicitly, std::int64_t time) {
     if (!CanInterrupt(character.Id()) || IsLockedSwap()) return false;
-    if (GetCustomer()) {
+    if (Customer* seated = GetCustomer()) {
         BaseProduct* offered = character.Product();
         if (!offered && character.Ware()) offered = character.Ware()->Product();
         if (!offered) return false;
-        // PENDING(actors): when the customer IsWaitingOrder and CheckRecipe(offered->GetRecipe(), character
-        //     id): IsReadyToMoveOut when one recipe is undone; NetSync.GiveRecipe(customer, *offered, id);
-        //     character.DestroyProduct() and DestroyWare(); on a complete order OrderGiverId = id and, on a
-        //     lockable seat with MoneyLockTime > 0, LockedByCharacterId = id and a CustomerSeatLocked timer
-        //     from the use's time for MoneyLockTime; the offered pieces leave recipeComponents; succeed.
+        if (seated->IsWaitingOrder() && seated->CheckRecipe(offered->GetRecipe(), character.Id())) {
+            Serve(*seated, *offered, character, time);
+            return true;
+        }
         const int shared = CountCoincidences(*offered, MaxProductCoincidencesCount + 1);
         if (shared > MaxProductCoincidencesCount) {
             // PENDING(level): LevelStats.AddWalletValue(character.Id(), CharacterWalletField::WrongProduct, 1).
@@ -81,7 +113,7 @@ bool CustomerSeatDevice::TryTakeMoney(std::uint32_t characterId, bool isImplicit
 
 void CustomerSeatDevice::MakeIncomingCustomersLoyal(bool flag) {
     makeCustomersLoyal = flag;
-    // PENDING(actors): with flag and a seated customer, customer->SetLoyal(true).
+    if (flag && GetCustomer()) GetCustomer()->SetLoyal(true);
 }
 
 void CustomerSeatDevice::ReturnDirtyBowls(std::uint32_t count) {

@@ -70,6 +70,8 @@ protected:
 
 private:
     bool TrySwap(IDeviceUser& character, bool isImplicitly, std::int64_t time);
+    // The offered dish is one the customer waits for.
+    void Serve(Customer& seated, BaseProduct& offered, IDeviceUser& character, std::int64_t time);
     // How many of the product's pieces the order still waits for, counting up to `limit`.
     int CountCoincidences(const BaseProduct& product, int limit) const;
 

@@ -65,8 +65,6 @@ public:
     virtual const std::vector<GeneratorDevice*>& Generators() const = 0;
     virtual const std::vector<TrashBoxDevice*>& TrashBoxes() const = 0;
     virtual const std::vector<HeaterDevice*>& Heaters() const = 0;
-    // The seats of `Seats()`, in that order, as the customers reach them.
-    virtual std::vector<ICustomerSeat*> CustomerSeats() const = 0;
 
     // Creates the device on the cell, which keeps it, and registers it under `netId` (-1 for a new
     // uid). Null for a configuration that makes no device.

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "kitchen/devices/base_device.h"
+#include "actors/customers/customer.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/keepers.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
@@ -48,6 +49,18 @@ void NetSync::DestroyProduct(IProductKeeper& keeper) {
 void NetSync::DestroyWare(IWareKeeper& keeper) {
     wares.DestroyWare(keeper.Ware());
     keeper.SetWare(nullptr);
+}
+
+void NetSync::GiveRecipe(Customer& customer, const BaseProduct& product, std::uint32_t characterId) {
+    // The seat first: a complete order takes the customer off it.
+    CustomerSeatDevice* seat = customer.Seat();
+    customer.GiveRecipe(product.GetRecipe(), products.GetProductCost(product, characterId));
+    // PENDING(level): LevelStats.AddWalletValue(characterId, SoldRecipes, 1).
+    if (!customer.IsAllRecipesDone() || !seat) return;
+    const MoneyWare* money = CreateMoney(*seat, customer.RecipeStates(), customer.GetTipsPercent(), customer.IsLoyal);
+    (void)money;
+    // PENDING(level): LevelStats.AddWalletValue(characterId, ServedCustomers, 1), and HappyCustomers +1 when
+    //     money has tips.
 }
 
 std::uint32_t NetSync::Tips(std::int32_t tipsPercent, std::uint32_t cheque) {

@@ -23,6 +23,7 @@ class ProductController;
 class WareController;
 class ILevelPresenter;
 class LevelStats;
+class Customer;
 
 class NetSync {
 public:
@@ -43,6 +44,9 @@ public:
     // of that percent, and as much again as a bonus when the customer is loyal.
     MoneyWare* CreateMoney(IWareKeeper& seat, std::span<const SvMessages::Recipe> orderLines, std::int32_t tipsPercent,
                            bool isLoyal);
+    // A cook serves a dish to a seated customer: the dish is priced at the cook's costs and marked
+    // on the order; a complete order leaves its money on the seat the customer sat on.
+    void GiveRecipe(Customer& customer, const BaseProduct& product, std::uint32_t characterId);
     // A cook takes the money from a seat: it counts in the cook's wallet, its coins fly to the
     // HUD unless the take is a replay, and the money is destroyed.
     void TakeMoney(IWareKeeper& seat, const MoneyWare& money, std::uint32_t characterId, bool isImplicitly);

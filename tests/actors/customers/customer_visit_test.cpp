@@ -52,7 +52,7 @@ TEST(CustomerVisit, WaitsThroughItsZonesAndLeavesAngryWhenNobodyServesIt) {
         EXPECT_EQ(customer->GetWaitStatus(), step.wait) << step.at;
     }
     EXPECT_EQ(customer->Smile, SmileType::Angry);
-    EXPECT_EQ(l.seats[0]->GetCustomer(), nullptr);
+    EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
     l.RunTo(28999);
     EXPECT_EQ(l.First(), customer);
     l.RunTo(29000);
@@ -107,7 +107,7 @@ TEST(CustomerVisit, ServingTheLastDishPaysAndSmilesByThePreviousUpdatesZone) {
         EXPECT_EQ(customer.Smile, c.smile) << c.servedAt;
         EXPECT_EQ(customer.State, SvMessages::CustomerStateSeatExitMoving);
         EXPECT_EQ(customer.Seat(), nullptr);
-        EXPECT_EQ(l.seats[0]->GetCustomer(), nullptr);
+        EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
     }
 }
 
@@ -219,12 +219,19 @@ TEST(CustomerVisit, BowlDishesSendTheirBowlsToTheSeatWhenTheOrderIsComplete) {
         "Customers { ID: 1 CustomerTypeID: 1 Recipes: [VanillaBlueberryIceMixInBowl, Burger, "
         "BlueberryPistachioIceMixInBowl] }");
     Customer& c = *l.First();
+    Devices::DeviceInfo info;
+    info.Config.set_devicetypeid(SvConfigCommon::DirtyBowlTable);
+    info.Config.set_deviceroleid(SvConfigCommon::DirtyBowlTableRole);
+    auto* table = dynamic_cast<Devices::DirtyBowlTableDevice*>(
+        l.devices->CreateDevice(std::move(info), *l.level->GetGrid().GetCell(3, 8), INetEntity::NoUid));
+    ASSERT_NE(table, nullptr);
+    l.Seat(0).LinkedDirtyBowlTableDevice = Ref<Devices::DirtyBowlTableDevice>(table);
     l.RunTo(7000);
     c.GiveRecipe(SvConfigCommon::VanillaBlueberryIceMixInBowl, 1);
     c.GiveRecipe(SvConfigCommon::Burger, 1);
-    EXPECT_TRUE(l.seats[0]->returnedBowls.empty());
+    EXPECT_EQ(table->NewDirtyBowlsCount, 0u);
     c.GiveRecipe(SvConfigCommon::BlueberryPistachioIceMixInBowl, 1);
-    EXPECT_EQ(l.seats[0]->returnedBowls, (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(table->NewDirtyBowlsCount, 2u);
 }
 
 TEST(CustomerVisit, LeavingASeatEmptiesItOnlyWhileItIsStillTheCustomers) {
@@ -232,12 +239,12 @@ TEST(CustomerVisit, LeavingASeatEmptiesItOnlyWhileItIsStillTheCustomers) {
     l.Start(OneBurger);
     Customer& leaving = *l.First();
     Customer newcomer(l.level->Entities(), nullptr);
-    newcomer.SetSeat(l.seats[0].get());
+    newcomer.SetSeat(&l.Seat(0));
     leaving.SetSeat(nullptr);
-    EXPECT_EQ(l.seats[0]->GetCustomer(), &newcomer);
+    EXPECT_EQ(l.Seat(0).GetCustomer(), &newcomer);
     EXPECT_EQ(leaving.Seat(), nullptr);
     newcomer.SetSeat(nullptr);
-    EXPECT_EQ(l.seats[0]->GetCustomer(), nullptr);
+    EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
 }
 
 }  // namespace
