@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <cwctype>
 
 namespace Zestory {
 namespace {
@@ -86,10 +85,10 @@ public:
     explicit Parser(ParsedText& out) : out(out) { out.styles.push_back(TextStyle{}); }
 
     void Character(char32_t c) {
-        if (upper > 0) c = char32_t(std::towupper(std::wint_t(c)));
+        if (upper > 0) c = ToUpper(c);
         bool small = false;
         if (Current().smallCaps) {
-            const char32_t up = char32_t(std::towupper(std::wint_t(c)));
+            const char32_t up = ToUpper(c);
             small = up != c;
             c = up;
         }
@@ -275,6 +274,36 @@ private:
 };
 
 }  // namespace
+
+char32_t ToUpper(char32_t c) {
+    if (c >= 'a' && c <= 'z') return c - 0x20;
+    if (c < 0xE0) return c;
+    if (c <= 0xFE) return c == 0xF7 ? c : c - 0x20;
+    if (c == 0xFF) return 0x178;
+    if (c >= 0x100 && c <= 0x17F) {
+        // Pairs, upper case first; from 0x139 to 0x148 and 0x179 to 0x17E the upper is odd.
+        if (c == 0x131) return 'I';
+        if (c == 0x138 || c == 0x149 || c == 0x17F) return c;
+        const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        return oddUpper ? ((c % 2 == 0) ? c - 1 : c) : ((c % 2 == 1) ? c - 1 : c);
+    }
+    if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? 0x3A3 : c - 0x20;
+    if (c >= 0x430 && c <= 0x44F) return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+    if (c >= 0x460 && c <= 0x4FF && c % 2 == 1 && !(c >= 0x482 && c <= 0x489)) return c - 1;
+    return c;
+}
+
+bool IsLetter(char32_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    if (c < 0xC0) return false;
+    if (c == 0xD7 || c == 0xF7) return false;
+    if (c >= 0x2000 && c <= 0x2BFF) return false;    // punctuation, symbols, arrows, shapes
+    if (c >= 0x3000 && c <= 0x303F) return false;    // CJK punctuation
+    if (c >= 0xFE00 && c <= 0xFE0F) return false;    // variation selectors
+    if (c >= 0x1F000 && c <= 0x1FAFF) return false;  // emoji
+    return true;
+}
 
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;

@@ -64,6 +64,10 @@ ParsedText ParseRichText(std::string_view utf8, bool richText);
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view utf8);
 void AppendUtf8(std::string& out, char32_t codepoint);
+// Upper case of Latin, Greek and Cyrillic letters, whatever the process's locale.
+char32_t ToUpper(char32_t codepoint);
+// A letter of those scripts, or of any other beyond Latin-1 but punctuation, symbols and emoji.
+bool IsLetter(char32_t codepoint);
 // "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA", or a few names (white, black, red, ...).
 std::optional<Color> ParseColor(std::string_view text);
 

@@ -1,7 +1,6 @@
 #include "engine/ui/input_field.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "base/loop.h"
 #include "engine/scene/scene.h"
@@ -35,7 +34,7 @@ bool Allowed(InputField::ContentType type, const std::u32string& text, std::size
             return (c >= '0' && c <= '9') || (c == '-' && position == 0 && text.find(U'-') == std::u32string::npos) ||
                    ((c == '.' || c == ',') && text.find_first_of(U".,") == std::u32string::npos);
         case InputField::ContentType::Alphanumeric: return IsAsciiAlnum(c);
-        case InputField::ContentType::Name: return std::iswalpha(std::wint_t(c)) || c == ' ' || c == '\'' || c == '-';
+        case InputField::ContentType::Name: return IsLetter(c) || c == ' ' || c == '\'' || c == '-';
         case InputField::ContentType::EmailAddress:
             return IsAsciiAlnum(c) ||
                    std::u32string_view(U"!#$%&'*+-/=?^_`{|}~.@").find(c) != std::u32string_view::npos;

@@ -16,6 +16,7 @@ TEST(RichText, TagsStyleTheCharactersAndUnknownTagsShowAsWritten) {
         {"A<br>B", "A\nB"},
         {"<uppercase>shout</uppercase>ed", "SHOUTed"},
         {"<smallcaps>Chef</smallcaps>", "CHEF"},
+        {"<uppercase>привет, café, ǆ ÿ</uppercase>", "ПРИВЕТ, CAFÉ, ǆ Ÿ"},
         {"<size=20>small</size>", "small"},
         {"<b>bold</b>", "<b>bold</b>"},
         {"<color=nope>x", "<color=nope>x"},

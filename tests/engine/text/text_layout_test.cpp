@@ -31,6 +31,10 @@ TEST(TextLayout, FindsTheBoldRoundedFaceAndEmojiFallback) {
     ASSERT_NE(burger, nullptr);
     EXPECT_TRUE(burger->IsColor());
     EXPECT_EQ(FontLibrary::Shared().FaceFor(U'A', face, true), face);
+    // Russian is not in the rounded face: another installed face draws it.
+    FontFace* cyrillic = FontLibrary::Shared().FaceFor(U'Ж', face, true);
+    ASSERT_NE(cyrillic, nullptr);
+    EXPECT_TRUE(cyrillic->HasGlyph(U'Ж')) << cyrillic->File();
 }
 
 TEST(TextLayout, WrapsAtSpacesAndBreaksOnlyOverlongWords) {

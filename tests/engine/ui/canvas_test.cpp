@@ -206,3 +206,40 @@ TEST_F(CanvasFixture, ScreenPointsConvertToRectLocalPoints) {
 
 }  // namespace
 }  // namespace Zestory
+
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+
+namespace Zestory {
+namespace {
+
+TEST_F(CanvasFixture, CameraCanvasesStandBeforeTheirCameraAndAreHitThroughIt) {
+    Graphics graphics{scene};
+    graphics.SetScreenSize(540, 960);
+    SceneObject& eye = scene.CreateObject("UiCamera");
+    eye.GetTransform().SetPosition({100, 0, -50});
+    auto& camera = eye.AddComponent<Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 8;
+    canvas.renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    canvas.worldCamera = Ref<Camera>(camera);
+    canvas.planeDistance = 10;
+    SceneObject& box = Rect("Box", {270, 0}, {200, 200});
+    box.AddComponent<Graphic>();
+    auto& clicks = box.AddComponent<Clicks>();
+    Frames(1);
+    // The canvas fills the camera's view, 10 in front of it.
+    const auto corners = root.GetRectTransform()->WorldCorners();
+    EXPECT_NEAR(corners[0].z, -40, 1e-3f);
+    EXPECT_NEAR(corners[1].y - corners[0].y, 16, 1e-3f);
+    const Vec2 onScreen = WorldToScreenPoint(canvas, box.GetTransform().Position());
+    EXPECT_NEAR(onScreen.x, 540 * 0.75f, 0.01f);
+    EXPECT_NEAR(onScreen.y, 480, 0.01f);
+    Tap({270, 0});
+    EXPECT_EQ(clicks.clicks, 1);
+    Tap({-270, 0});
+    EXPECT_EQ(clicks.clicks, 1);
+}
+
+}  // namespace
+}  // namespace Zestory
