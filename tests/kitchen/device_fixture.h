@@ -57,6 +57,13 @@ std::shared_ptr<T> Starter(const std::string& file) {
     return message;
 }
 
+template <class T>
+std::shared_ptr<T> Parse(const std::string& text) {
+    auto message = std::make_shared<T>();
+    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
+    return message;
+}
+
 // Records what the device views are asked to show.
 class RecordingDevicePresenter : public NullKitchenPresenter {
 public:

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "kitchen/device_fixture.h"
+#include "kitchen/devices/bowl_devices.h"
+#include "kitchen/devices/customer_seat_device.h"
+#include "kitchen/devices/simple_devices.h"
+
+namespace Zestory::Testing {
+namespace {
+
+using namespace SvConfigCommon;
+using Timers::TimerType;
+
+// Seats (0,8) and (1,8) share the dirty-bowl table (2,8); the washer (4,8) fills the bowl box (5,8).
+std::shared_ptr<const SvConfigGame::Environment> BowlCorner() {
+    return Parse<SvConfigGame::Environment>(R"(
+        Devices { DeviceTypeID: CustomerSeat Position { x: 0 y: 8 } LinkID: 1 }
+        Devices { DeviceTypeID: CustomerSeat Position { x: 1 y: 8 } LinkID: 1 }
+        Devices { DeviceTypeID: DirtyBowlTable Position { x: 2 y: 8 } LinkID: 1 }
+        Devices { DeviceTypeID: DishWasher Position { x: 4 y: 8 } LinkID: 2 }
+        Devices { DeviceTypeID: BowlBox Position { x: 5 y: 8 } LinkID: 2 })");
+}
+
+struct BowlKitchen : DeviceKitchen {
+    BowlKitchen() : DeviceKitchen(0, BowlCorner()) { devices.LinkDevices(); }
+
+    CustomerSeatDevice& seat = Place<CustomerSeatDevice>(CustomerSeat, {0, 8});
+    CustomerSeatDevice& seat2 = Place<CustomerSeatDevice>(CustomerSeat, {1, 8});
+    DirtyBowlTableDevice& table = Place<DirtyBowlTableDevice>(DirtyBowlTable, {2, 8});
+    DirtyBowlWasherDevice& washer = Place<DirtyBowlWasherDevice>(DishWasher, {4, 8});
+    BowlBoxDevice& box = PlaceBox<BowlBoxDevice>(BowlBox, {5, 8}, IceCreamBowl);
+    BoxDevice& vanilla = PlaceBox<BoxDevice>(VanillaIceCreamBox, {0, 0}, VanillaIceCream);
+    BoxDevice& blueberry = PlaceBox<BoxDevice>(BlueberryIceCreamBox, {1, 0}, BlueberryIceCream);
+    BoxDevice& pistachio = PlaceBox<BoxDevice>(PistachioIceCreamBox, {2, 0}, PistachioIceCream);
+    TestCook& cook = Cook();
+
+    BaseProduct* Stack(std::uint32_t count) {
+        BaseProduct* bowls = products.CreateProduct(IceCreamDirtyBowl, 0, INetEntity::NoUid);
+        DirtyBowlTableDevice::SetDirtyBowlsCount(bowls, count);
+        return bowls;
+    }
+};
+
+TEST(BowlBoxDevice, HandsOutAndTakesBackSingleBowls) {
+    BowlKitchen kitchen;
+    ASSERT_EQ(kitchen.box.GetBowlsCount(), 3u);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
+    EXPECT_EQ(BowlBoxDevice::GetBowlsCount(kitchen.cook.Product()), 1u);
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 2u);
+    // A fresh bowl goes back; a full box takes none, by hand or from the washer.
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
+    EXPECT_EQ(kitchen.cook.Product(), nullptr);
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 3u);
+    EXPECT_FALSE(kitchen.box.TryRespawnIceCreamBowl());
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
+    kitchen.box.SetProduct(kitchen.box.CreateProduct(3));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.box));
+}
+
+TEST(BowlBoxDevice, TheLastBowlEmptiesTheBoxAndABowlBroughtBackRefillsIt) {
+    BowlKitchen kitchen;
+    kitchen.box.SetProduct(kitchen.box.CreateProduct(1));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
+    EXPECT_EQ(kitchen.box.Product(), nullptr);
+    EXPECT_FALSE(kitchen.box.CanInterrupt(kitchen.cook.Id()));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 1u);
+}
+
+// Scoops go into a bowl taken from the box; mixing a scoop at the box takes a bowl with it.
+TEST(BowlBoxDevice, MixingAScoopAtTheBoxTakesABowl) {
+    BowlKitchen kitchen;
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
+    ASSERT_NE(kitchen.cook.Product(), nullptr);
+    EXPECT_TRUE(DeviceKitchen::HasStage(kitchen.cook.Product(), IceCreamBowl, Fresh));
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 2u);
+}
+
+TEST(DirtyBowlTableDevice, BowlsReturnedInOneFrameMakeOneBatch) {
+    BowlKitchen kitchen;
+    kitchen.seat.ReturnDirtyBowls(2);
+    kitchen.seat2.ReturnDirtyBowls(1);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.table.CurrentPendingBowls(), 3u);
+    EXPECT_EQ(kitchen.table.Product(), nullptr);
+    kitchen.Run(3000);
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 3u);
+    EXPECT_FALSE(kitchen.HasTimer(kitchen.table.Uid(), TimerType::ProductDirtyBowlCreation));
+}
+
+// A batch returned while another counts lands at its own finish time, and one whose time has
+// passed lands at once.
+TEST(DirtyBowlTableDevice, LaterBatchesLandAtTheirOwnTime) {
+    BowlKitchen kitchen;
+    kitchen.seat.ReturnDirtyBowls(1);
+    kitchen.Frame(100);
+    const std::int64_t first = kitchen.Now();
+    kitchen.Frame(1000);
+    kitchen.seat2.ReturnDirtyBowls(2);
+    kitchen.Frame(100);
+    ASSERT_EQ(kitchen.table.PendingQueue().size(), 1u);
+    EXPECT_EQ(kitchen.table.PendingQueue().front().FinishTime, kitchen.Now() + 3000);
+    kitchen.Run(first + 3000 - kitchen.Now());
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 1u);
+    kitchen.Run(1100 - 16);
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 1u);
+    kitchen.Run(32);
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 3u);
+
+    // A server state names a batch already due: it lands on the next end of the table's timer.
+    SvMessages::DeviceSpecificParams params;
+    auto* item = params.mutable_dirtybowltable()->add_items();
+    item->set_finishtime(kitchen.Now() - 500);
+    item->set_count(4);
+    kitchen.table.SetSpecificParams(params);
+    EXPECT_TRUE(kitchen.table.TryUpdatePending(kitchen.Now()));
+    kitchen.Frame(1);
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 7u);
+}
+
+// Bowls that come back while a queued batch counts (the table has no process then) wait behind it
+// instead of taking its place.
+TEST(DirtyBowlTableDevice, BowlsReturnedWhileAQueuedBatchCountsAreNotLost) {
+    BowlKitchen kitchen;
+    kitchen.seat.ReturnDirtyBowls(1);
+    kitchen.Frame(16);
+    kitchen.Frame(1000);
+    kitchen.seat.ReturnDirtyBowls(2);
+    kitchen.Frame(16);
+    // The first batch ends; the second starts from the queue with no active process.
+    kitchen.Run(2000);
+    ASSERT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 1u);
+    ASSERT_EQ(kitchen.table.CurrentPendingBowls(), 2u);
+    EXPECT_EQ(kitchen.table.ActiveProcess(), nullptr);
+    kitchen.seat.ReturnDirtyBowls(4);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.table.CurrentPendingBowls(), 2u);
+    ASSERT_EQ(kitchen.table.PendingQueue().size(), 1u);
+    EXPECT_EQ(kitchen.table.PendingQueue().front().Count, 4u);
+    kitchen.Run(4000);
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 7u);
+}
+
+TEST(DirtyBowlTableDevice, TakesOnlyDirtyStacks) {
+    BowlKitchen kitchen;
+    kitchen.cook.SetProduct(kitchen.Stack(2));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    kitchen.cook.SetProduct(kitchen.Stack(1));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 3u);
+    kitchen.cook.SetProduct(kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.table));
+    kitchen.cook.DestroyProduct();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.cook.Product()), 3u);
+}
+
+// One bowl per wash; a clean bowl that a full box refuses waits, and washing goes on once the
+// box has taken it.
+TEST(DirtyBowlWasherDevice, WashesOneBowlAtATimeAndWaitsForRoomInTheBox) {
+    BowlKitchen kitchen;
+    ASSERT_EQ(kitchen.washer.LinkedBowlBoxDevice.Get(), &kitchen.box);
+    kitchen.box.SetProduct(kitchen.box.CreateProduct(1));
+    kitchen.cook.SetProduct(kitchen.Stack(3));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.washer));
+    EXPECT_TRUE(kitchen.washer.IsWashing());
+    EXPECT_EQ(kitchen.washer.GetBowlsCount(), 3u);
+    kitchen.Run(2500);
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 2u);
+    kitchen.Run(2500);
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 3u);
+    kitchen.Run(2500);
+    EXPECT_EQ(kitchen.washer.CleanBowlsCount(), 1u);
+    EXPECT_FALSE(kitchen.HasTimer(kitchen.washer.Uid(), TimerType::ProductDirtyBowlWashing));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.washer.CleanBowlsCount(), 0u);
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 3u);
+}
+
+TEST(DirtyBowlWasherDevice, WithoutABowlBoxKeepsItsFirstCleanBowl) {
+    DeviceKitchen kitchen;
+    auto& washer = kitchen.Place<DirtyBowlWasherDevice>(DishWasher, {4, 8});
+    TestCook& cook = kitchen.Cook();
+    BaseProduct* stack = kitchen.products.CreateProduct(IceCreamDirtyBowl, 0, INetEntity::NoUid);
+    DirtyBowlTableDevice::SetDirtyBowlsCount(stack, 2);
+    cook.SetProduct(stack);
+    ASSERT_TRUE(kitchen.Use(cook, washer));
+    kitchen.Run(10'000);
+    EXPECT_EQ(washer.CleanBowlsCount(), 1u);
+    EXPECT_EQ(washer.DirtyBowlsCount(), 1u);
+}
+
+// A server state that emptied the washer while its wash ran leaves both counts alone.
+TEST(DirtyBowlWasherDevice, AWashEndingOnAnEmptiedWasherCountsNothing) {
+    BowlKitchen kitchen;
+    kitchen.cook.SetProduct(kitchen.Stack(1));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.washer));
+    SvMessages::DeviceSpecificParams params;
+    params.mutable_dirtybowlwasher();
+    kitchen.washer.SetSpecificParams(params);
+    kitchen.Run(2500);
+    EXPECT_EQ(kitchen.washer.DirtyBowlsCount(), 0u);
+    EXPECT_EQ(kitchen.washer.CleanBowlsCount(), 0u);
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 3u);
+}
+
+// The whole cycle, for every bowl dish and any number of rounds: bowls from the box, scoops in,
+// the dish served, the dirty bowls back from the seat to the table, carried to the washer and
+// washed into the box. Nothing is thrown away, so the box holds three bowls again after each round.
+TEST(BowlCycle, TheBoxHoldsThreeBowlsAgainAfterEveryRound) {
+    BowlKitchen kitchen;
+    struct Dish {
+        RecipeTypeID recipe;
+        BoxDevice* first;
+        BoxDevice* second;
+    };
+    const Dish dishes[] = {{VanillaBlueberryIceMixInBowl, &kitchen.vanilla, &kitchen.blueberry},
+                           {VanillaPistachioIceMixInBowl, &kitchen.vanilla, &kitchen.pistachio},
+                           {BlueberryPistachioIceMixInBowl, &kitchen.blueberry, &kitchen.pistachio}};
+    for (int round = 0; round < 6; ++round) {
+        const int served = 1 + round % 3;
+        for (int i = 0; i < served; ++i) {
+            const Dish& dish = dishes[(round + i) % 3];
+            ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box)) << round;
+            ASSERT_TRUE(kitchen.Use(kitchen.cook, *dish.first)) << round;
+            ASSERT_TRUE(kitchen.Use(kitchen.cook, *dish.second)) << round;
+            ASSERT_EQ(kitchen.cook.Product()->GetRecipe(), dish.recipe) << round;
+            // Served: the dish leaves with the customer, who gives the bowl back to the seat.
+            kitchen.cook.DestroyProduct();
+            (i % 2 ? kitchen.seat2 : kitchen.seat).ReturnDirtyBowls(1);
+        }
+        EXPECT_EQ(kitchen.box.GetBowlsCount(), std::uint32_t(3 - served)) << round;
+        kitchen.Run(3100);
+        ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table)) << round;
+        ASSERT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.cook.Product()), std::uint32_t(served)) << round;
+        ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.washer)) << round;
+        kitchen.Run(2600 * served);
+        EXPECT_EQ(kitchen.box.GetBowlsCount(), 3u) << round;
+        EXPECT_EQ(kitchen.washer.GetBowlsCount(), 0u) << round;
+    }
+}
+
+}  // namespace
+}  // namespace Zestory::Testing

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include "kitchen/device_fixture.h"
+#include "kitchen/devices/bowl_devices.h"
+#include "kitchen/devices/customer_seat_device.h"
+#include "kitchen/devices/heater_device.h"
+#include "kitchen/devices/mix_device.h"
+#include "kitchen/devices/simple_devices.h"
+#include "support/log_guard.h"
+
+namespace Zestory::Testing {
+namespace {
+
+using namespace SvConfigCommon;
+using Timers::TimerType;
+
+SvConfigGame::Kitchens::DeviceGrade Grade(std::uint32_t timer, std::uint32_t costAddition) {
+    SvConfigGame::Kitchens::DeviceGrade grade;
+    grade.set_gradetype(GradeTypeQuality);
+    grade.set_gradelevel(2);
+    grade.mutable_params()->set_timer(timer);
+    grade.mutable_params()->set_productcostaddition(costAddition);
+    return grade;
+}
+
+// A grade replaces only what the process has: no timer stays no timer, and the price addition
+// changes only where the process allows it.
+TEST(DeviceController, GradesRewriteOnlyTheValuesAProcessHas) {
+    auto config = Parse<SvConfigGame::DeviceConfig>(R"(
+        ProcessesAggregator { DeviceProcessID: TimerProcess
+          Processes { Timer: 0 ProductCostAddition: 1 }
+          Processes { Timer: 8000 ProductCostAddition: 2 ProductCostAdditionEnabled: true } })");
+    DeviceController::UpgradeDeviceConfig(*config, Grade(6000, 5));
+    const auto& processes = config->processesaggregator(0).processes();
+    EXPECT_EQ(processes[0].timer(), 0);
+    EXPECT_EQ(processes[0].productcostaddition(), 1u);
+    EXPECT_EQ(processes[1].timer(), 6000);
+    EXPECT_EQ(processes[1].productcostaddition(), 5u);
+    DeviceController::UpgradeDeviceConfig(*config, Grade(0, 0));
+    EXPECT_EQ(processes[1].timer(), 6000);
+    DeviceController::UpgradeDeviceConfig(*config, std::nullopt);
+    EXPECT_EQ(processes[1].timer(), 6000);
+}
+
+TEST(DeviceController, AGradedDeviceCooksWithItsGradeAndShowsIt) {
+    DeviceKitchen kitchen;
+    auto& oven = kitchen.Place<HeaterDevice>(Oven, {2, 3}, std::nullopt, Grade(6000, 5));
+    EXPECT_EQ(oven.GradeId, 2u);
+    EXPECT_EQ(oven.Processes(TimerProcess)->front().timer.Value(), 6000);
+    EXPECT_EQ(oven.Processes(TimerProcess)->front().productCostAddition.Value(), 5u);
+    EXPECT_EQ(oven.ToString(), "[" + std::to_string(oven.Uid()) + "]Device_Oven");
+    EXPECT_EQ(oven.GetCell(), kitchen.grid.GetCell(2, 3));
+    EXPECT_TRUE(kitchen.grid.GetCell(2, 3)->device.Is(&oven));
+}
+
+// Seats reach their dirty-bowl table by link id; a seat made before its table has none until the
+// level links every device once all exist, and two tables of one link id give the first.
+TEST(DeviceController, LinksSeatsAndWashersOnceAllDevicesExist) {
+    DeviceKitchen kitchen(0, Parse<SvConfigGame::Environment>(R"(
+        Devices { DeviceTypeID: CustomerSeat Position { x: 0 y: 8 } LinkID: 3 }
+        Devices { DeviceTypeID: DirtyBowlTable Position { x: 1 y: 8 } LinkID: 3 }
+        Devices { DeviceTypeID: DirtyBowlTable Position { x: 2 y: 8 } LinkID: 3 }
+        Devices { DeviceTypeID: DishWasher Position { x: 3 y: 8 } LinkID: 0 }
+        Devices { DeviceTypeID: BowlBox Position { x: 4 y: 8 } LinkID: 9 })"));
+    auto& seat = kitchen.Place<CustomerSeatDevice>(CustomerSeat, {0, 8});
+    auto& first = kitchen.Place<DirtyBowlTableDevice>(DirtyBowlTable, {1, 8});
+    kitchen.Place<DirtyBowlTableDevice>(DirtyBowlTable, {2, 8});
+    auto& washer = kitchen.Place<DirtyBowlWasherDevice>(DishWasher, {3, 8});
+    kitchen.Place<BowlBoxDevice>(BowlBox, {4, 8});
+    EXPECT_FALSE(seat.LinkedDevice);
+    kitchen.devices.LinkDevices();
+    EXPECT_TRUE(seat.LinkedDevice.Is(&first));
+    EXPECT_EQ(seat.LinkedDirtyBowlTableDevice.Get(), &first);
+    EXPECT_FALSE(washer.LinkedBowlBoxDevice);
+}
+
+TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
+    DeviceKitchen kitchen;
+    kitchen.Place(EmptyTable, {0, 0});
+    kitchen.Place(CustomerSeatLockable, {1, 8});
+    kitchen.Place(TrashBox, {5, 8});
+    kitchen.Place(Oven, {2, 3});
+    kitchen.Place(ProductGenerator, {3, 0});
+    EXPECT_EQ(kitchen.devices.Devices().size(), 5u);
+    EXPECT_EQ(kitchen.devices.TableDevices().size(), 1u);
+    EXPECT_EQ(kitchen.devices.Seats().size(), 1u);
+    EXPECT_EQ(kitchen.devices.TrashBoxes().size(), 1u);
+    EXPECT_EQ(kitchen.devices.Heaters().size(), 1u);
+    EXPECT_EQ(kitchen.devices.Generators().size(), 1u);
+    EXPECT_EQ(kitchen.devices.GetDevices(Oven).size(), 1u);
+    kitchen.devices.LockDevice(Oven);
+    EXPECT_TRUE(kitchen.devices.GetDevices(Oven).front()->IsLockedProductAndWare());
+    kitchen.devices.UnlockDevice(Oven);
+    EXPECT_FALSE(kitchen.devices.GetDevices(Oven).front()->IsLockedProductAndWare());
+    ExpectLogError expected("Don't find device to lock. Id: Cooker");
+    kitchen.devices.LockDevice(Cooker);
+    EXPECT_EQ(expected.Count(), 1);
+}
+
+TEST(DeviceController, ARoleWithoutADeviceKindMakesNoDevice) {
+    DeviceKitchen kitchen;
+    ExpectLogError expected("no device kind for the device role");
+    Devices::DeviceInfo info;
+    info.Config.set_devicetypeid(Wall);
+    EXPECT_EQ(kitchen.devices.CreateDevice(info, *kitchen.grid.GetCell(0, 0), INetEntity::NoUid), nullptr);
+    EXPECT_FALSE(kitchen.grid.GetCell(0, 0)->HasDevice());
+}
+
+// A view is refreshed only when what it shows changed; its animation steps every frame.
+TEST(DeviceController, RefreshesAViewOnlyWhenItsDeviceChanged) {
+    DeviceKitchen kitchen;
+    auto& table = kitchen.Place(EmptyTable, {0, 0});
+    const int shown = kitchen.presenter.visualStates[table.Uid()];
+    kitchen.Frame(16);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[table.Uid()], shown);
+    EXPECT_EQ(kitchen.presenter.animations[table.Uid()], 2);
+    table.SetProduct(kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid));
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[table.Uid()], shown + 1);
+    EXPECT_NE(kitchen.presenter.productStates[table.Uid()].second, 0u);
+    table.SetProduct(nullptr);
+    EXPECT_EQ(kitchen.presenter.productStates[table.Uid()].second, 0u);
+}
+
+TEST(BaseDevice, ProductEventsAndTheProcessChosenForIt) {
+    DeviceKitchen kitchen;
+    auto& oven = kitchen.Place<HeaterDevice>(Oven, {2, 3});
+    std::vector<std::pair<std::int32_t, std::int32_t>> set;
+    std::vector<std::pair<bool, bool>> runs;
+    TestCook& cook = kitchen.Cook();
+    oven.SetProductEvent.Add(cook,
+                             [&](std::int32_t device, std::int32_t product) { set.emplace_back(device, product); });
+    oven.RunProcessEvent.Add(cook, [&](bool run, bool quiet) { runs.emplace_back(run, quiet); });
+    BaseProduct* bread = kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid);
+    oven.SetProduct(bread);
+    EXPECT_EQ(oven.ActiveProcess(), nullptr);
+    EXPECT_EQ(runs.back(), std::make_pair(false, false));
+    EXPECT_EQ(bread->Device(), &oven);
+    oven.SetProduct(nullptr);
+    EXPECT_EQ(set.back(), std::make_pair(oven.Uid(), INetEntity::NoUid));
+    EXPECT_EQ(bread->Device(), nullptr);
+    BaseProduct* meat = kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid);
+    oven.SetProduct(meat);
+    EXPECT_NE(oven.ActiveProcess(), nullptr);
+    EXPECT_EQ(runs.back(), std::make_pair(true, false));
+}
+
+TEST(BaseDevice, TakingTheProductOutOfTheWareKeepsTheProcess) {
+    DeviceKitchen kitchen;
+    auto& cooker = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    BaseWare* pan = cooker.Ware();
+    pan->SetProduct(kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid));
+    DeviceProcessContainer* process = cooker.ActiveProcess();
+    ASSERT_NE(process, nullptr);
+    std::vector<std::int32_t> wareProducts;
+    TestCook& cook = kitchen.Cook();
+    cooker.SetWareProductEvent.Add(cook, [&](std::int32_t, std::int32_t uid) { wareProducts.push_back(uid); });
+    pan->SetProduct(nullptr);
+    EXPECT_EQ(cooker.ActiveProcess(), process);
+    EXPECT_EQ(wareProducts, std::vector<std::int32_t>{INetEntity::NoUid});
+}
+
+TEST(BaseDeviceState, ComparesProductsByUidWaresByIdentityAndTimersWithoutTheirTimes) {
+    Devices::BaseDeviceState a;
+    a.productUid = 4;
+    a.timer = Timers::Timer{TimerType::ProductProgressNormal, 10, 20, 0, 4};
+    auto b = a.Clone();
+    b->timer->startTime = 15;
+    b->timer->endTime = 99;
+    EXPECT_TRUE(a.Equals(*b));
+    b->interactionsCounter = 1;
+    EXPECT_FALSE(a.Equals(*b));
+    b = a.Clone();
+    b->timer->pauseTime = 12;
+    EXPECT_FALSE(a.Equals(*b));
+}
+
+// The fast-cooking booster: processes longer than the boosted time take that long while any
+// cook's boost acts; the configured times come back when the last boost ends.
+TEST(BaseDevice, SpeedBoostShortensLongProcessesUntilTheLastBoostEnds) {
+    DeviceKitchen kitchen;
+    auto& blender = kitchen.Place(MilkIceCreamBlender, {3, 0});
+    auto& cooker = kitchen.Place(CookerNoWare, {2, 3});
+    DeviceProcessContainer& cooking = cooker.Processes(TimerProcess)->front();
+    DeviceProcessContainer& shaking = blender.Processes(TimerProcess)->at(1);
+    ASSERT_EQ(cooking.timer.Value(), 6000);
+    cooker.EnableSpeedBoost(1, 3000);
+    blender.EnableSpeedBoost(1, 5000);
+    EXPECT_EQ(cooking.timer.Value(), 3000);
+    EXPECT_EQ(shaking.timer.Value(), 4000);
+    EXPECT_EQ(blender.Processes(TimerProcess)->front().timer.Value(), 0);
+    EXPECT_TRUE(cooker.IsSpeedBoosterApplied());
+    cooker.EnableSpeedBoost(2, 1000);
+    EXPECT_EQ(cooking.timer.Value(), 3000);
+    cooker.DisableSpeedBoost(1);
+    EXPECT_EQ(cooking.timer.Value(), 3000);
+    cooker.DisableSpeedBoost(2);
+    EXPECT_EQ(cooking.timer.Value(), 6000);
+    EXPECT_FALSE(cooker.IsSpeedBoosterApplied());
+}
+
+TEST(BaseDevice, ATappingProcessNeverGetsAProgressTimer) {
+    DeviceKitchen kitchen;
+    auto& table = kitchen.Place(SlicingTable, {2, 2});
+    DeviceProcessContainer& cutting = table.Processes(CounterProcess)->front();
+    BaseProduct* salad = kitchen.products.CreateProduct(Salad, 0, INetEntity::NoUid);
+    table.SetProduct(salad);
+    table.RunTimer(*salad, cutting, kitchen.Now());
+    EXPECT_FALSE(kitchen.HasTimer(salad->Uid(), TimerType::ProductProgressNormal));
+}
+
+// A device that gathers one product per slot and merges them when its timer ends.
+class TestMixDevice : public Devices::MixDevice {
+public:
+    using MixDevice::MixDevice;
+    bool IsMixedProduct(const BaseProduct& product) const override { return product.GetRecipe() != RecipeNone; }
+};
+
+struct MixKitchen : DeviceKitchen {
+    TestMixDevice device{devices.Level()};
+    MixKitchen() {
+        auto config = deviceConfigs.FindDevice(EmptyTable);
+        device.Initialize(*config, *grid.GetCell(0, 0), false, 0);
+        entities.AddEntity(device, INetEntity::NoUid);
+        const ProductTypeID cones[] = {WaferCone};
+        const ProductTypeID scoops[] = {VanillaIceCream, PistachioIceCream};
+        device.AddMixVariantProducts(cones);
+        device.AddMixVariantProducts(scoops);
+    }
+    BaseProduct* Make(ProductTypeID type) { return products.CreateProduct(type, 0, INetEntity::NoUid); }
+};
+
+TEST(MixDevice, FillsOneSlotPerProductAndMergesThemAtTheEnd) {
+    MixKitchen kitchen;
+    TestCook& cook = kitchen.Cook();
+    BaseProduct* cone = kitchen.Make(WaferCone);
+    EXPECT_TRUE(kitchen.device.AddProduct(*cone));
+    EXPECT_FALSE(kitchen.device.AddProduct(*kitchen.Make(WaferCone)));
+    EXPECT_FALSE(kitchen.device.IsReadyToMix());
+    cook.SetProduct(kitchen.Make(PistachioIceCream));
+    ASSERT_TRUE(kitchen.device.TrySwap(cook, kitchen.Now()));
+    EXPECT_TRUE(kitchen.device.IsReadyToMix());
+    EXPECT_EQ(cook.Product(), nullptr);
+    kitchen.device.FinishTimer();
+    ASSERT_EQ(kitchen.device.Products().size(), 1u);
+    EXPECT_EQ(kitchen.device.Products().front().Get(), cone);
+    EXPECT_EQ(cone->GetRecipe(), PistachioIceCreamWaferCone);
+    // The finished mix goes to free hands.
+    ASSERT_TRUE(kitchen.device.TrySwap(cook, kitchen.Now()));
+    EXPECT_EQ(cook.Product(), cone);
+    EXPECT_TRUE(kitchen.device.Products().empty());
+}
+
+TEST(MixDevice, HoldsADishWhosePiecesFillEverySlot) {
+    MixKitchen kitchen;
+    TestCook& cook = kitchen.Cook();
+    auto& cones = kitchen.PlaceBox(WaferConeBox, {1, 0}, WaferCone);
+    auto& vanilla = kitchen.PlaceBox(VanillaIceCreamBox, {2, 0}, VanillaIceCream);
+    ASSERT_TRUE(kitchen.Use(cook, cones));
+    ASSERT_TRUE(kitchen.Use(cook, vanilla));
+    EXPECT_TRUE(kitchen.device.CanHold(*cook.Product()));
+    EXPECT_FALSE(kitchen.device.CanHold(*kitchen.Make(WaferCone)));
+}
+
+}  // namespace
+}  // namespace Zestory::Testing

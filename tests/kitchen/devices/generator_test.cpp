@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "kitchen/device_fixture.h"
+#include "kitchen/devices/generator_device.h"
+#include "kitchen/devices/queue_product_generator.h"
+
+namespace Zestory::Testing {
+namespace {
+
+using namespace SvConfigCommon;
+using Timers::TimerType;
+using Item = QueueProductGenerator::Item;
+
+Item Make(ProductTypeID type, std::uint32_t group, bool duplicate = false) {
+    Item item;
+    item.set_producttypeid(type);
+    item.set_group(group);
+    item.set_duplicate(duplicate);
+    return item;
+}
+
+std::vector<std::tuple<ProductTypeID, std::uint32_t, bool>> Listed(const QueueProductGenerator& queue) {
+    std::vector<std::tuple<ProductTypeID, std::uint32_t, bool>> listed;
+    for (const Item& item : queue.Queue) listed.emplace_back(item.producttypeid(), item.group(), item.duplicate());
+    return listed;
+}
+
+TEST(QueueProductGenerator, InsertsBeforeTheLastOfTheLeadingNonDuplicates) {
+    QueueProductGenerator queue;
+    queue.Queue = {Make(Bread, 1), Make(Meat, 2), Make(Cheese, 3, true)};
+    const ProductTypeID tomato[] = {Tomato};
+    queue.InsertProducts(tomato);
+    EXPECT_EQ(Listed(queue),
+              (decltype(Listed(queue)){{Bread, 1, false}, {Tomato, 2, false}, {Meat, 2, false}, {Cheese, 3, true}}));
+
+    queue.Queue = {Make(Bread, 1, true), Make(Meat, 2)};
+    const ProductTypeID two[] = {Tomato, Salad};
+    queue.InsertProducts(two);
+    EXPECT_EQ(Listed(queue),
+              (decltype(Listed(queue)){{Tomato, 0, false}, {Salad, 0, false}, {Bread, 1, true}, {Meat, 2, false}}));
+}
+
+TEST(QueueProductGenerator, RemovesTheFirstMatchesOfGroupAndFlag) {
+    QueueProductGenerator queue;
+    queue.Queue = {Make(Meat, 2), Make(Meat, 2, true), Make(Meat, 1, true), Make(Meat, 2, true), Make(Meat, 2, true)};
+    const ProductTypeID meats[] = {Meat, Meat, Bread};
+    queue.RemoveProducts(2, meats, true);
+    EXPECT_EQ(Listed(queue), (decltype(Listed(queue)){{Meat, 2, false}, {Meat, 1, true}, {Meat, 2, true}}));
+}
+
+struct Conveyor : DeviceKitchen {
+    explicit Conveyor(ProductTypeID type = Meat)
+        : generator(Place<GeneratorDevice>(ProductGenerator, {3, 0}, OfferedAndNext(type, type))) {
+        generator.queue = &queue;
+        generator.GeneratedProducts = {type};
+    }
+
+    QueueProductGenerator queue;
+    GeneratorDevice& generator;
+    TestCook& cook = Cook();
+
+    SvMessages::Content OfferedAndNext(ProductTypeID offered, ProductTypeID next) {
+        SvMessages::Content content = Content(SvMessages::Product, offered);
+        *content.mutable_content() = Content(SvMessages::NextProduct, next);
+        return content;
+    }
+};
+
+// Ready before play; one generation time after the start; not while the conveyor rolls.
+TEST(GeneratorDevice, OffersOneProductPerGenerationTime) {
+    Conveyor kitchen;
+    ASSERT_NE(kitchen.generator.Product(), nullptr);
+    ASSERT_NE(kitchen.generator.NextProduct(), nullptr);
+    EXPECT_TRUE(kitchen.generator.IsProductReady());
+    kitchen.queue.Queue = {Make(Meat, 1), Make(Bread, 1), Make(Meat, 2)};
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    EXPECT_FALSE(kitchen.generator.CanInterrupt(kitchen.cook.Id()));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.generator));
+    kitchen.Run(2500);
+    EXPECT_TRUE(kitchen.generator.IsProductReady());
+
+    BaseProduct* offered = kitchen.generator.Product();
+    BaseProduct* waiting = kitchen.generator.NextProduct();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.generator));
+    EXPECT_EQ(kitchen.cook.Product(), offered);
+    EXPECT_EQ(kitchen.generator.Product(), waiting);
+    EXPECT_FALSE(kitchen.generator.IsProductReady());
+    EXPECT_EQ(kitchen.TimerOf(kitchen.generator.Uid(), TimerType::DeviceProductGeneration).endTime,
+              kitchen.Now() + 2500);
+    // The conveyor takes its own type from the queue, leaving the others in order.
+    EXPECT_EQ(Listed(kitchen.queue), (decltype(Listed(kitchen.queue)){{Bread, 1, false}, {Meat, 2, false}}));
+}
+
+// With nothing left for it in the queue the conveyor has no waiting product, and still hands out
+// what it offers.
+TEST(GeneratorDevice, AnExhaustedQueueLeavesNoWaitingProduct) {
+    Conveyor kitchen;
+    std::vector<std::int32_t> next;
+    kitchen.generator.SetNextProductEvent.Add(kitchen.cook,
+                                              [&](std::int32_t, std::int32_t uid) { next.push_back(uid); });
+    BaseProduct* offered = kitchen.generator.Product();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.generator));
+    EXPECT_EQ(kitchen.cook.Product(), offered);
+    EXPECT_EQ(kitchen.generator.NextProduct(), nullptr);
+    EXPECT_EQ(next, std::vector<std::int32_t>{INetEntity::NoUid});
+    kitchen.cook.DestroyProduct();
+    kitchen.Run(2500);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.generator));
+    EXPECT_NE(kitchen.cook.Product(), nullptr);
+    EXPECT_EQ(kitchen.generator.Product(), nullptr);
+}
+
+// A locked conveyor would drop the waiting product's put while handing out the offered one: the
+// use is refused.
+TEST(GeneratorDevice, ALockedConveyorRefusesTheSwap) {
+    Conveyor kitchen;
+    kitchen.generator.LockProductAndWare();
+    BaseProduct* offered = kitchen.generator.Product();
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.generator));
+    EXPECT_EQ(kitchen.cook.Product(), nullptr);
+    EXPECT_EQ(kitchen.generator.Product(), offered);
+    EXPECT_NE(kitchen.generator.NextProduct(), nullptr);
+}
+
+// A cone mixed with the offered scoop: the dish stays with the cook, the waiting scoop moves up
+// and a new generation runs from the mix.
+TEST(GeneratorDevice, MixingWithTheOfferedProductRollsTheConveyor) {
+    Conveyor kitchen(VanillaIceCream);
+    auto& cones = kitchen.PlaceBox(WaferConeBox, {0, 0}, WaferCone);
+    BaseProduct* offered = kitchen.generator.Product();
+    BaseProduct* waiting = kitchen.generator.NextProduct();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, cones));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.generator));
+    EXPECT_EQ(kitchen.cook.Product(), offered);
+    EXPECT_EQ(kitchen.cook.Product()->GetRecipe(), VanillaIceCreamWaferCone);
+    EXPECT_EQ(kitchen.generator.Product(), waiting);
+    EXPECT_FALSE(kitchen.generator.IsProductReady());
+    EXPECT_EQ(kitchen.TimerOf(kitchen.generator.Uid(), TimerType::DeviceProductGeneration).startTime, kitchen.Now());
+}
+
+}  // namespace
+}  // namespace Zestory::Testing

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "kitchen/device_fixture.h"
+#include "kitchen/devices/blender_device.h"
+#include "kitchen/devices/dispenser_devices.h"
+#include "kitchen/devices/simple_devices.h"
+#include "kitchen/devices/slicing_table_device.h"
+
+namespace Zestory::Testing {
+namespace {
+
+using namespace SvConfigCommon;
+using Timers::TimerType;
+using Slicing = SlicingTableDevice::StateType;
+
+struct Slicer : DeviceKitchen {
+    SlicingTableDevice& table = Place<SlicingTableDevice>(SlicingTable, {2, 2});
+    BoxDevice& cheese = PlaceBox<BoxDevice>(CheeseBox, {0, 0}, Cheese);
+    BoxDevice& tomatoes = PlaceBox<BoxDevice>(TomatoBox, {1, 0}, Tomato);
+    TestCook& cook = Cook(1, true);
+};
+
+// Four taps for cheese: three leave it half done, the fourth slices it and adds the price; a fifth
+// is refused. Only free hands cut, and only a finished product may be taken.
+TEST(SlicingTableDevice, CutsTapByTap) {
+    Slicer kitchen;
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cheese));
+    BaseProduct* cheese = kitchen.cook.Product();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingReady);
+    EXPECT_EQ(cheese->GetProgressType(), ProgressType::Numeric);
+    EXPECT_FLOAT_EQ(cheese->ProgressScale(), 4.0f);
+    const std::uint32_t cost = cheese->costAdditions;
+    for (float expected : {0.25f, 0.5f, 0.75f}) {
+        ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+        EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingProcessed);
+        EXPECT_FLOAT_EQ(cheese->Progress(), expected);
+        EXPECT_FALSE(kitchen.table.TrySwap(kitchen.cook, kitchen.Now()));
+    }
+    ASSERT_TRUE(kitchen.table.TryProcess(kitchen.cook));
+    EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingFull);
+    EXPECT_FLOAT_EQ(cheese->Progress(), 1.0f);
+    EXPECT_TRUE(DeviceKitchen::HasStage(cheese, Cheese, Sliced));
+    EXPECT_EQ(cheese->costAdditions, cost + 1);
+    EXPECT_FALSE(kitchen.table.TryProcess(kitchen.cook));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    EXPECT_EQ(kitchen.cook.Product(), cheese);
+    EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingEmpty);
+}
+
+TEST(SlicingTableDevice, HalfCutProductKeepsItsCutsAndAFreshOneIsExchangedForASlicedOne) {
+    Slicer kitchen;
+    BaseProduct* cheese = kitchen.products.CreateProduct(Cheese, 0, INetEntity::NoUid);
+    cheese->tapsCount = 2;
+    kitchen.table.SetProduct(cheese);
+    EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingProcessed);
+    EXPECT_FLOAT_EQ(cheese->Progress(), 0.5f);
+    // A cook with something in the hands cannot cut.
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.tomatoes));
+    EXPECT_FALSE(kitchen.table.TryProcess(kitchen.cook));
+    kitchen.cook.DestroyProduct();
+    kitchen.table.TryProcess(kitchen.cook);
+    kitchen.table.TryProcess(kitchen.cook);
+    ASSERT_EQ(kitchen.table.SlicingState(), Slicing::SlicingFull);
+
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cheese));
+    BaseProduct* fresh = kitchen.cook.Product();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    EXPECT_EQ(kitchen.cook.Product(), cheese);
+    EXPECT_EQ(kitchen.table.Product(), fresh);
+    EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingReady);
+}
+
+TEST(SlicingTableDevice, RefusesPansAndWhatItCannotCut) {
+    Slicer kitchen;
+    kitchen.cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.table));
+    kitchen.cook.DestroyWare();
+    kitchen.cook.SetProduct(kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.table));
+
+    // A product that no process of the table takes (a starting content, a server state) lies there
+    // without cutting progress, and no tap cuts it.
+    BaseProduct* bread = kitchen.cook.Product();
+    kitchen.cook.SetProduct(nullptr);
+    kitchen.table.SetProduct(bread);
+    EXPECT_EQ(bread->GetProgressType(), ProgressType::None);
+    EXPECT_FALSE(kitchen.table.TryProcess(kitchen.cook));
+    EXPECT_EQ(bread->tapsCount, 0);
+}
+
+struct Drinks : DeviceKitchen {
+    DispenserDevice& cola = Place<DispenserDevice>(ColaMachine, {3, 0});
+    TestCook& cook = Cook();
+};
+
+// The machine fills a cup by itself at the start and whenever it is empty; the next cup's timer
+// starts in the frame after the last was taken.
+TEST(DispenserDevice, FillsACupWheneverItIsEmpty) {
+    Drinks kitchen;
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    BaseProduct* cup = kitchen.cola.Product();
+    ASSERT_NE(cup, nullptr);
+    EXPECT_EQ(cup->GetProgressType(), ProgressType::Timer);
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.cola));
+    kitchen.Run(2000);
+    EXPECT_NEAR(cup->Progress(), 0.5f, 0.01f);
+    kitchen.Run(2000);
+    EXPECT_TRUE(DeviceKitchen::HasStage(cup, Cola, Filled));
+    EXPECT_EQ(cup->GetRecipe(), ColaRecipe);
+    EXPECT_EQ(cup->costAdditions, 1u);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cola));
+    EXPECT_EQ(kitchen.cook.Product(), cup);
+    EXPECT_EQ(kitchen.cola.Product(), nullptr);
+    kitchen.Frame(16);
+    BaseProduct* next = kitchen.cola.Product();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(kitchen.TimerOf(next->Uid(), TimerType::ProductProgressNormal).startTime, kitchen.Now());
+
+    // A cook holding a ware gets nothing.
+    TestCook& other = kitchen.Cook(2);
+    other.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
+    kitchen.Run(4000);
+    EXPECT_FALSE(kitchen.Use(other, kitchen.cola));
+}
+
+// Without auto-run a cook with free hands asks for the cup; a creating process with inputs never
+// answers that request.
+TEST(DispenserDevice, MakesACupOnRequestOnlyFromAProcessWithoutInputs) {
+    Drinks kitchen;
+    auto& manual = kitchen.Place<DispenserDevice>(
+        JuiceMachine, {4, 0}, std::nullopt, std::nullopt, [](SvConfigGame::DeviceConfig& config) {
+            config.mutable_processesaggregator(0)->mutable_processes(0)->set_autorun(false);
+        });
+    kitchen.Frame(16);
+    EXPECT_EQ(manual.Product(), nullptr);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, manual));
+    ASSERT_NE(manual.Product(), nullptr);
+    EXPECT_TRUE(kitchen.HasTimer(manual.Product()->Uid(), TimerType::ProductProgressNormal));
+
+    auto& guarded = kitchen.Place<DispenserDevice>(
+        CreamsodaMachine, {5, 0}, std::nullopt, std::nullopt, [](SvConfigGame::DeviceConfig& config) {
+            auto* making = config.mutable_processesaggregator(0)->mutable_processes(0);
+            making->set_autorun(false);
+            making->add_inputproducts()->set_productid(Creamsoda);
+        });
+    EXPECT_FALSE(guarded.SwapNewProduct(kitchen.cook, kitchen.Now()));
+}
+
+struct Cones : DeviceKitchen {
+    DispenserAdderDevice& chocolate = Place<DispenserAdderDevice>(ChocoToppingDispenser, {3, 0});
+    BoxDevice& cones = PlaceBox<BoxDevice>(WaferConeBox, {0, 0}, WaferCone);
+    BoxDevice& vanilla = PlaceBox<BoxDevice>(VanillaIceCreamBox, {1, 0}, VanillaIceCream);
+    TestCook& cook = Cook();
+};
+
+// The topping goes on with the adder's own timer; the cone stays on the machine until it has.
+TEST(DispenserAdderDevice, AddsItsToppingAndHandsTheConeBackWhenDone) {
+    Cones kitchen;
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cones));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
+    BaseProduct* cone = kitchen.cook.Product();
+    const std::uint32_t cost = cone->costAdditions;
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.chocolate));
+    EXPECT_EQ(kitchen.chocolate.Product(), cone);
+    const Timers::Timer adding = kitchen.TimerOf(kitchen.chocolate.Uid(), TimerType::DeviceProductProgressAdding);
+    EXPECT_EQ(adding.endTime, kitchen.Now() + 2000);
+    EXPECT_FALSE(kitchen.HasTimer(cone->Uid(), TimerType::ProductProgressNormal));
+    kitchen.Run(1000);
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.chocolate));
+    kitchen.Run(1000);
+    EXPECT_EQ(cone->GetRecipe(), VanillaIceCreamWaferConeWithChocolate);
+    EXPECT_FLOAT_EQ(cone->Progress(), 1.0f);
+    EXPECT_EQ(cone->costAdditions, cost + 1);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.chocolate));
+    EXPECT_EQ(kitchen.cook.Product(), cone);
+}
+
+TEST(DispenserAdderDevice, AnAddingProcessWithTapsStartsNoTimer) {
+    Cones kitchen;
+    auto& tapped = kitchen.Place<DispenserAdderDevice>(
+        CaramelToppingDispenser, {4, 0}, std::nullopt, std::nullopt, [](SvConfigGame::DeviceConfig& config) {
+            for (auto& p : *config.mutable_processesaggregator(0)->mutable_processes()) p.set_tapcount(2);
+        });
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cones));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, tapped));
+    EXPECT_FALSE(kitchen.HasTimer(tapped.Uid(), TimerType::DeviceProductProgressAdding));
+}
+
+struct Shakes : DeviceKitchen {
+    BlenderDevice& blender = Place<BlenderDevice>(MilkIceCreamBlender, {3, 0});
+    BoxDevice& vanilla = PlaceBox<BoxDevice>(VanillaIceCreamBox, {1, 0}, VanillaIceCream);
+    BoxDevice& milk = PlaceBox<BoxDevice>(MilkBox, {2, 0}, Milk);
+    BoxDevice& cones = PlaceBox<BoxDevice>(WaferConeBox, {0, 0}, WaferCone);
+    TestCook& cook = Cook();
+};
+
+// A scoop goes in and waits for milk; with the milk the blender shakes them into a cocktail,
+// which stays in until it is done.
+TEST(BlenderDevice, ShakesAScoopWithMilkIntoACocktail) {
+    Shakes kitchen;
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
+    BaseProduct* scoop = kitchen.blender.Product();
+    ASSERT_NE(scoop, nullptr);
+    kitchen.Frame(16);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.milk));
+    EXPECT_TRUE(kitchen.blender.IsWaitingProduct(*kitchen.cook.Product()));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
+    EXPECT_EQ(kitchen.cook.Product(), nullptr);
+    EXPECT_EQ(kitchen.blender.Product(), scoop);
+    EXPECT_EQ(kitchen.TimerOf(scoop->Uid(), TimerType::ProductProgressNormal).endTime, kitchen.Now() + 4000);
+    EXPECT_FALSE(kitchen.blender.CanInterrupt(kitchen.cook.Id()));
+    kitchen.Run(2000);
+    EXPECT_NEAR(scoop->Progress(), 0.5f, 0.01f);
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.blender));
+    const std::uint32_t cost = scoop->costAdditions;
+    kitchen.Run(2000);
+    EXPECT_EQ(scoop->GetRecipe(), VanillaIceCreamMilkCocktail);
+    EXPECT_EQ(scoop->costAdditions, cost + 2);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.blender));
+    EXPECT_EQ(kitchen.cook.Product(), scoop);
+}
+
+// Only a product that is some process's whole input goes in: a cone with its scoop holds the
+// scoop but is more than it.
+TEST(BlenderDevice, RefusesAProductThatOnlyContainsAnInput) {
+    Shakes kitchen;
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cones));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.blender));
+    EXPECT_EQ(kitchen.blender.Product(), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory::Testing

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "kitchen/device_fixture.h"
+#include "kitchen/devices/bowl_devices.h"
+#include "kitchen/devices/simple_devices.h"
+#include "support/log_guard.h"
+
+namespace Zestory::Testing {
+namespace {
+
+using namespace SvConfigCommon;
+
+TEST(BoxDevice, HandsOutItsIngredientAndRefills) {
+    DeviceKitchen kitchen;
+    auto& box = kitchen.PlaceBox<BoxDevice>(BreadBox, {0, 0}, Bread);
+    TestCook& cook = kitchen.Cook();
+    ASSERT_NE(box.Product(), nullptr);
+    EXPECT_FALSE(box.Product()->IsVisible());
+    BaseProduct* first = box.Product();
+    ASSERT_TRUE(kitchen.Use(cook, box));
+    EXPECT_EQ(cook.Product(), first);
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_EQ(first->Device(), nullptr);
+    ASSERT_NE(box.Product(), nullptr);
+    EXPECT_NE(box.Product(), first);
+    EXPECT_EQ(box.Product()->GetProductTypeID(), Bread);
+
+    // Putting the same ingredient back destroys it; the box keeps its own.
+    BaseProduct* own = box.Product();
+    ASSERT_TRUE(kitchen.Use(cook, box));
+    EXPECT_EQ(cook.Product(), nullptr);
+    EXPECT_EQ(box.Product(), own);
+}
+
+TEST(BoxDevice, FillsTheMatchingPanAndRefusesAnother) {
+    DeviceKitchen kitchen;
+    auto& sausages = kitchen.PlaceBox<BoxDevice>(SausageBox, {0, 0}, Sausage);
+    TestCook& cook = kitchen.Cook();
+    cook.SetWare(kitchen.wares.CreateWare(GrillGrid, INetEntity::NoUid));
+    BaseProduct* offered = sausages.Product();
+    ASSERT_TRUE(kitchen.Use(cook, sausages));
+    EXPECT_EQ(cook.Ware()->Product(), offered);
+    EXPECT_NE(sausages.Product(), offered);
+
+    TestCook& other = kitchen.Cook(2);
+    other.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.Use(other, sausages));
+    EXPECT_EQ(other.Ware()->Product(), nullptr);
+}
+
+TEST(BoxDevice, MixingAtTheBoxLeavesTheDishWithTheCookAndANewIngredientInTheBox) {
+    DeviceKitchen kitchen;
+    auto& cones = kitchen.PlaceBox<BoxDevice>(WaferConeBox, {0, 0}, WaferCone);
+    auto& vanilla = kitchen.PlaceBox<BoxDevice>(VanillaIceCreamBox, {1, 0}, VanillaIceCream);
+    TestCook& cook = kitchen.Cook();
+    ASSERT_TRUE(kitchen.Use(cook, cones));
+    BaseProduct* inBox = vanilla.Product();
+    ASSERT_TRUE(kitchen.Use(cook, vanilla));
+    EXPECT_EQ(cook.Product(), inBox);
+    EXPECT_EQ(cook.Product()->GetRecipe(), VanillaIceCreamWaferCone);
+    ASSERT_NE(vanilla.Product(), nullptr);
+    EXPECT_EQ(DeviceKitchen::Pieces(vanilla.Product()).size(), 1u);
+}
+
+// A box configured without its process hands out nothing, and says why once, at set-up.
+TEST(BoxDevice, WithoutItsProcessHandsOutNothing) {
+    DeviceKitchen kitchen;
+    Testing::ExpectLogError expected("Not found time processes!");
+    Testing::ExpectLogError empty("Product is null");
+    auto& box =
+        kitchen.Place<BoxDevice>(BreadBox, {0, 0}, std::nullopt, std::nullopt,
+                                 [](SvConfigGame::DeviceConfig& config) { config.clear_processesaggregator(); });
+    TestCook& cook = kitchen.Cook();
+    EXPECT_FALSE(kitchen.Use(cook, box));
+    EXPECT_EQ(cook.Product(), nullptr);
+    cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.Use(cook, box));
+}
+
+// An empty box with its product type refills on a use with free hands.
+TEST(BoxDevice, AnEmptyBoxRefills) {
+    DeviceKitchen kitchen;
+    Testing::ExpectLogError empty("Product is null");
+    auto& box = kitchen.Place<BoxDevice>(MeatBox, {0, 0});
+    TestCook& cook = kitchen.Cook();
+    cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
+    EXPECT_FALSE(box.TrySwap(cook, kitchen.Now()));
+    cook.DestroyWare();
+    EXPECT_TRUE(box.TrySwap(cook, kitchen.Now()));
+    EXPECT_NE(box.Product(), nullptr);
+}
+
+TEST(StandDevice, NoUseEverSucceeds) {
+    DeviceKitchen kitchen;
+    auto& stand = kitchen.Place(Stand, {0, 0});
+    TestCook& cook = kitchen.Cook();
+    EXPECT_FALSE(kitchen.Use(cook, stand));
+    cook.SetProduct(kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.Use(cook, stand));
+    EXPECT_NE(cook.Product(), nullptr);
+}
+
+TEST(TableDevice, StacksDirtyBowls) {
+    DeviceKitchen kitchen;
+    auto& table = kitchen.Place<TableDevice>(EmptyTable, {0, 0});
+    TestCook& cook = kitchen.Cook();
+    auto stack = [&](std::uint32_t count) {
+        BaseProduct* bowls = kitchen.products.CreateProduct(IceCreamDirtyBowl, 0, INetEntity::NoUid);
+        DirtyBowlTableDevice::SetDirtyBowlsCount(bowls, count);
+        return bowls;
+    };
+    table.SetProduct(stack(3));
+    cook.SetProduct(stack(2));
+    EXPECT_TRUE(kitchen.Use(cook, table));
+    EXPECT_EQ(table.Product(), nullptr);
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(cook.Product()), 5u);
+}
+
+struct TrashKitchen : DeviceKitchen {
+    TrashBoxDevice& trash = Place<TrashBoxDevice>(TrashBox, {5, 8});
+    TestCook& cook = Cook();
+    std::vector<ProductTypeID> thrown;
+    TrashKitchen() {
+        trash.DestroyProductEvent.Add(cook,
+                                      [this](BaseProduct& p, IDeviceUser&) { thrown.push_back(p.GetProductTypeID()); });
+    }
+};
+
+TEST(TrashBoxDevice, ThrowsAwayProductsAndEmptiesPans) {
+    TrashKitchen kitchen;
+    kitchen.cook.SetProduct(kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid));
+    BaseProduct* bread = kitchen.cook.Product();
+    EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.trash));
+    EXPECT_EQ(kitchen.cook.Product(), nullptr);
+    EXPECT_EQ(kitchen.thrown, std::vector<ProductTypeID>{Bread});
+    EXPECT_EQ(bread->Uid(), INetEntity::NoUid);
+
+    // A pan keeps to the cook's hands: emptied when it holds something, refused when empty.
+    kitchen.cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.trash));
+    kitchen.cook.Ware()->SetProduct(kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid));
+    EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.trash));
+    ASSERT_NE(kitchen.cook.Ware(), nullptr);
+    EXPECT_EQ(kitchen.cook.Ware()->Product(), nullptr);
+
+    // Any other ware goes whole (money, which no cook carries, stands for the bowl wares).
+    kitchen.cook.DestroyWare();
+    kitchen.cook.SetWare(kitchen.wares.CreateWare(Money, INetEntity::NoUid));
+    EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.trash));
+    EXPECT_EQ(kitchen.cook.Ware(), nullptr);
+}
+
+// A bowl dish thrown away gives its bowl back to the first bowl box that has room.
+TEST(TrashBoxDevice, AThrownBowlDishReturnsItsBowlToABoxWithRoom) {
+    TrashKitchen kitchen;
+    auto& full = kitchen.PlaceBox<BowlBoxDevice>(BowlBox, {0, 0}, IceCreamBowl);
+    auto& other = kitchen.PlaceBox<BowlBoxDevice>(BowlBox, {1, 0}, IceCreamBowl);
+    auto& vanilla = kitchen.PlaceBox<BoxDevice>(VanillaIceCreamBox, {2, 0}, VanillaIceCream);
+    ASSERT_EQ(full.GetBowlsCount(), 3u);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, other));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, vanilla));
+    EXPECT_EQ(other.GetBowlsCount(), 2u);
+    EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.trash));
+    EXPECT_EQ(full.GetBowlsCount(), 3u);
+    EXPECT_EQ(other.GetBowlsCount(), 3u);
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
