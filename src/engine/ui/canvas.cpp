@@ -193,7 +193,11 @@ void Canvas::Collect() {
 void Canvas::Visit(SceneObject& object, VisitState state) {
     if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
     if (&object != &Object())
-        if (Canvas* nested = OwnCanvas(object); nested && nested->DrawsItself()) return;
+        if (auto* nested = object.GetComponent<Canvas>()) {
+            // A switched-off canvas hides what is under it; one that draws itself is not ours.
+            if (!nested->IsEnabled()) return;
+            if (nested->IsActiveAndEnabled() && nested->DrawsItself()) return;
+        }
     if (auto* group = object.GetComponent<CanvasGroup>(); group && group->IsActiveAndEnabled()) {
         state.alpha = (group->ignoreParentGroups ? 1.0f : state.alpha) * group->Alpha();
         state.blocksRaycasts = (group->ignoreParentGroups || state.blocksRaycasts) && group->blocksRaycasts;
@@ -269,7 +273,7 @@ void Canvas::BuildBatches() {
         if (e.clip) bounds = Intersect(bounds, *e.clip);
         e.bounds = bounds;
         // Stencil writes keep their place; the rest are batched between them.
-        const bool visible = bounds.x < bounds.z && bounds.y < bounds.w && !mesh.indices.empty();
+        const bool visible = bounds.x < bounds.z && bounds.y < bounds.w && !mesh.indices.empty() && e.alpha > 0;
         if (visible || e.stencil == StencilMode::Push || e.stencil == StencilMode::Pop) order.push_back(i);
     }
 

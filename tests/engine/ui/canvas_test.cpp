@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
 #include "engine/ui/canvas_fixture.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/sorting_group.h"
 
 namespace Zestory {
 namespace {
@@ -204,15 +207,6 @@ TEST_F(CanvasFixture, ScreenPointsConvertToRectLocalPoints) {
     EXPECT_FALSE(RectangleContainsScreenPoint(*o.GetRectTransform(), Screen({260, 100}), &canvas));
 }
 
-}  // namespace
-}  // namespace Zestory
-
-#include "engine/render/camera.h"
-#include "engine/render/graphics.h"
-
-namespace Zestory {
-namespace {
-
 TEST_F(CanvasFixture, CameraCanvasesStandBeforeTheirCameraAndAreHitThroughIt) {
     Graphics graphics{scene};
     graphics.SetScreenSize(540, 960);
@@ -239,6 +233,28 @@ TEST_F(CanvasFixture, CameraCanvasesStandBeforeTheirCameraAndAreHitThroughIt) {
     EXPECT_EQ(clicks.clicks, 1);
     Tap({-270, 0});
     EXPECT_EQ(clicks.clicks, 1);
+}
+
+TEST_F(CanvasFixture, SwitchedOffCanvasesHideAndSortingGroupsOrderWhatIsBelow) {
+    SceneObject& panel = Rect("Panel", {0, 0}, {200, 200});
+    auto& nested = panel.AddComponent<Canvas>();
+    Rect("Inside", {0, 0}, {100, 100}, &panel).AddComponent<Graphic>();
+    Frames(1);
+    EXPECT_EQ(canvas.EntryCount(), 1u);
+    nested.SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(canvas.EntryCount(), 0u);
+
+    SceneObject& group = scene.CreateObject("Reward");
+    auto& sorting = group.AddComponent<SortingGroup>();
+    sorting.SetSortingOrder(20);
+    SceneObject& world = scene.CreateObject("WorldLabel", &group, true);
+    auto& worldCanvas = world.AddComponent<Canvas>();
+    worldCanvas.renderMode = CanvasRenderMode::WorldSpace;
+    EXPECT_EQ(worldCanvas.sortingOrder, 0);
+    Frames(1);
+    EXPECT_EQ(worldCanvas.sortingOrder, 20);
+    EXPECT_EQ(worldCanvas.SortingOrderInEffect(), 20);
 }
 
 }  // namespace

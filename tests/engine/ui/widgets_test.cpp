@@ -203,12 +203,6 @@ TEST_F(Widgets, RecyclingListsKeepObjectsOnlyForRowsNearTheView) {
     EXPECT_FLOAT_EQ(list.RowOffset(500), 250 * 100 + 250 * 200 + 500 * 10);
 }
 
-}  // namespace
-}  // namespace Zestory
-
-namespace Zestory {
-namespace {
-
 struct ShopWindow : Component {
     int bought = 0;
     std::string lastTab;
