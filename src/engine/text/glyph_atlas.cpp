@@ -45,18 +45,17 @@ GlyphAtlas& GlyphAtlas::Shared() {
     return atlas;
 }
 
-GlyphAtlas::GlyphAtlas()
-    : pixels(std::size_t(width) * std::size_t(height) * 4, 0), texture(std::make_shared<Texture>(width, height)) {
+GlyphAtlas::GlyphAtlas() : texture(std::make_shared<Texture>(width, height)) {
     // Glyphs are drawn at their own size: no mip-maps, which would bleed between entries.
     texture->mipmaps = false;
     texture->filter = TextureFilter::Bilinear;
 }
 
+std::span<const std::uint8_t> GlyphAtlas::Pixels() const { return texture->Pixels(); }
+
 void GlyphAtlas::SyncTexture() {
     if (syncedVersion == version) return;
     syncedVersion = version;
-    if (texture->Width() != width || texture->Height() != height) texture->Resize(width, height);
-    std::memcpy(texture->MutablePixels().data(), pixels.data(), pixels.size());
     texture->Apply();
 }
 
@@ -82,11 +81,13 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
 
 void GlyphAtlas::Grow() {
     const int oldWidth = width;
-    std::vector<std::uint8_t> old = std::move(pixels);
+    const auto current = texture->Pixels();
+    const std::vector<std::uint8_t> old(current.begin(), current.end());
     const int oldHeight = height;
     width *= 2;
     height *= 2;
-    pixels.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+    texture->Resize(width, height);
+    const std::span<std::uint8_t> pixels = texture->MutablePixels();
     for (int row = 0; row < oldHeight; ++row)
         std::memcpy(&pixels[std::size_t(row) * std::size_t(width) * 4],
                     &old[std::size_t(row) * std::size_t(oldWidth) * 4], std::size_t(oldWidth) * 4);
@@ -102,6 +103,7 @@ void GlyphAtlas::Grow() {
 
 void GlyphAtlas::Clear() {
     entries.clear();
+    const std::span<std::uint8_t> pixels = texture->MutablePixels();
     std::fill(pixels.begin(), pixels.end(), 0);
     shelfX = shelfY = shelfHeight = 0;
     ++generation;
@@ -126,6 +128,7 @@ const AtlasGlyph* GlyphAtlas::Add(const Key& key, int w, int h, int left, int to
     }
     x += Padding;
     y += Padding;
+    const std::span<std::uint8_t> pixels = texture->MutablePixels();
     for (int row = 0; row < h; ++row) {
         // Top-down source rows land bottom-up.
         const std::size_t to = (std::size_t(y + h - 1 - row) * std::size_t(width) + std::size_t(x)) * 4;

@@ -39,7 +39,7 @@ struct AtlasGlyph {
 class GlyphAtlas {
 public:
     static constexpr int StartSize = 1024;
-    static constexpr int MaxSize = 4096;
+    static constexpr int MaxSize = 2048;
     // Empty pixels around each entry, so filtering never reads a neighbour.
     static constexpr int Padding = 1;
 
@@ -62,12 +62,13 @@ public:
 
     int Width() const { return width; }
     int Height() const { return height; }
-    std::span<const std::uint8_t> Pixels() const { return pixels; }
+    std::span<const std::uint8_t> Pixels() const;
     // Changes with every added entry.
     std::uint64_t Version() const { return version; }
     // Changes when the atlas is emptied; entries found before are then gone.
     std::uint64_t Generation() const { return generation; }
-    // The texture that canvases draw from, and copying the pixels to it when they changed.
+    // The texture that canvases draw from (the pixels are its own), and sending changed pixels
+    // to the GPU at the next draw.
     const Texture* GetTexture() const { return texture.get(); }
     void SyncTexture();
 
@@ -85,7 +86,6 @@ private:
 
     int width = StartSize;
     int height = StartSize;
-    std::vector<std::uint8_t> pixels;
     std::unordered_map<Key, AtlasGlyph, KeyHash> entries;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     std::uint64_t version = 1;

@@ -1,0 +1,51 @@
+#include "engine/text/glyph_atlas.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/texture.h"
+
+namespace Zestory {
+namespace {
+
+TEST(GlyphAtlas, GrowsWhenFullThenStartsAgainAndSaysSo) {
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    static const int source = 0;
+    struct Counter : Trackable {
+        int reshaped = 0;
+        void Reshaped() { ++reshaped; }
+    } counter;
+    atlas.Reshaped.Add(counter, &Counter::Reshaped);
+    const std::vector<std::uint8_t> picture(std::size_t(700) * 700 * 4, 200);
+    const std::uint64_t generation = atlas.Generation();
+    const AtlasGlyph* first = atlas.Add({&source, 0, 700, 0}, 700, 700, 3, 650, picture);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(atlas.Find({&source, 0, 700, 0}), first);
+    // The picture lands bottom row first, padded by a pixel.
+    const auto pixels = atlas.Pixels();
+    EXPECT_EQ(pixels[(std::size_t(first->y) * std::size_t(atlas.Width()) + std::size_t(first->x)) * 4], 200);
+    EXPECT_EQ(first->left, 3);
+    EXPECT_EQ(first->top, 650);
+
+    std::uint32_t id = 1;
+    while (atlas.Generation() == generation) {
+        ASSERT_NE(atlas.Add({&source, id, 700, 0}, 700, 700, 0, 0, picture), nullptr);
+        ASSERT_LE(atlas.Width(), GlyphAtlas::MaxSize);
+        if (counter.reshaped > 0 && atlas.Find({&source, 0, 700, 0})) {
+            const AtlasGlyph* kept = atlas.Find({&source, 0, 700, 0});
+            EXPECT_NEAR(kept->uvMax.x - kept->uvMin.x, 700.0f / float(atlas.Width()), 1e-6f);
+        }
+        ++id;
+    }
+    EXPECT_GE(counter.reshaped, 2);  // grown, then emptied
+    EXPECT_EQ(atlas.Find({&source, 0, 700, 0}), nullptr);
+    EXPECT_NE(atlas.Find({&source, id - 1, 700, 0}), nullptr);
+    EXPECT_EQ(atlas.GetTexture()->Width(), atlas.Width());
+    // Too big for any atlas.
+    const std::vector<std::uint8_t> huge(std::size_t(3000) * 10 * 4, 1);
+    EXPECT_EQ(atlas.Add({&source, 99999, 1, 0}, 3000, 10, 0, 0, huge), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory
