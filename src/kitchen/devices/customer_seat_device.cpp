@@ -46,6 +46,11 @@ void CustomerSeatDevice::SetCustomer(Customer* value) {
     CustomerSettedEvent.Raise(*this, value);
 }
 
+const std::vector<SvMessages::Recipe>* CustomerSeatDevice::GetCustomerRecipes() const {
+    const Customer* seated = GetCustomer();
+    return seated ? &seated->RecipeStates() : nullptr;
+}
+
 bool CustomerSeatDevice::CanInterrupt(std::uint32_t characterId) {
     if (!BaseDevice::CanInterrupt(characterId)) return false;
     return !(IsLockable() && IsMoneyLocked()) || characterId == LockedByCharacterId;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "kitchen/devices/base_device.h"
 
@@ -31,6 +32,8 @@ public:
     Customer* GetCustomer() const { return customer.Get(); }
     // Called by the customer's seat setter only.
     void SetCustomer(Customer* value);
+    // The seated customer's order; null without a customer.
+    const std::vector<SvMessages::Recipe>* GetCustomerRecipes() const;
 
     Timers::TimerType GetTimerType() const override { return Timers::TimerType::CustomerSeatLocked; }
     // A seat never mixes.

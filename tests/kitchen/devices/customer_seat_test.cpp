@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "actors/actors_fixture.h"
+#include "actors/customers/customer.h"
+#include "kitchen/device_fixture.h"
+#include "kitchen/devices/customer_seat_device.h"
+#include "kitchen/wares/base_ware.h"
+#include "level/timers/timers_bucket.h"
+
+namespace Zestory {
+namespace {
+
+using namespace SvConfigCommon;
+using Testing::ActorsLevel;
+using Testing::TestCook;
+using Timers::TimerType;
+
+constexpr const char* OneBurger = "Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [Burger] }";
+constexpr const char* TwoGuests = R"(
+    Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [Burger] }
+    Customers { ID: 2 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [Burger] })";
+
+struct SeatLevel : ActorsLevel {
+    explicit SeatLevel(int seats = 1) : ActorsLevel(GameMode::Offline, seats) {}
+
+    TestCook& Cook(std::uint32_t id) {
+        auto& cook = *cooks.emplace_back(std::make_unique<TestCook>(id, *level->GetNetSync()));
+        level->Entities().AddEntity(cook, INetEntity::NoUid);
+        return cook;
+    }
+    // A burger (bread with fried meat: vertex 1 of the level's graph) or a plain bun.
+    BaseProduct* Dish(bool burger = true) {
+        auto content = Testing::Parse<SvMessages::KeeperContent>(
+            burger ? "MixRouter { GraphIndex: 0 VertexIndexes: 1 }" : "MixRouter { GraphIndex: 0 VertexIndexes: 0 }");
+        return level->GetProductController()->CreateProduct(Bread, 0, INetEntity::NoUid, &content->mixrouter());
+    }
+    bool Use(TestCook& cook, CustomerSeatDevice& seat) { return seat.TrySwap(cook, level->Time()); }
+
+    std::vector<std::unique_ptr<TestCook>> cooks;
+};
+
+// The dish is served while the customer waits: the customer takes it, the cook's hands empty, and
+// the complete order leaves its money on the seat for the cook who served it.
+TEST(CustomerSeatDevice, ServesTheWaitingCustomerAndKeepsTheMoney) {
+    SeatLevel l;
+    l.Start(OneBurger);
+    CustomerSeatDevice& seat = l.Seat(0);
+    TestCook& cook = l.Cook(1);
+    l.RunTo(4500);
+    ASSERT_EQ(seat.GetCustomer(), l.First());
+    ASSERT_NE(seat.GetCustomerRecipes(), nullptr);
+    EXPECT_EQ(seat.RecipeComponents(), (std::set<ProductTypeID>{Bread, Meat}));
+    // Still thinking: the right dish counts as wrong.
+    cook.SetProduct(l.Dish());
+    EXPECT_FALSE(l.Use(cook, seat));
+    EXPECT_NE(cook.Product(), nullptr);
+
+    l.RunTo(7000);
+    ASSERT_TRUE(l.Use(cook, seat));
+    EXPECT_EQ(cook.Product(), nullptr);
+    EXPECT_TRUE(l.First()->IsAllRecipesDone());
+    EXPECT_EQ(seat.GetCustomer(), nullptr);
+    EXPECT_EQ(seat.OrderGiverId, 1u);
+    EXPECT_TRUE(seat.RecipeComponents().empty());
+    ASSERT_NE(dynamic_cast<MoneyWare*>(seat.Ware()), nullptr);
+    EXPECT_FALSE(seat.IsMoneyLocked());
+}
+
+TEST(CustomerSeatDevice, RefusesADishTheOrderLacksAndAnEmptyWare) {
+    SeatLevel l;
+    l.Start(OneBurger);
+    CustomerSeatDevice& seat = l.Seat(0);
+    TestCook& cook = l.Cook(1);
+    l.RunTo(7000);
+    cook.SetWare(l.level->GetWareController()->CreateWare(DrippingPan, INetEntity::NoUid));
+    EXPECT_FALSE(l.Use(cook, seat));
+    cook.DestroyWare();
+    cook.SetProduct(l.Dish(false));
+    EXPECT_FALSE(l.Use(cook, seat));
+    EXPECT_NE(cook.Product(), nullptr);
+    EXPECT_FALSE(l.First()->IsAnyRecipeDone());
+}
+
+// Taking the money frees the seat, and the next customer who waited for one sits down at once.
+TEST(CustomerSeatDevice, TakingTheMoneyBringsTheNextCustomer) {
+    SeatLevel l;
+    l.Start(TwoGuests);
+    CustomerSeatDevice& seat = l.Seat(0);
+    TestCook& cook = l.Cook(1);
+    l.RunTo(7000);
+    Customer* first = seat.GetCustomer();
+    cook.SetProduct(l.Dish());
+    ASSERT_TRUE(l.Use(cook, seat));
+    ASSERT_NE(seat.Ware(), nullptr);
+    ASSERT_TRUE(l.Use(cook, seat));
+    EXPECT_EQ(seat.Ware(), nullptr);
+    ASSERT_NE(seat.GetCustomer(), nullptr);
+    EXPECT_NE(seat.GetCustomer(), first);
+}
+
+// On a lockable seat the money waits for the cook who served the order; once the lock ends
+// anyone takes it. A lock time of 0 locks nothing.
+TEST(CustomerSeatDevice, ALockableSeatKeepsTheMoneyForItsServer) {
+    for (std::int64_t lockTime : {3000, 0}) {
+        SeatLevel l(0);
+        CustomerSeatDevice& seat = l.AddSeat(0, CustomerSeatLockable);
+        seat.MoneyLockTime = lockTime;
+        l.Start(OneBurger);
+        TestCook& server = l.Cook(1);
+        TestCook& other = l.Cook(2);
+        l.RunTo(7000);
+        server.SetProduct(l.Dish());
+        ASSERT_TRUE(l.Use(server, seat)) << lockTime;
+        EXPECT_EQ(seat.IsMoneyLocked(), lockTime > 0) << lockTime;
+        if (lockTime > 0) {
+            EXPECT_EQ(seat.LockedByCharacterId, 1u);
+            EXPECT_FALSE(l.Use(other, seat));
+            l.RunTo(7000 + lockTime);
+            EXPECT_FALSE(seat.IsMoneyLocked());
+        }
+        EXPECT_TRUE(l.Use(other, seat)) << lockTime;
+        EXPECT_EQ(seat.Ware(), nullptr) << lockTime;
+    }
+}
+
+TEST(CustomerSeatDevice, AServerStateNamesWhomTheMoneyIsLockedFor) {
+    SeatLevel l(0);
+    CustomerSeatDevice& lockable = l.AddSeat(0, CustomerSeatLockable);
+    CustomerSeatDevice& plain = l.AddSeat(1);
+    SvMessages::DeviceSpecificParams params;
+    params.mutable_customerseatlockable()->set_lockedbycharacterid(7);
+    lockable.SetSpecificParams(params);
+    plain.SetSpecificParams(params);
+    EXPECT_EQ(lockable.LockedByCharacterId, 7u);
+    EXPECT_EQ(plain.LockedByCharacterId, 0u);
+}
+
+// While the booster acts, every customer seated here becomes loyal; after it ends, new ones do not.
+TEST(CustomerSeatDevice, MakesIncomingCustomersLoyalWhileTheBoosterActs) {
+    SeatLevel l;
+    CustomerSeatDevice& seat = l.Seat(0);
+    seat.MakeIncomingCustomersLoyal(true);
+    l.Start(TwoGuests);
+    TestCook& cook = l.Cook(1);
+    l.RunTo(1500);
+    ASSERT_NE(seat.GetCustomer(), nullptr);
+    EXPECT_TRUE(seat.GetCustomer()->IsLoyal);
+    seat.MakeIncomingCustomersLoyal(false);
+    l.RunTo(7000);
+    cook.SetProduct(l.Dish());
+    ASSERT_TRUE(l.Use(cook, seat));
+    ASSERT_TRUE(l.Use(cook, seat));
+    ASSERT_NE(seat.GetCustomer(), nullptr);
+    EXPECT_FALSE(seat.GetCustomer()->IsLoyal);
+}
+
+}  // namespace
+}  // namespace Zestory
