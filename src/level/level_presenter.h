@@ -49,6 +49,18 @@ struct FinishMessageData {
     LevelResultState opponentState = LevelResultState::Unknown;
 };
 
+// One report of analytics on a currency earned or spent.
+struct CurrencyReport {
+    std::string currency;  // "gold", "gems", "exp", or a booster's analytics name
+    std::string category;  // "level_result", "level"
+    std::uint32_t amount = 0;
+    std::int64_t balance = 0;  // after the change
+    // Where it happened.
+    std::uint32_t eventId = 0;
+    std::uint32_t activityId = 0;
+    std::uint32_t levelId = 0;
+};
+
 // One cook carried by the teleport: whose view moves, and to which cell.
 struct TeleportMove {
     std::uint32_t characterId = 0;
