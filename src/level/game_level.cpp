@@ -14,6 +14,7 @@
 #include "kitchen/wares/ware_controller.h"
 #include "level/countdown/timer_controller.h"
 #include "level/level_presenter.h"
+#include "level/stats/level_stats.h"
 #include "level/timers/timer_logics.h"
 #include "schema/kitchen_grades.h"
 
@@ -35,6 +36,8 @@ GameLevel::GameLevel(LevelContext& context, std::uint32_t activityId, std::uint3
       gamePlayers(std::move(gamePlayers)),
       kitchenId(kitchenId),
       kitchenForm(std::move(kitchenForm)) {
+    // PENDING(actors): the character controller adds each cook's wallet as it creates the cook (stats->AddCharacter).
+    stats = std::make_shared<LevelStats>(context.balance);
     // (x, y, width, height) -> degrees; the first rectangle that holds the cell counts.
     initialDeviceHolderRotations = {
         {0, 1, 3, 8, 45}, {0, 9, 3, 1, -45}, {4, 1, 3, 8, 135}, {4, 9, 3, 1, -135}, {3, 1, 1, 9, 45},
@@ -62,13 +65,13 @@ const SvConfigGame::LevelConfig& GameLevel::GetConfig() const {
 void GameLevel::SetProductController(std::shared_ptr<ProductController> c) {
     productController = std::move(c);
     if (productController && wareController)
-        netSync = std::make_unique<NetSync>(*productController, *wareController, context.presenter);
+        netSync = std::make_unique<NetSync>(*productController, *wareController, context.presenter, stats.get());
 }
 
 void GameLevel::SetWareController(std::shared_ptr<WareController> c) {
     wareController = std::move(c);
     if (productController && wareController)
-        netSync = std::make_unique<NetSync>(*productController, *wareController, context.presenter);
+        netSync = std::make_unique<NetSync>(*productController, *wareController, context.presenter, stats.get());
 }
 void GameLevel::SetDeviceController(std::shared_ptr<IDeviceController> c) { deviceController = std::move(c); }
 void GameLevel::SetCharacterController(std::shared_ptr<ICharacterController> c) { characterController = std::move(c); }

@@ -22,6 +22,7 @@
 #include "level/game_level.h"
 #include "level/level_fakes.h"
 #include "level/level_fixture.h"
+#include "level/stats/level_stats.h"
 
 namespace Zestory::Testing {
 
@@ -120,6 +121,8 @@ struct ActorsLevel {
         level->SetTimers();
         characters = std::make_shared<FakeCharacterController>(std::initializer_list<std::uint32_t>{0, 1});
         level->SetCharacterController(characters);
+        // The character controller makes each cook's wallet with the cook.
+        for (const std::uint32_t id : {0u, 1u}) level->stats->AddCharacter(id);
         IKitchenPresenter& kitchen = presenter.Kitchen();
         auto wares = std::make_shared<WareController>(*world.balance.container.GetConfig<Configs::WareConfigEntity>(),
                                                       level->Entities(), level->GetTimersBucket(), world.loop, kitchen);

@@ -118,7 +118,7 @@ struct DeviceKitchen {
                            std::shared_ptr<const SvConfigGame::Environment> environment = nullptr)
         : wares(WareConfigs(), entities, timers, loop, presenter),
           products(Mix(), entities, timers, loop, presenter, wares, Coefficients(), {}),
-          net(products, wares, levelPresenter),
+          net(products, wares, levelPresenter, nullptr),
           devices(DeviceLevel{timers, entities, mix, products, wares, net, presenter}, std::move(environment),
                   seatsMoneyLockTime) {
         for (auto type : Timers::AllTimerTypes)

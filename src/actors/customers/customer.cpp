@@ -4,6 +4,7 @@
 
 #include "kitchen/devices/customer_seat_device.h"
 #include "level/net/net_entity_manager.h"
+#include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 
 namespace Zestory {
@@ -106,10 +107,7 @@ bool Customer::CheckRecipe(RecipeTypeID type, std::uint32_t characterId) {
         if (!recipe.isdone()) return true;
         ordered = true;
     }
-    if (ordered) {
-        (void)characterId;
-        // PENDING(level): stats->AddWalletValue(characterId, CharacterWalletField::AlreadyServedOrder, 1).
-    }
+    if (ordered && stats) stats->AddWalletValue(characterId, CharacterWalletField::AlreadyServedOrder, 1);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "actors/customers/customer.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "level/game_level.h"
+#include "level/stats/level_stats.h"
 
 namespace Zestory::Customers::Behaviour {
 
@@ -34,7 +35,7 @@ void SeatExitMoving::SetBehaviour(Customer& customer, GameLevel& level, IActorsP
         if (cell && characters)
             for (const auto& [id, character] : characters->Characters())
                 if (characters->IsCellAvailable(id, *cell)) {
-                    // PENDING(level): level.stats->AddWalletValue(id, CharacterWalletField::CustomersLeft, 1).
+                    if (level.stats) level.stats->AddWalletValue(id, CharacterWalletField::CustomersLeft, 1);
                 }
     }
     presenter.RemoveCustomerOrder(customer);

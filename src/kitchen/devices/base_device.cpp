@@ -6,6 +6,7 @@
 #include "kitchen/wares/base_ware.h"
 #include "level/net/net_entity_manager.h"
 #include "level/net/net_sync.h"
+#include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 
 namespace Zestory {
@@ -124,8 +125,8 @@ DeviceProcessContainer* BaseDevice::GetCurrentProcess() const {
 
 bool BaseDevice::IsHandsFree(const IDeviceUser& character) { return !character.Product() && !character.Ware(); }
 
-void BaseDevice::CountWrongMix(const IDeviceUser&) {
-    // PENDING(level): LevelStats.AddWalletValue(character.Id(), CharacterWalletField::WrongMix, 1).
+void BaseDevice::CountWrongMix(const IDeviceUser& character) {
+    if (level.stats) level.stats->AddWalletValue(character.Id(), CharacterWalletField::WrongMix, 1);
 }
 
 bool BaseDevice::TryMix(IDeviceUser& character, std::int64_t) {

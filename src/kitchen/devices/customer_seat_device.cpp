@@ -9,6 +9,7 @@
 #include "kitchen/products/base_product.h"
 #include "kitchen/wares/base_ware.h"
 #include "level/net/net_sync.h"
+#include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 
 namespace Zestory {
@@ -97,9 +98,9 @@ bool CustomerSeatDevice::TrySwap(IDeviceUser& character, bool isImplicitly, std:
         }
         const int shared = CountCoincidences(*offered, MaxProductCoincidencesCount + 1);
         if (shared > MaxProductCoincidencesCount) {
-            // PENDING(level): LevelStats.AddWalletValue(character.Id(), CharacterWalletField::WrongProduct, 1).
+            if (level.stats) level.stats->AddWalletValue(character.Id(), CharacterWalletField::WrongProduct, 1);
         } else {
-            // PENDING(level): LevelStats.AddWalletValue(character.Id(), CharacterWalletField::WrongOrder, 1).
+            if (level.stats) level.stats->AddWalletValue(character.Id(), CharacterWalletField::WrongOrder, 1);
         }
         return false;
     }

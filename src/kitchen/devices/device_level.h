@@ -19,6 +19,7 @@ class ProductController;
 class WareController;
 class ICharacterController;
 class ICustomerController;
+class LevelStats;
 namespace Timers {
 class TimersBucket;
 }
@@ -35,6 +36,8 @@ struct DeviceLevel {
     // them null, and the devices then treat every cell as reachable and ask for no customer.
     const ICharacterController* characters = nullptr;
     ICustomerController* customers = nullptr;
+    // The wallets that mistakes and burnt food count into; null in a level without statistics.
+    LevelStats* stats = nullptr;
     // Every device of the level in creation order; kept by the device controller.
     const std::vector<BaseDevice*>* devices = nullptr;
     // While set (a server state being applied), the devices raise no ware-product events.

@@ -5,6 +5,7 @@
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/base_ware.h"
 #include "level/net/net_sync.h"
+#include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 
 namespace Zestory {
@@ -134,7 +135,7 @@ void HeaterDevice::FinishTimer() {
         NetSync::TrySwitchVertex(*cooked, *process);
         // Burnt, whether or not a burnt vertex was reached.
         ProductBurnedEvent.Raise(*cooked);
-        // PENDING(level): LevelStats.FoodBurned += 1.
+        if (level.stats) ++level.stats->FoodBurned;
         return;
     }
     HeaterState = StateType::HeaterReady;

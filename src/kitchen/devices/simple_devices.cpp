@@ -8,6 +8,7 @@
 #include "kitchen/wares/base_ware.h"
 #include "level/grid/cell.h"
 #include "level/net/net_sync.h"
+#include "level/stats/level_stats.h"
 
 namespace Zestory {
 
@@ -64,7 +65,7 @@ bool BoxDevice::TrySwap(IDeviceUser& character, std::int64_t) {
             CreateProduct();
             return true;
         }
-        // PENDING(level): LevelStats.AddWalletValue(character.Id(), CharacterWalletField::WrongPan, 1).
+        if (level.stats) level.stats->AddWalletValue(character.Id(), CharacterWalletField::WrongPan, 1);
     }
     BaseProduct* inHands = character.Product();
     if (!inHands || !own) return false;
@@ -94,7 +95,7 @@ bool BoxDevice::TryMix(IDeviceUser& character, std::int64_t) {
     const BaseWare* held = character.Ware();
     if (!held || !held->Product()) return false;
     if (IsCombinedCookedProduct(held->Product())) {
-        // PENDING(level): LevelStats.AddWalletValue(character.Id(), CharacterWalletField::WrongPan, 1).
+        if (level.stats) level.stats->AddWalletValue(character.Id(), CharacterWalletField::WrongPan, 1);
     }
     return false;
 }
@@ -116,7 +117,7 @@ bool TrashBoxDevice::SwapWare(IDeviceUser& character) {
     if (isPan && !held->Product()) return false;
     if (held->Product()) {
         character.DestroyProduct();
-        // PENDING(level): LevelStats.AddWalletValue(character.Id(), CharacterWalletField::FoodThrown, 1).
+        if (level.stats) level.stats->AddWalletValue(character.Id(), CharacterWalletField::FoodThrown, 1);
     }
     // A pan stays in the cook's hands, emptied.
     if (!isPan) character.DestroyWare();
@@ -129,7 +130,7 @@ bool TrashBoxDevice::SwapProduct(IDeviceUser& character) {
     TryReturnIceCreamBowlToBox(*held, character);
     DestroyProductEvent.Raise(*held, character);
     character.DestroyProduct();
-    // PENDING(level): LevelStats.AddWalletValue(character.Id(), CharacterWalletField::FoodThrown, 1).
+    if (level.stats) level.stats->AddWalletValue(character.Id(), CharacterWalletField::FoodThrown, 1);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "kitchen/devices/device_process_container.h"
 #include "level/net/net_sync.h"
+#include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 
 namespace Zestory {
@@ -126,7 +127,8 @@ void FryingWare::FinishProcess(const DeviceProcessContainer& process) {
     const bool wasCooked = inside->IsProcessEnd(process);
     const bool switched = NetSync::TrySwitchVertex(*inside, process);
     if (wasCooked) {
-        // PENDING(level): LevelStats.FoodBurned += 1, the over-cook timer has burnt the food.
+        // The over-cook timer has burnt the food.
+        if (stats) ++stats->FoodBurned;
     } else if (switched) {
         inside->costAdditions += process.productCostAddition.Value();
     }

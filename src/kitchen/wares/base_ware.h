@@ -18,6 +18,7 @@ namespace Zestory {
 
 class BaseDevice;
 class DeviceProcessContainer;
+class LevelStats;
 namespace Timers {
 class TimersBucket;
 }
@@ -96,8 +97,9 @@ class FryingWare : public BaseWare {
 public:
     enum class StateType : std::int32_t { None = 0, Empty = 1, Processed = 2, Ready = 3, Over = 4 };
 
-    // `timers` are the level's, read for the product's progress.
-    explicit FryingWare(const Timers::TimersBucket& timers) : timers(timers) {}
+    // `timers` are the level's, read for the product's progress; `stats` counts the burnt food
+    // and may be null.
+    FryingWare(const Timers::TimersBucket& timers, LevelStats* stats) : timers(timers), stats(stats) {}
 
     bool TrySetProduct(BaseProduct& product) override;
     void StartProcess(const DeviceProcessContainer& process) override;
@@ -108,6 +110,7 @@ public:
 
 private:
     const Timers::TimersBucket& timers;
+    LevelStats* stats;
 };
 
 // The money of a served order on its seat.

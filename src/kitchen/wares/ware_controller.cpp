@@ -47,7 +47,7 @@ BaseWare* WareController::Create(WareTypeID type, const IWareKeeper* keeper, std
 std::unique_ptr<BaseWare> WareController::MakeWare(WareTypeID type) const {
     switch (type) {
         case SvConfigCommon::DrippingPan:
-        case SvConfigCommon::GrillGrid: return std::make_unique<FryingWare>(timers);
+        case SvConfigCommon::GrillGrid: return std::make_unique<FryingWare>(timers, stats);
         case SvConfigCommon::Money: return std::make_unique<MoneyWare>();
         default: return nullptr;
     }

@@ -20,6 +20,7 @@ class WareConfigEntity;
 class IKitchenPresenter;
 class Loop;
 class NetEntityManager;
+class LevelStats;
 
 class WareController : public Trackable {
 public:
@@ -51,6 +52,9 @@ public:
     void OnProductUpdated(BaseWare& ware, BaseProduct* product);
 
     const std::vector<std::unique_ptr<BaseWare>>& Wares() const { return wares; }
+
+    // Where food burnt in a frying ware is counted; null for a level without statistics.
+    LevelStats* stats = nullptr;
 
 private:
     BaseWare* Create(WareTypeID type, const IWareKeeper* keeper, std::int32_t netId);

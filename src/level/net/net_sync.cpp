@@ -8,6 +8,7 @@
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
 #include "level/level_presenter.h"
+#include "level/stats/level_stats.h"
 
 namespace Zestory {
 
@@ -22,8 +23,8 @@ bool IsLockedDevice(const Keeper& keeper) {
 
 }  // namespace
 
-NetSync::NetSync(ProductController& products, WareController& wares, ILevelPresenter& presenter)
-    : products(products), wares(wares), presenter(presenter) {}
+NetSync::NetSync(ProductController& products, WareController& wares, ILevelPresenter& presenter, LevelStats* stats)
+    : products(products), wares(wares), presenter(presenter), stats(stats) {}
 
 void NetSync::SetProduct(IProductKeeper& keeper, BaseProduct* product) {
     if (IsLockedDevice(keeper)) return;
@@ -55,12 +56,12 @@ void NetSync::GiveRecipe(Customer& customer, const BaseProduct& product, std::ui
     // The seat first: a complete order takes the customer off it.
     CustomerSeatDevice* seat = customer.Seat();
     customer.GiveRecipe(product.GetRecipe(), products.GetProductCost(product, characterId));
-    // PENDING(level): LevelStats.AddWalletValue(characterId, SoldRecipes, 1).
+    if (stats) stats->AddWalletValue(characterId, CharacterWalletField::SoldRecipes, 1);
     if (!customer.IsAllRecipesDone() || !seat) return;
     const MoneyWare* money = CreateMoney(*seat, customer.RecipeStates(), customer.GetTipsPercent(), customer.IsLoyal);
-    (void)money;
-    // PENDING(level): LevelStats.AddWalletValue(characterId, ServedCustomers, 1), and HappyCustomers +1 when
-    //     money has tips.
+    if (!stats) return;
+    if (money && money->tips > 0) stats->AddWalletValue(characterId, CharacterWalletField::HappyCustomers, 1);
+    stats->AddWalletValue(characterId, CharacterWalletField::ServedCustomers, 1);
 }
 
 std::uint32_t NetSync::Tips(std::int32_t tipsPercent, std::uint32_t cheque) {
@@ -81,7 +82,11 @@ MoneyWare* NetSync::CreateMoney(IWareKeeper& seat, std::span<const SvMessages::R
 
 void NetSync::TakeMoney(IWareKeeper& seat, const MoneyWare& money, std::uint32_t characterId, bool isImplicitly) {
     const std::uint32_t total = money.tips + money.cheque + money.bonus;
-    // PENDING(level): LevelStats.AddWalletValue(characterId, Cheque, total) and (characterId, Tips, money.tips).
+    // Counted before the check: the seat calls this only when it holds the money.
+    if (stats) {
+        stats->AddWalletValue(characterId, CharacterWalletField::Cheque, total);
+        stats->AddWalletValue(characterId, CharacterWalletField::Tips, money.tips);
+    }
     if (!seat.Ware()) {
         log.Error("MONEY_NOT_EXIST");
         return;

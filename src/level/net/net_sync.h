@@ -27,7 +27,8 @@ class Customer;
 
 class NetSync {
 public:
-    NetSync(ProductController& products, WareController& wares, ILevelPresenter& presenter);
+    // `stats` takes the wallet counts; null for a level without statistics.
+    NetSync(ProductController& products, WareController& wares, ILevelPresenter& presenter, LevelStats* stats);
 
     // Puts the product (or none) into the keeper, unless it is a device whose product and ware
     // are locked.
@@ -59,6 +60,7 @@ private:
     ProductController& products;
     WareController& wares;
     ILevelPresenter& presenter;
+    LevelStats* stats;
 };
 
 }  // namespace Zestory

@@ -95,6 +95,7 @@ void OfflineLevelBuilder::InitializeLevel() {
             costs->Config() ? costs->Config()->costcoefficients()
                             : SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig::default_instance(),
             room.productsCosts);
+        wares->stats = level->stats.get();
         level->SetWareController(std::move(wares));
         level->SetProductController(std::move(products));
     }
@@ -126,9 +127,10 @@ void OfflineLevelBuilder::MakeDeviceController() {
     if (!products || !level->GetNetSync()) return;
     const auto* environments = context.balance.GetConfig<Configs::EnvironmentConfigEntity>();
     const auto* settings = context.balance.GetConfig<Configs::GameSettingConfigEntity>();
-    const DeviceLevel devicesLevel{
+    DeviceLevel devicesLevel{
         level->GetTimersBucket(), level->Entities(),          context.mix, *products, *level->GetWareController(),
         *level->GetNetSync(),     context.presenter.Kitchen()};
+    devicesLevel.stats = level->stats.get();
     auto devices = std::make_shared<DeviceController>(
         devicesLevel, environments ? environments->GetEnvironment(level->GetConfig().environmentid()) : nullptr,
         settings && settings->Config() ? settings->Config()->customerseatlockedtimems() : 0);

@@ -8,6 +8,7 @@
 #include "level/game_level.h"
 #include "level/level_fixture.h"
 #include "level/offline/offline_level_builder.h"
+#include "level/stats/level_stats.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -81,24 +82,32 @@ TEST(NetSync, LeavesTheOrdersMoneyWithTipsAndALoyalBonus) {
     }
 }
 
-TEST(NetSync, TakingTheMoneyFliesItsCoinsAndEmptiesTheSeat) {
+TEST(NetSync, TakingTheMoneyCountsItFliesItsCoinsAndEmptiesTheSeat) {
     Kitchen k;
+    k.level->stats->AddCharacter(0);
+    k.level->stats->AddCharacter(1);
     Seat seat;
     const auto lines = Lines({40, 60});
     MoneyWare* money = k.Actions().CreateMoney(seat, lines, 10, true);
     const std::int32_t uid = money->Uid();
     k.Actions().TakeMoney(seat, *money, 0, false);
+    EXPECT_EQ(k.level->stats->GetWalletValue(0, CharacterWalletField::Cheque), 210u);
+    EXPECT_EQ(k.level->stats->GetWalletValue(0, CharacterWalletField::Tips), 10u);
     EXPECT_EQ(seat.ware, nullptr);
     EXPECT_EQ(k.presenter.flown, (std::vector<std::tuple<std::uint32_t, std::int32_t, std::uint32_t>>{{0, uid, 210}}));
     EXPECT_EQ(k.level->Entities().GetEntity<MoneyWare>(uid), nullptr);
-    // A replayed take shows no coins.
-    MoneyWare* again = k.Actions().CreateMoney(seat, lines, 10, false);
+    // A replayed take counts, but shows no coins.
+    const auto cheque = Lines({33});
+    MoneyWare* again = k.Actions().CreateMoney(seat, cheque, 15, false);
     k.Actions().TakeMoney(seat, *again, 1, true);
     EXPECT_EQ(k.presenter.flown.size(), 1u);
+    EXPECT_EQ(k.level->stats->GetWalletValue(1, CharacterWalletField::Cheque), 38u);
+    EXPECT_EQ(k.level->stats->GetWalletValue(1, CharacterWalletField::Tips), 5u);
 }
 
 TEST(NetSync, NoMoneyOnTheSeatIsAnError) {
     Kitchen k;
+    k.level->stats->AddCharacter(0);
     Seat seat;
     const auto lines = Lines({40});
     MoneyWare* money = k.Actions().CreateMoney(seat, lines, 10, false);
