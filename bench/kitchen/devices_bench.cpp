@@ -87,7 +87,7 @@ struct BusyKitchen {
         products = std::make_unique<ProductController>(
             mix, entities, timers, loop, presenter, *wares,
             SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig::default_instance(), CharactersProductsCosts{});
-        net = std::make_unique<NetSync>(*products, *wares, levelPresenter);
+        net = std::make_unique<NetSync>(*products, *wares, levelPresenter, nullptr);
         devices = std::make_unique<DeviceController>(
             DeviceLevel{timers, entities, mix, *products, *wares, *net, presenter}, nullptr, 0);
         products->devices = devices.get();

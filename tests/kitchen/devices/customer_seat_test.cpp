@@ -5,6 +5,7 @@
 #include "kitchen/device_fixture.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/wares/base_ware.h"
+#include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 
 namespace Zestory {
@@ -26,6 +27,7 @@ struct SeatLevel : ActorsLevel {
     TestCook& Cook(std::uint32_t id) {
         auto& cook = *cooks.emplace_back(std::make_unique<TestCook>(id, *level->GetNetSync()));
         level->Entities().AddEntity(cook, INetEntity::NoUid);
+        if (!level->stats->Wallets().Contains(id)) level->stats->AddCharacter(id);
         return cook;
     }
     // A burger (bread with fried meat: vertex 1 of the level's graph) or a plain bun.
