@@ -15,6 +15,12 @@
 #include "base/log.h"
 #include "engine/text/glyph_atlas.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps a part of its parsed configuration that it never frees; the leak checker
+// should not count it against the program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace Zestory {
 namespace {
 
