@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controller.h"
 #include "base/loop.h"
@@ -211,7 +212,9 @@ void GameLevel::Update(std::int64_t time) {
 }
 
 void GameLevel::StartLevel(std::int64_t time, bool isFirstStart) {
-    // PENDING(actors): every character whose id is in botIds becomes a bot (BaseCharacter.TransformIntoBot).
+    if (characterController)
+        for (const auto& [id, character] : characterController->Characters())
+            if (ContainsBotId(id)) character->TransformIntoBot();
     // PENDING(bots): BotComplexityController.InitCharacters(characterController) when there is one.
     // PENDING(arena): OfflineLevelController.InitCharacters(characterController) when there is one.
     if (isLevelStarted) {
@@ -392,8 +395,14 @@ void GameLevel::FinishLevel(const LevelResult& result) {
     context.presenter.KeepResult(result);
     finishedAnimations = 0;
     if (customerController) customerController->PlayFinishAnimations();
-    // PENDING(actors): for every character, its follower stops and its product and ware are destroyed; then
-    //     context.presenter.PlayCharacterFinish(id, won, callback), won by the result's MyState for its
+    if (characterController)
+        for (const auto& [id, character] : characterController->Characters()) {
+            character->PathFollower().Stop();
+            character->DestroyProduct();
+            character->DestroyWare();
+        }
+    // PENDING(level): then context.presenter.PlayCharacterFinish(id, won, callback), won by the result's MyState for
+    // its
     //     PlayerCharacterId and PartnerState for every other character (PENDING(level) for LevelResult); each
     //     callback counts one, and at the count of characters every character TransformIntoPlayer() and then
     //     FinishGameEvent.Raise(*this, result).

@@ -3,6 +3,7 @@
 // seats on the stepped clock, and a presenter that records the customers' presentation and walks
 // them out when the test says so.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "actors/actors_presenter.h"
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "actors/customers/customer.h"
 #include "actors/customers/customer_controllers.h"
 #include "configs/kitchen_content_configs.h"
@@ -56,10 +59,36 @@ struct RecordingActorsPresenter : NullActorsPresenter {
         else
             walksOut.push_back(std::move(done));
     }
+    void CreateCharacterView(const BaseCharacter& c, std::string_view name, const Cell& cell) override {
+        calls.push_back("chef view " + std::string(name) + " at " + cell.coord.ToString());
+        (void)c;
+    }
+    void ShowCharacterProduct(std::uint32_t id, std::int32_t uid) override {
+        calls.push_back("chef " + std::to_string(id) + " shows product " + std::to_string(uid));
+    }
+    void ShowCharacterWare(std::uint32_t id, std::int32_t uid) override {
+        calls.push_back("chef " + std::to_string(id) + " shows ware " + std::to_string(uid));
+    }
+    void CharacterUsedDevice(std::uint32_t id, std::int32_t device, bool success) override {
+        calls.push_back("chef " + std::to_string(id) + " used " + std::to_string(device) + (success ? "" : " in vain"));
+    }
+    void CharacterIsPlayerChanged(std::uint32_t id, bool isPlayer) override {
+        calls.push_back("chef " + std::to_string(id) + (isPlayer ? " is the player" : " is no player"));
+    }
+    void PlaceCharacterAtCell(std::uint32_t id, const Cell& cell) override {
+        calls.push_back("chef " + std::to_string(id) + " placed at " + cell.coord.ToString());
+    }
     void FinishWalksOut() {
         for (auto& done : walksOut) done();
         walksOut.clear();
     }
+};
+
+// Cooks 0 and 1 that reach a cell when `reaches` says so (every cell by default).
+struct ReachCharacterController : FakeCharacterController {
+    ReachCharacterController() : FakeCharacterController({0, 1}) {}
+    std::function<bool(std::uint32_t, const Cell&)> reaches;
+    bool IsCellAvailable(std::uint32_t id, const Cell& cell) const override { return !reaches || reaches(id, cell); }
 };
 
 struct ActorsLevelPresenter : NullLevelPresenter {
@@ -104,7 +133,7 @@ struct ActorsLevel {
     ActorsLevelPresenter presenter{world.loop};
     LevelContext context;
     std::unique_ptr<GameLevel> level;
-    std::shared_ptr<FakeCharacterController> characters;
+    std::shared_ptr<ReachCharacterController> characters;
     std::shared_ptr<DeviceController> devices;
 
     explicit ActorsLevel(GameMode mode = GameMode::Offline, int seatCount = 1)
@@ -119,7 +148,7 @@ struct ActorsLevel {
         grid.Init(6, 9, nullptr);
         level->SetGrid(std::move(grid), nullptr);
         level->SetTimers();
-        characters = std::make_shared<FakeCharacterController>(std::initializer_list<std::uint32_t>{0, 1});
+        characters = std::make_shared<ReachCharacterController>();
         level->SetCharacterController(characters);
         // The character controller makes each cook's wallet with the cook.
         for (const std::uint32_t id : {0u, 1u}) level->stats->AddCharacter(id);
@@ -198,6 +227,69 @@ struct ActorsLevel {
     google::protobuf::RepeatedPtrField<SvConfigGame::LevelCustomer> entries;
     AbstractCustomerController* controller = nullptr;
     std::int64_t start = 0;
+};
+
+// The same level with two real chefs: the player's (0) on (1, 4) and the partner's (1) on (4, 4),
+// and devices made from the test balance's configurations.
+struct ChefLevel : ActorsLevel {
+    std::shared_ptr<CharacterController> chefs;
+
+    explicit ChefLevel(int seatCount = 1) : ActorsLevel(GameMode::Offline, seatCount) {
+        chefs = std::make_shared<CharacterController>(*level);
+        level->SetCharacterController(chefs);
+        devices->Level().characters = chefs.get();
+        level->PlayerCharacterId = 0;
+        players[0].set_characterid(0);
+        players[0].set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
+        players[1].set_characterid(1);
+        players[1].set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
+        for (std::uint32_t id : {0u, 1u}) {
+            Characters::CreateCharacterInfo info;
+            info.ID = id;
+            info.Level = level.get();
+            info.PlayerInfo = &players[id];
+            info.StartCell = level->GetGrid().GetCell(id == 0 ? 1 : 4, 4);
+            chefs->CreateCharacter(info);
+        }
+        level->IsInitializedCharacters = true;
+    }
+    BaseCharacter& Chef(std::uint32_t id = 0) { return *chefs->GetCharacter(id); }
+
+    // A device of the test balance's configuration of that type, or of `configText`.
+    template <class Kind = BaseDevice>
+    Kind& Place(SvConfigCommon::DeviceTypeID type, Coord at, const char* configText = nullptr) {
+        Devices::DeviceInfo info;
+        if (const auto config = world.balance.container.GetConfig<Configs::DeviceConfigEntity>()->FindDevice(type))
+            info.Config = *config;
+        if (configText) {
+            EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(configText, &info.Config));
+        }
+        info.Config.set_devicetypeid(type);
+        auto* device = dynamic_cast<Kind*>(devices->CreateDevice(std::move(info), *level->GetGrid().GetCell(at), -1));
+        EXPECT_NE(device, nullptr);
+        return *device;
+    }
+    bool Use(BaseDevice& device, std::uint32_t chef = 0) {
+        Chef(chef).SetTargetDevice(&device);
+        return Chef(chef).InteractWithDevice(level->Time());
+    }
+    BaseProduct* Make(SvConfigCommon::ProductTypeID type) {
+        return level->GetProductController()->CreateProduct(type, 0, INetEntity::NoUid);
+    }
+    // A dish of the recipe, as the mix graphs would make it.
+    BaseProduct* Dish(RecipeTypeID recipe, SvConfigCommon::ProductTypeID base) {
+        const std::uint64_t buffer = world.mix.Recipes().GetRecipeBuffer(recipe, 0);
+        const MixVertex* vertex = world.mix.Graphs()[0]->GetVertex(buffer);
+        EXPECT_NE(vertex, nullptr);
+        if (!vertex) return nullptr;
+        HistoryList histories;
+        SvMessages::History& history = *histories.Add();
+        history.set_graphindex(0);
+        history.add_vertexindexes(vertex->vertexIndex);
+        return level->GetProductController()->CreateProduct(base, 0, INetEntity::NoUid, &histories);
+    }
+
+    SvMessages::GamePlayer players[2];
 };
 
 }  // namespace Zestory::Testing

@@ -62,6 +62,10 @@ struct FakeCharacterController : ICharacterController {
         return nullptr;
     }
     BaseCharacter* CreateChief(IGameLevel&, Cell&) override { return nullptr; }
+    bool SyncVisual() const override { return true; }
+    void SetSyncVisual(bool) override {}
+    BaseCharacter* FindCharacter(std::uint32_t) const override { return nullptr; }
+    void UpdateVisual() override {}
     bool IsCellAvailable(std::uint32_t, const Cell&) const override { return true; }
     void InitCharacters(const SvMessages::Env&) override { calls.push_back("init"); }
     void SetStatus(const SvMessages::CharacterStatus&) override {}

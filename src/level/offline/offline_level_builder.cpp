@@ -108,9 +108,11 @@ void OfflineLevelBuilder::InitializeLevel() {
     countdown->SetLevelDuration(made.GetConfig().timerms());
     level->SetTimerController(countdown);
     level->SetCustomerController(std::make_shared<OfflineCustomerController>(made));
-    if (auto* devices = dynamic_cast<DeviceController*>(level->GetDeviceController()))
+    if (auto* devices = dynamic_cast<DeviceController*>(level->GetDeviceController())) {
         devices->Level().customers = level->GetCustomerController();
-    // PENDING(actors): level->SetCharacterController(a new CharacterController(level)).
+        devices->Level().characters = level->GetCharacterController();
+    }
+    level->SetCharacterController(std::make_shared<CharacterController>(made));
     // PENDING(level): new ActiveBoostersController and PassiveBoostersController.
     // PENDING(bots): a new BotComplexityController made with the countdown, the level statistics and the GoalType.
     // PENDING(arena): a new OfflineLevelController made with the countdown, the customer controller, the level's
@@ -134,7 +136,6 @@ void OfflineLevelBuilder::MakeDeviceController() {
     auto devices = std::make_shared<DeviceController>(
         devicesLevel, environments ? environments->GetEnvironment(level->GetConfig().environmentid()) : nullptr,
         settings && settings->Config() ? settings->Config()->customerseatlockedtimems() : 0);
-    // PENDING(actors): devices->Level().characters, once the level has its character controller.
     products->devices = devices.get();
     level->SetDeviceController(std::move(devices));
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "actors/actors_presenter.h"
+#include "actors/characters/base_character.h"
 #include "actors/customers/customer.h"
 #include "kitchen/devices/device_timer_logics.h"
 #include "kitchen/products/base_product.h"
@@ -36,9 +37,11 @@ void AbstractCustomerLogic::Finish(const Timer& timer) {
     if (Customer* customer = FindCustomer(level, timer)) customer->Timer.reset();
 }
 
-void CharacterMoving::Finish(const Timer&) {
-    // PENDING(actors): the BaseCharacter registered under timer.entityID: its PathFollower2.FinishMoving(),
-    //     then PENDING(level): GameInput.ProcessFinishMoving(character, timer).
+void CharacterMoving::Finish(const Timer& timer) {
+    BaseCharacter* character = level.Entities().GetEntity<BaseCharacter>(timer.entityID);
+    if (!character) return;
+    character->PathFollower().FinishMoving();
+    // PENDING(level): GameInput.ProcessFinishMoving(*character, timer).
 }
 
 void CustomerWaiting::Finish(const Timer& timer) {

@@ -1,0 +1,204 @@
+// A chef's hands, its use of devices, its statuses from the server, and its controller.
+
+#include <gtest/gtest.h>
+
+#include "actors/actors_fixture.h"
+#include "kitchen/devices/heater_device.h"
+#include "kitchen/devices/simple_devices.h"
+#include "kitchen/products/base_product.h"
+#include "kitchen/wares/base_ware.h"
+#include "level/timers/timers_bucket.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::ChefLevel;
+using Timers::TimerType;
+
+constexpr const char* TableConfig = "DeviceRoleID: Table";
+// A patty may be taken off before it is fried.
+constexpr const char* PanlessCookerConfig = R"(DeviceRoleID: Heater ProcessesAggregator { DeviceProcessID: TimerProcess
+    Processes { Timer: 5000 CanInterrupt: true InputProducts { ProductID: Meat } } })";
+
+struct Heard : Trackable {
+    std::vector<std::string> events;
+    void Watch(BaseCharacter& chef) {
+        chef.SetProductEvent.Add(*this, [this](std::int32_t c, std::int32_t p, std::int32_t d) {
+            events.push_back("product " + std::to_string(c) + " " + std::to_string(p) + " " + std::to_string(d));
+        });
+        chef.SwapProductEvent.Add(*this, [this](std::int32_t c, std::int32_t p, std::int32_t d) {
+            events.push_back("swap " + std::to_string(c) + " " + std::to_string(p) + " " + std::to_string(d));
+        });
+        chef.MixProductEvent.Add(*this, [this](BaseCharacter&, BaseProduct*) { events.push_back("mix"); });
+        chef.CutEvent.Add(*this, [this](std::int32_t d) { events.push_back("cut " + std::to_string(d)); });
+        chef.InteractWithDeviceEvent.Add(*this, [this](std::int32_t d, bool ok, std::uint32_t id) {
+            events.push_back("used " + std::to_string(d) + (ok ? " ok " : " refused ") + std::to_string(id));
+        });
+    }
+};
+
+TEST(Character, AUseSwapsWithTheDeviceAndSaysSoOnceAtItsEnd) {
+    ChefLevel l;
+    BaseCharacter& chef = l.Chef();
+    TableDevice& table = l.Place<TableDevice>(SvConfigCommon::EmptyTable, {2, 2}, TableConfig);
+    TableDevice& other = l.Place<TableDevice>(SvConfigCommon::EmptyTable, {3, 2}, TableConfig);
+    BaseProduct* bread = l.Make(SvConfigCommon::Bread);
+    chef.SetProduct(bread);
+    Heard heard;
+    heard.Watch(chef);
+    const std::string chefUid = std::to_string(chef.Uid());
+    const std::string breadUid = std::to_string(bread->Uid());
+    const std::string tableUid = std::to_string(table.Uid());
+
+    EXPECT_FALSE(chef.InteractWithDevice(l.level->Time()));
+    EXPECT_TRUE(heard.events.empty());
+
+    EXPECT_TRUE(l.Use(table));
+    EXPECT_EQ(heard.events,
+              (std::vector<std::string>{"product " + chefUid + " -1 " + breadUid, "swap " + chefUid + " -1 " + tableUid,
+                                        "used " + tableUid + " ok 0"}));
+    EXPECT_EQ(table.Product(), bread);
+    EXPECT_EQ(table.InteractionCounter(), 1u);
+
+    heard.events.clear();
+    EXPECT_FALSE(l.Use(other));
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"used " + std::to_string(other.Uid()) + " refused 0"}));
+    EXPECT_EQ(other.InteractionCounter(), 0u);
+    EXPECT_EQ(l.Calls().back(), "chef 0 used " + std::to_string(other.Uid()) + " in vain");
+
+    heard.events.clear();
+    EXPECT_TRUE(l.Use(table));
+    EXPECT_EQ(heard.events.front(), "product " + chefUid + " " + breadUid + " -1");
+}
+
+TEST(Character, WhatTheChefCarriesStopsCookingAndWhatTheCookerHoldsGoesOn) {
+    ChefLevel l;
+    l.world.loop.Step();
+    l.level->StartLevel(l.level->Time(), true);
+    l.start = l.level->Time();
+    BaseCharacter& chef = l.Chef();
+    HeaterDevice& cooker = l.Place<HeaterDevice>(SvConfigCommon::CookerNoWare, {2, 3}, PanlessCookerConfig);
+    BaseProduct* meat = l.Make(SvConfigCommon::Meat);
+    chef.SetProduct(meat);
+    const auto timer = [&] {
+        Timers::Timer t;
+        l.level->GetTimersBucket().TryGetTimerByEntityID(meat->Uid(), TimerType::ProductProgressNormal, t);
+        return t;
+    };
+
+    ASSERT_TRUE(l.Use(cooker));
+    EXPECT_EQ(chef.Product(), nullptr);
+    EXPECT_TRUE(timer().IsRunning());
+    l.RunTo(2000);
+    ASSERT_TRUE(l.Use(cooker));
+    EXPECT_EQ(chef.Product(), meat);
+    EXPECT_EQ(timer().pauseTime, l.start + 2000);
+    l.RunTo(4000);
+    ASSERT_TRUE(l.Use(cooker));
+    EXPECT_TRUE(timer().IsRunning());
+    EXPECT_EQ(timer().endTime, l.start + 7000);
+    l.RunTo(6900);
+    EXPECT_LT(meat->Progress(), 1.0f);
+    l.RunTo(7000);
+    EXPECT_EQ(meat->Progress(), 1.0f);
+}
+
+TEST(Character, ADishServedAtTheSeatIsPaidWithMoneyThatTheNextUseTakes) {
+    ChefLevel l;
+    l.Start(
+        "Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] } Customers { ID: 2 CustomerTypeID: 1 Recipes: [Burger] "
+        "}");
+    CustomerSeatDevice& seat = l.Seat(0);
+    BaseCharacter& chef = l.Chef();
+    Customer& customer = *l.First();
+    chef.SetProduct(l.Dish(SvConfigCommon::Burger, SvConfigCommon::Bread));
+    ASSERT_EQ(chef.Product()->GetRecipe(), SvConfigCommon::Burger);
+
+    l.RunTo(4000);
+    EXPECT_FALSE(l.Use(seat)) << "a dish before the order is wrong";
+    EXPECT_NE(chef.Product(), nullptr);
+    l.RunTo(5000);
+    EXPECT_TRUE(l.Use(seat));
+    EXPECT_EQ(chef.Product(), nullptr);
+    EXPECT_TRUE(customer.IsAllRecipesDone());
+    EXPECT_TRUE(customer.IsReadyToMoveOut);
+    EXPECT_EQ(customer.State, SvMessages::CustomerStateSeatExitMoving);
+    EXPECT_EQ(seat.GetCustomer(), nullptr);
+    EXPECT_EQ(seat.OrderGiverId, 0u);
+    auto* money = dynamic_cast<MoneyWare*>(seat.Ware());
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->cheque, customer.RecipeStates()[0].cost());
+    l.Frame(10);
+    EXPECT_EQ(l.controller->AllCustomers().size(), 1u) << "the seat holds money: nobody else sits down";
+
+    EXPECT_TRUE(l.Use(seat));
+    EXPECT_EQ(seat.Ware(), nullptr);
+    ASSERT_EQ(l.controller->AllCustomers().size(), 2u);
+    EXPECT_EQ(seat.GetCustomer(), l.controller->AllCustomers()[1]);
+}
+
+TEST(Character, WithoutVisualSyncTheHandsShowOnlyAtTheNextVisualUpdate) {
+    ChefLevel l;
+    BaseCharacter& chef = l.Chef();
+    l.chefs->SetSyncVisual(false);
+    l.Calls().clear();
+    BaseProduct* bread = l.Make(SvConfigCommon::Bread);
+    chef.SetProduct(bread);
+    EXPECT_TRUE(l.Calls().empty());
+    l.chefs->SetSyncVisual(true);
+    l.chefs->UpdateVisual();
+    EXPECT_EQ(l.Calls(),
+              (std::vector<std::string>{"chef 0 shows ware -1", "chef 0 shows product " + std::to_string(bread->Uid()),
+                                        "chef 1 shows ware -1", "chef 1 shows product -1"}));
+}
+
+TEST(Character, ServerStatusesPutTheChefOnItsCellAndOnlyOnTheBoard) {
+    struct Case {
+        const char* status;
+        const char* error;
+        Coord cell;
+    };
+    const Case cases[] = {
+        {"CharacterID: 0 EndPosition { X: 2 Y: 5 } TargetPosition { X: 2 Y: 6 }", nullptr, {2, 5}},
+        {"CharacterID: 0 Timer {} StartPosition { X: 1 Y: 4 } EndPosition { X: 3 Y: 4 }",
+         "character is moving",
+         {3, 4}},
+        {"CharacterID: 0 EndPosition { X: 9 Y: 5 }", "off the grid", {1, 4}},
+        {"CharacterID: 0 EndPosition { X: 2 Y: 5 } TargetPosition { X: 2 Y: -1 }", "off the grid", {1, 4}},
+        {"CharacterID: 7 EndPosition { X: 2 Y: 5 }", "unknown character", {1, 4}},
+    };
+    for (const Case& c : cases) {
+        ChefLevel l;
+        SvMessages::CharacterStatus status;
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(c.status, &status));
+        std::optional<Testing::ExpectLogError> expected;
+        if (c.error) expected.emplace(c.error);
+        l.chefs->SetStatus(status);
+        EXPECT_EQ(l.Chef().PathFollower().GetCell()->coord, c.cell) << c.status;
+        if (c.error) {
+            EXPECT_EQ(expected->Count(), 1) << c.status;
+        }
+    }
+}
+
+TEST(Character, TheControllerMakesEachChefWithItsSkinAndTheChiefApart) {
+    ChefLevel l;
+    EXPECT_EQ(l.Calls()[0], "chef view GirlGinger at Coord(X 1, Y 4)");
+    EXPECT_EQ(l.Calls()[1], "chef 0 is the player");
+    EXPECT_EQ(l.Calls()[2], "chef view BoyPretty at Coord(X 4, Y 4)");
+    EXPECT_EQ(l.chefs->GetPlayer(), &l.Chef(0));
+    EXPECT_EQ(l.chefs->GetPartner(), &l.Chef(1));
+    EXPECT_EQ(l.level->Entities().GetEntity<BaseCharacter>(l.Chef(1).Uid()), &l.Chef(1));
+    BaseCharacter* chief = l.chefs->CreateChief(*l.level, *l.level->GetGrid().GetCell(3, 1));
+    ASSERT_NE(chief, nullptr);
+    EXPECT_EQ(chief->Id(), BaseCharacter::ChiefId);
+    EXPECT_EQ(chief->Uid(), -2);
+    EXPECT_EQ(l.level->Entities().GetEntity<ChiefCharacter>(-2), chief);
+    EXPECT_EQ(l.chefs->GetCharacter(BaseCharacter::ChiefId), nullptr);
+    EXPECT_EQ(l.chefs->Characters().size(), 2u);
+    EXPECT_EQ(chief->ToString(), "[-2]Character_isPlayer_False");
+}
+
+}  // namespace
+}  // namespace Zestory
