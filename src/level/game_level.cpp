@@ -37,7 +37,6 @@ GameLevel::GameLevel(LevelContext& context, std::uint32_t activityId, std::uint3
       gamePlayers(std::move(gamePlayers)),
       kitchenId(kitchenId),
       kitchenForm(std::move(kitchenForm)) {
-    // PENDING(actors): the character controller adds each cook's wallet as it creates the cook (stats->AddCharacter).
     stats = std::make_shared<LevelStats>(context.balance);
     // (x, y, width, height) -> degrees; the first rectangle that holds the cell counts.
     initialDeviceHolderRotations = {

@@ -136,7 +136,8 @@ struct ActorsLevel {
     std::shared_ptr<ReachCharacterController> characters;
     std::shared_ptr<DeviceController> devices;
 
-    explicit ActorsLevel(GameMode mode = GameMode::Offline, int seatCount = 1)
+    // Without `realChefs`, the stand-in cooks 0 and 1 get their wallets here.
+    explicit ActorsLevel(GameMode mode = GameMode::Offline, int seatCount = 1, bool realChefs = false)
         : context{world.balance.container, world.mix, mode, world.loop, world.levelClock, Random(5), presenter} {
         world.balance.Apply(SvConfigCommon::ConfigDataTypeCustomers, ActorsCustomersText);
         world.balance.Apply(SvConfigCommon::ConfigDataTypeRecipes, ActorsRecipesText);
@@ -150,8 +151,8 @@ struct ActorsLevel {
         level->SetTimers();
         characters = std::make_shared<ReachCharacterController>();
         level->SetCharacterController(characters);
-        // The character controller makes each cook's wallet with the cook.
-        for (const std::uint32_t id : {0u, 1u}) level->stats->AddCharacter(id);
+        if (!realChefs)
+            for (const std::uint32_t id : {0u, 1u}) level->stats->AddCharacter(id);
         IKitchenPresenter& kitchen = presenter.Kitchen();
         auto wares = std::make_shared<WareController>(*world.balance.container.GetConfig<Configs::WareConfigEntity>(),
                                                       level->Entities(), level->GetTimersBucket(), world.loop, kitchen);
@@ -234,7 +235,7 @@ struct ActorsLevel {
 struct ChefLevel : ActorsLevel {
     std::shared_ptr<CharacterController> chefs;
 
-    explicit ChefLevel(int seatCount = 1) : ActorsLevel(GameMode::Offline, seatCount) {
+    explicit ChefLevel(int seatCount = 1) : ActorsLevel(GameMode::Offline, seatCount, true) {
         chefs = std::make_shared<CharacterController>(*level);
         level->SetCharacterController(chefs);
         devices->Level().characters = chefs.get();

@@ -9,6 +9,7 @@
 #include "kitchen/wares/base_ware.h"
 #include "level/game_level.h"
 #include "level/level_presenter.h"
+#include "level/stats/level_stats.h"
 
 namespace Zestory {
 
@@ -62,7 +63,7 @@ BaseCharacter* CharacterController::CreateCharacter(const Characters::CreateChar
     owned.push_back(std::move(made));
     if (info.PlayerInfo) character.GamePlayer = *info.PlayerInfo;
     characters.Set(info.ID, &character);
-    // PENDING(level): level.stats->AddCharacter(info.ID).
+    if (level.stats) level.stats->AddCharacter(info.ID);
     level.Entities().AddEntity(character, info.NetID);
     const auto* settings = level.Context().balance.GetConfig<Configs::GameSettingConfigEntity>();
     const std::int64_t linearSpeed = settings && settings->Config() ? settings->Config()->character_linear_speed() : 0;
@@ -156,7 +157,7 @@ void CharacterController::OnSetProduct(std::uint32_t characterId, std::int32_t p
 
 void CharacterController::InteractWithDeviceHandler(std::int32_t deviceUid, bool success, std::uint32_t characterId) {
     if (!success) {
-        // PENDING(level): level.stats->AddWalletValue(characterId, CharacterWalletField::WrongAction, 1).
+        if (level.stats) level.stats->AddWalletValue(characterId, CharacterWalletField::WrongAction, 1);
         return;
     }
     if (deviceUid == INetEntity::NoUid) return;

@@ -7,6 +7,7 @@
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/products/base_product.h"
 #include "kitchen/wares/base_ware.h"
+#include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
 
@@ -65,6 +66,7 @@ TEST(Character, AUseSwapsWithTheDeviceAndSaysSoOnceAtItsEnd) {
     EXPECT_FALSE(l.Use(other));
     EXPECT_EQ(heard.events, (std::vector<std::string>{"used " + std::to_string(other.Uid()) + " refused 0"}));
     EXPECT_EQ(other.InteractionCounter(), 0u);
+    EXPECT_EQ(l.level->stats->GetWalletValue(0, CharacterWalletField::WrongAction), 1u);
     EXPECT_EQ(l.Calls().back(), "chef 0 used " + std::to_string(other.Uid()) + " in vain");
 
     heard.events.clear();

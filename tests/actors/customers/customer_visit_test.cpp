@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/actors_fixture.h"
+#include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
 
@@ -52,6 +53,9 @@ TEST(CustomerVisit, WaitsThroughItsZonesAndLeavesAngryWhenNobodyServesIt) {
         EXPECT_EQ(customer->GetWaitStatus(), step.wait) << step.at;
     }
     EXPECT_EQ(customer->Smile, SmileType::Angry);
+    // Both cooks could reach the seat.
+    EXPECT_EQ(l.level->stats->GetWalletValue(0, CharacterWalletField::CustomersLeft), 1u);
+    EXPECT_EQ(l.level->stats->GetWalletValue(1, CharacterWalletField::CustomersLeft), 1u);
     EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
     l.RunTo(28999);
     EXPECT_EQ(l.First(), customer);
