@@ -33,6 +33,11 @@ std::string Place(const std::filesystem::path& file, int line, const std::string
     return file.string() + ":" + std::to_string(line) + ": " + reason;
 }
 
+}  // namespace
+
+BalanceError::BalanceError(std::filesystem::path file, int line, const std::string& reason)
+    : std::runtime_error(Place(file, line, reason)), file(std::move(file)), line(line) {}
+
 std::shared_ptr<ConfigMessage> ParseBalanceFile(const std::filesystem::path& file, const ConfigMessage& prototype) {
     const auto text = IOUtils::ReadTextFile(file);
     if (!text) throw BalanceError(file, 0, "missing balance file");
@@ -46,11 +51,6 @@ std::shared_ptr<ConfigMessage> ParseBalanceFile(const std::filesystem::path& fil
     }
     return message;
 }
-
-}  // namespace
-
-BalanceError::BalanceError(std::filesystem::path file, int line, const std::string& reason)
-    : std::runtime_error(Place(file, line, reason)), file(std::move(file)), line(line) {}
 
 void LoadBalanceFolder(const std::filesystem::path& folder, ProtobuffConfigContainer& container) {
     std::set<std::string> expected;

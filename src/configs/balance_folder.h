@@ -21,6 +21,9 @@ public:
 
 inline constexpr const char* BalanceFileExtension = ".txtpb";
 
+// One message of `prototype`'s type from a text file of the same form; the same errors.
+std::shared_ptr<ConfigMessage> ParseBalanceFile(const std::filesystem::path& file, const ConfigMessage& prototype);
+
 // Fills the container with every kind of the folder. Each registered kind needs its file (an
 // empty file is an all-default message), and every balance file must name a registered kind.
 void LoadBalanceFolder(const std::filesystem::path& folder, ProtobuffConfigContainer& container);

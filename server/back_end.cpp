@@ -1,0 +1,155 @@
+#include "server/back_end.h"
+
+#include "base/log.h"
+#include "configs/balance_folder.h"
+#include "events/core/base_events.pb.h"
+#include "server/accounts/account_template.h"
+#include "server/balance.h"
+#include "server/store/account_store.h"
+#include "server/store/folder_lock.h"
+#include "server/store/tokens.h"
+
+namespace Zestory::Server {
+namespace {
+
+constexpr const char* StoreFileName = "back_end.sqlite";
+constexpr const char* ServerTimeHeader = "x-server-time";
+constexpr const char* AuthorizationHeader = "Authorization";
+
+const Logger& Log() {
+    static const Logger log("Server.BackEnd");
+    return log;
+}
+
+events::EventType PushTypeOf(DocumentKind kind) {
+    return kind == DocumentKind::Shared ? events::ETProfilesPDataDiff : events::ETGLPDataDiff;
+}
+
+}  // namespace
+
+BackEnd::BackEnd(BackEndOptions o, Clock& c) : options(std::move(o)), clock(c), random(options.seed) {}
+
+BackEnd::~BackEnd() { Stop(); }
+
+void BackEnd::Start() {
+    if (listener) return;
+    try {
+        balance = std::make_unique<Balance>(options.contentDir / "balance");
+    } catch (const Configs::BalanceError& e) {
+        throw StartError(std::string("broken balance: ") + e.what());
+    }
+    try {
+        newAccount =
+            std::make_unique<AccountTemplate>(LoadAccountTemplate(options.contentDir / "accounts", options.newAccount));
+    } catch (const std::exception& e) {
+        throw StartError(e.what());
+    }
+    try {
+        lock = std::make_unique<FolderLock>(options.dataDir);
+        store = std::make_unique<AccountStore>(options.dataDir / StoreFileName);
+    } catch (const std::exception& e) {
+        throw StartError(e.what());
+    }
+    services = std::make_unique<Services>(Services{*store, *balance, *newAccount, clock, random, options.allowCheats});
+    AddAuthCalls(router);
+    AddProfileCalls(router);
+    AddConfigCalls(router);
+    AddGameCalls(router);
+    AddSocialCalls(router);
+
+    auto ports = std::make_unique<Listener>(options.mode, *this);
+    try {
+        ports->Listen(options.address, options.port);
+    } catch (const ListenError& e) {
+        throw StartError(e.what());
+    }
+    ports->Start();
+    listener = std::move(ports);
+}
+
+std::string BackEnd::Url() const { return "http://" + options.address + ":" + std::to_string(Port()); }
+
+std::uint16_t BackEnd::Port() const { return listener ? listener->Port() : 0; }
+
+std::size_t BackEnd::Poll() { return listener ? listener->Poll() : 0; }
+
+void BackEnd::Stop() {
+    if (listener) listener->Stop();
+}
+
+std::vector<std::pair<std::string, std::string>> BackEnd::CommonHeaders() {
+    return {{ServerTimeHeader, std::to_string(clock.WallMillis())}};
+}
+
+std::optional<std::string> BackEnd::SessionUser(const std::string& token) {
+    if (token.empty()) return std::nullopt;
+    return store->UserBySession(Tokens::Hash(token));
+}
+
+Reply BackEnd::Answer(const Call& call, const std::string* socketUser) {
+    const auto access = router.AccessOf(call.path);
+    if (!access) return {Status::NotFound, {}};
+    if (call.requestId.size() > MaxRequestIdLength) return {Status::BadRequest, {}};
+    if (*access == Access::Open) return router.Handle(*services, call, {});
+    const auto user = SessionUser(call.sessionToken);
+    if (!user || (socketUser && *user != *socketUser)) return {Status::Forbidden, {}};
+    return router.Handle(*services, call, *user);
+}
+
+HttpResponse BackEnd::HandleHttp(const HttpRequest& request) {
+    if (request.method != "POST") return {Status::NotFound, {}, {}, {}};
+    Call call{request.path, request.body, request.Header("x-request-id"), request.Header("authorization"), {}};
+    const Reply reply = Answer(call, nullptr);
+    return {reply.status, reply.payload, "application/proto", {}};
+}
+
+int BackEnd::OpenSocket(const HttpRequest& request, SocketPeer& peer) {
+    if (request.path != SocketPath) return Status::NotFound;
+    const std::string token = request.Header("authorization");
+    const auto user = SessionUser(token);
+    if (!user) return Status::Forbidden;
+    sockets[peer.Id()] = OpenSocketInfo{&peer, *user, token};
+    return 101;
+}
+
+void BackEnd::SocketReceived(SocketPeer& peer, std::string_view bytes) {
+    const auto found = sockets.find(peer.Id());
+    if (found == sockets.end()) return;
+    events::Event request;
+    if (!request.ParseFromArray(bytes.data(), int(bytes.size()))) {
+        Log().WithField("socket", std::int64_t(peer.Id())).Warn("event socket message is no event; dropped");
+        return;
+    }
+    if (request.type() != events::ETRequest) return;
+    const auto& headers = request.headers();
+    const auto authorization = headers.find(AuthorizationHeader);
+    Call call{"/" + request.path(),
+              request.payload(),
+              request.requestid(),
+              authorization != headers.end() ? authorization->second : found->second.sessionToken,
+              {}};
+    const std::string user = found->second.userId;
+    const Reply reply = Answer(call, &user);
+
+    events::Event response;
+    response.set_type(events::ETResponse);
+    response.set_requestid(request.requestid());
+    response.set_statuscode(std::uint32_t(reply.status));
+    if (reply.status == Status::Ok) response.set_payload(reply.payload);
+    for (const auto& [name, value] : CommonHeaders()) (*response.mutable_headers())[name] = value;
+    // The call may have pushed to this very socket; the answer still goes out after the pushes.
+    if (sockets.contains(peer.Id())) peer.Send(SerializeDeterministic(response));
+}
+
+void BackEnd::SocketClosed(SocketPeer& peer) { sockets.erase(peer.Id()); }
+
+void BackEnd::PushDiff(const std::string& userId, const DocumentDiff& change) {
+    events::Event push;
+    push.set_type(PushTypeOf(change.kind));
+    push.set_payload(SerializeDeterministic(MakePDataDiff(change)));
+    const std::string bytes = SerializeDeterministic(push);
+    for (auto& [id, socket] : sockets)
+        if (socket.userId == userId) socket.peer->Send(bytes);
+}
+
+}  // namespace Zestory::Server

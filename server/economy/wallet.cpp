@@ -1,0 +1,226 @@
+#include "server/economy/wallet.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "base/log.h"
+#include "configs/booster_configs.h"
+#include "configs/progression_configs.h"
+#include "configs/simple_token_bits.h"
+
+namespace Zestory::Server {
+namespace {
+
+constexpr std::uint64_t MaxCount = std::numeric_limits<std::uint32_t>::max();
+
+const Logger& Log() {
+    static const Logger log("Server.Wallet");
+    return log;
+}
+
+pdata::TokenEntry* FindEntry(google::protobuf::RepeatedPtrField<pdata::TokenEntry>& entries, std::string_view id) {
+    for (auto& entry : entries)
+        if (entry.tokentypeid() == id) return &entry;
+    return nullptr;
+}
+
+void Add(google::protobuf::RepeatedPtrField<pdata::TokenEntry>& entries, std::string_view id, std::uint64_t count) {
+    auto* entry = FindEntry(entries, id);
+    if (!entry) {
+        entry = entries.Add();
+        entry->set_tokentypeid(std::string(id));
+    }
+    entry->set_count(std::uint32_t(std::min(MaxCount, std::uint64_t(entry->count()) + count)));
+}
+
+std::uint32_t AddCards(std::uint32_t held, std::uint32_t added) {
+    return std::uint32_t(std::min(MaxCount, std::uint64_t(held) + added));
+}
+
+void AddSkin(pdata::Skins& skins, const config_game::SkinReward& reward,
+             const Configs::ProtobuffConfigContainer& balance) {
+    const auto* config = balance.GetConfig<Configs::SkinsConfigEntity>();
+    const std::uint32_t needed = config ? config->GetMaxSkinCount(reward.skinid()) : 0;
+    pdata::SkinInfo* info = nullptr;
+    for (auto& skin : *skins.mutable_collection())
+        if (skin.skinid() == reward.skinid()) info = &skin;
+    if (!info) {
+        info = skins.add_collection();
+        info->set_skinid(reward.skinid());
+    }
+    info->set_cards(AddCards(info->cards(), std::max(reward.cards(), 1u)));
+    info->set_maxcards(needed);
+    info->set_available(info->available() || info->cards() >= needed);
+}
+
+template <class Info>
+Info& FindOrAdd(google::protobuf::RepeatedPtrField<Info>& collection, std::uint32_t id) {
+    for (auto& item : collection)
+        if (item.id() == id) return item;
+    auto* added = collection.Add();
+    added->set_id(id);
+    return *added;
+}
+
+void AddAvatar(pdata::Avatars& avatars, const config_game::AvatarRewardEntry& reward,
+               const Configs::ProtobuffConfigContainer& balance) {
+    std::uint32_t needed = 1;
+    if (const auto* config = balance.GetConfig<Configs::AvatarsConfigEntity>())
+        for (const auto& avatar : config->Avatars())
+            if (avatar.id() == reward.id()) needed = std::max(avatar.cards(), 1u);
+    auto& info = FindOrAdd(*avatars.mutable_collection(), reward.id());
+    info.set_cards(AddCards(info.cards(), std::max(reward.cards(), 1u)));
+    info.set_available(info.available() || info.cards() >= needed);
+    if (avatars.selected() == 0 && info.available()) avatars.set_selected(reward.id());
+}
+
+void AddEmoji(pdata::Emoji& emoji, const config_game::EmojiRewardEntry& reward,
+              const Configs::ProtobuffConfigContainer& balance) {
+    std::uint32_t needed = 1;
+    if (const auto* config = balance.GetConfig<Configs::EmojiConfigEntity>())
+        if (const auto cfg = config->GetEmojiCfg(reward.id())) needed = std::max(cfg->cards(), 1u);
+    auto& info = FindOrAdd(*emoji.mutable_collection(), reward.id());
+    info.set_cards(AddCards(info.cards(), std::max(reward.cards(), 1u)));
+    info.set_available(info.available() || info.cards() >= needed);
+}
+
+void AddBooster(google::protobuf::RepeatedPtrField<pdata::Booster>& boosters, std::uint32_t id, std::uint32_t rank,
+                std::uint32_t count) {
+    for (auto& booster : boosters) {
+        if (booster.id() == id && booster.graderank() == rank) {
+            booster.set_count(AddCards(booster.count(), count));
+            return;
+        }
+    }
+    auto* added = boosters.Add();
+    added->set_id(id);
+    added->set_graderank(rank);
+    added->set_count(count);
+}
+
+pdata::KitchenInfo& Kitchen(pdata::Kitchens& kitchens, std::uint32_t kitchenId) {
+    for (auto& kitchen : *kitchens.mutable_kitchens())
+        if (kitchen.id() == kitchenId) return kitchen;
+    auto* added = kitchens.add_kitchens();
+    added->set_id(kitchenId);
+    return *added;
+}
+
+template <class Item, class TypeId>
+void RaiseGrade(google::protobuf::RepeatedPtrField<Item>& items, TypeId typeId, config_common::GradeType gradeType,
+                std::uint32_t level) {
+    Item* item = nullptr;
+    for (auto& candidate : items)
+        if (candidate.typeid_() == typeId) item = &candidate;
+    if (!item) {
+        item = items.Add();
+        item->set_typeid_(typeId);
+    }
+    for (auto& grade : *item->mutable_grades()) {
+        if (grade.gradetype() == gradeType) {
+            grade.set_gradelevel(std::max(grade.gradelevel(), level));
+            return;
+        }
+    }
+    auto* grade = item->add_grades();
+    grade->set_gradetype(gradeType);
+    grade->set_gradelevel(level);
+}
+
+void SetSimpleToken(pdata::SimpleTokens& tokens, std::string_view tokenTypeId,
+                    const Configs::ProtobuffConfigContainer& balance) {
+    const auto* config = balance.GetConfig<Configs::SimpleTokenTypesConfigEntity>();
+    const auto type = config ? config->GetSimpleTokenType(tokenTypeId) : nullptr;
+    if (!type) {
+        Log().WithField("simpleToken", std::string(tokenTypeId)).Warn("reward names an unknown simple token; left out");
+        return;
+    }
+    const auto& words = tokens.bitarraysimpletokens();
+    const auto coded =
+        Configs::WithSimpleTokenBit(std::span(words.data(), std::size_t(words.size())), type->inttokentypeid());
+    tokens.mutable_bitarraysimpletokens()->Assign(coded.begin(), coded.end());
+}
+
+void WarnLeftOut(std::string_view kind) {
+    Log().WithField("entry", std::string(kind)).Warn("reward entry has no place in the game profile; left out");
+}
+
+}  // namespace
+
+std::uint32_t TokenCount(const pdata::Tokens& tokens, std::string_view tokenTypeId) {
+    for (const auto& entry : tokens.actualtokens())
+        if (entry.tokentypeid() == tokenTypeId) return entry.count();
+    return 0;
+}
+
+void AddTokens(pdata::Tokens& tokens, std::string_view tokenTypeId, std::uint64_t count) {
+    if (count == 0 || tokenTypeId.empty()) return;
+    Add(*tokens.mutable_actualtokens(), tokenTypeId, count);
+    Add(*tokens.mutable_historytokens(), tokenTypeId, count);
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> PriceTotals(const config_game::Price& price) {
+    std::vector<std::pair<std::string, std::uint64_t>> totals;
+    for (const auto& token : price.tokens()) {
+        auto found = std::find_if(totals.begin(), totals.end(),
+                                  [&token](const auto& total) { return total.first == token.tokentypeid(); });
+        if (found == totals.end()) {
+            totals.emplace_back(token.tokentypeid(), token.count());
+        } else {
+            found->second += token.count();
+        }
+    }
+    return totals;
+}
+
+bool CanPay(const pdata::Tokens& tokens, const config_game::Price& price) {
+    for (const auto& [id, count] : PriceTotals(price))
+        if (TokenCount(tokens, id) < count) return false;
+    return true;
+}
+
+bool Pay(pdata::Tokens& tokens, const config_game::Price& price) {
+    if (!CanPay(tokens, price)) return false;
+    for (const auto& [id, count] : PriceTotals(price)) {
+        if (count == 0) continue;
+        auto* entry = FindEntry(*tokens.mutable_actualtokens(), id);
+        entry->set_count(std::uint32_t(entry->count() - count));
+    }
+    return true;
+}
+
+void ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
+                 const Configs::ProtobuffConfigContainer& balance) {
+    for (const auto& token : reward.tokens()) AddTokens(*game.mutable_tokens(), token.tokentypeid(), token.count());
+    for (const auto& token : reward.simpletokens())
+        SetSimpleToken(*game.mutable_simpletokens(), token.simpletokentypeid(), balance);
+    for (const auto& skin : reward.skins()) AddSkin(*game.mutable_skins(), skin, balance);
+    for (const auto& avatar : reward.avatars()) AddAvatar(*game.mutable_avatars(), avatar, balance);
+    for (const auto& emoji : reward.emoji()) AddEmoji(*game.mutable_emoji(), emoji, balance);
+    for (const auto& booster : reward.activeboosters())
+        AddBooster(*game.mutable_boosters()->mutable_active()->mutable_boosters(), booster.boosterid(),
+                   booster.graderank(), booster.count());
+    for (const auto& booster : reward.passiveboosters())
+        AddBooster(*game.mutable_boosters()->mutable_passive()->mutable_boosters(), booster.boosterid(),
+                   booster.graderank(), booster.count());
+    for (const auto& grade : reward.kitchendevicegrades())
+        RaiseGrade(*Kitchen(*game.mutable_kitchens(), grade.kitchenid()).mutable_devices(), grade.devicetypeid(),
+                   grade.gradetype(), grade.gradelevel());
+    for (const auto& grade : reward.kitchenproductgrades())
+        RaiseGrade(*Kitchen(*game.mutable_kitchens(), grade.kitchenid()).mutable_products(), grade.producttypeid(),
+                   grade.gradetype(), grade.gradelevel());
+    if (reward.chests_size() > 0) WarnLeftOut("Chests");
+    if (reward.has_skinrarityreward()) WarnLeftOut("SkinRarityReward");
+    if (reward.has_seasonprogress() || reward.has_seasonpass()) WarnLeftOut("Season");
+}
+
+bool HasSimpleToken(const pdata::PDataGameBase& game, std::string_view tokenTypeId,
+                    const Configs::ProtobuffConfigContainer& balance) {
+    const auto* config = balance.GetConfig<Configs::SimpleTokenTypesConfigEntity>();
+    const auto type = config ? config->GetSimpleTokenType(tokenTypeId) : nullptr;
+    if (!type) return false;
+    const auto& words = game.simpletokens().bitarraysimpletokens();
+    return Configs::HasSimpleTokenBit(std::span(words.data(), std::size_t(words.size())), type->inttokentypeid());
+}
+
+}  // namespace Zestory::Server

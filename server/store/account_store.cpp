@@ -1,0 +1,218 @@
+#include "server/store/account_store.h"
+
+namespace Zestory::Server {
+namespace {
+
+constexpr std::int64_t SchemaVersion = 1;
+
+constexpr const char* Schema = R"sql(
+CREATE TABLE accounts (
+    user_id TEXT PRIMARY KEY,
+    device_id TEXT NOT NULL,
+    device_token_hash BLOB NOT NULL UNIQUE,
+    register_request TEXT NOT NULL,
+    invite_code TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX accounts_by_name ON accounts (name);
+CREATE INDEX accounts_by_registration ON accounts (device_id, register_request);
+CREATE TABLE sessions (
+    token_hash BLOB PRIMARY KEY,
+    user_id TEXT NOT NULL REFERENCES accounts (user_id),
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE documents (
+    user_id TEXT NOT NULL REFERENCES accounts (user_id),
+    kind INTEGER NOT NULL,
+    version INTEGER NOT NULL,
+    payload BLOB NOT NULL,
+    PRIMARY KEY (user_id, kind)
+);
+CREATE TABLE answers (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
+    user_id TEXT NOT NULL,
+    request_id TEXT NOT NULL,
+    path TEXT NOT NULL,
+    status INTEGER NOT NULL,
+    payload BLOB NOT NULL,
+    UNIQUE (user_id, request_id)
+);
+CREATE TABLE board_results (
+    board_id TEXT NOT NULL,
+    user_id TEXT NOT NULL REFERENCES accounts (user_id),
+    end_time INTEGER NOT NULL,
+    is_calculated INTEGER NOT NULL,
+    rating INTEGER NOT NULL,
+    place INTEGER NOT NULL,
+    PRIMARY KEY (board_id, user_id)
+);
+CREATE INDEX board_results_by_user ON board_results (user_id, end_time);
+)sql";
+
+std::optional<std::string> FirstText(Statement& statement) {
+    if (!statement.Step()) return std::nullopt;
+    return statement.Text(0);
+}
+
+}  // namespace
+
+AccountStore::AccountStore(const std::filesystem::path& file) : db(file) { Migrate(); }
+
+void AccountStore::Migrate() {
+    Statement version = db.Prepare("PRAGMA user_version");
+    version.Step();
+    const std::int64_t current = version.Int(0);
+    if (current == SchemaVersion) return;
+    if (current != 0)
+        throw DatabaseError("the data folder was written by a newer back end (schema " + std::to_string(current) + ")");
+    Transaction transaction(db);
+    db.Execute(Schema);
+    db.Execute("PRAGMA user_version = " + std::to_string(SchemaVersion));
+    transaction.Commit();
+}
+
+void AccountStore::InsertAccount(const NewAccount& account) {
+    db.Prepare(
+          "INSERT INTO accounts (user_id, device_id, device_token_hash, register_request, invite_code, name, "
+          "created_at) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, account.userId)
+        .Bind(2, account.deviceId)
+        .BindBlob(3, account.deviceTokenHash)
+        .Bind(4, account.registerRequestId)
+        .Bind(5, account.inviteCode)
+        .Bind(6, account.name)
+        .Bind(7, account.createdAtMs)
+        .Run();
+}
+
+bool AccountStore::AccountExists(std::string_view userId) {
+    Statement find = db.Prepare("SELECT 1 FROM accounts WHERE user_id = ?");
+    find.Bind(1, userId);
+    return find.Step();
+}
+
+std::optional<std::string> AccountStore::UserByDeviceToken(std::string_view tokenHash) {
+    Statement find = db.Prepare("SELECT user_id FROM accounts WHERE device_token_hash = ?");
+    find.BindBlob(1, tokenHash);
+    return FirstText(find);
+}
+
+std::optional<std::string> AccountStore::UserByRegistration(std::string_view deviceId, std::string_view requestId) {
+    if (requestId.empty()) return std::nullopt;
+    Statement find = db.Prepare("SELECT user_id FROM accounts WHERE device_id = ? AND register_request = ?");
+    find.Bind(1, deviceId).Bind(2, requestId);
+    return FirstText(find);
+}
+
+void AccountStore::ReplaceDeviceToken(std::string_view userId, std::string_view tokenHash) {
+    db.Prepare("UPDATE accounts SET device_token_hash = ? WHERE user_id = ?")
+        .BindBlob(1, tokenHash)
+        .Bind(2, userId)
+        .Run();
+}
+
+std::optional<std::string> AccountStore::UserByInviteCode(std::string_view code) {
+    Statement find = db.Prepare("SELECT user_id FROM accounts WHERE invite_code = ?");
+    find.Bind(1, code);
+    return FirstText(find);
+}
+
+std::string AccountStore::InviteCode(std::string_view userId) {
+    Statement find = db.Prepare("SELECT invite_code FROM accounts WHERE user_id = ?");
+    find.Bind(1, userId);
+    return FirstText(find).value_or(std::string());
+}
+
+bool AccountStore::NameTaken(std::string_view name, std::string_view exceptUserId) {
+    Statement find = db.Prepare("SELECT 1 FROM accounts WHERE name = ? AND user_id <> ?");
+    find.Bind(1, name).Bind(2, exceptUserId);
+    return find.Step();
+}
+
+void AccountStore::SetName(std::string_view userId, std::string_view name) {
+    db.Prepare("UPDATE accounts SET name = ? WHERE user_id = ?").Bind(1, name).Bind(2, userId).Run();
+}
+
+void AccountStore::AddSession(std::string_view tokenHash, std::string_view userId, std::int64_t nowMs) {
+    db.Prepare("INSERT INTO sessions (token_hash, user_id, created_at) VALUES (?, ?, ?)")
+        .BindBlob(1, tokenHash)
+        .Bind(2, userId)
+        .Bind(3, nowMs)
+        .Run();
+}
+
+std::optional<std::string> AccountStore::UserBySession(std::string_view tokenHash) {
+    Statement find = db.Prepare("SELECT user_id FROM sessions WHERE token_hash = ?");
+    find.BindBlob(1, tokenHash);
+    return FirstText(find);
+}
+
+std::optional<StoredDocument> AccountStore::LoadDocument(std::string_view userId, DocumentKind kind) {
+    Statement find = db.Prepare("SELECT version, payload FROM documents WHERE user_id = ? AND kind = ?");
+    find.Bind(1, userId).Bind(2, std::int64_t(kind));
+    if (!find.Step()) return std::nullopt;
+    return StoredDocument{std::uint64_t(find.Int(0)), find.Blob(1)};
+}
+
+void AccountStore::SaveDocument(std::string_view userId, DocumentKind kind, const StoredDocument& document) {
+    db.Prepare(
+          "INSERT INTO documents (user_id, kind, version, payload) VALUES (?, ?, ?, ?) "
+          "ON CONFLICT (user_id, kind) DO UPDATE SET version = excluded.version, payload = excluded.payload")
+        .Bind(1, userId)
+        .Bind(2, std::int64_t(kind))
+        .Bind(3, std::int64_t(document.version))
+        .BindBlob(4, document.payload)
+        .Run();
+}
+
+std::optional<StoredAnswer> AccountStore::FindAnswer(std::string_view userId, std::string_view requestId) {
+    Statement find = db.Prepare("SELECT path, status, payload FROM answers WHERE user_id = ? AND request_id = ?");
+    find.Bind(1, userId).Bind(2, requestId);
+    if (!find.Step()) return std::nullopt;
+    return StoredAnswer{find.Text(0), int(find.Int(1)), find.Blob(2)};
+}
+
+void AccountStore::SaveAnswer(std::string_view userId, std::string_view requestId, const StoredAnswer& answer) {
+    db.Prepare("INSERT INTO answers (user_id, request_id, path, status, payload) VALUES (?, ?, ?, ?, ?)")
+        .Bind(1, userId)
+        .Bind(2, requestId)
+        .Bind(3, answer.path)
+        .Bind(4, std::int64_t(answer.status))
+        .BindBlob(5, answer.payload)
+        .Run();
+    db.Prepare(
+          "DELETE FROM answers WHERE user_id = ?1 AND seq <= "
+          "(SELECT seq FROM answers WHERE user_id = ?1 ORDER BY seq DESC LIMIT 1 OFFSET ?2)")
+        .Bind(1, userId)
+        .Bind(2, std::int64_t(KeptAnswers))
+        .Run();
+}
+
+std::vector<BoardResult> AccountStore::LastBoards(std::string_view userId, std::uint32_t limit, std::uint32_t offset) {
+    Statement find = db.Prepare(
+        "SELECT board_id, end_time, is_calculated, rating, place FROM board_results WHERE user_id = ? "
+        "ORDER BY end_time DESC, board_id LIMIT ? OFFSET ?");
+    find.Bind(1, userId).Bind(2, std::int64_t(limit)).Bind(3, std::int64_t(offset));
+    std::vector<BoardResult> boards;
+    while (find.Step())
+        boards.push_back({find.Text(0), find.Int(1), find.Int(2) != 0, find.Int(3), std::uint32_t(find.Int(4))});
+    return boards;
+}
+
+void AccountStore::SaveBoardResult(std::string_view userId, const BoardResult& result) {
+    db.Prepare(
+          "INSERT INTO board_results (board_id, user_id, end_time, is_calculated, rating, place) "
+          "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (board_id, user_id) DO UPDATE SET end_time = excluded.end_time, "
+          "is_calculated = excluded.is_calculated, rating = excluded.rating, place = excluded.place")
+        .Bind(1, result.boardId)
+        .Bind(2, userId)
+        .Bind(3, result.endTimeMs)
+        .Bind(4, std::int64_t(result.isCalculated))
+        .Bind(5, result.rating)
+        .Bind(6, std::int64_t(result.place))
+        .Run();
+}
+
+}  // namespace Zestory::Server

@@ -1,0 +1,93 @@
+#pragma once
+// Everything the back end keeps, in one SQLite file: accounts, sessions, each player's documents
+// with their versions, and the answers already given to changing calls (so that a repeated
+// request gets its first answer and is not applied twice).
+//
+// Tokens are kept only as hashes (store/tokens.h). A change and its answer go into one
+// transaction (database.h), which the caller opens.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/store/database.h"
+
+namespace Zestory::Server {
+
+// The documents kept per player. The two the client holds use their profile types as numbers.
+enum class DocumentKind : std::int64_t { Shared = 1, Game = 3, Invites = 101 };
+
+struct StoredDocument {
+    std::uint64_t version = 0;
+    std::string payload;  // the serialised document
+};
+
+struct StoredAnswer {
+    std::string path;
+    int status = 0;
+    std::string payload;
+};
+
+struct NewAccount {
+    std::string userId;
+    std::string deviceId;
+    std::string deviceTokenHash;
+    std::string registerRequestId;  // may be empty
+    std::string inviteCode;
+    std::string name;  // the full name, as the shared profile holds it
+    std::int64_t createdAtMs = 0;
+};
+
+struct BoardResult {
+    std::string boardId;
+    std::int64_t endTimeMs = 0;
+    bool isCalculated = false;
+    std::int64_t rating = 0;
+    std::uint32_t place = 0;
+};
+
+class AccountStore {
+public:
+    // The newest answers kept per player for repeated requests.
+    static constexpr int KeptAnswers = 256;
+
+    explicit AccountStore(const std::filesystem::path& file);
+
+    Database& Db() { return db; }
+
+    void InsertAccount(const NewAccount& account);
+    bool AccountExists(std::string_view userId);
+    std::optional<std::string> UserByDeviceToken(std::string_view tokenHash);
+    // The account that a registration under this request id made from this device.
+    std::optional<std::string> UserByRegistration(std::string_view deviceId, std::string_view requestId);
+    void ReplaceDeviceToken(std::string_view userId, std::string_view tokenHash);
+    std::optional<std::string> UserByInviteCode(std::string_view code);
+    std::string InviteCode(std::string_view userId);
+    // Whether another account holds the full name.
+    bool NameTaken(std::string_view name, std::string_view exceptUserId);
+    void SetName(std::string_view userId, std::string_view name);
+
+    void AddSession(std::string_view tokenHash, std::string_view userId, std::int64_t nowMs);
+    std::optional<std::string> UserBySession(std::string_view tokenHash);
+
+    std::optional<StoredDocument> LoadDocument(std::string_view userId, DocumentKind kind);
+    void SaveDocument(std::string_view userId, DocumentKind kind, const StoredDocument& document);
+
+    std::optional<StoredAnswer> FindAnswer(std::string_view userId, std::string_view requestId);
+    // Keeps the answer and forgets the player's oldest beyond KeptAnswers.
+    void SaveAnswer(std::string_view userId, std::string_view requestId, const StoredAnswer& answer);
+
+    // The player's ladder boards, the latest ending first.
+    std::vector<BoardResult> LastBoards(std::string_view userId, std::uint32_t limit, std::uint32_t offset);
+    void SaveBoardResult(std::string_view userId, const BoardResult& result);
+
+private:
+    void Migrate();
+
+    Database db;
+};
+
+}  // namespace Zestory::Server

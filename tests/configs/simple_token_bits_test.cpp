@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "configs/simple_token_bits.h"
+
+namespace Zestory::Configs {
+namespace {
+
+std::vector<bool> Bits(std::initializer_list<std::uint32_t> set, std::size_t size) {
+    std::vector<bool> bits(size, false);
+    for (std::uint32_t bit : set) bits[bit] = true;
+    return bits;
+}
+
+TEST(SimpleTokenBits, ReadsFillsAndLiterals) {
+    // A zero fill of 62 bits, then a literal whose first bit is set: token 62 alone.
+    const std::vector<std::uint32_t> words{0x8000003Eu, 0x40000000u};
+    EXPECT_FALSE(HasSimpleTokenBit(words, 61));
+    EXPECT_TRUE(HasSimpleTokenBit(words, 62));
+    EXPECT_FALSE(HasSimpleTokenBit(words, 63));
+    EXPECT_FALSE(HasSimpleTokenBit(words, 100'000));
+    // A one fill of any length; nothing past the end.
+    const std::vector<std::uint32_t> ones{0xC0000005u};
+    EXPECT_TRUE(HasSimpleTokenBit(ones, 4));
+    EXPECT_FALSE(HasSimpleTokenBit(ones, 5));
+    EXPECT_FALSE(HasSimpleTokenBit({}, 0));
+}
+
+TEST(SimpleTokenBits, WritesWholeGroupsThatReadBack) {
+    struct Case {
+        std::vector<bool> bits;
+        std::vector<std::uint32_t> words;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {Bits({0}, 1), {0x40000000u}},
+        {Bits({0, 1, 2, 62}, 63), {0x70000000u, 0x8000001Fu, 0x40000000u}},
+        // Two whole groups of ones, then one more bit.
+        {std::vector<bool>(63, true), {0xC000003Eu, 0x40000000u}},
+        // Zeros past the last set bit cost nothing.
+        {Bits({30}, 200), {0x00000001u}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EncodeSimpleTokenBits(c.bits), c.words);
+        auto trimmed = c.bits;
+        while (!trimmed.empty() && !trimmed.back()) trimmed.pop_back();
+        EXPECT_EQ(DecodeSimpleTokenBits(c.words), trimmed);
+    }
+}
+
+TEST(SimpleTokenBits, SettingABitKeepsTheOthers) {
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t bit : {62u, 0u, 1000u, 31u}) words = WithSimpleTokenBit(words, bit);
+    EXPECT_EQ(DecodeSimpleTokenBits(words), Bits({0, 31, 62, 1000}, 1001));
+    EXPECT_EQ(WithSimpleTokenBit(words, 62), words);
+}
+
+}  // namespace
+}  // namespace Zestory::Configs

@@ -1,0 +1,278 @@
+#include "server_fixture.h"
+
+#include <stdlib.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <cctype>
+
+namespace Zestory::Testing {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// Rounds of pumping before a test gives up on an answer that will not come.
+constexpr int MaxPumpRounds = 200'000;
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::filesystem::path SourceFolder() {
+    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
+    return source ? std::filesystem::path(source) : std::filesystem::current_path();
+}
+
+TempFolder::TempFolder() {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zestory-server-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+struct TestClient::Impl {
+    explicit Impl(Server::BackEnd& b) : backEnd(b), endpoint(asio::ip::make_address("127.0.0.1"), b.Port()) {}
+
+    bool RunUntil(const std::function<bool()>& done) {
+        for (int round = 0; round < MaxPumpRounds; ++round) {
+            backEnd.Poll();
+            context.restart();
+            context.poll();
+            if (done()) return true;
+        }
+        ADD_FAILURE() << "no answer after " << MaxPumpRounds << " rounds of pumping";
+        return false;
+    }
+
+    HttpAnswer Exchange(std::function<void(tcp::socket&, std::function<void(beast::error_code)>)> send) {
+        struct State {
+            explicit State(asio::io_context& c) : socket(c) {}
+            tcp::socket socket;
+            beast::flat_buffer buffer;
+            std::optional<http::response_parser<http::string_body>> parser;
+            bool done = false;
+            beast::error_code error;
+        };
+        auto state = std::make_shared<State>(context);
+        state->parser.emplace();
+        state->parser->body_limit(64 << 20);
+        auto finish = [state](beast::error_code error) {
+            state->error = error;
+            state->done = true;
+        };
+        state->socket.async_connect(endpoint, [state, send, finish](beast::error_code error) {
+            if (error) return finish(error);
+            send(state->socket, [state, finish](beast::error_code e) {
+                if (e) return finish(e);
+                http::async_read(state->socket, state->buffer, *state->parser,
+                                 [finish](beast::error_code r, std::size_t) { finish(r); });
+            });
+        });
+        RunUntil([&] { return state->done; });
+        HttpAnswer answer;
+        if (state->error) return answer;
+        const auto& response = state->parser->get();
+        answer.status = int(response.result_int());
+        answer.body = response.body();
+        for (const auto& field : response) answer.headers[Lower(std::string(field.name_string()))] = field.value();
+        return answer;
+    }
+
+    void ReadSocket() {
+        ws->async_read(buffer, [this](beast::error_code error, std::size_t) {
+            if (error) {
+                socketClosed = true;
+                return;
+            }
+            events::Event event;
+            EXPECT_TRUE(event.ParseFromString(beast::buffers_to_string(buffer.data())));
+            buffer.consume(buffer.size());
+            inbox.push_back(std::move(event));
+            ReadSocket();
+        });
+    }
+
+    Server::BackEnd& backEnd;
+    asio::io_context context{1};
+    tcp::endpoint endpoint;
+    std::optional<websocket::stream<tcp::socket>> ws;
+    beast::flat_buffer buffer;
+    std::deque<events::Event> inbox;
+    bool socketClosed = true;
+    int nextRequest = 1;
+};
+
+TestClient::TestClient(Server::BackEnd& backEnd) : impl(std::make_unique<Impl>(backEnd)) {}
+
+TestClient::~TestClient() {
+    if (impl->ws) {
+        beast::error_code ignored;
+        impl->ws->next_layer().close(ignored);
+    }
+}
+
+HttpAnswer TestClient::Post(const std::string& path, const std::string& body,
+                            std::map<std::string, std::string> headers) {
+    auto request = std::make_shared<http::request<http::string_body>>(http::verb::post, path, 11);
+    request->set(http::field::host, "127.0.0.1");
+    request->set(http::field::content_type, "application/proto");
+    for (const auto& [name, value] : headers) request->set(name, value);
+    request->body() = body;
+    request->keep_alive(false);
+    request->prepare_payload();
+    return impl->Exchange([request](tcp::socket& socket, std::function<void(beast::error_code)> sent) {
+        http::async_write(socket, *request, [request, sent](beast::error_code e, std::size_t) { sent(e); });
+    });
+}
+
+HttpAnswer TestClient::Raw(const std::string& bytes) {
+    auto data = std::make_shared<std::string>(bytes);
+    return impl->Exchange([data](tcp::socket& socket, std::function<void(beast::error_code)> sent) {
+        asio::async_write(socket, asio::buffer(*data), [data, sent](beast::error_code e, std::size_t) { sent(e); });
+    });
+}
+
+Device TestClient::Register(const std::string& deviceId, const std::string& requestId) {
+    auth::RegisterRequest request;
+    request.set_deviceid(deviceId);
+    request.set_region("US");
+    request.mutable_deviceinfo();
+    std::map<std::string, std::string> headers;
+    if (!requestId.empty()) headers["X-Request-Id"] = requestId;
+    const HttpAnswer answer = Post("/auth/register", request.SerializeAsString(), headers);
+    EXPECT_EQ(answer.status, 200);
+    auth::RegisterResponse response;
+    EXPECT_TRUE(response.ParseFromString(answer.body));
+    return {deviceId, response.userid(), response.sessiontoken(), response.devicetoken()};
+}
+
+int TestClient::Authenticate(Device& device) {
+    auth::AuthRequest request;
+    request.set_deviceid(device.deviceId);
+    request.mutable_deviceinfo();
+    request.mutable_device()->set_devicetoken(device.deviceToken);
+    const HttpAnswer answer = Post("/auth/authenticate", request.SerializeAsString());
+    if (answer.status == 200) {
+        auth::AuthResponse response;
+        EXPECT_TRUE(response.ParseFromString(answer.body));
+        device.sessionToken = response.sessiontoken();
+        device.userId = response.userid();
+        device.deviceToken = response.devicetoken();
+    }
+    return answer.status;
+}
+
+int TestClient::OpenSocket(const std::string& sessionToken) {
+    impl->ws.emplace(impl->context);
+    impl->inbox.clear();
+    impl->ws->set_option(websocket::stream_base::decorator(
+        [sessionToken](websocket::request_type& request) { request.set(http::field::authorization, sessionToken); }));
+    auto response = std::make_shared<websocket::response_type>();
+    bool done = false;
+    beast::error_code result;
+    impl->ws->next_layer().async_connect(impl->endpoint, [&, response](beast::error_code error) {
+        if (error) {
+            result = error;
+            done = true;
+            return;
+        }
+        impl->ws->async_handshake(*response, "127.0.0.1", Server::BackEnd::SocketPath, [&](beast::error_code e) {
+            result = e;
+            done = true;
+        });
+    });
+    impl->RunUntil([&] { return done; });
+    if (!result) {
+        impl->socketClosed = false;
+        impl->ws->binary(true);
+        impl->ReadSocket();
+    }
+    return int(response->result_int());
+}
+
+bool TestClient::SocketOpen() const { return !impl->socketClosed; }
+
+void TestClient::SendRaw(const std::string& bytes) {
+    bool written = false;
+    impl->ws->async_write(asio::buffer(bytes), [&](beast::error_code, std::size_t) { written = true; });
+    impl->RunUntil([&] { return written; });
+}
+
+events::Event TestClient::Call(const std::string& path, const google::protobuf::Message& request,
+                               const std::string& requestId, std::map<std::string, std::string> headers) {
+    events::Event envelope;
+    envelope.set_type(events::ETRequest);
+    envelope.set_path(path.substr(path.find_first_not_of('/')));
+    envelope.set_payload(request.SerializeAsString());
+    envelope.set_requestid(requestId.empty() ? "request-" + std::to_string(impl->nextRequest++) : requestId);
+    for (const auto& [name, value] : headers) (*envelope.mutable_headers())[name] = value;
+    SendRaw(envelope.SerializeAsString());
+    std::optional<events::Event> answer;
+    impl->RunUntil([&] {
+        while (!impl->inbox.empty()) {
+            events::Event next = std::move(impl->inbox.front());
+            impl->inbox.pop_front();
+            if (next.type() == events::ETResponse && next.requestid() == envelope.requestid()) {
+                answer = std::move(next);
+                return true;
+            }
+            pushes.push_back(std::move(next));
+        }
+        return impl->socketClosed;
+    });
+    if (!answer) {
+        ADD_FAILURE() << "no answer to " << path;
+        return {};
+    }
+    return *answer;
+}
+
+void TestClient::WaitClosed() {
+    impl->RunUntil([&] { return impl->socketClosed; });
+}
+
+ServerTest::ServerTest() { StartBackEnd(); }
+
+ServerTest::~ServerTest() { StopBackEnd(); }
+
+Server::BackEndOptions ServerTest::Options() const {
+    Server::BackEndOptions options;
+    options.dataDir = data.path / "store";
+    options.contentDir = SourceFolder() / "content";
+    options.mode = Server::RunMode::Pumped;
+    return options;
+}
+
+void ServerTest::StartBackEnd(std::function<void(Server::BackEndOptions&)> tweak) {
+    StopBackEnd();
+    auto options = Options();
+    if (tweak) tweak(options);
+    backEnd = std::make_unique<Server::BackEnd>(options, clock);
+    backEnd->Start();
+    client = std::make_unique<TestClient>(*backEnd);
+}
+
+void ServerTest::StopBackEnd() {
+    client.reset();
+    backEnd.reset();
+}
+
+TestClient& ServerTest::Client() { return *client; }
+
+}  // namespace Zestory::Testing

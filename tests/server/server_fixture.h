@@ -1,0 +1,106 @@
+#pragma once
+// A pumped back end on a free loopback port with a temporary data folder, and a small client of
+// our own that speaks to it over real sockets: HTTP calls, and the event socket with its
+// requests, answers and pushes. Nothing sleeps: the client pumps both sides until its answer is in.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/clock.h"
+#include "events/core/base_events.pb.h"
+#include "server/back_end.h"
+#include "srv/auth/auth.pb.h"
+
+namespace Zestory::Testing {
+
+std::filesystem::path SourceFolder();
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    std::filesystem::path path;
+};
+
+struct HttpAnswer {
+    int status = 0;
+    std::string body;
+    std::map<std::string, std::string> headers;  // names in lower case
+};
+
+// The credentials of one registered device.
+struct Device {
+    std::string deviceId;
+    std::string userId;
+    std::string sessionToken;
+    std::string deviceToken;
+};
+
+class TestClient {
+public:
+    explicit TestClient(Server::BackEnd& backEnd);
+    ~TestClient();
+
+    HttpAnswer Post(const std::string& path, const std::string& body, std::map<std::string, std::string> headers = {});
+    // Sends raw bytes and reads one answer: for requests that are not sound HTTP.
+    HttpAnswer Raw(const std::string& bytes);
+
+    Device Register(const std::string& deviceId = "test-device-0001", const std::string& requestId = "");
+    // Authenticates by device token; the status of the answer, and the session on 200.
+    int Authenticate(Device& device);
+
+    // Opens the event socket with the token; the status of the opening answer (101 when open).
+    int OpenSocket(const std::string& sessionToken);
+    bool SocketOpen() const;
+    // Sends one binary message as it stands.
+    void SendRaw(const std::string& bytes);
+    // A request envelope and its answer. Pushes that arrive meanwhile go to `pushes`.
+    events::Event Call(const std::string& path, const google::protobuf::Message& request,
+                       const std::string& requestId = "", std::map<std::string, std::string> headers = {});
+    // The same, expecting 200, parsed as `Response`.
+    template <class Response>
+    Response CallOk(const std::string& path, const google::protobuf::Message& request,
+                    const std::string& requestId = "") {
+        const events::Event answer = Call(path, request, requestId);
+        Response response;
+        EXPECT_EQ(answer.statuscode(), 200u) << path;
+        EXPECT_TRUE(response.ParseFromString(answer.payload())) << path;
+        return response;
+    }
+    // Pumps until the socket closes, or fails.
+    void WaitClosed();
+
+    std::deque<events::Event> pushes;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl;
+};
+
+class ServerTest : public ::testing::Test {
+protected:
+    ServerTest();
+    ~ServerTest() override;
+
+    // Starts (or starts again) a back end over the same data folder.
+    void StartBackEnd(std::function<void(Server::BackEndOptions&)> tweak = {});
+    void StopBackEnd();
+    Server::BackEndOptions Options() const;
+    TestClient& Client();
+
+    SteppedClock clock;
+    TempFolder data;
+    std::unique_ptr<Server::BackEnd> backEnd;
+    std::unique_ptr<TestClient> client;
+};
+
+}  // namespace Zestory::Testing

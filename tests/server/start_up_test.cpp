@@ -1,0 +1,185 @@
+// The calls of the client's start-up, from a new device to a loaded balance.
+
+#include <zlib.h>
+
+#include "config/game_config/config_shop.pb.h"
+#include "pdata/invites/pdata_invites.pb.h"
+#include "server_fixture.h"
+#include "srv/config/config.pb.h"
+#include "srv/invites/invites.pb.h"
+#include "srv/invoices/invoices.pb.h"
+#include "srv/matchmake/matchmake.pb.h"
+#include "srv/profiles/profiles.pb.h"
+#include "srv/ratings/ratings.pb.h"
+#include "srv/tavo/tavo.pb.h"
+
+namespace Zestory::Testing {
+namespace {
+
+std::uint32_t TokenCount(const pdata::PDataGameBase& game, const std::string& id) {
+    for (const auto& entry : game.tokens().actualtokens())
+        if (entry.tokentypeid() == id) return entry.count();
+    return 0;
+}
+
+pdata::PDataShared SharedProfile(TestClient& client, std::uint64_t* version = nullptr) {
+    const auto response =
+        client.CallOk<profiles::GetProfileResponse>("/profiles/GetProfile", profiles::GetProfileRequest());
+    const auto& entry = response.profiles().at(1);
+    if (version) *version = entry.version();
+    pdata::PDataShared shared;
+    EXPECT_TRUE(shared.ParseFromString(entry.payload()));
+    return shared;
+}
+
+pdata::PDataGameBase GameProfile(TestClient& client, std::uint64_t* version = nullptr) {
+    const auto response = client.CallOk<tavo::GetProfileResponse>("/tavo/GetProfile", tavo::GetProfileRequest());
+    const auto& entry = response.profiles().at(3);
+    if (version) *version = entry.version();
+    pdata::PDataGameBase game;
+    EXPECT_TRUE(game.ParseFromString(entry.payload()));
+    return game;
+}
+
+using StartUp = ServerTest;
+
+TEST_F(StartUp, NewDeviceGetsBothDocumentsOfAFreshAccount) {
+    const Device device = Client().Register();
+    EXPECT_EQ(device.userId.size(), 36u);
+    EXPECT_GE(device.sessionToken.size(), 20u);
+    EXPECT_GE(device.deviceToken.size(), 20u);
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+
+    std::uint64_t sharedVersion = 0;
+    const auto shared = SharedProfile(Client(), &sharedVersion);
+    EXPECT_EQ(sharedVersion, 1u);
+    EXPECT_EQ(shared.settings().commoninfo().userid(), device.userId);
+    EXPECT_EQ(shared.settings().regiondata().region(), "US");
+    EXPECT_THAT(shared.settings().namedata().name(), ::testing::MatchesRegex("Chef\\|[0-8]{4}"));
+
+    std::uint64_t gameVersion = 0;
+    const auto game = GameProfile(Client(), &gameVersion);
+    EXPECT_EQ(gameVersion, 1u);
+    // The balance's initial reward: 300 gold, 20 gems, avatar 1 and two kinds of boosters.
+    EXPECT_EQ(TokenCount(game, "gold"), 300u);
+    EXPECT_EQ(TokenCount(game, "gems"), 20u);
+    EXPECT_EQ(game.avatars().selected(), 1u);
+    EXPECT_EQ(game.boosters().active().boosters_size(), 2);
+    EXPECT_EQ(game.boosters().passive().boosters_size(), 3);
+    // No chef chosen yet: the client asks for the first character choice.
+    EXPECT_EQ(game.skins().collection_size(), 0);
+}
+
+TEST_F(StartUp, BalanceComesWholeThenOnlyWhatChanged) {
+    const Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+
+    const auto full =
+        Client().CallOk<config::GetFullConfigResponse>("/config/GetFullConfig", config::GetFullConfigRequest());
+    EXPECT_GE(full.configs_size(), 41);
+    EXPECT_FALSE(full.configversion().empty());
+    const auto metadata =
+        Client().CallOk<config::GetMetadataResponse>("/config/GetMetadata", config::GetMetadataRequest());
+    ASSERT_EQ(metadata.crcs_size(), full.configs_size());
+    config::GetFullConfigRequest cached;
+    for (const auto& [kind, crc] : metadata.crcs()) {
+        EXPECT_NE(crc, 0u) << kind;
+        const auto& bytes = full.configs().at(kind);
+        const auto expected = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+        EXPECT_EQ(crc, expected == 0 ? 1u : expected) << kind;
+        (*cached.mutable_crcs())[kind] = crc;
+    }
+    // A client holding every kind gets none again; one that lost a kind gets that kind alone.
+    EXPECT_EQ(Client().CallOk<config::GetFullConfigResponse>("/config/GetFullConfig", cached).configs_size(), 0);
+    (*cached.mutable_crcs())[23] = 0;
+    const auto one = Client().CallOk<config::GetFullConfigResponse>("/config/GetFullConfig", cached);
+    ASSERT_EQ(one.configs_size(), 1);
+    EXPECT_TRUE(one.configs().contains(23));
+
+    const auto dynamic =
+        Client().CallOk<config::GetDynamicItemsResponse>("/config/GetDynamicItems", config::GetDynamicItemsRequest());
+    ASSERT_GE(dynamic.items_size(), 1);
+    EXPECT_EQ(dynamic.items(0).id(), 46u);
+    config_game::ConfigShop relations;
+    EXPECT_TRUE(relations.ParseFromString(dynamic.items(0).payload()));
+    EXPECT_EQ(dynamic.items(0).payload(), full.configs().at(46));
+}
+
+TEST_F(StartUp, SocialServicesAnswerAtEveryStart) {
+    const Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+
+    const auto invites =
+        Client().CallOk<invites::GetProfileResponse>("/invites/GetProfile", invites::GetProfileRequest());
+    pdata::PDataInvites document;
+    ASSERT_TRUE(document.ParseFromString(invites.profileentry().profile()));
+    EXPECT_EQ(document.invites().invitecode().size(), 6u);
+
+    const auto invoices =
+        Client().CallOk<invoices::GetInvoicesResponse>("/invoices/GetInvoices", invoices::GetInvoicesRequest());
+    EXPECT_EQ(invoices.invoices_size() + invoices.globalinvoices_size(), 0);
+
+    ratings::GetUserLastBoardsRequest boards;
+    boards.set_limit(10);
+    EXPECT_EQ(Client().CallOk<ratings::GetUserLastBoardsResponse>("/ratings/GetUserLastBoards", boards).boards_size(),
+              0);
+    boards.set_limit(50);
+    EXPECT_EQ(Client().Call("/ratings/GetUserLastBoards", boards).statuscode(), 400u);
+
+    const auto state =
+        Client().CallOk<matchmake::CheckStateResponse>("/matchmake/CheckState", matchmake::CheckStateRequest());
+    EXPECT_EQ(state.state(), matchmake::StateNone);
+}
+
+TEST_F(StartUp, EveryAnswerTellsTheServerTime) {
+    clock.AdvanceMillis(12'345);
+    const std::string now = std::to_string(clock.WallMillis());
+    const Device device = Client().Register();
+    EXPECT_EQ(Client().Post("/auth/register", "").headers["x-server-time"], now);
+    EXPECT_EQ(Client().Post("/nowhere", "").headers["x-server-time"], now);
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    const auto answer = Client().Call("/tavo/GetProfile", tavo::GetProfileRequest());
+    EXPECT_EQ(answer.headers().at("x-server-time"), now);
+}
+
+TEST_F(StartUp, WhatNothingServesIsNotFound) {
+    const Device device = Client().Register();
+    EXPECT_EQ(Client().Post("/tavo/NoSuchCall", "").status, 404);
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    EXPECT_EQ(Client().Call("/tavo/NoSuchCall", tavo::GetProfileRequest()).statuscode(), 404u);
+    EXPECT_EQ(Client().Call("/friends/List", tavo::GetProfileRequest()).statuscode(), 404u);
+}
+
+TEST_F(StartUp, AccountOutlivesARestart) {
+    Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    const auto before = GameProfile(Client());
+    const std::string name = SharedProfile(Client()).settings().namedata().name();
+
+    StartBackEnd();
+    const std::string oldSession = device.sessionToken;
+    ASSERT_EQ(Client().Authenticate(device), 200);
+    EXPECT_NE(device.sessionToken, oldSession);
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    EXPECT_EQ(GameProfile(Client()).SerializeAsString(), before.SerializeAsString());
+    EXPECT_EQ(SharedProfile(Client()).settings().namedata().name(), name);
+}
+
+TEST_F(StartUp, RegularAccountHasDoneTheLessons) {
+    StartBackEnd([](Server::BackEndOptions& options) { options.newAccount = "regular"; });
+    const Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    const auto game = GameProfile(Client());
+    EXPECT_EQ(TokenCount(game, "gold"), 1800u);
+    EXPECT_EQ(game.tutorial().completedtutorials_size(), 8);
+    ASSERT_EQ(game.skins().collection_size(), 1);
+    EXPECT_TRUE(game.skins().collection(0).available());
+    // tutorial_done, kitchen_burger_open and event_online_open are bits 0 to 2, name_chosen bit 62.
+    EXPECT_EQ(std::vector<std::uint32_t>(game.simpletokens().bitarraysimpletokens().begin(),
+                                         game.simpletokens().bitarraysimpletokens().end()),
+              (std::vector<std::uint32_t>{0x70000000u, 0x8000001Fu, 0x40000000u}));
+    EXPECT_THAT(SharedProfile(Client()).settings().namedata().name(), ::testing::MatchesRegex("Sam\\|[0-8]{4}"));
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
