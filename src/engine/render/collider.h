@@ -72,7 +72,8 @@ std::vector<ColliderHit> RaycastAll(const Scene& scene, const Ray& ray, float ma
                                     LayerMask mask = DefaultMask());
 }  // namespace Physics
 
-// The colliders' part of the pointer hit test; add it to the scene's event system.
+// The colliders' part of the pointer hit test; the scene's graphics add one to the scene's
+// event system.
 class ColliderPicker : public HitTarget {
 public:
     explicit ColliderPicker(Scene& scene) : scene(scene) {}

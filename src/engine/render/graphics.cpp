@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/collider.h"
 #include "engine/render/gpu_device.h"
 #include "engine/render/render_context.h"
 #include "engine/scene/fields.h"
@@ -36,13 +37,25 @@ const char* QualitySettings::LevelName(int level) {
     }
 }
 
-Graphics::Graphics(Scene& s) : scene(s) {
+Graphics::Graphics(Scene& s) : scene(s), picker(std::make_unique<ColliderPicker>(s)) {
     All().emplace_back(&scene, this);
     scene.DrawPhase.Add(*this, &Graphics::DrawFrame);
+    // Before each frame's input phase, as the event system may be made after the graphics.
+    scene.GetLoop().FrameStarted.Add(*this, &Graphics::JoinEventSystem);
+    JoinEventSystem();
 }
 
 Graphics::~Graphics() {
+    if (EventSystem* events = pickingFor.Get()) events->RemoveTarget(*picker);
     std::erase_if(All(), [this](const auto& entry) { return entry.second == this; });
+}
+
+void Graphics::JoinEventSystem() {
+    if (pickingFor) return;
+    if (EventSystem* events = EventSystem::Of(scene)) {
+        events->AddTarget(*picker);
+        pickingFor = Ref<EventSystem>(*events);
+    }
 }
 
 Graphics* Graphics::Of(const Scene& scene) {

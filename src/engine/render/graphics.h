@@ -9,9 +9,10 @@
 // A frame goes to the device's frame target: at the high tier a multisampled one, whose
 // edges are anti-aliased. `Present` copies it to the window; `Capture` reads it back.
 //
+// Taps reach the colliders of cameras marked `raycastColliders`: the graphics add their picker
+// to the scene's event system.
+//
 //     Graphics graphics(scene);
-//     ColliderPicker picker(scene);
-//     events.AddTarget(picker);                    // taps reach 3D colliders
 //     auto window = Window::Open(options, &error); // null: run undrawn
 //     if (window) window->Connect(graphics, &events);
 //     for (;;) {                                   // each frame
@@ -36,6 +37,8 @@ namespace Zestory {
 
 class Scene;
 class Camera;
+class ColliderPicker;
+class EventSystem;
 class GpuDevice;
 class Renderer;
 class RenderContext;
@@ -127,6 +130,7 @@ private:
     void DrawPass(RenderContext& context, const std::vector<Renderer*>& renderers, bool overlay, LayerMask mask);
     struct PassUniforms UniformsFor(const RenderContext& context) const;
     void DrawCamera(const Camera& camera, FrameStats& stats);
+    void JoinEventSystem();
     void CollectRenderers();
     void CollectCameras();
 
@@ -136,6 +140,8 @@ private:
     std::unique_ptr<RenderContext> context;
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
+    std::unique_ptr<ColliderPicker> picker;
+    Ref<EventSystem> pickingFor;
 };
 
 // A directional light for the lit shaders; the first active one in the scene is used.

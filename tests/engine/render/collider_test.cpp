@@ -16,14 +16,12 @@ public:
 };
 
 struct Picking : Testing::SceneFixture {
-    Graphics graphics{scene};
     EventSystem events{scene};
-    ColliderPicker picker{scene};
+    Graphics graphics{scene};
     Camera* camera = nullptr;
 
     Picking() {
         graphics.SetScreenSize(200, 200);
-        events.AddTarget(picker);
         SceneObject& o = scene.CreateObject("Camera");
         o.GetTransform().SetPosition({0, 0, -10});
         camera = &o.AddComponent<Camera>();
@@ -97,6 +95,26 @@ TEST_F(Picking, LayersTheCameraDoesNotSeeAndIgnoredLayersAreNotHit) {
     camera->raycastColliders = false;
     Tap({100, 100});
     EXPECT_EQ(Clicks(box), 0) << "the camera does not pick";
+}
+
+struct LatePicking : Testing::SceneFixture {};
+
+TEST_F(LatePicking, AnEventSystemMadeAfterTheGraphicsStillReachesColliders) {
+    Graphics graphics{scene};
+    graphics.SetScreenSize(100, 100);
+    SceneObject& eye = scene.CreateObject("Camera");
+    eye.GetTransform().SetPosition({0, 0, -5});
+    eye.AddComponent<Camera>().raycastColliders = true;
+    SceneObject& target = scene.CreateObject("target");
+    target.AddComponent<BoxCollider>();
+    auto& clickable = target.AddComponent<Clickable>();
+    EventSystem events{scene};
+    Frames(1);
+    events.PointerDown(0, {50, 50});
+    Frames(1);
+    events.PointerUp(0, {50, 50});
+    Frames(1);
+    EXPECT_EQ(clickable.clicks, 1);
 }
 
 TEST_F(Picking, PhysicsRaycastGivesPointNormalAndDistance) {
