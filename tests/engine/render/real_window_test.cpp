@@ -27,10 +27,6 @@
 
 extern char** environ;
 
-// On an X display the video driver opens the desktop bus, whose library keeps a buffer for the
-// life of the process: not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace Zestory {
 namespace {
 
