@@ -76,6 +76,9 @@ void Window::Connect(Graphics& g, EventSystem* e) {
 void Window::UpdateSize() {
     if (Graphics* g = graphics.Get()) {
         const Vec2 size = DrawableSize();
+        float dpi = 0;
+        const int display = SDL_GetWindowDisplayIndex(native->window);
+        if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0) g->screen.dpi = dpi;
         g->SetScreenSize(int(size.x), int(size.y));
     }
 }
