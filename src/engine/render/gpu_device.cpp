@@ -343,9 +343,14 @@ struct GpuDevice::State {
         glBindBuffer(GL_ARRAY_BUFFER, gl->vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                      GL_STATIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
-        gl->indexCount = std::uint32_t(mesh.indices.size());
+        // A mesh made in code whose triangles point past its vertices draws nothing.
+        const bool valid = std::all_of(mesh.indices.begin(), mesh.indices.end(),
+                                       [&](std::uint32_t i) { return i < mesh.positions.size(); });
+        if (!valid) RenderLog().WithField("mesh", mesh.Name()).Error("a mesh has indices past its vertices");
+        const std::size_t indexCount = valid ? mesh.indices.size() : 0;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(std::uint32_t)), mesh.indices.data(),
+                     GL_STATIC_DRAW);
+        gl->indexCount = std::uint32_t(indexCount);
         gl->version = mesh.Version();
         ++stats.uploads;
         return *gl;
@@ -674,8 +679,9 @@ void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, Fr
         switch (batch.kind) {
             case DrawBatch::Kind::Mesh: {
                 GlMesh& mesh = s.MeshFor(*item.mesh, stats);
-                first = item.first;
-                count = item.count ? item.count : mesh.indexCount - std::min(mesh.indexCount, first);
+                first = std::min(item.first, mesh.indexCount);
+                const std::uint32_t left = mesh.indexCount - first;
+                count = item.count ? std::min(item.count, left) : left;
                 s.BindVao(mesh.vao);
                 break;
             }

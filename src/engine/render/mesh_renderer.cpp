@@ -136,6 +136,8 @@ MergedMeshRenderer* CombineStatic(std::span<SceneObject* const> objects, SceneOb
             for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
                 // Baked into the merged mesh, a mirrored part keeps its faces outward.
                 const std::uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+                const auto n = std::uint32_t(mesh->positions.size());
+                if (a >= n || b >= n || c >= n) continue;
                 into.indices.insert(into.indices.end(),
                                     {base + a, mirrored ? base + c : base + b, mirrored ? base + b : base + c});
             }

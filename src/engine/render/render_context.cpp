@@ -262,6 +262,8 @@ void RenderContext::MergeMesh(const DrawItem& item) {
     // Moved into the world, a mirrored mesh keeps its faces outward by turning its triangles.
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        const auto n = std::uint32_t(mesh.positions.size());
+        if (a >= n || b >= n || c >= n) continue;
         mergedIndices.insert(mergedIndices.end(),
                              {base + a, base + (item.mirrored ? c : b), base + (item.mirrored ? b : c)});
     }

@@ -7,6 +7,7 @@
 #include "engine/render/render_context.h"
 #include "engine/render/sprite_renderer.h"
 #include "render_fixture.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -159,6 +160,20 @@ TEST_F(Pixels, HighTierSmoothsEdgesAndLowTierDoesNot) {
     EXPECT_EQ(PartlyCoveredPixels(Draw()), 0);
     graphics.SetQualityLevel(QualitySettings::High);
     EXPECT_GT(PartlyCoveredPixels(Draw()), 20) << "the slanted edges get in-between shades";
+}
+
+TEST_F(Pixels, AMeshMadeInCodeDrawsAndABrokenOneIsRefused) {
+    AddCamera({0, 0, -5});
+    auto mesh = std::make_shared<Mesh>(Shapes::Quad({3, 3}));
+    MeshRenderer& r = scene.CreateObject("made").AddComponent<MeshRenderer>();
+    r.SetMesh(mesh);
+    r.SetSharedMaterial(Unlit({1, 0, 0, 1}));
+    EXPECT_PIXEL(Draw(), 32, 32, Red);
+    mesh->indices.back() = 99;
+    mesh->Apply();
+    Testing::ExpectLogError guard("indices past its vertices");
+    EXPECT_PIXEL(Draw(), 32, 32, Black);
+    EXPECT_EQ(guard.Count(), 1);
 }
 
 TEST_F(Pixels, MirroredObjectsStayVisible) {
