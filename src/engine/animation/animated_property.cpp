@@ -67,7 +67,7 @@ std::optional<ValueKind> NumericKindOf(const FieldSlot& slot) {
 
 std::optional<FieldSlot> FindField(Component& component, std::string_view name) {
     for (const FieldSlot& slot : CollectFields([&component](Fields& f) { component.Describe(f); }))
-        if (slot.name == name && slot.need == FieldNeed::Value) return slot;
+        if (slot.name == name) return slot;
     return std::nullopt;
 }
 
@@ -164,9 +164,14 @@ void PropertyTarget::Set(const Vec4& value) const {
     }
 }
 
-void PropertyTarget::CopyFrom(const FieldSlot& source) const {
-    if (!component || !slot.type || source.type != slot.type) return;
-    slot.type->copy(slot, source, CloneMap());
+void PropertyTarget::CopyFrom(const DiscreteValue& key) const {
+    Component* c = component.Get();
+    if (!c || !key.holder) return;
+    if (access && access->copy) {
+        access->copy(*c, *key.holder);
+        return;
+    }
+    if (slot.type && key.slot.type == slot.type) slot.type->copy(slot, key.slot, CloneMap());
 }
 
 bool AnimatedProperties::Add(std::type_index type, bool (*isA)(const Component&), std::string name,
@@ -231,7 +236,11 @@ std::optional<PropertyTarget> AnimatedProperties::Bind(SceneObject& object, std:
 std::optional<PropertyShape> AnimatedProperties::Shape(std::string_view componentName, std::string_view name) {
     std::unique_ptr<Component> probe = Probe(componentName);
     if (!probe) return std::nullopt;
-    if (const PropertyAccess* access = FindRegistered(*probe, name)) return PropertyShape{access->kind, false};
+    if (const PropertyAccess* access = FindRegistered(*probe, name)) {
+        // A discrete property reads its keys as its field.
+        if (access->discrete && !FindField(*probe, name)) return std::nullopt;
+        return PropertyShape{access->kind, access->discrete};
+    }
     std::optional<FieldSlot> slot = FindField(*probe, name);
     if (!slot) return std::nullopt;
     if (std::optional<ValueKind> kind = NumericKindOf(*slot)) return PropertyShape{*kind, false};

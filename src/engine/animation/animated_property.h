@@ -41,11 +41,14 @@ int ChannelCount(ValueKind kind);
 // The channel named by a suffix: "x", "y", "z", "w" or "r", "g", "b", "a"; -1 for another.
 int ChannelIndex(ValueKind kind, std::string_view suffix);
 
-// How animation reads and writes one property of any component of its class.
+// How animation reads and writes one property of any component of its class: numbers through
+// `get` and `set`, a discrete value by copying it from another component of the class.
 struct PropertyAccess {
     ValueKind kind = ValueKind::Float;
+    bool discrete = false;
     std::function<Vec4(Component&)> get;
     std::function<void(Component&, const Vec4&)> set;
+    std::function<void(Component& to, Component& from)> copy;
 };
 
 // How a value type travels as four floats.
@@ -101,6 +104,13 @@ struct ValueTraits<Quat> {
     static Quat Unpack(const Vec4& v) { return Euler(Vec3(v)); }
 };
 
+// A detached component of a registered class holding one value of a discrete field, read as
+// content: the key of a discrete track.
+struct DiscreteValue {
+    std::shared_ptr<Component> holder;
+    FieldSlot slot;
+};
+
 // One property of one live component.
 class PropertyTarget {
 public:
@@ -108,7 +118,7 @@ public:
 
     ValueKind Kind() const { return kind; }
     // A discrete target takes whole values (a sprite, an enum), not numbers to blend.
-    bool IsDiscrete() const { return slot.type != nullptr; }
+    bool IsDiscrete() const { return slot.type != nullptr || (access && access->discrete); }
     bool Alive() const { return bool(component); }
     Component* GetComponent() const { return component.Get(); }
     // Same component and property.
@@ -117,8 +127,8 @@ public:
     // Numeric targets. Nothing happens once the component is gone.
     Vec4 Get() const;
     void Set(const Vec4& value) const;
-    // Discrete targets: copies the value of the same field of another component of its class.
-    void CopyFrom(const FieldSlot& source) const;
+    // Discrete targets: takes the value that a key holds.
+    void CopyFrom(const DiscreteValue& key) const;
 
 private:
     friend class AnimatedProperties;
@@ -136,24 +146,29 @@ struct PropertyShape {
     bool discrete = false;
 };
 
-// A detached component of a registered class holding one value of a discrete field, read as
-// content: the key of a discrete track.
-struct DiscreteValue {
-    std::shared_ptr<Component> holder;
-    FieldSlot slot;
-};
-
 class AnimatedProperties {
 public:
     using Resolver = std::function<std::optional<PropertyAccess>(std::string_view name)>;
 
+    // A numeric property, or (for a value type that animation cannot blend, such as a sprite) a
+    // discrete one; a discrete property must also be a declared field of the same name, from
+    // which its keys are read.
     template <class C, class V, class S>
     static bool Register(std::string_view name, V (C::*getter)() const, void (C::*setter)(S)) {
         using Plain = std::remove_cvref_t<V>;
-        PropertyAccess access{
-            ValueTraits<Plain>::kind,
-            [getter](Component& c) { return ValueTraits<Plain>::Pack((static_cast<C&>(c).*getter)()); },
-            [setter](Component& c, const Vec4& v) { (static_cast<C&>(c).*setter)(ValueTraits<Plain>::Unpack(v)); }};
+        PropertyAccess access;
+        if constexpr (requires { ValueTraits<Plain>::kind; }) {
+            access.kind = ValueTraits<Plain>::kind;
+            access.get = [getter](Component& c) { return ValueTraits<Plain>::Pack((static_cast<C&>(c).*getter)()); };
+            access.set = [setter](Component& c, const Vec4& v) {
+                (static_cast<C&>(c).*setter)(ValueTraits<Plain>::Unpack(v));
+            };
+        } else {
+            access.discrete = true;
+            access.copy = [getter, setter](Component& to, Component& from) {
+                (static_cast<C&>(to).*setter)((static_cast<C&>(from).*getter)());
+            };
+        }
         return Add(typeid(C), IsA<C>, std::string(name), std::move(access));
     }
     template <class C>

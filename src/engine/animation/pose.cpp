@@ -82,7 +82,7 @@ void Pose::Sample(BoundClip& bound, float time) {
 void Pose::ShowDiscrete(BoundTrack& t, float time) {
     const int key = int(DiscreteKeyAt(*t.track, time));
     if (key == t.shownKey) return;
-    slots[std::size_t(t.slot)].target.CopyFrom(t.track->discrete[std::size_t(key)].second.slot);
+    slots[std::size_t(t.slot)].target.CopyFrom(t.track->discrete[std::size_t(key)].second);
     t.shownKey = key;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/animation/animated_property.h"
 #include "engine/render/graphics.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
@@ -19,6 +20,8 @@ namespace Zestory {
 ZESTORY_COMPONENT(Canvas);
 ZESTORY_COMPONENT(CanvasScaler);
 ZESTORY_COMPONENT(CanvasGroup);
+// Clips fade groups through the setter, so that the canvas redraws.
+ZESTORY_ANIMATED_PROPERTY(CanvasGroup, alpha, &CanvasGroup::Alpha, &CanvasGroup::SetAlpha);
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/animation/animated_property.h"
 #include "engine/render/material.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
@@ -9,6 +10,9 @@
 #include "engine/ui/layout.h"
 
 namespace Zestory {
+
+// Clips tint graphics through the setter, so that the canvas rebuilds their vertices.
+ZESTORY_ANIMATED_PROPERTY(Graphic, color, &Graphic::GetColor, &Graphic::SetColor);
 
 void Graphic::SetColor(const Color& value) {
     if (color == value) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animated_property.h"
 #include "engine/scene/fields.h"
 #include "engine/ui/canvas.h"
 
@@ -10,6 +11,8 @@ namespace Zestory::UI {
 
 ZESTORY_COMPONENT(Image);
 ZESTORY_COMPONENT(RawImage);
+// Flip-book clips change the sprite through the setter.
+ZESTORY_ANIMATED_PROPERTY(Image, sprite, &Image::GetSprite, &Image::SetSprite);
 
 namespace {
 
