@@ -157,6 +157,20 @@ float easeInOutBack(float s, float e, float v) {
     return s + d / 2 * (u * u * (InOutOvershootSlope * u + InOutOvershoot) + 2);
 }
 
+float easeInBack(float s, float e, float v, float k) { return s + (e - s) * v * v * ((k + 1) * v - k); }
+float easeOutBack(float s, float e, float v, float k) {
+    const float u = v - 1;
+    return s + (e - s) * (u * u * ((k + 1) * u + k) + 1);
+}
+float easeInOutBack(float s, float e, float v, float k) {
+    const float d = e - s;
+    const float a = v * 2;
+    const float kk = k * 1.525f;
+    if (a < 1) return s + d / 2 * (a * a * ((kk + 1) * a - kk));
+    const float u = a - 2;
+    return s + d / 2 * (u * u * ((kk + 1) * u + kk) + 2);
+}
+
 float punch(float amplitude, float v) {
     if (v == 0 || v == 1) return 0;
     return amplitude * Pow(2, -10 * v) * Sin(v * TwoPi / ElasticPeriod);

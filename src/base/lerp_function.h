@@ -82,6 +82,10 @@ float easeInBack(float start, float end, float value);
 float easeOutBack(float start, float end, float value);
 float easeOutBackCustom(float start, float end, float value);
 float easeInOutBack(float start, float end, float value);
+// The back curves with another overshoot than the default 1.70158 (0: no overshoot).
+float easeInBack(float start, float end, float value, float overshoot);
+float easeOutBack(float start, float end, float value, float overshoot);
+float easeInOutBack(float start, float end, float value, float overshoot);
 // A shake of the given amplitude that dies away; 0 at both ends.
 float punch(float amplitude, float value);
 float easeInElastic(float start, float end, float value);

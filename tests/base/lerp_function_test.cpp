@@ -51,6 +51,14 @@ TEST(LerpFunction, EveryCurveRunsFromStartToEndOrCloseToIt) {
     }
     EXPECT_GT(Get(0, 1, 0.8f, F::easeOutBack), 1.0f);
     EXPECT_EQ(LerpFunction::easeOutBackCustom(0, 1, 0.8f), LerpFunction::easeOutBack(0, 1, 0.8f));
+    // The default overshoot given by hand is the same curve; 0 overshoots nothing.
+    for (float v : {0.2f, 0.5f, 0.8f}) {
+        EXPECT_FLOAT_EQ(LerpFunction::easeOutBack(0, 1, v, 1.70158f), LerpFunction::easeOutBack(0, 1, v));
+        EXPECT_FLOAT_EQ(LerpFunction::easeInBack(0, 1, v, 1.70158f), LerpFunction::easeInBack(0, 1, v));
+        EXPECT_FLOAT_EQ(LerpFunction::easeInOutBack(0, 1, v, 1.70158f), LerpFunction::easeInOutBack(0, 1, v));
+        EXPECT_LE(LerpFunction::easeOutBack(0, 1, v, 0), 1.0f);
+    }
+    EXPECT_GT(LerpFunction::easeOutBack(0, 1, 0.8f, 10), LerpFunction::easeOutBack(0, 1, 0.8f));
 }
 
 }  // namespace

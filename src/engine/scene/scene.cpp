@@ -72,6 +72,8 @@ Scene::Scene(Loop& l, Resources& r) : loop(l), resources(r) {
 Scene::~Scene() {
     Clear();
     root.reset();
+    // Last made, first gone: an extension may use one made before it.
+    while (!extensions.empty()) extensions.pop_back();
     if (activeScene == this) activeScene = nullptr;
 }
 

@@ -34,7 +34,8 @@ class Template;
 class Scene;
 
 // The per-scene state of another module (the animation system, the tween runner), made with a
-// reference to its scene on first use and destroyed with the scene, after its objects.
+// reference to its scene on first use and destroyed with the scene, after its objects, the
+// last made first.
 class SceneExtension {
 public:
     virtual ~SceneExtension() = default;

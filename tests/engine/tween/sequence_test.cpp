@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/animation_fixture.h"
+#include "engine/tween/tweens.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+struct SequenceTest : Testing::AnimationFixture {
+    SceneObject& star = scene.CreateObject("Star");
+    Transform& t = star.GetTransform();
+    std::vector<std::string> calls;
+    float alpha = 1;
+
+    Callback<> Note(std::string text) {
+        return Callback<>(loop, [this, text] { calls.push_back(text); });
+    }
+    Tweener<float>& Alpha(float to, float duration) {
+        Tweener<float>& tween = Tweens::To<float>(
+            t, [this] { return alpha; }, [this](const float& v) { alpha = v; }, to, duration);
+        tween.SetEase(Ease::Linear);
+        return tween;
+    }
+    Tween& ScaleTo(float to, float duration) { return Tweens::Scale(t, to, duration).SetEase(Ease::Linear); }
+};
+
+TEST_F(SequenceTest, PlacesTweensByAppendJoinInsertAndPrependAndTellsItsLengthWhileBuilt) {
+    Sequence& s = Tweens::MakeSequence(t);
+    s.Append(ScaleTo(2, 1));
+    EXPECT_FLOAT_EQ(s.Duration(), 1);
+    s.Join(Alpha(0, 0.5f));            // with the scale, at 0
+    s.AppendInterval(0.5f);            // to 1.5
+    s.Append(ScaleTo(1, 0.5f));        // 1.5 .. 2
+    s.Insert(0.25f, Alpha(1, 0.25f));  // 0.25 .. 0.5
+    EXPECT_FLOAT_EQ(s.Duration(), 2);
+    s.Prepend(Tweens::LocalMove(t, {0, 3, 0}, 1).SetEase(Ease::Linear));  // everything a second later
+    EXPECT_FLOAT_EQ(s.Duration(), 3);
+    s.OnComplete(Note("done"));
+
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(t.LocalPosition().y, 1.5f);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 1);
+    Seconds(0.75f);  // 1.25: the scale a quarter on, the alpha a half down
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 1.25f);
+    EXPECT_FLOAT_EQ(alpha, 0.5f);
+    Seconds(0.25f);  // 1.5: the inserted alpha now brings it back up
+    EXPECT_FLOAT_EQ(alpha, 1);
+    Seconds(1.25f);  // 2.75
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 1.5f);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
+}
+
+TEST_F(SequenceTest, HooksRunEachTimeTheTimelinePassesThemEitherWay) {
+    Sequence& s = Tweens::MakeSequence(t);
+    s.AppendCallback(Note("start"));
+    s.Append(ScaleTo(2, 1));
+    s.InsertCallback(0.5f, Note("middle"));
+    s.AppendCallback(Note("end"));
+    s.SetAutoKill(false);
+    // One long frame passes all three, in order.
+    Frames(1, Millis(1500));
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "middle", "end"}));
+    calls.clear();
+    s.PlayBackwards();
+    Seconds(0.75f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"middle"}));
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 1.25f);
+    s.Rewind();  // a jump: no hooks
+    Seconds(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"middle"}));
+    s.Kill();
+}
+
+TEST_F(SequenceTest, KillingWithCompleteRunsTheCompletionActionsOnce) {
+    Sequence& s = Tweens::MakeSequence(t);
+    s.Append(ScaleTo(3, 1));
+    s.AppendCallback(Note("halfway hook"));
+    s.Append(Alpha(0, 1));
+    s.OnComplete(Note("complete")).OnKill(Note("kill"));
+    Seconds(0.5f);
+    s.Kill(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"complete", "kill"}));
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 3);
+    EXPECT_FLOAT_EQ(alpha, 0);
+}
+
+TEST_F(SequenceTest, YoyoLoopsPlayTheTimelineBackAndRestartLoopsFromItsStart) {
+    Sequence& s = Tweens::MakeSequence(t);
+    s.Append(ScaleTo(2, 0.5f));
+    s.Append(ScaleTo(4, 0.5f));
+    s.SetLoops(2, LoopType::Yoyo);
+    Seconds(1.25f);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 3);
+    Seconds(0.75f);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 1);
+
+    alpha = 0;
+    Sequence& again = Tweens::MakeSequence(t);
+    again.Append(Alpha(1, 1));
+    again.AppendCallback(Note("lap"));
+    again.SetLoops(3);
+    Seconds(2.5f);
+    EXPECT_FLOAT_EQ(alpha, 0.5f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"lap", "lap"}));
+}
+
+TEST_F(SequenceTest, ATweenCanJoinOnlyOneSequenceBeforeItStarts) {
+    Tween& scale = ScaleTo(2, 1);
+    Sequence& first = Tweens::MakeSequence(t);
+    Sequence& second = Tweens::MakeSequence(t);
+    second.SetAutoKill(false);  // an empty sequence completes at once
+    first.Append(scale);
+    second.Append(scale);  // refused with a warning
+    EXPECT_FLOAT_EQ(second.Duration(), 0);
+    Tween& running = ScaleTo(1, 1);
+    Tick(1);
+    second.Append(running);
+    EXPECT_FLOAT_EQ(second.Duration(), 0);
+    EXPECT_TRUE(Testing::LogContains("cannot join a sequence"));
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/animation_fixture.h"
+#include "engine/tween/tweens.h"
+
+namespace Zestory {
+namespace {
+
+struct TweenTest : Testing::AnimationFixture {
+    SceneObject& icon = scene.CreateObject("Icon");
+    Transform& t = icon.GetTransform();
+    std::vector<std::string> calls;
+
+    Callback<> Note(std::string text) {
+        return Callback<>(loop, [this, text] { calls.push_back(text); });
+    }
+    // A float tween of `value` owned by the icon's transform.
+    float value = 0;
+    Tweener<float>& Value(float to, float duration) {
+        return Tweens::To<float>(
+            t, [this] { return value; }, [this](const float& v) { value = v; }, to, duration);
+    }
+};
+
+TEST_F(TweenTest, StartsFromTheValueItFindsAndEndsExactlyAtItsEnd) {
+    struct Case {
+        Ease ease;
+        float overshoot;
+        float halfWay;  // of the way from 2 to 4, half-way through the time
+    } cases[] = {
+        {Ease::Linear, 0, 3},
+        {Ease::OutQuart, 0, 2 + 2 * (1 - 0.0625f)},
+        {Ease::InQuad, 0, 2.5f},
+        {Ease::OutCubic, 0, 2 + 2 * 0.875f},
+        {Ease::OutBack, 10, 2 + 2 * EaseFraction(Ease::OutBack, 0.5f, 10)},
+        {Ease::InBack, 1.70158f, 2 + 2 * EaseFraction(Ease::InBack, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        value = 2;
+        Value(4, 1).SetEase(c.ease, c.overshoot);
+        Seconds(0.5f);
+        EXPECT_FLOAT_EQ(value, c.halfWay) << int(c.ease);
+        Seconds(1);
+        EXPECT_EQ(value, 4) << int(c.ease);
+    }
+    EXPECT_GT(EaseFraction(Ease::OutBack, 0.6f, 10), 1.0f);  // a big overshoot passes the end
+    EXPECT_LT(EaseFraction(Ease::InBack, 0.2f), 0.0f);       // and the in-form the start
+
+    // A curve easing: time to fraction, stretched over the tween.
+    value = 0;
+    Value(10, 2).SetEase(Curve::Line(0, 0, 4, 1));
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(value, 2.5f);
+}
+
+TEST_F(TweenTest, TheCompletionHookRunsBeforeTheKillHookWhichAlsoRunsAlone) {
+    Ref<Tween> ended(Value(1, 0.5f).OnComplete(Note("complete")).OnKill(Note("kill")));
+    Seconds(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"complete", "kill"}));
+    EXPECT_FALSE(ended);
+
+    calls.clear();
+    Tween& killed = Value(1, 0.5f).OnComplete(Note("complete")).OnKill(Note("kill"));
+    killed.Kill();
+    killed.Kill();
+    EXPECT_EQ(calls, (std::vector<std::string>{"kill"}));
+
+    calls.clear();
+    value = 0;
+    Value(7, 0.5f).OnComplete(Note("complete")).OnKill(Note("kill")).Kill(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"complete", "kill"}));
+    EXPECT_EQ(value, 7);  // killing with complete jumps to the end
+    Seconds(1);
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(TweenTest, AZeroDurationTweenCompletesInTheFrameItWasMade) {
+    Tweens::LocalRotate(t, {0, 90, 0}, 0).OnComplete(Note("done"));
+    Tick(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
+    EXPECT_NEAR(t.LocalEulerAngles().y, 90, 1e-3);
+}
+
+TEST_F(TweenTest, YoyoLoopsGoBackAndForthAndEndlessOnesNeverComplete) {
+    Value(8, 1).SetEase(Ease::Linear).SetLoops(3, LoopType::Yoyo).OnComplete(Note("done"));
+    Seconds(1.5f);
+    EXPECT_FLOAT_EQ(value, 4);  // half-way back in the second pass
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(value, 0);
+    Seconds(1);
+    EXPECT_FLOAT_EQ(value, 8);
+    EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
+
+    value = 0;
+    Tween& forever = Value(1, 0.5f).SetEase(Ease::Linear).SetLoops(-1);
+    Seconds(10.25f);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    EXPECT_TRUE(forever.IsActive());
+    forever.Complete();  // has no end to jump to
+    EXPECT_TRUE(forever.IsActive());
+}
+
+TEST_F(TweenTest, OwnTimeScaleAndRealTimeOverTheGamesTimeScale) {
+    Tween& fast = Value(8, 1).SetEase(Ease::Linear).SetTimeScale(2);
+    Seconds(0.25f);
+    EXPECT_FLOAT_EQ(value, 4);
+    fast.Kill();
+
+    float real = 0;
+    Tweens::To<float>(
+        t, [&] { return real; }, [&](const float& v) { real = v; }, 1, 1)
+        .SetEase(Ease::Linear)
+        .SetUnscaledTime();
+    value = 0;
+    Value(1, 1).SetEase(Ease::Linear);
+    loop.SetTimeScale(0);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(real, 0.5f);
+    EXPECT_FLOAT_EQ(value, 0);
+    loop.SetTimeScale(1);
+}
+
+TEST_F(TweenTest, AKeptTweenRewindsPausesAndPlaysBackwards) {
+    value = 1;
+    Tween& fade = Value(0, 1).SetEase(Ease::Linear).SetDelay(0.5f).SetAutoKill(false).OnComplete(Note("done"));
+    Seconds(0.25f);
+    EXPECT_FLOAT_EQ(value, 1);  // still in its delay
+    Seconds(1.25f);
+    EXPECT_FLOAT_EQ(value, 0);
+    EXPECT_TRUE(fade.IsComplete());
+    EXPECT_TRUE(fade.IsActive());
+    fade.PlayBackwards();
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    fade.Pause();
+    Seconds(1);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    fade.Rewind();
+    EXPECT_FLOAT_EQ(value, 1);
+    EXPECT_FALSE(fade.IsPlaying());
+    fade.PlayForward();
+    Seconds(0.75f);
+    EXPECT_FLOAT_EQ(value, 0.75f);  // the delay counts again
+    Seconds(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"done", "done"}));
+    fade.Kill();
+}
+
+TEST_F(TweenTest, RotationsTurnTheShortWayOrPastAWholeTurn) {
+    Tweens::LocalRotate(t, {0, 0, 360}, 1, RotateMode::FastBeyond360).SetEase(Ease::Linear);
+    Seconds(0.5f);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 180, 1e-3);
+    Seconds(1);
+    Tweens::LocalRotate(t, {0, 0, 350}, 1).SetEase(Ease::Linear);
+    Seconds(0.5f);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 355, 1e-2);  // the short way: back through 355
+}
+
+TEST_F(TweenTest, PathsRunThroughTheirWaypointsAtAnEvenSpeed) {
+    t.SetPosition({0, 0, 0});
+    Tweens::Path(t, {{1, 0, 0}, {1, 3, 0}}, 2).SetEase(Ease::Linear);
+    Seconds(0.5f);
+    EXPECT_NEAR(glm::distance(t.Position(), Vec3(1, 0, 0)), 0, 1e-5);  // a quarter of the length
+    Seconds(1.5f);
+    EXPECT_EQ(t.Position(), Vec3(1, 3, 0));
+
+    t.SetPosition({0, 0, 0});
+    PathTweener& spline = Tweens::Path(t, {{1, 1, 0}, {2, 0, 0}}, 1, PathType::CatmullRom, 8);
+    spline.SetEase(Ease::Linear);
+    Seconds(0.5f);
+    // The curve passes through its middle waypoint, rounder than the straight path.
+    EXPECT_NEAR(t.Position().x, 1, 0.02f);
+    EXPECT_NEAR(t.Position().y, 1, 0.02f);
+    EXPECT_EQ(spline.Points().size(), 17u);
+    Seconds(1);
+    EXPECT_EQ(t.Position(), Vec3(2, 0, 0));
+}
+
+TEST_F(TweenTest, APunchShakesOutAndBackAndEndsWhereItBegan) {
+    t.SetLocalScale({1, 1, 1});
+    Tweens::PunchScale(t, {0.5f, 0.5f, 0.5f}, 1, 4, 0.5f).SetEase(Ease::Linear);
+    float highest = 1, lowest = 1;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1, Millis(25));
+        highest = std::max(highest, t.LocalScale().x);
+        lowest = std::min(lowest, t.LocalScale().x);
+    }
+    EXPECT_NEAR(highest, 1.5f, 0.01f);
+    EXPECT_NEAR(lowest, 1 - 0.5f * 0.5f * 0.75f, 0.02f);  // the second swing, at half elasticity
+    EXPECT_EQ(t.LocalScale(), Vec3(1, 1, 1));
+}
+
+TEST_F(TweenTest, KillingByTargetAndTheOwnersDeathEndTheirTweens) {
+    Tweens::LocalMove(t, {5, 0, 0}, 1).OnKill(Note("moved"));
+    Tweens::Scale(t, 2, 1).OnKill(Note("scaled"));
+    SceneObject& other = scene.CreateObject("Other");
+    Tweens::Scale(other.GetTransform(), 2, 1).OnKill(Note("other"));
+    EXPECT_EQ(Tweens::Kill(t), 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"moved", "scaled"}));
+    other.Destroy();
+    Seconds(1);
+    EXPECT_EQ(calls.size(), 2u);  // a dead owner's tween ends without its hooks
+    EXPECT_EQ(Tweens::RunnerOf(t).Count(), 0u);
+}
+
+}  // namespace
+}  // namespace Zestory
