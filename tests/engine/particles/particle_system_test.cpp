@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/animation_fixture.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/particle_renderer.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+struct ParticlesTest : Testing::AnimationFixture {
+    // A one-shot puff of 12 that lives half a second, with a looping child trail.
+    SceneObject& MakePuff() {
+        files.Write("Effects/Puff.yaml", R"(
+ParticleSystem:
+  duration: 1
+  looping: false
+  startLifetime: 0.5
+  startSpeed: [1, 2]
+  startSize: 0.2
+  rate: 0
+  bursts: [{time: 0, count: 12}]
+  shape: {kind: Sphere, radius: 0.1}
+Trail:
+  ParticleSystem: {rate: 8, startLifetime: 0.25, duration: 1}
+)");
+        return *scene.Instantiate("Effects/Puff");
+    }
+    static ParticleSystem& Trail(SceneObject& puff) { return *puff.Find("Trail")->GetComponent<ParticleSystem>(); }
+};
+
+TEST_F(ParticlesTest, ABurstLivesOutItsLifeAndTheSystemEndsUnlessAChildStillPlays) {
+    SceneObject& puff = MakePuff();
+    ParticleSystem& system = *puff.GetComponent<ParticleSystem>();
+    Tick(1);
+    EXPECT_EQ(system.ParticleCount(), 12u);
+    EXPECT_GT(Trail(puff).ParticleCount(), 0u);
+    Seconds(1);
+    EXPECT_EQ(system.ParticleCount(), 0u);
+    EXPECT_FALSE(system.IsAlive(false));
+    EXPECT_FALSE(system.IsPlaying());
+    EXPECT_TRUE(system.IsAlive());  // the trail loops on
+    system.Stop();
+    EXPECT_TRUE(system.IsAlive());  // its last particles still fly
+    Seconds(0.5f);
+    EXPECT_FALSE(system.IsAlive());
+}
+
+TEST_F(ParticlesTest, StopClearsAtOnceWhenToldAndPlayRestartsAStoppedSystem) {
+    SceneObject& puff = MakePuff();
+    ParticleSystem& system = *puff.GetComponent<ParticleSystem>();
+    Tick(1);
+    system.Stop(true, true);
+    EXPECT_EQ(system.ParticleCount(), 0u);
+    EXPECT_EQ(Trail(puff).ParticleCount(), 0u);
+    EXPECT_FALSE(system.IsAlive());
+    system.Play();
+    Tick(1);
+    EXPECT_EQ(system.ParticleCount(), 12u);
+    system.Clear(false);
+    EXPECT_EQ(system.ParticleCount(), 0u);
+    EXPECT_GT(Trail(puff).ParticleCount(), 0u);
+}
+
+TEST_F(ParticlesTest, RestartingFromTheStartLetsTheBurstGoOffAgain) {
+    SceneObject& puff = MakePuff();
+    ParticleSystem& system = *puff.GetComponent<ParticleSystem>();
+    Seconds(0.25f);
+    system.Simulate(0, true, true);  // back to the start, paused
+    EXPECT_EQ(system.ParticleCount(), 0u);
+    Tick(2);
+    EXPECT_EQ(system.ParticleCount(), 0u);
+    system.Play();
+    Tick(1);
+    EXPECT_EQ(system.ParticleCount(), 12u);
+    system.Restart();
+    Tick(1);
+    EXPECT_EQ(system.ParticleCount(), 12u);
+}
+
+TEST_F(ParticlesTest, RatesAndBurstsRepeatEveryLoopAndGravityPullsDown) {
+    SceneObject& object = scene.CreateObject("Fountain");
+    ParticleSystem& s = object.AddComponent<ParticleSystem>();
+    s.playOnAwake = false;
+    s.duration = 0.5f;
+    s.rate = 8;
+    s.bursts = {ParticleBurst{0.25f, 3}};
+    s.startLifetime = {10, 10};
+    s.startSpeed = {0, 0};
+    s.gravity = 1;
+    s.Play();
+    Seconds(1);
+    EXPECT_EQ(s.ParticleCount(), 8u + 2 * 3u);
+    EXPECT_LT(s.Particles().front().position.y, -4.0f);  // about half of 9.81 after a second
+}
+
+TEST_F(ParticlesTest, TheSameSeedGivesTheSameParticles) {
+    auto run = [](std::uint64_t seed) {
+        Testing::TempContent content;
+        SteppedClock clock;
+        Loop loop(clock, seed);
+        Resources resources(content.Content(), loop);
+        Scene scene(loop, resources);
+        ParticleSystem& a = scene.CreateObject("A").AddComponent<ParticleSystem>();
+        ParticleSystem& b = scene.CreateObject("B").AddComponent<ParticleSystem>();
+        for (int i = 0; i < 10; ++i) {
+            clock.AdvanceMillis(50);
+            scene.RunFrame(i % 2 == 0);
+        }
+        return std::make_pair(a.Particles()[1].velocity, b.Particles()[1].velocity);
+    };
+    EXPECT_EQ(run(3), run(3));
+    EXPECT_NE(run(3).first, run(3).second);  // each system its own stream
+    EXPECT_NE(run(3).first, run(4).first);
+}
+
+TEST_F(ParticlesTest, TheRendererGetsWorldBillboardsSizedTintedAndTiledOverEachLife) {
+    SceneObject& object = scene.CreateObject("Sparks");
+    object.GetTransform().SetPosition({10, 0, 0});
+    ParticleSystem& s = object.AddComponent<ParticleSystem>();
+    ParticleRenderer& r = object.AddComponent<ParticleRenderer>();
+    s.playOnAwake = false;
+    s.rate = 0;
+    s.startSpeed = {0, 0};
+    s.startLifetime = {1, 1};
+    s.startSize = {2, 2};
+    s.shape.kind = EmitterKind::Point;
+    s.sizeOverLifetime = Curve::Line(0, 1, 1, 0);
+    s.colorOverLifetime = {Color{1, 1, 1, 1}, Color{1, 1, 1, 0}};
+    s.sheet.tiles = {2, 2};
+    s.Emit(1);
+    Seconds(0.5f);
+    ASSERT_EQ(r.particles.size(), 1u);
+    const Billboard& b = r.particles[0];
+    EXPECT_EQ(b.position, Vec3(10, 0, 0));
+    EXPECT_FLOAT_EQ(b.size.x, 1);
+    EXPECT_FLOAT_EQ(b.color.a, 0.5f);
+    EXPECT_EQ(b.uvRect, Vec4(0, 0, 0.5f, 0.5f));  // the third tile: bottom left
+    Seconds(0.75f);
+    EXPECT_TRUE(r.particles.empty());
+}
+
+TEST_F(ParticlesTest, AMisshapenRangeIsAContentError) {
+    files.Write("Effects/Bad.yaml", "ParticleSystem: {startSize: [2, 1]}\n");
+    Testing::ExpectLogError expected("a range runs from its smaller number");
+    EXPECT_EQ(scene.Instantiate("Effects/Bad"), nullptr);
+    EXPECT_TRUE(Testing::LogContains("Effects/Bad.yaml:1"));
+}
+
+}  // namespace
+}  // namespace Zestory
