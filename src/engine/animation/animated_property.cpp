@@ -174,6 +174,17 @@ void PropertyTarget::CopyFrom(const DiscreteValue& key) const {
     if (slot.type && key.slot.type == slot.type) slot.type->copy(slot, key.slot, CloneMap());
 }
 
+DiscreteValue PropertyTarget::Snapshot() const {
+    Component* c = component.Get();
+    const ComponentRegistry::Entry* entry = c ? ComponentRegistry::Find(typeid(*c)) : nullptr;
+    if (!entry || !slot.type) return {};
+    std::shared_ptr<Component> holder = entry->make();
+    std::optional<FieldSlot> held = FindField(*holder, slot.name);
+    if (!held || held->type != slot.type) return {};
+    held->type->copy(*held, slot, CloneMap());
+    return DiscreteValue{std::move(holder), *held};
+}
+
 bool AnimatedProperties::Add(std::type_index type, bool (*isA)(const Component&), std::string name,
                              PropertyAccess access) {
     TheRegistry().properties.push_back(
@@ -213,6 +224,9 @@ std::optional<PropertyTarget> AnimatedProperties::Bind(Component& component, std
     if (const PropertyAccess* access = FindRegistered(component, name)) {
         target.kind = access->kind;
         target.access = access;
+        // A discrete property is also a field, through which its set-up value is kept.
+        if (access->discrete)
+            if (std::optional<FieldSlot> slot = FindField(component, name)) target.slot = *slot;
         return target;
     }
     std::optional<FieldSlot> slot = FindField(component, name);

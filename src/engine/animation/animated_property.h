@@ -127,8 +127,9 @@ public:
     // Numeric targets. Nothing happens once the component is gone.
     Vec4 Get() const;
     void Set(const Vec4& value) const;
-    // Discrete targets: takes the value that a key holds.
+    // Discrete targets: takes the value that a key holds, or keeps its own as one.
     void CopyFrom(const DiscreteValue& key) const;
+    DiscreteValue Snapshot() const;
 
 private:
     friend class AnimatedProperties;

@@ -52,7 +52,10 @@ int Pose::SlotFor(const AnimationClip& clip, const AnimationClip::Track& track) 
         if (slots[i].target.SameAs(*target)) return int(i);
     Slot slot;
     slot.target = *target;
-    if (!target->IsDiscrete()) slot.rest = slot.value = target->Get();
+    if (target->IsDiscrete())
+        slot.restDiscrete = target->Snapshot();
+    else
+        slot.rest = slot.value = target->Get();
     slots.push_back(slot);
     return int(slots.size() - 1);
 }
@@ -103,7 +106,10 @@ void Pose::Apply() {
 
 void Pose::WriteRest() {
     for (Slot& slot : slots) {
-        if (slot.target.IsDiscrete()) continue;
+        if (slot.target.IsDiscrete()) {
+            slot.target.CopyFrom(slot.restDiscrete);
+            continue;
+        }
         slot.target.Set(slot.rest);
         slot.value = slot.rest;
         slot.written = 0;

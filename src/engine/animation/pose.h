@@ -24,6 +24,7 @@ public:
         Vec4 rest{0};   // the value when it was bound
         Vec4 value{0};  // the value being built this frame
         std::uint8_t written = 0;
+        DiscreteValue restDiscrete;  // a discrete property's value when it was bound
     };
     struct BoundTrack {
         int slot = -1;
