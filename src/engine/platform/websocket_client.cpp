@@ -162,6 +162,10 @@ private:
     void OnConnected(beast::error_code error) {
         if (finished) return;
         if (error) return Fail(error, "cannot connect to " + url.host);
+        // Small frames go at once: held back for an acknowledgement, one would wait out the peer's
+        // delayed ACK, and a pumped frame would fall quiet before it arrived.
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), ignored);
         if constexpr (Tls) {
             if (!IsAddressLiteral(url.host))
                 SSL_set_tlsext_host_name(ws.next_layer().native_handle(), url.host.c_str());

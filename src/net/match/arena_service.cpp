@@ -24,8 +24,10 @@ NetworkEvent::NetworkEvent(const std::vector<std::uint8_t>& bytes) {
 NetworkEvent::NetworkEvent(ReliableUdpCloseCode code, std::string reason)
     : CurrentType(Type::ClientClosing), CloseCode(code), Reason(std::move(reason)) {}
 
-ArenaService::ArenaService(const Clock& clockIn, LinkFactory linkFactory)
-    : clock(clockIn), factory(std::move(linkFactory)) {}
+ArenaService::ArenaService(const Clock& clockIn, LinkFactory linkFactory, ServiceWiring wiring)
+    : ServiceAbstract(wiring, "ArenaService", "unknown arena method {0}"),
+      clock(clockIn),
+      factory(std::move(linkFactory)) {}
 
 ArenaService::~ArenaService() { Dispose(); }
 
@@ -105,7 +107,7 @@ void ArenaService::Close() {
 }
 
 void ArenaService::Dispose() {
-    // PENDING(net): dispose the ServiceAbstract base first.
+    ServiceAbstract::Dispose();
     Close();
 }
 

@@ -28,6 +28,7 @@
 #include "base/log_manager.h"
 #include "events/core/base_events.pb.h"
 #include "net/match/reliable_udp.h"
+#include "net/service_abstract.h"
 #include "schema/match_messages.h"
 #include "schema/service_namespaces.h"
 
@@ -76,9 +77,9 @@ struct NetworkEvent {
     std::string Reason;
 };
 
-// The facade calls `Update` each frame, routes `ETArenaPresence` pushes to `Notify` and disposes it.
-// PENDING(net): derive from ServiceAbstract (service group 4) and be made and driven by the facade.
-class ArenaService final : public IArenaService, public Trackable {
+// The facade makes it (service group 4), calls `Update` each frame, routes `ETArenaPresence` pushes
+// to `Notify` and disposes it.
+class ArenaService final : public IArenaService, public ServiceAbstract {
 public:
     using LinkFactory = std::function<std::unique_ptr<IReliableUDP>()>;
 
@@ -86,8 +87,8 @@ public:
     // The pause before the next attempt when one failed before its key exchange was answered.
     static constexpr std::chrono::milliseconds failedAttemptPause{1000};
 
-    // PENDING(net): links come from the network factory's `CreateReliableUDP`.
-    ArenaService(const Clock& clock, LinkFactory factory);
+    // The facade's links come from the network factory's `CreateReliableUDP`.
+    ArenaService(const Clock& clock, LinkFactory factory, ServiceWiring wiring = {});
     ~ArenaService() override;
 
     std::optional<std::string> Token() const override;
@@ -106,8 +107,9 @@ public:
     // Main thread, once a frame: the pending connect callback, then every queued event.
     void Update();
     // A push of the event WebSocket routed here.
-    void Notify(const SvEvents::Event& push);
-    void Dispose();
+    void Notify(const SvEvents::Event& push) override;
+    using ServiceAbstract::Notify;
+    void Dispose() override;
 
     // For links without a thread of their own: pumps the current link.
     // PENDING(engine): the stepped driver's network pump calls this between frames.
@@ -127,7 +129,6 @@ private:
 
     const Clock& clock;
     LinkFactory factory;
-    Logger log = LogManager::GetLogger("ArenaService");
 
     mutable std::mutex mutex;
     std::optional<std::string> token;

@@ -1,0 +1,287 @@
+#include "net/vexo.h"
+
+#include <stdexcept>
+
+#include "base/log_manager.h"
+#include "base/loop.h"
+#include "base/random.h"
+#include "base/time_data.h"
+#include "net/app_data.h"
+#include "net/app_single_point.h"
+#include "net/app_storage.h"
+#include "net/auth_service.h"
+#include "net/match/arena_service.h"
+#include "net/network_factory.h"
+#include "net/requests_worker.h"
+#include "net/services/pdata_holder.h"
+#include "net/services/profile_service.h"
+#include "net/services/tavo_service.h"
+#include "net/transport/vexo_websocket.h"
+#include "pdata/profiles/settings.pb.h"
+
+namespace Zestory {
+
+namespace {
+
+std::string& RunId() {
+    static std::string id;
+    return id;
+}
+
+AppSinglePoint& Bridge() {
+    AppSinglePoint* bridge = AppSinglePoint::Instance();
+    if (!bridge || !bridge->AppData || !bridge->NetworkFactory)
+        throw std::logic_error("the back-end client needs CoreInitializer::Init first");
+    return *bridge;
+}
+
+// Service groups: a final error aborts the waiting requests of the same group.
+constexpr int AuthGroup = 0;       // authentication and social linking
+constexpr int DocumentsGroup = 1;  // the two player documents
+constexpr int MatchGroup = 4;      // matchmaking and the match
+
+}  // namespace
+
+const std::string& Vexo::SessionID() {
+    if (RunId().empty()) throw std::logic_error("no back-end client was ever made");
+    return RunId();
+}
+
+Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
+    AppSinglePoint& bridge = Bridge();
+    INetworkFactory& factory = *bridge.NetworkFactory;
+    const IAppData& app = *bridge.AppData;
+    RunId() = SecureRandom::Guid();
+    // PENDING(engine): route the HTTP client's own log through an HttpClientLogger at level Exception,
+    // and hand factory.IpAddresses() to its address provider.
+    if (hooks.setLogOptions)
+        hooks.setLogOptions(LogUploadOptions{false, app.Language(), app.UserAgent(),
+                                             AppNetworkFactory::LogCollectorAddress(factory.ServerAddress())});
+    if (!hooks.setPersistentValue)
+        hooks.setPersistentValue = [](std::string_view key, std::string_view value) {
+            VexoLogManager::SetPersistentValue(key, value);
+        };
+
+    requestsWorker = std::make_unique<RequestsWorker>(factory.Services().loop.GetClock());
+    webSocket = factory.CreateWebSocket(RunId());
+    sessionService = std::make_unique<::Zestory::SessionService>();
+    gameBaseHolder = std::make_unique<PDataGameBaseHolder>();
+    IWebSocket& socket = *webSocket;
+    RequestsWorker& worker = *requestsWorker;
+    ISession& session = *sessionService;
+    authService = std::make_unique<::Zestory::AuthService>(socket, worker, session, AuthGroup);
+    // PENDING(net/services): ConfigService (group 6), I18nService (6), SocialService (0, with its two login
+    // providers), ReferralsService, InvitesService, NotificationsService, InvoicesService, FriendsService,
+    // TopicsService and RatingsService (2), LogsService (7) and GeoIPService (3), in this order around the two below.
+    profileService = std::make_unique<::Zestory::ProfileService>(socket, worker, session, DocumentsGroup);
+    tavoService = std::make_unique<::Zestory::TavoService>(socket, worker, session, DocumentsGroup, *gameBaseHolder);
+    arenaService = std::make_unique<::Zestory::ArenaService>(
+        factory.Services().loop.GetClock(), [&factory] { return factory.CreateReliableUDP(); },
+        ServiceWiring{&socket, &worker, &session, MatchGroup});
+    // PENDING(net/services): MatchmakeService (group 4) over the same document holder.
+
+    sessionService->SetAuth(*authService);
+    // PENDING(net/services): the session's SetConfig(configService) and SetSocial(socialService); the social
+    // service's authentication and profile clients.
+}
+
+Vexo::~Vexo() { Dispose(); }
+
+IAuthService& Vexo::AuthService() { return *authService; }
+IProfileService& Vexo::ProfileService() { return *profileService; }
+ITavoService& Vexo::TavoService() { return *tavoService; }
+IArenaService& Vexo::ArenaService() { return *arenaService; }
+
+NetworkInfo Vexo::GetNetworkInfo() {
+    NetworkInfo info;
+    info.request = requestsWorker ? requestsWorker->RequestInfo() : NetworkInfo::Request{};
+    if (webSocket) {
+        const WebSocketState state = webSocket->State();
+        if (!webSocketInfo.isInitialized || webSocketInfo.IsStateChanged(state))
+            webSocketInfo = NetworkInfo::WebSocket(state, webSocket->Latency(), Timing::TimeData::UnixTimeNowMs());
+        else
+            webSocketInfo.latency = webSocket->Latency();
+    }
+    info.webSocket = webSocketInfo;
+    return info;
+}
+
+void Vexo::StartUp(ISocialServiceForceLinkDelegate* delegate) {
+    if (disposed) return;
+    if (!NetworkInfo::IsNetworkReachable()) {
+        OnInitSessionFailed.Raise(643);
+        return;
+    }
+    isStarted = true;
+    forceLinkDelegate = delegate;
+    sessionService->OnSocialDataInfoResult.Add(*this, [this](const SocialData&) { isInitialized = true; });
+    sessionService->OnSessionInfoResult.Add(*this, &Vexo::OnSessionResult);
+    webSocket->OnMessage.Add(*this, &Vexo::OnSocketMessage);
+    // PENDING(net/services): the social service's MainSocialDataProvider.
+    sessionService->InitSession(nullptr, delegate, false);
+}
+
+void Vexo::OnSessionResult(::Zestory::SessionService::Result result) {
+    if (disposed) return;
+    if (!result.success && result.code == 601) {
+        // Unknown to the server: a new account, without asking.
+        sessionService->InitSession(nullptr, nullptr, true);
+        return;
+    }
+    if (!result.success) {
+        OnInitSessionFailed.Raise(result.code);
+        return;
+    }
+    isSessionTokenObtained = true;
+    webSocket->Dispose();
+    webSocketInfo =
+        NetworkInfo::WebSocket(WebSocketState::Closed, webSocket->Latency(), Timing::TimeData::UnixTimeNowMs());
+    webSocket->Connect(*sessionService);
+    if (!isReady) {
+        profileService->OnPDataLoaded.RemoveAll(*this);
+        tavoService->OnPDataLoaded.RemoveAll(*this);
+        profileService->OnPDataLoaded.Add(*this, &Vexo::OnProfileLoaded);
+        tavoService->OnPDataLoaded.Add(*this, &Vexo::OnTavoLoaded);
+    }
+    ReloadServerData();
+    OnInitSessionSuccess.Raise();
+}
+
+void Vexo::OnProfileLoaded(bool loaded) {
+    profileLoaded = loaded;
+    OnLoadResult();
+}
+
+void Vexo::OnTavoLoaded(bool loaded) {
+    tavoLoaded = loaded;
+    OnLoadResult();
+}
+
+void Vexo::OnLoadResult() {
+    if (isReady || disposed || !profileLoaded || !tavoLoaded) return;
+    if (!*profileLoaded || !*tavoLoaded) {
+        ReloadServerData();
+        return;
+    }
+    isReady = true;
+    profileService->OnPDataLoaded.RemoveAll(*this);
+    tavoService->OnPDataLoaded.RemoveAll(*this);
+    const auto& shared = profileService->PDataShared();
+    const std::string name = shared ? shared->settings().namedata().name() : std::string();
+    hooks.setPersistentValue("SvAuthUserID", sessionService->UserID());
+    hooks.setPersistentValue("SvUserName", name);
+    hooks.setPersistentValue("SvDeviceId", Bridge().AppData->DeviceId());
+    try {
+        AppStorage::Add("SvUserName", name);
+    } catch (const std::exception& failure) {
+        log.Error("failed to save prefs", failure);
+    }
+    OnIsReady.Raise();
+}
+
+void Vexo::ReloadServerData() {
+    if (disposed) return;
+    profileLoaded.reset();
+    tavoLoaded.reset();
+    profileService->GetProfiles();
+    tavoService->GetProfiles();
+}
+
+void Vexo::InitManagers() {
+    // PENDING(net/services): FriendsManager, LadderManager and NotificationsManager, made and initialised in
+    // this order.
+}
+
+void Vexo::OnSocketMessage(const ::events::Event& ev) {
+    std::lock_guard lock(queueMutex);
+    webSocketQueue.push_back(ev);
+}
+
+void Vexo::Update() {
+    if (disposed) return;
+    AppSinglePoint& bridge = Bridge();
+    bridge.NetworkReachability = bridge.ReadReachability();
+    webSocket->Update();
+    if (disposed) return;
+    requestsWorker->Update();
+    if (disposed) return;
+    arenaService->Update();
+    if (disposed) return;
+    std::optional<::events::Event> next;
+    {
+        std::lock_guard lock(queueMutex);
+        if (webSocketQueue.empty()) return;
+        next.emplace(std::move(webSocketQueue.front()));
+        webSocketQueue.pop_front();
+    }
+    try {
+        Route(*next);
+    } catch (const std::exception& error) {
+        // A push is outside data: one that its service cannot take is dropped, and the frame goes on.
+        log.WithField("eventType", std::int64_t(next->type())).Error("push could not be handled", error);
+    }
+}
+
+void Vexo::Route(const ::events::Event& ev) {
+    using namespace ::events;
+    switch (int(ev.type())) {
+        case ETTest:
+        case ETResponse:
+        case ETRequest: return;
+        case ETProfilesPDataDiff: return profileService->Notify(ev);
+        case ETGLPDataDiff: return tavoService->Notify(ev);
+        case ETArenaPresence: return arenaService->Notify(ev);
+        case ETDisconnect:
+            if (ev.payload() == Bridge().AppData->DeviceId()) OnDisconnectRequest.Raise();
+            return;
+        case ETNotifications:
+        case ETGlobalNotifications:
+        case ETTopicMessage:
+        case ETTopicPresence:
+        case ETTopicStatus:
+        case ETMatchmakeResult:
+        case ETMatchmakeKickNotification:
+        case ETMatchmakeLeaveConfirmation:
+        case ETInvoices:
+        case ETGlobalInvoices:
+        case ETGlobalRelations:
+            // PENDING(net/services): notifications (2, 19), topics (3, 4, 22), matchmaking (5, 6, 23),
+            // invoices (16, 18) and configuration (25) take these.
+            return;
+        default: log.WithField("eventType", std::int64_t(ev.type())).Warn("unsupported event type");
+    }
+}
+
+void Vexo::Dispose() {
+    if (disposed) return;
+    disposed = true;
+    isStarted = isInitialized = isSessionTokenObtained = isReady = false;
+    if (webSocket) {
+        webSocket->OnMessage.RemoveAll(*this);
+        webSocket->Dispose();
+    }
+    if (requestsWorker) requestsWorker->Dispose();
+    if (sessionService) {
+        sessionService->OnSessionInfoResult.RemoveAll(*this);
+        sessionService->OnSocialDataInfoResult.RemoveAll(*this);
+    }
+    if (authService) authService->Dispose();
+    if (profileService) {
+        profileService->OnPDataLoaded.RemoveAll(*this);
+        profileService->Dispose();
+    }
+    if (arenaService) arenaService->Dispose();
+    if (tavoService) {
+        tavoService->OnPDataLoaded.RemoveAll(*this);
+        tavoService->Dispose();
+    }
+    if (sessionService) sessionService->Dispose();
+    std::lock_guard lock(queueMutex);
+    webSocketQueue.clear();
+}
+
+namespace VexoFactory {
+std::unique_ptr<IVexo> CreateVexo(VexoHooks hooks) { return std::make_unique<Vexo>(std::move(hooks)); }
+}  // namespace VexoFactory
+
+}  // namespace Zestory

@@ -1,0 +1,157 @@
+#pragma once
+// The one object through which the game talks to the back end.
+//
+// Built after `CoreInitializer::Init`, it makes the shared request queue, the event socket, the
+// session and the service clients. `StartUp` signs in (registering on a fresh data folder,
+// registering anew after 601), then opens the socket with the session token and loads both
+// player documents; once both have arrived the client is ready. `Update`, once a frame before
+// any other game logic, drives the socket, the queue and the match link and routes at most one
+// server push to its service. `Dispose` ends it: no callback of any request in flight runs
+// afterwards. The facade is freed at the end of a frame, never under its own call stack.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/event.h"
+#include "base/log.h"
+#include "events/core/base_events.pb.h"
+#include "net/network_info.h"
+#include "net/session_service.h"
+
+namespace Zestory {
+
+class ArenaService;
+class AuthService;
+class IArenaService;
+class IAuthService;
+class IProfileService;
+class ITavoService;
+class IWebSocket;
+class PDataGameBaseHolder;
+class ProfileService;
+class RequestsWorker;
+class TavoService;
+
+// What the log shipper is told when a client is built.
+struct LogUploadOptions {
+    bool Debug = false;
+    std::string Lang;
+    std::string UserAgent;
+    std::string ListenerUrl;  // the collector: port 8082 for a server on 8080, path "/upload_file"
+};
+
+// What the game hands the facade: where log options and persistent log values go.
+struct VexoHooks {
+    std::function<void(const LogUploadOptions&)> setLogOptions;
+    // "SvAuthUserID", "SvUserName", "SvDeviceId" once ready; by default the log manager's values.
+    std::function<void(std::string_view key, std::string_view value)> setPersistentValue;
+};
+
+class IVexo {
+public:
+    virtual ~IVexo() = default;
+
+    Event<> OnInitSessionSuccess;
+    Event<int> OnInitSessionFailed;  // 643: no network; else the sign-in's final code
+    Event<> OnIsReady;
+    Event<> OnDisconnectRequest;  // the server asked this device to disconnect
+
+    virtual NetworkInfo GetNetworkInfo() = 0;
+    virtual bool IsStarted() const = 0;
+    virtual bool IsInitialized() const = 0;
+    virtual bool IsSessionTokenObtained() const = 0;
+    virtual bool IsReady() const = 0;
+
+    virtual IAuthService& AuthService() = 0;
+    virtual IProfileService& ProfileService() = 0;
+    virtual ISession& SessionService() = 0;
+    virtual ITavoService& TavoService() = 0;
+    virtual IArenaService& ArenaService() = 0;
+
+    virtual void StartUp(ISocialServiceForceLinkDelegate* forceLinkDelegate) = 0;
+    virtual void InitManagers() = 0;
+    virtual void Update() = 0;
+    virtual void ReloadServerData() = 0;
+    virtual void Dispose() = 0;
+};
+
+class Vexo final : public IVexo, public Trackable {
+public:
+    // Reads the app data and the network factory from `AppSinglePoint`.
+    explicit Vexo(VexoHooks hooks = {});
+    ~Vexo() override;
+    Vexo(const Vexo&) = delete;
+
+    // The run's id: a new GUID per facade, sent when the socket opens.
+    static const std::string& SessionID();
+
+    NetworkInfo GetNetworkInfo() override;
+    bool IsStarted() const override { return isStarted; }
+    bool IsInitialized() const override { return isInitialized; }
+    bool IsSessionTokenObtained() const override { return isSessionTokenObtained; }
+    bool IsReady() const override { return isReady; }
+
+    IAuthService& AuthService() override;
+    IProfileService& ProfileService() override;
+    ISession& SessionService() override { return *sessionService; }
+    ITavoService& TavoService() override;
+    IArenaService& ArenaService() override;
+    // The concrete clients, for the start-up steps and tests.
+    ::Zestory::ProfileService& Profiles() { return *profileService; }
+    ::Zestory::TavoService& Tavo() { return *tavoService; }
+    ::Zestory::SessionService& Session() { return *sessionService; }
+    IWebSocket& WebSocket() { return *webSocket; }
+    RequestsWorker& Requests() { return *requestsWorker; }
+
+    void StartUp(ISocialServiceForceLinkDelegate* forceLinkDelegate) override;
+    void InitManagers() override;
+    void Update() override;
+    void ReloadServerData() override;
+    void Dispose() override;
+
+private:
+    void OnSessionResult(::Zestory::SessionService::Result result);
+    void OnProfileLoaded(bool loaded);
+    void OnTavoLoaded(bool loaded);
+    void OnLoadResult();
+    void OnSocketMessage(const ::events::Event& ev);
+    void Route(const ::events::Event& ev);
+
+    Logger log{"Vexo"};
+    VexoHooks hooks;
+    std::unique_ptr<RequestsWorker> requestsWorker;
+    std::unique_ptr<IWebSocket> webSocket;
+    std::unique_ptr<::Zestory::SessionService> sessionService;
+    std::unique_ptr<PDataGameBaseHolder> gameBaseHolder;
+    std::unique_ptr<::Zestory::AuthService> authService;
+    std::unique_ptr<::Zestory::ProfileService> profileService;
+    std::unique_ptr<::Zestory::TavoService> tavoService;
+    std::unique_ptr<::Zestory::ArenaService> arenaService;
+    ISocialServiceForceLinkDelegate* forceLinkDelegate = nullptr;
+
+    bool isStarted = false;
+    bool isInitialized = false;
+    bool isSessionTokenObtained = false;
+    bool isReady = false;
+    bool disposed = false;
+
+    // The load results of the pair of documents requested last; a pair with a failure is
+    // requested again once, after both of its results are in.
+    std::optional<bool> profileLoaded;
+    std::optional<bool> tavoLoaded;
+
+    NetworkInfo::WebSocket webSocketInfo;
+    // Pushes in arrival order; the socket may raise outside the frame in other transports.
+    std::mutex queueMutex;
+    std::deque<::events::Event> webSocketQueue;
+};
+
+namespace VexoFactory {
+std::unique_ptr<IVexo> CreateVexo(VexoHooks hooks = {});
+}  // namespace VexoFactory
+
+}  // namespace Zestory

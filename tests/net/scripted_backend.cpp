@@ -1,0 +1,314 @@
+#include "scripted_backend.h"
+
+#include <strings.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+#include <mutex>
+
+#include "base/clock.h"
+#include "pdata/profiles/pdata_shared.pb.h"
+#include "pdata/tavo/pdata_game_base.pb.h"
+#include "srv/auth/auth.pb.h"
+#include "srv/profiles/profiles.pb.h"
+#include "srv/tavo/tavo.pb.h"
+
+namespace Zestory::Testing {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+std::string BackendLine::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
+    return {};
+}
+
+class SocketSession;
+
+struct ScriptedBackend::State {
+    State(AsioService& service, const Clock& c) : acceptor(service.Context()), clock(c) {}
+    tcp::acceptor acceptor;
+    const Clock& clock;
+    ScriptedBackend* owner = nullptr;
+    mutable std::mutex mutex;
+    std::vector<BackendLine> log;
+    std::vector<std::weak_ptr<SocketSession>> sockets;
+    std::vector<std::shared_ptr<void>> hanging;
+    bool closed = false;
+
+    void Record(BackendLine line) {
+        std::lock_guard lock(mutex);
+        line.monotonicMs = clock.MonotonicMillis();
+        log.push_back(std::move(line));
+    }
+};
+
+class SocketSession : public std::enable_shared_from_this<SocketSession> {
+public:
+    SocketSession(beast::tcp_stream stream, std::shared_ptr<ScriptedBackend::State> st)
+        : ws(std::move(stream)), state(std::move(st)) {}
+
+    void Accept(http::request<http::string_body> request) {
+        ws.binary(true);
+        ws.async_accept(request, [self = shared_from_this()](beast::error_code error) {
+            if (!error) self->Read();
+        });
+    }
+
+    void Write(std::string frame, bool cutAfter = false) {
+        outbox.push_back({std::move(frame), cutAfter});
+        if (outbox.size() == 1) WriteNext();
+    }
+
+    void Cut() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws).socket().close(ignored);
+        open = false;
+    }
+
+    bool open = true;
+
+private:
+    void WriteNext() {
+        if (outbox.empty() || !open) return;
+        ws.async_write(asio::buffer(outbox.front().first),
+                       [self = shared_from_this()](beast::error_code e, std::size_t) {
+                           const bool cut = self->outbox.front().second;
+                           self->outbox.pop_front();
+                           if (e) return;
+                           if (cut) return self->state->owner ? self->state->owner->CutSockets() : self->Cut();
+                           self->WriteNext();
+                       });
+    }
+
+    void Read() {
+        ws.async_read(buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) {
+                self->open = false;
+                return;
+            }
+            const std::string data = beast::buffers_to_string(self->buffer.data());
+            self->buffer.consume(self->buffer.size());
+            self->Handle(data);
+            self->Read();
+        });
+    }
+
+    void Handle(const std::string& data) {
+        ::events::Event request;
+        if (!request.ParseFromString(data) || request.type() != ::events::ETRequest) return;
+        BackendLine line{
+            BackendLine::Kind::SocketRequest, request.path(), {}, {}, request.payload(), request.requestid()};
+        for (const auto& [k, v] : request.headers()) line.envelopeHeaders[k] = v;
+        state->Record(line);
+        ScriptedBackend* owner = state->owner;
+        if (!owner) return;
+        std::optional<::events::Event> answer =
+            owner->socketRequest ? owner->socketRequest(request) : owner->DefaultSocket(request);
+        if (!answer) return;
+        state->Record(
+            {BackendLine::Kind::Answer, request.path(), {}, {}, {}, request.requestid(), 0, int(answer->statuscode())});
+        const bool cut = std::exchange(owner->cutAfterNextAnswer, false);
+        Write(answer->SerializeAsString(), cut);
+    }
+
+    websocket::stream<beast::tcp_stream> ws;
+    std::shared_ptr<ScriptedBackend::State> state;
+    beast::flat_buffer buffer;
+    std::deque<std::pair<std::string, bool>> outbox;
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(tcp::socket socket, std::shared_ptr<ScriptedBackend::State> st)
+        : stream(std::move(socket)), state(std::move(st)) {}
+
+    void Read() {
+        request = {};
+        http::async_read(stream, buffer, request, [self = shared_from_this()](beast::error_code e, std::size_t) {
+            if (!e) self->Handle();
+        });
+    }
+
+private:
+    void Handle() {
+        BackendLine line{BackendLine::Kind::Http, std::string(request.target()), {}, {}, request.body()};
+        for (const auto& field : request)
+            line.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        ScriptedBackend* owner = state->owner;
+        if (websocket::is_upgrade(request)) {
+            line.kind = BackendLine::Kind::Handshake;
+            state->Record(line);
+            if (owner && owner->refuseHandshakes != 0) {
+                response = {http::status(owner->refuseHandshakes), request.version()};
+                response.keep_alive(false);
+                return Write();
+            }
+            auto session = std::make_shared<SocketSession>(std::move(stream), state);
+            state->sockets.push_back(session);
+            session->Accept(std::move(request));
+            return;
+        }
+        state->Record(line);
+        std::optional<HttpAnswer> answer;
+        if (owner) answer = owner->http ? owner->http(line) : owner->DefaultHttp(line);
+        if (!answer) {
+            state->hanging.push_back(shared_from_this());
+            return;
+        }
+        state->Record({BackendLine::Kind::Answer, line.path, {}, {}, {}, {}, 0, answer->status});
+        response = {};
+        response.version(request.version());
+        response.result(unsigned(answer->status));
+        for (const auto& [name, value] : answer->headers) response.set(name, value);
+        response.body() = answer->body;
+        response.keep_alive(false);
+        response.prepare_payload();
+        Write();
+    }
+
+    void Write() {
+        http::async_write(stream, response, [self = shared_from_this()](beast::error_code, std::size_t) {
+            beast::error_code ignored;
+            self->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        });
+    }
+
+    beast::tcp_stream stream;
+    std::shared_ptr<ScriptedBackend::State> state;
+    beast::flat_buffer buffer;
+    http::request<http::string_body> request;
+    http::response<http::string_body> response;
+};
+
+namespace {
+
+void Accept(std::shared_ptr<ScriptedBackend::State> state) {
+    state->acceptor.async_accept([state](beast::error_code error, tcp::socket socket) {
+        if (error || state->closed) return;
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);  // pushes must not wait for an acknowledgement
+        std::make_shared<HttpSession>(std::move(socket), state)->Read();
+        Accept(state);
+    });
+}
+
+template <class Message>
+std::string Bytes(const Message& message) {
+    return message.SerializeAsString();
+}
+
+}  // namespace
+
+ScriptedBackend::ScriptedBackend(AsioService& asioService, const Clock& clock)
+    : state(std::make_shared<State>(asioService, clock)) {
+    state->owner = this;
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+    state->acceptor.open(endpoint.protocol());
+    state->acceptor.set_option(tcp::acceptor::reuse_address(true));
+    state->acceptor.bind(endpoint);
+    state->acceptor.listen();
+    Accept(state);
+}
+
+ScriptedBackend::~ScriptedBackend() {
+    state->owner = nullptr;
+    state->closed = true;
+    state->hanging.clear();
+    CutSockets();
+    beast::error_code ignored;
+    state->acceptor.close(ignored);
+}
+
+std::uint16_t ScriptedBackend::Port() const { return state->acceptor.local_endpoint().port(); }
+
+std::string ScriptedBackend::Url() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+
+std::optional<HttpAnswer> ScriptedBackend::DefaultHttp(const BackendLine& line) {
+    if (line.path == "/auth/register" || line.path == "/auth/authenticate") {
+        ++sessionsIssued;
+        ::auth::AuthResponse auth;
+        auth.set_userid("00000000-0000-4000-8000-00000000000" + std::to_string(sessionsIssued % 10));
+        auth.set_sessiontoken("session-token-" + std::to_string(sessionsIssued) + "-secret");
+        auth.set_devicetoken("device-token-secret-0001");
+        // The two answers share their first three fields.
+        return HttpAnswer{200, Bytes(auth), {{"x-server-time", "1767225600000"}}};
+    }
+    return HttpAnswer{404, {}, {}};
+}
+
+std::optional<::events::Event> ScriptedBackend::DefaultSocket(const ::events::Event& request) {
+    if (request.path() == "profiles/GetProfile") {
+        ::pdata::PDataShared shared;
+        shared.mutable_settings()->mutable_namedata()->set_name(userName);
+        ::profiles::GetProfileResponse response;
+        auto& entry = (*response.mutable_profiles())[1];
+        entry.set_profileid(1);
+        entry.set_version(1);
+        entry.set_payload(Bytes(shared));
+        return Answer(request, 200, Bytes(response));
+    }
+    if (request.path() == "tavo/GetProfile") {
+        ::pdata::PDataGameBase game;
+        game.mutable_skins();
+        ::tavo::GetProfileResponse response;
+        auto& entry = (*response.mutable_profiles())[3];
+        entry.set_profileid(3);
+        entry.set_version(1);
+        entry.set_payload(Bytes(game));
+        return Answer(request, 200, Bytes(response));
+    }
+    return Answer(request, 200);
+}
+
+::events::Event ScriptedBackend::Answer(const ::events::Event& request, int status, std::string payload) {
+    ::events::Event answer;
+    answer.set_type(::events::ETResponse);
+    answer.set_requestid(request.requestid());
+    answer.set_path(request.path());
+    answer.set_statuscode(std::uint32_t(status));
+    answer.set_payload(std::move(payload));
+    return answer;
+}
+
+void ScriptedBackend::Push(const ::events::Event& push) { PushRaw(push.SerializeAsString()); }
+
+void ScriptedBackend::PushRaw(std::string bytes) {
+    for (auto& weak : state->sockets)
+        if (auto session = weak.lock(); session && session->open) session->Write(bytes);
+}
+
+void ScriptedBackend::CutSockets() {
+    for (auto& weak : state->sockets)
+        if (auto session = weak.lock()) session->Cut();
+    state->sockets.clear();
+}
+
+int ScriptedBackend::OpenSockets() const {
+    int open = 0;
+    for (auto& weak : state->sockets)
+        if (auto session = weak.lock(); session && session->open) ++open;
+    return open;
+}
+
+std::vector<BackendLine> ScriptedBackend::Log() const {
+    std::lock_guard lock(state->mutex);
+    return state->log;
+}
+
+std::vector<std::string> ScriptedBackend::Paths(BackendLine::Kind kind) const {
+    std::vector<std::string> paths;
+    for (const auto& line : Log())
+        if (line.kind == kind) paths.push_back(line.path);
+    return paths;
+}
+
+}  // namespace Zestory::Testing

@@ -1,0 +1,186 @@
+// The client's start-up against a scripted back end: the order of calls, the stored identity,
+// the second run, readiness and its reloads.
+#include <sys/stat.h>
+
+#include "backend_fixture.h"
+#include "net/services/profile_service.h"
+#include "net/services/tavo_service.h"
+#include "net/transport/vexo_websocket.h"
+#include "srv/profiles/profiles.pb.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::BackendLine;
+using Kind = BackendLine::Kind;
+
+class VexoStartup : public Testing::BackendFixture {};
+
+// What the server saw, as "kind path" lines, answers included.
+std::vector<std::string> Transcript(const std::vector<BackendLine>& log) {
+    std::vector<std::string> lines;
+    for (const auto& line : log) {
+        switch (line.kind) {
+            case Kind::Http: lines.push_back("http " + line.path); break;
+            case Kind::Handshake: lines.push_back("socket " + line.path); break;
+            case Kind::SocketRequest: lines.push_back("call " + line.path); break;
+            case Kind::Answer: lines.push_back("answer " + line.path); break;
+        }
+    }
+    return lines;
+}
+
+TEST_F(VexoStartup, FreshFolderRegistersOpensTheSocketAndLoadsBothDocumentsOneAtATime) {
+    ASSERT_TRUE(StartReady());
+    const std::vector<BackendLine> log = backend->Log();
+    EXPECT_EQ(Transcript(log), (std::vector<std::string>{
+                                   "http /auth/register",
+                                   "answer /auth/register",
+                                   "socket /subscribe",
+                                   "call profiles/GetProfile",
+                                   "answer profiles/GetProfile",
+                                   "call tavo/GetProfile",
+                                   "answer tavo/GetProfile",
+                               }));
+    const BackendLine& registration = log[0];
+    EXPECT_EQ(registration.Header("X-Timeout"), "15000");
+    EXPECT_EQ(registration.Header("Authorization"), "");
+    EXPECT_EQ(registration.Header("Content-Type"), "application/proto");
+    EXPECT_EQ(registration.Header("Custom-User-Agent"), "Zestory.linux/1.2.3");
+    EXPECT_FALSE(registration.Header("X-Request-Id").empty());
+    ::auth::RegisterRequest sent;
+    ASSERT_TRUE(sent.ParseFromString(registration.body));
+    EXPECT_EQ(sent.deviceid(), "device-of-this-test-folder");
+    EXPECT_EQ(sent.region(), "US");
+    EXPECT_EQ(sent.deviceinfo().deviceinfo().count("device_model"), 1u);
+    EXPECT_FALSE(sent.has_idfa());
+
+    const BackendLine& handshake = log[2];
+    EXPECT_EQ(handshake.Header("Authorization"), "session-token-1-secret");
+    EXPECT_EQ(handshake.Header("X-Device-ID"), "device-of-this-test-folder");
+    EXPECT_EQ(handshake.Header("X-Session-ID"), Vexo::SessionID());
+    const BackendLine& call = log[3];
+    EXPECT_EQ(call.envelopeHeaders.at("Authorization"), "session-token-1-secret");
+    EXPECT_EQ(call.envelopeHeaders.at("X-Timeout"), "5000");
+    EXPECT_EQ(call.envelopeHeaders.count("Content-Type"), 0u);
+    EXPECT_EQ(call.envelopeHeaders.count("x-config-version"), 0u);
+
+    EXPECT_EQ(preferences->GetString("SvAuthDeviceToken"), "device-token-secret-0001");
+    EXPECT_EQ(preferences->GetString("SvAuthSessionToken"), "session-token-1-secret");
+    EXPECT_EQ(preferences->GetString("SvAuthUserID"), "00000000-0000-4000-8000-000000000001");
+    EXPECT_TRUE(preferences->HasKey("SvAuthSocialType"));
+    EXPECT_TRUE(preferences->HasKey("SvAuthSocialUserId"));
+    EXPECT_EQ(preferences->GetString("SvDeviceId"), "device-of-this-test-folder");
+    EXPECT_EQ(preferences->GetString("SvUserName"), "Chef Ada");
+    struct stat info {};
+    ASSERT_EQ(stat(preferences->File().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_TRUE(vexo->Profiles().PDataShared());
+    EXPECT_TRUE(vexo->Tavo().PDataGameBase());
+}
+
+TEST_F(VexoStartup, SecondRunSignsInWithTheStoredDeviceAnd601RegistersAnew) {
+    ASSERT_TRUE(StartReady());
+    const std::size_t firstRun = backend->Log().size();
+    Testing::ExpectLogError refusal("failed to make request");
+    int refused = 0;
+    backend->http = [&](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
+        if (line.path == "/auth/authenticate" && refused++ == 0) return Testing::HttpAnswer{601};
+        return backend->DefaultHttp(line);
+    };
+    int failures = 0;
+    MakeClient();
+    vexo->OnInitSessionFailed.Add(owner, [&](int) { ++failures; });
+    vexo->StartUp(nullptr);
+    ASSERT_TRUE(RunUntil([this] { return vexo->IsReady(); }));
+    const std::vector<BackendLine> all = backend->Log();
+    const std::vector<BackendLine> log(all.begin() + std::ptrdiff_t(firstRun), all.end());
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[0].path, "/auth/authenticate");
+    ::auth::AuthRequest signIn;
+    ASSERT_TRUE(signIn.ParseFromString(log[0].body));
+    EXPECT_EQ(signIn.device().devicetoken(), "device-token-secret-0001");
+    EXPECT_EQ(log[1].status, 601);
+    EXPECT_EQ(log[2].path, "/auth/register");
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(VexoStartup, NoNetworkFails643AndALaterStartUpProceeds) {
+    reachability = Reachability::None;
+    std::vector<int> failures;
+    MakeClient();
+    vexo->OnInitSessionFailed.Add(owner, [&](int code) { failures.push_back(code); });
+    vexo->StartUp(nullptr);
+    EXPECT_EQ(failures, std::vector<int>{643});
+    EXPECT_FALSE(vexo->IsStarted());
+    reachability = Reachability::Lan;
+    vexo->StartUp(nullptr);
+    EXPECT_TRUE(vexo->IsStarted());
+    EXPECT_TRUE(RunUntil([this] { return vexo->IsReady(); }));
+}
+
+TEST_F(VexoStartup, AFinalSignInFailureIsReported) {
+    Testing::ExpectLogError failed("failed to make request");
+    backend->http = [](const BackendLine&) { return Testing::HttpAnswer{418}; };
+    std::vector<int> failures;
+    MakeClient();
+    vexo->OnInitSessionFailed.Add(owner, [&](int code) { failures.push_back(code); });
+    vexo->StartUp(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures, std::vector<int>{418});
+    EXPECT_FALSE(vexo->IsSessionTokenObtained());
+}
+
+TEST_F(VexoStartup, AFailedLoadReloadsBothOncePerPairUntilBothLoad) {
+    int gameProfileAnswers = 0;
+    backend->socketRequest = [&](const ::events::Event& request) -> std::optional<::events::Event> {
+        // The first two game profile answers are 200s without the game profile.
+        if (request.path() == "tavo/GetProfile" && ++gameProfileAnswers <= 2)
+            return Testing::ScriptedBackend::Answer(request, 200, ::tavo::GetProfileResponse().SerializeAsString());
+        return backend->DefaultSocket(request);
+    };
+    int ready = 0;
+    MakeClient();
+    vexo->OnIsReady.Add(owner, [&] { ++ready; });
+    vexo->StartUp(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return vexo->IsReady(); }));
+    EXPECT_EQ(backend->Paths(Kind::SocketRequest),
+              (std::vector<std::string>{"profiles/GetProfile", "tavo/GetProfile", "profiles/GetProfile",
+                                        "tavo/GetProfile", "profiles/GetProfile", "tavo/GetProfile"}));
+    vexo->ReloadServerData();
+    RunFor(Millis(500));
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(backend->Paths(Kind::SocketRequest).size(), 8u);
+}
+
+TEST_F(VexoStartup, PushesAreRoutedOnePerFrameAndDisconnectOnlyForThisDevice) {
+    ASSERT_TRUE(StartReady());
+    int disconnects = 0;
+    vexo->OnDisconnectRequest.Add(owner, [&] { ++disconnects; });
+    ::events::Event other;
+    other.set_type(::events::ETDisconnect);
+    other.set_payload("some-other-device");
+    ::events::Event mine = other;
+    mine.set_payload("device-of-this-test-folder");
+    ::events::Event unsupported;
+    unsupported.set_type(::events::ETAdsPlacements);
+    ::events::Event response;
+    response.set_type(::events::ETResponse);
+    backend->Push(response);
+    backend->Push(other);
+    backend->Push(mine);
+    backend->Push(unsupported);
+    pump.PumpUntilQuiet();
+    loop.Step();  // all four frames arrive
+    vexo->Update();
+    vexo->Update();
+    EXPECT_EQ(disconnects, 0);
+    vexo->Update();
+    EXPECT_EQ(disconnects, 1);
+    EXPECT_FALSE(Testing::LogContains("unsupported event type"));
+    vexo->Update();
+    EXPECT_TRUE(Testing::LogContains("unsupported event type"));
+}
+
+}  // namespace
+}  // namespace Zestory
