@@ -101,6 +101,7 @@ public:
     ITavoService& TavoService() override;
     IArenaService& ArenaService() override;
     // The concrete clients, for the start-up steps and tests.
+    ::Zestory::AuthService& Auth() { return *authService; }
     ::Zestory::ProfileService& Profiles() { return *profileService; }
     ::Zestory::TavoService& Tavo() { return *tavoService; }
     ::Zestory::SessionService& Session() { return *sessionService; }
