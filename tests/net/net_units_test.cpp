@@ -1,0 +1,237 @@
+// The small pieces of the back-end client: addresses, storage, app data, checksums, snapshots.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "backend_fixture.h"
+#include "engine/platform/dns_resolver.h"
+#include "net/network_info.h"
+#include "net/transport/vexo_websocket.h"
+#include "net/transport/address_resolver.h"
+#include "net/transport/http_client_logger.h"
+
+namespace Zestory {
+namespace {
+
+TEST(ServerAddresses, SocketAndCollectorPortsFollow8080AndOnlyTheSchemeChanges) {
+    struct Row {
+        const char* server;
+        const char* socket;
+        const char* collector;
+    };
+    const Row rows[] = {
+        {"http://10.1.2.3:8080", "ws://10.1.2.3:8081/subscribe", "http://10.1.2.3:8082/upload_file"},
+        {"https://play.example:8080", "wss://play.example:8081/subscribe", "https://play.example:8082/upload_file"},
+        {"http://127.0.0.1:5123", "ws://127.0.0.1:5123/subscribe", "http://127.0.0.1:5123/upload_file"},
+        // A host name holding the scheme's letters keeps them.
+        {"https://httpbin-https.example", "wss://httpbin-https.example/subscribe",
+         "https://httpbin-https.example/upload_file"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(AppNetworkFactory::WebSocketAddress(row.server), row.socket);
+        EXPECT_EQ(AppNetworkFactory::LogCollectorAddress(row.server), row.collector);
+    }
+}
+
+TEST(ServerAddresses, FromUrlKeepsLiteralsAndAPortThatTheUserWrote) {
+    std::string error;
+    struct Row {
+        const char* url;
+        const char* address;  // once resolved (names need no lookup)
+    };
+    AsioService asio(NetworkMode::Pumped);
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    DnsResolver dns(asio, loop);
+    const Row rows[] = {
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"http://localhost:8080", "http://localhost:8080"},
+        {"https://play.example", "https://play.example"},
+        {"http://[::1]:9000", "http://[::1]:9000"},
+    };
+    for (const Row& row : rows) {
+        auto resolver = AddressResolver::FromUrl(row.url, error);
+        ASSERT_TRUE(resolver) << row.url << ": " << error;
+        resolver->Run(dns);
+        for (int i = 0; i < 100 && !resolver->IsCompleted(); ++i) {
+            asio.Poll();
+            loop.Step();
+        }
+        ASSERT_TRUE(resolver->IsCompleted()) << row.url;
+        EXPECT_EQ(resolver->Address(), row.address);
+    }
+    EXPECT_FALSE(AddressResolver::FromUrl("ftp://127.0.0.1", error));
+    EXPECT_FALSE(AddressResolver::FromUrl("http://127.0.0.1:8080/api", error));
+    EXPECT_NE(error.find("no path"), std::string::npos);
+}
+
+TEST(ServerAddresses, AConfiguredHostNameGetsNoPortAndIsCompleteAtOnce) {
+    AddressResolver resolver("https", "api.example", "8080");
+    AsioService asio(NetworkMode::Pumped);
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    DnsResolver dns(asio, loop);
+    resolver.Run(dns);
+    EXPECT_TRUE(resolver.IsCompleted());
+    EXPECT_EQ(resolver.GetDNSResolver(), nullptr);
+    EXPECT_EQ(resolver.Address(), "https://api.example");
+    EXPECT_EQ(resolver.RawAddress(), "https://api.example:8080");
+}
+
+TEST(ServerAddresses, ALookupWithoutAnswerLeavesTheGivenAddressAndTheLastOfAListWins) {
+    DNSResolver resolver;
+    resolver.ResolveNow("192.0.2.7");  // a literal answers itself
+    ASSERT_TRUE(resolver.IsCompleted());
+    EXPECT_EQ(resolver.AddressIpv4(), "192.0.2.7");
+    EXPECT_FALSE(resolver.AddressIpv6());
+    resolver.ResolveNow("::1");
+    EXPECT_EQ(resolver.AddressIpv6(), "::1");
+    EXPECT_TRUE(resolver.AllIpv4Addresses().empty());
+}
+
+TEST(AddressProvider, OffersTheFixedListUntilThreeFailuresThenOnlyTheLookup) {
+    int lookups = 0;
+    AddressProvider provider([&](const std::string&) {
+        ++lookups;
+        return std::vector<std::string>{"198.51.100.9"};
+    });
+    provider.SetAddresses(std::vector<std::string>{"192.0.2.1", "192.0.2.2"});
+    auto walk = [&] {
+        std::vector<std::string> seen;
+        auto sequence = provider.GetAddressesEnumerable("play.example", std::chrono::milliseconds(0));
+        while (auto next = sequence.Next()) seen.push_back(*next);
+        return seen;
+    };
+    provider.ConnectionFailed();
+    provider.ConnectionFailed();
+    EXPECT_EQ(walk(), (std::vector<std::string>{"192.0.2.1", "192.0.2.2", "198.51.100.9"}));
+    EXPECT_FALSE(provider.ImmediateDnsResolve());
+    provider.ConnectionFailed();
+    EXPECT_EQ(walk(), std::vector<std::string>{"198.51.100.9"});
+    EXPECT_TRUE(provider.ImmediateDnsResolve());
+    EXPECT_EQ(lookups, 2);
+
+    auto sequence = provider.GetAddressesEnumerable("play.example", std::chrono::milliseconds(0));
+    provider.SetAddresses(std::nullopt);
+    EXPECT_THROW(sequence.Next(), std::logic_error);
+}
+
+TEST(AddressProvider, ALookupSlowerThanTheConnectTimeOutFails) {
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    AddressProvider provider([gate](const std::string&) {
+        gate.wait();
+        return std::vector<std::string>{};
+    });
+    EXPECT_THROW(provider.ResolveHost("slow.example", std::chrono::milliseconds(1)), std::runtime_error);
+    release.set_value();
+}
+
+TEST(Crc32, MatchesTheCheckValueWholeOrInPieces) {
+    EXPECT_EQ(CrcGenerateUtils::Compute(std::string_view("123456789")), std::int32_t(0xCBF43926u));
+    EXPECT_EQ(CrcGenerateUtils::Compute(std::string_view()), 0);
+    const std::string text = "The kitchen opens at nine";
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    CrcGenerateUtils crc;
+    crc.Update(bytes, 0, 10);
+    crc.Update(bytes, 10, int(text.size()) - 10);
+    EXPECT_EQ(crc.Value(), CrcGenerateUtils::Compute(bytes));
+    crc.Init();
+    for (std::uint8_t b : bytes) crc.UpdateByte(b);
+    EXPECT_EQ(crc.Value(), CrcGenerateUtils::Compute(bytes));
+    EXPECT_THROW(crc.Update(bytes, 0, -1), std::out_of_range);
+}
+
+TEST(HttpClientLogger, AtExceptionLevelOnlyExceptionsAreWrittenWithTheirChain) {
+    HttpClientLogger logger(HttpClientLogger::Level::Exception);
+    logger.timeText = [] { return std::string("T"); };
+    logger.Warning("curl", "slow");
+    logger.Error("curl", "broken");
+    Testing::ExpectLogError guard("Ex [curl]");
+    std::exception_ptr chain;
+    try {
+        try {
+            try {
+                throw std::runtime_error("socket");
+            } catch (...) {
+                std::throw_with_nested(std::runtime_error("connection"));
+            }
+        } catch (...) {
+            std::throw_with_nested(std::runtime_error("request"));
+        }
+    } catch (...) {
+        chain = std::current_exception();
+    }
+    logger.Exception("curl", "send failed", chain);
+    EXPECT_EQ(guard.Count(), 1);
+    EXPECT_TRUE(Testing::LogContains("1: request"));
+    EXPECT_TRUE(Testing::LogContains("2: connection"));
+    EXPECT_TRUE(Testing::LogContains("3: socket"));
+    EXPECT_FALSE(Testing::LogContains("broken"));
+}
+
+class AppDataTest : public Testing::BackendFixture {
+protected:
+    std::shared_ptr<ZsAppData> Make(std::string language, std::string unique = "n/a") {
+        AppDataEnvironment env;
+        env.clock = &clock;
+        env.facts.language = {std::move(language), ""};
+        env.uniqueDeviceId = std::move(unique);
+        env.version = "2.0";
+        return AbstractAppData::Create<ZsAppData>(env);
+    }
+};
+
+TEST_F(AppDataTest, LanguageAndRegionFollowTheSystemLanguage) {
+    struct Row {
+        const char* language;
+        const char* code;
+        const char* region;
+    };
+    const Row rows[] = {{"Ukrainian", "RU", "UA"}, {"German", "EN", "DE"}, {"Klingon", "EN", "US"}};
+    for (const Row& row : rows) {
+        AppStorage::Remove("SvDeviceId");
+        auto data = Make(row.language);
+        EXPECT_EQ(data->Language(), row.code) << row.language;
+        EXPECT_EQ(RegionName(data->Region()), row.region) << row.language;
+    }
+    EXPECT_TRUE(Testing::LogContains("Not found region, use default EN"));
+    EXPECT_EQ(RegionByName("AX"), eRegionEnum(1));
+    EXPECT_EQ(RegionByName("ZW"), eRegionEnum(RegionCount - 1));
+}
+
+TEST_F(AppDataTest, TheDeviceIdIsMadeOnceCutTo64AndKeptAsSaved) {
+    auto first = Make("Russian");
+    EXPECT_EQ(first->DeviceId().rfind("RU-linux-", 0), 0u) << first->DeviceId();
+    EXPECT_EQ(Make("Russian")->DeviceId(), first->DeviceId());
+    AppStorage::Remove("SvDeviceId");
+    EXPECT_EQ(Make("English", std::string(80, 'x'))->DeviceId(), std::string(64, 'x'));
+    AppStorage::Add("SvDeviceId", std::string(70, 'y'));
+    EXPECT_EQ(Make("English")->DeviceId(), std::string(70, 'y'));
+    EXPECT_EQ(first->UserAgent(), "Zestory.linux/2.0");
+    AppStorage::Add("SvABTag", "b-group");
+    EXPECT_EQ(first->ABTag(), "b-group");
+}
+
+TEST_F(AppDataTest, FlagsReadTrueOnlyForOneAndChangesAreOnDisk) {
+    AppStorage::Add("flag", std::int32_t(2));
+    EXPECT_FALSE(AppStorage::Get("flag", true));
+    EXPECT_TRUE(AppStorage::Get("missing", true));
+    AppStorage::Add("flag", true);
+    Preferences reread(preferences->File());
+    EXPECT_EQ(reread.GetInt("flag"), 1);
+    AppStorage::Remove("flag");
+    EXPECT_FALSE(Preferences(preferences->File()).HasKey("flag"));
+}
+
+TEST(NetworkInfo, TheSocketPartKeepsItsStartUntilTheOpenStateChanges) {
+    NetworkInfo::WebSocket never;
+    EXPECT_EQ(never.Duration(5000), 0);
+    NetworkInfo::WebSocket closed(WebSocketState::Closed, IWebSocket::NoLatency, 1000);
+    EXPECT_FALSE(closed.IsStateChanged(WebSocketState::Connecting));
+    EXPECT_TRUE(closed.IsStateChanged(WebSocketState::Open));
+    EXPECT_EQ(closed.Duration(1500), 500);
+}
+
+}  // namespace
+}  // namespace Zestory
