@@ -1,0 +1,198 @@
+// The player-document mirrors: diffs in version order, reloads on gaps, and what untrusted
+// frames, answers and diffs can and cannot do to them.
+#include "backend_fixture.h"
+#include "net/services/pdata_holder.h"
+#include "net/services/profile_service.h"
+#include "net/services/tavo_service.h"
+#include "pdata/profiles/pdata_shared.pb.h"
+#include "srv/tavo/tavo.pb.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::BackendLine;
+using Testing::ScriptedBackend;
+using Kind = BackendLine::Kind;
+
+// A diff of one entry: `type`, `version` and a document listing `changed`.
+template <class Document>
+::events::PDataDiff DiffOf(std::uint32_t type, std::uint64_t version, Document document,
+                           std::vector<std::uint32_t> changed, bool listChanged = true) {
+    if (listChanged)
+        for (auto number : changed) document.mutable_changedfields()->add_changedfields(number);
+    ::events::PDataDiff diff;
+    auto& entry = (*diff.mutable_diffs())[type];
+    entry.set_version(version);
+    entry.set_payload(document.SerializeAsString());
+    return diff;
+}
+
+// Field 9 (`Tutorial`) carries the marker; field 6 (`Skins`) is present only when asked.
+::pdata::PDataGameBase GameWith(std::uint32_t tutorial, bool skins = false) {
+    ::pdata::PDataGameBase game;
+    game.mutable_tutorial()->add_completedtutorials(tutorial);
+    if (skins) game.mutable_skins();
+    return game;
+}
+
+struct Changes : Trackable {
+    explicit Changes(PDataGameBaseHolder& holder) {
+        holder.OnPDataGameBaseChanged.Add(*this,
+                                          [this](const auto&, const auto* diff) { diffs.push_back(diff != nullptr); });
+        holder.UpdateProfilesRequiredEvent.Add(*this, [this](const auto&) { ++reloads; });
+    }
+    std::vector<bool> diffs;
+    int reloads = 0;
+};
+
+TEST(GameProfileHolder, AppliesOnlyTheNextVersionAndReloadsOncePerGapOrUnusableDiff) {
+    PDataGameBaseHolder holder;
+    Changes changes(holder);
+    // Before the first load even the right version has nothing to apply to.
+    const auto early = DiffOf(3, 1, GameWith(5), {9});
+    holder.ApplyPDataDiff(&early);
+    EXPECT_EQ(changes.reloads, 1);
+    EXPECT_FALSE(holder.PDataGameBase());
+
+    google::protobuf::Map<std::uint32_t, ::tavo::GetProfileResponse::Entry> profiles;
+    profiles[3].set_version(7);
+    profiles[3].set_payload(GameWith(1, true).SerializeAsString());
+    ASSERT_TRUE(holder.SetupProfiles(profiles));
+    const auto before = holder.PDataGameBase();
+
+    struct Row {
+        const char* what;
+        ::events::PDataDiff diff;
+        int reloads;
+    };
+    const Row rows[] = {
+        {"repeated version", DiffOf(3, 7, GameWith(2), {9}), 1},
+        {"a version ahead", DiffOf(3, 9, GameWith(2), {9}), 1},
+        {"no section list", DiffOf(3, 8, GameWith(2), {9}, false), 1},
+        {"undeclared field", DiffOf(3, 8, GameWith(2), {9, 99}), 1},
+        {"two unusable entries", DiffOf(3, 8, GameWith(2), {99}), 1},
+        {"another profile type", DiffOf(2, 8, GameWith(2), {9}), 0},
+    };
+    for (const Row& row : rows) {
+        changes.reloads = 0;
+        holder.ApplyPDataDiff(&row.diff);
+        EXPECT_EQ(changes.reloads, row.reloads) << row.what;
+        EXPECT_EQ(holder.Version(), 7u) << row.what;
+        EXPECT_EQ(holder.PDataGameBase(), before) << row.what;
+    }
+    ::events::PDataDiff garbage;
+    (*garbage.mutable_diffs())[3].set_version(8);
+    (*garbage.mutable_diffs())[3].set_payload("\xff\xff\xff");
+    changes.reloads = 0;
+    holder.ApplyPDataDiff(&garbage);
+    EXPECT_EQ(changes.reloads, 1);
+
+    const auto next = DiffOf(3, 8, GameWith(2), {9});
+    holder.ApplyPDataDiff(&next);
+    EXPECT_EQ(holder.Version(), 8u);
+    EXPECT_EQ(holder.PDataGameBase()->tutorial().completedtutorials(0), 2u);
+    EXPECT_TRUE(holder.PDataGameBase()->has_skins());         // not listed: untouched
+    EXPECT_EQ(before->tutorial().completedtutorials(0), 1u);  // a reader's copy stays as it was
+    EXPECT_EQ(changes.diffs.back(), true);
+
+    // A full load may go back in version.
+    profiles[3].set_version(3);
+    ASSERT_TRUE(holder.SetupProfiles(profiles));
+    EXPECT_EQ(holder.Version(), 3u);
+}
+
+class DocumentsOnline : public Testing::BackendFixture {
+protected:
+    std::size_t Loads(std::string_view path) const {
+        std::size_t n = 0;
+        for (const auto& p : backend->Paths(Kind::SocketRequest))
+            if (p == path) ++n;
+        return n;
+    }
+    void Push(::events::EventType type, const std::string& payload) {
+        ::events::Event push;
+        push.set_type(type);
+        push.set_payload(payload);
+        backend->Push(push);
+        RunFor(Millis(200));
+    }
+};
+
+TEST_F(DocumentsOnline, BrokenFramesPushesAndDiffsAreLoggedAndDroppedWithTheDocumentsIntact) {
+    ASSERT_TRUE(StartReady());
+    const auto game = vexo->Tavo().PDataGameBase();
+    const auto shared = vexo->Profiles().PDataShared();
+    {
+        Testing::ExpectLogError notEvent("websocket frame is not an event");
+        ::events::Event push;
+        push.set_type(::events::ETGLPDataDiff);
+        push.set_payload(DiffOf(3, 2, GameWith(9), {9}).SerializeAsString());
+        std::string bytes = push.SerializeAsString();
+        backend->PushRaw(bytes.substr(0, bytes.size() - 3));
+        RunFor(Millis(200));
+        EXPECT_EQ(notEvent.Count(), 1);
+    }
+    Push(::events::ETGLPDataDiff, "\x0a\x05\x08");  // a truncated diff
+    Push(::events::ETProfilesPDataDiff, "\x0a\xff");
+    EXPECT_EQ(Loads("tavo/GetProfile"), 1u);
+    EXPECT_EQ(Loads("profiles/GetProfile"), 1u);
+
+    Push(::events::ETGLPDataDiff, DiffOf(3, 2, GameWith(9), {9, 77}).SerializeAsString());
+    ::pdata::PDataShared renamed;
+    renamed.mutable_settings()->mutable_namedata()->set_name("Chef Zed");
+    Push(::events::ETProfilesPDataDiff, DiffOf(1, 2, renamed, {3, 42}).SerializeAsString());
+    ASSERT_TRUE(RunUntil([&] { return Loads("tavo/GetProfile") == 2 && Loads("profiles/GetProfile") == 2; }));
+    RunFor(Millis(200));
+    EXPECT_EQ(vexo->Tavo().PDataGameBase()->SerializeAsString(), game->SerializeAsString());
+    EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Ada");
+
+    // And a sound one still applies.
+    Push(::events::ETProfilesPDataDiff, DiffOf(1, 2, renamed, {3}).SerializeAsString());
+    EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Zed");
+    EXPECT_EQ(shared->settings().namedata().name(), "Chef Ada");
+}
+
+TEST_F(DocumentsOnline, AnAnswerThatDoesNotParseFreesTheCallAndSaysSo) {
+    Testing::ExpectLogError unreadable("response does not parse");
+    ASSERT_TRUE(StartReady());
+    backend->socketRequest = [this](const ::events::Event& request) -> std::optional<::events::Event> {
+        if (request.path() == "tavo/TakeReward") return ScriptedBackend::Answer(request, 200, "\x12\x20trunc");
+        return backend->DefaultSocket(request);
+    };
+    std::vector<int> codes;
+    auto take = [&] {
+        vexo->Tavo().TakeReward(11, 2, 0, [&](int code, const ::tavo::TakeRewardResponse* response) {
+            codes.push_back(response ? 200 : code);
+        });
+    };
+    take();
+    ASSERT_TRUE(RunUntil([&] { return codes.size() == 1; }));
+    EXPECT_EQ(codes[0], ResponseCode::UNREADABLE);
+    take();  // the slot is free again
+    ASSERT_TRUE(RunUntil([&] { return codes.size() == 2; }));
+}
+
+TEST_F(DocumentsOnline, AnAnswersDiffReachesTheDocumentBeforeTheCallerAndAWholeDocumentNeedsNoVersion) {
+    ASSERT_TRUE(StartReady());
+    ::pdata::PDataShared renamed;
+    renamed.mutable_settings()->mutable_namedata()->set_name("Chef Bea");
+    backend->socketRequest = [&](const ::events::Event& request) -> std::optional<::events::Event> {
+        if (request.path() != "profiles/ChangeName") return backend->DefaultSocket(request);
+        ::profiles::ChangeNameResponse response;
+        response.set_pdatadiff(DiffOf(1, 9, renamed, {}, false).SerializeAsString());  // a whole document
+        return ScriptedBackend::Answer(request, 200, response.SerializeAsString());
+    };
+    std::string seenInCallback;
+    vexo->Profiles().ChangeName("Chef Bea", [&](int, const auto*) {
+        seenInCallback = vexo->Profiles().PDataShared()->settings().namedata().name();
+    });
+    ASSERT_TRUE(RunUntil([&] { return !seenInCallback.empty(); }));
+    EXPECT_EQ(seenInCallback, "Chef Bea");
+    EXPECT_EQ(vexo->Profiles().Version(), 9u);
+    // The same whole document pushed must follow the held version: it reloads instead.
+    Push(::events::ETProfilesPDataDiff, DiffOf(1, 9, renamed, {}, false).SerializeAsString());
+    EXPECT_EQ(Loads("profiles/GetProfile"), 2u);
+}
+
+}  // namespace
+}  // namespace Zestory
