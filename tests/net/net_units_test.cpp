@@ -6,9 +6,9 @@
 #include "backend_fixture.h"
 #include "engine/platform/dns_resolver.h"
 #include "net/network_info.h"
-#include "net/transport/vexo_websocket.h"
 #include "net/transport/address_resolver.h"
 #include "net/transport/http_client_logger.h"
+#include "net/transport/vexo_websocket.h"
 
 namespace Zestory {
 namespace {

@@ -182,6 +182,8 @@ private:
 void Accept(std::shared_ptr<LoopbackServer::State> state) {
     state->acceptor.async_accept([state](beast::error_code error, tcp::socket socket) {
         if (error || state->closed) return;
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);  // as the local back end: small frames go at once
         if (state->tls) {
             using Tls = beast::ssl_stream<beast::tcp_stream>;
             std::make_shared<HttpSession<Tls>>(Tls(beast::tcp_stream(std::move(socket)), *state->tls), state)->Start();
