@@ -137,14 +137,20 @@ struct ActorsLevel {
     std::shared_ptr<DeviceController> devices;
 
     // Without `realChefs`, the stand-in cooks 0 and 1 get their wallets here.
-    explicit ActorsLevel(GameMode mode = GameMode::Offline, int seatCount = 1, bool realChefs = false)
+    // The level's number is 100 + its seat mode.
+    explicit ActorsLevel(GameMode mode = GameMode::Offline, int seatCount = 1, bool realChefs = false,
+                         SvConfigCommon::Ordering seatMode = SvConfigCommon::OrderingASC)
         : context{world.balance.container, world.mix, mode, world.loop, world.levelClock, Random(5), presenter} {
         world.balance.Apply(SvConfigCommon::ConfigDataTypeCustomers, ActorsCustomersText);
         world.balance.Apply(SvConfigCommon::ConfigDataTypeRecipes, ActorsRecipesText);
+        const std::string levels =
+            "Levels { LevelID: " + std::to_string(100 + int(seatMode)) +
+            " TimerMs: 120000 EnvironmentID: 1 CustomerSeatSelectMode: " + std::to_string(int(seatMode)) + " }";
+        world.balance.Apply(SvConfigCommon::ConfigDataTypeLevels, levels.c_str());
         SvConfigGame::ConfigKitchenForms::KitchenForm form;
         form.set_kitchenformid(SvConfigCommon::EnvironmentSize6X9);
-        level = std::make_unique<GameLevel>(context, 3, 1, SvMessages::Env{}, std::vector<SvMessages::GamePlayer>{}, 1,
-                                            form);
+        level = std::make_unique<GameLevel>(context, 3, std::uint32_t(100 + int(seatMode)), SvMessages::Env{},
+                                            std::vector<SvMessages::GamePlayer>{}, 1, form);
         Grid grid;
         grid.Init(6, 9, nullptr);
         level->SetGrid(std::move(grid), nullptr);
@@ -173,12 +179,12 @@ struct ActorsLevel {
         level->IsInitializedDevices = true;
     }
 
-    CustomerSeatDevice& AddSeat(int x, SvConfigCommon::DeviceTypeID type = SvConfigCommon::CustomerSeat) {
+    CustomerSeatDevice& AddSeat(int x, SvConfigCommon::DeviceTypeID type = SvConfigCommon::CustomerSeat, int y = 8) {
         Devices::DeviceInfo info;
         info.Config.set_devicetypeid(type);
         info.Config.set_deviceroleid(SvConfigCommon::Seat);
         auto* seat = dynamic_cast<CustomerSeatDevice*>(
-            devices->CreateDevice(std::move(info), *level->GetGrid().GetCell(x, 8), INetEntity::NoUid));
+            devices->CreateDevice(std::move(info), *level->GetGrid().GetCell(x, y), INetEntity::NoUid));
         EXPECT_NE(seat, nullptr);
         return *seat;
     }
@@ -186,10 +192,8 @@ struct ActorsLevel {
 
     // Makes the controller of the level's mode over `customersText` (LevelCustomer entries) and
     // starts the level now.
-    AbstractCustomerController& Start(const std::string& customersText,
-                                      SvConfigCommon::Ordering mode = SvConfigCommon::OrderingASC) {
+    AbstractCustomerController& Start(const std::string& customersText) {
         SvConfigGame::LevelConfig config;
-        config.set_customerseatselectmode(mode);
         Parse(customersText, config);
         entries = config.customers();
         std::shared_ptr<AbstractCustomerController> made;

@@ -193,6 +193,28 @@ TEST(CustomerVisit, OnlyTheStateFoundAtAnUpdateRaisesItsEvents) {
     EXPECT_FALSE(Customer::ContainsListener(c.MakeOrderEvent, counter, &Counter::Ordered));
 }
 
+TEST(CustomerVisit, EachStateShowsItsPresentationOnceAndALeaverSkipsTheWaitingLook) {
+    ActorsLevel l;
+    l.Start(OneBurger);
+    Customer& c = *l.First();
+    const std::string uid = " " + std::to_string(c.Uid());
+    l.RunTo(6000);
+    EXPECT_EQ(l.Calls(), (std::vector<std::string>{"view Tourist" + uid, "walk in" + uid, "arrive" + uid, "order" + uid,
+                                                   "waiting" + uid, "tutorial" + uid}));
+    ActorsLevel other;
+    other.Start(OneBurger);
+    Customer& leaver = *other.First();
+    other.RunTo(5000);
+    other.Calls().clear();
+    // The thinking customer is sent out before any update saw it wait.
+    other.level->GetTimersBucket().Update(other.start + 6000);
+    leaver.SetExitSeatMoving(other.start + 6000);
+    other.Frame(1000);
+    EXPECT_EQ(other.Calls(), (std::vector<std::string>{"no order " + std::to_string(leaver.Uid()),
+                                                       "smile " + std::to_string(leaver.Uid()),
+                                                       "walk out " + std::to_string(leaver.Uid())}));
+}
+
 TEST(CustomerVisit, AnOrderOfTwoIdenticalDishesNeedsTwoServesAndReportsEach) {
     ActorsLevel l;
     l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger, Burger] }");

@@ -1,0 +1,194 @@
+// The offline customer controller: who comes when, where they sit, and what the level hears.
+
+#include <gtest/gtest.h>
+
+#include "actors/actors_fixture.h"
+#include "kitchen/wares/base_ware.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::ActorsLevel;
+
+std::vector<std::uint32_t> LevelCustomerIds(const AbstractCustomerController& controller) {
+    std::vector<std::uint32_t> ids;
+    for (const Customer* c : controller.AllCustomers()) ids.push_back(c->LevelCustomerId);
+    return ids;
+}
+
+// Three customers of their own groups; each spawns when the one before walks to its seat.
+constexpr const char* ThreeEntries = R"(
+    Customers { ID: 1 CustomerTypeID: 1 Group: 2 Recipes: [Burger] }
+    Customers { ID: 5 CustomerTypeID: 1 Group: 1 Recipes: [Burger] }
+    Customers { ID: 3 CustomerTypeID: 1 Group: 1 Recipes: [Burger] })";
+
+TEST(OfflineCustomers, ArriveOneAfterAnotherByGroupThenId) {
+    ActorsLevel l(GameMode::Offline, 3);
+    AbstractCustomerController& controller = l.Start(ThreeEntries);
+    EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3}));
+    l.Frame(1);
+    EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3, 5}));
+    l.Frame(1);
+    EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3, 5, 1}));
+    std::vector<std::uint32_t> numbers;
+    for (const Customer* c : controller.AllCustomers()) numbers.push_back(c->IndexNumber);
+    EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(l.Calls()[0], "view Tourist " + std::to_string(controller.AllCustomers()[0]->Uid()));
+    EXPECT_EQ(l.Seat(0).GetCustomer(), controller.AllCustomers()[0]);
+    EXPECT_EQ(l.Seat(2).GetCustomer(), controller.AllCustomers()[2]);
+}
+
+TEST(OfflineCustomers, WaitForAFreeSeatWhichAnUnservedCustomerFreesAsItLeaves) {
+    ActorsLevel l(GameMode::Offline, 1);
+    AbstractCustomerController& controller = l.Start(ThreeEntries);
+    l.RunTo(24900);
+    EXPECT_EQ(controller.AllCustomers().size(), 1u);
+    l.RunTo(25000);
+    ASSERT_EQ(controller.AllCustomers().size(), 2u);
+    EXPECT_EQ(l.Seat(0).GetCustomer(), controller.AllCustomers()[1]);
+    EXPECT_EQ(controller.AllCustomers()[1]->LevelCustomerId, 5u);
+}
+
+TEST(OfflineCustomers, ASeatWithMoneyOrLockedByTheTutorialTakesNobody) {
+    ActorsLevel l(GameMode::Offline, 2);
+    l.Seat(0).SetWare(l.level->GetWareController()->CreateWare(SvConfigCommon::Money, INetEntity::NoUid));
+    l.Seat(1).IsLockedForCustomer = true;
+    AbstractCustomerController& controller = l.Start(ThreeEntries);
+    EXPECT_TRUE(controller.AllCustomers().empty());
+    l.Seat(1).IsLockedForCustomer = false;
+    controller.TrySpawnNextCustomer();
+    ASSERT_EQ(controller.AllCustomers().size(), 1u);
+    EXPECT_EQ(l.Seat(1).GetCustomer(), controller.AllCustomers()[0]);
+}
+
+TEST(OfflineCustomers, ALockableSeatServesTheDishWithTheMostComponents) {
+    struct Case {
+        const char* recipes;
+        RecipeTypeID kept;
+    };
+    for (const Case& c : {Case{"[Burger, BurgerCheese, ColaRecipe]", SvConfigCommon::BurgerCheese},
+                          Case{"[BurgerSalad, BurgerCheese]", SvConfigCommon::BurgerSalad}}) {
+        ActorsLevel l(GameMode::Offline, 0);
+        l.AddSeat(0, SvConfigCommon::CustomerSeatLockable);
+        l.AddSeat(1);
+        AbstractCustomerController& controller =
+            l.Start(std::string("Customers { ID: 1 CustomerTypeID: 1 Recipes: ") + c.recipes + " }" +
+                    "Customers { ID: 2 CustomerTypeID: 1 Recipes: " + c.recipes + " }");
+        l.Frame(1);
+        ASSERT_EQ(controller.AllCustomers().size(), 2u);
+        const auto& single = controller.AllCustomers()[0]->RecipeStates();
+        ASSERT_EQ(single.size(), 1u) << c.recipes;
+        EXPECT_EQ(single[0].typeid_(), c.kept) << c.recipes;
+        EXPECT_GE(controller.AllCustomers()[1]->RecipeStates().size(), 2u) << "an ordinary seat keeps the order";
+        EXPECT_GE(l.entries[0].recipes_size(), 2) << "the level's entry is unchanged";
+    }
+}
+
+TEST(OfflineCustomers, LooksTakeTurnsFromTheSecondName) {
+    ActorsLevel l(GameMode::Offline, 0);
+    std::string entries;
+    for (int i = 0; i < 13; ++i) {
+        l.AddSeat(i % 6, SvConfigCommon::CustomerSeat, 8 - i / 6);
+        entries += "Customers { ID: " + std::to_string(i + 1) + " CustomerTypeID: 1 Recipes: [Burger] }";
+    }
+    AbstractCustomerController& controller = l.Start(entries);
+    l.RunTo(20, 1);
+    ASSERT_EQ(controller.AllCustomers().size(), 13u);
+    std::vector<std::int32_t> looks;
+    for (const Customer* c : controller.AllCustomers()) looks.push_back(c->View);
+    EXPECT_EQ(looks.front(), SvMessages::CustomerViewTourist);
+    EXPECT_EQ(looks[11], SvMessages::CustomerViewBiker);
+    EXPECT_EQ(looks[12], SvMessages::CustomerViewTourist);
+}
+
+TEST(OfflineCustomers, GroupsAndTheLastCustomerAreAnnouncedOnceServed) {
+    ActorsLevel l(GameMode::Offline, 3);
+    AbstractCustomerController& controller = l.Start(R"(
+        Customers { ID: 1 CustomerTypeID: 1 Group: 1 Recipes: [Burger] }
+        Customers { ID: 2 CustomerTypeID: 1 Group: 1 Recipes: [Burger] }
+        Customers { ID: 3 CustomerTypeID: 1 Group: 2 Recipes: [Burger] })");
+    std::vector<std::string> heard;
+    Trackable owner;
+    controller.NewCustomerGroupMakeOrderEvent.Add(
+        owner, [&](Customer& c) { heard.push_back("group ordered " + std::to_string(c.Group)); });
+    controller.ServedCustomerGroupEvent.Add(
+        owner, [&](Customer& c) { heard.push_back("group served " + std::to_string(c.Group)); });
+    controller.ServedLastCustomerEvent.Add(owner, [&](Customer&) { heard.push_back("last served"); });
+    controller.CustomerLeaveUnservicedEvent.Add(owner, [&](Customer&) { heard.push_back("left unserved"); });
+    l.RunTo(6000);
+    EXPECT_EQ(heard, (std::vector<std::string>{"group ordered 1", "group ordered 2"}));
+    heard.clear();
+    for (std::size_t i : {0u, 1u, 2u}) {
+        controller.AllCustomers()[i]->GiveRecipe(SvConfigCommon::Burger, 10);
+        l.Frame(10);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"group served 1", "group served 2", "last served"}));
+    ASSERT_EQ(l.presenter.finishMessages.size(), 1u);
+    EXPECT_TRUE(l.presenter.finishMessages[0].isAllRecipesDone);
+    EXPECT_FALSE(controller.QueueIsOver());
+    l.RunTo(9100);
+    EXPECT_TRUE(controller.AllCustomers().empty());
+    EXPECT_TRUE(controller.QueueIsOver());
+}
+
+TEST(OfflineCustomers, ALeavingCustomerIsGoneOnlyOnceItsViewHasWalkedOut) {
+    ActorsLevel l;
+    l.presenter.actors.walkOutAtOnce = false;
+    AbstractCustomerController& controller = l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    l.RunTo(25000);
+    int left = 0;
+    Trackable owner;
+    controller.CustomerLeaveUnservicedEvent.Add(owner, [&](Customer&) { ++left; });
+    l.RunTo(30000);
+    EXPECT_EQ(controller.AllCustomers().size(), 1u);
+    l.presenter.actors.FinishWalksOut();
+    l.Frame(10);
+    EXPECT_TRUE(controller.AllCustomers().empty());
+    EXPECT_TRUE(controller.QueueIsOver());
+}
+
+TEST(OfflineCustomers, ACustomerWhoLeavesAtTheEndOfTheLevelStaysForItsFinish) {
+    ActorsLevel l;
+    AbstractCustomerController& controller = l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    l.RunTo(24000);
+    controller.PlayFinishAnimations();
+    l.RunTo(40000, 1000);
+    EXPECT_EQ(controller.AllCustomers().size(), 1u);
+}
+
+TEST(OfflineCustomers, AnUnknownCustomerTypeIsLoggedAndTheNextEntryTakesTheSeat) {
+    ActorsLevel l;
+    Testing::ExpectLogError missing("customer config not found");
+    AbstractCustomerController& controller = l.Start(R"(
+        Customers { ID: 1 CustomerTypeID: 42 Recipes: [Burger] }
+        Customers { ID: 2 CustomerTypeID: 1 Recipes: [Burger] })");
+    EXPECT_EQ(missing.Count(), 1);
+    EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{2}));
+}
+
+TEST(OfflineCustomers, AnUnsupportedSeatModeIsLoggedAndSeatsAtRandom) {
+    ActorsLevel l(GameMode::Offline, 2, false, SvConfigCommon::Ordering(9));
+    Testing::ExpectLogError unsupported("unsupported seat selection mode");
+    AbstractCustomerController& controller = l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    EXPECT_EQ(unsupported.Count(), 1);
+    EXPECT_EQ(controller.AllCustomers().size(), 1u);
+}
+
+TEST(OfflineCustomers, RemovingNobodyWarnsAndClearingEmptiesTheLevel) {
+    ActorsLevel l(GameMode::Offline, 3);
+    AbstractCustomerController& controller = l.Start(ThreeEntries);
+    l.Frame(1);
+    controller.RemoveCustomer(nullptr);
+    EXPECT_TRUE(Testing::LogContains("RemoveCustomer: customer == null"));
+    const std::int32_t uid = controller.AllCustomers()[0]->Uid();
+    controller.Clear();
+    EXPECT_TRUE(controller.AllCustomers().empty());
+    EXPECT_EQ(l.level->Entities().GetEntity<Customer>(uid), nullptr);
+    EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
+    Timers::Timer timer;
+    EXPECT_FALSE(l.level->GetTimersBucket().TryGetTimerByEntityID(uid, Timers::TimerType::CustomerSpawning, timer));
+}
+
+}  // namespace
+}  // namespace Zestory
