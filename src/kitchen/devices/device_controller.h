@@ -56,6 +56,12 @@ struct DeviceInfo {
 
 }  // namespace Devices
 
+// A device kind on a cell.
+struct DevicePlacement {
+    SvConfigCommon::DeviceTypeID deviceType = SvConfigCommon::DeviceTypeUnknown;
+    Coord coord;
+};
+
 class IDeviceController : public IController {
 public:
     // In creation order.
