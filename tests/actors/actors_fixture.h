@@ -136,10 +136,11 @@ struct ActorsLevel {
     std::shared_ptr<ReachCharacterController> characters;
     std::shared_ptr<DeviceController> devices;
 
-    // Without `realChefs`, the stand-in cooks 0 and 1 get their wallets here.
-    // The level's number is 100 + its seat mode.
+    // Without `realChefs`, the stand-in cooks 0 and 1 get their wallets here. The level's number
+    // is 100 + its seat mode. `costs` are what the cooks' ingredients are worth.
     explicit ActorsLevel(GameMode mode = GameMode::Offline, int seatCount = 1, bool realChefs = false,
-                         SvConfigCommon::Ordering seatMode = SvConfigCommon::OrderingASC)
+                         SvConfigCommon::Ordering seatMode = SvConfigCommon::OrderingASC,
+                         CharactersProductsCosts costs = {})
         : context{world.balance.container, world.mix, mode, world.loop, world.levelClock, Random(5), presenter} {
         world.balance.Apply(SvConfigCommon::ConfigDataTypeCustomers, ActorsCustomersText);
         world.balance.Apply(SvConfigCommon::ConfigDataTypeRecipes, ActorsRecipesText);
@@ -166,7 +167,7 @@ struct ActorsLevel {
         coefficients.set_k1merge(0.1);
         auto products =
             std::make_shared<ProductController>(world.mix, level->Entities(), level->GetTimersBucket(), world.loop,
-                                                kitchen, *wares, coefficients, CharactersProductsCosts{});
+                                                kitchen, *wares, coefficients, std::move(costs));
         level->SetWareController(wares);
         level->SetProductController(products);
         devices = std::make_shared<DeviceController>(DeviceLevel{level->GetTimersBucket(), level->Entities(), world.mix,

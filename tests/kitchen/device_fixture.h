@@ -33,6 +33,7 @@
 #include "level/level_presenter.h"
 #include "level/net/net_entity_manager.h"
 #include "level/net/net_sync.h"
+#include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 
 namespace Zestory::Testing {
@@ -119,8 +120,8 @@ struct DeviceKitchen {
         : wares(WareConfigs(), entities, timers, loop, presenter),
           products(Mix(), entities, timers, loop, presenter, wares, Coefficients(), {}),
           net(products, wares, levelPresenter, nullptr),
-          devices(DeviceLevel{timers, entities, mix, products, wares, net, presenter}, std::move(environment),
-                  seatsMoneyLockTime) {
+          devices(DeviceLevel{timers, entities, mix, products, wares, net, presenter, nullptr, nullptr, &stats},
+                  std::move(environment), seatsMoneyLockTime) {
         for (auto type : Timers::AllTimerTypes)
             timers.SetTimerLogic(type, std::make_unique<Timers::AbstractTimerLogic>());
         Timers::BindKitchenTimerLogics(timers, entities);
@@ -183,6 +184,7 @@ struct DeviceKitchen {
     TestCook& Cook(std::uint32_t id = 1, bool isPlayer = false) {
         auto& cook = *cooks.emplace_back(std::make_unique<TestCook>(id, net, isPlayer));
         entities.AddEntity(cook, INetEntity::NoUid);
+        if (!stats.Wallets().Contains(id)) stats.AddCharacter(id);
         return cook;
     }
 
@@ -215,6 +217,9 @@ struct DeviceKitchen {
     }
     std::int64_t Now() const { return timers.CurrentTime; }
 
+    std::uint32_t Counted(const TestCook& cook, CharacterWalletField field) const {
+        return stats.GetWalletValue(cook.Id(), field);
+    }
     bool HasTimer(std::int64_t entity, Timers::TimerType type) const { return timers.IsExists(entity, type); }
     Timers::Timer TimerOf(std::int64_t entity, Timers::TimerType type) const {
         Timers::Timer timer;
@@ -240,6 +245,7 @@ struct DeviceKitchen {
     RecordingDevicePresenter presenter;
     NetEntityManager entities;
     Timers::TimersBucket timers;
+    LevelStats stats;
     Configs::MixGraphsConfigEntity graphs;
     Configs::ProductsGraphEntryConfigEntity entries;
     Configs::RecipeConfigEntity recipes;

@@ -79,8 +79,8 @@ int CustomerSeatDevice::CountCoincidences(const BaseProduct& product, int limit)
     const MixVertex* vertex = product.Vertex();
     if (!vertex) return 0;
     int count = 0;
-    for (const auto& piece : vertex->products) {
-        if (!recipeComponents.contains(piece.productTypeId)) continue;
+    for (const ProductTypeID ingredient : vertex->components) {
+        if (!recipeComponents.contains(ingredient)) continue;
         if (++count >= limit) break;
     }
     return count;

@@ -22,7 +22,10 @@ constexpr const char* TwoGuests = R"(
     Customers { ID: 2 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [Burger] })";
 
 struct SeatLevel : ActorsLevel {
-    explicit SeatLevel(int seats = 1) : ActorsLevel(GameMode::Offline, seats) {}
+    explicit SeatLevel(int seats = 1, CharactersProductsCosts costs = {})
+        : ActorsLevel(GameMode::Offline, seats, false, SvConfigCommon::OrderingASC, std::move(costs)) {
+        devices->Level().stats = level->stats.get();
+    }
 
     TestCook& Cook(std::uint32_t id) {
         auto& cook = *cooks.emplace_back(std::make_unique<TestCook>(id, *level->GetNetSync()));
@@ -37,6 +40,31 @@ struct SeatLevel : ActorsLevel {
         return level->GetProductController()->CreateProduct(Bread, 0, INetEntity::NoUid, &content->mixrouter());
     }
     bool Use(TestCook& cook, CustomerSeatDevice& seat) { return seat.TrySwap(cook, level->Time()); }
+    // The starter kitchen's graphs and recipes, where a cheeseburger has three components.
+    void UseStarterRecipes() {
+        auto& balance = world.balance.container;
+        balance.UpdateConfig(SvConfigCommon::ConfigDataTypeMixGraphs,
+                             Testing::Starter<SvConfigGame::ConfigMixGraphs>("MixGraphs.txtpb"));
+        balance.UpdateConfig(SvConfigCommon::ConfigDataTypeProductsGraphEntry,
+                             Testing::Starter<SvConfigGame::ConfigProductsGraphEntry>("ProductsGraphEntry.txtpb"));
+        balance.UpdateConfig(SvConfigCommon::ConfigDataTypeRecipes,
+                             Testing::Starter<SvConfigGame::ConfigRecipes>("Recipes.txtpb"));
+        ASSERT_TRUE(world.mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
+                                   *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                                   *balance.GetConfig<Configs::RecipeConfigEntity>(),
+                                   *balance.GetConfig<Configs::DeviceConfigEntity>()));
+    }
+    // A dish of the starter burger graph, worth `additions` coins before its ingredients.
+    BaseProduct* StarterDish(RecipeTypeID recipe, std::uint32_t additions = 0) {
+        const MixVertex* dish = world.mix.Graphs().front()->GetVertex(world.mix.GetBuffer(recipe, 0));
+        EXPECT_NE(dish, nullptr);
+        auto content = Testing::Parse<SvMessages::KeeperContent>(
+            "MixRouter { GraphIndex: 0 VertexIndexes: " + std::to_string(dish ? dish->vertexIndex : 0) + " }");
+        return level->GetProductController()->CreateProduct(Bread, additions, INetEntity::NoUid, &content->mixrouter());
+    }
+    std::uint32_t Counted(const TestCook& cook, CharacterWalletField field) const {
+        return level->stats->GetWalletValue(cook.Id(), field);
+    }
 
     std::vector<std::unique_ptr<TestCook>> cooks;
 };
@@ -56,6 +84,7 @@ TEST(CustomerSeatDevice, ServesTheWaitingCustomerAndKeepsTheMoney) {
     cook.SetProduct(l.Dish());
     EXPECT_FALSE(l.Use(cook, seat));
     EXPECT_NE(cook.Product(), nullptr);
+    EXPECT_EQ(l.Counted(cook, CharacterWalletField::WrongProduct), 1u);
 
     l.RunTo(7000);
     ASSERT_TRUE(l.Use(cook, seat));
@@ -68,6 +97,27 @@ TEST(CustomerSeatDevice, ServesTheWaitingCustomerAndKeepsTheMoney) {
     EXPECT_FALSE(seat.IsMoneyLocked());
 }
 
+// A wrong dish that shares two or more ingredients with what the order still lacks is a wrong
+// product; one that shares one or none is a wrong order.
+TEST(CustomerSeatDevice, JudgesAWrongDishByTheIngredientsItShares) {
+    SeatLevel l;
+    l.UseStarterRecipes();
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [BurgerCheese] }");
+    CustomerSeatDevice& seat = l.Seat(0);
+    TestCook& cook = l.Cook(1);
+    l.RunTo(7000);
+    EXPECT_EQ(seat.RecipeComponents(), (std::set<ProductTypeID>{Bread, Meat, Cheese}));
+    cook.SetProduct(l.StarterDish(Burger));
+    EXPECT_FALSE(l.Use(cook, seat));
+    EXPECT_EQ(l.Counted(cook, CharacterWalletField::WrongProduct), 1u);
+    EXPECT_EQ(l.Counted(cook, CharacterWalletField::WrongOrder), 0u);
+    cook.DestroyProduct();
+    cook.SetProduct(l.level->GetProductController()->CreateProduct(Bread, 0, INetEntity::NoUid));
+    EXPECT_FALSE(l.Use(cook, seat));
+    EXPECT_EQ(l.Counted(cook, CharacterWalletField::WrongProduct), 1u);
+    EXPECT_EQ(l.Counted(cook, CharacterWalletField::WrongOrder), 1u);
+}
+
 TEST(CustomerSeatDevice, RefusesADishTheOrderLacksAndAnEmptyWare) {
     SeatLevel l;
     l.Start(OneBurger);
@@ -76,6 +126,8 @@ TEST(CustomerSeatDevice, RefusesADishTheOrderLacksAndAnEmptyWare) {
     l.RunTo(7000);
     cook.SetWare(l.level->GetWareController()->CreateWare(DrippingPan, INetEntity::NoUid));
     EXPECT_FALSE(l.Use(cook, seat));
+    // Offering nothing counts nothing.
+    EXPECT_EQ(l.Counted(cook, CharacterWalletField::WrongOrder), 0u);
     cook.DestroyWare();
     cook.SetProduct(l.Dish(false));
     EXPECT_FALSE(l.Use(cook, seat));
@@ -154,6 +206,39 @@ TEST(CustomerSeatDevice, MakesIncomingCustomersLoyalWhileTheBoosterActs) {
     ASSERT_TRUE(l.Use(cook, seat));
     ASSERT_NE(seat.GetCustomer(), nullptr);
     EXPECT_FALSE(seat.GetCustomer()->IsLoyal);
+}
+
+// A cheeseburger whose three components are worth 10, 10 and 15 to its cook, with 4 coins of
+// additions, merged at 0.1: the cheque is 47. Served in the green zone it tips 10 %, 5 coins; a loyal customer pays
+// the cheque again as a bonus; served in the yellow zone it tips nothing.
+TEST(CustomerSeatDevice, TheMoneyOfAServedDishGoesToItsCooksWallet) {
+    struct Case {
+        const char* name;
+        std::int64_t servedAt;
+        bool loyal;
+        std::uint32_t cheque;
+        std::uint32_t tips;
+    };
+    const Case cases[] = {
+        {"green", 7000, false, 52, 5}, {"green, loyal", 7000, true, 99, 5}, {"yellow", 15000, false, 47, 0}};
+    for (const Case& c : cases) {
+        SeatLevel l(1, {{1, {{Bread, 10}, {Meat, 10}, {Cheese, 15}}}});
+        l.UseStarterRecipes();
+        CustomerSeatDevice& seat = l.Seat(0);
+        seat.MakeIncomingCustomersLoyal(c.loyal);
+        l.Start("Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [BurgerCheese] }");
+        TestCook& cook = l.Cook(1);
+        l.RunTo(c.servedAt);
+        cook.SetProduct(l.StarterDish(BurgerCheese, 4));
+        ASSERT_TRUE(l.Use(cook, seat)) << c.name;
+        const auto* money = dynamic_cast<MoneyWare*>(seat.Ware());
+        ASSERT_NE(money, nullptr) << c.name;
+        EXPECT_EQ(money->cheque, 47u) << c.name;
+        ASSERT_TRUE(l.Use(cook, seat)) << c.name;
+        EXPECT_EQ(l.Counted(cook, CharacterWalletField::Cheque), c.cheque) << c.name;
+        EXPECT_EQ(l.Counted(cook, CharacterWalletField::Tips), c.tips) << c.name;
+        EXPECT_EQ(seat.Ware(), nullptr) << c.name;
+    }
 }
 
 }  // namespace

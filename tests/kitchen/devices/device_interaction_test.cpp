@@ -144,6 +144,7 @@ TEST(DeviceInteraction, AFailedMixLeavesBothAndTheUseSwaps) {
     kitchen.Give(kitchen.table, Held::Meat);
     EXPECT_FALSE(kitchen.table.TryMix(kitchen.cook, kitchen.Now()));
     EXPECT_EQ(Hands::What(kitchen.cook), Held::Bread);
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::WrongMix), 1u);
     EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
     EXPECT_EQ(Hands::What(kitchen.cook), Held::Meat);
     EXPECT_EQ(kitchen.table.InteractionCounter(), 1u);

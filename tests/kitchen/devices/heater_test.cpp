@@ -63,6 +63,7 @@ TEST(Heater, OverCookingStartsWhenCookingEndedNotWhenTheFrameCame) {
     EXPECT_FALSE(DeviceKitchen::HasStage(meat, Meat, Burned));
     kitchen.Frame(1);
     EXPECT_EQ(burnt, 1);
+    EXPECT_EQ(kitchen.stats.FoodBurned, 1u);
     EXPECT_EQ(cooker.HeaterState, HeaterDevice::StateType::HeaterOver);
     EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Burned));
 }

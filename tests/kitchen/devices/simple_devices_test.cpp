@@ -46,6 +46,7 @@ TEST(BoxDevice, FillsTheMatchingPanAndRefusesAnother) {
     other.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
     EXPECT_FALSE(kitchen.Use(other, sausages));
     EXPECT_EQ(other.Ware()->Product(), nullptr);
+    EXPECT_EQ(kitchen.Counted(other, CharacterWalletField::WrongPan), 1u);
 }
 
 TEST(BoxDevice, MixingAtTheBoxLeavesTheDishWithTheCookAndANewIngredientInTheBox) {
@@ -134,6 +135,7 @@ TEST(TrashBoxDevice, ThrowsAwayProductsAndEmptiesPans) {
     EXPECT_EQ(kitchen.cook.Product(), nullptr);
     EXPECT_EQ(kitchen.thrown, std::vector<ProductTypeID>{Bread});
     EXPECT_EQ(bread->Uid(), INetEntity::NoUid);
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::FoodThrown), 1u);
 
     // A pan keeps to the cook's hands: emptied when it holds something, refused when empty.
     kitchen.cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
@@ -142,12 +144,14 @@ TEST(TrashBoxDevice, ThrowsAwayProductsAndEmptiesPans) {
     EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.trash));
     ASSERT_NE(kitchen.cook.Ware(), nullptr);
     EXPECT_EQ(kitchen.cook.Ware()->Product(), nullptr);
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::FoodThrown), 2u);
 
     // Any other ware goes whole (money, which no cook carries, stands for the bowl wares).
     kitchen.cook.DestroyWare();
     kitchen.cook.SetWare(kitchen.wares.CreateWare(Money, INetEntity::NoUid));
     EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.trash));
     EXPECT_EQ(kitchen.cook.Ware(), nullptr);
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::FoodThrown), 2u);
 }
 
 // A bowl dish thrown away gives its bowl back to the first bowl box that has room.
