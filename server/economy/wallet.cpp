@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "configs/booster_configs.h"
+#include "configs/kitchen_configs.h"
 #include "configs/progression_configs.h"
 #include "configs/simple_token_bits.h"
 
@@ -106,9 +107,10 @@ pdata::KitchenInfo& Kitchen(pdata::Kitchens& kitchens, std::uint32_t kitchenId) 
     return *added;
 }
 
+// Raises a grade to `level` at least; returns the levels gained.
 template <class Item, class TypeId>
-void RaiseGrade(google::protobuf::RepeatedPtrField<Item>& items, TypeId typeId, config_common::GradeType gradeType,
-                std::uint32_t level) {
+std::uint32_t RaiseGrade(google::protobuf::RepeatedPtrField<Item>& items, TypeId typeId,
+                         config_common::GradeType gradeType, std::uint32_t level) {
     Item* item = nullptr;
     for (auto& candidate : items)
         if (candidate.typeid_() == typeId) item = &candidate;
@@ -118,13 +120,25 @@ void RaiseGrade(google::protobuf::RepeatedPtrField<Item>& items, TypeId typeId, 
     }
     for (auto& grade : *item->mutable_grades()) {
         if (grade.gradetype() == gradeType) {
+            const std::uint32_t gained = level > grade.gradelevel() ? level - grade.gradelevel() : 0;
             grade.set_gradelevel(std::max(grade.gradelevel(), level));
-            return;
+            return gained;
         }
     }
     auto* grade = item->add_grades();
     grade->set_gradetype(gradeType);
     grade->set_gradelevel(level);
+    return level;
+}
+
+// Each level a kitchen gains is one step of its upgrade progress, counted in its upgrade token.
+void AddUpgradeProgress(pdata::PDataGameBase& game, std::uint32_t kitchenId, std::uint32_t steps,
+                        const Configs::ProtobuffConfigContainer& balance) {
+    if (steps == 0) return;
+    const auto* kitchens = balance.GetConfig<Configs::KitchenConfigEntity>();
+    const auto kitchen = kitchens ? kitchens->GetKitchenConfig(kitchenId) : nullptr;
+    if (!kitchen || kitchen->upgradetokentypeid().empty()) return;
+    AddTokens(*game.mutable_tokens(), kitchen->upgradetokentypeid(), steps);
 }
 
 void SetSimpleToken(pdata::SimpleTokens& tokens, std::string_view tokenTypeId,
@@ -203,15 +217,44 @@ void ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
     for (const auto& booster : reward.passiveboosters())
         AddBooster(*game.mutable_boosters()->mutable_passive()->mutable_boosters(), booster.boosterid(),
                    booster.graderank(), booster.count());
-    for (const auto& grade : reward.kitchendevicegrades())
-        RaiseGrade(*Kitchen(*game.mutable_kitchens(), grade.kitchenid()).mutable_devices(), grade.devicetypeid(),
-                   grade.gradetype(), grade.gradelevel());
-    for (const auto& grade : reward.kitchenproductgrades())
-        RaiseGrade(*Kitchen(*game.mutable_kitchens(), grade.kitchenid()).mutable_products(), grade.producttypeid(),
-                   grade.gradetype(), grade.gradelevel());
+    for (const auto& grade : reward.kitchendevicegrades()) {
+        const std::uint32_t gained = RaiseGrade(*Kitchen(*game.mutable_kitchens(), grade.kitchenid()).mutable_devices(),
+                                                grade.devicetypeid(), grade.gradetype(), grade.gradelevel());
+        AddUpgradeProgress(game, grade.kitchenid(), gained, balance);
+    }
+    for (const auto& grade : reward.kitchenproductgrades()) {
+        const std::uint32_t gained =
+            RaiseGrade(*Kitchen(*game.mutable_kitchens(), grade.kitchenid()).mutable_products(), grade.producttypeid(),
+                       grade.gradetype(), grade.gradelevel());
+        AddUpgradeProgress(game, grade.kitchenid(), gained, balance);
+    }
     if (reward.chests_size() > 0) WarnLeftOut("Chests");
     if (reward.has_skinrarityreward()) WarnLeftOut("SkinRarityReward");
     if (reward.has_seasonprogress() || reward.has_seasonpass()) WarnLeftOut("Season");
+}
+
+std::uint32_t DeviceGradeLevel(const pdata::PDataGameBase& game, std::uint32_t kitchenId,
+                               config_common::DeviceTypeID device, config_common::GradeType gradeType) {
+    for (const auto& kitchen : game.kitchens().kitchens()) {
+        if (kitchen.id() != kitchenId) continue;
+        for (const auto& held : kitchen.devices())
+            if (held.typeid_() == device)
+                for (const auto& grade : held.grades())
+                    if (grade.gradetype() == gradeType) return grade.gradelevel();
+    }
+    return 0;
+}
+
+std::uint32_t ProductGradeLevel(const pdata::PDataGameBase& game, std::uint32_t kitchenId,
+                                config_common::ProductTypeID product, config_common::GradeType gradeType) {
+    for (const auto& kitchen : game.kitchens().kitchens()) {
+        if (kitchen.id() != kitchenId) continue;
+        for (const auto& held : kitchen.products())
+            if (held.typeid_() == product)
+                for (const auto& grade : held.grades())
+                    if (grade.gradetype() == gradeType) return grade.gradelevel();
+    }
+    return 0;
 }
 
 bool HasSimpleToken(const pdata::PDataGameBase& game, std::string_view tokenTypeId,

@@ -31,10 +31,17 @@ bool CanPay(const pdata::Tokens& tokens, const config_game::Price& price);
 // Takes the whole price, or nothing when the wallet falls short; tells which.
 bool Pay(pdata::Tokens& tokens, const config_game::Price& price);
 
-// Adds every entry of the reward that the profile keeps. Entries of kinds that the profile has no
+// Adds every entry of the reward that the profile keeps; each level a kitchen grade gains also
+// raises that kitchen's upgrade token by one. Entries of kinds that the profile has no
 // place for (chests, season points, adverts) are left out with a warning.
 void ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
                  const Configs::ProtobuffConfigContainer& balance);
+
+// The level the player holds of a kitchen grade; 0 without one.
+std::uint32_t DeviceGradeLevel(const pdata::PDataGameBase& game, std::uint32_t kitchenId,
+                               config_common::DeviceTypeID device, config_common::GradeType gradeType);
+std::uint32_t ProductGradeLevel(const pdata::PDataGameBase& game, std::uint32_t kitchenId,
+                                config_common::ProductTypeID product, config_common::GradeType gradeType);
 
 // Whether the player holds the simple token of that text id; false for an unknown id.
 bool HasSimpleToken(const pdata::PDataGameBase& game, std::string_view tokenTypeId,

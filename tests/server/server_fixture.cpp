@@ -1,6 +1,9 @@
 #include "server_fixture.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -8,6 +11,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <cctype>
+
+#include "srv/profiles/profiles.pb.h"
+#include "srv/tavo/tavo.pb.h"
 
 namespace Zestory::Testing {
 
@@ -47,16 +53,21 @@ TempFolder::~TempFolder() {
 }
 
 struct TestClient::Impl {
-    explicit Impl(Server::BackEnd& b) : backEnd(b), endpoint(asio::ip::make_address("127.0.0.1"), b.Port()) {}
+    Impl(Server::BackEnd* b, std::uint16_t port) : backEnd(b), endpoint(asio::ip::make_address("127.0.0.1"), port) {}
 
     bool RunUntil(const std::function<bool()>& done) {
         for (int round = 0; round < MaxPumpRounds; ++round) {
-            backEnd.Poll();
-            context.restart();
-            context.poll();
             if (done()) return true;
+            context.restart();
+            if (backEnd) {
+                backEnd->Poll();
+                context.poll();
+            } else if (context.run_one() == 0) {
+                break;  // nothing left to wait for
+            }
         }
-        ADD_FAILURE() << "no answer after " << MaxPumpRounds << " rounds of pumping";
+        if (done()) return true;
+        ADD_FAILURE() << "no answer after pumping";
         return false;
     }
 
@@ -108,7 +119,7 @@ struct TestClient::Impl {
         });
     }
 
-    Server::BackEnd& backEnd;
+    Server::BackEnd* backEnd;  // null: the back end runs in another process
     asio::io_context context{1};
     tcp::endpoint endpoint;
     std::optional<websocket::stream<tcp::socket>> ws;
@@ -118,7 +129,9 @@ struct TestClient::Impl {
     int nextRequest = 1;
 };
 
-TestClient::TestClient(Server::BackEnd& backEnd) : impl(std::make_unique<Impl>(backEnd)) {}
+TestClient::TestClient(Server::BackEnd& backEnd) : impl(std::make_unique<Impl>(&backEnd, backEnd.Port())) {}
+
+TestClient::TestClient(std::uint16_t port) : impl(std::make_unique<Impl>(nullptr, port)) {}
 
 TestClient::~TestClient() {
     if (impl->ws) {
@@ -243,8 +256,105 @@ events::Event TestClient::Call(const std::string& path, const google::protobuf::
     return *answer;
 }
 
+void TestClient::WaitAnswers(std::size_t count) {
+    impl->RunUntil([&] {
+        while (!impl->inbox.empty()) {
+            events::Event next = std::move(impl->inbox.front());
+            impl->inbox.pop_front();
+            (next.type() == events::ETResponse ? answers : pushes).push_back(std::move(next));
+        }
+        return answers.size() >= count || impl->socketClosed;
+    });
+}
+
 void TestClient::WaitClosed() {
     impl->RunUntil([&] { return impl->socketClosed; });
+}
+
+pdata::PDataShared SharedProfile(TestClient& client, std::uint64_t* version) {
+    const auto response =
+        client.CallOk<profiles::GetProfileResponse>("/profiles/GetProfile", profiles::GetProfileRequest());
+    pdata::PDataShared shared;
+    if (!response.profiles().contains(1)) return shared;
+    const auto& entry = response.profiles().at(1);
+    if (version) *version = entry.version();
+    EXPECT_TRUE(shared.ParseFromString(entry.payload()));
+    return shared;
+}
+
+pdata::PDataGameBase GameProfile(TestClient& client, std::uint64_t* version) {
+    const auto response = client.CallOk<tavo::GetProfileResponse>("/tavo/GetProfile", tavo::GetProfileRequest());
+    pdata::PDataGameBase game;
+    if (!response.profiles().contains(3)) return game;
+    const auto& entry = response.profiles().at(3);
+    if (version) *version = entry.version();
+    EXPECT_TRUE(game.ParseFromString(entry.payload()));
+    return game;
+}
+
+std::uint32_t TokenCount(const pdata::PDataGameBase& game, const std::string& tokenTypeId) {
+    for (const auto& entry : game.tokens().actualtokens())
+        if (entry.tokentypeid() == tokenTypeId) return entry.count();
+    return 0;
+}
+
+std::vector<DiffEntry> DiffEntries(const std::string& pdataDiff) {
+    events::PDataDiff diff;
+    EXPECT_TRUE(diff.ParseFromString(pdataDiff));
+    std::vector<DiffEntry> entries;
+    for (const auto& [kind, change] : diff.diffs()) {
+        DiffEntry entry{kind, change.version(), {}};
+        if (kind == 3) {
+            pdata::PDataGameBase partial;
+            EXPECT_TRUE(partial.ParseFromString(change.payload()));
+            entry.changed.assign(partial.changedfields().changedfields().begin(),
+                                 partial.changedfields().changedfields().end());
+        } else {
+            pdata::PDataShared partial;
+            EXPECT_TRUE(partial.ParseFromString(change.payload()));
+            entry.changed.assign(partial.changedfields().changedfields().begin(),
+                                 partial.changedfields().changedfields().end());
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+ServerProcess::ServerProcess(const std::filesystem::path& dataDir, const std::string& newAccount) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("no pipe");
+    pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const std::string data = dataDir.string();
+        execl(ZESTORY_SERVER_PROGRAM, ZESTORY_SERVER_PROGRAM, "--listen", "127.0.0.1:0", "--data-dir", data.c_str(),
+              "--new-account", newAccount.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // The program says "listening on http://127.0.0.1:PORT" once it is ready.
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    const auto colon = line.rfind(':');
+    if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos)
+        throw std::runtime_error("zestory-server did not start: " + line);
+    port = std::uint16_t(std::stoi(line.substr(colon + 1)));
+}
+
+ServerProcess::~ServerProcess() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+void ServerProcess::Kill() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
 }
 
 ServerTest::ServerTest() { StartBackEnd(); }

@@ -15,6 +15,8 @@
 
 #include "base/clock.h"
 #include "events/core/base_events.pb.h"
+#include "pdata/profiles/pdata_shared.pb.h"
+#include "pdata/tavo/pdata_game_base.pb.h"
 #include "server/back_end.h"
 #include "srv/auth/auth.pb.h"
 
@@ -46,7 +48,10 @@ struct Device {
 
 class TestClient {
 public:
+    // Pumps `backEnd` while it waits.
     explicit TestClient(Server::BackEnd& backEnd);
+    // Waits on a back end in another process.
+    explicit TestClient(std::uint16_t port);
     ~TestClient();
 
     HttpAnswer Post(const std::string& path, const std::string& body, std::map<std::string, std::string> headers = {});
@@ -77,6 +82,10 @@ public:
     }
     // Pumps until the socket closes, or fails.
     void WaitClosed();
+    // Pumps until `count` answers have arrived on the socket, keeping them in `answers`.
+    void WaitAnswers(std::size_t count);
+
+    std::deque<events::Event> answers;
 
     std::deque<events::Event> pushes;
 
@@ -84,6 +93,34 @@ public:
 
 private:
     std::unique_ptr<Impl> impl;
+};
+
+// Both documents as GetProfile gives them, with their versions.
+pdata::PDataShared SharedProfile(TestClient& client, std::uint64_t* version = nullptr);
+pdata::PDataGameBase GameProfile(TestClient& client, std::uint64_t* version = nullptr);
+std::uint32_t TokenCount(const pdata::PDataGameBase& game, const std::string& tokenTypeId);
+
+// The one entry of a diff that an answer or a push carries: its version and changed sections.
+struct DiffEntry {
+    std::uint32_t kind = 0;
+    std::uint64_t version = 0;
+    std::vector<std::uint32_t> changed;
+};
+std::vector<DiffEntry> DiffEntries(const std::string& pdataDiff);
+
+// zestory-server in a process of its own, on a free loopback port.
+class ServerProcess {
+public:
+    ServerProcess(const std::filesystem::path& dataDir, const std::string& newAccount);
+    // Stops it politely, unless it was killed.
+    ~ServerProcess();
+    std::uint16_t Port() const { return port; }
+    // SIGKILL: no chance to finish anything.
+    void Kill();
+
+private:
+    int pid = -1;
+    std::uint16_t port = 0;
 };
 
 class ServerTest : public ::testing::Test {

@@ -16,31 +16,6 @@
 namespace Zestory::Testing {
 namespace {
 
-std::uint32_t TokenCount(const pdata::PDataGameBase& game, const std::string& id) {
-    for (const auto& entry : game.tokens().actualtokens())
-        if (entry.tokentypeid() == id) return entry.count();
-    return 0;
-}
-
-pdata::PDataShared SharedProfile(TestClient& client, std::uint64_t* version = nullptr) {
-    const auto response =
-        client.CallOk<profiles::GetProfileResponse>("/profiles/GetProfile", profiles::GetProfileRequest());
-    const auto& entry = response.profiles().at(1);
-    if (version) *version = entry.version();
-    pdata::PDataShared shared;
-    EXPECT_TRUE(shared.ParseFromString(entry.payload()));
-    return shared;
-}
-
-pdata::PDataGameBase GameProfile(TestClient& client, std::uint64_t* version = nullptr) {
-    const auto response = client.CallOk<tavo::GetProfileResponse>("/tavo/GetProfile", tavo::GetProfileRequest());
-    const auto& entry = response.profiles().at(3);
-    if (version) *version = entry.version();
-    pdata::PDataGameBase game;
-    EXPECT_TRUE(game.ParseFromString(entry.payload()));
-    return game;
-}
-
 using StartUp = ServerTest;
 
 TEST_F(StartUp, NewDeviceGetsBothDocumentsOfAFreshAccount) {

@@ -1,0 +1,360 @@
+// The economy by the balance's own rules and the player's real wallet.
+
+#include "config/game_config/config_reward.pb.h"
+#include "server_fixture.h"
+#include "srv/profiles/profiles.pb.h"
+#include "srv/tavo/tavo.pb.h"
+
+namespace Zestory::Testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Economy : public ServerTest {
+protected:
+    // A registered device with its socket open, on a fresh or a regular account.
+    void SignIn(const std::string& account = "fresh", bool cheats = false) {
+        StartBackEnd([&](Server::BackEndOptions& options) {
+            options.newAccount = account;
+            options.allowCheats = cheats;
+        });
+        device = Client().Register();
+        ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    }
+
+    events::Event Buy(const std::string& lot, const std::string& requestId = "") {
+        tavo::MakeInGamePurchaseRequest request;
+        request.set_lottypeid(lot);
+        return Client().Call("/tavo/MakeInGamePurchase", request, requestId);
+    }
+
+    events::Event Take(std::int64_t rewardId, std::uint32_t source, std::int64_t groupId = 0) {
+        tavo::TakeRewardRequest request;
+        request.set_rewardid(rewardId);
+        request.set_source(source);
+        request.set_groupid(groupId);
+        return Client().Call("/tavo/TakeReward", request);
+    }
+
+    std::uint64_t GameVersion() {
+        std::uint64_t version = 0;
+        GameProfile(Client(), &version);
+        return version;
+    }
+
+    Device device;
+};
+
+// The diff of a game-logic answer: its one entry, of the game profile.
+DiffEntry GameDiff(const events::Event& answer, int diffField) {
+    std::string bytes;
+    if (diffField == 1) {
+        tavo::CompleteTutorialResponse response;
+        EXPECT_TRUE(response.ParseFromString(answer.payload()));
+        bytes = response.pdatadiff();
+    } else {
+        tavo::TakeRewardResponse response;  // Rewards 1, PDataDiff 2, like the purchases
+        EXPECT_TRUE(response.ParseFromString(answer.payload()));
+        bytes = response.pdatadiff();
+    }
+    const auto entries = DiffEntries(bytes);
+    EXPECT_EQ(entries.size(), 1u);
+    return entries.empty() ? DiffEntry{} : entries.front();
+}
+
+config_game::RewardList RewardsOf(const events::Event& answer) {
+    tavo::TakeRewardResponse response;
+    EXPECT_TRUE(response.ParseFromString(answer.payload()));
+    config_game::RewardList list;
+    EXPECT_TRUE(list.ParseFromString(response.rewards()));
+    return list;
+}
+
+TEST_F(Economy, APurchasePaysItsPriceAndRaisesTheKitchen) {
+    SignIn();
+    const auto answer = Buy("kitchen1_EmptyTable_amount_1");
+    ASSERT_EQ(answer.statuscode(), 200u);
+    const DiffEntry diff = GameDiff(answer, 2);
+    EXPECT_EQ(diff.kind, 3u);
+    EXPECT_EQ(diff.version, 2u);
+    EXPECT_THAT(diff.changed, ElementsAre(4, 10));  // tokens and kitchens, whole
+    ASSERT_EQ(RewardsOf(answer).rewards_size(), 1);
+    EXPECT_EQ(RewardsOf(answer).rewards(0).kitchendevicegrades_size(), 1);
+
+    const auto game = GameProfile(Client());
+    EXPECT_EQ(TokenCount(game, "gold"), 300u - 80u);
+    EXPECT_EQ(TokenCount(game, "upgrade_icecream"), 1u);
+    ASSERT_EQ(game.kitchens().kitchens_size(), 1);
+    EXPECT_EQ(game.kitchens().kitchens(0).devices(0).grades(0).gradelevel(), 1u);
+}
+
+TEST_F(Economy, RefusedPurchasesChangeNothing) {
+    SignIn();
+    ASSERT_EQ(Buy("kitchen1_EmptyTable_amount_1").statuscode(), 200u);
+    const auto before = GameProfile(Client());
+    for (const std::string lot : {"kitchen1_EmptyTable_amount_1",                // owned already
+                                  "kitchen1_CaramelToppingDispenser_quality_2",  // skips a level
+                                  "kitchen1_EmptyTable_amount_2",                // 400 gold: more than the wallet holds
+                                  "no_such_lot", ""}) {
+        EXPECT_EQ(Buy(lot).statuscode(), 400u) << lot;
+    }
+    std::uint64_t version = 0;
+    EXPECT_EQ(GameProfile(Client(), &version).SerializeAsString(), before.SerializeAsString());
+    EXPECT_EQ(version, 2u);
+}
+
+TEST_F(Economy, ARepeatedRequestGetsItsFirstAnswerAndPaysOnce) {
+    SignIn();
+    const auto first = Buy("kitchen1_EmptyTable_amount_1", "purchase-1");
+    const auto again = Buy("kitchen1_EmptyTable_amount_1", "purchase-1");
+    EXPECT_EQ(again.statuscode(), 200u);
+    EXPECT_EQ(again.payload(), first.payload());
+    EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), 220u);
+    EXPECT_EQ(GameVersion(), 2u);
+    // A refusal is kept as well: the same id stays refused although the wallet has changed.
+    const auto refused = Buy("kitchen1_EmptyTable_amount_2", "purchase-2");
+    EXPECT_EQ(refused.statuscode(), 400u);
+    tavo::MakeExchangeRequest exchange;
+    exchange.set_exchangetype(1);
+    config_game::Price gems;
+    auto* gem = gems.add_tokens();
+    gem->set_tokentypeid("gems");
+    gem->set_count(8);
+    config_game::Reward gold;
+    auto* coin = gold.add_tokens();
+    coin->set_tokentypeid("gold");
+    coin->set_count(200);
+    exchange.set_expectedprice(gems.SerializeAsString());
+    exchange.set_expectedreward(gold.SerializeAsString());
+    ASSERT_EQ(Client().Call("/tavo/MakeExchange", exchange).statuscode(), 200u);
+    EXPECT_EQ(Buy("kitchen1_EmptyTable_amount_2", "purchase-2").statuscode(), 400u);
+    // The same id on another call is a malformed repeat.
+    EXPECT_EQ(Client().Call("/tavo/SelectSkin", tavo::SelectSkinRequest(), "purchase-1").statuscode(), 400u);
+}
+
+TEST_F(Economy, ExternalLotsSellForTheirPriceInTokens) {
+    SignIn();
+    ASSERT_EQ(Buy("gems_small").statuscode(), 200u);
+    ASSERT_EQ(Buy("offer_gem_pouch").statuscode(), 200u);
+    EXPECT_EQ(TokenCount(GameProfile(Client()), "gems"), 20u + 80u + 200u);
+}
+
+TEST_F(Economy, GemsBuyGoldAtTheBalancesRate) {
+    SignIn();
+    struct Case {
+        const char* priceToken;
+        std::uint32_t gems;
+        const char* rewardToken;
+        std::uint32_t gold;
+        std::uint32_t status;
+    };
+    // 25 gold a gem; the player holds 20 gems.
+    const Case cases[] = {
+        {"gems", 3, "gold", 76, 400},    // more gold than 3 gems buy
+        {"gems", 21, "gold", 500, 400},  // more gems than the player has
+        {"gold", 3, "gold", 75, 400},    // the price must be in gems
+        {"gems", 3, "gems", 75, 400},    // the reward must be gold
+        {"gems", 3, "gold", 75, 200},
+    };
+    for (const Case& c : cases) {
+        tavo::MakeExchangeRequest request;
+        request.set_exchangetype(1);
+        config_game::Price price;
+        price.add_tokens()->set_tokentypeid(c.priceToken);
+        price.mutable_tokens(0)->set_count(c.gems);
+        config_game::Reward reward;
+        reward.add_tokens()->set_tokentypeid(c.rewardToken);
+        reward.mutable_tokens(0)->set_count(c.gold);
+        request.set_expectedprice(price.SerializeAsString());
+        request.set_expectedreward(reward.SerializeAsString());
+        EXPECT_EQ(Client().Call("/tavo/MakeExchange", request).statuscode(), c.status) << c.gems << " " << c.gold;
+    }
+    const auto game = GameProfile(Client());
+    EXPECT_EQ(TokenCount(game, "gems"), 17u);
+    EXPECT_EQ(TokenCount(game, "gold"), 375u);
+}
+
+TEST_F(Economy, RewardsAreTakenOnceAndOnlyWhenDue) {
+    SignIn("regular");             // 220 experience, both lesson activities done
+    const auto road = Take(2, 1);  // the road's second entry, at 100 experience
+    ASSERT_EQ(road.statuscode(), 200u);
+    EXPECT_EQ(RewardsOf(road).rewards(0).id(), 2);
+    EXPECT_EQ(Take(2, 1).statuscode(), 400u);     // taken
+    EXPECT_EQ(Take(4, 1).statuscode(), 400u);     // 350 experience needed
+    EXPECT_EQ(Take(2, 1, 7).statuscode(), 400u);  // the road has no groups
+    EXPECT_EQ(Take(761, 2).statuscode(), 200u);   // the ice-cream lessons' progress rewards
+    EXPECT_EQ(Take(762, 3).statuscode(), 400u);   // a kitchen event's rewards come from source 2
+    EXPECT_EQ(Take(762, 2).statuscode(), 200u);
+    EXPECT_EQ(Take(9999, 1).statuscode(), 400u);  // no such reward
+    EXPECT_EQ(Take(1001, 7).statuscode(), 400u);  // the kitchen is not upgraded fully
+
+    const auto game = GameProfile(Client());
+    ASSERT_EQ(game.rewardscollection().rewards_size(), 3);
+    EXPECT_EQ(game.rewardscollection().rewards(0).rewardid(), 2);
+    EXPECT_EQ(game.rewardscollection().rewards(0).source(), config_common::RewardSourceExpRoad);
+    EXPECT_EQ(TokenCount(game, "gold"), 1800u + 100u + 50u);
+}
+
+TEST_F(Economy, TheDailyBonusComesBackAfterItsPeriod) {
+    SignIn();
+    constexpr std::int64_t PeriodMs = 14'400'000;
+    ASSERT_EQ(Take(301, 6, 0).statuscode(), 200u);
+    const std::int64_t next =
+        GameProfile(Client()).rewardscollection().periodicrewardsinfo().nextfreebonusavailableatms();
+    EXPECT_EQ(next, clock.WallMillis() + PeriodMs);
+    EXPECT_EQ(Take(301, 6, 0).statuscode(), 400u);
+    EXPECT_EQ(Take(301, 6, next).statuscode(), 400u);  // not yet
+    clock.AdvanceMillis(PeriodMs);
+    EXPECT_EQ(Take(301, 6, next).statuscode(), 200u);
+    EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), 400u);
+}
+
+TEST_F(Economy, TheFirstChefIsChosenOnce) {
+    SignIn();
+    ASSERT_EQ(Take(312, 8, 1).statuscode(), 200u);  // the boy helper
+    EXPECT_EQ(Take(311, 8, 1).statuscode(), 400u);  // one choice per group
+    tavo::SelectSkinRequest skin;
+    skin.set_skinid(config_common::SkinIDGirlGinger);
+    EXPECT_EQ(Client().Call("/tavo/SelectSkin", skin).statuscode(), 400u);
+    skin.set_skinid(config_common::SkinIDBoyHelper);
+    ASSERT_EQ(Client().Call("/tavo/SelectSkin", skin).statuscode(), 200u);
+    const auto game = GameProfile(Client());
+    EXPECT_EQ(game.skins().selected(), config_common::SkinIDBoyHelper);
+    ASSERT_EQ(game.skins().collection_size(), 1);
+    EXPECT_TRUE(game.skins().collection(0).available());
+}
+
+TEST_F(Economy, AWonTutorialLevelPaysOnce) {
+    SignIn();
+    tavo::CompleteTutorialRequest request;
+    request.set_tutorialid(299);  // the first ice-cream lesson, level 10102
+    const auto answer = Client().Call("/tavo/CompleteTutorial", request);
+    ASSERT_EQ(answer.statuscode(), 200u);
+    EXPECT_EQ(GameDiff(answer, 1).version, 2u);
+    tavo::CompleteTutorialResponse response;
+    ASSERT_TRUE(response.ParseFromString(answer.payload()));
+    config_game::RewardList rewards;
+    ASSERT_TRUE(rewards.ParseFromString(response.rewards()));
+    ASSERT_GE(rewards.rewards_size(), 1);
+    EXPECT_EQ(rewards.rewards(0).tokens(0).tokentypeid(), "gold");
+
+    auto game = GameProfile(Client());
+    EXPECT_EQ(TokenCount(game, "gold"), 350u);
+    ASSERT_EQ(game.events().events_size(), 1);
+    const auto& activity = game.events().events(0).activity();
+    EXPECT_EQ(activity.id(), 1u);
+    EXPECT_EQ(activity.progress().value(), 1u);
+    ASSERT_EQ(activity.levels().levels_size(), 1);
+    EXPECT_EQ(activity.levels().levels(0).levelid(), 10102u);
+    EXPECT_TRUE(activity.levels().levels(0).iscompleted());
+
+    // Won again, it pays nothing; a step id is only recorded.
+    const auto repeat = Client().Call("/tavo/CompleteTutorial", request);
+    ASSERT_EQ(repeat.statuscode(), 200u);
+    ASSERT_TRUE(response.ParseFromString(repeat.payload()));
+    EXPECT_TRUE(response.rewards().empty());
+    request.set_tutorialid(17);
+    ASSERT_EQ(Client().Call("/tavo/CompleteTutorial", request).statuscode(), 200u);
+    game = GameProfile(Client());
+    EXPECT_EQ(TokenCount(game, "gold"), 350u);
+    EXPECT_THAT(game.tutorial().completedtutorials(), ElementsAre(299, 17));
+    request.set_tutorialid(0);
+    EXPECT_EQ(Client().Call("/tavo/CompleteTutorial", request).statuscode(), 400u);
+}
+
+TEST_F(Economy, SelectionsTakeOnlyWhatThePlayerHas) {
+    SignIn();
+    tavo::SelectAvatarRequest avatar;
+    avatar.set_avatarid(2);  // not held
+    EXPECT_EQ(Client().Call("/tavo/SelectAvatar", avatar).statuscode(), 400u);
+    avatar.set_avatarid(1);
+    EXPECT_EQ(Client().Call("/tavo/SelectAvatar", avatar).statuscode(), 200u);
+
+    tavo::SelectPassiveBoostersRequest boosters;
+    boosters.add_boosters()->set_id(1);
+    boosters.add_boosters()->set_id(3);
+    ASSERT_EQ(Client().Call("/tavo/SelectPassiveBoosters", boosters).statuscode(), 200u);
+    EXPECT_THAT(GameProfile(Client()).boosters().passive().selection(), ElementsAre(1, 3));
+    boosters.add_boosters()->set_id(1);
+    EXPECT_EQ(Client().Call("/tavo/SelectPassiveBoosters", boosters).statuscode(), 400u);
+    boosters.mutable_boosters()->RemoveLast();
+    boosters.add_boosters()->set_id(77);
+    EXPECT_EQ(Client().Call("/tavo/SelectPassiveBoosters", boosters).statuscode(), 400u);
+    EXPECT_THAT(GameProfile(Client()).boosters().passive().selection(), ElementsAre(1, 3));
+}
+
+TEST_F(Economy, TheSocialPictureChangesBothDocuments) {
+    SignIn();
+    tavo::SelectAvatarRequest avatar;
+    avatar.set_ignoregameavatar(true);
+    avatar.set_avatarurl("https://pictures.example/chef.png");
+    const auto answer = Client().Call("/tavo/SelectAvatar", avatar);
+    ASSERT_EQ(answer.statuscode(), 200u);
+    EXPECT_EQ(GameDiff(answer, 1).version, 2u);
+    // The shared profile's change comes as a push, once.
+    ASSERT_EQ(Client().pushes.size(), 1u);
+    EXPECT_EQ(Client().pushes[0].type(), events::ETProfilesPDataDiff);
+    const auto pushed = DiffEntries(Client().pushes[0].payload());
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0].version, 2u);
+    EXPECT_THAT(pushed[0].changed, ElementsAre(3));
+    EXPECT_EQ(SharedProfile(Client()).settings().commoninfo().avatarurl(), "https://pictures.example/chef.png");
+}
+
+TEST_F(Economy, CheatsAreServedOnlyWhenAllowed) {
+    config_game::Reward reward;
+    auto* gems = reward.add_tokens();
+    gems->set_tokentypeid("gems");
+    gems->set_count(500);
+    tavo::ApplyRewardRequest request;
+    request.set_payload(reward.SerializeAsString());
+
+    SignIn();
+    EXPECT_EQ(Client().Call("/tavo/ApplyReward", request).statuscode(), 404u);
+    SignIn("fresh", true);
+    ASSERT_EQ(Client().Call("/tavo/ApplyReward", request).statuscode(), 200u);
+    EXPECT_EQ(TokenCount(GameProfile(Client()), "gems"), 520u);
+}
+
+TEST_F(Economy, NamesAreCheckedAndMadeUnique) {
+    SignIn();
+    struct Case {
+        const char* name;
+        std::uint32_t status;
+    };
+    std::string tooLong(70, 'a');
+    tooLong.append(1, '|').append(4, '1');
+    const Case cases[] = {
+        {"Chef Ana|1234", 200}, {"Chef  Ana|1234", 641}, {"Ana", 400},
+        {"Chef|12a4", 641},     {"Chef-Ana|1234", 641},  {tooLong.c_str(), 400},
+    };
+    for (const Case& c : cases) {
+        profiles::ChangeNameRequest request;
+        request.set_name(c.name);
+        request.set_makeunique(true);
+        EXPECT_EQ(Client().Call("/profiles/ChangeName", request).statuscode(), c.status) << c.name;
+    }
+    EXPECT_EQ(SharedProfile(Client()).settings().namedata().name(), "Chef Ana|1234");
+
+    // Another player asks for the same full name.
+    const Device other = Client().Register("test-device-0002");
+    ASSERT_EQ(Client().OpenSocket(other.sessionToken), 101);
+    profiles::ChangeNameRequest taken;
+    taken.set_name("Chef Ana|1234");
+    EXPECT_EQ(Client().Call("/profiles/ChangeName", taken).statuscode(), 642u);
+    taken.set_makeunique(true);
+    const auto answer = Client().Call("/profiles/ChangeName", taken);
+    ASSERT_EQ(answer.statuscode(), 200u);
+    profiles::ChangeNameResponse response;
+    ASSERT_TRUE(response.ParseFromString(answer.payload()));
+    const auto diff = DiffEntries(response.pdatadiff());
+    ASSERT_EQ(diff.size(), 1u);
+    EXPECT_EQ(diff[0].kind, 1u);
+    EXPECT_EQ(diff[0].version, 2u);
+    const std::string name = SharedProfile(Client()).settings().namedata().name();
+    EXPECT_THAT(name, ::testing::MatchesRegex("Chef Ana\\|[0-8]{4}"));
+    EXPECT_NE(name, "Chef Ana|1234");
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
