@@ -87,7 +87,7 @@ Database::Database(const std::filesystem::path& file) {
         throw DatabaseError("cannot open " + file.string() + ": " + reason);
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
-    Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
+    Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
 }
 
 Database::~Database() { sqlite3_close(db); }

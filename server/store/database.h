@@ -56,7 +56,8 @@ private:
 
 class Database {
 public:
-    // Opens (or makes) the file; durable writes (full sync) and a write-ahead log.
+    // Opens (or makes) the file with a write-ahead log. A commit survives the process being killed at
+    // any moment; only a loss of power may take the last few commits back, never half of one.
     explicit Database(const std::filesystem::path& file);
     ~Database();
     Database(const Database&) = delete;
