@@ -14,6 +14,7 @@
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
 #include "level/countdown/timer_controller.h"
+#include "level/input/game_input.h"
 #include "level/level_presenter.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timer_logics.h"
@@ -226,7 +227,7 @@ void GameLevel::StartLevel(std::int64_t time, bool isFirstStart) {
     if (deviceController) deviceController->OnLevelStarted(time);
     if (customerController) customerController->Start();
     if (isFirstStart && characterController) characterController->AllLookAtCamera();
-    // PENDING(level): GameInput.SetActive(true).
+    if (gameInput) gameInput->SetActive(true);
     StartGameEvent.Raise(*this);
 }
 
@@ -388,7 +389,7 @@ void GameLevel::FinishLevelOnline(const LevelResult& result) {
 
 void GameLevel::FinishLevel(const LevelResult& result) {
     isLevelFinished = true;
-    // PENDING(level): GameInput.SetActive(false).
+    if (gameInput) gameInput->SetActive(false);
     timersBucket.Unsuspend();
     timersBucket.Suspend();
     context.presenter.KeepResult(result);

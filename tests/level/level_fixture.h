@@ -130,6 +130,7 @@ struct TestBalance {
         Apply(SvConfigCommon::ConfigDataTypeProductsGraphEntry, ProductsGraphEntryText);
         Apply(SvConfigCommon::ConfigDataTypeRecipes, RecipesText);
         Apply(SvConfigCommon::ConfigDataTypeGameSettings, "CustomerSeatLockedTimeMs: 3000");
+        Apply(SvConfigCommon::ConfigDataTypeArenasSettings, "Characters { InputQueueSizeLimit: 20 }");
         Apply(SvConfigCommon::ConfigDataTypeCustomers, CustomersText);
     }
     static std::uint32_t WaresKind() { return SvConfigCommon::ConfigDataTypeWares; }

@@ -14,6 +14,7 @@
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
 #include "level/countdown/timer_controller.h"
+#include "level/input/game_input.h"
 #include "level/level_presenter.h"
 
 namespace Zestory {
@@ -100,7 +101,7 @@ void OfflineLevelBuilder::InitializeLevel() {
         level->SetProductController(std::move(products));
     }
     level->PlayerCharacterId = OfflinePlayerCharacterId;
-    // PENDING(level): level->gameInput = a new GameInput for character 0, offline.
+    level->gameInput = std::make_shared<GameInput>(*level, OfflinePlayerCharacterId, false);
     level->arenaElementsState = levelData.arenaElementsState;
     MakeDeviceController();
     GameLevel& made = *level;

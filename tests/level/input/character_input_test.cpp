@@ -1,0 +1,272 @@
+#include "level/input/character_input.h"
+
+#include <gtest/gtest.h>
+
+#include "kitchen/devices/simple_devices.h"
+#include "level/input/input_fixture.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::InputKitchen;
+using Timers::TimerType;
+using Strings = std::vector<std::string>;
+
+// Stands at (0, 5), (5, 5), (2, 2) and (4, 1); the cook starts on (0, 8).
+struct Kitchen : InputKitchen {
+    explicit Kitchen(std::uint32_t limit = QueueLimit, bool online = false) {
+        for (Coord at : {Coord{0, 5}, Coord{5, 5}, Coord{2, 2}, Coord{4, 1}}) Place<StandDevice>(SvConfigCommon::Stand, at);
+        Ready({0, 8}, limit);
+        input->SetAutoServerFinish(!online);
+        input->QueueClearedEvent.Add(listener, [this] { ++cleared; });
+    }
+    int cleared = 0;
+};
+
+constexpr Coord StandA{0, 5}, StandB{5, 5}, StandC{2, 2};
+
+TEST(CharacterInput, WalksEachTapInTurnAndUsesTheDeviceWhereTheWalkEnds) {
+    Kitchen k;
+    k.Tap({0, 8});  // its own cell
+    k.input->IsActive = false;
+    k.Tap({3, 8});
+    k.input->IsActive = true;
+    EXPECT_TRUE(k.sent.empty());
+
+    k.Tap(StandA);  // a walk of two cells to (0, 6)
+    k.Tap({3, 8});
+    EXPECT_EQ(k.Pending(), "1@0,5 2@3,8");
+    EXPECT_EQ(k.Walk().startTime, 10'000);
+    EXPECT_EQ(k.Walk().endTime, 12'000);
+    // Frames of 300 ms: the walk ends between two of them, and the next starts at its end.
+    k.Run(2'100, 300);
+    EXPECT_EQ(k.chef.uses, Strings{"use Coord(X 0, Y 5) at 12000"});
+    EXPECT_EQ(k.Pending(), "2@3,8");
+    EXPECT_EQ(k.Walk().startTime, 12'000);
+    EXPECT_TRUE(k.input->Queue().Finished().empty());  // offline the server finish is at once
+    k.Run(10'000);
+    EXPECT_EQ(k.Standing(), (Coord{3, 8}));
+    EXPECT_EQ(k.chef.uses.size(), 1u);  // a floor cell has nothing to use
+    k.Tap({4, 8});
+    EXPECT_EQ(k.Pending(), "3@4,8");
+    EXPECT_EQ(k.sent, (Strings{"1@0,5", "1@0,5 2@3,8", "3@4,8"}));
+}
+
+TEST(CharacterInput, ANewFloorTapReplacesTheOnlyWalkFromWhereTheCookStands) {
+    Kitchen k;
+    k.Tap({3, 8});
+    k.Frame(1'000);
+    k.Tap({0, 4});
+    EXPECT_EQ(k.cleared, 1);
+    EXPECT_EQ(k.Pending(), "2@0,4");
+    EXPECT_EQ(k.Walk().startTime, 11'000);
+    EXPECT_EQ(k.Standing(), (Coord{1, 8}));
+    k.Tap({0, 4});  // the same cell again: nothing changes, nothing is sent
+    EXPECT_EQ(k.Pending(), "2@0,4");
+    EXPECT_EQ(k.sent, (Strings{"1@3,8", "2@0,4"}));
+}
+
+TEST(CharacterInput, ADeviceTapReplacesATrailingWalkAndAFloorTapClearsEverything) {
+    Kitchen k;
+    k.Tap(StandA);
+    k.Tap({3, 8});  // behind a device use, kept
+    k.Tap(StandB);  // replaces the trailing walk
+    EXPECT_EQ(k.Pending(), "1@0,5 3@5,5");
+    EXPECT_EQ(k.cleared, 0);
+    k.Tap({4, 8});  // behind a device use, kept
+    EXPECT_EQ(k.Pending(), "1@0,5 3@5,5 4@4,8");
+    k.Tap({2, 8});
+    EXPECT_EQ(k.Pending(), "5@2,8");
+    EXPECT_EQ(k.cleared, 1);
+}
+
+TEST(CharacterInput, TappingTheLastDeviceAgainQueuesItAloneBehindAKeptWalk) {
+    for (const bool keep : {false, true}) {
+        Kitchen k;
+        if (keep) k.input->SetNetworkLatency(1'000'000);
+        // Two replaceable inputs behind the head, which the threshold may keep.
+        if (keep) k.Tap(StandC);
+        k.Tap(StandA);
+        k.Tap(StandB);
+        k.Tap(StandB);
+        EXPECT_EQ(k.Pending(), keep ? "1@2,2 4@5,5" : "3@5,5") << keep;
+        EXPECT_EQ(k.cleared, 1) << keep;
+    }
+}
+
+TEST(CharacterInput, AClearingTapKeepsAWalkThatEndsWithinTheThreshold) {
+    for (const auto& [at, pending] : {std::pair{960, "1@1,8 2@0,4"}, {940, "2@0,4"}}) {
+        Kitchen k;
+        k.input->SetNetworkLatency(50);
+        k.Tap({1, 8});  // ends at 11000
+        k.timers.SetTime(10'000 + at);
+        k.Tap({0, 4});
+        EXPECT_EQ(k.Pending(), pending) << at;
+    }
+}
+
+TEST(CharacterInput, AFullQueueDropsTheTap) {
+    Kitchen k(3);
+    k.Tap(StandA);
+    k.Tap(StandB);
+    k.Tap(StandC);
+    Testing::ExpectLogError full("queue.Count == queue.Capacity");
+    k.Tap({4, 1});
+    EXPECT_EQ(k.Pending(), "1@0,5 2@5,5 3@2,2");
+    EXPECT_EQ(full.Count(), 1);
+    EXPECT_EQ(k.sent.size(), 3u);
+}
+
+TEST(CharacterInput, AnUnreachableTapQueuesNothing) {
+    Kitchen k;
+    int notFound = 0;
+    k.input->PathNotFoundEvent.Add(k.listener, [&notFound] { ++notFound; });
+    k.Tap({9, 9});
+    EXPECT_EQ(notFound, 1);
+    EXPECT_EQ(k.Pending(), "");
+    EXPECT_TRUE(k.sent.empty());
+}
+
+TEST(CharacterInput, OnlineTheFinishedInputsWaitForTheServerAndGoFirst) {
+    Kitchen k(5, true);
+    k.Tap(StandA);
+    k.Tap({3, 8});
+    k.Run(2'000);
+    EXPECT_EQ(k.input->Queue().Finished().size(), 1u);
+    k.Tap({4, 8});  // replaces the walk to (3, 8)
+    EXPECT_EQ(k.sent.back(), "1@0,5 3@4,8");
+    k.input->ClearQueue();
+    EXPECT_EQ(k.sent.back(), "1@0,5");
+    k.input->ResetQueue(7);
+    EXPECT_EQ(k.input->Queue().TotalCount(), 0u);
+    k.Tap({3, 8});
+    EXPECT_EQ(k.sent.back(), "8@3,8");
+}
+
+SvMessages::InputACK Ack(std::uint32_t inputId, std::int64_t start, std::int64_t end) {
+    SvMessages::InputACK ack;
+    ack.mutable_character()->set_inputid(inputId);
+    ack.mutable_character()->mutable_timer()->set_starttime(start);
+    ack.mutable_character()->mutable_timer()->set_endtime(end);
+    return ack;
+}
+
+TEST(CharacterInput, TheServersTimesMoveTheInputsAndTheRunningWalk) {
+    Kitchen k(5, true);
+    k.Tap(StandA);
+    k.input->AckInput(Ack(1, 10'000, 12'000));  // the client's own times
+    EXPECT_EQ(k.Walk().endTime, 12'000);
+    k.input->AckInput(Ack(1, 10'030, 12'030));
+    EXPECT_EQ(k.input->Queue().Item(0).StartTime, 10'030);
+    EXPECT_EQ(k.input->Queue().Item(0).EndTime, 12'030);
+    EXPECT_EQ(k.Walk().startTime, 10'030);
+    EXPECT_EQ(k.Walk().endTime, 12'030);
+    // An input the client has not started yet has no times to align.
+    k.Tap(StandB);
+    k.input->AckInput(Ack(2, 14'000, 15'000));
+    EXPECT_EQ(k.Walk().endTime, 12'030);
+    EXPECT_EQ(k.input->Queue().Item(1).StartTime, 0);
+    {
+        Testing::ExpectLogError bad("InputACK without character status or timer");
+        SvMessages::InputACK empty;
+        k.input->AckInput(empty);
+        EXPECT_EQ(bad.Count(), 1);
+    }
+    EXPECT_EQ(k.Walk().endTime, 12'030);
+}
+
+TEST(CharacterInput, AServerFinishedInputUsesNoDeviceAndAFinishWithoutStatusStillCounts) {
+    Kitchen k(5, true);
+    k.Tap(StandA);
+    SvMessages::InputFIN fin;
+    fin.set_characterid(0);
+    fin.set_inputid(1);
+    {
+        Testing::ExpectLogError invalid("characterStatus is invalid");
+        k.input->FinInput(fin);
+    }
+    EXPECT_TRUE(k.input->Queue().Item(0).ServerFinished);
+    k.Run(3'000);
+    EXPECT_TRUE(k.chef.uses.empty());
+    // It waits among the finished inputs until the next finish from the server.
+    EXPECT_EQ(k.input->Queue().Finished().size(), 1u);
+
+    // A finish with the cook's status aligns the times first.
+    k.Tap(StandB);
+    auto& status = *fin.mutable_state()->add_characters();
+    status.set_characterid(0);
+    status.set_inputid(2);
+    status.mutable_timer()->set_starttime(k.Walk().startTime + 10);
+    status.mutable_timer()->set_endtime(k.Walk().endTime + 10);
+    const std::int64_t end = k.Walk().endTime;
+    fin.set_inputid(2);
+    k.input->FinInput(fin);
+    EXPECT_EQ(k.Walk().endTime, end + 10);
+    EXPECT_EQ(k.input->Queue().LastServerFinishedInputId(), 2u);
+}
+
+SvMessages::PlayerInputItem Item(std::uint32_t id, Coord at, std::int64_t start = 0, std::int64_t end = 0) {
+    SvMessages::PlayerInputItem item;
+    item.set_id(id);
+    item.mutable_position()->set_x(at.x);
+    item.mutable_position()->set_y(at.y);
+    item.set_starttime(start);
+    item.set_endtime(end);
+    return item;
+}
+
+TEST(CharacterInput, TakesTheServersListKeepingItsOwnTimesOfInputsItStarted) {
+    Kitchen k(5, true);
+    k.Tap({3, 8});
+    google::protobuf::RepeatedPtrField<SvMessages::PlayerInputItem> server;
+    *server.Add() = Item(1, {3, 8}, 9'000, 12'000);
+    *server.Add() = Item(2, {0, 4});
+    *server.Add() = Item(3, {9, 1});
+    server.Add()->set_id(4);
+    *server.Add() = Item(6, {1, 8});
+    Testing::ExpectLogError offGrid("server input is not on the grid");
+    k.input->SetQueue(server);
+    EXPECT_EQ(offGrid.Count(), 2);
+    EXPECT_EQ(k.Pending(), "1@3,8 2@0,4 6@1,8");
+    EXPECT_EQ(k.input->Queue().Item(0).StartTime, 10'000);
+    EXPECT_EQ(k.input->Queue().LastInputId, 6u);
+    k.Tap({5, 8});
+    EXPECT_EQ(k.input->Queue().LastInputId, 7u);
+
+    // Inputs the server has finished are not taken back.
+    {
+        Testing::ExpectLogError invalid("characterStatus is invalid");
+        SvMessages::InputFIN fin;
+        fin.set_inputid(2);
+        k.input->FinInput(fin);
+    }
+    k.input->SetQueue(server);
+    EXPECT_EQ(k.Pending(), "6@1,8");
+    EXPECT_EQ(k.Walk().startTime, k.Now());  // a new head starts at once
+}
+
+TEST(CharacterInput, ASnapshotReplaysTheUsesOfTheFinishedInputsFromTheOneItNames) {
+    Kitchen k(5, true);
+    k.Tap(StandA);
+    k.Tap(StandB);
+    k.Tap({4, 8});
+    k.Run(20'000);
+    ASSERT_EQ(k.chef.uses.size(), 2u);
+    k.input->RepeatInput(2);
+    EXPECT_EQ(k.chef.uses.back(), "replay Coord(X 5, Y 5) at " + std::to_string(k.input->Queue().Finished()[1].EndTime));
+    EXPECT_EQ(k.chef.uses.size(), 3u);
+}
+
+TEST(CharacterInput, ReadingPastTheQueueIsAProgrammingError) {
+    Kitchen k;
+    k.Tap({3, 8});
+    EXPECT_THROW(k.input->Queue().Item(1), std::out_of_range);
+    EXPECT_THROW(k.input->Queue().GetItemTotal(1), std::out_of_range);
+    EXPECT_EQ(k.input->Queue().Item(0).ToString(),
+              "InputQueue.Item(Id 1, StartTime 10000, EndTime 13000, ClientFinished False, ServerFinished False, Cell "
+              "Coord(X 3, Y 8))");
+}
+
+}  // namespace
+}  // namespace Zestory
