@@ -129,7 +129,7 @@ struct TestBalance {
         Apply(SvConfigCommon::ConfigDataTypeMixGraphs, MixGraphsText);
         Apply(SvConfigCommon::ConfigDataTypeProductsGraphEntry, ProductsGraphEntryText);
         Apply(SvConfigCommon::ConfigDataTypeRecipes, RecipesText);
-        Apply(SvConfigCommon::ConfigDataTypeGameSettings, "CustomerSeatLockedTimeMs: 3000");
+        Apply(SvConfigCommon::ConfigDataTypeGameSettings, "CustomerSeatLockedTimeMs: 3000 character_linear_speed: 1");
         Apply(SvConfigCommon::ConfigDataTypeArenasSettings, "Characters { InputQueueSizeLimit: 20 }");
         Apply(SvConfigCommon::ConfigDataTypeCustomers, CustomersText);
     }

@@ -4,6 +4,7 @@
 #include "kitchen/products/base_product.h"
 #include "kitchen/wares/base_ware.h"
 #include "level/game_level.h"
+#include "level/input/game_input.h"
 #include "level/net/net_sync.h"
 
 namespace Zestory {
@@ -21,7 +22,7 @@ BaseProduct* HeldProduct(const Keeper& keeper) {
 
 BaseCharacter::BaseCharacter(GameLevel& level, std::uint32_t id, std::uint32_t complexityId)
     : ComplexityId(complexityId), level(level), id(id), gameInput(level.GetGameInput()) {
-    // PENDING(level): when gameInput is set, gameInput->AddCharacter(*this).
+    if (gameInput) gameInput->AddCharacter(*this);
 }
 
 BaseCharacter::~BaseCharacter() = default;

@@ -14,6 +14,7 @@
 #include "base/event.h"
 #include "base/log.h"
 #include "kitchen/devices/device_user.h"
+#include "level/input/character_input.h"
 #include "level/net/net_entity.h"
 #include "level/paths/path_follower.h"
 #include "schema/match_messages.h"
@@ -24,22 +25,6 @@ class BaseDevice;
 class BaseCharacter;
 class GameInput;
 class GameLevel;
-
-// What the input queue needs of a chef.
-class ICharacter {
-public:
-    virtual ~ICharacter() = default;
-    virtual std::uint32_t Id() const = 0;
-    // The uid widened; -1 while unregistered.
-    virtual std::int64_t EntityId() const = 0;
-    virtual IPathFollower& GetPathFollower() = 0;
-    // Uses the target device at the level time the walk ended; false when refused or none.
-    virtual bool InteractWithDevice(std::int64_t time) = 0;
-    // Replays a use after a resynchronisation with the server: no events, no count.
-    virtual void InteractWithDeviceImplicitly(BaseDevice& device, std::int64_t time) = 0;
-    virtual BaseDevice* TargetDevice() const = 0;
-    virtual void SetTargetDevice(BaseDevice* device) = 0;
-};
 
 // The bot that drives a chef; the bots' module implements it.
 class ICharacterBot {

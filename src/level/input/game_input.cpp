@@ -22,9 +22,9 @@ void GameInput::AddCharacter(ICharacter& character) {
         log.WithField("characterId", std::int64_t(id)).Error("level has no path finder");
         return;
     }
-    auto input = std::make_unique<Inputs::CharacterInput>(
-        maxQueueSize, character, *level.GetPathFinder(), level.GetGrid(), &level.GetTimersBucket(),
-        [&level = level] { return level.Time(); });
+    auto input =
+        std::make_unique<Inputs::CharacterInput>(maxQueueSize, character, *level.GetPathFinder(), level.GetGrid(),
+                                                 &level.GetTimersBucket(), [&level = level] { return level.Time(); });
     input->SetAutoServerFinish(!isOnline);
     input->InputChangedEvent.Add(*this, [this, id](const SvMessages::GameMessage& message) {
         // Sent only in a connected match; offline the message is built for nobody.
@@ -52,7 +52,10 @@ Inputs::CharacterInput* GameInput::GetCharacterInput(std::uint32_t characterId) 
 
 Inputs::CharacterInput* GameInput::Find(std::uint32_t characterId, const char* what) const {
     Inputs::CharacterInput* input = GetCharacterInput(characterId);
-    if (!input) log.WithField("characterId", std::int64_t(characterId)).WithField("message", what).Error("character has no input");
+    if (!input)
+        log.WithField("characterId", std::int64_t(characterId))
+            .WithField("message", what)
+            .Error("character has no input");
     return input;
 }
 
@@ -81,7 +84,8 @@ void GameInput::ClearQueue(std::uint32_t characterId) {
 
 void GameInput::ClearAllInput() {
     // By index: a sent message may reach code that adds a cook.
-    for (std::size_t i = 0; i < characterInputs.size(); ++i) (characterInputs.begin() + std::ptrdiff_t(i))->second->ClearQueue();
+    for (std::size_t i = 0; i < characterInputs.size(); ++i)
+        (characterInputs.begin() + std::ptrdiff_t(i))->second->ClearQueue();
 }
 
 void GameInput::ResetQueue(std::uint32_t characterId, std::uint32_t finishedInputId) {

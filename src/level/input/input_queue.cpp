@@ -166,7 +166,8 @@ void InputQueue::SetQueue(const google::protobuf::RepeatedPtrField<SvMessages::P
         Cell* cell = serverItem.has_position() ? grid.GetCell(Coord::From(serverItem.position())) : nullptr;
         if (!cell) {
             log.WithField("inputId", std::int64_t(serverItem.id()))
-                .WithField("position", serverItem.has_position() ? Coord::From(serverItem.position()).ToString() : "none")
+                .WithField("position",
+                           serverItem.has_position() ? Coord::From(serverItem.position()).ToString() : "none")
                 .Error("server input is not on the grid");
             continue;
         }

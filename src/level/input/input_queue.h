@@ -74,8 +74,7 @@ public:
     void ServerFinish(std::uint32_t inputId);
     // Moves the times of that input and of every started one after it to the server's; the
     // shifts of start and end.
-    std::pair<std::int64_t, std::int64_t> SyncTime(std::uint32_t inputId, std::int64_t startTime,
-                                                   std::int64_t endTime);
+    std::pair<std::int64_t, std::int64_t> SyncTime(std::uint32_t inputId, std::int64_t startTime, std::int64_t endTime);
     // Drops the pending inputs only.
     void Clear() { queue.clear(); }
     void ResetQueue(std::uint32_t finishedInputId);

@@ -8,6 +8,7 @@
 #include "kitchen/devices/device_timer_logics.h"
 #include "kitchen/products/base_product.h"
 #include "level/game_level.h"
+#include "level/input/game_input.h"
 #include "level/level_presenter.h"
 
 namespace Zestory::Timers {
@@ -41,7 +42,7 @@ void CharacterMoving::Finish(const Timer& timer) {
     BaseCharacter* character = level.Entities().GetEntity<BaseCharacter>(timer.entityID);
     if (!character) return;
     character->PathFollower().FinishMoving();
-    // PENDING(level): GameInput.ProcessFinishMoving(*character, timer).
+    if (GameInput* input = level.GetGameInput()) input->ProcessFinishMoving(*character, timer);
 }
 
 void CustomerWaiting::Finish(const Timer& timer) {

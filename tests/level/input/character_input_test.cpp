@@ -16,7 +16,8 @@ using Strings = std::vector<std::string>;
 // Stands at (0, 5), (5, 5), (2, 2) and (4, 1); the cook starts on (0, 8).
 struct Kitchen : InputKitchen {
     explicit Kitchen(std::uint32_t limit = QueueLimit, bool online = false) {
-        for (Coord at : {Coord{0, 5}, Coord{5, 5}, Coord{2, 2}, Coord{4, 1}}) Place<StandDevice>(SvConfigCommon::Stand, at);
+        for (Coord at : {Coord{0, 5}, Coord{5, 5}, Coord{2, 2}, Coord{4, 1}})
+            Place<StandDevice>(SvConfigCommon::Stand, at);
         Ready({0, 8}, limit);
         input->SetAutoServerFinish(!online);
         input->QueueClearedEvent.Add(listener, [this] { ++cleared; });
@@ -254,7 +255,8 @@ TEST(CharacterInput, ASnapshotReplaysTheUsesOfTheFinishedInputsFromTheOneItNames
     k.Run(20'000);
     ASSERT_EQ(k.chef.uses.size(), 2u);
     k.input->RepeatInput(2);
-    EXPECT_EQ(k.chef.uses.back(), "replay Coord(X 5, Y 5) at " + std::to_string(k.input->Queue().Finished()[1].EndTime));
+    EXPECT_EQ(k.chef.uses.back(),
+              "replay Coord(X 5, Y 5) at " + std::to_string(k.input->Queue().Finished()[1].EndTime));
     EXPECT_EQ(k.chef.uses.size(), 3u);
 }
 

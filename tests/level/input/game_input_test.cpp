@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/device_controller.h"
-#include "level/input/input_fixture.h"
 #include "level/level_fixture.h"
 #include "level/offline/offline_level_builder.h"
 #include "level/stats/level_stats.h"
@@ -36,7 +37,7 @@ struct Sink : IMatchMessageSink {
     void Send(const events::GameMessage& message) override { senders.push_back(message.playerinput().characterid()); }
 };
 
-// The small offline kitchen with two test cooks on their start cells, (1, 4) and (4, 4).
+// The small offline kitchen; its cooks stand on (1, 4) and (4, 4) and walk a cell a second.
 struct Level {
     Testing::LevelWorld world;
     Selections presenter{world.loop};
@@ -45,11 +46,14 @@ struct Level {
     LevelContext context;
     std::unique_ptr<OfflineLevelBuilder> builder;
     GameLevel* level = nullptr;
-    Testing::TestChef player{0, 40}, bot{1, 41};
 
     explicit Level(bool online = false)
-        : context{world.balance.container, world.mix, online ? GameMode::Master : GameMode::Offline,
-                  world.loop,              clock,     Random(3),
+        : context{world.balance.container,
+                  world.mix,
+                  online ? GameMode::Master : GameMode::Offline,
+                  world.loop,
+                  clock,
+                  Random(3),
                   presenter} {
         if (online) context.messages = &sink;
         Testing::ExpectLogError offGrid("off the grid");
@@ -59,16 +63,16 @@ struct Level {
         data.activityId = 3;
         builder = std::make_unique<OfflineLevelBuilder>(context, data);
         level = LevelCollector().Build(*builder);
-        if (online) level->gameInput = std::make_shared<GameInput>(*level, 0, true);
-        for (Testing::TestChef* chef : {&player, &bot}) {
-            chef->follower.Init(chef->entityId, level->GetGrid(), level->GetGrid().GetCell(chef->id == 0 ? 1 : 4, 4),
-                                level->GetTimersBucket(), 1);
-            level->stats->AddCharacter(chef->id);
-            level->gameInput->AddCharacter(*chef);
+        if (online) {
+            // The same cooks, with an online input.
+            level->gameInput = std::make_shared<GameInput>(*level, 0, true);
+            for (const auto& [id, cook] : level->GetCharacterController()->Characters())
+                level->gameInput->AddCharacter(*cook);
         }
         level->StartLevel(level->Time(), true);
     }
     GameInput& Input() { return *level->gameInput; }
+    BaseCharacter& Cook(std::uint32_t id) { return *level->GetCharacterController()->GetCharacter(id); }
     std::uint32_t Wallet(std::uint32_t id, Field field) { return level->stats->GetWalletValue(id, field); }
     std::int32_t DeviceAt(Coord at) { return level->GetGrid().GetCell(at)->device->Uid(); }
 };
@@ -94,16 +98,19 @@ TEST(GameInput, CountsThePlayersSentChangesAndClearingsAndEveryCooksUnreachableT
 TEST(GameInput, ShowsWhichDevicesThePlayersQueueWillUse) {
     Level l;
     const std::int32_t cooker = l.DeviceAt({2, 3}), box = l.DeviceAt({0, 0});
+    std::vector<std::int32_t> used;
+    l.Cook(0).InteractWithDeviceEvent.Add(l.presenter,
+                                          [&used](std::int32_t uid, bool, std::uint32_t) { used.push_back(uid); });
     l.Input().OnInput({2, 3}, 0);
     EXPECT_TRUE(l.presenter.selected.at(cooker));
     EXPECT_FALSE(l.presenter.selected.at(box));
     // The cook stands next to the cooker already: the walk is empty, and the hint says so.
     EXPECT_EQ(l.presenter.interactions, (std::vector<std::pair<std::int32_t, bool>>{{cooker, true}}));
-    l.player.follower.FinishMoving();
-    Timers::Timer walk;
-    l.Input().ProcessFinishMoving(l.player, walk);
+    // The walk's timer ends in the next frame, the cook uses the cooker and the ring goes.
+    l.world.Frame(16);
+    l.level->Update(l.level->Time());
+    EXPECT_EQ(used, std::vector<std::int32_t>{cooker});
     EXPECT_FALSE(l.presenter.selected.at(cooker));
-    EXPECT_EQ(l.player.uses.size(), 1u);
 }
 
 TEST(GameInput, OnlineSendsEveryCooksQueueAndKeepsAWalkEndingWithinHalfTheRoundTrip) {

@@ -89,8 +89,8 @@ struct InputKitchen : DeviceKitchen {
     std::string Pending() const {
         std::string text;
         for (const auto& item : input->Queue().Pending())
-            text += (text.empty() ? "" : " ") + std::to_string(item.Id) + "@" + std::to_string(item.cell->coord.x) + "," +
-                    std::to_string(item.cell->coord.y);
+            text += (text.empty() ? "" : " ") + std::to_string(item.Id) + "@" + std::to_string(item.cell->coord.x) +
+                    "," + std::to_string(item.cell->coord.y);
         return text;
     }
     Coord Standing() const { return chef.follower.GetCell()->coord; }
