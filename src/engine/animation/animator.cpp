@@ -116,7 +116,8 @@ void Animator::WriteDefaultValues() {
 
 // ---- parameters ----
 
-int Animator::Parameter(int hash, const char* action) const {
+int Animator::Parameter(int hash, const char* action) {
+    EnsureBound();
     const int p = controller ? controller->FindParameter(hash) : -1;
     if (p < 0 || std::size_t(p) >= values.size()) {
         AnimatorLog()
@@ -139,7 +140,7 @@ void Animator::SetBool(int hash, bool value) {
     EnsureBound();
     if (int p = Parameter(hash, "SetBool"); p >= 0) values[std::size_t(p)] = value ? 1.0f : 0.0f;
 }
-bool Animator::GetBool(int hash) const {
+bool Animator::GetBool(int hash) {
     const int p = Parameter(hash, "GetBool");
     return p >= 0 && values[std::size_t(p)] != 0;
 }
@@ -147,7 +148,7 @@ void Animator::SetInteger(int hash, int value) {
     EnsureBound();
     if (int p = Parameter(hash, "SetInteger"); p >= 0) values[std::size_t(p)] = float(value);
 }
-int Animator::GetInteger(int hash) const {
+int Animator::GetInteger(int hash) {
     const int p = Parameter(hash, "GetInteger");
     return p >= 0 ? int(values[std::size_t(p)]) : 0;
 }
@@ -155,22 +156,27 @@ void Animator::SetFloat(int hash, float value) {
     EnsureBound();
     if (int p = Parameter(hash, "SetFloat"); p >= 0) values[std::size_t(p)] = value;
 }
-float Animator::GetFloat(int hash) const {
+float Animator::GetFloat(int hash) {
     const int p = Parameter(hash, "GetFloat");
     return p >= 0 ? values[std::size_t(p)] : 0;
 }
 
 // ---- layers and states ----
 
-int Animator::LayerCount() const { return controller ? int(controller->Layers().size()) : 0; }
+int Animator::LayerCount() {
+    EnsureBound();
+    return controller ? int(controller->Layers().size()) : 0;
+}
 
 int Animator::LayerIndex(std::string_view name) const {
-    for (int i = 0; i < LayerCount(); ++i)
+    const int count = controller ? int(controller->Layers().size()) : 0;
+    for (int i = 0; i < count; ++i)
         if (controller->Layers()[std::size_t(i)].name == name) return i;
     return -1;
 }
 
-float Animator::GetLayerWeight(int layer) const {
+float Animator::GetLayerWeight(int layer) {
+    EnsureBound();
     if (layer < 0 || layer >= int(layers.size())) return 0;
     return layer == 0 ? 1 : layers[std::size_t(layer)].weight;
 }
@@ -226,19 +232,21 @@ AnimatorStateInfo Animator::Info(int layer, const StatePlay& play) const {
     return info;
 }
 
-AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
+AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) {
+    if (!EnsureBound() || layer < 0 || layer >= int(layers.size())) return {};
     if (!controller || controller != bound || layer < 0 || layer >= int(layers.size())) return {};
     const LayerRun& run = layers[std::size_t(layer)];
     if (run.current.state < 0) return Info(layer, StatePlay{controller->Layers()[std::size_t(layer)].defaultState});
     return Info(layer, run.current);
 }
 
-AnimatorStateInfo Animator::GetNextStateInfo(int layer) const {
+AnimatorStateInfo Animator::GetNextStateInfo(int layer) {
     if (!IsInTransition(layer)) return {};
     return Info(layer, layers[std::size_t(layer)].next);
 }
 
-bool Animator::IsInTransition(int layer) const {
+bool Animator::IsInTransition(int layer) {
+    EnsureBound();
     return controller && controller == bound && layer >= 0 && layer < int(layers.size()) &&
            layers[std::size_t(layer)].inTransition;
 }

@@ -47,28 +47,29 @@ public:
 
     static int StringToHash(std::string_view name) { return AnimatorHash(name); }
 
-    // Parameters by name or hash. An unknown one warns; it reads as 0.
+    // Parameters by name or hash. An unknown one warns; it reads as 0. Queries bind the graph
+    // first when it was set since the last update.
     void SetTrigger(int hash);
     void SetTrigger(std::string_view name) { SetTrigger(AnimatorHash(name)); }
     void ResetTrigger(int hash);
     void ResetTrigger(std::string_view name) { ResetTrigger(AnimatorHash(name)); }
     void SetBool(int hash, bool value);
     void SetBool(std::string_view name, bool value) { SetBool(AnimatorHash(name), value); }
-    bool GetBool(int hash) const;
-    bool GetBool(std::string_view name) const { return GetBool(AnimatorHash(name)); }
+    bool GetBool(int hash);
+    bool GetBool(std::string_view name) { return GetBool(AnimatorHash(name)); }
     void SetInteger(int hash, int value);
     void SetInteger(std::string_view name, int value) { SetInteger(AnimatorHash(name), value); }
-    int GetInteger(int hash) const;
-    int GetInteger(std::string_view name) const { return GetInteger(AnimatorHash(name)); }
+    int GetInteger(int hash);
+    int GetInteger(std::string_view name) { return GetInteger(AnimatorHash(name)); }
     void SetFloat(int hash, float value);
     void SetFloat(std::string_view name, float value) { SetFloat(AnimatorHash(name), value); }
-    float GetFloat(int hash) const;
-    float GetFloat(std::string_view name) const { return GetFloat(AnimatorHash(name)); }
+    float GetFloat(int hash);
+    float GetFloat(std::string_view name) { return GetFloat(AnimatorHash(name)); }
 
-    int LayerCount() const;
+    int LayerCount();
     // -1 when there is no such layer.
     int LayerIndex(std::string_view name) const;
-    float GetLayerWeight(int layer) const;
+    float GetLayerWeight(int layer);
     void SetLayerWeight(int layer, float weight);
 
     // Enters the state at the next update, at `normalizedTime`, dropping a cross-fade. Layer -1
@@ -81,9 +82,9 @@ public:
 
     // The state that plays (before the first update: the default one), and the one a
     // cross-fade leads to (empty when none).
-    AnimatorStateInfo GetCurrentStateInfo(int layer) const;
-    AnimatorStateInfo GetNextStateInfo(int layer) const;
-    bool IsInTransition(int layer) const;
+    AnimatorStateInfo GetCurrentStateInfo(int layer);
+    AnimatorStateInfo GetNextStateInfo(int layer);
+    bool IsInTransition(int layer);
 
     // Advances by `deltaTime` seconds now, as a frame would; 0 applies a `Play` at once.
     void Update(float deltaTime);
@@ -154,7 +155,7 @@ private:
     float ClipSeconds(int layer, int state) const;
     float EffectiveSpeed(int layer, int state) const;
     AnimatorStateInfo Info(int layer, const StatePlay& play) const;
-    int Parameter(int hash, const char* action) const;
+    int Parameter(int hash, const char* action);
 
     std::shared_ptr<AnimatorController> bound;  // the graph that `layers` was built for
     std::vector<LayerRun> layers;

@@ -36,7 +36,14 @@ void PendingClipEvents::CallOn(SceneObject& object) {
     Ref<SceneObject> alive(object);
     for (const Entry& entry : calling) {
         if (!alive) break;
-        CallClipEvent(object, *entry.clip, entry.event);
+        try {
+            CallClipEvent(object, *entry.clip, entry.event);
+        } catch (const std::exception& e) {
+            AnimationLog()
+                .WithField("clip", entry.clip->ResourcePath())
+                .WithField("object", object.Path())
+                .Error("the event's operation '" + entry.event.operation + "' failed: " + e.what());
+        }
     }
     calling.clear();
 }

@@ -157,6 +157,11 @@ void Tween::Step(float seconds) {
 }
 
 void Tween::MoveTo(float to, bool silent) {
+    // Its setter may reach only what its owner keeps alive.
+    if (!owner.Alive()) {
+        Drop();
+        return;
+    }
     const float total = TotalTime();
     to = std::clamp(to, 0.0f, total);
     const bool forward = to >= time;

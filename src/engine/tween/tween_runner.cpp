@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "base/log.h"
+
 namespace Zestory {
+namespace {
+
+const Logger& TweenLog() {
+    static const Logger log("Tween");
+    return log;
+}
+
+}  // namespace
 
 TweenRunner::TweenRunner(Scene& scene) : system(AnimationSystem::Of(scene)) {
     system.Add(*this, Animated::Group::Tweens);
@@ -37,7 +47,12 @@ void TweenRunner::Advance(const FrameTime& time) {
     const std::size_t count = tweens.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = tweens[i].get();
-        if (t && !t->killed) t->Step(t->unscaled ? time.unscaledDeltaTime : time.deltaTime);
+        if (!t || t->killed) continue;
+        try {
+            t->Step(t->unscaled ? time.unscaledDeltaTime : time.deltaTime);
+        } catch (const std::exception& e) {
+            TweenLog().Error(std::string("a tween's hook failed: ") + e.what());
+        }
     }
     Compact();
 }

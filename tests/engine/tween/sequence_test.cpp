@@ -107,6 +107,19 @@ TEST_F(SequenceTest, YoyoLoopsPlayTheTimelineBackAndRestartLoopsFromItsStart) {
     EXPECT_EQ(calls, (std::vector<std::string>{"lap", "lap"}));
 }
 
+TEST_F(SequenceTest, ATweenWhoseObjectDiesDropsOutAndTheRestPlayOn) {
+    SceneObject& spark = scene.CreateObject("Spark");
+    Sequence& s = Tweens::MakeSequence(t);
+    s.Append(Tweens::Scale(spark.GetTransform(), 2, 1));
+    s.Join(ScaleTo(3, 1));
+    s.OnComplete(Note("done"));
+    Seconds(0.5f);
+    spark.Destroy();
+    Seconds(1);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
+}
+
 TEST_F(SequenceTest, ATweenCanJoinOnlyOneSequenceBeforeItStarts) {
     Tween& scale = ScaleTo(2, 1);
     Sequence& first = Tweens::MakeSequence(t);
