@@ -18,11 +18,6 @@ const Logger& AnimatorLog() {
     return log;
 }
 
-constexpr EnumName UpdateModeNames[] = {
-    {"Normal", int(Animator::UpdateMode::Normal)},
-    {"UnscaledTime", int(Animator::UpdateMode::UnscaledTime)},
-};
-
 enum Hook { EnterHook, UpdateHook, ExitHook };
 
 // The change from `a` to `b` of one channel; rotations take the short way round.
@@ -45,7 +40,6 @@ void Animator::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Optional("controller", controller);
     fields.Value("keepStateOnDisable", keepStateOnDisable);
-    fields.Enum("updateMode", updateMode, UpdateModeNames);
     fields.Value("speed", speed);
 }
 
@@ -168,13 +162,6 @@ int Animator::LayerCount() {
     return controller ? int(controller->Layers().size()) : 0;
 }
 
-int Animator::LayerIndex(std::string_view name) const {
-    const int count = controller ? int(controller->Layers().size()) : 0;
-    for (int i = 0; i < count; ++i)
-        if (controller->Layers()[std::size_t(i)].name == name) return i;
-    return -1;
-}
-
 float Animator::GetLayerWeight(int layer) {
     EnsureBound();
     if (layer < 0 || layer >= int(layers.size())) return 0;
@@ -184,10 +171,6 @@ float Animator::GetLayerWeight(int layer) {
 void Animator::SetLayerWeight(int layer, float weight) {
     EnsureBound();
     if (layer > 0 && layer < int(layers.size())) layers[std::size_t(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
-}
-
-bool Animator::HasState(int layer, int stateHash) const {
-    return controller && controller->FindState(layer, stateHash) >= 0;
 }
 
 void Animator::Play(int stateHash, int layer, float normalizedTime) {
@@ -258,9 +241,7 @@ float Animator::ClipLength(std::string_view clipName) const {
 
 // ---- the state machine ----
 
-void Animator::Advance(const FrameTime& time) {
-    Update(updateMode == UpdateMode::UnscaledTime ? time.unscaledDeltaTime : time.deltaTime);
-}
+void Animator::Advance(const FrameTime& time) { Update(time.deltaTime); }
 
 void Animator::Update(float deltaTime) {
     if (!EnsureBound()) return;

@@ -36,11 +36,8 @@ namespace Zestory {
 
 class Animator : public Component, public Animated {
 public:
-    enum class UpdateMode { Normal, UnscaledTime };
-
     std::shared_ptr<AnimatorController> controller;
     bool keepStateOnDisable = false;
-    UpdateMode updateMode = UpdateMode::Normal;
     float speed = 1;
 
     void Describe(Fields& fields) override;
@@ -67,8 +64,6 @@ public:
     float GetFloat(std::string_view name) { return GetFloat(AnimatorHash(name)); }
 
     int LayerCount();
-    // -1 when there is no such layer.
-    int LayerIndex(std::string_view name) const;
     float GetLayerWeight(int layer);
     void SetLayerWeight(int layer, float weight);
 
@@ -78,7 +73,6 @@ public:
     void Play(std::string_view state, int layer = -1, float normalizedTime = 0) {
         Play(AnimatorHash(state), layer, normalizedTime);
     }
-    bool HasState(int layer, int stateHash) const;
 
     // The state that plays (before the first update: the default one), and the one a
     // cross-fade leads to (empty when none).

@@ -69,13 +69,6 @@ ClipState* ClipPlayer::DefaultState() {
     return states.empty() ? nullptr : states.front().get();
 }
 
-std::vector<ClipState*> ClipPlayer::States() {
-    BuildStates();
-    std::vector<ClipState*> all;
-    for (auto& s : states) all.push_back(s.get());
-    return all;
-}
-
 float ClipPlayer::Length(std::string_view clipName) {
     ClipState* state = clipName.empty() ? DefaultState() : State(clipName);
     return state ? state->Length() : 0;

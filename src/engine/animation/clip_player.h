@@ -90,7 +90,6 @@ public:
     ClipState* DefaultState();
     // Seconds; 0 when there is no such clip. An empty name means the default clip.
     float Length(std::string_view clipName = {});
-    std::vector<ClipState*> States();
 
     // A clip reached its end by itself (not looping ones).
     Event<const ClipState&> ClipEnded;

@@ -184,11 +184,6 @@ void ParticleSystem::Restart(bool withChildren) {
     Play(withChildren);
 }
 
-void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
-    if (!particles.empty() && !playing) playing = true;
-}
-
 bool ParticleSystem::IsAlive(bool withChildren) const {
     bool alive = false;
     const_cast<ParticleSystem*>(this)->ForSelfAndChildren(withChildren, [&alive](ParticleSystem& s) {

@@ -134,7 +134,6 @@ public:
     void Simulate(float seconds, bool withChildren = true, bool restart = true);
     // From the start, and play.
     void Restart(bool withChildren = true);
-    void Emit(int count);
 
     // Emitting, or has particles in flight.
     bool IsAlive(bool withChildren = true) const;
@@ -142,8 +141,6 @@ public:
     bool IsEmitting() const { return emitting; }
     std::size_t ParticleCount() const { return particles.size(); }
     std::span<const Particle> Particles() const { return particles; }
-    // Seconds since the system began playing, its start delay included.
-    float Time() const { return time; }
 
     void Advance(const FrameTime& frame) override;
 

@@ -94,11 +94,6 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::PrependInterval(float seconds) {
-    Shift(std::max(0.0f, seconds));
-    return *this;
-}
-
 Sequence& Sequence::AppendCallback(Callback<> hook) {
     Place(Item{length, nullptr, std::move(hook)});
     return *this;
@@ -106,11 +101,6 @@ Sequence& Sequence::AppendCallback(Callback<> hook) {
 
 Sequence& Sequence::InsertCallback(float time, Callback<> hook) {
     Place(Item{std::max(0.0f, time), nullptr, std::move(hook)});
-    return *this;
-}
-
-Sequence& Sequence::PrependCallback(Callback<> hook) {
-    Place(Item{0, nullptr, std::move(hook)});
     return *this;
 }
 

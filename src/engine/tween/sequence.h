@@ -30,10 +30,8 @@ public:
     Sequence& Insert(float time, Tween& tween);
     Sequence& Prepend(Tween& tween);
     Sequence& AppendInterval(float seconds);
-    Sequence& PrependInterval(float seconds);
     Sequence& AppendCallback(Callback<> hook);
     Sequence& InsertCallback(float time, Callback<> hook);
-    Sequence& PrependCallback(Callback<> hook);
 
     template <class F>
     Sequence& AppendCallback(const Trackable& owner, F&& fn) {

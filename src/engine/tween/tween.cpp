@@ -68,11 +68,6 @@ float Tween::Duration(bool includeLoops) const {
 
 float Tween::TotalTime() const { return delay + Duration(true); }
 
-float Tween::Elapsed(bool includeLoops) const {
-    const float played = std::max(0.0f, time - delay);
-    return includeLoops ? played : std::min(played - float(pass) * PassDuration(), PassDuration());
-}
-
 void Tween::Play() {
     if (!killed) playing = true;
 }
@@ -100,12 +95,6 @@ void Tween::Rewind(bool includeDelay) {
 void Tween::Restart() {
     Rewind(true);
     PlayForward();
-}
-
-void Tween::Goto(float seconds, bool andPlay) {
-    if (killed) return;
-    MoveTo(seconds, true);
-    playing = andPlay;
 }
 
 void Tween::Complete() {

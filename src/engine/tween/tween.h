@@ -62,18 +62,13 @@ public:
     // To the end, calling the completion hook. Not for a tween that loops for ever.
     void Complete();
     void Kill(bool complete = false);
-    // To `seconds` from the start (the delay included), without calling hooks.
-    void Goto(float seconds, bool andPlay = false);
 
     bool IsActive() const { return !killed; }
     bool IsPlaying() const { return playing && !killed; }
     bool IsComplete() const { return completed; }
-    bool IsBackwards() const { return direction < 0; }
     // One pass, or all of them (infinite for endless loops); never the delay.
     float Duration(bool includeLoops = true) const;
     float Delay() const { return delay; }
-    // Seconds played after the delay.
-    float Elapsed(bool includeLoops = true) const;
 
 protected:
     Tween(TweenRunner& runner, LifeToken owner, LifeToken target);
@@ -143,17 +138,8 @@ public:
           end(end),
           duration(duration) {}
 
-    // Starts from `value` instead of the value found.
-    Tweener& From(const T& value) {
-        start = value;
-        fixedStart = true;
-        return *this;
-    }
-
 protected:
-    void Startup() override {
-        if (!fixedStart) start = getter();
-    }
+    void Startup() override { start = getter(); }
     void Seek(float, float to, bool, bool) override {
         setter(Interpolate(start, end, Eased(duration > 0 ? to / duration : 1)));
     }
@@ -174,7 +160,6 @@ private:
     T start{};
     T end;
     float duration;
-    bool fixedStart = false;
 };
 
 // The punch's offset, as a fraction of its amount, at the fraction `t` of its time.

@@ -92,12 +92,6 @@ PunchTweener<Vec3>& PunchScale(Transform& t, const Vec3& amount, float duration,
         amount, duration, vibrato, elasticity);
 }
 
-PunchTweener<Vec3>& PunchPosition(Transform& t, const Vec3& amount, float duration, int vibrato, float elasticity) {
-    return RunnerOf(t).Make<PunchTweener<Vec3>>(
-        LifeToken(t), LifeToken(t), [&t] { return t.LocalPosition(); }, [&t](const Vec3& v) { t.SetLocalPosition(v); },
-        amount, duration, vibrato, elasticity);
-}
-
 Sequence& MakeSequence(const Component& owner) { return RunnerOf(owner).MakeSequence(owner); }
 
 int Kill(const Component& target, bool complete) { return RunnerOf(target).Kill(target, complete); }

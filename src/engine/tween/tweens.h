@@ -45,8 +45,6 @@ PathTweener& LocalPath(Transform& transform, std::vector<Vec3> waypoints, float 
                        PathType type = PathType::Linear, int resolution = 10);
 PunchTweener<Vec3>& PunchScale(Transform& transform, const Vec3& amount, float duration, int vibrato = 10,
                                float elasticity = 1);
-PunchTweener<Vec3>& PunchPosition(Transform& transform, const Vec3& amount, float duration, int vibrato = 10,
-                                  float elasticity = 1);
 
 // Any value: float, Vec2, Vec3, Vec4, Color or Quat.
 template <class T>

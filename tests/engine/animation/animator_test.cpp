@@ -201,7 +201,6 @@ layers:
     weight: 0
     states: {Up: {clip: Anim/Up, behaviours: [RecordingHook]}}
 )");
-    EXPECT_EQ(a.LayerIndex("Over"), 1);
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(lid.level, 0);
     a.SetLayerWeight(1, 0.5f);

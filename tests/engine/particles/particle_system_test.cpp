@@ -121,6 +121,8 @@ TEST_F(ParticlesTest, TheRendererGetsWorldBillboardsSizedTintedAndTiledOverEachL
     ParticleRenderer& r = object.AddComponent<ParticleRenderer>();
     s.playOnAwake = false;
     s.rate = 0;
+    s.looping = false;
+    s.bursts = {ParticleBurst{0, 1}};
     s.startSpeed = {0, 0};
     s.startLifetime = {1, 1};
     s.startSize = {2, 2};
@@ -128,7 +130,8 @@ TEST_F(ParticlesTest, TheRendererGetsWorldBillboardsSizedTintedAndTiledOverEachL
     s.sizeOverLifetime = Curve::Line(0, 1, 1, 0);
     s.colorOverLifetime = {Color{1, 1, 1, 1}, Color{1, 1, 1, 0}};
     s.sheet.tiles = {2, 2};
-    s.Emit(1);
+    s.Play();
+    Tick(1);  // let go at the end of this frame's step
     Seconds(0.5f);
     ASSERT_EQ(r.particles.size(), 1u);
     const Billboard& b = r.particles[0];
