@@ -183,8 +183,11 @@ private:
         ws.set_option(websocket::stream_base::decorator([headers = options.headers](websocket::request_type& request) {
             for (const auto& [name, value] : headers) request.set(name, value);
         }));
-        ws.control_callback([self = Self()](websocket::frame_type kind, beast::string_view) {
-            if (kind != websocket::frame_type::pong || !self->pingSentNanos) return;
+        // The stream keeps this callback, so it holds the session weakly: a strong hold would keep
+        // the session, and its stream, alive for ever.
+        ws.control_callback([weak = std::weak_ptr<SessionOf>(Self())](websocket::frame_type kind, beast::string_view) {
+            auto self = weak.lock();
+            if (!self || kind != websocket::frame_type::pong || !self->pingSentNanos) return;
             const std::int64_t roundTrip = self->clock.MonotonicNanos() - self->pingSentNanos;
             self->pingSentNanos = 0;
             self->send({WebSocketClient::Report::Kind::Pong, {}, 0, roundTrip});
