@@ -8,6 +8,7 @@
 #include "kitchen/products/base_product.h"
 #include "kitchen/wares/base_ware.h"
 #include "level/game_level.h"
+#include "level/input/game_input.h"
 #include "level/level_presenter.h"
 #include "level/stats/level_stats.h"
 
@@ -71,7 +72,8 @@ BaseCharacter* CharacterController::CreateCharacter(const Characters::CreateChar
     character.PathFollower().Init(character.Uid(), level.GetGrid(), info.StartCell, level.GetTimersBucket(),
                                   linearSpeed);
     Subscribe(character);
-    character.SetIsPlayer(info.ID == level.PlayerCharacterId);
+    const GameInput* input = level.GetGameInput();
+    character.SetIsPlayer(info.ID == (input ? input->PlayerCharacterId : level.PlayerCharacterId));
     return &character;
 }
 
