@@ -158,3 +158,65 @@ TEST_F(StartUp, RegularAccountHasDoneTheLessons) {
 
 }  // namespace
 }  // namespace Zestory::Testing
+
+namespace Zestory::Testing {
+namespace {
+
+TEST_F(StartUp, OtherPlayersSettingsShowTheirPublicValues) {
+    const Device me = Client().Register("test-device-0001");
+    const Device other = Client().Register("test-device-0002");
+    profiles::GetUsersSettingsRequest request;
+    request.add_users()->set_userid(other.userId);
+    request.add_users()->set_userid("00000000-0000-4000-8000-000000000000");  // unknown: left out
+    request.set_ignoreunknownusers(true);
+    const HttpAnswer answer =
+        Client().Post("/profiles/GetUsersSettings", request.SerializeAsString(), {{"Authorization", me.sessionToken}});
+    ASSERT_EQ(answer.status, 200);
+    profiles::GetUsersSettingsResponse response;
+    ASSERT_TRUE(response.ParseFromString(answer.body));
+    ASSERT_EQ(response.usersettings_size(), 1);
+    const auto& entry = response.usersettings(0);
+    EXPECT_EQ(entry.userid(), other.userId);
+    EXPECT_EQ(entry.region(), "US");
+    profiles::ExtendedInfo info;
+    ASSERT_TRUE(info.ParseFromString(entry.extendedinfo()));
+    EXPECT_EQ(info.intvalues().at("gold"), 300);
+    EXPECT_EQ(info.intvalues().at("gems"), 20);
+    EXPECT_EQ(info.intvalues().at("AccountLevel"), 1);
+    EXPECT_EQ(info.intvalues().at("Avatar"), 1);
+}
+
+TEST_F(StartUp, ClientSettingsAreKeptInTheSharedProfile) {
+    const Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    profiles::UpdateClientSettingsRequest update;
+    for (const char* name : {"music", "sound", "music"}) {
+        auto* entry = update.add_params();
+        entry->set_name(name);
+        entry->set_value(std::string(name) + "-on");
+    }
+    const auto answer = Client().Call("/profiles/UpdateClientSettings", update);
+    ASSERT_EQ(answer.statuscode(), 200u);
+    profiles::UpdateClientSettingsResponse response;
+    ASSERT_TRUE(response.ParseFromString(answer.payload()));
+    const auto diff = DiffEntries(response.pdatadiff());
+    ASSERT_EQ(diff.size(), 1u);
+    EXPECT_EQ(diff[0].kind, 1u);
+    EXPECT_THAT(diff[0].changed, ::testing::ElementsAre(4));
+
+    profiles::DeleteClientSettingsRequest remove;
+    remove.add_names("sound");
+    ASSERT_EQ(Client().Call("/profiles/DeleteClientSettings", remove).statuscode(), 200u);
+    std::uint64_t version = 0;
+    const auto shared = SharedProfile(Client(), &version);
+    EXPECT_EQ(version, 3u);
+    ASSERT_EQ(shared.clientsettings().entries_size(), 1);
+    EXPECT_EQ(shared.clientsettings().entries(0).name(), "music");
+    // Nothing to change is no new version.
+    ASSERT_EQ(Client().Call("/profiles/DeleteClientSettings", remove).statuscode(), 200u);
+    SharedProfile(Client(), &version);
+    EXPECT_EQ(version, 3u);
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
