@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "actors/actors_fixture.h"
 #include "actors/customers/customer.h"
 #include "kitchen/device_fixture.h"
+#include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/wares/base_ware.h"
 #include "level/stats/level_stats.h"
@@ -238,6 +243,93 @@ TEST(CustomerSeatDevice, TheMoneyOfAServedDishGoesToItsCooksWallet) {
         EXPECT_EQ(l.Counted(cook, CharacterWalletField::Cheque), c.cheque) << c.name;
         EXPECT_EQ(l.Counted(cook, CharacterWalletField::Tips), c.tips) << c.name;
         EXPECT_EQ(seat.Ware(), nullptr) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
+
+namespace Zestory {
+namespace {
+
+// Customers order bowl dishes, one to three at a time, on one seat beside one bowl box. The cook
+// makes each dish in a bowl from the box and serves it; the served bowls come back dirty to the
+// seat's table, go through the washer and back into the box. With nothing thrown away the box
+// holds its three bowls again after every customer.
+TEST(BowlService, EveryBowlComesBackAfterEveryCustomer) {
+    const char* orders[] = {
+        "[VanillaBlueberryIceMixInBowl]", "[VanillaPistachioIceMixInBowl, BlueberryPistachioIceMixInBowl]",
+        "[VanillaBlueberryIceMixInBowl, VanillaPistachioIceMixInBowl, BlueberryPistachioIceMixInBowl]",
+        "[BlueberryPistachioIceMixInBowl, BlueberryPistachioIceMixInBowl]"};
+    std::string customers;
+    for (int i = 0; i < 4; ++i)
+        customers += "Customers { ID: " + std::to_string(i + 1) +
+                     " CustomerTypeID: 2 SpawnCooldownMs: 1000 Recipes: " + orders[i] + " }";
+
+    SeatLevel l;
+    l.UseStarterRecipes();
+    const auto kinds = Testing::Starter<SvConfigGame::ConfigDevices>("Devices.txtpb");
+    auto place = [&](DeviceTypeID type, int x, int y,
+                     std::optional<ProductTypeID> content = std::nullopt) -> BaseDevice& {
+        Devices::DeviceInfo info;
+        for (const auto& kind : kinds->devices())
+            if (kind.devicetypeid() == type) info.Config = kind;
+        if (content) {
+            info.Content.emplace();
+            info.Content->set_type(SvMessages::Product);
+            info.Content->set_itemid(*content);
+            const auto uid = std::uint32_t(l.level->Entities().LastEntityId() + 1);
+            l.level->Entities().SetLastEntityId(uid);
+            info.Content->set_entityid(uid);
+        }
+        return *l.devices->CreateDevice(std::move(info), *l.level->GetGrid().GetCell(x, y), INetEntity::NoUid);
+    };
+    auto& box = dynamic_cast<BowlBoxDevice&>(place(BowlBox, 0, 0, IceCreamBowl));
+    auto& table = dynamic_cast<DirtyBowlTableDevice&>(place(DirtyBowlTable, 1, 0));
+    auto& washer = dynamic_cast<DirtyBowlWasherDevice&>(place(DishWasher, 2, 0));
+    const std::map<ProductTypeID, BaseDevice*> scoops = {
+        {VanillaIceCream, &place(VanillaIceCreamBox, 3, 0, VanillaIceCream)},
+        {BlueberryIceCream, &place(BlueberryIceCreamBox, 4, 0, BlueberryIceCream)},
+        {PistachioIceCream, &place(PistachioIceCreamBox, 5, 0, PistachioIceCream)}};
+    CustomerSeatDevice& seat = l.Seat(0);
+    seat.LinkedDirtyBowlTableDevice = Ref<DirtyBowlTableDevice>(table);
+    washer.LinkedBowlBoxDevice = Ref<BowlBoxDevice>(box);
+    ASSERT_EQ(box.GetBowlsCount(), 3u);
+
+    l.Start(customers);
+    TestCook& cook = l.Cook(1);
+    auto use = [&](BaseDevice& device) {
+        return device.TryMix(cook, l.level->Time()) || device.TrySwap(cook, l.level->Time());
+    };
+    for (int served = 0; served < 4; ++served) {
+        for (int wait = 0; wait < 200 && !(seat.GetCustomer() && seat.GetCustomer()->IsWaitingOrder()); ++wait)
+            l.Frame(100);
+        Customer* customer = seat.GetCustomer();
+        ASSERT_NE(customer, nullptr) << served;
+        const std::vector<SvMessages::Recipe> order = customer->RecipeStates();
+        for (const SvMessages::Recipe& line : order) {
+            const SvConfigGame::Recipe* recipe = nullptr;
+            for (const auto& r : l.world.mix.RecipesConfig().recipes())
+                if (r.recipetypeid() == line.typeid_()) recipe = &r;
+            ASSERT_NE(recipe, nullptr);
+            ASSERT_TRUE(use(box)) << served;
+            for (const auto& component : recipe->components()) {
+                if (component.producttypeid() == IceCreamBowl) continue;
+                ASSERT_TRUE(use(*scoops.at(component.producttypeid()))) << served;
+            }
+            ASSERT_EQ(cook.Product()->GetRecipe(), line.typeid_()) << served;
+            ASSERT_TRUE(use(seat)) << served;
+        }
+        EXPECT_EQ(box.GetBowlsCount(), 3u - std::uint32_t(order.size())) << served;
+        // The money, then the dirty bowls: to the washer, and back into the box.
+        ASSERT_TRUE(use(seat)) << served;
+        l.RunTo(l.Elapsed() + 3200);
+        ASSERT_TRUE(use(table)) << served;
+        ASSERT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(cook.Product()), order.size()) << served;
+        ASSERT_TRUE(use(washer)) << served;
+        l.RunTo(l.Elapsed() + 2600 * std::int64_t(order.size()));
+        EXPECT_EQ(box.GetBowlsCount(), 3u) << served;
+        EXPECT_EQ(washer.GetBowlsCount(), 0u) << served;
     }
 }
 
