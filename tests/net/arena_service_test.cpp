@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net/match/arena_service.h"
+#include "net/transport/address_resolver.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -30,7 +31,7 @@ public:
     }
     bool IsConnected() const override { return connected; }
     bool IsOpen() const override { return open; }
-    const DNSResolver* GetDNSResolver() const override { return nullptr; }
+    const DNSResolver* GetDNSResolver() const override { return dns; }
     std::int64_t HeartbeatRTT() const override { return 42; }
     void Connect(std::string t, ConnectCallback c, milliseconds d) override {
         token = std::move(t);
@@ -53,6 +54,7 @@ public:
     ConnectCallback callback;
     milliseconds delay{-1};
     std::vector<Bytes> sent;
+    const DNSResolver* dns = nullptr;
 
 private:
     LinkRecord& record;
@@ -229,6 +231,37 @@ TEST(ArenaService, SendsEnvelopesAndAnswersOnlyPresencePushesQuietly) {
     push.set_type(SvEvents::ETTest);
     rig.service.Notify(push);
     EXPECT_TRUE(Testing::LogContains("unsupported event type ETTest"));
+}
+
+}  // namespace
+}  // namespace Zestory
+
+namespace Zestory {
+namespace {
+
+TEST(ArenaService, TellsTheResolvedServerAddressOncePerConnectNotPerReconnect) {
+    ServiceRig rig;
+    std::vector<std::string> resolved;
+    rig.service.AddressResolvedEvent.Add(
+        rig.owner, [&](const DNSResolver& dns) { resolved.push_back(dns.AddressIpv4().value_or("none")); });
+    DNSResolver lookup;
+    rig.service.Connect("token", nullptr);
+    rig.Current().dns = &lookup;
+    rig.service.Update();
+    EXPECT_TRUE(resolved.empty());  // not completed yet
+    lookup.ResolveNow("127.0.0.1");
+    rig.service.Update();
+    rig.service.Update();
+    EXPECT_EQ(resolved, std::vector<std::string>{"127.0.0.1"});
+    rig.Current().Fail(ReliableUdpCloseCode::Timeout, "silent");
+    rig.Current().dns = &lookup;
+    rig.service.Update();
+    EXPECT_EQ(resolved.size(), 1u);
+    rig.service.Connect("token", nullptr);
+    rig.Current().dns = &lookup;
+    rig.service.Update();
+    EXPECT_EQ(resolved.size(), 2u);
+    rig.service.Close();
 }
 
 }  // namespace

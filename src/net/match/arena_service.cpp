@@ -1,5 +1,7 @@
 #include "net/match/arena_service.h"
 
+#include "net/transport/address_resolver.h"
+
 #include <stdexcept>
 
 #include "base/rounding.h"
@@ -75,7 +77,7 @@ void ArenaService::Connect(std::string value, ConnectCallback callback) {
     {
         std::lock_guard lock(mutex);
         token = std::move(value);
-        // PENDING(net/transport): clear the once-per-Connect flag of AddressResolvedEvent here.
+        resolverEventFired = false;
         ConnectLocked(std::move(callback), std::chrono::milliseconds(0), replaced);
     }
     CloseAll(replaced);
@@ -184,6 +186,8 @@ void ArenaService::OnLinkTime(std::uint64_t from, const RttSample& sample) {
 void ArenaService::Update() {
     Links finished;
     ConnectCallback callback;
+    // Links are freed only here, on the main thread, so the resolver outlives this step.
+    const DNSResolver* resolved = nullptr;
     bool call = false;
     bool connected = false;
     {
@@ -197,9 +201,16 @@ void ArenaService::Update() {
             connected = link && link->IsConnected();
             callConnectionCallback = false;
         }
-        // PENDING(net/transport): raise AddressResolvedEvent once per Connect when the link's DNSResolver completes.
+        if (link && !resolverEventFired) {
+            resolved = link->GetDNSResolver();
+            if (resolved && resolved->IsCompleted())
+                resolverEventFired = true;
+            else
+                resolved = nullptr;
+        }
     }
     finished.clear();
+    if (resolved) AddressResolvedEvent.Raise(*resolved);
     if (call) callback(connected);
     for (;;) {
         std::optional<NetworkEvent> event;

@@ -136,6 +136,7 @@ private:
     Links retired;  // closed links, freed on the main thread
     ConnectCallback connectionCallback;
     bool callConnectionCallback = false;
+    bool resolverEventFired = false;  // since the last `Connect`
     std::optional<BadNetworkSettings> badNetworkSettings;
     std::atomic<std::uint64_t> generation{0};  // of the current link
 

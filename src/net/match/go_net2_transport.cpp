@@ -1,5 +1,7 @@
 #include "net/match/go_net2_transport.h"
 
+#include "net/transport/address_resolver.h"
+
 #include <algorithm>
 #include <any>
 #include <limits>
@@ -138,8 +140,8 @@ void GoNet2Transport::StopWorker() {
 }
 
 const DNSResolver* GoNet2Transport::GetDNSResolver() const {
-    // PENDING(net/transport): the resolver that looked up the server's address.
-    return nullptr;
+    std::lock_guard lock(resolverMutex);
+    return resolver.get();
 }
 
 std::int64_t GoNet2Transport::HeartbeatRTT() const {
@@ -266,10 +268,18 @@ void GoNet2Transport::StartConnection() {
 }
 
 std::unique_ptr<DatagramChannel> GoNet2Transport::OpenChannel(const std::string& address, std::uint16_t port) {
-    // PENDING(net/transport): resolve with DNSResolver first; connect to its IPv6 address, else its IPv4 one.
+    DNSResolver* lookup;
+    {
+        std::lock_guard lock(resolverMutex);
+        if (!resolver) resolver = std::make_unique<DNSResolver>();
+        lookup = resolver.get();
+    }
+    // On the link's own thread (or the pumping one): the lookup may block it, never the game.
+    lookup->ResolveNow(address);
+    const std::string target = lookup->AddressIpv6().value_or(lookup->AddressIpv4().value_or(address));
     std::unique_ptr<UdpSocket> socket;
     try {
-        socket = UdpSocket::Connect(address, port);
+        socket = UdpSocket::Connect(target, port);
     } catch (const std::system_error& error) {
         throw SocketError(error.what());
     }

@@ -99,6 +99,9 @@ private:
     Logger log = LogManager::GetLogger("GoNet2Transport");
 
     mutable std::mutex mutex;
+    // Made by the first channel and kept for the link's life, so that a pointer to it stays good.
+    mutable std::mutex resolverMutex;
+    std::unique_ptr<DNSResolver> resolver;
     Stage stage = Stage::Idle;
     std::string token;
     std::vector<std::uint8_t> tokenBytes;

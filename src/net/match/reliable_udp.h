@@ -19,7 +19,7 @@
 
 namespace Zestory {
 
-// PENDING(net/transport): the address lookup of the match server, raised by the match service.
+// The address lookup of the match server (net/transport/address_resolver.h).
 class DNSResolver;
 
 enum class ReliableUdpCloseCode {
