@@ -149,6 +149,7 @@ private:
             state->Record(line);
             if (owner && owner->refuseHandshakes != 0) {
                 response = {http::status(owner->refuseHandshakes), request.version()};
+                if (owner->refusalsLeft > 0 && --owner->refusalsLeft == 0) owner->refuseHandshakes = 0;
                 response.keep_alive(false);
                 return Write();
             }

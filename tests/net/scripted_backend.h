@@ -57,6 +57,8 @@ public:
     std::function<std::optional<::events::Event>(const ::events::Event&)> socketRequest;
     // The status that refuses socket handshakes; 0 accepts them.
     int refuseHandshakes = 0;
+    // How many handshakes to refuse before accepting again; -1: every one.
+    int refusalsLeft = -1;
     // Cut every socket right after writing the next answer.
     bool cutAfterNextAnswer = false;
 

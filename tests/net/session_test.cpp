@@ -1,0 +1,185 @@
+// The session's sign-in choices with a social login of the test's own, the socket's refused
+// handshakes, and what answers tell the game besides their bodies.
+#include "backend_fixture.h"
+#include "base/time_data.h"
+#include "engine/platform/sdk.h"
+#include "net/auth_service.h"
+#include "net/requests_worker.h"
+#include "net/services/profile_service.h"
+#include "net/transport/vexo_websocket.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::BackendLine;
+using Kind = BackendLine::Kind;
+
+struct FakeProvider final : ISocialDataProvider {
+    void Login(std::function<void(const SocialData&)> callback, bool silent) override {
+        EXPECT_TRUE(silent);
+        callback(data);
+    }
+    SocialData data;
+};
+
+struct FakeSocial final : ISocialService {
+    ISocialDataProvider* MainSocialDataProvider() override { return &provider; }
+    void Link(const SocialData& data, ISocialServiceForceLinkDelegate*,
+              std::function<void(const SocialData&, LinkUnlinkResult)> callback) override {
+        links.push_back(data.SocialType.value_or(""));
+        callback(data, result);
+    }
+    FakeProvider provider;
+    LinkUnlinkResult result = LinkUnlinkResult::AlreadyLinkedToThisAccount;
+    std::vector<std::string> links;
+};
+
+SocialData Google(std::string user) {
+    return SocialData{"google", std::move(user), "google-token-secret", std::nullopt};
+}
+
+class SessionFlow : public Testing::BackendFixture {
+protected:
+    // The last sign-in the back end saw.
+    ::auth::AuthRequest LastSignIn() const {
+        ::auth::AuthRequest request;
+        for (const auto& line : backend->Log())
+            if (line.kind == Kind::Http && line.path == "/auth/authenticate") request.ParseFromString(line.body);
+        return request;
+    }
+    bool SignedIn(std::size_t count) {
+        return RunUntil([&] {
+            std::size_t n = 0;
+            for (const auto& path : backend->Paths(Kind::Http)) n += path == "/auth/authenticate";
+            return n >= count && vexo->Requests().IsEmpty();
+        });
+    }
+    FakeSocial social;
+};
+
+TEST_F(SessionFlow, ASocialLoginIsLinkedSentOrDroppedByWhatTheSessionHolds) {
+    ASSERT_TRUE(StartReady());  // registered without a social account
+    SessionService& session = vexo->Session();
+    session.SetSocial(&social);
+
+    // A provider type the session does not hold starts the link flow; "already linked" stores it.
+    social.provider.data = Google("g-1");
+    session.InitSession(&social.provider, nullptr, false);
+    ASSERT_TRUE(SignedIn(1));
+    EXPECT_EQ(social.links, std::vector<std::string>{"google"});
+    EXPECT_EQ(preferences->GetString("SvAuthSocialType"), "google");
+    EXPECT_EQ(preferences->GetString("SvAuthSocialUserId"), "g-1");
+    EXPECT_EQ(LastSignIn().device().devicetoken(), "device-token-secret-0001");
+    EXPECT_FALSE(LastSignIn().has_social());
+
+    // The same account again: the device token alone.
+    session.InitSession(&social.provider, nullptr, false);
+    ASSERT_TRUE(SignedIn(2));
+    EXPECT_FALSE(LastSignIn().has_social());
+
+    // Another account of the same type: it goes with the sign-in, in place of the device entry.
+    social.provider.data = Google("g-2");
+    session.InitSession(&social.provider, nullptr, false);
+    ASSERT_TRUE(SignedIn(3));
+    EXPECT_TRUE(LastSignIn().has_social());
+    EXPECT_FALSE(LastSignIn().has_device());
+    EXPECT_EQ(LastSignIn().social().socialtype(), "google");
+    EXPECT_EQ(preferences->GetString("SvAuthSocialUserId"), "g-2");
+    EXPECT_EQ(social.links.size(), 1u);
+}
+
+TEST_F(SessionFlow, An601ForgetsTheIdentityInMemoryOnlyUntilTheNewRegistrationStoresIt) {
+    ASSERT_TRUE(StartReady());
+    SessionService& session = vexo->Session();
+    backend->http = [this](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
+        if (line.path == "/auth/authenticate") return Testing::HttpAnswer{601};
+        return backend->DefaultHttp(line);
+    };
+    Testing::ExpectLogError refused("failed to make request");
+    std::vector<SessionService::Result> results;
+    session.OnSessionInfoResult.Add(owner, [&](SessionService::Result r) { results.push_back(r); });
+    session.RefreshSession();
+    ASSERT_TRUE(RunUntil([&] { return !results.empty(); }));
+    EXPECT_FALSE(results[0].success);
+    EXPECT_EQ(session.DeviceToken(), "");
+    EXPECT_EQ(session.UserID(), "");
+    EXPECT_EQ(preferences->GetString("SvAuthDeviceToken"), "device-token-secret-0001");
+    ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }));  // the facade registers anew
+    EXPECT_TRUE(results[1].success);
+    EXPECT_EQ(preferences->GetString("SvAuthSessionToken"), "session-token-2-secret");
+}
+
+struct ThrowingAdvertisingId final : IAdvertisingId {
+    std::optional<std::string> Get() const override { throw std::runtime_error("store services missing"); }
+};
+
+TEST_F(SessionFlow, RegistrationGoesWithoutTheAdvertisingIdWhenItCannotBeRead) {
+    Testing::ExpectLogError adid("can not get adid: store services missing");
+    ThrowingAdvertisingId broken;
+    AppDataEnvironment env;
+    env.clock = &clock;
+    env.uniqueDeviceId = "device-of-this-test-folder";
+    env.advertisingId = &broken;
+    CoreInitializer::Init(AbstractAppData::Create<ZsAppData>(env), NetworkServices{loop, asio, curl, {}},
+                          backend->Url());
+    AppSinglePoint::Instance()->reachabilitySource = [] { return Reachability::Lan; };
+    vexo = std::make_unique<Vexo>();
+    vexo->StartUp(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return vexo->IsReady(); }));
+    EXPECT_EQ(adid.Count(), 1);
+    ::auth::RegisterRequest sent;
+    ASSERT_TRUE(sent.ParseFromString(backend->Log()[0].body));
+    EXPECT_FALSE(sent.has_idfa());
+}
+
+TEST_F(SessionFlow, ARefusedHandshakeAsksForAnUpdateOnceOr403RefreshesTheSession) {
+    ASSERT_TRUE(StartReady());
+    int updates = 0;
+    AppSinglePoint::Instance()->NeedUpdateEvent.Add(owner, [&] { ++updates; });
+    backend->refuseHandshakes = 412;
+    backend->CutSockets();
+    RunFor(Millis(3000));
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(backend->Paths(Kind::Handshake).size(), 2u);  // no reconnect after the 412
+
+    backend->refuseHandshakes = 403;
+    backend->refusalsLeft = 1;
+    vexo->WebSocket().Connect(vexo->Session());
+    ASSERT_TRUE(RunUntil([&] { return vexo->WebSocket().State() == WebSocketState::Open; }));
+    // The refresh signed in again, and the facade opened the socket with the new token.
+    std::vector<std::string> after;
+    for (const auto& line : backend->Log())
+        if (line.kind != Kind::Answer) after.push_back(line.path + " " + line.Header("Authorization"));
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after[after.size() - 3], "/subscribe session-token-1-secret");  // refused
+    EXPECT_EQ(after[after.size() - 2], "/auth/authenticate ");
+    EXPECT_EQ(after[after.size() - 1], "/subscribe session-token-2-secret");
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(SessionFlow, ServerTimeComesFromFinalAnswersOnlyWhenItIsANumberAnd406IsTold) {
+    ASSERT_TRUE(StartReady());
+    // The sign-in's answer carried 2026-01-01T00:00:00Z while the stepped clock had run on.
+    const std::int64_t diff = Timing::TimeData::DiffTimeMs();
+    EXPECT_LT(diff, 0);
+    backend->http = [](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
+        ::auth::AuthResponse auth;
+        if (line.path == "/auth/authenticate")
+            return Testing::HttpAnswer{200, auth.SerializeAsString(), {{"x-server-time", "soon"}}};
+        return Testing::HttpAnswer{406};
+    };
+    vexo->Session().RefreshSession();
+    int obsolete = 0;
+    vexo->Auth().OnGameConfigsObsolete.Add(owner, [&] { ++obsolete; });
+    Testing::ExpectLogError failed("failed to make request");
+    int code = 0;
+    vexo->Auth().OnGetSocialResult.Add(owner, [&](int c, const auto*) { code = c; });
+    vexo->Auth().GetSocialInfo(SocialData{});
+    ASSERT_TRUE(RunUntil([&] { return code != 0; }));
+    EXPECT_EQ(code, 406);
+    EXPECT_EQ(obsolete, 1);
+    EXPECT_EQ(Timing::TimeData::DiffTimeMs(), diff);
+}
+
+}  // namespace
+}  // namespace Zestory
