@@ -143,8 +143,8 @@ TEST(Crc32, MatchesTheCheckValueWholeOrInPieces) {
 }
 
 TEST(HttpClientLogger, AtExceptionLevelOnlyExceptionsAreWrittenWithTheirChain) {
-    HttpClientLogger logger(HttpClientLogger::Level::Exception);
-    logger.timeText = [] { return std::string("T"); };
+    SteppedClock clock;
+    HttpClientLogger logger(HttpClientLogger::Level::Exception, &clock);
     logger.Warning("curl", "slow");
     logger.Error("curl", "broken");
     Testing::ExpectLogError guard("Ex [curl]");
@@ -164,6 +164,7 @@ TEST(HttpClientLogger, AtExceptionLevelOnlyExceptionsAreWrittenWithTheirChain) {
     }
     logger.Exception("curl", "send failed", chain);
     EXPECT_EQ(guard.Count(), 1);
+    EXPECT_TRUE(Testing::LogContains("[2026-01-01 00:00:00] Ex [curl]: send failed"));
     EXPECT_TRUE(Testing::LogContains("1: request"));
     EXPECT_TRUE(Testing::LogContains("2: connection"));
     EXPECT_TRUE(Testing::LogContains("3: socket"));

@@ -166,6 +166,16 @@ private:
             return;
         }
         state->Record({BackendLine::Kind::Answer, line.path, {}, {}, {}, {}, 0, answer->status});
+        if (answer->breakOff) {
+            raw = "HTTP/1.1 " + std::to_string(answer->status) +
+                  " OK\r\nContent-Length: " + std::to_string(answer->body.size() + 100) + "\r\n\r\n" + answer->body;
+            asio::async_write(stream.socket(), asio::buffer(raw),
+                              [self = shared_from_this()](beast::error_code, std::size_t) {
+                                  beast::error_code ignored;
+                                  self->stream.socket().close(ignored);
+                              });
+            return;
+        }
         response = {};
         response.version(request.version());
         response.result(unsigned(answer->status));
@@ -188,6 +198,7 @@ private:
     beast::flat_buffer buffer;
     http::request<http::string_body> request;
     http::response<http::string_body> response;
+    std::string raw;
 };
 
 namespace {

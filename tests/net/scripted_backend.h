@@ -42,6 +42,7 @@ struct HttpAnswer {
     int status = 200;
     std::string body;
     HeaderList headers;
+    bool breakOff = false;  // promise more body than is sent, then close
 };
 
 class ScriptedBackend {

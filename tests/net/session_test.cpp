@@ -181,5 +181,27 @@ TEST_F(SessionFlow, ServerTimeComesFromFinalAnswersOnlyWhenItIsANumberAnd406IsTo
     EXPECT_EQ(Timing::TimeData::DiffTimeMs(), diff);
 }
 
+TEST_F(SessionFlow, ABrokenOffTransferIsNoSuccessAndAnUnansweredSignInTimesOut) {
+    Testing::ExpectLogError repeating("failed request repeating");
+    int registrations = 0;
+    backend->http = [&](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
+        if (line.path != "/auth/register") return backend->DefaultHttp(line);
+        ++registrations;
+        if (registrations == 1) return Testing::HttpAnswer{200, "\x0a\x24", {}, true};  // cut short
+        if (registrations == 2) return std::nullopt;                                    // never answered
+        return backend->DefaultHttp(line);
+    };
+    StartClient();
+    ASSERT_TRUE(RunUntil([&] { return vexo->IsReady(); }, 3000));
+    EXPECT_EQ(registrations, 3);
+    std::vector<std::int64_t> sent;
+    for (const auto& line : backend->Log())
+        if (line.kind == Kind::Http) sent.push_back(line.monotonicMs);
+    ASSERT_EQ(sent.size(), 3u);
+    // The unanswered one ended by its 15 s + 1 s time-out, then waited 1 s.
+    EXPECT_GE(sent[2] - sent[1], 17000);
+    EXPECT_LT(sent[2] - sent[1], 17000 + 3 * FrameStep.count());
+}
+
 }  // namespace
 }  // namespace Zestory

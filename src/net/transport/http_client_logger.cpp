@@ -7,14 +7,17 @@
 
 #include <fmt/chrono.h>
 
+#include "base/clock.h"
 #include "base/format.h"
+#include "base/time_data.h"
 
 namespace Zestory {
 
 std::string HttpClientLogger::Now() const {
-    if (timeText) return timeText();
-    return fmt::format("{:%Y-%m-%d %H:%M:%S}",
-                       fmt::localtime(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())));
+    // The device clock's local time: every clock of the game comes from one source.
+    const std::int64_t localMs = clock ? clock->LocalWallMillis() : Timing::TimeData::UnixTimeNowMs();
+    const auto local = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(localMs));
+    return fmt::format("{:%Y-%m-%d %H:%M:%S}", std::chrono::floor<std::chrono::seconds>(local));
 }
 
 void HttpClientLogger::Warning(std::string_view division, std::string_view text) {

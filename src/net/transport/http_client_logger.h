@@ -16,11 +16,14 @@
 
 namespace Zestory {
 
+class Clock;
+
 class HttpClientLogger {
 public:
     enum class Level { All = 0, Information = 1, Warning = 2, Error = 3, Exception = 4, None = 5 };
 
-    explicit HttpClientLogger(Level level) : level(level) {}
+    // `clock` stamps the lines with its local time; the device clock of `TimeData` when null.
+    explicit HttpClientLogger(Level level, const Clock* clock = nullptr) : level(level), clock(clock) {}
 
     Level level;
     std::string FormatVerbose = "[{0}] D [{1}]: {2}";
@@ -37,11 +40,9 @@ public:
     // One numbered line per exception of the nested chain, outermost first; "null" without one.
     void Exception(std::string_view division, std::string_view message, std::exception_ptr error);
 
-    // Injected for tests: the local time text written in each line.
-    std::string (*timeText)() = nullptr;
-
 private:
     std::string Now() const;
+    const Clock* clock;
     Logger log{"HttpClientLogger"};
 };
 
