@@ -2,6 +2,8 @@
 // the second run, readiness and its reloads.
 #include <sys/stat.h>
 
+#include <thread>
+
 #include "backend_fixture.h"
 #include "net/services/profile_service.h"
 #include "net/services/tavo_service.h"
@@ -180,6 +182,46 @@ TEST_F(VexoStartup, PushesAreRoutedOnePerFrameAndDisconnectOnlyForThisDevice) {
     EXPECT_FALSE(Testing::LogContains("unsupported event type"));
     vexo->Update();
     EXPECT_TRUE(Testing::LogContains("unsupported event type"));
+}
+
+}  // namespace
+}  // namespace Zestory
+
+namespace Zestory {
+namespace {
+
+// The same start-up in real time, with the network on threads of its own, as the game runs it.
+TEST(VexoThreaded, StartsUpWithNetworkThreads) {
+    RealClock clock;
+    Loop loop(clock, 3);
+    AsioService serverAsio(NetworkMode::Threaded);
+    AsioService asio(NetworkMode::Threaded);
+    CurlService curl(NetworkMode::Threaded);
+    Testing::TempDataFolder folder;
+    AppStorage::Use(std::make_shared<PrefsStorage>(std::make_shared<Preferences>(folder.path / "prefs.json")));
+    Timing::TimeData::SetClock(&clock);
+    {
+        Testing::ScriptedBackend backend(serverAsio, clock);
+        AppDataEnvironment env;
+        env.clock = &clock;
+        env.uniqueDeviceId = "device-of-a-threaded-run";
+        CoreInitializer::Init(AbstractAppData::Create<ZsAppData>(env), NetworkServices{loop, asio, curl, {}},
+                              backend.Url());
+        AppSinglePoint::Instance()->reachabilitySource = [] { return Reachability::Lan; };
+        Vexo vexo;
+        vexo.StartUp(nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!vexo.IsReady() && std::chrono::steady_clock::now() < deadline) {
+            loop.Step();
+            vexo.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(vexo.IsReady());
+        vexo.Dispose();
+    }
+    AppSinglePoint::Reset();
+    AppStorage::Use(nullptr);
+    Timing::TimeData::SetClock(nullptr);
 }
 
 }  // namespace
