@@ -13,6 +13,8 @@
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
+#include "level/boosters/active_boosters.h"
+#include "level/boosters/passive_boosters.h"
 #include "level/countdown/timer_controller.h"
 #include "level/input/game_input.h"
 #include "level/level_presenter.h"
@@ -205,7 +207,11 @@ void GameLevel::Update(std::int64_t time) {
     // PENDING(bots): BotComplexityController.Update() when there is one.
     // PENDING(arena): offline, OfflineLevelController.Update(); when it now reports the level finished and
     //     IsLevelFinished is still false, FinishLevelOffline().
-    // PENDING(level): ActiveBoostersController.Update(time), then its UpdateVisual().
+    if (released) return;
+    if (activeBoostersController) {
+        activeBoostersController->Update(time);
+        activeBoostersController->UpdateVisual();
+    }
     if (released) return;
     if (IsInitializedDevices && deviceController) deviceController->UpdateVisual(time);
     if (IsInitializedCustomers && customerController) customerController->UpdateVisual(time);
@@ -421,7 +427,9 @@ void GameLevel::Release() {
     if (characterController) characterController->Release();
     if (deviceController) deviceController->Release();
     if (customerController) customerController->Release();
-    // PENDING(level): Release() of the teleport, active boosters and passive boosters controllers, when present.
+    // PENDING(level): TeleportController.Release() when present.
+    if (activeBoostersController) activeBoostersController->Release();
+    if (passiveBoostersController) passiveBoostersController->Release();
     // PENDING(bots): BotComplexityController.Release() when present.
     // PENDING(arena): OfflineLevelController.Release() when present.
     if (messagesProcessor) messagesProcessor->InputFinEvent.RemoveAll(*this);

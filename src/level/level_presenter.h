@@ -126,6 +126,9 @@ public:
     // A cook's view stands on a cell at once.
     virtual void PlaceCharacterView(std::uint32_t characterId, Coord cell) = 0;
 
+    // Analytics: a booster was used in the level.
+    virtual void ReportSpentCurrency(const CurrencyReport& report) = 0;
+
     // Tutorial.
     virtual void TutorialLevelPreStart(IGameLevel& level) = 0;
     virtual void TutorialLevelStarted(IGameLevel& level) = 0;
@@ -178,6 +181,7 @@ public:
     void StartTeleportPopup() override {}
     void CloseTeleportPopup() override {}
     void PlaceCharacterView(std::uint32_t, Coord) override {}
+    void ReportSpentCurrency(const CurrencyReport&) override {}
     void TutorialLevelPreStart(IGameLevel&) override {}
     void TutorialLevelStarted(IGameLevel&) override {}
     void TutorialLevelReleasing(IGameLevel&) override {}

@@ -95,8 +95,10 @@ struct ActorsLevelPresenter : NullLevelPresenter {
     explicit ActorsLevelPresenter(Loop& loop) : NullLevelPresenter(loop), actors(loop) {}
     IActorsPresenter& Actors() override { return actors; }
     void ShowFinishMessage(const FinishMessageData& data) override { finishMessages.push_back(data); }
+    void ReportSpentCurrency(const CurrencyReport& report) override { spent.push_back(report); }
     RecordingActorsPresenter actors;
     std::vector<FinishMessageData> finishMessages;
+    std::vector<CurrencyReport> spent;
 };
 
 // Type 1 walks in 3 s, thinks 2 s, waits 20 s (green 8 s, red 5 s), tips 10 %, rolls back 25 %.
@@ -137,16 +139,18 @@ struct ActorsLevel {
     std::shared_ptr<DeviceController> devices;
 
     // Without `realChefs`, the stand-in cooks 0 and 1 get their wallets here. The level's number
-    // is 100 + its seat mode. `costs` are what the cooks' ingredients are worth.
+    // is 100 + its seat mode. `costs` are what the cooks' ingredients are worth. `levelFields` are
+    // more fields of the level's configuration, in text.
     explicit ActorsLevel(GameMode mode = GameMode::Offline, int seatCount = 1, bool realChefs = false,
                          SvConfigCommon::Ordering seatMode = SvConfigCommon::OrderingASC,
-                         CharactersProductsCosts costs = {})
+                         CharactersProductsCosts costs = {}, const std::string& levelFields = "")
         : context{world.balance.container, world.mix, mode, world.loop, world.levelClock, Random(5), presenter} {
         world.balance.Apply(SvConfigCommon::ConfigDataTypeCustomers, ActorsCustomersText);
         world.balance.Apply(SvConfigCommon::ConfigDataTypeRecipes, ActorsRecipesText);
         const std::string levels =
             "Levels { LevelID: " + std::to_string(100 + int(seatMode)) +
-            " TimerMs: 120000 EnvironmentID: 1 CustomerSeatSelectMode: " + std::to_string(int(seatMode)) + " }";
+            " TimerMs: 120000 EnvironmentID: 1 CustomerSeatSelectMode: " + std::to_string(int(seatMode)) + " " +
+            levelFields + " }";
         world.balance.Apply(SvConfigCommon::ConfigDataTypeLevels, levels.c_str());
         SvConfigGame::ConfigKitchenForms::KitchenForm form;
         form.set_kitchenformid(SvConfigCommon::EnvironmentSize6X9);
@@ -192,8 +196,9 @@ struct ActorsLevel {
     CustomerSeatDevice& Seat(std::size_t i) const { return *devices->Seats()[i]; }
 
     // Makes the controller of the level's mode over `customersText` (LevelCustomer entries) and
-    // starts the level now.
-    AbstractCustomerController& Start(const std::string& customersText) {
+    // starts the level now. `beforeStart` runs once the level has that controller.
+    AbstractCustomerController& Start(const std::string& customersText,
+                                      const std::function<void()>& beforeStart = nullptr) {
         SvConfigGame::LevelConfig config;
         Parse(customersText, config);
         entries = config.customers();
@@ -205,6 +210,7 @@ struct ActorsLevel {
         controller = made.get();
         level->SetCustomerController(made);
         devices->Level().customers = made.get();
+        if (beforeStart) beforeStart();
         made->Initialize(entries);
         level->IsInitializedCustomers = true;
         world.loop.Step();

@@ -111,6 +111,17 @@ customers { id: 1 think_time: 2000 wait_1_time: 20000 wait_2_time: 30000 tip: 10
             seat_arrive_time: 3000 character_linear_speed: 2 character_angular_speed: 360
             customer_tips_bar_milliseconds_green: 8000 customer_tips_bar_milliseconds_red: 5000 })";
 
+// Active 1 makes customers loyal for 10 s, active 2 cuts cooking to 1 s for 8 s; the power refills
+// in 25 s. Passive 1 pays 10 %, 2 adds 3 s of green-zone patience, 3 lets nothing burn.
+inline constexpr const char* BoostersText = R"(
+Active { CooldownDurationMs: 25000
+  Items { ID: 1 Grades { Rank: 0 ActionDurationMs: 10000 ServedCustomerBonus { MoneyPercent: 30 } } }
+  Items { ID: 2 Grades { Rank: 0 ActionDurationMs: 8000 CookingTimerOverride { DurationMs: 1000 } } } }
+Passive {
+  Items { ID: 1 Grades { Rank: 0 CoinsBonus { Percent: 10 } } }
+  Items { ID: 2 Grades { Rank: 0 CustomerGreenZoneTimeIncrease { DurationMs: 3000 } } }
+  Items { ID: 3 Grades { Rank: 0 HeaterTimerOverOverride { DurationMs: 0 } } } })";
+
 struct TestBalance {
     Configs::ProtobuffConfigContainer container;
     TestBalance() {
@@ -132,6 +143,7 @@ struct TestBalance {
         Apply(SvConfigCommon::ConfigDataTypeGameSettings, "CustomerSeatLockedTimeMs: 3000 character_linear_speed: 1");
         Apply(SvConfigCommon::ConfigDataTypeArenasSettings, "Characters { InputQueueSizeLimit: 20 }");
         Apply(SvConfigCommon::ConfigDataTypeCustomers, CustomersText);
+        Apply(SvConfigCommon::ConfigDataTypeBoosters, BoostersText);
     }
     static std::uint32_t WaresKind() { return SvConfigCommon::ConfigDataTypeWares; }
     void Apply(std::uint32_t kind, const char* text) {

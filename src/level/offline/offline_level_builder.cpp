@@ -13,6 +13,8 @@
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
+#include "level/boosters/active_boosters.h"
+#include "level/boosters/passive_boosters.h"
 #include "level/countdown/timer_controller.h"
 #include "level/input/game_input.h"
 #include "level/level_presenter.h"
@@ -114,7 +116,8 @@ void OfflineLevelBuilder::InitializeLevel() {
         devices->Level().characters = level->GetCharacterController();
     }
     level->SetCharacterController(std::make_shared<CharacterController>(made));
-    // PENDING(level): new ActiveBoostersController and PassiveBoostersController.
+    level->activeBoostersController = std::make_shared<ActiveBoostersController>(made);
+    level->passiveBoostersController = std::make_shared<PassiveBoostersController>(made);
     // PENDING(bots): a new BotComplexityController made with the countdown, the level statistics and the GoalType.
     // PENDING(arena): a new OfflineLevelController made with the countdown, the customer controller, the level's
     //     configuration and levelData.tutorialLevelConfig.
@@ -198,8 +201,10 @@ void OfflineLevelBuilder::BuildCustomers() {
 void OfflineLevelBuilder::FinishBuild() {
     if (!level) return;
     level->IsInitialized = true;
-    // PENDING(level): ActiveBoostersController.Init and PassiveBoostersController.Init with the boosters
-    //     configuration entity and the players.
+    if (const auto* boosters = context.balance.GetConfig<Configs::BoostersConfigEntity>()) {
+        level->activeBoostersController->Init(*boosters, level->GamePlayers());
+        level->passiveBoostersController->Init(*boosters, level->GamePlayers());
+    }
 }
 
 }  // namespace Zestory

@@ -7,6 +7,7 @@
 #include "actors/customers/customer.h"
 #include "kitchen/devices/device_timer_logics.h"
 #include "kitchen/products/base_product.h"
+#include "level/boosters/active_boosters.h"
 #include "level/game_level.h"
 #include "level/input/game_input.h"
 #include "level/level_presenter.h"
@@ -70,7 +71,8 @@ void BoosterPowerIncrease::Start(const Timer& timer) {
 }
 
 void BoosterPowerIncrease::Finish(const Timer& timer) {
-    // PENDING(level): ActiveBoostersController.UpdateActiveBoostersState(character id, Ready).
+    if (ActiveBoostersController* boosters = level.GetActiveBoostersController())
+        boosters->UpdateActiveBoostersState(CharacterIdOf(timer), SvMessages::BoosterPowerStateReady);
     level.Context().presenter.UpdateBoosters(CharacterIdOf(timer), level.Time());
 }
 
@@ -79,7 +81,8 @@ void BoosterRelease::Start(const Timer& timer) {
 }
 
 void BoosterRelease::Finish(const Timer& timer) {
-    // PENDING(level): ActiveBoostersController.StopReleasingActiveBoosters(character id).
+    if (ActiveBoostersController* boosters = level.GetActiveBoostersController())
+        boosters->StopReleasingActiveBoosters(CharacterIdOf(timer));
     level.Context().presenter.UpdateBoosters(CharacterIdOf(timer), level.Time());
 }
 
