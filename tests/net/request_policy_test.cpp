@@ -84,6 +84,7 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
         const std::size_t before = Sends(Probe).size();
         const std::size_t signInsBefore = backend->Paths(Kind::Http).size();
         needUpdates = 0;
+        const int failedBefore = failed.Count();
         ScriptProbe(row.answers);
         EXPECT_EQ(CallProbe(), std::vector<int>{row.code}) << row.answers.size();
         const std::vector<BackendLine> sends = Sends(Probe);
@@ -94,6 +95,8 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
         }
         EXPECT_EQ(int(backend->Paths(Kind::Http).size() - signInsBefore), row.signIns);
         EXPECT_EQ(needUpdates > 0, row.needUpdate);
+        // A final failure says "failed to make request" once, after its last send.
+        EXPECT_EQ(failed.Count() - failedBefore, row.code == 200 ? 0 : 1) << row.code;
         RunUntil([&] { return vexo->Requests().IsEmpty(); });
     }
 }
