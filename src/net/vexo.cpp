@@ -52,8 +52,8 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
     INetworkFactory& factory = *bridge.NetworkFactory;
     const IAppData& app = *bridge.AppData;
     RunId() = SecureRandom::Guid();
-    // PENDING(engine): route the HTTP client's own log through an HttpClientLogger at level Exception,
-    // and hand factory.IpAddresses() to its address provider.
+    // PENDING(engine): the HTTP client logs through an HttpClientLogger at level Exception.
+    // PENDING(engine): the HTTP client's AddressProvider gets factory.IpAddresses().
     if (hooks.setLogOptions)
         hooks.setLogOptions(LogUploadOptions{false, app.Language(), app.UserAgent(),
                                              AppNetworkFactory::LogCollectorAddress(factory.ServerAddress())});
@@ -70,9 +70,10 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
     RequestsWorker& worker = *requestsWorker;
     ISession& session = *sessionService;
     authService = std::make_unique<::Zestory::AuthService>(socket, worker, session, AuthGroup);
-    // PENDING(net/services): ConfigService (group 6), I18nService (6), SocialService (0, with its two login
-    // providers), ReferralsService, InvitesService, NotificationsService, InvoicesService, FriendsService,
-    // TopicsService and RatingsService (2), LogsService (7) and GeoIPService (3), in this order around the two below.
+    // The clients still to come, in this order around the two below (group in brackets):
+    // PENDING(net/services): ConfigService (6), I18nService (6), SocialService (0) with its two login providers.
+    // PENDING(net/services): ReferralsService, InvitesService (2), LogsService (7), NotificationsService (2).
+    // PENDING(net/services): InvoicesService, FriendsService, TopicsService (2), GeoIPService (3).
     profileService = std::make_unique<::Zestory::ProfileService>(socket, worker, session, DocumentsGroup);
     tavoService = std::make_unique<::Zestory::TavoService>(socket, worker, session, DocumentsGroup, *gameBaseHolder);
     arenaService = std::make_unique<::Zestory::ArenaService>(
@@ -80,9 +81,10 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
         ServiceWiring{&socket, &worker, &session, MatchGroup});
     // PENDING(net/services): MatchmakeService (group 4) over the same document holder.
 
+    // PENDING(net/services): RatingsService (2), after the match service.
     sessionService->SetAuth(*authService);
-    // PENDING(net/services): the session's SetConfig(configService) and SetSocial(socialService); the social
-    // service's authentication and profile clients.
+    // PENDING(net/services): configService.OnGetMetadataResult to sessionService->OnGetMetadataResult.
+    // PENDING(net/services): sessionService->SetSocial(socialService); the social service's auth and profile clients.
 }
 
 Vexo::~Vexo() { Dispose(); }
@@ -188,8 +190,7 @@ void Vexo::ReloadServerData() {
 }
 
 void Vexo::InitManagers() {
-    // PENDING(net/services): FriendsManager, LadderManager and NotificationsManager, made and initialised in
-    // this order.
+    // PENDING(net/services): make, then Init, FriendsManager, LadderManager and NotificationsManager, in this order.
 }
 
 void Vexo::OnSocketMessage(const ::events::Event& ev) {
@@ -245,8 +246,8 @@ void Vexo::Route(const ::events::Event& ev) {
         case ETInvoices:
         case ETGlobalInvoices:
         case ETGlobalRelations:
-            // PENDING(net/services): notifications (2, 19), topics (3, 4, 22), matchmaking (5, 6, 23),
-            // invoices (16, 18) and configuration (25) take these.
+            // PENDING(net/services): notifications take 2 and 19, topics 3, 4 and 22, matchmaking 5, 6 and 23.
+            // PENDING(net/services): invoices take 16 and 18, configuration 25.
             return;
         default: log.WithField("eventType", std::int64_t(ev.type())).Warn("unsupported event type");
     }
