@@ -5,17 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace Zestory {
 namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void Fail(const std::string& what, const fs::path& path, int error) {
-    throw FileError(what + " " + path.string() + ": " + std::strerror(error));
+[[noreturn]] void Fail(const std::string& what, const fs::path& path, int error = errno) {
+    throw FileError(error, what + " " + path.string());
 }
 
 // Closes a descriptor on every way out.
@@ -25,18 +23,6 @@ struct Descriptor {
         if (fd >= 0) ::close(fd);
     }
 };
-
-std::optional<std::string> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ignored;
-        if (!fs::exists(path, ignored)) return std::nullopt;
-        Fail("cannot read", path, errno);
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) Fail("cannot read", path, errno);
-    return bytes;
-}
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -90,39 +76,39 @@ mode_t ModeFor(const fs::path& file) {
 void WriteInFolder(const fs::path& folder, std::string_view fileName, std::span<const std::byte> bytes) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) throw FileError("cannot make folder " + folder.string() + ": " + error.message());
+    if (error) throw FileError(error, "cannot make folder " + folder.string());
     ReplaceFile(folder / fs::path(fileName), bytes);
 }
 
 }  // namespace
 
-void ReplaceFile(const fs::path& file, std::span<const std::byte> bytes) {
+void ReplaceFile(const fs::path& file, std::span<const std::byte> bytes, std::optional<unsigned> mode) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     Descriptor out;
-    out.fd = ::mkstemp(temp.data());
-    if (out.fd < 0) Fail("cannot write into", folder, errno);
+    out.fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out.fd < 0) Fail("cannot write into", folder);
     bool renamed = false;
     try {
-        ::fchmod(out.fd, ModeFor(file));
+        if (::fchmod(out.fd, mode ? mode_t(*mode) : ModeFor(file)) != 0) Fail("cannot set the mode of", file);
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(out.fd, bytes.data() + done, bytes.size() - done);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                Fail("cannot write", file, errno);
+                Fail("cannot write", file);
             }
             done += std::size_t(n);
         }
-        if (::fsync(out.fd) != 0) Fail("cannot sync", file, errno);
+        if (::fsync(out.fd) != 0) Fail("cannot sync", file);
         const int fd = out.fd;
         out.fd = -1;
-        if (::close(fd) != 0) Fail("cannot write", file, errno);
-        if (::rename(temp.c_str(), file.c_str()) != 0) Fail("cannot replace", file, errno);
+        if (::close(fd) != 0) Fail("cannot write", file);
+        if (::rename(temp.c_str(), file.c_str()) != 0) Fail("cannot replace", file);
         renamed = true;
         // The rename itself is durable only once the folder is synced.
         Descriptor dir;
-        dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir.fd >= 0) ::fsync(dir.fd);
     } catch (...) {
         if (!renamed) ::unlink(temp.c_str());
@@ -130,10 +116,41 @@ void ReplaceFile(const fs::path& file, std::span<const std::byte> bytes) {
     }
 }
 
+std::optional<std::string> ReadFile(const fs::path& file) {
+    Descriptor in;
+    in.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in.fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        Fail("cannot open", file);
+    }
+    std::string content;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("cannot read", file);
+        }
+        if (n == 0) return content;
+        content.append(buffer, std::size_t(n));
+    }
+}
+
+void MakeOwnerOnlyFolder(const fs::path& folder) {
+    fs::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) Fail("cannot make folder", partial);
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) Fail("cannot make folder", folder);
+    if (!S_ISDIR(info.st_mode)) Fail("not a folder:", folder, ENOTDIR);
+}
+
 namespace IOUtils {
 
 std::optional<std::string> ReadTextFile(const fs::path& path) {
-    auto bytes = ReadAll(path);
+    auto bytes = ReadFile(path);
     if (!bytes) return bytes;
     std::string_view view = *bytes;
     if (view.starts_with("\xEF\xBB\xBF")) return std::string(view.substr(3));
@@ -147,7 +164,7 @@ void WriteTextFile(const fs::path& path, std::string_view fileName, std::string_
 }
 
 std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const fs::path& path) {
-    auto bytes = ReadAll(path);
+    auto bytes = ReadFile(path);
     if (!bytes) return std::nullopt;
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }

@@ -4,22 +4,24 @@
 // A write never leaves a cut file behind: it goes to a temporary file beside the target, is
 // synced to the disk, and then renamed over the old file, so a crash or a kill mid-write leaves
 // either the old content or the new. Missing folders are made. Errors of the file system throw
-// FileError with the path and the reason.
+// FileError with the path and the reason; the old file is then untouched.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace Zestory {
 
-class FileError : public std::runtime_error {
+class FileError : public std::system_error {
 public:
-    using std::runtime_error::runtime_error;
+    // `error` is the errno of the failure.
+    FileError(int error, const std::string& what) : std::system_error(error, std::generic_category(), what) {}
+    FileError(std::error_code error, const std::string& what) : std::system_error(error, what) {}
 };
 
 namespace IOUtils {
@@ -35,8 +37,14 @@ void WriteBinaryFile(const std::filesystem::path& path, std::string_view fileNam
 
 }  // namespace IOUtils
 
-// Replaces `file` by `bytes`: temporary file, fsync, rename, then fsync of the folder.
-// The folder must exist.
-void ReplaceFile(const std::filesystem::path& file, std::span<const std::byte> bytes);
+// Replaces `file` by `bytes`: temporary file, fsync, rename, then fsync of the folder. The
+// folder must exist. The new file gets `mode`, by default the old file's mode or what a plain
+// create gives; it never exists with wider permissions than that.
+void ReplaceFile(const std::filesystem::path& file, std::span<const std::byte> bytes,
+                 std::optional<unsigned> mode = std::nullopt);
+// The whole file as it stands, or nothing when it does not exist.
+std::optional<std::string> ReadFile(const std::filesystem::path& file);
+// Makes the folder and its missing parents, owner-only (what exists is left as it is).
+void MakeOwnerOnlyFolder(const std::filesystem::path& folder);
 
 }  // namespace Zestory

@@ -163,10 +163,8 @@ void ProtobuffConfigContainer::SaveConfig(uint32_t configId, const std::filesyst
     if (!entity) return;
     const auto message = entity->Message();
     const std::string bytes = message ? message->SerializeAsString() : std::string();
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) throw FileError("cannot make folder " + path.string() + ": " + error.message());
-    ReplaceFile(path / ConfigDataTypeName(configId), std::as_bytes(std::span(bytes)));
+    IOUtils::WriteBinaryFile(path, ConfigDataTypeName(configId),
+                             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 void ProtobuffConfigContainer::WriteSavedConfigJson(uint32_t configId, std::string_view text,

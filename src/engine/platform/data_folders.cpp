@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/platform/safe_file.h"
+#include "base/files.h"
 
 namespace Zestory {
 namespace {
@@ -37,8 +37,8 @@ DataFolders DataFolders::Open(const std::optional<std::filesystem::path>& dataDi
     DataFolders folders;
     folders.data = std::filesystem::absolute(dataDir ? *dataDir : DefaultDataDir()).lexically_normal();
     folders.temp = folders.data / TempFolderName;
-    SafeFile::MakeFolder(folders.data);
-    SafeFile::MakeFolder(folders.temp);
+    MakeOwnerOnlyFolder(folders.data);
+    MakeOwnerOnlyFolder(folders.temp);
     return folders;
 }
 

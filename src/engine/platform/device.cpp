@@ -11,8 +11,8 @@
 #include <fstream>
 #include <thread>
 
+#include "base/files.h"
 #include "base/random.h"
-#include "engine/platform/safe_file.h"
 
 namespace Zestory {
 namespace {
@@ -223,12 +223,13 @@ FactList DeviceFacts::SystemInfo() const {
 
 std::string DeviceId(const std::filesystem::path& dataFolder) {
     const std::filesystem::path file = dataFolder / DeviceIdFile;
-    if (const auto stored = SafeFile::Read(file)) {
+    if (const auto stored = ReadFile(file)) {
         std::string id = Trim(*stored);
         if (!id.empty()) return id;
     }
     std::string id = SecureRandom::Guid();
-    SafeFile::Replace(file, id + "\n", 0600);
+    const std::string line = id + "\n";
+    ReplaceFile(file, std::as_bytes(std::span(line)), 0600);
     return id;
 }
 

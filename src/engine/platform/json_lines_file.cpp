@@ -5,8 +5,8 @@
 
 #include <fstream>
 
+#include "base/files.h"
 #include "base/log.h"
-#include "engine/platform/safe_file.h"
 
 namespace Zestory {
 
@@ -17,7 +17,7 @@ void JsonLinesFile::Append(const std::string& jsonLine) {
     const std::string line = jsonLine + "\n";
     std::lock_guard lock(mutex);
     try {
-        SafeFile::MakeFolder(file.parent_path());
+        MakeOwnerOnlyFolder(file.parent_path());
         std::error_code error;
         const auto size = std::filesystem::file_size(file, error);
         if (!error && size > 0 && size + line.size() > capBytes) {

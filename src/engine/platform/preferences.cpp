@@ -3,8 +3,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "base/files.h"
 #include "base/log.h"
-#include "engine/platform/safe_file.h"
 
 namespace Zestory {
 namespace {
@@ -21,7 +21,7 @@ const Logger& ClassLog() {
 Preferences::Preferences(std::filesystem::path f) : file(std::move(f)) { Load(); }
 
 void Preferences::Load() {
-    const std::optional<std::string> text = SafeFile::Read(file);
+    const std::optional<std::string> text = ReadFile(file);
     if (!text) return;
     const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
     if (!document.is_object()) {
@@ -52,7 +52,8 @@ void Preferences::Save() const {
             document[key] = std::get<std::int32_t>(value);
     }
     // Invalid UTF-8 in a stored text is kept as replacement characters rather than failing.
-    SafeFile::Replace(file, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", OwnerOnly);
+    const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    ReplaceFile(file, std::as_bytes(std::span(text)), OwnerOnly);
 }
 
 bool Preferences::HasKey(std::string_view key) const { return values.find(key) != values.end(); }

@@ -7,7 +7,6 @@
 #include "engine/platform/data_folders.h"
 #include "engine/platform/device.h"
 #include "engine/platform/preferences.h"
-#include "engine/platform/safe_file.h"
 #include "temp_folder.h"
 
 namespace Zestory {
