@@ -1,6 +1,13 @@
 #include "core/game.h"
 
+#include "core/localization_manager.h"
+#include "kitchen/mix/mix_controller.h"
+
 namespace Zestory {
+
+Game::Game() : mixController(std::make_unique<MixController>()) {}
+
+Game::~Game() = default;
 
 Game& Game::Instance() {
     if (!instance) instance.reset(new Game());
@@ -8,5 +15,7 @@ Game& Game::Instance() {
 }
 
 void Game::Reset() { instance.reset(); }
+
+LocalizationManager* Game::Loc() { return LocalizationManager::Instance(); }
 
 }  // namespace Zestory

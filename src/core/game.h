@@ -18,7 +18,9 @@
 namespace Zestory {
 
 class ConfigManager;
+class LocalizationManager;
 class Loop;
+class MixController;
 class UIManager;
 class Metagame;
 class Matchmaker;
@@ -38,13 +40,15 @@ public:
     // None before the back-end step and during a reload; every early caller checks.
     static IVexo* Vexo() { return Instance().vexo.get(); }
     static void SetVexo(std::shared_ptr<IVexo> client) { Instance().vexo = std::move(client); }
+    // Empty until the application fills it once the configuration is loaded; kept over reloads.
+    static MixController& GetMixController() { return *Instance().mixController; }
+    // The text table of the active scene; none without one.
+    static LocalizationManager* Loc();
 
     // PENDING(profile): Profile(), the ProfileFacade made first with the instance part.
     // PENDING(level): GetRoom(), the Room made with the instance part.
     // PENDING(arena): Arena(), the ArenaController made with the instance part.
-    // PENDING(kitchen): GetMixController(), filled once the configuration is loaded.
     // PENDING(telemetry): Analytics(), the GameAnalytics made before the state manager.
-    // PENDING(core): Loc(), the LocalizationManager scene singleton.
     // PENDING(level): IsSingleNetworkPlayer() is true when the room has a level, its character
     //     controller holds exactly one character, and Mode() is Master.
     // PENDING(arena): ExitLevel() leaves through Arena().ExitArena() in Master or Helper mode,
@@ -59,14 +63,16 @@ public:
     static inline AvatarsController* avatarsController = nullptr;
 
     Game(const Game&) = delete;
+    ~Game();
 
 private:
-    Game() = default;
+    Game();
 
     static inline std::unique_ptr<Game> instance;
 
     std::shared_ptr<IVexo> vexo;
     GameMode mode = GameMode::None;
+    std::unique_ptr<MixController> mixController;
     GameStateManager gameStateManager;
 };
 

@@ -1,13 +1,15 @@
 #pragma once
 // Server time as the client's screens read it, and the round trips of the two network links.
+// A scene singleton: `TimeManager::Instance()`.
 
 #include <cstdint>
 
 #include "base/time_data.h"
+#include "core/singleton.h"
 
 namespace Zestory {
 
-class TimeManager {
+class TimeManager : public SceneSingleton<TimeManager> {
 public:
     // Called by the back-end step once the client is ready.
     void Init() { initialized = true; }
@@ -22,8 +24,10 @@ public:
     static std::int64_t HeartbeatRttOrClosed(std::int64_t serviceRtt) {
         return serviceRtt < ClosedRttMs ? serviceRtt : -1;
     }
-    // PENDING(net): MetaAverageRTT() is IVexo NetworkInfo's WebSocket latency in milliseconds.
-    // PENDING(net): ArenaHeartbeatRTT() is HeartbeatRttOrClosed(IArenaService HeartbeatRTT).
+    // The event socket's latency in milliseconds; 0 before the back-end client exists.
+    static std::int64_t MetaAverageRTT();
+    // `HeartbeatRttOrClosed` of the match service's round trip; -1 before the client exists.
+    static std::int64_t ArenaHeartbeatRTT();
 
 private:
     static constexpr std::int64_t ClosedRttMs = 19998;

@@ -48,6 +48,9 @@ TEST(TimeManager, HeartbeatFrom19998UpReadsAsClosed) {
     EXPECT_EQ(TimeManager::HeartbeatRttOrClosed(19998), -1);
     EXPECT_EQ(TimeManager::HeartbeatRttOrClosed(INT64_MAX), -1);
     EXPECT_EQ(TimeManager::HeartbeatRttOrClosed(0), 0);
+    Game::Reset();
+    EXPECT_EQ(TimeManager::ArenaHeartbeatRTT(), -1);
+    EXPECT_EQ(TimeManager::MetaAverageRTT(), 0);
     TimeManager manager;
     EXPECT_FALSE(manager.Initialized());
     manager.Init();
