@@ -19,6 +19,8 @@
 #include "level/input/game_input.h"
 #include "level/level_presenter.h"
 #include "level/stats/level_stats.h"
+#include "level/teleport/product_generator_controller.h"
+#include "level/teleport/teleport_controller.h"
 #include "level/timers/timer_logics.h"
 #include "schema/kitchen_grades.h"
 
@@ -203,7 +205,7 @@ void GameLevel::Update(std::int64_t time) {
     if (released) return;
     if (IsInitializedCustomers && customerController) customerController->Update(time);
     if (released) return;
-    // PENDING(level): TeleportController.Update(time) when there is one.
+    if (teleportController) teleportController->Update(time);
     // PENDING(bots): BotComplexityController.Update() when there is one.
     // PENDING(arena): offline, OfflineLevelController.Update(); when it now reports the level finished and
     //     IsLevelFinished is still false, FinishLevelOffline().
@@ -427,7 +429,8 @@ void GameLevel::Release() {
     if (characterController) characterController->Release();
     if (deviceController) deviceController->Release();
     if (customerController) customerController->Release();
-    // PENDING(level): TeleportController.Release() when present.
+    if (teleportController) teleportController->Release();
+    if (productGeneratorController) productGeneratorController->Release();
     if (activeBoostersController) activeBoostersController->Release();
     if (passiveBoostersController) passiveBoostersController->Release();
     // PENDING(bots): BotComplexityController.Release() when present.
