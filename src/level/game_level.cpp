@@ -10,6 +10,7 @@
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/kitchen_content_configs.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
@@ -18,6 +19,7 @@
 #include "level/countdown/timer_controller.h"
 #include "level/input/game_input.h"
 #include "level/level_presenter.h"
+#include "level/result/level_result.h"
 #include "level/stats/level_stats.h"
 #include "level/teleport/product_generator_controller.h"
 #include "level/teleport/teleport_controller.h"
@@ -384,15 +386,22 @@ std::string GameLevel::GetMateId() const {
 void GameLevel::FinishLevelOffline() {
     if (waitFinishLevel || isLevelFinished) return;
     isLevelFinished = true;
-    // PENDING(level): AnimateMoneyFromBarCounter with the room's level statistics.
+    if (stats) AnimateMoneyFromBarCounter(*stats);
     // PENDING(arena): OfflineLevelController.GetLevelResult(PlayerCharacterId, callback); the callback sets
     //     waitFinishLevel and asks context.presenter.TutorialLevelFinished(result is Win, finish action); the finish
     //     action clears waitFinishLevel, calls FinishLevel(result) and context.presenter.OfflineLevelEnded().
 }
 
 void GameLevel::FinishLevelOnline(const LevelResult& result) {
-    // PENDING(level): AnimateMoneyFromBarCounter(result.OriginalStats).
+    if (result.OriginalStats) AnimateMoneyFromBarCounter(*result.OriginalStats);
     FinishLevel(result);
+}
+
+void GameLevel::AnimateMoneyFromBarCounter(const LevelStats& levelStats) {
+    // The money left on the seats goes to whoever served those orders.
+    if (deviceController)
+        for (CustomerSeatDevice* seat : deviceController->Seats()) seat->TryTakeMoney(seat->OrderGiverId);
+    context.presenter.UpdateWallets(levelStats);
 }
 
 void GameLevel::FinishLevel(const LevelResult& result) {
@@ -409,13 +418,31 @@ void GameLevel::FinishLevel(const LevelResult& result) {
             character->DestroyProduct();
             character->DestroyWare();
         }
-    // PENDING(level): then context.presenter.PlayCharacterFinish(id, won, callback), won by the result's MyState for
-    // its
-    //     PlayerCharacterId and PartnerState for every other character (PENDING(level) for LevelResult); each
-    //     callback counts one, and at the count of characters every character TransformIntoPlayer() and then
-    //     FinishGameEvent.Raise(*this, result).
+    // The result is announced once every cook's finish animation is over; it outlives this call.
+    auto kept = std::make_shared<const LevelResult>(result);
+    const std::vector<std::uint32_t> ids = CharacterIds();
+    for (const std::uint32_t id : ids) {
+        const LevelResultState state = id == result.PlayerCharacterId ? result.MyState : result.PartnerState;
+        context.presenter.PlayCharacterFinish(id, state == LevelResultState::Win, Callback<>(*this, [this, kept] {
+                                                  if (released) return;
+                                                  if (++finishedAnimations == CharacterIds().size())
+                                                      InvokeFinishGameEvent(*kept);
+                                              }));
+    }
     if (characterController) characterController->AllLookAtCamera();
-    // PENDING(level): context.presenter.ShowFinishMessage({GoalType, false, result.MyState, result.PartnerState}).
+    FinishMessageData message;
+    message.goalType = GetConfig().goaltype();
+    message.isAllRecipesDone = false;
+    message.playerState = result.MyState;
+    message.opponentState = result.PartnerState;
+    context.presenter.ShowFinishMessage(message);
+    if (ids.empty()) InvokeFinishGameEvent(*kept);
+}
+
+void GameLevel::InvokeFinishGameEvent(const LevelResult& result) {
+    if (characterController)
+        for (const auto& [id, character] : characterController->Characters()) character->TransformIntoPlayer();
+    FinishGameEvent.Raise(*this, result);
 }
 
 void GameLevel::Release() {

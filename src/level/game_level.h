@@ -233,6 +233,9 @@ private:
     void After(std::int64_t delay, std::function<void()> fn);
     void FinishLevelOffline();
     void FinishLevel(const LevelResult& result);
+    // The money left on the seats is taken by the cooks who served it, and the HUD shows the wallets.
+    void AnimateMoneyFromBarCounter(const LevelStats& levelStats);
+    void InvokeFinishGameEvent(const LevelResult& result);
     std::vector<std::uint32_t> CharacterIds() const;
     GridSide SideOf(const Cell& cell) const;
 
