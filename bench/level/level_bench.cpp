@@ -37,6 +37,7 @@ struct BusyLevel {
     BusyLevel() {
         Apply(balance, SvConfigCommon::ConfigDataTypeLevels, "Levels { LevelID: 1 TimerMs: 600000000 }");
         Apply(balance, SvConfigCommon::ConfigDataTypeEvents, "");
+        Apply(balance, SvConfigCommon::ConfigDataTypeGameSettings, "character_linear_speed: 2");
         level = std::make_unique<GameLevel>(context, 1, 1, SvMessages::Env{}, std::vector<SvMessages::GamePlayer>{}, 1,
                                             SvConfigGame::ConfigKitchenForms::KitchenForm{});
         GameLevel& l = *level;

@@ -93,11 +93,14 @@ bool CharacterInput::IsSameAsMessage() const {
 
 void CharacterInput::CheckForQueueChanges() {
     if (InputChangedEvent.Empty() || IsSameAsMessage()) return;
+    // Items are overwritten in place, so that their positions are kept too; the ones left over
+    // wait in the field for the next longer list.
     auto& items = *playerInputMessage.mutable_playerinput()->mutable_inputitems();
-    items.Clear();
-    for (std::size_t i = 0; i < inputQueue.TotalCount(); ++i) {
-        const QueueItem& item = inputQueue.GetItemTotal(i);
-        SvMessages::PlayerInputItem& sent = *items.Add();
+    const int count = int(inputQueue.TotalCount());
+    while (items.size() > count) items.RemoveLast();
+    for (int i = 0; i < count; ++i) {
+        const QueueItem& item = inputQueue.GetItemTotal(std::size_t(i));
+        SvMessages::PlayerInputItem& sent = i < items.size() ? *items.Mutable(i) : *items.Add();
         sent.set_id(item.Id);
         sent.mutable_position()->set_x(item.cell ? item.cell->coord.x : 0);
         sent.mutable_position()->set_y(item.cell ? item.cell->coord.y : 0);
