@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "base/files.h"
+#include "engine/engine_fixture.h"
+#include "profile/local_profile_version_manager.h"
+#include "profile/profile_manager.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+namespace fs = std::filesystem;
+using Profile::CounterType;
+using Profile::SingleTimeType;
+
+struct Profiles : Testing::SceneFixture {
+    Profiles() {
+        scene.MakeActive();
+        data = files.Content().parent_path() / "data";
+        fs::create_directories(data);
+        ProfileManager::persistentDataPath = data;
+    }
+    ProfileManager& Manager() { return *ProfileManager::Instance(); }
+    std::string Read(const char* name) const { return IOUtils::ReadTextFile(data / name).value_or("<none>"); }
+    void Put(const char* name, const std::string& text) const { std::ofstream(data / name, std::ios::binary) << text; }
+
+    fs::path data;
+};
+
+TEST_F(Profiles, AFreshInstallHasDefaultsAndWritesOnlyWhenAsked) {
+    auto device = Manager().GetDeviceProfile();
+    auto local = Manager().GetLocalProfile();
+    EXPECT_TRUE(device->IsFirstLaunch());
+    EXPECT_TRUE(device->SoundOn());
+    EXPECT_TRUE(local->UseKitchenNotify());
+    EXPECT_FALSE(fs::exists(ProfileManager::DeviceProfilePath()));
+    EXPECT_FALSE(fs::exists(ProfileManager::ProfilePath()));
+    EXPECT_EQ(Manager().GetDeviceProfile(), device) << "loaded once";
+}
+
+TEST_F(Profiles, AFirstLaunchWithPrivacyAcceptedLeavesTheDeviceFileInItsExactForm) {
+    auto device = Manager().GetDeviceProfile();
+    device->SessionNumber = 1;
+    device->SetQualityIndex(1);
+    device->SetIsGDPRAccepted(true);
+    device->SetIsFirstLaunch(false);
+    EXPECT_EQ(Read(ProfileManager::DeviceProfileFile),
+              R"({"SessionNumber":1,"soundOn":true,"qualityIndex":1,"isFirstLaunch":false,"isGDPRAccepted":true})");
+    EXPECT_EQ(Read(ProfileManager::DebugProfileFile), "<none>");
+    Manager().SaveDebugProfile(*Manager().GetDebugProfile());
+    EXPECT_EQ(Read(ProfileManager::DebugProfileFile), "{}");
+}
+
+TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
+    auto local = Manager().GetLocalProfile();
+    local->SetCurrentActivity(5, 22, 7);
+    local->AddSingletime(SingleTimeType::SkinLookedUp, 12u, 3, true);
+    local->AddCounter(CounterType::EventPlayedLevels, 4, 2, true);
+    Profile::MatchState state("m1");
+    state.IsGameStarted = true;
+    state.PrevBestResult = 90;
+    local->SetMatchState(state);
+    local->SetSurveyRequestShownForLevel(10105);
+    local->MarkLadderCompleted("board");
+    EXPECT_EQ(Read(ProfileManager::ProfileFile),
+              R"({"useKitchenNotify":true,"surveyButtonState":0,"lastSelectedLevelIndex":0,"seasonFinishTimeMs":0,)"
+              R"("surveyRequestShownLevels":[10105],"completedLadders":["board"],)"
+              R"("singleTimes":[{"Type":16,"Identifiers":[{"Id":"12","SubId":3}]}],)"
+              R"("counters":[{"Type":1,"Id":4,"Value":2}],)"
+              R"("matchState":{"MatchId":"m1","IsGameStarted":true,"IsGameFinished":false,"PrevBestResult":90,)"
+              R"("IsNotPassedLevel":false,"AnalyticContext":""},"currentEventId":5,"currentActivityId":22,)"
+              R"("currentSubActivityId":7,"lastAvailableBeginnerSubActivityId":0,"tavoProfileVersion":0})");
+
+    ProfileManager::DestroyIfHasInstance();
+    auto again = ProfileManager::Instance()->GetLocalProfile();
+    ASSERT_NE(again, local);
+    EXPECT_EQ(again->CurrentActivityId(), 22u);
+    EXPECT_EQ(again->CurrentSubActivityId(), 7);
+    EXPECT_TRUE(again->IsSingletimeHappened(SingleTimeType::SkinLookedUp, 12u, 3));
+    EXPECT_TRUE(again->IsSurveyRequestShownForLevel(10105));
+    EXPECT_EQ(again->GetMatchState("m1").PrevBestResult, 90);
+    EXPECT_EQ(again->ToJson(), local->ToJson());
+}
+
+TEST_F(Profiles, MissingKeysKeepTheirDefaultsAndUnknownOnesAreIgnored) {
+    Put(ProfileManager::DeviceProfileFile,
+        "\xEF\xBB\xBF"
+        R"({"isFirstLaunch":false,"extra":[1,2]})");
+    Put(ProfileManager::ProfileFile, "{}");
+    auto device = Manager().GetDeviceProfile();
+    EXPECT_TRUE(device->SoundOn());
+    EXPECT_FALSE(device->IsFirstLaunch());
+    EXPECT_EQ(Manager().GetLocalProfile()->ToJson(), Profile::LocalProfile().ToJson());
+}
+
+TEST_F(Profiles, ADamagedFileIsMovedAsideAndDefaultsAreWrittenInItsPlace) {
+    struct Case {
+        const char* file;
+        const char* error;
+        std::string text;
+    };
+    for (const Case& c : {Case{ProfileManager::DeviceProfileFile, "cant load device profile", "{\"soundOn\":tr"},
+                          Case{ProfileManager::DeviceProfileFile, "cant load device profile", R"({"soundOn":"yes"})"},
+                          Case{ProfileManager::ProfileFile, "cant load profile", "[1,2]"},
+                          Case{ProfileManager::ProfileFile, "cant load profile", std::string("\0\0", 2)},
+                          Case{ProfileManager::DebugProfileFile, "cant load debug profile", ""}}) {
+        ProfileManager::DestroyIfHasInstance();
+        Put(c.file, c.text);
+        Testing::ExpectLogError expected(c.error);
+        ProfileManager& manager = *ProfileManager::Instance();
+        manager.GetDeviceProfile();
+        manager.GetLocalProfile();
+        manager.GetDebugProfile();
+        EXPECT_EQ(expected.Count(), 1) << c.text;
+        EXPECT_EQ(IOUtils::ReadTextFile(data / (std::string(c.file) + ProfileManager::BrokenSuffix)), c.text);
+    }
+    EXPECT_FALSE(ProfileManager::Instance()->GetDeviceProfile()->IsFirstLaunch())
+        << "a device file that existed is no first launch, whatever it held";
+    EXPECT_EQ(Read(ProfileManager::DeviceProfileFile),
+              R"({"SessionNumber":0,"soundOn":true,"qualityIndex":0,"isFirstLaunch":false,"isGDPRAccepted":false})");
+    EXPECT_EQ(Read(ProfileManager::ProfileFile), Profile::LocalProfile().ToJson().dump());
+    EXPECT_EQ(Read(ProfileManager::DebugProfileFile), "{}");
+}
+
+TEST_F(Profiles, AFailedWriteIsLoggedAndTheProfileStaysInMemory) {
+    auto device = Manager().GetDeviceProfile();
+    fs::create_directories(ProfileManager::DeviceProfilePath() / "taken");  // a folder where the file should be
+    {
+        Testing::ExpectLogError expected("cant save device profile");
+        device->SetSoundOn(false);
+        EXPECT_EQ(expected.Count(), 1);
+    }
+    EXPECT_FALSE(device->SoundOn());
+}
+
+TEST_F(Profiles, ResetsWriteDefaultsAndOldObjectsStillSaveThemselves) {
+    auto old = Manager().GetLocalProfile();
+    old->SetLastSelectedLevelIndex(3);
+    Manager().GetDeviceProfile()->SetSoundOn(false);
+    Manager().ResetProfiles();
+    EXPECT_NE(Manager().GetLocalProfile(), old);
+    EXPECT_EQ(Read(ProfileManager::ProfileFile), Profile::LocalProfile().ToJson().dump());
+    EXPECT_EQ(Read(ProfileManager::DeviceProfileFile), DeviceProfile().ToJson().dump());
+    EXPECT_EQ(Read(ProfileManager::DebugProfileFile), "{}");
+    old->SetLastSelectedLevelIndex(4);
+    EXPECT_NE(Read(ProfileManager::ProfileFile).find("\"lastSelectedLevelIndex\":4"), std::string::npos)
+        << "a save request writes the object that raised it";
+}
+
+TEST_F(Profiles, CustomProfilesComeFromResources) {
+    files.Write("ProfileConfig/CustomProfile7.storage.json", R"({"currentEventId":4})");
+    files.Write("ProfileConfig/CustomProfile8.storage.json", R"({"currentEventId":"x"})");
+    auto current = Manager().GetLocalProfile();
+    Manager().LoadCustomProfile("7");
+    EXPECT_EQ(Manager().GetLocalProfile()->CurrentEventId(), 4u);
+    EXPECT_FALSE(fs::exists(ProfileManager::ProfilePath())) << "written only when it asks";
+    for (const char* index : {"9", "8"}) {
+        Testing::ExpectLogError expected(std::string("CUSTOM_PROFILE_NOT_FOUND_") + index + "!!!");
+        const auto before = Manager().GetLocalProfile();
+        Manager().LoadCustomProfile(index);
+        EXPECT_EQ(Manager().GetLocalProfile(), before);
+        EXPECT_EQ(expected.Count(), 1);
+    }
+}
+
+TEST_F(Profiles, TheLocalProfileIsWalkedUpOneVersionAtATime) {
+    struct Case {
+        std::uint32_t stored, current;
+        bool reset;
+        int writes;  // the file's rewrites during the walk
+    };
+    for (const Case& c : {Case{0, 5, true, 5}, Case{2, 3, true, 2}, Case{1, 2, false, 1}, Case{6, 5, false, 0}}) {
+        ProfileManager::DestroyIfHasInstance();
+        fs::remove(ProfileManager::ProfilePath());
+        ProfileManager& manager = *ProfileManager::Instance();
+        auto local = manager.GetLocalProfile();
+        local->AddCounter(CounterType::TrashBoxHelperShow, 1, 1, false);
+        local->SetTavoProfileVersion(c.stored);
+        int writes = 0;
+        Trackable counter;
+        local->SaveRequestEvent.Add(counter, [&](Profile::LocalProfile&) { ++writes; });
+        auto result = LocalProfileVersionManager(manager).GetLocalProfile(c.current);
+        EXPECT_EQ(result, manager.GetLocalProfile());
+        EXPECT_EQ(result->TavoProfileVersion(), std::max(c.stored, c.current));
+        std::int32_t value = 0;
+        EXPECT_EQ(result->TryGetCounterValue(CounterType::TrashBoxHelperShow, 1, value), !c.reset) << c.stored;
+        const auto onFile = nlohmann::json::parse(Read(ProfileManager::ProfileFile));
+        EXPECT_EQ(onFile["tavoProfileVersion"], std::max(c.stored, c.current));
+        if (!c.reset) {
+            EXPECT_EQ(writes, c.writes) << c.stored << "->" << c.current;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
