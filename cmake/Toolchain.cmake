@@ -27,7 +27,9 @@ if(ZESTORY_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 if(ZESTORY_TSAN)
-    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    # g++ 12 warns that ThreadSanitizer cannot see std::atomic_thread_fence (used inside Asio);
+    # the warning is about the tool, not our code.
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
     add_link_options(-fsanitize=thread)
 endif()
 
