@@ -58,7 +58,9 @@ void CharacterInput::TryProcessInput(std::int64_t startTime) {
     }
     const std::int64_t endTime = ProcessInput(head, startTime);
     // The walk may have changed the queue (a listener of the walk's start); time the same head only.
-    if (inputQueue.Count() != 0 && inputQueue.Item(0).Id == head.Id) inputQueue.SetTimeForCurrent(startTime, endTime);
+    if (inputQueue.Count() == 0 || inputQueue.Item(0).Id != head.Id) return;
+    inputQueue.SetTimeForCurrent(startTime, endTime);
+    if (endTime != 0) InputStartedEvent.Raise(inputQueue.Item(0));
 }
 
 std::int64_t CharacterInput::ProcessInput(const QueueItem& queueItem, std::int64_t time) {
@@ -120,6 +122,9 @@ void CharacterInput::ClientFinishInput() {
     // The use may have cleared or replaced the queue: finish only the head that was walked.
     if (inputQueue.Count() == 0 || inputQueue.Item(0).Id != head.Id) return;
     inputQueue.ClientFinish();
+    QueueItem done = head;
+    done.ClientFinished = true;
+    InputFinishedEvent.Raise(done);
     TryProcessInput(head.EndTime);
 }
 

@@ -69,6 +69,10 @@ public:
     Event<> PathNotFoundEvent;
     // A reachable tap, before it is queued: its cell and the path found to it.
     Event<Cell&, const Paths::CoordinatePath&> BeforeInputAddEvent;
+    // An input's walk has started; the item carries its times.
+    Event<const QueueItem&> InputStartedEvent;
+    // The client has finished an input, after the cook used the device at its end.
+    Event<const QueueItem&> InputFinishedEvent;
 
     bool IsAutoServerFinish() const { return inputQueue.IsAutoServerFinish; }
     void SetAutoServerFinish(bool value) { inputQueue.IsAutoServerFinish = value; }

@@ -39,6 +39,10 @@ void GameInput::AddCharacter(ICharacter& character) {
             if (level.stats) level.stats->AddQueueClearing();
         });
     }
+    input->InputStartedEvent.Add(*this,
+                                 [this, id](const Inputs::QueueItem& item) { InputStartedEvent.Raise(id, item); });
+    input->InputFinishedEvent.Add(*this,
+                                  [this, id](const Inputs::QueueItem& item) { InputFinishedEvent.Raise(id, item); });
     input->PathNotFoundEvent.Add(*this, [this, id] {
         if (level.stats) level.stats->AddWalletValue(id, CharacterWalletField::BlockedDevice, 1);
     });

@@ -35,6 +35,11 @@ public:
     virtual ~GameInput() = default;
     GameInput(const GameInput&) = delete;
 
+    // (character id, input): a cook's walk has started, and a cook has finished an input after
+    // using the device at its end. The bots wait for these.
+    Event<std::uint32_t, const Inputs::QueueItem&> InputStartedEvent;
+    Event<std::uint32_t, const Inputs::QueueItem&> InputFinishedEvent;
+
     // The cook that this device's player steers.
     const std::uint32_t PlayerCharacterId;
     // PENDING(view): the pointer half sets IsDownClick from the press to the release, clicks the input

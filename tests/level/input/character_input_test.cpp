@@ -29,6 +29,13 @@ constexpr Coord StandA{0, 5}, StandB{5, 5}, StandC{2, 2};
 
 TEST(CharacterInput, WalksEachTapInTurnAndUsesTheDeviceWhereTheWalkEnds) {
     Kitchen k;
+    Strings told;
+    k.input->InputStartedEvent.Add(k.listener, [&](const Inputs::QueueItem& item) {
+        told.push_back("started " + std::to_string(item.Id) + " at " + std::to_string(item.StartTime));
+    });
+    k.input->InputFinishedEvent.Add(k.listener, [&](const Inputs::QueueItem& item) {
+        told.push_back("finished " + std::to_string(item.Id) + " after " + std::to_string(k.chef.uses.size()));
+    });
     k.Tap({0, 8});  // its own cell
     k.input->IsActive = false;
     k.Tap({3, 8});
@@ -52,6 +59,9 @@ TEST(CharacterInput, WalksEachTapInTurnAndUsesTheDeviceWhereTheWalkEnds) {
     k.Tap({4, 8});
     EXPECT_EQ(k.Pending(), "3@4,8");
     EXPECT_EQ(k.sent, (Strings{"1@0,5", "1@0,5 2@3,8", "3@4,8"}));
+    // Each input is told as started, and as finished once its device was used.
+    EXPECT_EQ(told, (Strings{"started 1 at 10000", "finished 1 after 1", "started 2 at 12000", "finished 2 after 1",
+                             "started 3 at " + std::to_string(k.input->Queue().Item(0).StartTime)}));
 }
 
 TEST(CharacterInput, ANewFloorTapReplacesTheOnlyWalkFromWhereTheCookStands) {
