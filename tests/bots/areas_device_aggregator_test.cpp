@@ -24,7 +24,7 @@ struct AreaKitchen : DeviceKitchen {
         area.AddDevice(device);
     }
 
-    DeviceRuntimeDatas runtime;
+    DeviceRuntimeDataMap runtime;
 };
 
 TEST(AreasDeviceAggregator, FilesDevicesByKindAndFollowsTheirProducts) {

@@ -21,7 +21,7 @@ void RemoveFirst(std::vector<T*>& list, const BaseDevice& device) {
 }
 }  // namespace
 
-AreasDeviceAggregator::AreasDeviceAggregator(DeviceRuntimeDatas& deviceRuntimeDatas,
+AreasDeviceAggregator::AreasDeviceAggregator(DeviceRuntimeDataMap& deviceRuntimeDatas,
                                              Paths::PathFinderServer* pathFinder)
     : deviceRuntimeDatas(&deviceRuntimeDatas), pathFinder(pathFinder) {}
 

@@ -46,12 +46,12 @@ private:
     bool isDisabled = false;
 };
 
-using DeviceRuntimeDatas = OrderedMap<std::int32_t, DeviceRuntimeData>;
+using DeviceRuntimeDataMap = OrderedMap<std::int32_t, DeviceRuntimeData>;
 
 class AreasDeviceAggregator : public Trackable {
 public:
     // `pathFinder` may be null (no level board): every device is then unreachable.
-    AreasDeviceAggregator(DeviceRuntimeDatas& deviceRuntimeDatas, Paths::PathFinderServer* pathFinder);
+    AreasDeviceAggregator(DeviceRuntimeDataMap& deviceRuntimeDatas, Paths::PathFinderServer* pathFinder);
     ~AreasDeviceAggregator() override;
     AreasDeviceAggregator(const AreasDeviceAggregator&) = delete;
 
@@ -95,7 +95,7 @@ private:
 
     std::vector<BaseDevice*> wareDevices;
     std::vector<Ref<BaseDevice>> followed;
-    DeviceRuntimeDatas* deviceRuntimeDatas;
+    DeviceRuntimeDataMap* deviceRuntimeDatas;
     Paths::PathFinderServer* pathFinder;
 };
 

@@ -1,0 +1,95 @@
+#include "bots/world/available_items_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "kitchen/device_fixture.h"
+
+namespace Zestory::Bots {
+namespace {
+
+using namespace SvConfigCommon;
+
+struct TestHost : IBotAreaHost {
+    std::uint64_t AreaMask() const override { return mask; }
+    void MoveTo(std::uint64_t value) {
+        mask = value;
+        AreaChangedEvent.Raise(value);
+    }
+    std::uint64_t mask = 0;
+};
+
+// Zone 0 (mask 2) left of column 2, zone 1 (mask 4) right of it, column 2 in both.
+struct ZonedKitchen : Testing::DeviceKitchen {
+    explicit ZonedKitchen(bool zoned = true) {
+        if (!zoned) return;
+        for (Cell& cell : grid.Cells()) {
+            cell.AreasMasks = cell.coord.x < 2   ? std::vector<std::uint64_t>{2}
+                              : cell.coord.x > 2 ? std::vector<std::uint64_t>{4}
+                                                 : std::vector<std::uint64_t>{2, 4};
+            cell.AreasHash = 0;
+            for (std::uint64_t mask : cell.AreasMasks) cell.AreasHash |= mask;
+        }
+    }
+    std::unique_ptr<CharacterCoopAvailableItemsController> Model() {
+        return std::make_unique<CharacterCoopAvailableItemsController>(devices.Devices(), host, grid, nullptr, mix,
+                                                                       mix.RecipesConfig());
+    }
+    TestHost host;
+};
+
+TEST(BotWorldModel, KitchenWithoutZonesIsOneArea) {
+    ZonedKitchen kitchen(false);
+    BaseDevice& trash = kitchen.Place(SvConfigCommon::TrashBox, {5, 8});
+    kitchen.Place(EmptyTable, {1, 1});
+    auto model = kitchen.Model();
+    ASSERT_EQ(model->Areas.size(), 1u);
+    AreasDeviceAggregator& area = model->Area(0);
+    EXPECT_EQ(area.Devices.size(), 2u);
+    EXPECT_TRUE(area.IntersectingAreas.empty());
+    EXPECT_TRUE(area.AdjacentAreas.empty());
+    model->Start();
+    EXPECT_EQ(model->TrashBox, &trash);
+    EXPECT_NE(model->SampleProductManager->GetSampleProduct(Burger), nullptr);
+}
+
+TEST(BotWorldModel, ZonesOverlapTouchAndShareTheirTables) {
+    ZonedKitchen kitchen;
+    BaseDevice& left = kitchen.Place(EmptyTable, {0, 3});
+    BaseDevice& shared = kitchen.Place(EmptyTable, {2, 3});
+    BaseDevice& rightTrash = kitchen.Place(SvConfigCommon::TrashBox, {5, 8});
+    auto model = kitchen.Model();
+    ASSERT_EQ(model->Areas.size(), 2u);
+    EXPECT_EQ(model->Areas.begin()->first, 2u);
+    AreasDeviceAggregator& zone0 = model->Area(2);
+    AreasDeviceAggregator& zone1 = model->Area(4);
+    EXPECT_TRUE(zone0.IntersectingAreas.Contains(4));
+    EXPECT_TRUE(zone1.IntersectingAreas.Contains(2));
+    EXPECT_TRUE(zone0.AdjacentAreas.Contains(4));
+    EXPECT_EQ(zone0.TableDevices, (std::vector<BaseDevice*>{&left, &shared}));
+    EXPECT_EQ(zone0.SharedTables, std::vector<BaseDevice*>{&shared});
+    EXPECT_EQ(zone1.SharedTables, std::vector<BaseDevice*>{&shared});
+
+    kitchen.host.mask = 2;
+    model->Start();
+    EXPECT_EQ(model->TrashBox, nullptr);
+    kitchen.host.MoveTo(4);
+    // Only the trash box follows the bot; the lists stay the start area's.
+    EXPECT_EQ(model->TrashBox, &rightTrash);
+    EXPECT_EQ(model->EmptyTableDevices, &zone0.TableDevices);
+
+    model->SetInteractionTimeout(&shared, 0.5f);
+    model->SetInteractionTimeout(nullptr, 0.5f);
+    model->DisableInteractions(nullptr, true);
+    model->Update(0.4f);
+    EXPECT_FALSE(zone1.IsAvailable(shared));
+    model->Update(0.1f);
+    EXPECT_TRUE(zone1.IsAvailable(shared));
+
+    // Released before the kitchen: the devices' later changes reach nothing.
+    model.reset();
+    EXPECT_EQ(kitchen.host.AreaChangedEvent.Count(), 0u);
+    shared.SetProduct(kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid));
+}
+
+}  // namespace
+}  // namespace Zestory::Bots
