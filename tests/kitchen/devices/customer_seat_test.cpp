@@ -239,6 +239,10 @@ TEST(CustomerSeatDevice, TheMoneyOfAServedDishGoesToItsCooksWallet) {
         const auto* money = dynamic_cast<MoneyWare*>(seat.Ware());
         ASSERT_NE(money, nullptr) << c.name;
         EXPECT_EQ(money->cheque, 47u) << c.name;
+        // The whole order was this dish: one dish sold, one customer served, happy when it tipped.
+        EXPECT_EQ(l.Counted(cook, CharacterWalletField::SoldRecipes), 1u) << c.name;
+        EXPECT_EQ(l.Counted(cook, CharacterWalletField::ServedCustomers), 1u) << c.name;
+        EXPECT_EQ(l.Counted(cook, CharacterWalletField::HappyCustomers), c.tips > 0 ? 1u : 0u) << c.name;
         ASSERT_TRUE(l.Use(cook, seat)) << c.name;
         EXPECT_EQ(l.Counted(cook, CharacterWalletField::Cheque), c.cheque) << c.name;
         EXPECT_EQ(l.Counted(cook, CharacterWalletField::Tips), c.tips) << c.name;
