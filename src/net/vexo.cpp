@@ -13,9 +13,13 @@
 #include "net/match/arena_service.h"
 #include "net/network_factory.h"
 #include "net/requests_worker.h"
+#include "net/services/ladder_manager.h"
 #include "net/services/pdata_holder.h"
 #include "net/services/profile_service.h"
+#include "net/services/ratings_service.h"
+#include "net/services/social_services.h"
 #include "net/services/tavo_service.h"
+#include "net/services/utility_services.h"
 #include "net/transport/vexo_websocket.h"
 #include "pdata/profiles/settings.pb.h"
 
@@ -38,7 +42,10 @@ AppSinglePoint& Bridge() {
 // Service groups: a final error aborts the waiting requests of the same group.
 constexpr int AuthGroup = 0;       // authentication and social linking
 constexpr int DocumentsGroup = 1;  // the two player documents
-constexpr int MatchGroup = 4;      // matchmaking and the match
+constexpr int SocialGroup = 2;     // friends, topics, notifications, invoices, invites, referrals, ratings
+constexpr int GeoIPGroup = 3;
+constexpr int MatchGroup = 4;  // matchmaking and the match
+constexpr int LogsGroup = 7;
 
 }  // namespace
 
@@ -70,10 +77,18 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
     RequestsWorker& worker = *requestsWorker;
     ISession& session = *sessionService;
     authService = std::make_unique<::Zestory::AuthService>(socket, worker, session, AuthGroup);
-    // The clients still to come, in this order around the two below (group in brackets):
-    // PENDING(net/services): ConfigService (6), I18nService (6), SocialService (0) with its two login providers.
-    // PENDING(net/services): ReferralsService, InvitesService (2), LogsService (7), NotificationsService (2).
-    // PENDING(net/services): InvoicesService, FriendsService, TopicsService (2), GeoIPService (3).
+    // PENDING(net/services): ConfigService (group 6), I18nService (6) and SocialService (0, with its two login
+    // providers) before the others.
+    const auto wiring = [&](int group) { return ServiceWiring{&socket, &worker, &session, group}; };
+    referralsService = std::make_unique<::Zestory::ReferralsService>(wiring(SocialGroup), hooks.attribution);
+    invitesService = std::make_unique<::Zestory::InvitesService>(wiring(SocialGroup));
+    logsService = std::make_unique<::Zestory::LogsService>(wiring(LogsGroup));
+    notificationsService = std::make_unique<::Zestory::NotificationsService>(wiring(SocialGroup), app.DeviceId());
+    invoicesService = std::make_unique<::Zestory::InvoicesService>(wiring(SocialGroup));
+    friendsService = std::make_unique<::Zestory::FriendsService>(wiring(SocialGroup));
+    topicsService = std::make_unique<::Zestory::TopicsService>(wiring(SocialGroup));
+    geoIpService = std::make_unique<::Zestory::GeoIPService>(wiring(GeoIPGroup));
+    ratingsService = std::make_unique<::Zestory::RatingsService>(wiring(SocialGroup));
     profileService = std::make_unique<::Zestory::ProfileService>(socket, worker, session, DocumentsGroup);
     tavoService = std::make_unique<::Zestory::TavoService>(socket, worker, session, DocumentsGroup, *gameBaseHolder);
     arenaService = std::make_unique<::Zestory::ArenaService>(
@@ -190,7 +205,11 @@ void Vexo::ReloadServerData() {
 }
 
 void Vexo::InitManagers() {
-    // PENDING(net/services): make, then Init, FriendsManager, LadderManager and NotificationsManager, in this order.
+    if (disposed) return;
+    // PENDING(net/services): FriendsManager first and NotificationsManager last, around the ladder.
+    ladderManager = std::make_unique<::Zestory::LadderManager>(*ratingsService, *profileService,
+                                                               std::string(RegionName(Bridge().AppData->Region())));
+    ladderManager->Init();
 }
 
 void Vexo::OnSocketMessage(const ::events::Event& ev) {
@@ -236,18 +255,17 @@ void Vexo::Route(const ::events::Event& ev) {
             if (ev.payload() == Bridge().AppData->DeviceId()) OnDisconnectRequest.Raise();
             return;
         case ETNotifications:
-        case ETGlobalNotifications:
+        case ETGlobalNotifications: return notificationsService->Notify(ev);
         case ETTopicMessage:
         case ETTopicPresence:
-        case ETTopicStatus:
+        case ETTopicStatus: return topicsService->Notify(ev);
+        case ETInvoices:
+        case ETGlobalInvoices: return invoicesService->Notify(ev);
         case ETMatchmakeResult:
         case ETMatchmakeKickNotification:
         case ETMatchmakeLeaveConfirmation:
-        case ETInvoices:
-        case ETGlobalInvoices:
         case ETGlobalRelations:
-            // PENDING(net/services): notifications take 2 and 19, topics 3, 4 and 22, matchmaking 5, 6 and 23.
-            // PENDING(net/services): invoices take 16 and 18, configuration 25.
+            // PENDING(net/services): matchmaking (5, 6, 23) and configuration (25) take these.
             return;
         default: log.WithField("eventType", std::int64_t(ev.type())).Warn("unsupported event type");
     }
@@ -267,6 +285,10 @@ void Vexo::Dispose() {
         sessionService->OnSocialDataInfoResult.RemoveAll(*this);
     }
     if (authService) authService->Dispose();
+    for (ServiceAbstract* service : std::initializer_list<ServiceAbstract*>{
+             referralsService.get(), invitesService.get(), notificationsService.get(), invoicesService.get(),
+             friendsService.get(), topicsService.get(), ratingsService.get(), logsService.get(), geoIpService.get()})
+        if (service) service->Dispose();
     if (profileService) {
         profileService->OnPDataLoaded.RemoveAll(*this);
         profileService->Dispose();

@@ -35,6 +35,17 @@ class PDataGameBaseHolder;
 class ProfileService;
 class RequestsWorker;
 class TavoService;
+class FriendsService;
+class TopicsService;
+class NotificationsService;
+class InvoicesService;
+class InvitesService;
+class ReferralsService;
+class GeoIPService;
+class LogsService;
+class RatingsService;
+class LadderManager;
+class IAttributionSource;
 
 // What the log shipper is told when a client is built.
 struct LogUploadOptions {
@@ -49,6 +60,8 @@ struct VexoHooks {
     std::function<void(const LogUploadOptions&)> setLogOptions;
     // "SvAuthUserID", "SvUserName", "SvDeviceId" once ready; by default the log manager's values.
     std::function<void(std::string_view key, std::string_view value)> setPersistentValue;
+    // The game's attribution tracker; none: attribution ids are not registered.
+    IAttributionSource* attribution = nullptr;
 };
 
 class IVexo {
@@ -105,6 +118,17 @@ public:
     ::Zestory::ProfileService& Profiles() { return *profileService; }
     ::Zestory::TavoService& Tavo() { return *tavoService; }
     ::Zestory::SessionService& Session() { return *sessionService; }
+    ::Zestory::FriendsService& Friends() { return *friendsService; }
+    ::Zestory::TopicsService& Topics() { return *topicsService; }
+    ::Zestory::NotificationsService& Notifications() { return *notificationsService; }
+    ::Zestory::InvoicesService& Invoices() { return *invoicesService; }
+    ::Zestory::InvitesService& Invites() { return *invitesService; }
+    ::Zestory::ReferralsService& Referrals() { return *referralsService; }
+    ::Zestory::GeoIPService& GeoIP() { return *geoIpService; }
+    ::Zestory::LogsService& Logs() { return *logsService; }
+    ::Zestory::RatingsService& Ratings() { return *ratingsService; }
+    // Made by InitManagers; null before.
+    ::Zestory::LadderManager* Ladder() { return ladderManager.get(); }
     IWebSocket& WebSocket() { return *webSocket; }
     RequestsWorker& Requests() { return *requestsWorker; }
 
@@ -132,6 +156,16 @@ private:
     std::unique_ptr<::Zestory::ProfileService> profileService;
     std::unique_ptr<::Zestory::TavoService> tavoService;
     std::unique_ptr<::Zestory::ArenaService> arenaService;
+    std::unique_ptr<::Zestory::ReferralsService> referralsService;
+    std::unique_ptr<::Zestory::InvitesService> invitesService;
+    std::unique_ptr<::Zestory::NotificationsService> notificationsService;
+    std::unique_ptr<::Zestory::InvoicesService> invoicesService;
+    std::unique_ptr<::Zestory::FriendsService> friendsService;
+    std::unique_ptr<::Zestory::TopicsService> topicsService;
+    std::unique_ptr<::Zestory::RatingsService> ratingsService;
+    std::unique_ptr<::Zestory::LogsService> logsService;
+    std::unique_ptr<::Zestory::GeoIPService> geoIpService;
+    std::unique_ptr<::Zestory::LadderManager> ladderManager;
     ISocialServiceForceLinkDelegate* forceLinkDelegate = nullptr;
 
     bool isStarted = false;

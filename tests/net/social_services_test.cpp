@@ -1,0 +1,305 @@
+// The social and utility service clients against the scripted back end: what each call sends,
+// the busy answer, pushes, and the managers' caches.
+#include "net/services/social_services.h"
+#include "backend_fixture.h"
+#include "net/app_storage.h"
+#include "net/services/ladder_manager.h"
+#include "net/services/profile_service.h"
+#include "net/services/ratings_service.h"
+#include "net/services/utility_services.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::BackendLine;
+using Testing::ScriptedBackend;
+using Kind = BackendLine::Kind;
+
+class SocialOnline : public Testing::BackendFixture {
+protected:
+    // Answers `path` on the socket with `answer`, everything else as a healthy back end.
+    void AnswerOnSocket(std::string path, std::function<::events::Event(const ::events::Event&)> answer) {
+        answers[std::move(path)] = std::move(answer);
+        backend->socketRequest = [this](const ::events::Event& request) -> std::optional<::events::Event> {
+            auto found = answers.find(request.path());
+            if (found != answers.end()) return found->second(request);
+            return backend->DefaultSocket(request);
+        };
+    }
+    template <class Message>
+    Message LastBody(std::string_view path) const {
+        Message message;
+        for (const auto& line : backend->Log())
+            if (line.kind == Kind::SocketRequest && line.path == path) message.ParseFromString(line.body);
+        return message;
+    }
+    std::size_t Sent(std::string_view path) const {
+        std::size_t n = 0;
+        for (const auto& p : backend->Paths(Kind::SocketRequest)) n += p == path;
+        return n;
+    }
+    void Push(::events::EventType type, const std::string& payload) {
+        ::events::Event push;
+        push.set_type(type);
+        push.set_payload(payload);
+        backend->Push(push);
+        RunFor(Millis(100));
+    }
+
+    std::map<std::string, std::function<::events::Event(const ::events::Event&)>> answers;
+};
+
+TEST_F(SocialOnline, CallsSendTheirArgumentsInOrderAndASecondCallWhileOneWaitsIsBusy) {
+    ASSERT_TRUE(StartReady());
+    ::friends::FriendsListResponse list;
+    list.add_friends()->set_userid("friend-1");
+    AnswerOnSocket("friends/FriendsList", [&](const ::events::Event& request) {
+        return ScriptedBackend::Answer(request, 200, list.SerializeAsString());
+    });
+    std::vector<int> codes;
+    int friendsListed = 0;
+    for (int i = 0; i < 2; ++i)
+        vexo->Friends().FriendsList(true, [&](int code, const ::friends::FriendsListResponse* response) {
+            codes.push_back(code);
+            if (response) friendsListed = response->friends_size();
+        });
+    ASSERT_EQ(codes, std::vector<int>{ResponseCode::RUNNING});
+    vexo->Friends().FriendsAdd({"b-user", "a-user", "c-user"}, nullptr);
+    vexo->Friends().FriendsAddByInviteCodes({"ZZZ111", "AAA222"}, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Sent("friends/FriendsAddByInviteCodes") == 1; }));
+    RunFor(Millis(100));
+    EXPECT_EQ(codes, (std::vector<int>{ResponseCode::RUNNING, 200}));
+    EXPECT_EQ(friendsListed, 1);
+    EXPECT_TRUE(LastBody<::friends::FriendsListRequest>("friends/FriendsList").indetails());
+    const auto added = LastBody<::friends::FriendsAddRequest>("friends/FriendsAdd");
+    ASSERT_EQ(added.users_size(), 3);
+    EXPECT_EQ(added.users(0).userid(), "b-user");
+    EXPECT_EQ(added.users(2).userid(), "c-user");
+    const auto codesSent = LastBody<::friends::FriendsAddByInviteCodesRequest>("friends/FriendsAddByInviteCodes");
+    EXPECT_EQ(std::vector<std::string>(codesSent.invitecodes().begin(), codesSent.invitecodes().end()),
+              (std::vector<std::string>{"ZZZ111", "AAA222"}));
+    EXPECT_EQ(Sent("friends/FriendsList"), 1u);
+}
+
+TEST_F(SocialOnline, ATopicsKindFollowsItsArgumentsAndNoArgumentsSendNothing) {
+    ASSERT_TRUE(StartReady());
+    struct Row {
+        const char* group;
+        const char* user;
+        const char* room;
+        ::topics::TopicType type;
+    };
+    const Row rows[] = {
+        {"group-1", "user-1", "", ::topics::TTDirect},
+        {"group-1", "", "room", ::topics::TTGroup},
+        {"", "", "room", ::topics::TTRoom},
+    };
+    for (const Row& row : rows) {
+        int code = 1;
+        vexo->Topics().TopicsJoin(row.group, row.user, row.room, [&](int c, const auto*) { code = c; });
+        ASSERT_TRUE(RunUntil([&] { return code != 1; }));
+        const auto sent = LastBody<::topics::TopicsJoinRequest>("topics/TopicsJoin");
+        ASSERT_EQ(sent.topics_size(), 1);
+        EXPECT_EQ(sent.topics(0).type(), row.type) << row.group << row.user << row.room;
+        EXPECT_EQ(sent.topics(0).userid(), row.user);
+    }
+    {
+        Testing::ExpectLogError invalid("invalid topics join parameters");
+        int code = 1;
+        vexo->Topics().TopicsJoin("", "", "", [&](int c, const auto*) { code = c; });
+        EXPECT_EQ(code, ResponseCode::RUNNING);
+        RunFor(Millis(100));
+        EXPECT_EQ(Sent("topics/TopicsJoin"), 3u);
+    }
+    vexo->Topics().TopicMessageSend("topic-1", "hello", nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Sent("topics/MessageSend") == 1; }));
+    EXPECT_EQ(LastBody<::topics::TopicMessageSendRequest>("topics/MessageSend").data(), "hello");
+}
+
+TEST_F(SocialOnline, PushesReachTheirEventsAndOnesThatDoNotParseAreDropped) {
+    ASSERT_TRUE(StartReady());
+    std::vector<std::string> seen;
+    vexo->Topics().OnNewStatusInfo.Add(owner,
+                                       [&](const ::topics::StatusInfo& s) { seen.push_back("status " + s.userid()); });
+    vexo->Topics().OnNewTopicMessage.Add(
+        owner, [&](const ::topics::TopicMessage& m) { seen.push_back("message " + m.data()); });
+    vexo->Notifications().OnNewNotifications.Add(owner, [&](const ::notifications::NotificationsResponse& n) {
+        seen.push_back("notifications " + std::to_string(n.notifications_size()));
+    });
+    vexo->Invoices().OnNewInvoices.Add(owner, [&](const ::invoices::GetInvoicesResponse& i) {
+        seen.push_back("invoices " + std::to_string(i.invoices_size() + i.globalinvoices_size()));
+    });
+
+    ::topics::StatusInfo status;
+    status.set_userid("friend-1");
+    status.set_status(::topics::UserStatusOnline);
+    ::events::TopicStatus wrapper;
+    wrapper.set_statusinfo(status.SerializeAsString());
+    Push(::events::ETTopicStatus, wrapper.SerializeAsString());
+    Push(::events::ETTopicMessage, "");
+    ::notifications::NotificationsResponse notifications;
+    notifications.add_notifications()->set_code(7);
+    notifications.add_globalnotifications()->set_code(11);
+    Push(::events::ETGlobalNotifications, notifications.SerializeAsString());
+    ::invoices::GetInvoicesResponse invoices;
+    invoices.add_globalinvoices();
+    Push(::events::ETInvoices, invoices.SerializeAsString());
+    Push(::events::ETGlobalInvoices, invoices.SerializeAsString());
+    // Broken payloads: logged as warnings, dropped, and the next push still arrives.
+    Push(::events::ETNotifications, "\x0a\xff");
+    wrapper.set_statusinfo("\x0a\xff");
+    Push(::events::ETTopicStatus, wrapper.SerializeAsString());
+    Push(::events::ETTopicMessage, "\x5a\x02hi");
+    EXPECT_EQ(seen, (std::vector<std::string>{"status friend-1", "message ", "notifications 1", "invoices 1",
+                                              "invoices 1", "message hi"}));
+}
+
+TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWhole) {
+    ASSERT_TRUE(StartReady());
+    vexo->InitManagers();
+    LadderManager& ladder = *vexo->Ladder();
+    const std::string me = vexo->Profiles().UserID();
+    ::ratings::GetRecordsResponse window;
+    window.add_ratingrecorditems()->set_userid("someone-else");
+    AnswerOnSocket("ratings/GetRatingRecordsHaystack", [&](const ::events::Event& request) {
+        return ScriptedBackend::Answer(request, 200, window.SerializeAsString());
+    });
+    std::vector<std::string> events;
+    ladder.OnUserRatingUpdated.Add(owner, [&](std::uint32_t type, bool prev) {
+        events.push_back("rating " + std::to_string(type) + (prev ? " prev" : ""));
+    });
+    ladder.OnBoardUpdated.Add(
+        owner, [&](const std::string& id, bool prev) { events.push_back("board " + id + (prev ? " prev" : "")); });
+    ladder.OnUserBoardsStatusesUpdated.Add(owner, [&] { events.push_back("statuses"); });
+    ladder.OnBoardUpdateFailed.Add(owner, [&](const std::string& id, bool) { events.push_back("failed " + id); });
+
+    ladder.LoadUserRating(2, false);
+    ladder.LoadUserRating(2, false);  // busy: dropped silently
+    ASSERT_TRUE(RunUntil([&] { return events.size() == 1; }));
+    EXPECT_EQ(ladder.GetUserRating(2), nullptr);
+    EXPECT_EQ(LastBody<::ratings::GetRecordsHaystackRequest>("ratings/GetRatingRecordsHaystack").limit(), 10u);
+    window.add_ratingrecorditems()->set_userid(me);
+    window.mutable_ratingrecorditems(1)->set_rating(1234);
+    ladder.LoadUserRating(2, true);
+    ASSERT_TRUE(RunUntil([&] { return events.size() == 2; }));
+    ASSERT_NE(ladder.GetPrevUserRating(2), nullptr);
+    EXPECT_EQ(ladder.GetPrevUserRating(2)->rating(), 1234);
+
+    ::ratings::GetBoardOverviewResponse board;
+    board.add_records()->set_userid("top");
+    board.mutable_me()->set_place(5);
+    board.set_endtime(777);
+    board.set_iscalculated(true);
+    AnswerOnSocket("ratings/GetBoardOverview", [&](const ::events::Event& request) {
+        if (LastBody<::ratings::GetBoardOverviewRequest>("ratings/GetBoardOverview").boardid() == "broken")
+            return ScriptedBackend::Answer(request, 404);
+        return ScriptedBackend::Answer(request, 200, board.SerializeAsString());
+    });
+    ladder.LoadBoard("board-a", 10, 0, true);
+    ASSERT_TRUE(RunUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(ladder.GetBoard("board-a"), nullptr);
+    ASSERT_NE(ladder.GetPrevBoard("board-a"), nullptr);
+    EXPECT_EQ(ladder.GetPrevUserRecord("board-a")->place(), 5u);
+    EXPECT_EQ(ladder.TryGetBoardCalculationStartTime("board-a"), std::optional<std::int64_t>(777));
+    EXPECT_TRUE(ladder.IsBoardCalculated("board-a"));
+    {
+        Testing::ExpectLogError failed("failed to make request");
+        ladder.LoadBoard("broken", 10, 0, false);
+        ASSERT_TRUE(RunUntil([&] { return events.size() == 4; }));
+    }
+    EXPECT_EQ(events.back(), "failed broken");
+
+    ::ratings::GetUserLastBoardsResponse last;
+    auto* only = last.add_boards();
+    only->set_boardid("board-b");
+    only->set_endtime(900);
+    AnswerOnSocket("ratings/GetUserLastBoards", [&](const ::events::Event& request) {
+        return ScriptedBackend::Answer(request, 200, last.SerializeAsString());
+    });
+    ladder.LoadUserBoardsStatuses(5, 0);
+    ASSERT_TRUE(RunUntil([&] { return events.size() == 5; }));
+    EXPECT_EQ(ladder.GetUserBoards(), std::vector<std::string>{"board-b"});
+    EXPECT_FALSE(ladder.IsBoardCalculated("board-a"));
+    EXPECT_FALSE(ladder.TryGetBoardCalculationStartTime("board-a"));
+    EXPECT_NE(ladder.GetPrevBoard("board-a"), nullptr);  // the records stay
+}
+
+TEST_F(SocialOnline, FinancialLogsGoOneAtATimeInCallOrderAndGeoIPGoesOverHttpWithoutAToken) {
+    ASSERT_TRUE(StartReady());
+    std::vector<std::string> order;
+    backend->http = [&](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
+        if (line.path.starts_with("/logs/SaveFinLog")) {
+            ::logs::SaveFinLogRequest batch;
+            batch.ParseFromString(line.body);
+            order.push_back("sent " + batch.events(0).eventtype());
+            return Testing::HttpAnswer{};
+        }
+        if (line.path.starts_with("/geoip/GetGeoDataByIP")) {
+            ::geoip::GetGeoDataByIPResponse where;
+            where.set_countrycode("PT");
+            order.push_back("geoip " + line.Header("Authorization"));
+            return Testing::HttpAnswer{200, where.SerializeAsString()};
+        }
+        return backend->DefaultHttp(line);
+    };
+    for (const char* kind : {"first", "second", "third"}) {
+        ::logs::SaveFinLogRequest batch;
+        batch.add_events()->set_eventtype(kind);
+        vexo->Logs().SaveFinLog(batch, [&order, kind](int code, const auto*) {
+            order.push_back(std::string("done ") + kind + " " + std::to_string(code));
+        });
+    }
+    EXPECT_EQ(vexo->Logs().Queued(), 2u);
+    std::string country;
+    vexo->GeoIP().GetGeoIP(
+        [&](int, const ::geoip::GetGeoDataByIPResponse* r) { country = r ? r->countrycode() : "-"; });
+    ASSERT_TRUE(RunUntil([&] { return !country.empty() && order.size() == 7; }));
+    EXPECT_EQ(country, "PT");
+    const std::vector<std::string> logs(order.begin(), order.end());
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "geoip "), 1) << "no session token over HTTP";
+    std::vector<std::string> saves;
+    for (const auto& line : logs)
+        if (!line.starts_with("geoip")) saves.push_back(line);
+    EXPECT_EQ(saves, (std::vector<std::string>{"sent first", "done first 200", "sent second", "done second 200",
+                                               "sent third", "done third 200"}));
+}
+
+struct FakeTracker final : IAttributionSource {
+    std::optional<std::string> held;
+    std::optional<std::string> Attributes() const override { return held; }
+};
+
+TEST_F(SocialOnline, AnAdvertisingIdIsRegisteredOnceAndKeptOnlyWhenTheBackEndTookIt) {
+    AppStorage::Add(ReferralsService::AdIdKey, "old-id");
+    FakeTracker tracker;
+    tracker.held = "old-id";
+    int status = 400;
+    backend->socketRequest = [&](const ::events::Event& request) -> std::optional<::events::Event> {
+        if (request.path() == "referrals/RegisterADID") return ScriptedBackend::Answer(request, status);
+        return backend->DefaultSocket(request);
+    };
+    MakeClient();
+    ServiceWiring wiring{&vexo->WebSocket(), &vexo->Requests(), &vexo->Session(), 2};
+    ReferralsService referrals(wiring, &tracker);
+    vexo->StartUp(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return vexo->IsReady(); }));
+    {
+        Testing::ExpectLogError failed("failed to make request");
+        Testing::ExpectLogError refused("failed to register adid");
+        tracker.OnGetAttributes.Raise("new-id");
+        ASSERT_TRUE(RunUntil([&] { return refused.Count() == 1; }));
+    }
+    EXPECT_EQ(AppStorage::Get(ReferralsService::AdIdKey, ""), "old-id");
+    status = 200;
+    tracker.OnGetAttributes.Raise("new-id");
+    ASSERT_TRUE(RunUntil([&] { return AppStorage::Get(ReferralsService::AdIdKey, "") == "new-id"; }));
+    tracker.OnGetAttributes.Raise("new-id");
+    RunFor(Millis(100));
+    std::size_t registrations = 0;
+    for (const auto& p : backend->Paths(Kind::SocketRequest)) registrations += p == "referrals/RegisterADID";
+    EXPECT_EQ(registrations, 2u);
+    referrals.Dispose();
+}
+
+}  // namespace
+}  // namespace Zestory
