@@ -13,7 +13,9 @@
 #include "net/match/arena_service.h"
 #include "net/network_factory.h"
 #include "net/requests_worker.h"
+#include "net/services/content_services.h"
 #include "net/services/ladder_manager.h"
+#include "net/services/matchmake_service.h"
 #include "net/services/pdata_holder.h"
 #include "net/services/profile_service.h"
 #include "net/services/ratings_service.h"
@@ -44,7 +46,8 @@ constexpr int AuthGroup = 0;       // authentication and social linking
 constexpr int DocumentsGroup = 1;  // the two player documents
 constexpr int SocialGroup = 2;     // friends, topics, notifications, invoices, invites, referrals, ratings
 constexpr int GeoIPGroup = 3;
-constexpr int MatchGroup = 4;  // matchmaking and the match
+constexpr int MatchGroup = 4;    // matchmaking and the match
+constexpr int ContentGroup = 6;  // configuration and translations
 constexpr int LogsGroup = 7;
 
 }  // namespace
@@ -77,9 +80,10 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
     RequestsWorker& worker = *requestsWorker;
     ISession& session = *sessionService;
     authService = std::make_unique<::Zestory::AuthService>(socket, worker, session, AuthGroup);
-    // PENDING(net/services): ConfigService (group 6), I18nService (6) and SocialService (0, with its two login
-    // providers) before the others.
     const auto wiring = [&](int group) { return ServiceWiring{&socket, &worker, &session, group}; };
+    configService = std::make_unique<::Zestory::ConfigService>(wiring(ContentGroup));
+    i18nService = std::make_unique<::Zestory::I18nService>(wiring(ContentGroup));
+    // PENDING(net/services): SocialService (group 0, with its two login providers) here.
     referralsService = std::make_unique<::Zestory::ReferralsService>(wiring(SocialGroup), hooks.attribution);
     invitesService = std::make_unique<::Zestory::InvitesService>(wiring(SocialGroup));
     logsService = std::make_unique<::Zestory::LogsService>(wiring(LogsGroup));
@@ -94,12 +98,16 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
     arenaService = std::make_unique<::Zestory::ArenaService>(
         factory.Services().loop.GetClock(), [&factory] { return factory.CreateReliableUDP(); },
         ServiceWiring{&socket, &worker, &session, MatchGroup});
-    // PENDING(net/services): MatchmakeService (group 4) over the same document holder.
+    matchmakeService = std::make_unique<::Zestory::MatchmakeService>(wiring(MatchGroup), *gameBaseHolder);
 
     // PENDING(net/services): RatingsService (2), after the match service.
     sessionService->SetAuth(*authService);
-    // PENDING(net/services): configService.OnGetMetadataResult to sessionService->OnGetMetadataResult.
-    // PENDING(net/services): sessionService->SetSocial(socialService); the social service's auth and profile clients.
+    configService->OnGetMetadataResult.Add(
+        *sessionService, [session = sessionService.get()](int code, const ::config::GetMetadataResponse& metadata) {
+            session->OnGetMetadataResult(code, &metadata);
+        });
+    // PENDING(net/services): the session's SetSocial(socialService); the social service's authentication and
+    // profile clients.
 }
 
 Vexo::~Vexo() { Dispose(); }
@@ -263,10 +271,8 @@ void Vexo::Route(const ::events::Event& ev) {
         case ETGlobalInvoices: return invoicesService->Notify(ev);
         case ETMatchmakeResult:
         case ETMatchmakeKickNotification:
-        case ETMatchmakeLeaveConfirmation:
-        case ETGlobalRelations:
-            // PENDING(net/services): matchmaking (5, 6, 23) and configuration (25) take these.
-            return;
+        case ETMatchmakeLeaveConfirmation: return matchmakeService->Notify(ev);
+        case ETGlobalRelations: return configService->Notify(ev);
         default: log.WithField("eventType", std::int64_t(ev.type())).Warn("unsupported event type");
     }
 }

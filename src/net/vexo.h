@@ -45,6 +45,9 @@ class GeoIPService;
 class LogsService;
 class RatingsService;
 class LadderManager;
+class MatchmakeService;
+class ConfigService;
+class I18nService;
 class IAttributionSource;
 
 // What the log shipper is told when a client is built.
@@ -118,6 +121,9 @@ public:
     ::Zestory::ProfileService& Profiles() { return *profileService; }
     ::Zestory::TavoService& Tavo() { return *tavoService; }
     ::Zestory::SessionService& Session() { return *sessionService; }
+    ::Zestory::ConfigService& Config() { return *configService; }
+    ::Zestory::I18nService& I18n() { return *i18nService; }
+    ::Zestory::MatchmakeService& Matchmake() { return *matchmakeService; }
     ::Zestory::FriendsService& Friends() { return *friendsService; }
     ::Zestory::TopicsService& Topics() { return *topicsService; }
     ::Zestory::NotificationsService& Notifications() { return *notificationsService; }
@@ -156,6 +162,9 @@ private:
     std::unique_ptr<::Zestory::ProfileService> profileService;
     std::unique_ptr<::Zestory::TavoService> tavoService;
     std::unique_ptr<::Zestory::ArenaService> arenaService;
+    std::unique_ptr<::Zestory::ConfigService> configService;
+    std::unique_ptr<::Zestory::I18nService> i18nService;
+    std::unique_ptr<::Zestory::MatchmakeService> matchmakeService;
     std::unique_ptr<::Zestory::ReferralsService> referralsService;
     std::unique_ptr<::Zestory::InvitesService> invitesService;
     std::unique_ptr<::Zestory::NotificationsService> notificationsService;

@@ -1,0 +1,167 @@
+// The configuration and translations clients' content flows, and the matchmaking client, against
+// the scripted back end.
+#include "net/services/content_services.h"
+#include "backend_fixture.h"
+#include "net/app_storage.h"
+#include "net/services/matchmake_service.h"
+#include "net/services/tavo_service.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::BackendLine;
+using Testing::HttpAnswer;
+using Testing::ScriptedBackend;
+using Kind = BackendLine::Kind;
+
+class ContentOnline : public Testing::BackendFixture {
+protected:
+    std::vector<std::string> HttpGets(std::string_view prefix) const {
+        std::vector<std::string> paths;
+        for (const auto& p : backend->Paths(Kind::Http))
+            if (p.starts_with(prefix)) paths.push_back(p);
+        return paths;
+    }
+    void AnswerMetadata(std::function<std::string()> body) {
+        backend->socketRequest = [this, body](const ::events::Event& request) -> std::optional<::events::Event> {
+            if (request.path().ends_with("/GetMetadata")) return ScriptedBackend::Answer(request, 200, body());
+            return backend->DefaultSocket(request);
+        };
+    }
+};
+
+TEST_F(ContentOnline, TheConfigurationFlowDownloadsOnlyHeldTypesWhoseCrcChanged) {
+    ASSERT_TRUE(StartReady());
+    ::config::GetMetadataResponse metadata;
+    metadata.set_version("12");
+    (*metadata.mutable_crcs())[1] = 100;
+    (*metadata.mutable_crcs())[2] = 201;
+    (*metadata.mutable_crcs())[3] = 300;
+    (*metadata.mutable_crcs())[30] = 9;
+    (*metadata.mutable_crcs())[4] = 9;
+    AnswerMetadata([&] { return metadata.SerializeAsString(); });
+    ::config::GetConfigResponse blobs;
+    blobs.add_items()->set_id(2);
+    backend->http = [&](const BackendLine& line) -> std::optional<HttpAnswer> {
+        if (line.path.starts_with("/config/GetConfig")) return HttpAnswer{200, blobs.SerializeAsString()};
+        return backend->DefaultHttp(line);
+    };
+    std::vector<int> raised;
+    vexo->Config().OnGetMetadataResult.Add(owner, [&](int code, const auto&) { raised.push_back(code); });
+
+    std::optional<int> items;
+    vexo->Config().GetLatestConfigViaCDN(
+        {{1, 100}, {2, 200}, {30, 1}, {4, 2}},
+        [&](int, const ::config::GetConfigResponse* r) { items = r ? r->items_size() : -1; });
+    ASSERT_TRUE(RunUntil([&] { return items.has_value(); }));
+    EXPECT_EQ(*items, 1);
+    EXPECT_EQ(HttpGets("/config/GetConfig"),
+              std::vector<std::string>{"/config/GetConfig?version=12&items=2&items=4&items=30"});
+    EXPECT_EQ(raised, std::vector<int>{200});
+    EXPECT_EQ(vexo->Config().LastCrcFromMetadata().at(2), 201u);
+    EXPECT_EQ(vexo->Session().ConfigVersion(), "12");
+
+    // Everything equal: the metadata's code and an empty answer, with no download.
+    metadata.set_abtag("b");
+    items.reset();
+    vexo->Config().GetLatestConfigViaCDN(
+        {{1, 100}}, [&](int code, const ::config::GetConfigResponse* r) { items = r ? r->items_size() + code : -1; });
+    ASSERT_TRUE(RunUntil([&] { return items.has_value(); }));
+    EXPECT_EQ(*items, 200);
+    EXPECT_EQ(HttpGets("/config/GetConfig").size(), 1u);
+    EXPECT_EQ(AppStorage::Get(ConfigService::ABTagKey, ""), "b");
+
+    // With an A/B tag the download names it.
+    vexo->Config().GetConfig("12", "b", {7}, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return HttpGets("/config/GetConfig").size() == 2; }));
+    EXPECT_EQ(HttpGets("/config/GetConfig").back(), "/config/GetConfig?version=12&items=7&abtag=b");
+}
+
+TEST_F(ContentOnline, ABusyMetadataCallGivesTheFlowMinusThreeWithAnEmptyAnswer) {
+    ASSERT_TRUE(StartReady());
+    backend->socketRequest = [](const ::events::Event&) -> std::optional<::events::Event> { return std::nullopt; };
+    vexo->Config().GetMetadata([](int, const auto*) {});  // left waiting
+    std::optional<int> code;
+    bool hadAnswer = false;
+    vexo->Config().GetLatestConfigViaCDN({{1, 1}}, [&](int c, const ::config::GetConfigResponse* r) {
+        code = c;
+        hadAnswer = r != nullptr;
+    });
+    EXPECT_EQ(code, std::optional(ResponseCode::RUNNING));
+    EXPECT_TRUE(hadAnswer);
+}
+
+TEST_F(ContentOnline, TheTranslationsFlowAsksForChangedHeldLocalesSorted) {
+    ASSERT_TRUE(StartReady());
+    ::internationalization::GetMetadataResponse metadata;
+    metadata.set_version("3");
+    (*metadata.mutable_crcs())["ru"] = 2;
+    (*metadata.mutable_crcs())["en"] = 2;
+    (*metadata.mutable_crcs())["de"] = 2;  // not held: not fetched
+    AnswerMetadata([&] { return metadata.SerializeAsString(); });
+    ::internationalization::GetTranslationsResponse csv;
+    (*csv.mutable_locales())["en"] = "key,text";
+    backend->http = [&](const BackendLine& line) -> std::optional<HttpAnswer> {
+        if (line.path.starts_with("/internationalization/GetTranslations2"))
+            return HttpAnswer{200, csv.SerializeAsString()};
+        return backend->DefaultHttp(line);
+    };
+    std::optional<std::size_t> locales;
+    vexo->I18n().GetLatestTranslationsViaCDN({{"ru", 1}, {"en", 1}},
+                                             [&](int, const auto* r) { locales = r ? r->locales_size() : 99; });
+    ASSERT_TRUE(RunUntil([&] { return locales.has_value(); }));
+    EXPECT_EQ(*locales, 1u);
+    EXPECT_EQ(
+        HttpGets("/internationalization/"),
+        std::vector<std::string>{"/internationalization/GetTranslations2?version=3&is_csv=true&items=en&items=ru"});
+}
+
+TEST_F(ContentOnline, MatchmakingEntersOnceAppliesItsDiffFirstAndTurnsPushesIntoEvents) {
+    ASSERT_TRUE(StartReady());
+    ::pdata::PDataGameBase game;
+    game.mutable_tutorial()->add_completedtutorials(42);
+    game.mutable_changedfields()->add_changedfields(9);
+    ::events::PDataDiff diff;
+    auto& entry = (*diff.mutable_diffs())[3];
+    entry.set_version(2);
+    entry.set_payload(game.SerializeAsString());
+    backend->socketRequest = [&](const ::events::Event& request) -> std::optional<::events::Event> {
+        if (request.path() != "tavo/EnterMatchmake") return backend->DefaultSocket(request);
+        ::tavo::EnterMatchmakeResponse response;
+        response.set_pdatadiff(diff.SerializeAsString());
+        return ScriptedBackend::Answer(request, 200, response.SerializeAsString());
+    };
+    int entered = 0;
+    vexo->Matchmake().OnMatchmakeEnter.Add(owner, [&] { ++entered; });
+    std::vector<int> codes;
+    int tutorialSeen = 0;
+    ::tavo::EnterMatchmakeRequest request;
+    request.set_activityid(5);
+    for (int i = 0; i < 2; ++i)
+        vexo->Matchmake().EnterMatchmake(request, [&](int code, const auto*) {
+            codes.push_back(code);
+            const auto document = vexo->Tavo().PDataGameBase();
+            tutorialSeen =
+                document->tutorial().completedtutorials_size() ? document->tutorial().completedtutorials(0) : 0;
+        });
+    EXPECT_EQ(entered, 1);
+    ASSERT_TRUE(RunUntil([&] { return codes.size() == 2; }));
+    EXPECT_EQ(codes, (std::vector<int>{ResponseCode::RUNNING, 200}));
+    EXPECT_EQ(tutorialSeen, 42);
+
+    std::vector<std::string> pushes;
+    vexo->Matchmake().OnMatchmakeResult.Add(owner, [&](const auto&) { pushes.push_back("result"); });
+    vexo->Matchmake().OnMatchmakeKickNotification.Add(owner, [&](const auto&) { pushes.push_back("kick"); });
+    vexo->Matchmake().OnMatchmakeLeaveConfirmation.Add(owner, [&](const auto&) { pushes.push_back("left"); });
+    for (auto type :
+         {::events::ETMatchmakeResult, ::events::ETMatchmakeKickNotification, ::events::ETMatchmakeLeaveConfirmation}) {
+        ::events::Event push;
+        push.set_type(type);
+        backend->Push(push);
+    }
+    RunFor(Millis(200));
+    EXPECT_EQ(pushes, (std::vector<std::string>{"result", "kick", "left"}));
+}
+
+}  // namespace
+}  // namespace Zestory
