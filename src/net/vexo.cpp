@@ -92,15 +92,14 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
     friendsService = std::make_unique<::Zestory::FriendsService>(wiring(SocialGroup));
     topicsService = std::make_unique<::Zestory::TopicsService>(wiring(SocialGroup));
     geoIpService = std::make_unique<::Zestory::GeoIPService>(wiring(GeoIPGroup));
-    ratingsService = std::make_unique<::Zestory::RatingsService>(wiring(SocialGroup));
     profileService = std::make_unique<::Zestory::ProfileService>(socket, worker, session, DocumentsGroup);
     tavoService = std::make_unique<::Zestory::TavoService>(socket, worker, session, DocumentsGroup, *gameBaseHolder);
     arenaService = std::make_unique<::Zestory::ArenaService>(
         factory.Services().loop.GetClock(), [&factory] { return factory.CreateReliableUDP(); },
         ServiceWiring{&socket, &worker, &session, MatchGroup});
     matchmakeService = std::make_unique<::Zestory::MatchmakeService>(wiring(MatchGroup), *gameBaseHolder);
+    ratingsService = std::make_unique<::Zestory::RatingsService>(wiring(SocialGroup));
 
-    // PENDING(net/services): RatingsService (2), after the match service.
     sessionService->SetAuth(*authService);
     configService->OnGetMetadataResult.Add(
         *sessionService, [session = sessionService.get()](int code, const ::config::GetMetadataResponse& metadata) {
