@@ -14,8 +14,10 @@
 #include "net/network_factory.h"
 #include "net/requests_worker.h"
 #include "net/services/content_services.h"
+#include "net/services/friends_manager.h"
 #include "net/services/ladder_manager.h"
 #include "net/services/matchmake_service.h"
+#include "net/services/notifications_manager.h"
 #include "net/services/pdata_holder.h"
 #include "net/services/profile_service.h"
 #include "net/services/ratings_service.h"
@@ -213,10 +215,15 @@ void Vexo::ReloadServerData() {
 
 void Vexo::InitManagers() {
     if (disposed) return;
-    // PENDING(net/services): FriendsManager first and NotificationsManager last, around the ladder.
+    // The friends manager hears each notification push before the notification manager's handlers.
+    friendsManager = std::make_unique<::Zestory::FriendsManager>(*friendsService, *invitesService,
+                                                                 *notificationsService, *topicsService);
+    friendsManager->Init();
     ladderManager = std::make_unique<::Zestory::LadderManager>(*ratingsService, *profileService,
                                                                std::string(RegionName(Bridge().AppData->Region())));
     ladderManager->Init();
+    notificationsManager = std::make_unique<::Zestory::NotificationsManager>(*notificationsService);
+    notificationsManager->Init();
 }
 
 void Vexo::OnSocketMessage(const ::events::Event& ev) {

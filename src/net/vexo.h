@@ -45,6 +45,8 @@ class GeoIPService;
 class LogsService;
 class RatingsService;
 class LadderManager;
+class FriendsManager;
+class NotificationsManager;
 class MatchmakeService;
 class ConfigService;
 class I18nService;
@@ -135,6 +137,8 @@ public:
     ::Zestory::RatingsService& Ratings() { return *ratingsService; }
     // Made by InitManagers; null before.
     ::Zestory::LadderManager* Ladder() { return ladderManager.get(); }
+    ::Zestory::FriendsManager* FriendsCircle() { return friendsManager.get(); }
+    ::Zestory::NotificationsManager* NotificationsInbox() { return notificationsManager.get(); }
     IWebSocket& WebSocket() { return *webSocket; }
     RequestsWorker& Requests() { return *requestsWorker; }
 
@@ -174,7 +178,9 @@ private:
     std::unique_ptr<::Zestory::RatingsService> ratingsService;
     std::unique_ptr<::Zestory::LogsService> logsService;
     std::unique_ptr<::Zestory::GeoIPService> geoIpService;
+    std::unique_ptr<::Zestory::FriendsManager> friendsManager;
     std::unique_ptr<::Zestory::LadderManager> ladderManager;
+    std::unique_ptr<::Zestory::NotificationsManager> notificationsManager;
     ISocialServiceForceLinkDelegate* forceLinkDelegate = nullptr;
 
     bool isStarted = false;

@@ -1,0 +1,151 @@
+// The friends and notifications managers over the real clients and the scripted back end.
+#include "backend_fixture.h"
+#include "net/services/friends_manager.h"
+#include "net/services/notifications_manager.h"
+#include "net/services/social_services.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::BackendLine;
+using Testing::ScriptedBackend;
+using Kind = BackendLine::Kind;
+
+class ManagersOnline : public Testing::BackendFixture {
+protected:
+    bool StartWithManagers() {
+        backend->socketRequest = [this](const ::events::Event& request) -> std::optional<::events::Event> {
+            if (request.path() == "friends/FriendsList") {
+                if (holdFriendsList) return std::nullopt;
+                return ScriptedBackend::Answer(request, 200, friendsList.SerializeAsString());
+            }
+            if (request.path() == "topics/GetPresences")
+                return ScriptedBackend::Answer(request, 200, presences.SerializeAsString());
+            return backend->DefaultSocket(request);
+        };
+        if (!StartReady()) return false;
+        vexo->InitManagers();
+        RunFor(Millis(100));
+        return true;
+    }
+    std::size_t Sent(std::string_view path) const {
+        std::size_t n = 0;
+        for (const auto& p : backend->Paths(Kind::SocketRequest)) n += p == path;
+        return n;
+    }
+    void PushNotifications(::events::EventType type, std::vector<int> codes) {
+        ::notifications::NotificationsResponse push;
+        for (int code : codes) push.add_notifications()->set_code(code);
+        push.add_globalnotifications()->set_code(7);
+        ::events::Event event;
+        event.set_type(type);
+        event.set_payload(push.SerializeAsString());
+        backend->Push(event);
+        RunFor(Millis(100));
+    }
+    void AddFriend(const char* id, ::friends::FriendState state) {
+        auto* entry = friendsList.add_friends();
+        entry->set_userid(id);
+        entry->set_state(state);
+    }
+    void AddPresence(const char* id, bool online, bool busy) {
+        auto* entry = presences.add_presences();
+        entry->set_userid(id);
+        entry->set_status(online ? ::topics::UserStatusOnline : ::topics::UserStatusOffline);
+        entry->set_substatus(busy ? ::topics::UserSubStatusBusy : ::topics::UserSubStatusNone);
+    }
+
+    ::friends::FriendsListResponse friendsList;
+    ::topics::GetPresencesResponse presences;
+    bool holdFriendsList = false;
+};
+
+TEST_F(ManagersOnline, FriendNotificationsReloadTheListOnceAndPresenceCountsOnlyFriends) {
+    ASSERT_TRUE(StartWithManagers());
+    FriendsManager& manager = *vexo->FriendsCircle();
+    // An answer without a profile entry reads as an empty invites profile.
+    ASSERT_NE(manager.Invites(), nullptr);
+    EXPECT_EQ(manager.Invites()->invitecode(), "");
+    EXPECT_EQ(manager.InvitesVersion(), 0u);
+
+    AddFriend("free", ::friends::FriendStateFriend);
+    AddFriend("busy", ::friends::FriendStateFriend);
+    AddFriend("invited", ::friends::FriendStateInvited);
+    AddFriend("away", ::friends::FriendStateFriend);
+    AddPresence("busy", true, true);
+    AddPresence("free", true, false);
+    AddPresence("invited", true, false);
+    AddPresence("away", false, false);
+    holdFriendsList = true;
+    PushNotifications(::events::ETNotifications, {2, 5, 3});  // two friend codes: one request
+    EXPECT_EQ(Sent("friends/FriendsList"), 1u);
+    holdFriendsList = false;
+    manager.GetFriends();  // still running: skipped
+    EXPECT_EQ(Sent("friends/FriendsList"), 1u);
+
+    std::vector<std::string> order;
+    manager.OnFriendListUpdated.Add(owner,
+                                    [&] { order.push_back("list " + std::to_string(manager.GetPresence().size())); });
+    manager.OnFriendsPresence.Add(owner,
+                                  [&] { order.push_back("presence " + std::to_string(manager.GetPresence().size())); });
+    backend->CutSockets();  // the held list request is answered on the new socket
+    ASSERT_TRUE(RunUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"list 0", "presence 4"}));
+    EXPECT_EQ(manager.GetFriendsOnlineCount(), 2);  // free and busy; invited does not count
+    const auto online = manager.FriendsOnline();
+    ASSERT_EQ(online.size(), 2u);  // free, and the invited user: this list does not look at the state
+    EXPECT_EQ(online[0].userid(), "free");
+
+    // An empty list raises the presence at once and keeps the old entries.
+    friendsList.Clear();
+    order.clear();
+    manager.GetFriends();
+    ASSERT_TRUE(RunUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"presence 4", "list 4"}));
+    EXPECT_TRUE(manager.FriendsOnline().empty());
+    EXPECT_EQ(Sent("topics/GetPresences"), 1u);
+}
+
+struct Handlers : Trackable {
+    void First(const ::notifications::Notification&) { calls.push_back("first"); }
+    void Second(const ::notifications::Notification&) { calls.push_back("second"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(ManagersOnline, PushedNotificationsReachTheGameThenTheirCodesHandlersInOrder) {
+    ASSERT_TRUE(StartWithManagers());
+    NotificationsManager& manager = *vexo->NotificationsInbox();
+    Handlers handlers;
+    manager.OnNewNotification.Add(owner, [&](const ::notifications::Notification& n) {
+        handlers.calls.push_back("new " + std::to_string(n.code()));
+    });
+    manager.RegisterNotificationListener(7, handlers, &Handlers::Second);
+    manager.RegisterNotificationListener(7, handlers, &Handlers::First);
+    PushNotifications(::events::ETGlobalNotifications, {7, 11});
+    EXPECT_EQ(handlers.calls, (std::vector<std::string>{"new 7", "second", "first", "new 11"}));
+
+    handlers.calls.clear();
+    manager.UnregisterNotificationListener(7, handlers, &Handlers::Second);
+    manager.UnregisterNotificationListener(7, handlers, &Handlers::First);
+    PushNotifications(::events::ETNotifications, {7});
+    EXPECT_EQ(handlers.calls, std::vector<std::string>{"new 7"});
+    EXPECT_TRUE(manager.Notifications().empty());
+    EXPECT_TRUE(manager.GlobalNotifications().empty());
+
+    {
+        Testing::ExpectLogError failed("failed to make request");
+        Testing::ExpectLogError reported("failed to confirm notification. code 404");
+        backend->socketRequest = [this](const ::events::Event& request) -> std::optional<::events::Event> {
+            if (request.path() == "notifications/ConfirmNotification") return ScriptedBackend::Answer(request, 404);
+            return backend->DefaultSocket(request);
+        };
+        std::vector<int> errors;
+        manager.OnNotificationManagerError.Add(owner, [&](int code, const std::string&) { errors.push_back(code); });
+        manager.ConfirmNotification("id", false);
+        ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
+        EXPECT_EQ(errors, std::vector<int>{404});
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
