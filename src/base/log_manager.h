@@ -66,9 +66,9 @@ public:
 };
 
 // What the crash reporter of the analytics SDK offers the log.
-class ICrashReporter {
+class ICrashReportLog {
 public:
-    virtual ~ICrashReporter() = default;
+    virtual ~ICrashReportLog() = default;
     // False until the SDK reported itself ready; entries before then are dropped for good.
     virtual bool Ready() const = 0;
     virtual void LogLine(std::string_view line) = 0;
@@ -79,13 +79,13 @@ public:
 // line "name : value", then the logger and the level, then the report "<prefix><msg>".
 class CrashReportErrorAppender : public LogSink {
 public:
-    CrashReportErrorAppender(std::string prefix, std::shared_ptr<ICrashReporter> reporter)
+    CrashReportErrorAppender(std::string prefix, std::shared_ptr<ICrashReportLog> reporter)
         : prefix(std::move(prefix)), reporter(std::move(reporter)) {}
     void Write(const LogRecord& record) override;
 
 private:
     std::string prefix;
-    std::shared_ptr<ICrashReporter> reporter;
+    std::shared_ptr<ICrashReportLog> reporter;
 };
 
 struct LogManagerSettings {

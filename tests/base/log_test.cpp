@@ -128,7 +128,7 @@ TEST_F(LogTest, ManyThreadsMayLogAtOnce) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 800);
 }
 
-struct FakeReporter : ICrashReporter {
+struct FakeReporter : ICrashReportLog {
     bool ready = false;
     std::vector<std::string> lines, reports;
     bool Ready() const override { return ready; }
