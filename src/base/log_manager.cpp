@@ -1,5 +1,8 @@
 #include "base/log_manager.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 
@@ -33,6 +36,16 @@ Logger GetLogger(std::string_view name) {
         registered = FactoryState().registered;
     }
     return registered ? registered->GetLogger(name) : Default().GetLogger(name);
+}
+
+std::string LoggerNameOf(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1))
+        name.replace(at, 2, ".");
+    return name;
 }
 
 ILogFactory& Default() { return FactoryState().defaultFactory; }

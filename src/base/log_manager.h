@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "base/log.h"
 
@@ -32,6 +33,12 @@ public:
 namespace LogManager {
 // From the registered factory, else the default one.
 Logger GetLogger(std::string_view name);
+// A class's own logger, named after it with its namespaces: "Zestory.Level.Room".
+std::string LoggerNameOf(const std::type_info& type);
+template <class T>
+Logger GetLogger() {
+    return GetLogger(LoggerNameOf(typeid(T)));
+}
 ILogFactory& Default();
 // Throws std::logic_error "Don't register log factory many times" when a different factory is
 // registered already; registering the same one again is allowed.

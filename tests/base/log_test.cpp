@@ -12,6 +12,9 @@
 #include "support/log_guard.h"
 
 namespace Zestory {
+namespace NetProtoProbe {
+struct Dispatcher {};
+}  // namespace NetProtoProbe
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,6 +53,11 @@ TEST_F(LogTest, AnEntryIsAFieldMapWithItsMessageUnderMsg) {
     EXPECT_EQ(Map(recorder->records[2]), "a=2;msg=again;b=True;");
     EXPECT_EQ(recorder->records[2].logger, "Zestory.Level.Room");
     EXPECT_EQ(recorder->records[2].level, LogLevel::Warn);
+}
+
+TEST_F(LogTest, AClassesLoggerIsNamedWithItsNamespaces) {
+    EXPECT_EQ(LogManager::GetLogger<LogFactory>().Name(), "Zestory.LogFactory");
+    EXPECT_EQ(LogManager::GetLogger<NetProtoProbe::Dispatcher>().Name(), "Zestory.NetProtoProbe.Dispatcher");
 }
 
 TEST_F(LogTest, FormatVariantsExpandTheirArguments) {
