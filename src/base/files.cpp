@@ -62,7 +62,7 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-// mkstemp makes an owner-only file: give it the old file's mode, or what a plain create gives.
+// mkostemp makes an owner-only file: give it the old file's mode, or what a plain create gives.
 mode_t ModeFor(const fs::path& file) {
     struct stat old {};
     if (::stat(file.c_str(), &old) == 0) return old.st_mode & 07777;
