@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "support/log_guard.h"
+#include "ui/core/window_animator.h"
+#include "ui/ui_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct PlainWindow : Testing::Counting<BaseWindow> {};
+struct PlainPanel : Testing::Counting<BasePanel> {};
+// Holds its close until told to finish.
+class SlowAnimator : public WindowAnimator {
+public:
+    int opens = 0, closes = 0;
+    Callback<> pending;
+    void OpenAnimation() override { ++opens; }
+    void CloseAnimation(Callback<> end) override {
+        ++closes;
+        pending = std::move(end);
+    }
+};
+ZESTORY_COMPONENT(PlainWindow);
+ZESTORY_COMPONENT(PlainPanel);
+ZESTORY_COMPONENT(SlowAnimator);
+
+struct Windows : Testing::UiFixture {
+    void SetUp() override {
+        files.Write("ui/Configs/WindowsConfig.yaml",
+                    "asset: WindowsConfig\nPopupAnimator: {OpenOvershoot: 1.5, OpenDuration: 0.4}\n");
+        files.Write(
+            "Plain.yaml",
+            ScreenTemplate("PlainWindow", "{animator: .}") +
+                "SlowAnimator: {}\n"
+                "Sparks: {RectTransform: {}, Canvas: {}, NestedCanvasSortingOrderSetter: {canvas: Sparks, offset: 5}}\n"
+                "Under: {RectTransform: {}, Canvas: {}, NestedCanvasSortingOrderSetter: {canvas: Under, offset: "
+                "-1}}\n");
+        files.Write("Popup.yaml", ScreenTemplate("PlainWindow", "{animator: .}") +
+                                      "NestedCanvasSortingOrderSetter: {canvas: ., offset: 7}\n"
+                                      "PopupWindowAnimator: {contentCanvasGroup: Content, backgroundImage: Dim}\n"
+                                      "Dim: {RectTransform: {}, Image: {color: '#00000099'}}\n"
+                                      "Content: {RectTransform: {}, CanvasGroup: {}}\n");
+        files.Write("Bare.yaml", "RectTransform: {}\nPlainPanel: {}\n");
+        Build({"Plain", "Bare"});
+    }
+};
+
+TEST_F(Windows, ADepthSetsTheCanvasOrderAndEveryChildSortingElementBesideIt) {
+    auto& window = *ui->GetWindow<PlainWindow>();
+    window.SetZOffset(-4000);
+    EXPECT_EQ(window.GetTransform().LocalPosition().z, -4000);
+    EXPECT_EQ(Testing::SortingOrder(window), 4000);
+    EXPECT_EQ(root->Find("Windows/Plain/Sparks")->GetComponent<Canvas>()->sortingOrder, 4005);
+    EXPECT_EQ(root->Find("Windows/Plain/Under")->GetComponent<Canvas>()->sortingOrder, 3999);
+}
+
+TEST_F(Windows, ASecondCloseWhileTheCloseAnimationRunsDoesNothing) {
+    auto& window = *ui->ShowWindow<PlainWindow>();
+    auto& animator = *window.Object().GetComponent<SlowAnimator>();
+    EXPECT_EQ(animator.opens, 1);
+    window.Close(true);
+    window.Close(true);
+    EXPECT_EQ(animator.closes, 1);
+    EXPECT_TRUE(window.IsActive());
+    EXPECT_EQ(window.closed, 1);
+    animator.pending();
+    EXPECT_FALSE(window.IsActive());
+    // A close without animation hides at once.
+    ui->ShowWindow<PlainWindow>();
+    window.Close();
+    EXPECT_FALSE(window.IsActive());
+    EXPECT_EQ(animator.closes, 1);
+}
+
+TEST_F(Windows, ThePopupScalesItsContentInAndHidesAtOnce) {
+    ui->AddResource(resources.LoadTemplate("Popup"));
+    // Replaces nothing: a window of that type is loaded already.
+    EXPECT_EQ(ui->GetWindow<PlainWindow>()->Object().Name(), "Plain");
+
+    SceneObject& popup = *scene.Instantiate("Popup", root);
+    auto& window = *popup.GetComponent<PlainWindow>();
+    window.Init(Callback<>([&] { window.Show(false); }));
+    // A sorting-order element on the window's own object is left alone.
+    window.SetSortingOrder(100);
+    EXPECT_EQ(popup.GetComponent<Canvas>()->sortingOrder, 100);
+
+    window.Show(true);
+    Transform& content = popup.Find("Content")->GetTransform();
+    auto& dim = *popup.Find("Dim")->GetComponent<UI::Image>();
+    EXPECT_EQ(content.LocalScale().x, 0);
+    EXPECT_EQ(dim.GetColor().a, 0);
+    float largest = 0;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        largest = std::max(largest, content.LocalScale().x);
+    }
+    EXPECT_GT(largest, 1.02f);  // the overshoot
+    EXPECT_NEAR(content.LocalScale().x, 1, 1e-4f);
+    EXPECT_NEAR(dim.GetColor().a, 0.6f, 0.01f);
+
+    window.Close(true);
+    EXPECT_FALSE(window.IsActive());
+    EXPECT_EQ(window.closed, 1);
+}
+
+TEST_F(Windows, APanelHiddenAgainStillClosesAndOneWithoutCanvasSaysSo) {
+    ui->AddResource(resources.LoadTemplate("Bare"));
+    ui->Init();
+    auto& panel = *ui->GetPanel<PlainPanel>();
+    panel.Show(false);
+    panel.Show(false);
+    EXPECT_EQ(panel.closed, 2);
+    Testing::ExpectLogError noCanvas("Panel doesn't have canvas");
+    panel.SetZOffset(-1000);
+    EXPECT_EQ(noCanvas.Count(), 1);
+}
+
+TEST(KeyboardLift, RaisesTheRectangleByTheKeyboardsShareOfTheScreen) {
+    struct Case {
+        float keyboard;
+        float expected;
+    };
+    for (const Case c : {Case{0, 0}, Case{0.4f * 960, 261.6f}}) {
+        EXPECT_NEAR(BaseWindow::KeyboardLift(c.keyboard, 960, 1920, 600), c.expected, 1e-3f) << c.keyboard;
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
