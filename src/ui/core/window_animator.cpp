@@ -55,10 +55,21 @@ void PopupWindowAnimator::OpenAnimation() {
                       },
                       shown.a, openDuration)
                       .SetEase(Ease::OutQuart));
+    // Text is drawn at the size it shows at when its mesh is built: build it again once the
+    // content is near its size, and at its end.
+    sequence.InsertCallback(openDuration * 0.5f, *this, [this] { RedrawContent(); });
     // A window may open while the game is paused.
     sequence.SetUnscaledTime(true);
-    sequence.OnComplete(Callback<>(*this, [this] { animationSequence.Reset(); }));
+    sequence.OnComplete(Callback<>(*this, [this] {
+        animationSequence.Reset();
+        RedrawContent();
+    }));
     animationSequence = Ref<Sequence>(sequence);
+}
+
+void PopupWindowAnimator::RedrawContent() {
+    if (CanvasGroup* group = contentCanvasGroup.Get())
+        for (Graphic* graphic : group->Object().GetComponentsInChildren<Graphic>()) graphic->SetVerticesDirty();
 }
 
 void PopupWindowAnimator::CloseAnimation(Callback<> endAnimationCallback) {

@@ -26,6 +26,8 @@ protected:
     void Created() override;
 
 private:
+    void RedrawContent();
+
     Ref<CanvasGroup> contentCanvasGroup;
     Ref<Graphic> backgroundImage;
     Ref<Transform> contentTransform;

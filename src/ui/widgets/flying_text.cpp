@@ -56,6 +56,7 @@ void FlyingText::Fly(const Vec3& position, const std::string& text, Callback<> f
     if (Text* l = label.Get()) l->SetText(text);
     timer = 0;
     disapear = false;
+    grownRedrawn = false;
 }
 
 void FlyingText::StopFly() {
@@ -81,6 +82,11 @@ void FlyingText::Update() {
         const float scale = settings.startScale + (1 - settings.startScale) * grown;
         GetTransform().SetLocalScale({scale, scale, scale});
         SetAlpha(grown);
+        // Text is drawn at the size it shows at when built: again once it has grown.
+        if (!grownRedrawn && timer >= settings.scalingTime) {
+            grownRedrawn = true;
+            if (Text* l = label.Get()) l->SetVerticesDirty();
+        }
         if (timer >= settings.flyingTime) {
             timer = 0;
             disapear = true;

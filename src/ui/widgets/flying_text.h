@@ -76,6 +76,7 @@ private:
     Vec3 endPosition{0, 0, 0};
     Ref<Text> label;
     bool disapear = false;
+    bool grownRedrawn = false;
     Callback<> finishAction;
 };
 
