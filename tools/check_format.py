@@ -13,7 +13,7 @@ import pathlib
 import subprocess
 import sys
 
-FOLDERS = ("src", "tests", "server", "bench")
+FOLDERS = ("src", "tests", "server", "bench", "tools")
 SUFFIXES = (".h", ".cpp")
 
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "engine/assets/data_node.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "engine/audio/audio_clip.h"
 
 namespace Zestory {
 namespace {
@@ -33,6 +35,7 @@ TEST(Content, EveryTemplateAndDataAssetLoads) {
     SteppedClock clock;
     Loop loop(clock, 1);
     Resources resources(ContentFolder(), loop);
+    resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
     const std::vector<std::string> yaml{".yaml"};
     for (const std::string& path : resources.List(yaml)) {
         SCOPED_TRACE(path);
@@ -42,6 +45,22 @@ TEST(Content, EveryTemplateAndDataAssetLoads) {
             EXPECT_NE(resources.LoadAs(typeid(DataAsset), true, path), nullptr);
         else
             EXPECT_NE(resources.LoadTemplate(path), nullptr);
+    }
+}
+
+// The sounds that the build synthesises all load, and the ones the game names by code are there.
+TEST(Content, EverySoundTheBuildMakesLoads) {
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    Resources resources(ContentFolder(), loop);
+    resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
+    const std::vector<std::string> sounds = resources.List(std::vector<std::string>{".wav"});
+    for (const char* named : {"Audio/ArenaMusic", "Audio/chop_01", "Audio/chop_02", "Audio/chop_03"})
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), named), sounds.end()) << named;
+    for (const std::string& path : sounds) {
+        auto clip = resources.Load<AudioClip>(path);
+        ASSERT_NE(clip, nullptr) << path;
+        EXPECT_GT(clip->Length(), 0.01) << path;
     }
 }
 

@@ -294,6 +294,27 @@ TEST_F(Templates, PathsThatLeaveContentAreRefused) {
     EXPECT_EQ(resources.LoadText("Texts/Missing"), nullptr) << "a missing text is null, silently";
 }
 
+TEST_F(Templates, BuiltFilesAreFoundAfterContentAndKeepItsRules) {
+    const auto built = files.root / "built";
+    std::filesystem::create_directories(built / "Texts");
+    std::ofstream(built / "Texts" / "Made.txt") << "made";
+    std::ofstream(built / "Texts" / "Both.txt") << "built";
+    std::ofstream(built / "Texts" / "Broken.yaml") << "Label: {nope: 1}\n";
+    files.Write("Texts/Both.txt", "content");
+    resources.AddSearchRoot(built);
+
+    ASSERT_NE(resources.LoadText("Texts/Made"), nullptr);
+    EXPECT_EQ(resources.LoadText("Texts/Made")->text, "made");
+    EXPECT_EQ(resources.LoadText("Texts/Both")->text, "content") << "content/ comes first";
+    const std::vector<std::string> texts{".txt"};
+    EXPECT_EQ(resources.List(texts), (std::vector<std::string>{"Texts/Both", "Texts/Made"}));
+    Testing::ExpectLogError expected("Texts/Broken.yaml:1");
+    EXPECT_EQ(resources.LoadTemplate("Texts/Broken"), nullptr) << "messages name the file below its folder";
+    EXPECT_EQ(expected.Count(), 1);
+    Testing::ExpectLogError refused("resource path leaves content/");
+    EXPECT_EQ(resources.LoadText("../built/Texts/Made"), nullptr);
+}
+
 TEST_F(Templates, BrokenDataAssetsGiveOneError) {
     files.Write("Data/Loop.yaml", "asset: Catalogue\nprefab: LeavePopup\nnext: Data/Loop2\n");
     files.Write("Data/Loop2.yaml", "asset: Catalogue\nprefab: LeavePopup\nnext: Data/Loop\n");

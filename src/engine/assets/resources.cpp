@@ -134,6 +134,7 @@ Resources::Resources(std::filesystem::path contentRoot, Loop& l) : loop(l) {
     std::error_code ec;
     root = std::filesystem::weakly_canonical(contentRoot, ec);
     if (ec) root = contentRoot;
+    searchRoots.push_back(root);
     AssetKinds::Register<TextAsset>({".txt", ".json"}, [](const AssetSource& source, Resources&) {
         auto text = std::make_shared<TextAsset>();
         text->text = AsText(source.bytes);
@@ -147,6 +148,20 @@ Resources::Resources(std::filesystem::path contentRoot, Loop& l) : loop(l) {
 }
 
 Resources::~Resources() = default;
+
+void Resources::AddSearchRoot(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) canonical = folder;
+    if (std::find(searchRoots.begin(), searchRoots.end(), canonical) == searchRoots.end())
+        searchRoots.push_back(canonical);
+}
+
+std::string Resources::FileNameOf(const std::filesystem::path& file) const {
+    for (const auto& folder : searchRoots)
+        if (Within(file, folder)) return std::filesystem::relative(file, folder).generic_string();
+    return file.filename().generic_string();
+}
 
 bool Resources::IsSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.back() == '/') return false;
@@ -173,29 +188,34 @@ std::optional<std::filesystem::path> Resources::FindFile(std::string_view path,
         return std::nullopt;
     };
     if (!IsSafePath(path)) return refuse();
-    for (const std::string& extension : extensions) {
-        std::filesystem::path file = root / (std::string(path) + extension);
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        if (!Within(file, root)) return refuse();
-        return file;
+    for (const auto& folder : searchRoots) {
+        for (const std::string& extension : extensions) {
+            std::filesystem::path file = folder / (std::string(path) + extension);
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            if (!Within(file, folder)) return refuse();
+            return file;
+        }
     }
     return std::nullopt;
 }
 
 std::vector<std::string> Resources::List(std::span<const std::string> extensions) const {
     std::vector<std::string> paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        const std::string extension = it->path().extension().string();
-        if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;
-        std::filesystem::path relative = std::filesystem::relative(it->path(), root);
-        relative.replace_extension();
-        paths.push_back(relative.generic_string());
+    for (const auto& folder : searchRoots) {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            const std::string extension = it->path().extension().string();
+            if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;
+            std::filesystem::path relative = std::filesystem::relative(it->path(), folder);
+            relative.replace_extension();
+            paths.push_back(relative.generic_string());
+        }
     }
     std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     return paths;
 }
 
@@ -240,7 +260,7 @@ Resources::Cached Resources::LoadFile(std::type_index type, bool dataAsset, cons
     }
     auto file = FindFile(path, kind->second.extensions);
     if (!file) return {};
-    AssetSource source{path, *file, std::filesystem::relative(*file, root).generic_string(), ReadAll(*file)};
+    AssetSource source{path, *file, FileNameOf(*file), ReadAll(*file)};
     try {
         std::shared_ptr<Asset> asset = kind->second.loader(source, *this);
         if (asset) asset->resourcePath = path;

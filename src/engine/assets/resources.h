@@ -117,6 +117,9 @@ public:
     Resources(const Resources&) = delete;
 
     const std::filesystem::path& Root() const { return root; }
+    // Another folder searched after content/, for what the build makes (sounds and clips) and
+    // so may not keep in content/. Its files have resource paths as content/'s do.
+    void AddSearchRoot(const std::filesystem::path& folder);
     Loop& GetLoop() const { return loop; }
 
     // The asset of that type at `path`, or null. Data-asset types check the file's class.
@@ -148,7 +151,8 @@ public:
     // The file at `path` with one of these extensions, or none. Logs an error (once per path)
     // when the path leaves content/.
     std::optional<std::filesystem::path> FindFile(std::string_view path, std::span<const std::string> extensions);
-    // Every resource path with one of these extensions, sorted: for the content test.
+    // Every resource path with one of these extensions in any searched folder, sorted: for the
+    // content test.
     std::vector<std::string> List(std::span<const std::string> extensions) const;
 
     // For readers of content: the asset at the path written in `at`. Throws ContentError for an
@@ -181,8 +185,11 @@ private:
     Cached LoadFile(std::type_index type, bool dataAsset, const std::string& path);
     Cached LoadDataAsset(const std::string& path);
     void ReportBroken(const ContentError& error);
+    // "UI/Icons/Coin.svg": the file's path below the searched folder that holds it.
+    std::string FileNameOf(const std::filesystem::path& file) const;
 
     std::filesystem::path root;
+    std::vector<std::filesystem::path> searchRoots;  // content/ first
     Loop& loop;
     std::map<Key, Cached> cache;
     std::map<std::string, std::shared_ptr<Template>> templates;

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
+#include "engine/engine_fixture.h"
+#include "support/log_guard.h"
+#include "support/wav_file.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::WavFile;
+using Testing::WavFormat;
+
+struct Audio : Testing::SceneFixture {
+    std::shared_ptr<AudioClip> Clip(const std::string& path, double seconds, const WavFormat& format = {}) {
+        const auto bytes = WavFile(seconds, format);
+        files.Write(path + ".wav", std::string(bytes.begin(), bytes.end()));
+        return resources.Load<AudioClip>(path);
+    }
+
+    AudioSource& Source(std::shared_ptr<const AudioClip> clip, bool loop = false) {
+        AudioSource& source = scene.CreateObject("Source").AddComponent<AudioSource>();
+        source.clip = std::move(clip);
+        source.loop = loop;
+        return source;
+    }
+
+    void Seconds(double seconds) { Frames(int(seconds * 1000 / 20 + 0.5), Millis(20)); }
+};
+
+TEST_F(Audio, ClipsKnowTheirLengthFromTheirFormat) {
+    auto mono = Clip("Audio/mono", 0.5);
+    auto stereo = Clip("Audio/stereo", 1.25, {22050, 2, 8});
+    ASSERT_TRUE(mono && stereo);
+    EXPECT_DOUBLE_EQ(mono->Length(), 0.5);
+    EXPECT_EQ(mono->Name(), "mono");
+    EXPECT_EQ(stereo->Channels(), 2);
+    EXPECT_EQ(stereo->Frequency(), 22050);
+    EXPECT_NEAR(stereo->Length(), 1.25, 1.0 / 22050);
+}
+
+TEST_F(Audio, AFileThatIsNotAPlayableWaveGivesOneErrorAndNoClip) {
+    using Testing::FormatChunk;
+    using Testing::PutChunk;
+    using Testing::Riff;
+    auto withChunks = [](std::initializer_list<std::pair<std::string, std::vector<std::uint8_t>>> chunks) {
+        std::vector<std::uint8_t> all;
+        for (const auto& [tag, body] : chunks) PutChunk(all, tag, body);
+        return Riff(all);
+    };
+    std::vector<std::uint8_t> cut = WavFile(0.1);
+    cut.resize(cut.size() - 10);
+    const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> cases{
+        {{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "not a WAVE file"},
+        {WavFile(0.1, {8000, 1, 32, 3}), "only integer PCM sound is played"},
+        {WavFile(0.1, {8000, 3, 16}), "a sound has one or two channels"},
+        {WavFile(0.1, {8000, 1, 24}), "a sound has 8 or 16 bits a sample"},
+        {WavFile(0.1, {0, 1, 16}), "its sample rate is out of range"},
+        {withChunks({{"data", {0, 0}}, {"fmt ", FormatChunk({})}}), "its data comes before its format"},
+        {withChunks({{"fmt ", FormatChunk({})}}), "it has no data chunk"},
+        {withChunks({{"fmt ", {1, 0}}}), "its format chunk is cut short"},
+        {cut, "its data is cut short"},
+    };
+    int index = 0;
+    for (const auto& [bytes, why] : cases) {
+        const std::string path = "Audio/Bad" + std::to_string(index++);
+        files.Write(path + ".wav", std::string(bytes.begin(), bytes.end()));
+        Testing::ExpectLogError expected(path + ".wav: " + why);
+        EXPECT_EQ(resources.Load<AudioClip>(path), nullptr) << why;
+        EXPECT_EQ(expected.Count(), 1) << why;
+    }
+}
+
+TEST_F(Audio, ASourcePlaysForItsClipsLengthInUnscaledTime) {
+    AudioSource& once = Source(Clip("Audio/one", 1.0));
+    AudioSource& looped = Source(resources.Load<AudioClip>("Audio/one"), true);
+    loop.SetTimeScale(0);  // a paused level does not hold sounds
+    once.Play();
+    looped.Play();
+    EXPECT_TRUE(once.IsPlaying()) << "from the frame it starts";
+    Seconds(0.6);
+    EXPECT_TRUE(once.IsPlaying());
+    EXPECT_NEAR(once.Time(), 0.6, 1e-9);
+    Seconds(0.6);
+    EXPECT_FALSE(once.IsPlaying());
+    EXPECT_TRUE(looped.IsPlaying());
+    EXPECT_NEAR(looped.Time(), 0.2, 1e-9) << "a loop starts again";
+    looped.Stop();
+    EXPECT_FALSE(looped.IsPlaying());
+
+    once.Play();
+    EXPECT_TRUE(once.IsPlaying()) << "playing again starts from the beginning";
+    EXPECT_DOUBLE_EQ(once.Time(), 0);
+}
+
+TEST_F(Audio, APausedApplicationHoldsItsSoundsAndADisabledSourceStops) {
+    AudioSource& source = Source(Clip("Audio/one", 1.0));
+    source.Play();
+    Seconds(0.4);
+    scene.ApplicationPause(true);
+    Seconds(5);
+    EXPECT_TRUE(source.IsPlaying());
+    scene.ApplicationPause(false);
+    Seconds(0.4);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_NEAR(source.Time(), 0.8, 1e-9);
+    Seconds(0.4);
+    EXPECT_FALSE(source.IsPlaying());
+
+    source.Play();
+    source.SetEnabled(false);
+    EXPECT_FALSE(source.IsPlaying());
+    source.Play();
+    EXPECT_FALSE(source.IsPlaying()) << "a disabled source does not start";
+    source.SetEnabled(true);
+    source.clip = nullptr;
+    source.Play();
+    EXPECT_FALSE(source.IsPlaying()) << "nothing to play";
+}
+
+TEST_F(Audio, SourcesFromATemplateCarryTheirClipLoopAndVolume) {
+    Clip("Audio/fry", 0.5);
+    files.Write("Stove.yaml", "Pan: {AudioSource: {clip: Audio/fry, loop: true, volume: 0.25}}\n");
+    SceneObject* stove = scene.Instantiate("Stove");
+    ASSERT_NE(stove, nullptr);
+    AudioSource* source = stove->GetComponentInChildren<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->clip->Name(), "fry");
+    EXPECT_TRUE(source->loop);
+    EXPECT_FLOAT_EQ(source->Volume(), 0.25f);
+    source->SetVolume(3);
+    EXPECT_FLOAT_EQ(source->Volume(), 1);
+}
+
+// The mixer itself, on SDL's driver that plays to nowhere.
+TEST_F(Audio, TheMixerSoundsStopsAndForgetsClips) {
+    std::string error;
+    if (!AudioDevice::Open(&error, "dummy")) GTEST_SKIP() << error;
+    struct CloseAtEnd {
+        ~CloseAtEnd() { AudioDevice::Close(); }
+    } closeAtEnd;
+
+    auto clip = Clip("Audio/long", 2.0, {22050, 1, 16});
+    AudioDevice::Voice first = AudioDevice::Play(*clip, true, 0.5f);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(AudioDevice::IsSounding(first));
+    AudioDevice::Stop(first);
+    EXPECT_FALSE(AudioDevice::IsSounding(first));
+
+    // A later sound on the same channel is not the stopped one.
+    AudioDevice::Voice second = AudioDevice::Play(*clip, true, 0.5f);
+    ASSERT_TRUE(second);
+    AudioDevice::Stop(first);
+    EXPECT_TRUE(AudioDevice::IsSounding(second));
+
+    // A source plays through it too, and stops it.
+    AudioSource& source = Source(clip, true);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+
+    // A clip that goes away takes its sounds with it.
+    AudioDevice::Voice third = AudioDevice::Play(*clip, true, 1);
+    ASSERT_TRUE(third);
+    const std::shared_ptr<AudioClip> alone = AudioClip::FromWav(WavFile(1.0), "alone.wav");
+    AudioDevice::Voice fourth = AudioDevice::Play(*alone, true, 1);
+    ASSERT_TRUE(fourth);
+    AudioDevice::Forget(*clip);
+    EXPECT_FALSE(AudioDevice::IsSounding(second));
+    EXPECT_FALSE(AudioDevice::IsSounding(third));
+    EXPECT_TRUE(AudioDevice::IsSounding(fourth));
+}
+
+TEST_F(Audio, WithoutADeviceNothingSoundsButSourcesStillPlay) {
+    ASSERT_FALSE(AudioDevice::IsOpen());
+    auto clip = Clip("Audio/one", 1.0);
+    EXPECT_FALSE(AudioDevice::Play(*clip, false, 1));
+    AudioSource& source = Source(clip);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+}
+
+}  // namespace
+}  // namespace Zestory
