@@ -12,6 +12,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/video/video_clip.h"
 
 namespace Zestory {
 namespace {
@@ -48,8 +49,9 @@ TEST(Content, EveryTemplateAndDataAssetLoads) {
     }
 }
 
-// The sounds that the build synthesises all load, and the ones the game names by code are there.
-TEST(Content, EverySoundTheBuildMakesLoads) {
+// The sounds and clips that the build synthesises all load, and the ones the game names in code
+// are there.
+TEST(Content, EverySoundAndClipTheBuildMakesLoads) {
     SteppedClock clock;
     Loop loop(clock, 1);
     Resources resources(ContentFolder(), loop);
@@ -61,6 +63,13 @@ TEST(Content, EverySoundTheBuildMakesLoads) {
         auto clip = resources.Load<AudioClip>(path);
         ASSERT_NE(clip, nullptr) << path;
         EXPECT_GT(clip->Length(), 0.01) << path;
+    }
+    const std::vector<std::string> clips = resources.List(std::vector<std::string>{".ogv"});
+    EXPECT_NE(std::find(clips.begin(), clips.end(), "Video/IntroVideoTutorial"), clips.end());
+    for (const std::string& path : clips) {
+        auto clip = resources.Load<VideoClip>(path);
+        ASSERT_NE(clip, nullptr) << path;
+        EXPECT_GT(clip->FrameCount(), 1) << path;
     }
 }
 

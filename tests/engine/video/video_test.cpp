@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine_fixture.h"
+#include "engine/ui/image.h"
+#include "engine/video/video_clip.h"
+#include "engine/video/video_decoder.h"
+#include "engine/video/video_player.h"
+#include "media/theora_writer.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+// Frame i is grey level 20 + 25 i over its lower half and white over its upper half: frames
+// can be told apart by their colour, and up from down.
+constexpr int Width = 30;  // not a whole number of the codec's blocks
+constexpr int Height = 18;
+constexpr int Fps = 10;
+constexpr int FrameTotal = 8;
+
+int GreyOf(int frame) { return 20 + 25 * frame; }
+
+std::vector<std::uint8_t> TestClip(int frames = FrameTotal) {
+    Media::ClipFormat format{Width, Height, Fps, frames, 63};
+    return Media::EncodeTheora(format, [](int index, std::vector<std::uint8_t>& rgba) {
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const int level = y < Height / 2 ? 255 : GreyOf(index);  // rows from the top
+                std::fill_n(&rgba[(std::size_t(y) * Width + x) * 4], 3, std::uint8_t(level));
+            }
+    });
+}
+
+// Where the n-th Ogg page starts (0: the first); the whole length when there are fewer.
+std::size_t PageStart(const std::vector<std::uint8_t>& bytes, int n) {
+    for (std::size_t at = 0; at + 4 <= bytes.size(); ++at)
+        if (std::memcmp(&bytes[at], "OggS", 4) == 0 && n-- == 0) return at;
+    return bytes.size();
+}
+
+bool NearGrey(Color32 c, int grey) {
+    return std::abs(c.r - grey) <= 12 && std::abs(c.g - grey) <= 12 && std::abs(c.b - grey) <= 12 && c.a == 255;
+}
+
+TEST(VideoDecoder, ReadsEveryFrameInOrderWithItsPictureUpright) {
+    const auto bytes = TestClip();
+    std::string error;
+    auto decoder = VideoDecoder::Open(bytes, &error);
+    ASSERT_TRUE(decoder) << error;
+    EXPECT_EQ(decoder->Info().width, Width);
+    EXPECT_EQ(decoder->Info().height, Height);
+    EXPECT_DOUBLE_EQ(decoder->Info().framesPerSecond, Fps);
+    EXPECT_EQ(decoder->Info().frameCount, FrameTotal);
+    EXPECT_EQ(decoder->Frame(), -1);
+    EXPECT_TRUE(NearGrey(decoder->Picture().At(3, 3), 0)) << "black before the first frame";
+    for (int frame = 0; frame < FrameTotal; ++frame) {
+        ASSERT_TRUE(decoder->Next());
+        EXPECT_EQ(decoder->Frame(), frame);
+        const Image picture = decoder->Picture();
+        EXPECT_TRUE(NearGrey(picture.At(Width / 2, 2), GreyOf(frame))) << "the bottom row comes first: " << frame;
+        EXPECT_TRUE(NearGrey(picture.At(Width - 1, Height - 1), 255)) << frame;
+    }
+    EXPECT_FALSE(decoder->Next());
+    decoder->Rewind();
+    ASSERT_TRUE(decoder->Next());
+    EXPECT_TRUE(NearGrey(decoder->Picture().At(1, 1), GreyOf(0)));
+}
+
+struct Video : Testing::SceneFixture {
+    std::shared_ptr<VideoClip> Clip(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        files.Write(path + ".ogv", std::string(bytes.begin(), bytes.end()));
+        return resources.Load<VideoClip>(path);
+    }
+
+    VideoPlayer& Player(std::shared_ptr<const VideoClip> clip) {
+        SceneObject& object = scene.CreateObject("Screen", nullptr, true);
+        object.AddComponent<UI::RawImage>();
+        VideoPlayer& player = object.AddComponent<VideoPlayer>();
+        player.clip = std::move(clip);
+        player.PrepareCompleted.Add(scene, [this](VideoPlayer&) { ++prepared; });
+        player.LoopPointReached.Add(scene, [this](VideoPlayer& p) {
+            ++ends;
+            endTime = p.NormalizedEndTime();
+        });
+        return player;
+    }
+
+    // 50 ms frames: two game frames to each video frame.
+    void Seconds(double seconds) { SceneFixture::Frames(int(seconds * 20 + 0.5), Millis(50)); }
+
+    int prepared = 0;
+    int ends = 0;
+    float endTime = -1;
+};
+
+TEST_F(Video, PreparingShowsTheFirstFrameAndTellsSoInALaterFrame) {
+    VideoPlayer& player = Player(Clip("Video/Test", TestClip()));
+    EXPECT_EQ(player.Frame(), -1);
+    player.Prepare();
+    EXPECT_EQ(prepared, 0) << "never inside the call";
+    EXPECT_TRUE(player.IsPrepared());
+    EXPECT_EQ(player.Frame(), 0);
+    Seconds(0.05);
+    EXPECT_EQ(prepared, 1);
+    EXPECT_FALSE(player.IsPlaying());
+    const auto& texture = player.GetTexture();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(player.GetComponent<UI::RawImage>()->GetTexture(), texture) << "a RawImage beside it shows the frames";
+    EXPECT_EQ(texture->Width(), Width);
+    const Color32 bottom{texture->Pixels()[0], texture->Pixels()[1], texture->Pixels()[2], texture->Pixels()[3]};
+    EXPECT_TRUE(NearGrey(bottom, GreyOf(0)));
+}
+
+TEST_F(Video, PlaysByUnscaledTimeAndReportsItsEndOnce) {
+    VideoPlayer& player = Player(Clip("Video/Test", TestClip()));
+    loop.SetTimeScale(0);  // a paused game does not hold the intro
+    player.Play();
+    EXPECT_TRUE(player.IsPlaying());
+    Seconds(0.35);
+    EXPECT_EQ(player.Frame(), 3);
+    const std::uint64_t version = player.GetTexture()->Version();
+    Seconds(0.3);
+    EXPECT_EQ(player.Frame(), 6);
+    EXPECT_GT(player.GetTexture()->Version(), version) << "new frames reach the texture";
+    EXPECT_EQ(ends, 0);
+    Seconds(0.2);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FLOAT_EQ(endTime, 1) << "it ran to its last frame";
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(player.Frame(), FrameTotal - 1);
+    Seconds(1);
+    EXPECT_EQ(ends, 1);
+    player.Play();
+    EXPECT_EQ(player.Frame(), 0) << "played again from the start";
+}
+
+TEST_F(Video, ALoopingPlayerStartsAgainAndAPauseHoldsItsFrame) {
+    VideoPlayer& player = Player(Clip("Video/Test", TestClip()));
+    player.isLooping = true;
+    player.Play();
+    Seconds(1.05);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(player.Frame(), 2);
+    player.Pause();
+    Seconds(1);
+    EXPECT_EQ(player.Frame(), 2);
+    scene.ApplicationPause(true);
+    player.Play();
+    Seconds(5);
+    EXPECT_EQ(player.Frame(), 2) << "no time passes while the application is paused";
+    scene.ApplicationPause(false);
+    Seconds(0.1);
+    EXPECT_EQ(player.Frame(), 3);
+}
+
+TEST_F(Video, TheEndTimeIsTheShareOfFramesShown) {
+    VideoPlayer& player = Player(Clip("Video/Long", TestClip(40)));
+    EXPECT_FLOAT_EQ(player.NormalizedEndTime(), 0);
+    player.Play();
+    Seconds(1.05);
+    player.Pause();
+    EXPECT_EQ(player.Frame(), 10);
+    EXPECT_FLOAT_EQ(player.NormalizedEndTime(), 0.25f);
+    player.Stop();
+    EXPECT_FALSE(player.IsPrepared());
+    EXPECT_EQ(player.Frame(), -1);
+}
+
+TEST_F(Video, AFileWithoutAVideoWithFramesGivesOneErrorAndNoClip) {
+    const auto good = TestClip();
+    const std::vector<std::uint8_t> headersOnly(good.begin(), good.begin() + PageStart(good, 2));
+    const std::vector<std::uint8_t> firstPageOnly(good.begin(), good.begin() + PageStart(good, 1));
+    std::vector<std::uint8_t> brokenHeader = good;
+    brokenHeader[PageStart(good, 1) + 40] ^= 0xFF;
+    const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> cases{
+        {{'R', 'I', 'F', 'F', 1, 2, 3, 4}, "it holds no Theora video"},
+        {firstPageOnly, "its video headers are cut short"},
+        {headersOnly, "it has no frames"},
+    };
+    int index = 0;
+    for (const auto& [bytes, why] : cases) {
+        const std::string path = "Video/Bad" + std::to_string(index++);
+        Testing::ExpectLogError expected(path + ".ogv: " + why);
+        EXPECT_EQ(Clip(path, bytes), nullptr) << why;
+        EXPECT_EQ(expected.Count(), 1) << why;
+    }
+    Testing::ExpectLogError expected("Video/Broken.ogv: ");
+    EXPECT_EQ(Clip("Video/Broken", brokenHeader), nullptr) << "a page that fails its checksum loses a header";
+}
+
+}  // namespace
+}  // namespace Zestory
