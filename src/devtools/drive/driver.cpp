@@ -1,0 +1,489 @@
+#include "devtools/drive/driver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/log.h"
+#include "base/loop.h"
+#include "devtools/drive/screen_view.h"
+#include "engine/assets/resources.h"
+#include "engine/input/pointer.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/network_pump.h"
+#include "engine/render/graphics.h"
+#include "engine/render/image.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/scene.h"
+#include "engine/text/text.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/selectable.h"
+#include "engine/window/window.h"
+
+namespace Zestory::Drive {
+namespace {
+
+constexpr std::int64_t FrameNanos = 16'666'667;
+constexpr const char* ClockFile = "DriveClock.txt";
+constexpr std::size_t KeptLogLines = 400;
+constexpr std::size_t TailLines = 40;
+constexpr int DragSteps = 10;
+constexpr double MonkeyPause = 0.25;  // game seconds after each monkey action
+
+const Logger& DriveLog() {
+    static const Logger log("Drive");
+    return log;
+}
+
+// Where the stepped clock starts: where the last run in this data folder left it.
+std::int64_t StartWallMillis(const DataFolders& folders) {
+    const auto text = IOUtils::ReadTextFile(folders.data / ClockFile);
+    std::int64_t millis = 0;
+    if (text) std::from_chars(text->data(), text->data() + text->size(), millis);
+    return millis > 0 ? millis : SteppedClock::DefaultStartWallMillis;
+}
+
+// The one window of the process, off screen, made for the first screenshot and kept: closing a
+// GL context leaves a block of the driver's own unfreed.
+struct Offscreen {
+    std::unique_ptr<Window> window;
+    std::string error;
+
+    static Offscreen& Get() {
+        static Offscreen* shared = [] {
+            auto* made = new Offscreen;
+            WindowOptions options;
+            options.offscreen = true;
+            options.visible = false;
+            options.width = 64;
+            options.height = 64;
+            made->window = Window::Open(options, &made->error);
+            return made;
+        }();
+        return *shared;
+    }
+};
+
+bool Reaches(const SceneObject* hit, const SceneObject& target) {
+    return hit && (hit == &target || hit->IsChildOf(target));
+}
+
+double Number(const std::string& text) { return std::stod(text); }
+
+}  // namespace
+
+// Keeps the log's tail, and the errors that no allow-error announced. Any thread may log.
+class Driver::LogWatch : public LogSink {
+public:
+    void Write(const LogRecord& record) override {
+        std::string line = "[" + std::string(LogLevelName(record.level)) + "] " + record.logger + ": " + record.message;
+        for (const LogField& field : record.fields)
+            if (field.name != "msg") line += " " + field.name + "=" + LogValueText(field.value);
+        if (!record.exception.empty()) line += " (" + record.exception + ")";
+        std::lock_guard lock(mutex);
+        if (record.level >= LogLevel::Error && !Allowed(record)) unexpected.push_back(line);
+        tail.push_back(std::move(line));
+        if (tail.size() > KeptLogLines) tail.pop_front();
+    }
+
+    void Allow(const std::string& text) {
+        std::lock_guard lock(mutex);
+        allowed.push_back(text);
+    }
+    std::vector<std::string> Unexpected() const {
+        std::lock_guard lock(mutex);
+        return unexpected;
+    }
+    std::size_t UnexpectedCount() const {
+        std::lock_guard lock(mutex);
+        return unexpected.size();
+    }
+    std::vector<std::string> Tail(std::size_t count) const {
+        std::lock_guard lock(mutex);
+        const std::size_t from = tail.size() > count ? tail.size() - count : 0;
+        return std::vector<std::string>(tail.begin() + std::ptrdiff_t(from), tail.end());
+    }
+
+private:
+    bool Allowed(const LogRecord& record) const {
+        for (const std::string& text : allowed)
+            if (record.message.find(text) != std::string::npos || record.logger.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    mutable std::mutex mutex;
+    std::deque<std::string> tail;
+    std::vector<std::string> allowed;
+    std::vector<std::string> unexpected;
+};
+
+struct Driver::Parts {
+    Parts(const Options& options, DataFolders dataFolders)
+        : folders(std::move(dataFolders)),
+          stepped(StartWallMillis(folders)),
+          clock(options.server.empty() ? static_cast<Clock&>(stepped) : static_cast<Clock&>(real)),
+          loop(clock, options.seed),
+          resources(options.content, loop),
+          scene(loop, resources),
+          graphics(scene),
+          events(scene) {}
+
+    bool Stepped() const { return &clock == &stepped; }
+
+    DataFolders folders;
+    SteppedClock stepped;
+    RealClock real;
+    Clock& clock;
+    Loop loop;
+    Resources resources;
+    Scene scene;
+    Graphics graphics;
+    EventSystem events;
+    NetworkPump pump;
+    std::int64_t nextFrameNanos = 0;  // on the real clock
+};
+
+Driver::Driver(Options o, const GameStart& start) : options(std::move(o)) {
+    parts = std::make_unique<Parts>(options, DataFolders::Open(options.dataDir));
+    for (const auto& folder : options.builtContent) parts->resources.AddSearchRoot(folder);
+    parts->graphics.SetScreenSize(options.width, options.height);
+    parts->scene.MakeActive();
+    parts->nextFrameNanos = parts->real.MonotonicNanos();
+    logs = std::make_shared<LogWatch>();
+    Log::AddSink(logs);
+    Log::SetClock(&parts->clock);
+    world = std::make_unique<World>(World{options, parts->clock, parts->loop, parts->resources, parts->scene,
+                                          parts->graphics, parts->events, parts->pump, parts->folders});
+    monkey = parts->loop.Stream("drive.monkey");
+    try {
+        if (start) start(*world);
+        // The game's first frame, so that what it made is laid out before the first command looks.
+        Frame(false);
+    } catch (...) {
+        Log::SetClock(nullptr);
+        Log::RemoveSink(logs);
+        throw;
+    }
+}
+
+Driver::~Driver() {
+    SaveClock();
+    world.reset();
+    Log::SetClock(nullptr);
+    parts.reset();
+    Log::RemoveSink(logs);
+}
+
+void Driver::SaveClock() {
+    if (!parts->Stepped()) return;
+    try {
+        IOUtils::WriteTextFile(parts->folders.data, ClockFile, std::to_string(parts->stepped.WallMillis()));
+    } catch (const std::exception& e) {
+        DriveLog().Warn("the stepped clock could not be kept", e);
+    }
+}
+
+double Driver::Now() const { return parts->loop.Time().realTime; }
+
+void Driver::Frame(bool draw) {
+    if (parts->Stepped()) {
+        // Every connect and every byte on loopback is handled before time moves on.
+        // PENDING(app): between pumps, the local back end runs what its handlers posted to its own loop.
+        parts->pump.PumpUntilQuiet();
+        parts->stepped.Advance(std::chrono::nanoseconds(FrameNanos));
+    } else {
+        parts->nextFrameNanos += FrameNanos;
+        const std::int64_t wait = parts->nextFrameNanos - parts->real.MonotonicNanos();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+    }
+    parts->scene.RunFrame(draw);
+}
+
+void Driver::Step() { Frame(false); }
+
+Outcome Driver::WaitUntil(const std::function<std::optional<std::string>()>& notReady) {
+    const double deadline = Now() + options.patienceSeconds;
+    for (;;) {
+        const std::optional<std::string> why = notReady();
+        if (!why) return Outcome::Held();
+        if (Now() >= deadline)
+            return Outcome::Failed(*why + " after " + std::to_string(std::lround(options.patienceSeconds)) + " s");
+        Frame(false);
+    }
+}
+
+void Driver::Press(Vec2 pixel) {
+    // The mouse is pointer 0: it comes over the point, presses, and lets go in the next frame.
+    parts->events.PointerMove(0, pixel);
+    parts->events.PointerDown(0, pixel);
+    Frame(false);
+    parts->events.PointerUp(0, pixel);
+    Frame(false);
+}
+
+Outcome Driver::Run(const Command& command) {
+    const std::size_t errorsBefore = logs->UnexpectedCount();
+    const auto& a = command.arguments;
+    const auto point = [&](std::size_t i) { return Vec2(float(Number(a[i])), float(Number(a[i + 1]))); };
+    Outcome outcome;
+    const std::string& name = command.name;
+    if (name == "wait") {
+        outcome = Wait(Number(a[0]));
+    } else if (name == "wait-for") {
+        outcome = WaitFor(a[0]);
+    } else if (name == "wait-gone") {
+        outcome = WaitGone(a[0]);
+    } else if (name == "tap") {
+        outcome = Tap(a[0]);
+    } else if (name == "tap-text") {
+        outcome = TapText(a[0]);
+    } else if (name == "tap-at") {
+        outcome = TapAt(point(0));
+    } else if (name == "drag") {
+        outcome = Drag(point(0), point(2));
+    } else if (name == "type") {
+        outcome = Type(a[0]);
+    } else if (name == "monkey") {
+        outcome = Monkey(int(Number(a[0])));
+    } else if (name == "background") {
+        outcome = Background();
+    } else if (name == "foreground") {
+        outcome = Foreground();
+    } else if (name == "expect-text") {
+        outcome = ExpectText(a[0]);
+    } else if (name == "screenshot") {
+        outcome = Screenshot(a[0]);
+    } else if (name == "allow-error") {
+        AllowError(a[0]);
+    } else if (name == "dump") {
+        // The runner prints it.
+    } else {
+        // PENDING(app): tap-main taps the top window's main button, or the window when a tap advances it.
+        // PENDING(app): tap-cell X Y taps the kitchen cell at grid column X, row Y.
+        // PENDING(app): pick-event ID opens the event map and taps that event.
+        // PENDING(app): follow-tutorial does what the hand, the hole or the prompt asks, until nothing more.
+        // PENDING(app): autoplay hands the player's chef to a bot for this level.
+        outcome = Outcome::Failed(name + " needs the game's own screens, which this build does not have yet");
+    }
+    const auto errors = logs->Unexpected();
+    if (outcome && errors.size() > errorsBefore)
+        outcome = Outcome::Failed("an error was logged: " + errors[errorsBefore]);
+    return outcome;
+}
+
+Outcome Driver::Wait(double seconds) {
+    const double until = Now() + seconds;
+    while (Now() < until - 1e-9) Frame(false);
+    return Outcome::Held();
+}
+
+Outcome Driver::WaitFor(const std::string& className) {
+    if (!ComponentRegistry::Find(className)) return Outcome::Failed("no component class is named " + className);
+    return WaitUntil([&]() -> std::optional<std::string> {
+        if (!ScreenView(parts->scene, parts->graphics.screen.Size()).Shown(className).empty()) return std::nullopt;
+        return className + " is not shown";
+    });
+}
+
+Outcome Driver::WaitGone(const std::string& className) {
+    if (!ComponentRegistry::Find(className)) return Outcome::Failed("no component class is named " + className);
+    return WaitUntil([&]() -> std::optional<std::string> {
+        if (ScreenView(parts->scene, parts->graphics.screen.Size()).Shown(className).empty()) return std::nullopt;
+        return className + " is still shown";
+    });
+}
+
+Outcome Driver::Tap(const std::string& binding) {
+    std::string component, operation;
+    Binding::Argument argument;
+    if (!Binding::ParseText(binding, component, operation, argument))
+        return Outcome::Failed("'" + binding + "' is not Class.Operation");
+    const bool withArgument = binding.find('(') != std::string::npos;
+    const auto matches = [&](const ShownControl& control) {
+        for (const Binding* b : control.bindings)
+            if (b->ComponentName() == component && b->OperationName() == operation &&
+                (!withArgument || b->GetArgument() == argument))
+                return true;
+        return false;
+    };
+    Vec2 target{0, 0};
+    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+        const ScreenView view(parts->scene, parts->graphics.screen.Size());
+        std::string why = "no control on screen is bound to " + binding;
+        for (const ShownControl& control : view.Controls()) {
+            if (!matches(control)) continue;
+            if (!control.interactable) {
+                why = control.path + " is not interactable";
+                continue;
+            }
+            SceneObject* hit = view.TopHit(parts->events, control.rect.Centre());
+            if (!Reaches(hit, control.control->Object())) {
+                why = control.path + (hit ? " is covered by " + hit->Path() : " catches no tap");
+                continue;
+            }
+            target = control.rect.Centre();
+            return std::nullopt;
+        }
+        return why;
+    });
+    if (!found) return found;
+    Press(target);
+    return Outcome::Held();
+}
+
+Outcome Driver::TapText(const std::string& text) {
+    Vec2 target{0, 0};
+    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+        const ScreenView view(parts->scene, parts->graphics.screen.Size());
+        std::string why = "no text on screen says '" + text + "'";
+        auto texts = view.Texts();
+        // A label that says exactly that comes before one that only holds it.
+        std::stable_partition(texts.begin(), texts.end(), [&](const ShownText& t) { return t.text == text; });
+        for (const ShownText& shown : texts) {
+            if (shown.text.find(text) == std::string::npos) continue;
+            const SceneObject& label = shown.label->Object();
+            SceneObject* hit = view.TopHit(parts->events, shown.rect.Centre());
+            // A tap on a label reaches the label, what is on it, or what it lies on, as for a player.
+            if (!hit || !(Reaches(hit, label) || label.IsChildOf(*hit))) {
+                why = "'" + shown.text + "' is " + (hit ? "covered by " + hit->Path() : "not where a tap lands");
+                continue;
+            }
+            target = shown.rect.Centre();
+            return std::nullopt;
+        }
+        return why;
+    });
+    if (!found) return found;
+    Press(target);
+    return Outcome::Held();
+}
+
+Outcome Driver::TapAt(Vec2 pixel) {
+    Press(pixel);
+    return Outcome::Held();
+}
+
+Outcome Driver::Drag(Vec2 from, Vec2 to) {
+    EventSystem& events = parts->events;
+    events.PointerMove(0, from);
+    events.PointerDown(0, from);
+    Frame(false);
+    for (int step = 1; step <= DragSteps; ++step) {
+        events.PointerMove(0, from + (to - from) * (float(step) / DragSteps));
+        Frame(false);
+    }
+    events.PointerUp(0, to);
+    Frame(false);
+    return Outcome::Held();
+}
+
+Outcome Driver::Type(const std::string& text) {
+    InputField* field = nullptr;
+    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+        field = InputField::Focused(parts->scene);
+        if (field) return std::nullopt;
+        return std::string("no text field has the focus");
+    });
+    if (!found) return found;
+    field->Type(text);
+    Frame(false);
+    return Outcome::Held();
+}
+
+Outcome Driver::Monkey(int actions) {
+    constexpr double TapControl = 0.7, Drags = 0.15;
+    const Vec2 screen = parts->graphics.screen.Size();
+    const auto anywhere = [&] {
+        return Vec2(float(monkey.Range(0.0f, screen.x - 1)), float(monkey.Range(0.0f, screen.y - 1)));
+    };
+    for (int i = 0; i < actions; ++i) {
+        std::vector<ShownControl> live;
+        for (ShownControl& control : ScreenView(parts->scene, screen).Controls())
+            if (control.interactable) live.push_back(std::move(control));
+        const double roll = monkey.Unit();
+        if (roll < TapControl && !live.empty()) {
+            Press(live[std::size_t(monkey.Range(0, int(live.size())))].rect.Centre());
+        } else if (roll < TapControl + Drags) {
+            const Vec2 from = anywhere();
+            Drag(from, anywhere());
+        } else {
+            Press(anywhere());
+        }
+        Wait(MonkeyPause);
+    }
+    return Outcome::Held();
+}
+
+Outcome Driver::Background() {
+    if (backgrounded) return Outcome::Failed("the game is in the background already");
+    backgrounded = true;
+    parts->scene.ApplicationPause(true);
+    Frame(false);
+    return Outcome::Held();
+}
+
+Outcome Driver::Foreground() {
+    if (!backgrounded) return Outcome::Failed("the game is not in the background");
+    backgrounded = false;
+    parts->scene.ApplicationPause(false);
+    Frame(false);
+    return Outcome::Held();
+}
+
+Outcome Driver::ExpectText(const std::string& text) {
+    return WaitUntil([&]() -> std::optional<std::string> {
+        for (const ShownText& shown : ScreenView(parts->scene, parts->graphics.screen.Size()).Texts())
+            if (shown.text.find(text) != std::string::npos) return std::nullopt;
+        return "no text on screen says '" + text + "'";
+    });
+}
+
+Outcome Driver::Screenshot(const std::filesystem::path& file) {
+    Offscreen& offscreen = Offscreen::Get();
+    if (!offscreen.window) return Outcome::Failed("cannot draw: " + offscreen.error);
+    Graphics& graphics = parts->graphics;
+    graphics.AttachDevice(&offscreen.window->Device());
+    Frame(true);
+    const Image image = graphics.Capture();
+    graphics.AttachDevice(nullptr);
+    if (image.Empty()) return Outcome::Failed("nothing was drawn");
+    try {
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+        WritePng(file, image);
+    } catch (const std::exception& e) {
+        return Outcome::Failed("cannot write " + file.string() + ": " + e.what());
+    }
+    return Outcome::Held();
+}
+
+std::string Driver::Dump() { return ScreenView(parts->scene, parts->graphics.screen.Size()).Dump(); }
+
+void Driver::AllowError(const std::string& text) { logs->Allow(text); }
+
+std::vector<std::string> Driver::UnexpectedErrors() const { return logs->Unexpected(); }
+
+std::vector<std::string> Driver::LogTail(std::size_t count) const { return logs->Tail(count); }
+
+int RunScript(Driver& driver, const Script& script, std::ostream& out) {
+    const auto fail = [&](const std::string& where, const std::string& why) {
+        out << where << "\n  " << why << "\ndump: " << driver.Dump() << "\nlog:\n";
+        for (const std::string& line : driver.LogTail(TailLines)) out << "  " << line << "\n";
+        return 1;
+    };
+    if (const auto errors = driver.UnexpectedErrors(); !errors.empty())
+        return fail("start", "an error was logged: " + errors.front());
+    for (const Command& command : script.commands) {
+        if (command.name == "dump") out << driver.Dump() << "\n";
+        const Outcome outcome = driver.Run(command);
+        if (!outcome) return fail("line " + std::to_string(command.line) + ": " + command.source, outcome.why);
+    }
+    return 0;
+}
+
+}  // namespace Zestory::Drive

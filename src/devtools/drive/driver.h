@@ -1,0 +1,150 @@
+#pragma once
+// Plays the game as a player would, for tests: the real game with no window, on the stepped
+// clock, driven by the commands of a script (devtools/drive/script.h).
+//
+// Every tap is a real pointer event through hit-testing, so a covered or disabled control fails
+// as it would for a player. A command waits, up to `Options::patienceSeconds` of game time, for
+// what it names. A command fails too when an error is logged during it that `allow-error` did not
+// announce. Frames are drawn only for screenshots; the game runs the same either way.
+//
+//     Drive::Driver driver(options, [](Drive::World& world) { /* make the game in world.scene */ });
+//     driver.Tap("LobbyWindow.PlayButtonClick");
+//
+// The driver's stepped wall time is kept in the data folder, and the next run resumes from it.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "base/random.h"
+#include "devtools/drive/script.h"
+#include "engine/scene/math.h"
+
+namespace Zestory {
+
+class Clock;
+class Loop;
+class Resources;
+class Scene;
+class Graphics;
+class EventSystem;
+class NetworkPump;
+struct DataFolders;
+
+namespace Drive {
+
+struct Options {
+    std::filesystem::path content;                    // the content folder
+    std::vector<std::filesystem::path> builtContent;  // searched after it: the sounds and clips the build makes
+    std::optional<std::filesystem::path> dataDir;     // none: the game's usual data folder
+    int width = 540;                                  // of the screen, in pixels
+    int height = 960;
+    std::uint64_t seed = 1;
+    // A back end to play against, in real time; empty: the local one, on the stepped clock.
+    std::string server;
+    std::string newAccount = "fresh";
+    double patienceSeconds = 300;
+};
+
+// Where the game is made: the driver's engine objects, handed to the game's start.
+struct World {
+    const Options& options;
+    Clock& clock;
+    Loop& loop;
+    Resources& resources;
+    Scene& scene;
+    Graphics& graphics;
+    EventSystem& events;
+    // The game's transports, when pumped, register here; the driver pumps them between frames.
+    NetworkPump& pump;
+    const DataFolders& folders;
+};
+
+// Makes the game in the world. The game's own start plugs in here.
+using GameStart = std::function<void(World& world)>;
+
+// Whether a command held, and if not, why.
+struct Outcome {
+    bool held = true;
+    std::string why;
+
+    static Outcome Held() { return {}; }
+    static Outcome Failed(std::string why) { return {false, std::move(why)}; }
+    explicit operator bool() const { return held; }
+};
+
+class Driver {
+public:
+    // Throws std::system_error when the data folder cannot be made.
+    Driver(Options options, const GameStart& start);
+    ~Driver();
+    Driver(const Driver&) = delete;
+
+    World& GetWorld() { return *world; }
+
+    Outcome Run(const Command& command);
+
+    Outcome Wait(double seconds);
+    // Until a component of that class (a window or panel) is shown, or none is.
+    Outcome WaitFor(const std::string& className);
+    Outcome WaitGone(const std::string& className);
+    // The shown control bound to "Class.Operation" (or "Class.Operation(argument)").
+    Outcome Tap(const std::string& binding);
+    Outcome TapText(const std::string& text);
+    // Pixels from the bottom left of the screen.
+    Outcome TapAt(Vec2 pixel);
+    Outcome Drag(Vec2 from, Vec2 to);
+    // Into the text field that has the focus.
+    Outcome Type(const std::string& text);
+    // Seeded random taps and drags, mostly on controls that can be used.
+    Outcome Monkey(int actions);
+    Outcome Background();
+    Outcome Foreground();
+    Outcome ExpectText(const std::string& text);
+    // Draws one frame and writes it as PNG.
+    Outcome Screenshot(const std::filesystem::path& file);
+    // One JSON line: the windows, texts and controls on screen.
+    std::string Dump();
+    // Errors whose message or logger holds `text` are expected from now on.
+    void AllowError(const std::string& text);
+
+    // One frame of game time, undrawn.
+    void Step();
+    // Errors logged that nothing announced, oldest first.
+    std::vector<std::string> UnexpectedErrors() const;
+    // The last `count` log lines, oldest first.
+    std::vector<std::string> LogTail(std::size_t count) const;
+
+    static constexpr double FrameSeconds = 1.0 / 60;
+
+private:
+    struct Parts;
+    class LogWatch;
+
+    // Runs frames until `ready` gives no reason, or fails with its last reason.
+    Outcome WaitUntil(const std::function<std::optional<std::string>()>& notReady);
+    void Press(Vec2 pixel);
+    void Frame(bool draw);
+    double Now() const;
+    void SaveClock();
+
+    Options options;
+    std::unique_ptr<Parts> parts;
+    std::unique_ptr<World> world;
+    std::shared_ptr<LogWatch> logs;
+    Random monkey;
+    bool backgrounded = false;
+};
+
+// Runs the script to its end, or to its first command that fails, printing to `out` what each
+// `dump` gives and, on a failure, the script's line, the dump and the log's tail. Returns the exit
+// status: 0 only when every command held.
+int RunScript(Driver& driver, const Script& script, std::ostream& out);
+
+}  // namespace Drive
+}  // namespace Zestory

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "base/files.h"
+#include "base/routine.h"
+#include "engine/render/image.h"
+#include "engine/scene/fields.h"
+#include "engine/text/text.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/selectable.h"
+#include "support/drive_fixture.h"
+#include "ui/core/base_window.h"
+
+namespace Zestory {
+namespace {
+
+// The panel of the test screen: its buttons count, and a confirmation shows a result panel two
+// seconds later, for three seconds.
+class TestPanel : public Component {
+public:
+    int confirmed = 0;
+    int picked = -1;
+    std::vector<bool> pauses;
+
+    void Describe(Fields& fields) override {
+        fields.Required("status", status);
+        fields.Required("result", result);
+        fields.Operation("Confirm", &TestPanel::Confirm);
+        fields.Operation("Cancel", &TestPanel::Cancel);
+        fields.Operation("Pick", &TestPanel::Pick);
+    }
+
+    void Confirm() {
+        ++confirmed;
+        status->SetText("Confirmed " + std::to_string(confirmed));
+        StartRoutine(ShowResult());
+    }
+    void Cancel() { status->SetText("Cancelled"); }
+    void Pick(int which) { picked = which; }
+
+protected:
+    void ApplicationPause(bool paused) override { pauses.push_back(paused); }
+
+private:
+    Routine ShowResult() {
+        co_await WaitSeconds(2);
+        result->SetActive(true);
+        co_await WaitSeconds(3);
+        result->SetActive(false);
+    }
+
+    Ref<Text> status;
+    Ref<SceneObject> result;
+};
+ZESTORY_COMPONENT(TestPanel);
+
+class ResultPanel : public BasePanel {};
+ZESTORY_COMPONENT(ResultPanel);
+
+// A 1080 x 1920 canvas on a 540 x 960 screen: canvas units are two pixels.
+constexpr const char* TestScreen = R"(
+RectTransform: {}
+Canvas: {}
+CanvasScaler: {}
+TestPanel: {status: Status, result: Result}
+Status:
+  RectTransform: {anchoredPosition: [0, 700], sizeDelta: [900, 120]}
+  Text: {text: Ready}
+Confirm:
+  RectTransform: {anchoredPosition: [0, 200], sizeDelta: [480, 160]}
+  Image: {}
+  Button: {onClick: TestPanel.Confirm}
+  Label:
+    RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+    Text: {text: Play, raycastTarget: false}
+Cancel:
+  RectTransform: {anchoredPosition: [0, -100], sizeDelta: [480, 160]}
+  Image: {}
+  Button: {onClick: TestPanel.Cancel, interactable: false}
+PickTwo:
+  RectTransform: {anchoredPosition: [-300, -400], sizeDelta: [200, 160]}
+  Image: {}
+  Button: {onClick: TestPanel.Pick(2)}
+PickThree:
+  RectTransform: {anchoredPosition: [300, -400], sizeDelta: [200, 160]}
+  Image: {}
+  Button: {onClick: TestPanel.Pick(3)}
+Name:
+  RectTransform: {anchoredPosition: [0, -650], sizeDelta: [600, 120]}
+  Image: {}
+  InputField: {textComponent: Name/Label}
+  Label:
+    RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+    Text: {text: '', raycastTarget: false}
+Volume:
+  RectTransform: {anchoredPosition: [0, -850], sizeDelta: [800, 80]}
+  Image: {}
+  Slider: {handleRect: Volume/Area/Handle}
+  Area:
+    RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+    Handle:
+      RectTransform: {sizeDelta: [40, 0]}
+      Image: {color: '#FF8800'}
+Cover:
+  active: false
+  RectTransform: {anchoredPosition: [0, 200], sizeDelta: [1080, 400]}
+  Image: {color: '#00000080'}
+Result:
+  active: false
+  ResultPanel: {}
+  RectTransform: {anchoredPosition: [0, 450], sizeDelta: [900, 120]}
+  Text: {text: Well done}
+)";
+
+struct Drive : Testing::DriveFixture {
+    TestPanel* panel = nullptr;
+
+    Drive() { files.Write("TestScreen.yaml", TestScreen); }
+
+    void Start() {
+        StartGame([this](Zestory::Drive::World& world) {
+            SceneObject* screen = world.scene.Instantiate("TestScreen");
+            ASSERT_NE(screen, nullptr);
+            panel = screen->GetComponent<TestPanel>();
+        });
+    }
+    SceneObject& Find(const std::string& path) { return *GetWorld().scene.Find("TestScreen/" + path); }
+    // Canvas units from the middle to screen pixels.
+    static Vec2 Pixel(Vec2 canvas) { return canvas * 0.5f + Vec2(270, 480); }
+};
+
+TEST_F(Drive, ATapByOperationPressesItsButtonThroughHitTesting) {
+    Start();
+    ASSERT_TRUE(Tap("TestPanel.Confirm"));
+    EXPECT_EQ(panel->confirmed, 1);
+    EXPECT_TRUE(ExpectText("Confirmed 1"));
+    EXPECT_TRUE(Tap("TestPanel.Pick(3)")) << "an argument picks among controls of one operation";
+    EXPECT_EQ(panel->picked, 3);
+    EXPECT_TRUE(Tap("TestPanel.Pick"));
+    EXPECT_EQ(panel->picked, 2) << "without one, the first";
+    EXPECT_TRUE(TapText("Play"));
+    EXPECT_EQ(panel->confirmed, 2) << "a label's tap reaches the button under it";
+    EXPECT_TRUE(TapAt(Pixel({0, 200})));
+    EXPECT_EQ(panel->confirmed, 3);
+}
+
+TEST_F(Drive, CoveredDisabledAndMissingControlsFailAsTheyWouldForAPlayer) {
+    options.patienceSeconds = 2;
+    Start();
+    struct Case {
+        std::string line;
+        std::string why;
+    };
+    Find("Cover").SetActive(true);
+    for (const Case& c : {
+             Case{"tap TestPanel.Confirm", "TestScreen/Confirm is covered by TestScreen/Cover after 2 s"},
+             Case{"tap-text Play", "'Play' is covered by TestScreen/Cover"},
+             Case{"tap TestPanel.Cancel", "TestScreen/Cancel is not interactable"},
+             Case{"tap TestPanel.Leave", "no control on screen is bound to TestPanel.Leave"},
+             Case{"tap Leave", "'Leave' is not Class.Operation"},
+             Case{"tap-text Quit", "no text on screen says 'Quit'"},
+             Case{"expect-text Quit", "no text on screen says 'Quit'"},
+             Case{"type Sam", "no text field has the focus"},
+             Case{"wait-for Nothing", "no component class is named Nothing"},
+             Case{"tap-main", "tap-main needs the game's own screens"},
+         }) {
+        const Zestory::Drive::Outcome outcome = Try(c.line);
+        EXPECT_FALSE(outcome) << c.line;
+        EXPECT_NE(outcome.why.find(c.why), std::string::npos) << c.line << ": " << outcome.why;
+    }
+    EXPECT_EQ(panel->confirmed, 0);
+    Find("Cover").SetActive(false);
+    EXPECT_TRUE(Tap("TestPanel.Confirm"));
+}
+
+TEST_F(Drive, WaitsFollowPanelsShownAndHiddenByGameTime) {
+    Start();
+    const double started = GetWorld().loop.Time().realTime;
+    EXPECT_TRUE(
+        Run("tap TestPanel.Confirm\n"
+            "wait-for ResultPanel\n"
+            "expect-text Well done\n"));
+    EXPECT_NEAR(GetWorld().loop.Time().realTime - started, 2, 0.1);
+    EXPECT_TRUE(WaitGone("ResultPanel"));
+    EXPECT_NEAR(GetWorld().loop.Time().realTime - started, 5, 0.1);
+    EXPECT_TRUE(Wait(1.5));
+    EXPECT_NEAR(GetWorld().loop.Time().realTime - started, 6.5, 0.1);
+}
+
+TEST_F(Drive, TypingGoesToTheFieldTappedAndDragsMoveSliders) {
+    Start();
+    ASSERT_TRUE(TapAt(Pixel({0, -650})));
+    ASSERT_TRUE(Type("Sam"));
+    EXPECT_EQ(Find("Name").GetComponent<InputField>()->GetText(), "Sam");
+    Slider* volume = Find("Volume").GetComponent<Slider>();
+    ASSERT_TRUE(Drag(Pixel({-380, -850}), Pixel({380, -850})));
+    EXPECT_GT(volume->Value(), 0.9f);
+    ASSERT_TRUE(Drag(Pixel({380, -850}), Pixel({-200, -850})));
+    EXPECT_NEAR(volume->Value(), 0.25f, 0.05f);
+}
+
+TEST_F(Drive, TheDumpListsWindowsTextsAndControlsOnScreen) {
+    Start();
+    Find("Result").SetActive(true);
+    Wait(0.1);
+    const auto dump = nlohmann::json::parse(Dump());
+    EXPECT_EQ(dump["windows"], nlohmann::json::array({"ResultPanel"})) << "the test panel is no window";
+    std::vector<std::string> texts;
+    for (const auto& t : dump["texts"]) texts.push_back(t["text"]);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Ready", "Play", "Well done"}));
+    const auto& confirm = dump["controls"][0];
+    EXPECT_EQ(confirm["path"], "TestScreen/Confirm");
+    EXPECT_EQ(confirm["class"], "Button");
+    EXPECT_EQ(confirm["bindings"], nlohmann::json::array({"TestPanel.Confirm"}));
+    EXPECT_EQ(confirm["interactable"], true);
+    EXPECT_EQ(confirm["x"], 270);
+    EXPECT_EQ(confirm["y"], 580);
+    EXPECT_EQ(dump["controls"][1]["interactable"], false);
+    EXPECT_EQ(dump["controls"][2]["bindings"], nlohmann::json::array({"TestPanel.Pick(2)"}));
+}
+
+TEST_F(Drive, AnErrorThatNoOneAnnouncedFailsItsCommand) {
+    Start();
+    static const Logger log("Kitchen");
+    GetWorld().loop.After(GetWorld().scene, Millis(500), [] { log.Error("the oven caught fire"); });
+    {
+        Testing::ExpectLogError expected("the oven caught fire");
+        const Zestory::Drive::Outcome outcome = Try("wait 1");
+        EXPECT_FALSE(outcome);
+        EXPECT_NE(outcome.why.find("an error was logged: [ERROR] Kitchen: the oven caught fire"), std::string::npos)
+            << outcome.why;
+    }
+    GetWorld().loop.After(GetWorld().scene, Millis(500), [] { log.Error("the oven caught fire again"); });
+    EXPECT_TRUE(Run("allow-error caught fire\nwait 1\n"));
+}
+
+TEST_F(Drive, AGameThatCannotStartThrowsAndLeavesTheLogAsItWas) {
+    EXPECT_THROW(StartGame([](Zestory::Drive::World&) { throw std::runtime_error("no kitchen"); }), std::runtime_error);
+    static const Logger log("Kitchen");
+    log.Info("the log's clock is the machine's again");
+    EXPECT_TRUE(Testing::LogContains("the log's clock is the machine's again"));
+}
+
+TEST_F(Drive, BackgroundAndForegroundPauseTheGameInTurn) {
+    Start();
+    EXPECT_TRUE(Background());
+    EXPECT_FALSE(Try("background"));
+    EXPECT_TRUE(Foreground());
+    EXPECT_FALSE(Try("foreground"));
+    EXPECT_EQ(panel->pauses, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Drive, TheSteppedWallTimeGoesOnFromTheLastRunInTheDataFolder) {
+    Start();
+    Wait(30);
+    const std::int64_t ended = GetWorld().clock.WallMillis();
+    StartGame(nullptr);
+    EXPECT_GE(GetWorld().clock.WallMillis(), ended);
+    EXPECT_LT(GetWorld().clock.WallMillis(), ended + 1000);
+}
+
+// A seeded monkey plays the same game every time, and drawing frames changes nothing.
+TEST_F(Drive, TheSameSeedAndScriptGiveTheSameGameDrawnOrNot) {
+    const auto play = [this](bool draw) {
+        StartGame([this](Zestory::Drive::World& world) {
+            panel = world.scene.Instantiate("TestScreen")->GetComponent<TestPanel>();
+        });
+        Run("monkey 12\nwait 1");
+        if (draw && !Try("screenshot " + (files.root / "shot.png").string())) return std::string("no drawing");
+        Run("monkey 12\nwait 6");
+        return Dump() + " confirmed " + std::to_string(panel->confirmed) + " picked " + std::to_string(panel->picked);
+    };
+    const std::string first = play(false);
+    options.dataDir = files.root / "second";
+    EXPECT_EQ(play(false), first);
+    options.dataDir = files.root / "third";
+    const std::string drawn = play(true);
+    if (drawn == "no drawing") GTEST_SKIP() << "no OpenGL ES 3 context to draw with";
+    EXPECT_EQ(drawn, first);
+    options.seed = 99;
+    options.dataDir = files.root / "fourth";
+    EXPECT_NE(play(false), first) << "another seed plays another game";
+}
+
+TEST_F(Drive, AScreenshotShowsTheScreen) {
+    Start();
+    const auto file = files.root / "shots" / "screen.png";
+    const Zestory::Drive::Outcome outcome = Try("screenshot " + file.string());
+    if (!outcome && outcome.why.find("cannot draw") != std::string::npos) GTEST_SKIP() << outcome.why;
+    ASSERT_TRUE(outcome) << outcome.why;
+    const auto bytes = IOUtils::ReadBinaryFile(file);
+    ASSERT_TRUE(bytes);
+    const Image image = DecodeImage(*bytes);
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    const Color32 button = image.At(170, 580);  // white, beside its label
+    EXPECT_GT(button.r, 200);
+    EXPECT_GT(button.g, 200);
+}
+
+}  // namespace
+}  // namespace Zestory

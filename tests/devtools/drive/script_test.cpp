@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "devtools/drive/script.h"
+
+namespace Zestory::Drive {
+namespace {
+
+TEST(DriveScript, CommandsTakeWordsNumbersOrTheRestOfTheLine) {
+    std::optional<ScriptError> error;
+    const Script script = Script::Parse(
+        "# a journey\n"
+        "\n"
+        "  wait-for LobbyWindow\n"
+        "tap LobbyWindow.Play(2)\n"
+        "expect-text Daily offer: 3 left\n"
+        "tap-text \"Buy \\\"now\\\"\"\n"
+        "drag 10 20.5 300 -4\r\n"
+        "dump",
+        error);
+    ASSERT_FALSE(error) << error->message;
+    ASSERT_EQ(script.commands.size(), 6u);
+    const auto& c = script.commands;
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[0].name, "wait-for");
+    EXPECT_EQ(c[0].arguments, std::vector<std::string>{"LobbyWindow"});
+    EXPECT_EQ(c[1].arguments, std::vector<std::string>{"LobbyWindow.Play(2)"});
+    EXPECT_EQ(c[2].arguments, std::vector<std::string>{"Daily offer: 3 left"});
+    EXPECT_EQ(c[3].arguments, std::vector<std::string>{"Buy \"now\""});
+    EXPECT_EQ(c[4].arguments, (std::vector<std::string>{"10", "20.5", "300", "-4"}));
+    EXPECT_EQ(c[4].source, "drag 10 20.5 300 -4");
+    EXPECT_TRUE(c[5].arguments.empty());
+}
+
+TEST(DriveScript, AMistakeNamesItsLine) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"wait 1\nfly away", 2, "unknown command 'fly'"},
+             Case{"wait", 1, "wait takes SECONDS"},
+             Case{"wait soon", 1, "'soon' is not a number"},
+             Case{"tap-at 1", 1, "tap-at takes X Y"},
+             Case{"dump now", 1, "dump takes nothing"},
+             Case{"\n\nexpect-text", 3, "expect-text needs TEXT"},
+             Case{"tap \"Lobby", 1, "a quote is not closed"},
+         }) {
+        std::optional<ScriptError> error;
+        const Script script = Script::Parse(c.script, error);
+        ASSERT_TRUE(error) << c.script;
+        EXPECT_EQ(error->line, c.line) << c.script;
+        EXPECT_EQ(error->message, c.message) << c.script;
+        EXPECT_TRUE(script.commands.empty());
+    }
+}
+
+}  // namespace
+}  // namespace Zestory::Drive

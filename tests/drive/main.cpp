@@ -1,0 +1,86 @@
+// zestory-drive: the game with no window, run by a script, for tests and journeys.
+
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "devtools/drive/driver.h"
+#include "devtools/drive/script.h"
+
+namespace {
+
+std::string CommandList() {
+    std::string list = "Script commands, one a line (# starts a comment):\n";
+    for (const auto& shape : Zestory::Drive::CommandShapes())
+        list +=
+            "  " + std::string(shape.name) + (shape.arguments.empty() ? "" : " " + std::string(shape.arguments)) + "\n";
+    list +=
+        "Positions are pixels from the bottom left. A command waits up to 300 s of game time for what it names.\n"
+        "The exit status is 0 only when every command held and no error was logged that allow-error did not announce.";
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace Zestory;
+    CLI::App app{"zestory-drive: the real game with no window, run by a script, on the stepped clock"};
+    Drive::Options options;
+    options.content = ZESTORY_CONTENT_DIR;
+    options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
+    std::string dataDir, size, scriptPath;
+    app.add_option("--server", options.server, "play against this back end, in real time");
+    app.add_option("--data-dir", dataDir, "keep the game's files here");
+    app.add_option("--size", size, "the screen in pixels, WxH (default 540x960)");
+    app.add_option("--new-account", options.newAccount, "the starting profile: fresh or regular")
+        ->check(CLI::IsMember({"fresh", "regular"}));
+    app.add_option("--seed", options.seed, "the seed of every random stream");
+    app.add_option("SCRIPT", scriptPath, "the script, or - for standard input")->required();
+    app.footer(CommandList());
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (!size.empty()) {
+        char x = 0;
+        std::istringstream in(size);
+        if (!(in >> options.width >> x >> options.height) || x != 'x' || !in.eof() || options.width <= 0 ||
+            options.height <= 0) {
+            std::cerr << "zestory-drive: --size takes WxH, as 540x960\n";
+            return 2;
+        }
+    }
+    if (!dataDir.empty()) options.dataDir = dataDir;
+
+    std::string text;
+    if (scriptPath == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(scriptPath, std::ios::binary);
+        if (!in) {
+            std::cerr << "zestory-drive: cannot read " << scriptPath << "\n";
+            return 2;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::optional<Drive::ScriptError> mistake;
+    const Drive::Script script = Drive::Script::Parse(text, mistake);
+    if (mistake) {
+        std::cerr << "zestory-drive: " << scriptPath << ":" << mistake->line << ": " << mistake->message << "\n";
+        return 2;
+    }
+    try {
+        Drive::Driver driver(options, [](Drive::World&) {
+            // PENDING(app): start the game in the world: its application object and start-up chain.
+        });
+        return Drive::RunScript(driver, script, std::cout);
+    } catch (const std::exception& e) {
+        std::cerr << "zestory-drive: " << e.what() << "\n";
+        return 1;
+    }
+}
