@@ -74,9 +74,9 @@ Vec2 WorldToUIPositionCalculator::UiViewportPoint(const Vec3& uiWorld) const {
 
 Vec3 WorldToUIPositionCalculator::Get() {
     const std::uint64_t frame = uiObjectTransform->GetLoop().Frame();
-    if (frame == frameCount) return position;
     const Vec3 current = uiObjectTransform->Position();
     if (uiObjectPosition) {
+        if (frame == frameCount) return position;
         const Vec3 d = current - *uiObjectPosition;
         if (d.x * d.x + d.y * d.y + d.z * d.z < SamePosition) return position;
     }

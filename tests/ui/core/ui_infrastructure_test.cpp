@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/layout.h"
+#include "ui/core/ui_infrastructure.h"
+#include "ui/ui_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct DoorBlocker : BaseBlocker {
+    void Show(Callback<>, float) override { SetIsActive(true); }
+    void Close() override { SetIsActive(false); }
+};
+ZESTORY_COMPONENT(DoorBlocker);
+
+using Infrastructure = Testing::UiFixture;
+
+TEST_F(Infrastructure, ALayoutIsComputedOnlyWhenRefreshed) {
+    files.Write("Row.yaml",
+                "RectTransform: {sizeDelta: [600, 100]}\nCanvas: {}\n"
+                "Items:\n  RectTransform: {sizeDelta: [600, 100]}\n"
+                "  HorizontalLayoutGroup: {spacing: 10, childControlWidth: false, childForceExpandWidth: false}\n"
+                "  LayoutAdjuster: {}\n"
+                "  A: {RectTransform: {sizeDelta: [100, 50]}, LayoutElement: {preferredWidth: 100}}\n"
+                "  B: {RectTransform: {sizeDelta: [100, 50]}, LayoutElement: {preferredWidth: 100}}\n");
+    SceneObject& row = *scene.Instantiate("Row");
+    SceneObject& items = *row.Find("Items");
+    auto& adjuster = *items.GetComponent<LayoutAdjuster>();
+    auto& group = *items.GetComponent<HorizontalLayoutGroup>();
+    adjuster.Refresh();
+    EXPECT_FALSE(group.IsEnabled());
+    RectTransform& b = *items.Find("B")->GetRectTransform();
+    const float placed = b.LocalPosition().x;
+    items.Find("A")->GetComponent<LayoutElement>()->preferredWidth = 300;
+    items.Find("A")->GetRectTransform()->SetSizeDelta({300, 50});
+    Frames(2);
+    EXPECT_EQ(b.LocalPosition().x, placed);
+    adjuster.Refresh();
+    EXPECT_NEAR(b.LocalPosition().x, placed + 200, 0.5f);
+}
+
+TEST_F(Infrastructure, ABlockerRemembersItsOwnFlag) {
+    auto& blocker = scene.CreateObject("Blocker", nullptr, true).AddComponent<DoorBlocker>();
+    blocker.Show(Callback<>(), 0);
+    EXPECT_TRUE(blocker.IsActive());
+    blocker.SetIsActive(false);
+    blocker.Object().SetActive(true);
+    EXPECT_FALSE(blocker.IsActive());
+}
+
+}  // namespace
+}  // namespace Zestory

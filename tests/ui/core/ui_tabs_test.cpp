@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine_fixture.h"
+#include "support/log_guard.h"
+#include "ui/core/ui_sort_order_config.h"
+#include "ui/core/ui_tabs.h"
+
+namespace Zestory {
+namespace {
+
+struct CountingContent : UiTabBaseContent {
+    int opened = 0, closed = 0;
+    void OnOpen(const std::vector<std::any>&) override { ++opened; }
+    void OnClose() override { ++closed; }
+};
+struct FriendsTab : SimpleUiTab {};
+struct InvitesTab : FriendsTab {};
+struct LockedTab : UiBaseTab {
+    bool IsLockedTab() override { return true; }
+};
+ZESTORY_COMPONENT(CountingContent);
+ZESTORY_COMPONENT(FriendsTab);
+ZESTORY_COMPONENT(InvitesTab);
+ZESTORY_COMPONENT(LockedTab);
+
+struct Tabs : Testing::SceneFixture {
+    UiTabsController* bar = nullptr;
+    void SetUp() override {
+        auto tab = [](const std::string& name, const std::string& cls) {
+            return "  " + name + ":\n    RectTransform: {}\n    " + cls + ": {content: Closed/" + name +
+                   "/Content, TabSwitcher: {active: Closed/" + name + "/On, unActive: Closed/" + name +
+                   "/Off}}\n    On: {RectTransform: {}}\n    Off: {RectTransform: {}}\n    Content: {RectTransform: "
+                   "{}, "
+                   "CountingContent: {}}\n";
+        };
+        files.Write("Bar.yaml",
+                    "RectTransform: {}\n"
+                    "UiTabsController: {openedTabsContainer: Opened, closedTabsContainer: Closed, "
+                    "allTabs: [Closed/One, Closed/Two, Closed/Three, Closed/Locked]}\n"
+                    "Opened: {RectTransform: {}}\nClosed:\n  RectTransform: {}\n" +
+                        tab("One", "FriendsTab") + tab("Two", "FriendsTab") + tab("Three", "InvitesTab") +
+                        "  Locked:\n    RectTransform: {}\n    LockedTab: {Scroll: Closed/Locked/Scroll, "
+                        "Parent: ., LockedObject: Closed/Locked/Lock}\n    Scroll: {RectTransform: {}}\n"
+                        "    Lock: {RectTransform: {}}\n");
+        bar = scene.Instantiate("Bar")->GetComponent<UiTabsController>();
+        bar->InitTabs();
+    }
+    SimpleUiTab& Tab(const std::string& name) { return *bar->Object().FindDeep(name)->GetComponent<SimpleUiTab>(); }
+    int Opened(const std::string& name) { return Tab(name).Content()->GetComponent<CountingContent>()->opened; }
+};
+
+TEST_F(Tabs, ShowsTheLastOpenTabWhenNoneWasChosenAndMovesItToTheOpenedParent) {
+    Tab("Two").Open(false);
+    Tab("Three").Open(false);
+    bar->ShowActive(false);
+    EXPECT_EQ(bar->ActiveTab(), &Tab("Three"));
+    EXPECT_FALSE(Tab("Two").IsOpened());
+    EXPECT_TRUE(Tab("Three").IsOpened());
+    EXPECT_EQ(Opened("Three"), 2);
+    EXPECT_EQ(Tab("Three").Object().Parent(), bar->OpenedTabsContainer());
+    EXPECT_EQ(Tab("Two").Object().Parent(), bar->ClosedTabsContainer());
+    EXPECT_TRUE(Tab("Three").Object().Find("On")->ActiveSelf());
+    EXPECT_FALSE(Tab("Three").Object().Find("Off")->ActiveSelf());
+}
+
+TEST_F(Tabs, AClickOnTheOpenTabOpensItAgainAndALockedTabIgnoresClicks) {
+    int clicks = 0;
+    bar->OnTabClick.Add(*bar, [&](IUiTab&) { ++clicks; });
+    PointerEventData click;
+    Tab("One").OnPointerClick(click);
+    Tab("One").OnPointerClick(click);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(Opened("One"), 2);
+    auto& locked = *bar->Get<LockedTab>();
+    EXPECT_TRUE(locked.IsLocked());
+    locked.OnPointerClick(click);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(locked.IsOpened());
+}
+
+TEST_F(Tabs, ShowsATabOfExactlyTheAskedType) {
+    EXPECT_EQ(bar->Get<FriendsTab>(), &Tab("One"));
+    EXPECT_EQ(bar->Get<InvitesTab>(), &Tab("Three"));
+    bar->ShowSpecific<InvitesTab>(false);
+    EXPECT_TRUE(Tab("Three").IsOpened());
+    Testing::ExpectLogError missing("Don't find specific type: Zestory::SimpleUiTab");
+    bar->ShowSpecific<SimpleUiTab>(false);
+    EXPECT_EQ(missing.Count(), 1);
+    EXPECT_TRUE(Tab("Three").IsOpened());
+    EXPECT_EQ(bar->ActiveTab(), &Tab("Three"));
+}
+
+TEST_F(Tabs, ASwitcherWithoutItsOpenLookChangesNothing) {
+    SceneObject& off = scene.CreateObject("Off");
+    TabSwitcher switcher{nullptr, Ref<SceneObject>(off)};
+    switcher.SetActive(true);
+    EXPECT_TRUE(off.ActiveSelf());
+}
+
+TEST_F(Tabs, LaysOutTheActiveButtonsInACentredRow) {
+    SceneObject& row = scene.CreateObject("Row", nullptr, true);
+    auto& layout = row.AddComponent<UiTabLayout>();
+    layout.spacing = 10;
+    std::vector<RectTransform*> buttons;
+    for (float width : {100.0f, 60.0f, 80.0f}) {
+        auto* rect = scene.CreateObject("Button", &row, true).GetRectTransform();
+        rect->SetSizeDelta({width, 50});
+        rect->SetAnchoredPosition({0, 7});
+        buttons.push_back(rect);
+    }
+    buttons[2]->Object().SetActive(false);
+    layout.SetPositions();
+    EXPECT_FLOAT_EQ(buttons[0]->AnchoredPosition().x, -35);
+    EXPECT_FLOAT_EQ(buttons[1]->AnchoredPosition().x, 55);
+    EXPECT_FLOAT_EQ(buttons[0]->AnchoredPosition().y, 7);
+    EXPECT_FLOAT_EQ(buttons[2]->AnchoredPosition().x, 0);
+}
+
+TEST(SortOrders, FindsTheFirstOrderOfAListAndKitchenAndItsElementsByName) {
+    UiSortOrderConfig config;
+    SortOrder first;
+    first.OrderType = UiSortOrderType::ShopInterior;
+    first.KitchenTypeId = SvConfigCommon::BurgerKitchen;
+    first.SortedElements = {{"lamp", 2}, {"sofa", 1}};
+    SortOrder second = first;
+    second.SortedElements = {{"lamp", 9}};
+    config.Orders = {first, second};
+    config.PrepareElements();
+    const SortOrder* order = config.GetOrder(UiSortOrderType::ShopInterior, SvConfigCommon::BurgerKitchen);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->GetContainer("lamp")->Order, 2);
+    EXPECT_EQ(order->GetContainer("chair"), nullptr);
+    EXPECT_EQ(config.GetOrder(UiSortOrderType::ShopInterior, SvConfigCommon::HotdogKitchen), nullptr);
+    const SortElementContainer& lamp = *order->GetContainer("lamp");
+    EXPECT_EQ(lamp.CompareTo(&lamp), 0);
+    EXPECT_EQ(lamp.CompareTo(nullptr), 1);
+    EXPECT_LT(order->GetContainer("sofa")->CompareTo(&lamp), 0);
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "support/log_guard.h"
+#include "ui/kit_fixture.h"
+#include "ui/widgets/loading_window.h"
+
+namespace Zestory {
+namespace {
+
+struct Operation : IGameAsyncOperation {
+    bool done = false;
+    float progress = 0;
+    bool IsDone() const override { return done; }
+    float Progress() const override { return progress; }
+};
+
+struct Loading : Testing::KitFixture {
+    LoadingWindow* window = nullptr;
+    void SetUp() override {
+        StartInterface();
+        window = ui->ShowWindow<LoadingWindow>();
+    }
+    std::string Percent() { return root->FindDeep("Percent")->GetComponent<Text>()->GetText(); }
+};
+
+TEST_F(Loading, WritesWholePerCentsOnlyWhenTheyChange) {
+    window->SetProgress(0.004f);
+    EXPECT_EQ(Percent(), "0%");  // the template's own
+    window->SetProgress(0.999f);
+    EXPECT_EQ(Percent(), "99%");
+    window->SetProgress(1);
+    EXPECT_EQ(Percent(), "100%");
+    EXPECT_EQ(root->FindDeep("Segments")->GetComponent<DiscreteProgressbar>()->ShownCount(), 10);
+    ui->CloseTopWindow();
+    EXPECT_EQ(Percent(), "0%");
+}
+
+TEST_F(Loading, FollowsAnOperationBetweenItsBoundsAndFinishesOnce) {
+    struct Case {
+        float from, to, lower, upper;
+    };
+    for (const Case c : {Case{0.8f, 0.2f, 0.2f, 0.8f}, Case{-1, 2, 0, 1}, Case{0.2f, 0.8f, 0.2f, 0.8f}}) {
+        window->ShowLoading(c.from, c.to, std::make_shared<Operation>());
+        EXPECT_FLOAT_EQ(window->LowerBound(), c.lower) << c.from << " " << c.to;
+        EXPECT_FLOAT_EQ(window->UpperBound(), c.upper) << c.from << " " << c.to;
+    }
+    auto operation = std::make_shared<Operation>();
+    int finished = 0;
+    window->Init(0.2f, 0.8f, operation, [&] { ++finished; });
+    operation->progress = 0.5f;
+    Frames(1);
+    EXPECT_EQ(Percent(), "50%");
+    operation->done = true;
+    Frames(3);
+    EXPECT_EQ(Percent(), "80%");
+    EXPECT_EQ(finished, 1);
+
+    window->StopLoading(0.9f);
+    Frames(1);
+    EXPECT_EQ(Percent(), "90%");
+    window->Fade({}, false);
+}
+
+TEST(Stopwatch, ReadsWholeSecondsAndHundredths) {
+    EXPECT_EQ(LoadingWindow::StopwatchText(7.25), "07:25");
+    EXPECT_EQ(LoadingWindow::StopwatchText(125.5), "125:50");
+    EXPECT_EQ(LoadingWindow::StopwatchText(0), "00:00");
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "support/log_guard.h"
+#include "ui/kit_fixture.h"
+#include "ui/widgets/price_views.h"
+
+namespace Zestory {
+namespace {
+
+SvConfigGame::Price PriceOf(std::initializer_list<std::pair<const char*, std::uint32_t>> tokens) {
+    SvConfigGame::Price price;
+    for (auto [id, count] : tokens) {
+        auto* token = price.add_tokens();
+        token->set_tokentypeid(id);
+        token->set_count(count);
+    }
+    return price;
+}
+
+struct Prices : Testing::KitFixture {
+    PricePanel* panel = nullptr;
+    void SetUp() override {
+        StartInterface();
+        SceneObject& object = scene.CreateObject("Price", root->Find("LowerPanels"), true);
+        panel = &object.AddComponent<PricePanel>();
+    }
+    const Text& TextOf(std::size_t i) { return panel->Items().at(i)->PriceText(); }
+};
+
+TEST_F(Prices, ShowsEachTokenOnItsOwnBackgroundWithGroupedDigits) {
+    panel->Init<TokenPriceItem>();
+    panel->SetPrice(PriceOf({{"gold", 1500}, {"gems", 20}}));
+    ASSERT_EQ(panel->Items().size(), 2u);
+    EXPECT_EQ(TextOf(0).GetText(), "1 500");
+    EXPECT_EQ(TextOf(1).GetText(), "20");
+    EXPECT_TRUE(panel->Items()[0]->Object().Find("Gold")->ActiveSelf());
+    EXPECT_FALSE(panel->Items()[0]->Object().Find("Gems")->ActiveSelf());
+    EXPECT_TRUE(panel->Items()[1]->Object().Find("Gems")->ActiveSelf());
+    EXPECT_FALSE(panel->Items()[1]->Object().Find("Gold")->ActiveSelf());
+}
+
+TEST_F(Prices, ANewPriceGivesTheOldItemsBackFirstAndTheyComeBackEmpty) {
+    panel->SetPrice(PriceOf({{"gold", 5}, {"gems", 7}}));
+    PriceItem* first = panel->Items()[0].Get();
+    const std::size_t free = ui->UIPool()->FreeCount("PriceItem");
+    panel->SetPrice(PriceOf({{"gems", 3}}));
+    EXPECT_EQ(panel->Items().size(), 1u);
+    EXPECT_EQ(ui->UIPool()->FreeCount("PriceItem"), free + 1);
+    if (first->IsFree()) {
+        EXPECT_EQ(first->PriceText().GetText(), "");
+        EXPECT_EQ(first->PriceImage().GetSprite(), nullptr);
+    }
+    panel->Release();
+    EXPECT_TRUE(panel->Items().empty());
+}
+
+TEST_F(Prices, ARewardShowsOnlyItsTokens) {
+    SceneObject& object = scene.CreateObject("Reward", root->Find("LowerPanels"), true);
+    auto& rewards = object.AddComponent<RewardPanel>();
+    rewards.Init("TokenRewardItem");
+    std::vector<RewardVisualData> lines(3);
+    lines[0].Type = RewardVisualType::Skin;
+    lines[1].Type = RewardVisualType::Token;
+    lines[1].TokenData.TokenTypeId = "gems";
+    lines[1].DefaultData.Count = 12000;
+    lines[2].Type = RewardVisualType::Booster;
+    rewards.SetReward(lines);
+    ASSERT_EQ(rewards.Items().size(), 1u);
+    EXPECT_EQ(rewards.Items()[0]->PriceText().GetText(), "12 000");
+}
+
+TEST_F(Prices, ATokenWithoutAVisualShowsNothing) {
+    Testing::ExpectLogError missing("visual for token not found");
+    panel->SetPrice(PriceOf({{"exp", 10}, {"gold", 1}}));
+    EXPECT_EQ(missing.Count(), 1);
+    EXPECT_EQ(panel->Items().size(), 1u);
+}
+
+}  // namespace
+}  // namespace Zestory

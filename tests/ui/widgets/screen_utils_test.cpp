@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "configs/event_configs.h"
+#include "configs/progression_configs.h"
+#include "ui/ui_fixture.h"
+#include "ui/widgets/screen_utils.h"
+#include "ui/widgets/tapper.h"
+#include "ui/widgets/text_utils.h"
+
+namespace Zestory {
+namespace {
+
+TEST(ScreenShapes, MeasureTheExcessOverSixteenByNineAndScrollToAnItem) {
+    EXPECT_EQ(ScreenUtils::GetAspectKoef({1080, 1920}), 0);
+    EXPECT_EQ(ScreenUtils::GetAspectKoef({1080, 1600}), 0);
+    EXPECT_NEAR(ScreenUtils::GetAspectKoef({1080, 2340}), 0.3888889f, 1e-5f);
+    struct Case {
+        int index, count;
+        float expected;
+    };
+    for (const Case c : {Case{0, 10, 1}, Case{5, 10, 0.6f}, Case{9, 10, 0}, Case{3, 0, 1}})
+        EXPECT_NEAR(ScreenUtils::GetScrollVerticalPosition(c.index, c.count), c.expected, 1e-5f) << c.index;
+}
+
+struct Positions : Testing::UiFixture {
+    Camera& MakeCamera() {
+        SceneObject& o = scene.CreateObject("Camera");
+        o.GetTransform().SetPosition({0, 0, -10});
+        return o.AddComponent<Camera>();
+    }
+};
+
+TEST_F(Positions, APointBehindTheCameraGoesFarOffTheCanvas) {
+    Camera& camera = MakeCamera();
+    RectTransform& container = *scene.CreateObject("Canvas", nullptr, true).GetRectTransform();
+    container.SetSizeDelta({1000, 2000});
+    const Vec2 ahead = ScreenUtils::GetPosition(camera, {0, 0, 0}, container);
+    EXPECT_NEAR(ahead.x, 0, 1e-3f);
+    EXPECT_NEAR(ahead.y, 0, 1e-3f);
+    const Vec2 behind = ScreenUtils::GetPosition(camera, {0, 0, -20}, container);
+    EXPECT_EQ(behind.x, std::numeric_limits<float>::max());
+}
+
+TEST_F(Positions, AWorldPointFollowsTheInterfaceObjectOnlyWhenItMoves) {
+    Camera& camera = MakeCamera();
+    SceneObject& icon = scene.CreateObject("Icon");
+    icon.GetTransform().SetPosition({270, 480, 0});  // the screen's middle, in overlay pixels
+    WorldToUIPositionCalculator follow(camera, nullptr, icon.GetTransform());
+    follow.SetWorldObjectPosition({0, 0, 10});
+    const Vec3 first = follow.Get();
+    EXPECT_NEAR(first.x, 0, 1e-3f);
+    EXPECT_NEAR(first.z, 10, 0.5f);  // 20 along the ray from the near plane
+    Frames(1);
+    follow.SetWorldObjectPosition({0, 0, 30});
+    EXPECT_EQ(follow.Get(), first);  // the icon stood still
+    icon.GetTransform().SetPosition({270, 700, 0});
+    const Vec3 moved = follow.Get();
+    EXPECT_GT(moved.y, 0);
+    icon.GetTransform().SetPosition({270, 900, 0});
+    EXPECT_EQ(follow.Get(), moved);  // computed once a frame
+
+    UIPositionCalculator offset(icon.GetTransform());
+    icon.GetTransform().SetPosition({270, 700, 0});
+    offset.SetPositionOffset({100, 100, 5});
+    icon.GetTransform().SetPosition({280, 710, 0});
+    EXPECT_EQ(offset.Get(), Vec3(110, 110, 0));
+}
+
+TEST_F(Positions, ATapReusesTheRippleClosestToFinishingWhenAllAreBusy) {
+    files.Write("Taps.yaml",
+                "RectTransform: {}\nCanvas: {}\nTapper: {rect: ., tapEffects: [A, B]}\n"
+                "A: {RectTransform: {}, ClipPlayer: {}, TapEffect: {rect: A, effectAnimation: A, circle: A, center: A, "
+                "lifeTime: 1}, Image: {}}\n"
+                "B: {RectTransform: {}, ClipPlayer: {}, TapEffect: {rect: B, effectAnimation: B, circle: B, center: B, "
+                "lifeTime: 1}, Image: {}}\n");
+    SceneObject& taps = *scene.Instantiate("Taps");
+    auto& tapper = *taps.GetComponent<Tapper>();
+    auto& a = *taps.Find("A")->GetComponent<TapEffect>();
+    auto& b = *taps.Find("B")->GetComponent<TapEffect>();
+    input.PointerDown(0, {100, 100});
+    Frames(10);
+    EXPECT_TRUE(a.IsBusy);
+    EXPECT_EQ(tapper.PickEffect(), &b);
+    input.PointerUp(0, {100, 100});
+    input.PointerDown(0, {300, 300});
+    Frames(1);
+    EXPECT_TRUE(b.IsBusy);
+    EXPECT_EQ(tapper.PickEffect(), &a);  // started first, ends first
+    EXPECT_NE(a.GetTransform().AsRect()->AnchoredPosition(), b.GetTransform().AsRect()->AnchoredPosition());
+    Frames(80);
+    EXPECT_FALSE(a.IsBusy);
+    EXPECT_FALSE(b.IsBusy);
+}
+
+TEST_F(Positions, ATokenWithoutTextsReadsAsTheEmptyKey) {
+    Configs::SimpleTokenTypesConfigEntity tokens;
+    Configs::EventsConfigEntity events;
+    auto* loc = LocalizationManager::Instance();
+    EXPECT_EQ(SimpleTokenUtil::GetSimpleTokenDescription(tokens, events, *loc, "missing", "", false),
+              loc->Get("#no_key"));
+}
+
+}  // namespace
+}  // namespace Zestory

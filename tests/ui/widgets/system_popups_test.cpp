@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include "support/log_guard.h"
+#include "ui/kit_fixture.h"
+#include "ui/widgets/feedback_popup.h"
+#include "ui/widgets/loading_spinner.h"
+#include "ui/widgets/message_manager.h"
+#include "ui/widgets/new_update_panel.h"
+#include "ui/widgets/system_popups.h"
+#include "ui/widgets/teleport_popup.h"
+
+namespace Zestory {
+namespace {
+
+struct Popups : Testing::KitFixture {
+    void SetUp() override { StartInterface(); }
+    std::string Toast() {
+        IFlyingText* current = MessageManager::Instance()->Current();
+        auto* text = dynamic_cast<Component*>(current);
+        return text ? text->Object().GetComponent<Text>()->GetText() : "";
+    }
+    template <class T>
+    Button& ButtonOf(const std::string& name) {
+        return *ui->GetWindow<T>()->Object().FindDeep(name)->template GetComponent<Button>();
+    }
+};
+
+TEST_F(Popups, TheErrorButtonShowsOnlyWithACaptionAndRunsItsHandlerOnce) {
+    auto& error = *ui->GetWindow<ErrorPopup>();
+    int pressed = 0;
+    error.Init("Lost the kitchen", "", [&] { ++pressed; });
+    ui->ShowWindow<ErrorPopup>();
+    EXPECT_FALSE(error.Object().FindDeep("Action")->ActiveSelf());
+    error.Init("Lost the kitchen", "Retry", [&] { ++pressed; });
+    EXPECT_TRUE(error.Object().FindDeep("Action")->ActiveSelf());
+    ButtonOf<ErrorPopup>("Action").Press();
+    ButtonOf<ErrorPopup>("Action").Press();
+    EXPECT_EQ(pressed, 1);
+    error.SetInProgress(true);
+    EXPECT_FALSE(ButtonOf<ErrorPopup>("Action").Interactable());
+    EXPECT_TRUE(error.Object().FindDeep("Spinner")->ActiveSelf());
+    error.SetInProgress(false);
+    EXPECT_FALSE(error.Object().FindDeep("Spinner")->ActiveSelf());
+}
+
+TEST_F(Popups, AConfirmationClosesThenRunsTheChosenAnswerOnce) {
+    int confirmed = 0, cancelled = 0;
+    ui->ShowWindow<ConfirmWindow>(ConfirmWindow::Data{[&] { ++confirmed; }, [&] { ++cancelled; }, "Leave?", "Sure?"});
+    EXPECT_EQ(ui->GetWindow<ConfirmWindow>()->Object().FindDeep("Title")->GetComponent<Text>()->GetText(), "Leave?");
+    ButtonOf<ConfirmWindow>("Cancel").Press();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(ui->IsOpenedWindow<ConfirmWindow>());
+    ui->GetWindow<ConfirmWindow>()->Confirm();
+    EXPECT_EQ(confirmed, 0);
+
+    ui->ShowWindow<ConfirmWindow>(ConfirmWindow::Data{});
+    ui->GetWindow<ConfirmWindow>()->Confirm();
+    EXPECT_FALSE(ui->IsOpenedWindow<ConfirmWindow>());
+}
+
+struct Mailbox {
+    int sent = 0;
+    FeedbackPopup::MailDone pending;
+    FeedbackPopup::MailSender Sender() {
+        return [this](const std::string& subject, const std::string&, FeedbackPopup::MailDone done) {
+            EXPECT_EQ(subject, "FEEDBACK");
+            ++sent;
+            pending = std::move(done);
+        };
+    }
+};
+
+TEST_F(Popups, FeedbackNeedsATextAndClosesOnSuccessOnlyWhenItIsStillOnTop) {
+    auto& feedback = *ui->ShowWindow<FeedbackPopup>();
+    Mailbox mail;
+    feedback.sendMail = mail.Sender();
+    feedback.SendFeedback();
+    EXPECT_EQ(Toast(), "Feedback field cannot be empty.");
+    EXPECT_EQ(mail.sent, 0);
+
+    auto& input = *feedback.Object().FindDeep("Input")->GetComponent<InputField>();
+    input.SetText("More burgers!");
+    feedback.SendFeedback();
+    EXPECT_EQ(mail.sent, 1);
+    EXPECT_FALSE(ButtonOf<FeedbackPopup>("Send").Interactable());
+
+    // Another window opened meanwhile stays when the answer arrives.
+    ui->ShowWindow<ConfirmWindow>(ConfirmWindow::Data{});
+    mail.pending("ok", true);
+    EXPECT_TRUE(ui->IsFocusedWindow<ConfirmWindow>());
+    EXPECT_EQ(input.GetText(), "");
+    EXPECT_EQ(Toast(), LocalizationManager::Instance()->Get("feedback_was_sent"));
+    EXPECT_TRUE(ButtonOf<FeedbackPopup>("Send").Interactable());
+
+    ui->CloseTopWindow();
+    input.SetText("Again");
+    feedback.SendFeedback();
+    mail.pending("ok", true);
+    EXPECT_FALSE(ui->IsOpenedWindow<FeedbackPopup>());
+}
+
+TEST_F(Popups, AFailedFeedbackKeepsTheTextForAnotherTry) {
+    auto& feedback = *ui->ShowWindow<FeedbackPopup>();
+    auto& input = *feedback.Object().FindDeep("Input")->GetComponent<InputField>();
+    input.SetText("Hello");
+    feedback.SendFeedback();  // no sender
+    EXPECT_EQ(Toast(), "Feedback sending failed.");
+    EXPECT_EQ(input.GetText(), "Hello");
+    EXPECT_TRUE(ui->IsOpenedWindow<FeedbackPopup>());
+    EXPECT_TRUE(Testing::LogContains("Can't send feedback with result 'no mail sender'"));
+}
+
+TEST_F(Popups, TheSupportVariantRegistersItsSubmitOnceAndSkipsACancelledKeyboard) {
+    Mailbox mail;
+    for (int i = 0; i < 3; ++i) {
+        auto& support = *ui->ShowWindow<EmergencyDealerPopup>();
+        support.Init("device-7");
+        support.Init();
+        support.sendMail = mail.Sender();
+        ui->CloseTopWindow();
+    }
+    auto& support = *ui->ShowWindow<EmergencyDealerPopup>();
+    EXPECT_EQ(support.Object().FindDeep("User")->GetComponent<Text>()->GetText(), "device-7");
+    auto& input = *support.Object().FindDeep("Input")->GetComponent<InputField>();
+    input.SetText("Stuck");
+    input.Submitted.Raise("Stuck");
+    EXPECT_EQ(mail.sent, 1);
+    mail.pending("ok", false);
+
+    input.ActivateInputField();
+    input.PressKey(KeyPress{Key::Escape});
+    input.Submitted.Raise("Stuck");
+    EXPECT_EQ(mail.sent, 1);
+}
+
+TEST(TeleportCountdown, WritesTheSecondsAndTwoDigitsOfHundredths) {
+    struct Case {
+        std::int64_t left;
+        const char* seconds;
+        const char* fraction;
+    };
+    for (const Case c :
+         {Case{1234, "1", ".23"}, Case{1050, "1", ".05"}, Case{999, "0", ".99"}, Case{3000, "3", ".00"}}) {
+        EXPECT_EQ(TeleportPopup::SecondsText(c.left), c.seconds) << c.left;
+        EXPECT_EQ(TeleportPopup::FractionText(c.left), c.fraction) << c.left;
+    }
+}
+
+TEST_F(Popups, TheTeleportCountsDownOnTheLevelClockAfterItsDelay) {
+    auto& teleport = *ui->GetWindow<TeleportPopup>();
+    SceneObject& seconds = *teleport.Object().FindDeep("Seconds");
+    std::int64_t now = 0;
+    teleport.DoPrepare(5000, [&] { return now; });
+    ui->ShowWindow<TeleportPopup>();
+    EXPECT_FALSE(seconds.ActiveSelf());
+    Frames(50);  // past 750 ms
+    EXPECT_TRUE(seconds.ActiveSelf());
+    EXPECT_EQ(seconds.GetComponent<Text>()->GetText(), "4");
+    now = 4249;
+    Frames(1);
+    EXPECT_EQ(seconds.Find("Fraction")->GetComponent<Text>()->GetText(), ".00");
+    now = 4250;
+    Frames(1);
+    EXPECT_FALSE(seconds.ActiveSelf());
+    EXPECT_FALSE(teleport.IsCountingDown());
+
+    // A start already past when the delay ends hides the timer at once.
+    now = 10000;
+    teleport.DoPrepare(5000, [&] { return now; });
+    Frames(50);
+    EXPECT_FALSE(seconds.ActiveSelf());
+    teleport.DoStart();
+    EXPECT_EQ(Toast(), "Abracadabra!");
+}
+
+TEST_F(Popups, TheSpinnerCentresAndLetsTapsThroughWhenAsked) {
+    auto& spinner = *ui->ShowWindow<LoadingSpinnerPopup>();
+    spinner.Show(false, nullptr);
+    EXPECT_FALSE(spinner.Object().Find("Blocker")->ActiveSelf());
+    EXPECT_EQ(spinner.Object().Find("Spinner")->GetRectTransform()->AnchoredPosition(), Vec2(0, 0));
+    EXPECT_TRUE(spinner.IsSpinning());
+    const Vec3 turned = spinner.Object().Find("Spinner")->GetTransform().LocalEulerAngles();
+    Frames(10);
+    EXPECT_NE(spinner.Object().Find("Spinner")->GetTransform().LocalEulerAngles().z, turned.z);
+    spinner.Show(true, nullptr);
+    EXPECT_TRUE(spinner.Object().Find("Blocker")->ActiveSelf());
+    ui->CloseTopWindow();
+    EXPECT_FALSE(spinner.IsSpinning());
+}
+
+TEST_F(Popups, TheUpdateBannerWaitsForTheLobbyAndOpensTheStorePage) {
+    auto& update = *ui->GetNewUpdatePanel();
+    EXPECT_FALSE(update.IsShown());
+    update.TryShow(GameState::Arena);
+    EXPECT_FALSE(update.IsShown());
+    update.TryShow(GameState::Lobby);
+    EXPECT_TRUE(update.IsShown());
+    update.TryShow(GameState::Arena);
+    EXPECT_TRUE(update.IsShown());
+    std::string opened;
+    update.openLink = [&](const std::string& link) {
+        opened = link;
+        return true;
+    };
+    update.UpdateGame();
+    EXPECT_FALSE(opened.empty());
+}
+
+TEST_F(Popups, SurveysCloseAndOpenTheChatOrSayItIsMissing) {
+    int went = 0;
+    ui->ShowWindow<SurveyRequestWindow>(SurveyWindowData{"Survey", "Three questions", [&] { ++went; }});
+    ButtonOf<SurveyRequestWindow>("Go").Press();
+    EXPECT_EQ(went, 1);
+    EXPECT_FALSE(ui->IsOpenedWindow<SurveyRequestWindow>());
+
+    auto& passed = *ui->ShowWindow<SurveyPassedWindow>();
+    passed.GoFeedback();
+    EXPECT_FALSE(ui->IsOpenedWindow<SurveyPassedWindow>());
+    EXPECT_EQ(Toast(), "Link not configured!");
+    std::string opened;
+    passed.openLink = [&](const std::string& link) {
+        opened = link;
+        return true;
+    };
+    passed.feedbackChatLink = "https://chat.zestory.example/kitchen";
+    ui->ShowWindow<SurveyPassedWindow>();
+    passed.GoFeedback();
+    EXPECT_EQ(opened, "https://chat.zestory.example/kitchen");
+}
+
+TEST_F(Popups, ThePrivacyConsentClosesAndContinuesOnce) {
+    int accepted = 0;
+    auto& privacy = *ui->GetWindow<PrivacyPolicyWindow>();
+    privacy.Init("https://zestory.example/privacy", [&] { ++accepted; });
+    std::string opened;
+    privacy.openLink = [&](const std::string& link) {
+        opened = link;
+        return true;
+    };
+    ui->ShowWindow<PrivacyPolicyWindow>();
+    ButtonOf<PrivacyPolicyWindow>("Read").Press();
+    EXPECT_EQ(opened, "https://zestory.example/privacy");
+    ButtonOf<PrivacyPolicyWindow>("Accept").Press();
+    privacy.AcceptGDPR();
+    EXPECT_EQ(accepted, 1);
+    EXPECT_FALSE(ui->IsOpenedWindow<PrivacyPolicyWindow>());
+}
+
+TEST_F(Popups, TheCompensationSaysWhomItThanksAndIsTakenOnce) {
+    int taken = 0;
+    for (bool payer : {true, false}) {
+        WipeCompensationWindow::Data data;
+        data.IsPayer = payer;
+        data.TakeCompensationAction = [&] { ++taken; };
+        auto* token = data.Price.add_tokens();
+        token->set_tokentypeid("gems");
+        token->set_count(300);
+        auto& window = *ui->ShowWindow<WipeCompensationWindow>(std::move(data));
+        const std::string key =
+            payer ? "wipe_compensation_window_body_payer" : "wipe_compensation_window_body_non_payer";
+        EXPECT_EQ(window.Object().FindDeep("Message")->GetComponent<Text>()->GetText(),
+                  LocalizationManager::Instance()->Get(key));
+        window.TakeCompensationClick();
+        window.TakeCompensationClick();
+        EXPECT_FALSE(ui->IsOpenedWindow<WipeCompensationWindow>());
+    }
+    EXPECT_EQ(taken, 2);
+}
+
+}  // namespace
+}  // namespace Zestory
