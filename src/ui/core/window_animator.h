@@ -38,7 +38,7 @@ private:
 };
 
 // The dimmed area behind a window's content: a press does nothing, its release raises
-// `OnClickDown` (windows close on it).
+// `OnClickDown`, for windows that close when the player taps beside them.
 class WindowsBackground : public Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
     Event<PointerEventData&> OnClickDown;

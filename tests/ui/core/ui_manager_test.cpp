@@ -205,6 +205,20 @@ TEST_F(WindowManager, AListenerAddedTwiceIsKeptOnceAndGoesWithItsOwner) {
     ui->CloseTopWindow();
 }
 
+TEST_F(WindowManager, APanelIsSetUpEachTimeItsWindowClaimsItAndLeavesWhenUnregistered) {
+    int setUps = 0;
+    ui->AddWindowPanel<WindowC, PanelA>([&](BasePanel&) { ++setUps; });
+    ui->ShowWindow<WindowC>();
+    ui->ShowWindow<WindowB>();
+    EXPECT_EQ(setUps, 2);
+    EXPECT_EQ(SortingOrder(Get<PanelA>()), 1000);
+    ui->RemoveWindowPanel<WindowC, PanelA>();
+    EXPECT_FALSE(Get<PanelA>().IsActive());
+    ui->CloseTopWindow();
+    EXPECT_EQ(setUps, 2);
+    EXPECT_FALSE(Get<PanelA>().IsActive());
+}
+
 TEST_F(WindowManager, GlobalPanelsSitOnTheTopWindowAndStayWithAnEmptyStack) {
     auto& top = Get<TopPanel>();
     EXPECT_TRUE(ui->IsGlobalPanel(top));
