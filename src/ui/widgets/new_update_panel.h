@@ -1,6 +1,6 @@
 #pragma once
 // Asks the player to update the game, once the server said the client is too old: shown in the
-// loading screen or the lobby (never in a level), and then for the rest of the session.
+// loading screen or the lobby (never in a level), and then until the game is closed.
 
 #include <functional>
 #include <string>

@@ -115,6 +115,25 @@ TEST_F(Windows, APanelHiddenAgainStillClosesAndOneWithoutCanvasSaysSo) {
     EXPECT_EQ(noCanvas.Count(), 1);
 }
 
+TEST_F(Windows, TheBackgroundRaisesItsClickOnTheReleaseAndAFooterReachesDown) {
+    files.Write(
+        "Back.yaml",
+        "RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}\nImage: {}\nWindowsBackground: {}\n"
+        "FooterWindowPanel: {backgroundRect: Back, contentRect: Content}\n"
+        "Back: {RectTransform: {sizeDelta: [100, 200]}}\nContent: {RectTransform: {anchoredPosition: [0, 40]}}\n");
+    SceneObject& back = *scene.Instantiate("Back", root);
+    int clicks = 0;
+    back.GetComponent<WindowsBackground>()->OnClickDown.Add(back, [&](PointerEventData&) { ++clicks; });
+    Frames(1);
+    input.PointerDown(0, {270, 480});
+    Frames(1);
+    EXPECT_EQ(clicks, 0);
+    input.PointerUp(0, {270, 480});
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(back.Find("Back")->GetRectTransform()->Size().y, 240);
+}
+
 TEST(KeyboardLift, RaisesTheRectangleByTheKeyboardsShareOfTheScreen) {
     struct Case {
         float keyboard;
