@@ -7,7 +7,9 @@ namespace Zestory {
 
 Game::Game() : mixController(std::make_unique<MixController>()) {}
 
-Game::~Game() = default;
+Game::~Game() {
+    while (!parts.empty()) parts.pop_back();
+}
 
 Game& Game::Instance() {
     if (!instance) instance.reset(new Game());

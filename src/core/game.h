@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "base/game_mode.h"
 #include "core/game_state.h"
@@ -26,6 +29,7 @@ class Metagame;
 class Matchmaker;
 class AvatarsController;
 class IVexo;
+class GameAnalytics;
 
 class Game {
 public:
@@ -45,10 +49,30 @@ public:
     // The text table of the active scene; none without one.
     static LocalizationManager* Loc();
 
+    // A service of the instance part whose type lives in a folder above core/: made on first
+    // use, kept until `Reset`, and destroyed in the reverse order of making. The folder that
+    // owns T defines the named accessor in its own .cpp, where T is complete:
+    //
+    //     GameAnalytics& Game::Analytics() { return Part<GameAnalytics>(); }
+    //
+    // so core/ never links the folders above it.
+    template <class T>
+    static T& Part() {
+        Game& game = Instance();
+        for (auto& [type, part] : game.parts)
+            if (type == std::type_index(typeid(T))) return *static_cast<T*>(part.get());
+        auto made = std::make_shared<T>();
+        T& result = *made;
+        game.parts.emplace_back(std::type_index(typeid(T)), std::move(made));
+        return result;
+    }
+
+    // The game's analytics facade (telemetry/analytics/game_analytics.cpp).
+    static GameAnalytics& Analytics();
+
     // PENDING(profile): Profile(), the ProfileFacade made first with the instance part.
     // PENDING(level): GetRoom(), the Room made with the instance part.
     // PENDING(arena): Arena(), the ArenaController made with the instance part.
-    // PENDING(telemetry): Analytics(), the GameAnalytics made before the state manager.
     // PENDING(level): IsSingleNetworkPlayer() is true when the room has a level, its character
     //     controller holds exactly one character, and Mode() is Master.
     // PENDING(arena): ExitLevel() leaves through Arena().ExitArena() in Master or Helper mode,
@@ -70,6 +94,8 @@ private:
 
     static inline std::unique_ptr<Game> instance;
 
+    // Made on first use, in that order; freed in reverse by the destructor.
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> parts;
     std::shared_ptr<IVexo> vexo;
     GameMode mode = GameMode::None;
     std::unique_ptr<MixController> mixController;
