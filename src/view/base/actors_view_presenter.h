@@ -1,0 +1,97 @@
+#pragma once
+// Shows a level's cooks and customers with pooled views: the cooks' figures with their hands,
+// knives and animations, the customers walking the queue's paths to their seats and out again.
+// The composite level presenter holds one per level beside the kitchen's. What these views do
+// not show (the HUD's order bubbles and smiles, the tutorial) goes on to `overlay`.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "actors/actors_presenter.h"
+#include "base/lifetime.h"
+#include "base/log.h"
+
+namespace Zestory {
+
+class IViewPools;
+class Transform;
+class KitchenViewPresenter;
+class CharacterView;
+class CustomerView;
+namespace Customers {
+class QueueView;
+}
+
+class ActorsViewPresenter : public IActorsPresenter, public Trackable {
+public:
+    // `queue` is the level view's walking geometry of customers.
+    ActorsViewPresenter(Loop& loop, IViewPools& pools, Transform& kitchen, KitchenViewPresenter& kitchenViews,
+                        Customers::QueueView& queue, IActorsPresenter& overlay);
+    ~ActorsViewPresenter() override;
+
+    CharacterView* GetCharacterView(std::uint32_t characterId) const;
+    CustomerView* GetCustomerView(std::int32_t customerUid) const;
+    // The level ended for this cook: its knife goes back and it plays its win or lose animation;
+    // `done` runs once the animation has left its finish state (at once when it has no view).
+    void PlayCharacterFinish(std::uint32_t characterId, bool won, Callback<> done);
+    // Every view goes back to the pools.
+    void ReleaseAll();
+
+    void CreateCustomerView(const Customer& customer, std::string_view templateName) override;
+    bool DestroyCustomerView(const Customer& customer) override;
+    void RestoreCustomerView(const Customer& customer) override;
+    void UpdateCustomerVisualState(const Customer& customer, std::int64_t time) override;
+    void UpdateCustomerView(const Customer& customer, std::int64_t time) override;
+    void StartCustomerEntryWalk(const Customer& customer, Timers::TimerType timerType) override;
+    void FinishCustomerWalk(const Customer& customer) override;
+    void PlaceCustomerAtSeat(const Customer& customer) override;
+    void WalkCustomerOut(const Customer& customer, Callback<> walkedOut) override;
+    void PlayCustomerFinish(const Customer& customer) override;
+    void AddCustomerOrder(const Customer& customer) override;
+    void SetCustomerOrderWaiting(const Customer& customer) override;
+    void RemoveCustomerOrder(const Customer& customer) override;
+    void AddCustomerSmile(const Customer& customer) override;
+    void RemoveCustomerSmile(const Customer& customer) override;
+    void UpdateCustomerRecipes(const Customer& customer) override;
+    void TutorialCustomerMadeOrder(const Customer& customer) override;
+
+    void CreateCharacterView(const BaseCharacter& character, std::string_view templateName,
+                             const Cell& startCell) override;
+    void DestroyCharacterView(std::uint32_t characterId) override;
+    void CreateChiefView(const BaseCharacter& chief, const Cell& cell) override;
+    void DestroyChiefView() override;
+    void ShowCharacterWare(std::uint32_t characterId, std::int32_t wareUid) override;
+    void ShowCharacterProduct(std::uint32_t characterId, std::int32_t productUid) override;
+    void CharacterCut(std::uint32_t characterId, std::int32_t deviceUid) override;
+    void CharacterSwappedProduct(std::uint32_t characterId, std::int32_t productUid, std::int32_t deviceUid) override;
+    void CharacterIsPlayerChanged(std::uint32_t characterId, bool isPlayer) override;
+    void CharacterUsedDevice(std::uint32_t characterId, std::int32_t deviceUid, bool success) override;
+    void TurnDeviceHolderToCharacter(std::int32_t deviceUid, std::uint32_t characterId) override;
+    void CharacterSetPath(std::uint32_t characterId, const std::vector<Cell*>& cells) override;
+    void CharacterCellChanged(std::uint32_t characterId, Cell* cell) override;
+    void PlaceCharacterAtCell(std::uint32_t characterId, const Cell& cell) override;
+    void CharacterLookAtCamera(std::uint32_t characterId) override;
+    void CharacterWaveHand(std::uint32_t characterId) override;
+
+private:
+    struct CustomerEntry {
+        const Customer* customer = nullptr;
+        CustomerView* view = nullptr;
+        Callback<> walkedOut;
+    };
+
+    CharacterView* TakeCharacterView(const BaseCharacter& character, std::string_view templateName);
+
+    Loop& loop;
+    IViewPools& pools;
+    Transform& kitchen;
+    KitchenViewPresenter& kitchenViews;
+    Customers::QueueView& queue;
+    IActorsPresenter& overlay;
+    std::map<std::uint32_t, CharacterView*> characters;
+    std::map<std::int32_t, CustomerEntry> customers;
+    Logger log{"ActorsViewPresenter"};
+};
+
+}  // namespace Zestory
