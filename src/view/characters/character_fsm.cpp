@@ -198,7 +198,9 @@ void CharacterIdleState::StartVariantRoutine(float delay) {
 }
 
 Routine CharacterIdleState::ChangeVariantLater(float delay) {
-    if (std::fabs(delay) > 1e-6f) co_await WaitSeconds(delay);
+    if (std::fabs(delay) > 1e-6f) {
+        co_await WaitSeconds(delay);
+    }
     ChooseVariant(hands);
     routine = {};
 }
