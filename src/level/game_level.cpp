@@ -19,6 +19,7 @@
 #include "level/countdown/timer_controller.h"
 #include "level/input/game_input.h"
 #include "level/level_presenter.h"
+#include "level/offline/offline_level_controller.h"
 #include "level/result/level_result.h"
 #include "level/stats/level_stats.h"
 #include "level/teleport/product_generator_controller.h"
@@ -209,8 +210,10 @@ void GameLevel::Update(std::int64_t time) {
     if (released) return;
     if (teleportController) teleportController->Update(time);
     // PENDING(bots): BotComplexityController.Update() when there is one.
-    // PENDING(arena): offline, OfflineLevelController.Update(); when it now reports the level finished and
-    //     IsLevelFinished is still false, FinishLevelOffline().
+    if (offlineLevelController && !offlineLevelController->IsLevelFinished()) {
+        offlineLevelController->Update();
+        if (offlineLevelController->IsLevelFinished() && !isLevelFinished) FinishLevelOffline();
+    }
     if (released) return;
     if (activeBoostersController) {
         activeBoostersController->Update(time);
@@ -226,7 +229,7 @@ void GameLevel::StartLevel(std::int64_t time, bool isFirstStart) {
         for (const auto& [id, character] : characterController->Characters())
             if (ContainsBotId(id)) character->TransformIntoBot();
     // PENDING(bots): BotComplexityController.InitCharacters(characterController) when there is one.
-    // PENDING(arena): OfflineLevelController.InitCharacters(characterController) when there is one.
+    if (offlineLevelController && characterController) offlineLevelController->InitCharacters(*characterController);
     if (isLevelStarted) {
         log.Warn("level is already started");
         return;
@@ -387,9 +390,20 @@ void GameLevel::FinishLevelOffline() {
     if (waitFinishLevel || isLevelFinished) return;
     isLevelFinished = true;
     if (stats) AnimateMoneyFromBarCounter(*stats);
-    // PENDING(arena): OfflineLevelController.GetLevelResult(PlayerCharacterId, callback); the callback sets
-    //     waitFinishLevel and asks context.presenter.TutorialLevelFinished(result is Win, finish action); the finish
-    //     action clears waitFinishLevel, calls FinishLevel(result) and context.presenter.OfflineLevelEnded().
+    if (!offlineLevelController) return;
+    offlineLevelController->GetLevelResult(PlayerCharacterId, [this](const LevelResult& result) {
+        if (released) return;
+        waitFinishLevel = true;
+        auto kept = std::make_shared<const LevelResult>(result);
+        // The tutorial says when the level may finish; a level left meanwhile stays left.
+        context.presenter.TutorialLevelFinished(result.MyState == LevelResultState::Win,
+                                                Callback<>(*this, [this, kept] {
+                                                    if (released) return;
+                                                    waitFinishLevel = false;
+                                                    FinishLevel(*kept);
+                                                    context.presenter.OfflineLevelEnded();
+                                                }));
+    });
 }
 
 void GameLevel::FinishLevelOnline(const LevelResult& result) {
@@ -461,7 +475,7 @@ void GameLevel::Release() {
     if (activeBoostersController) activeBoostersController->Release();
     if (passiveBoostersController) passiveBoostersController->Release();
     // PENDING(bots): BotComplexityController.Release() when present.
-    // PENDING(arena): OfflineLevelController.Release() when present.
+    if (offlineLevelController) offlineLevelController->Release();
     if (messagesProcessor) messagesProcessor->InputFinEvent.RemoveAll(*this);
     messagesProcessor = nullptr;
     FinishGameEvent.Clear();

@@ -18,6 +18,7 @@
 #include "level/countdown/timer_controller.h"
 #include "level/input/game_input.h"
 #include "level/level_presenter.h"
+#include "level/offline/offline_level_controller.h"
 
 namespace Zestory {
 
@@ -119,8 +120,8 @@ void OfflineLevelBuilder::InitializeLevel() {
     level->activeBoostersController = std::make_shared<ActiveBoostersController>(made);
     level->passiveBoostersController = std::make_shared<PassiveBoostersController>(made);
     // PENDING(bots): a new BotComplexityController made with the countdown, the level statistics and the GoalType.
-    // PENDING(arena): a new OfflineLevelController made with the countdown, the customer controller, the level's
-    //     configuration and levelData.tutorialLevelConfig.
+    level->offlineLevelController = std::make_shared<OfflineLevelController>(
+        made, countdown.get(), made.GetCustomerController(), made.GetConfig(), levelData.tutorialLevelConfig);
     ILevelPresenter& presenter = context.presenter;
     level->StartGameEvent.Add(made, [&presenter](IGameLevel& l) { presenter.TutorialLevelStarted(l); });
     level->OnPreStartGameEvent.Add(made, [&presenter](IGameLevel& l) { presenter.TutorialLevelPreStart(l); });
