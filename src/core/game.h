@@ -30,6 +30,8 @@ class Matchmaker;
 class AvatarsController;
 class IVexo;
 class GameAnalytics;
+class Room;
+class ArenaController;
 
 class Game {
 public:
@@ -71,12 +73,14 @@ public:
     static GameAnalytics& Analytics();
 
     // PENDING(profile): Profile(), the ProfileFacade made first with the instance part.
-    // PENDING(level): GetRoom(), the Room made with the instance part.
-    // PENDING(arena): Arena(), the ArenaController made with the instance part.
-    // PENDING(level): IsSingleNetworkPlayer() is true when the room has a level, its character
-    //     controller holds exactly one character, and Mode() is Master.
-    // PENDING(arena): ExitLevel() leaves through Arena().ExitArena() in Master or Helper mode,
-    //     else through GetRoom().ExitRoom().
+    // The host of the kitchen level, over `routines` (arena/room/room.cpp).
+    static Room& GetRoom();
+    // The match flow around a level (arena/arena_controller.cpp).
+    static ArenaController& Arena();
+    // In Master mode, the room's level has exactly one cook.
+    static bool IsSingleNetworkPlayer();
+    // Leaves the level: through the match flow in Master or Helper mode, else through the room.
+    static void ExitLevel();
 
     // Static slots, set by the application object.
     static inline ConfigManager* configs = nullptr;

@@ -1,0 +1,324 @@
+#include "arena/room/room.h"
+
+#include "arena/arena_controller.h"
+#include "arena/finish/finish_game_controller_actions.h"
+#include "arena/finish/finish_game_data.h"
+#include "base/loop.h"
+#include "configs/config_container.h"
+#include "configs/kitchen_configs.h"
+#include "core/game.h"
+#include "engine/assets/async_loading.h"
+#include "level/countdown/timer_controller.h"
+#include "level/game_level.h"
+#include "level/input/game_input.h"
+#include "level/offline/offline_level_builder.h"
+#include "level/offline/offline_level_data.h"
+#include "level/stats/level_stats.h"
+#include "ui/core/ui_manager.h"
+#include "ui/widgets/loading_window.h"
+
+namespace Zestory {
+
+Room& Game::GetRoom() { return Part<Room>(); }
+
+namespace {
+const char* BuilderName(LevelBuilderType type) {
+    switch (type) {
+        case LevelBuilderType::Offline: return "Offline";
+        case LevelBuilderType::Network: return "Network";
+    }
+    return "Unknown";
+}
+
+// A loading phase that the loading screen follows; done when its step of the load is over.
+std::shared_ptr<AsyncInstantiate> Phase() { return std::make_shared<AsyncInstantiate>(); }
+void Complete(AsyncInstantiate& phase) {
+    phase.loadedCount = phase.totalCount;
+    phase.isDone = true;
+}
+}  // namespace
+
+namespace {
+Loop& GameLoop() {
+    if (!Game::routines) throw std::logic_error("the room needs the game's loop");
+    return *Game::routines;
+}
+}  // namespace
+
+Room::Room() : Room(GameLoop()) {}
+
+Room::Room(Loop& loop) : loop(loop), presenter(loop), offlineClock(loop.GetClock()) {
+    presenter.secondsSinceLoadingStart = [this] { return TimePassedSinceMatchmakingStart(); };
+    levelBuilders[LevelBuilderType::Offline] = [](LevelContext& context,
+                                                  const std::any& data) -> std::unique_ptr<LevelBuilder> {
+        const auto* offline = std::any_cast<OfflineLevelData>(&data);
+        if (!offline) return nullptr;
+        return std::make_unique<OfflineLevelBuilder>(context, *offline);
+    };
+    // PENDING(arena): Network -> a NetworkLevelBuilder over NetworkLevelData, once the online builder exists.
+}
+
+Room::~Room() {
+    CancelLoading();
+    if (GetGameLevel()) GetGameLevel()->Release();
+}
+
+void Room::SetBalance(const Configs::ProtobuffConfigContainer* newBalance, const MixController* newMix) {
+    balance = newBalance;
+    mix = newMix;
+}
+
+GameLevel* Room::GetGameLevel() const { return level ? level.get() : builder ? builder->Level() : nullptr; }
+bool Room::IsGameStarted() const { return GetGameLevel() && GetGameLevel()->IsLevelStarted(); }
+IGameLevel* Room::Level() const { return GetGameLevel(); }
+LevelStats* Room::Bank() const { return GetGameLevel() ? GetGameLevel()->stats.get() : nullptr; }
+double Room::Now() const { return double(loop.GetClock().MonotonicNanos()) / 1e9; }
+double Room::TimePassedSinceMatchmakingStart() const { return Now() - startTime; }
+bool Room::IsCoop() const { return GetGameLevel() && GetGameLevel()->IsCoop(); }
+
+void Room::LoadLevel(double newStartTime, SvConfigCommon::ArenaLevelType arenaType, LevelBuilderType levelBuilderType,
+                     std::any initData, SvConfigCommon::EnvironmentSize newEnvironmentSize, Callback<> finished) {
+    // A driver that loads over a level it did not leave gets the old one released first.
+    CancelLoading();
+    if (GetGameLevel()) {
+        ReleaseLevel();
+        Release();
+    }
+    arenaLevelType = arenaType;
+    currentInitData = std::move(initData);
+    currentLevelBuilderType = levelBuilderType;
+    environmentSize = newEnvironmentSize;
+    onFinishLoading = std::move(finished);
+    if (!PrepareLoading(newStartTime)) return;
+    InitArenaWindow();
+    isLoading = true;
+    loading = loop.Start(*this, PrepareGamePool(loadNumber));
+}
+
+void Room::ReloadLevel(double newStartTime, Callback<> finished) {
+    if (!GetGameLevel()) {
+        log.Error("There is no level to reload");
+        return;
+    }
+    CancelLoading();
+    ReleaseLevel();
+    Release();
+    onFinishLoading = std::move(finished);
+    if (!PrepareLoading(newStartTime)) return;
+    InitArenaWindow();
+    // The bot is drawn again and may stand at another grade: the pools get what they lack before
+    // the level is collected, so a reload also takes a frame or more.
+    isLoading = true;
+    loading = loop.Start(*this, PrepareGamePool(loadNumber));
+}
+
+bool Room::PrepareLoading(double newStartTime) {
+    startTime = newStartTime;
+    ++loadNumber;
+    if (!balance || !mix) {
+        log.Error("no balance to build a level with");
+        return false;
+    }
+    context = std::make_unique<LevelContext>(
+        LevelContext{*balance, *mix, Game::Mode(), loop, offlineClock, loop.Stream("level"), presenter});
+    context->player = playerProfile;
+    // PENDING(arena): online, the level clock is the arena service's server time and the sink its link.
+    builder = GetLevelBuilder(currentLevelBuilderType, currentInitData);
+    if (!builder || !CheckBuildable(*builder)) {
+        builder.reset();
+        context.reset();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<LevelBuilder> Room::GetLevelBuilder(LevelBuilderType type, const std::any& initData) {
+    const auto factory = levelBuilders.find(type);
+    if (factory == levelBuilders.end()) {
+        log.Error("Not found builder. Level type: " + std::string(BuilderName(type)));
+        return nullptr;
+    }
+    std::unique_ptr<LevelBuilder> made = factory->second(*context, initData);
+    if (!made) log.Error("Can't cast data to builder data!");
+    return made;
+}
+
+bool Room::CheckBuildable(const LevelBuilder& made) const {
+    const GameLevel* built = made.Level();
+    const char* problem = nullptr;
+    const auto* levels = balance->GetConfig<Configs::LevelsConfigEntity>();
+    if (!built)
+        problem = "the level could not be built";
+    else if (!levels || !levels->GetLevelConfig(built->LevelId()))
+        problem = "the level is not configured";
+    else if (built->KitchenForm().width() <= 0 || built->KitchenForm().height() <= 0)
+        problem = "the level's kitchen form is missing or has no grid size";
+    else if (!made.GetPoolData())
+        problem = "the level has no kitchen data";
+    if (!problem) return true;
+    log.WithField("levelId", std::int64_t(built ? built->LevelId() : 0)).Error(problem);
+    return false;
+}
+
+void Room::InitArenaWindow() {
+    // PENDING(arena/hud): ArenaWindow.Init(level config, EmojiPanel), and ArenaWindow.UpdateTimer added to the
+    //     countdown's TimerChangedEvent.
+}
+
+Routine Room::PrepareGamePool(std::uint64_t load) {
+    // Templates first, then the pools' initial instances; the bar follows each half.
+    std::shared_ptr<AsyncInstantiate> templates = Phase();
+    if (loadingUI) loadingUI->ShowLoading(0, 0.5f, templates);
+    // PENDING(view): GameplayTemplates.GetPoolItems(builder->GetPoolData()) creates the templates that the pools lack
+    //     over frames into `templates`; co_await until it is done, then PoolManager.AddPoolItems(items).
+    co_await NextFrame();
+    Complete(*templates);
+    std::shared_ptr<AsyncInstantiate> populate = Phase();
+    if (loadingUI) loadingUI->ShowLoading(0.5f, 1, populate);
+    // PENDING(view): populate = PoolManager.Populate(); co_await until it is done.
+    co_await NextFrame();
+    Complete(*populate);
+    if (load != loadNumber) co_return;
+    if (loadingUI) loadingUI->ShowResourcesLoaded();
+    FinishLoading(load);
+}
+
+void Room::FinishLoading(std::uint64_t load) {
+    if (load != loadNumber || !builder || !builder->Level()) return;
+    // PENDING(view): CreateLevelView: PoolManager.GetItem of the kitchen's arena environment (KitchenConfig
+    //     GetKitchenArenaEnvironment(kitchen id), second item), detached to the scene root, its GameLevelViewV2 Init
+    //     with environmentSize. The grid and customer steps of Build read it.
+    levelCollector.Build(*builder);
+    level = builder->TakeLevel();
+    level->FinishGameEvent.Add(*this, &Room::OnFinishGame);
+    // PENDING(view): LevelViewSubscribes (start, finish, recipe given, the empty cells' CellInputEvent -> OnCellInput),
+    //     LevelView.PostInitialize(level), then HideLevelView at (0, -50, 0).
+    loop.DestroyLater(std::move(builder));
+    isLoading = false;
+    Callback<> finished = std::move(onFinishLoading);
+    onFinishLoading.Reset();
+    finished();
+}
+
+void Room::ShowLevelView() {
+    // PENDING(view): the level view moves to (0, 0, 0) and LevelView.ShowView().
+}
+
+void Room::StartLevel(std::int64_t time, bool isFirstStart) {
+    if (!GetGameLevel()) return;
+    if (isFirstStart) SendAnalytics();
+    GetGameLevel()->StartLevel(time, isFirstStart);
+}
+
+void Room::SendAnalytics() {
+    // PENDING(telemetry): GameAnalytics.StartLevel(level, EventId, session match id, GetMateId, kitchen progress,
+    //     the partner's KitchenUpgrade, TimePassedSinceMatchmakingStart).
+}
+
+void Room::Update() {
+    if (GetGameLevel()) {
+        GameLevel* current = GetGameLevel();
+        const std::int64_t time = current->Time();
+        current->Update(time);
+        // The level may have been left inside its own update.
+        if (GetGameLevel() != current) return;
+        if (LevelStats* stats = current->stats.get()) stats->Update(time, context->clock.HeartbeatRtt());
+        return;
+    }
+    // PENDING(arena): without a level, messagesProcessor->Update(Game::Vexo()->ArenaService().ServerTime()).
+}
+
+void Room::OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult) {
+    // PENDING(arena/hud): remove ArenaWindow.UpdateTimer from the countdown's TimerChangedEvent.
+    // PENDING(profile): the own user id from Game::Profile() (IProfileService.UserID).
+    std::string ownUserId = context ? context->player.userId : std::string();
+    auto data = std::make_shared<const FinishGameData>(levelResult, gameLevel.GamePlayers(),
+                                                       gameLevel.GetArenaElementsState(), *balance, ownUserId);
+    if (auto controller = Game::Arena().FinishGameController)
+        controller->ProcessFinishData(std::move(data));
+    else
+        log.Warn("no finish-game flow for the finished level");
+}
+
+void Room::ExitRoom() {
+    // PENDING(meta): NotificationBadges.LockBadges(false); the survey controller is unlocked.
+    // PENDING(tutorial): trigger ExitLevel (20) with no finish action, then TutorialManager.OnExitLevel().
+    const bool wasLoading = isLoading;
+    CancelLoading();
+    if (GetGameLevel()) {
+        // PENDING(telemetry): GameAnalytics.TechRoomRunner("exit_level", TimePassedSinceMatchmakingStart()).
+        (void)wasLoading;
+        Game::State().SetGameState(GameState::Lobby);
+        ExitLevelEvent.Raise();
+        // PENDING(view): the main camera is forced to Common for _6X9.
+        if (Game::uiManager) Game::uiManager->CloseAllWindows();
+        // PENDING(meta): Metagame.OpenLobbyWindow(true, true).
+        ReleaseLevel();
+    } else {
+        // PENDING(telemetry): in LoadingArena or WaitGameStart, TechRoomRunner("exit_loading", seconds since start).
+        // PENDING(view): the main camera is forced to Common for _6X9.
+        Game::State().SetGameState(GameState::Lobby);
+        if (Game::uiManager) Game::uiManager->CloseAllWindows();
+        // PENDING(meta): Metagame.OpenLobbyWindow(true, true).
+    }
+    ReleaseFinally();
+}
+
+void Room::CancelLoading() {
+    loading.Stop();
+    isLoading = false;
+    onFinishLoading.Reset();
+    ++loadNumber;
+}
+
+void Room::ReleaseLevel() {
+    if (!GetGameLevel()) return;
+    // PENDING(view): GameInput.OnInput off every device view's DeviceInputEvent, OnCellInput off the empty cells'
+    //     views, when the level view was made.
+    presenter.CancelWaits();
+    GetGameLevel()->Release();
+    // PENDING(arena/hud): ArenaWindow.Release().
+    // PENDING(view): the level view goes back to its pool, when one was taken.
+}
+
+void Room::Release() {
+    // The level, its builder and its context are freed together at the end of the frame: a call
+    // that is still running inside the level returns into a living object.
+    if (level || builder || context) {
+        std::shared_ptr<GameLevel> doomedLevel(std::move(level));
+        std::shared_ptr<LevelBuilder> doomedBuilder(std::move(builder));
+        std::shared_ptr<LevelContext> doomedContext(std::move(context));
+        loop.DestroyLater([doomedLevel, doomedBuilder, doomedContext]() mutable {
+            doomedLevel.reset();
+            doomedBuilder.reset();
+            doomedContext.reset();
+        });
+    }
+    loadingUI = nullptr;
+    messagesProcessor = nullptr;
+    ExitLevelEvent.Clear();
+}
+
+void Room::ReleaseFinally() {
+    // PENDING(view): PoolManager.DestroyIfHasInstance().
+    // PENDING(profile): the session's match id and mate id := "".
+    Game::SetMode(GameMode::None);
+    currentInitData.reset();
+    Release();
+}
+
+void Room::SetMessagesProcessor(IMatchMessagesProcessor* processor) {
+    messagesProcessor = processor;
+    if (GetGameLevel()) GetGameLevel()->SetMessagesProcessor(processor);
+}
+
+void Room::OnCellInput(Coord coord) {
+    if (!GetGameLevel() || !GetGameLevel()->GetGameInput()) return;
+    GetGameLevel()->GetGameInput()->OnInput(coord, GetGameLevel()->GetGameInput()->PlayerCharacterId);
+}
+
+void Room::OnApplicationPause(bool pause) {
+    if (GetGameLevel()) GetGameLevel()->OnApplicationPause(pause);
+}
+
+}  // namespace Zestory

@@ -1,0 +1,155 @@
+// The room's level life cycle: a load over frames, play, the finish handed on, and leaving at
+// any moment with nothing left running.
+
+#include <gtest/gtest.h>
+
+#include "arena/room/room_fixture.h"
+#include "level/stats/level_stats.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::RoomWorld;
+
+TEST(Room, LoadsOverFramesWhileTheLoadingScreenFollowsBothHalves) {
+    RoomWorld world;
+    int loaded = 0;
+    world.Load(world.FirstLevel(), [&] { ++loaded; });
+    EXPECT_TRUE(world.room().IsCreated()) << "the level is built inside the call";
+    EXPECT_TRUE(world.room().IsLoading());
+    EXPECT_FALSE(world.room().IsGameStarted());
+    EXPECT_EQ(loaded, 0) << "loading never completes inside LoadLevel";
+    ASSERT_TRUE(world.FramesUntil([&] { return loaded > 0; }, 10));
+    EXPECT_EQ(loaded, 1);
+    EXPECT_FALSE(world.room().IsLoading());
+    EXPECT_EQ(world.loadingUI.phases, (std::vector<std::pair<float, float>>{{0, 0.5f}, {0.5f, 1}}));
+    for (const auto& operation : world.loadingUI.operations) EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(world.loadingUI.resourcesLoaded, 1);
+    EXPECT_FALSE(world.room().IsGameStarted());
+    ASSERT_NE(world.room().GetGameLevel(), nullptr);
+    EXPECT_TRUE(world.room().GetGameLevel()->IsInitialized);
+}
+
+TEST(Room, APlayedLevelHandsItsResultToTheFinishFlow) {
+    RoomWorld world;
+    bool loaded = false;
+    world.Load(world.FirstLevel(), [&] { loaded = true; });
+    ASSERT_TRUE(world.FramesUntil([&] { return loaded; }));
+    GameLevel& level = *world.room().GetGameLevel();
+    world.room().ShowLevelView();
+    world.room().StartLevel(level.Time(), true);
+    EXPECT_TRUE(world.room().IsGameStarted());
+    // The time runs out: the offline referee ends the level, the finish animations play.
+    ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000, 250));
+    const FinishGameData& data = *world.finish->received.front();
+    EXPECT_EQ(data.levelResult.LevelId, world.FirstLevel().levelId);
+    EXPECT_EQ(data.GamePlayers.size(), level.GamePlayers().size());
+    EXPECT_EQ(world.finish->received.size(), 1u);
+    world.room().ExitRoom();
+    world.Frame();
+    EXPECT_FALSE(world.room().IsCreated());
+}
+
+TEST(Room, LeavingAtAnyMomentStopsEverythingThatLevelStarted) {
+    enum Moment { DuringLoad, Loaded, DuringPlay, DuringFinish };
+    for (Moment moment : {DuringLoad, Loaded, DuringPlay, DuringFinish}) {
+        RoomWorld world;
+        int loaded = 0;
+        world.Load(world.FirstLevel(), [&] { ++loaded; });
+        if (moment != DuringLoad) {
+            ASSERT_TRUE(world.FramesUntil([&] { return loaded > 0; }));
+            if (moment != Loaded) {
+                GameLevel& level = *world.room().GetGameLevel();
+                world.room().StartLevel(level.Time(), true);
+                world.Frame(1000);
+                if (moment == DuringFinish) {
+                    ASSERT_TRUE(world.FramesUntil([&] { return level.IsLevelFinished(); }, 500, 1000));
+                }
+            }
+        }
+        bool exitRaised = false;
+        world.room().ExitLevelEvent.Add(world.room(), [&] { exitRaised = true; });
+        const int loadedBefore = loaded;
+        world.room().ExitRoom();
+        EXPECT_TRUE(exitRaised) << moment;
+        for (int i = 0; i < 5; ++i) world.Frame(1000);
+        EXPECT_EQ(loaded, loadedBefore) << moment;
+        EXPECT_FALSE(world.room().IsCreated()) << moment;
+        EXPECT_FALSE(world.room().IsLoading()) << moment;
+        EXPECT_TRUE(world.finish->received.empty()) << moment;
+        EXPECT_EQ(world.loop.Routines().Count(), 0u) << moment;
+        EXPECT_EQ(world.loop.PendingDestructions(), 0u) << moment;
+        EXPECT_EQ(Game::State().CurrentGameState(), GameState::Lobby) << moment;
+        EXPECT_EQ(Game::Mode(), GameMode::None) << moment;
+    }
+}
+
+TEST(Room, AReloadBuildsANewLevelFromTheSameDataOverFrames) {
+    RoomWorld world;
+    int loaded = 0;
+    world.Load(world.FirstLevel(), [&] { ++loaded; });
+    ASSERT_TRUE(world.FramesUntil([&] { return loaded == 1; }));
+    const GameLevel* first = world.room().GetGameLevel();
+    const std::uint32_t botSkin = first->GamePlayers().back().characterskinid();
+    world.room().ReloadLevel(world.room().Now(), [&] { ++loaded; });
+    EXPECT_EQ(loaded, 1);
+    ASSERT_TRUE(world.FramesUntil([&] { return loaded == 2; }, 10));
+    const GameLevel* second = world.room().GetGameLevel();
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(second->LevelId(), world.FirstLevel().levelId);
+    EXPECT_EQ(second->GamePlayers().back().characterskinid(), botSkin) << "the seed chooses the same skin";
+    EXPECT_FALSE(second->IsLevelStarted());
+}
+
+TEST(Room, LoadsThatCannotBeBuiltAreLoggedAndStopped) {
+    struct Case {
+        const char* error;
+        LevelBuilderType type;
+        bool offlineData;
+        std::uint32_t levelId;
+    } cases[] = {
+        {"Can't cast data to builder data!", LevelBuilderType::Offline, false, 0},
+        {"Not found builder. Level type: Network", LevelBuilderType::Network, true, 0},
+        {"the level could not be built", LevelBuilderType::Offline, true, 987654},
+    };
+    for (const Case& c : cases) {
+        RoomWorld world;
+        Testing::ExpectLogError expected(c.error);
+        Testing::ExpectLogError missing("level config not found");
+        Testing::ExpectLogError noKitchen("kitchen");
+        Testing::ExpectLogError noEnvironment("environment");
+        Testing::ExpectLogError noBot("no complexity data for level");
+        OfflineLevelData data = world.FirstLevel();
+        if (c.levelId) data.levelId = c.levelId;
+        bool loaded = false;
+        std::any init = c.offlineData ? std::any(data) : std::any(42);
+        world.room().LoadLevel(world.room().Now(), data.arenaLevelType, c.type, init,
+                               SvConfigCommon::EnvironmentSize6X9, [&] { loaded = true; });
+        for (int i = 0; i < 5; ++i) world.Frame();
+        EXPECT_FALSE(loaded) << c.error;
+        EXPECT_FALSE(world.room().IsCreated()) << c.error;
+        EXPECT_EQ(world.loop.Routines().Count(), 0u) << c.error;
+    }
+    RoomWorld world;
+    Testing::ExpectLogError noLevel("There is no level to reload");
+    bool loaded = false;
+    world.room().ReloadLevel(0, [&] { loaded = true; });
+    world.Frame();
+    EXPECT_FALSE(loaded);
+}
+
+TEST(Room, ALevelLeftInsideItsOwnFinishIsFreedAtTheFrameEnd) {
+    RoomWorld world;
+    bool loaded = false;
+    world.Load(world.FirstLevel(), [&] { loaded = true; });
+    ASSERT_TRUE(world.FramesUntil([&] { return loaded; }));
+    GameLevel& level = *world.room().GetGameLevel();
+    level.FinishGameEvent.Add(level, [&](IGameLevel&, const LevelResult&) { world.room().ExitRoom(); });
+    world.room().StartLevel(level.Time(), true);
+    ASSERT_TRUE(world.FramesUntil([&] { return !world.room().IsCreated(); }, 2000, 250));
+    EXPECT_EQ(world.finish->received.size(), 1u) << "the room hears the finish before the listener leaves";
+}
+
+}  // namespace
+}  // namespace Zestory
