@@ -1,11 +1,11 @@
 #include "arena/arena_controller.h"
 
 #include "actors/characters/character_controller.h"
-#include "arena/finish/finish_game_controller_actions.h"
 #include "arena/room/room.h"
 #include "core/game.h"
 #include "level/game_level.h"
 #include "level/stats/level_stats.h"
+#include "meta/finish_game/finish_game_actions.h"
 
 namespace Zestory {
 

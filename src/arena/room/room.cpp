@@ -1,7 +1,6 @@
 #include "arena/room/room.h"
 
 #include "arena/arena_controller.h"
-#include "arena/finish/finish_game_controller_actions.h"
 #include "arena/finish/finish_game_data.h"
 #include "base/loop.h"
 #include "configs/config_container.h"
@@ -14,6 +13,7 @@
 #include "level/offline/offline_level_builder.h"
 #include "level/offline/offline_level_data.h"
 #include "level/stats/level_stats.h"
+#include "meta/finish_game/finish_game_actions.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
 

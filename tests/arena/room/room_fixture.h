@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "arena/arena_controller.h"
-#include "arena/finish/finish_game_controller_actions.h"
 #include "arena/finish/finish_game_data.h"
 #include "arena/room/room.h"
 #include "base/loop.h"
@@ -20,6 +19,7 @@
 #include "kitchen/mix/mix_controller.h"
 #include "level/game_level.h"
 #include "level/offline/offline_level_data.h"
+#include "meta/finish_game/finish_game_actions.h"
 #include "ui/widgets/loading_window.h"
 
 namespace Zestory::Testing {
@@ -44,7 +44,7 @@ struct KeptFinish : IFinishGameControllerActions {
     LevelVisualData GetLevelVisualData() override { return {}; }
     std::uint32_t GetExtraRewardPercentage() override { return 0; }
     std::pair<bool, bool> GetWinState() override { return {}; }
-    void Init(CapController&) override {}
+    void Init(ICapActions&) override {}
     void ProcessFinishData(std::shared_ptr<const FinishGameData> data) override { received.push_back(std::move(data)); }
     bool IsFinishGameWindowActive() override { return false; }
     bool IsNeedShowSeasonBonus() override { return false; }
