@@ -1,0 +1,107 @@
+#include "ui/widgets/counter_animator.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine_fixture.h"
+#include "engine/scene/scene_object.h"
+
+namespace Zestory {
+namespace {
+
+struct Counters : Testing::SceneFixture {
+    CounterAnimator* counter = nullptr;
+    std::vector<int> shown;
+    int done = 0;
+
+    void SetUp() override {
+        files.Write("Counter.yaml",
+                    "RectTransform: {}\nText: {}\nCounterAnimator: {lerpTime: 1, functionType: linear}\n"
+                    "Grouped: {RectTransform: {}, Text: {}, NumericValueFormatter: {},"
+                    " CounterAnimator: {lerpTime: 1, formatter: Grouped}}\n");
+        SceneObject* object = scene.Instantiate("Counter");
+        ASSERT_NE(object, nullptr);
+        counter = object->GetComponent<CounterAnimator>();
+        counter->ValueChangedEvent.Add(*object, [this](std::int32_t v) { shown.push_back(v); });
+        counter->CountDoneEvent.Add(*object, [this] { ++done; });
+    }
+    std::string Label() { return counter->Label()->GetText(); }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.1f) Frames(1, Millis(100));
+    }
+};
+
+TEST_F(Counters, CountsUpAlongItsCurveAndReportsTheEnd) {
+    counter->Init(100);
+    EXPECT_EQ(Label(), "100");
+    counter->Run(160);
+    Run(0.5f);
+    EXPECT_EQ(counter->CurrentValue(), 130);
+    EXPECT_EQ(done, 0);
+    Run(0.6f);
+    EXPECT_EQ(Label(), "160");
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(counter->IsCounting());
+}
+
+TEST_F(Counters, ShowsNothingAnewWhenTheValueIsAlreadyShown) {
+    counter->Init(5);  // CurrentValue is still 0
+    counter->Run(5);
+    Frames(1, Millis(100));
+    EXPECT_EQ(shown, (std::vector<int>{5}));
+    EXPECT_EQ(done, 1);
+    counter->Init(5);
+    counter->Run(5);
+    Run(1.2f);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(Counters, ARunRestartsFromWhereTheLastCountStarted) {
+    counter->Init(0);
+    counter->Run(100);
+    Run(0.5f);
+    EXPECT_EQ(counter->CurrentValue(), 50);
+    counter->Run(200);
+    Frames(1, Millis(100));
+    EXPECT_EQ(counter->CurrentValue(), 20);
+}
+
+TEST_F(Counters, WritesTotalsAndGroupedDigits) {
+    counter->Init(3, 10, true);
+    EXPECT_EQ(Label(), "3/10");
+    counter->Init(3, 10, CounterAnimator::CounterFormat::OnlyCurrentValue);
+    EXPECT_EQ(Label(), "3");
+    auto* grouped = scene.GetRoot(0).Find("Grouped")->GetComponent<CounterAnimator>();
+    grouped->Init(12345);
+    EXPECT_EQ(grouped->Label()->GetText(), "12 345");
+}
+
+TEST_F(Counters, DisablingStopsTheCountWhereItIs) {
+    counter->Init(0);
+    counter->Run(100);
+    Run(0.3f);
+    counter->Object().SetActive(false);
+    counter->Object().SetActive(true);
+    Run(1);
+    EXPECT_EQ(counter->CurrentValue(), 30);
+    EXPECT_EQ(done, 0);
+}
+
+TEST_F(Counters, TheMultiplierWaitsItsDelayThenCallsBackOnce) {
+    files.Write("Multiplier.yaml",
+                "RectTransform: {}\nText: {}\nCounterAnimatorV2: {lerpTime: 0.5, delayTime: 0.5, label: .}\n");
+    SceneObject* object = scene.Instantiate("Multiplier");
+    auto* multiplier = object->GetComponent<CounterAnimatorV2>();
+    multiplier->Init(1);
+    EXPECT_EQ(object->GetComponent<Text>()->GetText(), "x1");
+    int finished = 0;
+    multiplier->Run(3, [&] { ++finished; });
+    Run(0.5f);
+    EXPECT_EQ(multiplier->CurrentValue(), 0);
+    Run(0.7f);
+    EXPECT_EQ(object->GetComponent<Text>()->GetText(), "x3");
+    EXPECT_EQ(finished, 1);
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,128 @@
+#include "ui/widgets/flying_items.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_object.h"
+#include "ui/kit_fixture.h"
+
+namespace Zestory {
+namespace {
+
+TEST(FlyingItemsCalculator, TurnsAnAmountIntoIcons) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+        {0, 4},   {1, 1},   {2, 2},   {3, 3},   {4, 4},   {29, 4},  {30, 5},   {63, 5},   {64, 6},   {103, 6},
+        {104, 7}, {153, 7}, {154, 8}, {224, 8}, {225, 9}, {497, 9}, {498, 10}, {499, 10}, {500, 10}, {1000, 10},
+    };
+    for (auto [amount, icons] : cases) EXPECT_EQ(FlyingItemsCalculator::GetFlyingItemsCount(amount), icons) << amount;
+}
+
+struct PooledName : FlyingItems::Item {
+    std::string name;
+    explicit PooledName(std::string n) : name(std::move(n)) {}
+    std::string GetPoolName() override { return name; }
+};
+
+struct Flights : Testing::KitFixture {
+    FlyingItems* flying = nullptr;
+    SceneObject* target = nullptr;
+
+    void SetUp() override {
+        StartInterface();
+        Game::uiManager = ui;
+        SceneObject& holder = scene.CreateObject("Flights", root->Find("LowerPanels"), true);
+        SceneObject& container = scene.CreateObject("Container", &holder, true);
+        target = &scene.CreateObject("Wallet", &holder, true);
+        target->GetTransform().SetLocalPosition({300, 800, 0});
+        flying = &container.AddComponent<FlyingItems>();
+        flying->SetItemContainer(container);
+        ASSERT_NE(flying, nullptr);
+    }
+    double Seconds(double s) {
+        Frames(int(s / 0.016 + 0.5));
+        return s;
+    }
+};
+
+TEST_F(Flights, ARowShowsAtMostTenIconsAndCallsBackOnceMidFlight) {
+    PooledName gold("FlyingGold");
+    gold.EndPoint = Ref<Transform>(&target->GetTransform());
+    int called = 0;
+    flying->Add(gold, 25, Callback<>([&] { ++called; }));
+    EXPECT_EQ(flying->Icons().size(), 10u);
+    EXPECT_FALSE(flying->IsEmpty());
+    flying->Run();
+    Seconds(1.3);
+    EXPECT_EQ(called, 0);
+    Seconds(0.3);
+    EXPECT_EQ(called, 1);
+    Seconds(1.0);
+    EXPECT_EQ(called, 1);
+    // The timeline gave every icon back at its end.
+    EXPECT_TRUE(flying->IsEmpty());
+    EXPECT_TRUE(flying->Icons().empty());
+    EXPECT_EQ(ui->UIPool()->FreeCount("FlyingGold"), 10u);
+}
+
+TEST_F(Flights, IconsFanOutFromTheMiddleAndLandOnTheirRowsEndPoint) {
+    PooledName gold("FlyingGold");
+    gold.EndPoint = Ref<Transform>(&target->GetTransform());
+    flying->Add(gold, 3, {});
+    flying->Add(gold, 1, {});
+    flying->Run();
+    auto icons = flying->Icons();
+    ASSERT_EQ(icons.size(), 4u);
+    Seconds(0.03);
+    // The middle icon of row 0 starts first, then right, then left; row 1 waits 0.15 s.
+    EXPECT_GT(icons[1]->GetTransform().LocalScale().x, 0.0f);
+    EXPECT_EQ(icons[0]->GetTransform().LocalScale().x, 0.0f);
+    EXPECT_EQ(icons[3]->GetTransform().LocalScale().x, 0.0f);
+    Seconds(1.85);
+    const Vec3 end = target->GetTransform().Position();
+    EXPECT_NEAR(glm::length(icons[1]->GetTransform().Position() - end), 0.0f, 0.5f);
+}
+
+TEST_F(Flights, ReleaseWhilePlayingDropsPendingCallbacksAndReturnsTheIcons) {
+    PooledName gold("FlyingGold");
+    gold.EndPoint = Ref<Transform>(&target->GetTransform());
+    const std::size_t free = ui->UIPool()->FreeCount("FlyingGold");
+    int called = 0;
+    flying->Add(gold, 5, Callback<>([&] { ++called; }));
+    flying->Run();
+    Seconds(0.5);
+    flying->Release();
+    Seconds(2);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(ui->UIPool()->FreeCount("FlyingGold"), free);
+    EXPECT_TRUE(flying->IsEmpty());
+}
+
+TEST_F(Flights, ABurstReportsEachArrivalDipsOnceAndPutsItselfBack) {
+    SceneObject& burst = scene.CreateObject("Burst", root->Find("LowerPanels"), true);
+    SceneObject& start = scene.CreateObject("Start", &burst, true);
+    SceneObject& end = scene.CreateObject("End", &burst, true);
+    end.GetRectTransform()->SetAnchoredPosition({200, 600});
+    SceneObject& coin = *scene.Instantiate("ui/Pool/FlyingGold", &burst);
+    coin.SetActive(false);
+    auto& resources = burst.AddComponent<FlyingResources>();
+    resources.StartPoint = Ref<RectTransform>(start.GetRectTransform());
+    resources.EndPoint = Ref<RectTransform>(end.GetRectTransform());
+    std::vector<int> arrivals;
+    resources.FlyingFinishedEvent.Add(*root, [&](int n) { arrivals.push_back(n); });
+    resources.templateCoin = Ref<FlyingCoinV2>(coin.GetComponent<FlyingCoinV2>());
+    SceneObject& wallet = scene.CreateObject("Wallet", &burst, true);
+    wallet.GetRectTransform()->SetAnchoredPosition({10, 20});
+    resources.tremblingTransform = Ref<RectTransform>(wallet.GetRectTransform());
+    const Vec3 before = burst.GetTransform().LocalPosition();
+    resources.Run(30);
+    Seconds(0.1);
+    EXPECT_EQ(resources.FlyingCount(), 5u);
+    Seconds(3);
+    EXPECT_EQ(arrivals, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(resources.FlyingCount(), 0u);
+    EXPECT_EQ(burst.GetTransform().LocalPosition(), before);
+    EXPECT_EQ(wallet.GetRectTransform()->AnchoredPosition(), Vec2(10, 20));
+    EXPECT_FALSE(resources.Stop());
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,114 @@
+#include "ui/widgets/progress_bars.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine_fixture.h"
+#include "engine/scene/scene_object.h"
+
+namespace Zestory {
+namespace {
+
+struct Bars : Testing::SceneFixture {
+    SceneObject* Make(const std::string& name, const std::string& yaml) {
+        files.Write(name + ".yaml", yaml);
+        SceneObject* object = scene.Instantiate(name);
+        EXPECT_NE(object, nullptr);
+        return object;
+    }
+    ScaleProgress& Scale(const std::string& fields) {
+        return *Make("Scale" + std::to_string(++made),
+                     "RectTransform: {sizeDelta: [500, 40]}\n"
+                     "ScaleProgress: {progressImage: Fill, counterText: Count, " +
+                         fields +
+                         "}\n"
+                         "Fill: {RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]},"
+                         " Image: {type: Filled, fillMethod: Horizontal}}\n"
+                         "Count: {RectTransform: {}, Text: {}}\n")
+                    ->GetComponent<ScaleProgress>();
+    }
+    int made = 0;
+};
+
+TEST_F(Bars, AScaleBarFillsBetweenItsStartAndEnd) {
+    ScaleProgress& on = Scale("progressStartPosition: 0.1, progressEndPosition: 0.9");
+    ScaleProgress& off = Scale("progressStartPosition: 0.1, progressEndPosition: 0.9, showStartProgressIfZero: false");
+    on.SetValue(0);
+    off.SetValue(0);
+    EXPECT_FLOAT_EQ(on.ProgressImage().FillAmount(), 0.1f);
+    EXPECT_FLOAT_EQ(off.ProgressImage().FillAmount(), 0.0f);
+    on.SetValue(1);
+    EXPECT_FLOAT_EQ(on.ProgressImage().FillAmount(), 0.9f);
+}
+
+TEST_F(Bars, AValueShowsAHiddenBarAndFillsItsCounter) {
+    ScaleProgress& bar = Scale("maxCount: 7");
+    bar.SetIsVisible(false);
+    bar.SetValue(0.5f);
+    EXPECT_TRUE(bar.IsVisible());
+    EXPECT_EQ(bar.GetText(), "3 / 7");
+    bar.SetMaxCount(0);
+    bar.SetValue(0.5f);
+    EXPECT_FALSE(bar.Object().Find("Count")->ActiveSelf());
+}
+
+TEST_F(Bars, AnAnimationBackwardsWithAScaledDurationJumpsAndFinishes) {
+    ScaleProgress& bar = Scale("");
+    int done = 0;
+    EXPECT_FLOAT_EQ(bar.Animate(
+                        0.8f, 0.2f, 2, [&] { ++done; }, true),
+                    -1.2f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar.Value(), 0.2f);
+    EXPECT_EQ(done, 1);
+    bar.Animate(0, 1, 1, [&] { ++done; });
+    Frames(30, Millis(16));
+    EXPECT_GT(bar.Value(), 0.3f);
+    EXPECT_LT(bar.Value(), 0.7f);
+    Frames(40, Millis(16));
+    EXPECT_FLOAT_EQ(bar.Value(), 1.0f);
+    EXPECT_EQ(done, 2);
+}
+
+TEST_F(Bars, ExcludedSectionsLeaveGapsBeforeThresholds) {
+    SceneObject* object = Make("Road",
+                               "RectTransform: {}\nSlider: {}\n"
+                               "ExcludedSectionsProgressBar: {excludedThresholdPadding: 0.1,"
+                               " excludedThresholdFinalPadding: 0.05}\n");
+    auto& bar = *object->GetComponent<ExcludedSectionsProgressBar>();
+    bar.ExcludeThreshold(1);
+    bar.ExcludeThreshold(0.5f);
+    const std::pair<float, float> cases[] = {{0.25f, 0.2f}, {0.5f, 0.5f}, {0.6f, 0.63f}, {1, 1}, {1.2f, 1.2f}};
+    for (auto [v, slider] : cases) EXPECT_NEAR(bar.Shown(v), slider, 1e-5f) << v;
+    bar.SetValue(0.25f);
+    EXPECT_FLOAT_EQ(bar.Value(), 0.25f);
+    EXPECT_NEAR(bar.GetSlider().Value(), 0.2f, 1e-5f);
+    bar.ClearExcludedSections();
+    EXPECT_FLOAT_EQ(bar.Shown(0.25f), 0.25f);
+}
+
+TEST_F(Bars, ATaskReadsDoneOnceFull) {
+    SceneObject* object = Make("Task",
+                               "RectTransform: {sizeDelta: [500, 40]}\n"
+                               "ScaleProgress: {progressImage: Fill, counterText: Count}\nTaskProgress: {}\n"
+                               "Fill: {RectTransform: {}, Image: {type: Filled}}\n"
+                               "Count: {RectTransform: {}, Text: {}}\n");
+    auto& task = *object->GetComponent<TaskProgress>();
+    task.SetValue(1u, 3u);
+    EXPECT_EQ(object->GetComponent<ScaleProgress>()->GetText(), "1 / 3");
+    task.SetValue(3u, 3u);
+    EXPECT_EQ(object->GetComponent<ScaleProgress>()->GetText(), "Done");
+    EXPECT_FLOAT_EQ(task.ValueNorm(), 1.0f);
+}
+
+TEST_F(Bars, AWidthBarSizesItsFillLessItsPadding) {
+    SceneObject* object = Make("Width",
+                               "RectTransform: {sizeDelta: [400, 40]}\n"
+                               "ScaleProgressV2: {progressImage: Fill, rightPadding: 40}\n"
+                               "Fill: {RectTransform: {sizeDelta: [0, 40]}}\n");
+    auto& bar = *object->GetComponent<ScaleProgressV2>();
+    bar.SetValue(0.5f);
+    EXPECT_FLOAT_EQ(object->Find("Fill")->GetRectTransform()->SizeDelta().x, 160);
+}
+
+}  // namespace
+}  // namespace Zestory
