@@ -1,7 +1,6 @@
 #include "ui/core/ui_configs.h"
 
 #include "base/log.h"
-#include "engine/assets/template.h"
 
 namespace Zestory {
 
@@ -46,19 +45,6 @@ const RewardSpritesConfig::TokenVisual* RewardSpritesConfig::GetTokenVisual(cons
     return nullptr;
 }
 
-const EnumName RewardBoxTypeNames[4] = {
-    {"Pink", int(RewardBoxType::Pink)},
-    {"Blue", int(RewardBoxType::Blue)},
-    {"Yellow", int(RewardBoxType::Yellow)},
-    {"Stars", int(RewardBoxType::Stars)},
-};
-
-std::string_view RewardBoxTypeName(RewardBoxType type) {
-    for (const EnumName& name : RewardBoxTypeNames)
-        if (name.value == int(type)) return name.name;
-    return {};
-}
-
 namespace UiConfigs {
 
 std::shared_ptr<const WindowsConfig> Windows(Resources& resources) {
@@ -67,15 +53,6 @@ std::shared_ptr<const WindowsConfig> Windows(Resources& resources) {
 
 std::shared_ptr<const RewardSpritesConfig> RewardSprites(Resources& resources) {
     return resources.Load<RewardSpritesConfig>(RewardSpritesPath);
-}
-
-std::string RewardBoxViewPath(RewardBoxType type) {
-    return "Meta/RewardBoxes/RewardBox" + std::string(RewardBoxTypeName(type));
-}
-
-std::shared_ptr<Template> GetRewardBoxViewTemplate(Resources& resources, RewardBoxType type) {
-    if (RewardBoxTypeName(type).empty()) return nullptr;
-    return resources.LoadTemplate(RewardBoxViewPath(type));
 }
 
 }  // namespace UiConfigs

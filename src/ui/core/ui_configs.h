@@ -14,7 +14,6 @@
 #include "engine/assets/resources.h"
 #include "engine/render/texture.h"
 #include "engine/scene/fields.h"
-#include "ui/widgets/reward_visual_data.h"
 
 namespace Zestory {
 
@@ -62,9 +61,6 @@ inline constexpr const char* WindowsConfigPath = "ui/Configs/WindowsConfig";
 inline constexpr const char* RewardSpritesPath = "ui/Configs/RewardSprites";
 std::shared_ptr<const WindowsConfig> Windows(Resources& resources);
 std::shared_ptr<const RewardSpritesConfig> RewardSprites(Resources& resources);
-// "Meta/RewardBoxes/RewardBox" and the box type's name.
-std::string RewardBoxViewPath(RewardBoxType type);
-std::shared_ptr<Template> GetRewardBoxViewTemplate(Resources& resources, RewardBoxType type);
 }  // namespace UiConfigs
 
 }  // namespace Zestory

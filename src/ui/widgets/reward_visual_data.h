@@ -1,15 +1,11 @@
 #pragma once
-// One displayable line of a reward: what kind it is and what its view needs; and the colours of
-// the reward boxes that hold several.
+// One displayable line of a reward: what kind it is and what its view needs.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include <vector>
-
 #include "engine/render/texture.h"
-#include "engine/scene/fields.h"
 
 namespace Zestory {
 
@@ -43,21 +39,6 @@ struct RewardVisualData {
     SkinInfo SkinData;
     BoosterInfo BoosterData;
     DeviceInfo DeviceData;
-};
-
-// The colour of a reward box; `RewardBoxView::BoxType`.
-enum class RewardBoxType { Pink = 0, Blue = 1, Yellow = 2, Stars = 3 };
-extern const EnumName RewardBoxTypeNames[4];
-// "Pink", "Blue", "Yellow", "Stars"; empty for a value off the list.
-std::string_view RewardBoxTypeName(RewardBoxType type);
-
-class Template;
-
-// The lines of one reward and the box that stands for it when it has several.
-struct RewardsContainerVisualData {
-    std::vector<RewardVisualData> Rewards;
-    std::shared_ptr<Template> RewardBoxViewTemplate;
-    RewardBoxType BoxType = RewardBoxType::Pink;
 };
 
 }  // namespace Zestory

@@ -26,6 +26,16 @@ UiPoolManager* Pool() { return Game::uiManager ? Game::uiManager->UIPool() : nul
 
 }  // namespace
 
+std::uint32_t PointsCountWithLowerProgress(const ProgressRoadData& road, std::uint32_t progress) {
+    return std::uint32_t(std::count_if(road.Points.begin(), road.Points.end(),
+                                       [&](const ProgressRoadPoint& p) { return p.Progress <= progress; }));
+}
+
+bool IsAllRewardsReceived(const ProgressRoadData& road) {
+    return std::all_of(road.Points.begin(), road.Points.end(),
+                       [](const ProgressRoadPoint& p) { return p.IsRewardReceived; });
+}
+
 // ---- points ----
 
 void AbstractProgressRoadPointItem::Describe(Fields& fields) {
@@ -86,7 +96,7 @@ TooltipLineFilter PlayerExpLevelUpRoadPointItem::TooltipAnchorYLineFilter() {
 }
 
 void PlayerExpLevelUpRoadPointItem::UpdateView(bool withAnimation) {
-    const auto& rewards = PointData.RewardContainer.Rewards;
+    const auto& rewards = PointData.Reward.Items;
     if (rewards.size() == 1) {
         lootBoxAnchor->SetActive(false);
         const RewardVisualData& reward = rewards.front();
@@ -109,13 +119,14 @@ void PlayerExpLevelUpRoadPointItem::UpdateView(bool withAnimation) {
         }
     } else {
         lootBoxAnchor->SetActive(true);
-        const auto& container = PointData.RewardContainer;
-        if (currentLootBox && currentLootBox->Type() != container.BoxType) {
+        const RewardBoxType boxType = PointData.Reward.BoxType;
+        if (currentLootBox && currentLootBox->Type() != boxType) {
             currentLootBox->Object().Destroy();
             currentLootBox = {};
         }
-        if (!currentLootBox && container.RewardBoxViewTemplate)
-            if (SceneObject* box = GetScene().Instantiate(*container.RewardBoxViewTemplate, lootBoxAnchor.Get())) {
+        auto source = currentLootBox ? nullptr : GetRewardBoxViewTemplate(GetScene().GetResources(), boxType);
+        if (source)
+            if (SceneObject* box = GetScene().Instantiate(*source, lootBoxAnchor.Get())) {
                 box->GetTransform().SetLocalPosition({0, 0, 0});
                 currentLootBox = Ref<RewardBoxView>(box->GetComponent<RewardBoxView>());
             }
@@ -204,7 +215,7 @@ float ProgressRoadWidget::GetRelativeProgress(std::uint32_t progress) const {
         result = currentMaxProgress > 0 ? float(progress) / float(currentMaxProgress) : 0.0f;
     } else {
         const auto& pts = currentData.Points;
-        const std::uint32_t n = currentData.GetPointsCountWithLowerProgress(progress);
+        const std::uint32_t n = PointsCountWithLowerProgress(currentData, progress);
         const auto c = std::uint32_t(pts.size());
         if (n == c) return 1;
         const float prev = n == 0 ? 0.0f : float(pts[n - 1].Progress);
@@ -273,7 +284,7 @@ void ProgressRoadWidget::SetData(const ProgressRoadData& data) {
         rect.SetAnchoredPosition(barSize * r);
     }
     mainProgressBar->SetValue(GetRelativeProgress(data.CurrentProgress));
-    lastPointPassedCount = data.GetPointsCountWithLowerProgress(data.CurrentProgress);
+    lastPointPassedCount = PointsCountWithLowerProgress(data, data.CurrentProgress);
     progressBarAnimationStartPosition = progressBarAnimationFinalPosition = mainProgressBar->Value();
     progressBarAnimationTimer = progressBarAnimationLerpTime;
     progressBarAnimationFinalProgressValue = std::min(data.CurrentProgress, currentMaxProgress);
@@ -319,7 +330,7 @@ void ProgressRoadWidget::UpdateProgress(std::uint32_t finalProgress, bool scroll
     progressBarAnimationTimer = 0;
     progressBarAnimationFinalProgressValue = std::min(finalProgress, currentMaxProgress);
     progressBarAnimationFinalPosition = GetRelativeProgress(progressBarAnimationFinalProgressValue);
-    const std::uint32_t n = currentData.GetPointsCountWithLowerProgress(currentData.CurrentProgress);
+    const std::uint32_t n = PointsCountWithLowerProgress(currentData, currentData.CurrentProgress);
     isLastThresholdAchieved = lastPointPassedCount < n;
     lastPointPassedCount = n;
     if (scroll && scrollIfPossible) {
@@ -468,14 +479,13 @@ void ProgressRoadWidget::RoadPointClickedHandler(UiClickableElement& element) {
         return;
     }
     if (getRewardAction)
-        getRewardAction(item->PointData.RewardId, item->PointData.RewardContainer.Rewards.size() > 1,
-                        item->PointData.RewardContainer.BoxType);
+        getRewardAction(item->PointData.RewardId, item->PointData.Reward.Items.size() > 1,
+                        item->PointData.Reward.BoxType);
 }
 
 void ProgressRoadWidget::ShowRewardTooltip(AbstractProgressRoadPointItem& item) {
-    if (item.PointData.RewardContainer.Rewards.empty()) return;
-    if (dynamic_cast<PlayerExpLevelUpRoadPointItem*>(&item) && item.PointData.RewardContainer.Rewards.size() < 2)
-        return;
+    if (item.PointData.Reward.Items.empty()) return;
+    if (dynamic_cast<PlayerExpLevelUpRoadPointItem*>(&item) && item.PointData.Reward.Items.size() < 2) return;
     // PENDING(ui): the tooltip manager shows a RewardTooltip of the rewards at item.TooltipAnchorRect(),
     // on the side item.TooltipAnchorYLineFilter() names.
 }

@@ -12,6 +12,7 @@
 // owner passes the updated data in again. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/lerp_function.h"
@@ -20,14 +21,21 @@
 #include "engine/text/text.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "meta/lobby/progress_road_data.h"
 #include "ui/core/ui_pool_manager.h"
 #include "ui/core/ui_states.h"
-#include "ui/screens/rewards/progress_road_data.h"
 #include "ui/screens/rewards/reward_box_view.h"
 #include "ui/widgets/counter_animator.h"
 #include "ui/widgets/progress_bars.h"
 
 namespace Zestory {
+
+// The collect callback of a reached point.
+using GetRewardFromRoadDelegate = std::function<void(std::int64_t rewardId, bool packInLootbox, RewardBoxType boxType)>;
+
+// Points with a threshold at or below `progress`.
+std::uint32_t PointsCountWithLowerProgress(const ProgressRoadData& road, std::uint32_t progress);
+bool IsAllRewardsReceived(const ProgressRoadData& road);
 
 enum class ProgressRoadItemState { Available = 0, NotAvailable = 1, AlreadyUsed = 2 };
 enum class ProgressRoadOrientation { Vertical = 0, Horizontal = 1 };

@@ -3,7 +3,6 @@
 #include "engine/render/shader.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "ui/core/ui_configs.h"
 
 namespace Zestory {
 
@@ -25,6 +24,25 @@ constexpr std::string_view GrayscaleProperty = "_GrayscaleAmount";
 constexpr float LobbyGrayscale = 0.5f;
 
 }  // namespace
+
+const EnumName RewardBoxTypeNames[4] = {
+    {"Pink", int(RewardBoxType::Pink)},
+    {"Blue", int(RewardBoxType::Blue)},
+    {"Yellow", int(RewardBoxType::Yellow)},
+    {"Stars", int(RewardBoxType::Stars)},
+};
+
+std::string_view RewardBoxTypeName(RewardBoxType type) {
+    for (const EnumName& name : RewardBoxTypeNames)
+        if (name.value == int(type)) return name.name;
+    return {};
+}
+
+std::shared_ptr<Template> GetRewardBoxViewTemplate(Resources& resources, RewardBoxType type) {
+    const std::string_view name = RewardBoxTypeName(type);
+    if (name.empty()) return nullptr;
+    return resources.LoadTemplate("Meta/RewardBoxes/RewardBox" + std::string(name));
+}
 
 void PlayEffects(const Effects& effects) {
     for (const auto& e : effects)
@@ -171,7 +189,7 @@ void LootboxView::Describe(Fields& fields) {
 void LootboxView::Init(RewardBoxType boxType) {
     if (currentBox && currentBox->Type() != boxType) Clear();
     if (!currentBox) {
-        if (auto source = UiConfigs::GetRewardBoxViewTemplate(GetScene().GetResources(), boxType))
+        if (auto source = GetRewardBoxViewTemplate(GetScene().GetResources(), boxType))
             if (SceneObject* box = GetScene().Instantiate(*source, lootboxAnchor.Get())) {
                 box->GetTransform().SetLocalPosition({0, 0, 0});
                 box->GetTransform().SetLocalRotation(IdentityRotation);

@@ -4,7 +4,7 @@
 // A box plays one animator state per step of a reveal ("Lootbox_Appear", "Lootbox_Open",
 // "Lootbox_Tap", ...) and, in the lobby, an idle or a "reward available" look. Its clips report
 // their ends through the listener beside the animator. Every user creates its own box from the
-// template of its colour (`UiConfigs::GetRewardBoxViewTemplate`) and destroys it itself.
+// template of its colour (`GetRewardBoxViewTemplate`) and destroys it itself.
 //
 // The play operations do nothing while the box is not active in the scene.
 
@@ -12,13 +12,21 @@
 
 #include "base/event.h"
 #include "engine/animation/animator.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/ui/graphic.h"
-#include "ui/widgets/reward_visual_data.h"
+#include "meta/lobby/progress_road_data.h"
 
 namespace Zestory {
+
+extern const EnumName RewardBoxTypeNames[4];
+// "Pink", "Blue", "Yellow", "Stars"; empty for a value off the list.
+std::string_view RewardBoxTypeName(RewardBoxType type);
+// The template of a box of that colour: "Meta/RewardBoxes/RewardBox" and the colour's name.
+std::shared_ptr<Template> GetRewardBoxViewTemplate(Resources& resources, RewardBoxType type);
 
 using Effects = std::vector<Ref<ParticleSystem>>;
 void PlayEffects(const Effects& effects);
