@@ -1,0 +1,185 @@
+#pragma once
+// The HUD's overlay over the 3D kitchen: order bubbles over seated customers, progress bars over
+// products and devices, name plates over the cooks, locks over locked devices, the "+N" of
+// collected money, the tutorial's hand, the level's finish message and developer labels.
+//
+// Every element comes from the interface pool and goes back to it; the panel keeps each kind by
+// the uid or the view it decorates, so a second request for a key does nothing and a removal
+// finds the element again. Elements that follow moving things are placed again once a frame,
+// late in the frame. Device bars go through an anchor cache: over a device that stays put they
+// are placed once.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "arena/hud/level_widgets.h"
+#include "arena/hud/process_progress.h"
+#include "base/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/fields.h"
+#include "level/level_presenter.h"
+#include "level/timers/timer.h"
+
+namespace Zestory {
+
+class Camera;
+class UiPoolManager;
+namespace Timers {
+class TimersBucket;
+}
+
+class ArenaPanel : public Component {
+public:
+    // Offset above an anchor of device bars and device check marks.
+    static constexpr Vec3 EntityOffset{0, 0.5f, 0};
+
+    // The finish message may show; set by whoever runs the level.
+    bool IsFinishMessageEnabled = false;
+
+    // Every level start: the hide-progress developer flag switches the bar containers.
+    void Init(bool hideProgress = false);
+    // When the window closes: every element back to the pool.
+    void Release();
+    // The level's timers, for the device bars; null without a level.
+    void SetTimers(Timers::TimersBucket* bucket) { timersBucket = bucket; }
+    // The game tapped through an order bubble: (seat uid, its cell).
+    std::function<void(std::int32_t seatUid)> OnCustomerInput;
+
+    // Customers. The bubble is the customer view's to fill; the panel places it once over the seat.
+    IPoolableUIElement* AddCustomerOrder(std::int32_t customerUid, const Transform* seatView);
+    IPoolableUIElement* GetCustomerOrder(std::int32_t customerUid) const;
+    void RemoveCustomerOrder(std::int32_t customerUid);
+    void AddCustomerId(std::int32_t customerUid, const Transform& customerView, std::uint32_t indexNumber,
+                       std::uint32_t levelCustomerId);
+    void RemoveCustomerId(std::int32_t customerUid);
+
+    // Cooks. `name` is the player's raw name: it shows up to its last "|", literally.
+    void AddCharacterName(const Transform& characterView, const std::string& name, bool isPlayer, bool showArrow);
+    void RemoveCharacterName(const Transform& characterView);
+    PlayerName* GetCharacterName(const Transform& characterView) const;
+
+    // Products: the bars of a product view, indexed by `ProgressType`.
+    std::array<IProcessProgress*, 4> AddProductProgress(const Transform& productView, std::int32_t uid,
+                                                        std::span<const ProgressType> progressTypes);
+    void RemoveProductProgress(const Transform& productView);
+    void AddCheckMark(const Transform& productView);
+    void UpdateCheckMark(const Transform& productView, const Transform& newProductView);
+    void RemoveCheckMark(const Transform& productView);
+    void AddProductPrice(const Transform& productView, std::uint32_t oneCost);
+    void UpdateProductPrice(const Transform& productView, std::uint32_t oneCost);
+    void RemoveProductPrice(const Transform& productView);
+
+    // Devices.
+    void AddDeviceProgress(std::int32_t entityId, const Transform& anchor, ProgressType progressType,
+                           Timers::TimerType timerType, bool addCheckmark, std::function<bool()> shouldBeVisible);
+    void AddDeviceGrade(const Transform& deviceView, std::uint32_t gradeLevel);
+    void LockDeviceVisual(std::int32_t deviceUid, std::int32_t deviceTypeId, const Transform& cellView);
+    void UnlockDeviceVisual(std::int32_t deviceTypeId, bool showEndAnimation);
+    void UnlockDeviceVisualByUid(std::int32_t deviceUid, bool showEndAnimation);
+    void ClearLockedDevicesHistory() { lockedDevices.clear(); }
+
+    // Others.
+    void ShowFlyingText(const Vec3& worldObjectPosition, int itemsCount);
+    void ShowHandTap(float delay, const Vec3& deviceWorldPosition);
+    void HideHandTap();
+    HandTapEffect* HandTap() const { return handTapEffect.Get(); }
+    void ShowFinishMessage(const FinishMessageData& messageData);
+    void ShowFinishMessage(const std::string& message);
+    // The key of the finish message of a level's end.
+    static std::string FinishMessageKey(const FinishMessageData& messageData);
+
+    // Counts, for tests and the bench.
+    std::size_t OrderCount() const { return orders.size(); }
+    std::size_t NameCount() const { return names.size(); }
+    std::size_t LockCount() const { return locks.size(); }
+    std::size_t DeviceProgressCount() const { return deviceProgresses.size(); }
+    std::size_t ProductCount() const { return products.size(); }
+
+    // The point of the panel's rectangle under a world point; false when it cannot be mapped.
+    bool GetUIPosition(const Vec3& worldPosition, Vec2& localPoint) const;
+
+    void Describe(Fields& fields) override;
+
+protected:
+    void LateUpdate() override;
+
+private:
+    struct Anchored {
+        Ref<Transform> view;
+        IPoolableUIElement* element = nullptr;
+        Ref<SceneObject> object;
+    };
+    struct ProductPack {
+        Ref<Transform> view;
+        std::int32_t uid = 0;
+        std::vector<IProcessProgress*> bars;
+        std::vector<Ref<SceneObject>> objects;
+    };
+    struct KeyedElement {
+        std::int32_t uid = 0;
+        Ref<Transform> view;
+        Ref<SceneObject> object;
+        IPoolableUIElement* element = nullptr;
+    };
+    struct EntityProgress {
+        std::int32_t entityId = 0;
+        Timers::TimerType timerType{};
+        Ref<Transform> anchor;
+        TimerProgress* progress = nullptr;
+        Ref<SceneObject> object;
+        bool addCheckMark = false;
+        std::function<bool()> shouldBeVisible;
+        Vec3 placedAt{0, 0, 0};
+        bool placed = false;
+    };
+
+    template <class T>
+    T* Take(const std::string& name, SceneObject* container, bool first = false);
+    void ReleaseElement(IPoolableUIElement* element, const Ref<SceneObject>& object);
+    void Place(RectTransform& rect, const Vec3& world) const;
+    IProcessProgress* TakeBar(ProgressType type, ProductPack& pack);
+    void RefreshDeviceBars();
+    static const Logger& Log();
+
+    UiPoolManager* Pool() const;
+    Camera* WorldCamera() const;
+
+    Ref<SceneObject> orderContainer;
+    Ref<SceneObject> queueProgressContainer;
+    Ref<SceneObject> timerProgressContainer;
+    Ref<SceneObject> numericProgressContainer;
+    Ref<SceneObject> deviceGradeContainer;
+    Ref<SceneObject> productPriceContainer;
+    Ref<SceneObject> customerContainer;
+    Ref<SceneObject> namesContainer;
+    Ref<SceneObject> deviceLockContainer;
+    Ref<SceneObject> flyingTextContainer;
+    Ref<RectTransform> handTapContainer;
+    Ref<RectTransform> anchor;
+    Color playerNameColor{1, 1, 1, 1};
+    Color partnerNameColor{1, 1, 1, 1};
+    float customerStatusYOffset = 5;
+
+    std::vector<KeyedElement> orders;
+    std::vector<Anchored> names;
+    std::vector<ProductPack> products;
+    std::vector<std::pair<Ref<SceneObject>, DiscreteProgress*>> removedNumericProgress;
+    std::vector<Anchored> checkMarks;
+    std::vector<Anchored> deviceGrades;
+    std::vector<Anchored> productPrices;
+    std::vector<KeyedElement> customerIds;
+    std::vector<EntityProgress> deviceProgresses;
+    std::vector<Anchored> entityCheckMarks;
+    std::vector<std::pair<Ref<UiLockElement>, Ref<Transform>>> locks;
+    std::vector<std::int32_t> lockedDevices;
+    Ref<HandTapEffect> handTapEffect;
+    bool isFinishMessageShown = false;
+    Timers::TimersBucket* timersBucket = nullptr;
+};
+
+}  // namespace Zestory

@@ -1,0 +1,117 @@
+#include "arena/hud/goal_stars.h"
+
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+
+namespace Zestory {
+
+ZESTORY_COMPONENT(StarState);
+ZESTORY_COMPONENT(SpecialCoopStars);
+
+void StarState::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Required("image", image);
+    fields.Required("starOn", starOn);
+    fields.Required("starOff", starOff);
+    fields.Optional("tir", tir);
+    fields.Value("pulseTime", pulseTime);
+}
+
+bool StarState::IsOn() const { return shownOn; }
+
+void StarState::SetStepLabel(std::uint32_t step) {
+    if (Text* label = tir.Get()) label->SetText(std::to_string(step));
+}
+
+void StarState::SetOn(bool value, float delay, bool withAnimation) {
+    animationRoutine.Stop();
+    if (pulseTime <= 0 || !withAnimation || !Object().ActiveInHierarchy()) {
+        shownOn = value;
+        image->SetSprite(value ? starOn : starOff);
+        return;
+    }
+    animationRoutine = StartRoutine(Animate(value, delay));
+}
+
+Routine StarState::Animate(bool value, float delay) {
+    if (delay > 0) co_await WaitSeconds(delay);
+    co_await WaitSeconds(pulseTime);
+    shownOn = value;
+    image->SetSprite(value ? starOn : starOff);
+    OnSpriteChangeEvent.Raise(value);
+}
+
+void StarState::Reset() {
+    animationRoutine.Stop();
+    SetOn(false, 0, false);
+}
+
+void SpecialCoopStars::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Required("starTemplate", starTemplate);
+    fields.Value("stars", stars);
+    fields.Value("starsAnimationDelay", starsAnimationDelay);
+}
+
+void SpecialCoopStars::Wire(StarState& star, int index) {
+    Ref<StarState> ref(&star);
+    star.OnSpriteChangeEvent.Add(*this, [this, index, ref](bool isOn) {
+        StarChangedEvent.Raise(index, isOn, ref ? ref->ImageRect() : nullptr);
+    });
+}
+
+void SpecialCoopStars::Show(int starCount, const std::vector<std::uint32_t>& steps, bool create, bool withAnimation) {
+    if (create) {
+        for (auto& star : stars)
+            if (star) star->Object().Destroy();
+        stars.clear();
+        starTemplate->SetActive(false);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            SceneObject& copy = GetScene().Clone(*starTemplate, starTemplate->Parent());
+            copy.SetActive(true);
+            StarState* star = copy.GetComponent<StarState>();
+            if (!star) continue;
+            star->id = int(i) + 1;
+            Wire(*star, int(i));
+            stars.emplace_back(star);
+        }
+        isInitialized = true;
+    } else if (!isInitialized) {
+        for (std::size_t i = 0; i < stars.size(); ++i)
+            if (stars[i]) Wire(*stars[i], int(i));
+        isInitialized = true;
+    }
+    float delay = 0;
+    for (std::size_t i = 0; i < stars.size() && i < steps.size(); ++i) {
+        StarState& star = *stars[i];
+        if (int(i) < starCount && !star.IsOn()) {
+            star.SetOn(true, delay, withAnimation);
+            delay += starsAnimationDelay;
+        }
+        star.SetStepLabel(steps[i]);
+    }
+    delay = 0;
+    for (int i = int(stars.size()) - 1; i >= std::max(starCount, 0); --i) {
+        if (stars[std::size_t(i)]->IsOn()) {
+            stars[std::size_t(i)]->SetOn(false, delay, withAnimation);
+            delay += starsAnimationDelay;
+        }
+    }
+}
+
+void SpecialCoopStars::UpdatePlacement(const std::vector<float>& parts) {
+    const float width = Object().GetRectTransform() ? Object().GetRectTransform()->Size().x : 0;
+    for (std::size_t i = 0; i < stars.size() && i + 1 < parts.size(); ++i) {
+        RectTransform* rect = stars[i]->ImageRect();
+        if (!rect) continue;
+        const Vec2 at = rect->AnchoredPosition();
+        rect->SetAnchoredPosition({parts[i + 1] * width, at.y});
+    }
+}
+
+void SpecialCoopStars::Reset() {
+    for (auto& star : stars)
+        if (star) star->Reset();
+}
+
+}  // namespace Zestory
