@@ -34,7 +34,9 @@ void StarState::SetOn(bool value, float delay, bool withAnimation) {
 }
 
 Routine StarState::Animate(bool value, float delay) {
-    if (delay > 0) co_await WaitSeconds(delay);
+    if (delay > 0) {
+        co_await WaitSeconds(delay);
+    }
     co_await WaitSeconds(pulseTime);
     shownOn = value;
     image->SetSprite(value ? starOn : starOff);

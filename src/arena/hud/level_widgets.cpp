@@ -124,7 +124,9 @@ void RewardUiText::StartAnimation(Callback<RewardUiText&> endAction) {
 }
 
 Routine RewardUiText::Rise() {
-    if (delayFlyTime > 0) co_await WaitSeconds(delayFlyTime);
+    if (delayFlyTime > 0) {
+        co_await WaitSeconds(delayFlyTime);
+    }
     float elapsed = 0;
     const Vec3 start = GetTransform().Position();
     while (elapsed < flyTime) {
