@@ -1,0 +1,128 @@
+#include "view/camera/camera_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "support/log_guard.h"
+#include "view/camera/game_camera_manager.h"
+#include "view/view_fixture.h"
+
+namespace Zestory {
+namespace {
+
+// Kitchen type 1, form 1: Common at the origin, Game 10 up, looking straight down and 30 degrees
+// tilted; a one-second Common -> Game transit with an ease, the rest by the default (2 s).
+const char* Rig = R"(
+GameCameraManager: {mainCamera: Main}
+Main:
+  Camera: {fieldOfView: 40, main: true}
+  CameraController:
+    cameraRestaurantAnchors: Anchors
+    defaultLerpTime: 2
+    transits:
+      - {from: Common, to: Game, lerpTime: 1, useOverrideFunction: true, overrideLerpFunction: easeInOutQuad}
+Anchors:
+  CameraRestaurantAnchors: {kitchenAnchors: [Anchors/Burger]}
+  Burger:
+    CameraKitchenAnchors: {kitchenTypeId: 1, formAnchores: [Anchors/Burger/Small]}
+    Small:
+      CameraFormAnchors: {kitchenForm: 1, stateAnchores: [Anchors/Burger/Small/Common, Anchors/Burger/Small/Game, Anchors/Burger/Small/Edit]}
+      Common: {CameraStateAnchorV2: {cameraState: Common, fov: 40, farClipPlane: 60}}
+      Game: {position: [0, 10, -4], rotation: [60, 0, 0], CameraStateAnchorV2: {cameraState: Game, fov: 30, farClipPlane: 80}}
+      Edit: {position: [0, 5, 0], rotation: [90, 0, 0], CameraStateAnchor: {cameraState: Edit, fov: 50, isOrthographic: true, orthographicSize: 7}}
+)";
+
+struct CameraRig : Testing::ViewFixture {
+    CameraRig() {
+        files.Write("Singleton/GameCameraManager.yaml", Rig);
+        manager = GameCameraManager::Instance();
+        controller = manager->MainCameraController();
+        controller->Init();
+    }
+    void Run(float seconds) {
+        const int frames = int(seconds * 10 + 0.5f);
+        Frames(frames, Millis(100));
+    }
+    Vec3 Position() const { return controller->GetTransform().Position(); }
+
+    Graphics graphics{scene};
+    GameCameraManager* manager = nullptr;
+    BaseCameraController* controller = nullptr;
+};
+
+TEST_F(CameraRig, GlidesToAStateAndFinishesOnceOnTheAnchor) {
+    EXPECT_EQ(controller->CurrentState(), CameraState::Common);
+    int finished = 0;
+    controller->SetState(CameraState::Game, 1, [&] { ++finished; });
+    EXPECT_EQ(controller->MainCamera()->farClip, 80) << "the far plane applies at once";
+    Run(0.5f);
+    EXPECT_TRUE(controller->IsLerping());
+    EXPECT_NEAR(Position().y, 5, 0.01f) << "half of the eased way at half time";
+    EXPECT_EQ(finished, 0);
+    Run(0.6f);
+    EXPECT_FALSE(controller->IsLerping());
+    EXPECT_EQ(finished, 1);
+    EXPECT_NEAR(Position().y, 10, 1e-4f);
+    EXPECT_NEAR(controller->MainCamera()->fieldOfView, 30, 1e-4f);
+    Run(1);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(CameraRig, ANewTransitionDropsTheEarlierFinishAndStartsWhereTheCameraIs) {
+    int first = 0, second = 0;
+    controller->SetState(CameraState::Game, 1, [&] { ++first; });
+    Run(0.5f);
+    const Vec3 halfway = Position();
+    controller->SetState(CameraState::Common, 1, [&] { ++second; });  // by the default: 2 s
+    Run(0.1f);
+    EXPECT_LT(glm::length(Position() - halfway), 0.5f);
+    Run(2);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_NEAR(Position().y, 0, 1e-4f);
+}
+
+TEST_F(CameraRig, JumpsAndProjectionsAreImmediate) {
+    controller->SetStateForce(CameraState::Edit, 1);
+    EXPECT_EQ(Position(), Vec3(0, 5, 0));
+    EXPECT_TRUE(controller->MainCamera()->orthographic);
+    EXPECT_EQ(controller->MainCamera()->orthographicSize, 7);
+    controller->OverrideCameraStateAnchor(CameraState::Game, 1, {2, 10, 1});
+    controller->SetStateForce(CameraState::Game, 1);
+    EXPECT_EQ(Position(), Vec3(2, 10, 1));
+    EXPECT_FALSE(controller->MainCamera()->orthographic);
+}
+
+TEST_F(CameraRig, AMissingAnchorSkipsTheMoveButStillFinishes) {
+    const Vec3 before = Position();
+    int finished = 0;
+    {
+        Testing::ExpectLogError guard("Can't find camera anchor for state");
+        controller->SetState(CameraState::Wardrobe, 1, [&] { ++finished; });
+        controller->SetStateForce(CameraState::Game, 2);
+    }
+    EXPECT_EQ(finished, 0) << "never inside the call";
+    Run(0.1f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Position(), before);
+    EXPECT_EQ(controller->CurrentState(), CameraState::Common);
+    Testing::ExpectLogError guard("Can't find camera anchor for kitchen");
+    EXPECT_EQ(controller->GetStateCameraAnchor(CameraState::Game, 3, 1), nullptr);
+}
+
+TEST_F(CameraRig, ATallScreenLiftsOnlyTheStatesOfPlay) {
+    graphics.SetScreenSize(1080, 2340);  // 0.3889 over 16:9: 3.889 units of lift
+    controller->SetStateForce(CameraState::Common, 1);
+    EXPECT_EQ(Position(), Vec3(0)) << "a V2 anchor does not lift Common";
+    controller->SetStateForce(CameraState::Game, 1);
+    const Vec3 lifted = Position();
+    EXPECT_NEAR(lifted.y, 10 + 3.889f * std::sin(glm::radians(60.0f)), 0.01f);
+    EXPECT_LT(lifted.z, -4) << "and moved back";
+    graphics.SetScreenSize(1536, 2048);  // 3:4 is wider than 16:9
+    controller->SetStateForce(CameraState::Game, 1);
+    EXPECT_EQ(Position(), Vec3(0, 10, -4));
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,172 @@
+#include "view/pools/pool_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/template.h"
+#include "engine/scene/fields.h"
+#include "support/log_guard.h"
+#include "view/view_fixture.h"
+
+namespace Zestory {
+namespace {
+
+// A pooled view that counts its pool hooks; with `product` set it shows that fresh product.
+class CountingView : public Component, public IPoolableObject {
+public:
+    int product = 0;
+    int gets = 0;
+    int returns = 0;
+    int processed = 0;
+    std::int32_t uid = -1;
+    std::vector<ProductTypeContainer> shown;
+
+    void Describe(Fields& fields) override { fields.Value("product", product); }
+    Component& PoolComponent() override { return *this; }
+    void OnGetFromPool() override { ++gets; }
+    void OnReturnToPull() override { ++returns; }
+    PooledViewKind PoolViewKind() const override { return product ? PooledViewKind::Product : PooledViewKind::Other; }
+    std::span<const ProductTypeContainer> PoolProducts() const override {
+        shownCache = {{SvConfigCommon::ProductTypeID(product), {SvConfigCommon::Fresh}}};
+        return shownCache;
+    }
+    void SetPoolUid(std::int32_t value) override { uid = value; }
+
+private:
+    mutable std::vector<ProductTypeContainer> shownCache;
+};
+ZESTORY_COMPONENT(CountingView);
+
+struct Pools : Testing::ViewFixture {
+    Pools() {
+        files.Write("Singleton/PoolManager.yaml", "PoolManager: {containerTransform: Container}\nContainer: {}\n");
+        files.Write("Views/Stove.yaml", "CountingView: {}\n");
+        files.Write("Views/Bun.yaml", "CountingView: {product: 1}\n");  // Bread: buffer 1
+        files.Write("Views/OtherBun.yaml", "CountingView: {product: 1}\n");
+        files.Write("Views/Patty.yaml", "CountingView: {product: 3}\n");  // fresh Meat: buffer 8
+    }
+    PoolItem Item(const std::string& path, int count, ProcessPoolItem process = {}) {
+        PoolItem item;
+        item.source = resources.LoadTemplate(path);
+        item.InitialCount = count;
+        item.ProcessItemDelegate = std::move(process);
+        return item;
+    }
+    static CountingView& View(IPoolableObject* poolable) { return static_cast<CountingView&>(*poolable); }
+};
+
+TEST_F(Pools, FillsEveryPoolOnceAndGrowsToItsHighWaterMark) {
+    PoolManager& pools = *PoolManager::Instance();
+    int processed = 0;
+    std::vector<PoolItem> items;
+    items.push_back(Item("Views/Stove", 2, [&](SceneObject&) { ++processed; }));
+    pools.AddPoolItems(std::move(items));
+    bool done = false;
+    auto progress = pools.Populate([&] { done = true; });
+    EXPECT_TRUE(done) << "the stepped clock spends no time, so everything is made in the first step";
+    EXPECT_TRUE(progress->IsDone());
+    EXPECT_EQ(progress->Loaded(), 2);
+    EXPECT_EQ(processed, 2);
+    EXPECT_TRUE(logLines->Has("Loaded 2 objects in 0 frames"));
+
+    IPoolableObject* a = pools.GetItem("Stove");
+    IPoolableObject* b = pools.GetItem("Stove");
+    IPoolableObject* c = pools.GetItem("Stove");  // a third, made on demand and set up too
+    ASSERT_TRUE(a && b && c);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_TRUE(c->IsUsed);
+    EXPECT_EQ(processed, 3);
+    EXPECT_EQ(View(a).gets, 1);
+
+    pools.Release(*b);
+    EXPECT_FALSE(b->IsUsed);
+    EXPECT_EQ(View(b).returns, 1);
+    EXPECT_EQ(pools.GetItem("Stove"), b) << "the first free instance in creation order";
+    EXPECT_EQ(pools.Pools()[0].Objects.size(), 3u);
+
+    PoolManager::DestroyIfHasInstance();
+    EXPECT_TRUE(logLines->Has("Unloaded 3 objects in 1 frame"));
+    EXPECT_FALSE(PoolManager::HasInstance());
+    EXPECT_EQ(PoolManager::Instance()->PoolCount(), 0u) << "the next access makes an empty manager";
+}
+
+TEST_F(Pools, AnUnknownTemplateOrBufferIsAnErrorAndNone) {
+    PoolManager& pools = *PoolManager::Instance();
+    Testing::ExpectLogError guard("no pool holds the template");
+    EXPECT_EQ(pools.GetItem("Fridge"), nullptr);
+    pools.Populate();
+    EXPECT_EQ(pools.GetProductView(12345, 0, 1), nullptr);
+    EXPECT_EQ(pools.GetProductView(1, 7, 1), nullptr) << "a graph that does not exist";
+}
+
+TEST_F(Pools, FindsProductViewsByBufferFirstRegisteredWins) {
+    PoolManager& pools = *PoolManager::Instance();
+    std::vector<PoolItem> items;
+    items.push_back(Item("Views/Bun", 1));
+    items.push_back(Item("Views/OtherBun", 1));
+    items.push_back(Item("Views/Patty", 0));  // never populated: not registered by buffer
+    pools.AddPoolItems(std::move(items));
+    pools.Populate();
+
+    IPoolableObject* bun = pools.GetProductView(1, 0, 42);
+    ASSERT_NE(bun, nullptr);
+    EXPECT_EQ(bun->GetSceneObject().Name(), "Bun");
+    EXPECT_EQ(View(bun).uid, 42);
+    {
+        Testing::ExpectLogError guard("no pool holds the template");
+        EXPECT_EQ(pools.GetProductView(8, 0, 1), nullptr);
+    }
+    EXPECT_NE(pools.GetItem("Patty"), nullptr) << "by name it still works";
+}
+
+TEST_F(Pools, ReleasePutsAnInstanceBackUnderTheContainerAtItsOrigin) {
+    PoolManager& pools = *PoolManager::Instance();
+    std::vector<PoolItem> items;
+    items.push_back(Item("Views/Stove", 1));
+    pools.AddPoolItems(std::move(items));
+    pools.Populate();
+    IPoolableObject* stove = pools.GetItem("Stove");
+    SceneObject& room = scene.CreateObject("Room");
+    room.GetTransform().SetPosition({3, 0, 2});
+    room.GetTransform().SetEulerAngles({0, 90, 0});
+    SetParentAndReset(*stove, &room);
+    EXPECT_EQ(stove->GetSceneObject().Parent(), &room);
+    EXPECT_EQ(stove->GetTransform().Position(), Vec3(3, 0, 2));
+
+    pools.Release(*stove);
+    SceneObject* container = PoolManager::Instance()->Object().Find("Container");
+    EXPECT_EQ(stove->GetSceneObject().Parent(), container);
+    EXPECT_EQ(stove->GetTransform().LocalPosition(), Vec3(0));
+    EXPECT_LT(Angle(stove->GetTransform().Rotation(), IdentityRotation), 0.01f);
+    pools.Release(*stove);  // again: nothing checks, the hook runs again
+    EXPECT_EQ(View(stove).returns, 2);
+}
+
+TEST_F(Pools, ASecondPopulateMakesTheInitialCountsAgain) {
+    PoolManager& pools = *PoolManager::Instance();
+    std::vector<PoolItem> items;
+    items.push_back(Item("Views/Stove", 2));
+    pools.AddPoolItems(std::move(items));
+    pools.Populate();
+    auto progress = pools.Populate();
+    EXPECT_EQ(progress->Loaded(), 4);
+    EXPECT_EQ(progress->Total(), 3);
+    EXPECT_EQ(pools.Pools()[0].Objects.size(), 4u);
+}
+
+TEST_F(Pools, AnInstanceDestroyedFromOutsideIsNeverHandedOutAgain) {
+    PoolManager& pools = *PoolManager::Instance();
+    std::vector<PoolItem> items;
+    items.push_back(Item("Views/Stove", 1));
+    pools.AddPoolItems(std::move(items));
+    pools.Populate();
+    IPoolableObject* first = pools.GetItem("Stove");
+    pools.Release(*first);
+    first->GetSceneObject().Destroy();
+    IPoolableObject* next = pools.GetItem("Stove");
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(&next->GetSceneObject(), &first->GetSceneObject());
+}
+
+}  // namespace
+}  // namespace Zestory
