@@ -17,7 +17,6 @@ const MixController* Mix() { return &Game::GetMixController(); }
 }  // namespace
 
 SceneObject& IPoolableObject::GetSceneObject() { return PoolComponent().Object(); }
-Transform& IPoolableObject::GetTransform() { return PoolComponent().GetTransform(); }
 
 void SetParentAndReset(IPoolableObject& poolable, SceneObject* parent) {
     SceneObject& object = poolable.GetSceneObject();

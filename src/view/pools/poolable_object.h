@@ -29,7 +29,6 @@ public:
     // The component that implements this; its object is the instance.
     virtual Component& PoolComponent() = 0;
     SceneObject& GetSceneObject();
-    Transform& GetTransform();
 
     virtual void OnGetFromPool() {}
     virtual void OnReturnToPull() {}

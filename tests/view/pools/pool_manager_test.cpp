@@ -131,13 +131,13 @@ TEST_F(Pools, ReleasePutsAnInstanceBackUnderTheContainerAtItsOrigin) {
     room.GetTransform().SetEulerAngles({0, 90, 0});
     SetParentAndReset(*stove, &room);
     EXPECT_EQ(stove->GetSceneObject().Parent(), &room);
-    EXPECT_EQ(stove->GetTransform().Position(), Vec3(3, 0, 2));
+    EXPECT_EQ(stove->GetSceneObject().GetTransform().Position(), Vec3(3, 0, 2));
 
     pools.Release(*stove);
     SceneObject* container = PoolManager::Instance()->Object().Find("Container");
     EXPECT_EQ(stove->GetSceneObject().Parent(), container);
-    EXPECT_EQ(stove->GetTransform().LocalPosition(), Vec3(0));
-    EXPECT_LT(Angle(stove->GetTransform().Rotation(), IdentityRotation), 0.01f);
+    EXPECT_EQ(stove->GetSceneObject().GetTransform().LocalPosition(), Vec3(0));
+    EXPECT_LT(Angle(stove->GetSceneObject().GetTransform().Rotation(), IdentityRotation), 0.01f);
     pools.Release(*stove);  // again: nothing checks, the hook runs again
     EXPECT_EQ(View(stove).returns, 2);
 }

@@ -1,0 +1,63 @@
+#pragma once
+// The extra devices that a player may buy: a placeholder stands on every slot of one and plays
+// while the start countdown runs; a device present at the start stays hidden under an unpack
+// effect until the effect plays, then follows the effect's animated sample into place.
+
+#include "base/event.h"
+#include "engine/animation/clip_player.h"
+#include "engine/particles/particle_system.h"
+#include "engine/scene/component.h"
+#include "view/pools/poolable_object.h"
+
+namespace Zestory::Devices::Views {
+
+class ExtraDevicePlaceholderView : public Component, public IPoolableObject {
+public:
+    void Describe(Fields& fields) override;
+    Component& PoolComponent() override { return *this; }
+    void OnGetFromPool() override;
+    // Inactive, and its animation back on the clip's first frame.
+    void OnReturnToPull() override;
+
+    bool ActiveSelf() const { return Object().ActiveSelf(); }
+    void SetActive(bool active) { Object().SetActive(active); }
+    // Stands on its cell's counter top, lying flat.
+    void ConfigureCorrectLocalTransform();
+    void PlayPlaceholderAnimation();
+
+    // PENDING(view): an AnimationPlayer once the device views' player has landed.
+    Ref<ClipPlayer> animationPlayer;
+};
+
+class ExtraDeviceUnpackEffects : public Component, public IPoolableObject {
+public:
+    void Describe(Fields& fields) override;
+    Component& PoolComponent() override { return *this; }
+    void OnGetFromPool() override;
+    // Stops the effect and shows its device.
+    void OnReturnToPull() override;
+
+    // Hides the device's visual until `Play`.
+    void Init(Transform* targetDeviceView);
+    void Play();
+    // Drops the listeners first: a stop never reports a finished unpack.
+    void Stop();
+    void Clear();
+
+    // Raised only when the unpack clip ends by itself.
+    Event<ExtraDeviceUnpackEffects&> UnpackAnimationFinishedEvent;
+
+    Ref<ParticleSystem> unpackParticles;
+    Ref<ClipPlayer> unpackAnimation;
+    Ref<Transform> viewSample;
+
+protected:
+    void LateUpdate() override;
+
+private:
+    void OnUnpackAnimationFinishedHandler();
+
+    Ref<Transform> targetDeviceView;
+};
+
+}  // namespace Zestory::Devices::Views

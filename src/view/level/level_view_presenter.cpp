@@ -1,0 +1,154 @@
+#include "view/level/level_view_presenter.h"
+
+#include "base/log.h"
+#include "engine/scene/scene.h"
+#include "view/camera/game_camera_manager.h"
+#include "view/level/cook_views.h"
+#include "view/level/game_input_pointer.h"
+#include "view/level/game_level_view.h"
+#include "view/level/teleport_setup.h"
+#include "view/pools/pool_manager.h"
+
+namespace Zestory {
+
+namespace {
+
+const Logger& PresenterLog() {
+    static const Logger log("LevelViewPresenter");
+    return log;
+}
+
+// The mentor chef stands this far in front of its cell, towards the players.
+constexpr float ChiefForward = 1.1f;
+const Vec3 FacingPlayers{0, 0, -1};
+const char* TeleportSetupTemplate = "TeleportSetup";
+
+BaseCameraController* MainController() {
+    GameCameraManager* cameras = GameCameraManager::Instance();
+    return cameras ? cameras->MainCameraController() : nullptr;
+}
+
+}  // namespace
+
+LevelViewPresenter::LevelViewPresenter(ICookViews& cooks) : cooks(cooks) {}
+
+LevelViewPresenter::~LevelViewPresenter() {
+    if (pointer) pointer->Destroy();
+}
+
+void LevelViewPresenter::Bind(GameLevelViewV2& view, std::int32_t form, GameInput* input) {
+    levelView = Ref<GameLevelViewV2>(view);
+    kitchenForm = form;
+    auto* reader = view.GetComponent<GameInputPointer>();
+    if (!reader) reader = &view.Object().AddComponent<GameInputPointer>();
+    reader->SetInput(input);
+    pointer = Ref<Component>(*reader);
+}
+
+void LevelViewPresenter::Unbind() {
+    if (auto* reader = dynamic_cast<GameInputPointer*>(pointer.Get())) reader->SetInput(nullptr);
+    pointer.Reset();
+    ReleaseTeleportRig();
+    levelView.Reset();
+}
+
+void LevelViewPresenter::CreateExtraDevicePlaceholder(Coord cell) {
+    if (levelView) levelView->CreateExtraDevicePlaceholder(cell);
+}
+
+void LevelViewPresenter::PlayExtraDevicesUnpack() {
+    if (!levelView) return;
+    levelView->PlayExtraDevicesPlaceholdersAnimation();
+    levelView->PlayExtraDevicesUnpackEffects();
+}
+
+void LevelViewPresenter::UnpackExtraDevicesImmediately() {
+    if (!levelView) return;
+    levelView->UnpackExtraDevicesImmediately();
+    levelView->HideExtraDevicesPlaceholders();
+}
+
+void LevelViewPresenter::PlaceChiefView() {
+    Transform* chief = cooks.ChiefView();
+    if (!chief) return;
+    chief->SetRotation(LookRotation(FacingPlayers, Axis::Up));
+    chief->SetPosition(chief->Position() + Axis::Forward * ChiefForward);
+}
+
+void LevelViewPresenter::ForceCameraToGame(std::int32_t form) {
+    if (BaseCameraController* camera = MainController()) camera->SetStateForce(CameraState::Game, form);
+}
+
+void LevelViewPresenter::MoveCameraToGame(std::int32_t form) {
+    if (BaseCameraController* camera = MainController()) camera->SetState(CameraState::Game, form);
+}
+
+void LevelViewPresenter::ForceCameraToPreStart(std::int32_t form, std::uint32_t playerCharacterId) {
+    BaseCameraController* camera = MainController();
+    if (!camera) return;
+    if (Transform* cook = cooks.CookView(playerCharacterId))
+        camera->OverrideCameraStateAnchor(CameraState::PreStartGame, form, cook->Position());
+    camera->SetStateForce(CameraState::PreStartGame, form);
+}
+
+bool LevelViewPresenter::CreateTeleportRig() {
+    if (teleportRig) return true;
+    auto* rig = dynamic_cast<Core::Views::TeleportSetup*>(PoolManager::Instance()->GetItem(TeleportSetupTemplate));
+    if (!rig) return false;
+    SetParentAndReset(*rig, nullptr);
+    rig->cooks = &cooks;
+    KitchenView* kitchen = levelView ? levelView->GetKitchenView() : nullptr;
+    KitchenFormView* form = kitchen ? kitchen->CurrentForm() : nullptr;
+    if (form) rig->SetPosition(form->Center().Position());
+    teleportRig = Ref<Core::Views::TeleportSetup>(*rig);
+    return true;
+}
+
+void LevelViewPresenter::ReleaseTeleportRig() {
+    if (!teleportRig) return;
+    teleportRig->cooks = nullptr;
+    if (PoolManager::HasInstance()) PoolManager::Instance()->Release(*teleportRig);
+    teleportRig.Reset();
+}
+
+void LevelViewPresenter::ShowTeleportArms(float seconds) {
+    if (teleportRig) teleportRig->ShowArms(seconds);
+}
+
+void LevelViewPresenter::RunTeleportSwitch(std::span<const TeleportMove> moves, float seconds) {
+    if (!teleportRig) return;
+    std::vector<Core::Views::TeleportSetup::CharacterData> characters;
+    for (const TeleportMove& move : moves) {
+        Transform* view = cooks.CookView(move.characterId);
+        const auto end = CellPosition(move.to);
+        if (!view || !end) {
+            PresenterLog()
+                .WithField("characterId", std::int64_t(move.characterId))
+                .Warn("no view or cell for the teleport");
+            continue;
+        }
+        Core::Views::TeleportSetup::CharacterData data;
+        data.characterId = move.characterId;
+        data.character = Ref<Transform>(*view);
+        data.startPosition = view->Position();
+        data.endPosition = *end;
+        data.usualParent = view->Object().Parent() ? Ref<SceneObject>(*view->Object().Parent()) : Ref<SceneObject>();
+        characters.push_back(std::move(data));
+    }
+    teleportRig->RunSwitch(characters, seconds);
+}
+
+void LevelViewPresenter::PlaceCharacterView(std::uint32_t characterId, Coord cell) {
+    Transform* view = cooks.CookView(characterId);
+    const auto position = CellPosition(cell);
+    if (view && position) view->SetPosition(*position);
+}
+
+std::optional<Vec3> LevelViewPresenter::CellPosition(Coord cell) const {
+    GridView* grid = levelView ? levelView->GetGridView() : nullptr;
+    CellView* view = grid ? grid->GetCell(cell) : nullptr;
+    if (!view) return std::nullopt;
+    return view->GetTransform().Position();
+}
+
+}  // namespace Zestory

@@ -1,0 +1,188 @@
+#include "view/level/game_level_view.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/input/pointer.h"
+#include "engine/render/camera.h"
+#include "engine/render/collider.h"
+#include "support/log_guard.h"
+#include "view/level/extra_devices.h"
+#include "view/level/game_input_pointer.h"
+#include "view/pools/pool_manager.h"
+#include "view/view_fixture.h"
+
+namespace Zestory {
+namespace {
+
+using Devices::Views::ExtraDeviceUnpackEffects;
+
+// A form of w x h floor cells one unit apart, each with a flat collider.
+std::string Form(const std::string& name, int id, int w, int h) {
+    std::string cells;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            cells += "    C" + std::to_string(x) + "_" + std::to_string(y) + ": {position: [" + std::to_string(x) +
+                     ", 0, " + std::to_string(y) + "], CellView: {x: " + std::to_string(x) +
+                     ", y: " + std::to_string(y) + "}, BoxCollider: {size: [1, 0.1, 1]}}\n";
+    return name + ":\n  KitchenFormView: {kitchenFormId: " + std::to_string(id) + ", sizeView: " + name +
+           "/Dressing, gridArena: " + name + "/Grid, gridMeta: " + name + "/Meta, fogEffect: " + name +
+           "/FogEffect, lightEffect: " + name +
+           "/LightEffect}\n  Dressing: {}\n  Meta: {}\n  FogEffect: {}\n  LightEffect: {}\n" +
+           "  Grid:\n    GridView: {width: " + std::to_string(w) + ", height: " + std::to_string(h) + "}\n" + cells;
+}
+
+struct LevelViews : Testing::ViewFixture {
+    LevelViews() {
+        files.Write("Singleton/PoolManager.yaml", "PoolManager: {containerTransform: Container}\nContainer: {}\n");
+        files.Write("Kitchen.yaml", "KitchenView: {kitchenFormViews: [Small, Large]}\n" + Form("Small", 1, 3, 2) +
+                                        Form("Large", 2, 4, 3));
+        files.Write("Animations/Unpack.yaml",
+                    "asset: AnimationClip\nlength: 0.5\ntracks:\n"
+                    "  - {path: Sample, property: scale, mode: Linear, keys: [[0, [0, 0, 0]], [0.5, [1, 1, 1]]]}\n");
+        files.Write("Animations/Wobble.yaml",
+                    "asset: AnimationClip\nwrap: Loop\nlength: 1\ntracks:\n"
+                    "  - {path: Box, property: position.y, keys: [[0, 0], [0.5, 0.2], [1, 0]]}\n");
+        files.Write("ExtraDevicePlaceholder.yaml",
+                    "ExtraDevicePlaceholderView: {animationPlayer: .}\n"
+                    "ClipPlayer: {clip: Animations/Wobble, playAutomatically: false}\nBox: {}\n");
+        files.Write("ExtraDeviceUnpackEffects.yaml",
+                    "ExtraDeviceUnpackEffects: {unpackAnimation: ., viewSample: Sample}\n"
+                    "ClipPlayer: {clip: Animations/Unpack, playAutomatically: false}\nSample: {}\n");
+        files.Write("Level.yaml",
+                    "GameLevelViewWithRenderSettingsV2:\n  kitchenViewTemplate: Kitchen\n"
+                    "  hideObjects: [Walls]\n  showObjects: [Curtain]\n"
+                    "  renderSettings: {fog: true, fogStartDistance: 20, fogEndDistance: 40, anbientColor: '#FFEEDD'}\n"
+                    "Walls: {}\nCurtain: {}\n");
+        PoolManager& pools = *PoolManager::Instance();
+        std::vector<PoolItem> items;
+        for (const char* path : {"Level", "ExtraDevicePlaceholder", "ExtraDeviceUnpackEffects"}) {
+            PoolItem item;
+            item.source = resources.LoadTemplate(path);
+            item.InitialCount = 1;
+            items.push_back(std::move(item));
+        }
+        pools.AddPoolItems(std::move(items));
+        pools.Populate();
+    }
+    View::GameLevelViewWithRenderSettingsV2& TakeLevel(int form) {
+        auto* view = dynamic_cast<View::GameLevelViewWithRenderSettingsV2*>(PoolManager::Instance()->GetItem("Level"));
+        EXPECT_NE(view, nullptr);
+        SetParentAndReset(*view, nullptr);
+        view->Init(form);
+        return *view;
+    }
+
+    Graphics graphics{scene};
+};
+
+TEST_F(LevelViews, ShowsTheLevelsFormWithItsBoardAndNothingOfTheLobby) {
+    auto& level = TakeLevel(2);
+    KitchenFormView* form = level.GetKitchenView()->CurrentForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->KitchenFormID(), 2);
+    EXPECT_FALSE(level.GetKitchenView()->Object().Find("Small")->ActiveSelf());
+    EXPECT_TRUE(form->GridArena()->Object().ActiveSelf());
+    EXPECT_FALSE(form->GridMeta()->ActiveSelf());
+    EXPECT_FALSE(form->SizeView()->ActiveSelf());
+    EXPECT_FALSE(form->Object().Find("FogEffect")->ActiveSelf());
+    EXPECT_FALSE(form->Object().Find("LightEffect")->ActiveSelf());
+    GridView& grid = *level.GetGridView();
+    EXPECT_EQ(grid.GetCell(3, 2)->GetTransform().Position(), Vec3(3, 0, 2));
+    EXPECT_EQ(grid.GetCell(4, 0), nullptr);
+    EXPECT_EQ(grid.GetCell(-1, 0), nullptr);
+    EXPECT_TRUE(level.Object().Find("Walls")->ActiveSelf());
+    EXPECT_FALSE(level.Object().Find("Curtain")->ActiveSelf());
+
+    PoolManager::Instance()->Release(level);
+    EXPECT_EQ(level.GetKitchenView(), nullptr);
+    EXPECT_FALSE(level.Object().ActiveSelf());
+}
+
+TEST_F(LevelViews, RenderSettingsAreTheLevelsWhileShownAndTheLobbysAfter) {
+    graphics.SetScreenSize(1080, 2340);
+    graphics.settings.fogStartDistance = 5;
+    const RenderSettings lobby = graphics.settings;
+    auto& first = TakeLevel(1);
+    PoolManager::Instance()->Release(first);
+    EXPECT_EQ(graphics.settings, lobby) << "never shown: nothing captured, nothing written";
+
+    auto& level = TakeLevel(1);
+    level.ShowView();
+    EXPECT_TRUE(graphics.settings.fog);
+    EXPECT_NEAR(graphics.settings.fogStartDistance, 23.889f, 0.01f) << "pushed back on a tall screen";
+    EXPECT_NEAR(graphics.settings.fogEndDistance, 43.889f, 0.01f);
+    PoolManager::Instance()->Release(level);
+    EXPECT_EQ(graphics.settings, lobby);
+}
+
+TEST_F(LevelViews, ExtraDevicesUnpackWhenTheirEffectsEndOrAllAtOnce) {
+    auto& level = TakeLevel(1);
+    SceneObject& stove = scene.CreateObject("Stove", &level.GetGridView()->GetCell(1, 1)->Object());
+    SceneObject& fridge = scene.CreateObject("Fridge", &level.GetGridView()->GetCell(2, 1)->Object());
+    level.CreateExtraDevicePlaceholder({0, 1});
+    level.CreateExtraDeviceUnpackEffects({1, 1}, &stove.GetTransform());
+    EXPECT_FALSE(stove.ActiveSelf()) << "hidden until its effect plays";
+    EXPECT_EQ(level.PlaceholderCount(), 1u);
+    {
+        Testing::ExpectLogError guard("no pool holds the template");
+        level.CreateExtraDeviceUnpackEffects({5, 5}, &fridge.GetTransform());  // no cell: nothing
+    }
+    EXPECT_EQ(level.UnpackEffectCount(), 1u);
+    EXPECT_TRUE(fridge.ActiveSelf());
+
+    level.PlayExtraDevicesPlaceholdersAnimation();
+    level.PlayExtraDevicesUnpackEffects();
+    EXPECT_TRUE(stove.ActiveSelf());
+    Frames(2, Millis(100));
+    EXPECT_LT(stove.GetTransform().LocalScale().x, 1) << "the device follows the effect's sample";
+    Frames(5, Millis(100));
+    EXPECT_EQ(level.UnpackEffectCount(), 0u) << "released when its clip ended";
+    EXPECT_TRUE(stove.ActiveSelf());
+
+    PoolManager::Instance()->Release(level);
+    auto& again = TakeLevel(1);
+    SceneObject& oven = scene.CreateObject("Oven", &again.GetGridView()->GetCell(0, 0)->Object());
+    again.CreateExtraDeviceUnpackEffects({0, 0}, &oven.GetTransform());
+    again.UnpackExtraDevicesImmediately();
+    again.HideExtraDevicesPlaceholders();
+    EXPECT_TRUE(oven.ActiveSelf());
+    EXPECT_EQ(again.UnpackEffectCount(), 0u);
+}
+
+TEST_F(LevelViews, APressClicksTheCellUnderItAndADragSwipesEachNewCell) {
+    EventSystem events{scene};
+    graphics.SetScreenSize(540, 960);
+    auto& level = TakeLevel(2);
+    SceneObject& eye = scene.CreateObject("Eye");
+    auto& camera = eye.AddComponent<Camera>();
+    camera.raycastColliders = true;
+    camera.fieldOfView = 60;
+    eye.GetTransform().SetPosition({1.5f, 8, 1});
+    eye.GetTransform().SetEulerAngles({90, 0, 0});
+    level.Object().AddComponent<GameInputPointer>();
+    std::vector<Coord> taps;
+    Trackable listener;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            level.GetGridView()->GetCell(x, y)->CellInputEvent.Add(listener, [&](Coord c) { taps.push_back(c); });
+    const auto at = [&](Coord c) {
+        const Vec3 screen = camera.WorldToScreenPoint({float(c.x), 0, float(c.y)});
+        return Vec2(screen.x, screen.y);
+    };
+    events.PointerDown(0, at({0, 1}));
+    Frames(1);
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0], (Coord{0, 1}));
+    events.PointerMove(0, at({1, 1}));
+    Frames(1);
+    events.PointerMove(0, at({2, 1}));
+    Frames(1);
+    events.PointerMove(0, at({1, 1}));
+    Frames(1);
+    events.PointerUp(0, at({1, 1}));
+    Frames(1);
+    EXPECT_EQ(taps, (std::vector<Coord>{{0, 1}, {1, 1}, {2, 1}, {1, 1}}));
+}
+
+}  // namespace
+}  // namespace Zestory
