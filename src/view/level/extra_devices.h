@@ -7,14 +7,13 @@
 #include "engine/animation/clip_player.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/component.h"
-#include "view/pools/poolable_object.h"
+#include "view/pools/pooled_component.h"
 
 namespace Zestory::Devices::Views {
 
-class ExtraDevicePlaceholderView : public Component, public IPoolableObject {
+class ExtraDevicePlaceholderView : public PooledComponent {
 public:
     void Describe(Fields& fields) override;
-    Component& PoolComponent() override { return *this; }
     void OnGetFromPool() override;
     // Inactive, and its animation back on the clip's first frame.
     void OnReturnToPull() override;
@@ -29,10 +28,9 @@ public:
     Ref<ClipPlayer> animationPlayer;
 };
 
-class ExtraDeviceUnpackEffects : public Component, public IPoolableObject {
+class ExtraDeviceUnpackEffects : public PooledComponent {
 public:
     void Describe(Fields& fields) override;
-    Component& PoolComponent() override { return *this; }
     void OnGetFromPool() override;
     // Stops the effect and shows its device.
     void OnReturnToPull() override;

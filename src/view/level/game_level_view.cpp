@@ -24,8 +24,6 @@ const char* UnpackEffectsTemplate = "ExtraDeviceUnpackEffects";
 
 }  // namespace
 
-namespace View {
-
 void RenderSettingsState::Describe(Fields& fields) {
     fields.Value("anbientColor", anbientColor);
     fields.Value("fog", fog);
@@ -61,8 +59,6 @@ void MementoRender::GetState(Graphics& graphics) const {
     s.fogEndDistance = renderState->fogEndDistance;
     s.haloStrength = renderState->haloStrength;
 }
-
-}  // namespace View
 
 void GameLevelView::Describe(Fields& fields) {
     Component::Describe(fields);
@@ -206,8 +202,6 @@ void GameLevelViewV2::OnGiveRecipe(const Customer& customer, SvConfigCommon::Rec
     if (levelViewAnimator && levelViewAnimatorAlive) levelViewAnimator->GiveRecipe();
 }
 
-namespace View {
-
 void GameLevelViewWithRenderSettingsV2::Describe(Fields& fields) {
     GameLevelViewV2::Describe(fields);
     fields.Value("renderSettings", renderSettings);
@@ -240,12 +234,8 @@ void GameLevelViewWithRenderSettingsV2::ApplyRenderSettings() {
     s.haloStrength = renderSettings.haloStrength;
 }
 
-}  // namespace View
-
 ZESTORY_COMPONENT(GameLevelView);
 ZESTORY_COMPONENT(GameLevelViewV2);
-namespace View {
 ZESTORY_COMPONENT(GameLevelViewWithRenderSettingsV2);
-}
 
 }  // namespace Zestory

@@ -13,13 +13,14 @@
 #include <optional>
 #include <vector>
 
+#include "common/game_config/config_enums.pb.h"
 #include "engine/render/graphics.h"
 #include "engine/scene/component.h"
 #include "level/grid/coord.h"
 #include "schema/config_namespaces.h"
 #include "view/level/kitchen_view.h"
 #include "view/level/level_view_animator.h"
-#include "view/pools/poolable_object.h"
+#include "view/pools/pooled_component.h"
 
 namespace Zestory {
 
@@ -30,8 +31,6 @@ namespace Devices::Views {
 class ExtraDevicePlaceholderView;
 class ExtraDeviceUnpackEffects;
 }  // namespace Devices::Views
-
-namespace View {
 
 // The scene-wide settings that a level changes while it is shown.
 struct RenderSettingsState {
@@ -59,12 +58,9 @@ private:
     std::optional<RenderSettingsState> renderState;
 };
 
-}  // namespace View
-
-class GameLevelView : public Component, public IPoolableObject {
+class GameLevelView : public PooledComponent {
 public:
     void Describe(Fields& fields) override;
-    Component& PoolComponent() override { return *this; }
 
     // Valid between `Init` and the return to the pool.
     GridView* GetGridView() const;
@@ -133,8 +129,6 @@ private:
     Ref<Component> levelViewAnimatorAlive;
 };
 
-namespace View {
-
 class GameLevelViewWithRenderSettingsV2 : public GameLevelViewV2 {
 public:
     void Describe(Fields& fields) override;
@@ -152,7 +146,5 @@ public:
 private:
     MementoRender mementoRender;
 };
-
-}  // namespace View
 
 }  // namespace Zestory

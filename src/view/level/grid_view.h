@@ -11,7 +11,7 @@
 #include "engine/scene/component.h"
 #include "level/grid/coord.h"
 #include "view/level/game_input_cell.h"
-#include "view/pools/poolable_object.h"
+#include "view/pools/pooled_component.h"
 
 namespace Zestory {
 
@@ -92,12 +92,11 @@ private:
 };
 
 // The dots of the path that the player's cook walks; the cook's view hides those it has passed.
-class PathDrawer : public Component, public IPoolableObject {
+class PathDrawer : public PooledComponent {
 public:
     static constexpr int PointCount = 100;
 
     void Describe(Fields& fields) override;
-    Component& PoolComponent() override { return *this; }
 
     // A walk through the cells' world positions; none hides the dots.
     void BuildPath(const std::vector<Vec3>& cells);

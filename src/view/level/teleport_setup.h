@@ -16,7 +16,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/scene/component.h"
-#include "view/pools/poolable_object.h"
+#include "view/pools/pooled_component.h"
 
 namespace Zestory {
 
@@ -26,7 +26,7 @@ namespace Core::Views {
 
 class ArmHandler;
 
-class TeleportSetup : public Component, public IPoolableObject {
+class TeleportSetup : public PooledComponent {
 public:
     enum class CharacterNumber { One = 1, Two = 2 };
 
@@ -39,7 +39,6 @@ public:
     };
 
     void Describe(Fields& fields) override;
-    Component& PoolComponent() override { return *this; }
 
     // Over the kitchen's centre, at the rig's altitude.
     void SetPosition(const Vec3& position);

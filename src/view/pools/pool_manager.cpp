@@ -4,6 +4,9 @@
 #include "engine/assets/template.h"
 #include "engine/scene/fields.h"
 #include "kitchen/mix/mix_controller.h"
+#include "view/base/view.h"
+#include "view/products/product_view.h"
+#include "view/wares/ware_view.h"
 
 namespace Zestory {
 
@@ -16,10 +19,8 @@ const MixController* Mix() { return &Game::GetMixController(); }
 
 }  // namespace
 
-SceneObject& IPoolableObject::GetSceneObject() { return PoolComponent().Object(); }
-
 void SetParentAndReset(IPoolableObject& poolable, SceneObject* parent) {
-    SceneObject& object = poolable.GetSceneObject();
+    SceneObject& object = poolable.PoolObject();
     object.SetParent(parent, true);
     Transform& transform = object.GetTransform();
     transform.SetLocalPose(Vec3(0), IdentityRotation);
@@ -66,7 +67,7 @@ Routine PoolManager::CreatePools(Callback<> done) {
         for (int i = 0; i < pools[p].InitialCount; ++i) {
             const std::int64_t start = clock.MonotonicNanos();
             if (IPoolableObject* made = CreateObject(pools[p])) {
-                made->IsUsed = false;
+                made->SetUsed(false);
                 ProcessPoolItem(*made, pools[p].ProcessItemDelegate);
             }
             PrepareGraphsViews(pools[p]);
@@ -87,17 +88,10 @@ Routine PoolManager::CreatePools(Callback<> done) {
 
 void PoolManager::PrepareGraphsViews(PoolItem& pool) {
     if (!pool.source) return;
-    const IPoolableObject* view = pool.source->GetComponent<IPoolableObject>();
-    if (!view) return;
-    switch (view->PoolViewKind()) {
-        case PooledViewKind::Product:
-            PrepareGraphView(pool.GetTemplateName(), view->PoolProducts(), viewProductsKeys);
-            break;
-        case PooledViewKind::Ware:
-            PrepareGraphView(pool.GetTemplateName(), view->PoolProducts(), wareProductsKeys);
-            break;
-        case PooledViewKind::Other: break;
-    }
+    if (const auto* product = pool.source->GetComponent<ProductViewAbstract>())
+        PrepareGraphView(pool.GetTemplateName(), product->Products(), viewProductsKeys);
+    if (const auto* ware = pool.source->GetComponent<WareViewAbstract>())
+        PrepareGraphView(pool.GetTemplateName(), ware->Products(), wareProductsKeys);
 }
 
 void PoolManager::PrepareGraphView(const std::string& name, std::span<const ProductTypeContainer> products,
@@ -121,7 +115,7 @@ IPoolableObject* PoolManager::GetItem(const std::string& templateName, std::int3
 IPoolableObject* PoolManager::GetItemFromPool(PoolItem& pool, std::int32_t uid) {
     IPoolableObject* found = nullptr;
     for (auto& instance : pool.Objects)
-        if (instance.alive && !instance.object->IsUsed) {
+        if (instance.alive && !instance.object->IsUsed()) {
             found = instance.object;
             break;
         }
@@ -130,8 +124,8 @@ IPoolableObject* PoolManager::GetItemFromPool(PoolItem& pool, std::int32_t uid) 
         if (!found) return nullptr;
         ProcessPoolItem(*found, pool.ProcessItemDelegate);
     }
-    if (found->PoolViewKind() == PooledViewKind::Product) found->SetPoolUid(uid);
-    found->IsUsed = true;
+    if (auto* product = dynamic_cast<ProductViewAbstract*>(found)) product->Uid = uid;
+    found->SetUsed(true);
     found->OnGetFromPool();
     return found;
 }
@@ -149,12 +143,12 @@ IPoolableObject* PoolManager::CreateObject(PoolItem& pool) {
         made->Destroy();
         return nullptr;
     }
-    pool.Objects.push_back({poolable, Ref<Component>(poolable->PoolComponent())});
+    pool.Objects.push_back({poolable, Ref<SceneObject>(*made)});
     return poolable;
 }
 
 void PoolManager::ProcessPoolItem(IPoolableObject& instance, const Zestory::ProcessPoolItem& callback) {
-    if (callback) callback(instance.GetSceneObject());
+    if (callback) callback(instance.PoolObject());
 }
 
 IPoolableObject* PoolManager::GetByBuffer(const BufferKeys& keys, std::uint64_t buffer, std::int32_t graphIndex,
@@ -177,9 +171,9 @@ IPoolableObject* PoolManager::GetWareView(std::uint64_t buffer, std::int32_t gra
 
 void PoolManager::Release(IPoolableObject& instance) {
     instance.OnReturnToPull();
-    instance.IsUsed = false;
+    instance.SetUsed(false);
     SceneObject* container = containerTransform ? &containerTransform->Object() : nullptr;
-    SceneObject& object = instance.GetSceneObject();
+    SceneObject& object = instance.PoolObject();
     object.SetParent(container, true);
     Transform& transform = object.GetTransform();
     transform.SetLocalPosition(Vec3(0));
@@ -192,13 +186,23 @@ int PoolManager::DestroyInstances() {
     for (auto& pool : pools) {
         for (auto& instance : pool.Objects)
             if (instance.alive) {
-                instance.object->GetSceneObject().Destroy();
+                instance.alive->Destroy();
                 ++count;
             }
         pool.Objects.clear();
     }
     pools.clear();
     return count;
+}
+
+IPoolableObject* PoolManager::Take(std::string_view assetName) { return GetItem(std::string(assetName)); }
+
+View* PoolManager::TakeProductView(std::uint32_t graphIndex, std::uint64_t buffer, std::int32_t uid) {
+    return dynamic_cast<View*>(GetProductView(buffer, std::int32_t(graphIndex), uid));
+}
+
+View* PoolManager::TakeWareView(std::uint32_t graphIndex, std::uint64_t buffer) {
+    return dynamic_cast<View*>(GetWareView(buffer, std::int32_t(graphIndex)));
 }
 
 void PoolManager::DestroyIfHasInstance() {

@@ -20,7 +20,8 @@
 #include "base/log.h"
 #include "core/singleton.h"
 #include "engine/assets/async_loading.h"
-#include "view/pools/poolable_object.h"
+#include "kitchen/products/product_composition.h"
+#include "view/base/view_pools.h"
 
 namespace Zestory {
 
@@ -50,7 +51,7 @@ struct PoolItem {
     // An instance destroyed from outside the pool is skipped, never handed out again.
     struct Instance {
         IPoolableObject* object = nullptr;
-        Ref<Component> alive;
+        Ref<SceneObject> alive;
     };
     std::vector<Instance> Objects;
 
@@ -61,7 +62,7 @@ private:
     std::string templateName;
 };
 
-class PoolManager : public SceneSingleton<PoolManager> {
+class PoolManager : public SceneSingleton<PoolManager>, public IViewPools {
 public:
     PoolManager();
     ~PoolManager() override;
@@ -81,6 +82,12 @@ public:
     IPoolableObject* GetWareView(std::uint64_t buffer, std::int32_t graphIndex);
     // Back under the container, at its origin, unscaled and unrotated in the world.
     void Release(IPoolableObject& instance);
+
+    // IViewPools, for the views of devices, products, wares, cooks and customers.
+    IPoolableObject* Take(std::string_view assetName) override;
+    View* TakeProductView(std::uint32_t graphIndex, std::uint64_t buffer, std::int32_t uid) override;
+    View* TakeWareView(std::uint32_t graphIndex, std::uint64_t buffer) override;
+    void Return(IPoolableObject& object) override { Release(object); }
 
     // When a manager exists: destroys every instance and the manager ("Unloaded {0} objects in 1
     // frame"). The next access makes a fresh one.
@@ -110,5 +117,9 @@ private:
     BufferKeys viewProductsKeys;
     BufferKeys wareProductsKeys;
 };
+
+// Places an instance outside the pool's container: under `parent` (null: the scene root),
+// keeping its world pose, then at local position zero, identity rotation and unit scale.
+void SetParentAndReset(IPoolableObject& poolable, SceneObject* parent);
 
 }  // namespace Zestory

@@ -64,8 +64,8 @@ struct LevelViews : Testing::ViewFixture {
         pools.AddPoolItems(std::move(items));
         pools.Populate();
     }
-    View::GameLevelViewWithRenderSettingsV2& TakeLevel(int form) {
-        auto* view = dynamic_cast<View::GameLevelViewWithRenderSettingsV2*>(PoolManager::Instance()->GetItem("Level"));
+    GameLevelViewWithRenderSettingsV2& TakeLevel(int form) {
+        auto* view = dynamic_cast<GameLevelViewWithRenderSettingsV2*>(PoolManager::Instance()->GetItem("Level"));
         EXPECT_NE(view, nullptr);
         SetParentAndReset(*view, nullptr);
         view->Init(form);

@@ -5,34 +5,20 @@
 #include "engine/assets/template.h"
 #include "engine/scene/fields.h"
 #include "support/log_guard.h"
+#include "view/pools/pooled_component.h"
+#include "view/products/product_view.h"
 #include "view/view_fixture.h"
 
 namespace Zestory {
 namespace {
 
-// A pooled view that counts its pool hooks; with `product` set it shows that fresh product.
-class CountingView : public Component, public IPoolableObject {
+// A pooled object that counts its pool hooks.
+class CountingView : public PooledComponent {
 public:
-    int product = 0;
     int gets = 0;
     int returns = 0;
-    int processed = 0;
-    std::int32_t uid = -1;
-    std::vector<ProductTypeContainer> shown;
-
-    void Describe(Fields& fields) override { fields.Value("product", product); }
-    Component& PoolComponent() override { return *this; }
     void OnGetFromPool() override { ++gets; }
     void OnReturnToPull() override { ++returns; }
-    PooledViewKind PoolViewKind() const override { return product ? PooledViewKind::Product : PooledViewKind::Other; }
-    std::span<const ProductTypeContainer> PoolProducts() const override {
-        shownCache = {{SvConfigCommon::ProductTypeID(product), {SvConfigCommon::Fresh}}};
-        return shownCache;
-    }
-    void SetPoolUid(std::int32_t value) override { uid = value; }
-
-private:
-    mutable std::vector<ProductTypeContainer> shownCache;
 };
 ZESTORY_COMPONENT(CountingView);
 
@@ -40,9 +26,10 @@ struct Pools : Testing::ViewFixture {
     Pools() {
         files.Write("Singleton/PoolManager.yaml", "PoolManager: {containerTransform: Container}\nContainer: {}\n");
         files.Write("Views/Stove.yaml", "CountingView: {}\n");
-        files.Write("Views/Bun.yaml", "CountingView: {product: 1}\n");  // Bread: buffer 1
-        files.Write("Views/OtherBun.yaml", "CountingView: {product: 1}\n");
-        files.Write("Views/Patty.yaml", "CountingView: {product: 3}\n");  // fresh Meat: buffer 8
+        const std::string bun = "BreadView: {Products: [{product: Bread, stages: [Fresh]}]}\n";  // buffer 1
+        files.Write("Views/Bun.yaml", bun);
+        files.Write("Views/OtherBun.yaml", bun);
+        files.Write("Views/Patty.yaml", "MeatView: {Products: [{product: Meat, stages: [Fresh]}]}\n");  // buffer 8
     }
     PoolItem Item(const std::string& path, int count, ProcessPoolItem process = {}) {
         PoolItem item;
@@ -51,7 +38,7 @@ struct Pools : Testing::ViewFixture {
         item.ProcessItemDelegate = std::move(process);
         return item;
     }
-    static CountingView& View(IPoolableObject* poolable) { return static_cast<CountingView&>(*poolable); }
+    static CountingView& Counting(IPoolableObject* poolable) { return dynamic_cast<CountingView&>(*poolable); }
 };
 
 TEST_F(Pools, FillsEveryPoolOnceAndGrowsToItsHighWaterMark) {
@@ -74,13 +61,13 @@ TEST_F(Pools, FillsEveryPoolOnceAndGrowsToItsHighWaterMark) {
     ASSERT_TRUE(a && b && c);
     EXPECT_NE(a, b);
     EXPECT_NE(b, c);
-    EXPECT_TRUE(c->IsUsed);
+    EXPECT_TRUE(c->IsUsed());
     EXPECT_EQ(processed, 3);
-    EXPECT_EQ(View(a).gets, 1);
+    EXPECT_EQ(Counting(a).gets, 1);
 
     pools.Release(*b);
-    EXPECT_FALSE(b->IsUsed);
-    EXPECT_EQ(View(b).returns, 1);
+    EXPECT_FALSE(b->IsUsed());
+    EXPECT_EQ(Counting(b).returns, 1);
     EXPECT_EQ(pools.GetItem("Stove"), b) << "the first free instance in creation order";
     EXPECT_EQ(pools.Pools()[0].Objects.size(), 3u);
 
@@ -110,8 +97,9 @@ TEST_F(Pools, FindsProductViewsByBufferFirstRegisteredWins) {
 
     IPoolableObject* bun = pools.GetProductView(1, 0, 42);
     ASSERT_NE(bun, nullptr);
-    EXPECT_EQ(bun->GetSceneObject().Name(), "Bun");
-    EXPECT_EQ(View(bun).uid, 42);
+    EXPECT_EQ(bun->PoolObject().Name(), "Bun");
+    EXPECT_EQ(dynamic_cast<ProductViewAbstract&>(*bun).Uid, 42);
+    EXPECT_EQ(pools.TakeProductView(0, 1, 7)->Object().Name(), "Bun") << "the view pools' interface";
     {
         Testing::ExpectLogError guard("no pool holds the template");
         EXPECT_EQ(pools.GetProductView(8, 0, 1), nullptr);
@@ -130,16 +118,16 @@ TEST_F(Pools, ReleasePutsAnInstanceBackUnderTheContainerAtItsOrigin) {
     room.GetTransform().SetPosition({3, 0, 2});
     room.GetTransform().SetEulerAngles({0, 90, 0});
     SetParentAndReset(*stove, &room);
-    EXPECT_EQ(stove->GetSceneObject().Parent(), &room);
-    EXPECT_EQ(stove->GetSceneObject().GetTransform().Position(), Vec3(3, 0, 2));
+    EXPECT_EQ(stove->PoolObject().Parent(), &room);
+    EXPECT_EQ(stove->PoolObject().GetTransform().Position(), Vec3(3, 0, 2));
 
     pools.Release(*stove);
     SceneObject* container = PoolManager::Instance()->Object().Find("Container");
-    EXPECT_EQ(stove->GetSceneObject().Parent(), container);
-    EXPECT_EQ(stove->GetSceneObject().GetTransform().LocalPosition(), Vec3(0));
-    EXPECT_LT(Angle(stove->GetSceneObject().GetTransform().Rotation(), IdentityRotation), 0.01f);
+    EXPECT_EQ(stove->PoolObject().Parent(), container);
+    EXPECT_EQ(stove->PoolObject().GetTransform().LocalPosition(), Vec3(0));
+    EXPECT_LT(Angle(stove->PoolObject().GetTransform().Rotation(), IdentityRotation), 0.01f);
     pools.Release(*stove);  // again: nothing checks, the hook runs again
-    EXPECT_EQ(View(stove).returns, 2);
+    EXPECT_EQ(Counting(stove).returns, 2);
 }
 
 TEST_F(Pools, ASecondPopulateMakesTheInitialCountsAgain) {
@@ -162,10 +150,10 @@ TEST_F(Pools, AnInstanceDestroyedFromOutsideIsNeverHandedOutAgain) {
     pools.Populate();
     IPoolableObject* first = pools.GetItem("Stove");
     pools.Release(*first);
-    first->GetSceneObject().Destroy();
+    first->PoolObject().Destroy();
     IPoolableObject* next = pools.GetItem("Stove");
     ASSERT_NE(next, nullptr);
-    EXPECT_NE(&next->GetSceneObject(), &first->GetSceneObject());
+    EXPECT_NE(&next->PoolObject(), &first->PoolObject());
 }
 
 }  // namespace
