@@ -1,0 +1,167 @@
+#include "view/base/animation_player.h"
+
+#include <algorithm>
+
+#include "base/log.h"
+#include "engine/animation/clip_player.h"
+#include "engine/particles/particle_system.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/scene_object.h"
+
+namespace Zestory {
+
+void AnimationPlayer::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Value("unscaledTime", unscaledTime);
+}
+
+ClipPlayer* AnimationPlayer::Clips() {
+    if (!animation)
+        if (auto* c = Object().GetComponent<ClipPlayer>()) animation = *c;
+    return animation.Get();
+}
+
+double AnimationPlayer::Now() const { return unscaledTime ? GetLoop().Time().realTime : GetLoop().Time().time; }
+
+void AnimationPlayer::Play(const std::string& clipName, Callback<> action) {
+    static Logger log("AnimationPlayer");
+    ClipPlayer* clips = Clips();
+    std::string name = clipName;
+    if (name.empty() && clips && clips->DefaultState()) name = clips->DefaultState()->Name();
+    ClipState* state = clips && !name.empty() ? clips->State(name) : nullptr;
+    if (!state) {
+        log.WithField("clipName", clipName)
+            .WithField("animation", Object().Path())
+            .Error("cannot find clip in animation");
+        return;
+    }
+    SetEnabled(true);
+    clips->SetEnabled(true);
+    currentClip = name;
+    clips->Play(name);
+    state->speed = 1;
+    endTime = Now() + state->Length();
+    endAction = std::move(action);
+}
+
+void AnimationPlayer::Stop() {
+    endTime = 0;
+    if (ClipPlayer* clips = Clips()) clips->SetEnabled(false);
+    SetEnabled(false);
+    CallEndAction();
+}
+
+void AnimationPlayer::CallEndAction() {
+    if (!endAction) return;
+    Callback<> a = std::move(endAction);
+    endAction = {};
+    a();
+}
+
+void AnimationPlayer::Pause(bool paused) {
+    ClipPlayer* clips = Clips();
+    ClipState* s = clips && !currentClip.empty() ? clips->State(currentClip) : nullptr;
+    if (s && clips->IsPlaying()) s->speed = paused ? 0.f : 1.f;
+}
+
+bool AnimationPlayer::IsPlaying() const {
+    return animation && !currentClip.empty() && animation->IsPlaying(currentClip);
+}
+
+void AnimationPlayer::ResetCurrentClip() {
+    Stop();
+    ClipPlayer* clips = Clips();
+    if (!clips || !clips->DefaultState()) return;
+    clips->SetEnabled(true);
+    std::string name = clips->DefaultState()->Name();
+    clips->Play(name);
+    clips->Rewind(name);
+    clips->Sample();
+    clips->Stop(name);
+    clips->SetEnabled(false);
+}
+
+void AnimationPlayer::SetNormalizedTime(float t) {
+    static Logger log("AnimationPlayer");
+    ClipPlayer* clips = Clips();
+    ClipState* s = clips && !currentClip.empty() ? clips->State(currentClip) : nullptr;
+    if (!s) {
+        log.WithField("name", Object().Name()).Error("animationState == null");
+        return;
+    }
+    s->SetNormalizedTime(t);
+    clips->Sample();
+}
+
+float AnimationPlayer::GetDurationInSec(const std::string& clipName) {
+    ClipPlayer* clips = Clips();
+    if (!clips) return 0;
+    ClipState* s = clipName.empty() ? clips->DefaultState() : clips->State(clipName);
+    return s ? s->Length() : 0;
+}
+
+void AnimationPlayer::Update() {
+    if (endTime <= 0 || currentClip.empty()) return;
+    ClipPlayer* clips = Clips();
+    ClipState* s = clips ? clips->State(currentClip) : nullptr;
+    double now = Now();
+    if (unscaledTime && s && GetLoop().Time().timeScale != 1 && now <= endTime && s->Length() > 0)
+        s->SetNormalizedTime(std::clamp(float(1 - (endTime - now) / s->Length()), 0.f, 1.f));
+    if (now < endTime) return;
+    // The clip's end.
+    if (IsLoop && s)
+        endTime = now + s->Length();
+    else
+        Stop();
+}
+
+ZESTORY_COMPONENT(AnimationPlayer);
+
+void AnimationContainersList::Describe(Fields& fields) { fields.Value("animationContainers", animationContainers); }
+void AnimationContainersList::Play() {
+    for (auto& c : animationContainers)
+        if (c) c->Play();
+}
+void AnimationContainersList::Stop() {
+    for (auto& c : animationContainers)
+        if (c) c->Stop();
+}
+
+void AnimationPlayerAnimationContainer::Describe(Fields& fields) {
+    AbstractAnimationContainer::Describe(fields);
+    fields.Value("isLoop", isLoop);
+    fields.Value("rewindOnStop", rewindOnStop);
+}
+void AnimationPlayerAnimationContainer::Play() {
+    if (auto* p = Object().GetComponent<AnimationPlayer>()) {
+        p->IsLoop = isLoop;
+        p->Play();
+    }
+}
+void AnimationPlayerAnimationContainer::Stop() {
+    if (auto* p = Object().GetComponent<AnimationPlayer>()) {
+        if (rewindOnStop)
+            p->ResetCurrentClip();
+        else
+            p->Stop();
+    }
+}
+ZESTORY_COMPONENT(AnimationPlayerAnimationContainer);
+
+void ParticlesAnimationContainer::Describe(Fields& fields) {
+    AbstractAnimationContainer::Describe(fields);
+    fields.Required("particleSystem", particleSystem);
+    fields.Value("simulateOnPlay", simulateOnPlay);
+    fields.Value("clearOnStop", clearOnStop);
+}
+void ParticlesAnimationContainer::Play() {
+    if (!particleSystem) return;
+    if (simulateOnPlay) particleSystem->Simulate(0, true, true);
+    particleSystem->Play(true);
+}
+void ParticlesAnimationContainer::Stop() {
+    if (particleSystem) particleSystem->Stop(true, clearOnStop);
+}
+ZESTORY_COMPONENT(ParticlesAnimationContainer);
+
+}  // namespace Zestory

@@ -1,0 +1,88 @@
+#pragma once
+// Plays the clips of the clip player on its object with an end action, looping, pausing and
+// sampling at a share of the clip; and small containers that start and stop one effect each,
+// so that a list of them runs together.
+
+#include <string>
+#include <vector>
+
+#include "base/event.h"
+#include "engine/animation/state_behaviour.h"
+#include "engine/scene/component.h"
+
+namespace Zestory {
+
+class ClipPlayer;
+class ClipState;
+class ParticleSystem;
+
+class AnimationPlayer : public Component {
+public:
+    void Describe(Fields& fields) override;
+
+    void Play(Callback<> endAction = {}) { Play("", std::move(endAction)); }
+    // An empty name plays the default clip; a missing clip is an error and plays nothing.
+    void Play(const std::string& clipName, Callback<> endAction = {});
+    void Stop();
+    void CallEndAction();
+    // Forgets the pending end action without calling it.
+    void DropEndAction() { endAction = {}; }
+    void Pause(bool paused);
+    bool IsPlaying() const;
+    void ResetCurrentClip();
+    void SetNormalizedTime(float t);
+    float GetDurationInSec(const std::string& clipName = "");
+    const std::string& CurrentClip() const { return currentClip; }
+    bool IsLoop = false;
+
+protected:
+    void Update() override;
+
+private:
+    ClipPlayer* Clips();
+    double Now() const;
+
+    bool unscaledTime = false;
+    Ref<ClipPlayer> animation;
+    double endTime = 0;
+    std::string currentClip;
+    Callback<> endAction;
+};
+
+class AbstractAnimationContainer : public Component {
+public:
+    virtual void Play() = 0;
+    virtual void Stop() = 0;
+};
+
+struct AnimationContainersList {
+    std::vector<Ref<AbstractAnimationContainer>> animationContainers;
+    void Describe(Fields& fields);
+    void Play();
+    void Stop();
+};
+
+class AnimationPlayerAnimationContainer : public AbstractAnimationContainer {
+public:
+    void Describe(Fields& fields) override;
+    void Play() override;
+    void Stop() override;
+
+private:
+    bool isLoop = false;
+    bool rewindOnStop = true;
+};
+
+class ParticlesAnimationContainer : public AbstractAnimationContainer {
+public:
+    void Describe(Fields& fields) override;
+    void Play() override;
+    void Stop() override;
+
+private:
+    Ref<ParticleSystem> particleSystem;
+    bool simulateOnPlay = true;
+    bool clearOnStop = true;
+};
+
+}  // namespace Zestory

@@ -1,0 +1,305 @@
+#pragma once
+// The device kinds' views: cookers, ovens and grills; dispensers; the slicing table; the
+// product generator's conveyor and the customer seat; tables, stands, boxes and the rest.
+
+#include "view/devices/device_view.h"
+
+namespace Zestory {
+
+class ParticleSystem;
+class Material;
+
+class CookerAnimator : public DeviceAnimatorAbstract {
+public:
+    enum State { Default = 0, StartBigFire = 1, SmallFire = 2 };
+    void Describe(Fields& fields) override;
+    void SetState(int state) override;
+    void PlayState(std::string_view state) override;
+
+private:
+    std::vector<Ref<Animator>> fireAnimators;
+};
+
+class CookerView : public DeviceViewAbstract {
+public:
+    void Init(const Devices::DeviceInfo& info, const Cell* cell) override;
+    void OnSetWare(std::int32_t deviceUid, std::int32_t wareUid, View* wareView) override;
+    void SetPreviewVisual() override;
+};
+
+class CookerNoWareView : public DeviceViewAbstract {
+public:
+    void Describe(Fields& fields) override;
+    void UpdateVisualState(const BaseDevice& device, std::int64_t time) override;
+
+protected:
+    void Created() override { StopEffects(); }
+
+private:
+    void StopEffects();
+    void Start(Ref<ParticleSystem>& p);
+    Ref<ParticleSystem> cookingSmoke, readySmoke, burnedSmoke, productReady, productBurn;
+    Ref<SceneObject> meatWarning;
+    Timers::TimerType timerType = Timers::TimerType::Unknown;
+};
+
+class OvenAnimator : public DeviceAnimatorAbstract {
+public:
+    enum State { Default = 0, OpenCover = 1, Cooking = 2, Ready = 3 };
+    void SetState(int state) override;
+};
+
+class OvenView : public DeviceViewAbstract {
+public:
+    void Describe(Fields& fields) override;
+    void UpdateVisualState(const BaseDevice& device, std::int64_t time) override;
+    void OnSetProduct(std::int32_t deviceUid, std::int32_t productUid, View* productView) override;
+    void OnGetFromPool() override;
+
+protected:
+    void Update() override;
+
+private:
+    float rotationSpeed = 60;
+    int currentState = 0;
+};
+
+class GrillView : public DeviceViewAbstract {
+public:
+    bool UseHolderDefaultRotation() const override { return true; }
+};
+
+class DispencerAnimator : public DeviceAnimatorAbstract {
+public:
+    enum State { Default = 0, FillStart = 1, FillEnd = 2, FillPrepare = 3 };
+    void Describe(Fields& fields) override;
+    void SetState(int state) override;
+    void PlayState(std::string_view state) override;
+    void EnableEffects(bool enable);
+    int CurrentState() const { return curentState; }
+
+protected:
+    void Created() override;
+    void Update() override;
+    int curentState = Default;
+
+private:
+    Ref<Transform> pouringAnchoir;
+    std::shared_ptr<Template> pouringFX;
+    Ref<Animator> tapAnimator, streamAnimator;
+    Ref<ParticleSystem> pouringFXInstance;
+    std::string pending;
+};
+
+class SousDispencerAnimator : public DispencerAnimator {
+public:
+    void SetState(int state) override;
+    void SetProduct(bool isPlaced);
+
+protected:
+    void Created() override;
+
+private:
+    void UpdateTrigger(int state);
+    bool isProductPlaced = false;
+    std::string runningTriggerName;
+};
+
+class DispenserView : public DeviceViewAbstract {
+public:
+    bool HasUIProgress() const override { return true; }
+    void OnGetFromPool() override;
+    void OnSetProduct(std::int32_t deviceUid, std::int32_t productUid, View* productView) override;
+    void OnRunProcess(bool run, bool keepSilence) override;
+};
+
+// A drink machine: start, process and finish clips follow the device's timer, with a drink
+// growing in a cup inside.
+class DrinkDispenserView : public DeviceViewAbstract {
+public:
+    void Describe(Fields& fields) override;
+    void Init(const Devices::DeviceInfo& info, const Cell* cell) override;
+    void UpdateVisualState(const BaseDevice& device, std::int64_t time) override;
+    void UpdateAnimation(std::int64_t time) override;
+    void OnReturnToPull() override;
+    // Stops the machine; a start clip under way ends without starting the process clip.
+    void Stop();
+    const std::string& CurrentAnimation() const { return currentAnimation; }
+    bool IsStarted() const { return isStarted; }
+    int EffectsMade() const { return effectsMade; }
+
+private:
+    void Play(const std::string& clip, Callback<> then = {});
+    Ref<AnimationPlayer> animationPlayer;
+    std::string startAnimationName = "DrinkDispenser_Start";
+    std::string processAnimationName = "DrinkDispenser_Process";
+    std::string finishAnimationName = "DrinkDispenser_Finish";
+    Ref<Transform> fxContainer;
+    std::shared_ptr<Template> fxTemplate;
+    Ref<ParticleSystem> fx;
+    Ref<SceneObject> drinkContainer;
+    float finishAnimationStartTimeOffset = 0;
+    bool isStarted = false;
+    std::int64_t finishAnimationStartTime = 0;
+    std::string currentAnimation;
+    int effectsMade = 0;
+};
+
+class SlicingTableDeviceAnimator : public Component {
+public:
+    struct ParticleEntry {
+        SvConfigCommon::ProductTypeID productType = SvConfigCommon::ProductNone;
+        std::shared_ptr<Template> particle;
+        void Describe(Fields& fields);
+    };
+    void Describe(Fields& fields) override;
+    void SetProductType(SvConfigCommon::ProductTypeID type);
+    void PlayEffect();
+
+protected:
+    void Update() override;
+
+private:
+    std::vector<ParticleEntry> particles;
+    Ref<Transform> particleAnchoir;
+    const ParticleEntry* current = nullptr;
+    std::vector<Ref<SceneObject>> active;
+};
+
+class SlicingTableView : public DeviceViewAbstract {
+public:
+    static constexpr float HideKnifeDelay = 0.5f;
+    struct StageModels {
+        SvConfigCommon::ProductTypeID ProductTypeId = SvConfigCommon::ProductNone;
+        Ref<SceneObject> ReadyView, ProcessedView, FullView;
+        void Describe(Fields& fields);
+    };
+    void Describe(Fields& fields) override;
+    void ShowInteraction(bool isCharacterNearDevice) override;
+    void UpdateVisualState(const BaseDevice& device, std::int64_t time) override;
+    void SetPreviewVisual() override;
+    std::shared_ptr<const Material> KnifeMaterial() const;
+    bool KnifeShown() const { return !knife || knife->ActiveSelf(); }
+
+protected:
+    void Update() override;
+
+private:
+    void UpdateView(SvConfigCommon::ProductTypeID type, int state);
+    Ref<SceneObject> knife;
+    std::shared_ptr<const Material> knifeMaterial;
+    Ref<SlicingTableDeviceAnimator> slicingAnimator;
+    std::vector<StageModels> stageModels;
+    int prevState = 0, curState = 0;
+    std::uint32_t prevTapCount = 0, curTapCount = 0;
+    float hideKnifeTimeLeft = 0;
+};
+
+class GeneratorView : public DeviceViewAbstract {
+public:
+    void Describe(Fields& fields) override;
+    bool UseHolderDefaultRotation() const override { return true; }
+    void InitGenerator(std::int64_t generationDuration);
+    void OnSetProduct(std::int32_t deviceUid, std::int32_t productUid, View* productView) override;
+    Transform* GetHolderAnchor(const View* held) override;
+    Transform* GetNextHolderAnchor(const View* held);
+    void HoldNext(View& held);
+    void ConveyorDone() { StopConveyor(); }
+
+private:
+    void RunConveyor();
+    void StopConveyor();
+    Ref<Transform> colliderTransform;
+    Ref<Animator> conveyorAnimator;
+    std::vector<Ref<Transform>> baskets;
+    Ref<Transform> productAnchor, nextProductAnchor;
+    std::vector<HolderAnchor> holderAnchors, nextHolderAnchors;
+    float productReadyCoeff = 0.7f;
+    std::int32_t currentProductUid = 0, prevProductUid = 0;
+};
+
+// The roll clip's end event.
+class ConveyorAnimator : public Component {
+public:
+    void Describe(Fields& fields) override;
+    void Done();
+
+private:
+    Ref<GeneratorView> generatorView;
+};
+
+class CustomerSeatView : public DeviceViewAbstract {
+public:
+    void Describe(Fields& fields) override;
+    bool HasUIProgress() const override { return true; }
+    bool HasUIProgressCheckMark() const override { return false; }
+    bool IsUIProgressActiveChecking() const override { return isUiProgressActive; }
+    void Init(const Devices::DeviceInfo& info, const Cell* cell) override;
+    void UpdateVisualState(const BaseDevice& device, std::int64_t time) override;
+    void OverrideView(SceneObject& newView);
+    Transform* BoosterHolder() const { return boosterHolder ? boosterHolder.Get() : &GetTransform(); }
+
+private:
+    bool isUiProgressActive = false;
+    Ref<SceneObject> cutterV2;
+    std::shared_ptr<Material> leftSideMaterial, rightSideMaterial, centerSideMaterial;
+    Ref<MeshRenderer> deviceRenderer;
+    Ref<Transform> boosterHolder;
+};
+
+class TableView : public DeviceViewAbstract {
+public:
+    void Describe(Fields& fields) override;
+    void Init(const Devices::DeviceInfo& info, const Cell* cell) override;
+    Transform* GetHolderAnchor(const View* held) override;
+    void OnSetProduct(std::int32_t deviceUid, std::int32_t productUid, View* productView) override;
+    void OnSetWare(std::int32_t deviceUid, std::int32_t wareUid, View* wareView) override;
+
+private:
+    Ref<Transform> complexProductHolder, complexDrippingpanHolder, complexGrillGridHolder;
+};
+
+class StandView : public DeviceViewAbstract {
+public:
+    void UpdateVisualState(const BaseDevice&, std::int64_t) override {}
+    void Swipe() override {}
+};
+
+class BoxView : public DeviceViewAbstract {
+public:
+    void Describe(Fields& fields) override;
+    void UpdateVisualState(const BaseDevice& device, std::int64_t time) override;
+    void OpenCover();
+
+protected:
+    std::vector<Ref<SceneObject>> bowls;
+
+private:
+    std::uint32_t prevInteractionsCounter = 0;
+};
+
+class TrashBoxView : public BoxView {};
+
+class DirtyBowlTableView : public DeviceViewAbstract {
+public:
+    bool UseHolderDefaultRotation() const override { return true; }
+    void OnSetProduct(std::int32_t deviceUid, std::int32_t productUid, View* productView) override;
+};
+
+class DirtyBowlWasherView : public DeviceViewAbstract {
+public:
+    void Describe(Fields& fields) override;
+    bool HasUIProgress() const override { return true; }
+    void UpdateVisualState(const BaseDevice& device, std::int64_t time) override;
+
+private:
+    AnimationContainersList idleAnimations, washingAnimations;
+    Ref<SceneObject> dirtyBowl, additionalBowls;
+};
+
+class BlenderView : public DeviceViewAbstract {
+public:
+    void UpdateVisualState(const BaseDevice& device, std::int64_t time) override;
+};
+
+}  // namespace Zestory
