@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "base/lifetime.h"
 #include "base/log.h"
@@ -31,6 +32,7 @@ public:
     ProductViewAbstract* GetProductView(std::int32_t productUid) const;
     WareViewAbstract* GetWareView(std::int32_t wareUid) const;
     const BaseDevice* GetDevice(std::int32_t deviceUid) const;
+    const BaseWare* GetWare(std::int32_t wareUid) const;
     // The view of the ware, else of the product, that the device holds.
     View* GetDeviceHoldable(std::int32_t deviceUid) const;
     // The player's cook, for the device views' taps.
@@ -77,6 +79,7 @@ private:
     void Bind(const BaseWare& ware, WareViewAbstract& view);
     void Unbind(const BaseWare& ware);
     void Give(View& view);
+    static std::string WareTypeName(const BaseWare& ware);
 
     IViewPools& pools;
     Transform& kitchen;

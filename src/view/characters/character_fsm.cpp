@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "actors/characters/base_character.h"
+#include "base/loop.h"
 #include "engine/animation/animator.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "actors/characters/base_character.h"
+#include "base/loop.h"
 #include "core/audio_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/render/mesh_renderer.h"

@@ -75,6 +75,7 @@ public:
     CharacterFSM* Fsm() const { return fsm.Get(); }
     std::uint32_t CharacterId() const { return characterId; }
     bool WithWare() const { return withWare; }
+    bool IsPlayer() const { return isPlayer; }
     std::int32_t WareUid() const { return wareUid; }
     std::int32_t ProductUid() const { return productUid; }
     const Cell* CurrentCell() const { return cell; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/loop.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/template.h"
 #include "engine/particles/particle_system.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/format.h"
+#include "base/loop.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/template.h"
 #include "engine/render/mesh_renderer.h"
