@@ -48,6 +48,18 @@ CustomerView* ActorsViewPresenter::GetCustomerView(std::int32_t uid) const {
 
 // ---- cooks ----
 
+Transform* ActorsViewPresenter::CookView(std::uint32_t id) {
+    CharacterView* view = GetCharacterView(id);
+    return view ? &view->GetTransform() : nullptr;
+}
+
+Transform* ActorsViewPresenter::ChiefView() { return CookView(ChiefId); }
+
+void ActorsViewPresenter::SetTeleporting(std::uint32_t id, bool teleporting) {
+    CharacterView* view = GetCharacterView(id);
+    if (view && view->Fsm()) view->Fsm()->SetTeleport(teleporting);
+}
+
 CharacterView* ActorsViewPresenter::TakeCharacterView(const BaseCharacter& character, std::string_view templateName) {
     IPoolableObject* o = pools.Take(templateName);
     if (!o && templateName != CharacterView::FallbackCharacterTemplateName)

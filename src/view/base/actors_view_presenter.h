@@ -11,6 +11,7 @@
 #include "actors/actors_presenter.h"
 #include "base/lifetime.h"
 #include "base/log.h"
+#include "view/level/cook_views.h"
 
 namespace Zestory {
 
@@ -23,7 +24,7 @@ namespace Customers {
 class QueueView;
 }
 
-class ActorsViewPresenter : public IActorsPresenter, public Trackable {
+class ActorsViewPresenter : public IActorsPresenter, public ICookViews, public Trackable {
 public:
     // `queue` is the level view's walking geometry of customers.
     ActorsViewPresenter(Loop& loop, IViewPools& pools, Transform& kitchen, KitchenViewPresenter& kitchenViews,
@@ -37,6 +38,11 @@ public:
     void PlayCharacterFinish(std::uint32_t characterId, bool won, Callback<> done);
     // Every view goes back to the pools.
     void ReleaseAll();
+
+    // ICookViews
+    Transform* CookView(std::uint32_t characterId) override;
+    Transform* ChiefView() override;
+    void SetTeleporting(std::uint32_t characterId, bool teleporting) override;
 
     void CreateCustomerView(const Customer& customer, std::string_view templateName) override;
     bool DestroyCustomerView(const Customer& customer) override;
