@@ -36,7 +36,6 @@ public:
 // name of its cache file. A number that the enum does not list gives its decimal digits.
 std::string ConfigDataTypeName(uint32_t configId);
 
-// PENDING(core): ConfigManager holds the client's container and drives LoadConfig, UpdateConfig and SaveConfig.
 class ProtobuffConfigContainer {
 public:
     ProtobuffConfigContainer();

@@ -1,6 +1,9 @@
 #include "core/audio_manager.h"
 
+#include "core/game.h"
 #include "engine/scene/fields.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_manager.h"
 
 namespace Zestory {
 namespace {
@@ -55,6 +58,11 @@ void AudioManager::StopSound(const std::string& clipName) {
             return;
         }
     }
+}
+
+bool AudioManager::SoundOn() const {
+    if (soundOn) return soundOn();
+    return !ProfileManager::HasInstance() || Game::Profile().Device().SoundOn();
 }
 
 void AudioManager::StopAllSound() {

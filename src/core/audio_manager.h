@@ -31,14 +31,14 @@ public:
     void StopSound(const std::string& clipName);
     void StopAllSound();
 
-    // Whether sound is on. Unset, it is on, as on a new device.
-    // PENDING(profile): read Game::Profile().Device().SoundOn() here once the profile exists.
+    // Whether sound is on; unset, the device profile says, read before every operation (on
+    // until the profile files exist).
     std::function<bool()> soundOn;
 
     void Describe(Fields& fields) override;
 
 private:
-    bool SoundOn() const { return !soundOn || soundOn(); }
+    bool SoundOn() const;
 
     Ref<AudioSource> musicSource;
     std::vector<Ref<AudioSource>> soundSource;

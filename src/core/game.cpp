@@ -2,10 +2,11 @@
 
 #include "core/localization_manager.h"
 #include "kitchen/mix/mix_controller.h"
+#include "profile/profile_facade.h"
 
 namespace Zestory {
 
-Game::Game() : mixController(std::make_unique<MixController>()) {}
+Game::Game() : profile(std::make_unique<Profile::ProfileFacade>()), mixController(std::make_unique<MixController>()) {}
 
 Game::~Game() {
     while (!parts.empty()) parts.pop_back();

@@ -32,6 +32,9 @@ class IVexo;
 class GameAnalytics;
 class Room;
 class ArenaController;
+namespace Profile {
+class ProfileFacade;
+}
 
 class Game {
 public:
@@ -72,7 +75,8 @@ public:
     // The game's analytics facade (telemetry/analytics/game_analytics.cpp).
     static GameAnalytics& Analytics();
 
-    // PENDING(profile): Profile(), the ProfileFacade made first with the instance part.
+    // The player's profile; made first with the instance part, kept over reloads.
+    static Profile::ProfileFacade& Profile() { return *Instance().profile; }
     // The host of the kitchen level, over `routines` (arena/room/room.cpp).
     static Room& GetRoom();
     // The match flow around a level (arena/arena_controller.cpp).
@@ -98,6 +102,7 @@ private:
 
     static inline std::unique_ptr<Game> instance;
 
+    std::unique_ptr<Profile::ProfileFacade> profile;
     // Made on first use, in that order; freed in reverse by the destructor.
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> parts;
     std::shared_ptr<IVexo> vexo;

@@ -54,8 +54,8 @@ public:
     void Describe(Fields& fields) override;
 };
 
-// Where the interface finds them.
-// PENDING(core): hand out the configuration manager's own assets once Game::configs holds them.
+// Where the interface finds them: the resources parse each once and keep it, as the configuration
+// manager keeps the client's other assets.
 namespace UiConfigs {
 inline constexpr const char* WindowsConfigPath = "ui/Configs/WindowsConfig";
 inline constexpr const char* RewardSpritesPath = "ui/Configs/RewardSprites";

@@ -2,6 +2,7 @@
 
 #include "core/localization_manager.h"
 #include "engine/platform/url_opener.h"
+#include "profile/profile_manager.h"
 #include "ui/widgets/message_manager.h"
 
 namespace Zestory {
@@ -91,7 +92,7 @@ void PrivacyPolicyWindow::Init(std::string link, Callback<> acceptCallback) {
 
 void PrivacyPolicyWindow::AcceptGDPR() {
     // PENDING(telemetry): Game::Analytics().GDPRAcception(), the "gdpr_acception" event.
-    // PENDING(profile): ProfileManager::Instance().DeviceProfile().SetIsGDPRAccepted(true), saved at once.
+    if (auto* profiles = ProfileManager::Instance()) profiles->GetDeviceProfile()->SetIsGDPRAccepted(true);
     Close();
     RunOnce(acceptGDPRCallback);
 }

@@ -1,6 +1,10 @@
 #include "ui/widgets/text_utils.h"
 
 #include "base/format.h"
+#include "configs/event_configs.h"
+#include "configs/progression_configs.h"
+#include "core/config_manager.h"
+#include "core/game.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/text.h"
 
@@ -39,6 +43,19 @@ std::string SimpleTokenUtil::GetSimpleTokenDescription(const Configs::SimpleToke
         parameter = GetActivityName(events, loc, visual.activity().activityid());
     if (!paramFormat.empty()) parameter = Logger::SafeFormat(paramFormat, parameter);
     return loc.Get(key, {parameter});
+}
+
+std::string SimpleTokenUtil::GetSimpleTokenDescription(std::string_view token, std::string_view paramFormat,
+                                                       bool isShort) {
+    // The entities live as long as the configuration manager; only their messages are replaced.
+    static const Configs::SimpleTokenTypesConfigEntity* tokens = nullptr;
+    static const Configs::EventsConfigEntity* events = nullptr;
+    const LocalizationManager* loc = Game::Loc();
+    if (!Game::configs || !loc) return "#no_key";
+    if (!tokens) tokens = Game::configs->Get<Configs::SimpleTokenTypesConfigEntity>();
+    if (!events) events = Game::configs->Get<Configs::EventsConfigEntity>();
+    if (!tokens || !events) return loc->Get("", {""});
+    return GetSimpleTokenDescription(*tokens, *events, *loc, token, paramFormat, isShort);
 }
 
 }  // namespace Zestory

@@ -39,10 +39,11 @@ namespace SimpleTokenUtil {
 // The text of a token's description key (short or long) with its parameter in place of "{0}":
 // the account level, or the activity's name; `paramFormat` (when not empty) wraps the parameter.
 // A token missing from the configuration, or without a visual, reads as "#no_key".
-// PENDING(core): overloads that take both entities from Game::configs on first use and keep them.
 std::string GetSimpleTokenDescription(const Configs::SimpleTokenTypesConfigEntity& tokens,
                                       const Configs::EventsConfigEntity& events, const LocalizationManager& loc,
                                       std::string_view token, std::string_view paramFormat, bool isShort);
+// The same with the game's configuration and text table; "#no_key" before they exist.
+std::string GetSimpleTokenDescription(std::string_view token, std::string_view paramFormat, bool isShort);
 // The text of the activity's name key.
 std::string GetActivityName(const Configs::EventsConfigEntity& events, const LocalizationManager& loc,
                             std::uint32_t activityId);

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <google/protobuf/text_format.h>
+
+#include "configs/booster_configs.h"
+#include "core/avatars_controller.h"
+#include "srv/profiles/profiles.pb.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+std::optional<std::string> Key(const AvatarsController& avatars, const std::string& info,
+                               std::optional<std::string> url, bool arena) {
+    profiles::ExtendedInfo parsed;
+    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(info, &parsed));
+    return avatars.GetAvatarBuiltinKeyOrURL(parsed.SerializeAsString(), url, arena);
+}
+
+TEST(Avatars, ChoiceBecomesAKeyOrTheSocialPicture) {
+    AvatarsController avatars(nullptr, {});
+    EXPECT_EQ(avatars.BuiltinKeys(), std::vector<std::string>{"avatar_back"});
+    EXPECT_EQ(avatars.GetAvatarBuiltinKey(1, false), std::nullopt) << "before Initialize";
+
+    Configs::AvatarsConfigEntity config;
+    auto message = std::make_shared<SvConfigGame::ConfigAvatars>();
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(
+        "Avatars { ID: 1 View: 'chef' } Avatars { ID: 7 View: 'cat' } FakeSocialAvatars { ID: 50 View: 'fox' }",
+        message.get()));
+    config.UpdateConfig(message);
+    avatars.Initialize(config);
+    EXPECT_EQ(avatars.BuiltinKeys(),
+              (std::vector<std::string>{"avatar_back", "chef", "chef_arena", "cat", "cat_arena", "fox", "fox_arena"}));
+
+    struct Case {
+        const char* info;
+        std::optional<std::string> url;
+        bool arena;
+        std::optional<std::string> key;
+    };
+    const Case cases[] = {
+        {"", "http://pic", false, "chef"},
+        {"IntValues { key: 'IgnoreGameAvatar' value: 1 }", "", false, "chef"},
+        {"IntValues { key: 'IgnoreGameAvatar' value: 1 }", "http://pic", false, "http://pic"},
+        {"IntValues { key: 'Avatar' value: 7 }", std::nullopt, true, "cat_arena"},
+        {"IntValues { key: 'Avatar' value: 0 }", std::nullopt, false, "chef"},
+        {"IntValues { key: 'Avatar' value: 8 }", std::nullopt, true, std::nullopt},
+        {"IntValues { key: 'Avatar' value: 4294967303 }", std::nullopt, false, "cat"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Key(avatars, c.info, c.url, c.arena), c.key) << c.info;
+
+    Testing::ExpectLogError broken("extended info does not parse");
+    EXPECT_EQ(avatars.GetAvatarBuiltinKeyOrURL(std::string_view("\xff\xff\xff"), "http://pic", false), "chef");
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <google/protobuf/text_format.h>
+
+#include <string>
+#include <vector>
+
+#include "base/random.h"
+#include "common/game_config/config_initial_data.pb.h"
+#include "configs/progression_configs.h"
+#include "core/config_manager.h"
+#include "engine/engine_fixture.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_manager.h"
+#include "support/fake_game_services.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Profile::ProfileFacade;
+using Log = std::vector<std::string>;
+
+template <class T>
+T Parse(const std::string& text) {
+    T message;
+    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
+    return message;
+}
+
+std::string Tokens(int gold, int exp, int burger = 0) {
+    return "Tokens { ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) +
+           " } ActualTokens { TokenTypeID: 'exp' Count: " + std::to_string(exp) +
+           " } ActualTokens { TokenTypeID: 'burger_up' Count: " + std::to_string(burger) +
+           " } HistoryTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold + 1000) + " } }";
+}
+
+struct ProfileFixture : Testing::SceneFixture {
+    ProfileFixture() : configs(files.Content().parent_path(), loop) {
+        scene.MakeActive();
+        ProfileManager::persistentDataPath = files.Content().parent_path() / "data";
+        Put(SvConfigCommon::ConfigDataTypeExpRoad,
+            "ExpRoad { ID: 1 Threshold: 0 NewAccountLevel {} } ExpRoad { ID: 2 Threshold: 100 }"
+            " ExpRoad { ID: 3 Threshold: 200 NewAccountLevel {} }");
+        Put(SvConfigCommon::ConfigDataTypeKitchens, "Kitchens { ID: 2 UpgradeTokenTypeID: 'burger_up' }");
+        Put(SvConfigCommon::ConfigDataTypeSimpleTokenTypes,
+            "SimpleTokenTypes { key: 'tutorial_done' value { IntTokenTypeID: 62 } }"
+            " SimpleTokenTypes { key: 'kitchen_burger_open' value { IntTokenTypeID: 61 } }"
+            " SimpleTokenTypes { key: 'far_away' value { IntTokenTypeID: 2000000000 } }");
+        Put(SvConfigCommon::ConfigDataTypeAvatars,
+            "Avatars { ID: 1 View: 'avatar_chef' } Avatars { ID: 7 View: 'avatar_cat' }");
+    }
+    void Put(std::uint32_t kind, const std::string& text) {
+        std::shared_ptr<Configs::ConfigMessage> message(configs.Container().Entity(kind)->MessageParser().New());
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
+        configs.Container().UpdateConfig(kind, message);
+    }
+    void Start(const std::string& game, const std::string& shared = "") {
+        tavo.SetSilently(Parse<pdata::PDataGameBase>(game));
+        profiles.document = std::make_shared<pdata::PDataShared>(Parse<pdata::PDataShared>(shared));
+        profile.Initialize(tavo, profiles);
+        profile.InitializeClientFields(configs);
+        profile.SubscribeToDocuments(tavo, profiles);
+    }
+    void Diff(const std::string& game, std::vector<std::uint32_t> changed) {
+        tavo.Push(Parse<pdata::PDataGameBase>(game), std::move(changed));
+    }
+
+    ConfigManager configs;
+    Testing::FakeTavoService tavo;
+    Testing::FakeProfileService profiles;
+    ProfileFacade profile;
+    Log heard;
+};
+
+TEST_F(ProfileFixture, ATokensDiffSyncsEveryCounterBeforeAnyListenerHears) {
+    Start(Tokens(5, 150, 3));
+    EXPECT_EQ(profile.Gold().GetValue(), 5u);
+    EXPECT_EQ(profile.HistoryGold().GetValue(), 1005u);
+    EXPECT_EQ(profile.Level().GetValue(), 1u);
+    profile.Kitchens().KitchenUpgradedEvent.Add(profile, [&](std::uint32_t kitchen, std::uint32_t count) {
+        heard.push_back("kitchen " + std::to_string(kitchen) + "=" + std::to_string(count) + " gold " +
+                        std::to_string(profile.Gold().GetValue()));
+    });
+    profile.Gold().ValueChangedEvent.Add(profile, [&](std::uint32_t now, std::uint32_t before) {
+        heard.push_back("gold " + std::to_string(before) + "->" + std::to_string(now));
+    });
+    profile.Exp().ValueChangedEvent.Add(
+        profile, [&](std::uint32_t now, std::uint32_t) { heard.push_back("exp " + std::to_string(now)); });
+    profile.Level().ValueChangedEvent.Add(profile, [&](std::uint32_t now, std::uint32_t before) {
+        heard.push_back("level " + std::to_string(before) + "->" + std::to_string(now));
+    });
+
+    Diff(Tokens(7, 180, 4), {4});
+    EXPECT_EQ(heard, (Log{"kitchen 2=4 gold 7", "gold 5->7", "exp 180"}));
+    heard.clear();
+    Diff(Tokens(7, 200, 4), {4});
+    // The level follows inside the experience's notification, through the facade's own listener.
+    EXPECT_EQ(heard, (Log{"level 1->2", "exp 200"}));
+}
+
+TEST_F(ProfileFixture, FieldsAreNotifiedInTheOrderTheDiffNamesThem) {
+    Start("");
+    profile.Stats().ValueChangedEvent.Add(profile, [&](const auto&, const auto&) { heard.push_back("stats"); });
+    profile.Boosters().ValueChangedEvent.Add(profile, [&](const auto&, const auto&) { heard.push_back("boosters"); });
+    Diff("Stats { MatchesCount: 1 } Boosters { Active { Boosters { ID: 1 Count: 2 } } }", {13, 3});
+    Diff("Stats { MatchesCount: 2 } Boosters { Active { Boosters { ID: 1 Count: 3 } } }", {3, 13});
+    EXPECT_EQ(heard, (Log{"boosters", "stats", "stats", "boosters"}));
+}
+
+TEST_F(ProfileFixture, SubscribingCatchesUpWithChangesMadeSinceInitialize) {
+    tavo.SetSilently(Parse<pdata::PDataGameBase>(Tokens(100, 0)));
+    profile.Initialize(tavo, profiles);
+    profile.InitializeClientFields(configs);
+    tavo.SetSilently(Parse<pdata::PDataGameBase>(Tokens(160, 0) + " Kitchens { Kitchens { ID: 2 } }"));
+    int goldEvents = 0;
+    profile.Gold().ValueChangedEvent.Add(profile, [&](std::uint32_t, std::uint32_t) { ++goldEvents; });
+    profile.SubscribeToDocuments(tavo, profiles);
+    EXPECT_EQ(profile.Gold().GetValue(), 160u);
+    EXPECT_NE(profile.Kitchens().GetKitchenInfo(2), nullptr);
+    EXPECT_EQ(goldEvents, 1);
+    profile.SubscribeToDocuments(tavo, profiles);
+    Diff(Tokens(170, 0), {4});
+    EXPECT_EQ(goldEvents, 2) << "subscribed once";
+}
+
+TEST_F(ProfileFixture, ACompleteLoadSyncsAllAndOnlyChangedFieldsSpeak) {
+    Start(Tokens(5, 0) + " Stats { MatchesCount: 1 }");
+    int updates = 0;
+    profile.ProfileDataUpdateEvent.Add(profile, [&] { ++updates; });
+    profile.Stats().ValueChangedEvent.Add(profile, [&](const auto&, const auto&) { heard.push_back("stats"); });
+    profile.Gold().ValueChangedEvent.Add(profile, [&](std::uint32_t, std::uint32_t) { heard.push_back("gold"); });
+    tavo.Push(Parse<pdata::PDataGameBase>(Tokens(9, 0) + " Stats { MatchesCount: 1 }"), {}, false);
+    EXPECT_EQ(heard, (Log{"gold"}));
+    heard.clear();
+    tavo.Push(Parse<pdata::PDataGameBase>(Tokens(10, 0) + " Version { Ver: 44 }"), {2, 14});
+    EXPECT_TRUE(heard.empty()) << "field 4 was not named";
+    EXPECT_EQ(profile.Gold().GetValue(), 9u);
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(profile.Local().TavoProfileVersion(), 44u);
+}
+
+TEST_F(ProfileFixture, ResourcesAndNames) {
+    Start("Tokens { ActualTokens { TokenTypeID: 'gold' Count: 100 } ActualTokens { TokenTypeID: 'gold' Count: 1 } }");
+    EXPECT_TRUE(profile.IsEnoughResources(Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gold' Count: 100 }")));
+    EXPECT_FALSE(profile.IsEnoughResources(Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gold' Count: 101 }")));
+    EXPECT_FALSE(profile.IsEnoughResources(Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gems' Count: 1 }")));
+    EXPECT_TRUE(profile.IsEnoughResources(SvConfigGame::Price()));
+    const std::pair<const char*, const char*> names[] = {
+        {"a|b|c", "a|b"}, {"Chef|1234", "Chef"}, {"Chef", "Chef"}, {"|x", ""}, {"", ""}};
+    for (const auto& [name, clean] : names) EXPECT_EQ(ProfileFacade::GetCleanName(name), clean) << name;
+}
+
+TEST_F(ProfileFixture, SharedSettingsKeepTheCleanNameAndComplainOfADiffWithoutChanges) {
+    Start("", "Settings { NameData { Name: 'Ann' } RegionData { Region: 'DE' } }");
+    std::string seen;
+    profile.SharedSettings().ValueChangedEvent.Add(
+        profile, [&](const auto&, const auto&) { seen = profile.SharedSettings().PlayerName(); });
+    profiles.Push(Parse<pdata::PDataShared>("Settings { NameData { Name: 'Bob|0123' } }"), {3});
+    EXPECT_EQ(seen, "Bob");
+    EXPECT_EQ(profile.SharedSettings().FullName(), "Bob|0123");
+    EXPECT_EQ(profile.SharedSettings().CountryCode(), "");
+
+    Testing::ExpectLogError error("Received shared profile pdataDiff with no changes");
+    pdata::PDataShared emptyDiff;
+    profiles.OnPDataSharedChanged.Raise(*profiles.document, &emptyDiff);
+    EXPECT_EQ(error.Count(), 1);
+
+    Random random(3);
+    for (int i = 0; i < 50; ++i) {
+        const std::string suffixed = Profile::SharedSettingsSynchedField::GetNameWithRandomSuffix("", random);
+        ASSERT_EQ(suffixed.size(), 5u);
+        EXPECT_EQ(suffixed.find('9'), std::string::npos);
+    }
+}
+
+TEST_F(ProfileFixture, TheDeveloperResetRunsItsCallbackOnTheNextChange) {
+    Start(Tokens(5, 0));
+    int done = 0, updates = 0;
+    profile.ProfileDataUpdateEvent.Add(profile, [&] { ++updates; });
+    profile.Release([&] { ++done; });
+    profiles.Push(Parse<pdata::PDataShared>("Settings {}"), {3});
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(updates, 0);
+    Diff(Tokens(6, 0), {4});
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(profile.Gold().GetValue(), 5u) << "unregistered";
+}
+
+TEST_F(ProfileFixture, SimpleTokensAreReadFromTheRunsAsWritten) {
+    Start("SimpleTokens { BitArraySimpleTokens: [0x8000003E, 0x40000000] }");
+    EXPECT_TRUE(profile.SimpleTokens().Contains("tutorial_done"));
+    EXPECT_FALSE(profile.SimpleTokens().Contains("kitchen_burger_open"));
+    EXPECT_TRUE(profile.SimpleTokens().HasBit(62));
+    for (std::uint64_t bit : {0, 61, 63, 92, 93, 5000}) EXPECT_FALSE(profile.SimpleTokens().HasBit(bit)) << bit;
+    EXPECT_FALSE(profile.SimpleTokens().Contains("nothing"));
+    // Two fills that claim a billion bits each, then a literal: nothing is expanded.
+    Diff("SimpleTokens { BitArraySimpleTokens: [0xBFFFFFFF, 0xFFFFFFFF, 0x40000000] }", {5});
+    EXPECT_FALSE(profile.SimpleTokens().HasBit(62));
+    EXPECT_FALSE(profile.SimpleTokens().HasBit(0x3FFFFFFE));
+    EXPECT_TRUE(profile.SimpleTokens().HasBit(0x3FFFFFFF));
+    EXPECT_TRUE(profile.SimpleTokens().Contains("far_away"));
+    EXPECT_TRUE(profile.SimpleTokens().HasBit(2 * std::uint64_t(0x3FFFFFFF)));
+    EXPECT_FALSE(profile.SimpleTokens().HasBit(2 * std::uint64_t(0x3FFFFFFF) + 1));
+    Diff("", {5});
+    EXPECT_FALSE(profile.SimpleTokens().Contains("tutorial_done"));
+}
+
+TEST_F(ProfileFixture, ASkinUnlocksOnlyWhenALockedEntryBecomesAvailable) {
+    Start("Skins { Collection { SkinID: 10 } Collection { SkinID: 9 } }");
+    int unlocked = 0;
+    profile.Skins().UnlockedEvent.Add(profile, [&] { ++unlocked; });
+    Diff(
+        "Skins { Collection { SkinID: 10 Available: true } Collection { SkinID: 9 Available: true }"
+        " Collection { SkinID: 12 Available: true } }",
+        {6});
+    EXPECT_EQ(unlocked, 1);
+    EXPECT_EQ(profile.Skins().LastUnlockedSkinId, config_common::SkinID(10));
+    Diff("", {6});
+    Diff("Skins { Collection { SkinID: 11 Available: true } }", {6});
+    EXPECT_EQ(unlocked, 1) << "an absent part is an empty collection";
+    EXPECT_TRUE(profile.Skins().IsAvailable(config_common::SkinID(11)));
+}
+
+TEST_F(ProfileFixture, ThePreferredAvatarSpeaksOnlyWhenWhatIsShownChanges) {
+    Start("Avatars { Selected: 1 }", "Settings { LinksToSocialNetworksData { FacebookURL: 'http://pic' } }");
+    std::vector<std::string> preferred;
+    profile.Avatars().PreferredAvatarChangedEvent.Add(profile, [&](const std::string& p) { preferred.push_back(p); });
+    Diff("Avatars { Selected: 7 }", {7});
+    Diff("Avatars { Selected: 7 Ignore: true }", {7});
+    Diff("Avatars { Selected: 1 Ignore: true }", {7});
+    profiles.Push(Parse<pdata::PDataShared>("Settings { LinksToSocialNetworksData { FacebookURL: 'http://new' } }"),
+                  {3});
+    profiles.Push(Parse<pdata::PDataShared>("Settings { LinksToSocialNetworksData { FacebookURL: '' } }"), {3});
+    EXPECT_EQ(preferred, (std::vector<std::string>{"avatar_cat", "http://pic", "http://new", "avatar_chef"}));
+}
+
+TEST(SynchedProfileField, CopiesComparesLocksAndNotifiesByValue) {
+    auto server = std::make_shared<pdata::Tutorial>();
+    std::shared_ptr<const pdata::Tutorial> held;
+    Profile::SynchedField<pdata::Tutorial> field;
+    field.Initialize(9, [&] { return held; });
+    Trackable owner;
+    std::vector<std::pair<int, int>> heard;
+    const auto size = [](const auto& value) { return value ? value->completedtutorials_size() : -1; };
+    field.ValueChangedEvent.Add(
+        owner, [&](const auto& now, const auto& before) { heard.emplace_back(size(now), size(before)); });
+    const auto change = [&](int completed) {
+        auto next = std::make_shared<pdata::Tutorial>();
+        for (int i = 0; i < completed; ++i) next->add_completedtutorials(i);
+        held = next;
+        field.SyncValue();
+        field.Notify();
+    };
+    change(1);
+    change(1);
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{1, -1}}));
+    EXPECT_NE(field.GetValue().get(), held.get()) << "the field keeps its own copy";
+
+    field.Lock();
+    change(2);
+    change(1);
+    field.Unlock();
+    EXPECT_EQ(heard.size(), 1u);
+    field.Lock();
+    change(3);
+    EXPECT_EQ(size(field.GetValue()), 1);
+    field.Unlock();
+    EXPECT_EQ(heard.back(), std::make_pair(3, 1));
+
+    auto local = std::make_shared<pdata::Tutorial>();
+    local->add_completedtutorials(5);
+    field.SetValue(local);
+    EXPECT_EQ(heard.back(), std::make_pair(1, 3));
+    held = nullptr;
+    field.SyncValue();
+    field.Notify();
+    EXPECT_EQ(heard.back(), std::make_pair(-1, 1));
+    field.Release();
+    change(4);
+    EXPECT_EQ(heard.size(), 4u);
+}
+
+}  // namespace
+}  // namespace Zestory
