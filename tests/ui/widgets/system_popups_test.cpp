@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "profile/profile_manager.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
 #include "ui/widgets/feedback_popup.h"
@@ -229,6 +232,9 @@ TEST_F(Popups, SurveysCloseAndOpenTheChatOrSayItIsMissing) {
 }
 
 TEST_F(Popups, ThePrivacyConsentClosesAndContinuesOnce) {
+    std::string folder = (std::filesystem::temp_directory_path() / "zestory-consent-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    ProfileManager::persistentDataPath = folder;
     int accepted = 0;
     auto& privacy = *ui->GetWindow<PrivacyPolicyWindow>();
     privacy.Init("https://zestory.example/privacy", [&] { ++accepted; });
@@ -244,6 +250,10 @@ TEST_F(Popups, ThePrivacyConsentClosesAndContinuesOnce) {
     privacy.AcceptGDPR();
     EXPECT_EQ(accepted, 1);
     EXPECT_FALSE(ui->IsOpenedWindow<PrivacyPolicyWindow>());
+    EXPECT_TRUE(ProfileManager::Instance()->GetDeviceProfile()->IsGDPRAccepted());
+    EXPECT_TRUE(std::filesystem::exists(ProfileManager::DeviceProfilePath())) << "saved at once";
+    ProfileManager::persistentDataPath.clear();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Popups, TheCompensationSaysWhomItThanksAndIsTakenOnce) {
