@@ -32,6 +32,7 @@ class IVexo;
 class GameAnalytics;
 class Room;
 class ArenaController;
+class OfflineMatch;
 namespace Profile {
 class ProfileFacade;
 }
@@ -81,6 +82,9 @@ public:
     static Room& GetRoom();
     // The match flow around a level (arena/arena_controller.cpp).
     static ArenaController& Arena();
+    // The driver of offline levels (arena/offline/offline_match.cpp).
+    // PENDING(arena): the matchmaker holds it as Matchmaker.OfflineMatch once the matchmaker exists.
+    static OfflineMatch& GetOfflineMatch();
     // In Master mode, the room's level has exactly one cook.
     static bool IsSingleNetworkPlayer();
     // Leaves the level: through the match flow in Master or Helper mode, else through the room.

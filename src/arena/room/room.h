@@ -61,6 +61,7 @@ public:
     // The local player's data for offline levels: skin, user id, upgrades, names.
     void SetPlayerProfile(LevelPlayerProfile profile) { playerProfile = std::move(profile); }
 
+    const Configs::ProtobuffConfigContainer* Balance() const { return balance; }
     bool IsCreated() const { return GetGameLevel() != nullptr; }
     bool IsGameStarted() const;
     // From `LoadLevel` until the driver's completion runs.

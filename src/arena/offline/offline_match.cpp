@@ -1,0 +1,119 @@
+#include "arena/offline/offline_match.h"
+
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
+#include "arena/room/room.h"
+#include "configs/config_container.h"
+#include "configs/kitchen_configs.h"
+#include "core/game.h"
+#include "level/game_level.h"
+#include "level/stats/level_stats.h"
+#include "ui/core/ui_manager.h"
+#include "ui/widgets/loading_window.h"
+
+namespace Zestory {
+
+OfflineMatch& Game::GetOfflineMatch() { return Part<OfflineMatch>(); }
+
+OfflineMatch::OfflineMatch() = default;
+
+Callback<> OfflineMatch::Owned(void (OfflineMatch::*step)()) {
+    return Callback<>(*waits, [this, step] { (this->*step)(); });
+}
+
+void OfflineMatch::Start(LevelBuilderType builderType, OfflineLevelData data) {
+    levelData = std::move(data);
+    SetRoomData(levelData);
+    PrepareLoading();
+    Room& room = Game::GetRoom();
+    room.LoadLevel(room.Now(), levelData.arenaLevelType, builderType, levelData, environmentSize,
+                   Owned(&OfflineMatch::OnLevelLoaded));
+}
+
+void OfflineMatch::RestartLast() {
+    PrepareLoading();
+    Room& room = Game::GetRoom();
+    room.ReloadLevel(room.Now(), Owned(&OfflineMatch::OnLevelLoaded));
+}
+
+void OfflineMatch::SetRoomData(const OfflineLevelData& data) {
+    const Configs::ProtobuffConfigContainer* balance = Game::GetRoom().Balance();
+    const auto* forms = balance ? balance->GetConfig<Configs::KitchenFormsConfigEntity>() : nullptr;
+    const auto form = forms ? forms->GetKitchenForm(data.levelId) : nullptr;
+    environmentSize = form ? form->kitchenformid() : SvConfigCommon::EnvironmentSize6X9;
+    levelGoalData = {};
+    levelGoalData.LevelId = data.levelId;
+    levelGoalData.EventType = SvConfigCommon::EventTypePvP;
+    levelGoalData.ActivityId = data.activityId;
+    levelGoalData.LevelNumber = data.levelNumber;
+    Game::Arena().SetLevelData(levelGoalData);
+    // PENDING(profile): Game::Profile().Session().ArenaData = {LevelType data.arenaLevelType, GameMode Game::Mode(),
+    //     LevelId, ActivityId}.
+    Game::SetMode(GameMode::Offline);
+}
+
+void OfflineMatch::PrepareLoading() {
+    // The waits of a level loaded before are dropped with it.
+    waits = std::make_unique<Trackable>();
+    Room& room = Game::GetRoom();
+    if (UIManager* ui = Game::uiManager) {
+        ui->CloseAllWindows();
+        if (ui->GetLoadingWindow()) room.SetLoadingUI(ui->ShowWindow<LoadingWindow>());
+    }
+    Game::State().SetGameState(GameState::LoadingArena);
+}
+
+void OfflineMatch::OnLevelLoaded() {
+    Room& room = Game::GetRoom();
+    GameLevel* level = room.GetGameLevel();
+    if (!level) return;
+    room.ExitLevelEvent.Add(*waits, [this] { waits = std::make_unique<Trackable>(); });
+    room.ShowLevelView();
+    if (const LevelStats* bank = room.Bank())
+        for (std::uint32_t id : bank->CharacterIds()) {
+            // PENDING(arena/hud): ArenaWindow.AddCharacter(ArenaCharacterInfo of the level, the profile, its
+            // GamePlayer).
+            if (id == level->PlayerCharacterId || !level->GetArenaElementsState().IsBotHidden) continue;
+            // PENDING(view): the partner's CharacterView.Activate(false).
+            // PENDING(tutorial): TutorialManager.LockCustomerSeats(id, true).
+            // PENDING(arena/hud): ArenaWindow.SetActiveWallet(id, false).
+        }
+    if (Game::uiManager) Game::uiManager->CloseAllWindows();
+    // PENDING(arena/hud): the overlay panel's IsFinishMessageEnabled, ArenaWindow.UpdateBoosters(player, level time),
+    //     and the HUD window opens.
+    // PENDING(view): the main camera jumps to PreStartGame (8) for environmentSize.
+    Game::State().SetGameState(GameState::Arena);
+    const std::int64_t introTime = IntroTime();
+    level->PrepareBeforeGameStart(introTime);
+    // PENDING(tutorial): trigger LoadArena (11), then PreLevelStart (21) whose finish action runs the intro below.
+    level->TryShowIntro(introTime, Owned(&OfflineMatch::StartLevel));
+}
+
+bool OfflineMatch::IsNeedToShowIntro() const {
+    const auto& tutorial = levelData.tutorialLevelConfig;
+    return !(tutorial && tutorial->has_level() && tutorial->level().isbotdisabled());
+}
+
+std::int64_t OfflineMatch::IntroTime() const {
+    if (!IsNeedToShowIntro()) return 0;
+    if (isNeededToShowGoal && isNeededToShowGoal(levelData.levelId)) return DefaultIntroTimeMs;
+    return Game::GetRoom().Presenter().StartCountdownDurationMs();
+}
+
+void OfflineMatch::StartLevel() {
+    Room& room = Game::GetRoom();
+    GameLevel* level = room.GetGameLevel();
+    if (!level) return;
+    // PENDING(arena/hud): ArenaWindow.ShowUI().
+    Game::Arena().RunOffline();
+    room.StartLevel(level->Time(), true);
+    if (level->GetArenaElementsState().IsBotHidden) DisableBot();
+}
+
+void OfflineMatch::DisableBot() {
+    const GameLevel* level = Game::GetRoom().GetGameLevel();
+    if (!level || !level->GetCharacterController()) return;
+    if (BaseCharacter* partner = level->GetCharacterController()->GetPartner()) partner->TransformIntoPlayer();
+}
+
+}  // namespace Zestory
