@@ -1,9 +1,9 @@
 #include "arena/room/arena_level_presenter.h"
 
+#include "arena/start/start_windows.h"
 #include "base/loop.h"
 #include "core/game.h"
-#include "net/services/tavo_service.h"
-#include "net/vexo.h"
+#include "ui/core/ui_manager.h"
 
 namespace Zestory {
 
@@ -37,14 +37,41 @@ void ArenaLevelPresenter::ForceCameraToPreStart(std::int32_t kitchenForm, std::u
     fallback.ForceCameraToPreStart(kitchenForm, playerCharacterId);
 }
 
-std::int64_t ArenaLevelPresenter::StartCountdownDurationMs() const { return fallback.StartCountdownDurationMs(); }
+namespace {
+template <class W>
+W* Window() {
+    return Game::uiManager ? Game::uiManager->GetWindow<W>() : nullptr;
+}
+}  // namespace
+
+std::int64_t ArenaLevelPresenter::StartCountdownDurationMs() const {
+    if (auto* countdown = Window<LevelStartCountdownWindow>()) return countdown->GetMaxAnimationDurationInMs();
+    return fallback.StartCountdownDurationMs();
+}
 
 void ArenaLevelPresenter::ShowGoalWindow(const GoalWindowData& data, Callback<> closed) {
-    fallback.ShowGoalWindow(data, Guarded(std::move(closed)));
+    if (!Window<LevelStartGoalWindow>()) {
+        fallback.ShowGoalWindow(data, Guarded(std::move(closed)));
+        return;
+    }
+    LevelStartGoalData goal;
+    goal.FinishAction = Guarded(std::move(closed));
+    goal.ShowDuration = data.showDurationMs;
+    goal.LevelGoal = data.levelGoal;
+    goal.TimeMs = data.timeMs;
+    goal.GoalType = SvConfigCommon::GoalType(data.goalType);
+    Game::uiManager->ShowWindow<LevelStartGoalWindow>(std::move(goal));
 }
 
 void ArenaLevelPresenter::ShowStartCountdown(Callback<> beforeFinish, Callback<> finished) {
-    fallback.ShowStartCountdown(Guarded(std::move(beforeFinish)), Guarded(std::move(finished)));
+    if (!Window<LevelStartCountdownWindow>()) {
+        fallback.ShowStartCountdown(Guarded(std::move(beforeFinish)), Guarded(std::move(finished)));
+        return;
+    }
+    LevelStartCountdownData countdown;
+    countdown.CountdownFinishAction = Guarded(std::move(finished));
+    countdown.BeforeCountdownFinishAction = Guarded(std::move(beforeFinish));
+    Game::uiManager->ShowWindow<LevelStartCountdownWindow>(std::move(countdown));
 }
 
 // PENDING(arena/hud): ArenaPanel.AddCharacterName over the cook's view.
@@ -105,20 +132,6 @@ void ArenaLevelPresenter::TutorialLevelFinished(bool won, Callback<> done) {
 }
 // PENDING(tutorial): the tutorial counts the offline level; PENDING(meta): the survey controller counts it.
 void ArenaLevelPresenter::OfflineLevelEnded() { fallback.OfflineLevelEnded(); }
-
-void ArenaLevelPresenter::CompleteTutorial(std::uint32_t tutorialId, Callback<const std::string*> answered) {
-    IVexo* vexo = Game::Vexo();
-    if (!vexo) {
-        log.WithField("tutorialId", std::int64_t(tutorialId)).Warn("no back-end client: the tutorial stays open");
-        fallback.CompleteTutorial(tutorialId, std::move(answered));
-        return;
-    }
-    // Any answer, an error too, lets the level finish; the answer lives only during the call.
-    vexo->TavoService().CompleteTutorial(
-        tutorialId, [answered = std::move(answered)](int, const ::tavo::CompleteTutorialResponse* response) {
-            answered(response ? &response->rewards() : nullptr);
-        });
-}
 
 double ArenaLevelPresenter::SecondsSinceLoadingStart() const {
     return secondsSinceLoadingStart ? secondsSinceLoadingStart() : 0;

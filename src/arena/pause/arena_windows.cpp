@@ -1,0 +1,158 @@
+#include "arena/pause/arena_windows.h"
+
+#include "arena/arena_controller.h"
+#include "arena/room/room.h"
+#include "core/audio_manager.h"
+#include "core/game.h"
+#include "core/localization_manager.h"
+#include "level/game_level.h"
+#include "profile/profile_manager.h"
+#include "ui/core/ui_manager.h"
+
+namespace Zestory {
+
+ZESTORY_COMPONENT(ErrorArenaWindow);
+ZESTORY_COMPONENT(ExitArenaWindow);
+ZESTORY_COMPONENT(PauseGameWindow);
+
+namespace {
+std::string Localized(std::string_view key, const std::vector<std::string>& args) {
+    LocalizationManager* loc = Game::Loc();
+    return loc ? loc->Get(key, args) : std::string(key);
+}
+
+double SecondsSinceLoadingStart() { return Game::routines ? Game::GetRoom().TimePassedSinceMatchmakingStart() : 0; }
+}  // namespace
+
+// ---- ErrorArenaWindow ----
+
+void ErrorArenaWindow::Describe(Fields& fields) {
+    BaseDataWindow::Describe(fields);
+    fields.Required("fatalStateObject", fatalStateObject);
+    fields.Required("fatalErrorText", fatalErrorText);
+    fields.Operation("OnExit", &ErrorArenaWindow::OnExit);
+    fields.Operation("Close", &ErrorArenaWindow::CloseTop);
+}
+
+const char* ErrorArenaWindow::ErrorTextKey(std::int32_t errorCode) {
+    switch (errorCode) {
+        case 2:
+        case 3: return "arena_other_client_waiting_timeout";
+        case 4: return "arena_match_doesnt_exist";
+        case 5: return "arena_match_already_closed";
+        default: return "arena_match_unknown_error";
+    }
+}
+
+void ErrorArenaWindow::SetData(Data data) {
+    closeHandler = std::move(data.CloseHandler);
+    const std::string code = std::to_string(data.ErrorCode);
+    const double seconds = SecondsSinceLoadingStart();
+    switch (data.ErrorType) {
+        case ArenaErrorWindowType::MatchmakingError:
+            log.WithField("errorCode", std::int64_t(data.ErrorCode))
+                .WithField("errorInfo", data.ErrorInfo)
+                .Debug("Matchmaking error");
+            // PENDING(telemetry): GameAnalytics.MatchmakingError(code, info, seconds).
+            fatalErrorText->SetText(Localized("arena_match_unknown_error", {"matchmaking_error", code}));
+            break;
+        case ArenaErrorWindowType::Fatal:
+            log.WithField("errorInfo", data.ErrorInfo)
+                .WithField("errorCode", std::int64_t(data.ErrorCode))
+                .Debug("Arena error");
+            // PENDING(telemetry): GameAnalytics.ArenaError(code, info, seconds).
+            fatalErrorText->SetText(Localized(ErrorTextKey(data.ErrorCode), {"arena_error", code}));
+            fatalStateObject->SetActive(true);
+            break;
+    }
+    (void)seconds;
+}
+
+void ErrorArenaWindow::OnOpen() {
+    // PENDING(app): NoInternetConnectionPanel.Disable(), so that its watchers do not cover the error.
+}
+
+void ErrorArenaWindow::OnClose() {
+    // PENDING(app): NoInternetConnectionPanel.Enable() for the current game state.
+}
+
+void ErrorArenaWindow::OnExit() {
+    Callback<> handler = std::move(closeHandler);
+    closeHandler.Reset();
+    handler();
+}
+
+void ErrorArenaWindow::CloseTop() {
+    if (Game::uiManager) Game::uiManager->CloseTopWindow();
+}
+
+// ---- ExitArenaWindow ----
+
+void ExitArenaWindow::Describe(Fields& fields) {
+    BaseWindow::Describe(fields);
+    fields.Operation("Exit", &ExitArenaWindow::Exit);
+    fields.Operation("Close", &ExitArenaWindow::CloseTop);
+}
+
+void ExitArenaWindow::Exit() { Game::Arena().LeaveGame(); }
+
+void ExitArenaWindow::CloseTop() {
+    if (Game::uiManager) Game::uiManager->CloseTopWindow();
+}
+
+// ---- PauseGameWindow ----
+
+void PauseGameWindow::Describe(Fields& fields) {
+    BaseWindow::Describe(fields);
+    fields.Required("leaveGameButton", leaveGameButton);
+    fields.Required("musicToggle", musicToggle);
+    fields.Required("soundToggle", soundToggle);
+    fields.Operation("Close", &PauseGameWindow::CloseTop);
+    fields.Operation("Exit", &PauseGameWindow::Exit);
+    fields.Operation("ToggleSound", &PauseGameWindow::ToggleSound);
+    fields.Operation("ToggleMusic", &PauseGameWindow::ToggleMusic);
+}
+
+void PauseGameWindow::Init() {
+    BaseWindow::Init();
+    ShowSwitches();
+}
+
+void PauseGameWindow::OnOpen() {
+    BaseWindow::OnOpen();
+    const IGameLevel* level = Game::routines ? Game::GetRoom().Level() : nullptr;
+    leaveGameButton->SetActive(!level || level->GetArenaElementsState().IsExitEnabled);
+    ShowSwitches();
+}
+
+void PauseGameWindow::CloseTop() {
+    if (Game::uiManager) Game::uiManager->CloseTopWindow();
+}
+
+void PauseGameWindow::Exit() {
+    if (Game::uiManager) Game::uiManager->ShowWindow<ExitArenaWindow>();
+}
+
+void PauseGameWindow::ToggleSound() {
+    ProfileManager* profiles = ProfileManager::Instance();
+    if (!profiles) return;
+    const auto device = profiles->GetDeviceProfile();
+    AudioManager* audio = AudioManager::HasInstance() ? AudioManager::Instance() : nullptr;
+    if (device->SoundOn() && audio) {
+        audio->StopMusic();
+        audio->StopAllSound();
+    }
+    device->SetSoundOn(!device->SoundOn());
+    // PENDING(telemetry): GameAnalytics.SoundChanged(device->SoundOn() ? "enabled" : "disabled").
+    if (device->SoundOn() && audio) audio->PlayMusic(ArenaMusic, true);
+    ShowSwitches();
+}
+
+void PauseGameWindow::ShowSwitches() {
+    ProfileManager* profiles = ProfileManager::Instance();
+    const bool on = !profiles || profiles->GetDeviceProfile()->SoundOn();
+    musicToggle->SetIsOnWithoutNotify(on);
+    soundToggle->SetIsOnWithoutNotify(on);
+}
+
+}  // namespace Zestory

@@ -1,0 +1,25 @@
+// The server call of a won tutorial level, apart from the presenter's screens: the back-end
+// client's headers and the interface's do not meet in one file.
+
+#include "arena/room/arena_level_presenter.h"
+#include "core/game.h"
+#include "net/services/tavo_service.h"
+#include "net/vexo.h"
+
+namespace Zestory {
+
+void ArenaLevelPresenter::CompleteTutorial(std::uint32_t tutorialId, Callback<const std::string*> answered) {
+    IVexo* vexo = Game::Vexo();
+    if (!vexo) {
+        log.WithField("tutorialId", std::int64_t(tutorialId)).Warn("no back-end client: the tutorial stays open");
+        fallback.CompleteTutorial(tutorialId, std::move(answered));
+        return;
+    }
+    // Any answer, an error too, lets the level finish; the answer lives only during the call.
+    vexo->TavoService().CompleteTutorial(
+        tutorialId, [answered = std::move(answered)](int, const ::tavo::CompleteTutorialResponse* response) {
+            answered(response ? &response->rewards() : nullptr);
+        });
+}
+
+}  // namespace Zestory

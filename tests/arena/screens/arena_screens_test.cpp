@@ -1,0 +1,186 @@
+// The level's small windows over the real interface: the error, exit and pause windows, and the
+// goal and countdown of a level's start. With ZESTORY_UI_SHOTS=folder/ each is kept as PNGs at
+// the three screen sizes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "arena/pause/arena_windows.h"
+#include "arena/start/start_windows.h"
+#include "engine/scene/scene_object.h"
+#include "profile/profile_manager.h"
+#include "ui/kit_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct ArenaScreens : Testing::KitFixture {
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("arena_screens_" + std::to_string(::getpid()));
+
+    void SetUp() override {
+        std::filesystem::create_directories(data);
+        ProfileManager::persistentDataPath = data;
+        StartInterface();
+    }
+    void TearDown() override {
+        ProfileManager::persistentDataPath.clear();
+        std::filesystem::remove_all(data);
+    }
+    // An object of that window, found by name.
+    template <class W>
+    SceneObject& In(const std::string& name) {
+        SceneObject* found = ui->GetWindow<W>()->Object().FindDeep(name);
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+    template <class W>
+    std::string Shown(const std::string& name) {
+        return In<W>(name).template GetComponent<Text>()->GetText();
+    }
+    std::string Localized(const std::string& key, const std::vector<std::string>& args) {
+        return Game::Loc()->Get(key, args);
+    }
+    template <class F>
+    void AtEachSize(const std::string& name, F&& show) {
+        if (!graphics.Device()) return;
+        for (const auto& [w, h] : Testing::ShotSizes) {
+            SCOPED_TRACE(name + " at " + std::to_string(w) + "x" + std::to_string(h));
+            graphics.SetScreenSize(w, h);
+            Frames(30);
+            show();
+            Frames(40);
+            Shoot(name);
+            ExpectLabelsFit(*root);
+            if (BaseWindow* top = ui->TopWindow()) ExpectBodyFits(top->Object());
+        }
+    }
+};
+
+TEST_F(ArenaScreens, AMatchErrorNamesItsCauseAndLeavesOnce) {
+    struct Case {
+        std::int32_t code;
+        const char* key;
+    } cases[] = {{0, "arena_match_unknown_error"},          {1, "arena_match_unknown_error"},
+                 {2, "arena_other_client_waiting_timeout"}, {3, "arena_other_client_waiting_timeout"},
+                 {4, "arena_match_doesnt_exist"},           {5, "arena_match_already_closed"},
+                 {6, "arena_match_unknown_error"},          {42, "arena_match_unknown_error"}};
+    for (const Case& c : cases) {
+        int left = 0;
+        ui->CloseAllWindows();
+        ui->ShowWindow<ErrorArenaWindow>(
+            ErrorArenaWindow::Data{ArenaErrorWindowType::Fatal, c.code, "closed", [&] { ++left; }});
+        Frames(2);
+        EXPECT_EQ(Shown<ErrorArenaWindow>("Message"), Localized(c.key, {"arena_error", std::to_string(c.code)}))
+            << c.code;
+        EXPECT_TRUE(In<ErrorArenaWindow>("Fatal").ActiveSelf());
+        auto* window = ui->GetWindow<ErrorArenaWindow>();
+        window->OnExit();
+        window->OnExit();
+        EXPECT_EQ(left, 1) << "the close handler runs once";
+    }
+    ui->CloseAllWindows();
+    In<ErrorArenaWindow>("Fatal").SetActive(false);
+    ui->ShowWindow<ErrorArenaWindow>(ErrorArenaWindow::Data{ArenaErrorWindowType::MatchmakingError, 4, "x", {}});
+    Frames(2);
+    EXPECT_EQ(Shown<ErrorArenaWindow>("Message"), Localized("arena_match_unknown_error", {"matchmaking_error", "4"}));
+    EXPECT_FALSE(In<ErrorArenaWindow>("Fatal").ActiveSelf());
+
+    AtEachSize("arena_error", [&] {
+        ui->CloseAllWindows();
+        ui->ShowWindow<ErrorArenaWindow>(ErrorArenaWindow::Data{ArenaErrorWindowType::Fatal, 4, "join failed", {}});
+    });
+    AtEachSize("arena_exit", [&] {
+        ui->CloseAllWindows();
+        ui->ShowWindow<ExitArenaWindow>();
+    });
+}
+
+TEST_F(ArenaScreens, ThePauseWindowsTwoSwitchesAreOneSetting) {
+    ui->ShowWindow<PauseGameWindow>();
+    Frames(2);
+    auto* music = In<PauseGameWindow>("Music").Find("Switch")->GetComponent<Toggle>();
+    auto* sound = In<PauseGameWindow>("Sound").Find("Switch")->GetComponent<Toggle>();
+    EXPECT_TRUE(music->IsOn());
+    EXPECT_TRUE(sound->IsOn());
+    music->SetIsOn(false);
+    EXPECT_FALSE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
+    EXPECT_FALSE(sound->IsOn()) << "turning the music off silences the sounds too";
+    sound->SetIsOn(true);
+    EXPECT_TRUE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
+    EXPECT_TRUE(music->IsOn());
+    EXPECT_TRUE(In<PauseGameWindow>("Leave").ActiveSelf());
+    AtEachSize("arena_pause", [&] {
+        ui->CloseAllWindows();
+        ui->ShowWindow<PauseGameWindow>();
+    });
+}
+
+TEST_F(ArenaScreens, TheCountdownRunsWholeSecondsAndTheHudComesJustBeforeItsEnd) {
+    auto* countdown = ui->GetWindow<LevelStartCountdownWindow>();
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->GetMaxAnimationDurationInMs(), 4000);
+    double early = -1, finished = -1, elapsed = 0;
+    ui->ShowWindow<LevelStartCountdownWindow>(
+        LevelStartCountdownData{[&] { finished = elapsed; }, [&] { early = elapsed; }});
+    // Over it, an error: the countdown closes itself, not the window on top.
+    ui->ShowWindow<ErrorArenaWindow>(ErrorArenaWindow::Data{ArenaErrorWindowType::Fatal, 0, "", {}});
+    for (int i = 0; i < 300 && finished < 0; ++i) {
+        Frames(1, Millis(20));
+        elapsed += 0.02;
+    }
+    EXPECT_NEAR(early, 3.4, 0.05);
+    EXPECT_NEAR(finished, 4.0, 0.05);
+    EXPECT_FALSE(countdown->IsActive());
+    EXPECT_TRUE(ui->IsOpenedWindow<ErrorArenaWindow>());
+    ui->CloseAllWindows();
+    AtEachSize("arena_countdown", [&] {
+        ui->CloseAllWindows();
+        ui->ShowWindow<LevelStartCountdownWindow>(LevelStartCountdownData{});
+        Frames(30);  // "2" at its full size, after the 40 frames that follow
+    });
+}
+
+TEST_F(ArenaScreens, TheGoalWindowShowsTheGoalAndTimeThenClosesItself) {
+    for (auto [ms, text] : std::initializer_list<std::pair<std::int64_t, const char*>>{
+             {90'000, "01:30"}, {600'000, "10:00"}, {5'999'000, "99:59"}, {6'000'000, "100:00"}, {59'999, "00:59"}})
+        EXPECT_EQ(LevelStartGoalWindow::TimeText(ms), text);
+
+    bool closed = false;
+    ui->ShowWindow<LevelStartGoalWindow>(
+        LevelStartGoalData{[&] { closed = true; }, 2000, 500, 65'000, SvConfigCommon::GoalTypeEarnMaxMoney});
+    ui->CloseAllWindows();
+    EXPECT_FALSE(closed) << "closed from outside, it runs no finish action";
+
+    ui->ShowWindow<LevelStartGoalWindow>(
+        LevelStartGoalData{[&] { closed = true; }, 2000, 500, 65'000, SvConfigCommon::GoalTypeEarnMoney});
+    ui->ShowWindow<ErrorArenaWindow>(ErrorArenaWindow::Data{ArenaErrorWindowType::Fatal, 0, "", {}});
+    Frames(2);
+    EXPECT_EQ(Shown<LevelStartGoalWindow>("Number"), "500");
+    EXPECT_TRUE(In<LevelStartGoalWindow>("Goal").ActiveSelf());
+    EXPECT_FALSE(In<LevelStartGoalWindow>("MaxMoney").ActiveSelf());
+    EXPECT_EQ(Shown<LevelStartGoalWindow>("Value"), "01:05");
+    Frames(140, Millis(16));
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(ui->GetWindow<LevelStartGoalWindow>()->IsActive());
+    EXPECT_TRUE(ui->IsOpenedWindow<ErrorArenaWindow>()) << "the window above stays";
+    ui->CloseAllWindows();
+
+    AtEachSize("arena_goal", [&] {
+        ui->CloseAllWindows();
+        ui->ShowWindow<LevelStartGoalWindow>(
+            LevelStartGoalData{{}, 60'000, 500, 90'000, SvConfigCommon::GoalTypeEarnMoney});
+    });
+    AtEachSize("arena_goal_max_money", [&] {
+        ui->CloseAllWindows();
+        ui->ShowWindow<LevelStartGoalWindow>(
+            LevelStartGoalData{{}, 60'000, 0, 120'000, SvConfigCommon::GoalTypeEarnMaxMoney});
+        Frames(1);
+        EXPECT_TRUE(In<LevelStartGoalWindow>("MaxMoney").ActiveSelf());
+        EXPECT_FALSE(In<LevelStartGoalWindow>("Goal").ActiveSelf());
+    });
+}
+
+}  // namespace
+}  // namespace Zestory
