@@ -1,0 +1,185 @@
+#include "meta/finish_game/finish_game_controller.h"
+
+#include "arena/finish/finish_game_data.h"
+#include "base/loop.h"
+#include "configs/event_configs.h"
+#include "configs/progression_configs.h"
+#include "meta/cap/cap_actions.h"
+#include "meta/meta_services.h"
+#include "meta/metagame.h"
+#include "net/services/tavo_service.h"
+#include "profile/profile_facade.h"
+#include "ui/core/ui_manager.h"
+
+namespace Zestory {
+
+// Its profile listener goes with it; the wait, and the spinner the wait holds up, must end too.
+FinishGameController::~FinishGameController() { StopWaiting(); }
+
+void FinishGameController::StopWaiting() {
+    if (profileUpdateWaitingRoutine.IsRunning()) {
+        profileUpdateWaitingRoutine.Stop();
+        if (Game::meta) Game::meta->HideLoadingSpinner();
+    }
+    profileUpdateWaitingRoutine = RoutineHandle();
+}
+
+void FinishGameController::Init(ICapActions& cap) {
+    capController = &cap;
+    // PENDING(arena): FinishGameWindow and RestartLevelWindow take this controller as their
+    //     finishGameActions; keep the EmojiPanel.
+    profileUpdated = false;
+    hintAfterLoseSettings.reset();
+    if (const auto* settings = MetaServices::Config<Configs::GameSettingConfigEntity>()) {
+        if (settings->Config() && settings->Config()->has_hintafterlose()) {
+            hintAfterLoseSettings = settings->Config()->hintafterlose();
+        }
+    }
+    auto& profile = MetaServices::Profile();
+    profile.ProfileDataUpdateEvent.Remove(*this, &FinishGameController::OnProfileUpdated);
+    profile.ProfileDataUpdateEvent.Add(*this, &FinishGameController::OnProfileUpdated);
+}
+
+void FinishGameController::Release() {
+    finishGameData.reset();
+    profileUpdated = false;
+    MetaServices::Profile().ProfileDataUpdateEvent.Remove(*this, &FinishGameController::OnProfileUpdated);
+    StopWaiting();
+}
+
+void FinishGameController::ProcessFinishData(std::shared_ptr<const FinishGameData> data) {
+    finishGameData = std::move(data);
+    if (!finishGameData) return;
+    const LevelResult& result = finishGameData->levelResult;
+    CheckIfHintRequired();
+    if (capController) capController->ReInit();
+    if (result.MyState == LevelResultState::Unknown) log.Error("It's bug. Check!");
+    if (Game::Mode() == GameMode::Offline && result.MyState == LevelResultState::Lose) {
+        ShowRestartLevelWindow();
+        return;
+    }
+    if (profileUpdated || result.IsResultAlreadyShowed) {
+        ShowFinishGameWindow(result.IsResultAlreadyShowed);
+        return;
+    }
+    StopWaiting();
+    if (Game::routines) profileUpdateWaitingRoutine = Game::routines->Start(*this, WaitForProfile());
+}
+
+Routine FinishGameController::WaitForProfile() {
+    if (Game::meta) Game::meta->ShowLoadingSpinner(true, nullptr);
+    if (ITavoService* tavo = MetaServices::Tavo()) tavo->GetProfiles();
+    double lastRequest = Game::routines->Time().realTime;
+    while (!profileUpdated) {
+        co_await NextFrame();
+        const double now = Game::routines->Time().realTime;
+        if (!profileUpdated && now - lastRequest >= ProfileRequestRepeatSeconds) {
+            // An answer that failed or never came must not leave the player behind the spinner.
+            if (ITavoService* tavo = MetaServices::Tavo()) tavo->GetProfiles();
+            lastRequest = now;
+        }
+    }
+    if (Game::meta) Game::meta->HideLoadingSpinner();
+    ShowFinishGameWindow(false);
+}
+
+void FinishGameController::ShowFinishGameWindow(bool isResultAlreadyShowed) {
+    if (!isResultAlreadyShowed) {
+        // PENDING(telemetry): finishGameData->levelResult.SendFinishAnalytic(Game::Analytics()).
+    }
+    if (Game::uiManager) Game::uiManager->CloseAllWindows();
+    shownWindow = ShownWindow::Finish;
+    // PENDING(arena): ShowWindow<FinishGameWindow>(finishGameData); the EmojiPanel visible as
+    //     arenaElementsState.IsEmojiEnabled, shown, in front of its siblings, in its FinishGame state.
+}
+
+void FinishGameController::ShowRestartLevelWindow() {
+    shownWindow = ShownWindow::Restart;
+    // PENDING(arena): RestartLevelWindow.UpdateReturnButton(arenaElementsState.IsExitEnabled), then shown.
+}
+
+void FinishGameController::OnCloseFinishGameWindow() {
+    // PENDING(arena): EmojiPanel.IsPanelVisible = false.
+    shownWindow = ShownWindow::None;
+    Release();
+}
+
+void FinishGameController::CheckIfHintRequired() {
+    isNeedToShowHintAfterLose = false;
+    const LevelResult& result = finishGameData->levelResult;
+    if (result.MyState != LevelResultState::Lose || result.IsResultAlreadyShowed || !hintAfterLoseSettings) return;
+    const auto& settings = *hintAfterLoseSettings;
+    auto& profile = MetaServices::Profile();
+    if (profile.Level().GetValue() > settings.showsmaxlevel()) return;
+    Profile::LocalProfile& local = profile.Local();
+    std::int32_t counter = 0;
+    if (!local.TryGetCounterValue(Profile::CounterType::TriesToShowHintAfterLose, 0, counter)) {
+        local.AddCounter(Profile::CounterType::TriesToShowHintAfterLose, 0, 1, true);  // the first loss never shows it
+        return;
+    }
+    const std::uint32_t tries = std::uint32_t(counter) + 1;
+    local.AddCounter(Profile::CounterType::TriesToShowHintAfterLose, 0, 1, true);
+    const std::uint32_t maxCount = settings.showsmaxcount();
+    const std::uint32_t between = settings.losesbetweenshows();
+    if (tries > maxCount + between * maxCount) return;
+    if (tries % (between + 1) == 0) isNeedToShowHintAfterLose = true;
+}
+
+LevelVisualData FinishGameController::GetLevelVisualData() {
+    LevelVisualData visual;
+    if (!finishGameData) return visual;
+    const LevelResult& result = finishGameData->levelResult;
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    if (!events) return visual;
+    if (events->IsConsequentActivity(result.ActivityId)) {
+        visual.LevelNumber =
+            std::int32_t(MetaServices::Profile().Events().GetLevelNumber(result.ActivityId, result.LevelId));
+    }
+    if (auto activity = events->GetActivity(result.ActivityId); activity && activity->has_visual()) {
+        visual.NameLocKey = activity->visual().name();
+        visual.SubNameLocKey = activity->visual().subname();
+    }
+    return visual;
+}
+
+std::uint32_t FinishGameController::GetExtraRewardPercentage() {
+    const auto* seasons = MetaServices::Config<Configs::SeasonsConfigEntity>();
+    return seasons && seasons->Config() ? seasons->Config()->extrarewardpercentage() : 0;
+}
+
+std::pair<bool, bool> FinishGameController::GetWinState() {
+    if (!finishGameData) return {false, false};
+    const LevelResult& result = finishGameData->levelResult;
+    return {result.MyState == LevelResultState::Win, result.PartnerState == LevelResultState::Win};
+}
+
+bool FinishGameController::IsNeedShowSeasonBonus() {
+    // PENDING(meta): Metagame.SeasonModel.StarPassUnlocked && levelResult.SeasonPassMoney() != 0.
+    return false;
+}
+
+void FinishGameController::ShowAnimatedEmoji(std::uint32_t, std::int32_t) {
+    // PENDING(arena): EmojiPanel.ShowAnimatingEmoji at the finish window's player anchor for the
+    //     result's PlayerCharacterId, else at the partner anchor, mirrored.
+}
+
+void FinishGameController::Exit() {
+    // PENDING(arena): Game::Arena().FinishGame().
+    // PENDING(tutorial): TutorialManager.InvokeTrigger(PressFinishLevel) without a finish action.
+}
+
+void FinishGameController::RestartLevel() {
+    if (Game::Mode() != GameMode::Offline) return;
+    // PENDING(arena): OfflineMatch.RestartLast().
+}
+
+void FinishGameController::OnCapClick() {
+    // PENDING(arena): FinishGameWindow.ShowCapTooltip([this] { return GetEventCapTooltipText(); }).
+}
+
+std::string FinishGameController::GetEventCapTooltipText() {
+    const std::int64_t left = capController ? capController->GetTimeLeft() : 0;
+    return MetaServices::Text(EventCapTooltipKey, {MetaServices::Countdown(left)});
+}
+
+}  // namespace Zestory

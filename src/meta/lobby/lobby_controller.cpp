@@ -1,0 +1,358 @@
+#include "meta/lobby/lobby_controller.h"
+
+#include "configs/event_configs.h"
+#include "configs/progression_configs.h"
+#include "meta/cap/cap_controller.h"
+#include "meta/map/map_controller.h"
+#include "meta/meta_services.h"
+#include "meta/rewards/rewards_controller.h"
+#include "meta/start_level/start_level_controller.h"
+#include "meta/timers/timer_manager.h"
+#include "profile/profile_facade.h"
+
+namespace Zestory {
+
+namespace {
+
+using Meta::Timers::TimerType;
+
+// What a road point's box shows of its reward: one item per token, skin, booster and device grade.
+std::vector<RewardVisualData> VisualItemsOf(const SvConfigGame::Reward& reward) {
+    std::vector<RewardVisualData> items;
+    for (const auto& token : reward.tokens()) {
+        RewardVisualData item{.Type = RewardVisualType::Token};
+        item.TokenData.TokenTypeId = token.tokentypeid();
+        item.DefaultData.Count = token.count();
+        items.push_back(item);
+    }
+    for (const auto& skin : reward.skins()) {
+        RewardVisualData item{.Type = RewardVisualType::Skin};
+        item.SkinData.SkinId = std::uint32_t(skin.skinid());
+        item.DefaultData.Count = 1;
+        items.push_back(item);
+    }
+    auto booster = [&items](std::int32_t type, std::uint32_t count) {
+        RewardVisualData item{.Type = RewardVisualType::Booster};
+        item.BoosterData.BoosterType = type;
+        item.DefaultData.Count = count;
+        items.push_back(item);
+    };
+    for (const auto& b : reward.activeboosters()) booster(std::int32_t(b.boosterid()), b.count());
+    for (const auto& b : reward.passiveboosters()) booster(std::int32_t(b.boosterid()), b.count());
+    for (const auto& grade : reward.kitchendevicegrades()) {
+        RewardVisualData item{.Type = RewardVisualType::Device};
+        item.DeviceData.DeviceTypeId = std::uint32_t(grade.devicetypeid());
+        item.DeviceData.GradeType = std::uint32_t(grade.gradetype());
+        item.DefaultData.Count = 1;
+        items.push_back(item);
+    }
+    return items;
+}
+
+}  // namespace
+
+void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController& rewards, MapController& map,
+                           CapController& cap, StartLevelController& startLevel,
+                           CollectRewardsController& collectRewards) {
+    timerManager = &timers;
+    rewardsController = &rewards;
+    mapController = &map;
+    capActions = &cap;
+    startLevelController = &startLevel;
+    collectRewardsController = &collectRewards;
+    // PENDING(meta): keep the bank, season, kitchen, player, kitchen preview, ladder, offline ladder,
+    //     previous ladder and social services controllers once they exist.
+
+    UpdateActivityData();
+    InitCapData();
+    // PENDING(ui/screens/lobby): LobbyWindow.Init(*this, activityProgressRoadData, the map's record of
+    //     activityId, *capActions), and LobbyWindowV2.Init(*this, the kitchen preview, its screens, the
+    //     resource panel).
+    // PENDING(arena): MatchmakingWindow.Init with the View of every avatar of the avatars configuration.
+    // PENDING(meta): the kitchen preview of the lobby activity's kitchen at the lobby window's anchor.
+
+    mapController->EventIdChangedEvent.Remove(*this, &LobbyController::OnMapSelectionChanged);
+    mapController->EventIdChangedEvent.Add(*this, &LobbyController::OnMapSelectionChanged);
+    auto& profile = MetaServices::Profile();
+    profile.Events().ValueChangedEvent.RemoveAll(*this);
+    profile.Events().ValueChangedEvent.Add(*this, [this](const auto&, const auto&) { OnProfileEventsChanged(); });
+    profile.RewardsCollection().ValueChangedEvent.RemoveAll(*this);
+    profile.RewardsCollection().ValueChangedEvent.Add(*this, [this](const auto& now, const auto&) {
+        bool anyProgressReward = false;
+        if (now) {
+            for (const auto& reward : now->rewards()) {
+                anyProgressReward |= reward.source() == SvConfigCommon::RewardSourceStageActivityProgress ||
+                                     reward.source() == SvConfigCommon::RewardSourcePhaseActivityProgress;
+            }
+        }
+        OnRewardsCollectionChanged(anyProgressReward);
+    });
+    // PENDING(ui/screens/lobby): on a change of ProfileFacade::Level, LobbyWindow.UpdateActivityEventData.
+    // PENDING(ui/screens/settings): SettingsWindow.Init(*this, social services, version); the name
+    //     window's OnNameChangedEvent routed to it.
+    // PENDING(meta): PreviousLadderController.PreviousLaddersChangedEvent, and the developer level
+    //     window's lobbyControllerActions.
+    UpdateOfflineLadder();
+}
+
+void LobbyController::Release() {
+    if (mapController) mapController->EventIdChangedEvent.Remove(*this, &LobbyController::OnMapSelectionChanged);
+    auto& profile = MetaServices::Profile();
+    profile.Events().ValueChangedEvent.RemoveAll(*this);
+    profile.RewardsCollection().ValueChangedEvent.RemoveAll(*this);
+}
+
+std::uint32_t LobbyController::ProgressSource(const EventData& eventData) const {
+    return eventData.EventVisualType() == SvConfigCommon::EventVisualTypeKitchen
+               ? SvConfigCommon::RewardSourceStageActivityProgress
+               : SvConfigCommon::RewardSourcePhaseActivityProgress;
+}
+
+void LobbyController::UpdateActivityData() {
+    activityId = mapController->GetCurrentActivityId();
+    const EventData eventData = mapController->GetEventData(activityId);
+
+    timerManager->ResetTimer(TimerType::CurrentActivity, 0);
+    activityProgressRoadData.Clear();
+    // Without the map's record of the activity there is no road, no timer and nothing to collect.
+    if (!eventData.IsResolved()) return;
+    if (eventData.Activity.FinishTime != 0) {
+        auto& timer = timerManager->Init(TimerType::CurrentActivity, 0, eventData.Activity.FinishTime);
+        timer.EndTimeEvent.Add(*this, [this] { UpdateLobbyWindow(false); });
+    }
+
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    auto activity = events ? events->GetActivity(activityId) : nullptr;
+    if (!activity) return;
+    const auto source = SvConfigCommon::RewardSource(ProgressSource(eventData));
+    const std::int64_t group = eventData.Activity.SubActivityId;
+    const auto& steps = activity->progress().rewards();
+    std::uint32_t maxThreshold = 0;
+    for (const auto& step : steps) maxThreshold = std::max(maxThreshold, step.threshold());
+
+    auto& profile = MetaServices::Profile();
+    std::size_t colour = 0;
+    for (const auto& step : steps) {
+        if (!step.has_manual()) continue;  // no point, and the colour does not move on
+        const RewardBoxType box = step.threshold() == maxThreshold ? RewardBoxType::Stars : rewardBoxOrder[colour];
+        activityProgressRoadData.Points.push_back(ProgressRoadPoint{
+            .TemplateName = ActivityRewardItemTemplateName,
+            .Progress = step.threshold(),
+            .RewardId = step.manual().id(),
+            .IsRewardReceived = profile.RewardsCollection().IsRewardAlreadyReceived(step.manual().id(), group, source),
+            .Reward = RewardContainer{.Items = VisualItemsOf(step.manual()), .BoxType = box},
+        });
+        colour = (colour + 1) % std::size(rewardBoxOrder);
+    }
+    activityProgressRoadData.CurrentProgress = profile.Events().GetActivityProgress(activityId, group);
+}
+
+void LobbyController::InitCapData() { capActions->Init(mapController->GetEventData(activityId)); }
+
+void LobbyController::UpdateLobbyWindow(bool) {
+    // PENDING(ui/screens/lobby): with reset, LobbyWindow.SetActivityProgress(road, the activity's
+    //     Visual.ProgressRewardsPlacingType), else UpdateActivityProgress(road); then
+    //     UpdateActivityEventData(the activity's record), UpdatePlayButton() and UpdateCapInfo().
+}
+
+void LobbyController::OnMapSelectionChanged() {
+    UpdateActivityData();
+    UpdateLobbyWindow(true);
+    InitCapData();
+    UpdateOfflineLadder();
+}
+
+void LobbyController::OnProfileEventsChanged() {
+    const EventData eventData = mapController->GetEventData(activityId);
+    activityProgressRoadData.CurrentProgress =
+        eventData.IsResolved()
+            ? MetaServices::Profile().Events().GetActivityProgress(activityId, eventData.Activity.SubActivityId)
+            : 0;
+    UpdateLobbyWindow(false);
+    InitCapData();
+    UpdateOfflineLadder();
+    // PENDING(ui/screens/lobby): LobbyWindow.UpdatePlayButton() and UpdateCapInfo() once more.
+}
+
+void LobbyController::OnRewardsCollectionChanged(bool anyProgressReward) {
+    if (!anyProgressReward) return;
+    UpdateActivityData();
+    UpdateLobbyWindow(false);
+}
+
+void LobbyController::OpenLobbyWindow(bool openPlayerWindowIfNeeded) {
+    if (openPlayerWindowIfNeeded) {
+        // PENDING(meta): PlayerController: with no level-up left to show and road rewards to take, the
+        //     PlayerWindow becomes an automatic-opening candidate (open-if-possible false).
+    }
+    InitCapData();
+    // PENDING(ui/screens/lobby): ShowWindow<LobbyWindowV2>() and select its lobby screen at once.
+    UpdateLobbyWindow(false);
+    CheckOfflineLadderProgress();
+}
+
+void LobbyController::CheckOfflineLadderProgress() {
+    // PENDING(meta): when the offline ladder's reward status is Available, OpenLadderWindow().
+}
+
+void LobbyController::UpdateOfflineLadder() {
+    // PENDING(meta): OfflineLadderController.Update(the map's current event, activityId).
+}
+
+void LobbyController::TryOpenStartLevelWindow() {
+    // PENDING(ui/screens/lobby): LobbyWindow.PlayButtonClick(), which acts on the event's state.
+}
+
+// ---- Starting a level ---------------------------------------------------------------------------
+
+void LobbyController::StartMatch(MatchmakerInfo info) {
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    if (info.LevelId == 0 && events && events->IsConsequentActivity(activityId)) {
+        if (auto activity = events->GetActivity(activityId)) {
+            const auto& profileEvents = MetaServices::Profile().Events();
+            for (std::uint32_t level : activity->levels().levels()) {
+                if (!profileEvents.IsLevelCompleted(activityId, level)) {
+                    info.LevelId = level;
+                    break;
+                }
+            }
+        }
+    }
+    OpenStartLevelWindow(info);
+}
+
+void LobbyController::StartOfflineMatch(std::uint32_t levelId) {
+    OpenStartLevelWindow(MatchmakerInfo{
+        .LevelId = levelId, .PlayWithBot = true, .IsOffline = true, .LoadingType = MatchLoadingType::LoadingScreen});
+}
+
+void LobbyController::OpenStartLevelWindow(const MatchmakerInfo& info) {
+    const auto* tutorials = MetaServices::Config<Configs::TutorialConfigEntity>();
+    startLevelController->OpenStartLevelWindow(StartLevelData{
+        .IsTutorialLevel = tutorials && tutorials->IsTutorialLevel(activityId, info.LevelId),
+        .LevelId = info.LevelId,
+        .Event = mapController->GetEventData(activityId),
+        .Matchmaker = info,
+    });
+}
+
+// ---- Rewards of the road ------------------------------------------------------------------------
+
+void LobbyController::GetActivityReward(std::int64_t rewardId, bool packInLootbox, RewardBoxType boxType) {
+    const EventData eventData = mapController->GetEventData(activityId);
+    rewardsController->TakeReward(
+        rewardId, RewardSource(ProgressSource(eventData)), eventData.Activity.SubActivityId, packInLootbox, boxType,
+        CurrencySourceAnalyticInfo{.RewardId = rewardId, .EventId = eventData.EventId, .ActivityId = activityId});
+}
+
+void LobbyController::TryCollectRewardsFromFinishedActivity(std::function<void()> onRewardsCollected) {
+    const EventData eventData = mapController->GetEventData(activityId);
+    const bool isKitchen = eventData.EventVisualType() == SvConfigCommon::EventVisualTypeKitchen;
+    const ProgressRoadData& road = activityProgressRoadData;
+    const bool finished = eventData.IsResolved() && (isKitchen ? road.CurrentProgress == road.GetMaxProgress()
+                                                               : eventData.Activity.FinishTime < MetaServices::Now());
+    if (!finished) {
+        if (onRewardsCollected) onRewardsCollected();
+        return;
+    }
+    const RewardSource source = RewardSource(ProgressSource(eventData));
+    std::vector<TakeRewardData> rewards;
+    RewardBoxType lastBox = RewardBoxType::Blue;
+    for (const auto& point : road.Points) {
+        if (point.IsRewardReceived || point.Progress > road.CurrentProgress) continue;
+        rewards.push_back(TakeRewardData{
+            .RewardId = point.RewardId,
+            .Source = source,
+            .GroupId = eventData.Activity.SubActivityId,
+            .PackInLootbox = true,
+            .BoxType = point.Reward.BoxType,
+            .AnalyticInfo = {.RewardId = point.RewardId, .EventId = eventData.EventId, .ActivityId = activityId},
+        });
+        lastBox = point.Reward.BoxType;
+    }
+    const bool isEvent = rewards.empty() || !isKitchen;
+    collectRewardsController->OpenCollectRewardsWindow(std::move(rewards), std::move(onRewardsCollected), isEvent,
+                                                       lastBox);
+}
+
+// ---- The other screens --------------------------------------------------------------------------
+
+std::shared_ptr<const Sprite> LobbyController::GetKitchenIcon(std::uint32_t) {
+    // PENDING(view): the kitchen visuals' lobby icon of the activity's kitchen.
+    return nullptr;
+}
+
+bool LobbyController::IsCurrentActivityCompleted() {
+    return MetaServices::Profile().Events().IsActivityCompleted(activityId);
+}
+
+void LobbyController::OpenSettingWindow() {
+    // PENDING(ui/screens/settings): ShowWindow<SettingsWindow>().
+}
+void LobbyController::OpenSocialWindow() {
+    // PENDING(ui/screens/social): ShowWindow<SocialWindowV2>().
+}
+void LobbyController::OpenPickFriendWindow(std::uint32_t) {
+    // PENDING(ui/screens/social): PickFriendWindow.Init(SpecialCooperative, levelId), then shown.
+}
+void LobbyController::OpenLadderWindow() {
+    // PENDING(meta): the offline ladder's window when it belongs to activityId, else the live ladder's.
+}
+void LobbyController::OpenSeasonRewardWindow() {
+    // PENDING(meta): SeasonController.OpenSeasonRewardWindow(0).
+}
+void LobbyController::OpenKitchenUpgradeWindow() {
+    // PENDING(meta): KitchenController's upgrade window of the lobby activity's kitchen.
+}
+void LobbyController::OpenPlayerWindow() {
+    // PENDING(meta): PlayerController.OpenPlayerWindow().
+}
+void LobbyController::OpenCheatsWindow() {
+    // PENDING(devtools): ShowWindow<CheatsWindow>().
+}
+void LobbyController::OpenCheatSelectLevelWindow() {
+    // PENDING(devtools): ShowWindow<CheatSelectLevelWindow>(the lobby activity's configuration).
+}
+void LobbyController::OpenChooseAvatarWindow() {
+    // PENDING(ui/screens/profile): ShowWindow<ChooseAvatarWindow>({the shared settings' social avatar URL}).
+}
+void LobbyController::OpenEnterNameWindow(const std::string&, EnterNamePopupState) {
+    // PENDING(ui/screens/profile): ShowWindow<EnterNameWindow>({playerName, state, IsExitButtonEnabled true}).
+}
+void LobbyController::FocusBankWindow() {
+    // PENDING(meta): BankController's focus handling.
+}
+void LobbyController::FocusMapWindow() {
+    mapController->FocusMapWindow();
+    // PENDING(ui/core): TryShowAutoOpeningWindow<LadderWindow>().
+}
+void LobbyController::UnfocusMapWindow() { mapController->UnfocusMapWindow(); }
+void LobbyController::OpenChest(std::uint32_t chestSourceId, std::uint32_t chestType) {
+    rewardsController->OpenChest(chestSourceId, chestType);
+}
+void LobbyController::OpenMapWindow() {
+    // PENDING(ui/screens/lobby): LobbyWindowV2 scrolls to its map screen.
+}
+void LobbyController::OpenBankWindow() {
+    // PENDING(ui/screens/lobby): LobbyWindowV2.ShowBankWindow(), every window above the shell closed.
+}
+void LobbyController::OpenBankWindow(const std::string&) {
+    // PENDING(ui/screens/lobby): LobbyWindowV2.ShowBankWindow(tokenTypeId), every window above it closed.
+}
+void LobbyController::OpenWardrobe() {
+    // PENDING(ui/screens/lobby): LobbyWindowV2.SelectWardrobeWindow().
+}
+void LobbyController::ShowKitchenPreview(bool) {
+    // PENDING(meta): listen to the preview's device changes while shown, and show or hide it.
+}
+void LobbyController::UpdateKitchenPreview() {
+    // PENDING(meta): the preview shows the kitchen of the lobby's activity.
+}
+void LobbyController::LockKitchenPreviewClicks(bool) {
+    // PENDING(meta): the preview's click lock.
+}
+void LobbyController::UnfocusKitchenPreview() {
+    // PENDING(meta): the preview's unfocus handling.
+}
+
+}  // namespace Zestory

@@ -1,0 +1,47 @@
+#include "meta/meta_services.h"
+
+#include "base/time_data.h"
+#include "core/localization_manager.h"
+#include "net/services/friends_manager.h"
+#include "net/services/profile_service.h"
+#include "net/services/tavo_service.h"
+#include "net/vexo.h"
+#include "profile/profile_facade.h"
+
+namespace Zestory::MetaServices {
+
+std::int64_t Now() { return TimeData::ServerUnixTimeNowMs(); }
+
+Profile::ProfileFacade& Profile() { return Game::Profile(); }
+
+ITavoService* Tavo() {
+    IVexo* vexo = Game::Vexo();
+    return vexo ? &vexo->TavoService() : nullptr;
+}
+
+const ::pdata::Invites* Invites() {
+    auto* vexo = dynamic_cast<Vexo*>(Game::Vexo());
+    return vexo && vexo->FriendsCircle() ? vexo->FriendsCircle()->Invites() : nullptr;
+}
+
+std::string UserId() {
+    IVexo* vexo = Game::Vexo();
+    return vexo ? vexo->ProfileService().UserID() : std::string();
+}
+
+std::string Text(std::string_view key) {
+    const LocalizationManager* loc = Game::Loc();
+    return loc ? loc->Get(key) : std::string(key);
+}
+
+std::string Text(std::string_view key, const std::vector<std::string>& args) {
+    const LocalizationManager* loc = Game::Loc();
+    return loc ? loc->Get(key, args) : std::string(key);
+}
+
+std::string Countdown(std::int64_t timeLeftMs) {
+    const LocalizationManager* loc = Game::Loc();
+    return loc ? loc->GetCommonCountdown(timeLeftMs) : std::to_string(timeLeftMs);
+}
+
+}  // namespace Zestory::MetaServices

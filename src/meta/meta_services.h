@@ -1,0 +1,49 @@
+#pragma once
+// How the meta game's controllers reach what they read: the balance, the profile, the game-logic
+// service, texts and the meta clock. Each look-up may come back empty during start-up or a reload.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config_manager.h"
+#include "core/game.h"
+
+namespace pdata {
+class Invites;
+}
+
+namespace Zestory {
+
+class ITavoService;
+namespace Profile {
+class ProfileFacade;
+}
+
+namespace MetaServices {
+
+// The server's Unix time now, in ms: the one clock of the meta game.
+std::int64_t Now();
+
+// The balance's entity of class T, or null.
+template <class T>
+const T* Config() {
+    return Game::configs ? Game::configs->Get<T>() : nullptr;
+}
+
+Profile::ProfileFacade& Profile();
+// None while the back-end client is being replaced.
+ITavoService* Tavo();
+// The player's invites record (its code is the player's short id); none until it is loaded.
+const ::pdata::Invites* Invites();
+// The signed-in user's id; empty without a back-end client.
+std::string UserId();
+
+// The text of a key, or the key itself when no text table is loaded.
+std::string Text(std::string_view key);
+std::string Text(std::string_view key, const std::vector<std::string>& args);
+std::string Countdown(std::int64_t timeLeftMs);
+
+}  // namespace MetaServices
+}  // namespace Zestory

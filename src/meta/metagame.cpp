@@ -1,0 +1,90 @@
+#include "meta/metagame.h"
+
+#include "meta/meta_services.h"
+
+namespace Zestory {
+
+std::int64_t Metagame::Time() { return MetaServices::Now(); }
+
+void Metagame::Initialize() {
+    // Each step may rely on the ones before it.
+    // PENDING(tutorial): TutorialManager.Init(the game profile's Tutorial.CompletedTutorials).
+    rewardingResources.Init(mapController);
+    rewardsController.Init();
+    // PENDING(meta): SeasonController.Init(rewards, rewarding resources), then the root's profile
+    //     reload on the end of the season's own timer ("/tavo/ReloadProfile", then BankController.UpdateWindow(false)).
+    // PENDING(meta): BankController.Init, CurrencyConversionController.Init(lobby).
+    // The loading spinner finds its popup at each call.
+    // PENDING(meta): WardrobeController.Init, KitchenPreviewController.Init(lobby), PlayerController.Init,
+    //     OfflineLadderController.Init, PreviousLadderController.Init(rewards, timers).
+    mapController.Init(timerManager, lobbyController);
+    // PENDING(meta): LadderController.Init(rewards, timers, map), KitchenController.Init(map, rewards,
+    //     currency conversion), BoosterBuyController.Init(start level, currency conversion, rewards).
+    startLevelController.Init(lobbyController);
+    collectRewardsController.Init(rewardsController);
+    // PENDING(meta): SocialServicesController.Init(rewards).
+    lobbyController.Init(timerManager, rewardsController, mapController, capController, startLevelController,
+                         collectRewardsController);
+    panelController.Init(lobbyController);
+    videoController.Init();
+    // PENDING(meta): NotificationBadges.Init(bank, player, ladder, map, tutorial, kitchen).
+    mapController.InitWindowData();
+    // PENDING(meta): WardrobeController.InitWindowData().
+    isInitialized = true;
+}
+
+void Metagame::Update() {
+    timerManager.Update(Time());
+    // PENDING(meta): the season controller's own timer, Update(Time()).
+    // PENDING(tutorial): TutorialManager.Update(), the server-sync queue.
+}
+
+void Metagame::ApplicationUnpauseHandler(std::chrono::milliseconds) {
+    if (!isInitialized) return;
+    mapController.ApplicationUnpauseHandler();
+    TryUpdateBeginnerActivity();
+}
+
+void Metagame::TryUpdateBeginnerActivity() {
+    // PENDING(meta): LadderController.IsLadderRewardPossible as the second flag.
+    mapController.TryUpdateBeginnerActivity(lobbyController.IsAnyActivityProgressRewardAvailable(), false);
+}
+
+void Metagame::OpenLobbyWindow(bool isUnpackAllDevices, bool openPlayerWindowIfNeeded) {
+    lobbyController.OpenLobbyWindow(openPlayerWindowIfNeeded);
+    if (isUnpackAllDevices) {
+        // PENDING(meta): the kitchen preview unpacks every new device at once.
+    }
+}
+
+Meta::Timers::Timer* Metagame::GetCurrentActivityTimer() const {
+    return timerManager.GetTimer(Meta::Timers::TimerType::CurrentActivity, 0);
+}
+
+bool Metagame::IsBaseEventAvailable() const {
+    bool anyDefault = false;
+    for (const auto& data : mapController.ExistingEvents()) {
+        if (data.EventVisualType() == SvConfigCommon::EventVisualTypeBeginner) return false;
+        anyDefault |= data.EventVisualType() == SvConfigCommon::EventVisualTypeDefault;
+    }
+    return anyDefault;
+}
+
+void Metagame::Release() {
+    // PENDING(meta): remove the season-end reload handler; release the kitchen preview.
+    panelController.Release();
+    rewardsController.Release();
+    rewardingResources.Release();
+    // PENDING(meta): release season, bank, currency conversion, wardrobe, kitchen.
+    lobbyController.Release();
+    // PENDING(meta): release the player controller.
+    mapController.Release();
+    // PENDING(meta): release the live, offline and previous ladders.
+    startLevelController.Release();
+    // PENDING(meta): release the social services.
+    collectRewardsController.Release();
+    // PENDING(meta): release the notification badges.
+    isInitialized = false;
+}
+
+}  // namespace Zestory

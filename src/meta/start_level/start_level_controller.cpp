@@ -1,0 +1,225 @@
+#include "meta/start_level/start_level_controller.h"
+
+#include "configs/booster_configs.h"
+#include "configs/event_configs.h"
+#include "configs/kitchen_configs.h"
+#include "configs/progression_configs.h"
+#include "core/localization_manager.h"
+#include "level/result/level_utils.h"
+#include "meta/lobby/lobby_controller.h"
+#include "meta/meta_services.h"
+#include "net/services/tavo_service.h"
+#include "profile/profile_facade.h"
+#include "ui/widgets/text_utils.h"
+
+namespace Zestory {
+
+namespace {
+
+constexpr std::uint32_t GradeRankZero = 0;
+
+const SvConfigGame::PassiveBoosters* PassiveBoostersConfig() {
+    const auto* boosters = MetaServices::Config<Configs::BoostersConfigEntity>();
+    return boosters && boosters->Config() ? &boosters->Config()->passive() : nullptr;
+}
+
+bool IsCoop(std::uint32_t activityId, std::uint32_t levelId) {
+    return Game::configs && LevelUtils::IsCoopLevel(Game::configs->Container(), activityId, levelId);
+}
+
+}  // namespace
+
+StartLevelController::StartLevelController() : startLevelWindowData(std::make_shared<StartLevelWindowData>()) {}
+
+void StartLevelController::Init(LobbyController& lobby) {
+    lobbyController = &lobby;
+    // PENDING(meta): keep the BoosterBuyController and KitchenController once they exist.
+    if (const auto* passive = PassiveBoostersConfig()) {
+        for (const auto& item : passive->items()) {
+            // PENDING(view): take Icon and DisabledIcon from the booster visuals (BoostersConfig.GetVisual),
+            //     and leave out, with the warning "There is an unknown booster in config, which is not
+            //     linked with any visual" (field "boosterId"), a booster that has none.
+            startLevelWindowData->PassiveBoosters.Set(item.id(), PassiveBoosterSelectionData{.BoosterId = item.id()});
+        }
+        startLevelWindowData->AvailableSlots = passive->availableslots();
+    }
+    auto& boosters = MetaServices::Profile().Boosters();
+    boosters.ValueChangedEvent.RemoveAll(*this);
+    boosters.ValueChangedEvent.Add(*this, [this](const auto&, const auto&) {
+        if (windowShown) UpdatePassiveBoostersData();
+    });
+    // PENDING(arena): StartLevelWindow.Init(*this), and a close listener of that window calling
+    //     OnStartLevelWindowClosed.
+}
+
+void StartLevelController::Release() {
+    MetaServices::Profile().Boosters().ValueChangedEvent.RemoveAll(*this);
+    // PENDING(arena): remove the StartLevelWindow close listener.
+}
+
+void StartLevelController::OpenStartLevelWindow(const StartLevelData& startData) {
+    if (windowShown) return;
+    startLevelData = startData;
+    StartLevelWindowData& data = *startLevelWindowData;
+    const std::uint32_t activityId = startData.Event.Activity.ActivityId;
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+
+    data.GoalType = SvConfigCommon::GoalTypeEarnMaxMoney;
+    data.LevelGoal = 0;
+    data.TimeInSec = 0;
+    if (startData.Event.EventVisualType() != SvConfigCommon::EventVisualTypeKitchen) {
+        data.LevelNameLocalized = startData.Event.Activity.GetSubName();
+    } else {
+        const auto* levels = MetaServices::Config<Configs::LevelsConfigEntity>();
+        // Level 0 (a free-order or fully completed activity) has no configuration: shown like a
+        // beginner level's goal, and the level id stays 0.
+        if (auto level = levels && startData.LevelId != 0 ? levels->GetLevelConfig(startData.LevelId) : nullptr) {
+            data.GoalType = level->goaltype();
+            data.LevelGoal = level->goalssteps().empty() ? 0 : level->goalssteps(level->goalssteps_size() - 1);
+            data.TimeInSec = level->timerms() / 1000;
+        }
+        const std::uint32_t number = MetaServices::Profile().Events().GetCurrentLevelNumber(activityId);
+        data.LevelNameLocalized = MetaServices::Text("level_number", {std::to_string(number)});
+    }
+    data.LevelSubNameLocalized = startData.Event.Activity.GetName();
+    data.KitchenId = events ? events->GetKitchenId(activityId) : 0;
+    // PENDING(view): KitchenIcon from the kitchen visuals (KitchenConfig.GetKitchenIcon(KitchenId)).
+    data.IsCoop = IsCoop(activityId, startData.LevelId);
+    UpdatePassiveBoostersData();
+    windowShown = true;
+    // PENDING(arena): Game::uiManager->ShowWindow<StartLevelWindow>(startLevelWindowData).
+}
+
+void StartLevelController::UpdatePassiveBoostersData() {
+    const auto* passive = PassiveBoostersConfig();
+    if (!passive) return;
+    const std::uint32_t activityId = startLevelData.Event.Activity.ActivityId;
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    const auto* tokenTypes = MetaServices::Config<Configs::SimpleTokenTypesConfigEntity>();
+    const auto* kitchens = MetaServices::Config<Configs::KitchenConfigEntity>();
+    const LocalizationManager* loc = Game::Loc();
+    auto& profile = MetaServices::Profile();
+
+    for (const auto& item : passive->items()) {
+        PassiveBoosterSelectionData* d = startLevelWindowData->PassiveBoosters.Find(item.id());
+        if (!d) continue;
+        d->Count = profile.Boosters().GetPassiveBoosterCount(item.id(), GradeRankZero);
+        d->IsSelected = false;
+        d->IsUnlocked = true;
+        d->BoosterUnavailableReasonLocalized.reset();
+        for (const auto& token : item.requiredsimpletokens()) {
+            if (profile.SimpleTokens().Contains(token)) continue;
+            d->IsUnlocked = false;
+            d->BoosterUnavailableReasonLocalized =
+                tokenTypes && events && loc
+                    ? SimpleTokenUtil::GetSimpleTokenDescription(*tokenTypes, *events, *loc, token, {}, false)
+                    : token;
+            break;
+        }
+        if (startLevelData.IsTutorialLevel) {
+            d->IsAvailableOnKitchen = false;
+            d->BoosterUnavailableReasonLocalized = MetaServices::Text(DisabledInTutorialBoosterLocKey);
+            continue;
+        }
+        d->IsAvailableOnKitchen = events && events->IsPassiveBoosterAvailable(activityId, item.id());
+        if (!d->IsAvailableOnKitchen && !d->BoosterUnavailableReasonLocalized) {
+            std::string kitchenName;
+            if (auto kitchen = kitchens ? kitchens->GetKitchenConfig(startLevelWindowData->KitchenId) : nullptr) {
+                kitchenName = MetaServices::Text(kitchen->visual().locnamekey());
+            }
+            d->BoosterUnavailableReasonLocalized = MetaServices::Text(DisabledInKitchenBoosterLocKey, {kitchenName});
+        }
+    }
+}
+
+void StartLevelController::UpdatePassiveBoostersCount() {
+    if (!windowShown) return;
+    for (auto& [id, d] : startLevelWindowData->PassiveBoosters) {
+        d.Count = MetaServices::Profile().Boosters().GetPassiveBoosterCount(id, GradeRankZero);
+    }
+    // PENDING(arena): StartLevelWindow.UpdateBoostersView().
+}
+
+void StartLevelController::StartLevel() {
+    if (!windowShown) {
+        log.Error("startLevelWindow == null");
+        return;
+    }
+    // PENDING(arena): close the StartLevelWindow (its close listener clears the flag).
+    windowShown = false;
+    if (startLevelData.IsTutorialLevel || startLevelData.Matchmaker.IsOffline) {
+        StartOfflineMatch();
+        return;
+    }
+    // PENDING(arena): show the MatchmakingWindow with {ShowCancelButton false, the player's clean
+    //     name and preferred avatar, IsCoop}.
+    ITavoService* tavo = MetaServices::Tavo();
+    if (tavo && IsSelectedBoostersChanged()) {
+        Ref<StartLevelController> self(*this);
+        // Matchmaking starts whatever the answer: the server then keeps its earlier choice.
+        tavo->SelectPassiveBoosters(GetSelectedBoosters(), [self](int, const ::tavo::SelectPassiveBoostersResponse*) {
+            if (self) self->StartMatchmaking();
+        });
+        return;
+    }
+    StartMatchmaking();
+}
+
+void StartLevelController::StartMatchmaking() {
+    // PENDING(arena): Game::matchmaker->StartNew(activity, startLevelData.LevelId, startLevelData.Matchmaker).
+}
+
+OfflineLevelData StartLevelController::BuildOfflineLevelData() const {
+    const std::uint32_t activityId = startLevelData.Event.Activity.ActivityId;
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    const auto* tutorials = MetaServices::Config<Configs::TutorialConfigEntity>();
+    OfflineLevelData data;
+    data.levelId = startLevelData.LevelId;
+    data.activityId = activityId;
+    data.levelNumber = events && events->IsConsequentActivity(activityId)
+                           ? MetaServices::Profile().Events().GetCurrentLevelNumber(activityId)
+                           : 0;
+    data.tutorialLevelConfig = tutorials ? tutorials->GetTutorialConfigForLevel(activityId, data.levelId) : nullptr;
+    data.arenaElementsState.IsEmojiEnabled = false;
+    // PENDING(tutorial): arenaElementsState.IsBoosterInfinite = TutorialManager.IsBoosterInfinite(levelId).
+    return data;
+}
+
+void StartLevelController::StartOfflineMatch() {
+    const OfflineLevelData data = BuildOfflineLevelData();
+    (void)data;
+    // PENDING(arena): OfflineMatch.Start(LevelBuilderType::Offline, data).
+}
+
+const std::vector<std::pair<std::uint32_t, std::uint32_t>>& StartLevelController::GetSelectedBoosters() {
+    selectedBoostersCache.clear();
+    for (const auto& [id, d] : startLevelWindowData->PassiveBoosters) {
+        if (d.IsSelected) selectedBoostersCache.emplace_back(d.BoosterId, GradeRankZero);
+    }
+    return selectedBoostersCache;
+}
+
+bool StartLevelController::IsSelectedBoostersChanged() {
+    const auto& selection = GetSelectedBoosters();
+    const auto& boosters = MetaServices::Profile().Boosters();
+    const auto& held = boosters.GetValue();
+    const int heldCount = held ? held->passive().selection_size() : 0;
+    if (int(selection.size()) != heldCount) return true;
+    for (const auto& [id, rank] : selection) {
+        if (!boosters.IsBoosterSelected(id, rank)) return true;
+    }
+    return false;
+}
+
+void StartLevelController::OpenBoosterBuyWindow(std::uint32_t) {
+    // PENDING(meta): BoosterBuyController.OpenBoosterBuyWindow(boosterId).
+}
+
+void StartLevelController::OpenKitchenUpgradeWindow() { lobbyController->OpenKitchenUpgradeWindow(); }
+
+bool StartLevelController::IsFirstUpgradeAvailable() {
+    // PENDING(meta): KitchenController.IsFirstUpgradeAvailable.
+    return false;
+}
+
+}  // namespace Zestory

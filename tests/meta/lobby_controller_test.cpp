@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "meta_world.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::MetaWorld;
+
+constexpr int StageSource = 2;
+
+std::vector<RewardBoxType> Colours(const ProgressRoadData& road) {
+    std::vector<RewardBoxType> colours;
+    for (const auto& point : road.Points) colours.push_back(point.Reward.BoxType);
+    return colours;
+}
+
+TEST(LobbyRoad, FiveManualRewardsDrawYellowPinkBlueYellowStars) {
+    MetaWorld world;
+    world.Start("Events { " + MetaWorld::Run(1, 11, 0, 35) + " } RewardsCollection { " +
+                MetaWorld::Taken(1001, StageSource, 0) + " }");
+    const ProgressRoadData& road = world.meta.GetProgressRoadData();
+    using enum RewardBoxType;
+    EXPECT_EQ(Colours(road), (std::vector{Yellow, Pink, Blue, Yellow, Stars}));
+    EXPECT_EQ(road.CurrentProgress, 35u);
+    ASSERT_EQ(road.Points.size(), 5u);
+    EXPECT_TRUE(road.Points[0].IsRewardReceived);
+    EXPECT_FALSE(road.Points[1].IsRewardReceived);
+    EXPECT_EQ(road.Points[2].RewardId, 1003);
+    EXPECT_EQ(road.Points[2].TemplateName, "EventActivityRewardItem");
+    ASSERT_EQ(road.Points[4].Reward.Items.size(), 1u);
+    EXPECT_EQ(road.Points[4].Reward.Items[0].TokenData.TokenTypeId, "gold");
+    EXPECT_EQ(road.Points[4].Reward.Items[0].DefaultData.Count, 50u);
+    EXPECT_TRUE(road.IsAnyRewardAvailable());
+}
+
+TEST(LobbyRoad, PointsWithoutAManualRewardKeepTheColourAndTheLargestThresholdsAreStars) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeEvents, R"(
+        Events { ID: 1 Visual { EventVisualType: EventVisualTypeKitchen } Stages { Activities {
+          ID: 11 KitchenID: 1 Levels { Levels: 101 }
+          Progress { Rewards { Threshold: 10 Manual { ID: 1 } } Rewards { Threshold: 20 Auto { ID: 2 } }
+                     Rewards { Threshold: 30 Manual { ID: 3 } } Rewards { Threshold: 40 Manual { ID: 4 } }
+                     Rewards { Threshold: 40 Manual { ID: 5 } } } } } })");
+    world.Start("");
+    using enum RewardBoxType;
+    EXPECT_EQ(Colours(world.meta.GetProgressRoadData()), (std::vector{Yellow, Pink, Stars, Stars}));
+}
+
+TEST(LobbyRoad, ATapOnAReachedBoxOfAKitchenStageTakesItAndAFailedAnswerLeavesTheLobbyUsable) {
+    MetaWorld world;
+    world.Start("Events { " + MetaWorld::Run(1, 11, 0, 25) + " }");
+    int finished = 0;
+    Trackable owner;
+    world.meta.GetRewardsController().TakeRewardsFinishEvent.Add(owner, [&] { ++finished; });
+
+    world.meta.GetLobbyController().GetActivityReward(1002, true, RewardBoxType::Pink);
+    ASSERT_EQ(world.tavo.takeReward.size(), 1u);
+    EXPECT_EQ(world.tavo.takeReward[0].rewardId, 1002);
+    EXPECT_EQ(world.tavo.takeReward[0].source, 2u);
+    EXPECT_EQ(world.tavo.takeReward[0].groupId, 0);
+    EXPECT_TRUE(world.meta.GetRewardsController().IsRevealShown());
+
+    Testing::ExpectLogError guard("open reward response problem");
+    world.tavo.AnswerTakeReward(0, 500, nullptr);
+    EXPECT_FALSE(world.meta.GetRewardsController().IsRevealShown());
+    EXPECT_EQ(finished, 1);
+
+    // The lobby takes the next tap as before.
+    world.meta.GetLobbyController().GetActivityReward(1001, true, RewardBoxType::Yellow);
+    EXPECT_EQ(world.tavo.takeReward.size(), 2u);
+}
+
+TEST(LobbyRoad, AKitchenActivityIsCollectedOnlyAtExactlyItsLastThreshold) {
+    for (int progress : {35, 50, 60}) {
+        MetaWorld world;
+        world.Start("Events { " + MetaWorld::Run(1, 11, 0, progress) + " } RewardsCollection { " +
+                    MetaWorld::Taken(1001, StageSource, 0) + " }");
+        int collected = 0;
+        world.meta.GetLobbyController().TryCollectRewardsFromFinishedActivity([&] { ++collected; });
+        if (progress != 50) {
+            EXPECT_EQ(collected, 1) << progress;
+            continue;
+        }
+        EXPECT_EQ(collected, 0);
+        world.meta.GetCollectRewardsController().TakeRewards();
+        // Four reached boxes, each taken after the previous reveal ends.
+        for (std::size_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(world.tavo.takeReward.size(), i + 1);
+            EXPECT_EQ(world.tavo.takeReward[i].rewardId, 1002 + std::int64_t(i));
+            const std::string gold = "Rewards " + Testing::Reward(9, 10);
+            world.tavo.AnswerTakeReward(i, 200, &gold);
+            world.meta.GetRewardsController().OnRewardAnimationFinished();
+        }
+        EXPECT_EQ(collected, 1);
+        EXPECT_FALSE(world.meta.GetRewardsController().IsRevealShown());
+    }
+}
+
+TEST(LobbyRoad, WithNoEventForTheSelectionTheRoadIsEmptyAndNothingIsCollected) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeEvents, R"(
+        Events { ID: 1 RequiredSimpleTokens: 'event_online_open' Visual { EventVisualType: EventVisualTypeKitchen }
+                 Stages { Activities { ID: 11 KitchenID: 1 Progress { Rewards { Threshold: 5 Manual { ID: 1 } } } } } })");
+    Testing::ExpectLogError guard("There are no activities, available for player!");
+    world.Start("");
+    EXPECT_TRUE(world.meta.GetProgressRoadData().Points.empty());
+    EXPECT_EQ(world.meta.GetCurrentActivityTimer(), nullptr);
+    int collected = 0;
+    world.meta.GetLobbyController().TryCollectRewardsFromFinishedActivity([&] { ++collected; });
+    EXPECT_EQ(collected, 1);
+    EXPECT_TRUE(world.tavo.takeReward.empty());
+}
+
+TEST(LobbyPlay, LevelZeroOfAnActivityInOrderIsItsFirstUncompletedLevel) {
+    MetaWorld world;
+    world.Start(
+        "Events { " +
+        MetaWorld::Run(1, 11, 0, 0, "Levels { Levels { LevelID: 101 IsCompleted: true } Levels { LevelID: 102 } }") +
+        " }");
+    world.meta.StartMatch(MatchmakerInfo{});
+    const auto& data = *world.meta.GetStartLevelController().WindowData();
+    EXPECT_TRUE(world.meta.GetStartLevelController().IsWindowShown());
+    EXPECT_EQ(data.LevelGoal, 60u);
+    EXPECT_EQ(data.TimeInSec, 120);
+    EXPECT_TRUE(data.IsCoop);
+}
+
+}  // namespace
+}  // namespace Zestory

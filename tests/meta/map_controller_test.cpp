@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "meta_world.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::MetaWorld;
+
+constexpr std::int64_t Hour = 3'600'000;
+constexpr int PhaseSource = 3;
+constexpr int StageSource = 2;
+
+std::vector<std::uint32_t> Listed(const MapController& map) {
+    std::vector<std::uint32_t> ids;
+    for (const auto& data : map.ExistingEvents()) ids.push_back(data.EventId);
+    return ids;
+}
+
+TEST(EventMap, TheBeginnersEventGivesWayToTheDefaultOneOnceItIsOpenAndTheRunMoves) {
+    {
+        MetaWorld world;  // no key to the online events
+        world.Start("");
+        EXPECT_EQ(Listed(world.meta.GetMapController()), (std::vector<std::uint32_t>{1, 2}));
+    }
+    {
+        MetaWorld world;  // the beginner's run is the one last selected
+        world.Start(MetaWorld::OnlineOpen());
+        auto& local = Game::Profile().Local();
+        local.SetLastAvailableBeginnerSubActivityId(5);
+        world.meta.GetMapController().UpdateEvents();
+        EXPECT_EQ(Listed(world.meta.GetMapController()), (std::vector<std::uint32_t>{1, 2}));
+        local.SetLastAvailableBeginnerSubActivityId(4);
+        world.meta.GetMapController().UpdateEvents();
+        EXPECT_EQ(Listed(world.meta.GetMapController()), (std::vector<std::uint32_t>{1, 3}));
+        EXPECT_TRUE(world.meta.IsBaseEventAvailable());
+    }
+}
+
+TEST(EventMap, APhaseRunIsListedUpToItsFinishAndAfterItOnlyWhileARewardWaits) {
+    for (bool rewardWaits : {false, true}) {
+        MetaWorld world;
+        world.Start(rewardWaits ? "Events { " + MetaWorld::Run(2, 21, 5, 10) + " }" : "");
+        auto& map = world.meta.GetMapController();
+        world.clock.AdvanceMillis(12 * Hour);  // exactly the finish: still inside
+        map.UpdateEvents();
+        EXPECT_EQ(Listed(map), (std::vector<std::uint32_t>{1, 2})) << rewardWaits;
+        world.clock.AdvanceMillis(1);
+        map.UpdateEvents();
+        if (!rewardWaits) {
+            EXPECT_EQ(Listed(map), (std::vector<std::uint32_t>{1}));
+            continue;
+        }
+        ASSERT_EQ(Listed(map), (std::vector<std::uint32_t>{1, 2}));
+        EXPECT_EQ(map.ExistingEvents()[1].Activity.SubActivityId, 5);
+        EXPECT_EQ(map.ExistingEvents()[1].Activity.FinishTime, SteppedClock::DefaultStartWallMillis + 12 * Hour);
+    }
+}
+
+TEST(EventMap, AStageEventShowsItsFirstOpenActivityOrItsLastOneCompleted) {
+    MetaWorld world;
+    world.Start(
+        "Events { Events { ID: 1 Activity { ID: 11 } CompletedProgresses { ActivityID: 11 } } Events { ID: 1 "
+        "Activity { ID: 12 } CompletedProgresses { ActivityID: 12 } } } RewardsCollection { " +
+        MetaWorld::Taken(1001, StageSource, 0) + MetaWorld::Taken(1002, StageSource, 0) +
+        MetaWorld::Taken(1003, StageSource, 0) + MetaWorld::Taken(1004, StageSource, 0) + " }");
+    auto& map = world.meta.GetMapController();
+    // Activity 11 is done but its last box is not taken: it stays.
+    EXPECT_EQ(map.ExistingEvents()[0].Activity.ActivityId, 11u);
+    EXPECT_TRUE(map.ExistingEvents()[0].Activity.IsCompleted);
+
+    world.PushGame(
+        "Events { Events { ID: 1 Activity { ID: 11 } CompletedProgresses { ActivityID: 11 } } Events { "
+        "ID: 1 Activity { ID: 12 } CompletedProgresses { ActivityID: 12 } } } RewardsCollection { " +
+            MetaWorld::Taken(1001, StageSource, 0) + MetaWorld::Taken(1002, StageSource, 0) +
+            MetaWorld::Taken(1003, StageSource, 0) + MetaWorld::Taken(1004, StageSource, 0) +
+            MetaWorld::Taken(1005, StageSource, 0) + MetaWorld::Taken(1201, StageSource, 0) + " }",
+        {11, 12});
+    EXPECT_EQ(map.ExistingEvents()[0].Activity.ActivityId, 12u);
+    EXPECT_TRUE(map.ExistingEvents()[0].Activity.IsCompleted);
+}
+
+TEST(EventMap, ProgressCountsUpToTheLastThresholdAndOnlyReachedRewardsMustBeTaken) {
+    MetaWorld world;
+    world.Start("Events { " + MetaWorld::Run(2, 21, 5, 120) + " } RewardsCollection { " +
+                MetaWorld::Taken(50, PhaseSource, 5) + " }");
+    const auto activity = Testing::Parse<config_game::Activity>(
+        "ID: 21 Progress { Rewards { Threshold: 50 Manual { ID: 50 } } Rewards { Threshold: 100 Manual { ID: 100 } }"
+        " Rewards { Threshold: 200 Manual { ID: 200 } } }");
+    const ProgressInfo info = MapController::GetActivityProgress(activity, 5, SvConfigCommon::EventVisualTypeBeginner);
+    EXPECT_EQ(info.CurrentProgress, 120u);
+    EXPECT_EQ(info.MaxProgress, 200u);
+    EXPECT_FALSE(info.IsAllRewardsReceived);
+}
+
+TEST(ActivitySelection, TheFirstRunIsTheFirstOpenEventAndAPickMovesItWithItsEvents) {
+    MetaWorld world;
+    world.Start("");
+    auto& map = world.meta.GetMapController();
+    EXPECT_EQ(map.GetCurrentEventId(), 1u);
+    EXPECT_EQ(map.GetCurrentActivityId(), 11u);
+    EXPECT_EQ(world.meta.GetCurrentActivityTimer(), nullptr);  // a stage has no end
+
+    std::vector<std::string> heard;
+    Trackable owner;
+    map.EventIdChangedEvent.Add(owner, [&] { heard.push_back("id"); });
+    map.EventChangedEvent.Add(owner, [&](const EventData& data) { heard.push_back(std::to_string(data.EventId)); });
+    map.CheckRewardsAndChangeActivity(2, 21, 5);
+    EXPECT_EQ(heard, (std::vector<std::string>{"id", "2"}));
+    EXPECT_EQ(Game::Profile().Local().LastAvailableBeginnerSubActivityId(), 5);
+    // The lobby follows: no manual box of 21 is reached, and its run's end is armed.
+    EXPECT_EQ(world.meta.GetLobbyController().ActivityId(), 21u);
+    ASSERT_NE(world.meta.GetCurrentActivityTimer(), nullptr);
+    EXPECT_EQ(world.meta.GetCurrentActivityTimer()->EndTime(), SteppedClock::DefaultStartWallMillis + 12 * Hour);
+
+    // Picking the selected kitchen again only closes the map.
+    map.CheckRewardsAndChangeActivity(1, 11, 0);
+    heard.clear();
+    map.CheckRewardsAndChangeActivity(1, 11, 0);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST(ActivitySelection, WithNothingResolvedAPickSelectsAndABeginnerIsNotMovedOn) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeEvents, R"(
+        Events { ID: 2 RequiredSimpleTokens: 'event_online_open' Visual { EventVisualType: EventVisualTypeBeginner }
+                 Phases { Activities { ID: 21 KitchenID: 1 } } }
+        Events { ID: 3 RequiredSimpleTokens: 'event_online_open' Visual { EventVisualType: EventVisualTypeDefault }
+                 Phases { Activities { ID: 31 KitchenID: 1 } } })");
+    {
+        Testing::ExpectLogError guard("There are no activities, available for player!");
+        world.Start("");
+    }
+    auto& map = world.meta.GetMapController();
+    EXPECT_FALSE(map.GetCurrentEventData().IsResolved());
+    world.meta.TryUpdateBeginnerActivity();
+    EXPECT_EQ(map.GetCurrentActivityId(), 0u);
+
+    Testing::ExpectLogError guard("There are no activities, available for player!");
+    map.CheckRewardsAndChangeActivity(3, 31, 7);
+    EXPECT_EQ(map.GetCurrentActivityId(), 31u);
+    EXPECT_TRUE(map.GetCurrentEventData().IsResolved());  // from the balance and the schedule
+    EXPECT_EQ(map.GetCurrentEventData().Activity.SubActivityId, 7);
+}
+
+TEST(ActivitySelection, AFinishedBeginnerRunMovesOnOnlyWhenNoRewardWaits) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
+        Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } }
+                       Schedule { ActivityID: 21 SubActivityID: 6 CronRangeSpec { Start: '1 0 12 1 1 2026' Finish: '0 0 0 2 1 2026' } } }
+        Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7 CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
+    world.Start("Events { " + MetaWorld::Run(2, 21, 5, 10) + " }");
+    auto& map = world.meta.GetMapController();
+    map.SetActivity(2, 21, 5);
+    world.clock.AdvanceMillis(13 * Hour);
+    map.UpdateEvents();
+    world.meta.TryUpdateBeginnerActivity();  // box 2001 is reached and not taken
+    EXPECT_EQ(map.GetCurrentSubActivityId(), 5);
+
+    world.PushGame("Events { " + MetaWorld::Run(2, 21, 5, 10) + " } RewardsCollection { " +
+                       MetaWorld::Taken(2001, PhaseSource, 5) + " }",
+                   {11, 12});
+    EXPECT_FALSE(world.meta.GetLobbyController().IsAnyActivityProgressRewardAvailable());
+    world.meta.TryUpdateBeginnerActivity();
+    EXPECT_EQ(map.GetCurrentSubActivityId(), 6);
+}
+
+}  // namespace
+}  // namespace Zestory

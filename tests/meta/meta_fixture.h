@@ -1,0 +1,146 @@
+#pragma once
+// A meta game over an in-memory back end: the balance from text, the profile facade bound to fake
+// service clients that remember every call, the stepped clock as server time, and Game's slots
+// pointing at them. A test answers a call by running its callback.
+
+#include <gtest/gtest.h>
+
+#include <google/protobuf/text_format.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/time_data.h"
+#include "common/game_config/config_initial_data.pb.h"
+#include "core/config_manager.h"
+#include "core/game.h"
+#include "engine/engine_fixture.h"
+#include "net/vexo.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_manager.h"
+#include "support/fake_game_services.h"
+
+namespace Zestory::Testing {
+
+template <class T>
+T Parse(const std::string& text) {
+    T message;
+    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
+    return message;
+}
+
+class RecordingTavo : public FakeTavoService {
+public:
+    struct TakeRewardCall {
+        std::int64_t rewardId;
+        std::uint32_t source;
+        std::int64_t groupId;
+        ResponseCallback<::tavo::TakeRewardResponse> callback;
+    };
+    std::vector<TakeRewardCall> takeReward;
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> selectPassiveBoosters;
+    std::vector<ResponseCallback<::tavo::SelectPassiveBoostersResponse>> selectPassiveBoostersCallbacks;
+    int getProfiles = 0;
+
+    void TakeReward(std::int64_t id, std::uint32_t source, std::int64_t group,
+                    ResponseCallback<::tavo::TakeRewardResponse> callback) override {
+        takeReward.push_back({id, source, group, std::move(callback)});
+    }
+    void SelectPassiveBoosters(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& boosters,
+                               ResponseCallback<::tavo::SelectPassiveBoostersResponse> callback) override {
+        selectPassiveBoosters.push_back(boosters);
+        selectPassiveBoostersCallbacks.push_back(std::move(callback));
+    }
+    void GetProfiles() override { ++getProfiles; }
+
+    // Answers the oldest unanswered TakeReward with a reward list of `rewardsText` (none: no answer body).
+    void AnswerTakeReward(std::size_t index, int code, const std::string* rewardsText) {
+        auto callback = std::move(takeReward.at(index).callback);
+        if (!rewardsText) {
+            callback(code, nullptr);
+            return;
+        }
+        ::tavo::TakeRewardResponse response;
+        response.set_rewards(Parse<config_game::RewardList>(*rewardsText).SerializeAsString());
+        callback(code, &response);
+    }
+};
+
+// The back-end client as the meta game sees it: only its two document services are there.
+class FakeVexo : public IVexo {
+public:
+    FakeVexo(ITavoService& tavo, IProfileService& profiles) : tavo(tavo), profiles(profiles) {}
+
+    NetworkInfo GetNetworkInfo() override { return {}; }
+    bool IsStarted() const override { return true; }
+    bool IsInitialized() const override { return true; }
+    bool IsSessionTokenObtained() const override { return true; }
+    bool IsReady() const override { return true; }
+    IAuthService& AuthService() override { throw std::logic_error("no auth service in meta tests"); }
+    IProfileService& ProfileService() override { return profiles; }
+    ISession& SessionService() override { throw std::logic_error("no session in meta tests"); }
+    ITavoService& TavoService() override { return tavo; }
+    IArenaService& ArenaService() override { throw std::logic_error("no match link in meta tests"); }
+    void StartUp(ISocialServiceForceLinkDelegate*) override {}
+    void InitManagers() override {}
+    void Update() override {}
+    void ReloadServerData() override {}
+    void Dispose() override {}
+
+private:
+    ITavoService& tavo;
+    IProfileService& profiles;
+};
+
+// The user id of FakeProfileService is fixed; meta tests need only that it is the same everywhere.
+struct MetaFixture {
+    TempContent files;
+    SteppedClock clock;
+    Loop loop{clock, 7};
+    Resources resources{files.Content(), loop};
+    Scene scene{loop, resources};
+
+    MetaFixture() : configs(files.Content().parent_path(), loop) {
+        scene.MakeActive();
+        ProfileManager::persistentDataPath = files.Content().parent_path() / "data";
+        TimeData::SetClock(&clock);
+        Game::configs = &configs;
+        Game::routines = &loop;
+        Game::SetVexo(std::make_shared<FakeVexo>(tavo, profiles));
+    }
+    virtual ~MetaFixture() {
+        Game::Reset();
+        Game::configs = nullptr;
+        Game::routines = nullptr;
+        Game::meta = nullptr;
+        TimeData::SetClock(nullptr);
+    }
+
+    void Put(std::uint32_t kind, const std::string& text) {
+        std::shared_ptr<Configs::ConfigMessage> message(configs.Container().Entity(kind)->MessageParser().New());
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
+        configs.Container().UpdateConfig(kind, message);
+    }
+    // Binds the profile to these documents (pdata.PDataGameBase and pdata.PDataShared text).
+    void StartProfile(const std::string& game, const std::string& shared = "") {
+        tavo.SetSilently(Parse<pdata::PDataGameBase>(game));
+        profiles.document = std::make_shared<pdata::PDataShared>(Parse<pdata::PDataShared>(shared));
+        auto& profile = Game::Profile();
+        profile.Initialize(tavo, profiles);
+        profile.InitializeClientFields(configs);
+        profile.SubscribeToDocuments(tavo, profiles);
+    }
+    // A server diff that names the changed field numbers of the game profile.
+    void PushGame(const std::string& game, std::vector<std::uint32_t> changed) {
+        tavo.Push(Parse<pdata::PDataGameBase>(game), std::move(changed));
+    }
+    std::int64_t Now() const { return TimeData::ServerUnixTimeNowMs(); }
+
+    ConfigManager configs;
+    RecordingTavo tavo;
+    FakeProfileService profiles;
+};
+
+}  // namespace Zestory::Testing
