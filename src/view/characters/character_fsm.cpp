@@ -274,11 +274,13 @@ const CharacterConfigFSM& CharacterFSM::Config() const {
     return config ? *config : defaults;
 }
 
-bool CharacterFSM::IsMoving() const { return character && character->PathFollower().IsMoving(); }
-
 void CharacterFSM::Initialize(const BaseCharacter& c) {
+    Initialize([&c] { return c.PathFollower().IsMoving(); });
+}
+
+void CharacterFSM::Initialize(std::function<bool()> isWalking) {
     if (states.empty()) Created();
-    character = &c;
+    walking = std::move(isWalking);
     current = states.front().get();
     SetHandsSate(CharacterHandsState::Without);
 }
@@ -336,7 +338,7 @@ void CharacterFSM::ChangeState(CharacterFSMState to) {
 }
 
 void CharacterFSM::UpdateState() {
-    if (!character || !current) return;
+    if (!walking || !current) return;
     if (IsMoving() && current->state != CharacterFSMState::Walk) {
         data.handwave = data.wrongAction = data.chopChop = false;
         if (Animator* a = GetAnimator()) {

@@ -6,6 +6,7 @@
 // its hooks (below) feed the clips' timing back.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,8 @@ public:
     void Describe(Fields& fields) override;
 
     void Initialize(const BaseCharacter& character);
+    // The same with only what the machine reads of a cook: whether its walker moves.
+    void Initialize(std::function<bool()> isWalking);
     void UpdateState();
     CharacterHandsState HandsSate() const { return data.handsSate; }
     void SetHandsSate(CharacterHandsState hands);
@@ -160,7 +163,7 @@ public:
     // border jump and the teleport give way to it, or the cook would wait in them for ever.
     void Finish(bool win, Callback<> finishAction);
     void Reset();
-    void Release() { character = nullptr; }
+    void Release() { walking = nullptr; }
 
     CharacterFSMState CurrentState() const { return current ? current->state : CharacterFSMState::None; }
     const CharacterFSMData& Data() const { return data; }
@@ -176,8 +179,7 @@ public:
     Animator* GetAnimator();
     const CharacterConfigFSM& Config() const;
     Random& GetRandom() { return random; }
-    // For tests and tools: whether the walker moves, when no cook is given.
-    bool IsMoving() const;
+    bool IsMoving() const { return walking && walking(); }
 
 protected:
     void Created() override;
@@ -188,7 +190,7 @@ private:
     bool RuleHolds(CharacterFSMState to) const;
 
     std::vector<std::unique_ptr<CharacterStateAbstract>> states;
-    const BaseCharacter* character = nullptr;
+    std::function<bool()> walking;
     Ref<Animator> animator;
     std::shared_ptr<const CharacterConfigFSM> config;
     CharacterStateAbstract* current = nullptr;

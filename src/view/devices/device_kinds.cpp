@@ -307,17 +307,21 @@ void DrinkDispenserView::UpdateVisualState(const BaseDevice& device, std::int64_
     const auto& timer = device.Timer();
     bool running = timer && timer->type == Timers::TimerType::ProductProgressNormal && device.Product();
     if (running && !isStarted) {
-        isStarted = true;
-        finishAnimationStartTime = timer->endTime + std::int64_t(finishAnimationStartTimeOffset * 1000);
-        if (fx) fx->Play(true);
-        Play(startAnimationName, Callback<>(*this, [this] {
-                 if (animationPlayer) animationPlayer->IsLoop = true;
-                 Play(processAnimationName);
-             }));
+        Start(timer->endTime);
     } else if (!running && isStarted) {
         Stop();
         Play(finishAnimationName);
     }
+}
+
+void DrinkDispenserView::Start(std::int64_t finishAt) {
+    isStarted = true;
+    finishAnimationStartTime = finishAt + std::int64_t(finishAnimationStartTimeOffset * 1000);
+    if (fx) fx->Play(true);
+    Play(startAnimationName, Callback<>(*this, [this] {
+             if (animationPlayer) animationPlayer->IsLoop = true;
+             Play(processAnimationName);
+         }));
 }
 
 void DrinkDispenserView::UpdateAnimation(std::int64_t time) {

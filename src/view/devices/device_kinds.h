@@ -122,6 +122,9 @@ public:
     void UpdateVisualState(const BaseDevice& device, std::int64_t time) override;
     void UpdateAnimation(std::int64_t time) override;
     void OnReturnToPull() override;
+    // Starts filling a cup until `finishAt` (level time, ms): the start clip, then the process
+    // clip until the finish clip's time.
+    void Start(std::int64_t finishAt);
     // Stops the machine; a start clip under way ends without starting the process clip.
     void Stop();
     const std::string& CurrentAnimation() const { return currentAnimation; }

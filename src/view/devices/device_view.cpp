@@ -342,7 +342,9 @@ void DeviceViewAbstract::SetHolderRotation(View& holdable, Vec3 characterPositio
         Vec3 dir = Vec3{a.x, 0, a.z} - characterPosition;
         if (dir.x * dir.x + dir.z * dir.z < 1e-9f) return;
         Vec3 e = EulerAngles(LookRotation(glm::normalize(dir)));
-        float y = float(holdable.RotationOffset()) + 45.f * std::nearbyint(e.y / 45.f);
+        // The yaw to a thousandth first, so that a half step computed a hair off stays a half.
+        float yaw = std::round(e.y * 1000.f) / 1000.f;
+        float y = float(holdable.RotationOffset()) + 45.f * std::nearbyint(yaw / 45.f);
         anchor->SetLocalRotation(Euler({e.x, y, e.z}));
     } else {
         anchor->SetLocalRotation(InitialHolderRotation);

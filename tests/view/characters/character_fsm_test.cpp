@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/animator.h"
+#include "engine/engine_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "view/characters/character_fsm.h"
+
+namespace Zestory {
+namespace {
+
+using S = CharacterFSMState;
+
+// A cook's figure whose graph plays a half-second finish clip that leaves by itself, as the
+// content's must.
+struct CharacterFsmTest : Testing::SceneFixture {
+    bool walking = false;
+    CharacterFSM* fsm = nullptr;
+    Animator* animator = nullptr;
+
+    CharacterFsmTest() {
+        files.Write("Anim/Clip.yaml", "asset: AnimationClip\nlength: 0.5\n");
+        files.Write("Anim/Cook.yaml", R"(asset: AnimatorController
+parameters: {Walk: Trigger, Idle: Trigger, Cut: Trigger, Reject: Trigger, Handwave: Trigger, Finish: Trigger,
+  Teleport: Trigger, Skill: Trigger, JumpBorder: Trigger, IdleVariant: Int, FinishVariant: Int, Without: Bool,
+  WithPan: Bool, WithCup: Bool, WithPlate: Bool, Win: Bool, IsKnife: Bool}
+layers:
+  - default: Idle
+    anyState: [{to: Finish, when: [Finish]}]
+    states:
+      Idle: {clip: Anim/Clip, behaviours: [CharacterIdleBehaviour]}
+      Finish: {clip: Anim/Clip, behaviours: [CharacterFinishBehaviour], transitions: [{to: Idle, exitTime: 1}]}
+)");
+        SceneObject& rig = scene.CreateObject("Cook");
+        animator = &rig.AddComponent<Animator>();
+        animator->controller = resources.Load<AnimatorController>("Anim/Cook");
+        fsm = &rig.AddComponent<CharacterFSM>();
+        fsm->Initialize([this] { return walking; });
+    }
+    // A frame of the view: the machine steps, then the animator advances.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            fsm->UpdateState();
+            Frames(1, Millis(50));
+        }
+    }
+};
+
+TEST_F(CharacterFsmTest, StatesFollowTheirRulesInOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(CharacterFSM&, bool&)> setUp;
+        S expected;
+    };
+    const Case cases[] = {
+        {"a cut while standing", [](CharacterFSM& f, bool&) { f.ChopChop(); }, S::Cut},
+        {"a refused use", [](CharacterFSM& f, bool&) { f.WrongAction(); }, S::Reject},
+        {"a wave", [](CharacterFSM& f, bool&) { f.WaveHand(); }, S::Handwave},
+        {"the level's end beats the teleport",
+         [](CharacterFSM& f, bool&) {
+             f.SetTeleport(true);
+             f.Finish(true, {});
+         },
+         S::Finish},
+        {"walking beats a cut",
+         [](CharacterFSM& f, bool& w) {
+             f.ChopChop();
+             w = true;
+         },
+         S::Walk},
+    };
+    for (const Case& c : cases) {
+        fsm->Reset();
+        walking = false;
+        Step();  // Walk -> Idle
+        ASSERT_EQ(fsm->CurrentState(), S::Idle) << c.what;
+        c.setUp(*fsm, walking);
+        Step();
+        EXPECT_EQ(fsm->CurrentState(), c.expected) << c.what;
+    }
+}
+
+TEST_F(CharacterFsmTest, OneStepGesturesReturnToIdleAndAWalkDropsAPendingReject) {
+    Step();
+    fsm->ChopChop();
+    Step();
+    EXPECT_EQ(fsm->CurrentState(), S::Cut);
+    Step();
+    EXPECT_EQ(fsm->CurrentState(), S::Idle);
+    walking = true;
+    Step();
+    fsm->WrongAction();
+    Step();
+    EXPECT_FALSE(fsm->Data().wrongAction);
+    walking = false;
+    Step();
+    EXPECT_EQ(fsm->CurrentState(), S::Idle);
+}
+
+TEST_F(CharacterFsmTest, TheFinishActionRunsOnceWhenTheFinishClipHasLeftByItself) {
+    Step();
+    int done = 0;
+    fsm->Finish(true, [&done] { ++done; });
+    Step();
+    EXPECT_EQ(fsm->CurrentState(), S::Finish);
+    EXPECT_TRUE(animator->GetBool("Win"));
+    Step(5);  // 0.25 s: the clip still plays
+    EXPECT_EQ(done, 0);
+    Step(12);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(fsm->CurrentState(), S::Idle);
+    walking = true;
+    Step(3);
+    EXPECT_EQ(done, 1);
+}
+
+// A cook that waits in the border jump, or hangs from a teleport arm, when the level ends must
+// still play its finish, or the level never shows its result.
+TEST_F(CharacterFsmTest, TheLevelsEndReachesACookInTheBorderJumpOrTheTeleport) {
+    for (bool jump : {true, false}) {
+        fsm->Reset();
+        Step();
+        if (jump)
+            fsm->SetJumpBorder(true);
+        else
+            fsm->SetTeleport(true);
+        Step();
+        ASSERT_EQ(fsm->CurrentState(), jump ? S::JumpBorder : S::Teleport);
+        int done = 0;
+        fsm->Finish(false, [&done] { ++done; });
+        Step(20);
+        EXPECT_EQ(done, 1) << (jump ? "border jump" : "teleport");
+        EXPECT_FALSE(animator->GetBool("Win"));
+    }
+}
+
+TEST_F(CharacterFsmTest, HandsSetOneBoolAndIdleNeverRepeatsItsVariant) {
+    Step();
+    fsm->SetHandsSate(CharacterHandsState::WithPlate);
+    EXPECT_TRUE(animator->GetBool("WithPlate"));
+    EXPECT_FALSE(animator->GetBool("Without"));
+    EXPECT_FALSE(animator->GetBool("WithPan"));
+    auto* idle = fsm->GetState<CharacterIdleState>();
+    ASSERT_NE(idle, nullptr);
+    int previous = idle->ChooseVariant(CharacterHandsState::Without);
+    for (int i = 0; i < 50; ++i) {
+        int next = idle->ChooseVariant(CharacterHandsState::Without);
+        EXPECT_NE(next, previous);
+        EXPECT_GE(next, 0);
+        EXPECT_LT(next, 5);
+        previous = next;
+    }
+    // With a cup the two variants take turns.
+    int a = idle->ChooseVariant(CharacterHandsState::WithCup);
+    EXPECT_NE(idle->ChooseVariant(CharacterHandsState::WithCup), a);
+}
+
+}  // namespace
+}  // namespace Zestory

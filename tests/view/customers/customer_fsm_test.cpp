@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "actors/customers/customer.h"
+#include "actors/customers/states_flow.h"
+#include "engine/animation/animator.h"
+#include "engine/engine_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "level/net/net_entity_manager.h"
+#include "level/timers/timers_bucket.h"
+#include "view/customers/customer_fsm.h"
+
+namespace Zestory {
+namespace {
+
+using S = CustomerFSMState;
+
+// The state the flow is in, as the test says.
+struct SetFlow : Customers::IStatesFlow {
+    CustomerState state = SvMessages::CustomerStateSpawning;
+    CustomerState CurrentState() const override { return state; }
+    void AddImprovements(std::int64_t) override {}
+    void TimerFinishedHandler(const Timers::Timer&) override {}
+    void SetState(const SvMessages::CustomerStatus&) override {}
+    void StartCustomerSpawning(std::int64_t) override {}
+    void SetSeatExitMoving(std::int64_t) override {}
+    void RollbackSeatOrderWaiting(std::int64_t) override {}
+};
+
+// A customer's figure whose leaving gesture lasts a second and carries the move-out hook.
+struct CustomerFsmTest : Testing::SceneFixture {
+    Timers::TimersBucket timers;
+    NetEntityManager entities;
+    Customer customer{entities, nullptr};
+    SetFlow* flow = nullptr;
+    CustomerFSM* fsm = nullptr;
+    Animator* animator = nullptr;
+
+    explicit CustomerFsmTest(int recipes = 2) {
+        files.Write("Anim/Gesture.yaml", "asset: AnimationClip\nlength: 1\n");
+        files.Write("Anim/Customer.yaml", R"(asset: AnimatorController
+parameters: {Walk: Trigger, IdleInGreenZone: Trigger, IdleInYellowZone: Trigger, IdleInRedZone: Trigger, Nod: Trigger,
+  MoveOut: Trigger, Clock: Trigger, WaveHand: Trigger, Angry: Trigger, FinishHappy: Trigger, Loyal: Trigger, Force: Trigger,
+  Variant: Int, WalkVariant: Int, IdleGreenVariant: Int, IdleYellowVariant: Int, IdleRedVariant: Int, AngryVariant: Int,
+  MoveOutVariant: Int}
+layers:
+  - default: Walk
+    states:
+      Walk: {clip: Anim/Gesture, transitions: [{to: MoveOut, when: [MoveOut]}, {to: Wave, when: [WaveHand]}]}
+      Wave: {clip: Anim/Gesture, behaviours: [CustomerWaveHandBehaviour], transitions: [{to: Walk, exitTime: 1}]}
+      MoveOut: {clip: Anim/Gesture, behaviours: [CustomerMoveOutBehaviour], transitions: [{to: Walk, when: [Walk]}]}
+)");
+        google::protobuf::RepeatedField<int> order;
+        for (int i = 0; i < recipes; ++i) order.Add(SvConfigCommon::Burger);
+        auto config = std::make_shared<Customers::CustomerConfig>();
+        auto f = std::make_unique<SetFlow>();
+        flow = f.get();
+        customer.Init(config, 1, 1, order, timers, std::move(f));
+        SceneObject& rig = scene.CreateObject("Customer");
+        animator = &rig.AddComponent<Animator>();
+        animator->controller = resources.Load<AnimatorController>("Anim/Customer");
+        fsm = &rig.AddComponent<CustomerFSM>();
+        fsm->Initialize(customer);
+    }
+    void Seat(CustomerState state) {
+        customer.State = state;
+        flow->state = state;
+    }
+    void Seconds(double s) { Frames(int(s * 20 + 0.5), Millis(50)); }
+};
+
+TEST_F(CustomerFsmTest, AVisitWavesWaitsNodsOnceAndLeavesAfterItsGesture) {
+    Seconds(0.2);
+    EXPECT_EQ(fsm->CurrentState(), S::Walk);
+    Seat(SvMessages::CustomerStateOrderThinking);
+    Seconds(0.15);
+    EXPECT_EQ(fsm->CurrentState(), S::WaveHand);
+    Seconds(0.15);
+    EXPECT_EQ(fsm->CurrentState(), S::IdleInGreenZone);
+    Seconds(1.5);
+    EXPECT_TRUE(fsm->Data().isWaveHandDone) << "the wave clip has ended";
+
+    // The first of two dishes: one nod, then green again; the second dish nods no more.
+    Seat(SvMessages::CustomerStateOrderWaiting);
+    customer.GiveRecipe(SvConfigCommon::Burger, 5);
+    Seconds(0.15);
+    EXPECT_EQ(fsm->CurrentState(), S::Nod);
+    Seconds(0.15);
+    EXPECT_EQ(fsm->CurrentState(), S::IdleInGreenZone);
+    customer.GiveRecipe(SvConfigCommon::Burger, 5);
+    Seconds(0.3);
+    EXPECT_EQ(fsm->CurrentState(), S::IdleInGreenZone);
+
+    int walked = 0;
+    fsm->GetState<CustomerStateMoveOut>()->finishState = [&walked] { ++walked; };
+    Seat(SvMessages::CustomerStateSeatExitMoving);
+    Seconds(0.15);
+    EXPECT_EQ(fsm->CurrentState(), S::MoveOut);
+    EXPECT_EQ(animator->GetInteger("MoveOutVariant"), 0) << "a served customer claps";
+    Seconds(0.6);
+    EXPECT_EQ(walked, 0) << "the gesture still plays";
+    Seconds(0.6);
+    EXPECT_EQ(walked, 1);
+    EXPECT_EQ(fsm->CurrentState(), S::Walk);
+    EXPECT_EQ(animator->GetInteger("WalkVariant"), 2) << "walks out happy";
+}
+
+TEST_F(CustomerFsmTest, TheLevelsEndIsFinalAndARestoredWaitingCustomerSkipsItsGestures) {
+    Seat(SvMessages::CustomerStateOrderWaiting);
+    fsm->SetState(SvMessages::CustomerStateOrderWaiting, WaitStatus::Green);
+    EXPECT_EQ(fsm->CurrentState(), S::IdleInGreenZone);
+    Seconds(0.5);
+    EXPECT_EQ(fsm->CurrentState(), S::IdleInGreenZone) << "no wave replayed";
+    fsm->FinishLevel();
+    Seconds(0.15);
+    EXPECT_EQ(fsm->CurrentState(), S::FinishHappy);
+    Seat(SvMessages::CustomerStateSeatExitMoving);
+    Seconds(0.5);
+    EXPECT_EQ(fsm->CurrentState(), S::FinishHappy);
+    fsm->Reset();
+    EXPECT_EQ(fsm->CurrentState(), S::Walk);
+    EXPECT_FALSE(fsm->IsFinishLevel());
+}
+
+TEST_F(CustomerFsmTest, AZoneNeverDrawsTheSameIdleTwiceInARow) {
+    auto* green = fsm->GetState<CustomerStateIdleInGreenZone>();
+    int previous = green->PreviousVariant();
+    for (int i = 0; i < 40; ++i) {
+        int next = green->ChooseVariant();
+        EXPECT_NE(next, previous);
+        previous = next;
+    }
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,182 @@
+// The parts of the level's views that hold their own state: holding, the device base's
+// placement, the drink machine's clips, the cook's hands and the customers' queue paths.
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "level/grid/cell.h"
+#include "support/log_guard.h"
+#include "view/characters/character_view.h"
+#include "view/customers/queue_view.h"
+#include "view/devices/device_kinds.h"
+#include "view/products/product_view.h"
+#include "view/view_fixture.h"
+#include "view/wares/ware_view.h"
+
+namespace Zestory {
+namespace {
+
+// Templates of the smallest views that the tests take apart.
+struct ViewPartsTest : Testing::ViewFixture {
+    ViewPartsTest() {
+        files.Write("Anim/Pulse.yaml", "asset: AnimationClip\nlength: 0.2\n");
+        files.Write("Anim/DrinkDispenser_Start.yaml", "asset: AnimationClip\nlength: 0.5\n");
+        files.Write("Anim/DrinkDispenser_Process.yaml", "asset: AnimationClip\nlength: 0.4\nwrap: Loop\n");
+        files.Write("Anim/DrinkDispenser_Finish.yaml", "asset: AnimationClip\nlength: 0.3\n");
+        files.Write("Anim/Click.yaml",
+                    "asset: AnimatorController\nlayers:\n  - states: {Idle: {}, DeviceClick: {clip: Anim/Pulse}}\n");
+        files.Write("Fx/Drops.yaml", "ParticleSystem: {looping: true, rate: 10}\n");
+        const std::string device = R"(
+Root:
+  View:
+    Mesh: {}
+    Holder: {}
+Hit: {DeviceGameInputCell: {}}
+Pulse: {Animator: {controller: Anim/Click}}
+)";
+        const std::string fields =
+            "productHolder: Root/View/Holder, view: Root/View, scalerAnimator: Pulse, root: Root, "
+            "deviceGameInputCell: Hit";
+        files.Write("T/Table.yaml", "TableView: {" + fields + "}\n" + device);
+        files.Write("T/Drinks.yaml", "DrinkDispenserView: {" + fields +
+                                         ", animationPlayer: Player, fxTemplate: Fx/Drops}\n" + device + R"(
+Player:
+  ClipPlayer: {clips: [Anim/DrinkDispenser_Start, Anim/DrinkDispenser_Process, Anim/DrinkDispenser_Finish], playAutomatically: false}
+  AnimationPlayer: {}
+)");
+        files.Write("T/Plate.yaml", "ProductViewAbstract: {Products: [{product: Meat, stages: [Fresh, Fried]}]}\n");
+        files.Write("T/Pan.yaml", "FryingWareView: {productHolder: .}\n");
+        files.Write("T/Cook.yaml", R"(
+CharacterView: {animator: Model, holderAnchors: Model}
+Model:
+  Animator: {}
+  HolderAnchors: {holderAnchors: [{holderType: PlateHolder, anchor: Model/Hands}, {holderType: FryingPanHolder, anchor: Model/Hands}]}
+  CharacterFSM: {}
+  Hands: {}
+)");
+    }
+    template <class T>
+    T& Make(const std::string& path) {
+        SceneObject* o = scene.Instantiate(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o->GetComponent<T>();
+    }
+};
+
+TEST_F(ViewPartsTest, HoldingAgainAtTheSameAnchorKeepsThePoseAndAnotherAnchorResetsIt) {
+    auto& table = Make<TableView>("T/Table");
+    auto& plate = Make<ProductViewAbstract>("T/Plate");
+    Devices::DeviceInfo info;
+    table.Init(info, nullptr);
+    table.Hold(plate);
+    EXPECT_EQ(plate.CurrentHolder(), &table);
+    plate.GetTransform().SetLocalPosition({0, 0.3f, 0});
+    table.Hold(plate);
+    EXPECT_FLOAT_EQ(plate.GetTransform().LocalPosition().y, 0.3f);
+    table.View::Hold(plate, &table.Object().Find("Root/View")->GetTransform(), true);
+    EXPECT_FLOAT_EQ(plate.GetTransform().LocalPosition().y, 0);
+}
+
+TEST_F(ViewPartsTest, DevicesTurnHeldItemsInEighthsAndMirrorUntilTheyGoBack) {
+    auto& table = Make<TableView>("T/Table");
+    auto& plate = Make<ProductViewAbstract>("T/Plate");
+    Devices::DeviceInfo info;
+    info.IsMirror = true;
+    table.Init(info, nullptr);
+    EXPECT_FLOAT_EQ(table.Object().Find("Root")->GetTransform().LocalScale().x, -1);
+    table.Hold(plate);
+    struct Case {
+        float yaw;
+        float expected;
+    };
+    for (Case c : {Case{22.5f, 0}, Case{67.5f, 90}, Case{100, 90}, Case{200, 180}}) {
+        // A cook standing so that the holder looks away from it along `yaw`.
+        Vec3 away = Euler({0, c.yaw, 0}) * Axis::Forward;
+        table.SetHolderRotation(plate, -away * 3.f);
+        float got = EulerAngles(table.ProductHolder()->LocalRotation()).y;
+        EXPECT_NEAR(std::fmod(got + 360.f, 360.f), std::fmod(c.expected, 360.f), 0.01f) << c.yaw;
+    }
+    table.OnReturnToPull();
+    EXPECT_FLOAT_EQ(table.Object().Find("Root")->GetTransform().LocalScale().x, 1);
+}
+
+// A pooled machine is set up again for every level: its effect is made once, and a stop during
+// the start clip must not start the process clip of an empty machine.
+TEST_F(ViewPartsTest, ADrinkMachineMakesOneEffectAndAStopDuringItsStartEndsIt) {
+    auto& machine = Make<DrinkDispenserView>("T/Drinks");
+    Devices::DeviceInfo info;
+    machine.Init(info, nullptr);
+    machine.Init(info, nullptr);
+    EXPECT_EQ(machine.EffectsMade(), 1);
+    machine.Start(10'000);
+    EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Start");
+    Frames(3, Millis(100));
+    machine.Stop();
+    Frames(10, Millis(100));
+    EXPECT_NE(machine.CurrentAnimation(), "DrinkDispenser_Process");
+    EXPECT_FALSE(machine.IsStarted());
+    machine.Start(10'000);
+    Frames(7, Millis(100));
+    EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Process") << "an uninterrupted start goes on";
+}
+
+TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
+    auto& cook = Make<CharacterView>("T/Cook");
+    auto& plate = Make<ProductViewAbstract>("T/Plate");
+    auto& pan = Make<FryingWareView>("T/Pan");
+    cook.Fsm()->Initialize([] { return false; });
+    cook.OnSetProduct(5, &plate);
+    EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPlate);
+    cook.OnSetProduct(5, &plate);
+    cook.OnSetProduct(-1, nullptr);
+    EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::Without);
+    cook.OnSetWare(4, &pan);
+    EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPan);
+    cook.OnSetProduct(-1, nullptr);
+    EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPan) << "the pan stays in the hands";
+    cook.OnReturnToPull();
+    // A restarted level hands out the same uids; the first pick-up must count.
+    cook.Fsm()->Initialize([] { return false; });
+    cook.OnSetProduct(5, &plate);
+    EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPlate);
+    EXPECT_FALSE(cook.WithWare());
+}
+
+TEST_F(ViewPartsTest, QueuePathsEndAtTheSeatAndASeatWithoutCurveWalksStraight) {
+    files.Write("T/Queue.yaml", R"(
+QueueView:
+  spawnPoint: Spawn
+  exitPoint: Exit
+  customerCurves: [{seatCoordX: 2, points: [[-4, 0, 6], [-1, 0, 6], [2, 0, 5]], resolution: 4}]
+Spawn: {position: [-4, 0, 6]}
+Exit: {position: [8, 0, 6]}
+)");
+    auto* queue = scene.Instantiate("T/Queue")->GetComponent<Customers::QueueView>();
+    ASSERT_NE(queue, nullptr);
+    Cell seat(Coord{2, 8});
+    seat.position = {2, 0, 4};
+    const Vec3 offset{0, 0, 0.7f};
+    const auto* in = queue->GetEntrySeatPath(seat, offset);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->size(), 8u);
+    EXPECT_NEAR(glm::length(in->back() - Vec3{2, 0, 4.7f}), 0, 1e-4f);
+    const auto* out = queue->GetExitPath(seat, offset);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->size(), 20u);
+    EXPECT_NEAR(glm::length(out->back() - Vec3{8, 0, 6}), 0, 1e-4f);
+
+    Cell lonely(Coord{5, 8});
+    lonely.position = {5, 0, 4};
+    const auto* straight = queue->GetEntrySeatPath(lonely, offset);
+    ASSERT_NE(straight, nullptr);
+    ASSERT_EQ(straight->size(), 2u);
+    EXPECT_NEAR(glm::length(straight->front() - Vec3{-4, 0, 6}), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(straight->back() - Vec3{5, 0, 4.7f}), 0, 1e-4f);
+    const auto* away = queue->GetExitPath(lonely, offset);
+    ASSERT_EQ(away->size(), 2u);
+    EXPECT_NEAR(glm::length(away->back() - Vec3{8, 0, 6}), 0, 1e-4f);
+}
+
+}  // namespace
+}  // namespace Zestory
