@@ -1,0 +1,123 @@
+// The start level window over the real interface: the goal and time of the level, the boosters to
+// take along, and Play.
+
+#include <gtest/gtest.h>
+
+#include "arena/start/start_level_window.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene_object.h"
+#include "ui/kit_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct Actions : IStartLevelActions {
+    int started = 0;
+    std::vector<std::uint32_t> buy;
+    bool firstUpgrade = true;
+    void StartLevel() override { ++started; }
+    void OpenBoosterBuyWindow(std::uint32_t id) override { buy.push_back(id); }
+    void OpenKitchenUpgradeWindow() override {}
+    bool IsFirstUpgradeAvailable() override { return firstUpgrade; }
+};
+
+struct StartLevelScreen : Testing::KitFixture {
+    Actions actions;
+    StartLevelWindow* window = nullptr;
+
+    void SetUp() override {
+        StartInterface();
+        window = ui->GetWindow<StartLevelWindow>();
+        ASSERT_NE(window, nullptr);
+        window->Init(actions);
+    }
+    std::shared_ptr<StartLevelWindowData> Data(SvConfigCommon::GoalType goal, std::int64_t seconds) {
+        auto data = std::make_shared<StartLevelWindowData>();
+        data->LevelNameLocalized = "Burger Bar";
+        data->LevelSubNameLocalized = "Level 3";
+        data->KitchenIcon = resources.Load<Sprite>("ui/Icons/Burger");
+        data->GoalType = goal;
+        data->LevelGoal = 500;
+        data->TimeInSec = seconds;
+        const char* icons[] = {"ui/Icons/Coin", "ui/Icons/Star", "ui/Icons/Shield"};
+        for (std::uint32_t id = 1; id <= 3; ++id) {
+            PassiveBoosterSelectionData& b = data->PassiveBoosters[id];
+            b.BoosterId = id;
+            b.Count = id == 1 ? 2 : 0;
+            b.IsUnlocked = id != 3;
+            b.IsAvailableOnKitchen = true;
+            b.Icon = b.DisabledIcon = resources.Load<Sprite>(icons[id - 1]);
+        }
+        return data;
+    }
+    SceneObject& Find(const std::string& name) { return *window->Object().FindDeep(name); }
+    std::string Shown(const std::string& path) { return window->Object().Find(path)->GetComponent<Text>()->GetText(); }
+    PassiveBoosterSelectionItem& Item(const char* name) {
+        return *Find(name).GetComponent<PassiveBoosterSelectionItem>();
+    }
+};
+
+TEST_F(StartLevelScreen, ShowsTheGoalAndTimeThatTheLevelHasAndNoStaleOne) {
+    for (auto [seconds, text] : std::initializer_list<std::pair<std::int64_t, const char*>>{
+             {90, "1:30"}, {600, "10:00"}, {59, "0:59"}, {3600, "60:00"}})
+        EXPECT_EQ(StartLevelWindow::TimeText(seconds), text);
+
+    ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeServeCustomers, 90));
+    EXPECT_TRUE(Find("Serve").ActiveSelf());
+    EXPECT_FALSE(Find("Money").ActiveSelf());
+    EXPECT_EQ(Shown("Content/Body/Level/Facts/Serve/Count"), "500");
+    EXPECT_EQ(Shown("Content/Body/Level/Facts/Timer/Value"), "1:30");
+    ui->CloseAllWindows();
+    for (auto goal :
+         {SvConfigCommon::GoalTypeNone, SvConfigCommon::GoalTypeSellFood, SvConfigCommon::GoalTypeSellFoodFirst}) {
+        ui->ShowWindow<StartLevelWindow>(Data(goal, 0));
+        EXPECT_FALSE(Find("Serve").ActiveSelf()) << goal;
+        EXPECT_FALSE(Find("Money").ActiveSelf()) << goal;
+        EXPECT_FALSE(Find("Timer").ActiveSelf());
+        ui->CloseAllWindows();
+    }
+    ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 120));
+    EXPECT_EQ(Shown("Content/Body/Level/Facts/Money/Label"),
+              Game::Loc()->Get("start_level_window_event_goal", {"<sprite=\"Coin\" name=\"coin\"> 500"}));
+}
+
+TEST_F(StartLevelScreen, BoostersAreTakenAlongBoughtOrExplainedAndPlayStartsOnce) {
+    window->Init(actions);  // a second Init: still one subscription per item
+    auto data = Data(SvConfigCommon::GoalTypeEarnMoney, 90);
+    data->PassiveBoosters.Erase(3);
+    ui->ShowWindow<StartLevelWindow>(data);
+    EXPECT_FALSE(Find("NonStick").ActiveSelf()) << "a booster with no entry is not offered";
+    Item("ExtraMoney").OnClick();
+    EXPECT_TRUE(data->PassiveBoosters[1].IsSelected);
+    EXPECT_TRUE(Find("ExtraMoney").Find("Tick")->ActiveSelf());
+    Item("ExtraMoney").OnClick();
+    EXPECT_FALSE(data->PassiveBoosters[1].IsSelected) << "a second tap puts it back";
+    Item("PatientCustomers").OnClick();
+    EXPECT_EQ(actions.buy, std::vector<std::uint32_t>{2}) << "none owned: the shop opens";
+    EXPECT_FALSE(data->PassiveBoosters[2].IsSelected);
+
+    int completed = 0;
+    window->OnCompleteSelection.Add(*window, [&] { ++completed; });
+    window->CompleteSelection();
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(actions.started, 1);
+}
+
+TEST_F(StartLevelScreen, Looks) {
+    if (!graphics.Device()) GTEST_SKIP() << "no GPU";
+    for (const auto& [w, h] : Testing::ShotSizes) {
+        graphics.SetScreenSize(w, h);
+        ui->CloseAllWindows();
+        Frames(30);
+        auto data = Data(SvConfigCommon::GoalTypeEarnMoney, 90);
+        data->PassiveBoosters[1].IsSelected = true;
+        ui->ShowWindow<StartLevelWindow>(data);
+        Frames(40);
+        Shoot("arena_start_level");
+        ExpectLabelsFit(*root);
+        ExpectBodyFits(window->Object());
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
