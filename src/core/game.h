@@ -29,7 +29,9 @@ class Metagame;
 class Matchmaker;
 class AvatarsController;
 class IVexo;
+namespace Analytic {
 class GameAnalytics;
+}
 class Room;
 class ArenaController;
 class OfflineMatch;
@@ -74,7 +76,7 @@ public:
     }
 
     // The game's analytics facade (telemetry/analytics/game_analytics.cpp).
-    static GameAnalytics& Analytics();
+    static Analytic::GameAnalytics& Analytics();
 
     // The player's profile; made first with the instance part, kept over reloads.
     static Profile::ProfileFacade& Profile() { return *Instance().profile; }

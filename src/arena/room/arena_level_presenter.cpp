@@ -3,6 +3,7 @@
 #include "arena/start/start_windows.h"
 #include "base/loop.h"
 #include "core/game.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 
 namespace Zestory {
@@ -120,8 +121,9 @@ void ArenaLevelPresenter::PlaceCharacterView(std::uint32_t characterId, Coord ce
     fallback.PlaceCharacterView(characterId, cell);
 }
 
-// PENDING(telemetry): GameAnalytics.SpentVirtualCurrency(report).
-void ArenaLevelPresenter::ReportSpentCurrency(const CurrencyReport& report) { fallback.ReportSpentCurrency(report); }
+void ArenaLevelPresenter::ReportSpentCurrency(const CurrencyReport& report) {
+    Game::Analytics().SpendVirtualCurrency(report);
+}
 
 // PENDING(tutorial): TutorialManager's level hooks (pre-start, started, releasing) and its verdict.
 void ArenaLevelPresenter::TutorialLevelPreStart(IGameLevel& level) { fallback.TutorialLevelPreStart(level); }

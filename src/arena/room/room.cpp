@@ -1,5 +1,7 @@
 #include "arena/room/room.h"
 
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
 #include "base/loop.h"
@@ -14,6 +16,10 @@
 #include "level/offline/offline_level_data.h"
 #include "level/stats/level_stats.h"
 #include "meta/finish_game/finish_game_actions.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_fields.h"
+#include "profile/session_profile.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
 
@@ -211,8 +217,17 @@ void Room::StartLevel(std::int64_t time, bool isFirstStart) {
 }
 
 void Room::SendAnalytics() {
-    // PENDING(telemetry): GameAnalytics.StartLevel(level, EventId, session match id, GetMateId, kitchen progress,
-    //     the partner's KitchenUpgrade, TimePassedSinceMatchmakingStart).
+    GameLevel* level = GetGameLevel();
+    if (!level) return;
+    std::uint32_t partnerUpgrade = 0;
+    const ICharacterController* characters = level->GetCharacterController();
+    if (const BaseCharacter* partner = characters ? characters->GetPartner() : nullptr)
+        if (const auto* player = level->GetGamePlayerByCharacterId(partner->Id()))
+            partnerUpgrade = player->kitchenupgrade();
+    Profile::ProfileFacade& profile = Game::Profile();
+    Game::Analytics().StartLevel(*level, level->EventId(), profile.Session().MatchId(), level->GetMateId(),
+                                 profile.Kitchens().GetKitchenProgress(level->KitchenId()), partnerUpgrade,
+                                 float(TimePassedSinceMatchmakingStart()));
 }
 
 void Room::Update() {
@@ -246,7 +261,7 @@ void Room::ExitRoom() {
     const bool wasLoading = isLoading;
     CancelLoading();
     if (GetGameLevel()) {
-        // PENDING(telemetry): GameAnalytics.TechRoomRunner("exit_level", TimePassedSinceMatchmakingStart()).
+        Game::Analytics().TechRoomRunner("exit_level", float(TimePassedSinceMatchmakingStart()));
         (void)wasLoading;
         Game::State().SetGameState(GameState::Lobby);
         ExitLevelEvent.Raise();
@@ -255,7 +270,8 @@ void Room::ExitRoom() {
         // PENDING(meta): Metagame.OpenLobbyWindow(true, true).
         ReleaseLevel();
     } else {
-        // PENDING(telemetry): in LoadingArena or WaitGameStart, TechRoomRunner("exit_loading", seconds since start).
+        if (Game::State().Is(GameState::LoadingArena) || Game::State().Is(GameState::WaitGameStart))
+            Game::Analytics().TechRoomRunner("exit_loading", float(TimePassedSinceMatchmakingStart()));
         // PENDING(view): the main camera is forced to Common for _6X9.
         Game::State().SetGameState(GameState::Lobby);
         if (Game::uiManager) Game::uiManager->CloseAllWindows();

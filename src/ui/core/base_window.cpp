@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/game.h"
 #include "engine/scene/scene.h"
+#include "telemetry/analytics/game_analytics.h"
 
 namespace Zestory {
 namespace {
@@ -80,10 +82,7 @@ void BaseWindow::Close(bool withAnimation) {
     if (closeCallback) closeCallback();
 }
 
-void BaseWindow::OnOpen() {
-    // PENDING(telemetry): Game::Analytics().ScreenView(Object().Name(), FullTypeName()), the screen view of each
-    // window.
-}
+void BaseWindow::OnOpen() { Game::Analytics().ScreenView(Object().Name(), FullTypeName()); }
 
 void BaseWindow::SetZOffset(float offset) {
     Transform& transform = GetTransform();

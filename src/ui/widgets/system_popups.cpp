@@ -1,8 +1,10 @@
 #include "ui/widgets/system_popups.h"
 
+#include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/platform/url_opener.h"
 #include "profile/profile_manager.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "ui/widgets/message_manager.h"
 
 namespace Zestory {
@@ -91,14 +93,14 @@ void PrivacyPolicyWindow::Init(std::string link, Callback<> acceptCallback) {
 }
 
 void PrivacyPolicyWindow::AcceptGDPR() {
-    // PENDING(telemetry): Game::Analytics().GDPRAcception(), the "gdpr_acception" event.
+    Game::Analytics().GDPRAcception();
     if (auto* profiles = ProfileManager::Instance()) profiles->GetDeviceProfile()->SetIsGDPRAccepted(true);
     Close();
     RunOnce(acceptGDPRCallback);
 }
 
 void PrivacyPolicyWindow::OpenPrivacyPolicy() {
-    // PENDING(telemetry): Game::Analytics().GDPRFollowing(), the "gdpr_following" event.
+    Game::Analytics().GDPRFollowing();
     OpenInBrowser(openLink, userAgreementLink);
 }
 

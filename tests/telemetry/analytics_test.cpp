@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/loop.h"
+#include "core/game.h"
+#include "core/game_state.h"
+#include "pdata/tavo/events.pb.h"
+#include "pdata/tavo/reward.pb.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_fields.h"
+#include "support/log_guard.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/attribution_trackers.h"
+#include "telemetry/analytics/game_analytics.h"
+
+namespace Zestory::Analytic {
+namespace {
+
+using Testing::ExpectLogError;
+
+// What one service was told, in order: "event name k=v ...", "property k=v", "screen name".
+struct Record {
+    std::vector<std::string> lines;
+    static std::string Text(const SdkValue& v) {
+        if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+        if (auto* d = std::get_if<double>(&v)) return std::to_string(*d).substr(0, 5);
+        return "'" + std::get<std::string>(v) + "'";
+    }
+    void Event(std::string_view name, const SdkParams& params) {
+        std::string line = "event " + std::string(name);
+        for (const auto& [k, v] : params) line += " " + k + "=" + Text(v);
+        lines.push_back(line);
+    }
+};
+
+struct RecordingCrashes final : ICrashReporter, Record {
+    void SetCollectionEnabled(bool) override {}
+    void Log(std::string_view line) override { lines.push_back("crash " + std::string(line)); }
+    void RecordNonFatal(std::string_view) override {}
+    void SetUserId(std::string_view id) override { lines.push_back("crash-user " + std::string(id)); }
+    void SetCustomKey(std::string_view k, std::string_view v) override {
+        lines.push_back("crash-key " + std::string(k) + "=" + std::string(v));
+    }
+};
+
+// Answers its dependency check only when the test says so.
+struct RecordingAppAnalytics final : IAppAnalyticsSdk, Record {
+    std::function<void(SdkDependencyStatus)> pendingCheck;
+    RecordingCrashes crashes;
+    void CheckDependencies(std::function<void(SdkDependencyStatus)> done) override { pendingCheck = std::move(done); }
+    void SetCollectionEnabled(bool) override {}
+    void SetSessionTimeoutMinutes(int) override {}
+    void SetLogLevel(SdkLogLevel) override {}
+    void LogEvent(std::string_view name, const SdkParams& params) override { Event(name, params); }
+    void SetCurrentScreen(std::string_view name, std::string_view) override {
+        lines.push_back("screen " + std::string(name));
+    }
+    void SetUserId(std::string_view id) override { lines.push_back("user " + std::string(id)); }
+    void SetUserProperty(std::string_view k, std::string_view v) override {
+        lines.push_back("property " + std::string(k) + "=" + std::string(v));
+    }
+    ICrashReporter& CrashReporter() override { return crashes; }
+};
+
+struct RecordingMetrics final : IAppMetricsSdk, Record {
+    void ReportEvent(std::string_view name, const SdkParams& params) override { Event(name, params); }
+    void ReportUserProfile(const TextPairs& attributes) override {
+        std::string line = "profile";
+        for (const auto& [k, v] : attributes) line += " " + k + "=" + v;
+        lines.push_back(line);
+    }
+    void SendEventsBuffer() override {}
+    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
+};
+
+struct RecordingSocial final : ISocialNetworkSdk, Record {
+    bool IsInitialized() const override { return true; }
+    void Initialize(std::function<void()>) override {}
+    void ActivateApp() override { lines.push_back("activate"); }
+    void LogAppEvent(std::string_view name, const SdkParams& params) override { Event(name, params); }
+    bool IsLoggedIn() const override { return false; }
+    void LogIn(const std::vector<std::string>&, std::function<void(std::string)>) override {}
+    std::optional<SocialAccessToken> AccessToken() const override { return std::nullopt; }
+    void LogOut() override {}
+};
+
+struct Services {
+    RecordingMetrics metrics;
+    RecordingAppAnalytics app;
+    RecordingSocial social;
+    AnalyticManager manager{AnalyticSdks{&metrics, &app, &social, nullptr}, nullptr};
+};
+
+TEST(AnalyticFanOut, CachesUntilReadyThenReplaysEventsBeforePropertiesAndNoScreens) {
+    Services s;
+    AnalyticManager::LogEvent("one", AnalyticParams{{"n", std::int32_t(1)}});
+    AnalyticManager::SetProperty("nickname", "Chef");
+    AnalyticManager::SetCurrentScreeen("LobbyWindow", "Zestory.LobbyWindow");
+    AnalyticManager::LogEvent("two", nullptr);
+    AnalyticManager::LogEvent("three", nullptr);
+    EXPECT_TRUE(s.app.lines.empty());
+    EXPECT_FALSE(AnalyticManager::IsInitialized<AppAnalyticTracker>());
+
+    s.app.pendingCheck(SdkDependencyStatus::Available);
+    EXPECT_EQ(s.app.lines,
+              (std::vector<std::string>{"event one n=1", "event two", "event three", "property nickname=Chef"}));
+    // The metrics service was ready from the start, and counts the screen as an event.
+    EXPECT_EQ(s.metrics.lines[2], "event set_screen screen_name='LobbyWindow'");
+    EXPECT_TRUE(AnalyticManager::IsInitialized<AppAnalyticTracker>());
+}
+
+TEST(AnalyticFanOut, AppAnalyticsCutsPropertiesRefusesFlagsAndTakesTheUserId) {
+    Services s;
+    s.app.pendingCheck(SdkDependencyStatus::Available);
+    const std::string forty(40, 'x');
+    AnalyticManager::SetProperty("server_address", forty);
+    AnalyticManager::SetProperty("user_id", std::string(40, 'u'));
+    EXPECT_EQ(s.app.lines[0], "property server_address=" + std::string(36, 'x'));
+    EXPECT_EQ(s.app.crashes.lines[0], "crash-key server_address=" + forty);
+    EXPECT_EQ(s.app.lines[1], "user " + std::string(40, 'u'));
+    EXPECT_EQ(s.app.crashes.lines[1], "crash-user " + std::string(40, 'u'));
+
+    ExpectLogError unsupported("UNSUPPORTED_TYPE");
+    AnalyticManager::LogEvent("flags", AnalyticParams{{"on", true}, {"gone", NoValue{}}, {"time", 1.5f}});
+    EXPECT_EQ(s.app.lines.back(), "event flags on=0 gone=0 time=1.500");
+    EXPECT_EQ(unsupported.Count(), 2);
+}
+
+TEST(AnalyticFanOut, SocialNetworkHearsOnlyLevelUpsAndSignInsUnderItsStandardNames) {
+    Services s;
+    AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(7)}, {"time", 1.5}});
+    AnalyticManager::LogEvent("finish_level", AnalyticParams{{"level_id", std::uint32_t(1)}});
+    EXPECT_EQ(s.social.lines, (std::vector<std::string>{"activate", "event fb_mobile_level_achieved fb_level=7"}));
+    // The shared result map is emptied by the next call.
+    const auto& first = GameAnalytics::SocialNetworkParam::MapToStandardSocialNetworkParams(
+        AnalyticParams{{"new_level", std::uint32_t(7)}});
+    GameAnalytics::SocialNetworkParam::MapToStandardSocialNetworkParams(AnalyticParams{});
+    EXPECT_TRUE(first.empty());
+}
+
+// --- the facade ---
+
+struct FacadeFixture : ::testing::Test {
+    SteppedClock clock;
+    Loop loop{clock, 3};
+    RecordingMetrics metrics;
+    AnalyticManager manager{AnalyticSdks{&metrics, nullptr, nullptr, nullptr}, nullptr};
+    GameStateManager states;
+    GameAnalytics analytics;
+    std::vector<std::string>& sent = metrics.lines;
+
+    void Frame(Millis step) {
+        clock.Advance(step);
+        loop.Step();
+    }
+};
+
+TEST(GameAnalyticsHelpers, RoundsTimesToEvenTenthsAndNamesBoosters) {
+    const std::pair<float, double> times[] = {{2.25f, 2.2}, {2.75f, 2.8}, {3.26f, 3.3}, {0.0f, 0.0}};
+    for (auto [in, out] : times) EXPECT_DOUBLE_EQ(GameAnalytics::RoundTime(in), out) << in;
+    EXPECT_EQ(GameAnalytics::GetPassiveBoosterName(4), "");
+    EXPECT_EQ(GameAnalytics::GetPassiveBoosterAnalyticName(0), std::nullopt);
+    EXPECT_EQ(GameAnalytics::GetActiveBoosterName(2), "speed_cooking");
+    EXPECT_EQ(GameAnalytics::Min({}), 0);
+    EXPECT_EQ(GameAnalytics::Average({}), 0.0);
+    EXPECT_EQ(GameAnalytics::GetOpponentId(""), "");
+}
+
+TEST_F(FacadeFixture, ApplicationEventsKeepTheirKeysKindsAndOrder) {
+    analytics.Initialize(states, loop);
+    analytics.RequestError(true, "r1", (std::int64_t(1) << 32) + 5, "/auth/register", 120);
+    analytics.AppLoadingTime("InitVexoStart");
+    analytics.AppLoadingTime("ChooseQualityFinish", "high");
+    analytics.GDPRAcception();
+    EXPECT_EQ(sent[0],
+              "event request_error code=5 method='/auth/register' first_launch='True' request_id='r1' "
+              "request_duration=120");
+    EXPECT_EQ(sent[1], "event app_loading_time mark='InitVexoStart' time=0.000");
+    EXPECT_EQ(sent[2], "event app_loading_time mark='ChooseQualityFinish' time=0.000 detail_1='high'");
+    EXPECT_EQ(sent[3], "event gdpr_acception");
+}
+
+TEST_F(FacadeFixture, ApplicationPauseWritesTheUniversalTime) {
+    SteppedClock february(1'706'778'303'000);  // 2024-02-01 09:05:03 UTC
+    Loop feb(february, 3);
+    GameStateManager otherStates;
+    analytics.Initialize(otherStates, feb);
+    analytics.ApplicationPause(true);
+    EXPECT_EQ(sent.back(), "event application_pause time='2024-02-01 09:05:03Z' pause_state='True'");
+}
+
+TEST_F(FacadeFixture, FrameRateSamplerFoldsFramesAndReportsPeriodsByGameState) {
+    FpsTracker sampler(states, loop);
+    std::vector<std::string> periods;
+    sampler.AccumPeriodFinishedEvent.Add(sampler, [&](const std::string& state) {
+        periods.push_back(state + " " + std::to_string(sampler.Min) + "/" + std::to_string(sampler.Average) + "/" +
+                          std::to_string(sampler.Max));
+    });
+    for (Millis f : {Millis(20), Millis(40), Millis(20)}) {  // 50, 25 and 50 frames a second
+        Frame(f);
+        sampler.Update();
+    }
+    EXPECT_EQ(sampler.Min, 25);
+    EXPECT_EQ(sampler.Average, 43);  // 50 -> 37 -> 43: each frame halves the weight of the older ones
+    EXPECT_EQ(sampler.Max, 50);
+    states.SetGameState(GameState::Lobby);  // from loading to the lobby: no report
+    EXPECT_TRUE(periods.empty());
+    Frame(Millis(4100));
+    sampler.Update();
+    ASSERT_EQ(periods.size(), 1u);
+    EXPECT_EQ(periods[0].substr(0, 8), "Loading ");  // the loading period runs on into the lobby
+    states.SetGameState(GameState::LoadingArena);
+    EXPECT_EQ(periods.size(), 1u);
+    states.SetGameState(GameState::Arena);
+    EXPECT_EQ(periods.back().substr(0, 8), "Loading ");
+    states.SetGameState(GameState::Lobby);
+    EXPECT_EQ(periods.back().substr(0, 6), "Arena ");
+}
+
+TEST_F(FacadeFixture, FrameOfNoTimeGivesNoSample) {
+    FpsTracker sampler(states, loop);
+    loop.Step();  // no time passed
+    sampler.Update();
+    EXPECT_EQ(sampler.Max, 0);
+    Frame(Millis(20));
+    sampler.Update();
+    EXPECT_EQ(sampler.Min, 50);
+}
+
+TEST_F(FacadeFixture, EventProgressReportsTheGainAndTheFirstThresholdPassed) {
+    pdata::Events before, after;
+    auto* old = before.add_events();
+    old->set_id(2);
+    old->mutable_activity()->set_id(3);
+    old->mutable_activity()->mutable_progress()->set_value(40);
+    *after.add_events() = *old;
+    after.mutable_events(0)->mutable_activity()->mutable_progress()->set_value(130);
+    analytics.OnEventsChangedHandler(after, before);
+    ASSERT_EQ(sent.size(), 1u);  // no activity configuration: no threshold walk
+    EXPECT_EQ(sent[0],
+              "event event_progress_tokens_acquired event_id=2 activity_id=3 subactivity_id=0 amount=90 "
+              "balance=130");
+    analytics.OnEventsChangedHandler(before, after);  // a fall is no tokens acquired
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(FacadeFixture, LevelUpsEachLevelGainedAndRewardsOnlyNewTakings) {
+    analytics.OnLevelChangedHandler(6, 3);
+    EXPECT_EQ(sent, (std::vector<std::string>{"event levelup new_level=4", "event levelup new_level=5",
+                                              "event levelup new_level=6", "profile xp_level=6"}));
+    sent.clear();
+    analytics.OnLevelChangedHandler(5, 6);
+    EXPECT_EQ(sent, (std::vector<std::string>{"profile xp_level=5"}));
+
+    sent.clear();
+    pdata::RewardsCollection before, after;
+    auto* bonus = after.add_rewards();
+    bonus->set_rewardid(900);
+    bonus->set_source(SvConfigCommon::RewardSourcePeriodicFreeBonus);
+    bonus->set_groupid(1);
+    auto* once = after.add_rewards();
+    once->set_rewardid(901);
+    once->set_source(SvConfigCommon::RewardSourceOneTimeFreeReward);
+    analytics.OnRewardsCollectionChangedHandler(after, before);
+    EXPECT_EQ(sent, (std::vector<std::string>{"event daily_bonus_earned reward_id=900"}));
+    analytics.OnRewardsCollectionChangedHandler(after, after);
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(FacadeFixture, CurrencyDetailsFollowTheCategory) {
+    CurrencySourceAnalyticInfo info;
+    info.LotTypeId = "lot_7";
+    info.IsItDailyBonus = true;
+    analytics.EarnVirtualCurrency("gold", "bank", 50, 150, info);
+    info.IsItDailyBonus = false;
+    analytics.EarnVirtualCurrency("gold", "bank", 50, 200, info);
+    analytics.EarnVirtualCurrency("gems", "facebook_first_login", 5, 5, info);
+    EXPECT_EQ(sent[0],
+              "event earn_virtual_currency currency_name='gold' category='bank' amount=50 balance=150 "
+              "detail_1='daily_bonus'");
+    EXPECT_EQ(sent[1],
+              "event earn_virtual_currency currency_name='gold' category='bank' amount=50 balance=200 "
+              "detail_1='lot_7'");
+    EXPECT_EQ(sent[2],
+              "event earn_virtual_currency currency_name='gems' category='facebook_first_login' amount=5 "
+              "balance=5");
+}
+
+TEST_F(FacadeFixture, FunnelReportsRandomMatchmakingAndArenaErrors) {
+    ArenaStartAnalytic::realSeconds = [] { return 103.26f; };
+    ArenaStartAnalytic random(std::string(ArenaStartAnalytic::RandomMatchmaking), 5, 3, 20101, std::nullopt);
+    random.StartTime = 100.0f;
+    random.IsAppReloadedDuringMatch = true;
+    // The facade of the game is the one that the funnel reports through.
+    random.ConnectedToServer();
+    random.GameStartReconnect();
+    random.StartArenaError(3);
+    random.StartArenaError(6);
+    random.MyRequestToFriendDeclined();
+    ArenaStartAnalytic::realSeconds = nullptr;
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0],
+              "event matchmaking action='connected_to_server' event_id=5 activity_id=3 level_id=20101 "
+              "match_id='' opponent_id='' is_app_reloaded='True' time=3.300 good_matches_count=0 "
+              "normal_matches_count=0");
+    EXPECT_NE(sent[1].find("is_app_reloaded='True'"), std::string::npos);
+    EXPECT_NE(sent[2].find("action='end_opponent_timeout'"), std::string::npos);
+    EXPECT_NE(sent[2].find("is_app_reloaded='False'"), std::string::npos);
+    EXPECT_EQ(sent[2].substr(sent[2].size() - 13), "arena_error=3");
+}
+
+}  // namespace
+}  // namespace Zestory::Analytic
+
+namespace Zestory::Analytic {
+namespace {
+
+TEST_F(FacadeFixture, ProfileSetUpTwiceStillReportsEachChangeOnce) {
+    Game::Reset();
+    Profile::ProfileFacade& profile = Game::Profile();
+    analytics.SetupProfile(profile);
+    analytics.SetupProfile(profile);
+    profile.Level().SetValue(1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "event levelup new_level=1"), 1);
+    profile.Gold().SetValue(70);
+    EXPECT_EQ(analytics.CurrencyBalance("gold"), 70);
+    Game::Reset();
+}
+
+}  // namespace
+}  // namespace Zestory::Analytic

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/log.h"
+#include "engine/platform/http_client.h"
+#include "engine/platform/loopback_server.h"
+#include "engine/platform/net_fixture.h"
+#include "engine/platform/temp_folder.h"
+#include "telemetry/logging/log_shipping.h"
+
+namespace Zestory::Logging {
+namespace {
+
+using Testing::CannedResponse;
+using Testing::SeenRequest;
+
+TEST(LogShippingNames, CamelCasesLikeTheCollectorReads) {
+    const std::pair<std::string_view, std::string_view> names[] = {
+        {"time", "time"}, {"SvAuthUserID", "svAuthUserID"}, {"PersistentDataPath", "persistentDataPath"},
+        {"ID", "id"},     {"URLPath", "urlPath"},           {"", ""}};
+    for (auto [in, out] : names) EXPECT_EQ(CamelCase(in), out) << in;
+}
+
+// A sender that only records the batches handed to it, and is free again when told.
+struct RecordingSender final : IBulkSender {
+    std::vector<std::size_t> batches;
+    bool busy = false;
+    void Send(std::vector<VexoLoggingEvent> batch, std::shared_ptr<const BulkSenderOptions>) override {
+        batches.push_back(batch.size());
+        busy = true;
+    }
+    void Update() override {}
+    bool CanSend(const std::string& url) override { return !busy && !url.empty(); }
+};
+
+struct SilentLog final : IInternalLogger {
+    void Log(std::string_view) override {}
+};
+
+TEST(LogShipper, SendsFullBatchesAtOnceAndDropsBeyondTheBound) {
+    Testing::TempFolder folder;
+    RecordingSender sender;
+    SilentLog internal;
+    Shipper shipper(sender, internal, folder.path / "TempLogQueue.dat");
+    ShipperOptions options;
+    options.bulkSenderOptions =
+        std::make_shared<BulkSenderOptions>(BulkSenderOptions{"http://collector", "", false, ""});
+    shipper.Init(options);
+
+    for (int i = 0; i < 99; ++i) shipper.Ship({}, options);
+    EXPECT_TRUE(sender.batches.empty());  // waits for the 5 s tick
+    shipper.Ship({}, options);
+    EXPECT_EQ(sender.batches, std::vector<std::size_t>{100});
+
+    for (int i = 0; i < 150; ++i) shipper.Ship({}, options);  // 250 queued, the first 100 in flight
+    sender.busy = false;                                      // delivered
+    shipper.SendLogsIfBufferTimedOut(options);
+    EXPECT_EQ(sender.batches, (std::vector<std::size_t>{100, 100}));
+    EXPECT_EQ(shipper.QueueSize(), 150u);
+
+    for (int i = 0; i < 3000; ++i) shipper.Ship({}, options);  // the collector is away
+    EXPECT_EQ(shipper.QueueSize(), 2001u);
+}
+
+class LogUpload : public Testing::NetFixture {
+protected:
+    LogUpload() : server(serverAsio), http(curl, loop) {
+        server.Answer([this](const SeenRequest&) { return CannedResponse{status, "", {}}; });
+    }
+
+    std::unique_ptr<VexoLogAppender> MakeAppender() {
+        auto appender = std::make_unique<VexoLogAppender>(http, loop, folder.path);
+        appender->SetPersistentValue("SvAuthUserID", "user-7");
+        return appender;
+    }
+
+    void Connect(VexoLogAppender& appender) {
+        appender.AddBulkSenderOptions({server.Url("http", "/upload_file"), "Zestory/desktop/1.0", false, "en"});
+    }
+
+    // The lines of the "file" part of the n-th upload.
+    std::vector<std::string> Lines(std::size_t n) {
+        const SeenRequest seen = server.Seen().at(n);
+        const std::size_t part = seen.body.find("name=\"file\"");
+        const std::size_t start = seen.body.find("\r\n\r\n", part) + 4;
+        const std::string content = seen.body.substr(start, seen.body.find("\r\n--", start) - start);
+        EXPECT_NE(content.back(), '\n');
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at <= content.size();) {
+            const std::size_t end = std::min(content.find('\n', at), content.size());
+            lines.push_back(content.substr(at, end - at));
+            at = end + 1;
+        }
+        return lines;
+    }
+
+    void Log(VexoLogAppender& appender, int count) {
+        for (int i = 0; i < count; ++i) {
+            LogRecord record;
+            record.logger = "Zestory.Lobby";
+            record.level = LogLevel::Info;
+            record.thread = "main";
+            record.message = "opened " + std::to_string(i);
+            record.fields = {{"msg", record.message}};
+            appender.Write(record);
+        }
+    }
+
+    Testing::TempFolder folder;
+    Testing::LoopbackServer server;
+    HttpClient http;
+    int status = 200;
+};
+
+TEST_P(LogUpload, ShipsJsonLinesAsOneFilePartWithTheClientsHeaders) {
+    auto appender = MakeAppender();
+    Connect(*appender);
+    Log(*appender, 3);
+    ASSERT_TRUE(RunUntil([&] {
+        appender->Step();
+        return server.Seen().size() == 1;
+    }));
+    const SeenRequest seen = server.Seen()[0];
+    EXPECT_EQ(seen.target, "/upload_file");
+    EXPECT_EQ(seen.Header("Custom-User-Agent"), "Zestory/desktop/1.0");
+    EXPECT_EQ(seen.Header("Accept-Language"), "en");
+    const auto lines = Lines(0);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("{\"time\":", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(
+                  ",\"logger\":\"Zestory.Lobby\",\"level\":\"INFO\",\"thread\":\"main\",\"message\":\"{msg=opened 0}\","
+                  "\"msg\":\"opened 0\",\"svAuthUserID\":\"user-7\""),
+              std::string::npos)
+        << lines[0];
+}
+
+TEST_P(LogUpload, RepeatsAFailedBatchAfterFiveSecondsAndShipsTheSavedQueueAtTheNextStart) {
+    status = 500;
+    {
+        auto appender = MakeAppender();
+        Connect(*appender);
+        Log(*appender, 2);
+        ASSERT_TRUE(RunUntil([&] {
+            appender->Step();
+            return server.Seen().size() == 1;
+        }));
+        RunFor(Millis(4'000));
+        appender->Step();
+        EXPECT_EQ(server.Seen().size(), 1u);
+        for (int i = 0; i < 200 && server.Seen().size() < 2; ++i) {
+            appender->Step();
+            Frame(Millis(100));
+        }
+        ASSERT_EQ(server.Seen().size(), 2u);
+        EXPECT_EQ(Lines(1), Lines(0));
+        appender->Flush();  // the orderly exit
+    }
+    status = 200;
+    auto next = MakeAppender();
+    Connect(*next);
+    ASSERT_TRUE(RunUntil([&] {
+        next->Step();
+        return server.Seen().size() == 3;
+    }));
+    EXPECT_EQ(Lines(2), Lines(0));
+}
+
+// The batches leave on the 5 s tick of the game's clock, so the stepped clock keeps this quick.
+INSTANTIATE_TEST_SUITE_P(Stepped, LogUpload, ::testing::Values(NetworkMode::Pumped), Testing::ModeName);
+
+}  // namespace
+}  // namespace Zestory::Logging
