@@ -130,6 +130,30 @@ TEST(AnalyticFanOut, AppAnalyticsCutsPropertiesRefusesFlagsAndTakesTheUserId) {
     EXPECT_EQ(unsupported.Count(), 2);
 }
 
+// Refuses every event, as the attribution tracker refuses one without its ids.
+struct RefusingAttribution final : AttributionAbstractAnalyticTracker {
+    void LogEvent(std::string_view, const AnalyticParams*) override { throw std::invalid_argument("no ids"); }
+};
+
+TEST(AnalyticFanOut, OneTrackersRefusalIsLoggedAndTheOthersStillHearTheEvent) {
+    RecordingMetrics metrics;
+    RecordingAppAnalytics app;
+    struct NoSdk final : IAttributionSdk {
+        void Start(AttributionConfig) override {}
+        void TrackEvent(std::string_view) override {}
+        void SetPushToken(std::string_view) override {}
+        void AddSessionCallbackParameter(std::string_view, std::string_view) override {}
+        std::optional<AttributionData> Attribution() const override { return std::nullopt; }
+    } attributionSdk;
+    AnalyticManager manager{AnalyticSdks{&metrics, &app, nullptr, &attributionSdk},
+                            std::make_unique<RefusingAttribution>()};
+    ExpectLogError refused("a tracker refused an event");
+    AnalyticManager::LogEvent("finish_level", nullptr);
+    AnalyticManager::LogEvent("start_level", nullptr);
+    EXPECT_EQ(metrics.lines, (std::vector<std::string>{"event finish_level", "event start_level"}));
+    EXPECT_EQ(refused.Count(), 2);
+}
+
 TEST(AnalyticFanOut, SocialNetworkHearsOnlyLevelUpsAndSignInsUnderItsStandardNames) {
     Services s;
     AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(7)}, {"time", 1.5}});

@@ -266,7 +266,15 @@ AnalyticManager::~AnalyticManager() {
 
 void AnalyticManager::LogEvent(std::string_view eventType, const AnalyticParams* parameters) {
     if (!instance) return;
-    for (auto& tracker : instance->trackers) tracker->LogEvent(eventType, parameters);
+    for (auto& tracker : instance->trackers) {
+        // One tracker's refusal (the attribution tracker's of an event without its ids) must not
+        // reach the game or keep the event from the trackers after it.
+        try {
+            tracker->LogEvent(eventType, parameters);
+        } catch (const std::exception& e) {
+            instance->log.WithField("event", std::string(eventType)).Error("a tracker refused an event", e);
+        }
+    }
     if (instance->debug) {
         std::string line = "LogEvent " + std::string(eventType) + "; params ";
         if (parameters)
