@@ -62,6 +62,10 @@ LocalKitchenData::LocalKitchenData(const Configs::ProtobuffConfigContainer& bala
         AppendWares(*config, wares);
     }
     for (const SvMessages::GamePlayer& player : players) characters.push_back(player.characterskinid());
+    // The customers' recipes need their product views too, or an order could not be shown.
+    const auto* levels = balance.GetConfig<Configs::LevelsConfigEntity>();
+    if (const auto level = levels ? levels->GetLevelConfig(levelId) : nullptr)
+        customers.assign(level->customers().begin(), level->customers().end());
 }
 
 ServerKitchenData::ServerKitchenData(const Configs::ProtobuffConfigContainer& balance, const SvMessages::LoadRoom& room,

@@ -48,7 +48,7 @@ protected:
 };
 
 // Offline: every device placement of the room, hidden ones included, in the player's grade and,
-// when it differs, in the bot's.
+// when it differs, in the bot's; and the level's customers, whose recipes the pools must show.
 class LocalKitchenData : public AbstractKitchenData {
 public:
     LocalKitchenData(const Configs::ProtobuffConfigContainer& balance, const SvMessages::Env& env,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "configs/kitchen_configs.h"
 #include "kitchen/devices/device_controller.h"
 #include "level/countdown/timer_controller.h"
 #include "level/level_fixture.h"
@@ -119,7 +120,10 @@ TEST(KitchenData, ListsWhatThePoolsMustHold) {
     EXPECT_EQ(data->characters, (std::vector<std::uint32_t>{10, 11}));
     EXPECT_EQ(data->KitchenId, 1u);
     EXPECT_EQ(data->KitchenForm.width(), 6);
-    EXPECT_TRUE(data->customers.empty());
+    // The customers come along, so that the pools hold the products of their recipes.
+    const auto level = world.context.balance.GetConfig<Configs::LevelsConfigEntity>()->GetLevelConfig(1);
+    ASSERT_GT(level->customers_size(), 0);
+    EXPECT_EQ(data->customers.size(), std::size_t(level->customers_size()));
 }
 
 TEST(KitchenData, AServerRoomListsItsGradesCustomersAndTeleport) {

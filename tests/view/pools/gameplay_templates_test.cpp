@@ -1,0 +1,125 @@
+#include "view/pools/gameplay_templates.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "configs/balance_folder.h"
+#include "configs/config_container.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+std::filesystem::path StarterBalance() {
+    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
+    return std::filesystem::path(source ? source : ".") / "content" / "balance";
+}
+
+// The kitchens' look as the tests need it: every device in the common folder, a bun, a patty and a
+// cheese view, and kitchen 2's own patty.
+class Catalogue : public ITemplateCatalogue {
+public:
+    std::string ArenaEnvironmentPath(std::uint32_t kitchen) const override {
+        return "Restaurant/Arena/Levels/Level" + std::to_string(kitchen);
+    }
+    std::string DevicePath(SvConfigCommon::DeviceTypeID type, std::uint32_t, std::uint32_t grade) const override {
+        return "Restaurant/Arena/Devices/" + SvConfigCommon::DeviceTypeID_Name(type) + "_" + std::to_string(grade);
+    }
+    std::string ProductOverride(const std::string& name, SvConfigCommon::ProductTypeID,
+                                std::uint32_t kitchen) const override {
+        return kitchen == 2 && name == "Patty" ? "Restaurant/Arena/Products/Burger/Patty" : "";
+    }
+    std::vector<ProductPath> ProductPaths() const override {
+        return {{"Products/Bun", {{SvConfigCommon::Bread, {}}}, ""},
+                {"Products/Patty", {{SvConfigCommon::Cheese, {}}, {SvConfigCommon::Meat, {}}}, ""},
+                {"Products/Cheese", {{SvConfigCommon::Cheese, {}}}, ""}};
+    }
+    std::vector<ProductPath> WareProductPaths() const override {
+        return {{"Pans/PanWithPatty", {{SvConfigCommon::Meat, {}}}, ""},
+                {"Products/Bun", {{SvConfigCommon::Bread, {}}}, ""}};
+    }
+    std::shared_ptr<const Texture> DeviceMatCap(std::uint32_t) const override { return nullptr; }
+    std::shared_ptr<const Texture> ProductsMatCap(std::uint32_t) const override { return nullptr; }
+    std::shared_ptr<const Texture> CharactersMatCap(std::uint32_t) const override { return nullptr; }
+};
+
+struct Kitchen : AbstractKitchenData {
+    explicit Kitchen(const Configs::ProtobuffConfigContainer& balance, std::uint32_t kitchen)
+        : AbstractKitchenData(balance, 0, kitchen) {
+        KitchenForm.set_kitchenformid(SvConfigCommon::EnvironmentSize7X10);
+    }
+};
+
+struct TemplateLists : ::testing::Test {
+    TemplateLists() { Configs::LoadBalanceFolder(StarterBalance(), balance); }
+    std::vector<std::pair<std::string, int>> List(const AbstractKitchenData& data) {
+        std::vector<std::pair<std::string, int>> list;
+        for (const auto& entry : GameplayTemplates(balance, catalogue).GetPoolElements(data))
+            list.emplace_back(entry.path, entry.count);
+        return list;
+    }
+    static int CountOf(const std::vector<std::pair<std::string, int>>& list, const std::string& path) {
+        for (const auto& [p, c] : list)
+            if (p == path) return c;
+        return -1;
+    }
+
+    Configs::ProtobuffConfigContainer balance;
+    Catalogue catalogue;
+};
+
+TEST_F(TemplateLists, ListsEverythingTheLevelCanShowInLoadingOrder) {
+    Kitchen data(balance, 2);
+    data.deviceDatas = {{SvConfigCommon::Cooker, 1},
+                        {SvConfigCommon::Cooker, 1},
+                        {SvConfigCommon::Cooker, 2},
+                        {SvConfigCommon::CustomerSeat, 0},
+                        {SvConfigCommon::Stand, 0}};
+    data.characters = {10, 11, 10};
+    data.wares = {SvConfigCommon::DrippingPan};
+    const auto list = List(data);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front(), (std::pair<std::string, int>{"Restaurant/Arena/Levels/Level2", 1}));
+    EXPECT_EQ(list[1], (std::pair<std::string, int>{"Restaurant/Arena/Devices/Cooker_1", 2}));
+    EXPECT_EQ(list[2], (std::pair<std::string, int>{"Restaurant/Arena/Devices/Cooker_2", 1}));
+    // One stand, seat and lockable seat a column of the 7 x 10 board, whatever the list holds.
+    EXPECT_EQ(list[3], (std::pair<std::string, int>{"Restaurant/Arena/Devices/Stand_0", 7}));
+    EXPECT_EQ(list[4], (std::pair<std::string, int>{"Restaurant/Arena/Devices/CustomerSeat_0", 7}));
+    EXPECT_EQ(list[5], (std::pair<std::string, int>{"Restaurant/Arena/Devices/CustomerSeatLockable_0", 7}));
+    EXPECT_EQ(CountOf(list, "Restaurant/Arena/Characters/GirlGinger"), 2);
+    EXPECT_EQ(CountOf(list, "Restaurant/Arena/Characters/BoyPretty"), 1);
+    EXPECT_EQ(CountOf(list, "Restaurant/Arena/Characters/Chef"), 1);
+    EXPECT_EQ(CountOf(list, "Restaurant/Arena/Characters/Customers/Grandma"), 1);
+    EXPECT_EQ(CountOf(list, "Restaurant/Arena/TeleportSetup"), -1) << "no teleports";
+    // The cooker fries meat: the patty, in the kitchen's own look, and the pan with a patty; no bun.
+    EXPECT_EQ(CountOf(list, "Restaurant/Arena/Products/Burger/Patty"), GameplayTemplates::ProductsPoolSize);
+    EXPECT_EQ(CountOf(list, "Pans/PanWithPatty"), GameplayTemplates::ProductsPoolSize);
+    EXPECT_EQ(CountOf(list, "Products/Bun"), -1);
+    EXPECT_EQ(CountOf(list, "Products/Cheese"), -1);
+    EXPECT_EQ(CountOf(list, "Restaurant/Arena/Pans/DrippingPan"), 1);
+    EXPECT_EQ(CountOf(list, "Restaurant/Arena/Pans/Money"), GameplayTemplates::MoneyPoolSize);
+    EXPECT_EQ(CountOf(list, "Restaurant/Arena/Pans/BoosterMoneyMultiplierCustomerDonut"), 1);
+    EXPECT_EQ(list.back(), (std::pair<std::string, int>{"Restaurant/Arena/Devices/ExtraDeviceUnpackEffects", 1}));
+}
+
+TEST_F(TemplateLists, TheCustomersRecipesAndTheTeleportJoinWhenTheLevelHasThem) {
+    Kitchen data(balance, 1);
+    data.HasTeleport = true;
+    SvConfigGame::LevelCustomer customer;
+    customer.add_recipes(SvConfigCommon::Burger);
+    customer.add_recipes(SvConfigCommon::Burger);
+    data.customers.push_back(customer);
+    const auto list = List(data);
+    EXPECT_EQ(CountOf(list, "Restaurant/Arena/TeleportSetup"), 1);
+    EXPECT_EQ(CountOf(list, "Products/Bun"), GameplayTemplates::ProductsPoolSize) << "once, from the first list";
+    EXPECT_EQ(CountOf(list, "Products/Patty"), GameplayTemplates::ProductsPoolSize) << "any required product takes it";
+    EXPECT_EQ(CountOf(list, "Products/Cheese"), -1);
+
+    Testing::ExpectLogError guard("cannot find recipe 'RecipeNone'");
+    data.customers[0].add_recipes(SvConfigCommon::RecipeNone);
+    EXPECT_EQ(CountOf(List(data), "Products/Bun"), GameplayTemplates::ProductsPoolSize);
+}
+
+}  // namespace
+}  // namespace Zestory
