@@ -214,4 +214,6 @@ void PoolManager::DestroyIfHasInstance() {
     SceneSingleton::DestroyIfHasInstance();
 }
 
+ZESTORY_COMPONENT(PoolManager);
+
 }  // namespace Zestory
