@@ -28,7 +28,7 @@ ArenaController::ArenaController() = default;
 ArenaController::~ArenaController() = default;
 
 void ArenaController::RunOffline() {
-    // PENDING(meta): FinishGameController = a new meta FinishGameController, Init(Metagame capController).
+    FinishGameController = makeFinishGameController ? makeFinishGameController() : nullptr;
 }
 
 void ArenaController::LeaveGame() {

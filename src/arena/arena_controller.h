@@ -6,6 +6,7 @@
 // get a fresh finish-game flow and to leave.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,8 @@ public:
 
     // The finish-game flow of the current level; none before the first level.
     std::shared_ptr<IFinishGameControllerActions> FinishGameController;
+    // Makes the finish-game flow of a new level, initialised; the meta game sets it.
+    std::function<std::shared_ptr<IFinishGameControllerActions>()> makeFinishGameController;
 
     // A fresh finish-game flow for an offline level.
     void RunOffline();

@@ -1,8 +1,14 @@
 #include "meta/metagame.h"
 
+#include "arena/arena_controller.h"
+#include "meta/finish_game/finish_game_controller.h"
 #include "meta/meta_services.h"
 
 namespace Zestory {
+
+Metagame::~Metagame() {
+    if (isInitialized) Release();
+}
 
 std::int64_t Metagame::Time() { return MetaServices::Now(); }
 
@@ -28,6 +34,12 @@ void Metagame::Initialize() {
     panelController.Init(lobbyController);
     videoController.Init();
     // PENDING(meta): NotificationBadges.Init(bank, player, ladder, map, tutorial, kitchen).
+    // Every level gets a finish flow of its own, on the one gold cap.
+    Game::Arena().makeFinishGameController = [this] {
+        auto controller = std::make_shared<FinishGameController>();
+        controller->Init(capController);
+        return controller;
+    };
     mapController.InitWindowData();
     // PENDING(meta): WardrobeController.InitWindowData().
     isInitialized = true;
@@ -84,6 +96,7 @@ void Metagame::Release() {
     // PENDING(meta): release the social services.
     collectRewardsController.Release();
     // PENDING(meta): release the notification badges.
+    Game::Arena().makeFinishGameController = nullptr;
     isInitialized = false;
 }
 

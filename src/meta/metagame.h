@@ -31,6 +31,8 @@ class Metagame {
 public:
     Metagame() = default;
     Metagame(const Metagame&) = delete;
+    // Released when the shell did not: nothing may keep calling into a dropped root.
+    ~Metagame();
 
     void Initialize();
     void Update();

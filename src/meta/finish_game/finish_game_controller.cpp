@@ -1,6 +1,8 @@
 #include "meta/finish_game/finish_game_controller.h"
 
+#include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
+#include "arena/offline/offline_match.h"
 #include "base/loop.h"
 #include "configs/event_configs.h"
 #include "configs/progression_configs.h"
@@ -164,13 +166,12 @@ void FinishGameController::ShowAnimatedEmoji(std::uint32_t, std::int32_t) {
 }
 
 void FinishGameController::Exit() {
-    // PENDING(arena): Game::Arena().FinishGame().
+    Game::Arena().FinishGame();
     // PENDING(tutorial): TutorialManager.InvokeTrigger(PressFinishLevel) without a finish action.
 }
 
 void FinishGameController::RestartLevel() {
-    if (Game::Mode() != GameMode::Offline) return;
-    // PENDING(arena): OfflineMatch.RestartLast().
+    if (Game::Mode() == GameMode::Offline) Game::GetOfflineMatch().RestartLast();
 }
 
 void FinishGameController::OnCapClick() {

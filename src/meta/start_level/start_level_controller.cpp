@@ -1,5 +1,6 @@
 #include "meta/start_level/start_level_controller.h"
 
+#include "arena/offline/offline_match.h"
 #include "configs/booster_configs.h"
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
@@ -186,9 +187,7 @@ OfflineLevelData StartLevelController::BuildOfflineLevelData() const {
 }
 
 void StartLevelController::StartOfflineMatch() {
-    const OfflineLevelData data = BuildOfflineLevelData();
-    (void)data;
-    // PENDING(arena): OfflineMatch.Start(LevelBuilderType::Offline, data).
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, BuildOfflineLevelData());
 }
 
 const std::vector<std::pair<std::uint32_t, std::uint32_t>>& StartLevelController::GetSelectedBoosters() {

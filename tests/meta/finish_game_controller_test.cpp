@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "arena/arena_controller.h"
+#include "arena/finish/finish_game_data.h"
+#include "level/stats/level_stats.h"
+#include "meta/finish_game/finish_game_controller.h"
+#include "meta/meta_services.h"
+#include "meta_world.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::MetaWorld;
+using Shown = FinishGameController::ShownWindow;
+
+struct FinishWorld : MetaWorld {
+    FinishWorld() {
+        Put(SvConfigCommon::ConfigDataTypeGameSettings,
+            "HintAfterLose { ShowsMaxCount: 2 ShowsMaxLevel: 10 LosesBetweenShows: 1 }");
+        Start("");
+    }
+    std::shared_ptr<const FinishGameData> Finished(LevelResultState state) {
+        auto stats = std::make_shared<LevelStats>();
+        stats->AddCharacter(0);
+        LevelResultSource source;
+        source.stats = stats;
+        source.activityId = 11;
+        source.levelId = 101;
+        LevelResult result(configs.Container(), source);
+        result.MyState = state;
+        std::vector<SvMessages::GamePlayer> players(1);
+        players[0].set_userid(MetaServices::UserId());
+        return std::make_shared<const FinishGameData>(std::move(result), players, ArenaElementsState{},
+                                                      configs.Container(), MetaServices::UserId());
+    }
+    // A new level's finish flow, as the arena makes it.
+    std::shared_ptr<FinishGameController> NewLevel() {
+        Game::Arena().RunOffline();
+        return std::dynamic_pointer_cast<FinishGameController>(Game::Arena().FinishGameController);
+    }
+    void Frames(int count, std::int64_t ms) {
+        for (int i = 0; i < count; ++i) {
+            clock.AdvanceMillis(ms);
+            loop.Step();
+        }
+    }
+};
+
+TEST(FinishFlow, AnOfflineLossOffersARestartAndCountsTowardsTheHint) {
+    FinishWorld world;
+    Game::SetMode(GameMode::Offline);
+    std::vector<bool> hints;
+    for (int loss = 1; loss <= 6; ++loss) {
+        auto controller = world.NewLevel();
+        ASSERT_NE(controller, nullptr);
+        controller->ProcessFinishData(world.Finished(LevelResultState::Lose));
+        EXPECT_EQ(controller->Shown(), Shown::Restart);
+        hints.push_back(controller->IsNeedToShowHintAfterLose());
+    }
+    EXPECT_EQ(hints, (std::vector<bool>{false, true, false, true, false, false}));
+}
+
+TEST(FinishFlow, AProfileUpdateDuringTheLevelShowsTheResultAtOnce) {
+    FinishWorld world;
+    Game::SetMode(GameMode::Master);
+    auto controller = world.NewLevel();
+    world.PushGame("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }", {12});
+    controller->ProcessFinishData(world.Finished(LevelResultState::Win));
+    EXPECT_EQ(controller->Shown(), Shown::Finish);
+    EXPECT_EQ(world.tavo.getProfiles, 0);
+    EXPECT_EQ(controller->GetWinState(), (std::pair{true, false}));
+}
+
+TEST(FinishFlow, WaitingForTheProfileAsksAgainEveryFewSecondsUntilItComes) {
+    FinishWorld world;
+    Game::SetMode(GameMode::Master);
+    auto controller = world.NewLevel();
+    controller->ProcessFinishData(world.Finished(LevelResultState::Win));
+    EXPECT_TRUE(controller->IsWaitingForProfile());
+    EXPECT_EQ(world.tavo.getProfiles, 1);
+    world.Frames(5, 500);  // 2.5 s: the first request may still be answered
+    EXPECT_EQ(world.tavo.getProfiles, 1);
+    world.Frames(2, 500);
+    EXPECT_EQ(world.tavo.getProfiles, 2);
+    EXPECT_EQ(controller->Shown(), Shown::None);
+
+    world.PushGame("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }", {12});
+    world.Frames(1, 16);
+    EXPECT_EQ(controller->Shown(), Shown::Finish);
+    EXPECT_FALSE(controller->IsWaitingForProfile());
+    world.Frames(400, 16);
+    EXPECT_EQ(world.tavo.getProfiles, 2);
+}
+
+TEST(FinishFlow, TheNextLevelDropsTheLastFlowsWaitAndListener) {
+    FinishWorld world;
+    Game::SetMode(GameMode::Master);
+    std::weak_ptr<FinishGameController> first = world.NewLevel();
+    first.lock()->ProcessFinishData(world.Finished(LevelResultState::Win));
+    ASSERT_EQ(world.tavo.getProfiles, 1);
+    auto second = world.NewLevel();  // the arena replaces the flow; nothing else holds the first
+    EXPECT_TRUE(first.expired());
+    world.Frames(300, 16);
+    EXPECT_EQ(world.tavo.getProfiles, 1);
+
+    second->ProcessFinishData(world.Finished(LevelResultState::Win));
+    EXPECT_EQ(world.tavo.getProfiles, 2);
+    second->OnCloseFinishGameWindow();
+    EXPECT_FALSE(second->IsWaitingForProfile());
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "meta_world.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::MetaWorld;
+
+struct RewardsWorld : MetaWorld {
+    RewardsWorld() {
+        Put(SvConfigCommon::ConfigDataTypeSkins,
+            "Tiers { ID: 1 Skins { SkinID: SkinIDBoyHelper } CardExchangeRate { Tokens { TokenTypeID: 'gems' Count: 10 "
+            "} } }");
+        Start("");
+    }
+    RewardsController& Rewards() { return meta.GetRewardsController(); }
+    std::vector<RewardModel> Convert(const std::string& rewardList) {
+        return Rewards()
+            .ConvertRewards(Testing::Parse<config_game::RewardList>(rewardList), false, RewardBoxType::Blue)
+            ->Rewards;
+    }
+};
+
+std::string Kinds(const std::vector<RewardModel>& models) {
+    std::string kinds;
+    for (const auto& m : models) {
+        kinds += m.ConvertedFrom          ? "converted "
+                 : m.SkinReward           ? "skin "
+                 : m.TokenReward          ? m.TokenReward->tokentypeid() + " "
+                 : m.AvatarReward         ? "avatar "
+                 : m.PassiveBoosterReward ? "passive "
+                 : m.IsEmpty()            ? "empty "
+                                          : "other ";
+    }
+    return kinds;
+}
+
+TEST(Rewards, QueuedRewardsAreTakenOneRevealAfterAnother) {
+    RewardsWorld world;
+    int finished = 0;
+    Trackable owner;
+    world.Rewards().TakeRewardsFinishEvent.Add(owner, [&] { ++finished; });
+    std::vector<TakeRewardData> three;
+    for (int id : {1, 2, 3}) three.push_back({.RewardId = id, .Source = RewardSource::ExpRoad});
+    world.Rewards().TakeRewards(three);
+    const std::string gold = "Rewards { Tokens { TokenTypeID: 'gold' Count: 5 } }";
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(world.tavo.takeReward.size(), i + 1);
+        world.tavo.AnswerTakeReward(i, 200, &gold);
+        ASSERT_TRUE(world.Rewards().ShownRewards().has_value());
+        EXPECT_EQ(finished, 0);
+        world.Rewards().OnRewardAnimationFinished();
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(world.Rewards().IsRevealShown());
+
+    world.Rewards().TakeRewards({});
+    EXPECT_EQ(finished, 2);  // nothing to take: over at once
+}
+
+TEST(Rewards, ATakeDropsWhatWasQueuedAndABadOrEmptyAnswerEndsTheReveal) {
+    RewardsWorld world;
+    int finished = 0;
+    Trackable owner;
+    world.Rewards().TakeRewardsFinishEvent.Add(owner, [&] { ++finished; });
+    std::vector<TakeRewardData> two = {{.RewardId = 1, .Source = RewardSource::ExpRoad},
+                                       {.RewardId = 2, .Source = RewardSource::ExpRoad}};
+    world.Rewards().TakeRewards(two);
+    world.Rewards().TakeReward(9, RewardSource::OneTimeFreeReward, 0, false, RewardBoxType::Blue, {});
+    EXPECT_EQ(world.Rewards().QueuedCount(), 0u);
+
+    // Only converted rewards: nothing to play, so the reveal is over.
+    const std::string converted =
+        "Rewards { RewardGroupTypeID: RewardGroupTypeConverted Tokens { TokenTypeID: 'gold' Count: 1 } }";
+    world.tavo.AnswerTakeReward(1, 200, &converted);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(world.Rewards().IsRevealShown());
+
+    world.Rewards().TakeRewards(two);
+    Testing::ExpectLogError guard("open reward response problem");
+    world.tavo.AnswerTakeReward(2, 200, nullptr);
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(world.Rewards().QueuedCount(), 0u);  // the second is not asked for
+    EXPECT_EQ(world.tavo.takeReward.size(), 3u);
+}
+
+TEST(Rewards, ConversionShowsPlainRewardsThenSkinsThenWhatADuplicateSkinBecame) {
+    RewardsWorld world;
+    const auto models = world.Convert(R"(
+        Rewards { RewardGroupTypeID: RewardGroupTypeConvertible Skins { SkinID: SkinIDBoyHelper } Avatars { ID: 4 } }
+        Rewards { Tokens { TokenTypeID: 'gold' Count: 100 } Avatars { ID: 5 } }
+        Rewards { SeasonPass {} PassiveBoosters { BoosterID: 1 Count: 1 } Tokens { TokenTypeID: 'exp' Count: 1 } })");
+    EXPECT_EQ(Kinds(models), "avatar gold exp skin converted ");
+    ASSERT_TRUE(models.back().TokenReward.has_value());
+    EXPECT_EQ(models.back().TokenReward->count(), 10u);
+    EXPECT_TRUE(models.back().ConvertedFrom->SkinReward.has_value());
+
+    Testing::ExpectLogError guard("reward not converted");
+    EXPECT_EQ(Kinds(world.Convert("Rewards { SimpleTokens { SimpleTokenTypeID: 'tutorial_done' } }")), "empty ");
+}
+
+TEST(Rewards, TheAnalyticsCategoryFollowsTheSource) {
+    EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource::StageActivityProgress), "event_progress");
+    EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource::PhaseActivityLadder), "ladder");
+    EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource::SocialNetworkLink), "facebook_first_login");
+    EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource::OneTimeFreeReward), "");
+    EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource(42)), "");
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "arena/offline/offline_match.h"
+#include "meta_world.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::MetaWorld;
+
+TEST(LevelStart, ATutorialLevelRunsOfflineWithNoBoosterChoiceAndNoMatchmaking) {
+    MetaWorld world;
+    world.Start("Boosters { Passive { Selection: 1 } }");
+    auto& start = world.meta.GetStartLevelController();
+    world.meta.StartMatch(MatchmakerInfo{.LevelId = 101});  // online as far as the lobby knows
+    auto& data = *start.WindowData();
+    for (const auto& [id, booster] : data.PassiveBoosters) {
+        EXPECT_FALSE(booster.IsAvailableOnKitchen) << id;
+        EXPECT_EQ(booster.BoosterUnavailableReasonLocalized, "start_level_window_disabled_booster_in_tutorial");
+    }
+    data.PassiveBoosters.Find(1)->IsSelected = true;
+
+    const OfflineLevelData offline = start.BuildOfflineLevelData();
+    EXPECT_EQ(offline.levelId, 101u);
+    EXPECT_EQ(offline.activityId, 11u);
+    EXPECT_EQ(offline.levelNumber, 1u);
+    ASSERT_NE(offline.tutorialLevelConfig, nullptr);
+    EXPECT_EQ(offline.tutorialLevelConfig->id(), 501u);
+    EXPECT_FALSE(offline.arenaElementsState.IsEmojiEnabled);
+
+    {
+        // The room of this test has no balance to build the level with; the start is what counts here.
+        Testing::ExpectLogError guard("no balance to build a level with");
+        start.StartLevel();
+    }
+    EXPECT_TRUE(world.tavo.selectPassiveBoosters.empty());
+    EXPECT_FALSE(start.IsWindowShown());
+    EXPECT_EQ(Game::GetOfflineMatch().LevelData().levelId, 101u);
+    EXPECT_EQ(Game::Mode(), GameMode::Offline);
+}
+
+TEST(LevelStart, AnOnlineLevelStoresAChangedBoosterChoiceFirst) {
+    struct Case {
+        std::string held;
+        std::vector<std::uint32_t> chosen;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"", {1}, true},
+        {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {1}, false},
+        {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {}, true},  // an empty choice is sent too
+    };
+    for (const auto& c : cases) {
+        MetaWorld world;
+        world.Start("Boosters { Passive { Boosters { ID: 1 Count: 3 } " + c.held + " } }");
+        auto& start = world.meta.GetStartLevelController();
+        world.meta.StartMatch(MatchmakerInfo{.LevelId = 102});
+        for (auto id : c.chosen) start.WindowData()->PassiveBoosters.Find(id)->IsSelected = true;
+        start.StartLevel();
+        ASSERT_EQ(world.tavo.selectPassiveBoosters.size(), c.sent ? 1u : 0u) << c.held;
+        if (c.sent) {
+            EXPECT_EQ(world.tavo.selectPassiveBoosters[0].size(), c.chosen.size());
+        }
+    }
+}
+
+TEST(LevelStart, TheWindowShowsTheLevelAndWhyABoosterCannotBeChosen) {
+    MetaWorld world;
+    world.Start("");
+    auto& start = world.meta.GetStartLevelController();
+    world.meta.StartMatch(MatchmakerInfo{.LevelId = 102});
+    world.meta.StartMatch(MatchmakerInfo{.LevelId = 101});  // shown already: nothing changes
+    const auto& data = *start.WindowData();
+    EXPECT_EQ(data.LevelGoal, 60u);
+    EXPECT_EQ(data.TimeInSec, 120);
+    EXPECT_EQ(data.GoalType, SvConfigCommon::GoalTypeEarnMoney);
+    EXPECT_EQ(data.LevelSubNameLocalized, "activity_burger");
+    EXPECT_EQ(data.AvailableSlots, 2u);
+    const auto& locked = *data.PassiveBoosters.Find(2);
+    EXPECT_FALSE(locked.IsUnlocked);
+    EXPECT_TRUE(locked.BoosterUnavailableReasonLocalized.has_value());
+    EXPECT_EQ(data.PassiveBoosters.Find(1)->BoosterUnavailableReasonLocalized,
+              "start_level_window_disabled_booster_in_kitchen");
+}
+
+TEST(LevelStart, LevelZeroOfAFinishedKitchenShowsAGoallessLevel) {
+    MetaWorld world;
+    world.Start("");
+    auto& start = world.meta.GetStartLevelController();
+    start.OpenStartLevelWindow(
+        StartLevelData{.LevelId = 0, .Event = world.meta.GetEventData(11), .Matchmaker = MatchmakerInfo{}});
+    const auto& data = *start.WindowData();
+    EXPECT_EQ(data.GoalType, SvConfigCommon::GoalTypeEarnMaxMoney);
+    EXPECT_EQ(data.LevelGoal, 0u);
+    EXPECT_EQ(data.TimeInSec, 0);
+
+    start.StartLevel();
+    Testing::ExpectLogError guard("startLevelWindow == null");
+    start.StartLevel();
+    EXPECT_EQ(guard.Count(), 1);
+}
+
+}  // namespace
+}  // namespace Zestory

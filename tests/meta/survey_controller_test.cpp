@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "meta/survey_controller.h"
+#include "meta_world.h"
+
+namespace Zestory {
+namespace {
+
+TEST(Survey, TheLinkCarriesItsValuesEscapedAndOnlyWebAddressesAreOpened) {
+    struct Case {
+        std::string url, code, country;
+        std::optional<std::string> opened;
+    };
+    const Case cases[] = {
+        {"https://survey.example/form", "AB12", "DE",
+         "https://survey.example/form?user_code=AB12&current_lvl=7&country=DE"},
+        {"http://survey.example/f", "a&b=c d", "x?y#",
+         "http://survey.example/f?user_code=a%26b%3Dc%20d&current_lvl=7&country=x%3Fy%23"},
+        {"file:///etc/passwd", "AB12", "DE", std::nullopt},
+        {"javascript:alert(1)", "AB12", "DE", std::nullopt},
+        {"-oProxyCommand=x", "AB12", "DE", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SurveyController::BuildSurveyUrl(c.url, c.code, 7, c.country), c.opened) << c.url;
+}
+
+TEST(Survey, NoSurveyIsOfferedOrShownWithoutOne) {
+    Testing::MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeGameSettings,
+              "SurveyData { ID: 7 URL: 'https://survey.example' GamesCount: 1 }");
+    world.Start("");
+    SurveyController survey;
+    std::vector<std::string> opened;
+    survey.openLink = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    int changes = 0;
+    Trackable owner;
+    survey.OnSurveyStateChanged.Add(owner, [&] { ++changes; });
+    survey.ProcessLevelFinish();
+    survey.ProcessLevelFinish();
+    // The lobby tutorial's Play step is not done: no survey is available, and none is shown.
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(survey.GetSurveyData().has_value());
+    EXPECT_FALSE(survey.IsButtonVisible());
+    survey.ShowSurveyWindow();
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+}  // namespace Zestory
