@@ -180,7 +180,7 @@ void ArenaWindow::UpdateBotComplexity(const std::string& locKey) {
 
 bool ArenaWindow::IsBotAutoComplexityOn() const { return botAutoComplexityToggle->IsOn(); }
 
-void ArenaWindow::ChangeBotAutoComplexity(int) {
+void ArenaWindow::ChangeBotAutoComplexity() {
     const bool manual = !botAutoComplexityToggle->IsOn();
     botPreviousComplexityButton->SetInteractable(manual);
     botNextComplexityButton->SetInteractable(manual);

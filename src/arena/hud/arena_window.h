@@ -65,7 +65,7 @@ public:
     // Bound to controls.
     void DecreaseBotComplexity() { BotComplexitySwitchEvent.Raise(false); }
     void IncreaseBotComplexity() { BotComplexitySwitchEvent.Raise(true); }
-    void ChangeBotAutoComplexity(int isOn);
+    void ChangeBotAutoComplexity();
     void Exit();
     void EmojiToggleVisibility();
     void ShowProdDebugInfo();

@@ -1,0 +1,101 @@
+// The HUD window from the real content: a duel at 65 s, then its last ten seconds, at 540 x 960.
+// With ZESTORY_UI_SHOTS=folder/ the frames are kept as PNGs.
+
+#include <gtest/gtest.h>
+
+#include "arena/hud/arena_window.h"
+#include "level/stats/level_stats.h"
+#include "ui/kit_fixture.h"
+
+namespace Zestory {
+namespace {
+
+const char* const HudTemplates[] = {
+    "ui/Windows/HudArenaWindow",  "ui/Pool/TimerProgress",      "ui/Pool/TimerOverProgress",
+    "ui/Pool/DiscreteProgress",   "ui/Pool/CheckMark",          "ui/Pool/PlayerName",
+    "ui/Pool/RewardUiTextArena",  "ui/Pool/LockElement",        "ui/Pool/SingleHandTap",
+    "ui/Pool/ArenaInfoElement",   "ui/Pool/DeviceGradeElement", "ui/Pool/CustomerInfoElement",
+    "ui/Pool/BoosterButtonData1", "ui/Pool/BoosterButtonData2",
+};
+
+struct HudScreens : Testing::KitFixture {
+    ArenaWindow* hud = nullptr;
+
+    void SetUp() override {
+        resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
+        StartInterface();
+        for (const char* path : HudTemplates) ASSERT_TRUE(ui->AddResource(resources.LoadTemplate(path))) << path;
+        bool filled = false;
+        ui->UIPool()->InstantiateElements([&] { filled = true; });
+        Frames(2);
+        ASSERT_TRUE(filled);
+        hud = ui->GetWindow<ArenaWindow>();
+        ASSERT_NE(hud, nullptr);
+    }
+
+    void StartDuel(LevelStats& stats, bool show = true, const std::string& rival = "Rival|77") {
+        SvConfigGame::LevelConfig config;
+        config.set_goalsplit(true);
+        config.set_goaltype(SvConfigCommon::GoalTypeEarnMaxMoney);
+        config.set_timerms(90'000);
+        stats.AddCharacter(0);
+        stats.AddCharacter(1);
+        hud->Init(config, &stats, nullptr, ArenaElementsState{});
+        hud->AddCharacter({0, CleanPlayerName("Chef|1234"), "", true, false, {}, {}});
+        hud->AddCharacter({1, CleanPlayerName(rival), "", false, true, {}, {}});
+        if (!show) return;
+        ui->ShowWindow<ArenaWindow>();
+        hud->ShowUI();
+    }
+};
+
+TEST_F(HudScreens, ADuelShowsTheClockBothPlayersLiterallyAndTheirScores) {
+    LevelStats stats;
+    StartDuel(stats);
+    stats.SetWalletValue(0, CharacterWalletField::Cheque, 120);
+    stats.SetWalletValue(1, CharacterWalletField::Cheque, 80);
+    hud->UpdateWallets(stats);
+    hud->UpdateTimer(65'000, 25'000);
+    Frames(20);
+    auto& state = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
+    EXPECT_EQ(state.LeftInfo().Name(), "Chef");
+    EXPECT_EQ(state.RightInfo().Name(), "Rival");
+    EXPECT_EQ(state.LeftWallet().Wallet().ShownText(), "120");
+    EXPECT_EQ(state.LeftWallet().CurrentState(), CoinsWalletPvPMaxMoneyVersion::State::Win);
+    EXPECT_EQ(state.RightWallet().CurrentState(), CoinsWalletPvPMaxMoneyVersion::State::Lose);
+    EXPECT_EQ(stats.CompetitiveValue, 1u);
+    EXPECT_EQ(hud->Object().FindDeep("Label")->GetComponent<Text>()->GetText(), "01:05");
+    Shoot("hud_duel");
+    ExpectLabelsFit(hud->Object());
+
+    hud->UpdateTimer(10'000, 80'000);
+    Frames(10);
+    EXPECT_TRUE(state.Timer().IsInDanger());
+    Shoot("hud_danger");
+}
+
+TEST_F(HudScreens, AnotherPlayersNameShowsAsWrittenNotAsMarkup) {
+    LevelStats stats;
+    StartDuel(stats, true, "<b>Rival</b>|77");
+    Frames(2);
+    auto& state = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
+    const Text& label = *hud->Object().Find("Versus/Right/Info/Name")->GetComponent<Text>();
+    EXPECT_EQ(state.RightInfo().Name(), "<b>Rival</b>");
+    EXPECT_FALSE(label.richText);
+}
+
+TEST_F(HudScreens, EachBoosterButtonFiresOnceATapWhateverTheLevelsPlayed) {
+    int taps = 0;
+    hud->BoosterClickEvent.Add(*hud, [&](std::uint32_t) { ++taps; });
+    for (int level = 0; level < 3; ++level) {
+        LevelStats stats;
+        StartDuel(stats, false);
+        hud->Release();
+    }
+    // Three levels, one subscription each button: the window's own event hears each tap once.
+    for (const auto& button : hud->BoosterButtons()) EXPECT_EQ(button->ClickedEvent.Count(), 1u);
+    EXPECT_EQ(taps, 0);
+}
+
+}  // namespace
+}  // namespace Zestory
