@@ -14,11 +14,6 @@ void FlyingCoin::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Enum("functionType", functionType, FunctionTypeNames);
     fields.Value("flyingTime", flyingTime);
-    fields.Optional("renderer", meshRenderer);
-}
-
-void FlyingCoin::SetMaterial(std::shared_ptr<const Material> material) {
-    if (MeshRenderer* renderer = meshRenderer.Get(); renderer && material) renderer->SetSharedMaterial(material);
 }
 
 void FlyingCoin::Fly(const Vec3& from, IPositionProvider& to, Callback<> finish, float delay) {
@@ -33,6 +28,20 @@ void FlyingCoin::Fly(const Vec3& from, IPositionProvider& to, Callback<> finish,
     if (glm::length(d) > 1e-5f) d = glm::normalize(d);
     endRotation = LookRotation(d) * AngleAxis(90, Axis::Right);
     toPositionCalculator = &to;
+}
+
+void FlyingCoin::OnReturnToPull() {
+    toPositionCalculator = nullptr;
+    finishAction = {};
+    sent = false;
+    timer = flyingTime;
+}
+
+FlyingCoin* ViewCoinPool::GetCoin() {
+    IPoolableObject* taken = pools.Take(FlyingCoin::TemplateName);
+    auto* coin = dynamic_cast<FlyingCoin*>(taken);
+    if (taken && !coin) pools.Return(*taken);
+    return coin;
 }
 
 void FlyingCoin::Update() {

@@ -12,21 +12,19 @@
 
 #include "base/event.h"
 #include "base/lerp_function.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/math.h"
 #include "ui/widgets/screen_utils.h"
+#include "view/base/view_pools.h"
 
 namespace Zestory {
 
-// One coin shown on a money ware.
+// One coin shown on a money ware; the flying coin keeps its own gold material.
 struct CoinLook {
     Vec3 position{0, 0, 0};
     Quat rotation = IdentityRotation;
     Vec3 localScale{1, 1, 1};
-    std::shared_ptr<const Material> material;
 };
 
 // A money ware whose money is being taken: where it stands and the coins its state shows.
@@ -35,14 +33,19 @@ struct MoneyWareCoins {
     std::vector<CoinLook> coins;
 };
 
-class FlyingCoin : public Component {
+class FlyingCoin : public Component, public IPoolableObject {
 public:
+    static constexpr const char* TemplateName = "FlyingCoin";
+
     // `to` must outlive the flight; `finish` runs once, at the landing.
     void Fly(const Vec3& from, IPositionProvider& to, Callback<> finish, float delay);
     bool IsFlying() const { return timer < flyingTime; }
-    void SetMaterial(std::shared_ptr<const Material> material);
-    // The pool hook: forgets the target.
-    void OnReturnToPull() { toPositionCalculator = nullptr; }
+    bool IsUsed() const override { return isUsed; }
+    void SetUsed(bool used) override { isUsed = used; }
+    SceneObject& PoolObject() override { return Object(); }
+    void OnGetFromPool() override {}
+    // Forgets the target; a coin in the air stops without landing.
+    void OnReturnToPull() override;
 
     void Describe(Fields& fields) override;
 
@@ -52,7 +55,6 @@ protected:
 private:
     FunctionType functionType = FunctionType::easeInQuad;
     float flyingTime = 1;
-    Ref<MeshRenderer> meshRenderer;
 
     float timer = 1;
     bool sent = false;
@@ -62,6 +64,7 @@ private:
     float startDelay = 0;
     Callback<> finishAction;
     IPositionProvider* toPositionCalculator = nullptr;
+    bool isUsed = false;
 };
 
 // Where the HUD takes its flying coins from and gives them back: the view's object pool.
@@ -70,6 +73,17 @@ public:
     virtual ~IFlyingCoinPool() = default;
     virtual FlyingCoin* GetCoin() = 0;
     virtual void ReleaseCoin(FlyingCoin& coin) = 0;
+};
+
+// The coins of the level's object pools.
+class ViewCoinPool final : public IFlyingCoinPool {
+public:
+    explicit ViewCoinPool(IViewPools& pools) : pools(pools) {}
+    FlyingCoin* GetCoin() override;
+    void ReleaseCoin(FlyingCoin& coin) override { pools.Return(coin); }
+
+private:
+    IViewPools& pools;
 };
 
 }  // namespace Zestory

@@ -4,6 +4,7 @@
 #include "actors/characters/character_controller.h"
 #include "arena/hud/arena_window.h"
 #include "core/game.h"
+#include "engine/render/mesh_renderer.h"
 #include "level/boosters/active_boosters.h"
 #include "level/boosters/passive_boosters.h"
 #include "level/countdown/timer_controller.h"
@@ -11,6 +12,11 @@
 #include "level/grid/cell.h"
 #include "level/stats/level_stats.h"
 #include "ui/core/ui_manager.h"
+#include "view/base/actors_view_presenter.h"
+#include "view/base/kitchen_view_presenter.h"
+#include "view/characters/character_view.h"
+#include "view/devices/device_view.h"
+#include "view/wares/ware_view.h"
 
 namespace Zestory {
 
@@ -19,14 +25,34 @@ const Logger& HudPresenter::Log() {
     return log;
 }
 
-HudPresenter::HudPresenter(UIManager* ui) : ui(ui) {}
+HudPresenter::HudPresenter(UIManager* manager) : ui(manager) {}
 
-HudPresenter::~HudPresenter() { Detach(); }
+HudPresenter::~HudPresenter() {
+    Detach();
+    if (ArenaWindow* window = Window(); window && window->CoinPool() == viewCoins.get()) window->SetCoinPool(nullptr);
+}
 
-ArenaWindow* HudPresenter::Window() const { return ui ? ui->GetWindow<ArenaWindow>() : nullptr; }
+UIManager* HudPresenter::Ui() const { return ui ? ui : Game::uiManager; }
+
+ArenaWindow* HudPresenter::Window() const {
+    UIManager* manager = Ui();
+    return manager ? manager->GetWindow<ArenaWindow>() : nullptr;
+}
+
+ArenaPanel* HudPresenter::Panel() const {
+    ArenaWindow* window = Window();
+    return window ? window->Panel() : nullptr;
+}
 
 void HudPresenter::SetCoinPool(IFlyingCoinPool* pool) {
     if (ArenaWindow* window = Window()) window->SetCoinPool(pool);
+}
+
+void HudPresenter::SetViews(KitchenViewPresenter* kitchen, ActorsViewPresenter* actors, IViewPools* pools) {
+    kitchenViews = kitchen;
+    actorsViews = actors;
+    viewCoins = pools ? std::make_unique<ViewCoinPool>(*pools) : nullptr;
+    SetCoinPool(viewCoins.get());
 }
 
 void HudPresenter::Attach(GameLevel& gameLevel) {
@@ -39,11 +65,17 @@ void HudPresenter::Attach(GameLevel& gameLevel) {
     }
     if (ITimerController* timer = gameLevel.GetTimerController())
         timer->TimerChangedEvent.Add(*this, &HudPresenter::OnTimerChanged);
+    ProductViewAbstract::progressHud = this;
+}
+
+void HudPresenter::StopClock() {
+    if (GameLevel* old = level.Get())
+        if (ITimerController* timer = old->GetTimerController()) timer->TimerChangedEvent.RemoveAll(*this);
 }
 
 void HudPresenter::Detach() {
-    if (GameLevel* old = level.Get())
-        if (ITimerController* timer = old->GetTimerController()) timer->TimerChangedEvent.RemoveAll(*this);
+    if (ProductViewAbstract::progressHud == this) ProductViewAbstract::progressHud = nullptr;
+    StopClock();
     if (level)
         if (ArenaWindow* window = Window()) {
             window->Release();
@@ -102,9 +134,19 @@ void HudPresenter::CollectCoins(std::uint32_t characterId, std::int32_t moneyWar
     ArenaWindow* window = Window();
     GameLevel* gameLevel = level.Get();
     if (!window || !gameLevel || !gameLevel->stats) return;
-    // PENDING(view): the coins that the money ware view of `moneyWareUid` shows (MoneyWareView.GetMoneyCoins)
-    (void)moneyWareUid;
-    window->CollectCoins(characterId, nullptr, *gameLevel->stats, total);
+    MoneyWareCoins coins;
+    const MoneyWareCoins* ware = nullptr;
+    if (auto* view = kitchenViews ? dynamic_cast<MoneyWareView*>(kitchenViews->GetWareView(moneyWareUid)) : nullptr) {
+        coins.position = view->GetTransform().Position();
+        if (const auto* renderers = view->GetMoneyCoins())
+            for (const auto& renderer : *renderers) {
+                if (!renderer || !renderer->Object().ActiveInHierarchy()) continue;
+                const Transform& t = renderer->GetTransform();
+                coins.coins.push_back({t.Position(), t.Rotation(), t.LocalScale()});
+            }
+        ware = &coins;
+    }
+    window->CollectCoins(characterId, ware, *gameLevel->stats, total);
 }
 
 void HudPresenter::ShowFinishMessage(const FinishMessageData& data) {
@@ -115,21 +157,52 @@ void HudPresenter::ShowFinishMessage(const FinishMessageData& data) {
 void HudPresenter::AddCharacterName(std::uint32_t characterId, bool showArrow) {
     GameLevel* gameLevel = level.Get();
     if (!gameLevel || (gameLevel->GetArenaElementsState().IsBotHidden && gameLevel->ContainsBotId(characterId))) return;
-    // PENDING(view): the character view of `characterId`, for ArenaPanel.AddCharacterName(view, name, isPlayer,
-    // showArrow)
-    (void)showArrow;
+    const SvMessages::GamePlayer* player = gameLevel->GetGamePlayerByCharacterId(characterId);
+    CharacterView* view = actorsViews ? actorsViews->GetCharacterView(characterId) : nullptr;
+    ArenaPanel* panel = Panel();
+    if (!player || !view || !panel) return;
+    panel->AddCharacterName(view->GetTransform(), player->name(), characterId == gameLevel->PlayerCharacterId,
+                            showArrow);
 }
 
 void HudPresenter::ShowDeviceSelection(std::int32_t deviceUid, bool selected) {
-    // PENDING(view): the device view of `deviceUid` shows or hides its selection ring
-    (void)deviceUid;
-    (void)selected;
+    DeviceViewAbstract* view = kitchenViews ? kitchenViews->GetDeviceView(deviceUid) : nullptr;
+    if (!view) return;
+    if (selected)
+        view->ShowSelection();
+    else
+        view->HideSelection();
 }
 
 void HudPresenter::ShowDeviceInteraction(std::int32_t deviceUid, bool isCharacterNearDevice) {
-    // PENDING(view): the device view of `deviceUid` shows that the cook stands next to it
-    (void)deviceUid;
-    (void)isCharacterNearDevice;
+    if (DeviceViewAbstract* view = kitchenViews ? kitchenViews->GetDeviceView(deviceUid) : nullptr)
+        view->ShowInteraction(isCharacterNearDevice);
+}
+
+std::array<IProductProgress*, 4> HudPresenter::AddProductProgress(ProductViewAbstract& view,
+                                                                  const std::vector<ProgressType>& types) {
+    std::array<IProductProgress*, 4> result{};
+    ArenaPanel* panel = Panel();
+    if (!panel) return result;
+    const auto bars = panel->AddProductProgress(view.GetTransform(), view.Uid, types);
+    for (std::size_t i = 0; i < bars.size(); ++i) result[i] = dynamic_cast<IProductProgress*>(bars[i]);
+    return result;
+}
+
+void HudPresenter::RemoveProductProgress(ProductViewAbstract& view) {
+    if (ArenaPanel* panel = Panel()) panel->RemoveProductProgress(view.GetTransform());
+}
+
+void HudPresenter::AddCheckMark(ProductViewAbstract& view) {
+    if (ArenaPanel* panel = Panel()) panel->AddCheckMark(view.GetTransform());
+}
+
+void HudPresenter::MoveCheckMark(ProductViewAbstract& from, ProductViewAbstract& to) {
+    if (ArenaPanel* panel = Panel()) panel->UpdateCheckMark(from.GetTransform(), to.GetTransform());
+}
+
+void HudPresenter::RemoveCheckMark(ProductViewAbstract& view) {
+    if (ArenaPanel* panel = Panel()) panel->RemoveCheckMark(view.GetTransform());
 }
 
 }  // namespace Zestory

@@ -11,25 +11,34 @@
 //
 // It finds the HUD window through the window manager; without one every call does nothing.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "arena/hud/arena_character_info.h"
 #include "base/event.h"
 #include "base/log.h"
 #include "level/level_presenter.h"
+#include "view/products/product_view.h"
 
 namespace Zestory {
 
+class ArenaPanel;
 class ArenaWindow;
+class ActorsViewPresenter;
 class GameLevel;
 class IGameLevel;
 class IFlyingCoinPool;
+class IViewPools;
+class KitchenViewPresenter;
 class UIManager;
 
-class HudPresenter : public Trackable {
+class HudPresenter : public Trackable, public IProductProgressHud {
 public:
-    explicit HudPresenter(UIManager* ui);
+    // Without a window manager it uses the game's.
+    explicit HudPresenter(UIManager* ui = nullptr);
     ~HudPresenter() override;
     HudPresenter(const HudPresenter&) = delete;
 
@@ -37,9 +46,13 @@ public:
     void Attach(GameLevel& level);
     // One record per cook with a wallet; the player's first gets the booster buttons.
     void AddCharacters(GameLevel& level);
+    // The level has finished: the clock stops moving.
+    void StopClock();
     // Back to the pools; the clock is no longer followed.
     void Detach();
-    // The view's pool of flying coins.
+    // The level's views, where the HUD finds the cooks, the money wares and the flying coins.
+    void SetViews(KitchenViewPresenter* kitchen, ActorsViewPresenter* actors, IViewPools* pools);
+    // The coin pool by itself, for tests.
     void SetCoinPool(IFlyingCoinPool* pool);
 
     // The HUD's part of ILevelPresenter.
@@ -52,6 +65,14 @@ public:
     void ShowDeviceSelection(std::int32_t deviceUid, bool selected);
     void ShowDeviceInteraction(std::int32_t deviceUid, bool isCharacterNearDevice);
 
+    // Product views' bars and check marks, while attached.
+    std::array<IProductProgress*, 4> AddProductProgress(ProductViewAbstract& view,
+                                                        const std::vector<ProgressType>& types) override;
+    void RemoveProductProgress(ProductViewAbstract& view) override;
+    void AddCheckMark(ProductViewAbstract& view) override;
+    void MoveCheckMark(ProductViewAbstract& from, ProductViewAbstract& to) override;
+    void RemoveCheckMark(ProductViewAbstract& view) override;
+
     // The record of one cook, from the level.
     static ArenaCharacterInfo MakeCharacterInfo(GameLevel& level, std::uint32_t characterId);
 
@@ -61,8 +82,14 @@ private:
     void OnTimerChanged(std::int64_t remainingMs);
     static const Logger& Log();
 
+    ArenaPanel* Panel() const;
+    UIManager* Ui() const;
+
     UIManager* ui = nullptr;
     Ref<GameLevel> level;
+    KitchenViewPresenter* kitchenViews = nullptr;
+    ActorsViewPresenter* actorsViews = nullptr;
+    std::unique_ptr<IFlyingCoinPool> viewCoins;
 };
 
 }  // namespace Zestory

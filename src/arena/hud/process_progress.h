@@ -16,12 +16,12 @@
 #include "engine/scene/fields.h"
 #include "engine/text/text.h"
 #include "engine/ui/image.h"
+#include "kitchen/products/base_product.h"
 #include "ui/core/ui_pool_manager.h"
 #include "ui/widgets/progress.h"
+#include "view/products/product_view.h"
 
 namespace Zestory {
-
-enum class ProgressType : std::int32_t { None = 0, Timer = 1, TimerOver = 2, Numeric = 3, Count = 4 };
 
 // A progress element of a device or product process: its kind and the entity that owns it.
 class IProcessProgress : public IProgress {
@@ -31,15 +31,16 @@ public:
     virtual void SetUid(std::int32_t uid) = 0;
 };
 
-// Shared plumbing of the pooled progress components.
+// Shared plumbing of the pooled progress components; product views drive them as their bars.
 template <class Base>
-class PooledProgress : public Component, public Base, public IPoolableUIElement {
+class PooledProgress : public Component, public Base, public IProductProgress, public IPoolableUIElement {
 public:
     float Value() const override { return progress; }
     float Scale() const override { return scale; }
     void SetScale(float s) override { scale = s; }
     bool IsVisible() const override { return Object().ActiveSelf(); }
     void SetIsVisible(bool visible) override { Object().SetActive(visible); }
+    void SetVisible(bool visible) override { SetIsVisible(visible); }
     RectTransform* Rect() const override { return Object().GetRectTransform(); }
     SceneObject& GetSceneObject() override { return Object(); }
 
@@ -86,6 +87,8 @@ public:
     void SetTimeLeft(const std::string& /*text*/) override {}
 
     bool IsUrgent = false;
+    void SetUrgent(bool urgent) override { IsUrgent = urgent; }
+    bool IsStepCounter() const override { return true; }
     int ShownStep() const { return prevIntProgress; }
 
     int PreLoadSize() const override { return 2; }
@@ -167,7 +170,8 @@ public:
     void SetValue(float v) override;
     void SetTimeLeft(const std::string& text) override;
     // The product view shows or hides the bar with its mark.
-    void Show(bool show);
+    void Show(bool show) override;
+    bool IsOverProgress() const override { return true; }
     bool IsMarkShown() const { return exclamationMark->ActiveSelf(); }
 
     int PreLoadSize() const override { return 10; }

@@ -75,27 +75,25 @@ void ArenaLevelPresenter::ShowStartCountdown(Callback<> beforeFinish, Callback<>
     Game::uiManager->ShowWindow<LevelStartCountdownWindow>(std::move(countdown));
 }
 
-// PENDING(arena/hud): ArenaPanel.AddCharacterName over the cook's view.
 void ArenaLevelPresenter::AddCharacterName(std::uint32_t characterId, bool showArrow) {
-    fallback.AddCharacterName(characterId, showArrow);
+    hud.AddCharacterName(characterId, showArrow);
 }
-// PENDING(arena/hud): ArenaWindow.ShowUI, UpdateWallets, UpdateBoosters, CollectCoins and the panel's finish message.
-void ArenaLevelPresenter::ShowHud() { fallback.ShowHud(); }
-void ArenaLevelPresenter::UpdateWallets(const LevelStats& stats) { fallback.UpdateWallets(stats); }
+void ArenaLevelPresenter::ShowHud() { hud.ShowHud(); }
+void ArenaLevelPresenter::UpdateWallets(const LevelStats& stats) { hud.UpdateWallets(stats); }
 void ArenaLevelPresenter::UpdateBoosters(std::uint32_t characterId, std::int64_t time) {
-    fallback.UpdateBoosters(characterId, time);
+    hud.UpdateBoosters(characterId, time);
 }
 void ArenaLevelPresenter::CollectCoins(std::uint32_t characterId, std::int32_t moneyWareUid, std::uint32_t total) {
-    fallback.CollectCoins(characterId, moneyWareUid, total);
+    hud.CollectCoins(characterId, moneyWareUid, total);
 }
-void ArenaLevelPresenter::ShowFinishMessage(const FinishMessageData& data) { fallback.ShowFinishMessage(data); }
+void ArenaLevelPresenter::ShowFinishMessage(const FinishMessageData& data) { hud.ShowFinishMessage(data); }
 
-// PENDING(view): the device view's selection ring and interaction highlight.
+// PENDING(view): hud.SetViews(kitchen views, actors views, pools) once this presenter holds the level's views.
 void ArenaLevelPresenter::ShowDeviceSelection(std::int32_t deviceUid, bool selected) {
-    fallback.ShowDeviceSelection(deviceUid, selected);
+    hud.ShowDeviceSelection(deviceUid, selected);
 }
 void ArenaLevelPresenter::ShowDeviceInteraction(std::int32_t deviceUid, bool isCharacterNearDevice) {
-    fallback.ShowDeviceInteraction(deviceUid, isCharacterNearDevice);
+    hud.ShowDeviceInteraction(deviceUid, isCharacterNearDevice);
 }
 // PENDING(view): the cook's view puts its knife back and plays its win or lose animation.
 void ArenaLevelPresenter::PlayCharacterFinish(std::uint32_t characterId, bool won, Callback<> done) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "arena/hud/hud_presenter.h"
 #include "base/log.h"
 #include "level/level_presenter.h"
 
@@ -71,6 +72,8 @@ public:
 
     // Every wait handed out so far is dropped: the level it belongs to was left.
     void CancelWaits();
+    // The HUD's side of the presenter.
+    HudPresenter& Hud() { return hud; }
 
 private:
     // A completion that the owner of the level may still cancel.
@@ -79,6 +82,7 @@ private:
     Logger log{"ArenaLevelPresenter"};
     Loop& loop;
     NullLevelPresenter fallback;
+    HudPresenter hud;
     // Replaced by `CancelWaits`, which drops every completion tied to the old one.
     std::unique_ptr<Trackable> waits;
 };

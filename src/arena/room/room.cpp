@@ -96,7 +96,6 @@ void Room::LoadLevel(double newStartTime, SvConfigCommon::ArenaLevelType arenaTy
     environmentSize = newEnvironmentSize;
     onFinishLoading = std::move(finished);
     if (!PrepareLoading(newStartTime)) return;
-    InitArenaWindow();
     isLoading = true;
     loading = loop.Start(*this, PrepareGamePool(loadNumber));
 }
@@ -111,7 +110,6 @@ void Room::ReloadLevel(double newStartTime, Callback<> finished) {
     Release();
     onFinishLoading = std::move(finished);
     if (!PrepareLoading(newStartTime)) return;
-    InitArenaWindow();
     // The bot is drawn again and may stand at another grade: the pools get what they lack before
     // the level is collected, so a reload also takes a frame or more.
     isLoading = true;
@@ -166,11 +164,6 @@ bool Room::CheckBuildable(const LevelBuilder& made) const {
     return false;
 }
 
-void Room::InitArenaWindow() {
-    // PENDING(arena/hud): ArenaWindow.Init(level config, EmojiPanel), and ArenaWindow.UpdateTimer added to the
-    //     countdown's TimerChangedEvent.
-}
-
 Routine Room::PrepareGamePool(std::uint64_t load) {
     // Templates first, then the pools' initial instances; the bar follows each half.
     std::shared_ptr<AsyncInstantiate> templates = Phase();
@@ -197,6 +190,8 @@ void Room::FinishLoading(std::uint64_t load) {
     levelCollector.Build(*builder);
     level = builder->TakeLevel();
     level->FinishGameEvent.Add(*this, &Room::OnFinishGame);
+    // The HUD takes the level while it is still loading, and follows its countdown.
+    presenter.Hud().Attach(*level);
     // PENDING(view): LevelViewSubscribes (start, finish, recipe given, the empty cells' CellInputEvent -> OnCellInput),
     //     LevelView.PostInitialize(level), then HideLevelView at (0, -50, 0).
     loop.DestroyLater(std::move(builder));
@@ -244,7 +239,7 @@ void Room::Update() {
 }
 
 void Room::OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult) {
-    // PENDING(arena/hud): remove ArenaWindow.UpdateTimer from the countdown's TimerChangedEvent.
+    presenter.Hud().StopClock();
     // PENDING(profile): the own user id from Game::Profile() (IProfileService.UserID).
     std::string ownUserId = context ? context->player.userId : std::string();
     auto data = std::make_shared<const FinishGameData>(levelResult, gameLevel.GamePlayers(),
@@ -293,7 +288,7 @@ void Room::ReleaseLevel() {
     //     views, when the level view was made.
     presenter.CancelWaits();
     GetGameLevel()->Release();
-    // PENDING(arena/hud): ArenaWindow.Release().
+    presenter.Hud().Detach();
     // PENDING(view): the level view goes back to its pool, when one was taken.
 }
 

@@ -99,7 +99,6 @@ private:
     bool PrepareLoading(double startTime);
     std::unique_ptr<LevelBuilder> GetLevelBuilder(LevelBuilderType type, const std::any& initData);
     bool CheckBuildable(const LevelBuilder& made) const;
-    void InitArenaWindow();
     Routine PrepareGamePool(std::uint64_t load);
     void FinishLoading(std::uint64_t load);
     void OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult);

@@ -132,9 +132,10 @@ void ActorsViewPresenter::ShowCharacterWare(std::uint32_t id, std::int32_t wareU
     view->Hold(*ware);
     if (const BaseWare* model = kitchenViews.GetWare(wareUid))
         if (model->Product())
-            if (ProductViewAbstract* product = kitchenViews.GetProductView(model->Product()->Uid()))
+            if (ProductViewAbstract* product = kitchenViews.GetProductView(model->Product()->Uid())) {
                 product->ShowOverProgress(false);
-    // PENDING(arena/hud): drop the HUD's check mark over the ware's product.
+                if (ProductViewAbstract::progressHud) ProductViewAbstract::progressHud->RemoveCheckMark(*product);
+            }
 }
 
 void ActorsViewPresenter::ShowCharacterProduct(std::uint32_t id, std::int32_t productUid) {
@@ -146,7 +147,7 @@ void ActorsViewPresenter::ShowCharacterProduct(std::uint32_t id, std::int32_t pr
     if (!product) return;
     view->Hold(*product);
     product->ShowOverProgress(false);
-    // PENDING(arena/hud): drop the HUD's check mark over the product.
+    if (ProductViewAbstract::progressHud) ProductViewAbstract::progressHud->RemoveCheckMark(*product);
 }
 
 void ActorsViewPresenter::CharacterCut(std::uint32_t id, std::int32_t deviceUid) {

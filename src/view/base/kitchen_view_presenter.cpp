@@ -118,15 +118,19 @@ bool KitchenViewPresenter::CreateProductView(const BaseProduct& product) {
 
 void KitchenViewPresenter::DestroyProductView(const BaseProduct& product) { Unbind(product); }
 
-bool KitchenViewPresenter::ReplaceProductView(const BaseProduct& product, bool) {
+bool KitchenViewPresenter::ReplaceProductView(const BaseProduct& product, bool moveCheckMark) {
     View* holder = nullptr;
-    if (ProductViewAbstract* old = GetProductView(product.Uid())) holder = old->CurrentHolder();
+    ProductViewAbstract* old = GetProductView(product.Uid());
+    if (old) holder = old->CurrentHolder();
+    // The old view stays alive until the end of the frame, so the mark can still move off it.
+    Ref<ProductViewAbstract> oldView(old);
     Unbind(product);
     ProductViewAbstract* view = TakeProductView(product);
     if (!view) return false;
     view->Object().SetParent(&kitchen.Object(), false);
     Bind(product, *view);
-    // PENDING(arena/hud): move the check mark over the old view to the new one.
+    if (moveCheckMark && oldView && ProductViewAbstract::progressHud)
+        ProductViewAbstract::progressHud->MoveCheckMark(*oldView, *view);
     if (holder) {
         if (auto* generator = dynamic_cast<GeneratorView*>(holder))
             generator->View::Hold(*view, generator->GetHolderAnchor(view), false);

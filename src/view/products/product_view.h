@@ -43,6 +43,9 @@ public:
     virtual void RemoveProductProgress(ProductViewAbstract& view) = 0;
     // At most one per view.
     virtual void AddCheckMark(ProductViewAbstract& view) = 0;
+    // The mark over `from` goes over `to`, which drops any of its own.
+    virtual void MoveCheckMark(ProductViewAbstract& from, ProductViewAbstract& to) = 0;
+    virtual void RemoveCheckMark(ProductViewAbstract& view) = 0;
 };
 
 class ProductViewAbstract : public View {
