@@ -2,7 +2,8 @@
 #
 # Makes the library `zestory_NAME` from every .cpp below src/NAME (or below each of
 # FOLDERS), and a test program `F_tests` from every .cpp below tests/F for each folder F.
-# Adding a file edits no list: CMake re-globs. Includes are written from src/.
+# Adding a file edits no list: CMake re-globs. Includes are written from src/. A main.cpp is
+# left out: it is a program, made by the folder's own CMakeLists.txt.
 function(zestory_module name)
     cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS;PUBLIC_LIBS;TEST_LIBS" ${ARGN})
     if(NOT ARG_FOLDERS)
@@ -13,6 +14,8 @@ function(zestory_module name)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
         list(APPEND sources ${found})
     endforeach()
+    # A folder's main.cpp is a program of its own, which the folder's CMakeLists.txt makes.
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     # Components and assets register themselves from their own source files, which nothing
     # else may reference: the archive `zestory_NAME_code` is therefore always linked whole,
     # through the interface target `zestory_NAME` that everything else links to.

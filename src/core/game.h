@@ -52,6 +52,8 @@ public:
     // None before the back-end step and during a reload; every early caller checks.
     static IVexo* Vexo() { return Instance().vexo.get(); }
     static void SetVexo(std::shared_ptr<IVexo> client) { Instance().vexo = std::move(client); }
+    // Takes the client out, leaving none: a reload frees it later than it drops it.
+    static std::shared_ptr<IVexo> ReleaseVexo() { return std::move(Instance().vexo); }
     // Empty until the application fills it once the configuration is loaded; kept over reloads.
     static MixController& GetMixController() { return *Instance().mixController; }
     // The text table of the active scene; none without one.

@@ -117,6 +117,7 @@ IAuthService& Vexo::AuthService() { return *authService; }
 IProfileService& Vexo::ProfileService() { return *profileService; }
 ITavoService& Vexo::TavoService() { return *tavoService; }
 IArenaService& Vexo::ArenaService() { return *arenaService; }
+IInvoicesService& Vexo::InvoicesService() { return *invoicesService; }
 
 NetworkInfo Vexo::GetNetworkInfo() {
     NetworkInfo info;

@@ -39,6 +39,7 @@ class FriendsService;
 class TopicsService;
 class NotificationsService;
 class InvoicesService;
+class IInvoicesService;
 class InvitesService;
 class ReferralsService;
 class GeoIPService;
@@ -89,6 +90,7 @@ public:
     virtual ISession& SessionService() = 0;
     virtual ITavoService& TavoService() = 0;
     virtual IArenaService& ArenaService() = 0;
+    virtual IInvoicesService& InvoicesService() = 0;
 
     virtual void StartUp(ISocialServiceForceLinkDelegate* forceLinkDelegate) = 0;
     virtual void InitManagers() = 0;
@@ -118,6 +120,7 @@ public:
     ISession& SessionService() override { return *sessionService; }
     ITavoService& TavoService() override;
     IArenaService& ArenaService() override;
+    IInvoicesService& InvoicesService() override;
     // The concrete clients, for the start-up steps and tests.
     ::Zestory::AuthService& Auth() { return *authService; }
     ::Zestory::ProfileService& Profiles() { return *profileService; }

@@ -30,7 +30,6 @@ namespace Zestory {
 class ProfileManager : public SceneSingleton<ProfileManager> {
 public:
     // The folder that holds the three files; the application sets it at its start.
-    // PENDING(app): set it to DataFolders::data before the first-launch flag is read.
     static inline std::filesystem::path persistentDataPath;
 
     static constexpr const char* ProfileFile = "PlayersProfile.json";

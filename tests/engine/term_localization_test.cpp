@@ -11,7 +11,7 @@
 namespace Zestory {
 namespace {
 
-using Terms = Vexo::Game::LocalizationManager;
+using Terms = VexoGame::LocalizationManager;
 
 struct MemoryStorage : Terms::Storage {
     std::map<std::string, std::string, std::less<>> values;
@@ -112,11 +112,11 @@ ZESTORY_COMPONENT(PlainLabel);
 
 struct LocalizedLabels : Testing::SceneFixture {
     LocalizedLabels() {
-        Vexo::Game::LocalizationManager::ResetForTests();
+        VexoGame::LocalizationManager::ResetForTests();
         TermTable::Shared().SetTerms("en", {{"play", "Play!"}});
         TermTable::Shared().SetCurrentLanguage("en");
     }
-    ~LocalizedLabels() override { Vexo::Game::LocalizationManager::ResetForTests(); }
+    ~LocalizedLabels() override { VexoGame::LocalizationManager::ResetForTests(); }
 };
 
 TEST_F(LocalizedLabels, ALabelTakesItsTermsTranslationWhenCreated) {

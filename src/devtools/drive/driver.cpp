@@ -159,13 +159,14 @@ Driver::Driver(Options o, const GameStart& start) : options(std::move(o)) {
     Log::AddSink(logs);
     Log::SetClock(&parts->clock);
     world = std::make_unique<World>(World{options, parts->clock, parts->loop, parts->resources, parts->scene,
-                                          parts->graphics, parts->events, parts->pump, parts->folders});
+                                          parts->graphics, parts->events, parts->pump, parts->folders, nullptr});
     monkey = parts->loop.Stream("drive.monkey");
     try {
         if (start) start(*world);
         // The game's first frame, so that what it made is laid out before the first command looks.
         Frame(false);
     } catch (...) {
+        world->game.reset();
         Log::SetClock(nullptr);
         Log::RemoveSink(logs);
         throw;
@@ -174,6 +175,7 @@ Driver::Driver(Options o, const GameStart& start) : options(std::move(o)) {
 
 Driver::~Driver() {
     SaveClock();
+    world->game.reset();
     world.reset();
     Log::SetClock(nullptr);
     parts.reset();
@@ -193,8 +195,8 @@ double Driver::Now() const { return parts->loop.Time().realTime; }
 
 void Driver::Frame(bool draw) {
     if (parts->Stepped()) {
-        // Every connect and every byte on loopback is handled before time moves on.
-        // PENDING(app): between pumps, the local back end runs what its handlers posted to its own loop.
+        // Every connect and every byte on loopback is handled before time moves on; a local back
+        // end runs its calls inside its own Poll, as one of the pumped services.
         parts->pump.PumpUntilQuiet();
         parts->stepped.Advance(std::chrono::nanoseconds(FrameNanos));
     } else {
@@ -313,6 +315,7 @@ Outcome Driver::Tap(const std::string& binding) {
         return false;
     };
     Vec2 target{0, 0};
+    std::optional<Vec2> settled;
     const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
         const ScreenView view(parts->scene, parts->graphics.screen.Size());
         std::string why = "no control on screen is bound to " + binding;
@@ -327,7 +330,15 @@ Outcome Driver::Tap(const std::string& binding) {
                 why = control.path + (hit ? " is covered by " + hit->Path() : " catches no tap");
                 continue;
             }
-            target = control.rect.Centre();
+            // A player taps what has come to rest: a control still moving in (a popup opening)
+            // is tapped once it stood still for a frame.
+            const Vec2 centre = control.rect.Centre();
+            if (!settled || *settled != centre) {
+                settled = centre;
+                why = control.path + " is still moving";
+                continue;
+            }
+            target = centre;
             return std::nullopt;
         }
         return why;
@@ -339,6 +350,7 @@ Outcome Driver::Tap(const std::string& binding) {
 
 Outcome Driver::TapText(const std::string& text) {
     Vec2 target{0, 0};
+    std::optional<Vec2> settled;
     const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
         const ScreenView view(parts->scene, parts->graphics.screen.Size());
         std::string why = "no text on screen says '" + text + "'";
@@ -354,7 +366,13 @@ Outcome Driver::TapText(const std::string& text) {
                 why = "'" + shown.text + "' is " + (hit ? "covered by " + hit->Path() : "not where a tap lands");
                 continue;
             }
-            target = shown.rect.Centre();
+            const Vec2 centre = shown.rect.Centre();
+            if (!settled || *settled != centre) {
+                settled = centre;
+                why = "'" + shown.text + "' is still moving";
+                continue;
+            }
+            target = centre;
             return std::nullopt;
         }
         return why;

@@ -63,6 +63,9 @@ struct World {
     // The game's transports, when pumped, register here; the driver pumps them between frames.
     NetworkPump& pump;
     const DataFolders& folders;
+    // What the game's start keeps alive (its host, a local back end): dropped first when the
+    // driver ends, while the engine's objects still stand.
+    std::shared_ptr<void> game;
 };
 
 // Makes the game in the world. The game's own start plugs in here.

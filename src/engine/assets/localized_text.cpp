@@ -3,7 +3,7 @@
 #include "engine/assets/term_localization.h"
 #include "engine/scene/fields.h"
 
-namespace Zestory::Vexo::Game::UI {
+namespace Zestory::VexoGame::UI {
 
 ZESTORY_COMPONENT(UI_LocalizedTextBase);
 
@@ -18,4 +18,4 @@ void UI_LocalizedTextBase::Created() {
     if (auto* label = target->GetComponent<ITextLabel>()) label->SetText(LocalizationManager::GetText(textId));
 }
 
-}  // namespace Zestory::Vexo::Game::UI
+}  // namespace Zestory::VexoGame::UI

@@ -16,7 +16,7 @@ public:
     virtual void SetText(std::string_view text) = 0;
 };
 
-namespace Vexo::Game::UI {
+namespace VexoGame::UI {
 
 class UI_LocalizedTextBase : public Component {
 public:
@@ -33,5 +33,5 @@ private:
     Ref<SceneObject> textComp;  // the label's object; this object when not set
 };
 
-}  // namespace Vexo::Game::UI
+}  // namespace VexoGame::UI
 }  // namespace Zestory

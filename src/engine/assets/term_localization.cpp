@@ -28,7 +28,7 @@ struct LanguageState {
     std::string defaultLanguageCode;
     std::string currentLanguageCode;
     Culture culture = DeviceCulture();
-    Vexo::Game::LocalizationManager::Storage* storage = nullptr;
+    VexoGame::LocalizationManager::Storage* storage = nullptr;
     std::deque<std::string> errorKeys;  // reported once each; only grows
 };
 
@@ -79,7 +79,7 @@ std::optional<Culture> Culture::Find(std::string_view name) {
 const Culture& Culture::Device() { return DeviceCulture(); }
 void Culture::SetDevice(Culture culture) { DeviceCulture() = std::move(culture); }
 
-namespace Vexo::Game {
+namespace VexoGame {
 
 void LocalizationManager::Init(std::string defaultLanguageCode, Storage& storage) {
     LanguageState& s = State();
@@ -180,5 +180,5 @@ void LocalizationManager::ResetForTests() {
     TermTable::Shared().Clear();
 }
 
-}  // namespace Vexo::Game
+}  // namespace VexoGame
 }  // namespace Zestory

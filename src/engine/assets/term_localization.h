@@ -2,7 +2,7 @@
 // Translated terms by language, and the back-end library's language service over them.
 //
 // `TermTable` holds, per language code, each term's translation; the translations service
-// fills it. `Vexo::Game::LocalizationManager` keeps the player's language (in the app's storage
+// fills it. `VexoGame::LocalizationManager` keeps the player's language (in the app's storage
 // under "AppLangugage", spelled so), selects it in the table and the culture, and translates
 // terms for the library's text labels; it also writes times, percentages and short numbers.
 // Main thread only.
@@ -47,7 +47,7 @@ struct Culture {
     static void SetDevice(Culture culture);
 };
 
-namespace Vexo::Game {
+namespace VexoGame {
 
 class LocalizationManager {
 public:
@@ -94,5 +94,5 @@ public:
     static void ResetForTests();
 };
 
-}  // namespace Vexo::Game
+}  // namespace VexoGame
 }  // namespace Zestory

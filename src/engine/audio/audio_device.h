@@ -12,7 +12,6 @@ namespace Zestory {
 
 class AudioClip;
 
-// PENDING(app): the application object opens it at start-up and closes it when the game quits.
 class AudioDevice {
 public:
     // One clip sounding on one of the mixer's channels.

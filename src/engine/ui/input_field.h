@@ -57,7 +57,6 @@ public:
     void PressKey(const KeyPress& key);
 
     // Sends the window's typing to the focused field of `scene`.
-    // PENDING(app): call ListenTo(window, scene) once the game's window is open.
     static void ListenTo(Window& window, Scene& scene);
     static InputField* Focused(const Scene& scene);
 

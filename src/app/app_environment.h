@@ -1,0 +1,39 @@
+#pragma once
+// What the program that hosts the game hands the application object: the network services of
+// its loop, the data folders, the server to talk to, the device's identity and how to quit.
+// Set by `GameHost` before the first scene is made; one at a time.
+
+#include <functional>
+#include <string>
+
+#include "engine/platform/data_folders.h"
+
+namespace Zestory {
+
+class AsioService;
+class CurlService;
+class DnsResolver;
+class Loop;
+class Resources;
+
+struct AppEnvironment {
+    Loop* loop = nullptr;
+    Resources* resources = nullptr;
+    AsioService* asio = nullptr;
+    CurlService* curl = nullptr;
+    DnsResolver* dns = nullptr;
+    DataFolders folders;
+    // "http://127.0.0.1:PORT": the back end the game talks to.
+    std::string serverUrl;
+    std::string version = "1.0.0";
+    // Ends the program (after this frame).
+    std::function<void()> quit;
+
+    static AppEnvironment* Current() { return current; }
+    static void Set(AppEnvironment* environment) { current = environment; }
+
+private:
+    static inline AppEnvironment* current = nullptr;
+};
+
+}  // namespace Zestory

@@ -1,0 +1,272 @@
+#include "app/game_application.h"
+
+#include "app/app_environment.h"
+#include "app/loading/init_vexo_step.h"
+#include "app/loading/link_collision_resolver.h"
+#include "app/loading/loading_marks.h"
+#include "app/loading/start_steps.h"
+#include "app/loading/wipe_compensation_step.h"
+#include "base/loop.h"
+#include "core/game.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/scene_object.h"
+#include "net/app_storage.h"
+#include "net/transport/address_resolver.h"
+#include "net/vexo.h"
+#include "profile/profile_manager.h"
+#include "ui/core/ui_manager.h"
+#include "ui/widgets/loading_window.h"
+#include "ui/widgets/system_popups.h"
+
+namespace Zestory {
+
+ZESTORY_COMPONENT(GameApplication);
+
+using namespace Core::Loading;
+
+namespace {
+
+constexpr std::int64_t SessionRenewMillis = 10 * 60 * 1000;
+
+AppEnvironment& Env() {
+    AppEnvironment* env = AppEnvironment::Current();
+    if (!env) throw std::logic_error("the game was started without its host's environment");
+    return *env;
+}
+
+}  // namespace
+
+GameApplication::GameApplication() = default;
+GameApplication::~GameApplication() = default;
+
+void GameApplication::Describe(Fields& fields) {
+    SceneSingleton::Describe(fields);
+    fields.Required("uiManager", uiManager);
+    fields.Optional("uiInputBlocker", uiInputBlocker);
+    fields.Value("privacyPolicyUrl", privacyPolicyUrl);
+}
+
+SocialServiceLinkCollisionResolver& GameApplication::SocialServiceForceLinkDelegate() {
+    static SocialServiceLinkCollisionResolver resolver;
+    return resolver;
+}
+
+bool GameApplication::IsFirstLaunch() {
+    const GameApplication* app = HasInstance() ? Instance() : nullptr;
+    return app && app->isFirstLaunch;
+}
+
+bool GameApplication::ResourcesLoaded() {
+    const GameApplication* app = HasInstance() ? Instance() : nullptr;
+    return app && app->resourcesLoaded;
+}
+
+bool GameApplication::IsArenaStarted() {
+    // PENDING(level): Game::GetRoom() exists and its IsGameStarted().
+    return false;
+}
+
+void GameApplication::ReloadVexo() {
+    if (GameApplication* app = HasInstance() ? Instance() : nullptr) app->needToReloadVexo = true;
+}
+
+std::string GameApplication::RawServerAddress() const {
+    return addressResolver ? addressResolver->RawAddress() : std::string();
+}
+
+void GameApplication::SetActiveUiInputBlocker(bool active) {
+    if (uiInputBlocker) uiInputBlocker->SetActive(active);
+}
+
+void GameApplication::AwakeInternal() {
+    SceneSingleton::AwakeInternal();
+    AppEnvironment& env = Env();
+    std::string error;
+    auto resolver = AddressResolver::FromUrl(env.serverUrl, error);
+    if (!resolver) throw std::invalid_argument("the server address " + env.serverUrl + " cannot be used: " + error);
+    addressResolver = std::make_unique<AddressResolver>(std::move(*resolver));
+
+    Game::Reset();
+    Game::uiManager = uiManager.Get();
+    Game::routines = &GetLoop();
+    // PENDING(core): Game::configs = the scene's ConfigManager.
+    // PENDING(meta): Game::meta = a new Metagame, its controllers made but not initialised.
+    // PENDING(arena): Game::matchmaker = a new Matchmaker.
+    // PENDING(profile): Game::avatarsController = a new AvatarsController.
+    // PENDING(telemetry): Game::Analytics().Initialize(Game::State()); until then the state manager
+    //     is the first service of the instance part made here.
+    Game::State();
+
+    try {
+        auto device = ProfileManager::Instance()->GetDeviceProfile();
+        isFirstLaunch = device->IsFirstLaunch();
+        if (isFirstLaunch) {
+            device->SetIsFirstLaunch(false);
+            // The keys of an earlier installation, the back end's session among them, go.
+            AppStorage::Clear();
+        }
+    } catch (const std::exception& e) {
+        log.WithField("exception", std::string(e.what())).Error("Failed to get local profile");
+        isFirstLaunch = false;
+    }
+}
+
+void GameApplication::Start() { StartRoutine(LoadRoutine()); }
+
+Routine GameApplication::LoadRoutine() {
+    resourcesLoaded = false;
+    // PENDING(telemetry): AnalyticManager::SetProperty("server_address", addressResolver->Host()).
+    uiManager->PreLoad();
+    SetLoadingProgress(0.05f);
+    uiManager->ShowWindow<LoadingWindow>();
+    co_await NextFrame();
+    co_await NextFrame();
+    MarkLoadingTime("ChooseQualityStart");
+    qualityStep = std::make_unique<ChooseQualityLoadingStep>();
+    Callback<> next(*this, [this] { AfterQuality(); });
+    qualityStep->Run(std::move(next));
+    SetActiveUiInputBlocker(false);
+}
+
+void GameApplication::AfterQuality() {
+    Retire(qualityStep);
+    const auto quality = ProfileManager::Instance()->GetDeviceProfile()->QualityIndex();
+    MarkLoadingTime("ChooseQualityFinish", quality == 1 ? "High" : "Low");
+
+    MarkLoadingTime("LoadResourcesStart");
+    resourcesStep = std::make_unique<UIResourcesLoadingStep>(*uiManager, *Env().resources);
+    resourcesStep->Run(Callback<>(*this, [this] {
+        MarkLoadingTime("LoadResourcesFinish");
+        resourcesLoaded = true;
+        Retire(resourcesStep);
+    }));
+
+    MarkLoadingTime("ResolveAddressStart");
+    addressStep = std::make_unique<ResolveAddressLoadingStep>(*addressResolver, *Env().dns);
+    addressStep->Run(Callback<>(*this, [this] { AfterAddress(); }));
+}
+
+void GameApplication::AfterAddress() {
+    Retire(addressStep);
+    MarkLoadingTime("ResolveAddressFinish");
+    MarkLoadingTime("ShowGDPRStart");
+    gdprStep = std::make_unique<ShowGDPRLoadingStep>(privacyPolicyUrl);
+    gdprStep->Run(Callback<>(*this, [this] {
+        Retire(gdprStep);
+        MarkLoadingTime("ShowGDPRFinish");
+        LoadVexo(true);
+    }));
+}
+
+void GameApplication::LoadVexo(bool initial) {
+    Retire(vexoStep);
+    vexoStep = std::make_unique<InitVexoLoadingStep>(*addressResolver, &SocialServiceForceLinkDelegate(), initial);
+    vexoStep->Run(Callback<>(*this, [this] { AfterVexo(); }));
+}
+
+void GameApplication::AfterVexo() {
+    Retire(vexoStep);
+    // PENDING(telemetry): GameAnalytics SetupProfile(Game::Profile()), GameInit ("init_game") and
+    //     NetworkInfo ("network_info") with the reachability's name.
+    sessionStart = GetLoop().GetClock().LocalWallMillis();
+    InitMixSystem();
+    gameInitialized = true;
+    sceneStep = std::make_unique<InitSceneLoadingStep>();
+    sceneStep->Run(Callback<>(*this, [this] { AfterScene(); }));
+}
+
+void GameApplication::InitMixSystem() {
+    // PENDING(core): Game::GetMixController().Init(the MixGraphs, ProductsGraphEntry, Recipe and Device
+    //     configuration entities of Game::configs).
+}
+
+void GameApplication::AfterScene() {
+    Retire(sceneStep);
+    MarkLoadingTime("InitMetaStart");
+    // PENDING(meta): Game::meta->Initialize().
+    MarkLoadingTime("InitMetaFinish");
+    SetLoadingProgress(0.95f);
+    wipeStep = std::make_unique<CheckWipeCompensationLoadingStep>();
+    wipeStep->Run(Callback<>(*this, [this] {
+        Retire(wipeStep);
+        EnterGame();
+    }));
+}
+
+void GameApplication::EnterGame() {
+    const auto done = [this](bool isExist) {
+        SetLoadingProgress(1.0f);
+        if (isExist) return;
+        uiManager->CloseAllWindows();
+        // PENDING(meta): Game::meta->TryUpdateBeginnerActivity(), then
+        //     Game::meta->OpenLobbyWindow(false, true).
+        // PENDING(tutorial): Game::meta's TutorialManager InvokeTrigger(TutorialTriggerType::StartGame).
+        log.Info("the game is entered");
+    };
+    // PENDING(arena): Game::matchmaker->TryStartExisting(done), which asks whether a match or a
+    //     matchmaking of this player still runs; until it exists nothing does.
+    done(false);
+}
+
+void GameApplication::Update() {
+    if (IVexo* vexo = Game::Vexo()) vexo->Update();
+    if (needToReloadVexo) {
+        needToReloadVexo = false;
+        StartVexoReloading();
+        return;
+    }
+    // PENDING(level): Game::GetRoom().Update() when the room exists.
+    if (Game::State().Is(GameState::Lobby)) {
+        // PENDING(meta): Game::meta->Update().
+    }
+    // PENDING(telemetry): Game::Analytics().Update().
+}
+
+void GameApplication::ApplicationPause(bool paused) {
+    isPaused = paused;
+    if (!paused && gameInitialized && sessionStart) {
+        const std::int64_t now = GetLoop().GetClock().LocalWallMillis();
+        const std::int64_t elapsed = now - *sessionStart;
+        if (elapsed > SessionRenewMillis) {
+            // PENDING(telemetry): GameAnalytics GameInit and NetworkInfo again: a new session.
+            log.Info("a new play session begins");
+        }
+        // PENDING(meta): Game::meta->ApplicationUnpauseHandler(elapsed).
+        sessionStart = now;
+    }
+    // PENDING(telemetry): Game::Analytics().ApplicationPause(paused), the "application_pause" event.
+    // PENDING(arena): paused: Game::Arena().CloseInternal(), else Game::Arena().ConnectInternal().
+    // PENDING(level): Game::GetRoom().OnApplicationPause(paused).
+}
+
+void GameApplication::Quit() {
+    Game::SetMode(GameMode::None);
+    if (IVexo* vexo = Game::Vexo()) vexo->Dispose();
+    Game::Reset();
+}
+
+void GameApplication::StartVexoReloading() {
+    uiManager->RemoveAllCloseListeners();
+    uiManager->CloseAllWindows();
+    SetLoadingProgress(0);
+    uiManager->ShowWindow<LoadingWindow>();
+    // PENDING(profile): Game::Profile().ReleaseUserProfile().
+    // PENDING(net): log out every social data provider whose SocialType differs from the session's.
+    // PENDING(meta): Game::meta->Release(), then Game::meta = a new Metagame.
+    // PENDING(arena): Game::matchmaker = a new Matchmaker.
+    if (IVexo* vexo = Game::Vexo()) {
+        vexo->Dispose();
+        // Freed at the frame's end: this frame's callbacks may still hold it.
+        std::shared_ptr<IVexo> old = Game::ReleaseVexo();
+        GetLoop().DestroyLater([old]() mutable { old.reset(); });
+    }
+    LoadVexo(false);
+}
+
+void GameApplication::Retire(std::unique_ptr<IGameLoadingStep>& step) {
+    if (!step) return;
+    std::shared_ptr<IGameLoadingStep> doomed(std::move(step));
+    GetLoop().DestroyLater([doomed]() mutable { doomed.reset(); });
+}
+
+}  // namespace Zestory

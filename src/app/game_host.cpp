@@ -1,0 +1,86 @@
+#include "app/game_host.h"
+
+#include "app/log_property_setter.h"
+#include "base/files.h"
+#include "base/log_manager.h"
+#include "base/loop.h"
+#include "base/time_data.h"
+#include "core/game.h"
+#include "core/localization_manager.h"
+#include "engine/assets/resources.h"
+#include "engine/platform/asio_service.h"
+#include "engine/platform/curl_service.h"
+#include "engine/platform/dns_resolver.h"
+#include "engine/platform/preferences.h"
+#include "engine/scene/scene.h"
+#include "net/app_single_point.h"
+#include "net/app_storage.h"
+#include "net/vexo.h"
+#include "profile/profile_manager.h"
+
+namespace Zestory {
+
+GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders, GameHostOptions o)
+    : options(std::move(o)) {
+    ProfileManager::persistentDataPath = folders.data;
+    preferences = std::make_shared<Preferences>(folders.data / Preferences::FileName);
+    AppStorage::Use(std::make_shared<PrefsStorage>(preferences));
+    Timing::TimeData::SetClock(&loop.GetClock());
+
+    logPropertySetter = std::make_unique<LogPropertySetter>(folders.data);
+    LogManagerSettings settings;
+    settings.configReleaseFilename = LogConfigFile;
+    const std::filesystem::path content = options.contentDir;
+    logManager = std::make_unique<VexoLogManager>(
+        settings, [content](std::string_view name) { return IOUtils::ReadTextFile(content / std::string(name)); },
+        [prefs = preferences](std::string_view key) { return prefs->GetString(key); },
+        // PENDING(telemetry): the appender that ships entries to the back end's log collector.
+        nullptr, logPropertySetter.get());
+    logManager->Start();
+
+    asio = std::make_unique<AsioService>(options.mode);
+    curl = std::make_unique<CurlService>(options.mode);
+    if (options.mode == NetworkMode::Pumped && options.pump) {
+        options.pump->Add(*asio);
+        options.pump->Add(*curl);
+    }
+    dns = std::make_unique<DnsResolver>(*asio, loop);
+
+    environment.loop = &loop;
+    environment.resources = &resources;
+    environment.asio = asio.get();
+    environment.curl = curl.get();
+    environment.dns = dns.get();
+    environment.folders = folders;
+    environment.serverUrl = options.serverUrl;
+    environment.quit = options.quit;
+    AppEnvironment::Set(&environment);
+}
+
+GameHost::~GameHost() {
+    if (IVexo* vexo = Game::Vexo()) vexo->Dispose();
+    Game::Reset();
+    Game::uiManager = nullptr;
+    Game::routines = nullptr;
+    AppSinglePoint::Reset();
+    if (options.mode == NetworkMode::Pumped && options.pump) {
+        options.pump->Remove(*asio);
+        options.pump->Remove(*curl);
+    }
+    dns.reset();
+    curl.reset();
+    asio.reset();
+    AppEnvironment::Set(nullptr);
+    AppStorage::Use(nullptr);
+    Timing::TimeData::SetClock(nullptr);
+    logManager.reset();
+}
+
+SceneObject& GameHost::Start(Scene& scene) {
+    LocalizationManager::Instance();
+    SceneObject* made = scene.Instantiate(FirstScene);
+    if (!made) throw std::runtime_error(std::string("the first scene ") + FirstScene + " cannot be made");
+    return *made;
+}
+
+}  // namespace Zestory

@@ -1,0 +1,64 @@
+#pragma once
+// Everything around the first scene that the game needs from its program: the data folder's
+// preferences and profiles, the log of this launch, the network services of the loop (threaded
+// in real time, pumped on the stepped clock) and the environment of the application object.
+//
+//     GameHost host(loop, resources, folders, {.serverUrl = backEnd.Url(), .contentDir = content});
+//     host.Start(scene);   // the application object and the interface; start-up runs from here
+//
+// One host at a time. Its destruction ends the game: the back-end client, the locator, the log.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_environment.h"
+#include "engine/platform/network_pump.h"
+
+namespace Zestory {
+
+class Loop;
+class Preferences;
+class Resources;
+class Scene;
+class SceneObject;
+class VexoLogManager;
+class LogPropertySetter;
+
+struct GameHostOptions {
+    std::string serverUrl;
+    std::filesystem::path contentDir;
+    NetworkMode mode = NetworkMode::Threaded;
+    // With `Pumped`: the pump the services join.
+    NetworkPump* pump = nullptr;
+    std::function<void()> quit;
+};
+
+class GameHost {
+public:
+    static constexpr const char* FirstScene = "app/GameApplication";
+    static constexpr const char* LogConfigFile = "settings/LogConfig.xml";
+
+    // Throws LogConfigError when the log's configuration cannot be read.
+    GameHost(Loop& loop, Resources& resources, const DataFolders& folders, GameHostOptions options);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+
+    // Makes the first scene in `scene`; throws std::runtime_error when it cannot be made.
+    SceneObject& Start(Scene& scene);
+
+    AppEnvironment& Environment() { return environment; }
+
+private:
+    GameHostOptions options;
+    std::unique_ptr<AsioService> asio;
+    std::unique_ptr<CurlService> curl;
+    std::unique_ptr<DnsResolver> dns;
+    std::shared_ptr<Preferences> preferences;
+    std::unique_ptr<LogPropertySetter> logPropertySetter;
+    std::unique_ptr<VexoLogManager> logManager;
+    AppEnvironment environment;
+};
+
+}  // namespace Zestory

@@ -1,0 +1,140 @@
+#include "app/loading/init_vexo_step.h"
+
+#include "app/app_environment.h"
+#include "app/game_application.h"
+#include "app/loading/loading_marks.h"
+#include "base/loop.h"
+#include "core/game.h"
+#include "core/time_manager.h"
+#include "engine/platform/device.h"
+#include "net/app_data.h"
+#include "net/app_single_point.h"
+#include "net/auth_service.h"
+#include "net/network_factory.h"
+#include "net/transport/address_resolver.h"
+#include "net/vexo.h"
+#include "ui/core/ui_manager.h"
+#include "ui/widgets/new_update_panel.h"
+#include "ui/widgets/no_internet_connection_panel.h"
+#include "ui/widgets/system_popups.h"
+
+namespace Zestory::Core::Loading {
+
+InitVexoLoadingStep::InitVexoLoadingStep(AddressResolver& resolver, ISocialServiceForceLinkDelegate* delegate,
+                                         bool initial)
+    : addressResolver(resolver), forceLinkDelegate(delegate), initial(initial) {}
+
+void InitVexoLoadingStep::Run(Callback<> finish) {
+    finishAction = std::move(finish);
+    MarkLoadingTime("InitVexoStart");
+    AppEnvironment& env = *AppEnvironment::Current();
+    try {
+        AppDataEnvironment data;
+        data.clock = &env.loop->GetClock();
+        data.facts = DeviceFacts::Read();
+        data.version = env.version;
+        data.uniqueDeviceId = DeviceId(env.folders.data);
+        auto appData = AbstractAppData::Create<ZsAppData>(std::move(data));
+        CoreInitializer::Init(appData, NetworkServices{*env.loop, *env.asio, *env.curl, {}}, addressResolver.Address(),
+                              addressResolver.Host(), addressResolver.IPs());
+    } catch (const DeviceIdProvider::AndroidAdvertisingIdException& e) {
+        // Nothing retries: start-up stops here with a popup that has no way on.
+        if (auto* popup = Game::uiManager->GetWindow<ErrorPopup>()) {
+            popup->Init(e.what(), "", {});
+            Game::uiManager->ShowWindow<ErrorPopup>();
+        }
+        log.WithField("exception", std::string(e.what())).Error("CoreInitializer init error");
+        return;
+    }
+    auto vexo = std::make_shared<Vexo>();
+    Game::SetVexo(vexo);
+    // PENDING(net): for every social data provider of the client, remove then add the handler on its
+    //     OnAuthenticateEvent that forwards (success, message, duration, social type) to analytics.
+    vexo->AuthService().OnAuthenticateResult.Add(*this, [this](int code, const std::string&, const std::string&,
+                                                               const ::auth::AuthResponse*) { OnAuthResult(code); });
+    vexo->AuthService().OnRegisterResult.Add(*this, [this](int code, const std::string&, const std::string&,
+                                                           const ::auth::RegisterResponse*) { OnAuthResult(code); });
+    AppSinglePoint* bridge = AppSinglePoint::Instance();
+    bridge->NeedUpdateEvent.Add(*this, &InitVexoLoadingStep::OnNeedUpdate);
+    bridge->RequestErrorEvent.Add(*this, &InitVexoLoadingStep::OnRequestError);
+    // PENDING(net): SetSocialDataProviderAsMain with the session's social type when it has one, else on
+    //     the first launch with none.
+    vexo->OnInitSessionFailed.Add(*this, &InitVexoLoadingStep::InitVexoSessionFailedHandler);
+    vexo->StartUp(forceLinkDelegate);
+    vexo->OnIsReady.Add(*this, &InitVexoLoadingStep::OnReady);
+}
+
+void InitVexoLoadingStep::OnAuthResult(int code) {
+    if (code < 500 || code > 599) return;
+    UIManager* ui = Game::uiManager;
+    if (!ui || ui->IsOpenedWindow<ErrorPopup>()) return;
+    auto* popup = ui->GetWindow<ErrorPopup>();
+    if (!popup) return;
+    popup->Init(ServerErrorText, ServerErrorButton, Callback<>(*popup, [] {
+                    if (AppEnvironment* env = AppEnvironment::Current(); env && env->quit) env->quit();
+                }));
+    ui->ShowWindow<ErrorPopup>();
+    popup->SetInProgress(false);
+}
+
+void InitVexoLoadingStep::InitVexoSessionFailedHandler(int code) {
+    IVexo* vexo = Game::Vexo();
+    if (code != NetworkNotReachable || !vexo || vexo->IsStarted()) return;
+    auto* panel = Game::uiManager ? Game::uiManager->GetPanel<NoInternetConnectionPanel>() : nullptr;
+    if (!panel) return;
+    panel->Show(true, Callback<>(*this, [this] {
+                    IVexo* client = Game::Vexo();
+                    if (client && !client->IsStarted()) client->StartUp(forceLinkDelegate);
+                }));
+}
+
+void InitVexoLoadingStep::OnNeedUpdate() {
+    auto* panel = Game::uiManager ? Game::uiManager->GetPanel<NewUpdatePanel>() : nullptr;
+    if (!panel) return;
+    panel->TryShow(Game::State().CurrentGameState());
+    Game::State().StateChangedEvent.Remove(*panel, &NewUpdatePanel::TryShow);
+    Game::State().StateChangedEvent.Add(*panel, &NewUpdatePanel::TryShow);
+}
+
+void InitVexoLoadingStep::OnRequestError(const std::string& requestId, std::int64_t code, const std::string& method,
+                                         std::int64_t durationMs) {
+    // PENDING(telemetry): Game::Analytics().RequestError(GameApplication::IsFirstLaunch(), requestId, code,
+    //     method, durationMs), the "request_error" event.
+    log.WithField("requestId", requestId)
+        .WithField("code", code)
+        .WithField("method", method)
+        .WithField("duration", durationMs)
+        .Debug("request_error");
+}
+
+void InitVexoLoadingStep::OnReady() {
+    IVexo* vexo = Game::Vexo();
+    if (!vexo) return;
+    vexo->OnInitSessionFailed.Remove(*this, &InitVexoLoadingStep::InitVexoSessionFailedHandler);
+    MarkLoadingTime("InitVexoFinish");
+    if (TimeManager* time = TimeManager::Instance()) time->Init();
+    // PENDING(profile): Game::Profile().Initialize(), which binds the player documents.
+    // PENDING(telemetry): Logger::country = the shared profile's country code; analytics user properties
+    //     "user_id", "device_id", "country" and "nickname".
+    MarkLoadingTime("ActualizeBalanceStart");
+    // PENDING(core): Game::configs->ActualizeBalance(*vexo, continuation); until it exists the client
+    //     goes on with no balance.
+    OnConfigsLoaded();
+}
+
+void InitVexoLoadingStep::OnConfigsLoaded() {
+    IVexo* vexo = Game::Vexo();
+    if (!vexo) return;
+    // PENDING(profile): Game::avatarsController->Initialize().
+    // PENDING(meta): GameApplication::GetSurveyController().Initialize().
+    vexo->InitManagers();
+    // PENDING(profile): Game::Profile().InitializeClientFields(*Game::configs).
+    MarkLoadingTime("ActualizeBalanceFinish");
+    if (initial) {
+        // PENDING(telemetry): VexoLogManager::AddAppender(a CrashReportErrorAppender with the prefix
+        //     country code + " | release | " over the crash reporter).
+    }
+    RunOnce(finishAction);
+}
+
+}  // namespace Zestory::Core::Loading

@@ -1,0 +1,59 @@
+#include "app/loading/link_collision_resolver.h"
+
+#include <limits>
+
+#include "base/log.h"
+
+namespace Zestory::Core::Loading {
+namespace {
+
+const Logger& ResolverLog() {
+    static const Logger log("Zestory.Core.Loading.SocialServiceLinkCollisionResolver");
+    return log;
+}
+
+std::uint32_t IntValue(const ::profiles::ExtendedInfo& info, const char* key) {
+    const auto found = info.intvalues().find(key);
+    if (found == info.intvalues().end()) return 0;
+    return static_cast<std::uint32_t>(found->second);
+}
+
+}  // namespace
+
+std::string SocialServiceLinkCollisionResolver::CleanName(const std::string& name) {
+    const auto bar = name.rfind('|');
+    return bar == std::string::npos ? name : name.substr(0, bar);
+}
+
+LinkCollisionProfile SocialServiceLinkCollisionResolver::ReadProfile(
+    const ::profiles::GetUsersSettingsResponse::Entry& entry) {
+    ::profiles::ExtendedInfo info;
+    if (!info.ParseFromString(entry.extendedinfo())) {
+        ResolverLog().WithField("user", entry.userid()).Warn("extended info does not parse; shown as empty");
+        info.Clear();
+    }
+    LinkCollisionProfile profile;
+    profile.Name = CleanName(entry.name());
+    profile.Level = IntValue(info, LevelKey);
+    profile.Gold = IntValue(info, "gold");
+    profile.Gems = IntValue(info, "gems");
+    // PENDING(profile): Game::avatarsController->GetAvatarBuiltinKeyOrURL(info, entry.avatarurl(), false),
+    //     which gives avatar 1 for an empty record; the fallback stays for when it gives none.
+    profile.Avatar = FallbackAvatar;
+    return profile;
+}
+
+void SocialServiceLinkCollisionResolver::OnForceLinkToThisAccount(
+    const std::string& socialType, const ::profiles::GetUsersSettingsResponse::Entry& current,
+    const ::profiles::GetUsersSettingsResponse::Entry& other, std::function<void(ForceLinkResult)> forceLinkAction) {
+    LinkCollisionData data;
+    data.SocialType = socialType;
+    data.ResolveAction = std::move(forceLinkAction);
+    data.CurrentProfile = ReadProfile(current);
+    data.OtherProfile = ReadProfile(other);
+    // PENDING(ui/screens): Game::uiManager->ShowWindow<SocialServiceLinkCollisionWindow>(data); the window
+    //     hands the player's choice to data.ResolveAction.
+    ResolverLog().WithField("socialType", socialType).Info("account link collision");
+}
+
+}  // namespace Zestory::Core::Loading

@@ -1,0 +1,50 @@
+#pragma once
+// Asks the player which account to keep when a social login they try is linked to another player
+// already: it reads both players' names, levels, avatars, coins and gems and shows the collision
+// window, whose choice goes back to the back-end client.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "net/session.h"
+#include "srv/profiles/profiles.pb.h"
+
+namespace Zestory::Core::Loading {
+
+enum class ForceLinkResult { LoginToOtherAccount = 0, LinkToThisAccount = 1, Cancel = 2, LinkOrLoadAccount = 3 };
+
+// One side of the collision window.
+struct LinkCollisionProfile {
+    std::string Name;
+    std::uint32_t Level = 0;
+    std::string Avatar;
+    std::uint32_t Gold = 0;
+    std::uint32_t Gems = 0;
+};
+
+struct LinkCollisionData {
+    std::string SocialType;
+    std::function<void(ForceLinkResult)> ResolveAction;
+    LinkCollisionProfile CurrentProfile;
+    LinkCollisionProfile OtherProfile;
+};
+
+class SocialServiceLinkCollisionResolver : public ISocialServiceForceLinkDelegate {
+public:
+    static constexpr const char* LevelKey = "AccountLevel";
+    static constexpr const char* FallbackAvatar = "avatar_back";
+
+    void OnForceLinkToThisAccount(const std::string& socialType,
+                                  const ::profiles::GetUsersSettingsResponse::Entry& current,
+                                  const ::profiles::GetUsersSettingsResponse::Entry& other,
+                                  std::function<void(ForceLinkResult)> forceLinkAction);
+
+    // What the window shows of one entry. Extended info that does not parse is logged and read as
+    // empty: level, coins and gems 0.
+    static LinkCollisionProfile ReadProfile(const ::profiles::GetUsersSettingsResponse::Entry& entry);
+    // The name before its last "|".
+    static std::string CleanName(const std::string& name);
+};
+
+}  // namespace Zestory::Core::Loading

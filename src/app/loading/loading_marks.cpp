@@ -1,0 +1,21 @@
+#include "app/loading/loading_marks.h"
+
+#include "base/log.h"
+#include "core/game.h"
+#include "ui/core/ui_manager.h"
+#include "ui/widgets/loading_window.h"
+
+namespace Zestory::Core::Loading {
+
+void MarkLoadingTime(std::string_view systemId, std::string_view param) {
+    static const Logger log("AppLoadingTime");
+    log.WithField("systemId", std::string(systemId)).WithField("param", std::string(param)).Info("app_loading_time");
+    // PENDING(telemetry): Game::Analytics().AppLoadingTime(systemId, param), the "app_loading_time" event.
+}
+
+void SetLoadingProgress(float value) {
+    if (!Game::uiManager) return;
+    if (LoadingWindow* window = Game::uiManager->GetLoadingWindow()) window->SetProgress(value);
+}
+
+}  // namespace Zestory::Core::Loading

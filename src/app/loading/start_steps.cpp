@@ -1,0 +1,150 @@
+#include "app/loading/start_steps.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_application.h"
+#include "app/loading/loading_marks.h"
+#include "base/loop.h"
+#include "core/game.h"
+#include "engine/assets/async_loading.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
+#include "net/services/profile_service.h"
+#include "net/services/tavo_service.h"
+#include "net/transport/address_resolver.h"
+#include "net/vexo.h"
+#include "profile/profile_manager.h"
+#include "ui/core/ui_manager.h"
+#include "ui/core/ui_pool_manager.h"
+#include "ui/widgets/loading_window.h"
+#include "ui/widgets/no_internet_connection_panel.h"
+#include "ui/widgets/system_popups.h"
+
+namespace Zestory::Core::Loading {
+namespace {
+
+const Logger& StepsLog() {
+    static const Logger log("Zestory.Core.Loading");
+    return log;
+}
+
+}  // namespace
+
+// ---- quality ----
+
+void ChooseQualityLoadingStep::Run(Callback<> finishAction) {
+    auto device = ProfileManager::Instance()->GetDeviceProfile();
+    if (GameApplication::IsFirstLaunch()) {
+        // PENDING(view): QualityChooser::Instance()->SetAutoQualityLevel(report), which measures the
+        //     device; its report destroys the chooser and sets device->SetQualityIndex(level) before
+        //     finishAction. Until it exists the tier stays the profile's default.
+        device->SetQualityIndex(device->QualityIndex());
+    } else {
+        // PENDING(view): QualityChooser::Instance()->SetQualityIndex(device->QualityIndex()).
+    }
+    finishAction();
+}
+
+// ---- interface templates ----
+
+UIResourcesLoadingStep::UIResourcesLoadingStep(UIManager& uiManager, Resources& resources)
+    : uiManager(uiManager), resources(resources) {}
+
+UIResourcesLoadingStep::~UIResourcesLoadingStep() = default;
+
+void UIResourcesLoadingStep::Run(Callback<> finish) {
+    finishAction = std::move(finish);
+    SetLoadingProgress(0.15f);
+    ResourcesAsyncLoader::Config config;
+    try {
+        const auto text = resources.LoadText(ResourcesConfigFileName);
+        if (!text) throw std::runtime_error("there is no such text resource");
+        const auto list = nlohmann::json::parse(text->text);
+        for (const auto& path : list.at("Elements")) config.Elements.push_back(path.get<std::string>());
+    } catch (const std::exception& e) {
+        // The interface cannot be complete: start-up waits here with the loading window up.
+        StepsLog().Error(std::string("Can't read ") + ResourcesConfigFileName, e);
+        return;
+    }
+    loader = std::make_unique<ResourcesAsyncLoader>(resources);
+    loader->Load(std::move(config), [this, alive = LifeToken(*this)](std::vector<std::shared_ptr<Template>> loaded) {
+        if (alive.Alive()) OnLoaded(loaded);
+    });
+}
+
+void UIResourcesLoadingStep::OnLoaded(const std::vector<std::shared_ptr<Template>>& templates) {
+    for (const auto& loaded : templates) {
+        // A path that loads nothing gives a null entry: there is nothing to register.
+        if (!loaded || !loaded->IsValid()) {
+            StepsLog().Warn("A listed interface template loads nothing; it is skipped");
+            continue;
+        }
+        uiManager.AddResource(loaded);
+    }
+    LoadingWindow* loading = uiManager.GetLoadingWindow();
+    Callback<> done(*this, [this] {
+        if (LoadingWindow* window = uiManager.GetLoadingWindow()) window->StopLoading(0.8f);
+        RunOnce(finishAction);
+    });
+    auto progress = uiManager.UIPool()->InstantiateElements(std::move(done));
+    if (loading) loading->ShowLoading(0.2f, 0.8f, progress);
+}
+
+// ---- address ----
+
+void ResolveAddressLoadingStep::Run(Callback<> finishAction) {
+    addressResolver.Run(dns);
+    Game::routines->Start(*this, WaitResolved(std::move(finishAction)));
+}
+
+Routine ResolveAddressLoadingStep::WaitResolved(Callback<> finishAction) {
+    while (!addressResolver.IsCompleted()) co_await NextFrame();
+    if (addressResolver.GetDNSResolver()) {
+        // PENDING(telemetry): Game::Analytics().TrackDNSResolveResult(*addressResolver.GetDNSResolver(), "web_socket",
+        // 0).
+    }
+    finishAction();
+}
+
+// ---- privacy ----
+
+void ShowGDPRLoadingStep::Run(Callback<> finishAction) {
+    if (ProfileManager::Instance()->GetDeviceProfile()->IsGDPRAccepted()) {
+        finishAction();
+        return;
+    }
+    PrivacyPolicyWindow* window = Game::uiManager->GetWindow<PrivacyPolicyWindow>();
+    if (!window) {
+        StepsLog().Error("The privacy window is not part of the scene");
+        return;
+    }
+    window->Init(userAgreementLink, std::move(finishAction));
+    Game::uiManager->ShowWindow<PrivacyPolicyWindow>();
+}
+
+// ---- scene ----
+
+void InitSceneLoadingStep::Run(Callback<> finishAction) {
+    Game::routines->Start(*this, InitScene(std::move(finishAction)));
+}
+
+Routine InitSceneLoadingStep::InitScene(Callback<> finishAction) {
+    while (!GameApplication::ResourcesLoaded()) co_await NextFrame();
+    MarkLoadingTime("InitSceneStart");
+    Game::uiManager->Init();
+    // PENDING(view): GameCameraManager::MainCameraController()->Init().
+    Game::State().SetGameState(GameState::Lobby);
+    if (IVexo* vexo = Game::Vexo()) {
+        // PENDING(profile): vexo->TavoService().OnPDataGameBaseChanged -> Game::Profile().OnTavoDataChanged and
+        //     vexo->ProfileService().OnPDataSharedChanged -> Game::Profile().OnPdataSharedChanged; when
+        //     subscribing, synchronise every field once from the documents the client holds now.
+        (void)vexo;
+    }
+    if (auto* panel = Game::uiManager->GetPanel<NoInternetConnectionPanel>())
+        Game::State().StateChangedEvent.Add(*panel, &NoInternetConnectionPanel::OnGameStateChanged);
+    SetLoadingProgress(0.9f);
+    MarkLoadingTime("InitSceneFinish");
+    finishAction();
+}
+
+}  // namespace Zestory::Core::Loading

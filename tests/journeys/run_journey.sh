@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs a journey: its scripts (NAME.drive, or NAME.1.drive, NAME.2.drive, ... as launches one
+# after another) through zestory-drive in one fresh data folder, which goes afterwards.
+# Usage: run_journey.sh ZESTORY_DRIVE JOURNEY_DIR NAME
+set -uo pipefail
+drive=$1
+dir=$2
+name=$3
+data=$(mktemp -d "${TMPDIR:-/tmp}/zestory-journey-XXXXXX")
+trap 'rm -rf "$data"' EXIT
+shopt -s nullglob
+scripts=("$dir/$name".[0-9].drive)
+[ -f "$dir/$name.drive" ] && scripts=("$dir/$name.drive" "${scripts[@]}")
+if [ ${#scripts[@]} = 0 ]; then
+    echo "run_journey: no script for $name in $dir" >&2
+    exit 2
+fi
+for script in "${scripts[@]}"; do
+    echo "== $(basename "$script")"
+    "$drive" --data-dir "$data" "$script" || exit $?
+done
