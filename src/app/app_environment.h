@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/platform/data_folders.h"
+#include "engine/platform/reachability.h"
 
 namespace Zestory {
 
@@ -28,6 +29,8 @@ struct AppEnvironment {
     std::string version = "1.0.0";
     // Ends the program (after this frame).
     std::function<void()> quit;
+    // The device's network as the back-end client sees it; empty: the platform's.
+    std::function<Reachability()> reachability;
 
     static AppEnvironment* Current() { return current; }
     static void Set(AppEnvironment* environment) { current = environment; }

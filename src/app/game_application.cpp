@@ -6,6 +6,7 @@
 #include "app/loading/loading_marks.h"
 #include "app/loading/start_steps.h"
 #include "app/loading/wipe_compensation_step.h"
+#include "arena/room/room.h"
 #include "base/loop.h"
 #include "core/game.h"
 #include "engine/scene/fields.h"
@@ -61,10 +62,7 @@ bool GameApplication::ResourcesLoaded() {
     return app && app->resourcesLoaded;
 }
 
-bool GameApplication::IsArenaStarted() {
-    // PENDING(level): Game::GetRoom() exists and its IsGameStarted().
-    return false;
-}
+bool GameApplication::IsArenaStarted() { return Game::GetRoom().IsGameStarted(); }
 
 void GameApplication::ReloadVexo() {
     if (GameApplication* app = HasInstance() ? Instance() : nullptr) app->needToReloadVexo = true;
@@ -165,7 +163,7 @@ void GameApplication::LoadVexo(bool initial) {
 }
 
 void GameApplication::AfterVexo() {
-    Retire(vexoStep);
+    // The step stays: its handlers (update demands, request errors) serve its client's whole life.
     // PENDING(telemetry): GameAnalytics SetupProfile(Game::Profile()), GameInit ("init_game") and
     //     NetworkInfo ("network_info") with the reachability's name.
     sessionStart = GetLoop().GetClock().LocalWallMillis();
@@ -215,7 +213,7 @@ void GameApplication::Update() {
         StartVexoReloading();
         return;
     }
-    // PENDING(level): Game::GetRoom().Update() when the room exists.
+    Game::GetRoom().Update();
     if (Game::State().Is(GameState::Lobby)) {
         // PENDING(meta): Game::meta->Update().
     }
@@ -235,8 +233,9 @@ void GameApplication::ApplicationPause(bool paused) {
         sessionStart = now;
     }
     // PENDING(telemetry): Game::Analytics().ApplicationPause(paused), the "application_pause" event.
-    // PENDING(arena): paused: Game::Arena().CloseInternal(), else Game::Arena().ConnectInternal().
-    // PENDING(level): Game::GetRoom().OnApplicationPause(paused).
+    // PENDING(arena): paused: Game::Arena().CloseInternal(), else Game::Arena().ConnectInternal(); before
+    //     the room's pause.
+    Game::GetRoom().OnApplicationPause(paused);
 }
 
 void GameApplication::Quit() {

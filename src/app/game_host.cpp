@@ -54,6 +54,7 @@ GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders,
     environment.folders = folders;
     environment.serverUrl = options.serverUrl;
     environment.quit = options.quit;
+    environment.reachability = options.reachability;
     AppEnvironment::Set(&environment);
 }
 

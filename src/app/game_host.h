@@ -33,6 +33,7 @@ struct GameHostOptions {
     // With `Pumped`: the pump the services join.
     NetworkPump* pump = nullptr;
     std::function<void()> quit;
+    std::function<Reachability()> reachability;
 };
 
 class GameHost {

@@ -55,6 +55,7 @@ void InitVexoLoadingStep::Run(Callback<> finish) {
     vexo->AuthService().OnRegisterResult.Add(*this, [this](int code, const std::string&, const std::string&,
                                                            const ::auth::RegisterResponse*) { OnAuthResult(code); });
     AppSinglePoint* bridge = AppSinglePoint::Instance();
+    if (env.reachability) bridge->reachabilitySource = env.reachability;
     bridge->NeedUpdateEvent.Add(*this, &InitVexoLoadingStep::OnNeedUpdate);
     bridge->RequestErrorEvent.Add(*this, &InitVexoLoadingStep::OnRequestError);
     // PENDING(net): SetSocialDataProviderAsMain with the session's social type when it has one, else on

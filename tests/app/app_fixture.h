@@ -1,0 +1,116 @@
+#pragma once
+// The real game, started as zestory-drive starts it, against a back end that the test scripts:
+// every tap a pointer event, the back end's handlers run inside the driver's pump.
+//
+//     struct Compensation : Testing::AppFixture {};
+//     TEST_F(Compensation, ...) {
+//         script = [](ScriptedBackend& backend) { backend.socketRequest = ...; };
+//         Launch();
+//         WaitFor("WipeCompensationWindow");
+//     }
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_host.h"
+#include "base/log.h"
+#include "engine/platform/asio_service.h"
+#include "scripted_backend.h"
+#include "support/drive_fixture.h"
+#include "support/log_guard.h"
+
+namespace Zestory::Testing {
+
+class AppFixture : public DriveFixture {
+protected:
+    AppFixture() {
+        const char* source = std::getenv("ZESTORY_SOURCE_DIR");
+        options.content = std::filesystem::path(source ? source : ".") / "content";
+        options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
+    }
+    std::filesystem::path DataDir() const { return *options.dataDir; }
+
+    // Starts the game in the test's data folder; a game started before ends first.
+    void Launch() {
+        launched = true;
+        StartGame([this](Drive::World& world) {
+            auto game = std::make_shared<Hosted>();
+            game->pump = &world.pump;
+            world.game = game;
+            game->serverAsio = std::make_unique<AsioService>(NetworkMode::Pumped);
+            world.pump.Add(*game->serverAsio);
+            game->backend = std::make_unique<ScriptedBackend>(*game->serverAsio, world.clock);
+            backend = game->backend.get();
+            if (script) script(*backend);
+            GameHostOptions host;
+            host.serverUrl = backend->Url();
+            host.contentDir = world.options.content;
+            host.mode = NetworkMode::Pumped;
+            host.pump = &world.pump;
+            host.quit = [this] { ++quits; };
+            host.reachability = [this] { return reachability; };
+            game->host = std::make_unique<GameHost>(world.loop, world.resources, world.folders, host);
+            game->host->Start(world.scene);
+        });
+        for (const std::string& text : allowed) AllowError(text);
+    }
+
+    // Errors that this test expects, in this launch and every later one.
+    void Allow(const std::string& text) {
+        allowed.push_back(text);
+        if (launched) AllowError(text);
+    }
+
+    // From a first launch: accepts the privacy policy and waits for the entry.
+    bool LaunchToEntry() {
+        Launch();
+        return WaitFor("PrivacyPolicyWindow") && Tap("PrivacyPolicyWindow.AcceptGDPR") && WaitGone("LoadingWindow");
+    }
+
+    // How many socket requests of `path` ("invoices/GetInvoices") or HTTP calls ("/auth/register")
+    // the back end has seen.
+    int Seen(const std::string& path) const {
+        int count = 0;
+        for (const auto& line : backend->Log())
+            if (line.kind != BackendLine::Kind::Answer && line.path == path) ++count;
+        return count;
+    }
+
+    // The "app_loading_time" marks logged so far, in order.
+    static std::vector<std::string> LoadingMarks() {
+        std::vector<std::string> marks;
+        for (const LogRecord& record : CapturedLogs()) {
+            if (record.logger != "AppLoadingTime") continue;
+            for (const LogField& field : record.fields)
+                if (field.name == "systemId") marks.push_back(LogValueText(field.value));
+        }
+        return marks;
+    }
+
+    std::function<void(ScriptedBackend&)> script;
+    ScriptedBackend* backend = nullptr;
+    Reachability reachability = Reachability::Lan;
+    int quits = 0;
+
+private:
+    std::vector<std::string> allowed;
+    bool launched = false;
+
+    struct Hosted {
+        NetworkPump* pump = nullptr;
+        std::unique_ptr<AsioService> serverAsio;
+        std::unique_ptr<ScriptedBackend> backend;
+        std::unique_ptr<GameHost> host;
+        ~Hosted() {
+            host.reset();
+            backend.reset();
+            if (serverAsio) pump->Remove(*serverAsio);
+        }
+    };
+};
+
+}  // namespace Zestory::Testing

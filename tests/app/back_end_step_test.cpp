@@ -1,0 +1,161 @@
+// The back-end step's failure paths against a scripted back end: server errors at sign-in, no
+// network at start, the connection lost in the lobby, an update demanded, and a reload.
+#include <gtest/gtest.h>
+
+#include "app/game_application.h"
+#include "app/loading/init_vexo_step.h"
+#include "app_fixture.h"
+#include "core/game.h"
+#include "net/services/utility_services.h"
+#include "net/vexo.h"
+#include "ui/core/ui_manager.h"
+#include "ui/widgets/loading_window.h"
+#include "ui/widgets/new_update_panel.h"
+#include "ui/widgets/no_internet_connection_panel.h"
+#include "ui/widgets/system_popups.h"
+
+namespace Zestory {
+namespace {
+
+using Core::Loading::InitVexoLoadingStep;
+using Testing::BackendLine;
+using Testing::HttpAnswer;
+using Testing::ScriptedBackend;
+
+struct BackEndStep : Testing::AppFixture {
+    using AppFixture::Allow;
+    using AppFixture::LaunchToEntry;
+    using AppFixture::reachability;
+    using AppFixture::script;
+    using AppFixture::Wait;
+    NoInternetConnectionPanel& Panel() { return *Game::uiManager->GetPanel<NoInternetConnectionPanel>(); }
+    // Sign-in answered with `status` every time.
+    void RefuseSignIn(int status) {
+        Allow("failed request repeating");
+        Allow("failed to make request");
+        script = [status](ScriptedBackend& b) {
+            b.http = [&b, status](const BackendLine& line) -> std::optional<HttpAnswer> {
+                if (line.path == "/auth/register") return HttpAnswer{status, {}, {}};
+                return b.DefaultHttp(line);
+            };
+        };
+    }
+};
+
+TEST_F(BackEndStep, ASignInAnsweredWithAServerErrorShowsOnePopupWhoseButtonQuits) {
+    RefuseSignIn(500);
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(WaitFor("ErrorPopup"));
+    ASSERT_TRUE(Wait(10));
+    EXPECT_EQ(Seen("/auth/register"), 3) << "three sends, then the popup";
+    ASSERT_TRUE(ExpectText(InitVexoLoadingStep::ServerErrorText));
+    EXPECT_EQ(quits, 0);
+    ASSERT_TRUE(Tap("ErrorPopup.ButtonClick"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(Game::uiManager->IsOpenedWindow<LoadingWindow>()) << "start-up went no further";
+}
+
+TEST_F(BackEndStep, ASignInAnsweredUnavailableIsSentAgainEverySecondWithoutAPopup) {
+    RefuseSignIn(503);
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(Wait(6));
+    const int sent = Seen("/auth/register");
+    EXPECT_GE(sent, 5);
+    EXPECT_LE(sent, 7);
+    EXPECT_FALSE(Game::uiManager->IsOpenedWindow<ErrorPopup>());
+}
+
+TEST_F(BackEndStep, NoNetworkAtStartOffersARetryThatGoesOnOnceTheNetworkIsBack) {
+    reachability = Reachability::None;
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(Wait(1));
+    ASSERT_TRUE(Panel().IsPopupMessageShown());
+    EXPECT_TRUE(Panel().IsRetryShown());
+    // Still offline: the retry fails again and offers itself again.
+    ASSERT_TRUE(Tap("NoInternetConnectionPanel.Retry"));
+    ASSERT_TRUE(Wait(1));
+    EXPECT_TRUE(Panel().IsRetryShown());
+    EXPECT_EQ(Seen("/auth/register"), 0);
+    reachability = Reachability::Lan;
+    ASSERT_TRUE(Tap("NoInternetConnectionPanel.Retry"));
+    ASSERT_TRUE(WaitGone("LoadingWindow"));
+    EXPECT_EQ(Seen("/auth/register"), 1);
+    EXPECT_FALSE(Panel().IsVisible());
+}
+
+// In the lobby a request goes unanswered; 15 s on the panel shows (its face by the device's
+// network), and the next answer that gets through clears it.
+void LoseTheServerInTheLobby(BackEndStep& test, Reachability network, bool popup) {
+    test.Allow("failed request repeating");
+    bool answering = true;
+    test.script = [&answering](ScriptedBackend& b) {
+        b.socketRequest = [&b, &answering](const ::events::Event& request) -> std::optional<::events::Event> {
+            if (!answering && request.path() == "invoices/GetInvoices") return std::nullopt;
+            return b.DefaultSocket(request);
+        };
+    };
+    ASSERT_TRUE(test.LaunchToEntry());
+    answering = false;
+    int answered = 0;
+    Game::Vexo()->InvoicesService().GetInvoices([&](int code, const auto*) { answered = code; });
+    ASSERT_TRUE(test.Wait(14));
+    EXPECT_FALSE(test.Panel().IsVisible()) << "a slow answer is not a lost one yet";
+    test.reachability = network;
+    ASSERT_TRUE(test.Wait(3));
+    ASSERT_TRUE(test.Panel().IsVisible());
+    EXPECT_EQ(test.Panel().IsPopupMessageShown(), popup);
+    EXPECT_FALSE(test.Panel().IsRetryShown());
+    test.reachability = Reachability::Lan;
+    answering = true;
+    ASSERT_TRUE(test.Wait(12));
+    EXPECT_EQ(answered, 200) << "the request went through in the end";
+    EXPECT_FALSE(test.Panel().IsVisible());
+}
+
+TEST_F(BackEndStep, AServerLostInTheLobbyShowsTheIconWhileTheDeviceIsOnline) {
+    LoseTheServerInTheLobby(*this, Reachability::Lan, false);
+}
+
+TEST_F(BackEndStep, AServerLostInTheLobbyShowsTheMessageWhileTheDeviceIsOffline) {
+    LoseTheServerInTheLobby(*this, Reachability::None, true);
+}
+
+TEST_F(BackEndStep, AnUpdateDemandShowsTheUpdatePanelInTheLobby) {
+    script = [](ScriptedBackend& b) {
+        b.socketRequest = [&b](const ::events::Event& request) -> std::optional<::events::Event> {
+            if (request.path() == "invoices/GetInvoices") return ScriptedBackend::Answer(request, 412);
+            return b.DefaultSocket(request);
+        };
+    };
+    Allow("Bad GetInvoices response");
+    Allow("failed to make request");
+    ASSERT_TRUE(LaunchToEntry());
+    EXPECT_TRUE(Game::uiManager->GetPanel<NewUpdatePanel>()->IsShown());
+}
+
+TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
+    ASSERT_TRUE(LaunchToEntry());
+    const int marks = int(LoadingMarks().size());
+    GameApplication::ReloadVexo();
+    GameApplication::ReloadVexo();
+    ASSERT_TRUE(WaitFor("LoadingWindow"));
+    ASSERT_TRUE(WaitGone("LoadingWindow"));
+    const std::vector<std::string> all = LoadingMarks();
+    const std::vector<std::string> again(all.begin() + marks, all.end());
+    const std::vector<std::string> expected = {"InitVexoStart",          "InitVexoFinish", "ActualizeBalanceStart",
+                                               "ActualizeBalanceFinish", "InitSceneStart", "InitSceneFinish",
+                                               "InitMetaStart",          "InitMetaFinish"};
+    EXPECT_EQ(again, expected) << "only the back end and what follows it run again";
+    EXPECT_EQ(Seen("/auth/register"), 1);
+    EXPECT_EQ(Seen("/auth/authenticate"), 1) << "the reload signs in with the stored device";
+    EXPECT_TRUE(Game::State().Is(GameState::Lobby));
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,75 @@
+// Start-up from a fresh data folder to the entry, and back: the privacy consent, the files of a
+// first launch, the timeline's marks, and a second launch that remembers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "app/game_application.h"
+#include "app_fixture.h"
+#include "core/game.h"
+#include "ui/core/ui_manager.h"
+#include "ui/widgets/loading_window.h"
+#include "ui/widgets/system_popups.h"
+
+namespace Zestory {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct StartUp : Testing::AppFixture {};
+
+TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn) {
+    ASSERT_TRUE(LaunchToEntry());
+    EXPECT_EQ(Seen("/auth/register"), 1);
+    EXPECT_EQ(ReadFile(DataDir() / "DeviceProfile.json"),
+              R"({"SessionNumber":1,"soundOn":true,"qualityIndex":0,"isFirstLaunch":false,"isGDPRAccepted":true})");
+    EXPECT_TRUE(std::filesystem::exists(DataDir() / "Log0.txt"));
+    EXPECT_TRUE(Game::State().Is(GameState::Lobby));
+
+    Launch();
+    ASSERT_TRUE(WaitGone("LoadingWindow"));
+    EXPECT_TRUE(std::filesystem::exists(DataDir() / "Log1.txt"));
+    EXPECT_EQ(Seen("/auth/register"), 0) << "the stored device signs in";
+    EXPECT_EQ(Seen("/auth/authenticate"), 1);
+    EXPECT_FALSE(Game::uiManager->IsOpenedWindow<PrivacyPolicyWindow>());
+}
+
+TEST_F(StartUp, TheTimelineMarksComeInTheChainsOrder) {
+    ASSERT_TRUE(LaunchToEntry());
+    std::vector<std::string> marks = LoadingMarks();
+    // The interface's templates load on the side: their finish falls anywhere before the scene.
+    const auto finish = std::find(marks.begin(), marks.end(), "LoadResourcesFinish");
+    ASSERT_NE(finish, marks.end());
+    const auto start = std::find(marks.begin(), marks.end(), "LoadResourcesStart");
+    const auto scene = std::find(marks.begin(), marks.end(), "InitSceneStart");
+    EXPECT_LT(start, finish);
+    EXPECT_LT(finish, scene);
+    marks.erase(finish);
+    const std::vector<std::string> expected = {"ChooseQualityStart",    "ChooseQualityFinish",    "LoadResourcesStart",
+                                               "ResolveAddressStart",   "ResolveAddressFinish",   "ShowGDPRStart",
+                                               "ShowGDPRFinish",        "InitVexoStart",          "InitVexoFinish",
+                                               "ActualizeBalanceStart", "ActualizeBalanceFinish", "InitSceneStart",
+                                               "InitSceneFinish",       "InitMetaStart",          "InitMetaFinish"};
+    EXPECT_EQ(marks, expected);
+}
+
+TEST_F(StartUp, TheLoadingWindowHoldsWhileThePrivacyWindowWaitsAndTheInputBlockerIsGoneByThen) {
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_TRUE(Wait(5));
+    EXPECT_EQ(Seen("/auth/register"), 0) << "nothing reaches the back end before the consent";
+    EXPECT_TRUE(Game::uiManager->IsOpenedWindow<LoadingWindow>());
+    EXPECT_TRUE(GameApplication::ResourcesLoaded());
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(WaitGone("LoadingWindow"));
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,128 @@
+// The wipe compensation at the end of start-up: which invoice counts, the window and its text by
+// the gems, the confirmation only after the tap, and rewards that do not parse.
+#include <gtest/gtest.h>
+
+#include "app/loading/wipe_compensation_step.h"
+#include "app_fixture.h"
+#include "core/game.h"
+#include "core/localization_manager.h"
+#include "ui/core/ui_manager.h"
+#include "ui/widgets/loading_window.h"
+#include "ui/widgets/system_popups.h"
+
+namespace Zestory {
+namespace {
+
+using Core::Loading::CheckWipeCompensationLoadingStep;
+using Testing::ScriptedBackend;
+
+std::string GemsReward(std::uint32_t gems) {
+    SvConfigGame::Reward reward;
+    auto* token = reward.add_tokens();
+    token->set_tokentypeid("gold");
+    token->set_count(5);
+    token = reward.add_tokens();
+    token->set_tokentypeid("gems");
+    token->set_count(gems);
+    return reward.SerializeAsString();
+}
+
+void AddInvoice(google::protobuf::RepeatedPtrField<::invoices::Invoice>& list, const std::string& id,
+                const std::string& title, std::string reward = GemsReward(10)) {
+    auto* invoice = list.Add();
+    invoice->set_invoiceid(id);
+    invoice->mutable_content()->set_title(title);
+    invoice->set_reward(std::move(reward));
+}
+
+TEST(WipeCompensationInvoice, AGlobalOneComesFirstAndTheLastOfItsKindWins) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> own, global;  // id, title
+        const char* chosen;                                            // none: nullptr
+    };
+    const Case cases[] = {
+        {"none titled so", {{"a", "Welcome"}}, {{"g", "Sale"}}, nullptr},
+        {"own only", {{"a", "WipeCompensation2"}, {"b", "WipeCompensation2"}}, {}, "b"},
+        {"global first",
+         {{"a", "WipeCompensation2"}},
+         {{"g1", "WipeCompensation2"}, {"g2", "WipeCompensation2"}},
+         "g2"},
+        {"the title's case counts", {{"a", "wipecompensation2"}}, {{"g", "WipeCompensation"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        ::invoices::GetInvoicesResponse response;
+        for (const auto& [id, title] : c.own) AddInvoice(*response.mutable_invoices(), id, title);
+        for (const auto& [id, title] : c.global) AddInvoice(*response.mutable_globalinvoices(), id, title);
+        response.add_invoices()->set_invoiceid("without content");
+        const auto* found = CheckWipeCompensationLoadingStep::FindCompensation(response);
+        if (c.chosen)
+            EXPECT_TRUE(found && found->invoiceid() == c.chosen) << c.name;
+        else
+            EXPECT_EQ(found, nullptr) << c.name;
+    }
+}
+
+struct WipeCompensation : Testing::AppFixture {
+    // The player's own invoice list holds one compensation with `reward`.
+    void Offer(std::string reward) {
+        script = [this, reward](ScriptedBackend& b) {
+            b.socketRequest = [this, &b, reward](const ::events::Event& request) -> std::optional<::events::Event> {
+                if (request.path() == "invoices/GetInvoices") {
+                    ::invoices::GetInvoicesResponse response;
+                    AddInvoice(*response.mutable_invoices(), "00000000-0000-4000-8000-0000000000aa",
+                               "WipeCompensation2", reward);
+                    return ScriptedBackend::Answer(request, 200, response.SerializeAsString());
+                }
+                if (request.path() == "invoices/ConfirmInvoice") {
+                    ::invoices::ConfirmInvoiceRequest sent;
+                    sent.ParseFromString(request.payload());
+                    confirmed.push_back(sent.invoiceid());
+                }
+                return b.DefaultSocket(request);
+            };
+        };
+    }
+    static std::string Text(const char* key) { return LocalizationManager::Instance()->Get(key); }
+
+    std::vector<std::string> confirmed;
+};
+
+TEST_F(WipeCompensation, TheWindowHoldsStartUpUntilTheTapAndTheGemsChooseItsText) {
+    struct Case {
+        std::uint32_t gems;
+        const char* body;
+    };
+    for (const Case c :
+         {Case{201, "wipe_compensation_window_body_payer"}, Case{200, "wipe_compensation_window_body_non_payer"}}) {
+        SCOPED_TRACE(c.gems);
+        confirmed.clear();
+        Offer(GemsReward(c.gems));
+        Launch();
+        if (c.gems == 201) {
+            // The first launch asks for the consent first.
+            ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+            ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+        }
+        ASSERT_TRUE(WaitFor("WipeCompensationWindow"));
+        ASSERT_TRUE(ExpectText(Text(c.body)));
+        ASSERT_TRUE(ExpectText(std::to_string(c.gems)));
+        ASSERT_TRUE(Wait(3));
+        EXPECT_TRUE(confirmed.empty()) << "nothing is confirmed before the tap";
+        EXPECT_TRUE(ExpectText("95%"));
+        ASSERT_TRUE(Tap("WipeCompensationWindow.TakeCompensationClick"));
+        ASSERT_TRUE(WaitGone("LoadingWindow"));
+        EXPECT_EQ(confirmed, std::vector<std::string>{"00000000-0000-4000-8000-0000000000aa"});
+    }
+}
+
+TEST_F(WipeCompensation, ARewardThatDoesNotParseIsLeftUnconfirmedAndStartUpGoesOn) {
+    Offer("\x0a\xff\xff");
+    Allow("The compensation's reward does not parse");
+    ASSERT_TRUE(LaunchToEntry());
+    EXPECT_TRUE(confirmed.empty());
+    EXPECT_FALSE(Game::uiManager->IsOpenedWindow<WipeCompensationWindow>());
+}
+
+}  // namespace
+}  // namespace Zestory
