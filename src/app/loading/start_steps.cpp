@@ -98,7 +98,9 @@ void ResolveAddressLoadingStep::Run(Callback<> finishAction) {
 }
 
 Routine ResolveAddressLoadingStep::WaitResolved(Callback<> finishAction) {
-    while (!addressResolver.IsCompleted()) co_await NextFrame();
+    while (!addressResolver.IsCompleted()) {
+        co_await NextFrame();
+    }
     if (addressResolver.GetDNSResolver()) {
         // PENDING(telemetry): Game::Analytics().TrackDNSResolveResult(*addressResolver.GetDNSResolver(), "web_socket",
         // 0).
@@ -129,7 +131,9 @@ void InitSceneLoadingStep::Run(Callback<> finishAction) {
 }
 
 Routine InitSceneLoadingStep::InitScene(Callback<> finishAction) {
-    while (!GameApplication::ResourcesLoaded()) co_await NextFrame();
+    while (!GameApplication::ResourcesLoaded()) {
+        co_await NextFrame();
+    }
     MarkLoadingTime("InitSceneStart");
     Game::uiManager->Init();
     // PENDING(view): GameCameraManager::MainCameraController()->Init().
