@@ -8,12 +8,16 @@
 #include "app/loading/wipe_compensation_step.h"
 #include "arena/room/room.h"
 #include "base/loop.h"
+#include "configs/kitchen_content_configs.h"
+#include "core/config_manager.h"
 #include "core/game.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
+#include "kitchen/mix/mix_controller.h"
 #include "net/app_storage.h"
 #include "net/transport/address_resolver.h"
 #include "net/vexo.h"
+#include "profile/profile_facade.h"
 #include "profile/profile_manager.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
@@ -87,7 +91,8 @@ void GameApplication::AwakeInternal() {
     Game::Reset();
     Game::uiManager = uiManager.Get();
     Game::routines = &GetLoop();
-    // PENDING(core): Game::configs = the scene's ConfigManager.
+    configManager = std::make_unique<ConfigManager>(env.folders.data, GetLoop());
+    Game::configs = configManager.get();
     // PENDING(meta): Game::meta = a new Metagame, its controllers made but not initialised.
     // PENDING(arena): Game::matchmaker = a new Matchmaker.
     // PENDING(profile): Game::avatarsController = a new AvatarsController.
@@ -174,8 +179,16 @@ void GameApplication::AfterVexo() {
 }
 
 void GameApplication::InitMixSystem() {
-    // PENDING(core): Game::GetMixController().Init(the MixGraphs, ProductsGraphEntry, Recipe and Device
-    //     configuration entities of Game::configs).
+    const auto* graphs = Game::configs->Get<Configs::MixGraphsConfigEntity>();
+    const auto* products = Game::configs->Get<Configs::ProductsGraphEntryConfigEntity>();
+    const auto* recipes = Game::configs->Get<Configs::RecipeConfigEntity>();
+    const auto* devices = Game::configs->Get<Configs::DeviceConfigEntity>();
+    if (!graphs || !products || !recipes || !devices) {
+        log.Warn("The balance has no mix graphs, products graph, recipes or devices: no level can be cooked");
+        return;
+    }
+    if (!Game::GetMixController().Init(*graphs, *products, *recipes, *devices))
+        log.Error("The mix system could not be built from the balance");
 }
 
 void GameApplication::AfterScene() {
@@ -244,12 +257,17 @@ void GameApplication::Quit() {
     Game::Reset();
 }
 
+void GameApplication::OnDestroyInternal() {
+    if (Game::configs == configManager.get()) Game::configs = nullptr;
+    SceneSingleton::OnDestroyInternal();
+}
+
 void GameApplication::StartVexoReloading() {
     uiManager->RemoveAllCloseListeners();
     uiManager->CloseAllWindows();
     SetLoadingProgress(0);
     uiManager->ShowWindow<LoadingWindow>();
-    // PENDING(profile): Game::Profile().ReleaseUserProfile().
+    Game::Profile().ReleaseUserProfile();
     // PENDING(net): log out every social data provider whose SocialType differs from the session's.
     // PENDING(meta): Game::meta->Release(), then Game::meta = a new Metagame.
     // PENDING(arena): Game::matchmaker = a new Matchmaker.

@@ -19,6 +19,7 @@
 namespace Zestory {
 
 class AddressResolver;
+class ConfigManager;
 class SceneObject;
 class UIManager;
 
@@ -61,6 +62,7 @@ protected:
     void Update() override;
     void ApplicationPause(bool paused) override;
     void Quit() override;
+    void OnDestroyInternal() override;
 
 private:
     Routine LoadRoutine();
@@ -76,6 +78,7 @@ private:
     Ref<SceneObject> uiInputBlocker;
     std::string privacyPolicyUrl;
     std::unique_ptr<AddressResolver> addressResolver;
+    std::unique_ptr<ConfigManager> configManager;
 
     std::unique_ptr<Core::Loading::IGameLoadingStep> qualityStep;
     std::unique_ptr<Core::Loading::IGameLoadingStep> resourcesStep;

@@ -63,6 +63,7 @@ GameHost::~GameHost() {
     Game::Reset();
     Game::uiManager = nullptr;
     Game::routines = nullptr;
+    Game::configs = nullptr;
     AppSinglePoint::Reset();
     if (options.mode == NetworkMode::Pumped && options.pump) {
         options.pump->Remove(*asio);

@@ -118,6 +118,7 @@ IProfileService& Vexo::ProfileService() { return *profileService; }
 ITavoService& Vexo::TavoService() { return *tavoService; }
 IArenaService& Vexo::ArenaService() { return *arenaService; }
 IInvoicesService& Vexo::InvoicesService() { return *invoicesService; }
+IConfigService& Vexo::ConfigService() { return *configService; }
 
 NetworkInfo Vexo::GetNetworkInfo() {
     NetworkInfo info;

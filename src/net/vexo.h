@@ -40,6 +40,7 @@ class TopicsService;
 class NotificationsService;
 class InvoicesService;
 class IInvoicesService;
+class IConfigService;
 class InvitesService;
 class ReferralsService;
 class GeoIPService;
@@ -91,6 +92,7 @@ public:
     virtual ITavoService& TavoService() = 0;
     virtual IArenaService& ArenaService() = 0;
     virtual IInvoicesService& InvoicesService() = 0;
+    virtual IConfigService& ConfigService() = 0;
 
     virtual void StartUp(ISocialServiceForceLinkDelegate* forceLinkDelegate) = 0;
     virtual void InitManagers() = 0;
@@ -121,6 +123,7 @@ public:
     ITavoService& TavoService() override;
     IArenaService& ArenaService() override;
     IInvoicesService& InvoicesService() override;
+    IConfigService& ConfigService() override;
     // The concrete clients, for the start-up steps and tests.
     ::Zestory::AuthService& Auth() { return *authService; }
     ::Zestory::ProfileService& Profiles() { return *profileService; }

@@ -31,6 +31,8 @@ protected:
         const char* source = std::getenv("ZESTORY_SOURCE_DIR");
         options.content = std::filesystem::path(source ? source : ".") / "content";
         options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
+        // The scripted back end serves no balance: what reads it finds nothing.
+        Allow("Can't find config by type");
     }
     std::filesystem::path DataDir() const { return *options.dataDir; }
 

@@ -139,6 +139,30 @@ TEST_F(BackEndStep, AnUpdateDemandShowsTheUpdatePanelInTheLobby) {
     EXPECT_TRUE(Game::uiManager->GetPanel<NewUpdatePanel>()->IsShown());
 }
 
+TEST_F(BackEndStep, AMetadataCallRefusedOnAllThreeSendsStartsTheBalanceOverOnceAndEntersOnce) {
+    int metadataSends = 0;
+    script = [&metadataSends](ScriptedBackend& b) {
+        b.socketRequest = [&b, &metadataSends](const ::events::Event& request) -> std::optional<::events::Event> {
+            if (request.path() == "config/GetMetadata" && ++metadataSends <= 3)
+                return ScriptedBackend::Answer(request, 500);
+            return b.DefaultSocket(request);
+        };
+    };
+    Allow("failed request repeating");
+    Allow("failed to make request");
+    Allow("CONFIGS_LOADED_WITH_ERROR");
+    ASSERT_TRUE(LaunchToEntry());
+    EXPECT_EQ(metadataSends, 4);
+    EXPECT_EQ(Seen("config/GetFullConfig"), 2);
+    int failures = 0, entries = 0;
+    for (const LogRecord& record : Testing::CapturedLogs()) {
+        failures += record.message.find("CONFIGS_LOADED_WITH_ERROR") != std::string::npos;
+        entries += record.message == "the game is entered";
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(entries, 1);
+}
+
 TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     ASSERT_TRUE(LaunchToEntry());
     const int marks = int(LoadingMarks().size());

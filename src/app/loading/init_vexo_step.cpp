@@ -4,6 +4,7 @@
 #include "app/game_application.h"
 #include "app/loading/loading_marks.h"
 #include "base/loop.h"
+#include "core/config_manager.h"
 #include "core/game.h"
 #include "core/time_manager.h"
 #include "engine/platform/device.h"
@@ -11,8 +12,10 @@
 #include "net/app_single_point.h"
 #include "net/auth_service.h"
 #include "net/network_factory.h"
+#include "net/services/content_services.h"
 #include "net/transport/address_resolver.h"
 #include "net/vexo.h"
+#include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/new_update_panel.h"
 #include "ui/widgets/no_internet_connection_panel.h"
@@ -114,13 +117,11 @@ void InitVexoLoadingStep::OnReady() {
     vexo->OnInitSessionFailed.Remove(*this, &InitVexoLoadingStep::InitVexoSessionFailedHandler);
     MarkLoadingTime("InitVexoFinish");
     if (TimeManager* time = TimeManager::Instance()) time->Init();
-    // PENDING(profile): Game::Profile().Initialize(), which binds the player documents.
+    Game::Profile().Initialize();
     // PENDING(telemetry): Logger::country = the shared profile's country code; analytics user properties
     //     "user_id", "device_id", "country" and "nickname".
     MarkLoadingTime("ActualizeBalanceStart");
-    // PENDING(core): Game::configs->ActualizeBalance(*vexo, continuation); until it exists the client
-    //     goes on with no balance.
-    OnConfigsLoaded();
+    Game::configs->ActualizeBalance(vexo->ConfigService(), Callback<>(*this, [this] { OnConfigsLoaded(); }));
 }
 
 void InitVexoLoadingStep::OnConfigsLoaded() {
@@ -129,7 +130,7 @@ void InitVexoLoadingStep::OnConfigsLoaded() {
     // PENDING(profile): Game::avatarsController->Initialize().
     // PENDING(meta): GameApplication::GetSurveyController().Initialize().
     vexo->InitManagers();
-    // PENDING(profile): Game::Profile().InitializeClientFields(*Game::configs).
+    Game::Profile().InitializeClientFields(*Game::configs);
     MarkLoadingTime("ActualizeBalanceFinish");
     if (initial) {
         // PENDING(telemetry): VexoLogManager::AddAppender(a CrashReportErrorAppender with the prefix

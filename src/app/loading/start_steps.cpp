@@ -13,6 +13,7 @@
 #include "net/services/tavo_service.h"
 #include "net/transport/address_resolver.h"
 #include "net/vexo.h"
+#include "profile/profile_facade.h"
 #include "profile/profile_manager.h"
 #include "ui/core/ui_manager.h"
 #include "ui/core/ui_pool_manager.h"
@@ -138,12 +139,9 @@ Routine InitSceneLoadingStep::InitScene(Callback<> finishAction) {
     Game::uiManager->Init();
     // PENDING(view): GameCameraManager::MainCameraController()->Init().
     Game::State().SetGameState(GameState::Lobby);
-    if (IVexo* vexo = Game::Vexo()) {
-        // PENDING(profile): vexo->TavoService().OnPDataGameBaseChanged -> Game::Profile().OnTavoDataChanged and
-        //     vexo->ProfileService().OnPDataSharedChanged -> Game::Profile().OnPdataSharedChanged; when
-        //     subscribing, synchronise every field once from the documents the client holds now.
-        (void)vexo;
-    }
+    // Later versions of both documents reach the facade; it syncs every field once from the
+    // documents held now, so a diff or reload since the back-end step is not missed.
+    if (Game::Vexo()) Game::Profile().SubscribeToDocuments();
     if (auto* panel = Game::uiManager->GetPanel<NoInternetConnectionPanel>())
         Game::State().StateChangedEvent.Add(*panel, &NoInternetConnectionPanel::OnGameStateChanged);
     SetLoadingProgress(0.9f);
