@@ -335,8 +335,7 @@ Outcome Driver::Tap(const std::string& binding) {
             const Vec2 centre = control.rect.Centre();
             if (!settled || *settled != centre) {
                 settled = centre;
-                why = control.path + " is still moving";
-                continue;
+                return control.path + " is still moving";
             }
             target = centre;
             return std::nullopt;
@@ -369,8 +368,7 @@ Outcome Driver::TapText(const std::string& text) {
             const Vec2 centre = shown.rect.Centre();
             if (!settled || *settled != centre) {
                 settled = centre;
-                why = "'" + shown.text + "' is still moving";
-                continue;
+                return "'" + shown.text + "' is still moving";
             }
             target = centre;
             return std::nullopt;

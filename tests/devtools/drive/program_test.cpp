@@ -2,9 +2,11 @@
 // no game.
 
 #include <gtest/gtest.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -75,14 +77,17 @@ struct DriveProgram : ::testing::Test {
 };
 
 TEST_F(DriveProgram, ExitsZeroWhenEveryCommandHoldsAndPrintsEachDump) {
-    const Ran ran = Drive({"--data-dir", data, "--seed", "5", Script("# nothing to see yet\nwait 2\ndump\n")});
+    // A first launch of the real game waits on the privacy consent, over the loading window.
+    const std::string waiting = "{\"windows\":[\"LoadingWindow\",\"PrivacyPolicyWindow\"";
+    const Ran ran = Drive({"--data-dir", data, "--seed", "5", Script("# the consent waits\nwait 2\ndump\n")});
     EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
-    EXPECT_EQ(ran.out, "{\"windows\":[],\"texts\":[],\"controls\":[]}\n");
+    EXPECT_EQ(ran.out.rfind(waiting, 0), 0u) << ran.out;
+    EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 1) << "one line a dump";
     EXPECT_TRUE(std::filesystem::exists(files.root / "data" / "DriveClock.txt")) << "the stepped clock is kept";
 
     const Ran piped = Drive({"--data-dir", data, "--size", "1080x1920", "-"}, "wait 1\ndump\n");
     EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(piped.out, ran.out) << "- reads the script from standard input";
+    EXPECT_EQ(piped.out.rfind(waiting, 0), 0u) << "- reads the script from standard input: " << piped.out;
 }
 
 TEST_F(DriveProgram, AFailingCommandPrintsItsLineTheDumpAndTheLogTail) {
