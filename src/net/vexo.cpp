@@ -117,6 +117,9 @@ IAuthService& Vexo::AuthService() { return *authService; }
 IProfileService& Vexo::ProfileService() { return *profileService; }
 ITavoService& Vexo::TavoService() { return *tavoService; }
 IArenaService& Vexo::ArenaService() { return *arenaService; }
+IInvoicesService& IVexo::InvoicesService() { throw std::logic_error("this client has no invoices service"); }
+IConfigService& IVexo::ConfigService() { throw std::logic_error("this client has no config service"); }
+
 IInvoicesService& Vexo::InvoicesService() { return *invoicesService; }
 IConfigService& Vexo::ConfigService() { return *configService; }
 

@@ -91,8 +91,9 @@ public:
     virtual ISession& SessionService() = 0;
     virtual ITavoService& TavoService() = 0;
     virtual IArenaService& ArenaService() = 0;
-    virtual IInvoicesService& InvoicesService() = 0;
-    virtual IConfigService& ConfigService() = 0;
+    // A client without these (a test's fake) throws std::logic_error.
+    virtual IInvoicesService& InvoicesService();
+    virtual IConfigService& ConfigService();
 
     virtual void StartUp(ISocialServiceForceLinkDelegate* forceLinkDelegate) = 0;
     virtual void InitManagers() = 0;
