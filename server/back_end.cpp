@@ -47,6 +47,7 @@ void BackEnd::Start() {
     try {
         lock = std::make_unique<FolderLock>(options.dataDir);
         store = std::make_unique<AccountStore>(options.dataDir / StoreFileName);
+        logs = std::make_unique<LogCollector>(options.dataDir);
     } catch (const std::exception& e) {
         throw StartError(e.what());
     }
@@ -98,6 +99,9 @@ Reply BackEnd::Answer(const Call& call, const std::string* socketUser) {
 
 HttpResponse BackEnd::HandleHttp(const HttpRequest& request) {
     if (request.method != "POST") return {Status::NotFound, {}, {}, {}};
+    // The log collector takes the client's log batches; they carry no session.
+    if (request.path == Listener::UploadPath)
+        return {logs->Collect(request.Header("content-type"), request.body), {}, "text/plain", {}};
     Call call{request.path, request.body, request.Header("x-request-id"), request.Header("authorization"), {}};
     const Reply reply = Answer(call, nullptr);
     return {reply.status, reply.payload, "application/proto", {}};

@@ -22,6 +22,7 @@
 #include "base/clock.h"
 #include "base/random.h"
 #include "server/calls/router.h"
+#include "server/logs/log_collector.h"
 #include "server/net/listener.h"
 #include "server/net/messages.h"
 
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<AccountTemplate> newAccount;
     std::unique_ptr<AccountStore> store;
     std::unique_ptr<Services> services;
+    std::unique_ptr<LogCollector> logs;
     Router router{*this};
     std::map<std::uint64_t, OpenSocketInfo> sockets;
     std::unique_ptr<Listener> listener;

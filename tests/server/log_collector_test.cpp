@@ -1,0 +1,42 @@
+// The log collector: the client's log batches are stored, a chatty client cannot fill the disk.
+
+#include "server/logs/log_collector.h"
+
+#include "base/files.h"
+#include "server_fixture.h"
+
+namespace Zestory::Testing {
+namespace {
+
+std::string Upload(const std::string& lines) {
+    return "--b0und\r\nContent-Disposition: form-data; name=\"other\"\r\n\r\nx\r\n"
+           "--b0und\r\nContent-Disposition: form-data; name=\"file\"; filename=\"file\"\r\n"
+           "Content-Type: text/plain; charset=utf-8\r\n\r\n" +
+           lines + "\r\n--b0und--\r\n";
+}
+
+using LogCollection = ServerTest;
+
+TEST_F(LogCollection, KeepsEachBatchOfTheFilePartWithoutASession) {
+    StartBackEnd();
+    const auto stored = Client().Post("/upload_file", Upload("{\"a\":1}\n{\"a\":2}"),
+                                      {{"Content-Type", "multipart/form-data; boundary=b0und"}});
+    EXPECT_EQ(stored.status, 200);
+    const auto refused = Client().Post("/upload_file", "not a form", {{"Content-Type", "text/plain"}});
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(ReadFile(Options().dataDir / Server::LogCollector::FileName), "{\"a\":1}\n{\"a\":2}\n");
+}
+
+TEST(LogCollector, KeepsTheNewestHalfPastItsCapFromALineStart) {
+    TempFolder folder;
+    Server::LogCollector collector(folder.path, 100);
+    for (int i = 0; i < 20; ++i)
+        collector.Collect("multipart/form-data; boundary=\"b0und\"", Upload("{\"line\":" + std::to_string(i) + "}"));
+    const std::string kept = ReadFile(collector.File()).value_or("");
+    EXPECT_LE(kept.size(), 100u);
+    EXPECT_EQ(kept.rfind("{\"line\":", 0), 0u) << kept;
+    EXPECT_NE(kept.find("{\"line\":19}\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
