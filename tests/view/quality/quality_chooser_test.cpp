@@ -1,0 +1,57 @@
+#include "view/quality/quality_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/graphics.h"
+#include "view/view_fixture.h"
+
+namespace Zestory {
+namespace {
+
+using Tier = QualityChooser::LevelType;
+
+struct Quality : Testing::ViewFixture {
+    Graphics graphics{scene};
+};
+
+TEST_F(Quality, TiersAndTheMemoryRule) {
+    EXPECT_EQ(QualityChooser::TierOf(1.0f), Tier::Low) << "no frame in the second";
+    EXPECT_EQ(QualityChooser::TierOf(0.02f), Tier::High);
+    EXPECT_EQ(QualityChooser::TierOf(0.021f), Tier::Low);
+    QualityChooser::SetQualityLevel(Tier::Low, 1000);
+    EXPECT_EQ(graphics.quality.level, QualitySettings::Low);
+    EXPECT_EQ(graphics.quality.textureLimit, 0);
+    QualityChooser::SetQualityLevel(Tier::High, 999);
+    EXPECT_EQ(graphics.quality.level, QualitySettings::High);
+    EXPECT_EQ(graphics.quality.textureLimit, 1);
+}
+
+TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
+    files.Write("Singleton/QualityChooser/M.yaml", "asset: Material\nshader: Zs/Unlit/Texture\n");
+    files.Write("Singleton/QualityChooser.yaml",
+                "QualityChooser: {material: Singleton/QualityChooser/M, camera: Eye, container: Box}\n"
+                "Eye: {active: false, Camera: {}}\nBox: {}\n");
+    graphics.SetQualityLevel(QualitySettings::Low);
+    graphics.quality.targetFrameRate = 30;
+    std::optional<Tier> tier;
+    QualityChooser::Instance()->RunTest([&](Tier t) { tier = t; });
+    EXPECT_EQ(graphics.quality.level, QualitySettings::High) << "measured at the high tier";
+    Frames(40, Millis(10));  // 10 ms frames: fast
+    EXPECT_FALSE(tier);
+    Frames(70, Millis(10));
+    ASSERT_TRUE(tier);
+    EXPECT_EQ(*tier, Tier::High);
+    EXPECT_EQ(graphics.quality.level, QualitySettings::Low);
+    EXPECT_EQ(graphics.quality.targetFrameRate, 30);
+    EXPECT_EQ(QualityChooser::Instance()->Object().Find("Box")->ChildCount(), 0u) << "the test geometry is gone";
+
+    std::optional<Tier> slow;
+    QualityChooser::Instance()->SetAutoQualityLevel([&](Tier t) { slow = t; });
+    Frames(30, Millis(50));  // 50 ms frames: slow
+    ASSERT_TRUE(slow);
+    EXPECT_EQ(*slow, Tier::Low);
+    EXPECT_EQ(graphics.quality.level, QualitySettings::Low) << "the measured tier is applied";
+}
+
+}  // namespace
+}  // namespace Zestory
