@@ -165,7 +165,9 @@ void PlayerExpLevelUpRoadPointItem::OnReturnToPull() {
     // PENDING(view): destroy the skin preview once there is one.
 }
 
-void PlayerExpLevelUpRoadPointItem::Enabled() {
+void PlayerExpLevelUpRoadPointItem::Update() {
+    if (!restartBoxPending) return;
+    restartBoxPending = false;
     if (RewardBoxView* box = currentLootBox.Get()) box->PlayLobbyIdleAnimation(false);
 }
 

@@ -82,10 +82,13 @@ public:
     void Describe(Fields& fields) override;
 
 protected:
-    void Enabled() override;
+    // The box below becomes active only after this object's hooks ran: restart it in the next update.
+    void Enabled() override { restartBoxPending = true; }
+    void Update() override;
 
 private:
     void UpdateState(bool withAnimation);
+    bool restartBoxPending = false;
     bool HigherThanCentre() const;
 
     Ref<UI::Image> rewardBigIcon, rewardCountIcon, rewardCountIconBackground;

@@ -1,0 +1,210 @@
+#include "ui/screens/rewards/reward_views.h"
+
+#include "core/localization_manager.h"
+#include "engine/scene/scene_object.h"
+#include "ui/core/ui_configs.h"
+
+namespace Zestory {
+
+ZESTORY_COMPONENT(TokenRewardSpriteView);
+ZESTORY_COMPONENT(AvatarRewardSpriteView);
+ZESTORY_COMPONENT(BoosterRewardSpriteView);
+ZESTORY_COMPONENT(DeviceRewardView);
+ZESTORY_COMPONENT(SkinRewardView);
+ZESTORY_COMPONENT(RewardAnimatorListener);
+
+namespace {
+
+constexpr std::string_view NewAvatarKey = "rewards_window_new_avatar";
+
+}  // namespace
+
+// ---- the state machine ----
+
+void AbstractRewardView::Open(const RewardModel& rewardModel, bool lootbox) {
+    currentRewardModel = rewardModel;
+    fromLootbox = lootbox;
+    OnOpenPrepare();
+    ChangeState(AnimationState::In);
+}
+
+void AbstractRewardView::ChangeState(AnimationState state) {
+    if (state == currentAnimationState) return;
+    const AnimationState old = currentAnimationState;
+    OnStateExit(old);
+    StateExitEvent.Raise(*this, old);
+    currentAnimationState = state;
+    OnStateEnter(state);
+    StateEnterEvent.Raise(*this, state);
+}
+
+void AbstractRewardView::SpeedUp() {
+    switch (currentAnimationState) {
+        case AnimationState::In: ChangeState(AnimationState::Idle); break;
+        case AnimationState::Idle: ChangeState(AnimationState::Out); break;
+        case AnimationState::Out: ChangeState(AnimationState::None); break;
+        case AnimationState::None: break;
+    }
+}
+
+void AbstractRewardView::Clear() {
+    fromLootbox = false;
+    StateEnterEvent.Clear();
+    StateExitEvent.Clear();
+    currentAnimationState = AnimationState::None;
+    currentRewardModel = {};
+}
+
+// ---- clips ----
+
+void BaseRewardView::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Value("singlePositionOffset", singlePositionOffset);
+    fields.Value("fromLootboxPositionOffset", fromLootboxPositionOffset);
+    fields.Required("rewardContainer", rewardContainer);
+    fields.Required("animator", animator);
+    fields.Value("rewardAppearingEffects", rewardAppearingEffects);
+    fields.Value("rewardIdleEffects", rewardIdleEffects);
+    fields.Value("rewardDisappearingEffects", rewardDisappearingEffects);
+    fields.Value("fromLootboxRewardAppearingEffects", fromLootboxRewardAppearingEffects);
+    fields.Value("fromLootboxRewardIdleEffects", fromLootboxRewardIdleEffects);
+    fields.Value("fromLootboxRewardDisappearingEffects", fromLootboxRewardDisappearingEffects);
+    fields.Operation("OnAnimationStateEnd", &BaseRewardView::OnAnimationStateEnd);
+}
+
+void BaseRewardView::Created() { animator->keepStateOnDisable = true; }
+
+void BaseRewardView::OnOpenPrepare() {
+    rewardContainer->SetLocalPosition(fromLootbox ? fromLootboxPositionOffset : singlePositionOffset);
+}
+
+void BaseRewardView::PlayStateAnimation(AnimationState state) {
+    const bool box = fromLootbox;
+    switch (state) {
+        case AnimationState::In:
+            animator->Play(box ? "FromLootboxIn" : "SimpleIn", 0, 0);
+            animator->Update(0);
+            PlayEffects(box ? fromLootboxRewardAppearingEffects : rewardAppearingEffects);
+            break;
+        case AnimationState::Idle:
+            animator->Play(box ? "FromLootboxIdle" : "SimpleIdle", 0, 0);
+            animator->Update(0);
+            PlayEffects(box ? fromLootboxRewardIdleEffects : rewardIdleEffects);
+            break;
+        case AnimationState::Out:
+            for (auto* e : {&rewardAppearingEffects, &rewardIdleEffects, &fromLootboxRewardAppearingEffects,
+                            &fromLootboxRewardIdleEffects})
+                StopEffects(*e);
+            animator->Play(box ? "FromLootboxOut" : "SimpleOut", 0, 0);
+            animator->Update(0);
+            PlayEffects(box ? fromLootboxRewardDisappearingEffects : rewardDisappearingEffects);
+            break;
+        case AnimationState::None: break;
+    }
+}
+
+void BaseRewardView::Clear() {
+    if (Object().ActiveInHierarchy()) animator->Play("None", 0, 0);
+    AbstractRewardView::Clear();
+}
+
+// ---- sprite views ----
+
+void BaseRewardSpriteView::Describe(Fields& fields) {
+    BaseRewardView::Describe(fields);
+    fields.Required("rewardSprite", rewardSprite);
+    fields.Required("countText", countText);
+    fields.Required("header", header);
+}
+
+void BaseRewardSpriteView::Clear() {
+    BaseRewardView::Clear();
+    rewardSprite->SetSprite(nullptr);
+    header->SetText("");
+    countText->SetText("");
+    StopEffects(rewardAppearingEffects);
+    StopEffects(rewardIdleEffects);
+}
+
+void BaseRewardSpriteView::SetCount(std::uint32_t count, bool isNotToken) {
+    countText->SetText(std::string(1, isNotToken ? 'x' : '+') + LocalizationManager::FormatNumericValue(count));
+}
+
+void TokenRewardSpriteView::OnOpenPrepare() {
+    BaseRewardView::OnOpenPrepare();
+    const SvConfigGame::Token& token = *currentRewardModel.TokenReward;
+    const auto visuals = UiConfigs::RewardSprites(GetScene().GetResources());
+    if (const auto* visual = visuals ? visuals->GetTokenVisual(token.tokentypeid()) : nullptr)
+        rewardSprite->SetSprite(visual->iconBig);
+    SetCount(token.count(), false);
+    header->SetText("");
+}
+
+void AvatarRewardSpriteView::OnOpenPrepare() {
+    BaseRewardView::OnOpenPrepare();
+    // PENDING(profile): the avatar sprite of currentRewardModel.AvatarReward's id from the avatar atlas.
+    countText->SetText("");
+    header->SetText(LocalizationManager::Instance()->Get(NewAvatarKey));
+}
+
+void BoosterRewardSpriteView::OnOpenPrepare() {
+    BaseRewardView::OnOpenPrepare();
+    const std::uint32_t count = currentRewardModel.ActiveBoosterReward
+                                    ? currentRewardModel.ActiveBoosterReward->count()
+                                    : currentRewardModel.PassiveBoosterReward->count();
+    // PENDING(view): the booster's icon and name key from the boosters' visual catalogue; without it
+    // the count shows alone.
+    SetCount(count, true);
+    header->SetText("");
+}
+
+// ---- 3D views ----
+
+void DeviceRewardView::Describe(Fields& fields) {
+    BaseRewardView::Describe(fields);
+    fields.Required("deviceSpawnAnchor", deviceSpawnAnchor);
+    fields.Required("header", header);
+}
+
+void DeviceRewardView::OnStateEnter(AnimationState state) {
+    // PENDING(view): on In, the device view of the reward's grade under deviceSpawnAnchor, its
+    // header from the kitchen's device visual.
+    PlayStateAnimation(state);
+}
+
+void DeviceRewardView::Clear() {
+    BaseRewardView::Clear();
+    header->SetText("");
+}
+
+void SkinRewardView::Describe(Fields& fields) {
+    BaseRewardView::Describe(fields);
+    fields.Required("skinSpawnAnchor", skinSpawnAnchor);
+    fields.Value("cameraFireworks", cameraFireworks);
+}
+
+void SkinRewardView::OnStateEnter(AnimationState state) {
+    // PENDING(view): on In, the skin's character preview under skinSpawnAnchor, playing its win.
+    if (state == AnimationState::In && !fromLootbox) PlayEffects(cameraFireworks);
+    if (state == AnimationState::Out && !fromLootbox) StopEffects(cameraFireworks);
+    PlayStateAnimation(state);
+}
+
+void SkinRewardView::Clear() {
+    BaseRewardView::Clear();
+    StopEffects(cameraFireworks);
+}
+
+void RewardAnimatorListener::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Operation("OpenRewardFinishedAnimationEvent", &RewardAnimatorListener::OpenRewardFinishedAnimationEvent);
+    fields.Operation("ConvertToGoldStartedAnimationEvent", &RewardAnimatorListener::ConvertToGoldStartedAnimationEvent);
+    fields.Operation("ConvertToGoldFinishedAnimationEvent",
+                     &RewardAnimatorListener::ConvertToGoldFinishedAnimationEvent);
+    fields.Operation("SwitchToGoldContainerAnimationEvent",
+                     &RewardAnimatorListener::SwitchToGoldContainerAnimationEvent);
+    fields.Operation("FlipSkinCardAnimationEvent", &RewardAnimatorListener::FlipSkinCardAnimationEvent);
+    fields.Operation("RotateSkinCardAnimationEvent", &RewardAnimatorListener::RotateSkinCardAnimationEvent);
+}
+
+}  // namespace Zestory

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "base/time_data.h"
+#include "engine/scene/scene_object.h"
+#include "ui/screens/lobby_fixture.h"
+#include "ui/widgets/message_manager.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::FiveBoxRoad;
+using Testing::KitchenEvent;
+
+struct Lobby : Testing::LobbyFixture {
+    std::vector<EventActivityRewardItem*> Points() {
+        std::vector<EventActivityRewardItem*> points;
+        for (const auto& p : play->GetActivityWidget().Road().Points())
+            points.push_back(dynamic_cast<EventActivityRewardItem*>(p.Get()));
+        return points;
+    }
+    void Tap(Component& target) {
+        const auto corners = target.Object().GetRectTransform()->WorldCorners();
+        const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+        input.PointerDown(0, {centre.x, centre.y});
+        Frames(1);
+        input.PointerUp(0, {centre.x, centre.y});
+        Frames(1);
+    }
+};
+
+TEST_F(Lobby, FiveManualRewardsDrawTheirBoxesAndAReachedOneIsTakenInItsBox) {
+    OpenLobby();
+    auto points = Points();
+    ASSERT_EQ(points.size(), 5u);
+    const RewardBoxType colours[] = {RewardBoxType::Yellow, RewardBoxType::Pink, RewardBoxType::Blue,
+                                     RewardBoxType::Yellow, RewardBoxType::Stars};
+    for (std::size_t i = 0; i < 5; ++i) {
+        ASSERT_NE(points[i]->Box(), nullptr) << i;
+        EXPECT_EQ(points[i]->Box()->Type(), colours[i]) << i;
+    }
+    // Progress 25: the first two glow, the others wait grey.
+    EXPECT_EQ(points[0]->State, ProgressRoadItemState::Available);
+    EXPECT_EQ(points[1]->Box()->PlayedState(), "Lootbox_Idle_Click_UI");
+    EXPECT_EQ(points[2]->State, ProgressRoadItemState::NotAvailable);
+    EXPECT_FLOAT_EQ(points[2]->Box()->GrayscaleAmount(), 0.5f);
+
+    Tap(*points[1]);
+    ASSERT_EQ(actions.rewards.size(), 1u);
+    EXPECT_EQ(actions.rewards[0], std::make_tuple(std::int64_t(501), true, RewardBoxType::Pink));
+    Tap(*points[3]);  // not reached: no reward asked
+    EXPECT_EQ(actions.rewards.size(), 1u);
+}
+
+TEST_F(Lobby, TheFirstRoadRewardSitsWhereTheLessonPointsAtIt) {
+    ProgressRoadData road = FiveBoxRoad(0);
+    road.Points.resize(1);
+    OpenLobby(KitchenEvent(), road);
+    const auto corners = Points()[0]->Object().GetRectTransform()->WorldCorners();
+    const RectTransform& canvas = *root->GetRectTransform();
+    const auto screen = canvas.WorldCorners();
+    const float scale = (screen[2].x - screen[0].x) / canvas.Size().x;
+    const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    // (0.5, 1) + (380, -440) on the canvas.
+    EXPECT_NEAR((centre.x - (screen[0].x + screen[2].x) * 0.5f) / scale, 380, 2);
+    EXPECT_NEAR((centre.y - screen[2].y) / scale, -440, 2);
+}
+
+TEST_F(Lobby, PlayStartsALevelOfTheActivityOrSaysWhatIsMissing) {
+    OpenLobby();
+    int started = 0;
+    play->StartMatchEvent.Add(*root, [&] { ++started; });
+    EXPECT_EQ(play->PlayButtonText().GetText(), "Play");
+    Tap(*play->PlayButton());
+    ASSERT_EQ(actions.matches.size(), 1u);
+    EXPECT_EQ(actions.matches[0].LevelId, 0u);
+    EXPECT_EQ(started, 1);
+
+    EventData completed = KitchenEvent();
+    completed.Activity.IsCompleted = true;
+    play->UpdateActivityEventData(completed);
+    play->UpdatePlayButton();
+    EXPECT_EQ(play->PlayButtonText().GetText(), "Choose event");
+    Tap(*play->PlayButton());
+    EXPECT_EQ(actions.calls.back(), "OpenMapWindow");
+
+    EventData locked = KitchenEvent();
+    locked.Activity.ActivityRequiredSimpleTokens = {"kitchen_burger_open"};
+    play->UpdateActivityEventData(locked);
+    play->UpdatePlayButton();
+    EXPECT_EQ(play->GetEventState(), LobbyWindow::EventState::NotAvailable);
+    EXPECT_EQ(play->PlayButtonText().GetText(), "Play");
+    Tap(*play->PlayButton());
+    EXPECT_EQ(actions.matches.size(), 1u);
+    EXPECT_NE(MessageManager::Instance()->Current(), nullptr);
+}
+
+TEST_F(Lobby, TimedEventsFinishByTheClock) {
+    OpenLobby();
+    EventData timed = KitchenEvent();
+    timed.EventVisual.set_eventvisualtype(SvConfigCommon::EventVisualTypeDefault);
+    play->UpdateActivityEventData(timed);
+    EXPECT_EQ(play->GetEventState(), LobbyWindow::EventState::Available);
+    timed.Activity.FinishTime = TimeData::ServerUnixTimeNowMs() - 1000;
+    play->UpdateActivityEventData(timed);
+    EXPECT_EQ(play->GetEventState(), LobbyWindow::EventState::Finished);
+    Frames(2);
+    EXPECT_EQ(play->Object().Find("Safe/Event/Phase/Timer")->GetComponent<Text>()->GetText(), "Finished");
+}
+
+TEST_F(Lobby, TheCapShowsWhatIsLeftOfThePhase) {
+    OpenLobby();
+    struct Case {
+        std::uint32_t current, threshold;
+        const char* text;
+        bool shown;
+    };
+    const Case cases[] = {
+        {30, 100, "<color=#9DE002>70</color>/100", true},
+        {120, 100, "<color=#F04D66>0</color>/100", true},
+        {0, 0, "<color=#F04D66>0</color>/0", false},
+    };
+    for (const Case& c : cases) {
+        cap.data.CurrentValue = c.current;
+        cap.data.Threshold = c.threshold;
+        play->UpdateCapInfo();
+        EXPECT_EQ(play->CapText().GetText(), c.text);
+        EXPECT_EQ(play->CapContainer().ActiveSelf(), c.shown) << c.text;
+    }
+    EventData completed = KitchenEvent();
+    completed.Activity.IsCompleted = true;
+    play->UpdateActivityEventData(completed);
+    cap.data = {0, 30, 100, 0};
+    play->UpdateCapInfo();
+    EXPECT_FALSE(play->CapContainer().ActiveSelf());
+}
+
+TEST_F(Lobby, TheStarsRowCountsTheEventsActivities) {
+    OpenLobby(KitchenEvent(5, 2));
+    ASSERT_EQ(play->Stars().size(), 5u);
+    std::vector<bool> filled;
+    for (const auto& star : play->Stars()) filled.push_back(star->IsFilled());
+    EXPECT_EQ(filled, (std::vector<bool>{true, true, false, false, false}));
+    const std::size_t free = ui->UIPool()->FreeCount("LobbyEventStarItem");
+    play->UpdateActivityEventData(KitchenEvent(3, 3));
+    EXPECT_EQ(play->Stars().size(), 3u);
+    EXPECT_EQ(ui->UIPool()->FreeCount("LobbyEventStarItem"), free + 2);
+}
+
+TEST_F(Lobby, LooksReadyToPlayOnEveryScreen) {
+    ZESTORY_REQUIRE_GPU();
+    cap.data = {0, 30, 100, 0};
+    OpenLobby();
+    for (const auto& [w, h] : Testing::ShotSizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        graphics.SetScreenSize(w, h);
+        Frames(40);
+        Shoot("lobby");
+        ExpectLabelsFit(*root);
+    }
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_object.h"
+#include "ui/screens/lobby_fixture.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::GameDocument;
+
+struct Panel : Testing::LobbyFixture {
+    std::uint32_t Shown(const std::string& token) {
+        return std::uint32_t(panel->TokenWalletView(token)->Counter().CurrentValue());
+    }
+    std::string Label(const std::string& token) { return panel->TokenWalletView(token)->Counter().Label()->GetText(); }
+    void Seconds(double s) { Frames(int(s / 0.016 + 0.5)); }
+};
+
+TEST_F(Panel, AGoldGainFliesTenIconsThenTheWalletCountsUp) {
+    OpenLobby();
+    EXPECT_EQ(Label("gold"), "100");
+    Push(GameDocument(160, 20, 30));
+    EXPECT_EQ(panel->Flights().Icons().size(), 10u);
+    for (const auto& icon : panel->Flights().Icons()) EXPECT_EQ(icon->Key(), "FlyingGold");
+    Seconds(1.2);
+    // Still flying: the wallet waits for the icons.
+    EXPECT_EQ(Shown("gold"), 100u);
+    Seconds(2);
+    EXPECT_EQ(Label("gold"), "160");
+    EXPECT_TRUE(panel->Flights().IsEmpty());
+}
+
+TEST_F(Panel, AFallCountsDownAtOnceWithoutIcons) {
+    OpenLobby();
+    Push(GameDocument(100, 5, 30));
+    EXPECT_TRUE(panel->Flights().IsEmpty());
+    Seconds(1);
+    EXPECT_EQ(Label("gems"), "5");
+}
+
+TEST_F(Panel, ExperienceAndEventProgressShareOneRow) {
+    OpenLobby();
+    struct Case {
+        std::uint32_t exp, progress, expIcons, progressIcons;
+    };
+    for (const Case c : {Case{8, 3, 7, 3}, Case{20, 30, 5, 5}, Case{2, 1, 2, 1}}) {
+        panel->UpdateResourcesImmediately();
+        panel->LevelWidget().CurrentExp = 30;
+        panel->SetEventProgress(c.progress, {});
+        const std::uint32_t exp = 30 + c.exp;
+        tavo.SetSilently(Document(GameDocument(100, 20, exp)));
+        Game::Profile().SubscribeToDocuments(tavo, profiles);
+        panel->UpdateResources(false);
+        std::uint32_t expIcons = 0, progressIcons = 0;
+        for (const auto& icon : panel->Flights().Icons()) {
+            expIcons += icon->Key() == "FlyingExp";
+            progressIcons += icon->Key() == "FlyingEventProgress";
+        }
+        EXPECT_EQ(expIcons, c.expIcons) << c.exp << "+" << c.progress;
+        EXPECT_EQ(progressIcons, c.progressIcons) << c.exp << "+" << c.progress;
+        Seconds(3);
+        EXPECT_EQ(panel->LevelWidget().CurrentExp, exp);
+    }
+}
+
+TEST_F(Panel, LosingFocusMidFlightSettlesEveryWalletAtOnce) {
+    OpenLobby();
+    Push(GameDocument(160, 20, 30));
+    Seconds(0.3);
+    panel->OnUnfocus();
+    EXPECT_EQ(Label("gold"), "160");
+    EXPECT_TRUE(panel->Flights().IsEmpty());
+}
+
+TEST_F(Panel, ACutFlightLeavesNothingToAddOnceTheWalletShowsTheProfile) {
+    OpenLobby();
+    Push(GameDocument(160, 20, 30));
+    Seconds(0.3);
+    // A purchase cuts the flight off; the wallet counts to the profile's count.
+    Push(GameDocument(90, 20, 30));
+    Seconds(1);
+    EXPECT_EQ(Label("gold"), "90");
+    // A later settling adds nothing of the flight that never landed.
+    panel->OnUnfocus();
+    panel->OnFocus();
+    Seconds(3);
+    EXPECT_EQ(Label("gold"), "90");
+}
+
+TEST_F(Panel, ConversionScreensShowNewValuesAtOnce) {
+    OpenLobby();
+    panel->ApplyPanelSettings({0, true});
+    Push(GameDocument(400, 20, 30));
+    EXPECT_TRUE(panel->Flights().IsEmpty());
+    EXPECT_EQ(Label("gold"), "400");
+}
+
+TEST_F(Panel, TheLevelWidgetReadsTheRoadsThresholds) {
+    OpenLobby();
+    PlayerLevelWidget& level = panel->LevelWidget();
+    EXPECT_EQ(level.LevelText().GetText(), "1");
+    EXPECT_FLOAT_EQ(level.Bar().Value(), 30.0f / 50.0f);
+    level.CurrentExp = 450;
+    level.SetPlayerProgress();
+    EXPECT_EQ(level.LevelText().GetText(), "5");
+    EXPECT_EQ(level.ExpCounter().Label()->GetText(), "MAX");
+    EXPECT_FLOAT_EQ(level.Bar().Value(), 1.0f);
+    int finished = 0;
+    level.OnExpCountingAnimationFinish.Add(*root, [&] { ++finished; });
+    level.UpdatePlayerProgress(460, 10);
+    Seconds(1);
+    EXPECT_EQ(finished, 0);
+}
+
+TEST_F(Panel, AnInactivePanelsButtonsDoNothing) {
+    OpenLobby();
+    panel->OpenBankWindowOnGold();
+    panel->SetActivePanel(false);
+    panel->OpenBankWindowOnGems();
+    panel->OpenPlayerWindow();
+    EXPECT_EQ(panelActions.calls, (std::vector<std::string>{"bank gold"}));
+}
+
+}  // namespace
+}  // namespace Zestory
