@@ -1,5 +1,6 @@
 #include "arena/hud/arena_window.h"
 
+#include "arena/pause/arena_windows.h"
 #include "base/loop.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
@@ -187,7 +188,7 @@ void ArenaWindow::ChangeBotAutoComplexity() {
 }
 
 void ArenaWindow::Exit() {
-    // PENDING(arena): Game::uiManager->ShowWindow<PauseGameWindow>()
+    if (Game::uiManager) Game::uiManager->ShowWindow<PauseGameWindow>();
 }
 
 void ArenaWindow::EmojiToggleVisibility() {

@@ -25,11 +25,6 @@ namespace {
 
 ArenaWindow* HudWindow() { return Game::uiManager ? Game::uiManager->GetWindow<ArenaWindow>() : nullptr; }
 
-std::string NumberText(int value, std::optional<int> total, bool showTotal) {
-    if (showTotal && total) return std::to_string(value) + "/" + std::to_string(*total);
-    return std::to_string(value);
-}
-
 }  // namespace
 
 float GoalShare(double value, double goal) {
@@ -42,21 +37,20 @@ float GoalShare(double value, double goal) {
 void SimpleGameWallet::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Required("walletResourceAnchor", walletResourceAnchor);
-    fields.Required("counterLabel", counterLabel);
+    fields.Required("counterAnimator", counterAnimator);
     fields.Optional("progressAnimator", progressAnimator);
     fields.Value("showTotalCount", showTotalCount);
 }
 
-void SimpleGameWallet::ShowNumber(int value) {
-    // PENDING(ui/widgets): count the number up with CounterAnimator instead of showing it at once
-    shownValue = value;
-    counterLabel->SetText(NumberText(value, GoalValue, showTotalCount));
+std::string SimpleGameWallet::ShownText() const {
+    Text* label = counterAnimator->Label();
+    return label ? label->GetText() : std::string();
 }
 
 void SimpleGameWallet::Init(std::optional<int> goal) {
     Clear();
     GoalValue = goal;
-    ShowNumber(0);
+    counterAnimator->Init(0, goal.value_or(0), showTotalCount);
 }
 
 void SimpleGameWallet::Clear() {
@@ -67,7 +61,12 @@ void SimpleGameWallet::Clear() {
 
 void SimpleGameWallet::SetCurrentValue(int value, bool immediately) {
     CurrentValue = value;
-    if (shownValue != value) ShowNumber(value);
+    if (counterAnimator->CurrentValue() != value || counterAnimator->TargetValue() != value) {
+        if (immediately)
+            counterAnimator->Set(value);
+        else
+            counterAnimator->Run(value);
+    }
     if (ProgressAnimatorV2* bar = progressAnimator.Get()) {
         const float share = GoalValue ? GoalShare(value, *GoalValue) : 0.0f;
         if (immediately || !GoalValue)
@@ -243,19 +242,13 @@ void GameWallet::Describe(Fields& fields) {
     fields.Optional("moneyGoalComplete", moneyGoalComplete);
     fields.Optional("moneyGoalNotComplete", moneyGoalNotComplete);
     fields.Required("moneyIcon", moneyIcon);
-    fields.Required("counterLabel", counterLabel);
+    fields.Required("counterAnimator", counterAnimator);
     fields.Optional("progressAnimator", progressAnimator);
     fields.Optional("progressFill", progressFill);
     fields.Value("showTotalCount", showTotalCount);
     fields.Value("showTrembling", showTrembling);
     fields.Optional("tremblingTransform", tremblingTransform);
     fields.Value("goalMoney", GoalMoney);
-}
-
-void GameWallet::ShowNumber(int value) {
-    // PENDING(ui/widgets): count the number up with CounterAnimator instead of showing it at once
-    shownValue = value;
-    counterLabel->SetText(NumberText(value, int(GoalMoney), showTotalCount));
 }
 
 void GameWallet::RunBar(float share) {
@@ -265,27 +258,29 @@ void GameWallet::RunBar(float share) {
 
 void GameWallet::Reset() {
     CurrentValue = 0;
-    targetValue = 0;
-    ShowNumber(0);
+    counterAnimator->Init(0, int(GoalMoney), showTotalCount);
     barTarget = 0;
     if (ProgressAnimator* bar = progressAnimator.Get()) bar->Init(0);
 }
 
 void GameWallet::SetCurrentValue(int value) {
     CurrentValue = value;
-    if (shownValue == value) return;
+    if (counterAnimator->CurrentValue() == value) return;
+    // While coins fly only the target moves: the count starts when the first coin lands.
     if (IsFlying())
-        targetValue = value;
+        counterAnimator->SetTargetValue(value);
     else
-        ShowNumber(value);
+        counterAnimator->Set(value);
 }
 
 void GameWallet::CollectCoins(const MoneyWareCoins* ware, int totalMoney, int chequeDiff) {
     if (!ware || ware->coins.empty()) {
         // Nothing flies: the new total shows at once, and the wallet does not wait for a coin.
         CurrentValue = totalMoney;
-        if (!IsFlying()) ShowNumber(totalMoney);
-        targetValue = totalMoney;
+        if (IsFlying())
+            counterAnimator->SetTargetValue(totalMoney);
+        else
+            counterAnimator->Set(totalMoney);
         return;
     }
     if (!coinsCollector) coinsCollector = std::make_unique<CoinsCollector>(*moneyIcon);
@@ -294,12 +289,11 @@ void GameWallet::CollectCoins(const MoneyWareCoins* ware, int totalMoney, int ch
     collection->home = t ? t->LocalPosition() : Vec3{0, 0, 0};
     ++flyingCollections;
     SetCurrentValue(totalMoney);
-    targetValue = totalMoney;
     collection->started = coinsCollector->CollectCoins(
         *ware, chequeDiff, Callback<int>(*this, [this, collection](int) { OnLanded(collection); }));
     if (collection->started == 0) {
         --flyingCollections;
-        ShowNumber(totalMoney);
+        counterAnimator->Set(totalMoney);
     }
 }
 
@@ -343,7 +337,7 @@ void GameWallet::ShowProgressEffect(int money) {
         const auto& sprite = money >= GoalMoney ? moneyGoalComplete : moneyGoalNotComplete;
         if (sprite) fill->SetSprite(sprite);
     }
-    ShowNumber(money);
+    counterAnimator->Run(money);
 }
 
 // ---- GameWalletSpecial
@@ -371,7 +365,7 @@ int GameWalletSpecial::StarsReached(int money) const {
 void GameWalletSpecial::ShowProgressEffect(int money) {
     goalStars->Show(StarsReached(money), goalSteps, false, true);
     RunBar(GoalShare(money, goalSteps.empty() ? 0 : goalSteps.back()));
-    ShowNumber(money);
+    counterAnimator->Run(money);
 }
 
 }  // namespace Zestory

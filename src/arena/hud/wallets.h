@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "arena/hud/flying_coin.h"
+#include "arena/hud/goal_stars.h"
 #include "arena/hud/progress_animators.h"
 #include "base/event.h"
 #include "engine/animation/animator.h"
@@ -26,11 +27,11 @@
 #include "engine/text/text.h"
 #include "engine/ui/image.h"
 #include "ui/core/ui_pool_manager.h"
+#include "ui/widgets/counter_animator.h"
 
 namespace Zestory {
 
 class ArenaPanel;
-class SpecialCoopStars;
 
 // The share of a goal reached, 0..1; with goal 0, empty at 0 and full above it.
 float GoalShare(double value, double goal);
@@ -48,19 +49,16 @@ public:
     int CurrentValue = 0;
     std::optional<int> GoalValue;
     // The number on screen.
-    int ShownValue() const { return shownValue; }
-    std::string ShownText() const { return counterLabel->GetText(); }
+    int ShownValue() const { return counterAnimator->CurrentValue(); }
+    std::string ShownText() const;
 
     void Describe(Fields& fields) override;
 
 private:
-    void ShowNumber(int value);
-
     Ref<RectTransform> walletResourceAnchor;
-    Ref<Text> counterLabel;
+    Ref<CounterAnimator> counterAnimator;
     Ref<ProgressAnimatorV2> progressAnimator;
     bool showTotalCount = false;
-    int shownValue = 0;
 };
 
 // Flies the coins of a money ware to a wallet's anchor and announces each landing, counting the
@@ -171,20 +169,20 @@ public:
     // Enables the dip, together with `showTrembling`; the owner sets it.
     bool Initialized = false;
     bool IsFlying() const { return flyingCollections > 0; }
-    int ShownValue() const { return shownValue; }
+    int ShownValue() const { return counterAnimator->CurrentValue(); }
+    int TargetValue() const { return counterAnimator->TargetValue(); }
     // The bar's target.
     float BarTarget() const { return barTarget; }
 
     void Describe(Fields& fields) override;
 
 protected:
-    void ShowNumber(int value);
     void RunBar(float share);
 
     std::shared_ptr<const Sprite> moneyGoalComplete;
     std::shared_ptr<const Sprite> moneyGoalNotComplete;
     Ref<RectTransform> moneyIcon;
-    Ref<Text> counterLabel;
+    Ref<CounterAnimator> counterAnimator;
     Ref<ProgressAnimator> progressAnimator;
     Ref<UI::Image> progressFill;
     bool showTotalCount = false;
@@ -203,8 +201,6 @@ private:
     std::unique_ptr<CoinsCollector> coinsCollector;
     RoutineHandle tremblingRoutine;
     int flyingCollections = 0;
-    int targetValue = 0;
-    int shownValue = 0;
     float barTarget = 0;
 };
 
@@ -215,6 +211,7 @@ public:
     void ShowProgressEffect(int money) override;
     // Goal steps reached by `money`.
     int StarsReached(int money) const;
+    const std::vector<Ref<StarState>>& Stars() const { return goalStars->Stars(); }
 
     void Describe(Fields& fields) override;
 

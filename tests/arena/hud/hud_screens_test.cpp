@@ -10,25 +10,12 @@
 namespace Zestory {
 namespace {
 
-const char* const HudTemplates[] = {
-    "ui/Windows/HudArenaWindow",  "ui/Pool/TimerProgress",      "ui/Pool/TimerOverProgress",
-    "ui/Pool/DiscreteProgress",   "ui/Pool/CheckMark",          "ui/Pool/PlayerName",
-    "ui/Pool/RewardUiTextArena",  "ui/Pool/LockElement",        "ui/Pool/SingleHandTap",
-    "ui/Pool/ArenaInfoElement",   "ui/Pool/DeviceGradeElement", "ui/Pool/CustomerInfoElement",
-    "ui/Pool/BoosterButtonData1", "ui/Pool/BoosterButtonData2",
-};
-
 struct HudScreens : Testing::KitFixture {
     ArenaWindow* hud = nullptr;
 
     void SetUp() override {
         resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
         StartInterface();
-        for (const char* path : HudTemplates) ASSERT_TRUE(ui->AddResource(resources.LoadTemplate(path))) << path;
-        bool filled = false;
-        ui->UIPool()->InstantiateElements([&] { filled = true; });
-        Frames(2);
-        ASSERT_TRUE(filled);
         hud = ui->GetWindow<ArenaWindow>();
         ASSERT_NE(hud, nullptr);
     }
@@ -56,7 +43,7 @@ TEST_F(HudScreens, ADuelShowsTheClockBothPlayersLiterallyAndTheirScores) {
     stats.SetWalletValue(1, CharacterWalletField::Cheque, 80);
     hud->UpdateWallets(stats);
     hud->UpdateTimer(65'000, 25'000);
-    Frames(20);
+    Frames(40);
     auto& state = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
     EXPECT_EQ(state.LeftInfo().Name(), "Chef");
     EXPECT_EQ(state.RightInfo().Name(), "Rival");

@@ -1,0 +1,157 @@
+// The special co-operative HUD state, which the HUD's own template leaves out: which counter
+// takes the money and the goal for each goal type, its stars, and its row of requirements.
+
+#include <gtest/gtest.h>
+
+#include "arena/hud/goal_stars.h"
+#include "arena/hud/hud_states.h"
+#include "engine/engine_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+constexpr const char* StateTemplate = R"(RectTransform: {}
+ArenaSpecialCoopState: {gameTimer: Timer, moneyGameWallet: Money, specialGameWallet: Goal, specialRequirements: Row,
+                        levelText: Level, moneyOnlyPadding: 40, goalOnlyPadding: 80}
+Timer:
+  RectTransform: {}
+  Image: {}
+  GameTimer: {background: Timer, glow: Timer/Glow, timerLabel: Timer/Label}
+  Glow: {RectTransform: {}}
+  Label: {RectTransform: {}, Text: {}}
+Money:
+  RectTransform: {}
+  GameWallet: {moneyIcon: Money/Icon, counterAnimator: Money/Amount}
+  Icon: {RectTransform: {}}
+  Amount: {RectTransform: {}, Text: {}, CounterAnimator: {}}
+Goal:
+  RectTransform: {}
+  GameWalletSpecial: {moneyIcon: Goal/Icon, counterAnimator: Goal/Amount, goalStars: Goal/Stars}
+  Icon: {RectTransform: {}}
+  Amount: {RectTransform: {}, Text: {}, CounterAnimator: {}}
+  Stars:
+    RectTransform: {sizeDelta: [600, 40]}
+    SpecialCoopStars: {starTemplate: Goal/Stars/Star}
+    Star:
+      RectTransform: {}
+      Image: {}
+      StarState: {image: Goal/Stars/Star, starOn: On, starOff: Off}
+Row:
+  RectTransform: {}
+  HorizontalLayoutGroup: {}
+  ArenaSpecialRequirements: {requirementsContainer: Row}
+Level: {RectTransform: {}, Text: {}}
+)";
+
+constexpr const char* Dot =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#fc0"/></svg>)";
+
+struct SpecialCoop : Testing::SceneFixture {
+    LevelStats stats;
+    ArenaSpecialCoopState* state = nullptr;
+
+    SpecialCoop() {
+        files.Write("On.svg", Dot);
+        files.Write("Off.svg", Dot);
+        files.Write("State.yaml", StateTemplate);
+        SceneObject* made = scene.Instantiate("State");
+        state = made ? made->GetComponent<ArenaSpecialCoopState>() : nullptr;
+        stats.AddCharacter(0);
+        stats.AddCharacter(1);
+    }
+
+    void Open(SvConfigCommon::GoalType goal, std::vector<std::uint32_t> steps) {
+        SvConfigGame::LevelConfig config;
+        config.set_goaltype(goal);
+        config.set_timerms(120'000);
+        for (std::uint32_t step : steps) config.add_goalssteps(step);
+        config.add_additionaldefeatconditions(SvConfigCommon::AdditionalDefeatCondition(1));
+        config.add_additionaldefeatconditions(SvConfigCommon::AdditionalDefeatCondition(2));
+        config.add_additionaldefeatconditions(SvConfigCommon::AdditionalDefeatCondition(3));
+        state->SetStats(&stats);
+        state->Init(config);
+        state->OnOpen();
+    }
+};
+
+TEST_F(SpecialCoop, EachGoalTypeGivesTheMoneyAndTheGoalToItsCounters) {
+    ASSERT_NE(state, nullptr);
+    struct Case {
+        SvConfigCommon::GoalType goal;
+        bool moneyShown, goalShown;
+        bool moneyIsGoalCounter;
+        bool hasGoalWallet;
+        int padding;
+    } cases[] = {
+        {SvConfigCommon::GoalTypeEarnMoney, false, true, true, false, 80},
+        {SvConfigCommon::GoalTypeEarnMaxMoney, true, false, false, false, 40},
+        {SvConfigCommon::GoalTypeServeCustomers, true, true, false, true, 0},
+        {SvConfigCommon::GoalTypeSellFood, true, true, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SvConfigCommon::GoalType_Name(c.goal));
+        Open(c.goal, {5, 10});
+        EXPECT_EQ(state->MoneyCounter().Object().ActiveSelf(), c.moneyShown);
+        EXPECT_EQ(state->GoalCounter().Object().ActiveSelf(), c.goalShown);
+        EXPECT_EQ(state->MoneyWallet == &state->GoalCounter(), c.moneyIsGoalCounter);
+        EXPECT_EQ(state->GoalWallet != nullptr, c.hasGoalWallet);
+        EXPECT_EQ(state->RequirementsPadding(), c.padding);
+        EXPECT_FLOAT_EQ(state->MoneyWallet->GoalMoney, 10);
+        state->OnClose();
+    }
+}
+
+TEST_F(SpecialCoop, ServedCustomersOfBothPlayersLightTheStarsAndCloseEmptiesTheRow) {
+    Open(SvConfigCommon::GoalTypeServeCustomers, {5, 10});
+    // The row shows the last condition first.
+    EXPECT_EQ(state->Requirements().Conditions(), (std::vector<std::int32_t>{3, 2, 1}));
+    auto stars = [&] {
+        int on = 0;
+        for (const auto& star : state->GoalCounter().Stars()) on += star->IsOn();
+        return on;
+    };
+    stats.AddWalletValue(0, CharacterWalletField::ServedCustomers, 3);
+    EXPECT_EQ(stars(), 0);
+    stats.AddWalletValue(1, CharacterWalletField::ServedCustomers, 2);
+    EXPECT_EQ(state->GoalCounter().CurrentValue, 5);
+    EXPECT_EQ(stars(), 1);
+    stats.AddWalletValue(1, CharacterWalletField::ServedCustomers, 5);
+    EXPECT_EQ(stars(), 2);
+    state->OnClose();
+    EXPECT_TRUE(state->Requirements().Conditions().empty());
+    // No longer followed after the close.
+    stats.AddWalletValue(0, CharacterWalletField::ServedCustomers, 1);
+    EXPECT_EQ(state->GoalCounter().CurrentValue, 10);
+}
+
+TEST_F(SpecialCoop, AnUnknownGoalFirstThingLogsAndBindsTheMoneyCounter) {
+    {
+        Testing::ExpectLogError guard("Don't find type: GoalTypeNone");
+        Open(SvConfigCommon::GoalTypeNone, {});
+    }
+    ASSERT_EQ(state->MoneyWallet, &state->MoneyCounter());
+    // Without goal steps the goal is 0.
+    EXPECT_FLOAT_EQ(state->MoneyWallet->GoalMoney, 0);
+    stats.AddWalletValue(0, CharacterWalletField::Cheque, 30);
+    state->UpdateWallets(stats);
+    EXPECT_EQ(state->MoneyCounter().ShownValue(), 30);
+    state->OnClose();
+}
+
+TEST_F(SpecialCoop, MoneyFromAWareWithoutCoinsShowsAtOnceAndNothingWaitsForACoin) {
+    Open(SvConfigCommon::GoalTypeEarnMaxMoney, {100});
+    stats.AddWalletValue(1, CharacterWalletField::Cheque, 45);
+    const MoneyWareCoins bare{{0, 0, 0}, {}};
+    for (const MoneyWareCoins* ware : {static_cast<const MoneyWareCoins*>(nullptr), &bare}) {
+        state->CollectCoins(1, ware, stats, 45);
+        EXPECT_FALSE(state->MoneyCounter().IsFlying());
+        EXPECT_EQ(state->MoneyCounter().ShownValue(), 45);
+        EXPECT_EQ(state->MoneyCounter().CurrentValue, 45);
+    }
+    state->OnClose();
+}
+
+}  // namespace
+}  // namespace Zestory
