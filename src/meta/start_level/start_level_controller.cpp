@@ -1,6 +1,7 @@
 #include "meta/start_level/start_level_controller.h"
 
 #include "arena/offline/offline_match.h"
+#include "arena/start/start_level_window.h"
 #include "configs/booster_configs.h"
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
@@ -11,6 +12,7 @@
 #include "meta/meta_services.h"
 #include "net/services/tavo_service.h"
 #include "profile/profile_facade.h"
+#include "ui/core/ui_manager.h"
 #include "ui/widgets/text_utils.h"
 
 namespace Zestory {
@@ -49,13 +51,18 @@ void StartLevelController::Init(LobbyController& lobby) {
     boosters.ValueChangedEvent.Add(*this, [this](const auto&, const auto&) {
         if (windowShown) UpdatePassiveBoostersData();
     });
-    // PENDING(arena): StartLevelWindow.Init(*this), and a close listener of that window calling
-    //     OnStartLevelWindowClosed.
+    if (Game::uiManager) {
+        if (auto* window = Game::uiManager->GetWindow<StartLevelWindow>()) window->Init(*this);
+        Game::uiManager->RemoveCloseListener<StartLevelWindow>(*this, &StartLevelController::OnStartLevelWindowClosed);
+        Game::uiManager->AddCloseListener<StartLevelWindow>(*this, &StartLevelController::OnStartLevelWindowClosed);
+    }
 }
 
 void StartLevelController::Release() {
     MetaServices::Profile().Boosters().ValueChangedEvent.RemoveAll(*this);
-    // PENDING(arena): remove the StartLevelWindow close listener.
+    if (Game::uiManager) {
+        Game::uiManager->RemoveCloseListener<StartLevelWindow>(*this, &StartLevelController::OnStartLevelWindowClosed);
+    }
 }
 
 void StartLevelController::OpenStartLevelWindow(const StartLevelData& startData) {
@@ -87,8 +94,12 @@ void StartLevelController::OpenStartLevelWindow(const StartLevelData& startData)
     // PENDING(view): KitchenIcon from the kitchen visuals (KitchenConfig.GetKitchenIcon(KitchenId)).
     data.IsCoop = IsCoop(activityId, startData.LevelId);
     UpdatePassiveBoostersData();
-    windowShown = true;
-    // PENDING(arena): Game::uiManager->ShowWindow<StartLevelWindow>(startLevelWindowData).
+    if (Game::uiManager) {
+        startLevelWindow = Game::uiManager->ShowWindow<StartLevelWindow>(startLevelWindowData);
+        windowShown = bool(startLevelWindow);
+    } else {
+        windowShown = true;  // without an interface the record stands in for the window
+    }
 }
 
 void StartLevelController::UpdatePassiveBoostersData() {
@@ -138,7 +149,7 @@ void StartLevelController::UpdatePassiveBoostersCount() {
     for (auto& [id, d] : startLevelWindowData->PassiveBoosters) {
         d.Count = MetaServices::Profile().Boosters().GetPassiveBoosterCount(id, GradeRankZero);
     }
-    // PENDING(arena): StartLevelWindow.UpdateBoostersView().
+    if (startLevelWindow) startLevelWindow->UpdateBoostersView();
 }
 
 void StartLevelController::StartLevel() {
@@ -146,8 +157,9 @@ void StartLevelController::StartLevel() {
         log.Error("startLevelWindow == null");
         return;
     }
-    // PENDING(arena): close the StartLevelWindow (its close listener clears the flag).
+    if (startLevelWindow) startLevelWindow->Close();
     windowShown = false;
+    startLevelWindow = nullptr;
     if (startLevelData.IsTutorialLevel || startLevelData.Matchmaker.IsOffline) {
         StartOfflineMatch();
         return;

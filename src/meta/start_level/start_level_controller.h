@@ -20,6 +20,7 @@
 namespace Zestory {
 
 class LobbyController;
+class StartLevelWindow;
 
 // What the lobby asks to start.
 struct StartLevelData {
@@ -61,13 +62,17 @@ private:
     void UpdatePassiveBoostersData();
     void StartOfflineMatch();
     void StartMatchmaking();
-    void OnStartLevelWindowClosed() { windowShown = false; }
+    void OnStartLevelWindowClosed() {
+        windowShown = false;
+        startLevelWindow = nullptr;
+    }
 
     Logger log{"StartLevelController"};
     LobbyController* lobbyController = nullptr;
     std::shared_ptr<StartLevelWindowData> startLevelWindowData;
     StartLevelData startLevelData;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> selectedBoostersCache;
+    Ref<StartLevelWindow> startLevelWindow;
     bool windowShown = false;
 };
 
