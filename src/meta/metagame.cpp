@@ -1,6 +1,7 @@
 #include "meta/metagame.h"
 
 #include "arena/arena_controller.h"
+#include "arena/room/room.h"
 #include "meta/finish_game/finish_game_controller.h"
 #include "meta/meta_services.h"
 
@@ -40,6 +41,8 @@ void Metagame::Initialize() {
         controller->Init(capController);
         return controller;
     };
+    // Leaving a level comes back to the lobby.
+    Game::GetRoom().openLobby = [this] { OpenLobbyWindow(true, true); };
     mapController.InitWindowData();
     // PENDING(meta): WardrobeController.InitWindowData().
     isInitialized = true;
@@ -97,6 +100,7 @@ void Metagame::Release() {
     collectRewardsController.Release();
     // PENDING(meta): release the notification badges.
     Game::Arena().makeFinishGameController = nullptr;
+    Game::GetRoom().openLobby = nullptr;
     isInitialized = false;
 }
 

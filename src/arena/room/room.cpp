@@ -262,7 +262,7 @@ void Room::ExitRoom() {
         ExitLevelEvent.Raise();
         // PENDING(view): the main camera is forced to Common for _6X9.
         if (Game::uiManager) Game::uiManager->CloseAllWindows();
-        // PENDING(meta): Metagame.OpenLobbyWindow(true, true).
+        if (openLobby) openLobby();
         ReleaseLevel();
     } else {
         if (Game::State().Is(GameState::LoadingArena) || Game::State().Is(GameState::WaitGameStart))
@@ -270,7 +270,7 @@ void Room::ExitRoom() {
         // PENDING(view): the main camera is forced to Common for _6X9.
         Game::State().SetGameState(GameState::Lobby);
         if (Game::uiManager) Game::uiManager->CloseAllWindows();
-        // PENDING(meta): Metagame.OpenLobbyWindow(true, true).
+        if (openLobby) openLobby();
     }
     ReleaseFinally();
 }

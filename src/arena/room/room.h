@@ -54,6 +54,8 @@ public:
 
     // Raised when a loaded level is left; every listener is dropped with the level.
     Event<> ExitLevelEvent;
+    // Opens the lobby once a level has been left and every window closed; the meta game sets it.
+    std::function<void()> openLobby;
 
     // What every level is built over: the balance and the recipe graphs, kept alive by the caller
     // while a level exists. The application sets them once the configuration is loaded.
