@@ -100,7 +100,7 @@ void ChiefAdvice::Describe(Fields& fields) {
 
 void ChiefAdvice::Init() {
     if (adviceKeys.empty()) return;
-    const int index = GetLoop().GetRandom().Range(0, int(adviceKeys.size()) - 1);
+    const int index = GetLoop().GetRandom().Range(0, int(adviceKeys.size()));
     adviceText->SetText(Localized(adviceKeys[std::size_t(index)]));
 }
 

@@ -1,0 +1,774 @@
+#include "arena/finish/finish_game_window.h"
+
+#include "base/loop.h"
+#include "core/game.h"
+#include "core/localization_manager.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/tween/tweens.h"
+#include "level/result/level_utils.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_fields.h"
+#include "ui/core/ui_manager.h"
+
+namespace Zestory {
+
+ZESTORY_COMPONENT(FinishGameRewardItem);
+ZESTORY_COMPONENT(FinishGameGoldDetailItem);
+ZESTORY_COMPONENT(FinishGameFlyingGoldItem);
+ZESTORY_COMPONENT(FinishGameView);
+ZESTORY_COMPONENT(FinishGamePlayersView);
+ZESTORY_COMPONENT(FinishGameWindow);
+ZESTORY_COMPONENT(RestartLevelWindow);
+
+namespace {
+std::string Localized(std::string_view key, const std::vector<std::string>& args = {}) {
+    LocalizationManager* loc = Game::Loc();
+    return loc ? loc->Get(key, args) : std::string(key);
+}
+
+Tween& Fade(CanvasGroup& group, float to, float duration) {
+    return Tweens::To<float>(
+               group, [&group] { return group.Alpha(); }, [&group](const float& a) { group.SetAlpha(a); }, to, duration)
+        .SetEase(Ease::OutQuart);
+}
+
+Tween& FadeText(Text& text, float to, float duration) {
+    return Tweens::To<float>(
+        text, [&text] { return text.GetColor().a; },
+        [&text](const float& a) {
+            Color c = text.GetColor();
+            c.a = a;
+            text.SetColor(c);
+        },
+        to, duration);
+}
+
+void SetAlpha(Graphic& graphic, float alpha) {
+    Color c = graphic.GetColor();
+    c.a = alpha;
+    graphic.SetColor(c);
+}
+
+Vec2 XY(const Vec3& v) { return {v.x, v.y}; }
+}  // namespace
+
+// ---- pooled items ----
+
+void FinishGameRewardItem::Describe(Fields& fields) {
+    fields.Required("contentRectTransform", contentRectTransform);
+    fields.Required("rewardImage", rewardImage);
+    fields.Required("tooltipAnchor", tooltipAnchor);
+    fields.Required("counterAnimator", counterAnimator);
+    fields.Operation("Click", &FinishGameRewardItem::Click);
+}
+
+void FinishGameRewardItem::Init(const RewardSpritesConfig::Visual& value,
+                                std::function<void(FinishGameRewardItem&)> clicked) {
+    ClickedEvent.Clear();
+    ClickedEvent.Add(*this, std::move(clicked));
+    visual = value;
+    rewardImage->SetSprite(visual.sprite);
+}
+
+void FinishGameRewardItem::Release() {
+    counterAnimator->Set(0);
+    ClickedEvent.Clear();
+}
+
+void FinishGameGoldDetailItem::Describe(Fields& fields) {
+    fields.Required("canvasGroup", canvasGroup);
+    fields.Required("contentRectTransform", contentRectTransform);
+    fields.Required("goldImageTransform", goldImageTransform);
+    fields.Required("valueText", valueText);
+    fields.Required("descriptionText", descriptionText);
+}
+
+void FinishGameGoldDetailItem::Init(std::uint32_t amount, const std::string& description, bool affectsCap) {
+    Amount = amount;
+    IsAffectsCap = affectsCap;
+    valueText->SetText(LocalizationManager::FormatNumericValue(amount));
+    descriptionText->SetText(description);
+}
+
+// ---- the finish view ----
+
+void FinishGameView::Describe(Fields& fields) {
+    fields.Required("centreAnchor", centreAnchor);
+    fields.Required("playerAnchor", playerAnchor);
+    fields.Required("partnerAnchor", partnerAnchor);
+    fields.Required("confetti", confetti);
+}
+
+AnimationVariant FinishGameView::CharactersPlayFinishAnimations(bool playerWin, bool partnerWin) {
+    Random random = GetLoop().Stream("finish_animations");
+    const AnimationVariant variant = GetAnimationVariant(random, playerWin, partnerWin);
+    // PENDING(view): the player's CharacterPreview plays PlayWin / PlayLose(variant.Player) now, and the partner's
+    //     PlayWin / PlayLose(variant.Partner) after PartnerAnimationDelay seconds.
+    return variant;
+}
+
+void FinishGameView::SetWin() {
+    confetti->Object().SetActive(true);
+    confetti->Play(true);
+}
+
+void FinishGameView::PlayFadeAnimation(float /*time*/, float /*targetAlpha*/) {
+    // PENDING(view): the partner's CharacterPreview.PlayFadeAnimation(time, targetAlpha, OutQuart).
+}
+
+void FinishGamePlayersView::Show(const std::vector<SvMessages::GamePlayer>& gamePlayers, Transform& parent) {
+    Clear();
+    // PENDING(view): PoolManager.GetItem("FinishGameView") gives the pooled view, put under `parent` at (0, 0, 0);
+    //     for each player CreateCharacter(isPlayer, CharacterSkinID) from GameplayTemplates.GetCharacterTemplate,
+    //     and CreateChief() when "bot_chief" is one of exactly two players.
+    (void)gamePlayers;
+    (void)parent;
+}
+
+void FinishGamePlayersView::Clear() {
+    // PENDING(view): PoolManager.Release(finishGameView) once the view comes from the pool.
+    finishGameView = {};
+}
+
+// ---- FinishGameWindow ----
+
+namespace {
+constexpr EnumName StateNames[] = {{"Preview", 0}, {"Reward", 1}};
+}  // namespace
+
+void FinishGameWindow::StateVisual::Describe(Fields& fields) {
+    fields.Enum("State", state, StateNames);
+    fields.Value("PlayersViewAnchoredPosition", PlayersViewAnchoredPosition);
+    fields.Value("PlayerViewsScale", PlayerViewsScale);
+}
+
+void FinishGameWindow::Visual::Describe(Fields& fields) {
+    fields.Value("LeftLampPreviewPosition", LeftLampPreviewPosition);
+    fields.Value("RightLampPreviewPosition", RightLampPreviewPosition);
+    fields.Value("LeftLampRewardPosition", LeftLampRewardPosition);
+    fields.Value("RightLampRewardPosition", RightLampRewardPosition);
+    fields.Value("LightRayPreviewScale", LightRayPreviewScale);
+    fields.Value("LightRayRewardScale", LightRayRewardScale);
+    fields.Value("LampMovesDelay", LampMovesDelay);
+    fields.Value("PodiumPreviewPosition", PodiumPreviewPosition);
+    fields.Value("PodiumRewardPosition", PodiumRewardPosition);
+    fields.Value("PodiumPreviewScale", PodiumPreviewScale);
+    fields.Value("PodiumRewardScale", PodiumRewardScale);
+    fields.Value("CounterWinnerStartAnchoredPosition", CounterWinnerStartAnchoredPosition);
+    fields.Value("CounterWinnerEndAnchoredPosition", CounterWinnerEndAnchoredPosition);
+    fields.Value("CounterLoserStartAnchoredPosition", CounterLoserStartAnchoredPosition);
+    fields.Value("CounterLoserEndAnchoredPosition", CounterLoserEndAnchoredPosition);
+    fields.Value("CounterScale", CounterScale);
+    fields.Value("CounterWinnerScale", CounterWinnerScale);
+    fields.Value("CounterWinnerLerpTime", CounterWinnerLerpTime);
+    fields.Value("ContinueStartAnchoredPosition", ContinueStartAnchoredPosition);
+    fields.Value("ContinueEndAnchoredPosition", ContinueEndAnchoredPosition);
+    fields.Value("RewardStartAnchoredPosition", RewardStartAnchoredPosition);
+    fields.Value("RewardCounterLerpTime", RewardCounterLerpTime);
+    fields.Value("GoldDetailStartAnchoredPosition", GoldDetailStartAnchoredPosition);
+    fields.Value("GoldDetailFlyingScale", GoldDetailFlyingScale);
+    fields.Value("GoldDetailFlyingEndLocalPosition", GoldDetailFlyingEndLocalPosition);
+    fields.Value("CapStartAnchoredPosition", CapStartAnchoredPosition);
+    fields.Value("CapCounterLerpTime", CapCounterLerpTime);
+    fields.Value("CapColor", CapColor);
+    fields.Value("CapEmptyColor", CapEmptyColor);
+    fields.Required("CoopWinProgressFillSprite", CoopWinProgressFillSprite);
+    fields.Required("CoopLoseProgressFillSprite", CoopLoseProgressFillSprite);
+    fields.Value("EventNameStartAnchoredPosition", EventNameStartAnchoredPosition);
+    fields.Value("EventNameEndAnchoredPosition", EventNameEndAnchoredPosition);
+    fields.Value("States", States);
+}
+
+void FinishGameWindow::Describe(Fields& fields) {
+    BaseDataWindow::Describe(fields);
+    fields.Required("podium", podium);
+    fields.Required("leftLampContainer", leftLampContainer);
+    fields.Required("rightLampContainer", rightLampContainer);
+    fields.Required("leftLightRay", leftLightRay);
+    fields.Required("rightLightRay", rightLightRay);
+    fields.Required("photoFlashes", photoFlashes);
+    fields.Required("backgroundPreviewCanvasGroup", backgroundPreviewCanvasGroup);
+    fields.Required("backgroundRewardCanvasGroup", backgroundRewardCanvasGroup);
+    fields.Required("pvpContainer", pvpContainer);
+    fields.Required("winnerContainer", winnerContainer);
+    fields.Required("winnerScaleContainer", winnerScaleContainer);
+    fields.Required("loserContainer", loserContainer);
+    fields.Required("winnerContainerParticles", winnerContainerParticles);
+    fields.Required("winnerMoneyImageContainer", winnerMoneyImageContainer);
+    fields.Required("winnerCustomerImageContainer", winnerCustomerImageContainer);
+    fields.Required("loserMoneyImageContainer", loserMoneyImageContainer);
+    fields.Required("loserCustomerImageContainer", loserCustomerImageContainer);
+    fields.Required("winnerOutline", winnerOutline);
+    fields.Required("winnerBackgroundImage", winnerBackgroundImage);
+    fields.Required("loserBackgroundImage", loserBackgroundImage);
+    fields.Required("winnerName", winnerName);
+    fields.Required("loserName", loserName);
+    fields.Required("winnerCounter", winnerCounter);
+    fields.Required("loserCounter", loserCounter);
+    fields.Required("coopContainer", coopContainer);
+    fields.Required("coopWinContainer", coopWinContainer);
+    fields.Required("coopLoseContainer", coopLoseContainer);
+    fields.Required("coopProgressFillImage", coopProgressFillImage);
+    fields.Required("coopCounter", coopCounter);
+    fields.Required("coopPlayerName", coopPlayerName);
+    fields.Required("coopPartnerName", coopPartnerName);
+    fields.Required("eventName", eventName);
+    fields.Required("eventNameText", eventNameText);
+    fields.Required("rewardContainer", rewardContainer);
+    fields.Required("goldDetailContainer", goldDetailContainer);
+    fields.Required("goldRewardParticles", goldRewardParticles);
+    fields.Required("capContainer", capContainer);
+    fields.Required("capRectTransform", capRectTransform);
+    fields.Required("capCanvasGroup", capCanvasGroup);
+    fields.Required("capCounterAnimator", capCounterAnimator);
+    fields.Required("capText", capText);
+    fields.Required("capSeparatorImage", capSeparatorImage);
+    fields.Required("capBlockerImage", capBlockerImage);
+    fields.Required("eventCapTooltipAnchor", eventCapTooltipAnchor);
+    fields.Required("continueContainer", continueContainer);
+    fields.Required("continueCanvasGroup", continueCanvasGroup);
+    fields.Required("continueButton", continueButton);
+    fields.Required("playersView", playersView);
+    fields.Required("playersViewRectTransform", playersViewRectTransform);
+    fields.Required("playerEmojiAnchor", playerEmojiAnchor);
+    fields.Required("partnerEmojiAnchor", partnerEmojiAnchor);
+    fields.Required("emojiContainer", emojiContainer);
+    fields.Required("hintText", hintText);
+    fields.Value("visual", visual);
+    fields.Operation("ContinueButtonClick", &FinishGameWindow::ContinueButtonClick);
+    fields.Operation("OnCapClick", &FinishGameWindow::OnCapClick);
+}
+
+UiPoolManager* FinishGameWindow::Pool() const { return Game::uiManager ? Game::uiManager->UIPool() : nullptr; }
+
+const FinishGameWindow::StateVisual* FinishGameWindow::GetStateVisual(State state) const {
+    for (const StateVisual& entry : visual.States)
+        if (entry.state == state) return &entry;
+    return nullptr;
+}
+
+Sequence& FinishGameWindow::NewSequence() {
+    KillShowSequence();
+    Sequence& s = Tweens::MakeSequence(*this);
+    showSequence = Ref<Tween>(s);
+    return s;
+}
+
+void FinishGameWindow::KillShowSequence() {
+    if (Tween* running = showSequence.Get()) running->Kill();
+    showSequence = {};
+}
+
+float FinishGameWindow::SequenceLength() const {
+    const Tween* running = showSequence.Get();
+    return running ? running->Duration() : 0;
+}
+
+void FinishGameWindow::EnableContinue(bool enabled) { continueButton->SetInteractable(enabled); }
+
+void FinishGameWindow::SetData(std::shared_ptr<const FinishGameData> data) {
+    finishGameData = std::move(data);
+    currentState = State::Preview;
+    if (!finishGameData) return;
+    const LevelResult& result = finishGameData->levelResult;
+    hintText->Object().SetActive(false);
+
+    const LevelVisualData names = finishGameActions ? finishGameActions->GetLevelVisualData() : LevelVisualData{};
+    const std::string detail = names.LevelNumber >= 1
+                                   ? Localized("finish_game_window_level_number", {std::to_string(names.LevelNumber)})
+                                   : Localized(names.SubNameLocKey);
+    eventNameText->SetText(FinishTitle(Localized(names.NameLocKey), detail));
+
+    const bool notMoney = LevelUtils::IsGoalTypeNotMoney(result.GetGoalType());
+    winnerCustomerImageContainer->SetActive(notMoney);
+    loserCustomerImageContainer->SetActive(notMoney);
+    winnerMoneyImageContainer->SetActive(!notMoney);
+    loserMoneyImageContainer->SetActive(!notMoney);
+
+    playersView->GetTransform().SetLocalScale({1, 1, 1});
+    playersView->Show(finishGameData->GamePlayers, playersView->GetTransform());
+    if (const StateVisual* preview = GetStateVisual(State::Preview)) {
+        playersViewRectTransform->SetAnchoredPosition(XY(preview->PlayersViewAnchoredPosition));
+        playersView->GetTransform().SetLocalScale(preview->PlayerViewsScale);
+    }
+
+    podium->SetLocalPosition(visual.PodiumPreviewPosition);
+    podium->SetLocalScale(visual.PodiumPreviewScale);
+    leftLampContainer->SetAnchoredPosition(visual.LeftLampPreviewPosition);
+    rightLampContainer->SetAnchoredPosition(visual.RightLampPreviewPosition);
+    leftLightRay->SetLocalScale(visual.LightRayPreviewScale);
+    rightLightRay->SetLocalScale(visual.LightRayPreviewScale);
+    photoFlashes->Stop(true, true);
+
+    // Opponent id 0 is no opponent: then the absent partner's view is neither hidden nor moved.
+    const bool hasOpponent = result.OpponentCharacterId != 0;
+    // PENDING(view): without an opponent, the player's CharacterPreview moves to the view's centre anchor x.
+    if (result.MyState == LevelResultState::Win) {
+        SetCharacterNames(result.PlayerCharacterId, result.OpponentCharacterId, 1, 0.75f);
+        loserContainer->Object().SetActive(hasOpponent);
+        winnerCounter->Object().SetActive(true);
+    } else {
+        SetCharacterNames(result.OpponentCharacterId, result.PlayerCharacterId, 0.75f, 1);
+        loserContainer->Object().SetActive(true);
+        winnerCounter->Object().SetActive(hasOpponent);
+    }
+    isCoop = result.IsCoop;
+    coopContainer->Object().SetActive(isCoop);
+    pvpContainer->SetActive(!isCoop);
+    if (isCoop)
+        ShowCoopOutcome();
+    else
+        ShowPvpOutcome();
+}
+
+std::string FinishGameWindow::NameOf(const SvMessages::GamePlayer& player) const {
+    // The player's own name as the profile keeps it, else as the match reports it.
+    if (player.characterid() == finishGameData->levelResult.PlayerCharacterId) {
+        const std::string& own = Game::Profile().SharedSettings().PlayerName();
+        if (!own.empty()) return own;
+    }
+    return Profile::ProfileFacade::GetCleanName(player.name());
+}
+
+void FinishGameWindow::SetCharacterNames(std::uint32_t winnerId, std::uint32_t loserId, float winnerAlpha,
+                                         float loserAlpha) {
+    for (const SvMessages::GamePlayer& player : finishGameData->GamePlayers) {
+        const std::string name = NameOf(player);
+        if (player.characterid() == winnerId) {
+            winnerName->SetText(name);
+            SetAlpha(*winnerName, winnerAlpha);
+            SetAlpha(*winnerBackgroundImage, winnerAlpha);
+        } else if (player.characterid() == loserId) {
+            loserName->SetText(name);
+            SetAlpha(*loserName, loserAlpha);
+            SetAlpha(*loserBackgroundImage, loserAlpha);
+        }
+        if (player.characterid() == finishGameData->levelResult.PlayerCharacterId)
+            coopPlayerName->SetText(name);
+        else
+            coopPartnerName->SetText(name);
+    }
+}
+
+void FinishGameWindow::AddLampMoves(Sequence& s, float from, float to) {
+    const float duration = std::max(0.0f, to - from);
+    s.Insert(from, Tweens::AnchorPos(*leftLampContainer, visual.LeftLampRewardPosition, duration));
+    s.Insert(from, Tweens::AnchorPos(*rightLampContainer, visual.RightLampRewardPosition, duration));
+    s.Insert(from, Tweens::Scale(*leftLightRay, visual.LightRayRewardScale, duration));
+    s.Insert(from, Tweens::Scale(*rightLightRay, visual.LightRayRewardScale, duration));
+}
+
+void FinishGameWindow::ShowPvpOutcome() {
+    const LevelResult& result = finishGameData->levelResult;
+    const float L = visual.CounterWinnerLerpTime, D = visual.LampMovesDelay;
+    KillShowSequence();
+    rewardContainer->Object().SetActive(false);
+    goldDetailContainer->Object().SetActive(false);
+    backgroundRewardCanvasGroup->Object().SetActive(false);
+    capContainer->SetActive(false);
+    coopPlayerName->Object().SetActive(false);
+    coopPartnerName->Object().SetActive(false);
+    emojiContainer->SetActive(true);
+    winnerCounter->Set(0);
+    loserCounter->Set(0);
+    winnerContainer->SetAnchoredPosition(visual.CounterWinnerStartAnchoredPosition);
+    loserContainer->SetAnchoredPosition(visual.CounterLoserStartAnchoredPosition);
+    eventName->SetAnchoredPosition(visual.EventNameStartAnchoredPosition);
+    continueContainer->SetAnchoredPosition(visual.ContinueStartAnchoredPosition);
+    winnerScaleContainer->SetLocalScale(visual.CounterScale);
+    loserContainer->SetLocalScale(visual.CounterScale);
+    winnerOutline->GetTransform().SetLocalScale(visual.CounterScale);
+    winnerOutline->SetAlpha(0);
+    continueCanvasGroup->SetAlpha(0);
+    EnableContinue(false);
+
+    const bool won = result.MyState == LevelResultState::Win;
+    const std::uint32_t winner = won ? result.PlayerCharacterId : result.OpponentCharacterId;
+    const std::uint32_t loser = won ? result.OpponentCharacterId : result.PlayerCharacterId;
+    Sequence& s = NewSequence();
+    s.Insert(
+        0, Tweens::AnchorPos(*loserContainer, visual.CounterLoserEndAnchoredPosition, 0.5f).SetEase(Ease::OutBack, 1));
+    s.Insert(
+        0.1f,
+        Tweens::AnchorPos(*winnerContainer, visual.CounterWinnerEndAnchoredPosition, 0.5f).SetEase(Ease::OutBack, 1));
+    s.Insert(0.3f, Tweens::AnchorPos(*eventName, visual.EventNameEndAnchoredPosition, 0.4f).SetEase(Ease::OutBack, 2));
+    s.InsertCallback(0.6f, *this, [this, winner, loser] {
+        const LevelResult& r = finishGameData->levelResult;
+        winnerCounter->Run(r.GetGoalWalletValue(winner));
+        loserCounter->Run(r.GetGoalWalletValue(loser));
+    });
+    AddLampMoves(s, D + 0.5f, L + 0.5f);
+    s.InsertCallback(0.7f + L, *this, [this, won] {
+        winnerContainerParticles->Play(true);
+        if (won && playersView->View()) playersView->View()->SetWin();
+    });
+    s.Insert(0.7f + L, Tweens::Scale(*winnerScaleContainer, visual.CounterWinnerScale, 0.4f).SetEase(Ease::OutBack, 4));
+    s.Insert(0.7f + L,
+             Tweens::Scale(winnerOutline->GetTransform(), visual.CounterWinnerScale, 0.4f).SetEase(Ease::OutBack, 5));
+    s.Insert(0.7f + L, Fade(*winnerOutline, 1, 0.4f));
+    s.InsertCallback(1.1f + L, *this, [this] {
+        photoFlashes->Play(true);
+        const LevelResult& r = finishGameData->levelResult;
+        if (playersView->View())
+            playersView->View()->CharactersPlayFinishAnimations(r.MyState == LevelResultState::Win,
+                                                                r.PartnerState == LevelResultState::Win);
+    });
+    s.Insert(
+        1.4f + L,
+        Tweens::AnchorPos(*continueContainer, visual.ContinueEndAnchoredPosition, 0.5f).SetEase(Ease::OutBack, 1.5f));
+    s.Insert(1.4f + L, Fade(*continueCanvasGroup, 1, 0.5f));
+    s.InsertCallback(1.9f + L, *this, [this] { EnableContinue(true); });
+}
+
+void FinishGameWindow::ShowCoopOutcome() {
+    const LevelResult& result = finishGameData->levelResult;
+    const float L = visual.CounterWinnerLerpTime, D = visual.LampMovesDelay;
+    // The progress, win and lose clips' lengths.
+    constexpr float P = 0.6f, W = 0.8f, S = 0.8f;
+    KillShowSequence();
+    coopWinContainer->SetActive(false);
+    coopLoseContainer->SetActive(false);
+    rewardContainer->Object().SetActive(false);
+    goldDetailContainer->Object().SetActive(false);
+    backgroundRewardCanvasGroup->Object().SetActive(false);
+    capContainer->SetActive(false);
+    emojiContainer->SetActive(true);
+    coopPlayerName->Object().SetActive(true);
+    coopPartnerName->Object().SetActive(true);
+    SetAlpha(*coopPlayerName, 0);
+    SetAlpha(*coopPartnerName, 0);
+    coopContainer->SetAnchoredPosition({0, 0});
+    coopProgressFillImage->SetSprite(visual.CoopWinProgressFillSprite);
+    eventName->SetAnchoredPosition(visual.EventNameStartAnchoredPosition);
+    continueContainer->SetAnchoredPosition(visual.ContinueStartAnchoredPosition);
+    continueCanvasGroup->SetAlpha(0);
+    EnableContinue(false);
+    coopProgressFillImage->SetFillAmount(0);
+    coopCounter->Init(0, std::int32_t(result.MaxGoalCount), CounterAnimator::CounterFormat::WithTotalValue);
+
+    const bool won = result.MyState == LevelResultState::Win;
+    Sequence& s = NewSequence();
+    s.Insert(0.15f, Tweens::AnchorPos(*eventName, visual.EventNameEndAnchoredPosition, 0.4f).SetEase(Ease::OutBack, 2));
+    s.InsertCallback(P, *this, [this] {
+        const LevelResult& r = finishGameData->levelResult;
+        const std::uint32_t goal = r.GetGoalWalletValue(r.PlayerCharacterId);
+        coopCounter->Run(goal);
+        Tweens::To<float>(
+            *coopProgressFillImage, [this] { return coopProgressFillImage->FillAmount(); },
+            [this](const float& v) { coopProgressFillImage->SetFillAmount(v); },
+            std::min(1.0f, GoalShare(goal, r.MaxGoalCount)), visual.CounterWinnerLerpTime);
+    });
+    s.Insert(P, FadeText(*coopPlayerName, 1, 0.5f));
+    s.Insert(P, FadeText(*coopPartnerName, 1, 0.5f));
+    AddLampMoves(s, P + D, P + L);
+    const float E = std::max(s.Duration(), P + L);
+    s.InsertCallback(E, *this, [this, won] {
+        coopWinContainer->SetActive(won);
+        coopLoseContainer->SetActive(!won);
+        if (won && playersView->View()) playersView->View()->SetWin();
+        if (!won) coopProgressFillImage->SetSprite(visual.CoopLoseProgressFillSprite);
+    });
+    const float F = E + (won ? W : S);
+    s.InsertCallback(F, *this, [this, won] {
+        photoFlashes->Play(true);
+        if (playersView->View()) playersView->View()->CharactersPlayFinishAnimations(won, won);
+    });
+    s.Insert(
+        F + 0.3f,
+        Tweens::AnchorPos(*continueContainer, visual.ContinueEndAnchoredPosition, 0.5f).SetEase(Ease::OutBack, 1.5f));
+    s.Insert(F + 0.3f, Fade(*continueCanvasGroup, 1, 0.5f));
+    s.InsertCallback(F + 0.8f, *this, [this] { EnableContinue(true); });
+}
+
+void FinishGameWindow::Update() {
+    // PENDING(view): in a co-operative match the two names follow the above-head points of the cooks' previews.
+}
+
+void FinishGameWindow::ContinueButtonClick() {
+    if (currentState == State::Reward) {
+        if (finishGameActions) finishGameActions->Exit();
+        return;
+    }
+    currentState = State::Reward;
+    ReleasePooled();
+    ShowRewards();
+}
+
+void FinishGameWindow::ShowRewards() {
+    UiPoolManager* pool = Pool();
+    if (!pool || !finishGameData) return;
+    const LevelResult& result = finishGameData->levelResult;
+    const auto sprites = UiConfigs::RewardSprites(Object().GetScene()->GetResources());
+    const auto tokenVisual = [&sprites](const char* token) {
+        const RewardSpritesConfig::TokenVisual* found = sprites ? sprites->GetTokenVisual(token) : nullptr;
+        return found ? RewardSpritesConfig::Visual(*found) : RewardSpritesConfig::Visual{};
+    };
+    const auto addItem = [&](std::function<RewardSpritesConfig::Visual()> look, std::uint32_t amount, bool always,
+                             void (FinishGameWindow::*handler)(FinishGameRewardItem&)) {
+        if (amount == 0 && !always) return;
+        auto* item = pool->GetElement<FinishGameRewardItem>(&rewardContainer->Object());
+        if (!item) return;
+        item->Init(look(), [this, handler](FinishGameRewardItem& clicked) { (this->*handler)(clicked); });
+        item->Counter().Set(std::int32_t(amount));
+        rewardItems.emplace_back(*item);
+    };
+    const auto token = [&tokenVisual](const char* id) { return [&tokenVisual, id] { return tokenVisual(id); }; };
+    addItem(token("gold"), 0, true, &FinishGameWindow::RewardClickedHandler);
+    addItem(token("gems"), result.Gems(), false, &FinishGameWindow::RewardClickedHandler);
+    addItem(token("exp"), result.Exp(), false, &FinishGameWindow::RewardClickedHandler);
+    addItem([&sprites] { return sprites ? sprites->ProgressPointVisual : RewardSpritesConfig::Visual{}; },
+            finishGameData->ProgressPoints.TotalPoints(), false, &FinishGameWindow::RewardPointsProgressClickedHandler);
+
+    const std::vector<GoldDetail> details = GoldDetails(result);
+    for (const GoldDetail& detail : details) {
+        auto* item = pool->GetElement<FinishGameGoldDetailItem>(&goldDetailContainer->Object());
+        if (!item) continue;
+        item->Init(detail.amount, Localized(detail.descriptionKey), detail.isAffectsCap);
+        goldDetailItems.emplace_back(*item);
+    }
+    const auto [current, threshold] = finishGameData->GetMyPlayerGoldThreshold();
+    isCapActive = threshold != 0;
+    // The gold the cap still lets through; never below 0, also when the cap was passed.
+    const std::uint32_t capLeft = finishGameData->RemainingGold();
+    capCounterAnimator->Set(std::int32_t(capLeft));
+    goldPlan = PlanGold(details, isCapActive, capLeft);
+    for (int i = 0; i < 6; ++i) {
+        auto* coin = pool->GetElement<FinishGameFlyingGoldItem>(&rewardContainer->Object());
+        if (!coin) break;
+        coin->GetTransform().SetLocalScale(visual.GoldDetailFlyingScale);
+        coin->Object().SetActive(false);
+        flyingGoldItems.emplace_back(*coin);
+    }
+    (void)current;
+    RunRewardSequence();
+}
+
+void FinishGameWindow::RunRewardSequence() {
+    KillShowSequence();
+    photoFlashes->Stop(true, true);
+    // PENDING(arena/hud): EmojiPanel.Show(false).
+    emojiContainer->SetActive(false);
+    capText->SetColor(visual.CapColor);
+    backgroundRewardCanvasGroup->Object().SetActive(true);
+    backgroundRewardCanvasGroup->SetAlpha(0);
+    coopPlayerName->Object().SetActive(false);
+    coopPartnerName->Object().SetActive(false);
+    EnableContinue(false);
+    if (playersView->View()) playersView->View()->PlayFadeAnimation(1, 0);
+
+    Sequence& s = NewSequence();
+    if (const StateVisual* reward = GetStateVisual(State::Reward)) {
+        s.Insert(0, Tweens::AnchorPos(*playersViewRectTransform, XY(reward->PlayersViewAnchoredPosition), 1)
+                        .SetEase(Ease::OutQuart));
+        s.Insert(0, Tweens::Scale(playersView->GetTransform(), reward->PlayerViewsScale, 1).SetEase(Ease::OutQuart));
+    }
+    s.Insert(0, Tweens::LocalMove(*podium, visual.PodiumRewardPosition, 1).SetEase(Ease::OutQuart));
+    s.Insert(0, Tweens::Scale(*podium, visual.PodiumRewardScale, 1).SetEase(Ease::OutQuart));
+    s.Insert(0, Fade(*backgroundPreviewCanvasGroup, 0, 1));
+    s.Insert(0, Fade(*backgroundRewardCanvasGroup, 1, 1));
+    // PENDING(view): both character previews move to the centre anchor's world x; the partner's hides at 0.6.
+    if (isCoop) {
+        s.Insert(0, Tweens::AnchorPos(*coopContainer, visual.CounterWinnerStartAnchoredPosition, 0.5f)
+                        .SetEase(Ease::InBack, 1));
+    } else {
+        s.Insert(0, Tweens::AnchorPos(*winnerContainer, visual.CounterWinnerStartAnchoredPosition, 0.5f)
+                        .SetEase(Ease::InBack, 1));
+        s.Insert(0.05f, Tweens::AnchorPos(*loserContainer, visual.CounterLoserStartAnchoredPosition, 0.5f)
+                            .SetEase(Ease::InBack, 1));
+    }
+    s.Insert(
+        0.2f,
+        Tweens::AnchorPos(*continueContainer, visual.ContinueStartAnchoredPosition, 0.5f).SetEase(Ease::InBack, 1.5f));
+    s.Insert(0.2f, Fade(*continueCanvasGroup, 1, 0.5f));
+
+    rewardContainer->Object().SetActive(true);
+    float t = 0.4f, step = 0.2f;
+    for (std::size_t i = 0; i < rewardItems.size(); ++i) {
+        FinishGameRewardItem& item = *rewardItems[i];
+        item.Content().SetAnchoredPosition(visual.RewardStartAnchoredPosition);
+        s.Insert(t, Tweens::AnchorPos(item.Content(), {0, 0}, 0.5f).SetEase(Ease::OutBack, 0.75f));
+        if (i == 0 && !goldDetailItems.empty()) {
+            t = AddGoldBlock(s, std::max(1.0f, s.Duration()));
+            step = 0.05f;
+        } else {
+            t += step;
+        }
+    }
+    s.InsertCallback(t, *this, [this] {
+        if (finishGameActions && finishGameActions->IsNeedToShowHintAfterLose() && !afterLoseHintsKeys.empty()) {
+            const int index = GetLoop().GetRandom().Range(0, int(afterLoseHintsKeys.size()));
+            // PENDING(tutorial): ChiefHeadInfoPanel.Show(text, 0, none) over the mentor chef's head.
+            hintText->SetText(Localized(afterLoseHintsKeys[std::size_t(index)]));
+            hintText->Object().SetActive(true);
+        }
+    });
+    const float end = std::max(s.Duration(), t);
+    s.Insert(
+        end,
+        Tweens::AnchorPos(*continueContainer, visual.ContinueEndAnchoredPosition, 0.5f).SetEase(Ease::OutBack, 1.5f));
+    s.Insert(end, Fade(*continueCanvasGroup, 1, 0.5f));
+    s.InsertCallback(end + 0.5f, *this, [this] { EnableContinue(true); });
+}
+
+float FinishGameWindow::AddGoldBlock(Sequence& s, float T) {
+    if (isCapActive) {
+        SetAlpha(*capSeparatorImage, 0);
+        capCanvasGroup->SetAlpha(0);
+        capRectTransform->SetAnchoredPosition(visual.CapStartAnchoredPosition);
+        capBlockerImage->Object().SetActive(false);
+        capContainer->SetActive(true);
+        UI::Image& separator = *capSeparatorImage;
+        s.Insert(T, Tweens::To<float>(
+                        separator, [&separator] { return separator.GetColor().a; },
+                        [&separator](const float& a) { SetAlpha(separator, a); }, 1, 0.2f)
+                        .SetEase(Ease::OutQuart));
+        s.Insert(T + 0.2f, Tweens::AnchorPos(*capRectTransform, {0, 0}, 0.2f).SetEase(Ease::OutBack, 4));
+        s.Insert(T + 0.2f, Fade(*capCanvasGroup, 1, 0.2f));
+        T += 0.4f;
+    }
+    FinishGameRewardItem* gold = rewardItems.empty() ? nullptr : rewardItems.front().Get();
+    for (std::size_t i = 0; i < goldDetailItems.size() && i < goldPlan.steps.size(); ++i) {
+        FinishGameGoldDetailItem& detail = *goldDetailItems[i];
+        const GoldStep step = goldPlan.steps[i];
+        detail.Group().SetAlpha(0);
+        detail.Content().SetAnchoredPosition(visual.GoldDetailStartAnchoredPosition);
+        s.Insert(T, Tweens::AnchorPos(detail.Content(), {0, 0}, 0.2f).SetEase(Ease::OutBack, 4));
+        s.Insert(T, Fade(detail.Group(), 1, 0.2f));
+        T += 0.2f;
+        float gap = 0;
+        if (step.hitsCap) {
+            const float H = T + 0.17f + (step.hitAfterCounter ? visual.CapCounterLerpTime : 0);
+            s.Insert(H, Tweens::PunchScale(capRectTransform->GetTransform(), {0.2f, 0.2f, 0.2f}, 0.5f, 10, 1)
+                            .SetEase(Ease::OutBack));
+            s.InsertCallback(H, *this, [this] {
+                capText->SetColor(visual.CapEmptyColor);
+                capBlockerImage->Object().SetActive(true);
+                capBlockerImage->SetColor(Color{1, 1, 1, 0.6f});
+            });
+            s.InsertCallback(H + 0.5f, *this, [this] {
+                capRectTransform->SetLocalScale({1, 1, 1});
+                capBlockerImage->Object().SetActive(false);
+            });
+            gap = 0.5f;
+        }
+        if (step.added != 0) {
+            const int coins = FlyingCoinCount(step.added);
+            for (int k = 0; k < coins && k < int(flyingGoldItems.size()); ++k) {
+                FinishGameFlyingGoldItem& coin = *flyingGoldItems[std::size_t(k)];
+                const float shift = k % 2 == 0 ? -10.0f : 10.0f;
+                Vec3 end = visual.GoldDetailFlyingEndLocalPosition;
+                end.x += shift;
+                s.InsertCallback(T + 0.1f * float(k), *this, [this, &coin, &detail, shift] {
+                    const Vec3 from = detail.GoldImage().Position();
+                    coin.GetTransform().SetPosition({from.x, from.y, coin.GetTransform().Position().z});
+                    Vec3 local = coin.GetTransform().LocalPosition();
+                    local.x += shift;
+                    local.z = visual.GoldDetailFlyingEndLocalPosition.z;
+                    coin.GetTransform().SetLocalPosition(local);
+                    coin.Object().SetActive(true);
+                });
+                s.Insert(T + 0.1f * float(k),
+                         Tweens::LocalMove(coin.GetTransform(), end, 0.8f).SetEase(Ease::OutQuart));
+                s.Insert(T + 0.1f * float(k),
+                         Tweens::LocalRotate(coin.GetTransform(), {180, 0, 0}, 0.8f).SetEase(Ease::OutQuart));
+            }
+            s.InsertCallback(T + 0.8f, *this, [this, coins] {
+                for (int k = 0; k < coins && k < int(flyingGoldItems.size()); ++k) {
+                    flyingGoldItems[std::size_t(k)]->Object().SetActive(false);
+                    flyingGoldItems[std::size_t(k)]->GetTransform().SetLocalEulerAngles({0, 0, 0});
+                }
+            });
+            if (gold) {
+                s.Insert(T + 0.17f, Tweens::PunchScale(gold->GetTransform(), {-0.3f, -0.3f, -0.3f}, 0.3f, 10, 1)
+                                        .SetEase(Ease::OutQuart));
+                const bool countsCap = isCapActive && detail.IsAffectsCap;
+                s.InsertCallback(T + 0.17f, *this, [this, gold, step, countsCap] {
+                    if (countsCap) capCounterAnimator->Run(std::int32_t(step.capLeftAfter));
+                    gold->Counter().Run(gold->Counter().TargetValue() + std::int32_t(step.added));
+                    goldRewardParticles->Play(true);
+                });
+            }
+            T += visual.RewardCounterLerpTime + 0.17f;
+        }
+        T += gap;
+    }
+    goldDetailContainer->Object().SetActive(true);
+    return T;
+}
+
+void FinishGameWindow::RewardClickedHandler(FinishGameRewardItem& item) {
+    // PENDING(ui): TooltipManager shows a TextAnimatedTooltip with the text of item.Visual().descriptionKey at
+    //     item.TooltipAnchor(), BottomMiddle, line filter Any, not following the anchor.
+    (void)item;
+}
+
+void FinishGameWindow::RewardPointsProgressClickedHandler(FinishGameRewardItem& item) {
+    // PENDING(ui): the same tooltip with PointsTooltipText(finishGameData->ProgressPoints, Game::Loc()).
+    (void)item;
+}
+
+void FinishGameWindow::OnCapClick() {
+    if (finishGameActions) finishGameActions->OnCapClick();
+}
+
+void FinishGameWindow::ShowCapTooltip(std::function<std::string()> getTimeAction) {
+    // PENDING(ui): TooltipManager opens a TimeTooltip at eventCapTooltipAnchor (BottomRight, Any) refreshed from
+    //     getTimeAction every frame; the window forgets it when it closes.
+    (void)getTimeAction;
+}
+
+void FinishGameWindow::ReleasePooled() {
+    UiPoolManager* pool = Pool();
+    for (const Ref<FinishGameRewardItem>& item : rewardItems)
+        if (item) {
+            item->Release();
+            if (pool) pool->ReleaseElement(*item);
+        }
+    for (const Ref<FinishGameGoldDetailItem>& item : goldDetailItems)
+        if (item && pool) pool->ReleaseElement(*item);
+    for (const Ref<FinishGameFlyingGoldItem>& item : flyingGoldItems)
+        if (item && pool) pool->ReleaseElement(*item);
+    rewardItems.clear();
+    goldDetailItems.clear();
+    flyingGoldItems.clear();
+}
+
+void FinishGameWindow::OnClose() {
+    isCapActive = false;
+    backgroundPreviewCanvasGroup->SetAlpha(1);
+    capCounterAnimator->Set(0);
+    KillShowSequence();
+    ReleasePooled();
+    playersView->Clear();
+}
+
+// ---- RestartLevelWindow ----
+
+void RestartLevelWindow::Describe(Fields& fields) {
+    BaseWindow::Describe(fields);
+    fields.Required("text", text);
+    fields.Required("returnToLobbyButton", returnToLobbyButton);
+    fields.Operation("RestartLevel", &RestartLevelWindow::RestartLevel);
+    fields.Operation("Exit", &RestartLevelWindow::Exit);
+}
+
+void RestartLevelWindow::UpdateReturnButton(bool canReturn) {
+    returnToLobbyButton->SetActive(canReturn);
+    text->SetText(Localized(canReturn ? CanReturnTextKey : CanNotReturnTextKey));
+}
+
+void RestartLevelWindow::RestartLevel() {
+    if (finishGameActions) finishGameActions->RestartLevel();
+}
+
+void RestartLevelWindow::Exit() {
+    if (finishGameActions) finishGameActions->Exit();
+}
+
+void RestartLevelWindow::OnClose() {
+    if (finishGameActions) finishGameActions->OnCloseRestartLevelWindow();
+}
+
+}  // namespace Zestory

@@ -1,0 +1,283 @@
+#pragma once
+// The finish screens of a level. The finish window first tells the outcome (the chefs on their
+// podium, the verdict and the counters of a duel or of a co-operative match) and, after Continue,
+// what the player gets: the gold with its sources flying into the counter under the event's gold
+// cap, the gems, the experience and the progress points. A second Continue leaves the level. A
+// lost offline level gets the small restart window instead.
+//
+// The meta game's finish-game flow opens both and hears back through
+// `IFinishGameControllerActions`. All motion of a phase runs on one timeline, stopped before the
+// next phase and on closing.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arena/finish/finish_game_data.h"
+#include "arena/finish/finish_game_rewards.h"
+#include "engine/particles/particle_system.h"
+#include "engine/text/text.h"
+#include "engine/tween/sequence.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "meta/finish_game/finish_game_actions.h"
+#include "ui/core/base_window.h"
+#include "ui/core/ui_configs.h"
+#include "ui/core/ui_element.h"
+#include "ui/core/ui_pool_manager.h"
+#include "ui/widgets/counter_animator.h"
+
+namespace Zestory {
+
+// One reward of the match: its picture and its counter.
+class FinishGameRewardItem : public Component, public IPoolableUIElement {
+public:
+    Event<FinishGameRewardItem&> ClickedEvent;
+
+    void Init(const RewardSpritesConfig::Visual& visual, std::function<void(FinishGameRewardItem&)> clicked);
+    void Release();
+    void Click() { ClickedEvent.Raise(*this); }
+    const RewardSpritesConfig::Visual& Visual() const { return visual; }
+    CounterAnimator& Counter() { return *counterAnimator; }
+    RectTransform& Content() { return *contentRectTransform; }
+    RectTransform& TooltipAnchor() { return *tooltipAnchor; }
+
+    int PreLoadSize() const override { return 4; }
+    SceneObject& GetSceneObject() override { return Object(); }
+    void OnGetFromPool() override {}
+    void OnReturnToPull() override {}
+    void Describe(Fields& fields) override;
+
+private:
+    RewardSpritesConfig::Visual visual;
+    Ref<RectTransform> contentRectTransform;
+    Ref<UI::Image> rewardImage;
+    Ref<RectTransform> tooltipAnchor;
+    Ref<CounterAnimator> counterAnimator;
+};
+
+// One source of gold: its amount and what it was for.
+class FinishGameGoldDetailItem : public Component, public IPoolableUIElement {
+public:
+    void Init(std::uint32_t amount, const std::string& description, bool isAffectsCap);
+    std::uint32_t Amount = 0;
+    bool IsAffectsCap = false;
+    CanvasGroup& Group() { return *canvasGroup; }
+    RectTransform& Content() { return *contentRectTransform; }
+    Transform& GoldImage() { return *goldImageTransform; }
+
+    int PreLoadSize() const override { return 3; }
+    SceneObject& GetSceneObject() override { return Object(); }
+    void OnGetFromPool() override {}
+    void OnReturnToPull() override {}
+    void Describe(Fields& fields) override;
+
+private:
+    Ref<CanvasGroup> canvasGroup;
+    Ref<RectTransform> contentRectTransform;
+    Ref<Transform> goldImageTransform;
+    Ref<Text> valueText;
+    Ref<Text> descriptionText;
+};
+
+// One coin of the flying gold.
+class FinishGameFlyingGoldItem : public Component, public IPoolableUIElement {
+public:
+    int PreLoadSize() const override { return 6; }
+    SceneObject& GetSceneObject() override { return Object(); }
+    void OnGetFromPool() override {}
+    void OnReturnToPull() override {}
+};
+
+// The chefs of the match on the finish screen's podium, as character previews.
+class FinishGameView : public Component {
+public:
+    static constexpr float PartnerAnimationDelay = 0.3f;
+
+    Transform& CentreAnchor() { return *centreAnchor; }
+    // Win or lose animations; the partner's follows the player's after a moment.
+    AnimationVariant CharactersPlayFinishAnimations(bool playerWin, bool partnerWin);
+    void SetWin();
+    void PlayFadeAnimation(float time, float targetAlpha);
+
+    void Describe(Fields& fields) override;
+
+private:
+    Ref<Transform> centreAnchor;
+    Ref<Transform> playerAnchor;
+    Ref<Transform> partnerAnchor;
+    Ref<ParticleSystem> confetti;
+};
+
+// Holds the finish view of the window's showing.
+class FinishGamePlayersView : public Component {
+public:
+    static bool IsChief(const std::string& userId) { return userId == "bot_chief"; }
+    void Show(const std::vector<SvMessages::GamePlayer>& gamePlayers, Transform& parent);
+    void Clear();
+    FinishGameView* View() const { return finishGameView.Get(); }
+
+private:
+    Ref<FinishGameView> finishGameView;
+};
+
+class FinishGameWindow : public BaseDataWindow<std::shared_ptr<const FinishGameData>> {
+public:
+    enum class State : std::int32_t { Preview = 0, Reward = 1 };
+
+    struct StateVisual {
+        State state = State::Preview;
+        Vec3 PlayersViewAnchoredPosition{0, 0, 0};
+        Vec3 PlayerViewsScale{1, 1, 1};
+        void Describe(Fields& fields);
+    };
+    // The look of the window's motion, set on its template.
+    struct Visual {
+        Vec2 LeftLampPreviewPosition{0, 0}, RightLampPreviewPosition{0, 0};
+        Vec2 LeftLampRewardPosition{0, 0}, RightLampRewardPosition{0, 0};
+        Vec3 LightRayPreviewScale{1, 1, 1}, LightRayRewardScale{1, 1, 1};
+        float LampMovesDelay = 0.3f;
+        Vec3 PodiumPreviewPosition{0, 0, 0}, PodiumRewardPosition{0, 0, 0};
+        Vec3 PodiumPreviewScale{1, 1, 1}, PodiumRewardScale{1, 1, 1};
+        Vec2 CounterWinnerStartAnchoredPosition{0, 0}, CounterWinnerEndAnchoredPosition{0, 0};
+        Vec2 CounterLoserStartAnchoredPosition{0, 0}, CounterLoserEndAnchoredPosition{0, 0};
+        Vec3 CounterScale{1, 1, 1}, CounterWinnerScale{1, 1, 1};
+        float CounterWinnerLerpTime = 1;
+        Vec2 ContinueStartAnchoredPosition{0, 0}, ContinueEndAnchoredPosition{0, 0};
+        Vec2 RewardStartAnchoredPosition{0, 0};
+        float RewardCounterLerpTime = 0.6f;
+        Vec2 GoldDetailStartAnchoredPosition{0, 0};
+        Vec3 GoldDetailFlyingScale{1, 1, 1};
+        Vec3 GoldDetailFlyingEndLocalPosition{0, 0, 0};
+        Vec2 CapStartAnchoredPosition{0, 0};
+        float CapCounterLerpTime = 0.6f;
+        Color CapColor{1, 1, 1, 1}, CapEmptyColor{1, 0.3f, 0.3f, 1};
+        std::shared_ptr<const Sprite> CoopWinProgressFillSprite, CoopLoseProgressFillSprite;
+        Vec2 EventNameStartAnchoredPosition{0, 0}, EventNameEndAnchoredPosition{0, 0};
+        std::vector<StateVisual> States;
+        void Describe(Fields& fields);
+    };
+
+    using BaseWindow::Init;
+    void Init(IFinishGameControllerActions& actions) { finishGameActions = &actions; }
+    void SetData(std::shared_ptr<const FinishGameData> data) override;
+    void UpdateWindow() override {}
+    void OnClose() override;
+
+    void ContinueButtonClick();
+    void OnCapClick();
+    void ShowCapTooltip(std::function<std::string()> getTimeAction);
+    std::pair<RectTransform*, RectTransform*> GetEmojiAnchors() const {
+        return {playerEmojiAnchor.Get(), partnerEmojiAnchor.Get()};
+    }
+    void KillShowSequence();
+
+    State CurrentState() const { return currentState; }
+    bool IsCoop() const { return isCoop; }
+    const GoldPlan& Gold() const { return goldPlan; }
+    const std::vector<Ref<FinishGameRewardItem>>& RewardItems() const { return rewardItems; }
+    const std::vector<Ref<FinishGameGoldDetailItem>>& GoldDetailItems() const { return goldDetailItems; }
+    // The length of the running timeline; 0 without one.
+    float SequenceLength() const;
+
+    void Describe(Fields& fields) override;
+
+protected:
+    void Update() override;
+
+private:
+    const StateVisual* GetStateVisual(State state) const;
+    void SetCharacterNames(std::uint32_t winnerId, std::uint32_t loserId, float winnerAlpha, float loserAlpha);
+    std::string NameOf(const SvMessages::GamePlayer& player) const;
+    void ShowPvpOutcome();
+    void ShowCoopOutcome();
+    void ShowRewards();
+    void RunRewardSequence();
+    float AddGoldBlock(Sequence& s, float t);
+    void ReleasePooled();
+    void AddLampMoves(Sequence& s, float from, float to);
+    void EnableContinue(bool enabled);
+    void RewardClickedHandler(FinishGameRewardItem& item);
+    void RewardPointsProgressClickedHandler(FinishGameRewardItem& item);
+    UiPoolManager* Pool() const;
+    Sequence& NewSequence();
+
+    IFinishGameControllerActions* finishGameActions = nullptr;
+    std::shared_ptr<const FinishGameData> finishGameData;
+    State currentState = State::Preview;
+    std::vector<Ref<FinishGameRewardItem>> rewardItems;
+    std::vector<Ref<FinishGameGoldDetailItem>> goldDetailItems;
+    std::vector<Ref<FinishGameFlyingGoldItem>> flyingGoldItems;
+    Ref<Tween> showSequence;
+    bool isCapActive = false;
+    bool isCoop = false;
+    GoldPlan goldPlan;
+    std::vector<std::string> afterLoseHintsKeys{"finish_game_window_after_lose_hint_1",
+                                                "finish_game_window_after_lose_hint_2",
+                                                "finish_game_window_after_lose_hint_3"};
+
+    Ref<Transform> podium;
+    Ref<RectTransform> leftLampContainer, rightLampContainer;
+    Ref<Transform> leftLightRay, rightLightRay;
+    Ref<ParticleSystem> photoFlashes;
+    Ref<CanvasGroup> backgroundPreviewCanvasGroup, backgroundRewardCanvasGroup;
+    Ref<SceneObject> pvpContainer;
+    Ref<RectTransform> winnerContainer, winnerScaleContainer, loserContainer;
+    Ref<ParticleSystem> winnerContainerParticles;
+    Ref<SceneObject> winnerMoneyImageContainer, winnerCustomerImageContainer;
+    Ref<SceneObject> loserMoneyImageContainer, loserCustomerImageContainer;
+    Ref<CanvasGroup> winnerOutline;
+    Ref<UI::Image> winnerBackgroundImage, loserBackgroundImage;
+    Ref<Text> winnerName, loserName;
+    Ref<CounterAnimator> winnerCounter, loserCounter;
+    Ref<RectTransform> coopContainer;
+    Ref<SceneObject> coopWinContainer, coopLoseContainer;
+    Ref<UI::Image> coopProgressFillImage;
+    Ref<CounterAnimator> coopCounter;
+    Ref<Text> coopPlayerName, coopPartnerName;
+    Ref<RectTransform> eventName;
+    Ref<Text> eventNameText;
+    Ref<RectTransform> rewardContainer, goldDetailContainer;
+    Ref<ParticleSystem> goldRewardParticles;
+    Ref<SceneObject> capContainer;
+    Ref<RectTransform> capRectTransform;
+    Ref<CanvasGroup> capCanvasGroup;
+    Ref<CounterAnimator> capCounterAnimator;
+    Ref<Text> capText;
+    Ref<UI::Image> capSeparatorImage, capBlockerImage;
+    Ref<RectTransform> eventCapTooltipAnchor;
+    Ref<RectTransform> continueContainer;
+    Ref<CanvasGroup> continueCanvasGroup;
+    Ref<Button> continueButton;
+    Ref<FinishGamePlayersView> playersView;
+    Ref<RectTransform> playersViewRectTransform;
+    Ref<RectTransform> playerEmojiAnchor, partnerEmojiAnchor;
+    Ref<SceneObject> emojiContainer;
+    Ref<Text> hintText;
+    Visual visual;
+};
+
+// After a lost offline level: try again, or back to the lobby when the level allows it.
+class RestartLevelWindow : public BaseWindow {
+public:
+    static constexpr const char* CanReturnTextKey = "offline_match_lose_can_return";
+    static constexpr const char* CanNotReturnTextKey = "offline_match_lose_can_not_return";
+
+    using BaseWindow::Init;
+    void Init(IFinishGameControllerActions& actions) { finishGameActions = &actions; }
+    void UpdateReturnButton(bool canReturn);
+    void RestartLevel();
+    void Exit();
+    void UpdateWindow() override {}
+    void OnClose() override;
+    void Describe(Fields& fields) override;
+
+private:
+    Ref<Text> text;
+    Ref<SceneObject> returnToLobbyButton;
+    IFinishGameControllerActions* finishGameActions = nullptr;
+};
+
+}  // namespace Zestory

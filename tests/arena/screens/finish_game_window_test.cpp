@@ -1,0 +1,199 @@
+// The finish screens over the real interface: the outcome of a duel and of a co-operative match,
+// the rewards with the gold cap, and the restart window of a lost offline level.
+
+#include <gtest/gtest.h>
+
+#include "arena/finish/finish_game_window.h"
+#include "configs/config_container.h"
+#include "configs/config_text.h"
+#include "engine/scene/scene_object.h"
+#include "level/stats/level_stats.h"
+#include "ui/kit_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct FinishFlow : IFinishGameControllerActions {
+    int exits = 0, restarts = 0, restartClosed = 0;
+    LevelVisualData GetLevelVisualData() override { return {3, "activity_burger_lessons", ""}; }
+    std::uint32_t GetExtraRewardPercentage() override { return 0; }
+    std::pair<bool, bool> GetWinState() override { return {}; }
+    void Init(ICapActions&) override {}
+    void ProcessFinishData(std::shared_ptr<const FinishGameData>) override {}
+    bool IsFinishGameWindowActive() override { return false; }
+    bool IsNeedShowSeasonBonus() override { return false; }
+    void ShowAnimatedEmoji(std::uint32_t, std::int32_t) override {}
+    void OnOpenFinishGameWindow() override {}
+    void OnCloseFinishGameWindow() override {}
+    void OnCloseRestartLevelWindow() override { ++restartClosed; }
+    void Exit() override { ++exits; }
+    void RestartLevel() override { ++restarts; }
+    void OnCapClick() override {}
+    bool IsNeedToShowHintAfterLose() override { return true; }
+};
+
+struct Match {
+    std::string goal = "GoalTypeEarnMoney";
+    bool coop = false;
+    bool won = true;
+    std::uint32_t mine = 150, theirs = 90;  // cheque
+    std::uint32_t victoryBonus = 30;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> cap;
+    std::uint32_t maxGoal = 100;
+};
+
+struct FinishScreen : Testing::KitFixture {
+    FinishFlow flow;
+    Configs::ProtobuffConfigContainer balance;
+    FinishGameWindow* window = nullptr;
+
+    void SetUp() override {
+        StartInterface();
+        window = ui->GetWindow<FinishGameWindow>();
+        ASSERT_NE(window, nullptr);
+        window->Init(flow);
+    }
+    std::shared_ptr<const FinishGameData> Data(const Match& m) {
+        const std::string levels = "Levels { LevelID: 1 GoalType: " + m.goal + " GoalsSteps: [100] }";
+        balance.UpdateConfig(64, Testing::MessageFor(*balance.Entity(64), levels.c_str()));
+        balance.UpdateConfig(87, Testing::MessageFor(*balance.Entity(87), R"(Events { ID: 1 Visual {} Phases {
+            Activities { ID: 3 KitchenID: 1 Tasks { ID: EventTaskVictory Data { Progress: 5 } } } } })"));
+        auto stats = std::make_shared<LevelStats>();
+        stats->AddCharacter(0);
+        stats->AddCharacter(1);
+        stats->AddWalletValue(0, CharacterWalletField::Cheque, m.mine);
+        stats->AddWalletValue(1, CharacterWalletField::Cheque, m.theirs);
+        LevelResultSource source;
+        source.stats = stats;
+        source.levelId = 1;
+        source.activityId = 3;
+        source.playerCharacterId = 0;
+        LevelResult result(balance, source);
+        result.OpponentCharacterId = 1;
+        result.MyState = m.won ? LevelResultState::Win : LevelResultState::Lose;
+        result.PartnerState = m.won ? LevelResultState::Lose : LevelResultState::Win;
+        result.VictoryBonusMoney = m.victoryBonus;
+        result.IsCoop = m.coop;
+        result.MaxGoalCount = m.maxGoal;
+        std::vector<SvMessages::GamePlayer> players(2);
+        players[0].set_characterid(0);
+        players[0].set_userid("me");
+        players[0].set_name("Me|77");
+        players[1].set_characterid(1);
+        players[1].set_userid("other");
+        players[1].set_name("Chef|1234");
+        if (m.cap) {
+            players[0].mutable_goldcap()->set_curvalue(m.cap->first);
+            players[0].mutable_goldcap()->set_threshold(m.cap->second);
+        }
+        return std::make_shared<const FinishGameData>(std::move(result), players, ArenaElementsState{}, balance, "me");
+    }
+    SceneObject& Find(const std::string& path) { return *window->Object().Find(path); }
+    std::string Shown(const std::string& path) { return Find(path).GetComponent<Text>()->GetText(); }
+    bool ContinueEnabled() { return Find("Continue").GetComponent<Button>()->IsInteractable(); }
+    void PlayOut() {
+        for (int i = 0; i < 600 && !ContinueEnabled(); ++i) Frames(1, Millis(20));
+    }
+};
+
+TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.won = false}));
+    EXPECT_FALSE(ContinueEnabled());
+    EXPECT_EQ(Shown("Pvp/Winner/Scale/Name"), "Chef") << "the other's name without its tag, in the winner block";
+    EXPECT_FLOAT_EQ(Find("Pvp/Winner/Scale/Name").GetComponent<Text>()->GetColor().a, 0.75f);
+    PlayOut();
+    EXPECT_TRUE(ContinueEnabled());
+    EXPECT_EQ(Find("Pvp/Winner/Scale/Goal/Count").GetComponent<CounterAnimator>()->TargetValue(), 90);
+    EXPECT_EQ(Find("Pvp/Loser/Goal/Count").GetComponent<CounterAnimator>()->TargetValue(), 150);
+    EXPECT_NE(Shown("EventName").find("Level 3"), std::string::npos);
+    window->ContinueButtonClick();
+    EXPECT_EQ(window->CurrentState(), FinishGameWindow::State::Reward);
+    PlayOut();
+    window->ContinueButtonClick();
+    EXPECT_EQ(flow.exits, 1) << "the second Continue leaves";
+    ui->CloseAllWindows();
+}
+
+TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
+    // 50 left: the victory bonus of 30 fits, the 120 from customers adds only 20.
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .victoryBonus = 30, .cap = std::pair{450u, 500u}}));
+    PlayOut();
+    window->ContinueButtonClick();
+    ASSERT_EQ(window->RewardItems().size(), 2u) << "gold, and the points of the victory";
+    EXPECT_EQ(window->GoldDetailItems().size(), 2u);
+    PlayOut();
+    EXPECT_EQ(window->Gold().gold, 50u);
+    EXPECT_EQ(window->RewardItems().front()->Counter().TargetValue(), 50);
+    EXPECT_EQ(Find("Cap/Block/Count").GetComponent<CounterAnimator>()->TargetValue(), 0);
+    EXPECT_TRUE(Find("Cap").ActiveSelf());
+    EXPECT_TRUE(Find("Hint/Line").ActiveSelf()) << "the hint after a loss comes when the flow asks for it";
+    ui->CloseAllWindows();
+    EXPECT_TRUE(window->RewardItems().empty()) << "closing gives the pooled items back";
+
+    // A passed cap lets nothing through and never wraps.
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .cap = std::pair{700u, 500u}}));
+    PlayOut();
+    window->ContinueButtonClick();
+    PlayOut();
+    EXPECT_EQ(window->Gold().gold, 0u);
+    ui->CloseAllWindows();
+}
+
+TEST_F(FinishScreen, ACoopMatchWithoutAGoalFillsNothingAndShowsItsVerdict) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .won = true, .mine = 0, .theirs = 0, .maxGoal = 0}));
+    PlayOut();
+    const float fill = Find("Coop/Bar/Fill").GetComponent<UI::Image>()->FillAmount();
+    EXPECT_EQ(fill, 0.0f);
+    EXPECT_TRUE(Find("Coop/Won").ActiveSelf());
+    EXPECT_FALSE(Find("Pvp").ActiveSelf());
+    ui->CloseAllWindows();
+}
+
+TEST_F(FinishScreen, TheRestartWindowOffersTheLobbyOnlyWhenTheLevelAllowsIt) {
+    auto* restart = ui->GetWindow<RestartLevelWindow>();
+    ASSERT_NE(restart, nullptr);
+    restart->Init(flow);
+    for (bool canReturn : {true, false}) {
+        restart->UpdateReturnButton(canReturn);
+        ui->ShowWindow<RestartLevelWindow>();
+        EXPECT_EQ(restart->Object().Find("Content/Body/Answers/Lobby")->ActiveSelf(), canReturn);
+        EXPECT_EQ(restart->Object().Find("Content/Body/Message")->GetComponent<Text>()->GetText(),
+                  Game::Loc()->Get(canReturn ? "offline_match_lose_can_return" : "offline_match_lose_can_not_return"));
+        restart->RestartLevel();
+        ui->CloseAllWindows();
+    }
+    EXPECT_EQ(flow.restarts, 2);
+    EXPECT_EQ(flow.restartClosed, 2);
+}
+
+TEST_F(FinishScreen, Looks) {
+    if (!graphics.Device()) GTEST_SKIP() << "no GPU";
+    for (const auto& [w, h] : Testing::ShotSizes) {
+        graphics.SetScreenSize(w, h);
+        Frames(10);
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .victoryBonus = 30, .cap = std::pair{450u, 500u}}));
+        PlayOut();
+        Shoot("arena_finish_duel");
+        ExpectLabelsFit(*root);
+        window->ContinueButtonClick();
+        PlayOut();
+        Shoot("arena_finish_rewards");
+        ExpectLabelsFit(*root);
+        ui->CloseAllWindows();
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .mine = 70, .theirs = 50}));
+        PlayOut();
+        Shoot("arena_finish_coop");
+        ui->CloseAllWindows();
+        auto* restart = ui->GetWindow<RestartLevelWindow>();
+        restart->Init(flow);
+        restart->UpdateReturnButton(true);
+        ui->ShowWindow<RestartLevelWindow>();
+        Frames(40);
+        Shoot("arena_restart");
+        ExpectLabelsFit(*root);
+        ui->CloseAllWindows();
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
