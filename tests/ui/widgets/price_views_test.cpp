@@ -71,7 +71,7 @@ TEST_F(Prices, ARewardShowsOnlyItsTokens) {
 
 TEST_F(Prices, ATokenWithoutAVisualShowsNothing) {
     Testing::ExpectLogError missing("visual for token not found");
-    panel->SetPrice(PriceOf({{"exp", 10}, {"gold", 1}}));
+    panel->SetPrice(PriceOf({{"keys", 10}, {"gold", 1}}));
     EXPECT_EQ(missing.Count(), 1);
     EXPECT_EQ(panel->Items().size(), 1u);
 }
