@@ -17,6 +17,8 @@ class DnsResolver;
 class Loop;
 class Resources;
 
+class AppTelemetry;
+
 struct AppEnvironment {
     Loop* loop = nullptr;
     Resources* resources = nullptr;
@@ -31,6 +33,8 @@ struct AppEnvironment {
     std::function<void()> quit;
     // The device's network as the back-end client sees it; empty: the platform's.
     std::function<Reachability()> reachability;
+    // The analytics services and the log's crash reporter, for the application's lifetime.
+    AppTelemetry* telemetry = nullptr;
 
     static AppEnvironment* Current() { return current; }
     static void Set(AppEnvironment* environment) { current = environment; }

@@ -7,6 +7,7 @@
 #include "app/loading/start_steps.h"
 #include "app/loading/wipe_compensation_step.h"
 #include "arena/room/room.h"
+#include "base/log_manager.h"
 #include "base/loop.h"
 #include "configs/kitchen_content_configs.h"
 #include "core/config_manager.h"
@@ -19,6 +20,8 @@
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_manager.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
@@ -96,9 +99,7 @@ void GameApplication::AwakeInternal() {
     // PENDING(meta): Game::meta = a new Metagame, its controllers made but not initialised.
     // PENDING(arena): Game::matchmaker = a new Matchmaker.
     // PENDING(profile): Game::avatarsController = a new AvatarsController.
-    // PENDING(telemetry): Game::Analytics().Initialize(Game::State()); until then the state manager
-    //     is the first service of the instance part made here.
-    Game::State();
+    Game::Analytics().Initialize(Game::State(), GetLoop());
 
     try {
         auto device = ProfileManager::Instance()->GetDeviceProfile();
@@ -118,7 +119,7 @@ void GameApplication::Start() { StartRoutine(LoadRoutine()); }
 
 Routine GameApplication::LoadRoutine() {
     resourcesLoaded = false;
-    // PENDING(telemetry): AnalyticManager::SetProperty("server_address", addressResolver->Host()).
+    Analytic::AnalyticManager::SetProperty("server_address", addressResolver->Host());
     uiManager->PreLoad();
     SetLoadingProgress(0.05f);
     uiManager->ShowWindow<LoadingWindow>();
@@ -169,8 +170,8 @@ void GameApplication::LoadVexo(bool initial) {
 
 void GameApplication::AfterVexo() {
     // The step stays: its handlers (update demands, request errors) serve its client's whole life.
-    // PENDING(telemetry): GameAnalytics SetupProfile(Game::Profile()), GameInit ("init_game") and
-    //     NetworkInfo ("network_info") with the reachability's name.
+    Game::Analytics().SetupProfile(Game::Profile());
+    ReportSession();
     sessionStart = GetLoop().GetClock().LocalWallMillis();
     InitMixSystem();
     gameInitialized = true;
@@ -230,7 +231,10 @@ void GameApplication::Update() {
     if (Game::State().Is(GameState::Lobby)) {
         // PENDING(meta): Game::meta->Update().
     }
-    // PENDING(telemetry): Game::Analytics().Update().
+    Game::Analytics().Update();
+    if (auto* analytics = Analytic::AnalyticManager::Instance()) analytics->Update();
+    // Ships the log once the back-end client has given the collector's address.
+    if (auto* logs = VexoLogManager::Instance()) logs->Update();
 }
 
 void GameApplication::ApplicationPause(bool paused) {
@@ -239,16 +243,25 @@ void GameApplication::ApplicationPause(bool paused) {
         const std::int64_t now = GetLoop().GetClock().LocalWallMillis();
         const std::int64_t elapsed = now - *sessionStart;
         if (elapsed > SessionRenewMillis) {
-            // PENDING(telemetry): GameAnalytics GameInit and NetworkInfo again: a new session.
             log.Info("a new play session begins");
+            ReportSession();
         }
         // PENDING(meta): Game::meta->ApplicationUnpauseHandler(elapsed).
         sessionStart = now;
     }
-    // PENDING(telemetry): Game::Analytics().ApplicationPause(paused), the "application_pause" event.
+    Game::Analytics().ApplicationPause(paused);
     // PENDING(arena): paused: Game::Arena().CloseInternal(), else Game::Arena().ConnectInternal(); before
     //     the room's pause.
     Game::GetRoom().OnApplicationPause(paused);
+}
+
+void GameApplication::ReportSession() {
+    Game::Analytics().GameInit();
+    Reachability network = Reachability::Lan;
+    if (AppEnvironment* env = AppEnvironment::Current(); env && env->reachability) network = env->reachability();
+    static constexpr const char* names[] = {"NotReachable", "ReachableViaCarrierDataNetwork",
+                                            "ReachableViaLocalAreaNetwork"};
+    Game::Analytics().NetworkInfo(names[std::clamp(int(network), 0, 2)]);
 }
 
 void GameApplication::Quit() {

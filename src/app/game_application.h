@@ -69,6 +69,8 @@ private:
     void AfterQuality();
     void AfterAddress();
     void AfterVexo();
+    // "init_game" and "network_info": at start-up and on a resume that begins a new session.
+    void ReportSession();
     void AfterScene();
     // Drops a step that has finished, at the end of the frame.
     void Retire(std::unique_ptr<Core::Loading::IGameLoadingStep>& step);

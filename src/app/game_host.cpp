@@ -11,12 +11,14 @@
 #include "engine/platform/asio_service.h"
 #include "engine/platform/curl_service.h"
 #include "engine/platform/dns_resolver.h"
+#include "engine/platform/http_client.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/scene.h"
 #include "net/app_single_point.h"
 #include "net/app_storage.h"
 #include "net/vexo.h"
 #include "profile/profile_manager.h"
+#include "telemetry/app_telemetry.h"
 
 namespace Zestory {
 
@@ -27,23 +29,26 @@ GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders,
     AppStorage::Use(std::make_shared<PrefsStorage>(preferences));
     Timing::TimeData::SetClock(&loop.GetClock());
 
-    logPropertySetter = std::make_unique<LogPropertySetter>(folders.data);
-    LogManagerSettings settings;
-    settings.configReleaseFilename = LogConfigFile;
-    const std::filesystem::path content = options.contentDir;
-    logManager = std::make_unique<VexoLogManager>(
-        settings, [content](std::string_view name) { return IOUtils::ReadTextFile(content / std::string(name)); },
-        [prefs = preferences](std::string_view key) { return prefs->GetString(key); },
-        // PENDING(telemetry): the appender that ships entries to the back end's log collector.
-        nullptr, logPropertySetter.get());
-    logManager->Start();
-
     asio = std::make_unique<AsioService>(options.mode);
     curl = std::make_unique<CurlService>(options.mode);
     if (options.mode == NetworkMode::Pumped && options.pump) {
         options.pump->Add(*asio);
         options.pump->Add(*curl);
     }
+    logHttp = std::make_unique<HttpClient>(*curl, loop);
+
+    logPropertySetter = std::make_unique<LogPropertySetter>(folders.data);
+    LogManagerSettings settings;
+    settings.configReleaseFilename = LogConfigFile;
+    settings.enableVexoAppender = true;
+    const std::filesystem::path content = options.contentDir;
+    logManager = std::make_unique<VexoLogManager>(
+        settings, [content](std::string_view name) { return IOUtils::ReadTextFile(content / std::string(name)); },
+        [prefs = preferences](std::string_view key) { return prefs->GetString(key); },
+        [this, &loop, temp = folders.temp] { return AppTelemetry::MakeLogShipping(*logHttp, loop, temp); },
+        logPropertySetter.get());
+    logManager->Start();
+    telemetry = std::make_unique<AppTelemetry>(loop, folders.data);
     dns = std::make_unique<DnsResolver>(*asio, loop);
 
     environment.loop = &loop;
@@ -55,6 +60,7 @@ GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders,
     environment.serverUrl = options.serverUrl;
     environment.quit = options.quit;
     environment.reachability = options.reachability;
+    environment.telemetry = telemetry.get();
     AppEnvironment::Set(&environment);
 }
 
@@ -65,6 +71,7 @@ GameHost::~GameHost() {
     Game::routines = nullptr;
     Game::configs = nullptr;
     AppSinglePoint::Reset();
+    telemetry.reset();
     if (options.mode == NetworkMode::Pumped && options.pump) {
         options.pump->Remove(*asio);
         options.pump->Remove(*curl);
@@ -76,6 +83,7 @@ GameHost::~GameHost() {
     AppStorage::Use(nullptr);
     Timing::TimeData::SetClock(nullptr);
     logManager.reset();
+    logHttp.reset();
 }
 
 SceneObject& GameHost::Start(Scene& scene) {

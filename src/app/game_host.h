@@ -24,6 +24,8 @@ class Resources;
 class Scene;
 class SceneObject;
 class VexoLogManager;
+class HttpClient;
+class AppTelemetry;
 class LogPropertySetter;
 
 struct GameHostOptions {
@@ -58,7 +60,9 @@ private:
     std::unique_ptr<DnsResolver> dns;
     std::shared_ptr<Preferences> preferences;
     std::unique_ptr<LogPropertySetter> logPropertySetter;
+    std::unique_ptr<HttpClient> logHttp;  // the log collector's uploads
     std::unique_ptr<VexoLogManager> logManager;
+    std::unique_ptr<AppTelemetry> telemetry;
     AppEnvironment environment;
 };
 

@@ -16,6 +16,8 @@
 #include "net/transport/address_resolver.h"
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
+#include "telemetry/analytics/game_analytics.h"
+#include "telemetry/app_telemetry.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/new_update_panel.h"
 #include "ui/widgets/no_internet_connection_panel.h"
@@ -49,7 +51,10 @@ void InitVexoLoadingStep::Run(Callback<> finish) {
         log.WithField("exception", std::string(e.what())).Error("CoreInitializer init error");
         return;
     }
-    auto vexo = std::make_shared<Vexo>();
+    VexoHooks hooks;
+    hooks.setLogOptions = &AppTelemetry::SetLogUploadOptions;
+    hooks.attribution = env.telemetry ? env.telemetry->Attribution() : nullptr;
+    auto vexo = std::make_shared<Vexo>(std::move(hooks));
     Game::SetVexo(vexo);
     // PENDING(net): for every social data provider of the client, remove then add the handler on its
     //     OnAuthenticateEvent that forwards (success, message, duration, social type) to analytics.
@@ -102,8 +107,7 @@ void InitVexoLoadingStep::OnNeedUpdate() {
 
 void InitVexoLoadingStep::OnRequestError(const std::string& requestId, std::int64_t code, const std::string& method,
                                          std::int64_t durationMs) {
-    // PENDING(telemetry): Game::Analytics().RequestError(GameApplication::IsFirstLaunch(), requestId, code,
-    //     method, durationMs), the "request_error" event.
+    Game::Analytics().RequestError(GameApplication::IsFirstLaunch(), requestId, code, method, durationMs);
     log.WithField("requestId", requestId)
         .WithField("code", code)
         .WithField("method", method)

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "core/game.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
 
@@ -10,7 +11,7 @@ namespace Zestory::Core::Loading {
 void MarkLoadingTime(std::string_view systemId, std::string_view param) {
     static const Logger log("AppLoadingTime");
     log.WithField("systemId", std::string(systemId)).WithField("param", std::string(param)).Info("app_loading_time");
-    // PENDING(telemetry): Game::Analytics().AppLoadingTime(systemId, param), the "app_loading_time" event.
+    Game::Analytics().AppLoadingTime(systemId, param);
 }
 
 void SetLoadingProgress(float value) {
