@@ -17,6 +17,7 @@
 #include "view/base/animation_player.h"
 #include "view/base/enum_names.h"
 #include "view/base/view.h"
+#include "view/level/game_input_cell.h"
 
 namespace Zestory {
 
@@ -121,11 +122,11 @@ public:
 };
 
 // The tap target of a device.
-class DeviceGameInputCell : public Component {
+class DeviceGameInputCell : public Component, public IGameInputCell {
 public:
     void Init(Callback<> click, Callback<> swipe);
-    void Click();
-    void Swipe();
+    void Click() override;
+    void Swipe() override;
 
 private:
     Callback<> clickCallback, swipeCallback;

@@ -1,0 +1,84 @@
+// Draws the kitchen's objects off screen as a sheet per kind; with ZESTORY_VIEW_SHOTS=folder/ the
+// sheets are kept as PNGs, to look at. Each object is made from the game's own content.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/files.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/image.h"
+#include "engine/render/render_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+
+namespace Zestory {
+namespace {
+
+std::filesystem::path Source() {
+    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
+    return std::filesystem::path(source ? source : ".");
+}
+
+struct KitchenShots : ::testing::Test {
+    SteppedClock clock;
+    Loop loop{clock, 3};
+    Resources resources{Source() / "content", loop};
+    Scene scene{loop, resources};
+    Graphics graphics{scene};
+
+    KitchenShots() {
+        scene.MakeActive();
+        graphics.SetScreenSize(960, 960);
+        graphics.SetQualityLevel(QualitySettings::High);
+        if (auto& w = Testing::SharedWindow::Get().window) graphics.AttachDevice(&w->Device());
+    }
+
+    // Lays the templates of a folder out in rows, seen from the front above at the game's tilt.
+    void Sheet(const std::string& name, const std::vector<std::string>& paths, float spacing) {
+        int columns = int(std::ceil(std::sqrt(float(paths.size()))));
+        int rows = (int(paths.size()) + columns - 1) / columns;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            SceneObject* o = scene.Instantiate(paths[i]);
+            ASSERT_NE(o, nullptr) << paths[i];
+            o->SetActive(true);
+            float x = (float(i % std::size_t(columns)) - float(columns - 1) / 2) * spacing;
+            float z = (float(rows - 1) / 2 - float(i / std::size_t(columns))) * spacing;
+            o->GetTransform().SetPosition({x, 0, z});
+        }
+        SceneObject& camera = scene.CreateObject("Camera");
+        auto& c = camera.AddComponent<Camera>();
+        c.backgroundColor = Color{1.0f, 0.9f, 0.75f, 1};
+        c.fieldOfView = 30;
+        float extent = float(std::max(columns, rows)) * spacing;
+        camera.GetTransform().SetPosition({0, extent * 1.45f, -extent * 1.35f});
+        camera.GetTransform().SetRotation(Euler({48, 0, 0}));
+        for (int i = 0; i < 3; ++i) {
+            clock.Advance(Millis(16));
+            scene.RunFrame();
+        }
+        if (!graphics.Device()) return;
+        graphics.DrawFrame();
+        if (const char* folder = std::getenv("ZESTORY_VIEW_SHOTS"))
+            IOUtils::WriteBinaryFile(folder, name + ".png", EncodePng(graphics.Capture()));
+    }
+
+    static std::vector<std::string> Folder(const std::string& folder) {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(Source() / "content" / folder))
+            if (e.path().extension() == ".yaml") out.push_back(folder + "/" + e.path().stem().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(KitchenShots, Products) { Sheet("products", Folder("Restaurant/Arena/Products"), 0.8f); }
+TEST_F(KitchenShots, Devices) { Sheet("devices", Folder("Restaurant/Arena/Devices"), 1.4f); }
+
+}  // namespace
+}  // namespace Zestory

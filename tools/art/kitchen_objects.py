@@ -1,0 +1,1008 @@
+#!/usr/bin/env python3
+"""Writes the kitchen's object templates: devices at every grade, products in every composition
+the starter mix graphs reach, pans and money, and the figures of the cooks and customers with
+their clips and animator graphs. Everything is composed from shared parts with `use`.
+
+    tools/art/kitchen_objects.py            # rewrites content/Restaurant/{Arena,Meta,...}
+
+Run it after changing the parts below; the templates it writes are checked in."""
+
+import os
+import textwrap
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
+written = []
+
+
+def write(path, text):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(textwrap.dedent(text).lstrip("\n"))
+    written.append(path)
+
+
+def v(*xs):
+    return "[" + ", ".join(fmt(x) for x in xs) + "]"
+
+
+def fmt(x):
+    if isinstance(x, float):
+        s = ("%.3f" % x).rstrip("0").rstrip(".")
+        return s if s not in ("-0", "") else "0"
+    return str(x)
+
+
+# ---------------------------------------------------------------- materials
+
+PALETTE = {
+    # counters and devices
+    "Cream": "#FFF1D6", "Wood": "#C98B4F", "WoodDark": "#8E5A2E", "Steel": "#C9D3DC", "SteelDark": "#6E7B88",
+    "Black": "#2E2B2B", "Red": "#E5483B", "Orange": "#FF9F1C", "Yellow": "#FFD23F", "Teal": "#22B5A7",
+    "Blue": "#3C8DDE", "Green": "#4DBB3A", "Purple": "#9B5DE5", "Pink": "#FF7AA8", "White": "#FFFFFF",
+    "Gold": "#F5B82E", "Silver": "#DCE3EA", "Flame": "#FF7A1A", "FlameCore": "#FFE066", "Glass": "#BFE6F2",
+    "Grey": "#9AA0A6", "Coal": "#5A2A1A",
+    # food
+    "Bun": "#E7A24A", "BunTop": "#EDA84C", "Sesame": "#FFF6DE", "PattyRaw": "#E9757C", "Patty": "#7B4322",
+    "Burnt": "#2A1D18", "Lettuce": "#6DC24B", "LettuceRaw": "#4FA83A", "Tomato": "#E33B2E", "TomatoStem": "#3C8A2E",
+    "Cheese": "#FFC83D", "Cola": "#4A2413", "Juice": "#FF9A1F", "Creamsoda": "#FF7AB6", "Cup": "#F4F4F4",
+    "HotdogBun": "#E9A957", "SausageRaw": "#F08C8C", "Sausage": "#B5542E", "Ketchup": "#D7261E",
+    "Mustard": "#F2C21B", "Chips": "#F7D35C", "ChipsBag": "#E5483B", "Cone": "#D9A55B", "Vanilla": "#FFF1C9",
+    "Blueberry": "#8A7CF0", "Pistachio": "#A6D86B", "Chocolate": "#6B3B22", "Caramel": "#D98E2B",
+    "Milk": "#FAFAF5", "Bowl": "#9FD8F0", "Plate": "#FFFFFF", "Donut": "#F59AC2", "Coin": "#FFC933",
+    "Paper": "#7FB7E8",
+    # figures
+    "Skin": "#F6C9A4", "SkinTan": "#D9A07A", "SkinDark": "#8D5A3B", "Hair": "#5A3A1E", "HairGinger": "#E0762B",
+    "HairBlond": "#F2D06B", "HairBlack": "#2B2323", "HairGrey": "#C9C9C9", "ChefWhite": "#FAFAFA",
+    "Apron": "#22B5A7", "Trousers": "#3D4A66", "Shoe": "#4A3426", "Eye": "#2B2323", "Cheek": "#FF9E9E",
+}
+
+
+def materials():
+    write("Restaurant/Textures/MatCap.svg", """
+        <svg xmlns="http://www.w3.org/2000/svg" width="128" height="128">
+          <defs>
+            <radialGradient id="g" cx="38%" cy="32%" r="75%">
+              <stop offset="0%" stop-color="#ffffff"/>
+              <stop offset="35%" stop-color="#f4f1ec"/>
+              <stop offset="75%" stop-color="#c9c2b8"/>
+              <stop offset="100%" stop-color="#8f877c"/>
+            </radialGradient>
+          </defs>
+          <rect x="0" y="0" width="128" height="128" fill="#8f877c"/>
+          <circle cx="64" cy="64" r="64" fill="url(#g)"/>
+        </svg>
+        """)
+    write("Restaurant/Textures/Puff.svg", """
+        <svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">
+          <defs>
+            <radialGradient id="p" cx="50%" cy="50%" r="50%">
+              <stop offset="0%" stop-color="#ffffff" stop-opacity="1"/>
+              <stop offset="60%" stop-color="#ffffff" stop-opacity="0.6"/>
+              <stop offset="100%" stop-color="#ffffff" stop-opacity="0"/>
+            </radialGradient>
+          </defs>
+          <circle cx="32" cy="32" r="32" fill="url(#p)"/>
+        </svg>
+        """)
+    for name, colour in PALETTE.items():
+        write(f"Restaurant/Materials/{name}.yaml", f"""
+            asset: Material
+            shader: Zs/MatCap/Common
+            _MatCap: Restaurant/Textures/MatCap
+            _Color: "{colour}"
+            """)
+    write("Restaurant/Materials/Ring.yaml", """
+        asset: Material
+        shader: Zs/Unlit/Transparent
+        _Color: "#FFFFFFFF"
+        _TintColor: "#FFE066FF"
+        """)
+
+
+def mesh(kind, material, **shape):
+    parts = [f"kind: {kind}"] + [f"{k}: {val}" for k, val in shape.items()]
+    return f"MeshRenderer: {{shape: {{{', '.join(parts)}}}, material: Restaurant/Materials/{material}}}"
+
+
+def obj(name, indent, mesh_text=None, position=None, rotation=None, scale=None, extra=None, active=None):
+    pad = " " * indent
+    fields = []
+    if position is not None:
+        fields.append(f"position: {v(*position)}")
+    if rotation is not None:
+        fields.append(f"rotation: {v(*rotation)}")
+    if scale is not None:
+        fields.append(f"scale: {v(*scale)}")
+    if active is not None:
+        fields.append(f"active: {'true' if active else 'false'}")
+    lines = [f"{pad}{name}:"]
+    for f_ in fields:
+        lines.append(f"{pad}  {f_}")
+    if mesh_text:
+        lines.append(f"{pad}  {mesh_text}")
+    if extra:
+        for e in extra:
+            lines.append(f"{pad}  {e}")
+    if len(lines) == 1:
+        lines[0] += " {}"
+    return "\n".join(lines) + "\n"
+
+
+def box(name, indent, material, size, position, radius=0.06, rotation=None):
+    return obj(name, indent, mesh("RoundedBox", material, size=v(*size), radius=fmt(radius)), position, rotation)
+
+
+def cyl(name, indent, material, radius, height, position, rotation=None, segments=24):
+    return obj(name, indent, mesh("Cylinder", material, radius=fmt(radius), height=fmt(height), segments=segments),
+               position, rotation)
+
+
+def sphere(name, indent, material, radius, position, scale=None, segments=20):
+    return obj(name, indent, mesh("Sphere", material, radius=fmt(radius), segments=segments, rings=12), position,
+               scale=scale)
+
+
+def capsule(name, indent, material, radius, height, position, rotation=None):
+    return obj(name, indent, mesh("Capsule", material, radius=fmt(radius), height=fmt(height), segments=16, rings=4),
+               position, rotation)
+
+
+def lathe(name, indent, material, profile, position, segments=24):
+    prof = "[" + ", ".join(v(*p) for p in profile) + "]"
+    return obj(name, indent, mesh("Lathe", material, segments=segments, profile=prof), position)
+
+
+def torus(name, indent, material, radius, tube, position, rotation=None):
+    return obj(name, indent, mesh("Torus", material, radius=fmt(radius), tube=fmt(tube), segments=24, rings=10),
+               position, rotation)
+
+
+# ---------------------------------------------------------------- products
+
+# Each piece: (part template, height it adds to the stack).
+PIECE = {
+    ("Bread", "bottom"): ("BunBottom", 0.09),
+    ("Meat", ("Fresh",)): ("PattyRaw", 0.07),
+    ("Meat", ("Fresh", "Fried")): ("Patty", 0.07),
+    ("Meat", ("Fresh", "Fried", "Burned")): ("PattyBurnt", 0.07),
+    ("Salad", ("Fresh",)): ("LettuceHead", 0.22),
+    ("Salad", ("Fresh", "Sliced")): ("LettuceLeaf", 0.035),
+    ("Tomato", ("Fresh",)): ("TomatoWhole", 0.2),
+    ("Tomato", ("Fresh", "Sliced")): ("TomatoSlice", 0.04),
+    ("Cheese", ("Fresh",)): ("CheeseBlock", 0.16),
+    ("Cheese", ("Fresh", "Sliced")): ("CheeseSlice", 0.025),
+}
+STACK_ORDER = {"Meat": 0, "Cheese": 1, "Tomato": 2, "Salad": 3}
+
+
+def product_parts():
+    p = "Restaurant/Arena/Products/Parts/"
+    write(p + "BunBottom.yaml",
+          "Bun:\n" + lathe("Shape", 2, "Bun", [[0, 0], [0.21, 0], [0.23, 0.05], [0.22, 0.09], [0, 0.09]], [0, 0, 0]))
+    write(p + "BunTop.yaml", "Bun:\n"
+          + lathe("Dome", 2, "BunTop", [[0, 0], [0.23, 0], [0.23, 0.03], [0.2, 0.1], [0.12, 0.15], [0, 0.165]], [0, 0, 0])
+          + sphere("Seed1", 2, "Sesame", 0.018, [0.07, 0.14, 0.02], scale=[1, 0.5, 1.6])
+          + sphere("Seed2", 2, "Sesame", 0.018, [-0.06, 0.145, 0.06], scale=[1.6, 0.5, 1])
+          + sphere("Seed3", 2, "Sesame", 0.018, [-0.02, 0.15, -0.08], scale=[1, 0.5, 1.6])
+          + sphere("Seed4", 2, "Sesame", 0.018, [0.12, 0.115, -0.07], scale=[1.6, 0.5, 1]))
+    for name, material in (("PattyRaw", "PattyRaw"), ("Patty", "Patty"), ("PattyBurnt", "Burnt")):
+        extra = ""
+        if name == "Patty":
+            extra = (box("Mark1", 2, "Burnt", [0.3, 0.012, 0.025], [0, 0.07, -0.06], 0.005)
+                     + box("Mark2", 2, "Burnt", [0.3, 0.012, 0.025], [0, 0.07, 0.06], 0.005))
+        if name == "PattyBurnt":
+            extra = sphere("Char", 2, "Black", 0.07, [0.06, 0.06, 0.04], scale=[1, 0.35, 1])
+        write(p + name + ".yaml", "Patty:\n" + cyl("Shape", 2, material, 0.2, 0.07, [0, 0.035, 0]) + extra)
+    write(p + "LettuceLeaf.yaml", "Leaf:\n"
+          + cyl("Shape", 2, "Lettuce", 0.235, 0.03, [0, 0.015, 0], segments=12)
+          + cyl("Frill", 2, "LettuceRaw", 0.245, 0.02, [0, 0.012, 0], rotation=[0, 15, 0], segments=9))
+    write(p + "LettuceHead.yaml", "Head:\n"
+          + sphere("Shape", 2, "LettuceRaw", 0.14, [0, 0.12, 0], scale=[1, 0.85, 1])
+          + sphere("LeafA", 2, "Lettuce", 0.09, [0.08, 0.16, 0.02])
+          + sphere("LeafB", 2, "Lettuce", 0.09, [-0.07, 0.15, -0.05]))
+    write(p + "TomatoSlice.yaml", "Slice:\n"
+          + cyl("Shape", 2, "Tomato", 0.19, 0.04, [0, 0.02, 0])
+          + cyl("Seeds", 2, "Cheese", 0.09, 0.042, [0, 0.02, 0], segments=6))
+    write(p + "TomatoWhole.yaml", "Tomato:\n"
+          + sphere("Shape", 2, "Tomato", 0.13, [0, 0.11, 0], scale=[1, 0.85, 1])
+          + cyl("Stem", 2, "TomatoStem", 0.05, 0.03, [0, 0.22, 0], segments=5))
+    write(p + "CheeseSlice.yaml", "Slice:\n" + box("Shape", 2, "Cheese", [0.36, 0.025, 0.36], [0, 0.012, 0], 0.01, rotation=[0, 45, 0]))
+    write(p + "CheeseBlock.yaml", "Block:\n"
+          + box("Shape", 2, "Cheese", [0.3, 0.16, 0.22], [0, 0.08, 0], 0.03)
+          + sphere("Hole1", 2, "Gold", 0.03, [0.1, 0.12, 0.1])
+          + sphere("Hole2", 2, "Gold", 0.025, [-0.06, 0.06, 0.11]))
+    write(p + "Plate.yaml", "Plate:\n" + lathe("Shape", 2, "Plate", [[0, 0], [0.26, 0], [0.33, 0.04], [0.3, 0.04], [0, 0.02]], [0, 0, 0]))
+    write(p + "Cup.yaml", "Cup:\n"
+          + lathe("Shape", 2, "Cup", [[0, 0], [0.12, 0], [0.16, 0.36], [0.15, 0.36], [0.11, 0.02], [0, 0.02]], [0, 0, 0])
+          + cyl("Band", 2, "Red", 0.152, 0.06, [0, 0.22, 0]))
+    write(p + "HotdogBun.yaml", "Bun:\n"
+          + capsule("Left", 2, "HotdogBun", 0.07, 0.46, [-0.055, 0.07, 0], rotation=[0, 0, 90])
+          + capsule("Right", 2, "HotdogBun", 0.07, 0.46, [0.055, 0.07, 0], rotation=[0, 0, 90])
+          + box("Base", 2, "HotdogBun", [0.44, 0.05, 0.2], [0, 0.03, 0], 0.02))
+    for name, material in (("SausageRaw", "SausageRaw"), ("Sausage", "Sausage"), ("SausageBurnt", "Burnt")):
+        extra = ""
+        if name == "Sausage":
+            extra = (box("Mark1", 2, "Burnt", [0.02, 0.1, 0.1], [-0.08, 0, 0], 0.005)
+                     + box("Mark2", 2, "Burnt", [0.02, 0.1, 0.1], [0.08, 0, 0], 0.005))
+        write(p + name + ".yaml", "Sausage:\n" + capsule("Shape", 2, material, 0.045, 0.5, [0, 0, 0], rotation=[0, 0, 90]) + extra)
+    for name, material in (("KetchupLine", "Ketchup"), ("MustardLine", "Mustard")):
+        write(p + name + ".yaml", "Sauce:\n"
+              + capsule("A", 2, material, 0.022, 0.16, [-0.09, 0, 0], rotation=[0, 30, 90])
+              + capsule("B", 2, material, 0.022, 0.16, [0, 0, 0], rotation=[0, -30, 90])
+              + capsule("C", 2, material, 0.022, 0.16, [0.09, 0, 0], rotation=[0, 30, 90]))
+    write(p + "Cone.yaml", "Cone:\n"
+          + lathe("Shape", 2, "Cone", [[0, 0], [0.02, 0], [0.11, 0.32], [0.12, 0.34], [0, 0.34]], [0, 0, 0])
+          + torus("Rim", 2, "Caramel", 0.11, 0.02, [0, 0.33, 0]))
+    for flavour in ("Vanilla", "Blueberry", "Pistachio"):
+        write(p + flavour + "Scoop.yaml", "Scoop:\n"
+              + sphere("Shape", 2, flavour, 0.12, [0, 0.1, 0], scale=[1, 0.9, 1])
+              + torus("Drip", 2, flavour, 0.1, 0.03, [0, 0.03, 0]))
+    for name, material in (("ChocolateDrip", "Chocolate"), ("CaramelDrip", "Caramel")):
+        write(p + name + ".yaml", "Topping:\n"
+              + sphere("Cap", 2, material, 0.1, [0, 0.03, 0], scale=[1.05, 0.45, 1.05])
+              + sphere("DropA", 2, material, 0.03, [0.09, -0.02, 0.02])
+              + sphere("DropB", 2, material, 0.025, [-0.07, -0.03, 0.05]))
+    write(p + "DirtyBowl.yaml", "Bowl:\n"
+          + lathe("Shape", 2, "Grey", [[0, 0], [0.1, 0], [0.22, 0.12], [0.21, 0.13], [0.09, 0.02], [0, 0.02]], [0, 0, 0])
+          + sphere("Smear", 2, "Chocolate", 0.08, [0.03, 0.05, 0.02], scale=[1, 0.3, 1]))
+    write(p + "Glass.yaml", "Glass:\n"
+          + lathe("Shape", 2, "Glass", [[0, 0], [0.1, 0], [0.1, 0.02], [0.14, 0.38], [0.13, 0.38], [0.09, 0.03], [0, 0.03]], [0, 0, 0]))
+    write(p + "Bowl.yaml", "Bowl:\n"
+          + lathe("Shape", 2, "Bowl", [[0, 0], [0.1, 0], [0.22, 0.12], [0.21, 0.13], [0.09, 0.02], [0, 0.02]], [0, 0, 0]))
+    write(p + "ChipsBag.yaml", "Bag:\n"
+          + box("Shape", 2, "ChipsBag", [0.26, 0.3, 0.12], [0, 0.15, 0], 0.04)
+          + box("Label", 2, "Yellow", [0.16, 0.1, 0.125], [0, 0.16, 0], 0.02)
+          + sphere("ChipA", 2, "Chips", 0.05, [0.04, 0.31, 0], scale=[1, 0.3, 1])
+          + sphere("ChipB", 2, "Chips", 0.05, [-0.05, 0.3, 0.02], scale=[1, 0.3, 1]))
+
+
+def product_name(pieces):
+    """A readable template name from the composition."""
+    names = []
+    for product, stages in pieces:
+        s = [x for x in stages if x != "Fresh"]
+        names.append(product + "".join(s))
+    return "_".join(names)
+
+
+def stack_product(pieces):
+    """The model and view class of one composition."""
+    kinds = {p for p, _ in pieces}
+    stages = {p: tuple(sorted(s, key=["Fresh", "Fried", "Grilled", "Sliced", "Filled", "Shaken", "Burned"].index)) for p, s in pieces}
+    model = ""
+    cls = "ProductViewAbstract"
+    progress = []
+    plate = True
+    indent = 4
+    if "Bread" in kinds:
+        cls = "BreadView"
+        y = 0.03
+        model += f"    Bottom: {{use: Restaurant/Arena/Products/Parts/BunBottom, position: {v(0, y, 0)}}}\n"
+        y += 0.09
+        layer = sorted((p for p in kinds if p != "Bread"), key=lambda p: STACK_ORDER[p])
+        for p in layer:
+            part, h = PIECE[(p, stages[p])]
+            model += f"    {p}: {{use: Restaurant/Arena/Products/Parts/{part}, position: {v(0, y, 0)}}}\n"
+            y += h
+        model += f"    Top: {{use: Restaurant/Arena/Products/Parts/BunTop, position: {v(0, y, 0)}}}\n"
+        if not layer:
+            progress = []
+    elif "BreadHotdog" in kinds:
+        cls = "BreadHotdogView"
+        model += "    Bun: {use: Restaurant/Arena/Products/Parts/HotdogBun, position: [0, 0.03, 0]}\n"
+        if "Salad" in kinds:
+            model += "    Salad: {use: Restaurant/Arena/Products/Parts/LettuceLeaf, position: [0, 0.1, 0], scale: [1.1, 1, 0.5]}\n"
+        if "Cheese" in kinds:
+            model += "    Cheese: {use: Restaurant/Arena/Products/Parts/CheeseSlice, position: [0, 0.12, 0], scale: [1.2, 1, 0.45]}\n"
+        if "Sausage" in kinds:
+            model += "    Sausage: {use: Restaurant/Arena/Products/Parts/Sausage, position: [0, 0.15, 0]}\n"
+        if "Ketchup" in kinds:
+            model += "    Ketchup: {use: Restaurant/Arena/Products/Parts/KetchupLine, position: [0, 0.2, 0]}\n"
+        if "Mustard" in kinds:
+            model += "    Mustard: {use: Restaurant/Arena/Products/Parts/MustardLine, position: [0, 0.2, 0.01]}\n"
+        progress = ["Timer"]
+    elif kinds == {"Meat"}:
+        cls = "MeatView"
+        part = PIECE[("Meat", stages["Meat"])][0]
+        model += f"    Patty: {{use: Restaurant/Arena/Products/Parts/{part}, position: [0, 0.03, 0]}}\n"
+        progress = ["Timer", "TimerOver"] if stages["Meat"] == ("Fresh",) else ["TimerOver"]
+    elif kinds == {"Sausage"}:
+        cls = "SausageView"
+        s = stages["Sausage"]
+        part = "SausageRaw" if s == ("Fresh",) else ("SausageBurnt" if "Burned" in s else "Sausage")
+        model += f"    Sausage: {{use: Restaurant/Arena/Products/Parts/{part}, position: [0, 0.08, 0]}}\n"
+        progress = ["Timer", "TimerOver"] if s == ("Fresh",) else ["TimerOver"]
+    elif len(kinds) == 1 and next(iter(kinds)) in ("Salad", "Tomato", "Cheese"):
+        p = next(iter(kinds))
+        cls = {"Salad": "SaladView", "Tomato": "TomatoView", "Cheese": "CheeseView"}[p]
+        part = PIECE[(p, stages[p])][0]
+        if stages[p] == ("Fresh",):
+            model += f"    {p}: {{use: Restaurant/Arena/Products/Parts/{part}, position: [0, 0.03, 0]}}\n"
+            progress = ["Numeric"]
+        else:
+            for i in range(3):
+                model += f"    {p}{i}: {{use: Restaurant/Arena/Products/Parts/{part}, position: {v(0.03 * (i - 1), 0.03 + 0.045 * i, 0.02 * (1 - i))}, scale: [0.7, 1, 0.7]}}\n"
+    elif kinds & {"Cola", "Juice", "Creamsoda"}:
+        p = next(iter(kinds))
+        cls = "DrinkView"
+        plate = False
+        filled = "Filled" in stages[p]
+        model += "    Cup: {use: Restaurant/Arena/Products/Parts/Cup}\n"
+        model += obj("Drink", 4, mesh("Cylinder", p, radius="0.14", height="0.03", segments=24), [0, 0.33 if filled else 0.05, 0],
+                     scale=[1, 1, 1] if filled else [0.8, 1, 0.8])
+        if filled:
+            model += cyl("Straw", 4, "White", 0.015, 0.3, [0.05, 0.42, 0.02], rotation=[0, 0, -12], segments=8)
+        progress = ["Timer"]
+        return cls, model, progress, plate, {"progressObject": "Model/Drink", "fromY": 0.05, "toY": 0.33, "fromScale": 0.8, "toScale": 1}
+    elif kinds == {"Ketchup"} or kinds == {"Mustard"}:
+        p = next(iter(kinds))
+        cls = "KetchupView" if p == "Ketchup" else "MustardView"
+        model += f"    Sauce: {{use: Restaurant/Arena/Products/Parts/{p}Line, position: [0, 0.05, 0]}}\n"
+    elif kinds == {"Chips"}:
+        cls = "ChipsView"
+        plate = False
+        model += "    Bag: {use: Restaurant/Arena/Products/Parts/ChipsBag}\n"
+    elif "WaferCone" in kinds:
+        cls = "WaferConeView"
+        plate = False
+        model += "    Cone: {use: Restaurant/Arena/Products/Parts/Cone, position: [0, 0, 0]}\n"
+        flavour = next((f for f in ("Vanilla", "Blueberry", "Pistachio") if f + "IceCream" in kinds), None)
+        if flavour:
+            model += f"    Scoop: {{use: Restaurant/Arena/Products/Parts/{flavour}Scoop, position: [0, 0.32, 0]}}\n"
+            progress = ["Timer"]
+        for t in ("Chocolate", "Caramel"):
+            if t + "Topping" in kinds:
+                model += f"    Topping: {{use: Restaurant/Arena/Products/Parts/{t}Drip, position: [0, 0.48, 0]}}\n"
+    elif "IceCreamBowl" in kinds:
+        cls = "IceCreamBowlView"
+        plate = False
+        model += "    Bowl: {use: Restaurant/Arena/Products/Parts/Bowl}\n"
+        flavours = [f for f in ("Vanilla", "Blueberry", "Pistachio") if f + "IceCream" in kinds]
+        spots = [(0, 0.1, 0)] if len(flavours) == 1 else [(-0.07, 0.1, 0.03), (0.07, 0.1, 0.03), (0, 0.15, -0.06)]
+        for f, spot in zip(flavours, spots):
+            model += f"    {f}: {{use: Restaurant/Arena/Products/Parts/{f}Scoop, position: {v(*spot)}, scale: [0.8, 0.8, 0.8]}}\n"
+    elif "Milk" in kinds:
+        flavour = next((f for f in ("Vanilla", "Blueberry", "Pistachio") if f + "IceCream" in kinds), None)
+        shaken = "Shaken" in stages["Milk"]
+        cls = "MilkShakeView" if flavour else "MilkView"
+        plate = False
+        model += "    Glass: {use: Restaurant/Arena/Products/Parts/Glass}\n"
+        colour = flavour if (flavour and shaken) else "Milk"
+        model += cyl("Drink", 4, colour, 0.125, 0.3, [0, 0.19, 0])
+        if flavour and not shaken:
+            model += f"    Scoop: {{use: Restaurant/Arena/Products/Parts/{flavour}Scoop, position: [0, 0.3, 0], scale: [0.9, 0.9, 0.9]}}\n"
+            progress = ["Timer"]
+        if shaken:
+            model += sphere("Foam", 4, "White", 0.13, [0, 0.36, 0], scale=[1, 0.45, 1])
+            model += cyl("Straw", 4, "Pink", 0.015, 0.3, [0.05, 0.45, 0.02], rotation=[0, 0, -12], segments=8)
+            model += sphere("Cherry", 4, "Red", 0.04, [-0.03, 0.43, 0])
+    elif len(kinds) == 1 and next(iter(kinds)).endswith("IceCream"):
+        f = next(iter(kinds))[: -len("IceCream")]
+        cls = "IceCreamView"
+        plate = False
+        model += f"    Scoop: {{use: Restaurant/Arena/Products/Parts/{f}Scoop, position: [0, 0.02, 0]}}\n"
+        return cls, model, progress, plate, {"withScoopState": "Model/Scoop"}
+    elif len(kinds) == 1 and next(iter(kinds)).endswith("Topping"):
+        t = next(iter(kinds))[: -len("Topping")]
+        model += lathe("Dish", 4, "White", [[0, 0], [0.14, 0], [0.17, 0.05], [0, 0.03]], [0, 0.02, 0])
+        model += f"    Topping: {{use: Restaurant/Arena/Products/Parts/{t}Drip, position: [0, 0.06, 0]}}\n"
+    elif kinds == {"IceCreamDirtyBowl"}:
+        cls = "IceCreamDirtyBowlView"
+        plate = False
+        for i in range(4):
+            model += f"    Bowl{i}: {{use: Restaurant/Arena/Products/Parts/DirtyBowl, position: {v(0, 0.05 * i, 0)}}}\n"
+        return cls, model, progress, plate, {"bowls": "[Model/Bowl0, Model/Bowl1, Model/Bowl2, Model/Bowl3]"}
+    elif kinds == {"Chocolate"}:
+        cls = "ChocolateView"
+        model += box("Bar", 4, "Chocolate", [0.3, 0.05, 0.18], [0, 0.05, 0], 0.015)
+        model += box("Wrap", 4, "Red", [0.18, 0.06, 0.19], [0.07, 0.05, 0], 0.015)
+    elif kinds == {"Lollypop"}:
+        cls = "LollypopView"
+        plate = False
+        model += cyl("Stick", 4, "White", 0.015, 0.3, [0, 0.15, 0], segments=8)
+        model += cyl("Candy", 4, "Pink", 0.12, 0.05, [0, 0.35, 0], rotation=[90, 0, 0])
+        model += torus("Swirl", 4, "White", 0.07, 0.015, [0, 0.35, -0.026], rotation=[90, 0, 0])
+    else:
+        raise SystemExit("no look for " + repr(pieces))
+    return cls, model, progress, plate, {}
+
+
+def products(vertices):
+    seen = {}
+    for graph, pieces in vertices:
+        key = tuple(sorted((p, tuple(sorted(s))) for p, s in pieces))
+        if key in seen:
+            continue
+        name = product_name(sorted(pieces, key=lambda x: (x[0] != "Bread" and x[0] != "BreadHotdog", x[0])))
+        seen[key] = name
+        cls, model, progress, plate, extra = stack_product(pieces)
+        entries = ", ".join(f"{{product: {p}, stages: [{', '.join(s)}]}}" for p, s in pieces)
+        fields = [f"productModelView: Model", "shadow: Shadow", f"Products: [{entries}]"]
+        if progress:
+            fields.append(f"ProgressTypes: [{', '.join(progress)}]")
+        if plate:
+            fields.append("plates: [Plate]")
+        for k, val in extra.items():
+            fields.append(f"{k}: {val}")
+        text = f"{cls}:\n" + "".join(f"  {f}\n" for f in fields)
+        if plate:
+            text += "Plate: {use: Restaurant/Arena/Products/Parts/Plate}\n"
+        text += "Model:\n" + (model if model else "  {}\n")
+        text += "Shadow: {BlobShadow: {size: [0.55, 0.55], onGround: true}}\n"
+        write(f"Restaurant/Arena/Products/{name}.yaml", text)
+    return sorted(seen.values())
+
+
+def read_vertices(path):
+    """Lines of `graph {product: X, stages: [..]} ...` as the content test prints them."""
+    out = []
+    import re
+    for line in open(path):
+        line = line.strip()
+        if not line:
+            continue
+        graph, rest = line.split(" ", 1)
+        pieces = [(m.group(1), [s.strip() for s in m.group(2).split(",")])
+                  for m in re.finditer(r"\{product: (\w+), stages: \[([^\]]*)\]\}", rest)]
+        out.append((int(graph), pieces))
+    return out
+
+
+# ---------------------------------------------------------------- devices
+
+DEVICE_FIELDS = ("productHolder: Root/View/Holder, view: Root/View, scalerAnimator: Root/View/Mesh, root: Root, "
+                 "deviceGameInputCell: Hit")
+
+
+def device_animations():
+    a = "Restaurant/Animations/Device/"
+    write(a + "DeviceClick.yaml", """
+        asset: AnimationClip
+        length: 0.25
+        tracks:
+          - {property: scale, keys: [[0, [1, 1, 1]], [0.08, [1.1, 0.88, 1.1]], [0.16, [0.96, 1.06, 0.96]], [0.25, [1, 1, 1]]]}
+        events:
+          - {time: 0.25, call: DeviceClickAnimationEnd}
+        """)
+    write(a + "Click.yaml", """
+        asset: AnimatorController
+        layers:
+          - default: Rest
+            states:
+              Rest: {}
+              DeviceClick: {clip: Restaurant/Animations/Device/DeviceClick, transitions: [{to: Rest, exitTime: 1}]}
+        """)
+    # A lid that opens and falls shut.
+    write(a + "CoverOpen.yaml", """
+        asset: AnimationClip
+        length: 0.45
+        tracks:
+          - {property: rotation, keys: [[0, [0, 0, 0]], [0.12, [-70, 0, 0]], [0.3, [-70, 0, 0]], [0.45, [0, 0, 0]]]}
+        """)
+    write(a + "Cover.yaml", """
+        asset: AnimatorController
+        layers:
+          - default: Default
+            states:
+              Default: {}
+              OpenCover: {clip: Restaurant/Animations/Device/CoverOpen, transitions: [{to: Default, exitTime: 1}]}
+        """)
+    # Flames that flicker while something cooks.
+    write(a + "Flicker.yaml", """
+        asset: AnimationClip
+        wrap: Loop
+        length: 0.4
+        tracks:
+          - {property: scale, keys: [[0, [1, 1, 1]], [0.2, [1.15, 1.35, 1.15]], [0.4, [1, 1, 1]]]}
+        """)
+    write(a + "FlameOff.yaml", """
+        asset: AnimationClip
+        length: 0.1
+        tracks:
+          - {property: scale, mode: Linear, keys: [[0, [0.01, 0.01, 0.01]], [0.1, [0.01, 0.01, 0.01]]]}
+        """)
+    write(a + "Fire.yaml", """
+        asset: AnimatorController
+        layers:
+          - default: Default
+            states:
+              Default: {clip: Restaurant/Animations/Device/FlameOff}
+              SmallFire: {clip: Restaurant/Animations/Device/Flicker}
+              StartBigFire: {clip: Restaurant/Animations/Device/Flicker, speed: 2}
+        """)
+    # The tap of a drink machine or the nozzle of a sauce bottle presses while it pours.
+    write(a + "Pour.yaml", """
+        asset: AnimationClip
+        wrap: Loop
+        length: 0.5
+        tracks:
+          - {property: scale, keys: [[0, [1, 1, 1]], [0.25, [1.08, 0.9, 1.08]], [0.5, [1, 1, 1]]]}
+        """)
+    write(a + "Rest.yaml", """
+        asset: AnimationClip
+        length: 0.1
+        tracks:
+          - {property: scale, keys: [[0, [1, 1, 1]], [0.1, [1, 1, 1]]]}
+        """)
+    write(a + "Dispenser.yaml", """
+        asset: AnimatorController
+        parameters: {FillStart: Trigger, FillEnd: Trigger, FillPrepare: Trigger}
+        layers:
+          - default: Default
+            anyState:
+              - {to: FillStart, when: [FillStart]}
+              - {to: FillEnd, when: [FillEnd]}
+              - {to: FillPrepare, when: [FillPrepare]}
+            states:
+              Default: {clip: Restaurant/Animations/Device/Rest}
+              FillStart: {clip: Restaurant/Animations/Device/Pour}
+              FillEnd: {clip: Restaurant/Animations/Device/Rest}
+              FillPrepare: {clip: Restaurant/Animations/Device/Rest}
+        """)
+    write(a + "Shake.yaml", """
+        asset: AnimationClip
+        wrap: Loop
+        length: 0.3
+        tracks:
+          - {property: rotation, keys: [[0, [0, 0, -6]], [0.15, [0, 0, 6]], [0.3, [0, 0, -6]]]}
+        """)
+
+
+def more_device_animations():
+    a = "Restaurant/Animations/Device/"
+    write(a + "OvenOpen.yaml", """
+        asset: AnimationClip
+        length: 0.5
+        tracks:
+          - {property: rotation, keys: [[0, [0, 0, 0]], [0.15, [60, 0, 0]], [0.35, [60, 0, 0]], [0.5, [0, 0, 0]]]}
+        """)
+    write(a + "OvenCooking.yaml", """
+        asset: AnimationClip
+        wrap: Loop
+        length: 0.8
+        tracks:
+          - {path: Glow, property: scale, keys: [[0, [0.8, 0.8, 1]], [0.4, [1, 1, 1]], [0.8, [0.8, 0.8, 1]]]}
+        """)
+    write(a + "OvenReady.yaml", """
+        asset: AnimationClip
+        length: 0.6
+        tracks:
+          - {property: rotation, keys: [[0, [0, 0, 0]], [0.2, [75, 0, 0]], [0.6, [75, 0, 0]]]}
+          - {path: Glow, property: scale, keys: [[0, [1, 1, 1]], [0.3, [0.01, 0.01, 0.01]]]}
+        """)
+    write(a + "OvenIdle.yaml", """
+        asset: AnimationClip
+        length: 0.1
+        tracks:
+          - {property: rotation, keys: [[0, [0, 0, 0]], [0.1, [0, 0, 0]]]}
+          - {path: Glow, property: scale, keys: [[0, [0.01, 0.01, 0.01]], [0.1, [0.01, 0.01, 0.01]]]}
+        """)
+    write(a + "Oven.yaml", """
+        asset: AnimatorController
+        layers:
+          - default: Default
+            states:
+              Default: {clip: Restaurant/Animations/Device/OvenIdle}
+              Oven_Open_Anim: {clip: Restaurant/Animations/Device/OvenOpen, transitions: [{to: Default, exitTime: 1}]}
+              Oven_Cooking_Anim: {clip: Restaurant/Animations/Device/OvenCooking}
+              Oven_Ready_Anim: {clip: Restaurant/Animations/Device/OvenReady}
+        """)
+    write(a + "Conveyor_anim.yaml", """
+        asset: AnimationClip
+        length: 1
+        tracks:
+          - {path: Stripe, property: position.x, mode: Linear, keys: [[0, -0.35], [1, 0.35]]}
+        events:
+          - {time: 1, call: ConveyorDone}
+        """)
+    write(a + "Conveyor.yaml", """
+        asset: AnimatorController
+        parameters: {SpeedCoef: {type: Float, default: 1}}
+        layers:
+          - default: Default
+            states:
+              Default: {}
+              Roll: {clip: Restaurant/Animations/Device/Conveyor_anim, speedParameter: SpeedCoef}
+        """)
+
+
+def device_base():
+    write("Restaurant/Arena/Devices/Parts/Device.yaml", f"""
+        # The frame of every device view: the model under Root/View/Mesh, the holder on top, the
+        # tap collider and the press pulse.
+        Root:
+          View:
+            Mesh:
+              Animator: {{controller: Restaurant/Animations/Device/Click}}
+              DeviceClickAnimationHandler: {{}}
+            Holder: {{position: [0, 0.9, 0]}}
+        Hit: {{BoxCollider: {{center: [0, 0.5, 0], size: [0.96, 1, 0.96]}}, DeviceGameInputCell: {{}}}}
+        Shadow: {{BlobShadow: {{size: [1.3, 1.3], onGround: true}}}}
+        """)
+    # A counter: cream body, wooden top.
+    write("Restaurant/Arena/Devices/Parts/Counter.yaml", "Counter:\n"
+          + box("Body", 2, "Cream", [0.94, 0.74, 0.94], [0, 0.37, 0], 0.08)
+          + box("Top", 2, "Wood", [1.0, 0.12, 1.0], [0, 0.8, 0], 0.05)
+          + box("Kick", 2, "WoodDark", [0.86, 0.08, 0.86], [0, 0.04, 0], 0.03))
+
+
+def grade_detail(grade, y):
+    """Grade 1 adds a gold trim, grade 2 a star badge, grade 3 both and a second star."""
+    out = ""
+    if grade >= 1:
+        out += box("Trim", 6, "Gold", [0.98, 0.04, 0.98], [0, y, 0], 0.02)
+    if grade >= 2:
+        out += sphere("Star", 6, "Yellow", 0.07, [0, y + 0.1, -0.47], scale=[1, 1, 0.4])
+    if grade >= 3:
+        out += sphere("Star2", 6, "Yellow", 0.07, [0.2, y + 0.1, -0.47], scale=[1, 1, 0.4])
+    return out
+
+
+BOX_CONTENT = {
+    "BreadBox": "Bread_", "MeatBox": "Meat", "SaladBox": "Salad", "TomatoBox": "Tomato", "CheeseBox": "Cheese",
+    "BreadHotdogBox": "BreadHotdog", "SausageBox": "Sausage", "ChipsBox": "Chips", "ChocoBox": "Chocolate",
+    "LollypopBox": "Lollypop", "VanillaIceCreamBox": "VanillaIceCream", "BlueberryIceCreamBox": "BlueberryIceCream",
+    "PistachioIceCreamBox": "PistachioIceCream", "WaferConeBox": "WaferCone", "MilkBox": "Milk",
+}
+BOX_COLOUR = {
+    "BreadBox": "Orange", "MeatBox": "Red", "SaladBox": "Green", "TomatoBox": "Red", "CheeseBox": "Yellow",
+    "BreadHotdogBox": "Orange", "SausageBox": "Pink", "ChipsBox": "Red", "ChocoBox": "WoodDark", "LollypopBox": "Pink",
+    "VanillaIceCreamBox": "Blue", "BlueberryIceCreamBox": "Blue", "PistachioIceCreamBox": "Blue",
+    "WaferConeBox": "Orange", "MilkBox": "Blue",
+}
+
+
+def device(type_name, grade, view_class, extra_fields, model, components=""):
+    trim = {0: "Cream", 1: "Cream", 2: "Silver", 3: "Gold"}
+    text = f"""use: Restaurant/Arena/Devices/Parts/Device
+{view_class}: {{{DEVICE_FIELDS}{', ' + extra_fields if extra_fields else ''}}}
+{components}Root:
+  View:
+    Mesh:
+{model}{grade_detail(grade, 0.78)}"""
+    write(f"Restaurant/Arena/Devices/{type_name}_{grade}.yaml", text)
+
+
+def devices(grades):
+    for type_name, levels in grades.items():
+        for g in levels:
+            make_device(type_name, g)
+
+
+def product_icon(name, indent, y):
+    """A sample of the box's product on its lid, so a stranger can tell the boxes apart."""
+    paths = {
+        "Bread_": "Bread", "Meat": "MeatFresh", "Salad": "Salad", "Tomato": "Tomato", "Cheese": "Cheese",
+        "BreadHotdog": "BreadHotdog", "Sausage": "Sausage", "Chips": "Chips", "Chocolate": "Chocolate",
+        "Lollypop": "Lollypop", "VanillaIceCream": "VanillaIceCream", "BlueberryIceCream": "BlueberryIceCream",
+        "PistachioIceCream": "PistachioIceCream", "WaferCone": "WaferCone", "Milk": "Milk",
+    }
+    parts = {
+        "Bread_": ("BunTop", 1.0), "Meat": ("PattyRaw", 1.0), "Salad": ("LettuceHead", 1.0), "Tomato": ("TomatoWhole", 1.0),
+        "Cheese": ("CheeseBlock", 1.0), "BreadHotdog": ("HotdogBun", 0.9), "Sausage": ("SausageRaw", 0.9),
+        "Chips": ("ChipsBag", 0.9), "Chocolate": None, "Lollypop": None, "VanillaIceCream": ("VanillaScoop", 1.0),
+        "BlueberryIceCream": ("BlueberryScoop", 1.0), "PistachioIceCream": ("PistachioScoop", 1.0),
+        "WaferCone": ("Cone", 0.9), "Milk": ("Glass", 0.8),
+    }
+    part = parts.get(name)
+    pad = " " * indent
+    if not part:
+        return f"{pad}Sample: {{position: {v(0, y, 0)}}}\n"
+    return f"{pad}Sample: {{use: Restaurant/Arena/Products/Parts/{part[0]}, position: {v(0, y, 0)}, scale: {v(part[1], part[1], part[1])}}}\n"
+
+
+def make_device(t, g):
+    M = "      "
+    counter = "      Counter: {use: Restaurant/Arena/Devices/Parts/Counter}\n"
+    if t in ("EmptyTable", "DirtyBowlTable"):
+        model = (box("Top", 6, "Wood", [1.0, 0.12, 1.0], [0, 0.8, 0], 0.05)
+                 + cyl("LegA", 6, "WoodDark", 0.06, 0.74, [-0.38, 0.37, -0.38]) + cyl("LegB", 6, "WoodDark", 0.06, 0.74, [0.38, 0.37, -0.38])
+                 + cyl("LegC", 6, "WoodDark", 0.06, 0.74, [-0.38, 0.37, 0.38]) + cyl("LegD", 6, "WoodDark", 0.06, 0.74, [0.38, 0.37, 0.38]))
+        if t == "DirtyBowlTable":
+            model += box("Tray", 6, "Grey", [0.8, 0.04, 0.8], [0, 0.88, 0], 0.02)
+            device(t, g, "DirtyBowlTableView", "", model)
+        else:
+            device(t, g, "TableView", "", model)
+    elif t == "Stand":
+        device(t, g, "StandView", "", counter)
+    elif t == "Wall":
+        device(t, g, "WallView", "", box("Wall", 6, "Teal", [1.0, 1.4, 1.0], [0, 0.7, 0], 0.06)
+               + box("Cap", 6, "Cream", [1.04, 0.1, 1.04], [0, 1.42, 0], 0.04))
+    elif t == "TrashBox":
+        model = (cyl("Bin", 6, "Green", 0.4, 0.72, [0, 0.36, 0])
+                 + torus("Rim", 6, "Green", 0.4, 0.04, [0, 0.72, 0])
+                 + obj("LidHinge", 6, None, [0, 0.76, 0.38], extra=[
+                     "Animator: {controller: Restaurant/Animations/Device/Cover}",
+                     "Lid:",
+                     "  position: [0, 0, -0.38]",
+                     "  " + mesh("Cylinder", "Green", radius="0.43", height="0.08", segments=24),
+                     "Handle:",
+                     "  position: [0, 0.08, -0.38]",
+                     "  " + mesh("Capsule", "Steel", radius="0.04", height="0.24", segments=12, rings=3),
+                     "  rotation: [0, 0, 90]"]))
+        device(t, g, "TrashBoxView", "deviceAnimator: Root/View/Mesh/Animator", model,
+               "") if False else None
+        text_fields = "deviceAnimator: Animator"
+        write_device_with_animator(t, g, "TrashBoxView", model, "Root/View/Mesh/LidHinge")
+    elif t in BOX_CONTENT:
+        colour = BOX_COLOUR[t]
+        model = (box("Crate", 6, "Wood", [0.9, 0.66, 0.9], [0, 0.33, 0], 0.06)
+                 + box("Band", 6, colour, [0.92, 0.14, 0.92], [0, 0.5, 0], 0.04)
+                 + obj("LidHinge", 6, None, [0, 0.7, 0.44], extra=[
+                     "Animator: {controller: Restaurant/Animations/Device/Cover}",
+                     "Lid:",
+                     "  position: [0, 0, -0.44]",
+                     "  " + mesh("RoundedBox", colour, size=v(0.94, 0.08, 0.94), radius="0.04")]))
+        # A big sample of the contents on the lid.
+        model += product_icon(BOX_CONTENT[t], 6, 0.74)
+        bowls = ""
+        if t == "BowlBox":
+            pass
+        write_device_with_animator(t, g, "BoxView", model, "Root/View/Mesh/LidHinge")
+    elif t == "BowlBox":
+        model = box("Crate", 6, "Blue", [0.9, 0.66, 0.9], [0, 0.33, 0], 0.06)
+        names = []
+        for i in range(5):
+            model += f"      Bowl{i}: {{use: Restaurant/Arena/Products/Parts/Bowl, position: {v(0, 0.66 + 0.05 * i, 0)}}}\n"
+            names.append(f"Root/View/Mesh/Bowl{i}")
+        device(t, g, "BoxView", f"bowls: [{', '.join(names)}]", model)
+    elif t in ("CookerNoWare", "TutorialCookerNoWare", "Cooker", "TutorialCooker"):
+        model = (counter
+                 + box("Plate", 6, "Black", [0.82, 0.06, 0.82], [0, 0.88, 0], 0.04)
+                 + torus("Burner", 6, "Red", 0.26, 0.025, [0, 0.92, 0])
+                 + box("KnobA", 6, "Red", [0.1, 0.1, 0.06], [-0.25, 0.55, -0.48], 0.03)
+                 + box("KnobB", 6, "Red", [0.1, 0.1, 0.06], [0.25, 0.55, -0.48], 0.03))
+        smoke = ("Smoke:\n"
+                 "  position: [0, 1.05, 0]\n"
+                 "  ParticleSystem: {playOnAwake: false, looping: true, rate: 0, startLifetime: [0.8, 1.2], startSpeed: 0.5, startSize: [0.25, 0.4], "
+                 "startColor: ['#FFFFFFC0', '#F0F0F0A0'], gravity: -0.2, shape: {kind: Circle, radius: 0.15}, "
+                 "sizeOverLifetime: [[0, 0.6], [1, 1.4]], colorOverLifetime: ['#FFFFFFC0', '#FFFFFF00']}\n"
+                 "  ParticleRenderer: {texture: Restaurant/Textures/Puff}\n")
+        cooking = smoke.replace("Smoke:", "CookingSmoke:").replace("rate: 0", "rate: 6")
+        ready = smoke.replace("Smoke:", "ReadySmoke:").replace("rate: 0", "rate: 10")
+        burned = (smoke.replace("Smoke:", "BurnedSmoke:").replace("rate: 0", "rate: 14")
+                  .replace("'#FFFFFFC0', '#F0F0F0A0'", "'#404040E0', '#202020C0'").replace("'#FFFFFFC0', '#FFFFFF00'", "'#303030E0', '#30303000'"))
+        burst = ("ProductReady:\n"
+                 "  position: [0, 1.0, 0]\n"
+                 "  ParticleSystem: {playOnAwake: false, looping: false, duration: 0.5, rate: 0, bursts: [{time: 0, count: 14}], startLifetime: [0.4, 0.7], "
+                 "startSpeed: 2, startSize: [0.08, 0.14], startColor: ['#FFE066', '#FFFFFF'], gravity: 1, shape: {kind: Hemisphere, radius: 0.1}}\n"
+                 "  ParticleRenderer: {texture: Restaurant/Textures/Puff}\n")
+        burn = burst.replace("ProductReady:", "ProductBurn:").replace("'#FFE066', '#FFFFFF'", "'#202020', '#505050'")
+        warning = ("MeatWarning:\n  active: false\n  position: [0, 0.93, 0]\n  "
+                   + mesh("Cylinder", "Red", radius="0.34", height="0.01", segments=24) + "\n")
+        effects = "".join("  " + line + "\n" for block in (cooking, ready, burned, burst, burn, warning) for line in block.splitlines())
+        fields = ("cookingSmoke: Effects/CookingSmoke, readySmoke: Effects/ReadySmoke, burnedSmoke: Effects/BurnedSmoke, "
+                  "productReady: Effects/ProductReady, productBurn: Effects/ProductBurn, meatAnimation: Effects/MeatWarning")
+        text = f"""use: Restaurant/Arena/Devices/Parts/Device
+CookerNoWareView: {{{DEVICE_FIELDS}, {fields}}}
+Root:
+  View:
+    Mesh:
+{model}{grade_detail(g, 0.78)}Effects:
+{effects}"""
+        write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", text)
+    elif t == "Grill":
+        model = (counter
+                 + box("Tray", 6, "Black", [0.86, 0.1, 0.86], [0, 0.88, 0], 0.04)
+                 + box("Coals", 6, "Coal", [0.74, 0.04, 0.74], [0, 0.93, 0], 0.02))
+        for i in range(5):
+            model += box(f"Bar{i}", 6, "SteelDark", [0.78, 0.03, 0.04], [0, 0.96, -0.3 + 0.15 * i], 0.01)
+        write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
+GrillView: {{{DEVICE_FIELDS}}}
+Root:
+  View:
+    Mesh:
+{model}{grade_detail(g, 0.78)}    Holder: {{position: [0, 0.97, 0]}}
+""")
+    elif t == "SlicingTable":
+        model = (counter
+                 + box("Board", 6, "WoodDark", [0.8, 0.06, 0.62], [0, 0.89, 0.05], 0.03))
+        knife_mat = {0: "Steel", 1: "Silver", 2: "Gold", 3: "Gold"}[min(g, 3)]
+        knife = ("      Knife:\n        position: [0.3, 0.95, -0.2]\n        rotation: [0, 30, 0]\n"
+                 + box("Blade", 8, knife_mat, [0.36, 0.02, 0.1], [0.05, 0, 0], 0.01)
+                 + box("Grip", 8, "Black", [0.16, 0.04, 0.06], [-0.2, 0, 0], 0.02))
+        write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
+SlicingTableView: {{{DEVICE_FIELDS}, knife: Root/View/Mesh/Knife, knifeMaterial: Restaurant/Materials/{knife_mat}}}
+Root:
+  View:
+    Mesh:
+{model}{knife}{grade_detail(g, 0.78)}    Holder: {{position: [0, 0.92, 0.05]}}
+""")
+    elif t in ("ColaMachine", "JuiceMachine", "CreamsodaMachine"):
+        colour = {"ColaMachine": "Red", "JuiceMachine": "Orange", "CreamsodaMachine": "Pink"}[t]
+        drink = {"ColaMachine": "Cola", "JuiceMachine": "Juice", "CreamsodaMachine": "Creamsoda"}[t]
+        model = (counter
+                 + box("Tower", 6, colour, [0.8, 0.8, 0.5], [0, 1.25, 0.18], 0.1)
+                 + box("Window", 6, "Glass", [0.5, 0.3, 0.05], [0, 1.35, -0.08], 0.04)
+                 + sphere("Sign", 6, drink, 0.12, [0, 1.35, -0.1], scale=[1, 1, 0.3])
+                 + box("Drip", 6, "SteelDark", [0.5, 0.03, 0.36], [0, 0.87, -0.1], 0.01)
+                 + obj("Tap", 6, None, [0, 1.0, -0.12], extra=[
+                     "Animator: {controller: Restaurant/Animations/Device/Dispenser}",
+                     "Nozzle:",
+                     "  " + mesh("Cylinder", "Steel", radius="0.05", height="0.12", segments=12)]))
+        pour = ("rotation: [180, 0, 0]\n"
+                "ParticleSystem: {playOnAwake: false, looping: true, rate: 30, startLifetime: [0.15, 0.2], startSpeed: 1.2, startSize: [0.05, 0.07], "
+                f"startColor: ['{PALETTE[drink]}', '{PALETTE[drink]}'], shape: {{kind: Cone, radius: 0.01, angle: 3}}}}\n"
+                "ParticleRenderer: {texture: Restaurant/Textures/Puff}\n")
+        write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
+DispenserView: {{{DEVICE_FIELDS}, deviceAnimator: .}}
+DispencerAnimator: {{animator: Root/View/Mesh/Tap, pouringAnchoir: Root/View/Mesh/Tap, pouringFX: Restaurant/Arena/Devices/Parts/{drink}Pour}}
+Root:
+  View:
+    Mesh:
+{model}{grade_detail(g, 0.78)}    Holder: {{position: [0, 0.89, -0.1]}}
+""")
+        write(f"Restaurant/Arena/Devices/Parts/{drink}Pour.yaml", pour)
+    elif t in ("KetchupDispenser", "MustardDispenser", "ChocoToppingDispenser", "CaramelToppingDispenser"):
+        sauce = {"KetchupDispenser": "Ketchup", "MustardDispenser": "Mustard", "ChocoToppingDispenser": "Chocolate",
+                 "CaramelToppingDispenser": "Caramel"}[t]
+        model = (counter
+                 + box("Arm", 6, "SteelDark", [0.1, 0.7, 0.1], [0, 1.2, 0.38], 0.03)
+                 + box("Beam", 6, "SteelDark", [0.1, 0.1, 0.5], [0, 1.5, 0.15], 0.03)
+                 + obj("Bottle", 6, None, [0, 1.3, -0.05], extra=[
+                     "Animator: {controller: Restaurant/Animations/Device/Dispenser}",
+                     "Body:",
+                     "  " + mesh("Capsule", sauce, radius="0.14", height="0.42", segments=16, rings=4),
+                     "Cap:",
+                     "  position: [0, -0.26, 0]",
+                     "  " + mesh("Cylinder", "White", radius="0.05", height="0.12", segments=12)]))
+        pour = ("rotation: [180, 0, 0]\n"
+                "ParticleSystem: {playOnAwake: false, looping: true, rate: 30, startLifetime: [0.15, 0.2], startSpeed: 1.0, startSize: [0.06, 0.08], "
+                f"startColor: ['{PALETTE[sauce]}', '{PALETTE[sauce]}'], shape: {{kind: Cone, radius: 0.01, angle: 3}}}}\n"
+                "ParticleRenderer: {texture: Restaurant/Textures/Puff}\n")
+        write(f"Restaurant/Arena/Devices/Parts/{sauce}Pour.yaml", pour)
+        write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
+DispenserView: {{{DEVICE_FIELDS}, deviceAnimator: .}}
+SousDispencerAnimator: {{animator: Root/View/Mesh/Bottle, pouringAnchoir: Root/View/Mesh/Bottle, pouringFX: Restaurant/Arena/Devices/Parts/{sauce}Pour}}
+Root:
+  View:
+    Mesh:
+{model}{grade_detail(g, 0.78)}""")
+    elif t == "MilkIceCreamBlender":
+        model = (counter
+                 + box("Base", 6, "Purple", [0.4, 0.2, 0.4], [0, 0.96, 0.1], 0.06)
+                 + obj("Jug", 6, None, [0, 1.06, 0.1], extra=[
+                     "ClipPlayer: {clips: [Restaurant/Animations/Device/Shake], playAutomatically: false}",
+                     "AnimationPlayer: {}",
+                     "AnimationPlayerAnimationContainer: {isLoop: true}",
+                     "Glass:",
+                     "  " + mesh("Lathe", "Glass", segments=20, profile="[[0, 0], [0.14, 0], [0.18, 0.42], [0.17, 0.42], [0.13, 0.02], [0, 0.02]]"),
+                     "Lid:",
+                     "  position: [0, 0.44, 0]",
+                     "  " + mesh("Cylinder", "Purple", radius="0.19", height="0.06", segments=20)]))
+        write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
+BlenderView: {{{DEVICE_FIELDS}, deviceAnimator2: .}}
+DeviceAnimator: {{States: [{{StateId: 0, Animations: {{animationContainers: []}}}}, {{StateId: 1, Animations: {{animationContainers: [Root/View/Mesh/Jug]}}}}]}}
+Root:
+  View:
+    Mesh:
+{model}{grade_detail(g, 0.78)}    Holder: {{position: [0, 0.9, -0.25]}}
+""")
+    elif t == "DishWasher":
+        model = (box("Body", 6, "Steel", [0.94, 0.86, 0.94], [0, 0.43, 0], 0.08)
+                 + cyl("Door", 6, "Glass", 0.25, 0.04, [0, 0.45, -0.47], rotation=[90, 0, 0])
+                 + torus("DoorRim", 6, "SteelDark", 0.25, 0.03, [0, 0.45, -0.48], rotation=[90, 0, 0])
+                 + f"      DirtyBowl: {{use: Restaurant/Arena/Products/Parts/DirtyBowl, position: [0, 0.88, 0]}}\n"
+                 + f"      MoreBowls: {{use: Restaurant/Arena/Products/Parts/DirtyBowl, position: [0, 0.93, 0]}}\n"
+                 + obj("Bubbles", 6, None, [0, 0.9, 0], extra=[
+                     "ParticleSystem: {playOnAwake: false, looping: true, rate: 8, startLifetime: [0.6, 1], startSpeed: 0.4, startSize: [0.08, 0.14], "
+                     "startColor: ['#FFFFFFC0', '#CFEFFFA0'], gravity: -0.1, shape: {kind: Circle, radius: 0.3}}",
+                     "ParticlesAnimationContainer: {particleSystem: Root/View/Mesh/Bubbles}",
+                     "ParticleRenderer: {texture: Restaurant/Textures/Puff}"]))
+        write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
+DirtyBowlWasherView: {{{DEVICE_FIELDS}, dirtyBowl: Root/View/Mesh/DirtyBowl, additionalBowls: Root/View/Mesh/MoreBowls, washingAnimations: {{animationContainers: [Root/View/Mesh/Bubbles]}}}}
+Root:
+  View:
+    Mesh:
+{model}{grade_detail(g, 0.78)}""")
+    elif t in ("CustomerSeat", "CustomerSeatLockable"):
+        model = (box("Bar", 6, "Teal", [0.96, 0.74, 0.96], [0, 0.37, 0], 0.08)
+                 + box("Top", 6, "Cream", [1.0, 0.1, 1.0], [0, 0.8, 0], 0.05)
+                 + box("Mat", 6, "White", [0.6, 0.02, 0.6], [0, 0.86, 0], 0.02))
+        if t == "CustomerSeatLockable":
+            model += (box("Lock", 6, "Gold", [0.2, 0.16, 0.06], [0.3, 0.55, -0.49], 0.04)
+                      + torus("Shackle", 6, "Steel", 0.06, 0.015, [0.3, 0.65, -0.49], rotation=[90, 0, 0]))
+        write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
+CustomerSeatView: {{{DEVICE_FIELDS}, boosterHolder: Root/View/Booster}}
+Root:
+  View:
+    Mesh:
+{model}    Booster: {{position: [0.3, 0.9, 0.3]}}
+""")
+    elif t == "Oven":
+        model = (box("Body", 6, "Red", [0.94, 0.8, 0.94], [0, 0.4, 0], 0.1)
+                 + box("Top", 6, "Black", [0.96, 0.08, 0.96], [0, 0.82, 0], 0.04)
+                 + box("Inside", 6, "Coal", [0.7, 0.4, 0.05], [0, 0.42, -0.44], 0.03)
+                 + box("Chimney", 6, "SteelDark", [0.16, 0.3, 0.16], [0.3, 1.0, 0.3], 0.04)
+                 + obj("DoorHinge", 6, None, [0, 0.2, -0.48], extra=[
+                     "Animator: {controller: Restaurant/Animations/Device/Oven}",
+                     "OvenAnimator: {animator: Root/View/Mesh/DoorHinge}",
+                     "Door:",
+                     "  position: [0, 0.22, 0]",
+                     "  " + mesh("RoundedBox", "SteelDark", size=v(0.76, 0.46, 0.06), radius="0.04"),
+                     "Window:",
+                     "  position: [0, 0.24, -0.035]",
+                     "  " + mesh("RoundedBox", "Glass", size=v(0.5, 0.26, 0.02), radius="0.03"),
+                     "Glow:",
+                     "  position: [0, 0.24, -0.04]",
+                     "  scale: [0.01, 0.01, 0.01]",
+                     "  " + mesh("RoundedBox", "Flame", size=v(0.5, 0.26, 0.02), radius="0.03")]))
+        write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
+OvenView: {{{DEVICE_FIELDS}, deviceAnimator: Root/View/Mesh/DoorHinge}}
+Root:
+  View:
+    Mesh:
+{model}{grade_detail(g, 0.78)}""")
+    elif t == "ProductGenerator":
+        model = (box("Frame", 6, "SteelDark", [0.96, 0.6, 0.96], [0, 0.3, 0], 0.06)
+                 + box("Belt", 6, "Black", [0.9, 0.08, 0.7], [0, 0.66, 0], 0.04)
+                 + cyl("RollerA", 6, "Steel", 0.05, 0.72, [-0.4, 0.66, 0], rotation=[90, 0, 0], segments=12)
+                 + cyl("RollerB", 6, "Steel", 0.05, 0.72, [0.4, 0.66, 0], rotation=[90, 0, 0], segments=12)
+                 + box("Hopper", 6, "Orange", [0.3, 0.4, 0.4], [0.42, 0.95, 0], 0.06))
+        baskets = ""
+        for i, x in enumerate((-0.25, 0.1, 0.42)):
+            baskets += f"      Basket{i}:\n        position: {v(x, 0.72, 0)}\n"
+            if i == 0:
+                baskets += "        ProductAnchor: {}\n"
+            if i == 1:
+                baskets += "        NextProductAnchor: {}\n"
+        holders = ["PlateHolder", "CupHolder", "LollypopHolder", "ChipsHolder", "ChocoHolder", "IceCreamHolder", "BowlHolder"]
+        anchors = ", ".join(f"{{holderType: {h}, anchor: Root/View/Mesh/Basket0/ProductAnchor}}" for h in holders)
+        next_anchors = ", ".join(f"{{holderType: {h}, anchor: Root/View/Mesh/Basket1/NextProductAnchor}}" for h in holders)
+        write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
+GeneratorView: {{{DEVICE_FIELDS}, colliderTransform: Hit, conveyorAnimator: Root/View/Mesh/Belt, baskets: [Root/View/Mesh/Basket0, Root/View/Mesh/Basket1, Root/View/Mesh/Basket2], productAnchor: Root/View/Mesh/Basket0/ProductAnchor, nextProductAnchor: Root/View/Mesh/Basket1/NextProductAnchor, holderAnchors: [{anchors}], nextHolderAnchors: [{next_anchors}]}}
+Root:
+  View:
+    Mesh:
+{model}{baskets}{grade_detail(g, 0.6)}""")
+        path = os.path.join(ROOT, f"Restaurant/Arena/Devices/{t}_{g}.yaml")
+        text = open(path).read().replace("      Belt:\n", "      Belt:\n        Animator: {controller: Restaurant/Animations/Device/Conveyor}\n        ConveyorAnimator: {generatorView: .}\n        Stripe:\n          position: [0, 0.045, 0]\n          " + mesh("RoundedBox", "Yellow", size=v(0.06, 0.01, 0.68), radius="0.005") + "\n", 1)
+        open(path, "w").write(text)
+    else:
+        raise SystemExit("no look for device " + t)
+
+
+def write_device_with_animator(t, g, view_class, model, animator_path):
+    write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
+{view_class}: {{{DEVICE_FIELDS}, deviceAnimator: {animator_path}}}
+Root:
+  View:
+    Mesh:
+{model}{grade_detail(g, 0.78)}""")
+    # The cover's animator component sits on the hinge object.
+    path = os.path.join(ROOT, f"Restaurant/Arena/Devices/{t}_{g}.yaml")
+    text = open(path).read().replace("Animator: {controller: Restaurant/Animations/Device/Cover}",
+                                     "Animator: {controller: Restaurant/Animations/Device/Cover}\n        DeviceAnimatorAbstract: {animator: Root/View/Mesh/LidHinge}", 1)
+    open(path, "w").write(text)
+
+
+def reachable_grades():
+    """Every device kind that a starter environment places, at grade 0 and at each grade level
+    that a kitchen sells for it."""
+    import re
+    balance = os.path.join(ROOT, "balance")
+    env = open(os.path.join(balance, "Environment.txtpb")).read()
+    kinds = set(re.findall(r"DeviceTypeID:\s*(\w+)", env))
+    kinds |= {"Stand", "CustomerSeat", "CustomerSeatLockable"}
+    grades = {k: {0} for k in kinds}
+    kitchens = open(os.path.join(balance, "Kitchens.txtpb")).read()
+    for block in re.findall(r"Devices \{(.*?)\n    \}", kitchens, re.S):
+        kind = re.search(r"DeviceTypeID:\s*(\w+)", block)
+        if not kind or kind.group(1) in ("CustomerSeat", "CustomerSeatLockable"):
+            continue
+        for level in re.findall(r"GradeLevel:\s*(\d+)", block):
+            grades.setdefault(kind.group(1), {0}).add(int(level))
+    return {k: sorted(v_) for k, v_ in sorted(grades.items())}
+
+
+if __name__ == "__main__":
+    materials()
+    product_parts()
+    names = products(read_vertices(os.path.join(os.path.dirname(__file__), "vertices.txt")))
+    device_animations()
+    more_device_animations()
+    device_base()
+    grades = reachable_grades()
+    devices(grades)
+    print(len(written), "files,", len(names), "products,", sum(len(g) for g in grades.values()), "devices")
