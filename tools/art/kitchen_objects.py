@@ -996,6 +996,379 @@ def reachable_grades():
     return {k: sorted(v_) for k, v_ in sorted(grades.items())}
 
 
+# ---------------------------------------------------------------- figures
+
+def clip(path, length, tracks, wrap="Once", events=None):
+    text = f"asset: AnimationClip\nwrap: {wrap}\nlength: {fmt(length)}\ntracks:\n"
+    for t in tracks:
+        text += f"  - {t}\n"
+    if events:
+        text += "events:\n" + "".join(f"  - {e}\n" for e in events)
+    write(path, text)
+
+
+def rot(path, keys):
+    return "{path: " + path + ", property: rotation, keys: [" + ", ".join(f"[{fmt(t)}, {v(*r)}]" for t, r in keys) + "]}"
+
+
+def posy(path, keys):
+    return "{path: " + path + ", property: position.y, keys: [" + ", ".join(f"[{fmt(t)}, {fmt(y)}]" for t, y in keys) + "]}"
+
+
+def figure_clips():
+    a = "Restaurant/Animations/Figure/"
+    B, H, AL, AR, LL, LR = "Body", "Body/Head", "Body/ArmL", "Body/ArmR", "LegL", "LegR"
+    clip(a + "Idle.yaml", 1.6, [posy(B, [(0, 0.45), (0.8, 0.47), (1.6, 0.45)]),
+                                rot(AL, [(0, [0, 0, -8]), (0.8, [0, 0, -12]), (1.6, [0, 0, -8])]),
+                                rot(AR, [(0, [0, 0, 8]), (0.8, [0, 0, 12]), (1.6, [0, 0, 8])]),
+                                rot(H, [(0, [0, 0, 0]), (0.8, [0, 6, 2]), (1.6, [0, 0, 0])])], "Loop")
+    clip(a + "IdleCarry.yaml", 1.6, [posy(B, [(0, 0.45), (0.8, 0.465), (1.6, 0.45)]),
+                                     rot(AL, [(0, [-75, 0, -5]), (1.6, [-75, 0, -5])]),
+                                     rot(AR, [(0, [-75, 0, 5]), (1.6, [-75, 0, 5])])], "Loop")
+    walk_legs = [rot(LL, [(0, [30, 0, 0]), (0.25, [-30, 0, 0]), (0.5, [30, 0, 0])]),
+                 rot(LR, [(0, [-30, 0, 0]), (0.25, [30, 0, 0]), (0.5, [-30, 0, 0])]),
+                 posy(B, [(0, 0.45), (0.125, 0.5), (0.25, 0.45), (0.375, 0.5), (0.5, 0.45)])]
+    clip(a + "Walk.yaml", 0.5, walk_legs + [rot(AL, [(0, [-30, 0, -6]), (0.25, [30, 0, -6]), (0.5, [-30, 0, -6])]),
+                                             rot(AR, [(0, [30, 0, 6]), (0.25, [-30, 0, 6]), (0.5, [30, 0, 6])])], "Loop")
+    clip(a + "WalkCarry.yaml", 0.5, walk_legs + [rot(AL, [(0, [-75, 0, -5]), (0.5, [-75, 0, -5])]),
+                                                  rot(AR, [(0, [-75, 0, 5]), (0.5, [-75, 0, 5])])], "Loop")
+    clip(a + "Cut.yaml", 0.7, [rot(AR, [(0, [-60, 0, 10]), (0.15, [-130, 0, 10]), (0.3, [-50, 0, 10]),
+                                        (0.45, [-130, 0, 10]), (0.6, [-50, 0, 10]), (0.7, [-60, 0, 10])]),
+                               rot(AL, [(0, [-50, 0, -10]), (0.7, [-50, 0, -10])]),
+                               rot(H, [(0, [20, 0, 0]), (0.7, [20, 0, 0])])])
+    clip(a + "Reject.yaml", 0.7, [rot(H, [(0, [0, 0, 0]), (0.12, [0, 28, 0]), (0.3, [0, -28, 0]), (0.48, [0, 28, 0]), (0.7, [0, 0, 0])]),
+                                  rot(AL, [(0, [0, 0, -30]), (0.35, [0, 0, -45]), (0.7, [0, 0, -10])]),
+                                  rot(AR, [(0, [0, 0, 30]), (0.35, [0, 0, 45]), (0.7, [0, 0, 10])])])
+    clip(a + "Handwave.yaml", 1.0, [rot(AR, [(0, [0, 0, 10]), (0.15, [0, 0, 150]), (0.35, [0, 0, 120]), (0.55, [0, 0, 160]),
+                                             (0.75, [0, 0, 120]), (1.0, [0, 0, 10])]),
+                                    rot(H, [(0, [0, 0, 0]), (0.5, [0, 0, -8]), (1.0, [0, 0, 0])])])
+    clip(a + "Win.yaml", 1.2, [posy(B, [(0, 0.45), (0.25, 0.75), (0.5, 0.45), (0.75, 0.75), (1.0, 0.45)]),
+                               rot(AL, [(0, [0, 0, -10]), (0.2, [0, 0, -160]), (1.0, [0, 0, -160]), (1.2, [0, 0, -10])]),
+                               rot(AR, [(0, [0, 0, 10]), (0.2, [0, 0, 160]), (1.0, [0, 0, 160]), (1.2, [0, 0, 10])])])
+    clip(a + "Lose.yaml", 1.2, [rot(H, [(0, [0, 0, 0]), (0.4, [30, 0, 0]), (1.0, [30, 0, 0]), (1.2, [0, 0, 0])]),
+                                posy(B, [(0, 0.45), (0.4, 0.4), (1.0, 0.4), (1.2, 0.45)]),
+                                rot(AL, [(0, [0, 0, -8]), (0.4, [10, 0, -2]), (1.2, [0, 0, -8])]),
+                                rot(AR, [(0, [0, 0, 8]), (0.4, [10, 0, 2]), (1.2, [0, 0, 8])])])
+    clip(a + "Teleport.yaml", 0.6, [rot(AL, [(0, [0, 0, -165]), (0.6, [0, 0, -165])]),
+                                    rot(AR, [(0, [0, 0, 165]), (0.6, [0, 0, 165])]),
+                                    rot(LL, [(0, [15, 0, 0]), (0.3, [-15, 0, 0]), (0.6, [15, 0, 0])]),
+                                    rot(LR, [(0, [-15, 0, 0]), (0.3, [15, 0, 0]), (0.6, [-15, 0, 0])])], "Loop")
+    clip(a + "JumpBorder.yaml", 0.8, [posy(B, [(0, 0.45), (0.2, 0.35), (0.4, 0.9), (0.7, 0.45), (0.8, 0.45)]),
+                                      rot(AL, [(0, [0, 0, -10]), (0.4, [0, 0, -140]), (0.8, [0, 0, -10])]),
+                                      rot(AR, [(0, [0, 0, 10]), (0.4, [0, 0, 140]), (0.8, [0, 0, 10])])])
+    # Customers.
+    clip(a + "Clock.yaml", 1.2, [rot(AL, [(0, [0, 0, -8]), (0.25, [-80, 40, 0]), (0.9, [-80, 40, 0]), (1.2, [0, 0, -8])]),
+                                 rot(H, [(0, [0, 0, 0]), (0.25, [25, -20, 0]), (0.9, [25, -20, 0]), (1.2, [0, 0, 0])])])
+    clip(a + "TapFoot.yaml", 0.8, [rot(LR, [(0, [0, 0, 0]), (0.2, [-20, 0, 0]), (0.4, [0, 0, 0]), (0.8, [0, 0, 0])]),
+                                   rot(AL, [(0, [0, 0, -25]), (0.8, [0, 0, -25])]),
+                                   rot(AR, [(0, [0, 0, 25]), (0.8, [0, 0, 25])])], "Loop")
+    clip(a + "ArmsCrossed.yaml", 1.0, [rot(AL, [(0, [-70, -40, 0]), (1.0, [-70, -40, 0])]),
+                                       rot(AR, [(0, [-75, 40, 0]), (1.0, [-75, 40, 0])]),
+                                       rot(H, [(0, [0, -8, 0]), (0.5, [0, 8, 0]), (1.0, [0, -8, 0])])], "Loop")
+    clip(a + "Stomp.yaml", 1.0, [rot(LR, [(0, [0, 0, 0]), (0.15, [-40, 0, 0]), (0.3, [0, 0, 0]), (0.45, [-40, 0, 0]), (0.6, [0, 0, 0])]),
+                                 rot(AL, [(0, [0, 0, -20]), (0.2, [0, 0, -60]), (0.8, [0, 0, -60]), (1.0, [0, 0, -20])]),
+                                 rot(AR, [(0, [0, 0, 20]), (0.2, [0, 0, 60]), (0.8, [0, 0, 60]), (1.0, [0, 0, 20])])])
+    clip(a + "Nod.yaml", 0.6, [rot(H, [(0, [0, 0, 0]), (0.15, [22, 0, 0]), (0.3, [0, 0, 0]), (0.45, [22, 0, 0]), (0.6, [0, 0, 0])])])
+    clip(a + "Eat.yaml", 1.4, [rot(AR, [(0, [0, 0, 10]), (0.2, [-140, 0, 20]), (1.0, [-140, 0, 20]), (1.4, [0, 0, 10])]),
+                               rot(H, [(0, [0, 0, 0]), (0.3, [-10, 0, 0]), (0.6, [5, 0, 0]), (0.9, [-10, 0, 0]), (1.4, [0, 0, 0])])])
+    clip(a + "Clap.yaml", 1.5, [rot(AL, [(0, [-70, 30, 0]), (0.2, [-70, 0, 0]), (0.4, [-70, 30, 0]), (0.6, [-70, 0, 0]), (0.8, [-70, 30, 0]), (1.0, [-70, 0, 0]), (1.5, [0, 0, -8])]),
+                                rot(AR, [(0, [-70, -30, 0]), (0.2, [-70, 0, 0]), (0.4, [-70, -30, 0]), (0.6, [-70, 0, 0]), (0.8, [-70, -30, 0]), (1.0, [-70, 0, 0]), (1.5, [0, 0, 8])]),
+                                posy(B, [(0, 0.45), (0.3, 0.55), (0.6, 0.45), (0.9, 0.55), (1.2, 0.45)])])
+    clip(a + "Huff.yaml", 1.5, [rot(AL, [(0, [0, 0, -20]), (0.3, [-40, 0, -50]), (1.2, [-40, 0, -50]), (1.5, [0, 0, -8])]),
+                                rot(AR, [(0, [0, 0, 20]), (0.3, [-40, 0, 50]), (1.2, [-40, 0, 50]), (1.5, [0, 0, 8])]),
+                                rot(H, [(0, [0, 0, 0]), (0.3, [-15, 20, 0]), (0.8, [-15, -20, 0]), (1.5, [0, 0, 0])])])
+    clip(a + "Cheer.yaml", 0.8, [posy(B, [(0, 0.45), (0.4, 0.7), (0.8, 0.45)]),
+                                 rot(AL, [(0, [0, 0, -150]), (0.8, [0, 0, -150])]),
+                                 rot(AR, [(0, [0, 0, 150]), (0.8, [0, 0, 150])])], "Loop")
+    # Previews.
+    clip(a + "TurnLeft.yaml", 0.5, ["{property: rotation, keys: [[0, [0, 0, 0]], [0.25, [0, -25, 0]], [0.5, [0, 0, 0]]]}"])
+    clip(a + "TurnRight.yaml", 0.5, ["{property: rotation, keys: [[0, [0, 0, 0]], [0.25, [0, 25, 0]], [0.5, [0, 0, 0]]]}"])
+    clip(a + "Dress.yaml", 0.8, ["{property: rotation, mode: Linear, keys: [[0, [0, 0, 0]], [0.8, [0, 360, 0]]]}",
+                                 posy(B, [(0, 0.45), (0.4, 0.6), (0.8, 0.45)])])
+
+
+def cook_graph():
+    write("Restaurant/Animations/Figure/Cook.yaml", """
+        asset: AnimatorController
+        parameters: {Walk: Trigger, Idle: Trigger, Cut: Trigger, Reject: Trigger, Handwave: Trigger, Finish: Trigger,
+          Teleport: Trigger, Skill: Trigger, JumpBorder: Trigger, IdleVariant: Int, FinishVariant: Int, Without: Bool,
+          WithPan: Bool, WithCup: Bool, WithPlate: Bool, Win: Bool, IsKnife: Bool}
+        layers:
+          - name: Base
+            default: Idle
+            anyState:
+              - {to: Win, when: [Finish, Win], duration: 0.1}
+              - {to: Lose, when: [Finish, "!Win"], duration: 0.1}
+              - {to: Walk, when: [Walk, Without], duration: 0.1}
+              - {to: WalkCarry, when: [Walk, "!Without"], duration: 0.1}
+              - {to: Cut, when: [Cut], duration: 0.05, toSelf: true}
+              - {to: Handwave, when: [Handwave], duration: 0.1}
+              - {to: Teleport, when: [Teleport], duration: 0.1}
+              - {to: JumpBorder, when: [JumpBorder], duration: 0.1}
+            states:
+              Idle:
+                clip: Restaurant/Animations/Figure/Idle
+                behaviours: [CharacterIdleBehaviour, CharacterDefaultBehaviour]
+                transitions: [{to: IdleCarry, when: ["!Without"], duration: 0.15}]
+              IdleCarry:
+                clip: Restaurant/Animations/Figure/IdleCarry
+                behaviours: [CharacterIdleBehaviour, CharacterDefaultBehaviour]
+                transitions: [{to: Idle, when: [Without], duration: 0.15}]
+              Walk:
+                clip: Restaurant/Animations/Figure/Walk
+                behaviours: [CharacterDefaultBehaviour]
+                transitions: [{to: Idle, when: [Idle], duration: 0.1}, {to: WalkCarry, when: ["!Without"], duration: 0.1}]
+              WalkCarry:
+                clip: Restaurant/Animations/Figure/WalkCarry
+                behaviours: [CharacterDefaultBehaviour]
+                transitions: [{to: IdleCarry, when: [Idle], duration: 0.1}, {to: Walk, when: [Without], duration: 0.1}]
+              Cut:
+                clip: Restaurant/Animations/Figure/Cut
+                behaviours: [CharacterCutBehaviour]
+                transitions: [{to: Idle, exitTime: 1, duration: 0.1}]
+              Handwave: {clip: Restaurant/Animations/Figure/Handwave, transitions: [{to: Idle, exitTime: 1, duration: 0.1}]}
+              Teleport: {clip: Restaurant/Animations/Figure/Teleport, transitions: [{to: Idle, when: [Idle], duration: 0.1}]}
+              JumpBorder: {clip: Restaurant/Animations/Figure/JumpBorder, transitions: [{to: Idle, exitTime: 1, duration: 0.1}]}
+              Win:
+                clip: Restaurant/Animations/Figure/Win
+                behaviours: [CharacterFinishBehaviour]
+                transitions: [{to: Idle, exitTime: 1, duration: 0.1}]
+              Lose:
+                clip: Restaurant/Animations/Figure/Lose
+                behaviours: [CharacterFinishBehaviour]
+                transitions: [{to: Idle, exitTime: 1, duration: 0.1}]
+          - name: Reject
+            weight: 0
+            default: Empty
+            states:
+              Empty: {transitions: [{to: Reject, when: [Reject]}]}
+              Reject:
+                clip: Restaurant/Animations/Figure/Reject
+                behaviours: [CharacterRejectBehaviour]
+                transitions: [{to: Empty, exitTime: 1, duration: 0.2}]
+        """)
+
+
+def customer_graph():
+    write("Restaurant/Animations/Figure/Customer.yaml", """
+        asset: AnimatorController
+        parameters: {Walk: Trigger, IdleInGreenZone: Trigger, IdleInYellowZone: Trigger, IdleInRedZone: Trigger,
+          Nod: Trigger, MoveOut: Trigger, Clock: Trigger, WaveHand: Trigger, Angry: Trigger, FinishHappy: Trigger,
+          Loyal: Trigger, Force: Trigger, Variant: Int, WalkVariant: Int, IdleGreenVariant: Int, IdleYellowVariant: Int,
+          IdleRedVariant: Int, AngryVariant: Int, MoveOutVariant: Int}
+        layers:
+          - default: Walk
+            anyState:
+              - {to: FinishHappy, when: [FinishHappy], duration: 0.1}
+              - {to: MoveOutHappy, when: [MoveOut, "MoveOutVariant == 0"], duration: 0.1}
+              - {to: MoveOutAngry, when: [MoveOut, "MoveOutVariant != 0"], duration: 0.1}
+              - {to: Walk, when: [Walk], duration: 0.1}
+              - {to: IdleGreen, when: [Force, IdleInGreenZone]}
+              - {to: IdleYellow, when: [Force, IdleInYellowZone]}
+              - {to: IdleRed, when: [Force, IdleInRedZone]}
+            states:
+              Walk:
+                clip: Restaurant/Animations/Figure/Walk
+                transitions: [{to: WaveHand, when: [WaveHand], duration: 0.1}]
+              WaveHand:
+                clip: Restaurant/Animations/Figure/Handwave
+                behaviours: [CustomerWaveHandBehaviour]
+                transitions: [{to: IdleGreen, exitTime: 1, duration: 0.15}]
+              IdleGreen:
+                clip: Restaurant/Animations/Figure/Idle
+                behaviours: [CustomerGreenZoneBehaviour]
+                transitions: [{to: Clock, when: [Clock], duration: 0.1}, {to: Nod, when: [Nod], duration: 0.1}, {to: Loyal, when: [Loyal], duration: 0.1}]
+              IdleYellow:
+                clip: Restaurant/Animations/Figure/TapFoot
+                behaviours: [CustomerYellowZoneBehaviour]
+                transitions: [{to: Angry, when: [Angry], duration: 0.1}, {to: Nod, when: [Nod], duration: 0.1}, {to: Loyal, when: [Loyal], duration: 0.1}]
+              IdleRed:
+                clip: Restaurant/Animations/Figure/ArmsCrossed
+                behaviours: [CustomerRedZoneBehaviour]
+                transitions: [{to: Nod, when: [Nod], duration: 0.1}, {to: Loyal, when: [Loyal], duration: 0.1}]
+              Clock: {clip: Restaurant/Animations/Figure/Clock, transitions: [{to: IdleYellow, exitTime: 1, duration: 0.15}]}
+              Angry: {clip: Restaurant/Animations/Figure/Stomp, transitions: [{to: IdleRed, exitTime: 1, duration: 0.15}]}
+              Nod: {clip: Restaurant/Animations/Figure/Nod, transitions: [{to: IdleGreen, exitTime: 1, duration: 0.1}]}
+              Loyal:
+                clip: Restaurant/Animations/Figure/Eat
+                behaviours: [CustomerLoyalBehaviour]
+                transitions: [{to: IdleGreen, exitTime: 1, duration: 0.15}]
+              MoveOutHappy:
+                clip: Restaurant/Animations/Figure/Clap
+                behaviours: [CustomerMoveOutBehaviour]
+              MoveOutAngry:
+                clip: Restaurant/Animations/Figure/Huff
+                behaviours: [CustomerMoveOutBehaviour]
+              FinishHappy: {clip: Restaurant/Animations/Figure/Cheer}
+        """)
+
+
+def preview_graph():
+    write("Restaurant/Animations/Figure/Preview.yaml", """
+        asset: AnimatorController
+        parameters: {Dress: Trigger, TurnLeft: Trigger, TurnRight: Trigger, Win: Trigger, Lose: Trigger, Reward: Trigger,
+          WinVariant: Int, LoseVariant: Int}
+        layers:
+          - default: Idle
+            anyState:
+              - {to: Dress, when: [Dress]}
+              - {to: Win, when: [Win], duration: 0.1}
+              - {to: Lose, when: [Lose], duration: 0.1}
+              - {to: Reward, when: [Reward], duration: 0.1}
+              - {to: TurnLeft, when: [TurnLeft], duration: 0.1}
+              - {to: TurnRight, when: [TurnRight], duration: 0.1}
+            states:
+              Idle: {clip: Restaurant/Animations/Figure/Idle}
+              Dress: {clip: Restaurant/Animations/Figure/Dress, transitions: [{to: Idle, exitTime: 1}]}
+              Win: {clip: Restaurant/Animations/Figure/Win, transitions: [{to: Idle, exitTime: 1, duration: 0.1}]}
+              Lose: {clip: Restaurant/Animations/Figure/Lose, transitions: [{to: Idle, exitTime: 1, duration: 0.1}]}
+              Reward: {clip: Restaurant/Animations/Figure/Handwave, transitions: [{to: Idle, exitTime: 1, duration: 0.1}]}
+              TurnLeft: {clip: Restaurant/Animations/Figure/TurnLeft, transitions: [{to: Idle, exitTime: 1}]}
+              TurnRight: {clip: Restaurant/Animations/Figure/TurnRight, transitions: [{to: Idle, exitTime: 1}]}
+        """)
+
+
+def figure_rig():
+    """One chunky, big-headed figure; every cook, customer and preview dresses it."""
+    p = "Restaurant/Arena/Characters/Parts/"
+    def arm(side, x):
+        return (f"  Arm{side}:\n    position: {v(x, 0.7, 0)}\n"
+                + capsule("Sleeve", 4, "Apron", 0.085, 0.36, [0, -0.14, 0])
+                + sphere("Hand", 4, "Skin", 0.075, [0, -0.34, 0]))
+    def leg(side, x):
+        return (f"Leg{side}:\n  position: {v(x, 0.42, 0)}\n"
+                + capsule("Trouser", 2, "Trousers", 0.095, 0.34, [0, -0.18, 0])
+                + box("Shoe", 2, "Shoe", [0.16, 0.1, 0.24], [0, -0.38, -0.04], 0.05))
+    rig = ("Body:\n  position: [0, 0.45, 0]\n"
+           + capsule("Torso", 2, "Apron", 0.24, 0.56, [0, 0.22, 0])
+           + box("Belly", 2, "ChefWhite", [0.34, 0.3, 0.05], [0, 0.18, -0.225], 0.05)
+           + "  Head:\n    position: [0, 0.78, 0]\n"
+           + sphere("Face", 4, "Skin", 0.3, [0, 0.22, 0])
+           + sphere("EyeL", 4, "Eye", 0.04, [-0.1, 0.26, -0.27], scale=[1, 1.3, 0.6])
+           + sphere("EyeR", 4, "Eye", 0.04, [0.1, 0.26, -0.27], scale=[1, 1.3, 0.6])
+           + sphere("CheekL", 4, "Cheek", 0.045, [-0.17, 0.16, -0.23], scale=[1, 0.6, 0.5])
+           + sphere("CheekR", 4, "Cheek", 0.045, [0.17, 0.16, -0.23], scale=[1, 0.6, 0.5])
+           + sphere("Nose", 4, "Skin", 0.045, [0, 0.19, -0.3])
+           + sphere("Hair", 4, "Hair", 0.31, [0, 0.29, 0.04], scale=[1, 0.8, 1])
+           + arm("L", -0.3) + arm("R", 0.3)
+           + leg("L", -0.12) + leg("R", 0.12))
+    write(p + "Figure.yaml", rig)
+    write(p + "ChefHat.yaml", "Hat:\n"
+          + cyl("Band", 2, "ChefWhite", 0.24, 0.14, [0, 0.5, 0.02])
+          + sphere("Puff", 2, "ChefWhite", 0.27, [0, 0.72, 0.02], scale=[1, 0.75, 1]))
+    write(p + "Cap.yaml", "Hat:\n"
+          + sphere("Dome", 2, "Red", 0.3, [0, 0.56, 0.03], scale=[1, 0.6, 1])
+          + box("Peak", 2, "Red", [0.32, 0.04, 0.24], [0, 0.52, -0.3], 0.02))
+
+
+def look_overrides(look, n):
+    """The changes that dress the rig for one look, as the body of an object that uses it."""
+    m = lambda key, default: "Restaurant/Materials/" + look.get(key, default)
+    shirt, hair, skin, trousers, belly = (m("shirt", "Apron"), m("hair", "Hair"), m("skin", "Skin"),
+                                          m("trousers", "Trousers"), m("belly", "ChefWhite"))
+    out = [
+        "Body:",
+        f"  Torso: {{MeshRenderer: {{material: {shirt}}}}}",
+        f"  Belly: {{MeshRenderer: {{material: {belly}}}}}",
+        "  Head:",
+        f"    Face: {{MeshRenderer: {{material: {skin}}}}}",
+        f"    Nose: {{MeshRenderer: {{material: {skin}}}}}",
+        f"    Hair: {{MeshRenderer: {{material: {hair}}}}}",
+    ]
+    if look.get("hat"):
+        out.append(f"    Hat: {{use: Restaurant/Arena/Characters/Parts/{look['hat']}, position: [0, -0.1, 0]}}")
+    for side in ("L", "R"):
+        out += [f"  Arm{side}:", f"    Sleeve: {{MeshRenderer: {{material: {shirt}}}}}",
+                f"    Hand: {{MeshRenderer: {{material: {skin}}}}}"]
+    for side in ("L", "R"):
+        out += [f"Leg{side}:", f"  Trouser: {{MeshRenderer: {{material: {trousers}}}}}"]
+    pad = " " * n
+    return "".join(pad + line + "\n" for line in out)
+
+
+def indent(text, n):
+    pad = " " * n
+    return "".join(pad + line + "\n" if line.strip() else "\n" for line in text.splitlines())
+
+
+SKINS = {
+    "BoyHelper": {"shirt": "Teal", "hair": "Hair", "hat": "ChefHat"},
+    "GirlGinger": {"shirt": "Orange", "hair": "HairGinger", "hat": "ChefHat"},
+    "BoyPretty": {"shirt": "Blue", "hair": "HairBlond", "hat": "ChefHat"},
+    "GirlConfident": {"shirt": "Purple", "hair": "HairBlack", "hat": "ChefHat", "skin": "SkinDark"},
+    "BoyHipster": {"shirt": "Green", "hair": "HairBlack", "hat": "Cap"},
+    "GirlRebel": {"shirt": "Pink", "hair": "Purple", "hat": "ChefHat"},
+    "GirlSmart": {"shirt": "Yellow", "hair": "Hair", "hat": "ChefHat", "skin": "SkinTan"},
+    "GirlPrincess": {"shirt": "Pink", "hair": "HairBlond", "hat": "ChefHat"},
+    "TEMP_BoyDummy": {"shirt": "Grey", "hair": "Hair", "hat": "ChefHat"},
+    "Chef": {"shirt": "ChefWhite", "hair": "HairGrey", "hat": "ChefHat", "belly": "Red", "trousers": "Black"},
+}
+CUSTOMERS = {
+    "Biker": {"shirt": "Black", "hair": "HairBlack", "trousers": "Blue", "hat": "Cap"},
+    "Tourist": {"shirt": "Yellow", "hair": "HairBlond", "trousers": "Wood"},
+    "LadyRed": {"shirt": "Red", "hair": "HairGinger", "trousers": "Red"},
+    "Afro": {"shirt": "Green", "hair": "HairBlack", "skin": "SkinDark"},
+    "Chinese": {"shirt": "Blue", "hair": "HairBlack", "skin": "SkinTan"},
+    "Daddy": {"shirt": "Wood", "hair": "Hair", "trousers": "Trousers"},
+    "LadyBlue": {"shirt": "Blue", "hair": "HairBlond", "trousers": "Blue"},
+    "Kid": {"shirt": "Orange", "hair": "HairGinger", "hat": "Cap"},
+    "AfroBasketball": {"shirt": "Orange", "hair": "HairBlack", "skin": "SkinDark", "trousers": "Red"},
+    "Agent": {"shirt": "Black", "hair": "HairBlack", "trousers": "Black", "belly": "White"},
+    "Barber": {"shirt": "White", "hair": "Hair", "trousers": "Blue", "belly": "Red"},
+    "Grandma": {"shirt": "Purple", "hair": "HairGrey", "trousers": "Purple"},
+}
+
+
+def rigs():
+    p = "Restaurant/Arena/Characters/Parts/"
+    holders = ["PlateHolder", "CupHolder", "LollypopHolder", "ChipsHolder", "ChocoHolder", "IceCreamHolder",
+               "BowlHolder", "FryingPanHolder", "GrillGridHolder"]
+    anchors = ", ".join(f"{{holderType: {h}, anchor: Hold}}" for h in holders)
+    knives = ", ".join(f"Body/ArmR/Hand/Knife{g}" for g in range(4))
+    knife_objects = "".join(
+        f"Knife{g}:\n  active: false\n  position: [0, -0.05, -0.12]\n  rotation: [90, 0, 0]\n"
+        + box("Blade", 2, m, [0.04, 0.22, 0.012], [0, 0.14, 0], 0.005)
+        + box("Grip", 2, "Black", [0.05, 0.1, 0.03], [0, 0, 0], 0.015)
+        for g, m in enumerate(("Steel", "Silver", "Gold", "Gold")))
+    write(p + "CookRig.yaml", "use: Restaurant/Arena/Characters/Parts/Figure\n"
+          "Animator: {controller: Restaurant/Animations/Figure/Cook, keepStateOnDisable: true}\n"
+          f"HolderAnchors: {{holderAnchors: [{anchors}], knives: [{knives}]}}\n"
+          "CharacterFSM: {}\n"
+          "Hold: {position: [0, 0.72, -0.42]}\n"
+          "Body:\n  ArmR:\n    Hand:\n" + indent(knife_objects, 6))
+    write(p + "CustomerRig.yaml", "use: Restaurant/Arena/Characters/Parts/Figure\n"
+          "Animator: {controller: Restaurant/Animations/Figure/Customer}\nCustomerFSM: {}\n")
+    write(p + "PreviewRig.yaml", "use: Restaurant/Arena/Characters/Parts/Figure\n"
+          "Animator: {controller: Restaurant/Animations/Figure/Preview}\n")
+
+
+def cooks():
+    for name, look in SKINS.items():
+        write(f"Restaurant/Arena/Characters/{name}.yaml",
+              "CharacterView: {animator: Model, holderAnchors: Model, emojiOffset: [0, 2.1, 0]}\n"
+              "Model:\n  use: Restaurant/Arena/Characters/Parts/CookRig\n" + look_overrides(look, 2)
+              + "Shadow: {BlobShadow: {size: [0.9, 0.9], onGround: true}}\n")
+        skin = "SkinID" + name if name not in ("Chef", "TEMP_BoyDummy") else "SkinIDUnknown"
+        write(f"Restaurant/Meta/Characters/{name}.yaml",
+              f"CharacterPreview: {{bodyCenterPoint: Model/Body, aboveHeadPoint: Model/Body/Head, characterSkinID: {skin}}}\n"
+              "Model:\n  use: Restaurant/Arena/Characters/Parts/PreviewRig\n" + look_overrides(look, 2)
+              + "Shadow: {BlobShadow: {size: [0.9, 0.9], onGround: true}}\n")
+        if name not in ("Chef", "TEMP_BoyDummy"):
+            dark = {k: "Black" for k in ("shirt", "hair", "skin", "trousers", "belly")}
+            dark["hat"] = look.get("hat")
+            write(f"Restaurant/Meta/Characters/Shadow/{name}.yaml",
+                  f"CharacterPreview: {{comingSoon: true, bodyCenterPoint: Model/Body, aboveHeadPoint: Model/Body/Head, characterSkinID: {skin}}}\n"
+                  "Model:\n  use: Restaurant/Arena/Characters/Parts/PreviewRig\n" + look_overrides(dark, 2))
+
+
+def customers():
+    for name, look in CUSTOMERS.items():
+        write(f"Restaurant/Arena/Characters/Customers/{name}.yaml",
+              "CustomerView: {boosterHolder: Model/Body/ArmR/Hand, seatOffset: [0, 0, 0.75]}\n"
+              "Model:\n  use: Restaurant/Arena/Characters/Parts/CustomerRig\n" + look_overrides(look, 2)
+              + "Shadow: {BlobShadow: {size: [0.9, 0.9], onGround: true}}\n")
+
+
 if __name__ == "__main__":
     materials()
     product_parts()
@@ -1005,4 +1378,12 @@ if __name__ == "__main__":
     device_base()
     grades = reachable_grades()
     devices(grades)
+    figure_clips()
+    cook_graph()
+    customer_graph()
+    preview_graph()
+    figure_rig()
+    rigs()
+    cooks()
+    customers()
     print(len(written), "files,", len(names), "products,", sum(len(g) for g in grades.values()), "devices")

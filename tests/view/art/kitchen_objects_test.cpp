@@ -39,7 +39,8 @@ std::string Composition(const MixVertex& v) {
     }
     std::string text;
     for (const auto& [product, stages] : pieces) {
-        text += "{product: " + SvConfigCommon::ProductTypeID_Name(SvConfigCommon::ProductTypeID(product)) + ", stages: [";
+        text +=
+            "{product: " + SvConfigCommon::ProductTypeID_Name(SvConfigCommon::ProductTypeID(product)) + ", stages: [";
         for (std::size_t i = 0; i < stages.size(); ++i)
             text += (i ? ", " : "") + SvConfigCommon::StageTypeID_Name(SvConfigCommon::StageTypeID(stages[i]));
         text += "]} ";

@@ -78,6 +78,11 @@ struct KitchenShots : ::testing::Test {
 };
 
 TEST_F(KitchenShots, Products) { Sheet("products", Folder("Restaurant/Arena/Products"), 0.8f); }
+TEST_F(KitchenShots, Figures) {
+    auto all = Folder("Restaurant/Arena/Characters");
+    for (const auto& c : Folder("Restaurant/Arena/Characters/Customers")) all.push_back(c);
+    Sheet("figures", all, 1.3f);
+}
 TEST_F(KitchenShots, Devices) { Sheet("devices", Folder("Restaurant/Arena/Devices"), 1.4f); }
 
 }  // namespace
