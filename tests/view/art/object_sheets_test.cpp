@@ -25,14 +25,14 @@ std::filesystem::path Source() {
     return std::filesystem::path(source ? source : ".");
 }
 
-struct KitchenShots : ::testing::Test {
+struct ObjectSheets : ::testing::Test {
     SteppedClock clock;
     Loop loop{clock, 3};
     Resources resources{Source() / "content", loop};
     Scene scene{loop, resources};
     Graphics graphics{scene};
 
-    KitchenShots() {
+    ObjectSheets() {
         scene.MakeActive();
         graphics.SetScreenSize(960, 960);
         graphics.SetQualityLevel(QualitySettings::High);
@@ -77,13 +77,13 @@ struct KitchenShots : ::testing::Test {
     }
 };
 
-TEST_F(KitchenShots, Products) { Sheet("products", Folder("Restaurant/Arena/Products"), 0.8f); }
-TEST_F(KitchenShots, Figures) {
+TEST_F(ObjectSheets, Products) { Sheet("products", Folder("Restaurant/Arena/Products"), 0.8f); }
+TEST_F(ObjectSheets, Figures) {
     auto all = Folder("Restaurant/Arena/Characters");
     for (const auto& c : Folder("Restaurant/Arena/Characters/Customers")) all.push_back(c);
     Sheet("figures", all, 1.3f);
 }
-TEST_F(KitchenShots, Devices) { Sheet("devices", Folder("Restaurant/Arena/Devices"), 1.4f); }
+TEST_F(ObjectSheets, Devices) { Sheet("devices", Folder("Restaurant/Arena/Devices"), 1.4f); }
 
 }  // namespace
 }  // namespace Zestory
