@@ -5,6 +5,7 @@
 #include "engine/scene/fields.h"
 #include "kitchen/mix/mix_controller.h"
 #include "view/base/view.h"
+#include "view/pools/pooled_component.h"
 #include "view/products/product_view.h"
 #include "view/wares/ware_view.h"
 
@@ -215,5 +216,6 @@ void PoolManager::DestroyIfHasInstance() {
 }
 
 ZESTORY_COMPONENT(PoolManager);
+ZESTORY_COMPONENT(PooledObject);
 
 }  // namespace Zestory

@@ -21,4 +21,7 @@ private:
     bool used = false;
 };
 
+// A pooled object with no behaviour of its own: an effect or a prop that only shows.
+class PooledObject : public PooledComponent {};
+
 }  // namespace Zestory
