@@ -107,9 +107,24 @@ ArenaCharacterInfo HudPresenter::MakeCharacterInfo(GameLevel& gameLevel, std::ui
 }
 
 void HudPresenter::AddCharacters(GameLevel& gameLevel) {
+    if (!gameLevel.stats) return;
+    for (const auto& [id, wallet] : gameLevel.stats->Wallets()) AddCharacter(gameLevel, id);
+}
+
+void HudPresenter::AddCharacter(GameLevel& gameLevel, std::uint32_t characterId) {
+    if (ArenaWindow* window = Window()) window->AddCharacter(MakeCharacterInfo(gameLevel, characterId));
+}
+
+void HudPresenter::SetActiveWallet(std::uint32_t characterId, bool active) {
+    if (ArenaWindow* window = Window()) window->SetActiveWallet(characterId, active);
+}
+
+void HudPresenter::Open(GameLevel& gameLevel) {
     ArenaWindow* window = Window();
-    if (!window || !gameLevel.stats) return;
-    for (const auto& [id, wallet] : gameLevel.stats->Wallets()) window->AddCharacter(MakeCharacterInfo(gameLevel, id));
+    if (!window) return;
+    if (ArenaPanel* panel = window->Panel()) panel->IsFinishMessageEnabled = true;
+    window->UpdateBoosters(gameLevel.PlayerCharacterId, gameLevel.Time());
+    if (UIManager* manager = Ui()) manager->ShowWindow<ArenaWindow>();
 }
 
 void HudPresenter::OnTimerChanged(std::int64_t remainingMs) {

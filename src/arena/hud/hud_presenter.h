@@ -44,8 +44,13 @@ public:
 
     // The HUD takes the level's configuration, statistics and boosters, and follows its clock.
     void Attach(GameLevel& level);
-    // One record per cook with a wallet; the player's first gets the booster buttons.
+    // One record per cook with a wallet; the player's gets the booster buttons.
     void AddCharacters(GameLevel& level);
+    void AddCharacter(GameLevel& level, std::uint32_t characterId);
+    // Shows or hides one cook's side of the HUD (a hidden bot's).
+    void SetActiveWallet(std::uint32_t characterId, bool active);
+    // The HUD window opens over the loaded level, its boosters up to date; the finish message may show.
+    void Open(GameLevel& level);
     // The level has finished: the clock stops moving.
     void StopClock();
     // Back to the pools; the clock is no longer followed.

@@ -69,18 +69,17 @@ void OfflineMatch::OnLevelLoaded() {
     if (!level) return;
     room.ExitLevelEvent.Add(*waits, [this] { waits = std::make_unique<Trackable>(); });
     room.ShowLevelView();
+    HudPresenter& hud = room.Presenter().Hud();
     if (const LevelStats* bank = room.Bank())
         for (std::uint32_t id : bank->CharacterIds()) {
-            // PENDING(arena/hud): ArenaWindow.AddCharacter(ArenaCharacterInfo of the level, the profile, its
-            // GamePlayer).
+            hud.AddCharacter(*level, id);
             if (id == level->PlayerCharacterId || !level->GetArenaElementsState().IsBotHidden) continue;
             // PENDING(view): the partner's CharacterView.Activate(false).
             // PENDING(tutorial): TutorialManager.LockCustomerSeats(id, true).
-            // PENDING(arena/hud): ArenaWindow.SetActiveWallet(id, false).
+            hud.SetActiveWallet(id, false);
         }
     if (Game::uiManager) Game::uiManager->CloseAllWindows();
-    // PENDING(arena/hud): the overlay panel's IsFinishMessageEnabled, ArenaWindow.UpdateBoosters(player, level time),
-    //     and the HUD window opens.
+    hud.Open(*level);
     // PENDING(view): the main camera jumps to PreStartGame (8) for environmentSize.
     Game::State().SetGameState(GameState::Arena);
     const std::int64_t introTime = IntroTime();
