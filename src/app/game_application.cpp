@@ -10,11 +10,16 @@
 #include "base/log_manager.h"
 #include "base/loop.h"
 #include "configs/kitchen_content_configs.h"
+#include "core/avatars_controller.h"
 #include "core/config_manager.h"
 #include "core/game.h"
+#include "engine/platform/http_client.h"
+#include "engine/render/runtime_texture_loader.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
 #include "kitchen/mix/mix_controller.h"
+#include "meta/metagame.h"
+#include "meta/survey_controller.h"
 #include "net/app_storage.h"
 #include "net/transport/address_resolver.h"
 #include "net/vexo.h"
@@ -44,7 +49,7 @@ AppEnvironment& Env() {
 
 }  // namespace
 
-GameApplication::GameApplication() = default;
+GameApplication::GameApplication() : surveyController(std::make_unique<SurveyController>()) {}
 GameApplication::~GameApplication() = default;
 
 void GameApplication::Describe(Fields& fields) {
@@ -57,6 +62,11 @@ void GameApplication::Describe(Fields& fields) {
 SocialServiceLinkCollisionResolver& GameApplication::SocialServiceForceLinkDelegate() {
     static SocialServiceLinkCollisionResolver resolver;
     return resolver;
+}
+
+SurveyController* GameApplication::GetSurveyController() {
+    GameApplication* app = HasInstance() ? Instance() : nullptr;
+    return app ? app->surveyController.get() : nullptr;
 }
 
 bool GameApplication::IsFirstLaunch() {
@@ -96,9 +106,13 @@ void GameApplication::AwakeInternal() {
     Game::routines = &GetLoop();
     configManager = std::make_unique<ConfigManager>(env.folders.data, GetLoop());
     Game::configs = configManager.get();
-    // PENDING(meta): Game::meta = a new Metagame, its controllers made but not initialised.
+    metagame = std::make_unique<Metagame>();
+    Game::meta = metagame.get();
     // PENDING(arena): Game::matchmaker = a new Matchmaker.
-    // PENDING(profile): Game::avatarsController = a new AvatarsController.
+    // PENDING(view): the avatar atlas ("avatar_back", and V and V + "_arena" of every configured view).
+    avatarHttp = std::make_unique<HttpClient>(*env.curl, GetLoop());
+    avatarsController = std::make_unique<AvatarsController>(nullptr, HttpTextureFetch(*avatarHttp, *this));
+    Game::avatarsController = avatarsController.get();
     Game::Analytics().Initialize(Game::State(), GetLoop());
 
     try {
@@ -195,7 +209,7 @@ void GameApplication::InitMixSystem() {
 void GameApplication::AfterScene() {
     Retire(sceneStep);
     MarkLoadingTime("InitMetaStart");
-    // PENDING(meta): Game::meta->Initialize().
+    Game::meta->Initialize();
     MarkLoadingTime("InitMetaFinish");
     SetLoadingProgress(0.95f);
     wipeStep = std::make_unique<CheckWipeCompensationLoadingStep>();
@@ -210,8 +224,8 @@ void GameApplication::EnterGame() {
         SetLoadingProgress(1.0f);
         if (isExist) return;
         uiManager->CloseAllWindows();
-        // PENDING(meta): Game::meta->TryUpdateBeginnerActivity(), then
-        //     Game::meta->OpenLobbyWindow(false, true).
+        Game::meta->TryUpdateBeginnerActivity();
+        Game::meta->OpenLobbyWindow(false, true);
         // PENDING(tutorial): Game::meta's TutorialManager InvokeTrigger(TutorialTriggerType::StartGame).
         log.Info("the game is entered");
     };
@@ -228,9 +242,7 @@ void GameApplication::Update() {
         return;
     }
     Game::GetRoom().Update();
-    if (Game::State().Is(GameState::Lobby)) {
-        // PENDING(meta): Game::meta->Update().
-    }
+    if (Game::State().Is(GameState::Lobby) && Game::meta) Game::meta->Update();
     Game::Analytics().Update();
     if (auto* analytics = Analytic::AnalyticManager::Instance()) analytics->Update();
     // Ships the log once the back-end client has given the collector's address.
@@ -246,7 +258,7 @@ void GameApplication::ApplicationPause(bool paused) {
             log.Info("a new play session begins");
             ReportSession();
         }
-        // PENDING(meta): Game::meta->ApplicationUnpauseHandler(elapsed).
+        if (Game::meta) Game::meta->ApplicationUnpauseHandler(std::chrono::milliseconds(elapsed));
         sessionStart = now;
     }
     Game::Analytics().ApplicationPause(paused);
@@ -272,6 +284,8 @@ void GameApplication::Quit() {
 
 void GameApplication::OnDestroyInternal() {
     if (Game::configs == configManager.get()) Game::configs = nullptr;
+    if (Game::meta == metagame.get()) Game::meta = nullptr;
+    if (Game::avatarsController == avatarsController.get()) Game::avatarsController = nullptr;
     SceneSingleton::OnDestroyInternal();
 }
 
@@ -282,7 +296,7 @@ void GameApplication::StartVexoReloading() {
     uiManager->ShowWindow<LoadingWindow>();
     Game::Profile().ReleaseUserProfile();
     // PENDING(net): log out every social data provider whose SocialType differs from the session's.
-    // PENDING(meta): Game::meta->Release(), then Game::meta = a new Metagame.
+    if (metagame) metagame->Release();
     // PENDING(arena): Game::matchmaker = a new Matchmaker.
     if (IVexo* vexo = Game::Vexo()) {
         vexo->Dispose();
@@ -290,6 +304,13 @@ void GameApplication::StartVexoReloading() {
         std::shared_ptr<IVexo> old = Game::ReleaseVexo();
         GetLoop().DestroyLater([old]() mutable { old.reset(); });
     }
+    // The old root goes at the frame's end: this frame's callbacks may still reach it.
+    if (metagame) {
+        std::shared_ptr<Metagame> doomed(std::move(metagame));
+        GetLoop().DestroyLater([doomed]() mutable { doomed.reset(); });
+    }
+    metagame = std::make_unique<Metagame>();
+    Game::meta = metagame.get();
     LoadVexo(false);
 }
 

@@ -19,7 +19,11 @@
 namespace Zestory {
 
 class AddressResolver;
+class AvatarsController;
 class ConfigManager;
+class HttpClient;
+class Metagame;
+class SurveyController;
 class SceneObject;
 class UIManager;
 
@@ -40,6 +44,7 @@ public:
     // Flags a reload of the back-end client for the next frame; several make one.
     static void ReloadVexo();
     static Core::Loading::SocialServiceLinkCollisionResolver& SocialServiceForceLinkDelegate();
+    static SurveyController* GetSurveyController();
 
     // "{protocol}://{host}:{port}" of the server's address record.
     std::string RawServerAddress() const;
@@ -81,6 +86,10 @@ private:
     std::string privacyPolicyUrl;
     std::unique_ptr<AddressResolver> addressResolver;
     std::unique_ptr<ConfigManager> configManager;
+    std::unique_ptr<Metagame> metagame;
+    std::unique_ptr<HttpClient> avatarHttp;
+    std::unique_ptr<AvatarsController> avatarsController;
+    std::unique_ptr<SurveyController> surveyController;
 
     std::unique_ptr<Core::Loading::IGameLoadingStep> qualityStep;
     std::unique_ptr<Core::Loading::IGameLoadingStep> resourcesStep;

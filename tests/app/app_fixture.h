@@ -31,8 +31,10 @@ protected:
         const char* source = std::getenv("ZESTORY_SOURCE_DIR");
         options.content = std::filesystem::path(source ? source : ".") / "content";
         options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
-        // The scripted back end serves no balance: what reads it finds nothing.
+        // The scripted back end serves no balance: what reads it finds nothing, and the event map
+        // has no activity to offer.
         Allow("Can't find config by type");
+        Allow("There are no activities, available for player!");
     }
     std::filesystem::path DataDir() const { return *options.dataDir; }
 

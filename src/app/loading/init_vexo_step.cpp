@@ -3,11 +3,15 @@
 #include "app/app_environment.h"
 #include "app/game_application.h"
 #include "app/loading/loading_marks.h"
+#include "base/log_manager.h"
 #include "base/loop.h"
+#include "configs/booster_configs.h"
+#include "core/avatars_controller.h"
 #include "core/config_manager.h"
 #include "core/game.h"
 #include "core/time_manager.h"
 #include "engine/platform/device.h"
+#include "meta/survey_controller.h"
 #include "net/app_data.h"
 #include "net/app_single_point.h"
 #include "net/auth_service.h"
@@ -16,6 +20,7 @@
 #include "net/transport/address_resolver.h"
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
+#include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "telemetry/app_telemetry.h"
 #include "ui/core/ui_manager.h"
@@ -108,11 +113,6 @@ void InitVexoLoadingStep::OnNeedUpdate() {
 void InitVexoLoadingStep::OnRequestError(const std::string& requestId, std::int64_t code, const std::string& method,
                                          std::int64_t durationMs) {
     Game::Analytics().RequestError(GameApplication::IsFirstLaunch(), requestId, code, method, durationMs);
-    log.WithField("requestId", requestId)
-        .WithField("code", code)
-        .WithField("method", method)
-        .WithField("duration", durationMs)
-        .Debug("request_error");
 }
 
 void InitVexoLoadingStep::OnReady() {
@@ -122,8 +122,13 @@ void InitVexoLoadingStep::OnReady() {
     MarkLoadingTime("InitVexoFinish");
     if (TimeManager* time = TimeManager::Instance()) time->Init();
     Game::Profile().Initialize();
-    // PENDING(telemetry): Logger::country = the shared profile's country code; analytics user properties
-    //     "user_id", "device_id", "country" and "nickname".
+    const std::string country = Game::Profile().SharedSettings().CountryCode();
+    // PENDING(devtools): the on-screen log's country = country.
+    Analytic::AnalyticManager::SetProperty("user_id", vexo->SessionService().UserID());
+    if (AppSinglePoint* bridge = AppSinglePoint::Instance(); bridge && bridge->AppData)
+        Analytic::AnalyticManager::SetProperty("device_id", bridge->AppData->DeviceId());
+    Analytic::AnalyticManager::SetProperty("country", country);
+    Analytic::AnalyticManager::SetProperty("nickname", Game::Profile().SharedSettings().FullName());
     MarkLoadingTime("ActualizeBalanceStart");
     Game::configs->ActualizeBalance(vexo->ConfigService(), Callback<>(*this, [this] { OnConfigsLoaded(); }));
 }
@@ -131,15 +136,16 @@ void InitVexoLoadingStep::OnReady() {
 void InitVexoLoadingStep::OnConfigsLoaded() {
     IVexo* vexo = Game::Vexo();
     if (!vexo) return;
-    // PENDING(profile): Game::avatarsController->Initialize().
-    // PENDING(meta): GameApplication::GetSurveyController().Initialize().
+    if (const auto* avatars = Game::configs->Get<Configs::AvatarsConfigEntity>(); avatars && Game::avatarsController)
+        Game::avatarsController->Initialize(*avatars);
+    if (SurveyController* survey = GameApplication::GetSurveyController()) survey->Initialize();
     vexo->InitManagers();
     Game::Profile().InitializeClientFields(*Game::configs);
     MarkLoadingTime("ActualizeBalanceFinish");
-    if (initial) {
-        // PENDING(telemetry): VexoLogManager::AddAppender(a CrashReportErrorAppender with the prefix
-        //     country code + " | release | " over the crash reporter).
-    }
+    AppEnvironment* env = AppEnvironment::Current();
+    if (initial && env && env->telemetry)
+        VexoLogManager::AddAppender(std::make_shared<CrashReportErrorAppender>(
+            Game::Profile().SharedSettings().CountryCode() + " | release | ", env->telemetry->CrashReports()));
     RunOnce(finishAction);
 }
 

@@ -9,12 +9,14 @@
 #include "engine/assets/async_loading.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "engine/platform/dns_resolver.h"
 #include "net/services/profile_service.h"
 #include "net/services/tavo_service.h"
 #include "net/transport/address_resolver.h"
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_manager.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/core/ui_pool_manager.h"
 #include "ui/widgets/loading_window.h"
@@ -102,9 +104,9 @@ Routine ResolveAddressLoadingStep::WaitResolved(Callback<> finishAction) {
     while (!addressResolver.IsCompleted()) {
         co_await NextFrame();
     }
-    if (addressResolver.GetDNSResolver()) {
-        // PENDING(telemetry): Game::Analytics().TrackDNSResolveResult(*addressResolver.GetDNSResolver(), "web_socket",
-        // 0).
+    if (const DNSResolver* resolved = addressResolver.GetDNSResolver()) {
+        const DnsResult result{resolved->AllIpv6Addresses(), resolved->AllIpv4Addresses(), resolved->ErrorMessage()};
+        Game::Analytics().TrackDNSResolveResult("web_socket", result, 0);
     }
     finishAction();
 }

@@ -8,6 +8,7 @@
 #include "level/game_level.h"
 #include "profile/profile_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/no_internet_connection_panel.h"
 
 namespace Zestory {
 
@@ -68,12 +69,15 @@ void ErrorArenaWindow::SetData(Data data) {
     (void)seconds;
 }
 
+// The no-connection panel's watchers must not cover the error.
 void ErrorArenaWindow::OnOpen() {
-    // PENDING(app): NoInternetConnectionPanel.Disable(), so that its watchers do not cover the error.
+    if (auto* panel = Game::uiManager ? Game::uiManager->GetPanel<NoInternetConnectionPanel>() : nullptr)
+        panel->Disable();
 }
 
 void ErrorArenaWindow::OnClose() {
-    // PENDING(app): NoInternetConnectionPanel.Enable() for the current game state.
+    if (auto* panel = Game::uiManager ? Game::uiManager->GetPanel<NoInternetConnectionPanel>() : nullptr)
+        panel->Enable();
 }
 
 void ErrorArenaWindow::OnExit() {
