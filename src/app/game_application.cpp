@@ -284,7 +284,10 @@ void GameApplication::Quit() {
 
 void GameApplication::OnDestroyInternal() {
     if (Game::configs == configManager.get()) Game::configs = nullptr;
+    // The meta game lets go of the room and the profile while both still stand.
     if (Game::meta == metagame.get()) Game::meta = nullptr;
+    if (metagame) metagame->Release();
+    metagame.reset();
     if (Game::avatarsController == avatarsController.get()) Game::avatarsController = nullptr;
     SceneSingleton::OnDestroyInternal();
 }

@@ -66,6 +66,8 @@ GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders,
 
 GameHost::~GameHost() {
     if (IVexo* vexo = Game::Vexo()) vexo->Dispose();
+    // The game's objects go while the locator still stands: their destroy hooks may reach it.
+    if (scene) scene->Clear();
     Game::Reset();
     Game::uiManager = nullptr;
     Game::routines = nullptr;
@@ -87,6 +89,7 @@ GameHost::~GameHost() {
 }
 
 SceneObject& GameHost::Start(Scene& scene) {
+    this->scene = &scene;
     LocalizationManager::Instance();
     SceneObject* made = scene.Instantiate(FirstScene);
     if (!made) throw std::runtime_error(std::string("the first scene ") + FirstScene + " cannot be made");

@@ -64,6 +64,7 @@ private:
     std::unique_ptr<VexoLogManager> logManager;
     std::unique_ptr<AppTelemetry> telemetry;
     AppEnvironment environment;
+    Scene* scene = nullptr;
 };
 
 }  // namespace Zestory

@@ -110,7 +110,6 @@ int main(int argc, char** argv) {
         }
         scene.Quit();
         host.reset();
-        scene.Clear();
         if (backEnd) backEnd->Stop();
         AudioDevice::Close();
         // Closing a GL context leaves some of the driver's memory behind; the process ends here.
