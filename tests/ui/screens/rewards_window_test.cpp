@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_object.h"
+#include "support/log_guard.h"
+#include "ui/kit_fixture.h"
+#include "ui/screens/rewards/rewards_window.h"
+
+namespace Zestory {
+namespace {
+
+RewardModel Token(const std::string& type, std::uint32_t count) {
+    RewardModel reward;
+    reward.TokenReward.emplace();
+    reward.TokenReward->set_tokentypeid(type);
+    reward.TokenReward->set_count(count);
+    return reward;
+}
+
+RewardModel Booster(std::uint32_t count) {
+    RewardModel reward;
+    reward.ActiveBoosterReward.emplace();
+    reward.ActiveBoosterReward->set_count(count);
+    return reward;
+}
+
+RewardModel Emoji() {
+    RewardModel reward;
+    reward.EmojiReward.emplace();
+    return reward;
+}
+
+// The rewards window over its scene, as the rewards controller sets them up.
+struct Reveal : Testing::KitFixture {
+    RewardsWindow* window = nullptr;
+    RewardsView* view = nullptr;
+    std::vector<std::string> heard;
+
+    void SetUp() override {
+        StartInterface();
+        Game::uiManager = ui;
+        SceneObject* scene3d = scene.Instantiate("Restaurant/Meta/RewardsView");
+        ASSERT_NE(scene3d, nullptr);
+        view = scene3d->GetComponent<RewardsView>();
+        window = ui->GetWindow<RewardsWindow>();
+        ASSERT_TRUE(view && window);
+        window->Init(*view);
+        window->OnFinishShow.Add(*root, [this] { heard.push_back("finish shown"); });
+        window->TakeRewardAnimationFinishEvent.Add(*root, [this] { heard.push_back("animation finished"); });
+        ui->ShowWindow<RewardsWindow>();
+        Frames(2);
+    }
+    void Show(std::vector<RewardModel> rewards, LootboxAnimationType type = LootboxAnimationType::None,
+              RewardBoxType box = RewardBoxType::Yellow) {
+        window->Clear(false);
+        window->ShowRewards(rewards, box, type);
+    }
+    void Tap() {
+        window->Tap();
+        Frames(3);
+    }
+    const BaseRewardSpriteView* Shown() const { return dynamic_cast<const BaseRewardSpriteView*>(view->CurrentRewardView()); }
+};
+
+TEST_F(Reveal, OnlyBaseCurrenciesAreShownAndThePlainFirstOpensAtOnce) {
+    Show({Token("burger_up", 5), Token("gold", 250)});
+    ASSERT_EQ(view->Rewards().size(), 1u);
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->CountText().GetText(), "+250");
+    EXPECT_EQ(view->CurrentRewardView()->CurrentAnimationState(), AbstractRewardView::AnimationState::In);
+    EXPECT_EQ(window->Hint().GetText(), "Tap to continue");
+}
+
+TEST_F(Reveal, TapsStepThroughEachRewardAndTheEndIsReportedInOrder) {
+    Show({Token("gold", 1500), Booster(3), Emoji()});
+    EXPECT_EQ(Shown()->CountText().GetText(), "+1 500");
+    Frames(40);  // the clip's end brings it to idle
+    EXPECT_EQ(view->CurrentRewardView()->CurrentAnimationState(), AbstractRewardView::AnimationState::Idle);
+    Tap();
+    EXPECT_EQ(Shown()->CountText().GetText(), "x3");
+    Frames(40);
+    EXPECT_TRUE(heard.empty());
+    // The emoji has no view: the reveal ends after the booster.
+    Tap();
+    EXPECT_EQ(heard, (std::vector<std::string>{"finish shown", "animation finished"}));
+    EXPECT_FALSE(window->IsShowing());
+    Frames(40);
+    window->Tap();
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(Reveal, AListWithNothingToShowEndsAtOnce) {
+    Show({Token("burger_up", 5)});
+    EXPECT_EQ(heard, (std::vector<std::string>{"finish shown", "animation finished"}));
+    EXPECT_FALSE(window->IsShowing());
+}
+
+TEST_F(Reveal, ABoxComesUpOpensAndLetsItsRewardsOutOneByOne) {
+    Show({Token("gold", 100), Token("gems", 5)}, LootboxAnimationType::LootboxOpen, RewardBoxType::Stars);
+    EXPECT_EQ(window->Hint().GetText(), "Tap to open");
+    EXPECT_EQ(view->State(), RewardsView::AnimationState::PodiumWithLootboxAppearingFinish);
+    ASSERT_NE(view->Lootbox().CurrentBox(), nullptr);
+    EXPECT_EQ(view->Lootbox().CurrentBox()->Type(), RewardBoxType::Stars);
+    Tap();  // the box comes to rest
+    EXPECT_EQ(view->State(), RewardsView::AnimationState::LootboxIdle);
+    EXPECT_EQ(window->Hint().GetText(), "Tap to continue");
+    Tap();  // the first reward comes out and opens the box
+    EXPECT_EQ(view->State(), RewardsView::AnimationState::ShowReward);
+    EXPECT_TRUE(view->Lootbox().IsOpened());
+    EXPECT_EQ(view->Lootbox().CurrentBox()->PlayedState(), "Lootbox_Open");
+    Frames(30);
+    EXPECT_NEAR(view->FadeAlpha(), RewardsView::FadeDefaultAlpha, 1e-3f);
+    Frames(20);
+    Tap();
+    EXPECT_EQ(view->Lootbox().CurrentBox()->PlayedState(), "Lootbox_Tap");
+    Frames(40);
+    Tap();
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(Reveal, ASecondBoxInARowSkipsThePodiumsStart) {
+    Show({Token("gold", 10)}, LootboxAnimationType::LootboxOpen);
+    Show({Token("gold", 10)}, LootboxAnimationType::LootboxOpen);
+    EXPECT_EQ(view->State(), RewardsView::AnimationState::LootboxAppearingFinish);
+}
+
+TEST_F(Reveal, ATokenWithoutAVisualShowsItsCountAlone) {
+    Testing::ExpectLogError missing("visual for token not found");
+    Show({Token("exp", 40)});
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->CountText().GetText(), "+40");
+    EXPECT_EQ(Shown()->Sprite().GetSprite(), nullptr);
+}
+
+TEST_F(Reveal, LooksLikeAPrizeOnEveryScreen) {
+    ZESTORY_REQUIRE_GPU();
+    for (const auto& [w, h] : Testing::ShotSizes) {
+        graphics.SetScreenSize(w, h);
+        Show({Token("gold", 250), Token("gems", 5)}, LootboxAnimationType::LootboxOpen, RewardBoxType::Yellow);
+        Frames(40);
+        Shoot("rewards_box");
+        Tap();
+        Tap();
+        Frames(40);
+        Shoot("rewards_gold");
+        ExpectLabelsFit(*root);
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
