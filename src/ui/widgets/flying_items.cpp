@@ -182,7 +182,9 @@ void FlyingResources::Arrived(FlyingCoinV2& coin, std::shared_ptr<RunState> run)
     FlyingFinishedEvent.Raise(run->finished);
     if (run->finished == 1 && tremblingTransform) tremblingRoutine = StartRoutine(TremblingRoutine());
     if (run->finished == run->started) {
-        StopTremblingRoutine();
+        // The last arrival cuts a running dip short, unless it is also the first: a single icon
+        // still makes its target dip once.
+        if (run->finished > 1) StopTremblingRoutine();
         GetTransform().SetLocalPosition(run->localPosition);
         flyingItems.clear();
     }

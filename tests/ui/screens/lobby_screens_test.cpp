@@ -157,6 +157,11 @@ TEST_F(Lobby, LooksReadyToPlayOnEveryScreen) {
         Shoot("lobby");
         ExpectLabelsFit(*root);
     }
+    graphics.SetScreenSize(540, 960);
+    Frames(10);
+    Push(Testing::GameDocument(160, 20, 30));
+    Frames(70);
+    Shoot("lobby_gold_flight");
 }
 
 }  // namespace

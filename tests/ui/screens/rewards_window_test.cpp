@@ -58,7 +58,9 @@ struct Reveal : Testing::KitFixture {
         window->Tap();
         Frames(3);
     }
-    const BaseRewardSpriteView* Shown() const { return dynamic_cast<const BaseRewardSpriteView*>(view->CurrentRewardView()); }
+    const BaseRewardSpriteView* Shown() const {
+        return dynamic_cast<const BaseRewardSpriteView*>(view->CurrentRewardView());
+    }
 };
 
 TEST_F(Reveal, OnlyBaseCurrenciesAreShownAndThePlainFirstOpensAtOnce) {

@@ -124,5 +124,30 @@ TEST_F(Flights, ABurstReportsEachArrivalDipsOnceAndPutsItselfBack) {
     EXPECT_FALSE(resources.Stop());
 }
 
+TEST_F(Flights, ASingleIconStillMakesItsTargetDipOnce) {
+    SceneObject& burst = scene.CreateObject("Burst", root->Find("LowerPanels"), true);
+    SceneObject& start = scene.CreateObject("Start", &burst, true);
+    SceneObject& end = scene.CreateObject("End", &burst, true);
+    SceneObject& coin = *scene.Instantiate("ui/Pool/FlyingGold", &burst);
+    coin.SetActive(false);
+    SceneObject& wallet = scene.CreateObject("Wallet", &burst, true);
+    auto& resources = burst.AddComponent<FlyingResources>();
+    resources.StartPoint = Ref<RectTransform>(start.GetRectTransform());
+    resources.EndPoint = Ref<RectTransform>(end.GetRectTransform());
+    resources.templateCoin = Ref<FlyingCoinV2>(coin.GetComponent<FlyingCoinV2>());
+    resources.tremblingTransform = Ref<RectTransform>(wallet.GetRectTransform());
+    int arrivals = 0;
+    float lowest = 0;
+    resources.FlyingFinishedEvent.Add(*root, [&](int) { ++arrivals; });
+    resources.Run(1);
+    for (int i = 0; i < 200; ++i) {
+        Frames(1);
+        lowest = std::min(lowest, wallet.GetRectTransform()->AnchoredPosition().y);
+    }
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_LT(lowest, -6.0f);
+    EXPECT_EQ(wallet.GetRectTransform()->AnchoredPosition(), Vec2(0, 0));
+}
+
 }  // namespace
 }  // namespace Zestory

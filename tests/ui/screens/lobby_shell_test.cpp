@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "ui/screens/lobby_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct FakeScreen : LobbyScreen {
+    int finishedOpen = 0, screenOpened = 0;
+    void OnFinishOpen() override { ++finishedOpen; }
+    void OnLobbyScreenWindowOpen() override { ++screenOpened; }
+};
+
+struct Shell : Testing::LobbyFixture {
+    FakeScreen* bank = nullptr;
+    FakeScreen* wardrobe = nullptr;
+    FakeScreen* map = nullptr;
+
+    FakeScreen* Screen(const std::string& name) {
+        SceneObject& object = scene.CreateObject(name, root, false);
+        object.AddComponent<RectTransform>();
+        object.AddComponent<Canvas>();
+        return &object.AddComponent<FakeScreen>();
+    }
+    void OpenWithScreens() {
+        OpenLobby();
+        bank = Screen("Bank");
+        wardrobe = Screen("Wardrobe");
+        map = Screen("Map");
+        shell->Init(actions, nullptr, bank, wardrobe, play, map, panel);
+        shell->ShowLobbyWindow();
+        Frames(2);
+        actions.calls.clear();
+    }
+    LobbyButton& Button(int index) { return *shell->Item(index).Button; }
+    static bool Drawn(const Component& screen) { return screen.Object().GetComponent<Canvas>()->IsEnabled(); }
+    void Settle() { Frames(40); }
+};
+
+TEST_F(Shell, TheSelectedButtonDoesNothing) {
+    OpenWithScreens();
+    Button(LobbyWindowV2::LobbyWindowIndex).Click();
+    Button(LobbyWindowV2::LobbyWindowIndex).Click();
+    EXPECT_TRUE(actions.calls.empty());
+    EXPECT_FALSE(shell->IsScrolling());
+    EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::LobbyWindowIndex);
+}
+
+TEST_F(Shell, TheMapCollectsFinishedRewardsFirstThenScrollsBehindABlocker) {
+    OpenWithScreens();
+    actions.holdCollect = true;
+    Button(LobbyWindowV2::MapWindowIndex).Click();
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"TryCollect"}));
+    EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::LobbyWindowIndex);
+    actions.pendingCollect();
+    EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::MapWindowIndex);
+    EXPECT_TRUE(map->IsFocused());
+    EXPECT_FALSE(play->IsFocused());
+    EXPECT_EQ(actions.calls.back(), "FocusMapWindow");
+    EXPECT_TRUE(shell->Object().Find("Blocker")->ActiveSelf());
+    EXPECT_TRUE(Drawn(*play));
+    Settle();
+    EXPECT_EQ(map->finishedOpen, 1);
+    EXPECT_FALSE(shell->Object().Find("Blocker")->ActiveSelf());
+    EXPECT_FALSE(Drawn(*play));
+    EXPECT_TRUE(Drawn(*map));
+    EXPECT_FLOAT_EQ(shell->ScrollContent().AnchoredPosition().x, -3 * root->GetRectTransform()->Size().x);
+}
+
+TEST_F(Shell, FromTheBankToTheMapTheScreensBetweenDrawOnlyWhileScrolling) {
+    OpenWithScreens();
+    shell->ShowBankWindow();
+    EXPECT_EQ(bank->finishedOpen, 0);
+    Button(LobbyWindowV2::MapWindowIndex).Click();
+    EXPECT_TRUE(Drawn(*wardrobe));
+    EXPECT_TRUE(Drawn(*play));
+    Settle();
+    EXPECT_FALSE(Drawn(*bank) || Drawn(*wardrobe) || Drawn(*play));
+    EXPECT_TRUE(Drawn(*map));
+}
+
+TEST_F(Shell, ANewSelectionCutsTheScrollShort) {
+    OpenWithScreens();
+    Button(LobbyWindowV2::MapWindowIndex).Click();
+    Frames(3);
+    Button(LobbyWindowV2::BankWindowIndex).Click();
+    Settle();
+    EXPECT_EQ(map->finishedOpen, 0);
+    EXPECT_EQ(bank->finishedOpen, 1);
+    EXPECT_FALSE(map->IsFocused());
+    EXPECT_TRUE(bank->IsFocused());
+    EXPECT_FALSE(Drawn(*map));
+}
+
+TEST_F(Shell, ClosingTheMapGoesBackToThePlayScreenButOnlyWhileItIsFocused) {
+    OpenWithScreens();
+    wardrobe->Close();
+    EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::LobbyWindowIndex);
+    Button(LobbyWindowV2::MapWindowIndex).Click();
+    Settle();
+    map->Close();
+    Settle();
+    EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::LobbyWindowIndex);
+    EXPECT_TRUE(play->IsFocused());
+    EXPECT_EQ(actions.calls.back(), "UnfocusMapWindow");
+}
+
+TEST_F(Shell, FocusingThePlayScreenHandsItsProgressToThePanel) {
+    OpenWithScreens();
+    Button(LobbyWindowV2::BankWindowIndex).Click();
+    Settle();
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"TryCollect", "FocusBankWindow"}));
+    Button(LobbyWindowV2::LobbyWindowIndex).Click();
+    Settle();
+    EXPECT_TRUE(play->IsFocused());
+    EXPECT_EQ(shell->PendingEventProgress(), 0u);
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "ui/screens/lobby_fixture.h"
+
+namespace Zestory {
+namespace {
+
+ProgressRoadData Road(std::vector<std::uint32_t> thresholds, std::uint32_t progress = 0) {
+    ProgressRoadData road;
+    for (auto t : thresholds) {
+        ProgressRoadPoint point;
+        point.TemplateName = "EventActivityRewardItem";
+        point.Progress = t;
+        point.RewardId = t;
+        road.Points.push_back(point);
+    }
+    road.CurrentProgress = progress;
+    return road;
+}
+
+// A road without the pool, for the arithmetic: no items are made.
+struct BareRoad : Testing::SceneFixture {
+    ProgressRoadWidget* widget = nullptr;
+    Slider* secondary = nullptr;
+    void SetUp() override {
+        files.Write("Road.yaml",
+                    "RectTransform: {sizeDelta: [600, 40]}\n"
+                    "ProgressRoadWidget: {content: ., mainProgressBar: Bar, initialAnchor: Bar/Points,"
+                    " secondaryProgressBar: Next, orientation: Horizontal}\n"
+                    "Bar: {RectTransform: {sizeDelta: [600, 40]}, Slider: {}, ExcludedSectionsProgressBar: {},"
+                    " Points: {RectTransform: {}}}\n"
+                    "Next: {RectTransform: {sizeDelta: [600, 40]}, Slider: {}}\n");
+        SceneObject* object = scene.Instantiate("Road");
+        ASSERT_NE(object, nullptr);
+        widget = object->GetComponent<ProgressRoadWidget>();
+        secondary = object->Find("Next")->GetComponent<Slider>();
+        widget->Init({});
+    }
+};
+
+TEST_F(BareRoad, PlacesProgressByDistanceOrByProportion) {
+    widget->SetData(Road({10, 20, 40}), ProgressRoadPointsPlacingType::ConstantDistance);
+    const std::pair<std::uint32_t, float> constant[] = {{0, 0},         {5, 1.0f / 6},  {10, 1.0f / 3}, {15, 0.5f},
+                                                        {20, 2.0f / 3}, {30, 5.0f / 6}, {40, 1},        {55, 1}};
+    for (auto [progress, value] : constant)
+        EXPECT_NEAR(widget->GetRelativeProgress(progress), value, 1e-5f) << progress;
+    widget->SetData(Road({10, 20, 40}), ProgressRoadPointsPlacingType::ProportionalToProgress);
+    EXPECT_FLOAT_EQ(widget->GetRelativeProgress(10), 0.25f);
+    EXPECT_FLOAT_EQ(widget->GetRelativeProgress(30), 0.75f);
+    EXPECT_FLOAT_EQ(widget->GetRelativeProgress(90), 1);
+}
+
+TEST_F(BareRoad, EmptyAndFlatRoadsStayOnTheBar) {
+    widget->SetData(Road({}, 5), ProgressRoadPointsPlacingType::ConstantDistance);
+    EXPECT_FLOAT_EQ(widget->GetRelativeProgress(5), 1);
+    // Nothing to aim at: the secondary bar rests at the start.
+    EXPECT_FLOAT_EQ(secondary->Value(), 0);
+    widget->SetData(Road({}, 5), ProgressRoadPointsPlacingType::ProportionalToProgress);
+    EXPECT_FLOAT_EQ(widget->GetRelativeProgress(5), 0);
+    widget->SetData(Road({0, 0}, 0), ProgressRoadPointsPlacingType::ProportionalToProgress);
+    EXPECT_FLOAT_EQ(widget->GetRelativeProgress(0), 0);
+    EXPECT_FLOAT_EQ(widget->MainBar().Value(), 0);
+}
+
+struct LobbyRoad : Testing::LobbyFixture {
+    ProgressRoadWidget& road() { return play->GetActivityWidget().Road(); }
+    ProgressRoadItemState StateOf(std::size_t i) { return road().Points()[i]->State; }
+};
+
+TEST_F(LobbyRoad, PointsTheBarHasNotPassedWaitForIt) {
+    OpenLobby(Testing::KitchenEvent(), Testing::FiveBoxRoad(0));
+    ProgressRoadData next = Testing::FiveBoxRoad(35);
+    play->UpdateActivityProgress(next);
+    play->UpdateActivityProgress(0u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(StateOf(i), ProgressRoadItemState::NotAvailable) << i;
+    EXPECT_TRUE(road().IsAnimating());
+    Frames(60);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(StateOf(i), ProgressRoadItemState::Available) << i;
+    EXPECT_EQ(StateOf(3), ProgressRoadItemState::NotAvailable);
+    EXPECT_NEAR(road().MainBar().Value(), road().GetRelativeProgress(35), 1e-5f);
+    EXPECT_EQ(play->Object().Find("Safe/Activity/Progress")->GetComponent<Text>()->GetText(), "35 / 50");
+}
+
+TEST_F(LobbyRoad, ATakenRewardShowsItsTickAndIgnoresTaps) {
+    ProgressRoadData road = Testing::FiveBoxRoad(25);
+    road.Points[0].IsRewardReceived = true;
+    OpenLobby(Testing::KitchenEvent(), road);
+    auto* first = dynamic_cast<EventActivityRewardItem*>(this->road().Points()[0].Get());
+    EXPECT_EQ(first->State, ProgressRoadItemState::AlreadyUsed);
+    EXPECT_EQ(first->Box(), nullptr);
+    EXPECT_TRUE(first->Object().Find("Received")->ActiveSelf());
+    first->Click();
+    EXPECT_TRUE(actions.rewards.empty());
+    EXPECT_EQ(this->road().GetCurrentVisiblePoint(), this->road().Points()[1]->TutorialAnchor());
+}
+
+}  // namespace
+}  // namespace Zestory
