@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene_object.h"
-#include "support/log_guard.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/rewards/rewards_window.h"
 
@@ -125,12 +124,13 @@ TEST_F(Reveal, ASecondBoxInARowSkipsThePodiumsStart) {
     EXPECT_EQ(view->State(), RewardsView::AnimationState::LootboxAppearingFinish);
 }
 
-TEST_F(Reveal, ATokenWithoutAVisualShowsItsCountAlone) {
-    Testing::ExpectLogError missing("visual for token not found");
-    Show({Token("exp", 40)});
+TEST_F(Reveal, ARewardWithoutAVisualShowsItsCountAlone) {
+    // No booster visuals are configured: the booster shows without its picture.
+    Show({Booster(2)});
     ASSERT_NE(Shown(), nullptr);
-    EXPECT_EQ(Shown()->CountText().GetText(), "+40");
+    EXPECT_EQ(Shown()->CountText().GetText(), "x2");
     EXPECT_EQ(Shown()->Sprite().GetSprite(), nullptr);
+    EXPECT_EQ(Shown()->Header().GetText(), "");
 }
 
 TEST_F(Reveal, LooksLikeAPrizeOnEveryScreen) {
