@@ -2,6 +2,7 @@
 
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
+#include "arena/finish/finish_game_window.h"
 #include "arena/offline/offline_match.h"
 #include "base/loop.h"
 #include "configs/event_configs.h"
@@ -28,8 +29,11 @@ void FinishGameController::StopWaiting() {
 
 void FinishGameController::Init(ICapActions& cap) {
     capController = &cap;
-    // PENDING(arena): FinishGameWindow and RestartLevelWindow take this controller as their
-    //     finishGameActions; keep the EmojiPanel.
+    if (UIManager* ui = Game::uiManager) {
+        if (auto* finish = ui->GetWindow<FinishGameWindow>()) finish->Init(*this);
+        if (auto* restart = ui->GetWindow<RestartLevelWindow>()) restart->Init(*this);
+    }
+    // PENDING(arena/hud): keep the EmojiPanel.
     profileUpdated = false;
     hintAfterLoseSettings.reset();
     if (const auto* settings = MetaServices::Config<Configs::GameSettingConfigEntity>()) {
@@ -91,17 +95,22 @@ void FinishGameController::ShowFinishGameWindow(bool isResultAlreadyShowed) {
     }
     if (Game::uiManager) Game::uiManager->CloseAllWindows();
     shownWindow = ShownWindow::Finish;
-    // PENDING(arena): ShowWindow<FinishGameWindow>(finishGameData); the EmojiPanel visible as
-    //     arenaElementsState.IsEmojiEnabled, shown, in front of its siblings, in its FinishGame state.
+    if (Game::uiManager) Game::uiManager->ShowWindow<FinishGameWindow>(finishGameData);
+    // PENDING(arena/hud): the EmojiPanel visible as arenaElementsState.IsEmojiEnabled, shown, in front of its
+    //     siblings, in its FinishGame state.
 }
 
 void FinishGameController::ShowRestartLevelWindow() {
     shownWindow = ShownWindow::Restart;
-    // PENDING(arena): RestartLevelWindow.UpdateReturnButton(arenaElementsState.IsExitEnabled), then shown.
+    UIManager* ui = Game::uiManager;
+    auto* restart = ui ? ui->GetWindow<RestartLevelWindow>() : nullptr;
+    if (!restart) return;
+    restart->UpdateReturnButton(finishGameData->arenaElementsState.IsExitEnabled);
+    ui->ShowWindow<RestartLevelWindow>();
 }
 
 void FinishGameController::OnCloseFinishGameWindow() {
-    // PENDING(arena): EmojiPanel.IsPanelVisible = false.
+    // PENDING(arena/hud): EmojiPanel.IsPanelVisible = false.
     shownWindow = ShownWindow::None;
     Release();
 }
@@ -161,8 +170,8 @@ bool FinishGameController::IsNeedShowSeasonBonus() {
 }
 
 void FinishGameController::ShowAnimatedEmoji(std::uint32_t, std::int32_t) {
-    // PENDING(arena): EmojiPanel.ShowAnimatingEmoji at the finish window's player anchor for the
-    //     result's PlayerCharacterId, else at the partner anchor, mirrored.
+    // PENDING(arena/hud): EmojiPanel.ShowAnimatingEmoji at the finish window's GetEmojiAnchors(): the player's
+    //     for the result's PlayerCharacterId, else the partner's, mirrored.
 }
 
 void FinishGameController::Exit() {
