@@ -1,0 +1,122 @@
+// The room's level life cycle over the starter balance: how long a level takes from LoadLevel to
+// its loaded callback, and whether memory stays flat over many levels in a row.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <fstream>
+
+#include "arena/room/room.h"
+#include "base/loop.h"
+#include "configs/balance_folder.h"
+#include "configs/config_container.h"
+#include "configs/event_configs.h"
+#include "configs/kitchen_content_configs.h"
+#include "core/game.h"
+#include "kitchen/mix/mix_controller.h"
+#include "level/game_level.h"
+#include "level/offline/offline_level_data.h"
+
+namespace Zestory {
+namespace {
+
+struct StarterRoom {
+    SteppedClock clock;
+    Loop loop{clock, 3};
+    Configs::ProtobuffConfigContainer balance;
+    MixController mix;
+    OfflineLevelData data;
+
+    StarterRoom() {
+        Game::Reset();
+        Game::routines = &loop;
+        Configs::LoadBalanceFolder(std::filesystem::path(ZESTORY_CONTENT_DIR) / "balance", balance);
+        mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
+                 *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                 *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
+        Game::GetRoom().SetBalance(&balance, &mix);
+        for (const auto& event : balance.GetConfig<Configs::EventsConfigEntity>()->Config()->events()) {
+            const auto& activities = event.has_phases() ? event.phases().activities() : event.stages().activities();
+            for (const auto& activity : activities)
+                if (!activity.levels().levels().empty() && data.levelId == 0) {
+                    data.activityId = activity.id();
+                    data.levelId = activity.levels().levels(0);
+                }
+        }
+    }
+    ~StarterRoom() {
+        Game::Reset();
+        loop.Step();
+        Game::routines = nullptr;
+    }
+    void Frame() {
+        clock.AdvanceMillis(16);
+        loop.BeginFrame();
+        loop.RunPosted();
+        loop.RunRoutines();
+        Game::GetRoom().Update();
+        loop.EndFrame();
+    }
+    // Frames until the level is loaded.
+    int Load() {
+        bool loaded = false;
+        Room& room = Game::GetRoom();
+        Game::SetMode(GameMode::Offline);
+        room.LoadLevel(room.Now(), data.arenaLevelType, LevelBuilderType::Offline, data,
+                       SvConfigCommon::EnvironmentSize6X9, [&loaded] { loaded = true; });
+        int frames = 0;
+        while (!loaded && frames < 1000) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+    void PlayAndLeave(int frames) {
+        Room& room = Game::GetRoom();
+        room.StartLevel(room.GetGameLevel()->Time(), true);
+        for (int i = 0; i < frames; ++i) Frame();
+        room.ExitRoom();
+        Frame();
+    }
+};
+
+long ResidentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A level from LoadLevel to its loaded callback, the frames of the load included (goal: 500 ms).
+void RoomLoadsALevel(benchmark::State& state) {
+    StarterRoom room;
+    int frames = 0;
+    for (auto _ : state) {
+        frames = room.Load();
+        state.PauseTiming();
+        room.PlayAndLeave(1);
+        state.ResumeTiming();
+    }
+    state.counters["frames_to_load"] = frames;
+}
+BENCHMARK(RoomLoadsALevel)->Unit(benchmark::kMillisecond);
+
+// Fifty levels loaded, played a little and left: the resident memory after the tenth and after
+// the fiftieth (goal: flat).
+void FiftyLevelsInARow(benchmark::State& state) {
+    StarterRoom room;
+    long afterTen = 0, afterFifty = 0;
+    for (auto _ : state) {
+        for (int level = 1; level <= 50; ++level) {
+            room.Load();
+            room.PlayAndLeave(60);
+            if (level == 10) afterTen = ResidentKilobytes();
+        }
+        afterFifty = ResidentKilobytes();
+    }
+    state.counters["rss_growth_kb_10_to_50"] = double(afterFifty - afterTen);
+}
+BENCHMARK(FiftyLevelsInARow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace Zestory
