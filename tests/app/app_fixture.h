@@ -28,6 +28,7 @@ namespace Zestory::Testing {
 class AppFixture : public DriveFixture {
 protected:
     AppFixture() {
+        options.patienceSeconds = 30;
         const char* source = std::getenv("ZESTORY_SOURCE_DIR");
         options.content = std::filesystem::path(source ? source : ".") / "content";
         options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};

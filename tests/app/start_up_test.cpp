@@ -67,8 +67,12 @@ TEST_F(StartUp, TheLoadingWindowHoldsWhileThePrivacyWindowWaitsAndTheInputBlocke
     EXPECT_EQ(Seen("/auth/register"), 0) << "nothing reaches the back end before the consent";
     EXPECT_TRUE(Game::uiManager->IsOpenedWindow<LoadingWindow>());
     EXPECT_TRUE(GameApplication::ResourcesLoaded());
-    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    // The window's one green button is the accept.
+    ASSERT_TRUE(Run("tap-main"));
     ASSERT_TRUE(WaitGone("LoadingWindow"));
+    const Drive::Outcome nothing = Try("tap-main");
+    EXPECT_FALSE(nothing.held);
+    EXPECT_NE(nothing.why.find("no window is open"), std::string::npos) << nothing.why;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "base/loop.h"
+#include "core/game.h"
+#include "devtools/drive/game_hooks.h"
 #include "devtools/drive/screen_view.h"
 #include "engine/assets/resources.h"
 #include "engine/input/pointer.h"
@@ -21,9 +23,12 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
 #include "engine/text/text.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "engine/window/window.h"
+#include "ui/core/base_window.h"
+#include "ui/core/ui_manager.h"
 
 namespace Zestory::Drive {
 namespace {
@@ -265,13 +270,18 @@ Outcome Driver::Run(const Command& command) {
         AllowError(a[0]);
     } else if (name == "dump") {
         // The runner prints it.
+    } else if (name == "tap-main") {
+        outcome = TapMain();
+    } else if (name == "tap-cell") {
+        outcome = TapCell(int(Number(a[0])), int(Number(a[1])));
+    } else if (name == "pick-event") {
+        outcome = PickEvent(int(Number(a[0])));
+    } else if (name == "follow-tutorial") {
+        outcome = FollowTutorial();
+    } else if (name == "autoplay") {
+        outcome = Autoplay();
     } else {
-        // PENDING(app): tap-main taps the top window's main button, or the window when a tap advances it.
-        // PENDING(app): tap-cell X Y taps the kitchen cell at grid column X, row Y.
-        // PENDING(app): pick-event ID opens the event map and taps that event.
-        // PENDING(app): follow-tutorial does what the hand, the hole or the prompt asks, until nothing more.
-        // PENDING(app): autoplay hands the player's chef to a bot for this level.
-        outcome = Outcome::Failed(name + " needs the game's own screens, which this build does not have yet");
+        outcome = Outcome::Failed("there is no command " + name);
     }
     const auto errors = logs->Unexpected();
     if (outcome && errors.size() > errorsBefore)
@@ -377,6 +387,118 @@ Outcome Driver::TapText(const std::string& text) {
     });
     if (!found) return found;
     Press(target);
+    return Outcome::Held();
+}
+
+namespace {
+
+constexpr const char* MainButtonArt = "ui/Art/ButtonGreen";
+
+bool IsMainButton(const Selectable& control) {
+    const auto* image = dynamic_cast<const UI::Image*>(control.TargetGraphic());
+    const auto& sprite = image ? image->GetSprite() : nullptr;
+    return sprite && sprite->ResourcePath() == MainButtonArt;
+}
+
+}  // namespace
+
+Outcome Driver::TapMain() {
+    Vec2 target{0, 0};
+    std::optional<Vec2> settled;
+    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+        BaseWindow* top = Game::uiManager ? Game::uiManager->TopWindow() : nullptr;
+        if (!top) return std::string("no window is open");
+        const SceneObject& window = top->Object();
+        const ScreenView view(parts->scene, parts->graphics.screen.Size());
+        std::string why = std::string(top->TypeName()) + " has no main button";
+        std::optional<Vec2> candidate;
+        for (const ShownControl& control : view.Controls()) {
+            if (!Reaches(&control.control->Object(), window) || !IsMainButton(*control.control)) continue;
+            if (!control.interactable) {
+                why = control.path + " is not interactable";
+                continue;
+            }
+            SceneObject* hit = view.TopHit(parts->events, control.rect.Centre());
+            if (!Reaches(hit, control.control->Object())) {
+                why = control.path + (hit ? " is covered by " + hit->Path() : " catches no tap");
+                continue;
+            }
+            candidate = control.rect.Centre();
+            break;
+        }
+        // A window that a tap anywhere advances is itself a control covering the screen.
+        if (!candidate)
+            for (const ShownControl& control : view.Controls())
+                if (&control.control->Object() == &window && control.interactable) candidate = control.rect.Centre();
+        if (!candidate) return why;
+        if (!settled || *settled != *candidate) {
+            settled = candidate;
+            return std::string(top->TypeName()) + "'s main button is still moving";
+        }
+        target = *candidate;
+        return std::nullopt;
+    });
+    if (!found) return found;
+    Press(target);
+    return Outcome::Held();
+}
+
+Outcome Driver::TapCell(int x, int y) {
+    // PENDING(view): the level view fills GameHooks::cellPixel from its grid and camera.
+    if (!GameHooks::cellPixel) return Outcome::Failed("this build shows no kitchen cells to tap");
+    Vec2 target{0, 0};
+    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+        const auto pixel = GameHooks::cellPixel(x, y);
+        if (!pixel) return "cell " + std::to_string(x) + " " + std::to_string(y) + " is not on screen";
+        target = *pixel;
+        return std::nullopt;
+    });
+    if (!found) return found;
+    Press(target);
+    return Outcome::Held();
+}
+
+Outcome Driver::PickEvent(int eventId) {
+    // PENDING(ui/screens): the event map fills GameHooks::eventPixel (it opens the map first).
+    if (!GameHooks::eventPixel) return Outcome::Failed("this build has no event map to pick from");
+    Vec2 target{0, 0};
+    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+        const auto pixel = GameHooks::eventPixel(eventId);
+        if (!pixel) return "event " + std::to_string(eventId) + " is not on the map";
+        target = *pixel;
+        return std::nullopt;
+    });
+    if (!found) return found;
+    Press(target);
+    return Outcome::Held();
+}
+
+Outcome Driver::FollowTutorial() {
+    // PENDING(tutorial): the tutorial's hand, hole and prompt fill GameHooks::tutorialTarget.
+    if (!GameHooks::tutorialTarget) return Outcome::Failed("this build has no tutorial to follow");
+    const double deadline = Now() + options.patienceSeconds;
+    // The lesson may pause between its steps: it is over once it asked nothing for a while.
+    constexpr double QuietSeconds = 5;
+    double quietSince = Now();
+    for (;;) {
+        if (const auto target = GameHooks::tutorialTarget()) {
+            Press(*target);
+            quietSince = Now();
+        } else if (Now() - quietSince >= QuietSeconds) {
+            return Outcome::Held();
+        } else {
+            Frame(false);
+        }
+        if (Now() >= deadline)
+            return Outcome::Failed("the tutorial still asks after " +
+                                   std::to_string(std::lround(options.patienceSeconds)) + " s");
+    }
+}
+
+Outcome Driver::Autoplay() {
+    // PENDING(arena): the room fills GameHooks::autoplay, handing the player's cook to a bot.
+    if (!GameHooks::autoplay) return Outcome::Failed("this build has no level to hand to a bot");
+    if (const auto why = GameHooks::autoplay()) return Outcome::Failed(*why);
     return Outcome::Held();
 }
 

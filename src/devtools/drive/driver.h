@@ -109,6 +109,16 @@ public:
     Outcome Background();
     Outcome Foreground();
     Outcome ExpectText(const std::string& text);
+    // The top window's main (green) button, or the window itself when a tap on it advances it.
+    Outcome TapMain();
+    // The kitchen cell at grid column x, row y of the level being played.
+    Outcome TapCell(int x, int y);
+    // Opens the event map and taps that event.
+    Outcome PickEvent(int eventId);
+    // Taps where the lesson points, until it asks nothing more.
+    Outcome FollowTutorial();
+    // The player's cook is played by a bot for the rest of the level.
+    Outcome Autoplay();
     // Draws one frame and writes it as PNG.
     Outcome Screenshot(const std::filesystem::path& file);
     // One JSON line: the windows, texts and controls on screen.

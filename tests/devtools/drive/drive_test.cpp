@@ -163,7 +163,7 @@ TEST_F(Drive, CoveredDisabledAndMissingControlsFailAsTheyWouldForAPlayer) {
              Case{"expect-text Quit", "no text on screen says 'Quit'"},
              Case{"type Sam", "no text field has the focus"},
              Case{"wait-for Nothing", "no component class is named Nothing"},
-             Case{"tap-main", "tap-main needs the game's own screens"},
+             Case{"tap-main", "no window is open"},
          }) {
         const Zestory::Drive::Outcome outcome = Try(c.line);
         EXPECT_FALSE(outcome) << c.line;
