@@ -7,10 +7,6 @@
 
 namespace Zestory {
 
-Metagame::~Metagame() {
-    if (isInitialized) Release();
-}
-
 std::int64_t Metagame::Time() { return MetaServices::Now(); }
 
 void Metagame::Initialize() {
@@ -36,13 +32,18 @@ void Metagame::Initialize() {
     videoController.Init();
     // PENDING(meta): NotificationBadges.Init(bank, player, ladder, map, tutorial, kitchen).
     // Every level gets a finish flow of its own, on the one gold cap.
-    Game::Arena().makeFinishGameController = [this] {
+    // Both hooks outlive a root dropped without Release, and then do nothing.
+    Game::Arena().makeFinishGameController =
+        [self = Ref<Metagame>(*this)]() -> std::shared_ptr<IFinishGameControllerActions> {
+        if (!self) return nullptr;
         auto controller = std::make_shared<FinishGameController>();
-        controller->Init(capController);
+        controller->Init(self->capController);
         return controller;
     };
     // Leaving a level comes back to the lobby.
-    Game::GetRoom().openLobby = [this] { OpenLobbyWindow(true, true); };
+    Game::GetRoom().openLobby = [self = Ref<Metagame>(*this)] {
+        if (self) self->OpenLobbyWindow(true, true);
+    };
     mapController.InitWindowData();
     // PENDING(meta): WardrobeController.InitWindowData().
     isInitialized = true;

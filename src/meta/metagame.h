@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "base/lifetime.h"
 #include "base/log.h"
 #include "meta/cap/cap_controller.h"
 #include "meta/lobby/lobby_controller.h"
@@ -27,12 +28,10 @@ namespace Zestory {
 
 class Transform;
 
-class Metagame {
+class Metagame : public Trackable {
 public:
     Metagame() = default;
     Metagame(const Metagame&) = delete;
-    // Released when the shell did not: nothing may keep calling into a dropped root.
-    ~Metagame();
 
     void Initialize();
     void Update();

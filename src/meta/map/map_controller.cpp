@@ -356,6 +356,7 @@ void MapController::UpdateCurrentEvent() {
 }
 
 void MapController::SetFirstAvailableActivity() {
+    if (!EventsConfig()) return;  // no balance yet: its absence has been reported already
     auto first = std::find_if(events.begin(), events.end(), [](const EventData& d) { return d.IsFullyAvailable(); });
     if (first == events.end()) {
         log.Error("There are no activities, available for player!");
