@@ -1369,6 +1369,223 @@ def customers():
               + "Shadow: {BlobShadow: {size: [0.9, 0.9], onGround: true}}\n")
 
 
+# ---------------------------------------------------------------- wares
+
+def fx(name, rate, colours, size, gravity, lifetime, burst=False):
+    emit = "rate: 0, bursts: [{time: 0, count: 16}], looping: false, duration: 0.6" if burst else f"rate: {rate}, looping: true"
+    write(f"Restaurant/Arena/Pans/Parts/{name}.yaml", f"""
+        ParticleSystem: {{playOnAwake: false, {emit}, startLifetime: {v(*lifetime)}, startSpeed: {'2' if burst else '0.45'}, startSize: {v(*size)}, startColor: ['{colours[0]}', '{colours[1]}'], gravity: {gravity}, shape: {{kind: {'Hemisphere' if burst else 'Circle'}, radius: 0.12}}, sizeOverLifetime: [[0, 0.6], [1, 1.5]], colorOverLifetime: ['{colours[0]}', '{colours[1][:7]}00']}}
+        ParticleRenderer: {{texture: Restaurant/Textures/Puff}}
+        """)
+
+
+def wares():
+    p = "Restaurant/Arena/Pans/"
+    fx("SmallSmoke", 5, ("#FFFFFFB0", "#F4F4F4A0"), (0.18, 0.28), -0.2, (0.8, 1.2))
+    fx("WhiteSmoke", 10, ("#FFFFFFE0", "#FFFFFFC0"), (0.25, 0.4), -0.25, (0.9, 1.3))
+    fx("DarkSmoke", 14, ("#333333E0", "#222222C0"), (0.3, 0.45), -0.3, (1.0, 1.4))
+    fx("ProductReady", 0, ("#FFE066FF", "#FFFFFFFF"), (0.08, 0.14), 1, (0.4, 0.7), burst=True)
+    fx("ProductSpoiled", 0, ("#222222FF", "#555555FF"), (0.1, 0.18), 1, (0.4, 0.7), burst=True)
+    smoke = ("smallSmokeAnchoir: Fx, whiteSmokeAnchoir: Fx, darkSmokeAnchoir: Fx, productReadyAnchoir: Fx, "
+             "productSpoiledAnchoir: Fx, smallSmokeFX: Restaurant/Arena/Pans/Parts/SmallSmoke, "
+             "whiteSmokeFX: Restaurant/Arena/Pans/Parts/WhiteSmoke, darkSmokeFX: Restaurant/Arena/Pans/Parts/DarkSmoke, "
+             "productReadyFX: Restaurant/Arena/Pans/Parts/ProductReady, productSpoiledFX: Restaurant/Arena/Pans/Parts/ProductSpoiled")
+    pan = (lathe("Pan", 0, "Black", [[0, 0], [0.26, 0], [0.3, 0.08], [0.28, 0.08], [0.24, 0.02], [0, 0.02]], [0, 0, 0])
+           + capsule("Handle", 0, "WoodDark", 0.04, 0.34, [0.44, 0.05, 0], rotation=[0, 0, 90]))
+    grid = box("Frame", 0, "SteelDark", [0.56, 0.04, 0.44], [0, 0.02, 0], 0.02)
+    for i in range(4):
+        grid += box(f"Wire{i}", 0, "Steel", [0.52, 0.025, 0.025], [0, 0.045, -0.15 + 0.1 * i], 0.005)
+    grid += capsule("Handle", 0, "Black", 0.03, 0.22, [0.36, 0.04, 0], rotation=[0, 0, 90])
+    pans = {
+        ("DrippingPan", "FryingWareView", "DrippingPan", pan, "Meat"): [
+            ("", None, "Empty"), ("_Meat", ["Fresh"], "Processed"), ("_MeatFried", ["Fresh", "Fried"], "Ready"),
+            ("_MeatBurned", ["Fresh", "Fried", "Burned"], "Over")],
+        ("GrillGrid", "GrillGridView", "GrillGrid", grid, "Sausage"): [
+            ("", None, "Empty"), ("_Sausage", ["Fresh"], "Processed"), ("_SausageGrilled", ["Fresh", "Grilled"], "Ready"),
+            ("_SausageBurned", ["Fresh", "Grilled", "Burned"], "Over")],
+    }
+    for (name, cls, ware_type, model, food), contents in pans.items():
+        for suffix, stages, state in contents:
+            products = f", Products: [{{product: {food}, stages: [{', '.join(stages)}]}}]" if stages else ""
+            write(p + name + suffix + ".yaml",
+                  f"{cls}: {{productHolder: Holder, shadow: Shadow, WareTypeId: {ware_type}, defaultStateType: {state}, {smoke}{products}}}\n"
+                  "Model:\n" + indent(model, 2)
+                  + "Holder: {position: [0, 0.04, 0]}\nFx: {position: [0, 0.12, 0]}\n"
+                  "Shadow: {BlobShadow: {size: [0.7, 0.7], onGround: true}}\n")
+    for name, model in (("WareIceCreamBowl", "Bowl: {use: Restaurant/Arena/Products/Parts/Bowl}\n"),
+                        ("WareIceCocktail", "Glass: {use: Restaurant/Arena/Products/Parts/Glass}\n")):
+        write(p + name + ".yaml", "WareViewAbstract: {productHolder: Holder, shadow: Shadow}\nModel:\n" + indent(model, 2)
+              + "Holder: {position: [0, 0.05, 0]}\nShadow: {BlobShadow: {size: [0.5, 0.5], onGround: true}}\n")
+    # The money a customer leaves: a note, with coins for the tips and a pile for the bonus.
+    for name, colour in (("CoinClear", "Coin"), ("PaperClear", "Paper")):
+        write(f"Restaurant/Materials/{name}.yaml", f"""
+            asset: Material
+            shader: Zs/MatCap/Transparent
+            _MatCap: Restaurant/Textures/MatCap
+            _Color: "{PALETTE[colour]}"
+            """)
+    def coin(n, x, y, z):
+        return (f"  Coin{n}:\n    position: {v(x, y, z)}\n"
+                f"    MeshRenderer: {{shape: {{kind: Cylinder, radius: 0.11, height: 0.035, segments: 18}}, material: Restaurant/Materials/CoinClear}}\n")
+    states = {
+        "Order": [],
+        "OrderTips": [(0.18, 0.05, 0.1)],
+        "OrderBonus": [(-0.15, 0.05, 0), (-0.15, 0.09, 0), (-0.15, 0.13, 0)],
+        "OrderBonusTips": [(-0.15, 0.05, 0), (-0.15, 0.09, 0), (-0.15, 0.13, 0), (0.18, 0.05, 0.1), (0.16, 0.09, 0.08)],
+    }
+    text = "Note:\n  MeshRenderer: {shape: {kind: RoundedBox, size: [0.42, 0.03, 0.24], radius: 0.01}, material: Restaurant/Materials/PaperClear}\n  position: [0, 0.02, 0]\n"
+    entries = []
+    for state, coins in states.items():
+        text += f"{state}:\n  active: false\n"
+        names = []
+        for n, (x, y, z) in enumerate(coins):
+            text += coin(n, x, y, z)
+            names.append(f"{state}/Coin{n}")
+        if not coins:
+            text += "  Sparkle: {}\n"
+        entries.append(f"{{stateType: {state}, state: {state}, coins: [{', '.join(names)}]}}")
+    write(p + "Money.yaml", f"MoneyWareView: {{productHolder: ., shadow: Shadow, moneyStates: [{', '.join(entries)}]}}\n"
+          + text + "Shadow: {BlobShadow: {size: [0.6, 0.6], onGround: true}}\n")
+
+
+# ---------------------------------------------------------------- recipe pictures and configurations
+
+def recipes():
+    """{recipe: [product, ...]} from the balance."""
+    import re
+    text = open(os.path.join(ROOT, "balance", "Recipes.txtpb")).read()
+    out = {}
+    for block in re.findall(r"Recipes \{(.*?)\n\}", text, re.S):
+        name = re.search(r"RecipeTypeID:\s*(\w+)", block).group(1)
+        out[name] = re.findall(r"ProductTypeID:\s*(\w+)", block)
+    return out
+
+
+def recipe_svg(products):
+    """A flat picture of the dish: a stacked burger, a hot dog, a cup, a cone, a glass or a bowl."""
+    c = PALETTE
+    shapes = []
+    ps = set(products)
+    def rect(x, y, w, h, r, fill):
+        shapes.append(f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="{fill}"/>')
+    def ell(cx, cy, rx, ry, fill):
+        shapes.append(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{fill}"/>')
+    def path(d, fill):
+        shapes.append(f'<path d="{d}" fill="{fill}"/>')
+    outline = "#5A3A1E"
+    if "Bread" in ps:
+        y = 92
+        rect(14, y, 100, 16, 8, c["Bun"]); y -= 12
+        for piece, colour, h in (("Meat", c["Patty"], 14), ("Cheese", c["Cheese"], 7), ("Tomato", c["Tomato"], 8), ("Salad", c["Lettuce"], 8)):
+            if piece in ps:
+                rect(10, y, 108, h + 2, 5, colour); y -= h
+        path(f"M14 {y + 6} Q64 {y - 44} 114 {y + 6} Z", c["BunTop"])
+        for sx in (44, 62, 82):
+            ell(sx, y - 10, 4, 2.5, c["Sesame"])
+    elif "BreadHotdog" in ps:
+        rect(12, 64, 104, 34, 17, c["HotdogBun"])
+        rect(18, 54, 92, 20, 10, c["Sausage"])
+        if "Salad" in ps:
+            rect(16, 70, 96, 6, 3, c["Lettuce"])
+        if "Cheese" in ps:
+            rect(22, 66, 84, 6, 3, c["Cheese"])
+        for sauce in ("Ketchup", "Mustard"):
+            if sauce in ps:
+                path("M24 60 Q34 50 44 60 T64 60 T84 60 T104 60 L104 64 Q94 54 84 64 T64 64 T44 64 T24 64 Z", c[sauce])
+    elif ps & {"Cola", "Juice", "Creamsoda"}:
+        drink = next(iter(ps & {"Cola", "Juice", "Creamsoda"}))
+        path("M36 34 L92 34 L84 112 L44 112 Z", c["Cup"])
+        path("M38 44 L90 44 L88 62 L40 62 Z", c[drink])
+        rect(40, 72, 48, 10, 3, c["Red"])
+        rect(66, 10, 6, 30, 3, c["White"])
+    elif "WaferCone" in ps:
+        path("M42 62 L86 62 L64 118 Z", c["Cone"])
+        flavour = next((f for f in ("Vanilla", "Blueberry", "Pistachio") if f + "IceCream" in ps), "Vanilla")
+        ell(64, 50, 28, 24, c[flavour])
+        for t in ("Chocolate", "Caramel"):
+            if t + "Topping" in ps:
+                path("M38 44 Q64 18 90 44 L88 54 Q80 48 76 58 Q70 50 64 60 Q58 50 52 58 Q46 48 40 54 Z", c[t])
+    elif "IceCreamBowl" in ps:
+        flavours = [f for f in ("Vanilla", "Blueberry", "Pistachio") if f + "IceCream" in ps]
+        for k, f in enumerate(flavours):
+            ell(44 + 40 * k / max(1, len(flavours) - 1) if len(flavours) > 1 else 64, 66, 22, 20, c[f])
+        path("M16 70 L112 70 Q104 112 64 112 Q24 112 16 70 Z", c["Bowl"])
+    elif "Milk" in ps:
+        flavour = next((f for f in ("Vanilla", "Blueberry", "Pistachio") if f + "IceCream" in ps), "Vanilla")
+        path("M38 30 L90 30 L82 114 L46 114 Z", c["Glass"])
+        path("M42 50 L86 50 L81 108 L47 108 Z", c[flavour])
+        ell(64, 34, 26, 9, c["White"])
+        ell(72, 24, 7, 7, c["Red"])
+        rect(60, 6, 5, 28, 2, c["Pink"])
+    elif "Chips" in ps:
+        rect(32, 26, 64, 86, 12, c["ChipsBag"])
+        rect(42, 54, 44, 28, 8, c["Yellow"])
+        ell(52, 24, 12, 6, c["Chips"]); ell(74, 22, 12, 6, c["Chips"])
+    elif "Chocolate" in ps:
+        rect(24, 44, 80, 44, 6, c["Chocolate"]); rect(62, 42, 44, 48, 6, c["Red"])
+    elif "Lollypop" in ps:
+        rect(61, 62, 6, 54, 3, c["White"]); ell(64, 44, 30, 30, c["Pink"]); ell(64, 44, 16, 16, c["White"]); ell(64, 44, 8, 8, c["Pink"])
+    else:
+        for k, product in enumerate(products):
+            ell(40 + 24 * k, 64, 22, 22, c.get(product, c["Grey"]) if product in c else c["Grey"])
+    body = "\n  ".join(shapes)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128">\n'
+            f'  <ellipse cx="64" cy="118" rx="46" ry="7" fill="{outline}" fill-opacity="0.18"/>\n  {body}\n</svg>\n')
+
+
+def configurations(product_names):
+    import re
+    write_list = []
+    for name, products in recipes().items():
+        write(f"Restaurant/Textures/Recipes/{name}.svg", recipe_svg(products))
+        write_list.append(f"  - {{RecipeTypeId: {name}, Icon: Restaurant/Textures/Recipes/{name}, NameLocKey: recipe_{name.lower()}}}")
+    write("Restaurant/Configs/RecipeConfigDB.yaml", "asset: RecipeConfigDB\nrecipes:\n" + "\n".join(write_list) + "\n")
+    # The product view templates and what each shows, for the pools' index.
+    entries = []
+    for name in product_names:
+        text = open(os.path.join(ROOT, f"Restaurant/Arena/Products/{name}.yaml")).read()
+        m = re.search(r"Products: (\[.*\])", text)
+        entries.append(f"  - {{Path: Restaurant/Arena/Products/{name}, Products: {m.group(1)}}}")
+    ware_entries = []
+    for f in sorted(os.listdir(os.path.join(ROOT, "Restaurant/Arena/Pans"))):
+        if not f.endswith(".yaml"):
+            continue
+        text = open(os.path.join(ROOT, "Restaurant/Arena/Pans", f)).read()
+        m = re.search(r"Products: (\[\{.*?\}\])", text)
+        if m:
+            ware_entries.append(f"  - {{Path: Restaurant/Arena/Pans/{f[:-5]}, Products: {m.group(1)}}}")
+    write("Restaurant/Configs/WareViewsConfig.yaml", "asset: WareViewsConfig\nproductPaths:\n" + "\n".join(ware_entries) + "\n")
+    kitchens = [(1, "Ice Cream Parlour", "IceCreamLevel"), (3, "Hot Dog Stand", "HotDogLevel"), (2, "Burger Bar", "BurgerLevel")]
+    ktext = ""
+    for kid, name, level in kitchens:
+        ktext += (f"  - KitchenName: {name}\n    KitchenId: {kid}\n"
+                  f"    KitchenArenaEnvironment: {{Path: Restaurant/Arena/Levels/{level}}}\n"
+                  f"    KitchenMetaEnvironment: {{Path: Restaurant/Arena/Levels/{level}}}\n"
+                  "    CharactersMatCapTexture: Restaurant/Textures/MatCap\n"
+                  "    ArenaDeviceMatCapTexture: Restaurant/Textures/MatCap\n"
+                  "    ArenaProductMatCapTexture: Restaurant/Textures/MatCap\n"
+                  "    ArenaHighlightMatcapTexture: Restaurant/Textures/Highlight\n")
+    write("Restaurant/Textures/Highlight.svg", """
+        <svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">
+          <defs>
+            <radialGradient id="h" cx="50%" cy="40%" r="60%">
+              <stop offset="0%" stop-color="#ffffff"/>
+              <stop offset="100%" stop-color="#ffe7a0"/>
+            </radialGradient>
+          </defs>
+          <rect x="0" y="0" width="64" height="64" fill="url(#h)"/>
+        </svg>
+        """)
+    write("Restaurant/Arena/Devices/Parts/SelectionRing.yaml",
+          torus("Ring", 0, "Ring", 0.5, 0.035, [0, 0.02, 0]))
+    write("Restaurant/Configs/KitchenConfig.yaml",
+          "asset: KitchenConfig\n"
+          "DeviceSelectionSettings: {MaxHighlight: 0.6, From0ToMaxTime: 0.08, FromMaxTo0Time: 0.3, SelectionColorTime: 0.15, "
+          "SelectionTemplate: Restaurant/Arena/Devices/Parts/SelectionRing}\n"
+          "WareViews: Restaurant/Configs/WareViewsConfig\n"
+          "Kitchens:\n" + ktext + "Products:\n" + "\n".join(entries) + "\n")
+
+
 if __name__ == "__main__":
     materials()
     product_parts()
@@ -1386,4 +1603,6 @@ if __name__ == "__main__":
     rigs()
     cooks()
     customers()
+    wares()
+    configurations(names)
     print(len(written), "files,", len(names), "products,", sum(len(g) for g in grades.values()), "devices")

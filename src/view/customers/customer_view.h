@@ -76,3 +76,4 @@ private:
 };
 
 }  // namespace Zestory
+
