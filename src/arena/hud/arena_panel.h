@@ -93,6 +93,7 @@ public:
     // The key of the finish message of a level's end.
     static std::string FinishMessageKey(const FinishMessageData& messageData);
 
+    bool FinishMessageShown() const { return isFinishMessageShown; }
     // Counts, for tests and the bench.
     std::size_t OrderCount() const { return orders.size(); }
     std::size_t NameCount() const { return names.size(); }

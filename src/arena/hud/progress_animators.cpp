@@ -165,14 +165,11 @@ bool ProgressFollower::Set(float v) {
 }
 
 void ProgressFollower::Update() {
-    if (startTime <= 0) return;
+    // Enabled exactly while following; the real clock may read 0 at the first frame.
     const float p = duration > 0 ? std::clamp(float((Now() - startTime) / duration), 0.0f, 1.0f) : 1.0f;
     currentValue = startValue + (targetValue - startValue) * LerpFunction::Get(0, 1, p, functionType);
     Show(currentValue);
-    if (Approximately(p, 1)) {
-        startTime = 0;
-        SetEnabled(false);
-    }
+    if (Approximately(p, 1)) SetEnabled(false);
 }
 
 }  // namespace Zestory

@@ -107,7 +107,7 @@ private:
     float currentValue = 0;
     float targetValue = 0;
     float startValue = 0;
-    double startTime = 0;
+    double startTime = 0;  // real seconds
     float duration = 0;
 };
 

@@ -1,0 +1,252 @@
+// The overlay over the kitchen and its pooled widgets, from the real content and pool: bars over
+// products and devices, name plates, locks, "+N", the finish message, and coins flying to a wallet.
+
+#include <gtest/gtest.h>
+
+#include "arena/hud/arena_window.h"
+#include "level/stats/level_stats.h"
+#include "level/timers/timer_logic.h"
+#include "level/timers/timers_bucket.h"
+#include "support/log_guard.h"
+#include "ui/kit_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct HudOverlay : Testing::KitFixture {
+    ArenaWindow* hud = nullptr;
+    ArenaPanel* panel = nullptr;
+    UiPoolManager* pool = nullptr;
+
+    void SetUp() override {
+        resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
+        StartInterface();
+        hud = ui->GetWindow<ArenaWindow>();
+        ASSERT_NE(hud, nullptr);
+        panel = hud->Panel();
+        pool = ui->UIPool();
+        // The world camera looks down +Z from the origin.
+        scene.FindComponent<Camera>()->main = true;
+        // The overlay refreshes while the HUD is open.
+        Open(SvConfigCommon::GoalTypeEarnMaxMoney, true, openingStats);
+    }
+
+    LevelStats openingStats;
+
+    // A world object in front of the camera.
+    Transform& Thing(const char* name, Vec3 at = {0, 0, 10}) {
+        SceneObject& object = scene.CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        return object.GetTransform();
+    }
+
+    void Open(SvConfigCommon::GoalType goal, bool split, LevelStats& stats) {
+        SvConfigGame::LevelConfig config;
+        config.set_goalsplit(split);
+        config.set_goaltype(goal);
+        config.set_timerms(60'000);
+        config.add_goalssteps(200);
+        hud->Init(config, &stats, nullptr, ArenaElementsState{});
+        if (!hud->IsActive()) ui->ShowWindow<ArenaWindow>();
+        hud->ShowUI();
+    }
+};
+
+TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) {
+    Transform& product = Thing("Product");
+    const ProgressType types[] = {ProgressType::Timer, ProgressType::Numeric};
+    const std::size_t freeTimers = pool->FreeCount("TimerProgress");
+    auto bars = panel->AddProductProgress(product, 42, types);
+    ASSERT_NE(bars[std::size_t(ProgressType::Timer)], nullptr);
+    ASSERT_NE(bars[std::size_t(ProgressType::Numeric)], nullptr);
+    EXPECT_EQ(bars[std::size_t(ProgressType::TimerOver)], nullptr);
+    EXPECT_EQ(pool->FreeCount("TimerProgress"), freeTimers - 1);
+
+    auto& clock = dynamic_cast<TimerProgress&>(*bars[std::size_t(ProgressType::Timer)]);
+    clock.SetValue(0.25f);
+    EXPECT_TRUE(clock.IsVisible());
+    EXPECT_FLOAT_EQ(clock.Object().Find("Fill")->GetComponent<UI::Image>()->FillAmount(), 0.25f);
+    EXPECT_NEAR(clock.Object().Find("Hand")->GetTransform().LocalEulerAngles().z, 270, 0.01f);
+
+    auto* steps = bars[std::size_t(ProgressType::Numeric)];
+    steps->SetScale(7);
+    steps->SetValue(3.0f / 7);
+    EXPECT_EQ(dynamic_cast<DiscreteProgress&>(*steps).ShownStep(), 3);
+    // The product goes: its clock goes back at once, its counter stays while it shows.
+    panel->RemoveProductProgress(product);
+    EXPECT_EQ(pool->FreeCount("TimerProgress"), freeTimers);
+    Transform& next = Thing("NextProduct");
+    auto again = panel->AddProductProgress(next, 42, std::span(types + 1, 1));
+    EXPECT_EQ(again[std::size_t(ProgressType::Numeric)], steps);
+    // The last step runs the fill to its end and hides the counter, which the panel then takes back.
+    steps->SetValue(1);
+    panel->RemoveProductProgress(next);
+    Frames(90);
+    EXPECT_FALSE(steps->IsVisible());
+    EXPECT_EQ(dynamic_cast<IPoolableUIElement&>(*steps).IsFree(), true);
+}
+
+TEST_F(HudOverlay, TheBurningBarShowsItsMarkOnlyInTheLastSeconds) {
+    Transform& product = Thing("Product");
+    const ProgressType over[] = {ProgressType::TimerOver};
+    auto& bar = dynamic_cast<TimerOverProgress&>(*panel->AddProductProgress(product, 1, over)[2]);
+    bar.SetValue(0.9f);
+    EXPECT_TRUE(bar.IsVisible());
+    EXPECT_FALSE(bar.IsMarkShown()) << "a bar whose length was never set never shows the mark";
+    bar.SetScale(10);
+    bar.SetValue(0.6f);
+    EXPECT_FALSE(bar.IsMarkShown());
+    bar.SetValue(0.75f);
+    EXPECT_TRUE(bar.IsMarkShown());
+}
+
+TEST_F(HudOverlay, ADeviceBarFollowsItsTimerAndGivesWayToACheckMark) {
+    Timers::TimersBucket timers;
+    timers.SetTimerLogic(Timers::TimerType::ProductProgressNormal, std::make_unique<Timers::AbstractTimerLogic>());
+    panel->SetTimers(&timers);
+    Transform& device = Thing("Device");
+    const std::size_t freeMarks = pool->FreeCount("CheckMark");
+    panel->AddDeviceProgress(5, device, ProgressType::Timer, Timers::TimerType::ProductProgressNormal, true, {});
+    {
+        Testing::ExpectLogError guard("progress type isn't supported");
+        panel->AddDeviceProgress(6, device, ProgressType::Numeric, Timers::TimerType::ProductProgressNormal, true, {});
+    }
+    EXPECT_EQ(panel->DeviceProgressCount(), 1u);
+    timers.SetTime(1000);
+    timers.Add(5, Timers::TimerType::ProductProgressNormal, 1000, 3000, 0);
+    timers.SetTime(2000);
+    Frames(1);
+    EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks);
+    timers.Stop(5, Timers::TimerType::ProductProgressNormal);
+    Frames(1);
+    EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks - 1);
+    panel->SetTimers(nullptr);
+}
+
+TEST_F(HudOverlay, NamePlatesShowTheCleanNameAndGoBackOneAFrameOnceRead) {
+    Transform& chef = Thing("Chef");
+    Transform& rival = Thing("Rival", {1, 0, 10});
+    panel->AddCharacterName(chef, "Chef|1234", true, true);
+    panel->AddCharacterName(rival, "<i>Bot</i>", false, true);
+    PlayerName* mine = panel->GetCharacterName(chef);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->Name(), "Chef");
+    EXPECT_TRUE(mine->ArrowShown());
+    EXPECT_EQ(panel->GetCharacterName(rival)->Name(), "<i>Bot</i>");
+    EXPECT_FALSE(panel->GetCharacterName(rival)->ArrowShown());
+    // Grows 0.2 s, stays 0.5 s, fades 0.3 s; then both hide in one frame and go in two.
+    int frames = 0;
+    while (panel->NameCount() == 2 && frames < 200) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_GT(frames * 16, 950);
+    EXPECT_EQ(panel->NameCount(), 1u);
+    Frames(1);
+    EXPECT_EQ(panel->NameCount(), 0u);
+}
+
+TEST_F(HudOverlay, ADeviceLockedOnceGetsNoSecondLockUntilTheHistoryIsCleared) {
+    Transform& cell = Thing("Cell");
+    const std::size_t freeLocks = pool->FreeCount("LockElement");
+    panel->LockDeviceVisual(9, 3, cell);
+    panel->LockDeviceVisual(9, 3, cell);
+    EXPECT_EQ(panel->LockCount(), 1u);
+    panel->UnlockDeviceVisualByUid(9, true);
+    EXPECT_EQ(panel->LockCount(), 0u);
+    Frames(30);
+    EXPECT_EQ(pool->FreeCount("LockElement"), freeLocks);
+    panel->LockDeviceVisual(9, 3, cell);
+    EXPECT_EQ(panel->LockCount(), 0u);
+    panel->ClearLockedDevicesHistory();
+    panel->LockDeviceVisual(9, 3, cell);
+    EXPECT_EQ(panel->LockCount(), 1u);
+    // Returned mid scale-out: the end action never comes back to release it twice.
+    panel->UnlockDeviceVisual(3, true);
+    panel->Release();
+    Frames(30);
+    EXPECT_EQ(pool->FreeCount("LockElement"), freeLocks);
+}
+
+TEST_F(HudOverlay, AnOrderForACustomerWithoutASeatIsLoggedAndNotShown) {
+    Testing::ExpectLogError guard("no seat view for the order of customer 7");
+    EXPECT_EQ(panel->AddCustomerOrder(7, nullptr), nullptr);
+    EXPECT_EQ(panel->OrderCount(), 0u);
+}
+
+TEST_F(HudOverlay, OneFinishMessageALevelAndNoneBeforeItIsAllowed) {
+    panel->ShowFinishMessage(std::string("Time's up!"));
+    EXPECT_FALSE(panel->FinishMessageShown());
+    panel->IsFinishMessageEnabled = true;
+    panel->ShowFinishMessage(std::string("Time's up!"));
+    EXPECT_TRUE(panel->FinishMessageShown());
+    panel->Release();
+    EXPECT_FALSE(panel->FinishMessageShown());
+}
+
+// A pool of flying coins made in code.
+struct TestCoins final : IFlyingCoinPool {
+    Scene& scene;
+    int taken = 0, returned = 0;
+    explicit TestCoins(Scene& scene) : scene(scene) {}
+    FlyingCoin* GetCoin() override {
+        ++taken;
+        return &scene.CreateObject("Coin").AddComponent<FlyingCoin>();
+    }
+    void ReleaseCoin(FlyingCoin& coin) override {
+        ++returned;
+        coin.Object().Destroy();
+    }
+};
+
+TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) {
+    LevelStats stats;
+    stats.AddCharacter(0);
+    Open(SvConfigCommon::GoalTypeEarnMoney, false, stats);
+    TestCoins coins(scene);
+    hud->SetCoinPool(&coins);
+    auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
+    const std::size_t freeTexts = pool->FreeCount("RewardUiTextArena");
+    stats.SetWalletValue(0, CharacterWalletField::Cheque, 45);
+    const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}, {{0.2f, 0, 10}}}};
+    hud->CollectCoins(0, &ware, stats, 45);
+    EXPECT_EQ(coins.taken, 3);
+    EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), freeTexts - 1) << "one +45 for the collection";
+    Frames(5);
+    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownValue(), 0) << "nothing counts before a coin lands";
+    Frames(120);
+    EXPECT_EQ(coins.returned, 3);
+    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownValue(), 45);
+    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownText(), "45/200");
+    EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), freeTexts);
+    // A ware that shows no coin: no text, no flight, the total at once.
+    stats.SetWalletValue(0, CharacterWalletField::Cheque, 60);
+    const MoneyWareCoins bare{{0, 0, 10}, {}};
+    hud->CollectCoins(0, &bare, stats, 15);
+    EXPECT_EQ(coins.taken, 3);
+    EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), freeTexts);
+    Frames(40);
+    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownValue(), 60);
+    hud->SetCoinPool(nullptr);
+}
+
+TEST_F(HudOverlay, ACoOperativeGoalOfZeroFillsTheBarOnlyAboveZero) {
+    LevelStats stats;
+    stats.AddCharacter(0);
+    SvConfigGame::LevelConfig config;
+    config.set_goaltype(SvConfigCommon::GoalTypeServeCustomers);
+    hud->Init(config, &stats, nullptr, ArenaElementsState{});
+    auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
+    EXPECT_TRUE(coop.CustomersWallet().Object().ActiveSelf());
+    EXPECT_EQ(coop.CustomersWallet().GoalValue, 0);
+    // A served customer is stored at once; the number moves at the next refresh.
+    stats.AddWalletValue(0, CharacterWalletField::ServedCustomers, 2);
+    EXPECT_EQ(coop.CustomersWallet().CurrentValue, 2);
+    EXPECT_EQ(coop.CustomersWallet().ShownValue(), 0);
+    hud->UpdateWallets(stats);
+    Frames(40);
+    EXPECT_EQ(coop.CustomersWallet().ShownText(), "2/0");
+}
+
+}  // namespace
+}  // namespace Zestory
