@@ -7,10 +7,18 @@
 #include "core/localization_manager.h"
 #include "level/game_level.h"
 #include "profile/profile_manager.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/no_internet_connection_panel.h"
 
 namespace Zestory {
+
+namespace {
+// The analytics time of an error: the room's, when the game runs one.
+float SecondsSinceMatchmakingStart() {
+    return Game::routines ? float(Game::GetRoom().TimePassedSinceMatchmakingStart()) : 0.0f;
+}
+}  // namespace
 
 ZESTORY_COMPONENT(ErrorArenaWindow);
 ZESTORY_COMPONENT(ExitArenaWindow);
@@ -54,14 +62,14 @@ void ErrorArenaWindow::SetData(Data data) {
             log.WithField("errorCode", std::int64_t(data.ErrorCode))
                 .WithField("errorInfo", data.ErrorInfo)
                 .Debug("Matchmaking error");
-            // PENDING(telemetry): GameAnalytics.MatchmakingError(code, info, seconds).
+            Game::Analytics().MatchmakingError(data.ErrorCode, data.ErrorInfo, SecondsSinceMatchmakingStart());
             fatalErrorText->SetText(Localized("arena_match_unknown_error", {"matchmaking_error", code}));
             break;
         case ArenaErrorWindowType::Fatal:
             log.WithField("errorInfo", data.ErrorInfo)
                 .WithField("errorCode", std::int64_t(data.ErrorCode))
                 .Debug("Arena error");
-            // PENDING(telemetry): GameAnalytics.ArenaError(code, info, seconds).
+            Game::Analytics().ArenaError(data.ErrorCode, data.ErrorInfo, SecondsSinceMatchmakingStart());
             fatalErrorText->SetText(Localized(ErrorTextKey(data.ErrorCode), {"arena_error", code}));
             fatalStateObject->SetActive(true);
             break;
@@ -147,7 +155,7 @@ void PauseGameWindow::ToggleSound() {
         audio->StopAllSound();
     }
     device->SetSoundOn(!device->SoundOn());
-    // PENDING(telemetry): GameAnalytics.SoundChanged(device->SoundOn() ? "enabled" : "disabled").
+    Game::Analytics().SoundChanged(device->SoundOn() ? "enabled" : "disabled");
     if (device->SoundOn() && audio) audio->PlayMusic(ArenaMusic, true);
     ShowSwitches();
 }

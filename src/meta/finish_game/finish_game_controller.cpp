@@ -12,6 +12,7 @@
 #include "meta/metagame.h"
 #include "net/services/tavo_service.h"
 #include "profile/profile_facade.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 
 namespace Zestory {
@@ -91,7 +92,7 @@ Routine FinishGameController::WaitForProfile() {
 
 void FinishGameController::ShowFinishGameWindow(bool isResultAlreadyShowed) {
     if (!isResultAlreadyShowed) {
-        // PENDING(telemetry): finishGameData->levelResult.SendFinishAnalytic(Game::Analytics()).
+        if (finishGameData) finishGameData->levelResult.SendFinishAnalytic(Game::Analytics());
     }
     if (Game::uiManager) Game::uiManager->CloseAllWindows();
     shownWindow = ShownWindow::Finish;

@@ -8,6 +8,7 @@
 #include "meta/meta_services.h"
 #include "meta/timers/timer_manager.h"
 #include "profile/profile_facade.h"
+#include "telemetry/analytics/game_analytics.h"
 
 namespace Zestory {
 
@@ -367,13 +368,13 @@ void MapController::SetFirstAvailableActivity() {
     if (first->EventVisualType() == SvConfigCommon::EventVisualTypeBeginner) {
         local.SetLastAvailableBeginnerSubActivityId(first->Activity.SubActivityId);
     }
-    // PENDING(telemetry): GameAnalytics.EventChanged(first->EventId, first->Activity.ActivityId).
+    Game::Analytics().EventChanged(first->EventId, first->Activity.ActivityId);
     currentEventData = *first;
 }
 
 void MapController::SetActivity(std::uint32_t eventId, std::uint32_t activityId, std::int64_t subActivityId) {
     if (eventId != GetCurrentEventId() || activityId != GetCurrentActivityId()) {
-        // PENDING(telemetry): GameAnalytics.EventChanged(eventId, activityId).
+        Game::Analytics().EventChanged(eventId, activityId);
     }
     auto& local = MetaServices::Profile().Local();
     local.SetCurrentActivity(eventId, activityId, subActivityId);

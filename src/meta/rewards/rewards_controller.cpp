@@ -5,6 +5,7 @@
 #include "meta/meta_services.h"
 #include "net/services/tavo_service.h"
 #include "pdatalegacy/tavo/season.pb.h"
+#include "telemetry/analytics/game_analytics.h"
 
 namespace Zestory {
 
@@ -175,7 +176,8 @@ void RewardsController::GetInternalReward(const SvConfigGame::LotType& lotType, 
         if (!self) return;
         std::optional<ConvertedReward> result;
         if (code == 200) {
-            // PENDING(telemetry): GameAnalytics.SpendVirtualCurrency(lotType.price(), category, details).
+            Game::Analytics().SpendVirtualCurrency(&lotType.price(), self->analyticsSrcCategory,
+                                                   self->currencySourceAnalyticInfo);
             result = self->ProcessRewardResponse(RewardBytesOf(response), packInLootbox, boxType);
         }
         if (result) {
@@ -287,10 +289,35 @@ void RewardsController::SortRewards(std::vector<RewardModel>& rewards) {
                      [](const RewardModel& a, const RewardModel& b) { return DisplayClass(a) < DisplayClass(b); });
 }
 
-void RewardsController::SendAnalytics(const std::vector<RewardModel>&) {
-    // PENDING(telemetry): sum gold, gems, exp and the booster counts of the models without a
-    //     ConversionPrice and send GameAnalytics.EarnVirtualCurrency for each non-zero total, with
-    //     analyticsSrcCategory, currencySourceAnalyticInfo and the profile's balance.
+void RewardsController::SendAnalytics(const std::vector<RewardModel>& models) {
+    // Totals per currency, in the order first met: gold, gems, experience and each booster.
+    std::vector<std::pair<std::string, std::uint32_t>> totals;
+    auto add = [&](const std::optional<std::string>& currency, std::uint32_t amount) {
+        if (!currency || amount == 0) return;
+        for (auto& [name, total] : totals)
+            if (name == *currency) {
+                total += amount;
+                return;
+            }
+        totals.emplace_back(*currency, amount);
+    };
+    for (const RewardModel& model : models) {
+        if (model.ConversionPrice) continue;  // a duplicate skin brings what it is converted to
+        if (model.TokenReward) {
+            const std::string& type = model.TokenReward->tokentypeid();
+            if (type == "gold" || type == "gems" || type == "exp") add(type, model.TokenReward->count());
+        }
+        if (model.ActiveBoosterReward)
+            add(Analytic::GameAnalytics::GetActiveBoosterAnalyticName(model.ActiveBoosterReward->boosterid()),
+                model.ActiveBoosterReward->count());
+        if (model.PassiveBoosterReward)
+            add(Analytic::GameAnalytics::GetPassiveBoosterAnalyticName(model.PassiveBoosterReward->boosterid()),
+                model.PassiveBoosterReward->count());
+    }
+    auto& analytics = Game::Analytics();
+    for (const auto& [currency, amount] : totals)
+        analytics.EarnVirtualCurrency(currency, analyticsSrcCategory, amount,
+                                      std::uint32_t(analytics.CurrencyBalance(currency)), currencySourceAnalyticInfo);
 }
 
 // ---- Collect rewards ----------------------------------------------------------------------------

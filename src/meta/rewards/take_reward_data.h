@@ -5,6 +5,7 @@
 #include <string>
 
 #include "meta/lobby/progress_road_data.h"
+#include "telemetry/analytics/currency_source.h"
 
 namespace Zestory {
 
@@ -23,19 +24,7 @@ enum class RewardSource : std::uint32_t {
 };
 
 // Details that the earn and spend analytics carry about where currency came from.
-struct CurrencySourceAnalyticInfo {
-    std::int64_t RewardId = 0;
-    std::uint32_t EventId = 0;
-    std::uint32_t ActivityId = 0;
-    std::uint32_t AccountLevel = 0;
-    std::string LotTypeId;
-    std::uint32_t KitchenId = 0;
-    std::uint32_t LevelId = 0;
-    std::int32_t Place = 0;
-    std::string PassiveBoosterName;
-    std::string SkinName;
-    bool IsItDailyBonus = false;
-};
+using CurrencySourceAnalyticInfo = Analytic::CurrencySourceAnalyticInfo;
 
 struct TakeRewardData {
     std::int64_t RewardId = 0;

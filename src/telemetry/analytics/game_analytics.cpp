@@ -30,6 +30,7 @@
 #include "level/grid/cell.h"
 #include "level/paths/path_follower.h"
 #include "level/stats/level_stats.h"
+#include "net/transport/address_resolver.h"
 #include "pdata/tavo/avatars.pb.h"
 #include "pdata/tavo/boosters.pb.h"
 #include "pdata/tavo/events.pb.h"
@@ -515,6 +516,11 @@ void GameAnalytics::TrackArenaMessage(std::string_view messageType, float time) 
 
 void GameAnalytics::TrackRTT(float time) {
     Send("rtt", {{"arena_hearbeat_rtt", TimeManager::ArenaHeartbeatRTT()}, {"time", RoundTime(time)}});
+}
+
+void GameAnalytics::TrackDNSResolveResult(std::string_view context, const DNSResolver& resolver, float time) {
+    TrackDNSResolveResult(
+        context, DnsResult{resolver.AllIpv6Addresses(), resolver.AllIpv4Addresses(), resolver.ErrorMessage()}, time);
 }
 
 void GameAnalytics::TrackDNSResolveResult(std::string_view context, const DnsResult& resolver, float time) {

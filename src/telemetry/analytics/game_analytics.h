@@ -20,6 +20,7 @@
 #include "base/lifetime.h"
 #include "level/result/level_result.h"
 #include "telemetry/analytics/analytic_params.h"
+#include "telemetry/analytics/currency_source.h"
 
 namespace pdata {
 class Events;
@@ -39,6 +40,7 @@ class GameStateManager;
 class IGameLevel;
 class Loop;
 struct DnsResult;
+class DNSResolver;
 enum class GameState : std::int32_t;
 namespace Configs {
 class ProtobuffConfigContainer;
@@ -80,21 +82,6 @@ private:
     float nextResetTime = 0;
     float accumPeriodDuration = 0;
     GameState currentGameState;
-};
-
-// Where a flow of currency came from; only the fields of its category are read.
-struct CurrencySourceAnalyticInfo {
-    std::int64_t RewardId = 0;
-    std::uint32_t EventId = 0;
-    std::uint32_t ActivityId = 0;
-    std::uint32_t AccountLevel = 0;
-    std::optional<std::string> LotTypeId;
-    std::uint32_t KitchenId = 0;
-    std::uint32_t LevelId = 0;
-    std::int32_t Place = 0;
-    std::optional<std::string> PassiveBoosterName;
-    std::optional<std::string> SkinName;
-    bool IsItDailyBonus = false;
 };
 
 // The player's balances that "init_game" reports.
@@ -176,6 +163,7 @@ public:
     void TrackArenaMessage(std::string_view messageType, float time);
     void TrackRTT(float time);
     void TrackDNSResolveResult(std::string_view context, const DnsResult& resolver, float time);
+    void TrackDNSResolveResult(std::string_view context, const DNSResolver& resolver, float time);
 
     // --- economy, rewards and progression ---
     void OnEventsChangedHandler(const pdata::Events& newValue, const pdata::Events& oldValue);
