@@ -28,8 +28,9 @@ struct StartUp : Testing::AppFixture {};
 TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn) {
     ASSERT_TRUE(LaunchToEntry());
     EXPECT_EQ(Seen("/auth/register"), 1);
+    // The first launch measures the device: on the stepped clock its frames are quick, so the high tier.
     EXPECT_EQ(ReadFile(DataDir() / "DeviceProfile.json"),
-              R"({"SessionNumber":1,"soundOn":true,"qualityIndex":0,"isFirstLaunch":false,"isGDPRAccepted":true})");
+              R"({"SessionNumber":1,"soundOn":true,"qualityIndex":1,"isFirstLaunch":false,"isGDPRAccepted":true})");
     EXPECT_TRUE(std::filesystem::exists(DataDir() / "Log0.txt"));
     EXPECT_TRUE(Game::State().Is(GameState::Lobby));
 

@@ -22,6 +22,8 @@
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/no_internet_connection_panel.h"
 #include "ui/widgets/system_popups.h"
+#include "view/camera/game_camera_manager.h"
+#include "view/quality/quality_chooser.h"
 
 namespace Zestory::Core::Loading {
 namespace {
@@ -37,15 +39,19 @@ const Logger& StepsLog() {
 
 void ChooseQualityLoadingStep::Run(Callback<> finishAction) {
     auto device = ProfileManager::Instance()->GetDeviceProfile();
-    if (GameApplication::IsFirstLaunch()) {
-        // PENDING(view): QualityChooser::Instance()->SetAutoQualityLevel(report), which measures the
-        //     device; its report destroys the chooser and sets device->SetQualityIndex(level) before
-        //     finishAction. Until it exists the tier stays the profile's default.
-        device->SetQualityIndex(device->QualityIndex());
-    } else {
-        // PENDING(view): QualityChooser::Instance()->SetQualityIndex(device->QualityIndex()).
+    QualityChooser* chooser = GameApplication::IsFirstLaunch() ? QualityChooser::Instance() : nullptr;
+    if (!chooser) {
+        QualityChooser::SetQualityIndex(device->QualityIndex());
+        finishAction();
+        return;
     }
-    finishAction();
+    // The chooser measures the device, then goes: it is not needed again on this machine.
+    chooser->SetAutoQualityLevel(Callback<QualityChooser::LevelType>(
+        *chooser, [device, finish = std::move(finishAction)](QualityChooser::LevelType level) mutable {
+            device->SetQualityIndex(std::int32_t(level));
+            Game::routines->Post([] { QualityChooser::DestroyIfHasInstance(); });
+            finish();
+        }));
 }
 
 // ---- interface templates ----
@@ -139,7 +145,8 @@ Routine InitSceneLoadingStep::InitScene(Callback<> finishAction) {
     }
     MarkLoadingTime("InitSceneStart");
     Game::uiManager->Init();
-    // PENDING(view): GameCameraManager::MainCameraController()->Init().
+    if (GameCameraManager* cameras = GameCameraManager::Instance())
+        if (BaseCameraController* camera = cameras->MainCameraController()) camera->Init();
     Game::State().SetGameState(GameState::Lobby);
     // Later versions of both documents reach the facade; it syncs every field once from the
     // documents held now, so a diff or reload since the back-end step is not missed.

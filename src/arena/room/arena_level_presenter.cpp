@@ -5,13 +5,49 @@
 #include "core/game.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
+#include "view/base/actors_view_presenter.h"
+#include "view/base/kitchen_view_presenter.h"
+#include "view/customers/queue_view.h"
+#include "view/level/game_level_view.h"
+#include "view/level/level_view_presenter.h"
 
 namespace Zestory {
 
 ArenaLevelPresenter::ArenaLevelPresenter(Loop& loop)
     : loop(loop), fallback(loop), waits(std::make_unique<Trackable>()) {}
 
-ArenaLevelPresenter::~ArenaLevelPresenter() = default;
+ArenaLevelPresenter::~ArenaLevelPresenter() { DetachViews(); }
+
+void ArenaLevelPresenter::AttachViews(GameLevelViewV2& levelView, IViewPools& pools, const MixController& mix,
+                                      std::int32_t kitchenForm) {
+    DetachViews();
+    KitchenView* kitchen = levelView.GetKitchenView();
+    auto* queue = levelView.GetComponent<Customers::QueueView>();
+    if (!kitchen || !queue) {
+        log.Error("the level view has no kitchen room or no customers' queue");
+        return;
+    }
+    kitchenViews = std::make_unique<KitchenViewPresenter>(pools, kitchen->GetTransform(), mix, fallback.Kitchen());
+    actorsViews = std::make_unique<ActorsViewPresenter>(loop, pools, kitchen->GetTransform(), *kitchenViews, *queue,
+                                                        fallback.Actors());
+    levelViews = std::make_unique<LevelViewPresenter>(*actorsViews);
+    levelViews->Bind(levelView, kitchenForm, nullptr);
+    hud.SetViews(kitchenViews.get(), actorsViews.get(), &pools);
+}
+
+void ArenaLevelPresenter::AttachInput(GameInput* input) {
+    if (levelViews) levelViews->SetInput(input);
+}
+
+void ArenaLevelPresenter::DetachViews() {
+    hud.SetViews(nullptr, nullptr, nullptr);
+    if (levelViews) levelViews->Unbind();
+    if (actorsViews) actorsViews->ReleaseAll();
+    // PENDING(view): the kitchen presenter's views back to the pools, if it keeps any past the level's release.
+    levelViews.reset();
+    actorsViews.reset();
+    kitchenViews.reset();
+}
 
 void ArenaLevelPresenter::CancelWaits() { waits = std::make_unique<Trackable>(); }
 
@@ -19,23 +55,34 @@ Callback<> ArenaLevelPresenter::Guarded(Callback<> fn) {
     return Callback<>(*waits, [fn = std::move(fn)] { fn(); });
 }
 
-// PENDING(view): the device, product and ware presenter of the kitchen views.
-IKitchenPresenter& ArenaLevelPresenter::Kitchen() { return fallback.Kitchen(); }
-// PENDING(view): the chef and customer presenter of the character views.
-IActorsPresenter& ArenaLevelPresenter::Actors() { return fallback.Actors(); }
+IKitchenPresenter& ArenaLevelPresenter::Kitchen() {
+    return kitchenViews ? static_cast<IKitchenPresenter&>(*kitchenViews) : fallback.Kitchen();
+}
+IActorsPresenter& ArenaLevelPresenter::Actors() {
+    return actorsViews ? static_cast<IActorsPresenter&>(*actorsViews) : fallback.Actors();
+}
 
-// PENDING(view): the level view's extra-device placeholders and their unpacking.
-void ArenaLevelPresenter::CreateExtraDevicePlaceholder(Coord cell) { fallback.CreateExtraDevicePlaceholder(cell); }
-void ArenaLevelPresenter::PlayExtraDevicesUnpack() { fallback.PlayExtraDevicesUnpack(); }
-void ArenaLevelPresenter::UnpackExtraDevicesImmediately() { fallback.UnpackExtraDevicesImmediately(); }
-// PENDING(view): the mentor chef's view faces the players.
-void ArenaLevelPresenter::PlaceChiefView() { fallback.PlaceChiefView(); }
+void ArenaLevelPresenter::CreateExtraDevicePlaceholder(Coord cell) {
+    if (levelViews) levelViews->CreateExtraDevicePlaceholder(cell);
+}
+void ArenaLevelPresenter::PlayExtraDevicesUnpack() {
+    if (levelViews) levelViews->PlayExtraDevicesUnpack();
+}
+void ArenaLevelPresenter::UnpackExtraDevicesImmediately() {
+    if (levelViews) levelViews->UnpackExtraDevicesImmediately();
+}
+void ArenaLevelPresenter::PlaceChiefView() {
+    if (levelViews) levelViews->PlaceChiefView();
+}
 
-// PENDING(view): GameCameraManager's main camera: SetStateForce / SetState to Game (2) and PreStartGame (8).
-void ArenaLevelPresenter::ForceCameraToGame(std::int32_t kitchenForm) { fallback.ForceCameraToGame(kitchenForm); }
-void ArenaLevelPresenter::MoveCameraToGame(std::int32_t kitchenForm) { fallback.MoveCameraToGame(kitchenForm); }
+void ArenaLevelPresenter::ForceCameraToGame(std::int32_t kitchenForm) {
+    if (levelViews) levelViews->ForceCameraToGame(kitchenForm);
+}
+void ArenaLevelPresenter::MoveCameraToGame(std::int32_t kitchenForm) {
+    if (levelViews) levelViews->MoveCameraToGame(kitchenForm);
+}
 void ArenaLevelPresenter::ForceCameraToPreStart(std::int32_t kitchenForm, std::uint32_t playerCharacterId) {
-    fallback.ForceCameraToPreStart(kitchenForm, playerCharacterId);
+    if (levelViews) levelViews->ForceCameraToPreStart(kitchenForm, playerCharacterId);
 }
 
 namespace {
@@ -88,35 +135,38 @@ void ArenaLevelPresenter::CollectCoins(std::uint32_t characterId, std::int32_t m
 }
 void ArenaLevelPresenter::ShowFinishMessage(const FinishMessageData& data) { hud.ShowFinishMessage(data); }
 
-// PENDING(view): hud.SetViews(kitchen views, actors views, pools) once this presenter holds the level's views.
 void ArenaLevelPresenter::ShowDeviceSelection(std::int32_t deviceUid, bool selected) {
     hud.ShowDeviceSelection(deviceUid, selected);
 }
 void ArenaLevelPresenter::ShowDeviceInteraction(std::int32_t deviceUid, bool isCharacterNearDevice) {
     hud.ShowDeviceInteraction(deviceUid, isCharacterNearDevice);
 }
-// PENDING(view): the cook's view puts its knife back and plays its win or lose animation.
 void ArenaLevelPresenter::PlayCharacterFinish(std::uint32_t characterId, bool won, Callback<> done) {
-    fallback.PlayCharacterFinish(characterId, won, Guarded(std::move(done)));
+    if (actorsViews)
+        actorsViews->PlayCharacterFinish(characterId, won, Guarded(std::move(done)));
+    else
+        fallback.PlayCharacterFinish(characterId, won, Guarded(std::move(done)));
 }
 
 // PENDING(profile): Game::Profile().Session().ArenaData.Result = result.
 void ArenaLevelPresenter::KeepResult(const LevelResult& result) { fallback.KeepResult(result); }
 
-// PENDING(view): the teleport rig over the kitchen and its arms and switch.
-bool ArenaLevelPresenter::CreateTeleportRig() { return fallback.CreateTeleportRig(); }
-void ArenaLevelPresenter::ReleaseTeleportRig() { fallback.ReleaseTeleportRig(); }
-void ArenaLevelPresenter::ShowTeleportArms(float seconds) { fallback.ShowTeleportArms(seconds); }
+bool ArenaLevelPresenter::CreateTeleportRig() { return levelViews && levelViews->CreateTeleportRig(); }
+void ArenaLevelPresenter::ReleaseTeleportRig() {
+    if (levelViews) levelViews->ReleaseTeleportRig();
+}
+void ArenaLevelPresenter::ShowTeleportArms(float seconds) {
+    if (levelViews) levelViews->ShowTeleportArms(seconds);
+}
 void ArenaLevelPresenter::RunTeleportSwitch(std::span<const TeleportMove> moves, float seconds) {
-    fallback.RunTeleportSwitch(moves, seconds);
+    if (levelViews) levelViews->RunTeleportSwitch(moves, seconds);
 }
 // PENDING(view): the teleport popup of ui/widgets, opened and closed through the window manager.
 void ArenaLevelPresenter::ShowTeleportPopup(std::int64_t prepareEnd) { fallback.ShowTeleportPopup(prepareEnd); }
 void ArenaLevelPresenter::StartTeleportPopup() { fallback.StartTeleportPopup(); }
 void ArenaLevelPresenter::CloseTeleportPopup() { fallback.CloseTeleportPopup(); }
-// PENDING(view): the cook's view stands on the cell at once.
 void ArenaLevelPresenter::PlaceCharacterView(std::uint32_t characterId, Coord cell) {
-    fallback.PlaceCharacterView(characterId, cell);
+    if (levelViews) levelViews->PlaceCharacterView(characterId, cell);
 }
 
 void ArenaLevelPresenter::ReportSpentCurrency(const CurrencyReport& report) {

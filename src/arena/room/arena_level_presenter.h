@@ -21,6 +21,13 @@
 namespace Zestory {
 
 class Loop;
+class GameInput;
+class GameLevelViewV2;
+class IViewPools;
+class MixController;
+class KitchenViewPresenter;
+class ActorsViewPresenter;
+class LevelViewPresenter;
 
 class ArenaLevelPresenter final : public ILevelPresenter, public Trackable {
 public:
@@ -75,6 +82,15 @@ public:
     // The HUD's side of the presenter.
     HudPresenter& Hud() { return hud; }
 
+    // The level's views, from the moment the room takes the level view until it gives it back:
+    // the kitchen's and the cooks' presenters and the level view's own side.
+    void AttachViews(GameLevelViewV2& levelView, IViewPools& pools, const MixController& mix, std::int32_t kitchenForm);
+    // Once the level is built: the player's taps go to its input.
+    void AttachInput(GameInput* input);
+    // Every view goes back to the pools.
+    void DetachViews();
+    LevelViewPresenter* LevelViews() const { return levelViews.get(); }
+
 private:
     // A completion that the owner of the level may still cancel.
     Callback<> Guarded(Callback<> fn);
@@ -83,6 +99,9 @@ private:
     Loop& loop;
     NullLevelPresenter fallback;
     HudPresenter hud;
+    std::unique_ptr<KitchenViewPresenter> kitchenViews;
+    std::unique_ptr<ActorsViewPresenter> actorsViews;
+    std::unique_ptr<LevelViewPresenter> levelViews;
     // Replaced by `CancelWaits`, which drops every completion tied to the old one.
     std::unique_ptr<Trackable> waits;
 };

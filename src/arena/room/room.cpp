@@ -2,6 +2,7 @@
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "actors/customers/customer_controller.h"
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
 #include "base/loop.h"
@@ -9,6 +10,7 @@
 #include "configs/kitchen_configs.h"
 #include "core/game.h"
 #include "engine/assets/async_loading.h"
+#include "engine/scene/scene.h"
 #include "level/countdown/timer_controller.h"
 #include "level/game_level.h"
 #include "level/input/game_input.h"
@@ -22,6 +24,11 @@
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
+#include "view/camera/game_camera_manager.h"
+#include "view/level/game_level_view.h"
+#include "view/pools/gameplay_templates.h"
+#include "view/pools/pool_manager.h"
+#include "view/pools/template_catalogue.h"
 
 namespace Zestory {
 
@@ -45,6 +52,13 @@ void Complete(AsyncInstantiate& phase) {
 }  // namespace
 
 namespace {
+// Leaving a level, the camera goes back to the lobby's view of the small board.
+void ForceCameraToLobby() {
+    if (!Scene::Active() || !GameCameraManager::HasInstance()) return;
+    if (BaseCameraController* camera = GameCameraManager::Instance()->MainCameraController())
+        if (camera->IsInitialized()) camera->SetStateForce(CameraState::Common, SvConfigCommon::EnvironmentSize6X9);
+}
+
 Loop& GameLoop() {
     if (!Game::routines) throw std::logic_error("the room needs the game's loop");
     return *Game::routines;
@@ -168,15 +182,34 @@ Routine Room::PrepareGamePool(std::uint64_t load) {
     // Templates first, then the pools' initial instances; the bar follows each half.
     std::shared_ptr<AsyncInstantiate> templates = Phase();
     if (loadingUI) loadingUI->ShowLoading(0, 0.5f, templates);
-    // PENDING(view): GameplayTemplates.GetPoolItems(builder->GetPoolData()) creates the templates that the pools lack
-    //     over frames into `templates`; co_await until it is done, then PoolManager.AddPoolItems(items).
-    co_await NextFrame();
-    Complete(*templates);
-    std::shared_ptr<AsyncInstantiate> populate = Phase();
-    if (loadingUI) loadingUI->ShowLoading(0.5f, 1, populate);
-    // PENDING(view): populate = PoolManager.Populate(); co_await until it is done.
-    co_await NextFrame();
-    Complete(*populate);
+    // Without a scene (the rules alone, in tests) there is nothing to show.
+    Scene* scene = Scene::Active();
+    const AbstractKitchenData* kitchenData = builder ? builder->GetPoolData() : nullptr;
+    if (scene && kitchenData && balance) {
+        ContentTemplateCatalogue catalogue(scene->GetResources());
+        auto loaded = std::make_shared<bool>(false);
+        Callback<std::vector<PoolItem>> added(*this, [loaded](std::vector<PoolItem> items) {
+            PoolManager::Instance()->AddPoolItems(std::move(items));
+            *loaded = true;
+        });
+        templates = GameplayTemplates(*balance, catalogue)
+                        .GetPoolItems(scene->GetResources(), loop, *kitchenData, std::move(added));
+        if (loadingUI) loadingUI->ShowLoading(0, 0.5f, templates);
+        std::function<bool()> templatesLoaded = [loaded] { return *loaded; };
+        co_await WaitUntil(templatesLoaded);
+        if (load != loadNumber) co_return;
+        std::shared_ptr<AsyncInstantiate> populate = PoolManager::Instance()->Populate();
+        if (loadingUI) loadingUI->ShowLoading(0.5f, 1, populate);
+        std::function<bool()> populated = [populate] { return populate->IsDone(); };
+        co_await WaitUntil(populated);
+    } else {
+        co_await NextFrame();
+        Complete(*templates);
+        std::shared_ptr<AsyncInstantiate> populate = Phase();
+        if (loadingUI) loadingUI->ShowLoading(0.5f, 1, populate);
+        co_await NextFrame();
+        Complete(*populate);
+    }
     if (load != loadNumber) co_return;
     if (loadingUI) loadingUI->ShowResourcesLoaded();
     FinishLoading(load);
@@ -184,16 +217,13 @@ Routine Room::PrepareGamePool(std::uint64_t load) {
 
 void Room::FinishLoading(std::uint64_t load) {
     if (load != loadNumber || !builder || !builder->Level()) return;
-    // PENDING(view): CreateLevelView: PoolManager.GetItem of the kitchen's arena environment (KitchenConfig
-    //     GetKitchenArenaEnvironment(kitchen id), second item), detached to the scene root, its GameLevelViewV2 Init
-    //     with environmentSize. The grid and customer steps of Build read it.
+    CreateLevelView();
     levelCollector.Build(*builder);
     level = builder->TakeLevel();
     level->FinishGameEvent.Add(*this, &Room::OnFinishGame);
     // The HUD takes the level while it is still loading, and follows its countdown.
     presenter.Hud().Attach(*level);
-    // PENDING(view): LevelViewSubscribes (start, finish, recipe given, the empty cells' CellInputEvent -> OnCellInput),
-    //     LevelView.PostInitialize(level), then HideLevelView at (0, -50, 0).
+    LevelViewSubscribes(*level);
     loop.DestroyLater(std::move(builder));
     isLoading = false;
     Callback<> finished = std::move(onFinishLoading);
@@ -201,8 +231,52 @@ void Room::FinishLoading(std::uint64_t load) {
     finished();
 }
 
+bool Room::CreateLevelView() {
+    const AbstractKitchenData* kitchenData = builder ? builder->GetPoolData() : nullptr;
+    if (!Scene::Active() || !kitchenData || !PoolManager::HasInstance() || !mix) return false;
+    PoolManager& pools = *PoolManager::Instance();
+    const std::string name = ContentTemplateCatalogue::ArenaEnvironmentName(kitchenData->KitchenId);
+    auto* view = dynamic_cast<GameLevelViewV2*>(pools.GetItem(name));
+    if (!view) return false;
+    SetParentAndReset(*view, nullptr);
+    view->Init(std::int32_t(environmentSize));
+    levelView = Ref<GameLevelViewV2>(*view);
+    presenter.AttachViews(*view, pools, *mix, std::int32_t(environmentSize));
+    return true;
+}
+
+void Room::LevelViewSubscribes(GameLevel& built) {
+    if (!levelView) return;
+    viewListener = std::make_unique<Trackable>();
+    GameLevelViewV2* view = levelView.Get();
+    built.StartGameEvent.Add(*viewListener, [view](IGameLevel& l) { view->OnLevelStart(l); });
+    built.FinishGameEvent.Add(*viewListener, [view](IGameLevel& l, const LevelResult&) { view->OnLevelFinish(l); });
+    if (ICustomerController* customers = built.GetCustomerController())
+        customers->CustomersGotRecipeEvent.Add(
+            *viewListener,
+            [view](Customer& customer, SvConfigCommon::RecipeTypeID recipe) { view->OnGiveRecipe(customer, recipe); });
+    if (GridView* grid = view->GetGridView())
+        for (const Cell& cell : built.GetGrid().Cells())
+            if (!cell.HasDevice())
+                if (CellView* cellView = grid->GetCell(cell.coord))
+                    cellView->CellInputEvent.Add(*viewListener, [this](Coord c) { OnCellInput(c); });
+    presenter.AttachInput(built.GetGameInput());
+    view->PostInitialize(built);
+    // Out of sight until the loading is over.
+    view->GetTransform().SetPosition({0, -50, 0});
+}
+
+void Room::ReleaseLevelView() {
+    viewListener.reset();
+    presenter.DetachViews();
+    if (levelView && PoolManager::HasInstance()) PoolManager::Instance()->Release(*levelView);
+    levelView.Reset();
+}
+
 void Room::ShowLevelView() {
-    // PENDING(view): the level view moves to (0, 0, 0) and LevelView.ShowView().
+    if (!levelView) return;
+    levelView->GetTransform().SetPosition(Vec3(0));
+    levelView->ShowView();
 }
 
 void Room::StartLevel(std::int64_t time, bool isFirstStart) {
@@ -260,14 +334,14 @@ void Room::ExitRoom() {
         (void)wasLoading;
         Game::State().SetGameState(GameState::Lobby);
         ExitLevelEvent.Raise();
-        // PENDING(view): the main camera is forced to Common for _6X9.
+        ForceCameraToLobby();
         if (Game::uiManager) Game::uiManager->CloseAllWindows();
         if (openLobby) openLobby();
         ReleaseLevel();
     } else {
         if (Game::State().Is(GameState::LoadingArena) || Game::State().Is(GameState::WaitGameStart))
             Game::Analytics().TechRoomRunner("exit_loading", float(TimePassedSinceMatchmakingStart()));
-        // PENDING(view): the main camera is forced to Common for _6X9.
+        ForceCameraToLobby();
         Game::State().SetGameState(GameState::Lobby);
         if (Game::uiManager) Game::uiManager->CloseAllWindows();
         if (openLobby) openLobby();
@@ -284,12 +358,11 @@ void Room::CancelLoading() {
 
 void Room::ReleaseLevel() {
     if (!GetGameLevel()) return;
-    // PENDING(view): GameInput.OnInput off every device view's DeviceInputEvent, OnCellInput off the empty cells'
-    //     views, when the level view was made.
+    viewListener.reset();
     presenter.CancelWaits();
     GetGameLevel()->Release();
     presenter.Hud().Detach();
-    // PENDING(view): the level view goes back to its pool, when one was taken.
+    ReleaseLevelView();
 }
 
 void Room::Release() {
@@ -311,7 +384,8 @@ void Room::Release() {
 }
 
 void Room::ReleaseFinally() {
-    // PENDING(view): PoolManager.DestroyIfHasInstance().
+    ReleaseLevelView();
+    PoolManager::DestroyIfHasInstance();
     // PENDING(profile): the session's match id and mate id := "".
     Game::SetMode(GameMode::None);
     currentInitData.reset();

@@ -39,6 +39,7 @@ class LevelStats;
 class MixController;
 class IGameLevel;
 class IMatchMessagesProcessor;
+class GameLevelViewV2;
 
 class Room : public Trackable {
 public:
@@ -102,6 +103,10 @@ private:
     std::unique_ptr<LevelBuilder> GetLevelBuilder(LevelBuilderType type, const std::any& initData);
     bool CheckBuildable(const LevelBuilder& made) const;
     Routine PrepareGamePool(std::uint64_t load);
+    // Takes the kitchen's level view from the pools and gives it the level's form; false without.
+    bool CreateLevelView();
+    void LevelViewSubscribes(GameLevel& built);
+    void ReleaseLevelView();
     void FinishLoading(std::uint64_t load);
     void OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult);
     void SendAnalytics();
@@ -139,6 +144,9 @@ private:
     std::uint64_t loadNumber = 0;
     RoutineHandle loading;
     Callback<> onFinishLoading;
+    // The level's view while a level is loaded; its subscriptions belong to `viewListener`.
+    Ref<GameLevelViewV2> levelView;
+    std::unique_ptr<Trackable> viewListener;
 };
 
 }  // namespace Zestory

@@ -45,6 +45,10 @@ void LevelViewPresenter::Bind(GameLevelViewV2& view, std::int32_t form, GameInpu
     pointer = Ref<Component>(*reader);
 }
 
+void LevelViewPresenter::SetInput(GameInput* input) {
+    if (auto* reader = dynamic_cast<GameInputPointer*>(pointer.Get())) reader->SetInput(input);
+}
+
 void LevelViewPresenter::Unbind() {
     if (auto* reader = dynamic_cast<GameInputPointer*>(pointer.Get())) reader->SetInput(nullptr);
     pointer.Reset();

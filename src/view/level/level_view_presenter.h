@@ -36,6 +36,8 @@ public:
     // `input` may be null (a level without the player's input, such as a replay).
     void Bind(GameLevelViewV2& levelView, std::int32_t kitchenForm, GameInput* input);
     void Unbind();
+    // The level's input, once the level is built; its pointer half then runs.
+    void SetInput(GameInput* input);
     GameLevelViewV2* LevelView() const { return levelView.Get(); }
 
     void CreateExtraDevicePlaceholder(Coord cell);
