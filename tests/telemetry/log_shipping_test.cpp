@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/log.h"
@@ -165,6 +167,27 @@ TEST_P(LogUpload, RepeatsAFailedBatchAfterFiveSecondsAndShipsTheSavedQueueAtTheN
         return server.Seen().size() == 3;
     }));
     EXPECT_EQ(Lines(2), Lines(0));
+}
+
+TEST_P(LogUpload, ManyThreadsLogWhileTheCollectorIsDownWithoutBlockingOrGrowing) {
+    status = 500;
+    auto appender = MakeAppender();
+    Connect(*appender);
+    std::atomic<int> running{4};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            Log(*appender, 1500);
+            --running;
+        });
+    // The frames go on while the threads log: the upload and its repeats run on the loop.
+    for (int frame = 0; running > 0 || frame < 400; ++frame) {
+        appender->Step();
+        Frame(Millis(50));
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(appender->GetShipper().QueueSize(), 2001u);
+    EXPECT_GE(server.Seen().size(), 3u);  // the first batch, repeated every 5 s
 }
 
 // The batches leave on the 5 s tick of the game's clock, so the stepped clock keeps this quick.
