@@ -30,9 +30,8 @@ constexpr std::uint32_t ChiefId = BaseCharacter::ChiefId;
 }  // namespace
 
 ActorsViewPresenter::ActorsViewPresenter(Loop& loop, IViewPools& pools, Transform& kitchen,
-                                         KitchenViewPresenter& kitchenViews, Customers::QueueView& queue,
-                                         IActorsPresenter& overlay)
-    : loop(loop), pools(pools), kitchen(kitchen), kitchenViews(kitchenViews), queue(queue), overlay(overlay) {}
+                                         KitchenViewPresenter& kitchenViews, IActorsPresenter& overlay)
+    : loop(loop), pools(pools), kitchen(kitchen), kitchenViews(kitchenViews), overlay(overlay) {}
 
 ActorsViewPresenter::~ActorsViewPresenter() = default;
 
@@ -220,6 +219,10 @@ void ActorsViewPresenter::CharacterWaveHand(std::uint32_t id) {
 // ---- customers ----
 
 void ActorsViewPresenter::CreateCustomerView(const Customer& customer, std::string_view templateName) {
+    if (!queue) {
+        log.WithField("customer", customer.Uid()).Error("no queue geometry for the customers");
+        return;
+    }
     IPoolableObject* o = pools.Take(templateName);
     auto* view = o ? dynamic_cast<CustomerView*>(o) : nullptr;
     if (!view) {
@@ -228,8 +231,8 @@ void ActorsViewPresenter::CreateCustomerView(const Customer& customer, std::stri
         return;
     }
     view->Object().SetParent(&kitchen.Object(), false);
-    view->Init(customer, queue);
-    view->GetTransform().SetPosition(queue.GetSpawnPosition());
+    view->Init(customer, *queue);
+    view->GetTransform().SetPosition(queue->GetSpawnPosition());
     view->GetTransform().SetRotation(LookRotation(Axis::Right));
     customers[customer.Uid()] = {&customer, view, {}};
 }

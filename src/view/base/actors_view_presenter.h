@@ -26,9 +26,11 @@ class QueueView;
 
 class ActorsViewPresenter : public IActorsPresenter, public ICookViews, public Trackable {
 public:
-    // `queue` is the level view's walking geometry of customers.
+    // The level's presenter hands this out before the level is built, so the level view's
+    // walking geometry of customers (`SetQueue`) may come later, before the first customer.
     ActorsViewPresenter(Loop& loop, IViewPools& pools, Transform& kitchen, KitchenViewPresenter& kitchenViews,
-                        Customers::QueueView& queue, IActorsPresenter& overlay);
+                        IActorsPresenter& overlay);
+    void SetQueue(Customers::QueueView* queueView) { queue = queueView; }
     ~ActorsViewPresenter() override;
 
     CharacterView* GetCharacterView(std::uint32_t characterId) const;
@@ -93,7 +95,7 @@ private:
     IViewPools& pools;
     Transform& kitchen;
     KitchenViewPresenter& kitchenViews;
-    Customers::QueueView& queue;
+    Customers::QueueView* queue = nullptr;
     IActorsPresenter& overlay;
     std::map<std::uint32_t, CharacterView*> characters;
     std::map<std::int32_t, CustomerEntry> customers;

@@ -304,6 +304,13 @@ void CharacterFSM::Finish(bool win, Callback<> finishAction) {
     data.finishAction = std::move(finishAction);
     data.IsJumpBorder = false;
     data.teleport = false;
+    // A gesture still waiting in the animator (a teleport asked for while the figure was hidden)
+    // would cut the finish clip short.
+    if (Animator* a = GetAnimator())
+        for (auto t : {CharacterAnimationTrigger::Teleport, CharacterAnimationTrigger::JumpBorder,
+                       CharacterAnimationTrigger::Walk, CharacterAnimationTrigger::Cut,
+                       CharacterAnimationTrigger::Handwave, CharacterAnimationTrigger::Reject})
+            a->ResetTrigger(Trigger(t));
 }
 
 void CharacterFSM::Reset() {
@@ -339,7 +346,9 @@ void CharacterFSM::ChangeState(CharacterFSMState to) {
 
 void CharacterFSM::UpdateState() {
     if (!walking || !current) return;
-    if (IsMoving() && current->state != CharacterFSMState::Walk) {
+    // A cook that still walks when the level ends plays its finish where it is: a walk that cut
+    // the clip short would show the result before the cook's finish is over.
+    if (IsMoving() && current->state != CharacterFSMState::Walk && !data.finish) {
         data.handwave = data.wrongAction = data.chopChop = false;
         if (Animator* a = GetAnimator()) {
             a->ResetTrigger(Trigger(CharacterAnimationTrigger::Cut));

@@ -103,8 +103,11 @@ TEST_F(CharacterFsmTest, TheFinishActionRunsOnceWhenTheFinishClipHasLeftByItself
     Step();
     EXPECT_EQ(fsm->CurrentState(), S::Finish);
     EXPECT_TRUE(animator->GetBool("Win"));
-    Step(5);  // 0.25 s: the clip still plays
+    walking = true;  // a cook still on its way plays its finish where it is
+    Step(5);         // 0.25 s: the clip still plays
     EXPECT_EQ(done, 0);
+    EXPECT_EQ(fsm->CurrentState(), S::Finish);
+    walking = false;
     Step(12);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(fsm->CurrentState(), S::Idle);
