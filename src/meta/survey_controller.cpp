@@ -7,6 +7,7 @@
 #include "pdata/invites/invites.pb.h"
 #include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/lobby/lobby_window.h"
 #include "ui/widgets/system_popups.h"
 
 namespace Zestory {
@@ -96,8 +97,8 @@ void SurveyController::TryShowSurveyRequest() {
     Ref<SurveyController> self(*this);
     Game::uiManager->AddAutoOpeningWindowCandidate<SurveyRequestWindow>(
         [self] {
-            // PENDING(ui/screens/lobby): and the LobbyWindow has the focus.
-            return self && !self->isLocked;
+            const LobbyWindow* lobby = Game::uiManager ? Game::uiManager->GetWindow<LobbyWindow>() : nullptr;
+            return self && !self->isLocked && lobby && lobby->IsFocused();
         },
         Callback<>(*this,
                    [this, survey = *survey] {

@@ -6,6 +6,7 @@
 #include "net/vexo.h"
 #include "schema/reward_amounts.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/lobby/resource_panel.h"
 #include "ui/widgets/system_popups.h"
 
 namespace Zestory::Core::Loading {
@@ -86,8 +87,9 @@ void CheckWipeCompensationLoadingStep::TakeCompensation() {
 
 void CheckWipeCompensationLoadingStep::OnConfirmed(int code) {
     if (code == 200) {
-        // PENDING(ui/screens/lobby): Game::uiManager->GetPanel<ResourcePanel>()->IgnoreNextReceivedResourcesAnimation =
-        // true.
+        // The compensation shows in the wallets at once, not as a flight.
+        if (auto* panel = Game::uiManager ? Game::uiManager->GetPanel<ResourcePanel>() : nullptr)
+            panel->IgnoreNextReceivedResourcesAnimation = true;
     } else {
         log.WithField("code", code).Error("Bad ConfirmInvoice response");
     }

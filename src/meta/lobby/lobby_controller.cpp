@@ -5,10 +5,15 @@
 #include "meta/cap/cap_controller.h"
 #include "meta/map/map_controller.h"
 #include "meta/meta_services.h"
+#include "meta/metagame.h"
 #include "meta/rewards/rewards_controller.h"
 #include "meta/start_level/start_level_controller.h"
 #include "meta/timers/timer_manager.h"
 #include "profile/profile_facade.h"
+#include "ui/core/ui_manager.h"
+#include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/lobby/resource_panel.h"
 
 namespace Zestory {
 
@@ -65,9 +70,20 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
 
     UpdateActivityData();
     InitCapData();
-    // PENDING(ui/screens/lobby): LobbyWindow.Init(*this, activityProgressRoadData, the map's record of
-    //     activityId, *capActions), and LobbyWindowV2.Init(*this, the kitchen preview, its screens, the
-    //     resource panel).
+    if (UIManager* ui = Game::uiManager) {
+        LobbyWindow* lobbyWindow = ui->GetWindow<LobbyWindow>();
+        if (lobbyWindow)
+            lobbyWindow->Init(*this, activityProgressRoadData, mapController->GetEventData(activityId), *capActions);
+        // PENDING(meta): the kitchen preview as the shell's preview actions, and the bank, wardrobe and
+        //     map screens once they exist.
+        if (auto* shell = ui->GetWindow<LobbyWindowV2>()) {
+            shell->Init(*this, nullptr, nullptr, nullptr, lobbyWindow, nullptr, ui->GetPanel<ResourcePanel>());
+            shell->SetEventProgressSource([] {
+                return Game::meta ? Game::meta->GetRewardingResources(RewardingResources::Type::EventProgress, true)
+                                  : 0;
+            });
+        }
+    }
     // PENDING(arena): MatchmakingWindow.Init with the View of every avatar of the avatars configuration.
     // PENDING(meta): the kitchen preview of the lobby activity's kitchen at the lobby window's anchor.
 
@@ -149,10 +165,18 @@ void LobbyController::UpdateActivityData() {
 
 void LobbyController::InitCapData() { capActions->Init(mapController->GetEventData(activityId)); }
 
-void LobbyController::UpdateLobbyWindow(bool) {
-    // PENDING(ui/screens/lobby): with reset, LobbyWindow.SetActivityProgress(road, the activity's
-    //     Visual.ProgressRewardsPlacingType), else UpdateActivityProgress(road); then
-    //     UpdateActivityEventData(the activity's record), UpdatePlayButton() and UpdateCapInfo().
+void LobbyController::UpdateLobbyWindow(bool resetActivityProgressData) {
+    LobbyWindow* window = Game::uiManager ? Game::uiManager->GetWindow<LobbyWindow>() : nullptr;
+    if (!window) return;
+    const EventData eventData = mapController->GetEventData(activityId);
+    if (resetActivityProgressData)
+        window->SetActivityProgress(activityProgressRoadData,
+                                    eventData.Activity.Visual.VisualInfo.progressrewardsplacingtype());
+    else
+        window->UpdateActivityProgress(activityProgressRoadData);
+    window->UpdateActivityEventData(eventData);
+    window->UpdatePlayButton();
+    window->UpdateCapInfo();
 }
 
 void LobbyController::OnMapSelectionChanged() {
@@ -171,7 +195,10 @@ void LobbyController::OnProfileEventsChanged() {
     UpdateLobbyWindow(false);
     InitCapData();
     UpdateOfflineLadder();
-    // PENDING(ui/screens/lobby): LobbyWindow.UpdatePlayButton() and UpdateCapInfo() once more.
+    if (LobbyWindow* window = Game::uiManager ? Game::uiManager->GetWindow<LobbyWindow>() : nullptr) {
+        window->UpdatePlayButton();
+        window->UpdateCapInfo();
+    }
 }
 
 void LobbyController::OnRewardsCollectionChanged(bool anyProgressReward) {
@@ -186,7 +213,8 @@ void LobbyController::OpenLobbyWindow(bool openPlayerWindowIfNeeded) {
         //     PlayerWindow becomes an automatic-opening candidate (open-if-possible false).
     }
     InitCapData();
-    // PENDING(ui/screens/lobby): ShowWindow<LobbyWindowV2>() and select its lobby screen at once.
+    if (UIManager* ui = Game::uiManager)
+        if (auto* shell = ui->ShowWindow<LobbyWindowV2>()) shell->ShowLobbyWindow();
     UpdateLobbyWindow(false);
     CheckOfflineLadderProgress();
 }
@@ -200,7 +228,8 @@ void LobbyController::UpdateOfflineLadder() {
 }
 
 void LobbyController::TryOpenStartLevelWindow() {
-    // PENDING(ui/screens/lobby): LobbyWindow.PlayButtonClick(), which acts on the event's state.
+    if (LobbyWindow* window = Game::uiManager ? Game::uiManager->GetWindow<LobbyWindow>() : nullptr)
+        window->PlayButtonClick();
 }
 
 // ---- Starting a level ---------------------------------------------------------------------------
@@ -330,17 +359,27 @@ void LobbyController::UnfocusMapWindow() { mapController->UnfocusMapWindow(); }
 void LobbyController::OpenChest(std::uint32_t chestSourceId, std::uint32_t chestType) {
     rewardsController->OpenChest(chestSourceId, chestType);
 }
+namespace {
+LobbyWindowV2* Shell() { return Game::uiManager ? Game::uiManager->GetWindow<LobbyWindowV2>() : nullptr; }
+}  // namespace
+
 void LobbyController::OpenMapWindow() {
-    // PENDING(ui/screens/lobby): LobbyWindowV2 scrolls to its map screen.
+    if (LobbyWindowV2* shell = Shell()) shell->SelectMapWindow();
 }
 void LobbyController::OpenBankWindow() {
-    // PENDING(ui/screens/lobby): LobbyWindowV2.ShowBankWindow(), every window above the shell closed.
+    if (LobbyWindowV2* shell = Shell()) {
+        shell->ShowBankWindow();
+        Game::uiManager->CloseTopWindowsToWindow<LobbyWindowV2>();
+    }
 }
-void LobbyController::OpenBankWindow(const std::string&) {
-    // PENDING(ui/screens/lobby): LobbyWindowV2.ShowBankWindow(tokenTypeId), every window above it closed.
+void LobbyController::OpenBankWindow(const std::string& tokenTypeId) {
+    if (LobbyWindowV2* shell = Shell()) {
+        shell->ShowBankWindow(tokenTypeId);
+        Game::uiManager->CloseTopWindowsToWindow<LobbyWindowV2>();
+    }
 }
 void LobbyController::OpenWardrobe() {
-    // PENDING(ui/screens/lobby): LobbyWindowV2.SelectWardrobeWindow().
+    if (LobbyWindowV2* shell = Shell()) shell->SelectWardrobeWindow();
 }
 void LobbyController::ShowKitchenPreview(bool) {
     // PENDING(meta): listen to the preview's device changes while shown, and show or hide it.

@@ -1,6 +1,13 @@
 #include "meta/panels/panel_controller.h"
 
+#include "configs/progression_configs.h"
+#include "core/game.h"
 #include "meta/lobby/lobby_controller.h"
+#include "meta/meta_services.h"
+#include "ui/core/ui_manager.h"
+#include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/lobby/resource_panel.h"
 
 namespace Zestory {
 
@@ -20,17 +27,31 @@ const std::vector<PanelController::ScreenSettings>& PanelController::Screens() {
 
 void PanelController::Init(LobbyController& lobby) {
     lobbyController = &lobby;
-    // PENDING(ui/screens/lobby): ResourcePanel.Init(*this, the profile, the experience road, the
-    //     badges, the lobby window's activity widget); its ExpCountingAnimationFinishEvent and
-    //     ResourcePanelUpdateEvent (removed first) make the PlayerWindow an automatic-opening candidate
-    //     after a level-up (open-if-possible true after the experience count, false otherwise); the
-    //     stored auto-update flag applied; the tutorial and tooltip panels global; the panel added to
-    //     each of Screens() with SetActiveResources(wallets) and ApplyPanelSettings(settings); the
+    UIManager* ui = Game::uiManager;
+    ResourcePanel* panel = ui ? ui->GetPanel<ResourcePanel>() : nullptr;
+    if (!panel) return;
+    LobbyWindow* lobbyWindow = ui->GetWindow<LobbyWindow>();
+    panel->Init(*this, MetaServices::Profile(), MetaServices::Config<Configs::ExpRoadConfigEntity>(),
+                lobbyWindow ? &lobbyWindow->GetActivityWidget() : nullptr);
+    panel->AutoUpdateEnabled = resourcePanelAutoUpdateEnabled;
+    // PENDING(meta): ExpCountingAnimationFinishEvent and ResourcePanelUpdateEvent make the PlayerWindow
+    //     an automatic-opening candidate after a level-up; the tutorial and tooltip panels global; the
     //     emoji panel added to the match and finish screens.
+    const ScreenSettings& lobbyScreen = Screens().front();
+    const std::vector<std::string> wallets(lobbyScreen.Wallets.begin(), lobbyScreen.Wallets.end());
+    const ResourcePanelSettings settings = lobbyScreen.Settings;
+    ui->RemoveWindowPanel<LobbyWindowV2, ResourcePanel>();
+    ui->AddWindowPanel<LobbyWindowV2, ResourcePanel>(
+        Callback<BasePanel&>(*this, [wallets, settings](BasePanel& claimed) {
+            auto& resources = static_cast<ResourcePanel&>(claimed);
+            resources.SetActiveResources(wallets);
+            resources.ApplyPanelSettings(settings);
+        }));
+    // PENDING(meta): the same registration for the other screens of Screens() once their windows exist.
 }
 
 void PanelController::Release() {
-    // PENDING(ui/screens/lobby): undo every registration of Init.
+    if (UIManager* ui = Game::uiManager) ui->RemoveWindowPanel<LobbyWindowV2, ResourcePanel>();
 }
 
 void PanelController::OpenPlayerWindow() {
@@ -41,7 +62,8 @@ void PanelController::OpenBankWindow(const std::string& tokenTypeId) { lobbyCont
 
 void PanelController::SetResourcePanelAutoUpdate(bool enable) {
     resourcePanelAutoUpdateEnabled = enable;
-    // PENDING(ui/screens/lobby): ResourcePanel.AutoUpdateEnabled = enable, when the panel exists.
+    if (ResourcePanel* panel = Game::uiManager ? Game::uiManager->GetPanel<ResourcePanel>() : nullptr)
+        panel->AutoUpdateEnabled = enable;
 }
 
 }  // namespace Zestory

@@ -2,10 +2,14 @@
 
 #include "config/game_config/config_shop.pb.h"
 #include "configs/booster_configs.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "meta/meta_services.h"
 #include "net/services/tavo_service.h"
 #include "pdatalegacy/tavo/season.pb.h"
 #include "telemetry/analytics/game_analytics.h"
+#include "ui/core/ui_manager.h"
+#include "ui/screens/rewards/rewards_window.h"
 
 namespace Zestory {
 
@@ -23,17 +27,36 @@ const std::string* RewardBytesOf(const Response* response) {
     return response ? &response->rewards() : nullptr;
 }
 
+RewardsWindow* Window() { return Game::uiManager ? Game::uiManager->GetWindow<RewardsWindow>() : nullptr; }
+
 }  // namespace
 
 void RewardsController::Init() {
-    // PENDING(view): instantiate "Restaurant/Meta/RewardsView" inactive and give it to the rewards window.
-    // PENDING(ui/screens/rewards): RewardsWindow.Init(view); its TakeRewardAnimationFinishEvent calls
-    //     OnRewardAnimationFinished and its close listener OnRewardsWindowClosed.
+    RewardsWindow* window = Window();
+    if (!window) return;
+    if (!view)
+        if (SceneObject* scene = Game::uiManager->GetScene().Instantiate("Restaurant/Meta/RewardsView")) {
+            scene->SetActive(false);
+            view = Ref<RewardsView>(scene->GetComponent<RewardsView>());
+        }
+    if (!view) return;
+    window->Init(*view);
+    window->TakeRewardAnimationFinishEvent.Remove(*this, &RewardsController::OnRewardAnimationFinished);
+    window->TakeRewardAnimationFinishEvent.Add(*this, &RewardsController::OnRewardAnimationFinished);
+    Game::uiManager->RemoveCloseListener<RewardsWindow>(*this, &RewardsController::OnRewardsWindowClosed);
+    Game::uiManager->AddCloseListener<RewardsWindow>(*this, &RewardsController::OnRewardsWindowClosed);
 }
 
 void RewardsController::Release() {
-    // PENDING(view): clear the rewards view with its podium hidden and destroy it.
-    // PENDING(ui/screens/rewards): drop the window subscription and the close listener.
+    if (RewardsWindow* window = Window()) {
+        window->TakeRewardAnimationFinishEvent.Remove(*this, &RewardsController::OnRewardAnimationFinished);
+        Game::uiManager->RemoveCloseListener<RewardsWindow>(*this, &RewardsController::OnRewardsWindowClosed);
+    }
+    if (RewardsView* shown = view.Get()) {
+        shown->Clear(true);
+        shown->Object().Destroy();
+    }
+    view = {};
     TakeRewardsFinishEvent.Clear();
 }
 
@@ -135,22 +158,30 @@ void RewardsController::OnRewardAnimationFinished() {
 }
 
 void RewardsController::EndReveal() {
-    // PENDING(ui/screens/rewards): close the RewardsWindow; its close listener then calls OnRewardsWindowClosed.
-    OnRewardsWindowClosed();
+    RewardsWindow* window = Window();
+    if (window && window->IsActive())
+        window->Close(false);  // its close listener hides the view
+    else
+        OnRewardsWindowClosed();
     TakeRewardsFinishEvent.Raise();
 }
 
 void RewardsController::OnRewardsWindowClosed() { HideView(); }
 
 void RewardsController::ShowView() {
-    // PENDING(view): switch the main camera's object off and the rewards view on.
-    // PENDING(ui/screens/rewards): RewardsWindow.Clear(false), shown unless it is active.
+    // PENDING(view): switch the main camera's object off.
+    if (RewardsView* shown = view.Get()) shown->Object().SetActive(true);
+    if (RewardsWindow* window = Window()) {
+        window->Clear(false);
+        if (!window->IsActive()) Game::uiManager->ShowWindow<RewardsWindow>();
+    }
     revealShown = true;
     shownRewards.reset();
 }
 
 void RewardsController::HideView() {
-    // PENDING(view): switch the rewards view off and the main camera's object on.
+    // PENDING(view): switch the main camera's object on.
+    if (RewardsView* shown = view.Get()) shown->Object().SetActive(false);
     revealShown = false;
     shownRewards.reset();
 }
@@ -159,8 +190,9 @@ void RewardsController::OpenRewardsWindow(const ConvertedReward& rewards) {
     if (rewards.Rewards.empty()) return;
     ShowView();
     shownRewards = rewards;
-    // PENDING(ui/screens/rewards): RewardsWindow.ShowRewards(rewards.Rewards, rewards.BoxType,
-    //     rewards.PackInLootbox ? LootboxAnimationType::LootboxOpen : LootboxAnimationType::None).
+    if (RewardsWindow* window = Window())
+        window->ShowRewards(rewards.Rewards, rewards.BoxType,
+                            rewards.PackInLootbox ? LootboxAnimationType::LootboxOpen : LootboxAnimationType::None);
 }
 
 void RewardsController::GetInternalReward(const SvConfigGame::LotType& lotType, const std::string& analyticsCategory,
@@ -324,7 +356,8 @@ void RewardsController::SendAnalytics(const std::vector<RewardModel>& models) {
 
 void CollectRewardsController::Init(RewardsController& rewards) {
     rewardsController = &rewards;
-    // PENDING(ui/screens/rewards): CollectRewardsWindow.actions = this.
+    if (auto* window = Game::uiManager ? Game::uiManager->GetWindow<CollectRewardsWindow>() : nullptr)
+        window->Init(*this);
 }
 
 void CollectRewardsController::Release() {
@@ -343,9 +376,9 @@ void CollectRewardsController::OpenCollectRewardsWindow(std::vector<TakeRewardDa
     }
     rewardsToCollect = std::move(rewards);
     onCollectFinishedCallback = std::move(onCollectFinished);
-    // PENDING(ui/screens/rewards): ShowWindow<CollectRewardsWindow>(CollectRewardsWindowData{isEvent, boxType}).
-    (void)isEvent;
-    (void)boxType;
+    if (Game::uiManager)
+        Game::uiManager->ShowWindow<CollectRewardsWindow>(
+            CollectRewardsWindowData{.IsEvent = isEvent, .BoxType = boxType});
 }
 
 void CollectRewardsController::TakeRewards() {

@@ -29,6 +29,8 @@ class SeasonTierReward;
 
 namespace Zestory {
 
+class RewardsView;
+
 class RewardsController : public Trackable {
 public:
     // A reveal ended with nothing left to take (and at once for an empty TakeRewards).
@@ -86,6 +88,7 @@ private:
     CurrencySourceAnalyticInfo currencySourceAnalyticInfo;
     bool revealShown = false;
     std::optional<ConvertedReward> shownRewards;
+    Ref<RewardsView> view;
 };
 
 // Offers a list of rewards in the collect-rewards window and takes them all in one go.

@@ -311,7 +311,7 @@ void LobbyWindowV2::FocusLobbyWindowHandler() {
     if (!play) return;
     play->UpdatePlayButton();
     play->UpdateCapInfo();
-    // PENDING(meta): eventProgress += Metagame.GetRewardingResources(EventProgress, clear = true).
+    if (takeEventProgress) eventProgress += takeEventProgress();
     play->UpdateActivityProgress(eventProgress);
     if (ResourcePanel* panel = resourcePanel.Get())
         panel->SetEventProgress(eventProgress, Callback<>(*this, [this] { ResourcePanelEventProgressHandler(); }));

@@ -106,6 +106,9 @@ public:
     RectTransform* GetEventButtonRectTransform() const { return mapButtonAnchor.Get(); }
     LobbyButton* GetMapEventButton() const;
     void UpdateNotificationBadge();
+    // Where focusing the play screen takes the event progress gained since it last looked (the meta
+    // game's rewarding resources, cleared as they are taken).
+    void SetEventProgressSource(std::function<std::uint32_t()> source) { takeEventProgress = std::move(source); }
 
     // The selected screen's index, or -1.
     int SelectedIndex() const;
@@ -157,6 +160,7 @@ private:
     int selectedItem = -1;
     Ref<Sequence> selectWindowSequence;
     std::uint32_t eventProgress = 0;
+    std::function<std::uint32_t()> takeEventProgress;
 };
 
 }  // namespace Zestory
