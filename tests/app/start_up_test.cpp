@@ -71,9 +71,10 @@ TEST_F(StartUp, TheLoadingWindowHoldsWhileThePrivacyWindowWaitsAndTheInputBlocke
     // The window's one green button is the accept.
     ASSERT_TRUE(Run("tap-main"));
     ASSERT_TRUE(WaitGone("LoadingWindow"));
-    const Drive::Outcome nothing = Try("tap-main");
-    EXPECT_FALSE(nothing.held);
-    EXPECT_NE(nothing.why.find("no window is open"), std::string::npos) << nothing.why;
+    // The lobby takes the first tap: nothing blocks the input any more.
+    ASSERT_TRUE(WaitFor("LobbyWindowV2"));
+    const Drive::Outcome play = Try("tap LobbyWindow.PlayButtonClick");
+    EXPECT_TRUE(play.held) << play.why;
 }
 
 }  // namespace
