@@ -30,6 +30,11 @@ public:
     // walking geometry of customers (`SetQueue`) may come later, before the first customer.
     ActorsViewPresenter(Loop& loop, IViewPools& pools, Transform& kitchen, KitchenViewPresenter& kitchenViews,
                         IActorsPresenter& overlay);
+    ActorsViewPresenter(Loop& loop, IViewPools& pools, Transform& kitchen, KitchenViewPresenter& kitchenViews,
+                        Customers::QueueView& queue, IActorsPresenter& overlay)
+        : ActorsViewPresenter(loop, pools, kitchen, kitchenViews, overlay) {
+        SetQueue(&queue);
+    }
     void SetQueue(Customers::QueueView* queueView) { queue = queueView; }
     ~ActorsViewPresenter() override;
 
