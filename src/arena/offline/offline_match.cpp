@@ -8,6 +8,8 @@
 #include "core/game.h"
 #include "level/game_level.h"
 #include "level/stats/level_stats.h"
+#include "profile/profile_facade.h"
+#include "profile/session_profile.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
 
@@ -47,8 +49,12 @@ void OfflineMatch::SetRoomData(const OfflineLevelData& data) {
     levelGoalData.ActivityId = data.activityId;
     levelGoalData.LevelNumber = data.levelNumber;
     Game::Arena().SetLevelData(levelGoalData);
-    // PENDING(profile): Game::Profile().Session().ArenaData = {LevelType data.arenaLevelType, GameMode Game::Mode(),
-    //     LevelId, ActivityId}.
+    ArenaData arena;
+    arena.LevelType = data.arenaLevelType;
+    arena.Mode = Game::Mode();
+    arena.LevelId = data.levelId;
+    arena.ActivityId = data.activityId;
+    Game::Profile().Session().Arena = std::move(arena);
     Game::SetMode(GameMode::Offline);
 }
 

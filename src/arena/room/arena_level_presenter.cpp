@@ -3,6 +3,9 @@
 #include "arena/start/start_windows.h"
 #include "base/loop.h"
 #include "core/game.h"
+#include "level/result/level_result.h"
+#include "profile/profile_facade.h"
+#include "profile/session_profile.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "view/base/actors_view_presenter.h"
@@ -148,8 +151,10 @@ void ArenaLevelPresenter::PlayCharacterFinish(std::uint32_t characterId, bool wo
         fallback.PlayCharacterFinish(characterId, won, Guarded(std::move(done)));
 }
 
-// PENDING(profile): Game::Profile().Session().ArenaData.Result = result.
-void ArenaLevelPresenter::KeepResult(const LevelResult& result) { fallback.KeepResult(result); }
+void ArenaLevelPresenter::KeepResult(const LevelResult& result) {
+    auto& arena = Game::Profile().Session().Arena;
+    if (arena) arena->Result = std::make_shared<const LevelResult>(result);
+}
 
 bool ArenaLevelPresenter::CreateTeleportRig() { return levelViews && levelViews->CreateTeleportRig(); }
 void ArenaLevelPresenter::ReleaseTeleportRig() {

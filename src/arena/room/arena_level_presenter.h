@@ -29,6 +29,9 @@ class KitchenViewPresenter;
 class ActorsViewPresenter;
 class LevelViewPresenter;
 
+// The signed-in player's user id; empty without a back-end client.
+std::string OwnUserId();
+
 class ArenaLevelPresenter final : public ILevelPresenter, public Trackable {
 public:
     explicit ArenaLevelPresenter(Loop& loop);

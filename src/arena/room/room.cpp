@@ -8,7 +8,9 @@
 #include "base/loop.h"
 #include "configs/config_container.h"
 #include "configs/kitchen_configs.h"
+#include "core/config_manager.h"
 #include "core/game.h"
+#include "core/localization_manager.h"
 #include "engine/assets/async_loading.h"
 #include "engine/scene/scene.h"
 #include "level/countdown/timer_controller.h"
@@ -92,6 +94,25 @@ GameLevel* Room::GetGameLevel() const { return level ? level.get() : builder ? b
 bool Room::IsGameStarted() const { return GetGameLevel() && GetGameLevel()->IsLevelStarted(); }
 IGameLevel* Room::Level() const { return GetGameLevel(); }
 LevelStats* Room::Bank() const { return GetGameLevel() ? GetGameLevel()->stats.get() : nullptr; }
+std::uint32_t Room::LevelId() const {
+    const auto& arena = Game::Profile().Session().Arena;
+    return arena ? arena->LevelId : 0;
+}
+
+LevelPlayerProfile Room::PlayerFromProfile() const {
+    LevelPlayerProfile player;
+    Profile::ProfileFacade& profile = Game::Profile();
+    player.skinId = std::uint32_t(profile.Skins().SelectedSkin());
+    player.userId = OwnUserId();
+    // PENDING(profile): the player's device and product grades of every kitchen, from profile.Kitchens().
+    if (LocalizationManager* loc = Game::Loc()) {
+        player.playerName = loc->Get("you_name");
+        player.partnerName = loc->Get("your_partner_name");
+        player.chiefName = loc->Get("chief_name");
+    }
+    return player;
+}
+
 double Room::Now() const { return double(loop.GetClock().MonotonicNanos()) / 1e9; }
 double Room::TimePassedSinceMatchmakingStart() const { return Now() - startTime; }
 bool Room::IsCoop() const { return GetGameLevel() && GetGameLevel()->IsCoop(); }
@@ -133,13 +154,17 @@ void Room::ReloadLevel(double newStartTime, Callback<> finished) {
 bool Room::PrepareLoading(double newStartTime) {
     startTime = newStartTime;
     ++loadNumber;
+    if (!balance && Game::configs) {
+        balance = &Game::configs->Container();
+        mix = &Game::GetMixController();
+    }
     if (!balance || !mix) {
         log.Error("no balance to build a level with");
         return false;
     }
     context = std::make_unique<LevelContext>(
         LevelContext{*balance, *mix, Game::Mode(), loop, offlineClock, loop.Stream("level"), presenter});
-    context->player = playerProfile;
+    context->player = playerProfile ? *playerProfile : PlayerFromProfile();
     // PENDING(arena): online, the level clock is the arena service's server time and the sink its link.
     builder = GetLevelBuilder(currentLevelBuilderType, currentInitData);
     if (!builder || !CheckBuildable(*builder)) {
@@ -314,8 +339,7 @@ void Room::Update() {
 
 void Room::OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult) {
     presenter.Hud().StopClock();
-    // PENDING(profile): the own user id from Game::Profile() (IProfileService.UserID).
-    std::string ownUserId = context ? context->player.userId : std::string();
+    const std::string ownUserId = context ? context->player.userId : std::string();
     auto data = std::make_shared<const FinishGameData>(levelResult, gameLevel.GamePlayers(),
                                                        gameLevel.GetArenaElementsState(), *balance, ownUserId);
     if (auto controller = Game::Arena().FinishGameController)
@@ -386,7 +410,8 @@ void Room::Release() {
 void Room::ReleaseFinally() {
     ReleaseLevelView();
     PoolManager::DestroyIfHasInstance();
-    // PENDING(profile): the session's match id and mate id := "".
+    Game::Profile().Session().SetMatchId("");
+    Game::Profile().Session().SetMateId("");
     Game::SetMode(GameMode::None);
     currentInitData.reset();
     Release();

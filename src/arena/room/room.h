@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "arena/room/arena_level_presenter.h"
 #include "base/event.h"
@@ -61,7 +62,8 @@ public:
     // What every level is built over: the balance and the recipe graphs, kept alive by the caller
     // while a level exists. The application sets them once the configuration is loaded.
     void SetBalance(const Configs::ProtobuffConfigContainer* balance, const MixController* mix);
-    // The local player's data for offline levels: skin, user id, upgrades, names.
+    // The local player's data for offline levels: skin, user id, upgrades, names. Unset, every
+    // load reads them from the profile.
     void SetPlayerProfile(LevelPlayerProfile profile) { playerProfile = std::move(profile); }
 
     const Configs::ProtobuffConfigContainer* Balance() const { return balance; }
@@ -74,6 +76,8 @@ public:
     GameLevel* GetGameLevel() const;
     LevelStats* Bank() const;
     double TimePassedSinceMatchmakingStart() const;
+    // The level of the session's current match record, which the driver sets before loading.
+    std::uint32_t LevelId() const;
     bool IsCoop() const;
     ArenaLevelPresenter& Presenter() { return presenter; }
 
@@ -102,6 +106,7 @@ private:
     bool PrepareLoading(double startTime);
     std::unique_ptr<LevelBuilder> GetLevelBuilder(LevelBuilderType type, const std::any& initData);
     bool CheckBuildable(const LevelBuilder& made) const;
+    LevelPlayerProfile PlayerFromProfile() const;
     Routine PrepareGamePool(std::uint64_t load);
     // Takes the kitchen's level view from the pools and gives it the level's form; false without.
     bool CreateLevelView();
@@ -124,7 +129,7 @@ private:
     OfflineLevelClock offlineClock;
     const Configs::ProtobuffConfigContainer* balance = nullptr;
     const MixController* mix = nullptr;
-    LevelPlayerProfile playerProfile;
+    std::optional<LevelPlayerProfile> playerProfile;
 
     // The level's context; its builder, which holds the level until it is collected; the level
     // once collected. The context outlives the level, which is freed at the end of the frame it

@@ -1,9 +1,10 @@
-// The server call of a won tutorial level, apart from the presenter's screens: the back-end
+// What the room and its presenter ask of the back-end client, apart from the screens: the
 // client's headers and the interface's do not meet in one file.
 
 #include "arena/room/arena_level_presenter.h"
 #include "core/game.h"
 #include "net/services/tavo_service.h"
+#include "net/services/profile_service.h"
 #include "net/vexo.h"
 
 namespace Zestory {
@@ -20,6 +21,11 @@ void ArenaLevelPresenter::CompleteTutorial(std::uint32_t tutorialId, Callback<co
         tutorialId, [answered = std::move(answered)](int, const ::tavo::CompleteTutorialResponse* response) {
             answered(response ? &response->rewards() : nullptr);
         });
+}
+
+std::string OwnUserId() {
+    IVexo* vexo = Game::Vexo();
+    return vexo ? vexo->ProfileService().UserID() : std::string();
 }
 
 }  // namespace Zestory
