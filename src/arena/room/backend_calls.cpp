@@ -3,8 +3,8 @@
 
 #include "arena/room/arena_level_presenter.h"
 #include "core/game.h"
-#include "net/services/tavo_service.h"
 #include "net/services/profile_service.h"
+#include "net/services/tavo_service.h"
 #include "net/vexo.h"
 
 namespace Zestory {
