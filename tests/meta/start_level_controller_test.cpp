@@ -30,8 +30,10 @@ TEST(LevelStart, ATutorialLevelRunsOfflineWithNoBoosterChoiceAndNoMatchmaking) {
     EXPECT_FALSE(offline.arenaElementsState.IsEmojiEnabled);
 
     {
-        // The room of this test has no balance to build the level with; the start is what counts here.
-        Testing::ExpectLogError guard("no balance to build a level with");
+        // The balance of this test has no kitchen to build the level in; the start is what counts here.
+        Testing::ExpectLogError noConfig("Can't find config by type");
+        Testing::ExpectLogError noEnvironment("no level or environment to build");
+        Testing::ExpectLogError notBuilt("the level could not be built");
         start.StartLevel();
     }
     EXPECT_TRUE(world.tavo.selectPassiveBoosters.empty());
