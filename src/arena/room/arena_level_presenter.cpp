@@ -31,8 +31,9 @@ void ArenaLevelPresenter::AttachViews(GameLevelViewV2& levelView, IViewPools& po
         return;
     }
     kitchenViews = std::make_unique<KitchenViewPresenter>(pools, kitchen->GetTransform(), mix, fallback.Kitchen());
-    actorsViews = std::make_unique<ActorsViewPresenter>(loop, pools, kitchen->GetTransform(), *kitchenViews, *queue,
-                                                        fallback.Actors());
+    actorsViews =
+        std::make_unique<ActorsViewPresenter>(loop, pools, kitchen->GetTransform(), *kitchenViews, fallback.Actors());
+    actorsViews->SetQueue(queue);
     levelViews = std::make_unique<LevelViewPresenter>(*actorsViews);
     levelViews->Bind(levelView, kitchenForm, nullptr);
     hud.SetViews(kitchenViews.get(), actorsViews.get(), &pools);
