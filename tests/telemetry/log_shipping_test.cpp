@@ -187,7 +187,7 @@ TEST_P(LogUpload, ManyThreadsLogWhileTheCollectorIsDownWithoutBlockingOrGrowing)
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(appender->GetShipper().QueueSize(), 2001u);
-    EXPECT_GE(server.Seen().size(), 3u);  // the first batch, repeated every 5 s
+    EXPECT_GE(server.Seen().size(), 1u);  // the first batch went out (its 5 s repeats are proven alone)
 }
 
 // The batches leave on the 5 s tick of the game's clock, so the stepped clock keeps this quick.
