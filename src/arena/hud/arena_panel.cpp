@@ -428,7 +428,7 @@ void ArenaPanel::RefreshDeviceBars() {
             if (bar.IsVisible() && entry.anchor) {
                 const Vec3 p = entry.anchor->Position();
                 // Over a device that stays put the bar is placed once.
-                if (!entry.placed || !Vector3Util::IsApproximatelySame(entry.placedAt, p)) {
+                if (!entry.placed || cameraMoved || !Vector3Util::IsApproximatelySame(entry.placedAt, p)) {
                     Camera* camera = WorldCamera();
                     RectTransform* self = Object().GetRectTransform();
                     if (camera && self) ScreenUtils::SetPosition(*camera, p + EntityOffset, *self, *bar.Rect());
@@ -452,12 +452,29 @@ void ArenaPanel::RefreshDeviceBars() {
     }
 }
 
+bool ArenaPanel::CameraMoved() {
+    Camera* camera = WorldCamera();
+    if (!camera) return true;
+    const Vec3 position = camera->GetTransform().Position();
+    const Quat rotation = camera->GetTransform().Rotation();
+    const bool moved = !Vector3Util::IsApproximatelySame(position, cameraPosition) || rotation != cameraRotation;
+    cameraPosition = position;
+    cameraRotation = rotation;
+    return moved;
+}
+
 void ArenaPanel::LateUpdate() {
+    cameraMoved = CameraMoved();
     for (ProductPack& pack : products) {
         if (!pack.view) continue;
+        const Vec3 at = pack.view->Position();
+        if (!cameraMoved && pack.placedBars == pack.bars.size() && Vector3Util::IsApproximatelySame(at, pack.placedAt))
+            continue;
         for (std::size_t i = 0; i < pack.bars.size(); ++i)
             if (pack.objects[i])
-                if (RectTransform* rect = pack.bars[i]->Rect()) Place(*rect, pack.view->Position());
+                if (RectTransform* rect = pack.bars[i]->Rect()) Place(*rect, at);
+        pack.placedAt = at;
+        pack.placedBars = pack.bars.size();
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!names[i].object || !names[i].object->ActiveSelf()) {

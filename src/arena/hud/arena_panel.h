@@ -120,6 +120,9 @@ private:
         std::int32_t uid = 0;
         std::vector<IProcessProgress*> bars;
         std::vector<Ref<SceneObject>> objects;
+        // Where the bars were last placed from; a product that stays put is not placed again.
+        Vec3 placedAt{0, 0, 0};
+        std::size_t placedBars = 0;
     };
     struct KeyedElement {
         std::int32_t uid = 0;
@@ -145,6 +148,8 @@ private:
     void Place(RectTransform& rect, const Vec3& world) const;
     IProcessProgress* TakeBar(ProgressType type, ProductPack& pack);
     void RefreshDeviceBars();
+    // The world camera moved since the last frame's refresh: everything is placed again.
+    bool CameraMoved();
     static const Logger& Log();
 
     UiPoolManager* Pool() const;
@@ -181,6 +186,9 @@ private:
     Ref<HandTapEffect> handTapEffect;
     bool isFinishMessageShown = false;
     Timers::TimersBucket* timersBucket = nullptr;
+    Vec3 cameraPosition{0, 0, 0};
+    Quat cameraRotation = IdentityRotation;
+    bool cameraMoved = true;
 };
 
 }  // namespace Zestory

@@ -3,6 +3,7 @@
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "arena/hud/arena_window.h"
+#include "core/avatars_controller.h"
 #include "core/game.h"
 #include "engine/render/mesh_renderer.h"
 #include "level/boosters/active_boosters.h"
@@ -11,6 +12,7 @@
 #include "level/game_level.h"
 #include "level/grid/cell.h"
 #include "level/stats/level_stats.h"
+#include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
 #include "view/base/actors_view_presenter.h"
 #include "view/base/kitchen_view_presenter.h"
@@ -92,10 +94,14 @@ ArenaCharacterInfo HudPresenter::MakeCharacterInfo(GameLevel& gameLevel, std::ui
     info.IsPlayer = character ? character->IsPlayer() : characterId == gameLevel.PlayerCharacterId;
     if (const SvMessages::GamePlayer* player = gameLevel.GetGamePlayerByCharacterId(characterId)) {
         info.Name = CleanPlayerName(player->name());
-        if (player->has_avatarinfo() && player->avatarinfo().ignoregameavatar() &&
-            !player->avatarinfo().avatarurl().empty())
-            info.Avatar = player->avatarinfo().avatarurl();
-        // PENDING(profile): otherwise AvatarsController.GetAvatarBuiltinKey(AvatarID, true), or the preferred avatar
+        const auto& avatar = player->avatarinfo();
+        if (!player->has_avatarinfo()) {
+            if (info.IsPlayer) info.Avatar = Game::Profile().Avatars().PreferredAvatar();
+        } else if (avatar.ignoregameavatar() && !avatar.avatarurl().empty()) {
+            info.Avatar = avatar.avatarurl();
+        } else if (Game::avatarsController) {
+            info.Avatar = Game::avatarsController->GetAvatarBuiltinKey(avatar.avatarid(), true).value_or("");
+        }
     }
     if (character)
         if (Cell* cell = character->PathFollower().GetCell()) info.IsRightSide = gameLevel.IsOnRightSide(cell->coord.x);

@@ -7,6 +7,7 @@
 #include "arena/hud/arena_window.h"
 #include "arena/hud/goal_stars.h"
 #include "base/loop.h"
+#include "core/avatars_controller.h"
 #include "core/game.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
@@ -226,14 +227,38 @@ void PlayerInfo::Describe(Fields& fields) {
     fields.Required("nameText", nameText);
 }
 
-void PlayerInfo::SetPlayer(const std::string& name, const std::string& avatar) {
-    // PENDING(profile): load the avatar `avatar` (a built-in key or an address) into avatarImage
-    (void)avatar;
+void PlayerInfo::Created() {
     nameText->richText = false;
-    nameText->SetText(name);
+    if (UI::Image* image = avatarImage.Get()) defaultAvatar = image->GetSprite();
 }
 
-void PlayerInfo::Clear() { nameText->SetText(""); }
+void PlayerInfo::SetPlayer(const std::string& name, const std::string& avatarKey) {
+    nameText->richText = false;
+    nameText->SetText(name);
+    if (avatarKey.empty() || !avatarImage || !Game::avatarsController) return;
+    Ref<PlayerInfo> self(this);
+    Game::avatarsController->LoadAvatar(avatarKey, [self](std::shared_ptr<ITextureProvider> loaded) {
+        if (!self || !loaded) {
+            if (loaded) loaded->Release();
+            return;
+        }
+        self->ReleaseAvatar();
+        self->avatar = std::move(loaded);
+        // A downloaded picture has no sprite; the player keeps the built-in face then.
+        if (auto sprite = self->avatar->GetSprite()) self->avatarImage->SetSprite(sprite);
+    });
+}
+
+void PlayerInfo::ReleaseAvatar() {
+    if (avatar) avatar->Release();
+    avatar.reset();
+}
+
+void PlayerInfo::Clear() {
+    nameText->SetText("");
+    ReleaseAvatar();
+    if (UI::Image* image = avatarImage.Get(); image && defaultAvatar) image->SetSprite(defaultAvatar);
+}
 
 // ---- GameWallet
 

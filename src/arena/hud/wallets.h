@@ -22,6 +22,7 @@
 #include "arena/hud/progress_animators.h"
 #include "base/event.h"
 #include "engine/animation/animator.h"
+#include "engine/render/runtime_texture_loader.h"
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
 #include "engine/text/text.h"
@@ -139,6 +140,7 @@ private:
 // A player's avatar and name. The name is another player's text: it is shown as written.
 class PlayerInfo : public Component {
 public:
+    // `avatar`: a built-in avatar key or a picture address; empty keeps the template's picture.
     void SetPlayer(const std::string& name, const std::string& avatar);
     void Clear();
     void SetActive(bool active) { Object().SetActive(active); }
@@ -147,11 +149,16 @@ public:
     void Describe(Fields& fields) override;
 
 protected:
-    void Created() override { nameText->richText = false; }
+    void Created() override;
+    void Destroyed() override { ReleaseAvatar(); }
 
 private:
+    void ReleaseAvatar();
+
     Ref<UI::Image> avatarImage;
     Ref<Text> nameText;
+    std::shared_ptr<const Sprite> defaultAvatar;
+    std::shared_ptr<ITextureProvider> avatar;
 };
 
 // The coin wallet of the special co-operative state: a number towards `GoalMoney`, a bar, a
