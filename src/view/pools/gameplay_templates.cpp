@@ -91,6 +91,8 @@ std::vector<PoolItemPath> GameplayTemplates::GetPoolElements(const AbstractKitch
 
     const ProcessPoolItem character = SetUp(catalogue.CharactersMatCap(kitchen), false);
     for (std::uint32_t skin : data.characters) {
+        // A new player has chosen no chef yet; that cook's view is the dummy chef below.
+        if (skin == SvConfigCommon::SkinIDUnknown) continue;
         const std::string name = SkinName(skin);
         if (PoolItemPath* entry = entries.map.Find(name))
             ++entry->count;
