@@ -13,6 +13,7 @@
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer.h"
 #include "actors/customers/customer_controller.h"
+#include "base/files.h"
 #include "base/loop.h"
 #include "configs/balance_folder.h"
 #include "configs/event_configs.h"
@@ -20,6 +21,9 @@
 #include "core/game.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
+#include "engine/render/graphics.h"
+#include "engine/render/image.h"
+#include "engine/render/render_fixture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -31,9 +35,11 @@
 #include "level/stats/level_stats.h"
 #include "view/base/actors_view_presenter.h"
 #include "view/base/kitchen_view_presenter.h"
+#include "view/camera/game_camera_manager.h"
 #include "view/catalogues/asset_configs.h"
 #include "view/characters/character_view.h"
 #include "view/customers/queue_view.h"
+#include "view/level/game_level_view.h"
 #include "view/pools/gameplay_templates.h"
 #include "view/pools/pool_manager.h"
 
@@ -119,6 +125,15 @@ Outcome Play(std::uint64_t seed, bool views) {
     data.randomSeed = std::int32_t(seed);
     std::optional<Resources> resources;
     std::optional<Scene> scene;
+    std::optional<Graphics> graphics;
+    std::int32_t form = 1;
+    auto shoot = [&](const std::string& name) {
+        const char* folder = std::getenv("ZESTORY_VIEW_SHOTS");
+        if (!folder || !graphics || !graphics->Device()) return;
+        graphics->DrawFrame();
+        IOUtils::WriteBinaryFile(folder, name + "_seed" + std::to_string(seed) + ".png",
+                                 EncodePng(graphics->Capture()));
+    };
     std::unique_ptr<KitchenViewPresenter> kitchenViews;
     std::unique_ptr<ActorsViewPresenter> actorsViews;
     NullKitchenPresenter kitchenOverlay;
@@ -172,6 +187,20 @@ Outcome Play(std::uint64_t seed, bool views) {
         auto* queue = levelView ? levelView->PoolObject().GetComponentInChildren<Customers::QueueView>(true) : nullptr;
         EXPECT_NE(queue, nullptr);
         actorsViews->SetQueue(queue);
+        if (auto* shown = levelView ? levelView->PoolObject().GetComponent<GameLevelViewV2>() : nullptr) {
+            form = std::int32_t(pool->KitchenForm.kitchenformid());
+            shown->Init(form);
+            shown->ShowView();
+        }
+        graphics.emplace(*scene);
+        graphics->SetScreenSize(540, 960);
+        graphics->SetQualityLevel(QualitySettings::High);
+        if (auto& w = Testing::SharedWindow::Get().window) graphics->AttachDevice(&w->Device());
+        if (GameCameraManager* cameras = GameCameraManager::Instance())
+            if (BaseCameraController* controller = cameras->MainCameraController()) {
+                controller->Init();
+                controller->SetStateForce(CameraState::Game, form);
+            }
     }
 
     GameLevel* level = LevelCollector().Build(builder);
@@ -202,6 +231,7 @@ Outcome Play(std::uint64_t seed, bool views) {
                 chef->SetTargetDevice(devices[std::size_t(random.Range(0, int(devices.size())))]);
                 chef->InteractWithDevice(level->Time());
             }
+        if (views && (i == 40 || i == 1200)) shoot(i == 40 ? "level_start" : "level_middle");
         if (views)
             for (const Customer* customer : level->GetCustomerController()->AllCustomers())
                 if (actorsViews->GetCustomerView(customer->Uid())) customersShown.insert(customer->Uid());
