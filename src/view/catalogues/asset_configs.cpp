@@ -115,7 +115,7 @@ const KitchenConfig::ProductVisual* KitchenConfig::KitchenVisual::GetProductVisu
 void KitchenConfig::Describe(Fields& fields) {
     fields.Value("CommonDeviceDirectory", CommonDeviceDirectory);
     fields.Value("ProductDirectory", ProductDirectory);
-    fields.Value("DeviceSelectionSettings", SelectionSettings);
+    fields.Value("DeviceSelectionSettings", deviceSelectionSettings);
     fields.Value("Kitchens", Kitchens);
     fields.Value("Products", Products);
     fields.Optional("WareViews", wareViews);

@@ -78,7 +78,7 @@ public:
 
     std::string CommonDeviceDirectory = "Restaurant/Arena/Devices";
     std::string ProductDirectory = "Restaurant/Arena/Products/Products";
-    DeviceSelectionSettings SelectionSettings;
+    DeviceSelectionSettings deviceSelectionSettings;
     std::vector<KitchenVisual> Kitchens;
     std::vector<ProductPathEntry> Products;
 
@@ -113,6 +113,10 @@ public:
     std::shared_ptr<const Texture> DeviceMatCap(std::uint32_t kitchenId) const override;
     std::shared_ptr<const Texture> ProductsMatCap(std::uint32_t kitchenId) const override;
     std::shared_ptr<const Texture> CharactersMatCap(std::uint32_t kitchenId) const override;
+    std::shared_ptr<const Texture> HighlightMatCap(std::uint32_t kitchenId) const override {
+        return GetArenaHighlightMatCapTexture(kitchenId);
+    }
+    const DeviceSelectionSettings* SelectionSettings() const override { return &deviceSelectionSettings; }
 
     // The ware views' product paths, when the game has its ware configuration.
     std::shared_ptr<const class WareViewsConfig> wareViews;

@@ -9,6 +9,7 @@
 #include "engine/assets/template.h"
 #include "level/grid/grid.h"
 #include "view/base/view.h"
+#include "view/devices/device_view.h"
 
 namespace Zestory {
 
@@ -66,15 +67,22 @@ struct GameplayTemplates::Entries {
     }
 };
 
-ProcessPoolItem GameplayTemplates::SetUp(std::shared_ptr<const Texture> matCap, bool device) const {
-    return [matCap, device](SceneObject& object) {
+ProcessPoolItem GameplayTemplates::SetUp(std::shared_ptr<const Texture> matCap, bool device,
+                                         std::shared_ptr<const Texture> highlight) const {
+    const DeviceSelectionSettings* settings = catalogue.SelectionSettings();
+    return [matCap, device, highlight, settings](SceneObject& object) {
         auto* view = object.GetComponent<View>();
         if (!view) return;
         view->InitRenderers();
         view->SetMatCapTexture(matCap);
         if (device) {
-            // PENDING(view): DeviceViewAbstract.SetHighlightSettings(the kitchen's highlight matcap, its
-            //     DeviceSelectionSettings), else the error "view is not DeviceViewAbstract" with the field "view".
+            auto* deviceView = dynamic_cast<DeviceViewAbstract*>(view);
+            if (!deviceView) {
+                TemplatesLog().WithField("view", object.Name()).Error("view is not DeviceViewAbstract");
+                return;
+            }
+            static const DeviceSelectionSettings none;
+            deviceView->SetHighlightSettings(highlight, settings ? *settings : none);
         }
     };
 }
@@ -141,7 +149,8 @@ std::vector<PoolItemPath> GameplayTemplates::GetPoolElements(const AbstractKitch
 void GameplayTemplates::SetDevicePoolElements(const AbstractKitchenData& data, Entries& entries,
                                               std::vector<SvConfigCommon::ProductTypeID>& required) const {
     const auto* devices = balance.GetConfig<Configs::DeviceConfigEntity>();
-    const ProcessPoolItem device = SetUp(catalogue.DeviceMatCap(data.KitchenId), true);
+    const ProcessPoolItem device =
+        SetUp(catalogue.DeviceMatCap(data.KitchenId), true, catalogue.HighlightMatCap(data.KitchenId));
     for (const auto& placed : data.deviceDatas) {
         if (IsRowDevice(placed.DeviceTypeId)) continue;
         const auto config = devices ? devices->FindDevice(placed.DeviceTypeId) : nullptr;

@@ -27,6 +27,7 @@ namespace Zestory {
 
 class Resources;
 class Texture;
+struct DeviceSelectionSettings;
 
 namespace Configs {
 class ProtobuffConfigContainer;
@@ -60,6 +61,9 @@ public:
     virtual std::shared_ptr<const Texture> DeviceMatCap(std::uint32_t kitchenId) const = 0;
     virtual std::shared_ptr<const Texture> ProductsMatCap(std::uint32_t kitchenId) const = 0;
     virtual std::shared_ptr<const Texture> CharactersMatCap(std::uint32_t kitchenId) const = 0;
+    // The device views' highlight look and their selection ring's timing; none for neither.
+    virtual std::shared_ptr<const Texture> HighlightMatCap(std::uint32_t /*kitchenId*/) const { return nullptr; }
+    virtual const DeviceSelectionSettings* SelectionSettings() const { return nullptr; }
 };
 
 class GameplayTemplates {
@@ -86,7 +90,9 @@ private:
     void AppendTemplatesToPool(const std::vector<SvConfigCommon::ProductTypeID>& required,
                                const std::vector<ProductPath>& paths, Entries& entries,
                                const AbstractKitchenData& data) const;
-    ProcessPoolItem SetUp(std::shared_ptr<const Texture> matCap, bool device) const;
+    // A device view also gets the highlight look and the selection settings.
+    ProcessPoolItem SetUp(std::shared_ptr<const Texture> matCap, bool device,
+                          std::shared_ptr<const Texture> highlight = nullptr) const;
 
     const Configs::ProtobuffConfigContainer& balance;
     const ITemplateCatalogue& catalogue;
