@@ -89,6 +89,28 @@ TEST_F(BackEndStep, NoNetworkAtStartOffersARetryThatGoesOnOnceTheNetworkIsBack) 
     EXPECT_FALSE(Panel().IsVisible());
 }
 
+TEST_F(BackEndStep, AServerThatDoesNotAnswerAtStartShowsThePanelUntilItDoes) {
+    bool down = true;
+    script = [&down](ScriptedBackend& b) {
+        b.http = [&b, &down](const BackendLine& line) -> std::optional<HttpAnswer> {
+            if (down) return std::nullopt;
+            return b.DefaultHttp(line);
+        };
+    };
+    Allow("failed request repeating");
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(Wait(17));
+    ASSERT_TRUE(Panel().IsVisible()) << "the sign-in has waited past 15 s";
+    EXPECT_FALSE(Panel().IsPopupMessageShown()) << "the device is online: the small sign";
+    EXPECT_TRUE(Game::uiManager->IsOpenedWindow<LoadingWindow>());
+    down = false;
+    ASSERT_TRUE(WaitGone("LoadingWindow"));
+    ASSERT_TRUE(Wait(2));
+    EXPECT_FALSE(Panel().IsVisible());
+}
+
 // In the lobby a request goes unanswered; 15 s on the panel shows (its face by the device's
 // network), and the next answer that gets through clears it.
 void LoseTheServerInTheLobby(BackEndStep& test, Reachability network, bool popup) {
