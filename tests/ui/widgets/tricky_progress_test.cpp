@@ -1,0 +1,79 @@
+#include "ui/widgets/tricky_progress.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "support/log_guard.h"
+#include "ui/widgets/level_progress_animator.h"
+
+namespace Zestory {
+namespace {
+
+using Parts = std::vector<float>;
+
+TEST(TrickyProgressConfig, GivesEveryStarCountAUsableListAndSaysWhatWasWrong) {
+    TrickyProgressConfig config;
+    config.trickyProgressSettings = {{3, {0.5f, 0.4f, 0.9f}}, {2, {0.2f}}};
+    {
+        Testing::ExpectLogError bad("tricky progress config parts not valid");
+        EXPECT_EQ(config.GetPartsForStarCount(3), (Parts{0, 0.5f, 0.5f, 0.9f}));
+        EXPECT_EQ(bad.Count(), 1);
+    }
+    {
+        Testing::ExpectLogError count("tricky progress config part count not valid");
+        EXPECT_EQ(config.GetPartsForStarCount(2), (Parts{0, 0.2f, 1}));
+    }
+    const Parts even = config.GetPartsForStarCount(4);
+    ASSERT_EQ(even.size(), 5u);
+    EXPECT_FLOAT_EQ(even[1], 0.25f);
+    EXPECT_EQ(config.GetPartsForStarCount(0), (Parts{0}));
+}
+
+struct Tricky : Testing::SceneFixture {};
+
+TEST_F(Tricky, MovesLinearlyInsideEachTier) {
+    TrickyProgressConfig config;
+    config.trickyProgressSettings = {{3, {0.3f, 0.6f, 1.0f}}};
+    files.Write("T.yaml", "TrickyProgress: {}\n");
+    auto& tricky = *scene.Instantiate("T")->GetComponent<TrickyProgress>();
+    tricky.Init({100, 300, 1000}, config);
+    const std::pair<int, float> cases[] = {{-5, 0},     {50, 0.15f}, {100, 0.3f}, {200, 0.45f},
+                                           {650, 0.8f}, {1000, 1},   {5000, 1}};
+    for (auto [money, value] : cases) EXPECT_NEAR(tricky.GetNormalizedProgress(money), value, 1e-5f) << money;
+}
+
+TEST_F(Tricky, StarsAreCopiedOnlyWhenTooFew) {
+    files.Write(
+        "S.yaml",
+        "RectTransform: {}\nStarsController: {starPrototype: Star}\nStar: {active: false, RectTransform: {}}\n");
+    auto& stars = *scene.Instantiate("S")->GetComponent<StarsController>();
+    stars.ShowStars(3);
+    stars.ShowStars(5);
+    EXPECT_EQ(stars.MadeCount(), 5u);
+    stars.ShowStars(2);
+    EXPECT_EQ(stars.MadeCount(), 5u);
+    int shown = 0;
+    for (std::size_t i = 0; i < stars.Object().ChildCount(); ++i) shown += stars.Object().GetChild(i).ActiveSelf();
+    EXPECT_EQ(shown, 2);
+}
+
+TEST(LevelProgressAnimator, StopsAtEachLevelsLastPointBeforeMovingOn) {
+    LevelProgressAnimator counter({30, 10, 20}, FunctionType::linear);
+    counter.Run(5u, 25u, 0.0f, 0.1f);
+    std::vector<std::uint32_t> seen;
+    for (int i = 1; i <= 20 && counter.IsRunning(); ++i) {
+        counter.Update(i * 0.1f);
+        seen.push_back(counter.TotalProgress);
+    }
+    const auto at = [&](std::uint32_t v) { return std::find(seen.begin(), seen.end(), v) - seen.begin(); };
+    EXPECT_LT(at(9), seen.size());
+    EXPECT_LT(at(19), seen.size());
+    EXPECT_EQ(seen.back(), 25u);
+    EXPECT_EQ(counter.LevelIndex, 2);
+    EXPECT_EQ(counter.InLevelProgress, 5u);
+    EXPECT_FALSE(counter.IsRunning());
+}
+
+}  // namespace
+}  // namespace Zestory
