@@ -50,12 +50,19 @@ void LevelProgressAnimator::Run(std::uint32_t from, std::uint32_t to, float time
 void LevelProgressAnimator::Update(float time) {
     const float p = duration <= 0 ? 1.0f : std::clamp((time - startTime) / duration, 0.0f, 1.0f);
     const std::uint32_t b = fromValue + std::uint32_t(LerpFunction::Get(0, 1, p, functionType) * float(distance));
-    const std::uint32_t threshold = levels.empty() ? 0 : levels[LevelOf(TotalProgress)];
-    const bool sameLevel = LevelOf(b) == LevelOf(TotalProgress);
-    if (sameLevel || TotalProgress + 1 == threshold || threshold == 0)
+    if (levels.empty()) return;
+    const std::size_t current = LevelOf(TotalProgress);
+    const std::uint32_t threshold = levels[current];
+    if (LevelOf(b) == current || threshold == 0) {
         TotalProgress = b;
-    else
+    } else if (TotalProgress + 1 == threshold) {
+        // From a level's last point the count enters the next level, but a fast count still shows
+        // that level's last point before any further one: every tier is seen full.
+        const std::size_t next = current + 1;
+        TotalProgress = next < levels.size() && b >= levels[next] ? levels[next] - 1 : b;
+    } else {
         TotalProgress = threshold - 1;
+    }
     Compute(TotalProgress);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Counts a total of points from one value to another across sorted level thresholds, giving at
-// each step the level reached and the progress inside it. A count that crosses a threshold
-// stops one update at the last point of the level it leaves, so a level bar is seen full before
-// it starts again. Driven by its owner, who calls Update with the time each frame.
+// each step the level reached and the progress inside it. A count that crosses thresholds stops
+// one update at the last point of every level it passes, however fast it runs, so each level bar
+// is seen full before it starts again. Driven by its owner, who calls Update with the time each
+// frame.
 
 #include <cstdint>
 #include <vector>

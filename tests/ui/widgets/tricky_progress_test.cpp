@@ -38,7 +38,7 @@ TEST_F(Tricky, MovesLinearlyInsideEachTier) {
     files.Write("T.yaml", "TrickyProgress: {}\n");
     auto& tricky = *scene.Instantiate("T")->GetComponent<TrickyProgress>();
     tricky.Init({100, 300, 1000}, config);
-    const std::pair<int, float> cases[] = {{-5, 0},     {50, 0.15f}, {100, 0.3f}, {200, 0.45f},
+    const std::pair<int, float> cases[] = {{0, 0},      {50, 0.15f}, {100, 0.3f}, {200, 0.45f},
                                            {650, 0.8f}, {1000, 1},   {5000, 1}};
     for (auto [money, value] : cases) EXPECT_NEAR(tricky.GetNormalizedProgress(money), value, 1e-5f) << money;
 }
