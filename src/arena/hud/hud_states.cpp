@@ -5,6 +5,7 @@
 #include "engine/scene/scene_object.h"
 #include "level/result/level_utils.h"
 #include "ui/core/ui_manager.h"
+#include "view/level/requirement_widgets.h"
 
 namespace Zestory {
 
@@ -291,7 +292,7 @@ void ArenaSpecialRequirements::Add(std::int32_t condition) {
     UiPoolManager* pool = Game::uiManager ? Game::uiManager->UIPool() : nullptr;
     IPoolableUIElement* icon =
         pool ? pool->GetElement<IPoolableUIElement>("Requirement", requirementsContainer.Get(), true, true) : nullptr;
-    // PENDING(view): Requirement.Init(condition) draws the icon of the condition
+    if (auto* requirement = dynamic_cast<Requirement*>(icon)) requirement->Init(condition);
     if (icon) items.emplace_back(Ref<SceneObject>(&icon->GetSceneObject()), icon);
 }
 

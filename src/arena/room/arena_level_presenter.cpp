@@ -12,6 +12,7 @@
 #include "view/base/kitchen_view_presenter.h"
 #include "view/customers/queue_view.h"
 #include "view/level/game_level_view.h"
+#include "view/level/level_show_animators.h"
 #include "view/level/level_view_presenter.h"
 
 namespace Zestory {
@@ -37,6 +38,8 @@ void ArenaLevelPresenter::AttachViews(GameLevelViewV2& levelView, IViewPools& po
     levelViews = std::make_unique<LevelViewPresenter>(*actorsViews);
     levelViews->Bind(levelView, kitchenForm, nullptr);
     hud.SetViews(kitchenViews.get(), actorsViews.get(), &pools);
+    if (auto* show = dynamic_cast<Core::Views::BaseLevelViewAnimator*>(levelView.LevelViewAnimator()))
+        show->SetViews(actorsViews.get(), kitchenViews.get());
 }
 
 void ArenaLevelPresenter::AttachInput(GameInput* input) {

@@ -1,0 +1,113 @@
+#include "view/level/requirement_widgets.h"
+
+#include "core/game.h"
+#include "engine/animation/clip_player.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/fields.h"
+#include "engine/text/text.h"
+#include "engine/ui/image.h"
+#include "ui/core/ui_manager.h"
+
+namespace Zestory {
+
+namespace {
+const EnumName MoneyStateNames[] = {
+    {"None", 0}, {"Order", 1}, {"OrderTips", 2}, {"OrderBonus", 3}, {"OrderBonusTips", 4}};
+}
+
+void Requirement::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Required("requirementImage", requirementImage);
+    fields.Optional("failedImage", failedImage);
+    fields.Value("nativeSize", nativeSize);
+}
+
+void Requirement::ShowFailed(bool shown) {
+    if (failedImage) failedImage->Object().SetActive(shown);
+}
+
+void Requirement::Init(std::int32_t type) {
+    RequirementTypeId = type;
+    if (requirementImage) {
+        if (nativeSize)
+            requirementImage->SetNativeSize();
+        else
+            requirementImage->preserveAspect = true;
+    }
+    ShowFailed(false);
+}
+
+void Requirement::SetFailed(bool failed) {
+    // PENDING(ui): the icon's and the failed mark's pulses (PingPongScalerAnimator) once the widget exists.
+    ShowFailed(failed);
+}
+
+void SpecialRequirements::Initialize(const std::vector<std::int32_t>& conditions) {
+    for (std::int32_t condition : conditions) Add(condition);
+}
+
+void SpecialRequirements::Add(std::int32_t condition) {
+    UiPoolManager* pool = Game::uiManager ? Game::uiManager->UIPool() : nullptr;
+    auto* icon = pool ? pool->GetElement<Requirement>("Requirement", &Object(), true, true) : nullptr;
+    if (!icon) return;
+    icon->Init(condition);
+    items.emplace_back(*icon);
+}
+
+Requirement* SpecialRequirements::Get(std::int32_t type) const {
+    for (const auto& item : items)
+        if (item && item->RequirementTypeId == type) return item.Get();
+    return nullptr;
+}
+
+void SpecialRequirements::Clear() {
+    UiPoolManager* pool = Game::uiManager ? Game::uiManager->UIPool() : nullptr;
+    for (auto& item : items)
+        if (item && pool) pool->ReleaseElement(*item);
+    items.clear();
+}
+
+void RecipeNewItem::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Optional("countText", countText);
+    fields.Optional("image", image);
+}
+
+namespace Core::Money::View {
+
+void MoneyState::Describe(Fields& fields) {
+    fields.Optional("stateObject", stateObject);
+    fields.Enum("stateType", stateType, MoneyStateNames);
+    fields.Value("coins", coins);
+    fields.Value("animations", animations);
+    fields.Value("particleSystems", particleSystems);
+}
+
+void MoneyState::Enable(bool isEnable) const {
+    for (const auto& coin : coins)
+        if (coin) coin->SetEnabled(isEnable);
+    for (const auto& animation : animations)
+        if (animation) {
+            animation->SetEnabled(isEnable);
+            if (isEnable)
+                animation->Play();
+            else
+                animation->Stop();
+        }
+    for (const auto& particles : particleSystems)
+        if (particles) {
+            if (isEnable)
+                particles->Play();
+            else
+                particles->Stop();
+        }
+}
+
+}  // namespace Core::Money::View
+
+ZESTORY_COMPONENT(Requirement);
+ZESTORY_COMPONENT(SpecialRequirements);
+ZESTORY_COMPONENT(RecipeNewItem);
+
+}  // namespace Zestory

@@ -1,0 +1,105 @@
+// The kitchen's point lights, the dragged camera and the show's camera stands.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/scene/scene.h"
+#include "view/camera/camera_mover.h"
+#include "view/level/level_show_animators.h"
+#include "view/render/custom_lights.h"
+#include "view/view_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct SmallParts : Testing::ViewFixture {
+    ZsLight& Light(Vec3 at, float range) {
+        SceneObject& o = scene.CreateObject("Light");
+        o.GetTransform().SetPosition(at);
+        auto& light = o.AddComponent<ZsLight>();
+        light.range = range;
+        light.color = {1, 0.5f, 0, 1};
+        light.intensity = 2;
+        if (LightManager::HasInstance()) LightManager::Instance()->AddLight(light);
+        return light;
+    }
+};
+
+TEST_F(SmallParts, AnObjectTakesTheFourLightsThatOverlapItMost) {
+    LightManager& manager = *LightManager::Instance();
+    SceneObject& cake = scene.CreateObject("Cake");
+    auto& lit = cake.AddComponent<LitObject>();
+    lit.range = 1;
+    manager.AddObject(lit);
+    ZsLight& far = Light({20, 0, 0}, 30);  // big and far: overlaps by 11
+    ZsLight& near = Light({1, 0, 0}, 1);   // overlaps by 1
+    Light({0, 0, 1.5f}, 1);                // 0.5
+    Light({0, 0, -1.2f}, 0.5f);            // 0.3
+    Light({0, 1.9f, 0}, 1);                // 0.1: the fifth, left out
+    Light({9, 0, 0}, 1);                   // out of reach
+    const auto found = manager.FindLights(lit);
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0], &far);
+    EXPECT_EQ(found[1], &near);
+    std::array<Vec4, 4> positions, colors;
+    LightManager::PrepareColors({&near}, positions, colors);
+    EXPECT_EQ(positions[0], Vec4(1, 0, 0, 1));
+    EXPECT_EQ(colors[0], Vec4(1, 0.5f, 0, 2));
+    EXPECT_EQ(positions[3], Vec4(0));
+    EXPECT_TRUE(lit.isDirty) << "marked by the lights that reach it";
+}
+
+TEST_F(SmallParts, ADragKeepsTheGroundUnderTheFingerAndTheBoundsPushBack) {
+    Graphics graphics{scene};
+    graphics.SetScreenSize(540, 960);
+    SceneObject& eye = scene.CreateObject("Eye");
+    auto& camera = eye.AddComponent<Camera>();
+    eye.GetTransform().SetPosition({0, 10, -10});
+    eye.GetTransform().SetEulerAngles({45, 0, 0});
+    CameraMover mover;
+    mover.Init(camera);
+    const Vec2 from{270, 480}, to{270, 380};
+    const Vec3 grabbed = *mover.ground.Hit(camera.ScreenPointToRay(from));
+    mover.StartCameraMove(from);
+    mover.ProcessCameraMove(to, camera, 0.1f);
+    EXPECT_LT(glm::length(*mover.ground.Hit(camera.ScreenPointToRay(to)) - grabbed), 1e-3f);
+    EXPECT_GT(glm::length(mover.movementVelocity), 0);
+
+    SceneObject& low = scene.CreateObject("Low");
+    SceneObject& high = scene.CreateObject("High");
+    low.GetTransform().SetPosition({5, 0, 5});
+    high.GetTransform().SetPosition({10, 0, 10});
+    mover.minWorldPoint = Ref<Transform>(low.GetTransform());
+    mover.maxWorldPoint = Ref<Transform>(high.GetTransform());
+    EXPECT_EQ(mover.TryAlignBounds(), AlignType::All) << "outside on x and on z: both corrected";
+    mover.StartInertia();
+    mover.ResetInertia(AlignType::All);
+    EXPECT_FALSE(mover.HasInertia());
+}
+
+TEST_F(SmallParts, ACameraStandTurnsToTheNearestCookWithinItsRadius) {
+    SceneObject& stand = scene.CreateObject("Stand");
+    auto& camera = stand.AddComponent<Core::Views::FilmCameraAnimator>();
+    camera.radius = 5;
+    SceneObject& cook = scene.CreateObject("Cook");
+    SceneObject& other = scene.CreateObject("Other");
+    cook.GetTransform().SetPosition({3, 0, 0});
+    other.GetTransform().SetPosition({0, 0, -5});  // exactly at the radius: ignored
+    camera.Init({&cook.GetTransform(), &other.GetTransform()});
+    Frames(10);
+    EXPECT_NEAR(Yaw(stand.GetTransform().Rotation()), 90, 0.5f);
+    cook.GetTransform().SetPosition({30, 0, 0});
+    Frames(10);
+    EXPECT_NEAR(Angle(stand.GetTransform().Rotation(), IdentityRotation), 0, 0.5f) << "back to where it looked";
+
+    auto& ring = stand.AddComponent<Core::Views::ShowRoomAnimationEventListener>();
+    int started = 0;
+    Trackable listener;
+    ring.LevelStartedEvent.Add(listener, [&] { ++started; });
+    for (int i = 0; i < 7; ++i) ring.RingFinish();
+    EXPECT_EQ(started, 2) << "every third loop";
+}
+
+}  // namespace
+}  // namespace Zestory
