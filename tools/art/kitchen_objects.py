@@ -1238,27 +1238,27 @@ def figure_rig():
     def leg(side, x):
         return (f"Leg{side}:\n  position: {v(x, 0.42, 0)}\n"
                 + capsule("Trouser", 2, "Trousers", 0.095, 0.34, [0, -0.18, 0])
-                + box("Shoe", 2, "Shoe", [0.16, 0.1, 0.24], [0, -0.38, -0.04], 0.05))
+                + box("Shoe", 2, "Shoe", [0.16, 0.1, 0.24], [0, -0.38, 0.04], 0.05))
     rig = ("Body:\n  position: [0, 0.45, 0]\n"
            + capsule("Torso", 2, "Apron", 0.24, 0.56, [0, 0.22, 0])
-           + box("Belly", 2, "ChefWhite", [0.34, 0.3, 0.05], [0, 0.18, -0.225], 0.05)
+           + box("Belly", 2, "ChefWhite", [0.34, 0.3, 0.05], [0, 0.18, 0.225], 0.05)
            + "  Head:\n    position: [0, 0.78, 0]\n"
            + sphere("Face", 4, "Skin", 0.3, [0, 0.22, 0])
-           + sphere("EyeL", 4, "Eye", 0.04, [-0.1, 0.26, -0.27], scale=[1, 1.3, 0.6])
-           + sphere("EyeR", 4, "Eye", 0.04, [0.1, 0.26, -0.27], scale=[1, 1.3, 0.6])
-           + sphere("CheekL", 4, "Cheek", 0.045, [-0.17, 0.16, -0.23], scale=[1, 0.6, 0.5])
-           + sphere("CheekR", 4, "Cheek", 0.045, [0.17, 0.16, -0.23], scale=[1, 0.6, 0.5])
-           + sphere("Nose", 4, "Skin", 0.045, [0, 0.19, -0.3])
-           + sphere("Hair", 4, "Hair", 0.31, [0, 0.29, 0.04], scale=[1, 0.8, 1])
+           + sphere("EyeL", 4, "Eye", 0.04, [-0.1, 0.26, 0.27], scale=[1, 1.3, 0.6])
+           + sphere("EyeR", 4, "Eye", 0.04, [0.1, 0.26, 0.27], scale=[1, 1.3, 0.6])
+           + sphere("CheekL", 4, "Cheek", 0.045, [-0.17, 0.16, 0.23], scale=[1, 0.6, 0.5])
+           + sphere("CheekR", 4, "Cheek", 0.045, [0.17, 0.16, 0.23], scale=[1, 0.6, 0.5])
+           + sphere("Nose", 4, "Skin", 0.045, [0, 0.19, 0.3])
+           + sphere("Hair", 4, "Hair", 0.31, [0, 0.29, -0.04], scale=[1, 0.8, 1])
            + arm("L", -0.3) + arm("R", 0.3)
            + leg("L", -0.12) + leg("R", 0.12))
     write(p + "Figure.yaml", rig)
     write(p + "ChefHat.yaml", "Hat:\n"
-          + cyl("Band", 2, "ChefWhite", 0.24, 0.14, [0, 0.5, 0.02])
-          + sphere("Puff", 2, "ChefWhite", 0.27, [0, 0.72, 0.02], scale=[1, 0.75, 1]))
+          + cyl("Band", 2, "ChefWhite", 0.24, 0.14, [0, 0.5, -0.02])
+          + sphere("Puff", 2, "ChefWhite", 0.27, [0, 0.72, -0.02], scale=[1, 0.75, 1]))
     write(p + "Cap.yaml", "Hat:\n"
           + sphere("Dome", 2, "Red", 0.3, [0, 0.56, 0.03], scale=[1, 0.6, 1])
-          + box("Peak", 2, "Red", [0.32, 0.04, 0.24], [0, 0.52, -0.3], 0.02))
+          + box("Peak", 2, "Red", [0.32, 0.04, 0.24], [0, 0.52, 0.3], 0.02))
 
 
 def look_overrides(look, n):
@@ -1326,7 +1326,7 @@ def rigs():
     anchors = ", ".join(f"{{holderType: {h}, anchor: Hold}}" for h in holders)
     knives = ", ".join(f"Body/ArmR/Hand/Knife{g}" for g in range(4))
     knife_objects = "".join(
-        f"Knife{g}:\n  active: false\n  position: [0, -0.05, -0.12]\n  rotation: [90, 0, 0]\n"
+        f"Knife{g}:\n  active: false\n  position: [0, -0.05, 0.12]\n  rotation: [90, 0, 0]\n"
         + box("Blade", 2, m, [0.04, 0.22, 0.012], [0, 0.14, 0], 0.005)
         + box("Grip", 2, "Black", [0.05, 0.1, 0.03], [0, 0, 0], 0.015)
         for g, m in enumerate(("Steel", "Silver", "Gold", "Gold")))
@@ -1334,7 +1334,7 @@ def rigs():
           "Animator: {controller: Restaurant/Animations/Figure/Cook, keepStateOnDisable: true}\n"
           f"HolderAnchors: {{holderAnchors: [{anchors}], knives: [{knives}]}}\n"
           "CharacterFSM: {}\n"
-          "Hold: {position: [0, 0.72, -0.42]}\n"
+          "Hold: {position: [0, 0.72, 0.42]}\n"
           "Body:\n  ArmR:\n    Hand:\n" + indent(knife_objects, 6))
     write(p + "CustomerRig.yaml", "use: Restaurant/Arena/Characters/Parts/Figure\n"
           "Animator: {controller: Restaurant/Animations/Figure/Customer}\nCustomerFSM: {}\n")
@@ -1364,7 +1364,7 @@ def cooks():
 def customers():
     for name, look in CUSTOMERS.items():
         write(f"Restaurant/Arena/Characters/Customers/{name}.yaml",
-              "CustomerView: {boosterHolder: Model/Body/ArmR/Hand, seatOffset: [0, 0, 0.75]}\n"
+              "CustomerView: {boosterHolder: Model/Body/ArmR/Hand, seatOffset: [0, 0, -0.8]}\n"
               "Model:\n  use: Restaurant/Arena/Characters/Parts/CustomerRig\n" + look_overrides(look, 2)
               + "Shadow: {BlobShadow: {size: [0.9, 0.9], onGround: true}}\n")
 

@@ -62,8 +62,12 @@ void CustomerView::StartEntryWalk(const Customer& c) {
 void CustomerView::PlaceAtSeat(const Customer& c) {
     walkingIn = false;
     if (!c.Seat() || !c.Seat()->GetCell() || !queue) return;
-    GetTransform().SetPosition(queue->GetSeatPosition(c.Seat()->GetCell()->position, seatOffset));
-    targetRotation = LookRotation(-Axis::Forward);
+    const Vec3 seat = c.Seat()->GetCell()->position;
+    const Vec3 at = queue->GetSeatPosition(seat, seatOffset);
+    GetTransform().SetPosition(at);
+    // Seated customers face their seat, and the cooks behind it.
+    Vec3 toSeat{seat.x - at.x, 0, seat.z - at.z};
+    if (toSeat.x * toSeat.x + toSeat.z * toSeat.z > 1e-6f) targetRotation = LookRotation(glm::normalize(toSeat));
 }
 
 void CustomerView::FollowPoints(float alpha) {

@@ -57,6 +57,9 @@ struct ObjectSheets : ::testing::Test {
         c.fieldOfView = 30;
         float extent = float(std::max(columns, rows)) * spacing;
         camera.GetTransform().SetPosition({0, extent * 1.45f, -extent * 1.35f});
+        if (name == "figures")
+            for (std::size_t i = 0; i < scene.RootCount(); ++i)
+                scene.GetRoot(i).GetTransform().SetRotation(Euler({0, 180, 0}));
         camera.GetTransform().SetRotation(Euler({48, 0, 0}));
         for (int i = 0; i < 3; ++i) {
             clock.Advance(Millis(16));

@@ -189,6 +189,7 @@ Outcome Play(std::uint64_t seed, bool views) {
         actorsViews->SetQueue(queue);
         if (auto* shown = levelView ? levelView->PoolObject().GetComponent<GameLevelViewV2>() : nullptr) {
             form = std::int32_t(pool->KitchenForm.kitchenformid());
+            levelView->PoolObject().SetParent(nullptr, false);
             shown->Init(form);
             shown->ShowView();
         }
