@@ -54,9 +54,12 @@ AnimationVariant GetAnimationVariant(Random& random, bool playerWin, bool partne
                                 : onlyPlayerWon ? LoseVariantCount + CheeringLoseVariantCount
                                                 : LoseVariantCount;
     const int partnerMin = onlyPlayerWon ? LoseVariantCount : 0;
-    AnimationVariant variant;
-    variant.Player = random.Range(0, playerVariants);
-    variant.Partner = random.Range(partnerMin, partnerVariants);
+    const int player = random.Range(0, playerVariants);
+    return SeparateVariants(player, random.Range(partnerMin, partnerVariants), partnerVariants);
+}
+
+AnimationVariant SeparateVariants(int playerDraw, int partnerDraw, int partnerVariants) {
+    AnimationVariant variant{playerDraw, partnerDraw};
     if (variant.Player == variant.Partner) variant.Partner = (variant.Player + 1) % partnerVariants;
     return variant;
 }

@@ -59,6 +59,8 @@ inline constexpr int WinVariantCount = 4;
 inline constexpr int LoseVariantCount = 3;
 inline constexpr int CheeringLoseVariantCount = 2;
 AnimationVariant GetAnimationVariant(Random& random, bool playerWin, bool partnerWin);
+// The partner's draw moves on by one, within its range's count, when it equals the player's.
+AnimationVariant SeparateVariants(int playerDraw, int partnerDraw, int partnerVariants);
 
 // The event's name, a dot, and the level's number or sub-name.
 std::string FinishTitle(const std::string& name, const std::string& detail);

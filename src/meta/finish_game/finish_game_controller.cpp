@@ -185,7 +185,8 @@ void FinishGameController::RestartLevel() {
 }
 
 void FinishGameController::OnCapClick() {
-    // PENDING(arena): FinishGameWindow.ShowCapTooltip([this] { return GetEventCapTooltipText(); }).
+    auto* window = Game::uiManager ? Game::uiManager->GetWindow<FinishGameWindow>() : nullptr;
+    if (window) window->ShowCapTooltip([this] { return GetEventCapTooltipText(); });
 }
 
 std::string FinishGameController::GetEventCapTooltipText() {

@@ -1,0 +1,82 @@
+// What the finish screens work out before they animate.
+
+#include <gtest/gtest.h>
+
+#include "arena/finish/finish_game_rewards.h"
+#include "core/localization_manager.h"
+
+namespace Zestory {
+namespace {
+
+TEST(FinishGameRewards, TheCapLetsThroughWhatIsLeftAndHitsOnceItIsPassed) {
+    const GoldDetail victory{30, "v", true}, customers{120, "c", true}, booster{25, "b", false};
+    struct Case {
+        std::vector<GoldDetail> details;
+        bool capActive;
+        std::uint32_t capLeft;
+        std::vector<std::uint32_t> added;
+        std::vector<bool> hits, afterCounter;
+        std::uint32_t gold, capEnd;
+    } cases[] = {
+        // 50 left: the bonus fits, the customers add 20 and hit the cap once its counter ran down.
+        {{victory, customers}, true, 50, {30, 20}, {false, true}, {false, true}, 50, 0},
+        // 20 left and a bonus of 20: no hit; the customers add nothing and hit at once.
+        {{{20, "v", true}, customers, booster},
+         true,
+         20,
+         {20, 0, 25},
+         {false, true, false},
+         {false, false, false},
+         45,
+         0},
+        // No cap: everything in full.
+        {{victory, customers, booster}, false, 0, {30, 120, 25}, {false, false, false}, {false, false, false}, 175, 0},
+    };
+    for (const Case& c : cases) {
+        const GoldPlan plan = PlanGold(c.details, c.capActive, c.capLeft);
+        ASSERT_EQ(plan.steps.size(), c.details.size());
+        for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+            EXPECT_EQ(plan.steps[i].added, c.added[i]) << i;
+            EXPECT_EQ(plan.steps[i].hitsCap, c.hits[i]) << i;
+            EXPECT_EQ(plan.steps[i].hitAfterCounter, c.afterCounter[i]) << i;
+        }
+        EXPECT_EQ(plan.gold, c.gold);
+        EXPECT_EQ(plan.capLeft, c.capEnd);
+    }
+}
+
+TEST(FinishGameRewards, CoinsSharesVariantsAndTheirText) {
+    EXPECT_EQ(FlyingCoinCount(5), 3);
+    EXPECT_EQ(FlyingCoinCount(45), 4);
+    EXPECT_EQ(FlyingCoinCount(200), 6);
+
+    EXPECT_EQ(GoalShare(0, 0), 0.0f);
+    EXPECT_EQ(GoalShare(3, 0), 1.0f);
+    EXPECT_FLOAT_EQ(GoalShare(25, 100), 0.25f);
+
+    // Both draw 3: beside a winner the loser cheers with 4; two winners wrap to 0.
+    EXPECT_EQ(SeparateVariants(3, 3, LoseVariantCount + CheeringLoseVariantCount).Partner, 4);
+    EXPECT_EQ(SeparateVariants(3, 3, WinVariantCount).Partner, 0);
+    EXPECT_EQ(SeparateVariants(1, 2, WinVariantCount).Partner, 2);
+    Random random(9);
+    for (int i = 0; i < 200; ++i) {
+        const AnimationVariant onlyPlayer = GetAnimationVariant(random, true, false);
+        EXPECT_TRUE(onlyPlayer.Player >= 0 && onlyPlayer.Player < WinVariantCount);
+        EXPECT_TRUE(onlyPlayer.Partner == 3 || onlyPlayer.Partner == 4) << onlyPlayer.Partner;
+        const AnimationVariant bothLost = GetAnimationVariant(random, false, false);
+        EXPECT_NE(bothLost.Player, bothLost.Partner);
+        EXPECT_LT(bothLost.Partner, LoseVariantCount);
+    }
+
+    ProgressPointsInfo coinsOnly;
+    coinsOnly.CoinsBonusPoints = 6;
+    EXPECT_EQ(PointsTooltipText(coinsOnly, nullptr), "finish_game_window_tooltip_coins_points");
+    ProgressPointsInfo all{1, 2, 3};
+    const std::string three = PointsTooltipText(all, nullptr);
+    EXPECT_EQ(std::count(three.begin(), three.end(), '\n'), 2);
+    EXPECT_EQ(FinishTitle("Burger", "Level 3"),
+              "<uppercase>Burger</uppercase><space=0.8em><voffset=0.3em>.</voffset><space=0.7em>Level 3");
+}
+
+}  // namespace
+}  // namespace Zestory
