@@ -2,11 +2,14 @@
 
 #include "base/time_data.h"
 #include "core/localization_manager.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
 #include "net/services/friends_manager.h"
 #include "net/services/profile_service.h"
 #include "net/services/tavo_service.h"
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
+#include "view/catalogues/asset_configs.h"
 
 namespace Zestory::MetaServices {
 
@@ -27,6 +30,26 @@ const ::pdata::Invites* Invites() {
 std::string UserId() {
     IVexo* vexo = Game::Vexo();
     return vexo ? vexo->ProfileService().UserID() : std::string();
+}
+
+namespace {
+
+template <class T>
+const T* SceneAsset(const char* path) {
+    Scene* scene = Scene::Active();
+    if (!scene) return nullptr;
+    // The resources keep what they loaded, so the pointer stays valid while the scene does.
+    return scene->GetResources().Load<T>(path).get();
+}
+
+}  // namespace
+
+const Configs::KitchenConfig* KitchenVisuals() {
+    return SceneAsset<Configs::KitchenConfig>("Restaurant/Configs/KitchenConfig");
+}
+
+const Configs::BoostersConfig* BoosterVisuals() {
+    return SceneAsset<Configs::BoostersConfig>("Restaurant/Configs/BoostersConfig");
 }
 
 std::string Text(std::string_view key) {

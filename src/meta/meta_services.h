@@ -17,6 +17,10 @@ class Invites;
 namespace Zestory {
 
 class ITavoService;
+namespace Configs {
+class BoostersConfig;
+class KitchenConfig;
+}  // namespace Configs
 namespace Profile {
 class ProfileFacade;
 }
@@ -39,6 +43,10 @@ ITavoService* Tavo();
 const ::pdata::Invites* Invites();
 // The signed-in user's id; empty without a back-end client.
 std::string UserId();
+
+// The editor-set visuals of kitchens and boosters, from the active scene's resources; null without one.
+const Configs::KitchenConfig* KitchenVisuals();
+const Configs::BoostersConfig* BoosterVisuals();
 
 // The text of a key, or the key itself when no text table is loaded.
 std::string Text(std::string_view key);

@@ -14,6 +14,7 @@
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
+#include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
 
@@ -306,9 +307,10 @@ void LobbyController::TryCollectRewardsFromFinishedActivity(std::function<void()
 
 // ---- The other screens --------------------------------------------------------------------------
 
-std::shared_ptr<const Sprite> LobbyController::GetKitchenIcon(std::uint32_t) {
-    // PENDING(view): the kitchen visuals' lobby icon of the activity's kitchen.
-    return nullptr;
+std::shared_ptr<const Sprite> LobbyController::GetKitchenIcon(std::uint32_t activity) {
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    const Configs::KitchenConfig* visuals = MetaServices::KitchenVisuals();
+    return events && visuals ? visuals->GetKitchenLobbyIcon(events->GetKitchenId(activity)) : nullptr;
 }
 
 bool LobbyController::IsCurrentActivityCompleted() {

@@ -9,6 +9,7 @@
 #include "meta/timers/timer_manager.h"
 #include "profile/profile_facade.h"
 #include "telemetry/analytics/game_analytics.h"
+#include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
 
@@ -222,7 +223,9 @@ EventData MapController::CreateEventData(const SvConfigGame::Events::Event& even
     // PENDING(meta): PreviousLadder from the previous ladders (reward available, calculating, has a place).
     a.Progress = GetActivityProgress(activity, window.SubActivityId, data.EventVisualType());
 
-    // PENDING(view): IsComingSoon from the kitchen visuals' coming-soon mark of activity.kitchenid().
+    if (const Configs::KitchenConfig* visuals = MetaServices::KitchenVisuals()) {
+        data.IsComingSoon = visuals->IsKitchenComingSoon(activity.kitchenid());
+    }
     if (const auto* kitchens = MetaServices::Config<Configs::KitchenConfigEntity>()) {
         data.KitchenName = kitchens->GetKitchenName(activity.kitchenid());
     }
@@ -286,9 +289,10 @@ void MapController::OpenPreviousLadder(std::uint32_t) {
     // PENDING(meta): PreviousLadderController.OpenPreviousLadderWindow(eventId).
 }
 
-std::shared_ptr<const Sprite> MapController::GetKitchenFooterIcon(std::uint32_t) {
-    // PENDING(view): the kitchen visuals' map footer icon of the activity's kitchen.
-    return nullptr;
+std::shared_ptr<const Sprite> MapController::GetKitchenFooterIcon(std::uint32_t activityId) {
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    const Configs::KitchenConfig* visuals = MetaServices::KitchenVisuals();
+    return events && visuals ? visuals->GetKitchenMapFooterIcon(events->GetKitchenId(activityId)) : nullptr;
 }
 
 MapBanner MapController::GetMapBanner(const std::string& bannerName) {

@@ -14,6 +14,7 @@
 #include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/text_utils.h"
+#include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
 
@@ -38,11 +39,22 @@ void StartLevelController::Init(LobbyController& lobby) {
     lobbyController = &lobby;
     // PENDING(meta): keep the BoosterBuyController and KitchenController once they exist.
     if (const auto* passive = PassiveBoostersConfig()) {
+        const Configs::BoostersConfig* visuals = MetaServices::BoosterVisuals();
         for (const auto& item : passive->items()) {
-            // PENDING(view): take Icon and DisabledIcon from the booster visuals (BoostersConfig.GetVisual),
-            //     and leave out, with the warning "There is an unknown booster in config, which is not
-            //     linked with any visual" (field "boosterId"), a booster that has none.
-            startLevelWindowData->PassiveBoosters.Set(item.id(), PassiveBoosterSelectionData{.BoosterId = item.id()});
+            const auto* visual =
+                visuals ? visuals->GetVisual(item.id(), Configs::BoostersConfig::BoosterType::Passive) : nullptr;
+            if (visuals && !visual) {
+                log.WithField("boosterId", std::int64_t(item.id()))
+                    .Warn("There is an unknown booster in config, which is not linked with any visual");
+                continue;
+            }
+            PassiveBoosterSelectionData data{.BoosterId = item.id()};
+            if (visual) {
+                data.Icon = visual->BoosterIcon;
+                // A booster drawn the same when it cannot be taken: the window greys it.
+                data.DisabledIcon = visual->BoosterIconDisabled ? visual->BoosterIconDisabled : visual->BoosterIcon;
+            }
+            startLevelWindowData->PassiveBoosters.Set(item.id(), data);
         }
         startLevelWindowData->AvailableSlots = passive->availableslots();
     }
@@ -91,7 +103,8 @@ void StartLevelController::OpenStartLevelWindow(const StartLevelData& startData)
     }
     data.LevelSubNameLocalized = startData.Event.Activity.GetName();
     data.KitchenId = events ? events->GetKitchenId(activityId) : 0;
-    // PENDING(view): KitchenIcon from the kitchen visuals (KitchenConfig.GetKitchenIcon(KitchenId)).
+    const Configs::KitchenConfig* kitchenVisuals = MetaServices::KitchenVisuals();
+    data.KitchenIcon = kitchenVisuals ? kitchenVisuals->GetKitchenIcon(data.KitchenId) : nullptr;
     data.IsCoop = IsCoop(activityId, startData.LevelId);
     UpdatePassiveBoostersData();
     if (Game::uiManager) {
