@@ -61,6 +61,32 @@ TEST_F(HudScreens, ADuelShowsTheClockBothPlayersLiterallyAndTheirScores) {
     Shoot("hud_danger");
 }
 
+TEST_F(HudScreens, ACoOperativeLevelShowsTheSharedGoalBetweenThePlayers) {
+    LevelStats stats;
+    stats.AddCharacter(0);
+    stats.AddCharacter(1);
+    SvConfigGame::LevelConfig config;
+    config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
+    config.set_timerms(120'000);
+    config.add_goalssteps(150);
+    config.add_goalssteps(300);
+    hud->Init(config, &stats, nullptr, ArenaElementsState{});
+    hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+    hud->AddCharacter({1, "Buddy", "", false, true, {}, {}});
+    ui->ShowWindow<ArenaWindow>();
+    hud->ShowUI();
+    stats.SetWalletValue(0, CharacterWalletField::Cheque, 90);
+    stats.SetWalletValue(1, CharacterWalletField::Cheque, 35);
+    hud->UpdateWallets(stats);
+    hud->UpdateTimer(95'000, 25'000);
+    Frames(40);
+    auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
+    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownText(), "125/300");
+    EXPECT_FALSE(coop.CustomersWallet().Object().ActiveSelf());
+    Shoot("hud_coop");
+    ExpectLabelsFit(hud->Object());
+}
+
 TEST_F(HudScreens, AnotherPlayersNameShowsAsWrittenNotAsMarkup) {
     LevelStats stats;
     StartDuel(stats, true, "<b>Rival</b>|77");
