@@ -2,9 +2,12 @@
 
 #include "base/small_utils.h"
 #include "core/game.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "level/timers/timer.h"
 #include "ui/core/ui_manager.h"
+#include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
 
@@ -15,8 +18,16 @@ using VisualState = Boosters::ActiveBooster::VisualState;
 
 // ---- BoosterButtonData
 
-std::string BoosterButtonData::TemplateName(std::uint32_t boosterId) {
-    // PENDING(profile): take the name from the booster visual's BoosterButtonTemplatePoolName
+const Configs::BoostersConfig* BoosterVisuals(Scene& scene) {
+    static constexpr const char* Path = "Restaurant/Configs/BoostersConfig";
+    return scene.GetResources().Load<Configs::BoostersConfig>(Path).get();
+}
+
+std::string BoosterButtonData::TemplateName(const Configs::BoostersConfig* visuals, std::uint32_t boosterId) {
+    if (visuals)
+        if (const auto* visual = visuals->GetVisual(boosterId, Configs::BoostersConfig::BoosterType::Active);
+            visual && !visual->BoosterButtonTemplatePoolName.empty())
+            return visual->BoosterButtonTemplatePoolName;
     return "BoosterButtonData" + std::to_string(boosterId);
 }
 
@@ -86,8 +97,8 @@ void BoosterButton::Init(const Boosters::ActiveBooster& booster, const ActiveBoo
     hasBooster = true;
     boosterId = booster.BoosterId;
     if (UiPoolManager* pool = Game::uiManager ? Game::uiManager->UIPool() : nullptr) {
-        if (auto* visual = pool->GetElement<BoosterButtonData>(BoosterButtonData::TemplateName(boosterId),
-                                                               boosterDataParent.Get())) {
+        if (auto* visual = pool->GetElement<BoosterButtonData>(
+                BoosterButtonData::TemplateName(BoosterVisuals(GetScene()), boosterId), boosterDataParent.Get())) {
             boosterButtonData = Ref<BoosterButtonData>(visual);
             visual->Init();
         }

@@ -26,11 +26,18 @@
 namespace Zestory {
 
 class ActiveBoostersController;
+class Scene;
+namespace Configs {
+class BoostersConfig;
+}
+
+// The boosters' pictures and button templates, from the content folder; null without them.
+const Configs::BoostersConfig* BoosterVisuals(Scene& scene);
 
 class BoosterButtonData : public Component, public IPoolableUIElement {
 public:
-    // The pool template of a booster's visual.
-    static std::string TemplateName(std::uint32_t boosterId);
+    // The pool template of a booster's visual: its visual's, else "BoosterButtonData<id>".
+    static std::string TemplateName(const Configs::BoostersConfig* visuals, std::uint32_t boosterId);
 
     void Init();
     void InitCooldownProgress(float value);

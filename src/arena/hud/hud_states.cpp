@@ -1,10 +1,13 @@
 #include "arena/hud/hud_states.h"
 
+#include "arena/hud/booster_button.h"
 #include "core/audio_manager.h"
 #include "core/game.h"
 #include "engine/scene/scene_object.h"
+#include "level/boosters/passive_boosters.h"
 #include "level/result/level_utils.h"
 #include "ui/core/ui_manager.h"
+#include "view/catalogues/asset_configs.h"
 #include "view/level/requirement_widgets.h"
 
 namespace Zestory {
@@ -44,8 +47,13 @@ std::uint32_t ArenaSpecialUiStateLogic::LastGoalStep() const {
 void ShowPassiveBoosters(const ArenaCharacterInfo& info, const std::vector<Ref<UI::Image>>& slots, const Logger& log) {
     for (std::size_t k = 0; k < slots.size(); ++k) {
         if (!slots[k]) continue;
-        const bool shown = k < info.PassiveBoosters.size();
-        // PENDING(profile): the slot's sprite is BoostersConfig.GetVisual(booster id, passive).BoosterIcon
+        const bool shown = k < info.PassiveBoosters.size() && info.PassiveBoosters[k];
+        if (shown)
+            if (const Configs::BoostersConfig* visuals = BoosterVisuals(slots[k]->GetScene()))
+                if (const auto* visual = visuals->GetVisual(info.PassiveBoosters[k]->BoosterId,
+                                                            Configs::BoostersConfig::BoosterType::Passive);
+                    visual && visual->BoosterIcon)
+                    slots[k]->SetSprite(visual->BoosterIcon);
         slots[k]->Object().SetActive(shown);
     }
     if (info.PassiveBoosters.size() > slots.size())
