@@ -1,0 +1,157 @@
+// How product, ware and generator views react to their models' events.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/animation/animator.h"
+#include "engine/particles/particle_system.h"
+#include "engine/scene/scene_object.h"
+#include "view/devices/device_kinds.h"
+#include "view/products/product_view.h"
+#include "view/view_fixture.h"
+#include "view/wares/ware_view.h"
+
+namespace Zestory {
+namespace {
+
+// The HUD's widgets, as values the test reads.
+struct Widget : IProductProgress {
+    float value = 0;
+    bool visible = false;
+    float Value() const override { return value; }
+    void SetValue(float v) override { value = v; }
+    bool IsVisible() const override { return visible; }
+    void SetVisible(bool v) override { visible = v; }
+    void SetScale(float) override {}
+};
+
+struct Hud : IProductProgressHud {
+    std::map<ProductViewAbstract*, std::array<Widget, 4>> widgets;
+    std::map<ProductViewAbstract*, int> checkMarks;
+    std::array<IProductProgress*, 4> AddProductProgress(ProductViewAbstract& view,
+                                                        const std::vector<ProgressType>& types) override {
+        std::array<IProductProgress*, 4> slots{};
+        for (ProgressType t : types)
+            if (int(t) > 0 && int(t) < 4) slots[std::size_t(t)] = &widgets[&view][std::size_t(t)];
+        return slots;
+    }
+    void RemoveProductProgress(ProductViewAbstract& view) override { widgets.erase(&view); }
+    void AddCheckMark(ProductViewAbstract& view) override { checkMarks[&view] = 1; }
+    void MoveCheckMark(ProductViewAbstract&, ProductViewAbstract&) override {}
+    void RemoveCheckMark(ProductViewAbstract& view) override { checkMarks.erase(&view); }
+};
+
+struct ViewReactions : Testing::ViewFixture {
+    Hud hud;
+    ViewReactions() { ProductViewAbstract::progressHud = &hud; }
+    ~ViewReactions() override { ProductViewAbstract::progressHud = nullptr; }
+    template <class T>
+    T& Make(const std::string& path, const std::string& yaml) {
+        files.Write(path + ".yaml", yaml);
+        SceneObject* o = scene.Instantiate(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o->GetComponent<T>();
+    }
+};
+
+TEST_F(ViewReactions, ProgressWidgetsShowWhileAProcessRunsAndACheckMarksItsEnd) {
+    auto& patty = Make<MeatView>("T/Patty", "MeatView: {ProgressTypes: [Timer, TimerOver, Numeric]}\n");
+    patty.OnGetFromPool();
+    auto& w = hud.widgets[&patty];
+    w[1].visible = true;
+    for (float p : {0.3f, 0.7f}) patty.OnProgressChanged(ProgressType::Timer, p);
+    EXPECT_FLOAT_EQ(w[1].value, 0.7f);
+    EXPECT_TRUE(w[1].visible);
+    patty.OnProgressChanged(ProgressType::Timer, 1);
+    EXPECT_FALSE(w[1].visible) << "a finished timer hides its bar";
+    EXPECT_EQ(hud.checkMarks[&patty], 1);
+    patty.OnProgressChanged(ProgressType::Numeric, 1);
+    EXPECT_TRUE(w[3].visible) << "a full tap counter stays";
+    patty.OnProgressChanged(ProgressType::Numeric, 0);
+    EXPECT_FALSE(w[3].visible);
+    w[1].value = 0.5f;
+    w[2].value = 0.2f;
+    patty.OnProgressTypeChanged(ProgressType::TimerOver);
+    EXPECT_FALSE(w[1].visible);
+    EXPECT_TRUE(w[2].visible);
+    patty.OnReturnToPull();
+    EXPECT_EQ(hud.widgets.count(&patty), 0u);
+}
+
+TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
+    files.Write("Fx/Puff.yaml", "ParticleSystem: {playOnAwake: false, looping: true, rate: 5}\n");
+    files.Write("Fx/Burst.yaml",
+                "ParticleSystem: {playOnAwake: false, looping: false, duration: 0.5, bursts: [{time: 0, count: 5}]}\n");
+    auto& pan = Make<FryingWareView>("T/Pan",
+                                     "FryingWareView: {productHolder: ., smallSmokeFX: Fx/Puff, darkSmokeFX: Fx/Puff, "
+                                     "productSpoiledFX: Fx/Burst}\n");
+    ParticleSystem* small = pan.Effect(0);
+    ParticleSystem* dark = pan.Effect(2);
+    ParticleSystem* spoiled = pan.Effect(4);
+    ASSERT_TRUE(small && dark && spoiled);
+    pan.OnSetProduct(1, 5);
+    pan.SetOnHeater(true);
+    pan.OnStateChanged(std::int32_t(FryingWare::StateType::Processed));
+    EXPECT_TRUE(small->IsPlaying());
+    pan.SetOnHeater(false);
+    EXPECT_FALSE(small->IsPlaying()) << "off the heater the smoke stops, whatever the state";
+    pan.SetOnHeater(true);
+    pan.OnStateChanged(std::int32_t(FryingWare::StateType::Over));
+    EXPECT_TRUE(dark->IsPlaying());
+    EXPECT_TRUE(spoiled->IsPlaying());
+    spoiled->Stop(true, true);
+    pan.OnSetProduct(1, 5);
+    EXPECT_FALSE(spoiled->IsPlaying()) << "the burst plays once, on entering Over";
+}
+
+TEST_F(ViewReactions, MoneyShowsOneStateAndGoesBackToThePoolPlain) {
+    files.Write("M/Coin.yaml", "asset: Material\nshader: Zs/MatCap/Transparent\n");
+    auto& money = Make<MoneyWareView>(
+        "T/Money",
+        R"(MoneyWareView: {productHolder: ., moneyStates: [{stateType: Order, state: Note}, {stateType: OrderTips, state: Tips, coins: [Tips/Coin]}]}
+Note: {active: false}
+Tips:
+  active: false
+  Coin: {MeshRenderer: {shape: {kind: Cylinder, radius: 0.1, height: 0.03}, material: M/Coin}}
+)");
+    money.OnStateChanged(int(MoneyWare::MoneyStateType::OrderTips));
+    EXPECT_TRUE(money.Object().Find("Tips")->ActiveSelf());
+    EXPECT_FALSE(money.Object().Find("Note")->ActiveSelf());
+    ASSERT_NE(money.GetMoneyCoins(), nullptr);
+    EXPECT_EQ(money.GetMoneyCoins()->size(), 1u);
+    money.OnReturnToPull();
+    EXPECT_FALSE(money.Object().Find("Tips")->ActiveSelf());
+    EXPECT_EQ(money.CurrentState(), MoneyWare::MoneyStateType::None);
+    EXPECT_EQ(money.GetMoneyCoins(), nullptr);
+}
+
+TEST_F(ViewReactions, AConveyorRollsAtTheSpeedOfItsGenerationAndOnceForEachNewProduct) {
+    files.Write("Anim/Conveyor_anim.yaml", "asset: AnimationClip\nlength: 1\n");
+    files.Write("Anim/Belt.yaml", R"(asset: AnimatorController
+parameters: {SpeedCoef: {type: Float, default: 1}}
+layers:
+  - default: Default
+    states: {Default: {}, Roll: {clip: Anim/Conveyor_anim, speedParameter: SpeedCoef}}
+)");
+    auto& generator = Make<GeneratorView>(
+        "T/Generator",
+        R"(GeneratorView: {productHolder: Root/View, view: Root/View, scalerAnimator: Belt, root: Root, deviceGameInputCell: Hit, conveyorAnimator: Belt, baskets: [B0, B1, B2], productAnchor: B0/P, nextProductAnchor: B1/N}
+Root: {View: {}}
+Hit: {DeviceGameInputCell: {}}
+Belt: {Animator: {controller: Anim/Belt}}
+B0: {P: {}}
+B1: {N: {}}
+B2: {}
+)");
+    generator.InitGenerator(2000);
+    auto* belt = generator.Object().Find("Belt")->GetComponent<Animator>();
+    EXPECT_NEAR(belt->GetFloat("SpeedCoef"), 0.35f, 1e-5f);
+    generator.OnSetProduct(1, 7, nullptr);
+    EXPECT_NE(generator.Object().Find("B1/P"), nullptr) << "the ready product rolls to the next basket";
+    generator.OnSetProduct(1, 7, nullptr);
+    EXPECT_NE(generator.Object().Find("B1/P"), nullptr) << "the same product again changes nothing";
+}
+
+}  // namespace
+}  // namespace Zestory
