@@ -37,6 +37,8 @@ public:
     const SvMessages::GamePlayer* GetMyPlayer() const;
     // (current, threshold) of the own player's gold cap; (0, 0) without a cap or an own player.
     std::pair<std::uint32_t, std::uint32_t> GetMyPlayerGoldThreshold() const;
+    // The signed-in player's user id, which picks the own player.
+    const std::string& MyUserId() const { return ownUserId; }
     // The gold that the cap still lets through: never below 0, also when the cap was passed.
     std::uint32_t RemainingGold() const;
 

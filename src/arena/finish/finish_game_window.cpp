@@ -11,6 +11,7 @@
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "ui/core/ui_manager.h"
+#include "view/pools/pool_manager.h"
 
 namespace Zestory {
 
@@ -101,12 +102,59 @@ void FinishGameView::Describe(Fields& fields) {
     fields.Required("confetti", confetti);
 }
 
+void FinishGameView::Create(bool isPlayer, const std::string& path) {
+    Transform& anchor = isPlayer ? *playerAnchor : *partnerAnchor;
+    SceneObject* made = Object().GetScene()->Instantiate(path, &anchor.Object());
+    if (!made) {
+        static const Logger log("FinishGameView");
+        log.WithField("template", path).Error("no character preview");
+        return;
+    }
+    Transform& figure = made->GetTransform();
+    figure.SetLocalPosition({0, 0, 0});
+    figure.SetLocalEulerAngles({0, 0, 0});
+    figure.SetLocalScale({1, 1, 1});
+    CharacterPreview* preview = made->GetComponent<CharacterPreview>();
+    if (!preview) return;
+    if (isPlayer) {
+        playerView = Ref<CharacterPreview>(*preview);
+    } else {
+        partnerView = Ref<CharacterPreview>(*preview);
+        preview->SetTransparent();
+    }
+}
+
+void FinishGameView::CreateCharacter(bool isPlayer, std::uint32_t skinId) {
+    std::string name = SvConfigCommon::SkinID_Name(SvConfigCommon::SkinID(skinId));
+    constexpr std::string_view prefix = "SkinID";
+    if (name.starts_with(prefix)) name.erase(0, prefix.size());
+    Create(isPlayer, PreviewsPath + name);
+}
+
+void FinishGameView::CreateChief() { Create(false, ChiefTemplate); }
+
 AnimationVariant FinishGameView::CharactersPlayFinishAnimations(bool playerWin, bool partnerWin) {
     Random random = GetLoop().Stream("finish_animations");
     const AnimationVariant variant = GetAnimationVariant(random, playerWin, partnerWin);
-    // PENDING(view): the player's CharacterPreview plays PlayWin / PlayLose(variant.Player) now, and the partner's
-    //     PlayWin / PlayLose(variant.Partner) after PartnerAnimationDelay seconds.
+    if (CharacterPreview* player = playerView.Get()) {
+        if (playerWin)
+            player->PlayWin(variant.Player);
+        else
+            player->PlayLose(variant.Player);
+    }
+    // Without a partner there is nobody to animate.
+    if (partnerView) StartRoutine(PlayPartnerLater(partnerWin, variant.Partner));
     return variant;
+}
+
+Routine FinishGameView::PlayPartnerLater(bool partnerWin, int variant) {
+    co_await WaitSeconds(PartnerAnimationDelay);
+    if (CharacterPreview* partner = partnerView.Get()) {
+        if (partnerWin)
+            partner->PlayWin(variant);
+        else
+            partner->PlayLose(variant);
+    }
 }
 
 void FinishGameView::SetWin() {
@@ -114,22 +162,64 @@ void FinishGameView::SetWin() {
     confetti->Play(true);
 }
 
-void FinishGameView::PlayFadeAnimation(float /*time*/, float /*targetAlpha*/) {
-    // PENDING(view): the partner's CharacterPreview.PlayFadeAnimation(time, targetAlpha, OutQuart).
+void FinishGameView::PlayFadeAnimation(float time, float targetAlpha) {
+    if (CharacterPreview* partner = partnerView.Get()) partner->PlayFadeAnimation(time, targetAlpha, Ease::OutQuart);
 }
 
-void FinishGamePlayersView::Show(const std::vector<SvMessages::GamePlayer>& gamePlayers, Transform& parent) {
+void FinishGameView::OnReturnToPull() {
+    StopAllRoutines();
+    if (CharacterPreview* player = playerView.Get()) player->Object().Destroy();
+    if (CharacterPreview* partner = partnerView.Get()) partner->Object().Destroy();
+    playerView = {};
+    partnerView = {};
+    Object().SetActive(false);
+    confetti->Object().SetActive(false);
+}
+
+void FinishGamePlayersView::Show(const std::vector<SvMessages::GamePlayer>& gamePlayers, Transform& parent,
+                                 const std::string& ownUserId) {
     Clear();
-    // PENDING(view): PoolManager.GetItem("FinishGameView") gives the pooled view, put under `parent` at (0, 0, 0);
-    //     for each player CreateCharacter(isPlayer, CharacterSkinID) from GameplayTemplates.GetCharacterTemplate,
-    //     and CreateChief() when "bot_chief" is one of exactly two players.
-    (void)gamePlayers;
-    (void)parent;
+    IPoolableObject* item = nullptr;
+    if (PoolManager::HasInstance()) {
+        PoolManager& pools = *PoolManager::Instance();
+        for (PoolItem pool : pools.Pools())
+            if (pool.GetTemplateName() == ViewTemplate) {
+                item = pools.GetItem(ViewTemplate);
+                break;
+            }
+    }
+    pooled = item != nullptr;
+    FinishGameView* view = item ? item->PoolObject().GetComponent<FinishGameView>() : nullptr;
+    if (!view) {
+        SceneObject* made = Object().GetScene()->Instantiate(ViewPath, &parent.Object());
+        view = made ? made->GetComponent<FinishGameView>() : nullptr;
+        if (!view) return;
+    }
+    finishGameView = Ref<FinishGameView>(*view);
+    view->Object().SetActive(true);
+    view->Object().SetParent(&parent.Object(), false);
+    view->GetTransform().SetLocalPosition({0, 0, 0});
+    bool withChief = false;
+    for (const SvMessages::GamePlayer& player : gamePlayers) {
+        if (IsChief(player.userid())) {
+            withChief = true;
+            continue;
+        }
+        view->CreateCharacter(player.userid() == ownUserId, player.characterskinid());
+    }
+    if (withChief && gamePlayers.size() == 2) view->CreateChief();
 }
 
 void FinishGamePlayersView::Clear() {
-    // PENDING(view): PoolManager.Release(finishGameView) once the view comes from the pool.
+    FinishGameView* view = finishGameView.Get();
     finishGameView = {};
+    if (!view) return;
+    if (pooled && PoolManager::HasInstance()) {
+        PoolManager::Instance()->Release(*view);
+    } else {
+        view->OnReturnToPull();
+        view->Object().Destroy();
+    }
 }
 
 // ---- FinishGameWindow ----
@@ -288,7 +378,7 @@ void FinishGameWindow::SetData(std::shared_ptr<const FinishGameData> data) {
     loserMoneyImageContainer->SetActive(!notMoney);
 
     playersView->GetTransform().SetLocalScale({1, 1, 1});
-    playersView->Show(finishGameData->GamePlayers, playersView->GetTransform());
+    playersView->Show(finishGameData->GamePlayers, playersView->GetTransform(), finishGameData->MyUserId());
     if (const StateVisual* preview = GetStateVisual(State::Preview)) {
         playersViewRectTransform->SetAnchoredPosition(XY(preview->PlayersViewAnchoredPosition));
         playersView->GetTransform().SetLocalScale(preview->PlayerViewsScale);
@@ -304,7 +394,12 @@ void FinishGameWindow::SetData(std::shared_ptr<const FinishGameData> data) {
 
     // Opponent id 0 is no opponent: then the absent partner's view is neither hidden nor moved.
     const bool hasOpponent = result.OpponentCharacterId != 0;
-    // PENDING(view): without an opponent, the player's CharacterPreview moves to the view's centre anchor x.
+    // Without an opponent the player stands in the middle; no partner is hidden or moved.
+    if (FinishGameView* view = playersView->View(); view && !hasOpponent && view->PlayerView()) {
+        Transform& figure = view->PlayerView()->GetTransform();
+        const Vec3 at = figure.Position();
+        figure.SetPosition({view->CentreAnchor().Position().x, at.y, at.z});
+    }
     if (result.MyState == LevelResultState::Win) {
         SetCharacterNames(result.PlayerCharacterId, result.OpponentCharacterId, 1, 0.75f);
         loserContainer->Object().SetActive(hasOpponent);

@@ -28,6 +28,8 @@
 #include "ui/core/ui_element.h"
 #include "ui/core/ui_pool_manager.h"
 #include "ui/widgets/counter_animator.h"
+#include "view/base/view_pools.h"
+#include "view/characters/character_preview.h"
 
 namespace Zestory {
 
@@ -91,36 +93,61 @@ public:
     void OnReturnToPull() override {}
 };
 
-// The chefs of the match on the finish screen's podium, as character previews.
-class FinishGameView : public Component {
+// The chefs of the match on the finish screen's podium, as character previews. A pooled object
+// of the template "FinishGameView"; the previews are made anew at each showing.
+class FinishGameView : public Component, public IPoolableObject {
 public:
     static constexpr float PartnerAnimationDelay = 0.3f;
+    static constexpr const char* PreviewsPath = "Restaurant/Meta/Characters/";
+    static constexpr const char* ChiefTemplate = "Restaurant/Meta/Characters/Chef";
 
     Transform& CentreAnchor() { return *centreAnchor; }
+    CharacterPreview* PlayerView() const { return playerView.Get(); }
+    CharacterPreview* PartnerView() const { return partnerView.Get(); }
+    void CreateCharacter(bool isPlayer, std::uint32_t skinId);
+    void CreateChief();
     // Win or lose animations; the partner's follows the player's after a moment.
     AnimationVariant CharactersPlayFinishAnimations(bool playerWin, bool partnerWin);
     void SetWin();
+    // The partner fades; the player does not.
     void PlayFadeAnimation(float time, float targetAlpha);
 
+    bool IsUsed() const override { return isUsed; }
+    void SetUsed(bool used) override { isUsed = used; }
+    SceneObject& PoolObject() override { return Object(); }
+    void OnGetFromPool() override { Object().SetActive(true); }
+    void OnReturnToPull() override;
     void Describe(Fields& fields) override;
 
 private:
+    void Create(bool isPlayer, const std::string& path);
+    Routine PlayPartnerLater(bool partnerWin, int variant);
+
     Ref<Transform> centreAnchor;
     Ref<Transform> playerAnchor;
     Ref<Transform> partnerAnchor;
     Ref<ParticleSystem> confetti;
+    Ref<CharacterPreview> playerView;
+    Ref<CharacterPreview> partnerView;
+    bool isUsed = false;
 };
 
 // Holds the finish view of the window's showing.
 class FinishGamePlayersView : public Component {
 public:
     static bool IsChief(const std::string& userId) { return userId == "bot_chief"; }
-    void Show(const std::vector<SvMessages::GamePlayer>& gamePlayers, Transform& parent);
+    static constexpr const char* ViewTemplate = "FinishGameView";
+    // When the level's pools hold no finish view, the window makes its own from this template.
+    static constexpr const char* ViewPath = "ui/Windows/Arena/FinishGameView";
+
+    // `ownUserId` picks the player's own entry.
+    void Show(const std::vector<SvMessages::GamePlayer>& gamePlayers, Transform& parent, const std::string& ownUserId);
     void Clear();
     FinishGameView* View() const { return finishGameView.Get(); }
 
 private:
     Ref<FinishGameView> finishGameView;
+    bool pooled = false;
 };
 
 class FinishGameWindow : public BaseDataWindow<std::shared_ptr<const FinishGameData>> {

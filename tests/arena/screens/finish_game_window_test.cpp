@@ -79,9 +79,11 @@ struct FinishScreen : Testing::KitFixture {
         players[0].set_characterid(0);
         players[0].set_userid("me");
         players[0].set_name("Me|77");
+        players[0].set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
         players[1].set_characterid(1);
         players[1].set_userid("other");
         players[1].set_name("Chef|1234");
+        players[1].set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
         if (m.cap) {
             players[0].mutable_goldcap()->set_curvalue(m.cap->first);
             players[0].mutable_goldcap()->set_threshold(m.cap->second);
@@ -106,6 +108,11 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     EXPECT_EQ(Find("Pvp/Winner/Scale/Goal/Count").GetComponent<CounterAnimator>()->TargetValue(), 90);
     EXPECT_EQ(Find("Pvp/Loser/Goal/Count").GetComponent<CounterAnimator>()->TargetValue(), 150);
     EXPECT_NE(Shown("EventName").find("Level 3"), std::string::npos);
+    FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->PlayerView(), nullptr);
+    ASSERT_NE(view->PartnerView(), nullptr);
+    EXPECT_EQ(view->PlayerView()->CharacterSkinID(), SvConfigCommon::SkinIDGirlGinger) << "the own entry, by user id";
     window->ContinueButtonClick();
     EXPECT_EQ(window->CurrentState(), FinishGameWindow::State::Reward);
     PlayOut();
