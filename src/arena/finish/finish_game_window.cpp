@@ -663,7 +663,19 @@ void FinishGameWindow::RunRewardSequence() {
     s.Insert(0, Tweens::Scale(*podium, visual.PodiumRewardScale, 1).SetEase(Ease::OutQuart));
     s.Insert(0, Fade(*backgroundPreviewCanvasGroup, 0, 1));
     s.Insert(0, Fade(*backgroundRewardCanvasGroup, 1, 1));
-    // PENDING(view): both character previews move to the centre anchor's world x; the partner's hides at 0.6.
+    if (FinishGameView* view = playersView->View()) {
+        const float centre = view->CentreAnchor().Position().x;
+        if (CharacterPreview* player = view->PlayerView())
+            s.Insert(0, Tweens::MoveX(player->GetTransform(), centre, 1).SetEase(Ease::OutQuart));
+        // A partner that is absent is neither moved nor hidden.
+        if (CharacterPreview* partner = view->PartnerView()) {
+            s.Insert(0, Tweens::MoveX(partner->GetTransform(), centre, 1).SetEase(Ease::OutQuart));
+            Ref<CharacterPreview> kept(*partner);
+            s.InsertCallback(0.6f, *this, [kept] {
+                if (CharacterPreview* p = kept.Get()) p->Object().SetActive(false);
+            });
+        }
+    }
     if (isCoop) {
         s.Insert(0, Tweens::AnchorPos(*coopContainer, visual.CounterWinnerStartAnchoredPosition, 0.5f)
                         .SetEase(Ease::InBack, 1));

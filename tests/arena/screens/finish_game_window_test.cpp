@@ -116,6 +116,7 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     window->ContinueButtonClick();
     EXPECT_EQ(window->CurrentState(), FinishGameWindow::State::Reward);
     PlayOut();
+    EXPECT_FALSE(view->PartnerView()->Object().ActiveSelf()) << "the partner leaves the podium for the rewards";
     window->ContinueButtonClick();
     EXPECT_EQ(flow.exits, 1) << "the second Continue leaves";
     ui->CloseAllWindows();
