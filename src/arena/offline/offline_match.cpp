@@ -12,6 +12,8 @@
 #include "profile/session_profile.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
+#include "view/base/actors_view_presenter.h"
+#include "view/characters/character_view.h"
 
 namespace Zestory {
 
@@ -80,7 +82,8 @@ void OfflineMatch::OnLevelLoaded() {
         for (std::uint32_t id : bank->CharacterIds()) {
             hud.AddCharacter(*level, id);
             if (id == level->PlayerCharacterId || !level->GetArenaElementsState().IsBotHidden) continue;
-            // PENDING(view): the partner's CharacterView.Activate(false).
+            if (ActorsViewPresenter* actors = room.Presenter().ActorsViews())
+                if (CharacterView* partner = actors->GetCharacterView(id)) partner->Activate(false);
             // PENDING(tutorial): TutorialManager.LockCustomerSeats(id, true).
             hud.SetActiveWallet(id, false);
         }

@@ -50,7 +50,7 @@ void ArenaLevelPresenter::DetachViews() {
     hud.SetViews(nullptr, nullptr, nullptr);
     if (levelViews) levelViews->Unbind();
     if (actorsViews) actorsViews->ReleaseAll();
-    // PENDING(view): the kitchen presenter's views back to the pools, if it keeps any past the level's release.
+    if (kitchenViews) kitchenViews->ReleaseAll();
     levelViews.reset();
     actorsViews.reset();
     kitchenViews.reset();

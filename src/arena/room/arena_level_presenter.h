@@ -84,6 +84,8 @@ public:
     void CancelWaits();
     // The HUD's side of the presenter.
     HudPresenter& Hud() { return hud; }
+    // The cooks' and customers' views of the bound level, or null.
+    ActorsViewPresenter* ActorsViews() const { return actorsViews.get(); }
 
     // The level's views, from the moment the room takes the level view until it gives it back:
     // the kitchen's and the cooks' presenters and the level view's own side.

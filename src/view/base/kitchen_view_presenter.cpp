@@ -32,6 +32,20 @@ KitchenViewPresenter::KitchenViewPresenter(IViewPools& pools, Transform& kitchen
 
 KitchenViewPresenter::~KitchenViewPresenter() = default;
 
+void KitchenViewPresenter::ReleaseAll() {
+    std::vector<const BaseProduct*> leftProducts;
+    for (auto& [uid, entry] : products) leftProducts.push_back(entry.product);
+    std::vector<std::pair<const BaseWare*, WareViewAbstract*>> leftWares;
+    for (auto& [uid, entry] : wares) leftWares.emplace_back(entry.ware, entry.view);
+    for (auto& [ware, view] : leftWares) {
+        Unbind(*ware);
+        Give(*view);
+    }
+    for (const BaseProduct* product : leftProducts) Unbind(*product);
+    ReleaseUnusedWareViews();
+    ReleaseDeviceViews();
+}
+
 DeviceViewAbstract* KitchenViewPresenter::GetDeviceView(std::int32_t uid) const {
     auto it = devices.find(uid);
     return it == devices.end() ? nullptr : it->second.view;

@@ -35,6 +35,9 @@ public:
     const BaseWare* GetWare(std::int32_t wareUid) const;
     // The view of the ware, else of the product, that the device holds.
     View* GetDeviceHoldable(std::int32_t deviceUid) const;
+    // Every view still held goes back to the pools, with its model's events dropped; for a level
+    // that is left while some of its views are out.
+    void ReleaseAll();
     // The player's cook, for the device views' taps.
     std::uint32_t playerCharacterId = 0;
 
