@@ -132,6 +132,7 @@ struct LobbyFixture : KitFixture {
         std::filesystem::temp_directory_path() / ("zestory-lobby-" + std::to_string(SecureRandom::Next64()));
 
     ~LobbyFixture() override {
+        if (Game::routines == &loop) Game::routines = nullptr;
         Game::Reset();
         std::filesystem::remove_all(data);
     }
