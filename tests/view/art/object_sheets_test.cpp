@@ -80,6 +80,38 @@ struct ObjectSheets : ::testing::Test {
     }
 };
 
+// The dish pictures of the order bubbles, side by side on the bubble's cream.
+TEST_F(ObjectSheets, RecipePictures) {
+    const auto folder = Source() / "content" / "Restaurant" / "Textures" / "Recipes";
+    std::vector<Image> pictures;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        AssetSource source;
+        source.file = e.path();
+        source.fileName = e.path().filename().string();
+        source.bytes = IOUtils::ReadBinaryFile(e.path()).value_or(std::vector<std::uint8_t>{});
+        pictures.push_back(LoadPicture(source));
+        ASSERT_FALSE(pictures.back().Empty()) << source.fileName;
+    }
+    const char* out = std::getenv("ZESTORY_VIEW_SHOTS");
+    if (!out) return;
+    const int columns = 8, cell = 136;
+    const int rows = (int(pictures.size()) + columns - 1) / columns;
+    Image sheet(columns * cell, rows * cell, Color32{255, 244, 220, 255});
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const Image& p = pictures[i];
+        const int ox = int(i % columns) * cell + 4, oy = (rows - 1 - int(i / columns)) * cell + 4;
+        for (int y = 0; y < p.height && y < cell; ++y)
+            for (int x = 0; x < p.width && x < cell; ++x) {
+                Color32 c = p.At(x, y), b = sheet.At(ox + x, oy + y);
+                const int a = c.a;
+                sheet.Set(ox + x, oy + y,
+                          Color32{std::uint8_t(c.r + b.r * (255 - a) / 255), std::uint8_t(c.g + b.g * (255 - a) / 255),
+                                  std::uint8_t(c.b + b.b * (255 - a) / 255), 255});
+            }
+    }
+    IOUtils::WriteBinaryFile(out, "recipes.png", EncodePng(sheet));
+}
+
 TEST_F(ObjectSheets, Products) { Sheet("products", Folder("Restaurant/Arena/Products"), 0.8f); }
 TEST_F(ObjectSheets, Figures) {
     auto all = Folder("Restaurant/Arena/Characters");
