@@ -104,7 +104,13 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
         }
         OnRewardsCollectionChanged(anyProgressReward);
     });
-    // PENDING(ui/screens/lobby): on a change of ProfileFacade::Level, LobbyWindow.UpdateActivityEventData.
+    // The account level unlocks events: the event block is drawn again.
+    profile.Level().ValueChangedEvent.RemoveAll(*this);
+    profile.Level().ValueChangedEvent.Add(*this, [this](std::uint32_t, std::uint32_t) {
+        if (LobbyWindow* window = Game::uiManager ? Game::uiManager->GetWindow<LobbyWindow>() : nullptr) {
+            window->UpdateActivityEventData(mapController->GetEventData(activityId));
+        }
+    });
     // PENDING(ui/screens/settings): SettingsWindow.Init(*this, social services, version); the name
     //     window's OnNameChangedEvent routed to it.
     // PENDING(meta): PreviousLadderController.PreviousLaddersChangedEvent, and the developer level
@@ -117,6 +123,7 @@ void LobbyController::Release() {
     auto& profile = MetaServices::Profile();
     profile.Events().ValueChangedEvent.RemoveAll(*this);
     profile.RewardsCollection().ValueChangedEvent.RemoveAll(*this);
+    profile.Level().ValueChangedEvent.RemoveAll(*this);
 }
 
 std::uint32_t LobbyController::ProgressSource(const EventData& eventData) const {
