@@ -3,6 +3,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/resource_panel.h"
 
@@ -42,8 +43,14 @@ void LobbyButton::Describe(Fields& fields) {
 
 bool LobbyButton::IsSelectedLook() const { return rectTransform->SizeDelta() == selectedSize; }
 
+void LobbyButton::Resize(const Vec2& size) {
+    rectTransform->SetSizeDelta(size);
+    // The row lays its buttons out by their sizes.
+    LayoutRebuilder::MarkLayoutForRebuild(*rectTransform);
+}
+
 void LobbyButton::Select(bool showLeftArrow, bool showRightArrow, bool withAnimation) {
-    rectTransform->SetSizeDelta(selectedSize);
+    Resize(selectedSize);
     if (leftObject) leftObject->SetActive(showLeftArrow);
     if (rightObject) rightObject->SetActive(showRightArrow);
     if (nameObject) nameObject->SetActive(true);
@@ -52,7 +59,7 @@ void LobbyButton::Select(bool showLeftArrow, bool showRightArrow, bool withAnima
 }
 
 void LobbyButton::Unselect(bool withAnimation) {
-    rectTransform->SetSizeDelta(unselectedSize);
+    Resize(unselectedSize);
     for (auto* o : {&nameObject, &leftObject, &rightObject})
         if (*o) (*o)->SetActive(false);
     ChangeImageRectTransform(imageUnselectedScale, imageUnselectedAnchoredPosition, {0, 0, 0}, withAnimation,

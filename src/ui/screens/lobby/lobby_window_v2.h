@@ -44,6 +44,8 @@ public:
     void Describe(Fields& fields) override;
 
 private:
+    void Resize(const Vec2& size);
+
     Ref<RectTransform> rectTransform;
     Ref<RectTransform> imageRectTransform;
     Ref<SceneObject> leftObject, rightObject, nameObject;
