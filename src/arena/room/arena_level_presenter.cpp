@@ -44,6 +44,7 @@ void ArenaLevelPresenter::AttachViews(GameLevelViewV2& levelView, IViewPools& po
 
 void ArenaLevelPresenter::AttachInput(GameInput* input) {
     if (levelViews) levelViews->SetInput(input);
+    if (kitchenViews) kitchenViews->SetInput(input);
 }
 
 void ArenaLevelPresenter::DetachViews() {

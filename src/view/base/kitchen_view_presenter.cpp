@@ -11,6 +11,7 @@
 #include "kitchen/products/base_product.h"
 #include "kitchen/wares/base_ware.h"
 #include "level/grid/cell.h"
+#include "level/input/game_input.h"
 #include "view/base/view_pools.h"
 #include "view/devices/device_kinds.h"
 #include "view/products/product_view.h"
@@ -76,6 +77,19 @@ View* KitchenViewPresenter::GetDeviceHoldable(std::int32_t deviceUid) const {
 }
 
 void KitchenViewPresenter::Give(View& view) { pools.Return(view); }
+
+void KitchenViewPresenter::SetInput(GameInput* value) {
+    input = value;
+    for (auto& [uid, entry] : devices) Listen(*entry.view);
+}
+
+void KitchenViewPresenter::Listen(DeviceViewAbstract& view) {
+    view.DeviceInputEvent.RemoveAll(*this);
+    if (!input) return;
+    view.DeviceInputEvent.Add(*this, [this](Coord cell, std::uint32_t) {
+        if (input) input->OnInput(cell, input->PlayerCharacterId);
+    });
+}
 
 // ---- products ----
 
@@ -279,6 +293,7 @@ void KitchenViewPresenter::CreateDeviceView(const BaseDevice& device, const Devi
     view->playerCharacterId = playerCharacterId;
     if (DeviceProductView* pv = view->GetDeviceProductView()) pv->Init(mix);
     devices[device.Uid()] = {&device, view};
+    Listen(*view);
     view->UpdateVisualState(device, 0);
 }
 

@@ -21,6 +21,7 @@ class ProductViewAbstract;
 class WareViewAbstract;
 class MixController;
 class View;
+class GameInput;
 
 class KitchenViewPresenter : public IKitchenPresenter, public Trackable {
 public:
@@ -38,6 +39,8 @@ public:
     // Every view still held goes back to the pools, with its model's events dropped; for a level
     // that is left while some of its views are out.
     void ReleaseAll();
+    // A tap or swipe on a device view becomes the player's input; null stops that.
+    void SetInput(GameInput* input);
     // The player's cook, for the device views' taps.
     std::uint32_t playerCharacterId = 0;
 
@@ -82,6 +85,7 @@ private:
     void Bind(const BaseWare& ware, WareViewAbstract& view);
     void Unbind(const BaseWare& ware);
     void Give(View& view);
+    void Listen(DeviceViewAbstract& view);
     static std::string WareTypeName(const BaseWare& ware);
 
     IViewPools& pools;
@@ -93,6 +97,7 @@ private:
     std::map<std::int32_t, DeviceEntry> devices;
     // Ware views kept for their keepers while an online resynchronisation makes the wares again.
     std::map<const IWareKeeper*, WareViewAbstract*> parked;
+    GameInput* input = nullptr;
     Logger log{"KitchenViewPresenter"};
 };
 

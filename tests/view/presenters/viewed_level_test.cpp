@@ -29,6 +29,7 @@
 #include "engine/scene/transform.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/mix/mix_controller.h"
+#include "level/input/game_input.h"
 #include "level/level_presenter.h"
 #include "level/offline/offline_level_builder.h"
 #include "level/result/level_result.h"
@@ -39,6 +40,7 @@
 #include "view/catalogues/asset_configs.h"
 #include "view/characters/character_view.h"
 #include "view/customers/queue_view.h"
+#include "view/devices/device_view.h"
 #include "view/level/game_level_view.h"
 #include "view/pools/gameplay_templates.h"
 #include "view/pools/pool_manager.h"
@@ -69,6 +71,8 @@ struct ViewedPresenter : NullLevelPresenter {
     KitchenViewPresenter* kitchen = nullptr;
     ActorsViewPresenter* actors = nullptr;
     std::int64_t finishStartedAt = -1;
+    std::vector<std::int32_t> interactions;
+    void ShowDeviceInteraction(std::int32_t deviceUid, bool) override { interactions.push_back(deviceUid); }
     std::function<std::int64_t()> now;
     IKitchenPresenter& Kitchen() override { return kitchen ? *kitchen : NullLevelPresenter::Kitchen(); }
     IActorsPresenter& Actors() override { return actors ? *actors : NullLevelPresenter::Actors(); }
@@ -218,6 +222,26 @@ Outcome Play(std::uint64_t seed, bool views) {
     frame();
     level->StartLevel(level->Time(), true);
     const std::int64_t start = level->Time();
+    // The player taps the first box: through its view's input cell with views, straight to the
+    // level's input without.
+    GameInput* input = level->GetGameInput();
+    EXPECT_NE(input, nullptr);
+    BaseDevice* box = nullptr;
+    for (BaseDevice* d : level->GetDeviceController()->Devices())
+        if (!box && d->GetCell() && d->Config().devicetypeid() == SvConfigCommon::BreadBox) box = d;
+    EXPECT_NE(box, nullptr);
+    if (input && box) {
+        if (views) {
+            kitchenViews->SetInput(input);
+            DeviceViewAbstract* boxView = kitchenViews->GetDeviceView(box->Uid());
+            EXPECT_NE(boxView, nullptr);
+            if (boxView) boxView->Object().GetComponentInChildren<DeviceGameInputCell>()->Click();
+            EXPECT_EQ(world.presenter.interactions, std::vector<std::int32_t>{box->Uid()})
+                << "the tap reached the cook";
+        } else {
+            input->OnInput(box->GetCell()->coord, input->PlayerCharacterId);
+        }
+    }
     const std::int64_t length = level->GetConfig().timerms();
     Random random(seed);
     const auto& devices = level->GetDeviceController()->Devices();
