@@ -43,6 +43,7 @@ public:
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> selectPassiveBoosters;
     std::vector<ResponseCallback<::tavo::SelectPassiveBoostersResponse>> selectPassiveBoostersCallbacks;
     int getProfiles = 0;
+    std::vector<ResponseCallback<::tavo::GetSeasonTierRewardResponse>> seasonTierReward;
 
     void TakeReward(std::int64_t id, std::uint32_t source, std::int64_t group,
                     ResponseCallback<::tavo::TakeRewardResponse> callback) override {
@@ -54,6 +55,10 @@ public:
         selectPassiveBoostersCallbacks.push_back(std::move(callback));
     }
     void GetProfiles() override { ++getProfiles; }
+    void GetSeasonTierReward(std::uint32_t, std::uint32_t,
+                             ResponseCallback<::tavo::GetSeasonTierRewardResponse> callback) override {
+        seasonTierReward.push_back(std::move(callback));
+    }
 
     // Answers the oldest unanswered TakeReward with a reward list of `rewardsText` (none: no answer body).
     void AnswerTakeReward(std::size_t index, int code, const std::string* rewardsText) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "meta_world.h"
+#include "pdatalegacy/tavo/season.pb.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -99,6 +100,19 @@ TEST(Rewards, ConversionShowsPlainRewardsThenSkinsThenWhatADuplicateSkinBecame) 
 
     Testing::ExpectLogError guard("reward not converted");
     EXPECT_EQ(Kinds(world.Convert("Rewards { SimpleTokens { SimpleTokenTypeID: 'tutorial_done' } }")), "empty ");
+}
+
+TEST(Rewards, AFailedSeasonTierAnswerClosesTheRevealWithoutReportingDone) {
+    RewardsWorld world;
+    int done = 0;
+    world.Rewards().GetSeasonReward(
+        pdatalegacy::SeasonTierReward{}, [&](int) { ++done; }, false, RewardBoxType::Blue);
+    ASSERT_EQ(world.tavo.seasonTierReward.size(), 1u);
+    EXPECT_TRUE(world.Rewards().IsRevealShown());
+    Testing::ExpectLogError guard("get season response problem");
+    world.tavo.seasonTierReward[0](500, nullptr);
+    EXPECT_FALSE(world.Rewards().IsRevealShown());
+    EXPECT_EQ(done, 0);
 }
 
 TEST(Rewards, TheAnalyticsCategoryFollowsTheSource) {
