@@ -57,17 +57,22 @@ void HudPresenter::SetViews(KitchenViewPresenter* kitchen, ActorsViewPresenter* 
     SetCoinPool(viewCoins.get());
 }
 
-void HudPresenter::Attach(GameLevel& gameLevel) {
-    Detach();
+void HudPresenter::Prepare(GameLevel& gameLevel) {
+    if (level.Get() != &gameLevel) Detach();
     level = Ref<GameLevel>(&gameLevel);
-    if (ArenaWindow* window = Window()) {
+    if (ArenaPanel* panel = Panel()) panel->SetTimers(&gameLevel.GetTimersBucket());
+    ProductViewAbstract::progressHud = this;
+}
+
+void HudPresenter::Attach(GameLevel& gameLevel) {
+    Prepare(gameLevel);
+    if (ArenaWindow* window = Window())
         window->Init(gameLevel.GetConfig(), gameLevel.stats.get(), gameLevel.GetActiveBoostersController(),
                      gameLevel.GetArenaElementsState());
-        if (ArenaPanel* panel = window->Panel()) panel->SetTimers(&gameLevel.GetTimersBucket());
-    }
-    if (ITimerController* timer = gameLevel.GetTimerController())
+    if (ITimerController* timer = gameLevel.GetTimerController()) {
+        timer->TimerChangedEvent.RemoveAll(*this);
         timer->TimerChangedEvent.Add(*this, &HudPresenter::OnTimerChanged);
-    ProductViewAbstract::progressHud = this;
+    }
 }
 
 void HudPresenter::StopClock() {
@@ -220,6 +225,12 @@ void HudPresenter::AddCheckMark(ProductViewAbstract& view) {
 
 void HudPresenter::MoveCheckMark(ProductViewAbstract& from, ProductViewAbstract& to) {
     if (ArenaPanel* panel = Panel()) panel->UpdateCheckMark(from.GetTransform(), to.GetTransform());
+}
+
+void HudPresenter::AddDeviceProgress(std::int32_t deviceUid, const Transform& anchor, Timers::TimerType type,
+                                     bool addCheckMark, std::function<bool()> visible) {
+    if (ArenaPanel* panel = Panel())
+        panel->AddDeviceProgress(deviceUid, anchor, ProgressType::Timer, type, addCheckMark, std::move(visible));
 }
 
 void HudPresenter::RemoveCheckMark(ProductViewAbstract& view) {

@@ -42,7 +42,10 @@ public:
     ~HudPresenter() override;
     HudPresenter(const HudPresenter&) = delete;
 
-    // The HUD takes the level's configuration, statistics and boosters, and follows its clock.
+    // Before the level's devices and products are made: their views take their bars from the HUD.
+    void Prepare(GameLevel& level);
+    // Once the level is built: the HUD takes its configuration, statistics and boosters, and
+    // follows its clock.
     void Attach(GameLevel& level);
     // One record per cook with a wallet; the player's gets the booster buttons.
     void AddCharacters(GameLevel& level);
@@ -77,6 +80,8 @@ public:
     void AddCheckMark(ProductViewAbstract& view) override;
     void MoveCheckMark(ProductViewAbstract& from, ProductViewAbstract& to) override;
     void RemoveCheckMark(ProductViewAbstract& view) override;
+    void AddDeviceProgress(std::int32_t deviceUid, const Transform& anchor, Timers::TimerType type, bool addCheckMark,
+                           std::function<bool()> visible) override;
 
     // The record of one cook, from the level.
     static ArenaCharacterInfo MakeCharacterInfo(GameLevel& level, std::uint32_t characterId);

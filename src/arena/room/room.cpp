@@ -243,6 +243,8 @@ Routine Room::PrepareGamePool(std::uint64_t load) {
 void Room::FinishLoading(std::uint64_t load) {
     if (load != loadNumber || !builder || !builder->Level()) return;
     CreateLevelView();
+    // The views made by the build take their bars from the HUD.
+    presenter.Hud().Prepare(*builder->Level());
     levelCollector.Build(*builder);
     level = builder->TakeLevel();
     level->FinishGameEvent.Add(*this, &Room::OnFinishGame);

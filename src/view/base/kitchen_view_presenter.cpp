@@ -304,7 +304,15 @@ void KitchenViewPresenter::PlayExtraDeviceUnpack(const BaseDevice& device) {
 
 void KitchenViewPresenter::AddDeviceProgress(const BaseDevice& device) {
     DeviceViewAbstract* view = GetDeviceView(device.Uid());
-    if (view && view->HasUIProgress()) overlay.AddDeviceProgress(device);
+    if (!view || !view->HasUIProgress()) return;
+    if (IProductProgressHud* hud = ProductViewAbstract::progressHud) {
+        std::function<bool()> visible;
+        if (view->IsUIProgressActiveChecking())
+            visible = [shown = Ref<DeviceViewAbstract>(view)] { return shown && shown->Object().ActiveInHierarchy(); };
+        hud->AddDeviceProgress(device.Uid(), view->GetTransform(), device.GetTimerType(),
+                               view->HasUIProgressCheckMark(), std::move(visible));
+    }
+    overlay.AddDeviceProgress(device);
 }
 
 void KitchenViewPresenter::ListenToDevice(BaseDevice& device) {

@@ -5,10 +5,12 @@
 // (`ProgressTypes`); the pools index templates by the buffers of those compositions.
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "kitchen/products/base_product.h"
 #include "kitchen/products/product_composition.h"
+#include "level/timers/timer.h"
 #include "view/base/enum_names.h"
 #include "view/base/view.h"
 
@@ -46,6 +48,10 @@ public:
     // The mark over `from` goes over `to`, which drops any of its own.
     virtual void MoveCheckMark(ProductViewAbstract& from, ProductViewAbstract& to) = 0;
     virtual void RemoveCheckMark(ProductViewAbstract& view) = 0;
+    // A device's clock over `anchor`, following the level timer of (device uid, type); a check mark
+    // when the timer ends, if asked. `visible` may be empty.
+    virtual void AddDeviceProgress(std::int32_t deviceUid, const Transform& anchor, Timers::TimerType type,
+                                   bool addCheckMark, std::function<bool()> visible) = 0;
 };
 
 class ProductViewAbstract : public View {

@@ -40,6 +40,7 @@ struct Hud : IProductProgressHud {
     void AddCheckMark(ProductViewAbstract& view) override { checkMarks[&view] = 1; }
     void MoveCheckMark(ProductViewAbstract&, ProductViewAbstract&) override {}
     void RemoveCheckMark(ProductViewAbstract& view) override { checkMarks.erase(&view); }
+    void AddDeviceProgress(std::int32_t, const Transform&, Timers::TimerType, bool, std::function<bool()>) override {}
 };
 
 struct ViewReactions : Testing::ViewFixture {
