@@ -112,7 +112,7 @@ void OfflineMatch::StartLevel() {
     Room& room = Game::GetRoom();
     GameLevel* level = room.GetGameLevel();
     if (!level) return;
-    // PENDING(arena/hud): ArenaWindow.ShowUI().
+    room.Presenter().Hud().ShowHud();
     Game::Arena().RunOffline();
     room.StartLevel(level->Time(), true);
     if (level->GetArenaElementsState().IsBotHidden) DisableBot();
