@@ -146,6 +146,27 @@ TEST_F(Lobby, TheStarsRowCountsTheEventsActivities) {
     EXPECT_EQ(ui->UIPool()->FreeCount("LobbyEventStarItem"), free + 2);
 }
 
+TEST_F(Lobby, NewDevicesArePresentedOneAfterAnother) {
+    OpenLobby();
+    PackedDeviceBoxRewardAnimation& animation = *play->DeviceRewardAnimation();
+    int completed = 0;
+    animation.OnComplete.Add(*root, [&] { ++completed; });
+    animation.Stop();  // idle: nothing to stop
+    play->ShowDeviceRewardAnimation({{}, {}});
+    EXPECT_EQ(animation.Pending(), 1u);
+    Frames(100);
+    EXPECT_EQ(animation.Pending(), 0u);
+    EXPECT_EQ(completed, 0);
+    Frames(100);
+    EXPECT_EQ(completed, 1);
+    // Leaving the screen mid-presentation drops the rest without completing.
+    play->ShowDeviceRewardAnimation({{}, {}, {}});
+    play->OnUnfocus();
+    Frames(200);
+    EXPECT_EQ(animation.Pending(), 0u);
+    EXPECT_EQ(completed, 1);
+}
+
 TEST_F(Lobby, LooksReadyToPlayOnEveryScreen) {
     ZESTORY_REQUIRE_GPU();
     cap.data = {0, 30, 100, 0};

@@ -150,6 +150,7 @@ void LobbyWindow::Describe(Fields& fields) {
     fields.Required("capText", capText);
     fields.Optional("capTooltipAnchor", capTooltipAnchor);
     fields.Optional("kitchenUpgradeRectAnchor", kitchenUpgradeRectAnchor);
+    fields.Optional("deviceRewardAnimation", deviceRewardAnimation);
     fields.Optional("eventStageRibboneSprite", eventStageRibboneSprite);
     fields.Optional("eventPhaseRibboneSprite", eventPhaseRibboneSprite);
     fields.Value("eventStageFontOutline", eventStageFontOutline);
@@ -375,8 +376,15 @@ void LobbyWindow::OnFocus() {
     if (Game::uiManager) Game::uiManager->TryShowAutoOpeningWindow();
 }
 
+void LobbyWindow::ShowDeviceRewardAnimation(
+    std::vector<PackedDeviceBoxRewardAnimation::UnpackDeviceData> devicesToUnpack) {
+    if (PackedDeviceBoxRewardAnimation* animation = deviceRewardAnimation.Get())
+        animation->Show(std::move(devicesToUnpack));
+}
+
 void LobbyWindow::OnUnfocus() {
     LobbyScreen::OnUnfocus();
+    if (PackedDeviceBoxRewardAnimation* animation = deviceRewardAnimation.Get()) animation->Stop();
     if (lobbyControllerActions) lobbyControllerActions->UnfocusKitchenPreview();
 }
 

@@ -18,6 +18,7 @@
 #include "ui/screens/lobby/lobby_screen.h"
 #include "ui/screens/rewards/progress_road_widget.h"
 #include "ui/screens/rewards/reward_box_view.h"
+#include "ui/screens/rewards/rewards_window.h"
 
 namespace Zestory {
 
@@ -112,6 +113,9 @@ public:
     void UpdateOfferButton();
     void UpdateSeasonRewardsWidget();
     void UpdateNotificationBadge();
+    // Presents newly unpacked kitchen devices one after another.
+    void ShowDeviceRewardAnimation(std::vector<PackedDeviceBoxRewardAnimation::UnpackDeviceData> devicesToUnpack);
+    PackedDeviceBoxRewardAnimation* DeviceRewardAnimation() const { return deviceRewardAnimation.Get(); }
     // The cap tooltip's text: "lobby_window_tooltip_event_cap" with the countdown to the reset.
     std::string GetCapTooltipText();
 
@@ -170,6 +174,7 @@ private:
     Ref<Text> capText;
     Ref<RectTransform> capTooltipAnchor;
     Ref<RectTransform> kitchenUpgradeRectAnchor;
+    Ref<PackedDeviceBoxRewardAnimation> deviceRewardAnimation;
     std::shared_ptr<const Sprite> eventStageRibboneSprite, eventPhaseRibboneSprite;
     Color eventStageFontOutline{0.42f, 0.24f, 0.09f, 1}, eventPhaseFontOutline{0.1f, 0.35f, 0.45f, 1};
     std::shared_ptr<const Sprite> playButtonEnableSprite, playButtonDisableSprite;

@@ -391,7 +391,10 @@ void PackedDeviceBoxRewardAnimation::ShowReward() {
     devicesToShow.erase(devicesToShow.begin());
     deviceImage->SetSprite(next.DeviceSprite);
     if (particle) particle->Play();
-    rewardAnimation->Play(Callback<>(*this, [this] { ShowReward(); }));
+    const std::uint32_t number = ++playNumber;
+    rewardAnimation->Play(Callback<>(*this, [this, number] {
+        if (number == playNumber) ShowReward();
+    }));
 }
 
 void PackedDeviceBoxRewardAnimation::StopAnimation() {
@@ -402,6 +405,7 @@ void PackedDeviceBoxRewardAnimation::StopAnimation() {
 void PackedDeviceBoxRewardAnimation::Stop() {
     if (!rewardAnimation->IsPlaying()) return;
     ClearShowQueue();
+    ++playNumber;
     StopAnimation();
 }
 

@@ -181,6 +181,8 @@ private:
     Ref<UI::Image> deviceImage;
     Ref<ClipPlayer> rewardAnimation;
     std::vector<UnpackDeviceData> devicesToShow;
+    // The clip's end action of a stopped presentation must not go on with it.
+    std::uint32_t playNumber = 0;
 };
 
 }  // namespace Zestory
