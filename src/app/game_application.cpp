@@ -104,6 +104,9 @@ void GameApplication::AwakeInternal() {
     Game::Reset();
     Game::uiManager = uiManager.Get();
     Game::routines = &GetLoop();
+    Game::setActiveUiInputBlocker = [app = Ref<GameApplication>(*this)](bool active) {
+        if (app) app->SetActiveUiInputBlocker(active);
+    };
     configManager = std::make_unique<ConfigManager>(env.folders.data, GetLoop());
     Game::configs = configManager.get();
     metagame = std::make_unique<Metagame>();
@@ -283,6 +286,7 @@ void GameApplication::Quit() {
 }
 
 void GameApplication::OnDestroyInternal() {
+    Game::setActiveUiInputBlocker = nullptr;
     if (Game::configs == configManager.get()) Game::configs = nullptr;
     // The meta game lets go of the room and the profile while both still stand.
     if (Game::meta == metagame.get()) Game::meta = nullptr;

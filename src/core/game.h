@@ -10,6 +10,7 @@
 // The rules of a level never come here: they get what they need at construction.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <utility>
@@ -101,6 +102,9 @@ public:
     static inline Metagame* meta = nullptr;
     static inline Matchmaker* matchmaker = nullptr;
     static inline AvatarsController* avatarsController = nullptr;
+    // The application's full-screen blocker of interface taps (on: taps are swallowed); empty
+    // before the application exists.
+    static inline std::function<void(bool)> setActiveUiInputBlocker;
 
     Game(const Game&) = delete;
     ~Game();

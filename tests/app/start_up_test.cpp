@@ -80,5 +80,18 @@ TEST_F(StartUp, TheLoadingWindowHoldsWhileThePrivacyWindowWaitsAndTheInputBlocke
     EXPECT_TRUE(play.held) << play.why;
 }
 
+TEST_F(StartUp, TheInputBlockerSwallowsTapsWhileTheMapHoldsIt) {
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_TRUE(Game::setActiveUiInputBlocker);
+    Game::setActiveUiInputBlocker(true);
+    const Drive::Outcome blocked = Try("tap PrivacyPolicyWindow.AcceptGDPR");
+    EXPECT_FALSE(blocked.held);
+    EXPECT_NE(blocked.why.find("covered by GameApplication/UI/Blockers/Input"), std::string::npos) << blocked.why;
+    Game::setActiveUiInputBlocker(false);
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(WaitGone("LoadingWindow"));
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "configs/kitchen_configs.h"
+#include "core/game.h"
 #include "meta/lobby/lobby_controller.h"
 #include "meta/meta_services.h"
 #include "meta/timers/timer_manager.h"
@@ -300,8 +301,8 @@ MapBanner MapController::GetMapBanner(const std::string& bannerName) {
     return MapBanner{.BannerName = bannerName};
 }
 
-void MapController::BlockUIInput(bool) {
-    // PENDING(app): GameApplication.SetActiveUiInputBlocker(block).
+void MapController::BlockUIInput(bool block) {
+    if (Game::setActiveUiInputBlocker) Game::setActiveUiInputBlocker(block);
 }
 
 bool MapController::IsNotificationBadgesLocked() const {
