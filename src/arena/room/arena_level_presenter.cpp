@@ -37,6 +37,8 @@ void ArenaLevelPresenter::AttachViews(GameLevelViewV2& levelView, IViewPools& po
     actorsViews->SetQueue(queue);
     levelViews = std::make_unique<LevelViewPresenter>(*actorsViews);
     levelViews->Bind(levelView, kitchenForm, nullptr);
+    kitchenForward.SetTarget(kitchenViews.get());
+    actorsForward.SetTarget(actorsViews.get());
     hud.SetViews(kitchenViews.get(), actorsViews.get(), &pools);
     if (auto* show = dynamic_cast<Core::Views::BaseLevelViewAnimator*>(levelView.LevelViewAnimator()))
         show->SetViews(actorsViews.get(), kitchenViews.get());
@@ -48,6 +50,8 @@ void ArenaLevelPresenter::AttachInput(GameInput* input) {
 }
 
 void ArenaLevelPresenter::DetachViews() {
+    kitchenForward.SetTarget(nullptr);
+    actorsForward.SetTarget(nullptr);
     hud.SetViews(nullptr, nullptr, nullptr);
     if (levelViews) levelViews->Unbind();
     if (actorsViews) actorsViews->ReleaseAll();
@@ -63,12 +67,8 @@ Callback<> ArenaLevelPresenter::Guarded(Callback<> fn) {
     return Callback<>(*waits, [fn = std::move(fn)] { fn(); });
 }
 
-IKitchenPresenter& ArenaLevelPresenter::Kitchen() {
-    return kitchenViews ? static_cast<IKitchenPresenter&>(*kitchenViews) : fallback.Kitchen();
-}
-IActorsPresenter& ArenaLevelPresenter::Actors() {
-    return actorsViews ? static_cast<IActorsPresenter&>(*actorsViews) : fallback.Actors();
-}
+IKitchenPresenter& ArenaLevelPresenter::Kitchen() { return kitchenForward; }
+IActorsPresenter& ArenaLevelPresenter::Actors() { return actorsForward; }
 
 void ArenaLevelPresenter::CreateExtraDevicePlaceholder(Coord cell) {
     if (levelViews) levelViews->CreateExtraDevicePlaceholder(cell);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "arena/hud/hud_presenter.h"
+#include "arena/room/presenter_forwarders.h"
 #include "base/log.h"
 #include "level/level_presenter.h"
 
@@ -103,6 +104,8 @@ private:
     Logger log{"ArenaLevelPresenter"};
     Loop& loop;
     NullLevelPresenter fallback;
+    ForwardingKitchenPresenter kitchenForward{fallback.Kitchen()};
+    ForwardingActorsPresenter actorsForward{fallback.Actors()};
     HudPresenter hud;
     std::unique_ptr<KitchenViewPresenter> kitchenViews;
     std::unique_ptr<ActorsViewPresenter> actorsViews;
