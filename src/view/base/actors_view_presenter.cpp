@@ -60,7 +60,8 @@ void ActorsViewPresenter::SetTeleporting(std::uint32_t id, bool teleporting) {
 }
 
 CharacterView* ActorsViewPresenter::TakeCharacterView(const BaseCharacter& character, std::string_view templateName) {
-    IPoolableObject* o = pools.Take(templateName);
+    // A skin without a figure of its own (none chosen yet) wears the fallback, without an error.
+    IPoolableObject* o = pools.Has(templateName) ? pools.Take(templateName) : nullptr;
     if (!o && templateName != CharacterView::FallbackCharacterTemplateName)
         o = pools.Take(CharacterView::FallbackCharacterTemplateName);
     auto* view = o ? dynamic_cast<CharacterView*>(o) : nullptr;

@@ -28,6 +28,8 @@ public:
     // An object of the template of that asset name ("Cooker_1", "Money", "Chef"), active,
     // its `OnGetFromPool` run; null when the pools have none.
     virtual IPoolableObject* Take(std::string_view assetName) = 0;
+    // Whether a pool holds that template, for a caller with a fallback of its own.
+    virtual bool Has(std::string_view /*assetName*/) const { return true; }
     // The product view whose template shows that buffer of the mix graph at `graphIndex`, with
     // its `Uid` set before `OnGetFromPool`; null when no template declares it.
     virtual View* TakeProductView(std::uint32_t graphIndex, std::uint64_t buffer, std::int32_t uid) = 0;

@@ -28,7 +28,7 @@ void SetParentAndReset(IPoolableObject& poolable, SceneObject* parent) {
     transform.SetLocalScale(Vec3(1));
 }
 
-const std::string& PoolItem::GetTemplateName() {
+const std::string& PoolItem::GetTemplateName() const {
     if (templateName.empty() && source)
         if (const SceneObject* root = source->Root()) templateName = root->Name();
     return templateName;
@@ -194,6 +194,12 @@ int PoolManager::DestroyInstances() {
     }
     pools.clear();
     return count;
+}
+
+bool PoolManager::Has(std::string_view assetName) const {
+    for (const auto& pool : pools)
+        if (pool.GetTemplateName() == assetName) return true;
+    return false;
 }
 
 IPoolableObject* PoolManager::Take(std::string_view assetName) { return GetItem(std::string(assetName)); }

@@ -56,10 +56,10 @@ struct PoolItem {
     std::vector<Instance> Objects;
 
     // The key by which callers ask for instances: the template's own name.
-    const std::string& GetTemplateName();
+    const std::string& GetTemplateName() const;
 
 private:
-    std::string templateName;
+    mutable std::string templateName;
 };
 
 class PoolManager : public SceneSingleton<PoolManager>, public IViewPools {
@@ -88,6 +88,7 @@ public:
     View* TakeProductView(std::uint32_t graphIndex, std::uint64_t buffer, std::int32_t uid) override;
     View* TakeWareView(std::uint32_t graphIndex, std::uint64_t buffer) override;
     void Return(IPoolableObject& object) override { Release(object); }
+    bool Has(std::string_view assetName) const override;
 
     // When a manager exists: destroys every instance and the manager ("Unloaded {0} objects in 1
     // frame"). The next access makes a fresh one.
