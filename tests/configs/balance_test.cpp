@@ -717,3 +717,41 @@ TEST(StarterBalance, EventsRunTodayAndProgressionAscends) {
 
 }  // namespace
 }  // namespace Zestory
+
+namespace Zestory {
+namespace {
+
+using namespace Configs;
+
+// A new account owns what the initial reward gives; each lesson that its tokens open pays its
+// item's tokens. Played to the end, the lessons must open every event and activity of the map.
+TEST(StarterBalance, TheLessonsOpenEveryEventOfTheMap) {
+    const auto& balance = StarterBalance();
+    const auto& events = *balance.GetConfig<EventsConfigEntity>();
+    std::set<std::string> owned;
+    for (const auto& token : balance.GetConfig<InitialConfigEntity>()->Config()->initialreward().simpletokens())
+        owned.insert(token.simpletokentypeid());
+    const auto opens = [&](const auto& required) {
+        return std::all_of(required.begin(), required.end(), [&](const std::string& t) { return owned.contains(t); });
+    };
+    std::vector<std::string> played;
+    for (bool progressed = true; progressed;) {
+        progressed = false;
+        for (const auto& item : balance.GetConfig<TutorialConfigEntity>()->Config()->items()) {
+            const auto activity = events.GetActivity(item.level().activityid());
+            const auto* event = activity ? events.GetEvent(events.GetEventId(activity->id())).get() : nullptr;
+            if (!event || !opens(event->requiredsimpletokens()) || !opens(activity->requiredsimpletokens())) continue;
+            for (const auto& token : item.reward().simpletokens())
+                progressed |= owned.insert(token.simpletokentypeid()).second;
+        }
+    }
+    for (const auto& event : events.Config()->events()) {
+        EXPECT_TRUE(opens(event.requiredsimpletokens())) << "event " << event.id() << " stays closed";
+        for (const auto& activity : EventsConfigEntity::Activities(event))
+            EXPECT_TRUE(opens(activity.requiredsimpletokens())) << "activity " << activity.id() << " stays closed";
+    }
+    EXPECT_TRUE(owned.contains("tutorial_done"));
+}
+
+}  // namespace
+}  // namespace Zestory
