@@ -39,6 +39,9 @@ class OfflineMatch;
 namespace Profile {
 class ProfileFacade;
 }
+namespace Tutorial {
+class ITutorialLevelHooks;
+}
 
 class Game {
 public:
@@ -105,6 +108,8 @@ public:
     // The application's full-screen blocker of interface taps (on: taps are swallowed); empty
     // before the application exists.
     static inline std::function<void(bool)> setActiveUiInputBlocker;
+    // The meta game's tutorial, for the level and the room below it; set by the manager while it lives.
+    static inline Tutorial::ITutorialLevelHooks* tutorial = nullptr;
 
     Game(const Game&) = delete;
     ~Game();

@@ -1,0 +1,152 @@
+#include "tutorial/tutorial_actions.h"
+
+#include <algorithm>
+
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
+#include "arena/room/room.h"
+#include "configs/kitchen_configs.h"
+#include "configs/progression_configs.h"
+#include "core/config_manager.h"
+#include "core/game.h"
+#include "level/game_level.h"
+#include "profile/profile_facade.h"
+#include "tutorial/tutorial_manager.h"
+
+namespace Zestory::Tutorial {
+
+const Logger& BaseTutorialAction::Log() {
+    static const Logger log("BaseTutorialAction");
+    return log;
+}
+
+bool BaseTutorialAction::CheckComparators() const {
+    const auto* tokenTypes = Game::configs ? Game::configs->Get<Configs::SimpleTokenTypesConfigEntity>() : nullptr;
+    for (const auto& condition : rootConfig.StepSimpleTokensData) {
+        for (const auto& token : condition.SimpleTokens) {
+            if (token.empty() || !tokenTypes || !tokenTypes->IsContainsSimpleToken(token)) {
+                Log().WithField("simpleToken", token).Error("there is no such simple token in config");
+                return false;
+            }
+            const bool owned = Game::Profile().SimpleTokens().Contains(token);
+            if ((condition.CompareType == TutorialSimpleTokenCompareType::Exist) != owned) return false;
+        }
+    }
+    for (const auto& condition : rootConfig.StepComparators) {
+        const auto done = [this](TutorialIDType id) { return manager.IsStepCompleted(id); };
+        bool holds = true;
+        switch (condition.Comparator) {
+            case TutorialIDCompare::Passes: holds = std::ranges::all_of(condition.Ids, done); break;
+            case TutorialIDCompare::NonPasses: holds = std::ranges::none_of(condition.Ids, done); break;
+            case TutorialIDCompare::OneMorePasses: holds = std::ranges::any_of(condition.Ids, done); break;
+            case TutorialIDCompare::OneMoreNonPasses: holds = !std::ranges::all_of(condition.Ids, done); break;
+        }
+        if (!holds) return false;
+    }
+    return true;
+}
+
+namespace {
+const ArenaData* CurrentArenaData() {
+    const auto& arena = Game::Profile().Session().Arena;
+    return arena ? &*arena : nullptr;
+}
+bool Names(const TutorialHeader& header, std::uint32_t levelId) {
+    return std::ranges::find(header.RequiredLevelIds, levelId) != header.RequiredLevelIds.end();
+}
+}  // namespace
+
+bool BaseTutorialAction::CheckRequiredLevel() const {
+    if (header.RequiredLevelIds.empty()) return true;
+    const ArenaData* arena = CurrentArenaData();
+    return arena && Names(header, arena->LevelId);
+}
+
+bool BaseArenaTutorialAction::CheckArenaDataCondition() const {
+    const ArenaData* arena = CurrentArenaData();
+    return !arena || Names(header, arena->LevelId);
+}
+
+bool ExecuteStepAction::CanExecute() const {
+    const ITutorialStep* step = manager.GetTutorialStep(rootConfig.ExecuteStepAction.ExecuteStep);
+    if (step && !step->CanExecute()) return false;
+    return BaseTutorialAction::CanExecute();
+}
+
+void ExecuteStepAction::Execute(Callback<> finishAction) {
+    TutorialManager& owner = manager;
+    const LifeToken life(owner);
+    owner.TryExecuteStep(rootConfig.ExecuteStepAction.ExecuteStep, [&owner, life, finish = std::move(finishAction)] {
+        finish();
+        if (life.Alive()) owner.InvokeTrigger(TutorialTriggerType::FinishStep, {});
+    });
+}
+
+void CreateCharacterAction::Execute(Callback<> finishAction) {
+    IGameLevel* level = Game::routines ? Game::GetRoom().Level() : nullptr;
+    if (!level || !level->GetCharacterController() || !Game::configs) return;
+    const auto* environments = Game::configs->Get<Configs::EnvironmentConfigEntity>();
+    const auto environment = environments ? environments->GetEnvironment(level->GetConfig().environmentid()) : nullptr;
+    if (!environment || environment->characters().empty()) return;
+    const bool isPlayer = rootConfig.CreateCharacterAction.Character == CharacterType::Player;
+    const auto& start = isPlayer ? *environment->characters().begin() : *environment->characters().rbegin();
+    Cell* cell = level->GetGrid().GetCell(int(start.x()), int(start.y()));
+    if (!cell) return;
+    Characters::CreateCharacterInfo info;
+    info.ID = isPlayer ? 0 : 1;
+    info.Level = level;
+    info.StartCell = cell;
+    level->GetCharacterController()->CreateCharacter(info);
+    if (!isPlayer) {
+        level->AddBotId(info.ID);
+        manager.InvokeTrigger(TutorialTriggerType::CreateBotAction, {});
+    }
+    finishAction();
+}
+
+void ExitRoomAction::Execute(Callback<> finishAction) {
+    Game::ExitLevel();
+    finishAction();
+}
+
+void LoadRoomAction::Execute(Callback<>) {
+    // PENDING(meta): start the container's level of its activity as an offline match (arena level
+    //     type Special, the activity's level number when its levels are consequent, the tutorial
+    //     item of the activity and level, IsExitEnabled and IsBotHidden from the container,
+    //     IsEmojiEnabled false). The action never reports its end.
+    Log()
+        .WithField("levelId", std::int64_t(rootConfig.loadRoomAction.LoadLevelID))
+        .Warn("a lesson cannot be loaded yet");
+}
+
+void LockDeviceAction::Execute(Callback<> finishAction) {
+    for (const auto type : rootConfig.LockDeviceAction.Devices) {
+        if (rootConfig.LockDeviceAction.DeviceActionType == LockDeviceActionType::Lock) {
+            manager.LockDevice(type);
+        } else {
+            manager.UnlockDevice(type, true);
+        }
+    }
+    finishAction();
+}
+
+void AutoLockDeviceAction::Execute(Callback<> finishAction) { manager.AutoLockDevices(true, std::move(finishAction)); }
+
+std::unique_ptr<ITutorialAction> CreateTutorialAction(TutorialManager& manager, const TutorialLevelAction& record,
+                                                      const TutorialHeader& header) {
+    switch (record.ActionType) {
+        case TutorialActionType::CreateCharacterAction:
+            return std::make_unique<CreateCharacterAction>(manager, header, record);
+        case TutorialActionType::ExecuteStep: return std::make_unique<ExecuteStepAction>(manager, header, record);
+        case TutorialActionType::ExitRoom: return std::make_unique<ExitRoomAction>(manager, header, record);
+        case TutorialActionType::LoadRoom: return std::make_unique<LoadRoomAction>(manager, header, record);
+        case TutorialActionType::LockDevice: return std::make_unique<LockDeviceAction>(manager, header, record);
+        case TutorialActionType::AutoLockDevice: return std::make_unique<AutoLockDeviceAction>(manager, header, record);
+        default: break;
+    }
+    static const Logger log("TutorialManager");
+    log.Error(Logger::SafeFormat("Not found tutorial action type: {0}", static_cast<int>(record.ActionType)));
+    return nullptr;
+}
+
+}  // namespace Zestory::Tutorial

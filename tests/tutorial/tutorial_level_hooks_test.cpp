@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
+#include "core/game.h"
+#include "kitchen/devices/base_device.h"
+#include "kitchen/devices/customer_seat_device.h"
+#include "kitchen/devices/device_controller.h"
+#include "level/build/level_builder.h"
+#include "level/game_level.h"
+#include "level/level_fixture.h"
+#include "level/offline/offline_level_builder.h"
+#include "support/log_guard.h"
+#include "tutorial/tutorial_manager.h"
+
+namespace Zestory {
+namespace {
+
+using namespace Tutorial;
+using Device = SvConfigCommon::DeviceTypeID;
+
+// The test kitchen of the level's tests, played offline, with the tutorial watching it.
+struct LessonFixture : ::testing::Test {
+    LessonFixture() : offGrid("off the grid"), noGrillConfig("can't find device config"), manager(settings) {
+        OfflineLevelData data;
+        data.levelId = 1;
+        data.activityId = 3;
+        builder = std::make_unique<OfflineLevelBuilder>(world.context, data);
+        level = LevelCollector().Build(*builder);
+        manager.roomLevel = [this]() -> IGameLevel* { return level; };
+        manager.arenaWindow = [] { return nullptr; };
+        manager.tavoService = [] { return nullptr; };
+    }
+    ~LessonFixture() override { Game::Reset(); }
+
+    BaseDevice& Find(Device type) {
+        auto devices = level->GetDeviceController()->GetDevices(type);
+        EXPECT_FALSE(devices.empty());
+        return *devices.front();
+    }
+    static bool Locked(const BaseDevice& device) {
+        return device.IsLockedMix() && device.IsLockedSwap() && device.IsLockedProductAndWare();
+    }
+
+    Testing::LevelWorld world;
+    Testing::ExpectLogError offGrid;
+    Testing::ExpectLogError noGrillConfig;
+    std::shared_ptr<TutorialSettingsConfig> settings = std::make_shared<TutorialSettingsConfig>();
+    TutorialManager manager;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = nullptr;
+};
+
+TEST_F(LessonFixture, AutomaticLocksTakeTheTrashAndWhatMakesFromNothingAndSpareTheSeat) {
+    ASSERT_NE(level, nullptr);
+    int finished = 0;
+    manager.AutoLockDevices(true, [&] { ++finished; });
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(Locked(Find(Device::TrashBox)));
+    EXPECT_TRUE(Locked(Find(Device::BreadBox))) << "a box hands out bread from nothing";
+    EXPECT_FALSE(Locked(Find(Device::CustomerSeat)));
+
+    manager.UnlockDevice(Device::BreadBox, true);
+    for (BaseDevice* box : level->GetDeviceController()->GetDevices(Device::BreadBox)) EXPECT_FALSE(Locked(*box));
+    manager.LockDevice(Device::BreadBox);
+    EXPECT_TRUE(Locked(Find(Device::BreadBox)));
+    EXPECT_FALSE(Locked(Find(Device::CustomerSeat))) << "only the type asked for";
+}
+
+TEST_F(LessonFixture, SeatsLockExceptTheListedOnesAndForTheirOnlyCook) {
+    ASSERT_NE(level, nullptr);
+    auto* seat = level->GetDeviceController()->Seats().front();
+    manager.LockAllSeatsExcept({0});
+    EXPECT_FALSE(seat->IsLockedForCustomer);
+    manager.LockAllSeatsExcept({1, 2});
+    EXPECT_TRUE(seat->IsLockedForCustomer);
+    manager.LockCustomerSeats(false, {seat}, true);
+    EXPECT_FALSE(seat->IsLockedForCustomer);
+
+    // Both cooks reach the seat: neither locks it as its own.
+    manager.LockCustomerSeats(1, true);
+    manager.LockCustomerSeats(0, true);
+    EXPECT_FALSE(seat->IsLockedForCustomer);
+}
+
+TEST_F(LessonFixture, AnOfflineStartRaisesLevelStartedAndRemembersThePlayer) {
+    ASSERT_NE(level, nullptr);
+    manager.Init({});
+    Testing::ExpectLogError noHeader("there is no header for this levelId");
+    manager.OnGameLevelPreStart(*level);
+    manager.OnGameLevelStarted(*level);
+    EXPECT_EQ(manager.PlayerCharacterId(), level->GetCharacterController()->GetPlayer()->Id());
+    manager.OnGameLevelReleasing(*level);
+    manager.OnGameLevelEnded();
+    manager.OnExitLevel();
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "profile/profile_facade.h"
+#include "support/fake_game_services.h"
+#include "support/log_guard.h"
+#include "tutorial/tutorial_manager.h"
+
+namespace Zestory {
+namespace {
+
+using namespace Tutorial;
+using T = TutorialIDType;
+using Trigger = TutorialTriggerType;
+
+TutorialLevelAction Step(Trigger trigger, T step, std::vector<TutorialSteps> conditions = {}) {
+    TutorialLevelAction action;
+    action.TriggerType = trigger;
+    action.ActionType = TutorialActionType::ExecuteStep;
+    action.ExecuteStepAction.ExecuteStep = step;
+    action.StepComparators = std::move(conditions);
+    return action;
+}
+
+// Lessons that end on steps which complete by themselves: 399 and 419 of the ice cream, 1599 of
+// the burgers, whose completion the server records twice (1599 and 1600).
+std::shared_ptr<TutorialSettingsConfig> Settings() {
+    auto settings = std::make_shared<TutorialSettingsConfig>();
+    settings->TutorialStepsRecoveryData = {{1599, {T::BurgerLevel1BeginningIntro, T::BurgerLevel1BeginningOutro}},
+                                           {1600, {T::BurgerLevel1BeginningOutro}},
+                                           {399, {T::IceCreamLevel1Outro}},
+                                           {419, {T::IceCreamLevel2Outro}},
+                                           {2199, {T::BurgerLevel4Outro}}};
+    settings->ServerSyncData = {{T::BurgerLevel1BeginningOutro, 1599},
+                                {T::BurgerLevel1BeginningOutro, 1600},
+                                {T::IceCreamLevel1Outro, 399},
+                                {T::IceCreamLevel2Outro, 419},
+                                {T::BurgerLevel4Outro, 2199}};
+    TutorialHeader lessons;
+    lessons.RequiredLevelIds = {10102};
+    lessons.DisableArenaExitButton = true;
+    lessons.TutorialActions = {
+        Step(Trigger::LoseLevel, T::BurgerLevel4Outro, {{TutorialIDCompare::Passes, {T::IceCreamLevel2Outro}}}),
+        Step(Trigger::LoseLevel, T::IceCreamLevel1Outro, {{TutorialIDCompare::NonPasses, {T::IceCreamLevel1Outro}}}),
+        Step(Trigger::LoseLevel, T::IceCreamLevel2Outro, {{TutorialIDCompare::NonPasses, {T::IceCreamLevel2Outro}}}),
+    };
+    TutorialHeader helper;
+    helper.IsHelper = true;
+    helper.RequiredLevelIds = {10301};
+    helper.TutorialActions = {Step(Trigger::WinLevel, T::BurgerLevel1BeginningOutro)};
+    TutorialHeader burger;
+    burger.RequiredLevelIds = {10301, 10302};
+    burger.BoosterData.IsBoosterInfinite = true;
+    settings->TutorialHeaders = {lessons, helper, burger};
+    return settings;
+}
+
+struct TutorialFixture : ::testing::Test {
+    TutorialFixture() : manager(Settings()) {
+        manager.tavoService = [this]() -> ITavoService* { return &tavo; };
+        manager.roomLevel = [] { return nullptr; };
+        manager.arenaWindow = [] { return nullptr; };
+    }
+    ~TutorialFixture() override { Game::Reset(); }
+
+    // Answers the oldest CompleteTutorial call, with a response or as refused.
+    std::uint32_t Answer(bool withResponse) {
+        auto [id, callback] = std::move(tavo.completeTutorial.front());
+        tavo.completeTutorial.erase(tavo.completeTutorial.begin());
+        ::tavo::CompleteTutorialResponse response;
+        callback(withResponse ? 0 : -3, withResponse ? &response : nullptr);
+        return id;
+    }
+    std::vector<std::uint32_t> Sent() const {
+        std::vector<std::uint32_t> ids;
+        for (const auto& [id, callback] : tavo.completeTutorial) ids.push_back(id);
+        return ids;
+    }
+
+    Testing::FakeTavoService tavo;
+    TutorialManager manager;
+};
+
+TEST_F(TutorialFixture, LaunchesRebuildProgressFromTheServersIds) {
+    manager.Init({});
+    EXPECT_NE(manager.GetTutorialStep(T::BurgerLevel1BeginningOutro), nullptr);
+    EXPECT_FALSE(manager.IsStepCompleted(T::BurgerLevel1BeginningOutro));
+    EXPECT_TRUE(manager.CompletedStepRequests().empty());
+    EXPECT_EQ(manager.CurrentTutorialStep(), nullptr);
+    EXPECT_EQ(Game::tutorial, &manager);
+
+    manager.ReInit({1599, 777});
+    EXPECT_TRUE(manager.IsStepCompleted(T::BurgerLevel1BeginningIntro));
+    EXPECT_TRUE(manager.IsStepCompleted(T::BurgerLevel1BeginningOutro));
+    EXPECT_EQ(manager.GetTutorialStep(T::BurgerLevel1BeginningOutro), nullptr);
+    EXPECT_TRUE(manager.IsAllStepsCompleted(std::vector{T::BurgerLevel1BeginningIntro}));
+    EXPECT_FALSE(manager.IsAllStepsCompleted(std::vector{T::BurgerLevel1BeginningIntro, T::IceCreamLevel1Outro}));
+}
+
+TEST_F(TutorialFixture, ATriggerRunsTheFirstActionWhoseConditionsHoldOncePerPreparation) {
+    manager.Init({});
+    int finished = 0;
+    manager.InvokeTrigger(Trigger::LoseLevel, [&] { ++finished; });
+    EXPECT_TRUE(tavo.completeTutorial.empty()) << "no lesson is being played";
+    ArenaData lesson;
+    lesson.LevelId = 10102;
+    Game::Profile().Session().Arena = lesson;
+    const auto raise = [&] { manager.InvokeTrigger(Trigger::LoseLevel, [&] { ++finished; }); };
+    raise();
+    EXPECT_EQ(Sent(), std::vector<std::uint32_t>{399}) << "the first action waits for 419";
+    Answer(true);
+    raise();
+    EXPECT_EQ(Sent(), std::vector<std::uint32_t>{419});
+    Answer(true);
+    raise();
+    EXPECT_EQ(Sent(), std::vector<std::uint32_t>{2199}) << "its condition holds now";
+    Answer(true);
+    raise();
+    EXPECT_TRUE(tavo.completeTutorial.empty());
+    EXPECT_EQ(finished, 5);
+
+    // A lesson played again starts from the server's view: what it recorded stays done.
+    manager.ReInit({399});
+    raise();
+    EXPECT_EQ(Sent(), std::vector<std::uint32_t>{419});
+
+    manager.InvokeTrigger(Trigger::StartGame, [&] { ++finished; });
+    EXPECT_EQ(finished, 7) << "nothing bound: at once";
+}
+
+TEST_F(TutorialFixture, UnknownTriggersAndOneShotTriggersStillLetTheCallerGoOn) {
+    manager.Init({});
+    int finished = 0;
+    {
+        Testing::ExpectLogError unknown("Not found trigger 8");
+        manager.InvokeTrigger(TutorialTriggerType(8), [&] { ++finished; });
+    }
+    manager.InvokeTrigger(Trigger::FirstBurgerSaladCustomerOrder, [&] { ++finished; });
+    manager.InvokeTrigger(Trigger::FirstBurgerSaladCustomerOrder, [&] { ++finished; });
+    EXPECT_EQ(finished, 3);
+}
+
+TEST_F(TutorialFixture, AStepThatIsNotPendingStillCallsItsCaller) {
+    manager.Init({});
+    std::vector<ITutorialStep*> changes;
+    manager.OnTutorialStepChanged.Add(manager, [&](ITutorialStep* step) { changes.push_back(step); });
+    int finished = 0;
+    EXPECT_TRUE(manager.TryExecuteStep(T::IceCreamLevel1Outro, [&] { ++finished; }));
+    EXPECT_EQ(finished, 1);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_NE(changes[0], nullptr);
+    EXPECT_EQ(changes[1], nullptr);
+    EXPECT_FALSE(manager.TryExecuteStep(T::IceCreamLevel1Outro, [&] { ++finished; }));
+    EXPECT_FALSE(manager.TryExecuteStep(T::Intro, [&] { ++finished; }));
+    EXPECT_EQ(finished, 3);
+}
+
+TEST_F(TutorialFixture, ACompletionTheServerRefusesGoesToTheWorkerUntilItIsStored) {
+    manager.Init({});
+    int finished = 0;
+    manager.CompleteStep(T::BurgerLevel1BeginningOutro, [&] { ++finished; });
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Sent(), (std::vector<std::uint32_t>{1599, 1600}));
+    EXPECT_TRUE(manager.IsStepCompleted(T::BurgerLevel1BeginningOutro));
+    Answer(true);
+    Answer(false);  // -3: a second CompleteTutorial while one was pending
+    EXPECT_EQ(manager.CompletedStepRequests(), std::vector<std::uint32_t>{1600});
+
+    manager.CompleteStep(T::BurgerLevel1BeginningOutro, [&] { ++finished; });
+    EXPECT_TRUE(tavo.completeTutorial.empty()) << "completed already: nothing more is sent";
+    EXPECT_EQ(finished, 2);
+
+    manager.Update();
+    manager.Update();
+    EXPECT_EQ(Sent(), std::vector<std::uint32_t>{1600}) << "one in flight";
+    Answer(false);
+    EXPECT_EQ(manager.CompletedStepRequests(), std::vector<std::uint32_t>{1600});
+    manager.Update();
+    Answer(true);
+    EXPECT_TRUE(manager.CompletedStepRequests().empty());
+
+    manager.CompleteStepWithDelay(T::BurgerLevel1BeginningOutro, {});
+    EXPECT_EQ(manager.CompletedStepRequests(), std::vector<std::uint32_t>{1599}) << "the first entry only";
+}
+
+TEST_F(TutorialFixture, HeadersAnswerForTheirLevels) {
+    manager.Init({});
+    EXPECT_TRUE(manager.CanDisableArenaExitButton(10102));
+    EXPECT_TRUE(manager.IsBoosterInfinite(10301)) << "the helper header is skipped";
+    EXPECT_TRUE(manager.IsNeededToShowGoal(10302));
+    EXPECT_TRUE(manager.CheckRequiredLevel(T::BurgerLevel1BeginningOutro, 10301)) << "helpers count here";
+    EXPECT_FALSE(manager.CheckRequiredLevel(T::BurgerLevel1BeginningOutro, 10302));
+    EXPECT_NE(manager.GetChefHeadData(T::IceCreamLevel1Outro), nullptr);
+    Testing::ExpectLogError none("there is no header for this levelId");
+    EXPECT_FALSE(manager.IsNeededToShowGoal(20101));
+    EXPECT_EQ(none.Count(), 1);
+}
+
+TEST(TutorialSettings, LooksUpIdsHintsAndSkips) {
+    auto settings = Settings();
+    settings->HintShowLevels = {{HintShowType::CustomerChief, false, 10102, TooltipOrientation::Below}};
+    settings->noSkipLevels = {10102};
+    EXPECT_EQ(settings->GetServerId(T::BurgerLevel1BeginningOutro), 1599u) << "the first entry";
+    EXPECT_EQ(settings->GetServerId(T::Intro), 0u);
+    EXPECT_EQ(settings->GetTutorialIdTypes(5), nullptr);
+    EXPECT_FALSE(settings->CanSkip(10102));
+    EXPECT_TRUE(settings->CanSkip(10103));
+    EXPECT_EQ(settings->GetHintShowType(10102)->ShowType, HintShowType::CustomerChief);
+    Testing::ExpectLogError missing("Not fount hint level id: 10103");
+    EXPECT_EQ(settings->GetHintShowType(10103), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory
