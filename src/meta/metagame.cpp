@@ -4,14 +4,21 @@
 #include "arena/room/room.h"
 #include "meta/finish_game/finish_game_controller.h"
 #include "meta/meta_services.h"
+#include "profile/profile_facade.h"
 
 namespace Zestory {
 
 std::int64_t Metagame::Time() { return MetaServices::Now(); }
 
+std::vector<std::uint32_t> Metagame::CompletedTutorials() {
+    const auto& tutorial = MetaServices::Profile().Tutorial().GetValue();
+    if (!tutorial) return {};
+    return {tutorial->completedtutorials().begin(), tutorial->completedtutorials().end()};
+}
+
 void Metagame::Initialize() {
     // Each step may rely on the ones before it.
-    // PENDING(tutorial): TutorialManager.Init(the game profile's Tutorial.CompletedTutorials).
+    tutorialManager.Init(CompletedTutorials());
     rewardingResources.Init(mapController);
     rewardsController.Init();
     // PENDING(meta): SeasonController.Init(rewards, rewarding resources), then the root's profile
@@ -52,7 +59,7 @@ void Metagame::Initialize() {
 void Metagame::Update() {
     timerManager.Update(Time());
     // PENDING(meta): the season controller's own timer, Update(Time()).
-    // PENDING(tutorial): TutorialManager.Update(), the server-sync queue.
+    tutorialManager.Update();
 }
 
 void Metagame::ApplicationUnpauseHandler(std::chrono::milliseconds) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "base/lifetime.h"
 #include "base/log.h"
@@ -23,6 +24,7 @@
 #include "meta/timers/timer_manager.h"
 #include "meta/video/loading_spinner_controller.h"
 #include "meta/video/video_controller.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace Zestory {
 
@@ -73,10 +75,15 @@ public:
     PanelController& GetPanelController() { return panelController; }
     CollectRewardsController& GetCollectRewardsController() { return collectRewardsController; }
     Meta::Timers::TimerManager& GetTimerManager() { return timerManager; }
+    Tutorial::TutorialManager& GetTutorialManager() { return tutorialManager; }
 
 private:
+    // The server steps of the tutorial that the game profile records.
+    static std::vector<std::uint32_t> CompletedTutorials();
+
     // In the order of construction; the later issues' controllers slot in between.
     Meta::Timers::TimerManager timerManager;
+    Tutorial::TutorialManager tutorialManager;
     RewardsController rewardsController;
     LoadingSpinnerController loadingSpinnerController;
     LobbyController lobbyController;

@@ -1,4 +1,6 @@
 #include "meta/survey_controller.h"
+#include "core/game.h"
+#include "tutorial/tutorial_level_hooks.h"
 
 #include <cctype>
 #include "configs/progression_configs.h"
@@ -33,9 +35,7 @@ std::string PercentEncode(std::string_view text) {
 }
 
 bool IsLobbyPlayCompleted() {
-    // PENDING(tutorial): TutorialManager.IsStepCompleted(LobbyPlayStepId); until then no survey is offered.
-    (void)LobbyPlayStepId;
-    return false;
+    return Game::tutorial && Game::tutorial->IsStepCompleted(Tutorial::TutorialIDType(LobbyPlayStepId));
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
+#include "base/loop.h"
+#include "configs/balance_folder.h"
+#include "configs/progression_configs.h"
 #include "core/game.h"
+#include "engine/assets/resources.h"
 #include "profile/profile_facade.h"
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
@@ -211,6 +218,39 @@ TEST(TutorialSettings, LooksUpIdsHintsAndSkips) {
     EXPECT_EQ(settings->GetHintShowType(10102)->ShowType, HintShowType::CustomerChief);
     Testing::ExpectLogError missing("Not fount hint level id: 10103");
     EXPECT_EQ(settings->GetHintShowType(10103), nullptr);
+}
+
+// The game's own script against the starter balance: every lesson has its header, a won lesson's
+// item id recovers its steps, and no step of a lesson reports itself (the level's win does).
+TEST(TutorialContent, EveryLessonHasAHeaderAndIsRecoveredByItsItem) {
+    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
+    const std::filesystem::path root = std::filesystem::path(source ? source : ".");
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    Resources resources(root / "content", loop);
+    const auto settings = resources.Load<TutorialSettingsConfig>(TutorialSettingsConfig::Path);
+    ASSERT_NE(settings, nullptr);
+    Configs::ProtobuffConfigContainer balance;
+    Configs::LoadBalanceFolder(root / "content" / "balance", balance);
+    std::set<std::uint32_t> lessonSteps;
+    for (const auto& item : balance.GetConfig<Configs::TutorialConfigEntity>()->Config()->items()) {
+        if (!item.has_level()) continue;
+        const auto levelId = item.level().levelid();
+        const bool hasHeader = std::ranges::any_of(settings->TutorialHeaders, [&](const TutorialHeader& header) {
+            return !header.IsHelper &&
+                   std::ranges::find(header.RequiredLevelIds, levelId) != header.RequiredLevelIds.end();
+        });
+        EXPECT_TRUE(hasHeader) << "level " << levelId;
+        EXPECT_TRUE(settings->GetHintShowType(levelId)) << "level " << levelId;
+        const auto* steps = settings->GetTutorialIdTypes(item.id());
+        ASSERT_NE(steps, nullptr) << "item " << item.id();
+        for (const auto step : *steps) lessonSteps.insert(std::uint32_t(step));
+    }
+    EXPECT_EQ(lessonSteps.size(), 22u);
+    for (const auto& sync : settings->ServerSyncData) {
+        EXPECT_FALSE(lessonSteps.contains(std::uint32_t(sync.ClientId))) << std::uint32_t(sync.ClientId);
+        EXPECT_NE(settings->GetTutorialIdTypes(sync.ServerId), nullptr) << sync.ServerId;
+    }
 }
 
 }  // namespace

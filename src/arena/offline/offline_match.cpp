@@ -1,4 +1,5 @@
 #include "arena/offline/offline_match.h"
+#include "tutorial/tutorial_level_hooks.h"
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
@@ -84,7 +85,7 @@ void OfflineMatch::OnLevelLoaded() {
             if (id == level->PlayerCharacterId || !level->GetArenaElementsState().IsBotHidden) continue;
             if (ActorsViewPresenter* actors = room.Presenter().ActorsViews())
                 if (CharacterView* partner = actors->GetCharacterView(id)) partner->Activate(false);
-            // PENDING(tutorial): TutorialManager.LockCustomerSeats(id, true).
+            if (Game::tutorial) Game::tutorial->LockCustomerSeats(id, true);
             hud.SetActiveWallet(id, false);
         }
     if (Game::uiManager) Game::uiManager->CloseAllWindows();
@@ -93,8 +94,15 @@ void OfflineMatch::OnLevelLoaded() {
     Game::State().SetGameState(GameState::Arena);
     const std::int64_t introTime = IntroTime();
     level->PrepareBeforeGameStart(introTime);
-    // PENDING(tutorial): trigger LoadArena (11), then PreLevelStart (21) whose finish action runs the intro below.
-    level->TryShowIntro(introTime, Owned(&OfflineMatch::StartLevel));
+    if (!Game::tutorial) {
+        level->TryShowIntro(introTime, Owned(&OfflineMatch::StartLevel));
+        return;
+    }
+    Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::LoadArena, {});
+    Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::PreLevelStart, Callback<>(*waits, [this, introTime] {
+                                      if (GameLevel* loaded = Game::GetRoom().GetGameLevel())
+                                          loaded->TryShowIntro(introTime, Owned(&OfflineMatch::StartLevel));
+                                  }));
 }
 
 bool OfflineMatch::IsNeedToShowIntro() const {
@@ -104,7 +112,9 @@ bool OfflineMatch::IsNeedToShowIntro() const {
 
 std::int64_t OfflineMatch::IntroTime() const {
     if (!IsNeedToShowIntro()) return 0;
-    if (isNeededToShowGoal && isNeededToShowGoal(levelData.levelId)) return DefaultIntroTimeMs;
+    const bool showGoal = isNeededToShowGoal ? isNeededToShowGoal(levelData.levelId)
+                                             : Game::tutorial && Game::tutorial->IsNeededToShowGoal(levelData.levelId);
+    if (showGoal) return DefaultIntroTimeMs;
     return Game::GetRoom().Presenter().StartCountdownDurationMs();
 }
 

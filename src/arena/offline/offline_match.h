@@ -31,8 +31,8 @@ public:
     void Start(LevelBuilderType builderType, OfflineLevelData data);
     void RestartLast();
 
-    // Whether the tutorial shows the level's goal before the countdown.
-    // PENDING(tutorial): TutorialManager.IsNeededToShowGoal(levelId); until then no tutorial asks for it.
+    // Whether the tutorial shows the level's goal before the countdown; unset, the tutorial's
+    // header of the level says.
     std::function<bool(std::uint32_t levelId)> isNeededToShowGoal;
 
     const OfflineLevelData& LevelData() const { return levelData; }

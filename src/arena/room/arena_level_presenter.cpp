@@ -1,4 +1,5 @@
 #include "arena/room/arena_level_presenter.h"
+#include "tutorial/tutorial_level_hooks.h"
 
 #include "arena/start/start_windows.h"
 #include "base/loop.h"
@@ -183,15 +184,30 @@ void ArenaLevelPresenter::ReportSpentCurrency(const CurrencyReport& report) {
     Game::Analytics().SpendVirtualCurrency(report);
 }
 
-// PENDING(tutorial): TutorialManager's level hooks (pre-start, started, releasing) and its verdict.
-void ArenaLevelPresenter::TutorialLevelPreStart(IGameLevel& level) { fallback.TutorialLevelPreStart(level); }
-void ArenaLevelPresenter::TutorialLevelStarted(IGameLevel& level) { fallback.TutorialLevelStarted(level); }
-void ArenaLevelPresenter::TutorialLevelReleasing(IGameLevel& level) { fallback.TutorialLevelReleasing(level); }
-void ArenaLevelPresenter::TutorialLevelFinished(bool won, Callback<> done) {
-    fallback.TutorialLevelFinished(won, Guarded(std::move(done)));
+// The tutorial's level hooks; without a tutorial (no meta game yet) a level runs as the null
+// presenter runs it.
+void ArenaLevelPresenter::TutorialLevelPreStart(IGameLevel& level) {
+    if (Game::tutorial) Game::tutorial->OnGameLevelPreStart(level);
 }
-// PENDING(tutorial): the tutorial counts the offline level; PENDING(meta): the survey controller counts it.
-void ArenaLevelPresenter::OfflineLevelEnded() { fallback.OfflineLevelEnded(); }
+void ArenaLevelPresenter::TutorialLevelStarted(IGameLevel& level) {
+    if (Game::tutorial) Game::tutorial->OnGameLevelStarted(level);
+}
+void ArenaLevelPresenter::TutorialLevelReleasing(IGameLevel& level) {
+    if (Game::tutorial) Game::tutorial->OnGameLevelReleasing(level);
+}
+void ArenaLevelPresenter::TutorialLevelFinished(bool won, Callback<> done) {
+    if (!Game::tutorial) {
+        fallback.TutorialLevelFinished(won, Guarded(std::move(done)));
+        return;
+    }
+    // The verdict's actions may end inside the call; the level goes on a frame later either way.
+    const auto trigger = won ? Tutorial::TutorialTriggerType::WinLevel : Tutorial::TutorialTriggerType::LoseLevel;
+    Game::tutorial->InvokeTrigger(trigger, [this, done = Guarded(std::move(done))] { loop.Post(done); });
+}
+// PENDING(meta): the survey controller counts the offline level.
+void ArenaLevelPresenter::OfflineLevelEnded() {
+    if (Game::tutorial) Game::tutorial->OnGameLevelEnded();
+}
 
 double ArenaLevelPresenter::SecondsSinceLoadingStart() const {
     return secondsSinceLoadingStart ? secondsSinceLoadingStart() : 0;

@@ -1,4 +1,5 @@
 #include "arena/room/room.h"
+#include "tutorial/tutorial_level_hooks.h"
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
@@ -352,7 +353,10 @@ void Room::OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult) {
 
 void Room::ExitRoom() {
     // PENDING(meta): NotificationBadges.LockBadges(false); the survey controller is unlocked.
-    // PENDING(tutorial): trigger ExitLevel (20) with no finish action, then TutorialManager.OnExitLevel().
+    if (Game::tutorial) {
+        Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::ExitLevel, {});
+        Game::tutorial->OnExitLevel();
+    }
     const bool wasLoading = isLoading;
     CancelLoading();
     if (GetGameLevel()) {

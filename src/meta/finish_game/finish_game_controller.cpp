@@ -1,4 +1,6 @@
 #include "meta/finish_game/finish_game_controller.h"
+#include "core/game.h"
+#include "tutorial/tutorial_level_hooks.h"
 
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
@@ -177,7 +179,7 @@ void FinishGameController::ShowAnimatedEmoji(std::uint32_t, std::int32_t) {
 
 void FinishGameController::Exit() {
     Game::Arena().FinishGame();
-    // PENDING(tutorial): TutorialManager.InvokeTrigger(PressFinishLevel) without a finish action.
+    if (Game::tutorial) Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::PressFinishLevel, {});
 }
 
 void FinishGameController::RestartLevel() {

@@ -1,4 +1,6 @@
 #include "meta/start_level/start_level_controller.h"
+#include "core/game.h"
+#include "tutorial/tutorial_level_hooks.h"
 
 #include "arena/offline/offline_match.h"
 #include "arena/start/start_level_window.h"
@@ -207,7 +209,7 @@ OfflineLevelData StartLevelController::BuildOfflineLevelData() const {
                            : 0;
     data.tutorialLevelConfig = tutorials ? tutorials->GetTutorialConfigForLevel(activityId, data.levelId) : nullptr;
     data.arenaElementsState.IsEmojiEnabled = false;
-    // PENDING(tutorial): arenaElementsState.IsBoosterInfinite = TutorialManager.IsBoosterInfinite(levelId).
+    data.arenaElementsState.IsBoosterInfinite = Game::tutorial && Game::tutorial->IsBoosterInfinite(data.levelId);
     return data;
 }
 
