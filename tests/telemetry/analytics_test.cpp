@@ -6,10 +6,16 @@
 
 #include "base/clock.h"
 #include "base/loop.h"
+#include "common/game_config/config_initial_data.pb.h"
+#include "config/game_config/config_emoji.pb.h"
+#include "config/game_config/config_events.pb.h"
+#include "config/game_config/config_skins.pb.h"
+#include "configs/config_container.h"
 #include "core/game.h"
 #include "core/game_state.h"
 #include "pdata/tavo/events.pb.h"
 #include "pdata/tavo/reward.pb.h"
+#include "pdata/tavo/skins.pb.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "support/log_guard.h"
@@ -270,6 +276,64 @@ TEST_F(FacadeFixture, EventProgressReportsTheGainAndTheFirstThresholdPassed) {
               "balance=130");
     analytics.OnEventsChangedHandler(before, after);  // a fall is no tokens acquired
     EXPECT_EQ(sent.size(), 1u);
+}
+
+// A balance with one phase activity (id 3, thresholds 50, 100, 150), emoji 1 and skin 1.
+struct ConfiguredFacade : FacadeFixture {
+    Configs::ProtobuffConfigContainer balance;
+    ConfiguredFacade() {
+        auto events = std::make_shared<SvConfigGame::Events>();
+        auto* activity = events->add_events()->mutable_phases()->add_activities();
+        events->mutable_events(0)->set_id(2);
+        activity->set_id(3);
+        for (std::uint32_t threshold : {50u, 100u, 150u})
+            activity->mutable_progress()->add_rewards()->set_threshold(threshold);
+        balance.UpdateConfig(SvConfigCommon::ConfigDataTypeEvents, events);
+        auto emoji = std::make_shared<SvConfigGame::ConfigEmoji>();
+        emoji->add_emoji()->set_id(1);
+        emoji->mutable_emoji(0)->set_view("smile");
+        balance.UpdateConfig(SvConfigCommon::ConfigDataTypeEmoji, emoji);
+        auto skins = std::make_shared<SvConfigGame::Skins>();
+        auto* skin = skins->add_tiers()->add_skins();
+        skin->set_skinid(SvConfigCommon::SkinIDGirlPrincess);
+        skin->set_view("chef_red");
+        balance.UpdateConfig(SvConfigCommon::ConfigDataTypeSkins, skins);
+        analytics.SetupConfigs(&balance);
+    }
+};
+
+TEST_F(ConfiguredFacade, EventProgressPassesOnlyTheFirstThresholdCrossed) {
+    pdata::Events before, after;
+    auto* old = before.add_events();
+    old->set_id(2);
+    old->mutable_activity()->set_id(3);
+    old->mutable_activity()->mutable_progress()->set_value(40);
+    *after.add_events() = *old;
+    after.mutable_events(0)->mutable_activity()->mutable_progress()->set_value(130);
+    analytics.OnEventsChangedHandler(after, before);
+    EXPECT_EQ(sent, (std::vector<std::string>{
+                        "event event_progress_tokens_acquired event_id=2 activity_id=3 subactivity_id=0 amount=90 "
+                        "balance=130",
+                        "event event_progress_threshold_passed event_id=2 activity_id=3 subactivity_id=0 "
+                        "threshold=50"}));
+}
+
+// An emoji or skin that the balance does not hold sends nothing rather than a made-up name.
+TEST_F(ConfiguredFacade, EmotesAndSkinsWithoutConfigurationAreSkipped) {
+    analytics.EmoteSent(1, "arena");
+    analytics.EmoteSent(9, "result_window");
+    ExpectLogError unknownSkin("config for skinId was not found");
+    pdata::Skins before, after;
+    after.add_collection()->set_skinid(SvConfigCommon::SkinIDGirlPrincess);
+    after.add_collection()->set_skinid(SvConfigCommon::SkinIDBoyHelper);
+    after.set_selected(SvConfigCommon::SkinIDBoyHelper);
+    analytics.OnSkinsChangedHandler(after, before);
+    before = after;
+    after.set_selected(SvConfigCommon::SkinIDGirlPrincess);
+    analytics.OnSkinsChangedHandler(after, before);
+    EXPECT_EQ(sent, (std::vector<std::string>{
+                        "event emote_sent emote_id='smile' state='arena'", "event skin_acquired skin_id='chef_red'",
+                        "event skin_changed new_skin_id='chef_red'", "profile character=chef_red"}));
 }
 
 TEST_F(FacadeFixture, LevelUpsEachLevelGainedAndRewardsOnlyNewTakings) {

@@ -10,6 +10,7 @@
 #include "engine/platform/loopback_server.h"
 #include "engine/platform/net_fixture.h"
 #include "engine/platform/temp_folder.h"
+#include "support/log_guard.h"
 #include "telemetry/logging/log_shipping.h"
 
 namespace Zestory::Logging {
@@ -98,13 +99,13 @@ protected:
         return lines;
     }
 
-    void Log(VexoLogAppender& appender, int count) {
+    void Log(VexoLogAppender& appender, int count, std::string_view prefix = "opened ") {
         for (int i = 0; i < count; ++i) {
             LogRecord record;
             record.logger = "Zestory.Lobby";
             record.level = LogLevel::Info;
             record.thread = "main";
-            record.message = "opened " + std::to_string(i);
+            record.message = std::string(prefix) + std::to_string(i);
             record.fields = {{"msg", record.message}};
             appender.Write(record);
         }
@@ -167,6 +168,35 @@ TEST_P(LogUpload, RepeatsAFailedBatchAfterFiveSecondsAndShipsTheSavedQueueAtTheN
         return server.Seen().size() == 3;
     }));
     EXPECT_EQ(Lines(2), Lines(0));
+}
+
+// Text that is not UTF-8 cannot be written as JSON: that entry alone is lost, in the upload and in
+// the saved queue, and the queue is saved even when its file went missing during the run.
+TEST_P(LogUpload, AnEntryThatCannotBeWrittenCostsOnlyItselfInTheUploadAndTheSavedQueue) {
+    {
+        auto appender = MakeAppender();
+        Log(*appender, 1, "before ");
+        Log(*appender, 1, "bad \xff ");
+        Log(*appender, 1, "after ");
+        std::filesystem::remove(folder.path / "TempLogQueue.dat");
+        appender->Flush();
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder.path / "TempLogQueue.dat"));
+    auto next = MakeAppender();
+    EXPECT_EQ(next->GetShipper().QueueSize(), 2u);
+
+    Log(*next, 1, "bad \xfe ");
+    Testing::ExpectLogError expected("serializing exception");
+    Connect(*next);
+    ASSERT_TRUE(RunUntil([&] {
+        next->Step();
+        return server.Seen().size() == 1;
+    }));
+    const auto lines = Lines(0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"msg\":\"before 0\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"msg\":\"after 0\""), std::string::npos) << lines[1];
+    EXPECT_EQ(expected.Count(), 1);
 }
 
 TEST_P(LogUpload, ManyThreadsLogWhileTheCollectorIsDownWithoutBlockingOrGrowing) {
