@@ -419,5 +419,17 @@ TEST_F(FacadeFixture, ProfileSetUpTwiceStillReportsEachChangeOnce) {
     Game::Reset();
 }
 
+TEST_F(FacadeFixture, FunnelTimesTheAttemptOnTheGamesOwnClock) {
+    Game::Reset();
+    Game::Analytics().Initialize(states, loop);
+    Frame(Millis(3300));
+    ArenaStartAnalytic rejoin(std::nullopt, 5, 3, 0, std::nullopt);
+    rejoin.StartTime = 1.0f;
+    rejoin.ConnectingToServer();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find(" time=2.300 "), std::string::npos) << sent[0];
+    Game::Reset();
+}
+
 }  // namespace
 }  // namespace Zestory::Analytic

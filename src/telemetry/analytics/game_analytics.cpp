@@ -210,6 +210,12 @@ void GameAnalytics::GameInit() {
     GameInit(f);
 }
 
+float GameAnalytics::RealSeconds() const { return loop ? float(loop->Time().realTime) : 0.0f; }
+
+const pdata::Kitchens* GameAnalytics::PlayerKitchens() const {
+    return profile ? profile->Kitchens().GetValue().get() : nullptr;
+}
+
 void GameAnalytics::ScreenView(std::string_view screenName, std::string_view screenClass) {
     AnalyticManager::SetCurrentScreeen(screenName, screenClass);
 }

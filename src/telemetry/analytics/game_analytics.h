@@ -206,6 +206,11 @@ public:
     // A passive booster of the player at a level's start, or an activated active one.
     void SpendVirtualCurrency(const CurrencyReport& report);
 
+    // The real seconds since the application started (0 before Initialize), and the player's
+    // kitchens document (null before SetupProfile): what the match-start funnel reads.
+    float RealSeconds() const;
+    const pdata::Kitchens* PlayerKitchens() const;
+
     // Where the player's balances are read ("gold", "gems", "exp"); the profile sets it up.
     std::function<std::int64_t(std::string_view currency)> balances;
 
@@ -264,9 +269,9 @@ public:
     std::uint32_t EventId = 0;
     const std::optional<std::string> Context;
 
-    // The real seconds since the application started; the app points it at its clock.
+    // Stand-ins for a test: the real seconds since the application started, and the player's
+    // kitchens document for the matchmaking counters. Unset, the game's facade answers both.
     static inline std::function<float()> realSeconds;
-    // The player's kitchens document for the matchmaking counters; null when none.
     static inline std::function<const pdata::Kitchens*()> kitchens;
 
 private:

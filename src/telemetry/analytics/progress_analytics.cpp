@@ -376,9 +376,10 @@ ArenaStartAnalytic::ArenaStartAnalytic(std::optional<std::string> context, std::
       friends(std::move(friends)) {}
 
 void ArenaStartAnalytic::SendMatchmakingAnalytics(std::string_view action, std::int32_t arenaError) {
-    const float now = realSeconds ? realSeconds() : StartTime;
-    Game::Analytics().Matchmaking(action, EventId, ActivityId, LevelId, MatchId, PartnerId, now - StartTime,
-                                  IsAppReloadedDuringMatch, arenaError, kitchens ? kitchens() : nullptr);
+    GameAnalytics& analytics = Game::Analytics();
+    const float now = realSeconds ? realSeconds() : analytics.RealSeconds();
+    analytics.Matchmaking(action, EventId, ActivityId, LevelId, MatchId, PartnerId, now - StartTime,
+                          IsAppReloadedDuringMatch, arenaError, kitchens ? kitchens() : analytics.PlayerKitchens());
 }
 
 void ArenaStartAnalytic::SendFriendsMatchmakingAnalytics(std::string_view action) {
