@@ -35,7 +35,8 @@ void ArenaController::LeaveGame() {
     Room& room = Game::GetRoom();
     if (Game::State().Is(GameState::Arena) && room.Bank()) {
         room.Bank()->PlayerLeft = true;
-        // PENDING(telemetry): LevelResult(Bank, player id, mate id, levelData, match id, seconds since start,
+        // PENDING(arena): the online match's level data, then LevelResult(Bank, player id, mate id, levelData, match
+        // id, seconds since start,
         //     coop = room.IsCoop()).SendLeaveAnalytic(Game::Analytics()).
     }
     FinishGame();

@@ -4,6 +4,7 @@
 #include "base/loop.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "core/time_manager.h"
 #include "engine/scene/scene_object.h"
 #include "level/boosters/active_boosters.h"
 #include "ui/core/ui_manager.h"
@@ -208,8 +209,8 @@ void ArenaWindow::ShowProdDebugInfo() {
 
 void ArenaWindow::Update() {
     if (prodDebugContainer->ActiveSelf())
-        // PENDING(telemetry): the ping in ms from the logger
-        prodDebugText->SetText("ping: 0\nbot complexity: " + botComplexityText->GetText());
+        prodDebugText->SetText("ping: " + std::to_string(TimeManager::ArenaHeartbeatRTT()) +
+                               "\nbot complexity: " + botComplexityText->GetText());
 }
 
 void ArenaWindow::OnOpen() {
