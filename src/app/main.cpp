@@ -112,8 +112,11 @@ int main(int argc, char** argv) {
         host.reset();
         if (backEnd) backEnd->Stop();
         AudioDevice::Close();
-        // Closing a GL context leaves some of the driver's memory behind; the process ends here.
-        [[maybe_unused]] Window* kept = window.release();
+        // Closing a GL context leaves some of the driver's memory behind, so the window is kept
+        // until the process ends here: held from a static, it is not taken for a leak.
+        static Window* keptWindow = nullptr;
+        keptWindow = window.release();
+        (void)keptWindow;
         return 0;
     } catch (const Server::StartError& e) {
         return Fail(std::string("the local back end cannot start: ") + e.what());
