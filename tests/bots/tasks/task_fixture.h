@@ -68,6 +68,12 @@ struct FakeBot : Tasks::IBotTaskHost {
     std::uint64_t previous = NoAreaMask;
 };
 
+// Keeps what an online level sends.
+struct RecordingSink : IMatchMessageSink {
+    void Send(const SvMessages::GameMessage& message) override { sent.push_back(message); }
+    std::vector<SvMessages::GameMessage> sent;
+};
+
 // Cooks 0 and 1 stand on (1, 4) and (4, 4) and walk a cell a second; cook 1 is the bot.
 struct TaskLevel {
     static constexpr std::uint32_t BotId = 1;
@@ -80,6 +86,7 @@ struct TaskLevel {
                   world.levelClock,
                   Random(3),
                   world.presenter} {
+        if (online) context.messages = &sink;
         Zestory::Testing::ExpectLogError offGrid("off the grid");
         Zestory::Testing::ExpectLogError noGrill("can't find device config");
         OfflineLevelData data;
@@ -143,6 +150,7 @@ struct TaskLevel {
     }
 
     Zestory::Testing::LevelWorld world;
+    RecordingSink sink;
     LevelContext context;
     std::unique_ptr<OfflineLevelBuilder> builder;
     GameLevel* level = nullptr;
