@@ -459,7 +459,6 @@ Outcome Driver::TapCell(int x, int y) {
 }
 
 Outcome Driver::PickEvent(int eventId) {
-    // PENDING(ui/screens): the event map fills GameHooks::eventPixel (it opens the map first).
     if (!GameHooks::eventPixel) return Outcome::Failed("this build has no event map to pick from");
     Vec2 target{0, 0};
     const Outcome found = WaitUntil([&]() -> std::optional<std::string> {

@@ -14,6 +14,7 @@
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
+#include "ui/screens/map/map_window.h"
 #include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
@@ -75,10 +76,11 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
         LobbyWindow* lobbyWindow = ui->GetWindow<LobbyWindow>();
         if (lobbyWindow)
             lobbyWindow->Init(*this, activityProgressRoadData, mapController->GetEventData(activityId), *capActions);
-        // PENDING(meta): the kitchen preview as the shell's preview actions, and the bank, wardrobe and
-        //     map screens once they exist.
+        // PENDING(meta): the kitchen preview as the shell's preview actions, and the bank and wardrobe
+        //     screens once they exist.
         if (auto* shell = ui->GetWindow<LobbyWindowV2>()) {
-            shell->Init(*this, nullptr, nullptr, nullptr, lobbyWindow, nullptr, ui->GetPanel<ResourcePanel>());
+            shell->Init(*this, nullptr, nullptr, nullptr, lobbyWindow, ui->GetWindow<MapWindow>(),
+                        ui->GetPanel<ResourcePanel>());
             shell->SetEventProgressSource([] {
                 return Game::meta ? Game::meta->GetRewardingResources(RewardingResources::Type::EventProgress, true)
                                   : 0;

@@ -10,6 +10,8 @@
 #include "meta/timers/timer_manager.h"
 #include "profile/profile_facade.h"
 #include "telemetry/analytics/game_analytics.h"
+#include "ui/core/ui_manager.h"
+#include "ui/screens/map/map_window.h"
 #include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
@@ -32,6 +34,8 @@ bool IsReceived(std::int64_t rewardId, std::int64_t groupId, SvConfigCommon::Rew
     return MetaServices::Profile().RewardsCollection().IsRewardAlreadyReceived(rewardId, groupId, source);
 }
 
+MapWindow* Window() { return Game::uiManager ? Game::uiManager->GetWindow<MapWindow>() : nullptr; }
+
 bool IsProgressSource(SvConfigCommon::RewardSource source) {
     return source == SvConfigCommon::RewardSourceStageActivityProgress ||
            source == SvConfigCommon::RewardSourcePhaseActivityProgress;
@@ -44,7 +48,7 @@ void MapController::Init(Meta::Timers::TimerManager& timers, LobbyController& lo
     lobbyController = &lobby;
     UpdateEvents();
     UpdateCurrentEvent();
-    // PENDING(ui/screens/map): the map window takes this controller as its IMapActions.
+    if (MapWindow* window = Window()) window->Init(*this);
 
     auto& profile = MetaServices::Profile();
     profile.Events().ValueChangedEvent.RemoveAll(*this);
@@ -78,7 +82,7 @@ void MapController::RebuildAll() {
 }
 
 void MapController::InitWindowData() {
-    // PENDING(ui/screens/map): MapWindow.UpdateData(events, GetCurrentActivityId(), GetCurrentSubActivityId()).
+    if (MapWindow* window = Window()) window->UpdateData(events, GetCurrentActivityId(), GetCurrentSubActivityId());
 }
 
 void MapController::ApplicationUnpauseHandler() { UpdateEvents(); }
@@ -268,7 +272,7 @@ void MapController::FocusMapWindow() {
         timer->EndTimeEvent.Remove(*this, &MapController::OnEventTimerEnd);
         timer->EndTimeEvent.Add(*this, &MapController::OnEventTimerEnd);
     }
-    // PENDING(ui/screens/map): MapWindow.StartTutorialRoutine.
+    if (MapWindow* window = Window()) window->StartTutorialRoutine();
 }
 
 void MapController::UnfocusMapWindow() {
@@ -276,14 +280,14 @@ void MapController::UnfocusMapWindow() {
         timer->EndTimeEvent.Remove(*this, &MapController::OnEventTimerEnd);
         timerManager->ResetTimer(TimerType::Event, 0);
     }
-    // PENDING(ui/screens/map): MapWindow.StopTutorialRoutine.
+    if (MapWindow* window = Window()) window->StopTutorialRoutine();
 }
 
 void MapController::OnEventTimerEnd() {
     UpdateEvents();
     InitWindowData();
     InitTimer();
-    // PENDING(ui/screens/map): MapWindow.StartTutorialRoutine.
+    if (MapWindow* window = Window()) window->StartTutorialRoutine();
 }
 
 void MapController::OpenPreviousLadder(std::uint32_t) {
@@ -396,7 +400,7 @@ void MapController::ChangeActivity(std::uint32_t eventId, std::uint32_t activity
     const bool same = eventId == GetCurrentEventId() && activityId == GetCurrentActivityId() &&
                       subActivityId == GetCurrentSubActivityId();
     if (!same) SetActivity(eventId, activityId, subActivityId);
-    // PENDING(ui/screens/map): close the map window (the lobby shell scrolls back from it).
+    if (MapWindow* window = Window()) window->Close();
 }
 
 void MapController::CheckRewardsAndChangeActivity(std::uint32_t eventId, std::uint32_t activityId,

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "base/collection_util.h"
+#include "base/time_data.h"
+#include "engine/animation/clip_player.h"
+#include "engine/scene/scene_object.h"
+#include "ui/screens/lobby_fixture.h"
+#include "ui/screens/map/map_window.h"
+#include "ui/widgets/message_manager.h"
+#include "ui/widgets/screen_utils.h"
+
+namespace Zestory {
+namespace {
+
+using SvConfigCommon::EventVisualType;
+
+struct MapActions : IMapActions {
+    std::vector<std::string> calls;
+    std::vector<std::uint32_t> picked;
+    bool badgesLocked = false;
+    void CheckRewardsAndChangeActivity(std::uint32_t, std::uint32_t activityId, std::int64_t) override {
+        picked.push_back(activityId);
+    }
+    void OpenPreviousLadder(std::uint32_t eventId) override { calls.push_back("previous " + std::to_string(eventId)); }
+    std::shared_ptr<const Sprite> GetKitchenFooterIcon(std::uint32_t) override { return nullptr; }
+    MapBanner GetMapBanner(const std::string& name) override { return MapBanner{.BannerName = name}; }
+    void BlockUIInput(bool block) override { calls.push_back(block ? "block" : "unblock"); }
+    bool IsNotificationBadgesLocked() const override { return badgesLocked; }
+};
+
+EventData Event(std::uint32_t eventId, EventVisualType type, std::uint32_t sortOrder, std::int64_t finish = 0) {
+    EventData event;
+    event.EventId = eventId;
+    event.Activity.ActivityId = eventId * 10;
+    event.Activity.FinishTime = finish;
+    event.Activity.Visual.ActivityCount = 3;
+    event.Activity.Visual.ActivityNumber = 1;
+    event.Activity.Visual.VisualInfo.set_subname("activity_burger_party_sub");
+    event.Activity.Visual.VisualInfo.set_difficultyname("difficulty_easy");
+    event.Activity.Progress = {.CurrentProgress = 1, .MaxProgress = 4, .IsAllRewardsReceived = true};
+    event.KitchenName = "activity_burger_lessons";
+    event.EventVisual.set_eventvisualtype(type);
+    event.EventVisual.set_eventsortorder(sortOrder);
+    return event;
+}
+
+std::vector<EventData> Kitchens(int count) {
+    std::vector<EventData> events;
+    for (int i = 0; i < count; ++i)
+        events.push_back(Event(std::uint32_t(i + 1), SvConfigCommon::EventVisualTypeKitchen, std::uint32_t(i)));
+    return events;
+}
+
+struct Map : Testing::LobbyFixture {
+    MapActions mapActions;
+    MapWindow* map = nullptr;
+
+    void OpenMap(const std::vector<EventData>& events, std::uint32_t selected = 0) {
+        OpenLobby();
+        map = ui->GetWindow<MapWindow>();
+        ASSERT_NE(map, nullptr);
+        map->Init(mapActions);
+        shell->Init(actions, nullptr, nullptr, nullptr, play, map, panel);
+        shell->ShowWindow(LobbyWindowV2::MapWindowIndex);
+        Frames(30);
+        map->UpdateData(events, selected, 0);
+        Frames(2);
+    }
+    void Tap(Component& target) {
+        const auto corners = target.Object().GetRectTransform()->WorldCorners();
+        const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+        input.PointerDown(0, {centre.x, centre.y});
+        Frames(1);
+        input.PointerUp(0, {centre.x, centre.y});
+        Frames(1);
+    }
+};
+
+TEST_F(Map, KitchenStagesFillRowsOfTwoAndAnOddRowTakesTheLockFiller) {
+    struct Case {
+        int kitchens;
+        std::vector<bool> leftMarkers;
+        bool filler;
+        int rows;
+    };
+    const Case cases[] = {
+        {3, {true, false, true}, true, 2}, {4, {true, false, true, false}, false, 2}, {0, {}, false, 0}};
+    OpenMap({});
+    for (const Case& c : cases) {
+        map->UpdateData(Kitchens(c.kitchens), 0, 0);
+        Frames(2);
+        ASSERT_EQ(map->StageItems().size(), std::size_t(c.kitchens));
+        for (std::size_t i = 0; i < c.leftMarkers.size(); ++i)
+            EXPECT_EQ(map->StageItems()[i]->IsLeftMarkerShown(), c.leftMarkers[i]) << c.kitchens << " " << i;
+        EXPECT_EQ(map->HasStageLockItem(), c.filler) << c.kitchens;
+        EXPECT_EQ(map->IsStageTitleShown(), c.kitchens > 0);
+        EXPECT_FLOAT_EQ(map->StageContainer().SizeDelta().y, 520.0f * float(c.rows)) << c.kitchens;
+        if (c.kitchens == 3) {
+            ExpectLabelsFit(map->Object());
+            Shoot("map_three_kitchens");
+        }
+    }
+    Shoot("map_empty");
+}
+
+TEST_F(Map, ThePhaseItemIsTheFirstEnterableBeginnerOrDefaultEvent) {
+    EventData locked = Event(4, SvConfigCommon::EventVisualTypeBeginner, 1);
+    locked.EventRequiredSimpleTokens = {"token_nobody_has"};
+    EventData debug = Event(6, SvConfigCommon::EventVisualTypeDefault, 0);
+    debug.IsDebug = true;
+    OpenMap({locked, debug});
+    EXPECT_TRUE(map->PhaseItems().empty());
+    EXPECT_FALSE(map->IsPhaseTitleShown());
+    EXPECT_EQ(map->PhaseSelectedIndex(), -1);
+
+    EventData open = Event(5, SvConfigCommon::EventVisualTypeDefault, 2, TimeData::ServerUnixTimeNowMs() + 3600'000);
+    open.Activity.PreviousLadder = {.IsRewardAvailable = true, .HasPlayerPlace = true};
+    mapActions.badgesLocked = true;
+    map->UpdateData({locked, debug, open, Event(1, SvConfigCommon::EventVisualTypeKitchen, 0)}, 50, 0);
+    Frames(2);
+    ASSERT_EQ(map->PhaseItems().size(), 1u);
+    MapPhaseItem& phase = *map->PhaseItems()[0];
+    EXPECT_EQ(phase.Data.EventId, 5u);
+    EXPECT_EQ(map->PhaseSelectedIndex(), 0);
+    EXPECT_TRUE(phase.IsTimerShown());
+    EXPECT_EQ(phase.TimerText().GetText(), LocalizationManager::Instance()->GetCommonCountdown(3600'000 - 32));
+    EXPECT_TRUE(phase.IsPreviousLadderShown());
+    EXPECT_FALSE(phase.IsBadgeShown());  // badges are locked
+    map->UpdateNotificationBadges(false);
+    EXPECT_TRUE(phase.IsBadgeShown());
+    Shoot("map_phase_and_kitchen");
+
+    phase.PreviousLadderClick();
+    EXPECT_EQ(mapActions.calls.back(), "previous 5");
+}
+
+TEST_F(Map, TheSelectedStageRowOrPhaseDecidesWhereTheScrollStarts) {
+    std::vector<EventData> events = Kitchens(4);
+    events.push_back(Event(5, SvConfigCommon::EventVisualTypeDefault, 0));
+    OpenMap(events, 30);  // activity 30: the third kitchen, second row
+    EXPECT_EQ(map->StageRowSelectedIndex(), 1);
+    // total 5 = phase title + stage title + 2 rows + 1 phase item
+    EXPECT_FLOAT_EQ(map->Scroll().VerticalNormalizedPosition(), ScreenUtils::GetScrollVerticalPosition(4, 5));
+
+    map->UpdateData(events, 999, 0);
+    Frames(2);
+    EXPECT_FLOAT_EQ(map->Scroll().VerticalNormalizedPosition(), 1.0f);
+}
+
+TEST_F(Map, ATapSaysWhatIsMissingOrPicksTheEventAfterItsAnimation) {
+    EventData soon = Event(1, SvConfigCommon::EventVisualTypeKitchen, 0);
+    soon.IsComingSoon = true;
+    EventData needs = Event(2, SvConfigCommon::EventVisualTypeKitchen, 1);
+    needs.EventRequiredSimpleTokens = {"token_nobody_has"};
+    EventData open = Event(3, SvConfigCommon::EventVisualTypeKitchen, 2);
+    EventData selected = Event(4, SvConfigCommon::EventVisualTypeKitchen, 3);
+    OpenMap({soon, needs, open, selected}, 40);
+    const auto& items = map->StageItems();
+    ASSERT_EQ(items.size(), 4u);
+
+    Tap(*items[0]);
+    EXPECT_TRUE(mapActions.picked.empty());
+    EXPECT_TRUE(items[0]->IsComingSoonShown());
+    EXPECT_TRUE(items[0]->IsLockShown());
+    Tap(*items[1]);
+    EXPECT_TRUE(mapActions.picked.empty());
+    EXPECT_TRUE(items[1]->IsRequirementShown());
+    EXPECT_FALSE(items[1]->IsProgressShown());
+    EXPECT_TRUE(mapActions.calls.empty());
+
+    // The selected one answers at once, with no animation and no blocker.
+    Tap(*items[3]);
+    EXPECT_EQ(mapActions.picked, std::vector<std::uint32_t>{40});
+    EXPECT_TRUE(mapActions.calls.empty());
+
+    // Another one blocks input until its clip ends; a rebuild meanwhile is refused.
+    Tap(*items[2]);
+    EXPECT_EQ(mapActions.calls, std::vector<std::string>{"block"});
+    EXPECT_TRUE(map->IsSelectionAnimationActive());
+    map->UpdateData({}, 0, 0);
+    EXPECT_EQ(map->StageItems().size(), 4u);
+    Frames(40);
+    EXPECT_EQ(mapActions.calls, (std::vector<std::string>{"block", "unblock"}));
+    EXPECT_EQ(mapActions.picked, (std::vector<std::uint32_t>{40, 30}));
+    EXPECT_FALSE(map->IsSelectionAnimationActive());
+}
+
+TEST_F(Map, LosingFocusMidAnimationUnblocksInputAndTheEndStillPicks) {
+    OpenMap(Kitchens(2), 10);
+    Tap(*map->StageItems()[1]);
+    ASSERT_TRUE(map->IsSelectionAnimationActive());
+    map->OnUnfocus();
+    EXPECT_EQ(mapActions.calls, (std::vector<std::string>{"block", "unblock"}));
+    EXPECT_FALSE(map->IsSelectionAnimationActive());
+    Frames(40);
+    EXPECT_EQ(mapActions.picked, std::vector<std::uint32_t>{20});
+}
+
+TEST_F(Map, StageItemsShowStarsProgressAndTheOnlineDuelGate) {
+    EventData stage = Event(1, SvConfigCommon::EventVisualTypeKitchen, 0);
+    stage.Activity.Visual.ActivityNumber = 2;
+    EventData empty = Event(2, SvConfigCommon::EventVisualTypeKitchen, 1);
+    empty.Activity.Progress = {};
+    // The duel stage: its event is open, its activity token missing.
+    EventData duel = Event(3, SvConfigCommon::EventVisualTypeKitchen, 2);
+    duel.Activity.ActivityId = MapEventItem::OnlineDuelActivityId;
+    duel.Activity.ActivityRequiredSimpleTokens = {"token_nobody_has"};
+    OpenMap({stage, empty, duel});
+    const auto& items = map->StageItems();
+    ASSERT_EQ(items[0]->Stars().size(), 3u);
+    EXPECT_TRUE(items[0]->Stars()[0]->IsFilled());
+    EXPECT_TRUE(items[0]->Stars()[1]->IsFilled());
+    EXPECT_FALSE(items[0]->Stars()[2]->IsFilled());
+    EXPECT_FLOAT_EQ(items[0]->ProgressValue(), 0.25f);
+    EXPECT_FLOAT_EQ(items[1]->ProgressValue(), 0.0f);  // a road without thresholds
+    // No Default event listed: the duel stays locked, with its requirement line.
+    EXPECT_TRUE(items[2]->IsLockShown());
+    EXPECT_TRUE(items[2]->IsRequirementShown());
+
+    map->UpdateData({stage, empty, duel, Event(5, SvConfigCommon::EventVisualTypeDefault, 0)}, 0, 0);
+    Frames(2);
+    EXPECT_FALSE(map->StageItems()[2]->IsLockShown());
+    EXPECT_TRUE(map->StageItems()[2]->IsRequirementShown());
+    EXPECT_FALSE(map->StageItems()[2]->IsProgressShown());
+    map->UpdateData({stage, empty, duel, Event(4, SvConfigCommon::EventVisualTypeBeginner, 0),
+                     Event(5, SvConfigCommon::EventVisualTypeDefault, 0)},
+                    0, 0);
+    Frames(2);
+    EXPECT_TRUE(map->StageItems()[2]->IsLockShown());
+}
+
+TEST(MapEventComparer, WeighsTypeThenSortOrderThenFinishAndSortsAnyListToTheEnd) {
+    const MapWindow::MapEventComparer comparer;
+    auto make = [](int type, std::uint32_t order, std::int64_t finish) {
+        return Event(1, EventVisualType(type), order, finish);
+    };
+    // (c1, c2, c3) = (1, -1, -1) and (-1, 1, 1) count as equal.
+    EXPECT_EQ(comparer.Compare(make(1, 0, 0), make(0, 1, 1)), 0);
+    EXPECT_EQ(comparer.Compare(make(0, 1, 1), make(1, 0, 0)), 0);
+    EXPECT_LT(comparer.Compare(make(0, 5, 0), make(1, 0, 0)), 0);
+    EXPECT_LT(comparer.Compare(make(2, 0, 0), make(2, 0, 1)), 0);
+
+    // No strict weak order, yet the shared sort ends on every arrangement and loses nothing.
+    std::vector<EventData> pool{make(1, 0, 0), make(0, 1, 1), make(2, 0, 0), make(0, 0, 5), make(1, 1, 1)};
+    std::vector<int> order(pool.size());
+    std::iota(order.begin(), order.end(), 0);
+    do {
+        std::vector<EventData> list;
+        for (int i : order) list.push_back(pool[std::size_t(i)]);
+        CollectionUtil::QuickSort(list, [&](const EventData& a, const EventData& b) { return comparer.Compare(a, b); });
+        EXPECT_EQ(list.size(), pool.size());
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+}  // namespace
+}  // namespace Zestory
