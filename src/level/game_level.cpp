@@ -351,6 +351,7 @@ void GameLevel::OnApplicationPause(bool pause) {
 }
 
 void GameLevel::SetMessagesProcessor(IMatchMessagesProcessor* processor) {
+    if (messagesProcessor) messagesProcessor->InputFinEvent.RemoveAll(*this);
     messagesProcessor = processor;
     if (processor)
         processor->InputFinEvent.Add(*this, [this](std::uint32_t characterId, std::uint32_t inputId) {

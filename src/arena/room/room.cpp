@@ -6,6 +6,7 @@
 #include "actors/customers/customer_controller.h"
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
+#include "arena/online/network_level_builder.h"
 #include "base/loop.h"
 #include "configs/config_container.h"
 #include "configs/kitchen_configs.h"
@@ -78,7 +79,12 @@ Room::Room(Loop& loop) : loop(loop), presenter(loop), offlineClock(loop.GetClock
         if (!offline) return nullptr;
         return std::make_unique<OfflineLevelBuilder>(context, *offline);
     };
-    // PENDING(arena): Network -> a NetworkLevelBuilder over NetworkLevelData, once the online builder exists.
+    levelBuilders[LevelBuilderType::Network] = [](LevelContext& context,
+                                                  const std::any& data) -> std::unique_ptr<LevelBuilder> {
+        const auto* network = std::any_cast<NetworkLevelData>(&data);
+        if (!network) return nullptr;
+        return std::make_unique<NetworkLevelBuilder>(context, *network);
+    };
 }
 
 Room::~Room() {
@@ -163,10 +169,11 @@ bool Room::PrepareLoading(double newStartTime) {
         log.Error("no balance to build a level with");
         return false;
     }
-    context = std::make_unique<LevelContext>(
-        LevelContext{*balance, *mix, Game::Mode(), loop, offlineClock, loop.Stream("level"), presenter});
+    const bool online = currentLevelBuilderType == LevelBuilderType::Network && matchClock;
+    context = std::make_unique<LevelContext>(LevelContext{
+        *balance, *mix, Game::Mode(), loop, online ? *matchClock : offlineClock, loop.Stream("level"), presenter});
     context->player = playerProfile ? *playerProfile : PlayerFromProfile();
-    // PENDING(arena): online, the level clock is the arena service's server time and the sink its link.
+    if (online) context->messages = matchSink;
     builder = GetLevelBuilder(currentLevelBuilderType, currentInitData);
     if (!builder || !CheckBuildable(*builder)) {
         builder.reset();
@@ -337,7 +344,7 @@ void Room::Update() {
         if (LevelStats* stats = current->stats.get()) stats->Update(time, context->clock.HeartbeatRtt());
         return;
     }
-    // PENDING(arena): without a level, messagesProcessor->Update(Game::Vexo()->ArenaService().ServerTime()).
+    if (messagesProcessor && matchClock) messagesProcessor->Update(matchClock->ServerTime());
 }
 
 void Room::OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult) {

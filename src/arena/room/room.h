@@ -93,6 +93,12 @@ public:
     // Once a frame, by the application.
     void Update();
     void SetMessagesProcessor(IMatchMessagesProcessor* processor);
+    // An online level's clock (the match link's server time) and where its own messages go; the
+    // match flow sets both before it loads a network level, and they outlive it.
+    void SetMatchLink(const ILevelClock* clock, IMatchMessageSink* sink) {
+        matchClock = clock;
+        matchSink = sink;
+    }
     void SetLoadingUI(ILoadingUI* ui) { loadingUI = ui; }
     // A tap on an empty grid cell.
     void OnCellInput(Coord coord);
@@ -141,6 +147,8 @@ private:
     SvConfigCommon::ArenaLevelType arenaLevelType = SvConfigCommon::ArenaLevelTypeSpecial;
     ILoadingUI* loadingUI = nullptr;
     IMatchMessagesProcessor* messagesProcessor = nullptr;
+    const ILevelClock* matchClock = nullptr;
+    IMatchMessageSink* matchSink = nullptr;
     std::any currentInitData;
     LevelBuilderType currentLevelBuilderType = LevelBuilderType::Offline;
     SvConfigCommon::EnvironmentSize environmentSize = SvConfigCommon::EnvironmentSize6X9;

@@ -1,0 +1,207 @@
+#include "arena/online/network_messages_processor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
+#include "actors/customers/customer_controller.h"
+#include "core/game.h"
+#include "kitchen/devices/device_controller.h"
+#include "kitchen/devices/generator_device.h"
+#include "kitchen/devices/queue_product_generator.h"
+#include "kitchen/products/product_controller.h"
+#include "kitchen/wares/ware_controller.h"
+#include "level/boosters/active_boosters.h"
+#include "level/input/game_input.h"
+#include "level/stats/level_stats.h"
+#include "level/teleport/product_generator_controller.h"
+#include "level/teleport/teleport_controller.h"
+
+namespace Zestory {
+
+NetworkMessagesProcessor::NetworkMessagesProcessor(GameLevel* level, MatchMessagesHooks hooks)
+    : gameLevel(level), hooks(std::move(hooks)) {}
+
+NetworkMessagesProcessor::~NetworkMessagesProcessor() = default;
+
+void NetworkMessagesProcessor::Add(SvMessages::GameMessage message) { messages.push_back(std::move(message)); }
+
+void NetworkMessagesProcessor::Release() {
+    released = true;
+    gameLevel = nullptr;
+    InputFinEvent.Clear();
+    messages.clear();
+    hooks = {};
+}
+
+void NetworkMessagesProcessor::Update(std::int64_t time) {
+    GameStateManager& state = Game::State();
+    if (released) return;
+    if (!state.Is(GameState::Arena) && !state.Is(GameState::ArenaFinish)) return;
+    now = time;
+    while (!messages.empty() && messages.front().timestamp() <= time) {
+        // Popped before it is handled: a handler may end the match and release this processor.
+        SvMessages::GameMessage message = std::move(messages.front());
+        messages.pop_front();
+        ProcessMessage(message);
+        if (released) return;
+    }
+}
+
+void NetworkMessagesProcessor::ProcessMessage(const SvMessages::GameMessage& message) {
+    using Case = SvMessages::GameMessage::DataCase;
+    const bool playing = Game::State().Is(GameState::Arena);
+    if (playing && gameLevel) {
+        GameInput* input = gameLevel->GetGameInput();
+        switch (message.Data_case()) {
+            case Case::kPlayerInput:
+                if (input) input->PlayerInput(message.playerinput(), now);
+                return;
+            case Case::kSyncPositions: ProcessDebugSyncPositions(message.syncpositions()); return;
+            case Case::kTeleportEvent:
+                if (TeleportController* teleports = gameLevel->GetTeleportController())
+                    teleports->DoTeleport(message.teleportevent());
+                return;
+            case Case::kProductsQueue: OnSyncProductQueue(message.productsqueue()); return;
+            case Case::kInputACK: OnInputAck(message.inputack()); return;
+            case Case::kInputFIN: OnInputFin(message.inputfin()); return;
+            case Case::kStateUpdate:
+                if (!message.stateupdate().has_state()) {
+                    log.Error("StateUpdate without State dropped");
+                    return;
+                }
+                OnStateUpdate(message.stateupdate().state());
+                return;
+            case Case::kPlayersUpdate: UpdatePlayersInfo(message.playersupdate()); return;
+            case Case::kActivatedBooster: OnActivatedBooster(message.activatedbooster()); return;
+            default: break;
+        }
+    }
+    const bool finished = Game::State().Is(GameState::ArenaFinish);
+    if ((playing || finished) && message.Data_case() == Case::kPlayerReaction)
+        OnPlayerReaction(message.playerreaction());
+}
+
+void NetworkMessagesProcessor::OnSyncProductQueue(const SvMessages::ProductsQueue& queue) {
+    IProductGeneratorController* generators = gameLevel->GetProductGeneratorController();
+    if (!generators) return;
+    auto& items = generators->GetQueueProductGenerator().Queue;
+    const auto& received = queue.generatorsproductsqueue().queue();
+    items.assign(received.begin(), received.end());
+}
+
+void NetworkMessagesProcessor::OnInputAck(const SvMessages::InputACK& inputAck) {
+    if (!inputAck.has_character() || !inputAck.character().has_timer()) {
+        log.WithField("inputAck", inputAck.ShortDebugString()).Error("InputACK without Character or its Timer dropped");
+        return;
+    }
+    if (GameInput* input = gameLevel->GetGameInput()) input->AckInput(inputAck);
+}
+
+void NetworkMessagesProcessor::OnStateUpdate(const SvMessages::StateData& state) {
+    StartSync();
+    CompareAndSync(state);
+    if (GameInput* input = gameLevel->GetGameInput()) input->RepeatInput(state.characters());
+    UpdateProgresses();
+    FinishSync();
+}
+
+void NetworkMessagesProcessor::OnInputFin(const SvMessages::InputFIN& inputFin) {
+    if (!inputFin.has_state()) {
+        log.WithField("characterID", std::int64_t(inputFin.characterid()))
+            .WithField("inputID", std::int64_t(inputFin.inputid()))
+            .Error("InputFIN without State dropped");
+        return;
+    }
+    // IsSuccessful is not read: a failed use is reconciled like any other.
+    StartSync();
+    CompareAndSync(inputFin.state());
+    GameInput* input = gameLevel->GetGameInput();
+    if (input) input->FinInput(inputFin);
+    if (input) input->RepeatInput(inputFin.state().characters());
+    UpdateProgresses();
+    FinishSync();
+    InputFinEvent.Raise(inputFin.characterid(), inputFin.inputid());
+}
+
+void NetworkMessagesProcessor::OnActivatedBooster(const SvMessages::ActivatedBooster& booster) {
+    if (!booster.has_state()) {
+        log.WithField("characterID", std::int64_t(booster.characterid()))
+            .Error("ActivatedBooster without State dropped");
+        return;
+    }
+    if (ActiveBoostersController* boosters = gameLevel->GetActiveBoostersController())
+        boosters->ApplyActivatedBooster(booster);
+    if (gameLevel) OnStateUpdate(booster.state());
+}
+
+void NetworkMessagesProcessor::UpdatePlayersInfo(const SvMessages::PlayersUpdate& playersUpdate) {
+    ICharacterController* characters = gameLevel->GetCharacterController();
+    if (!characters) return;
+    const auto& listed = playersUpdate.characters();
+    // Copied: a bot that starts may change nothing here, but a notice may run any listener.
+    std::vector<BaseCharacter*> present;
+    for (const auto& [id, character] : characters->Characters())
+        if (std::find(listed.begin(), listed.end(), id) != listed.end()) present.push_back(character);
+    for (BaseCharacter* character : present) {
+        const std::uint32_t id = character->Id();
+        if (playersUpdate.type() == SvMessages::PlayerTypeBot) {
+            if (!gameLevel->ContainsBotId(id) && hooks.showCharacterTransformNotification)
+                hooks.showCharacterTransformNotification(id, ReplacedWithBotKey);
+            gameLevel->AddBotId(id);
+            character->TransformIntoBot();
+            if (gameLevel->stats) gameLevel->stats->OpponentLeft = true;
+        } else if (playersUpdate.type() == SvMessages::PlayerTypeUser) {
+            if (hooks.showCharacterTransformNotification)
+                hooks.showCharacterTransformNotification(id, ReplacedWithPlayerKey);
+            gameLevel->RemoveBotId(id);
+            character->TransformIntoPlayer();
+        }
+    }
+}
+
+void NetworkMessagesProcessor::OnPlayerReaction(const SvMessages::PlayerReaction& reaction) {
+    const std::string& bytes = reaction.reaction();
+    if (bytes.size() < 4) {
+        log.WithField("characterID", std::int64_t(reaction.characterid()))
+            .Warn("a reaction shorter than 4 bytes dropped");
+        return;
+    }
+    std::uint32_t raw = 0;
+    for (int i = 3; i >= 0; --i) raw = raw << 8 | std::uint8_t(bytes[std::size_t(i)]);
+    std::int32_t id;
+    std::memcpy(&id, &raw, sizeof id);
+    if (gameLevel) {
+        const ICharacterController* characters = gameLevel->GetCharacterController();
+        if (!characters || !characters->GetCharacter(reaction.characterid())) {
+            log.WithField("characterID", std::int64_t(reaction.characterid()))
+                .Warn("a reaction of an unknown character dropped");
+            return;
+        }
+    }
+    if (hooks.showPlayerReaction) hooks.showPlayerReaction(reaction.characterid(), id);
+}
+
+void NetworkMessagesProcessor::ProcessDebugSyncPositions(const SvMessages::SyncPositions& positions) {
+    if (!hooks.showSyncPosition) return;
+    for (const auto& position : positions.characterspositions()) {
+        const Coord cell = Coord::From(position.position());
+        if (!gameLevel->GetGrid().GetCell(cell)) continue;
+        const std::uint32_t id = std::uint32_t(position.characterid());
+        const auto [color, added] = markerColors.try_emplace(id, int(markerColors.size() % 2));
+        hooks.showSyncPosition(id, cell, color->second);
+    }
+}
+
+void NetworkMessagesProcessor::UpdateVisual() {
+    if (hooks.updateStatsData) hooks.updateStatsData();
+    if (ICharacterController* characters = gameLevel->GetCharacterController()) characters->UpdateVisual();
+}
+
+void NetworkMessagesProcessor::SetupBotCharacters(const google::protobuf::RepeatedField<std::uint32_t>& botCharacters) {
+    if (!gameLevel) return;
+    for (const std::uint32_t id : botCharacters) gameLevel->AddBotId(id);
+}
+
+}  // namespace Zestory

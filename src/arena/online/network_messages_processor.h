@@ -1,0 +1,122 @@
+#pragma once
+// Applies the match server's messages to the online level at the moment of the shared match clock
+// at which they happened.
+//
+// The server is authoritative, but the client runs the level itself so that the player sees
+// immediate results. Every received message that the arena controller does not handle itself is
+// queued here in arrival order; each frame the level hands its time, and the messages at the head
+// of the queue whose time stamp has come are applied: the partner's inputs, the acknowledgements
+// and completions of inputs, snapshots (the level is brought exactly into line with them: what
+// differs is destroyed and rebuilt with the server's ids, and the local inputs that the snapshot
+// does not include yet are replayed onto it), changes between players and bots, teleports, the
+// products queue, fired boosters and emoji. A message stamped in the future holds back the whole
+// queue behind it.
+//
+// Malformed messages (a snapshot message without its state, an acknowledgement without its
+// character, a short reaction) are logged and dropped: read as empty they would wipe the kitchen.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "base/event.h"
+#include "base/log.h"
+#include "level/game_level.h"
+#include "schema/match_messages.h"
+
+namespace Zestory {
+
+class BaseProduct;
+class BaseWare;
+class BaseDevice;
+class GeneratorDevice;
+class IProductKeeper;
+class IWareKeeper;
+class ISuperKeeper;
+
+// What the processor tells the match flow and the HUD; each may be left empty.
+struct MatchMessagesHooks {
+    // (character id, emoji id): a reaction to play.
+    std::function<void(std::uint32_t, std::int32_t)> showPlayerReaction;
+    // The wallets and booster buttons follow the level statistics.
+    std::function<void()> updateStatsData;
+    // (character id, text key): a cook was handed to a bot or back to its player.
+    std::function<void(std::uint32_t, const std::string&)> showCharacterTransformNotification;
+    // (character id, cell, colour 0 red or 1 blue): the server's debug position of a cook.
+    std::function<void(std::uint32_t, Coord, int)> showSyncPosition;
+};
+
+class NetworkMessagesProcessor final : public IMatchMessagesProcessor, public Trackable {
+public:
+    static constexpr const char* ReplacedWithBotKey = "reconnect_replace_with_ai";
+    static constexpr const char* ReplacedWithPlayerKey = "reconnect_replace_with_player";
+
+    // `level` may be null (a finish received with no level loaded): then nothing is applied but
+    // reactions.
+    NetworkMessagesProcessor(GameLevel* level, MatchMessagesHooks hooks);
+    ~NetworkMessagesProcessor() override;
+    NetworkMessagesProcessor(const NetworkMessagesProcessor&) = delete;
+
+    void Add(SvMessages::GameMessage message);
+    void Update(std::int64_t time) override;
+    void Clear() { messages.clear(); }
+    // Forgets the level and the listeners, empties the queue.
+    void Release();
+    std::size_t QueuedCount() const { return messages.size(); }
+
+    void SetupBotCharacters(const google::protobuf::RepeatedField<std::uint32_t>& botCharacters);
+    // The initial synchronisation when the match starts or is rejoined.
+    void ProcessGameStart(const SvMessages::GameStart& gameStart);
+
+    // The steps of a reconciliation, in this order.
+    void StartSync();
+    void CompareAndSync(const SvMessages::StateData& state);
+    void UpdateProgresses();
+    void FinishSync();
+
+    // The first entry of that keeper, or null.
+    static const SvMessages::KeeperContent* GetKeeper(
+        const google::protobuf::RepeatedPtrField<SvMessages::KeeperContent>& keepers, std::int64_t entityId);
+
+private:
+    void ProcessMessage(const SvMessages::GameMessage& message);
+    void OnSyncProductQueue(const SvMessages::ProductsQueue& queue);
+    void OnInputAck(const SvMessages::InputACK& inputAck);
+    void OnInputFin(const SvMessages::InputFIN& inputFin);
+    void OnStateUpdate(const SvMessages::StateData& state);
+    void OnActivatedBooster(const SvMessages::ActivatedBooster& booster);
+    void UpdatePlayersInfo(const SvMessages::PlayersUpdate& playersUpdate);
+    void OnPlayerReaction(const SvMessages::PlayerReaction& reaction);
+    void ProcessDebugSyncPositions(const SvMessages::SyncPositions& positions);
+    void UpdateVisual();
+    void SetMuted(bool muted);
+
+    void RemoveUnsynced(ISuperKeeper& keeper, std::int32_t uid, const SvMessages::KeeperContent* entry);
+    void CreateContent(ISuperKeeper& keeper, const SvMessages::KeeperContent& entry);
+    void SyncDevices(const google::protobuf::RepeatedPtrField<SvMessages::DeviceState>& devices);
+    void SyncScores(const google::protobuf::RepeatedPtrField<SvMessages::CharacterScore>& scores);
+    void SetDeviceTimer(BaseDevice& device, const SvMessages::DeviceState& state);
+    void DestroyWare(IWareKeeper& keeper);
+    void DestroyProduct(IProductKeeper& keeper);
+    void DestroyNextProduct(GeneratorDevice& generator);
+    BaseProduct* CreateProduct(const SvMessages::KeeperContent& entry);
+    void CreateProduct(IProductKeeper& keeper, const SvMessages::KeeperContent& entry);
+    void CreateWare(IWareKeeper& keeper, const SvMessages::KeeperContent& entry);
+    void SetProductProgress(BaseProduct& product, const SvMessages::KeeperContent& entry);
+    void SetProductProgress(BaseProduct& product);
+    // A protobuf timer with a kind that the level has; false (logged) otherwise.
+    bool SetTimer(const SvMessages::Timer& timer);
+
+    Logger log{"NetworkMessagesProcessor"};
+    std::deque<SvMessages::GameMessage> messages;
+    GameLevel* gameLevel;
+    MatchMessagesHooks hooks;
+    // The level time of the frame being applied.
+    std::int64_t now = 0;
+    bool released = false;
+    // The marker colour of each cook seen in a debug position, red and blue in turn.
+    std::map<std::uint32_t, int> markerColors;
+};
+
+}  // namespace Zestory

@@ -1,0 +1,327 @@
+// The online level against a scripted match server: the first taps and their ids, the queue of
+// server messages and its time stamps, and snapshots that correct what the client holds.
+
+#include <gtest/gtest.h>
+
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
+#include "arena/online/online_level_fixture.h"
+#include "kitchen/devices/base_device.h"
+#include "kitchen/devices/device_controller.h"
+#include "kitchen/mix/mix_router.h"
+#include "kitchen/products/product_controller.h"
+#include "level/input/game_input.h"
+#include "level/stats/level_stats.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::MateCharacter;
+using Testing::OnlineLevelWorld;
+using Testing::OwnCharacter;
+
+constexpr std::uint32_t PartyActivity = 21;
+constexpr std::uint32_t PartyLevel = 20201;
+
+// The Burger Party's kitchen with nothing on its floor but the two cooks.
+SvMessages::LoadRoom FreeFloor(Coord own, Coord mate) {
+    SvMessages::LoadRoom room;
+    room.mutable_activityinfo()->set_activityid(PartyActivity);
+    room.mutable_activityinfo()->set_levelid(PartyLevel);
+    std::uint32_t entity = 100;
+    for (const auto& [id, at, user] : {std::tuple{OwnCharacter, own, "me"}, std::tuple{MateCharacter, mate, "mate"}}) {
+        auto* cell = room.mutable_env()->add_cells();
+        cell->mutable_position()->set_x(at.x);
+        cell->mutable_position()->set_y(at.y);
+        cell->mutable_content()->set_type(SvMessages::Character);
+        cell->mutable_content()->set_itemid(id);
+        cell->mutable_content()->set_entityid(entity++);
+        auto* player = room.add_players();
+        player->set_characterid(id);
+        player->set_userid(user);
+        player->set_characterskinid(1);
+    }
+    return room;
+}
+
+const SvMessages::PlayerInput* LastInput(const Testing::KeptMessages& sink) {
+    return sink.sent.empty() ? nullptr : &sink.sent.back().playerinput();
+}
+
+TEST(NetworkLevel, TheFirstTapSendsOneInputWithItsWalkTimes) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    BaseCharacter& cook = *world.level().GetCharacterController()->GetCharacter(OwnCharacter);
+    std::vector<Coord> walk;
+    cook.PathFollower().SetPathEvent.Add(cook, [&](const std::vector<Cell*>& cells) {
+        for (const Cell* cell : cells) walk.push_back(cell->coord);
+        walk.erase(walk.begin());  // the cell it stands on
+    });
+
+    world.level().GetGameInput()->OnInput({5, 2}, OwnCharacter);
+    ASSERT_EQ(world.sink.sent.size(), 1u);
+    const SvMessages::GameMessage& message = world.sink.sent.front();
+    EXPECT_EQ(message.type(), SvMessages::GameMessageTypePlayerInput);
+    EXPECT_EQ(message.timestamp(), 0);
+    ASSERT_EQ(message.playerinput().inputitems_size(), 1);
+    const SvMessages::PlayerInputItem& item = message.playerinput().inputitems(0);
+    EXPECT_EQ(item.id(), 1u);
+    EXPECT_EQ(item.endtime() - item.starttime(), 1103);
+    EXPECT_EQ(walk, (std::vector<Coord>{{2, 1}, {3, 1}, {4, 1}, {5, 2}}));
+
+    world.Frame();
+    world.level().GetGameInput()->OnInput({5, 2}, OwnCharacter);
+    EXPECT_EQ(world.sink.sent.size(), 1u) << "tapping the cell walked to again sends nothing";
+}
+
+TEST(NetworkLevel, AGameStartSetsTheIdOfTheNextInput) {
+    for (const std::uint32_t finished : {7u, 41u}) {
+        OnlineLevelWorld world;
+        ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+        world.Start(world.StartOf(finished));
+        world.level().GetGameInput()->OnInput({3, 3}, OwnCharacter);
+        ASSERT_NE(LastInput(world.sink), nullptr);
+        ASSERT_EQ(LastInput(world.sink)->inputitems_size(), 1);
+        EXPECT_EQ(LastInput(world.sink)->inputitems(0).id(), finished + 1);
+        EXPECT_EQ(world.level().Entities().LastEntityId(), 500) << "the client numbers its entities after the server's";
+    }
+}
+
+SvMessages::GameMessage Reaction(std::int64_t at, std::uint32_t character, std::string bytes) {
+    return OnlineLevelWorld::Message(at, [&](SvMessages::GameMessage& m) {
+        m.mutable_playerreaction()->set_characterid(character);
+        m.mutable_playerreaction()->set_reaction(std::move(bytes));
+    });
+}
+std::string Emoji(std::int32_t id) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[std::size_t(i)] = char(std::uint32_t(id) >> (8 * i) & 0xFF);
+    return bytes;
+}
+
+TEST(NetworkLevel, MessagesApplyInArrivalOrderOnceTheHeadIsDue) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    Game::State().SetGameState(GameState::WaitGameStart);
+    const std::int64_t t0 = world.clock.WallMillis();
+    world.processor->Add(Reaction(t0 - 10, MateCharacter, Emoji(9)));
+    world.Frame();
+    world.Start(world.StartOf());  // its Clear drops what came before it
+    world.processor->Add(Reaction(t0 + 2000, MateCharacter, Emoji(1)));
+    world.processor->Add(Reaction(t0 + 1000, MateCharacter, Emoji(2)));
+    world.processor->Update(t0 + 1500);
+    EXPECT_TRUE(world.reactions.empty()) << "a future head holds back the queue";
+    world.processor->Update(t0 + 1999);
+    EXPECT_TRUE(world.reactions.empty());
+    world.processor->Update(t0 + 2000);
+    using R = std::vector<std::pair<std::uint32_t, std::int32_t>>;
+    EXPECT_EQ(world.reactions, (R{{MateCharacter, 1}, {MateCharacter, 2}}));
+}
+
+TEST(NetworkLevel, AfterTheFinishOnlyReactionsApply) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    Game::State().SetGameState(GameState::ArenaFinish);
+    const std::int64_t now = world.clock.WallMillis();
+    world.processor->Add(OnlineLevelWorld::Message(now, [](SvMessages::GameMessage& m) {
+        auto* score = m.mutable_stateupdate()->mutable_state()->add_scores();
+        score->set_characterid(OwnCharacter);
+        auto* stat = score->add_stats();
+        stat->set_type(SvMessages::LevelStatCoins);
+        stat->set_value(77);
+    }));
+    world.processor->Add(Reaction(now, MateCharacter, Emoji(7)));
+    world.processor->Update(now);
+    EXPECT_EQ(world.level().stats->GetWalletValue(OwnCharacter, CharacterWalletField::Cheque), 0u);
+    EXPECT_EQ(world.reactions, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{MateCharacter, 7}}));
+    EXPECT_EQ(world.processor->QueuedCount(), 0u);
+}
+
+TEST(NetworkLevel, MalformedServerMessagesAreDroppedNotApplied) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    LevelStats& stats = *world.level().stats;
+    stats.SetWalletValue(OwnCharacter, CharacterWalletField::Cheque, 30);
+    const std::int64_t now = world.clock.WallMillis();
+    Testing::ExpectLogError expected1("StateUpdate without State dropped");
+    Testing::ExpectLogError expected2("InputFIN without State dropped");
+    Testing::ExpectLogError expected3("ActivatedBooster without State dropped");
+    Testing::ExpectLogError expected4("InputACK without Character or its Timer dropped");
+    for (const auto& fill : std::vector<std::function<void(SvMessages::GameMessage&)>>{
+             [](auto& m) { m.mutable_stateupdate(); },
+             [](auto& m) { m.mutable_inputfin()->set_characterid(OwnCharacter); },
+             [](auto& m) { m.mutable_activatedbooster()->set_characterid(OwnCharacter); },
+             [](auto& m) { m.mutable_inputack(); },
+         })
+        world.processor->Add(OnlineLevelWorld::Message(now, fill));
+    world.processor->Add(Reaction(now, MateCharacter, "\x05"));
+    world.processor->Add(Reaction(now, 77, Emoji(5)));
+    world.processor->Update(now);
+    EXPECT_TRUE(world.reactions.empty()) << "a short reaction and one of an unknown cook show nothing";
+    EXPECT_EQ(stats.GetWalletValue(OwnCharacter, CharacterWalletField::Cheque), 30u) << "nothing was wiped";
+}
+
+// The mix history the server would write for this product.
+HistoryList HistoriesOf(const BaseProduct& product) {
+    HistoryList histories;
+    const auto& routers = product.GetMixRouter()->Routers();
+    for (std::size_t graph = 0; graph < routers.size(); ++graph) {
+        if (!routers[graph]) continue;
+        SvMessages::History& history = *histories.Add();
+        history.set_graphindex(std::int32_t(graph));
+        for (const auto& entry : routers[graph]->histories) history.add_vertexindexes(entry.currentVertex->vertexIndex);
+    }
+    return histories;
+}
+
+TEST(NetworkLevel, SnapshotsKeepWhatMatchesAndRebuildOrRemoveTheRest) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    GameLevel& level = world.level();
+    BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
+    ProductController& products = *level.GetProductController();
+    BaseProduct* probe = products.CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid);
+    ASSERT_NE(probe, nullptr);
+    const HistoryList bread = HistoriesOf(*probe);
+    products.DestroyProduct(probe);
+
+    const auto snapshot = [&](std::optional<std::int32_t> heldUid) {
+        SvMessages::StateData state;
+        if (heldUid) {
+            auto* entry = state.add_keepers();
+            entry->set_type(SvMessages::Product);
+            entry->set_itemid(SvConfigCommon::Bread);
+            entry->set_keeperentityid(cook.Uid());
+            entry->set_entityid(*heldUid);
+            *entry->mutable_mixrouter() = bread;
+        }
+        world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+            *m.mutable_stateupdate()->mutable_state() = state;
+        }));
+        world.Frame();
+    };
+
+    snapshot(900);
+    ASSERT_NE(cook.Product(), nullptr) << "a missing product is made with the server's id";
+    EXPECT_EQ(cook.Product()->Uid(), 900);
+    const BaseProduct* made = cook.Product();
+    snapshot(900);
+    EXPECT_EQ(cook.Product(), made) << "a product that matches is kept";
+    snapshot(901);
+    ASSERT_NE(cook.Product(), nullptr);
+    EXPECT_EQ(cook.Product()->Uid(), 901) << "another id rebuilds it";
+    EXPECT_EQ(level.Entities().GetEntity<BaseProduct>(900), nullptr);
+    snapshot(std::nullopt);
+    EXPECT_EQ(cook.Product(), nullptr) << "a snapshot omitting a held product removes it";
+    EXPECT_EQ(level.Entities().GetEntity<BaseProduct>(901), nullptr);
+}
+
+TEST(NetworkLevel, ScoresOfASnapshotSetTheWallets) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    SvMessages::StateData state;
+    auto* score = state.add_scores();
+    score->set_characterid(MateCharacter);
+    for (const auto& [type, value] : {std::pair{SvMessages::LevelStatCoins, 40u},
+                                      {SvMessages::LevelStatSmiles, 4u},
+                                      {SvMessages::LevelStatServedCustomers, 3u},
+                                      {SvMessages::LevelStat(9), 8u}}) {
+        auto* stat = score->add_stats();
+        stat->set_type(type);
+        stat->set_value(value);
+    }
+    world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+        *m.mutable_stateupdate()->mutable_state() = state;
+    }));
+    world.Frame();
+    const LevelStats& stats = *world.level().stats;
+    EXPECT_EQ(stats.GetWalletValue(MateCharacter, CharacterWalletField::Cheque), 40u);
+    EXPECT_EQ(stats.GetWalletValue(MateCharacter, CharacterWalletField::HappyCustomers), 4u);
+    EXPECT_EQ(stats.GetWalletValue(MateCharacter, CharacterWalletField::ServedCustomers), 3u);
+}
+
+TEST(NetworkLevel, APlayerReplacedByABotIsNoticedOnceAndCountsAsLeft) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    const auto update = [&](SvMessages::PlayerType type) {
+        world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+            m.mutable_playersupdate()->set_type(type);
+            m.mutable_playersupdate()->add_characters(MateCharacter);
+        }));
+        world.Frame();
+    };
+    update(SvMessages::PlayerTypeBot);
+    update(SvMessages::PlayerTypeBot);
+    EXPECT_TRUE(world.level().ContainsBotId(MateCharacter));
+    EXPECT_TRUE(world.level().stats->OpponentLeft);
+    update(SvMessages::PlayerTypeUser);
+    EXPECT_FALSE(world.level().ContainsBotId(MateCharacter));
+    using N = std::vector<std::pair<std::uint32_t, std::string>>;
+    EXPECT_EQ(world.notices,
+              (N{{MateCharacter, "reconnect_replace_with_ai"}, {MateCharacter, "reconnect_replace_with_player"}}));
+}
+
+TEST(NetworkLevelBuilder, RoomsThatCannotMakeALevelBuildNothing) {
+    const auto broken = std::vector<std::pair<const char*, std::function<void(SvMessages::LoadRoom&)>>>{
+        {"no ActivityInfo", [](auto& r) { r.clear_activityinfo(); }},
+        {"no Env", [](auto& r) { r.clear_env(); }},
+        {"the signed-in player is not among the players", [](auto& r) { r.mutable_players(0)->set_userid("x"); }},
+        {"is given twice", [](auto& r) { r.mutable_players(1)->set_characterid(OwnCharacter); }},
+        {"unknown activity", [](auto& r) { r.mutable_activityinfo()->set_activityid(999); }},
+        {"unknown level", [](auto& r) { r.mutable_activityinfo()->set_levelid(999); }},
+    };
+    for (const auto& [problem, breakIt] : broken) {
+        OnlineLevelWorld world;
+        SvMessages::LoadRoom room = FreeFloor({1, 1}, {4, 7});
+        breakIt(room);
+        Testing::ExpectLogError expected5(problem);
+        Testing::ExpectLogError expected6("could not be built");
+        EXPECT_FALSE(world.LoadRoom(room)) << problem;
+        EXPECT_FALSE(world.room().IsCreated()) << problem;
+    }
+}
+
+TEST(NetworkLevelBuilder, BuildsTheServersKitchenAndSkipsCellsThatNameNothing) {
+    OnlineLevelWorld world;
+    SvMessages::LoadRoom room = world.RoomOf(PartyActivity, PartyLevel);
+    const int devices = int(std::count_if(room.env().cells().begin(), room.env().cells().end(),
+                                          [](const auto& c) { return c.content().type() == SvMessages::Device; }));
+    auto* offGrid = room.mutable_env()->add_cells();
+    offGrid->mutable_position()->set_x(40);
+    offGrid->mutable_content()->set_type(SvMessages::Device);
+    room.mutable_env()->add_cells()->mutable_position();  // no content
+    auto* stranger = room.mutable_env()->add_cells();
+    stranger->mutable_position()->set_x(2);
+    stranger->mutable_content()->set_type(SvMessages::Character);
+    stranger->mutable_content()->set_itemid(5);
+    auto* repeated = room.mutable_players(0)->add_products();
+    repeated->set_typeid_(SvConfigCommon::Bread);
+    repeated->set_cost(3);
+    auto* again = room.mutable_players(0)->add_products();
+    again->set_typeid_(SvConfigCommon::Bread);
+    again->set_cost(9);
+    Testing::ExpectLogError expected7("skipped a cell off the grid");
+    Testing::ExpectLogError expected8("skipped a cell without Position or Content");
+    Testing::ExpectLogError expected9("skipped a cook that is no participant");
+    ASSERT_TRUE(world.LoadRoom(room, 12345));
+    GameLevel& level = world.level();
+    EXPECT_EQ(int(level.GetDeviceController()->Devices().size()), devices);
+    EXPECT_EQ(level.GetCharacterController()->Characters().size(), 2u);
+    EXPECT_EQ(level.PlayerCharacterId, OwnCharacter);
+    EXPECT_EQ(level.GetGameInput()->PlayerCharacterId, OwnCharacter);
+    const auto costs = NetworkLevelBuilder::GetCharacterProductsCost(room.players());
+    EXPECT_EQ(costs.at(OwnCharacter).at(SvConfigCommon::Bread), 3u) << "of a repeated product type the first counts";
+    EXPECT_TRUE(costs.at(MateCharacter).empty());
+    for (const BaseDevice* device : level.GetDeviceController()->Devices())
+        EXPECT_GE(device->Uid(), 100) << "devices carry the server's ids";
+}
+
+}  // namespace
+}  // namespace Zestory
