@@ -110,7 +110,7 @@ TEST(Room, LoadsThatCannotBeBuiltAreLoggedAndStopped) {
         std::uint32_t levelId;
     } cases[] = {
         {"Can't cast data to builder data!", LevelBuilderType::Offline, false, 0},
-        {"Not found builder. Level type: Network", LevelBuilderType::Network, true, 0},
+        {"Can't cast data to builder data!", LevelBuilderType::Network, true, 0},
         {"the level could not be built", LevelBuilderType::Offline, true, 987654},
     };
     for (const Case& c : cases) {
