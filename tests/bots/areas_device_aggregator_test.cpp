@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bots/samples/sample_products.h"
 #include "kitchen/device_fixture.h"
 #include "kitchen/devices/customer_seat_device.h"
 
@@ -24,12 +25,15 @@ struct AreaKitchen : DeviceKitchen {
         area.AddDevice(device);
     }
 
+    AreaContext Context() { return {runtime, samples}; }
+
     DeviceRuntimeDataMap runtime;
+    SampleProductsManager samples{mix, mix.RecipesConfig()};
 };
 
 TEST(AreasDeviceAggregator, FilesDevicesByKindAndFollowsTheirProducts) {
     AreaKitchen kitchen;
-    AreasDeviceAggregator area(kitchen.runtime, nullptr);
+    AreasDeviceAggregator area(kitchen.Context());
     BaseDevice& shared = kitchen.Shared();
     BaseDevice& own = kitchen.Place(EmptyTable, {0, 0});
     BaseDevice& firstTrash = kitchen.Place(SvConfigCommon::TrashBox, {5, 0});
@@ -63,7 +67,7 @@ TEST(AreasDeviceAggregator, FilesDevicesByKindAndFollowsTheirProducts) {
 
 TEST(AreasDeviceAggregator, ReleasedAreaKeepsItsTablesAndStopsFollowingDevices) {
     AreaKitchen kitchen;
-    auto area = std::make_unique<AreasDeviceAggregator>(kitchen.runtime, nullptr);
+    auto area = std::make_unique<AreasDeviceAggregator>(kitchen.Context());
     BaseDevice& shared = kitchen.Shared();
     const std::size_t listeners = shared.SetProductEvent.Count() + shared.SetWareEvent.Count();
     kitchen.Add(*area, shared);
@@ -80,7 +84,7 @@ TEST(AreasDeviceAggregator, ReleasedAreaKeepsItsTablesAndStopsFollowingDevices) 
 
 TEST(AreasDeviceAggregator, UnreachableDevicesAreNeverNearest) {
     AreaKitchen kitchen;
-    AreasDeviceAggregator area(kitchen.runtime, nullptr);
+    AreasDeviceAggregator area(kitchen.Context());
     BaseDevice& table = kitchen.Shared();
     std::int32_t length = 7;
     EXPECT_EQ(area.GetNearestPathLength(table, {0, 0}), -1);

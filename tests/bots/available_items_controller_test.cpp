@@ -11,6 +11,8 @@ using namespace SvConfigCommon;
 
 struct TestHost : IBotAreaHost {
     std::uint64_t AreaMask() const override { return mask; }
+    Coord Position() const override { return {0, 0}; }
+    std::uint32_t CharacterId() const override { return 1; }
     void MoveTo(std::uint64_t value) {
         mask = value;
         AreaChangedEvent.Raise(value);
@@ -31,8 +33,8 @@ struct ZonedKitchen : Testing::DeviceKitchen {
         }
     }
     std::unique_ptr<CharacterCoopAvailableItemsController> Model() {
-        return std::make_unique<CharacterCoopAvailableItemsController>(devices.Devices(), host, grid, nullptr, mix,
-                                                                       mix.RecipesConfig());
+        return std::make_unique<CharacterCoopAvailableItemsController>(
+            WorldModelLevel{devices.Devices(), grid, nullptr, mix, mix.RecipesConfig()}, host);
     }
     TestHost host;
 };
@@ -42,14 +44,14 @@ TEST(BotWorldModel, KitchenWithoutZonesIsOneArea) {
     BaseDevice& trash = kitchen.Place(SvConfigCommon::TrashBox, {5, 8});
     kitchen.Place(EmptyTable, {1, 1});
     auto model = kitchen.Model();
-    ASSERT_EQ(model->Areas.size(), 1u);
+    ASSERT_EQ(model->Areas().size(), 1u);
     AreasDeviceAggregator& area = model->Area(0);
     EXPECT_EQ(area.Devices.size(), 2u);
     EXPECT_TRUE(area.IntersectingAreas.empty());
     EXPECT_TRUE(area.AdjacentAreas.empty());
     model->Start();
-    EXPECT_EQ(model->TrashBox, &trash);
-    EXPECT_NE(model->SampleProductManager->GetSampleProduct(Burger), nullptr);
+    EXPECT_EQ(model->TrashBox(), &trash);
+    EXPECT_NE(model->SampleProductManager().GetSampleProduct(Burger), nullptr);
 }
 
 TEST(BotWorldModel, ZonesOverlapTouchAndShareTheirTables) {
@@ -58,8 +60,8 @@ TEST(BotWorldModel, ZonesOverlapTouchAndShareTheirTables) {
     BaseDevice& shared = kitchen.Place(EmptyTable, {2, 3});
     BaseDevice& rightTrash = kitchen.Place(SvConfigCommon::TrashBox, {5, 8});
     auto model = kitchen.Model();
-    ASSERT_EQ(model->Areas.size(), 2u);
-    EXPECT_EQ(model->Areas.begin()->first, 2u);
+    ASSERT_EQ(model->Areas().size(), 2u);
+    EXPECT_EQ(model->Areas().begin()->first, 2u);
     AreasDeviceAggregator& zone0 = model->Area(2);
     AreasDeviceAggregator& zone1 = model->Area(4);
     EXPECT_TRUE(zone0.IntersectingAreas.Contains(4));
@@ -71,11 +73,11 @@ TEST(BotWorldModel, ZonesOverlapTouchAndShareTheirTables) {
 
     kitchen.host.mask = 2;
     model->Start();
-    EXPECT_EQ(model->TrashBox, nullptr);
+    EXPECT_EQ(model->TrashBox(), nullptr);
     kitchen.host.MoveTo(4);
     // Only the trash box follows the bot; the lists stay the start area's.
-    EXPECT_EQ(model->TrashBox, &rightTrash);
-    EXPECT_EQ(model->EmptyTableDevices, &zone0.TableDevices);
+    EXPECT_EQ(model->TrashBox(), &rightTrash);
+    EXPECT_EQ(&model->EmptyTableDevices(), &zone0.TableDevices);
 
     model->SetInteractionTimeout(&shared, 0.5f);
     model->SetInteractionTimeout(nullptr, 0.5f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bots/samples/sample_products.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/generator_device.h"
@@ -21,9 +22,11 @@ void RemoveFirst(std::vector<T*>& list, const BaseDevice& device) {
 }
 }  // namespace
 
-AreasDeviceAggregator::AreasDeviceAggregator(DeviceRuntimeDataMap& deviceRuntimeDatas,
-                                             Paths::PathFinderServer* pathFinder)
-    : deviceRuntimeDatas(&deviceRuntimeDatas), pathFinder(pathFinder) {}
+AreasDeviceAggregator::AreasDeviceAggregator(const AreaContext& context)
+    : deviceRuntimeDatas(&context.deviceRuntimeDatas),
+      samples(&context.samples),
+      pathFinder(context.pathFinder),
+      restrictionsConfig(context.restrictions) {}
 
 AreasDeviceAggregator::~AreasDeviceAggregator() { Dispose(); }
 
@@ -101,6 +104,10 @@ BaseDevice* AreasDeviceAggregator::GetNearestDevice(BaseDevice* currentDevice, B
 
 bool AreasDeviceAggregator::IsAvailable(const BaseDevice& device) const {
     return deviceRuntimeDatas->At(device.Uid()).IsFullyAvailable();
+}
+
+const std::vector<const SampleProduct*>& AreasDeviceAggregator::WantedSamples() const {
+    return samples->AvailableSamples();
 }
 
 void AreasDeviceAggregator::Dispose() {

@@ -8,34 +8,33 @@
 
 namespace Zestory::Bots {
 
-CharacterCoopAvailableItemsController::CharacterCoopAvailableItemsController(std::span<BaseDevice* const> levelDevices,
-                                                                             IBotAreaHost& bot, const Grid& grid,
-                                                                             Paths::PathFinderServer* pathFinder,
-                                                                             const MixController& mixController,
-                                                                             const SvConfigGame::ConfigRecipes& recipes)
-    : Bot(&bot) {
-    for (BaseDevice* device : levelDevices)
-        if (!DeviceRuntimeDatas.TryAdd(device->Uid(), DeviceRuntimeData(*device)))
+CharacterCoopAvailableItemsController::CharacterCoopAvailableItemsController(const WorldModelLevel& level,
+                                                                             IBotAreaHost& bot)
+    : bot(&bot) {
+    for (BaseDevice* device : level.devices)
+        if (!deviceRuntimeDatas.TryAdd(device->Uid(), DeviceRuntimeData(*device)))
             throw std::logic_error("two devices share uid " + std::to_string(device->Uid()));
-    InitializeAreas(grid, pathFinder);
-    SetDevicesToAreas(levelDevices);
-    SampleProductManager = std::make_unique<SampleProductsManager>(mixController, recipes);
+    // The areas measure devices against the plans, so the plans come first.
+    sampleProductManager = std::make_unique<SampleProductsManager>(level.mixController, level.recipes);
+    InitializeAreas(level.grid, AreaContext{deviceRuntimeDatas, *sampleProductManager, level.pathFinder,
+                                            level.restrictions});
+    SetDevicesToAreas(level.devices);
 }
 
 CharacterCoopAvailableItemsController::~CharacterCoopAvailableItemsController() { Dispose(); }
 
-void CharacterCoopAvailableItemsController::InitializeAreas(const Grid& grid, Paths::PathFinderServer* pathFinder) {
+void CharacterCoopAvailableItemsController::InitializeAreas(const Grid& grid, const AreaContext& context) {
     for (const Cell& cell : grid.Cells())
         for (std::uint64_t mask : cell.AreasMasks)
-            if (mask != NoAreaMask && !Areas.Contains(mask))
-                Areas.Set(mask, std::make_unique<AreasDeviceAggregator>(DeviceRuntimeDatas, pathFinder));
+            if (mask != AllAreasMask && !areas.Contains(mask))
+                areas.Set(mask, std::make_unique<AreasDeviceAggregator>(context));
     for (const Cell& cell : grid.Cells()) {
         if (cell.AreasMasks.size() < 2) continue;
-        for (auto& [key, area] : Areas) {
+        for (auto& [key, area] : areas) {
             if (key == cell.AreasHash || (key & cell.AreasHash) == 0) continue;
             for (std::uint64_t mask : cell.AreasMasks)
                 if (mask != key && !area->IntersectingAreas.Contains(mask))
-                    area->IntersectingAreas.Set(mask, Areas.At(mask).get());
+                    area->IntersectingAreas.Set(mask, areas.At(mask).get());
         }
     }
     // Row 0 starts no pair.
@@ -56,13 +55,13 @@ void CharacterCoopAvailableItemsController::SetAdjacentAreas(const std::vector<s
     for (std::uint64_t a : from)
         for (std::uint64_t b : to) {
             if (a == b) continue;
-            auto& adjacent = Areas.At(a)->AdjacentAreas;
-            if (!adjacent.Contains(b)) adjacent.Set(b, Areas.At(b).get());
+            auto& adjacent = areas.At(a)->AdjacentAreas;
+            if (!adjacent.Contains(b)) adjacent.Set(b, areas.At(b).get());
         }
 }
 
 void CharacterCoopAvailableItemsController::SetDevicesToAreas(std::span<BaseDevice* const> levelDevices) {
-    for (auto& [key, area] : Areas)
+    for (auto& [key, area] : areas)
         for (BaseDevice* device : levelDevices) {
             const Cell* cell = device->GetCell();
             if (!cell) continue;
@@ -73,48 +72,55 @@ void CharacterCoopAvailableItemsController::SetDevicesToAreas(std::span<BaseDevi
 }
 
 void CharacterCoopAvailableItemsController::Start() {
-    AreasDeviceAggregator& area = Area(Bot->AreaMask());
-    CustomerSeats = &area.CustomerSeats;
-    SlicingDevices = &area.SlicingDevices;
-    TrashBox = area.TrashBox;
-    EmptyTableDevices = &area.TableDevices;
-    SharedTableDevices = &area.SharedTables;
-    OwnTableDevices = &area.OwnTables;
-    Devices = &area.Devices;
-    ProductDevices = &area.ProductDevices;
-    Bot->AreaChangedEvent.Add(*this, &CharacterCoopAvailableItemsController::OnBotAreaChanged);
+    AreasDeviceAggregator& area = BotArea();
+    customerSeats = &area.CustomerSeats;
+    slicingDevices = &area.SlicingDevices;
+    trashBox = area.TrashBox;
+    emptyTableDevices = &area.TableDevices;
+    sharedTableDevices = &area.SharedTables;
+    ownTableDevices = &area.OwnTables;
+    devices = &area.Devices;
+    productDevices = &area.ProductDevices;
+    bot->AreaChangedEvent.Add(*this, &CharacterCoopAvailableItemsController::OnBotAreaChanged);
 }
 
 void CharacterCoopAvailableItemsController::Stop() {
-    if (Bot) Bot->AreaChangedEvent.Remove(*this, &CharacterCoopAvailableItemsController::OnBotAreaChanged);
+    if (bot) bot->AreaChangedEvent.Remove(*this, &CharacterCoopAvailableItemsController::OnBotAreaChanged);
 }
 
-void CharacterCoopAvailableItemsController::OnBotAreaChanged(std::uint64_t) {
-    TrashBox = Area(Bot->AreaMask()).TrashBox;
+void CharacterCoopAvailableItemsController::OnBotAreaChanged(std::uint64_t) { trashBox = BotArea().TrashBox; }
+
+const std::vector<CustomerSeatDevice*>& CharacterCoopAvailableItemsController::CustomerSeats() const {
+    return customerSeats ? *customerSeats : noSeats;
+}
+
+AreasDeviceAggregator& CharacterCoopAvailableItemsController::BotArea() const {
+    if (!bot) throw std::logic_error("the bot's world model was released");
+    return Area(bot->AreaMask());
 }
 
 void CharacterCoopAvailableItemsController::Update(float frameSeconds) {
-    for (auto& [uid, data] : DeviceRuntimeDatas) data.Update(frameSeconds);
+    for (auto& [uid, data] : deviceRuntimeDatas) data.Update(frameSeconds);
 }
 
 void CharacterCoopAvailableItemsController::SetInteractionTimeout(BaseDevice* device, float seconds) {
-    if (device) DeviceRuntimeDatas.Find(device->Uid())->SetInteractionTimeout(seconds);
+    if (device) deviceRuntimeDatas.Find(device->Uid())->SetInteractionTimeout(seconds);
 }
 
 void CharacterCoopAvailableItemsController::DisableInteractions(BaseDevice* device, bool disable) {
-    if (device) DeviceRuntimeDatas.Find(device->Uid())->DisableInteractions(disable);
+    if (device) deviceRuntimeDatas.Find(device->Uid())->DisableInteractions(disable);
 }
 
 void CharacterCoopAvailableItemsController::Dispose() {
     Stop();
-    for (auto& [mask, area] : Areas) area->Dispose();
-    TrashBox = nullptr;
-    Bot = nullptr;
+    for (auto& [mask, area] : areas) area->Dispose();
+    trashBox = nullptr;
+    bot = nullptr;
     // The lists belong to the aggregators, which go now.
-    CustomerSeats = nullptr;
-    SlicingDevices = EmptyTableDevices = SharedTableDevices = OwnTableDevices = Devices = ProductDevices = nullptr;
-    DeviceRuntimeDatas = {};
-    Areas = {};
+    customerSeats = nullptr;
+    slicingDevices = emptyTableDevices = sharedTableDevices = ownTableDevices = devices = productDevices = nullptr;
+    deviceRuntimeDatas.Clear();
+    areas.Clear();
 }
 
 }  // namespace Zestory::Bots
