@@ -74,8 +74,7 @@ struct CookHost : IBotAreaHost {
     BaseCharacter& cook;
 };
 
-std::unique_ptr<CharacterCoopAvailableItemsController> ModelFor(StarterWorld& world, GameLevel& level,
-                                                                 CookHost& host) {
+std::unique_ptr<CharacterCoopAvailableItemsController> ModelFor(StarterWorld& world, GameLevel& level, CookHost& host) {
     auto model = std::make_unique<CharacterCoopAvailableItemsController>(
         WorldModelLevel{level.GetDeviceController()->Devices(), level.GetGrid(), level.GetPathFinder(), world.mix,
                         *world.balance.GetConfig<Configs::RecipeConfigEntity>()->Config(),

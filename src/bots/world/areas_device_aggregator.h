@@ -23,8 +23,8 @@
 #include "base/lifetime.h"
 #include "base/ordered_map.h"
 #include "common/game_config/config_enums.pb.h"
-#include "schema/config_namespaces.h"
 #include "level/grid/coord.h"
+#include "schema/config_namespaces.h"
 
 namespace Zestory {
 class BaseDevice;
@@ -129,7 +129,8 @@ public:
     BaseDevice* FindNearestSharedEmptyTable(Coord current) const;
     // A table in that area for the held product: the nearest available empty one, else the first
     // occupied one whose product cannot combine with the held one in either direction.
-    BaseDevice* FindBestIntersectingTable(Coord current, std::uint64_t areaHash, const BaseProduct& activeProduct) const;
+    BaseDevice* FindBestIntersectingTable(Coord current, std::uint64_t areaHash,
+                                          const BaseProduct& activeProduct) const;
 
     // Products being processed.
     // The first device whose running process has added its component and whose product has
@@ -177,8 +178,8 @@ public:
     // The first accepted candidate stays chosen even without a path.
     BaseDevice* FindProductToMix(std::uint32_t characterId, Coord current, const SampleProduct& sample,
                                  std::uint64_t excludeAreaMask);
-    BaseDevice* FindProductToMixInGeneratorDevice(std::uint32_t characterId, Coord current,
-                                                  const SampleProduct& sample, std::uint64_t excludeAreaMask);
+    BaseDevice* FindProductToMixInGeneratorDevice(std::uint32_t characterId, Coord current, const SampleProduct& sample,
+                                                  std::uint64_t excludeAreaMask);
     // Where to combine the product in hand.
     BaseDevice* FindDeviceForMix(std::uint32_t characterId, Coord current, const BaseProduct& product,
                                  const SampleProduct& sample, std::uint64_t excludeAreaMask);

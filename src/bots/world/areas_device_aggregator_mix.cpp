@@ -41,10 +41,12 @@ std::int32_t AreasDeviceAggregator::GetRemainingSamplesCount(const MixVertex& pr
         // Where the running process will leave the product.
         const MixVertex* completion = nullptr;
         if (const DeviceProcessContainer* process = device->ActiveProcess()) {
-            const std::uint64_t over = BufferIn(process->overBuffers, graphIndex);
-            if (over != 0 && Meets(over, current->buffer)) continue;
-            if (const std::uint64_t added = BufferIn(process->addedBuffers, graphIndex))
-                completion = served.graph->GetVertex(current->buffer | added);
+            // Over-processed: the product has a piece that only running over adds (a burnt
+            // stage). Pieces that the normal result adds as well say nothing of that.
+            const std::uint64_t added = BufferIn(process->addedBuffers, graphIndex);
+            const std::uint64_t overOnly = BufferIn(process->overBuffers, graphIndex) & ~added;
+            if (overOnly != 0 && Meets(overOnly, current->buffer)) continue;
+            if (added != 0) completion = served.graph->GetVertex(current->buffer | added);
         }
         const auto cover = [&](const auto& covers) {
             for (const SampleProduct*& sample : open) {
@@ -141,7 +143,8 @@ bool AreasDeviceAggregator::HasDeviceForMix(std::uint32_t characterId, const Bas
         const std::uint64_t partner = next->buffer ^ current->buffer;
         BaseDevice* device = FindSampleContainerDevice(graphIndex, partner, excludeAreaMask);
         if (!device) continue;
-        const std::int32_t made = FindSampleContainerDeviceCount(characterId, graphIndex, next->buffer, excludeAreaMask);
+        const std::int32_t made =
+            FindSampleContainerDeviceCount(characterId, graphIndex, next->buffer, excludeAreaMask);
         const std::int32_t wanted = GetIncludingVertexToSamplesCount(*next, sample.Buffer);
         if (made < wanted && !IsMixBlocked(&product, device->ProductEntry())) return true;
     }

@@ -75,8 +75,8 @@ BaseDevice* AreasDeviceAggregator::FindProductInGeneratorDeviceForDevice(std::ui
     return best;
 }
 
-BaseDevice* AreasDeviceAggregator::FindGreatestProductDevice(std::uint32_t characterId, Coord, BaseDevice& productDevice,
-                                                             const SampleProduct& sample,
+BaseDevice* AreasDeviceAggregator::FindGreatestProductDevice(std::uint32_t characterId, Coord,
+                                                             BaseDevice& productDevice, const SampleProduct& sample,
                                                              const GraphRouterHistory& history,
                                                              BaseDevice* currentProductDevice, bool useNextProduct,
                                                              std::uint64_t excludeAreaMask) {
@@ -115,8 +115,8 @@ BaseDevice* AreasDeviceAggregator::FindGreatestProductDevice(std::uint32_t chara
             if (ProductCount(*incumbent) < ProductCount(*candidate)) {
                 result = &productDevice;
                 incumbent = candidate;
-            } else if (ProductCount(*incumbent) == ProductCount(*candidate) && !IsBox(productDevice) &&
-                       result && IsBox(*result)) {
+            } else if (ProductCount(*incumbent) == ProductCount(*candidate) && !IsBox(productDevice) && result &&
+                       IsBox(*result)) {
                 result = &productDevice;
                 incumbent = candidate;
             }
@@ -140,7 +140,8 @@ BaseDevice* AreasDeviceAggregator::FindBestPossibleProductToMix(std::uint32_t ch
         const MixVertex* vertex = VertexIn(*product, graphIndex);
         if (!vertex || (IsBox(*device) && !CanPickProductFromBox(*product))) continue;
         if (vertex->mixOutTransitions.empty() || !CanLeadTo(*vertex, sample.Buffer) || !IsAvailable(*device)) continue;
-        if (IsContained(curVertex.buffer, vertex->buffer) || !IsContained(vertex->buffer | curVertex.buffer, sample.Buffer))
+        if (IsContained(curVertex.buffer, vertex->buffer) ||
+            !IsContained(vertex->buffer | curVertex.buffer, sample.Buffer))
             continue;
         const std::size_t count = ProductCount(*vertex);
         if (!best || count > bestCount || (count == bestCount && !IsBox(*device) && IsBox(*best))) {
@@ -152,8 +153,8 @@ BaseDevice* AreasDeviceAggregator::FindBestPossibleProductToMix(std::uint32_t ch
 }
 
 BaseDevice* AreasDeviceAggregator::FindDeviceForSetProduct(std::uint32_t characterId, Coord current,
-                                                           const GraphRouterHistory& history,
-                                                           const SampleProduct&, std::uint64_t excludeAreaMask) {
+                                                           const GraphRouterHistory& history, const SampleProduct&,
+                                                           std::uint64_t excludeAreaMask) {
     const MixVertex* const held = history.GetFirst().currentVertex;
     const int historyGraph = history.graph->GraphIndex();
     BaseDevice* best = nullptr;

@@ -16,8 +16,8 @@ CharacterCoopAvailableItemsController::CharacterCoopAvailableItemsController(con
             throw std::logic_error("two devices share uid " + std::to_string(device->Uid()));
     // The areas measure devices against the plans, so the plans come first.
     sampleProductManager = std::make_unique<SampleProductsManager>(level.mixController, level.recipes);
-    InitializeAreas(level.grid, AreaContext{deviceRuntimeDatas, *sampleProductManager, level.pathFinder,
-                                            level.restrictions});
+    InitializeAreas(level.grid,
+                    AreaContext{deviceRuntimeDatas, *sampleProductManager, level.pathFinder, level.restrictions});
     SetDevicesToAreas(level.devices);
 }
 

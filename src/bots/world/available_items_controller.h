@@ -71,7 +71,7 @@ public:
     // How many more dishes of the recipe the seated customers of that area still wait for, less the
     // tables of the bot's area in that area that hold one. May be negative.
     virtual std::int32_t GetNecessaryRecipesCountInIntersectionArea(SvConfigCommon::RecipeTypeID recipeTypeId,
-                                                                     std::uint64_t areaHash) = 0;
+                                                                    std::uint64_t areaHash) = 0;
     virtual BaseDevice* FindSlicingProductDevice() = 0;
     virtual BaseDevice* FindEmptyInputProductDevice(const SampleProduct& sample) = 0;
     // A product of the bot's area that can be carried to an overlapping area and grown there.
@@ -79,8 +79,7 @@ public:
     virtual BaseDevice* FindProductForDevice(const SampleProduct& sample) = 0;
     virtual BaseDevice* FindDeviceForMix(const BaseProduct& product, const SampleProduct& sample) = 0;
     // The first overlapping area's device, outside the bot's area, to combine the product on.
-    virtual BaseDevice* FindDeviceForMixInIntersectingArea(const BaseProduct& product,
-                                                           const SampleProduct& sample) = 0;
+    virtual BaseDevice* FindDeviceForMixInIntersectingArea(const BaseProduct& product, const SampleProduct& sample) = 0;
     // The overlapping area whose seats hold that customer; AllAreasMask when none does.
     virtual std::uint64_t FindCustomerAreaMaskInIntersectionArea(std::int32_t customerId) = 0;
     virtual BaseDevice* FindDeviceForSetProduct(const GraphRouterHistory& history, const SampleProduct& sample) = 0;
@@ -167,7 +166,7 @@ public:
     BaseDevice* FindDeviceContainsRecipeOnTable(SvConfigCommon::RecipeTypeID recipeTypeId,
                                                 std::uint64_t transferAreaMask) override;
     std::int32_t GetNecessaryRecipesCountInIntersectionArea(SvConfigCommon::RecipeTypeID recipeTypeId,
-                                                             std::uint64_t areaHash) override;
+                                                            std::uint64_t areaHash) override;
     BaseDevice* FindSlicingProductDevice() override;
     BaseDevice* FindEmptyInputProductDevice(const SampleProduct& sample) override;
     BaseDevice* FindProductForDeviceOutsideArea(const SampleProduct& sample) override;

@@ -10,7 +10,9 @@ namespace Zestory::Bots {
 
 using namespace MixTerms;
 
-BaseDevice* CharacterCoopAvailableItemsController::FindMoneyDevice() { return BotArea().FindMoneyDevice(CharacterId()); }
+BaseDevice* CharacterCoopAvailableItemsController::FindMoneyDevice() {
+    return BotArea().FindMoneyDevice(CharacterId());
+}
 
 BaseDevice* CharacterCoopAvailableItemsController::FindNearestBoxDevice(const BaseProduct* product) {
     return product ? BotArea().FindNearestBoxDevice(CharacterId(), Position(), *product) : nullptr;
@@ -109,7 +111,8 @@ BaseDevice* CharacterCoopAvailableItemsController::FindDeviceForSetProduct(const
 BaseDevice* CharacterCoopAvailableItemsController::FindDeviceForSetProductInIntersectingArea(
     const GraphRouterHistory& history, const SampleProduct& sample) {
     for (auto& [key, other] : BotArea().IntersectingAreas) {
-        BaseDevice* device = other->FindDeviceForSetProduct(CharacterId(), Position(), history, sample, bot->AreaMask());
+        BaseDevice* device =
+            other->FindDeviceForSetProduct(CharacterId(), Position(), history, sample, bot->AreaMask());
         if (!device) continue;
         if (BaseDevice* table = FindBestIntersectionTable(history, CellHash(*device))) return table;
     }
@@ -221,7 +224,8 @@ BaseDevice* CharacterCoopAvailableItemsController::FindOutOfPlaceWare() {
     return BotArea().FindOutOfPlaceWare(Position());
 }
 
-BaseDevice* CharacterCoopAvailableItemsController::FindNearestEmptyWareContainer(SvConfigCommon::WareTypeID wareTypeId) {
+BaseDevice* CharacterCoopAvailableItemsController::FindNearestEmptyWareContainer(
+    SvConfigCommon::WareTypeID wareTypeId) {
     return BotArea().FindNearestEmptyWareContainer(Position(), wareTypeId);
 }
 
