@@ -43,7 +43,7 @@ TEST(AreaDeviceQueries, NearestTablesAreReachableFreeEmptyAndInsideTheMask) {
     EXPECT_EQ(area.GetNearestPathLength(walledIn, at), -1);
     EXPECT_EQ(area.GetNearestPathLength(below, at), area.GetNearestPathLength(above, at));
     // Equal lengths: the earlier table; the walled-in one never.
-    EXPECT_EQ(area.FindNearestEmptyTable(at, AllAreasMask), &below);
+    EXPECT_EQ(area.FindNearestEmptyTable(at, NoAreaMask), &below);
     EXPECT_EQ(area.FindFirstEmptyTable(), &walledIn);
     EXPECT_EQ(area.FindNearestOwnEmptyTable(at), &below);
     EXPECT_EQ(area.FindNearestSharedEmptyTable(at), &shared);
@@ -54,7 +54,7 @@ TEST(AreaDeviceQueries, NearestTablesAreReachableFreeEmptyAndInsideTheMask) {
     // A ware makes a table busy; a timeout makes it unavailable, but still first.
     below.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
     kitchen.model->SetInteractionTimeout(&above, 1.0f);
-    EXPECT_EQ(area.FindNearestEmptyTable(at, AllAreasMask), &shared);
+    EXPECT_EQ(area.FindNearestEmptyTable(at, NoAreaMask), &shared);
     EXPECT_EQ(area.FindNearestOwnEmptyTable(at), nullptr);
     EXPECT_EQ(kitchen.model->FindFirstEmptyTable(), &walledIn);
 }
@@ -162,7 +162,7 @@ TEST(AreaDeviceQueries, ReadyBurntAndHalfSlicedProductsAreFound) {
 
     EXPECT_EQ(area.FindDeviceWithReadyProduct(0.5f), &ready);
     // Burnt is an over-cook progress of 1; the shared table lists the other zone's mask.
-    EXPECT_EQ(area.FindBurntProduct({1, 4}, AllAreasMask), &burntShared);
+    EXPECT_EQ(area.FindBurntProduct({1, 4}, NoAreaMask), &burntShared);
     EXPECT_EQ(area.FindBurntProduct({1, 4}, 4), &overdone);
     EXPECT_EQ(area.FindSlicingProductDevice({0, 4}), &halfSliced);
     kitchen.model->DisableInteractions(&halfSliced, true);
@@ -182,12 +182,12 @@ TEST(AreaDeviceQueries, RecipesComeFromProductDevicesElseFromAConveyorWhateverTh
     kitchen.Build({0, 4});
     AreasDeviceAggregator& area = kitchen.Area(2);
 
-    EXPECT_EQ(area.FindDeviceContainsRecipe(1, {0, 4}, Burger, AllAreasMask), &sharedTable);
-    EXPECT_EQ(area.FindDeviceContainsRecipeOnTable(1, {0, 4}, Burger, AllAreasMask), &sharedTable);
+    EXPECT_EQ(area.FindDeviceContainsRecipe(1, {0, 4}, Burger, NoAreaMask), &sharedTable);
+    EXPECT_EQ(area.FindDeviceContainsRecipeOnTable(1, {0, 4}, Burger, NoAreaMask), &sharedTable);
     // The table's cell lists the other zone: not for a transfer to it. The conveyor is.
     EXPECT_EQ(area.FindDeviceContainsRecipe(1, {0, 4}, Burger, 4), &conveyor);
     EXPECT_EQ(area.FindDeviceContainsRecipeOnTable(1, {0, 4}, Burger, 4), nullptr);
-    EXPECT_EQ(area.FindDeviceContainsRecipe(1, {0, 4}, Hotdog, AllAreasMask), nullptr);
+    EXPECT_EQ(area.FindDeviceContainsRecipe(1, {0, 4}, Hotdog, NoAreaMask), nullptr);
 }
 
 TEST(AreaDeviceQueries, DevicesThatMakeAComponentFromNothingAndTheDishCycle) {

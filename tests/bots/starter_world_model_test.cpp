@@ -106,8 +106,8 @@ void AskEverything(CharacterCoopAvailableItemsController& model, const SvConfigG
     }
     for (const SvConfigGame::Recipe& recipe : recipes.recipes()) {
         const SampleProduct* sample = samples.GetSampleProduct(recipe.recipetypeid());
-        model.FindDeviceContainsRecipe(recipe.recipetypeid(), AllAreasMask);
-        model.FindDeviceContainsRecipeOnTable(recipe.recipetypeid(), AllAreasMask);
+        model.FindDeviceContainsRecipe(recipe.recipetypeid(), NoAreaMask);
+        model.FindDeviceContainsRecipeOnTable(recipe.recipetypeid(), NoAreaMask);
         for (const auto& [mask, area] : model.Areas())
             model.GetNecessaryRecipesCountInIntersectionArea(recipe.recipetypeid(), mask);
         if (!sample || !sample->Vertex) continue;

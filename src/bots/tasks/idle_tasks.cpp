@@ -93,7 +93,7 @@ void ChangeAreaTask::Execute() {
 
 std::uint64_t ChangeAreaTask::ChooseArea() const {
     IBotTaskHost* host = Bot();
-    const auto* own = host->AvailableItems().Areas.Find(host->AreaMask());
+    const auto* own = host->AvailableItems().Areas().Find(host->AreaMask());
     if (!own || !*own) return 0;
     const std::uint64_t previous = host->PreviousAreaMask();
     std::uint64_t firstNonZero = 0;

@@ -4,9 +4,16 @@
 #include "base/loop.h"
 #include "kitchen/devices/base_device.h"
 #include "level/game_level.h"
+#include "level/grid/cell.h"
 #include "level/input/game_input.h"
+#include "level/paths/path_follower.h"
 
 namespace Zestory::Bots::Tasks {
+
+Coord IBotTaskHost::Position() const { return ControlledPlayer().GetPathFollower().GetCell()->coord; }
+
+std::uint32_t IBotTaskHost::CharacterId() const { return ControlledPlayer().Id(); }
+
 namespace {
 
 Routine DelayedAction(double seconds, std::function<void()> action) {

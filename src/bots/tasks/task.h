@@ -70,6 +70,9 @@ public:
     virtual std::uint64_t PreviousAreaMask() const = 0;
     // The previous area takes the current one; a different mask becomes current and is announced.
     virtual void SetActiveArea(std::uint64_t areaMask) = 0;
+    // The world model's view of the controlled character.
+    Coord Position() const override;
+    std::uint32_t CharacterId() const override;
 };
 
 class ITask : public Trackable {

@@ -49,8 +49,9 @@ class SampleProduct;
 // A product's candidates per mix graph joined, as its router keeps them.
 using MixRouterList = std::vector<std::unique_ptr<GraphRouterHistory>>;
 
-// All bits set: no area restriction in a mask argument, and "none found" for a mask result.
-inline constexpr std::uint64_t AllAreasMask = ~std::uint64_t{0};
+// All bits set: the mask of no area. As an argument it restricts nothing; as a result it means
+// none found. A cell built without masks carries it.
+inline constexpr std::uint64_t NoAreaMask = ~std::uint64_t{0};
 
 // The bot's own state for one device.
 class DeviceRuntimeData {

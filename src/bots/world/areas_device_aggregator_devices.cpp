@@ -100,11 +100,11 @@ BaseDevice* AreasDeviceAggregator::FindNearestEmptyTable(std::span<BaseDevice* c
 }
 
 BaseDevice* AreasDeviceAggregator::FindNearestOwnEmptyTable(Coord current) const {
-    return FindNearestEmptyTable(OwnTables, current, AllAreasMask);
+    return FindNearestEmptyTable(OwnTables, current, NoAreaMask);
 }
 
 BaseDevice* AreasDeviceAggregator::FindNearestSharedEmptyTable(Coord current) const {
-    return FindNearestEmptyTable(SharedTables, current, AllAreasMask);
+    return FindNearestEmptyTable(SharedTables, current, NoAreaMask);
 }
 
 BaseDevice* AreasDeviceAggregator::FindBestIntersectingTable(Coord current, std::uint64_t areaHash,

@@ -55,7 +55,7 @@ BaseDevice* AreasDeviceAggregator::FindProductForDevice(std::uint32_t characterI
             continue;
         const GraphRouterHistory* history = HistoryIn(*product, graphIndex);
         if (!history || !CanLeadTo(*history->GetFirst().currentVertex, sample.Buffer)) continue;
-        best = FindGreatestProductDevice(characterId, current, *device, sample, *history, best, false, AllAreasMask);
+        best = FindGreatestProductDevice(characterId, current, *device, sample, *history, best, false, NoAreaMask);
     }
     return best ? best : FindProductInGeneratorDeviceForDevice(characterId, current, sample);
 }
@@ -70,7 +70,7 @@ BaseDevice* AreasDeviceAggregator::FindProductInGeneratorDeviceForDevice(std::ui
             continue;
         const GraphRouterHistory* history = HistoryIn(*next, graphIndex);
         if (!history || !CanLeadTo(*history->GetFirst().currentVertex, sample.Buffer)) continue;
-        best = FindGreatestProductDevice(characterId, current, *generator, sample, *history, best, true, AllAreasMask);
+        best = FindGreatestProductDevice(characterId, current, *generator, sample, *history, best, true, NoAreaMask);
     }
     return best;
 }

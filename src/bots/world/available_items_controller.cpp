@@ -26,7 +26,7 @@ CharacterCoopAvailableItemsController::~CharacterCoopAvailableItemsController() 
 void CharacterCoopAvailableItemsController::InitializeAreas(const Grid& grid, const AreaContext& context) {
     for (const Cell& cell : grid.Cells())
         for (std::uint64_t mask : cell.AreasMasks)
-            if (mask != AllAreasMask && !areas.Contains(mask))
+            if (mask != NoAreaMask && !areas.Contains(mask))
                 areas.Set(mask, std::make_unique<AreasDeviceAggregator>(context));
     for (const Cell& cell : grid.Cells()) {
         if (cell.AreasMasks.size() < 2) continue;

@@ -5,7 +5,7 @@
 // taken at start; the trash box follows the bot into whatever area it walks to.
 //
 // The searches answer from the kitchen as it is now and change nothing; each looks the bot's
-// current area up afresh. Nothing found is a null device, or AllAreasMask for a mask.
+// current area up afresh. Nothing found is a null device, or NoAreaMask for a mask.
 
 #include <cstdint>
 #include <memory>
@@ -80,7 +80,7 @@ public:
     virtual BaseDevice* FindDeviceForMix(const BaseProduct& product, const SampleProduct& sample) = 0;
     // The first overlapping area's device, outside the bot's area, to combine the product on.
     virtual BaseDevice* FindDeviceForMixInIntersectingArea(const BaseProduct& product, const SampleProduct& sample) = 0;
-    // The overlapping area whose seats hold that customer; AllAreasMask when none does.
+    // The overlapping area whose seats hold that customer; NoAreaMask when none does.
     virtual std::uint64_t FindCustomerAreaMaskInIntersectionArea(std::int32_t customerId) = 0;
     virtual BaseDevice* FindDeviceForSetProduct(const GraphRouterHistory& history, const SampleProduct& sample) = 0;
     // The table on which to leave the product for an overlapping area that can process it.
@@ -88,7 +88,7 @@ public:
                                                                   const SampleProduct& sample) = 0;
     virtual BaseDevice* FindProductToMix(const SampleProduct& sample) = 0;
     // The last device of the bot's area whose product is part of the sample and can be handed to an
-    // overlapping area, with that area's mask (AllAreasMask when none).
+    // overlapping area, with that area's mask (NoAreaMask when none).
     virtual BaseDevice* FindDeviceWithRequiredProduct(const SampleProduct& sample,
                                                       std::uint64_t& intersectingAreaHash) = 0;
     virtual BaseDevice* FindFirstEmptyTable() = 0;

@@ -84,7 +84,7 @@ BaseDevice* CharacterCoopAvailableItemsController::FindProductForDevice(const Sa
 
 BaseDevice* CharacterCoopAvailableItemsController::FindDeviceForMix(const BaseProduct& product,
                                                                     const SampleProduct& sample) {
-    return BotArea().FindDeviceForMix(CharacterId(), Position(), product, sample, AllAreasMask);
+    return BotArea().FindDeviceForMix(CharacterId(), Position(), product, sample, NoAreaMask);
 }
 
 BaseDevice* CharacterCoopAvailableItemsController::FindDeviceForMixInIntersectingArea(const BaseProduct& product,
@@ -100,12 +100,12 @@ std::uint64_t CharacterCoopAvailableItemsController::FindCustomerAreaMaskInInter
     for (auto& [key, other] : BotArea().IntersectingAreas)
         for (const CustomerSeatDevice* seat : other->CustomerSeats)
             if (seat->GetCustomer() && seat->GetCustomer()->Uid() == customerId) return key;
-    return AllAreasMask;
+    return NoAreaMask;
 }
 
 BaseDevice* CharacterCoopAvailableItemsController::FindDeviceForSetProduct(const GraphRouterHistory& history,
                                                                            const SampleProduct& sample) {
-    return BotArea().FindDeviceForSetProduct(CharacterId(), Position(), history, sample, AllAreasMask);
+    return BotArea().FindDeviceForSetProduct(CharacterId(), Position(), history, sample, NoAreaMask);
 }
 
 BaseDevice* CharacterCoopAvailableItemsController::FindDeviceForSetProductInIntersectingArea(
@@ -120,12 +120,12 @@ BaseDevice* CharacterCoopAvailableItemsController::FindDeviceForSetProductInInte
 }
 
 BaseDevice* CharacterCoopAvailableItemsController::FindProductToMix(const SampleProduct& sample) {
-    return BotArea().FindProductToMix(CharacterId(), Position(), sample, AllAreasMask);
+    return BotArea().FindProductToMix(CharacterId(), Position(), sample, NoAreaMask);
 }
 
 BaseDevice* CharacterCoopAvailableItemsController::FindDeviceWithRequiredProduct(const SampleProduct& sample,
                                                                                  std::uint64_t& intersectingAreaHash) {
-    intersectingAreaHash = AllAreasMask;
+    intersectingAreaHash = NoAreaMask;
     AreasDeviceAggregator& area = BotArea();
     if (!sample.Vertex || area.GetRemainingSamplesCount(*sample.Vertex, -1) <= 0) return nullptr;
     const int graphIndex = sample.Graph.GraphIndex();
@@ -154,7 +154,7 @@ BaseDevice* CharacterCoopAvailableItemsController::FindDeviceWithRequiredProduct
 BaseDevice* CharacterCoopAvailableItemsController::FindFirstEmptyTable() { return BotArea().FindFirstEmptyTable(); }
 
 BaseDevice* CharacterCoopAvailableItemsController::FindNearestEmptyTable() {
-    return BotArea().FindNearestEmptyTable(Position(), AllAreasMask);
+    return BotArea().FindNearestEmptyTable(Position(), NoAreaMask);
 }
 
 BaseDevice* CharacterCoopAvailableItemsController::FindNearestOwnEmptyTable() {
@@ -178,7 +178,7 @@ BaseDevice* CharacterCoopAvailableItemsController::FindDeviceWithReadyProductOth
 
 BaseDevice* CharacterCoopAvailableItemsController::FindBurntProduct() {
     AreasDeviceAggregator& area = BotArea();
-    BaseDevice* burnt = area.FindBurntProduct(Position(), AllAreasMask);
+    BaseDevice* burnt = area.FindBurntProduct(Position(), NoAreaMask);
     if (!burnt || area.TrashBox) return burnt;
     // No trash box here: a burnt product outside an overlapping area that has one.
     for (auto& [key, other] : area.IntersectingAreas)

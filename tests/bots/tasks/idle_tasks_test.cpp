@@ -79,7 +79,7 @@ TEST(BotChangeAreaTask, RealWorkAmongTheCandidatesPushesTheDeadline) {
 
 TEST(BotChangeAreaTask, MovesToANeighbourOtherThanThePreviousAreaElseBack) {
     TaskLevel l;
-    auto& areas = l.bot->model->Areas;
+    auto& areas = l.bot->model->Areas();
     ASSERT_TRUE(areas.Contains(0) && areas.Contains(2) && areas.Contains(4));
     const auto change = [&] {
         auto task = l.Make<ChangeAreaTask>(1, std::make_shared<ChangeAreaTaskData>(ChangeAreaTaskData{0, 3}));

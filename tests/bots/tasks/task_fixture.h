@@ -39,8 +39,9 @@ struct FakeTasksController : Tasks::ITasksController {
 struct FakeBot : Tasks::IBotTaskHost {
     FakeBot(GameLevel& level, BaseCharacter& character) : level(level), character(character) {
         model = std::make_unique<CharacterCoopAvailableItemsController>(
-            level.GetDeviceController()->Devices(), *this, level.GetGrid(), level.GetPathFinder(), level.Context().mix,
-            level.Context().mix.RecipesConfig());
+            WorldModelLevel{level.GetDeviceController()->Devices(), level.GetGrid(), level.GetPathFinder(),
+                            level.Context().mix, level.Context().mix.RecipesConfig()},
+            *this);
         model->Start();
     }
     ~FakeBot() override {
