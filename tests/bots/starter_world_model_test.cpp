@@ -4,66 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
-#include "base/loop.h"
 #include "bots/world/available_items_controller.h"
-#include "configs/balance_folder.h"
 #include "configs/bot_configs.h"
-#include "configs/event_configs.h"
 #include "configs/kitchen_content_configs.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/mix/mix_controller.h"
 #include "kitchen/products/base_product.h"
+#include "level/game_level.h"
 #include "level/grid/cell.h"
-#include "level/level_presenter.h"
-#include "level/offline/offline_level_builder.h"
 #include "level/paths/path_follower.h"
+#include "level/starter_world.h"
 
 namespace Zestory::Bots {
 namespace {
 
-std::filesystem::path BalanceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
-
-struct StarterWorld {
-    Configs::ProtobuffConfigContainer balance;
-    MixController mix;
-    SteppedClock clock;
-    Loop loop{clock, 1};
-    OfflineLevelClock levelClock{clock};
-    NullLevelPresenter presenter{loop};
-    std::unique_ptr<LevelContext> context;
-
-    StarterWorld() {
-        Configs::LoadBalanceFolder(BalanceFolder(), balance);
-        EXPECT_TRUE(mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
-                             *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
-                             *balance.GetConfig<Configs::RecipeConfigEntity>(),
-                             *balance.GetConfig<Configs::DeviceConfigEntity>()));
-        context = std::make_unique<LevelContext>(
-            LevelContext{balance, mix, GameMode::Offline, loop, levelClock, Random(3), presenter});
-        context->player.skinId = 1;
-    }
-};
-
-// Every (activity, level) of the starter events.
-std::vector<std::pair<std::uint32_t, std::uint32_t>> AllLevels(const Configs::ProtobuffConfigContainer& balance) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> levels;
-    for (const auto& event : balance.GetConfig<Configs::EventsConfigEntity>()->Config()->events()) {
-        const auto& activities = event.has_phases() ? event.phases().activities() : event.stages().activities();
-        for (const auto& activity : activities)
-            for (std::uint32_t level : activity.levels().levels()) levels.emplace_back(activity.id(), level);
-    }
-    return levels;
-}
+using Zestory::Testing::StarterWorld;
 
 // The bot side of one cook: where it stands and the area of that cell.
 struct CookHost : IBotAreaHost {
@@ -132,17 +92,12 @@ void AskEverything(CharacterCoopAvailableItemsController& model, const SvConfigG
 }
 
 TEST(StarterWorldModel, BothCooksOfEveryLevelGetModelsThatOutliveEachOther) {
-    const StarterWorld probe;
-    const auto levels = AllLevels(probe.balance);
+    const StarterWorld probe(3);
+    const auto levels = probe.Levels(false);
     ASSERT_FALSE(levels.empty());
     for (const auto& [activity, levelId] : levels) {
-        StarterWorld world;
-        OfflineLevelData data;
-        data.levelId = levelId;
-        data.activityId = activity;
-        data.randomSeed = 5;
-        OfflineLevelBuilder builder(*world.context, data);
-        GameLevel* level = LevelCollector().Build(builder);
+        StarterWorld world(3);
+        GameLevel* level = world.Build(activity, levelId, 5);
         ASSERT_NE(level, nullptr) << levelId;
         world.loop.Step();
         level->StartLevel(level->Time(), true);

@@ -1,0 +1,164 @@
+// The searches of one area that measure devices against the bot's plans: what is still open, and
+// what to combine where.
+
+#include <gtest/gtest.h>
+
+#include "bots/bot_kitchen.h"
+
+namespace Zestory::Bots {
+namespace {
+
+using namespace Testing;
+
+// Burgers: bread and a fried patty.
+BaseProduct& Burger(BotKitchen& kitchen) {
+    return kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Meat, CookerNoWare));
+}
+
+TEST(AreaMixQueries, FinishedDishesCoverPlansUnlessTheyLieInABox) {
+    BotKitchen kitchen;
+    kitchen.Holding(BreadBox, {0, 0}, Burger(kitchen));
+    BaseDevice& table = kitchen.Place(EmptyTable, {0, 2});
+    kitchen.Build();
+    AreasDeviceAggregator& area = kitchen.Area();
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger, 2);
+    EXPECT_EQ(area.GetRemainingSamplesCount(*burger.Vertex, -1), 2);
+    table.SetProduct(&Burger(kitchen));
+    EXPECT_EQ(area.GetRemainingSamplesCount(*burger.Vertex, -1), 1);
+    // The device that the caller is about to empty does not count.
+    EXPECT_EQ(area.GetRemainingSamplesCount(*burger.Vertex, table.Uid()), 2);
+    kitchen.model->DisableInteractions(&table, true);
+    EXPECT_EQ(area.GetRemainingSamplesCount(*burger.Vertex, -1), 2);
+}
+
+TEST(AreaMixQueries, ACookingPattyCoversItsPlanBeforeItIsDoneButNotOnceItBurns) {
+    BotKitchen kitchen;
+    BaseDevice& cooker = kitchen.Holding(CookerNoWare, {0, 0}, kitchen.Fresh(Meat));
+    cooker.SetActiveProcess(&cooker.ProcessContainers().begin()->second.front());
+    kitchen.Build();
+    AreasDeviceAggregator& area = kitchen.Area();
+    // A plan for the fried patty itself, as a level asks for intermediate products.
+    const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
+    const SampleProduct* fried = kitchen.model->SampleProductManager().GetSampleProduct(
+        *patty.Vertex()->graph,
+        Zestory::Testing::Parse<SvConfigGame::Recipe>("Components { ProductTypeID: Meat Stages: [Fresh, Fried] }")
+            ->components(),
+        SvConfigCommon::RecipeNone);
+    ASSERT_TRUE(fried && fried->Vertex);
+    kitchen.plans.push_back(
+        kitchen.model->SampleProductManager().AddSampleProductContainer(*fried, SampleType::Level, 1));
+    kitchen.model->SampleProductManager().UpdateAvailableSamples();
+
+    EXPECT_EQ(area.GetRemainingSamplesCount(*fried->Vertex, -1), 0);
+    ASSERT_TRUE(cooker.Product()->TrySwitchVertex(*cooker.ActiveProcess()));
+    ASSERT_TRUE(cooker.Product()->TrySwitchVertex(*cooker.ActiveProcess()));
+    EXPECT_EQ(area.GetRemainingSamplesCount(*fried->Vertex, -1), 1) << cooker.Product()->Vertex()->ToString();
+}
+
+TEST(AreaMixQueries, EachLyingRawPieceLowersTheCountForItsVertexDownToZero) {
+    BotKitchen kitchen;
+    kitchen.Holding(EmptyTable, {0, 0}, kitchen.Fresh(Bread));
+    kitchen.Holding(EmptyTable, {0, 2}, kitchen.Fresh(Bread));
+    BaseDevice& third = kitchen.Place(EmptyTable, {0, 6});
+    kitchen.Build();
+    AreasDeviceAggregator& area = kitchen.Area();
+    const MixVertex& bread = *kitchen.Fresh(Bread).Vertex();
+    kitchen.Want(SvConfigCommon::Burger, 3);
+    EXPECT_EQ(area.GetRemainingSamplesCount(bread, -1), 1);
+    third.SetProduct(&kitchen.Fresh(Bread));
+    EXPECT_EQ(area.GetRemainingSamplesCount(bread, -1), 0);
+    // Counting stops at the first zero: a fourth piece does not make it negative.
+    kitchen.plans.clear();
+    kitchen.model->SampleProductManager().ClearActiveSamples();
+    kitchen.Want(SvConfigCommon::Burger, 1);
+    EXPECT_EQ(area.GetRemainingSamplesCount(bread, -1), 0);
+}
+
+TEST(AreaMixQueries, ABoxIsOpenedOnlyWhileFewerPiecesLieAroundThanPlansUseThem) {
+    BotKitchen kitchen;
+    BaseDevice& box = kitchen.PlaceBox(TomatoBox, {0, 0}, Tomato);
+    BaseDevice& table = kitchen.Place(EmptyTable, {0, 2});
+    kitchen.Build();
+    AreasDeviceAggregator& area = kitchen.Area();
+    kitchen.Want(SvConfigCommon::BurgerTomato);
+    ASSERT_NE(box.Product(), nullptr);
+    EXPECT_TRUE(area.CanPickProductFromBox(*box.Product()));
+    table.SetProduct(&kitchen.Fresh(Tomato));
+    EXPECT_FALSE(area.CanPickProductFromBox(*box.Product()));
+    // A piece the bot must not touch is as good as absent; a mere timeout is not.
+    kitchen.model->SetInteractionTimeout(&table, 5);
+    EXPECT_FALSE(area.CanPickProductFromBox(*box.Product()));
+    kitchen.model->DisableInteractions(&table, true);
+    EXPECT_TRUE(area.CanPickProductFromBox(*box.Product()));
+}
+
+TEST(AreaMixQueries, APartnerCountsUnlessTheMixIsBlockedOrAlreadyMadeOftenEnough) {
+    BotKitchen kitchen;
+    kitchen.Holding(EmptyTable, {0, 0}, kitchen.Fresh(Bread));
+    BaseDevice& spare = kitchen.Place(EmptyTable, {0, 2});
+    kitchen.Build();
+    AreasDeviceAggregator& area = kitchen.Area();
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+    const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
+    EXPECT_TRUE(area.HasDeviceForMix(1, patty, burger, NoAreaMask));
+
+    spare.SetProduct(&Burger(kitchen));
+    EXPECT_FALSE(area.HasDeviceForMix(1, patty, burger, NoAreaMask));
+    spare.SetProduct(nullptr);
+
+    kitchen.restrictions.UpdateConfig(Zestory::Testing::Parse<SvConfigGame::ConfigBotRestrictions>(
+        "MixRestrictions { MixGraphID: 1 MixVertices { MixVertexID: 1 BlockedTransitions: 3 } }"));
+    EXPECT_FALSE(area.HasDeviceForMix(1, patty, burger, NoAreaMask));
+}
+
+TEST(AreaMixQueries, PickUpPrefersAPieceOnATableToOneInABoxAndConveyorsComeLast) {
+    BotKitchen kitchen;
+    BaseDevice& box = kitchen.PlaceBox(BreadBox, {0, 3}, Bread);
+    BaseDevice& table = kitchen.Holding(EmptyTable, {0, 6}, kitchen.Fresh(Bread));
+    BaseDevice& pattyTable = kitchen.Holding(EmptyTable, {5, 8}, kitchen.Processed(Meat, CookerNoWare));
+    auto& conveyor = kitchen.Place<GeneratorDevice>(ProductGenerator, {5, 0});
+    conveyor.SetNextProduct(&kitchen.Fresh(Bread));
+    conveyor.SetActiveProcess(nullptr);
+    kitchen.Build({0, 4});
+    AreasDeviceAggregator& area = kitchen.Area();
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger, 2);
+    // The box is nearer, the table's bread the same thing: the table wins; the far patty is
+    // further along but not nearer.
+    EXPECT_EQ(area.FindProductToMix(1, {0, 4}, burger, NoAreaMask), &table);
+    EXPECT_EQ(kitchen.model->FindProductToMix(burger), &table);
+
+    // Only the conveyor's bread remains a candidate once the others are left alone; the patty,
+    // left alone too, still partners it.
+    kitchen.model->DisableInteractions(&table, true);
+    kitchen.model->DisableInteractions(&box, true);
+    kitchen.model->DisableInteractions(&pattyTable, true);
+    EXPECT_EQ(area.FindProductToMix(1, {0, 4}, burger, NoAreaMask), &conveyor);
+}
+
+TEST(AreaMixQueries, TheHeldProductGoesWhereItCombinesTowardsThePlan) {
+    BotKitchen kitchen;
+    kitchen.Holding(EmptyTable, {0, 6}, kitchen.Processed(Meat, CookerNoWare));
+    kitchen.Holding(EmptyTable, {0, 2}, kitchen.Processed(Salad, SlicingTable));
+    BaseDevice& walledBread = kitchen.Holding(EmptyTable, {5, 8}, kitchen.Fresh(Bread));
+    kitchen.Place(Stand, {4, 8});
+    kitchen.Place(Stand, {4, 7});
+    kitchen.Place(Stand, {5, 7});
+    BaseDevice& nearBread = kitchen.Holding(EmptyTable, {1, 4}, kitchen.Fresh(Bread));
+    kitchen.Build({0, 4});
+    AreasDeviceAggregator& area = kitchen.Area();
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+    const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
+
+    // Not the other patty (the same state), not the salad (no burger has one); of the two breads
+    // the first accepted stays, though it cannot be reached and the other is next to the bot.
+    ASSERT_EQ(area.GetNearestPathLength(walledBread, {0, 4}), -1);
+    EXPECT_EQ(area.FindDeviceForMix(1, {0, 4}, patty, burger, NoAreaMask), &walledBread);
+    kitchen.model->SetInteractionTimeout(&walledBread, 1);
+    EXPECT_EQ(kitchen.model->FindDeviceForMix(patty, burger), &nearBread);
+    // Nothing left to cook: no device.
+    nearBread.SetProduct(&Burger(kitchen));
+    EXPECT_EQ(area.FindDeviceForMix(1, {0, 4}, patty, burger, NoAreaMask), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory::Bots
