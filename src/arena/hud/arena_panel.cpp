@@ -25,6 +25,7 @@ constexpr Vec3 Left{-1, 0, 0};
 constexpr Vec3 Right{1, 0, 0};
 constexpr float NameHeight = 3.4f;
 constexpr float LockHeight = 1.5f;
+constexpr float SmileHeight = 3;
 
 Canvas* CanvasAbove(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->Parent())
@@ -58,6 +59,7 @@ void ArenaPanel::Describe(Fields& fields) {
     fields.Required("deviceGradeContainer", deviceGradeContainer);
     fields.Required("productPriceContainer", productPriceContainer);
     fields.Required("customerContainer", customerContainer);
+    fields.Optional("smilesContainer", smilesContainer);
     fields.Required("namesContainer", namesContainer);
     fields.Required("deviceLockContainer", deviceLockContainer);
     fields.Required("flyingTextContainer", flyingTextContainer);
@@ -104,31 +106,61 @@ void ArenaPanel::Init(bool hideProgress) {
 
 // ---- customers
 
-IPoolableUIElement* ArenaPanel::AddCustomerOrder(std::int32_t customerUid, const Transform* seatView) {
-    if (IPoolableUIElement* present = GetCustomerOrder(customerUid)) return present;
+CustomerStatus* ArenaPanel::AddCustomerOrder(const Customer& customer, const Transform* seatView) {
+    if (CustomerStatus* present = GetCustomerOrder(customer.Uid())) return present;
     if (!seatView) {
         // A snapshot can unseat a customer: there is nothing to hang the bubble on.
-        Log().ErrorFormat("no seat view for the order of customer {0}", customerUid);
+        Log().ErrorFormat("no seat view for the order of customer {0}", customer.Uid());
         return nullptr;
     }
-    auto* bubble = Take<EmptyPoolableElement>("CustomerStatus", orderContainer.Get());
+    auto* bubble = Take<CustomerStatus>("CustomerStatus", orderContainer.Get());
     if (!bubble) return nullptr;
+    bubble->Init(customer);
+    bubble->CustomerInputEvent.Add(*this, &ArenaPanel::OnBubbleInput);
+    bubble->isPointerDown = IsPointerDown;
     Place(*bubble->Object().GetRectTransform(), seatView->Position() + Up * customerStatusYOffset);
-    orders.push_back({customerUid, Ref<Transform>(), Ref<SceneObject>(&bubble->Object()), bubble});
+    orders.push_back({customer.Uid(), Ref<Transform>(const_cast<Transform*>(seatView)),
+                      Ref<SceneObject>(&bubble->Object()), bubble});
     return bubble;
 }
 
-IPoolableUIElement* ArenaPanel::GetCustomerOrder(std::int32_t customerUid) const {
+void ArenaPanel::SetCustomerOrderState(const Customer& customer, const Transform* seatView,
+                                       CustomerStatus::StateType state) {
+    if (CustomerStatus* bubble = AddCustomerOrder(customer, seatView)) bubble->SetState(state);
+}
+
+CustomerStatus* ArenaPanel::GetCustomerOrder(std::int32_t customerUid) const {
     for (const auto& order : orders)
-        if (order.uid == customerUid && order.object) return order.element;
+        if (order.uid == customerUid && order.object) return static_cast<CustomerStatus*>(order.element);
     return nullptr;
+}
+
+void ArenaPanel::UpdateRecipe(const Customer& customer) {
+    if (CustomerStatus* bubble = GetCustomerOrder(customer.Uid())) bubble->UpdateGotRecipe();
 }
 
 void ArenaPanel::RemoveCustomerOrder(std::int32_t customerUid) {
     auto it = std::find_if(orders.begin(), orders.end(), [&](const auto& o) { return o.uid == customerUid; });
     if (it == orders.end()) return;
+    if (it->object) static_cast<CustomerStatus*>(it->element)->CustomerInputEvent.RemoveAll(*this);
     ReleaseElement(it->element, it->object);
     orders.erase(it);
+}
+
+void ArenaPanel::OnBubbleInput(std::int32_t seatUid, Coord coord) {
+    if (OnCustomerInput) OnCustomerInput(seatUid, coord);
+}
+
+void ArenaPanel::RemoveCustomerSmile(std::int32_t customerUid) {
+    auto it = std::find_if(smiles.begin(), smiles.end(), [&](const auto& o) { return o.uid == customerUid; });
+    if (it == smiles.end()) return;
+    ReleaseElement(it->element, it->object);
+    smiles.erase(it);
+}
+
+void ArenaPanel::UpdateCustomerSmilesView() {
+    for (auto& smile : smiles)
+        if (smile.object) static_cast<CustomerSmile*>(smile.element)->UpdateSmile();
 }
 
 void ArenaPanel::AddCustomerId(std::int32_t customerUid, const Transform& customerView, std::uint32_t indexNumber,
@@ -465,6 +497,9 @@ bool ArenaPanel::CameraMoved() {
 
 void ArenaPanel::LateUpdate() {
     cameraMoved = CameraMoved();
+    for (auto& smile : smiles)
+        if (smile.object && smile.view)
+            Place(*smile.object->GetRectTransform(), smile.view->Position() + Up * SmileHeight);
     for (ProductPack& pack : products) {
         if (!pack.view) continue;
         const Vec3 at = pack.view->Position();
@@ -499,6 +534,14 @@ void ArenaPanel::LateUpdate() {
         ReleaseElement(mark.element, mark.object);
         return true;
     });
+    for (auto& order : orders) {
+        if (!order.object) continue;
+        auto* bubble = static_cast<CustomerStatus*>(order.element);
+        bubble->UpdateLoyalState();
+        // A seat stays put; its bubble moves only with the camera (the window was resized).
+        if (cameraMoved && order.view)
+            Place(*order.object->GetRectTransform(), order.view->Position() + Up * customerStatusYOffset);
+    }
     for (auto& [lock, cell] : locks)
         if (lock && cell) Place(lock->Rect(), cell->Position() + Up * LockHeight);
     std::erase_if(removedNumericProgress, [this](auto& kept) {
@@ -514,8 +557,13 @@ void ArenaPanel::LateUpdate() {
 }
 
 void ArenaPanel::Release() {
-    for (auto& o : orders) ReleaseElement(o.element, o.object);
+    for (auto& o : orders) {
+        if (o.object) static_cast<CustomerStatus*>(o.element)->CustomerInputEvent.RemoveAll(*this);
+        ReleaseElement(o.element, o.object);
+    }
     orders.clear();
+    for (auto& o : smiles) ReleaseElement(o.element, o.object);
+    smiles.clear();
     for (auto& n : names) ReleaseElement(n.element, n.object);
     names.clear();
     for (auto& pack : products)

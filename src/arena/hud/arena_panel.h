@@ -24,6 +24,7 @@
 #include "engine/scene/fields.h"
 #include "level/level_presenter.h"
 #include "level/timers/timer.h"
+#include "view/customers/customer_status.h"
 
 namespace Zestory {
 
@@ -47,13 +48,24 @@ public:
     void Release();
     // The level's timers, for the device bars; null without a level.
     void SetTimers(Timers::TimersBucket* bucket) { timersBucket = bucket; }
-    // The game tapped through an order bubble: (seat uid, its cell).
-    std::function<void(std::int32_t seatUid)> OnCustomerInput;
+    // An order bubble was tapped: (seat uid, its cell). The HUD's presenter turns it into the
+    // player's tap on the seat.
+    std::function<void(std::int32_t seatUid, Coord cell)> OnCustomerInput;
+    // Whether the level's pointer is held; a finger dragged onto a bubble then taps it.
+    std::function<bool()> IsPointerDown;
 
-    // Customers. The bubble is the customer view's to fill; the panel places it once over the seat.
-    IPoolableUIElement* AddCustomerOrder(std::int32_t customerUid, const Transform* seatView);
-    IPoolableUIElement* GetCustomerOrder(std::int32_t customerUid) const;
+    // Customers. A bubble is placed once over its seat view (again only when the camera moves)
+    // and keeps the state it was given; a second add for the customer returns the same bubble.
+    CustomerStatus* AddCustomerOrder(const Customer& customer, const Transform* seatView);
+    void SetCustomerOrderState(const Customer& customer, const Transform* seatView, CustomerStatus::StateType state);
+    CustomerStatus* GetCustomerOrder(std::int32_t customerUid) const;
+    // The bubble ticks the served dishes.
+    void UpdateRecipe(const Customer& customer);
     void RemoveCustomerOrder(std::int32_t customerUid);
+    // Smiles: nothing adds one (a customer's verdict shows in its figure's clip); these keep the
+    // map's other half.
+    void RemoveCustomerSmile(std::int32_t customerUid);
+    void UpdateCustomerSmilesView();
     void AddCustomerId(std::int32_t customerUid, const Transform& customerView, std::uint32_t indexNumber,
                        std::uint32_t levelCustomerId);
     void RemoveCustomerId(std::int32_t customerUid);
@@ -148,6 +160,7 @@ private:
     void Place(RectTransform& rect, const Vec3& world) const;
     IProcessProgress* TakeBar(ProgressType type, ProductPack& pack);
     void RefreshDeviceBars();
+    void OnBubbleInput(std::int32_t seatUid, Coord coord);
     // The world camera moved since the last frame's refresh: everything is placed again.
     bool CameraMoved();
     static const Logger& Log();
@@ -162,6 +175,7 @@ private:
     Ref<SceneObject> deviceGradeContainer;
     Ref<SceneObject> productPriceContainer;
     Ref<SceneObject> customerContainer;
+    Ref<SceneObject> smilesContainer;
     Ref<SceneObject> namesContainer;
     Ref<SceneObject> deviceLockContainer;
     Ref<SceneObject> flyingTextContainer;
@@ -172,6 +186,7 @@ private:
     float customerStatusYOffset = 5;
 
     std::vector<KeyedElement> orders;
+    std::vector<KeyedElement> smiles;
     std::vector<Anchored> names;
     std::vector<ProductPack> products;
     std::vector<std::pair<Ref<SceneObject>, DiscreteProgress*>> removedNumericProgress;

@@ -6,11 +6,13 @@
 #include "core/avatars_controller.h"
 #include "core/game.h"
 #include "engine/render/mesh_renderer.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "level/boosters/active_boosters.h"
 #include "level/boosters/passive_boosters.h"
 #include "level/countdown/timer_controller.h"
 #include "level/game_level.h"
 #include "level/grid/cell.h"
+#include "level/input/game_input.h"
 #include "level/stats/level_stats.h"
 #include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
@@ -60,7 +62,17 @@ void HudPresenter::SetViews(KitchenViewPresenter* kitchen, ActorsViewPresenter* 
 void HudPresenter::Prepare(GameLevel& gameLevel) {
     if (level.Get() != &gameLevel) Detach();
     level = Ref<GameLevel>(&gameLevel);
-    if (ArenaPanel* panel = Panel()) panel->SetTimers(&gameLevel.GetTimersBucket());
+    if (ArenaPanel* panel = Panel()) {
+        panel->SetTimers(&gameLevel.GetTimersBucket());
+        panel->OnCustomerInput = [self = Ref<HudPresenter>(*this)](std::int32_t seatUid, Coord cell) {
+            if (self) self->OnCustomerInput(seatUid, cell);
+        };
+        panel->IsPointerDown = [self = Ref<HudPresenter>(*this)] {
+            const GameLevel* current = self ? self->level.Get() : nullptr;
+            const GameInput* input = current ? current->GetGameInput() : nullptr;
+            return input && input->IsDownClick;
+        };
+    }
     ProductViewAbstract::progressHud = this;
 }
 
@@ -86,7 +98,11 @@ void HudPresenter::Detach() {
     if (level)
         if (ArenaWindow* window = Window()) {
             window->Release();
-            if (ArenaPanel* panel = window->Panel()) panel->SetTimers(nullptr);
+            if (ArenaPanel* panel = window->Panel()) {
+                panel->SetTimers(nullptr);
+                panel->OnCustomerInput = nullptr;
+                panel->IsPointerDown = nullptr;
+            }
         }
     level = {};
 }
@@ -173,6 +189,41 @@ void HudPresenter::CollectCoins(std::uint32_t characterId, std::int32_t moneyWar
         ware = &coins;
     }
     window->CollectCoins(characterId, ware, *gameLevel->stats, total);
+}
+
+const Transform* HudPresenter::SeatView(const Customer& customer) const {
+    const CustomerSeatDevice* seat = customer.Seat();
+    DeviceViewAbstract* view = seat && kitchenViews ? kitchenViews->GetDeviceView(seat->Uid()) : nullptr;
+    return view ? &view->GetTransform() : nullptr;
+}
+
+void HudPresenter::AddCustomerOrder(const Customer& customer) {
+    if (ArenaPanel* panel = Panel()) panel->AddCustomerOrder(customer, SeatView(customer));
+}
+
+void HudPresenter::SetCustomerOrderWaiting(const Customer& customer) {
+    if (ArenaPanel* panel = Panel())
+        panel->SetCustomerOrderState(customer, SeatView(customer), CustomerStatus::StateType::Waiting);
+}
+
+void HudPresenter::RemoveCustomerOrder(const Customer& customer) {
+    if (ArenaPanel* panel = Panel()) panel->RemoveCustomerOrder(customer.Uid());
+}
+
+void HudPresenter::RemoveCustomerSmile(const Customer& customer) {
+    if (ArenaPanel* panel = Panel()) panel->RemoveCustomerSmile(customer.Uid());
+}
+
+void HudPresenter::UpdateCustomerRecipes(const Customer& customer) {
+    if (ArenaPanel* panel = Panel()) panel->UpdateRecipe(customer);
+}
+
+void HudPresenter::OnCustomerInput(std::int32_t seatUid, Coord cell) {
+    GameLevel* gameLevel = level.Get();
+    GameInput* input = gameLevel ? gameLevel->GetGameInput() : nullptr;
+    if (!input) return;
+    if (DeviceViewAbstract* seat = kitchenViews ? kitchenViews->GetDeviceView(seatUid) : nullptr) seat->ShowClick();
+    input->OnInput(cell, input->PlayerCharacterId);
 }
 
 void HudPresenter::ShowFinishMessage(const FinishMessageData& data) {

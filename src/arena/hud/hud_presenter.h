@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/actors_presenter.h"
 #include "arena/hud/arena_character_info.h"
 #include "base/event.h"
 #include "base/log.h"
@@ -83,6 +84,13 @@ public:
     void AddDeviceProgress(std::int32_t deviceUid, const Transform& anchor, Timers::TimerType type, bool addCheckMark,
                            std::function<bool()> visible) override;
 
+    // Customers' order bubbles over their seats.
+    void AddCustomerOrder(const Customer& customer);
+    void SetCustomerOrderWaiting(const Customer& customer);
+    void RemoveCustomerOrder(const Customer& customer);
+    void RemoveCustomerSmile(const Customer& customer);
+    void UpdateCustomerRecipes(const Customer& customer);
+
     // The record of one cook, from the level.
     static ArenaCharacterInfo MakeCharacterInfo(GameLevel& level, std::uint32_t characterId);
 
@@ -90,6 +98,9 @@ public:
 
 private:
     void OnTimerChanged(std::int64_t remainingMs);
+    // A tap on a bubble: the seat shows its click and the player's cook is sent to it.
+    void OnCustomerInput(std::int32_t seatUid, Coord cell);
+    const Transform* SeatView(const Customer& customer) const;
     static const Logger& Log();
 
     ArenaPanel* Panel() const;
@@ -100,6 +111,22 @@ private:
     KitchenViewPresenter* kitchenViews = nullptr;
     ActorsViewPresenter* actorsViews = nullptr;
     std::unique_ptr<IFlyingCoinPool> viewCoins;
+};
+
+// What the cooks' and customers' views hand on to the HUD: the order bubbles. The rest is as the
+// null presenter answers it.
+class HudActorsOverlay final : public NullActorsPresenter {
+public:
+    HudActorsOverlay(Loop& loop, HudPresenter& hud) : NullActorsPresenter(loop), hud(hud) {}
+
+    void AddCustomerOrder(const Customer& customer) override { hud.AddCustomerOrder(customer); }
+    void SetCustomerOrderWaiting(const Customer& customer) override { hud.SetCustomerOrderWaiting(customer); }
+    void RemoveCustomerOrder(const Customer& customer) override { hud.RemoveCustomerOrder(customer); }
+    void RemoveCustomerSmile(const Customer& customer) override { hud.RemoveCustomerSmile(customer); }
+    void UpdateCustomerRecipes(const Customer& customer) override { hud.UpdateCustomerRecipes(customer); }
+
+private:
+    HudPresenter& hud;
 };
 
 }  // namespace Zestory

@@ -34,7 +34,7 @@ void ArenaLevelPresenter::AttachViews(GameLevelViewV2& levelView, IViewPools& po
     }
     kitchenViews = std::make_unique<KitchenViewPresenter>(pools, kitchen->GetTransform(), mix, fallback.Kitchen());
     actorsViews =
-        std::make_unique<ActorsViewPresenter>(loop, pools, kitchen->GetTransform(), *kitchenViews, fallback.Actors());
+        std::make_unique<ActorsViewPresenter>(loop, pools, kitchen->GetTransform(), *kitchenViews, hudOverlay);
     actorsViews->SetQueue(queue);
     levelViews = std::make_unique<LevelViewPresenter>(*actorsViews);
     levelViews->Bind(levelView, kitchenForm, nullptr);

@@ -107,6 +107,7 @@ private:
     ForwardingKitchenPresenter kitchenForward{fallback.Kitchen()};
     ForwardingActorsPresenter actorsForward{fallback.Actors()};
     HudPresenter hud;
+    HudActorsOverlay hudOverlay{loop, hud};
     std::unique_ptr<KitchenViewPresenter> kitchenViews;
     std::unique_ptr<ActorsViewPresenter> actorsViews;
     std::unique_ptr<LevelViewPresenter> levelViews;

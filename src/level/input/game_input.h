@@ -42,8 +42,7 @@ public:
 
     // The cook that this device's player steers.
     const std::uint32_t PlayerCharacterId;
-    // PENDING(view): the pointer half sets IsDownClick from the press to the release, clicks the input
-    //     cell under a press and swipes each new cell that a drag passes, and calls OnInput for them.
+    // Held from a press to its release; the level's pointer half sets it.
     bool IsDownClick = false;
 
     // A cook joins the level; it replaces an earlier input of the same id.

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/customers/customer.h"
+#include "actors/customers/states_flow.h"
 #include "arena/hud/arena_window.h"
+#include "level/net/net_entity_manager.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timer_logic.h"
 #include "level/timers/timers_bucket.h"
@@ -168,10 +171,157 @@ TEST_F(HudOverlay, ADeviceLockedOnceGetsNoSecondLockUntilTheHistoryIsCleared) {
     EXPECT_EQ(pool->FreeCount("LockElement"), freeLocks);
 }
 
-TEST_F(HudOverlay, AnOrderForACustomerWithoutASeatIsLoggedAndNotShown) {
-    Testing::ExpectLogError guard("no seat view for the order of customer 7");
-    EXPECT_EQ(panel->AddCustomerOrder(7, nullptr), nullptr);
+// A customer whose flow is in the state the test names, waiting 10 s for two dishes: green for
+// the first 4 s, red in the last 3 s.
+struct WaitingFlow : Customers::IStatesFlow {
+    CustomerState state = SvMessages::CustomerStateOrderThinking;
+    CustomerState CurrentState() const override { return state; }
+    void AddImprovements(std::int64_t) override {}
+    void TimerFinishedHandler(const Timers::Timer&) override {}
+    void SetState(const SvMessages::CustomerStatus&) override {}
+    void StartCustomerSpawning(std::int64_t) override {}
+    void SetSeatExitMoving(std::int64_t) override {}
+    void RollbackSeatOrderWaiting(std::int64_t) override {}
+};
+
+struct HudBubbles : HudOverlay {
+    Timers::TimersBucket timers;
+    NetEntityManager entities;
+    Customer customer{entities, nullptr};
+    WaitingFlow* flow = nullptr;
+    Transform* seat = nullptr;
+
+    void SetUp() override {
+        HudOverlay::SetUp();
+        auto config = std::make_shared<Customers::CustomerConfig>();
+        config->set_customer_tips_bar_milliseconds_green(4000);
+        config->set_customer_tips_bar_milliseconds_red(3000);
+        google::protobuf::RepeatedField<int> order;
+        order.Add(SvConfigCommon::Burger);
+        order.Add(SvConfigCommon::ColaRecipe);
+        auto f = std::make_unique<WaitingFlow>();
+        flow = f.get();
+        timers.SetTimerLogic(Timers::TimerType::CustomerOrderWaiting, std::make_unique<Timers::AbstractTimerLogic>());
+        customer.SetUid(5);
+        customer.Init(config, 1, 1, order, timers, std::move(f));
+        seat = &Thing("Seat");
+    }
+    void Wait() {
+        flow->state = customer.State = SvMessages::CustomerStateOrderWaiting;
+        timers.SetTime(0);
+        timers.Add(customer.Uid(), Timers::TimerType::CustomerOrderWaiting, 0, 10'000, 0);
+        customer.Update(0);
+    }
+    void At(std::int64_t ms) {
+        timers.SetTime(ms);
+        customer.Update(ms);
+        Frames(1);
+    }
+    CustomerStatus& Bubble() { return *panel->GetCustomerOrder(customer.Uid()); }
+};
+
+TEST_F(HudBubbles, ABubbleThinksThenShowsEachDishAndAShrinkingBarThatTurnsYellowThenPulsesRed) {
+    const std::size_t freeIcons = pool->FreeCount("CustomerOrder");
+    ASSERT_NE(panel->AddCustomerOrder(customer, seat), nullptr);
+    // A second request changes nothing.
+    EXPECT_EQ(panel->AddCustomerOrder(customer, seat), &Bubble());
+    EXPECT_EQ(panel->OrderCount(), 1u);
+    EXPECT_EQ(Bubble().ShownState(), CustomerStatus::StateType::Thinking);
+    EXPECT_TRUE(Bubble().Object().Find("Body/Thinking")->ActiveSelf());
+    EXPECT_FALSE(Bubble().Object().Find("Body/Waiting")->ActiveSelf());
+    ASSERT_EQ(Bubble().Orders().size(), 2u);
+    EXPECT_EQ(Bubble().Orders()[0]->Recipe(), SvConfigCommon::Burger);
+    EXPECT_EQ(Bubble().Orders()[1]->Recipe(), SvConfigCommon::ColaRecipe);
+    EXPECT_EQ(pool->FreeCount("CustomerOrder"), freeIcons - 2);
+
+    Wait();
+    panel->SetCustomerOrderState(customer, seat, CustomerStatus::StateType::Waiting);
+    EXPECT_TRUE(Bubble().Object().Find("Body/Waiting")->ActiveSelf());
+    At(0);
+    const float full = Bubble().BarHeight();
+    EXPECT_GT(full, 0);
+    struct Moment {
+        std::int64_t ms;
+        float height;
+        WaitStatus zone;
+    };
+    for (const Moment m : {Moment{2'000, 0.8f, WaitStatus::Green}, Moment{5'000, 0.5f, WaitStatus::Yellow},
+                           Moment{8'000, 0.2f, WaitStatus::Red}, Moment{10'000, 0.05f, WaitStatus::Red}}) {
+        At(m.ms);
+        EXPECT_NEAR(Bubble().BarHeight(), m.height * full, 0.5f) << m.ms;
+        EXPECT_EQ(Bubble().BarColor(), Bubble().GetColorByWaitStatus(m.zone)) << m.ms;
+        EXPECT_EQ(Bubble().IsPulsing(), m.zone == WaitStatus::Red) << m.ms;
+    }
+    EXPECT_NE(Bubble().GetColorByWaitStatus(WaitStatus::Green), Bubble().GetColorByWaitStatus(WaitStatus::Red));
+}
+
+TEST_F(HudBubbles, AServedDishIsTickedAndARolledBackTimerStopsThePulse) {
+    Wait();
+    panel->SetCustomerOrderState(customer, seat, CustomerStatus::StateType::Waiting);
+    At(8'000);
+    ASSERT_TRUE(Bubble().IsPulsing());
+    customer.GiveRecipe(SvConfigCommon::ColaRecipe, 10);
+    panel->UpdateRecipe(customer);
+    EXPECT_FALSE(Bubble().Orders()[0]->IsDone());
+    EXPECT_TRUE(Bubble().Orders()[1]->IsDone());
+    // Served: the patience goes back to the yellow zone.
+    timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
+    timers.Add(customer.Uid(), Timers::TimerType::CustomerOrderWaiting, 3'000, 13'000, 0);
+    At(8'000);
+    EXPECT_FALSE(Bubble().IsPulsing());
+    EXPECT_EQ(Bubble().BarColor(), Bubble().GetColorByWaitStatus(WaitStatus::Yellow));
+}
+
+TEST_F(HudBubbles, ALoyalCustomersBubbleWearsTheDoubleMoneyMark) {
+    panel->AddCustomerOrder(customer, seat);
+    EXPECT_FALSE(Bubble().IsDoubleMoneyShown());
+    customer.SetLoyal(true);
+    Frames(1);
+    EXPECT_TRUE(Bubble().IsDoubleMoneyShown());
+}
+
+TEST_F(HudBubbles, ATapOnABubbleWithoutASeatRaisesNothingAndAReturnedBubbleForgetsItsCustomer) {
+    int taps = 0;
+    panel->OnCustomerInput = [&](std::int32_t, Coord) { ++taps; };
+    panel->AddCustomerOrder(customer, seat);
+    CustomerStatus* bubble = &Bubble();
+    bubble->OnClick();
+    EXPECT_EQ(taps, 0);
+    const std::size_t freeBubbles = pool->FreeCount("CustomerStatus");
+    const std::size_t freeIcons = pool->FreeCount("CustomerOrder");
+    panel->RemoveCustomerOrder(customer.Uid());
     EXPECT_EQ(panel->OrderCount(), 0u);
+    EXPECT_EQ(pool->FreeCount("CustomerStatus"), freeBubbles + 1);
+    EXPECT_EQ(pool->FreeCount("CustomerOrder"), freeIcons + 2);
+    EXPECT_EQ(bubble->Owner(), nullptr);
+    EXPECT_TRUE(bubble->Orders().empty());
+    EXPECT_FALSE(bubble->IsPulsing());
+}
+
+TEST_F(HudOverlay, AnOrderForACustomerWithoutASeatIsLoggedAndNotShown) {
+    NetEntityManager entities;
+    Customer customer{entities, nullptr};
+    customer.SetUid(7);
+    Testing::ExpectLogError guard("no seat view for the order of customer 7");
+    EXPECT_EQ(panel->AddCustomerOrder(customer, nullptr), nullptr);
+    EXPECT_EQ(panel->OrderCount(), 0u);
+}
+
+TEST_F(HudOverlay, ARecipeOfTypeNoneGetsNoIcon) {
+    NetEntityManager entities;
+    Timers::TimersBucket timers;
+    Customer customer{entities, nullptr};
+    google::protobuf::RepeatedField<int> order;
+    order.Add(SvConfigCommon::RecipeNone);
+    order.Add(SvConfigCommon::Burger);
+    customer.Init(std::make_shared<Customers::CustomerConfig>(), 1, 1, order, timers, std::make_unique<WaitingFlow>());
+    Testing::ExpectLogError guard("You are trying to set NONE recipe. This is not allowed");
+    CustomerStatus* bubble = panel->AddCustomerOrder(customer, &Thing("Seat"));
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_EQ(bubble->Orders().size(), 1u);
+    customer.GiveRecipe(SvConfigCommon::Burger, 5);
+    bubble->UpdateGotRecipe();
+    EXPECT_TRUE(bubble->Orders()[0]->IsDone());
 }
 
 TEST_F(HudOverlay, OneFinishMessageALevelAndNoneBeforeItIsAllowed) {
