@@ -1,0 +1,147 @@
+#include "ui/widgets/object_fly_module.h"
+
+#include <gtest/gtest.h>
+
+#include "core/game.h"
+#include "engine/engine_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+
+namespace Zestory {
+namespace {
+
+struct FlyModule : Testing::SceneFixture {
+    ObjectFlyAnimationModule module;
+    SceneObject* thing = nullptr;
+
+    void SetUp() override {
+        files.Write("Thing.yaml", "RectTransform: {scale: [0.5, 0.5, 1]}\n");
+        thing = scene.Instantiate("Thing");
+        module.effectTime = 1;
+        module.endScale = {2, 2, 2};
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.1f) Frames(1, Millis(100));
+    }
+};
+
+TEST_F(FlyModule, MovesAndGrowsFromTheScaleItHadAtInitialize) {
+    module.useObjectStartScale = true;
+    module.Initialize(*thing, Vec3(0, 0, 0), Vec3(10, 0, 0));
+    thing->GetTransform().SetLocalScale({3, 3, 3});
+    int moved = 0, scaled = 0;
+    module.OnMoveEnd.Add(*thing, [&] { ++moved; });
+    module.OnScaleEnd.Add(*thing, [&] { ++scaled; });
+    module.Start(true, true, false);
+    EXPECT_EQ(thing->GetTransform().LocalScale(), Vec3(0.5f, 0.5f, 1));
+    EXPECT_TRUE(module.IsStarted);
+    Run(0.5f);
+    EXPECT_NEAR(thing->GetTransform().Position().x, 5, 0.2f);
+    Run(0.7f);
+    EXPECT_EQ(thing->GetTransform().Position(), Vec3(10, 0, 0));
+    EXPECT_EQ(thing->GetTransform().LocalScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(scaled, 1);
+    EXPECT_FALSE(module.IsStarted);
+}
+
+TEST_F(FlyModule, EndWithoutEventsJumpsToTheEndAndDropsTheSubscribers) {
+    module.Initialize(*thing, Vec3(0, 0, 0), Vec3(4, 0, 0));
+    int moved = 0;
+    module.OnMoveEnd.Add(*thing, [&] { ++moved; });
+    module.Start(true, false, false);
+    Run(0.3f);
+    module.End(false);
+    EXPECT_EQ(thing->GetTransform().Position(), Vec3(4, 0, 0));
+    EXPECT_EQ(moved, 0);
+    module.Start(true, false, false);
+    Run(1.2f);
+    EXPECT_EQ(moved, 0) << "the subscriber was dropped";
+}
+
+TEST_F(FlyModule, ARotationOfAFullTurnEndsAt360AndACopyTakesOnlyTheSettings) {
+    module.Initialize(*thing, Vec3(0, 0, 0), Vec3(0, 0, 0));
+    module.Start(false, false, true);
+    Run(1.2f);
+    EXPECT_NEAR(thing->GetTransform().LocalEulerAngles().z, 0, 1e-3f);  // 360 reads back as 0
+    EXPECT_FALSE(module.IsStarted);
+    ObjectFlyAnimationModule copy = module.Clone();
+    EXPECT_EQ(copy.EffectTime(), 1);
+    EXPECT_FALSE(copy.IsStarted);
+    copy.Start(true, false, false);  // no object: nothing moves
+}
+
+struct SmallMotions : Testing::SceneFixture {
+    void Run(float seconds, Millis step = Millis(100)) {
+        const float dt = float(step.count()) / 1000;
+        for (float t = 0; t < seconds - 1e-4f; t += dt) Frames(1, step);
+    }
+};
+
+TEST_F(SmallMotions, AScalerOnADisabledButtonIgnoresThePointer) {
+    files.Write("Button.yaml",
+                "RectTransform: {}\nImage: {}\nButton: {interactable: false}\nButtonScaler: {button: ., downPointer: "
+                "{EffectTime: 0.1, EndScale: [0.5, 0.5, 1]}}\n");
+    SceneObject* button = scene.Instantiate("Button");
+    PointerEventData press;
+    button->GetComponent<ButtonScaler>()->OnPointerDown(press);
+    Run(0.5f);
+    EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(1, 1, 1));
+    button->GetComponent<Button>()->SetInteractable(true);
+    button->GetComponent<ButtonScaler>()->OnPointerDown(press);
+    Run(0.5f);
+    EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(0.5f, 0.5f, 1));
+}
+
+TEST_F(SmallMotions, AClickReleasedHalfwayShrinksInHalfTheTime) {
+    files.Write("Click.yaml", "RectTransform: {}\nButtonClickAnimator: {transitionTime: 0.4, amplitude: 0.4}\n");
+    SceneObject* button = scene.Instantiate("Click");
+    auto* click = button->GetComponent<ButtonClickAnimator>();
+    PointerEventData press;
+    click->OnPointerDown(press);
+    Run(0.1f, Millis(10));
+    EXPECT_NEAR(button->GetTransform().LocalScale().x, 1.2f, 0.02f);
+    click->ScaleOut();
+    Run(0.05f, Millis(10));
+    EXPECT_NEAR(button->GetTransform().LocalScale().x, 1.1f, 0.03f);
+    Run(0.07f, Millis(10));
+    EXPECT_NEAR(button->GetTransform().LocalScale().x, 1, 1e-4f);
+    EXPECT_FALSE(click->IsAnimating());
+}
+
+TEST_F(SmallMotions, ASlideKeepsItsPictureUntilThreeQuartersAndThenFadesIt) {
+    files.Write("Slide.yaml",
+                "RectTransform: {}\nImage: {}\nChangePositionAnimator: {lerpTime: 1, alphaImage: ., alphaPartLerpTime: "
+                "0.75}\n");
+    SceneObject* slide = scene.Instantiate("Slide");
+    int done = 0;
+    slide->GetComponent<ChangePositionAnimator>()->Run({8, 0, 0}, Callback<>(*slide, [&] { ++done; }));
+    auto* image = slide->GetComponent<UI::Image>();
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(image->GetColor().a, 1);
+    EXPECT_NEAR(slide->GetTransform().LocalPosition().x, 4, 1e-3f);
+    Run(0.4f);
+    EXPECT_NEAR(image->GetColor().a, 0.4f, 1e-3f);
+    Run(0.2f);
+    EXPECT_NEAR(image->GetColor().a, 0, 1e-4f);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(SmallMotions, AHintHidesItselfAfterItsTimeEachTimeItIsShown) {
+    files.Write("Hint.yaml", "RectTransform: {}\nDisableObjectTimer: {disableTime: 2}\n");
+    SceneObject* hint = scene.Instantiate("Hint");
+    Run(1.9f);
+    EXPECT_TRUE(hint->ActiveSelf());
+    Run(0.3f);
+    EXPECT_FALSE(hint->ActiveSelf());
+    hint->SetActive(true);
+    Run(1.9f);
+    EXPECT_TRUE(hint->ActiveSelf());
+    Run(0.3f);
+    EXPECT_FALSE(hint->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace Zestory
