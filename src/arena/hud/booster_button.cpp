@@ -7,6 +7,7 @@
 #include "engine/scene/scene_object.h"
 #include "level/timers/timer.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/small_animators.h"
 #include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
@@ -85,6 +86,7 @@ void BoosterButton::Describe(Fields& fields) {
     fields.Optional("countBackgroundAvailableSprite", countBackgroundAvailableSprite);
     fields.Optional("countBackgroundNotAvailableSprite", countBackgroundNotAvailableSprite);
     fields.Required("infinityIcon", infinityIcon);
+    fields.Optional("pingPongScalerAnimator", pingPongScalerAnimator);
     fields.Operation("Click", &BoosterButton::Click);
 }
 
@@ -161,8 +163,8 @@ void BoosterButton::UpdateTimer(std::int64_t time) {
     const float v = cooldown ? p : 1 - p;
     if (cooldown)
         if (BoosterButtonData* visual = boosterButtonData.Get()) visual->SetCooldownProgress(1 - v);
-    // PENDING(ui/widgets): pulse with PingPongScalerAnimator when the power is full again (prevProgressValue < 1, v ==
-    // 1)
+    if (prevProgressValue < 1 && Approximately(v, 1))
+        if (PingPongScalerAnimator* pulse = pingPongScalerAnimator.Get()) pulse->Run();
     prevProgressValue = v;
     if (booster->IsActive != isBoosterActiveBefore) {
         if (BoosterButtonData* visual = boosterButtonData.Get()) {

@@ -25,6 +25,8 @@
 
 namespace Zestory {
 
+class PingPongScalerAnimator;
+
 class ActiveBoostersController;
 class Scene;
 namespace Configs {
@@ -114,6 +116,8 @@ private:
     std::shared_ptr<const Sprite> countBackgroundAvailableSprite;
     std::shared_ptr<const Sprite> countBackgroundNotAvailableSprite;
     Ref<SceneObject> infinityIcon;
+    // Played when the power is full again.
+    Ref<PingPongScalerAnimator> pingPongScalerAnimator;
 
     // The booster lives in the level, which outlives the button's use of it until `Reset`.
     const Boosters::ActiveBooster* activeBooster = nullptr;

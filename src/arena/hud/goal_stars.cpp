@@ -2,6 +2,7 @@
 
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "ui/widgets/small_animators.h"
 
 namespace Zestory {
 
@@ -14,7 +15,7 @@ void StarState::Describe(Fields& fields) {
     fields.Required("starOn", starOn);
     fields.Required("starOff", starOff);
     fields.Optional("tir", tir);
-    fields.Value("pulseTime", pulseTime);
+    fields.Optional("scalerAnimator", scalerAnimator);
 }
 
 bool StarState::IsOn() const { return shownOn; }
@@ -25,7 +26,7 @@ void StarState::SetStepLabel(std::uint32_t step) {
 
 void StarState::SetOn(bool value, float delay, bool withAnimation) {
     animationRoutine.Stop();
-    if (pulseTime <= 0 || !withAnimation || !Object().ActiveInHierarchy()) {
+    if (!scalerAnimator || !withAnimation || !Object().ActiveInHierarchy()) {
         shownOn = value;
         image->SetSprite(value ? starOn : starOff);
         return;
@@ -37,7 +38,9 @@ Routine StarState::Animate(bool value, float delay) {
     if (delay > 0) {
         co_await WaitSeconds(delay);
     }
-    co_await WaitSeconds(pulseTime);
+    scalerAnimator->Run();
+    const float pulse = scalerAnimator->LerpTime;
+    co_await WaitSeconds(pulse);
     shownOn = value;
     image->SetSprite(value ? starOn : starOff);
     OnSpriteChangeEvent.Raise(value);

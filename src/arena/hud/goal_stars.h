@@ -15,6 +15,8 @@
 
 namespace Zestory {
 
+class PingPongScalerAnimator;
+
 class StarState : public Component {
 public:
     // (is on), after an animated change.
@@ -36,8 +38,8 @@ private:
     std::shared_ptr<const Sprite> starOn;
     std::shared_ptr<const Sprite> starOff;
     Ref<Text> tir;
-    // The pulse's length; 0: the star switches at once. // PENDING(ui/widgets): pulse with PingPongScalerAnimator
-    float pulseTime = 0;
+    // Without one the star switches at once; with one its sprite switches when the pulse peaks.
+    Ref<PingPongScalerAnimator> scalerAnimator;
     RoutineHandle animationRoutine;
     bool shownOn = false;
 };

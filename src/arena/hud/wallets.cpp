@@ -9,9 +9,13 @@
 #include "base/loop.h"
 #include "core/avatars_controller.h"
 #include "core/game.h"
+#include "engine/assets/resources.h"
 #include "engine/render/camera.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/small_animators.h"
+#include "ui/widgets/tricky_progress.h"
 
 namespace Zestory {
 
@@ -23,6 +27,8 @@ ZESTORY_COMPONENT(GameWallet);
 ZESTORY_COMPONENT(GameWalletSpecial);
 
 namespace {
+
+constexpr const char* TrickyProgressConfigPath = "ui/Configs/TrickyProgressConfig";
 
 ArenaWindow* HudWindow() { return Game::uiManager ? Game::uiManager->GetWindow<ArenaWindow>() : nullptr; }
 
@@ -273,6 +279,7 @@ void GameWallet::Describe(Fields& fields) {
     fields.Value("showTotalCount", showTotalCount);
     fields.Value("showTrembling", showTrembling);
     fields.Optional("tremblingTransform", tremblingTransform);
+    fields.Optional("pingPongAnimator", pingPongAnimator);
     fields.Value("goalMoney", GoalMoney);
 }
 
@@ -356,7 +363,7 @@ Routine GameWallet::TremblingRoutine(Ref<RectTransform> t) {
 }
 
 void GameWallet::ShowProgressEffect(int money) {
-    // PENDING(ui/widgets): pulse the wallet with PingPongScalerAnimator
+    if (PingPongScalerAnimator* pulse = pingPongAnimator.Get()) pulse->Run();
     RunBar(GoalShare(money, GoalMoney));
     if (UI::Image* fill = progressFill.Get()) {
         const auto& sprite = money >= GoalMoney ? moneyGoalComplete : moneyGoalNotComplete;
@@ -370,16 +377,15 @@ void GameWallet::ShowProgressEffect(int money) {
 void GameWalletSpecial::Describe(Fields& fields) {
     GameWallet::Describe(fields);
     fields.Required("goalStars", goalStars);
+    fields.Optional("trickyProgress", trickyProgress);
 }
 
 void GameWalletSpecial::Init(std::vector<std::uint32_t> steps) {
     goalSteps = std::move(steps);
-    // PENDING(ui/widgets): TrickyProgress.Init(steps, config) for the stepped bar and its parts
+    const auto config = GetScene().GetResources().Load<TrickyProgressConfig>(TrickyProgressConfigPath);
+    if (trickyProgress && config) trickyProgress->Init(goalSteps, *config);
     goalStars->Show(0, goalSteps, true, false);
-    std::vector<float> parts{0};
-    const double last = goalSteps.empty() ? 0 : goalSteps.back();
-    for (std::uint32_t step : goalSteps) parts.push_back(GoalShare(step, last));
-    goalStars->UpdatePlacement(parts);
+    goalStars->UpdatePlacement(Parts());
 }
 
 int GameWalletSpecial::StarsReached(int money) const {
@@ -387,9 +393,20 @@ int GameWalletSpecial::StarsReached(int money) const {
     return int(std::count_if(goalSteps.begin(), goalSteps.end(), [money](std::uint32_t s) { return money >= int(s); }));
 }
 
+std::vector<float> GameWalletSpecial::Parts() const {
+    if (trickyProgress && !trickyProgress->ProgressParts().empty()) return trickyProgress->ProgressParts();
+    std::vector<float> parts{0};
+    const double last = goalSteps.empty() ? 0 : goalSteps.back();
+    for (std::uint32_t step : goalSteps) parts.push_back(GoalShare(step, last));
+    return parts;
+}
+
 void GameWalletSpecial::ShowProgressEffect(int money) {
     goalStars->Show(StarsReached(money), goalSteps, false, true);
-    RunBar(GoalShare(money, goalSteps.empty() ? 0 : goalSteps.back()));
+    const bool stepped = trickyProgress && !trickyProgress->ProgressParts().empty();
+    RunBar(stepped ? trickyProgress->GetNormalizedProgress(money)
+                   : GoalShare(money, goalSteps.empty() ? 0 : goalSteps.back()));
+    if (PingPongScalerAnimator* pulse = pingPongAnimator.Get()) pulse->Run();
     counterAnimator->Run(money);
 }
 

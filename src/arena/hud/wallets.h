@@ -32,6 +32,9 @@
 
 namespace Zestory {
 
+class PingPongScalerAnimator;
+class TrickyProgress;
+
 class ArenaPanel;
 
 // The share of a goal reached, 0..1; with goal 0, empty at 0 and full above it.
@@ -195,6 +198,7 @@ protected:
     bool showTotalCount = false;
     bool showTrembling = true;
     Ref<RectTransform> tremblingTransform;
+    Ref<PingPongScalerAnimator> pingPongAnimator;
 
 private:
     struct Collection {
@@ -218,12 +222,16 @@ public:
     void ShowProgressEffect(int money) override;
     // Goal steps reached by `money`.
     int StarsReached(int money) const;
+    // Where each star sits along the bar: 0, then one share per step.
+    std::vector<float> Parts() const;
     const std::vector<Ref<StarState>>& Stars() const { return goalStars->Stars(); }
 
     void Describe(Fields& fields) override;
 
 private:
     Ref<SpecialCoopStars> goalStars;
+    // The bar's parts follow the number of stars; without it the steps are spread linearly.
+    Ref<TrickyProgress> trickyProgress;
     std::vector<std::uint32_t> goalSteps;
 };
 

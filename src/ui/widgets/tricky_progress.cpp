@@ -6,6 +6,8 @@
 #include "base/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/image.h"
+#include "ui/widgets/small_animators.h"
 
 namespace Zestory {
 
@@ -104,10 +106,16 @@ void StarsController::HideAll() {
         if (star) star->SetActive(false);
 }
 
-void StarsController::ShowStars(std::int32_t count) {
+void StarsController::ShowStars(std::int32_t count, TransparencyAnimator* transparencyAnimator) {
     HideAll();
-    while (std::int32_t(stars.size()) < count) stars.emplace_back(&GetScene().Clone(*starPrototype, &Object(), false));
-    // PENDING(ui): hand each new copy's image to the transparency animator, once there is one.
+    const bool copying = std::int32_t(stars.size()) < count;
+    while (std::int32_t(stars.size()) < count) {
+        SceneObject& copy = GetScene().Clone(*starPrototype, &Object(), false);
+        stars.emplace_back(&copy);
+        if (transparencyAnimator)
+            if (auto* image = copy.GetComponent<UI::Image>()) transparencyAnimator->AddImage(*image);
+    }
+    if (copying && transparencyAnimator) transparencyAnimator->UpdateImages();
     for (std::int32_t i = 0; i < count && std::size_t(i) < stars.size(); ++i) stars[std::size_t(i)]->SetActive(true);
 }
 

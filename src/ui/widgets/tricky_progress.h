@@ -17,6 +17,8 @@
 
 namespace Zestory {
 
+class TransparencyAnimator;
+
 class TrickyProgressConfig : public DataAsset {
 public:
     struct StarSettings {
@@ -60,7 +62,8 @@ private:
 // Shows a number of stars, copying the prototype when it has too few.
 class StarsController : public Component {
 public:
-    void ShowStars(std::int32_t count);
+    // With an animator, each new copy's image fades with the others.
+    void ShowStars(std::int32_t count, TransparencyAnimator* transparencyAnimator = nullptr);
     void HideAll();
     std::size_t MadeCount() const { return stars.size(); }
     void Describe(Fields& fields) override;

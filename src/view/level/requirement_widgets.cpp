@@ -1,5 +1,6 @@
 #include "view/level/requirement_widgets.h"
 
+#include "base/loop.h"
 #include "core/game.h"
 #include "engine/animation/clip_player.h"
 #include "engine/particles/particle_system.h"
@@ -8,6 +9,7 @@
 #include "engine/text/text.h"
 #include "engine/ui/image.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/small_animators.h"
 
 namespace Zestory {
 
@@ -20,6 +22,8 @@ void Requirement::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Required("requirementImage", requirementImage);
     fields.Optional("failedImage", failedImage);
+    fields.Optional("failedImageScalerAnimator", failedImageScalerAnimator);
+    fields.Optional("scalerAnimator", scalerAnimator);
     fields.Value("nativeSize", nativeSize);
 }
 
@@ -39,8 +43,28 @@ void Requirement::Init(std::int32_t type) {
 }
 
 void Requirement::SetFailed(bool failed) {
-    // PENDING(ui): the icon's and the failed mark's pulses (PingPongScalerAnimator) once the widget exists.
-    ShowFailed(failed);
+    if (!failed || !scalerAnimator) {
+        ShowFailed(failed);
+        return;
+    }
+    scalerAnimator->Run();
+    Loop& loop = Game::routines ? *Game::routines : GetLoop();
+    failedRoutine.Stop();
+    failedRoutine = loop.Start(*this, ShowFailedAfter(scalerAnimator->LerpTime));
+}
+
+Routine Requirement::ShowFailedAfter(float delay) {
+    if (!failedImageScalerAnimator) co_return;
+    failedImageScalerAnimator->Object().SetActive(false);
+    co_await WaitSeconds(delay);
+    failedImageScalerAnimator->Object().SetActive(true);
+    failedImageScalerAnimator->Run();
+}
+
+void Requirement::OnReturnToPull() {
+    failedRoutine.Stop();
+    if (scalerAnimator) scalerAnimator->Stop();
+    ShowFailed(false);
 }
 
 void SpecialRequirements::Initialize(const std::vector<std::int32_t>& conditions) {

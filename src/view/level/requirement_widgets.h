@@ -11,6 +11,8 @@
 
 namespace Zestory {
 
+class PingPongScalerAnimator;
+
 class ClipPlayer;
 class MeshRenderer;
 class ParticleSystem;
@@ -28,8 +30,8 @@ public:
     int PreLoadSize() const override { return PreLoadCount; }
     SceneObject& GetSceneObject() override { return Object(); }
     void OnGetFromPool() override {}
-    // A reused icon starts clean: its failed mark hidden.
-    void OnReturnToPull() override { ShowFailed(false); }
+    // A reused icon starts clean: its pulse stopped, its failed mark hidden.
+    void OnReturnToPull() override;
 
     // config_common.AdditionalDefeatCondition.
     void Init(std::int32_t requirementTypeId);
@@ -38,10 +40,15 @@ public:
 
     Ref<UI::Image> requirementImage;
     Ref<UI::Image> failedImage;
+    Ref<PingPongScalerAnimator> failedImageScalerAnimator;
+    Ref<PingPongScalerAnimator> scalerAnimator;
     bool nativeSize = true;
 
 private:
     void ShowFailed(bool shown);
+    // The failed mark pops in once the icon's pulse has peaked.
+    Routine ShowFailedAfter(float delay);
+    RoutineHandle failedRoutine;
 };
 
 class SpecialRequirements : public Component {
