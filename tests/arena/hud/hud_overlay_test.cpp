@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "actors/customers/customer.h"
-#include "actors/customers/states_flow.h"
 #include "arena/hud/arena_window.h"
 #include "level/net/net_entity_manager.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timer_logic.h"
 #include "level/timers/timers_bucket.h"
+#include "support/fixed_states_flow.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
 
@@ -171,19 +171,9 @@ TEST_F(HudOverlay, ADeviceLockedOnceGetsNoSecondLockUntilTheHistoryIsCleared) {
     EXPECT_EQ(pool->FreeCount("LockElement"), freeLocks);
 }
 
-// A customer whose flow is in the state the test names, waiting 10 s for two dishes: green for
-// the first 4 s, red in the last 3 s.
-struct WaitingFlow : Customers::IStatesFlow {
-    CustomerState state = SvMessages::CustomerStateOrderThinking;
-    CustomerState CurrentState() const override { return state; }
-    void AddImprovements(std::int64_t) override {}
-    void TimerFinishedHandler(const Timers::Timer&) override {}
-    void SetState(const SvMessages::CustomerStatus&) override {}
-    void StartCustomerSpawning(std::int64_t) override {}
-    void SetSeatExitMoving(std::int64_t) override {}
-    void RollbackSeatOrderWaiting(std::int64_t) override {}
-};
+using WaitingFlow = Testing::FixedStatesFlow;
 
+// A customer waiting 10 s for two dishes: green for the first 4 s, red in the last 3 s.
 struct HudBubbles : HudOverlay {
     Timers::TimersBucket timers;
     NetEntityManager entities;

@@ -7,6 +7,7 @@
 #include "engine/scene/scene_object.h"
 #include "level/net/net_entity_manager.h"
 #include "level/timers/timers_bucket.h"
+#include "support/fixed_states_flow.h"
 #include "view/customers/customer_fsm.h"
 
 namespace Zestory {
@@ -14,17 +15,7 @@ namespace {
 
 using S = CustomerFSMState;
 
-// The state the flow is in, as the test says.
-struct SetFlow : Customers::IStatesFlow {
-    CustomerState state = SvMessages::CustomerStateSpawning;
-    CustomerState CurrentState() const override { return state; }
-    void AddImprovements(std::int64_t) override {}
-    void TimerFinishedHandler(const Timers::Timer&) override {}
-    void SetState(const SvMessages::CustomerStatus&) override {}
-    void StartCustomerSpawning(std::int64_t) override {}
-    void SetSeatExitMoving(std::int64_t) override {}
-    void RollbackSeatOrderWaiting(std::int64_t) override {}
-};
+using SetFlow = Testing::FixedStatesFlow;
 
 // A customer's figure whose leaving gesture lasts a second and carries the move-out hook.
 struct CustomerFsmTest : Testing::SceneFixture {
