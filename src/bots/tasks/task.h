@@ -64,7 +64,7 @@ class IBotTaskHost : public IBotAreaHost, public Trackable {
 public:
     virtual GameLevel& Level() const = 0;
     virtual BaseCharacter& ControlledPlayer() const = 0;
-    virtual CharacterCoopAvailableItemsController& AvailableItems() const = 0;
+    virtual IAvailableItemsController& AvailableItems() const = 0;
     virtual ITasksController& Tasks() const = 0;
     // The mask before the latest `SetActiveArea`; NoAreaMask at first.
     virtual std::uint64_t PreviousAreaMask() const = 0;
@@ -140,16 +140,18 @@ public:
     bool IsGetSyncState() const { return isGetSyncState; }
     bool IsGetFinishSyncArrived() const { return isGetFinishSyncArrived; }
 
-protected:
-    // Status Completed, then FinishEvent.
-    virtual void InvokeFinishEvent();
-    // Taps `coord` for the bot character and waits for the walk's end (and online the InputFIN).
-    virtual void SendInput(Coord coord, std::uint32_t botId);
+    // The listeners of the tap; kinds that tap differently override them.
     // Offline arrival.
     virtual void OnFinishAction();
     // Network arrival.
     virtual void OnFinishSyncedArrivedAction();
     virtual void OnInputFinAction(std::uint32_t characterId, std::uint32_t inputId);
+
+protected:
+    // Status Completed, then FinishEvent.
+    virtual void InvokeFinishEvent();
+    // Taps `coord` for the bot character and waits for the walk's end (and online the InputFIN).
+    virtual void SendInput(Coord coord, std::uint32_t botId);
 
     // The bot character's id; 0 without a bot.
     std::uint32_t BotId() const;
@@ -157,6 +159,8 @@ protected:
     BaseCharacter* Character() const;
     // The level the bot plays, or null once it is gone.
     GameLevel* CurrentLevel() const { return level.Get(); }
+    // The bot character's walker, or null once it is gone.
+    PathFollower2* Walker() const { return follower.Get(); }
     bool IsOffline() const;
     // Whether an input of that character is queued or finished but not yet confirmed by the server.
     bool AwaitsInputFin(std::uint32_t characterId) const;

@@ -8,13 +8,20 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "bots/tasks/task.h"
+#include "configs/balance_folder.h"
+#include "configs/event_configs.h"
+#include "configs/kitchen_content_configs.h"
+#include "kitchen/device_fixture.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/device_controller.h"
+#include "kitchen/products/product_controller.h"
+#include "kitchen/wares/ware_controller.h"
 #include "level/game_level.h"
 #include "level/input/game_input.h"
 #include "level/level_fixture.h"
@@ -51,7 +58,7 @@ struct FakeBot : Tasks::IBotTaskHost {
     std::uint64_t AreaMask() const override { return mask; }
     GameLevel& Level() const override { return level; }
     BaseCharacter& ControlledPlayer() const override { return character; }
-    CharacterCoopAvailableItemsController& AvailableItems() const override { return *model; }
+    IAvailableItemsController& AvailableItems() const override { return *model; }
     Tasks::ITasksController& Tasks() const override { return loop; }
     std::uint64_t PreviousAreaMask() const override { return previous; }
     void SetActiveArea(std::uint64_t areaMask) override {
@@ -75,24 +82,68 @@ struct RecordingSink : IMatchMessageSink {
     std::vector<SvMessages::GameMessage> sent;
 };
 
-// Cooks 0 and 1 stand on (1, 4) and (4, 4) and walk a cell a second; cook 1 is the bot.
-struct TaskLevel {
+// The starter balance, for the real kitchens.
+struct StarterWorld {
+    SteppedClock clock;
+    Loop loop{clock, 7};
+    Configs::ProtobuffConfigContainer balance;
+    bool loaded = Load();
+    MixController mix;
+    bool mixBuilt =
+        mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
+                 *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                 *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
+    OfflineLevelClock levelClock{clock};
+    NullLevelPresenter presenter{loop};
+
+    bool Load() {
+        Configs::LoadBalanceFolder(Zestory::Testing::BalanceFolder(), balance);
+        return true;
+    }
+    const Configs::ProtobuffConfigContainer& Balance() const { return balance; }
+    void Frame(std::int64_t ms) {
+        clock.AdvanceMillis(ms);
+        loop.Step();
+    }
+    // The activity that plays the level.
+    std::uint32_t ActivityOf(std::uint32_t levelId) const {
+        for (const auto& event : balance.GetConfig<Configs::EventsConfigEntity>()->Config()->events()) {
+            const auto& activities = event.has_phases() ? event.phases().activities() : event.stages().activities();
+            for (const auto& activity : activities)
+                for (std::uint32_t id : activity.levels().levels())
+                    if (id == levelId) return activity.id();
+        }
+        ADD_FAILURE() << "no activity plays level " << levelId;
+        return 0;
+    }
+};
+
+// The level tests' small kitchen: level 1 of activity 3.
+struct SmallWorld : Zestory::Testing::LevelWorld {
+    const Configs::ProtobuffConfigContainer& Balance() const { return balance.container; }
+    std::uint32_t ActivityOf(std::uint32_t) const { return 3; }
+};
+
+// A level built by the offline builder, with cook 1 driven by the stand-in bot. In the small
+// kitchen cooks 0 and 1 stand on (1, 4) and (4, 4) and walk a cell a second.
+template <class World>
+struct BasicTaskLevel {
     static constexpr std::uint32_t BotId = 1;
 
-    explicit TaskLevel(bool online = false)
-        : context{world.balance.container,
-                  world.mix,
-                  online ? GameMode::Master : GameMode::Offline,
-                  world.loop,
-                  world.levelClock,
-                  Random(3),
+    explicit BasicTaskLevel(bool online = false, std::uint32_t levelId = 1)
+        : context{world.Balance(), world.mix,        online ? GameMode::Master : GameMode::Offline,
+                  world.loop,      world.levelClock, Random(3),
                   world.presenter} {
         if (online) context.messages = &sink;
-        Zestory::Testing::ExpectLogError offGrid("off the grid");
-        Zestory::Testing::ExpectLogError noGrill("can't find device config");
+        // The small kitchen has a box off the board and a device without configuration.
+        std::optional<Zestory::Testing::ExpectLogError> offGrid, noGrill;
+        if constexpr (std::is_same_v<World, SmallWorld>) {
+            offGrid.emplace("off the grid");
+            noGrill.emplace("can't find device config");
+        }
         OfflineLevelData data;
-        data.levelId = 1;
-        data.activityId = 3;
+        data.levelId = levelId;
+        data.activityId = world.ActivityOf(levelId);
         builder = std::make_unique<OfflineLevelBuilder>(context, data);
         level = LevelCollector().Build(*builder);
         if (online) {
@@ -103,12 +154,13 @@ struct TaskLevel {
         level->StartLevel(level->Time(), true);
         bot = std::make_unique<FakeBot>(*level, Cook(BotId));
     }
-    ~TaskLevel() {
+    ~BasicTaskLevel() {
         bot.reset();
         if (level) level->Release();
     }
 
     BaseCharacter& Cook(std::uint32_t id) { return *level->GetCharacterController()->GetCharacter(id); }
+    BaseCharacter& BotCook() { return Cook(BotId); }
     BaseDevice& DeviceAt(Coord at) { return *level->GetGrid().GetCell(at)->device; }
     // One frame of `ms` with the level's update.
     void Frame(std::int64_t ms = 16) {
@@ -150,13 +202,32 @@ struct TaskLevel {
         return Tasks::MakeTask<T>(group, weight, bot->loop.GetNextTaskId(), bot.get(), std::move(data));
     }
 
-    Zestory::Testing::LevelWorld world;
+    // A new product of that type in the level, not yet anywhere.
+    BaseProduct& NewProduct(SvConfigCommon::ProductTypeID type) {
+        return *level->GetProductController()->CreateProduct(type, 0, INetEntity::NoUid);
+    }
+    BaseWare& NewWare(SvConfigCommon::WareTypeID type) {
+        return *level->GetWareController()->CreateWare(type, INetEntity::NoUid);
+    }
+    // Executes the task and runs frames until it finishes; whether it did.
+    bool RunTask(ITask& task, double seconds = 30) {
+        int finished = 0;
+        Trackable listener;
+        task.FinishEvent.Add(listener, [&finished](ITask&) { ++finished; });
+        task.Execute();
+        return RunUntil([&] { return finished > 0; }, seconds);
+    }
+
+    World world;
     RecordingSink sink;
     LevelContext context;
     std::unique_ptr<OfflineLevelBuilder> builder;
     GameLevel* level = nullptr;
     std::unique_ptr<FakeBot> bot;
 };
+
+using TaskLevel = BasicTaskLevel<SmallWorld>;
+using StarterTaskLevel = BasicTaskLevel<StarterWorld>;
 
 // Counts the finishes of a task.
 struct FinishCounter : Trackable {
