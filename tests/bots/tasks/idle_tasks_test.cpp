@@ -79,6 +79,8 @@ TEST(BotChangeAreaTask, RealWorkAmongTheCandidatesPushesTheDeadline) {
 
 TEST(BotChangeAreaTask, MovesToANeighbourOtherThanThePreviousAreaElseBack) {
     TaskLevel l;
+    // From the cells in no zone, with no previous area.
+    l.bot->mask = 0;
     auto& areas = l.bot->model->Areas();
     ASSERT_TRUE(areas.Contains(0) && areas.Contains(2) && areas.Contains(4));
     const auto change = [&] {

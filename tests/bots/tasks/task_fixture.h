@@ -13,6 +13,7 @@
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "actors/customers/customer.h"
 #include "bots/tasks/task.h"
 #include "configs/balance_folder.h"
 #include "configs/event_configs.h"
@@ -31,6 +32,7 @@
 namespace Zestory::Bots::Testing {
 
 using Tasks::ITask;
+using Tasks::SampleDataContainer;
 using Tasks::TaskPtr;
 
 struct FakeTasksController : Tasks::ITasksController {
@@ -44,7 +46,9 @@ struct FakeTasksController : Tasks::ITasksController {
 };
 
 struct FakeBot : Tasks::IBotTaskHost {
-    FakeBot(GameLevel& level, BaseCharacter& character) : level(level), character(character) {
+    // The bot works in the first area of the cell it stands on, as a real host starts.
+    FakeBot(GameLevel& level, BaseCharacter& character)
+        : level(level), character(character), mask(character.PathFollower().GetCell()->AreasMasks.front()) {
         model = std::make_unique<CharacterCoopAvailableItemsController>(
             WorldModelLevel{level.GetDeviceController()->Devices(), level.GetGrid(), level.GetPathFinder(),
                             level.Context().mix, level.Context().mix.RecipesConfig()},
@@ -72,7 +76,7 @@ struct FakeBot : Tasks::IBotTaskHost {
     BaseCharacter& character;
     mutable FakeTasksController loop;
     std::unique_ptr<CharacterCoopAvailableItemsController> model;
-    std::uint64_t mask = 0;
+    std::uint64_t mask;
     std::uint64_t previous = NoAreaMask;
 };
 
@@ -202,6 +206,22 @@ struct BasicTaskLevel {
         return Tasks::MakeTask<T>(group, weight, bot->loop.GetNextTaskId(), bot.get(), std::move(data));
     }
 
+    // A plan for the recipe in rules group 1, shared by the tasks made with it.
+    std::shared_ptr<SampleDataContainer> Plan(SvConfigCommon::RecipeTypeID recipe, Customer* customer = nullptr) {
+        ISampleProductManager& samples = bot->model->SampleProductManager();
+        samples.AddComplexity(1);
+        samples.ChangeComplexity(1);
+        auto data = std::make_shared<SampleDataContainer>();
+        const SampleProduct* sample = samples.GetSampleProduct(recipe);
+        EXPECT_NE(sample, nullptr) << SvConfigCommon::RecipeTypeID_Name(recipe);
+        if (!sample) return data;
+        data->Container = samples.AddSampleProductContainer(*sample, SampleType::Customer, 1);
+        samples.UpdateAvailableSamples();
+        data->Customer = Ref<Customer>(customer);
+        data->RecipeTypeId = recipe;
+        data->CommonRulesParams.set_interactiondevicetimeoutmilliseconds(3000);
+        return data;
+    }
     // A new product of that type in the level, not yet anywhere.
     BaseProduct& NewProduct(SvConfigCommon::ProductTypeID type) {
         return *level->GetProductController()->CreateProduct(type, 0, INetEntity::NoUid);
@@ -209,13 +229,16 @@ struct BasicTaskLevel {
     BaseWare& NewWare(SvConfigCommon::WareTypeID type) {
         return *level->GetWareController()->CreateWare(type, INetEntity::NoUid);
     }
-    // Executes the task and runs frames until it finishes; whether it did.
+    // Executes the task and runs frames until it has finished and the bot's cook has used the
+    // device it walked to (a cook already next to it finishes the task before the use); whether
+    // both happened.
     bool RunTask(ITask& task, double seconds = 30) {
         int finished = 0;
         Trackable listener;
         task.FinishEvent.Add(listener, [&finished](ITask&) { ++finished; });
         task.Execute();
-        return RunUntil([&] { return finished > 0; }, seconds);
+        const Inputs::InputQueue& queue = level->GetGameInput()->GetCharacterInput(BotId)->Queue();
+        return RunUntil([&] { return finished > 0 && queue.Count() == 0; }, seconds);
     }
 
     World world;

@@ -1,0 +1,170 @@
+#include "bots/tasks/housekeeping_tasks.h"
+
+#include <gtest/gtest.h>
+
+#include "bots/tasks/idle_tasks.h"
+#include "bots/tasks/task_fixture.h"
+#include "kitchen/products/base_product.h"
+#include "kitchen/wares/base_ware.h"
+
+namespace Zestory::Bots::Tasks {
+namespace {
+
+using namespace SvConfigCommon;
+using Testing::FinishCounter;
+using Testing::StarterTaskLevel;
+
+// The salad lesson: the bot works the right half (mask 4) from (5, 5), with a trash box at (6, 2),
+// a slicing table at (6, 3), the meat box at (6, 4), the salad box at (6, 5) and its own table at
+// (6, 9); the two tables at (3, 3) and (3, 6) are shared with the left half.
+constexpr std::uint32_t SaladLesson = 10304;
+constexpr Coord SlicingTable{6, 3}, TrashBox{6, 2}, MeatBox{6, 4}, OwnTable{6, 9};
+
+struct Kitchen : StarterTaskLevel {
+    Kitchen(bool online = false) : StarterTaskLevel(online, SaladLesson) {}
+    // The bot walks to the cell and uses the device there, as a player's tap makes it do.
+    void Use(Coord at) {
+        level->GetGameInput()->OnInput(at, BotId);
+        EXPECT_TRUE(RunUntil([&] { return !BotCook().PathFollower().IsMoving(); }));
+        if (level->gameInput && level->Context().mode != GameMode::Offline) ServerFinishesInput();
+    }
+    BaseProduct& Hold(ProductTypeID type) {
+        BaseProduct& product = NewProduct(type);
+        BotCook().SetProduct(&product);
+        return product;
+    }
+};
+
+TEST(BotSliceProductTask, TapsTheSlicingTableUntilTheProductIsSliced) {
+    for (bool online : {false, true}) {
+        Kitchen k(online);
+        k.Hold(Salad);
+        k.Use(SlicingTable);
+        BaseDevice& table = k.DeviceAt(SlicingTable);
+        ASSERT_NE(table.Product(), nullptr);
+        ASSERT_NE(table.ActiveProcess(), nullptr);
+        auto task =
+            k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{250}));
+        ASSERT_TRUE(task->CanExecute()) << online;
+        FinishCounter finished(*task);
+        int cuts = 0;
+        k.BotCook().CutEvent.Add(finished, [&cuts](std::int32_t) { ++cuts; });
+        task->Execute();
+        for (int i = 0; i < 600 && finished.count == 0; ++i) {
+            k.Frame(50);
+            if (online && !k.BotCook().PathFollower().IsMoving() && task->IsGetFinishSyncArrived() &&
+                !task->IsGetSyncState())
+                k.ServerFinishesInput();
+        }
+        EXPECT_EQ(finished.count, 1) << online;
+        EXPECT_GT(cuts, 1) << "one cut per tap";
+        // The last tap's use may already have picked the sliced leaf up.
+        const BaseProduct* sliced = table.Product() ? table.Product() : k.BotCook().Product();
+        ASSERT_NE(sliced, nullptr);
+        EXPECT_GE(sliced->Progress(), 1.0f);
+        // Nothing is left behind: the finished task is not called again by later walks.
+        k.Use(MeatBox);
+        EXPECT_EQ(finished.count, 1);
+    }
+}
+
+TEST(BotSliceProductTask, AReleasedOrFinishedLevelStopsTheReTaps) {
+    Kitchen k;
+    k.Hold(Salad);
+    k.Use(SlicingTable);
+    auto task =
+        k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{1000}));
+    ASSERT_TRUE(task->CanExecute());
+    task->Execute();
+    ASSERT_TRUE(k.RunUntil([&] { return !k.BotCook().PathFollower().IsMoving(); }));
+    k.Frame(50);
+    const float progress = k.DeviceAt(SlicingTable).Product()->Progress();
+    task->Dispose();
+    for (int i = 0; i < 100; ++i) k.Frame(50);
+    EXPECT_EQ(k.DeviceAt(SlicingTable).Product()->Progress(), progress);
+    EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed);
+}
+
+TEST(BotThrowTasks, PutAProductBackIntoItsBoxAndABurntOneIntoTheTrash) {
+    Kitchen k;
+    k.Hold(Meat);
+    auto back =
+        k.Make<ThrowToTrashTask>(1, std::make_shared<ThrowToTrashTaskContainer>(ThrowToTrashTaskContainer{1, 2, 5}));
+    ASSERT_TRUE(back->CanExecute());
+    ASSERT_TRUE(k.RunTask(*back));
+    EXPECT_EQ(k.BotCook().Product(), nullptr);
+
+    BaseProduct& burnt = k.Hold(Meat);
+    auto burntTask =
+        k.Make<ThrowInTrashBoxBurntProductTask>(10, std::make_shared<ThrowInTrashBoxBurntProductTaskContainer>());
+    burnt.SetOverProgress(0.99f);
+    EXPECT_FALSE(burntTask->CanExecute()) << "not burnt yet";
+    burnt.SetOverProgress(1);
+    ASSERT_TRUE(burntTask->CanExecute());
+    ASSERT_TRUE(k.RunTask(*burntTask));
+    EXPECT_EQ(k.BotCook().Product(), nullptr);
+    EXPECT_EQ(k.DeviceAt(TrashBox).Product(), nullptr);
+}
+
+TEST(BotThrowToTrashTask, GrowsAfterEnoughIdleTasksInARowAndResetsOnWorkOrNewHands) {
+    Kitchen k;
+    auto task =
+        k.Make<ThrowToTrashTask>(1, std::make_shared<ThrowToTrashTaskContainer>(ThrowToTrashTaskContainer{1, 2, 5}));
+    auto idle = k.Make<ShortIdleTask>(1, std::make_shared<ShortIdleTaskData>());
+    struct Work : BaseTask {
+        const char* Name() const override { return "Work"; }
+    };
+    auto work = k.Make<Work>(3);
+    const auto finish = [&](ITask& finished) {
+        k.bot->loop.Finished(finished);
+        return task->Weight();
+    };
+    EXPECT_EQ(finish(*idle), 1u);
+    EXPECT_EQ(finish(*idle), 6u);
+    EXPECT_EQ(finish(*idle), 11u);
+    EXPECT_EQ(finish(*work), 1u);
+    finish(*idle);
+    EXPECT_EQ(finish(*idle), 6u);
+    k.Hold(Meat);
+    EXPECT_EQ(task->Weight(), 1u) << "the hands changed";
+    task->Dispose();
+    EXPECT_EQ(k.bot->loop.TaskFinishedEvent.Count(), 1u) << "only the idle task still listens";
+}
+
+TEST(BotTableTasks, TheOwnTableRefusesABurntProductAndTheSharedOneTakesIt) {
+    Kitchen k;
+    BaseProduct& held = k.Hold(Meat);
+    held.SetOverProgress(1);
+    auto own = k.Make<SetProductToOwnEmptyTableTask>();
+    auto shared = k.Make<SetProductToSharedEmptyTableTask>();
+    EXPECT_FALSE(own->CanExecute());
+    ASSERT_TRUE(shared->CanExecute());
+    // The meat box takes the meat back before any table does.
+    ASSERT_TRUE(k.RunTask(*shared));
+    EXPECT_EQ(k.BotCook().Product(), nullptr);
+    EXPECT_EQ(shared->GetTaskStatus(), TaskStatus::Completed);
+
+    BaseProduct& salad = k.Hold(Salad);
+    salad.SetOverProgress(0);
+    ASSERT_TRUE(own->CanExecute());
+}
+
+TEST(BotTakeBurntProductTask, FetchesABurntProductOnlyWithEmptyHands) {
+    Kitchen k;
+    BaseProduct& burnt = k.NewProduct(Meat);
+    burnt.SetOverProgress(1);
+    k.DeviceAt(OwnTable).SetProduct(&burnt);
+    auto task = k.Make<TakeBurntProductTask>();
+    k.Hold(Bread);
+    EXPECT_FALSE(task->CanExecute());
+    k.BotCook().SetProduct(nullptr);
+    ASSERT_TRUE(task->CanExecute());
+    FinishCounter finished(*task);
+    task->Execute();
+    EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Waiting) << "this kind stays waiting while it runs";
+    ASSERT_TRUE(k.RunUntil([&] { return finished.count > 0; }));
+    EXPECT_EQ(k.BotCook().Product(), &burnt);
+}
+
+}  // namespace
+}  // namespace Zestory::Bots::Tasks
