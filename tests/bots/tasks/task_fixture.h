@@ -8,17 +8,12 @@
 
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer.h"
 #include "bots/tasks/task.h"
-#include "configs/balance_folder.h"
-#include "configs/event_configs.h"
-#include "configs/kitchen_content_configs.h"
-#include "kitchen/device_fixture.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/products/product_controller.h"
@@ -27,6 +22,7 @@
 #include "level/input/game_input.h"
 #include "level/level_fixture.h"
 #include "level/offline/offline_level_builder.h"
+#include "level/starter_world.h"
 #include "support/log_guard.h"
 
 namespace Zestory::Bots::Testing {
@@ -86,46 +82,36 @@ struct RecordingSink : IMatchMessageSink {
     std::vector<SvMessages::GameMessage> sent;
 };
 
-// The starter balance, for the real kitchens.
-struct StarterWorld {
-    SteppedClock clock;
-    Loop loop{clock, 7};
-    Configs::ProtobuffConfigContainer balance;
-    bool loaded = Load();
-    MixController mix;
-    bool mixBuilt =
-        mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
-                 *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
-                 *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
-    OfflineLevelClock levelClock{clock};
-    NullLevelPresenter presenter{loop};
-
-    bool Load() {
-        Configs::LoadBalanceFolder(Zestory::Testing::BalanceFolder(), balance);
-        return true;
+// The starter balance's real kitchens.
+struct StarterWorld : Zestory::Testing::StarterWorld {
+    StarterWorld() : Zestory::Testing::StarterWorld(7) {}
+    LevelContext& Context() { return *context; }
+    GameLevel* Build(std::uint32_t levelId) {
+        for (const auto& [activity, level] : Levels(false))
+            if (level == levelId) return Zestory::Testing::StarterWorld::Build(activity, levelId, 7);
+        ADD_FAILURE() << "no activity plays level " << levelId;
+        return nullptr;
     }
-    const Configs::ProtobuffConfigContainer& Balance() const { return balance; }
     void Frame(std::int64_t ms) {
         clock.AdvanceMillis(ms);
         loop.Step();
     }
-    // The activity that plays the level.
-    std::uint32_t ActivityOf(std::uint32_t levelId) const {
-        for (const auto& event : balance.GetConfig<Configs::EventsConfigEntity>()->Config()->events()) {
-            const auto& activities = event.has_phases() ? event.phases().activities() : event.stages().activities();
-            for (const auto& activity : activities)
-                for (std::uint32_t id : activity.levels().levels())
-                    if (id == levelId) return activity.id();
-        }
-        ADD_FAILURE() << "no activity plays level " << levelId;
-        return 0;
-    }
 };
 
-// The level tests' small kitchen: level 1 of activity 3.
+// The level tests' small kitchen: level 1 of activity 3. It has a box off the board and a device
+// without configuration.
 struct SmallWorld : Zestory::Testing::LevelWorld {
-    const Configs::ProtobuffConfigContainer& Balance() const { return balance.container; }
-    std::uint32_t ActivityOf(std::uint32_t) const { return 3; }
+    LevelContext& Context() { return context; }
+    GameLevel* Build(std::uint32_t levelId) {
+        Zestory::Testing::ExpectLogError offGrid("off the grid");
+        Zestory::Testing::ExpectLogError noGrill("can't find device config");
+        OfflineLevelData data;
+        data.levelId = levelId;
+        data.activityId = 3;
+        builder = std::make_unique<OfflineLevelBuilder>(context, data);
+        return LevelCollector().Build(*builder);
+    }
+    std::unique_ptr<OfflineLevelBuilder> builder;
 };
 
 // A level built by the offline builder, with cook 1 driven by the stand-in bot. In the small
@@ -134,22 +120,12 @@ template <class World>
 struct BasicTaskLevel {
     static constexpr std::uint32_t BotId = 1;
 
-    explicit BasicTaskLevel(bool online = false, std::uint32_t levelId = 1)
-        : context{world.Balance(), world.mix,        online ? GameMode::Master : GameMode::Offline,
-                  world.loop,      world.levelClock, Random(3),
-                  world.presenter} {
-        if (online) context.messages = &sink;
-        // The small kitchen has a box off the board and a device without configuration.
-        std::optional<Zestory::Testing::ExpectLogError> offGrid, noGrill;
-        if constexpr (std::is_same_v<World, SmallWorld>) {
-            offGrid.emplace("off the grid");
-            noGrill.emplace("can't find device config");
+    explicit BasicTaskLevel(bool online = false, std::uint32_t levelId = 1) {
+        if (online) {
+            world.Context().mode = GameMode::Master;
+            world.Context().messages = &sink;
         }
-        OfflineLevelData data;
-        data.levelId = levelId;
-        data.activityId = world.ActivityOf(levelId);
-        builder = std::make_unique<OfflineLevelBuilder>(context, data);
-        level = LevelCollector().Build(*builder);
+        level = world.Build(levelId);
         if (online) {
             level->gameInput = std::make_shared<GameInput>(*level, 0, true);
             for (const auto& [id, cook] : level->GetCharacterController()->Characters())
@@ -241,10 +217,8 @@ struct BasicTaskLevel {
         return RunUntil([&] { return finished > 0 && queue.Count() == 0; }, seconds);
     }
 
-    World world;
     RecordingSink sink;
-    LevelContext context;
-    std::unique_ptr<OfflineLevelBuilder> builder;
+    World world;
     GameLevel* level = nullptr;
     std::unique_ptr<FakeBot> bot;
 };
