@@ -89,6 +89,8 @@ public:
     bool IsInitialized() const { return initialized; }
     SessionProfile& Session() { return *session; }
     LocalProfile& Local() { return *local; }
+    // False before the first initialisation.
+    bool HasLocal() const { return local != nullptr; }
     DeviceProfile& Device();
     DebugProfile& Debug();
     const std::shared_ptr<const pdata::PDataGameBase>& GameDocument() const { return profileBase; }

@@ -556,7 +556,19 @@ void ArenaPanel::LateUpdate() {
     });
 }
 
+void ArenaPanel::ShowCharacterTransformNotification(std::uint32_t characterId, const std::string& notificationKey) {
+    const auto last = characterTransformNotifications.find(characterId);
+    if (last == characterTransformNotifications.end() || last->second != notificationKey) {
+        LocalizationManager* loc = Game::Loc();
+        if (MessageManager* messages = MessageManager::Instance())
+            messages->ShowMessageUnique(loc ? loc->Get(notificationKey) : notificationKey,
+                                        MessageManager::DefaultPreset);
+    }
+    characterTransformNotifications[characterId] = notificationKey;
+}
+
 void ArenaPanel::Release() {
+    characterTransformNotifications.clear();
     for (auto& o : orders) {
         if (o.object) static_cast<CustomerStatus*>(o.element)->CustomerInputEvent.RemoveAll(*this);
         ReleaseElement(o.element, o.object);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -44,8 +45,11 @@ public:
 
     // Every level start: the hide-progress developer flag switches the bar containers.
     void Init(bool hideProgress = false);
-    // When the window closes: every element back to the pool.
+    // When the window closes: every element back to the pool, and the notices forgotten.
     void Release();
+    // A cook was handed to a bot or back to its player: the key's text flies up, unless it is the
+    // key last shown for that cook.
+    void ShowCharacterTransformNotification(std::uint32_t characterId, const std::string& notificationKey);
     // The level's timers, for the device bars; null without a level.
     void SetTimers(Timers::TimersBucket* bucket) { timersBucket = bucket; }
     // An order bubble was tapped: (seat uid, its cell). The HUD's presenter turns it into the
@@ -122,6 +126,9 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Per cook, the key of the last notice shown; forgotten with the level.
+    std::map<std::uint32_t, std::string> characterTransformNotifications;
+
     struct Anchored {
         Ref<Transform> view;
         IPoolableUIElement* element = nullptr;

@@ -95,6 +95,8 @@ public:
     static ArenaCharacterInfo MakeCharacterInfo(GameLevel& level, std::uint32_t characterId);
 
     ArenaWindow* Window() const;
+    // The window's overlay; null without the window.
+    ArenaPanel* Panel() const;
 
 private:
     void OnTimerChanged(std::int64_t remainingMs);
@@ -103,7 +105,6 @@ private:
     const Transform* SeatView(const Customer& customer) const;
     static const Logger& Log();
 
-    ArenaPanel* Panel() const;
     UIManager* Ui() const;
 
     UIManager* ui = nullptr;

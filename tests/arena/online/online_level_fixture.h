@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "arena/online/network_level_builder.h"
 #include "arena/online/network_messages_processor.h"
 #include "arena/room/room_fixture.h"

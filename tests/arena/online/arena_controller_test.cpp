@@ -1,0 +1,186 @@
+// The match flow against a scripted match link: what the client sends, how the server's flow
+// messages drive the level, and the starts that must not run after the match is over.
+
+#include <gtest/gtest.h>
+
+#include "arena/arena_controller.h"
+#include "arena/online/online_level_fixture.h"
+#include "events/core/base_events.pb.h"
+#include "level/input/game_input.h"
+#include "net/match/arena_service.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::OnlineLevelWorld;
+
+// The match link as the controller sees it: it keeps what is sent and delivers what the test says.
+struct ScriptedLink : IArenaService {
+    std::vector<std::string> sent;
+    std::vector<std::string> connects;
+    int closes = 0;
+    std::int64_t now = 0;
+    std::optional<std::string> Token() const override { return token; }
+    void SetToken(std::optional<std::string> t) override { token = std::move(t); }
+    std::int64_t HeartbeatRTT() const override { return 0; }
+    std::int64_t ServerTime() const override { return now; }
+    float ServerTimeOffset() const override { return 0; }
+    void Send(const SvEvents::Event& envelope) override { sent.push_back(envelope.SerializeAsString()); }
+    void Connect(std::string t, ConnectCallback) override {
+        token = t;
+        connects.push_back(std::move(t));
+    }
+    void Reconnect(ConnectCallback) override {}
+    void Close() override { ++closes; }
+    std::optional<BadNetworkSettings> GetBadNetworkSettings() const override { return std::nullopt; }
+    void SetBadNetworkSettings(std::optional<BadNetworkSettings>) override {}
+
+    // Delivers a server envelope as the link would.
+    void Deliver(std::string_view hex) {
+        SvEvents::Event envelope;
+        ASSERT_TRUE(envelope.ParseFromString(Bytes(hex)));
+        SvMessages::GameMessage message;
+        ASSERT_TRUE(message.ParseFromString(envelope.payload()));
+        ReceiveMessageEvent.Raise(message);
+    }
+    void Deliver(const SvMessages::GameMessage& message) { ReceiveMessageEvent.Raise(message); }
+
+    static std::string Bytes(std::string_view hex) {
+        std::string out;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 3)
+            out.push_back(char(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+        return out;
+    }
+    std::optional<std::string> token;
+};
+
+struct MatchWorld : OnlineLevelWorld {
+    ScriptedLink link;
+    ArenaController& arena = Game::Arena();
+    MatchWorld() {
+        link.now = clock.WallMillis();
+        arena.arenaService = [this] { return &link; };
+        arena.ownUserId = [] { return std::string("me"); };
+        arena.RunArena("token-1", &loadingUI, nullptr, room().Now(), "match-1");
+    }
+    ~MatchWorld() {
+        if (Game::Mode() == GameMode::Master) arena.ExitArena();
+    }
+    void Receive(std::int64_t at, const std::function<void(SvMessages::GameMessage&)>& fill) {
+        link.Deliver(Message(at, fill));
+    }
+    bool LoadRoomAndReady() {
+        SvMessages::LoadRoom loadRoom = RoomOf(21, 20201);
+        Receive(clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = loadRoom; });
+        return FramesUntil([&] { return Game::State().Is(GameState::WaitGameStart); });
+    }
+};
+
+TEST(ArenaController, SendsReadyLeaveAndEmojiAsTheServerReadsThem) {
+    MatchWorld world;
+    ASSERT_EQ(world.link.connects, std::vector<std::string>{"token-1"});
+    ASSERT_TRUE(world.LoadRoomAndReady());
+    ASSERT_EQ(world.link.sent.size(), 1u);
+    EXPECT_EQ(world.link.sent[0], ScriptedLink::Bytes("10 0A 1A 02 08 02")) << "ready";
+    world.arena.SendPlayerReaction(1, 5);
+    EXPECT_EQ(world.link.sent.back(), ScriptedLink::Bytes("10 0A 1A 0D 08 11 9A 01 08 08 01 12 04 05 00 00 00"));
+    world.arena.FinishGame();
+    EXPECT_EQ(world.link.sent.back(), ScriptedLink::Bytes("10 0A 1A 02 08 05")) << "leave";
+    EXPECT_TRUE(world.room().IsCreated()) << "the player leaves only on the server's GameLeave";
+}
+
+TEST(ArenaController, OnlyTheServersLeavePayloadReturnsToTheLobby) {
+    MatchWorld world;
+    ASSERT_TRUE(world.LoadRoomAndReady());
+    world.link.Deliver("10 0A 1A 02 08 05");
+    world.Frame();
+    EXPECT_TRUE(world.room().IsCreated()) << "a leave type without its payload is nothing";
+    world.link.Deliver("10 0A 1A 04 08 05 3A 00");
+    world.Frame();
+    EXPECT_FALSE(world.room().IsCreated());
+    EXPECT_EQ(Game::Mode(), GameMode::None);
+    EXPECT_EQ(world.link.closes, 1);
+}
+
+TEST(ArenaController, AGameStartRunsTheIntroThenStartsTheLevelAtTheServersTime) {
+    MatchWorld world;
+    ASSERT_TRUE(world.LoadRoomAndReady());
+    const std::int64_t start = world.clock.WallMillis() + 2000;
+    world.Receive(world.clock.WallMillis(), [&](auto& m) {
+        *m.mutable_gamestart() = world.StartOf(7);
+        m.mutable_gamestart()->set_starttimems(start);
+    });
+    EXPECT_TRUE(world.arena.HasPendingStart());
+    ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 2000));
+    EXPECT_TRUE(Game::State().Is(GameState::Arena));
+    world.level().GetGameInput()->OnInput({3, 3}, Testing::OwnCharacter);
+    SvEvents::Event envelope;
+    ASSERT_TRUE(envelope.ParseFromString(world.link.sent.back()));
+    SvMessages::GameMessage input;
+    ASSERT_TRUE(input.ParseFromString(envelope.payload()));
+    ASSERT_EQ(input.playerinput().inputitems_size(), 1);
+    EXPECT_EQ(input.playerinput().inputitems(0).id(), 8u) << "after FinishedInputID 7";
+}
+
+TEST(ArenaController, APendingStartIsDroppedWhenTheMatchEnds) {
+    enum Ending { Left, Finished, Error };
+    for (const Ending ending : {Left, Finished, Error}) {
+        MatchWorld world;
+        ASSERT_TRUE(world.LoadRoomAndReady());
+        world.Receive(world.clock.WallMillis(), [&](auto& m) {
+            *m.mutable_gamestart() = world.StartOf();
+            m.mutable_gamestart()->set_starttimems(world.clock.WallMillis() + 3000);
+        });
+        ASSERT_TRUE(world.arena.HasPendingStart());
+        std::optional<Testing::ExpectLogError> expected;
+        if (ending == Left) world.link.Deliver("10 0A 1A 04 08 05 3A 00");
+        if (ending == Finished)
+            world.Receive(world.clock.WallMillis(), [&](auto& m) {
+                m.mutable_gamefinish()->mutable_activityinfo()->set_activityid(21);
+                m.mutable_gamefinish()->mutable_activityinfo()->set_levelid(20201);
+                for (const auto& player : world.level().GamePlayers()) *m.mutable_gamefinish()->add_players() = player;
+            });
+        if (ending == Error) {
+            SvEvents::ArenaError error;
+            error.set_code(SvEvents::ArenaError::WaitingClientsFailed);
+            world.link.ReceiveErrorMessageEvent.Raise(error);
+        }
+        EXPECT_FALSE(world.arena.HasPendingStart()) << ending;
+        world.FramesUntil([] { return false; }, 400);
+        EXPECT_FALSE(Game::State().Is(GameState::Arena)) << ending;
+        EXPECT_FALSE(world.room().IsGameStarted()) << ending;
+    }
+}
+
+TEST(ArenaController, FlowMessagesThatNameNothingAreRefused) {
+    MatchWorld world;
+    {
+        Testing::ExpectLogError expected("GameStart before LoadRoom dropped");
+        world.Receive(world.clock.WallMillis(), [](auto& m) { m.mutable_gamestart()->set_starttimems(1); });
+        EXPECT_FALSE(world.arena.HasPendingStart());
+    }
+    Testing::ExpectLogError unknown("LoadRoom of an unknown level");
+    Testing::ExpectLogError noWindow("no window for a match error");
+    world.Receive(world.clock.WallMillis(), [](auto& m) {
+        m.mutable_loadroom()->mutable_activityinfo()->set_activityid(21);
+        m.mutable_loadroom()->mutable_activityinfo()->set_levelid(999);
+    });
+    EXPECT_FALSE(world.room().IsCreated());
+    EXPECT_EQ(unknown.Count(), 1);
+}
+
+TEST(ArenaController, AfterAnArenaErrorAResumeDoesNotConnectWithoutAToken) {
+    MatchWorld world;
+    world.arena.CloseInternal();
+    world.arena.ConnectInternal();
+    EXPECT_EQ(world.link.connects.size(), 2u) << "a pause keeps the token";
+    SvEvents::ArenaError error;
+    error.set_code(SvEvents::ArenaError::MatchClosed);
+    world.link.ReceiveErrorMessageEvent.Raise(error);
+    world.arena.ConnectInternal();
+    EXPECT_EQ(world.link.connects.size(), 2u);
+}
+
+}  // namespace
+}  // namespace Zestory
