@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "actors/customers/customer.h"
 #include "bots/world/available_items_controller.h"
 #include "configs/bot_configs.h"
 #include "kitchen/device_fixture.h"
@@ -35,6 +36,21 @@ struct BotHost : IBotAreaHost {
 };
 
 struct BotKitchen : Zestory::Testing::DeviceKitchen {
+    BotKitchen() = default;
+    // With `forwardToBread`, every burger piece but the bread also leads forward to the bread, so
+    // that a patty or a slice can still become a burger; the starter graph leads only from the
+    // bread. Before any product or device exists.
+    explicit BotKitchen(bool forwardToBread) {
+        if (!forwardToBread) return;
+        auto config = std::make_shared<SvConfigGame::ConfigMixGraphs>(*graphs.Config());
+        for (auto& vertex : *config->mutable_mixgraphs(0)->mutable_mixvertices())
+            if (vertex.mixvertexid() == 3 || vertex.mixvertexid() == 5 || vertex.mixvertexid() == 7 ||
+                vertex.mixvertexid() == 9)
+                vertex.add_absolutemvt(1);
+        graphs.UpdateConfig(config);
+        EXPECT_TRUE(mix.Init(graphs, entries, recipes, deviceConfigs));
+    }
+
     // Zone i (mask 2 << i) holds the cells that `inZone(i, coord)` names.
     template <class InZone>
     void Zone(int zones, InZone inZone) {
@@ -111,13 +127,25 @@ struct BotKitchen : Zestory::Testing::DeviceKitchen {
         product.GetMixRouter()->UpdateRecipe();
         return product;
     }
-    std::uint64_t BufferOf(const BaseProduct& product) const { return product.Vertex()->buffer; }
+    // A customer seated there and waiting, who ordered `recipes` and was served the first `served`.
+    Customer& Seated(CustomerSeatDevice& seat, std::vector<RecipeTypeID> recipes, int served = 0) {
+        auto& customer = *customers.emplace_back(std::make_unique<Customer>(entities, nullptr));
+        entities.AddEntity(customer, INetEntity::NoUid);
+        google::protobuf::RepeatedField<int> order;
+        for (RecipeTypeID recipe : recipes) order.Add(recipe);
+        customer.Init(nullptr, 1, std::uint32_t(customers.size()), order, timers, nullptr);
+        customer.State = SvMessages::CustomerStateOrderWaiting;
+        customer.SetSeat(&seat);
+        for (int i = 0; i < served; ++i) customer.GiveRecipe(recipes[std::size_t(i)], 0);
+        return customer;
+    }
 
     BotHost host;
     Configs::BotRestrictionsConfigEntity restrictions;
     std::unique_ptr<Paths::PathFinderServer> pathFinder;
     std::unique_ptr<CharacterCoopAvailableItemsController> model;
     std::vector<ContainerPtr> plans;
+    std::vector<std::unique_ptr<Customer>> customers;
     std::vector<std::unique_ptr<DeviceProcessMap>> keptProcesses;
 };
 

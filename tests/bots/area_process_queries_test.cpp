@@ -1,0 +1,100 @@
+// The searches of one area for processing: which lying product a device of the area can advance
+// towards a plan, and where the product in hand goes to be processed.
+
+#include <gtest/gtest.h>
+
+#include "bots/bot_kitchen.h"
+
+namespace Zestory::Bots {
+namespace {
+
+using namespace Testing;
+
+const GraphRouterHistory& HistoryOf(const BaseProduct& product) { return *product.GetMixRouter()->RouterOf(0); }
+
+TEST(AreaProcessQueries, ARawPattyIsTakenFromATableRatherThanABoxForAFreeCooker) {
+    BotKitchen kitchen(true);
+    kitchen.PlaceBox(MeatBox, {0, 0}, Meat);
+    BaseDevice& table = kitchen.Holding(EmptyTable, {0, 6}, kitchen.Fresh(Meat));
+    BaseDevice& cooker = kitchen.Place(CookerNoWare, {3, 4});
+    kitchen.Build({0, 4});
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+    EXPECT_EQ(kitchen.model->FindProductForDevice(burger), &table);
+    // With the cooker left alone for a while there is nowhere to fry it.
+    kitchen.model->SetInteractionTimeout(&cooker, 1);
+    EXPECT_EQ(kitchen.model->FindProductForDevice(burger), nullptr);
+}
+
+TEST(AreaProcessQueries, WithoutAnIncumbentTheCandidateWinsAsSoonAsOneDeviceCanProcessIt) {
+    BotKitchen kitchen(true);
+    BaseDevice& table = kitchen.Holding(EmptyTable, {0, 6}, kitchen.Fresh(Meat));
+    kitchen.Place(Oven, {3, 4});
+    kitchen.Build({0, 4});
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+    AreasDeviceAggregator& area = kitchen.Area();
+    const GraphRouterHistory& raw = HistoryOf(*table.Product());
+    EXPECT_EQ(area.FindGreatestProductDevice(1, {0, 4}, table, burger, raw, nullptr, false, NoAreaMask), &table);
+    // The starter restrictions leave the oven's meat to the players: then nothing processes it.
+    kitchen.restrictions.UpdateConfig(
+        Zestory::Testing::Starter<SvConfigGame::ConfigBotRestrictions>("BotRestrictions.txtpb"));
+    EXPECT_EQ(area.FindGreatestProductDevice(1, {0, 4}, table, burger, raw, nullptr, false, NoAreaMask), nullptr);
+    EXPECT_EQ(area.FindDeviceForSetProduct(1, {0, 4}, raw, burger, NoAreaMask), nullptr);
+}
+
+TEST(AreaProcessQueries, ConveyorsAreAskedByTheirNextProductOnlyWhenNothingLiesAround) {
+    BotKitchen kitchen(true);
+    BaseDevice& table = kitchen.Place(EmptyTable, {0, 6});
+    auto& conveyor = kitchen.Place<GeneratorDevice>(ProductGenerator, {5, 0});
+    conveyor.SetNextProduct(&kitchen.Fresh(Meat));
+    conveyor.SetActiveProcess(nullptr);
+    kitchen.Place(CookerNoWare, {3, 4});
+    kitchen.Build({0, 4});
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+    EXPECT_EQ(kitchen.model->FindProductForDevice(burger), &conveyor);
+    table.SetProduct(&kitchen.Fresh(Meat));
+    EXPECT_EQ(kitchen.model->FindProductForDevice(burger), &table);
+}
+
+TEST(AreaProcessQueries, TheHeldProductGoesToAFreeDeviceBeforeANearerBusyOne) {
+    BotKitchen kitchen(true);
+    BaseDevice& busyNear = kitchen.Holding(CookerNoWare, {1, 4}, kitchen.Fresh(Cola));
+    BaseDevice& freeFirst = kitchen.Place(CookerNoWare, {4, 1});
+    BaseDevice& freeSecond = kitchen.Place(CookerNoWare, {4, 7});
+    kitchen.Build({0, 4});
+    AreasDeviceAggregator& area = kitchen.Area();
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+    const BaseProduct& raw = kitchen.Fresh(Meat);
+    ASSERT_LT(area.GetNearestPathLength(busyNear, {0, 4}), area.GetNearestPathLength(freeFirst, {0, 4}));
+    ASSERT_EQ(area.GetNearestPathLength(freeFirst, {0, 4}), area.GetNearestPathLength(freeSecond, {0, 4}));
+
+    EXPECT_EQ(kitchen.model->FindDeviceForSetProduct(HistoryOf(raw), burger), &freeFirst);
+    freeFirst.SetProduct(&kitchen.Fresh(Juice));
+    EXPECT_EQ(kitchen.model->FindDeviceForSetProduct(HistoryOf(raw), burger), &freeSecond);
+    // Among busy ones the nearest; one whose product would combine with the held one is no place.
+    freeSecond.SetProduct(&kitchen.Fresh(Cola));
+    EXPECT_EQ(kitchen.model->FindDeviceForSetProduct(HistoryOf(raw), burger), &busyNear);
+    busyNear.SetProduct(&kitchen.Fresh(Meat));
+    EXPECT_NE(kitchen.model->FindDeviceForSetProduct(HistoryOf(raw), burger), &busyNear);
+}
+
+TEST(AreaProcessQueries, TheRichestPartnerAheadIsOneThatAddsWhatThePlanStillLacks) {
+    BotKitchen kitchen(true);
+    const auto sliced = [&](ProductTypeID type, int process) -> BaseProduct& {
+        return kitchen.Processed(type, SlicingTable, process);
+    };
+    kitchen.Holding(EmptyTable, {0, 0}, kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Meat, CookerNoWare)));
+    kitchen.Holding(EmptyTable, {0, 2}, kitchen.Mixed(kitchen.Fresh(Bread), sliced(Tomato, 1)));
+    kitchen.Holding(EmptyTable, {0, 6}, kitchen.Fresh(Bread));
+    BaseDevice& salad = kitchen.Holding(EmptyTable, {0, 8}, sliced(Salad, 0));
+    kitchen.Build({0, 4});
+    const SampleProduct& plan = kitchen.Want(SvConfigCommon::BurgerSalad);
+    const MixVertex& patty = *kitchen.Processed(Meat, CookerNoWare).Vertex();
+    // The burger already holds a patty, the tomato bun would leave the plan; of the bread and
+    // the salad, the salad has more pieces.
+    EXPECT_EQ(kitchen.Area().FindBestPossibleProductToMix(1, plan, patty), &salad);
+    // A vertex that cannot become the plan looks for nothing.
+    EXPECT_EQ(kitchen.Area().FindBestPossibleProductToMix(1, plan, *sliced(Tomato, 1).Vertex()), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory::Bots
