@@ -103,12 +103,18 @@ void CharacterCoopAvailableItemsController::Update(float frameSeconds) {
     for (auto& [uid, data] : deviceRuntimeDatas) data.Update(frameSeconds);
 }
 
+DeviceRuntimeData& CharacterCoopAvailableItemsController::RuntimeDataOf(const BaseDevice& device) {
+    DeviceRuntimeData* data = deviceRuntimeDatas.Find(device.Uid());
+    if (!data) throw std::out_of_range("no runtime data for device " + device.ToString());
+    return *data;
+}
+
 void CharacterCoopAvailableItemsController::SetInteractionTimeout(BaseDevice* device, float seconds) {
-    if (device) deviceRuntimeDatas.Find(device->Uid())->SetInteractionTimeout(seconds);
+    if (device) RuntimeDataOf(*device).SetInteractionTimeout(seconds);
 }
 
 void CharacterCoopAvailableItemsController::DisableInteractions(BaseDevice* device, bool disable) {
-    if (device) deviceRuntimeDatas.Find(device->Uid())->DisableInteractions(disable);
+    if (device) RuntimeDataOf(*device).DisableInteractions(disable);
 }
 
 void CharacterCoopAvailableItemsController::Dispose() {

@@ -210,6 +210,8 @@ private:
     }
     // The bot's current area, looked up afresh.
     AreasDeviceAggregator& BotArea() const;
+    // Every level device has one; a device of another level is a caller's error.
+    DeviceRuntimeData& RuntimeDataOf(const BaseDevice& device);
     std::uint32_t CharacterId() const { return bot->CharacterId(); }
     Coord Position() const { return bot->Position(); }
     std::int32_t GetOrdersCountInArea(SvConfigCommon::RecipeTypeID recipeTypeId, std::uint64_t areaHash) const;
