@@ -67,11 +67,6 @@ void SetProductDeviceOutsideAreaTask::Execute() {
     SetProductToDeviceTask::Execute();
 }
 
-void SetProductDeviceOutsideAreaTask::InvokeFinishEvent() {
-    handoff.Stop();
-    SetProductToDeviceTask::InvokeFinishEvent();
-}
-
 void SetProductDeviceOutsideAreaTask::Dispose() {
     handoff.Stop();
     productUid = -1;

@@ -60,9 +60,6 @@ public:
     void Execute() override;
     void Dispose() override;
 
-protected:
-    void InvokeFinishEvent() override;
-
 private:
     std::int32_t productUid = -1;
     HandoffWatch handoff;

@@ -227,11 +227,6 @@ void ThrowInTrashBoxBurntProductTask::Execute() {
     TapOrFinish(table);
 }
 
-void ThrowInTrashBoxBurntProductTask::InvokeFinishEvent() {
-    if (isIntersection) handoff.Stop();
-    BaseDataTask::InvokeFinishEvent();
-}
-
 void ThrowInTrashBoxBurntProductTask::Dispose() {
     handoff.Stop();
     isIntersection = false;

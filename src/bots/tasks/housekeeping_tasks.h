@@ -211,9 +211,6 @@ public:
     void Execute() override;
     void Dispose() override;
 
-protected:
-    void InvokeFinishEvent() override;
-
 private:
     Ref<BaseDevice> targetDevice;
     std::int32_t productUid = -1;

@@ -150,11 +150,6 @@ void MixProductsOutsideAreaTask::Execute() {
     MixProductsTask::Execute();
 }
 
-void MixProductsOutsideAreaTask::InvokeFinishEvent() {
-    handoff.Stop();
-    MixProductsTask::InvokeFinishEvent();
-}
-
 void MixProductsOutsideAreaTask::Dispose() {
     handoff.Stop();
     productUid = -1;

@@ -60,9 +60,6 @@ public:
     bool IsExcludedProduct(const GraphRouterHistory& history) const;
     bool HasMaxProducts(const GraphRouterHistory& history) const;
 
-protected:
-    void InvokeFinishEvent() override;
-
 private:
     std::int32_t productUid = -1;
     HandoffWatch handoff;

@@ -60,7 +60,9 @@ private:
 };
 
 // Follows one table after the bot put a product on it for the other cook: once the product lies
-// there, the bot leaves the table alone for a while, so that the other cook can take it.
+// there, the bot leaves the table alone for a while, so that the other cook can take it. A cook
+// arrives before it uses the table, so the product lands after the task has finished: the watch
+// lasts until the product comes or the task is disposed.
 class HandoffWatch : public Trackable {
 public:
     // With `alsoWares`, the table's ware is watched too, and a product that lands inside it ends

@@ -153,11 +153,6 @@ void GiveOrderToCustomerOutsideAreaTask::Execute() {
     GiveOrderToCustomerTask::Execute();
 }
 
-void GiveOrderToCustomerOutsideAreaTask::InvokeFinishEvent() {
-    handoff.Stop();
-    GiveOrderToCustomerTask::InvokeFinishEvent();
-}
-
 void GiveOrderToCustomerOutsideAreaTask::Dispose() {
     handoff.Stop();
     adjacentTable.Reset();

@@ -78,9 +78,6 @@ public:
     void Execute() override;
     void Dispose() override;
 
-protected:
-    void InvokeFinishEvent() override;
-
 private:
     Ref<BaseDevice> adjacentTable;
     std::int32_t productUid = -1;

@@ -16,6 +16,8 @@
 #include "bots/tasks/task.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/device_controller.h"
+#include "kitchen/mix/mix_router.h"
+#include "kitchen/products/base_product.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
 #include "level/game_level.h"
@@ -49,6 +51,9 @@ struct FakeBot : Tasks::IBotTaskHost {
             WorldModelLevel{level.GetDeviceController()->Devices(), level.GetGrid(), level.GetPathFinder(),
                             level.Context().mix, level.Context().mix.RecipesConfig()},
             *this);
+        // The plans of the tests are made in rules group 1.
+        model->SampleProductManager().AddComplexity(1);
+        model->SampleProductManager().ChangeComplexity(1);
         model->Start();
     }
     ~FakeBot() override {
@@ -182,11 +187,9 @@ struct BasicTaskLevel {
         return Tasks::MakeTask<T>(group, weight, bot->loop.GetNextTaskId(), bot.get(), std::move(data));
     }
 
-    // A plan for the recipe in rules group 1, shared by the tasks made with it.
+    // A customer plan for the recipe, shared by the tasks made with it.
     std::shared_ptr<SampleDataContainer> Plan(SvConfigCommon::RecipeTypeID recipe, Customer* customer = nullptr) {
         ISampleProductManager& samples = bot->model->SampleProductManager();
-        samples.AddComplexity(1);
-        samples.ChangeComplexity(1);
         auto data = std::make_shared<SampleDataContainer>();
         const SampleProduct* sample = samples.GetSampleProduct(recipe);
         EXPECT_NE(sample, nullptr) << SvConfigCommon::RecipeTypeID_Name(recipe);
@@ -195,6 +198,24 @@ struct BasicTaskLevel {
         samples.UpdateAvailableSamples();
         data->Customer = Ref<Customer>(customer);
         data->RecipeTypeId = recipe;
+        data->CommonRulesParams.set_interactiondevicetimeoutmilliseconds(3000);
+        return data;
+    }
+    // A level plan for the product at those stages, in the product's first graph.
+    std::shared_ptr<SampleDataContainer> PlanOf(SvConfigCommon::ProductTypeID type,
+                                                std::initializer_list<SvConfigCommon::StageTypeID> stageList) {
+        ISampleProductManager& samples = bot->model->SampleProductManager();
+        auto data = std::make_shared<SampleDataContainer>();
+        const MixGraph& graph = *NewProduct(type).GetMixRouter()->Routers().front()->graph;
+        ProductStagesList stages;
+        SvConfigGame::ProductStages& product = *stages.Add();
+        product.set_producttypeid(type);
+        for (SvConfigCommon::StageTypeID stage : stageList) product.add_stages(stage);
+        const SampleProduct* sample = samples.GetSampleProduct(graph, stages, SvConfigCommon::RecipeNone);
+        EXPECT_TRUE(sample && sample->Vertex);
+        if (!sample) return data;
+        data->Container = samples.AddSampleProductContainer(*sample, SampleType::Level, 1);
+        samples.UpdateAvailableSamples();
         data->CommonRulesParams.set_interactiondevicetimeoutmilliseconds(3000);
         return data;
     }

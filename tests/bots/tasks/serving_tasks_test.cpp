@@ -1,0 +1,166 @@
+#include "bots/tasks/serving_tasks.h"
+
+#include <gtest/gtest.h>
+
+#include "actors/customers/customer_controller.h"
+#include "bots/tasks/task_fixture.h"
+#include "configs/config_text.h"
+#include "kitchen/devices/customer_seat_device.h"
+#include "kitchen/products/base_product.h"
+#include "kitchen/wares/base_ware.h"
+
+namespace Zestory::Bots::Tasks {
+namespace {
+
+using namespace SvConfigCommon;
+using Testing::FinishCounter;
+using Testing::StarterTaskLevel;
+
+// The drinks lesson's kitchen with one impatient customer who orders a juice and a burger. The
+// customer takes the first seat, (1, 0), in the left half (mask 2); the bot works the right half
+// (mask 4) from (5, 5), with the juice machine at (6, 3); the tables at (3, 3) and (3, 6) lie in both.
+constexpr std::uint32_t DrinksLesson = 10302;
+constexpr const char* OneGuestText = R"(
+Levels { LevelID: 10302 EnvironmentID: 302 TimerMs: 180000 GoalType: GoalTypeServeCustomers GoalsSteps: [5, 7, 9]
+         CustomerSeatSelectMode: OrderingASC GoalSplit: false
+         Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [JuiceRecipe, Burger] Group: 1 } })";
+constexpr std::uint64_t LeftHalf = 2;
+constexpr Coord Seat{1, 0}, JuiceMachine{6, 3};
+
+struct OneGuestWorld : Testing::StarterWorld {
+    OneGuestWorld() {
+        balance.UpdateConfig(ConfigDataTypeLevels,
+                             Zestory::Testing::MessageFor(*balance.Entity(ConfigDataTypeLevels), OneGuestText));
+    }
+};
+
+struct Kitchen : Testing::BasicTaskLevel<OneGuestWorld> {
+    Kitchen() : BasicTaskLevel(false, DrinksLesson) {}
+    Customer& Guest() {
+        EXPECT_TRUE(RunUntil([&] { return GuestOrNull() && GuestOrNull()->IsWaitingOrder(); }, 20));
+        return *GuestOrNull();
+    }
+    Customer* GuestOrNull() {
+        const auto& all = level->GetCustomerController()->AllCustomers();
+        return all.empty() ? nullptr : all.front();
+    }
+    std::shared_ptr<SampleDataContainer> GuestPlan(RecipeTypeID recipe, bool shared = false) {
+        auto data = Plan(recipe, &Guest());
+        data->AddCustomerTasksWeightInRedZone = 500;
+        data->RemoveSharedCustomerTasksWeight = 30;
+        data->IsSharedCustomer = shared;
+        return data;
+    }
+    BaseProduct& Hold(ProductTypeID type) {
+        BaseProduct& product = NewProduct(type);
+        BotCook().SetProduct(&product);
+        return product;
+    }
+};
+
+TEST(BotOrderTasks, TakeOrderWeightGainsAtEachRedNoticeAndFallsBackOtherwise) {
+    Kitchen k;
+    Customer& guest = k.Guest();
+    auto task = k.Make<TakeOrderForCustomerTask>(10, k.GuestPlan(JuiceRecipe));
+    EXPECT_EQ(task->Weight(), 10u);
+    guest.WaitStatusChangedEvent.Raise(WaitStatus::Red);
+    EXPECT_EQ(task->Weight(), 510u);
+    guest.WaitStatusChangedEvent.Raise(WaitStatus::Red);
+    EXPECT_EQ(task->Weight(), 1010u);
+    guest.WaitStatusChangedEvent.Raise(WaitStatus::Green);
+    EXPECT_EQ(task->Weight(), 10u);
+
+    // Made while the customer is already in the red, it starts heavier.
+    ASSERT_TRUE(k.RunUntil([&] { return guest.GetWaitStatus() == WaitStatus::Red; }, 60));
+    auto late = k.Make<TakeOrderForCustomerTask>(10, k.GuestPlan(JuiceRecipe));
+    EXPECT_EQ(late->Weight(), 510u);
+    late->Dispose();
+    EXPECT_EQ(guest.WaitStatusChangedEvent.Count(), 1u) << "the disposed task stopped listening";
+}
+
+TEST(BotOrderTasks, GiveOrderWeightOfASharedCustomerDependsOnTheOpenDishes) {
+    Kitchen k;
+    Customer& guest = k.Guest();
+    ASSERT_TRUE(k.RunUntil([&] { return guest.GetWaitStatus() == WaitStatus::Red; }, 60));
+    auto shared = k.Make<GiveOrderToCustomerTask>(100, k.GuestPlan(JuiceRecipe, true));
+    auto own = k.Make<GiveOrderToCustomerTask>(100, k.GuestPlan(JuiceRecipe, false));
+    auto emptied = k.GuestPlan(JuiceRecipe, true);
+    emptied->RemoveSharedCustomerTasksWeight = 200;
+    auto nothingLeft = k.Make<GiveOrderToCustomerTask>(100, emptied);
+    // Two dishes open: the shared customer weighs less and gains nothing in the red.
+    EXPECT_EQ(shared->Weight(), 70u);
+    EXPECT_EQ(nothingLeft->Weight(), 0u);
+    EXPECT_EQ(own->Weight(), 600u);
+    // One dish left: the full weight, and the red zone's gain while it lasts (a served dish buys
+    // the customer some patience).
+    guest.GiveRecipe(JuiceRecipe, 5);
+    k.Frame();
+    const std::uint32_t full = guest.GetWaitStatus() == WaitStatus::Red ? 600u : 100u;
+    EXPECT_EQ(shared->Weight(), full);
+    EXPECT_EQ(nothingLeft->Weight(), full);
+    EXPECT_EQ(own->Weight(), full);
+}
+
+TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf) {
+    Kitchen k;
+    Customer& guest = k.Guest();
+    auto plan = k.GuestPlan(JuiceRecipe);
+    // The machine fills a juice by itself.
+    ASSERT_TRUE(k.RunUntil([&] {
+        const BaseProduct* juice = k.DeviceAt(JuiceMachine).Product();
+        return juice && juice->GetRecipe() == JuiceRecipe;
+    }));
+
+    // The seat lies in the other half: the bot fetches the juice to pass it over.
+    auto take = k.Make<TakeOrderForCustomerTask>(100, plan);
+    auto fetch = k.Make<TakeOrderForCustomerOutsideAreaTask>(100, plan);
+    EXPECT_FALSE(take->CanExecute());
+    ASSERT_TRUE(fetch->CanExecute());
+    ASSERT_TRUE(k.RunTask(*fetch));
+    BaseProduct* juice = k.BotCook().Product();
+    ASSERT_NE(juice, nullptr);
+    ASSERT_EQ(juice->GetRecipe(), JuiceRecipe);
+
+    auto give = k.Make<GiveOrderToCustomerTask>(100, plan);
+    auto handOver = k.Make<GiveOrderToCustomerOutsideAreaTask>(100, plan);
+    auto wrongDish = k.Make<GiveOrderToCustomerTask>(100, k.GuestPlan(Burger));
+    EXPECT_FALSE(wrongDish->CanExecute()) << "the held dish is no burger";
+    EXPECT_FALSE(give->CanExecute()) << "the seat lies in the other half";
+    ASSERT_TRUE(handOver->CanExecute());
+    ASSERT_TRUE(k.RunTask(*handOver));
+    EXPECT_EQ(k.BotCook().Product(), nullptr);
+    BaseDevice* table = k.DeviceAt({3, 3}).Product() == juice ? &k.DeviceAt({3, 3}) : &k.DeviceAt({3, 6});
+    ASSERT_EQ(table->Product(), juice);
+    // The bot leaves the table to the other cook for a while.
+    EXPECT_FALSE(k.bot->model->DeviceRuntimeDatas().Find(table->Uid())->IsFullyAvailable());
+
+    // The other cook, a bot of the left half, takes it from there and serves the seat.
+    Testing::FakeBot left(*k.level, k.Cook(0));
+    auto takeFromTable = MakeTask<TakeOrderForCustomerTask>(1, 100, 1, &left, plan);
+    auto serve = MakeTask<GiveOrderToCustomerTask>(1, 100, 2, &left, plan);
+    ASSERT_TRUE(takeFromTable->CanExecute());
+    EXPECT_EQ(takeFromTable->DeviceContainsRecipe.Get(), table);
+    takeFromTable->Execute();
+    ASSERT_TRUE(k.RunUntil([&] { return k.Cook(0).Product() == juice; }));
+    ASSERT_TRUE(serve->CanExecute());
+    EXPECT_EQ(serve->TargetCell, k.level->GetGrid().GetCell(Seat));
+    serve->Execute();
+    ASSERT_TRUE(k.RunUntil([&] { return guest.RecipeStates().front().isdone(); }));
+}
+
+TEST(BotTakeMoneyTask, CollectsTheMoneyLeftOnASeatWhateverTheBotHolds) {
+    Kitchen k;
+    auto task = k.Make<TakeMoneyTask>();
+    EXPECT_FALSE(task->CanExecute());
+    BaseDevice& seat = k.DeviceAt({5, 0});
+    seat.SetWare(&k.NewWare(Money));
+    k.Hold(Bread);
+    EXPECT_TRUE(task->CanExecute());
+    k.BotCook().SetProduct(nullptr);
+    ASSERT_TRUE(task->CanExecute());
+    ASSERT_TRUE(k.RunTask(*task));
+    EXPECT_EQ(seat.Ware(), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory::Bots::Tasks
