@@ -6,6 +6,7 @@
 #include "app/loading/loading_marks.h"
 #include "app/loading/start_steps.h"
 #include "app/loading/wipe_compensation_step.h"
+#include "arena/arena_controller.h"
 #include "arena/room/room.h"
 #include "base/log_manager.h"
 #include "base/loop.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
 #include "kitchen/mix/mix_controller.h"
+#include "meta/matchmaking/matchmaker.h"
 #include "meta/metagame.h"
 #include "meta/survey_controller.h"
 #include "net/app_storage.h"
@@ -111,7 +113,8 @@ void GameApplication::AwakeInternal() {
     Game::configs = configManager.get();
     metagame = std::make_unique<Metagame>();
     Game::meta = metagame.get();
-    // PENDING(arena): Game::matchmaker = a new Matchmaker.
+    matchmaker = std::make_unique<Matchmaker>();
+    Game::matchmaker = matchmaker.get();
     // PENDING(view): the avatar atlas ("avatar_back", and V and V + "_arena" of every configured view).
     avatarHttp = std::make_unique<HttpClient>(*env.curl, GetLoop());
     avatarsController = std::make_unique<AvatarsController>(nullptr, HttpTextureFetch(*avatarHttp, *this));
@@ -232,9 +235,11 @@ void GameApplication::EnterGame() {
         // PENDING(tutorial): Game::meta's TutorialManager InvokeTrigger(TutorialTriggerType::StartGame).
         log.Info("the game is entered");
     };
-    // PENDING(arena): Game::matchmaker->TryStartExisting(done), which asks whether a match or a
-    //     matchmaking of this player still runs; until it exists nothing does.
-    done(false);
+    // A match or a matchmaking of this player that still runs is resumed instead of the lobby.
+    if (Game::matchmaker)
+        Game::matchmaker->TryStartExisting(Callback<bool>(*this, done));
+    else
+        done(false);
 }
 
 void GameApplication::Update() {
@@ -265,8 +270,10 @@ void GameApplication::ApplicationPause(bool paused) {
         sessionStart = now;
     }
     Game::Analytics().ApplicationPause(paused);
-    // PENDING(arena): paused: Game::Arena().CloseInternal(), else Game::Arena().ConnectInternal(); before
-    //     the room's pause.
+    if (paused)
+        Game::Arena().CloseInternal();
+    else
+        Game::Arena().ConnectInternal();
     Game::GetRoom().OnApplicationPause(paused);
 }
 
@@ -304,7 +311,8 @@ void GameApplication::StartVexoReloading() {
     Game::Profile().ReleaseUserProfile();
     // PENDING(net): log out every social data provider whose SocialType differs from the session's.
     if (metagame) metagame->Release();
-    // PENDING(arena): Game::matchmaker = a new Matchmaker.
+    matchmaker = std::make_unique<Matchmaker>();
+    Game::matchmaker = matchmaker.get();
     if (IVexo* vexo = Game::Vexo()) {
         vexo->Dispose();
         // Freed at the frame's end: this frame's callbacks may still hold it.

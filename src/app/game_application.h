@@ -20,6 +20,7 @@ namespace Zestory {
 
 class AddressResolver;
 class AvatarsController;
+class Matchmaker;
 class ConfigManager;
 class HttpClient;
 class Metagame;
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<AddressResolver> addressResolver;
     std::unique_ptr<ConfigManager> configManager;
     std::unique_ptr<Metagame> metagame;
+    std::unique_ptr<Matchmaker> matchmaker;
     std::unique_ptr<HttpClient> avatarHttp;
     std::unique_ptr<AvatarsController> avatarsController;
     std::unique_ptr<SurveyController> surveyController;

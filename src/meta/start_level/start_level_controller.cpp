@@ -1,5 +1,7 @@
 #include "meta/start_level/start_level_controller.h"
+
 #include "core/game.h"
+#include "meta/matchmaking/matchmaker.h"
 #include "tutorial/tutorial_level_hooks.h"
 
 #include "arena/offline/offline_match.h"
@@ -179,8 +181,8 @@ void StartLevelController::StartLevel() {
         StartOfflineMatch();
         return;
     }
-    // PENDING(arena): show the MatchmakingWindow with {ShowCancelButton false, the player's clean
-    //     name and preferred avatar, IsCoop}.
+    // PENDING(ui/screens/matchmaking): show the MatchmakingWindow with {ShowCancelButton false, the
+    //     player's clean name and preferred avatar, IsCoop}, once it exists.
     ITavoService* tavo = MetaServices::Tavo();
     if (tavo && IsSelectedBoostersChanged()) {
         Ref<StartLevelController> self(*this);
@@ -194,7 +196,12 @@ void StartLevelController::StartLevel() {
 }
 
 void StartLevelController::StartMatchmaking() {
-    // PENDING(arena): Game::matchmaker->StartNew(activity, startLevelData.LevelId, startLevelData.Matchmaker).
+    if (!Game::matchmaker) {
+        log.Warn("no matchmaker to start the match");
+        return;
+    }
+    Game::matchmaker->StartNew(startLevelData.Event.Activity.ActivityId, startLevelData.LevelId,
+                               startLevelData.Matchmaker);
 }
 
 OfflineLevelData StartLevelController::BuildOfflineLevelData() const {

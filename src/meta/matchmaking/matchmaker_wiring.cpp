@@ -1,0 +1,84 @@
+// The matchmaker as the game runs it: the back-end client's matchmake service, the game's windows
+// and lobby, and the arena controller.
+
+#include "arena/arena_controller.h"
+#include "arena/pause/arena_windows.h"
+#include "arena/room/room.h"
+#include "configs/config_container.h"
+#include "configs/progression_configs.h"
+#include "core/config_manager.h"
+#include "core/game.h"
+#include "level/result/level_utils.h"
+#include "meta/matchmaking/matchmaker.h"
+#include "meta/metagame.h"
+#include "net/services/profile_service.h"
+#include "net/vexo.h"
+#include "ui/core/ui_manager.h"
+#include "ui/widgets/loading_window.h"
+#include "ui/widgets/message_manager.h"
+
+namespace Zestory {
+
+namespace {
+
+const Configs::ProtobuffConfigContainer* Balance() {
+    if (const auto* balance = Game::GetRoom().Balance()) return balance;
+    return Game::configs ? &Game::configs->Container() : nullptr;
+}
+
+ILoadingUI* ShowLoadingWindow() {
+    UIManager* ui = Game::uiManager;
+    if (!ui || !ui->GetWindow<LoadingWindow>()) return nullptr;
+    return ui->ShowWindow<LoadingWindow>();
+}
+
+}  // namespace
+
+Matchmaker::Matchmaker() {
+    wiring.service = []() -> IMatchmakeService* {
+        auto* vexo = dynamic_cast<Vexo*>(Game::Vexo());
+        return vexo ? &vexo->Matchmake() : nullptr;
+    };
+    wiring.userId = [] {
+        IVexo* vexo = Game::Vexo();
+        return vexo ? vexo->ProfileService().UserID() : std::string();
+    };
+    // PENDING(ui/screens/matchmaking): the matchmaking window with its roulette, once it exists.
+    wiring.showMatchmakingWindow = [](bool, bool) { return ShowLoadingWindow(); };
+    wiring.showLoadingWindow = [] { return ShowLoadingWindow(); };
+    wiring.showError = [](std::int32_t code, const std::string& message, Callback<> close) {
+        UIManager* ui = Game::uiManager;
+        if (!ui || !ui->GetWindow<ErrorArenaWindow>()) {
+            close();
+            return;
+        }
+        ui->ShowWindow<ErrorArenaWindow>(
+            ErrorArenaWindow::Data{ArenaErrorWindowType::MatchmakingError, code, message, std::move(close)});
+    };
+    wiring.closeToLobby = [](const std::string& toast) {
+        if (UIManager* ui = Game::uiManager) ui->CloseAllWindows();
+        if (Game::meta) Game::meta->OpenLobbyWindow(false, false);
+        if (!toast.empty())
+            if (MessageManager* messages = MessageManager::Instance())
+                messages->ShowMessageUnique(toast, MessageManager::DefaultPreset);
+    };
+    wiring.runArena = [](std::string token, ILoadingUI* ui, std::shared_ptr<Analytic::ArenaStartAnalytic> analytic,
+                         double startTime, std::string matchId) {
+        Game::Arena().RunArena(std::move(token), ui, std::move(analytic), startTime, std::move(matchId));
+    };
+    wiring.now = [] { return Game::GetRoom().Now(); };
+    wiring.settings = [] {
+        const auto* balance = Balance();
+        const auto* global = balance ? balance->GetConfig<Configs::GlobalConfigEntity>() : nullptr;
+        const auto config = global ? global->Config() : nullptr;
+        if (!config) return std::pair<double, std::uint32_t>{2, 3};
+        return std::pair<double, std::uint32_t>{double(config->matchmakesettings().retrydelayseconds()),
+                                                config->matchmakesettings().reenterattempts()};
+    };
+    wiring.isCoop = [](std::uint32_t activityId, std::uint32_t levelId) {
+        const auto* balance = Balance();
+        return balance && LevelUtils::IsCoopLevel(*balance, activityId, levelId);
+    };
+}
+
+}  // namespace Zestory

@@ -1,0 +1,206 @@
+// Matchmaking against a scripted matchmake service on the stepped clock: entries and re-entries,
+// giving up, leaving, a match found, answers that come too late, and resuming at game entry.
+
+#include "meta/matchmaking/matchmaker.h"
+
+#include <gtest/gtest.h>
+
+#include "base/loop.h"
+#include "core/game.h"
+#include "profile/profile_facade.h"
+#include "profile/session_profile.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+struct ScriptedMatchmake : IMatchmakeService {
+    struct Entry {
+        ::tavo::EnterMatchmakeRequest request;
+        ResponseCallback<::tavo::EnterMatchmakeResponse> answer;
+        double at = 0;
+    };
+    std::vector<Entry> entries;
+    std::vector<double> leaves;
+    ResponseCallback<::matchmake::CheckStateResponse> checkState;
+    std::function<double()> now;
+    bool answerAtOnce = true;
+
+    void EnterMatchmake(const ::tavo::EnterMatchmakeRequest& request,
+                        ResponseCallback<::tavo::EnterMatchmakeResponse> callback) override {
+        entries.push_back({request, callback, now()});
+        if (answerAtOnce) {
+            ::tavo::EnterMatchmakeResponse response;
+            callback(0, &response);
+        }
+    }
+    void LeaveMatchmake(ResponseCallback<::tavo::LeaveMatchmakeResponse> callback) override {
+        leaves.push_back(now());
+        callback(0, nullptr);
+    }
+    void MatchmakeCheckState(ResponseCallback<::matchmake::CheckStateResponse> callback) override {
+        checkState = std::move(callback);
+    }
+};
+
+struct MatchmakingWorld {
+    SteppedClock clock;
+    Loop loop{clock, 3};
+    ScriptedMatchmake service;
+    std::vector<std::pair<std::int32_t, double>> errors;
+    std::vector<std::pair<std::string, double>> lobbies;
+    std::vector<std::string> arenas;
+    std::vector<std::pair<bool, bool>> windows;
+    std::unique_ptr<Matchmaker> matchmaker;
+
+    explicit MatchmakingWorld(double retryDelay = 10, std::uint32_t attempts = 2) {
+        Game::Reset();
+        Game::routines = &loop;
+        service.now = [this] { return Seconds(); };
+        Matchmaker::Wiring wiring;
+        wiring.service = [this] { return &service; };
+        wiring.userId = [] { return std::string("me"); };
+        wiring.showMatchmakingWindow = [this](bool cancel, bool coop) -> ILoadingUI* {
+            windows.emplace_back(cancel, coop);
+            return nullptr;
+        };
+        wiring.showError = [this](std::int32_t code, const std::string&, Callback<>) {
+            errors.emplace_back(code, Seconds());
+        };
+        wiring.closeToLobby = [this](const std::string& toast) { lobbies.emplace_back(toast, Seconds()); };
+        wiring.runArena = [this](std::string token, ILoadingUI*, auto, double, std::string) {
+            arenas.push_back(std::move(token));
+        };
+        wiring.now = [this] { return Seconds(); };
+        wiring.settings = [retryDelay, attempts] { return std::pair{retryDelay, attempts}; };
+        matchmaker = std::make_unique<Matchmaker>(std::move(wiring));
+    }
+    ~MatchmakingWorld() {
+        matchmaker.reset();
+        Game::Reset();
+        loop.Step();
+        Game::routines = nullptr;
+    }
+    double Seconds() const { return double(clock.MonotonicNanos()) / 1e9 - startSeconds; }
+    void Run(double seconds) {
+        const double until = Seconds() + seconds;
+        while (Seconds() < until) {
+            clock.AdvanceMillis(100);
+            loop.Step();
+        }
+    }
+    double startSeconds = double(clock.MonotonicNanos()) / 1e9;
+};
+
+TEST(Matchmaker, ReentersWhileAttemptsRemainThenGivesUpAndReturnsToTheLobby) {
+    MatchmakingWorld world;
+    Testing::ExpectLogError expected("Closing matchmaking with error");
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.LevelId = 20201, .PlayWithBot = true});
+    world.Run(29.9);
+    ASSERT_EQ(world.service.entries.size(), 3u);
+    const std::string id = world.service.entries[0].request.matchmakeid();
+    EXPECT_EQ(id.size(), 36u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(world.service.entries[i].at, 10.0 * double(i), 0.2) << i;
+        EXPECT_EQ(world.service.entries[i].request.matchmakeid(), id) << "the same request every time";
+        EXPECT_EQ(world.service.entries[i].request.playerscount(), 1u);
+    }
+    EXPECT_TRUE(world.errors.empty());
+    world.Run(0.5);
+    ASSERT_EQ(world.service.leaves.size(), 1u);
+    EXPECT_NEAR(world.service.leaves[0], 30, 0.2);
+    ASSERT_EQ(world.errors.size(), 1u);
+    EXPECT_EQ(world.errors[0].first, Matchmaker::ErrorTriesOver);
+    bool logged = false;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        for (const LogField& field : record.fields) logged |= LogValueText(field.value) == "Matchmake tryings are over";
+    EXPECT_TRUE(logged);
+    world.Run(5);
+    ASSERT_EQ(world.lobbies.size(), 1u);
+    EXPECT_NEAR(world.lobbies[0].second, 35, 0.3);
+}
+
+TEST(Matchmaker, AMatchFoundStartsTheArenaWithItsToken) {
+    MatchmakingWorld world;
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
+    SvEvents::MatchmakeResult result;
+    result.set_matchid("m1");
+    result.set_udptoken("token");
+    result.add_users()->mutable_usersettings()->set_userid("me");
+    result.add_users()->mutable_usersettings()->set_userid("mate");
+    world.service.OnMatchmakeResult.Raise(result);
+    EXPECT_EQ(world.arenas, std::vector<std::string>{"token"});
+    EXPECT_EQ(Game::Profile().Session().MateId(), "mate");
+    EXPECT_FALSE(world.matchmaker->CurrentMatchmakeUUID());
+    world.Run(40);
+    EXPECT_TRUE(world.errors.empty()) << "no wait outlives the match";
+    EXPECT_EQ(world.service.entries.size(), 1u);
+}
+
+TEST(Matchmaker, ALateEnterAnswerOfAnEndedMatchmakingIsIgnored) {
+    MatchmakingWorld world;
+    world.service.answerAtOnce = false;
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
+    world.matchmaker->Cancel(true);
+    ::tavo::EnterMatchmakeResponse response;
+    world.service.entries[0].answer(0, &response);
+    world.Run(40);
+    EXPECT_EQ(world.service.entries.size(), 1u) << "no re-entry";
+    EXPECT_TRUE(world.errors.empty()) << "no error -3";
+    EXPECT_EQ(world.lobbies.size(), 1u) << "only the leaving wait closed it";
+}
+
+TEST(Matchmaker, ANewMatchmakingDuringTheLeavingWaitIsNotClosedByIt) {
+    MatchmakingWorld world(100, 0);
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
+    world.matchmaker->Cancel(true);
+    world.Run(2);
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
+    world.Run(10);
+    EXPECT_TRUE(world.lobbies.empty());
+    EXPECT_TRUE(world.matchmaker->CurrentMatchmakeUUID());
+    SvEvents::MatchmakeResult result;
+    result.set_udptoken("t");
+    world.service.OnMatchmakeResult.Raise(result);
+    EXPECT_EQ(world.arenas.size(), 1u) << "one subscription";
+}
+
+TEST(Matchmaker, AtGameEntryResumesWhatTheServerStillRuns) {
+    struct Case {
+        ::matchmake::State state;
+        bool validRequest;
+        bool resumed;
+        const char* error;
+    } cases[] = {
+        {::matchmake::StateNone, true, false, nullptr},
+        {::matchmake::StateMatchmaking, true, true, nullptr},
+        {::matchmake::StateMatchmaking, false, false, "does not parse"},
+        {::matchmake::State(9), true, false, "unknown matchmaking state"},
+        {::matchmake::StateInMatch, true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        MatchmakingWorld world;
+        std::optional<Testing::ExpectLogError> expected;
+        if (c.error) expected.emplace(c.error);
+        std::optional<bool> done;
+        world.matchmaker->TryStartExisting([&](bool resumed) { done = resumed; });
+        ::matchmake::CheckStateResponse answer;
+        answer.set_state(c.state);
+        ::tavo::EnterMatchmakeRequest request;
+        request.set_matchmakeid("abc");
+        answer.mutable_matchmakingdata()->set_entermmreq(c.validRequest ? request.SerializeAsString() : "\xff\xff");
+        answer.mutable_inmatchdata()->set_udptoken("rejoin");
+        answer.mutable_inmatchdata()->set_userparams("\xff");
+        std::optional<Testing::ExpectLogError> badParams;
+        if (c.state == ::matchmake::StateInMatch) badParams.emplace("do not parse");
+        world.service.checkState(0, &answer);
+        ASSERT_TRUE(done.has_value()) << int(c.state);
+        EXPECT_EQ(*done, c.resumed) << int(c.state);
+        if (c.state == ::matchmake::StateInMatch) {
+            EXPECT_EQ(world.arenas, std::vector<std::string>{"rejoin"});
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
