@@ -19,6 +19,7 @@
 #include "level/game_level.h"
 #include "net/services/tavo_service.h"
 #include "profile/profile_facade.h"
+#include "tutorial/steps/level_steps.h"
 #include "ui/core/ui_manager.h"
 
 namespace Zestory::Tutorial {
@@ -42,25 +43,45 @@ struct StepEntry {
     StepFactory make;
 };
 
-// PENDING(tutorial): the step classes of the lessons, the lobby and the map (VideoIntroStep,
-//     SelectCharacterAndNameStep, ChefHeadStep, the ice-cream and burger level steps,
-//     CollectProgressRewardStep, UpgradeDeviceStep, LobbyPlayStep, the map-event transitions,
-//     NoviceEventLeaderboardStep, MixSaladLevelStep, the coins-booster steps, TrashBoxStep,
-//     BasePVPEventStep) join these tables under their ids.
+// PENDING(tutorial): the lobby's and the map's step classes (VideoIntroStep,
+//     SelectCharacterAndNameStep, CollectProgressRewardStep, UpgradeDeviceStep, LobbyPlayStep, the
+//     map-event transitions, NoviceEventLeaderboardStep, BasePVPEventStep) join these tables.
 const StepEntry coopSteps[] = {
+    {T::BurgerLevel1BeginningIntro, Make<ChefHeadStep>},
     {T::BurgerLevel1BeginningOutro, Make<AutoCompleteStep>},
-    {T::BurgerLevel4BeginningOutro, Make<AutoCompleteStep>},
-    {T::BurgerLevel4Outro, Make<AutoCompleteStep>},
+    {T::BurgerLevel1CookBurger, Make<BurgerLevel1CoopStep>},
+    {T::BurgerLevel1Outro, Make<ChefHeadStep>},
+    {T::BurgerLevel2CoopBeginning, Make<BurgerLevel2BeginningCoopStep>},
+    {T::BurgerLevel2CoopIntro, Make<ChefHeadStep>},
+    {T::BurgerLevel2, Make<BurgerLevel2CoopStep>},
 };
 const StepEntry duelSteps[] = {
+    {T::BurgerLevel1BeginningIntro, Make<ChefHeadStep>},
     {T::BurgerLevel1BeginningOutro, Make<AutoCompleteStep>},
-    {T::BurgerLevel4BeginningOutro, Make<AutoCompleteStep>},
-    {T::BurgerLevel4Outro, Make<AutoCompleteStep>},
+    {T::BurgerLevel1CookBurger, Make<BurgerLevel1PVPStep>},
+    {T::BurgerLevel1Outro, Make<ChefHeadStep>},
+    {T::BurgerLevel2, Make<ChefHeadStep>},
 };
 const StepEntry sharedSteps[] = {
-    {T::IceCreamLevel1Outro, Make<AutoCompleteStep>}, {T::IceCreamLevel2Outro, Make<AutoCompleteStep>},
-    {T::IceCreamLevel3Outro, Make<AutoCompleteStep>}, {T::IceCreamLevel4Outro, Make<AutoCompleteStep>},
+    {T::BurgerLevel3, Make<ChefHeadStep>},
+    {T::BurgerLevel4BeginningIntro, Make<ChefHeadStep>},
+    {T::BurgerLevel4BeginningOutro, Make<AutoCompleteStep>},
+    {T::BurgerLevel4MixSalad, Make<MixSaladLevelStep>},
+    {T::BurgerLevel4Outro, Make<AutoCompleteStep>},
+    {T::IceCreamLevel1Intro, Make<ChefHeadStep>},
+    {T::IceCreamLevel1, Make<IceCreamLevel1Step>},
+    {T::IceCreamLevel1Topping, Make<IceCreamLevel1ToppingStep>},
+    {T::IceCreamLevel1Outro, Make<AutoCompleteStep>},
+    {T::IceCreamLevel2, Make<IceCreamLevel2Step>},
+    {T::IceCreamLevel2Outro, Make<AutoCompleteStep>},
+    {T::IceCreamLevel3, Make<ChefHeadStep>},
+    {T::IceCreamLevel3Outro, Make<AutoCompleteStep>},
+    {T::IceCreamLevel4, Make<IceCreamLevel4Step>},
+    {T::IceCreamLevel4Outro, Make<AutoCompleteStep>},
+    {T::CoinsBoosterPreIntro, Make<BoosterCoinsPreIntroStep>},
+    {T::CoinsBoosterUsage, Make<BoosterCoinsUsageStep>},
     {T::CoinsBoosterOutro, Make<AutoCompleteStep>},
+    {T::TrashBox, Make<TrashBoxStep>},
 };
 
 // The trigger objects, in the order the manager makes them.
@@ -128,7 +149,7 @@ TutorialManager::~TutorialManager() {
 // ---- life cycle ----
 
 void TutorialManager::Init(const std::vector<std::uint32_t>& serverCompletedSteps) {
-    // PENDING(tutorial): tutorialHelpersController = the in-level helpers of this manager.
+    if (!tutorialHelpersController) tutorialHelpersController = std::make_unique<TutorialHelperController>(*this);
     RecoveryLocalData(serverCompletedSteps);
     SetCurrentTutorialStep(nullptr);
     PrepareActions();
@@ -313,13 +334,34 @@ void TutorialManager::CompleteStepWithDelay(TutorialIDType id, Callback<> onFini
         break;
     }
     SetCurrentTutorialStep(nullptr);
-    // PENDING(tutorial): completing TrashBox drops the trash-box watcher.
+    if (id == T::TrashBox) ReleaseTrashBoxWatcher();
     onFinish();
 }
 
 void TutorialManager::InterruptStep(TutorialIDType id) {
     if (currentTutorialStep && currentTutorialStep->Type() == id) SetCurrentTutorialStep(nullptr);
-    // PENDING(tutorial): TrashBox registers its TrashBoxStep again (RefreshStep) and re-arms the watcher.
+    if (id != T::TrashBox) return;
+    RefreshStep<TrashBoxStep>(id);
+    if (trashBoxTutorialController) trashBoxTutorialController->ReInit();
+}
+
+void TutorialManager::DropLevelStep() {
+    auto* step = dynamic_cast<BaseArenaTutorialStep*>(currentTutorialStep);
+    if (!step) return;
+    step->DropLevel();
+    SetCurrentTutorialStep(nullptr);
+}
+
+void TutorialManager::ReleaseTrashBoxWatcher() {
+    if (!trashBoxTutorialController) return;
+    // Releasing may run inside the watcher's own check: it is freed once that returns.
+    trashBoxTutorialController->Release();
+    if (Game::routines) {
+        std::shared_ptr<TrashBoxTutorialController> dropped(std::move(trashBoxTutorialController));
+        Game::routines->Post([dropped] {});
+    } else {
+        trashBoxTutorialController.reset();
+    }
 }
 
 bool TutorialManager::IsStepCompleted(TutorialIDType id) const {
@@ -489,8 +531,12 @@ void TutorialManager::OnGameLevelPreStart(IGameLevel& level) {
 }
 
 void TutorialManager::OnGameLevelStarted(IGameLevel& level) {
-    // PENDING(tutorial): the trash-box watcher when TrashBox is pending and this level is one of
-    //     its headers' (CheckRequiredLevel); then the in-level helpers start.
+    if (!IsStepCompleted(T::TrashBox) && CheckRequiredLevel(T::TrashBox, level.GetConfig().levelid())) {
+        ReleaseTrashBoxWatcher();
+        trashBoxTutorialController = std::make_unique<TrashBoxTutorialController>();
+        trashBoxTutorialController->Init(level, *this);
+    }
+    if (tutorialHelpersController) tutorialHelpersController->StartTutorialHelpers(level);
     if (!level.IsOffline()) return;
     InvokeTrigger(TutorialTriggerType::LevelStarted, {});
     if (auto* characters = level.GetCharacterController()) {
@@ -503,6 +549,8 @@ void TutorialManager::OnGameLevelStarted(IGameLevel& level) {
 }
 
 void TutorialManager::OnGameLevelReleasing(IGameLevel& level) {
+    DropLevelStep();
+    ReleaseTrashBoxWatcher();
     if (auto* characters = level.GetCharacterController()) {
         if (auto* player = characters->GetPlayer()) playerCharacterId = player->Id();
     }
@@ -511,12 +559,15 @@ void TutorialManager::OnGameLevelReleasing(IGameLevel& level) {
 }
 
 void TutorialManager::OnGameLevelEnded() {
-    // PENDING(tutorial): the helpers' OnGameLevelEnded, then StopChefHints.
+    if (tutorialHelpersController) tutorialHelpersController->OnGameLevelEnded();
+    // PENDING(tutorial): StopChefHints.
 }
 
 void TutorialManager::OnExitLevel() {
-    // PENDING(tutorial): the helpers' OnGameLevelExit, the trash-box watcher released and dropped,
-    //     then StopChefHints.
+    if (tutorialHelpersController) tutorialHelpersController->OnGameLevelExit();
+    DropLevelStep();
+    ReleaseTrashBoxWatcher();
+    // PENDING(tutorial): StopChefHints.
 }
 
 void TutorialManager::OnCustomerMakeOrder(Customer& customer) {

@@ -26,6 +26,7 @@
 #include "base/log.h"
 #include "configs/progression_configs.h"
 #include "tutorial/tutorial_actions.h"
+#include "tutorial/tutorial_helpers.h"
 #include "tutorial/tutorial_level_hooks.h"
 #include "tutorial/tutorial_settings.h"
 #include "tutorial/tutorial_steps.h"
@@ -62,6 +63,8 @@ public:
 
     ITutorialStep* CurrentTutorialStep() const { return currentTutorialStep; }
     bool IsStepRunning() const override { return currentTutorialStep != nullptr; }
+    TutorialHelperController* Helpers() const { return tutorialHelpersController.get(); }
+    TrashBoxTutorialController* TrashBoxWatcher() const { return trashBoxTutorialController.get(); }
 
     // Runs a pending step; false (the finish action still called) when it cannot run now.
     bool TryExecuteStep(TutorialIDType id, Callback<> finishStepAction);
@@ -110,10 +113,16 @@ public:
     static bool IsNonLockableDevice(config_common::DeviceTypeID type);
 
     const TutorialSettingsConfig& Settings() const { return *settings; }
+    // The level being played (none in the lobby) and its HUD.
+    IGameLevel* Level() const { return RoomLevel(); }
+    ArenaWindow* Window() const { return GetArenaWindow(); }
     std::uint32_t PlayerCharacterId() const { return playerCharacterId; }
 
 private:
     void SetCurrentTutorialStep(ITutorialStep* step);
+    // The running in-level step loses its level: its listeners and waits go, it stays incomplete.
+    void DropLevelStep();
+    void ReleaseTrashBoxWatcher();
     void Clean() { completedTutorialIds.clear(); }
     void RecoveryLocalData(const std::vector<std::uint32_t>& serverCompletedSteps);
     void UpdateServerSteps(const std::vector<std::uint32_t>& serverCompletedSteps);
@@ -147,8 +156,10 @@ private:
     std::vector<std::uint32_t> completedMetaStepRequests;
     bool isWorkerRunning = false;
     const Configs::TutorialConfigEntity* tutorialConfig = nullptr;
-    // PENDING(tutorial): the trash-box watcher and the in-level helpers; the watcher is released
-    //     and dropped in OnExitLevel and before a new one replaces it.
+    // The in-level helpers live as long as the manager; the trash-box watcher for one level at
+    // most, released whenever its level goes.
+    std::unique_ptr<TutorialHelperController> tutorialHelpersController;
+    std::unique_ptr<TrashBoxTutorialController> trashBoxTutorialController;
     // PENDING(tutorial): the chef's hints of the current level.
     std::map<TutorialTriggerType, std::unique_ptr<ITutorialTrigger>> triggers;
     // Steps taken by TryExecuteStep, kept until the next InitSteps (the running one longer): their

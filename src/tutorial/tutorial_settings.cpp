@@ -37,19 +37,6 @@ void CreateCharacterActionContainer::Describe(Fields& fields) { fields.Value("Ch
 
 void ExecuteStepActionContainer::Describe(Fields& fields) { fields.Value("ExecuteStep", ExecuteStep); }
 
-void ChefMessageData::Describe(Fields& fields) {
-    fields.Value("LocalizationKey", LocalizationKey);
-    fields.Value("AnalyticsKey", AnalyticsKey);
-    fields.Value("UseCustomChefPosition", UseCustomChefPosition);
-    fields.Value("ChefAnchor", ChefAnchor);
-    fields.Value("ChefPosition", ChefPosition);
-    fields.Value("ShowDelay", ShowDelay);
-    fields.Value("IsBackgroundTapDisabled", IsBackgroundTapDisabled);
-    fields.Value("IsTapToContinueTextDisabled", IsTapToContinueTextDisabled);
-}
-
-void ChefHeadData::Describe(Fields& fields) { fields.Value("MessagesData", MessagesData); }
-
 void TutorialLevelAction::Describe(Fields& fields) {
     fields.Value("FieldName", FieldName);
     fields.Value("TutorialTriggerType", TriggerType);

@@ -27,6 +27,7 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/math.h"
 #include "tutorial/tutorial_types.h"
+#include "ui/screens/tutorial/chef_message.h"
 
 namespace Zestory {
 
@@ -93,25 +94,6 @@ struct CreateCharacterActionContainer {
 
 struct ExecuteStepActionContainer {
     TutorialIDType ExecuteStep = TutorialIDType::None;
-    void Describe(Fields& fields);
-};
-
-// One message of the chef.
-struct ChefMessageData {
-    std::string LocalizationKey;
-    std::string AnalyticsKey;
-    // PENDING(tutorial): ImageHoleData and HandTarget, with the tutorial panel that shows them.
-    bool UseCustomChefPosition = false;
-    Vec2 ChefAnchor{0, 0};
-    Vec2 ChefPosition{0, 0};
-    float ShowDelay = 0;
-    bool IsBackgroundTapDisabled = false;
-    bool IsTapToContinueTextDisabled = false;
-    void Describe(Fields& fields);
-};
-
-struct ChefHeadData {
-    std::vector<ChefMessageData> MessagesData;
     void Describe(Fields& fields);
 };
 

@@ -87,6 +87,8 @@ public:
     HudPresenter& Hud() { return hud; }
     // The cooks' and customers' views of the bound level, or null.
     ActorsViewPresenter* ActorsViews() const { return actorsViews.get(); }
+    // The devices' views of the bound level, or null.
+    KitchenViewPresenter* KitchenViews() const { return kitchenViews.get(); }
 
     // The level's views, from the moment the room takes the level view until it gives it back:
     // the kitchen's and the cooks' presenters and the level view's own side.

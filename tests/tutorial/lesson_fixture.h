@@ -1,0 +1,108 @@
+#pragma once
+// A lesson level of the starter balance, played offline on the stepped clock with the tutorial
+// manager watching it and the player's cook driven by hand.
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
+#include "actors/customers/customer.h"
+#include "actors/customers/customer_controller.h"
+#include "base/loop.h"
+#include "configs/balance_folder.h"
+#include "configs/kitchen_content_configs.h"
+#include "core/game.h"
+#include "kitchen/devices/base_device.h"
+#include "kitchen/devices/customer_seat_device.h"
+#include "kitchen/devices/device_controller.h"
+#include "kitchen/mix/mix_controller.h"
+#include "kitchen/products/base_product.h"
+#include "level/level_presenter.h"
+#include "level/offline/offline_level_builder.h"
+#include "tutorial/tutorial_manager.h"
+
+namespace Zestory::Testing {
+
+inline std::filesystem::path StarterBalanceFolder() {
+    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
+    return std::filesystem::path(source ? source : ".") / "content" / "balance";
+}
+
+struct LessonWorld {
+    Configs::ProtobuffConfigContainer balance;
+    MixController mix;
+    SteppedClock clock;
+    Loop loop{clock, 1};
+    OfflineLevelClock levelClock{clock};
+    NullLevelPresenter presenter{loop};
+    std::unique_ptr<LevelContext> context;
+    std::shared_ptr<TutorialSettingsConfig> settings = std::make_shared<TutorialSettingsConfig>();
+    std::unique_ptr<Tutorial::TutorialManager> manager;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = nullptr;
+
+    LessonWorld(std::uint32_t activityId, std::uint32_t levelId, bool coop = true) {
+        Configs::LoadBalanceFolder(StarterBalanceFolder(), balance);
+        mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
+                 *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                 *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
+        context = std::make_unique<LevelContext>(
+            LevelContext{balance, mix, GameMode::Offline, loop, levelClock, Random(3), presenter});
+        context->player.skinId = 1;
+        Game::routines = &loop;
+        settings->IsCoop = coop;
+        settings->HintShowLevels = {{Tutorial::HintShowType::CustomerChief, false, levelId, {}}};
+        manager = std::make_unique<Tutorial::TutorialManager>(settings);
+        manager->roomLevel = [this]() -> IGameLevel* { return level; };
+        manager->arenaWindow = [] { return nullptr; };
+        manager->tavoService = [] { return nullptr; };
+        OfflineLevelData data;
+        data.levelId = levelId;
+        data.activityId = activityId;
+        builder = std::make_unique<OfflineLevelBuilder>(*context, data);
+        level = LevelCollector().Build(*builder);
+        loop.Step();
+        level->StartLevel(level->Time(), true);
+        manager->Init({});
+    }
+    ~LessonWorld() {
+        if (level) level->Release();
+        manager.reset();
+        Game::Reset();
+    }
+
+    void Run(double seconds) {
+        const auto end = clock.ElapsedNanos() + std::int64_t(seconds * 1e9);
+        while (clock.ElapsedNanos() < end) {
+            clock.AdvanceMillis(50);
+            loop.Step();
+            level->Update(level->Time());
+        }
+    }
+    BaseCharacter& Player() const { return *level->GetCharacterController()->GetPlayer(); }
+    // The player's first device of the type.
+    BaseDevice& Mine(SvConfigCommon::DeviceTypeID type) const {
+        for (BaseDevice* device : level->GetDeviceController()->GetDevices(type)) {
+            if (device->GetCell() && level->GetCharacterController()->IsCellAvailable(Player().Id(), *device->GetCell()))
+                return *device;
+        }
+        throw std::runtime_error("the player has no such device");
+    }
+    bool Use(SvConfigCommon::DeviceTypeID type) {
+        Player().SetTargetDevice(&Mine(type));
+        return Player().InteractWithDevice(level->Time());
+    }
+    // Runs until the condition holds, at most `seconds`.
+    template <class F>
+    bool RunUntil(F condition, double seconds) {
+        for (double waited = 0; waited < seconds; waited += 0.05) {
+            if (condition()) return true;
+            Run(0.05);
+        }
+        return condition();
+    }
+};
+
+}  // namespace Zestory::Testing
