@@ -232,7 +232,7 @@ void GameApplication::EnterGame() {
         uiManager->CloseAllWindows();
         Game::meta->TryUpdateBeginnerActivity();
         Game::meta->OpenLobbyWindow(false, true);
-        // PENDING(tutorial): Game::meta's TutorialManager InvokeTrigger(TutorialTriggerType::StartGame).
+        Game::meta->GetTutorialManager().InvokeTrigger(Tutorial::TutorialTriggerType::StartGame, {});
         log.Info("the game is entered");
     };
     // A match or a matchmaking of this player that still runs is resumed instead of the lobby.

@@ -4,7 +4,9 @@
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "arena/offline/offline_match.h"
 #include "arena/room/room.h"
+#include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
@@ -12,6 +14,7 @@
 #include "level/game_level.h"
 #include "profile/profile_facade.h"
 #include "tutorial/tutorial_manager.h"
+#include "ui/core/ui_manager.h"
 
 namespace Zestory::Tutorial {
 
@@ -110,13 +113,25 @@ void ExitRoomAction::Execute(Callback<> finishAction) {
 }
 
 void LoadRoomAction::Execute(Callback<>) {
-    // PENDING(meta): start the container's level of its activity as an offline match (arena level
-    //     type Special, the activity's level number when its levels are consequent, the tutorial
-    //     item of the activity and level, IsExitEnabled and IsBotHidden from the container,
-    //     IsEmojiEnabled false). The action never reports its end.
-    Log()
-        .WithField("levelId", std::int64_t(rootConfig.loadRoomAction.LoadLevelID))
-        .Warn("a lesson cannot be loaded yet");
+    // The trigger that ran this never hears back: the level's own triggers carry the lesson on.
+    const auto& container = rootConfig.loadRoomAction;
+    const auto* events = Game::configs ? Game::configs->Get<Configs::EventsConfigEntity>() : nullptr;
+    const auto* tutorials = Game::configs ? Game::configs->Get<Configs::TutorialConfigEntity>() : nullptr;
+    OfflineLevelData data;
+    data.levelId = container.LoadLevelID;
+    data.arenaLevelType = SvConfigCommon::ArenaLevelTypeSpecial;
+    data.activityId = container.ActivityID;
+    data.levelNumber = events && events->IsConsequentActivity(container.ActivityID)
+                           ? Game::Profile().Events().GetCurrentLevelNumber(container.ActivityID)
+                           : 0;
+    data.tutorialLevelConfig =
+        tutorials ? tutorials->GetTutorialConfigForLevel(container.ActivityID, container.LoadLevelID) : nullptr;
+    data.arenaElementsState.IsExitEnabled = container.IsExitEnabled;
+    data.arenaElementsState.IsEmojiEnabled = false;
+    data.arenaElementsState.IsBotHidden = container.IsBotHidden;
+    data.arenaElementsState.IsBoosterInfinite = false;
+    if (Game::uiManager) Game::uiManager->CloseAllWindows();
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, std::move(data));
 }
 
 void LockDeviceAction::Execute(Callback<> finishAction) {

@@ -26,6 +26,8 @@ namespace Zestory::Tutorial {
 
 // The game-logic service of the back-end client, none before it exists (tutorial_services.cpp).
 ITavoService* DefaultTavoService();
+// The script driver asks the tutorial where to tap (tutorial_tap_target.cpp).
+void InstallDriveHooks();
 
 namespace {
 
@@ -140,6 +142,7 @@ TutorialManager::TutorialManager(std::shared_ptr<const TutorialSettingsConfig> g
         triggers.emplace(type, std::move(trigger));
     }
     Game::tutorial = this;
+    InstallDriveHooks();
 }
 
 TutorialManager::~TutorialManager() {

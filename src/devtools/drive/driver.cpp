@@ -473,16 +473,21 @@ Outcome Driver::PickEvent(int eventId) {
 }
 
 Outcome Driver::FollowTutorial() {
-    // PENDING(tutorial): the tutorial's hand, hole and prompt fill GameHooks::tutorialTarget.
     if (!GameHooks::tutorialTarget) return Outcome::Failed("this build has no tutorial to follow");
     const double deadline = Now() + options.patienceSeconds;
     // The lesson may pause between its steps: it is over once it asked nothing for a while.
-    constexpr double QuietSeconds = 5;
+    constexpr double QuietSeconds = 8;
+    constexpr double SettleSeconds = 0.6;
     double quietSince = Now();
     for (;;) {
         if (const auto target = GameHooks::tutorialTarget()) {
             Press(*target);
             quietSince = Now();
+            // Let the tap take effect (a cook walks to the device) before looking again.
+            for (const double pressed = Now(); Now() - pressed < SettleSeconds;) Frame(false);
+        } else if (GameHooks::tutorialBusy && GameHooks::tutorialBusy()) {
+            quietSince = Now();
+            Frame(false);
         } else if (Now() - quietSince >= QuietSeconds) {
             return Outcome::Held();
         } else {

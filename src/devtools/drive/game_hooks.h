@@ -22,6 +22,8 @@ struct GameHooks {
     // Where the lesson asks for a tap now (the hand, the hole or the prompt's button), in screen
     // pixels; none when the tutorial asks nothing.
     static inline std::function<std::optional<Vec2>()> tutorialTarget;
+    // A lesson step is under way: it will ask for a tap again once its line has been read.
+    static inline std::function<bool()> tutorialBusy;
     // Opens the event map and gives the pixel of the event with that id once it is shown.
     static inline std::function<std::optional<Vec2>(int eventId)> eventPixel;
 };

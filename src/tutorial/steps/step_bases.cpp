@@ -213,6 +213,7 @@ void BaseArenaTutorialStep::ShowBotMessage(std::uint32_t levelId, const std::str
     bool rightSide = false;
     if (BaseCharacter* player = Player(); player && player->PathFollower().GetCell())
         rightSide = Level()->IsOnRightSide(player->PathFollower().GetCell()->coord.x);
+    panel->Object().SetActive(true);
     const auto data = ChiefCharacterInfoPanel::TargetData::Create(target, static_cast<int>(record->Orientation),
                                                                   needUpdate, rightSide);
     info->Show(data, ChiefCharacterInfoPanel::Priority::High, message, seconds,

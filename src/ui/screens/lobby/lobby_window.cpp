@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/time_data.h"
 #include "core/game.h"
+#include "tutorial/tutorial_level_hooks.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
 #include "profile/profile_facade.h"
@@ -371,7 +372,8 @@ void LobbyWindow::OnFocus() {
         lobbyControllerActions->ShowKitchenPreview(true);
     }
     UpdateSeasonRewardsWidget();
-    // PENDING(tutorial): the trigger ShowLobbyWindow; PENDING(meta): the survey controller's TryShowSurveyRequest.
+    if (Game::tutorial) Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::ShowLobbyWindow, {});
+    // PENDING(meta): the survey controller's TryShowSurveyRequest.
     UpdateOfferButton();
     if (Game::uiManager) Game::uiManager->TryShowAutoOpeningWindow();
 }

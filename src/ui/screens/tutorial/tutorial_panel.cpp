@@ -1,5 +1,6 @@
 #include "ui/screens/tutorial/tutorial_panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/game.h"
@@ -10,6 +11,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/text.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/widgets/screen_utils.h"
@@ -416,6 +418,17 @@ void ChiefCharacterInfoPanel::Place() {
         case AnchorType::BottomRight: pivot = {0.9f, 0}; break;
     }
     tooltip->SetPivot(pivot);
+    // Kept on screen: a target near an edge pushes the tooltip inwards. Positions are from the
+    // panel's centre, where the tooltip is anchored.
+    constexpr float Margin = 16;
+    const Vec2 half = rect->Size() * 0.5f;
+    const Vec2 size = tooltip->Size();
+    Vec2 position = tooltip->AnchoredPosition();
+    const Vec2 low = -half + size * pivot + Vec2{Margin, Margin};
+    const Vec2 high = half - size * (Vec2{1, 1} - pivot) - Vec2{Margin, Margin};
+    if (low.x <= high.x) position.x = std::clamp(position.x, low.x, high.x);
+    if (low.y <= high.y) position.y = std::clamp(position.y, low.y, high.y);
+    tooltip->SetAnchoredPosition(position);
 }
 
 void ChiefCharacterInfoPanel::HideAfterTime(float delay) {
@@ -563,7 +576,11 @@ void TutorialPanel::LateUpdate() {
 }
 
 std::optional<Vec2> TutorialPanel::TapTarget() const {
-    const auto pixel = [](const RectTransform& rect) { return Vec2{WorldCenter(rect).x, WorldCenter(rect).y}; };
+    const auto pixel = [](const RectTransform& rect) -> std::optional<Vec2> {
+        Canvas* canvas = rect.GetComponentInParent<Canvas>();
+        if (!canvas) return std::nullopt;
+        return WorldToScreenPoint(*canvas, WorldCenter(rect));
+    };
     if (IsHandShown()) {
         if (RectTransform* target = handTarget.Get()) return pixel(*target);
         return pixel(*hand);

@@ -1,0 +1,36 @@
+// Where the lesson asks the player to tap, for the script driver's `follow-tutorial`: the
+// tutorial panel's hand, hole or tap-to-continue, else the level's hand over a device.
+#include "arena/hud/arena_panel.h"
+#include "arena/hud/arena_window.h"
+#include "core/game.h"
+#include "devtools/drive/game_hooks.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "tutorial/tutorial_manager.h"
+#include "ui/core/ui_manager.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
+
+namespace Zestory::Tutorial {
+
+std::optional<Vec2> FindTapTarget() {
+    if (!Game::uiManager) return std::nullopt;
+    if (TutorialPanel* panel = Game::uiManager->GetPanel<TutorialPanel>(); panel && panel->Object().ActiveInHierarchy()) {
+        if (auto target = panel->TapTarget()) return target;
+    }
+    ArenaWindow* window = Game::uiManager->GetWindow<ArenaWindow>();
+    ArenaPanel* arena = window && window->Object().ActiveInHierarchy() ? window->Panel() : nullptr;
+    HandTapEffect* hand = arena ? arena->HandTap() : nullptr;
+    if (!hand || !hand->IsShown() || !hand->Object().ActiveInHierarchy()) return std::nullopt;
+    Canvas* canvas = hand->GetComponentInParent<Canvas>();
+    if (!canvas) return std::nullopt;
+    return WorldToScreenPoint(*canvas, hand->GetTransform().Position());
+}
+
+bool IsStepUnderWay() { return Game::tutorial && Game::tutorial->IsStepRunning(); }
+
+void InstallDriveHooks() {
+    Drive::GameHooks::tutorialTarget = &FindTapTarget;
+    Drive::GameHooks::tutorialBusy = &IsStepUnderWay;
+}
+
+}  // namespace Zestory::Tutorial
