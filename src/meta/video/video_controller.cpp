@@ -1,18 +1,24 @@
 #include "meta/video/video_controller.h"
 
+#include "core/game.h"
+#include "ui/core/ui_manager.h"
+#include "ui/screens/video/video_window.h"
+
 namespace Zestory {
 
 void VideoController::Init() {
-    // PENDING(ui/screens/video): VideoWindow.videoActions = this.
+    if (!Game::uiManager) return;
+    if (auto* window = Game::uiManager->GetWindow<VideoWindow>()) window->Init(*this);
 }
 
 void VideoController::OpenVideoWindow(const std::string& videoName) {
-    // PENDING(ui/screens/video): ShowWindow<VideoWindow>(WindowDataFor(videoName)).
-    (void)videoName;
+    if (Game::uiManager) Game::uiManager->ShowWindow<VideoWindow>(WindowDataFor(videoName));
 }
 
 void VideoController::OnVideoEnd(const VideoEndData& data) {
-    // PENDING(ui/screens/video): close the VideoWindow first.
+    if (Game::uiManager) {
+        if (auto* window = Game::uiManager->GetWindow<VideoWindow>(); window && window->IsActive()) window->Close();
+    }
     OnEnd.Raise(data);
 }
 

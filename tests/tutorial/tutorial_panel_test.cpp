@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "core/game.h"
+#include "engine/scene/scene_object.h"
+#include "engine/video/video_player.h"
+#include "support/log_guard.h"
+#include "ui/kit_fixture.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
+#include "ui/screens/video/video_window.h"
+
+namespace Zestory {
+namespace {
+
+using Tutorial::ChefMessageData;
+
+struct TutorialScreens : Testing::KitFixture {
+    TutorialScreens() {
+        Game::routines = &loop;
+        resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
+        StartInterface();
+        panel = ui->GetPanel<TutorialPanel>();
+    }
+    ~TutorialScreens() override { Game::routines = nullptr; }
+
+    static ChefMessageData Line(std::string key) {
+        ChefMessageData message;
+        message.LocalizationKey = std::move(key);
+        return message;
+    }
+    void Tap() { panel->ChiefHead()->OnBackgroundTap(); }
+    std::string Bubble() const { return panel->ChiefHead()->CurrentMessage() ? panel->ChiefHead()->CurrentMessage()->LocalizationKey : ""; }
+
+    TutorialPanel* panel = nullptr;
+};
+
+TEST_F(TutorialScreens, TapsFinishTheAppearingBubbleThenAdvanceAndTheLastOneEndsOnce) {
+    ASSERT_NE(panel, nullptr);
+    int ended = 0;
+    panel->EndEvent.Add(*panel, [&] { ++ended; });
+    auto first = Line("tutorial_burger_lvl1_intro_1");
+    first.ShowDelay = 0.5f;
+    panel->ShowChefMessage({first, Line("tutorial_burger_lvl1_intro_2")});
+    panel->Show();
+    EXPECT_TRUE(panel->TapTarget().has_value()) << "the head waits for a tap";
+    Tap();  // completes the first bubble at once
+    EXPECT_EQ(Bubble(), "tutorial_burger_lvl1_intro_1");
+    Tap();
+    EXPECT_EQ(Bubble(), "tutorial_burger_lvl1_intro_2");
+    Frames(30);
+    Tap();
+    EXPECT_EQ(ended, 1);
+    Tap();
+    EXPECT_EQ(ended, 1) << "an ended head raises nothing more";
+
+    // Shown again after being hidden: the second end is reported exactly once.
+    panel->Hide();
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_outro")});
+    panel->Show();
+    Frames(40);
+    Tap();
+    EXPECT_EQ(ended, 2);
+}
+
+TEST_F(TutorialScreens, AMessageWithAHandWaitsForItsTargetNotForATap) {
+    auto* lobbyButton = ui->GetPanel<TutorialPanel>()->Object().GetRectTransform();
+    auto message = Line("tutorial_burger_lobby_play_go_battle");
+    message.ShowDelay = 0.4f;
+    message.HandTarget = Ref<RectTransform>(*lobbyButton);
+    ImageHoleData hole;
+    hole.TargetTransform = Ref<RectTransform>(*lobbyButton);
+    hole.Size = {450, 200};
+    hole.IsRaycastTarget = true;
+    message.ImageHole = hole;
+    panel->ShowChefMessage({message});
+    panel->Show();
+    EXPECT_FALSE(panel->ChiefHead()->IsWaitingForTap());
+    EXPECT_FALSE(panel->IsHandShown()) << "the hand waits for the show delay";
+    Frames(30);
+    EXPECT_TRUE(panel->IsHandShown());
+    EXPECT_TRUE(panel->Hole()->IsShown());
+    EXPECT_EQ(panel->Hole()->HoleSize(), (Vec2{450, 200}));
+    EXPECT_TRUE(panel->TapTarget().has_value());
+}
+
+TEST_F(TutorialScreens, TheKitchenTooltipKeepsAHighLineAndDropsALowOne) {
+    ChiefCharacterInfoPanel* tooltip = panel->CharacterInfo();
+    panel->Object().SetActive(true);
+    SceneObject& target = scene.CreateObject("Chef");
+    const auto data = ChiefCharacterInfoPanel::TargetData::Create(&target.GetTransform(), 0, false, false);
+    EXPECT_EQ(data.TooltipAnchorType, ChiefCharacterInfoPanel::AnchorType::BottomLeft);
+    int first = 0, low = 0, high = 0, zero = 0;
+    tooltip->Show(data, ChiefCharacterInfoPanel::Priority::High, "one", 3, [&] { ++first; });
+    EXPECT_TRUE(tooltip->IsVisible());
+    tooltip->Show(data, ChiefCharacterInfoPanel::Priority::Low, "two", 3, [&] { ++low; });
+    EXPECT_EQ(low, 1) << "a low line never replaces one on screen";
+    EXPECT_EQ(tooltip->Text(), "one");
+    tooltip->Show(data, ChiefCharacterInfoPanel::Priority::High, "three", 3, [&] { ++high; });
+    EXPECT_EQ(tooltip->Text(), "three");
+    tooltip->Show(data, ChiefCharacterInfoPanel::Priority::High, "none", 0, [&] { ++zero; });
+    EXPECT_EQ(zero, 1);
+    Frames(220);
+    EXPECT_EQ(first, 0) << "the replaced line's end is dropped";
+    EXPECT_EQ(high, 1);
+    EXPECT_FALSE(tooltip->IsVisible());
+}
+
+struct VideoEnds : IVideoActions {
+    std::vector<float> ends;
+    void OnVideoEnd(const VideoEndData& data) override { ends.push_back(data.NormalizedFinishTime); }
+};
+
+TEST_F(TutorialScreens, TheIntroClipReportsHowMuchWasShownAndAMissingOneEndsAtOnce) {
+    VideoEnds actions;
+    auto* window = ui->GetWindow<VideoWindow>();
+    ASSERT_NE(window, nullptr);
+    window->Init(actions);
+
+    ui->ShowWindow<VideoWindow>(VideoWindowData{"UI/Video/IntroVideoTutorial"});
+    ASSERT_NE(window->CurrentItem(), nullptr);
+    Frames(400, Millis(50));
+    ASSERT_EQ(actions.ends.size(), 1u) << "the clip ran to its end";
+    EXPECT_EQ(actions.ends.back(), 1.0f);
+    window->Close();
+    Frames(2);
+
+    ui->ShowWindow<VideoWindow>(VideoWindowData{"UI/Video/IntroVideoTutorial"});
+    Frames(20, Millis(50));
+    window->SkipVideo();
+    ASSERT_EQ(actions.ends.size(), 2u);
+    EXPECT_GT(actions.ends.back(), 0.0f);
+    EXPECT_LT(actions.ends.back(), 1.0f);
+    window->SkipVideo();
+    EXPECT_EQ(actions.ends.size(), 2u) << "one end per clip";
+    window->Close();
+    Frames(2);
+
+    Testing::ExpectLogError missing("Can not load video item");
+    ui->ShowWindow<VideoWindow>(VideoWindowData{"UI/Video/NoSuchClip"});
+    ASSERT_EQ(actions.ends.size(), 3u) << "a missing clip must not hold the tutorial";
+    EXPECT_EQ(actions.ends.back(), 0.0f);
+    EXPECT_EQ(missing.Count(), 1);
+}
+
+}  // namespace
+}  // namespace Zestory
