@@ -14,7 +14,8 @@ namespace Zestory::Tutorial {
 
 std::optional<Vec2> FindTapTarget() {
     if (!Game::uiManager) return std::nullopt;
-    if (TutorialPanel* panel = Game::uiManager->GetPanel<TutorialPanel>(); panel && panel->Object().ActiveInHierarchy()) {
+    if (TutorialPanel* panel = Game::uiManager->GetPanel<TutorialPanel>();
+        panel && panel->Object().ActiveInHierarchy()) {
         if (auto target = panel->TapTarget()) return target;
     }
     ArenaWindow* window = Game::uiManager->GetWindow<ArenaWindow>();

@@ -50,7 +50,8 @@ bool RecipeCheckerUtility::IsMatch(const MixVertex& product, const std::vector<S
 }
 
 bool RecipeCheckerUtility::IsBufferMatch(const MixVertex& product, const std::vector<SvMessages::Recipe>& recipes) {
-    return AnyOpenRecipe(product, recipes, [&](std::uint64_t buffer) { return buffer != 0 && buffer == product.buffer; });
+    return AnyOpenRecipe(product, recipes,
+                         [&](std::uint64_t buffer) { return buffer != 0 && buffer == product.buffer; });
 }
 
 bool RecipeCheckerUtility::HasComponents(const MixVertex& product) { return !product.components.empty(); }

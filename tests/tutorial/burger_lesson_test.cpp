@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "support/log_guard.h"
-#include "tutorial/steps/level_steps.h"
 #include "tutorial/lesson_fixture.h"
+#include "tutorial/steps/level_steps.h"
 
 namespace Zestory {
 namespace {
@@ -55,9 +55,9 @@ TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
     ASSERT_TRUE(world.Use(D::BreadBox));
     ASSERT_NE(Held(), nullptr);
     // The patty fries while the player holds the bun; the bun goes onto it.
-    ASSERT_TRUE(world.RunUntil([&] { return world.Use(D::TutorialCookerNoWare) && Held() &&
-                                            Held()->GetRecipe() == SvConfigCommon::Burger; },
-                               30))
+    ASSERT_TRUE(world.RunUntil(
+        [&] { return world.Use(D::TutorialCookerNoWare) && Held() && Held()->GetRecipe() == SvConfigCommon::Burger; },
+        30))
         << "a burger in the hands";
     // A customer sits down and is served.
     ASSERT_TRUE(world.RunUntil([&] { return world.Use(D::CustomerSeat); }, 60)) << "the burger is served";

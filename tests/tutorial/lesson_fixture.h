@@ -85,7 +85,8 @@ struct LessonWorld {
     // The player's first device of the type.
     BaseDevice& Mine(SvConfigCommon::DeviceTypeID type) const {
         for (BaseDevice* device : level->GetDeviceController()->GetDevices(type)) {
-            if (device->GetCell() && level->GetCharacterController()->IsCellAvailable(Player().Id(), *device->GetCell()))
+            if (device->GetCell() &&
+                level->GetCharacterController()->IsCellAvailable(Player().Id(), *device->GetCell()))
                 return *device;
         }
         throw std::runtime_error("the player has no such device");

@@ -28,7 +28,9 @@ struct TutorialScreens : Testing::KitFixture {
         return message;
     }
     void Tap() { panel->ChiefHead()->OnBackgroundTap(); }
-    std::string Bubble() const { return panel->ChiefHead()->CurrentMessage() ? panel->ChiefHead()->CurrentMessage()->LocalizationKey : ""; }
+    std::string Bubble() const {
+        return panel->ChiefHead()->CurrentMessage() ? panel->ChiefHead()->CurrentMessage()->LocalizationKey : "";
+    }
 
     TutorialPanel* panel = nullptr;
 };

@@ -19,7 +19,9 @@ namespace cc = config_common;
 
 namespace {
 
-BaseProduct* ProductOf(const TutorialManager& manager, std::int32_t uid) { return FindEntity<BaseProduct>(manager, uid); }
+BaseProduct* ProductOf(const TutorialManager& manager, std::int32_t uid) {
+    return FindEntity<BaseProduct>(manager, uid);
+}
 
 template <class... Args>
 void StopListening(const std::vector<BaseDevice*>& devices, Event<Args...> BaseDevice::*event, const Trackable& scope) {
@@ -377,8 +379,8 @@ void IceCreamLevel2Step::StartPutDirtyBowlInDishwasherStep() {
 void IceCreamLevel2Step::EndStep() {
     if (ArenaWindow* window = Window()) window->SetActiveExit(true);
     playerCharacter = {};
-    for (auto* list : {&bowlDevices, &pistachioBoxes, &vanillaBoxes, &customerSeats, &dirtyBowlTables,
-                       &dishwasherDevices})
+    for (auto* list :
+         {&bowlDevices, &pistachioBoxes, &vanillaBoxes, &customerSeats, &dirtyBowlTables, &dishwasherDevices})
         list->clear();
     FinishStep();
 }

@@ -33,7 +33,9 @@ namespace cc = config_common;
 
 namespace {
 
-BaseProduct* ProductOf(const TutorialManager& manager, std::int32_t uid) { return FindEntity<BaseProduct>(manager, uid); }
+BaseProduct* ProductOf(const TutorialManager& manager, std::int32_t uid) {
+    return FindEntity<BaseProduct>(manager, uid);
+}
 
 bool IsProductType(const TutorialManager& manager, std::int32_t uid, cc::ProductTypeID type) {
     BaseProduct* product = ProductOf(manager, uid);
@@ -388,8 +390,7 @@ CustomerSeatDevice* BurgerLevel2CoopStep::FindSeatWithDrink(cc::RecipeTypeID rec
     for (CustomerSeatDevice* seat : level->GetDeviceController()->Seats()) {
         if (!IsPlayerDevice(*manager, *seat) || !seat->GetCustomer()) continue;
         const auto* recipes = seat->GetCustomerRecipes();
-        if (recipes && std::ranges::any_of(*recipes, [&](const auto& r) { return r.typeid_() == recipe; }))
-            return seat;
+        if (recipes && std::ranges::any_of(*recipes, [&](const auto& r) { return r.typeid_() == recipe; })) return seat;
     }
     return nullptr;
 }
@@ -492,7 +493,8 @@ void MixSaladLevelStep::StartSubstep4() {
     IGameLevel* level = Level();
     if (level && level->GetCharacterController()) level->GetCharacterController()->PauseBot(false);
     UnlockAllDevices();
-    if (level && level->GetDeviceController()) manager->LockCustomerSeats(false, level->GetDeviceController()->Seats(), true);
+    if (level && level->GetDeviceController())
+        manager->LockCustomerSeats(false, level->GetDeviceController()->Seats(), true);
     ShowBotLine("tutorial_salad_substep_4", MessageTime);
     BaseCharacter* player = playerCharacter.Get();
     if (!player) return;

@@ -202,7 +202,9 @@ void BaseArenaTutorialStep::ShowBotMessage(std::uint32_t levelId, const std::str
     }
     Transform* target = nullptr;
     ActorsViewPresenter* views = Game::uiManager ? Game::GetRoom().Presenter().ActorsViews() : nullptr;
-    if (views) target = record->ShowType == HintShowType::CustomerChief ? views->ChiefView() : views->CookView(PartnerCharacterId);
+    if (views)
+        target =
+            record->ShowType == HintShowType::CustomerChief ? views->ChiefView() : views->CookView(PartnerCharacterId);
     TutorialPanel* panel = GetTutorialPanel();
     ChiefCharacterInfoPanel* info = panel ? panel->CharacterInfo() : nullptr;
     if (!info || !target) {
@@ -384,7 +386,8 @@ void BaseTutorialSubStep::OnInteractWithDevice(std::int32_t deviceUid, bool succ
     if (deviceUid == INetEntity::NoUid || !data.TargetDevice || !success || !tutorialManager) return;
     auto* device = FindEntity<BaseDevice>(*tutorialManager, deviceUid);
     if (!device || device->Type() != *data.TargetDevice) return;
-    if (BaseCharacter* player = character.Get()) player->InteractWithDeviceEvent.Remove(*this, &BaseTutorialSubStep::OnInteractWithDevice);
+    if (BaseCharacter* player = character.Get())
+        player->InteractWithDeviceEvent.Remove(*this, &BaseTutorialSubStep::OnInteractWithDevice);
     if (data.LockDeviceAfterSubStep) tutorialManager->LockDevice(*data.TargetDevice);
     End();
 }
@@ -403,7 +406,8 @@ void BaseTutorialSubStep::End() {
     }
     ReportStep(data.AnalyticKey);
     parent->HideHand();
-    if (BaseCharacter* player = character.Get()) player->InteractWithDeviceEvent.Remove(*this, &BaseTutorialSubStep::OnInteractWithDevice);
+    if (BaseCharacter* player = character.Get())
+        player->InteractWithDeviceEvent.Remove(*this, &BaseTutorialSubStep::OnInteractWithDevice);
     character = {};
     tutorialManager = nullptr;
     BaseArenaTutorialStep* owner = parent;

@@ -3,10 +3,10 @@
 #include "base/format.h"
 #include "base/time_data.h"
 #include "core/game.h"
-#include "tutorial/tutorial_level_hooks.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
 #include "profile/profile_facade.h"
+#include "tutorial/tutorial_level_hooks.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/message_manager.h"
 

@@ -220,8 +220,8 @@ void TutorialChiefHead::Describe(Fields& fields) {
 
 void TutorialChiefHead::Initialize(std::vector<Tutorial::ChefMessageData> messages) {
     tapToContinueObject->SetActive(false);
-    alphaBackground->SetColor(Color{alphaBackground->GetColor().r, alphaBackground->GetColor().g,
-                                    alphaBackground->GetColor().b, 0});
+    alphaBackground->SetColor(
+        Color{alphaBackground->GetColor().r, alphaBackground->GetColor().g, alphaBackground->GetColor().b, 0});
     activeMessages = std::move(messages);
     activeMessageIndex = 0;
 }
@@ -230,13 +230,14 @@ void TutorialChiefHead::Show() {
     summDelay = delayZoomCameraTime + delayAlphaBackTime;
     StopDelays();
     if (Game::routines) {
-        zoomDelay = Game::routines->Start(*this, Delay(delayZoomCameraTime, [this] { summDelay -= delayZoomCameraTime; }));
+        zoomDelay =
+            Game::routines->Start(*this, Delay(delayZoomCameraTime, [this] { summDelay -= delayZoomCameraTime; }));
         alphaDelay = Game::routines->Start(*this, Delay(delayAlphaBackTime, [this] {
-                                               summDelay -= delayAlphaBackTime;
-                                               Color c = alphaBackground->GetColor();
-                                               c.a = DarkAlpha;
-                                               alphaBackground->SetColor(c);
-                                           }));
+            summDelay -= delayAlphaBackTime;
+            Color c = alphaBackground->GetColor();
+            c.a = DarkAlpha;
+            alphaBackground->SetColor(c);
+        }));
     } else {
         summDelay = 0;
     }
@@ -388,8 +389,8 @@ void ChiefCharacterInfoPanel::Describe(Fields& fields) {
     fields.Required("label", label);
 }
 
-void ChiefCharacterInfoPanel::Show(const TargetData& target, Priority priority, const std::string& text,
-                                   float showTime, Callback<> endAction) {
+void ChiefCharacterInfoPanel::Show(const TargetData& target, Priority priority, const std::string& text, float showTime,
+                                   Callback<> endAction) {
     if (showTime <= 0 || (IsVisible() && priority == Priority::Low)) {
         if (endAction) endAction();
         return;
@@ -441,7 +442,9 @@ void ChiefCharacterInfoPanel::HideAfterTime(float delay) {
 }
 
 Routine ChiefCharacterInfoPanel::HideRoutine(float delay) {
-    if (delay > 0) co_await WaitSeconds(delay);
+    if (delay > 0) {
+        co_await WaitSeconds(delay);
+    }
     tooltip->Object().SetActive(false);
     co_await WaitSeconds(0.2);
     HideAndClean();
@@ -537,7 +540,9 @@ void TutorialPanel::ShowHand(const Vec3& worldPosition, float showDelay, float h
 }
 
 Routine TutorialPanel::HandRoutine(float showDelay, float hideDelay) {
-    if (showDelay > 0) co_await WaitSeconds(showDelay);
+    if (showDelay > 0) {
+        co_await WaitSeconds(showDelay);
+    }
     PlaceHand();
     hand->Object().SetActive(true);
     if (ClipPlayer* animator = handAnimator.Get()) animator->Play();
