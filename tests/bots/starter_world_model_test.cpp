@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "base/random.h"
 #include "bots/world/available_items_controller.h"
 #include "configs/bot_configs.h"
 #include "configs/kitchen_content_configs.h"
@@ -112,11 +114,21 @@ TEST(StarterWorldModel, BothCooksOfEveryLevelGetModelsThatOutliveEachOther) {
         EXPECT_EQ(first->Areas().size(), second->Areas().size()) << levelId;
         EXPECT_EQ(first->DeviceRuntimeDatas().size(), level->GetDeviceController()->Devices().size());
 
-        // The kitchen goes on while the models watch; the first is released half-way.
+        // The kitchen goes on while the models watch, the cooks using devices at random, so that
+        // products in every state lie around; the first model is released half-way.
+        Random random(7);
+        const auto& devices = level->GetDeviceController()->Devices();
+        std::size_t seenProducts = 0;
         for (int frame = 0; frame < 600; ++frame) {
             world.clock.AdvanceMillis(50);
             world.loop.Step();
             level->Update(level->Time());
+            for (const auto& host : hosts)
+                if (random.Chance(0.3)) {
+                    host->cook.SetTargetDevice(devices[std::size_t(random.Range(0, int(devices.size())))]);
+                    host->cook.InteractWithDevice(level->Time());
+                }
+            seenProducts = std::max(seenProducts, second->ProductDevices().size());
             if (first) {
                 first->Update(0.05f);
                 AskEverything(*first, recipes);
@@ -129,6 +141,7 @@ TEST(StarterWorldModel, BothCooksOfEveryLevelGetModelsThatOutliveEachOther) {
             }
             if (::testing::Test::HasFailure()) return;
         }
+        EXPECT_GE(seenProducts, 3u) << levelId;
         first.reset();
         AskEverything(*second, recipes);
         second.reset();
