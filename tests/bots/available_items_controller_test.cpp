@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bots/bot_kitchen.h"
 #include "kitchen/device_fixture.h"
 
 namespace Zestory::Bots {
@@ -21,7 +22,7 @@ struct TestHost : IBotAreaHost {
 };
 
 // Zone 0 (mask 2) left of column 2, zone 1 (mask 4) right of it, column 2 in both.
-struct ZonedKitchen : Testing::DeviceKitchen {
+struct ZonedKitchen : Zestory::Testing::DeviceKitchen {
     explicit ZonedKitchen(bool zoned = true) {
         if (!zoned) return;
         for (Cell& cell : grid.Cells()) {
@@ -91,6 +92,33 @@ TEST(BotWorldModel, ZonesOverlapTouchAndShareTheirTables) {
     model.reset();
     EXPECT_EQ(kitchen.host.AreaChangedEvent.Count(), 0u);
     shared.SetProduct(kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid));
+}
+
+}  // namespace
+}  // namespace Zestory::Bots
+
+namespace Zestory::Bots {
+namespace {
+
+TEST(BotWorldModel, AreasTouchAcrossEveryRowButTheFirst) {
+    const auto adjacent = [](int firstZoneRows) {
+        Testing::BotKitchen kitchen;
+        kitchen.Zone(2, [&](int zone, Coord c) { return zone == 0 ? c.y < firstZoneRows : c.y >= firstZoneRows; });
+        kitchen.Build({0, 5});
+        return kitchen.Area(2).AdjacentAreas.Contains(4) && kitchen.Area(4).AdjacentAreas.Contains(2);
+    };
+    // Row 0 starts no pair, so a zone of row 0 alone touches nothing below it.
+    EXPECT_FALSE(adjacent(1));
+    EXPECT_TRUE(adjacent(2));
+
+    // A cell of zones 0 and 1 beside a cell of zone 2: zone 2 touches both, and both touch it.
+    Testing::BotKitchen kitchen;
+    kitchen.Zone(3, [](int zone, Coord c) { return zone < 2 ? c == Coord{2, 4} : c == Coord{3, 4}; });
+    kitchen.Build({0, 5});
+    EXPECT_TRUE(kitchen.Area(8).AdjacentAreas.Contains(2) && kitchen.Area(8).AdjacentAreas.Contains(4));
+    EXPECT_TRUE(kitchen.Area(2).AdjacentAreas.Contains(8) && kitchen.Area(4).AdjacentAreas.Contains(8));
+    EXPECT_TRUE(kitchen.Area(2).IntersectingAreas.Contains(4));
+    EXPECT_FALSE(kitchen.Area(2).IntersectingAreas.Contains(8));
 }
 
 }  // namespace
