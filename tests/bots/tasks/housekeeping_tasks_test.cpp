@@ -166,5 +166,36 @@ TEST(BotTakeBurntProductTask, FetchesABurntProductOnlyWithEmptyHands) {
     EXPECT_EQ(k.BotCook().Product(), &burnt);
 }
 
+// The third lesson: a cooker that takes a pan at (6, 6) in the bot's half.
+TEST(BotWareTasks, ABotCarriesAPanLeftOnATableBackToItsCookerUnlessItsPattyStartedToBurn) {
+    StarterTaskLevel k(false, 10303);
+    BaseDevice& cooker = k.DeviceAt({6, 6});
+    BaseDevice& table = k.DeviceAt({6, 9});
+    BaseWare* pan = cooker.Ware();
+    ASSERT_NE(pan, nullptr);
+    cooker.SetWare(nullptr);
+    table.SetWare(pan);
+
+    auto fetch = k.Make<TakeWareOutOfPlaceTask>();
+    auto putBack = k.Make<SetWareForDeviceTask>();
+    EXPECT_FALSE(putBack->CanExecute()) << "no ware in the hands";
+    ASSERT_TRUE(fetch->CanExecute());
+    ASSERT_TRUE(k.RunTask(*fetch));
+    ASSERT_EQ(k.BotCook().Ware(), pan);
+    EXPECT_EQ(table.Ware(), nullptr);
+
+    BaseProduct& patty = k.NewProduct(Meat);
+    pan->SetProduct(&patty);
+    patty.SetOverProgress(0.2f);
+    EXPECT_FALSE(putBack->CanExecute()) << "a pan whose patty started to burn";
+    auto rescue = k.Make<SetToEmptyTableWareWithReadyProductTask>();
+    EXPECT_TRUE(rescue->CanExecute()) << "it goes onto an empty table instead";
+    pan->SetProduct(nullptr);
+    ASSERT_TRUE(putBack->CanExecute());
+    ASSERT_TRUE(k.RunTask(*putBack));
+    EXPECT_EQ(cooker.Ware(), pan);
+    EXPECT_EQ(k.BotCook().Ware(), nullptr);
+}
+
 }  // namespace
 }  // namespace Zestory::Bots::Tasks
