@@ -1,7 +1,10 @@
 #include "meta/lobby/lobby_controller.h"
 
+#include "configs/booster_configs.h"
+#include "configs/config_container.h"
 #include "configs/event_configs.h"
 #include "configs/progression_configs.h"
+#include "core/config_manager.h"
 #include "meta/cap/cap_controller.h"
 #include "meta/map/map_controller.h"
 #include "meta/meta_services.h"
@@ -15,6 +18,7 @@
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/map/map_window.h"
+#include "ui/screens/matchmaking/matchmaking_window.h"
 #include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
@@ -87,7 +91,14 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
             });
         }
     }
-    // PENDING(arena): MatchmakingWindow.Init with the View of every avatar of the avatars configuration.
+    if (UIManager* ui = Game::uiManager)
+        if (auto* matchmaking = ui->GetWindow<MatchmakingWindow>()) {
+            std::vector<std::string> roulette;
+            if (const auto* avatars =
+                    Game::configs ? Game::configs->Container().GetConfig<Configs::AvatarsConfigEntity>() : nullptr)
+                for (const auto& avatar : avatars->Avatars()) roulette.push_back(avatar.view());
+            matchmaking->Init(std::move(roulette));
+        }
     // PENDING(meta): the kitchen preview of the lobby activity's kitchen at the lobby window's anchor.
 
     mapController->EventIdChangedEvent.Remove(*this, &LobbyController::OnMapSelectionChanged);

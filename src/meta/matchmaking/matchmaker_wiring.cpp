@@ -13,7 +13,10 @@
 #include "meta/metagame.h"
 #include "net/services/profile_service.h"
 #include "net/vexo.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_fields.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/matchmaking/matchmaking_window.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/message_manager.h"
 
@@ -43,8 +46,23 @@ Matchmaker::Matchmaker() {
         IVexo* vexo = Game::Vexo();
         return vexo ? vexo->ProfileService().UserID() : std::string();
     };
-    // PENDING(ui/screens/matchmaking): the matchmaking window with its roulette, once it exists.
-    wiring.showMatchmakingWindow = [](bool, bool) { return ShowLoadingWindow(); };
+    wiring.showMatchmakingWindow = [this](bool showCancelButton, bool isCoop) -> ILoadingUI* {
+        UIManager* ui = Game::uiManager;
+        MatchmakingWindow* window = ui ? ui->GetWindow<MatchmakingWindow>() : nullptr;
+        if (!window) return ShowLoadingWindow();
+        if (window->IsActive()) {
+            window->ShowCancelButton(showCancelButton);
+            return window;
+        }
+        Profile::ProfileFacade& profile = Game::Profile();
+        MatchmakingWindow::Data data;
+        data.ShowCancelButton = showCancelButton;
+        data.Player.Name = profile.SharedSettings().PlayerName();
+        data.Player.Avatar = profile.Avatars().PreferredAvatar();
+        data.IsCoop = isCoop;
+        data.Cancel = Callback<>(*this, [this] { Cancel(true); });
+        return ui->ShowWindow<MatchmakingWindow>(std::move(data));
+    };
     wiring.showLoadingWindow = [] { return ShowLoadingWindow(); };
     wiring.showError = [](std::int32_t code, const std::string& message, Callback<> close) {
         UIManager* ui = Game::uiManager;

@@ -1,0 +1,327 @@
+#include "ui/screens/matchmaking/matchmaking_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/loop.h"
+#include "core/avatars_controller.h"
+#include "core/game.h"
+#include "core/localization_manager.h"
+#include "engine/scene/scene_object.h"
+#include "ui/core/ui_manager.h"
+
+namespace Zestory {
+
+ZESTORY_COMPONENT(AsyncLoadingAvatar);
+ZESTORY_COMPONENT(MatchmakingPlayerSearchAnimation);
+ZESTORY_COMPONENT(MatchmakingPlayerSearchFrame);
+ZESTORY_COMPONENT(MatchmakingWindow);
+
+namespace {
+
+std::string Localized(std::string_view key, const std::vector<std::string>& args = {}) {
+    LocalizationManager* loc = Game::Loc();
+    return loc ? loc->Get(key, args) : std::string(key);
+}
+
+// The clean name of a participant: up to its last "|".
+std::string CleanName(const std::string& name) {
+    const auto bar = name.rfind('|');
+    return bar == std::string::npos ? name : name.substr(0, bar);
+}
+
+constexpr float Tolerance = 1e-3f;
+
+}  // namespace
+
+// ---- TextWithEllipsisAnimator ----
+
+void TextWithEllipsisAnimator::SetStatusText(std::string value, bool isAnimated, bool restart) {
+    text = std::move(value);
+    animated = isAnimated;
+    if (restart) {
+        dots = 0;
+        elapsed = 0;
+    }
+    Show();
+}
+
+void TextWithEllipsisAnimator::Update(double deltaSeconds) {
+    if (!animated || text.empty()) return;
+    elapsed += deltaSeconds;
+    while (elapsed >= StepSeconds) {
+        elapsed -= StepSeconds;
+        dots = (dots + 1) % (MaxDots + 1);
+        Show();
+    }
+}
+
+void TextWithEllipsisAnimator::Show() {
+    if (label) label->SetText(text + std::string(animated ? std::size_t(dots) : 0u, '.'));
+}
+
+// ---- AsyncLoadingAvatar ----
+
+void AsyncLoadingAvatar::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Required("image", image);
+}
+
+void AsyncLoadingAvatar::Created() { fallback = image->GetSprite(); }
+
+void AsyncLoadingAvatar::Release() {
+    if (loaded) loaded->Release();
+    loaded.reset();
+}
+
+void AsyncLoadingAvatar::SetAvatar(const std::string& avatarKey) {
+    key = avatarKey;
+    if (avatarKey.empty() || !Game::avatarsController) return;
+    Ref<AsyncLoadingAvatar> self(*this);
+    Game::avatarsController->LoadAvatar(avatarKey, [self, avatarKey](std::shared_ptr<ITextureProvider> provider) {
+        if (!self || !provider || self->key != avatarKey) {
+            if (provider) provider->Release();
+            return;
+        }
+        self->Release();
+        self->loaded = std::move(provider);
+        if (auto sprite = self->loaded->GetSprite()) self->image->SetSprite(sprite);
+    });
+}
+
+void AsyncLoadingAvatar::Clear() {
+    key.clear();
+    Release();
+    image->SetSprite(fallback);
+}
+
+// ---- MatchmakingPlayerSearchAnimation ----
+
+void MatchmakingPlayerSearchAnimation::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Required("scrollContent", scrollContent);
+    fields.Value("avatarPerSecondScrollSpeed", avatarPerSecondScrollSpeed);
+    fields.Value("outAnimationTime", outAnimationTime);
+}
+
+float MatchmakingPlayerSearchAnimation::ContentY() const { return scrollContent->AnchoredPosition().y; }
+void MatchmakingPlayerSearchAnimation::SetContentY(float y) {
+    scrollContent->SetAnchoredPosition({scrollContent->AnchoredPosition().x, y});
+}
+
+void MatchmakingPlayerSearchAnimation::Init(std::vector<std::string> roulette) {
+    avatarsRoulette = std::move(roulette);
+    // The slot list is made again, never appended to: Init may come more than once.
+    avatars.clear();
+    SceneObject& content = scrollContent->Object();
+    for (std::size_t i = 0; i < content.ChildCount(); ++i)
+        if (auto* slot = content.GetChild(i).GetComponent<AsyncLoadingAvatar>()) avatars.emplace_back(*slot);
+    Clear();
+    for (std::size_t i = 1; i < content.ChildCount(); ++i)
+        if (auto* slot = content.GetChild(i).GetComponent<AsyncLoadingAvatar>()) GiveNextAvatar(*slot);
+}
+
+void MatchmakingPlayerSearchAnimation::Clear() {
+    SetContentY(0);
+    for (const auto& slot : avatars)
+        if (slot) slot->Clear();
+    SceneObject& content = scrollContent->Object();
+    if (content.ChildCount() > 0)
+        if (auto* first = content.GetChild(0).GetComponent<AsyncLoadingAvatar>()) first->SetAvatar(BackKey);
+    isRunning = isFinishing = false;
+    finishingTimer = finishingScrollDistance = finishingPreviousScrollDistance = 0;
+    nextAvatar.reset();
+}
+
+AsyncLoadingAvatar* MatchmakingPlayerSearchAnimation::SlotInView() const {
+    SceneObject& content = scrollContent->Object();
+    if (content.ChildCount() == 0) return nullptr;
+    const std::size_t index =
+        elementHeight > 0 ? std::size_t(std::max(0.0f, std::round(ContentY() / elementHeight))) : 0;
+    return content.GetChild(std::min(index, content.ChildCount() - 1)).GetComponent<AsyncLoadingAvatar>();
+}
+
+void MatchmakingPlayerSearchAnimation::Run() {
+    SceneObject& content = scrollContent->Object();
+    if (content.ChildCount() == 0) return;
+    elementHeight = content.GetChild(0).GetRectTransform()->Size().y;
+    maxContentOffset = scrollContent->Size().y - elementHeight;
+    curSpeed = elementHeight * float(avatarPerSecondScrollSpeed);
+    isRunning = true;
+    for (std::size_t i = 1; i < content.ChildCount(); ++i)
+        if (auto* slot = content.GetChild(i).GetComponent<AsyncLoadingAvatar>()) {
+            slot->Clear();
+            GiveNextAvatar(*slot);
+        }
+}
+
+void MatchmakingPlayerSearchAnimation::GiveNextAvatar(AsyncLoadingAvatar& slot) {
+    if (nextAvatar) {
+        slot.SetAvatar(*nextAvatar);
+        nextAvatar.reset();
+        return;
+    }
+    // Nothing to draw from: the slot keeps its picture.
+    if (avatarsRoulette.empty()) return;
+    slot.SetAvatar(avatarsRoulette[std::size_t(random.Range(0, int(avatarsRoulette.size())))]);
+}
+
+void MatchmakingPlayerSearchAnimation::Finish(const std::string& avatarKey) {
+    isFinishing = true;
+    nextAvatar = avatarKey;
+}
+
+void MatchmakingPlayerSearchAnimation::Update() {
+    if (isRunning) Step(float(GetLoop().Time().deltaTime));
+}
+
+void MatchmakingPlayerSearchAnimation::Step(float dt) {
+    float y = ContentY();
+    if (!isFinishing) {
+        y = std::clamp(y + dt * curSpeed, 0.0f, std::max(0.0f, maxContentOffset));
+    } else {
+        if (std::abs(finishingTimer) < Tolerance) finishingScrollDistance = maxContentOffset - y + elementHeight;
+        finishingTimer += dt;
+        const float t = std::min(1.0f, finishingTimer / std::max(outAnimationTime, Tolerance));
+        const float eased = 1 - (1 - t) * (1 - t);  // out-quad
+        const float step =
+            std::min(finishingScrollDistance * eased - finishingPreviousScrollDistance, maxContentOffset - y);
+        finishingPreviousScrollDistance += step;
+        y = std::clamp(y + step, 0.0f, std::max(0.0f, maxContentOffset));
+        if (finishingTimer >= outAnimationTime) isRunning = isFinishing = false;
+    }
+    if (maxContentOffset > 0 && std::abs(y - maxContentOffset) < Tolerance) {
+        SceneObject& content = scrollContent->Object();
+        SceneObject& first = content.GetChild(0);
+        first.SetAsLastSibling();
+        if (auto* slot = first.GetComponent<AsyncLoadingAvatar>()) {
+            slot->Clear();
+            GiveNextAvatar(*slot);
+        }
+        y -= elementHeight;
+    }
+    SetContentY(y);
+}
+
+// ---- MatchmakingPlayerSearchFrame ----
+
+void MatchmakingPlayerSearchFrame::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Required("playerName", playerName);
+    fields.Required("searchAnimation", searchAnimation);
+}
+
+void MatchmakingPlayerSearchFrame::Search() {
+    searchAnimation->Object().SetActive(true);
+    searchAnimation->Run();
+}
+
+void MatchmakingPlayerSearchFrame::PlayerIsFound(const MatchmakingPlayerInfo& info) {
+    playerName->SetText(CleanName(info.Name));
+    searchAnimation->Finish(info.Avatar);
+}
+
+void MatchmakingPlayerSearchFrame::Clear() {
+    playerName->SetText("");
+    searchAnimation->Clear();
+}
+
+// ---- MatchmakingWindow ----
+
+void MatchmakingWindow::Describe(Fields& fields) {
+    BaseDataWindow::Describe(fields);
+    fields.Required("lookingForOpponentStatusText", lookingForOpponentStatusText);
+    fields.Required("loadingResourcesStatusText", loadingResourcesStatusText);
+    fields.Required("cancelButton", cancelButton);
+    fields.Required("playerName", playerName);
+    fields.Required("playerAvatar", playerAvatar);
+    fields.Required("opponentSearchFrame", opponentSearchFrame);
+    fields.Value("pvpObjects", pvpObjects);
+    fields.Value("coopObjects", coopObjects);
+    fields.Operation("Cancel", &MatchmakingWindow::Cancel);
+}
+
+void MatchmakingWindow::Created() {
+    BaseDataWindow::Created();
+    // Names are players' own words: never markup.
+    playerName->richText = false;
+    lookingForOpponentTextAnimator.emplace(*lookingForOpponentStatusText);
+    loadingResourcesStatusTextAnimator.emplace(*loadingResourcesStatusText);
+}
+
+void MatchmakingWindow::SetData(Data data) {
+    isCoop = data.IsCoop;
+    cancelAction = std::move(data.Cancel);
+    lookingForOpponentTextAnimator->SetStatusText(Localized("matchmaking_window_searching_opponent"), true, true);
+    loadingResourcesStatusTextAnimator->SetStatusText("", false, true);
+    playerName->SetText(CleanName(data.Player.Name));
+    playerAvatar->SetAvatar(data.Player.Avatar);
+    opponentSearchFrame->Clear();
+    cancelButton->SetInteractable(true);
+    ShowCancelButton(data.ShowCancelButton);
+    for (const auto& object : pvpObjects)
+        if (object) object->SetActive(!isCoop);
+    for (const auto& object : coopObjects)
+        if (object) object->SetActive(isCoop);
+    opponentSearchFrame->Search();
+}
+
+void MatchmakingWindow::ShowCancelButton(bool show) { cancelButton->Object().SetActive(show); }
+
+void MatchmakingWindow::Cancel() {
+    if (!cancelButton->Interactable()) return;
+    cancelButton->SetInteractable(false);
+    cancelAction();
+    lookingForOpponentTextAnimator->SetStatusText(Localized("matchmaking_canceling"), true, true);
+}
+
+void MatchmakingWindow::ShowOpponent(const MatchmakingPlayerInfo& opponent) {
+    opponentSearchFrame->PlayerIsFound(opponent);
+}
+
+void MatchmakingWindow::ShowLoading(float from, float to, std::shared_ptr<const IGameAsyncOperation> operation) {
+    loadingRoutine.Stop();
+    loadingRoutine = StartRoutine(FollowLoading(from, to, std::move(operation)));
+}
+
+Routine MatchmakingWindow::FollowLoading(float from, float to, std::shared_ptr<const IGameAsyncOperation> operation) {
+    int previous = -1;
+    while (operation && !operation->IsDone()) {
+        const int percent = int(std::nearbyint((from + (to - from) * operation->Progress()) * 100.0f));
+        if (percent != previous) {
+            previous = percent;
+            loadingResourcesStatusTextAnimator->SetStatusText(
+                Localized("matchmaking_window_resources_loading", {std::to_string(percent)}), true, false);
+        }
+        co_await NextFrame();
+    }
+}
+
+void MatchmakingWindow::ShowResourcesLoaded() {
+    loadingRoutine.Stop();
+    loadingResourcesStatusTextAnimator->SetStatusText(Localized("matchmaking_window_waiting_game_start_pvp"), true,
+                                                      true);
+}
+
+void MatchmakingWindow::Fade(Callback<> done, bool immediately) {
+    if (UIManager* ui = Game::uiManager)
+        ui->Fade(std::move(done), immediately);
+    else
+        done();
+}
+
+void MatchmakingWindow::UnFade(Callback<> done, bool immediately) {
+    if (UIManager* ui = Game::uiManager)
+        ui->UnFade(std::move(done), immediately);
+    else
+        done();
+}
+
+void MatchmakingWindow::Update() {
+    BaseDataWindow::Update();
+    const double dt = GetLoop().Time().deltaTime;
+    lookingForOpponentTextAnimator->Update(dt);
+    loadingResourcesStatusTextAnimator->Update(dt);
+}
+
+}  // namespace Zestory

@@ -1,0 +1,117 @@
+// The matchmaking window over the real interface: the status lines, the cancel button pressed
+// once, the roulette stopping on the partner, and the loading per cent.
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_object.h"
+#include "ui/kit_fixture.h"
+#include "ui/screens/matchmaking/matchmaking_window.h"
+
+namespace Zestory {
+namespace {
+
+struct Operation : IGameAsyncOperation {
+    float progress = 0;
+    bool done = false;
+    bool IsDone() const override { return done; }
+    float Progress() const override { return progress; }
+};
+
+struct MatchmakingScreen : Testing::KitFixture {
+    MatchmakingWindow* window = nullptr;
+    int cancels = 0;
+
+    void SetUp() override {
+        StartInterface();
+        window = ui->GetWindow<MatchmakingWindow>();
+        ASSERT_NE(window, nullptr);
+        window->Init({"a1", "a2", "a3"});
+    }
+    void Open(bool cancel = true, bool coop = false) {
+        ui->ShowWindow<MatchmakingWindow>(MatchmakingWindow::Data{
+            cancel, MatchmakingPlayerInfo{"Chef <b>Bo</b>|7", "me"}, coop, [this] { ++cancels; }});
+        Frames(2);
+    }
+    SceneObject& Find(const std::string& path) { return *window->Object().Find(path); }
+    std::string Shown(const std::string& path) { return Find(path).GetComponent<Text>()->GetText(); }
+};
+
+TEST_F(MatchmakingScreen, ShowsTheNameLiterallyAndCancelsOnce) {
+    Open();
+    EXPECT_EQ(Shown("Content/Player/Name"), "Chef <b>Bo</b>");
+    EXPECT_FALSE(Find("Content/Player/Name").GetComponent<Text>()->richText);
+    EXPECT_EQ(window->SearchStatus(), "Looking for a partner");
+    EXPECT_TRUE(Find("Content/Cancel").ActiveSelf());
+    EXPECT_TRUE(Find("Content/Versus").ActiveSelf());
+    EXPECT_FALSE(Find("Content/Together").ActiveSelf());
+    window->Cancel();
+    window->Cancel();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(window->SearchStatus(), "Canceling");
+    window->ShowConnecting();
+    EXPECT_FALSE(Find("Content/Cancel").ActiveSelf());
+}
+
+TEST_F(MatchmakingScreen, TheDotsGrowOneAtATimeAndStartAgain) {
+    Open();
+    const auto& label = *Find("Content/SearchStatus").GetComponent<Text>();
+    std::vector<std::string> shown{label.GetText()};
+    for (int i = 0; i < 400 && shown.size() < 5; ++i) {
+        Frames(1);
+        if (label.GetText() != shown.back()) shown.push_back(label.GetText());
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Looking for a partner", "Looking for a partner.", "Looking for a partner..",
+                                        "Looking for a partner...", "Looking for a partner"}));
+}
+
+TEST_F(MatchmakingScreen, TheRouletteStopsOnThePartnerAtAnyFrameRate) {
+    for (const Millis frame : {Millis(5), Millis(16), Millis(100)}) {
+        ui->CloseAllWindows();
+        Open();
+        Frames(20, frame);
+        EXPECT_TRUE(window->OpponentFrame().Roulette().IsRunning());
+        window->ShowOpponent(MatchmakingPlayerInfo{"Mate|x", "partner"});
+        Frames(int(600 / frame.count()) + 2, frame);
+        EXPECT_FALSE(window->OpponentFrame().Roulette().IsRunning()) << frame.count();
+        ASSERT_NE(window->OpponentFrame().Roulette().SlotInView(), nullptr);
+        EXPECT_EQ(window->OpponentFrame().Roulette().SlotInView()->Key(), "partner") << frame.count();
+        EXPECT_EQ(window->OpponentFrame().ShownName(), "Mate");
+        window->Init({"b"});
+        window->OpponentFrame().Clear();
+        EXPECT_EQ(window->OpponentFrame().Roulette().SlotInView()->Key(), "avatar_back");
+    }
+}
+
+TEST_F(MatchmakingScreen, LoadingShowsThePerCentOfEachHalf) {
+    Open();
+    auto first = std::make_shared<Operation>();
+    first->progress = 0.3f;
+    window->ShowLoading(0, 0.5f, first);
+    Frames(1);
+    EXPECT_EQ(window->LoadingStatus(), "Loading 15%");
+    first->done = true;
+    auto second = std::make_shared<Operation>();
+    second->progress = 0.3f;
+    window->ShowLoading(0.5f, 1, second);
+    Frames(1);
+    EXPECT_EQ(window->LoadingStatus(), "Loading 65%");
+    window->ShowResourcesLoaded();
+    EXPECT_EQ(window->LoadingStatus(), "Waiting for the game to start");
+}
+
+TEST_F(MatchmakingScreen, Looks) {
+    if (!graphics.Device()) GTEST_SKIP() << "no GPU";
+    for (const auto& [w, h] : Testing::ShotSizes) {
+        graphics.SetScreenSize(w, h);
+        ui->CloseAllWindows();
+        Frames(10);
+        Open();
+        Frames(40);
+        Shoot("matchmaking_window");
+        ExpectLabelsFit(*root);
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
