@@ -85,6 +85,21 @@ TEST(BotSliceProductTask, AReleasedOrFinishedLevelStopsTheReTaps) {
     EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed);
 }
 
+TEST(BotSliceProductTask, OnlineATapThatQueuesNothingEndsTheSlicingAtOnce) {
+    Kitchen k(true);
+    k.Hold(Salad);
+    k.Use(SlicingTable);
+    auto task =
+        k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{250}));
+    ASSERT_TRUE(task->CanExecute());
+    // The level takes no taps (as during a teleport): no InputFIN will come for this one.
+    k.level->GetGameInput()->SetActive(false);
+    FinishCounter finished(*task);
+    task->Execute();
+    EXPECT_EQ(finished.count, 1);
+    EXPECT_EQ(k.level->InputFinEvent.Count(), 0u);
+}
+
 TEST(BotThrowTasks, PutAProductBackIntoItsBoxAndABurntOneIntoTheTrash) {
     Kitchen k;
     k.Hold(Meat);

@@ -138,6 +138,9 @@ TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf)
     Testing::FakeBot left(*k.level, k.Cook(0));
     auto takeFromTable = MakeTask<TakeOrderForCustomerTask>(1, 100, 1, &left, plan);
     auto serve = MakeTask<GiveOrderToCustomerTask>(1, 100, 2, &left, plan);
+    k.Cook(0).SetWare(&k.NewWare(DrippingPan));
+    EXPECT_FALSE(takeFromTable->CanExecute()) << "a ware in the hands";
+    k.Cook(0).SetWare(nullptr);
     ASSERT_TRUE(takeFromTable->CanExecute());
     EXPECT_EQ(takeFromTable->DeviceContainsRecipe.Get(), table);
     takeFromTable->Execute();
