@@ -27,6 +27,16 @@ const ::pdata::Invites* Invites() {
     return vexo && vexo->FriendsCircle() ? vexo->FriendsCircle()->Invites() : nullptr;
 }
 
+ILadderManager* Ladders() {
+    IVexo* vexo = Game::Vexo();
+    return vexo ? vexo->LadderBoards() : nullptr;
+}
+
+IFriendsManager* Friends() {
+    IVexo* vexo = Game::Vexo();
+    return vexo ? vexo->FriendsList() : nullptr;
+}
+
 std::string UserId() {
     IVexo* vexo = Game::Vexo();
     return vexo ? vexo->ProfileService().UserID() : std::string();

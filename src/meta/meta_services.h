@@ -17,6 +17,8 @@ class Invites;
 namespace Zestory {
 
 class ITavoService;
+class ILadderManager;
+class IFriendsManager;
 namespace Configs {
 class BoostersConfig;
 class KitchenConfig;
@@ -41,6 +43,9 @@ Profile::ProfileFacade& Profile();
 ITavoService* Tavo();
 // The player's invites record (its code is the player's short id); none until it is loaded.
 const ::pdata::Invites* Invites();
+// The rating boards and the friends list of the back-end client; none before its managers exist.
+ILadderManager* Ladders();
+IFriendsManager* Friends();
 // The signed-in user's id; empty without a back-end client.
 std::string UserId();
 

@@ -5,6 +5,7 @@
 #include "meta/finish_game/finish_game_controller.h"
 #include "meta/meta_services.h"
 #include "profile/profile_facade.h"
+#include "ui/screens/map/map_items.h"
 
 namespace Zestory {
 
@@ -25,14 +26,17 @@ void Metagame::Initialize() {
     //     reload on the end of the season's own timer ("/tavo/ReloadProfile", then BankController.UpdateWindow(false)).
     // PENDING(meta): BankController.Init, CurrencyConversionController.Init(lobby).
     // The loading spinner finds its popup at each call.
-    // PENDING(meta): WardrobeController.Init, KitchenPreviewController.Init(lobby), PlayerController.Init,
-    //     OfflineLadderController.Init, PreviousLadderController.Init(rewards, timers).
+    // PENDING(meta): WardrobeController.Init, KitchenPreviewController.Init(lobby), PlayerController.Init.
+    offlineLadderController.Init(rewardsController);
+    previousLadderController.Init(rewardsController, timerManager);
     mapController.Init(timerManager, lobbyController);
-    // PENDING(meta): LadderController.Init(rewards, timers, map), KitchenController.Init(map, rewards,
-    //     currency conversion), BoosterBuyController.Init(start level, currency conversion, rewards).
+    ladderController.Init(rewardsController, timerManager, mapController);
+    // PENDING(meta): KitchenController.Init(map, rewards, currency conversion), BoosterBuyController.Init(start
+    //     level, currency conversion, rewards).
     startLevelController.Init(lobbyController);
     collectRewardsController.Init(rewardsController);
     // PENDING(meta): SocialServicesController.Init(rewards).
+    lobbyController.SetLadders(ladderController, offlineLadderController, previousLadderController);
     lobbyController.Init(timerManager, rewardsController, mapController, capController, startLevelController,
                          collectRewardsController);
     panelController.Init(lobbyController);
@@ -69,8 +73,8 @@ void Metagame::ApplicationUnpauseHandler(std::chrono::milliseconds) {
 }
 
 void Metagame::TryUpdateBeginnerActivity() {
-    // PENDING(meta): LadderController.IsLadderRewardPossible as the second flag.
-    mapController.TryUpdateBeginnerActivity(lobbyController.IsAnyActivityProgressRewardAvailable(), false);
+    mapController.TryUpdateBeginnerActivity(lobbyController.IsAnyActivityProgressRewardAvailable(),
+                                            ladderController.IsLadderRewardPossible());
 }
 
 void Metagame::OpenLobbyWindow(bool isUnpackAllDevices, bool openPlayerWindowIfNeeded) {
@@ -85,12 +89,7 @@ Meta::Timers::Timer* Metagame::GetCurrentActivityTimer() const {
 }
 
 bool Metagame::IsBaseEventAvailable() const {
-    bool anyDefault = false;
-    for (const auto& data : mapController.ExistingEvents()) {
-        if (data.EventVisualType() == SvConfigCommon::EventVisualTypeBeginner) return false;
-        anyDefault |= data.EventVisualType() == SvConfigCommon::EventVisualTypeDefault;
-    }
-    return anyDefault;
+    return MapEventFacts::IsBaseEventAvailable(mapController.ExistingEvents());
 }
 
 void Metagame::Release() {
@@ -102,7 +101,9 @@ void Metagame::Release() {
     lobbyController.Release();
     // PENDING(meta): release the player controller.
     mapController.Release();
-    // PENDING(meta): release the live, offline and previous ladders.
+    ladderController.Release();
+    offlineLadderController.Release();
+    previousLadderController.Release();
     startLevelController.Release();
     // PENDING(meta): release the social services.
     collectRewardsController.Release();

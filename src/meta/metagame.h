@@ -15,6 +15,9 @@
 #include "base/lifetime.h"
 #include "base/log.h"
 #include "meta/cap/cap_controller.h"
+#include "meta/ladders/ladder_controller.h"
+#include "meta/ladders/offline_ladder_controller.h"
+#include "meta/ladders/previous_ladder_controller.h"
 #include "meta/lobby/lobby_controller.h"
 #include "meta/map/map_controller.h"
 #include "meta/panels/panel_controller.h"
@@ -75,6 +78,9 @@ public:
     PanelController& GetPanelController() { return panelController; }
     CollectRewardsController& GetCollectRewardsController() { return collectRewardsController; }
     Meta::Timers::TimerManager& GetTimerManager() { return timerManager; }
+    LadderController& GetLadderController() { return ladderController; }
+    OfflineLadderController& GetOfflineLadderController() { return offlineLadderController; }
+    PreviousLadderController& GetPreviousLadderController() { return previousLadderController; }
     Tutorial::TutorialManager& GetTutorialManager() { return tutorialManager; }
 
 private:
@@ -88,6 +94,9 @@ private:
     LoadingSpinnerController loadingSpinnerController;
     LobbyController lobbyController;
     MapController mapController;
+    OfflineLadderController offlineLadderController;
+    PreviousLadderController previousLadderController;
+    LadderController ladderController;
     CapController capController;
     StartLevelController startLevelController;
     CollectRewardsController collectRewardsController;

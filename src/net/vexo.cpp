@@ -121,6 +121,8 @@ IInvoicesService& IVexo::InvoicesService() { throw std::logic_error("this client
 IConfigService& IVexo::ConfigService() { throw std::logic_error("this client has no config service"); }
 
 IInvoicesService& Vexo::InvoicesService() { return *invoicesService; }
+ILadderManager* Vexo::LadderBoards() { return ladderManager.get(); }
+IFriendsManager* Vexo::FriendsList() { return friendsManager.get(); }
 IConfigService& Vexo::ConfigService() { return *configService; }
 
 NetworkInfo Vexo::GetNetworkInfo() {

@@ -47,7 +47,9 @@ class GeoIPService;
 class LogsService;
 class RatingsService;
 class LadderManager;
+class ILadderManager;
 class FriendsManager;
+class IFriendsManager;
 class NotificationsManager;
 class MatchmakeService;
 class ConfigService;
@@ -94,6 +96,10 @@ public:
     // A client without these (a test's fake) throws std::logic_error.
     virtual IInvoicesService& InvoicesService();
     virtual IConfigService& ConfigService();
+    // The rating boards of the ladders; null before InitManagers and in a client without them.
+    virtual ILadderManager* LadderBoards() { return nullptr; }
+    // The friends list with presences; null before InitManagers and in a client without it.
+    virtual IFriendsManager* FriendsList() { return nullptr; }
 
     virtual void StartUp(ISocialServiceForceLinkDelegate* forceLinkDelegate) = 0;
     virtual void InitManagers() = 0;
@@ -144,6 +150,8 @@ public:
     ::Zestory::RatingsService& Ratings() { return *ratingsService; }
     // Made by InitManagers; null before.
     ::Zestory::LadderManager* Ladder() { return ladderManager.get(); }
+    ILadderManager* LadderBoards() override;
+    IFriendsManager* FriendsList() override;
     ::Zestory::FriendsManager* FriendsCircle() { return friendsManager.get(); }
     ::Zestory::NotificationsManager* NotificationsInbox() { return notificationsManager.get(); }
     IWebSocket& WebSocket() { return *webSocket; }

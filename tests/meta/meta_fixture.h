@@ -88,8 +88,14 @@ public:
     ISession& SessionService() override { throw std::logic_error("no session in meta tests"); }
     ITavoService& TavoService() override { return tavo; }
     IArenaService& ArenaService() override { throw std::logic_error("no match link in meta tests"); }
+    ILadderManager* LadderBoards() override { return ladderBoards; }
+    IFriendsManager* FriendsList() override { return friendsList; }
     void StartUp(ISocialServiceForceLinkDelegate*) override {}
     void InitManagers() override {}
+
+    // What a test gives the meta game of the social managers; none by default.
+    ILadderManager* ladderBoards = nullptr;
+    IFriendsManager* friendsList = nullptr;
     void Update() override {}
     void ReloadServerData() override {}
     void Dispose() override {}

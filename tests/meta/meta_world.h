@@ -24,6 +24,7 @@ struct MetaWorld : MetaFixture {
         Put(SvConfigCommon::ConfigDataTypeGameSettings, "");
         Put(SvConfigCommon::ConfigDataTypeSkins, "");
         Put(SvConfigCommon::ConfigDataTypeSeasons, "");
+        Put(SvConfigCommon::ConfigDataTypeRatingBoards, "");
     }
     ~MetaWorld() override { Game::meta = nullptr; }
 

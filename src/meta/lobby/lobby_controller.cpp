@@ -6,6 +6,9 @@
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
 #include "meta/cap/cap_controller.h"
+#include "meta/ladders/ladder_controller.h"
+#include "meta/ladders/offline_ladder_controller.h"
+#include "meta/ladders/previous_ladder_controller.h"
 #include "meta/map/map_controller.h"
 #include "meta/meta_services.h"
 #include "meta/metagame.h"
@@ -14,6 +17,7 @@
 #include "meta/timers/timer_manager.h"
 #include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
@@ -71,8 +75,8 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
     capActions = &cap;
     startLevelController = &startLevel;
     collectRewardsController = &collectRewards;
-    // PENDING(meta): keep the bank, season, kitchen, player, kitchen preview, ladder, offline ladder,
-    //     previous ladder and social services controllers once they exist.
+    // PENDING(meta): keep the bank, season, kitchen, player, kitchen preview and social services
+    //     controllers once they exist.
 
     UpdateActivityData();
     InitCapData();
@@ -126,12 +130,24 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
     });
     // PENDING(ui/screens/settings): SettingsWindow.Init(*this, social services, version); the name
     //     window's OnNameChangedEvent routed to it.
-    // PENDING(meta): PreviousLadderController.PreviousLaddersChangedEvent, and the developer level
-    //     window's lobbyControllerActions.
+    if (previousLadderController) {
+        previousLadderController->PreviousLaddersChangedEvent.Remove(*this, &LobbyController::OnPreviousLaddersChanged);
+        previousLadderController->PreviousLaddersChangedEvent.Add(*this, &LobbyController::OnPreviousLaddersChanged);
+    }
+    // PENDING(devtools): the developer level window's lobbyControllerActions.
     UpdateOfflineLadder();
 }
 
+void LobbyController::SetLadders(LadderController& live, OfflineLadderController& offline,
+                                 PreviousLadderController& previous) {
+    ladderController = &live;
+    offlineLadderController = &offline;
+    previousLadderController = &previous;
+}
+
 void LobbyController::Release() {
+    if (previousLadderController)
+        previousLadderController->PreviousLaddersChangedEvent.Remove(*this, &LobbyController::OnPreviousLaddersChanged);
     if (mapController) mapController->EventIdChangedEvent.Remove(*this, &LobbyController::OnMapSelectionChanged);
     auto& profile = MetaServices::Profile();
     profile.Events().ValueChangedEvent.RemoveAll(*this);
@@ -241,11 +257,35 @@ void LobbyController::OpenLobbyWindow(bool openPlayerWindowIfNeeded) {
 }
 
 void LobbyController::CheckOfflineLadderProgress() {
-    // PENDING(meta): when the offline ladder's reward status is Available, OpenLadderWindow().
+    if (offlineLadderController && offlineLadderController->IsLadderRewardAvailable()) OpenLadderWindow();
 }
 
 void LobbyController::UpdateOfflineLadder() {
-    // PENDING(meta): OfflineLadderController.Update(the map's current event, activityId).
+    if (offlineLadderController)
+        offlineLadderController->TryUpdateOfflineLadder(mapController->GetCurrentEventId(), activityId);
+}
+
+void LobbyController::OnPreviousLaddersChanged() {
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    const auto beginners = events ? events->GetBeginnersEvent() : nullptr;
+    if (!beginners || !previousLadderController->HasAvailableRewardForPreviousLadder(beginners->id())) return;
+    const EventData current = mapController->GetCurrentEventData();
+    if (!current.IsResolved() || current.EventVisualType() != SvConfigCommon::EventVisualTypeBeginner) return;
+    UIManager* ui = Game::uiManager;
+    if (!ui) return;
+    const std::uint32_t eventId = beginners->id();
+    Ref<LobbyController> self(*this);
+    ui->AddAutoOpeningWindowCandidate<LadderWindow>(
+        [] {
+            UIManager* ui = Game::uiManager;
+            const bool lessonRunning = Game::meta && Game::meta->GetTutorialManager().CurrentTutorialStep();
+            return ui && !lessonRunning && (ui->IsFocusedWindow<LobbyWindow>() || ui->IsFocusedWindow<MapWindow>());
+        },
+        Callback<>(*this,
+                   [self, eventId] {
+                       if (self) self->previousLadderController->OpenPreviousLadderWindow(eventId);
+                   }),
+        true);
 }
 
 void LobbyController::TryOpenStartLevelWindow() {
@@ -347,7 +387,10 @@ void LobbyController::OpenPickFriendWindow(std::uint32_t) {
     // PENDING(ui/screens/social): PickFriendWindow.Init(SpecialCooperative, levelId), then shown.
 }
 void LobbyController::OpenLadderWindow() {
-    // PENDING(meta): the offline ladder's window when it belongs to activityId, else the live ladder's.
+    if (offlineLadderController && offlineLadderController->CurrentLadderActivityId() == activityId && activityId != 0)
+        offlineLadderController->OpenLadderWindow(mapController->GetCurrentEventId(), activityId);
+    else if (ladderController)
+        ladderController->OpenLadderWindow();
 }
 void LobbyController::OpenSeasonRewardWindow() {
     // PENDING(meta): SeasonController.OpenSeasonRewardWindow(0).
@@ -375,7 +418,7 @@ void LobbyController::FocusBankWindow() {
 }
 void LobbyController::FocusMapWindow() {
     mapController->FocusMapWindow();
-    // PENDING(ui/core): TryShowAutoOpeningWindow<LadderWindow>().
+    if (Game::uiManager) Game::uiManager->TryShowAutoOpeningWindow<LadderWindow>();
 }
 void LobbyController::UnfocusMapWindow() { mapController->UnfocusMapWindow(); }
 void LobbyController::OpenChest(std::uint32_t chestSourceId, std::uint32_t chestType) {

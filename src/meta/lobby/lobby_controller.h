@@ -17,6 +17,9 @@ namespace Zestory {
 
 class CapController;
 class CollectRewardsController;
+class LadderController;
+class OfflineLadderController;
+class PreviousLadderController;
 class MapController;
 class RewardsController;
 class StartLevelController;
@@ -32,6 +35,8 @@ public:
               MapController& mapController, CapController& capActions, StartLevelController& startLevelController,
               CollectRewardsController& collectRewardsController);
     void Release();
+    // The three ladders, given before Init.
+    void SetLadders(LadderController& live, OfflineLadderController& offline, PreviousLadderController& previous);
 
     void OpenLobbyWindow(bool openPlayerWindowIfNeeded);
     void UpdateLobbyWindow(bool resetActivityProgressData);
@@ -78,6 +83,7 @@ private:
     void InitCapData();
     void OpenStartLevelWindow(const MatchmakerInfo& info);
     void UpdateOfflineLadder();
+    void OnPreviousLaddersChanged();
     std::uint32_t ProgressSource(const EventData& eventData) const;
     void OnMapSelectionChanged();
     void OnProfileEventsChanged();
@@ -90,6 +96,9 @@ private:
     CapController* capActions = nullptr;
     StartLevelController* startLevelController = nullptr;
     CollectRewardsController* collectRewardsController = nullptr;
+    LadderController* ladderController = nullptr;
+    OfflineLadderController* offlineLadderController = nullptr;
+    PreviousLadderController* previousLadderController = nullptr;
 
     ProgressRoadData activityProgressRoadData;
     std::uint32_t activityId = 0;

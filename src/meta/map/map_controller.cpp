@@ -5,8 +5,10 @@
 
 #include "configs/kitchen_configs.h"
 #include "core/game.h"
+#include "meta/ladders/previous_ladder_controller.h"
 #include "meta/lobby/lobby_controller.h"
 #include "meta/meta_services.h"
+#include "meta/metagame.h"
 #include "meta/timers/timer_manager.h"
 #include "profile/profile_facade.h"
 #include "telemetry/analytics/game_analytics.h"
@@ -32,6 +34,10 @@ const SvConfigGame::Events* EventsConfig() {
 
 bool IsReceived(std::int64_t rewardId, std::int64_t groupId, SvConfigCommon::RewardSource source) {
     return MetaServices::Profile().RewardsCollection().IsRewardAlreadyReceived(rewardId, groupId, source);
+}
+
+PreviousLadderController* PreviousLadders() {
+    return Game::meta ? &Game::meta->GetPreviousLadderController() : nullptr;
 }
 
 MapWindow* Window() { return Game::uiManager ? Game::uiManager->GetWindow<MapWindow>() : nullptr; }
@@ -62,11 +68,16 @@ void MapController::Init(Meta::Timers::TimerManager& timers, LobbyController& lo
             if (IsProgressSource(reward.source())) RebuildAll();
         }
     });
-    // PENDING(meta): rebuild on the previous ladders' PreviousLaddersChangedEvent (redraw the map when focused).
+    if (PreviousLadderController* previous = PreviousLadders()) {
+        previous->PreviousLaddersChangedEvent.Remove(*this, &MapController::OnPreviousLaddersChanged);
+        previous->PreviousLaddersChangedEvent.Add(*this, &MapController::OnPreviousLaddersChanged);
+    }
     // PENDING(meta): redraw the map's badges on NotificationBadges.ChangedEvent while the map is focused.
 }
 
 void MapController::Release() {
+    if (PreviousLadderController* previous = PreviousLadders())
+        previous->PreviousLaddersChangedEvent.Remove(*this, &MapController::OnPreviousLaddersChanged);
     auto& profile = MetaServices::Profile();
     profile.Events().ValueChangedEvent.RemoveAll(*this);
     profile.SimpleTokens().ValueChangedEvent.RemoveAll(*this);
@@ -79,6 +90,12 @@ void MapController::Release() {
 void MapController::RebuildAll() {
     UpdateEvents();
     UpdateCurrentEvent();
+}
+
+void MapController::OnPreviousLaddersChanged() {
+    UpdateEvents();
+    MapWindow* window = Window();
+    if (window && window->IsFocused()) InitWindowData();
 }
 
 void MapController::InitWindowData() {
@@ -225,7 +242,11 @@ EventData MapController::CreateEventData(const SvConfigGame::Events::Event& even
             break;
         }
     }
-    // PENDING(meta): PreviousLadder from the previous ladders (reward available, calculating, has a place).
+    if (const PreviousLadderController* previous = PreviousLadders()) {
+        a.PreviousLadder.IsRewardAvailable = previous->HasAvailableRewardForPreviousLadder(data.EventId);
+        a.PreviousLadder.IsResultsCalculating = previous->IsPreviousLadderResultsCalculating(data.EventId);
+        a.PreviousLadder.HasPlayerPlace = previous->HasPreviousLadderResults(data.EventId);
+    }
     a.Progress = GetActivityProgress(activity, window.SubActivityId, data.EventVisualType());
 
     if (const Configs::KitchenConfig* visuals = MetaServices::KitchenVisuals()) {
@@ -290,8 +311,8 @@ void MapController::OnEventTimerEnd() {
     if (MapWindow* window = Window()) window->StartTutorialRoutine();
 }
 
-void MapController::OpenPreviousLadder(std::uint32_t) {
-    // PENDING(meta): PreviousLadderController.OpenPreviousLadderWindow(eventId).
+void MapController::OpenPreviousLadder(std::uint32_t eventId) {
+    if (PreviousLadderController* previous = PreviousLadders()) previous->OpenPreviousLadderWindow(eventId);
 }
 
 std::shared_ptr<const Sprite> MapController::GetKitchenFooterIcon(std::uint32_t activityId) {

@@ -86,6 +86,7 @@ private:
     void OnEventTimerEnd();
     void RebuildAll();
     void OnRewardsChanged();
+    void OnPreviousLaddersChanged();
 
     Logger log{"MapController"};
     Meta::Timers::TimerManager* timerManager = nullptr;

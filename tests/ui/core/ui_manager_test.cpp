@@ -32,13 +32,14 @@ ZESTORY_COMPONENT(PanelA);
 ZESTORY_COMPONENT(PanelB);
 ZESTORY_COMPONENT(TopPanel);
 ZESTORY_COMPONENT(OffersWindow);
-ZESTORY_COMPONENT(LadderWindow);
+// The game's own LadderWindow holds that component name.
+[[maybe_unused]] const bool testLadderRegistered = ComponentRegistry::Register<LadderWindow>("TestLadderWindow");
 
 struct WindowManager : Testing::UiFixture {
     void SetUp() override {
-        for (const char* name :
-             {"WindowA", "WindowB", "WindowC", "NumberWindow", "PanelA", "PanelB", "OffersWindow", "LadderWindow"})
+        for (const char* name : {"WindowA", "WindowB", "WindowC", "NumberWindow", "PanelA", "PanelB", "OffersWindow"})
             files.Write(std::string(name) + ".yaml", ScreenTemplate(name));
+        files.Write("LadderWindow.yaml", ScreenTemplate("TestLadderWindow"));
         files.Write("HidingWindow.yaml", ScreenTemplate("HidingWindow", "{isHidesOtherWindows: true}"));
         // A global panel already in the scene.
         Build({"WindowA", "WindowB", "WindowC", "HidingWindow", "NumberWindow", "PanelA", "PanelB", "OffersWindow",

@@ -146,6 +146,16 @@ struct LobbyFixture : KitFixture {
         tavo.Push(Document(text), {std::uint32_t(pdata::PDataGameBase::kTokensFieldNumber)});
     }
 
+    // A press and release at the middle of the target, through hit-testing.
+    void Tap(Component& target) {
+        const auto corners = target.Object().GetRectTransform()->WorldCorners();
+        const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+        input.PointerDown(0, {centre.x, centre.y});
+        Frames(1);
+        input.PointerUp(0, {centre.x, centre.y});
+        Frames(1);
+    }
+
     // The lobby on top of the stack, play screen selected, as the lobby controller leaves it.
     void OpenLobby(const EventData& event = KitchenEvent(), const ProgressRoadData& road = FiveBoxRoad(25)) {
         StartInterface();

@@ -18,14 +18,6 @@ struct Lobby : Testing::LobbyFixture {
             points.push_back(dynamic_cast<EventActivityRewardItem*>(p.Get()));
         return points;
     }
-    void Tap(Component& target) {
-        const auto corners = target.Object().GetRectTransform()->WorldCorners();
-        const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
-        input.PointerDown(0, {centre.x, centre.y});
-        Frames(1);
-        input.PointerUp(0, {centre.x, centre.y});
-        Frames(1);
-    }
 };
 
 TEST_F(Lobby, FiveManualRewardsDrawTheirBoxesAndAReachedOneIsTakenInItsBox) {

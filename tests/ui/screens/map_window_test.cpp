@@ -69,14 +69,6 @@ struct Map : Testing::LobbyFixture {
         map->UpdateData(events, selected, 0);
         Frames(2);
     }
-    void Tap(Component& target) {
-        const auto corners = target.Object().GetRectTransform()->WorldCorners();
-        const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
-        input.PointerDown(0, {centre.x, centre.y});
-        Frames(1);
-        input.PointerUp(0, {centre.x, centre.y});
-        Frames(1);
-    }
 };
 
 TEST_F(Map, KitchenStagesFillRowsOfTwoAndAnOddRowTakesTheLockFiller) {

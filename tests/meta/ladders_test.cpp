@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "configs/event_configs.h"
+#include "fake_ladder_manager.h"
+#include "meta/ladders/ladder_data.h"
+#include "meta/meta_services.h"
+#include "meta_world.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::FakeLadderManager;
+
+// A kitchen with an offline ladder (activity 11) and a default event with a live ladder whose two
+// runs have boards (activities 31 and 32).
+const std::string LadderEvents = R"(
+Events {
+  ID: 1
+  Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }
+  Stages { Activities {
+    ID: 11 KitchenID: 1 Levels { Levels: 101 }
+    Progress { Rewards { Threshold: 1000 Manual { ID: 1001 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
+    FakeLadder {
+      Rewards { PlaceRange { From: 1 To: 1 } Reward { ID: 901 Tokens { TokenTypeID: 'gems' Count: 10 } } }
+      Players { Name: 'Rosa' AvatarID: 1 Score: 300 }
+      Players { Name: 'Mateo' AvatarID: 1 Score: 200 }
+      Players { Name: 'Ingrid' AvatarID: 1 Score: 100 }
+    }
+    Visual { Name: 'activity_burger' SubName: 'activity_burger_sub' }
+  } }
+}
+Events {
+  ID: 3
+  Visual { EventVisualType: EventVisualTypeDefault }
+  Phases {
+    Activities {
+      ID: 31 KitchenID: 1 Levels { Levels: 301 }
+      Progress { Rewards { Threshold: 10 Manual { ID: 3001 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
+      Ladder {
+        Rewards { PlaceRange { From: 1 To: 1 } Reward { ID: 951 Tokens { TokenTypeID: 'gems' Count: 50 } } }
+        Rewards { PlaceRange { From: 2 To: -1 } Reward { ID: 952 Tokens { TokenTypeID: 'gold' Count: 20 } } }
+      }
+      Visual { Name: 'duel_first' SubName: 'duel_first_sub' }
+    }
+    Activities {
+      ID: 32 KitchenID: 1 Levels { Levels: 302 }
+      Progress { Rewards { Threshold: 10 Manual { ID: 3002 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
+      Ladder { Rewards { PlaceRange { From: 1 To: -1 } Reward { ID: 961 Tokens { TokenTypeID: 'gold' Count: 9 } } } }
+      Visual { Name: 'duel_second' SubName: 'duel_second_sub' }
+    }
+  }
+}
+)";
+
+// Run 7 of activity 31 all January (board b31); run 8 of activity 32 ended on 31 December (b32).
+const std::string LadderSchedule = R"(
+Events {
+  ID: 3
+  Schedule { ActivityID: 31 SubActivityID: 7 BoardID: 'b31'
+             CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } }
+  Schedule { ActivityID: 32 SubActivityID: 8 BoardID: 'b32'
+             CronRangeSpec { Start: '0 0 0 1 12 2025' Finish: '0 0 0 31 12 2025' } }
+  Schedule { ActivityID: 31 SubActivityID: 5 BoardID: 'b31old'
+             CronRangeSpec { Start: '0 0 0 1 11 2025' Finish: '0 0 0 30 11 2025' } }
+}
+)";
+
+struct Ladders : ::testing::Test, Testing::MetaWorld {
+    FakeLadderManager boards;
+
+    Ladders() {
+        Put(SvConfigCommon::ConfigDataTypeEvents, LadderEvents);
+        Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, LadderSchedule);
+        Put(SvConfigCommon::ConfigDataTypeRatingBoards,
+            "WaitingRatingsToBeCollectedMs: 60000 WaitingResultsCalculationMs: 60000");
+        dynamic_cast<Testing::FakeVexo&>(*Game::Vexo()).ladderBoards = &boards;
+    }
+    const Configs::EventsConfigEntity* Events() const { return configs.Get<Configs::EventsConfigEntity>(); }
+
+    // A game profile with activity 11's progress and the taken rewards.
+    static std::string Game(int progress, const std::string& taken = "") {
+        return "Events { " + Testing::MetaWorld::Run(1, 11, 0, progress) + " } RewardsCollection { " + taken + " }";
+    }
+    static std::vector<std::uint32_t> Places(const LadderData& data) {
+        std::vector<std::uint32_t> places;
+        for (const auto& row : data.LadderPlayers) places.push_back(row.Place);
+        return places;
+    }
+};
+
+TEST_F(Ladders, PlacesAreDenseAServersPlaceStaysAndAZeroScoreWinsNothing) {
+    Start("");
+    struct Case {
+        std::vector<std::uint32_t> scores;
+        std::vector<std::uint32_t> serverPlaces;
+        std::vector<std::uint32_t> places;
+        std::vector<bool> rewarded;
+    };
+    const Case cases[] = {
+        {{50, 50, 40}, {0, 0, 0}, {1, 1, 2}, {true, true, true}},
+        {{50, 40, 30}, {0, 7, 0}, {1, 7, 3}, {true, true, true}},
+        {{0, 0}, {0, 0}, {1, 1}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        LadderData data;
+        data.ActivityId = 31;
+        std::vector<LadderPlayer> rows;
+        for (std::size_t i = 0; i < c.scores.size(); ++i)
+            rows.push_back(LadderPlayer{.Score = c.scores[i], .Place = c.serverPlaces[i]});
+        data.SetLadderPlayers(rows, LadderPlayerComparer{}, Events());
+        EXPECT_EQ(Places(data), c.places);
+        for (std::size_t i = 0; i < c.rewarded.size(); ++i)
+            EXPECT_EQ(data.LadderPlayers[i].Reward != nullptr, c.rewarded[i]) << i;
+    }
+}
+
+TEST_F(Ladders, ForEqualScoresADefinedPlaceComesFirstThenThePlayer) {
+    const LadderPlayerComparer comparer;
+    const LadderPlayer other{.Name = "other", .Score = 10};
+    const LadderPlayer own{.Name = "own", .Score = 10, .IsPlayer = true};
+    LadderPlayer undefinedOwn = own;
+    undefinedOwn.IsPlaceUndefined = true;
+    EXPECT_LT(comparer.Compare(own, other), 0);
+    EXPECT_LT(comparer.Compare(other, undefinedOwn), 0);
+    EXPECT_LT(comparer.Compare(LadderPlayer{.Score = 11}, own), 0);
+    EXPECT_EQ(comparer.Compare(other, other), 0);
+}
+
+TEST_F(Ladders, TheOfflineLadderRanksTheOwnProgressAmongTheMadeUpCooks) {
+    Start(Game(200));
+    auto& offline = meta.GetOfflineLadderController();
+    ASSERT_TRUE(offline.TryUpdateOfflineLadder(1, 11));
+    const LadderData& data = offline.Data();
+    EXPECT_EQ(Places(data), (std::vector<std::uint32_t>{1, 2, 2, 3}));
+    EXPECT_TRUE(data.LadderPlayers[1].IsPlayer);
+    EXPECT_EQ(data.BoardId, "11");
+    EXPECT_FALSE(offline.IsLadderRewardAvailable());
+
+    PushGame(Game(300), {std::uint32_t(pdata::PDataGameBase::kEventsFieldNumber)});
+    ASSERT_TRUE(offline.TryUpdateOfflineLadder(1, 11));
+    EXPECT_EQ(offline.Data().MyPlayer.Place, 1u);
+    EXPECT_TRUE(offline.IsLadderRewardAvailable());
+    offline.TakeLadderReward(RewardBoxType::Stars, true);
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    EXPECT_EQ(tavo.takeReward[0].rewardId, 901);
+    EXPECT_EQ(tavo.takeReward[0].source, 4u);
+    EXPECT_EQ(tavo.takeReward[0].groupId, 0);
+
+    // A live-ladder activity clears the offline one.
+    EXPECT_FALSE(offline.TryUpdateOfflineLadder(3, 31));
+    EXPECT_EQ(offline.CurrentLadderActivityId(), 0u);
+}
+
+TEST_F(Ladders, AnOwnProgressOfZeroTakesNoReward) {
+    Start("");
+    auto& offline = meta.GetOfflineLadderController();
+    ASSERT_TRUE(offline.TryUpdateOfflineLadder(1, 11));
+    EXPECT_EQ(offline.Data().MyPlayer.Reward, nullptr);
+    EXPECT_FALSE(offline.IsLadderRewardAvailable());
+}
+
+TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
+    Start(Game(5));
+    auto& live = meta.GetLadderController();
+    // The selected kitchen has no board: nothing is asked of the ratings service.
+    EXPECT_TRUE(live.Data().BoardId.empty());
+    EXPECT_TRUE(boards.boardLoads.empty());
+
+    meta.GetMapController().SetActivity(3, 31, 7);
+    EXPECT_EQ(live.Data().BoardId, "b31");
+    ASSERT_EQ(boards.boardLoads, std::vector<std::string>{"b31"});
+
+    // Another board's answer changes nothing; this one's makes the ladder.
+    boards.boards["b31"] = {FakeLadderManager::Record("u1", "Ann|1234", 300),
+                            FakeLadderManager::Record("u2", "Bo", 100)};
+    boards.me["b31"] = FakeLadderManager::Record(MetaServices::UserId(), "Me|0001", 200);
+    boards.endTimes["b31"] = Now() + 3600'000;
+    boards.Answer("b32");
+    EXPECT_TRUE(live.Data().LadderPlayers.empty());
+    boards.Answer("b31");
+    const LadderData& data = live.Data();
+    ASSERT_EQ(data.LadderPlayers.size(), 3u);
+    EXPECT_EQ(data.LadderPlayers[0].Name, "Ann");
+    EXPECT_TRUE(data.MyPlayer.IsPlaceUndefined);
+    EXPECT_EQ(data.Status, LadderStatus::Live);
+    EXPECT_EQ(data.TimeLeft, 3600'000);
+    EXPECT_EQ(data.ActualRewardStatus, LadderRewardStatus::NotAvailable);
+
+    boards.calculated.insert("b31");
+    boards.Answer("b31");
+    EXPECT_EQ(live.Data().Status, LadderStatus::FinalResults);
+    ASSERT_TRUE(live.Data().MyPlayer.Reward);
+    EXPECT_EQ(live.Data().MyPlayer.Reward->id(), 952);  // an undefined place takes the open-ended range
+    EXPECT_TRUE(live.IsRewardAvailable());
+    live.TakeLadderReward(RewardBoxType::Blue, true);
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    EXPECT_EQ(tavo.takeReward[0].source, 5u);
+    EXPECT_EQ(tavo.takeReward[0].groupId, 7);
+
+    PushGame(Game(5, Testing::MetaWorld::Taken(952, 5, 7)),
+             {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+    EXPECT_EQ(live.Data().ActualRewardStatus, LadderRewardStatus::Earned);
+}
+
+TEST_F(Ladders, AFailedLoadOfTheCurrentBoardIsAskedAgain) {
+    Start("");
+    meta.GetMapController().SetActivity(3, 31, 7);
+    boards.OnBoardUpdateFailed.Raise("b31", true);  // previous results only: not this ladder's
+    boards.OnBoardUpdateFailed.Raise("b31", false);
+    EXPECT_EQ(boards.boardLoads, (std::vector<std::string>{"b31", "b31"}));
+}
+
+TEST_F(Ladders, ACurrentEventMissingFromTheBalanceKeepsAnEmptyLadder) {
+    Start("");
+    meta.GetMapController().SetActivity(77, 31, 7);  // no event 77
+    EXPECT_TRUE(meta.GetLadderController().Data().BoardId.empty());
+    EXPECT_TRUE(boards.boardLoads.empty());
+}
+
+TEST_F(Ladders, PreviousLaddersKeepTheNewestEndedRunOfEachEventWithItsOwnTitles) {
+    Start("");
+    auto& previous = meta.GetPreviousLadderController();
+    EXPECT_EQ(boards.statusLoads, 1);
+    // b31 still runs; b31old and b32 ended, b32 (run 8) is newer than b31old (run 5).
+    boards.userBoards = {"b31old", "b31", "b32", "nowhere"};
+    boards.endTimes = {{"b31old", Now() - 40 * 86400'000LL}, {"b31", Now() + 1000}, {"b32", Now() - 86400'000}};
+    boards.calculated = {"b31old", "b32"};
+    Testing::ExpectLogError unknownBoard("There is no activity, related to this board");
+    boards.OnUserBoardsStatusesUpdated.Raise();
+    ASSERT_TRUE(previous.HasPreviousLadderResults(3));
+    const LadderData* ladder = previous.Ladder(3);
+    EXPECT_EQ(ladder->BoardId, "b32");
+    EXPECT_EQ(ladder->SubActivityId, 8);
+    EXPECT_EQ(ladder->TitleKey, "duel_second");
+    EXPECT_EQ(ladder->Status, LadderStatus::FinalResults);
+    // One calculated board is loaded in a pass.
+    EXPECT_EQ(boards.boardLoads, std::vector<std::string>{"b32"});
+
+    boards.boards["b32"] = {FakeLadderManager::Record("u1", "Ann", 30)};
+    boards.me["b32"] = FakeLadderManager::Record(MetaServices::UserId(), "Me", 20, 2);
+    boards.Answer("b32");
+    EXPECT_TRUE(previous.HasAvailableRewardForPreviousLadder(3));
+    EXPECT_EQ(previous.Ladder(3)->MyPlayer.Place, 2u);
+}
+
+}  // namespace
+}  // namespace Zestory

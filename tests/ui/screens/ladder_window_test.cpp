@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "base/time_data.h"
+#include "engine/scene/scene_object.h"
+#include "ui/screens/ladder/ladder_window.h"
+#include "ui/screens/lobby_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct Actions : ILadderActions {
+    std::vector<std::pair<RewardBoxType, bool>> taken;
+    void OnElementClick(const std::string&, RectTransform&) override {}
+    void TakeLadderReward(RewardBoxType box, bool pack) override { taken.emplace_back(box, pack); }
+};
+
+std::shared_ptr<const SvConfigGame::Reward> Gems(int count) {
+    auto reward = std::make_shared<SvConfigGame::Reward>();
+    reward->set_id(700 + count);
+    auto* token = reward->add_tokens();
+    token->set_tokentypeid("gems");
+    token->set_count(count);
+    return reward;
+}
+
+// `count` rows of other players with scores count..1, the player at `ownIndex`.
+LadderData Board(int count, int ownIndex, const std::string& boardId = "board") {
+    LadderData data;
+    data.BoardId = boardId;
+    data.SubtitleKey = "activity_burger_duel_sub";
+    for (int i = 0; i < count; ++i) {
+        LadderPlayer player;
+        player.Name = "Cook " + std::to_string(i + 1);
+        player.UserId = "user-" + std::to_string(i);
+        player.Score = std::uint32_t(1000 - i * 10);
+        player.Place = std::uint32_t(i + 1);
+        if (i < 3) player.Reward = Gems(3 - i);
+        if (i == ownIndex) {
+            player.IsPlayer = true;
+            player.Name = "Me";
+            player.UserId = "me";
+            data.MyPlayer = player;
+        }
+        data.LadderPlayers.push_back(player);
+    }
+    return data;
+}
+
+struct Ladder : Testing::LobbyFixture {
+    Actions ladderActions;
+    LadderWindow* window = nullptr;
+
+    void Open(const LadderData& data) {
+        if (!window) {
+            OpenLobby();
+            window = ui->GetWindow<LadderWindow>();
+            ASSERT_NE(window, nullptr);
+        }
+        window->Init(ladderActions, data, nullptr);
+        ui->ShowWindow<LadderWindow>();
+        Frames(2);
+    }
+    // The popup has scaled in: what a player sees once it stands.
+    void Settle() { Frames(30); }
+    void CloseAndFinish() {
+        ui->CloseTopWindow();
+        Frames(40);
+    }
+    int RowObjects() const { return int(window->List().Object().GetComponentsInChildren<LadderElement>(true).size()); }
+};
+
+TEST_F(Ladder, AHundredRowsMakeOnlyTheRowsInSightAndTheFirstShowingCentresThePlayer) {
+    int completed = 0;
+    OpenLobby();
+    window = ui->GetWindow<LadderWindow>();
+    window->LadderWindowAnimationsComplete.Add(*root, [&] { ++completed; });
+    Open(Board(100, 40));
+    EXPECT_EQ(completed, 1);  // no animation on a first showing
+    EXPECT_FALSE(window->IsAnimating());
+    EXPECT_EQ(window->List().Count(), 100);
+    EXPECT_LT(RowObjects(), 40);
+    EXPECT_TRUE(window->IsPlayerRowShown());
+    EXPECT_EQ(window->PlayerRating().NameText().GetText(), "Me");
+    Settle();
+    ExpectLabelsFit(window->Object());
+    Shoot("ladder_hundred_rows");
+}
+
+TEST_F(Ladder, AShortMoveOpensAGapAndALongOneScrollsTheWholeWay) {
+    Open(Board(30, 9));
+    CloseAndFinish();
+
+    // From index 9 to 6: the old place's gap goes in at 10, the move runs (10, 6) for 4 s.
+    Open(Board(30, 6));
+    ASSERT_EQ(window->Items().size(), 31u);
+    EXPECT_EQ(window->Items()[10].Id, LadderWindow::PlayerLadderPreviousDataId);
+    EXPECT_EQ(window->Items()[6].Id, LadderWindow::PlayerLadderDataId);
+    EXPECT_TRUE(window->IsAnimating());
+    EXPECT_FALSE(window->IsListInputEnabled());
+    EXPECT_FLOAT_EQ(window->AnimationDuration(10, 6), 4.0f);
+    Frames(400);
+    EXPECT_FALSE(window->IsAnimating());
+    EXPECT_TRUE(window->IsListInputEnabled());
+    CloseAndFinish();
+
+    // From 6 to 25: no gap, the content scrolls for the longest time.
+    Open(Board(30, 25));
+    EXPECT_EQ(window->Items().size(), 30u);
+    EXPECT_FLOAT_EQ(window->AnimationDuration(6, 25), 5.0f);
+    EXPECT_TRUE(window->IsAnimating());
+    Frames(400);
+    EXPECT_FALSE(window->IsAnimating());
+}
+
+TEST_F(Ladder, ARebuildDuringTheShortMovesWaitGivesTheListItsInputBack) {
+    Open(Board(20, 8));
+    CloseAndFinish();
+    Open(Board(20, 6));
+    ASSERT_TRUE(window->IsAnimating());
+    ASSERT_FALSE(window->IsListInputEnabled());
+    // A new board in the same frame cancels the routine while it waits.
+    window->OnBoardUpdated(Board(20, 6));
+    EXPECT_TRUE(window->IsListInputEnabled());
+    EXPECT_FALSE(window->IsAnimating());
+}
+
+TEST_F(Ladder, AStoredPlaceBeyondTheNewListIsClampedAndAShortListNeverScrollsBelowZero) {
+    Open(Board(30, 25));
+    CloseAndFinish();
+    // Index 25 is past the end of a list of 4: clamped to 3, then a move of one place.
+    Open(Board(4, 2));
+    EXPECT_EQ(window->Items().size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(window->ContentPosition(i), 0.0f) << i;
+}
+
+TEST_F(Ladder, CalculatingResultsShowThePlaceholderAndTheTimerSaysWhenItEnded) {
+    LadderData calculating = Board(10, 3);
+    calculating.Status = LadderStatus::Calculating;
+    Open(calculating);
+    EXPECT_TRUE(window->IsPlaceholderShown());
+    EXPECT_TRUE(window->Items().empty());
+    EXPECT_FALSE(window->IsPlayerRowShown());
+    Settle();
+    Shoot("ladder_calculating");
+
+    struct Case {
+        std::int64_t timeLeft;
+        LadderStatus status;
+        bool shown;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, LadderStatus::Live, false, "Finished"},
+        {0, LadderStatus::Calculating, true, "Finished"},
+        {-5, LadderStatus::Live, true, "Finished"},
+        {90'000, LadderStatus::Live, true, "<size=48><sprite=0 color=#64699C></size>1m 30s"},
+    };
+    for (const Case& c : cases) {
+        LadderData data = Board(5, 1);
+        data.Status = c.status;
+        window->OnBoardUpdated(data);
+        window->UpdateLadderTimer(c.timeLeft);
+        EXPECT_EQ(window->TimeLeftText().Object().ActiveSelf(), c.shown) << c.timeLeft;
+        EXPECT_EQ(window->TimeLeftText().GetText(), c.text) << c.timeLeft;
+    }
+}
+
+TEST_F(Ladder, TheOwnBoxTakesAnAvailableRewardAndOtherNamesShowAsTyped) {
+    LadderData data = Board(12, 0);
+    data.ActualRewardStatus = LadderRewardStatus::Available;
+    data.MyPlayer.Reward = Gems(3);
+    data.LadderPlayers[1].Name = "<b>Ann</b>";
+    data.LadderPlayers[2].Name = "Жанна 🍔";
+    data.LadderPlayers[3].Name = "Bartholomew1234";  // as long as the name window lets a name be
+    LadderPlayer outside;
+    outside.Place = 150;
+    outside.IsPlaceUndefined = true;
+    data.LadderPlayers[4] = outside;
+    Open(data);
+    window->PlayerRating().ClickReward();
+    ASSERT_EQ(ladderActions.taken.size(), 1u);
+    EXPECT_EQ(ladderActions.taken[0], std::make_pair(RewardBoxType::Stars, true));
+
+    window->UpdatePlayerLadderRewardStatus(LadderRewardStatus::Earned);
+    window->PlayerRating().ClickReward();
+    EXPECT_EQ(ladderActions.taken.size(), 1u);
+    EXPECT_FALSE(window->PlayerRating().LootBox().View());
+
+    Settle();
+    std::vector<std::string> names, places;
+    for (LadderElement* row : window->List().Object().GetComponentsInChildren<LadderElement>()) {
+        if (!row->IsBodyShown()) continue;
+        names.push_back(row->NameText().GetText());
+        places.push_back(row->PlaceText().GetText());
+        EXPECT_FALSE(row->NameText().richText);
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "<b>Ann</b>"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Жанна 🍔"), names.end());
+    EXPECT_NE(std::find(places.begin(), places.end(), "150+"), places.end());
+    Shoot("ladder_names");
+    ExpectLabelsFit(window->Object());
+}
+
+TEST_F(Ladder, AWindowThatMustNotCloseStaysOpen) {
+    Open(Board(5, 1));
+    window->CanBeClosed = false;
+    window->Close(true);
+    Frames(30);
+    EXPECT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+    window->CanBeClosed = true;
+    window->CloseClick();
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>());
+}
+
+}  // namespace
+}  // namespace Zestory
