@@ -17,6 +17,7 @@ public:
     void SetAvatar(const std::string& key);
     void Clear();
     const std::string& Key() const { return key; }
+    UI::Image* Picture() const { return image.Get(); }
     void Describe(Fields& fields) override;
 
 protected:

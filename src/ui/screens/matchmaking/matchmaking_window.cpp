@@ -12,7 +12,6 @@
 
 namespace Zestory {
 
-ZESTORY_COMPONENT(AsyncLoadingAvatar);
 ZESTORY_COMPONENT(MatchmakingPlayerSearchAnimation);
 ZESTORY_COMPONENT(MatchmakingPlayerSearchFrame);
 ZESTORY_COMPONENT(MatchmakingWindow);
@@ -58,41 +57,6 @@ void TextWithEllipsisAnimator::Update(double deltaSeconds) {
 
 void TextWithEllipsisAnimator::Show() {
     if (label) label->SetText(text + std::string(animated ? std::size_t(dots) : 0u, '.'));
-}
-
-// ---- AsyncLoadingAvatar ----
-
-void AsyncLoadingAvatar::Describe(Fields& fields) {
-    Component::Describe(fields);
-    fields.Required("image", image);
-}
-
-void AsyncLoadingAvatar::Created() { fallback = image->GetSprite(); }
-
-void AsyncLoadingAvatar::Release() {
-    if (loaded) loaded->Release();
-    loaded.reset();
-}
-
-void AsyncLoadingAvatar::SetAvatar(const std::string& avatarKey) {
-    key = avatarKey;
-    if (avatarKey.empty() || !Game::avatarsController) return;
-    Ref<AsyncLoadingAvatar> self(*this);
-    Game::avatarsController->LoadAvatar(avatarKey, [self, avatarKey](std::shared_ptr<ITextureProvider> provider) {
-        if (!self || !provider || self->key != avatarKey) {
-            if (provider) provider->Release();
-            return;
-        }
-        self->Release();
-        self->loaded = std::move(provider);
-        if (auto sprite = self->loaded->GetSprite()) self->image->SetSprite(sprite);
-    });
-}
-
-void AsyncLoadingAvatar::Clear() {
-    key.clear();
-    Release();
-    image->SetSprite(fallback);
 }
 
 // ---- MatchmakingPlayerSearchAnimation ----

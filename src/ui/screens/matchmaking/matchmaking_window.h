@@ -19,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "ui/core/base_window.h"
+#include "ui/widgets/async_loading_avatar.h"
 #include "ui/widgets/loading_window.h"
 
 namespace Zestory {
@@ -42,31 +43,6 @@ private:
     bool animated = false;
     int dots = 0;
     double elapsed = 0;
-};
-
-// An image that shows an avatar by its key: the built-in picture, or the one a URL names.
-class AsyncLoadingAvatar : public Component {
-public:
-    // The key shown last; empty when cleared.
-    const std::string& Key() const { return key; }
-    void SetAvatar(const std::string& avatarKey);
-    // Back to the template's picture.
-    void Clear();
-    UI::Image* Picture() const { return image.Get(); }
-
-    void Describe(Fields& fields) override;
-
-protected:
-    void Created() override;
-    void Destroyed() override { Release(); }
-
-private:
-    void Release();
-
-    Ref<UI::Image> image;
-    std::shared_ptr<const Sprite> fallback;
-    std::shared_ptr<ITextureProvider> loaded;
-    std::string key;
 };
 
 // The partner's roulette: a column of avatar slots that scrolls upwards, each slot leaving the
