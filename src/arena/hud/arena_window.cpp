@@ -49,6 +49,8 @@ void ArenaWindow::Describe(Fields& fields) {
     fields.Operation("Exit", &ArenaWindow::Exit);
     fields.Operation("EmojiToggleVisibility", &ArenaWindow::EmojiToggleVisibility);
     fields.Operation("ShowProdDebugInfo", &ArenaWindow::ShowProdDebugInfo);
+    fields.Required("debugInfoPanel", debugInfoPanel);
+    fields.Operation("ToggleDebugInfo", &ArenaWindow::ToggleDebugInfo);
 }
 
 void ArenaWindow::Created() {
@@ -68,7 +70,8 @@ void ArenaWindow::Init(const SvConfigGame::LevelConfig& levelConfig, LevelStats*
     currentState->SetStats(stats);
     currentState->Init(levelConfig);
     arenaPanel->Init();
-    // PENDING(arena): ArenaDebugInfoPanel.Init(levelConfig)
+    debugInfoPanel->Init(levelConfig);
+    debugInfoPanel->SetActive(false);
     for (auto& button : boosterButtons) {
         if (!button) continue;
         button->SetActive(false);
@@ -90,7 +93,7 @@ void ArenaWindow::Init(const SvConfigGame::LevelConfig& levelConfig, LevelStats*
 void ArenaWindow::AddCharacter(const ArenaCharacterInfo& info) {
     if (!currentState) return;
     currentState->AddCharacter(info);
-    // PENDING(arena): ArenaDebugInfoPanel.AddCharacter(info.CharacterId, info.IsPlayer)
+    debugInfoPanel->AddCharacter(info.CharacterId, info.IsPlayer);
     if (!info.IsPlayer) return;
     playerCharacterId = info.CharacterId;
     boostersContainer->SetActive(!info.ActiveBoosters.empty());
@@ -123,6 +126,7 @@ void ArenaWindow::SetActiveUI(bool active) {
 
 void ArenaWindow::UpdateTimer(std::int64_t timeMs, std::int64_t levelTime) {
     if (currentState) currentState->UpdateTimer(timeMs);
+    if (debugInfoPanel->ActiveSelf()) debugInfoPanel->UpdateInfo();
     for (auto& button : boosterButtons)
         if (button && button->ActiveSelf()) button->UpdateTimer(levelTime);
 }
@@ -221,8 +225,14 @@ void ArenaWindow::OnOpen() {
     if (currentState) currentState->OnOpen();
 }
 
+void ArenaWindow::ToggleDebugInfo() {
+    debugInfoPanel->SetActive(!debugInfoPanel->ActiveSelf());
+    if (debugInfoPanel->ActiveSelf()) debugInfoPanel->UpdateInfo();
+}
+
 void ArenaWindow::Release() {
     arenaPanel->Release();
+    debugInfoPanel->Release();
     for (auto& button : boosterButtons)
         if (button) button->Reset();
 }

@@ -17,6 +17,7 @@
 #include "arena/hud/booster_button.h"
 #include "arena/hud/flying_coin.h"
 #include "arena/hud/hud_states.h"
+#include "arena/online/arena_debug_info_panel.h"
 #include "base/event.h"
 #include "engine/animation/clip_player.h"
 #include "engine/ui/canvas.h"
@@ -67,6 +68,8 @@ public:
     void IncreaseBotComplexity() { BotComplexitySwitchEvent.Raise(true); }
     void ChangeBotAutoComplexity();
     void Exit();
+    // The developer's match and level counters, shown or hidden.
+    void ToggleDebugInfo();
     void EmojiToggleVisibility();
     void ShowProdDebugInfo();
 
@@ -106,6 +109,7 @@ private:
     Ref<ClipPlayer> windowAnimation;
     std::vector<Ref<RectTransform>> backgroundRectTransforms;
     Ref<SceneObject> prodDebugContainer;
+    Ref<ArenaDebugInfoPanel> debugInfoPanel;
     Ref<Text> prodDebugText;
 
     Ref<ArenaSpecialUiStateLogic> currentState;
