@@ -6,6 +6,7 @@
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controller.h"
 #include "base/loop.h"
+#include "bots/brain/bot_complexity_controller.h"
 #include "configs/config_container.h"
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
@@ -209,7 +210,7 @@ void GameLevel::Update(std::int64_t time) {
     if (IsInitializedCustomers && customerController) customerController->Update(time);
     if (released) return;
     if (teleportController) teleportController->Update(time);
-    // PENDING(bots): BotComplexityController.Update() when there is one.
+    if (botComplexityController) botComplexityController->Update();
     if (offlineLevelController && !offlineLevelController->IsLevelFinished()) {
         offlineLevelController->Update();
         if (offlineLevelController->IsLevelFinished() && !isLevelFinished) FinishLevelOffline();
@@ -228,7 +229,7 @@ void GameLevel::StartLevel(std::int64_t time, bool isFirstStart) {
     if (characterController)
         for (const auto& [id, character] : characterController->Characters())
             if (ContainsBotId(id)) character->TransformIntoBot();
-    // PENDING(bots): BotComplexityController.InitCharacters(characterController) when there is one.
+    if (botComplexityController && characterController) botComplexityController->InitCharacters(*characterController);
     if (offlineLevelController && characterController) offlineLevelController->InitCharacters(*characterController);
     if (isLevelStarted) {
         log.Warn("level is already started");
@@ -475,7 +476,7 @@ void GameLevel::Release() {
     if (productGeneratorController) productGeneratorController->Release();
     if (activeBoostersController) activeBoostersController->Release();
     if (passiveBoostersController) passiveBoostersController->Release();
-    // PENDING(bots): BotComplexityController.Release() when present.
+    if (botComplexityController) botComplexityController->Release();
     if (offlineLevelController) offlineLevelController->Release();
     if (messagesProcessor) messagesProcessor->InputFinEvent.RemoveAll(*this);
     messagesProcessor = nullptr;

@@ -46,8 +46,10 @@ class IProductGeneratorController;
 class TeleportController;
 class ActiveBoostersController;
 class PassiveBoostersController;
-class BotComplexityController;
 class OfflineLevelController;
+namespace Bots {
+class BotComplexityController;
+}
 
 // Who pauses a level; it stays paused while any request of any source is outstanding.
 enum class PauseSource : std::int32_t { Tutorial = 0, Application = 1 };
@@ -147,7 +149,7 @@ public:
     std::shared_ptr<TeleportController> teleportController;
     std::shared_ptr<ActiveBoostersController> activeBoostersController;
     std::shared_ptr<PassiveBoostersController> passiveBoostersController;
-    std::shared_ptr<BotComplexityController> botComplexityController;
+    std::shared_ptr<Bots::BotComplexityController> botComplexityController;
     std::shared_ptr<OfflineLevelController> offlineLevelController;
     ArenaElementsState arenaElementsState;
     // The level statistics, made before the builder's controllers that count into them.

@@ -103,6 +103,8 @@ struct LevelContext {
     // The skins an offline bot may wear, shared by every level built from this context. Their
     // order changes as the player's skin is taken out and put back; their members do not.
     std::vector<std::uint32_t> botSkins{9, 10, 11, 12};
+    // The developer switch that also offers a bot the rules groups marked Debug.
+    bool debugBotComplexity = false;
 };
 
 }  // namespace Zestory

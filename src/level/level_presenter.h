@@ -129,6 +129,11 @@ public:
     // Analytics: a booster was used in the level.
     virtual void ReportSpentCurrency(const CurrencyReport& report) = 0;
 
+    // The bot difficulty's developer controls: whether the HUD lets the difficulty follow the
+    // score, and the name key of the bot's current rules group.
+    virtual bool IsBotAutoComplexityOn() const { return true; }
+    virtual void ShowBotComplexity(const std::string& locKey) { (void)locKey; }
+
     // Tutorial.
     virtual void TutorialLevelPreStart(IGameLevel& level) = 0;
     virtual void TutorialLevelStarted(IGameLevel& level) = 0;

@@ -1,5 +1,7 @@
 #include "actors/characters/base_character.h"
 
+#include "base/loop.h"
+#include "bots/brain/bot_control_player_module.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/products/base_product.h"
 #include "kitchen/wares/base_ware.h"
@@ -103,7 +105,10 @@ void BaseCharacter::SetStatus(const SvMessages::CharacterStatus& status) {
 
 void BaseCharacter::TransformIntoBot() {
     ReleaseBot();
-    // PENDING(bots): BotModule = a new BotControlPlayerModule(level, *this), then its Start().
+    auto bot = std::make_unique<Characters::BotControlPlayerModule>(level, *this);
+    Characters::BotControlPlayerModule& started = *bot;
+    BotModule = std::move(bot);
+    started.Start();
 }
 
 void BaseCharacter::TransformIntoPlayer() { ReleaseBot(); }
@@ -111,7 +116,9 @@ void BaseCharacter::TransformIntoPlayer() { ReleaseBot(); }
 void BaseCharacter::ReleaseBot() {
     if (!BotModule) return;
     BotModule->Release();
-    BotModule.reset();
+    // The bot may be released from inside its own step (a task whose tap ends the level): it is
+    // freed at the end of the frame, not under its own call stack.
+    level.Context().loop.DestroyLater(std::move(BotModule));
 }
 
 void BaseCharacter::Update(std::int64_t time) {

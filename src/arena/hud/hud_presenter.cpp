@@ -3,6 +3,7 @@
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "arena/hud/arena_window.h"
+#include "bots/brain/bot_complexity_controller.h"
 #include "core/avatars_controller.h"
 #include "core/game.h"
 #include "engine/render/mesh_renderer.h"
@@ -78,9 +79,12 @@ void HudPresenter::Prepare(GameLevel& gameLevel) {
 
 void HudPresenter::Attach(GameLevel& gameLevel) {
     Prepare(gameLevel);
-    if (ArenaWindow* window = Window())
+    if (ArenaWindow* window = Window()) {
         window->Init(gameLevel.GetConfig(), gameLevel.stats.get(), gameLevel.GetActiveBoostersController(),
                      gameLevel.GetArenaElementsState());
+        window->BotComplexitySwitchEvent.RemoveAll(*this);
+        window->BotComplexitySwitchEvent.Add(*this, &HudPresenter::OnBotComplexitySwitch);
+    }
     if (ITimerController* timer = gameLevel.GetTimerController()) {
         timer->TimerChangedEvent.RemoveAll(*this);
         timer->TimerChangedEvent.Add(*this, &HudPresenter::OnTimerChanged);
@@ -97,6 +101,7 @@ void HudPresenter::Detach() {
     StopClock();
     if (level)
         if (ArenaWindow* window = Window()) {
+            window->BotComplexitySwitchEvent.RemoveAll(*this);
             window->Release();
             if (ArenaPanel* panel = window->Panel()) {
                 panel->SetTimers(nullptr);
@@ -105,6 +110,20 @@ void HudPresenter::Detach() {
             }
         }
     level = {};
+}
+
+void HudPresenter::OnBotComplexitySwitch(bool isIncrease) {
+    if (GameLevel* current = level.Get(); current && current->botComplexityController)
+        current->botComplexityController->BotComplexitySwitchHandler(isIncrease);
+}
+
+bool HudPresenter::IsBotAutoComplexityOn() const {
+    const ArenaWindow* window = Window();
+    return !window || window->IsBotAutoComplexityOn();
+}
+
+void HudPresenter::ShowBotComplexity(const std::string& locKey) {
+    if (ArenaWindow* window = Window()) window->UpdateBotComplexity(locKey);
 }
 
 ArenaCharacterInfo HudPresenter::MakeCharacterInfo(GameLevel& gameLevel, std::uint32_t characterId) {

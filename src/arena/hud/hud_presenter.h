@@ -73,6 +73,8 @@ public:
     void AddCharacterName(std::uint32_t characterId, bool showArrow);
     void ShowDeviceSelection(std::int32_t deviceUid, bool selected);
     void ShowDeviceInteraction(std::int32_t deviceUid, bool isCharacterNearDevice);
+    bool IsBotAutoComplexityOn() const;
+    void ShowBotComplexity(const std::string& locKey);
 
     // Product views' bars and check marks, while attached.
     std::array<IProductProgress*, 4> AddProductProgress(ProductViewAbstract& view,
@@ -103,6 +105,8 @@ private:
     // A tap on a bubble: the seat shows its click and the player's cook is sent to it.
     void OnCustomerInput(std::int32_t seatUid, Coord cell);
     const Transform* SeatView(const Customer& customer) const;
+    // The HUD's bot difficulty buttons step the attached level's bot.
+    void OnBotComplexitySwitch(bool isIncrease);
     static const Logger& Log();
 
     UIManager* Ui() const;

@@ -73,6 +73,8 @@ public:
     void CloseTeleportPopup() override;
     void PlaceCharacterView(std::uint32_t characterId, Coord cell) override;
     void ReportSpentCurrency(const CurrencyReport& report) override;
+    bool IsBotAutoComplexityOn() const override { return hud.IsBotAutoComplexityOn(); }
+    void ShowBotComplexity(const std::string& locKey) override { hud.ShowBotComplexity(locKey); }
     void TutorialLevelPreStart(IGameLevel& level) override;
     void TutorialLevelStarted(IGameLevel& level) override;
     void TutorialLevelReleasing(IGameLevel& level) override;

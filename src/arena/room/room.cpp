@@ -8,11 +8,13 @@
 #include "arena/finish/finish_game_data.h"
 #include "arena/online/network_level_builder.h"
 #include "base/loop.h"
+#include "configs/bot_configs.h"
 #include "configs/config_container.h"
 #include "configs/kitchen_configs.h"
 #include "core/config_manager.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "devtools/drive/game_hooks.h"
 #include "engine/assets/async_loading.h"
 #include "engine/scene/scene.h"
 #include "level/countdown/timer_controller.h"
@@ -73,6 +75,10 @@ Room::Room() : Room(GameLoop()) {}
 
 Room::Room(Loop& loop) : loop(loop), presenter(loop), offlineClock(loop.GetClock()) {
     presenter.secondsSinceLoadingStart = [this] { return TimePassedSinceMatchmakingStart(); };
+    Drive::GameHooks::autoplay = [room = Ref<Room>(this)]() -> std::optional<std::string> {
+        if (Room* alive = room.Get()) return alive->HandPlayerToBot();
+        return "no room";
+    };
     levelBuilders[LevelBuilderType::Offline] = [](LevelContext& context,
                                                   const std::any& data) -> std::unique_ptr<LevelBuilder> {
         const auto* offline = std::any_cast<OfflineLevelData>(&data);
@@ -90,6 +96,17 @@ Room::Room(Loop& loop) : loop(loop), presenter(loop), offlineClock(loop.GetClock
 Room::~Room() {
     CancelLoading();
     if (GetGameLevel()) GetGameLevel()->Release();
+}
+
+std::optional<std::string> Room::HandPlayerToBot() {
+    GameLevel* level = GetGameLevel();
+    if (!level || level->IsReleased()) return "no level is being played";
+    ICharacterController* characters = level->GetCharacterController();
+    BaseCharacter* cook = characters ? characters->GetPlayer() : nullptr;
+    if (!cook) return "the level has no cook of the player's";
+    cook->ComplexityId = Configs::BotLevelsConfigEntity::FallbackId;
+    cook->TransformIntoBot();
+    return std::nullopt;
 }
 
 void Room::SetBalance(const Configs::ProtobuffConfigContainer* newBalance, const MixController* newMix) {
@@ -174,6 +191,7 @@ bool Room::PrepareLoading(double newStartTime) {
         *balance, *mix, Game::Mode(), loop, online ? *matchClock : offlineClock, loop.Stream("level"), presenter});
     context->player = playerProfile ? *playerProfile : PlayerFromProfile();
     if (online) context->messages = matchSink;
+    if (!playerProfile) context->debugBotComplexity = Game::Profile().Debug().GetLoadDebugBotComplexityState();
     builder = GetLevelBuilder(currentLevelBuilderType, currentInitData);
     if (!builder || !CheckBuildable(*builder)) {
         builder.reset();

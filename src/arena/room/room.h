@@ -122,6 +122,9 @@ private:
     void OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult);
     void SendAnalytics();
     void ReleaseLevel();
+    // Hands the player's cook of the level being played to a bot (complexity 1, the player's
+    // own) for the rest of the level; the reason when there is no such cook.
+    std::optional<std::string> HandPlayerToBot();
     void Release();
     void ReleaseFinally();
     // Stops a running load and forgets its completion.

@@ -500,7 +500,6 @@ Outcome Driver::FollowTutorial() {
 }
 
 Outcome Driver::Autoplay() {
-    // PENDING(bots): the room fills GameHooks::autoplay once a bot brain can take the player's cook.
     if (!GameHooks::autoplay) return Outcome::Failed("this build has no level to hand to a bot");
     if (const auto why = GameHooks::autoplay()) return Outcome::Failed(*why);
     return Outcome::Held();

@@ -3,6 +3,7 @@
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controller.h"
 #include "actors/customers/customer_controllers.h"
+#include "bots/brain/bot_complexity_controller.h"
 #include "configs/booster_configs.h"
 #include "configs/bot_configs.h"
 #include "configs/config_container.h"
@@ -119,7 +120,9 @@ void OfflineLevelBuilder::InitializeLevel() {
     level->SetCharacterController(std::make_shared<CharacterController>(made));
     level->activeBoostersController = std::make_shared<ActiveBoostersController>(made);
     level->passiveBoostersController = std::make_shared<PassiveBoostersController>(made);
-    // PENDING(bots): a new BotComplexityController made with the countdown, the level statistics and the GoalType.
+    if (level->stats)
+        level->botComplexityController = std::make_shared<Bots::BotComplexityController>(
+            *countdown, *level->stats, made.GetConfig().goaltype(), context.presenter);
     level->offlineLevelController = std::make_shared<OfflineLevelController>(
         made, countdown.get(), made.GetCustomerController(), made.GetConfig(), levelData.tutorialLevelConfig);
     ILevelPresenter& presenter = context.presenter;
