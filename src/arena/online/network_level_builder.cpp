@@ -4,6 +4,7 @@
 
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controllers.h"
+#include "bots/brain/bot_complexity_controller.h"
 #include "configs/booster_configs.h"
 #include "configs/config_container.h"
 #include "configs/event_configs.h"
@@ -137,7 +138,9 @@ void NetworkLevelBuilder::InitializeLevel(const SvMessages::LoadRoom& room, std:
     }
     made.activeBoostersController = std::make_shared<ActiveBoostersController>(made);
     made.passiveBoostersController = std::make_shared<PassiveBoostersController>(made);
-    // PENDING(bots): a new BotComplexityController made with the countdown, the level statistics and the GoalType.
+    if (made.stats && made.GetTimerController())
+        made.botComplexityController = std::make_shared<Bots::BotComplexityController>(
+            *made.GetTimerController(), *made.stats, made.GetConfig().goaltype(), context.presenter);
 }
 
 const SvMessages::GamePlayer* NetworkLevelBuilder::FindPlayer(
