@@ -71,7 +71,8 @@ void BotComplexityController::Update() {
     const std::vector<ComplexityRules> groups = loop->AvailableComplexityRules();
     for (const ComplexityRules& entry : groups) {
         if (entry.RulesGroupId() == loop->ComplexityRulesGroupId() || entry.Condition == Condition::Debug) continue;
-        const bool losing = entry.Condition == Condition::BotLosing && time < gap * duration && playerScore * gap > botScore;
+        const bool losing =
+            entry.Condition == Condition::BotLosing && time < gap * duration && playerScore * gap > botScore;
         const bool winning =
             entry.Condition == Condition::BotWinning && time >= HalfOfLevel * duration && botScore * gap > playerScore;
         if (!losing && !winning) continue;

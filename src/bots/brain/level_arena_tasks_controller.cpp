@@ -44,7 +44,8 @@ LevelArenaTasksController::LevelArenaTasksController(Characters::BotControlPlaye
             availableComplexityRules.emplace_back(configBotLevels, entry.rulesgroupid(), entry.rulescondition());
             ownGroupListed = ownGroupListed || entry.rulesgroupid() == item->rulesgroupid();
         }
-        if (!ownGroupListed) availableComplexityRules.emplace_back(configBotLevels, item->rulesgroupid(), Condition::Debug);
+        if (!ownGroupListed)
+            availableComplexityRules.emplace_back(configBotLevels, item->rulesgroupid(), Condition::Debug);
     }
     ISampleProductManager& samples = *host.AvailableItems().SampleProductManager;
     samples.ClearActiveSamples();
@@ -89,8 +90,7 @@ void LevelArenaTasksController::TryAddNewRule(std::vector<std::unique_ptr<Rules:
 }
 
 void LevelArenaTasksController::AddRules(std::uint32_t groupId, const SvConfigGame::CommonRulesParams& common,
-                                         const SvConfigGame::Rules* defaultRules,
-                                         const SvConfigGame::Rules* groupRules,
+                                         const SvConfigGame::Rules* defaultRules, const SvConfigGame::Rules* groupRules,
                                          const SvConfigGame::Rules* levelRules) {
     using ConfigRules = SvConfigGame::Rules;
     std::vector<std::unique_ptr<Rules::IRule>> groupList;

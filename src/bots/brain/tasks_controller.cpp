@@ -51,8 +51,7 @@ void BaseTasksController::GenerateTasks() {
                 else
                     task->Dispose();
                 break;
-            case TaskStatus::Executed:
-                throw std::logic_error("Find executed task. Critical bug! " + task->ToString());
+            case TaskStatus::Executed: throw std::logic_error("Find executed task. Critical bug! " + task->ToString());
             case TaskStatus::Disposed: break;
             default: task->Dispose(); break;
         }

@@ -70,10 +70,8 @@ TEST(BotComplexityController, SwitchesOnAClearLeadOrLagAtTheRightTime) {
         std::uint32_t group;
     };
     const Case cases[] = {
-        {"losing by more than a tenth", 100, 89, 50'000, 3},
-        {"losing by exactly a tenth", 100, 90, 50'000, 2},
-        {"losing in the last tenth", 100, 0, 90'000, 2},
-        {"winning at the middle", 89, 100, 50'000, 1},
+        {"losing by more than a tenth", 100, 89, 50'000, 3}, {"losing by exactly a tenth", 100, 90, 50'000, 2},
+        {"losing in the last tenth", 100, 0, 90'000, 2},     {"winning at the middle", 89, 100, 50'000, 1},
         {"winning before the middle", 89, 100, 49'000, 2},
     };
     for (const Case& c : cases) {
@@ -115,9 +113,9 @@ TEST(BotComplexityController, TheHudsSwitchAndButtonsDecide) {
     duel.controller.BotComplexitySwitchHandler(false);
     EXPECT_EQ(duel.Group(), 1u);
     duel.controller.BotComplexitySwitchHandler(true);
-    EXPECT_EQ(duel.presenter.shown, (std::vector<std::string>{"bot_difficulty_normal", "bot_difficulty_hard",
-                                                              "bot_difficulty_easy", "bot_difficulty_easy",
-                                                              "bot_difficulty_hard"}));
+    EXPECT_EQ(duel.presenter.shown,
+              (std::vector<std::string>{"bot_difficulty_normal", "bot_difficulty_hard", "bot_difficulty_easy",
+                                        "bot_difficulty_easy", "bot_difficulty_hard"}));
 }
 
 TEST(BotComplexityController, AReleasedBotIsNeitherSwitchedNorBoundAgain) {

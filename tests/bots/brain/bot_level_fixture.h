@@ -19,7 +19,8 @@ namespace Zestory::Testing {
 
 // Complexity 3 (the level's bot) starts normal and may turn easy while winning or hard while
 // losing; 1 plays easy (its second entry is never read); 0 normal; 4 names its own group as the
-// losing one and offers hard to developers only; 5 names a group that does not exist. Every group idles: normal and hard pause briefly, easy longer.
+// losing one and offers hard to developers only; 5 names a group that does not exist. Every group idles: normal and
+// hard pause briefly, easy longer.
 inline constexpr const char* BrainBotLevelsText = R"(
 DefaultRules {
   CommonRulesParams { InteractionDeviceTimeoutMilliseconds: 3000 }

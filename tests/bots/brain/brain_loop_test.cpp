@@ -5,9 +5,9 @@
 
 #include <map>
 
+#include "bots/brain/bot_level_fixture.h"
 #include "bots/brain/level_arena_tasks_controller.h"
 #include "bots/tasks/idle_tasks.h"
-#include "bots/brain/bot_level_fixture.h"
 
 namespace Zestory::Bots::Tasks {
 namespace {
@@ -169,7 +169,8 @@ TEST(BotLoop, EachRuleKindComesWholeFromTheFirstPlaceThatHasIt) {
 TEST(BotLoop, AGroupWithoutCommonParametersIsLoggedAndStillPlays) {
     Testing::ExpectLogError missing("Not found CommonRulesParams");
     std::string text = Testing::BrainBotLevelsText;
-    text.erase(text.find("CommonRulesParams"), std::string("CommonRulesParams { InteractionDeviceTimeoutMilliseconds: 3000 }").size());
+    text.erase(text.find("CommonRulesParams"),
+               std::string("CommonRulesParams { InteractionDeviceTimeoutMilliseconds: 3000 }").size());
     BotLevel level(text);
     level.Start();
     level.Player().ComplexityId = 0;
