@@ -79,7 +79,12 @@ BotGrades { BotID: 5
   Products { ProductTypeID: Bread GradeType: GradeTypeQuality GradeLevel: 2 }
   Products { ProductTypeID: Meat GradeType: GradeTypeQuality GradeLevel: 3 } })";
 
+// Every bot idles: one always-executable pause keeps its loop deciding.
 inline constexpr const char* BotLevelsText = R"(
+DefaultRules { CommonRulesParams {} CreateIdleTasksRule { LongIdleTaskWeight: 1 LongIdleMilliseconds: 200 } }
+RulesGroups { GroupID: 1 LocKey: "bot_difficulty_normal" }
+Complexity { Items { ComplexityID: 0 RulesGroupID: 1 } Items { ComplexityID: 1 RulesGroupID: 1 }
+             Items { ComplexityID: 3 RulesGroupID: 1 } }
 LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 BotsVariety: [5] } } } } }
 LevelData { LevelID: 2 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 BotsVariety: [5] } } } } })";
 
