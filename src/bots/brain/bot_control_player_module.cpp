@@ -4,6 +4,7 @@
 
 #include "base/loop.h"
 #include "bots/brain/level_arena_tasks_controller.h"
+#include "common/game_config/config_initial_data.pb.h"
 #include "configs/bot_configs.h"
 #include "configs/config_container.h"
 #include "kitchen/devices/device_controller.h"
@@ -23,6 +24,12 @@ std::shared_ptr<const SvConfigGame::ConfigBotLevels> BotLevels(GameLevel& level)
     return entity ? entity->Config() : nullptr;
 }
 
+// A balance without restrictions blocks nothing.
+const Configs::BotRestrictionsConfigEntity* Restrictions(GameLevel& level) {
+    return dynamic_cast<const Configs::BotRestrictionsConfigEntity*>(
+        level.Context().balance.Entity(SvConfigCommon::ConfigDataTypeBotRestrictions));
+}
+
 }  // namespace
 
 BotControlPlayerModule::BotControlPlayerModule(GameLevel& gameLevel, BaseCharacter& character)
@@ -31,10 +38,15 @@ BotControlPlayerModule::BotControlPlayerModule(GameLevel& gameLevel, BaseCharact
       random(gameLevel.Context().random.Fork("bots " + std::to_string(character.Id()))),
       isCoop(gameLevel.IsCoop()),
       paused(gameLevel.IsPaused()) {
-    availableItems = std::make_unique<Bots::CharacterCoopAvailableItemsController>(
-        Devices(gameLevel), *this, gameLevel.GetGrid(), gameLevel.GetPathFinder(), gameLevel.Context().mix,
-        gameLevel.Context().mix.Graphs().empty() ? SvConfigGame::ConfigRecipes::default_instance()
-                                                 : gameLevel.Context().mix.RecipesConfig());
+    const MixController& mix = gameLevel.Context().mix;
+    const Bots::WorldModelLevel world{
+        Devices(gameLevel),
+        gameLevel.GetGrid(),
+        gameLevel.GetPathFinder(),
+        mix,
+        mix.Graphs().empty() ? SvConfigGame::ConfigRecipes::default_instance() : mix.RecipesConfig(),
+        Restrictions(gameLevel)};
+    availableItems = std::make_unique<Bots::CharacterCoopAvailableItemsController>(world, *this);
     tasks = std::make_unique<Bots::Tasks::LevelArenaTasksController>(*this, gameLevel.LevelId(), BotLevels(gameLevel),
                                                                      gameLevel.Context().debugBotComplexity);
 }

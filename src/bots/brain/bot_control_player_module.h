@@ -54,7 +54,7 @@ public:
     std::uint64_t PreviousAreaMask() const override { return previousAreaMask; }
     BaseCharacter& ControlledPlayer() const override { return *controlledPlayer; }
     GameLevel& Level() const override { return *level; }
-    Bots::CharacterCoopAvailableItemsController& AvailableItems() const override { return *availableItems; }
+    Bots::IAvailableItemsController& AvailableItems() const override { return *availableItems; }
     Bots::Tasks::ITasksController& Tasks() const override;
 
     // The decision loop with its rules groups.

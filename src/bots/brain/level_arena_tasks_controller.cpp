@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "bots/brain/bot_control_player_module.h"
+#include "bots/brain/rules/create_customer_money_tasks_rule.h"
+#include "bots/brain/rules/create_customer_recipes_tasks_rule.h"
 #include "bots/brain/rules/create_idle_tasks_rule.h"
+#include "bots/brain/rules/create_recipes_tasks_rule.h"
+#include "bots/brain/rules/create_simple_devices_interaction_tasks_rule.h"
 
 namespace Zestory::Bots::Tasks {
 namespace {
@@ -47,7 +51,7 @@ LevelArenaTasksController::LevelArenaTasksController(Characters::BotControlPlaye
         if (!ownGroupListed)
             availableComplexityRules.emplace_back(configBotLevels, item->rulesgroupid(), Condition::Debug);
     }
-    ISampleProductManager& samples = *host.AvailableItems().SampleProductManager;
+    ISampleProductManager& samples = host.AvailableItems().SampleProductManager();
     samples.ClearActiveSamples();
     for (const ComplexityRules& group : availableComplexityRules) samples.AddComplexity(group.RulesGroupId());
     samples.ChangeComplexity(complexityRulesGroupId);
@@ -94,17 +98,37 @@ void LevelArenaTasksController::AddRules(std::uint32_t groupId, const SvConfigGa
                                          const SvConfigGame::Rules* levelRules) {
     using ConfigRules = SvConfigGame::Rules;
     std::vector<std::unique_ptr<Rules::IRule>> groupList;
-    // PENDING(bots/tasks): the money, customer-recipes and simple-devices rules, once their task kinds exist.
+    if (const auto* money =
+            GetRules(defaultRules, groupRules, levelRules, &ConfigRules::has_createcustomermoneytasksrule,
+                     &ConfigRules::createcustomermoneytasksrule))
+        TryAddNewRule<Rules::CreateCustomerMoneyTasksRule>(
+            groupList, Rules::CreateCustomerMoneyTasksRuleData{common, *money}, groupId);
+    const auto* customerRecipes =
+        GetRules(defaultRules, groupRules, levelRules, &ConfigRules::has_createcustomerrecipestasksrule,
+                 &ConfigRules::createcustomerrecipestasksrule);
+    if (customerRecipes)
+        TryAddNewRule<Rules::CreateCustomerRecipesTasksRule>(
+            groupList, Rules::CreateCustomerRecipesTasksRuleData{common, *customerRecipes}, groupId);
+    if (const auto* simple =
+            GetRules(defaultRules, groupRules, levelRules, &ConfigRules::has_createsimpledevicesinteractiontasksrule,
+                     &ConfigRules::createsimpledevicesinteractiontasksrule))
+        TryAddNewRule<Rules::CreateSimpleDevicesInteractionTasksRule>(
+            groupList, Rules::CreateSimpleDevicesInteractionTasksRuleData{common, *simple}, groupId);
     if (const auto* idle = GetRules(defaultRules, groupRules, levelRules, &ConfigRules::has_createidletasksrule,
                                     &ConfigRules::createidletasksrule))
         TryAddNewRule<Rules::CreateIdleTasksRule>(groupList, Rules::CreateIdleTasksRuleData{common, *idle}, groupId);
-    // PENDING(bots/tasks): the level-recipes rule, once the recipe task kinds exist.
+    if (const auto* recipes = GetRules(defaultRules, groupRules, levelRules, &ConfigRules::has_createrecipestasksrule,
+                                       &ConfigRules::createrecipestasksrule)) {
+        Rules::CreateRecipesTasksRuleData data{common, *recipes, std::nullopt};
+        if (customerRecipes) data.RecipesTasksRuleConfig = *customerRecipes;
+        TryAddNewRule<Rules::CreateRecipesTasksRule>(groupList, std::move(data), groupId);
+    }
     for (auto& rule : groupList) rules.push_back(std::move(rule));
 }
 
 void LevelArenaTasksController::SwitchTo(std::uint32_t groupId) {
     complexityRulesGroupId = groupId;
-    bot->AvailableItems().SampleProductManager->ChangeComplexity(groupId);
+    bot->AvailableItems().SampleProductManager().ChangeComplexity(groupId);
 }
 
 void LevelArenaTasksController::ChangeComplexity(std::uint32_t groupId) {

@@ -136,6 +136,8 @@ struct BasicTaskLevel {
             for (const auto& [id, cook] : level->GetCharacterController()->Characters())
                 level->gameInput->AddCharacter(*cook);
         }
+        // Only the stand-in drives the cook: the level's own bot would take its tasks' devices.
+        level->RemoveBotId(BotId);
         level->StartLevel(level->Time(), true);
         bot = std::make_unique<FakeBot>(*level, Cook(BotId));
     }
