@@ -23,11 +23,6 @@ bool CreateDeviceProductTask::CanExecute() {
     return bool(target);
 }
 
-bool TakeProductForDeviceTask::HandsEmpty() const {
-    const BaseCharacter* character = Character();
-    return character && !character->Product() && !character->Ware() && Sample();
-}
-
 bool TakeProductForDeviceTask::CanExecute() {
     if (!HandsEmpty()) return false;
     target = Bot()->AvailableItems().FindProductForDevice(*Sample());

@@ -32,9 +32,6 @@ class TakeProductForDeviceTask : public DeviceSampleTask {
 public:
     const char* Name() const override { return "TakeProductForDeviceTask"; }
     bool CanExecute() override;
-
-protected:
-    bool HandsEmpty() const;
 };
 
 class TakeProductForDeviceOutsideAreaTask final : public TakeProductForDeviceTask {

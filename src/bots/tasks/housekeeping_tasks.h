@@ -239,7 +239,7 @@ private:
     std::uint32_t currentWaitIdles = 0;
 };
 
-// Kept for the balance's task list; it has no behaviour of its own and no rule creates it.
+// Throwing away what exceeds a limit: it has no behaviour of its own, and no rule creates it.
 class ThrowExceededProductToTrashTask final : public BaseTask {
 public:
     const char* Name() const override { return "ThrowExceededProductToTrashTask"; }

@@ -65,11 +65,6 @@ bool OutsideAreaRules::HasMaxProducts(const SampleDataContainer& data, int graph
     return false;
 }
 
-bool TakeProductForMixTask::HandsEmpty() const {
-    const BaseCharacter* character = Character();
-    return character && !character->Product() && !character->Ware() && Sample();
-}
-
 bool TakeProductForMixTask::CanExecute() {
     if (!HandsEmpty()) return false;
     TargetDevice = Bot()->AvailableItems().FindProductToMix(*Sample());

@@ -28,9 +28,6 @@ public:
     void Dispose() override;
 
     Ref<BaseDevice> TargetDevice;
-
-protected:
-    bool HandsEmpty() const;
 };
 
 class TakeProductForMixOutsideAreaTask final : public TakeProductForMixTask {

@@ -47,6 +47,8 @@ protected:
 
     Customer* GetCustomer() const;
     const SampleProduct* Sample() const;
+    // The cook holds neither a product nor a ware, and there is a plan to work on.
+    bool HandsEmpty() const { return HasEmptyHands(Character()) && Sample(); }
     // The graph index of the plan's sample; -1 without one.
     int GraphIndex() const;
     // The seat cell's area hash, when the customer has a seat on a cell.
