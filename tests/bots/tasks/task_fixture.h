@@ -138,7 +138,10 @@ struct BasicTaskLevel {
         }
         // Only the stand-in drives the cook: the level's own bot would take its tasks' devices.
         level->RemoveBotId(BotId);
+        // The test's stand-in drives the bot's cook, not the level's own bot.
+        level->RemoveBotId(BotId);
         level->StartLevel(level->Time(), true);
+        EXPECT_FALSE(Cook(BotId).IsControlledByBot());
         bot = std::make_unique<FakeBot>(*level, Cook(BotId));
     }
     ~BasicTaskLevel() {
