@@ -1,0 +1,80 @@
+// Whole starter levels played by two bots on the stepped clock: they cook, mix and serve, the
+// same seed plays the same level, and a divided kitchen's dish crosses its shared table.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "bots/brain/starter_bots.h"
+#include "support/log_guard.h"
+
+namespace Zestory::Testing {
+namespace {
+
+using SvConfigCommon::RecipeTypeID;
+
+constexpr std::uint32_t Strong = 1;
+
+bool Served(const BotRun& run, RecipeTypeID recipe) {
+    return std::any_of(run.dishes.begin(), run.dishes.end(),
+                       [recipe](const auto& dish) { return dish.first == recipe; });
+}
+
+// The hot dog duel: a sausage is grilled and put into a bun. Any error logged, "Can't find new
+// task!" and "Critical bug!" among them, fails the test.
+TEST(StarterBots, BothBotsCookMixAndServeAndTheSameSeedPlaysTheSame) {
+    StarterBots bots;
+    ASSERT_TRUE(bots.mixBuilt);
+    const StarterLevel hotdogs{31, 30101};
+    const BotRun run = bots.Play(hotdogs, 1, Strong, Strong);
+    ASSERT_TRUE(run.finished);
+    for (const BotRun::Cook* cook : {&run.player, &run.partner}) {
+        EXPECT_GT(cook->served, 0u);
+        EXPECT_GT(cook->cheque, 0u);
+    }
+    EXPECT_TRUE(Served(run, SvConfigCommon::Hotdog) || Served(run, SvConfigCommon::HotdogKetchup) ||
+                Served(run, SvConfigCommon::HotdogCheese) || Served(run, SvConfigCommon::HotdogMustard))
+        << "a dish that needs the grill and a mix";
+
+    const BotRun again = bots.Play(hotdogs, 1, Strong, Strong);
+    EXPECT_EQ(again.player.cheque, run.player.cheque);
+    EXPECT_EQ(again.partner.cheque, run.partner.cheque);
+    EXPECT_EQ(again.player.served, run.player.served);
+    EXPECT_EQ(again.dishes, run.dishes);
+}
+
+// The drinks lesson: a wall of stands parts the kitchen, juice is poured only on the partner's side
+// and the first customer, who wants a juice, sits on the player's side. The juice reaches them
+// over a shared table in the wall.
+TEST(StarterBots, ADishMadeOnOneSideOfADividedKitchenCrossesItsSharedTable) {
+    StarterBots bots;
+    const BotRun run = bots.Play({3, 10302}, 1, Strong, Strong);
+    ASSERT_TRUE(run.coop);
+    const bool crossed = std::any_of(run.dishes.begin(), run.dishes.end(), [](const auto& dish) {
+        return dish.first == SvConfigCommon::JuiceRecipe && dish.second.x >= 0 && dish.second.x < 3;
+    });
+    EXPECT_TRUE(crossed);
+    EXPECT_GE(run.stars.value_or(0), 1);
+}
+
+// A bot handed back in the middle of a task (a teleport, the player's return) leaves no listener on
+// its cook and no task running; a new bot on the same cook plays on. Run under the sanitizers too.
+TEST(StarterBots, ABotReleasedMidTaskLeavesNothingBehind) {
+    StarterBots bots;
+    int frame = 0, releasedMidWalk = 0;
+    const BotRun run = bots.Play({31, 30101}, 3, Strong, Strong, 16, [&](GameLevel& level) {
+        if (++frame % 97 != 0) return;
+        BaseCharacter& cook = *level.GetCharacterController()->GetPartner();
+        if (!cook.IsControlledByBot()) return;
+        releasedMidWalk += cook.PathFollower().IsMoving();
+        cook.TransformIntoPlayer();
+        EXPECT_EQ(cook.UpdateEvent.Count(), 0u);
+        EXPECT_EQ(cook.PathFollower().ArrivedEvent.Count(), 0u);
+        cook.TransformIntoBot();
+    });
+    EXPECT_GT(releasedMidWalk, 5);
+    EXPECT_GT(run.partner.served, 0u) << "the bot made anew keeps serving";
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
