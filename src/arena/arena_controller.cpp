@@ -5,6 +5,7 @@
 #include "arena/finish/finish_game_data.h"
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/arena_window.h"
+#include "arena/hud/emoji_panel.h"
 #include "arena/hud/hud_presenter.h"
 #include "arena/online/arena_service_adapter.h"
 #include "arena/online/network_level_builder.h"
@@ -18,6 +19,7 @@
 #include "core/avatars_controller.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "engine/scene/scene.h"
 #include "level/boosters/active_boosters.h"
 #include "level/game_level.h"
 #include "level/input/game_input.h"
@@ -33,6 +35,9 @@
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
+#include "view/base/actors_view_presenter.h"
+#include "view/camera/game_camera_manager.h"
+#include "view/characters/character_view.h"
 
 namespace Zestory {
 
@@ -71,6 +76,18 @@ std::optional<std::string> UnknownActivityOrLevel(std::uint32_t activityId, std:
 }
 
 double RealSeconds() { return Game::GetRoom().Now(); }
+
+EmojiPanel* Emoji() { return Game::uiManager ? Game::uiManager->GetPanel<EmojiPanel>() : nullptr; }
+
+// Where a cook's emoji bubble hangs: over its head, following it.
+class CharacterEmojiPosition final : public IPositionProvider {
+public:
+    explicit CharacterEmojiPosition(CharacterView& view) : view(view) {}
+    Vec3 Get() override { return view ? view->Object().GetTransform().Position() + view->EmojiOffset() : Vec3{}; }
+
+private:
+    Ref<CharacterView> view;
+};
 
 // The device's record of the match; a fresh one without a local profile.
 Profile::MatchState GetMatchState(const std::string& matchId) {
@@ -130,7 +147,7 @@ void ArenaController::RunArena(std::string token, ILoadingUI* ui,
     } else {
         log.Error("no match link to connect");
     }
-    // PENDING(arena/hud): the emoji panel, initialised with the player's available emoji.
+    if (EmojiPanel* emoji = Emoji()) emoji->Init(Game::Profile().Emoji().GetAvailableEmojies());
     loadingUI = ui;
     if (loadingUI) loadingUI->ShowConnecting();
 }
@@ -217,7 +234,9 @@ void ArenaController::ReceiveLoadRoom(const SvMessages::LoadRoom& room, std::int
     arena.Mode = Game::Mode();
     arena.LevelId = levelId;
     profile.Session().Arena = std::move(arena);
-    // PENDING(view): the main camera jumps to its Common state for environmentSize.
+    if (Scene::Active() && GameCameraManager::HasInstance())
+        if (BaseCameraController* camera = GameCameraManager::Instance()->MainCameraController())
+            if (camera->IsInitialized()) camera->SetStateForce(CameraState::Common, environmentSize);
     Profile::MatchState state = GetMatchState(matchId);
     state.PrevBestResult = data.PreviousBestResult;
     state.IsNotPassedLevel = !profile.Events().IsLevelCompleted(activityId, levelId);
@@ -330,7 +349,10 @@ void ArenaController::ShowUI(std::int64_t introTime) {
             opened->BoosterClickEvent.RemoveAll(*this);
             opened->BoosterClickEvent.Add(*this, &ArenaController::ActivateBoosterHandler);
         }
-        // PENDING(arena/hud): SendEmoji joins the emoji panel's click event.
+        if (EmojiPanel* emoji = Emoji()) {
+            emoji->EmojiClickEvent.RemoveAll(*this);
+            emoji->EmojiClickEvent.Add(*this, &ArenaController::SendEmoji);
+        }
         loaded->PrepareBeforeGameStart(introTime);
         if (loadingUI)
             loadingUI->UnFade(Callback<>(*startWaits, showIntro), false);
@@ -502,7 +524,7 @@ void ArenaController::ExitArena() {
     ReleaseNetworkClient();
     ReleaseMessageProcessor();
     if (ArenaWindow* window = Game::GetRoom().Presenter().Hud().Window()) window->BoosterClickEvent.RemoveAll(*this);
-    // PENDING(arena/hud): SendEmoji leaves the emoji panel's click event.
+    if (EmojiPanel* emoji = Emoji()) emoji->EmojiClickEvent.RemoveAll(*this);
     if (loadingUI) loadingUI->UnFade({}, true);
     loadingUI = nullptr;
     Game::GetRoom().ExitRoom();
@@ -568,9 +590,25 @@ void ArenaController::SendPlayerReaction(std::uint32_t author, std::int32_t reac
 }
 
 void ArenaController::ShowPlayerReaction(std::uint32_t characterId, std::int32_t reactionId) {
-    // PENDING(arena/hud): the emoji panel plays it over the cook, or the finish screen at its anchor.
-    (void)characterId;
-    (void)reactionId;
+    Room& room = Game::GetRoom();
+    const ArenaWindow* window = room.Presenter().Hud().Window();
+    EmojiPanel* emoji = Emoji();
+    if (window && window->IsActive()) {
+        if (!emoji || !emoji->IsActive()) return;
+        ActorsViewPresenter* actors = room.Presenter().ActorsViews();
+        CharacterView* view = actors ? actors->GetCharacterView(characterId) : nullptr;
+        if (!view) return;
+        if (GameCameraManager::HasInstance()) emoji->camera = GameCameraManager::Instance()->MainCamera();
+        emoji->ShowAnimatingEmoji(characterId, reactionId, std::make_shared<CharacterEmojiPosition>(*view),
+                                  view->IsNearLeftWall());
+        if (characterId == playerCharacterId) Game::Analytics().EmoteSent(reactionId, "arena");
+        return;
+    }
+    if (FinishGameController && FinishGameController->IsFinishGameWindowActive()) {
+        FinishGameController->ShowAnimatedEmoji(characterId, reactionId);
+        if (room.GetGameLevel() && characterId == playerCharacterId)
+            Game::Analytics().EmoteSent(reactionId, "result_window");
+    }
 }
 
 void ArenaController::UpdateStatsData() {

@@ -1,5 +1,6 @@
 #include "arena/hud/arena_window.h"
 
+#include "arena/hud/emoji_panel.h"
 #include "arena/pause/arena_windows.h"
 #include "base/loop.h"
 #include "core/game.h"
@@ -197,7 +198,8 @@ void ArenaWindow::Exit() {
 }
 
 void ArenaWindow::EmojiToggleVisibility() {
-    // PENDING(arena): EmojiPanel.ToggleVisibility()
+    if (EmojiPanel* emoji = Game::uiManager ? Game::uiManager->GetPanel<EmojiPanel>() : nullptr)
+        emoji->ToggleVisibility();
 }
 
 void ArenaWindow::ShowProdDebugInfo() {
@@ -220,7 +222,12 @@ void ArenaWindow::Update() {
 void ArenaWindow::OnOpen() {
     BaseWindow::OnOpen();
     // PENDING(ui): switch the tap ripple off while the HUD is open
-    // PENDING(arena): EmojiPanel.IsPanelVisible = IsEmojiEnabled; EmojiPanel.SetState(Arena)
+    EmojiPanel* emoji = Game::uiManager ? Game::uiManager->GetPanel<EmojiPanel>() : nullptr;
+    if (emoji) {
+        emoji->IsPanelVisible = elementsState.IsEmojiEnabled;
+        emoji->SetState(EmojiPanel::State::Arena);
+    }
+    // The panel brings its own key; the HUD's stays hidden.
     emojiButton->SetActive(false);
     if (currentState) currentState->OnOpen();
 }

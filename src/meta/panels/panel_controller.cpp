@@ -1,5 +1,9 @@
 #include "meta/panels/panel_controller.h"
 
+#include "arena/finish/finish_game_window.h"
+#include "arena/hud/arena_window.h"
+#include "arena/hud/emoji_panel.h"
+
 #include "configs/progression_configs.h"
 #include "core/game.h"
 #include "meta/lobby/lobby_controller.h"
@@ -36,7 +40,7 @@ void PanelController::Init(LobbyController& lobby) {
     panel->AutoUpdateEnabled = resourcePanelAutoUpdateEnabled;
     // PENDING(meta): ExpCountingAnimationFinishEvent and ResourcePanelUpdateEvent make the PlayerWindow
     //     an automatic-opening candidate after a level-up; the tutorial and tooltip panels global; the
-    //     emoji panel added to the match and finish screens.
+    //     emoji panel added to the match and finish screens (done below).
     const ScreenSettings& lobbyScreen = Screens().front();
     const std::vector<std::string> wallets(lobbyScreen.Wallets.begin(), lobbyScreen.Wallets.end());
     const ResourcePanelSettings settings = lobbyScreen.Settings;
@@ -48,6 +52,10 @@ void PanelController::Init(LobbyController& lobby) {
             resources.ApplyPanelSettings(settings);
         }));
     // PENDING(meta): the same registration for the other screens of Screens() once their windows exist.
+    ui->RemoveWindowPanel<ArenaWindow, EmojiPanel>();
+    ui->AddWindowPanel<ArenaWindow, EmojiPanel>();
+    ui->RemoveWindowPanel<FinishGameWindow, EmojiPanel>();
+    ui->AddWindowPanel<FinishGameWindow, EmojiPanel>();
 }
 
 void PanelController::Release() {

@@ -1,0 +1,117 @@
+// The emoji panel over the real interface: the selector's rows, one bubble per author, emoji that
+// have no picture, and hiding.
+
+#include <gtest/gtest.h>
+
+#include "arena/hud/emoji_panel.h"
+#include "common/game_config/config_initial_data.pb.h"
+#include "configs/booster_configs.h"
+#include "configs/config_container.h"
+#include "core/config_manager.h"
+#include "engine/scene/scene_object.h"
+#include "ui/kit_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct EmojiScreens : Testing::KitFixture {
+    EmojiPanel* panel = nullptr;
+    std::unique_ptr<ConfigManager> configs;
+    Ref<RectTransform> anchor;
+
+    void SetUp() override {
+        StartInterface();
+        configs = std::make_unique<ConfigManager>(data, loop);
+        auto emoji = std::make_shared<SvConfigGame::ConfigEmoji>();
+        for (const auto& [id, view] : std::vector<std::pair<std::uint32_t, std::string>>{{1, "emoji_thumbs_up"},
+                                                                                         {2, "emoji_laugh"},
+                                                                                         {3, "emoji_hurry"},
+                                                                                         {4, "emoji_heart"},
+                                                                                         {5, "emoji_fire"}}) {
+            auto* item = emoji->add_emoji();
+            item->set_id(id);
+            item->set_view(view);
+        }
+        configs->Container().UpdateConfig(SvConfigCommon::ConfigDataTypeEmoji, emoji);
+        Game::configs = configs.get();
+        panel = ui->GetPanel<EmojiPanel>();
+        ASSERT_NE(panel, nullptr);
+        anchor = Ref<RectTransform>(*panel->Object().Find("Bubbles")->GetRectTransform());
+    }
+    void TearDown() override { Game::configs = nullptr; }
+    std::filesystem::path data = std::filesystem::temp_directory_path() / "zestory-emoji-test";
+};
+
+TEST_F(EmojiScreens, TheSelectorHasAsManyRowsAsItsIdsNeed) {
+    panel->Init({1, 2, 3, 4, 5});
+    ASSERT_EQ(panel->Rows().size(), 2u);
+    ASSERT_EQ(panel->Buttons().size(), 5u);
+    EXPECT_EQ(panel->Buttons()[4]->Object().Parent(), &panel->Rows()[1]->Object()) << "the fifth starts a row";
+    EXPECT_EQ(panel->Buttons()[3]->Object().Parent(), &panel->Rows()[0]->Object());
+    panel->Init({2, 3});
+    EXPECT_EQ(panel->Rows().size(), 1u);
+    ASSERT_EQ(panel->Buttons().size(), 2u);
+    EXPECT_EQ(panel->Buttons()[1]->Id, 3);
+    panel->Init({});
+    EXPECT_TRUE(panel->Rows().empty());
+    EXPECT_TRUE(panel->Buttons().empty());
+}
+
+TEST_F(EmojiScreens, ATappedEmojiIsRaisedAndTheSelectorClosesAfterwards) {
+    panel->IsPanelVisible = true;
+    panel->Show(true);
+    panel->Init({1, 2});
+    std::vector<std::int32_t> clicked;
+    panel->EmojiClickEvent.Add(*panel, [&](std::int32_t id) { clicked.push_back(id); });
+    panel->ToggleVisibility();
+    EXPECT_TRUE(panel->IsSelectorVisible());
+    panel->Buttons()[1]->Click();
+    EXPECT_EQ(clicked, std::vector<std::int32_t>{2});
+    panel->ToggleVisibility();
+    EXPECT_FALSE(panel->IsSelectorVisible());
+}
+
+TEST_F(EmojiScreens, OneBubblePerAuthorAndNoneForAnEmojiWithoutAPicture) {
+    panel->IsPanelVisible = true;
+    panel->Show(true);
+    panel->ShowAnimatingEmoji(1, 2, *anchor, false);
+    panel->ShowAnimatingEmoji(1, 3, *anchor, false);
+    EXPECT_EQ(panel->PlayingCount(), 1u) << "the second restarts the first";
+    panel->ShowAnimatingEmoji(2, 1, *anchor, true);
+    EXPECT_EQ(panel->PlayingCount(), 2u);
+    panel->ShowAnimatingEmoji(3, -4, *anchor, false);
+    panel->ShowAnimatingEmoji(3, 99, *anchor, false);
+    EXPECT_EQ(panel->PlayingCount(), 2u) << "a negative id or one without a picture shows nothing";
+    Frames(20);
+    Shoot("emoji_bubbles");
+    Frames(int((AnimatingEmoji::PopSeconds + AnimatingEmoji::ShowSeconds) * 1000 / 16) + 2);
+    EXPECT_EQ(panel->PlayingCount(), 0u) << "each bubble finishes by itself";
+    panel->ShowAnimatingEmoji(1, 2, *anchor, false);
+    panel->SetState(EmojiPanel::State::FinishGame);
+    EXPECT_EQ(panel->PlayingCount(), 0u) << "a change of state finishes every bubble";
+}
+
+TEST_F(EmojiScreens, AHiddenPanelStaysHidden) {
+    panel->IsPanelVisible = false;
+    panel->Show(true);
+    EXPECT_FALSE(panel->IsActive());
+    panel->IsPanelVisible = true;
+    panel->Show(true);
+    EXPECT_TRUE(panel->IsActive());
+    panel->Show(false);
+    EXPECT_FALSE(panel->IsActive());
+}
+
+TEST_F(EmojiScreens, Looks) {
+    if (!graphics.Device()) GTEST_SKIP() << "no GPU";
+    panel->IsPanelVisible = true;
+    panel->Show(true);
+    panel->SetState(EmojiPanel::State::Arena);
+    panel->Init({1, 2, 3, 4, 5});
+    panel->ToggleVisibility();
+    Frames(30);
+    Shoot("emoji_selector");
+}
+
+}  // namespace
+}  // namespace Zestory
