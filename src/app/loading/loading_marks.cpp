@@ -16,7 +16,8 @@ void MarkLoadingTime(std::string_view systemId, std::string_view param) {
 
 void SetLoadingProgress(float value) {
     if (!Game::uiManager) return;
-    if (LoadingWindow* window = Game::uiManager->GetLoadingWindow()) window->SetProgress(value);
+    // A later step owns the bar: the interface pools that may still fill no longer move it.
+    if (LoadingWindow* window = Game::uiManager->GetLoadingWindow()) window->StopLoading(value);
 }
 
 }  // namespace Zestory::Core::Loading

@@ -1,5 +1,7 @@
 #include "app/loading/start_steps.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "app/game_application.h"
@@ -92,7 +94,9 @@ void UIResourcesLoadingStep::OnLoaded(const std::vector<std::shared_ptr<Template
     }
     LoadingWindow* loading = uiManager.GetLoadingWindow();
     Callback<> done(*this, [this] {
-        if (LoadingWindow* window = uiManager.GetLoadingWindow()) window->StopLoading(0.8f);
+        // The pools may fill after a later step moved the bar on: it never goes back.
+        if (LoadingWindow* window = uiManager.GetLoadingWindow())
+            window->StopLoading(std::max(0.8f, window->ProgressValue()));
         RunOnce(finishAction);
     });
     auto progress = uiManager.UIPool()->InstantiateElements(std::move(done));

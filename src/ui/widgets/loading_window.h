@@ -51,6 +51,8 @@ public:
     using BaseWindow::Init;
     // Stops following and holds the bar at `value`.
     void StopLoading(float value);
+    // The fraction the bar shows.
+    float ProgressValue() const { return progress->Value(); }
 
     void ShowOpponent(const MatchmakingPlayerInfo& /*opponent*/) override {}
     void ShowConnecting() override {}
