@@ -2,6 +2,7 @@
 
 #include "arena/arena_controller.h"
 #include "arena/room/room.h"
+#include "engine/platform/desktop_sdks.h"
 #include "meta/finish_game/finish_game_controller.h"
 #include "meta/meta_services.h"
 #include "profile/profile_facade.h"
@@ -35,8 +36,15 @@ void Metagame::Initialize() {
     //     level, currency conversion, rewards).
     startLevelController.Init(lobbyController);
     collectRewardsController.Init(rewardsController);
-    // PENDING(meta): SocialServicesController.Init(rewards).
+    // The desktop's games platform answers "not signed in": a link ends with no link.
+    if (!socialLinkService && Game::routines) {
+        gamesPlatformSignIn = std::make_unique<DesktopGamesPlatformSignIn>(*Game::routines);
+        socialLinkService = std::make_unique<PlatformSocialLinkService>(gamesPlatformSignIn.get());
+    }
+    if (socialLinkService) socialServicesController.Init(rewardsController, *socialLinkService);
+    // PENDING(app): socialServicesController.reloadBackEnd = GameApplication::ReloadVexo.
     lobbyController.SetLadders(ladderController, offlineLadderController, previousLadderController);
+    lobbyController.SetSocialServices(socialServicesController);
     lobbyController.Init(timerManager, rewardsController, mapController, capController, startLevelController,
                          collectRewardsController);
     panelController.Init(lobbyController);
@@ -105,7 +113,7 @@ void Metagame::Release() {
     offlineLadderController.Release();
     previousLadderController.Release();
     startLevelController.Release();
-    // PENDING(meta): release the social services.
+    socialServicesController.Release();
     collectRewardsController.Release();
     // PENDING(meta): release the notification badges.
     Game::Arena().makeFinishGameController = nullptr;

@@ -14,6 +14,7 @@
 
 #include "base/lifetime.h"
 #include "base/log.h"
+#include "engine/platform/sdk.h"
 #include "meta/cap/cap_controller.h"
 #include "meta/ladders/ladder_controller.h"
 #include "meta/ladders/offline_ladder_controller.h"
@@ -23,6 +24,8 @@
 #include "meta/panels/panel_controller.h"
 #include "meta/rewarding_resources.h"
 #include "meta/rewards/rewards_controller.h"
+#include "meta/social/social_link_service.h"
+#include "meta/social/social_services_controller.h"
 #include "meta/start_level/start_level_controller.h"
 #include "meta/timers/timer_manager.h"
 #include "meta/video/loading_spinner_controller.h"
@@ -81,6 +84,7 @@ public:
     LadderController& GetLadderController() { return ladderController; }
     OfflineLadderController& GetOfflineLadderController() { return offlineLadderController; }
     PreviousLadderController& GetPreviousLadderController() { return previousLadderController; }
+    SocialServicesController& GetSocialServicesController() { return socialServicesController; }
     Tutorial::TutorialManager& GetTutorialManager() { return tutorialManager; }
 
 private:
@@ -97,6 +101,9 @@ private:
     OfflineLadderController offlineLadderController;
     PreviousLadderController previousLadderController;
     LadderController ladderController;
+    std::unique_ptr<IGamesPlatformSignIn> gamesPlatformSignIn;
+    std::unique_ptr<ISocialLinkService> socialLinkService;
+    SocialServicesController socialServicesController;
     CapController capController;
     StartLevelController startLevelController;
     CollectRewardsController collectRewardsController;

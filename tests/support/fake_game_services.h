@@ -73,7 +73,10 @@ public:
 
     const std::shared_ptr<const ::pdata::PDataShared>& PDataShared() const override { return document; }
     const std::string& UserID() const override { return userId; }
-    void ChangeName(const std::string&, ResponseCallback<::profiles::ChangeNameResponse>) override {}
+    std::vector<std::pair<std::string, ResponseCallback<::profiles::ChangeNameResponse>>> changeName;
+    void ChangeName(const std::string& name, ResponseCallback<::profiles::ChangeNameResponse> callback) override {
+        changeName.emplace_back(name, std::move(callback));
+    }
     void ChangeRegion(const std::string&, ResponseCallback<::profiles::ChangeRegionResponse>) override {}
     void ChangeLanguage(const std::string&, ResponseCallback<::profiles::ChangeLanguageResponse>) override {}
     void ChangeUTCOffset(int, ResponseCallback<::profiles::ChangeUTCOffsetResponse>) override {}

@@ -13,8 +13,12 @@
 #include "meta/meta_services.h"
 #include "meta/metagame.h"
 #include "meta/rewards/rewards_controller.h"
+#include "meta/social/social_services_controller.h"
 #include "meta/start_level/start_level_controller.h"
 #include "meta/timers/timer_manager.h"
+#include "net/app_data.h"
+#include "net/app_single_point.h"
+#include "net/app_storage.h"
 #include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/ladder/ladder_window.h"
@@ -23,7 +27,10 @@
 #include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/map/map_window.h"
 #include "ui/screens/matchmaking/matchmaking_window.h"
+#include "ui/screens/profile/enter_name_window.h"
+#include "ui/screens/settings/settings_window.h"
 #include "view/catalogues/asset_configs.h"
+#include "view/quality/quality_chooser.h"
 
 namespace Zestory {
 
@@ -128,8 +135,7 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
             window->UpdateActivityEventData(mapController->GetEventData(activityId));
         }
     });
-    // PENDING(ui/screens/settings): SettingsWindow.Init(*this, social services, version); the name
-    //     window's OnNameChangedEvent routed to it.
+    InitProfileWindows();
     if (previousLadderController) {
         previousLadderController->PreviousLaddersChangedEvent.Remove(*this, &LobbyController::OnPreviousLaddersChanged);
         previousLadderController->PreviousLaddersChangedEvent.Add(*this, &LobbyController::OnPreviousLaddersChanged);
@@ -143,6 +149,27 @@ void LobbyController::SetLadders(LadderController& live, OfflineLadderController
     ladderController = &live;
     offlineLadderController = &offline;
     previousLadderController = &previous;
+}
+
+void LobbyController::InitProfileWindows() {
+    UIManager* ui = Game::uiManager;
+    if (!ui) return;
+    auto* settings = ui->GetWindow<SettingsWindow>();
+    if (settings && socialServicesController) {
+        const AppSinglePoint* app = AppSinglePoint::Instance();
+        settings->Init(*this, *socialServicesController, app && app->AppData ? app->AppData->Version() : "");
+        settings->applyQuality = [](std::int32_t index) { QualityChooser::SetQualityIndex(index); };
+    }
+    if (auto* name = ui->GetWindow<EnterNameWindow>()) {
+        name->OnNameChangedEvent.RemoveAll(*this);
+        if (settings) {
+            Ref<SettingsWindow> label(*settings);
+            name->OnNameChangedEvent.Add(*this, [label](const std::string& clean) {
+                if (label) label->OnNameChangedHandler(clean);
+            });
+        }
+        name->storeName = [](const std::string& sent) { AppStorage::Instance().Add("SvUserName", sent); };
+    }
 }
 
 void LobbyController::Release() {
@@ -378,7 +405,7 @@ bool LobbyController::IsCurrentActivityCompleted() {
 }
 
 void LobbyController::OpenSettingWindow() {
-    // PENDING(ui/screens/settings): ShowWindow<SettingsWindow>().
+    if (Game::uiManager) Game::uiManager->ShowWindow<SettingsWindow>();
 }
 void LobbyController::OpenSocialWindow() {
     // PENDING(ui/screens/social): ShowWindow<SocialWindowV2>().
@@ -410,8 +437,10 @@ void LobbyController::OpenCheatSelectLevelWindow() {
 void LobbyController::OpenChooseAvatarWindow() {
     // PENDING(ui/screens/profile): ShowWindow<ChooseAvatarWindow>({the shared settings' social avatar URL}).
 }
-void LobbyController::OpenEnterNameWindow(const std::string&, EnterNamePopupState) {
-    // PENDING(ui/screens/profile): ShowWindow<EnterNameWindow>({playerName, state, IsExitButtonEnabled true}).
+void LobbyController::OpenEnterNameWindow(const std::string& playerName, EnterNamePopupState state) {
+    if (Game::uiManager)
+        Game::uiManager->ShowWindow<EnterNameWindow>(
+            EnterNameWindowData{.PlayerName = playerName, .State = state, .IsExitButtonEnabled = true});
 }
 void LobbyController::FocusBankWindow() {
     // PENDING(meta): BankController's focus handling.

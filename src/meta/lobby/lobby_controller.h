@@ -20,6 +20,7 @@ class CollectRewardsController;
 class LadderController;
 class OfflineLadderController;
 class PreviousLadderController;
+class SocialServicesController;
 class MapController;
 class RewardsController;
 class StartLevelController;
@@ -37,6 +38,8 @@ public:
     void Release();
     // The three ladders, given before Init.
     void SetLadders(LadderController& live, OfflineLadderController& offline, PreviousLadderController& previous);
+    // The social link flow, given before Init.
+    void SetSocialServices(SocialServicesController& social) { socialServicesController = &social; }
 
     void OpenLobbyWindow(bool openPlayerWindowIfNeeded);
     void UpdateLobbyWindow(bool resetActivityProgressData);
@@ -84,6 +87,7 @@ private:
     void OpenStartLevelWindow(const MatchmakerInfo& info);
     void UpdateOfflineLadder();
     void OnPreviousLaddersChanged();
+    void InitProfileWindows();
     std::uint32_t ProgressSource(const EventData& eventData) const;
     void OnMapSelectionChanged();
     void OnProfileEventsChanged();
@@ -99,6 +103,7 @@ private:
     LadderController* ladderController = nullptr;
     OfflineLadderController* offlineLadderController = nullptr;
     PreviousLadderController* previousLadderController = nullptr;
+    SocialServicesController* socialServicesController = nullptr;
 
     ProgressRoadData activityProgressRoadData;
     std::uint32_t activityId = 0;

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "meta/social/social_services_controller.h"
+#include "meta_screens.h"
+#include "meta_world.h"
+#include "net/app_storage.h"
+#include "profile/profile_manager.h"
+#include "support/log_guard.h"
+#include "ui/screens/ladder/ladder_window.h"
+#include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/profile/enter_name_window.h"
+#include "ui/screens/settings/settings_window.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::MetaScreens;
+
+// Activity 11 of the test kitchen with an offline ladder of three made-up cooks.
+const std::string FakeLadderEvents = R"(
+Events {
+  ID: 1
+  Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }
+  Stages { Activities {
+    ID: 11 KitchenID: 1 Levels { Levels: 101 }
+    Progress { Rewards { Threshold: 1000 Manual { ID: 1001 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
+    FakeLadder {
+      Rewards { PlaceRange { From: 1 To: 1 } Reward { ID: 901 Tokens { TokenTypeID: 'gems' Count: 10 } } }
+      Players { Name: 'Rosa' AvatarID: 1 Score: 300 }
+      Players { Name: 'Mateo' AvatarID: 1 Score: 200 }
+      Players { Name: 'Ingrid' AvatarID: 1 Score: 100 }
+    }
+    Visual { Name: 'activity_burger_lessons' SubName: 'activity_burger_lessons_sub' }
+  } }
+}
+)";
+
+std::string Progress(int progress) { return "Events { " + Testing::MetaWorld::Run(1, 11, 0, progress) + " }"; }
+
+struct Screens : MetaScreens {};
+
+TEST_F(Screens, AFirstPlaceOnTheOfflineLadderOpensItWithTheLobbyAndItsBoxTakesTheReward) {
+    Put(SvConfigCommon::ConfigDataTypeEvents, FakeLadderEvents);
+    Start(Progress(300));
+    auto* ladder = ui->GetWindow<LadderWindow>();
+    ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+    EXPECT_FALSE(ladder->CanBeClosed);  // the reward waits
+    EXPECT_EQ(ladder->Data().MyPlayer.Place, 1u);
+    Shoot("ladder_offline_reward");
+    Tap(ladder->PlayerRating().LootBox());
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    EXPECT_EQ(tavo.takeReward[0].rewardId, 901);
+    EXPECT_EQ(tavo.takeReward[0].source, 4u);
+    EXPECT_EQ(tavo.takeReward[0].groupId, 0);
+}
+
+TEST_F(Screens, ASecondPlaceOpensNothingByItself) {
+    Put(SvConfigCommon::ConfigDataTypeEvents, FakeLadderEvents);
+    Start(Progress(200));
+    EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>());
+}
+
+TEST_F(Screens, TheNameWindowWantsFourLettersAndSendsTheNameWithASuffix) {
+    Start(Progress(0));
+    auto* lobby = ui->GetWindow<LobbyWindow>();
+    Tap(*lobby->Object().Find("Safe/Settings")->GetComponent<Button>());
+    auto* settings = ui->GetWindow<SettingsWindow>();
+    ASSERT_TRUE(ui->IsOpenedWindow<SettingsWindow>());
+    Frames(30);
+    Tap(*settings->Object().Find("Content/Profile/Edit")->GetComponent<Button>());
+    auto* name = ui->GetWindow<EnterNameWindow>();
+    ASSERT_TRUE(ui->IsOpenedWindow<EnterNameWindow>());
+    Frames(30);
+
+    auto* done = name->Object().Find("Content/Body/Done")->GetComponent<Button>();
+    name->Input().SetText("Abc");
+    Tap(*done);
+    EXPECT_TRUE(profiles.changeName.empty());
+    name->Input().SetText("Abcd");
+    Tap(*done);
+    ASSERT_EQ(profiles.changeName.size(), 1u);
+    const std::string sent = profiles.changeName[0].first;
+    EXPECT_TRUE(std::regex_match(sent, std::regex("Abcd\\|[0-9]{4}"))) << sent;
+    EXPECT_TRUE(name->IsWaitingResponse());
+
+    ::profiles::ChangeNameResponse answer;
+    profiles.changeName[0].second(200, &answer);
+    Frames(30);
+    EXPECT_EQ(AppStorage::Get("SvUserName", ""), sent);
+    EXPECT_EQ(settings->PlayerName().GetText(), "Abcd");
+    EXPECT_FALSE(ui->IsOpenedWindow<EnterNameWindow>());
+}
+
+TEST_F(Screens, AFailedRenameHoldsTheNextOneBackForTheCoolDown) {
+    Start(Progress(0));
+    auto* name = ui->ShowWindow<EnterNameWindow>(EnterNameWindowData{.PlayerName = "Chef"});
+    Frames(30);
+    name->Input().SetText("  Big   Tom  ");
+    name->EnterName();
+    ASSERT_EQ(profiles.changeName.size(), 1u);
+    EXPECT_TRUE(std::regex_match(profiles.changeName[0].first, std::regex("Big Tom\\|[0-9]{4}")));
+    {
+        Testing::ExpectLogError refused("name change refused");
+        profiles.changeName[0].second(500, nullptr);
+    }
+    name->EnterName();
+    EXPECT_EQ(profiles.changeName.size(), 1u);  // within the 60 s
+    Frames(61, Millis(1000));
+    name->EnterName();
+    EXPECT_EQ(profiles.changeName.size(), 2u);
+}
+
+TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
+    Start(Progress(0));
+    auto* settings = ui->ShowWindow<SettingsWindow>();
+    Frames(30);
+    EXPECT_TRUE(settings->IsSoundShownOn());
+    EXPECT_EQ(settings->Version().GetText().rfind("v.", 0), 0u);
+    EXPECT_FALSE(settings->IsPlayerIdShown());  // no invites profile
+    settings->ToggleSound();
+    EXPECT_FALSE(settings->IsSoundShownOn());
+    EXPECT_FALSE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
+    settings->ToggleMusic();
+    EXPECT_TRUE(settings->IsSoundShownOn());
+
+    // The games platform is there, and signs nobody in.
+    LinkSocialButton& platform = settings->LinkButton(SocialTypes::GamesPlatform);
+    EXPECT_TRUE(platform.Object().ActiveSelf());
+    EXPECT_FALSE(settings->LinkButton(SocialTypes::GameCenter).Object().ActiveSelf());
+    EXPECT_FALSE(settings->LinkButton(SocialTypes::AppleSignIn).Object().ActiveSelf());
+    ExpectLabelsFit(settings->Object());
+    Shoot("settings");
+    Tap(*settings->Object().Find("Content/Links/GamesPlatform/Link")->GetComponent<Button>());
+    auto& social = meta.GetSocialServicesController();
+    Frames(3);
+    EXPECT_FALSE(social.IsLinkUnlinkInProcess());
+    EXPECT_FALSE(platform.IsLinkedLook());
+    EXPECT_TRUE(platform.IsUsable());
+    EXPECT_TRUE(ui->IsOpenedWindow<SettingsWindow>());
+}
+
+// A link service whose answers the test gives.
+struct ScriptedLinks : ISocialLinkService {
+    std::vector<std::pair<std::string, ResultCallback>> links;
+    std::string MainSocialType() const override { return SocialTypes::SocialNetwork; }
+    bool IsAvailable(const std::string&) const override { return true; }
+    void CheckIsLoggedIn(const std::string&, std::function<void(bool)> callback) override { callback(false); }
+    void Link(const std::string& type, ResultCallback callback) override {
+        links.emplace_back(type, std::move(callback));
+    }
+    void Unlink(const std::string& type, ResultCallback callback) override {
+        callback(type, LinkUnlinkResult::Unlinked);
+    }
+};
+
+struct LinkFlow : ::testing::Test, Testing::MetaWorld {
+    ScriptedLinks links;
+    SocialServicesController& social() { return meta.GetSocialServicesController(); }
+
+    void StartWithReward(bool withReward) {
+        Put(SvConfigCommon::ConfigDataTypeGameSettings,
+            withReward ? "SocialNetworkLinkRewardGroups { GroupID: 1 Description: 'link' "
+                         "Reward { ID: 991 Tokens { TokenTypeID: 'gems' Count: 20 } } }"
+                       : "");
+        Start("");
+        social().Init(meta.GetRewardsController(), links);
+    }
+    void ShowLink() {
+        pdata::PDataShared shared;
+        shared.mutable_settings()->mutable_linkstosocialnetworksdata()->set_facebookid("fb-1");
+        profiles.Push(shared, {std::uint32_t(pdata::PDataShared::kSettingsFieldNumber)});
+    }
+};
+
+TEST_F(LinkFlow, TheLinkRewardIsTakenOnceTheProfileShowsTheLink) {
+    StartWithReward(true);
+    social().Link(SocialTypes::SocialNetwork);
+    social().Link(SocialTypes::SocialNetwork);  // a second tap sends nothing
+    ASSERT_EQ(links.links.size(), 1u);
+    links.links[0].second(SocialTypes::SocialNetwork, LinkUnlinkResult::LinkedToThisAccount);
+    EXPECT_TRUE(social().IsWaitingForProfileUpdate());
+    EXPECT_TRUE(tavo.takeReward.empty());
+    clock.Advance(Millis(2000));
+    scene.RunFrame();
+    ShowLink();
+    EXPECT_FALSE(social().IsWaitingForProfileUpdate());
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    EXPECT_EQ(tavo.takeReward[0].rewardId, 991);
+    EXPECT_EQ(tavo.takeReward[0].source, 9u);
+    EXPECT_EQ(tavo.takeReward[0].groupId, 1);
+}
+
+TEST_F(LinkFlow, WithoutARewardInTheSettingsALinkTakesNothingAndWaitsForNothing) {
+    StartWithReward(false);
+    social().Link(SocialTypes::SocialNetwork);
+    links.links[0].second(SocialTypes::SocialNetwork, LinkUnlinkResult::LinkedToThisAccount);
+    EXPECT_FALSE(social().IsWaitingForProfileUpdate());
+    EXPECT_FALSE(social().IsLinkUnlinkInProcess());
+    ShowLink();
+    EXPECT_TRUE(tavo.takeReward.empty());
+}
+
+TEST_F(LinkFlow, TheWaitEndsAfterFiveSecondsWithoutTheReward) {
+    StartWithReward(true);
+    social().Link(SocialTypes::SocialNetwork);
+    links.links[0].second(SocialTypes::SocialNetwork, LinkUnlinkResult::LinkedToThisAccount);
+    for (int i = 0; i < 6; ++i) {
+        clock.Advance(Millis(1000));
+        scene.RunFrame();
+    }
+    EXPECT_FALSE(social().IsWaitingForProfileUpdate());
+    ShowLink();
+    EXPECT_TRUE(tavo.takeReward.empty());
+}
+
+TEST_F(LinkFlow, ALoginOfAnotherPlayerLoadsThatAccount) {
+    StartWithReward(true);
+    int reloads = 0;
+    social().reloadBackEnd = [&] { ++reloads; };
+    social().Link(SocialTypes::GamesPlatform);
+    links.links[0].second(SocialTypes::GamesPlatform, LinkUnlinkResult::LinkedToOtherAccount);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(tavo.takeReward.empty());
+}
+
+}  // namespace
+}  // namespace Zestory
