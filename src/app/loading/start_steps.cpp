@@ -100,7 +100,9 @@ void UIResourcesLoadingStep::OnLoaded(const std::vector<std::shared_ptr<Template
         RunOnce(finishAction);
     });
     auto progress = uiManager.UIPool()->InstantiateElements(std::move(done));
-    if (loading) loading->ShowLoading(0.2f, 0.8f, progress);
+    // Copies made within the first slice have finished already: the bar stays where `done` put it,
+    // and later steps are not pulled back to 80% by a finished operation.
+    if (loading && !progress->IsDone()) loading->ShowLoading(0.2f, 0.8f, progress);
 }
 
 // ---- address ----
