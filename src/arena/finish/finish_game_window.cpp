@@ -1,5 +1,6 @@
 #include "arena/finish/finish_game_window.h"
 
+#include "arena/hud/emoji_panel.h"
 #include "base/loop.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
@@ -643,7 +644,7 @@ void FinishGameWindow::ShowRewards() {
 void FinishGameWindow::RunRewardSequence() {
     KillShowSequence();
     photoFlashes->Stop(true, true);
-    // PENDING(arena/hud): EmojiPanel.Show(false).
+    if (EmojiPanel* emoji = Game::uiManager ? Game::uiManager->GetPanel<EmojiPanel>() : nullptr) emoji->Show(false);
     emojiContainer->SetActive(false);
     capText->SetColor(visual.CapColor);
     backgroundRewardCanvasGroup->Object().SetActive(true);

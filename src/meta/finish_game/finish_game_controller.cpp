@@ -5,6 +5,7 @@
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
 #include "arena/finish/finish_game_window.h"
+#include "arena/hud/emoji_panel.h"
 #include "arena/offline/offline_match.h"
 #include "base/loop.h"
 #include "configs/event_configs.h"
@@ -36,7 +37,6 @@ void FinishGameController::Init(ICapActions& cap) {
         if (auto* finish = ui->GetWindow<FinishGameWindow>()) finish->Init(*this);
         if (auto* restart = ui->GetWindow<RestartLevelWindow>()) restart->Init(*this);
     }
-    // PENDING(arena/hud): keep the EmojiPanel.
     profileUpdated = false;
     hintAfterLoseSettings.reset();
     if (const auto* settings = MetaServices::Config<Configs::GameSettingConfigEntity>()) {
@@ -99,8 +99,12 @@ void FinishGameController::ShowFinishGameWindow(bool isResultAlreadyShowed) {
     if (Game::uiManager) Game::uiManager->CloseAllWindows();
     shownWindow = ShownWindow::Finish;
     if (Game::uiManager) Game::uiManager->ShowWindow<FinishGameWindow>(finishGameData);
-    // PENDING(arena/hud): the EmojiPanel visible as arenaElementsState.IsEmojiEnabled, shown, in front of its
-    //     siblings, in its FinishGame state.
+    if (EmojiPanel* emoji = Game::uiManager ? Game::uiManager->GetPanel<EmojiPanel>() : nullptr) {
+        emoji->IsPanelVisible = finishGameData && finishGameData->arenaElementsState.IsEmojiEnabled;
+        emoji->Show(true);
+        emoji->Object().SetAsLastSibling();
+        emoji->SetState(EmojiPanel::State::FinishGame);
+    }
 }
 
 void FinishGameController::ShowRestartLevelWindow() {
@@ -113,7 +117,8 @@ void FinishGameController::ShowRestartLevelWindow() {
 }
 
 void FinishGameController::OnCloseFinishGameWindow() {
-    // PENDING(arena/hud): EmojiPanel.IsPanelVisible = false.
+    if (EmojiPanel* emoji = Game::uiManager ? Game::uiManager->GetPanel<EmojiPanel>() : nullptr)
+        emoji->IsPanelVisible = false;
     shownWindow = ShownWindow::None;
     Release();
 }
@@ -172,9 +177,15 @@ bool FinishGameController::IsNeedShowSeasonBonus() {
     return false;
 }
 
-void FinishGameController::ShowAnimatedEmoji(std::uint32_t, std::int32_t) {
-    // PENDING(arena/hud): EmojiPanel.ShowAnimatingEmoji at the finish window's GetEmojiAnchors(): the player's
-    //     for the result's PlayerCharacterId, else the partner's, mirrored.
+void FinishGameController::ShowAnimatedEmoji(std::uint32_t characterId, std::int32_t emojiId) {
+    UIManager* ui = Game::uiManager;
+    EmojiPanel* emoji = ui ? ui->GetPanel<EmojiPanel>() : nullptr;
+    auto* window = ui ? ui->GetWindow<FinishGameWindow>() : nullptr;
+    if (!emoji || !window || !finishGameData) return;
+    const bool own = characterId == finishGameData->levelResult.PlayerCharacterId;
+    const auto [playerAnchor, partnerAnchor] = window->GetEmojiAnchors();
+    RectTransform* anchor = own ? playerAnchor : partnerAnchor;
+    if (anchor) emoji->ShowAnimatingEmoji(characterId, emojiId, *anchor, !own);
 }
 
 void FinishGameController::Exit() {

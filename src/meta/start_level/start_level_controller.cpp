@@ -2,7 +2,9 @@
 
 #include "core/game.h"
 #include "meta/matchmaking/matchmaker.h"
+#include "profile/profile_fields.h"
 #include "tutorial/tutorial_level_hooks.h"
+#include "ui/screens/matchmaking/matchmaking_window.h"
 
 #include "arena/offline/offline_match.h"
 #include "arena/start/start_level_window.h"
@@ -181,8 +183,18 @@ void StartLevelController::StartLevel() {
         StartOfflineMatch();
         return;
     }
-    // PENDING(ui/screens/matchmaking): show the MatchmakingWindow with {ShowCancelButton false, the
-    //     player's clean name and preferred avatar, IsCoop}, once it exists.
+    if (UIManager* ui = Game::uiManager; ui && ui->GetWindow<MatchmakingWindow>()) {
+        Profile::ProfileFacade& profile = MetaServices::Profile();
+        MatchmakingWindow::Data data;
+        data.ShowCancelButton = false;
+        data.Player.Name = profile.SharedSettings().PlayerName();
+        data.Player.Avatar = profile.Avatars().PreferredAvatar();
+        data.IsCoop = IsCoop(startLevelData.Event.Activity.ActivityId, startLevelData.LevelId);
+        data.Cancel = [] {
+            if (Game::matchmaker) Game::matchmaker->Cancel(true);
+        };
+        ui->ShowWindow<MatchmakingWindow>(std::move(data));
+    }
     ITavoService* tavo = MetaServices::Tavo();
     if (tavo && IsSelectedBoostersChanged()) {
         Ref<StartLevelController> self(*this);
