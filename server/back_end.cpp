@@ -51,12 +51,25 @@ void BackEnd::Start() {
     } catch (const std::exception& e) {
         throw StartError(e.what());
     }
+    MatchServerOptions matchOptions;
+    matchOptions.address = options.address;
+    matchOptions.port = options.matchPort;
+    matchOptions.advertisedAddress = options.matchAddress;
+    matchOptions.botPartnerAfterMs = options.botPartnerAfterMs;
+    auto matchServer = std::make_unique<MatchServer>(matchOptions, clock, balance->Configs(), *this);
+    try {
+        matchServer->Bind();
+    } catch (const MatchPortError& e) {
+        throw StartError(e.what());
+    }
     services = std::make_unique<Services>(Services{*store, *balance, *newAccount, clock, random, options.allowCheats});
+    services->matches = matchServer.get();
     AddAuthCalls(router);
     AddProfileCalls(router);
     AddConfigCalls(router);
     AddGameCalls(router);
     AddSocialCalls(router);
+    AddMatchCalls(router);
 
     auto ports = std::make_unique<Listener>(options.mode, *this);
     try {
@@ -66,15 +79,24 @@ void BackEnd::Start() {
     }
     ports->Start();
     listener = std::move(ports);
+    matches = std::move(matchServer);
+    if (options.mode == RunMode::OwnThread) matches->StartThread();
 }
 
 std::string BackEnd::Url() const { return "http://" + options.address + ":" + std::to_string(Port()); }
 
 std::uint16_t BackEnd::Port() const { return listener ? listener->Port() : 0; }
 
-std::size_t BackEnd::Poll() { return listener ? listener->Poll() : 0; }
+std::uint16_t BackEnd::MatchPort() const { return matches ? matches->Port() : 0; }
+
+std::size_t BackEnd::Poll() {
+    std::size_t ran = listener ? listener->Poll() : 0;
+    if (matches) ran += matches->Poll();
+    return ran;
+}
 
 void BackEnd::Stop() {
+    if (matches) matches->Stop();
     if (listener) listener->Stop();
 }
 
@@ -154,6 +176,18 @@ void BackEnd::PushDiff(const std::string& userId, const DocumentDiff& change) {
     const std::string bytes = SerializeDeterministic(push);
     for (auto& [id, socket] : sockets)
         if (socket.userId == userId) socket.peer->Send(bytes);
+}
+
+}  // namespace Zestory::Server
+
+namespace Zestory::Server {
+
+void BackEnd::Push(const std::string& userId, const events::Event& push) {
+    if (!listener) return;
+    listener->Post([this, userId, bytes = SerializeDeterministic(push)] {
+        for (auto& [id, socket] : sockets)
+            if (socket.userId == userId) socket.peer->Send(bytes);
+    });
 }
 
 }  // namespace Zestory::Server

@@ -23,6 +23,7 @@
 #include "base/random.h"
 #include "server/calls/router.h"
 #include "server/logs/log_collector.h"
+#include "server/match/match_server.h"
 #include "server/net/listener.h"
 #include "server/net/messages.h"
 
@@ -42,6 +43,13 @@ struct BackEndOptions {
     bool allowCheats = false;
     RunMode mode = RunMode::OwnThread;
     std::uint64_t seed = 0x5eed;  // for the digits of new names; identifiers come from the secure source
+    // The match server's UDP port on `address` (0: a free one), and the address that match tokens
+    // carry (empty: `address`), for a back end that listens on every interface.
+    std::uint16_t matchPort = 0;
+    std::string matchAddress;
+    // How long a lone player waits for a mate before a bot partners them: at once for the game's
+    // own back end, where nobody else can come.
+    std::int64_t botPartnerAfterMs = 0;
 };
 
 // A back end that cannot start; what() is one line: the file and line of a broken balance file,
@@ -51,7 +59,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class BackEnd final : public ConnectionHandler, public PushSink {
+class BackEnd final : public ConnectionHandler, public PushSink, public IMatchPushes {
 public:
     // The longest request id kept for repeated requests.
     static constexpr std::size_t MaxRequestIdLength = 64;
@@ -66,6 +74,9 @@ public:
     // "http://ADDRESS:PORT", the address the client is given.
     std::string Url() const;
     std::uint16_t Port() const;
+    // The match server's UDP port.
+    std::uint16_t MatchPort() const;
+    MatchServer* Matches() { return matches.get(); }
     // Pumped mode: runs what is ready; returns how much ran.
     std::size_t Poll();
     void Stop();
@@ -79,6 +90,8 @@ public:
 
     // PushSink: a diff that did not travel in an answer goes to every open socket of the player.
     void PushDiff(const std::string& userId, const DocumentDiff& change) override;
+    // IMatchPushes: sent from the network side, after the answer of the call that caused it.
+    void Push(const std::string& userId, const events::Event& push) override;
 
 private:
     struct OpenSocketInfo {
@@ -102,6 +115,7 @@ private:
     std::unique_ptr<LogCollector> logs;
     Router router{*this};
     std::map<std::uint64_t, OpenSocketInfo> sockets;
+    std::unique_ptr<MatchServer> matches;
     std::unique_ptr<Listener> listener;
 };
 

@@ -21,6 +21,8 @@ using namespace Zestory;
 constexpr const char* ProgramName = "zestory-server";
 constexpr const char* DefaultListen = "127.0.0.1:8080";
 constexpr const char* LogFileName = "back_end.log";
+// How long a player waits for a mate before a bot partners them.
+constexpr std::int64_t BotPartnerAfterMs = 5000;
 
 // "ADDRESS:PORT", with an IPv6 address in brackets.
 Server::BackEndOptions WithListen(Server::BackEndOptions options, const std::string& listen) {
@@ -40,6 +42,8 @@ Server::BackEndOptions WithListen(Server::BackEndOptions options, const std::str
     if (used != portText.size() || port < 0 || port > 65535) throw std::invalid_argument("not a port: " + portText);
     options.address = address;
     options.port = std::uint16_t(port);
+    // Matches run on the UDP port of the same number.
+    options.matchPort = std::uint16_t(port);
     return options;
 }
 
@@ -63,12 +67,16 @@ int main(int argc, char** argv) {
     std::string listen = DefaultListen;
     std::string dataDir = DefaultDataDir().string();
     Server::BackEndOptions options;
-    app.add_option("--listen", listen, "address and port for HTTP and the event socket (with 8081 and 8082 when 8080)")
+    app.add_option("--listen", listen,
+                   "address and port for HTTP and the event socket (with 8081 and 8082 when 8080); matches use the "
+                   "UDP port of the same number")
         ->capture_default_str();
     app.add_option("--data-dir", dataDir, "folder of the accounts' store")->capture_default_str();
     app.add_option("--new-account", options.newAccount, "starting profile of new accounts: fresh or regular")
         ->capture_default_str();
     app.add_flag("--allow-cheats", options.allowCheats, "serve the developer tools' cheat calls");
+    app.add_option("--match-address", options.matchAddress,
+                   "IP address at which players' games reach this machine's matches (default: the --listen address)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -82,10 +90,13 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+    if ((options.address == "0.0.0.0" || options.address == "::") && options.matchAddress.empty())
+        return Fail("--listen on every interface needs --match-address: the address that players' games reach");
     options.dataDir = dataDir;
     options.contentDir = ZESTORY_CONTENT_DIR;
     options.mode = Server::RunMode::OwnThread;
     options.seed = SecureRandom::Next64();
+    options.botPartnerAfterMs = BotPartnerAfterMs;
 
     // Stop on Ctrl-C or a polite kill; the mask is set before any thread starts, so only this
     // thread takes the signals.

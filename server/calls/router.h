@@ -31,6 +31,7 @@
 namespace Zestory::Server {
 
 class Balance;
+class MatchServer;
 struct AccountTemplate;
 
 // The status codes the back end answers with, beside 200.
@@ -67,6 +68,8 @@ struct Services {
     Clock& clock;
     Random& random;
     bool allowCheats = false;
+    // Matchmaking and the running matches; null while the back end has no match port.
+    MatchServer* matches = nullptr;
 };
 
 // Where diffs that do not travel in an answer go.
@@ -136,5 +139,6 @@ void AddProfileCalls(Router& router);
 void AddConfigCalls(Router& router);
 void AddGameCalls(Router& router);
 void AddSocialCalls(Router& router);
+void AddMatchCalls(Router& router);
 
 }  // namespace Zestory::Server

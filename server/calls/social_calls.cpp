@@ -1,12 +1,11 @@
 // The social and utility services that the client asks at every start: the invites profile,
-// invoices, the player's last ladder boards and the matchmaking state.
+// invoices and the player's last ladder boards.
 
 #include "pdata/invites/pdata_invites.pb.h"
 #include "server/balance.h"
 #include "server/calls/router.h"
 #include "srv/invites/invites.pb.h"
 #include "srv/invoices/invoices.pb.h"
-#include "srv/matchmake/matchmake.pb.h"
 #include "srv/ratings/ratings.pb.h"
 
 namespace Zestory::Server {
@@ -48,19 +47,12 @@ int GetUserLastBoards(CallContext& context, const ratings::GetUserLastBoardsRequ
     return Status::Ok;
 }
 
-int CheckState(CallContext&, const matchmake::CheckStateRequest&, matchmake::CheckStateResponse& response) {
-    // PENDING(server): a running matchmaking or match reports its state here once the match server exists.
-    response.set_state(matchmake::StateNone);
-    return Status::Ok;
-}
-
 }  // namespace
 
 void AddSocialCalls(Router& router) {
     router.Add("/invites/GetProfile", Access::Read, &GetInvitesProfile);
     router.Add("/invoices/GetInvoices", Access::Read, &GetInvoices);
     router.Add("/ratings/GetUserLastBoards", Access::Read, &GetUserLastBoards);
-    router.Add("/matchmake/CheckState", Access::Read, &CheckState);
 }
 
 }  // namespace Zestory::Server

@@ -1,0 +1,312 @@
+#include "server/match/match_room.h"
+
+#include <algorithm>
+
+namespace Zestory::Server {
+namespace {
+
+using Case = SvMessages::GameMessage::DataCase;
+
+// The protocol's cap on the inputs of one message and on a reaction's bytes.
+constexpr int MaxInputItems = 100;
+constexpr std::size_t MaxReactionBytes = 63;
+// How long a finished room waits for its players to leave before it closes.
+constexpr std::int64_t AfterFinishMs = 60000;
+
+bool SameSecret(std::span<const std::uint8_t> one, std::span<const std::uint8_t> other) {
+    if (one.size() != other.size()) return false;
+    std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < one.size(); ++i) difference |= std::uint8_t(one[i] ^ other[i]);
+    return difference == 0;
+}
+
+void MaxEntity(const SvMessages::Content& content, std::uint32_t& highest) {
+    highest = std::max(highest, content.entityid());
+    if (content.has_content()) MaxEntity(content.content(), highest);
+}
+
+// The things that the room's devices hold at the start, as snapshot entries.
+void AddHeld(const SvMessages::Content& holder, const SvMessages::Content& held, SvMessages::KeeperContent& entry) {
+    entry.set_type(held.type());
+    entry.set_itemid(std::int32_t(held.itemid()));
+    entry.set_keeperentityid(std::int32_t(holder.entityid()));
+    entry.set_entityid(std::int32_t(held.entityid()));
+    if (held.has_content()) AddHeld(held, held.content(), *entry.mutable_content());
+}
+
+}  // namespace
+
+MatchRoom::MatchRoom(std::string id, SvMessages::LoadRoom room, std::vector<Seat> roomSeats, std::int64_t duration,
+                     std::int64_t createdAt, IRoomSender& roomSender, RoomTimings roomTimings)
+    : matchId(std::move(id)),
+      loadRoom(std::move(room)),
+      seats(std::move(roomSeats)),
+      levelDurationMs(duration),
+      createdAtMs(createdAt),
+      sender(roomSender),
+      timings(roomTimings) {
+    for (const Seat& seat : seats) lastInputIds[seat.characterId] = 0;
+}
+
+const MatchRoom::Seat* MatchRoom::SeatOf(const std::string& userId) const {
+    for (const Seat& seat : seats)
+        if (seat.IsHuman() && seat.userId == userId && !seat.left) return &seat;
+    return nullptr;
+}
+
+MatchRoom::Seat* MatchRoom::SeatOfLink(std::uint64_t link) {
+    for (Seat& seat : seats)
+        if (link != 0 && seat.link == link) return &seat;
+    return nullptr;
+}
+
+MatchRoom::Seat* MatchRoom::OtherSeat(const Seat& seat) {
+    for (Seat& other : seats)
+        if (&other != &seat) return &other;
+    return nullptr;
+}
+
+bool MatchRoom::IsBot(const Seat& seat) const { return !seat.IsHuman() || seat.left || seat.link == 0; }
+
+bool MatchRoom::Drives(const Seat& seat, std::uint32_t characterId) const {
+    if (characterId == seat.characterId) return true;
+    for (const Seat& other : seats)
+        if (&other != &seat && other.characterId == characterId) return IsBot(other);
+    return false;
+}
+
+void MatchRoom::Send(const Seat& seat, SvMessages::GameMessage message, std::int64_t nowMs) {
+    if (seat.link == 0) return;
+    // Stamped now, never later: a future stamp holds back the client's whole queue.
+    message.set_timestamp(nowMs);
+    sender.SendTo(seat.link, message);
+}
+
+bool MatchRoom::MayLogin(const std::string& userId, std::span<const std::uint8_t> secret) const {
+    const Seat* seat = SeatOf(userId);
+    if (seat && !over && SameSecret(seat->secret, secret)) return true;
+    log.WithField("match", matchId).WithField("user", userId).Warn("match login refused");
+    return false;
+}
+
+bool MatchRoom::Login(std::uint64_t link, const std::string& userId, std::span<const std::uint8_t> secret,
+                      std::int64_t nowMs) {
+    if (!MayLogin(userId, secret)) return false;
+    Seat* seat = nullptr;
+    for (Seat& candidate : seats)
+        if (candidate.IsHuman() && candidate.userId == userId && !candidate.left) seat = &candidate;
+    seat->link = link;
+    seat->ready = false;
+    seat->everLoggedIn = true;
+    SendLoadRoom(*seat, nowMs);
+    return true;
+}
+
+void MatchRoom::SendLoadRoom(const Seat& seat, std::int64_t nowMs) {
+    SvMessages::GameMessage message;
+    message.set_type(SvMessages::GameMessageTypeLoadRoom);
+    *message.mutable_loadroom() = loadRoom;
+    Send(seat, std::move(message), nowMs);
+}
+
+SvMessages::StateData MatchRoom::StartState() const {
+    SvMessages::StateData state;
+    for (const SvMessages::Cell& cell : loadRoom.env().cells()) {
+        const SvMessages::Content& content = cell.content();
+        if (content.type() == SvMessages::Character) {
+            auto& status = *state.add_characters();
+            status.set_characterid(content.itemid());
+            const auto found = lastInputIds.find(content.itemid());
+            const std::uint32_t finished = found == lastInputIds.end() ? 0 : found->second;
+            status.set_finishedinputid(finished);
+            status.set_inputid(finished + 1);
+            *status.mutable_startposition() = cell.position();
+            *status.mutable_endposition() = cell.position();
+            *status.mutable_targetposition() = cell.position();
+            status.mutable_activeboosters()->set_powerstate(SvMessages::BoosterPowerStateFilling);
+        } else if (content.has_content()) {
+            AddHeld(content, content.content(), *state.add_keepers());
+        }
+    }
+    for (const Seat& seat : seats) {
+        auto& score = *state.add_scores();
+        score.set_characterid(seat.characterId);
+        for (auto stat : {SvMessages::LevelStatCoins, SvMessages::LevelStatServedCustomers,
+                          SvMessages::LevelStatServedRecipes, SvMessages::LevelStatSmiles})
+            score.add_stats()->set_type(stat);
+    }
+    return state;
+}
+
+void MatchRoom::SendStart(const Seat& seat, std::int64_t nowMs) {
+    SvMessages::GameMessage message;
+    message.set_type(SvMessages::GameMessageTypeGameStart);
+    auto& start = *message.mutable_gamestart();
+    start.set_starttimems(*startTimeMs);
+    start.set_timepassedms(std::max<std::int64_t>(0, nowMs - *startTimeMs));
+    *start.mutable_state() = StartState();
+    for (const Seat& other : seats)
+        if (IsBot(other)) start.add_botcharacters(other.characterId);
+    std::uint32_t lastEntity = 0;
+    for (const SvMessages::Cell& cell : loadRoom.env().cells()) MaxEntity(cell.content(), lastEntity);
+    start.set_lastentityid(lastEntity);
+    Send(seat, std::move(message), nowMs);
+}
+
+void MatchRoom::Receive(std::uint64_t link, const SvMessages::GameMessage& message, std::int64_t nowMs) {
+    Seat* seat = SeatOfLink(link);
+    if (!seat) return;
+    // Ready and leave come without a payload: only their type tells them.
+    if (message.Data_case() == SvMessages::GameMessage::DATA_NOT_SET) {
+        if (message.type() == SvMessages::GameMessageTypeGameReady) return OnReady(*seat, nowMs);
+        if (message.type() == SvMessages::GameMessageTypeGameLeave) return OnLeave(*seat, nowMs);
+    }
+    switch (message.Data_case()) {
+        case Case::kGameReady: return OnReady(*seat, nowMs);
+        case Case::kGameLeave: return OnLeave(*seat, nowMs);
+        case Case::kPing: {
+            SvMessages::GameMessage pong;
+            pong.set_type(SvMessages::GameMessageTypePong);
+            pong.mutable_pong()->set_ticks(message.ping().ticks());
+            return Send(*seat, std::move(pong), nowMs);
+        }
+        case Case::kPlayerInput: {
+            const auto& input = message.playerinput();
+            if (!IsStarted() || finished) return;
+            if (!Drives(*seat, input.characterid()) || input.inputitems_size() > MaxInputItems) {
+                log.WithField("match", matchId)
+                    .WithField("character", std::int64_t(input.characterid()))
+                    .Warn("input for a character that the sender does not drive; dropped");
+                return;
+            }
+            auto& last = lastInputIds[input.characterid()];
+            for (const auto& item : input.inputitems())
+                if (item.starttime() > 0) last = std::max(last, item.id());
+            return Forward(*seat, message, nowMs);
+        }
+        case Case::kPlayerReaction: {
+            const auto& reaction = message.playerreaction();
+            if (!IsStarted()) return;
+            if (!Drives(*seat, reaction.characterid()) || reaction.reaction().size() > MaxReactionBytes) {
+                log.WithField("match", matchId).Warn("reaction that the sender may not send; dropped");
+                return;
+            }
+            return Forward(*seat, message, nowMs);
+        }
+        case Case::kBoosterActivation:
+            if (!Drives(*seat, message.boosteractivation().characterid()))
+                log.WithField("match", matchId).Warn("booster for a character that the sender does not drive; dropped");
+            // PENDING(server): with the kitchen's rules running in the room, fire it and answer ActivatedBooster.
+            return;
+        default:
+            log.WithField("match", matchId)
+                .WithField("type", std::int64_t(message.type()))
+                .Warn("match message that clients do not send; dropped");
+    }
+}
+
+void MatchRoom::Forward(const Seat& from, const SvMessages::GameMessage& message, std::int64_t nowMs) {
+    Seat* other = OtherSeat(from);
+    if (other && other->IsHuman() && !other->left) Send(*other, message, nowMs);
+}
+
+void MatchRoom::OnReady(Seat& seat, std::int64_t nowMs) {
+    if (seat.ready) return;
+    seat.ready = true;
+    if (!IsStarted()) return TryStart(nowMs);
+    if (finished) return;
+    // A player back in a running match: the original start, and the character back from the bot.
+    SendStart(seat, nowMs);
+    if (Seat* other = OtherSeat(seat); other && !IsBot(*other)) {
+        SvMessages::GameMessage update;
+        update.set_type(SvMessages::GameMessageTypePlayersUpdate);
+        update.mutable_playersupdate()->set_type(SvMessages::PlayerTypeUser);
+        update.mutable_playersupdate()->add_characters(seat.characterId);
+        Send(*other, std::move(update), nowMs);
+    }
+}
+
+void MatchRoom::TryStart(std::int64_t nowMs) {
+    const bool waitOver = nowMs - createdAtMs >= timings.loginWaitMs;
+    bool anyReady = false;
+    for (const Seat& seat : seats) {
+        if (!seat.IsHuman() || seat.left) continue;
+        if (seat.link != 0 && !seat.ready) return;
+        if (!seat.everLoggedIn && !waitOver) return;
+        anyReady = anyReady || seat.ready;
+    }
+    if (!anyReady) return;
+    startTimeMs = nowMs + timings.startDelayMs;
+    for (const Seat& seat : seats)
+        if (seat.ready) SendStart(seat, nowMs);
+}
+
+void MatchRoom::OnLeave(Seat& seat, std::int64_t nowMs) {
+    // The leave is answered with the payload: only that returns the client to the lobby.
+    SvMessages::GameMessage answer;
+    answer.set_type(SvMessages::GameMessageTypeGameLeave);
+    answer.mutable_gameleave();
+    Send(seat, std::move(answer), nowMs);
+    seat.left = true;
+    seat.ready = false;
+    if (IsStarted() && !finished) HandToBot(seat, nowMs);
+    bool anyone = false;
+    for (const Seat& other : seats) anyone = anyone || (other.IsHuman() && !other.left);
+    if (!anyone) over = true;
+}
+
+void MatchRoom::HandToBot(const Seat& seat, std::int64_t nowMs) {
+    Seat* other = OtherSeat(seat);
+    if (!other || IsBot(*other)) return;
+    SvMessages::GameMessage update;
+    update.set_type(SvMessages::GameMessageTypePlayersUpdate);
+    update.mutable_playersupdate()->set_type(SvMessages::PlayerTypeBot);
+    update.mutable_playersupdate()->add_characters(seat.characterId);
+    Send(*other, std::move(update), nowMs);
+}
+
+void MatchRoom::LinkLost(std::uint64_t link) {
+    Seat* seat = SeatOfLink(link);
+    if (!seat) return;
+    seat->link = 0;
+    seat->ready = false;
+    if (IsStarted() && !finished) HandToBot(*seat, lastTickMs);
+}
+
+void MatchRoom::Tick(std::int64_t nowMs) {
+    lastTickMs = nowMs;
+    if (over) return;
+    if (!IsStarted()) {
+        if (nowMs - createdAtMs >= timings.loginWaitMs) TryStart(nowMs);
+        // Nobody came: the match is given up.
+        if (!IsStarted() && nowMs - createdAtMs >= 2 * timings.loginWaitMs) over = true;
+        return;
+    }
+    if (!finished && nowMs >= *startTimeMs + levelDurationMs) Finish(nowMs);
+    if (finished && nowMs >= *startTimeMs + levelDurationMs + AfterFinishMs) over = true;
+}
+
+void MatchRoom::Finish(std::int64_t nowMs) {
+    finished = true;
+    for (const Seat& seat : seats) {
+        if (!seat.IsHuman() || seat.left || seat.link == 0) continue;
+        SvMessages::GameMessage message;
+        message.set_type(SvMessages::GameMessageTypeGameFinish);
+        auto& finish = *message.mutable_gamefinish();
+        *finish.mutable_activityinfo() = loadRoom.activityinfo();
+        finish.set_matchid(matchId);
+        *finish.mutable_players() = loadRoom.players();
+        for (const Seat& each : seats) {
+            auto& result = *finish.add_results();
+            result.set_characterid(each.characterId);
+            for (auto stat : {SvMessages::LevelStatCoins, SvMessages::LevelStatServedCustomers,
+                              SvMessages::LevelStatServedRecipes, SvMessages::LevelStatSmiles})
+                result.add_stats()->set_type(stat);
+        }
+        // PENDING(server): counters, victory, rewards, progress and ladder points once the room runs the kitchen's
+        // rules.
+        Send(seat, std::move(message), nowMs);
+    }
+}
+
+}  // namespace Zestory::Server

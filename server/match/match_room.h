@@ -1,0 +1,116 @@
+#pragma once
+// One online match on the match server: its two seats, the room description it loads, and the
+// match's flow over the links of its players.
+//
+// Seats are characters 1 and 2. A seat with no user is a bot partner, driven by the other seat's
+// client. The flow: each login gets `LoadRoom`; once every logged-in player is ready (or the
+// login wait is over) `GameStart` goes out with the start a few seconds ahead; the level's
+// duration later, `GameFinish` goes to each player. A player's link that falls silent or leaves
+// hands the character to a bot on the survivor's client; a player who logs in again mid-match
+// gets the room and the original start, and the survivor gives the character back.
+//
+// Input is accepted only for the characters that its sender drives, and is passed to the other
+// player's client only (an echo would erase the sender's newer taps), stamped with the server's
+// time. The room does not run the kitchen's rules itself.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/log.h"
+#include "schema/match_messages.h"
+
+namespace Zestory::Server {
+
+// Where a room's messages go: the link with that id, if it is still open.
+class IRoomSender {
+public:
+    virtual ~IRoomSender() = default;
+    virtual void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) = 0;
+};
+
+struct RoomTimings {
+    std::int64_t startDelayMs = 4000;  // from the last ready to play
+    std::int64_t loginWaitMs = 15000;  // after which a seat that never logged in goes to a bot
+    std::int64_t silenceMs = 5000;     // of a link, after which its seat goes to a bot
+};
+
+class MatchRoom {
+public:
+    static constexpr std::uint32_t FirstCharacterId = 1;
+    static constexpr std::uint32_t SecondCharacterId = 2;
+
+    struct Seat {
+        std::uint32_t characterId = 0;
+        std::string userId;                // empty for a bot partner
+        std::vector<std::uint8_t> secret;  // the token's random bytes
+        std::uint64_t link = 0;            // 0: not connected
+        bool ready = false;
+        bool left = false;
+        bool everLoggedIn = false;
+        bool IsHuman() const { return !userId.empty(); }
+    };
+
+    MatchRoom(std::string matchId, SvMessages::LoadRoom loadRoom, std::vector<Seat> seats, std::int64_t levelDurationMs,
+              std::int64_t createdAtMs, IRoomSender& sender, RoomTimings timings = {});
+
+    const std::string& Id() const { return matchId; }
+    const SvMessages::LoadRoom& Room() const { return loadRoom; }
+    const std::vector<Seat>& Seats() const { return seats; }
+    // The seat of a user who has not left the match, or null.
+    const Seat* SeatOf(const std::string& userId) const;
+    bool IsStarted() const { return startTimeMs.has_value(); }
+    std::optional<std::int64_t> StartTime() const { return startTimeMs; }
+    bool IsFinished() const { return finished; }
+    bool IsOver() const { return over; }
+
+    // Whether the token's random bytes open this user's seat.
+    bool MayLogin(const std::string& userId, std::span<const std::uint8_t> secret) const;
+    // A login of `userId` with the token's random bytes on link `link`; false refuses it.
+    bool Login(std::uint64_t link, const std::string& userId, std::span<const std::uint8_t> secret, std::int64_t nowMs);
+    // One message from a link of this room.
+    void Receive(std::uint64_t link, const SvMessages::GameMessage& message, std::int64_t nowMs);
+    // The link is gone: closed, replaced or silent.
+    void LinkLost(std::uint64_t link);
+    // Timed work: the login wait, the start and the finish.
+    void Tick(std::int64_t nowMs);
+
+private:
+    Seat* SeatOfLink(std::uint64_t link);
+    Seat* OtherSeat(const Seat& seat);
+    // The characters that `seat`'s client drives: its own, and the partner's while a bot plays it.
+    bool Drives(const Seat& seat, std::uint32_t characterId) const;
+    bool IsBot(const Seat& seat) const;
+    void Send(const Seat& seat, SvMessages::GameMessage message, std::int64_t nowMs);
+    void SendLoadRoom(const Seat& seat, std::int64_t nowMs);
+    void SendStart(const Seat& seat, std::int64_t nowMs);
+    void OnReady(Seat& seat, std::int64_t nowMs);
+    void TryStart(std::int64_t nowMs);
+    void Forward(const Seat& from, const SvMessages::GameMessage& message, std::int64_t nowMs);
+    void OnLeave(Seat& seat, std::int64_t nowMs);
+    void HandToBot(const Seat& seat, std::int64_t nowMs);
+    void Finish(std::int64_t nowMs);
+    SvMessages::StateData StartState() const;
+
+    Logger log{"Server.MatchRoom"};
+    std::string matchId;
+    SvMessages::LoadRoom loadRoom;
+    std::vector<Seat> seats;
+    std::int64_t levelDurationMs;
+    std::int64_t createdAtMs;
+    IRoomSender& sender;
+    RoomTimings timings;
+    std::optional<std::int64_t> startTimeMs;
+    bool finished = false;
+    bool over = false;
+    std::int64_t lastTickMs = 0;
+    // By character: the highest input id whose walk its driver has started, so that a player back
+    // in the match goes on counting from it.
+    std::map<std::uint32_t, std::uint32_t> lastInputIds;
+};
+
+}  // namespace Zestory::Server

@@ -1,0 +1,437 @@
+#include "server/match/match_server.h"
+
+#include <algorithm>
+
+#include "configs/booster_configs.h"
+#include "configs/bot_configs.h"
+#include "configs/config_container.h"
+#include "configs/event_configs.h"
+#include "configs/kitchen_configs.h"
+#include "level/offline/offline_room.h"
+#include "matchdata/arenas/matchdata.pb.h"
+#include "server/balance.h"
+#include "wire/byte_array.h"
+#include "wire/match_token.h"
+
+namespace Zestory::Server {
+namespace {
+
+constexpr std::uint32_t FirstEntityId = 100;
+// A link that has not logged in by then is given up, as the client gives up its attempt.
+constexpr std::int64_t LoginDeadlineMs = 12000;
+// A closed link lingers this long, so that its last frames still go out.
+constexpr std::int64_t ClosedLingerMs = 1000;
+constexpr int LongestWaitMs = 20;
+// The bot partner's skins, as offline.
+const std::vector<std::uint32_t> BotSkins{9, 10, 11, 12};
+
+std::uint32_t OnlineCharacter(std::uint32_t offlineCharacter) {
+    return offlineCharacter == OfflinePlayerCharacterId ? MatchRoom::FirstCharacterId : MatchRoom::SecondCharacterId;
+}
+
+void RenumberCharacters(SvMessages::Content& content) {
+    if (content.type() == SvMessages::Character) content.set_itemid(OnlineCharacter(content.itemid()));
+    if (content.has_content()) RenumberCharacters(*content.mutable_content());
+}
+
+RoomSide SideOf(const MatchSide& side) {
+    RoomSide room;
+    room.userId = side.userId;
+    room.name = side.name;
+    room.skinId = side.skinId;
+    room.avatarId = side.avatarId;
+    room.upgrades = side.upgrades;
+    return room;
+}
+
+std::int64_t LevelDuration(const Configs::ProtobuffConfigContainer& balance, std::uint32_t levelId) {
+    const auto* levels = balance.GetConfig<Configs::LevelsConfigEntity>();
+    const auto level = levels ? levels->GetLevelConfig(levelId) : nullptr;
+    return level ? std::int64_t(level->timerms()) : 0;
+}
+
+events::Event PushOf(events::EventType type, const google::protobuf::Message& payload) {
+    events::Event push;
+    push.set_type(type);
+    push.set_payload(SerializeDeterministic(payload));
+    return push;
+}
+
+}  // namespace
+
+std::optional<SvMessages::LoadRoom> DescribeMatchRoom(const Configs::ProtobuffConfigContainer& balance,
+                                                      std::uint32_t activityId, std::uint32_t levelId,
+                                                      const MatchSide& first, const MatchSide* second) {
+    const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
+    if (!events || !events->GetActivity(activityId) || LevelDuration(balance, levelId) <= 0) {
+        Logger("Server.MatchServer")
+            .WithField("activityId", std::int64_t(activityId))
+            .WithField("levelId", std::int64_t(levelId))
+            .Warn("no such activity or level for a match");
+        return std::nullopt;
+    }
+    OfflineRoomInput input;
+    input.levelId = levelId;
+    input.kitchenId = events->GetKitchenId(activityId);
+    input.player = SideOf(first);
+    input.firstEntityId = FirstEntityId;
+    if (second) {
+        input.bot = SideOf(*second);
+    } else {
+        // A bot partner: no user, and the client that plays beside it drives it.
+        RoomSide& bot = input.bot.emplace();
+        std::vector<std::uint32_t> skins = BotSkins;
+        bot.skinId = GetBotSkin(skins, first.skinId, std::int32_t(SecureRandom::Below(1u << 30)));
+        if (const auto* skinConfigs = balance.GetConfig<Configs::SkinsConfigEntity>())
+            bot.avatarId = skinConfigs->GetAvatarId(SvConfigCommon::SkinID(bot.skinId)).value_or(0);
+    }
+    if (const auto* botLevels = balance.GetConfig<Configs::BotLevelsConfigEntity>())
+        input.botComplexityId = botLevels->GetComplexityId(levelId);
+    std::optional<OfflineRoom> room = DescribeOfflineRoom(balance, input);
+    if (!room) return std::nullopt;
+
+    SvMessages::LoadRoom loadRoom;
+    auto& activity = *loadRoom.mutable_activityinfo();
+    activity.set_activityid(activityId);
+    activity.set_levelid(levelId);
+    for (SvMessages::Cell& cell : *room->env.mutable_cells()) RenumberCharacters(*cell.mutable_content());
+    *loadRoom.mutable_env() = std::move(room->env);
+    for (SvMessages::GamePlayer player : room->players) {
+        const std::uint32_t offline = player.characterid();
+        player.set_characterid(OnlineCharacter(offline));
+        player.mutable_boosters();
+        if (const auto costs = room->productsCosts.find(offline); costs != room->productsCosts.end())
+            for (const auto& [type, cost] : costs->second) {
+                auto& product = *player.add_products();
+                product.set_typeid_(type);
+                product.set_cost(cost);
+            }
+        *loadRoom.add_players() = std::move(player);
+    }
+    // Either character may be handed to a bot: both have a complexity.
+    for (const auto& config : room->botConfigs) {
+        auto& bot = *loadRoom.add_bots();
+        bot.set_characterid(OnlineCharacter(config.characterid()));
+        bot.set_complexityid(config.complexityid());
+    }
+    return loadRoom;
+}
+
+MatchServer::MatchServer(MatchServerOptions o, Clock& c, const Configs::ProtobuffConfigContainer& b, IMatchPushes& p)
+    : options(std::move(o)), clock(c), balance(b), pushes(p) {
+    if (options.advertisedAddress.empty()) options.advertisedAddress = options.address;
+}
+
+MatchServer::~MatchServer() { Stop(); }
+
+void MatchServer::Bind() { port.Bind(options.address, options.port); }
+
+void MatchServer::StartThread() {
+    if (worker.joinable()) return;
+    worker = std::thread([this] { Run(); });
+}
+
+void MatchServer::Stop() {
+    stopping = true;
+    port.Wake();
+    if (worker.joinable()) worker.join();
+}
+
+void MatchServer::Run() {
+    while (!stopping) {
+        std::int64_t wait = LongestWaitMs;
+        {
+            std::lock_guard lock(mutex);
+            PollLocked();
+            wait = std::min<std::int64_t>(MillisUntilWork(), LongestWaitMs);
+        }
+        if (!stopping) port.Wait(int(wait));
+    }
+}
+
+std::size_t MatchServer::Poll() {
+    std::lock_guard lock(mutex);
+    return PollLocked();
+}
+
+std::size_t MatchServer::RoomCount() {
+    std::lock_guard lock(mutex);
+    return rooms.size();
+}
+
+std::size_t MatchServer::LinkCount() {
+    std::lock_guard lock(mutex);
+    return links.size();
+}
+
+std::int64_t MatchServer::MillisUntilWork() {
+    const std::int64_t now = MonotonicMs();
+    std::int64_t wait = LongestWaitMs;
+    for (const auto& [key, link] : links) wait = std::min(wait, link.connection->MillisUntilUpdate(now));
+    return wait;
+}
+
+std::size_t MatchServer::PollLocked() {
+    const std::int64_t now = MonotonicMs();
+    std::size_t received = 0;
+    PeerAddress from;
+    while (port.Receive(datagram, from)) {
+        ++received;
+        Receive(datagram, from, now);
+    }
+    const std::int64_t wall = clock.WallMillis();
+    for (auto at = links.begin(); at != links.end();) {
+        MatchConnection& connection = *at->second.connection;
+        connection.Update(now);
+        const std::int64_t silent = now - connection.LastHeard();
+        const bool gone = connection.IsClosed()
+                              ? silent > ClosedLingerMs
+                              : silent > (connection.IsLoggedIn() ? options.room.silenceMs : LoginDeadlineMs);
+        if (gone) {
+            auto next = std::next(at);
+            DropLink(at);
+            at = next;
+        } else {
+            ++at;
+        }
+    }
+    for (auto at = rooms.begin(); at != rooms.end();) {
+        at->second->Tick(wall);
+        at = at->second->IsOver() ? rooms.erase(at) : std::next(at);
+    }
+    RunMatchmaking(wall);
+    return received;
+}
+
+void MatchServer::DropLink(std::map<LinkKey, Link>::iterator at) {
+    const std::uint64_t id = at->second.connection->Id();
+    if (const auto room = rooms.find(at->second.matchId); room != rooms.end()) room->second->LinkLost(id);
+    linkKeys.erase(id);
+    links.erase(at);
+}
+
+void MatchServer::Receive(const std::vector<std::uint8_t>& bytes, const PeerAddress& from, std::int64_t nowMs) {
+    if (bytes.size() < std::size_t(Kcp::Overhead)) return;
+    const std::uint32_t conv = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+                               std::uint32_t(bytes[3]) << 24;
+    const LinkKey key{from, conv};
+    auto found = links.find(key);
+    if (found == links.end()) {
+        if (links.size() >= MaxLinks) return;
+        const std::uint64_t id = nextLinkId++;
+        auto output = [this, from](std::span<const std::uint8_t> out) { port.Send(out, from); };
+        Link link{std::make_unique<MatchConnection>(id, conv, std::move(output), *this), from, {}};
+        found = links.emplace(key, std::move(link)).first;
+        linkKeys[id] = key;
+    }
+    found->second.connection->Input(bytes, nowMs, clock.WallMillis());
+}
+
+bool MatchServer::Login(MatchConnection& link, std::span<const std::uint8_t> token) {
+    ByteArray reader(std::vector<std::uint8_t>(token.begin(), token.end()));
+    reader.ReadUTFBytes();  // the address and port the client came to
+    reader.ReadUnsignedInt16();
+    const std::string userId = reader.ReadUTFBytes();
+    const std::string matchId = reader.ReadUTFBytes();
+    std::vector<std::uint8_t> secret(reader.Remaining());
+    for (auto& byte : secret) byte = reader.ReadByte();
+    const auto room = rooms.find(matchId);
+    if (room == rooms.end()) {
+        log.WithField("match", matchId).Warn("login to a match that is not running");
+        return false;
+    }
+    const auto key = linkKeys.find(link.Id());
+    if (key == linkKeys.end()) return false;
+    if (!room->second->MayLogin(userId, secret)) return false;
+    Link& entry = links[key->second];
+    entry.matchId = matchId;
+    entry.userId = userId;
+    entry.secret = std::move(secret);
+    return true;
+}
+
+void MatchServer::LoggedIn(MatchConnection& link) {
+    const auto key = linkKeys.find(link.Id());
+    if (key == linkKeys.end()) return;
+    const Link& entry = links[key->second];
+    if (const auto room = rooms.find(entry.matchId); room != rooms.end())
+        room->second->Login(link.Id(), entry.userId, entry.secret, clock.WallMillis());
+}
+
+void MatchServer::GameMessage(MatchConnection& link, std::span<const std::uint8_t> payload) {
+    const auto key = linkKeys.find(link.Id());
+    if (key == linkKeys.end()) return;
+    const auto room = rooms.find(links[key->second].matchId);
+    if (room == rooms.end()) return;
+    events::Event envelope;
+    SvMessages::GameMessage message;
+    if (!envelope.ParseFromArray(payload.data(), int(payload.size())) || envelope.type() != events::ETGameMessage ||
+        !message.ParseFromString(envelope.payload())) {
+        log.WithField("link", std::int64_t(link.Id())).Warn("match message that does not parse; dropped");
+        return;
+    }
+    room->second->Receive(link.Id(), message, clock.WallMillis());
+}
+
+void MatchServer::SendTo(std::uint64_t linkId, const SvMessages::GameMessage& message) {
+    const auto key = linkKeys.find(linkId);
+    if (key == linkKeys.end()) return;
+    events::Event envelope;
+    envelope.set_type(events::ETGameMessage);
+    envelope.set_payload(SerializeDeterministic(message));
+    const std::string bytes = SerializeDeterministic(envelope);
+    links[key->second].connection->Send(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+int MatchServer::EnterMatchmake(const MatchSide& side, const tavo::EnterMatchmakeRequest& request) {
+    std::lock_guard lock(mutex);
+    for (const auto& [id, room] : rooms)
+        if (!room->IsFinished() && room->SeatOf(side.userId)) return 400;
+    if (!DescribeMatchRoom(balance, request.activityid(), request.levelid(), side, nullptr)) return 400;
+    std::erase_if(waiting, [&](const Waiting& entry) { return entry.side.userId == side.userId; });
+    waiting.push_back(Waiting{side, request, clock.WallMillis()});
+    RunMatchmaking(clock.WallMillis());
+    return 200;
+}
+
+void MatchServer::LeaveMatchmake(const std::string& userId) {
+    std::lock_guard lock(mutex);
+    const auto removed = std::erase_if(waiting, [&](const Waiting& entry) { return entry.side.userId == userId; });
+    if (removed > 0)
+        pushes.Push(userId, PushOf(events::ETMatchmakeLeaveConfirmation, events::MatchmakeLeaveConfirmation{}));
+}
+
+bool MatchServer::Pairs(const Waiting& one, const Waiting& other) const {
+    const auto& a = one.request;
+    const auto& b = other.request;
+    if (a.activityid() != b.activityid() || a.playerscount() == 1 || b.playerscount() == 1) return false;
+    const auto names = [](const tavo::EnterMatchmakeRequest& request, const std::string& userId) {
+        return std::find(request.friends().begin(), request.friends().end(), userId) != request.friends().end();
+    };
+    const bool aPrivate = a.friends_size() > 0 || a.isinvited();
+    const bool bPrivate = b.friends_size() > 0 || b.isinvited();
+    if (!aPrivate && !bPrivate) return true;
+    // An invitation pairs the one who names a friend with that friend, who accepts or names back.
+    return (names(a, other.side.userId) && (b.isinvited() || names(b, one.side.userId))) ||
+           (names(b, one.side.userId) && (a.isinvited() || names(a, other.side.userId)));
+}
+
+void MatchServer::RunMatchmaking(std::int64_t nowMs) {
+    for (std::size_t i = 0; i < waiting.size();) {
+        const Waiting& entry = waiting[i];
+        std::optional<std::size_t> mate;
+        for (std::size_t j = i + 1; j < waiting.size() && !mate; ++j)
+            if (Pairs(entry, waiting[j])) mate = j;
+        const bool isPrivate = entry.request.friends_size() > 0 || entry.request.isinvited();
+        const std::int64_t waited = nowMs - entry.sinceMs;
+        if (mate) {
+            const Waiting first = entry;
+            const Waiting second = waiting[*mate];
+            waiting.erase(waiting.begin() + std::ptrdiff_t(*mate));
+            waiting.erase(waiting.begin() + std::ptrdiff_t(i));
+            CreateMatch(first, &second, nowMs);
+        } else if (!isPrivate && (entry.request.playerscount() == 1 || waited >= options.botPartnerAfterMs)) {
+            const Waiting first = entry;
+            waiting.erase(waiting.begin() + std::ptrdiff_t(i));
+            CreateMatch(first, nullptr, nowMs);
+        } else if (isPrivate && waited >= options.friendWaitMs) {
+            events::MatchmakeKickNotification kick;
+            kick.set_reason(events::MatchmakeKickNotification::NoFriend);
+            pushes.Push(entry.side.userId, PushOf(events::ETMatchmakeKickNotification, kick));
+            waiting.erase(waiting.begin() + std::ptrdiff_t(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void MatchServer::CreateMatch(const Waiting& first, const Waiting* second, std::int64_t nowMs) {
+    const std::uint32_t activityId = first.request.activityid();
+    const std::uint32_t levelId = first.request.levelid();
+    auto loadRoom = DescribeMatchRoom(balance, activityId, levelId, first.side, second ? &second->side : nullptr);
+    if (!loadRoom) return;
+    const std::string matchId = SecureRandom::Guid();
+    std::vector<MatchRoom::Seat> seats(2);
+    seats[0].characterId = MatchRoom::FirstCharacterId;
+    seats[0].userId = first.side.userId;
+    seats[1].characterId = MatchRoom::SecondCharacterId;
+    if (second) seats[1].userId = second->side.userId;
+    for (auto& seat : seats) {
+        if (!seat.IsHuman()) continue;
+        seat.secret.resize(SecretBytes);
+        SecureRandom::Fill(seat.secret);
+    }
+    auto room = std::make_unique<MatchRoom>(matchId, std::move(*loadRoom), seats, LevelDuration(balance, levelId),
+                                            nowMs, *this, options.room);
+    MatchRoom& made = *room;
+    rooms[matchId] = std::move(room);
+    log.WithField("match", matchId)
+        .WithField("activityId", std::int64_t(activityId))
+        .WithField("levelId", std::int64_t(levelId))
+        .WithField("players", std::int64_t(second ? 2 : 1))
+        .Info("match made");
+
+    for (const Waiting* entry : {&first, second}) {
+        if (!entry) continue;
+        const auto state = CheckStateOf(made, entry->side.userId);
+        events::MatchmakeResult result;
+        result.set_matchid(matchId);
+        result.set_matchtype(state.inmatchdata().matchtype());
+        result.set_userid(entry->side.userId);
+        result.set_name(entry->side.name);
+        result.set_udptoken(state.inmatchdata().udptoken());
+        for (const Waiting* each : {&first, second}) {
+            if (!each) continue;
+            auto& user = *result.add_users();
+            user.mutable_usersettings()->set_userid(each->side.userId);
+            user.mutable_usersettings()->set_name(each->side.name);
+        }
+        pushes.Push(entry->side.userId, PushOf(events::ETMatchmakeResult, result));
+    }
+}
+
+matchmake::CheckStateResponse MatchServer::CheckStateOf(const MatchRoom& room, const std::string& userId) const {
+    matchmake::CheckStateResponse response;
+    const MatchRoom::Seat* seat = room.SeatOf(userId);
+    if (!seat) return response;
+    response.set_state(matchmake::StateInMatch);
+    auto& data = *response.mutable_inmatchdata();
+    const auto& activity = room.Room().activityinfo();
+    data.set_udptoken(EncodeMatchToken(options.advertisedAddress, port.Port(), userId, room.Id(), seat->secret));
+    data.set_userid(userId);
+    data.set_matchid(room.Id());
+    data.set_matchtype(std::uint32_t(room.Seats().size()));
+    for (const auto& player : room.Room().players()) {
+        if (player.userid().empty()) continue;
+        auto& user = *data.add_users();
+        user.set_userid(player.userid());
+        user.set_name(player.name());
+    }
+    matchdata::Params params;
+    params.mutable_user()->set_id(userId);
+    params.mutable_levels()->set_levelid(activity.levelid());
+    params.mutable_activity()->set_activityid(activity.activityid());
+    for (const auto& player : room.Room().players())
+        if (player.userid() == userId) {
+            params.mutable_user()->set_name(player.name());
+            params.mutable_user()->set_skinid(player.characterskinid());
+        }
+    data.set_userparams(SerializeDeterministic(params));
+    return response;
+}
+
+matchmake::CheckStateResponse MatchServer::CheckState(const std::string& userId) {
+    std::lock_guard lock(mutex);
+    for (const Waiting& entry : waiting) {
+        if (entry.side.userId != userId) continue;
+        matchmake::CheckStateResponse response;
+        response.set_state(matchmake::StateMatchmaking);
+        response.mutable_matchmakingdata()->set_entermmreq(SerializeDeterministic(entry.request));
+        return response;
+    }
+    for (const auto& [id, room] : rooms)
+        if (!room->IsFinished() && room->SeatOf(userId)) return CheckStateOf(*room, userId);
+    return {};
+}
+
+}  // namespace Zestory::Server

@@ -1,0 +1,160 @@
+#pragma once
+// The match server inside the local back end: matchmaking, the rooms of running matches, and
+// the UDP port that their links share.
+//
+// Matchmaking pairs waiting players of one activity; a player who asked for a bot, or who waits
+// alone past `botPartnerAfterMs` (0 for the built-in back end, where nobody else can come), gets
+// a bot partner, which that player's client drives. A player who names friends waits for them
+// only. A match's token carries random bytes after the match id, checked at login.
+//
+// Threads: the back end's calls reach matchmaking from its network thread while the links run on
+// the match server's own (or inside `Poll` when pumped); one lock serialises both. Pushes leave
+// through `IMatchPushes`, which the back end delivers after the call that caused them is answered.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/log.h"
+#include "events/core/base_events.pb.h"
+#include "level/level_context.h"
+#include "server/match/match_connection.h"
+#include "server/match/match_port.h"
+#include "server/match/match_room.h"
+#include "srv/matchmake/matchmake.pb.h"
+#include "srv/tavo/tavo.pb.h"
+
+namespace Zestory::Configs {
+class ProtobuffConfigContainer;
+}
+
+namespace Zestory::Server {
+
+enum class RunMode;
+
+// How a push reaches a player's event sockets.
+class IMatchPushes {
+public:
+    virtual ~IMatchPushes() = default;
+    virtual void Push(const std::string& userId, const events::Event& push) = 0;
+};
+
+// One player's side, as the back end reads it from the player's documents.
+struct MatchSide {
+    std::string userId;
+    std::string name;
+    std::uint32_t skinId = 0;
+    std::uint32_t avatarId = 0;
+    KitchenUpgrades upgrades;  // in the activity's kitchen
+};
+
+struct MatchServerOptions {
+    std::string address = "127.0.0.1";  // where the port listens
+    std::uint16_t port = 0;             // 0: a free port
+    std::string advertisedAddress;      // what tokens carry; empty: `address`
+    std::int64_t botPartnerAfterMs = 0;
+    std::int64_t friendWaitMs = 30000;  // after which a player waiting for friends is sent home
+    RoomTimings room;
+};
+
+class MatchServer final : public IMatchLinkOwner, public IRoomSender {
+public:
+    // The token's random bytes after the match id.
+    static constexpr std::size_t SecretBytes = 16;
+    static constexpr std::size_t MaxLinks = 4096;
+
+    MatchServer(MatchServerOptions options, Clock& clock, const Configs::ProtobuffConfigContainer& balance,
+                IMatchPushes& pushes);
+    ~MatchServer() override;
+    MatchServer(const MatchServer&) = delete;
+
+    // Binds the port; throws MatchPortError with one line.
+    void Bind();
+    std::uint16_t Port() const { return port.Port(); }
+    // Own thread: the links and rooms run on a thread of the match server's.
+    void StartThread();
+    // Pumped: runs what is ready; returns how many datagrams came in.
+    std::size_t Poll();
+    void Stop();
+
+    // Matchmaking, from the back end's calls. An answer status: 200, or 400 for a request that
+    // names no level of its activity or a player already in a match.
+    int EnterMatchmake(const MatchSide& side, const tavo::EnterMatchmakeRequest& request);
+    void LeaveMatchmake(const std::string& userId);
+    matchmake::CheckStateResponse CheckState(const std::string& userId);
+
+    // For tests and the bench.
+    std::size_t RoomCount();
+    std::size_t LinkCount();
+
+    // IMatchLinkOwner
+    bool Login(MatchConnection& link, std::span<const std::uint8_t> token) override;
+    void LoggedIn(MatchConnection& link) override;
+    void GameMessage(MatchConnection& link, std::span<const std::uint8_t> payload) override;
+    // IRoomSender
+    void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) override;
+
+private:
+    struct Waiting {
+        MatchSide side;
+        tavo::EnterMatchmakeRequest request;
+        std::int64_t sinceMs = 0;
+    };
+    struct LinkKey {
+        PeerAddress address;
+        std::uint32_t conv = 0;
+        bool operator<(const LinkKey& other) const {
+            if (!(address == other.address)) return address < other.address;
+            return conv < other.conv;
+        }
+    };
+    struct Link {
+        std::unique_ptr<MatchConnection> connection;
+        PeerAddress address;
+        std::string matchId;  // once logged in
+        std::string userId;
+        std::vector<std::uint8_t> secret;
+    };
+
+    std::size_t PollLocked();
+    void Receive(const std::vector<std::uint8_t>& datagram, const PeerAddress& from, std::int64_t nowMs);
+    void RunMatchmaking(std::int64_t nowMs);
+    bool Pairs(const Waiting& one, const Waiting& other) const;
+    void CreateMatch(const Waiting& first, const Waiting* second, std::int64_t nowMs);
+    void DropLink(std::map<LinkKey, Link>::iterator at);
+    matchmake::CheckStateResponse CheckStateOf(const MatchRoom& room, const std::string& userId) const;
+    std::int64_t MonotonicMs() const { return clock.MonotonicNanos() / 1'000'000; }
+    std::int64_t MillisUntilWork();
+    void Run();
+
+    Logger log{"Server.MatchServer"};
+    MatchServerOptions options;
+    Clock& clock;
+    const Configs::ProtobuffConfigContainer& balance;
+    IMatchPushes& pushes;
+    MatchPort port;
+    std::mutex mutex;
+    std::vector<Waiting> waiting;  // in arrival order
+    std::map<std::string, std::unique_ptr<MatchRoom>> rooms;
+    std::map<LinkKey, Link> links;
+    std::map<std::uint64_t, LinkKey> linkKeys;
+    std::uint64_t nextLinkId = 1;
+    std::vector<std::uint8_t> datagram;
+    std::atomic<bool> stopping{false};
+    std::thread worker;
+};
+
+// The room description of a match: the level's kitchen for both sides, characters 1 and 2, and
+// entity ids from 100. Null, logged, for an activity or level that the balance lacks.
+std::optional<SvMessages::LoadRoom> DescribeMatchRoom(const Configs::ProtobuffConfigContainer& balance,
+                                                      std::uint32_t activityId, std::uint32_t levelId,
+                                                      const MatchSide& first, const MatchSide* second);
+
+}  // namespace Zestory::Server

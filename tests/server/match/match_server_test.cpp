@@ -1,0 +1,372 @@
+// The match server over real loopback sockets on the stepped clock: matchmaking, the token's
+// check at login, the room's flow, whose input it passes on, drops and rejoins, and the finish.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+
+#include "configs/kitchen_configs.h"
+#include "server/balance.h"
+#include "server/match/match_server.h"
+#include "tests/server/match/match_client.h"
+#include "tests/server/server_fixture.h"
+#include "wire/match_token.h"
+
+namespace Zestory::Server {
+namespace {
+
+using Case = SvMessages::GameMessage::DataCase;
+using Testing::MatchClient;
+
+constexpr std::uint32_t PartyActivity = 21;
+constexpr std::uint32_t PartyLevel = 20201;
+
+struct RecordedPushes final : IMatchPushes {
+    void Push(const std::string& userId, const events::Event& push) override { pushes.emplace_back(userId, push); }
+    int Count(const std::string& userId, events::EventType type) const {
+        int n = 0;
+        for (const auto& [user, push] : pushes) n += user == userId && push.type() == type;
+        return n;
+    }
+    std::vector<std::pair<std::string, events::Event>> pushes;
+};
+
+MatchSide Side(std::string userId) {
+    MatchSide side;
+    side.userId = userId;
+    side.name = userId + "|1234";
+    side.skinId = 1;
+    return side;
+}
+
+class MatchServerTest : public ::testing::Test {
+protected:
+    explicit MatchServerTest(std::int64_t botPartnerAfterMs = 0) {
+        MatchServerOptions options;
+        options.botPartnerAfterMs = botPartnerAfterMs;
+        server = std::make_unique<MatchServer>(options, clock, balance.Configs(), pushes);
+        server->Bind();
+    }
+
+    // Steps both sides until the loopback traffic has settled.
+    void Settle(int rounds = 10) {
+        for (int i = 0; i < rounds; ++i) {
+            clock.AdvanceMillis(10);
+            server->Poll();
+            for (auto& [name, client] : clients) client->Pump();
+            server->Poll();
+        }
+    }
+
+    void Enter(const std::string& userId, std::uint32_t playersCount = 1, std::vector<std::string> friends = {}) {
+        tavo::EnterMatchmakeRequest request;
+        request.set_matchmakeid("mm-" + userId);
+        request.set_activityid(PartyActivity);
+        request.set_levelid(PartyLevel);
+        request.set_playerscount(playersCount);
+        for (const auto& name : friends) request.add_friends(name);
+        ASSERT_EQ(server->EnterMatchmake(Side(userId), request), 200);
+    }
+
+    std::vector<std::uint8_t> TokenOf(const std::string& userId) {
+        const auto state = server->CheckState(userId);
+        EXPECT_EQ(state.state(), matchmake::StateInMatch);
+        return DecodeMatchToken(state.inmatchdata().udptoken()).bytes;
+    }
+
+    MatchClient& Connect(const std::string& userId, std::vector<std::uint8_t> token) {
+        auto& client = clients[userId];
+        client = std::make_unique<MatchClient>(clock, server->Port(), nextConv++);
+        client->AgreeKeys();
+        Settle();
+        client->Login(token);
+        Settle();
+        return *client;
+    }
+
+    MatchClient& Join(const std::string& userId) { return Connect(userId, TokenOf(userId)); }
+
+    void Ready(MatchClient& client) {
+        SvMessages::GameMessage ready;
+        ready.set_type(SvMessages::GameMessageTypeGameReady);  // sent without payload
+        client.Send(ready);
+        Settle();
+    }
+
+    static SvMessages::GameMessage Input(std::uint32_t character, std::uint32_t id) {
+        SvMessages::GameMessage message;
+        message.set_type(SvMessages::GameMessageTypePlayerInput);
+        auto& input = *message.mutable_playerinput();
+        input.set_characterid(character);
+        auto& item = *input.add_inputitems();
+        item.set_id(id);
+        item.mutable_position()->set_x(5);
+        item.mutable_position()->set_y(2);
+        item.set_starttime(1);
+        item.set_endtime(2);
+        return message;
+    }
+
+    SteppedClock clock;
+    Balance balance{Testing::SourceFolder() / "content" / "balance"};
+    RecordedPushes pushes;
+    std::unique_ptr<MatchServer> server;
+    std::map<std::string, std::unique_ptr<MatchClient>> clients;
+    std::uint32_t nextConv = 1001;
+};
+
+// The stand-alone server, where a mate may still come.
+class TwoPlayerMatchTest : public MatchServerTest {
+protected:
+    TwoPlayerMatchTest() : MatchServerTest(60000) {}
+};
+
+TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives) {
+    Enter("ann");
+    ASSERT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 1);
+    events::MatchmakeResult result;
+    ASSERT_TRUE(result.ParseFromString(pushes.pushes.back().second.payload()));
+    const MatchToken token = DecodeMatchToken(result.udptoken());
+    EXPECT_EQ(token.address, "127.0.0.1");
+    EXPECT_EQ(token.port, server->Port());
+    EXPECT_EQ(token.userId, "ann");
+    EXPECT_EQ(token.matchId, result.matchid());
+    EXPECT_EQ(token.matchId.size(), 36u);
+
+    MatchClient& ann = Connect("ann", token.bytes);
+    ASSERT_TRUE(ann.loggedIn);
+    ASSERT_EQ(ann.Count(Case::kLoadRoom), 1);
+    const auto& room = ann.Last(Case::kLoadRoom)->loadroom();
+    EXPECT_EQ(room.activityinfo().activityid(), PartyActivity);
+    EXPECT_EQ(room.activityinfo().levelid(), PartyLevel);
+    ASSERT_EQ(room.players_size(), 2);
+    EXPECT_EQ(room.players(0).characterid(), 1u);
+    EXPECT_EQ(room.players(0).userid(), "ann");
+    EXPECT_EQ(room.players(1).characterid(), 2u);
+    EXPECT_EQ(room.players(1).userid(), "");
+    EXPECT_TRUE(room.players(1).has_avatarinfo());
+    EXPECT_EQ(room.bots_size(), 2);
+    std::map<std::uint32_t, int> characterCells;
+    std::uint32_t lowestEntity = ~0u;
+    for (const auto& cell : room.env().cells()) {
+        if (cell.content().type() == SvMessages::Character) ++characterCells[cell.content().itemid()];
+        lowestEntity = std::min(lowestEntity, cell.content().entityid());
+    }
+    EXPECT_EQ(characterCells, (std::map<std::uint32_t, int>{{1, 1}, {2, 1}}));
+    EXPECT_EQ(lowestEntity, 100u);
+
+    const std::int64_t readyAt = clock.WallMillis() + 10;
+    Ready(ann);
+    ASSERT_EQ(ann.Count(Case::kGameStart), 1);
+    const auto& start = ann.Last(Case::kGameStart)->gamestart();
+    EXPECT_NEAR(double(start.starttimems()), double(readyAt + 4000), 100);
+    EXPECT_EQ(std::vector<std::uint32_t>(start.botcharacters().begin(), start.botcharacters().end()),
+              std::vector<std::uint32_t>{2});
+    EXPECT_GE(start.lastentityid(), 100u);
+    EXPECT_EQ(start.state().characters_size(), 2);
+    EXPECT_LE(ann.Last(Case::kGameStart)->timestamp(), clock.WallMillis());
+    ASSERT_FALSE(ann.heartbeatTimes.size() > 0 && ann.heartbeatTimes.back() > clock.WallMillis());
+}
+
+TEST_F(MatchServerTest, ALoginIsRefusedUnlessItsTokenCarriesTheSeatsRandomBytes) {
+    Enter("ann");
+    const std::vector<std::uint8_t> good = TokenOf("ann");
+    std::vector<std::uint8_t> flipped = good;
+    flipped.back() ^= 1;
+    std::vector<std::uint8_t> cut(good.begin(), good.end() - 1);
+    std::vector<std::uint8_t> bare(good.begin(), good.end() - MatchServer::SecretBytes);
+    int conv = 0;
+    for (const auto& token : {flipped, cut, bare}) {
+        MatchClient& client = Connect("try" + std::to_string(conv++), token);
+        EXPECT_FALSE(client.loggedIn);
+        EXPECT_TRUE(client.refused);
+        EXPECT_EQ(client.Count(Case::kLoadRoom), 0);
+    }
+    EXPECT_TRUE(Connect("ann", good).loggedIn);
+}
+
+TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputReachesTheOther) {
+    Enter("ann", 2);
+    Enter("bob", 2);
+    ASSERT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 1);
+    ASSERT_EQ(pushes.Count("bob", events::ETMatchmakeResult), 1);
+    MatchClient& ann = Join("ann");
+    MatchClient& bob = Join("bob");
+    const auto& players = ann.Last(Case::kLoadRoom)->loadroom().players();
+    ASSERT_EQ(players.size(), 2);
+    EXPECT_EQ(players[1].userid(), "bob");
+    Ready(ann);
+    EXPECT_EQ(ann.Count(Case::kGameStart), 0) << "waits for the other player's ready";
+    Ready(bob);
+    ASSERT_EQ(ann.Count(Case::kGameStart), 1);
+    ASSERT_EQ(bob.Count(Case::kGameStart), 1);
+    EXPECT_EQ(ann.Last(Case::kGameStart)->gamestart().botcharacters_size(), 0);
+
+    ann.Send(Input(1, 1));
+    bob.Send(Input(1, 7));  // ann's character: refused
+    Settle();
+    ASSERT_EQ(bob.Count(Case::kPlayerInput), 1);
+    EXPECT_EQ(bob.Last(Case::kPlayerInput)->playerinput().inputitems(0).id(), 1u);
+    EXPECT_EQ(ann.Count(Case::kPlayerInput), 0) << "never echoed, never from a foreign sender";
+
+    SvMessages::GameMessage reaction;
+    reaction.set_type(SvMessages::GameMessageTypePlayerReaction);
+    reaction.mutable_playerreaction()->set_characterid(2);
+    reaction.mutable_playerreaction()->set_reaction(std::string("\x05\0\0\0", 4));
+    bob.Send(reaction);
+    Settle();
+    ASSERT_EQ(ann.Count(Case::kPlayerReaction), 1);
+    EXPECT_EQ(bob.Count(Case::kPlayerReaction), 0);
+
+    // A leave is answered with the payload; the one who stays plays beside a bot.
+    SvMessages::GameMessage leave;
+    leave.set_type(SvMessages::GameMessageTypeGameLeave);
+    bob.Send(leave);
+    Settle();
+    ASSERT_EQ(bob.Count(Case::kGameLeave), 1);
+    ASSERT_EQ(ann.Count(Case::kPlayersUpdate), 1);
+    const auto& update = ann.Last(Case::kPlayersUpdate)->playersupdate();
+    EXPECT_EQ(update.type(), SvMessages::PlayerTypeBot);
+    EXPECT_EQ(std::vector<std::uint32_t>(update.characters().begin(), update.characters().end()),
+              std::vector<std::uint32_t>{2});
+    EXPECT_EQ(server->CheckState("bob").state(), matchmake::StateNone);
+    ann.Send(Input(2, 1));  // now ann drives the bot
+    Settle();
+    EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateInMatch);
+}
+
+TEST_F(TwoPlayerMatchTest, ADroppedPlayerIsReplacedByABotAndRejoinsWithTheOriginalStart) {
+    Enter("ann", 2);
+    Enter("bob", 2);
+    MatchClient& ann = Join("ann");
+    Join("bob");
+    Ready(ann);
+    Ready(*clients["bob"]);
+    const std::int64_t startTime = ann.Last(Case::kGameStart)->gamestart().starttimems();
+    clients["bob"]->Send(Input(2, 1));
+    clients["bob"]->Send(Input(2, 2));
+    Settle();
+
+    clients.erase("bob");                    // silent from now on
+    for (int beat = 0; beat < 60; ++beat) {  // past the 5 s of silence; ann's heartbeats go on
+        ann.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+        Settle();
+    }
+    ASSERT_EQ(ann.Count(Case::kPlayersUpdate), 1);
+    EXPECT_EQ(ann.Last(Case::kPlayersUpdate)->playersupdate().type(), SvMessages::PlayerTypeBot);
+
+    ASSERT_EQ(server->CheckState("bob").state(), matchmake::StateInMatch);
+    MatchClient& back = Join("bob");
+    ASSERT_EQ(back.Count(Case::kLoadRoom), 1);
+    Ready(back);
+    ASSERT_EQ(back.Count(Case::kGameStart), 1);
+    const auto& start = back.Last(Case::kGameStart)->gamestart();
+    EXPECT_EQ(start.starttimems(), startTime);
+    EXPECT_EQ(start.botcharacters_size(), 0);
+    EXPECT_EQ(GetCharacterStatus(start.state(), 2)->finishedinputid(), 2u);
+    ASSERT_EQ(ann.Count(Case::kPlayersUpdate), 2);
+    EXPECT_EQ(ann.Last(Case::kPlayersUpdate)->playersupdate().type(), SvMessages::PlayerTypeUser);
+}
+
+TEST_F(MatchServerTest, TheMatchFinishesAfterTheLevelsDurationAndThenAnswersLeave) {
+    Enter("ann");
+    MatchClient& ann = Join("ann");
+    Ready(ann);
+    const auto& levels = *balance.Configs().GetConfig<Configs::LevelsConfigEntity>();
+    const std::int64_t end = ann.Last(Case::kGameStart)->gamestart().starttimems() +
+                             std::int64_t(levels.GetLevelConfig(PartyLevel)->timerms());
+    while (clock.WallMillis() < end - 200) {
+        clock.AdvanceMillis(250);
+        Settle(1);  // keeps the link heard
+        ann.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+    }
+    EXPECT_EQ(ann.Count(Case::kGameFinish), 0);
+    Settle(40);
+    ASSERT_EQ(ann.Count(Case::kGameFinish), 1);
+    const auto& finish = ann.Last(Case::kGameFinish)->gamefinish();
+    EXPECT_EQ(finish.activityinfo().levelid(), PartyLevel);
+    EXPECT_EQ(finish.players_size(), 2);
+    EXPECT_EQ(finish.results_size(), 2);
+    EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateNone);
+
+    SvMessages::GameMessage leave;
+    leave.set_type(SvMessages::GameMessageTypeGameLeave);
+    ann.Send(leave);
+    Settle();
+    EXPECT_EQ(ann.Count(Case::kGameLeave), 1);
+    EXPECT_EQ(server->RoomCount(), 0u);
+}
+
+TEST_F(TwoPlayerMatchTest, FriendsArePairedOnlyWithEachOtherAndLeavingIsConfirmed) {
+    Enter("ann", 2, {"bob"});
+    Enter("carl", 2);
+    EXPECT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 0);
+    EXPECT_EQ(pushes.Count("carl", events::ETMatchmakeResult), 0) << "one who waits for a friend takes nobody else";
+    tavo::EnterMatchmakeRequest invited;
+    invited.set_activityid(PartyActivity);
+    invited.set_levelid(PartyLevel);
+    invited.set_playerscount(2);
+    invited.set_isinvited(true);
+    ASSERT_EQ(server->EnterMatchmake(Side("bob"), invited), 200);
+    EXPECT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 1);
+    EXPECT_EQ(pushes.Count("bob", events::ETMatchmakeResult), 1);
+
+    clock.AdvanceMillis(60000);
+    server->Poll();
+    EXPECT_EQ(pushes.Count("carl", events::ETMatchmakeResult), 1) << "alone past the wait: a bot partner";
+
+    Enter("dora", 2, {"eve"});
+    EXPECT_EQ(server->CheckState("dora").state(), matchmake::StateMatchmaking);
+    server->LeaveMatchmake("dora");
+    EXPECT_EQ(pushes.Count("dora", events::ETMatchmakeLeaveConfirmation), 1);
+    EXPECT_EQ(server->CheckState("dora").state(), matchmake::StateNone);
+}
+
+TEST_F(MatchServerTest, AnUnknownLevelOrAPlayerAlreadyInAMatchIsRefused) {
+    tavo::EnterMatchmakeRequest request;
+    request.set_activityid(PartyActivity);
+    request.set_levelid(999999);
+    EXPECT_EQ(server->EnterMatchmake(Side("ann"), request), 400);
+    Enter("ann");
+    request.set_levelid(PartyLevel);
+    EXPECT_EQ(server->EnterMatchmake(Side("ann"), request), 400);
+}
+
+// Garbage and mutated frames from a logged-in client close at most that link, never the server.
+TEST_F(TwoPlayerMatchTest, MutatedInputNeverBreaksTheServer) {
+    Enter("ann", 2);
+    Enter("bob", 2);
+    MatchClient& ann = Join("ann");
+    MatchClient& bob = Join("bob");
+    Ready(ann);
+    Ready(bob);
+    std::mt19937 random(7);
+    const std::string valid = [] {
+        events::Event envelope;
+        envelope.set_type(events::ETGameMessage);
+        envelope.set_payload(Input(1, 1).SerializeAsString());
+        return envelope.SerializeAsString();
+    }();
+    for (int round = 0; round < 300; ++round) {
+        std::string mutated = valid;
+        for (int flips = 1 + int(random() % 4); flips > 0; --flips) mutated[random() % mutated.size()] = char(random());
+        if (round % 3 == 0) mutated.resize(random() % mutated.size());
+        ann.SendEnvelope(mutated);
+        if (round % 50 == 0) Settle(1);
+    }
+    Settle();
+    // Raw bytes that are no frame at all end that link only.
+    std::vector<std::uint8_t> junk(40);
+    for (auto& byte : junk) byte = std::uint8_t(random());
+    bob.SendRaw(junk);
+    Settle();
+    EXPECT_EQ(server->RoomCount(), 1u);
+    ann.Send(Input(1, 2));
+    Settle();
+    EXPECT_GE(server->LinkCount(), 1u);
+}
+
+}  // namespace
+}  // namespace Zestory::Server
