@@ -217,13 +217,7 @@ void MatchRoom::OnReady(Seat& seat, std::int64_t nowMs) {
     if (finished) return;
     // A player back in a running match: the original start, and the character back from the bot.
     SendStart(seat, nowMs);
-    if (Seat* other = OtherSeat(seat); other && !IsBot(*other)) {
-        SvMessages::GameMessage update;
-        update.set_type(SvMessages::GameMessageTypePlayersUpdate);
-        update.mutable_playersupdate()->set_type(SvMessages::PlayerTypeUser);
-        update.mutable_playersupdate()->add_characters(seat.characterId);
-        Send(*other, std::move(update), nowMs);
-    }
+    TellPartner(seat, SvMessages::PlayerTypeUser, nowMs);
 }
 
 void MatchRoom::TryStart(std::int64_t nowMs) {
@@ -249,18 +243,18 @@ void MatchRoom::OnLeave(Seat& seat, std::int64_t nowMs) {
     Send(seat, std::move(answer), nowMs);
     seat.left = true;
     seat.ready = false;
-    if (IsStarted() && !finished) HandToBot(seat, nowMs);
+    if (IsStarted() && !finished) TellPartner(seat, SvMessages::PlayerTypeBot, nowMs);
     bool anyone = false;
     for (const Seat& other : seats) anyone = anyone || (other.IsHuman() && !other.left);
     if (!anyone) over = true;
 }
 
-void MatchRoom::HandToBot(const Seat& seat, std::int64_t nowMs) {
+void MatchRoom::TellPartner(const Seat& seat, SvMessages::PlayerType who, std::int64_t nowMs) {
     Seat* other = OtherSeat(seat);
     if (!other || IsBot(*other)) return;
     SvMessages::GameMessage update;
     update.set_type(SvMessages::GameMessageTypePlayersUpdate);
-    update.mutable_playersupdate()->set_type(SvMessages::PlayerTypeBot);
+    update.mutable_playersupdate()->set_type(who);
     update.mutable_playersupdate()->add_characters(seat.characterId);
     Send(*other, std::move(update), nowMs);
 }
@@ -270,7 +264,7 @@ void MatchRoom::LinkLost(std::uint64_t link) {
     if (!seat) return;
     seat->link = 0;
     seat->ready = false;
-    if (IsStarted() && !finished) HandToBot(*seat, lastTickMs);
+    if (IsStarted() && !finished) TellPartner(*seat, SvMessages::PlayerTypeBot, lastTickMs);
 }
 
 void MatchRoom::Tick(std::int64_t nowMs) {

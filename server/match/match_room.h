@@ -92,7 +92,8 @@ private:
     void TryStart(std::int64_t nowMs);
     void Forward(const Seat& from, const SvMessages::GameMessage& message, std::int64_t nowMs);
     void OnLeave(Seat& seat, std::int64_t nowMs);
-    void HandToBot(const Seat& seat, std::int64_t nowMs);
+    // Tells the other player's client who plays `seat`'s character from now on.
+    void TellPartner(const Seat& seat, SvMessages::PlayerType who, std::int64_t nowMs);
     void Finish(std::int64_t nowMs);
     SvMessages::StateData StartState() const;
 
