@@ -57,6 +57,34 @@ TEST(StarterBots, ADishMadeOnOneSideOfADividedKitchenCrossesItsSharedTable) {
     EXPECT_GE(run.stars.value_or(0), 1);
 }
 
+// Every level of the burger, drinks and hot dog kitchens, on several seeds: two strong bots reach a
+// star together, or in a duel both serve; and in a duel a strong bot earns more than a weak one
+// over the seeds. The ice-cream lessons are left out: there the bots fetch cones and never a scoop.
+TEST(StarterBots, StrongBotsStarTogetherAndOutEarnWeakOnes) {
+    StarterBots bots;
+    constexpr std::uint32_t Weak = 3;
+    for (const StarterLevel& level : bots.Levels()) {
+        if (level.levelId / 100 == 101) continue;
+        std::uint64_t strongCheque = 0, weakCheque = 0;
+        for (std::uint64_t seed : {1u, 2u}) {
+            const BotRun run = bots.Play(level, seed, Strong, Strong);
+            ASSERT_TRUE(run.finished) << level.levelId;
+            if (run.coop) {
+                EXPECT_GE(run.stars.value_or(0), 1) << level.levelId << " seed " << seed;
+                continue;
+            }
+            EXPECT_GT(run.player.served, 0u) << level.levelId << " seed " << seed;
+            EXPECT_GT(run.partner.served, 0u) << level.levelId << " seed " << seed;
+            const BotRun duel = bots.Play(level, seed, Strong, Weak);
+            strongCheque += duel.player.cheque;
+            weakCheque += duel.partner.cheque;
+        }
+        if (strongCheque + weakCheque > 0) {
+            EXPECT_GT(strongCheque, weakCheque) << level.levelId;
+        }
+    }
+}
+
 // A bot handed back in the middle of a task (a teleport, the player's return) leaves no listener on
 // its cook and no task running; a new bot on the same cook plays on. Run under the sanitizers too.
 TEST(StarterBots, ABotReleasedMidTaskLeavesNothingBehind) {

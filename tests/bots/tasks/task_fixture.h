@@ -136,8 +136,6 @@ struct BasicTaskLevel {
             for (const auto& [id, cook] : level->GetCharacterController()->Characters())
                 level->gameInput->AddCharacter(*cook);
         }
-        // Only the stand-in drives the cook: the level's own bot would take its tasks' devices.
-        level->RemoveBotId(BotId);
         // The test's stand-in drives the bot's cook, not the level's own bot.
         level->RemoveBotId(BotId);
         level->StartLevel(level->Time(), true);
