@@ -1,8 +1,11 @@
 // Matchmaking: entering and leaving the match server's queue, and asking whether the player is
 // still waiting or in a running match. The match server pushes the result once the answer is out.
 
+#include "configs/config_container.h"
+#include "configs/event_configs.h"
 #include "pdata/profiles/pdata_shared.pb.h"
 #include "pdata/tavo/pdata_game_base.pb.h"
+#include "server/balance.h"
 #include "server/calls/router.h"
 #include "server/match/match_server.h"
 #include "srv/matchmake/matchmake.pb.h"
@@ -11,20 +14,36 @@
 namespace Zestory::Server {
 namespace {
 
-MatchSide SideOf(CallContext& context) {
+// The gold counted in the activity's current cap period: none once the period is over.
+std::uint32_t GoldCounted(CallContext& context, std::uint32_t activityId) {
+    const auto* events = context.services.balance.Configs().GetConfig<Configs::EventsConfigEntity>();
+    const auto activity = events ? events->GetActivity(activityId) : nullptr;
+    if (!activity || !activity->levels().has_goldcapsettings()) return 0;
+    const std::int64_t period = activity->levels().goldcapsettings().durationms();
+    for (const auto& event : context.Docs().Game().events().events()) {
+        if (event.activity().id() != activityId) continue;
+        const auto& cap = event.activity().goldcap();
+        if (period > 0 && context.NowMs() - cap.lastresetat() >= period) return 0;
+        return cap.curvalue();
+    }
+    return 0;
+}
+
+MatchSide SideOf(CallContext& context, std::uint32_t activityId) {
     MatchSide side;
     side.userId = context.userId;
     side.name = context.Docs().Shared().settings().namedata().name();
     const auto& game = context.Docs().Game();
     side.skinId = std::uint32_t(game.skins().selected());
     side.avatarId = game.avatars().selected();
+    side.goldCounted = GoldCounted(context, activityId);
     return side;
 }
 
 int EnterMatchmake(CallContext& context, const tavo::EnterMatchmakeRequest& request, tavo::EnterMatchmakeResponse&) {
     if (!context.services.matches) return Status::ServerError;
     if (request.activityid() == 0) return Status::BadRequest;
-    return context.services.matches->EnterMatchmake(SideOf(context), request);
+    return context.services.matches->EnterMatchmake(SideOf(context, request.activityid()), request);
 }
 
 int LeaveMatchmake(CallContext& context, const tavo::LeaveMatchmakeRequest&, tavo::LeaveMatchmakeResponse&) {

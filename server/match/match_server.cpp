@@ -63,7 +63,11 @@ std::optional<SvMessages::LoadRoom> DescribeMatchRoom(const Configs::ProtobuffCo
                                                       std::uint32_t activityId, std::uint32_t levelId,
                                                       const MatchSide& first, const MatchSide* second) {
     const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
-    if (!events || !events->GetActivity(activityId) || LevelDuration(balance, levelId) <= 0) {
+    const auto activityConfig = events ? events->GetActivity(activityId) : nullptr;
+    const auto& levelIds = activityConfig ? activityConfig->levels().levels()
+                                          : SvConfigGame::Activity::LevelsConfig::default_instance().levels();
+    const bool ofActivity = std::find(levelIds.begin(), levelIds.end(), levelId) != levelIds.end();
+    if (!ofActivity || LevelDuration(balance, levelId) <= 0) {
         Logger("Server.MatchServer")
             .WithField("activityId", std::int64_t(activityId))
             .WithField("levelId", std::int64_t(levelId))
@@ -100,6 +104,11 @@ std::optional<SvMessages::LoadRoom> DescribeMatchRoom(const Configs::ProtobuffCo
         const std::uint32_t offline = player.characterid();
         player.set_characterid(OnlineCharacter(offline));
         player.mutable_boosters();
+        const MatchSide* side = player.userid() == first.userId ? &first : second;
+        if (!player.userid().empty() && side && activityConfig->levels().has_goldcapsettings()) {
+            player.mutable_goldcap()->set_threshold(activityConfig->levels().goldcapsettings().threshold());
+            player.mutable_goldcap()->set_curvalue(side->goldCounted);
+        }
         if (const auto costs = room->productsCosts.find(offline); costs != room->productsCosts.end())
             for (const auto& [type, cost] : costs->second) {
                 auto& product = *player.add_products();

@@ -53,6 +53,9 @@ struct MatchSide {
     std::uint32_t skinId = 0;
     std::uint32_t avatarId = 0;
     KitchenUpgrades upgrades;  // in the activity's kitchen
+    // Gold already counted against the activity's cap in its current period; the threshold
+    // comes from the balance.
+    std::uint32_t goldCounted = 0;
 };
 
 struct MatchServerOptions {
@@ -152,7 +155,8 @@ private:
 };
 
 // The room description of a match: the level's kitchen for both sides, characters 1 and 2, and
-// entity ids from 100. Null, logged, for an activity or level that the balance lacks.
+// entity ids from 100, and each player's gold cap as it stands before the match. Null, logged,
+// for an activity that the balance lacks or a level that is not one of its levels.
 std::optional<SvMessages::LoadRoom> DescribeMatchRoom(const Configs::ProtobuffConfigContainer& balance,
                                                       std::uint32_t activityId, std::uint32_t levelId,
                                                       const MatchSide& first, const MatchSide* second);

@@ -38,6 +38,7 @@ MatchSide Side(std::string userId) {
     side.userId = userId;
     side.name = userId + "|1234";
     side.skinId = 1;
+    side.goldCounted = 120;
     return side;
 }
 
@@ -147,6 +148,9 @@ TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives)
     EXPECT_EQ(room.players(1).characterid(), 2u);
     EXPECT_EQ(room.players(1).userid(), "");
     EXPECT_TRUE(room.players(1).has_avatarinfo());
+    EXPECT_EQ(room.players(0).goldcap().curvalue(), 120u) << "the cap as it stands before the match";
+    EXPECT_EQ(room.players(0).goldcap().threshold(), 2000u);
+    EXPECT_FALSE(room.players(1).has_goldcap());
     EXPECT_EQ(room.bots_size(), 2);
     std::map<std::uint32_t, int> characterCells;
     std::uint32_t lowestEntity = ~0u;
@@ -288,6 +292,7 @@ TEST_F(MatchServerTest, TheMatchFinishesAfterTheLevelsDurationAndThenAnswersLeav
     const auto& finish = ann.Last(Case::kGameFinish)->gamefinish();
     EXPECT_EQ(finish.activityinfo().levelid(), PartyLevel);
     EXPECT_EQ(finish.players_size(), 2);
+    EXPECT_EQ(finish.players(0).goldcap().curvalue(), 120u);
     EXPECT_EQ(finish.results_size(), 2);
     EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateNone);
 
@@ -324,12 +329,15 @@ TEST_F(TwoPlayerMatchTest, FriendsArePairedOnlyWithEachOtherAndLeavingIsConfirme
     EXPECT_EQ(server->CheckState("dora").state(), matchmake::StateNone);
 }
 
-TEST_F(MatchServerTest, AnUnknownLevelOrAPlayerAlreadyInAMatchIsRefused) {
+TEST_F(MatchServerTest, ALevelOutsideItsActivityOrAPlayerAlreadyInAMatchIsRefused) {
     tavo::EnterMatchmakeRequest request;
-    request.set_activityid(PartyActivity);
-    request.set_levelid(999999);
-    EXPECT_EQ(server->EnterMatchmake(Side("ann"), request), 400);
+    for (auto [activity, level] : {std::pair{PartyActivity, 999999u}, {PartyActivity, 20101u}, {999u, PartyLevel}}) {
+        request.set_activityid(activity);
+        request.set_levelid(level);
+        EXPECT_EQ(server->EnterMatchmake(Side("ann"), request), 400) << activity << " " << level;
+    }
     Enter("ann");
+    request.set_activityid(PartyActivity);
     request.set_levelid(PartyLevel);
     EXPECT_EQ(server->EnterMatchmake(Side("ann"), request), 400);
 }

@@ -1,0 +1,44 @@
+// Matchmaking over the back end's event socket: the answer comes before the result's push, and
+// the state check then names the running match with a token for this player.
+
+#include "server/server_fixture.h"
+#include "srv/matchmake/matchmake.pb.h"
+#include "srv/tavo/tavo.pb.h"
+#include "wire/match_token.h"
+
+namespace Zestory::Testing {
+namespace {
+
+using MatchmakingCalls = ServerTest;
+
+TEST_F(MatchmakingCalls, TheEnterAnswerComesBeforeTheMatchAndTheStateCheckNamesIt) {
+    Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    tavo::EnterMatchmakeRequest request;
+    request.set_matchmakeid("7d1b2c3e-0000-4000-8000-000000000001");
+    request.set_activityid(21);
+    request.set_levelid(20201);
+    request.set_playerscount(1);
+    Client().CallOk<tavo::EnterMatchmakeResponse>("/tavo/EnterMatchmake", request);
+    EXPECT_TRUE(Client().pushes.empty()) << "the result is pushed after the answer";
+
+    const auto state =
+        Client().CallOk<matchmake::CheckStateResponse>("/matchmake/CheckState", matchmake::CheckStateRequest{});
+    ASSERT_EQ(state.state(), matchmake::StateInMatch);
+    ASSERT_EQ(Client().pushes.size(), 1u);
+    ASSERT_EQ(Client().pushes.front().type(), events::ETMatchmakeResult);
+    events::MatchmakeResult result;
+    ASSERT_TRUE(result.ParseFromString(Client().pushes.front().payload()));
+    EXPECT_EQ(result.matchid(), state.inmatchdata().matchid());
+    const MatchToken token = DecodeMatchToken(state.inmatchdata().udptoken());
+    EXPECT_EQ(token.userId, device.userId);
+    EXPECT_EQ(token.port, backEnd->MatchPort());
+    EXPECT_EQ(token.bytes, DecodeMatchToken(result.udptoken()).bytes);
+
+    tavo::EnterMatchmakeRequest foreign = request;
+    foreign.set_levelid(20101);  // a level of another activity
+    EXPECT_EQ(Client().Call("/tavo/EnterMatchmake", foreign).statuscode(), 400u);
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
