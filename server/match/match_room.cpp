@@ -173,7 +173,7 @@ void MatchRoom::Receive(std::uint64_t link, const SvMessages::GameMessage& messa
         case Case::kPlayerInput: {
             const auto& input = message.playerinput();
             if (!IsStarted() || finished) return;
-            if (!Drives(*seat, input.characterid()) || input.inputitems_size() > MaxInputItems) {
+            if (!Drives(*seat, input.characterid())) {
                 log.WithField("match", matchId)
                     .WithField("character", std::int64_t(input.characterid()))
                     .Warn("input for a character that the sender does not drive; dropped");
@@ -182,7 +182,12 @@ void MatchRoom::Receive(std::uint64_t link, const SvMessages::GameMessage& messa
             auto& last = lastInputIds[input.characterid()];
             for (const auto& item : input.inputitems())
                 if (item.starttime() > 0) last = std::max(last, item.id());
-            return Forward(*seat, message, nowMs);
+            if (input.inputitems_size() <= MaxInputItems) return Forward(*seat, message, nowMs);
+            // The protocol's cap: the newest inputs go on, the oldest (long finished) are cut.
+            SvMessages::GameMessage newest = message;
+            auto& items = *newest.mutable_playerinput()->mutable_inputitems();
+            items.DeleteSubrange(0, items.size() - MaxInputItems);
+            return Forward(*seat, newest, nowMs);
         }
         case Case::kPlayerReaction: {
             const auto& reaction = message.playerreaction();

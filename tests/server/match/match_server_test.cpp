@@ -215,6 +215,16 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     EXPECT_EQ(bob.Last(Case::kPlayerInput)->playerinput().inputitems(0).id(), 1u);
     EXPECT_EQ(ann.Count(Case::kPlayerInput), 0) << "never echoed, never from a foreign sender";
 
+    SvMessages::GameMessage longList = Input(1, 1);
+    for (std::uint32_t id = 2; id <= 150; ++id)
+        *longList.mutable_playerinput()->add_inputitems() = Input(1, id).playerinput().inputitems(0);
+    ann.Send(longList);
+    Settle();
+    ASSERT_EQ(bob.Count(Case::kPlayerInput), 2);
+    const auto& cut = bob.Last(Case::kPlayerInput)->playerinput().inputitems();
+    ASSERT_EQ(cut.size(), 100) << "the protocol's cap";
+    EXPECT_EQ(cut[0].id(), 51u) << "the newest go on";
+
     SvMessages::GameMessage reaction;
     reaction.set_type(SvMessages::GameMessageTypePlayerReaction);
     reaction.mutable_playerreaction()->set_characterid(2);
