@@ -67,6 +67,10 @@ struct OnlineLevelWorld : RoomWorld {
         for (auto& cell : *room.mutable_env()->mutable_cells())
             if (cell.content().type() == SvMessages::Character)
                 cell.mutable_content()->set_itemid(cell.content().itemid() + 1);
+        for (auto bot : described->botConfigs) {
+            bot.set_characterid(bot.characterid() + 1);
+            *room.add_bots() = bot;
+        }
         for (auto player : described->players) {
             player.set_characterid(player.characterid() + 1);
             *room.add_players() = player;
