@@ -10,6 +10,11 @@
 #include "arena/online/network_level_builder.h"
 #include "arena/online/network_messages_processor.h"
 #include "arena/room/room_fixture.h"
+#include "kitchen/devices/base_device.h"
+#include "kitchen/devices/device_controller.h"
+#include "kitchen/mix/mix_router.h"
+#include "kitchen/products/base_product.h"
+#include "kitchen/wares/base_ware.h"
 #include "level/offline/offline_room.h"
 
 namespace Zestory::Testing {
@@ -100,9 +105,49 @@ struct OnlineLevelWorld : RoomWorld {
 
     GameLevel& level() { return *room().GetGameLevel(); }
 
-    // The server's start: a state of the cooks where they stand, and the level started now.
+    // The mix history the server would write for this product.
+    static HistoryList HistoriesOf(const BaseProduct& product) {
+        HistoryList histories;
+        if (!product.GetMixRouter()) return histories;
+        const auto& routers = product.GetMixRouter()->Routers();
+        for (std::size_t graph = 0; graph < routers.size(); ++graph) {
+            if (!routers[graph]) continue;
+            SvMessages::History& history = *histories.Add();
+            history.set_graphindex(std::int32_t(graph));
+            for (const auto& entry : routers[graph]->histories)
+                history.add_vertexindexes(entry.currentVertex->vertexIndex);
+        }
+        return histories;
+    }
+    static void Describe(const BaseProduct& product, std::int32_t keeper, SvMessages::KeeperContent& entry) {
+        entry.set_type(SvMessages::Product);
+        entry.set_itemid(product.GetProductTypeID());
+        entry.set_keeperentityid(keeper);
+        entry.set_entityid(product.Uid());
+        *entry.mutable_mixrouter() = HistoriesOf(product);
+    }
+    // What the devices hold now, as a full snapshot lists it.
+    void DescribeKeepers(SvMessages::StateData& state) {
+        for (const BaseDevice* device : level().GetDeviceController()->Devices()) {
+            if (const BaseWare* ware = device->Ware()) {
+                auto& entry = *state.add_keepers();
+                entry.set_type(SvMessages::Ware);
+                entry.set_itemid(ware->Type());
+                entry.set_keeperentityid(device->Uid());
+                entry.set_entityid(ware->Uid());
+                if (const BaseProduct* inside = ware->Product())
+                    Describe(*inside, ware->Uid(), *entry.mutable_content());
+            } else if (const BaseProduct* product = device->Product()) {
+                Describe(*product, device->Uid(), *state.add_keepers());
+            }
+        }
+    }
+
+    // The server's start: a state of the cooks where they stand, what the devices hold, and the
+    // level started now.
     SvMessages::GameStart StartOf(std::uint32_t finishedInputId = 0, std::uint32_t lastEntityId = 500) {
         SvMessages::GameStart start;
+        DescribeKeepers(*start.mutable_state());
         start.set_starttimems(clock.WallMillis());
         start.set_lastentityid(lastEntityId);
         for (const auto& [id, character] : level().GetCharacterController()->Characters()) {
