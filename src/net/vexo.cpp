@@ -123,6 +123,7 @@ IConfigService& IVexo::ConfigService() { throw std::logic_error("this client has
 IInvoicesService& Vexo::InvoicesService() { return *invoicesService; }
 ILadderManager* Vexo::LadderBoards() { return ladderManager.get(); }
 IFriendsManager* Vexo::FriendsList() { return friendsManager.get(); }
+INotificationsManager* Vexo::NotificationsBox() { return notificationsManager.get(); }
 IConfigService& Vexo::ConfigService() { return *configService; }
 
 NetworkInfo Vexo::GetNetworkInfo() {

@@ -51,6 +51,7 @@ class ILadderManager;
 class FriendsManager;
 class IFriendsManager;
 class NotificationsManager;
+class INotificationsManager;
 class MatchmakeService;
 class ConfigService;
 class I18nService;
@@ -100,6 +101,8 @@ public:
     virtual ILadderManager* LadderBoards() { return nullptr; }
     // The friends list with presences; null before InitManagers and in a client without it.
     virtual IFriendsManager* FriendsList() { return nullptr; }
+    // The player's notifications with their listeners; null before InitManagers and in a client without it.
+    virtual INotificationsManager* NotificationsBox() { return nullptr; }
 
     virtual void StartUp(ISocialServiceForceLinkDelegate* forceLinkDelegate) = 0;
     virtual void InitManagers() = 0;
@@ -152,6 +155,7 @@ public:
     ::Zestory::LadderManager* Ladder() { return ladderManager.get(); }
     ILadderManager* LadderBoards() override;
     IFriendsManager* FriendsList() override;
+    INotificationsManager* NotificationsBox() override;
     ::Zestory::FriendsManager* FriendsCircle() { return friendsManager.get(); }
     ::Zestory::NotificationsManager* NotificationsInbox() { return notificationsManager.get(); }
     IWebSocket& WebSocket() { return *webSocket; }

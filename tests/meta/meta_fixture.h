@@ -44,6 +44,7 @@ public:
     std::vector<ResponseCallback<::tavo::SelectPassiveBoostersResponse>> selectPassiveBoostersCallbacks;
     int getProfiles = 0;
     std::vector<ResponseCallback<::tavo::GetSeasonTierRewardResponse>> seasonTierReward;
+    std::vector<std::string> declinedInvites;
 
     void TakeReward(std::int64_t id, std::uint32_t source, std::int64_t group,
                     ResponseCallback<::tavo::TakeRewardResponse> callback) override {
@@ -55,6 +56,10 @@ public:
         selectPassiveBoostersCallbacks.push_back(std::move(callback));
     }
     void GetProfiles() override { ++getProfiles; }
+    void DeclineInvite(const std::string& notificationId, ::tavo::DeclineInviteRequest::Reasons,
+                       ResponseCallback<::tavo::DeclineInviteResponse>) override {
+        declinedInvites.push_back(notificationId);
+    }
     void GetSeasonTierReward(std::uint32_t, std::uint32_t,
                              ResponseCallback<::tavo::GetSeasonTierRewardResponse> callback) override {
         seasonTierReward.push_back(std::move(callback));
@@ -90,12 +95,14 @@ public:
     IArenaService& ArenaService() override { throw std::logic_error("no match link in meta tests"); }
     ILadderManager* LadderBoards() override { return ladderBoards; }
     IFriendsManager* FriendsList() override { return friendsList; }
+    INotificationsManager* NotificationsBox() override { return notificationsBox; }
     void StartUp(ISocialServiceForceLinkDelegate*) override {}
     void InitManagers() override {}
 
     // What a test gives the meta game of the social managers; none by default.
     ILadderManager* ladderBoards = nullptr;
     IFriendsManager* friendsList = nullptr;
+    INotificationsManager* notificationsBox = nullptr;
     void Update() override {}
     void ReloadServerData() override {}
     void Dispose() override {}

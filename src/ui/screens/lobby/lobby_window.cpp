@@ -137,6 +137,7 @@ void LobbyWindow::Describe(Fields& fields) {
     fields.Required("playButtonImage", playButtonImage);
     fields.Required("activityWidget", activityWidget);
     fields.Optional("ladderButton", ladderButton);
+    fields.Optional("matchInviteNotification", matchInviteNotification);
     fields.Optional("offerButton", offerButton);
     fields.Optional("kitchenPreviewAnchor", kitchenPreviewAnchor);
     fields.Required("eventStageContainer", eventStageContainer);
@@ -174,14 +175,12 @@ void LobbyWindow::Describe(Fields& fields) {
 
 std::int64_t LobbyWindow::Now() { return TimeData::ServerUnixTimeNowMs(); }
 
-void LobbyWindow::Init() {
-    LobbyScreen::Init();
-    // PENDING(ui): matchInviteNotification.Init() once the match invitation widget exists.
-}
+void LobbyWindow::Init() { LobbyScreen::Init(); }
 
 void LobbyWindow::Init(ILobbyControllerActions& actions, const ProgressRoadData& road, const EventData& eventData,
                        ICapActions& cap) {
     lobbyControllerActions = &actions;
+    if (MatchInviteNotification* invite = matchInviteNotification.Get()) invite->Init(actions);
     activityEventData = eventData;
     capActions = &cap;
     Ref<LobbyWindow> self(this);
@@ -372,6 +371,7 @@ void LobbyWindow::OnFocus() {
         lobbyControllerActions->ShowKitchenPreview(true);
     }
     UpdateSeasonRewardsWidget();
+    if (MatchInviteNotification* invite = matchInviteNotification.Get()) invite->OnOpen();
     if (Game::tutorial) Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::ShowLobbyWindow, {});
     // PENDING(meta): the survey controller's TryShowSurveyRequest.
     UpdateOfferButton();
@@ -396,6 +396,7 @@ void LobbyWindow::OnOpen() {
 }
 
 void LobbyWindow::OnClose() {
+    if (MatchInviteNotification* invite = matchInviteNotification.Get()) invite->OnClose();
     if (lobbyControllerActions) lobbyControllerActions->ShowKitchenPreview(false);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/screens/rewards/progress_road_widget.h"
 #include "ui/screens/rewards/reward_box_view.h"
 #include "ui/screens/rewards/rewards_window.h"
+#include "ui/screens/social/match_invite_notification.h"
 
 namespace Zestory {
 
@@ -143,6 +144,7 @@ public:
     Text& CapText() const { return *capText; }
     SceneObject& CapContainer() const { return *capContainer; }
     Text& PlayButtonText() const { return *playButtonText; }
+    MatchInviteNotification* MatchInvite() const { return matchInviteNotification.Get(); }
 
     bool IsHidesOtherWindows() const override { return true; }
     void OnFocus() override;
@@ -166,6 +168,7 @@ private:
     Ref<UI::Image> playButtonImage;
     Ref<ActivityWidget> activityWidget;
     Ref<SceneObject> ladderButton, offerButton;
+    Ref<MatchInviteNotification> matchInviteNotification;
     Ref<Transform> kitchenPreviewAnchor;
     Ref<SceneObject> eventStageContainer, eventPhaseContainer, eventStarsContainer;
     Ref<Text> eventNameText, eventDifficultyText, eventTimerText;

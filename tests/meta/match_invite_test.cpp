@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "arena/start/start_level_window.h"
+#include "meta_screens.h"
+#include "net/services/notifications_manager.h"
+#include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/social/match_invite_notification.h"
+
+namespace Zestory {
+namespace {
+
+// Notifications that the test pushes; confirmations are remembered.
+struct FakeInbox : INotificationsManager {
+    std::vector<std::string> confirmed;
+    std::map<std::int32_t, Event<const ::notifications::Notification&>> listeners;
+
+    std::vector<::notifications::Notification> GlobalNotifications() const override { return {}; }
+    std::vector<::notifications::Notification> Notifications() const override { return {}; }
+    void ConfirmNotification(const std::string& id, bool) override { confirmed.push_back(id); }
+    Event<const ::notifications::Notification&>& NotificationListeners(std::int32_t code) override {
+        return listeners[code];
+    }
+    void Init() override {}
+    void Dispose() override {}
+};
+
+struct Invites : Testing::MetaScreens {
+    FakeInbox inbox;
+    Invites() { dynamic_cast<Testing::FakeVexo&>(*Game::Vexo()).notificationsBox = &inbox; }
+
+    ::notifications::Notification Invitation(const std::string& payload, std::int64_t secondsLeft,
+                                             const std::string& id = "11111111-2222-4333-8444-555555555555") {
+        ::notifications::Notification notification;
+        notification.set_notificationid(id);
+        notification.set_code(7);
+        notification.set_finishedat(std::int64_t(TimeData::ServerUnixTimeNow()) + secondsLeft);
+        notification.mutable_content()->set_description(payload);
+        return notification;
+    }
+    static std::string Payload(const std::string& name) {
+        return R"({"UserID":"ann-id","Name":")" + name + R"(","LevelID":101,"EventType":3,"CharacterSkinID":2})";
+    }
+    void Push(const ::notifications::Notification& notification) {
+        inbox.listeners[notification.code()].Raise(notification);
+        Frames(30);
+    }
+    MatchInviteNotification& Widget() const { return *ui->GetWindow<LobbyWindow>()->MatchInvite(); }
+};
+
+TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch) {
+    Start("");
+    Push(Invitation(Payload("Ann|42"), 60));
+    MatchInviteNotificationPanel& panel = Widget().Panel();
+    ASSERT_TRUE(panel.IsActive);
+    EXPECT_EQ(panel.UserName().GetText(), "Ann");
+    ExpectLabelsFit(panel.Object());
+    Shoot("match_invite");
+
+    Tap(*panel.Object().Find("Card/Accept")->GetComponent<Button>());
+    EXPECT_EQ(inbox.confirmed, std::vector<std::string>{"11111111-2222-4333-8444-555555555555"});
+    EXPECT_FALSE(panel.IsActive);
+    Frames(30);
+    EXPECT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
+}
+
+TEST_F(Invites, DecliningTellsTheGameLogicWhichInvitation) {
+    Start("");
+    Push(Invitation(Payload("Ann|1234"), 60, "99999999-2222-4333-8444-555555555555"));
+    MatchInviteNotificationPanel& panel = Widget().Panel();
+    ASSERT_EQ(panel.UserName().GetText(), "Ann");
+    Tap(*panel.Object().Find("Card/Decline")->GetComponent<Button>());
+    EXPECT_EQ(tavo.declinedInvites, std::vector<std::string>{"99999999-2222-4333-8444-555555555555"});
+    EXPECT_TRUE(inbox.confirmed.empty());
+    EXPECT_FALSE(Widget().Current());
+}
+
+TEST_F(Invites, AnExpiredOrMalformedInvitationShowsNothing) {
+    Start("");
+    struct Case {
+        std::string payload;
+        std::int64_t secondsLeft;
+    };
+    const Case cases[] = {
+        {Payload("Ann|42"), 0},
+        {"not json", 60},
+        {R"({"UserID":"ann-id","Name":"Ann","EventType":"three","CharacterSkinID":2})", 60},
+        {R"({"UserID":"ann-id","Name":"Ann","LevelID":"x","EventType":3,"CharacterSkinID":2})", 60},
+        {R"(["UserID"])", 60},
+    };
+    for (const Case& c : cases) {
+        Push(Invitation(c.payload, c.secondsLeft));
+        EXPECT_FALSE(Widget().Panel().IsActive) << c.payload;
+    }
+}
+
+TEST_F(Invites, AnInvitationGoesByItselfWhenItExpiresAndAWithdrawalClearsIt) {
+    Start("");
+    Push(Invitation(Payload("<b>Bo</b> 🍔"), 2));
+    ASSERT_TRUE(Widget().Panel().IsActive);
+    EXPECT_EQ(Widget().Panel().UserName().GetText(), "<b>Bo</b> 🍔");
+    Frames(120, Millis(20));
+    EXPECT_FALSE(Widget().Panel().IsActive);
+    EXPECT_FALSE(Widget().Current());
+
+    Push(Invitation(Payload("Cy"), 60));
+    ASSERT_TRUE(Widget().Panel().IsActive);
+    ::notifications::Notification withdrawal;
+    withdrawal.set_code(9);
+    Push(withdrawal);
+    EXPECT_FALSE(Widget().Panel().IsActive);
+    EXPECT_FALSE(Widget().Current());
+}
+
+}  // namespace
+}  // namespace Zestory
