@@ -277,12 +277,21 @@ void MatchRoom::Tick(std::int64_t nowMs) {
     if (over) return;
     if (!IsStarted()) {
         if (nowMs - createdAtMs >= timings.loginWaitMs) TryStart(nowMs);
-        // Nobody came: the match is given up.
-        if (!IsStarted() && nowMs - createdAtMs >= 2 * timings.loginWaitMs) over = true;
+        if (!IsStarted() && nowMs - createdAtMs >= 2 * timings.loginWaitMs) GiveUp();
         return;
     }
     if (!finished && nowMs >= *startTimeMs + levelDurationMs) Finish(nowMs);
     if (finished && nowMs >= *startTimeMs + levelDurationMs + AfterFinishMs) over = true;
+}
+
+void MatchRoom::GiveUp() {
+    events::ArenaError error;
+    error.set_code(events::ArenaError::WaitingClientsFailed);
+    error.set_message("the players did not get ready");
+    for (const Seat& seat : seats)
+        if (seat.link != 0) sender.SendError(seat.link, error);
+    log.WithField("match", matchId).Warn("match given up before its start");
+    over = true;
 }
 
 void MatchRoom::Finish(std::int64_t nowMs) {

@@ -7,7 +7,8 @@
 // login wait is over) `GameStart` goes out with the start a few seconds ahead; the level's
 // duration later, `GameFinish` goes to each player. A player's link that falls silent or leaves
 // hands the character to a bot on the survivor's client; a player who logs in again mid-match
-// gets the room and the original start, and the survivor gives the character back.
+// gets the room and the original start, and the survivor gives the character back. A match
+// that nobody starts within twice the login wait is given up with error 3.
 //
 // Input is accepted only for the characters that its sender drives, and is passed to the other
 // player's client only (an echo would erase the sender's newer taps), stamped with the server's
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "events/core/base_events.pb.h"
 #include "schema/match_messages.h"
 
 namespace Zestory::Server {
@@ -31,6 +33,8 @@ class IRoomSender {
 public:
     virtual ~IRoomSender() = default;
     virtual void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) = 0;
+    // A failure of the match, which the client shows instead of the level.
+    virtual void SendError(std::uint64_t link, const events::ArenaError& error) = 0;
 };
 
 struct RoomTimings {
@@ -95,6 +99,7 @@ private:
     // Tells the other player's client who plays `seat`'s character from now on.
     void TellPartner(const Seat& seat, SvMessages::PlayerType who, std::int64_t nowMs);
     void Finish(std::int64_t nowMs);
+    void GiveUp();
     SvMessages::StateData StartState() const;
 
     Logger log{"Server.MatchRoom"};

@@ -283,11 +283,16 @@ void MatchServer::GameMessage(MatchConnection& link, std::span<const std::uint8_
 }
 
 void MatchServer::SendTo(std::uint64_t linkId, const SvMessages::GameMessage& message) {
+    SendEnvelope(linkId, PushOf(events::ETGameMessage, message));
+}
+
+void MatchServer::SendError(std::uint64_t linkId, const events::ArenaError& error) {
+    SendEnvelope(linkId, PushOf(events::ETArenaError, error));
+}
+
+void MatchServer::SendEnvelope(std::uint64_t linkId, const events::Event& envelope) {
     const auto key = linkKeys.find(linkId);
     if (key == linkKeys.end()) return;
-    events::Event envelope;
-    envelope.set_type(events::ETGameMessage);
-    envelope.set_payload(SerializeDeterministic(message));
     const std::string bytes = SerializeDeterministic(envelope);
     links[key->second].connection->Send(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }

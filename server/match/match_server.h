@@ -103,6 +103,7 @@ public:
     void GameMessage(MatchConnection& link, std::span<const std::uint8_t> payload) override;
     // IRoomSender
     void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) override;
+    void SendError(std::uint64_t link, const events::ArenaError& error) override;
 
 private:
     struct Waiting {
@@ -127,6 +128,7 @@ private:
     };
 
     std::size_t PollLocked();
+    void SendEnvelope(std::uint64_t link, const events::Event& envelope);
     void Receive(const std::vector<std::uint8_t>& datagram, const PeerAddress& from, std::int64_t nowMs);
     void RunMatchmaking(std::int64_t nowMs);
     bool Pairs(const Waiting& one, const Waiting& other) const;

@@ -99,6 +99,7 @@ public:
 
     // Game messages from the server, in arrival order.
     std::vector<SvMessages::GameMessage> messages;
+    std::vector<events::ArenaError> errors;
     std::vector<NetProto::ENetMsgId> frames;
     std::vector<std::int64_t> heartbeatTimes;
     bool keyed() const { return decryptor != nullptr; }
@@ -137,8 +138,11 @@ private:
             const auto body = NetProto::game_message::UnPack(reader);
             events::Event envelope;
             SvMessages::GameMessage game;
-            if (envelope.ParseFromArray(body.payload.data(), int(body.payload.size())) &&
-                game.ParseFromString(envelope.payload()))
+            if (!envelope.ParseFromArray(body.payload.data(), int(body.payload.size()))) return;
+            events::ArenaError error;
+            if (envelope.type() == events::ETArenaError && error.ParseFromString(envelope.payload()))
+                errors.push_back(error);
+            else if (game.ParseFromString(envelope.payload()))
                 messages.push_back(game);
         }
     }

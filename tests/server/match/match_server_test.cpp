@@ -339,6 +339,21 @@ TEST_F(TwoPlayerMatchTest, FriendsArePairedOnlyWithEachOtherAndLeavingIsConfirme
     EXPECT_EQ(server->CheckState("dora").state(), matchmake::StateNone);
 }
 
+TEST_F(MatchServerTest, AMatchThatNobodyGetsReadyForIsGivenUpWithError3) {
+    Enter("ann");
+    MatchClient& ann = Join("ann");
+    ASSERT_EQ(ann.Count(Case::kLoadRoom), 1);
+    for (int beat = 0; beat < 310; ++beat) {  // twice the login wait, never ready
+        ann.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+        Settle();
+    }
+    ASSERT_EQ(ann.errors.size(), 1u);
+    EXPECT_EQ(ann.errors[0].code(), events::ArenaError::WaitingClientsFailed);
+    EXPECT_EQ(ann.Count(Case::kGameStart), 0);
+    EXPECT_EQ(server->RoomCount(), 0u);
+    EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateNone);
+}
+
 TEST_F(MatchServerTest, ALevelOutsideItsActivityOrAPlayerAlreadyInAMatchIsRefused) {
     tavo::EnterMatchmakeRequest request;
     for (auto [activity, level] : {std::pair{PartyActivity, 999999u}, {PartyActivity, 20101u}, {999u, PartyLevel}}) {
