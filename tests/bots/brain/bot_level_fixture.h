@@ -47,8 +47,13 @@ Complexity {
 })";
 
 struct BotLevel {
-    explicit BotLevel(const std::string& botLevels = BrainBotLevelsText) {
+    // `levels` and `recipes`, when given, replace the kitchen's level and recipe configurations;
+    // the recipe graphs stay as they were built.
+    explicit BotLevel(const std::string& botLevels = BrainBotLevelsText, const char* levels = nullptr,
+                      const char* recipes = nullptr) {
         world.balance.Apply(55, botLevels.c_str());
+        if (levels) world.balance.Apply(64, levels);
+        if (recipes) world.balance.Apply(SvConfigCommon::ConfigDataTypeRecipes, recipes);
         OfflineLevelData data;
         data.levelId = 1;
         data.activityId = 3;

@@ -1,0 +1,135 @@
+// The rules of a bot on the small kitchen: the customer-recipes rule takes an order on after its
+// delay and closes its plans when the customer leaves; the level-recipes rule opens its plans and,
+// without the group's customer weights, makes no task for them; perpetual tasks come back.
+
+#include <gtest/gtest.h>
+
+#include "actors/customers/customer.h"
+#include "actors/customers/customer_controller.h"
+#include "bots/brain/bot_level_fixture.h"
+#include "bots/brain/rules/create_customer_money_tasks_rule.h"
+#include "bots/brain/rules/create_customer_recipes_tasks_rule.h"
+#include "bots/brain/rules/create_recipes_tasks_rule.h"
+#include "bots/brain/tasks_controller.h"
+
+namespace Zestory::Bots::Rules {
+namespace {
+
+using Testing::BotLevel;
+
+template <class R>
+R* RuleOf(BaseCharacter& cook) {
+    for (const auto& rule : BotLevel::Bot(cook)->TasksController().Rules())
+        if (auto* found = dynamic_cast<R*>(rule.get())) return found;
+    return nullptr;
+}
+
+std::string Levels(const std::string& defaultRules) {
+    return "DefaultRules { CommonRulesParams {} CreateIdleTasksRule { LongIdleTaskWeight: 1 LongIdleMilliseconds: "
+           "200 } " +
+           defaultRules +
+           " }\nRulesGroups { GroupID: 1 }\n"
+           "LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 } } } } }\n"
+           "Complexity { Items { ComplexityID: 3 RulesGroupID: 1 } Items { ComplexityID: 1 RulesGroupID: 1 } }";
+}
+
+// No task weights: the plans open and close, and no task cooks for them.
+TEST(BotCustomerRecipesRule, TakesAnOrderOnAfterItsDelayAndClosesItsPlanWhenTheCustomerLeaves) {
+    BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 1500 }"));
+    std::vector<Customer*> ordered;
+    level.level->GetCustomerController()->CustomerMakeOrderEvent.Add(
+        *level.level, [&ordered](Customer& customer) { ordered.push_back(&customer); });
+    level.Start();
+    auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
+    ASSERT_NE(rule, nullptr);
+    for (int i = 0; i < 1000 && ordered.empty(); ++i) level.Frame();
+    ASSERT_EQ(ordered.size(), 1u);
+    const std::int32_t uid = ordered[0]->Uid();
+    EXPECT_TRUE(rule->IsWaitingOrder(uid));
+    level.Run(1400);
+    EXPECT_EQ(rule->GetActiveCustomerRecipes(uid, false), nullptr) << "still within the delay";
+    level.Run(200);
+    const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(uid, false);
+    ASSERT_NE(plans, nullptr);
+    ASSERT_EQ(plans->size(), 1u) << "one plan per undone dish";
+    const std::int32_t plan = plans->front();
+    ISampleProductManager& samples = BotLevel::Bot(level.Partner())->AvailableItems().SampleProductManager();
+    EXPECT_NE(samples.GetContainer(plan), nullptr);
+    EXPECT_TRUE(rule->HasSampleProduct(uid, plan));
+
+    ordered[0]->SetExitSeatMoving(level.level->Time());
+    level.Run(200);
+    EXPECT_EQ(rule->GetActiveCustomerRecipes(uid, false), nullptr);
+    EXPECT_EQ(samples.GetContainer(plan), nullptr) << "a customer who leaves closes its plans";
+}
+
+// The kitchen's burger, and a hot dog that none of its recipe graphs can make.
+constexpr const char* RecipesWithAHotDog = R"(
+Recipes { RecipeTypeID: Burger Components { ProductTypeID: Bread } Components { ProductTypeID: Meat Stages: [Fried] } }
+Recipes { RecipeTypeID: Hotdog Components { ProductTypeID: Sausage } })";
+
+// A dish the bot has no plan for is left to the other cook: logged, and the order goes on without it.
+TEST(BotCustomerRecipesRule, ADishWithoutASampleIsLoggedAndSkipped) {
+    BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 }"), R"(
+Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10, 20, 30] EnvironmentID: 1
+         Customers { ID: 1 CustomerTypeID: 1 Recipes: [Hotdog, Burger] } })",
+                   RecipesWithAHotDog);
+    std::vector<Customer*> ordered;
+    level.level->GetCustomerController()->CustomerMakeOrderEvent.Add(
+        *level.level, [&ordered](Customer& customer) { ordered.push_back(&customer); });
+    Testing::ExpectLogError noSample("no sample product for recipe");
+    level.Start();
+    auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
+    for (int i = 0; i < 1000 && ordered.empty(); ++i) level.Frame();
+    ASSERT_EQ(ordered.size(), 1u);
+    level.Run(300);
+    const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(ordered[0]->Uid(), false);
+    ASSERT_NE(plans, nullptr);
+    EXPECT_EQ(plans->size(), 1u) << "the burger's plan only";
+    EXPECT_EQ(noSample.Count(), 1);
+}
+
+TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
+    for (const bool withWeights : {false, true}) {
+        const std::string weights = withWeights
+                                        ? "CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 "
+                                          "MixProductTaskWeight: 7 TakeProductForMixTaskWeight: 7 }"
+                                        : "";
+        BotLevel level(Levels(weights + " CreateRecipesTasksRule { Recipes { Count: 2 RecipeTypeID: Burger } "
+                                        "Recipes { Count: 0 RecipeTypeID: Burger } "
+                                        "Recipes { Count: 3 RecipeTypeID: RecipeNone } }"));
+        level.Start();
+        auto* rule = RuleOf<CreateRecipesTasksRule>(level.Partner());
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->Samples().size(), 2u);
+        int mixTasks = 0;
+        auto& loop = BotLevel::Bot(level.Partner())->TasksController();
+        for (const std::vector<Tasks::TaskPtr>* list :
+             {&loop.Tasks(), static_cast<const std::vector<Tasks::TaskPtr>*>(&loop.TaskConveyor())})
+            for (const auto& task : *list) mixTasks += task->ToString().find("Mix") != std::string::npos;
+        EXPECT_EQ(mixTasks > 0, withWeights);
+    }
+}
+
+TEST(BotMoneyRule, AFinishedTaskComesBackWithTheNextIdAndWeightOnlyAWeightMakesOne) {
+    BotLevel none(Levels("CreateCustomerMoneyTasksRule {}"));
+    none.Start();
+    for (const auto& task : BotLevel::Bot(none.Partner())->TasksController().TaskConveyor())
+        EXPECT_EQ(task->ToString().find("TakeMoney"), std::string::npos);
+
+    BotLevel level(Levels("CreateCustomerMoneyTasksRule { TakeMoneyTaskWeight: 70 }"));
+    level.Start();
+    auto& loop = BotLevel::Bot(level.Partner())->TasksController();
+    Tasks::TaskPtr money;
+    for (const auto& task : loop.TaskConveyor())
+        if (task->ToString().find("TakeMoney") != std::string::npos) money = task;
+    ASSERT_TRUE(money);
+    money->Execute();  // nothing to take: it finishes at once
+    const Tasks::TaskPtr next = loop.TaskConveyor().back();
+    EXPECT_NE(next, money);
+    EXPECT_EQ(next->Weight(), 70u);
+    EXPECT_GT(next->UId(), money->UId());
+}
+
+}  // namespace
+}  // namespace Zestory::Bots::Rules
