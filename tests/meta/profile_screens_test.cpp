@@ -10,6 +10,7 @@
 #include "support/log_guard.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/profile/choose_avatar_window.h"
 #include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/settings/settings_window.h"
 
@@ -139,6 +140,26 @@ TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     EXPECT_FALSE(platform.IsLinkedLook());
     EXPECT_TRUE(platform.IsUsable());
     EXPECT_TRUE(ui->IsOpenedWindow<SettingsWindow>());
+}
+
+TEST_F(Screens, TheAvatarButtonListsTheAvatarsAndTheChosenOneClosesWithoutARequest) {
+    Start(Progress(0));
+    auto* settings = ui->ShowWindow<SettingsWindow>();
+    Frames(30);
+    Tap(*settings->Object().Find("Content/Profile/Avatar")->GetComponent<Button>());
+    auto* avatars = ui->GetWindow<ChooseAvatarWindow>();
+    ASSERT_TRUE(ui->IsOpenedWindow<ChooseAvatarWindow>());
+    Frames(30);
+    ASSERT_EQ(avatars->Items().size(), 1u);
+    Shoot("choose_avatar");
+    const ChooseAvatarItem& only = *avatars->Items()[0];
+    const bool owned = Game::Profile().Avatars().IsAvailable(1);
+    EXPECT_EQ(only.Available, owned);
+    EXPECT_EQ(only.IsGreyed(), !owned);
+    // The selected one closes the window; one not owned only says so.
+    Tap(only);
+    Frames(30);
+    EXPECT_EQ(ui->IsOpenedWindow<ChooseAvatarWindow>(), !owned);
 }
 
 // A link service whose answers the test gives.

@@ -27,6 +27,7 @@
 #include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/map/map_window.h"
 #include "ui/screens/matchmaking/matchmaking_window.h"
+#include "ui/screens/profile/choose_avatar_window.h"
 #include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/settings/settings_window.h"
 #include "view/catalogues/asset_configs.h"
@@ -435,7 +436,9 @@ void LobbyController::OpenCheatSelectLevelWindow() {
     // PENDING(devtools): ShowWindow<CheatSelectLevelWindow>(the lobby activity's configuration).
 }
 void LobbyController::OpenChooseAvatarWindow() {
-    // PENDING(ui/screens/profile): ShowWindow<ChooseAvatarWindow>({the shared settings' social avatar URL}).
+    if (Game::uiManager)
+        Game::uiManager->ShowWindow<ChooseAvatarWindow>(
+            ChooseAvatarWindowData{MetaServices::Profile().SharedSettings().SocialNetworkAvatarURL()});
 }
 void LobbyController::OpenEnterNameWindow(const std::string& playerName, EnterNamePopupState state) {
     if (Game::uiManager)

@@ -2,6 +2,8 @@
 
 #include "base/collection_util.h"
 #include "base/time_data.h"
+#include "configs/progression_configs.h"
+#include "core/config_manager.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "devtools/drive/game_hooks.h"
@@ -10,6 +12,7 @@
 #include "tutorial/tutorial_level_hooks.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/screen_utils.h"
 #include "ui/widgets/text_utils.h"
@@ -241,9 +244,21 @@ void MapWindow::OnSelectionAnimationDone(EventData data) {
     mapActions->CheckRewardsAndChangeActivity(data.EventId, data.Activity.ActivityId, data.Activity.SubActivityId);
 }
 
-void MapWindow::TryShowEventHelper(const std::string& /*token*/) {
-    // PENDING(tutorial): when the token's visual points at a kitchen activity on the map, the
-    //     tutorial panel's hand over that stage item's anchor for HelperHideDelay seconds.
+TutorialPanel* MapWindow::GetTutorialPanel() {
+    if (!tutorialPanel && Game::uiManager)
+        tutorialPanel = Ref<TutorialPanel>(Game::uiManager->GetPanel<TutorialPanel>());
+    return tutorialPanel.Get();
+}
+
+void MapWindow::TryShowEventHelper(const std::string& token) {
+    const auto* tokens = Game::configs ? Game::configs->Get<Configs::SimpleTokenTypesConfigEntity>() : nullptr;
+    const auto type = tokens ? tokens->GetSimpleTokenType(token) : nullptr;
+    if (!type || !type->has_visual() || !type->visual().has_activity()) return;
+    MapStageItem* item = GetMapEventItem(type->visual().activity().activityid());
+    TutorialPanel* panel = GetTutorialPanel();
+    if (!item || !panel || !item->GetEventItemAnchor()) return;
+    panel->HideHand();
+    panel->ShowHand(*item->GetEventItemAnchor(), 0, true, HelperHideDelay);
 }
 
 void MapWindow::PreviousLadderClickHandler(MapPhaseItem& item) {
@@ -339,7 +354,7 @@ void MapWindow::OnUnfocus() {
         isSelectionAnimationActive = false;
         if (mapActions) mapActions->BlockUIInput(false);
     }
-    // PENDING(tutorial): hide the tutorial panel's hand.
+    if (TutorialPanel* panel = GetTutorialPanel()) panel->HideHand();
     LobbyScreen::OnUnfocus();
 }
 

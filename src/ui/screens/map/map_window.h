@@ -25,6 +25,8 @@
 
 namespace Zestory {
 
+class TutorialPanel;
+
 class MapWindow : public LobbyScreen {
 public:
     static constexpr const char* StageLockTemplateName = "MapStageLockItem";
@@ -53,6 +55,7 @@ public:
     void StopTutorialRoutine();
 
     // For the lessons.
+    TutorialPanel* GetTutorialPanel();
     void EnableScroll(bool isEnabled);
     MapPhaseItem* GetNoviceEventItem() const;
     MapPhaseItem* GetDefaultEventItem() const;
@@ -114,6 +117,7 @@ private:
     int phaseSelectedIndex = -1;
     int stageRowSelectedIndex = -1;
     RoutineHandle tutorialEventRoutine;
+    Ref<TutorialPanel> tutorialPanel;
     bool isSelectionAnimationActive = false;
 };
 
