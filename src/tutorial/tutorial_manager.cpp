@@ -7,6 +7,7 @@
 #include "actors/customers/customer.h"
 #include "actors/customers/customer_controller.h"
 #include "arena/hud/arena_window.h"
+#include "arena/room/arena_level_presenter.h"
 #include "arena/room/room.h"
 #include "core/config_manager.h"
 #include "core/game.h"
@@ -20,7 +21,9 @@
 #include "net/services/tavo_service.h"
 #include "profile/profile_facade.h"
 #include "tutorial/steps/level_steps.h"
+#include "tutorial/steps/lobby_steps.h"
 #include "ui/core/ui_manager.h"
+#include "view/base/actors_view_presenter.h"
 
 namespace Zestory::Tutorial {
 
@@ -45,9 +48,10 @@ struct StepEntry {
     StepFactory make;
 };
 
-// PENDING(tutorial): the lobby's and the map's step classes (VideoIntroStep,
-//     SelectCharacterAndNameStep, CollectProgressRewardStep, UpgradeDeviceStep, LobbyPlayStep, the
-//     map-event transitions, NoviceEventLeaderboardStep, BasePVPEventStep) join these tables.
+// PENDING(ui/screens/kitchen): UpgradeDeviceStep joins under UpgradeDevice (1199) once the
+//     kitchen upgrade window exists.
+// PENDING(ui/screens/ladder): NoviceEventLeaderboardStep joins under NoviceEventLeaderboard (1370)
+//     once the ladder window exists.
 const StepEntry coopSteps[] = {
     {T::BurgerLevel1BeginningIntro, Make<ChefHeadStep>},
     {T::BurgerLevel1BeginningOutro, Make<AutoCompleteStep>},
@@ -56,6 +60,8 @@ const StepEntry coopSteps[] = {
     {T::BurgerLevel2CoopBeginning, Make<BurgerLevel2BeginningCoopStep>},
     {T::BurgerLevel2CoopIntro, Make<ChefHeadStep>},
     {T::BurgerLevel2, Make<BurgerLevel2CoopStep>},
+    {T::MapEventTransition, Make<MapEventTransitionCoopStep>},
+    {T::BasePVPEventStep, Make<BasePVPEventStep>},
 };
 const StepEntry duelSteps[] = {
     {T::BurgerLevel1BeginningIntro, Make<ChefHeadStep>},
@@ -63,8 +69,13 @@ const StepEntry duelSteps[] = {
     {T::BurgerLevel1CookBurger, Make<BurgerLevel1PVPStep>},
     {T::BurgerLevel1Outro, Make<ChefHeadStep>},
     {T::BurgerLevel2, Make<ChefHeadStep>},
+    {T::MapEventTransition, Make<MapEventTransitionPVPStep>},
 };
 const StepEntry sharedSteps[] = {
+    {T::Intro, Make<VideoIntroStep>},
+    {T::CharacterSelection, Make<SelectCharacterAndNameStep>},
+    {T::CollectProgressReward, Make<CollectProgressRewardStep>},
+    {T::LobbyPlay, Make<LobbyPlayStep>},
     {T::BurgerLevel3, Make<ChefHeadStep>},
     {T::BurgerLevel4BeginningIntro, Make<ChefHeadStep>},
     {T::BurgerLevel4BeginningOutro, Make<AutoCompleteStep>},
@@ -290,7 +301,7 @@ bool TutorialManager::TryExecuteStep(TutorialIDType id, Callback<> finishStepAct
     }
     // PENDING(meta): NotificationBadges.LockBadges(true) and the survey controller's lock.
     SetCurrentTutorialStep(&step);
-    // PENDING(tutorial): the chef's hints are disabled while the step runs.
+    TryEnableChefHints(false);
     const LifeToken life(*this);
     ITutorialStep* running = &step;
     InvokeTrigger(TutorialTriggerType::StartStep, [life, running, finish = std::move(finishStepAction)] {
@@ -324,7 +335,7 @@ void TutorialManager::CompleteStep(TutorialIDType id, Callback<> finishAction) {
                                    });
         }
     }
-    // PENDING(tutorial): the chef's hints are enabled again.
+    TryEnableChefHints(true);
     SetCurrentTutorialStep(nullptr);
     finishAction();
 }
@@ -530,7 +541,10 @@ void TutorialManager::OnGameLevelPreStart(IGameLevel& level) {
     if (tutorialPart)
         completed.assign(tutorialPart->completedtutorials().begin(), tutorialPart->completedtutorials().end());
     ReInit(completed);
-    // PENDING(tutorial): the chef's hints when the tutorial configuration has a chef on the level.
+    const auto* config = tutorialConfig
+                             ? tutorialConfig
+                             : (Game::configs ? Game::configs->Get<Configs::TutorialConfigEntity>() : nullptr);
+    if (config && config->IsChefExistOnLevel(level.ActivityId(), level.LevelId())) InitializeChefHints(level);
 }
 
 void TutorialManager::OnGameLevelStarted(IGameLevel& level) {
@@ -563,14 +577,14 @@ void TutorialManager::OnGameLevelReleasing(IGameLevel& level) {
 
 void TutorialManager::OnGameLevelEnded() {
     if (tutorialHelpersController) tutorialHelpersController->OnGameLevelEnded();
-    // PENDING(tutorial): StopChefHints.
+    StopChefHints();
 }
 
 void TutorialManager::OnExitLevel() {
     if (tutorialHelpersController) tutorialHelpersController->OnGameLevelExit();
     DropLevelStep();
     ReleaseTrashBoxWatcher();
-    // PENDING(tutorial): StopChefHints.
+    StopChefHints();
 }
 
 void TutorialManager::OnCustomerMakeOrder(Customer& customer) {
@@ -599,6 +613,33 @@ void TutorialManager::ActivateBoosterHandler(std::uint32_t boosterId) {
         window->UpdateBoosters(player->Id(), level->Time());
         window->ActivateBooster(player->Id(), boosterId);
     }
+}
+
+// ---- the chef's hints ----
+
+void TutorialManager::InitializeChefHints(IGameLevel& level) {
+    StopChefHints();
+    Transform* chef = nullptr;
+    if (Game::uiManager) {
+        if (ActorsViewPresenter* views = Game::GetRoom().Presenter().ActorsViews()) chef = views->ChiefView();
+    }
+    chefHints = std::make_unique<ChefHints>(chef, level, *this);
+}
+
+void TutorialManager::StopChefHints() {
+    if (!chefHints) return;
+    chefHints->Stop();
+    // A hint's own callback may be on the stack: the driver goes at the end of the frame.
+    if (Game::routines) {
+        std::shared_ptr<ChefHints> dropped(std::move(chefHints));
+        Game::routines->Post([dropped] {});
+    } else {
+        chefHints.reset();
+    }
+}
+
+void TutorialManager::TryEnableChefHints(bool isEnable) {
+    if (chefHints) chefHints->isEnabled = isEnable;
 }
 
 // ---- seats ----

@@ -25,6 +25,7 @@
 #include "base/event.h"
 #include "base/log.h"
 #include "configs/progression_configs.h"
+#include "tutorial/hints/chef_hints.h"
 #include "tutorial/tutorial_actions.h"
 #include "tutorial/tutorial_helpers.h"
 #include "tutorial/tutorial_level_hooks.h"
@@ -100,6 +101,12 @@ public:
     void OnCustomerMakeOrder(Customer& customer) override;
     void ActivateBoosterHandler(std::uint32_t boosterId);
 
+    // The mentor chef's hints.
+    void InitializeChefHints(IGameLevel& level);
+    void StopChefHints();
+    void TryEnableChefHints(bool isEnable);
+    ChefHints* Hints() const { return chefHints.get(); }
+
     void LockCustomerSeats(std::uint32_t characterId, bool isLocked) override;
     void LockCustomerSeats(bool isLocked, const std::vector<CustomerSeatDevice*>& seatDevices, bool spawnNextCustomers);
     void LockAllSeatsExcept(const std::vector<std::int32_t>& seatIndexes);
@@ -116,6 +123,8 @@ public:
     // The level being played (none in the lobby) and its HUD.
     IGameLevel* Level() const { return RoomLevel(); }
     ArenaWindow* Window() const { return GetArenaWindow(); }
+    // The game-logic service the steps send their requests to.
+    ITavoService* TavoService() const { return Tavo(); }
     std::uint32_t PlayerCharacterId() const { return playerCharacterId; }
 
 private:
@@ -160,7 +169,8 @@ private:
     // most, released whenever its level goes.
     std::unique_ptr<TutorialHelperController> tutorialHelpersController;
     std::unique_ptr<TrashBoxTutorialController> trashBoxTutorialController;
-    // PENDING(tutorial): the chef's hints of the current level.
+    // The mentor chef's hints of the level being played, from its pre-start to its end or exit.
+    std::unique_ptr<ChefHints> chefHints;
     std::map<TutorialTriggerType, std::unique_ptr<ITutorialTrigger>> triggers;
     // Steps taken by TryExecuteStep, kept until the next InitSteps (the running one longer): their
     // callbacks may still be on the stack when they leave the pending map.

@@ -21,36 +21,17 @@
 #include "kitchen/products/base_product.h"
 #include "level/level_presenter.h"
 #include "level/offline/offline_level_builder.h"
+#include "level/starter_world.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace Zestory::Testing {
 
-inline std::filesystem::path StarterBalanceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
-
-struct LessonWorld {
-    Configs::ProtobuffConfigContainer balance;
-    MixController mix;
-    SteppedClock clock;
-    Loop loop{clock, 1};
-    OfflineLevelClock levelClock{clock};
-    NullLevelPresenter presenter{loop};
-    std::unique_ptr<LevelContext> context;
+struct LessonWorld : StarterWorld {
     std::shared_ptr<TutorialSettingsConfig> settings = std::make_shared<TutorialSettingsConfig>();
     std::unique_ptr<Tutorial::TutorialManager> manager;
-    std::unique_ptr<OfflineLevelBuilder> builder;
     GameLevel* level = nullptr;
 
-    LessonWorld(std::uint32_t activityId, std::uint32_t levelId, bool coop = true) {
-        Configs::LoadBalanceFolder(StarterBalanceFolder(), balance);
-        mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
-                 *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
-                 *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
-        context = std::make_unique<LevelContext>(
-            LevelContext{balance, mix, GameMode::Offline, loop, levelClock, Random(3), presenter});
-        context->player.skinId = 1;
+    LessonWorld(std::uint32_t activityId, std::uint32_t levelId, bool coop = true) : StarterWorld(3) {
         Game::routines = &loop;
         settings->IsCoop = coop;
         settings->HintShowLevels = {{Tutorial::HintShowType::CustomerChief, false, levelId, {}}};
@@ -58,11 +39,7 @@ struct LessonWorld {
         manager->roomLevel = [this]() -> IGameLevel* { return level; };
         manager->arenaWindow = [] { return nullptr; };
         manager->tavoService = [] { return nullptr; };
-        OfflineLevelData data;
-        data.levelId = levelId;
-        data.activityId = activityId;
-        builder = std::make_unique<OfflineLevelBuilder>(*context, data);
-        level = LevelCollector().Build(*builder);
+        level = Build(activityId, levelId, 3);
         loop.Step();
         level->StartLevel(level->Time(), true);
         manager->Init({});

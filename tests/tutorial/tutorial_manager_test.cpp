@@ -161,7 +161,7 @@ TEST_F(TutorialFixture, AStepThatIsNotPendingStillCallsItsCaller) {
     EXPECT_NE(changes[0], nullptr);
     EXPECT_EQ(changes[1], nullptr);
     EXPECT_FALSE(manager.TryExecuteStep(T::IceCreamLevel1Outro, [&] { ++finished; }));
-    EXPECT_FALSE(manager.TryExecuteStep(T::Intro, [&] { ++finished; }));
+    EXPECT_FALSE(manager.TryExecuteStep(T::BuyIceCreamTable, [&] { ++finished; })) << "no class serves 1399";
     EXPECT_EQ(finished, 3);
 }
 

@@ -1,0 +1,420 @@
+#include "tutorial/steps/lobby_steps.h"
+
+#include <algorithm>
+
+#include "arena/start/start_level_window.h"
+#include "configs/event_configs.h"
+#include "configs/progression_configs.h"
+#include "core/config_manager.h"
+#include "core/game.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "meta/metagame.h"
+#include "net/services/tavo_service.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_fields.h"
+#include "telemetry/analytics/game_analytics.h"
+#include "tutorial/tutorial_manager.h"
+#include "ui/core/ui_manager.h"
+#include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/lobby/resource_panel.h"
+#include "ui/screens/map/map_items.h"
+#include "ui/screens/map/map_window.h"
+#include "ui/screens/rewards/rewards_window.h"
+
+namespace Zestory::Tutorial {
+
+namespace {
+
+const Logger& StepLog() {
+    static const Logger log("LobbyTutorialStep");
+    return log;
+}
+
+template <class T>
+T* Window() {
+    return Game::uiManager ? Game::uiManager->GetWindow<T>() : nullptr;
+}
+
+template <class T>
+T* Panel() {
+    return Game::uiManager ? Game::uiManager->GetPanel<T>() : nullptr;
+}
+
+ChefMessageData Message(std::string key, float showDelay) {
+    ChefMessageData message;
+    message.LocalizationKey = std::move(key);
+    message.ShowDelay = showDelay;
+    return message;
+}
+
+ImageHoleData HoleOn(RectTransform* target, Vec2 size, ImageHoleType type, bool transparent = false) {
+    ImageHoleData hole;
+    if (target) hole.TargetTransform = Ref<RectTransform>(*target);
+    hole.Size = size;
+    hole.HoleType = type;
+    hole.IsRaycastTarget = true;
+    hole.IsTransparent = transparent;
+    return hole;
+}
+
+}  // namespace
+
+// ---- the intro clip ----
+
+void VideoIntroStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    if (!Game::meta) {
+        FinishStep();
+        return;
+    }
+    VideoController& video = Game::meta->GetVideoController();
+    video.OnEnd.Add(Scope(), [this](const VideoEndData& data) { OnEnd(data); });
+    video.OpenVideoWindow(VideoName);
+}
+
+void VideoIntroStep::OnEnd(const VideoEndData& data) {
+    if (Game::meta) Game::meta->GetVideoController().OnEnd.RemoveAll(Scope());
+    Game::Analytics().FinishTutorialVideo(data.NormalizedFinishTime);
+    ReportStep("tutorial_intro_trailer_step1");
+    FinishStep();
+}
+
+// ---- the chef and the nickname ----
+
+void SelectCharacterAndNameStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    // PENDING(ui/screens/wardrobe): the step's SelectCharacterController is initialised with
+    //     `Skins` and opens its window; with a chef already owned it turns the platform to the
+    //     selected skin and leaves swiping off; its OnSelectCharacter calls OnSelectCharacter.
+    const auto& skins = Game::Profile().Skins().GetValue();
+    if (skins && !skins->collection().empty()) {
+        ShowNameEntry();
+        return;
+    }
+    ChefMessageData greeting = Message("tutorial_step1_greetings", 0.4f);
+    greeting.UseCustomChefPosition = true;
+    greeting.ChefAnchor = {0.5f, 0};
+    greeting.ChefPosition = {0, 250};
+    ShowChefMessage({greeting}, [this] {
+        ReportStep("tutorial_select_character_step2_1");
+        // PENDING(ui/screens/wardrobe): select the first character and switch swiping on; until the
+        //     window exists, the first chef is the choice.
+        OnSelectCharacter(Skins[0]);
+    });
+}
+
+void SelectCharacterAndNameStep::OnSelectCharacter(config_common::SkinID skin) {
+    ClaimSkin(skin, [this] {
+        ReportStep("tutorial_select_character_step2_2");
+        // PENDING(ui/screens/wardrobe): switch swiping off.
+        ShowNameEntry();
+    });
+}
+
+std::pair<std::int64_t, std::int64_t> SelectCharacterAndNameStep::FindSkinReward(config_common::SkinID skin) {
+    const auto* settings = Game::configs ? Game::configs->Get<Configs::GameSettingConfigEntity>() : nullptr;
+    if (!settings || !settings->Config()) return {0, 0};
+    for (const auto& group : settings->Config()->onetimefreerewardgroups()) {
+        for (const auto& reward : group.rewardsselection()) {
+            for (const auto& given : reward.skins()) {
+                if (given.skinid() == skin) return {reward.id(), group.groupid()};
+            }
+        }
+    }
+    return {0, 0};
+}
+
+void SelectCharacterAndNameStep::ClaimSkin(config_common::SkinID skin, std::function<void()> done) {
+    ITavoService* tavo = manager ? manager->TavoService() : nullptr;
+    if (!tavo) {
+        done();
+        return;
+    }
+    const auto [rewardId, groupId] = FindSkinReward(skin);
+    const LifeToken life(*this);
+    // Whatever the answers say, the step goes on: the profile shows what the server did.
+    TutorialManager* owner = manager;
+    tavo->TakeReward(rewardId, std::uint32_t(config_common::RewardSourceOneTimeFreeReward), groupId,
+                     [life, owner, skin, done](int, const ::tavo::TakeRewardResponse*) {
+                         if (!life.Alive()) return;
+                         ITavoService* service = owner->TavoService();
+                         if (!service || Game::Profile().Skins().SelectedSkin() == skin) {
+                             done();
+                             return;
+                         }
+                         service->SetSkinID(std::uint32_t(skin), [life, done](int, const ::tavo::SelectSkinResponse*) {
+                             if (life.Alive()) done();
+                         });
+                     });
+}
+
+void SelectCharacterAndNameStep::ShowNameEntry() {
+    // PENDING(ui/screens/profile): the EnterNameWindow, initialised and shown with the player's
+    //     clean name, state Settings and no exit button, closing forbidden without a name
+    //     (DeactivateClose); its OnNameChangedEvent calls OnNameEntered. Until it exists the
+    //     account keeps its name and the step ends here.
+    FinishStep();
+}
+
+void SelectCharacterAndNameStep::OnNameEntered() {
+    ReportStep("tutorial_choose_nickname_step2_3");
+    FinishStep();
+}
+
+// ---- the first reward of the road ----
+
+bool CollectProgressRewardStep::CanExecute() const {
+    if (!Game::meta) return false;
+    const ProgressRoadData& road = Game::meta->GetProgressRoadData();
+    return !road.Points.empty() && road.CurrentProgress >= road.Points.front().Progress &&
+           !road.Points.front().IsRewardReceived;
+}
+
+bool CollectProgressRewardStep::AlreadyCompleted() const {
+    if (!Game::meta || !Game::configs) return false;
+    const std::uint32_t activityId = Game::meta->GetCurrentActivityId();
+    const EventData event = Game::meta->GetEventData(activityId);
+    const auto* events = Game::configs->Get<Configs::EventsConfigEntity>();
+    const auto activity = events ? events->GetActivity(activityId) : nullptr;
+    if (!activity || activity->progress().rewards().empty() || !activity->progress().rewards(0).has_manual())
+        return false;
+    const bool phased = event.EventVisual.eventvisualtype() != config_common::EventVisualTypeKitchen;
+    const auto source =
+        phased ? config_common::RewardSourcePhaseActivityProgress : config_common::RewardSourceStageActivityProgress;
+    return Game::Profile().RewardsCollection().IsRewardAlreadyReceived(activity->progress().rewards(0).manual().id(),
+                                                                       event.Activity.SubActivityId, source);
+}
+
+void CollectProgressRewardStep::SetResourcePanelActive(bool active) {
+    if (auto* panel = Panel<ResourcePanel>()) panel->SetActivePanel(active);
+}
+
+void CollectProgressRewardStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    ChefMessageData message = Message("tutorial_burger_lobby_get_final_reward", 0.25f);
+    ImageHoleData hole;
+    hole.Anchor = {0.5f, 1};
+    hole.Position = {380, -440};
+    hole.Size = {150, 150};
+    hole.HoleType = ImageHoleType::Circle;
+    hole.IsRaycastTarget = true;
+    if (auto* lobby = Window<LobbyWindow>()) {
+        if (Transform* point = lobby->GetFirstRewardPoint(); point && point->AsRect()) {
+            message.HandTarget = Ref<RectTransform>(*point->AsRect());
+            hole.TargetTransform = message.HandTarget;
+        }
+    }
+    message.ImageHole = hole;
+    ShowChefMessage({message}, {});
+    if (auto* rewards = Window<RewardsWindow>()) rewards->OpenEvent.Add(Scope(), [this] { OnOpenRewardsWindow(); });
+    SetResourcePanelActive(false);
+}
+
+void CollectProgressRewardStep::OnOpenRewardsWindow() {
+    if (Game::uiManager)
+        rewardsClose = Game::uiManager->AddCloseListener<RewardsWindow>(Scope(), [this] { OnCloseRewardsWindow(); });
+    if (auto* rewards = Window<RewardsWindow>()) rewards->OpenEvent.RemoveAll(Scope());
+    HideChiefMessage();
+    SetResourcePanelActive(true);
+}
+
+void CollectProgressRewardStep::OnCloseRewardsWindow() {
+    if (Game::uiManager) Game::uiManager->RemoveCloseListener<RewardsWindow>(rewardsClose);
+    ReportStep("tutorial_burger_final_reward");
+    FinishStep();
+}
+
+// ---- Play ----
+
+void LobbyPlayStep::SetResourcePanelActive(bool active) {
+    if (auto* panel = Panel<ResourcePanel>()) panel->SetActivePanel(active);
+}
+
+void LobbyPlayStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    isTrackedPlayEvent = false;
+    if (auto* lobby = Window<LobbyWindow>()) lobby->StartMatchEvent.Add(Scope(), [this] { OnSelectionWindowOpen(); });
+    SetResourcePanelActive(false);
+    // PENDING(meta): the kitchen preview's anchor of CookerNoWare; while a preview device is still
+    //     packed, a transparent hole on Play whose tap unpacks them, the hand at the anchor, then
+    //     "tutorial_burger_lobby_play_start" at the unpacking's start and
+    //     "tutorial_burger_lobby_play_substep_1" at its end before the Play message. Without a
+    //     preview nothing is packed.
+    StartLobbyPlay();
+}
+
+void LobbyPlayStep::StartLobbyPlay() {
+    HideHand();
+    ChefMessageData message = Message("tutorial_burger_lobby_play_go_battle", 0.5f);
+    RectTransform* play = nullptr;
+    if (auto* lobby = Window<LobbyWindow>()) play = lobby->PlayButton();
+    if (play) message.HandTarget = Ref<RectTransform>(*play);
+    message.ImageHole = HoleOn(play, {450, 200}, ImageHoleType::Square);
+    ShowChefMessage({message}, {});
+}
+
+void LobbyPlayStep::ReportPlayStart() {
+    if (isTrackedPlayEvent) return;
+    isTrackedPlayEvent = true;
+    ReportStep("tutorial_burger_lobby_play_start");
+}
+
+void LobbyPlayStep::OnSelectionWindowOpen() {
+    HideImageHole();
+    ReportPlayStart();
+    ReportStep("tutorial_burger_lobby_play_substep_2");
+    HideChiefMessage();
+    HideHand();
+    if (auto* lobby = Window<LobbyWindow>()) lobby->StartMatchEvent.RemoveAll(Scope());
+    auto* start = Window<StartLevelWindow>();
+    if (!start) {
+        OnCompleteSelection();
+        return;
+    }
+    if (RectTransform* anchor = start->PlayButtonTutorialAnchor()) ShowHand(*anchor, true, 0);
+    start->LockExit(false);
+    start->OnCompleteSelection.Add(Scope(), [this] { OnCompleteSelection(); });
+}
+
+void LobbyPlayStep::OnCompleteSelection() {
+    if (auto* start = Window<StartLevelWindow>()) {
+        start->LockExit(true);
+        start->OnCompleteSelection.RemoveAll(Scope());
+    }
+    SetResourcePanelActive(true);
+    ReportStep("tutorial_burger_lobby_play_finish");
+    FinishStep();
+}
+
+// ---- the event map ----
+
+void MapEventTransitionStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    auto* shell = Window<LobbyWindowV2>();
+    RectTransform* anchor = shell ? shell->GetEventButtonRectTransform() : nullptr;
+    ChefMessageData message = Message(mapButtonKey, 0.7f);
+    if (anchor) message.HandTarget = Ref<RectTransform>(*anchor);
+    message.ImageHole = HoleOn(anchor, {200, 200}, ImageHoleType::Square);
+    ShowChefMessage({message}, {});
+    if (auto* map = Window<MapWindow>()) map->OnFinishOpenMap.Add(Scope(), [this] { OnMapWindowOpen(); });
+    if (LobbyButton* button = shell ? shell->GetMapEventButton() : nullptr)
+        button->ClickedEvent.Add(Scope(), [this](UiClickableElement&) { OnMapButtonClick(); });
+}
+
+void MapEventTransitionStep::OnMapButtonClick() {
+    if (auto* shell = Window<LobbyWindowV2>(); shell && shell->GetMapEventButton())
+        shell->GetMapEventButton()->ClickedEvent.RemoveAll(Scope());
+    HideChiefMessage();
+}
+
+void MapEventTransitionStep::OnMapWindowOpen() {
+    auto* map = Window<MapWindow>();
+    if (!map) return;
+    CanvasSystem::ForceUpdateCanvases(map->GetScene());
+    map->OnFinishOpenMap.RemoveAll(Scope());
+    MapPhaseItem* item = map->GetNoviceEventItem();
+    if (!item) {
+        // No beginner event to point at: the map stays usable and the step ends.
+        StepLog().Error("the event map has no beginner event to show");
+        FinishWithoutEvent();
+        return;
+    }
+    map->EnableScroll(false);
+    ReportStep("tutorial_event_map_13.1");
+    HideChiefMessage();
+    eventItem = Ref<MapPhaseItem>(*item);
+    ShowEventMessage();
+}
+
+void MapEventTransitionStep::ShowEventMessage() {
+    MapPhaseItem* item = eventItem.Get();
+    if (!item) return;
+    RectTransform* anchor = item->GetEventItemAnchor();
+    ChefMessageData message = Message(eventKey, 0.7f);
+    message.ChefAnchor = {0.5f, 0.5f};
+    message.UseCustomChefPosition = true;
+    message.ChefPosition = {0, -75};
+    if (anchor) message.HandTarget = Ref<RectTransform>(*anchor);
+    message.ImageHole = HoleOn(anchor, {935, 485}, ImageHoleType::Square);
+    ShowChefMessage({message}, {});
+    item->ClickedEvent.Add(Scope(), [this](UiClickableElement&) { OnEventClick(); });
+}
+
+void MapEventTransitionStep::OnEventClick() {
+    if (auto* map = Window<MapWindow>()) map->EnableScroll(true);
+    ReportStep("tutorial_event_map_13.2");
+    if (MapPhaseItem* item = eventItem.Get()) item->ClickedEvent.RemoveAll(Scope());
+    eventItem = {};
+    HideChiefMessage();
+    FinishStep();
+    // PENDING(meta): NotificationBadges.LockBadges(false).
+}
+
+void MapEventTransitionStep::FinishWithoutEvent() {
+    if (auto* map = Window<MapWindow>()) map->EnableScroll(true);
+    HideChiefMessage();
+    FinishStep();
+    // PENDING(meta): NotificationBadges.LockBadges(false).
+}
+
+// ---- the Default event ----
+
+bool BasePVPEventStep::CanExecute() const {
+    if (defaultEventItem) return false;
+    auto* map = Window<MapWindow>();
+    MapPhaseItem* item = map ? map->GetDefaultEventItem() : nullptr;
+    return item && item->Data.IsFullyAvailable();
+}
+
+void BasePVPEventStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    finishing = false;
+    auto* map = Window<MapWindow>();
+    MapPhaseItem* item = map ? map->GetDefaultEventItem() : nullptr;
+    if (!item) {
+        StepLog().Error("the event map has no Default event to show");
+        FinishStep();
+        return;
+    }
+    CanvasSystem::ForceUpdateCanvases(map->GetScene());
+    map->EnableScroll(false);
+    defaultEventItem = Ref<MapPhaseItem>(*item);
+    ChefMessageData message = Message("tutorial_pvp_tips_16.1", 0);
+    message.ChefAnchor = {0.5f, 0.5f};
+    message.UseCustomChefPosition = true;
+    message.ChefPosition = {0, -75};
+    message.IsBackgroundTapDisabled = true;
+    ImageHoleData hole = HoleOn(item->GetEventItemAnchor(), {935, 485}, ImageHoleType::Square);
+    const LifeToken life(*this);
+    hole.OnClickAction = [this, life] {
+        if (life.Alive()) EndStep();
+    };
+    message.ImageHole = hole;
+    ShowChefMessage({message}, {});
+    item->ClickedEvent.Add(Scope(), [this](UiClickableElement&) { EndStep(); });
+    item->PreviousLadderClickedEvent.Add(Scope(), [this](MapPhaseItem&) { EndStep(); });
+    map->OnEventCreate.Add(Scope(), [this](const EventData& event) {
+        if (!event.IsFullyAvailable() || event.EventVisualType() != config_common::EventVisualTypeDefault) EndStep();
+    });
+}
+
+void BasePVPEventStep::EndStep() {
+    if (finishing) return;
+    finishing = true;
+    ReportStep("tutorial_pvp_tips_16.1");
+    if (auto* map = Window<MapWindow>()) map->EnableScroll(true);
+    HideChiefMessage();
+    ResetScope();
+    defaultEventItem = {};
+    FinishStep();
+}
+
+}  // namespace Zestory::Tutorial

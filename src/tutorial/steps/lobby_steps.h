@@ -1,0 +1,122 @@
+#pragma once
+// The scripted steps played outside the levels: the intro clip, the choice of chef and nickname,
+// the first reward of the event's road, Play from the lobby, the way to the event map and its
+// beginner event, and the first look at the Default event. They talk through the tutorial panel
+// and move on when the screens they point at report the player's tap.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/game_config/config_enums.pb.h"
+#include "tutorial/steps/step_bases.h"
+
+namespace Zestory {
+struct VideoEndData;
+class MapPhaseItem;
+}  // namespace Zestory
+
+namespace Zestory::Tutorial {
+
+class VideoIntroStep final : public BaseMetaTutorialStep {
+public:
+    static constexpr const char* VideoName = "IntroVideoTutorial";
+    void Execute(Callback<> finish) override;
+
+private:
+    void OnEnd(const VideoEndData& data);
+};
+
+// A greeting, the choice among four chefs and a nickname.
+class SelectCharacterAndNameStep final : public BaseMetaTutorialStep {
+public:
+    static constexpr config_common::SkinID Skins[] = {config_common::SkinIDGirlGinger, config_common::SkinIDBoyHelper,
+                                                      config_common::SkinIDGirlConfident,
+                                                      config_common::SkinIDBoyPretty};
+    void Execute(Callback<> finish) override;
+    // The player chose a chef.
+    void OnSelectCharacter(config_common::SkinID skin);
+    // The free reward that gives the skin: (reward id, group id), (0, 0) when none does.
+    static std::pair<std::int64_t, std::int64_t> FindSkinReward(config_common::SkinID skin);
+
+private:
+    void ClaimSkin(config_common::SkinID skin, std::function<void()> done);
+    void ShowNameEntry();
+    void OnNameEntered();
+};
+
+// The first reward point of the event's road in the lobby.
+class CollectProgressRewardStep final : public BaseMetaTutorialStep {
+public:
+    bool CanExecute() const override;
+    bool AlreadyCompleted() const override;
+    void Execute(Callback<> finish) override;
+
+private:
+    void OnOpenRewardsWindow();
+    void OnCloseRewardsWindow();
+    void SetResourcePanelActive(bool active);
+
+    ListenerId rewardsClose;
+};
+
+// Play in the lobby, then the level's confirmation in the start window.
+class LobbyPlayStep final : public BaseMetaTutorialStep {
+public:
+    void Execute(Callback<> finish) override;
+
+private:
+    void StartLobbyPlay();
+    void OnSelectionWindowOpen();
+    void OnCompleteSelection();
+    void ReportPlayStart();
+    void SetResourcePanelActive(bool active);
+
+    bool isTrackedPlayEvent = false;
+};
+
+// The map button, then the beginner event on the map. The two tutorials differ in the lines.
+class MapEventTransitionStep : public BaseMetaTutorialStep {
+public:
+    MapEventTransitionStep(std::string mapButtonKey, std::string eventKey)
+        : mapButtonKey(std::move(mapButtonKey)), eventKey(std::move(eventKey)) {}
+    void Execute(Callback<> finish) override;
+
+private:
+    void OnMapButtonClick();
+    void OnMapWindowOpen();
+    void ShowEventMessage();
+    void OnEventClick();
+    void FinishWithoutEvent();
+
+    std::string mapButtonKey;
+    std::string eventKey;
+    Ref<MapPhaseItem> eventItem;
+};
+
+class MapEventTransitionCoopStep final : public MapEventTransitionStep {
+public:
+    MapEventTransitionCoopStep()
+        : MapEventTransitionStep("tutorial_event_map_start_coop", "tutorial_event_map_1_coop") {}
+};
+
+class MapEventTransitionPVPStep final : public MapEventTransitionStep {
+public:
+    MapEventTransitionPVPStep() : MapEventTransitionStep("tutorial_event_map_start", "tutorial_event_map_1") {}
+};
+
+// Points at the Default event once the map shows it fully available.
+class BasePVPEventStep final : public BaseMetaTutorialStep {
+public:
+    bool CanExecute() const override;
+    void Execute(Callback<> finish) override;
+
+private:
+    void EndStep();
+
+    Ref<MapPhaseItem> defaultEventItem;
+    bool finishing = false;
+};
+
+}  // namespace Zestory::Tutorial

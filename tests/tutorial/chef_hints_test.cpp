@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "support/log_guard.h"
+#include "tutorial/hints/chef_hints.h"
+#include "tutorial/lesson_fixture.h"
+
+namespace Zestory {
+namespace {
+
+using namespace Tutorial;
+using Kind = TutorialTriggerDefaultStateType;
+using D = SvConfigCommon::DeviceTypeID;
+
+TutorialDefaultHint Hint(std::string name, int weight, Kind kind, std::vector<std::uint32_t> levels = {}) {
+    TutorialDefaultHint hint;
+    hint.FieldName = name;
+    hint.Weight = weight;
+    hint.LocalizationKeys = {"hint_" + name};
+    hint.Cooldown = 20;
+    hint.ShowHintTime = 5;
+    hint.ExecuteLevelIds = std::move(levels);
+    TutorialTriggerDefaultStateContainer trigger;
+    trigger.TriggerType = kind;
+    hint.Triggers = {trigger};
+    return hint;
+}
+
+// The first burger lesson with no bot: "nobody in the zone" holds from the start.
+struct ChefHintsFixture : ::testing::Test {
+    ChefHintsFixture() { world.settings->HintsAggregateTime = 1.5f; }
+    std::unique_ptr<ChefHints> Start() {
+        auto hints = std::make_unique<ChefHints>(nullptr, *world.level, *world.manager);
+        hints->tooltip = [] { return nullptr; };
+        return hints;
+    }
+    // The player holds out nothing to a seated customer's seat: a wrong order.
+    void OfferNothing() {
+        world.Player().SetTargetDevice(&world.Mine(D::CustomerSeat));
+        world.Player().InteractWithDevice(world.level->Time());
+    }
+    Testing::LessonWorld world{3, 10301};
+};
+
+TEST_F(ChefHintsFixture, TheHeaviestHintOfAWindowIsShownAndRestsForItsCooldown) {
+    world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone),
+                                         Hint("wrong", 5, Kind::PlayerGiveWrongOrder),
+                                         Hint("elsewhere", 9, Kind::PlayerGiveWrongOrder, {5})};
+    auto hints = Start();
+    ASSERT_NE(hints->WaitingHint(), nullptr) << "the empty zone fires at once";
+    EXPECT_EQ(hints->WaitingHint()->Config().FieldName, "zone");
+    world.Run(0.5);
+    OfferNothing();
+    EXPECT_EQ(hints->WaitingHint()->Config().FieldName, "wrong") << "heavier, within the window; level 5's never fires";
+    world.Run(1.1);
+    ASSERT_NE(hints->ActiveHint(), nullptr);
+    EXPECT_EQ(hints->ActiveHint()->Config().FieldName, "wrong");
+    EXPECT_TRUE(hints->GetHint("wrong")->IsCoolingDown());
+    EXPECT_EQ(hints->WaitingHint(), nullptr);
+
+    OfferNothing();
+    EXPECT_EQ(hints->WaitingHint(), nullptr) << "a resting hint watches nothing";
+    world.Run(26);
+    EXPECT_FALSE(hints->GetHint("wrong")->IsCoolingDown()) << "rest 20 s after its 5 s on screen";
+}
+
+TEST_F(ChefHintsFixture, AGroupRestsTogetherAndAScriptedStepSilencesNewHints) {
+    world.settings->DefaultStateHints = {Hint("x", 5, Kind::PlayerGiveWrongOrder),
+                                         Hint("y", 1, Kind::ServedLastCustomer)};
+    world.settings->AggregateHintCooldowns = {{"pair", {"x", "y"}, true, 30}};
+    world.settings->DefaultStateHints[0].ShowHintTime = 4;
+    auto hints = Start();
+    hints->isEnabled = false;
+    OfferNothing();
+    EXPECT_EQ(hints->WaitingHint(), nullptr) << "ignored while a step runs";
+    hints->isEnabled = true;
+    OfferNothing();
+    world.Run(1.6);
+    ASSERT_NE(hints->ActiveHint(), nullptr);
+    EXPECT_TRUE(hints->GetHint("x")->IsCoolingDown());
+    EXPECT_TRUE(hints->GetHint("y")->IsCoolingDown()) << "its group rests with it";
+    world.Run(33);
+    EXPECT_TRUE(hints->GetHint("y")->IsCoolingDown());
+    world.Run(1.5);
+    EXPECT_FALSE(hints->GetHint("y")->IsCoolingDown()) << "30 s of the group plus x's 4 s";
+}
+
+TEST_F(ChefHintsFixture, AStoppedDriverForgetsItsWindowAndEveryWatch) {
+    world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone)};
+    auto hints = Start();
+    ASSERT_NE(hints->WaitingHint(), nullptr);
+    hints->Stop();
+    EXPECT_EQ(hints->WaitingHint(), nullptr);
+    world.Run(3);
+    EXPECT_EQ(hints->ActiveHint(), nullptr) << "the window's end died with the stop";
+}
+
+TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
+    TutorialTriggerDefaultStateContainer config;
+    config.TriggerType = Kind::ActiveOrders;
+    config.ActiveOrders.ExecuteTriggerTime = 5;
+    config.ActiveOrders.Recipes = {SvConfigCommon::Burger};
+    auto trigger = CreateHintTrigger(config, *world.manager);
+    int fired = 0;
+    trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+    ASSERT_TRUE(trigger->Start());
+    EXPECT_FALSE(trigger->Start());
+    ASSERT_TRUE(world.RunUntil([&] { return !world.level->GetCustomerController()->AllCustomers().empty(); }, 20));
+    world.Run(6);  // the first order waits
+    ASSERT_TRUE(world.RunUntil([&] { return fired > 0; }, 30)) << "an order left waiting fires";
+    const int before = fired;
+    EXPECT_TRUE(trigger->CanExecute());
+    ASSERT_TRUE(trigger->Stop());
+    EXPECT_FALSE(trigger->CanExecute()) << "a stop forgets what it saw";
+    world.Run(30);
+    EXPECT_EQ(fired, before) << "no timer outlives the stop";
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "core/game.h"
+#include "support/fake_game_services.h"
+#include "tutorial/steps/lobby_steps.h"
+#include "tutorial/tutorial_manager.h"
+
+namespace Zestory {
+namespace {
+
+using namespace Tutorial;
+
+// Records the claims of a skin and answers them when told.
+struct SkinClaims : Testing::FakeTavoService {
+    std::vector<std::string> sent;
+    std::vector<std::function<void()>> answers;
+    void TakeReward(std::int64_t rewardId, std::uint32_t source, std::int64_t groupId,
+                    ResponseCallback<::tavo::TakeRewardResponse> callback) override {
+        sent.push_back("TakeReward " + std::to_string(rewardId) + " " + std::to_string(source) + " " +
+                       std::to_string(groupId));
+        answers.push_back([callback] { callback(-1, nullptr); });
+    }
+    void SetSkinID(std::uint32_t skin, ResponseCallback<::tavo::SelectSkinResponse> callback) override {
+        sent.push_back("SelectSkin " + std::to_string(skin));
+        answers.push_back([callback] { callback(0, nullptr); });
+    }
+    void AnswerOldest() {
+        auto answer = std::move(answers.front());
+        answers.erase(answers.begin());
+        answer();
+    }
+};
+
+struct CharacterChoice : ::testing::Test {
+    CharacterChoice() {
+        manager.tavoService = [this]() -> ITavoService* { return &tavo; };
+        manager.roomLevel = [] { return nullptr; };
+        manager.arenaWindow = [] { return nullptr; };
+        manager.Init({});
+    }
+    ~CharacterChoice() override { Game::Reset(); }
+    SkinClaims tavo;
+    TutorialManager manager{std::make_shared<TutorialSettingsConfig>()};
+};
+
+TEST_F(CharacterChoice, AFreshChefIsClaimedThenSelectedAndOnlyThenTheStepGoesOn) {
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(TutorialIDType::CharacterSelection, [&] { ++finished; }));
+    // No chef is owned yet: after the greeting the first chef is claimed, whatever the answer.
+    ASSERT_EQ(tavo.sent, std::vector<std::string>{"TakeReward 0 8 0"}) << "no reward group gives it: ids 0";
+    EXPECT_EQ(finished, 0);
+    tavo.AnswerOldest();
+    ASSERT_EQ(tavo.sent.size(), 2u);
+    EXPECT_EQ(tavo.sent[1], "SelectSkin " + std::to_string(int(config_common::SkinIDGirlGinger)));
+    EXPECT_EQ(finished, 0) << "the selection is awaited";
+    tavo.AnswerOldest();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(manager.IsStepCompleted(TutorialIDType::CharacterSelection));
+}
+
+}  // namespace
+}  // namespace Zestory
