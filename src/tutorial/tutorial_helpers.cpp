@@ -31,7 +31,7 @@ namespace {
 
 std::int32_t LocalCounter(Profile::CounterType type, std::int32_t id) {
     std::int32_t value = 0;
-    Game::Profile().Local().TryGetCounterValue(type, id, value);
+    if (Game::Profile().HasLocal()) Game::Profile().Local().TryGetCounterValue(type, id, value);
     return value;
 }
 

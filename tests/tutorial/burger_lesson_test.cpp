@@ -90,3 +90,72 @@ TEST_F(BurgerLesson, LeavingTheLevelDropsTheStepsWaitsWithoutCompletingIt) {
 
 }  // namespace
 }  // namespace Zestory
+
+namespace Zestory {
+namespace {
+
+using namespace Tutorial;
+using D = SvConfigCommon::DeviceTypeID;
+
+struct StepBase : ::testing::Test {
+    StepBase() { step.Initialize(*world.manager, TutorialIDType::BurgerLevel1CookBurger); }
+    Testing::LessonWorld world{3, 10301};
+    BurgerLevel1CoopStep step;
+};
+
+TEST_F(StepBase, ASecondHandWithPauseReplacesTheFirstSoOneHideLiftsEveryPause) {
+    step.ShowHandSingleTap(D::MeatBox, 2, true, 0);
+    step.ShowHandSingleTap(D::BreadBox, 2, true, 0);
+    world.Run(2.1);
+    EXPECT_TRUE(world.level->IsPaused());
+    step.HideHand();
+    EXPECT_FALSE(world.level->IsPaused()) << "the first pending pause was stopped, not left behind";
+    step.ShowHandSingleTap(D::MeatBox, 2, true, 0);
+    world.Run(1);
+    step.HideHand();
+    world.Run(2);
+    EXPECT_FALSE(world.level->IsPaused()) << "hidden before its delay: no pause at all";
+}
+
+TEST_F(StepBase, AHandPointsAtTheDeviceOfItsIndexOrTheLastAndAtSeatsWithACustomer) {
+    const auto cookers = world.level->GetDeviceController()->GetDevices(D::TutorialCookerNoWare);
+    ASSERT_EQ(cookers.size(), 2u);
+    step.ShowHandSingleTap(D::TutorialCookerNoWare, 0, false, 5);
+    EXPECT_EQ(step.HandDevice(), cookers.back()->Uid());
+    step.ShowHandSingleTap(D::TutorialCookerNoWare, 0, false, 0);
+    EXPECT_EQ(step.HandDevice(), cookers.front()->Uid());
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            for (auto* seat : world.level->GetDeviceController()->Seats())
+                if (seat->GetCustomer()) return true;
+            return false;
+        },
+        30));
+    step.ShowHandSingleTap(D::CustomerSeat, 0, false, 3);
+    auto* seat = FindEntity<CustomerSeatDevice>(*world.manager, *step.HandDevice());
+    ASSERT_NE(seat, nullptr);
+    EXPECT_NE(seat->GetCustomer(), nullptr);
+}
+
+TEST_F(StepBase, ALineWithNowhereToHangGoesOnAtOnce) {
+    int said = 0;
+    Testing::ExpectLogError noRecord("Not fount hint level id");
+    step.ShowBotMessage(77, "hello", 3, false, [&] { ++said; });
+    EXPECT_EQ(said, 1);
+    step.ShowBotMessage(10301, "hello", 3, false, [&] { ++said; });
+    EXPECT_EQ(said, 1) << "a line with a record takes its time";
+    world.Run(3.1);
+    EXPECT_EQ(said, 2);
+}
+
+TEST_F(StepBase, AChefHeadWithoutMessagesFinishesAndLeavesTheLevelRunning) {
+    int finished = 0;
+    Testing::ExpectLogError missing("the chef's head has no level or no messages");
+    EXPECT_TRUE(world.manager->TryExecuteStep(TutorialIDType::BurgerLevel1BeginningIntro, [&] { ++finished; }));
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(world.level->IsPaused());
+    EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory

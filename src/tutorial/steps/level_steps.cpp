@@ -81,11 +81,11 @@ void ChefHeadStep::OnEnd() { FinishStep(); }
 
 void BurgerLevel1Step::Execute(Callback<> finish) {
     BaseArenaTutorialStep::Execute(std::move(finish));
-    Initialize();
+    Prepare();
     Say("tutorial_burger_start", [this] { StartSubstep1(); });
 }
 
-void BurgerLevel1Step::Initialize() {
+void BurgerLevel1Step::Prepare() {
     BaseCharacter* player = Player();
     BaseCharacter* partner = Partner();
     playerCharacter = player ? Ref<BaseCharacter>(*player) : Ref<BaseCharacter>();
@@ -253,12 +253,12 @@ void BurgerLevel2BeginningCoopStep::Execute(Callback<> finish) {
 
 void BurgerLevel2CoopStep::Execute(Callback<> finish) {
     BaseArenaTutorialStep::Execute(std::move(finish));
-    Initialize();
+    Prepare();
     FillDrinkMachines();
     StartTakeColaStep();
 }
 
-void BurgerLevel2CoopStep::Initialize() {
+void BurgerLevel2CoopStep::Prepare() {
     colaTable = {};
     juiceTable = {};
     IGameLevel* level = Level();
@@ -587,7 +587,8 @@ void TrashBoxStep::Execute(Callback<> finish) {
     Subscribe();
     ReportStep("trashbox_start");
     ShowHandSingleTap(cc::TrashBox, 1, false, 0);
-    Game::Profile().Local().AddCounter(Profile::CounterType::TrashBoxHelperShow, CounterId, 1, true);
+    if (Game::Profile().HasLocal())
+        Game::Profile().Local().AddCounter(Profile::CounterType::TrashBoxHelperShow, CounterId, 1, true);
 }
 
 void TrashBoxStep::DropLevel() {
@@ -651,7 +652,8 @@ void TrashBoxStep::Interrupt(bool hideHand) {
     running = false;
     if (hideHand) HideHand();
     std::int32_t shown = 0;
-    Game::Profile().Local().TryGetCounterValue(Profile::CounterType::TrashBoxHelperShow, CounterId, shown);
+    if (Game::Profile().HasLocal())
+        Game::Profile().Local().TryGetCounterValue(Profile::CounterType::TrashBoxHelperShow, CounterId, shown);
     Unsubscribe();
     if (shown >= ShowCount && !manager->IsStepCompleted(TutorialIDType::TrashBox)) {
         ReportStep("trashbox_finish");

@@ -40,7 +40,7 @@ public:
     void Execute(Callback<> finish) override;
 
 private:
-    void Initialize();
+    void Prepare();
     void Say(const std::string& key, std::function<void()> then = {});
     void HandOn(DeviceType type);
     void StartSubstep1();
@@ -89,7 +89,7 @@ public:
     CustomerSeatDevice* FindSeatWithDrink(config_common::RecipeTypeID recipe) const;
 
 private:
-    void Initialize();
+    void Prepare();
     void FillDrinkMachines();
     void Say(const std::string& key, std::function<void()> then = {});
     void StartTakeColaStep();
