@@ -74,10 +74,12 @@ TEST_F(StartUp, TheLoadingWindowHoldsWhileThePrivacyWindowWaitsAndTheInputBlocke
     // The window's one green button is the accept.
     ASSERT_TRUE(Run("tap-main"));
     ASSERT_TRUE(WaitGone("LoadingWindow"));
-    // The lobby takes the first tap: nothing blocks the input any more.
+    // The first tap lands: nothing blocks the input any more. A new player's first tap goes to
+    // the mentor chef's greeting over the lobby.
     ASSERT_TRUE(WaitFor("LobbyWindowV2"));
-    const Drive::Outcome play = Try("tap LobbyWindow.PlayButtonClick");
-    EXPECT_TRUE(play.held) << play.why;
+    ASSERT_TRUE(WaitFor("TutorialPanel"));
+    const Drive::Outcome greeting = Try("tap TutorialChiefHead.OnBackgroundTap");
+    EXPECT_TRUE(greeting.held) << greeting.why;
 }
 
 TEST_F(StartUp, TheInputBlockerSwallowsTapsWhileTheMapHoldsIt) {
