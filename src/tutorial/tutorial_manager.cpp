@@ -20,6 +20,7 @@
 #include "level/game_level.h"
 #include "net/services/tavo_service.h"
 #include "profile/profile_facade.h"
+#include "tutorial/chef/chief_fsm.h"
 #include "tutorial/steps/level_steps.h"
 #include "tutorial/steps/lobby_steps.h"
 #include "ui/core/ui_manager.h"
@@ -124,6 +125,8 @@ constexpr TutorialTriggerType triggerOrder[] = {
     TutorialTriggerType::BaseEventCreate,
 };
 
+// The mentor chef's entity in a lesson's registry.
+constexpr std::int32_t ChiefUid = -2;
 constexpr config_common::DeviceTypeID EmptyTable = config_common::DeviceTypeID(1);
 constexpr config_common::DeviceTypeID TrashBoxDevice = config_common::DeviceTypeID(6);
 constexpr config_common::DeviceTypeID DirtyBowlTable = config_common::DeviceTypeID(41);
@@ -624,9 +627,19 @@ void TutorialManager::InitializeChefHints(IGameLevel& level) {
         if (ActorsViewPresenter* views = Game::GetRoom().Presenter().ActorsViews()) chef = views->ChiefView();
     }
     chefHints = std::make_unique<ChefHints>(chef, level, *this);
+    // The chef's figure comes to life with his hints.
+    auto* gameLevel = dynamic_cast<GameLevel*>(&level);
+    ChiefCharacter* character = gameLevel ? gameLevel->Entities().GetEntity<ChiefCharacter>(ChiefUid) : nullptr;
+    ChiefFSM* fsm = chef ? chef->Object().GetComponent<ChiefFSM>() : nullptr;
+    if (character && fsm) {
+        fsm->Initialize(*character);
+        chiefFsm = Ref<ChiefFSM>(*fsm);
+    }
 }
 
 void TutorialManager::StopChefHints() {
+    if (ChiefFSM* fsm = chiefFsm.Get()) fsm->Reset();
+    chiefFsm = {};
     if (!chefHints) return;
     chefHints->Stop();
     // A hint's own callback may be on the stack: the driver goes at the end of the frame.

@@ -36,6 +36,7 @@
 namespace Zestory {
 class ArenaWindow;
 class BaseDevice;
+class ChiefFSM;
 class CustomerSeatDevice;
 class ITavoService;
 }  // namespace Zestory
@@ -171,6 +172,7 @@ private:
     std::unique_ptr<TrashBoxTutorialController> trashBoxTutorialController;
     // The mentor chef's hints of the level being played, from its pre-start to its end or exit.
     std::unique_ptr<ChefHints> chefHints;
+    Ref<ChiefFSM> chiefFsm;
     std::map<TutorialTriggerType, std::unique_ptr<ITutorialTrigger>> triggers;
     // Steps taken by TryExecuteStep, kept until the next InitSteps (the running one longer): their
     // callbacks may still be on the stack when they leave the pending map.

@@ -3,6 +3,7 @@
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/arena_window.h"
 #include "core/game.h"
+#include "core/game_state.h"
 #include "devtools/drive/game_hooks.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -27,7 +28,11 @@ std::optional<Vec2> FindTapTarget() {
     return WorldToScreenPoint(*canvas, hand->GetTransform().Position());
 }
 
-bool IsStepUnderWay() { return Game::tutorial && Game::tutorial->IsStepRunning(); }
+// Inside a level a running step always asks again once its line has been read; in the lobby a
+// step may wait on a window of its own (the name), which is for the script to fill in.
+bool IsStepUnderWay() {
+    return Game::tutorial && Game::tutorial->IsStepRunning() && Game::State().CurrentGameState() == GameState::Arena;
+}
 
 void InstallDriveHooks() {
     Drive::GameHooks::tutorialTarget = &FindTapTarget;

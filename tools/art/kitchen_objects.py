@@ -1344,8 +1344,10 @@ def rigs():
 
 def cooks():
     for name, look in SKINS.items():
+        # The mentor chef's figure plays his own moods (idle, talk, reject) from his flags.
+        mood = "ChiefFSM: {}\n" if name == "Chef" else ""
         write(f"Restaurant/Arena/Characters/{name}.yaml",
-              "CharacterView: {animator: Model, holderAnchors: Model, emojiOffset: [0, 2.1, 0]}\n"
+              "CharacterView: {animator: Model, holderAnchors: Model, emojiOffset: [0, 2.1, 0]}\n" + mood +
               "Model:\n  use: Restaurant/Arena/Characters/Parts/CookRig\n" + look_overrides(look, 2)
               + "Shadow: {BlobShadow: {size: [0.9, 0.9], onGround: true}}\n")
         skin = "SkinID" + name if name not in ("Chef", "TEMP_BoyDummy") else "SkinIDUnknown"

@@ -154,67 +154,24 @@ bool ActiveOrdersTutorialTrigger::Stop() {
     return true;
 }
 
-// ---- groups ----
+// ---- customer events ----
 
-namespace {
-
-bool InGroups(const Customer& customer, const std::vector<std::uint32_t>& groups) {
-    return groups.empty() || std::ranges::find(groups, customer.Group) != groups.end();
-}
-
-}  // namespace
-
-bool ServedCustomerGroupTrigger::Start() {
+bool CustomerEventTrigger::Start() {
     if (!BaseDefaultTutorialTrigger::Start()) return false;
-    if (IGameLevel* level = Level(); level && level->GetCustomerController()) {
-        level->GetCustomerController()->ServedCustomerGroupEvent.Add(Watch(), [this](Customer& customer) {
-            if (!IsPlayerCustomer(customer) || !InGroups(customer, config.ServedCustomerGroup.GroupIds)) return;
-            isServed = true;
-            InvokeTrigger();
-        });
-    }
+    IGameLevel* level = Level();
+    if (!level || !level->GetCustomerController()) return true;
+    (level->GetCustomerController()->*which).Add(Watch(), [this](Customer& customer) {
+        if (!IsPlayerCustomer(customer)) return;
+        if (groups && !groups->empty() && std::ranges::find(*groups, customer.Group) == groups->end()) return;
+        happened = true;
+        InvokeTrigger();
+    });
     return true;
 }
 
-bool ServedCustomerGroupTrigger::Stop() {
+bool CustomerEventTrigger::Stop() {
     if (!BaseDefaultTutorialTrigger::Stop()) return false;
-    isServed = false;
-    return true;
-}
-
-bool EnterNewCustomerGroupTrigger::Start() {
-    if (!BaseDefaultTutorialTrigger::Start()) return false;
-    if (IGameLevel* level = Level(); level && level->GetCustomerController()) {
-        level->GetCustomerController()->NewCustomerGroupMakeOrderEvent.Add(Watch(), [this](Customer& customer) {
-            if (!IsPlayerCustomer(customer) || !InGroups(customer, config.EnterNewCustomerGroup.GroupIds)) return;
-            isSpawned = true;
-            InvokeTrigger();
-        });
-    }
-    return true;
-}
-
-bool EnterNewCustomerGroupTrigger::Stop() {
-    if (!BaseDefaultTutorialTrigger::Stop()) return false;
-    isSpawned = false;
-    return true;
-}
-
-bool ServedLastCustomerTrigger::Start() {
-    if (!BaseDefaultTutorialTrigger::Start()) return false;
-    if (IGameLevel* level = Level(); level && level->GetCustomerController()) {
-        level->GetCustomerController()->ServedLastCustomerEvent.Add(Watch(), [this](Customer& customer) {
-            if (!IsPlayerCustomer(customer)) return;
-            isServed = true;
-            InvokeTrigger();
-        });
-    }
-    return true;
-}
-
-bool ServedLastCustomerTrigger::Stop() {
-    if (!BaseDefaultTutorialTrigger::Stop()) return false;
-    isServed = false;
+    happened = false;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "actors/customers/customer_controller.h"
 #include "base/event.h"
 #include "base/routine.h"
 #include "tutorial/tutorial_settings.h"
@@ -94,16 +95,30 @@ private:
     std::map<std::int32_t, Ref<Customer>> finished;
 };
 
-// A whole group of the player's customers was served.
-class ServedCustomerGroupTrigger final : public BaseDefaultTutorialTrigger {
+// One event of the level's customers, for the player's customers (of the listed groups when the
+// kind has a list): what the three customer kinds share.
+class CustomerEventTrigger : public BaseDefaultTutorialTrigger {
 public:
-    using BaseDefaultTutorialTrigger::BaseDefaultTutorialTrigger;
-    bool CanExecute() const override { return isServed; }
+    using Which = Event<Customer&> ICustomerController::*;
+    CustomerEventTrigger(const TutorialTriggerDefaultStateContainer& config, const TutorialManager& manager,
+                         Which which, const std::vector<std::uint32_t>* groups)
+        : BaseDefaultTutorialTrigger(config, manager), which(which), groups(groups) {}
+    bool CanExecute() const override { return happened; }
     bool Start() override;
     bool Stop() override;
 
 private:
-    bool isServed = false;
+    Which which;
+    const std::vector<std::uint32_t>* groups;
+    bool happened = false;
+};
+
+// A whole group of the player's customers was served.
+class ServedCustomerGroupTrigger final : public CustomerEventTrigger {
+public:
+    ServedCustomerGroupTrigger(const TutorialTriggerDefaultStateContainer& config, const TutorialManager& manager)
+        : CustomerEventTrigger(config, manager, &ICustomerController::ServedCustomerGroupEvent,
+                               &config.ServedCustomerGroup.GroupIds) {}
 };
 
 // A finished dish left in the player's hands or on one of the player's tables.
@@ -126,15 +141,11 @@ private:
 };
 
 // A new group of the player's customers arrived.
-class EnterNewCustomerGroupTrigger final : public BaseDefaultTutorialTrigger {
+class EnterNewCustomerGroupTrigger final : public CustomerEventTrigger {
 public:
-    using BaseDefaultTutorialTrigger::BaseDefaultTutorialTrigger;
-    bool CanExecute() const override { return isSpawned; }
-    bool Start() override;
-    bool Stop() override;
-
-private:
-    bool isSpawned = false;
+    EnterNewCustomerGroupTrigger(const TutorialTriggerDefaultStateContainer& config, const TutorialManager& manager)
+        : CustomerEventTrigger(config, manager, &ICustomerController::NewCustomerGroupMakeOrderEvent,
+                               &config.EnterNewCustomerGroup.GroupIds) {}
 };
 
 // Money left lying on one of the player's seats.
@@ -182,15 +193,10 @@ private:
 };
 
 // The player's last customer was served.
-class ServedLastCustomerTrigger final : public BaseDefaultTutorialTrigger {
+class ServedLastCustomerTrigger final : public CustomerEventTrigger {
 public:
-    using BaseDefaultTutorialTrigger::BaseDefaultTutorialTrigger;
-    bool CanExecute() const override { return isServed; }
-    bool Start() override;
-    bool Stop() override;
-
-private:
-    bool isServed = false;
+    ServedLastCustomerTrigger(const TutorialTriggerDefaultStateContainer& config, const TutorialManager& manager)
+        : CustomerEventTrigger(config, manager, &ICustomerController::ServedLastCustomerEvent, nullptr) {}
 };
 
 // The player offered a customer the wrong dish.

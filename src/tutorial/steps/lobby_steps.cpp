@@ -21,6 +21,7 @@
 #include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/map/map_items.h"
 #include "ui/screens/map/map_window.h"
+#include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/rewards/rewards_window.h"
 
 namespace Zestory::Tutorial {
@@ -153,14 +154,23 @@ void SelectCharacterAndNameStep::ClaimSkin(config_common::SkinID skin, std::func
 }
 
 void SelectCharacterAndNameStep::ShowNameEntry() {
-    // PENDING(ui/screens/profile): the EnterNameWindow, initialised and shown with the player's
-    //     clean name, state Settings and no exit button, closing forbidden without a name
-    //     (DeactivateClose); its OnNameChangedEvent calls OnNameEntered. Until it exists the
-    //     account keeps its name and the step ends here.
-    FinishStep();
+    auto* window = Window<EnterNameWindow>();
+    if (!window) {
+        // Without a name window the account keeps its name.
+        FinishStep();
+        return;
+    }
+    window->OnNameChangedEvent.Add(Scope(), [this](const std::string&) { OnNameEntered(); });
+    Game::uiManager->ShowWindow<EnterNameWindow>(
+        EnterNameWindowData{.PlayerName = Game::Profile().SharedSettings().PlayerName(),
+                            .State = EnterNamePopupState::Settings,
+                            .IsExitButtonEnabled = false});
+    // A chef must have a name: the window stays until one is accepted.
+    window->DeactivateClose();
 }
 
 void SelectCharacterAndNameStep::OnNameEntered() {
+    if (auto* window = Window<EnterNameWindow>()) window->OnNameChangedEvent.RemoveAll(Scope());
     ReportStep("tutorial_choose_nickname_step2_3");
     FinishStep();
 }

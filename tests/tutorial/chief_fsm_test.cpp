@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "actors/characters/base_character.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "tutorial/chef/chief_fsm.h"
+#include "tutorial/lesson_fixture.h"
+
+namespace Zestory {
+namespace {
+
+struct Triggers : IChiefAnimator {
+    std::vector<std::string> set;
+    void SetTrigger(std::string_view name) override { set.emplace_back(name); }
+    void SetFloat(std::string_view name, float value) override {
+        EXPECT_EQ(name, "Random");
+        EXPECT_GE(value, 0.0f);
+        EXPECT_LE(value, 1.0f);
+    }
+    int Count(std::string_view name) const { return int(std::ranges::count(set, std::string(name))); }
+};
+
+// The chef of the first burger lesson, ticked by hand: one UpdateState is 0.1 s.
+struct ChefStates : ::testing::Test {
+    ChefStates() : fsm(scene.CreateObject("Chef").AddComponent<ChiefFSM>()) {
+        fsm.SetAnimator(&triggers);
+        chief = std::make_unique<ChiefCharacter>(*world.level, BaseCharacter::ChiefId, 0);
+        fsm.Initialize(*chief);
+    }
+    void Ticks(int count) {
+        for (int i = 0; i < count; ++i) fsm.UpdateState();
+    }
+    Testing::LessonWorld world{3, 10301};
+    Resources resources{std::filesystem::path("."), world.loop};
+    Scene scene{world.loop, resources};
+    ChiefFSM& fsm;
+    Triggers triggers;
+    std::unique_ptr<ChiefCharacter> chief;
+};
+
+TEST_F(ChefStates, AnIdleChefVariesAfterTenSecondsThenEveryFifteenAndKeepsItsCountAcrossATalk) {
+    // Initialize ticks once at once; a variation comes about 100 ticks into idling.
+    EXPECT_EQ(fsm.CurrentState(), ChiefFSMState::Idle);
+    EXPECT_EQ(triggers.set.front(), "Idle");
+    Ticks(97);
+    EXPECT_EQ(triggers.Count("IdleVar"), 0);
+    Ticks(3);
+    EXPECT_EQ(triggers.Count("IdleVar"), 1);
+    Ticks(50);
+    chief->IsTalking = true;
+    Ticks(1);
+    EXPECT_EQ(fsm.CurrentState(), ChiefFSMState::Talk);
+    EXPECT_EQ(triggers.set.back(), "Talk");
+    Ticks(200);
+    EXPECT_EQ(triggers.Count("IdleVar"), 1) << "the countdown runs only while idle";
+    chief->IsTalking = false;
+    Ticks(1);
+    EXPECT_EQ(fsm.CurrentState(), ChiefFSMState::Idle);
+    Ticks(95);
+    EXPECT_EQ(triggers.Count("IdleVar"), 1);
+    Ticks(5);
+    EXPECT_EQ(triggers.Count("IdleVar"), 2) << "15 s of idling in all since the first variation";
+}
+
+TEST_F(ChefStates, RejectingWinsOverTalking) {
+    chief->IsTalking = true;
+    chief->IsRejecting = true;
+    Ticks(1);
+    EXPECT_EQ(fsm.CurrentState(), ChiefFSMState::Reject);
+    chief->IsRejecting = false;
+    Ticks(1);
+    EXPECT_EQ(fsm.CurrentState(), ChiefFSMState::Talk) << "still talking: not back to idle";
+    chief->IsRejecting = true;
+    chief->IsRejecting = false;
+    Ticks(1);
+    EXPECT_EQ(fsm.CurrentState(), ChiefFSMState::Talk) << "a flip and its reversal between ticks are never seen";
+}
+
+}  // namespace
+}  // namespace Zestory
