@@ -11,7 +11,9 @@
 #include "level/result/level_utils.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/tooltips.h"
 #include "view/pools/pool_manager.h"
 
 namespace Zestory {
@@ -806,15 +808,20 @@ float FinishGameWindow::AddGoldBlock(Sequence& s, float T) {
     return T;
 }
 
+void FinishGameWindow::ShowTextTooltip(FinishGameRewardItem& item, std::string text) {
+    if (TooltipManager* tooltips = TooltipManager::Instance())
+        tooltips->Show<TextAnimatedTooltip>(std::move(text), item.TooltipAnchor(), nullptr,
+                                            TooltipAnchor::AnchorType::BottomMiddle);
+}
+
 void FinishGameWindow::RewardClickedHandler(FinishGameRewardItem& item) {
-    // PENDING(ui): TooltipManager shows a TextAnimatedTooltip with the text of item.Visual().descriptionKey at
-    //     item.TooltipAnchor(), BottomMiddle, line filter Any, not following the anchor.
-    (void)item;
+    const LocalizationManager* loc = Game::Loc();
+    const std::string& key = item.Visual().descriptionKey;
+    ShowTextTooltip(item, loc ? loc->Get(key) : key);
 }
 
 void FinishGameWindow::RewardPointsProgressClickedHandler(FinishGameRewardItem& item) {
-    // PENDING(ui): the same tooltip with PointsTooltipText(finishGameData->ProgressPoints, Game::Loc()).
-    (void)item;
+    if (finishGameData) ShowTextTooltip(item, PointsTooltipText(finishGameData->ProgressPoints, Game::Loc()));
 }
 
 void FinishGameWindow::OnCapClick() {
@@ -822,9 +829,16 @@ void FinishGameWindow::OnCapClick() {
 }
 
 void FinishGameWindow::ShowCapTooltip(std::function<std::string()> getTimeAction) {
-    // PENDING(ui): TooltipManager opens a TimeTooltip at eventCapTooltipAnchor (BottomRight, Any) refreshed from
-    //     getTimeAction every frame; the window forgets it when it closes.
-    (void)getTimeAction;
+    TooltipManager* tooltips = TooltipManager::Instance();
+    if (!tooltips || !eventCapTooltipAnchor) return;
+    TimeTooltip* tooltip = tooltips->Show<TimeTooltip>(std::move(getTimeAction), *eventCapTooltipAnchor, nullptr,
+                                                       TooltipAnchor::AnchorType::BottomRight);
+    if (!tooltip) return;
+    capTooltip = Ref<TimeTooltip>(tooltip);
+    tooltip->onClosedEvent.Add(*this, [this, closing = Ref<TimeTooltip>(tooltip)] {
+        if (closing) closing->onClosedEvent.RemoveAll(*this);
+        capTooltip.Reset();
+    });
 }
 
 void FinishGameWindow::ReleasePooled() {

@@ -33,6 +33,8 @@
 
 namespace Zestory {
 
+class TimeTooltip;
+
 // One reward of the match: its picture and its counter.
 class FinishGameRewardItem : public Component, public IPoolableUIElement {
 public:
@@ -228,6 +230,7 @@ private:
     void EnableContinue(bool enabled);
     void RewardClickedHandler(FinishGameRewardItem& item);
     void RewardPointsProgressClickedHandler(FinishGameRewardItem& item);
+    void ShowTextTooltip(FinishGameRewardItem& item, std::string text);
     UiPoolManager* Pool() const;
     Sequence& NewSequence();
 
@@ -275,6 +278,8 @@ private:
     Ref<Text> capText;
     Ref<UI::Image> capSeparatorImage, capBlockerImage;
     Ref<RectTransform> eventCapTooltipAnchor;
+    // The cap's countdown tooltip while it shows.
+    Ref<TimeTooltip> capTooltip;
     Ref<RectTransform> continueContainer;
     Ref<CanvasGroup> continueCanvasGroup;
     Ref<Button> continueButton;

@@ -4,7 +4,9 @@
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 
@@ -13,6 +15,8 @@ ZESTORY_COMPONENT(ChiefAdvice);
 ZESTORY_COMPONENT(StartLevelWindow);
 
 namespace {
+constexpr const char* StartLevelTooltipName = "StartLevelTooltip";
+
 std::string Localized(std::string_view key, const std::vector<std::string>& args = {}) {
     LocalizationManager* loc = Game::Loc();
     return loc ? loc->Get(key, args) : std::string(key);
@@ -87,8 +91,11 @@ void PassiveBoosterSelectionItem::UpdateView() {
 }
 
 void PassiveBoosterSelectionItem::ShowTooltip() {
-    // PENDING(ui): TooltipManager shows the text tooltip "StartLevelTooltip" at tooltipAnchor (BottomMiddle,
-    //     line filter Any) with data->BoosterUnavailableReasonLocalized.
+    TooltipManager* tooltips = TooltipManager::Instance();
+    if (!tooltips || !data) return;
+    tooltips->ShowNamed<TextAnimatedTooltip>(StartLevelTooltipName,
+                                             data->BoosterUnavailableReasonLocalized.value_or(""), *tooltipAnchor,
+                                             nullptr, TooltipAnchor::AnchorType::BottomMiddle);
 }
 
 // ---- ChiefAdvice ----

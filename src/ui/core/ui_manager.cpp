@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "engine/scene/scene.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/new_update_panel.h"
@@ -171,7 +172,7 @@ const BaseWindow* UIManager::TopmostOfType(std::type_index type) const {
 }
 
 void UIManager::HideCurrentTooltip() {
-    // PENDING(ui): TooltipManager::Instance()->HideCurrent() when the tooltip panel exists.
+    if (auto* tooltips = GetPanel<TooltipManager>()) tooltips->HideCurrent();
 }
 
 void UIManager::HideCurrentToast() {

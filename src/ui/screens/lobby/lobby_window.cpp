@@ -7,8 +7,10 @@
 #include "engine/scene/scene_object.h"
 #include "profile/profile_facade.h"
 #include "tutorial/tutorial_level_hooks.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/message_manager.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 
@@ -270,7 +272,10 @@ std::string LobbyWindow::GetCapTooltipText() {
 }
 
 void LobbyWindow::ShowCapTooltip() {
-    // PENDING(ui): the tooltip manager shows a TimeTooltip at capTooltipAnchor whose text is GetCapTooltipText().
+    TooltipManager* tooltips = TooltipManager::Instance();
+    if (!tooltips || !capTooltipAnchor) return;
+    tooltips->Show<TimeTooltip>([self = Ref<LobbyWindow>(*this)] { return self ? self->GetCapTooltipText() : ""; },
+                                *capTooltipAnchor);
 }
 
 void LobbyWindow::ReleaseStars() {

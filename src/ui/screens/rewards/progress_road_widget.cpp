@@ -10,6 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "ui/core/function_type_names.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 
@@ -488,8 +489,11 @@ void ProgressRoadWidget::RoadPointClickedHandler(UiClickableElement& element) {
 void ProgressRoadWidget::ShowRewardTooltip(AbstractProgressRoadPointItem& item) {
     if (item.PointData.Reward.Items.empty()) return;
     if (dynamic_cast<PlayerExpLevelUpRoadPointItem*>(&item) && item.PointData.Reward.Items.size() < 2) return;
-    // PENDING(ui): the tooltip manager shows a RewardTooltip of the rewards at item.TooltipAnchorRect(),
-    // on the side item.TooltipAnchorYLineFilter() names.
+    TooltipManager* tooltips = TooltipManager::Instance();
+    RectTransform* anchor = item.TooltipAnchorRect();
+    if (!tooltips || !anchor) return;
+    tooltips->Show<RewardTooltip>(item.PointData.Reward.Items, *anchor, nullptr, std::nullopt,
+                                  item.TooltipAnchorYLineFilter());
 }
 
 void ProgressRoadWidget::Clear() {

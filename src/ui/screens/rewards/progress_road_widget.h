@@ -22,6 +22,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "meta/lobby/progress_road_data.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_pool_manager.h"
 #include "ui/core/ui_states.h"
 #include "ui/screens/rewards/reward_box_view.h"
@@ -41,7 +42,7 @@ enum class ProgressRoadItemState { Available = 0, NotAvailable = 1, AlreadyUsed 
 enum class ProgressRoadOrientation { Vertical = 0, Horizontal = 1 };
 enum class ProgressRoadPointsPlacingType { ProportionalToProgress = 0, ConstantDistance = 1 };
 // Which side of its anchor a point's reward tooltip opens on.
-enum class TooltipLineFilter { Any = 0, Top = 1, Bottom = 2 };
+using TooltipLineFilter = TooltipAnchor::AnchorYLineFilter;
 
 // A point of the road: pooled, clickable, drawn by its state.
 class AbstractProgressRoadPointItem : public UiClickableElement, public IPoolableUIElement {

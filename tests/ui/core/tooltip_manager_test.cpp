@@ -1,0 +1,170 @@
+// The tooltip panel and its tooltips over the real content and pool: where a tooltip lands, how it
+// closes, and what each kind shows.
+
+#include "ui/core/tooltip_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine_fixture.h"
+#include "engine/scene/fields.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "ui/kit_fixture.h"
+#include "ui/widgets/system_popups.h"
+#include "ui/widgets/tooltips.h"
+
+namespace Zestory {
+namespace {
+
+using AnchorType = TooltipAnchor::AnchorType;
+using Filter = TooltipAnchor::AnchorYLineFilter;
+
+// A 200 x 100 tooltip with anchors at the cells named, each at the given local offset.
+struct Placement : Testing::SceneFixture {
+    BaseTooltip* Make(const std::string& anchors) {
+        files.Write("Tip.yaml", "RectTransform: {sizeDelta: [200, 100]}\nBaseTooltip: {}\n" + anchors);
+        SceneObject* tip = scene.Instantiate("Tip");
+        return tip ? tip->GetComponent<BaseTooltip>() : nullptr;
+    }
+};
+
+TEST_F(Placement, TheFirstColumnThatFitsStrictlyInsideIsTaken) {
+    BaseTooltip* tip = Make(
+        "A: {RectTransform: {anchoredPosition: [-60, -60]}, TooltipAnchor: {anchorType: BottomLeft}}\n"
+        "B: {RectTransform: {anchoredPosition: [0, -60]}, TooltipAnchor: {anchorType: BottomMiddle}}\n"
+        "C: {RectTransform: {anchoredPosition: [60, -60]}, TooltipAnchor: {anchorType: BottomRight}}\n");
+    ASSERT_NE(tip, nullptr);
+    const Vec2 size{200, 100}, container{1000, 1000};
+    EXPECT_EQ(tip->GetAnchorType(size, {450, 0}, container), AnchorType::BottomRight);
+    EXPECT_EQ(tip->GetAnchorType(size, {0, 0}, container), AnchorType::BottomMiddle);
+    EXPECT_EQ(tip->GetAnchorType(size, {-450, 0}, container), AnchorType::BottomLeft);
+    // Right edge exactly on the border: the middle column does not fit, the right one does.
+    EXPECT_EQ(tip->GetAnchorType(size, {400, 0}, container), AnchorType::BottomRight);
+    // Nothing fits a container narrower than the tooltip: column 0, row 0.
+    EXPECT_EQ(tip->GetAnchorType(size, {0, 0}, {100, 1000}), AnchorType::LeftBottomCorner);
+}
+
+TEST_F(Placement, TheRowFilterChoosesTopOrFallsBackToTheBottomRow) {
+    BaseTooltip* tip = Make(
+        "Up: {RectTransform: {anchoredPosition: [0, 60]}, TooltipAnchor: {anchorType: TopMiddle}}\n"
+        "Down: {RectTransform: {anchoredPosition: [0, -60]}, TooltipAnchor: {anchorType: BottomMiddle}}\n");
+    ASSERT_NE(tip, nullptr);
+    const Vec2 size{200, 100}, container{1000, 1000};
+    // A top anchor puts the tooltip under the target.
+    EXPECT_EQ(tip->GetAnchorType(size, {0, 0}, container), AnchorType::BottomMiddle);
+    tip->Show(*tip->Object().GetRectTransform(), *tip->Object().GetRectTransform(), std::nullopt, Filter::Top);
+    EXPECT_EQ(tip->GetAnchorType(size, {0, 0}, container), AnchorType::TopMiddle);
+    // Too near the bottom for a tooltip hanging under it: row 0.
+    EXPECT_EQ(tip->GetAnchorType(size, {0, -450}, container), AnchorType::BottomMiddle);
+}
+
+struct Tooltips : Testing::KitFixture {
+    TooltipManager* manager = nullptr;
+    SceneObject* target = nullptr;
+
+    void SetUp() override {
+        StartInterface();
+        manager = TooltipManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        target = &scene.CreateObject("Target", &manager->Object(), true);
+        target->GetRectTransform()->SetSizeDelta({100, 100});
+    }
+    RectTransform& Target() { return *target->GetRectTransform(); }
+    void Tap(Vec2 at) {
+        input.PointerDown(0, at);
+        Frames(1);
+        input.PointerUp(0, at);
+        Frames(20);
+    }
+};
+
+TEST_F(Tooltips, ATextTooltipPointsAtItsTargetAndAPressOutsideClosesIt) {
+    Target().SetAnchoredPosition({0, -300});
+    auto* tip = manager->Show<TextAnimatedTooltip>("Drag a dish to the customer who ordered it.", Target(), nullptr,
+                                                   AnchorType::BottomMiddle);
+    ASSERT_NE(tip, nullptr);
+    Frames(20);
+    EXPECT_EQ(manager->Current(), tip);
+    ASSERT_NE(tip->ChosenAnchor(), nullptr);
+    EXPECT_EQ(tip->ChosenAnchor()->Type(), AnchorType::BottomMiddle);
+    EXPECT_TRUE(tip->ChosenAnchor()->Object().ActiveSelf());
+    EXPECT_FALSE(tip->Object().Find("TopMiddle")->ActiveSelf());
+    // The arrow's tip is on the target's pivot.
+    const Vec3 arrowTip = tip->ChosenAnchor()->GetTransform().Position();
+    EXPECT_NEAR(arrowTip.x, target->GetTransform().Position().x, 0.5f);
+    EXPECT_NEAR(arrowTip.y, target->GetTransform().Position().y, 0.5f);
+    // Vertical fit: the template's width, a height that holds the text.
+    EXPECT_FLOAT_EQ(tip->Rect().Size().x, 420);
+    Tap({270, 900});
+    EXPECT_EQ(manager->Current(), nullptr);
+    EXPECT_FALSE(tip->Object().ActiveSelf());
+}
+
+// A tooltip whose close ends when the test says.
+struct HeldCloseTooltip : BaseDataTooltip<std::string> {
+    Callback<> pendingClose;
+    void SetData(std::string) override {}
+    void Close(Callback<> closed) override { pendingClose = std::move(closed); }
+};
+ZESTORY_COMPONENT(HeldCloseTooltip);
+
+struct HeldTooltips : Tooltips {
+    Testing::TempContent extra;
+    void SetUp() override {
+        extra.Write("HeldCloseTooltip.yaml", "RectTransform: {sizeDelta: [200, 100]}\nHeldCloseTooltip: {}\n");
+        resources.AddSearchRoot(extra.Content());
+        Tooltips::SetUp();
+        ASSERT_TRUE(ui->AddResource(resources.LoadTemplate("HeldCloseTooltip")));
+        ui->UIPool()->InstantiateElements();
+        Frames(2);
+    }
+};
+
+TEST_F(HeldTooltips, ALateCloseOfAnOldTooltipLeavesTheNewOneShown) {
+    auto* first = manager->Show<HeldCloseTooltip>("first", Target());
+    ASSERT_NE(first, nullptr);
+    manager->HideCurrent();
+    Callback<> late = std::move(first->pendingClose);
+    // The same pooled object is shown again before the first close ends.
+    auto* second = manager->Show<HeldCloseTooltip>("second", Target());
+    ASSERT_EQ(second, first);
+    late();
+    EXPECT_EQ(manager->Current(), second);
+    EXPECT_TRUE(second->Object().ActiveSelf());
+    manager->Hide<TimeTooltip>();
+    EXPECT_EQ(manager->Current(), second) << "another type's hide does nothing";
+    manager->Hide<HeldCloseTooltip>();
+    second->pendingClose();
+    EXPECT_EQ(manager->Current(), nullptr);
+}
+
+TEST_F(Tooltips, ACountdownRefreshesEveryFrameAndAWindowOpeningHidesIt) {
+    int asked = 0;
+    auto* tip = manager->Show<TimeTooltip>([&asked] { return std::to_string(++asked); }, Target());
+    ASSERT_NE(tip, nullptr);
+    Frames(3);
+    EXPECT_EQ(tip->Shown(), std::to_string(asked));
+    EXPECT_GE(asked, 4);
+    ui->ShowWindow<SurveyPassedWindow>();
+    Frames(20);
+    EXPECT_EQ(manager->Current(), nullptr);
+}
+
+TEST_F(Tooltips, ARewardRowShowsTokenCountsGroupedAndThingsWithAMultiplier) {
+    std::vector<RewardVisualData> rewards(2);
+    rewards[0].Type = RewardVisualType::Token;
+    rewards[0].DefaultData.Count = 1500;
+    rewards[1].Type = RewardVisualType::Default;
+    rewards[1].DefaultData.Count = 3;
+    auto* tip = manager->Show<RewardTooltip>(rewards, Target());
+    ASSERT_NE(tip, nullptr);
+    ASSERT_EQ(tip->Cells().size(), 2u);
+    EXPECT_EQ(dynamic_cast<RewardTooltipVisualDefault*>(tip->Cells()[0])->CountText(), "1 500");
+    EXPECT_EQ(dynamic_cast<RewardTooltipVisualDefault*>(tip->Cells()[1])->CountText(), "x3");
+    const std::size_t free = ui->UIPool()->FreeCount("RewardTooltipVisualDefault");
+    manager->HideCurrent();
+    EXPECT_EQ(ui->UIPool()->FreeCount("RewardTooltipVisualDefault"), free + 2);
+}
+
+}  // namespace
+}  // namespace Zestory
