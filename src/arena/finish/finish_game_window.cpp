@@ -15,6 +15,7 @@
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/tooltips.h"
 #include "view/pools/pool_manager.h"
+#include "view/render/preview_stage.h"
 
 namespace Zestory {
 
@@ -113,9 +114,11 @@ void FinishGameView::Create(bool isPlayer, const std::string& path) {
         log.WithField("template", path).Error("no character preview");
         return;
     }
+    PreviewStage::Stage(*made);
     Transform& figure = made->GetTransform();
     figure.SetLocalPosition({0, 0, 0});
-    figure.SetLocalEulerAngles({0, 0, 0});
+    // The stage's camera looks into the screen: a figure turns round to face it.
+    figure.SetLocalEulerAngles({0, 180, 0});
     figure.SetLocalScale({1, 1, 1});
     CharacterPreview* preview = made->GetComponent<CharacterPreview>();
     if (!preview) return;

@@ -444,7 +444,6 @@ Outcome Driver::TapMain() {
 }
 
 Outcome Driver::TapCell(int x, int y) {
-    // PENDING(view): the level view fills GameHooks::cellPixel from its grid and camera.
     if (!GameHooks::cellPixel) return Outcome::Failed("this build shows no kitchen cells to tap");
     Vec2 target{0, 0};
     const Outcome found = WaitUntil([&]() -> std::optional<std::string> {

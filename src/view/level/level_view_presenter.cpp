@@ -1,6 +1,8 @@
 #include "view/level/level_view_presenter.h"
 
 #include "base/log.h"
+#include "devtools/drive/game_hooks.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "view/camera/game_camera_manager.h"
 #include "view/level/cook_views.h"
@@ -43,6 +45,18 @@ void LevelViewPresenter::Bind(GameLevelViewV2& view, std::int32_t form, GameInpu
     if (!reader) reader = &view.Object().AddComponent<GameInputPointer>();
     reader->SetInput(input);
     pointer = Ref<Component>(*reader);
+    Drive::GameHooks::cellPixel = [self = Ref<LevelViewPresenter>(*this)](int x, int y) -> std::optional<Vec2> {
+        return self ? self->CellPixel(Coord{x, y}) : std::nullopt;
+    };
+}
+
+std::optional<Vec2> LevelViewPresenter::CellPixel(Coord cell) const {
+    const auto position = CellPosition(cell);
+    Camera* camera = levelView ? Camera::Main(levelView->GetScene()) : nullptr;
+    if (!position || !camera) return std::nullopt;
+    const Vec3 screen = camera->WorldToScreenPoint(*position);
+    if (screen.z <= 0 || !camera->ContainsScreenPoint({screen.x, screen.y})) return std::nullopt;
+    return Vec2(screen.x, screen.y);
 }
 
 void LevelViewPresenter::SetInput(GameInput* input) {
@@ -50,6 +64,7 @@ void LevelViewPresenter::SetInput(GameInput* input) {
 }
 
 void LevelViewPresenter::Unbind() {
+    Drive::GameHooks::cellPixel = nullptr;
     if (auto* reader = dynamic_cast<GameInputPointer*>(pointer.Get())) reader->SetInput(nullptr);
     pointer.Reset();
     ReleaseTeleportRig();

@@ -63,6 +63,8 @@ public:
 
     // The world position of a cell's view, or none outside the board.
     std::optional<Vec3> CellPosition(Coord cell) const;
+    // Where the cell shows on the screen, in pixels from the bottom left; none off screen.
+    std::optional<Vec2> CellPixel(Coord cell) const;
 
 private:
     ICookViews& cooks;
