@@ -6,6 +6,7 @@
 #include "actors/customers/customer_controller.h"
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
+#include "arena/finish/finish_game_window.h"
 #include "arena/online/network_level_builder.h"
 #include "base/loop.h"
 #include "configs/bot_configs.h"
@@ -229,6 +230,24 @@ bool Room::CheckBuildable(const LevelBuilder& made) const {
     return false;
 }
 
+namespace {
+// Coins in the air at once after a table is served; more are made when needed.
+constexpr int FlyingCoinPoolSize = 12;
+
+// What the level's interface takes from the object pools besides the kitchen's own views: the
+// coins that fly from a served table to the wallet, and the finish screen's podium.
+void AddInterfacePools(Resources& resources, std::vector<PoolItem>& items) {
+    const std::pair<const char*, int> pools[] = {{"Restaurant/Arena/FlyingCoin", FlyingCoinPoolSize},
+                                                 {FinishGamePlayersView::ViewPath, 1}};
+    for (const auto& [path, count] : pools) {
+        PoolItem item;
+        item.source = resources.LoadTemplate(path);
+        item.InitialCount = count;
+        if (item.source) items.push_back(std::move(item));
+    }
+}
+}  // namespace
+
 Routine Room::PrepareGamePool(std::uint64_t load) {
     // Templates first, then the pools' initial instances; the bar follows each half.
     std::shared_ptr<AsyncInstantiate> templates = Phase();
@@ -239,7 +258,8 @@ Routine Room::PrepareGamePool(std::uint64_t load) {
     if (scene && kitchenData && balance) {
         ContentTemplateCatalogue catalogue(scene->GetResources());
         auto loaded = std::make_shared<bool>(false);
-        Callback<std::vector<PoolItem>> added(*this, [loaded](std::vector<PoolItem> items) {
+        Callback<std::vector<PoolItem>> added(*this, [loaded, scene](std::vector<PoolItem> items) {
+            AddInterfacePools(scene->GetResources(), items);
             PoolManager::Instance()->AddPoolItems(std::move(items));
             *loaded = true;
         });

@@ -140,10 +140,6 @@ std::vector<PoolItemPath> GameplayTemplates::GetPoolElements(const AbstractKitch
     entries.Add(DonutTemplate, PoolItemPath(PansFolder + DonutTemplate, 1));
     for (const char* name : {"ExtraDevicePlaceholder", "ExtraDeviceUnpackEffects"})
         entries.Add(name, PoolItemPath(DevicesFolder + name, 1));
-    // What the level's interface takes from the object pools: the coins that fly from a served
-    // table to the wallet, and the finish screen's podium.
-    entries.Add(FlyingCoinTemplate, PoolItemPath(ArenaFolder + FlyingCoinTemplate, FlyingCoinPoolSize));
-    entries.Add(FinishGameViewTemplate, PoolItemPath(FinishGameViewPath, 1));
 
     std::vector<PoolItemPath> list;
     for (auto& [key, entry] : entries.map) list.push_back(std::move(entry));

@@ -72,11 +72,6 @@ public:
     static constexpr int MoneyPoolSize = 4;
     // The booster's donut is shown on a customer; no list of the level's content names it.
     static constexpr const char* DonutTemplate = "BoosterMoneyMultiplierCustomerDonut";
-    // Coins in the air at once after a table is served; more are made when needed.
-    static constexpr int FlyingCoinPoolSize = 12;
-    static constexpr const char* FlyingCoinTemplate = "FlyingCoin";
-    static constexpr const char* FinishGameViewTemplate = "FinishGameView";
-    static constexpr const char* FinishGameViewPath = "ui/Windows/Arena/FinishGameView";
 
     GameplayTemplates(const Configs::ProtobuffConfigContainer& balance, const ITemplateCatalogue& catalogue)
         : balance(balance), catalogue(catalogue) {}

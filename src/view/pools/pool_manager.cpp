@@ -183,17 +183,15 @@ void PoolManager::Release(IPoolableObject& instance) {
 }
 
 int PoolManager::DestroyInstances() {
-    int count = 0;
-    for (auto& pool : pools) {
+    // An instance may still hang under another (a product view held by a device view): it goes
+    // with its holder, so every live one is counted before any is destroyed.
+    std::vector<SceneObject*> live;
+    for (auto& pool : pools)
         for (auto& instance : pool.Objects)
-            if (instance.alive) {
-                instance.alive->Destroy();
-                ++count;
-            }
-        pool.Objects.clear();
-    }
+            if (SceneObject* object = instance.alive.Get()) live.push_back(object);
+    for (SceneObject* object : live) object->Destroy();
     pools.clear();
-    return count;
+    return int(live.size());
 }
 
 bool PoolManager::Has(std::string_view assetName) const {

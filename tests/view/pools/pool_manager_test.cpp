@@ -71,6 +71,8 @@ TEST_F(Pools, FillsEveryPoolOnceAndGrowsToItsHighWaterMark) {
     EXPECT_EQ(pools.GetItem("Stove"), b) << "the first free instance in creation order";
     EXPECT_EQ(pools.Pools()[0].Objects.size(), 3u);
 
+    // One instance still held by another (as a device holds a product) goes with it, and counts.
+    c->PoolObject().SetParent(&a->PoolObject(), false);
     PoolManager::DestroyIfHasInstance();
     EXPECT_TRUE(logLines->Has("Unloaded 3 objects in 1 frame"));
     EXPECT_FALSE(PoolManager::HasInstance());
