@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/object_fly_module.h"
 #include "ui/widgets/tooltips.h"
 
 namespace Zestory {
@@ -122,6 +123,7 @@ void StartLevelWindow::Describe(Fields& fields) {
     fields.Required("exitButton", exitButton);
     fields.Required("backgroundButton", backgroundButton);
     fields.Required("upgradeButton", upgradeButton);
+    fields.Optional("upgradeButtonScaler", upgradeButtonScaler);
     fields.Required("timerObject", timerObject);
     fields.Required("timeLabel", timeLabel);
     fields.Required("serveCustomerGoalObject", serveCustomerGoalObject);
@@ -220,7 +222,7 @@ void StartLevelWindow::CompleteSelection() {
 }
 
 void StartLevelWindow::Upgrade() {
-    // PENDING(ui): upgradeButtonScaler (ButtonScaler) resets its press animation.
+    if (ButtonScaler* scaler = upgradeButtonScaler.Get()) scaler->ResetAnimation();
     if (Game::uiManager) Game::uiManager->CloseWindow(*this);
     if (startLevelActions) startLevelActions->OpenKitchenUpgradeWindow();
 }

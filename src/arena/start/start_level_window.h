@@ -17,6 +17,8 @@
 
 namespace Zestory {
 
+class ButtonScaler;
+
 // One passive booster on offer, bound in the template to its booster id.
 class PassiveBoosterSelectionItem : public Component {
 public:
@@ -101,6 +103,7 @@ private:
     Ref<Button> exitButton;
     Ref<Button> backgroundButton;
     Ref<Button> upgradeButton;
+    Ref<ButtonScaler> upgradeButtonScaler;
     Ref<SceneObject> timerObject;
     Ref<Text> timeLabel;
     Ref<SceneObject> serveCustomerGoalObject;
