@@ -101,6 +101,8 @@ def materials():
 
 
 def mesh(kind, material, **shape):
+    if kind == "RoundedBox" and "edgeSegments" not in shape:
+        shape["edgeSegments"] = 1
     parts = [f"kind: {kind}"] + [f"{k}: {val}" for k, val in shape.items()]
     return f"MeshRenderer: {{shape: {{{', '.join(parts)}}}, material: Restaurant/Materials/{material}}}"
 
@@ -129,32 +131,48 @@ def obj(name, indent, mesh_text=None, position=None, rotation=None, scale=None, 
     return "\n".join(lines) + "\n"
 
 
+# Mesh detail follows size: a whole kitchen of devices and eight figures must stay within the
+# low tier's triangle budget, and small parts seen from above need few facets to read as round.
 def box(name, indent, material, size, position, radius=0.06, rotation=None):
-    return obj(name, indent, mesh("RoundedBox", material, size=v(*size), radius=fmt(radius)), position, rotation)
+    if radius < 0.02 or min(size) <= 0.06 or max(size) < 0.3:
+        # Too thin or too sharp for a rounding to show: a plain box.
+        return obj(name, indent, mesh("Box", material, size=v(*size)), position, rotation)
+    edges = 2 if min(size) >= 0.5 and radius >= 0.1 else 1
+    return obj(name, indent, mesh("RoundedBox", material, size=v(*size), radius=fmt(radius), edgeSegments=edges),
+               position, rotation)
 
 
-def cyl(name, indent, material, radius, height, position, rotation=None, segments=24):
+def round_steps(radius):
+    return 6 if radius <= 0.06 else 8 if radius < 0.2 else 10
+
+
+def cyl(name, indent, material, radius, height, position, rotation=None, segments=None):
+    segments = segments or round_steps(radius)
     return obj(name, indent, mesh("Cylinder", material, radius=fmt(radius), height=fmt(height), segments=segments),
                position, rotation)
 
 
-def sphere(name, indent, material, radius, position, scale=None, segments=20):
-    return obj(name, indent, mesh("Sphere", material, radius=fmt(radius), segments=segments, rings=12), position,
+def sphere(name, indent, material, radius, position, scale=None, segments=None):
+    segments = segments or (6 if radius < 0.06 else 8 if radius < 0.15 else 10)
+    rings = 3 if radius < 0.06 else 4 if radius < 0.15 else 6
+    return obj(name, indent, mesh("Sphere", material, radius=fmt(radius), segments=segments, rings=rings), position,
                scale=scale)
 
 
 def capsule(name, indent, material, radius, height, position, rotation=None):
-    return obj(name, indent, mesh("Capsule", material, radius=fmt(radius), height=fmt(height), segments=16, rings=4),
+    segments = 10 if radius >= 0.2 else 6
+    return obj(name, indent, mesh("Capsule", material, radius=fmt(radius), height=fmt(height), segments=segments,
+                                  rings=2),
                position, rotation)
 
 
-def lathe(name, indent, material, profile, position, segments=24):
+def lathe(name, indent, material, profile, position, segments=16):
     prof = "[" + ", ".join(v(*p) for p in profile) + "]"
     return obj(name, indent, mesh("Lathe", material, segments=segments, profile=prof), position)
 
 
 def torus(name, indent, material, radius, tube, position, rotation=None):
-    return obj(name, indent, mesh("Torus", material, radius=fmt(radius), tube=fmt(tube), segments=24, rings=10),
+    return obj(name, indent, mesh("Torus", material, radius=fmt(radius), tube=fmt(tube), segments=16, rings=6),
                position, rotation)
 
 
@@ -329,7 +347,7 @@ def stack_product(pieces):
         plate = False
         filled = "Filled" in stages[p]
         model += "    Cup: {use: Restaurant/Arena/Products/Parts/Cup}\n"
-        model += obj("Drink", 4, mesh("Cylinder", p, radius="0.14", height="0.03", segments=24), [0, 0.33 if filled else 0.05, 0],
+        model += obj("Drink", 4, mesh("Cylinder", p, radius="0.14", height="0.03", segments=16), [0, 0.33 if filled else 0.05, 0],
                      scale=[1, 1, 1] if filled else [0.8, 1, 0.8])
         if filled:
             model += cyl("Straw", 4, "White", 0.015, 0.3, [0.05, 0.42, 0.02], rotation=[0, 0, -12], segments=8)
@@ -624,7 +642,8 @@ def device_base():
     write("Restaurant/Arena/Devices/Parts/Counter.yaml", "Counter:\n"
           + box("Body", 2, "Cream", [0.94, 0.74, 0.94], [0, 0.37, 0], 0.08)
           + box("Top", 2, "Wood", [1.0, 0.12, 1.0], [0, 0.8, 0], 0.05)
-          + box("Kick", 2, "WoodDark", [0.86, 0.08, 0.86], [0, 0.04, 0], 0.03))
+          # The plinth is seen only along its front edge: a plain box.
+          + obj("Kick", 2, mesh("Box", "WoodDark", size=v(0.86, 0.08, 0.86)), [0, 0.04, 0]))
 
 
 def grade_detail(grade, y):
@@ -716,7 +735,7 @@ def make_device(t, g):
                      "Animator: {controller: Restaurant/Animations/Device/Cover}",
                      "Lid:",
                      "  position: [0, 0, -0.38]",
-                     "  " + mesh("Cylinder", "Green", radius="0.43", height="0.08", segments=24),
+                     "  " + mesh("Cylinder", "Green", radius="0.43", height="0.08", segments=16),
                      "Handle:",
                      "  position: [0, 0.08, -0.38]",
                      "  " + mesh("Capsule", "Steel", radius="0.04", height="0.24", segments=12, rings=3),
@@ -770,7 +789,7 @@ def make_device(t, g):
                  "  ParticleRenderer: {texture: Restaurant/Textures/Puff}\n")
         burn = burst.replace("ProductReady:", "ProductBurn:").replace("'#FFE066', '#FFFFFF'", "'#202020', '#505050'")
         warning = ("MeatWarning:\n  active: false\n  position: [0, 0.93, 0]\n  "
-                   + mesh("Cylinder", "Red", radius="0.34", height="0.01", segments=24) + "\n")
+                   + mesh("Cylinder", "Red", radius="0.34", height="0.01", segments=16) + "\n")
         effects = "".join("  " + line + "\n" for block in (cooking, ready, burned, burst, burn, warning) for line in block.splitlines())
         fields = ("cookingSmoke: Effects/CookingSmoke, readySmoke: Effects/ReadySmoke, burnedSmoke: Effects/BurnedSmoke, "
                   "productReady: Effects/ProductReady, productBurn: Effects/ProductBurn, meatAnimation: Effects/MeatWarning")
@@ -843,7 +862,7 @@ Root:
                  + obj("Bottle", 6, None, [0, 1.3, -0.05], extra=[
                      "Animator: {controller: Restaurant/Animations/Device/Dispenser}",
                      "Body:",
-                     "  " + mesh("Capsule", sauce, radius="0.14", height="0.42", segments=16, rings=4),
+                     "  " + mesh("Capsule", sauce, radius="0.14", height="0.42", segments=10, rings=3),
                      "Cap:",
                      "  position: [0, -0.26, 0]",
                      "  " + mesh("Cylinder", "White", radius="0.05", height="0.12", segments=12)]))
@@ -867,10 +886,10 @@ Root:
                      "AnimationPlayer: {}",
                      "AnimationPlayerAnimationContainer: {isLoop: true}",
                      "Glass:",
-                     "  " + mesh("Lathe", "Glass", segments=20, profile="[[0, 0], [0.14, 0], [0.18, 0.42], [0.17, 0.42], [0.13, 0.02], [0, 0.02]]"),
+                     "  " + mesh("Lathe", "Glass", segments=16, profile="[[0, 0], [0.14, 0], [0.18, 0.42], [0.17, 0.42], [0.13, 0.02], [0, 0.02]]"),
                      "Lid:",
                      "  position: [0, 0.44, 0]",
-                     "  " + mesh("Cylinder", "Purple", radius="0.19", height="0.06", segments=20)]))
+                     "  " + mesh("Cylinder", "Purple", radius="0.19", height="0.06", segments=16)]))
         write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
 BlenderView: {{{DEVICE_FIELDS}, deviceAnimator2: .}}
 DeviceAnimator: {{States: [{{StateId: 0, Animations: {{animationContainers: []}}}}, {{StateId: 1, Animations: {{animationContainers: [Root/View/Mesh/Jug]}}}}]}}
