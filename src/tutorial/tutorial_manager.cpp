@@ -51,8 +51,6 @@ struct StepEntry {
 
 // PENDING(ui/screens/kitchen): UpgradeDeviceStep joins under UpgradeDevice (1199) once the
 //     kitchen upgrade window exists.
-// PENDING(ui/screens/ladder): NoviceEventLeaderboardStep joins under NoviceEventLeaderboard (1370)
-//     once the ladder window exists.
 const StepEntry coopSteps[] = {
     {T::BurgerLevel1BeginningIntro, Make<ChefHeadStep>},
     {T::BurgerLevel1BeginningOutro, Make<AutoCompleteStep>},
@@ -77,6 +75,7 @@ const StepEntry sharedSteps[] = {
     {T::CharacterSelection, Make<SelectCharacterAndNameStep>},
     {T::CollectProgressReward, Make<CollectProgressRewardStep>},
     {T::LobbyPlay, Make<LobbyPlayStep>},
+    {T::NoviceEventLeaderboard, Make<NoviceEventLeaderboardStep>},
     {T::BurgerLevel3, Make<ChefHeadStep>},
     {T::BurgerLevel4BeginningIntro, Make<ChefHeadStep>},
     {T::BurgerLevel4BeginningOutro, Make<AutoCompleteStep>},

@@ -12,8 +12,8 @@
 //     tutorial.Update();                                 // each lobby frame: the sync worker
 //     tutorial.InvokeTrigger(TutorialTriggerType::PreLevelStart, [&] { StartLevel(); });
 //
-// PENDING(meta): the meta-game root holds one manager, calls Init with the profile's
-//     CompletedTutorials first in Metagame.Initialize, and Update each lobby frame.
+// The meta-game root holds one manager, calls Init with the profile's CompletedTutorials first in
+// Metagame.Initialize, and Update each lobby frame.
 // Main thread only.
 
 #include <cstdint>

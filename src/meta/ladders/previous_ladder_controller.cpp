@@ -10,6 +10,7 @@
 #include "ui/core/ui_manager.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/resource_panel.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 
 namespace Zestory {
 
@@ -283,16 +284,36 @@ void PreviousLadderController::OnLadderWindowAnimationsComplete() {
 
 Routine PreviousLadderController::ShowImageHoleLater() {
     co_await WaitSeconds(TutorialHintDelay);
-    // PENDING(tutorial): the tutorial panel's image hole (160 x 160, circle) and hand on the own
-    //     row's loot-box anchor; with ChefLadderRewardPassed not yet set, the chef says
-    //     TutorialMessageKey over a hole that is not transparent.
+    LadderWindow* window = ladderWindow.Get();
+    TutorialPanel* panel = Game::uiManager ? Game::uiManager->GetPanel<TutorialPanel>() : nullptr;
+    if (!window || !panel) co_return;
+    RectTransform* lootBox = window->PlayerRating().LootBoxAnchor();
+    ImageHoleData hole;
+    if (lootBox) hole.TargetTransform = Ref<RectTransform>(*lootBox);
+    hole.Size = {160, 160};
+    hole.HoleType = ImageHoleType::Circle;
+    hole.IsRaycastTarget = true;
+    // The chef explains the reward once; later the hand alone points at it.
+    if (!MetaServices::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::ChefLadderRewardPassed, 0u, 0)) {
+        Tutorial::ChefMessageData message;
+        message.LocalizationKey = TutorialMessageKey;
+        message.ImageHole = hole;
+        if (lootBox) message.HandTarget = Ref<RectTransform>(*lootBox);
+        panel->ShowChefMessage({message});
+        panel->Show();
+        co_return;
+    }
+    hole.IsTransparent = true;
+    panel->Show();
+    panel->ShowImageHole(hole);
+    if (lootBox) panel->ShowHand(*lootBox, 0, true, 0);
 }
 
 void PreviousLadderController::FinishLadderTutorial() {
     if (ResourcePanel* panel = Wallets()) panel->SetActivePanel(true);
     if (LadderWindow* window = ladderWindow.Get()) window->EnableScroll(true);
     tutorialRoutine.Stop();
-    // PENDING(tutorial): hide the tutorial panel.
+    if (TutorialPanel* panel = Game::uiManager ? Game::uiManager->GetPanel<TutorialPanel>() : nullptr) panel->Hide();
     auto& local = MetaServices::Profile().Local();
     if (!local.IsSingletimeHappened(Profile::SingleTimeType::ChefLadderRewardPassed, 0u, 0)) {
         Game::Analytics().CompleteTutorialStep(TutorialStepKey);

@@ -10,12 +10,14 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "meta/metagame.h"
+#include "meta/timers/timer_manager.h"
 #include "net/services/tavo_service.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
@@ -299,6 +301,102 @@ void LobbyPlayStep::OnCompleteSelection() {
     }
     SetResourcePanelActive(true);
     ReportStep("tutorial_burger_lobby_play_finish");
+    FinishStep();
+}
+
+// ---- the leaderboard ----
+
+bool NoviceEventLeaderboardStep::CanExecute() const {
+    if (!Game::meta) return false;
+    const EventData event = Game::meta->GetCurrentEventData();
+    const auto& events = Game::Profile().Events();
+    const std::uint32_t activity = event.Activity.ActivityId;
+    const std::int64_t run = event.Activity.SubActivityId;
+    if (!events.IsPlayedAnyLevel(activity, run) || events.GetPreviousBestResult(activity, run) <= 0 ||
+        event.EventVisualType() != config_common::EventVisualTypeBeginner)
+        return false;
+    auto* lobby = Window<LobbyWindow>();
+    const auto state = lobby ? lobby->GetEventState() : LobbyWindow::EventState::NotAvailable;
+    if (state == LobbyWindow::EventState::Completed || state == LobbyWindow::EventState::Finished) {
+        if (manager && !manager->IsStepCompleted(type)) {
+            ReportStep("tutorial_leaderboard_14.1");
+            // Nothing to show any more: the step counts as seen.
+            const_cast<NoviceEventLeaderboardStep*>(this)->EndStep();
+        }
+        return false;
+    }
+    return state == LobbyWindow::EventState::Available;
+}
+
+void NoviceEventLeaderboardStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    finishing = false;
+    if (Meta::Timers::Timer* timer = Game::meta ? Game::meta->GetCurrentActivityTimer() : nullptr) {
+        timer->EndTimeEvent.Add(Scope(), [this] {
+            ReportStep("tutorial_leaderboard_14.1");
+            EndStep();
+        });
+    }
+    auto* lobby = Window<LobbyWindow>();
+    RectTransform* button = lobby ? lobby->GetLeaderboardButtonRectTransform() : nullptr;
+    ChefMessageData message = Message("tutorial_leaderboard_start", 0.7f);
+    if (button) message.HandTarget = Ref<RectTransform>(*button);
+    message.ImageHole = HoleOn(button, {320, 320}, ImageHoleType::Circle);
+    ShowChefMessage({message}, {});
+    if (auto* ladder = Window<LadderWindow>()) ladder->OnWindowBoardUpdated.Add(Scope(), [this] { OnBoardUpdated(); });
+    if (lobby) lobby->OnLadderButtonClick.Add(Scope(), [this] { OnLadderButtonClick(); });
+}
+
+void NoviceEventLeaderboardStep::OnLadderButtonClick() {
+    HideChiefMessage();
+    HideHand();
+    if (auto* lobby = Window<LobbyWindow>()) lobby->OnLadderButtonClick.RemoveAll(Scope());
+    ImageHoleData hole;
+    hole.IsTransparent = true;
+    hole.IsRaycastTarget = true;
+    ShowImageHole(hole);
+}
+
+void NoviceEventLeaderboardStep::OnBoardUpdated() {
+    auto* ladder = Window<LadderWindow>();
+    if (!ladder) return;
+    ladder->OnWindowBoardUpdated.RemoveAll(Scope());
+    ladder->LadderWindowAnimationsComplete.Add(Scope(), [this] { OnAnimationsComplete(); });
+}
+
+void NoviceEventLeaderboardStep::OnAnimationsComplete() {
+    ReportStep("tutorial_leaderboard_14.1");
+    if (auto* ladder = Window<LadderWindow>()) ladder->LadderWindowAnimationsComplete.RemoveAll(Scope());
+    HideHand();
+    // Belongs to the step's scope: finishing first (the activity ended) cancels it.
+    rowMessage = After(RowMessageDelay, [this] { ShowOwnRow(); });
+}
+
+void NoviceEventLeaderboardStep::ShowOwnRow() {
+    HideImageHole();
+    auto* ladder = Window<LadderWindow>();
+    if (!ladder) {
+        EndStep();
+        return;
+    }
+    ladder->EnableScroll(false);
+    ChefMessageData message = Message("tutorial_leaderboard_14", 0);
+    message.IsTapToContinueTextDisabled = true;
+    message.ImageHole = HoleOn(ladder->PlayerRating().ItemAnchor(), {1000, 200}, ImageHoleType::Square);
+    ShowChefMessage({message}, [this] { EndStep(); });
+}
+
+void NoviceEventLeaderboardStep::EndStep() {
+    if (finishing) return;
+    finishing = true;
+    rowMessage.Stop();
+    if (auto* ladder = Window<LadderWindow>()) ladder->EnableScroll(true);
+    ReportStep("tutorial_leaderboard_14.2");
+    HideChiefMessage();
+    HideImageHole();
+    HideHand();
+    ResetScope();
     FinishStep();
 }
 

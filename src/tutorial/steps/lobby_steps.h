@@ -106,6 +106,25 @@ public:
     MapEventTransitionPVPStep() : MapEventTransitionStep("tutorial_event_map_start", "tutorial_event_map_1") {}
 };
 
+// The first look at the beginner event's leaderboard: its button, then the player's own row.
+class NoviceEventLeaderboardStep final : public BaseMetaTutorialStep {
+public:
+    static constexpr float RowMessageDelay = 0.3f;
+    // A finished beginner event ends the step the next time it is asked.
+    bool CanExecute() const override;
+    void Execute(Callback<> finish) override;
+
+private:
+    void OnLadderButtonClick();
+    void OnBoardUpdated();
+    void OnAnimationsComplete();
+    void ShowOwnRow();
+    void EndStep();
+
+    RoutineHandle rowMessage;
+    bool finishing = false;
+};
+
 // Points at the Default event once the map shows it fully available.
 class BasePVPEventStep final : public BaseMetaTutorialStep {
 public:
