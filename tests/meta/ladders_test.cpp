@@ -12,47 +12,6 @@ namespace {
 
 using Testing::FakeLadderManager;
 
-// A kitchen with an offline ladder (activity 11) and a default event with a live ladder whose two
-// runs have boards (activities 31 and 32).
-const std::string LadderEvents = R"(
-Events {
-  ID: 1
-  Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }
-  Stages { Activities {
-    ID: 11 KitchenID: 1 Levels { Levels: 101 }
-    Progress { Rewards { Threshold: 1000 Manual { ID: 1001 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
-    FakeLadder {
-      Rewards { PlaceRange { From: 1 To: 1 } Reward { ID: 901 Tokens { TokenTypeID: 'gems' Count: 10 } } }
-      Players { Name: 'Rosa' AvatarID: 1 Score: 300 }
-      Players { Name: 'Mateo' AvatarID: 1 Score: 200 }
-      Players { Name: 'Ingrid' AvatarID: 1 Score: 100 }
-    }
-    Visual { Name: 'activity_burger' SubName: 'activity_burger_sub' }
-  } }
-}
-Events {
-  ID: 3
-  Visual { EventVisualType: EventVisualTypeDefault }
-  Phases {
-    Activities {
-      ID: 31 KitchenID: 1 Levels { Levels: 301 }
-      Progress { Rewards { Threshold: 10 Manual { ID: 3001 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
-      Ladder {
-        Rewards { PlaceRange { From: 1 To: 1 } Reward { ID: 951 Tokens { TokenTypeID: 'gems' Count: 50 } } }
-        Rewards { PlaceRange { From: 2 To: -1 } Reward { ID: 952 Tokens { TokenTypeID: 'gold' Count: 20 } } }
-      }
-      Visual { Name: 'duel_first' SubName: 'duel_first_sub' }
-    }
-    Activities {
-      ID: 32 KitchenID: 1 Levels { Levels: 302 }
-      Progress { Rewards { Threshold: 10 Manual { ID: 3002 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
-      Ladder { Rewards { PlaceRange { From: 1 To: -1 } Reward { ID: 961 Tokens { TokenTypeID: 'gold' Count: 9 } } } }
-      Visual { Name: 'duel_second' SubName: 'duel_second_sub' }
-    }
-  }
-}
-)";
-
 // Run 7 of activity 31 all January (board b31); run 8 of activity 32 ended on 31 December (b32).
 const std::string LadderSchedule = R"(
 Events {
@@ -70,7 +29,7 @@ struct Ladders : ::testing::Test, Testing::MetaWorld {
     FakeLadderManager boards;
 
     Ladders() {
-        Put(SvConfigCommon::ConfigDataTypeEvents, LadderEvents);
+        Put(SvConfigCommon::ConfigDataTypeEvents, Testing::MetaLadderEvents);
         Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, LadderSchedule);
         Put(SvConfigCommon::ConfigDataTypeRatingBoards,
             "WaitingRatingsToBeCollectedMs: 60000 WaitingResultsCalculationMs: 60000");

@@ -112,6 +112,24 @@ private:
     IProfileService& profiles;
 };
 
+// Puts a configuration kind from its text form into the container.
+inline void PutConfig(ConfigManager& configs, std::uint32_t kind, const std::string& text) {
+    std::shared_ptr<Configs::ConfigMessage> message(configs.Container().Entity(kind)->MessageParser().New());
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
+    configs.Container().UpdateConfig(kind, message);
+}
+
+// Binds the profile facade to a game and a shared document given as text.
+inline void BindProfile(ConfigManager& configs, FakeTavoService& tavo, FakeProfileService& profiles,
+                        const std::string& game, const std::string& shared) {
+    tavo.SetSilently(Parse<pdata::PDataGameBase>(game));
+    profiles.document = std::make_shared<pdata::PDataShared>(Parse<pdata::PDataShared>(shared));
+    auto& profile = Game::Profile();
+    profile.Initialize(tavo, profiles);
+    profile.InitializeClientFields(configs);
+    profile.SubscribeToDocuments(tavo, profiles);
+}
+
 // The user id of FakeProfileService is fixed; meta tests need only that it is the same everywhere.
 struct MetaFixture {
     TempContent files;
@@ -136,19 +154,10 @@ struct MetaFixture {
         TimeData::SetClock(nullptr);
     }
 
-    void Put(std::uint32_t kind, const std::string& text) {
-        std::shared_ptr<Configs::ConfigMessage> message(configs.Container().Entity(kind)->MessageParser().New());
-        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
-        configs.Container().UpdateConfig(kind, message);
-    }
+    void Put(std::uint32_t kind, const std::string& text) { PutConfig(configs, kind, text); }
     // Binds the profile to these documents (pdata.PDataGameBase and pdata.PDataShared text).
     void StartProfile(const std::string& game, const std::string& shared = "") {
-        tavo.SetSilently(Parse<pdata::PDataGameBase>(game));
-        profiles.document = std::make_shared<pdata::PDataShared>(Parse<pdata::PDataShared>(shared));
-        auto& profile = Game::Profile();
-        profile.Initialize(tavo, profiles);
-        profile.InitializeClientFields(configs);
-        profile.SubscribeToDocuments(tavo, profiles);
+        BindProfile(configs, tavo, profiles, game, shared);
     }
     // A server diff that names the changed field numbers of the game profile.
     void PushGame(const std::string& game, std::vector<std::uint32_t> changed) {

@@ -7,8 +7,7 @@
 #include <google/protobuf/text_format.h>
 
 #include "meta/metagame.h"
-#include "meta_balance.h"
-#include "meta_fixture.h"
+#include "meta_world.h"
 #include "ui/kit_fixture.h"
 
 namespace Zestory::Testing {
@@ -26,20 +25,8 @@ struct MetaScreens : KitFixture {
         Game::configs = &configs;
         Game::routines = &loop;
         Game::SetVexo(std::make_shared<FakeVexo>(tavo, profiles));
-        Put(SvConfigCommon::ConfigDataTypeEvents, MetaEvents);
-        Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, MetaSchedule);
-        Put(SvConfigCommon::ConfigDataTypeSimpleTokenTypes, MetaSimpleTokens);
-        Put(SvConfigCommon::ConfigDataTypeTutorial, MetaTutorial);
-        Put(SvConfigCommon::ConfigDataTypeLevels, MetaLevels);
-        Put(SvConfigCommon::ConfigDataTypeBoosters, MetaBoosters);
-        Put(SvConfigCommon::ConfigDataTypeKitchens, "Kitchens { ID: 1 Visual { LocNameKey: 'kitchen_burger_bar' } }");
-        Put(SvConfigCommon::ConfigDataTypeExpRoad, "ExpRoad { ID: 1 Threshold: 0 NewAccountLevel {} }");
-        Put(SvConfigCommon::ConfigDataTypeAvatars, "Avatars { ID: 1 View: 'avatar_chef' }");
-        Put(SvConfigCommon::ConfigDataTypeGameSettings, "");
+        PutMetaBalance(configs);
         Put(SvConfigCommon::ConfigDataTypeGlobal, "ProfileSettings { ChangeNameCooldown: 60 }");
-        Put(SvConfigCommon::ConfigDataTypeSkins, "");
-        Put(SvConfigCommon::ConfigDataTypeSeasons, "");
-        Put(SvConfigCommon::ConfigDataTypeRatingBoards, "");
     }
     ~MetaScreens() override {
         if (meta.IsInitialized()) meta.Release();
@@ -50,21 +37,12 @@ struct MetaScreens : KitFixture {
         TimeData::SetClock(nullptr);
     }
 
-    void Put(std::uint32_t kind, const std::string& text) {
-        std::shared_ptr<Configs::ConfigMessage> message(configs.Container().Entity(kind)->MessageParser().New());
-        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
-        configs.Container().UpdateConfig(kind, message);
-    }
+    void Put(std::uint32_t kind, const std::string& text) { PutConfig(configs, kind, text); }
     // The interface, the profile over these documents, the meta game, and the lobby on top.
     void Start(const std::string& game, const std::string& shared = "") {
         StartInterface();
         Game::uiManager = ui;
-        tavo.SetSilently(Parse<pdata::PDataGameBase>(game));
-        profiles.document = std::make_shared<pdata::PDataShared>(Parse<pdata::PDataShared>(shared));
-        auto& profile = Game::Profile();
-        profile.Initialize(tavo, profiles);
-        profile.InitializeClientFields(configs);
-        profile.SubscribeToDocuments(tavo, profiles);
+        BindProfile(configs, tavo, profiles, game, shared);
         Game::meta = &meta;
         meta.Initialize();
         meta.OpenLobbyWindow(false, false);

@@ -10,22 +10,26 @@
 
 namespace Zestory::Testing {
 
+// The test balance of the meta game: events, schedule, tokens, levels and what the screens read.
+inline void PutMetaBalance(ConfigManager& configs) {
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeEvents, MetaEvents);
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, MetaSchedule);
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeSimpleTokenTypes, MetaSimpleTokens);
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeTutorial, MetaTutorial);
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeLevels, MetaLevels);
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeBoosters, MetaBoosters);
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeKitchens,
+              "Kitchens { ID: 1 Visual { LocNameKey: 'kitchen_burger' } }");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeExpRoad, "ExpRoad { ID: 1 Threshold: 0 NewAccountLevel {} }");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeAvatars, "Avatars { ID: 1 View: 'avatar_chef' }");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeGameSettings, "");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeSkins, "");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeSeasons, "");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeRatingBoards, "");
+}
+
 struct MetaWorld : MetaFixture {
-    MetaWorld() {
-        Put(SvConfigCommon::ConfigDataTypeEvents, MetaEvents);
-        Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, MetaSchedule);
-        Put(SvConfigCommon::ConfigDataTypeSimpleTokenTypes, MetaSimpleTokens);
-        Put(SvConfigCommon::ConfigDataTypeTutorial, MetaTutorial);
-        Put(SvConfigCommon::ConfigDataTypeLevels, MetaLevels);
-        Put(SvConfigCommon::ConfigDataTypeBoosters, MetaBoosters);
-        Put(SvConfigCommon::ConfigDataTypeKitchens, "Kitchens { ID: 1 Visual { LocNameKey: 'kitchen_burger' } }");
-        Put(SvConfigCommon::ConfigDataTypeExpRoad, "ExpRoad { ID: 1 Threshold: 0 NewAccountLevel {} }");
-        Put(SvConfigCommon::ConfigDataTypeAvatars, "Avatars { ID: 1 View: 'avatar_chef' }");
-        Put(SvConfigCommon::ConfigDataTypeGameSettings, "");
-        Put(SvConfigCommon::ConfigDataTypeSkins, "");
-        Put(SvConfigCommon::ConfigDataTypeSeasons, "");
-        Put(SvConfigCommon::ConfigDataTypeRatingBoards, "");
-    }
+    MetaWorld() { PutMetaBalance(configs); }
     ~MetaWorld() override { Game::meta = nullptr; }
 
     // The profile's record of an activity run, for the game profile's Events.

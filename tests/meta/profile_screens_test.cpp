@@ -19,31 +19,12 @@ namespace {
 
 using Testing::MetaScreens;
 
-// Activity 11 of the test kitchen with an offline ladder of three made-up cooks.
-const std::string FakeLadderEvents = R"(
-Events {
-  ID: 1
-  Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }
-  Stages { Activities {
-    ID: 11 KitchenID: 1 Levels { Levels: 101 }
-    Progress { Rewards { Threshold: 1000 Manual { ID: 1001 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
-    FakeLadder {
-      Rewards { PlaceRange { From: 1 To: 1 } Reward { ID: 901 Tokens { TokenTypeID: 'gems' Count: 10 } } }
-      Players { Name: 'Rosa' AvatarID: 1 Score: 300 }
-      Players { Name: 'Mateo' AvatarID: 1 Score: 200 }
-      Players { Name: 'Ingrid' AvatarID: 1 Score: 100 }
-    }
-    Visual { Name: 'activity_burger_lessons' SubName: 'activity_burger_lessons_sub' }
-  } }
-}
-)";
-
 std::string Progress(int progress) { return "Events { " + Testing::MetaWorld::Run(1, 11, 0, progress) + " }"; }
 
 struct Screens : MetaScreens {};
 
 TEST_F(Screens, AFirstPlaceOnTheOfflineLadderOpensItWithTheLobbyAndItsBoxTakesTheReward) {
-    Put(SvConfigCommon::ConfigDataTypeEvents, FakeLadderEvents);
+    Put(SvConfigCommon::ConfigDataTypeEvents, Testing::MetaLadderEvents);
     Start(Progress(300));
     auto* ladder = ui->GetWindow<LadderWindow>();
     ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
@@ -58,7 +39,7 @@ TEST_F(Screens, AFirstPlaceOnTheOfflineLadderOpensItWithTheLobbyAndItsBoxTakesTh
 }
 
 TEST_F(Screens, ASecondPlaceOpensNothingByItself) {
-    Put(SvConfigCommon::ConfigDataTypeEvents, FakeLadderEvents);
+    Put(SvConfigCommon::ConfigDataTypeEvents, Testing::MetaLadderEvents);
     Start(Progress(200));
     EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>());
 }
