@@ -7,7 +7,10 @@
 #include "arena/online/online_level_fixture.h"
 #include "events/core/base_events.pb.h"
 #include "level/input/game_input.h"
+#include "level/result/level_result.h"
 #include "net/match/arena_service.h"
+#include "profile/profile_facade.h"
+#include "profile/session_profile.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -62,6 +65,7 @@ struct MatchWorld : OnlineLevelWorld {
         link.now = clock.WallMillis();
         arena.arenaService = [this] { return &link; };
         arena.ownUserId = [] { return std::string("me"); };
+        arena.makeFinishGameController = [this] { return finish; };
         arena.RunArena("token-1", &loadingUI, nullptr, room().Now(), "match-1");
     }
     ~MatchWorld() {
@@ -168,6 +172,41 @@ TEST(ArenaController, FlowMessagesThatNameNothingAreRefused) {
     });
     EXPECT_FALSE(world.room().IsCreated());
     EXPECT_EQ(unknown.Count(), 1);
+}
+
+TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
+    MatchWorld world;
+    ASSERT_TRUE(world.LoadRoomAndReady());
+    world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_gamestart() = world.StartOf(); });
+    ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 2000));
+    const auto finish = [&](std::uint32_t levelId) {
+        world.Receive(world.clock.WallMillis(), [&](auto& m) {
+            auto& gameFinish = *m.mutable_gamefinish();
+            gameFinish.mutable_activityinfo()->set_activityid(21);
+            gameFinish.mutable_activityinfo()->set_levelid(levelId);
+            gameFinish.set_matchid("match-1");
+            for (const auto& player : world.level().GamePlayers()) *gameFinish.add_players() = player;
+            auto* result = gameFinish.add_results();
+            result->set_characterid(Testing::OwnCharacter);
+            auto* served = result->add_stats();
+            served->set_type(SvMessages::LevelStatServedCustomers);
+            served->set_value(3);
+        });
+    };
+    {
+        Testing::ExpectLogError unknown("GameFinish of an unknown level");
+        Testing::ExpectLogError noWindow("no window for a match error");
+        finish(999);
+        EXPECT_TRUE(Game::State().Is(GameState::Arena)) << "a finish of another level is refused";
+    }
+    finish(20201);
+    finish(20201);
+    EXPECT_TRUE(Game::State().Is(GameState::ArenaFinish));
+    ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
+    world.FramesUntil([] { return false; }, 100);
+    ASSERT_EQ(world.finish->received.size(), 1u) << "the second finish is ignored";
+    EXPECT_EQ(world.finish->received[0]->levelResult.LevelId, 20201u);
+    EXPECT_EQ(Game::Profile().Session().MateId(), "mate");
 }
 
 TEST(ArenaController, AfterAnArenaErrorAResumeDoesNotConnectWithoutAToken) {

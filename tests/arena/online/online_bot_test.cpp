@@ -1,5 +1,4 @@
-// The online level with a bot in place of a dropped partner, and server messages that arrive
-// mangled.
+// The online level with a bot in place of a dropped partner.
 
 #include <gtest/gtest.h>
 
