@@ -113,6 +113,8 @@ void GameApplication::AwakeInternal() {
     Game::configs = configManager.get();
     metagame = std::make_unique<Metagame>();
     Game::meta = metagame.get();
+    // A social login that belongs to another player continues on that player's account.
+    metagame->GetSocialServicesController().reloadBackEnd = [] { GameApplication::ReloadVexo(); };
     matchmaker = std::make_unique<Matchmaker>();
     Game::matchmaker = matchmaker.get();
     // PENDING(view): the avatar atlas ("avatar_back", and V and V + "_arena" of every configured view).
@@ -326,6 +328,8 @@ void GameApplication::StartVexoReloading() {
     }
     metagame = std::make_unique<Metagame>();
     Game::meta = metagame.get();
+    // A social login that belongs to another player continues on that player's account.
+    metagame->GetSocialServicesController().reloadBackEnd = [] { GameApplication::ReloadVexo(); };
     LoadVexo(false);
 }
 

@@ -42,7 +42,6 @@ void Metagame::Initialize() {
         socialLinkService = std::make_unique<PlatformSocialLinkService>(gamesPlatformSignIn.get());
     }
     if (socialLinkService) socialServicesController.Init(rewardsController, *socialLinkService);
-    // PENDING(app): socialServicesController.reloadBackEnd = GameApplication::ReloadVexo.
     lobbyController.SetLadders(ladderController, offlineLadderController, previousLadderController);
     lobbyController.SetSocialServices(socialServicesController);
     lobbyController.Init(timerManager, rewardsController, mapController, capController, startLevelController,
