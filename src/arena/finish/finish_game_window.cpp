@@ -13,6 +13,7 @@
 #include "profile/profile_fields.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/tooltips.h"
 #include "view/pools/pool_manager.h"
 #include "view/render/preview_stage.h"
@@ -332,6 +333,7 @@ void FinishGameWindow::Describe(Fields& fields) {
     fields.Required("partnerEmojiAnchor", partnerEmojiAnchor);
     fields.Required("emojiContainer", emojiContainer);
     fields.Required("hintText", hintText);
+    fields.Optional("chiefHead", chiefHead);
     fields.Value("visual", visual);
     fields.Operation("ContinueButtonClick", &FinishGameWindow::ContinueButtonClick);
     fields.Operation("OnCapClick", &FinishGameWindow::OnCapClick);
@@ -370,6 +372,7 @@ void FinishGameWindow::SetData(std::shared_ptr<const FinishGameData> data) {
     if (!finishGameData) return;
     const LevelResult& result = finishGameData->levelResult;
     hintText->Object().SetActive(false);
+    if (ChiefHeadInfoPanel* chef = chiefHead.Get()) chef->Hide();
 
     const LevelVisualData names = finishGameActions ? finishGameActions->GetLevelVisualData() : LevelVisualData{};
     const std::string detail = names.LevelNumber >= 1
@@ -712,9 +715,14 @@ void FinishGameWindow::RunRewardSequence() {
     s.InsertCallback(t, *this, [this] {
         if (finishGameActions && finishGameActions->IsNeedToShowHintAfterLose() && !afterLoseHintsKeys.empty()) {
             const int index = GetLoop().GetRandom().Range(0, int(afterLoseHintsKeys.size()));
-            // PENDING(tutorial): ChiefHeadInfoPanel.Show(text, 0, none) over the mentor chef's head.
-            hintText->SetText(Localized(afterLoseHintsKeys[std::size_t(index)]));
-            hintText->Object().SetActive(true);
+            const std::string hint = Localized(afterLoseHintsKeys[std::size_t(index)]);
+            // The mentor chef says it when the window has his bubble, else a plain line does.
+            if (ChiefHeadInfoPanel* chef = chiefHead.Get()) {
+                chef->Show(hint, 0, {});
+            } else {
+                hintText->SetText(hint);
+                hintText->Object().SetActive(true);
+            }
         }
     });
     const float end = std::max(s.Duration(), t);

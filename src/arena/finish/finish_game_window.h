@@ -33,6 +33,8 @@
 
 namespace Zestory {
 
+class ChiefHeadInfoPanel;
+
 class TimeTooltip;
 
 // One reward of the match: its picture and its counter.
@@ -288,6 +290,7 @@ private:
     Ref<RectTransform> playerEmojiAnchor, partnerEmojiAnchor;
     Ref<SceneObject> emojiContainer;
     Ref<Text> hintText;
+    Ref<ChiefHeadInfoPanel> chiefHead;
     Visual visual;
 };
 

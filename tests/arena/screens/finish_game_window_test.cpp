@@ -134,7 +134,8 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     EXPECT_EQ(window->RewardItems().front()->Counter().TargetValue(), 50);
     EXPECT_EQ(Find("Cap/Block/Count").GetComponent<CounterAnimator>()->TargetValue(), 0);
     EXPECT_TRUE(Find("Cap").ActiveSelf());
-    EXPECT_TRUE(Find("Hint/Line").ActiveSelf()) << "the hint after a loss comes when the flow asks for it";
+    EXPECT_TRUE(Find("Hint/Chef").ActiveSelf()) << "the chef says the hint after a loss when the flow asks for it";
+    EXPECT_FALSE(Find("Hint/Line").ActiveSelf());
     ui->CloseAllWindows();
     EXPECT_TRUE(window->RewardItems().empty()) << "closing gives the pooled items back";
 
