@@ -89,6 +89,8 @@ void EnterNameWindow::OnOpen() {
     inputField->characterLimit = CharacterLimit;
     inputField->SetTextWithoutNotify(playerName);
     inputField->ActivateInputField();
+    // The shown name is selected whole: typing replaces it.
+    inputField->SelectAll();
 }
 
 void EnterNameWindow::OnClose() {
