@@ -4,6 +4,8 @@
 
 #include "bots/tasks/idle_tasks.h"
 #include "bots/tasks/task_fixture.h"
+#include "kitchen/devices/generator_device.h"
+#include "kitchen/devices/queue_product_generator.h"
 #include "kitchen/products/base_product.h"
 #include "kitchen/wares/base_ware.h"
 
@@ -210,6 +212,36 @@ TEST(BotWareTasks, ABotCarriesAPanLeftOnATableBackToItsCookerUnlessItsPattyStart
     ASSERT_TRUE(k.RunTask(*putBack));
     EXPECT_EQ(cooker.Ware(), pan);
     EXPECT_EQ(k.BotCook().Ware(), nullptr);
+}
+
+// The burger party: a conveyor at (0, 3) offers buns and patties one at a time, fed as in a match
+// from the level's queue.
+TEST(BotTakeProductFromGeneratorTask, TakesTheOfferedProductOnlyOnceItIsGeneratedAndWithEmptyHands) {
+    StarterTaskLevel k(false, 20201);
+    auto& conveyor = static_cast<GeneratorDevice&>(k.DeviceAt({0, 3}));
+    QueueProductGenerator queue;
+    for (ProductTypeID type : {Bread, Meat}) queue.Queue.emplace_back().set_producttypeid(type);
+    conveyor.queue = &queue;
+    conveyor.GeneratedProducts = {Bread, Meat};
+    conveyor.Roll(k.level->Time());
+    conveyor.Roll(k.level->Time());
+    BaseProduct* bun = conveyor.Product();
+    ASSERT_NE(bun, nullptr);
+    auto take = k.Make<TakeProductFromGeneratorTask>();
+    EXPECT_FALSE(take->CanExecute()) << "still generating";
+    ASSERT_TRUE(k.RunUntil([&] { return !conveyor.ActiveProcess(); }));
+    k.BotCook().SetWare(&k.NewWare(DrippingPan));
+    EXPECT_FALSE(take->CanExecute()) << "a ware in the hands";
+    k.BotCook().SetWare(nullptr);
+    ASSERT_TRUE(take->CanExecute());
+    ASSERT_TRUE(k.RunTask(*take));
+    EXPECT_EQ(k.BotCook().Product(), bun);
+    ASSERT_NE(conveyor.Product(), nullptr);
+    EXPECT_EQ(conveyor.Product()->GetProductTypeID(), Meat);
+    // The patty that moved up is offered only after its own generation time.
+    k.BotCook().SetProduct(nullptr);
+    EXPECT_FALSE(k.Make<TakeProductFromGeneratorTask>()->CanExecute());
+    conveyor.queue = nullptr;
 }
 
 }  // namespace
