@@ -122,6 +122,9 @@ void CharacterView::Activate(bool active) {
     if (!animator) return;
     animator->keepStateOnDisable = !active;
     animator->Object().SetActive(active);
+    // A hidden cook leaves no shadow on the floor.
+    for (BlobShadow* shadow : Object().GetComponentsInChildren<BlobShadow>(true))
+        if (&shadow->Object() != &Object()) shadow->Object().SetActive(active);
 }
 
 void CharacterView::SetHolderAnchorsVisible(bool visible) {
