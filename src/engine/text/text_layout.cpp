@@ -75,6 +75,9 @@ void LayoutTextAt(const ShapedText& text, const TextLayoutSettings& settings, fl
                   TextLayout& out) {
     out.glyphs.clear();
     out.lines.clear();
+    // A shrink-to-fit search lays the same text out several times into one `out`.
+    out.width = 0;
+    out.height = 0;
     out.fontSize = fontSize;
     out.fits = true;
     const ParsedText& parsed = text.parsed;

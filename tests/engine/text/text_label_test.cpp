@@ -83,5 +83,26 @@ TEST_F(Labels, ShrinkToFitFollowsTheRect) {
     EXPECT_GT(label.FontSizeInEffect(), small);
 }
 
+TEST_F(Labels, AShrunkLabelMeasuresWhatItDraws) {
+    // A player's name shown literally, too long for its plate even at the smallest size.
+    for (const char* name : {"<b>Rival</b>|77", "Rival"}) {
+        Text& label = Label(name, {228, 72});
+        label.richText = false;
+        label.autoSize = true;
+        label.minSize = 16;
+        label.maxSize = 44;
+        label.wrap = false;
+        label.SetSettingsDirty();
+        const UiMesh& mesh = label.Mesh();
+        float left = 1e9f, right = -1e9f;
+        for (const CanvasVertex& v : mesh.vertices) {
+            left = std::min(left, v.position.x);
+            right = std::max(right, v.position.x);
+        }
+        // The drawn glyphs' boxes differ from the pens' advance by a side bearing at most.
+        EXPECT_NEAR(label.TextSize().x, right - left, 0.15f * label.FontSizeInEffect()) << name;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory
