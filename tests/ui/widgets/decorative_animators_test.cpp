@@ -1,0 +1,212 @@
+#include "ui/widgets/decorative_animators.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/engine_fixture.h"
+#include "engine/render/material.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/image.h"
+
+namespace Zestory {
+namespace {
+
+struct Decorations : Testing::SceneFixture {
+    // Each template file is read once, so every thing gets a file of its own.
+    SceneObject* Make(const std::string& yaml) {
+        const std::string name = "Thing" + std::to_string(++made);
+        files.Write(name + ".yaml", yaml);
+        return scene.Instantiate(name);
+    }
+    int made = 0;
+    // Frames of 100 ms.
+    void Run(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.1f) Frames(1, Millis(100));
+    }
+    static Vec2 Anchored(const SceneObject& o) { return o.GetRectTransform()->AnchoredPosition(); }
+};
+
+TEST_F(Decorations, APulseWaveOrWobbleDoesNothingUntilRun) {
+    SceneObject* thing = Make(
+        "RectTransform: {anchoredPosition: [5, 7]}\nImage: {color: '#336699'}\n"
+        "PingPongColorAnimator: {lerpTime: 1, color1: '#FFFFFF', color2: '#FF0000'}\n"
+        "JumpWaveAnimator: {lerpTime: 1}\nRotationWaveAnimator: {lerpTime: 1}\n");
+    const Color colour = thing->GetComponent<UI::Image>()->GetColor();
+    Run(2);
+    EXPECT_EQ(thing->GetComponent<UI::Image>()->GetColor(), colour);
+    EXPECT_EQ(Anchored(*thing), Vec2(5, 7));
+    EXPECT_EQ(thing->GetTransform().LocalScale(), Vec3(1, 1, 1));
+    EXPECT_EQ(thing->GetTransform().LocalRotation(), IdentityRotation);
+}
+
+TEST_F(Decorations, AColourPulseClampsAnOvershootAndReturnsToItsFirstColourNotItsInitialOne) {
+    SceneObject* thing = Make(
+        "RectTransform: {}\nImage: {color: '#000000'}\n"
+        "PingPongColorAnimator: {lerpTime: 1, color1: '#0000FF', color2: '#FF0000', functionTypeIn: easeOutBack}\n");
+    auto& image = *thing->GetComponent<UI::Image>();
+    auto& pulse = *thing->GetComponent<PingPongColorAnimator>();
+    pulse.Run();
+    for (int i = 0; i < 10; ++i) {
+        Frames(1, Millis(100));
+        EXPECT_LE(image.GetColor().r, 1 + 1e-5f);
+    }
+    EXPECT_EQ(image.GetColor(), (Color{1, 0, 0, 1}));
+    Run(1);
+    EXPECT_EQ(image.GetColor(), (Color{0, 0, 1, 1}));
+    EXPECT_FALSE(pulse.IsRunning());
+    pulse.Run();
+    Run(0.3f);
+    thing->SetActive(false);
+    EXPECT_EQ(image.GetColor(), (Color{0, 0, 0, 1})) << "hidden, it shows its initial colour";
+}
+
+TEST_F(Decorations, AFadingJumpDiesAfterOneSecondWhateverItsLength) {
+    struct Case {
+        bool acceleration;
+        float expectedAt05;  // y offset half a second in
+    };
+    // Without acceleration the phase is the raw seconds: sin(0.5 * 20) * 40 * (1 - 0.5).
+    for (const Case c : {Case{false, std::sin(10.0f) * 20}}) {
+        SceneObject* thing = Make(
+            "RectTransform: {anchoredPosition: [0, 100]}\n"
+            "JumpWaveAnimator: {lerpTime: 3, jumpAmptitude: 40, frequency: 20, useScale: false, acceleration: "
+            "false}\n");
+        thing->GetComponent<JumpWaveAnimator>()->Run();
+        Run(0.5f);
+        EXPECT_NEAR(Anchored(*thing).y - 100, c.expectedAt05, 1e-3f);
+        Run(0.5f);
+        const float afterOne = Anchored(*thing).y;
+        EXPECT_NEAR(afterOne, 100, 1e-3f);
+        Run(1.5f);
+        EXPECT_EQ(Anchored(*thing).y, afterOne) << "still running but no longer moving";
+        EXPECT_TRUE(thing->GetComponent<JumpWaveAnimator>()->IsRunning());
+        EXPECT_EQ(Anchored(*thing).x, 0) << "an undriven axis keeps its value";
+    }
+}
+
+TEST_F(Decorations, ALoopedWobbleRestartsEachLengthAndHidingRestoresTheRotation) {
+    SceneObject* thing = Make("RectTransform: {}\nRotationWaveAnimator: {}\n");
+    auto& wobble = *thing->GetComponent<RotationWaveAnimator>();
+    wobble.Run(1, 10, 20, FunctionType::linear, true);
+    Run(0.3f);
+    const float at03 = EulerAngles(thing->GetTransform().LocalRotation()).z;
+    EXPECT_NE(at03, 0);
+    // One frame to notice the end, then the same 0.3 s again.
+    Run(0.8f);
+    Run(0.3f);
+    EXPECT_NEAR(EulerAngles(thing->GetTransform().LocalRotation()).z, at03, 1e-3f);
+    thing->SetActive(false);
+    EXPECT_EQ(thing->GetTransform().Rotation(), IdentityRotation);
+}
+
+TEST_F(Decorations, AnAppearanceWaitsItsDelayThenFadesItsPicturesIn) {
+    SceneObject* thing = Make(
+        "RectTransform: {}\nImage: {color: '#FFFFFF80'}\n"
+        "AppearanceAnimator: {apearanceType: Fade, startTime: 0.5, apearTime: 1}\n"
+        "Child: {RectTransform: {}, Image: {}, Deeper: {RectTransform: {}, Image: {}}}\n"
+        "Hidden: {active: false, RectTransform: {}, Image: {}}\n");
+    thing->GetComponent<AppearanceAnimator>()->Run();
+    Run(0.5f);
+    auto alpha = [&](const char* path) { return thing->Find(path)->GetComponent<UI::Image>()->GetColor().a; };
+    EXPECT_NEAR(thing->GetComponent<UI::Image>()->GetColor().a, 0.5f, 0.01f) << "untouched during the delay";
+    EXPECT_EQ(alpha("Child/Deeper"), 1);
+    Frames(1, Millis(100));
+    EXPECT_NEAR(alpha("Child/Deeper"), 0.1f, 1e-4f);
+    EXPECT_NEAR(alpha("Child"), 0.1f, 1e-4f);
+    EXPECT_NEAR(thing->GetComponent<UI::Image>()->GetColor().a, 0.1f, 1e-4f);
+    EXPECT_EQ(alpha("Hidden"), 1) << "an inactive child is skipped";
+    Run(1);
+    EXPECT_EQ(alpha("Child"), 1);
+}
+
+TEST_F(Decorations, APingPongAppearanceGrowsInItsTimeAndShrinksInHalfOfIt) {
+    SceneObject* thing =
+        Make("RectTransform: {}\nAppearanceAnimator: {apearanceType: PingPongScale, apearTime: 1, scaleValue: 1.2}\n");
+    thing->GetComponent<AppearanceAnimator>()->Run();
+    Run(1);
+    EXPECT_NEAR(thing->GetTransform().LocalScale().x, 1.2f, 1e-4f);
+    Run(0.5f);
+    EXPECT_NEAR(thing->GetTransform().LocalScale().x, 1, 1e-4f);
+    Run(1);
+    EXPECT_NEAR(thing->GetTransform().LocalScale().x, 1, 1e-4f) << "one pulse only";
+}
+
+TEST_F(Decorations, AMoveEndsExactlyOnItsTarget) {
+    SceneObject* thing = Make("RectTransform: {}\nSmoothMover: {}\n");
+    thing->GetComponent<SmoothMover>()->Move({0, 0, 0}, {10, 3, 0}, 0.25f, FunctionType::easeOutCubic, true);
+    EXPECT_EQ(thing->GetTransform().LocalPosition(), Vec3(0, 0, 0));
+    Frames(1, Millis(100));
+    EXPECT_GT(thing->GetTransform().LocalPosition().x, 4) << "eased out: most of the way early";
+    Frames(2, Millis(100));
+    EXPECT_EQ(thing->GetTransform().LocalPosition(), Vec3(10, 3, 0));
+    EXPECT_FALSE(thing->GetComponent<SmoothMover>()->IsMoving());
+}
+
+TEST_F(Decorations, AFlipBookShowsItsFramesOnceBackAndForthOrNotAtAll) {
+    files.Write("ui/A.emoji", "\U0001F354");
+    files.Write("ui/B.emoji", "\U0001F355");
+    files.Write("ui/C.emoji", "\U0001F32D");
+    struct Case {
+        const char* settings;
+        std::vector<int> shown;  // the index after each 0.35 s (each frame is 1/3 s)
+        bool playingAtEnd;
+    };
+    const Case cases[] = {
+        {"sprites: [ui/A, ui/B, ui/C]", {1, 2, 0, 0}, false},
+        // At the turns the last and the first frame show twice; it stops on the first.
+        {"sprites: [ui/A, ui/B, ui/C], pingPong: true", {1, 2, 2, 1, 0, 0, 0}, false},
+        {"sprites: [ui/A]", {0, 0, 0}, false},
+        {"sprites: []", {0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string yaml = std::string("RectTransform: {}\nImage: {}\nSpriteAnimator: {") + c.settings + "}\n";
+        SceneObject* thing = Make(yaml);
+        auto& book = *thing->GetComponent<SpriteAnimator>();
+        book.Run();
+        std::vector<int> shown;
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            Frames(1, Millis(350));
+            shown.push_back(book.Index());
+        }
+        EXPECT_EQ(shown, c.shown) << c.settings;
+        EXPECT_EQ(book.IsPlaying(), c.playingAtEnd) << c.settings;
+        // A frame shows once its step has passed; with no frames nothing ever does.
+        EXPECT_EQ(thing->GetComponent<UI::Image>()->GetSprite() != nullptr, !c.playingAtEnd) << c.settings;
+    }
+}
+
+TEST_F(Decorations, GreyingGivesEachImageItsOwnMaterialWithTheAmount) {
+    files.Write("ui/Grey.yaml", "asset: Material\nshader: Zs/UI/Default\n");
+    SceneObject* thing = Make(
+        "RectTransform: {}\nGrayscaleAnimator: {material: ui/Grey, images: [A, B]}\n"
+        "A: {RectTransform: {}, Image: {}}\nB: {RectTransform: {}, Image: {}}\n");
+    auto& grey = *thing->GetComponent<GrayscaleAnimator>();
+    grey.SetGrayscale(1.5f);
+    EXPECT_EQ(grey.GetGrayscale(), 1);
+    const Material* a = thing->Find("A")->GetComponent<UI::Image>()->GetMaterial();
+    const Material* b = thing->Find("B")->GetComponent<UI::Image>()->GetMaterial();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->GetFloat("_EffectAmount"), 1);
+    grey.SetGrayscale(0);
+    EXPECT_EQ(b->GetFloat("_EffectAmount"), 0);
+}
+
+TEST_F(Decorations, ALookAtFollowerClosesItsShareOfTheDistanceEachFrame) {
+    SceneObject* root = Make(
+        "Transform: {}\nLooker: {Transform: {position: [0, 0, -10]}, LookAtTarget: {_target: Target, _speed: 0.5}}\n"
+        "Target: {Transform: {position: [100, 0, 1]}}\n");
+    for (int i = 0; i < 60; ++i) Frames(1, Millis(16));
+    // The point faced starts at the origin and closes about 0.8 % of what is left each frame.
+    const float k = 1 - std::pow(1 - 0.5f * 0.016f, 60.0f);
+    const Vec3 faced = Vec3(100, 0, 1) * k;
+    const Vec3 expected = glm::normalize(faced - Vec3(0, 0, -10));
+    const Vec3 forward = root->Find("Looker")->GetTransform().Forward();
+    EXPECT_NEAR(forward.x, expected.x, 2e-3f);
+    EXPECT_NEAR(forward.z, expected.z, 2e-3f);
+}
+
+}  // namespace
+}  // namespace Zestory
