@@ -12,6 +12,8 @@ namespace Zestory {
 ZESTORY_COMPONENT(ScaleProgress);
 ZESTORY_COMPONENT(ScaleProgressV2);
 ZESTORY_COMPONENT(ScaleProgressV2DoubleValue);
+ZESTORY_COMPONENT(SlicedFillingProgress);
+ZESTORY_COMPONENT(ScaleProgressAnimator);
 ZESTORY_COMPONENT(FillingProgress);
 ZESTORY_COMPONENT(ExcludedSectionsProgressBar);
 ZESTORY_COMPONENT(ProgressBar);
@@ -213,6 +215,31 @@ void FillingProgress::Describe(Fields& fields) {
 void FillingProgress::SetValue(float v) {
     value = v;
     image->SetFillAmount(v);
+}
+
+void SlicedFillingProgress::Describe(Fields& fields) {
+    AbstractProgress::Describe(fields);
+    fields.Required("image", image);
+}
+
+void SlicedFillingProgress::SetValue(float v) {
+    value = v;
+    image->SetFillAmount(v);
+}
+
+void ScaleProgressAnimator::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Required("scaleProgress", scaleProgress);
+    fields.Required("scaleAnimator", scaleAnimator);
+    fields.Value("borderSeconds", borderSeconds);
+}
+
+void ScaleProgressAnimator::Update() {
+    const float total = scaleProgress->Scale();
+    const auto remaining = std::int32_t(std::lround(total - total * scaleProgress->Value()));
+    if (remaining > borderSeconds || remaining == prevValue) return;
+    scaleAnimator->Run();
+    prevValue = remaining;
 }
 
 // ---- ExcludedSectionsProgressBar ----

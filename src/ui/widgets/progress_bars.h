@@ -16,6 +16,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/sliced_filled_image.h"
+#include "ui/widgets/small_animators.h"
 
 namespace Zestory {
 
@@ -244,7 +246,31 @@ private:
     mutable Ref<ScaleProgress> scaleProgress;
 };
 
-// PENDING(ui): SlicedFillingProgress over the sliced filled image, and ScaleProgressAnimator over
-// the ping-pong scaler, once those two widgets exist.
+// The fill amount of a sliced filled image is the value: a bar whose rounded ends keep their shape.
+class SlicedFillingProgress : public AbstractProgress {
+public:
+    void SetValue(float v) override;
+    void Describe(Fields& fields) override;
+
+private:
+    Ref<SlicedFilledImage> image;
+};
+
+// Pulses a countdown bar once at each of its last `borderSeconds` seconds and at 0, when the bar's
+// `Scale` holds the total seconds. A bar already at 0 when this is shown does not pulse.
+class ScaleProgressAnimator : public Component {
+public:
+    void Describe(Fields& fields) override;
+
+protected:
+    void Enabled() override { prevValue = 0; }
+    void Update() override;
+
+private:
+    Ref<ScaleProgress> scaleProgress;
+    Ref<PingPongScalerAnimator> scaleAnimator;
+    std::int32_t borderSeconds = 3;
+    std::int32_t prevValue = 0;
+};
 
 }  // namespace Zestory

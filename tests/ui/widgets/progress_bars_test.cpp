@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 
@@ -108,6 +110,43 @@ TEST_F(Bars, AWidthBarSizesItsFillLessItsPadding) {
     auto& bar = *object->GetComponent<ScaleProgressV2>();
     bar.SetValue(0.5f);
     EXPECT_FLOAT_EQ(object->Find("Fill")->GetRectTransform()->SizeDelta().x, 160);
+}
+
+TEST_F(Bars, ACountdownPulsesOnceAtEachOfItsLastSecondsAndAtZero) {
+    SceneObject* bar = Make("Countdown",
+                            "RectTransform: {sizeDelta: [500, 40]}\n"
+                            "ScaleProgress: {progressImage: Fill}\n"
+                            "PingPongScalerAnimator: {lerpTime: 0.1}\n"
+                            "ScaleProgressAnimator: {scaleProgress: ., scaleAnimator: ., borderSeconds: 3}\n"
+                            "Fill: {RectTransform: {}, Image: {type: Filled, fillMethod: Horizontal}}\n");
+    auto& progress = *bar->GetComponent<ScaleProgress>();
+    auto& pulse = *bar->GetComponent<PingPongScalerAnimator>();
+    progress.SetScale(10);
+    std::vector<int> pulsedAt;
+    // A tenth of a second a frame, the bar counting the time gone.
+    for (int tenth = 0; tenth <= 100; ++tenth) {
+        progress.SetValue(float(tenth) / 100);
+        pulse.Stop();
+        Frames(1);
+        if (pulse.IsRunning()) pulsedAt.push_back(int(std::lround(10 - float(tenth) / 10)));
+    }
+    // Seconds left, rounded: each pulse once.
+    EXPECT_EQ(pulsedAt, (std::vector<int>{3, 2, 1, 0}));
+    // Shown again at zero, it does not pulse.
+    bar->SetActive(false);
+    bar->SetActive(true);
+    pulse.Stop();
+    Frames(1);
+    EXPECT_FALSE(pulse.IsRunning());
+}
+
+TEST_F(Bars, ASlicedBarFillsItsImage) {
+    SceneObject* bar = Make("Sliced",
+                            "RectTransform: {sizeDelta: [500, 40]}\nSlicedFillingProgress: {image: .}\n"
+                            "SlicedFilledImage: {fillAmount: 0}\n");
+    bar->GetComponent<SlicedFillingProgress>()->SetValue(0.4f);
+    EXPECT_FLOAT_EQ(bar->GetComponent<SlicedFilledImage>()->FillAmount(), 0.4f);
+    EXPECT_FLOAT_EQ(bar->GetComponent<SlicedFillingProgress>()->Value(), 0.4f);
 }
 
 }  // namespace

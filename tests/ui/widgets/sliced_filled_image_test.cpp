@@ -1,0 +1,121 @@
+#include "ui/widgets/sliced_filled_image.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas_fixture.h"
+
+namespace Zestory {
+namespace {
+
+// A 100 x 20 bar centred on the canvas; the sprite's caps are 10 units wide and 5 high.
+struct SlicedBar : Testing::CanvasFixture {
+    SlicedFilledImage& bar = Rect("Bar", {0, 0}, {100, 20}).AddComponent<SlicedFilledImage>();
+
+    static std::shared_ptr<Sprite> BarSprite(Vec4 border) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->rectSize = {100, 20};
+        sprite->border = border;
+        return sprite;
+    }
+    struct Extent {
+        std::size_t quads;
+        Vec2 min, max;
+    };
+    Extent Drawn() {
+        const UiMesh& mesh = bar.Mesh();
+        Extent e{mesh.vertices.size() / 4, {1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (const CanvasVertex& v : mesh.vertices) {
+            e.min = glm::min(e.min, Vec2(v.position));
+            e.max = glm::max(e.max, Vec2(v.position));
+        }
+        return e;
+    }
+};
+
+TEST_F(SlicedBar, TheFillCutsTheSlicesAlongItsDirectionAndKeepsTheCapsWhole) {
+    using D = SlicedFilledImage::FillDirection;
+    struct Case {
+        D direction;
+        float fill;
+        bool fillCenter;
+        Extent expected;
+    };
+    const Case cases[] = {
+        {D::Right, 1, true, {9, {-50, -10}, {50, 10}}},
+        // Left cap whole, the middle cut halfway along its own length, no right cap.
+        {D::Right, 0.5f, true, {6, {-50, -10}, {0, 10}}},
+        {D::Left, 0.5f, true, {6, {0, -10}, {50, 10}}},
+        // Up from the bottom: the bottom cap is a quarter of the height.
+        {D::Up, 0.5f, true, {6, {-50, -10}, {50, 0}}},
+        {D::Down, 0.5f, true, {6, {-50, 0}, {50, 10}}},
+        {D::Right, 0.05f, true, {3, {-50, -10}, {-45, 10}}},
+        {D::Right, 0.0005f, true, {0, {1e9f, 1e9f}, {-1e9f, -1e9f}}},
+        // Only the middle slice is left out.
+        {D::Right, 1, false, {8, {-50, -10}, {50, 10}}},
+    };
+    bar.SetSprite(BarSprite({10, 5, 10, 5}));
+    for (const Case& c : cases) {
+        bar.fillDirection = c.direction;
+        bar.fillCenter = c.fillCenter;
+        bar.SetFillAmount(c.fill);
+        bar.SetSettingsDirty();
+        const Extent drawn = Drawn();
+        EXPECT_EQ(drawn.quads, c.expected.quads) << int(c.direction) << " " << c.fill;
+        for (int axis = 0; axis < 2; ++axis) {
+            EXPECT_NEAR(drawn.min[axis], c.expected.min[axis], 1e-3f) << int(c.direction) << " " << c.fill;
+            EXPECT_NEAR(drawn.max[axis], c.expected.max[axis], 1e-3f) << int(c.direction) << " " << c.fill;
+        }
+    }
+    // The cut middle shows the matching share of its picture.
+    bar.fillDirection = D::Right;
+    bar.fillCenter = true;
+    bar.SetFillAmount(0.5f);
+    float uMax = 0;
+    for (const CanvasVertex& v : bar.Mesh().vertices) uMax = std::max(uMax, v.uv.x);
+    EXPECT_NEAR(uMax, 0.5f, 1e-5f);
+}
+
+TEST_F(SlicedBar, WritesAreClampedAndPlainOrBorderlessPicturesStillDraw) {
+    bar.SetFillAmount(7);
+    EXPECT_EQ(bar.FillAmount(), 1);
+    bar.SetFillAmount(0.2f);
+    // No sprite: the rect in the colour, whatever the fill.
+    Extent drawn = Drawn();
+    EXPECT_EQ(drawn.quads, 1u);
+    EXPECT_EQ(drawn.max, Vec2(50, 10));
+    // A sprite without borders is one quad cut by the fill.
+    bar.SetSprite(BarSprite({0, 0, 0, 0}));
+    drawn = Drawn();
+    EXPECT_EQ(drawn.quads, 1u);
+    EXPECT_NEAR(drawn.max.x, -30, 1e-3f);
+}
+
+TEST_F(SlicedBar, CapsWiderThanTheBarShrinkToMeetAndZeroBordersStayWhole) {
+    bar.Rect().SetSizeDelta({10, 20});
+    bar.SetSprite(BarSprite({10, 0, 10, 0}));
+    const UiMesh& mesh = bar.Mesh();
+    // Each cap is 5 wide; the zero-height rows are emitted as flat quads, so nine in all.
+    ASSERT_EQ(mesh.vertices.size(), 9u * 4);
+    EXPECT_EQ(mesh.vertices[0].position.x, -5);
+    EXPECT_EQ(mesh.vertices[2].position.x, 0);
+    const Extent drawn = Drawn();
+    EXPECT_EQ(drawn.max.x, 5);
+}
+
+TEST_F(SlicedBar, ASwitchSetsTheSliderAndTheFillTogether) {
+    files.Write("Switch.yaml",
+                "RectTransform: {sizeDelta: [100, 20]}\nSliderFilledImage: {slider: Knob, filledImage: Fill}\n"
+                "Knob: {RectTransform: {}, Slider: {}}\nFill: {RectTransform: {}, SlicedFilledImage: {}}\n");
+    SceneObject* toggle = scene.Instantiate("Switch", &root);
+    auto& image = *toggle->Find("Fill")->GetComponent<SlicedFilledImage>();
+    auto& slider = *toggle->Find("Knob")->GetComponent<Slider>();
+    toggle->GetComponent<SliderFilledImage>()->Set(true);
+    EXPECT_EQ(slider.Value(), 1);
+    EXPECT_EQ(image.FillAmount(), 1);
+    toggle->GetComponent<SliderFilledImage>()->Set(false);
+    EXPECT_EQ(slider.Value(), 0);
+    EXPECT_EQ(image.FillAmount(), 0);
+}
+
+}  // namespace
+}  // namespace Zestory
