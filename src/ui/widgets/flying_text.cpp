@@ -7,6 +7,7 @@
 namespace Zestory {
 
 ZESTORY_COMPONENT(FlyingText);
+ZESTORY_COMPONENT(FlyingTextFadeInOut);
 ZESTORY_DATA_ASSET(FlyingTextPreset);
 
 void FlyingTextSettings::Describe(Fields& fields) {
@@ -101,6 +102,28 @@ void FlyingText::Update() {
             finish();
         }
     }
+}
+
+void FlyingTextFadeInOut::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Required("label", label);
+    fields.Required("animation", animation);
+    fields.Operation("FinishAnimation", &FlyingTextFadeInOut::FinishAnimation);
+}
+
+void FlyingTextFadeInOut::Fly(const Vec3& position, const std::string& text, Callback<> finish) {
+    GetTransform().SetPosition(position);
+    label->SetText(text);
+    finishAction = std::move(finish);
+    animation->Play();
+}
+
+void FlyingTextFadeInOut::FinishAnimation() {
+    animation->Stop();
+    // The owner may release this text from inside the callback.
+    Callback<> finish = std::move(finishAction);
+    finishAction = {};
+    if (finish) finish();
 }
 
 }  // namespace Zestory

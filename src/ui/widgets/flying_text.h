@@ -8,6 +8,7 @@
 
 #include "base/event.h"
 #include "base/lerp_function.h"
+#include "engine/animation/clip_player.h"
 #include "engine/assets/resources.h"
 #include "engine/text/text.h"
 #include "ui/core/ui_pool_manager.h"
@@ -77,6 +78,28 @@ private:
     Ref<Text> label;
     bool disapear = false;
     bool grownRedrawn = false;
+    Callback<> finishAction;
+};
+
+// A toast that fades in and out in place by an authored clip, whose end event calls
+// `FinishAnimation`. Stopping early is the clip's business: `StopFly` leaves it be.
+class FlyingTextFadeInOut : public Component, public IFlyingText, public IPoolableUIElement {
+public:
+    void Fly(const Vec3& position, const std::string& text, Callback<> finish) override;
+    void StopFly() override {}
+    // The clip's end: stops it and calls the finish callback once.
+    void FinishAnimation();
+
+    int PreLoadSize() const override { return 1; }
+    SceneObject& GetSceneObject() override { return Object(); }
+    void OnGetFromPool() override {}
+    void OnReturnToPull() override {}
+
+    void Describe(Fields& fields) override;
+
+private:
+    Ref<Text> label;
+    Ref<ClipPlayer> animation;
     Callback<> finishAction;
 };
 

@@ -81,5 +81,22 @@ TEST_F(Toasts, AFlyingTextRisesGrowsAndFadesOnRealTime) {
     ui->UIPool()->ReleaseElement(*text);
 }
 
+TEST_F(Toasts, AFadeInOutToastPlaysItsClipInPlaceAndGoesBackAtItsEnd) {
+    const std::size_t free = ui->UIPool()->FreeCount("FlyingTextFadeInOut");
+    toasts->ShowMessageUnique("Time's up!", "FlyingTextFadeInOut");
+    Frames(2);
+    auto shown = root->GetComponentsInChildren<FlyingTextFadeInOut>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->Object().GetComponent<Text>()->GetText(), "Time's up!");
+    EXPECT_EQ(shown[0]->GetTransform().Position(), toasts->GetTransform().Position());
+    Frames(60);
+    EXPECT_GT(shown[0]->Object().GetComponent<CanvasGroup>()->Alpha(), 0.9f) << "held while it is read";
+    EXPECT_EQ(ui->UIPool()->FreeCount("FlyingTextFadeInOut") + 1, free);
+    // The clip is 2.6 s long; its end event hands the toast back.
+    Frames(120);
+    EXPECT_EQ(toasts->Current(), nullptr);
+    EXPECT_EQ(ui->UIPool()->FreeCount("FlyingTextFadeInOut"), free);
+}
+
 }  // namespace
 }  // namespace Zestory
