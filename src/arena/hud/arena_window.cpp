@@ -221,7 +221,8 @@ void ArenaWindow::Update() {
 
 void ArenaWindow::OnOpen() {
     BaseWindow::OnOpen();
-    // PENDING(ui): switch the tap ripple off while the HUD is open
+    // Kitchen taps show their own marks; the interface ripple would sit under every one.
+    if (Game::uiManager) Game::uiManager->SetTapperEnable(false);
     EmojiPanel* emoji = Game::uiManager ? Game::uiManager->GetPanel<EmojiPanel>() : nullptr;
     if (emoji) {
         emoji->IsPanelVisible = elementsState.IsEmojiEnabled;
@@ -246,6 +247,7 @@ void ArenaWindow::Release() {
 
 void ArenaWindow::OnClose() {
     prodDebugContainer->SetActive(false);
+    if (Game::uiManager) Game::uiManager->SetTapperEnable(true);
     Release();
     if (currentState) currentState->OnClose();
     SetActiveUI(false);

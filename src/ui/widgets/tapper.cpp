@@ -1,6 +1,7 @@
 #include "ui/widgets/tapper.h"
 
 #include "base/loop.h"
+#include "core/audio_manager.h"
 #include "engine/input/pointer.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
@@ -47,6 +48,7 @@ void Tapper::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Value("tapEffects", tapEffects);
     fields.Required("rect", rect);
+    fields.Value("tapSound", tapSound);
 }
 
 TapEffect* Tapper::PickEffect() const {
@@ -68,7 +70,8 @@ void Tapper::Tap(const Vec2& screenPosition) {
     Vec2 local;
     if (ScreenPointToLocalPointInRectangle(*rect, screenPosition, cameraCanvas, local)) effect->SetPosition(local);
     effect->Play();
-    // PENDING(engine): play the interface's tap sound once the audio module exists.
+    // Through the game's audio manager once it is up; a tap does not bring it up on its own.
+    if (AudioManager::HasInstance() && !tapSound.empty()) AudioManager::Instance()->PlaySound(tapSound, false);
 }
 
 void Tapper::Update() {

@@ -3,6 +3,7 @@
 // interface root with a few `TapEffect` ripples; each press of the primary pointer plays the
 // first idle ripple there, or, when all are busy, the one closest to finishing.
 
+#include <string>
 #include <vector>
 
 #include "engine/animation/clip_player.h"
@@ -49,6 +50,8 @@ protected:
 private:
     std::vector<Ref<TapEffect>> tapEffects;
     Ref<RectTransform> rect;
+    // The sound clip of a tap; empty for none.
+    std::string tapSound = "tap";
 };
 
 }  // namespace Zestory
