@@ -24,6 +24,7 @@ double TextWithEllipsisAnimator::Now() const { return headerText ? headerText->G
 void TextWithEllipsisAnimator::SetStatusText(const std::string& text, bool animate, bool reset) {
     animationRoundFinished = false;
     animateEllipsis = animate;
+    status = text;
     currentTextLength = VisibleLength(text);
     if (headerText) headerText->SetText(text + Ellipsis);
     if (reset) ResetAnimationFrames();

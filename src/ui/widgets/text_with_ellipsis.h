@@ -25,11 +25,14 @@ public:
     void ResetAnimationFrames();
     void SetNextEllipsisFrameTime(double now) { nextEllipsisFrameTime = now + FrameTime; }
     void UpdateStatusText();
+    // The status text, without its dots.
+    const std::string& Status() const { return status; }
 
 private:
     double Now() const;
 
     Ref<Text> headerText;
+    std::string status;
     int currentEllipsisIndex = 0;
     double nextEllipsisFrameTime = 0;
     bool animateEllipsis = false;

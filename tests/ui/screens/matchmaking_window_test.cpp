@@ -54,15 +54,17 @@ TEST_F(MatchmakingScreen, ShowsTheNameLiterallyAndCancelsOnce) {
 
 TEST_F(MatchmakingScreen, TheDotsGrowOneAtATimeAndStartAgain) {
     Open();
-    const auto& label = *Find("Content/SearchStatus").GetComponent<Text>();
-    std::vector<std::string> shown{label.GetText()};
+    Text& label = *Find("Content/SearchStatus").GetComponent<Text>();
+    EXPECT_EQ(label.GetText(), "Looking for a partner...");
+    // The dots are in the text; the drawn characters reveal them.
+    const int letters = 18;
+    auto dots = [&] { return int(label.Mesh().vertices.size() / 4) - letters; };
+    std::vector<int> shown{dots()};
     for (int i = 0; i < 400 && shown.size() < 5; ++i) {
         Frames(1);
-        if (label.GetText() != shown.back()) shown.push_back(label.GetText());
+        if (dots() != shown.back()) shown.push_back(dots());
     }
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"Looking for a partner", "Looking for a partner.", "Looking for a partner..",
-                                        "Looking for a partner...", "Looking for a partner"}));
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 1}));
 }
 
 TEST_F(MatchmakingScreen, TheRouletteStopsOnThePartnerAtAnyFrameRate) {

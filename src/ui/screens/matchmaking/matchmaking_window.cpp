@@ -35,30 +35,6 @@ constexpr float Tolerance = 1e-3f;
 
 // ---- TextWithEllipsisAnimator ----
 
-void TextWithEllipsisAnimator::SetStatusText(std::string value, bool isAnimated, bool restart) {
-    text = std::move(value);
-    animated = isAnimated;
-    if (restart) {
-        dots = 0;
-        elapsed = 0;
-    }
-    Show();
-}
-
-void TextWithEllipsisAnimator::Update(double deltaSeconds) {
-    if (!animated || text.empty()) return;
-    elapsed += deltaSeconds;
-    while (elapsed >= StepSeconds) {
-        elapsed -= StepSeconds;
-        dots = (dots + 1) % (MaxDots + 1);
-        Show();
-    }
-}
-
-void TextWithEllipsisAnimator::Show() {
-    if (label) label->SetText(text + std::string(animated ? std::size_t(dots) : 0u, '.'));
-}
-
 // ---- MatchmakingPlayerSearchAnimation ----
 
 void MatchmakingPlayerSearchAnimation::Describe(Fields& fields) {
@@ -283,9 +259,8 @@ void MatchmakingWindow::UnFade(Callback<> done, bool immediately) {
 
 void MatchmakingWindow::Update() {
     BaseDataWindow::Update();
-    const double dt = GetLoop().Time().deltaTime;
-    lookingForOpponentTextAnimator->Update(dt);
-    loadingResourcesStatusTextAnimator->Update(dt);
+    lookingForOpponentTextAnimator->Update();
+    loadingResourcesStatusTextAnimator->Update();
 }
 
 }  // namespace Zestory

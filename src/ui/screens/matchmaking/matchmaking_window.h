@@ -21,29 +21,9 @@
 #include "ui/core/base_window.h"
 #include "ui/widgets/async_loading_avatar.h"
 #include "ui/widgets/loading_window.h"
+#include "ui/widgets/text_with_ellipsis.h"
 
 namespace Zestory {
-
-// A status line whose dots grow one every half second: "Looking", "Looking.", ... "Looking...".
-class TextWithEllipsisAnimator {
-public:
-    static constexpr double StepSeconds = 0.5;
-    static constexpr int MaxDots = 3;
-
-    explicit TextWithEllipsisAnimator(Text& label) : label(label) {}
-    void SetStatusText(std::string text, bool animated, bool restart);
-    void Update(double deltaSeconds);
-    const std::string& Status() const { return text; }
-
-private:
-    void Show();
-
-    Ref<Text> label;
-    std::string text;
-    bool animated = false;
-    int dots = 0;
-    double elapsed = 0;
-};
 
 // The partner's roulette: a column of avatar slots that scrolls upwards, each slot leaving the
 // top coming back at the bottom with a new avatar; it stops on the partner's.
