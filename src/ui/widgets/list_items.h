@@ -34,9 +34,39 @@ namespace Zestory {
 
 const Logger& WarehouseShopItemLog();
 
+// What every row keeps: its record and its screen, and the selection hooks that the bases leave
+// to concrete rows.
+template <class TData, class TParent>
+class ListItemRecord : public IUiItem<TData, TParent> {
+public:
+    const TData& Data() const override { return data; }
+    TParent* Parent() const override { return parent; }
+    void Initialize(const TData& value, TParent* owner) override {
+        data = value;
+        parent = owner;
+        this->PostInitialize();
+        Initialized();
+    }
+
+    virtual std::string GetTypeName() const = 0;
+    virtual void Select() {}
+    virtual void UnSelect() {}
+    virtual void ClearNotifications() {}
+    virtual void SetWasRecommended() {}
+    virtual void SetWasUnRecommended() {}
+
+protected:
+    // After the record is stored and `PostInitialize` ran.
+    virtual void Initialized() {}
+
+private:
+    TData data{};
+    TParent* parent = nullptr;
+};
+
 template <class TData, class TParent>
 class WarehouseShopItem : public ScrolledItem,
-                          public IUiItem<TData, TParent>,
+                          public ListItemRecord<TData, TParent>,
                           public IPoolableUIElement,
                           public IFilteredItem,
                           public IPointerClickHandler,
@@ -45,12 +75,7 @@ class WarehouseShopItem : public ScrolledItem,
 public:
     Event<WarehouseShopItem&> ItemSelected;
 
-    const TData& Data() const override { return data; }
-    TParent* Parent() const override { return parent; }
-    void Initialize(const TData& value, TParent* owner) override {
-        data = value;
-        parent = owner;
-        this->PostInitialize();
+    void Initialized() override {
         SetIcon();
         isPremium = IsPremiumItem();
         // Only the scale part of the two press motions runs, so they need no anchors.
@@ -60,17 +85,10 @@ public:
         if (itemBackgroundImage) itemBackgroundImage->SetSprite(isPremium ? premiumBackSprite : normalBackSprite);
     }
 
-    virtual std::string GetTypeName() const = 0;
     virtual std::shared_ptr<const Sprite> GetSprite() const = 0;
     virtual std::shared_ptr<const Sprite> GetAuxiliarySprite() const = 0;
     virtual bool IsPremiumItem() const = 0;
     virtual SvConfigGame::Price GetPrice() const = 0;
-
-    virtual void Select() {}
-    virtual void UnSelect() {}
-    virtual void ClearNotifications() {}
-    virtual void SetWasRecommended() {}
-    virtual void SetWasUnRecommended() {}
 
     virtual void SetIcon() {
         if (itemIcon) itemIcon->SetSprite(GetSprite());
@@ -88,7 +106,7 @@ public:
     void OnPointerDown(PointerEventData&) override { scaleTapDownAnimation.Start(false, true, false); }
     void OnPointerUp(PointerEventData&) override { scaleTapUpAnimation.Start(false, true, false); }
     void OnPointerClick(PointerEventData&) override {
-        Select();
+        this->Select();
         if (isCanInstall) OnInstallAction();
     }
 
@@ -133,31 +151,14 @@ protected:
 private:
     ObjectFlyAnimationModule scaleTapDownAnimation;
     ObjectFlyAnimationModule scaleTapUpAnimation;
-    TData data{};
-    TParent* parent = nullptr;
     bool canShow = true;
     std::int32_t sortedOrder = 0;
 };
 
 template <class TData, class TParent>
-class BaseQuestsItem : public Component, public IUiItem<TData, TParent>, public IPoolableUIElement {
+class BaseQuestsItem : public Component, public ListItemRecord<TData, TParent>, public IPoolableUIElement {
 public:
     Event<BaseQuestsItem&> ItemSelected;
-
-    const TData& Data() const override { return data; }
-    TParent* Parent() const override { return parent; }
-    void Initialize(const TData& value, TParent* owner) override {
-        data = value;
-        parent = owner;
-        this->PostInitialize();
-    }
-    virtual std::string GetTypeName() const = 0;
-
-    virtual void Select() {}
-    virtual void UnSelect() {}
-    virtual void ClearNotifications() {}
-    virtual void SetWasRecommended() {}
-    virtual void SetWasUnRecommended() {}
 
     int PreLoadSize() const override { return preloadSize; }
     SceneObject& GetSceneObject() override { return Object(); }
@@ -171,8 +172,6 @@ public:
 
 private:
     std::int32_t preloadSize = 4;
-    TData data{};
-    TParent* parent = nullptr;
 };
 
 }  // namespace Zestory

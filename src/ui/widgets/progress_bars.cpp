@@ -217,16 +217,6 @@ void FillingProgress::SetValue(float v) {
     image->SetFillAmount(v);
 }
 
-void SlicedFillingProgress::Describe(Fields& fields) {
-    AbstractProgress::Describe(fields);
-    fields.Required("image", image);
-}
-
-void SlicedFillingProgress::SetValue(float v) {
-    value = v;
-    image->SetFillAmount(v);
-}
-
 void ScaleProgressAnimator::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Required("scaleProgress", scaleProgress);

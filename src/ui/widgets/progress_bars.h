@@ -246,15 +246,8 @@ private:
     mutable Ref<ScaleProgress> scaleProgress;
 };
 
-// The fill amount of a sliced filled image is the value: a bar whose rounded ends keep their shape.
-class SlicedFillingProgress : public AbstractProgress {
-public:
-    void SetValue(float v) override;
-    void Describe(Fields& fields) override;
-
-private:
-    Ref<SlicedFilledImage> image;
-};
+// The same over a sliced filled image (its `image`), whose rounded ends keep their shape.
+class SlicedFillingProgress : public FillingProgress {};
 
 // Pulses a countdown bar once at each of its last `borderSeconds` seconds and at 0, when the bar's
 // `Scale` holds the total seconds. A bar already at 0 when this is shown does not pulse.
