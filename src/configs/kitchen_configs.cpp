@@ -8,7 +8,7 @@ namespace Zestory::Configs {
 
 KitchenConfigEntity::KitchenConfigEntity() : AbstractConfig("KitchenConfigEntity") {}
 
-ConfigPtr<KitchenConfig> KitchenConfigEntity::GetKitchenConfig(uint32_t kitchenId) const {
+ConfigPtr<Zestory::KitchenConfig> KitchenConfigEntity::GetKitchenConfig(uint32_t kitchenId) const {
     for (const auto& kitchen : Msg().kitchens()) {
         if (kitchen.id() == kitchenId) return Share(kitchen);
     }

@@ -25,7 +25,7 @@ namespace Zestory::Configs {
 class KitchenConfigEntity : public AbstractConfig<SvConfigGame::Kitchens> {
 public:
     KitchenConfigEntity();
-    ConfigPtr<KitchenConfig> GetKitchenConfig(uint32_t kitchenId) const;
+    ConfigPtr<Zestory::KitchenConfig> GetKitchenConfig(uint32_t kitchenId) const;
     ConfigPtr<KitchenDevice> GetDevice(uint32_t kitchenId, SvConfigCommon::DeviceTypeID deviceTypeId) const;
     ConfigPtr<KitchenProduct> GetProduct(uint32_t kitchenId, SvConfigCommon::ProductTypeID productTypeId) const;
     // The kitchen's total number of upgrade steps; 0 for an unknown kitchen.

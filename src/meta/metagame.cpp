@@ -25,16 +25,17 @@ void Metagame::Initialize() {
     rewardsController.Init();
     // PENDING(meta): SeasonController.Init(rewards, rewarding resources), then the root's profile
     //     reload on the end of the season's own timer ("/tavo/ReloadProfile", then BankController.UpdateWindow(false)).
-    // PENDING(meta): BankController.Init, CurrencyConversionController.Init(lobby).
+    // PENDING(meta): BankController.Init.
+    currencyConversionController.Init(lobbyController);
     // The loading spinner finds its popup at each call.
     // PENDING(meta): WardrobeController.Init, KitchenPreviewController.Init(lobby), PlayerController.Init.
     offlineLadderController.Init(rewardsController);
     previousLadderController.Init(rewardsController, timerManager);
     mapController.Init(timerManager, lobbyController);
     ladderController.Init(rewardsController, timerManager, mapController);
-    // PENDING(meta): KitchenController.Init(map, rewards, currency conversion), BoosterBuyController.Init(start
-    //     level, currency conversion, rewards).
-    startLevelController.Init(lobbyController);
+    kitchenController.Init(mapController, rewardsController, currencyConversionController);
+    boosterBuyController.Init(startLevelController, currencyConversionController, rewardsController);
+    startLevelController.Init(lobbyController, &kitchenController, &boosterBuyController);
     collectRewardsController.Init(rewardsController);
     // The desktop's games platform answers "not signed in": a link ends with no link.
     if (!socialLinkService && Game::routines) {
@@ -104,7 +105,9 @@ void Metagame::Release() {
     panelController.Release();
     rewardsController.Release();
     rewardingResources.Release();
-    // PENDING(meta): release season, bank, currency conversion, wardrobe, kitchen.
+    // PENDING(meta): release season, bank, wardrobe.
+    currencyConversionController.Release();
+    kitchenController.Release();
     lobbyController.Release();
     // PENDING(meta): release the player controller.
     mapController.Release();

@@ -16,6 +16,9 @@
 #include "base/log.h"
 #include "engine/platform/sdk.h"
 #include "meta/cap/cap_controller.h"
+#include "meta/economy/booster_buy_controller.h"
+#include "meta/economy/currency_conversion_controller.h"
+#include "meta/kitchen/kitchen_controller.h"
 #include "meta/ladders/ladder_controller.h"
 #include "meta/ladders/offline_ladder_controller.h"
 #include "meta/ladders/previous_ladder_controller.h"
@@ -86,6 +89,11 @@ public:
     PreviousLadderController& GetPreviousLadderController() { return previousLadderController; }
     SocialServicesController& GetSocialServicesController() { return socialServicesController; }
     Tutorial::TutorialManager& GetTutorialManager() { return tutorialManager; }
+    Meta::CurrencyConversion::CurrencyConversionController& GetCurrencyConversionController() {
+        return currencyConversionController;
+    }
+    Meta::Kitchen::KitchenController& GetKitchenController() { return kitchenController; }
+    Meta::Boosters::BoosterBuyController& GetBoosterBuyController() { return boosterBuyController; }
 
 private:
     // The server steps of the tutorial that the game profile records.
@@ -97,6 +105,9 @@ private:
     RewardsController rewardsController;
     LoadingSpinnerController loadingSpinnerController;
     LobbyController lobbyController;
+    Meta::CurrencyConversion::CurrencyConversionController currencyConversionController;
+    Meta::Kitchen::KitchenController kitchenController;
+    Meta::Boosters::BoosterBuyController boosterBuyController;
     MapController mapController;
     OfflineLadderController offlineLadderController;
     PreviousLadderController previousLadderController;

@@ -43,6 +43,18 @@ public:
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> selectPassiveBoosters;
     std::vector<ResponseCallback<::tavo::SelectPassiveBoostersResponse>> selectPassiveBoostersCallbacks;
     int getProfiles = 0;
+    struct ExchangeCall {
+        std::int32_t type;
+        config_game::Price price;
+        config_game::Reward reward;
+        ResponseCallback<::tavo::MakeExchangeResponse> callback;
+    };
+    std::vector<ExchangeCall> exchanges;
+    struct PurchaseCall {
+        std::string lotTypeId;
+        ResponseCallback<::tavo::MakeInGamePurchaseResponse> callback;
+    };
+    std::vector<PurchaseCall> purchases;
     std::vector<ResponseCallback<::tavo::GetSeasonTierRewardResponse>> seasonTierReward;
     std::vector<std::string> declinedInvites;
 
@@ -59,6 +71,31 @@ public:
     void DeclineInvite(const std::string& notificationId, ::tavo::DeclineInviteRequest::Reasons,
                        ResponseCallback<::tavo::DeclineInviteResponse>) override {
         declinedInvites.push_back(notificationId);
+    }
+    void MakeExchange(std::int32_t type, const std::optional<std::string>& price,
+                      const std::optional<std::string>& reward,
+                      ResponseCallback<::tavo::MakeExchangeResponse> callback) override {
+        ExchangeCall call{type, {}, {}, std::move(callback)};
+        if (price) call.price.ParseFromString(*price);
+        if (reward) call.reward.ParseFromString(*reward);
+        exchanges.push_back(std::move(call));
+    }
+    void MakeInGamePurchase(const std::string& lotTypeId,
+                            ResponseCallback<::tavo::MakeInGamePurchaseResponse> callback) override {
+        purchases.push_back({lotTypeId, std::move(callback)});
+    }
+    // Answers a purchase with the shop item's reward, as the server does on success.
+    void AnswerPurchase(std::size_t index, int code, const std::string& rewardText = "") {
+        auto callback = std::move(purchases.at(index).callback);
+        if (code != 200) {
+            callback(code, nullptr);
+            return;
+        }
+        ::tavo::MakeInGamePurchaseResponse response;
+        config_game::RewardList list;
+        *list.add_rewards() = Parse<config_game::Reward>(rewardText);
+        response.set_rewards(list.SerializeAsString());
+        callback(code, &response);
     }
     void GetSeasonTierReward(std::uint32_t, std::uint32_t,
                              ResponseCallback<::tavo::GetSeasonTierRewardResponse> callback) override {

@@ -26,6 +26,12 @@ inline void PutMetaBalance(ConfigManager& configs) {
     PutConfig(configs, SvConfigCommon::ConfigDataTypeSkins, "");
     PutConfig(configs, SvConfigCommon::ConfigDataTypeSeasons, "");
     PutConfig(configs, SvConfigCommon::ConfigDataTypeRatingBoards, "");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeExchangeRates,
+              "ExchangeRates { ExchangeType: ExchangeTypeGemToGold Value: 100 }");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeShop, "");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeKitchensGradesRestrictions, "");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeKitchensProductsCosts, "");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeDevices, "");
 }
 
 struct MetaWorld : MetaFixture {

@@ -424,7 +424,9 @@ void LobbyController::OpenSeasonRewardWindow() {
     // PENDING(meta): SeasonController.OpenSeasonRewardWindow(0).
 }
 void LobbyController::OpenKitchenUpgradeWindow() {
-    // PENDING(meta): KitchenController's upgrade window of the lobby activity's kitchen.
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    if (!events || !events->Config() || !Game::meta) return;
+    Game::meta->GetKitchenController().OpenKitchenUpgradeWindow(events->GetKitchenId(activityId));
 }
 void LobbyController::OpenPlayerWindow() {
     // PENDING(meta): PlayerController.OpenPlayerWindow().

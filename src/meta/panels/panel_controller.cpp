@@ -9,11 +9,38 @@
 #include "meta/lobby/lobby_controller.h"
 #include "meta/meta_services.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/bank/currency_conversion_windows.h"
+#include "ui/screens/boosters/booster_buy_window.h"
+#include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
 
 namespace Zestory {
+namespace {
+
+const PanelController::ScreenSettings* SettingsOf(std::string_view window) {
+    for (const auto& screen : PanelController::Screens())
+        if (screen.Screen == window) return &screen;
+    return nullptr;
+}
+
+// The resource panel comes with the window, showing the wallets that the window's entry names.
+template <class TWindow>
+void ClaimPanel(UIManager& ui, PanelController& owner, std::string_view windowName) {
+    const PanelController::ScreenSettings* screen = SettingsOf(windowName);
+    if (!screen) return;
+    const std::vector<std::string> wallets(screen->Wallets.begin(), screen->Wallets.end());
+    const ResourcePanelSettings settings = screen->Settings;
+    ui.RemoveWindowPanel<TWindow, ResourcePanel>();
+    ui.AddWindowPanel<TWindow, ResourcePanel>(Callback<BasePanel&>(owner, [wallets, settings](BasePanel& claimed) {
+        auto& resources = static_cast<ResourcePanel&>(claimed);
+        resources.SetActiveResources(wallets);
+        resources.ApplyPanelSettings(settings);
+    }));
+}
+
+}  // namespace
 
 const std::vector<PanelController::ScreenSettings>& PanelController::Screens() {
     static const std::vector<ScreenSettings> screens = {
@@ -41,17 +68,12 @@ void PanelController::Init(LobbyController& lobby) {
     // PENDING(meta): ExpCountingAnimationFinishEvent and ResourcePanelUpdateEvent make the PlayerWindow
     //     an automatic-opening candidate after a level-up; the tutorial and tooltip panels global; the
     //     emoji panel added to the match and finish screens (done below).
-    const ScreenSettings& lobbyScreen = Screens().front();
-    const std::vector<std::string> wallets(lobbyScreen.Wallets.begin(), lobbyScreen.Wallets.end());
-    const ResourcePanelSettings settings = lobbyScreen.Settings;
-    ui->RemoveWindowPanel<LobbyWindowV2, ResourcePanel>();
-    ui->AddWindowPanel<LobbyWindowV2, ResourcePanel>(
-        Callback<BasePanel&>(*this, [wallets, settings](BasePanel& claimed) {
-            auto& resources = static_cast<ResourcePanel&>(claimed);
-            resources.SetActiveResources(wallets);
-            resources.ApplyPanelSettings(settings);
-        }));
-    // PENDING(meta): the same registration for the other screens of Screens() once their windows exist.
+    ClaimPanel<LobbyWindowV2>(*ui, *this, "LobbyWindowV2");
+    ClaimPanel<KitchenUpgradeWindow>(*ui, *this, "KitchenUpgradeWindow");
+    ClaimPanel<BoosterBuyWindow>(*ui, *this, "BoosterBuyWindow");
+    ClaimPanel<CurrencyConversionWindow>(*ui, *this, "CurrencyConversionWindow");
+    ClaimPanel<NotEnoughGemsWindow>(*ui, *this, "NotEnoughGemsWindow");
+    // PENDING(meta): the same registration for the player, map and ladder windows once they exist.
     ui->RemoveWindowPanel<ArenaWindow, EmojiPanel>();
     ui->AddWindowPanel<ArenaWindow, EmojiPanel>();
     ui->RemoveWindowPanel<FinishGameWindow, EmojiPanel>();
@@ -59,7 +81,13 @@ void PanelController::Init(LobbyController& lobby) {
 }
 
 void PanelController::Release() {
-    if (UIManager* ui = Game::uiManager) ui->RemoveWindowPanel<LobbyWindowV2, ResourcePanel>();
+    if (UIManager* ui = Game::uiManager) {
+        ui->RemoveWindowPanel<LobbyWindowV2, ResourcePanel>();
+        ui->RemoveWindowPanel<KitchenUpgradeWindow, ResourcePanel>();
+        ui->RemoveWindowPanel<BoosterBuyWindow, ResourcePanel>();
+        ui->RemoveWindowPanel<CurrencyConversionWindow, ResourcePanel>();
+        ui->RemoveWindowPanel<NotEnoughGemsWindow, ResourcePanel>();
+    }
 }
 
 void PanelController::OpenPlayerWindow() {

@@ -1,6 +1,8 @@
 #include "meta/start_level/start_level_controller.h"
 
 #include "core/game.h"
+#include "meta/economy/booster_buy_controller.h"
+#include "meta/kitchen/kitchen_controller.h"
 #include "meta/matchmaking/matchmaker.h"
 #include "profile/profile_fields.h"
 #include "tutorial/tutorial_level_hooks.h"
@@ -41,9 +43,11 @@ bool IsCoop(std::uint32_t activityId, std::uint32_t levelId) {
 
 StartLevelController::StartLevelController() : startLevelWindowData(std::make_shared<StartLevelWindowData>()) {}
 
-void StartLevelController::Init(LobbyController& lobby) {
+void StartLevelController::Init(LobbyController& lobby, Meta::Kitchen::KitchenController* kitchen,
+                                Meta::Boosters::BoosterBuyController* boosterBuy) {
     lobbyController = &lobby;
-    // PENDING(meta): keep the BoosterBuyController and KitchenController once they exist.
+    kitchenController = kitchen;
+    boosterBuyController = boosterBuy;
     if (const auto* passive = PassiveBoostersConfig()) {
         const Configs::BoostersConfig* visuals = MetaServices::BoosterVisuals();
         for (const auto& item : passive->items()) {
@@ -256,15 +260,14 @@ bool StartLevelController::IsSelectedBoostersChanged() {
     return false;
 }
 
-void StartLevelController::OpenBoosterBuyWindow(std::uint32_t) {
-    // PENDING(meta): BoosterBuyController.OpenBoosterBuyWindow(boosterId).
+void StartLevelController::OpenBoosterBuyWindow(std::uint32_t boosterId) {
+    if (boosterBuyController) boosterBuyController->OpenBoosterBuyWindow(boosterId);
 }
 
 void StartLevelController::OpenKitchenUpgradeWindow() { lobbyController->OpenKitchenUpgradeWindow(); }
 
 bool StartLevelController::IsFirstUpgradeAvailable() {
-    // PENDING(meta): KitchenController.IsFirstUpgradeAvailable.
-    return false;
+    return kitchenController && kitchenController->IsFirstUpgradeAvailable();
 }
 
 }  // namespace Zestory

@@ -20,6 +20,12 @@
 namespace Zestory {
 
 class LobbyController;
+namespace Meta::Kitchen {
+class KitchenController;
+}
+namespace Meta::Boosters {
+class BoosterBuyController;
+}
 class StartLevelWindow;
 
 // What the lobby asks to start.
@@ -37,7 +43,9 @@ public:
 
     StartLevelController();
 
-    void Init(LobbyController& lobbyController);
+    // The kitchen and the booster purchase may be absent (tests of the level start alone).
+    void Init(LobbyController& lobbyController, Meta::Kitchen::KitchenController* kitchenController = nullptr,
+              Meta::Boosters::BoosterBuyController* boosterBuyController = nullptr);
     void Release();
     // Nothing changes while the window is shown already.
     void OpenStartLevelWindow(const StartLevelData& startData);
@@ -69,6 +77,8 @@ private:
 
     Logger log{"StartLevelController"};
     LobbyController* lobbyController = nullptr;
+    Meta::Kitchen::KitchenController* kitchenController = nullptr;
+    Meta::Boosters::BoosterBuyController* boosterBuyController = nullptr;
     std::shared_ptr<StartLevelWindowData> startLevelWindowData;
     StartLevelData startLevelData;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> selectedBoostersCache;

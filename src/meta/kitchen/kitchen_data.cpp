@@ -1,0 +1,422 @@
+#include "meta/kitchen/kitchen_data.h"
+
+#include "configs/economy_configs.h"
+#include "configs/kitchen_configs.h"
+#include "configs/kitchen_content_configs.h"
+#include "meta/meta_services.h"
+#include "profile/profile_facade.h"
+#include "schema/player_kitchens.h"
+
+namespace Zestory::Meta::Kitchen {
+namespace {
+
+using SvConfigCommon::GradeType;
+using SvConfigCommon::GradeTypeAmount;
+using SvConfigCommon::GradeTypeQuality;
+
+template <class Grade>
+bool IsOptional(const std::optional<Grade>& next) {
+    return next && next->has_visual() && next->visual().isoptional();
+}
+
+template <class Grade>
+bool IsValid(const std::optional<Grade>& next, const KitchenUpgradeRequirements& requirements,
+             RecommendationPriority priority) {
+    if (!next) return false;
+    const bool matches = next->priority() == priority.Priority || next->priority() == priority.OptionalPriority;
+    return matches && requirements.IsAllRequirementsMet();
+}
+
+template <class Grade>
+std::optional<Grade> CopyOf(const Grade* grade) {
+    if (!grade) return std::nullopt;
+    return *grade;
+}
+
+KitchenUpgradeRequirements MakeRequirements(std::uint32_t kitchenId, const KitchenVisual* visual,
+                                            const Restrictions::UpgradeRequirements* requirements) {
+    KitchenUpgradeRequirements made;
+    made.kitchenVisual = visual;
+    made.verifier.emplace(kitchenId);
+    if (requirements) {
+        made.Devices.emplace(requirements->devices().begin(), requirements->devices().end());
+        made.Products.emplace(requirements->products().begin(), requirements->products().end());
+        made.SimpleTokens.emplace(requirements->simpletokens().begin(), requirements->simpletokens().end());
+    }
+    return made;
+}
+
+template <class Entry>
+const Restrictions::UpgradeRequirements* RequirementsOf(const std::shared_ptr<const Entry>& entry) {
+    return entry && entry->has_requirements() ? &entry->requirements() : nullptr;
+}
+
+std::uint32_t ShowWeight(const std::shared_ptr<const SvConfigGame::LotType>& lot) {
+    return lot ? lot->showweight() : 0;
+}
+
+const Configs::ShopConfigEntity* Shop() { return MetaServices::Config<Configs::ShopConfigEntity>(); }
+const Configs::KitchenGradesRestrictionsConfigEntity* GradeRestrictions() {
+    return MetaServices::Config<Configs::KitchenGradesRestrictionsConfigEntity>();
+}
+const Configs::KitchenProductsCostsConfigEntity* ProductCosts() {
+    return MetaServices::Config<Configs::KitchenProductsCostsConfigEntity>();
+}
+
+std::shared_ptr<const SvConfigGame::LotType> DeviceLot(std::uint32_t kitchenId, SvConfigCommon::DeviceTypeID type,
+                                                       GradeType gradeType, std::uint32_t level) {
+    const auto* shop = Shop();
+    return shop && shop->Config() ? shop->GetDeviceGradeLotType(kitchenId, type, gradeType, level) : nullptr;
+}
+
+std::shared_ptr<const SvConfigGame::LotType> ProductLot(std::uint32_t kitchenId, SvConfigCommon::ProductTypeID type,
+                                                        std::uint32_t level) {
+    const auto* shop = Shop();
+    return shop && shop->Config() ? shop->GetProductGradeLotType(kitchenId, type, GradeTypeQuality, level) : nullptr;
+}
+
+}  // namespace
+
+// ---- Requirements -------------------------------------------------------------------------------
+
+const pdata::KitchenInfo* KitchenUpgradeRequirementsVerifier::KitchenProfile() const {
+    return MetaServices::Profile().Kitchens().GetKitchenInfo(kitchenId);
+}
+
+std::pair<std::uint32_t, std::uint32_t> KitchenUpgradeRequirementsVerifier::DeviceLevels(
+    SvConfigCommon::DeviceTypeID type) const {
+    const pdata::KitchenInfo* kitchen = KitchenProfile();
+    const pdata::KitchenDevice* device = kitchen ? GetDevice(*kitchen, type) : nullptr;
+    if (!device) return {0, 0};
+    return {AmountLevel(*device), QualityLevel(*device)};
+}
+
+bool KitchenUpgradeRequirementsVerifier::IsUpgradeRequirementMet(
+    const Restrictions::DeviceUpgradeRequirement& requirement) const {
+    const auto [amount, quality] = DeviceLevels(requirement.devicetypeid());
+    return amount >= requirement.minimalamount() && quality >= requirement.minimalgrade();
+}
+
+bool KitchenUpgradeRequirementsVerifier::IsUpgradeRequirementMet(
+    const Restrictions::ProductUpgradeRequirement& requirement) const {
+    const pdata::KitchenInfo* kitchen = KitchenProfile();
+    const pdata::KitchenProduct* product = kitchen ? GetProduct(*kitchen, requirement.producttypeid()) : nullptr;
+    return (product ? QualityLevel(*product) : 0) >= requirement.minimalgrade();
+}
+
+bool KitchenUpgradeRequirementsVerifier::IsUpgradeRequirementMet(const std::string& simpleToken) const {
+    return MetaServices::Profile().SimpleTokens().Contains(simpleToken);
+}
+
+bool KitchenUpgradeRequirements::IsAllRequirementsMet() const { return !GetRequirementData(); }
+
+std::optional<KitchenRequirementData> KitchenUpgradeRequirements::GetRequirementData() const {
+    if (!verifier) return std::nullopt;
+    if (Devices) {
+        for (const auto& requirement : *Devices) {
+            if (verifier->IsUpgradeRequirementMet(requirement)) continue;
+            const pdata::KitchenInfo* kitchen = verifier->KitchenProfile();
+            const pdata::KitchenDevice* device = kitchen ? GetDevice(*kitchen, requirement.devicetypeid()) : nullptr;
+            const std::uint32_t amount = device ? AmountLevel(*device) : 0;
+            const std::uint32_t quality = device ? QualityLevel(*device) : 0;
+            KitchenRequirementDeviceData data;
+            data.DeviceTypeId = requirement.devicetypeid();
+            if (amount < requirement.minimalamount()) data.MinimalAmount = requirement.minimalamount();
+            if (quality < requirement.minimalgrade()) data.MinimalGrade = requirement.minimalgrade();
+            return data;
+        }
+    }
+    if (Products) {
+        for (const auto& requirement : *Products) {
+            if (verifier->IsUpgradeRequirementMet(requirement)) continue;
+            return KitchenRequirementProductData{requirement.producttypeid(), requirement.minimalgrade()};
+        }
+    }
+    if (SimpleTokens) {
+        for (const auto& token : *SimpleTokens) {
+            if (!verifier->IsUpgradeRequirementMet(token)) return KitchenRequirementSimpleTokenData{token};
+        }
+    }
+    return std::nullopt;
+}
+
+const DeviceVisual* KitchenUpgradeRequirements::GetDeviceVisual(SvConfigCommon::DeviceTypeID type) const {
+    return kitchenVisual ? kitchenVisual->GetDeviceVisual(type) : nullptr;
+}
+
+const ProductVisual* KitchenUpgradeRequirements::GetProductVisual(SvConfigCommon::ProductTypeID type) const {
+    return kitchenVisual ? kitchenVisual->GetProductVisual(type) : nullptr;
+}
+
+// ---- Records ------------------------------------------------------------------------------------
+
+bool KitchenUpgradeDeviceData::IsMaxUpgrade() const {
+    return (Grade ? Grade->gradelevel() : 0) == (MaxGrade ? MaxGrade->gradelevel() : 0);
+}
+bool KitchenUpgradeDeviceData::IsOptionalRecommendation() const { return IsOptional(NextGrade); }
+bool KitchenUpgradeDeviceData::IsValidRecommendation(RecommendationPriority priority) const {
+    return IsValid(NextGrade, UpgradeRequirements, priority);
+}
+
+bool KitchenAdditionalDeviceData::IsOptionalRecommendation() const { return IsOptional(NextGrade); }
+bool KitchenAdditionalDeviceData::IsValidRecommendation(RecommendationPriority priority) const {
+    return IsValid(NextGrade, UpgradeRequirements, priority);
+}
+
+bool KitchenProductData::IsMaxUpgrade() const {
+    return (Grade ? Grade->gradelevel() : 0) == (MaxGrade ? MaxGrade->gradelevel() : 0);
+}
+bool KitchenProductData::IsOptionalRecommendation() const { return IsOptional(NextGrade); }
+bool KitchenProductData::IsValidRecommendation(RecommendationPriority priority) const {
+    return IsValid(NextGrade, UpgradeRequirements, priority);
+}
+
+// ---- KitchenData --------------------------------------------------------------------------------
+
+std::uint32_t KitchenData::GetCurrentProgress() const {
+    return MetaServices::Profile().Kitchens().GetKitchenProgress(KitchenId);
+}
+
+std::uint32_t KitchenData::GetMaxProgress() const {
+    std::uint32_t total = 0;
+    for (const auto& device : UpgradeDevices) total += device.GradeCount;
+    for (const auto& device : AdditionalDevices) total += device.MaxAdditionalCount;
+    for (const auto& product : Products) total += product.GradeCount;
+    return total;
+}
+
+RecommendationPriority KitchenData::GetRecommendationPriority() const {
+    std::int32_t mandatory = -1;
+    std::int32_t optional = -1;
+    auto visit = [&](const auto& record) {
+        if (!record.NextGrade || !record.UpgradeRequirements.IsAllRequirementsMet()) return;
+        const std::int32_t p = record.NextGrade->priority();
+        std::int32_t& target = record.IsOptionalRecommendation() ? optional : mandatory;
+        if (target == -1 || p < target) target = p;
+    };
+    for (const auto& record : UpgradeDevices) visit(record);
+    for (const auto& record : Products) visit(record);
+    for (const auto& record : AdditionalDevices) visit(record);
+    if (mandatory > 0 && mandatory <= optional) optional = -1;
+    return {mandatory, optional};
+}
+
+void KitchenData::Clear() {
+    IsRewardAlreadyReceived = false;
+    KitchenId = 0;
+    UpgradeDevices.clear();
+    AdditionalDevices.clear();
+    Products.clear();
+    Rewards.clear();
+}
+
+// ---- Building -----------------------------------------------------------------------------------
+
+std::vector<KitchenData> KitchenDataBuilder::BuildAll() const {
+    std::vector<KitchenData> kitchens;
+    const auto* entity = MetaServices::Config<Configs::KitchenConfigEntity>();
+    if (!entity || !entity->Config()) return kitchens;
+    for (const auto& kitchen : entity->Config()->kitchens()) kitchens.push_back(Build(kitchen));
+    return kitchens;
+}
+
+KitchenData KitchenDataBuilder::Build(const KitchenConfig& kitchen) const {
+    const auto* visuals = MetaServices::KitchenVisuals();
+    const KitchenVisual* visual = visuals ? visuals->GetKitchenVisual(kitchen.id()) : nullptr;
+    const pdata::KitchenInfo* playerKitchen = MetaServices::Profile().Kitchens().GetKitchenInfo(kitchen.id());
+
+    KitchenData data;
+    data.KitchenId = kitchen.id();
+    data.RewardId = kitchen.has_maxupgradereward() ? kitchen.maxupgradereward().id() : 0;
+    data.IsRewardAlreadyReceived = MetaServices::Profile().RewardsCollection().IsRewardAlreadyReceived(
+        data.RewardId, 0, SvConfigCommon::RewardSourceKitchenUpgradeProgress);
+    data.UpgradeTokenTypeId = kitchen.upgradetokentypeid();
+    data.Visual = kitchen.visual();
+    // PENDING(view): Rewards from the reward sprites catalogue's FillRewardsVisualData(MaxUpgradeReward),
+    //     once a scene holds that catalogue; only the progress reward's tooltip reads them.
+
+    for (const auto& device : kitchen.grades().devices()) {
+        if (MaxAmountLevel(device) > 0)
+            data.AdditionalDevices.push_back(BuildAdditionalDevice(kitchen, visual, device, playerKitchen));
+        if (MaxQualityLevel(device) > 0)
+            data.UpgradeDevices.push_back(BuildUpgradeDevice(kitchen, visual, device, playerKitchen));
+    }
+    for (const auto& product : kitchen.grades().products()) {
+        if (MaxQualityLevel(product) > 0)
+            data.Products.push_back(BuildProduct(kitchen, visual, product, playerKitchen));
+    }
+    return data;
+}
+
+const DeviceVisual* KitchenDataBuilder::FindDeviceVisual(const KitchenVisual* visual, std::uint32_t kitchenId,
+                                                         SvConfigCommon::DeviceTypeID type) const {
+    const DeviceVisual* found = visual ? visual->GetDeviceVisual(type) : nullptr;
+    if (!found) {
+        log.WithField("deviceTypeId", SvConfigCommon::DeviceTypeID_Name(type))
+            .WithField("kitchenId", std::int64_t{kitchenId})
+            .Error("visual not found");
+    }
+    return found;
+}
+
+KitchenUpgradeDeviceData KitchenDataBuilder::BuildUpgradeDevice(const KitchenConfig& kitchen,
+                                                                const KitchenVisual* visual,
+                                                                const KitchenDevice& device,
+                                                                const pdata::KitchenInfo* playerKitchen) const {
+    const std::uint32_t kitchenId = kitchen.id();
+    const auto type = device.devicetypeid();
+    KitchenUpgradeDeviceData data;
+    data.DeviceTypeId = type;
+    data.Visual = FindDeviceVisual(visual, kitchenId, type);
+    const pdata::KitchenDevice* owned = playerKitchen ? GetDevice(*playerKitchen, type) : nullptr;
+    data.CurrentGrade = owned ? QualityLevel(*owned) : 0;
+    data.MaxGrade = CopyOf(MaxQualityGrade(device));
+    data.GradeCount = data.MaxGrade ? data.MaxGrade->gradelevel() : 0;
+    data.Grade = CopyOf(GetGrade(device, data.CurrentGrade, GradeTypeQuality));
+
+    if (data.CurrentGrade >= data.GradeCount) {
+        data.SortOrder = ShowWeight(DeviceLot(kitchenId, type, GradeTypeQuality, data.GradeCount));
+    } else {
+        const std::uint32_t next = data.CurrentGrade + 1;
+        const KitchenDeviceGradeConfig* nextGrade = GetGrade(device, next, GradeTypeQuality);
+        const auto lot = nextGrade ? DeviceLot(kitchenId, type, GradeTypeQuality, next) : nullptr;
+        if (!nextGrade || !lot) {
+            log.WithField("level", std::int64_t{next})
+                .WithField("deviceTypeId", SvConfigCommon::DeviceTypeID_Name(type))
+                .WithField("kitchenId", std::int64_t{kitchenId})
+                .Error(nextGrade ? "lotType isn't found" : "gradeConfig isn't found");
+        } else {
+            data.NextGrade = *nextGrade;
+            data.Price = lot->price();
+            data.Reward = lot->reward();
+            data.SortOrder = lot->showweight();
+            const auto* restrictions = GradeRestrictions();
+            data.UpgradeRequirements = MakeRequirements(
+                kitchenId, visual,
+                restrictions ? RequirementsOf(restrictions->GetDevice(kitchenId, type, GradeTypeQuality, next))
+                             : nullptr);
+        }
+    }
+
+    // The values without upgrades: the last process decides each.
+    if (const auto* costs = ProductCosts()) {
+        const auto productCosts = costs->GetProductCosts(kitchenId);
+        const auto* devices = MetaServices::Config<Configs::DeviceConfigEntity>();
+        const auto config = devices && devices->Config() ? devices->FindDevice(type) : nullptr;
+        if (config) {
+            for (const auto& container : config->processesaggregator()) {
+                for (const auto& process : container.processes()) {
+                    if (process.timer() != 0) data.BaseTimer = std::uint32_t(process.timer());
+                    if (process.timerover() != 0) data.BaseTimerOver = std::uint32_t(process.timerover());
+                    data.BaseProductCostAddition = process.productcostaddition();
+                    if (config->deviceroleid() != SvConfigCommon::Box || !process.has_addedproduct()) continue;
+                    for (const auto& cost : *productCosts) {
+                        if (cost.producttypeid() == process.addedproduct().productid()) {
+                            data.BaseProductCost = cost.cost();
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    if (!data.Grade) {
+        KitchenDeviceGradeConfig grade;
+        grade.set_gradetype(GradeTypeQuality);
+        grade.set_gradelevel(data.CurrentGrade);
+        grade.mutable_params()->set_timer(data.BaseTimer);
+        grade.mutable_params()->set_timerover(data.BaseTimerOver);
+        grade.mutable_params()->set_productcostaddition(data.BaseProductCostAddition);
+        data.Grade = std::move(grade);
+    }
+    return data;
+}
+
+KitchenAdditionalDeviceData KitchenDataBuilder::BuildAdditionalDevice(const KitchenConfig& kitchen,
+                                                                      const KitchenVisual* visual,
+                                                                      const KitchenDevice& device,
+                                                                      const pdata::KitchenInfo* playerKitchen) const {
+    const std::uint32_t kitchenId = kitchen.id();
+    const auto type = device.devicetypeid();
+    KitchenAdditionalDeviceData data;
+    data.DeviceTypeId = type;
+    data.Visual = FindDeviceVisual(visual, kitchenId, type);
+    const pdata::KitchenDevice* owned = playerKitchen ? GetDevice(*playerKitchen, type) : nullptr;
+    data.AdditionalCount = owned ? AmountLevel(*owned) : 0;
+    data.Grade = owned ? QualityLevel(*owned) : 0;
+    data.MaxAdditionalCount = MaxAmountLevel(device);
+    if (data.AdditionalCount < data.MaxAdditionalCount) {
+        const std::uint32_t next = data.AdditionalCount + 1;
+        const auto lot = DeviceLot(kitchenId, type, GradeTypeAmount, next);
+        if (!lot) {
+            log.WithField("level", std::int64_t{next})
+                .WithField("deviceTypeId", SvConfigCommon::DeviceTypeID_Name(type))
+                .WithField("kitchenId", std::int64_t{kitchenId})
+                .Error("lotType isn't found");
+        } else {
+            data.Price = lot->price();
+            data.Reward = lot->reward();
+            data.SortOrder = lot->showweight();
+            const auto* restrictions = GradeRestrictions();
+            data.UpgradeRequirements = MakeRequirements(
+                kitchenId, visual,
+                restrictions ? RequirementsOf(restrictions->GetDevice(kitchenId, type, GradeTypeAmount, next))
+                             : nullptr);
+            data.NextGrade = CopyOf(GetGrade(device, next, GradeTypeAmount));
+        }
+    } else {
+        data.SortOrder = ShowWeight(DeviceLot(kitchenId, type, GradeTypeAmount, data.MaxAdditionalCount));
+    }
+    return data;
+}
+
+KitchenProductData KitchenDataBuilder::BuildProduct(const KitchenConfig& kitchen, const KitchenVisual* visual,
+                                                    const KitchenProduct& product,
+                                                    const pdata::KitchenInfo* playerKitchen) const {
+    const std::uint32_t kitchenId = kitchen.id();
+    const auto type = product.producttypeid();
+    KitchenProductData data;
+    data.ProductTypeId = type;
+    const pdata::KitchenProduct* owned = playerKitchen ? GetProduct(*playerKitchen, type) : nullptr;
+    data.CurrentGrade = owned ? QualityLevel(*owned) : 0;
+    data.Grade = CopyOf(GetGrade(product, data.CurrentGrade, GradeTypeQuality));
+    data.MaxGrade = CopyOf(MaxQualityGrade(product));
+    data.GradeCount = data.MaxGrade ? data.MaxGrade->gradelevel() : 0;
+    data.Visual = visual ? visual->GetProductVisual(type) : nullptr;
+    const auto* costs = ProductCosts();
+    data.BaseCost = costs ? costs->GetProductCost(kitchenId, type) : 0;
+
+    if (data.CurrentGrade >= data.GradeCount) {
+        data.SortOrder = ShowWeight(ProductLot(kitchenId, type, data.GradeCount));
+    } else {
+        const std::uint32_t next = data.CurrentGrade + 1;
+        const KitchenProductGradeConfig* nextGrade = GetGrade(product, next, GradeTypeQuality);
+        const auto lot = nextGrade ? ProductLot(kitchenId, type, next) : nullptr;
+        if (!nextGrade || !lot) {
+            log.WithField("level", std::int64_t{next})
+                .WithField("productTypeId", SvConfigCommon::ProductTypeID_Name(type))
+                .WithField("kitchenId", std::int64_t{kitchenId})
+                .Error(nextGrade ? "lotType isn't found" : "nextGrade isn't found");
+        } else {
+            data.NextGrade = *nextGrade;
+            data.Price = lot->price();
+            data.Reward = lot->reward();
+            data.SortOrder = lot->showweight();
+            const auto* restrictions = GradeRestrictions();
+            data.UpgradeRequirements = MakeRequirements(
+                kitchenId, visual,
+                restrictions ? RequirementsOf(restrictions->GetProduct(kitchenId, type, GradeTypeQuality, next))
+                             : nullptr);
+        }
+    }
+    if (!data.Grade) {
+        KitchenProductGradeConfig grade;
+        grade.set_gradetype(GradeTypeQuality);
+        grade.set_gradelevel(data.CurrentGrade);
+        grade.mutable_params()->set_cost(data.BaseCost);
+        data.Grade = std::move(grade);
+    }
+    return data;
+}
+
+}  // namespace Zestory::Meta::Kitchen

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "meta_world.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::MetaWorld;
+
+struct BoosterWorld : MetaWorld {
+    BoosterWorld() {
+        Put(SvConfigCommon::ConfigDataTypeBoosters, R"(
+            Passive { Items { ID: 1 Name: 'extra_money' Grades { Rank: 0 CoinsBonus { Percent: 15 } } }
+                      Items { ID: 3 Name: 'nonstick_surface' Grades { Rank: 0 } } AvailableSlots: 2 })");
+        Put(SvConfigCommon::ConfigDataTypeShop, R"(
+            InternalLotTypes { LotTypeID: 'money_3' Price { Tokens { TokenTypeID: 'gold' Count: 90 } }
+                               Reward { PassiveBoosters { BoosterID: 1 Count: 3 } } }
+            InternalLotTypes { LotTypeID: 'pans_2' Price { Tokens { TokenTypeID: 'gems' Count: 5 } }
+                               Reward { PassiveBoosters { BoosterID: 3 Count: 2 } } })");
+        Put(SvConfigCommon::ConfigDataTypeExchangeRates,
+            "ExchangeRates { ExchangeType: ExchangeTypeGemToGold Value: 10 }");
+        files.Write("Restaurant/Configs/BoostersConfig.yaml", R"(asset: BoostersConfig
+visuals:
+  - {BoosterId: 1, BoosterType: Passive, NameKey: booster_extra_money, DescriptionKey: booster_extra_money_description}
+  - {BoosterId: 3, BoosterType: Passive, NameKey: booster_nonstick_surface, DescriptionKey: booster_nonstick_surface_description}
+)");
+    }
+    Meta::Boosters::BoosterBuyController& Buyer() { return meta.GetBoosterBuyController(); }
+};
+
+TEST(BoosterPurchase, ShowsTheShopItemsCountPriceAndDescribedParameter) {
+    BoosterWorld world;
+    world.Start("Tokens { ActualTokens { TokenTypeID: 'gold' Count: 100 } }");
+    world.Buyer().OpenBoosterBuyWindow(1);
+    world.Buyer().OpenBoosterBuyWindow(3);  // the second opening replaces the first
+    const auto& data = world.Buyer().BuyData();
+    EXPECT_EQ(data.Booster.BoosterId, 3u);
+    EXPECT_EQ(data.Price.Count, 2u);
+    EXPECT_EQ(data.BoosterLot.lottypeid(), "pans_2");
+    // Without a text table the key stands for its text; an empty parameter leaves it as it is.
+    EXPECT_EQ(data.Description, "booster_nonstick_surface_description");
+    world.Buyer().OpenBoosterBuyWindow(1);
+    EXPECT_EQ(world.Buyer().BuyData().Price.Count, 3u);
+    EXPECT_EQ(world.Buyer().BuyData().Price.Price.tokens(0).count(), 90u);
+}
+
+TEST(BoosterPurchase, BuysOnceWhenTheWalletPaysAndNothingWhenGemsAreShort) {
+    BoosterWorld world;
+    world.Start(
+        "Tokens { ActualTokens { TokenTypeID: 'gold' Count: 100 } ActualTokens { TokenTypeID: 'gems' Count: 4 } }");
+    world.Buyer().OpenBoosterBuyWindow(1);
+    world.Buyer().BuyClickHandler();
+    world.Buyer().BuyClickHandler();
+    ASSERT_EQ(world.tavo.purchases.size(), 1u);
+    EXPECT_EQ(world.tavo.purchases[0].lotTypeId, "money_3");
+    world.tavo.AnswerPurchase(0, 200, "PassiveBoosters { BoosterID: 1 Count: 3 }");
+
+    world.Buyer().OpenBoosterBuyWindow(3);
+    world.Buyer().BuyClickHandler();
+    EXPECT_EQ(world.tavo.purchases.size(), 1u);
+}
+
+TEST(BoosterPurchase, ABoosterWithoutAShopItemIsNotOffered) {
+    BoosterWorld world;
+    world.Start("");
+    Testing::ExpectLogError error("the booster cannot be sold");
+    world.Buyer().OpenBoosterBuyWindow(2);
+    EXPECT_EQ(error.Count(), 1);
+    EXPECT_EQ(world.Buyer().BuyData().Booster.BoosterId, 0u);
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "meta_world.h"
+#include "schema/price_amounts.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::MetaWorld;
+
+std::string Wallet(int gold, int gems) {
+    return "Tokens { ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) +
+           " } ActualTokens { TokenTypeID: 'gems' Count: " + std::to_string(gems) + " } }";
+}
+
+SvConfigGame::Price Price(int gold, int gems) {
+    return Testing::Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gems' Count: " + std::to_string(gems) +
+                                               " } Tokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) + " }");
+}
+
+struct ConversionWorld : MetaWorld {
+    explicit ConversionWorld(const std::string& wallet, double rate = 100) {
+        Put(SvConfigCommon::ConfigDataTypeExchangeRates,
+            "ExchangeRates { ExchangeType: ExchangeTypeGemToGold Value: " + std::to_string(rate) + " }");
+        Start(wallet);
+    }
+    Meta::CurrencyConversion::CurrencyConversionController& Conversion() {
+        return meta.GetCurrencyConversionController();
+    }
+    int runs = 0;
+    std::function<void()> Count() {
+        return [this] { ++runs; };
+    }
+};
+
+TEST(CurrencyConversion, OffersTheExactGoldShortfallForWholeGems) {
+    struct Case {
+        int priceGold, priceGems, gold, gems;
+        bool runsAtOnce;
+        int offerGems, offerGold, finalGems, finalGold;
+    };
+    const Case cases[] = {
+        {1000, 0, 1000, 0, true, 0, 0, 0, 0},         // enough of both
+        {1000, 0, 750, 40, false, 3, 250, 3, 750},    // 2.5 gems round up to 3
+        {1000, 0, 500, 40, false, 5, 500, 5, 500},    // a multiple of the rate
+        {1000, 0, 999, 40, false, 1, 1, 1, 999},      // one gem for one gold
+        {1000, 10, 900, 10, false, 1, 100, 11, 900},  // the price's own gems come on top
+        {100, 50, 500, 49, false, 0, 0, 0, 0},        // gems short: nothing offered
+    };
+    for (const auto& c : cases) {
+        ConversionWorld world(Wallet(c.gold, c.gems));
+        world.Conversion().TryConvertIfNotEnough(Price(c.priceGold, c.priceGems), world.Count());
+        EXPECT_EQ(world.runs, c.runsAtOnce ? 1 : 0) << c.gold;
+        EXPECT_EQ(Extensions::Gems(world.Conversion().SpendingGems()), std::uint32_t(c.offerGems)) << c.gold;
+        EXPECT_EQ(world.Conversion().ReceivingGold().tokens(0).count(), std::uint32_t(c.offerGold)) << c.gold;
+        EXPECT_EQ(Extensions::Gems(world.Conversion().FinalPrice()), std::uint32_t(c.finalGems)) << c.gold;
+        EXPECT_EQ(Extensions::Gold(world.Conversion().FinalPrice()), std::uint32_t(c.finalGold)) << c.gold;
+    }
+}
+
+TEST(CurrencyConversion, AConfirmedExchangeSendsOnceThenRunsThePurchase) {
+    ConversionWorld world(Wallet(750, 40));
+    world.Conversion().TryConvertIfNotEnough(Price(1000, 0), world.Count());
+    world.Conversion().ConfirmConversion();
+    world.Conversion().ConfirmConversion();  // a second tap before the answer
+    ASSERT_EQ(world.tavo.exchanges.size(), 1u);
+    const auto& call = world.tavo.exchanges[0];
+    EXPECT_EQ(call.type, 1);
+    EXPECT_EQ(call.price.ShortDebugString(), "Tokens { TokenTypeID: \"gems\" Count: 3 }");
+    EXPECT_EQ(call.reward.ShortDebugString(), "Tokens { TokenTypeID: \"gold\" Count: 250 }");
+    EXPECT_EQ(world.runs, 0);
+
+    ::tavo::MakeExchangeResponse answer;
+    world.tavo.exchanges[0].callback(200, &answer);
+    EXPECT_EQ(world.runs, 1);
+    EXPECT_FALSE(world.Conversion().IsConversionInProcess());
+    EXPECT_EQ(Extensions::Gems(world.Conversion().FinalPrice()), 0u);
+}
+
+TEST(CurrencyConversion, AFailedExchangeKeepsTheOfferForAnotherTry) {
+    ConversionWorld world(Wallet(750, 40));
+    world.Conversion().TryConvertIfNotEnough(Price(1000, 0), world.Count());
+    world.Conversion().ConfirmConversion();
+    world.tavo.exchanges[0].callback(-3, nullptr);
+    EXPECT_EQ(world.runs, 0);
+    EXPECT_EQ(Extensions::Gems(world.Conversion().SpendingGems()), 3u);
+    world.Conversion().ConfirmConversion();
+    ASSERT_EQ(world.tavo.exchanges.size(), 2u);
+    ::tavo::MakeExchangeResponse answer;
+    world.tavo.exchanges[1].callback(200, &answer);
+    EXPECT_EQ(world.runs, 1);
+}
+
+TEST(CurrencyConversion, AConversionThatNeedsMoreGemsThanHeldSendsNothing) {
+    ConversionWorld world(Wallet(900, 10));
+    world.Conversion().TryConvertIfNotEnough(Price(1000, 10), world.Count());
+    world.Conversion().ConfirmConversion();
+    EXPECT_TRUE(world.tavo.exchanges.empty());
+    EXPECT_EQ(world.runs, 0);
+}
+
+TEST(CurrencyConversion, ABrokenRateOffersNoExchangeAndBuysNothing) {
+    for (double rate : {0.0, -1.0}) {
+        ConversionWorld world(Wallet(750, 40), rate);
+        Testing::ExpectLogError noRate("no exchange rate for gems to gold");
+        world.Conversion().TryConvertIfNotEnough(Price(1000, 0), world.Count());
+        world.Conversion().ConfirmConversion();
+        EXPECT_EQ(noRate.Count(), 1) << rate;
+        EXPECT_EQ(world.runs, 0) << rate;
+        EXPECT_TRUE(world.tavo.exchanges.empty()) << rate;
+        // Enough gold needs no rate at all.
+        world.Conversion().TryConvertIfNotEnough(Price(500, 0), world.Count());
+        EXPECT_EQ(world.runs, 1) << rate;
+    }
+}
+
+TEST(CurrencyConversion, TheAnswerFinishesThePurchaseItWasConfirmedFor) {
+    ConversionWorld world(Wallet(750, 40));
+    int first = 0, second = 0;
+    world.Conversion().TryConvertIfNotEnough(Price(1000, 0), [&] { ++first; });
+    world.Conversion().ConfirmConversion();
+    // Another purchase is checked while the exchange is on its way.
+    world.Conversion().TryConvertIfNotEnough(Price(800, 0), [&] { ++second; });
+    ::tavo::MakeExchangeResponse answer;
+    world.tavo.exchanges[0].callback(200, &answer);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    // The newer offer is still there to confirm.
+    EXPECT_EQ(world.Conversion().ReceivingGold().tokens(0).count(), 50u);
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include "meta_world.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Meta::Kitchen::KitchenData;
+using Meta::Kitchen::KitchenRequirementDeviceData;
+using Testing::MetaWorld;
+
+// A shop item that grants exactly one grade.
+std::string Lot(const std::string& id, const std::string& grade, int gold, int weight) {
+    return "InternalLotTypes { LotTypeID: '" + id + "' ShowWeight: " + std::to_string(weight) +
+           " Price { Tokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) + " } } Reward { " + grade + " } }";
+}
+std::string DeviceGrade(const std::string& device, const std::string& type, int level) {
+    return "KitchenDeviceGrades { KitchenID: 1 DeviceTypeID: " + device + " GradeType: " + type +
+           " GradeLevel: " + std::to_string(level) + " }";
+}
+
+// Kitchen 1: a stove with three quality steps and two extra copies, a box of patties with three
+// quality steps, a table with one extra copy only, a slicing board with no grades, and patties
+// with two quality steps.
+struct KitchenWorld : MetaWorld {
+    KitchenWorld() {
+        Put(SvConfigCommon::ConfigDataTypeKitchens, R"(
+            Kitchens { ID: 1 Visual { LocNameKey: 'kitchen_burger' } UpgradeTokenTypeID: 'burger_up'
+              MaxUpgradeReward { ID: 77 Tokens { TokenTypeID: 'gems' Count: 5 } }
+              Grades {
+                Devices { DeviceTypeID: CookerNoWare
+                  Grades { GradeType: GradeTypeQuality GradeLevel: 1 Params { Timer: 4000 } Priority: 3 }
+                  Grades { GradeType: GradeTypeQuality GradeLevel: 2 Params { Timer: 3000 } Priority: 5 }
+                  Grades { GradeType: GradeTypeQuality GradeLevel: 3 Params { Timer: 2000 } Priority: 6 }
+                  Grades { GradeType: GradeTypeAmount GradeLevel: 1 Priority: 4 }
+                  Grades { GradeType: GradeTypeAmount GradeLevel: 2 Priority: 7 } }
+                Devices { DeviceTypeID: Grill
+                  Grades { GradeType: GradeTypeQuality GradeLevel: 1 Params { ProductCostAddition: 3 } Priority: 1
+                           Visual { IsOptional: true } }
+                  Grades { GradeType: GradeTypeQuality GradeLevel: 2 Params { ProductCostAddition: 5 } Priority: 8 }
+                  Grades { GradeType: GradeTypeQuality GradeLevel: 3 Params { ProductCostAddition: 7 } Priority: 9 } }
+                Devices { DeviceTypeID: EmptyTable Grades { GradeType: GradeTypeAmount GradeLevel: 1 Priority: 2 } }
+                Devices { DeviceTypeID: SlicingTable }
+                Products { ProductTypeID: Meat
+                  Grades { GradeType: GradeTypeQuality GradeLevel: 1 Params { Cost: 12 } Priority: 3 }
+                  Grades { GradeType: GradeTypeQuality GradeLevel: 2 Params { Cost: 15 } Priority: 6 } } } })");
+        Put(SvConfigCommon::ConfigDataTypeShop,
+            Lot("cooker_q1", DeviceGrade("CookerNoWare", "GradeTypeQuality", 1), 100, 1) +
+                Lot("cooker_q2", DeviceGrade("CookerNoWare", "GradeTypeQuality", 2), 1000, 5) +
+                Lot("cooker_q3", DeviceGrade("CookerNoWare", "GradeTypeQuality", 3), 1500, 9) +
+                Lot("cooker_a1", DeviceGrade("CookerNoWare", "GradeTypeAmount", 1), 300, 2) +
+                Lot("cooker_a2", DeviceGrade("CookerNoWare", "GradeTypeAmount", 2), 600, 6) +
+                Lot("grill_q1", DeviceGrade("Grill", "GradeTypeQuality", 1), 200, 3) +
+                Lot("grill_q2", DeviceGrade("Grill", "GradeTypeQuality", 2), 400, 7) +
+                Lot("grill_q3", DeviceGrade("Grill", "GradeTypeQuality", 3), 800, 8) +
+                Lot("table_a1", DeviceGrade("EmptyTable", "GradeTypeAmount", 1), 50, 4) +
+                Lot("meat_q1",
+                    "KitchenProductGrades { KitchenID: 1 ProductTypeID: Meat GradeType: GradeTypeQuality "
+                    "GradeLevel: 1 }",
+                    150, 10) +
+                Lot("meat_q2",
+                    "KitchenProductGrades { KitchenID: 1 ProductTypeID: Meat GradeType: GradeTypeQuality "
+                    "GradeLevel: 2 }",
+                    250, 11));
+        Put(SvConfigCommon::ConfigDataTypeKitchensGradesRestrictions, R"(
+            Devices { KitchenID: 1 DeviceTypeID: CookerNoWare GradeType: GradeTypeQuality GradeLevel: 2
+                      Requirements { Devices { DeviceTypeID: Grill MinimalAmount: 2 MinimalGrade: 1 } } })");
+        Put(SvConfigCommon::ConfigDataTypeKitchensProductsCosts,
+            "Costs { KitchenID: 1 Products { ProductTypeID: Meat Cost: 10 } }");
+        Put(SvConfigCommon::ConfigDataTypeDevices, R"(
+            devices { ID: 1 DeviceTypeID: CookerNoWare DeviceRoleID: Heater
+              ProcessesAggregator { Processes { Timer: 5000 TimerOver: 9000 ProductCostAddition: 2 } } }
+            devices { ID: 2 DeviceTypeID: Grill DeviceRoleID: Box
+              ProcessesAggregator { Processes { AddedProduct { ProductID: Meat } } } })");
+        Put(SvConfigCommon::ConfigDataTypeExchangeRates,
+            "ExchangeRates { ExchangeType: ExchangeTypeGemToGold Value: 100 }");
+        files.Write("Restaurant/Configs/KitchenConfig.yaml", R"(asset: KitchenConfig
+Kitchens:
+  - KitchenId: 1
+    Devices:
+      - {DeviceTypeId: CookerNoWare, NameLocKey: device_CookerNoWare}
+      - {DeviceTypeId: Grill, NameLocKey: device_Grill}
+      - {DeviceTypeId: EmptyTable, NameLocKey: device_EmptyTable}
+    Products:
+      - {ProductTypeId: Meat, NameLocKey: product_Meat}
+)");
+    }
+    static std::string Player(const std::string& kitchen, int gold = 0, int gems = 0) {
+        return "Tokens { ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) +
+               " } ActualTokens { TokenTypeID: 'gems' Count: " + std::to_string(gems) + " } } Kitchens { " + kitchen +
+               " }";
+    }
+    Meta::Kitchen::KitchenController& Kitchen() { return meta.GetKitchenController(); }
+    const KitchenData& Data() { return *Kitchen().GetKitchenData(1); }
+};
+
+TEST(KitchenModel, ListsEachGradeKindWithItsNextStepAndBaseValues) {
+    KitchenWorld world;
+    world.Start(KitchenWorld::Player(
+        "Kitchens { ID: 1 Devices { TypeID: Grill Grades { GradeType: GradeTypeQuality GradeLevel: 3 } } }"));
+    const KitchenData& data = world.Data();
+    ASSERT_EQ(data.UpgradeDevices.size(), 2u);     // the stove and the box; neither table has quality grades
+    ASSERT_EQ(data.AdditionalDevices.size(), 2u);  // the stove's copies and the table, not the board
+    EXPECT_EQ(data.AdditionalDevices[1].DeviceTypeId, SvConfigCommon::EmptyTable);
+    ASSERT_EQ(data.Products.size(), 1u);
+
+    const auto& stove = data.UpgradeDevices[0];
+    EXPECT_EQ(stove.CurrentGrade, 0u);
+    ASSERT_TRUE(stove.Grade);  // made up from the device's own values
+    EXPECT_EQ(stove.Grade->gradelevel(), 0u);
+    EXPECT_EQ(stove.Grade->params().timer(), 5000u);
+    EXPECT_EQ(stove.Grade->params().timerover(), 9000u);
+    EXPECT_EQ(stove.Grade->params().productcostaddition(), 2u);
+    ASSERT_TRUE(stove.NextGrade && stove.Price);
+    EXPECT_EQ(stove.NextGrade->gradelevel(), 1u);
+    EXPECT_EQ(stove.Price->tokens(0).count(), 100u);
+    EXPECT_EQ(stove.SortOrder, 1u);
+    EXPECT_EQ(stove.BaseProductCost, 0u);
+
+    const auto& box = data.UpgradeDevices[1];
+    EXPECT_EQ(box.BaseProductCost, 10u);  // the kitchen's cost of the patty it hands out
+    EXPECT_TRUE(box.IsMaxUpgrade());
+    EXPECT_FALSE(box.NextGrade);
+    EXPECT_FALSE(box.Price);
+    EXPECT_EQ(box.SortOrder, 8u);  // the top grade's shop item
+
+    EXPECT_EQ(data.Products[0].BaseCost, 10u);
+    EXPECT_EQ(data.Products[0].Grade->params().cost(), 10u);
+    EXPECT_EQ(data.GetMaxProgress(), 3u + 3u + 2u + 1u + 2u);
+}
+
+TEST(KitchenModel, ReportsTheFirstUnmetRequirementWithOnlyWhatFallsShort) {
+    KitchenWorld world;
+    world.Start(KitchenWorld::Player(R"(Kitchens { ID: 1
+        Devices { TypeID: CookerNoWare Grades { GradeType: GradeTypeQuality GradeLevel: 1 } }
+        Devices { TypeID: Grill Grades { GradeType: GradeTypeQuality GradeLevel: 3 }
+                               Grades { GradeType: GradeTypeAmount GradeLevel: 1 } } })"));
+    const auto& stove = world.Data().UpgradeDevices[0];
+    EXPECT_FALSE(stove.UpgradeRequirements.IsAllRequirementsMet());
+    const auto requirement = stove.UpgradeRequirements.GetRequirementData();
+    ASSERT_TRUE(requirement);
+    const auto* device = std::get_if<KitchenRequirementDeviceData>(&*requirement);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->DeviceTypeId, SvConfigCommon::Grill);
+    EXPECT_EQ(device->MinimalAmount, 2u);
+    EXPECT_EQ(device->MinimalGrade, 0u);
+    ASSERT_NE(stove.UpgradeRequirements.GetDeviceVisual(SvConfigCommon::Grill), nullptr);
+}
+
+TEST(KitchenModel, RecommendsTheLowestPriorityOfEachKind) {
+    struct Case {
+        int mandatory, optional;
+        int priority, optionalPriority;
+    };
+    const Case cases[] = {{3, 1, 3, 1}, {1, 3, 1, -1}, {0, 3, 0, 3}};
+    for (const auto& c : cases) {
+        KitchenData data;
+        Meta::Kitchen::KitchenUpgradeDeviceData mandatory, optional;
+        mandatory.NextGrade.emplace().set_priority(c.mandatory);
+        optional.NextGrade.emplace().set_priority(c.optional);
+        optional.NextGrade->mutable_visual()->set_isoptional(true);
+        data.UpgradeDevices = {mandatory, optional};
+        const auto priority = data.GetRecommendationPriority();
+        EXPECT_EQ(priority.Priority, c.priority) << c.mandatory << "/" << c.optional;
+        EXPECT_EQ(priority.OptionalPriority, c.optionalPriority) << c.mandatory << "/" << c.optional;
+    }
+}
+
+TEST(KitchenModel, AMissingShopItemLeavesTheStepUnbuyable) {
+    KitchenWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeShop, "");
+    Testing::ExpectLogError noLot("lotType isn't found");
+    world.Start(KitchenWorld::Player(""));
+    EXPECT_GT(noLot.Count(), 0);
+    const auto& stove = world.Data().UpgradeDevices[0];
+    EXPECT_FALSE(stove.NextGrade);
+    EXPECT_FALSE(stove.Price);
+    EXPECT_EQ(stove.SortOrder, 0u);
+    EXPECT_TRUE(stove.UpgradeRequirements.IsAllRequirementsMet());
+}
+
+TEST(KitchenUpgrades, EnoughGoldBuysAtOnceAndASuccessIsReportedOnce) {
+    KitchenWorld world;
+    world.Start(KitchenWorld::Player("", 500));
+    int bought = 0;
+    world.Kitchen().OnBuyUpgrade.Add(world.meta, [&] { ++bought; });
+    world.Kitchen().UpgradeDeviceThroughConversion(1, world.Data().UpgradeDevices[0]);
+    world.Kitchen().UpgradeDeviceThroughConversion(1, world.Data().UpgradeDevices[0]);  // a double tap
+    ASSERT_EQ(world.tavo.purchases.size(), 1u);
+    EXPECT_EQ(world.tavo.purchases[0].lotTypeId, "cooker_q1");
+    world.tavo.AnswerPurchase(0, 200, DeviceGrade("CookerNoWare", "GradeTypeQuality", 1));
+    EXPECT_EQ(bought, 1);
+
+    // Refused: nothing is raised, and the next tap may buy again.
+    world.Kitchen().UpgradeProductThroughConversion(1, world.Data().Products[0]);
+    ASSERT_EQ(world.tavo.purchases.size(), 2u);
+    EXPECT_EQ(world.tavo.purchases[1].lotTypeId, "meat_q1");
+    {
+        Testing::ExpectLogError refused("Get internal reward result not contains any expected rewards");
+        world.tavo.AnswerPurchase(1, 400);
+    }
+    EXPECT_EQ(bought, 1);
+    world.Kitchen().BuyAdditionalDeviceThroughConversion(1, world.Data().AdditionalDevices[1]);
+    ASSERT_EQ(world.tavo.purchases.size(), 3u);
+    EXPECT_EQ(world.tavo.purchases[2].lotTypeId, "table_a1");
+}
+
+TEST(KitchenUpgrades, ShortGoldWaitsForTheExchangeAndShortGemsBuyNothing) {
+    KitchenWorld world;
+    world.Start(KitchenWorld::Player("", 750, 40));
+    auto device = world.Data().UpgradeDevices[0];
+    device.Price->mutable_tokens(0)->set_count(1000);  // a step costing 1000 gold
+    world.Kitchen().UpgradeDeviceThroughConversion(1, device);
+    EXPECT_TRUE(world.tavo.purchases.empty());
+    world.meta.GetCurrencyConversionController().ConfirmConversion();
+    ASSERT_EQ(world.tavo.exchanges.size(), 1u);
+    EXPECT_EQ(world.tavo.exchanges[0].price.tokens(0).count(), 3u);
+    EXPECT_EQ(world.tavo.exchanges[0].reward.tokens(0).count(), 250u);
+    ::tavo::MakeExchangeResponse answer;
+    world.tavo.exchanges[0].callback(200, &answer);
+    ASSERT_EQ(world.tavo.purchases.size(), 1u);
+    EXPECT_EQ(world.tavo.purchases[0].lotTypeId, "cooker_q1");
+
+    auto gems = world.Data().UpgradeDevices[0];
+    *gems.Price = Testing::Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gems' Count: 41 }");
+    world.tavo.AnswerPurchase(0, 200, DeviceGrade("CookerNoWare", "GradeTypeQuality", 1));
+    world.Kitchen().UpgradeDeviceThroughConversion(1, gems);
+    EXPECT_EQ(world.tavo.purchases.size(), 1u);
+}
+
+TEST(KitchenUpgrades, FirstAndAnyUpgradeFollowGradesRequirementsAndWallet) {
+    struct Case {
+        std::string kitchen;
+        int gold;
+        bool first, any;
+    };
+    const std::string stoveAt1 =
+        "Devices { TypeID: CookerNoWare Grades { GradeType: GradeTypeQuality GradeLevel: 1 } }";
+    const std::string grillAt1 = "Devices { TypeID: Grill Grades { GradeType: GradeTypeQuality GradeLevel: 1 }";
+    const std::string meatAt1 = "Products { TypeID: Meat Grades { GradeType: GradeTypeQuality GradeLevel: 1 } }";
+    const Case cases[] = {
+        {"", 100, true, true},                                     // the stove's first step
+        {"", 99, false, false},                                    // nothing affordable
+        {"Kitchens { ID: 1 " + stoveAt1 + " }", 150, true, true},  // the patties' first step
+        {"Kitchens { ID: 1 " + stoveAt1 + " " + meatAt1 + " " + grillAt1 + " } }", 450, false, true},
+        {"Kitchens { ID: 1 " + stoveAt1 + " " + meatAt1 + " " + grillAt1 + " } }", 80, false, false},
+    };
+    for (const auto& c : cases) {
+        KitchenWorld world;
+        world.Start(KitchenWorld::Player(c.kitchen, c.gold));
+        EXPECT_EQ(world.Kitchen().IsFirstUpgradeAvailable(), c.first) << c.kitchen << " " << c.gold;
+        EXPECT_EQ(world.Kitchen().IsAnyUpgradeAvailable(), c.any) << c.kitchen << " " << c.gold;
+    }
+}
+
+TEST(KitchenUpgrades, ATakenFullUpgradeRewardIsMarkedAtOnce) {
+    KitchenWorld world;
+    world.Start(KitchenWorld::Player(""));
+    EXPECT_FALSE(world.Data().IsRewardAlreadyReceived);
+    world.PushGame(KitchenWorld::Player("") + " RewardsCollection { " + MetaWorld::Taken(77, 7, 0) + " }", {11});
+    EXPECT_TRUE(world.Data().IsRewardAlreadyReceived);
+    world.Kitchen().TakeReward(77, 1);
+    ASSERT_EQ(world.tavo.takeReward.size(), 1u);
+    EXPECT_EQ(world.tavo.takeReward[0].rewardId, 77);
+    EXPECT_EQ(world.tavo.takeReward[0].source, 7u);
+}
+
+}  // namespace
+}  // namespace Zestory

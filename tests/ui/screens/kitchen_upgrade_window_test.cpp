@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/selectable.h"
+#include "ui/screens/kitchen/kitchen_upgrade_window.h"
+#include "ui/screens/lobby_fixture.h"
+#include "view/catalogues/asset_configs.h"
+
+namespace Zestory {
+namespace {
+
+using Meta::Kitchen::KitchenAdditionalDeviceData;
+using Meta::Kitchen::KitchenData;
+using Meta::Kitchen::KitchenProductData;
+using Meta::Kitchen::KitchenUpgradeDeviceData;
+
+struct KitchenActions : Meta::Kitchen::IKitchenActions {
+    std::vector<std::string> calls;
+    void UpgradeDeviceThroughConversion(std::uint32_t kitchenId, const KitchenUpgradeDeviceData& data) override {
+        calls.push_back("device " + std::to_string(kitchenId) + " " +
+                        SvConfigCommon::DeviceTypeID_Name(data.DeviceTypeId));
+    }
+    void BuyAdditionalDeviceThroughConversion(std::uint32_t, const KitchenAdditionalDeviceData& data) override {
+        calls.push_back("extra " + SvConfigCommon::DeviceTypeID_Name(data.DeviceTypeId));
+    }
+    void UpgradeProductThroughConversion(std::uint32_t, const KitchenProductData& data) override {
+        calls.push_back("product " + SvConfigCommon::ProductTypeID_Name(data.ProductTypeId));
+    }
+    bool IsEnoughResources(const SvConfigGame::Price&) override { return true; }
+    void TakeReward(std::int64_t rewardId, std::uint32_t kitchenId) override {
+        calls.push_back("reward " + std::to_string(rewardId) + " " + std::to_string(kitchenId));
+    }
+};
+
+SvConfigGame::Price Gold(int count) {
+    SvConfigGame::Price price;
+    auto* token = price.add_tokens();
+    token->set_tokentypeid("gold");
+    token->set_count(std::uint32_t(count));
+    return price;
+}
+
+struct KitchenScreen : Testing::LobbyFixture {
+    KitchenActions kitchenActions;
+    KitchenUpgradeWindow* window = nullptr;
+    std::shared_ptr<const Configs::KitchenConfig> visuals;
+    const Configs::KitchenConfig::KitchenVisual* burger = nullptr;
+
+    void SetUp() override {
+        OpenLobby();
+        visuals = resources.Load<Configs::KitchenConfig>("Restaurant/Configs/KitchenConfig");
+        ASSERT_NE(visuals, nullptr);
+        burger = visuals->GetKitchenVisual(2);
+        ASSERT_NE(burger, nullptr);
+        window = ui->GetWindow<KitchenUpgradeWindow>();
+        ASSERT_NE(window, nullptr);
+        window->Init(kitchenActions);
+    }
+
+    // The stove at grade 1 of 3 (recommended), the table's copies at 1 of 2, and the patty locked
+    // behind a slicing board the player does not have.
+    KitchenData Burger() {
+        KitchenData data;
+        data.KitchenId = 2;
+        data.RewardId = 2001;
+        data.Visual.set_locnamekey("kitchen_burger_bar");
+        KitchenUpgradeDeviceData stove;
+        stove.DeviceTypeId = SvConfigCommon::CookerNoWare;
+        stove.Visual = burger->GetDeviceVisual(SvConfigCommon::CookerNoWare);
+        stove.CurrentGrade = 1;
+        stove.GradeCount = 3;
+        stove.Grade.emplace().set_gradelevel(1);
+        stove.Grade->mutable_params()->set_timer(5000);
+        stove.NextGrade.emplace().set_gradelevel(2);
+        stove.NextGrade->mutable_params()->set_timer(4000);
+        stove.NextGrade->set_priority(2);
+        stove.MaxGrade.emplace().set_gradelevel(3);
+        stove.Price = Gold(1000);
+        stove.Reward.emplace();
+        auto* xp = stove.Reward->add_tokens();
+        xp->set_tokentypeid("exp");
+        xp->set_count(20);
+        stove.UpgradeRequirements.verifier.emplace(2);
+        stove.SortOrder = 3;
+        data.UpgradeDevices.push_back(stove);
+
+        KitchenAdditionalDeviceData table;
+        table.DeviceTypeId = SvConfigCommon::EmptyTable;
+        table.Visual = burger->GetDeviceVisual(SvConfigCommon::EmptyTable);
+        table.AdditionalCount = 1;
+        table.MaxAdditionalCount = 2;
+        table.NextGrade.emplace().set_priority(4);
+        table.Price = Gold(250);
+        table.SortOrder = 1;
+        data.AdditionalDevices.push_back(table);
+
+        KitchenProductData patty;
+        patty.ProductTypeId = SvConfigCommon::Meat;
+        patty.Visual = burger->GetProductVisual(SvConfigCommon::Meat);
+        patty.Grade.emplace().mutable_params()->set_cost(10);
+        patty.NextGrade.emplace().set_gradelevel(1);
+        patty.NextGrade->mutable_params()->set_cost(12);
+        patty.NextGrade->set_priority(2);
+        patty.MaxGrade.emplace().set_gradelevel(3);
+        patty.GradeCount = 3;
+        patty.Price = Gold(150);
+        patty.UpgradeRequirements.kitchenVisual = burger;
+        patty.UpgradeRequirements.verifier.emplace(2);
+        Restrictions::DeviceUpgradeRequirement board;
+        board.set_devicetypeid(SvConfigCommon::SlicingTable);
+        board.set_minimalgrade(1);
+        patty.UpgradeRequirements.Devices.emplace({board});
+        patty.SortOrder = 2;
+        data.Products.push_back(patty);
+        return data;
+    }
+    void Open(KitchenData data) {
+        ui->ShowWindow<KitchenUpgradeWindow>(std::move(data));
+        Frames(40);
+    }
+    using Restrictions = Meta::Kitchen::Restrictions;
+    std::vector<std::string> RowNames() const {
+        std::vector<std::string> names;
+        for (const auto& row : window->Rows()) names.push_back(row->Name().GetText());
+        return names;
+    }
+    void Press(const std::string& path) {
+        SceneObject* object = window->Object().Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        object->GetComponent<Button>()->Press();
+        Frames(2);
+    }
+};
+
+TEST_F(KitchenScreen, ListsUpgradesByWeightAndPreselectsTheRecommendedOne) {
+    Open(Burger());
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"Table", "Patty", "Stove"}));
+    ASSERT_NE(window->SelectedItem(), nullptr);
+    EXPECT_EQ(window->SelectedItem(), window->Rows()[2].Get());  // the stove: the patty is locked
+    EXPECT_TRUE(window->Rows()[2]->IsRecommended());
+    EXPECT_FALSE(window->Rows()[1]->IsRecommended());
+    EXPECT_TRUE(window->Rows()[1]->Lock().ActiveSelf());
+    EXPECT_FALSE(window->Rows()[1]->Price().Object().ActiveSelf());
+    EXPECT_EQ(window->Rows()[2]->Xp().GetText(), "+20");
+    EXPECT_EQ(window->Detail().Xp().GetText(), "+20 xp");
+    EXPECT_EQ(window->Detail().CurrentValue().GetText(), "5 s");
+    EXPECT_EQ(window->Detail().NextValue().GetText(), "4 s");
+    EXPECT_EQ(window->Rows()[2]->Stars.size(), 3u);
+    ExpectLabelsFit(window->Object());
+    for (auto [w, h] : Testing::ShotSizes) {
+        graphics.SetScreenSize(w, h);
+        Shoot("kitchen_upgrade_window");
+    }
+}
+
+TEST_F(KitchenScreen, TapsSelectRowsAndTheButtonBuysTheSelectedKind) {
+    Open(Burger());
+    Press("Detail/Upgrade");
+    window->Rows()[0]->Click();
+    Frames(40);
+    EXPECT_EQ(window->SelectedItem(), window->Rows()[0].Get());
+    EXPECT_EQ(window->Detail().Name().GetText(), "Table");
+    EXPECT_EQ(window->Detail().CurrentValue().GetText(), "1");
+    EXPECT_EQ(window->Detail().NextValue().GetText(), "2");
+    Press("Detail/Upgrade");
+
+    window->Rows()[1]->Click();
+    Frames(2);
+    EXPECT_FALSE(window->Detail().UpgradeButton().ActiveSelf());
+    EXPECT_EQ(window->Detail().UnavailableText().GetText(), "<size=42><sprite=0></size>Needs Cutting Board at grade 1");
+    Shoot("kitchen_upgrade_window_locked");
+    EXPECT_EQ(kitchenActions.calls, (std::vector<std::string>{"device 2 CookerNoWare", "extra EmptyTable"}));
+}
+
+TEST_F(KitchenScreen, AKitchenWithoutUpgradesSelectsNothingAndSaysSo) {
+    KitchenData empty;
+    empty.KitchenId = 3;
+    empty.Visual.set_locnamekey("kitchen_hot_dog_stand");
+    Open(empty);
+    EXPECT_TRUE(window->Rows().empty());
+    EXPECT_EQ(window->SelectedItem(), nullptr);
+    EXPECT_TRUE(window->EmptyText().ActiveSelf());
+    EXPECT_EQ(window->ProgressText().GetText(), "0/0");
+    EXPECT_EQ(window->ProgressValue(), 0.0f);
+    Press("Detail/Upgrade");  // hidden, and nothing to buy anyway
+    EXPECT_TRUE(kitchenActions.calls.empty());
+    Shoot("kitchen_upgrade_window_empty");
+}
+
+TEST_F(KitchenScreen, ARefreshWithMoreUpgradesRebuildsTheRows) {
+    KitchenData data = Burger();
+    data.Products.clear();
+    Open(data);
+    ASSERT_EQ(window->Rows().size(), 2u);
+    window->UpdateData(Burger());
+    Frames(60);
+    EXPECT_EQ(window->Rows().size(), 3u);
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"Table", "Patty", "Stove"}));
+}
+
+TEST_F(KitchenScreen, AFullBarTakesTheRewardOnceAndATakenOneIsHidden) {
+    KitchenData data = Burger();
+    data.UpgradeDevices[0].CurrentGrade = 3;  // the bar counts the upgrade token, which this player lacks
+    Open(data);
+    EXPECT_EQ(window->GetRewardType(), KitchenUpgradeWindow::RewardType::Unavailable);
+    Press("Progress/RewardBack");
+    EXPECT_TRUE(kitchenActions.calls.empty());
+    window->Close();
+    Frames(30);
+    data.IsRewardAlreadyReceived = true;
+    Open(data);
+    EXPECT_EQ(window->GetRewardType(), KitchenUpgradeWindow::RewardType::Received);
+    EXPECT_FALSE(window->Object().Find("Progress/RewardBack")->ActiveSelf());
+}
+
+TEST(KitchenUpgradeProgress, AKitchenWithoutStepsIsNotDividedByZero) {
+    EXPECT_EQ(KitchenUpgradeWindow::ProgressFraction(0, 0), 0.0f);
+    EXPECT_EQ(KitchenUpgradeWindow::ProgressFraction(2, 8), 0.25f);
+}
+
+}  // namespace
+}  // namespace Zestory
