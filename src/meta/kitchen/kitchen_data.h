@@ -5,6 +5,9 @@
 // should buy next; and how far the kitchen is upgraded. The kitchen controller builds one
 // KitchenData per configured kitchen from the balance and the player's kitchens
 // (KitchenDataBuilder), and rebuilds them all when the player's kitchens change.
+//
+// The records are read by the screens too, which stand below the meta game: everything they ask of
+// a record is written here, in the header, over the profile and the plain visual records.
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +18,10 @@
 #include "base/log.h"
 #include "config/game_config/config_kitchens_grades_restrictions.pb.h"
 #include "config/game_config/config_reward.pb.h"
+#include "core/game.h"
+#include "profile/profile_facade.h"
 #include "schema/kitchen_grades.h"
+#include "schema/player_kitchens.h"
 #include "ui/widgets/reward_visual_data.h"
 #include "view/catalogues/asset_configs.h"
 
@@ -37,18 +43,40 @@ public:
     void SetKitchenId(std::uint32_t id) { kitchenId = id; }
     std::uint32_t KitchenId() const { return kitchenId; }
     // The player's record of the kitchen; null when the player has none.
-    const pdata::KitchenInfo* KitchenProfile() const;
+    const pdata::KitchenInfo* KitchenProfile() const { return Game::Profile().Kitchens().GetKitchenInfo(kitchenId); }
+    // (amount level, quality level) of the player's device, 0 when absent.
+    std::pair<std::uint32_t, std::uint32_t> DeviceLevels(SvConfigCommon::DeviceTypeID type) const {
+        const pdata::KitchenInfo* kitchen = KitchenProfile();
+        const pdata::KitchenDevice* device = kitchen ? GetDevice(*kitchen, type) : nullptr;
+        if (!device) return {0, 0};
+        return {AmountLevel(*device), QualityLevel(*device)};
+    }
 
-    bool IsUpgradeRequirementMet(const Restrictions::DeviceUpgradeRequirement& requirement) const;
-    bool IsUpgradeRequirementMet(const Restrictions::ProductUpgradeRequirement& requirement) const;
-    bool IsUpgradeRequirementMet(const std::string& simpleToken) const;
+    bool IsUpgradeRequirementMet(const Restrictions::DeviceUpgradeRequirement& requirement) const {
+        const auto [amount, quality] = DeviceLevels(requirement.devicetypeid());
+        return amount >= requirement.minimalamount() && quality >= requirement.minimalgrade();
+    }
+    bool IsUpgradeRequirementMet(const Restrictions::ProductUpgradeRequirement& requirement) const {
+        const pdata::KitchenInfo* kitchen = KitchenProfile();
+        const pdata::KitchenProduct* product = kitchen ? GetProduct(*kitchen, requirement.producttypeid()) : nullptr;
+        return (product ? QualityLevel(*product) : 0) >= requirement.minimalgrade();
+    }
+    bool IsUpgradeRequirementMet(const std::string& simpleToken) const {
+        return Game::Profile().SimpleTokens().Contains(simpleToken);
+    }
 
 private:
-    // (amount level, quality level) of the player's device, 0 when absent.
-    std::pair<std::uint32_t, std::uint32_t> DeviceLevels(SvConfigCommon::DeviceTypeID type) const;
-
     std::uint32_t kitchenId;
 };
+
+// The icon of a grade in a device's or product's visual entry; null when it has none.
+template <class Visual>
+std::shared_ptr<const Sprite> GradeSprite(const Visual* visual, std::uint32_t gradeLevel) {
+    if (!visual) return nullptr;
+    for (const auto& grade : visual->GradeVisuals)
+        if (grade.GradeId == gradeLevel) return grade.Icon;
+    return nullptr;
+}
 
 // The display data of one unmet requirement.
 struct KitchenRequirementDeviceData {
@@ -76,12 +104,63 @@ struct KitchenUpgradeRequirements {
     std::optional<std::vector<std::string>> SimpleTokens;
 
     // Devices, then products, then simple tokens; the first failure answers false.
-    bool IsAllRequirementsMet() const;
+    bool IsAllRequirementsMet() const { return !GetRequirementData(); }
     // The first unmet requirement in the same order; none when all are met.
-    std::optional<KitchenRequirementData> GetRequirementData() const;
-    const DeviceVisual* GetDeviceVisual(SvConfigCommon::DeviceTypeID type) const;
-    const ProductVisual* GetProductVisual(SvConfigCommon::ProductTypeID type) const;
+    std::optional<KitchenRequirementData> GetRequirementData() const {
+        if (!verifier) return std::nullopt;
+        if (Devices) {
+            for (const auto& requirement : *Devices) {
+                if (verifier->IsUpgradeRequirementMet(requirement)) continue;
+                const auto [amount, quality] = verifier->DeviceLevels(requirement.devicetypeid());
+                KitchenRequirementDeviceData data;
+                data.DeviceTypeId = requirement.devicetypeid();
+                if (amount < requirement.minimalamount()) data.MinimalAmount = requirement.minimalamount();
+                if (quality < requirement.minimalgrade()) data.MinimalGrade = requirement.minimalgrade();
+                return data;
+            }
+        }
+        if (Products) {
+            for (const auto& requirement : *Products)
+                if (!verifier->IsUpgradeRequirementMet(requirement))
+                    return KitchenRequirementProductData{requirement.producttypeid(), requirement.minimalgrade()};
+        }
+        if (SimpleTokens) {
+            for (const auto& token : *SimpleTokens)
+                if (!verifier->IsUpgradeRequirementMet(token)) return KitchenRequirementSimpleTokenData{token};
+        }
+        return std::nullopt;
+    }
+    const DeviceVisual* GetDeviceVisual(SvConfigCommon::DeviceTypeID type) const {
+        if (!kitchenVisual) return nullptr;
+        for (const auto& visual : kitchenVisual->Devices)
+            if (visual.DeviceTypeId == type) return &visual;
+        return nullptr;
+    }
+    const ProductVisual* GetProductVisual(SvConfigCommon::ProductTypeID type) const {
+        if (!kitchenVisual) return nullptr;
+        for (const auto& visual : kitchenVisual->Products)
+            if (visual.ProductTypeId == type) return &visual;
+        return nullptr;
+    }
 };
+
+namespace Detail {
+template <class Grade>
+bool IsOptional(const std::optional<Grade>& next) {
+    return next && next->has_visual() && next->visual().isoptional();
+}
+template <class Grade>
+bool IsValid(const std::optional<Grade>& next, const KitchenUpgradeRequirements& requirements, std::int32_t priority,
+             std::int32_t optionalPriority) {
+    if (!next) return false;
+    const bool matches = next->priority() == priority || next->priority() == optionalPriority;
+    return matches && requirements.IsAllRequirementsMet();
+}
+template <class Grade>
+std::uint32_t LevelOf(const std::optional<Grade>& grade) {
+    return grade ? grade->gradelevel() : 0;
+}
+}  // namespace Detail
 
 // The grades to recommend: -1 means none.
 struct RecommendationPriority {
@@ -106,9 +185,11 @@ struct KitchenUpgradeDeviceData {
     std::uint32_t GradeCount = 0;
     std::uint32_t SortOrder = 0;
 
-    bool IsMaxUpgrade() const;
-    bool IsOptionalRecommendation() const;
-    bool IsValidRecommendation(RecommendationPriority priority) const;
+    bool IsMaxUpgrade() const { return Detail::LevelOf(Grade) == Detail::LevelOf(MaxGrade); }
+    bool IsOptionalRecommendation() const { return Detail::IsOptional(NextGrade); }
+    bool IsValidRecommendation(RecommendationPriority priority) const {
+        return Detail::IsValid(NextGrade, UpgradeRequirements, priority.Priority, priority.OptionalPriority);
+    }
 };
 
 // One more copy of a device.
@@ -126,8 +207,10 @@ struct KitchenAdditionalDeviceData {
     std::uint32_t Grade = 0;
 
     bool IsMaxUpgrade() const { return AdditionalCount == MaxAdditionalCount; }
-    bool IsOptionalRecommendation() const;
-    bool IsValidRecommendation(RecommendationPriority priority) const;
+    bool IsOptionalRecommendation() const { return Detail::IsOptional(NextGrade); }
+    bool IsValidRecommendation(RecommendationPriority priority) const {
+        return Detail::IsValid(NextGrade, UpgradeRequirements, priority.Priority, priority.OptionalPriority);
+    }
 };
 
 // A product's quality grade.
@@ -145,9 +228,11 @@ struct KitchenProductData {
     std::uint32_t GradeCount = 0;
     std::uint32_t SortOrder = 0;
 
-    bool IsMaxUpgrade() const;
-    bool IsOptionalRecommendation() const;
-    bool IsValidRecommendation(RecommendationPriority priority) const;
+    bool IsMaxUpgrade() const { return Detail::LevelOf(Grade) == Detail::LevelOf(MaxGrade); }
+    bool IsOptionalRecommendation() const { return Detail::IsOptional(NextGrade); }
+    bool IsValidRecommendation(RecommendationPriority priority) const {
+        return Detail::IsValid(NextGrade, UpgradeRequirements, priority.Priority, priority.OptionalPriority);
+    }
 };
 
 class KitchenData {
@@ -164,12 +249,41 @@ public:
     KitchenConfig::VisualInfo Visual;
 
     // The kitchen's upgrade tokens that the player holds.
-    std::uint32_t GetCurrentProgress() const;
+    std::uint32_t GetCurrentProgress() const { return Game::Profile().Kitchens().GetKitchenProgress(KitchenId); }
     // Every step of every record.
-    std::uint32_t GetMaxProgress() const;
-    RecommendationPriority GetRecommendationPriority() const;
+    std::uint32_t GetMaxProgress() const {
+        std::uint32_t total = 0;
+        for (const auto& device : UpgradeDevices) total += device.GradeCount;
+        for (const auto& device : AdditionalDevices) total += device.MaxAdditionalCount;
+        for (const auto& product : Products) total += product.GradeCount;
+        return total;
+    }
+    // The lowest priority of the buyable records, mandatory and optional apart: upgrade devices,
+    // then products, then extra devices.
+    RecommendationPriority GetRecommendationPriority() const {
+        std::int32_t mandatory = -1;
+        std::int32_t optional = -1;
+        auto visit = [&](const auto& record) {
+            if (!record.NextGrade || !record.UpgradeRequirements.IsAllRequirementsMet()) return;
+            const std::int32_t p = record.NextGrade->priority();
+            std::int32_t& target = record.IsOptionalRecommendation() ? optional : mandatory;
+            if (target == -1 || p < target) target = p;
+        };
+        for (const auto& record : UpgradeDevices) visit(record);
+        for (const auto& record : Products) visit(record);
+        for (const auto& record : AdditionalDevices) visit(record);
+        if (mandatory > 0 && mandatory <= optional) optional = -1;
+        return {mandatory, optional};
+    }
     // Keeps RewardId and Visual.
-    void Clear();
+    void Clear() {
+        IsRewardAlreadyReceived = false;
+        KitchenId = 0;
+        UpgradeDevices.clear();
+        AdditionalDevices.clear();
+        Products.clear();
+        Rewards.clear();
+    }
 };
 
 // Builds the model of every configured kitchen from the balance and the player's kitchens. A

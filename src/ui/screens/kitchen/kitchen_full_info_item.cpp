@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "ui/widgets/text_utils.h"
 #include "view/base/enum_names.h"
 
 namespace Zestory {
@@ -162,9 +163,7 @@ void KitchenFullInfoItem::UpdateRequirements() {
     std::string text;
     if (const auto requirement = upgradeRequirements.GetRequirementData()) {
         if (const auto* token = std::get_if<KitchenRequirementSimpleTokenData>(&*requirement)) {
-            // PENDING(core): SimpleTokenUtil::GetSimpleTokenDescription(token, "", false) once Game::configs holds
-            //     the simple tokens' descriptions; until then the token's own text key.
-            text = Localized(token->SimpleToken);
+            text = SimpleTokenUtil::GetSimpleTokenDescription(token->SimpleToken, "", false);
         } else if (const auto* device = std::get_if<KitchenRequirementDeviceData>(&*requirement)) {
             const auto* deviceVisual = upgradeRequirements.GetDeviceVisual(device->DeviceTypeId);
             const std::string name = deviceVisual ? Localized(deviceVisual->NameLocKey) : std::string();

@@ -144,7 +144,7 @@ void KitchenInfoItem::SetData(const KitchenUpgradeDeviceData& data, bool withAni
     std::shared_ptr<const Sprite> sprite;
     std::string key;
     if (data.Visual) {
-        sprite = data.Visual->GetGradeSprite(iconGrade ? iconGrade->gradelevel() : 0);
+        sprite = Meta::Kitchen::GradeSprite(data.Visual, iconGrade ? iconGrade->gradelevel() : 0);
         key = data.Visual->NameLocKey;
     }
     UpdateVisual(sprite, key, {});
@@ -156,7 +156,7 @@ void KitchenInfoItem::SetData(const KitchenAdditionalDeviceData& data, bool with
     UpdatePrice(data.Price);
     UpdateStars(data.AdditionalCount, data.MaxAdditionalCount, withAnimation);
     UpdateReward(data.Reward);
-    std::shared_ptr<const Sprite> sprite = data.Visual ? data.Visual->GetGradeSprite(data.Grade) : nullptr;
+    std::shared_ptr<const Sprite> sprite = Meta::Kitchen::GradeSprite(data.Visual, data.Grade);
     const std::string name = data.Visual ? data.Visual->NameLocKey : std::string();
     if (data.DeviceTypeId == SvConfigCommon::EmptyTable) {
         UpdateVisual(sprite, name, {});
@@ -173,7 +173,7 @@ void KitchenInfoItem::SetData(const KitchenProductData& data, bool withAnimation
     std::shared_ptr<const Sprite> sprite;
     std::string key;
     if (data.Visual) {
-        sprite = data.Visual->GetGradeSprite(iconGrade ? iconGrade->gradelevel() : 0);
+        sprite = Meta::Kitchen::GradeSprite(data.Visual, iconGrade ? iconGrade->gradelevel() : 0);
         key = data.Visual->NameLocKey;
     }
     UpdateVisual(sprite, key, {});
