@@ -62,6 +62,25 @@ std::shared_ptr<const SvConfigGame::LotType> ProductLot(std::uint32_t kitchenId,
     return shop && shop->Config() ? shop->GetProductGradeLotType(kitchenId, type, GradeTypeQuality, level) : nullptr;
 }
 
+// A step that cannot be offered: which step of which device or product, and why.
+void LogStep(const Logger& log, std::string_view typeField, const std::string& typeName, std::uint32_t kitchenId,
+             std::uint32_t level, std::string_view message) {
+    log.WithField("level", std::int64_t{level})
+        .WithField(typeField, typeName)
+        .WithField("kitchenId", std::int64_t{kitchenId})
+        .Error(message);
+}
+
+// The next step's price, reward, place in the list and requirements, from its shop item.
+template <class Record>
+void TakeLot(Record& record, const SvConfigGame::LotType& lot, std::uint32_t kitchenId, const KitchenVisual* visual,
+             const Restrictions::UpgradeRequirements* requirements) {
+    record.Price = lot.price();
+    record.Reward = lot.reward();
+    record.SortOrder = lot.showweight();
+    record.UpgradeRequirements = MakeRequirements(kitchenId, visual, requirements);
+}
+
 }  // namespace
 
 // ---- Building -----------------------------------------------------------------------------------
@@ -135,20 +154,14 @@ KitchenUpgradeDeviceData KitchenDataBuilder::BuildUpgradeDevice(const KitchenCon
         const KitchenDeviceGradeConfig* nextGrade = GetGrade(device, next, GradeTypeQuality);
         const auto lot = nextGrade ? DeviceLot(kitchenId, type, GradeTypeQuality, next) : nullptr;
         if (!nextGrade || !lot) {
-            log.WithField("level", std::int64_t{next})
-                .WithField("deviceTypeId", SvConfigCommon::DeviceTypeID_Name(type))
-                .WithField("kitchenId", std::int64_t{kitchenId})
-                .Error(nextGrade ? "lotType isn't found" : "gradeConfig isn't found");
+            LogStep(log, "deviceTypeId", SvConfigCommon::DeviceTypeID_Name(type), kitchenId, next,
+                    nextGrade ? "lotType isn't found" : "gradeConfig isn't found");
         } else {
             data.NextGrade = *nextGrade;
-            data.Price = lot->price();
-            data.Reward = lot->reward();
-            data.SortOrder = lot->showweight();
             const auto* restrictions = GradeRestrictions();
-            data.UpgradeRequirements = MakeRequirements(
-                kitchenId, visual,
-                restrictions ? RequirementsOf(restrictions->GetDevice(kitchenId, type, GradeTypeQuality, next))
-                             : nullptr);
+            TakeLot(data, *lot, kitchenId, visual,
+                    restrictions ? RequirementsOf(restrictions->GetDevice(kitchenId, type, GradeTypeQuality, next))
+                                 : nullptr);
         }
     }
 
@@ -203,19 +216,13 @@ KitchenAdditionalDeviceData KitchenDataBuilder::BuildAdditionalDevice(const Kitc
         const std::uint32_t next = data.AdditionalCount + 1;
         const auto lot = DeviceLot(kitchenId, type, GradeTypeAmount, next);
         if (!lot) {
-            log.WithField("level", std::int64_t{next})
-                .WithField("deviceTypeId", SvConfigCommon::DeviceTypeID_Name(type))
-                .WithField("kitchenId", std::int64_t{kitchenId})
-                .Error("lotType isn't found");
+            LogStep(log, "deviceTypeId", SvConfigCommon::DeviceTypeID_Name(type), kitchenId, next,
+                    "lotType isn't found");
         } else {
-            data.Price = lot->price();
-            data.Reward = lot->reward();
-            data.SortOrder = lot->showweight();
             const auto* restrictions = GradeRestrictions();
-            data.UpgradeRequirements = MakeRequirements(
-                kitchenId, visual,
-                restrictions ? RequirementsOf(restrictions->GetDevice(kitchenId, type, GradeTypeAmount, next))
-                             : nullptr);
+            TakeLot(data, *lot, kitchenId, visual,
+                    restrictions ? RequirementsOf(restrictions->GetDevice(kitchenId, type, GradeTypeAmount, next))
+                                 : nullptr);
             data.NextGrade = CopyOf(GetGrade(device, next, GradeTypeAmount));
         }
     } else {
@@ -247,20 +254,14 @@ KitchenProductData KitchenDataBuilder::BuildProduct(const KitchenConfig& kitchen
         const KitchenProductGradeConfig* nextGrade = GetGrade(product, next, GradeTypeQuality);
         const auto lot = nextGrade ? ProductLot(kitchenId, type, next) : nullptr;
         if (!nextGrade || !lot) {
-            log.WithField("level", std::int64_t{next})
-                .WithField("productTypeId", SvConfigCommon::ProductTypeID_Name(type))
-                .WithField("kitchenId", std::int64_t{kitchenId})
-                .Error(nextGrade ? "lotType isn't found" : "nextGrade isn't found");
+            LogStep(log, "productTypeId", SvConfigCommon::ProductTypeID_Name(type), kitchenId, next,
+                    nextGrade ? "lotType isn't found" : "nextGrade isn't found");
         } else {
             data.NextGrade = *nextGrade;
-            data.Price = lot->price();
-            data.Reward = lot->reward();
-            data.SortOrder = lot->showweight();
             const auto* restrictions = GradeRestrictions();
-            data.UpgradeRequirements = MakeRequirements(
-                kitchenId, visual,
-                restrictions ? RequirementsOf(restrictions->GetProduct(kitchenId, type, GradeTypeQuality, next))
-                             : nullptr);
+            TakeLot(data, *lot, kitchenId, visual,
+                    restrictions ? RequirementsOf(restrictions->GetProduct(kitchenId, type, GradeTypeQuality, next))
+                                 : nullptr);
         }
     }
     if (!data.Grade) {

@@ -137,18 +137,7 @@ void KitchenInfoItem::Describe(Fields& fields) {
 void KitchenInfoItem::Init() { pricePanel->Init("KitchenPriceItem"); }
 
 void KitchenInfoItem::SetData(const KitchenUpgradeDeviceData& data, bool withAnimation) {
-    IsLocked = !data.UpgradeRequirements.IsAllRequirementsMet();
-    UpdatePrice(data.Price);
-    UpdateStars(data.CurrentGrade, data.GradeCount, withAnimation);
-    const auto& iconGrade = data.NextGrade ? data.NextGrade : data.Grade;
-    std::shared_ptr<const Sprite> sprite;
-    std::string key;
-    if (data.Visual) {
-        sprite = Meta::Kitchen::GradeSprite(data.Visual, iconGrade ? iconGrade->gradelevel() : 0);
-        key = data.Visual->NameLocKey;
-    }
-    UpdateVisual(sprite, key, {});
-    UpdateReward(data.Reward);
+    FillGradeRecord(data, withAnimation);
 }
 
 void KitchenInfoItem::SetData(const KitchenAdditionalDeviceData& data, bool withAnimation) {
@@ -166,18 +155,7 @@ void KitchenInfoItem::SetData(const KitchenAdditionalDeviceData& data, bool with
 }
 
 void KitchenInfoItem::SetData(const KitchenProductData& data, bool withAnimation) {
-    IsLocked = !data.UpgradeRequirements.IsAllRequirementsMet();
-    UpdatePrice(data.Price);
-    UpdateStars(data.CurrentGrade, data.GradeCount, withAnimation);
-    const auto& iconGrade = data.NextGrade ? data.NextGrade : data.Grade;
-    std::shared_ptr<const Sprite> sprite;
-    std::string key;
-    if (data.Visual) {
-        sprite = Meta::Kitchen::GradeSprite(data.Visual, iconGrade ? iconGrade->gradelevel() : 0);
-        key = data.Visual->NameLocKey;
-    }
-    UpdateVisual(sprite, key, {});
-    UpdateReward(data.Reward);
+    FillGradeRecord(data, withAnimation);
 }
 
 void KitchenInfoItem::Release() {

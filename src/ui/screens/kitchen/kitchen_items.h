@@ -102,6 +102,18 @@ public:
     void Describe(Fields& fields) override;
 
 protected:
+    // A quality grade of a device or a product: the next grade's icon, or the current one's at the top.
+    template <class Record>
+    void FillGradeRecord(const Record& data, bool withAnimation) {
+        IsLocked = !data.UpgradeRequirements.IsAllRequirementsMet();
+        UpdatePrice(data.Price);
+        UpdateStars(data.CurrentGrade, data.GradeCount, withAnimation);
+        const auto& iconGrade = data.NextGrade ? data.NextGrade : data.Grade;
+        UpdateVisual(Meta::Kitchen::GradeSprite(data.Visual, iconGrade ? iconGrade->gradelevel() : 0),
+                     data.Visual ? data.Visual->NameLocKey : std::string(), {});
+        UpdateReward(data.Reward);
+    }
+
     Ref<Text> xpText;
     Ref<Text> itemName;
     Ref<UI::Image> itemImage;
