@@ -48,12 +48,19 @@ Complexity {
 
 struct BotLevel {
     // `levels` and `recipes`, when given, replace the kitchen's level and recipe configurations;
-    // the recipe graphs stay as they were built.
+    // the mix system is built again over the new recipes.
     explicit BotLevel(const std::string& botLevels = BrainBotLevelsText, const char* levels = nullptr,
                       const char* recipes = nullptr) {
         world.balance.Apply(55, botLevels.c_str());
         if (levels) world.balance.Apply(64, levels);
-        if (recipes) world.balance.Apply(SvConfigCommon::ConfigDataTypeRecipes, recipes);
+        if (recipes) {
+            world.balance.Apply(SvConfigCommon::ConfigDataTypeRecipes, recipes);
+            const auto& configs = world.balance.container;
+            world.mixBuilt = world.mix.Init(*configs.GetConfig<Configs::MixGraphsConfigEntity>(),
+                                            *configs.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                                            *configs.GetConfig<Configs::RecipeConfigEntity>(),
+                                            *configs.GetConfig<Configs::DeviceConfigEntity>());
+        }
         OfflineLevelData data;
         data.levelId = 1;
         data.activityId = 3;

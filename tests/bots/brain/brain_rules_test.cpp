@@ -63,30 +63,45 @@ TEST(BotCustomerRecipesRule, TakesAnOrderOnAfterItsDelayAndClosesItsPlanWhenTheC
     EXPECT_EQ(samples.GetContainer(plan), nullptr) << "a customer who leaves closes its plans";
 }
 
-// The kitchen's burger, and a hot dog that none of its recipe graphs can make.
-constexpr const char* RecipesWithAHotDog = R"(
-Recipes { RecipeTypeID: Burger Components { ProductTypeID: Bread } Components { ProductTypeID: Meat Stages: [Fried] } }
-Recipes { RecipeTypeID: Hotdog Components { ProductTypeID: Sausage } })";
-
-// A dish the bot has no plan for is left to the other cook: logged, and the order goes on without it.
-TEST(BotCustomerRecipesRule, ADishWithoutASampleIsLoggedAndSkipped) {
-    BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 }"), R"(
+// A dish the bot cannot plan is left to the other cook: logged, and the order goes on without it.
+// The kitchen's one graph holds no sausage, so a hot dog has no sample; it joins bread only with
+// fried meat, so bread with raw meat has a sample but no vertex to plan along.
+TEST(BotCustomerRecipesRule, ADishWithoutASampleOrAVertexIsLoggedAndSkipped) {
+    struct Case {
+        const char* recipe;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Recipes { RecipeTypeID: Hotdog Components { ProductTypeID: Sausage } }", "no sample product for recipe"},
+        {"Recipes { RecipeTypeID: Hotdog Components { ProductTypeID: Bread } Components { ProductTypeID: Meat } }",
+         "sample product has no vertex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const std::string recipes = std::string(c.recipe) +
+                                    "\nRecipes { RecipeTypeID: Burger Components { ProductTypeID: Bread } "
+                                    "Components { ProductTypeID: Meat Stages: [Fried] } }";
+        // Neither dish is found in a graph, and the second one's buffer names no vertex.
+        Testing::ExpectLogError noGraph("can't find graph for recipe");
+        Testing::ExpectLogError noVertex("can't find vertex for buffer");
+        Testing::ExpectLogError skipped(c.error);
+        BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 }"), R"(
 Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10, 20, 30] EnvironmentID: 1
          Customers { ID: 1 CustomerTypeID: 1 Recipes: [Hotdog, Burger] } })",
-                   RecipesWithAHotDog);
-    std::vector<Customer*> ordered;
-    level.level->GetCustomerController()->CustomerMakeOrderEvent.Add(
-        *level.level, [&ordered](Customer& customer) { ordered.push_back(&customer); });
-    Testing::ExpectLogError noSample("no sample product for recipe");
-    level.Start();
-    auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
-    for (int i = 0; i < 1000 && ordered.empty(); ++i) level.Frame();
-    ASSERT_EQ(ordered.size(), 1u);
-    level.Run(300);
-    const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(ordered[0]->Uid(), false);
-    ASSERT_NE(plans, nullptr);
-    EXPECT_EQ(plans->size(), 1u) << "the burger's plan only";
-    EXPECT_EQ(noSample.Count(), 1);
+                       recipes.c_str());
+        std::vector<Customer*> ordered;
+        level.level->GetCustomerController()->CustomerMakeOrderEvent.Add(
+            *level.level, [&ordered](Customer& customer) { ordered.push_back(&customer); });
+        level.Start();
+        auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
+        for (int i = 0; i < 1000 && ordered.empty(); ++i) level.Frame();
+        ASSERT_EQ(ordered.size(), 1u);
+        level.Run(300);
+        const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(ordered[0]->Uid(), false);
+        ASSERT_NE(plans, nullptr);
+        EXPECT_EQ(plans->size(), 1u) << "the burger's plan only";
+        EXPECT_EQ(skipped.Count(), 1);
+    }
 }
 
 TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "bots/brain/starter_bots.h"
+#include "kitchen/mix/mix_graph.h"
 #include "support/log_guard.h"
 
 namespace Zestory::Testing {
@@ -57,14 +59,48 @@ TEST(StarterBots, ADishMadeOnOneSideOfADividedKitchenCrossesItsSharedTable) {
     EXPECT_GE(run.stars.value_or(0), 1);
 }
 
-// Every level of the burger, drinks and hot dog kitchens, on several seeds: two strong bots reach a
-// star together, or in a duel both serve; and in a duel a strong bot earns more than a weak one
-// over the seeds. The ice-cream lessons are left out: there the bots fetch cones and never a scoop.
+// Bots plan only along the graph's forward edges, so a carried scoop must lead forward into every
+// cone and bowl dish that holds it, or no bot ever fetches one; and a cone still takes one scoop,
+// whichever of the two came first.
+TEST(StarterBots, AScoopLeadsForwardIntoEveryConeAndBowlDish) {
+    using namespace SvConfigCommon;
+    StarterBots bots;
+    ASSERT_TRUE(bots.mixBuilt);
+    const int graphIndex = bots.mix.GetGraphIndex(4u);
+    ASSERT_GE(graphIndex, 0);
+    const MixGraph& graph = *bots.mix.Graphs()[std::size_t(graphIndex)];
+    const std::pair<ProductTypeID, std::uint32_t> scoops[] = {
+        {VanillaIceCream, 41}, {BlueberryIceCream, 42}, {PistachioIceCream, 43}};
+    int checked = 0;
+    for (const auto& recipe : bots.mix.RecipesConfig().recipes()) {
+        const auto has = [&recipe](ProductTypeID type) {
+            return std::any_of(recipe.components().begin(), recipe.components().end(),
+                               [type](const auto& component) { return component.producttypeid() == type; });
+        };
+        if (!has(WaferCone) && !has(IceCreamBowl)) continue;
+        const std::uint64_t dish = bots.mix.GetBuffer(recipe.recipetypeid(), graphIndex);
+        ASSERT_NE(dish, 0u) << recipe.recipetypeid();
+        for (const auto& [scoop, vertexId] : scoops) {
+            if (!has(scoop)) continue;
+            const MixVertex* held = graph.GetVertex(graph.GetEntryVertexIndex(vertexId));
+            ASSERT_NE(held, nullptr);
+            EXPECT_TRUE(held->CanPossibleTransitionOtherTime(dish)) << recipe.recipetypeid() << " from " << vertexId;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 6);
+    const std::uint64_t coneWithTwoScoops = bots.mix.GetMask(WaferCone, Fresh, graph) |
+                                            bots.mix.GetMask(VanillaIceCream, Fresh, graph) |
+                                            bots.mix.GetMask(BlueberryIceCream, Fresh, graph);
+    EXPECT_EQ(graph.GetVertex(coneWithTwoScoops), nullptr);
+}
+
+// Every level of the starter balance, on several seeds: two strong bots reach a star together, or
+// in a duel both serve; and in a duel a strong bot earns more than a weak one over the seeds.
 TEST(StarterBots, StrongBotsStarTogetherAndOutEarnWeakOnes) {
     StarterBots bots;
     constexpr std::uint32_t Weak = 3;
     for (const StarterLevel& level : bots.Levels()) {
-        if (level.levelId / 100 == 101) continue;
         std::uint64_t strongCheque = 0, weakCheque = 0;
         for (std::uint64_t seed : {1u, 2u}) {
             const BotRun run = bots.Play(level, seed, Strong, Strong);
