@@ -60,35 +60,35 @@ TEST(StarterBots, ADishMadeOnOneSideOfADividedKitchenCrossesItsSharedTable) {
 }
 
 // Bots plan only along the graph's forward edges, so a carried scoop must lead forward into every
-// cone and bowl dish that holds it, or no bot ever fetches one; and a cone still takes one scoop,
-// whichever of the two came first.
-TEST(StarterBots, AScoopLeadsForwardIntoEveryConeAndBowlDish) {
+// cone, bowl and cocktail that holds it, and carried milk into every cocktail, or no bot ever
+// fetches them; and a cone still takes one scoop, whichever of the two came first.
+TEST(StarterBots, AScoopOrMilkLeadsForwardIntoEveryDishThatHoldsIt) {
     using namespace SvConfigCommon;
     StarterBots bots;
     ASSERT_TRUE(bots.mixBuilt);
     const int graphIndex = bots.mix.GetGraphIndex(4u);
     ASSERT_GE(graphIndex, 0);
     const MixGraph& graph = *bots.mix.Graphs()[std::size_t(graphIndex)];
-    const std::pair<ProductTypeID, std::uint32_t> scoops[] = {
-        {VanillaIceCream, 41}, {BlueberryIceCream, 42}, {PistachioIceCream, 43}};
+    const std::pair<ProductTypeID, std::uint32_t> carried[] = {
+        {VanillaIceCream, 41}, {BlueberryIceCream, 42}, {PistachioIceCream, 43}, {Milk, 45}};
     int checked = 0;
     for (const auto& recipe : bots.mix.RecipesConfig().recipes()) {
         const auto has = [&recipe](ProductTypeID type) {
             return std::any_of(recipe.components().begin(), recipe.components().end(),
                                [type](const auto& component) { return component.producttypeid() == type; });
         };
-        if (!has(WaferCone) && !has(IceCreamBowl)) continue;
+        if (!has(WaferCone) && !has(IceCreamBowl) && !has(Milk)) continue;
         const std::uint64_t dish = bots.mix.GetBuffer(recipe.recipetypeid(), graphIndex);
         ASSERT_NE(dish, 0u) << recipe.recipetypeid();
-        for (const auto& [scoop, vertexId] : scoops) {
-            if (!has(scoop)) continue;
+        for (const auto& [product, vertexId] : carried) {
+            if (!has(product)) continue;
             const MixVertex* held = graph.GetVertex(graph.GetEntryVertexIndex(vertexId));
             ASSERT_NE(held, nullptr);
             EXPECT_TRUE(held->CanPossibleTransitionOtherTime(dish)) << recipe.recipetypeid() << " from " << vertexId;
             ++checked;
         }
     }
-    EXPECT_GE(checked, 6);
+    EXPECT_GE(checked, 12);
     const std::uint64_t coneWithTwoScoops = bots.mix.GetMask(WaferCone, Fresh, graph) |
                                             bots.mix.GetMask(VanillaIceCream, Fresh, graph) |
                                             bots.mix.GetMask(BlueberryIceCream, Fresh, graph);
