@@ -4,7 +4,9 @@
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/tween/tweens.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 
@@ -334,8 +336,9 @@ void KitchenUpgradeWindow::GetReward() {
     switch (rewardType) {
         case RewardType::Available: kitchenActions->TakeReward(kitchenData->RewardId, kitchenData->KitchenId); break;
         case RewardType::Unavailable:
-            // PENDING(ui): the tooltip manager shows a KitchenUpgradeRewardTooltip of kitchenData->Rewards at
-            //     rewardTooltipAnchor (BottomRight, any vertical side, no position updates).
+            if (TooltipManager* tooltips = TooltipManager::Instance(); tooltips && rewardTooltipAnchor)
+                tooltips->Show<KitchenUpgradeRewardTooltip>(kitchenData->Rewards, *rewardTooltipAnchor, nullptr,
+                                                            TooltipAnchor::AnchorType::BottomRight);
             break;
         case RewardType::Received: break;
     }
