@@ -13,6 +13,7 @@
 #include "base/log.h"
 #include "base/loop.h"
 #include "base/random.h"
+#include "core/audio_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_device.h"
 #include "engine/input/pointer.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
         // Without a sound device the game runs silent.
         std::string audioError;
         if (!AudioDevice::Open(&audioError)) std::cerr << "zestory: playing silent: " << audioError << "\n";
+        // Up before the first tap, so that the lobby's taps sound too, not only a level's.
+        AudioManager::Instance();
 
         std::unique_ptr<Server::BackEnd> backEnd;
         if (server.empty()) {
