@@ -1,7 +1,8 @@
 #pragma once
 // Whole levels of the starter balance played by two bots on the stepped clock: the level's own
 // bot and the player's cook handed to a bot, each at a chosen complexity. A run reports both
-// wallets, the stars and how long a bot stood without real work while a customer of its waited.
+// wallets, the stars and how long a bot stood without real work while a customer waited whose dish
+// it could make and serve on its own.
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "actors/characters/base_character.h"
@@ -19,6 +22,7 @@
 #include "base/loop.h"
 #include "bots/brain/bot_control_player_module.h"
 #include "bots/tasks/task.h"
+#include "bots/world/areas_device_aggregator.h"
 #include "configs/balance_folder.h"
 #include "configs/event_configs.h"
 #include "configs/kitchen_content_configs.h"
@@ -50,7 +54,7 @@ struct BotRun {
         std::uint32_t sold = 0;
         std::uint32_t thrown = 0;
         // The longest stretch, in seconds, without a finished task of real work while a customer
-        // that the cook may serve waited for a dish.
+        // waited whose seat the cook reaches and one of whose dishes it can make in its own area.
         double longestIdleWithOrder = 0;
     };
     Cook player, partner;
@@ -125,7 +129,8 @@ public:
         level->StartLevel(level->Time(), true);
         player.ComplexityId = playerComplexity;
         player.TransformIntoBot();
-        Watch watches[] = {{player, run.player}, {partner, run.partner}};
+        const NeededDevices needed = RecipesNeededDevices();
+        Watch watches[] = {{player, run.player, needed}, {partner, run.partner, needed}};
         for (Watch& watch : watches) watch.Follow(owner, loop);
         const std::int64_t limit = level->GetConfig().timerms() + 60'000;
         for (std::int64_t t = 0; t < limit && !run.finished; t += frameMs) {
@@ -152,10 +157,32 @@ public:
     bool mixBuilt = false;
 
 private:
-    // How long a cook's bot has had no real work while a customer it may serve waits.
+    using NeededDevices = std::map<SvConfigCommon::RecipeTypeID, std::vector<SvConfigCommon::DeviceTypeID>>;
+
+    // The device kinds each recipe is made with, from the recipes' own lists.
+    NeededDevices RecipesNeededDevices() const {
+        NeededDevices needed;
+        for (const auto& recipe : mix.RecipesConfig().recipes()) {
+            std::vector<SvConfigCommon::DeviceTypeID>& devices = needed[recipe.recipetypeid()];
+            std::string names = recipe.neededdevices();
+            for (char& c : names)
+                if (c == ',') c = ' ';
+            std::istringstream words(names);
+            for (std::string name; words >> name;) {
+                SvConfigCommon::DeviceTypeID type{};
+                if (SvConfigCommon::DeviceTypeID_Parse(name, &type)) devices.push_back(type);
+            }
+        }
+        return needed;
+    }
+
+    // How long a cook's bot has had no real work while a customer waits whose dish it could make
+    // and serve without the other cook: the seat is within its reach and every device kind the
+    // dish needs stands in the bot's area.
     struct Watch {
         BaseCharacter& cook;
         BotRun::Cook& result;
+        const NeededDevices& needed;
         double lastWork = 0;
         bool hooked = false;
 
@@ -168,13 +195,26 @@ private:
                 if (!dynamic_cast<const Bots::Tasks::IIdleTask*>(&task)) lastWork = loop.Time().time;
             });
         }
+        bool CanMake(SvConfigCommon::RecipeTypeID recipe, const Bots::AreasDeviceAggregator& area) const {
+            const auto kinds = needed.find(recipe);
+            if (kinds == needed.end()) return true;
+            return std::all_of(kinds->second.begin(), kinds->second.end(), [&area](auto kind) {
+                return std::any_of(area.Devices.begin(), area.Devices.end(),
+                                   [kind](const BaseDevice* device) { return device->Type() == kind; });
+            });
+        }
         void Check(GameLevel& level, Loop& loop) {
             if (!hooked || level.IsLevelFinished()) return;
+            auto* bot = dynamic_cast<Characters::BotControlPlayerModule*>(cook.BotModule.get());
+            if (!bot) return;
+            const auto* area = bot->AvailableItems().Areas().Find(bot->AreaMask());
             bool waiting = false;
             for (const Customer* customer : level.GetCustomerController()->AllCustomers()) {
                 const CustomerSeatDevice* seat = customer->Seat();
-                if (!customer->IsWaitingOrder() || !seat || !seat->GetCell()) continue;
-                waiting = waiting || level.GetCharacterController()->IsCellAvailable(cook.Id(), *seat->GetCell());
+                if (!customer->IsWaitingOrder() || !seat || !seat->GetCell() || !area) continue;
+                if (!level.GetCharacterController()->IsCellAvailable(cook.Id(), *seat->GetCell())) continue;
+                for (const SvMessages::Recipe& recipe : customer->RecipeStates())
+                    waiting = waiting || (!recipe.isdone() && CanMake(recipe.typeid_(), **area));
             }
             const double now = loop.Time().time;
             if (!waiting) {

@@ -7,7 +7,11 @@
 #include <utility>
 
 #include "bots/brain/starter_bots.h"
+#include "bots/tasks/housekeeping_tasks.h"
+#include "kitchen/devices/device_controller.h"
+#include "kitchen/devices/simple_devices.h"
 #include "kitchen/mix/mix_graph.h"
+#include "kitchen/wares/base_ware.h"
 #include "support/log_guard.h"
 
 namespace Zestory::Testing {
@@ -96,7 +100,10 @@ TEST(StarterBots, AScoopOrMilkLeadsForwardIntoEveryDishThatHoldsIt) {
 }
 
 // Every level of the starter balance, on several seeds: two strong bots reach a star together, or
-// in a duel both serve; and in a duel a strong bot earns more than a weak one over the seeds.
+// in a duel both serve, and neither stands idle for 10 s while a customer waits whose dish it could
+// make alone; and in a duel a strong bot earns more than a weak one over the seeds. On the salad
+// lesson a finished burger can lie on a shared table for longer while its customer waits on the
+// other side, so that lesson is held to the star only.
 TEST(StarterBots, StrongBotsStarTogetherAndOutEarnWeakOnes) {
     StarterBots bots;
     constexpr std::uint32_t Weak = 3;
@@ -105,6 +112,11 @@ TEST(StarterBots, StrongBotsStarTogetherAndOutEarnWeakOnes) {
         for (std::uint64_t seed : {1u, 2u}) {
             const BotRun run = bots.Play(level, seed, Strong, Strong);
             ASSERT_TRUE(run.finished) << level.levelId;
+            if (level.levelId != 10304) {
+                for (const BotRun::Cook* cook : {&run.player, &run.partner}) {
+                    EXPECT_LT(cook->longestIdleWithOrder, 10.0) << level.levelId << " seed " << seed;
+                }
+            }
             if (run.coop) {
                 EXPECT_GE(run.stars.value_or(0), 1) << level.levelId << " seed " << seed;
                 continue;
@@ -119,6 +131,48 @@ TEST(StarterBots, StrongBotsStarTogetherAndOutEarnWeakOnes) {
             EXPECT_GT(strongCheque, weakCheque) << level.levelId;
         }
     }
+}
+
+// The burger lesson whose cooker burns: the bots are held back while a patty overcooks and burns,
+// and once let go they take it off and throw it into the trash.
+TEST(StarterBots, ABurntPattyEndsInTheTrash) {
+    StarterBots bots;
+    Trackable owner;
+    bool hooked = false, heldBack = false, burnt = false;
+    int burntThrown = 0;
+    const auto holdBots = [](GameLevel& level, bool paused) {
+        for (const auto& [id, cook] : level.GetCharacterController()->Characters())
+            if (cook->BotModule) cook->BotModule->Pause(paused);
+    };
+    bots.Play({3, 10303}, 1, Strong, Strong, 16, [&](GameLevel& level) {
+        const std::vector<BaseDevice*>& devices = level.GetDeviceController()->Devices();
+        if (!hooked) {
+            hooked = true;
+            for (BaseDevice* device : devices)
+                if (auto* trash = dynamic_cast<TrashBoxDevice*>(device))
+                    trash->DestroyProductEvent.Add(owner, [&burntThrown](BaseProduct& product, IDeviceUser&) {
+                        burntThrown += Bots::Tasks::IsBurnt(product);
+                    });
+        }
+        if (burnt) return;
+        const BaseProduct* overcooking = nullptr;
+        for (const BaseDevice* device : devices) {
+            const BaseProduct* product = device->Product();
+            if (!product && device->Ware()) product = device->Ware()->Product();
+            if (product && product->OverCookProgress() > 0) overcooking = product;
+        }
+        if (!overcooking) {
+            // A task that was under way took it off before it burnt: try the next one.
+            if (heldBack) holdBots(level, heldBack = false);
+        } else if (!heldBack) {
+            holdBots(level, heldBack = true);
+        } else if (Bots::Tasks::IsBurnt(*overcooking)) {
+            burnt = true;
+            holdBots(level, false);
+        }
+    });
+    ASSERT_TRUE(burnt) << "no patty was left to burn";
+    EXPECT_GE(burntThrown, 1);
 }
 
 // A bot handed back in the middle of a task (a teleport, the player's return) leaves no listener on
