@@ -11,6 +11,7 @@
 #include "bots/brain/rules/create_customer_recipes_tasks_rule.h"
 #include "bots/brain/rules/create_recipes_tasks_rule.h"
 #include "bots/brain/tasks_controller.h"
+#include "bots/tasks/housekeeping_tasks.h"
 
 namespace Zestory::Bots::Rules {
 namespace {
@@ -144,6 +145,43 @@ TEST(BotMoneyRule, AFinishedTaskComesBackWithTheNextIdAndWeightOnlyAWeightMakesO
     EXPECT_NE(next, money);
     EXPECT_EQ(next->Weight(), 70u);
     EXPECT_GT(next->UId(), money->UId());
+}
+
+// A long idle task that gained weight while it waited comes back at its configured weight, while a
+// throw-to-trash task comes back at the weight it had when it finished; a ready product's
+// percentage becomes a fraction.
+TEST(BotSimpleRules, ARenewedTaskTakesTheWeightItsKindSays) {
+    BotLevel level(
+        "DefaultRules { CommonRulesParams {} "
+        "CreateIdleTasksRule { LongIdleTaskWeight: 5 LongIdleIncWeight: 3 LongIdleMilliseconds: 200 } "
+        "CreateSimpleDevicesInteractionTasksRule { ThrowToTrashTaskWeight: 2 ThrowToTrashIncWeight: 50 "
+        "ThrowToTrashWaitIdlesCount: 1 TakeReadyProductTaskWeight: 4 TakeReadyProductTaskProcess: 75 } }\n"
+        "RulesGroups { GroupID: 1 }\n"
+        "LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 } } } } }\n"
+        "Complexity { Items { ComplexityID: 3 RulesGroupID: 1 } Items { ComplexityID: 1 RulesGroupID: 1 } }");
+    level.Start();
+    auto& loop = BotLevel::Bot(level.Partner())->TasksController();
+    const auto find = [&loop](const std::string& name) {
+        for (const auto& task : loop.TaskConveyor())
+            if (task->ToString().rfind(name + "(", 0) == 0) return task;
+        return Tasks::TaskPtr();
+    };
+    const Tasks::TaskPtr longIdle = find("LongIdleTask"), trash = find("ThrowToTrashTask"),
+                         ready = find("TakeReadyProductTask");
+    ASSERT_TRUE(longIdle && trash && ready);
+    const auto* process = std::any_cast<std::shared_ptr<Tasks::TakeReadyProductContainer>>(&ready->InputData());
+    ASSERT_TRUE(process && *process);
+    EXPECT_FLOAT_EQ((*process)->Process, 0.75f);
+
+    loop.TaskFinishedEvent.Raise(*ready);     // real work: the long idle task gains 3
+    loop.TaskFinishedEvent.Raise(*longIdle);  // an idle: throw-to-trash gains 50
+    ASSERT_EQ(longIdle->Weight(), 8u);
+    ASSERT_EQ(trash->Weight(), 52u);
+    longIdle->FinishEvent.Raise(*longIdle);
+    EXPECT_EQ(loop.TaskConveyor().back()->Weight(), 5u);
+    trash->FinishEvent.Raise(*trash);
+    EXPECT_EQ(loop.TaskConveyor().back()->Weight(), 52u);
+    EXPECT_NE(loop.TaskConveyor().back(), trash);
 }
 
 }  // namespace
