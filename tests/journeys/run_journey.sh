@@ -2,6 +2,7 @@
 # Runs a journey: its scripts (NAME.drive, or NAME.1.drive, NAME.2.drive, ... as launches one
 # after another) through zestory-drive in one fresh data folder, which goes afterwards.
 # Usage: run_journey.sh ZESTORY_DRIVE JOURNEY_DIR NAME
+# NAME.args, when there, holds the driver's options for every launch (e.g. --new-account regular).
 set -uo pipefail
 drive=$1
 dir=$2
@@ -15,7 +16,9 @@ if [ ${#scripts[@]} = 0 ]; then
     echo "run_journey: no script for $name in $dir" >&2
     exit 2
 fi
+args=()
+[ -f "$dir/$name.args" ] && read -r -a args < "$dir/$name.args"
 for script in "${scripts[@]}"; do
     echo "== $(basename "$script")"
-    "$drive" --data-dir "$data" "$script" || exit $?
+    "$drive" --data-dir "$data" "${args[@]}" "$script" || exit $?
 done

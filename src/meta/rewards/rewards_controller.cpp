@@ -374,6 +374,8 @@ void CollectRewardsController::OpenCollectRewardsWindow(std::vector<TakeRewardDa
         if (onCollectFinished) onCollectFinished();
         return;
     }
+    // A second ask while the rewards already show (a tab tapped again) waits on the first one.
+    if (Game::uiManager && Game::uiManager->IsOpenedWindow<CollectRewardsWindow>()) return;
     rewardsToCollect = std::move(rewards);
     onCollectFinishedCallback = std::move(onCollectFinished);
     if (Game::uiManager)

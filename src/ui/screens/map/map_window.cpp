@@ -12,6 +12,7 @@
 #include "tutorial/tutorial_level_hooks.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/screen_utils.h"
@@ -64,7 +65,8 @@ std::optional<Vec2> EventPixel(int eventId) {
     auto* map = ui ? ui->GetWindow<MapWindow>() : nullptr;
     if (!shell || !map || !shell->IsActive() || shell->IsScrolling()) return std::nullopt;
     if (shell->SelectedIndex() != LobbyWindowV2::MapWindowIndex) {
-        shell->SelectMapWindow();
+        // Rewards due from a finished run show first; the player takes them, then the map opens.
+        if (!ui->IsOpenedWindow<CollectRewardsWindow>()) shell->SelectMapWindow();
         return std::nullopt;
     }
     MapEventItem* item = map->IsFocused() ? map->FindEventItem(std::uint32_t(eventId)) : nullptr;
