@@ -66,6 +66,8 @@ std::optional<SvMessages::LoadRoom> DescribeMatchRoom(const Configs::ProtobuffCo
     const auto activityConfig = events ? events->GetActivity(activityId) : nullptr;
     const auto& levelIds = activityConfig ? activityConfig->levels().levels()
                                           : SvConfigGame::Activity::LevelsConfig::default_instance().levels();
+    // An event that plays no chain of levels asks for none: its match is the activity's first level.
+    if (levelId == 0 && !levelIds.empty()) levelId = levelIds[0];
     const bool ofActivity = std::find(levelIds.begin(), levelIds.end(), levelId) != levelIds.end();
     if (!ofActivity || LevelDuration(balance, levelId) <= 0) {
         Logger("Server.MatchServer")

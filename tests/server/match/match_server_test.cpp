@@ -367,6 +367,18 @@ TEST_F(MatchServerTest, ALevelOutsideItsActivityOrAPlayerAlreadyInAMatchIsRefuse
     EXPECT_EQ(server->EnterMatchmake(Side("ann"), request), 400);
 }
 
+// An event without a chain of levels asks for level 0: the room plays the activity's first level.
+TEST_F(MatchServerTest, AMatchAskedForNoLevelPlaysTheActivitysFirstLevel) {
+    tavo::EnterMatchmakeRequest request;
+    request.set_matchmakeid("mm-ann");
+    request.set_activityid(PartyActivity);
+    request.set_playerscount(1);
+    ASSERT_EQ(server->EnterMatchmake(Side("ann"), request), 200);
+    MatchClient& ann = Connect("ann", TokenOf("ann"));
+    ASSERT_EQ(ann.Count(Case::kLoadRoom), 1);
+    EXPECT_EQ(ann.Last(Case::kLoadRoom)->loadroom().activityinfo().levelid(), PartyLevel);
+}
+
 // Garbage and mutated frames from a logged-in client close at most that link, never the server.
 TEST_F(TwoPlayerMatchTest, MutatedInputNeverBreaksTheServer) {
     Enter("ann", 2);
