@@ -7,6 +7,8 @@
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer.h"
 #include "actors/customers/customer_controller.h"
+#include "bots/brain/bot_control_player_module.h"
+#include "bots/world/areas_device_aggregator.h"
 #include "core/game.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/customer_seat_device.h"
@@ -338,8 +340,16 @@ bool StartSliceProductProcessTrigger::Stop() {
 std::vector<BaseDevice*> BotZoneDevices(IGameLevel& level, const BaseCharacter& bot) {
     std::vector<BaseDevice*> zone;
     if (!level.GetDeviceController()) return zone;
-    // PENDING(bots): the devices of the area record that the bot's world model holds for its
-    //     current AreaMask; until it is reachable from here, the devices the bot can reach.
+    // The area the bot works in, as its own model of the kitchen holds it.
+    if (const auto* host = dynamic_cast<const Characters::BotControlPlayerModule*>(bot.BotModule.get());
+        host && !host->IsReleased()) {
+        if (const auto* area = host->AvailableItems().Areas().Find(host->AreaMask()); area && *area) {
+            for (BaseDevice* device : (*area)->Devices)
+                if (device->Role() != config_common::Box) zone.push_back(device);
+            return zone;
+        }
+    }
+    // A cook without a bot: the devices it can reach.
     for (BaseDevice* device : level.GetDeviceController()->Devices()) {
         if (device->Role() == config_common::Box) continue;
         if (TutorialTriggerUtil::IsCharacterDevice(level, bot.Id(), *device)) zone.push_back(device);
