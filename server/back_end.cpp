@@ -64,6 +64,11 @@ void BackEnd::Start() {
     }
     services = std::make_unique<Services>(Services{*store, *balance, *newAccount, clock, random, options.allowCheats});
     services->matches = matchServer.get();
+    services->isOnline = [this](const std::string& userId) {
+        for (const auto& [id, socket] : sockets)
+            if (socket.userId == userId) return true;
+        return false;
+    };
     AddAuthCalls(router);
     AddProfileCalls(router);
     AddConfigCalls(router);

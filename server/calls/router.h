@@ -70,6 +70,8 @@ struct Services {
     bool allowCheats = false;
     // Matchmaking and the running matches; null while the back end has no match port.
     MatchServer* matches = nullptr;
+    // Whether the user has an open event socket: what "online" means to other players.
+    std::function<bool(const std::string& userId)> isOnline;
 };
 
 // Where diffs that do not travel in an answer go.

@@ -1,12 +1,14 @@
-// The social and utility services that the client asks at every start: the invites profile,
-// invoices and the player's last ladder boards.
+// The social and utility services: the invites profile, invoices, the player's last ladder
+// boards, friends and their presences.
 
 #include "pdata/invites/pdata_invites.pb.h"
 #include "server/balance.h"
 #include "server/calls/router.h"
+#include "srv/friends/friends.pb.h"
 #include "srv/invites/invites.pb.h"
 #include "srv/invoices/invoices.pb.h"
 #include "srv/ratings/ratings.pb.h"
+#include "srv/topics/topics.pb.h"
 
 namespace Zestory::Server {
 namespace {
@@ -47,12 +49,109 @@ int GetUserLastBoards(CallContext& context, const ratings::GetUserLastBoardsRequ
     return Status::Ok;
 }
 
+// Whether the player may offer friendship to `otherId`: not to oneself, nor to an unknown account.
+int CheckOffer(CallContext& context, const std::string& otherId) {
+    if (otherId == context.userId) return Status::BadRequest;
+    if (!context.services.store.AccountExists(otherId)) return Status::NotFound;
+    return Status::Ok;
+}
+
+// An offer to `otherId`, or the acceptance of theirs. One blocked by the other side is taken and
+// goes nowhere.
+void OfferFriendship(CallContext& context, const std::string& otherId) {
+    AccountStore& store = context.services.store;
+    const auto mine = store.FriendStateOf(context.userId, otherId);
+    const auto theirs = store.FriendStateOf(otherId, context.userId);
+    if (theirs == std::uint32_t(friends::FriendStateBlocked)) return;
+    if (mine == std::uint32_t(friends::FriendStateInvite)) {
+        store.SetFriendState(context.userId, otherId, friends::FriendStateFriend);
+        store.SetFriendState(otherId, context.userId, friends::FriendStateFriend);
+    } else if (!mine || mine == std::uint32_t(friends::FriendStateBlocked)) {
+        store.SetFriendState(context.userId, otherId, friends::FriendStateInvited);
+        store.SetFriendState(otherId, context.userId, friends::FriendStateInvite);
+    }
+    // PENDING(server): a code 8 notification push tells the other player to reload friends.
+}
+
+// Every user is checked before any offer is made, so a refused request changes nothing.
+int OfferAll(CallContext& context, const std::vector<std::string>& userIds) {
+    for (const std::string& id : userIds)
+        if (const int status = CheckOffer(context, id); status != Status::Ok) return status;
+    for (const std::string& id : userIds) OfferFriendship(context, id);
+    return Status::Ok;
+}
+
+int FriendsAdd(CallContext& context, const friends::FriendsAddRequest& request, friends::FriendsAddResponse&) {
+    if (request.users_size() == 0) return Status::BadRequest;
+    std::vector<std::string> ids;
+    for (const auto& user : request.users()) ids.push_back(user.userid());
+    return OfferAll(context, ids);
+}
+
+// 400 for the player's own code, 404 for a code that no account holds.
+int FriendsAddByInviteCodes(CallContext& context, const friends::FriendsAddByInviteCodesRequest& request,
+                            friends::FriendsAddByInviteCodesResponse&) {
+    if (request.invitecodes_size() == 0 || request.invitecodes_size() > 10) return Status::BadRequest;
+    std::vector<std::string> ids;
+    for (const std::string& code : request.invitecodes()) {
+        const auto other = context.services.store.UserByInviteCode(code);
+        if (!other) return Status::NotFound;
+        ids.push_back(*other);
+    }
+    return OfferAll(context, ids);
+}
+
+// Unfriends, declines an offer or withdraws one: the relation goes from both sides. A block made
+// by the other side stays theirs.
+int FriendsRemove(CallContext& context, const friends::FriendsRemoveRequest& request, friends::FriendsRemoveResponse&) {
+    if (request.users_size() == 0) return Status::BadRequest;
+    AccountStore& store = context.services.store;
+    for (const auto& user : request.users()) {
+        store.RemoveFriendRow(context.userId, user.userid());
+        if (store.FriendStateOf(user.userid(), context.userId) != std::uint32_t(friends::FriendStateBlocked))
+            store.RemoveFriendRow(user.userid(), context.userId);
+    }
+    return Status::Ok;
+}
+
+int FriendsList(CallContext& context, const friends::FriendsListRequest& request,
+                friends::FriendsListResponse& response) {
+    for (const FriendRelation& relation : context.services.store.Friends(context.userId)) {
+        auto* entry = response.add_friends();
+        entry->set_userid(relation.otherId);
+        entry->set_state(relation.state);
+        if (!request.indetails()) continue;
+        auto* details = entry->mutable_details();
+        details->set_userid(relation.otherId);
+        details->set_name(relation.name);
+    }
+    return Status::Ok;
+}
+
+int GetPresences(CallContext& context, const topics::GetPresencesRequest& request,
+                 topics::GetPresencesResponse& response) {
+    if (request.users_size() == 0) return Status::BadRequest;
+    for (const auto& user : request.users()) {
+        if (!context.services.store.AccountExists(user.userid())) continue;
+        auto* entry = response.add_presences();
+        entry->set_userid(user.userid());
+        const bool online = context.services.isOnline && context.services.isOnline(user.userid());
+        entry->set_status(online ? topics::UserStatusOnline : topics::UserStatusOffline);
+    }
+    return Status::Ok;
+}
+
 }  // namespace
 
 void AddSocialCalls(Router& router) {
     router.Add("/invites/GetProfile", Access::Read, &GetInvitesProfile);
     router.Add("/invoices/GetInvoices", Access::Read, &GetInvoices);
     router.Add("/ratings/GetUserLastBoards", Access::Read, &GetUserLastBoards);
+    router.Add("/friends/FriendsAdd", Access::Change, &FriendsAdd);
+    router.Add("/friends/FriendsAddByInviteCodes", Access::Change, &FriendsAddByInviteCodes);
+    router.Add("/friends/FriendsRemove", Access::Change, &FriendsRemove);
+    router.Add("/friends/FriendsList", Access::Read, &FriendsList);
+    router.Add("/topics/GetPresences", Access::Read, &GetPresences);
 }
 
 }  // namespace Zestory::Server

@@ -3,7 +3,7 @@
 namespace Zestory::Server {
 namespace {
 
-constexpr std::int64_t SchemaVersion = 1;
+constexpr std::int64_t SchemaVersion = 2;
 
 constexpr const char* Schema = R"sql(
 CREATE TABLE accounts (
@@ -50,6 +50,16 @@ CREATE TABLE board_results (
 CREATE INDEX board_results_by_user ON board_results (user_id, end_time);
 )sql";
 
+// Added in schema 2: each side of a relation has its own row, with the state as that side sees it.
+constexpr const char* FriendsSchema = R"sql(
+CREATE TABLE friends (
+    user_id TEXT NOT NULL REFERENCES accounts (user_id),
+    other_id TEXT NOT NULL REFERENCES accounts (user_id),
+    state INTEGER NOT NULL,
+    PRIMARY KEY (user_id, other_id)
+);
+)sql";
+
 std::optional<std::string> FirstText(Statement& statement) {
     if (!statement.Step()) return std::nullopt;
     return statement.Text(0);
@@ -64,10 +74,11 @@ void AccountStore::Migrate() {
     version.Step();
     const std::int64_t current = version.Int(0);
     if (current == SchemaVersion) return;
-    if (current != 0)
+    if (current > SchemaVersion)
         throw DatabaseError("the data folder was written by a newer back end (schema " + std::to_string(current) + ")");
     Transaction transaction(db);
-    db.Execute(Schema);
+    if (current == 0) db.Execute(Schema);
+    db.Execute(FriendsSchema);
     db.Execute("PRAGMA user_version = " + std::to_string(SchemaVersion));
     transaction.Commit();
 }
@@ -213,6 +224,37 @@ void AccountStore::SaveBoardResult(std::string_view userId, const BoardResult& r
         .Bind(5, result.rating)
         .Bind(6, std::int64_t(result.place))
         .Run();
+}
+
+std::vector<FriendRelation> AccountStore::Friends(std::string_view userId) {
+    Statement find = db.Prepare(
+        "SELECT friends.other_id, friends.state, accounts.name FROM friends JOIN accounts ON accounts.user_id = "
+        "friends.other_id WHERE friends.user_id = ? ORDER BY friends.rowid");
+    find.Bind(1, userId);
+    std::vector<FriendRelation> relations;
+    while (find.Step()) relations.push_back({find.Text(0), find.Text(2), std::uint32_t(find.Int(1))});
+    return relations;
+}
+
+std::optional<std::uint32_t> AccountStore::FriendStateOf(std::string_view userId, std::string_view otherId) {
+    Statement find = db.Prepare("SELECT state FROM friends WHERE user_id = ? AND other_id = ?");
+    find.Bind(1, userId).Bind(2, otherId);
+    if (!find.Step()) return std::nullopt;
+    return std::uint32_t(find.Int(0));
+}
+
+void AccountStore::SetFriendState(std::string_view userId, std::string_view otherId, std::uint32_t state) {
+    db.Prepare(
+          "INSERT INTO friends (user_id, other_id, state) VALUES (?, ?, ?) ON CONFLICT (user_id, other_id) DO UPDATE "
+          "SET state = excluded.state")
+        .Bind(1, userId)
+        .Bind(2, otherId)
+        .Bind(3, std::int64_t(state))
+        .Run();
+}
+
+void AccountStore::RemoveFriendRow(std::string_view userId, std::string_view otherId) {
+    db.Prepare("DELETE FROM friends WHERE user_id = ? AND other_id = ?").Bind(1, userId).Bind(2, otherId).Run();
 }
 
 }  // namespace Zestory::Server

@@ -49,6 +49,13 @@ struct BoardResult {
     std::uint32_t place = 0;
 };
 
+// One relation as one side sees it: `state` is a friends.FriendState number.
+struct FriendRelation {
+    std::string otherId;
+    std::string name;  // the other user's full name
+    std::uint32_t state = 0;
+};
+
 class AccountStore {
 public:
     // The newest answers kept per player for repeated requests.
@@ -83,6 +90,13 @@ public:
     // The player's ladder boards, the latest ending first.
     std::vector<BoardResult> LastBoards(std::string_view userId, std::uint32_t limit, std::uint32_t offset);
     void SaveBoardResult(std::string_view userId, const BoardResult& result);
+
+    // The player's relations, oldest first.
+    std::vector<FriendRelation> Friends(std::string_view userId);
+    std::optional<std::uint32_t> FriendStateOf(std::string_view userId, std::string_view otherId);
+    void SetFriendState(std::string_view userId, std::string_view otherId, std::uint32_t state);
+    // Only the player's side; the caller removes the other's.
+    void RemoveFriendRow(std::string_view userId, std::string_view otherId);
 
 private:
     void Migrate();

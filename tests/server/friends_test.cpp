@@ -1,0 +1,150 @@
+// Friends between two accounts on one back end: offers by invite code, acceptance, removal and
+// presences.
+
+#include "pdata/invites/pdata_invites.pb.h"
+#include "server/store/account_store.h"
+#include "server_fixture.h"
+#include "srv/friends/friends.pb.h"
+#include "srv/invites/invites.pb.h"
+#include "srv/topics/topics.pb.h"
+
+namespace Zestory::Testing {
+namespace {
+
+class Friends : public ServerTest {
+protected:
+    Friends() : ann(Client().Register("test-device-0001")), bob(Client().Register("test-device-0002")) {}
+
+    // An HTTP call as `device`; the status, and the parsed answer on 200.
+    template <class Response>
+    int Post(const Device& device, const std::string& path, const google::protobuf::Message& request,
+             Response* response = nullptr) {
+        const HttpAnswer answer =
+            Client().Post(path, request.SerializeAsString(), {{"Authorization", device.sessionToken}});
+        if (answer.status == 200 && response) {
+            EXPECT_TRUE(response->ParseFromString(answer.body)) << path;
+        }
+        return answer.status;
+    }
+
+    std::string InviteCode(const Device& device) {
+        invites::GetProfileResponse response;
+        EXPECT_EQ(Post(device, "/invites/GetProfile", invites::GetProfileRequest(), &response), 200);
+        pdata::PDataInvites document;
+        EXPECT_TRUE(document.ParseFromString(response.profileentry().profile()));
+        return document.invites().invitecode();
+    }
+
+    int AddByCodes(const Device& device, const std::vector<std::string>& codes) {
+        friends::FriendsAddByInviteCodesRequest request;
+        for (const auto& code : codes) request.add_invitecodes(code);
+        return Post<friends::FriendsAddByInviteCodesResponse>(device, "/friends/FriendsAddByInviteCodes", request);
+    }
+
+    // "id:state:name" of each relation, in order.
+    std::vector<std::string> List(const Device& device) {
+        friends::FriendsListRequest request;
+        request.set_indetails(true);
+        friends::FriendsListResponse response;
+        EXPECT_EQ(Post(device, "/friends/FriendsList", request, &response), 200);
+        std::vector<std::string> rows;
+        for (const auto& entry : response.friends()) {
+            EXPECT_EQ(entry.details().userid(), entry.userid());
+            rows.push_back(entry.userid() + ":" + std::to_string(entry.state()) + ":" + entry.details().name());
+        }
+        return rows;
+    }
+
+    topics::UserStatus Presence(const Device& asker, const Device& other) {
+        topics::GetPresencesRequest request;
+        request.add_users()->set_userid(other.userId);
+        topics::GetPresencesResponse response;
+        EXPECT_EQ(Post(asker, "/topics/GetPresences", request, &response), 200);
+        EXPECT_EQ(response.presences_size(), 1);
+        if (response.presences_size() != 1) return topics::UserStatusOffline;
+        EXPECT_EQ(response.presences(0).userid(), other.userId);
+        return response.presences(0).status();
+    }
+
+    Device ann;
+    Device bob;
+};
+
+TEST_F(Friends, InviteCodeOfferIsAcceptedByTheOtherSideAndRemovedFromBoth) {
+    ASSERT_EQ(AddByCodes(ann, {InviteCode(bob)}), 200);
+
+    friends::FriendsListRequest bare;
+    friends::FriendsListResponse listed;
+    ASSERT_EQ(Post(ann, "/friends/FriendsList", bare, &listed), 200);
+    ASSERT_EQ(listed.friends_size(), 1);
+    EXPECT_FALSE(listed.friends(0).has_details());
+    EXPECT_EQ(listed.friends(0).state(), std::uint32_t(friends::FriendStateInvited));
+
+    const std::vector<std::string> bobSees = List(bob);
+    ASSERT_EQ(bobSees.size(), 1u);
+    EXPECT_TRUE(bobSees[0].starts_with(ann.userId + ":1:")) << bobSees[0];
+    EXPECT_GT(bobSees[0].size(), (ann.userId + ":1:").size()) << "details carry the name";
+
+    // A second offer from the same side changes nothing; the other side's offer accepts.
+    ASSERT_EQ(AddByCodes(ann, {InviteCode(bob)}), 200);
+    EXPECT_TRUE(List(bob)[0].starts_with(ann.userId + ":1:"));
+    friends::FriendsAddRequest accept;
+    accept.add_users()->set_userid(ann.userId);
+    ASSERT_EQ(Post<friends::FriendsAddResponse>(bob, "/friends/FriendsAdd", accept), 200);
+    EXPECT_TRUE(List(bob)[0].starts_with(ann.userId + ":0:"));
+    EXPECT_TRUE(List(ann)[0].starts_with(bob.userId + ":0:"));
+
+    friends::FriendsRemoveRequest remove;
+    remove.add_users()->set_userid(ann.userId);
+    ASSERT_EQ(Post<friends::FriendsRemoveResponse>(bob, "/friends/FriendsRemove", remove), 200);
+    EXPECT_TRUE(List(bob).empty());
+    EXPECT_TRUE(List(ann).empty());
+}
+
+TEST_F(Friends, RefusedCodesChangeNothing) {
+    const std::string bobCode = InviteCode(bob);
+    EXPECT_EQ(AddByCodes(ann, {InviteCode(ann)}), 400);
+    EXPECT_EQ(AddByCodes(ann, {bobCode, "ZZZZZZ"}), 404);
+    EXPECT_EQ(AddByCodes(ann, {}), 400);
+    friends::FriendsAddRequest unknown;
+    unknown.add_users()->set_userid("00000000-0000-4000-8000-000000000000");
+    EXPECT_EQ(Post<friends::FriendsAddResponse>(ann, "/friends/FriendsAdd", unknown), 404);
+    EXPECT_TRUE(List(ann).empty());
+    EXPECT_TRUE(List(bob).empty());
+}
+
+TEST_F(Friends, PlayerIsOnlineWhileTheEventSocketIsOpen) {
+    EXPECT_EQ(Presence(ann, bob), topics::UserStatusOffline);
+    ASSERT_EQ(Client().OpenSocket(bob.sessionToken), 101);
+    EXPECT_EQ(Presence(ann, bob), topics::UserStatusOnline);
+    EXPECT_EQ(Presence(bob, ann), topics::UserStatusOffline);
+
+    topics::GetPresencesRequest unknown;
+    unknown.add_users()->set_userid("00000000-0000-4000-8000-000000000000");
+    topics::GetPresencesResponse response;
+    ASSERT_EQ(Post(ann, "/topics/GetPresences", unknown, &response), 200);
+    EXPECT_EQ(response.presences_size(), 0);
+}
+
+// A data folder of the back end before friends existed gains their table and keeps its accounts.
+TEST(FriendsStore, OlderDataFolderGainsFriends) {
+    TempFolder folder;
+    const auto file = folder.path / "accounts.db";
+    {
+        Server::AccountStore store(file);
+        store.InsertAccount({"11111111-1111-4111-8111-111111111111", "dev-1", "hash-1", "", "AAAAAA", "Ann|1234", 1});
+        store.InsertAccount({"22222222-2222-4222-8222-222222222222", "dev-2", "hash-2", "", "BBBBBB", "Bob|5678", 1});
+        store.Db().Execute("DROP TABLE friends; PRAGMA user_version = 1;");
+    }
+    Server::AccountStore store(file);
+    EXPECT_TRUE(store.AccountExists("11111111-1111-4111-8111-111111111111"));
+    store.SetFriendState("11111111-1111-4111-8111-111111111111", "22222222-2222-4222-8222-222222222222",
+                         friends::FriendStateInvited);
+    const auto relations = store.Friends("11111111-1111-4111-8111-111111111111");
+    ASSERT_EQ(relations.size(), 1u);
+    EXPECT_EQ(relations[0].name, "Bob|5678");
+    EXPECT_EQ(relations[0].state, std::uint32_t(friends::FriendStateInvited));
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
