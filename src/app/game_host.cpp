@@ -16,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "net/app_single_point.h"
 #include "net/app_storage.h"
+#include "net/match/arena_service.h"
 #include "net/vexo.h"
 #include "profile/profile_manager.h"
 #include "telemetry/app_telemetry.h"
@@ -34,6 +35,7 @@ GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders,
     if (options.mode == NetworkMode::Pumped && options.pump) {
         options.pump->Add(*asio);
         options.pump->Add(*curl);
+        options.pump->Add(matchLink);
     }
     logHttp = std::make_unique<HttpClient>(*curl, loop);
 
@@ -64,7 +66,13 @@ GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders,
     AppEnvironment::Set(&environment);
 }
 
+std::size_t GameHost::MatchLinkPump::Poll() {
+    IVexo* vexo = Game::Vexo();
+    return vexo && vexo->ArenaService().Pump() ? 1 : 0;
+}
+
 GameHost::~GameHost() {
+    if (options.mode == NetworkMode::Pumped && options.pump) options.pump->Remove(matchLink);
     if (IVexo* vexo = Game::Vexo()) vexo->Dispose();
     // The game's objects go while the locator still stands: their destroy hooks may reach it.
     if (scene) scene->Clear();

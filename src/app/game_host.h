@@ -54,7 +54,14 @@ public:
     AppEnvironment& Environment() { return environment; }
 
 private:
+    // On the stepped clock the match link has no thread: the pump drives it between frames.
+    class MatchLinkPump final : public Pumpable {
+    public:
+        std::size_t Poll() override;
+    };
+
     GameHostOptions options;
+    MatchLinkPump matchLink;
     std::unique_ptr<AsioService> asio;
     std::unique_ptr<CurlService> curl;
     std::unique_ptr<DnsResolver> dns;

@@ -57,6 +57,9 @@ public:
     // Without a token: nothing, and the callback is never called.
     virtual void Reconnect(ConnectCallback callback) = 0;
     virtual void Close() = 0;
+    // For links without a thread of their own: runs what the current link has ready; true when
+    // something ran.
+    virtual bool Pump() { return false; }
 
     virtual std::optional<BadNetworkSettings> GetBadNetworkSettings() const = 0;
     virtual void SetBadNetworkSettings(std::optional<BadNetworkSettings> settings) = 0;
@@ -111,9 +114,7 @@ public:
     using ServiceAbstract::Notify;
     void Dispose() override;
 
-    // For links without a thread of their own: pumps the current link.
-    // PENDING(engine): the stepped driver's network pump calls this between frames.
-    bool Pump();
+    bool Pump() override;
     std::int64_t MillisUntilWork() const;
 
 private:
