@@ -17,6 +17,7 @@
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
 #include "core/avatars_controller.h"
+#include "core/config_manager.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene.h"
@@ -63,7 +64,12 @@ std::string OwnUserIdFromClient() {
     return vexo ? vexo->ProfileService().UserID() : std::string();
 }
 
-const Configs::ProtobuffConfigContainer* Balance() { return Game::GetRoom().Balance(); }
+// The room takes the game's balance only when it first loads: before that, a LoadRoom is checked
+// against the game's own.
+const Configs::ProtobuffConfigContainer* Balance() {
+    if (const auto* balance = Game::GetRoom().Balance()) return balance;
+    return Game::configs ? &Game::configs->Container() : nullptr;
+}
 
 // The activity and the level both configured; the problem otherwise.
 std::optional<std::string> UnknownActivityOrLevel(std::uint32_t activityId, std::uint32_t levelId) {
