@@ -69,6 +69,7 @@ void BackEnd::Start() {
             if (socket.userId == userId) return true;
         return false;
     };
+    services->push = [this](const std::string& userId, const events::Event& push) { Push(userId, push); };
     AddAuthCalls(router);
     AddProfileCalls(router);
     AddConfigCalls(router);

@@ -7,6 +7,7 @@
 #include "pdata/tavo/pdata_game_base.pb.h"
 #include "server/balance.h"
 #include "server/calls/router.h"
+#include "server/calls/social_calls.h"
 #include "server/match/match_server.h"
 #include "srv/matchmake/matchmake.pb.h"
 #include "srv/tavo/tavo.pb.h"
@@ -43,7 +44,10 @@ MatchSide SideOf(CallContext& context, std::uint32_t activityId) {
 int EnterMatchmake(CallContext& context, const tavo::EnterMatchmakeRequest& request, tavo::EnterMatchmakeResponse&) {
     if (!context.services.matches) return Status::ServerError;
     if (request.activityid() == 0) return Status::BadRequest;
-    return context.services.matches->EnterMatchmake(SideOf(context, request.activityid()), request);
+    const int status = context.services.matches->EnterMatchmake(SideOf(context, request.activityid()), request);
+    if (status == Status::Ok && !request.isinvited())
+        SendMatchInvitations(context, request, context.services.matches->FriendWaitMs());
+    return status;
 }
 
 int LeaveMatchmake(CallContext& context, const tavo::LeaveMatchmakeRequest&, tavo::LeaveMatchmakeResponse&) {

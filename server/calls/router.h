@@ -25,6 +25,7 @@
 
 #include "base/clock.h"
 #include "base/random.h"
+#include "events/core/base_events.pb.h"
 #include "server/store/account_store.h"
 #include "server/store/player_documents.h"
 
@@ -72,6 +73,8 @@ struct Services {
     MatchServer* matches = nullptr;
     // Whether the user has an open event socket: what "online" means to other players.
     std::function<bool(const std::string& userId)> isOnline;
+    // Sends a push to the user's open event sockets after the current call is answered.
+    std::function<void(const std::string& userId, const events::Event& push)> push;
 };
 
 // Where diffs that do not travel in an answer go.

@@ -1,18 +1,30 @@
 // The social and utility services: the invites profile, invoices, the player's last ladder
 // boards, friends and their presences.
 
+#include "server/calls/social_calls.h"
+
+#include <nlohmann/json.hpp>
+
+#include "base/random.h"
+#include "common/game_config/config_enums.pb.h"
 #include "pdata/invites/pdata_invites.pb.h"
+#include "pdata/profiles/pdata_shared.pb.h"
+#include "pdata/tavo/pdata_game_base.pb.h"
 #include "server/balance.h"
-#include "server/calls/router.h"
 #include "srv/friends/friends.pb.h"
 #include "srv/invites/invites.pb.h"
 #include "srv/invoices/invoices.pb.h"
+#include "srv/notifications/notifications.pb.h"
 #include "srv/ratings/ratings.pb.h"
 #include "srv/topics/topics.pb.h"
 
 namespace Zestory::Server {
 namespace {
 
+// The protocol's limits of GetBoardOverview.
+constexpr std::uint32_t MinBoardRecords = 10;
+constexpr std::uint32_t MaxBoardRecords = 100;
+constexpr std::size_t BoardIdLength = 36;
 // The protocol's limits of GetUserLastBoards: more than 1 and fewer than 11 boards.
 constexpr std::uint32_t MinBoards = 2;
 constexpr std::uint32_t MaxBoards = 10;
@@ -141,17 +153,116 @@ int GetPresences(CallContext& context, const topics::GetPresencesRequest& reques
     return Status::Ok;
 }
 
+void Describe(const StoredNotification& stored, notifications::Notification& notification) {
+    notification.set_id(stored.id);
+    notification.set_notificationid(stored.notificationId);
+    notification.set_code(stored.code);
+    notification.set_senderid(stored.senderId);
+    notification.set_createdat(stored.createdAtMs);
+    notification.set_startedat(stored.createdAtMs);
+    notification.set_finishedat(stored.finishedAtSec);
+    notification.mutable_content()->set_description(stored.description);
+}
+
+int GetNotifications(CallContext& context, const notifications::GetNotificationsRequest&,
+                     notifications::NotificationsResponse& response) {
+    const std::int64_t nowSec = context.NowMs() / 1000;
+    for (const StoredNotification& stored : context.services.store.OpenNotifications(context.userId, nowSec))
+        Describe(stored, *response.add_notifications());
+    return Status::Ok;
+}
+
+// Only the player's own open notifications can be confirmed or declined.
+int ConfirmNotification(CallContext& context, const notifications::ConfirmNotificationRequest& request,
+                        notifications::ConfirmNotificationResponse&) {
+    if (!context.services.store.OpenNotification(context.userId, request.notificationid())) return Status::NotFound;
+    context.services.store.CloseNotification(request.notificationid());
+    return Status::Ok;
+}
+
+int DeclineInvite(CallContext& context, const tavo::DeclineInviteRequest& request, tavo::DeclineInviteResponse&) {
+    const auto found = context.services.store.OpenNotification(context.userId, request.notificationid());
+    if (!found || found->code != notifications::NotificationsTypeFriendSuggestMatch) return Status::NotFound;
+    context.services.store.CloseNotification(request.notificationid());
+    // PENDING(server): a code 10 notification tells the inviting player that the friend declined.
+    return Status::Ok;
+}
+
+void DescribeRecord(const BoardRecord& record, ratings::GetBoardOverviewResponse::Record& entry) {
+    entry.set_userid(record.userId);
+    entry.set_name(record.name);
+    entry.set_rating(record.rating);
+    entry.set_place(record.place);
+}
+
+// A board nobody has a result on is an empty board whose end is unknown.
+int GetBoardOverview(CallContext& context, const ratings::GetBoardOverviewRequest& request,
+                     ratings::GetBoardOverviewResponse& response) {
+    if (request.boardid().size() != BoardIdLength || request.limit() < MinBoardRecords ||
+        request.limit() > MaxBoardRecords)
+        return Status::BadRequest;
+    AccountStore& store = context.services.store;
+    for (const BoardRecord& record : store.BoardRecords(request.boardid(), request.limit(), request.offset())) {
+        DescribeRecord(record, *response.add_records());
+        response.set_endtime(record.endTimeMs);
+    }
+    if (const auto mine = store.BoardRecordOf(request.boardid(), context.userId)) {
+        DescribeRecord(*mine, *response.mutable_me());
+        response.set_endtime(mine->endTimeMs);
+    }
+    return Status::Ok;
+}
+
 }  // namespace
+
+void SendMatchInvitations(CallContext& context, const tavo::EnterMatchmakeRequest& request, std::int64_t waitMs) {
+    AccountStore& store = context.services.store;
+    const auto& shared = context.Docs().Shared();
+    nlohmann::json payload = {
+        {"UserID", context.userId},
+        {"Name", shared.settings().namedata().name()},
+        {"LevelID", request.levelid()},
+        // The invitation opens the friend's start-level window, not one event's.
+        {"EventType", std::int32_t(config_common::EventTypeRandomMatch)},
+        {"CharacterSkinID", std::int32_t(context.Docs().Game().skins().selected())},
+    };
+    const std::string description = payload.dump();
+    const std::int64_t nowMs = context.NowMs();
+    for (const std::string& friendId : request.friends()) {
+        if (store.FriendStateOf(context.userId, friendId) != std::uint32_t(friends::FriendStateFriend)) continue;
+        StoredNotification stored;
+        stored.notificationId = SecureRandom::Guid();
+        stored.userId = friendId;
+        stored.code = notifications::NotificationsTypeFriendSuggestMatch;
+        stored.senderId = context.userId;
+        stored.description = description;
+        stored.createdAtMs = nowMs;
+        stored.finishedAtSec = (nowMs + waitMs) / 1000;
+        store.AddNotification(stored);
+        if (!context.services.push) continue;
+        const auto kept = store.OpenNotification(friendId, stored.notificationId);
+        notifications::NotificationsResponse box;
+        Describe(*kept, *box.add_notifications());
+        events::Event push;
+        push.set_type(events::ETNotifications);
+        push.set_payload(SerializeDeterministic(box));
+        context.services.push(friendId, push);
+    }
+}
 
 void AddSocialCalls(Router& router) {
     router.Add("/invites/GetProfile", Access::Read, &GetInvitesProfile);
     router.Add("/invoices/GetInvoices", Access::Read, &GetInvoices);
     router.Add("/ratings/GetUserLastBoards", Access::Read, &GetUserLastBoards);
+    router.Add("/ratings/GetBoardOverview", Access::Read, &GetBoardOverview);
     router.Add("/friends/FriendsAdd", Access::Change, &FriendsAdd);
     router.Add("/friends/FriendsAddByInviteCodes", Access::Change, &FriendsAddByInviteCodes);
     router.Add("/friends/FriendsRemove", Access::Change, &FriendsRemove);
     router.Add("/friends/FriendsList", Access::Read, &FriendsList);
     router.Add("/topics/GetPresences", Access::Read, &GetPresences);
+    router.Add("/notifications/GetNotifications", Access::Read, &GetNotifications);
+    router.Add("/notifications/ConfirmNotification", Access::Change, &ConfirmNotification);
+    router.Add("/tavo/DeclineInvite", Access::Change, &DeclineInvite);
 }
 
 }  // namespace Zestory::Server

@@ -75,6 +75,8 @@ public:
 
     MatchServer(MatchServerOptions options, Clock& clock, const Configs::ProtobuffConfigContainer& balance,
                 IMatchPushes& pushes);
+    // How long a player who names friends waits for them.
+    std::int64_t FriendWaitMs() const { return options.friendWaitMs; }
     ~MatchServer() override;
     MatchServer(const MatchServer&) = delete;
 

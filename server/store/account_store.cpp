@@ -1,9 +1,9 @@
 #include "server/store/account_store.h"
 
+#include <iterator>
+
 namespace Zestory::Server {
 namespace {
-
-constexpr std::int64_t SchemaVersion = 2;
 
 constexpr const char* Schema = R"sql(
 CREATE TABLE accounts (
@@ -50,7 +50,7 @@ CREATE TABLE board_results (
 CREATE INDEX board_results_by_user ON board_results (user_id, end_time);
 )sql";
 
-// Added in schema 2: each side of a relation has its own row, with the state as that side sees it.
+// Each side of a relation has its own row, with the state as that side sees it.
 constexpr const char* FriendsSchema = R"sql(
 CREATE TABLE friends (
     user_id TEXT NOT NULL REFERENCES accounts (user_id),
@@ -59,6 +59,26 @@ CREATE TABLE friends (
     PRIMARY KEY (user_id, other_id)
 );
 )sql";
+
+// A player's notifications; one is open until it is confirmed, declined or past its end.
+constexpr const char* NotificationsSchema = R"sql(
+CREATE TABLE notifications (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT,
+    notification_id TEXT NOT NULL UNIQUE,
+    user_id TEXT NOT NULL REFERENCES accounts (user_id),
+    code INTEGER NOT NULL,
+    sender_id TEXT NOT NULL,
+    description TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    finished_at INTEGER NOT NULL,
+    closed INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX notifications_by_user ON notifications (user_id, closed);
+)sql";
+
+// Schema n is made by the first n steps; a folder at schema k takes the steps after k.
+constexpr const char* SchemaSteps[] = {Schema, FriendsSchema, NotificationsSchema};
+constexpr std::int64_t SchemaVersion = std::size(SchemaSteps);
 
 std::optional<std::string> FirstText(Statement& statement) {
     if (!statement.Step()) return std::nullopt;
@@ -77,8 +97,7 @@ void AccountStore::Migrate() {
     if (current > SchemaVersion)
         throw DatabaseError("the data folder was written by a newer back end (schema " + std::to_string(current) + ")");
     Transaction transaction(db);
-    if (current == 0) db.Execute(Schema);
-    db.Execute(FriendsSchema);
+    for (std::int64_t step = current; step < SchemaVersion; ++step) db.Execute(SchemaSteps[step]);
     db.Execute("PRAGMA user_version = " + std::to_string(SchemaVersion));
     transaction.Commit();
 }
@@ -255,6 +274,88 @@ void AccountStore::SetFriendState(std::string_view userId, std::string_view othe
 
 void AccountStore::RemoveFriendRow(std::string_view userId, std::string_view otherId) {
     db.Prepare("DELETE FROM friends WHERE user_id = ? AND other_id = ?").Bind(1, userId).Bind(2, otherId).Run();
+}
+
+void AccountStore::AddNotification(const StoredNotification& notification) {
+    db.Prepare(
+          "INSERT INTO notifications (notification_id, user_id, code, sender_id, description, created_at, "
+          "finished_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, notification.notificationId)
+        .Bind(2, notification.userId)
+        .Bind(3, std::int64_t(notification.code))
+        .Bind(4, notification.senderId)
+        .Bind(5, notification.description)
+        .Bind(6, notification.createdAtMs)
+        .Bind(7, notification.finishedAtSec)
+        .Run();
+}
+
+namespace {
+
+StoredNotification ReadNotification(const Statement& row) {
+    return {row.Int(0),  row.Text(1), row.Text(2), std::int32_t(row.Int(3)),
+            row.Text(4), row.Text(5), row.Int(6),  row.Int(7)};
+}
+
+}  // namespace
+
+std::vector<StoredNotification> AccountStore::OpenNotifications(std::string_view userId, std::int64_t nowSec) {
+    Statement find = db.Prepare(
+        "SELECT seq, notification_id, user_id, code, sender_id, description, created_at, finished_at FROM "
+        "notifications "
+        "WHERE user_id = ? AND closed = 0 AND finished_at > ? ORDER BY seq");
+    find.Bind(1, userId).Bind(2, nowSec);
+    std::vector<StoredNotification> found;
+    while (find.Step()) found.push_back(ReadNotification(find));
+    return found;
+}
+
+std::optional<StoredNotification> AccountStore::OpenNotification(std::string_view userId,
+                                                                 std::string_view notificationId) {
+    Statement find = db.Prepare(
+        "SELECT seq, notification_id, user_id, code, sender_id, description, created_at, finished_at FROM "
+        "notifications "
+        "WHERE user_id = ? AND notification_id = ? AND closed = 0");
+    find.Bind(1, userId).Bind(2, notificationId);
+    if (!find.Step()) return std::nullopt;
+    return ReadNotification(find);
+}
+
+void AccountStore::CloseNotification(std::string_view notificationId) {
+    db.Prepare("UPDATE notifications SET closed = 1 WHERE notification_id = ?").Bind(1, notificationId).Run();
+}
+
+namespace {
+
+BoardRecord ReadBoardRecord(const Statement& row) {
+    return {row.Text(0), row.Text(1), row.Int(2), std::uint32_t(row.Int(3)), row.Int(4)};
+}
+
+}  // namespace
+
+std::vector<BoardRecord> AccountStore::BoardRecords(std::string_view boardId, std::uint32_t limit,
+                                                    std::uint32_t offset) {
+    Statement find = db.Prepare(
+        "SELECT board_results.user_id, accounts.name, board_results.rating, board_results.place, "
+        "board_results.end_time "
+        "FROM board_results JOIN accounts ON accounts.user_id = board_results.user_id "
+        "WHERE board_results.board_id = ? ORDER BY board_results.rating DESC, "
+        "board_results.rowid LIMIT ? OFFSET ?");
+    find.Bind(1, boardId).Bind(2, std::int64_t(limit)).Bind(3, std::int64_t(offset));
+    std::vector<BoardRecord> records;
+    while (find.Step()) records.push_back(ReadBoardRecord(find));
+    return records;
+}
+
+std::optional<BoardRecord> AccountStore::BoardRecordOf(std::string_view boardId, std::string_view userId) {
+    Statement find = db.Prepare(
+        "SELECT board_results.user_id, accounts.name, board_results.rating, board_results.place, "
+        "board_results.end_time "
+        "FROM board_results JOIN accounts ON accounts.user_id = board_results.user_id "
+        "WHERE board_results.board_id = ? AND board_results.user_id = ?");
+    find.Bind(1, boardId).Bind(2, userId);
+    if (!find.Step()) return std::nullopt;
+    return ReadBoardRecord(find);
 }
 
 }  // namespace Zestory::Server

@@ -56,6 +56,27 @@ struct FriendRelation {
     std::uint32_t state = 0;
 };
 
+// One notification of a player, as notifications.Notification carries it.
+struct StoredNotification {
+    std::int64_t id = 0;
+    std::string notificationId;
+    std::string userId;
+    std::int32_t code = 0;  // a notifications.NotificationsType number
+    std::string senderId;
+    std::string description;
+    std::int64_t createdAtMs = 0;
+    std::int64_t finishedAtSec = 0;
+};
+
+// One player's row of a ladder board, with the name the board shows.
+struct BoardRecord {
+    std::string userId;
+    std::string name;
+    std::int64_t rating = 0;
+    std::uint32_t place = 0;
+    std::int64_t endTimeMs = 0;
+};
+
 class AccountStore {
 public:
     // The newest answers kept per player for repeated requests.
@@ -90,6 +111,9 @@ public:
     // The player's ladder boards, the latest ending first.
     std::vector<BoardResult> LastBoards(std::string_view userId, std::uint32_t limit, std::uint32_t offset);
     void SaveBoardResult(std::string_view userId, const BoardResult& result);
+    // A board's rows, the highest rating first (earlier entries first among equals).
+    std::vector<BoardRecord> BoardRecords(std::string_view boardId, std::uint32_t limit, std::uint32_t offset);
+    std::optional<BoardRecord> BoardRecordOf(std::string_view boardId, std::string_view userId);
 
     // The player's relations, oldest first.
     std::vector<FriendRelation> Friends(std::string_view userId);
@@ -97,6 +121,14 @@ public:
     void SetFriendState(std::string_view userId, std::string_view otherId, std::uint32_t state);
     // Only the player's side; the caller removes the other's.
     void RemoveFriendRow(std::string_view userId, std::string_view otherId);
+
+    // `id` is given by the store.
+    void AddNotification(const StoredNotification& notification);
+    // Neither confirmed, declined nor past their end; the oldest first.
+    std::vector<StoredNotification> OpenNotifications(std::string_view userId, std::int64_t nowSec);
+    // One open notification of the player, even past its end.
+    std::optional<StoredNotification> OpenNotification(std::string_view userId, std::string_view notificationId);
+    void CloseNotification(std::string_view notificationId);
 
 private:
     void Migrate();

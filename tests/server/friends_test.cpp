@@ -1,11 +1,16 @@
 // Friends between two accounts on one back end: offers by invite code, acceptance, removal and
 // presences.
 
+#include <nlohmann/json.hpp>
+
 #include "pdata/invites/pdata_invites.pb.h"
 #include "server/store/account_store.h"
 #include "server_fixture.h"
 #include "srv/friends/friends.pb.h"
 #include "srv/invites/invites.pb.h"
+#include "srv/notifications/notifications.pb.h"
+#include "srv/ratings/ratings.pb.h"
+#include "srv/tavo/tavo.pb.h"
 #include "srv/topics/topics.pb.h"
 
 namespace Zestory::Testing {
@@ -126,6 +131,126 @@ TEST_F(Friends, PlayerIsOnlineWhileTheEventSocketIsOpen) {
     EXPECT_EQ(response.presences_size(), 0);
 }
 
+// Ann and Bob as confirmed friends, Bob's event socket open.
+class Invitations : public Friends {
+protected:
+    Invitations() {
+        EXPECT_EQ(AddByCodes(ann, {InviteCode(bob)}), 200);
+        EXPECT_EQ(AddByCodes(bob, {InviteCode(ann)}), 200);
+        EXPECT_EQ(Client().OpenSocket(bob.sessionToken), 101);
+    }
+
+    int Invite(const std::vector<std::string>& friendIds) {
+        tavo::EnterMatchmakeRequest request;
+        request.set_matchmakeid("7d1b2c3e-0000-4000-8000-000000000001");
+        request.set_activityid(21);
+        request.set_levelid(20201);
+        for (const auto& id : friendIds) request.add_friends(id);
+        return Post<tavo::EnterMatchmakeResponse>(ann, "/tavo/EnterMatchmake", request);
+    }
+
+    notifications::NotificationsResponse BobsBox() {
+        return Client().CallOk<notifications::NotificationsResponse>("/notifications/GetNotifications",
+                                                                     notifications::GetNotificationsRequest());
+    }
+};
+
+TEST_F(Invitations, FriendGetsAPushedInvitationThatDeclineCloses) {
+    const std::int64_t sentAt = clock.WallMillis();
+    ASSERT_EQ(Invite({bob.userId}), 200);
+    const auto box = BobsBox();
+
+    const events::Event* pushed = nullptr;
+    for (const auto& push : Client().pushes)
+        if (push.type() == events::ETNotifications) pushed = &push;
+    ASSERT_NE(pushed, nullptr) << "the invitation is pushed to the open socket";
+    notifications::NotificationsResponse pushedBox;
+    ASSERT_TRUE(pushedBox.ParseFromString(pushed->payload()));
+    ASSERT_EQ(pushedBox.notifications_size(), 1);
+    ASSERT_EQ(box.notifications_size(), 1);
+    const auto& invitation = box.notifications(0);
+    EXPECT_EQ(invitation.notificationid(), pushedBox.notifications(0).notificationid());
+    EXPECT_EQ(invitation.notificationid().size(), 36u);
+    EXPECT_EQ(invitation.code(), notifications::NotificationsTypeFriendSuggestMatch);
+    EXPECT_EQ(invitation.senderid(), ann.userId);
+    EXPECT_EQ(invitation.finishedat(), (sentAt + 30000) / 1000) << "whole seconds";
+    const auto payload = nlohmann::json::parse(invitation.content().description());
+    EXPECT_EQ(payload.at("UserID"), ann.userId);
+    EXPECT_TRUE(payload.at("Name").get<std::string>().find('|') != std::string::npos);
+    EXPECT_EQ(payload.at("LevelID"), 20201);
+    EXPECT_TRUE(payload.at("EventType").is_number_integer());
+    EXPECT_TRUE(payload.at("CharacterSkinID").is_number_integer());
+
+    tavo::DeclineInviteRequest decline;
+    decline.set_notificationid(invitation.notificationid());
+    EXPECT_EQ(Post<tavo::DeclineInviteResponse>(ann, "/tavo/DeclineInvite", decline), 404) << "not Ann's to decline";
+    EXPECT_EQ(Client().Call("/tavo/DeclineInvite", decline).statuscode(), 200u);
+    EXPECT_EQ(Client().Call("/tavo/DeclineInvite", decline).statuscode(), 404u);
+    EXPECT_EQ(BobsBox().notifications_size(), 0);
+}
+
+TEST_F(Invitations, ConfirmedOrExpiredInvitationsLeaveTheBox) {
+    ASSERT_EQ(Invite({bob.userId}), 200);
+    const auto box = BobsBox();
+    ASSERT_EQ(box.notifications_size(), 1);
+    notifications::ConfirmNotificationRequest confirm;
+    confirm.set_notificationid(box.notifications(0).notificationid());
+    EXPECT_EQ(Client().Call("/notifications/ConfirmNotification", confirm).statuscode(), 200u);
+    EXPECT_EQ(BobsBox().notifications_size(), 0);
+    EXPECT_EQ(Client().Call("/notifications/ConfirmNotification", confirm).statuscode(), 404u);
+
+    ASSERT_EQ(Invite({bob.userId}), 200);
+    EXPECT_EQ(BobsBox().notifications_size(), 1);
+    clock.AdvanceMillis(30001);
+    EXPECT_EQ(BobsBox().notifications_size(), 0) << "past its end";
+}
+
+TEST_F(Invitations, OnlyConfirmedFriendsAreInvited) {
+    const Device carl = Client().Register("test-device-0003");
+    friends::FriendsAddRequest offer;
+    offer.add_users()->set_userid(ann.userId);
+    ASSERT_EQ(Post<friends::FriendsAddResponse>(carl, "/friends/FriendsAdd", offer), 200);  // not accepted
+    ASSERT_EQ(Invite({carl.userId, "00000000-0000-4000-8000-000000000000"}), 200);
+    notifications::NotificationsResponse carlsBox;
+    ASSERT_EQ(Post(carl, "/notifications/GetNotifications", notifications::GetNotificationsRequest(), &carlsBox), 200);
+    EXPECT_EQ(carlsBox.notifications_size(), 0);
+}
+
+TEST_F(Friends, BoardOverviewListsTheBoardBestFirstWithTheAskersOwnRow) {
+    const std::string board = "b0a7d000-0000-4000-8000-000000000001";
+    const Device carl = Client().Register("test-device-0003");
+    {
+        Server::AccountStore store(Options().dataDir / "back_end.sqlite");
+        store.SaveBoardResult(ann.userId, {board, 1'900'000'000'000, false, 200, 0});
+        store.SaveBoardResult(bob.userId, {board, 1'900'000'000'000, false, 300, 0});
+        store.SaveBoardResult(carl.userId, {"b0a7d000-0000-4000-8000-000000000002", 5, true, 999, 1});
+    }
+    ratings::GetBoardOverviewRequest request;
+    request.set_boardid(board);
+    request.set_limit(100);
+    ratings::GetBoardOverviewResponse response;
+    ASSERT_EQ(Post(ann, "/ratings/GetBoardOverview", request, &response), 200);
+    ASSERT_EQ(response.records_size(), 2);
+    EXPECT_EQ(response.records(0).userid(), bob.userId);
+    EXPECT_EQ(response.records(0).rating(), 300);
+    EXPECT_FALSE(response.records(0).name().empty());
+    EXPECT_EQ(response.records(1).userid(), ann.userId);
+    EXPECT_EQ(response.me().userid(), ann.userId);
+    EXPECT_EQ(response.me().rating(), 200);
+    EXPECT_EQ(response.endtime(), 1'900'000'000'000);
+
+    ratings::GetBoardOverviewResponse none;
+    ASSERT_EQ(Post(carl, "/ratings/GetBoardOverview", request, &none), 200);
+    EXPECT_EQ(none.records_size(), 2);
+    EXPECT_FALSE(none.has_me());
+
+    request.set_limit(5);
+    EXPECT_EQ(Post<ratings::GetBoardOverviewResponse>(ann, "/ratings/GetBoardOverview", request), 400);
+    request.set_limit(100);
+    request.set_boardid("short");
+    EXPECT_EQ(Post<ratings::GetBoardOverviewResponse>(ann, "/ratings/GetBoardOverview", request), 400);
+}
+
 // A data folder of the back end before friends existed gains their table and keeps its accounts.
 TEST(FriendsStore, OlderDataFolderGainsFriends) {
     TempFolder folder;
@@ -134,7 +259,7 @@ TEST(FriendsStore, OlderDataFolderGainsFriends) {
         Server::AccountStore store(file);
         store.InsertAccount({"11111111-1111-4111-8111-111111111111", "dev-1", "hash-1", "", "AAAAAA", "Ann|1234", 1});
         store.InsertAccount({"22222222-2222-4222-8222-222222222222", "dev-2", "hash-2", "", "BBBBBB", "Bob|5678", 1});
-        store.Db().Execute("DROP TABLE friends; PRAGMA user_version = 1;");
+        store.Db().Execute("DROP TABLE friends; DROP TABLE notifications; PRAGMA user_version = 1;");
     }
     Server::AccountStore store(file);
     EXPECT_TRUE(store.AccountExists("11111111-1111-4111-8111-111111111111"));
