@@ -61,6 +61,28 @@ int GetUserLastBoards(CallContext& context, const ratings::GetUserLastBoardsRequ
     return Status::Ok;
 }
 
+// Pushes one notification to the user's open event sockets.
+void PushNotification(CallContext& context, const std::string& userId,
+                      const notifications::Notification& notification) {
+    if (!context.services.push) return;
+    notifications::NotificationsResponse box;
+    *box.add_notifications() = notification;
+    events::Event push;
+    push.set_type(events::ETNotifications);
+    push.set_payload(SerializeDeterministic(box));
+    context.services.push(userId, push);
+}
+
+// Tells the other side that its friends changed, so that its list reloads. Nothing is kept.
+void PushFriendsChange(CallContext& context, const std::string& otherId, notifications::NotificationsType code) {
+    notifications::Notification notification;
+    notification.set_notificationid(SecureRandom::Guid());
+    notification.set_code(code);
+    notification.set_senderid(context.userId);
+    notification.set_createdat(context.NowMs());
+    PushNotification(context, otherId, notification);
+}
+
 // Whether the player may offer friendship to `otherId`: not to oneself, nor to an unknown account.
 int CheckOffer(CallContext& context, const std::string& otherId) {
     if (otherId == context.userId) return Status::BadRequest;
@@ -78,11 +100,12 @@ void OfferFriendship(CallContext& context, const std::string& otherId) {
     if (mine == std::uint32_t(friends::FriendStateInvite)) {
         store.SetFriendState(context.userId, otherId, friends::FriendStateFriend);
         store.SetFriendState(otherId, context.userId, friends::FriendStateFriend);
+        PushFriendsChange(context, otherId, notifications::NotificationsTypeFriendAccept);
     } else if (!mine || mine == std::uint32_t(friends::FriendStateBlocked)) {
         store.SetFriendState(context.userId, otherId, friends::FriendStateInvited);
         store.SetFriendState(otherId, context.userId, friends::FriendStateInvite);
+        PushFriendsChange(context, otherId, notifications::NotificationsTypeFriendRequest);
     }
-    // PENDING(server): a code 8 notification push tells the other player to reload friends.
 }
 
 // Every user is checked before any offer is made, so a refused request changes nothing.
@@ -122,6 +145,7 @@ int FriendsRemove(CallContext& context, const friends::FriendsRemoveRequest& req
         store.RemoveFriendRow(context.userId, user.userid());
         if (store.FriendStateOf(user.userid(), context.userId) != std::uint32_t(friends::FriendStateBlocked))
             store.RemoveFriendRow(user.userid(), context.userId);
+        PushFriendsChange(context, user.userid(), notifications::NotificationsTypeFriendRemove);
     }
     return Status::Ok;
 }
@@ -239,14 +263,9 @@ void SendMatchInvitations(CallContext& context, const tavo::EnterMatchmakeReques
         stored.createdAtMs = nowMs;
         stored.finishedAtSec = (nowMs + waitMs) / 1000;
         store.AddNotification(stored);
-        if (!context.services.push) continue;
-        const auto kept = store.OpenNotification(friendId, stored.notificationId);
-        notifications::NotificationsResponse box;
-        Describe(*kept, *box.add_notifications());
-        events::Event push;
-        push.set_type(events::ETNotifications);
-        push.set_payload(SerializeDeterministic(box));
-        context.services.push(friendId, push);
+        notifications::Notification notification;
+        Describe(*store.OpenNotification(friendId, stored.notificationId), notification);
+        PushNotification(context, friendId, notification);
     }
 }
 

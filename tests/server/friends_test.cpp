@@ -106,6 +106,39 @@ TEST_F(Friends, InviteCodeOfferIsAcceptedByTheOtherSideAndRemovedFromBoth) {
     EXPECT_TRUE(List(ann).empty());
 }
 
+// The codes of the notifications pushed to the open socket so far.
+std::vector<std::int32_t> PushedCodes(const TestClient& client) {
+    std::vector<std::int32_t> codes;
+    for (const auto& push : client.pushes) {
+        notifications::NotificationsResponse box;
+        if (push.type() != events::ETNotifications || !box.ParseFromString(push.payload())) continue;
+        for (const auto& notification : box.notifications()) codes.push_back(notification.code());
+    }
+    return codes;
+}
+
+TEST_F(Friends, OtherSideIsToldToReloadItsFriends) {
+    ASSERT_EQ(Client().OpenSocket(bob.sessionToken), 101);
+    ASSERT_EQ(AddByCodes(ann, {InviteCode(bob)}), 200);
+    friends::FriendsAddRequest accept;
+    accept.add_users()->set_userid(bob.userId);
+    ASSERT_EQ(Post<friends::FriendsAddResponse>(ann, "/friends/FriendsAdd", accept), 200);  // still Ann's offer
+    friends::FriendsListRequest list;
+    Client().CallOk<friends::FriendsListResponse>("/friends/FriendsList", list);  // pumps the socket
+    EXPECT_EQ(PushedCodes(Client()), std::vector<std::int32_t>{notifications::NotificationsTypeFriendRequest});
+
+    friends::FriendsAddRequest back;
+    back.add_users()->set_userid(ann.userId);
+    Client().CallOk<friends::FriendsAddResponse>("/friends/FriendsAdd", back);
+    friends::FriendsRemoveRequest remove;
+    remove.add_users()->set_userid(bob.userId);
+    ASSERT_EQ(Post<friends::FriendsRemoveResponse>(ann, "/friends/FriendsRemove", remove), 200);
+    Client().CallOk<friends::FriendsListResponse>("/friends/FriendsList", list);
+    EXPECT_EQ(PushedCodes(Client()), (std::vector<std::int32_t>{notifications::NotificationsTypeFriendRequest,
+                                                                notifications::NotificationsTypeFriendRemove}))
+        << "Bob's own acceptance goes to Ann, not back to him";
+}
+
 TEST_F(Friends, RefusedCodesChangeNothing) {
     const std::string bobCode = InviteCode(bob);
     EXPECT_EQ(AddByCodes(ann, {InviteCode(ann)}), 400);
