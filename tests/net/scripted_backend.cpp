@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <future>
 #include <mutex>
 
 #include "base/clock.h"
@@ -34,7 +35,8 @@ std::string BackendLine::Header(std::string_view name) const {
 class SocketSession;
 
 struct ScriptedBackend::State {
-    State(AsioService& service, const Clock& c) : acceptor(service.Context()), clock(c) {}
+    State(AsioService& s, const Clock& c) : service(s), acceptor(s.Context()), clock(c) {}
+    AsioService& service;
     tcp::acceptor acceptor;
     const Clock& clock;
     ScriptedBackend* owner = nullptr;
@@ -49,6 +51,21 @@ struct ScriptedBackend::State {
         line.monotonicMs = clock.MonotonicMillis();
         log.push_back(std::move(line));
     }
+
+    // The sockets, sessions and the owner pointer belong to the network side; a call from the
+    // test's thread runs there and waits for it, so that it never meets a handler half-way.
+    void OnNetworkSide(const std::function<void()>& fn) {
+        if (service.Mode() == NetworkMode::Pumped || service.Context().get_executor().running_in_this_thread())
+            return fn();
+        std::promise<void> done;
+        service.Dispatch([&] {
+            fn();
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+
+    void CutSockets();
 };
 
 class SocketSession : public std::enable_shared_from_this<SocketSession> {
@@ -84,7 +101,7 @@ private:
                            const bool cut = self->outbox.front().second;
                            self->outbox.pop_front();
                            if (e) return;
-                           if (cut) return self->state->owner ? self->state->owner->CutSockets() : self->Cut();
+                           if (cut) return self->state->CutSockets();
                            self->WriteNext();
                        });
     }
@@ -232,12 +249,14 @@ ScriptedBackend::ScriptedBackend(AsioService& asioService, const Clock& clock)
 }
 
 ScriptedBackend::~ScriptedBackend() {
-    state->owner = nullptr;
-    state->closed = true;
-    state->hanging.clear();
-    CutSockets();
-    beast::error_code ignored;
-    state->acceptor.close(ignored);
+    state->OnNetworkSide([this] {
+        state->owner = nullptr;
+        state->closed = true;
+        state->hanging.clear();
+        state->CutSockets();
+        beast::error_code ignored;
+        state->acceptor.close(ignored);
+    });
 }
 
 std::uint16_t ScriptedBackend::Port() const { return state->acceptor.local_endpoint().port(); }
@@ -294,20 +313,28 @@ std::optional<::events::Event> ScriptedBackend::DefaultSocket(const ::events::Ev
 void ScriptedBackend::Push(const ::events::Event& push) { PushRaw(push.SerializeAsString()); }
 
 void ScriptedBackend::PushRaw(std::string bytes) {
-    for (auto& weak : state->sockets)
-        if (auto session = weak.lock(); session && session->open) session->Write(bytes);
+    state->OnNetworkSide([&] {
+        for (auto& weak : state->sockets)
+            if (auto session = weak.lock(); session && session->open) session->Write(bytes);
+    });
+}
+
+void ScriptedBackend::State::CutSockets() {
+    for (auto& weak : sockets)
+        if (auto session = weak.lock()) session->Cut();
+    sockets.clear();
 }
 
 void ScriptedBackend::CutSockets() {
-    for (auto& weak : state->sockets)
-        if (auto session = weak.lock()) session->Cut();
-    state->sockets.clear();
+    state->OnNetworkSide([this] { state->CutSockets(); });
 }
 
 int ScriptedBackend::OpenSockets() const {
     int open = 0;
-    for (auto& weak : state->sockets)
-        if (auto session = weak.lock(); session && session->open) ++open;
+    state->OnNetworkSide([&] {
+        for (auto& weak : state->sockets)
+            if (auto session = weak.lock(); session && session->open) ++open;
+    });
     return open;
 }
 
