@@ -28,7 +28,9 @@ void Metagame::Initialize() {
     // PENDING(meta): BankController.Init.
     currencyConversionController.Init(lobbyController);
     // The loading spinner finds its popup at each call.
-    // PENDING(meta): WardrobeController.Init, KitchenPreviewController.Init(lobby), PlayerController.Init.
+    // PENDING(meta): WardrobeController.Init.
+    kitchenPreviewController.Init(lobbyController);
+    // PENDING(meta): PlayerController.Init.
     offlineLadderController.Init(rewardsController);
     previousLadderController.Init(rewardsController, timerManager);
     mapController.Init(timerManager, lobbyController);
@@ -88,7 +90,7 @@ void Metagame::TryUpdateBeginnerActivity() {
 void Metagame::OpenLobbyWindow(bool isUnpackAllDevices, bool openPlayerWindowIfNeeded) {
     lobbyController.OpenLobbyWindow(openPlayerWindowIfNeeded);
     if (isUnpackAllDevices) {
-        // PENDING(meta): the kitchen preview unpacks every new device at once.
+        kitchenPreviewController.UnpackAllDevices();
     }
 }
 
@@ -101,7 +103,8 @@ bool Metagame::IsBaseEventAvailable() const {
 }
 
 void Metagame::Release() {
-    // PENDING(meta): remove the season-end reload handler; release the kitchen preview.
+    // PENDING(meta): remove the season-end reload handler.
+    kitchenPreviewController.Release();
     panelController.Release();
     rewardsController.Release();
     rewardingResources.Release();

@@ -19,6 +19,7 @@
 #include "meta/economy/booster_buy_controller.h"
 #include "meta/economy/currency_conversion_controller.h"
 #include "meta/kitchen/kitchen_controller.h"
+#include "meta/kitchen/kitchen_preview_controller.h"
 #include "meta/ladders/ladder_controller.h"
 #include "meta/ladders/offline_ladder_controller.h"
 #include "meta/ladders/previous_ladder_controller.h"
@@ -93,6 +94,7 @@ public:
         return currencyConversionController;
     }
     Meta::Kitchen::KitchenController& GetKitchenController() { return kitchenController; }
+    Meta::Kitchen::KitchenPreviewController& GetKitchenPreviewController() { return kitchenPreviewController; }
     Meta::Boosters::BoosterBuyController& GetBoosterBuyController() { return boosterBuyController; }
 
 private:
@@ -107,6 +109,7 @@ private:
     LobbyController lobbyController;
     Meta::CurrencyConversion::CurrencyConversionController currencyConversionController;
     Meta::Kitchen::KitchenController kitchenController;
+    Meta::Kitchen::KitchenPreviewController kitchenPreviewController;
     Meta::Boosters::BoosterBuyController boosterBuyController;
     MapController mapController;
     OfflineLadderController offlineLadderController;

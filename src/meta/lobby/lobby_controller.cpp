@@ -92,10 +92,9 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
         LobbyWindow* lobbyWindow = ui->GetWindow<LobbyWindow>();
         if (lobbyWindow)
             lobbyWindow->Init(*this, activityProgressRoadData, mapController->GetEventData(activityId), *capActions);
-        // PENDING(meta): the kitchen preview as the shell's preview actions, and the bank and wardrobe
-        //     screens once they exist.
+        // PENDING(meta): the bank and wardrobe screens once they exist.
         if (auto* shell = ui->GetWindow<LobbyWindowV2>()) {
-            shell->Init(*this, nullptr, nullptr, nullptr, lobbyWindow, ui->GetWindow<MapWindow>(),
+            shell->Init(*this, KitchenPreview(), nullptr, nullptr, lobbyWindow, ui->GetWindow<MapWindow>(),
                         ui->GetPanel<ResourcePanel>());
             shell->SetEventProgressSource([] {
                 return Game::meta ? Game::meta->GetRewardingResources(RewardingResources::Type::EventProgress, true)
@@ -111,7 +110,12 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
                 for (const auto& avatar : avatars->Avatars()) roulette.push_back(avatar.view());
             matchmaking->Init(std::move(roulette));
         }
-    // PENDING(meta): the kitchen preview of the lobby activity's kitchen at the lobby window's anchor.
+    if (auto* preview = KitchenPreview()) {
+        preview->Init(*this);
+        LobbyWindow* lobbyWindow = Game::uiManager ? Game::uiManager->GetWindow<LobbyWindow>() : nullptr;
+        if (Transform* anchor = lobbyWindow ? lobbyWindow->KitchenPreviewAnchor() : nullptr)
+            preview->CreateKitchenPreview(ActivityKitchenId(), *anchor);
+    }
 
     mapController->EventIdChangedEvent.Remove(*this, &LobbyController::OnMapSelectionChanged);
     mapController->EventIdChangedEvent.Add(*this, &LobbyController::OnMapSelectionChanged);
@@ -176,6 +180,8 @@ void LobbyController::InitProfileWindows() {
 void LobbyController::Release() {
     if (previousLadderController)
         previousLadderController->PreviousLaddersChangedEvent.Remove(*this, &LobbyController::OnPreviousLaddersChanged);
+    if (auto* preview = KitchenPreview())
+        preview->OnKitchenDevicesChanged.Remove(*this, &LobbyController::UpdateKitchenPreview);
     if (mapController) mapController->EventIdChangedEvent.Remove(*this, &LobbyController::OnMapSelectionChanged);
     auto& profile = MetaServices::Profile();
     profile.Events().ValueChangedEvent.RemoveAll(*this);
@@ -424,9 +430,7 @@ void LobbyController::OpenSeasonRewardWindow() {
     // PENDING(meta): SeasonController.OpenSeasonRewardWindow(0).
 }
 void LobbyController::OpenKitchenUpgradeWindow() {
-    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
-    if (!events || !events->Config() || !Game::meta) return;
-    Game::meta->GetKitchenController().OpenKitchenUpgradeWindow(events->GetKitchenId(activityId));
+    if (Game::meta) Game::meta->GetKitchenController().OpenKitchenUpgradeWindow(ActivityKitchenId());
 }
 void LobbyController::OpenPlayerWindow() {
     // PENDING(meta): PlayerController.OpenPlayerWindow().
@@ -480,17 +484,30 @@ void LobbyController::OpenBankWindow(const std::string& tokenTypeId) {
 void LobbyController::OpenWardrobe() {
     if (LobbyWindowV2* shell = Shell()) shell->SelectWardrobeWindow();
 }
-void LobbyController::ShowKitchenPreview(bool) {
-    // PENDING(meta): listen to the preview's device changes while shown, and show or hide it.
+Meta::Kitchen::KitchenPreviewController* LobbyController::KitchenPreview() const {
+    return Game::meta ? &Game::meta->GetKitchenPreviewController() : nullptr;
+}
+
+std::uint32_t LobbyController::ActivityKitchenId() const {
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    return events && events->Config() ? events->GetKitchenId(activityId) : 0;
+}
+
+void LobbyController::ShowKitchenPreview(bool show) {
+    auto* preview = KitchenPreview();
+    if (!preview) return;
+    preview->OnKitchenDevicesChanged.Remove(*this, &LobbyController::UpdateKitchenPreview);
+    if (show) preview->OnKitchenDevicesChanged.Add(*this, &LobbyController::UpdateKitchenPreview);
+    preview->ShowPreview(show);
 }
 void LobbyController::UpdateKitchenPreview() {
-    // PENDING(meta): the preview shows the kitchen of the lobby's activity.
+    if (auto* preview = KitchenPreview()) preview->UpdatePreview(ActivityKitchenId());
 }
-void LobbyController::LockKitchenPreviewClicks(bool) {
-    // PENDING(meta): the preview's click lock.
+void LobbyController::LockKitchenPreviewClicks(bool isLock) {
+    if (auto* preview = KitchenPreview()) preview->IsClicksLock = isLock;
 }
 void LobbyController::UnfocusKitchenPreview() {
-    // PENDING(meta): the preview's unfocus handling.
+    if (auto* preview = KitchenPreview()) preview->OnUnfocus();
 }
 
 }  // namespace Zestory

@@ -16,6 +16,9 @@
 namespace Zestory {
 
 class CapController;
+namespace Meta::Kitchen {
+class KitchenPreviewController;
+}
 class CollectRewardsController;
 class LadderController;
 class OfflineLadderController;
@@ -82,6 +85,9 @@ public:
     void UnfocusKitchenPreview() override;
 
 private:
+    // The root's, while there is one.
+    Meta::Kitchen::KitchenPreviewController* KitchenPreview() const;
+    std::uint32_t ActivityKitchenId() const;
     void UpdateActivityData();
     void InitCapData();
     void OpenStartLevelWindow(const MatchmakerInfo& info);

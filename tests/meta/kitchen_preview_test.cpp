@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "meta/kitchen/kitchen_preview.h"
+#include "meta_world.h"
+#include "schema/player_kitchens.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using Meta::Kitchen::KitchenPreview;
+using Testing::MetaWorld;
+
+std::string Device(const std::string& type, int quality, int amount = 0) {
+    return "Devices { TypeID: " + type +
+           " Grades { GradeType: GradeTypeQuality GradeLevel: " + std::to_string(quality) +
+           " } Grades { GradeType: GradeTypeAmount GradeLevel: " + std::to_string(amount) + " } }";
+}
+std::string Kitchen(const std::string& devices) { return "Kitchens { Kitchens { ID: 1 " + devices + " } }"; }
+
+constexpr std::uint32_t KitchensField = 10;
+
+struct PreviewWorld : MetaWorld {
+    // The kitchen's upgrade steps follow the same changes; this kitchen has no shop or visual.
+    Testing::ExpectLogError noVisual{"visual not found"}, noLot{"lotType isn't found"},
+        noCosts{"product costs wasn't found for kitchen"};
+    PreviewWorld() {
+        Put(SvConfigCommon::ConfigDataTypeKitchens, R"(
+            Kitchens { ID: 1 Grades {
+              Devices { DeviceTypeID: CookerNoWare Grades { GradeType: GradeTypeQuality GradeLevel: 1 } }
+              Devices { DeviceTypeID: Grill Grades { GradeType: GradeTypeQuality GradeLevel: 1 } }
+              Devices { DeviceTypeID: EmptyTable Grades { GradeType: GradeTypeAmount GradeLevel: 1 } } } })");
+        Put(SvConfigCommon::ConfigDataTypeKitchensGradesRestrictions, R"(
+            Devices { KitchenID: 1 DeviceTypeID: Grill GradeType: GradeTypeQuality GradeLevel: 1
+                      Requirements { Devices { DeviceTypeID: CookerNoWare MinimalGrade: 1 } } })");
+        Start(Kitchen(""));
+        Preview().UpdatePreview(1);
+    }
+    Meta::Kitchen::KitchenPreviewController& Preview() { return meta.GetKitchenPreviewController(); }
+    void Change(const std::string& devices) { PushGame(Kitchen(devices), {KitchensField}); }
+};
+
+TEST(KitchenPreviewControl, AChangedDeviceIsCollectedOnceWithItsBestLevels) {
+    PreviewWorld world;
+    int changed = 0;
+    world.Preview().OnKitchenDevicesChanged.Add(world.meta, [&] { ++changed; });
+    world.Change(Device("CookerNoWare", 1));
+    EXPECT_EQ(changed, 1);
+    world.Change(Device("CookerNoWare", 1, 2));
+    EXPECT_EQ(changed, 1);  // the same device again: nothing new to show
+    ASSERT_EQ(world.Preview().CollectedDevicesChanges().size(), 1u);
+    const auto& collected = world.Preview().CollectedDevicesChanges()[0];
+    EXPECT_EQ(QualityLevel(collected), 1u);
+    EXPECT_EQ(AmountLevel(collected), 2u);
+    EXPECT_EQ(world.Preview().UnpackDevicesList().size(), 1u);
+}
+
+TEST(KitchenPreviewControl, TheUnpackListHoldsEachDeviceOnceWhileItsChangesAreMerged) {
+    PreviewWorld world;
+    world.Change(Device("CookerNoWare", 1));
+    world.Change(Device("CookerNoWare", 1) + Device("Grill", 1));
+    world.Change(Device("CookerNoWare", 2) + Device("Grill", 1));
+    const auto& unpack = world.Preview().UnpackDevicesList();
+    ASSERT_EQ(unpack.size(), 2u);
+    EXPECT_EQ(unpack[0].typeid_(), SvConfigCommon::CookerNoWare);
+    EXPECT_EQ(unpack[1].typeid_(), SvConfigCommon::Grill);
+    ASSERT_EQ(world.Preview().CollectedDevicesChanges().size(), 2u);
+    EXPECT_EQ(QualityLevel(world.Preview().CollectedDevicesChanges()[0]), 2u);
+    // Losing the lobby in the middle of an unpacking presents nothing afterwards.
+    world.Preview().StartUnpack();
+    world.Preview().OnUnfocus();
+    EXPECT_TRUE(world.Preview().UnpackDevicesList().empty());
+}
+
+TEST(KitchenPreviewControl, AnotherKitchenDoesNotTakeOverTheChangesOfTheFirst) {
+    PreviewWorld world;
+    world.Change(Device("CookerNoWare", 1));
+    ASSERT_EQ(world.Preview().CollectedDevicesChanges().size(), 1u);
+    world.Preview().UpdatePreview(2);
+    EXPECT_TRUE(world.Preview().CollectedDevicesChanges().empty());
+    EXPECT_TRUE(world.Preview().UnpackDevicesList().empty());
+    EXPECT_EQ(world.Preview().KitchenId(), 2u);
+}
+
+TEST(KitchenPreviewControl, AFirstUpgradeIsUnlockedWithoutAGradeOrRestrictionElseByItsRequirements) {
+    PreviewWorld world;
+    auto& preview = world.Preview();
+    EXPECT_TRUE(preview.IsDeviceFirstUpgradeUnlocked(SvConfigCommon::CookerNoWare));  // no restriction
+    EXPECT_TRUE(preview.IsDeviceFirstUpgradeUnlocked(SvConfigCommon::EmptyTable));    // no quality grade 1
+    EXPECT_FALSE(preview.IsDeviceFirstUpgradeUnlocked(SvConfigCommon::Grill));
+    world.Change(Device("CookerNoWare", 1));
+    EXPECT_TRUE(preview.IsDeviceFirstUpgradeUnlocked(SvConfigCommon::Grill));
+}
+
+TEST(KitchenPreviewScene, LaysTheGridOutAndScalesByScreenShape) {
+    PreviewWorld world;
+    EXPECT_EQ(KitchenPreview::CellPosition(0, 0, 3, 4), (Vec3{-1.5f, 0, 2.0f}));
+    EXPECT_EQ(KitchenPreview::CellPosition(2, 3, 3, 4), (Vec3{1.5f, 0, 0.0f}));
+    auto& anchors = world.scene.CreateObject("Anchors").AddComponent<Meta::Kitchen::KitchenPreviewAnchors>();
+    EXPECT_NEAR(anchors.ScaleFor(0.625f), 1.065f, 1e-4);
+    EXPECT_FLOAT_EQ(anchors.ScaleFor(0.4f), 0.73f);
+    EXPECT_FLOAT_EQ(anchors.ScaleFor(0.9f), 1.4f);
+    EXPECT_EQ(KitchenPreview::GetDeviceHolderRotation(SvConfigCommon::Cooker), 135.0f);
+    EXPECT_EQ(KitchenPreview::CharacterTemplatePath(SvConfigCommon::SkinIDBoyHelper),
+              "Restaurant/Meta/Characters/BoyHelper");
+    EXPECT_EQ(KitchenPreview::CharacterTemplatePath(SvConfigCommon::SkinIDUnknown), "Restaurant/Meta/Characters/Chef");
+}
+
+}  // namespace
+}  // namespace Zestory
