@@ -43,6 +43,8 @@ Transform* KitchenPreviewController::PreviewAnchor() const {
 void KitchenPreviewController::CreateKitchenPreview(std::uint32_t id, Transform& parent) {
     kitchenId = id;
     requirementsVerifier.SetKitchenId(id);
+    // Kitchen 0: the lobby's activity has no kitchen (yet), so there is nothing to show.
+    if (id == 0) return;
     const auto* previews = PreviewsConfig();
     const auto* config = previews ? previews->GetKitchenPreviewConfig(id) : nullptr;
     if (!config) {
