@@ -1,0 +1,64 @@
+#pragma once
+// The on-screen log: the entries the console pages through, the round-trip figure of the match
+// screen's debug line, and the hidden four-corner tap gesture that opens the console.
+//
+//     Console::Logger::Instance()->AddTap(1);   // a corner control, ids 1 to 4
+//
+// The message handler keeps no entries, so the lists stay empty; the console expects them per
+// message type and in arrival order.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/singleton.h"
+
+namespace Zestory::Console {
+
+enum class LogType : std::int32_t { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+struct LogData {
+    LogType type = LogType::Log;
+    std::string condition;
+    std::string stackTrace;
+};
+
+class Logger : public SceneSingleton<Logger> {
+public:
+    // The taps that open the console, oldest first.
+    std::array<int, 4> consoleSequence{1, 2, 3, 4};
+
+    // Null when no entry of that type was stored.
+    const std::vector<LogData>* GetLogs(LogType type) const;
+    const std::vector<LogData>& LogsLinear() const { return logsLinear; }
+    // Half the round trip in ms: the match link's heartbeat in the arena, else the event link's.
+    int GetPing() const;
+    static int HalfRoundTrip(std::int64_t roundTripMs);
+    // Corner tap, 1 to 4; the last four taps matching the sequence show the console.
+    void AddTap(int id);
+    // The engine's log-message handler; it stores nothing.
+    void AddLog(const std::string& condition, const std::string& stackTrace, LogType type);
+
+    // The four corner zones, a fifth of the screen each: lower-left, lower-right, upper-left,
+    // upper-right, as x, y, width, height in pixels.
+    const std::array<std::array<float, 4>, 4>& CornerZones() const { return cornerZones; }
+
+    // For tests: stores an entry as a filling handler would.
+    void StoreForTests(LogData data);
+
+    void Describe(Fields& fields) override;
+
+protected:
+    void AwakeInternal() override;
+
+private:
+    std::map<LogType, std::vector<LogData>> logsData;
+    std::vector<LogData> logsLinear;
+    std::deque<int> tapOrder;
+    std::array<std::array<float, 4>, 4> cornerZones{};
+};
+
+}  // namespace Zestory::Console

@@ -1,0 +1,198 @@
+// The developer console's paging, its row pool, the corner gesture, the ping figure and the
+// drag threshold.
+
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "devtools/console/console_window.h"
+#include "devtools/console/logger.h"
+#include "engine/render/graphics.h"
+#include "profile/profile_manager.h"
+#include "ui/ui_fixture.h"
+
+namespace Zestory {
+namespace {
+
+using Console::LogData;
+using Console::Logger;
+using Console::LogType;
+
+constexpr const char* RowTemplate =
+    "RectTransform: {sizeDelta: [400, 40]}\n"
+    "Image: {}\n"
+    "LogDataView: {text: Label, background: .}\n"
+    "Label: {RectTransform: {}, Text: {}}\n";
+
+constexpr const char* ConsoleFields =
+    "{logView: ConsoleRow, poolContainer: Pool, content: Content, pageNumber: Page, deviceDPIStandard: Dpi,\n"
+    "  currentThresholdSensetivity: Threshold, deviceDpi: DpiLabel}\n"
+    "Pool: {RectTransform: {}, active: false}\n"
+    "Content: {RectTransform: {}}\n"
+    "Page: {RectTransform: {}, Text: {text: unset}}\n"
+    "Dpi: {RectTransform: {}, InputField: {textComponent: Dpi/Label}, Label: {RectTransform: {}, Text: {}}}\n"
+    "Threshold: {RectTransform: {}, Text: {}}\n"
+    "DpiLabel: {RectTransform: {}, Text: {}}\n";
+
+struct ConsoleTest : Testing::UiFixture {
+    Graphics graphics{scene};
+    Logger* logger = nullptr;
+    ConsoleWindow* console = nullptr;
+
+    void SetUp() override {
+        files.Write("ConsoleRow.yaml", RowTemplate);
+        files.Write("Console.yaml", ScreenTemplate("ConsoleWindow", ConsoleFields));
+        Build({"Console"});
+        logger = Logger::Instance();
+        console = ui->GetWindow<ConsoleWindow>();
+        ASSERT_NE(console, nullptr);
+    }
+
+    void Store(LogType type, int count) {
+        for (int i = 1; i <= count; ++i)
+            logger->StoreForTests({type, "entry " + std::to_string(i), "trace " + std::to_string(i)});
+    }
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> texts;
+        for (const auto& row : console->ActiveRows()) texts.push_back(row->ShownText());
+        return texts;
+    }
+    void Open() {
+        ui->ShowWindow<ConsoleWindow>();
+        Frames(1);
+    }
+};
+
+TEST_F(ConsoleTest, NoListLeavesTheConsoleEmptyAndThePageLabelUntouched) {
+    Open();
+    EXPECT_TRUE(console->ActiveRows().empty());
+    EXPECT_EQ(console->PageNumber().GetText(), "unset");
+    console->Right();
+    EXPECT_TRUE(console->ActiveRows().empty());
+}
+
+TEST_F(ConsoleTest, OpensOnTheLastPageAndTurnsWithinTheBounds) {
+    Store(LogType::Log, 45);
+    Open();
+    EXPECT_EQ(console->PageNumber().GetText(), "2/2");
+    ASSERT_EQ(Shown().size(), 5u);
+    EXPECT_EQ(Shown().front(), "entry 41");
+    EXPECT_EQ(Shown().back(), "entry 45");
+    // Rows alternate light, dark from the top.
+    EXPECT_FALSE(console->ActiveRows()[0]->IsDark());
+    EXPECT_TRUE(console->ActiveRows()[1]->IsDark());
+
+    console->Left();
+    EXPECT_EQ(console->PageNumber().GetText(), "1/2");
+    ASSERT_EQ(Shown().size(), 20u);
+    EXPECT_EQ(Shown().front(), "entry 21");
+    EXPECT_EQ(Shown().back(), "entry 40");
+
+    console->Right();
+    console->Right();
+    EXPECT_EQ(console->PageNumber().GetText(), "2/2");
+    EXPECT_EQ(Shown().size(), 5u);
+    // Twenty rows taken from one growth of a hundred; every row is back or shown.
+    EXPECT_EQ(console->PooledRows() + console->ActiveRows().size(), 100u);
+}
+
+TEST_F(ConsoleTest, FortyEntriesOpenOnTheEmptyThirdPage) {
+    Store(LogType::Log, 40);
+    Open();
+    EXPECT_EQ(console->PageNumber().GetText(), "2/2");
+    EXPECT_TRUE(console->ActiveRows().empty());
+}
+
+TEST_F(ConsoleTest, ReopeningShowsOnePageOnly) {
+    Store(LogType::Log, 30);
+    Open();
+    console->Left();
+    ui->CloseTopWindow();
+    Frames(1);
+    Open();
+    EXPECT_EQ(Shown().size(), 10u);
+    EXPECT_EQ(Shown().front(), "entry 21");
+}
+
+TEST_F(ConsoleTest, SelectingATypeShowsItsLastPageAndAnUnknownNameKeepsTheType) {
+    Store(LogType::Log, 3);
+    Store(LogType::Error, 2);
+    Open();
+    console->SelectLogType("Error");
+    EXPECT_EQ(console->CurrentType(), LogType::Error);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"entry 1", "entry 2"}));
+    console->SelectLogType("error");
+    EXPECT_EQ(console->CurrentType(), LogType::Error);
+    EXPECT_EQ(Shown().size(), 2u);
+}
+
+TEST_F(ConsoleTest, ARowTapShowsTheStackTrace) {
+    Store(LogType::Log, 1);
+    Open();
+    LogDataView& row = *console->ActiveRows().front();
+    row.Click();
+    EXPECT_EQ(row.ShownText(), "entry 1\ntrace 1");
+    row.Click();
+    EXPECT_EQ(row.ShownText(), "entry 1");
+}
+
+TEST_F(ConsoleTest, TheLastFourCornerTapsOpenTheConsole) {
+    struct Case {
+        std::vector<int> taps;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4}, true},
+        {{4, 4, 1, 1, 2, 3, 4}, true},
+        {{1, 2, 3, 1}, false},
+        {{1, 2, 3}, false},
+    };
+    for (const Case& c : cases) {
+        while (ui->GetWindow<ConsoleWindow>()->IsActive()) {
+            ui->CloseTopWindow();
+            Frames(1);
+        }
+        Logger::DestroyIfHasInstance();
+        logger = Logger::Instance();
+        for (int id : c.taps) logger->AddTap(id);
+        Frames(1);
+        EXPECT_EQ(console->IsActive(), c.opens) << c.taps.size();
+    }
+}
+
+TEST(LoggerPing, HalfTheRoundTripRoundsHalvesToEven) {
+    EXPECT_EQ(Logger::HalfRoundTrip(3), 2);
+    EXPECT_EQ(Logger::HalfRoundTrip(5), 2);
+    EXPECT_EQ(Logger::HalfRoundTrip(7), 4);
+    EXPECT_EQ(Logger::HalfRoundTrip(-1), 0);
+    EXPECT_EQ(Logger::HalfRoundTrip(45), 22);
+    EXPECT_EQ(Logger::HalfRoundTrip(101), 50);
+}
+
+TEST_F(ConsoleTest, TheDragThresholdFollowsTheStandardDpi) {
+    graphics.screen.dpi = 480;
+    struct Case {
+        const char* entry;
+        float threshold;
+    };
+    // 480 over 160 triples the default; a bad or zero entry leaves it; 100 over 160 keeps 5.
+    const Case cases[] = {{"160", 15}, {"abc", 15}, {"0", 15}, {"", 15}, {"4800", 5}};
+    for (const Case& c : cases) {
+        console->UpdateDragThreshold(std::string(c.entry));
+        EXPECT_EQ(input.dragThreshold, c.threshold) << c.entry;
+    }
+    EXPECT_EQ(console->ThresholdLabel().GetText(), "Threshold = 5");
+    EXPECT_EQ(console->DpiLabel().GetText(), "DPI = 480");
+}
+
+TEST_F(ConsoleTest, SavesEveryEntrySeparatedByEmptyLines) {
+    ProfileManager::persistentDataPath = files.Content();
+    IOUtils::WriteTextFile(files.Content(), "Log.txt", "old");
+    Store(LogType::Log, 1);
+    Store(LogType::Warning, 1);
+    const auto path = console->SaveLogs();
+    EXPECT_EQ(path, files.Content() / "Log.txt");
+    EXPECT_EQ(IOUtils::ReadTextFile(path), "entry 1\ntrace 1\n\n\nentry 1\ntrace 1\n\n\n");
+}
+
+}  // namespace
+}  // namespace Zestory
