@@ -16,15 +16,34 @@ ZESTORY_COMPONENT(Logger);
 
 void Logger::Describe(Fields& fields) { Component::Describe(fields); }
 
-void Logger::AwakeInternal() {
-    SceneSingleton<Logger>::AwakeInternal();
-    // The engine's messages reach the log's sinks; the handler keeps nothing, so nothing is
-    // subscribed beyond it.
-    if (const Graphics* graphics = Graphics::Of(GetScene())) {
-        const float w = float(graphics->screen.width), h = float(graphics->screen.height);
-        const float zw = w / 5, zh = h / 5;
-        cornerZones = {{{0, 0, zw, zh}, {w - zw, 0, zw, zh}, {0, h - zh, zw, zh}, {w - zw, h - zh, zw, zh}}};
+void Logger::Start() { Listen(); }
+void Logger::Update() { Listen(); }
+
+void Logger::Listen() {
+    if (listening) return;
+    if (EventSystem* input = EventSystem::Of(GetScene())) {
+        input->PointerReleased.Add(*this, &Logger::OnPointerReleased);
+        listening = true;
     }
+}
+
+int Logger::CornerOf(const Vec2& position, const Vec2& size) {
+    const float zoneWidth = size.x / 5, zoneHeight = size.y / 5;
+    const bool left = position.x < zoneWidth, right = position.x >= size.x - zoneWidth;
+    const bool lower = position.y < zoneHeight, upper = position.y >= size.y - zoneHeight;
+    if (lower && left) return 1;
+    if (lower && right) return 2;
+    if (upper && left) return 3;
+    if (upper && right) return 4;
+    return 0;
+}
+
+void Logger::OnPointerReleased(const PointerEventData& data) {
+    const Graphics* graphics = Graphics::Of(GetScene());
+    if (!graphics) return;
+    const Vec2 size = graphics->screen.Size();
+    const int corner = CornerOf(data.position, size);
+    if (corner != 0 && corner == CornerOf(data.pressPosition, size)) AddTap(corner);
 }
 
 const std::vector<LogData>* Logger::GetLogs(LogType type) const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "engine/input/pointer.h"
 
 namespace Zestory::Console {
 
@@ -42,23 +43,27 @@ public:
     // The engine's log-message handler; it stores nothing.
     void AddLog(const std::string& condition, const std::string& stackTrace, LogType type);
 
-    // The four corner zones, a fifth of the screen each: lower-left, lower-right, upper-left,
-    // upper-right, as x, y, width, height in pixels.
-    const std::array<std::array<float, 4>, 4>& CornerZones() const { return cornerZones; }
+    // The corner a screen point lies in, for a screen of `size` pixels: 1 lower-left, 2
+    // lower-right, 3 upper-left, 4 upper-right, each a fifth of the width and height; else 0.
+    static int CornerOf(const Vec2& position, const Vec2& size);
 
     // For tests: stores an entry as a filling handler would.
     void StoreForTests(LogData data);
 
     void Describe(Fields& fields) override;
 
-protected:
-    void AwakeInternal() override;
+    // A tap pressed and released in one corner feeds AddTap; taps go on to whatever is there.
+    void Start() override;
+    void Update() override;
 
 private:
+    void Listen();
+    void OnPointerReleased(const PointerEventData& data);
+
     std::map<LogType, std::vector<LogData>> logsData;
     std::vector<LogData> logsLinear;
     std::deque<int> tapOrder;
-    std::array<std::array<float, 4>, 4> cornerZones{};
+    bool listening = false;
 };
 
 }  // namespace Zestory::Console

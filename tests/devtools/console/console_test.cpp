@@ -159,6 +159,23 @@ TEST_F(ConsoleTest, TheLastFourCornerTapsOpenTheConsole) {
     }
 }
 
+TEST_F(ConsoleTest, TapsInTheFourScreenCornersOpenTheConsole) {
+    // Pixels from the bottom left of a 540 x 960 screen.
+    const Vec2 corners[] = {{20, 20}, {520, 20}, {20, 940}, {520, 940}};
+    int pointer = 0;
+    const auto tap = [&](const Vec2& at) {
+        input.PointerDown(++pointer, at);
+        input.PointerUp(pointer, at);
+        Frames(1);
+    };
+    tap({270, 480});
+    for (int i = 0; i < 3; ++i) tap(corners[i]);
+    EXPECT_FALSE(console->IsActive());
+    tap(corners[3]);
+    EXPECT_TRUE(console->IsActive());
+    EXPECT_EQ(Logger::CornerOf({270, 20}, {540, 960}), 0);
+}
+
 TEST(LoggerPing, HalfTheRoundTripRoundsHalvesToEven) {
     EXPECT_EQ(Logger::HalfRoundTrip(3), 2);
     EXPECT_EQ(Logger::HalfRoundTrip(5), 2);
