@@ -8,6 +8,7 @@
 #include "app/loading/loading_marks.h"
 #include "base/loop.h"
 #include "core/game.h"
+#include "devtools/console/logger.h"
 #include "engine/assets/async_loading.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
@@ -92,6 +93,8 @@ void UIResourcesLoadingStep::OnLoaded(const std::vector<std::shared_ptr<Template
         }
         uiManager.AddResource(loaded);
     }
+    // The on-screen log watches the screen's corners from now on.
+    Console::Logger::Instance();
     LoadingWindow* loading = uiManager.GetLoadingWindow();
     Callback<> done(*this, [this] {
         // The pools may fill after a later step moved the bar on: it never goes back.

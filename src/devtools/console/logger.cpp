@@ -14,6 +14,10 @@ namespace Zestory::Console {
 
 ZESTORY_COMPONENT(Logger);
 
+namespace {
+constexpr const char* ConsoleTemplate = "ui/Windows/ConsoleWindow";
+}
+
 void Logger::Describe(Fields& fields) { Component::Describe(fields); }
 
 void Logger::Start() { Listen(); }
@@ -67,7 +71,14 @@ void Logger::AddTap(int id) {
     if (tapOrder.size() < consoleSequence.size()) return;
     for (std::size_t i = 0; i < consoleSequence.size(); ++i)
         if (tapOrder[i] != consoleSequence[i]) return;
-    if (Game::uiManager) Game::uiManager->ShowWindow<ConsoleWindow>();
+    UIManager* ui = Game::uiManager;
+    if (!ui) return;
+    // The console is kept out of the game's own resource list: it is loaded on first use.
+    if (!ui->GetWindow<ConsoleWindow>()) {
+        ui->AddResource(GetScene().GetResources().LoadTemplate(ConsoleTemplate));
+        ui->Init();
+    }
+    ui->ShowWindow<ConsoleWindow>();
 }
 
 void Logger::AddLog(const std::string&, const std::string&, LogType) {}
