@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/render/camera.h"
 #include "meta/kitchen/kitchen_preview.h"
+#include "meta_screens.h"
 #include "meta_world.h"
+#include "ui/screens/lobby/lobby_window.h"
 #include "schema/player_kitchens.h"
 #include "support/log_guard.h"
 
@@ -104,6 +109,72 @@ TEST(KitchenPreviewScene, LaysTheGridOutAndScalesByScreenShape) {
     EXPECT_EQ(KitchenPreview::CharacterTemplatePath(SvConfigCommon::SkinIDBoyHelper),
               "Restaurant/Meta/Characters/BoyHelper");
     EXPECT_EQ(KitchenPreview::CharacterTemplatePath(SvConfigCommon::SkinIDUnknown), "Restaurant/Meta/Characters/Chef");
+}
+
+
+// The real lobby over the real content: the kitchen's camera draws into the lobby's picture, and
+// a tap on the picture reaches what the camera shows there.
+struct LobbyKitchen : Testing::MetaScreens {
+    void StartWithKitchen(const std::string& devices) {
+        Put(SvConfigCommon::ConfigDataTypeDevices,
+            "devices { ID: 1 DeviceTypeID: VanillaIceCreamBox } devices { ID: 2 DeviceTypeID: WaferConeBox } "
+            "devices { ID: 3 DeviceTypeID: EmptyTable }");
+        Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " } " + Kitchen(devices));
+    }
+    Meta::Kitchen::KitchenPreviewController& Preview() { return meta.GetKitchenPreviewController(); }
+    Meta::Kitchen::KitchenPreviewPicture& Picture() {
+        return *ui->GetWindow<LobbyWindow>()->Object().Find("Kitchen")->GetComponent<Meta::Kitchen::KitchenPreviewPicture>();
+    }
+    // Taps the picture where the camera shows that world point.
+    void TapWorld(const Vec3& world) {
+        Camera& camera = *Picture().GetCamera();
+        const Vec3 viewport = camera.WorldToViewportPoint(world);
+        const auto corners = Picture().Object().GetRectTransform()->WorldCorners();
+        const Vec2 at{corners[0].x + viewport.x * (corners[2].x - corners[0].x),
+                      corners[0].y + viewport.y * (corners[2].y - corners[0].y)};
+        input.PointerDown(0, at);
+        Frames(1);
+        input.PointerUp(0, at);
+        Frames(1);
+    }
+};
+
+TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxesThenPlays) {
+    StartWithKitchen("");
+    auto* scene = Preview().Scene();
+    ASSERT_TRUE(scene && scene->IsCreated());
+    ASSERT_NE(Picture().GetCamera(), nullptr);
+    ASSERT_NE(Picture().Target(), nullptr);
+    EXPECT_EQ(Picture().GetCamera()->targetTexture.get(), Picture().Target());
+    // The kitchen keeps its proportions under the interface's scaled canvas.
+    const Vec3 scale = scene->Anchors()->GetTransform().LossyScale();
+    EXPECT_FLOAT_EQ(scale.x, scale.z);
+
+    PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
+    Frames(2);
+    const auto& elements = scene->Elements();
+    const auto table = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
+        return element.Data.DeviceConfig->devicetypeid() == SvConfigCommon::EmptyTable;
+    });
+    ASSERT_NE(table, elements.end());
+    ASSERT_TRUE(table->Box);
+    Shoot("lobby_kitchen_boxed");
+
+    int started = 0, finished = 0;
+    Preview().OnStartUnpack.Add(meta, [&] { ++started; });
+    Preview().OnUnpackFinished.Add(meta, [&] { ++finished; });
+    TapWorld(table->Box->GetTransform().Position());
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(table->Box->IsUnpacked());
+    Frames(300);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(scene->IsAllUnpacked());
+
+    // With nothing left to unpack a tap on the kitchen is a press of Play.
+    int plays = 0;
+    ui->GetWindow<LobbyWindow>()->StartMatchEvent.Add(meta, [&] { ++plays; });
+    TapWorld(scene->Anchors()->KitchenEvents()->GetTransform().Position());
+    EXPECT_EQ(plays, 1);
 }
 
 }  // namespace

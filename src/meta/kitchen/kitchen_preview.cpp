@@ -26,13 +26,19 @@ void DestroyObject(const Ref<SceneObject>& object) {
 
 // The environment's own camera sees only the preview layer; with a picture on the parent it
 // draws into that picture, so the kitchen takes its place among the lobby's layers.
-void DrawIntoPicture(SceneObject& holder, Transform& parent, const Graphics* graphics) {
-    auto* picture = parent.Object().GetComponent<UI::RawImage>();
-    Camera* camera = holder.GetComponentInChildren<Camera>();
-    if (!picture || !camera || !graphics || graphics->screen.width <= 0 || graphics->screen.height <= 0) return;
-    auto target = std::make_shared<RenderTexture>(int(graphics->screen.width), int(graphics->screen.height), 24, 1);
-    camera->targetTexture = target;
-    picture->SetTexture(target);
+void DrawIntoPicture(SceneObject& holder, Transform& parent) {
+    auto* picture = parent.Object().GetComponent<KitchenPreviewPicture>();
+    if (picture) picture->SetCamera(holder.GetComponentInChildren<Camera>(true));
+}
+
+// An interface canvas scales its width and height but not its depth; the kitchen under it keeps
+// its proportions by taking the same scale in depth.
+void KeepProportions(Transform& holder, const Transform& parent) {
+    const Vec3 scale = parent.LossyScale();
+    if (scale.z == 0 || scale.x == scale.z) return;
+    Vec3 local = holder.LocalScale();
+    local.z *= scale.x / scale.z;
+    holder.SetLocalScale(local);
 }
 
 }  // namespace
@@ -88,6 +94,7 @@ void KitchenPreview::Init(std::vector<DevicePreviewData> devices, std::uint32_t 
     }
     kitchenPreview = Ref<SceneObject>(*holder);
     holder->GetTransform().SetLocalPosition({0, 0, 0});
+    KeepProportions(holder->GetTransform(), parent);
     KitchenPreviewAnchors* found = holder->GetComponent<KitchenPreviewAnchors>();
     if (!found) {
         log.WithField("path", path).Error("Can not load kitchen environment!");
@@ -99,7 +106,7 @@ void KitchenPreview::Init(std::vector<DevicePreviewData> devices, std::uint32_t 
     const Graphics* graphics = Graphics::Of(*scene);
     if (graphics && graphics->screen.height > 0)
         anchors->MultiplyScale(float(graphics->screen.width) / float(graphics->screen.height));
-    DrawIntoPicture(*holder, parent, graphics);
+    DrawIntoPicture(*holder, parent);
 
     MakeGrid(width, height);
     for (auto& data : devices) {
