@@ -6,9 +6,9 @@
 #include "meta/kitchen/kitchen_preview.h"
 #include "meta_screens.h"
 #include "meta_world.h"
-#include "ui/screens/lobby/lobby_window.h"
 #include "schema/player_kitchens.h"
 #include "support/log_guard.h"
+#include "ui/screens/lobby/lobby_window.h"
 
 namespace Zestory {
 namespace {
@@ -111,7 +111,6 @@ TEST(KitchenPreviewScene, LaysTheGridOutAndScalesByScreenShape) {
     EXPECT_EQ(KitchenPreview::CharacterTemplatePath(SvConfigCommon::SkinIDUnknown), "Restaurant/Meta/Characters/Chef");
 }
 
-
 // The real lobby over the real content: the kitchen's camera draws into the lobby's picture, and
 // a tap on the picture reaches what the camera shows there.
 struct LobbyKitchen : Testing::MetaScreens {
@@ -123,7 +122,10 @@ struct LobbyKitchen : Testing::MetaScreens {
     }
     Meta::Kitchen::KitchenPreviewController& Preview() { return meta.GetKitchenPreviewController(); }
     Meta::Kitchen::KitchenPreviewPicture& Picture() {
-        return *ui->GetWindow<LobbyWindow>()->Object().Find("Kitchen")->GetComponent<Meta::Kitchen::KitchenPreviewPicture>();
+        return *ui->GetWindow<LobbyWindow>()
+                    ->Object()
+                    .Find("Kitchen")
+                    ->GetComponent<Meta::Kitchen::KitchenPreviewPicture>();
     }
     // Taps the picture where the camera shows that world point.
     void TapWorld(const Vec3& world) {

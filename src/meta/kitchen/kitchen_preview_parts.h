@@ -9,8 +9,8 @@
 
 #include "base/event.h"
 #include "engine/animation/animator.h"
-#include "engine/particles/particle_system.h"
 #include "engine/input/pointer.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/component.h"
 #include "ui/widgets/text_utils.h"
 
