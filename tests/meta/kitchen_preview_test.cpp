@@ -9,6 +9,7 @@
 #include "schema/player_kitchens.h"
 #include "support/log_guard.h"
 #include "ui/screens/lobby/lobby_window.h"
+#include "ui/widgets/preview_picture.h"
 
 namespace Zestory {
 namespace {
@@ -121,11 +122,8 @@ struct LobbyKitchen : Testing::MetaScreens {
         Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " } " + Kitchen(devices));
     }
     Meta::Kitchen::KitchenPreviewController& Preview() { return meta.GetKitchenPreviewController(); }
-    Meta::Kitchen::KitchenPreviewPicture& Picture() {
-        return *ui->GetWindow<LobbyWindow>()
-                    ->Object()
-                    .Find("Kitchen")
-                    ->GetComponent<Meta::Kitchen::KitchenPreviewPicture>();
+    PreviewPicture& Picture() {
+        return *ui->GetWindow<LobbyWindow>()->Object().Find("Kitchen")->GetComponent<PreviewPicture>();
     }
     // Taps the picture where the camera shows that world point.
     void TapWorld(const Vec3& world) {

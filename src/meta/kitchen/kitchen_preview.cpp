@@ -9,6 +9,7 @@
 #include "meta/meta_services.h"
 #include "schema/player_kitchens.h"
 #include "telemetry/analytics/game_analytics.h"
+#include "ui/widgets/preview_picture.h"
 #include "view/characters/character_preview.h"
 #include "view/devices/device_view.h"
 #include "view/render/preview_stage.h"
@@ -26,9 +27,10 @@ void DestroyObject(const Ref<SceneObject>& object) {
 
 // The environment's own camera sees only the preview layer; with a picture on the parent it
 // draws into that picture, so the kitchen takes its place among the lobby's layers.
-void DrawIntoPicture(SceneObject& holder, Transform& parent) {
-    auto* picture = parent.Object().GetComponent<KitchenPreviewPicture>();
+PreviewPicture* DrawIntoPicture(SceneObject& holder, Transform& parent) {
+    auto* picture = parent.Object().GetComponent<PreviewPicture>();
     if (picture) picture->SetCamera(holder.GetComponentInChildren<Camera>(true));
+    return picture;
 }
 
 // An interface canvas scales its width and height but not its depth; the kitchen under it keeps
@@ -106,7 +108,11 @@ void KitchenPreview::Init(std::vector<DevicePreviewData> devices, std::uint32_t 
     const Graphics* graphics = Graphics::Of(*scene);
     if (graphics && graphics->screen.height > 0)
         anchors->MultiplyScale(float(graphics->screen.width) / float(graphics->screen.height));
-    DrawIntoPicture(*holder, parent);
+    if (PreviewPicture* picture = DrawIntoPicture(*holder, parent))
+        // What has no tap handler of its own (a device, a box) is part of the kitchen.
+        picture->UnhandledClick = [self = Ref<KitchenPreview>(*this)] {
+            if (self) self->OnKitchenTap();
+        };
 
     MakeGrid(width, height);
     for (auto& data : devices) {

@@ -2,53 +2,17 @@
 // The pieces of the lobby's 3D kitchen that its templates carry: the environment's attachment
 // points, tap handlers and scale by screen shape (KitchenPreviewAnchors), and the box in which a
 // newly upgraded or bought device stands until the player unpacks it (PackedDeviceBox, driven by
-// PackedDeviceBoxAnimator with the states "Idle" and "Unpack"), and the lobby's picture that the
-// kitchen's camera draws into (KitchenPreviewPicture).
+// PackedDeviceBoxAnimator with the states "Idle" and "Unpack").
 
 #include <functional>
 
 #include "base/event.h"
 #include "engine/animation/animator.h"
-#include "engine/input/pointer.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/component.h"
 #include "ui/widgets/text_utils.h"
 
-namespace Zestory {
-class Camera;
-class RenderTexture;
-namespace UI {
-class RawImage;
-}
-}  // namespace Zestory
-
 namespace Zestory::Meta::Kitchen {
-
-// The lobby's picture of its 3D kitchen. The kitchen's own camera draws into a texture of the
-// picture's size on the screen, so the kitchen lies among the lobby's layers: over the backdrop,
-// under the buttons, and sliding with the play screen. A tap on the picture is passed on to what
-// the camera sees at that point: the floor, a device or the chef.
-class KitchenPreviewPicture : public Component, public IPointerClickHandler {
-public:
-    void SetCamera(Camera* camera);
-    Camera* GetCamera() const { return camera.Get(); }
-    const RenderTexture* Target() const { return target.get(); }
-    // Sizes the texture to the picture and hands it to the camera; false while the picture has no area.
-    bool Refresh();
-    void OnPointerClick(PointerEventData& event) override;
-    void Describe(Fields& fields) override;
-
-protected:
-    void LateUpdate() override;
-
-private:
-    // The picture's rectangle in screen pixels: x, y of its lower left corner, width, height.
-    Vec4 PixelRect() const;
-
-    Ref<UI::RawImage> picture;
-    Ref<Camera> camera;
-    std::shared_ptr<RenderTexture> target;
-};
 
 class KitchenPreviewAnchors : public Component {
 public:
