@@ -10,6 +10,7 @@
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
 #include "view/catalogues/asset_configs.h"
+#include "view/catalogues/visual_catalogues.h"
 
 namespace Zestory::MetaServices {
 
@@ -60,6 +61,14 @@ const Configs::KitchenConfig* KitchenVisuals() {
 
 const Configs::BoostersConfig* BoosterVisuals() {
     return SceneAsset<Configs::BoostersConfig>("Restaurant/Configs/BoostersConfig");
+}
+
+const Configs::SpriteAtlases::RewardSpritesCatalogue* RewardVisuals() {
+    return SceneAsset<Configs::SpriteAtlases::RewardSpritesCatalogue>("Restaurant/Configs/RewardSpritesCatalogue");
+}
+
+const Configs::SkinConfigDB* SkinVisuals() {
+    return SceneAsset<Configs::SkinConfigDB>("Restaurant/Configs/SkinConfigDB");
 }
 
 std::string Text(std::string_view key) {

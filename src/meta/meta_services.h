@@ -22,6 +22,10 @@ class IFriendsManager;
 namespace Configs {
 class BoostersConfig;
 class KitchenConfig;
+class SkinConfigDB;
+namespace SpriteAtlases {
+class RewardSpritesCatalogue;
+}
 }  // namespace Configs
 namespace Profile {
 class ProfileFacade;
@@ -52,6 +56,9 @@ std::string UserId();
 // The editor-set visuals of kitchens and boosters, from the active scene's resources; null without one.
 const Configs::KitchenConfig* KitchenVisuals();
 const Configs::BoostersConfig* BoosterVisuals();
+// How rewards and skins look: icons of each reward kind, the skins' rarity visuals.
+const Configs::SpriteAtlases::RewardSpritesCatalogue* RewardVisuals();
+const Configs::SkinConfigDB* SkinVisuals();
 
 // The text of a key, or the key itself when no text table is loaded.
 std::string Text(std::string_view key);

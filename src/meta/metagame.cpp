@@ -30,7 +30,7 @@ void Metagame::Initialize() {
     // The loading spinner finds its popup at each call.
     // PENDING(meta): WardrobeController.Init.
     kitchenPreviewController.Init(lobbyController);
-    // PENDING(meta): PlayerController.Init.
+    playerController.Init(rewardsController);
     offlineLadderController.Init(rewardsController);
     previousLadderController.Init(rewardsController, timerManager);
     mapController.Init(timerManager, lobbyController);
@@ -49,7 +49,7 @@ void Metagame::Initialize() {
     lobbyController.SetSocialServices(socialServicesController);
     lobbyController.Init(timerManager, rewardsController, mapController, capController, startLevelController,
                          collectRewardsController);
-    panelController.Init(lobbyController);
+    panelController.Init(playerController, lobbyController);
     videoController.Init();
     // PENDING(meta): NotificationBadges.Init(bank, player, ladder, map, tutorial, kitchen).
     // Every level gets a finish flow of its own, on the one gold cap.
@@ -112,7 +112,7 @@ void Metagame::Release() {
     currencyConversionController.Release();
     kitchenController.Release();
     lobbyController.Release();
-    // PENDING(meta): release the player controller.
+    playerController.Release();
     mapController.Release();
     ladderController.Release();
     offlineLadderController.Release();

@@ -26,6 +26,7 @@
 #include "meta/lobby/lobby_controller.h"
 #include "meta/map/map_controller.h"
 #include "meta/panels/panel_controller.h"
+#include "meta/player/player_controller.h"
 #include "meta/rewarding_resources.h"
 #include "meta/rewards/rewards_controller.h"
 #include "meta/social/social_link_service.h"
@@ -96,6 +97,7 @@ public:
     Meta::Kitchen::KitchenController& GetKitchenController() { return kitchenController; }
     Meta::Kitchen::KitchenPreviewController& GetKitchenPreviewController() { return kitchenPreviewController; }
     Meta::Boosters::BoosterBuyController& GetBoosterBuyController() { return boosterBuyController; }
+    Meta::Player::PlayerController& GetPlayerController() { return playerController; }
 
 private:
     // The server steps of the tutorial that the game profile records.
@@ -110,6 +112,7 @@ private:
     Meta::CurrencyConversion::CurrencyConversionController currencyConversionController;
     Meta::Kitchen::KitchenController kitchenController;
     Meta::Kitchen::KitchenPreviewController kitchenPreviewController;
+    Meta::Player::PlayerController playerController;
     Meta::Boosters::BoosterBuyController boosterBuyController;
     MapController mapController;
     OfflineLadderController offlineLadderController;

@@ -279,9 +279,10 @@ void LobbyController::OnRewardsCollectionChanged(bool anyProgressReward) {
 }
 
 void LobbyController::OpenLobbyWindow(bool openPlayerWindowIfNeeded) {
-    if (openPlayerWindowIfNeeded) {
-        // PENDING(meta): PlayerController: with no level-up left to show and road rewards to take, the
-        //     PlayerWindow becomes an automatic-opening candidate (open-if-possible false).
+    if (openPlayerWindowIfNeeded && Game::meta) {
+        // With no level-up left to show but road rewards to take, the player window waits its turn.
+        auto& player = Game::meta->GetPlayerController();
+        if (!player.HasLevelsToShow() && player.GetAvailableRewardsCount() > 0) player.SetPlayerWindowToAutoOpen(false);
     }
     InitCapData();
     if (UIManager* ui = Game::uiManager)
@@ -433,7 +434,7 @@ void LobbyController::OpenKitchenUpgradeWindow() {
     if (Game::meta) Game::meta->GetKitchenController().OpenKitchenUpgradeWindow(ActivityKitchenId());
 }
 void LobbyController::OpenPlayerWindow() {
-    // PENDING(meta): PlayerController.OpenPlayerWindow().
+    if (Game::meta) Game::meta->GetPlayerController().OpenPlayerWindow();
 }
 void LobbyController::OpenCheatsWindow() {
     // PENDING(devtools): ShowWindow<CheatsWindow>().

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "meta/lobby/lobby_controller.h"
 #include "meta/meta_services.h"
+#include "meta/player/player_controller.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/bank/currency_conversion_windows.h"
 #include "ui/screens/boosters/booster_buy_window.h"
@@ -15,6 +16,7 @@
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
+#include "ui/screens/player/player_window.h"
 
 namespace Zestory {
 namespace {
@@ -56,7 +58,8 @@ const std::vector<PanelController::ScreenSettings>& PanelController::Screens() {
     return screens;
 }
 
-void PanelController::Init(LobbyController& lobby) {
+void PanelController::Init(Meta::Player::PlayerController& player, LobbyController& lobby) {
+    playerController = &player;
     lobbyController = &lobby;
     UIManager* ui = Game::uiManager;
     ResourcePanel* panel = ui ? ui->GetPanel<ResourcePanel>() : nullptr;
@@ -65,15 +68,21 @@ void PanelController::Init(LobbyController& lobby) {
     panel->Init(*this, MetaServices::Profile(), MetaServices::Config<Configs::ExpRoadConfigEntity>(),
                 lobbyWindow ? &lobbyWindow->GetActivityWidget() : nullptr);
     panel->AutoUpdateEnabled = resourcePanelAutoUpdateEnabled;
-    // PENDING(meta): ExpCountingAnimationFinishEvent and ResourcePanelUpdateEvent make the PlayerWindow
-    //     an automatic-opening candidate after a level-up; the tutorial and tooltip panels global; the
-    //     emoji panel added to the match and finish screens (done below).
+    // After a level-up the player window offers itself: at once when the experience has counted up,
+    // at the next chance after any other update of the wallets.
+    panel->ExpCountingAnimationFinishEvent.Remove(*this, &PanelController::ExpCountingAnimationFinishHandler);
+    panel->ExpCountingAnimationFinishEvent.Add(*this, &PanelController::ExpCountingAnimationFinishHandler);
+    panel->ResourcePanelUpdateEvent.Remove(*this, &PanelController::ResourcePanelUpdateHandler);
+    panel->ResourcePanelUpdateEvent.Add(*this, &PanelController::ResourcePanelUpdateHandler);
+    // PENDING(meta): the tutorial and tooltip panels global; the emoji panel is added to the match
+    //     and finish screens below.
     ClaimPanel<LobbyWindowV2>(*ui, *this, "LobbyWindowV2");
     ClaimPanel<KitchenUpgradeWindow>(*ui, *this, "KitchenUpgradeWindow");
     ClaimPanel<BoosterBuyWindow>(*ui, *this, "BoosterBuyWindow");
     ClaimPanel<CurrencyConversionWindow>(*ui, *this, "CurrencyConversionWindow");
     ClaimPanel<NotEnoughGemsWindow>(*ui, *this, "NotEnoughGemsWindow");
-    // PENDING(meta): the same registration for the player, map and ladder windows once they exist.
+    ClaimPanel<PlayerWindow>(*ui, *this, "PlayerWindow");
+    // PENDING(meta): the same registration for the map and ladder windows once they exist.
     ui->RemoveWindowPanel<ArenaWindow, EmojiPanel>();
     ui->AddWindowPanel<ArenaWindow, EmojiPanel>();
     ui->RemoveWindowPanel<FinishGameWindow, EmojiPanel>();
@@ -87,11 +96,24 @@ void PanelController::Release() {
         ui->RemoveWindowPanel<BoosterBuyWindow, ResourcePanel>();
         ui->RemoveWindowPanel<CurrencyConversionWindow, ResourcePanel>();
         ui->RemoveWindowPanel<NotEnoughGemsWindow, ResourcePanel>();
+        ui->RemoveWindowPanel<PlayerWindow, ResourcePanel>();
+        if (ResourcePanel* panel = ui->GetPanel<ResourcePanel>()) {
+            panel->ExpCountingAnimationFinishEvent.Remove(*this, &PanelController::ExpCountingAnimationFinishHandler);
+            panel->ResourcePanelUpdateEvent.Remove(*this, &PanelController::ResourcePanelUpdateHandler);
+        }
     }
 }
 
 void PanelController::OpenPlayerWindow() {
-    // PENDING(meta): PlayerController.OpenPlayerWindow() unless the PlayerWindow is open.
+    if (playerController && !playerController->IsPlayerWindowOpened()) playerController->OpenPlayerWindow();
+}
+
+void PanelController::ExpCountingAnimationFinishHandler() {
+    if (playerController && playerController->HasLevelsToShow()) playerController->SetPlayerWindowToAutoOpen(true);
+}
+
+void PanelController::ResourcePanelUpdateHandler() {
+    if (playerController && playerController->HasLevelsToShow()) playerController->SetPlayerWindowToAutoOpen(false);
 }
 
 void PanelController::OpenBankWindow(const std::string& tokenTypeId) { lobbyController->OpenBankWindow(tokenTypeId); }

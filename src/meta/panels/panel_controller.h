@@ -12,6 +12,9 @@
 namespace Zestory {
 
 class LobbyController;
+namespace Meta::Player {
+class PlayerController;
+}
 
 class PanelController : public IPanelActions, public Trackable {
 public:
@@ -23,7 +26,7 @@ public:
     // The screens that carry the panel, in registration order.
     static const std::vector<ScreenSettings>& Screens();
 
-    void Init(LobbyController& lobbyController);
+    void Init(Meta::Player::PlayerController& playerController, LobbyController& lobbyController);
     void Release();
     void OpenPlayerWindow() override;
     void OpenBankWindow(const std::string& tokenTypeId) override;
@@ -32,6 +35,10 @@ public:
     bool ResourcePanelAutoUpdate() const { return resourcePanelAutoUpdateEnabled; }
 
 private:
+    void ExpCountingAnimationFinishHandler();
+    void ResourcePanelUpdateHandler();
+
+    Meta::Player::PlayerController* playerController = nullptr;
     LobbyController* lobbyController = nullptr;
     bool resourcePanelAutoUpdateEnabled = true;
 };

@@ -144,6 +144,8 @@ void PlayerExpLevelUpRoadPointItem::UpdateView(bool withAnimation) {
     }
     requiredExpText->SetText(std::to_string(PointData.Progress));
     newLevelText->SetText(PointData.Name);
+    // A point that opens no level is named "X": its star stays blank.
+    newLevelText->Object().SetActive(PointData.Name != NoLevelName);
     UpdateState(withAnimation);
 }
 

@@ -76,6 +76,8 @@ protected:
 // the level it leads to and the experience it needs.
 class PlayerExpLevelUpRoadPointItem : public AbstractProgressRoadPointItem {
 public:
+    // The name of a point that opens no level.
+    static constexpr const char* NoLevelName = "X";
     RectTransform* TooltipAnchorRect() override;
     TooltipLineFilter TooltipAnchorYLineFilter() override;
     void UpdateView(bool withAnimation) override;

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "meta_screens.h"
+#include "meta_world.h"
+#include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/lobby/resource_panel.h"
+#include "ui/screens/player/player_window.h"
+#include "ui/screens/rewards/progress_road_widget.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
+
+namespace Zestory {
+namespace {
+
+constexpr int ExpRoadSource = 1;
+
+std::string Road(int entries) {
+    std::string text = "ExpRoad { ID: 1 Threshold: 0 NewAccountLevel { ID: 1 } }";
+    for (int i = 1; i <= entries; ++i) {
+        const std::string id = std::to_string(i + 1);
+        const std::string token = i % 2 ? "gold" : "gems";
+        text += " ExpRoad { ID: " + id + " Threshold: " + std::to_string(100 * i) +
+                (i % 2 ? "" : " NewAccountLevel { ID: " + std::to_string(i / 2 + 1) + " }") +
+                " ProgressReward { Manual { ID: " + id + " Tokens { TokenTypeID: '" + token +
+                "' Count: " + std::to_string(50 * i) + " } } } }";
+    }
+    return text;
+}
+
+std::string Game(int exp, const std::string& taken = "") {
+    return "Tokens { ActualTokens { TokenTypeID: 'exp' Count: " + std::to_string(exp) +
+           " } ActualTokens { TokenTypeID: 'gold' Count: 300 } ActualTokens { TokenTypeID: 'gems' Count: 12 } }" +
+           (taken.empty() ? "" : " RewardsCollection { " + taken + " }");
+}
+
+struct PlayerScreen : Testing::MetaScreens {
+    PlayerWindow* window = nullptr;
+    TutorialPanel* tutorial = nullptr;
+
+    void Open(int entries, const std::string& game) {
+        Put(SvConfigCommon::ConfigDataTypeExpRoad, Road(entries));
+        Start(game);
+        window = ui->GetWindow<PlayerWindow>();
+        tutorial = ui->GetPanel<TutorialPanel>();
+        ASSERT_TRUE(window && tutorial);
+        // The player's level in the wallets bar opens the road.
+        Tap(*ui->GetPanel<ResourcePanel>()->Object().Find("Safe/Bar/Level")->GetComponent<RectTransform>());
+        ASSERT_TRUE(ui->IsOpenedWindow<PlayerWindow>());
+        Frames(60);
+    }
+    void ShootAll(const std::string& name) {
+        for (auto [w, h] : Testing::ShotSizes) {
+            graphics.SetScreenSize(w, h);
+            Frames(2);
+            Shoot(name);
+        }
+        graphics.SetScreenSize(540, 960);
+    }
+};
+
+TEST_F(PlayerScreen, ANewPlayerIsShownTheHandOnTheFirstReachedRewardAndATapTakesIt) {
+    Open(8, Game(250));
+    EXPECT_TRUE(meta.GetPlayerController().IsPlayerWindowOpened());
+    ASSERT_EQ(window->Road().Points().size(), 8u);
+    EXPECT_FALSE(window->EmptyText().ActiveInHierarchy());
+    EXPECT_TRUE(window->IsHintPending());
+    EXPECT_FALSE(tutorial->IsHandShown());
+    Frames(120);  // 2.5 s after the update that came with opening
+    EXPECT_TRUE(tutorial->IsHandShown());
+    ExpectLabelsFit(window->Object());
+    ShootAll("player_window");
+
+    Tap(*window->Road().Points()[0]);
+    EXPECT_FALSE(tutorial->IsHandShown());
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    EXPECT_EQ(tavo.takeReward[0].rewardId, 2);
+    EXPECT_EQ(tavo.takeReward[0].source, std::uint32_t(ExpRoadSource));
+}
+
+TEST_F(PlayerScreen, OnceAnyLevelRewardIsTakenNoHandComesBack) {
+    Open(8, Game(450, Testing::MetaWorld::Taken(2, ExpRoadSource, 0)));
+    EXPECT_FALSE(window->IsHintPending());
+    PushGame(Game(520, Testing::MetaWorld::Taken(2, ExpRoadSource, 0)),
+             {std::uint32_t(pdata::PDataGameBase::kTokensFieldNumber)});
+    Frames(200);
+    EXPECT_FALSE(tutorial->IsHandShown());
+    EXPECT_EQ(window->Road().Points()[4]->State, ProgressRoadItemState::Available);
+    EXPECT_EQ(window->Road().Points()[0]->State, ProgressRoadItemState::AlreadyUsed);
+
+    // The close button closes it, and the controller forgets it.
+    Tap(*window->Object().Find("Safe/Header/Back")->GetComponent<RectTransform>());
+    Frames(60);
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerWindow>());
+    EXPECT_FALSE(meta.GetPlayerController().IsPlayerWindowOpened());
+}
+
+TEST_F(PlayerScreen, WithNothingReachedTheWaitEndsWithoutAHandAndAnEmptyRoadStillOpens) {
+    Open(8, Game(20));
+    Frames(200);
+    EXPECT_FALSE(tutorial->IsHandShown());
+    ShootAll("player_window_start");
+}
+
+TEST_F(PlayerScreen, AnEmptyRoadOpensWithNoPoints) {
+    Open(0, Game(0));
+    EXPECT_TRUE(window->Road().Points().empty());
+    EXPECT_TRUE(window->EmptyText().ActiveInHierarchy());
+    Frames(200);
+    EXPECT_FALSE(tutorial->IsHandShown());
+    ShootAll("player_window_empty");
+}
+
+TEST_F(PlayerScreen, ALevelUpOpensTheWindowOnlyOverTheLobbyAndOutsideALesson) {
+    Put(SvConfigCommon::ConfigDataTypeExpRoad, Road(8));
+    Start(Game(50));
+    auto& player = meta.GetPlayerController();
+    PushGame(Game(250), {std::uint32_t(pdata::PDataGameBase::kTokensFieldNumber)});
+    ASSERT_TRUE(player.HasLevelsToShow());
+    // Another window over the lobby: the candidate waits.
+    meta.GetLobbyController().OpenSettingWindow();
+    Frames(10);
+    player.SetPlayerWindowToAutoOpen(true);
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerWindow>());
+    EXPECT_TRUE(ui->HasAutoOpeningCandidate(typeid(PlayerWindow)));
+    ui->CloseTopWindow();
+    Frames(30);
+    player.SetPlayerWindowToAutoOpen(true);
+    EXPECT_TRUE(ui->IsOpenedWindow<PlayerWindow>());
+    Frames(30);
+    EXPECT_FALSE(player.HasLevelsToShow());
+}
+
+}  // namespace
+}  // namespace Zestory
