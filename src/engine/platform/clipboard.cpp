@@ -4,7 +4,7 @@
 
 namespace Zestory {
 
-// PENDING(engine): the window sets up SDL's video; until it does, the clipboard is the game's own.
+// The system's clipboard once the window has set up SDL's video; headless runs keep their own.
 std::string Clipboard::GetText() const {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return local;
     char* text = SDL_GetClipboardText();

@@ -127,6 +127,15 @@ SystemLanguage CurrentLanguage() {
     return LanguageOfLocale("C");
 }
 
+namespace {
+GraphicsFacts& RecordedGraphics() {
+    static GraphicsFacts graphics;
+    return graphics;
+}
+}  // namespace
+
+void DeviceFacts::SetGraphics(GraphicsFacts facts) { RecordedGraphics() = std::move(facts); }
+
 DeviceFacts DeviceFacts::Read() {
     DeviceFacts facts;
     facts.language = CurrentLanguage();
@@ -156,7 +165,7 @@ DeviceFacts DeviceFacts::Read() {
         float diagonal = 0;
         if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) == 0) facts.dpi = diagonal;
     }
-    // PENDING(engine): the renderer fills `graphics` from its GL context once it has one.
+    facts.graphics = RecordedGraphics();
     return facts;
 }
 

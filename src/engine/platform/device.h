@@ -71,6 +71,8 @@ struct DeviceFacts {
     bool vibration = false;
 
     static DeviceFacts Read();
+    // The renderer records its context's facts here when it starts; `Read()` reports them.
+    static void SetGraphics(GraphicsFacts facts);
 
     FactList DeviceInfo() const;
     FactList SystemInfo() const;

@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "base/log.h"
+#include "engine/platform/device.h"
 #include "engine/render/render_context.h"
 #include "engine/render/shader.h"
 
@@ -557,6 +558,43 @@ struct GpuDevice::State {
     }
 };
 
+namespace {
+
+std::string GlText(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text && *text ? std::string(text) : std::string("unknown");
+}
+
+int GlInteger(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// What the device facts report of the context: an OpenGL ES 3 context always has 3D textures,
+// instancing, render targets, cube maps, shadow samplers and full non-power-of-two support.
+GraphicsFacts ContextGraphics() {
+    GraphicsFacts g;
+    g.deviceName = GlText(GL_RENDERER);
+    g.vendor = GlText(GL_VENDOR);
+    g.version = GlText(GL_VERSION);
+    g.type = "OpenGLES3";
+    g.npotSupport = "Full";
+    g.maxTextureSize = GlInteger(GL_MAX_TEXTURE_SIZE);
+    g.renderTargetCount = GlInteger(GL_MAX_DRAW_BUFFERS);
+    g.shaderLevel = epoxy_gl_version() >= 31 ? 45 : 35;
+    g.textures3d = true;
+    g.instancing = true;
+    g.imageEffects = true;
+    g.rawShadowDepthSampling = true;
+    g.renderToCubemap = true;
+    g.shadows = true;
+    g.computeShaders = epoxy_gl_version() >= 31;
+    return g;
+}
+
+}  // namespace
+
 GpuDevice::GpuDevice() : state(std::make_unique<State>()) {}
 
 GpuDevice::~GpuDevice() = default;
@@ -573,6 +611,7 @@ std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(std::string* error) {
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")";
     glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
     s.maxSamples = std::max(1, s.maxSamples);
+    DeviceFacts::SetGraphics(ContextGraphics());
     glGenVertexArrays(1, &s.streamVao);
     glGenBuffers(1, &s.streamVbo);
     glGenBuffers(1, &s.streamIbo);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/input/pointer.h"
+#include "engine/platform/device.h"
 #include "render_fixture.h"
 
 namespace Zestory {
@@ -48,6 +49,14 @@ TEST_F(WindowEvents, TheMouseIsPointerZeroInPixelsFromTheBottomLeft) {
     window->PumpEvents();
     Frames(1);
     EXPECT_TRUE(events.PointerReleasedThisFrame(0));
+}
+
+TEST_F(WindowEvents, TheDeviceFactsReportTheContextsGraphics) {
+    const GraphicsFacts graphics = DeviceFacts::Read().graphics;
+    EXPECT_NE(graphics.deviceName, "unknown");
+    EXPECT_NE(graphics.version, "unknown");
+    EXPECT_GE(graphics.maxTextureSize, 2048) << "OpenGL ES 3 guarantees 2048";
+    EXPECT_GE(graphics.renderTargetCount, 4);
 }
 
 TEST_F(WindowEvents, PauseAndResumeAlternate) {
