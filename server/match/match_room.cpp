@@ -1,6 +1,11 @@
 #include "server/match/match_room.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include "base/loop.h"
+#include "level/game_level.h"
+#include "level/stats/level_stats.h"
 
 namespace Zestory::Server {
 namespace {
@@ -20,32 +25,25 @@ bool SameSecret(std::span<const std::uint8_t> one, std::span<const std::uint8_t>
     return difference == 0;
 }
 
-void MaxEntity(const SvMessages::Content& content, std::uint32_t& highest) {
-    highest = std::max(highest, content.entityid());
-    if (content.has_content()) MaxEntity(content.content(), highest);
-}
-
-// The things that the room's devices hold at the start, as snapshot entries.
-void AddHeld(const SvMessages::Content& holder, const SvMessages::Content& held, SvMessages::KeeperContent& entry) {
-    entry.set_type(held.type());
-    entry.set_itemid(std::int32_t(held.itemid()));
-    entry.set_keeperentityid(std::int32_t(holder.entityid()));
-    entry.set_entityid(std::int32_t(held.entityid()));
-    if (held.has_content()) AddHeld(held, held.content(), *entry.mutable_content());
-}
-
 }  // namespace
 
-MatchRoom::MatchRoom(std::string id, SvMessages::LoadRoom room, std::vector<Seat> roomSeats, std::int64_t duration,
-                     std::int64_t createdAt, IRoomSender& roomSender, RoomTimings roomTimings)
+MatchRoom::MatchRoom(std::string id, SvMessages::LoadRoom room, std::vector<Seat> roomSeats, const RoomRules& rules,
+                     std::uint64_t seed, std::int64_t createdAt, IRoomSender& roomSender, RoomTimings roomTimings)
     : matchId(std::move(id)),
       loadRoom(std::move(room)),
       seats(std::move(roomSeats)),
-      levelDurationMs(duration),
+      loop(rules.loop),
       createdAtMs(createdAt),
       sender(roomSender),
       timings(roomTimings) {
-    for (const Seat& seat : seats) lastInputIds[seat.characterId] = 0;
+    kitchen = RoomLevel::Build(rules, loadRoom, seed, *this);
+    if (!kitchen) throw std::invalid_argument("the balance cannot build the room's level");
+}
+
+MatchRoom::~MatchRoom() {
+    // The level is freed at the end of the frame, never under a call of its own.
+    kitchen->Release();
+    loop.DestroyLater(std::move(kitchen));
 }
 
 const MatchRoom::Seat* MatchRoom::SeatOf(const std::string& userId) const {
@@ -109,47 +107,16 @@ void MatchRoom::SendLoadRoom(const Seat& seat, std::int64_t nowMs) {
     Send(seat, std::move(message), nowMs);
 }
 
-SvMessages::StateData MatchRoom::StartState() const {
-    SvMessages::StateData state;
-    for (const SvMessages::Cell& cell : loadRoom.env().cells()) {
-        const SvMessages::Content& content = cell.content();
-        if (content.type() == SvMessages::Character) {
-            auto& status = *state.add_characters();
-            status.set_characterid(content.itemid());
-            const auto found = lastInputIds.find(content.itemid());
-            const std::uint32_t finished = found == lastInputIds.end() ? 0 : found->second;
-            status.set_finishedinputid(finished);
-            status.set_inputid(finished + 1);
-            *status.mutable_startposition() = cell.position();
-            *status.mutable_endposition() = cell.position();
-            *status.mutable_targetposition() = cell.position();
-            status.mutable_activeboosters()->set_powerstate(SvMessages::BoosterPowerStateFilling);
-        } else if (content.has_content()) {
-            AddHeld(content, content.content(), *state.add_keepers());
-        }
-    }
-    for (const Seat& seat : seats) {
-        auto& score = *state.add_scores();
-        score.set_characterid(seat.characterId);
-        for (auto stat : {SvMessages::LevelStatCoins, SvMessages::LevelStatServedCustomers,
-                          SvMessages::LevelStatServedRecipes, SvMessages::LevelStatSmiles})
-            score.add_stats()->set_type(stat);
-    }
-    return state;
-}
-
 void MatchRoom::SendStart(const Seat& seat, std::int64_t nowMs) {
     SvMessages::GameMessage message;
     message.set_type(SvMessages::GameMessageTypeGameStart);
     auto& start = *message.mutable_gamestart();
     start.set_starttimems(*startTimeMs);
     start.set_timepassedms(std::max<std::int64_t>(0, nowMs - *startTimeMs));
-    *start.mutable_state() = StartState();
+    *start.mutable_state() = kitchen->State(true);
     for (const Seat& other : seats)
         if (IsBot(other)) start.add_botcharacters(other.characterId);
-    std::uint32_t lastEntity = 0;
-    for (const SvMessages::Cell& cell : loadRoom.env().cells()) MaxEntity(cell.content(), lastEntity);
-    start.set_lastentityid(lastEntity);
+    start.set_lastentityid(kitchen->LastEntityId());
     Send(seat, std::move(message), nowMs);
 }
 
@@ -170,25 +137,7 @@ void MatchRoom::Receive(std::uint64_t link, const SvMessages::GameMessage& messa
             pong.mutable_pong()->set_ticks(message.ping().ticks());
             return Send(*seat, std::move(pong), nowMs);
         }
-        case Case::kPlayerInput: {
-            const auto& input = message.playerinput();
-            if (!IsStarted() || finished) return;
-            if (!Drives(*seat, input.characterid())) {
-                log.WithField("match", matchId)
-                    .WithField("character", std::int64_t(input.characterid()))
-                    .Warn("input for a character that the sender does not drive; dropped");
-                return;
-            }
-            auto& last = lastInputIds[input.characterid()];
-            for (const auto& item : input.inputitems())
-                if (item.starttime() > 0) last = std::max(last, item.id());
-            if (input.inputitems_size() <= MaxInputItems) return Forward(*seat, message, nowMs);
-            // The protocol's cap: the newest inputs go on, the oldest (long finished) are cut.
-            SvMessages::GameMessage newest = message;
-            auto& items = *newest.mutable_playerinput()->mutable_inputitems();
-            items.DeleteSubrange(0, items.size() - MaxInputItems);
-            return Forward(*seat, newest, nowMs);
-        }
+        case Case::kPlayerInput: return OnInput(*seat, message.playerinput(), nowMs);
         case Case::kPlayerReaction: {
             const auto& reaction = message.playerreaction();
             if (!IsStarted()) return;
@@ -198,16 +147,84 @@ void MatchRoom::Receive(std::uint64_t link, const SvMessages::GameMessage& messa
             }
             return Forward(*seat, message, nowMs);
         }
-        case Case::kBoosterActivation:
-            if (!Drives(*seat, message.boosteractivation().characterid()))
-                log.WithField("match", matchId).Warn("booster for a character that the sender does not drive; dropped");
-            // PENDING(server): with the kitchen's rules running in the room, fire it and answer ActivatedBooster.
-            return;
+        case Case::kBoosterActivation: return OnBooster(*seat, message.boosteractivation(), nowMs);
         default:
             log.WithField("match", matchId)
                 .WithField("type", std::int64_t(message.type()))
                 .Warn("match message that clients do not send; dropped");
     }
+}
+
+void MatchRoom::OnInput(const Seat& from, const SvMessages::PlayerInput& input, std::int64_t nowMs) {
+    if (!IsStarted() || finished) return;
+    if (!Drives(from, input.characterid())) {
+        log.WithField("match", matchId)
+            .WithField("character", std::int64_t(input.characterid()))
+            .Warn("input for a character that the sender does not drive; dropped");
+        return;
+    }
+    lastTickMs = nowMs;
+    if (input.inputitems_size() <= MaxInputItems) {
+        kitchen->ApplyInput(input);
+    } else {
+        // The protocol's cap: the newest inputs go on, the oldest (long finished) are cut.
+        SvMessages::PlayerInput newest = input;
+        newest.mutable_inputitems()->DeleteSubrange(0, newest.inputitems_size() - MaxInputItems);
+        kitchen->ApplyInput(newest);
+    }
+    SvMessages::GameMessage queue;
+    queue.set_type(SvMessages::GameMessageTypePlayerInput);
+    *queue.mutable_playerinput() = kitchen->Queue(input.characterid());
+    Forward(from, queue, nowMs);
+}
+
+void MatchRoom::OnBooster(const Seat& from, const SvMessages::BoosterActivation& activation, std::int64_t nowMs) {
+    if (!IsStarted() || finished) return;
+    if (!Drives(from, activation.characterid())) {
+        log.WithField("match", matchId).Warn("booster for a character that the sender does not drive; dropped");
+        return;
+    }
+    lastTickMs = nowMs;
+    if (!kitchen->ActivateBooster(activation.characterid(), activation.boosterid())) {
+        log.WithField("match", matchId)
+            .WithField("character", std::int64_t(activation.characterid()))
+            .WithField("booster", std::int64_t(activation.boosterid()))
+            .Warn("booster that cannot fire now; dropped");
+        return;
+    }
+    SvMessages::GameMessage fired;
+    fired.set_type(SvMessages::GameMessageTypeActivatedBooster);
+    auto& activated = *fired.mutable_activatedbooster();
+    activated.set_characterid(activation.characterid());
+    activated.set_boosterid(activation.boosterid());
+    *activated.mutable_state() = kitchen->State(false);
+    SendAll(fired, nowMs);
+}
+
+void MatchRoom::SendAll(const SvMessages::GameMessage& message, std::int64_t nowMs) {
+    for (const Seat& seat : seats)
+        if (seat.IsHuman() && !seat.left) Send(seat, message, nowMs);
+}
+
+void MatchRoom::InputStarted(const SvMessages::InputACK& ack) {
+    SvMessages::GameMessage message;
+    message.set_type(SvMessages::GameMessageTypeInputACK);
+    *message.mutable_inputack() = ack;
+    SendAll(message, lastTickMs);
+}
+
+void MatchRoom::InputFinished(const SvMessages::InputFIN& fin) {
+    SvMessages::GameMessage message;
+    message.set_type(SvMessages::GameMessageTypeInputFIN);
+    *message.mutable_inputfin() = fin;
+    SendAll(message, lastTickMs);
+}
+
+void MatchRoom::CustomersChanged() {
+    SvMessages::GameMessage message;
+    message.set_type(SvMessages::GameMessageTypeStateUpdate);
+    *message.mutable_stateupdate()->mutable_state() = kitchen->State(false);
+    SendAll(message, lastTickMs);
 }
 
 void MatchRoom::Forward(const Seat& from, const SvMessages::GameMessage& message, std::int64_t nowMs) {
@@ -280,8 +297,13 @@ void MatchRoom::Tick(std::int64_t nowMs) {
         if (!IsStarted() && nowMs - createdAtMs >= 2 * timings.loginWaitMs) GiveUp();
         return;
     }
-    if (!finished && nowMs >= *startTimeMs + levelDurationMs) Finish(nowMs);
-    if (finished && nowMs >= *startTimeMs + levelDurationMs + AfterFinishMs) over = true;
+    if (finished) {
+        if (nowMs >= *finishedAtMs + AfterFinishMs) over = true;
+        return;
+    }
+    if (nowMs >= *startTimeMs) kitchen->Start(*startTimeMs);
+    kitchen->Update();
+    if (kitchen->IsOver()) Finish(nowMs);
 }
 
 void MatchRoom::GiveUp() {
@@ -296,6 +318,8 @@ void MatchRoom::GiveUp() {
 
 void MatchRoom::Finish(std::int64_t nowMs) {
     finished = true;
+    finishedAtMs = nowMs;
+    kitchen->Finish();
     for (const Seat& seat : seats) {
         if (!seat.IsHuman() || seat.left || seat.link == 0) continue;
         SvMessages::GameMessage message;
@@ -307,9 +331,8 @@ void MatchRoom::Finish(std::int64_t nowMs) {
         for (const Seat& each : seats) {
             auto& result = *finish.add_results();
             result.set_characterid(each.characterId);
-            for (auto stat : {SvMessages::LevelStatCoins, SvMessages::LevelStatServedCustomers,
-                              SvMessages::LevelStatServedRecipes, SvMessages::LevelStatSmiles})
-                result.add_stats()->set_type(stat);
+            if (const LevelStats* stats = kitchen->Level().stats.get())
+                WriteCounters(*stats, each.characterId, *result.mutable_stats());
         }
         // PENDING(server): counters, victory, rewards, progress and ladder points once the room runs the kitchen's
         // rules.

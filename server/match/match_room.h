@@ -4,19 +4,23 @@
 //
 // Seats are characters 1 and 2. A seat with no user is a bot partner, driven by the other seat's
 // client. The flow: each login gets `LoadRoom`; once every logged-in player is ready (or the
-// login wait is over) `GameStart` goes out with the start a few seconds ahead; the level's
-// duration later, `GameFinish` goes to each player. A player's link that falls silent or leaves
-// hands the character to a bot on the survivor's client; a player who logs in again mid-match
-// gets the room and the original start, and the survivor gives the character back. A match
-// that nobody starts within twice the login wait is given up with error 3.
+// login wait is over) `GameStart` goes out with the start a few seconds ahead and the whole
+// kitchen; once the level is over by its rules, `GameFinish` goes to each player. A player's link that falls silent or
+// leaves hands the character to a bot on the survivor's client; a player who logs in again mid-match gets the room and
+// the original start, and the survivor gives the character back. A match that nobody starts within twice the login wait
+// is given up with error 3.
 //
-// Input is accepted only for the characters that its sender drives, and is passed to the other
-// player's client only (an echo would erase the sender's newer taps), stamped with the server's
-// time. The room does not run the kitchen's rules itself.
+// The room runs the kitchen's rules itself (`RoomLevel`), so it is the referee: input is accepted
+// only for the characters that its sender drives, runs on the server's times, and the server's
+// queue of that character goes to the other player's client only (an echo would erase the
+// sender's newer taps). Every start of an input is acknowledged to both clients and every end
+// comes with a snapshot; a customer who arrives or starts to leave sends one too. Messages are
+// stamped with the server's time of the frame, never later. The level ends by its own rules.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +29,7 @@
 #include "base/log.h"
 #include "events/core/base_events.pb.h"
 #include "schema/match_messages.h"
+#include "server/match/room_level.h"
 
 namespace Zestory::Server {
 
@@ -43,7 +48,7 @@ struct RoomTimings {
     std::int64_t silenceMs = 5000;     // of a link, after which its seat goes to a bot
 };
 
-class MatchRoom {
+class MatchRoom final : public IRoomLevelEvents {
 public:
     static constexpr std::uint32_t FirstCharacterId = 1;
     static constexpr std::uint32_t SecondCharacterId = 2;
@@ -59,8 +64,11 @@ public:
         bool IsHuman() const { return !userId.empty(); }
     };
 
-    MatchRoom(std::string matchId, SvMessages::LoadRoom loadRoom, std::vector<Seat> seats, std::int64_t levelDurationMs,
-              std::int64_t createdAtMs, IRoomSender& sender, RoomTimings timings = {});
+    // Throws std::invalid_argument when the balance cannot build the room's level.
+    MatchRoom(std::string matchId, SvMessages::LoadRoom loadRoom, std::vector<Seat> seats, const RoomRules& rules,
+              std::uint64_t seed, std::int64_t createdAtMs, IRoomSender& sender, RoomTimings timings = {});
+    ~MatchRoom() override;
+    MatchRoom(const MatchRoom&) = delete;
 
     const std::string& Id() const { return matchId; }
     const SvMessages::LoadRoom& Room() const { return loadRoom; }
@@ -80,8 +88,15 @@ public:
     void Receive(std::uint64_t link, const SvMessages::GameMessage& message, std::int64_t nowMs);
     // The link is gone: closed, replaced or silent.
     void LinkLost(std::uint64_t link);
-    // Timed work: the login wait, the start and the finish.
+    // Timed work: the login wait, the level's frame and the finish.
     void Tick(std::int64_t nowMs);
+    // The room's kitchen, for tests.
+    RoomLevel& Kitchen() { return *kitchen; }
+
+    // IRoomLevelEvents
+    void InputStarted(const SvMessages::InputACK& ack) override;
+    void InputFinished(const SvMessages::InputFIN& fin) override;
+    void CustomersChanged() override;
 
 private:
     Seat* SeatOfLink(std::uint64_t link);
@@ -95,28 +110,31 @@ private:
     void OnReady(Seat& seat, std::int64_t nowMs);
     void TryStart(std::int64_t nowMs);
     void Forward(const Seat& from, const SvMessages::GameMessage& message, std::int64_t nowMs);
+    void OnInput(const Seat& from, const SvMessages::PlayerInput& input, std::int64_t nowMs);
+    void OnBooster(const Seat& from, const SvMessages::BoosterActivation& activation, std::int64_t nowMs);
+    // To every player in the match.
+    void SendAll(const SvMessages::GameMessage& message, std::int64_t nowMs);
     void OnLeave(Seat& seat, std::int64_t nowMs);
     // Tells the other player's client who plays `seat`'s character from now on.
     void TellPartner(const Seat& seat, SvMessages::PlayerType who, std::int64_t nowMs);
     void Finish(std::int64_t nowMs);
     void GiveUp();
-    SvMessages::StateData StartState() const;
 
     Logger log{"Server.MatchRoom"};
     std::string matchId;
     SvMessages::LoadRoom loadRoom;
     std::vector<Seat> seats;
-    std::int64_t levelDurationMs;
+    Loop& loop;
+    std::unique_ptr<RoomLevel> kitchen;
     std::int64_t createdAtMs;
     IRoomSender& sender;
     RoomTimings timings;
     std::optional<std::int64_t> startTimeMs;
+    std::optional<std::int64_t> finishedAtMs;
     bool finished = false;
     bool over = false;
+    // The time of the frame being run, which stamps what the kitchen reports.
     std::int64_t lastTickMs = 0;
-    // By character: the highest input id whose walk its driver has started, so that a player back
-    // in the match goes on counting from it.
-    std::map<std::uint32_t, std::uint32_t> lastInputIds;
 };
 
 }  // namespace Zestory::Server

@@ -7,6 +7,7 @@
 #include "configs/config_container.h"
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
+#include "configs/kitchen_content_configs.h"
 #include "level/offline/offline_room.h"
 #include "matchdata/arenas/matchdata.pb.h"
 #include "server/balance.h"
@@ -129,8 +130,20 @@ std::optional<SvMessages::LoadRoom> DescribeMatchRoom(const Configs::ProtobuffCo
 }
 
 MatchServer::MatchServer(MatchServerOptions o, Clock& c, const Configs::ProtobuffConfigContainer& b, IMatchPushes& p)
-    : options(std::move(o)), clock(c), balance(b), pushes(p) {
+    : options(std::move(o)),
+      clock(c),
+      balance(b),
+      pushes(p),
+      loop(c, options.seed),
+      levelClock(c),
+      rules{b, mix, loop, levelClock} {
     if (options.advertisedAddress.empty()) options.advertisedAddress = options.address;
+    const auto* graphs = balance.GetConfig<Configs::MixGraphsConfigEntity>();
+    const auto* entries = balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>();
+    const auto* recipes = balance.GetConfig<Configs::RecipeConfigEntity>();
+    const auto* devices = balance.GetConfig<Configs::DeviceConfigEntity>();
+    if (!graphs || !entries || !recipes || !devices || !mix.Init(*graphs, *entries, *recipes, *devices))
+        log.Error("the balance has no recipe graphs: rooms cannot run their kitchens");
 }
 
 MatchServer::~MatchServer() { Stop(); }
@@ -183,6 +196,9 @@ std::int64_t MatchServer::MillisUntilWork() {
 }
 
 std::size_t MatchServer::PollLocked() {
+    loop.BeginFrame();
+    loop.RunPosted();
+    loop.RunRoutines();
     const std::int64_t now = MonotonicMs();
     std::size_t received = 0;
     PeerAddress from;
@@ -211,6 +227,7 @@ std::size_t MatchServer::PollLocked() {
         at = at->second->IsOver() ? rooms.erase(at) : std::next(at);
     }
     RunMatchmaking(wall);
+    loop.EndFrame();
     return received;
 }
 
@@ -377,8 +394,16 @@ void MatchServer::CreateMatch(const Waiting& first, const Waiting* second, std::
         seat.secret.resize(SecretBytes);
         SecureRandom::Fill(seat.secret);
     }
-    auto room = std::make_unique<MatchRoom>(matchId, std::move(*loadRoom), seats, LevelDuration(balance, levelId),
-                                            nowMs, *this, options.room);
+    std::unique_ptr<MatchRoom> room;
+    try {
+        room = std::make_unique<MatchRoom>(matchId, std::move(*loadRoom), seats, rules, options.seed + ++roomsMade,
+                                           nowMs, *this, options.room);
+    } catch (const std::invalid_argument& error) {
+        log.WithField("activityId", std::int64_t(activityId))
+            .WithField("levelId", std::int64_t(levelId))
+            .Error(std::string("no match: ") + error.what());
+        return;
+    }
     MatchRoom& made = *room;
     rooms[matchId] = std::move(room);
     log.WithField("match", matchId)

@@ -23,7 +23,9 @@
 
 #include "base/clock.h"
 #include "base/log.h"
+#include "base/loop.h"
 #include "events/core/base_events.pb.h"
+#include "kitchen/mix/mix_controller.h"
 #include "level/level_context.h"
 #include "server/match/match_connection.h"
 #include "server/match/match_port.h"
@@ -65,6 +67,8 @@ struct MatchServerOptions {
     std::int64_t botPartnerAfterMs = 0;
     std::int64_t friendWaitMs = 30000;  // after which a player waiting for friends is sent home
     RoomTimings room;
+    // The rooms' customers draw from streams of this seed and the room's number.
+    std::uint64_t seed = 0x5eed;
 };
 
 class MatchServer final : public IMatchLinkOwner, public IRoomSender {
@@ -146,6 +150,12 @@ private:
     Clock& clock;
     const Configs::ProtobuffConfigContainer& balance;
     IMatchPushes& pushes;
+    // What the rooms' kitchens share; the loop's frame is one poll.
+    Loop loop;
+    MixController mix;
+    OfflineLevelClock levelClock;
+    RoomRules rules;
+    std::uint64_t roomsMade = 0;
     MatchPort port;
     std::mutex mutex;
     std::vector<Waiting> waiting;  // in arrival order

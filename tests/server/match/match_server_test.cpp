@@ -8,121 +8,10 @@
 #include <random>
 
 #include "configs/kitchen_configs.h"
-#include "server/balance.h"
-#include "server/match/match_server.h"
-#include "tests/server/match/match_client.h"
-#include "tests/server/server_fixture.h"
-#include "wire/match_token.h"
+#include "tests/server/match/match_fixture.h"
 
 namespace Zestory::Server {
 namespace {
-
-using Case = SvMessages::GameMessage::DataCase;
-using Testing::MatchClient;
-
-constexpr std::uint32_t PartyActivity = 21;
-constexpr std::uint32_t PartyLevel = 20201;
-
-struct RecordedPushes final : IMatchPushes {
-    void Push(const std::string& userId, const events::Event& push) override { pushes.emplace_back(userId, push); }
-    int Count(const std::string& userId, events::EventType type) const {
-        int n = 0;
-        for (const auto& [user, push] : pushes) n += user == userId && push.type() == type;
-        return n;
-    }
-    std::vector<std::pair<std::string, events::Event>> pushes;
-};
-
-MatchSide Side(std::string userId) {
-    MatchSide side;
-    side.userId = userId;
-    side.name = userId + "|1234";
-    side.skinId = 1;
-    side.goldCounted = 120;
-    return side;
-}
-
-class MatchServerTest : public ::testing::Test {
-protected:
-    explicit MatchServerTest(std::int64_t botPartnerAfterMs = 0) {
-        MatchServerOptions options;
-        options.botPartnerAfterMs = botPartnerAfterMs;
-        server = std::make_unique<MatchServer>(options, clock, balance.Configs(), pushes);
-        server->Bind();
-    }
-
-    // Steps both sides until the loopback traffic has settled.
-    void Settle(int rounds = 10) {
-        for (int i = 0; i < rounds; ++i) {
-            clock.AdvanceMillis(10);
-            server->Poll();
-            for (auto& [name, client] : clients) client->Pump();
-            server->Poll();
-        }
-    }
-
-    void Enter(const std::string& userId, std::uint32_t playersCount = 1, std::vector<std::string> friends = {}) {
-        tavo::EnterMatchmakeRequest request;
-        request.set_matchmakeid("mm-" + userId);
-        request.set_activityid(PartyActivity);
-        request.set_levelid(PartyLevel);
-        request.set_playerscount(playersCount);
-        for (const auto& name : friends) request.add_friends(name);
-        ASSERT_EQ(server->EnterMatchmake(Side(userId), request), 200);
-    }
-
-    std::vector<std::uint8_t> TokenOf(const std::string& userId) {
-        const auto state = server->CheckState(userId);
-        EXPECT_EQ(state.state(), matchmake::StateInMatch);
-        return DecodeMatchToken(state.inmatchdata().udptoken()).bytes;
-    }
-
-    MatchClient& Connect(const std::string& userId, std::vector<std::uint8_t> token) {
-        auto& client = clients[userId];
-        client = std::make_unique<MatchClient>(clock, server->Port(), nextConv++);
-        client->AgreeKeys();
-        Settle();
-        client->Login(token);
-        Settle();
-        return *client;
-    }
-
-    MatchClient& Join(const std::string& userId) { return Connect(userId, TokenOf(userId)); }
-
-    void Ready(MatchClient& client) {
-        SvMessages::GameMessage ready;
-        ready.set_type(SvMessages::GameMessageTypeGameReady);  // sent without payload
-        client.Send(ready);
-        Settle();
-    }
-
-    static SvMessages::GameMessage Input(std::uint32_t character, std::uint32_t id) {
-        SvMessages::GameMessage message;
-        message.set_type(SvMessages::GameMessageTypePlayerInput);
-        auto& input = *message.mutable_playerinput();
-        input.set_characterid(character);
-        auto& item = *input.add_inputitems();
-        item.set_id(id);
-        item.mutable_position()->set_x(5);
-        item.mutable_position()->set_y(2);
-        item.set_starttime(1);
-        item.set_endtime(2);
-        return message;
-    }
-
-    SteppedClock clock;
-    Balance balance{Testing::SourceFolder() / "content" / "balance"};
-    RecordedPushes pushes;
-    std::unique_ptr<MatchServer> server;
-    std::map<std::string, std::unique_ptr<MatchClient>> clients;
-    std::uint32_t nextConv = 1001;
-};
-
-// The stand-alone server, where a mate may still come.
-class TwoPlayerMatchTest : public MatchServerTest {
-protected:
-    TwoPlayerMatchTest() : MatchServerTest(60000) {}
-};
 
 TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives) {
     Enter("ann");
@@ -207,6 +96,7 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     ASSERT_EQ(ann.Count(Case::kGameStart), 1);
     ASSERT_EQ(bob.Count(Case::kGameStart), 1);
     EXPECT_EQ(ann.Last(Case::kGameStart)->gamestart().botcharacters_size(), 0);
+    PlayToStart(ann);
 
     ann.Send(Input(1, 1));
     bob.Send(Input(1, 7));  // ann's character: refused
@@ -214,6 +104,11 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     ASSERT_EQ(bob.Count(Case::kPlayerInput), 1);
     EXPECT_EQ(bob.Last(Case::kPlayerInput)->playerinput().inputitems(0).id(), 1u);
     EXPECT_EQ(ann.Count(Case::kPlayerInput), 0) << "never echoed, never from a foreign sender";
+    // Both hear the start of ann's input, and nobody of the forged one.
+    for (const MatchClient* client : {&ann, &bob}) {
+        ASSERT_EQ(client->Count(Case::kInputACK), 1);
+        EXPECT_EQ(client->Last(Case::kInputACK)->inputack().character().inputid(), 1u);
+    }
 
     SvMessages::GameMessage longList = Input(1, 1);
     for (std::uint32_t id = 2; id <= 150; ++id)
@@ -259,6 +154,7 @@ TEST_F(TwoPlayerMatchTest, ADroppedPlayerIsReplacedByABotAndRejoinsWithTheOrigin
     Ready(ann);
     Ready(*clients["bob"]);
     const std::int64_t startTime = ann.Last(Case::kGameStart)->gamestart().starttimems();
+    PlayToStart(ann);
     clients["bob"]->Send(Input(2, 1));
     clients["bob"]->Send(Input(2, 2));
     Settle();
@@ -387,6 +283,7 @@ TEST_F(TwoPlayerMatchTest, MutatedInputNeverBreaksTheServer) {
     MatchClient& bob = Join("bob");
     Ready(ann);
     Ready(bob);
+    PlayToStart(ann);
     std::mt19937 random(7);
     const std::string valid = [] {
         events::Event envelope;
