@@ -196,4 +196,16 @@ void BackEnd::Push(const std::string& userId, const events::Event& push) {
     });
 }
 
+void BackEnd::Pay(const MatchPayment& payment) {
+    if (!listener) return;
+    listener->Post([this, payment] {
+        try {
+            for (const auto& change : SettleMatchPayment(*store, balance->Configs(), payment))
+                PushDiff(payment.userId, change);
+        } catch (const std::exception& e) {
+            Log().WithField("match", payment.matchId).Error("a match payment failed", e);
+        }
+    });
+}
+
 }  // namespace Zestory::Server

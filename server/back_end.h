@@ -92,6 +92,8 @@ public:
     void PushDiff(const std::string& userId, const DocumentDiff& change) override;
     // IMatchPushes: sent from the network side, after the answer of the call that caused it.
     void Push(const std::string& userId, const events::Event& push) override;
+    // IMatchPushes: a finished match's payment, applied and pushed on the network side.
+    void Pay(const MatchPayment& payment) override;
 
 private:
     struct OpenSocketInfo {

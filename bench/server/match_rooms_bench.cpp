@@ -1,6 +1,7 @@
 // The match server with 100 rooms at once: one lone player in each, logged in and playing, each
-// tapping ten times a second. The figure is the server's time for one second of play, which must
-// stay well under a second for the rooms to fit in one core.
+// tapping ten times a second between two cells, so that the rooms' kitchens walk their cooks,
+// acknowledge and finish the inputs with snapshots, and serve their customers' arrivals. The figure is the server's
+// time for one second of play, which must stay well under a second for the rooms to fit in one core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@ namespace {
 
 struct NoPushes final : Server::IMatchPushes {
     void Push(const std::string&, const events::Event&) override {}
+    void Pay(const Server::MatchPayment&) override {}
 };
 
 constexpr int Rooms = 100;
@@ -61,6 +63,15 @@ void BM_MatchServerHundredRoomsOneSecond(benchmark::State& state) {
     ready.set_type(SvMessages::GameMessageTypeGameReady);
     for (auto& client : clients) client->Send(ready);
     settle();
+    // Up to the kitchens' start, a few seconds ahead, the links kept heard.
+    for (int step = 0; step < 4200 / StepMs; ++step) {
+        if (step % 50 == 0)
+            for (auto& client : clients)
+                client->Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+        clock.AdvanceMillis(StepMs);
+        server.Poll();
+        for (auto& client : clients) client->Pump();
+    }
 
     std::uint32_t inputId = 0;
     for (auto _ : state) {
@@ -72,8 +83,9 @@ void BM_MatchServerHundredRoomsOneSecond(benchmark::State& state) {
                 tap.mutable_playerinput()->set_characterid(1);
                 auto& item = *tap.mutable_playerinput()->add_inputitems();
                 item.set_id(++inputId);
-                item.mutable_position()->set_x(3);
-                item.mutable_position()->set_y(2);
+                const bool there = (step / StepsPerTap) % 2 == 0;
+                item.mutable_position()->set_x(there ? 3 : 2);
+                item.mutable_position()->set_y(there ? 2 : 5);
                 for (auto& client : clients) client->Send(tap);
             }
             clock.AdvanceMillis(StepMs);

@@ -49,7 +49,6 @@ int GetInvoices(CallContext&, const invoices::GetInvoicesRequest&, invoices::Get
 int GetUserLastBoards(CallContext& context, const ratings::GetUserLastBoardsRequest& request,
                       ratings::GetUserLastBoardsResponse& response) {
     if (request.limit() < MinBoards || request.limit() > MaxBoards) return Status::BadRequest;
-    // PENDING(server): the match server records each finished board with AccountStore::SaveBoardResult.
     for (const auto& board : context.services.store.LastBoards(context.userId, request.limit(), request.offset())) {
         auto* entry = response.add_boards();
         entry->set_boardid(board.boardId);

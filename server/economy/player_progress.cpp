@@ -12,15 +12,6 @@ const pdata::Events::Event* FindEntry(const pdata::PDataGameBase& game, std::uin
     return nullptr;
 }
 
-pdata::Events::Event& EntryFor(pdata::PDataGameBase& game, std::uint32_t eventId, std::uint32_t activityId) {
-    for (auto& entry : *game.mutable_events()->mutable_events())
-        if (entry.activity().id() == activityId) return entry;
-    auto* added = game.mutable_events()->add_events();
-    added->set_id(eventId);
-    added->mutable_activity()->set_id(activityId);
-    return *added;
-}
-
 bool IsChainComplete(const pdata::Events::ActivityInfo& info, const config_game::Activity& activity) {
     for (std::uint32_t levelId : activity.levels().levels()) {
         const auto& chain = info.levels().levels();
@@ -33,6 +24,15 @@ bool IsChainComplete(const pdata::Events::ActivityInfo& info, const config_game:
 }
 
 }  // namespace
+
+pdata::Events::Event& ActivityEntry(pdata::PDataGameBase& game, std::uint32_t eventId, std::uint32_t activityId) {
+    for (auto& entry : *game.mutable_events()->mutable_events())
+        if (entry.activity().id() == activityId) return entry;
+    auto* added = game.mutable_events()->add_events();
+    added->set_id(eventId);
+    added->mutable_activity()->set_id(activityId);
+    return *added;
+}
 
 std::uint32_t ActivityProgress(const pdata::PDataGameBase& game, std::uint32_t activityId, std::int64_t subActivityId) {
     for (const auto& entry : game.events().events())
@@ -55,7 +55,7 @@ std::uint32_t VictoryPoints(const config_game::Activity& activity) {
 
 void CompleteLevel(pdata::PDataGameBase& game, std::uint32_t eventId, const config_game::Activity& activity,
                    std::uint32_t levelId, std::uint32_t progressPoints) {
-    auto& entry = EntryFor(game, eventId, activity.id());
+    auto& entry = ActivityEntry(game, eventId, activity.id());
     auto& info = *entry.mutable_activity();
     auto& chain = *info.mutable_levels()->mutable_levels();
     pdata::LevelsChain::Level* level = nullptr;

@@ -14,6 +14,9 @@ std::uint32_t ActivityProgress(const pdata::PDataGameBase& game, std::uint32_t a
 // The progress points of the player's first entry of the activity, whatever its run.
 std::uint32_t BestActivityProgress(const pdata::PDataGameBase& game, std::uint32_t activityId);
 
+// The player's entry of the activity (run 0), made when missing.
+pdata::Events::Event& ActivityEntry(pdata::PDataGameBase& game, std::uint32_t eventId, std::uint32_t activityId);
+
 // Records a won level of the activity (run 0): the level played and completed, the activity's
 // progress points raised, and the activity completed once every level of its chain is.
 void CompleteLevel(pdata::PDataGameBase& game, std::uint32_t eventId, const config_game::Activity& activity,

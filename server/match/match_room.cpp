@@ -5,6 +5,7 @@
 
 #include "base/loop.h"
 #include "level/game_level.h"
+#include "level/result/level_result.h"
 #include "level/stats/level_stats.h"
 
 namespace Zestory::Server {
@@ -32,6 +33,7 @@ MatchRoom::MatchRoom(std::string id, SvMessages::LoadRoom room, std::vector<Seat
     : matchId(std::move(id)),
       loadRoom(std::move(room)),
       seats(std::move(roomSeats)),
+      balance(rules.balance),
       loop(rules.loop),
       createdAtMs(createdAt),
       sender(roomSender),
@@ -316,28 +318,61 @@ void MatchRoom::GiveUp() {
     over = true;
 }
 
+LevelResult MatchRoom::Judge(std::uint32_t characterId) const {
+    GameLevel& level = kitchen->Level();
+    LevelResultSource source;
+    source.stats = level.stats ? std::make_shared<LevelStats>(*level.stats) : nullptr;
+    source.playerCharacterId = characterId;
+    source.activityId = loadRoom.activityinfo().activityid();
+    source.levelId = loadRoom.activityinfo().levelid();
+    source.matchId = matchId;
+    source.coop = level.IsCoop();
+    return LevelResult(balance, std::move(source));
+}
+
 void MatchRoom::Finish(std::int64_t nowMs) {
     finished = true;
     finishedAtMs = nowMs;
     kitchen->Finish();
+    GameLevel& level = kitchen->Level();
+    SvMessages::GameFinish finish;
+    *finish.mutable_activityinfo() = loadRoom.activityinfo();
+    finish.set_matchid(matchId);
+    *finish.mutable_players() = loadRoom.players();
+    for (const Seat& each : seats) {
+        auto& result = *finish.add_results();
+        result.set_characterid(each.characterId);
+        result.set_isvictory(Judge(each.characterId).MyState == LevelResultState::Win);
+        // Each cook's own counters: a client sums them itself in co-op.
+        if (level.stats) WriteCounters(*level.stats, each.characterId, *result.mutable_stats());
+    }
     for (const Seat& seat : seats) {
-        if (!seat.IsHuman() || seat.left || seat.link == 0) continue;
+        if (!seat.IsHuman() || seat.left) continue;
+        const LevelResult judged = Judge(seat.characterId);
+        MatchOutcome outcome;
+        outcome.userId = seat.userId;
+        outcome.matchId = matchId;
+        outcome.activityId = loadRoom.activityinfo().activityid();
+        outcome.levelId = loadRoom.activityinfo().levelid();
+        outcome.won = judged.MyState == LevelResultState::Win;
+        outcome.customerMoney = judged.CustomerMoney();
+        outcome.servedCustomers = judged.ServedCustomers();
+        for (const auto& player : loadRoom.players())
+            if (player.characterid() == seat.characterId && player.has_goldcap()) {
+                outcome.goldCounted = player.goldcap().curvalue();
+                outcome.goldThreshold = player.goldcap().threshold();
+            }
+        const MatchPayment payment = PaymentFor(balance, outcome, nowMs);
+        // The documents change first; the finish screen waits for them.
+        sender.Pay(payment);
         SvMessages::GameMessage message;
         message.set_type(SvMessages::GameMessageTypeGameFinish);
-        auto& finish = *message.mutable_gamefinish();
-        *finish.mutable_activityinfo() = loadRoom.activityinfo();
-        finish.set_matchid(matchId);
-        *finish.mutable_players() = loadRoom.players();
-        for (const Seat& each : seats) {
-            auto& result = *finish.add_results();
-            result.set_characterid(each.characterId);
-            if (const LevelStats* stats = kitchen->Level().stats.get())
-                WriteCounters(*stats, each.characterId, *result.mutable_stats());
-        }
-        // PENDING(server): counters, victory, rewards, progress and ladder points once the room runs the kitchen's
-        // rules.
+        *message.mutable_gamefinish() = finish;
+        *message.mutable_gamefinish()->mutable_rewardlist() = RewardListOf(payment);
+        message.mutable_gamefinish()->set_progress(payment.progressPoints);
         Send(seat, std::move(message), nowMs);
     }
+    log.WithField("match", matchId).Info("match finished");
 }
 
 }  // namespace Zestory::Server

@@ -28,7 +28,9 @@
 
 #include "base/log.h"
 #include "events/core/base_events.pb.h"
+#include "level/result/level_result.h"
 #include "schema/match_messages.h"
+#include "server/match/match_payment.h"
 #include "server/match/room_level.h"
 
 namespace Zestory::Server {
@@ -40,6 +42,8 @@ public:
     virtual void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) = 0;
     // A failure of the match, which the client shows instead of the level.
     virtual void SendError(std::uint64_t link, const events::ArenaError& error) = 0;
+    // What a finished match pays a player.
+    virtual void Pay(const MatchPayment& payment) = 0;
 };
 
 struct RoomTimings {
@@ -118,12 +122,15 @@ private:
     // Tells the other player's client who plays `seat`'s character from now on.
     void TellPartner(const Seat& seat, SvMessages::PlayerType who, std::int64_t nowMs);
     void Finish(std::int64_t nowMs);
+    // The cook's result, judged as the finish screen judges it.
+    LevelResult Judge(std::uint32_t characterId) const;
     void GiveUp();
 
     Logger log{"Server.MatchRoom"};
     std::string matchId;
     SvMessages::LoadRoom loadRoom;
     std::vector<Seat> seats;
+    const Configs::ProtobuffConfigContainer& balance;
     Loop& loop;
     std::unique_ptr<RoomLevel> kitchen;
     std::int64_t createdAtMs;

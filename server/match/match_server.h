@@ -28,6 +28,7 @@
 #include "kitchen/mix/mix_controller.h"
 #include "level/level_context.h"
 #include "server/match/match_connection.h"
+#include "server/match/match_payment.h"
 #include "server/match/match_port.h"
 #include "server/match/match_room.h"
 #include "srv/matchmake/matchmake.pb.h"
@@ -41,11 +42,14 @@ namespace Zestory::Server {
 
 enum class RunMode;
 
-// How a push reaches a player's event sockets.
+// How a push reaches a player's event sockets, and a finished match's payment the player's
+// documents.
 class IMatchPushes {
 public:
     virtual ~IMatchPushes() = default;
     virtual void Push(const std::string& userId, const events::Event& push) = 0;
+    // Applied on the back end's side, which then pushes the changed documents.
+    virtual void Pay(const MatchPayment& payment) = 0;
 };
 
 // One player's side, as the back end reads it from the player's documents.
@@ -110,6 +114,7 @@ public:
     // IRoomSender
     void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) override;
     void SendError(std::uint64_t link, const events::ArenaError& error) override;
+    void Pay(const MatchPayment& payment) override { pushes.Pay(payment); }
 
 private:
     struct Waiting {

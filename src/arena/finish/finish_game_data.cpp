@@ -34,38 +34,17 @@ std::uint32_t FinishGameData::RemainingGold() const {
 }
 
 ProgressPointsInfo FinishGameData::GetProgressPoints(const Configs::ProtobuffConfigContainer& balance) const {
-    ProgressPointsInfo points;
     const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
     const auto activity = events ? events->GetActivity(levelResult.ActivityId) : nullptr;
-    if (!activity) return points;
-    const std::uint32_t remaining = RemainingGold();
-    const std::uint32_t customerMoney = levelResult.CustomerMoney();
-    for (const SvConfigGame::Task& task : activity->tasks()) {
-        const SvConfigGame::TaskData& data = task.data();
-        switch (task.id()) {
-            case SvConfigCommon::EventTaskVictory:
-                if (levelResult.MyState == LevelResultState::Win) points.VictoryBonusPoints += data.progress();
-                break;
-            case SvConfigCommon::EventTaskEarnCoins: {
-                // A unit of 0 coins cannot be scored.
-                const std::uint32_t coins = data.has_params() ? data.params().coins() : 1;
-                if (coins == 0) break;
-                const std::uint32_t counted =
-                    remaining < customerMoney ? remaining : customerMoney + levelResult.VictoryBonusMoney;
-                points.CoinsBonusPoints += counted / coins * data.progress();
-                points.CoinsBonusPoints += levelResult.BoosterBonusMoney() / coins * data.progress();
-                break;
-            }
-            case SvConfigCommon::EventTaskServeCustomers: {
-                const std::uint32_t customers = data.has_params() ? data.params().customers() : 0;
-                if (customers == 0) break;
-                points.CustomersBonusPoints += levelResult.ServedCustomers() / customers * data.progress();
-                break;
-            }
-            default: break;
-        }
-    }
-    return points;
+    if (!activity) return {};
+    MatchProgressInput match;
+    match.won = levelResult.MyState == LevelResultState::Win;
+    match.customerMoney = levelResult.CustomerMoney();
+    match.victoryBonusMoney = levelResult.VictoryBonusMoney;
+    match.boosterBonusMoney = levelResult.BoosterBonusMoney();
+    match.servedCustomers = levelResult.ServedCustomers();
+    match.remainingGold = RemainingGold();
+    return ActivityProgressPoints(*activity, match);
 }
 
 }  // namespace Zestory

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "configs/match_points.h"
 #include "level/offline/arena_elements_state.h"
 #include "level/result/level_result.h"
 #include "schema/match_messages.h"
@@ -17,14 +18,6 @@ class ProtobuffConfigContainer;
 }
 
 namespace Zestory {
-
-struct ProgressPointsInfo {
-    std::uint32_t VictoryBonusPoints = 0;
-    std::uint32_t CoinsBonusPoints = 0;
-    std::uint32_t CustomersBonusPoints = 0;
-
-    std::uint32_t TotalPoints() const { return VictoryBonusPoints + CoinsBonusPoints + CustomersBonusPoints; }
-};
 
 class FinishGameData {
 public:

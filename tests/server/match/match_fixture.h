@@ -26,12 +26,14 @@ constexpr std::uint32_t PartyLevel = 20201;
 
 struct RecordedPushes final : IMatchPushes {
     void Push(const std::string& userId, const events::Event& push) override { pushes.emplace_back(userId, push); }
+    void Pay(const MatchPayment& payment) override { payments.push_back(payment); }
     int Count(const std::string& userId, events::EventType type) const {
         int n = 0;
         for (const auto& [user, push] : pushes) n += user == userId && push.type() == type;
         return n;
     }
     std::vector<std::pair<std::string, events::Event>> pushes;
+    std::vector<MatchPayment> payments;
 };
 
 inline MatchSide Side(std::string userId) {

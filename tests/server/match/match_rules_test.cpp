@@ -234,8 +234,18 @@ TEST_F(MatchRulesTest, ACustomerServedByTapsIsCountedInTheFinish) {
     ASSERT_NE(mine, results.end());
     EXPECT_EQ(Counter(mine->stats(), SvMessages::LevelStatServedCustomers), 1u);
     EXPECT_EQ(Counter(mine->stats(), SvMessages::LevelStatServedRecipes), 1u);
-    EXPECT_EQ(Counter(mine->stats(), SvMessages::LevelStatCoins),
-              money.specificparams().moneyware().cost() + money.specificparams().moneyware().tips());
+    const std::uint32_t coins = money.specificparams().moneyware().cost() + money.specificparams().moneyware().tips();
+    EXPECT_EQ(Counter(mine->stats(), SvMessages::LevelStatCoins), coins);
+    EXPECT_FALSE(mine->isvictory()) << "one customer of a goal of ten";
+
+    // The payment: the coins under the cap as it stood before, which the finish still shows.
+    ASSERT_EQ(pushes.payments.size(), 1u);
+    EXPECT_EQ(pushes.payments[0].userId, "ann");
+    EXPECT_EQ(pushes.payments[0].gold, coins);
+    EXPECT_FALSE(pushes.payments[0].won);
+    EXPECT_EQ(finish->gamefinish().rewardlist().rewards(0).tokens(0).count(), coins);
+    EXPECT_EQ(finish->gamefinish().players(0).goldcap().curvalue(), 120u);
+    EXPECT_EQ(finish->gamefinish().progress(), pushes.payments[0].progressPoints);
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+// What a finished match pays: the gold under the activity's cap, the progress points of its
+// tasks, and where the back end puts them: the wallet, the cap, the activity's progress and the
+// ladder board, pushed to the player as a diff of the game document.
+
+#include <gtest/gtest.h>
+
+#include "configs/event_configs.h"
+#include "server/balance.h"
+#include "server/match/match_payment.h"
+#include "server/server_fixture.h"
+#include "srv/ratings/ratings.pb.h"
+
+namespace Zestory::Server {
+namespace {
+
+constexpr std::uint32_t PartyActivity = 21;  // victory bonus 30 gold; cap 2000 a day
+constexpr std::uint32_t PartyLevel = 20201;
+
+MatchOutcome Outcome(bool won, std::uint32_t money, std::uint32_t counted, std::uint32_t threshold = 2000) {
+    MatchOutcome outcome;
+    outcome.userId = "ann";
+    outcome.activityId = PartyActivity;
+    outcome.levelId = PartyLevel;
+    outcome.won = won;
+    outcome.customerMoney = money;
+    outcome.servedCustomers = 4;
+    outcome.goldCounted = counted;
+    outcome.goldThreshold = threshold;
+    return outcome;
+}
+
+// Tasks of the activity: a point for every 10 coins counted, one for every customer served.
+TEST(MatchPayment, GoldStopsAtTheCapAsItStoodBeforeTheMatchAndPointsFollowTheTasks) {
+    const Balance balance(Testing::SourceFolder() / "content" / "balance");
+    struct Case {
+        MatchOutcome outcome;
+        std::uint32_t gold;
+        std::uint32_t points;
+    };
+    const Case cases[] = {
+        {Outcome(true, 120, 0), 150, 15 + 4},     // customers and victory bonus
+        {Outcome(false, 120, 0), 120, 12 + 4},    // no bonus for a loss
+        {Outcome(true, 120, 1900), 100, 10 + 4},  // the cap leaves 100
+        {Outcome(true, 120, 2000), 0, 0 + 4},     // the cap is reached
+        {Outcome(true, 120, 0, 0), 150, 0 + 4},   // no cap: all the gold, and no coins counted
+    };
+    for (const Case& c : cases) {
+        const MatchPayment payment = PaymentFor(balance.Configs(), c.outcome, 1000);
+        EXPECT_EQ(payment.gold, c.gold) << c.outcome.goldCounted << " " << c.outcome.won;
+        EXPECT_EQ(payment.progressPoints, c.points) << c.outcome.goldCounted << " " << c.outcome.won;
+        const auto rewards = RewardListOf(payment);
+        ASSERT_EQ(rewards.rewards_size(), 1);
+        EXPECT_EQ(rewards.rewards(0).rewardgrouptypeid(), config_common::RewardGroupTypeArenaGeneral);
+        EXPECT_EQ(rewards.rewards(0).tokens(0).count(), c.gold);
+    }
+    EXPECT_EQ(PaymentFor(balance.Configs(), Outcome(true, 120, 0), 1000).eventId,
+              balance.Configs().GetConfig<Configs::EventsConfigEntity>()->GetEventId(PartyActivity));
+}
+
+TEST(MatchPayment, TheCapPeriodStartsAgainOnceItIsOver) {
+    const Balance balance(Testing::SourceFolder() / "content" / "balance");
+    pdata::PDataGameBase game;
+    MatchPayment payment = PaymentFor(balance.Configs(), Outcome(false, 300, 0), 1000);
+    ApplyMatchPayment(game, payment, balance.Configs());
+    payment.finishedAtMs = 2000;
+    ApplyMatchPayment(game, payment, balance.Configs());
+    ASSERT_EQ(game.events().events_size(), 1);
+    EXPECT_EQ(game.events().events(0).activity().goldcap().curvalue(), 600u);
+    payment.finishedAtMs = 1000 + 86400000;  // a day after the period began
+    ApplyMatchPayment(game, payment, balance.Configs());
+    EXPECT_EQ(game.events().events(0).activity().goldcap().curvalue(), 300u);
+    EXPECT_EQ(game.events().events(0).activity().goldcap().lastresetat(), 1000 + 86400000);
+    EXPECT_EQ(game.events().stats().streaks().loses(), 3);
+    EXPECT_EQ(game.events().events(0).activity().levels().levels_size(), 0) << "a loss completes no level";
+}
+
+class MatchPaymentBackEnd : public Testing::ServerTest {};
+
+TEST_F(MatchPaymentBackEnd, APaymentLandsInTheDocumentsIsPushedAndRaisesTheLadderRating) {
+    const Testing::Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    const std::uint32_t goldBefore = Testing::TokenCount(Testing::GameProfile(Client()), "gold");
+    const Balance balance(Testing::SourceFolder() / "content" / "balance");
+    MatchOutcome outcome = Outcome(true, 70, 0);
+    outcome.userId = device.userId;
+    const std::int64_t now = clock.WallMillis();
+    const MatchPayment payment = PaymentFor(balance.Configs(), outcome, now);
+    backEnd->Pay(payment);
+    backEnd->Pay(payment);
+    ratings::GetUserLastBoardsRequest request;
+    request.set_limit(2);
+    const auto boards = Client().CallOk<ratings::GetUserLastBoardsResponse>("/ratings/GetUserLastBoards", request);
+    ASSERT_EQ(boards.boards_size(), 1);
+    const BoardResult expected = LadderBoardOf(balance.Configs(), PartyActivity, now);
+    EXPECT_EQ(boards.boards(0).boardid(), expected.boardId);
+    EXPECT_EQ(boards.boards(0).boardid().size(), 36u);
+    EXPECT_EQ(boards.boards(0).rating(), 2 * std::int64_t(payment.progressPoints));
+    EXPECT_GT(boards.boards(0).endtime(), now);
+
+    const pdata::PDataGameBase game = Testing::GameProfile(Client());
+    EXPECT_EQ(Testing::TokenCount(game, "gold"), goldBefore + 2 * 100);
+    ASSERT_EQ(game.events().events_size(), 1);
+    const auto& activity = game.events().events(0).activity();
+    EXPECT_EQ(activity.id(), PartyActivity);
+    EXPECT_EQ(activity.progress().value(), 2 * payment.progressPoints);
+    EXPECT_EQ(activity.goldcap().curvalue(), 200u);
+    ASSERT_EQ(activity.levels().levels_size(), 1);
+    EXPECT_TRUE(activity.levels().levels(0).iscompleted());
+    EXPECT_EQ(game.events().stats().wins(), 2);
+    int diffs = 0;
+    for (const auto& push : Client().pushes) diffs += push.type() == events::ETGLPDataDiff;
+    EXPECT_EQ(diffs, 2);
+}
+
+}  // namespace
+}  // namespace Zestory::Server
