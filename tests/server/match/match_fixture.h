@@ -129,17 +129,11 @@ protected:
         return message;
     }
 
+    // A tap on the table at (5, 2) with the times a client wrote, which the server does not take.
     static SvMessages::GameMessage Input(std::uint32_t character, std::uint32_t id) {
-        SvMessages::GameMessage message;
-        message.set_type(SvMessages::GameMessageTypePlayerInput);
-        auto& input = *message.mutable_playerinput();
-        input.set_characterid(character);
-        auto& item = *input.add_inputitems();
-        item.set_id(id);
-        item.mutable_position()->set_x(5);
-        item.mutable_position()->set_y(2);
-        item.set_starttime(1);
-        item.set_endtime(2);
+        SvMessages::GameMessage message = Tap(character, id, 5, 2);
+        message.mutable_playerinput()->mutable_inputitems(0)->set_starttime(1);
+        message.mutable_playerinput()->mutable_inputitems(0)->set_endtime(2);
         return message;
     }
 
