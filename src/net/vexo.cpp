@@ -124,6 +124,7 @@ IInvoicesService& Vexo::InvoicesService() { return *invoicesService; }
 ILadderManager* Vexo::LadderBoards() { return ladderManager.get(); }
 IFriendsManager* Vexo::FriendsList() { return friendsManager.get(); }
 INotificationsManager* Vexo::NotificationsBox() { return notificationsManager.get(); }
+ITopicsService* Vexo::TopicsBox() { return topicsService.get(); }
 IConfigService& Vexo::ConfigService() { return *configService; }
 
 NetworkInfo Vexo::GetNetworkInfo() {

@@ -37,6 +37,7 @@ class RequestsWorker;
 class TavoService;
 class FriendsService;
 class TopicsService;
+class ITopicsService;
 class NotificationsService;
 class InvoicesService;
 class IInvoicesService;
@@ -103,6 +104,8 @@ public:
     virtual IFriendsManager* FriendsList() { return nullptr; }
     // The player's notifications with their listeners; null before InitManagers and in a client without it.
     virtual INotificationsManager* NotificationsBox() { return nullptr; }
+    // The topics service, whose pushes tell a friend's status; none in clients without one.
+    virtual ITopicsService* TopicsBox() { return nullptr; }
 
     virtual void StartUp(ISocialServiceForceLinkDelegate* forceLinkDelegate) = 0;
     virtual void InitManagers() = 0;
@@ -156,6 +159,7 @@ public:
     ILadderManager* LadderBoards() override;
     IFriendsManager* FriendsList() override;
     INotificationsManager* NotificationsBox() override;
+    ITopicsService* TopicsBox() override;
     ::Zestory::FriendsManager* FriendsCircle() { return friendsManager.get(); }
     ::Zestory::NotificationsManager* NotificationsInbox() { return notificationsManager.get(); }
     IWebSocket& WebSocket() { return *webSocket; }

@@ -9,6 +9,7 @@
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/ladder/ladder_window.h"
+#include "ui/screens/social/friend_dialogs.h"
 
 namespace Zestory {
 
@@ -91,7 +92,7 @@ void AbstractLadderController::TrySendAnalytics(const LadderData& data) {
     Game::Analytics().LadderPlace(data.EventId, data.ActivityId, data.SubActivityId, data.ReportedPlace());
 }
 
-void AbstractLadderController::ShowFriendTooltip(const std::string& userId, RectTransform& /*anchor*/) {
+void AbstractLadderController::ShowFriendTooltip(const std::string& userId, RectTransform& anchor) {
     if (userId.empty() || userId == MetaServices::Profile().SharedSettings().UserId()) return;
     IFriendsManager* friends = MetaServices::Friends();
     if (!friends) return;
@@ -100,9 +101,10 @@ void AbstractLadderController::ShowFriendTooltip(const std::string& userId, Rect
         std::find_if(list.begin(), list.end(), [&](const ::friends::Friend& f) { return f.userid() == userId; });
     const bool isFriend = found != list.end() && found->state() == std::uint32_t(::friends::FriendStateFriend);
     const bool canAdd = found == list.end() || found->state() == std::uint32_t(::friends::FriendStateInvited);
-    if (!isFriend && !canAdd) return;
-    // PENDING(ui): TooltipManager.Show of "FriendBaloon" (with the friend) or "AddFriendBaloon" (with
-    //     the user id) at the row's rectangle; the interface has no tooltip manager yet.
+    if (isFriend)
+        FriendWindows::ShowFriendBalloon(*found, anchor, nullptr);
+    else if (canAdd)
+        FriendWindows::ShowAddFriendBalloon(userId, anchor, nullptr);
 }
 
 void AbstractLadderController::FillFromBalance(LadderData& data, std::uint32_t eventId, std::uint32_t activityId) {

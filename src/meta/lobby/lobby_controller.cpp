@@ -30,6 +30,8 @@
 #include "ui/screens/profile/choose_avatar_window.h"
 #include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/settings/settings_window.h"
+#include "ui/screens/social/pick_friend_window.h"
+#include "ui/screens/social/social_window.h"
 #include "view/catalogues/asset_configs.h"
 #include "view/quality/quality_chooser.h"
 
@@ -416,10 +418,14 @@ void LobbyController::OpenSettingWindow() {
     if (Game::uiManager) Game::uiManager->ShowWindow<SettingsWindow>();
 }
 void LobbyController::OpenSocialWindow() {
-    // PENDING(ui/screens/social): ShowWindow<SocialWindowV2>().
+    if (Game::uiManager) Game::uiManager->ShowWindow<SocialWindowV2>();
 }
-void LobbyController::OpenPickFriendWindow(std::uint32_t) {
-    // PENDING(ui/screens/social): PickFriendWindow.Init(SpecialCooperative, levelId), then shown.
+void LobbyController::OpenPickFriendWindow(std::uint32_t levelId) {
+    if (!Game::uiManager) return;
+    if (auto* picker = Game::uiManager->GetWindow<PickFriendWindow>()) {
+        picker->Init(StartGameState::SpecialCooperative, levelId, this);
+        Game::uiManager->ShowWindow<PickFriendWindow>();
+    }
 }
 void LobbyController::OpenLadderWindow() {
     if (offlineLadderController && offlineLadderController->CurrentLadderActivityId() == activityId && activityId != 0)

@@ -8,6 +8,7 @@
 #include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/settings/settings_window.h"
+#include "ui/screens/social/social_window.h"
 
 namespace Zestory {
 
@@ -29,6 +30,10 @@ void SocialServicesController::Init(RewardsController& rewards, ISocialLinkServi
     });
     const auto* gameSettings = MetaServices::Config<Configs::GameSettingConfigEntity>();
     socialNetworkLinkReward = gameSettings ? gameSettings->GetSocialReward(SocialTypes::SocialNetwork) : nullptr;
+    // The friends window tells of friends errors wherever the player is, from now on.
+    IFriendsManager* friends = MetaServices::Friends();
+    SocialWindowV2* window = Game::uiManager ? Game::uiManager->GetWindow<SocialWindowV2>() : nullptr;
+    if (friends && window) window->Listen(*friends);
 }
 
 void SocialServicesController::Release() {

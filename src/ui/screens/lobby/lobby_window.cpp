@@ -139,6 +139,7 @@ void LobbyWindow::Describe(Fields& fields) {
     fields.Required("playButtonImage", playButtonImage);
     fields.Required("activityWidget", activityWidget);
     fields.Optional("ladderButton", ladderButton);
+    fields.Optional("playWithFriendsButton", playWithFriendsButton);
     fields.Optional("matchInviteNotification", matchInviteNotification);
     fields.Optional("offerButton", offerButton);
     fields.Optional("kitchenPreviewAnchor", kitchenPreviewAnchor);
@@ -171,6 +172,8 @@ void LobbyWindow::Describe(Fields& fields) {
     fields.Operation("OpenSeasonRewards", &LobbyWindow::OpenSeasonRewards);
     fields.Operation("OpenSettings", &LobbyWindow::OpenSettings);
     fields.Operation("OpenCheats", &LobbyWindow::OpenCheats);
+    fields.Operation("OpenFriends", &LobbyWindow::OpenFriends);
+    fields.Operation("PlayWithFriends", &LobbyWindow::PlayWithFriends);
     fields.Operation("OpenCheatSelectLevelWindowDebug", &LobbyWindow::OpenCheatSelectLevelWindowDebug);
     fields.Operation("ShowCapTooltip", &LobbyWindow::ShowCapTooltip);
 }
@@ -309,6 +312,9 @@ void LobbyWindow::UpdateActivityEventData(const EventData& eventData) {
                 eventStageStars.emplace_back(star);
             }
     if (ladderButton) ladderButton->SetActive(eventData.EventVisualType() != SvConfigCommon::EventVisualTypeKitchen);
+    // Friends cook together in the online events, as in any other match of them.
+    if (playWithFriendsButton)
+        playWithFriendsButton->SetActive(eventData.EventVisualType() != SvConfigCommon::EventVisualTypeKitchen);
 }
 
 void LobbyWindow::Update() {
@@ -359,6 +365,13 @@ void LobbyWindow::OpenSeasonRewards() {
 }
 void LobbyWindow::OpenSettings() {
     if (lobbyControllerActions) lobbyControllerActions->OpenSettingWindow();
+}
+void LobbyWindow::OpenFriends() {
+    if (lobbyControllerActions) lobbyControllerActions->OpenSocialWindow();
+}
+void LobbyWindow::PlayWithFriends() {
+    if (lobbyControllerActions && GetEventState() == EventState::Available)
+        lobbyControllerActions->OpenPickFriendWindow(0);
 }
 void LobbyWindow::OpenCheats() {
     if (lobbyControllerActions) lobbyControllerActions->OpenCheatsWindow();

@@ -129,6 +129,9 @@ public:
     void OpenSeasonRewards();
     void OpenSettings();
     void OpenCheats();
+    // The friends window, and the picker of friends for a match of the current event.
+    void OpenFriends();
+    void PlayWithFriends();
     void OpenCheatSelectLevelWindowDebug() {}
     void ShowCapTooltip();
     void RewardClickHandler(std::int64_t rewardId, bool packInLootbox, RewardBoxType boxType);
@@ -168,6 +171,7 @@ private:
     Ref<UI::Image> playButtonImage;
     Ref<ActivityWidget> activityWidget;
     Ref<SceneObject> ladderButton, offerButton;
+    Ref<SceneObject> playWithFriendsButton;
     Ref<MatchInviteNotification> matchInviteNotification;
     Ref<Transform> kitchenPreviewAnchor;
     Ref<SceneObject> eventStageContainer, eventPhaseContainer, eventStarsContainer;

@@ -1,0 +1,478 @@
+#include <gtest/gtest.h>
+
+#include "arena/start/start_level_window.h"
+#include "fake_friends_manager.h"
+#include "meta_screens.h"
+#include "support/log_guard.h"
+#include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/lobby_fixture.h"
+#include "ui/screens/social/friend_dialogs.h"
+#include "ui/screens/social/pick_friend_window.h"
+#include "ui/screens/social/social_window.h"
+#include "ui/widgets/message_manager.h"
+
+namespace Zestory {
+namespace {
+
+using ::friends::FriendStateBlocked;
+using ::friends::FriendStateFriend;
+using ::friends::FriendStateInvite;
+using ::friends::FriendStateInvited;
+using Testing::FakeFriendsManager;
+
+constexpr const char* OwnShared = "Settings { CommonInfo { UserID: 'me' } NameData { Name: 'Chef|1234' } }";
+constexpr const char* OwnGame = "Avatars { Selected: 1 Collection { ID: 1 Available: true } }";
+
+struct Social : Testing::MetaScreens {
+    FakeFriendsManager friends;
+
+    void SetUp() override { static_cast<Testing::FakeVexo*>(Game::Vexo())->friendsList = &friends; }
+    void StartLobby() { Start(OwnGame, OwnShared); }
+
+    // The friends window, opened by the lobby's friends button.
+    SocialWindowV2& OpenFriends() {
+        Tap(*ui->GetWindow<LobbyWindow>()->Object().Find("Safe/Friends")->GetComponent<Button>());
+        Frames(30);
+        EXPECT_TRUE(ui->IsOpenedWindow<SocialWindowV2>());
+        return *ui->GetWindow<SocialWindowV2>();
+    }
+    UiFriendsTabV2& FriendsTab() { return *ui->GetWindow<SocialWindowV2>()->Tabs().Get<UiFriendsTabV2>(); }
+    UiMessagesTabV2& RequestsTab() { return *ui->GetWindow<SocialWindowV2>()->Tabs().Get<UiMessagesTabV2>(); }
+    void TapTab(IUiTab& tab) {
+        const auto corners = tab.Object().GetRectTransform()->WorldCorners();
+        const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+        input.PointerDown(0, {centre.x, centre.y});
+        Frames(1);
+        input.PointerUp(0, {centre.x, centre.y});
+        Frames(5);
+    }
+    void Reload() {
+        friends.Announce();
+        Frames(5);
+    }
+    static std::vector<std::string> Names(const std::vector<FriendItemV2*>& rows) {
+        std::vector<std::string> names;
+        for (auto* row : rows) names.push_back(row->NameText().GetText());
+        return names;
+    }
+    std::string Toast() {
+        auto* text = dynamic_cast<Component*>(MessageManager::Instance()->Current());
+        return text ? text->Object().GetComponent<Text>()->GetText() : "";
+    }
+    template <class T>
+    void TapButton(const T& window, const std::string& path) {
+        Tap(*window.Object().Find(path)->template GetComponent<Button>());
+        Frames(30);
+    }
+};
+
+TEST_F(Social, TheFriendsTabListsConfirmedFriendsAndTheOwnRowByNameWithTheirDots) {
+    friends.list = {FakeFriendsManager::Entry("zed", "Zed|1111", FriendStateFriend),
+                    FakeFriendsManager::Entry("ann", "Ann|2222", FriendStateFriend),
+                    FakeFriendsManager::Entry("asks", "Asker|3333", FriendStateInvite),
+                    FakeFriendsManager::Entry("sent", "Sent|4444", FriendStateInvited),
+                    FakeFriendsManager::Entry("blocked", "Blocked|5555", FriendStateBlocked),
+                    FakeFriendsManager::Entry("bare", "", FriendStateFriend, false)};
+    friends.SetPresence("zed", ::topics::UserStatusOnline);
+    friends.SetPresence("ann", ::topics::UserStatusOnline, ::topics::UserSubStatusBusy);
+    StartLobby();
+    OpenFriends();
+    EXPECT_EQ(friends.reloads, 1);  // the tab asks for a fresh list
+    Reload();
+
+    auto& tab = FriendsTab();
+    // A friend sent without details is listed under its own id with an empty name.
+    EXPECT_EQ(Names(tab.Items()), (std::vector<std::string>{"", "Ann", "Chef", "Zed"}));
+    ASSERT_NE(tab.UserItem(), nullptr);
+    EXPECT_TRUE(tab.UserItem()->IsPlayer());
+    EXPECT_EQ(tab.UserItem()->UserId(), "me");
+    EXPECT_EQ(tab.Items()[0]->UserId(), "bare");
+    EXPECT_FALSE(tab.IsSocialNetworkShown());
+    EXPECT_FALSE(tab.IsEmptyNoteShown());
+    // Add-friend first, then the rows in their order.
+    const SceneObject& grid = *tab.Items()[0]->Object().Parent();
+    EXPECT_EQ(grid.GetChild(0).Name(), "AddFriend");
+    for (std::size_t i = 0; i < tab.Items().size(); ++i) EXPECT_EQ(&grid.GetChild(i + 2), &tab.Items()[i]->Object());
+
+    const FriendItemV2& ann = *tab.Items()[1];
+    const FriendItemV2& zed = *tab.Items()[3];
+    EXPECT_TRUE(ann.IsOnlineShown());
+    EXPECT_TRUE(zed.IsOnlineShown());
+    EXPECT_NE(ann.DotColor(), zed.DotColor());  // busy and online differ
+    EXPECT_FALSE(tab.UserItem()->IsOnlineShown());
+    EXPECT_FALSE(tab.Items()[0]->IsOnlineShown());
+
+    // A pushed busy status turns the online friend's dot; one for a stranger changes nothing.
+    ::topics::StatusInfo busy;
+    busy.set_userid("zed");
+    busy.set_status(::topics::UserStatusOnline);
+    busy.set_substatus(::topics::UserSubStatusBusy);
+    tab.UpdateStatus(busy);
+    EXPECT_EQ(zed.DotColor(), ann.DotColor());
+    busy.set_userid("nobody");
+    tab.UpdateStatus(busy);
+    ExpectLabelsFit(ui->GetWindow<SocialWindowV2>()->Object());
+    Shoot("social_friends");
+}
+
+TEST_F(Social, WithNoFriendTheTabShowsTheNoteTheAddEntryAndTheGamesPageOnly) {
+    friends.list = {FakeFriendsManager::Entry("asks", "Asker|3333", FriendStateInvite)};
+    StartLobby();
+    OpenFriends();
+    Reload();
+    auto& tab = FriendsTab();
+    EXPECT_TRUE(tab.Items().empty());
+    EXPECT_EQ(tab.UserItem(), nullptr);
+    EXPECT_TRUE(tab.IsEmptyNoteShown());
+    EXPECT_TRUE(tab.IsSocialNetworkShown());
+    ExpectLabelsFit(ui->GetWindow<SocialWindowV2>()->Object());
+    Shoot("social_empty");
+}
+
+TEST_F(Social, TheRequestsTabAnswersReceivedAndSentRequestsAndCountsTheReceivedOnItsBadge) {
+    friends.list = {FakeFriendsManager::Entry("ann", "Ann|2222", FriendStateFriend),
+                    FakeFriendsManager::Entry("bob", "Bob|1", FriendStateInvite),
+                    FakeFriendsManager::Entry("cat", "Cat|2", FriendStateInvite),
+                    FakeFriendsManager::Entry("sent", "Sent|4444", FriendStateInvited)};
+    StartLobby();
+    auto& window = OpenFriends();
+    Reload();
+    auto& requests = RequestsTab();
+    EXPECT_TRUE(requests.IsBadgeShown());
+    EXPECT_EQ(requests.BadgeText()->GetText(), "2");
+
+    TapTab(requests);
+    ASSERT_TRUE(requests.IsOpened());
+    Reload();
+    ASSERT_EQ(requests.Items().size(), 3u);  // the friend is not here
+    const FriendRequestItemV2& bob = *requests.Items()[0];
+    const FriendRequestItemV2& sent = *requests.Items()[2];
+    EXPECT_EQ(bob.NameText().GetText(), "Bob");
+    EXPECT_TRUE(bob.IsAcceptShown());
+    EXPECT_TRUE(bob.IsDeclineShown());
+    EXPECT_FALSE(bob.IsWaitingShown());
+    EXPECT_EQ(bob.StatusText().GetText(), "Wants to be your friend");
+    EXPECT_FALSE(sent.IsAcceptShown());
+    EXPECT_TRUE(sent.IsDeclineShown());
+    EXPECT_TRUE(sent.IsWaitingShown());
+    EXPECT_EQ(sent.StatusText().GetText(), "Your request is waiting");
+    ExpectLabelsFit(window.Object());
+    Shoot("social_requests");
+
+    Tap(*bob.Object().Find("Accept")->GetComponent<Button>());
+    EXPECT_EQ(friends.added, (std::vector<std::string>{"bob"}));
+    Tap(*sent.Object().Find("Decline")->GetComponent<Button>());
+    EXPECT_EQ(friends.removed, (std::vector<std::string>{"sent"}));
+
+    // Closed and opened again, the window shows the tab that was open.
+    window.Close();
+    Frames(30);
+    OpenFriends();
+    EXPECT_TRUE(requests.IsOpened());
+    EXPECT_FALSE(FriendsTab().IsOpened());
+
+    friends.list.resize(1);
+    Reload();
+    EXPECT_FALSE(requests.IsBadgeShown());
+}
+
+TEST_F(Social, ARowThatShowedTheOwnAvatarShowsTheTemplatesPictureForAFriend) {
+    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend),
+                    FakeFriendsManager::Entry("zed", "Zed|2", FriendStateFriend)};
+    StartLobby();
+    OpenFriends();
+    Reload();
+    ASSERT_NE(FriendsTab().UserItem(), nullptr);
+    EXPECT_EQ(FriendsTab().UserItem()->Avatar().Key(), "avatar_chef");
+    // Each rebuild returns every row to the pool and takes them again in another order.
+    for (const char* name : {"Aaron|3", "Zoe|4", "Bea|5"}) {
+        friends.list.push_back(FakeFriendsManager::Entry(name, name, FriendStateFriend));
+        Reload();
+        for (const FriendItemV2* row : FriendsTab().Items())
+            if (!row->IsPlayer()) {
+                EXPECT_EQ(row->Avatar().Key(), "") << row->NameText().GetText();
+            }
+    }
+}
+
+TEST_F(Social, FriendsErrorsBecomeToastsByServiceAndCodeEvenWithTheWindowClosed) {
+    StartLobby();
+    struct Case {
+        ServiceType service;
+        int code;
+        std::string toast;
+    };
+    const Case cases[] = {
+        {ServiceType::Friends, 400, SocialWindow::OwnCodeMessage},
+        {ServiceType::Friends, 404, SocialWindow::NoSuchCodeMessage},
+        {ServiceType::Friends, 500, SocialWindow::NoSuchCodeMessage},
+        {ServiceType::Friends, -3, ""},
+        {ServiceType::Invites, -4, ""},
+    };
+    for (const Case& c : cases) {
+        MessageManager::Instance()->HideMessage();
+        friends.OnFriendsManagerError.Raise(c.service, c.code, "manager says no");
+        EXPECT_EQ(Toast(), c.toast) << c.code;
+    }
+    Testing::ExpectLogError logged("manager says no:Topics");
+    friends.OnFriendsManagerError.Raise(ServiceType::Topics, 500, "manager says no");
+    EXPECT_EQ(Toast(), "manager says no");
+}
+
+TEST_F(Social, TheCodeBoxTakesSixCapitalLettersOrDigitsAndChecksTheCodeBeforeSending) {
+    friends.SetInviteCode("MINE42");
+    StartLobby();
+    auto& window = OpenFriends();
+    TapButton(window, "Content/FriendsPage/Viewport/Grid/AddFriend");
+    auto* add = ui->GetWindow<AddFriendWindow>();
+    ASSERT_TRUE(ui->IsOpenedWindow<AddFriendWindow>());
+    EXPECT_EQ(add->CodeText().GetText(), "MINE42");
+
+    Tap(add->Input());
+    add->Input().Type("ab c-1d2e9");
+    EXPECT_EQ(add->Input().GetText(), "ABC1D2");
+    struct Case {
+        std::string code;
+        std::string toast;
+    };
+    for (const Case& c : {Case{"", "Type your friend's code first!"}, Case{"MINE42", "That's your own code!"},
+                          Case{"ABC12", "A code has 6 letters and digits."}}) {
+        add->SendInvite(c.code);
+        EXPECT_EQ(Toast(), c.toast) << c.code;
+    }
+    EXPECT_TRUE(friends.codes.empty());
+    TapButton(*add, "Content/Body/Send");
+    EXPECT_EQ(friends.codes, (std::vector<std::string>{"ABC1D2"}));
+    ExpectLabelsFit(add->Object());
+    Shoot("add_friend");
+
+    friends.OnFriendsAddByInviteCodeDone.Raise();
+    Frames(30);
+    EXPECT_EQ(Toast(), "Friend request sent!");
+    EXPECT_FALSE(ui->IsOpenedWindow<AddFriendWindow>());
+}
+
+TEST_F(Social, ThePlayerCardOffersWhatFitsTheRelation) {
+    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend),
+                    FakeFriendsManager::Entry("bob", "Bob|2", FriendStateInvite),
+                    FakeFriendsManager::Entry("cat", "Cat|3", FriendStateInvited)};
+    StartLobby();
+    auto* card = ui->GetWindow<PlayerInfoWindow>();
+    struct Case {
+        std::string id;
+        ::friends::FriendState state;
+        bool add, remove, sent, received;
+    };
+    const Case cases[] = {
+        {"stranger", FriendStateBlocked, true, false, false, false},
+        {"me", FriendStateBlocked, false, false, false, false},
+        {"ann", FriendStateFriend, false, true, false, false},
+        {"cat", FriendStateInvited, false, false, true, false},
+        {"bob", FriendStateInvite, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        card->Init("Name|9", c.state, c.id);
+        EXPECT_EQ(card->IsAddShown(), c.add) << c.id;
+        EXPECT_EQ(card->IsRemoveShown(), c.remove) << c.id;
+        EXPECT_EQ(card->IsSentShown(), c.sent) << c.id;
+        EXPECT_EQ(card->IsReceivedShown(), c.received) << c.id;
+    }
+    // The stored name is shown as given: the own card keeps its suffix.
+    EXPECT_EQ(card->PlayerName().GetText(), "Name|9");
+
+    // Accepting a received request makes the card a friend's card once the list comes back.
+    FriendWindows::ShowPlayerInfo(friends.list[1]);
+    Frames(30);
+    ExpectLabelsFit(card->Object());
+    Shoot("player_card");
+    TapButton(*card, "Content/Body/Actions/Received/Accept");
+    EXPECT_EQ(friends.added, (std::vector<std::string>{"bob"}));
+    friends.list[1].set_state(FriendStateFriend);
+    Reload();
+    EXPECT_TRUE(card->IsRemoveShown());
+    EXPECT_FALSE(card->IsReceivedShown());
+
+    // Remove leads to the question; a removal closes it once the reloaded list has no Bob.
+    TapButton(*card, "Content/Body/Actions/Remove");
+    auto* removal = ui->GetWindow<RemoveFriendWindow>();
+    ASSERT_TRUE(ui->IsOpenedWindow<RemoveFriendWindow>());
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerInfoWindow>());
+    EXPECT_EQ(removal->Say().GetText(), "Remove Bob from your friends?");
+    ExpectLabelsFit(removal->Object());
+    Shoot("remove_friend");
+    TapButton(*removal, "Content/Body/Buttons/Remove");
+    EXPECT_EQ(friends.removed, (std::vector<std::string>{"bob"}));
+    EXPECT_TRUE(ui->IsOpenedWindow<RemoveFriendWindow>());  // until the list comes back
+    friends.list.erase(friends.list.begin() + 1);
+    Reload();
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<RemoveFriendWindow>());
+}
+
+TEST_F(Social, AReloadClosesTheCardItselfNotTheWindowAboveIt) {
+    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend)};
+    StartLobby();
+    FriendWindows::ShowPlayerInfo(friends.list[0]);
+    Frames(30);
+    auto* info = ui->GetWindow<AddFriendInfoWindow>();
+    info->Init("ann", "already_added_friend_message");
+    ui->ShowWindow<AddFriendInfoWindow>();
+    Frames(30);
+
+    friends.list.clear();
+    Reload();
+    EXPECT_TRUE(ui->IsOpenedWindow<AddFriendInfoWindow>());
+    EXPECT_TRUE(ui->IsOpenedWindow<PlayerInfoWindow>());
+    info->Close();
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerInfoWindow>());
+}
+
+TEST_F(Social, TheBalloonsAddShortcutSendsOnceAndOnlyToAStranger) {
+    friends.list = {FakeFriendsManager::Entry("cat", "Cat|3", FriendStateInvited)};
+    StartLobby();
+    auto& anchor = *ui->GetWindow<LobbyWindow>()->Object().Find("Safe/Friends")->GetRectTransform();
+    FriendWindows::ShowAddFriendBalloon("cat", anchor, nullptr);
+    Frames(30);
+    auto* balloon = dynamic_cast<FriendTooltip*>(TooltipManager::Instance()->Current());
+    ASSERT_NE(balloon, nullptr);
+    balloon->AddFriend();
+    Frames(30);
+    EXPECT_TRUE(friends.added.empty());
+    ASSERT_TRUE(ui->IsOpenedWindow<AddFriendInfoWindow>());
+    EXPECT_EQ(ui->GetWindow<AddFriendInfoWindow>()->Say().GetText(),
+              "You have already sent this player a friend request.");
+    ui->GetWindow<AddFriendInfoWindow>()->Close();
+    Frames(30);
+
+    FriendWindows::ShowAddFriendBalloon("stranger", anchor, nullptr);
+    Frames(30);
+    balloon = dynamic_cast<FriendTooltip*>(TooltipManager::Instance()->Current());
+    ASSERT_NE(balloon, nullptr);
+    Shoot("add_friend_balloon");
+    Tap(*balloon->Object().Find("Add")->GetComponent<Button>());
+    EXPECT_EQ(friends.added, (std::vector<std::string>{"stranger"}));
+    EXPECT_EQ(Toast(), "Friend request sent!");
+}
+
+struct Picker : Social {
+    PickFriendWindow& Open() {
+        friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend),
+                        FakeFriendsManager::Entry("bob", "Bob|2", FriendStateFriend),
+                        FakeFriendsManager::Entry("cat", "Cat|3", FriendStateFriend),
+                        FakeFriendsManager::Entry("dan", "Dan|4", FriendStateFriend),
+                        FakeFriendsManager::Entry("eve", "Eve|5", FriendStateFriend),
+                        FakeFriendsManager::Entry("req", "Req|6", FriendStateInvite)};
+        for (const char* id : {"ann", "bob", "cat", "req"}) friends.SetPresence(id, ::topics::UserStatusOnline);
+        friends.SetPresence("dan", ::topics::UserStatusOnline, ::topics::UserSubStatusBusy);
+        StartLobby();
+        meta.GetLobbyController().OpenPickFriendWindow(0);
+        Frames(30);
+        auto& picker = *ui->GetWindow<PickFriendWindow>();
+        EXPECT_TRUE(picker.IsSpinnerShown());
+        Reload();
+        EXPECT_FALSE(picker.IsSpinnerShown());
+        return picker;
+    }
+    void Tick(PickFriendItem& row) { Tap(row.Check()); }
+    // Opened again for other actions, as the lobby opens it.
+    void Reopen(PickFriendWindow& picker, ILobbyControllerActions& actions) {
+        picker.Close();
+        Frames(30);
+        picker.Init(StartGameState::SpecialCooperative, 0, &actions);
+        ui->ShowWindow<PickFriendWindow>();
+        Frames(30);
+        Reload();
+    }
+};
+
+TEST_F(Picker, ListsOnlineFriendsThatAreNotBusyAndPlayFollowsTheTicks) {
+    auto& picker = Open();
+    ASSERT_EQ(picker.Items().size(), 3u);  // busy Dan, offline Eve and the request are not here
+    EXPECT_EQ(picker.Items()[0]->Name().GetText(), "Ann");
+    EXPECT_EQ(picker.Online().GetText(), "Friends online: 3");
+    EXPECT_FALSE(picker.PlayButton().Interactable());
+
+    for (PickFriendItem* row : picker.Items()) Tick(*row);
+    EXPECT_TRUE(picker.SelectAll().IsOn());
+    EXPECT_TRUE(picker.PlayButton().Interactable());
+    Tick(*picker.Items()[0]);
+    EXPECT_TRUE(picker.SelectAll().IsOn());  // off again only when no row is ticked
+    Tick(*picker.Items()[1]);
+    Tick(*picker.Items()[2]);
+    EXPECT_FALSE(picker.SelectAll().IsOn());
+    EXPECT_FALSE(picker.PlayButton().Interactable());
+
+    Testing::LobbyActions lobby;
+    Reopen(picker, lobby);
+    Tap(picker.SelectAll());
+    for (PickFriendItem* row : picker.Items()) EXPECT_TRUE(row->IsSelected());
+    Tick(*picker.Items()[0]);
+    ExpectLabelsFit(picker.Object());
+    Shoot("pick_friend");
+    Tap(picker.PlayButton());
+    ASSERT_EQ(lobby.matches.size(), 1u);
+    EXPECT_EQ(lobby.matches[0].FriendIds, (std::vector<std::string>{"bob", "cat"}));
+
+    // Through the lobby, Play opens the start-level window over the picker.
+    Reopen(picker, meta.GetLobbyController());
+    Tick(*picker.Items()[0]);
+    Tap(picker.PlayButton());
+    Frames(30);
+    EXPECT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
+    EXPECT_TRUE(ui->IsOpenedWindow<PickFriendWindow>());
+}
+
+TEST_F(Picker, ARebuildUntickingTheRowsLeavesNoWayToPlayWithoutAFriend) {
+    auto& picker = Open();
+    for (PickFriendItem* row : picker.Items()) Tick(*row);
+    ASSERT_TRUE(picker.PlayButton().Interactable());
+    Reload();  // a presence answer redraws the list
+    for (PickFriendItem* row : picker.Items()) EXPECT_FALSE(row->IsSelected());
+    EXPECT_FALSE(picker.PlayButton().Interactable());
+    EXPECT_FALSE(picker.SelectAll().IsOn());
+    picker.Play();
+    EXPECT_FALSE(ui->IsOpenedWindow<StartLevelWindow>());
+}
+
+TEST_F(Picker, WithNobodyOnlineThePickerSaysSoAndGreysPlay) {
+    StartLobby();
+    meta.GetLobbyController().OpenPickFriendWindow(0);
+    Frames(30);
+    Reload();
+    auto& picker = *ui->GetWindow<PickFriendWindow>();
+    EXPECT_TRUE(picker.IsNoFriendsShown());
+    EXPECT_FALSE(picker.SelectAll().Interactable());
+    EXPECT_FALSE(picker.PlayButton().Interactable());
+    Shoot("pick_friend_empty");
+}
+
+TEST_F(Social, NamesWithMarkupEmojiCyrillicOrTheGreatestLengthShowLiterallyAndFit) {
+    const std::string longest(69 - 5, 'W');
+    const std::string names[] = {"<b>Bold</b> <color=#FF0000>Red</color>", "Chef 🍔🔥", "Борис Поваров", longest};
+    for (const auto& name : names)
+        friends.list.push_back(FakeFriendsManager::Entry(name, name + "|1234", FriendStateFriend));
+    friends.list.push_back(FakeFriendsManager::Entry("req", longest + "|9", FriendStateInvite));
+    StartLobby();
+    auto& window = OpenFriends();
+    Reload();
+    for (const FriendItemV2* row : FriendsTab().Items()) {
+        if (row->IsPlayer()) continue;
+        EXPECT_NE(std::find(std::begin(names), std::end(names), row->NameText().GetText()), std::end(names));
+        EXPECT_FALSE(row->NameText().richText);
+    }
+    ExpectLabelsFit(window.Object());
+    Shoot("social_names");
+    FriendWindows::ShowPlayerInfo(friends.list[0]);
+    Frames(30);
+    EXPECT_EQ(ui->GetWindow<PlayerInfoWindow>()->PlayerName().GetText(), names[0]);
+    ExpectLabelsFit(ui->GetWindow<PlayerInfoWindow>()->Object());
+    FriendWindows::ShowRemoveFriend(friends.list[3]);
+    Frames(30);
+    ExpectLabelsFit(ui->GetWindow<RemoveFriendWindow>()->Object());
+    Shoot("remove_friend_long");
+}
+
+}  // namespace
+}  // namespace Zestory
