@@ -72,7 +72,8 @@ void PushNotification(CallContext& context, const std::string& userId,
     context.services.push(userId, push);
 }
 
-// Tells the other side that its friends changed, so that its list reloads. Nothing is kept.
+// Tells the other side of a change made by the player: its friends list reloads, or its invitation
+// was refused. Nothing is kept.
 void PushFriendsChange(CallContext& context, const std::string& otherId, notifications::NotificationsType code) {
     notifications::Notification notification;
     notification.set_notificationid(SecureRandom::Guid());
@@ -207,7 +208,8 @@ int DeclineInvite(CallContext& context, const tavo::DeclineInviteRequest& reques
     const auto found = context.services.store.OpenNotification(context.userId, request.notificationid());
     if (!found || found->code != notifications::NotificationsTypeFriendSuggestMatch) return Status::NotFound;
     context.services.store.CloseNotification(request.notificationid());
-    // PENDING(server): a code 10 notification tells the inviting player that the friend declined.
+    // The inviter hears that this friend will not come; its matchmaking ends when none will.
+    PushFriendsChange(context, found->senderId, notifications::NotificationsTypeFriendRefuseMatch);
     return Status::Ok;
 }
 

@@ -1,30 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "arena/start/start_level_window.h"
+#include "fake_inbox.h"
 #include "meta_screens.h"
-#include "net/services/notifications_manager.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/social/match_invite_notification.h"
 
 namespace Zestory {
 namespace {
 
-// Notifications that the test pushes; confirmations are remembered.
-struct FakeInbox : INotificationsManager {
-    std::vector<std::string> confirmed;
-    std::map<std::int32_t, Event<const ::notifications::Notification&>> listeners;
-
-    std::vector<::notifications::Notification> GlobalNotifications() const override { return {}; }
-    std::vector<::notifications::Notification> Notifications() const override { return {}; }
-    void ConfirmNotification(const std::string& id, bool) override { confirmed.push_back(id); }
-    Event<const ::notifications::Notification&>& NotificationListeners(std::int32_t code) override {
-        return listeners[code];
-    }
-    void Init() override {}
-    void Dispose() override {}
-};
+using Testing::FakeInbox;
 
 struct Invites : Testing::MetaScreens {
     FakeInbox inbox;

@@ -217,9 +217,24 @@ TEST_F(Invitations, FriendGetsAPushedInvitationThatDeclineCloses) {
     tavo::DeclineInviteRequest decline;
     decline.set_notificationid(invitation.notificationid());
     EXPECT_EQ(Post<tavo::DeclineInviteResponse>(ann, "/tavo/DeclineInvite", decline), 404) << "not Ann's to decline";
+    TestClient annSocket(*backEnd);
+    ASSERT_EQ(annSocket.OpenSocket(ann.sessionToken), 101);
     EXPECT_EQ(Client().Call("/tavo/DeclineInvite", decline).statuscode(), 200u);
     EXPECT_EQ(Client().Call("/tavo/DeclineInvite", decline).statuscode(), 404u);
     EXPECT_EQ(BobsBox().notifications_size(), 0);
+
+    // Ann hears once that Bob will not come.
+    annSocket.Call("/notifications/GetNotifications", notifications::GetNotificationsRequest());
+    std::vector<notifications::Notification> refusals;
+    for (const auto& push : annSocket.pushes) {
+        notifications::NotificationsResponse pushedToAnn;
+        if (push.type() != events::ETNotifications || !pushedToAnn.ParseFromString(push.payload())) continue;
+        for (const auto& notification : pushedToAnn.notifications())
+            if (notification.code() == notifications::NotificationsTypeFriendRefuseMatch)
+                refusals.push_back(notification);
+    }
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].senderid(), bob.userId);
 }
 
 TEST_F(Invitations, ConfirmedOrExpiredInvitationsLeaveTheBox) {

@@ -3,6 +3,7 @@
 #include "base/loop.h"
 #include "base/random.h"
 #include "core/game.h"
+#include "net/services/notifications_manager.h"
 #include "profile/local_profile.h"
 #include "profile/profile_facade.h"
 #include "profile/session_profile.h"
@@ -10,6 +11,10 @@
 #include "telemetry/analytics/game_analytics.h"
 
 namespace Zestory {
+
+namespace {
+constexpr std::int32_t FriendRefuseMatchCode = 10;
+}  // namespace
 
 Matchmaker::Matchmaker(Wiring w) : wiring(std::move(w)) {}
 Matchmaker::~Matchmaker() { Unsubscribe(); }
@@ -23,7 +28,20 @@ void Matchmaker::Subscribe() {
     service->OnMatchmakeResult.Add(*subscription, [this](const auto& r) { OnMatchmakeResult(r); });
     service->OnMatchmakeKickNotification.Add(*subscription, [this](const auto& k) { OnKick(k); });
     service->OnMatchmakeLeaveConfirmation.Add(*subscription, [this](const auto& c) { OnLeaveConfirmation(c); });
-    // PENDING(meta/social): the friends' refusal notification (code 10) once invitations are sent.
+    if (INotificationsManager* box = wiring.notifications ? wiring.notifications() : nullptr)
+        box->NotificationListeners(FriendRefuseMatchCode)
+            .Add(*subscription, [this](const ::notifications::Notification& n) { OnFriendRefuseMatch(n); });
+}
+
+void Matchmaker::OnFriendRefuseMatch(const ::notifications::Notification& notification) {
+    if (!friendIds) return;
+    std::erase(*friendIds, notification.senderid());
+    if (!friendIds->empty()) return;
+    if (wiring.toast)
+        wiring.toast(std::string("Your request was declined.\nProbably ") +
+                     (initialFriendsCount == 1 ? "your friend is" : "all your friends are") + " busy now.");
+    if (arenaStartAnalytic) arenaStartAnalytic->MyRequestToFriendDeclined();
+    LeaveMatchmake(false, false);
 }
 
 void Matchmaker::Unsubscribe() {

@@ -20,6 +20,7 @@
 #include "meta/start_level/matchmaker_info.h"
 #include "net/services/matchmake_service.h"
 #include "schema/service_namespaces.h"
+#include "srv/notifications/notifications.pb.h"
 
 namespace Zestory {
 
@@ -27,6 +28,7 @@ namespace Analytic {
 class ArenaStartAnalytic;
 }
 class ILoadingUI;
+class INotificationsManager;
 
 class Matchmaker : public Trackable {
 public:
@@ -57,6 +59,9 @@ public:
         // (RetryDelaySeconds, ReenterAttempts) of the global settings.
         std::function<std::pair<double, std::uint32_t>()> settings;
         std::function<bool(std::uint32_t activityId, std::uint32_t levelId)> isCoop;
+        // The back-end client's notifications, where a friend's refusal arrives.
+        std::function<INotificationsManager*()> notifications;
+        std::function<void(const std::string&)> toast;
     };
 
     // Over the game's services and windows.
@@ -89,6 +94,7 @@ private:
     void OnMatchmakeResult(const SvEvents::MatchmakeResult& result);
     void OnKick(const SvEvents::MatchmakeKickNotification& kick);
     void OnLeaveConfirmation(const SvEvents::MatchmakeLeaveConfirmation& confirmation);
+    void OnFriendRefuseMatch(const ::notifications::Notification& notification);
     void StartNewMatch(const SvEvents::MatchmakeResult& result);
     void SetupMatch(const std::string& partnerId, const std::string& matchId);
     bool StartExistingMatch(const ::matchmake::CheckStateResponse& answer);

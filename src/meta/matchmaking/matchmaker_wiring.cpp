@@ -93,6 +93,13 @@ Matchmaker::Matchmaker() {
         return std::pair<double, std::uint32_t>{double(config->matchmakesettings().retrydelayseconds()),
                                                 config->matchmakesettings().reenterattempts()};
     };
+    wiring.notifications = []() -> INotificationsManager* {
+        return Game::Vexo() ? Game::Vexo()->NotificationsBox() : nullptr;
+    };
+    wiring.toast = [](const std::string& text) {
+        if (MessageManager* messages = MessageManager::Instance())
+            messages->ShowMessageUnique(text, MessageManager::DefaultPreset);
+    };
     wiring.isCoop = [](std::uint32_t activityId, std::uint32_t levelId) {
         const auto* balance = Balance();
         return balance && LevelUtils::IsCoopLevel(*balance, activityId, levelId);

@@ -7,6 +7,7 @@
 
 #include "base/loop.h"
 #include "core/game.h"
+#include "meta/fake_inbox.h"
 #include "profile/profile_facade.h"
 #include "profile/session_profile.h"
 #include "support/log_guard.h"
@@ -51,6 +52,8 @@ struct MatchmakingWorld {
     std::vector<std::pair<std::string, double>> lobbies;
     std::vector<std::string> arenas;
     std::vector<std::pair<bool, bool>> windows;
+    Testing::FakeInbox inbox;
+    std::vector<std::string> toasts;
     std::unique_ptr<Matchmaker> matchmaker;
 
     explicit MatchmakingWorld(double retryDelay = 10, std::uint32_t attempts = 2) {
@@ -73,6 +76,8 @@ struct MatchmakingWorld {
         };
         wiring.now = [this] { return Seconds(); };
         wiring.settings = [retryDelay, attempts] { return std::pair{retryDelay, attempts}; };
+        wiring.notifications = [this] { return &inbox; };
+        wiring.toast = [this](const std::string& text) { toasts.push_back(text); };
         matchmaker = std::make_unique<Matchmaker>(std::move(wiring));
     }
     ~MatchmakingWorld() {
@@ -118,6 +123,39 @@ TEST(Matchmaker, ReentersWhileAttemptsRemainThenGivesUpAndReturnsToTheLobby) {
     world.Run(5);
     ASSERT_EQ(world.lobbies.size(), 1u);
     EXPECT_NEAR(world.lobbies[0].second, 35, 0.3);
+}
+
+TEST(Matchmaker, TheLastInvitedFriendsRefusalEndsTheMatchmakingWithOneToast) {
+    constexpr std::int32_t Refusal = 10;
+    auto refusal = [](const std::string& sender) {
+        ::notifications::Notification notification;
+        notification.set_code(Refusal);
+        notification.set_senderid(sender);
+        return notification;
+    };
+    struct Case {
+        std::vector<std::string> invited;
+        std::string toast;
+    };
+    for (const Case& c :
+         {Case{{"ann"}, "Your request was declined.\nProbably your friend is busy now."},
+          Case{{"ann", "bob"}, "Your request was declined.\nProbably all your friends are busy now."}}) {
+        MatchmakingWorld world;
+        world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.LevelId = 20201, .FriendIds = c.invited});
+        world.inbox.Push(Refusal, refusal("stranger"));
+        for (std::size_t i = 0; i + 1 < c.invited.size(); ++i) world.inbox.Push(Refusal, refusal(c.invited[i]));
+        EXPECT_TRUE(world.toasts.empty());
+        EXPECT_TRUE(world.service.leaves.empty());
+        world.inbox.Push(Refusal, refusal(c.invited.back()));
+        EXPECT_EQ(world.toasts, std::vector<std::string>{c.toast});
+        EXPECT_EQ(world.service.leaves.size(), 1u);
+    }
+    // A random matchmaking invited nobody: a refusal changes nothing.
+    MatchmakingWorld world;
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
+    world.inbox.Push(Refusal, refusal("ann"));
+    EXPECT_TRUE(world.toasts.empty());
+    EXPECT_TRUE(world.service.leaves.empty());
 }
 
 TEST(Matchmaker, AMatchFoundStartsTheArenaWithItsToken) {
