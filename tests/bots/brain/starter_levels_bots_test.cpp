@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "bots/brain/rules/create_customer_recipes_tasks_rule.h"
 #include "bots/brain/starter_bots.h"
+#include "bots/brain/tasks_controller.h"
 #include "bots/tasks/housekeeping_tasks.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/mix/mix_graph.h"
+#include "kitchen/products/product_controller.h"
 #include "kitchen/wares/base_ware.h"
 #include "support/log_guard.h"
 
@@ -99,11 +102,69 @@ TEST(StarterBots, AScoopOrMilkLeadsForwardIntoEveryDishThatHoldsIt) {
     EXPECT_EQ(graph.GetVertex(coneWithTwoScoops), nullptr);
 }
 
+// The salad lesson's divided kitchen, both bots held still. A bun put on a shared table is closed
+// to the partner while a customer on the player's side waits for a burger the bun could become,
+// and opens again once that customer is served or has left: a table left closed would keep the
+// partner from every later product on it, while the player's bot keeps off it for the partner's
+// customers.
+TEST(StarterBots, ASharedTableClosedForTheOtherSidesCustomerOpensOnceThatCustomerIsDone) {
+    StarterBots bots;
+    for (const bool served : {true, false}) {
+        SCOPED_TRACE(served ? "served" : "left");
+        Ref<BaseDevice> table;
+        RecipeTypeID recipe = SvConfigCommon::RecipeNone;
+        bool placed = false, closed = false, opened = false;
+        bots.Play({3, 10304}, 1, Strong, Strong, 16, [&](GameLevel& level) {
+            BaseCharacter& partner = *level.GetCharacterController()->GetPartner();
+            for (const auto& [id, cook] : level.GetCharacterController()->Characters())
+                if (cook->BotModule) cook->BotModule->Pause(true);
+            auto* bot = dynamic_cast<Characters::BotControlPlayerModule*>(partner.BotModule.get());
+            if (!bot || opened) return;
+            Bots::IAvailableItemsController& world = bot->AvailableItems();
+            if (BaseDevice* device = table.Get()) {
+                const Bots::DeviceRuntimeData* data = world.DeviceRuntimeDatas().Find(device->Uid());
+                ASSERT_NE(data, nullptr);
+                opened = !data->IsDisabled();
+                return;
+            }
+            Bots::Rules::CreateCustomerRecipesTasksRule* rule = nullptr;
+            for (const auto& candidate : bot->TasksController().Rules())
+                if (auto* found = dynamic_cast<Bots::Rules::CreateCustomerRecipesTasksRule*>(candidate.get()))
+                    rule = found;
+            ASSERT_NE(rule, nullptr);
+            // The first customer on the player's side whose burger the partner has planned.
+            for (Customer* customer : level.GetCustomerController()->AllCustomers()) {
+                const CustomerSeatDevice* seat = customer->Seat();
+                const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(customer->Uid(), false);
+                if (!seat || !seat->GetCell() || (seat->GetCell()->AreasHash & bot->AreaMask()) != 0 || !plans ||
+                    plans->empty())
+                    continue;
+                for (const SvMessages::Recipe& dish : customer->RecipeStates())
+                    if (dish.typeid_() == SvConfigCommon::Burger || dish.typeid_() == SvConfigCommon::BurgerSalad)
+                        recipe = dish.typeid_();
+                if (recipe == SvConfigCommon::RecipeNone) continue;
+                BaseDevice& shared = *level.GetGrid().GetCell({3, 3})->device;
+                shared.SetProduct(
+                    level.GetProductController()->CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid));
+                closed = world.DeviceRuntimeDatas().Find(shared.Uid())->IsDisabled();
+                if (served)
+                    customer->GiveRecipe(recipe, 10);
+                else
+                    customer->SetExitSeatMoving(level.Time());
+                table = Ref<BaseDevice>(shared);
+                placed = true;
+                return;
+            }
+        });
+        ASSERT_TRUE(placed) << "no customer on the player's side ordered a burger";
+        EXPECT_TRUE(closed) << "the bun was the other side's";
+        EXPECT_TRUE(opened);
+    }
+}
+
 // Every level of the starter balance, on several seeds: two strong bots reach a star together, or
 // in a duel both serve, and neither stands idle for 10 s while a customer waits whose dish it could
-// make alone; and in a duel a strong bot earns more than a weak one over the seeds. On the salad
-// lesson a finished burger can lie on a shared table for longer while its customer waits on the
-// other side, so that lesson is held to the star only.
+// make alone; and in a duel a strong bot earns more than a weak one over the seeds.
 TEST(StarterBots, StrongBotsStarTogetherAndOutEarnWeakOnes) {
     StarterBots bots;
     constexpr std::uint32_t Weak = 3;
@@ -112,10 +173,8 @@ TEST(StarterBots, StrongBotsStarTogetherAndOutEarnWeakOnes) {
         for (std::uint64_t seed : {1u, 2u}) {
             const BotRun run = bots.Play(level, seed, Strong, Strong);
             ASSERT_TRUE(run.finished) << level.levelId;
-            if (level.levelId != 10304) {
-                for (const BotRun::Cook* cook : {&run.player, &run.partner}) {
-                    EXPECT_LT(cook->longestIdleWithOrder, 10.0) << level.levelId << " seed " << seed;
-                }
+            for (const BotRun::Cook* cook : {&run.player, &run.partner}) {
+                EXPECT_LT(cook->longestIdleWithOrder, 10.0) << level.levelId << " seed " << seed;
             }
             if (run.coop) {
                 EXPECT_GE(run.stars.value_or(0), 1) << level.levelId << " seed " << seed;

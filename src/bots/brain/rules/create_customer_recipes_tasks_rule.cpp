@@ -203,6 +203,7 @@ void CreateCustomerRecipesTasksRule::OnGotCustomerRecipe(Customer& customer, SvC
         const std::int32_t uid = *it;
         plans->erase(it);
         manager.TryRemoveSampleProductContainer(uid);
+        ReopenSharedTables();
         return;
     }
 }
@@ -221,6 +222,7 @@ void CreateCustomerRecipesTasksRule::RemoveCustomer(Customer& customer) {
         for (std::int32_t uid : plans)
             bot->AvailableItems().SampleProductManager().TryRemoveSampleProductContainer(uid);
     TryDisableInteractions();
+    ReopenSharedTables();
 }
 
 void CreateCustomerRecipesTasksRule::SharedTableSetProductEventHandler(std::int32_t deviceUid, std::int32_t) {
@@ -235,6 +237,16 @@ void CreateCustomerRecipesTasksRule::SharedTableSetWareEventHandler(std::int32_t
 void CreateCustomerRecipesTasksRule::TryDisableInteractions() {
     if (!bot || bot->IsCoop()) return;
     for (BaseDevice* table : bot->AvailableItems().SharedTableDevices()) TryDisableDeviceInteractions(*table);
+}
+
+void CreateCustomerRecipesTasksRule::ReopenSharedTables() {
+    if (!bot || !bot->IsCoop()) return;
+    DeviceRuntimeDataMap& runtimeData = bot->AvailableItems().DeviceRuntimeDatas();
+    for (const Ref<BaseDevice>& shared : sharedTables) {
+        BaseDevice* table = shared.Get();
+        const DeviceRuntimeData* data = table ? runtimeData.Find(table->Uid()) : nullptr;
+        if (data && data->IsDisabled()) TryDisableDeviceInteractions(*table);
+    }
 }
 
 void CreateCustomerRecipesTasksRule::TryDisableDeviceInteractions(BaseDevice& table) {

@@ -5,6 +5,11 @@
 // one plan; a customer who leaves closes them all. In a duel the bot serves
 // only the seats of its own area, and keeps off a shared table whose product is
 // on its way to a dish of a customer outside that area.
+//
+// In a co-operative level that guard is weighed when a shared table's content
+// changes, and again for the tables it closed whenever a plan closes: a table
+// closed for a customer who has since been served or left would otherwise stay
+// closed, and with a bot on each side neither would ever take its product.
 
 #include <cstdint>
 #include <vector>
@@ -60,6 +65,8 @@ private:
     void CreateCustomerTasks(const std::shared_ptr<Tasks::SampleDataContainer>& data);
     void TryDisableInteractions();
     void TryDisableDeviceInteractions(BaseDevice& table);
+    // Co-operative levels: weighs again the shared tables closed to the bot, once a plan closed.
+    void ReopenSharedTables();
     bool IsSharedCustomer(const Customer& customer) const;
     Routine DelayedOrder(double seconds, Ref<Customer> customer);
 
