@@ -38,6 +38,17 @@ MatchSide SideOf(CallContext& context, std::uint32_t activityId) {
     side.skinId = std::uint32_t(game.skins().selected());
     side.avatarId = game.avatars().selected();
     side.goldCounted = GoldCounted(context, activityId);
+    for (const auto& booster : game.boosters().active().boosters()) {
+        auto& active = *side.boosters.add_active();
+        active.set_id(booster.id());
+        active.set_count(booster.count());
+        active.set_graderank(booster.graderank());
+    }
+    for (const auto& chosen : game.boosters().passive().selectionboostergrades()) {
+        auto& passive = *side.boosters.add_passive();
+        passive.set_id(chosen.boosterid());
+        passive.set_graderank(chosen.graderank());
+    }
     return side;
 }
 

@@ -37,6 +37,7 @@ MatchPayment PaymentFor(const Configs::ProtobuffConfigContainer& balance, const 
     payment.levelId = outcome.levelId;
     payment.won = outcome.won;
     payment.finishedAtMs = finishedAtMs;
+    payment.spentBoosters = outcome.spentBoosters;
     const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
     const auto activity = events ? events->GetActivity(outcome.activityId) : nullptr;
     if (!activity) return payment;
@@ -73,6 +74,10 @@ void ApplyMatchPayment(pdata::PDataGameBase& game, const MatchPayment& payment,
     const auto activity = events ? events->GetActivity(payment.activityId) : nullptr;
     if (!activity) return;
     AddTokens(*game.mutable_tokens(), TokenIds::Gold, payment.gold);
+    for (const auto& spent : payment.spentBoosters)
+        for (auto& stock : *game.mutable_boosters()->mutable_active()->mutable_boosters())
+            if (stock.id() == spent.id() && stock.graderank() == spent.graderank())
+                stock.set_count(stock.count() - std::min(stock.count(), spent.count()));
     pdata::Events::Event& entry = ActivityEntry(game, payment.eventId, payment.activityId);
     if (activity->levels().has_goldcapsettings()) {
         auto& cap = *entry.mutable_activity()->mutable_goldcap();

@@ -15,6 +15,7 @@
 #include "config/game_config/config_reward.pb.h"
 #include "configs/config_container.h"
 #include "pdata/tavo/pdata_game_base.pb.h"
+#include "schema/match_messages.h"
 #include "server/store/account_store.h"
 #include "server/store/player_documents.h"
 
@@ -33,6 +34,8 @@ struct MatchOutcome {
     // The activity's gold cap before the match: counted so far and its threshold (0: no cap).
     std::uint32_t goldCounted = 0;
     std::uint32_t goldThreshold = 0;
+    // The uses of active boosters spent in the match.
+    std::vector<SvMessages::ActiveBoosterInfo> spentBoosters;
 };
 
 struct MatchPayment {
@@ -44,6 +47,7 @@ struct MatchPayment {
     bool won = false;
     std::uint32_t gold = 0;
     std::uint32_t progressPoints = 0;
+    std::vector<SvMessages::ActiveBoosterInfo> spentBoosters;
     std::int64_t finishedAtMs = 0;
 };
 
@@ -54,7 +58,7 @@ MatchPayment PaymentFor(const Configs::ProtobuffConfigContainer& balance, const 
 config_game::RewardList RewardListOf(const MatchPayment& payment);
 
 // The gold into the wallet and against the cap, the points into the activity's progress, a
-// victory's level completed.
+// victory's level completed, the spent booster uses out of the stock.
 void ApplyMatchPayment(pdata::PDataGameBase& game, const MatchPayment& payment,
                        const Configs::ProtobuffConfigContainer& balance);
 

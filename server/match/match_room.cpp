@@ -229,6 +229,13 @@ void MatchRoom::CustomersChanged() {
     SendAll(message, lastTickMs);
 }
 
+void MatchRoom::Teleported(const SvMessages::TeleportEvent& event) {
+    SvMessages::GameMessage message;
+    message.set_type(SvMessages::GameMessageTypeTeleportEvent);
+    *message.mutable_teleportevent() = event;
+    SendAll(message, lastTickMs);
+}
+
 void MatchRoom::Forward(const Seat& from, const SvMessages::GameMessage& message, std::int64_t nowMs) {
     Seat* other = OtherSeat(from);
     if (other && other->IsHuman() && !other->left) Send(*other, message, nowMs);
@@ -357,11 +364,12 @@ void MatchRoom::Finish(std::int64_t nowMs) {
         outcome.won = judged.MyState == LevelResultState::Win;
         outcome.customerMoney = judged.CustomerMoney();
         outcome.servedCustomers = judged.ServedCustomers();
-        for (const auto& player : loadRoom.players())
-            if (player.characterid() == seat.characterId && player.has_goldcap()) {
-                outcome.goldCounted = player.goldcap().curvalue();
-                outcome.goldThreshold = player.goldcap().threshold();
-            }
+        for (const auto& player : loadRoom.players()) {
+            if (player.characterid() != seat.characterId) continue;
+            outcome.goldCounted = player.goldcap().curvalue();
+            outcome.goldThreshold = player.goldcap().threshold();
+            outcome.spentBoosters = kitchen->SpentBoosters(seat.characterId, player.boosters());
+        }
         const MatchPayment payment = PaymentFor(balance, outcome, nowMs);
         // The documents change first; the finish screen waits for them.
         sender.Pay(payment);

@@ -101,6 +101,7 @@ public:
     void InputStarted(const SvMessages::InputACK& ack) override;
     void InputFinished(const SvMessages::InputFIN& fin) override;
     void CustomersChanged() override;
+    void Teleported(const SvMessages::TeleportEvent& event) override;
 
 private:
     Seat* SeatOfLink(std::uint64_t link);

@@ -51,6 +51,22 @@ std::int64_t LevelDuration(const Configs::ProtobuffConfigContainer& balance, std
     return level ? std::int64_t(level->timerms()) : 0;
 }
 
+// Of what the player brings, what the activity offers: active boosters with a use left, passive
+// ones chosen.
+SvMessages::BoostersOverview BoostersOf(const SvConfigGame::Activity& activity,
+                                        const SvMessages::BoostersOverview& brought) {
+    const auto& offered = activity.levels().availableboosters();
+    const auto offers = [](const auto& ids, std::uint32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    SvMessages::BoostersOverview taken;
+    for (const auto& booster : brought.active())
+        if (booster.count() > 0 && offers(offered.active(), booster.id())) *taken.add_active() = booster;
+    for (const auto& booster : brought.passive())
+        if (offers(offered.passive(), booster.id())) *taken.add_passive() = booster;
+    return taken;
+}
+
 events::Event PushOf(events::EventType type, const google::protobuf::Message& payload) {
     events::Event push;
     push.set_type(type);
@@ -106,8 +122,9 @@ std::optional<SvMessages::LoadRoom> DescribeMatchRoom(const Configs::ProtobuffCo
     for (SvMessages::GamePlayer player : room->players) {
         const std::uint32_t offline = player.characterid();
         player.set_characterid(OnlineCharacter(offline));
-        player.mutable_boosters();
         const MatchSide* side = player.userid() == first.userId ? &first : second;
+        player.mutable_boosters();
+        if (!player.userid().empty() && side) *player.mutable_boosters() = BoostersOf(*activityConfig, side->boosters);
         if (!player.userid().empty() && side && activityConfig->levels().has_goldcapsettings()) {
             player.mutable_goldcap()->set_threshold(activityConfig->levels().goldcapsettings().threshold());
             player.mutable_goldcap()->set_curvalue(side->goldCounted);

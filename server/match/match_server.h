@@ -62,6 +62,8 @@ struct MatchSide {
     // Gold already counted against the activity's cap in its current period; the threshold
     // comes from the balance.
     std::uint32_t goldCounted = 0;
+    // The active boosters the player brings, with their uses, and the passive ones chosen.
+    SvMessages::BoostersOverview boosters;
 };
 
 struct MatchServerOptions {

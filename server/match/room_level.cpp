@@ -26,6 +26,7 @@
 #include "level/level_presenter.h"
 #include "level/offline/offline_level_controller.h"
 #include "level/paths/path_finder.h"
+#include "level/result/level_utils.h"
 #include "level/teleport/product_generator_controller.h"
 #include "level/teleport/teleport_controller.h"
 
@@ -34,6 +35,14 @@ namespace {
 
 // The cook whose side the level's seat choice starts from.
 constexpr std::uint32_t FirstCharacterId = 1;
+
+// Shows nothing; a teleport level's rig is there as far as the rules can tell, since no view
+// could be missing.
+class RoomPresenter final : public NullLevelPresenter {
+public:
+    using NullLevelPresenter::NullLevelPresenter;
+    bool CreateTeleportRig() override { return true; }
+};
 
 // The level of a room description with the rules that decide for themselves: customers come by
 // the level's own list and flow, and no cook is a bot here (a client drives a bot partner).
@@ -148,7 +157,7 @@ private:
 }  // namespace
 
 RoomLevel::RoomLevel(const RoomRules& rules, std::uint64_t seed, IRoomLevelEvents& roomEvents)
-    : events(roomEvents), presenter(std::make_unique<NullLevelPresenter>(rules.loop)) {
+    : events(roomEvents), presenter(std::make_unique<RoomPresenter>(rules.loop)) {
     // Offline mode: the rules decide for themselves, as the server must.
     context = std::make_unique<LevelContext>(
         LevelContext{rules.balance, rules.mix, GameMode::Offline, rules.loop, rules.clock, Random(seed), *presenter});
@@ -194,8 +203,10 @@ void RoomLevel::Start(std::int64_t startTime) {
 
 void RoomLevel::Update() {
     if (released || finished || !IsStarted()) return;
-    level->Update(level->Time());
+    const std::int64_t now = level->Time();
+    level->Update(now);
     if (released) return;
+    RunTeleports(now);
     referee->Update();
     if (customersChanged) {
         customersChanged = false;
@@ -204,6 +215,68 @@ void RoomLevel::Update() {
 }
 
 bool RoomLevel::IsOver() const { return referee && referee->IsLevelFinished(); }
+
+void RoomLevel::RunTeleports(std::int64_t now) {
+    const auto* mechanics = context->balance.GetConfig<Configs::TeleportMechanicsConfigEntity>();
+    const auto& teleports = level->GetConfig().teleportmechanics().teleports();
+    if (!mechanics || !mechanics->Config() || !level->stats) return;
+    const auto& timings = *mechanics->Config();
+    if (teleport) {
+        if (now < nextPhaseAt) return;
+        if (teleport->type() == SvMessages::TeleportEvent::Prepare) {
+            Teleport(SvMessages::TeleportEvent::Start, now);
+            nextPhaseAt = now + timings.teleport_duration();
+        } else {
+            Teleport(SvMessages::TeleportEvent::End, now);
+            lastTeleportEnd = now;
+            teleport.reset();
+        }
+        return;
+    }
+    if (teleportsDone >= teleports.size()) return;
+    const ITimerController* countdown = level->GetTimerController();
+    const std::uint32_t goal = level->stats->GetTotal(LevelUtils::GetWalletField(level->GetConfig().goaltype()));
+    if (goal < teleports[teleportsDone].condition().goalvalue()) return;
+    if (!countdown || countdown->TimeLeft() <= timings.teleport_ban_for_last()) return;
+    if (lastTeleportEnd != 0 && now - lastTeleportEnd < timings.teleport_cooldown_ms()) return;
+    ++teleportsDone;
+    Teleport(SvMessages::TeleportEvent::Prepare, now);
+    nextPhaseAt = now + timings.delay_before_teleport();
+}
+
+void RoomLevel::Teleport(SvMessages::TeleportEvent::EventType phase, std::int64_t now) {
+    SvMessages::TeleportEvent event;
+    event.set_id(teleportsDone);
+    event.set_type(phase);
+    event.set_starttime(now);
+    const ICharacterController* characters = level->GetCharacterController();
+    if (phase == SvMessages::TeleportEvent::Start && characters) {
+        // Each cook takes the other's cell.
+        std::vector<std::pair<std::uint32_t, const Cell*>> cells;
+        for (const auto& [id, character] : characters->Characters())
+            cells.emplace_back(id, character->PathFollower().GetCell());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const Cell* other = cells[(i + 1) % cells.size()].second;
+            if (!other) continue;
+            auto& position = *event.add_characterpositions();
+            position.set_characterid(std::int32_t(cells[i].first));
+            position.mutable_position()->set_x(other->coord.x);
+            position.mutable_position()->set_y(other->coord.y);
+        }
+        if (const auto* mechanics = context->balance.GetConfig<Configs::TeleportMechanicsConfigEntity>();
+            mechanics && mechanics->Config())
+            if (const ICustomerController* customers = level->GetCustomerController())
+                for (Customer* customer : customers->AllCustomers())
+                    customer->AddAdditionalWaitingTimeInGreenZone(
+                        mechanics->Config()->teleport_customer_time_increase());
+        customersChanged = true;
+    } else if (phase == SvMessages::TeleportEvent::End && teleport) {
+        *event.mutable_characterpositions() = teleport->characterpositions();
+    }
+    teleport = event;
+    level->GetTeleportController()->DoTeleport(event);
+    events.Teleported(event);
+}
 
 void RoomLevel::Finish() {
     if (released || finished) return;
@@ -285,6 +358,21 @@ bool RoomLevel::ActivateBooster(std::uint32_t characterId, std::uint32_t booster
     if (GameInput* input = level->GetGameInput()) input->ClearQueue(characterId);
     boosters->ActivateBooster(boosterId, characterId);
     return true;
+}
+
+std::vector<SvMessages::ActiveBoosterInfo> RoomLevel::SpentBoosters(std::uint32_t characterId,
+                                                                    const SvMessages::BoostersOverview& brought) const {
+    std::vector<SvMessages::ActiveBoosterInfo> spent;
+    const ActiveBoostersController* boosters = level ? level->GetActiveBoostersController() : nullptr;
+    if (!boosters) return spent;
+    for (const SvMessages::ActiveBoosterInfo& start : brought.active())
+        for (const Boosters::ActiveBooster* now : boosters->GetActiveBoosters(characterId)) {
+            if (now->BoosterId != start.id() || now->RemainingUsageCount >= start.count()) continue;
+            SvMessages::ActiveBoosterInfo used = start;
+            used.set_count(start.count() - now->RemainingUsageCount);
+            spent.push_back(used);
+        }
+    return spent;
 }
 
 SvMessages::Timer RoomLevel::WalkOf(std::uint32_t characterId, std::int64_t start, std::int64_t end) const {

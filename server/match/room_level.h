@@ -9,6 +9,11 @@
 // leave asks for a snapshot at the end of the frame. The level is over by the offline rules: time
 // up, nobody left to come, or a goal reached.
 //
+// A level with teleports swaps the cooks' places when its goal counter, summed over both cooks,
+// reaches each teleport's value in turn: announced, started after the configured delay, ended after
+// the switch; never in the level's last seconds, nor sooner after the previous one than the
+// cool-down. The customers then get the configured time more.
+//
 // Entities get their ids in the order the clients number theirs, so a client's prediction keeps
 // its ids. Customers that have left stay in every snapshot, gone from their seat, so that a client
 // which still shows one lets it leave as it left here.
@@ -57,6 +62,8 @@ public:
     virtual void InputFinished(const SvMessages::InputFIN& fin) = 0;
     // A customer arrived or started to leave.
     virtual void CustomersChanged() = 0;
+    // A phase of a teleport: announced, started, ended.
+    virtual void Teleported(const SvMessages::TeleportEvent& event) = 0;
 };
 
 class RoomLevel final : public Trackable {
@@ -92,6 +99,10 @@ public:
     // spent. False, with nothing done, while the cook's power is not ready or it has no such booster.
     bool ActivateBooster(std::uint32_t characterId, std::uint32_t boosterId);
 
+    // The uses of the cook's active boosters spent so far, of those it brought.
+    std::vector<SvMessages::ActiveBoosterInfo> SpentBoosters(std::uint32_t characterId,
+                                                             const SvMessages::BoostersOverview& brought) const;
+
     // The whole state. At a start the cooks are placed, never walking.
     SvMessages::StateData State(bool forStart);
     // The last entity id handed out.
@@ -107,6 +118,8 @@ private:
     CharacterProgress ProgressOf(std::uint32_t characterId) const;
     SvMessages::Timer WalkOf(std::uint32_t characterId, std::int64_t start, std::int64_t end) const;
     SvMessages::CustomerStatus Describe(const Customer& customer) const;
+    void RunTeleports(std::int64_t now);
+    void Teleport(SvMessages::TeleportEvent::EventType phase, std::int64_t now);
 
     Logger log{"Server.RoomLevel"};
     IRoomLevelEvents& events;
@@ -119,6 +132,11 @@ private:
     OrderedMap<std::int32_t, SvMessages::CustomerStatus> departed;
     // By character: whether its last use of a device was accepted.
     OrderedMap<std::uint32_t, bool> lastUse;
+    // The teleport under way: its number from 1 and the moment of its next phase.
+    int teleportsDone = 0;
+    std::optional<SvMessages::TeleportEvent> teleport;
+    std::int64_t nextPhaseAt = 0;
+    std::int64_t lastTeleportEnd = 0;
     bool customersChanged = false;
     bool finished = false;
     bool released = false;

@@ -42,6 +42,9 @@ inline MatchSide Side(std::string userId) {
     side.name = userId + "|1234";
     side.skinId = 1;
     side.goldCounted = 120;
+    auto& fastCooking = *side.boosters.add_active();
+    fastCooking.set_id(2);
+    fastCooking.set_count(2);
     return side;
 }
 

@@ -248,5 +248,49 @@ TEST_F(MatchRulesTest, ACustomerServedByTapsIsCountedInTheFinish) {
     EXPECT_EQ(finish->gamefinish().progress(), pushes.payments[0].progressPoints);
 }
 
+TEST_F(MatchRulesTest, ABoosterFiresOnTheServerOnceThePowerIsReadyAndItsSpentUseIsPaidFor) {
+    MatchClient& ann = StartAlone();
+    const auto& room = ann.Last(Case::kLoadRoom)->loadroom();
+    ASSERT_EQ(room.players(0).boosters().active_size(), 1) << "the booster the player brings";
+    EXPECT_EQ(room.players(1).boosters().active_size(), 0);
+    const auto fire = [](std::uint32_t character) {
+        SvMessages::GameMessage message;
+        message.set_type(SvMessages::GameMessageTypeBoosterActivation);
+        message.mutable_boosteractivation()->set_characterid(character);
+        message.mutable_boosteractivation()->set_boosterid(2);
+        return message;
+    };
+    ann.Send(Tap(1, 1, FloorX, FloorY));
+    ann.Send(fire(1));
+    Play(100);
+    ASSERT_EQ(ann.Count(Case::kActivatedBooster), 1);
+    const auto& fired = ann.Last(Case::kActivatedBooster)->activatedbooster();
+    EXPECT_EQ(fired.characterid(), 1u);
+    EXPECT_EQ(fired.boosterid(), 2u);
+    const auto* status = GetCharacterStatus(fired.state(), 1);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->activeboosters().powerstate(), SvMessages::BoosterPowerStateFilling);
+    EXPECT_TRUE(status->activeboosters().has_cooldowntimer());
+    ASSERT_EQ(status->activeboosters().boosters_size(), 1);
+    EXPECT_EQ(status->activeboosters().boosters(0).count(), 1u);
+    EXPECT_TRUE(status->activeboosters().has_activated()) << "fast cooking acts for a while";
+    EXPECT_FALSE(status->has_timer()) << "the walk stopped and its input is gone";
+    EXPECT_EQ(status->inputid(), 1u) << "none finished yet";
+
+    // While the power refills, and for a cook without the booster, nothing fires.
+    ann.Send(fire(1));
+    ann.Send(fire(2));
+    Play(100);
+    EXPECT_EQ(ann.Count(Case::kActivatedBooster), 1);
+
+    const auto& levels = *balance.Configs().GetConfig<Configs::LevelsConfigEntity>();
+    Play(std::int64_t(levels.GetLevelConfig(PartyLevel)->timerms()));
+    ASSERT_TRUE(PlayUntil(ann, [](const SvMessages::GameMessage& m) { return m.has_gamefinish(); }));
+    ASSERT_EQ(pushes.payments.size(), 1u);
+    ASSERT_EQ(pushes.payments[0].spentBoosters.size(), 1u);
+    EXPECT_EQ(pushes.payments[0].spentBoosters[0].id(), 2u);
+    EXPECT_EQ(pushes.payments[0].spentBoosters[0].count(), 1u);
+}
+
 }  // namespace
 }  // namespace Zestory::Server

@@ -299,6 +299,24 @@ TEST_F(TwoPlayerMatchTest, MutatedInputNeverBreaksTheServer) {
         if (round % 50 == 0) Settle(1);
     }
     Settle();
+    // Game messages that still parse, with whatever their mutated fields now say, reach the
+    // kitchen's rules: inputs, boosters and reactions alike.
+    SvMessages::GameMessage booster;
+    booster.set_type(SvMessages::GameMessageTypeBoosterActivation);
+    booster.mutable_boosteractivation()->set_characterid(1);
+    booster.mutable_boosteractivation()->set_boosterid(2);
+    const std::string messages[] = {Input(1, 3).SerializeAsString(), booster.SerializeAsString(),
+                                    Tap(1, 4, 2, 4).SerializeAsString()};
+    for (int round = 0; round < 600; ++round) {
+        std::string mutated = messages[round % 3];
+        for (int flips = 1 + int(random() % 3); flips > 0; --flips) mutated[random() % mutated.size()] = char(random());
+        events::Event envelope;
+        envelope.set_type(events::ETGameMessage);
+        envelope.set_payload(mutated);
+        ann.SendEnvelope(envelope.SerializeAsString());
+        if (round % 20 == 0) Play(50);
+    }
+    Play(2000);
     // Raw bytes that are no frame at all end that link only.
     std::vector<std::uint8_t> junk(40);
     for (auto& byte : junk) byte = std::uint8_t(random());

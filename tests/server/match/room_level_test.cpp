@@ -1,0 +1,155 @@
+// A match room's kitchen by itself, on the stepped clock: the teleports of a level that has them,
+// and inputs of any shape, which never break the rules.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
+#include "base/loop.h"
+#include "configs/kitchen_content_configs.h"
+#include "kitchen/mix/mix_controller.h"
+#include "level/game_level.h"
+#include "level/grid/grid.h"
+#include "level/stats/level_stats.h"
+#include "server/balance.h"
+#include "server/match/match_server.h"
+#include "server/match/room_level.h"
+#include "tests/server/server_fixture.h"
+
+namespace Zestory::Server {
+namespace {
+
+constexpr std::uint32_t DuelActivity = 22;  // the burger duel: teleports at 60 and 140 coins
+constexpr std::uint32_t DuelLevel = 20101;
+
+struct Reports final : IRoomLevelEvents {
+    void InputStarted(const SvMessages::InputACK& ack) override { acks.push_back(ack); }
+    void InputFinished(const SvMessages::InputFIN& fin) override { fins.push_back(fin); }
+    void CustomersChanged() override { ++snapshots; }
+    void Teleported(const SvMessages::TeleportEvent& event) override { teleports.push_back(event); }
+    std::vector<SvMessages::InputACK> acks;
+    std::vector<SvMessages::InputFIN> fins;
+    std::vector<SvMessages::TeleportEvent> teleports;
+    int snapshots = 0;
+};
+
+class RoomLevelTest : public ::testing::Test {
+protected:
+    RoomLevelTest() {
+        const auto& configs = balance.Configs();
+        EXPECT_TRUE(mix.Init(*configs.GetConfig<Configs::MixGraphsConfigEntity>(),
+                             *configs.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                             *configs.GetConfig<Configs::RecipeConfigEntity>(),
+                             *configs.GetConfig<Configs::DeviceConfigEntity>()));
+        MatchSide ann;
+        ann.userId = "ann";
+        ann.skinId = 1;
+        const auto room = DescribeMatchRoom(configs, DuelActivity, DuelLevel, ann, nullptr);
+        EXPECT_TRUE(room);
+        kitchen = RoomLevel::Build(rules, *room, 7, reports);
+        EXPECT_TRUE(kitchen);
+        kitchen->Start(clock.WallMillis());
+    }
+    ~RoomLevelTest() override {
+        kitchen->Release();
+        loop.DestroyLater(std::move(kitchen));
+        loop.Step();
+    }
+
+    void Run(std::int64_t ms) {
+        for (std::int64_t passed = 0; passed < ms; passed += 10) {
+            clock.AdvanceMillis(10);
+            loop.BeginFrame();
+            loop.RunPosted();
+            kitchen->Update();
+            loop.EndFrame();
+        }
+    }
+    Coord CellOf(std::uint32_t character) {
+        return kitchen->Level().GetCharacterController()->GetCharacter(character)->PathFollower().GetCell()->coord;
+    }
+    void Earn(std::uint32_t character, std::uint32_t coins) {
+        kitchen->Level().stats->AddWalletValue(character, CharacterWalletField::Cheque, coins);
+    }
+
+    SteppedClock clock;
+    Balance balance{Testing::SourceFolder() / "content" / "balance"};
+    MixController mix;
+    Loop loop{clock, 1};
+    OfflineLevelClock levelClock{clock};
+    RoomRules rules{balance.Configs(), mix, loop, levelClock};
+    Reports reports;
+    std::unique_ptr<RoomLevel> kitchen;
+};
+
+TEST_F(RoomLevelTest, TheCooksSwapPlacesWhenTheGoalReachesEachTeleportInTurn) {
+    const Coord first = CellOf(1), second = CellOf(2);
+    Earn(1, 30);
+    Earn(2, 29);
+    Run(100);
+    EXPECT_TRUE(reports.teleports.empty()) << "59 of 60";
+    Earn(2, 1);
+    Run(10);
+    ASSERT_EQ(reports.teleports.size(), 1u);
+    const std::int64_t announced = reports.teleports[0].starttime();
+    EXPECT_EQ(reports.teleports[0].type(), SvMessages::TeleportEvent::Prepare);
+    EXPECT_EQ(reports.teleports[0].id(), 1);
+
+    Run(3000);
+    ASSERT_EQ(reports.teleports.size(), 2u);
+    const auto& start = reports.teleports[1];
+    EXPECT_EQ(start.type(), SvMessages::TeleportEvent::Start);
+    EXPECT_EQ(start.starttime(), announced + 3000);
+    ASSERT_EQ(start.characterpositions_size(), 2);
+    EXPECT_EQ(Coord::From(start.characterpositions(0).position()), second);
+    EXPECT_EQ(Coord::From(start.characterpositions(1).position()), first);
+    EXPECT_EQ(CellOf(1), second) << "the server's own cooks stand on their new cells";
+    EXPECT_EQ(CellOf(2), first);
+    EXPECT_GE(reports.snapshots, 1) << "the customers' extra time goes out";
+
+    Run(1500);
+    ASSERT_EQ(reports.teleports.size(), 3u);
+    EXPECT_EQ(reports.teleports[2].type(), SvMessages::TeleportEvent::End);
+    EXPECT_EQ(reports.teleports[2].characterpositions_size(), 2);
+
+    // The second teleport waits for its value, then for the cool-down after the first.
+    Earn(1, 80);
+    Run(20000);
+    EXPECT_EQ(reports.teleports.size(), 3u);
+    Run(10100);
+    ASSERT_EQ(reports.teleports.size(), 4u);
+    EXPECT_EQ(reports.teleports[3].id(), 2);
+}
+
+// Inputs of any shape for the level's cooks, and for none: the rules take what a client could
+// have sent and leave out the rest, with at most a warning.
+TEST_F(RoomLevelTest, InputsOfAnyShapeNeverBreakTheRules) {
+    std::mt19937 random(11);
+    const auto any = [&](int low, int high) { return low + int(random() % std::uint32_t(high - low + 1)); };
+    for (int round = 0; round < 400; ++round) {
+        SvMessages::PlayerInput input;
+        input.set_characterid(std::uint32_t(any(0, 3)));
+        for (int items = any(0, 120); items > 0; --items) {
+            auto& item = *input.add_inputitems();
+            item.set_id(std::uint32_t(any(0, 3) == 0 ? random() : std::uint32_t(any(0, 40))));
+            if (any(0, 9) != 0) {
+                item.mutable_position()->set_x(any(-3, 9));
+                item.mutable_position()->set_y(any(-3, 12));
+            }
+            item.set_starttime(std::int64_t(random()) - 1000000);
+            item.set_endtime(std::int64_t(random()));
+        }
+        kitchen->ApplyInput(input);
+        if (round % 7 == 0) kitchen->ActivateBooster(std::uint32_t(any(0, 3)), std::uint32_t(any(0, 4)));
+        Run(any(0, 400));
+        (void)kitchen->State(round % 2 == 0);
+    }
+    EXPECT_FALSE(reports.fins.empty()) << "some of the inputs were sound and ran";
+    for (const auto& fin : reports.fins) EXPECT_NE(GetCharacterStatus(fin.state(), fin.characterid()), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory::Server
