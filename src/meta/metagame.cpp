@@ -28,7 +28,7 @@ void Metagame::Initialize() {
     // PENDING(meta): BankController.Init.
     currencyConversionController.Init(lobbyController);
     // The loading spinner finds its popup at each call.
-    // PENDING(meta): WardrobeController.Init.
+    wardrobeController.Init(currencyConversionController, rewardsController);
     kitchenPreviewController.Init(lobbyController);
     playerController.Init(rewardsController);
     offlineLadderController.Init(rewardsController);
@@ -66,7 +66,7 @@ void Metagame::Initialize() {
         if (self) self->OpenLobbyWindow(true, true);
     };
     mapController.InitWindowData();
-    // PENDING(meta): WardrobeController.InitWindowData().
+    wardrobeController.InitWindowData();
     isInitialized = true;
 }
 
@@ -108,7 +108,8 @@ void Metagame::Release() {
     panelController.Release();
     rewardsController.Release();
     rewardingResources.Release();
-    // PENDING(meta): release season, bank, wardrobe.
+    // PENDING(meta): release season, bank.
+    wardrobeController.Release();
     currencyConversionController.Release();
     kitchenController.Release();
     lobbyController.Release();

@@ -35,6 +35,7 @@
 #include "meta/timers/timer_manager.h"
 #include "meta/video/loading_spinner_controller.h"
 #include "meta/video/video_controller.h"
+#include "meta/wardrobe/wardrobe_controller.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace Zestory {
@@ -98,6 +99,7 @@ public:
     Meta::Kitchen::KitchenPreviewController& GetKitchenPreviewController() { return kitchenPreviewController; }
     Meta::Boosters::BoosterBuyController& GetBoosterBuyController() { return boosterBuyController; }
     Meta::Player::PlayerController& GetPlayerController() { return playerController; }
+    Meta::Wardrobe::WardrobeController& GetWardrobeController() { return wardrobeController; }
 
 private:
     // The server steps of the tutorial that the game profile records.
@@ -108,6 +110,7 @@ private:
     Tutorial::TutorialManager tutorialManager;
     RewardsController rewardsController;
     LoadingSpinnerController loadingSpinnerController;
+    Meta::Wardrobe::WardrobeController wardrobeController;
     LobbyController lobbyController;
     Meta::CurrencyConversion::CurrencyConversionController currencyConversionController;
     Meta::Kitchen::KitchenController kitchenController;

@@ -57,6 +57,11 @@ public:
     std::vector<PurchaseCall> purchases;
     std::vector<ResponseCallback<::tavo::GetSeasonTierRewardResponse>> seasonTierReward;
     std::vector<std::string> declinedInvites;
+    struct SelectSkinCall {
+        std::uint32_t skinId;
+        ResponseCallback<::tavo::SelectSkinResponse> callback;
+    };
+    std::vector<SelectSkinCall> selectSkin;
 
     void TakeReward(std::int64_t id, std::uint32_t source, std::int64_t group,
                     ResponseCallback<::tavo::TakeRewardResponse> callback) override {
@@ -68,6 +73,9 @@ public:
         selectPassiveBoostersCallbacks.push_back(std::move(callback));
     }
     void GetProfiles() override { ++getProfiles; }
+    void SetSkinID(std::uint32_t skinId, ResponseCallback<::tavo::SelectSkinResponse> callback) override {
+        selectSkin.push_back({skinId, std::move(callback)});
+    }
     void DeclineInvite(const std::string& notificationId, ::tavo::DeclineInviteRequest::Reasons,
                        ResponseCallback<::tavo::DeclineInviteResponse>) override {
         declinedInvites.push_back(notificationId);

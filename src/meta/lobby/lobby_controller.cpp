@@ -32,6 +32,7 @@
 #include "ui/screens/settings/settings_window.h"
 #include "ui/screens/social/pick_friend_window.h"
 #include "ui/screens/social/social_window.h"
+#include "ui/screens/wardrobe/wardrobe_window.h"
 #include "view/catalogues/asset_configs.h"
 #include "view/quality/quality_chooser.h"
 
@@ -94,10 +95,10 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
         LobbyWindow* lobbyWindow = ui->GetWindow<LobbyWindow>();
         if (lobbyWindow)
             lobbyWindow->Init(*this, activityProgressRoadData, mapController->GetEventData(activityId), *capActions);
-        // PENDING(meta): the bank and wardrobe screens once they exist.
+        // PENDING(meta): the bank screen once it exists.
         if (auto* shell = ui->GetWindow<LobbyWindowV2>()) {
-            shell->Init(*this, KitchenPreview(), nullptr, nullptr, lobbyWindow, ui->GetWindow<MapWindow>(),
-                        ui->GetPanel<ResourcePanel>());
+            shell->Init(*this, KitchenPreview(), nullptr, ui->GetWindow<WardrobeWindow>(), lobbyWindow,
+                        ui->GetWindow<MapWindow>(), ui->GetPanel<ResourcePanel>());
             shell->SetEventProgressSource([] {
                 return Game::meta ? Game::meta->GetRewardingResources(RewardingResources::Type::EventProgress, true)
                                   : 0;

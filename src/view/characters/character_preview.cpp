@@ -71,30 +71,31 @@ const std::vector<MeshRenderer*>& CharacterPreview::Renderers() {
         for (auto& r : renderers)
             if (r) taken.push_back(r.Get());
         if (taken.empty()) taken = Object().GetComponentsInChildren<MeshRenderer>(true);
+        for (MeshRenderer* r : taken) baseColors.push_back(r->GetMaterial().GetColor(ColorProp));
     }
     return taken;
 }
 
+// A tint multiplies each part's own colour: white shows the figure as it is made.
 void CharacterPreview::SetColor(const Color& color) {
-    for (MeshRenderer* r : Renderers()) r->GetMaterial().SetColor(ColorProp, color);
+    tint = color;
+    const auto& parts = Renderers();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Color& base = baseColors[i];
+        parts[i]->GetMaterial().SetColor(ColorProp,
+                                         {base.r * color.r, base.g * color.g, base.b * color.b, base.a * color.a});
+    }
 }
 
 void CharacterPreview::PlayColorAnimation(const Color& target, Ease ease, float time) {
     StopColorAnimation();
     colorTarget = target;
     Sequence& sequence = Tweens::MakeSequence(*this);
-    for (MeshRenderer* r : Renderers()) {
-        Ref<MeshRenderer> renderer(*r);
-        Color from = r->GetMaterial().GetColor(ColorProp);
-        auto& tween = Tweens::To<Color>(
-            *this, [from] { return from; },
-            [renderer](const Color& c) {
-                if (renderer) renderer->GetMaterial().SetColor(ColorProp, c);
-            },
-            target, time);
-        tween.SetEase(ease);
-        sequence.Join(tween);
-    }
+    const Color from = tint;
+    auto& tween = Tweens::To<Color>(
+        *this, [from] { return from; }, [this](const Color& c) { SetColor(c); }, target, time);
+    tween.SetEase(ease);
+    sequence.Join(tween);
     sequence.OnKill(Callback<>(*this, [this, target] {
         selectionSequence = nullptr;
         SetColor(target);

@@ -11,6 +11,7 @@
 #include "engine/scene/math.h"
 #include "engine/tween/ease.h"
 #include "schema/config_namespaces.h"
+#include "ui/widgets/chef_figure.h"
 
 namespace Zestory {
 
@@ -19,13 +20,13 @@ class MeshRenderer;
 class Shader;
 class Sequence;
 
-class CharacterPreview : public Component {
+class CharacterPreview : public Component, public IChefFigure {
 public:
     void Describe(Fields& fields) override;
 
     bool IsShadow() const { return comingSoon; }
     bool IsSeasonReward() const { return seasonReward; }
-    SvConfigCommon::SkinID CharacterSkinID() const { return characterSkinID; }
+    SvConfigCommon::SkinID CharacterSkinID() const override { return characterSkinID; }
     Transform* BodyCenterPoint() const { return bodyCenterPoint.Get(); }
     Transform* AboveHeadPoint() const { return aboveHeadPoint.Get(); }
 
@@ -39,10 +40,11 @@ public:
     void PlayReward();
     void PlaySelectAnimation(bool isSelect);
 
-    void SetColor(const Color& color);
-    // Tweens every renderer's colour to `target`; a change that is cut short snaps to its target.
-    void PlayColorAnimation(const Color& target, Ease ease, float time);
-    void StopColorAnimation();
+    // Tints the figure: each part's own colour times `color`.
+    void SetColor(const Color& color) override;
+    // Tweens the tint to `target`; a change that is cut short snaps to its target.
+    void PlayColorAnimation(const Color& target, Ease ease, float time) override;
+    void StopColorAnimation() override;
     void Select(bool isSelect, const Color& color);
     bool IsSelected() const { return isSelected; }
     void SetTransparent();
@@ -63,6 +65,8 @@ private:
     std::string transparentShader;
 
     std::vector<MeshRenderer*> taken;
+    std::vector<Color> baseColors;  // each part's own colour, as made
+    Color tint{1, 1, 1, 1};
     bool rendererListTaken = false;
     Ref<Animator> animator;
     bool isSelected = false;

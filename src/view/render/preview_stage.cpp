@@ -10,6 +10,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "ui/widgets/chef_figure.h"
 
 namespace Zestory {
 
@@ -21,7 +22,7 @@ void PreviewStage::Describe(Fields& fields) {
     fields.Required("stageCamera", stageCamera);
 }
 
-void PreviewStage::Stage(SceneObject& figure) { figure.SetLayerRecursively(Layers::Preview); }
+void PreviewStage::Stage(SceneObject& figure) { StageFigure(figure); }
 
 void PreviewStage::LateUpdate() {
     RectTransform* rect = picture->Object().GetRectTransform();

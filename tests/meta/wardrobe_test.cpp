@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "meta_screens.h"
+#include "meta_world.h"
+#include "profile/local_profile.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/wardrobe/wardrobe_window.h"
+
+namespace Zestory {
+namespace {
+
+using Meta::Wardrobe::SkinData;
+
+// Two common starters (9, 10), a rare one for sale (13) and an epic one from the season (15).
+const char* SkinsBalance = R"(
+    Tiers { ID: 3 RarityTypeID: Epic Skins { SkinID: SkinIDGirlSmart LocKey: 'skin_girl_smart' LocationInfo: 'skin_from_season' } }
+    Tiers { ID: 1 RarityTypeID: Common
+      Skins { SkinID: SkinIDGirlGinger LocKey: 'skin_girl_ginger' LocationInfo: 'skin_from_start' }
+      Skins { SkinID: SkinIDBoyHelper LocKey: 'skin_boy_helper' LocationInfo: 'skin_from_start' } }
+    Tiers { ID: 2 RarityTypeID: Rare Skins { SkinID: SkinIDBoyHipster LocKey: 'skin_boy_hipster' LocationInfo: 'skin_from_shop' } })";
+const char* ShopBalance = R"(
+    InternalLotTypes { LotTypeID: 'skin_boy_hipster' Price { Tokens { TokenTypeID: 'gold' Count: 400 } }
+                       Reward { Skins { SkinID: SkinIDBoyHipster Cards: 10 } } })";
+
+std::string Owned(const std::string& selected, std::vector<std::string> owned, int gold = 1000, int gems = 0) {
+    std::string text = "Tokens { ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) +
+                       " } ActualTokens { TokenTypeID: 'gems' Count: " + std::to_string(gems) + " } } Skins { ";
+    if (!selected.empty()) text += "Selected: " + selected + " ";
+    for (const auto& skin : owned) text += "Collection { SkinID: " + skin + " Available: true } ";
+    return text + "}";
+}
+
+struct WardrobeWorld : Testing::MetaWorld {
+    WardrobeWorld() {
+        Put(SvConfigCommon::ConfigDataTypeSkins, SkinsBalance);
+        Put(SvConfigCommon::ConfigDataTypeShop, ShopBalance);
+    }
+    Meta::Wardrobe::WardrobeController& Wardrobe() { return meta.GetWardrobeController(); }
+};
+
+TEST(Wardrobe, ListsEverySkinWithItsRarityPriceOwnershipAndSelection) {
+    WardrobeWorld world;
+    world.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    const auto& skins = world.Wardrobe().Skins();
+    ASSERT_EQ(skins.size(), 4u);
+    const SkinData* helper = world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDBoyHelper);
+    const SkinData* hipster = world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDBoyHipster);
+    const SkinData* smart = world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDGirlSmart);
+    ASSERT_TRUE(helper && hipster && smart);
+    EXPECT_TRUE(helper->IsAvailable && helper->IsSelectedSkin);
+    EXPECT_EQ(helper->RarityTypeId, SvConfigCommon::Common);
+    EXPECT_FALSE(hipster->IsAvailable);
+    ASSERT_TRUE(hipster->Price.has_value());
+    EXPECT_EQ(hipster->Price->tokens(0).count(), 400u);
+    EXPECT_FALSE(smart->Price.has_value());
+    EXPECT_EQ(smart->LocationInfo, "skin_from_season");
+}
+
+TEST(Wardrobe, ChoosingTheWornSkinSendsNothingAndAnotherWaitsForTheAnswer) {
+    WardrobeWorld world;
+    world.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    int called = 0;
+    world.Wardrobe().ChooseSkin(SvConfigCommon::SkinIDBoyHelper, [&] { ++called; });
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(world.tavo.selectSkin.empty());
+    world.Wardrobe().ChooseSkin(SvConfigCommon::SkinIDGirlGinger, [&] { ++called; });
+    ASSERT_EQ(world.tavo.selectSkin.size(), 1u);
+    EXPECT_EQ(world.tavo.selectSkin[0].skinId, std::uint32_t(SvConfigCommon::SkinIDGirlGinger));
+    EXPECT_EQ(called, 1);
+    world.tavo.selectSkin[0].callback(500, nullptr);  // an error still ends the wait
+    EXPECT_EQ(called, 2);
+}
+
+TEST(Wardrobe, ABoughtSkinIsPaidOnceThenWornAndAShortWalletWaitsForTheExchange) {
+    WardrobeWorld world;
+    world.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper"}, 1000));
+    world.Wardrobe().BuySkin(SvConfigCommon::SkinIDGirlSmart);  // nothing sells it
+    EXPECT_TRUE(world.tavo.purchases.empty());
+    world.Wardrobe().BuySkin(SvConfigCommon::SkinIDBoyHipster);
+    world.Wardrobe().BuySkin(SvConfigCommon::SkinIDBoyHipster);  // a double tap
+    ASSERT_EQ(world.tavo.purchases.size(), 1u);
+    EXPECT_EQ(world.tavo.purchases[0].lotTypeId, "skin_boy_hipster");
+    EXPECT_TRUE(world.Wardrobe().IsPurchaseState());
+    world.PushGame(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper", "SkinIDBoyHipster"}, 600),
+                   {std::uint32_t(pdata::PDataGameBase::kTokensFieldNumber),
+                    std::uint32_t(pdata::PDataGameBase::kSkinsFieldNumber)});
+    world.tavo.AnswerPurchase(0, 200, "Skins { SkinID: SkinIDBoyHipster Cards: 10 }");
+    ASSERT_EQ(world.tavo.selectSkin.size(), 1u);
+    EXPECT_EQ(world.tavo.selectSkin[0].skinId, std::uint32_t(SvConfigCommon::SkinIDBoyHipster));
+    // Bought and looked at: the mark is kept on the device.
+    EXPECT_TRUE(world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDBoyHipster)->IsSkinLookedUp);
+    EXPECT_TRUE(Game::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::SkinLookedUp, "13", 0));
+    world.tavo.selectSkin[0].callback(200, nullptr);
+    EXPECT_FALSE(world.Wardrobe().IsPurchaseState());
+
+    // 250 gold for a 400 gold skin: nothing is bought until the exchange is confirmed and done.
+    WardrobeWorld poor;
+    poor.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper"}, 250, 10));
+    poor.Wardrobe().BuySkin(SvConfigCommon::SkinIDBoyHipster);
+    EXPECT_TRUE(poor.tavo.purchases.empty());
+    poor.meta.GetCurrencyConversionController().ConfirmConversion();
+    ASSERT_EQ(poor.tavo.exchanges.size(), 1u);
+    ::tavo::MakeExchangeResponse answer;
+    poor.tavo.exchanges[0].callback(200, &answer);
+    ASSERT_EQ(poor.tavo.purchases.size(), 1u);
+}
+
+TEST(Wardrobe, ASkinIsLookedUpOnceAndOnlyWhenOwned) {
+    WardrobeWorld world;
+    world.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    SkinData& ginger = *world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDGirlGinger);
+    SkinData& hipster = *world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDBoyHipster);
+    world.Wardrobe().UpdateLookedUpSkin(hipster);
+    EXPECT_FALSE(hipster.IsSkinLookedUp);
+    world.Wardrobe().UpdateLookedUpSkin(ginger);
+    EXPECT_TRUE(ginger.IsSkinLookedUp);
+    EXPECT_TRUE(Game::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::SkinLookedUp, "10", 0));
+}
+
+// ---- the screen ----
+
+struct WardrobeScreen : Testing::MetaScreens {
+    WardrobeWindow* window = nullptr;
+    void Open(const std::string& skins, const std::string& game) {
+        Put(SvConfigCommon::ConfigDataTypeSkins, skins);
+        Put(SvConfigCommon::ConfigDataTypeShop, ShopBalance);
+        Start(game);
+        window = ui->GetWindow<WardrobeWindow>();
+        ASSERT_NE(window, nullptr);
+        // The chefs tab of the lobby's bottom bar.
+        auto* shell = ui->GetWindow<LobbyWindowV2>();
+        Tap(*shell->Object().Find("Safe/Bar/Buttons/Wardrobe")->GetComponent<RectTransform>());
+        Frames(60);
+        ASSERT_TRUE(window->IsFocused());
+    }
+    void Press(const std::string& path) {
+        Tap(*window->CurrentView()->Object().Find(path)->GetComponent<RectTransform>());
+        Frames(40);
+    }
+    void ShootAll(const std::string& name) {
+        for (auto [w, h] : Testing::ShotSizes) {
+            graphics.SetScreenSize(w, h);
+            Frames(2);
+            Shoot(name);
+        }
+        graphics.SetScreenSize(540, 960);
+        Frames(2);
+    }
+};
+
+TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    std::vector<std::uint32_t> order;
+    for (const auto& view : window->Views()) order.push_back(view->Skin().SkinId);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{9, 10, 13, 15}));
+    // It opens on the worn skin.
+    EXPECT_EQ(window->SkinIndex(), 1);
+    const CharacterWardrobeView& worn = *window->CurrentView();
+    EXPECT_TRUE(worn.Checkmark().ActiveSelf());
+    EXPECT_FALSE(worn.ChooseButton().Object().ActiveSelf());
+    EXPECT_NE(worn.Preview(), nullptr);
+    EXPECT_EQ(worn.NameText().GetText(), "Ginger");
+    ExpectLabelsFit(worn.Object());
+    ShootAll("wardrobe_window");
+
+    window->Left();
+    Frames(60);
+    EXPECT_TRUE(window->CurrentView()->ChooseButton().Object().ActiveSelf());
+    EXPECT_FALSE(window->LeftArrow().ActiveSelf());
+    window->Left();  // at the first skin: nothing more
+    EXPECT_EQ(window->SkinIndex(), 0);
+
+    // Two quick moves: the first slide snaps when the second starts.
+    window->Right();
+    window->Right();
+    window->Right();
+    Frames(60);
+    EXPECT_EQ(window->SkinIndex(), 3);
+    EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, -3 * window->Object().GetRectTransform()->Size().x);
+    int shown = 0;
+    for (const auto& view : window->Views()) shown += view->IsContentShown();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(window->RightArrow().ActiveSelf());
+    EXPECT_TRUE(window->CurrentView()->OpeningConditionHeader().ActiveSelf());
+    EXPECT_EQ(window->CurrentView()->OpeningConditionText().GetText(), "Comes with the season pass");
+    ShootAll("wardrobe_window_not_for_sale");
+    window->Left();
+    Frames(60);
+    EXPECT_TRUE(window->CurrentView()->PriceContainer().ActiveSelf());
+    ShootAll("wardrobe_window_for_sale");
+}
+
+TEST_F(WardrobeScreen, WearingAnOwnedSkinWaitsForTheServerAndClosesTheScreen) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    window->Left();
+    Frames(60);
+    Press("Content/Choose");
+    ASSERT_EQ(tavo.selectSkin.size(), 1u);
+    EXPECT_FALSE(window->CurrentView()->ChooseButton().Interactable());
+    tavo.selectSkin[0].callback(200, nullptr);
+    Frames(60);
+    EXPECT_FALSE(window->IsFocused());  // back on the play screen
+}
+
+void ExpectNoArrowsAndNoMove(WardrobeWindow& window) {
+    EXPECT_FALSE(window.LeftArrow().ActiveSelf());
+    EXPECT_FALSE(window.RightArrow().ActiveSelf());
+    window.Right();
+    window.Left();
+    EXPECT_EQ(window.SkinIndex(), 0);
+}
+
+TEST_F(WardrobeScreen, WithNoSkinThereIsNoPageAndNoArrow) {
+    Open("", Owned("SkinIDBoyHelper", {"SkinIDBoyHelper"}));
+    EXPECT_TRUE(window->Views().empty());
+    EXPECT_EQ(window->CurrentView(), nullptr);
+    EXPECT_TRUE(window->EmptyText().ActiveSelf());
+    ExpectNoArrowsAndNoMove(*window);
+    ShootAll("wardrobe_window_empty");
+}
+
+TEST_F(WardrobeScreen, WithOneSkinBothArrowsAreHidden) {
+    Open("Tiers { ID: 1 Skins { SkinID: SkinIDBoyHelper LocKey: 'skin_boy_helper' } }",
+         Owned("SkinIDBoyHelper", {"SkinIDBoyHelper"}));
+    ASSERT_EQ(window->Views().size(), 1u);
+    EXPECT_FALSE(window->EmptyText().ActiveSelf());
+    ExpectNoArrowsAndNoMove(*window);
+}
+
+}  // namespace
+}  // namespace Zestory
