@@ -5,6 +5,7 @@
 #include "engine/platform/desktop_sdks.h"
 #include "meta/finish_game/finish_game_controller.h"
 #include "meta/meta_services.h"
+#include "net/services/tavo_service.h"
 #include "profile/profile_facade.h"
 #include "ui/screens/map/map_items.h"
 
@@ -23,8 +24,9 @@ void Metagame::Initialize() {
     tutorialManager.Init(CompletedTutorials());
     rewardingResources.Init(mapController);
     rewardsController.Init();
-    // PENDING(meta): SeasonController.Init(rewards, rewarding resources), then the root's profile
-    //     reload on the end of the season's own timer ("/tavo/ReloadProfile", then BankController.UpdateWindow(false)).
+    seasonController.Init(rewardsController, rewardingResources);
+    seasonController.Timer().EndTimeEvent.Remove(*this, &Metagame::ReloadProfileOnSeasonEnd);
+    seasonController.Timer().EndTimeEvent.Add(*this, &Metagame::ReloadProfileOnSeasonEnd);
     // PENDING(meta): BankController.Init.
     currencyConversionController.Init(lobbyController);
     // The loading spinner finds its popup at each call.
@@ -70,9 +72,18 @@ void Metagame::Initialize() {
     isInitialized = true;
 }
 
+void Metagame::ReloadProfileOnSeasonEnd() {
+    ITavoService* tavo = MetaServices::Tavo();
+    if (!tavo) return;
+    // The answer's diff reaches the profile on the usual path, whatever its code.
+    tavo->ReloadProfile([](int, const ::tavo::ReloadProfileResponse*) {
+        // PENDING(meta/bank): BankController.UpdateWindow(false).
+    });
+}
+
 void Metagame::Update() {
     timerManager.Update(Time());
-    // PENDING(meta): the season controller's own timer, Update(Time()).
+    seasonController.Timer().Update(Time());
     tutorialManager.Update();
 }
 
@@ -103,12 +114,13 @@ bool Metagame::IsBaseEventAvailable() const {
 }
 
 void Metagame::Release() {
-    // PENDING(meta): remove the season-end reload handler.
+    seasonController.Timer().EndTimeEvent.Remove(*this, &Metagame::ReloadProfileOnSeasonEnd);
     kitchenPreviewController.Release();
     panelController.Release();
     rewardsController.Release();
     rewardingResources.Release();
-    // PENDING(meta): release season, bank.
+    seasonController.Release();
+    // PENDING(meta): release bank.
     wardrobeController.Release();
     currencyConversionController.Release();
     kitchenController.Release();

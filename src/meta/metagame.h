@@ -29,6 +29,7 @@
 #include "meta/player/player_controller.h"
 #include "meta/rewarding_resources.h"
 #include "meta/rewards/rewards_controller.h"
+#include "meta/season/season_controller.h"
 #include "meta/social/social_link_service.h"
 #include "meta/social/social_services_controller.h"
 #include "meta/start_level/start_level_controller.h"
@@ -100,13 +101,18 @@ public:
     Meta::Boosters::BoosterBuyController& GetBoosterBuyController() { return boosterBuyController; }
     Meta::Player::PlayerController& GetPlayerController() { return playerController; }
     Meta::Wardrobe::WardrobeController& GetWardrobeController() { return wardrobeController; }
+    Meta::Season::SeasonController& GetSeasonController() { return seasonController; }
+    const Meta::Season::SeasonModel& SeasonModel() const { return seasonController.Model(); }
 
 private:
     // The server steps of the tutorial that the game profile records.
     static std::vector<std::uint32_t> CompletedTutorials();
+    // The season ended: the server moves the player's season on.
+    void ReloadProfileOnSeasonEnd();
 
     // In the order of construction; the later issues' controllers slot in between.
     Meta::Timers::TimerManager timerManager;
+    Meta::Season::SeasonController seasonController;
     Tutorial::TutorialManager tutorialManager;
     RewardsController rewardsController;
     LoadingSpinnerController loadingSpinnerController;

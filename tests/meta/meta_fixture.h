@@ -109,6 +109,8 @@ public:
                              ResponseCallback<::tavo::GetSeasonTierRewardResponse> callback) override {
         seasonTierReward.push_back(std::move(callback));
     }
+    int reloadProfile = 0;
+    void ReloadProfile(ResponseCallback<::tavo::ReloadProfileResponse>) override { ++reloadProfile; }
 
     // Answers the oldest unanswered TakeReward with a reward list of `rewardsText` (none: no answer body).
     void AnswerTakeReward(std::size_t index, int code, const std::string* rewardsText) {

@@ -173,8 +173,8 @@ std::pair<bool, bool> FinishGameController::GetWinState() {
 }
 
 bool FinishGameController::IsNeedShowSeasonBonus() {
-    // PENDING(meta): Metagame.SeasonModel.StarPassUnlocked && levelResult.SeasonPassMoney() != 0.
-    return false;
+    return Game::meta && finishGameData && Game::meta->SeasonModel().StarPassUnlocked() &&
+           finishGameData->levelResult.SeasonPassMoney() != 0;
 }
 
 void FinishGameController::ShowAnimatedEmoji(std::uint32_t characterId, std::int32_t emojiId) {

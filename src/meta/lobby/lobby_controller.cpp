@@ -86,7 +86,7 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
     capActions = &cap;
     startLevelController = &startLevel;
     collectRewardsController = &collectRewards;
-    // PENDING(meta): keep the bank, season, kitchen, player, kitchen preview and social services
+    // PENDING(meta): keep the bank, kitchen, player, kitchen preview and social services
     //     controllers once they exist.
 
     UpdateActivityData();
@@ -435,7 +435,13 @@ void LobbyController::OpenLadderWindow() {
         ladderController->OpenLadderWindow();
 }
 void LobbyController::OpenSeasonRewardWindow() {
-    // PENDING(meta): SeasonController.OpenSeasonRewardWindow(0).
+    if (Game::meta) Game::meta->GetSeasonController().OpenSeasonRewardWindow(0);
+}
+const Meta::Season::SeasonModel* LobbyController::GetSeasonModel() {
+    return Game::meta ? &Game::meta->SeasonModel() : nullptr;
+}
+std::uint32_t LobbyController::TakeNewSeasonTokens() {
+    return Game::meta ? Game::meta->GetRewardingResources(RewardingResources::Type::SeasonToken, true) : 0;
 }
 void LobbyController::OpenKitchenUpgradeWindow() {
     if (Game::meta) Game::meta->GetKitchenController().OpenKitchenUpgradeWindow(ActivityKitchenId());

@@ -83,6 +83,8 @@ public:
     void LockKitchenPreviewClicks(bool isLock) override;
     void TryCollectRewardsFromFinishedActivity(std::function<void()> onRewardsCollected) override;
     void UnfocusKitchenPreview() override;
+    const Meta::Season::SeasonModel* GetSeasonModel() override;
+    std::uint32_t TakeNewSeasonTokens() override;
 
 private:
     // The root's, while there is one.

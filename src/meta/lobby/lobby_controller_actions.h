@@ -12,6 +12,10 @@
 
 namespace Zestory {
 
+namespace Meta::Season {
+class SeasonModel;
+}
+
 // Why the name window is open.
 enum class EnterNamePopupState { Social = 0, Settings = 1 };
 
@@ -49,6 +53,10 @@ public:
     // (at once when there is nothing to take or the activity is not finished).
     virtual void TryCollectRewardsFromFinishedActivity(std::function<void()> onRewardsCollected) = 0;
     virtual void UnfocusKitchenPreview() = 0;
+    // The season pass, or null while the meta game has none.
+    virtual const Meta::Season::SeasonModel* GetSeasonModel() { return nullptr; }
+    // The season tokens gained since they were last shown; the call clears them.
+    virtual std::uint32_t TakeNewSeasonTokens() { return 0; }
 };
 
 }  // namespace Zestory

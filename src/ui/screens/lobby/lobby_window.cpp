@@ -5,10 +5,12 @@
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
+#include "meta/season/season_model.h"
 #include "profile/profile_facade.h"
 #include "tutorial/tutorial_level_hooks.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/season/season_rewards_widget.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/tooltips.h"
 
@@ -143,6 +145,7 @@ void LobbyWindow::Describe(Fields& fields) {
     fields.Optional("matchInviteNotification", matchInviteNotification);
     fields.Optional("offerButton", offerButton);
     fields.Optional("kitchenPreviewAnchor", kitchenPreviewAnchor);
+    fields.Optional("seasonRewardsWidget", seasonRewardsWidget);
     fields.Required("eventStageContainer", eventStageContainer);
     fields.Required("eventPhaseContainer", eventPhaseContainer);
     fields.Required("eventStarsContainer", eventStarsContainer);
@@ -336,7 +339,12 @@ void LobbyWindow::UpdateOfferButton() {
 }
 
 void LobbyWindow::UpdateSeasonRewardsWidget() {
-    // PENDING(meta): show the season widget when the season model is available and active or has a reward.
+    if (!seasonRewardsWidget) return;
+    const Meta::Season::SeasonModel* season =
+        lobbyControllerActions ? lobbyControllerActions->GetSeasonModel() : nullptr;
+    const bool shown = season && season->Available() && (season->Active() || season->IsAnyRewardAvailable());
+    seasonRewardsWidget->Object().SetActive(shown);
+    if (shown) seasonRewardsWidget->UpdateWidget(*season, lobbyControllerActions->TakeNewSeasonTokens());
 }
 
 void LobbyWindow::UpdateNotificationBadge() {
@@ -411,9 +419,14 @@ void LobbyWindow::OnUnfocus() {
 void LobbyWindow::OnOpen() {
     LobbyScreen::OnOpen();
     UpdateWindow();
+    auto& season = Game::Profile().Season();
+    season.ValueChangedEvent.RemoveAll(*this);
+    season.ValueChangedEvent.Add(*this, [this](const auto&, const auto&) { UpdateSeasonRewardsWidget(); });
 }
 
 void LobbyWindow::OnClose() {
+    Game::Profile().Season().ValueChangedEvent.RemoveAll(*this);
+    if (seasonRewardsWidget) seasonRewardsWidget->OnClose();
     if (MatchInviteNotification* invite = matchInviteNotification.Get()) invite->OnClose();
     if (lobbyControllerActions) lobbyControllerActions->ShowKitchenPreview(false);
 }

@@ -23,6 +23,8 @@
 
 namespace Zestory {
 
+class SeasonRewardsWidget;
+
 // A star of the event's row, filled for the activities already played.
 class EventStarItem : public Component, public IPoolableUIElement {
 public:
@@ -148,6 +150,7 @@ public:
     SceneObject& CapContainer() const { return *capContainer; }
     Text& PlayButtonText() const { return *playButtonText; }
     MatchInviteNotification* MatchInvite() const { return matchInviteNotification.Get(); }
+    SeasonRewardsWidget* SeasonWidget() const { return seasonRewardsWidget.Get(); }
 
     bool IsHidesOtherWindows() const override { return true; }
     void OnFocus() override;
@@ -173,6 +176,7 @@ private:
     Ref<SceneObject> ladderButton, offerButton;
     Ref<SceneObject> playWithFriendsButton;
     Ref<MatchInviteNotification> matchInviteNotification;
+    Ref<SeasonRewardsWidget> seasonRewardsWidget;
     Ref<Transform> kitchenPreviewAnchor;
     Ref<SceneObject> eventStageContainer, eventPhaseContainer, eventStarsContainer;
     Ref<Text> eventNameText, eventDifficultyText, eventTimerText;

@@ -1,0 +1,30 @@
+#pragma once
+// What the season screens ask of the season controller.
+
+#include <cstdint>
+
+namespace pdatalegacy {
+class SeasonTierReward;
+}
+
+namespace Zestory {
+
+class RectTransform;
+namespace Meta::Timers {
+class Timer;
+}
+
+class ISeasonControllerActions {
+public:
+    virtual ~ISeasonControllerActions() = default;
+    // The countdown to the season's end.
+    virtual Meta::Timers::Timer& Timer() = 0;
+    // The season tokens earned since they were last shown; the call clears them.
+    virtual std::uint32_t GetNewSeasonTokens() = 0;
+    // Takes the reward, or says why not: its tooltip, or a message.
+    virtual void CollectReward(const pdatalegacy::SeasonTierReward& tierReward, RectTransform* tooltipAnchor) = 0;
+    virtual void OpenSeasonRewardWindow(std::uint32_t scrollToTierNumber) = 0;
+    virtual void UnlockSeasonPass(std::uint32_t seasonId) = 0;
+};
+
+}  // namespace Zestory

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "base/time_data.h"
+#include "meta/meta_services.h"
+#include "meta/season/season_controller.h"
+#include "meta_screens.h"
+#include "profile/profile_facade.h"
+#include "support/log_guard.h"
+#include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/season/season_rewards_widget.h"
+#include "ui/screens/season/season_rewards_window.h"
+#include "ui/widgets/flying_text.h"
+#include "ui/widgets/message_manager.h"
+
+namespace Zestory {
+namespace {
+
+using Meta::Season::SeasonController;
+using Meta::Season::SeasonModel;
+
+// A tier of the record: its id, whether it is completed, and its two rewards' flags.
+struct Tier {
+    int id;
+    bool completed = false;
+    bool freeAvailable = false, freeCollected = false;
+    bool extraUnlocked = false, extraAvailable = false, extraCollected = false;
+    std::string freeReward = "Tokens { TokenTypeID: 'gold' Count: 50 }";
+};
+
+std::string Reward(int id, int tier, const char* type, bool unlocked, bool available, bool collected,
+                   const std::string& what) {
+    return "Rewards { Type: " + std::string(type) + " ID: " + std::to_string(id) + " TierID: " + std::to_string(tier) +
+           " Reward { " + what + " } IsUnlocked: " + (unlocked ? "true" : "false") +
+           " IsAvailable: " + (available ? "true" : "false") + " IsCollected: " + (collected ? "true" : "false") +
+           " } ";
+}
+
+std::string Record(int progress, const std::vector<Tier>& tiers, bool active = true,
+                   std::int64_t finish = 1900000000000, bool pass = false) {
+    std::string text = "ID: 7 Progress: " + std::to_string(progress) + " FinishMs: " + std::to_string(finish) +
+                       " Active: " + (active ? "true" : "false") + " IsPassUnlocked: " + (pass ? "true" : "false") +
+                       " ";
+    for (const Tier& tier : tiers)
+        text +=
+            "Tiers { ID: " + std::to_string(tier.id) + " IsCompleted: " + (tier.completed ? "true" : "false") + " } ";
+    for (const Tier& tier : tiers) {
+        text += Reward(tier.id * 10, tier.id, "SeasonTierRewardTypeDefault", true, tier.freeAvailable,
+                       tier.freeCollected, tier.freeReward);
+        text += Reward(tier.id * 10 + 1, tier.id, "SeasonTierRewardTypeExtra", tier.extraUnlocked, tier.extraAvailable,
+                       tier.extraCollected, "Chests { ChestType: 2 Count: 2 }");
+    }
+    return text;
+}
+
+// Thresholds 100, 200, ... by tier id; listed out of order, as a server may.
+std::string Seasons(int tierCount) {
+    std::string text = "Seasons { SeasonID: 7 LocKey: 'season_spring' LocKeyShort: 'season_spring_short' ";
+    for (int id = tierCount; id >= 1; --id)
+        text += "Tiers { ID: " + std::to_string(id) + " Threshold: " + std::to_string(id * 100) + " } ";
+    return text + "}";
+}
+
+struct Season : Testing::MetaScreens {
+    void StartSeason(int tierCount, const std::string& record) {
+        Put(SvConfigCommon::ConfigDataTypeSeasons, Seasons(tierCount));
+        Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " }");
+        Set(record);
+    }
+    void Set(const std::string& record) {
+        MetaServices::Profile().Season().SetValue(
+            std::make_shared<const pdatalegacy::Season>(Testing::Parse<pdatalegacy::Season>(record)));
+    }
+    SeasonController& Controller() { return meta.GetSeasonController(); }
+    const SeasonModel& Model() { return meta.SeasonModel(); }
+    const pdatalegacy::SeasonTierReward& RewardOf(std::size_t tier, bool extra) {
+        const auto& model = Model().Tiers()[tier];
+        return extra ? *model.ExtraReward : *model.DefaultReward;
+    }
+    // The flying message on screen, or "".
+    static std::string Message() {
+        MessageManager* messages = MessageManager::Instance();
+        auto* shown = messages ? dynamic_cast<Component*>(messages->Current()) : nullptr;
+        if (!shown) return "";
+        for (Text* text : shown->Object().GetComponentsInChildren<Text>())
+            if (!text->GetText().empty()) return text->GetText();
+        return "";
+    }
+    SeasonRewardsWindow& OpenWindow(std::uint32_t scrollTo = 0) {
+        auto* window = ui->GetWindow<SeasonRewardsWindow>();
+        window->Init(Model(), Controller(), scrollTo);
+        Controller().RegisterWindow(window);
+        ui->ShowWindow<SeasonRewardsWindow>();
+        window->UpdateWindow();
+        for (int i = 0; i < 150; ++i) {
+            meta.Update();
+            Frames(1);
+        }
+        return *window;
+    }
+};
+
+TEST_F(Season, TheModelOrdersTiersByThresholdAndFindsThePreviousAndCurrentTier) {
+    StartSeason(3, Record(250, {{1, true}, {3}, {2, true}}));
+    const SeasonModel& model = Model();
+    ASSERT_EQ(model.Tiers().size(), 3u);
+    EXPECT_EQ(model.Tiers()[0].ThresholdProgress(), 100u);
+    EXPECT_EQ(model.Tiers()[2].ThresholdProgress(), 300u);
+    EXPECT_EQ(model.PreviousTier()->ThresholdProgress(), 200u);
+    EXPECT_EQ(model.CurrentTier()->ThresholdProgress(), 300u);
+    EXPECT_EQ(model.CurrentTierIndex(), 2);
+    EXPECT_EQ(model.MaxProgress(), 300u);
+    EXPECT_EQ(model.ShortNameKey(), "season_spring_short");
+    EXPECT_TRUE(Controller().Timer().IsActive);
+    EXPECT_EQ(Controller().Timer().EndTime(), 1900000000000);
+
+    Set(Record(300, {{1, true}, {2, true}, {3, true}}));
+    EXPECT_EQ(Model().CurrentTier()->ThresholdProgress(), 300u);
+    EXPECT_EQ(Model().CurrentTierIndex(), 2);
+}
+
+TEST_F(Season, TheEndOfTheSeasonReloadsTheProfileOnce) {
+    const std::int64_t soon = TimeData::ServerUnixTimeNowMs() + 2000;
+    StartSeason(3, Record(150, {{1, true}, {2}, {3}}, true, soon));
+    for (int i = 0; i < 4; ++i) {
+        clock.Advance(Millis(1000));
+        meta.Update();
+    }
+    EXPECT_FALSE(Controller().Timer().IsActive);
+    EXPECT_EQ(tavo.reloadProfile, 1);
+}
+
+TEST_F(Season, ANewlyCompletedTierIsReportedOnceAndAnUnknownSeasonIsAnError) {
+    StartSeason(3, Record(150, {{1, true}, {2}, {3}}));
+    config_game::ConfigSeasons config = Testing::Parse<config_game::ConfigSeasons>(Seasons(3));
+    SeasonModel model;
+    auto record = [](const std::string& text) {
+        return std::make_shared<const pdatalegacy::Season>(Testing::Parse<pdatalegacy::Season>(text));
+    };
+    EXPECT_EQ(model.Update(record(Record(150, {{1, true}, {2}, {3}})), config), nullptr);  // nothing before
+    const auto* passed = model.Update(record(Record(250, {{1, true}, {2, true}, {3}})), config);
+    ASSERT_NE(passed, nullptr);
+    EXPECT_EQ(passed->Id(), 2u);
+    EXPECT_EQ(model.Update(record(Record(260, {{1, true}, {2, true}, {3}})), config), nullptr);
+
+    Testing::ExpectLogError error{"season config not found"};
+    auto other = Testing::Parse<pdatalegacy::Season>(Record(260, {{1, true}}));
+    other.set_id(9);
+    EXPECT_EQ(model.Update(std::make_shared<const pdatalegacy::Season>(other), config), nullptr);
+    // The tiers go, but the tiers reached keep what they were.
+    EXPECT_TRUE(model.Tiers().empty());
+    EXPECT_EQ(model.PreviousTier()->Id(), 2u);
+}
+
+TEST_F(Season, RewardsAreTakenLowestFirstAndTheStarPassRewardOfATierBeforeItsFreeOne) {
+    // Tier 1: both rewards waiting. Tier 3: its free reward reached too.
+    StartSeason(3, Record(300, {{1, true, true, false, true, true}, {2, true}, {3, true, true}}));
+    // The free reward of a tier whose star-pass reward waits.
+    Controller().CollectReward(RewardOf(0, false), nullptr);
+    EXPECT_EQ(Message(), "Take the earlier rewards first");
+    // A reward of the third tier while the first still has one.
+    MessageManager::Instance()->HideMessage();
+    Controller().CollectReward(RewardOf(2, false), nullptr);
+    EXPECT_EQ(Message(), "Take the earlier rewards first");
+    EXPECT_TRUE(tavo.seasonTierReward.empty());
+
+    Controller().CollectReward(RewardOf(0, true), nullptr);
+    EXPECT_EQ(tavo.seasonTierReward.size(), 1u);
+}
+
+TEST_F(Season, ALockedUnreachedOrTakenRewardIsNotCollected) {
+    StartSeason(3, Record(150, {{1, true, true, false, false, false}, {2}, {3}}));
+    Controller().CollectReward(RewardOf(0, true), nullptr);   // the star pass is not held
+    Controller().CollectReward(RewardOf(1, false), nullptr);  // not reached
+    EXPECT_EQ(Message(), "Reach this tier to take it");
+    Set(Record(150, {{1, true, false, true}, {2}, {3}}));
+    Controller().CollectReward(RewardOf(0, false), nullptr);  // taken already
+    EXPECT_TRUE(tavo.seasonTierReward.empty());
+}
+
+TEST_F(Season, TheWindowRedrawsForTheSameSeasonAndClosesWithAMessageForAnother) {
+    StartSeason(3, Record(150, {{1, true, true}, {2}, {3}}));
+    SeasonRewardsWindow& window = OpenWindow();
+    EXPECT_EQ(window.RewardItems().size(), 3u);
+    Set(Record(250, {{1, true, true}, {2, true, true}, {3}}));
+    EXPECT_FALSE(window.ForcedClosing);
+    Set(Record(0, {{1}, {2}, {3}}, true, 1900000900000));  // another season
+    EXPECT_TRUE(window.ForcedClosing);
+    window.Close(false);
+    Frames(2);
+    EXPECT_EQ(Message(), "The season is over: its rewards are yours!");
+    EXPECT_EQ(Controller().Window(), nullptr);
+}
+
+TEST_F(Season, TheWindowScrollsToTheFirstRewardWaitingAndFillsTheBarToTheTierReached) {
+    EXPECT_FLOAT_EQ(SeasonRewardsWindow::ScrollPosition(5, 1), 0.365f);
+    EXPECT_FLOAT_EQ(SeasonRewardsWindow::ScrollPosition(4, 4), 0.7f);
+    EXPECT_FLOAT_EQ(SeasonRewardsWindow::ScrollPosition(4, 30), 1.0f);
+
+    StartSeason(5, Record(250, {{1, true, true, true}, {2, true, true}, {3}, {4}, {5}}));
+    SeasonRewardsWindow& window = OpenWindow();
+    ASSERT_TRUE(window.Highlighted());
+    EXPECT_EQ(window.Highlighted()->TierNumber, 2u);
+    EXPECT_EQ(window.ScrollToTierNumber(), 2u);
+    // Two tiers reached and half of the third: 2.5 of 5 rows, less the offset.
+    EXPECT_NEAR(window.TokenBarValue(), (220 * 2.5f - 20) / (220 * 5), 1e-4);
+    // The top row is the highest tier.
+    EXPECT_EQ(window.RewardItems().front()->DefaultRewardRecord->tierid(), 5u);
+    Shoot("season_rewards_window");
+    ExpectLabelsFit(window.Object());
+}
+
+TEST_F(Season, AWindowWithNothingToTakeScrollsToTheLastTierReached) {
+    StartSeason(4, Record(320, {{1, true}, {2, true}, {3, true}, {4}}));
+    auto& model = Model();
+    ASSERT_EQ(model.Tiers().size(), 4u);
+    // Taken: the free rewards of the three reached tiers are available but collected.
+    Set(Record(320, {{1, true, true, true}, {2, true, true, true}, {3, true, true, true}, {4}}));
+    SeasonRewardsWindow& window = OpenWindow();
+    EXPECT_FALSE(window.Highlighted());
+    EXPECT_EQ(window.ScrollToTierNumber(), 3u);
+    Shoot("season_rewards_window_taken");
+}
+
+TEST_F(Season, ACellShowsTheLastKindOfItsRewardAndACountAboveOne) {
+    Tier tokenAndChest{1, true, true};
+    tokenAndChest.freeReward = "Tokens { TokenTypeID: 'gold' Count: 1 } Chests { ChestType: 2 Count: 2 }";
+    Tier oneToken{2, true, true};
+    oneToken.freeReward = "Tokens { TokenTypeID: 'gold' Count: 1 }";
+    StartSeason(2, Record(200, {tokenAndChest, oneToken}));
+    SeasonRewardsWindow& window = OpenWindow();
+    const auto& rows = window.RewardItems();  // top first
+    SeasonRewardItem& chest = rows[1]->DefaultReward();
+    EXPECT_EQ(chest.CountText().GetText(), "<size=32>x</size>2");
+    EXPECT_TRUE(chest.CountText().Object().ActiveSelf());
+    EXPECT_EQ(chest.RewardImage().GetTransform().LocalScale(), Vec3(0.65f, 0.65f, 0.65f));
+    EXPECT_FALSE(rows[0]->DefaultReward().CountText().Object().ActiveSelf());
+}
+
+TEST_F(Season, TheLobbyWidgetShowsTheTierAndTheBarOfTheSeason) {
+    StartSeason(3, Record(150, {{1, true}, {2}, {3}}));
+    auto* lobby = ui->GetWindow<LobbyWindow>();
+    lobby->UpdateSeasonRewardsWidget();
+    SeasonRewardsWidget* widget = lobby->SeasonWidget();
+    ASSERT_TRUE(widget && widget->Object().ActiveSelf());
+    // The 150 tokens of the new record fly in first, then the bar counts up through tier 1.
+    const auto& progress = *lobby->Object().Find("Safe/Season/Bar/Progress")->GetComponent<Text>();
+    EXPECT_EQ(progress.GetText(), "0");
+    Frames(300);
+    EXPECT_EQ(progress.GetText(), "150");
+    EXPECT_NEAR(widget->ProgressValue(), 0.5f, 1e-4);  // 50 of the 100 from tier 1 to tier 2
+    Shoot("lobby_season_widget");
+    ExpectLabelsFit(widget->Object());
+
+    // Two tiers at one threshold: no span, an empty bar rather than a division by zero.
+    Put(SvConfigCommon::ConfigDataTypeSeasons,
+        "Seasons { SeasonID: 7 LocKeyShort: 'season_spring_short' Tiers { ID: 1 Threshold: 100 } "
+        "Tiers { ID: 2 Threshold: 100 } Tiers { ID: 3 Threshold: 300 } }");
+    Set(Record(100, {{1, true}, {2}, {3}}));
+    lobby->UpdateSeasonRewardsWidget();
+    EXPECT_FLOAT_EQ(widget->ProgressValue(), 0.0f);
+
+    // More new tokens than progress start the count from 0; a season without a record hides it.
+    widget->UpdateWidget(Model(), 500);
+    EXPECT_EQ(widget->StartProgress(), 0u);
+    MetaServices::Profile().Season().SetValue(std::make_shared<const pdatalegacy::Season>());
+    lobby->UpdateSeasonRewardsWidget();
+    EXPECT_FALSE(widget->Object().ActiveSelf());
+}
+
+TEST_F(Season, ACompletedSeasonShowsTheTierCount) {
+    StartSeason(3, Record(300, {{1, true}, {2, true}, {3, true}}));
+    auto* lobby = ui->GetWindow<LobbyWindow>();
+    lobby->UpdateSeasonRewardsWidget();
+    Frames(400);
+    EXPECT_EQ(lobby->Object().Find("Safe/Season/Badge/Tier")->GetComponent<Text>()->GetText(), "3/3");
+    lobby->UpdateSeasonRewardsWidget();  // nothing new: set at once
+    EXPECT_EQ(lobby->Object().Find("Safe/Season/Badge/Tier")->GetComponent<Text>()->GetText(), "3/3");
+}
+
+}  // namespace
+}  // namespace Zestory
