@@ -1,0 +1,167 @@
+#include "view/editor/restaurant_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/engine_fixture.h"
+#include "engine/render/layers.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+
+namespace Zestory {
+namespace {
+
+using SvConfigCommon::CustomerSeat;
+using SvConfigCommon::EmptyTable;
+
+// A board of cells one unit apart, (x, y) at world (x, 0, y).
+struct Board : Testing::SceneFixture {
+    GridPreview* grid = nullptr;
+
+    void Make(int width, int height) {
+        SceneObject& object = scene.CreateObject("Grid");
+        grid = &object.AddComponent<GridPreview>();
+        grid->Init(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                SceneObject& cellObject = scene.CreateObject("Cell", &object);
+                cellObject.GetTransform().SetLocalPosition({float(x), 0, float(y)});
+                auto& cell = cellObject.AddComponent<CellPreview>();
+                cell.coord = {x, y};
+                grid->AddCell(cell);
+            }
+    }
+    DevicePreview& Device(SvConfigCommon::DeviceTypeID type, Coord at) {
+        files.Write("Device" + std::to_string(++made) + ".yaml",
+                    "DevicePreview: {mesh: View/Mesh, view: View}\nView: {Mesh: {}}\n");
+        auto& device = *scene.Instantiate("Device" + std::to_string(made))->GetComponent<DevicePreview>();
+        device.Init(SvConfigCommon::KitchenTypeID(1), type, *grid->GetCell(at), 0, false);
+        return device;
+    }
+    int made = 0;
+};
+
+TEST_F(Board, TheFreeCellSearchGoesRingByRingFromTheClampedPreferredCell) {
+    Make(4, 5);
+    Device(EmptyTable, {1, 3});
+    struct Case {
+        SvConfigCommon::DeviceTypeID type;
+        Coord preferred, clamped;
+        std::optional<Coord> found;
+    } cases[] = {
+        {EmptyTable, {1, 3}, {1, 3}, Coord{0, 3}},    // taken: the first neighbour in offset order
+        {EmptyTable, {9, -4}, {3, 0}, Coord{3, 1}},   // clamped to a corner on row 0, where tables never stand
+        {CustomerSeat, {2, 3}, {2, 3}, Coord{2, 0}},  // seats only on row 0, found in the third ring
+        {CustomerSeat, {2, 0}, {2, 0}, Coord{2, 0}},
+    };
+    for (Case c : cases) {
+        Coord preferred = c.preferred;
+        EXPECT_EQ(grid->GetFreeCell(c.type, preferred), c.found) << c.preferred.x << "," << c.preferred.y;
+        EXPECT_EQ(preferred, c.clamped);
+    }
+}
+
+TEST_F(Board, AFullBoardHasNoFreeCellAfterVisitingEachOnce) {
+    Make(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) Device(EmptyTable, {x, y});
+    Coord preferred{1, 1};
+    EXPECT_EQ(grid->GetFreeCell(EmptyTable, preferred), std::nullopt);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_TRUE(grid->GetCell(x, y)->IsMarked);
+    // A footprint of two cells fits where both are free and off row 0.
+    grid->GetCell(0, 1)->RemoveDevice(*grid->GetCell(0, 1)->GetDevice(EmptyTable));
+    grid->GetCell(0, 2)->RemoveDevice(*grid->GetCell(0, 2)->GetDevice(EmptyTable));
+    const Coord pair[] = {{0, 0}, {0, 1}};
+    Coord from{2, 2};
+    EXPECT_EQ(grid->GetFreeCell(from, pair), Coord(0, 1));
+    EXPECT_EQ(grid->GetDevices(EmptyTable).size(), 7u);
+}
+
+TEST_F(Board, TheNearestCellSkipsTheRowsThatTheDeviceMayNotUse) {
+    Make(3, 4);
+    EXPECT_EQ(grid->GetNearestCell({1.2f, 0, 0.1f}, CustomerSeat)->coord, Coord(1, 0));
+    EXPECT_EQ(grid->GetNearestCell({1.2f, 0, 0.1f}, EmptyTable)->coord, Coord(1, 2));
+    EXPECT_EQ(grid->GetScope(*grid->GetCell(0, 0)).size(), 3u);
+}
+
+TEST_F(Board, ADeviceTurnsInQuarterTurnsAndALockedOrUnheardOneStaysDown) {
+    Make(3, 3);
+    DevicePreview& device = Device(EmptyTable, {1, 1});
+    EXPECT_EQ(device.GetTransform().LocalPosition(), Vec3(0, 0.5f, 0));
+    device.SetRotation(5);
+    EXPECT_EQ(device.Rotation(), 1);
+    device.SetRotation(-1);
+    EXPECT_EQ(device.Rotation(), -1);
+    const Vec3 eulers = device.Object().Find("View")->GetTransform().EulerAngles();
+    EXPECT_NEAR(std::fmod(eulers.y + 360.0f, 360.0f), 270.0f, 1e-3);
+
+    device.Click();  // nobody listens: it does not lift
+    EXPECT_FALSE(device.Fly());
+    int clicks = 0, moves = 0;
+    device.DeviceClickEvent.Add(device, [&](DevicePreview&, bool) { ++clicks; });
+    device.DeviceMoveEvent.Add(device, [&](DevicePreview&) { ++moves; });
+    device.LockDevice();
+    device.Click();
+    device.MouseUp();
+    device.Move();
+    EXPECT_EQ(clicks + moves, 0);
+    device.UnlockDevice();
+    device.Click();
+    EXPECT_TRUE(device.Fly());
+    device.Move();
+    device.MouseUp();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(moves, 1);
+
+    CellPreview* from = device.Cell();
+    device.SetCell(grid->GetCell(2, 2), true);
+    EXPECT_FALSE(from->HasDevice());
+    EXPECT_EQ(device.GetTransform().Position(), Vec3(2, 0.5f, 2));
+    EXPECT_EQ(grid->GetCell(2, 2)->ToString(),
+              "CellPreview_DevicePreiew_EmptyTable_Coord(X 2, Y 2)->_False_Coord(X 2, Y 2)_True");
+}
+
+TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeats) {
+    files.Write("Restaurant/Meta/Selection.yaml",
+                "DevicePreviewSelection: {enabled: [On], disabled: [Off], right: Right, top: Top, cell: Cell}\n"
+                "On: {}\nOff: {}\nRight: {position: [0.5, 0, 0]}\nTop: {position: [0, 0, 0.5]}\nCell: {}\n");
+    Make(3, 3);
+    DevicePreview& table = Device(EmptyTable, {1, 1});
+    DevicePreview& seat = Device(CustomerSeat, {1, 0});
+    DevicePreviewSelection* frame = table.Selection();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->Object().ActiveSelf());
+    table.SetSelected(true);
+    seat.SetSelected(true);
+    EXPECT_TRUE(frame->Object().ActiveSelf());
+    EXPECT_FALSE(seat.Selection()->Object().ActiveSelf());
+    EXPECT_TRUE(frame->Object().Find("On")->ActiveSelf());
+    frame->SetEnabled(false);
+    EXPECT_FALSE(frame->Object().Find("On")->ActiveSelf());
+    EXPECT_TRUE(frame->Object().Find("Off")->ActiveSelf());
+
+    // Two cells wide, anchored at its first cell: the right arrow moves one cell out, the
+    // top arrow and the tile half a cell, and the tile is twice as wide.
+    frame->Init({2, 1}, {0, 0});
+    EXPECT_EQ(frame->Object().Find("Right")->GetTransform().LocalPosition(), Vec3(1.5f, 0, 0));
+    EXPECT_EQ(frame->Object().Find("Top")->GetTransform().LocalPosition(), Vec3(0.5f, 0, 0.5f));
+    EXPECT_EQ(frame->Object().Find("Cell")->GetTransform().LocalScale(), Vec3(2, 1, 1));
+    frame->Init({1, 1}, {0, 0});  // again from the first place, not from the last
+    EXPECT_EQ(frame->Object().Find("Right")->GetTransform().LocalPosition(), Vec3(0.5f, 0, 0));
+
+    // The restaurant keeps one selection: choosing another device drops the first one's frame.
+    auto& restaurant = scene.CreateObject("Restaurant").AddComponent<RestaurantView>();
+    EXPECT_EQ(restaurant.GridMask(), 1u << Layers::GridCell);
+    DevicePreview& other = Device(EmptyTable, {2, 2});
+    restaurant.SetSelectedDevice(&table);
+    restaurant.SetSelectedDevice(&other);
+    EXPECT_FALSE(frame->Object().ActiveSelf());
+    EXPECT_TRUE(other.Selection()->Object().ActiveSelf());
+    EXPECT_EQ(restaurant.SelectedDevice(), &other);
+    EXPECT_EQ(restaurant.GetKitchenView(SvConfigCommon::KitchenTypeID(1)), nullptr);
+}
+
+}  // namespace
+}  // namespace Zestory
