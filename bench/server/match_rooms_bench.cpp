@@ -98,7 +98,8 @@ void BM_MatchServerHundredRoomsOneSecond(benchmark::State& state) {
     }
     state.counters["rooms"] = double(server.RoomCount());
 }
-BENCHMARK(BM_MatchServerHundredRoomsOneSecond)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A minute of play: the level lasts longer, so every room is still playing.
+BENCHMARK(BM_MatchServerHundredRoomsOneSecond)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Zestory

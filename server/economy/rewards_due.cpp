@@ -126,7 +126,7 @@ std::optional<config_game::Reward> DueReward(const pdata::PDataGameBase& game, c
         case config_common::RewardSourcePeriodicFreeBonus: return PeriodicBonus(game, claim, balance, nowMs);
         case config_common::RewardSourceKitchenUpgradeProgress: return KitchenUpgradeReward(game, claim, balance);
         case config_common::RewardSourceOneTimeFreeReward: return OneTimeReward(game, claim, balance);
-        // PENDING(server): live ladder places come with the ladder boards of the match server.
+        // PENDING(server): live ladder places, once a finished ladder board's places are worked out.
         case config_common::RewardSourcePhaseActivityLadder:
         // No social account can be linked on this machine, so its bonus is never due.
         case config_common::RewardSourceSocialNetworkLink:

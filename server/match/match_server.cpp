@@ -163,7 +163,12 @@ MatchServer::MatchServer(MatchServerOptions o, Clock& c, const Configs::Protobuf
         log.Error("the balance has no recipe graphs: rooms cannot run their kitchens");
 }
 
-MatchServer::~MatchServer() { Stop(); }
+MatchServer::~MatchServer() {
+    Stop();
+    // The rooms' kitchens go while the recipe graphs they were built on are still here.
+    rooms.clear();
+    loop.Step();
+}
 
 void MatchServer::Bind() { port.Bind(options.address, options.port); }
 

@@ -9,6 +9,7 @@
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "base/loop.h"
+#include "configs/event_configs.h"
 #include "configs/kitchen_content_configs.h"
 #include "kitchen/mix/mix_controller.h"
 #include "level/game_level.h"
@@ -44,16 +45,25 @@ protected:
                              *configs.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
                              *configs.GetConfig<Configs::RecipeConfigEntity>(),
                              *configs.GetConfig<Configs::DeviceConfigEntity>()));
+        Build(DuelActivity, DuelLevel);
+    }
+    void Build(std::uint32_t activityId, std::uint32_t levelId) {
+        if (kitchen) {
+            kitchen->Release();
+            loop.DestroyLater(std::move(kitchen));
+            loop.Step();
+        }
         MatchSide ann;
         ann.userId = "ann";
         ann.skinId = 1;
-        const auto room = DescribeMatchRoom(configs, DuelActivity, DuelLevel, ann, nullptr);
-        EXPECT_TRUE(room);
+        const auto room = DescribeMatchRoom(balance.Configs(), activityId, levelId, ann, nullptr);
+        ASSERT_TRUE(room) << levelId;
         kitchen = RoomLevel::Build(rules, *room, 7, reports);
-        EXPECT_TRUE(kitchen);
+        ASSERT_TRUE(kitchen) << levelId;
         kitchen->Start(clock.WallMillis());
     }
     ~RoomLevelTest() override {
+        if (!kitchen) return;
         kitchen->Release();
         loop.DestroyLater(std::move(kitchen));
         loop.Step();
@@ -149,6 +159,36 @@ TEST_F(RoomLevelTest, InputsOfAnyShapeNeverBreakTheRules) {
     }
     EXPECT_FALSE(reports.fins.empty()) << "some of the inputs were sound and ran";
     for (const auto& fin : reports.fins) EXPECT_NE(GetCharacterStatus(fin.state(), fin.characterid()), nullptr);
+}
+
+// Every level of the balance plays in a match room: both cooks walk to every device of the kitchen
+// in turn, using each, for a minute, with no error from the rules.
+TEST_F(RoomLevelTest, EveryLevelOfTheBalancePlaysInARoom) {
+    const auto* events = balance.Configs().GetConfig<Configs::EventsConfigEntity>();
+    int levels = 0;
+    for (const auto& event : events->Config()->events())
+        for (const auto& activity : Configs::EventsConfigEntity::Activities(event))
+            for (const std::uint32_t levelId : activity.levels().levels()) {
+                Build(activity.id(), levelId);
+                const auto cells = kitchen->Level().Env().cells();
+                std::uint32_t ids[3] = {0, 0, 0};
+                reports.fins.clear();
+                for (int tap = 0; tap < 60; ++tap) {
+                    for (std::uint32_t cook = 1; cook <= 2; ++cook) {
+                        const auto& cell = cells[(tap * 2 + int(cook)) % cells.size()];
+                        SvMessages::PlayerInput input;
+                        input.set_characterid(cook);
+                        auto& item = *input.add_inputitems();
+                        item.set_id(++ids[cook]);
+                        *item.mutable_position() = cell.position();
+                        kitchen->ApplyInput(input);
+                    }
+                    Run(1000);
+                }
+                EXPECT_GT(reports.fins.size(), 20u) << levelId;
+                ++levels;
+            }
+    EXPECT_GE(levels, 10);
 }
 
 }  // namespace
