@@ -10,6 +10,7 @@
 #include "tutorial/tutorial_manager.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
+#include "ui/screens/wardrobe/select_character_window.h"
 
 namespace Zestory::Tutorial {
 
@@ -18,6 +19,16 @@ std::optional<Vec2> FindTapTarget() {
     if (TutorialPanel* panel = Game::uiManager->GetPanel<TutorialPanel>();
         panel && panel->Object().ActiveInHierarchy()) {
         if (auto target = panel->TapTarget()) return target;
+    }
+    // The chef choice asks for a chef: its confirm button once a chef stands in front.
+    if (SelectCharacterWindow* choice = Game::uiManager->GetWindow<SelectCharacterWindow>();
+        choice && Game::uiManager->TopWindow() == choice && choice->PlayObject().ActiveInHierarchy()) {
+        const RectTransform* rect = choice->PlayObject().GetRectTransform();
+        Canvas* canvas = choice->GetComponentInParent<Canvas>();
+        if (rect && canvas) {
+            const auto corners = rect->WorldCorners();
+            return WorldToScreenPoint(canvas->RootCanvas(), (corners[0] + corners[2]) * 0.5f);
+        }
     }
     ArenaWindow* window = Game::uiManager->GetWindow<ArenaWindow>();
     ArenaPanel* arena = window && window->Object().ActiveInHierarchy() ? window->Panel() : nullptr;

@@ -75,8 +75,8 @@ TEST_F(StartUp, TheLoadingWindowHoldsWhileThePrivacyWindowWaitsAndTheInputBlocke
     ASSERT_TRUE(Run("tap-main"));
     ASSERT_TRUE(WaitGone("LoadingWindow"));
     // The first tap lands: nothing blocks the input any more. A new player's first tap goes to
-    // the mentor chef's greeting over the lobby.
-    ASSERT_TRUE(WaitFor("LobbyWindowV2"));
+    // the mentor chef's greeting over the chef choice.
+    ASSERT_TRUE(WaitFor("SelectCharacterWindow"));
     ASSERT_TRUE(WaitFor("TutorialPanel"));
     const Drive::Outcome greeting = Try("tap TutorialChiefHead.OnBackgroundTap");
     EXPECT_TRUE(greeting.held) << greeting.why;

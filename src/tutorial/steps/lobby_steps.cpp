@@ -90,30 +90,37 @@ void VideoIntroStep::OnEnd(const VideoEndData& data) {
 void SelectCharacterAndNameStep::Execute(Callback<> finish) {
     BaseMetaTutorialStep::Execute(std::move(finish));
     ResetScope();
-    // PENDING(ui/screens/wardrobe): the step's SelectCharacterController is initialised with
-    //     `Skins` and opens its window; with a chef already owned it turns the platform to the
-    //     selected skin and leaves swiping off; its OnSelectCharacter calls OnSelectCharacter.
+    selectCharacterController.Init({std::begin(Skins), std::end(Skins)});
+    selectCharacterController.OpenWindow();
     const auto& skins = Game::Profile().Skins().GetValue();
     if (skins && !skins->collection().empty()) {
+        // A chef was chosen before: show it and go on to the name.
+        selectCharacterController.RotateToCharacter(Game::Profile().Skins().SelectedSkin());
+        selectCharacterController.ActivateCharacterSwipe(false);
         ShowNameEntry();
         return;
     }
+    selectCharacterController.OnSelectCharacter.RemoveAll(Scope());
+    selectCharacterController.OnSelectCharacter.Add(Scope(),
+                                                    [this](config_common::SkinID skin) { OnSelectCharacter(skin); });
     ChefMessageData greeting = Message("tutorial_step1_greetings", 0.4f);
     greeting.UseCustomChefPosition = true;
     greeting.ChefAnchor = {0.5f, 0};
     greeting.ChefPosition = {0, 250};
     ShowChefMessage({greeting}, [this] {
         ReportStep("tutorial_select_character_step2_1");
-        // PENDING(ui/screens/wardrobe): select the first character and switch swiping on; until the
-        //     window exists, the first chef is the choice.
-        OnSelectCharacter(Skins[0]);
+        selectCharacterController.SelectDefaultCharacter();
+        selectCharacterController.ActivateCharacterSwipe(true);
+        // Without the choice window (no interface), the first chef is the choice.
+        if (selectCharacterController.Characters().empty()) OnSelectCharacter(Skins[0]);
     });
 }
 
 void SelectCharacterAndNameStep::OnSelectCharacter(config_common::SkinID skin) {
+    selectCharacterController.OnSelectCharacter.RemoveAll(Scope());
     ClaimSkin(skin, [this] {
         ReportStep("tutorial_select_character_step2_2");
-        // PENDING(ui/screens/wardrobe): switch swiping off.
+        selectCharacterController.ActivateCharacterSwipe(false);
         ShowNameEntry();
     });
 }

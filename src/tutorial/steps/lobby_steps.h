@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/game_config/config_enums.pb.h"
+#include "meta/wardrobe/select_character_controller.h"
 #include "tutorial/steps/step_bases.h"
 
 namespace Zestory {
@@ -44,6 +45,8 @@ private:
     void ClaimSkin(config_common::SkinID skin, std::function<void()> done);
     void ShowNameEntry();
     void OnNameEntered();
+
+    Meta::SelectCharacter::SelectCharacterController selectCharacterController;
 };
 
 // The first reward point of the event's road in the lobby.

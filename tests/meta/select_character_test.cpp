@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "meta/wardrobe/select_character_controller.h"
+#include "meta_screens.h"
+#include "ui/screens/wardrobe/select_character_environment.h"
+#include "view/characters/character_preview.h"
+
+namespace Zestory {
+namespace {
+
+using Meta::SelectCharacter::SelectCharacterController;
+using Frame = CharacterSwipeReader::Frame;
+
+struct RecordedActions : ISelectCharacterActions {
+    std::vector<std::string> calls;
+    float lastSpeed = 0, lastDeltaX = 0;
+    void ChooseNextCharacter() override { calls.push_back("next"); }
+    void ChoosePreviousCharacter() override { calls.push_back("previous"); }
+    void RotateToNearestCharacter() override { calls.push_back("nearest"); }
+    void RotatePlatform(float deltaX, float) override {
+        lastDeltaX = deltaX;
+        calls.push_back("rotate");
+    }
+    void StopPlatformRotate() override { calls.push_back("stop"); }
+    void ProcessFastSwipe(float speed) override {
+        lastSpeed = speed;
+        calls.push_back(speed > 0 ? "flick+" : "flick-");
+    }
+};
+
+Frame Press(float x) {
+    return {.pressed = true, .held = true, .position = {x, 500}, .deltaTime = 0.016f, .screenWidth = 1000};
+}
+Frame Hold(float x, float dt = 0.016f) {
+    return {.held = true, .position = {x, 500}, .deltaTime = dt, .screenWidth = 1000};
+}
+Frame Release(float x) { return {.released = true, .position = {x, 500}, .deltaTime = 0.016f, .screenWidth = 1000}; }
+
+// What a press, some frames and a release lead to.
+TEST(CharacterSwipe, PressesDragsAndReleasesBecomeThePlatformsCalls) {
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        // A press far from the screen's corner, released a frame later, no longer flicks from (0, 0).
+        {"press then quick release", {Press(600), Hold(598), Release(598)}, {"stop"}},
+        {"tap within the threshold", {Press(500), Hold(505), Release(505)}, {"stop"}},
+        {"slow drag left",
+         {Press(500), Hold(495), Hold(490), Hold(485), Hold(480), Hold(475), Release(475)},
+         {"stop", "rotate", "rotate", "rotate", "nearest"}},
+        {"flick to the left", {Press(500), Hold(480), Hold(440), Release(440)}, {"stop", "rotate", "rotate", "flick+"}},
+        {"flick to the right",
+         {Press(500), Hold(520), Hold(560), Release(560)},
+         {"stop", "rotate", "rotate", "flick-"}},
+        // The flick's last frame took no time: the speed before it stands, no division by 0.
+        {"zero-length frame",
+         {Press(500), Hold(460), Hold(450, 0), Release(450)},
+         {"stop", "rotate", "rotate", "flick+"}},
+        {"release without a press", {Hold(500), Release(400)}, {}},
+    };
+    for (const auto& c : cases) {
+        CharacterSwipeReader reader;
+        RecordedActions actions;
+        for (const Frame& frame : c.frames) reader.Step(frame, actions);
+        EXPECT_EQ(actions.calls, c.calls) << c.what;
+        EXPECT_TRUE(std::isfinite(actions.lastSpeed)) << c.what;
+        EXPECT_FALSE(reader.IsPointerDown()) << c.what;
+    }
+}
+
+TEST(CharacterSwipe, TheFirstMovementIsMeasuredFromThePress) {
+    CharacterSwipeReader reader;
+    RecordedActions actions;
+    reader.Step(Press(600), actions);
+    reader.Step(Hold(580), actions);
+    EXPECT_FLOAT_EQ(actions.lastDeltaX, 20);
+    EXPECT_NEAR(reader.SpeedNormalized(), 20 / 0.016f / 1000, 1e-4f);
+}
+
+TEST(CharacterCircle, ChefsStandInIntegerStepsOfTheCircle) {
+    const float four[] = {0, -90, -180, -270};
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(SelectCharacterController::RotationAngleOf(i, 4), four[i]);
+    for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(SelectCharacterController::RotationAngleOf(i, 7), -51.0f * float(i));
+}
+
+// ---- on the real interface ----
+
+struct ChefChoice : Testing::MetaScreens {
+    SelectCharacterController controller;
+    SelectCharacterWindow* window = nullptr;
+    void Open(std::vector<SvConfigCommon::SkinID> skins) {
+        Start("");
+        window = ui->GetWindow<SelectCharacterWindow>();
+        ASSERT_NE(window, nullptr);
+        controller.Init(std::move(skins));
+        controller.OpenWindow();
+        Frames(30);
+    }
+    float PlatformYaw() {
+        const Vec3 f = controller.Platform()->GetTransform().LocalRotation() * Axis::Forward;
+        return glm::degrees(std::atan2(f.x, f.z));
+    }
+    void ShootAll(const std::string& name) {
+        for (auto [w, h] : Testing::ShotSizes) {
+            graphics.SetScreenSize(w, h);
+            Frames(2);
+            Shoot(name);
+        }
+        graphics.SetScreenSize(540, 960);
+        Frames(2);
+    }
+};
+
+const std::vector<SvConfigCommon::SkinID> FourChefs = {
+    SvConfigCommon::SkinIDGirlGinger, SvConfigCommon::SkinIDBoyHelper, SvConfigCommon::SkinIDGirlConfident,
+    SvConfigCommon::SkinIDBoyPretty};
+
+TEST_F(ChefChoice, ArrowsWrapAroundAndASnapLeavesTheChefInFrontChosen) {
+    Open(FourChefs);
+    ASSERT_EQ(controller.Characters().size(), 4u);
+    EXPECT_FALSE(window->PlayObject().ActiveSelf());
+    controller.SelectDefaultCharacter();
+    Frames(20);
+    EXPECT_TRUE(window->PlayObject().ActiveSelf());
+    EXPECT_TRUE(controller.Characters()[0].Preview->IsSelected());
+    ShootAll("select_character_window");
+
+    controller.ChoosePreviousCharacter();  // from the first to the last
+    Frames(30);
+    EXPECT_EQ(controller.CharacterIndex(), 3);
+    EXPECT_FLOAT_EQ(controller.RotationY(), 270);
+    EXPECT_TRUE(controller.Characters()[3].Preview->IsSelected());
+    EXPECT_FALSE(controller.Characters()[0].Preview->IsSelected());
+    controller.ChooseNextCharacter();  // and back round to the first
+    Frames(30);
+    EXPECT_EQ(controller.CharacterIndex(), 0);
+    controller.ProcessFastSwipe(0.9f);
+    Frames(30);
+    EXPECT_EQ(controller.CharacterIndex(), 1);
+    controller.ProcessFastSwipe(0);
+    Frames(30);
+    EXPECT_EQ(controller.CharacterIndex(), 0);
+
+    std::vector<SvConfigCommon::SkinID> chosen;
+    controller.OnSelectCharacter.Add(controller, [&](SvConfigCommon::SkinID skin) { chosen.push_back(skin); });
+    Tap(*window->PlayObject().GetRectTransform());
+    EXPECT_EQ(chosen, (std::vector{SvConfigCommon::SkinIDGirlGinger}));
+    EXPECT_TRUE(ui->IsOpenedWindow<SelectCharacterWindow>());  // the window does not close itself
+}
+
+TEST_F(ChefChoice, SwipesAreReadOnlyWhileSwitchedOnAndTheCloseClearsThePlatform) {
+    Open(FourChefs);
+    controller.SelectDefaultCharacter();
+    const float before = PlatformYaw();
+    auto drag = [&](float from, float to) {
+        input.PointerDown(0, {from, 480});
+        Frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            input.PointerMove(0, {from + (to - from) * float(i) / 10, 480});
+            Frames(1);
+        }
+        input.PointerUp(0, {to, 480});
+        Frames(40);
+    };
+    drag(400, 150);
+    EXPECT_FLOAT_EQ(PlatformYaw(), before);
+    EXPECT_EQ(controller.CharacterIndex(), 0);
+    controller.ActivateCharacterSwipe(true);
+    drag(400, 150);  // a fast swipe to the left: the next chef
+    EXPECT_EQ(controller.CharacterIndex(), 1);
+    EXPECT_FLOAT_EQ(controller.RotationY(), 90);
+
+    ui->CloseTopWindow();
+    Frames(30);
+    EXPECT_TRUE(controller.Characters().empty());
+    EXPECT_EQ(controller.Platform(), nullptr);
+    EXPECT_FALSE(window->IsSwipeActivated());
+}
+
+TEST_F(ChefChoice, WithNoChefsThePlatformStandsEmptyAndNothingCanBeChosen) {
+    Open({});
+    controller.SelectDefaultCharacter();
+    controller.ChooseNextCharacter();
+    controller.ProcessFastSwipe(1);
+    Frames(20);
+    EXPECT_FALSE(window->PlayObject().ActiveSelf());
+    ShootAll("select_character_window_empty");
+}
+
+}  // namespace
+}  // namespace Zestory
