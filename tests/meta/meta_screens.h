@@ -51,6 +51,16 @@ struct MetaScreens : KitFixture {
     void PushGame(const std::string& game, std::vector<std::uint32_t> changed) {
         tavo.Push(Parse<pdata::PDataGameBase>(game), std::move(changed));
     }
+    // Keeps this screen at every shot size, and comes back to the window's size.
+    void ShootAll(const std::string& name) {
+        for (auto [w, h] : ShotSizes) {
+            graphics.SetScreenSize(w, h);
+            Frames(2);
+            Shoot(name);
+        }
+        graphics.SetScreenSize(540, 960);
+        Frames(2);
+    }
     void Tap(const Component& target) {
         const auto corners = target.Object().GetRectTransform()->WorldCorners();
         const Vec3 centre = (corners[0] + corners[2]) * 0.5f;

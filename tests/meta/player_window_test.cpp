@@ -47,14 +47,6 @@ struct PlayerScreen : Testing::MetaScreens {
         ASSERT_TRUE(ui->IsOpenedWindow<PlayerWindow>());
         Frames(60);
     }
-    void ShootAll(const std::string& name) {
-        for (auto [w, h] : Testing::ShotSizes) {
-            graphics.SetScreenSize(w, h);
-            Frames(2);
-            Shoot(name);
-        }
-        graphics.SetScreenSize(540, 960);
-    }
 };
 
 TEST_F(PlayerScreen, ANewPlayerIsShownTheHandOnTheFirstReachedRewardAndATapTakesIt) {

@@ -104,15 +104,6 @@ struct ChefChoice : Testing::MetaScreens {
         const Vec3 f = controller.Platform()->GetTransform().LocalRotation() * Axis::Forward;
         return glm::degrees(std::atan2(f.x, f.z));
     }
-    void ShootAll(const std::string& name) {
-        for (auto [w, h] : Testing::ShotSizes) {
-            graphics.SetScreenSize(w, h);
-            Frames(2);
-            Shoot(name);
-        }
-        graphics.SetScreenSize(540, 960);
-        Frames(2);
-    }
 };
 
 const std::vector<SvConfigCommon::SkinID> FourChefs = {

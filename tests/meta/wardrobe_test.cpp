@@ -137,15 +137,6 @@ struct WardrobeScreen : Testing::MetaScreens {
         Tap(*window->CurrentView()->Object().Find(path)->GetComponent<RectTransform>());
         Frames(40);
     }
-    void ShootAll(const std::string& name) {
-        for (auto [w, h] : Testing::ShotSizes) {
-            graphics.SetScreenSize(w, h);
-            Frames(2);
-            Shoot(name);
-        }
-        graphics.SetScreenSize(540, 960);
-        Frames(2);
-    }
 };
 
 TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) {
