@@ -8,6 +8,8 @@
 #include "meta_world.h"
 #include "schema/player_kitchens.h"
 #include "support/log_guard.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/attribution_trackers.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/widgets/preview_picture.h"
 
@@ -112,9 +114,27 @@ TEST(KitchenPreviewScene, LaysTheGridOutAndScalesByScreenShape) {
     EXPECT_EQ(KitchenPreview::CharacterTemplatePath(SvConfigCommon::SkinIDUnknown), "Restaurant/Meta/Characters/Chef");
 }
 
+// The names of the analytics events reported, in order.
+struct RecordingMetrics final : IAppMetricsSdk {
+    std::vector<std::string> events;
+    void ReportEvent(std::string_view name, const SdkParams&) override { events.emplace_back(name); }
+    void ReportUserProfile(const TextPairs&) override {}
+    void SendEventsBuffer() override {}
+    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
+};
+
 // The real lobby over the real content: the kitchen's camera draws into the lobby's picture, and
 // a tap on the picture reaches what the camera shows there.
 struct LobbyKitchen : Testing::MetaScreens {
+    RecordingMetrics metrics;
+    Analytic::AnalyticManager analytics{Analytic::AnalyticSdks{&metrics, nullptr, nullptr, nullptr}, nullptr};
+    LobbyKitchen() {
+        Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&metrics);
+    }
+    int Reported(std::string_view name) const {
+        return int(std::count(metrics.events.begin(), metrics.events.end(), name));
+    }
+
     void StartWithKitchen(const std::string& devices) {
         Put(SvConfigCommon::ConfigDataTypeDevices,
             "devices { ID: 1 DeviceTypeID: VanillaIceCreamBox } devices { ID: 2 DeviceTypeID: WaferConeBox } "
@@ -165,6 +185,7 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     Preview().OnUnpackFinished.Add(meta, [&] { ++finished; });
     TapWorld(table->Box->GetTransform().Position());
     EXPECT_EQ(started, 1);
+    EXPECT_EQ(Reported("upgrade_unboxed"), 1);
     EXPECT_TRUE(table->Box->IsUnpacked());
     Frames(300);
     EXPECT_EQ(finished, 1);
