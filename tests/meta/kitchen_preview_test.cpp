@@ -183,6 +183,8 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     int started = 0, finished = 0;
     Preview().OnStartUnpack.Add(meta, [&] { ++started; });
     Preview().OnUnpackFinished.Add(meta, [&] { ++finished; });
+    // The lobby's lock holds back the kitchen's own taps, never the unpacking.
+    Preview().IsClicksLock = true;
     TapWorld(table->Box->GetTransform().Position());
     EXPECT_EQ(started, 1);
     EXPECT_EQ(Reported("upgrade_unboxed"), 1);
@@ -191,9 +193,12 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(scene->IsAllUnpacked());
 
-    // With nothing left to unpack a tap on the kitchen is a press of Play.
+    // With nothing left to unpack a tap on the kitchen is a press of Play, unless the lobby locks it.
     int plays = 0;
     ui->GetWindow<LobbyWindow>()->StartMatchEvent.Add(meta, [&] { ++plays; });
+    TapWorld(scene->Anchors()->KitchenEvents()->GetTransform().Position());
+    EXPECT_EQ(plays, 0);
+    Preview().IsClicksLock = false;
     TapWorld(scene->Anchors()->KitchenEvents()->GetTransform().Position());
     EXPECT_EQ(plays, 1);
 }
