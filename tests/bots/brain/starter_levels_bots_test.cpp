@@ -11,6 +11,7 @@
 #include "bots/brain/tasks_controller.h"
 #include "bots/tasks/housekeeping_tasks.h"
 #include "kitchen/devices/device_controller.h"
+#include "kitchen/devices/device_process_container.h"
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/mix/mix_graph.h"
 #include "kitchen/products/product_controller.h"
@@ -189,6 +190,27 @@ TEST(StarterBots, StrongBotsStarTogetherAndOutEarnWeakOnes) {
         if (strongCheque + weakCheque > 0) {
             EXPECT_GT(strongCheque, weakCheque) << level.levelId;
         }
+    }
+}
+
+// The cocktail lesson: a bot brings a scoop to the blender with its milk and never leaves a lone
+// scoop there waiting for milk, which would hold the blender up once the scoop's customer has been
+// served from the other side.
+TEST(StarterBots, ABotNeverLeavesALoneScoopWaitingInTheBlender) {
+    StarterBots bots;
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        int waitingFrames = 0, shaken = 0;
+        const BotRun run = bots.Play({1, 10105}, seed, Strong, Strong, 16, [&](GameLevel& level) {
+            for (const BaseDevice* device : level.GetDeviceController()->Devices()) {
+                if (device->Type() != SvConfigCommon::MilkIceCreamBlender || !device->Product()) continue;
+                const DeviceProcessContainer* process = device->ActiveProcess();
+                waitingFrames += process && !process->Config().waitingproducts().empty();
+                shaken += process && process->timer.Value() > 0;
+            }
+        });
+        EXPECT_EQ(waitingFrames, 0) << "seed " << seed;
+        EXPECT_GT(shaken, 0) << "the bots shake cocktails, seed " << seed;
+        EXPECT_GE(run.stars.value_or(0), 1) << "seed " << seed;
     }
 }
 
