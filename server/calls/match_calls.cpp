@@ -44,11 +44,17 @@ MatchSide SideOf(CallContext& context, std::uint32_t activityId) {
         active.set_count(booster.count());
         active.set_graderank(booster.graderank());
     }
-    for (const auto& chosen : game.boosters().passive().selectionboostergrades()) {
-        auto& passive = *side.boosters.add_passive();
-        passive.set_id(chosen.boosterid());
-        passive.set_graderank(chosen.graderank());
-    }
+    // A chosen passive booster works only while the player holds one of its grade.
+    for (const auto& chosen : game.boosters().passive().selectionboostergrades())
+        for (const auto& held : game.boosters().passive().boosters()) {
+            if (held.id() != chosen.boosterid() || held.graderank() != chosen.graderank() || held.count() == 0)
+                continue;
+            auto& passive = *side.boosters.add_passive();
+            passive.set_id(held.id());
+            passive.set_count(held.count());
+            passive.set_graderank(held.graderank());
+            break;
+        }
     return side;
 }
 

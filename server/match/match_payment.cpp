@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "configs/booster_configs.h"
 #include "configs/event_configs.h"
 #include "configs/match_points.h"
 #include "configs/progression_configs.h"
@@ -38,6 +39,14 @@ MatchPayment PaymentFor(const Configs::ProtobuffConfigContainer& balance, const 
     payment.won = outcome.won;
     payment.finishedAtMs = finishedAtMs;
     payment.spentBoosters = outcome.spentBoosters;
+    payment.spentPassiveBoosters = outcome.passiveBoosters;
+    if (const auto* boosters = balance.GetConfig<Configs::BoostersConfigEntity>())
+        for (const auto& passive : outcome.passiveBoosters)
+            if (const auto grade = boosters->GetPassiveBooster(passive.id(), passive.graderank());
+                grade && grade->has_coinsbonus() && passive.count() > 0)
+                payment.boosterGold =
+                    Saturated(std::uint64_t(payment.boosterGold) +
+                              std::uint64_t(outcome.customerMoney) * grade->coinsbonus().percent() / 100);
     const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
     const auto activity = events ? events->GetActivity(outcome.activityId) : nullptr;
     if (!activity) return payment;
@@ -53,6 +62,7 @@ MatchPayment PaymentFor(const Configs::ProtobuffConfigContainer& balance, const 
     progress.customerMoney = outcome.customerMoney;
     progress.victoryBonusMoney = victoryBonus;
     progress.servedCustomers = outcome.servedCustomers;
+    progress.boosterBonusMoney = payment.boosterGold;
     progress.remainingGold = remaining;
     payment.progressPoints = ActivityProgressPoints(*activity, progress).TotalPoints();
     return payment;
@@ -65,6 +75,13 @@ config_game::RewardList RewardListOf(const MatchPayment& payment) {
     auto& gold = *reward.add_tokens();
     gold.set_tokentypeid(std::string(TokenIds::Gold));
     gold.set_count(payment.gold);
+    if (payment.boosterGold > 0) {
+        auto& boosters = *list.add_rewards();
+        boosters.set_rewardgrouptypeid(config_common::RewardGroupTypeArenaPassiveBoosters);
+        auto& bonus = *boosters.add_tokens();
+        bonus.set_tokentypeid(std::string(TokenIds::Gold));
+        bonus.set_count(payment.boosterGold);
+    }
     return list;
 }
 
@@ -73,7 +90,13 @@ void ApplyMatchPayment(pdata::PDataGameBase& game, const MatchPayment& payment,
     const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
     const auto activity = events ? events->GetActivity(payment.activityId) : nullptr;
     if (!activity) return;
-    AddTokens(*game.mutable_tokens(), TokenIds::Gold, payment.gold);
+    AddTokens(*game.mutable_tokens(), TokenIds::Gold, std::uint64_t(payment.gold) + payment.boosterGold);
+    for (const auto& used : payment.spentPassiveBoosters)
+        for (auto& stock : *game.mutable_boosters()->mutable_passive()->mutable_boosters())
+            if (stock.id() == used.id() && stock.graderank() == used.graderank() && stock.count() > 0) {
+                stock.set_count(stock.count() - 1);
+                break;
+            }
     for (const auto& spent : payment.spentBoosters)
         for (auto& stock : *game.mutable_boosters()->mutable_active()->mutable_boosters())
             if (stock.id() == spent.id() && stock.graderank() == spent.graderank())

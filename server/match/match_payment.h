@@ -4,9 +4,10 @@
 //
 // The gold is the customers' money and, for a victory, the activity's victory bonus, as far as the
 // activity's gold cap still lets the player earn (the cap as it stood before the match); it counts
-// against the cap. The progress points come from the activity's tasks, as the finish screen shows
-// them; a victory completes the level. The points also raise the player's rating on the activity's
-// ladder board of the current period.
+// against the cap. A passive coins booster adds its percent of the customers' money beside the cap,
+// and every passive booster that the player brought is used up by one. The progress points come from the activity's
+// tasks, as the finish screen shows them; a victory completes the level. The points also raise the player's rating on
+// the activity's ladder board of the current period.
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,8 @@ struct MatchOutcome {
     std::uint32_t goldThreshold = 0;
     // The uses of active boosters spent in the match.
     std::vector<SvMessages::ActiveBoosterInfo> spentBoosters;
+    // The passive boosters the player brought.
+    std::vector<SvMessages::PassiveBoosterInfo> passiveBoosters;
 };
 
 struct MatchPayment {
@@ -46,15 +49,19 @@ struct MatchPayment {
     std::uint32_t levelId = 0;
     bool won = false;
     std::uint32_t gold = 0;
+    // The passive boosters' gold, beside the cap.
+    std::uint32_t boosterGold = 0;
     std::uint32_t progressPoints = 0;
     std::vector<SvMessages::ActiveBoosterInfo> spentBoosters;
+    std::vector<SvMessages::PassiveBoosterInfo> spentPassiveBoosters;
     std::int64_t finishedAtMs = 0;
 };
 
 MatchPayment PaymentFor(const Configs::ProtobuffConfigContainer& balance, const MatchOutcome& outcome,
                         std::int64_t finishedAtMs);
 
-// The rewards of the payment as the match's finish carries them: the gold in the general group.
+// The rewards of the payment as the match's finish carries them: the gold in the general group,
+// the passive boosters' gold in theirs.
 config_game::RewardList RewardListOf(const MatchPayment& payment);
 
 // The gold into the wallet and against the cap, the points into the activity's progress, a

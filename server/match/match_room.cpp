@@ -369,6 +369,7 @@ void MatchRoom::Finish(std::int64_t nowMs) {
             outcome.goldCounted = player.goldcap().curvalue();
             outcome.goldThreshold = player.goldcap().threshold();
             outcome.spentBoosters = kitchen->SpentBoosters(seat.characterId, player.boosters());
+            outcome.passiveBoosters.assign(player.boosters().passive().begin(), player.boosters().passive().end());
         }
         const MatchPayment payment = PaymentFor(balance, outcome, nowMs);
         // The documents change first; the finish screen waits for them.

@@ -57,6 +57,32 @@ TEST(MatchPayment, GoldStopsAtTheCapAsItStoodBeforeTheMatchAndPointsFollowTheTas
               balance.Configs().GetConfig<Configs::EventsConfigEntity>()->GetEventId(PartyActivity));
 }
 
+// A passive coins booster (10 % at its first grade) pays beside the cap and is used up by one.
+TEST(MatchPayment, APassiveCoinsBoosterAddsItsPercentBesideTheCapAndIsUsedUp) {
+    const Balance balance(Testing::SourceFolder() / "content" / "balance");
+    MatchOutcome outcome = Outcome(false, 120, 2000);
+    SvMessages::PassiveBoosterInfo coins;
+    coins.set_id(1);
+    coins.set_count(3);
+    outcome.passiveBoosters.push_back(coins);
+    const MatchPayment payment = PaymentFor(balance.Configs(), outcome, 1000);
+    EXPECT_EQ(payment.gold, 0u) << "the cap is reached";
+    EXPECT_EQ(payment.boosterGold, 12u);
+    EXPECT_EQ(payment.progressPoints, 1u + 4u) << "its coins count for the task too";
+    const auto rewards = RewardListOf(payment);
+    ASSERT_EQ(rewards.rewards_size(), 2);
+    EXPECT_EQ(rewards.rewards(1).rewardgrouptypeid(), config_common::RewardGroupTypeArenaPassiveBoosters);
+    EXPECT_EQ(rewards.rewards(1).tokens(0).count(), 12u);
+
+    pdata::PDataGameBase game;
+    auto& held = *game.mutable_boosters()->mutable_passive()->add_boosters();
+    held.set_id(1);
+    held.set_count(3);
+    ApplyMatchPayment(game, payment, balance.Configs());
+    EXPECT_EQ(game.boosters().passive().boosters(0).count(), 2u);
+    EXPECT_EQ(Testing::TokenCount(game, "gold"), 12u);
+}
+
 TEST(MatchPayment, TheCapPeriodStartsAgainOnceItIsOver) {
     const Balance balance(Testing::SourceFolder() / "content" / "balance");
     pdata::PDataGameBase game;
