@@ -6,11 +6,13 @@
 #include "meta_screens.h"
 #include "profile/profile_facade.h"
 #include "support/log_guard.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/season/season_rewards_widget.h"
 #include "ui/screens/season/season_rewards_window.h"
 #include "ui/widgets/flying_text.h"
 #include "ui/widgets/message_manager.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 namespace {
@@ -207,6 +209,22 @@ TEST_F(Season, TheWindowScrollsToTheFirstRewardWaitingAndFillsTheBarToTheTierRea
     EXPECT_EQ(window.RewardItems().front()->DefaultRewardRecord->tierid(), 5u);
     Shoot("season_rewards_window");
     ExpectLabelsFit(window.Object());
+}
+
+TEST_F(Season, TheWindowsButtonsExplainTokensAndTheStarPass) {
+    StartSeason(3, Record(150, {{1, true, true}, {2}, {3}}, true, 1900000000000, true));
+    SeasonRewardsWindow& window = OpenWindow();
+    Tap(*window.Object().Find("Info/Tokens")->GetComponent<Button>());
+    EXPECT_NE(dynamic_cast<SeasonRewardTokenTooltip*>(TooltipManager::Instance()->Current()), nullptr);
+    // A held pass shows instead of its offer; asked anyway, the window says why not.
+    EXPECT_FALSE(window.Object().Find("Columns/Pass/Buy")->ActiveSelf());
+    EXPECT_TRUE(window.Object().Find("Columns/Pass/Owned")->ActiveSelf());
+    window.BuyStarPass();
+    EXPECT_EQ(Message(), "You already have the star pass");
+    Set(Record(150, {{1, true, true}, {2}, {3}}, false, 1900000000000));
+    MessageManager::Instance()->HideMessage();
+    window.BuyStarPass();
+    EXPECT_EQ(Message(), "This season is over: its star pass is closed");
 }
 
 TEST_F(Season, AWindowWithNothingToTakeScrollsToTheLastTierReached) {
