@@ -97,7 +97,8 @@ void KitchenPreview::Init(std::vector<DevicePreviewData> devices, std::uint32_t 
     kitchenPreview = Ref<SceneObject>(*holder);
     holder->GetTransform().SetLocalPosition({0, 0, 0});
     KeepProportions(holder->GetTransform(), parent);
-    KitchenPreviewAnchors* found = holder->GetComponent<KitchenPreviewAnchors>();
+    // On the holder, or on the room under it when the room scales apart from its camera.
+    KitchenPreviewAnchors* found = holder->GetComponentInChildren<KitchenPreviewAnchors>(true);
     if (!found) {
         log.WithField("path", path).Error("Can not load kitchen environment!");
         DestroyObject(kitchenPreview);
