@@ -14,6 +14,8 @@
 #include "core/avatars_controller.h"
 #include "core/config_manager.h"
 #include "core/game.h"
+#include "devtools/mail/mail_sender.h"
+#include "devtools/mail/mailer.h"
 #include "engine/platform/http_client.h"
 #include "engine/render/runtime_texture_loader.h"
 #include "engine/scene/fields.h"
@@ -30,6 +32,7 @@
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/feedback_popup.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
 
@@ -59,6 +62,7 @@ void GameApplication::Describe(Fields& fields) {
     fields.Required("uiManager", uiManager);
     fields.Optional("uiInputBlocker", uiInputBlocker);
     fields.Value("privacyPolicyUrl", privacyPolicyUrl);
+    fields.Optional("mailer", mailer);
 }
 
 SocialServiceLinkCollisionResolver& GameApplication::SocialServiceForceLinkDelegate() {
@@ -121,6 +125,13 @@ void GameApplication::AwakeInternal() {
     avatarHttp = std::make_unique<HttpClient>(*env.curl, GetLoop());
     avatarsController = std::make_unique<AvatarsController>(nullptr, HttpTextureFetch(*avatarHttp, *this));
     Game::avatarsController = avatarsController.get();
+    if (mailer) {
+        mailer->UseSmtp(*env.curl);
+        MailSender::Environment mailEnvironment{
+            [app = Ref<GameApplication>(this)] { return app ? app->RawServerAddress() : std::string(); }, env.version};
+        mailSender = std::make_unique<MailSender>(MailSettings::Load(env.folders.data), *mailer, mailEnvironment);
+        Game::mailSender = mailSender.get();
+    }
     Game::Analytics().Initialize(Game::State(), GetLoop());
 
     try {
@@ -164,6 +175,7 @@ void GameApplication::AfterQuality() {
     resourcesStep->Run(Callback<>(*this, [this] {
         MarkLoadingTime("LoadResourcesFinish");
         resourcesLoaded = true;
+        WireFeedbackMail();
         Retire(resourcesStep);
     }));
 
@@ -294,7 +306,24 @@ void GameApplication::Quit() {
     Game::Reset();
 }
 
+void GameApplication::WireFeedbackMail() {
+    FeedbackPopup::MailSender send = [](const std::string& subject, const std::string& report,
+                                        FeedbackPopup::MailDone done) {
+        if (!Game::mailSender) {
+            done("no mail sender", false);
+            return;
+        }
+        Game::mailSender->SendMails(subject, MailSender::Recipient::All, report, {},
+                                    [done](const std::string& message, Mailer::Result result) {
+                                        done(message, result == Mailer::Result::Success);
+                                    });
+    };
+    if (auto* popup = uiManager->GetWindow<FeedbackPopup>()) popup->sendMail = send;
+    if (auto* popup = uiManager->GetWindow<EmergencyDealerPopup>()) popup->sendMail = send;
+}
+
 void GameApplication::OnDestroyInternal() {
+    if (Game::mailSender == mailSender.get()) Game::mailSender = nullptr;
     Game::setActiveUiInputBlocker = nullptr;
     if (Game::configs == configManager.get()) Game::configs = nullptr;
     // The meta game lets go of the room and the profile while both still stand.

@@ -24,6 +24,8 @@ class Matchmaker;
 class ConfigManager;
 class HttpClient;
 class Metagame;
+class Mailer;
+class MailSender;
 class SurveyController;
 class SceneObject;
 class UIManager;
@@ -78,6 +80,8 @@ private:
     // "init_game" and "network_info": at start-up and on a resume that begins a new session.
     void ReportSession();
     void AfterScene();
+    // The feedback popups mail through the developers' mail sender.
+    void WireFeedbackMail();
     // Drops a step that has finished, at the end of the frame.
     void Retire(std::unique_ptr<Core::Loading::IGameLoadingStep>& step);
 
@@ -92,6 +96,8 @@ private:
     std::unique_ptr<HttpClient> avatarHttp;
     std::unique_ptr<AvatarsController> avatarsController;
     std::unique_ptr<SurveyController> surveyController;
+    Ref<Mailer> mailer;
+    std::unique_ptr<MailSender> mailSender;
 
     std::unique_ptr<Core::Loading::IGameLoadingStep> qualityStep;
     std::unique_ptr<Core::Loading::IGameLoadingStep> resourcesStep;

@@ -30,6 +30,7 @@ class Metagame;
 class Matchmaker;
 class AvatarsController;
 class IVexo;
+class MailSender;
 namespace Analytic {
 class GameAnalytics;
 }
@@ -105,6 +106,8 @@ public:
     static inline Metagame* meta = nullptr;
     static inline Matchmaker* matchmaker = nullptr;
     static inline AvatarsController* avatarsController = nullptr;
+    // The developers' and the feedback mails (devtools/mail/mail_sender.h).
+    static inline MailSender* mailSender = nullptr;
     // The application's full-screen blocker of interface taps (on: taps are swallowed); empty
     // before the application exists.
     static inline std::function<void(bool)> setActiveUiInputBlocker;

@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/numbers.h"
 #include "core/game.h"
+#include "devtools/mail/send_logs_window.h"
 #include "engine/input/pointer.h"
 #include "engine/render/graphics.h"
 #include "engine/scene/scene.h"
@@ -28,6 +29,7 @@ using Console::LogType;
 namespace {
 
 constexpr int PoolGrowth = 100;
+constexpr const char* SendLogsTemplate = "ui/Windows/SendLogsWindow";
 
 std::string FloatText(float value) {
     char buffer[32];
@@ -217,14 +219,22 @@ std::filesystem::path ConsoleWindow::GetPrevLog() const {
     return ProfileManager::persistentDataPath / ("Log" + std::to_string(session - 2) + ".txt");
 }
 
-void ConsoleWindow::SendLogs() {
-    [[maybe_unused]] const std::filesystem::path path = SaveLogs();
-    // PENDING(devtools): GetWindow<SendLogsWindow>()->attachments = {path}; ShowWindow<SendLogsWindow>().
-}
+void ConsoleWindow::SendLogs() { ShowSendLogs(SaveLogs()); }
 
-void ConsoleWindow::SendPrevLogs() {
-    [[maybe_unused]] const std::filesystem::path path = GetPrevLog();
-    // PENDING(devtools): GetWindow<SendLogsWindow>()->attachments = {path}; ShowWindow<SendLogsWindow>().
+void ConsoleWindow::SendPrevLogs() { ShowSendLogs(GetPrevLog()); }
+
+void ConsoleWindow::ShowSendLogs(const std::filesystem::path& path) {
+    UIManager* ui = Game::uiManager;
+    if (!ui) return;
+    // Like the console, the send-logs window is loaded on first use.
+    if (!ui->GetWindow<SendLogsWindow>()) {
+        ui->AddResource(GetScene().GetResources().LoadTemplate(SendLogsTemplate));
+        ui->Init();
+    }
+    if (SendLogsWindow* window = ui->GetWindow<SendLogsWindow>()) {
+        window->attachments = {path};
+        ui->ShowWindow<SendLogsWindow>();
+    }
 }
 
 }  // namespace Zestory

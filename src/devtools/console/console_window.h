@@ -82,6 +82,7 @@ private:
     void Clear();
     void ExpandPool();
     void Turn(int step);
+    void ShowSendLogs(const std::filesystem::path& path);
     void Opening();
     const std::vector<Console::LogData>* CurrentLogs() const;
     float ScreenDpi() const;

@@ -22,8 +22,8 @@ public:
     // sender's message and whether it went out.
     using MailDone = std::function<void(const std::string& message, bool success)>;
     using MailSender = std::function<void(const std::string& subject, const std::string& report, MailDone done)>;
-    // PENDING(devtools): the application sets it to GameApplication::MailSender()->SendMails(subject,
-    // All, report, {}, ...). Without a sender every mail fails.
+    // Set by the application: the developers' mail sender, to all recipients. Without a sender
+    // every mail fails.
     MailSender sendMail;
 
     using BaseWindow::Init;

@@ -1,0 +1,273 @@
+// Developer and feedback mails: what they say and to whom, and that they reach a real SMTP server
+// over STARTTLS with a verified certificate, or fail with the reason.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "base/files.h"
+#include "devtools/mail/mail_sender.h"
+#include "devtools/mail/mailer.h"
+#include "devtools/mail/send_logs_window.h"
+#include "engine/platform/curl_service.h"
+#include "engine/platform/temp_folder.h"
+#include "engine/platform/test_certificates.h"
+#include "smtp_test_server.h"
+#include "support/log_guard.h"
+#include "ui/ui_fixture.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::ReceivedMail;
+using Testing::SmtpTestServer;
+using Testing::TestCertificates;
+
+constexpr const char* Account = "tools@kitchen.test";
+constexpr const char* Password = "s3cret-Pa55";
+
+struct OtherWindow : Testing::Counting<BaseWindow> {};
+ZESTORY_COMPONENT(OtherWindow);
+
+DeviceFacts Pixel() {
+    DeviceFacts facts;
+    facts.name = "Pixel";
+    facts.model = "Pixel 7";
+    return facts;
+}
+
+// The mail client and the server run on network threads of their own: curl's STARTTLS waits for the
+// server inside its step, so neither can be pumped on the test's thread. The stepped clock stands
+// still while the test waits, so the mail's time-out never fires early.
+struct MailTest : Testing::UiFixture {
+    AsioService serverAsio{NetworkMode::Threaded};
+    CurlService curl{NetworkMode::Threaded};
+    const TestCertificates& certificates = TestCertificates::Get();
+    SmtpTestServer server{serverAsio, {certificates.serverCertPem, certificates.serverKeyPem, Account, Password}};
+    Testing::TempFolder folder;
+    Mailer* mailer = nullptr;
+    std::unique_ptr<MailSender> sender;
+
+    ~MailTest() override {
+        if (Game::mailSender == sender.get()) Game::mailSender = nullptr;
+    }
+
+    void SetUp() override {
+        files.Write("Mailer.yaml", "Mailer: {}\n");
+        mailer = scene.Instantiate("Mailer")->GetComponent<Mailer>();
+        mailer->UseSmtp(curl);
+    }
+
+    MailSettings Settings() const {
+        MailSettings settings;
+        settings.senderMailAddress = Account;
+        settings.senderPassword = Password;
+        settings.developerEmails = {"dev1@kitchen.test", "dev2@kitchen.test"};
+        settings.marketingEmails = {"market@kitchen.test"};
+        settings.smtpHost = "127.0.0.1";
+        settings.smtpPort = server.Port();
+        settings.caFile = certificates.caFile;
+        return settings;
+    }
+    MailSender& MakeSender(MailSettings settings) {
+        sender = std::make_unique<MailSender>(
+            std::move(settings), *mailer,
+            MailSender::Environment{[] { return "https://127.0.0.1:8080"; }, "1.2.3", Pixel});
+        Game::mailSender = sender.get();
+        return *sender;
+    }
+
+    // Runs frames, the clock standing still, until `done` holds; false after 20 s.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Frames(1, Millis(0));
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    struct Answer {
+        int calls = 0;
+        std::string message;
+        Mailer::Result result = Mailer::Result::Fail;
+    };
+    Answer Send(MailSender::Recipient recipient, std::vector<std::filesystem::path> attachments = {}) {
+        Answer answer;
+        sender->SendMails("LOG", recipient, "the fryer froze", attachments,
+                          [&answer](const std::string& message, Mailer::Result result) {
+                              ++answer.calls;
+                              answer.message = message;
+                              answer.result = result;
+                          });
+        EXPECT_TRUE(RunUntil([&] { return answer.calls > 0; }));
+        Frames(3);
+        return answer;
+    }
+
+    std::filesystem::path LogFile(const std::string& text) const {
+        IOUtils::WriteTextFile(folder.path, "Log.txt", text);
+        return folder.path / "Log.txt";
+    }
+};
+
+TEST_F(MailTest, RecipientsFollowTheListDevelopersFirstWithoutRemovingDuplicates) {
+    MailSettings settings = Settings();
+    settings.marketingEmails.push_back("dev1@kitchen.test");
+    MailSender& mail = MakeSender(settings);
+    using R = MailSender::Recipient;
+    EXPECT_EQ(mail.Recipients(R::All), (std::vector<std::string>{"dev1@kitchen.test", "dev2@kitchen.test",
+                                                                 "market@kitchen.test", "dev1@kitchen.test"}));
+    EXPECT_EQ(mail.Recipients(R::Marketing), (std::vector<std::string>{"market@kitchen.test", "dev1@kitchen.test"}));
+    EXPECT_EQ(mail.Recipients(R::Developers), settings.developerEmails);
+    EXPECT_TRUE(mail.Recipients(R(7)).empty());
+}
+
+TEST_F(MailTest, SubjectNamesPlayerAndDeviceAndNoNameCanStartAHeader) {
+    MailSender::Fields fields;
+    fields.playerName = "Ann";
+    EXPECT_EQ(MailSender::Subject("LOG", fields, Pixel()), "[LOG] (Ann:Pixel)");
+    fields.playerName = "Ann\r\nBcc: all@kitchen.test";
+    DeviceFacts device = Pixel();
+    device.name = "Pix\nel";
+    EXPECT_EQ(MailSender::Subject("LOG", fields, device), "[LOG] (AnnBcc: all@kitchen.test:Pixel)");
+    EXPECT_EQ(MailSender::Subject("FEEDBACK", MailSender::Fields{}, Pixel()), "[FEEDBACK] (:Pixel)");
+}
+
+TEST_F(MailTest, BodyWithoutAProfileCarriesTheBareLabelsAndTheSystemBlock) {
+    MailSender& mail = MakeSender(Settings());
+    const std::string body = mail.Body(MailSender::ReadFields(), "the fryer froze", Pixel());
+    const std::string head =
+        "UserID : \nPlayerName : \nInviteCode : \nCountry Code : \nServer : https://127.0.0.1:8080\n"
+        "Client version : 1.2.3\nCurrent level : \nGold count : \nSkins count : \n\nthe fryer froze\n\n"
+        "deviceModel : Pixel 7\ndeviceName : Pixel\ndeviceType : Desktop\n";
+    EXPECT_EQ(body.substr(0, head.size()), head);
+    EXPECT_NE(body.find("\nsystemMemorySize : 0\n"), std::string::npos);
+    EXPECT_EQ(body.back(), '\n');
+}
+
+TEST_F(MailTest, ALogMailReachesTheServerOverStartTlsWithItsAttachment) {
+    MakeSender(Settings());
+    const std::filesystem::path log = LogFile("ERROR the fryer froze\nstack of the fryer\n");
+    const Answer answer = Send(MailSender::Recipient::Developers, {log});
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_EQ(answer.result, Mailer::Result::Success);
+    EXPECT_EQ(answer.message, "Message sent.");
+
+    const std::vector<ReceivedMail> mails = server.Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    const ReceivedMail& mail = mails.front();
+    EXPECT_TRUE(mail.secure);
+    EXPECT_EQ(mail.user, Account);
+    EXPECT_EQ(mail.from, Account);
+    EXPECT_EQ(mail.to, (std::vector<std::string>{"dev1@kitchen.test", "dev2@kitchen.test"}));
+    EXPECT_NE(mail.data.find("Subject: [LOG] (:Pixel)\r\n"), std::string::npos);
+    EXPECT_NE(mail.data.find("the fryer froze"), std::string::npos);
+    EXPECT_NE(mail.data.find("filename=\"Log.txt\""), std::string::npos);
+    // The attachment, in base64: "ERROR the fryer froze\nstack of the fryer\n".
+    EXPECT_NE(mail.data.find("RVJST1IgdGhlIGZyeWVyIGZyb3plCnN0YWNrIG9mIHRoZSBmcnllcgo="), std::string::npos);
+    // The password went to the server and nowhere else.
+    EXPECT_EQ(server.TriedPasswords(), std::vector<std::string>{Password});
+    for (const LogRecord& record : Testing::CapturedLogs())
+        EXPECT_EQ(record.message.find(Password), std::string::npos) << record.message;
+}
+
+TEST_F(MailTest, AFailedMailReportsFailWithItsReasonAndNeverTheSentText) {
+    struct Case {
+        const char* name;
+        std::function<void(MailSettings&)> change;
+        bool missingAttachment;
+        const char* reason;  // part of the message
+        int connections;
+    };
+    const std::vector<Case> cases = {
+        {"unconfigured", [](MailSettings& s) { s = MailSettings{}; }, false, "not configured", 0},
+        {"no password", [](MailSettings& s) { s.senderPassword.clear(); }, false, "not configured", 0},
+        {"wrong password", [](MailSettings& s) { s.senderPassword = "guess"; }, false, "[] ", 1},
+        {"untrusted certificate", [](MailSettings& s) { s.caFile.clear(); }, false, "[] ", 1},
+        {"missing attachment", [](MailSettings&) {}, true, "cannot read attachment", 0},
+    };
+    int connections = 0;
+    for (const Case& c : cases) {
+        MailSettings settings = Settings();
+        c.change(settings);
+        MakeSender(settings);
+        std::vector<std::filesystem::path> attachments;
+        if (c.missingAttachment) attachments.push_back(folder.path / "NoSuchLog.txt");
+        const Answer answer = Send(MailSender::Recipient::Developers, attachments);
+        EXPECT_EQ(answer.calls, 1) << c.name;
+        EXPECT_EQ(answer.result, Mailer::Result::Fail) << c.name;
+        EXPECT_NE(answer.message, "Message sent.") << c.name;
+        EXPECT_NE(answer.message.find(c.reason), std::string::npos) << c.name << ": " << answer.message;
+        connections += c.connections;
+        EXPECT_EQ(server.Connections(), connections) << c.name;
+    }
+    EXPECT_TRUE(server.Mails().empty());
+}
+
+TEST_F(MailTest, TheSendLogsWindowMailsItsMessageAndClosesOnlyItself) {
+    files.Write("SendLogs.yaml", ScreenTemplate("SendLogsWindow",
+                                                "{messageLabel: Input}\n"
+                                                "Input: {RectTransform: {}, InputField: {textComponent: Input/Label},\n"
+                                                "        Label: {RectTransform: {}, Text: {}}}\n"));
+    files.Write("Other.yaml", ScreenTemplate("OtherWindow"));
+    Build({"SendLogs", "Other"});
+    MakeSender(Settings());
+    auto* window = ui->GetWindow<SendLogsWindow>();
+    ASSERT_NE(window, nullptr);
+
+    // Answered while still on top: the window closes.
+    window->attachments = {LogFile("one run's log\n")};
+    ui->ShowWindow<SendLogsWindow>();
+    Frames(1);
+    window->Object().GetComponentInChildren<InputField>()->SetText("the oven vanished");
+    window->Send();
+    ASSERT_TRUE(RunUntil([&] { return ui->TopWindow() == nullptr; }));
+    ASSERT_EQ(server.Mails().size(), 1u);
+    EXPECT_NE(server.Mails().back().data.find("the oven vanished"), std::string::npos);
+
+    // Answered (here with a failure) after another window opened over it: both stay.
+    ui->ShowWindow<SendLogsWindow>();
+    Frames(1);
+    window->attachments = {folder.path / "gone.txt"};
+    window->Send();
+    ui->ShowWindow<OtherWindow>();
+    Frames(5);
+    EXPECT_EQ(ui->TopWindow(), ui->GetWindow<OtherWindow>());
+    EXPECT_TRUE(window->IsActive());
+}
+
+}  // namespace
+}  // namespace Zestory
+
+namespace Zestory {
+namespace {
+
+TEST(MailSettingsFile, IsReadOnlyWhenNobodyElseMayReadIt) {
+    Testing::TempFolder folder;
+    EXPECT_FALSE(MailSettings::Load(folder.path).Configured());
+
+    IOUtils::WriteTextFile(
+        folder.path, MailSettings::FileName,
+        R"({"senderMailAddress": "tools@kitchen.test", "senderPassword": "pw", "smtpHost": "smtp.test",
+                               "smtpPort": 2525, "developerEmails": ["a@kitchen.test", 7], "marketingEmails": []})");
+    const std::filesystem::path file = folder.path / MailSettings::FileName;
+    ::chmod(file.c_str(), 0600);
+    const MailSettings settings = MailSettings::Load(folder.path);
+    EXPECT_TRUE(settings.Configured());
+    EXPECT_EQ(settings.smtpPort, 2525);
+    EXPECT_EQ(settings.developerEmails, std::vector<std::string>{"a@kitchen.test"});
+
+    ::chmod(file.c_str(), 0644);
+    EXPECT_FALSE(MailSettings::Load(folder.path).Configured());
+    ::chmod(file.c_str(), 0600);
+    IOUtils::WriteTextFile(folder.path, MailSettings::FileName, "not json");
+    ::chmod(file.c_str(), 0600);
+    EXPECT_FALSE(MailSettings::Load(folder.path).Configured());
+}
+
+}  // namespace
+}  // namespace Zestory
