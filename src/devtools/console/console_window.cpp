@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/numbers.h"
 #include "core/game.h"
+#include "devtools/developer_windows.h"
 #include "devtools/mail/send_logs_window.h"
 #include "engine/input/pointer.h"
 #include "engine/render/graphics.h"
@@ -226,12 +227,7 @@ void ConsoleWindow::SendPrevLogs() { ShowSendLogs(GetPrevLog()); }
 void ConsoleWindow::ShowSendLogs(const std::filesystem::path& path) {
     UIManager* ui = Game::uiManager;
     if (!ui) return;
-    // Like the console, the send-logs window is loaded on first use.
-    if (!ui->GetWindow<SendLogsWindow>()) {
-        ui->AddResource(GetScene().GetResources().LoadTemplate(SendLogsTemplate));
-        ui->Init();
-    }
-    if (SendLogsWindow* window = ui->GetWindow<SendLogsWindow>()) {
+    if (SendLogsWindow* window = DeveloperWindows::Get<SendLogsWindow>(*ui, {SendLogsTemplate})) {
         window->attachments = {path};
         ui->ShowWindow<SendLogsWindow>();
     }

@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "core/time_manager.h"
 #include "devtools/console/console_window.h"
+#include "devtools/developer_windows.h"
 #include "engine/render/graphics.h"
 #include "engine/scene/scene.h"
 #include "ui/core/ui_manager.h"
@@ -72,13 +73,7 @@ void Logger::AddTap(int id) {
     for (std::size_t i = 0; i < consoleSequence.size(); ++i)
         if (tapOrder[i] != consoleSequence[i]) return;
     UIManager* ui = Game::uiManager;
-    if (!ui) return;
-    // The console is kept out of the game's own resource list: it is loaded on first use.
-    if (!ui->GetWindow<ConsoleWindow>()) {
-        ui->AddResource(GetScene().GetResources().LoadTemplate(ConsoleTemplate));
-        ui->Init();
-    }
-    ui->ShowWindow<ConsoleWindow>();
+    if (ui && DeveloperWindows::Get<ConsoleWindow>(*ui, {ConsoleTemplate})) ui->ShowWindow<ConsoleWindow>();
 }
 
 void Logger::AddLog(const std::string&, const std::string&, LogType) {}

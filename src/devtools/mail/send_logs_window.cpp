@@ -13,6 +13,7 @@ void SendLogsWindow::Describe(Fields& fields) {
     BaseWindow::Describe(fields);
     fields.Required("messageLabel", messageLabel);
     fields.Operation("Send", &SendLogsWindow::Send);
+    fields.Operation("Close", &SendLogsWindow::CloseClick);
 }
 
 void SendLogsWindow::Update() { UpdatePositionWithKeyboard(); }

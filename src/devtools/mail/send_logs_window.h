@@ -22,6 +22,9 @@ public:
     void UpdateWindow() override {}
     void OnClose() override {}
 
+    // The close button: closes the top window.
+    void CloseClick() { Close(); }
+
     void Describe(Fields& fields) override;
 
 protected:

@@ -44,6 +44,14 @@ void UiPoolManager::AddElement(std::shared_ptr<Template> poolTemplate) {
         templates.push_back(std::move(poolTemplate));
 }
 
+void UiPoolManager::AddElementNow(std::shared_ptr<Template> poolTemplate) {
+    if (!poolTemplate || !poolTemplate->GetComponent<IPoolableUIElement>()) return;
+    const std::string name = poolTemplate->Root()->Name();
+    prototypes[name] = poolTemplate;
+    elements[name];
+    AddElement(std::move(poolTemplate));
+}
+
 std::shared_ptr<AsyncInstantiate> UiPoolManager::InstantiateElements(Callback<> done) {
     auto progress = std::make_shared<AsyncInstantiate>();
     progress->totalCount = 0;

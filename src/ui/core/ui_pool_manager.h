@@ -79,6 +79,9 @@ class UiPoolManager : public Component {
 public:
     // Registers a template for the next `InstantiateElements`; the same template twice counts once.
     void AddElement(std::shared_ptr<Template> poolTemplate);
+    // Registers a template after start-up, ready for `GetElement` at once; copies are made as they
+    // are asked for.
+    void AddElementNow(std::shared_ptr<Template> poolTemplate);
     // Starts making the copies on this component; the handle counts them.
     std::shared_ptr<AsyncInstantiate> InstantiateElements(Callback<> done = {});
 
