@@ -92,6 +92,8 @@ public:
     OfflineLadderController& GetOfflineLadderController() { return offlineLadderController; }
     PreviousLadderController& GetPreviousLadderController() { return previousLadderController; }
     SocialServicesController& GetSocialServicesController() { return socialServicesController; }
+    // The device's sign-in providers; none before Initialize.
+    ISocialLinkService* GetSocialLinkService() { return socialLinkService.get(); }
     Tutorial::TutorialManager& GetTutorialManager() { return tutorialManager; }
     Meta::CurrencyConversion::CurrencyConversionController& GetCurrencyConversionController() {
         return currencyConversionController;

@@ -55,6 +55,7 @@ void StartGame(Drive::World& world) {
         backEndOptions.dataDir = world.folders.data / "backend";
         backEndOptions.contentDir = world.options.content;
         backEndOptions.newAccount = world.options.newAccount;
+        backEndOptions.allowCheats = world.options.allowCheats;
         backEndOptions.mode = Server::RunMode::Pumped;
         backEndOptions.seed = world.options.seed;
         game->backEnd = std::make_unique<Server::BackEnd>(backEndOptions, world.clock);
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     app.add_option("--new-account", options.newAccount, "the starting profile: fresh or regular")
         ->check(CLI::IsMember({"fresh", "regular"}));
     app.add_option("--seed", options.seed, "the seed of every random stream");
+    app.add_flag("--allow-cheats", options.allowCheats, "let the local back end serve the developers' cheats");
     app.add_option("SCRIPT", scriptPath, "the script, or - for standard input")->required();
     app.footer(CommandList());
     try {

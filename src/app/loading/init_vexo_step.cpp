@@ -10,6 +10,7 @@
 #include "core/config_manager.h"
 #include "core/game.h"
 #include "core/time_manager.h"
+#include "devtools/console/logger.h"
 #include "engine/platform/device.h"
 #include "meta/survey_controller.h"
 #include "net/app_data.h"
@@ -123,7 +124,7 @@ void InitVexoLoadingStep::OnReady() {
     if (TimeManager* time = TimeManager::Instance()) time->Init();
     Game::Profile().Initialize();
     const std::string country = Game::Profile().SharedSettings().CountryCode();
-    // PENDING(devtools): the on-screen log's country = country.
+    Console::Logger::country = country;
     Analytic::AnalyticManager::SetProperty("user_id", vexo->SessionService().UserID());
     if (AppSinglePoint* bridge = AppSinglePoint::Instance(); bridge && bridge->AppData)
         Analytic::AnalyticManager::SetProperty("device_id", bridge->AppData->DeviceId());

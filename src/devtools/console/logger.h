@@ -29,6 +29,9 @@ struct LogData {
 
 class Logger : public SceneSingleton<Logger> {
 public:
+    // The player's country code, once the back-end client is ready.
+    static inline std::string country;
+
     // The taps that open the console, oldest first.
     std::array<int, 4> consoleSequence{1, 2, 3, 4};
 

@@ -48,6 +48,8 @@ struct Options {
     // A back end to play against, in real time; empty: the local one, on the stepped clock.
     std::string server;
     std::string newAccount = "fresh";
+    // The local back end serves the cheats window's grants.
+    bool allowCheats = false;
     double patienceSeconds = 300;
 };
 

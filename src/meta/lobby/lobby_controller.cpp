@@ -5,6 +5,9 @@
 #include "configs/event_configs.h"
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
+#include "devtools/cheats/cheat_select_level_window.h"
+#include "devtools/cheats/cheats_window.h"
+#include "devtools/developer_windows.h"
 #include "meta/cap/cap_controller.h"
 #include "meta/ladders/ladder_controller.h"
 #include "meta/ladders/offline_ladder_controller.h"
@@ -41,6 +44,11 @@ namespace Zestory {
 namespace {
 
 using Meta::Timers::TimerType;
+
+// The developer windows, loaded on first use.
+constexpr const char* CheatsWindowTemplate = "ui/Windows/CheatsWindow";
+constexpr const char* CheatSelectLevelWindowTemplate = "ui/Windows/CheatSelectLevelWindow";
+constexpr const char* CheatSelectLevelItemTemplate = "ui/Pool/CheatSelectLevelItem";
 
 // What a road point's box shows of its reward: one item per token, skin, booster and device grade.
 std::vector<RewardVisualData> VisualItemsOf(const SvConfigGame::Reward& reward) {
@@ -148,7 +156,6 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
         previousLadderController->PreviousLaddersChangedEvent.Remove(*this, &LobbyController::OnPreviousLaddersChanged);
         previousLadderController->PreviousLaddersChangedEvent.Add(*this, &LobbyController::OnPreviousLaddersChanged);
     }
-    // PENDING(devtools): the developer level window's lobbyControllerActions.
     UpdateOfflineLadder();
 }
 
@@ -450,10 +457,28 @@ void LobbyController::OpenPlayerWindow() {
     if (Game::meta) Game::meta->GetPlayerController().OpenPlayerWindow();
 }
 void LobbyController::OpenCheatsWindow() {
-    // PENDING(devtools): ShowWindow<CheatsWindow>().
+    UIManager* ui = Game::uiManager;
+    auto* cheats = ui ? DeveloperWindows::Get<CheatsWindow>(*ui, {CheatsWindowTemplate}) : nullptr;
+    if (!cheats) return;
+    cheats->tavo = MetaServices::Tavo();
+    cheats->socialLinks = Game::meta ? Game::meta->GetSocialLinkService() : nullptr;
+    cheats->reloadBackEnd = Game::meta ? Game::meta->GetSocialServicesController().reloadBackEnd : nullptr;
+    ui->ShowWindow<CheatsWindow>();
 }
 void LobbyController::OpenCheatSelectLevelWindow() {
-    // PENDING(devtools): ShowWindow<CheatSelectLevelWindow>(the lobby activity's configuration).
+    // The developers' level picker, for the activity selected in the lobby; loaded on first use.
+    UIManager* ui = Game::uiManager;
+    auto* picker = ui ? DeveloperWindows::Get<UI::Cheat::CheatSelectLevelWindow>(
+                            *ui, {CheatSelectLevelItemTemplate, CheatSelectLevelWindowTemplate})
+                      : nullptr;
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    const auto activity = events ? events->GetActivity(activityId) : nullptr;
+    if (!picker || !activity) return;
+    picker->lobbyControllerActions = this;
+    picker->tavo = MetaServices::Tavo();
+    // PENDING(meta): levelCompleteAnswered: SurveyController.ProcessLevelFinish, then
+    // OffersController.MarkForActualizeOffers.
+    ui->ShowWindow<UI::Cheat::CheatSelectLevelWindow>(*activity);
 }
 void LobbyController::OpenChooseAvatarWindow() {
     if (Game::uiManager)
