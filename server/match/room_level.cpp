@@ -15,8 +15,6 @@
 #include "configs/progression_configs.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
-#include "kitchen/products/product_controller.h"
-#include "kitchen/wares/ware_controller.h"
 #include "level/boosters/active_boosters.h"
 #include "level/boosters/passive_boosters.h"
 #include "level/build/level_builder.h"
@@ -100,27 +98,12 @@ public:
 private:
     void MakeControllers() {
         GameLevel& made = *level;
-        const Configs::ProtobuffConfigContainer& balance = context.balance;
-        const auto* wareConfigs = balance.GetConfig<Configs::WareConfigEntity>();
-        const auto* costs = balance.GetConfig<Configs::KitchenProductsCostsConfigEntity>();
-        IKitchenPresenter& kitchen = context.presenter.Kitchen();
-        if (wareConfigs && costs) {
-            CharactersProductsCosts prices;
-            for (const auto& player : room.players()) {
-                ProductCosts& own = prices[player.characterid()];
-                for (const auto& product : player.products()) own.emplace(product.typeid_(), product.cost());
-            }
-            auto wares = std::make_shared<WareController>(*wareConfigs, made.Entities(), made.GetTimersBucket(),
-                                                          context.loop, kitchen);
-            auto products = std::make_shared<ProductController>(
-                context.mix, made.Entities(), made.GetTimersBucket(), context.loop, kitchen, *wares,
-                costs->Config() ? costs->Config()->costcoefficients()
-                                : SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig::default_instance(),
-                std::move(prices));
-            wares->stats = made.stats.get();
-            made.SetWareController(std::move(wares));
-            made.SetProductController(std::move(products));
+        CharactersProductsCosts prices;
+        for (const auto& player : room.players()) {
+            ProductCosts& own = prices[player.characterid()];
+            for (const auto& product : player.products()) own.emplace(product.typeid_(), product.cost());
         }
+        MakeKitchenControllers(std::move(prices));
         auto countdown = std::make_shared<TimerController>(made.Time(), [&made] { return made.Time(); });
         made.SetTimerController(countdown);
         made.PlayerCharacterId = FirstCharacterId;
@@ -128,18 +111,6 @@ private:
         made.gameInput = std::make_shared<GameInput>(made, FirstCharacterId, false);
         made.productGeneratorController = std::make_shared<ProductGeneratorController>(made);
         made.teleportController = std::make_shared<TeleportController>(made);
-        if (ProductController* products = made.GetProductController(); products && made.GetNetSync()) {
-            const auto* environments = balance.GetConfig<Configs::EnvironmentConfigEntity>();
-            const auto* settings = balance.GetConfig<Configs::GameSettingConfigEntity>();
-            DeviceLevel devicesLevel{made.GetTimersBucket(),    made.Entities(),    context.mix, *products,
-                                     *made.GetWareController(), *made.GetNetSync(), kitchen};
-            devicesLevel.stats = made.stats.get();
-            auto devices = std::make_shared<DeviceController>(
-                devicesLevel, environments ? environments->GetEnvironment(made.GetConfig().environmentid()) : nullptr,
-                settings && settings->Config() ? settings->Config()->customerseatlockedtimems() : 0);
-            products->devices = devices.get();
-            made.SetDeviceController(std::move(devices));
-        }
         made.SetCustomerController(std::make_shared<OfflineCustomerController>(made));
         made.SetCharacterController(std::make_shared<CharacterController>(made));
         if (auto* devices = dynamic_cast<DeviceController*>(made.GetDeviceController())) {

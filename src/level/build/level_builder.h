@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "kitchen/products/product_controller.h"
 #include "level/game_level.h"
 #include "level/kitchen_data.h"
 
@@ -34,6 +35,9 @@ public:
 
 protected:
     explicit LevelBuilder(LevelContext& context) : context(context) {}
+
+    // The level's wares, its products at the cooks' prices, and its devices over both.
+    void MakeKitchenControllers(CharactersProductsCosts prices);
 
     LevelContext& context;
     std::unique_ptr<GameLevel> level;

@@ -89,25 +89,10 @@ void OfflineLevelBuilder::InitializeLevel() {
     const auto form = forms ? forms->GetKitchenForm(levelData.levelId) : nullptr;
     level = std::make_unique<GameLevel>(context, levelData.activityId, levelData.levelId, room.env, room.players,
                                         kitchenId, form ? *form : SvConfigGame::ConfigKitchenForms::KitchenForm{});
-    const auto* wareConfigs = context.balance.GetConfig<Configs::WareConfigEntity>();
-    const auto* costs = context.balance.GetConfig<Configs::KitchenProductsCostsConfigEntity>();
-    if (wareConfigs && costs) {
-        IKitchenPresenter& kitchen = context.presenter.Kitchen();
-        auto wares = std::make_shared<WareController>(*wareConfigs, level->Entities(), level->GetTimersBucket(),
-                                                      context.loop, kitchen);
-        auto products = std::make_shared<ProductController>(
-            context.mix, level->Entities(), level->GetTimersBucket(), context.loop, kitchen, *wares,
-            costs->Config() ? costs->Config()->costcoefficients()
-                            : SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig::default_instance(),
-            room.productsCosts);
-        wares->stats = level->stats.get();
-        level->SetWareController(std::move(wares));
-        level->SetProductController(std::move(products));
-    }
+    MakeKitchenControllers(room.productsCosts);
     level->PlayerCharacterId = OfflinePlayerCharacterId;
     level->gameInput = std::make_shared<GameInput>(*level, OfflinePlayerCharacterId, false);
     level->arenaElementsState = levelData.arenaElementsState;
-    MakeDeviceController();
     GameLevel& made = *level;
     auto countdown = std::make_shared<TimerController>(made.Time(), [&made] { return made.Time(); });
     countdown->SetLevelDuration(made.GetConfig().timerms());
@@ -130,22 +115,6 @@ void OfflineLevelBuilder::InitializeLevel() {
     level->OnPreStartGameEvent.Add(made, [&presenter](IGameLevel& l) { presenter.TutorialLevelPreStart(l); });
     level->BeforeLevelReleaseEvent.Add(made, [&presenter](IGameLevel& l) { presenter.TutorialLevelReleasing(l); });
     if (isBotActive) level->AddBotId(OfflineBotCharacterId);
-}
-
-void OfflineLevelBuilder::MakeDeviceController() {
-    ProductController* products = level->GetProductController();
-    if (!products || !level->GetNetSync()) return;
-    const auto* environments = context.balance.GetConfig<Configs::EnvironmentConfigEntity>();
-    const auto* settings = context.balance.GetConfig<Configs::GameSettingConfigEntity>();
-    DeviceLevel devicesLevel{
-        level->GetTimersBucket(), level->Entities(),          context.mix, *products, *level->GetWareController(),
-        *level->GetNetSync(),     context.presenter.Kitchen()};
-    devicesLevel.stats = level->stats.get();
-    auto devices = std::make_shared<DeviceController>(
-        devicesLevel, environments ? environments->GetEnvironment(level->GetConfig().environmentid()) : nullptr,
-        settings && settings->Config() ? settings->Config()->customerseatlockedtimems() : 0);
-    products->devices = devices.get();
-    level->SetDeviceController(std::move(devices));
 }
 
 void OfflineLevelBuilder::BuildGrid() {

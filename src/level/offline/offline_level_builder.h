@@ -29,8 +29,6 @@ public:
 
 private:
     void InitializeLevel();
-    // The devices of the level, over its product and ware controllers.
-    void MakeDeviceController();
 
     OfflineLevelData levelData;
     std::shared_ptr<const SvConfigGame::Environment> levelEnvironment;
