@@ -18,10 +18,13 @@ std::string Road(int entries) {
     for (int i = 1; i <= entries; ++i) {
         const std::string id = std::to_string(i + 1);
         const std::string token = i % 2 ? "gold" : "gems";
+        // The third level gives a chef of its own.
+        const std::string reward =
+            i == 4 ? "Skins { SkinID: SkinIDBoyHipster Cards: 10 }"
+                   : "Tokens { TokenTypeID: '" + token + "' Count: " + std::to_string(50 * i) + " }";
         text += " ExpRoad { ID: " + id + " Threshold: " + std::to_string(100 * i) +
                 (i % 2 ? "" : " NewAccountLevel { ID: " + std::to_string(i / 2 + 1) + " }") +
-                " ProgressReward { Manual { ID: " + id + " Tokens { TokenTypeID: '" + token +
-                "' Count: " + std::to_string(50 * i) + " } } } }";
+                " ProgressReward { Manual { ID: " + id + " " + reward + " } } }";
     }
     return text;
 }

@@ -19,17 +19,9 @@ namespace Zestory::Meta::SelectCharacter {
 namespace {
 
 constexpr float TintTime = 0.2f;
-constexpr const char* CharactersPath = "Restaurant/Meta/Characters/";
 
 SelectCharacterWindow* Window() {
     return Game::uiManager ? Game::uiManager->GetWindow<SelectCharacterWindow>() : nullptr;
-}
-
-std::string CharacterTemplate(SvConfigCommon::SkinID skinId) {
-    std::string name = SvConfigCommon::SkinID_Name(skinId);
-    constexpr std::string_view prefix = "SkinID";
-    if (name.starts_with(prefix)) name.erase(0, prefix.size());
-    return CharactersPath + name;
 }
 
 // The signed difference a - b in degrees, brought into -180..180.
@@ -92,7 +84,8 @@ void SelectCharacterController::SetEnvironment() {
     const int count = int(skinIds.size());
     for (int i = 0; i < count; ++i) {
         const SvConfigCommon::SkinID skin = skinIds[std::size_t(i)];
-        SceneObject* figure = made->GetScene()->Instantiate(CharacterTemplate(skin), &scene->Platform().Object());
+        SceneObject* figure =
+            made->GetScene()->Instantiate(CharacterPreviewTemplate(skin), &scene->Platform().Object());
         CharacterPreview* preview = figure ? figure->GetComponent<CharacterPreview>() : nullptr;
         if (!preview) continue;
         PreviewStage::Stage(*figure);

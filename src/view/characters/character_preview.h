@@ -36,6 +36,7 @@ public:
     void PreviewDress();
     void PlayWin(int variant);
     void PlayWin() { PlayWin(winAnimationVariant); }
+    void PlayWinAnimation() override { PlayWin(); }
     void PlayLose(int variant);
     void PlayReward();
     void PlaySelectAnimation(bool isSelect);

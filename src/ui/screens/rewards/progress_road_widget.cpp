@@ -10,6 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "ui/core/function_type_names.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/chef_figure.h"
 #include "ui/widgets/tooltips.h"
 
 namespace Zestory {
@@ -79,6 +80,7 @@ void PlayerExpLevelUpRoadPointItem::Describe(Fields& fields) {
     fields.Required("requiredExpText", requiredExpText);
     fields.Optional("callToActionParticles", callToActionParticles);
     fields.Optional("bottomTooltipAnchor", bottomTooltipAnchor);
+    fields.Optional("skinFigureAnchor", skinFigureAnchor);
 }
 
 bool PlayerExpLevelUpRoadPointItem::HigherThanCentre() const {
@@ -105,7 +107,7 @@ void PlayerExpLevelUpRoadPointItem::UpdateView(bool withAnimation) {
             rewardCountContainer->SetActive(false);
             rewardBigIcon->Object().SetActive(false);
             skinRewardContainer->SetActive(true);
-            // PENDING(view): a character preview of reward.SkinData.SkinId under skinRewardContainer.
+            ShowSkinFigure(SvConfigCommon::SkinID(reward.SkinData.SkinId));
         } else {
             rewardBigIcon->SetSprite(reward.DefaultData.IconBig);
             rewardCountIcon->SetSprite(reward.DefaultData.IconSmall);
@@ -164,8 +166,25 @@ void PlayerExpLevelUpRoadPointItem::UpdateState(bool withAnimation) {
         callToActionParticles->Play();
 }
 
+void PlayerExpLevelUpRoadPointItem::ShowSkinFigure(SvConfigCommon::SkinID skinId) {
+    if (SceneObject* shown = skinFigure.Get()) {
+        const IChefFigure* chef = shown->GetComponent<IChefFigure>();
+        if (chef && chef->CharacterSkinID() == skinId) return;
+        shown->Destroy();
+    }
+    skinFigure = {};
+    Transform* anchor = skinFigureAnchor ? skinFigureAnchor.Get() : &skinRewardContainer->GetTransform();
+    SceneObject* made = GetScene().Instantiate(CharacterPreviewTemplate(skinId), &anchor->Object());
+    if (!made) return;
+    StageFigure(*made);
+    made->GetTransform().SetLocalPosition({0, 0, 0});
+    made->GetTransform().SetLocalScale({1, 1, 1});
+    skinFigure = Ref<SceneObject>(*made);
+}
+
 void PlayerExpLevelUpRoadPointItem::OnReturnToPull() {
-    // PENDING(view): destroy the skin preview once there is one.
+    if (SceneObject* shown = skinFigure.Get()) shown->Destroy();
+    skinFigure = {};
 }
 
 void PlayerExpLevelUpRoadPointItem::Update() {

@@ -26,6 +26,7 @@
 #include "ui/core/ui_pool_manager.h"
 #include "ui/core/ui_states.h"
 #include "ui/screens/rewards/reward_box_view.h"
+#include "ui/widgets/chef_figure.h"
 #include "ui/widgets/counter_animator.h"
 #include "ui/widgets/progress_bars.h"
 
@@ -91,7 +92,11 @@ protected:
 
 private:
     void UpdateState(bool withAnimation);
+    // A skin reward shows its chef, drawn by the stage that the item's template gives it.
+    void ShowSkinFigure(SvConfigCommon::SkinID skinId);
     bool restartBoxPending = false;
+    Ref<Transform> skinFigureAnchor;
+    Ref<SceneObject> skinFigure;
     bool HigherThanCentre() const;
 
     Ref<UI::Image> rewardBigIcon, rewardCountIcon, rewardCountIconBackground;

@@ -1,5 +1,7 @@
 #include "ui/screens/rewards/reward_views.h"
 
+#include "ui/widgets/chef_figure.h"
+
 #include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
 #include "ui/core/ui_configs.h"
@@ -184,15 +186,35 @@ void SkinRewardView::Describe(Fields& fields) {
 }
 
 void SkinRewardView::OnStateEnter(AnimationState state) {
-    // PENDING(view): on In, the skin's character preview under skinSpawnAnchor, playing its win.
+    if (state == AnimationState::In) {
+        RemoveFigure();
+        const auto& skin = currentRewardModel.SkinReward;
+        SceneObject* made =
+            skin ? GetScene().Instantiate(CharacterPreviewTemplate(skin->skinid()), &skinSpawnAnchor->Object())
+                 : nullptr;
+        if (made) {
+            // The chef on the reveal's picture, facing its camera, cheering.
+            StageFigure(*made);
+            made->GetTransform().SetLocalPosition({0, 0, 0});
+            made->GetTransform().SetLocalScale({1, 1, 1});
+            figure = Ref<SceneObject>(*made);
+            if (IChefFigure* chef = made->GetComponent<IChefFigure>()) chef->PlayWinAnimation();
+        }
+    }
     if (state == AnimationState::In && !fromLootbox) PlayEffects(cameraFireworks);
     if (state == AnimationState::Out && !fromLootbox) StopEffects(cameraFireworks);
     PlayStateAnimation(state);
 }
 
+void SkinRewardView::RemoveFigure() {
+    if (SceneObject* made = figure.Get()) made->Destroy();
+    figure = {};
+}
+
 void SkinRewardView::Clear() {
     BaseRewardView::Clear();
     StopEffects(cameraFireworks);
+    RemoveFigure();
 }
 
 void RewardAnimatorListener::Describe(Fields& fields) {

@@ -129,8 +129,11 @@ protected:
     void OnStateEnter(AnimationState state) override;
 
 private:
+    void RemoveFigure();
+
     Ref<Transform> skinSpawnAnchor;
     Effects cameraFireworks;
+    Ref<SceneObject> figure;
 };
 
 // Relays animation events of a reward view's clips; nothing listens yet.

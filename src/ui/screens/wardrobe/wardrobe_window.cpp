@@ -30,15 +30,6 @@ using Meta::Wardrobe::SkinData;
 constexpr float SpinSlowDown = 0.9f;
 constexpr float SpinDegreesPerPixel = -10;
 constexpr float LightRayAlpha = 0.5f;
-constexpr const char* CharactersPath = "Restaurant/Meta/Characters/";
-
-// The chef of a skin: its enum name without the "SkinID" prefix.
-std::string CharacterTemplate(std::uint32_t skinId) {
-    std::string name = SvConfigCommon::SkinID_Name(SvConfigCommon::SkinID(skinId));
-    constexpr std::string_view prefix = "SkinID";
-    if (name.starts_with(prefix)) name.erase(0, prefix.size());
-    return CharactersPath + name;
-}
 
 std::string Localized(const std::string& key) {
     const LocalizationManager* loc = Game::Loc();
@@ -186,7 +177,8 @@ void CharacterWardrobeView::UpdateModel() {
     if (SceneObject* old = characterObject.Get()) old->Destroy();
     characterObject = {};
     characterPreview = nullptr;
-    SceneObject* made = GetScene().Instantiate(CharacterTemplate(skinData->SkinId), &characterAnchor->Object());
+    SceneObject* made = GetScene().Instantiate(CharacterPreviewTemplate(SvConfigCommon::SkinID(skinData->SkinId)),
+                                               &characterAnchor->Object());
     if (!made) {
         static const Logger log("CharacterWardrobeView");
         log.WithField("skinId", std::int64_t{skinData->SkinId}).Error("no character template for the skin");
