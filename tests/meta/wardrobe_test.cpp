@@ -193,6 +193,38 @@ TEST_F(WardrobeScreen, WearingAnOwnedSkinWaitsForTheServerAndClosesTheScreen) {
     EXPECT_FALSE(window->IsFocused());  // back on the play screen
 }
 
+TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndATouchStopsIt) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    const SceneObject& spin = *window->CurrentView()->Object().Find("Content/Spin");
+    const CharacterRotator& rotator = *spin.GetComponent<CharacterRotator>();
+    const auto corners = spin.GetRectTransform()->WorldCorners();
+    const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    input.PointerDown(0, {centre.x, centre.y});
+    Frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        input.PointerMove(0, {centre.x + 30.0f * float(i), centre.y});
+        Frames(1);
+    }
+    input.PointerUp(0, {centre.x + 120, centre.y});
+    Frames(1);
+    // Each frame turns 0.9 times as far as the one before.
+    std::vector<float> steps;
+    for (int i = 0; i < 4; ++i) {
+        const float before = rotator.RotationY();
+        Frames(1);
+        steps.push_back(rotator.RotationY() - before);
+    }
+    ASSERT_NE(steps[0], 0);
+    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_NEAR(steps[i] / steps[i - 1], 0.9f, 1e-3f) << i;
+    input.PointerDown(0, {centre.x, centre.y});
+    Frames(1);
+    const float held = rotator.RotationY();
+    Frames(5);
+    EXPECT_FLOAT_EQ(rotator.RotationY(), held);
+    input.PointerUp(0, {centre.x, centre.y});
+    Frames(1);
+}
+
 void ExpectNoArrowsAndNoMove(WardrobeWindow& window) {
     EXPECT_FALSE(window.LeftArrow().ActiveSelf());
     EXPECT_FALSE(window.RightArrow().ActiveSelf());
