@@ -1,0 +1,131 @@
+// The count-based mix model of the developers' mix-system stand.
+
+#include <gtest/gtest.h>
+
+#include "devtools/mix_system2/mix_system.h"
+#include "support/log_guard.h"
+
+namespace Zestory {
+namespace {
+
+using namespace MixSystem2;
+using config_common::BreadHotdog;
+using config_common::Cheese;
+using config_common::Fresh;
+using config_common::Sausage;
+using config_common::Sliced;
+
+enum Vertex : std::uint32_t {
+    FreshCheese = 1,
+    SlicedCheese = 2,
+    Bun = 3,
+    CheeseBun = 4,
+    FreshSausage = 5,
+    SausageBun = 6
+};
+
+config_game::ConfigMixSystem Config() {
+    config_game::ConfigMixSystem config;
+    const auto dish = [&](std::uint32_t vertex, std::vector<std::pair<ProductTypeID, StageTypeID>> ingredients) {
+        auto* d = config.add_dishes();
+        d->set_vertexid(vertex);
+        for (auto [type, stage] : ingredients) {
+            auto* i = d->add_ingredients();
+            i->set_producttypeid(type);
+            i->set_stage(stage);
+        }
+    };
+    dish(FreshCheese, {{Cheese, Fresh}});
+    dish(SlicedCheese, {{Cheese, Sliced}});
+    dish(Bun, {{BreadHotdog, Fresh}});
+    dish(CheeseBun, {{Cheese, Sliced}, {BreadHotdog, Fresh}});
+    dish(FreshSausage, {{Sausage, Fresh}});
+    dish(SausageBun, {{Sausage, Fresh}, {BreadHotdog, Fresh}});
+    auto* forbidden = config.add_forbiddenedges();
+    forbidden->add_vertexids(SausageBun);
+    forbidden->add_vertexids(FreshSausage);
+    forbidden = config.add_forbiddenedges();
+    forbidden->add_vertexids(Bun);
+    forbidden->add_vertexids(FreshSausage);
+    return config;
+}
+
+TEST(MixSystem2, NamesAProductByItsCountsInText) {
+    MixSystem mix(Config());
+    const auto cheeseBun = mix.CreateProduct(CheeseBun);
+    ASSERT_TRUE(cheeseBun);
+    EXPECT_EQ(cheeseBun->Hash.IngredientsHash, "00000010100000000000000000");
+    // One sliced cheese passed through Fresh first.
+    EXPECT_EQ(cheeseBun->Hash.StagesHash, "6:1010000;8:1000000");
+    EXPECT_EQ(cheeseBun->Hash.ToString(),
+              "ProductHash (IngredientsHash: 00000010100000000000000000, StagesHash: 6:1010000;8:1000000)");
+    EXPECT_FALSE(mix.CreateProduct(99));
+    // The single fresh dish of a type is the registry's own, not a copy.
+    EXPECT_EQ(mix.CreateProduct(Cheese), mix.CreateProduct(Cheese));
+    EXPECT_EQ(mix.CreateProduct(Cheese)->VertexId, FreshCheese);
+    EXPECT_EQ(mix.CreateProduct(config_common::Tomato), nullptr);
+}
+
+TEST(MixSystem2, SlicesOnceThenMixesAndCachesTheEdgeBothWays) {
+    MixSystem mix(Config());
+    Product cheese = *mix.CreateProduct(Cheese);
+    ASSERT_TRUE(mix.TryAddStage(cheese, Cheese, Sliced));
+    EXPECT_EQ(cheese.VertexId, SlicedCheese);
+    EXPECT_EQ(mix.CreateProduct(Cheese)->VertexId, FreshCheese);  // the sample is untouched
+
+    EXPECT_FALSE(mix.TryAddStage(cheese, Cheese, Sliced));
+    EXPECT_TRUE(Testing::LogContains("stagesCount >= productIngredientCount"));
+    EXPECT_FALSE(mix.TryAddStage(cheese, Sausage, Sliced));
+    EXPECT_TRUE(Testing::LogContains("productIngredientCount == 0"));
+
+    const Product bun = *mix.CreateProduct(BreadHotdog);
+    ASSERT_TRUE(mix.TryMix(cheese, bun));
+    EXPECT_EQ(cheese.VertexId, CheeseBun);
+    EXPECT_EQ(mix.AllowedEdgeCount(), 1u);
+    // The same pair the other way round answers from the cache.
+    Product bunFirst = bun;
+    ASSERT_TRUE(mix.TryMix(bunFirst, *mix.CreateProduct(SlicedCheese)));
+    EXPECT_EQ(bunFirst.VertexId, CheeseBun);
+    EXPECT_EQ(bunFirst.Hash, cheese.Hash);
+    EXPECT_EQ(mix.AllowedEdgeCount(), 1u);
+}
+
+TEST(MixSystem2, AnUnknownMixIsCachedAsForbiddenAndConfiguredEdgesBlockMixAndStage) {
+    MixSystem mix(Config());
+    const std::size_t configured = mix.ForbiddenEdgeCount();
+    Product cheese = *mix.CreateProduct(Cheese);
+    const Product before = cheese;
+    EXPECT_FALSE(mix.TryMix(cheese, *mix.CreateProduct(Sausage)));
+    EXPECT_EQ(cheese.Hash, before.Hash);
+    EXPECT_EQ(cheese.Ingredients, before.Ingredients);
+    EXPECT_EQ(mix.ForbiddenEdgeCount(), configured + 1);
+    EXPECT_FALSE(mix.TryMix(cheese, *mix.CreateProduct(Sausage)));
+    EXPECT_EQ(mix.ForbiddenEdgeCount(), configured + 1);
+
+    // Bun + sausage would make the sausage bun, but that edge is configured as forbidden.
+    Product bun = *mix.CreateProduct(BreadHotdog);
+    EXPECT_FALSE(mix.TryMix(bun, *mix.CreateProduct(Sausage)));
+    EXPECT_EQ(bun.VertexId, Bun);
+
+    // A stage whose result lies across a forbidden edge is refused too.
+    config_game::ConfigMixSystem config = Config();
+    auto* noSlicing = config.add_forbiddenedges();
+    noSlicing->add_vertexids(SlicedCheese);
+    noSlicing->add_vertexids(FreshCheese);
+    MixSystem strict(config);
+    Product uncut = *strict.CreateProduct(Cheese);
+    EXPECT_FALSE(strict.TryAddStage(uncut, Cheese, Sliced));
+    EXPECT_TRUE(Testing::LogContains("forbiddenEdges.ContainsKey(edgeHash)"));
+    EXPECT_EQ(uncut.VertexId, FreshCheese);
+}
+
+TEST(MixSystem2, EdgeHashIsAnUnorderedPair) {
+    const EdgeHash a(3, 9), b(9, 3);
+    EXPECT_TRUE(EdgeHashEqualityComparer()(a, b));
+    EXPECT_EQ(EdgeHashEqualityComparer()(a), EdgeHashEqualityComparer()(b));
+    EXPECT_EQ(EdgeHashEqualityComparer()(a), std::size_t(9 * 1000 + 3 * 10000));
+    EXPECT_EQ(a.ToString(), "EdgeHash (MaxVertex: 9, MinVertex: 3)");
+}
+
+}  // namespace
+}  // namespace Zestory
