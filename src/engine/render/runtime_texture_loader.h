@@ -104,6 +104,9 @@ public:
 
     std::size_t CachedCount() const { return texturesHeap.size(); }
     std::size_t DownloadingCount() const { return activeDownloads.size(); }
+    // For the developers' stands: the cached pictures by URL, and the URLs being downloaded.
+    const std::map<std::string, std::shared_ptr<RuntimeTextureWrapper>>& TexturesHeap() const { return texturesHeap; }
+    const std::map<std::string, std::vector<TextureCallback>>& ActiveDownloads() const { return activeDownloads; }
 
 private:
     void DownloadTexture(const std::string& url);

@@ -78,6 +78,9 @@ public:
 
     // The timers in the order of adding.
     const std::vector<Timer>& Timers() const { return timers; }
+    // For the developers' stands: the timers a suspension froze, and the suspended types.
+    const std::vector<Timer>& SuspendedTimers() const { return suspendedTimers; }
+    const std::set<TimerType>& SuspendedTypes() const { return currentSuspendedTimersTypes; }
 
 private:
     int GetTimerIndex(std::int64_t entityID, TimerType type) const;

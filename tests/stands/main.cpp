@@ -1,0 +1,144 @@
+// zestory-stands: the developers' stand scenes, each a small piece of the game alone on the
+// screen, driven by a scripted run, taps, a key or buttons.
+//
+//     zestory-stands ProgressDebugger                 a window, in real time, until closed
+//     zestory-stands MixSystemTest --frames 200       no window, on the stepped clock
+//     zestory-stands TimerBucketSuspendingTest --script taps.drive
+//
+// NAME is the scene content/stands/NAME.yaml. Headless runs exit 0 only if nothing was logged
+// at error level.
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "base/clock.h"
+#include "base/loop.h"
+#include "base/random.h"
+#include "devtools/drive/driver.h"
+#include "devtools/drive/script.h"
+#include "engine/assets/resources.h"
+#include "engine/input/pointer.h"
+#include "engine/render/graphics.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/input_field.h"
+#include "engine/window/window.h"
+
+namespace {
+
+using namespace Zestory;
+
+constexpr std::int64_t FrameNanos = 16'666'667;
+
+int Fail(const std::string& why) {
+    std::cerr << "zestory-stands: " << why << "\n";
+    return 2;
+}
+
+// A stand's name names a file of content/stands: letters, digits and underscores only.
+bool PlainName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+std::string StandPath(const std::string& name) { return "stands/" + name; }
+
+// A developer at the screen: a window in real time.
+int RunWindow(const std::string& name, int width, int height) {
+    RealClock clock;
+    Loop loop(clock, SecureRandom::Next64());
+    Resources resources(ZESTORY_CONTENT_DIR, loop);
+    resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
+    Scene scene(loop, resources);
+    scene.MakeActive();
+    Graphics graphics(scene);
+    EventSystem events(scene);
+    WindowOptions options;
+    options.width = width;
+    options.height = height;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(options, &error);
+    if (!window) return Fail("cannot open a window: " + error);
+    window->Connect(graphics, &events);
+    InputField::ListenTo(*window, scene);
+    if (!scene.Instantiate(StandPath(name))) return Fail("no stand named " + name);
+    bool quit = false;
+    Trackable owner;
+    window->QuitRequested.Add(owner, [&quit] { quit = true; });
+    std::int64_t next = clock.MonotonicNanos();
+    while (!quit) {
+        window->PumpEvents();
+        scene.RunFrame(true);
+        window->Present();
+        next += FrameNanos;
+        const std::int64_t wait = next - clock.MonotonicNanos();
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+        else
+            next = clock.MonotonicNanos();
+    }
+    scene.Quit();
+    static Window* keptWindow = nullptr;  // closing a GL context leaks inside the driver
+    keptWindow = window.release();
+    (void)keptWindow;
+    return 0;
+}
+
+// CI and scripts: no window, the stepped clock, a driver's commands.
+int RunHeadless(const std::string& name, int width, int height, int frames, const std::string& scriptPath) {
+    Drive::Options options;
+    options.content = ZESTORY_CONTENT_DIR;
+    options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
+    options.width = width;
+    options.height = height;
+    std::string text = "wait " + std::to_string(double(frames) / 60.0) + "\n";
+    if (!scriptPath.empty()) {
+        std::ifstream in(scriptPath);
+        if (!in) return Fail("cannot read " + scriptPath);
+        std::stringstream whole;
+        whole << in.rdbuf();
+        text = whole.str();
+    }
+    std::optional<Drive::ScriptError> mistake;
+    const Drive::Script script = Drive::Script::Parse(text, mistake);
+    if (mistake) return Fail("line " + std::to_string(mistake->line) + ": " + mistake->message);
+    bool found = true;
+    Drive::Driver driver(options,
+                         [&](Drive::World& world) { found = world.scene.Instantiate(StandPath(name)) != nullptr; });
+    if (!found) {
+        for (const std::string& error : driver.UnexpectedErrors()) std::cerr << error << "\n";
+        return Fail("no stand named " + name);
+    }
+    return Drive::RunScript(driver, script, std::cout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"zestory-stands: a developer stand scene, alone on the screen"};
+    std::string name, size = "540x960", scriptPath;
+    int frames = 0;
+    app.add_option("NAME", name, "the stand: a scene of content/stands")->required();
+    app.add_option("--frames", frames, "run this many frames with no window, then stop");
+    app.add_option("--script", scriptPath, "run a driver script with no window");
+    app.add_option("--size", size, "the screen in pixels, WxH (default 540x960)");
+    CLI11_PARSE(app, argc, argv);
+    if (!PlainName(name)) return Fail("a stand's name has only letters, digits and underscores");
+    int width = 0, height = 0;
+    char x = 0;
+    std::istringstream in(size);
+    if (!(in >> width >> x >> height) || x != 'x' || width <= 0 || height <= 0)
+        return Fail("--size takes WxH, as 540x960");
+    try {
+        if (frames > 0 || !scriptPath.empty()) return RunHeadless(name, width, height, frames, scriptPath);
+        return RunWindow(name, width, height);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}

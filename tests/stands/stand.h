@@ -1,0 +1,25 @@
+#pragma once
+// What the stands share: the scripted run that ends with the pass line, and the log they write to.
+
+#include <string>
+
+#include "base/log.h"
+#include "engine/scene/component.h"
+
+namespace Zestory::Tests {
+
+const Logger& StandLog();
+
+// Runs once, in its first frame; reaching the end without an error logs the pass line. It compares
+// nothing itself: a missing pass line marks a failed run.
+class ScriptedStand : public Component {
+public:
+    static constexpr const char* PassLine = "<color=green>TESTS PASSED</color>";
+
+protected:
+    void Start() override;
+    virtual void Run() = 0;
+    void Passed() const;
+};
+
+}  // namespace Zestory::Tests
