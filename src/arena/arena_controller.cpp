@@ -109,7 +109,11 @@ void SetMatchState(const Profile::MatchState& state) {
 
 ArenaController::ArenaController() = default;
 ArenaController::~ArenaController() {
-    if (messagesProcessor) messagesProcessor->Release();
+    if (!messagesProcessor) return;
+    // At shutdown the room may outlive this controller, with the level of a finished match behind
+    // the finish screen: that level must not keep the processor that goes with us.
+    if (Room* room = Game::FindPart<Room>()) room->SetMessagesProcessor(nullptr);
+    messagesProcessor->Release();
 }
 
 IArenaService* ArenaController::Service() const {
@@ -136,6 +140,7 @@ void ArenaController::RunArena(std::string token, ILoadingUI* ui,
                                std::shared_ptr<Analytic::ArenaStartAnalytic> analytic, double newStartTime,
                                std::string newMatchId) {
     Game::SetMode(GameMode::Master);
+    leaveWait.Cancel();
     startTime = newStartTime;
     arenaStartAnalytic = std::move(analytic);
     matchId = std::move(newMatchId);
@@ -497,8 +502,14 @@ void ArenaController::FinishGame() {
         Game::ExitLevel();
         return;
     }
-    // The server's GameLeave brings the player out.
+    // The server's GameLeave brings the player out; without an answer in time the player leaves anyway.
     SendFlowMessage(SvMessages::GameMessageTypeGameLeave);
+    if (!Game::routines || leaveWait.Pending()) return;
+    leaveWait = Game::routines->After(*this, LeaveAnswerWait, Callback<>(*this, [this] {
+        if (Game::Mode() != GameMode::Master) return;
+        log.Warn("the server did not answer the leave; leaving the match");
+        ExitArena();
+    }));
 }
 
 void ArenaController::ReleaseNetworkClient() {
@@ -525,6 +536,7 @@ void ArenaController::ReleaseMessageProcessor() {
 }
 
 void ArenaController::ExitArena() {
+    leaveWait.Cancel();
     CancelPendingStart();
     Game::SetMode(GameMode::None);
     ReleaseNetworkClient();

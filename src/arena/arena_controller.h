@@ -12,6 +12,7 @@
 // One lives in the `Game` locator for the application's lifetime. Offline levels use it only to
 // get a fresh finish-game flow and to leave.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 
 #include "base/event.h"
 #include "base/log.h"
+#include "base/loop.h"
 #include "common/game_config/config_enums.pb.h"
 #include "level/level_context.h"
 #include "schema/config_namespaces.h"
@@ -57,6 +59,9 @@ public:
     static constexpr std::int64_t processGameStartDelayMs = 500;
     // Shown for a participant who sent no avatar.
     static constexpr std::uint32_t DefaultAvatarId = 1;
+    // How long a leave waits for the server's GameLeave before the player leaves anyway: a server
+    // that has already closed a finished match answers nothing.
+    static constexpr std::chrono::milliseconds LeaveAnswerWait{5000};
 
     ArenaController();
     ~ArenaController() override;
@@ -149,6 +154,8 @@ private:
     std::uint32_t partnerCharacterId = 0;
     // Owns the waits of the pending start: replaced to cancel them.
     std::unique_ptr<Trackable> startWaits = std::make_unique<Trackable>();
+    // The wait for the server's answer to a leave.
+    TimerHandle leaveWait;
 };
 
 }  // namespace Zestory

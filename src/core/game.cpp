@@ -8,8 +8,15 @@ namespace Zestory {
 
 Game::Game() : profile(std::make_unique<Profile::ProfileFacade>()), mixController(std::make_unique<MixController>()) {}
 
-Game::~Game() {
-    while (!parts.empty()) parts.pop_back();
+Game::~Game() { ReleaseParts(); }
+
+void Game::ReleaseParts() {
+    // Taken out before it is freed: a destructor that asks for a part finds a consistent list.
+    while (!parts.empty()) {
+        auto last = std::move(parts.back());
+        parts.pop_back();
+        last.second.reset();
+    }
 }
 
 Game& Game::Instance() {
@@ -17,7 +24,10 @@ Game& Game::Instance() {
     return *instance;
 }
 
-void Game::Reset() { instance.reset(); }
+void Game::Reset() {
+    if (instance) instance->ReleaseParts();
+    instance.reset();
+}
 
 LocalizationManager* Game::Loc() { return LocalizationManager::Instance(); }
 

@@ -48,7 +48,8 @@ class Game {
 public:
     // The current instance part; made when there is none.
     static Game& Instance();
-    // Drops the instance part: the next access makes fresh services.
+    // Drops the instance part: the next access makes fresh services. The parts go first, newest
+    // first, while the locator still stands, so that their destructors can still reach it.
     static void Reset();
 
     static GameStateManager& State() { return Instance().gameStateManager; }
@@ -71,6 +72,14 @@ public:
     //     GameAnalytics& Game::Analytics() { return Part<GameAnalytics>(); }
     //
     // so core/ never links the folders above it.
+    // The part of type T if it was made and still stands; never makes one (for teardown).
+    template <class T>
+    static T* FindPart() {
+        if (!instance) return nullptr;
+        for (auto& [type, part] : instance->parts)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(part.get());
+        return nullptr;
+    }
     template <class T>
     static T& Part() {
         Game& game = Instance();
@@ -119,6 +128,7 @@ public:
 
 private:
     Game();
+    void ReleaseParts();
 
     static inline std::unique_ptr<Game> instance;
 

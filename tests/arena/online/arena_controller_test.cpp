@@ -74,6 +74,26 @@ struct MatchWorld : OnlineLevelWorld {
     void Receive(std::int64_t at, const std::function<void(SvMessages::GameMessage&)>& fill) {
         link.Deliver(Message(at, fill));
     }
+    // The server's finish of the level, with three served customers for the player.
+    void ReceiveFinish(std::uint32_t levelId = 20201) {
+        Receive(clock.WallMillis(), [&](auto& m) {
+            auto& gameFinish = *m.mutable_gamefinish();
+            gameFinish.mutable_activityinfo()->set_activityid(21);
+            gameFinish.mutable_activityinfo()->set_levelid(levelId);
+            gameFinish.set_matchid("match-1");
+            for (const auto& player : level().GamePlayers()) *gameFinish.add_players() = player;
+            auto* result = gameFinish.add_results();
+            result->set_characterid(Testing::OwnCharacter);
+            auto* served = result->add_stats();
+            served->set_type(SvMessages::LevelStatServedCustomers);
+            served->set_value(3);
+        });
+    }
+    bool LoadRoomAndStart() {
+        if (!LoadRoomAndReady()) return false;
+        Receive(clock.WallMillis(), [&](auto& m) { *m.mutable_gamestart() = StartOf(); });
+        return FramesUntil([&] { return room().IsGameStarted(); }, 2000);
+    }
     bool LoadRoomAndReady() {
         SvMessages::LoadRoom loadRoom = RoomOf(21, 20201);
         Receive(clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = loadRoom; });
@@ -176,23 +196,8 @@ TEST(ArenaController, FlowMessagesThatNameNothingAreRefused) {
 
 TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     MatchWorld world;
-    ASSERT_TRUE(world.LoadRoomAndReady());
-    world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_gamestart() = world.StartOf(); });
-    ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 2000));
-    const auto finish = [&](std::uint32_t levelId) {
-        world.Receive(world.clock.WallMillis(), [&](auto& m) {
-            auto& gameFinish = *m.mutable_gamefinish();
-            gameFinish.mutable_activityinfo()->set_activityid(21);
-            gameFinish.mutable_activityinfo()->set_levelid(levelId);
-            gameFinish.set_matchid("match-1");
-            for (const auto& player : world.level().GamePlayers()) *gameFinish.add_players() = player;
-            auto* result = gameFinish.add_results();
-            result->set_characterid(Testing::OwnCharacter);
-            auto* served = result->add_stats();
-            served->set_type(SvMessages::LevelStatServedCustomers);
-            served->set_value(3);
-        });
-    };
+    ASSERT_TRUE(world.LoadRoomAndStart());
+    const auto finish = [&](std::uint32_t levelId) { world.ReceiveFinish(levelId); };
     {
         Testing::ExpectLogError unknown("GameFinish of an unknown level");
         Testing::ExpectLogError noWindow("no window for a match error");
@@ -219,6 +224,31 @@ TEST(ArenaController, AfterAnArenaErrorAResumeDoesNotConnectWithoutAToken) {
     world.link.ReceiveErrorMessageEvent.Raise(error);
     world.arena.ConnectInternal();
     EXPECT_EQ(world.link.connects.size(), 2u);
+}
+
+TEST(ArenaController, ContinueAfterTheFinishLeavesAlsoWhenTheServerHasClosedTheMatch) {
+    MatchWorld world;
+    ASSERT_TRUE(world.LoadRoomAndStart());
+    world.ReceiveFinish();
+    ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
+    world.arena.FinishGame();
+    EXPECT_EQ(world.link.sent.back(), ScriptedLink::Bytes("10 0A 1A 02 08 05")) << "leave";
+    const std::int64_t asked = world.clock.WallMillis();
+    ASSERT_TRUE(world.FramesUntil([&] { return !world.room().IsCreated(); }, 1000));
+    EXPECT_GE(world.clock.WallMillis() - asked, ArenaController::LeaveAnswerWait.count()) << "the answer had its time";
+    EXPECT_EQ(Game::Mode(), GameMode::None);
+    EXPECT_TRUE(Game::State().Is(GameState::Lobby));
+}
+
+TEST(ArenaController, TheGameShutsDownWithAFinishedMatchBehindTheFinishScreen) {
+    MatchWorld world;
+    ASSERT_TRUE(world.LoadRoomAndStart());
+    world.ReceiveFinish();
+    ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
+    ASSERT_NE(world.room().GetGameLevel(), nullptr) << "the finished level stays behind the finish screen";
+    // The match flow was made after the room, so it goes first: the level must not keep its processor.
+    Game::Reset();
+    EXPECT_EQ(Game::FindPart<ArenaController>(), nullptr);
 }
 
 }  // namespace
