@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Two players on one stand-alone back end: zestory-server on a free loopback port, and two games
+# (zestory-drive in real time against it) that enter the same online event together, are paired
+# with each other, play the match to the finish screens and return to the lobby.
+# Usage: two_player_match.sh ZESTORY_SERVER ZESTORY_DRIVE SCRIPT
+set -uo pipefail
+server=$1
+drive=$2
+script=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/zestory-two-XXXXXX")
+server_pid=
+stop_server() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    server_pid=
+}
+trap 'stop_server; rm -rf "$work"' EXIT
+fail() { echo "two_player_match: $1"; exit 1; }
+
+# Lines that show the two games and the server disagreeing about the kitchen.
+disagreement='entity is already exist|characterStatus is invalid|timer exception'
+
+# One try: a fresh server and two games started together. The server pairs players who wait
+# within a few seconds of each other; a game left alone gets a bot partner, and the try says so.
+play_once() {
+    local dir=$1
+    mkdir -p "$dir/server" "$dir/a" "$dir/b"
+    "$server" --listen 127.0.0.1:0 --data-dir "$dir/server" --new-account regular > "$dir/server.out" 2>&1 &
+    server_pid=$!
+    local url= end=$((SECONDS + 60))
+    until url=$(sed -n 's/^listening on //p' "$dir/server.out" | head -1); [ -n "$url" ]; do
+        kill -0 "$server_pid" 2>/dev/null || { cat "$dir/server.out"; fail "zestory-server did not start"; }
+        [ $SECONDS -lt $end ] || fail "zestory-server printed no address"
+        sleep 0.1
+    done
+    "$drive" --server "$url" --data-dir "$dir/a" "$script" > "$dir/a.out" 2>&1 &
+    local a=$!
+    "$drive" --server "$url" --data-dir "$dir/b" "$script" > "$dir/b.out" 2>&1 &
+    local b=$!
+    wait $a
+    local status_a=$?
+    wait $b
+    local status_b=$?
+    stop_server
+    for side in a b; do
+        local status=status_$side
+        if [ "${!status}" != 0 ]; then
+            tail -40 "$dir/$side.out"
+            fail "game $side ended with ${!status}"
+        fi
+        if grep -E "$disagreement" "$dir/$side/Log0.txt"; then fail "game $side disagreed with the server"; fi
+        grep -q '"FinishGameWindow"' "$dir/$side.out" || fail "game $side showed no finish screen"
+    done
+    grep -q "match made .* players=2" "$dir/server/back_end.log"
+}
+
+for try in 1 2 3; do
+    if play_once "$work/try$try"; then
+        echo "two_player_match: two games paired, played to their finish screens and returned to the lobby"
+        exit 0
+    fi
+    echo "two_player_match: try $try: the games were not paired with each other"
+done
+fail "the games were never paired"
