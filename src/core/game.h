@@ -100,8 +100,9 @@ public:
     static Room& GetRoom();
     // The match flow around a level (arena/arena_controller.cpp).
     static ArenaController& Arena();
-    // The driver of offline levels (arena/offline/offline_match.cpp).
-    // PENDING(arena): the matchmaker holds it as Matchmaker.OfflineMatch once the matchmaker exists.
+    // The driver of offline levels (arena/offline/offline_match.cpp). One for the run: the
+    // matchmaker is made anew at each reload of the back-end client, and lessons start their
+    // offline levels without it.
     static OfflineMatch& GetOfflineMatch();
     // In Master mode, the room's level has exactly one cook.
     static bool IsSingleNetworkPlayer();

@@ -2,16 +2,27 @@
 # Two players on one stand-alone back end: zestory-server on a free loopback port, and two games
 # (zestory-drive in real time against it) that enter the same online event together, are paired
 # with each other, play the match to the finish screens and return to the lobby.
-# Usage: two_player_match.sh ZESTORY_SERVER ZESTORY_DRIVE SCRIPT
+# With --lossy, the match datagrams pass a relay (lossy_relay.py) that delays them by 150 ms with
+# jitter and drops a fifth of them each way: the match still ends.
+# Usage: two_player_match.sh [--lossy] ZESTORY_SERVER ZESTORY_DRIVE SCRIPT
 set -uo pipefail
+lossy=
+[ "${1:-}" = --lossy ] && { lossy=1; shift; }
 server=$1
 drive=$2
 script=$3
+relay_program="$(dirname "$0")/lossy_relay.py"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zestory-two-XXXXXX")
 server_pid=
+relay_pid=
 stop_server() {
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
     server_pid=
+    if [ -n "$relay_pid" ]; then
+        exec 3>&-  # the relay ends when its input closes
+        wait "$relay_pid" 2>/dev/null
+        relay_pid=
+    fi
 }
 trap 'stop_server; rm -rf "$work"' EXIT
 fail() { echo "two_player_match: $1"; exit 1; }
@@ -24,17 +35,34 @@ disagreement='entity is already exist|characterStatus is invalid|timer exception
 play_once() {
     local dir=$1
     mkdir -p "$dir/server" "$dir/a" "$dir/b"
-    "$server" --listen 127.0.0.1:0 --data-dir "$dir/server" --new-account regular > "$dir/server.out" 2>&1 &
+    local listen=(--listen 127.0.0.1:0) end=$((SECONDS + 60))
+    if [ -n "$lossy" ]; then
+        # The relay listens on 127.0.0.2 at the port that the server then takes on 127.0.0.1, and
+        # the server's tokens send the games to the relay.
+        mkfifo "$dir/relay.in"
+        python3 "$relay_program" --front 127.0.0.2 --delay-ms 150 --jitter-ms 40 --loss 0.2 \
+            < "$dir/relay.in" > "$dir/relay.out" 2>&1 &
+        relay_pid=$!
+        exec 3> "$dir/relay.in"
+        local port=
+        until port=$(sed -n 's/^relay on //p' "$dir/relay.out" | head -1); [ -n "$port" ]; do
+            kill -0 "$relay_pid" 2>/dev/null || { cat "$dir/relay.out"; fail "the relay did not start"; }
+            [ $SECONDS -lt $end ] || fail "the relay printed no port"
+            sleep 0.1
+        done
+        listen=(--listen "127.0.0.1:$port" --match-address 127.0.0.2)
+    fi
+    "$server" "${listen[@]}" --data-dir "$dir/server" --new-account regular > "$dir/server.out" 2>&1 3>&- &
     server_pid=$!
-    local url= end=$((SECONDS + 60))
+    local url=
     until url=$(sed -n 's/^listening on //p' "$dir/server.out" | head -1); [ -n "$url" ]; do
         kill -0 "$server_pid" 2>/dev/null || { cat "$dir/server.out"; fail "zestory-server did not start"; }
         [ $SECONDS -lt $end ] || fail "zestory-server printed no address"
         sleep 0.1
     done
-    "$drive" --server "$url" --data-dir "$dir/a" "$script" > "$dir/a.out" 2>&1 &
+    "$drive" --server "$url" --data-dir "$dir/a" "$script" > "$dir/a.out" 2>&1 3>&- &
     local a=$!
-    "$drive" --server "$url" --data-dir "$dir/b" "$script" > "$dir/b.out" 2>&1 &
+    "$drive" --server "$url" --data-dir "$dir/b" "$script" > "$dir/b.out" 2>&1 3>&- &
     local b=$!
     wait $a
     local status_a=$?
@@ -50,12 +78,13 @@ play_once() {
         if grep -E "$disagreement" "$dir/$side/Log0.txt"; then fail "game $side disagreed with the server"; fi
         grep -q '"FinishGameWindow"' "$dir/$side.out" || fail "game $side showed no finish screen"
     done
+    [ -n "$lossy" ] && echo "two_player_match: $(tail -1 "$dir/relay.out")"
     grep -q "match made .* players=2" "$dir/server/back_end.log"
 }
 
 for try in 1 2 3; do
     if play_once "$work/try$try"; then
-        echo "two_player_match: two games paired, played to their finish screens and returned to the lobby"
+        echo "two_player_match: two games paired, played to their finish screens and returned to the lobby${lossy:+ over a lossy link}"
         exit 0
     fi
     echo "two_player_match: try $try: the games were not paired with each other"

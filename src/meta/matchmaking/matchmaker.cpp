@@ -100,7 +100,7 @@ void Matchmaker::OnEnterAnswer(const std::string& matchmakeId, int code, bool ha
     // An answer of a matchmaking cancelled, closed or matched meanwhile.
     if (currentMatchmakeUUID != matchmakeId) return;
     if (code == ErrorBadRequest) {
-        // PENDING(net): ISession.RefreshSession() before the error.
+        if (wiring.refreshSession) wiring.refreshSession();
         ErrorCloseAndExit(ErrorBadRequest, "BAD_REQUEST");
         return;
     }

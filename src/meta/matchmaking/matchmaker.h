@@ -62,6 +62,8 @@ public:
         // The back-end client's notifications, where a friend's refusal arrives.
         std::function<INotificationsManager*()> notifications;
         std::function<void(const std::string&)> toast;
+        // The back-end session's refresh, before a refused request's error.
+        std::function<void()> refreshSession;
     };
 
     // Over the game's services and windows.

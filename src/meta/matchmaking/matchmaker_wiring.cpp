@@ -12,6 +12,7 @@
 #include "meta/matchmaking/matchmaker.h"
 #include "meta/metagame.h"
 #include "net/services/profile_service.h"
+#include "net/session.h"
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
@@ -41,6 +42,9 @@ Matchmaker::Matchmaker() {
     wiring.service = []() -> IMatchmakeService* {
         auto* vexo = dynamic_cast<Vexo*>(Game::Vexo());
         return vexo ? &vexo->Matchmake() : nullptr;
+    };
+    wiring.refreshSession = [] {
+        if (IVexo* vexo = Game::Vexo()) vexo->SessionService().RefreshSession();
     };
     wiring.userId = [] {
         IVexo* vexo = Game::Vexo();

@@ -54,6 +54,8 @@ struct MatchmakingWorld {
     std::vector<std::pair<bool, bool>> windows;
     Testing::FakeInbox inbox;
     std::vector<std::string> toasts;
+    // For each session refresh, the number of error windows shown before it.
+    std::vector<std::size_t> refreshesBeforeError;
     std::unique_ptr<Matchmaker> matchmaker;
 
     explicit MatchmakingWorld(double retryDelay = 10, std::uint32_t attempts = 2) {
@@ -70,6 +72,7 @@ struct MatchmakingWorld {
         wiring.showError = [this](std::int32_t code, const std::string&, Callback<>) {
             errors.emplace_back(code, Seconds());
         };
+        wiring.refreshSession = [this] { refreshesBeforeError.push_back(errors.size()); };
         wiring.closeToLobby = [this](const std::string& toast) { lobbies.emplace_back(toast, Seconds()); };
         wiring.runArena = [this](std::string token, ILoadingUI*, auto, double, std::string) {
             arenas.push_back(std::move(token));
@@ -156,6 +159,18 @@ TEST(Matchmaker, TheLastInvitedFriendsRefusalEndsTheMatchmakingWithOneToast) {
     world.inbox.Push(Refusal, refusal("ann"));
     EXPECT_TRUE(world.toasts.empty());
     EXPECT_TRUE(world.service.leaves.empty());
+}
+
+TEST(Matchmaker, ARefusedEntryRefreshesTheSessionBeforeItsError) {
+    MatchmakingWorld world;
+    world.service.answerAtOnce = false;
+    Testing::ExpectLogError expected("Closing matchmaking with error");
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.LevelId = 20201});
+    ASSERT_EQ(world.service.entries.size(), 1u);
+    world.service.entries[0].answer(400, nullptr);
+    EXPECT_EQ(world.refreshesBeforeError, std::vector<std::size_t>{0});
+    ASSERT_EQ(world.errors.size(), 1u);
+    EXPECT_EQ(world.errors[0].first, 400);
 }
 
 TEST(Matchmaker, AMatchFoundStartsTheArenaWithItsToken) {
