@@ -30,12 +30,23 @@ fail() { echo "two_player_match: $1"; exit 1; }
 # Lines that show the two games and the server disagreeing about the kitchen.
 disagreement='entity is already exist|characterStatus is invalid|timer exception'
 
+# Polls FILE for the line that PROCESS starts with PREFIX once it is ready, and prints the rest.
+announced() {
+    local file=$1 prefix=$2 pid=$3 what=$4 value= end=$((SECONDS + 60))
+    until value=$(sed -n "s/^$prefix//p" "$file" | head -1); [ -n "$value" ]; do
+        kill -0 "$pid" 2>/dev/null || { cat "$file" >&2; echo "two_player_match: $what did not start" >&2; return 1; }
+        [ $SECONDS -lt $end ] || { echo "two_player_match: $what said nothing" >&2; return 1; }
+        sleep 0.1
+    done
+    echo "$value"
+}
+
 # One try: a fresh server and two games started together. The server pairs players who wait
 # within a few seconds of each other; a game left alone gets a bot partner, and the try says so.
 play_once() {
     local dir=$1
     mkdir -p "$dir/server" "$dir/a" "$dir/b"
-    local listen=(--listen 127.0.0.1:0) end=$((SECONDS + 60))
+    local listen=(--listen 127.0.0.1:0)
     if [ -n "$lossy" ]; then
         # The relay listens on 127.0.0.2 at the port that the server then takes on 127.0.0.1, and
         # the server's tokens send the games to the relay.
@@ -44,22 +55,14 @@ play_once() {
             < "$dir/relay.in" > "$dir/relay.out" 2>&1 &
         relay_pid=$!
         exec 3> "$dir/relay.in"
-        local port=
-        until port=$(sed -n 's/^relay on //p' "$dir/relay.out" | head -1); [ -n "$port" ]; do
-            kill -0 "$relay_pid" 2>/dev/null || { cat "$dir/relay.out"; fail "the relay did not start"; }
-            [ $SECONDS -lt $end ] || fail "the relay printed no port"
-            sleep 0.1
-        done
+        local port
+        port=$(announced "$dir/relay.out" 'relay on ' "$relay_pid" "the relay") || exit 1
         listen=(--listen "127.0.0.1:$port" --match-address 127.0.0.2)
     fi
     "$server" "${listen[@]}" --data-dir "$dir/server" --new-account regular > "$dir/server.out" 2>&1 3>&- &
     server_pid=$!
-    local url=
-    until url=$(sed -n 's/^listening on //p' "$dir/server.out" | head -1); [ -n "$url" ]; do
-        kill -0 "$server_pid" 2>/dev/null || { cat "$dir/server.out"; fail "zestory-server did not start"; }
-        [ $SECONDS -lt $end ] || fail "zestory-server printed no address"
-        sleep 0.1
-    done
+    local url
+    url=$(announced "$dir/server.out" 'listening on ' "$server_pid" "zestory-server") || exit 1
     "$drive" --server "$url" --data-dir "$dir/a" "$script" > "$dir/a.out" 2>&1 3>&- &
     local a=$!
     "$drive" --server "$url" --data-dir "$dir/b" "$script" > "$dir/b.out" 2>&1 3>&- &
