@@ -142,6 +142,7 @@ TEST_F(ProfileFixture, ACompleteLoadSyncsAllAndOnlyChangedFieldsSpeak) {
 
 TEST_F(ProfileFixture, ResourcesAndNames) {
     Start("Tokens { ActualTokens { TokenTypeID: 'gold' Count: 100 } ActualTokens { TokenTypeID: 'gold' Count: 1 } }");
+    EXPECT_EQ(profile.Gold().GetValue(), 100u) << "the first of two gold entries is the wallet";
     EXPECT_TRUE(profile.IsEnoughResources(Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gold' Count: 100 }")));
     EXPECT_FALSE(profile.IsEnoughResources(Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gold' Count: 101 }")));
     EXPECT_FALSE(profile.IsEnoughResources(Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gems' Count: 1 }")));

@@ -133,6 +133,19 @@ TEST(OfflineLevelController, AWonTutorialLevelTakesTheServersRewardWithTheCustom
     EXPECT_EQ(result.VictoryBonusMoney, 40u);
 }
 
+TEST(OfflineLevelController, ATutorialLevelLostOnTheClockIsNotReportedAsCompleted) {
+    auto tutorial = std::make_shared<SvConfigGame::Tutorial::Item>();
+    tutorial->set_id(77);
+    OfflineKitchen kitchen("GoalType: GoalTypeEarnMoney GoalsSteps: [100]", tutorial);
+    kitchen.Earn(OfflinePlayerCharacterId, 60);
+    ASSERT_NE(kitchen.level->GetTimerController(), nullptr);
+    kitchen.level->GetTimerController()->SetTimeLeft(0);
+    kitchen.Frames(10);
+    ASSERT_EQ(kitchen.finished.size(), 1u);
+    EXPECT_NE(kitchen.finished.front().MyState, LevelResultState::Win);
+    EXPECT_TRUE(kitchen.presenter.completed.empty()) << "only a win completes the lesson";
+}
+
 TEST(OfflineLevelController, AnAnswerWithoutRewardsOrAfterTheLevelWasLeftChangesNothing) {
     auto tutorial = std::make_shared<SvConfigGame::Tutorial::Item>();
     tutorial->set_id(5);
