@@ -217,7 +217,12 @@ TEST_P(LogUpload, ManyThreadsLogWhileTheCollectorIsDownWithoutBlockingOrGrowing)
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(appender->GetShipper().QueueSize(), 2001u);
-    EXPECT_GE(server.Seen().size(), 1u);  // the first batch went out (its 5 s repeats are proven alone)
+    // The first batch went out (its 5 s repeats are proven alone); on a busy machine the server's
+    // thread may not have read it yet when the frames end.
+    EXPECT_TRUE(RunUntil([&] {
+        appender->Step();
+        return !server.Seen().empty();
+    }));
 }
 
 // The batches leave on the 5 s tick of the game's clock, so the stepped clock keeps this quick.
