@@ -245,6 +245,8 @@ void CharacterFSM::Describe(Fields& fields) {
 
 void CharacterFSM::Created() {
     random = GetLoop().Stream("CharacterFSM");
+    // The game's own weights when the template names none.
+    if (!config) config = GetScene().GetResources().Load<CharacterConfigFSM>(CharacterConfigFSM::Path);
     if (!states.empty()) return;
     using S = CharacterFSMState;
     using T = CharacterAnimationTrigger;
@@ -269,7 +271,7 @@ Animator* CharacterFSM::GetAnimator() {
 }
 
 const CharacterConfigFSM& CharacterFSM::Config() const {
-    // PENDING(core/config_manager): ConfigManager.CharacterConfigFSM when the template sets none.
+    // Without an asset (a test scene without content), every weight is 1.
     static const CharacterConfigFSM defaults;
     return config ? *config : defaults;
 }

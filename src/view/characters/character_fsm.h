@@ -49,6 +49,7 @@ enum class CharacterAnimationTrigger : std::int32_t {
 // The weights of the animation variants, each 1 unless content says otherwise.
 class CharacterConfigFSM : public DataAsset {
 public:
+    static constexpr const char* Path = "Restaurant/Configs/CharacterConfigFSM";
     struct IdleWights {
         float idleWeight = 1, idleVarWeight = 1, idleVar2Weight = 1, idleVar3Weight = 1, idleVar4Weight = 1;
         void Describe(Fields& fields);

@@ -282,6 +282,8 @@ void CustomerFSM::Describe(Fields& fields) {
 
 void CustomerFSM::Created() {
     random = GetLoop().Stream("CustomerFSM");
+    // The game's own weights when the template names none.
+    if (!config) config = GetScene().GetResources().Load<CustomerConfigFSM>(CustomerConfigFSM::Path);
     TryInitializeStates();
 }
 
@@ -311,7 +313,7 @@ Animator* CustomerFSM::GetAnimator() {
 }
 
 const CustomerConfigFSM& CustomerFSM::Config() const {
-    // PENDING(core/config_manager): ConfigManager.CustomerConfigFSM when the template sets none.
+    // Without an asset (a test scene without content), every weight is 1.
     static const CustomerConfigFSM defaults;
     return config ? *config : defaults;
 }

@@ -38,6 +38,7 @@ enum class CustomerFSMState : std::int32_t {
 
 class CustomerConfigFSM : public DataAsset {
 public:
+    static constexpr const char* Path = "Restaurant/Configs/CustomerConfigFSM";
     float walkWeight = 1, walkVarWeight = 1;
     std::vector<float> greenZone{1, 1, 1, 1}, yellowZone{1, 1, 1, 1}, redZone{1, 1, 1, 1, 1};
     float angryWeight = 1, angryVarWeight = 1;

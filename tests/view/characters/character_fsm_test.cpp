@@ -157,5 +157,21 @@ TEST_F(CharacterFsmTest, HandsSetOneBoolAndIdleNeverRepeatsItsVariant) {
     EXPECT_NE(idle->ChooseVariant(CharacterHandsState::WithCup), a);
 }
 
+using CharacterFsmWeights = Testing::SceneFixture;
+
+TEST_F(CharacterFsmWeights, AFigureWithoutWeightsOfItsOwnTakesTheGamesAsset) {
+    files.Write("Restaurant/Configs/CharacterConfigFSM.yaml",
+                "asset: CharacterConfigFSM\nwinWeights: {win1: 0, win2: 5, win3: 0}\n");
+    const CharacterFSM& fsm = scene.CreateObject("Cook").AddComponent<CharacterFSM>();
+    EXPECT_EQ(fsm.Config().winWeights.win2, 5);
+    EXPECT_EQ(fsm.Config().winWeights.win1, 0);
+}
+
+TEST_F(CharacterFsmWeights, WithoutTheAssetEveryWeightIsOne) {
+    const CharacterFSM& fsm = scene.CreateObject("Cook").AddComponent<CharacterFSM>();
+    EXPECT_EQ(fsm.Config().winWeights.win2, 1);
+    EXPECT_EQ(fsm.Config().idleWights.idleVar4Weight, 1);
+}
+
 }  // namespace
 }  // namespace Zestory
