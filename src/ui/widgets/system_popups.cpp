@@ -1,5 +1,7 @@
 #include "ui/widgets/system_popups.h"
 
+#include "configs/progression_configs.h"
+#include "core/config_manager.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/platform/url_opener.h"
@@ -137,10 +139,15 @@ void SurveyPassedWindow::Describe(Fields& fields) {
     fields.Operation("GoFeedback", &SurveyPassedWindow::GoFeedback);
 }
 
+std::string SurveyPassedWindow::FeedbackChatLink() {
+    const auto* settings = Game::configs ? Game::configs->Get<Configs::GameSettingConfigEntity>() : nullptr;
+    return settings && settings->Config() ? settings->Config()->facebookmessengerlink() : std::string();
+}
+
 void SurveyPassedWindow::GoFeedback() {
     Close();
-    if (!feedbackChatLink.empty())
-        OpenInBrowser(openLink, feedbackChatLink);
+    if (const std::string link = FeedbackChatLink(); !link.empty())
+        OpenInBrowser(openLink, link);
     else
         MessageManager::Instance()->ShowMessageUnique("Link not configured!", MessageManager::DefaultPreset);
 }

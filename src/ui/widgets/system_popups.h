@@ -123,9 +123,8 @@ public:
     void OnClose() override {}
     void Describe(Fields& fields) override;
 
-    // The game settings' chat link, set by the survey controller.
-    // PENDING(core): read GameSettingConfigEntity's FeedbackChatLink through Game::configs instead.
-    std::string feedbackChatLink;
+    // The game settings' chat link (empty when the settings hold none).
+    static std::string FeedbackChatLink();
     std::function<bool(const std::string&)> openLink;
 };
 

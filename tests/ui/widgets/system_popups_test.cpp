@@ -2,6 +2,11 @@
 
 #include <filesystem>
 
+#include "common/game_config/config_initial_data.pb.h"
+#include "config/game_config/config_game_settings.pb.h"
+#include "configs/config_container.h"
+#include "core/config_manager.h"
+#include "core/game.h"
 #include "profile/profile_manager.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
@@ -225,9 +230,16 @@ TEST_F(Popups, SurveysCloseAndOpenTheChatOrSayItIsMissing) {
         opened = link;
         return true;
     };
-    passed.feedbackChatLink = "https://chat.zestory.example/kitchen";
+    const auto folder = std::filesystem::temp_directory_path() / "zestory-survey-link-test";
+    ConfigManager configs(folder, loop);
+    auto settings = std::make_shared<SvConfigGame::ConfigGameSettings>();
+    settings->set_facebookmessengerlink("https://chat.zestory.example/kitchen");
+    configs.Container().UpdateConfig(SvConfigCommon::ConfigDataTypeGameSettings, settings);
+    Game::configs = &configs;
     ui->ShowWindow<SurveyPassedWindow>();
     passed.GoFeedback();
+    Game::configs = nullptr;
+    std::filesystem::remove_all(folder);
     EXPECT_EQ(opened, "https://chat.zestory.example/kitchen");
 }
 

@@ -12,6 +12,7 @@
 #include "ui/core/ui_manager.h"
 #include "ui/screens/season/season_rewards_widget.h"
 #include "ui/widgets/message_manager.h"
+#include "ui/widgets/text_utils.h"
 #include "ui/widgets/tooltips.h"
 
 namespace Zestory {
@@ -246,10 +247,9 @@ void LobbyWindow::PlayButtonClick() {
         case EventState::Finished: lobbyControllerActions->OpenMapWindow(); break;
         case EventState::NotAvailable: {
             const std::string token = FirstMissingToken(activityEventData.Activity.ActivityRequiredSimpleTokens);
-            // PENDING(core): SimpleTokenUtil::GetSimpleTokenDescription(token, "", false) once Game::configs holds
-            // the simple token and event configurations; until then the token's own text.
             if (MessageManager* messages = MessageManager::Instance())
-                messages->ShowMessageUnique(Loc().Get(token), MessageManager::DefaultPreset);
+                messages->ShowMessageUnique(SimpleTokenUtil::GetSimpleTokenDescription(token, "", false),
+                                            MessageManager::DefaultPreset);
             break;
         }
         case EventState::Available: StartMatch(); break;
