@@ -124,12 +124,31 @@ std::uint32_t Room::LevelId() const {
     return arena ? arena->LevelId : 0;
 }
 
+std::map<std::uint32_t, KitchenUpgrades> Room::UpgradesOf(const pdata::Kitchens& kitchens) {
+    std::map<std::uint32_t, KitchenUpgrades> result;
+    for (const auto& info : kitchens.kitchens()) {
+        KitchenUpgrades& upgrades = result[info.id()];
+        for (const auto& device : info.devices()) {
+            KitchenUpgrades::DeviceLevels& levels = upgrades.devices[std::uint32_t(device.typeid_())];
+            for (const auto& grade : device.grades()) {
+                if (grade.gradetype() == SvConfigCommon::GradeTypeQuality) levels.quality = grade.gradelevel();
+                if (grade.gradetype() == SvConfigCommon::GradeTypeAmount) levels.amount = grade.gradelevel();
+            }
+        }
+        for (const auto& product : info.products())
+            for (const auto& grade : product.grades())
+                if (grade.gradetype() == SvConfigCommon::GradeTypeQuality)
+                    upgrades.productQuality[std::uint32_t(product.typeid_())] = grade.gradelevel();
+    }
+    return result;
+}
+
 LevelPlayerProfile Room::PlayerFromProfile() const {
     LevelPlayerProfile player;
     Profile::ProfileFacade& profile = Game::Profile();
     player.skinId = std::uint32_t(profile.Skins().SelectedSkin());
     player.userId = OwnUserId();
-    // PENDING(profile): the player's device and product grades of every kitchen, from profile.Kitchens().
+    if (const auto kitchens = profile.Kitchens().GetValue()) player.kitchens = UpgradesOf(*kitchens);
     if (LocalizationManager* loc = Game::Loc()) {
         player.playerName = loc->Get("you_name");
         player.partnerName = loc->Get("your_partner_name");

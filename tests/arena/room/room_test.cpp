@@ -1,6 +1,7 @@
 // The room's level life cycle: a load over frames, play, the finish handed on, and leaving at
 // any moment with nothing left running.
 
+#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include "arena/room/room_fixture.h"
@@ -11,6 +12,28 @@ namespace Zestory {
 namespace {
 
 using Testing::RoomWorld;
+
+TEST(Room, TheProfilesGradesOfEveryKitchenReachTheLevel) {
+    pdata::Kitchens kitchens;
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(R"(
+        Kitchens { ID: 2
+          Devices { TypeID: Cooker Grades { GradeType: GradeTypeQuality GradeLevel: 2 }
+                                             Grades { GradeType: GradeTypeAmount GradeLevel: 1 } }
+          Devices { TypeID: BreadBox }
+          Products { TypeID: Meat Grades { GradeType: GradeTypeQuality GradeLevel: 3 } } }
+        Kitchens { ID: 3 })",
+                                                              &kitchens));
+    const auto upgrades = Room::UpgradesOf(kitchens);
+    ASSERT_EQ(upgrades.size(), 2u);
+    const KitchenUpgrades& burger = upgrades.at(2);
+    const auto grill = burger.devices.at(std::uint32_t(SvConfigCommon::Cooker));
+    EXPECT_EQ(grill.quality, 2u);
+    EXPECT_EQ(grill.amount, 1u);
+    const auto box = burger.devices.at(std::uint32_t(SvConfigCommon::BreadBox));
+    EXPECT_EQ(box.quality, 0u) << "a device without grades stands at its base level";
+    EXPECT_EQ(burger.productQuality.at(std::uint32_t(SvConfigCommon::Meat)), 3u);
+    EXPECT_TRUE(upgrades.at(3).devices.empty());
+}
 
 TEST(Room, LoadsOverFramesWhileTheLoadingScreenFollowsBothHalves) {
     RoomWorld world;
