@@ -35,6 +35,7 @@
 #include "ui/widgets/feedback_popup.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
+#include "view/catalogues/visual_catalogues.h"
 
 namespace Zestory {
 
@@ -121,9 +122,11 @@ void GameApplication::AwakeInternal() {
     metagame->GetSocialServicesController().reloadBackEnd = [] { GameApplication::ReloadVexo(); };
     matchmaker = std::make_unique<Matchmaker>();
     Game::matchmaker = matchmaker.get();
-    // PENDING(view): the avatar atlas ("avatar_back", and V and V + "_arena" of every configured view).
+    // The built-in avatars: "avatar_back", and V and V + "_arena" of every configured view.
+    const auto avatarSprites = GetScene().GetResources().Load<Configs::SpriteAtlases::AvatarSpritesConfig>(Configs::SpriteAtlases::AvatarSpritesConfig::Path);
     avatarHttp = std::make_unique<HttpClient>(*env.curl, GetLoop());
-    avatarsController = std::make_unique<AvatarsController>(nullptr, HttpTextureFetch(*avatarHttp, *this));
+    avatarsController = std::make_unique<AvatarsController>(avatarSprites ? avatarSprites->Atlas() : nullptr,
+                                                            HttpTextureFetch(*avatarHttp, *this));
     Game::avatarsController = avatarsController.get();
     if (mailer) {
         mailer->UseSmtp(*env.curl);

@@ -36,6 +36,7 @@ public:
     std::shared_ptr<const Sprite> Get(std::uint32_t id) const { return GetSprite(GetName(id)); }
     // A miss logs "sprite not found", as an error or a warning.
     std::shared_ptr<const Sprite> GetSprite(const std::string& name) const;
+    const std::shared_ptr<const SpriteAtlas>& Atlas() const { return atlas; }
 
 protected:
     std::shared_ptr<const SpriteAtlas> atlas;
@@ -43,6 +44,7 @@ protected:
 
 class AvatarSpritesConfig : public SpriteAtlasConfig {
 public:
+    static constexpr const char* Path = "Restaurant/Configs/AvatarSpritesConfig";
     bool logErrorWhenNotFoundSprite() const override { return false; }
     std::string GetName(std::uint32_t id) const override { return "avatar_" + std::to_string(id); }
     int Count() const { return atlas ? atlas->Count() : 0; }

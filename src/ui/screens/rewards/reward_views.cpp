@@ -1,10 +1,11 @@
 #include "ui/screens/rewards/reward_views.h"
 
-#include "ui/widgets/chef_figure.h"
-
+#include "core/avatars_controller.h"
+#include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
 #include "ui/core/ui_configs.h"
+#include "ui/widgets/chef_figure.h"
 
 namespace Zestory {
 
@@ -144,7 +145,14 @@ void TokenRewardSpriteView::OnOpenPrepare() {
 
 void AvatarRewardSpriteView::OnOpenPrepare() {
     BaseRewardView::OnOpenPrepare();
-    // PENDING(profile): the avatar sprite of currentRewardModel.AvatarReward's id from the avatar atlas.
+    // A built-in picture: delivered at once, and uses are not counted.
+    const auto key = Game::avatarsController && currentRewardModel.AvatarReward
+                         ? Game::avatarsController->GetAvatarBuiltinKey(currentRewardModel.AvatarReward->id(), false)
+                         : std::nullopt;
+    if (key)
+        Game::avatarsController->LoadAvatar(*key, [sprite = rewardSprite](std::shared_ptr<ITextureProvider> picture) {
+            if (sprite && picture && picture->GetSprite()) sprite->SetSprite(picture->GetSprite());
+        });
     countText->SetText("");
     header->SetText(LocalizationManager::Instance()->Get(NewAvatarKey));
 }
