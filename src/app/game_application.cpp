@@ -123,7 +123,8 @@ void GameApplication::AwakeInternal() {
     matchmaker = std::make_unique<Matchmaker>();
     Game::matchmaker = matchmaker.get();
     // The built-in avatars: "avatar_back", and V and V + "_arena" of every configured view.
-    const auto avatarSprites = GetScene().GetResources().Load<Configs::SpriteAtlases::AvatarSpritesConfig>(Configs::SpriteAtlases::AvatarSpritesConfig::Path);
+    const auto avatarSprites = GetScene().GetResources().Load<Configs::SpriteAtlases::AvatarSpritesConfig>(
+        Configs::SpriteAtlases::AvatarSpritesConfig::Path);
     avatarHttp = std::make_unique<HttpClient>(*env.curl, GetLoop());
     avatarsController = std::make_unique<AvatarsController>(avatarSprites ? avatarSprites->Atlas() : nullptr,
                                                             HttpTextureFetch(*avatarHttp, *this));
