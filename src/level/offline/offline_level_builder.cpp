@@ -98,11 +98,13 @@ void OfflineLevelBuilder::InitializeLevel() {
     countdown->SetLevelDuration(made.GetConfig().timerms());
     level->SetTimerController(countdown);
     level->SetCustomerController(std::make_shared<OfflineCustomerController>(made));
+    level->SetCharacterController(std::make_shared<CharacterController>(made));
+    // The devices ask the cooks which cells they can reach (a thrown-away bowl goes back to a box
+    // its cook can reach).
     if (auto* devices = dynamic_cast<DeviceController*>(level->GetDeviceController())) {
         devices->Level().customers = level->GetCustomerController();
         devices->Level().characters = level->GetCharacterController();
     }
-    level->SetCharacterController(std::make_shared<CharacterController>(made));
     level->activeBoostersController = std::make_shared<ActiveBoostersController>(made);
     level->passiveBoostersController = std::make_shared<PassiveBoostersController>(made);
     if (level->stats)

@@ -51,6 +51,10 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     EXPECT_TRUE(level->GetGrid().GetCell(2, 3)->HasDevice());
     EXPECT_FALSE(level->GetGrid().GetCell(4, 6)->HasDevice());
     EXPECT_EQ(level->GetDeviceController()->Seats().size(), 1u);
+    // The devices see the cooks and customers (a thrown-away bowl goes back to a reachable box).
+    auto& devices = dynamic_cast<DeviceController&>(*level->GetDeviceController());
+    EXPECT_EQ(devices.Level().characters, level->GetCharacterController());
+    EXPECT_EQ(devices.Level().customers, level->GetCustomerController());
     EXPECT_EQ(builder.BotId(), 5u);
     EXPECT_EQ(level->GetTimerController()->TimeLeft(), 120'000);
     // The extra cooker nobody bought is hidden, and its cell still blocks the way.
