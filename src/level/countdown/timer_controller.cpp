@@ -29,7 +29,8 @@ void TimerController::SetPause(bool pause) {
     }
     const std::int64_t paused = now() - pausedTime;
     pauseDurationTotal += paused;
-    endTime += paused;
+    // Before `Run` there is no end to move: the countdown must not seem to run.
+    if (endTime > 0) endTime += paused;
     pausedTime = 0;
 }
 

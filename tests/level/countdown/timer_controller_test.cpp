@@ -59,6 +59,7 @@ TEST(TimerController, PausesBeforeTheStartAreNotCounted) {
     c.timer.SetPause(true);
     c.now = 997'000;
     c.timer.SetPause(false);
+    EXPECT_FALSE(c.timer.IsRunning());
     c.now = 999'000;
     c.timer.SetPause(true);
     c.timer.Run(1'000'000);
