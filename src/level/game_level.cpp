@@ -332,7 +332,7 @@ void GameLevel::Pause(bool pause, PauseSource source) {
     if (pause == isPaused || (!pause && !pauseSources.empty())) return;
     isPaused = pause;
     // Once the level has finished, every timer stays suspended behind the result.
-    if (!isLevelFinished) {
+    if (!timersFrozen) {
         if (pause) {
             timersBucket.Unsuspend();
             timersBucket.Suspend(timersTypesSuspendingOnPause);
@@ -425,6 +425,7 @@ void GameLevel::FinishLevel(const LevelResult& result) {
     if (gameInput) gameInput->SetActive(false);
     timersBucket.Unsuspend();
     timersBucket.Suspend();
+    timersFrozen = true;
     context.presenter.KeepResult(result);
     finishedAnimations = 0;
     if (customerController) customerController->PlayFinishAnimations();

@@ -270,6 +270,8 @@ private:
     bool isLevelStarted = false;
     bool isCoop = false;
     bool isPaused = false;
+    // `FinishLevel` has suspended every timer; no pause or resume lifts that.
+    bool timersFrozen = false;
     bool released = false;
     std::vector<std::uint32_t> botIds;
     std::uint32_t kitchenId = 0;
