@@ -108,6 +108,11 @@ public:
         std::lock_guard lock(mutex);
         return unexpected.size();
     }
+    bool Holds(const std::string& text) const {
+        std::lock_guard lock(mutex);
+        return std::any_of(tail.begin(), tail.end(),
+                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
     std::vector<std::string> Tail(std::size_t count) const {
         std::lock_guard lock(mutex);
         const std::size_t from = tail.size() > count ? tail.size() - count : 0;
@@ -264,6 +269,8 @@ Outcome Driver::Run(const Command& command) {
         outcome = Foreground();
     } else if (name == "expect-text") {
         outcome = ExpectText(a[0]);
+    } else if (name == "expect-log") {
+        outcome = ExpectLog(a[0]);
     } else if (name == "screenshot") {
         outcome = Screenshot(a[0]);
     } else if (name == "allow-error") {
@@ -581,6 +588,13 @@ Outcome Driver::ExpectText(const std::string& text) {
         for (const ShownText& shown : ScreenView(parts->scene, parts->graphics.screen.Size()).Texts())
             if (shown.text.find(text) != std::string::npos) return std::nullopt;
         return "no text on screen says '" + text + "'";
+    });
+}
+
+Outcome Driver::ExpectLog(const std::string& text) {
+    return WaitUntil([&]() -> std::optional<std::string> {
+        if (logs->Holds(text)) return std::nullopt;
+        return "no recent log line says '" + text + "'";
     });
 }
 

@@ -111,6 +111,8 @@ public:
     Outcome Background();
     Outcome Foreground();
     Outcome ExpectText(const std::string& text);
+    // Until one of the last few hundred log lines holds the text.
+    Outcome ExpectLog(const std::string& text);
     // The top window's main (green) button, or the window itself when a tap on it advances it.
     Outcome TapMain();
     // The kitchen cell at grid column x, row y of the level being played.

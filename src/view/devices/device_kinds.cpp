@@ -286,6 +286,7 @@ void DrinkDispenserView::Describe(Fields& fields) {
     fields.Optional("fxTemplate", fxTemplate);
     fields.Optional("drinkContainer", drinkContainer);
     fields.Value("finishAnimationStartTimeOffset", finishAnimationStartTimeOffset);
+    fields.Value("startAnimationDuration", startAnimationDuration);
 }
 
 void DrinkDispenserView::Init(const Devices::DeviceInfo& info, const Cell* c) {
@@ -307,7 +308,7 @@ void DrinkDispenserView::UpdateVisualState(const BaseDevice& device, std::int64_
     const auto& timer = device.Timer();
     bool running = timer && timer->type == Timers::TimerType::ProductProgressNormal && device.Product();
     if (running && !isStarted) {
-        Start(timer->endTime);
+        PlayAnimation(time, timer->startTime, timer->endTime);
     } else if (!running && isStarted) {
         Stop();
         Play(finishAnimationName);
@@ -322,6 +323,19 @@ void DrinkDispenserView::Start(std::int64_t finishAt) {
              if (animationPlayer) animationPlayer->IsLoop = true;
              Play(processAnimationName);
          }));
+}
+
+void DrinkDispenserView::PlayAnimation(std::int64_t time, std::int64_t timerStartTime, std::int64_t timerEndTime) {
+    Stop();
+    if (time - timerStartTime < std::int64_t(startAnimationDuration * 1000)) {
+        Start(timerEndTime);
+        return;
+    }
+    isStarted = true;
+    finishAnimationStartTime = timerEndTime + std::int64_t(finishAnimationStartTimeOffset * 1000);
+    if (fx) fx->Play(true);
+    if (animationPlayer) animationPlayer->IsLoop = true;
+    Play(processAnimationName);
 }
 
 void DrinkDispenserView::UpdateAnimation(std::int64_t time) {

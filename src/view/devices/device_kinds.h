@@ -125,6 +125,10 @@ public:
     // Starts filling a cup until `finishAt` (level time, ms): the start clip, then the process
     // clip until the finish clip's time.
     void Start(std::int64_t finishAt);
+    // Plays a fill in step with a device timer from `timerStartTime` to `timerEndTime`, seen at
+    // `time`: the start clip when the timer began less than `startAnimationDuration` ago, else
+    // the looping process clip at once.
+    void PlayAnimation(std::int64_t time, std::int64_t timerStartTime, std::int64_t timerEndTime);
     // Stops the machine; a start clip under way ends without starting the process clip.
     void Stop();
     const std::string& CurrentAnimation() const { return currentAnimation; }
@@ -142,6 +146,7 @@ private:
     Ref<ParticleSystem> fx;
     Ref<SceneObject> drinkContainer;
     float finishAnimationStartTimeOffset = 0;
+    float startAnimationDuration = 0.5f;
     bool isStarted = false;
     std::int64_t finishAnimationStartTime = 0;
     std::string currentAnimation;

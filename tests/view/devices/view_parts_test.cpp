@@ -121,6 +121,22 @@ TEST_F(ViewPartsTest, ADrinkMachineMakesOneEffectAndAStopDuringItsStartEndsIt) {
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Process") << "an uninterrupted start goes on";
 }
 
+// A view that first sees a fill after the start clip's time (a late join) loops the process clip
+// at once; the finish clip follows the timer's end.
+TEST_F(ViewPartsTest, ADrinkFillSeenLateSkipsTheStartClip) {
+    auto& machine = Make<DrinkDispenserView>("T/Drinks");
+    Devices::DeviceInfo info;
+    machine.Init(info, nullptr);
+    machine.PlayAnimation(1'000, 900, 3'000);
+    EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Start") << "100 ms in";
+    machine.PlayAnimation(2'000, 900, 3'000);
+    EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Process") << "1100 ms in";
+    machine.UpdateAnimation(2'999);
+    EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Process");
+    machine.UpdateAnimation(3'000);
+    EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Finish");
+}
+
 TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
     auto& cook = Make<CharacterView>("T/Cook");
     auto& plate = Make<ProductViewAbstract>("T/Plate");
