@@ -28,6 +28,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/input_field.h"
 #include "engine/window/window.h"
+#include "stand.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ int RunWindow(const std::string& name, int width, int height) {
     bool quit = false;
     Trackable owner;
     window->QuitRequested.Add(owner, [&quit] { quit = true; });
+    window->TextEntered.Add(owner, [&scene](const std::string& typed) {
+        for (Tests::KeyedStand* stand : scene.FindComponents<Tests::KeyedStand>()) stand->OnTyped(typed);
+    });
     std::int64_t next = clock.MonotonicNanos();
     while (!quit) {
         window->PumpEvents();

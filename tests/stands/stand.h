@@ -22,4 +22,10 @@ protected:
     void Passed() const;
 };
 
+// A stand driven by a key: the stands' program hands it what is typed in its window.
+class KeyedStand : public Component {
+public:
+    virtual void OnTyped(const std::string& text) = 0;
+};
+
 }  // namespace Zestory::Tests

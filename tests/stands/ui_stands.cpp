@@ -27,11 +27,25 @@ bool Pressed(const Component& stand) {
     return input && input->PointerPressedThisFrame(PrimaryPointer);
 }
 
+// Moves `progress` a `step` further on each press of the primary pointer, then shows it.
+class SteppedByPresses : public Component {
+protected:
+    void Update() override {
+        if (!Pressed(*this)) return;
+        progress += step;
+        Show();
+    }
+    virtual void Show() = 0;
+
+    float step = 0;
+    float progress = 0;
+};
+
 }  // namespace
 
 // ---- ProgressDebugger: a discrete bar stepping through sevenths on each press ----
 
-class ProgressDebugger : public Component {
+class ProgressDebugger : public SteppedByPresses {
 public:
     void Describe(Fields& fields) override {
         Component::Describe(fields);
@@ -44,24 +58,21 @@ protected:
         discreteProgress->SetIsVisible(true);
         step = 1.0f / 7.0f;
     }
-    void Update() override {
-        if (!Pressed(*this)) return;
-        progress += step;
+    void Show() override {
         if (progress > 1) progress -= 1;
         discreteProgress->SetValue(progress);
     }
 
 private:
     Ref<DiscreteProgressbar> discreteProgress;
-    float step = 0;
-    float progress = 0;
 };
 ZESTORY_COMPONENT(ProgressDebugger);
 
 // ---- ProgressDebugger1: an animated bar and a counter, a tenth further on each press ----
 
-class ProgressDebugger1 : public Component {
+class ProgressDebugger1 : public SteppedByPresses {
 public:
+    ProgressDebugger1() { step = 0.1f; }
     void Describe(Fields& fields) override {
         Component::Describe(fields);
         fields.Required("progressAnimator", progressAnimator);
@@ -74,9 +85,7 @@ protected:
         progressAnimator->Init(0);
         counterAnimator->Init(0, 100, CounterAnimator::CounterFormat::WithTotalValue);
     }
-    void Update() override {
-        if (!Pressed(*this)) return;
-        progress += step;
+    void Show() override {
         progressAnimator->Run(std::clamp(progress, 0.0f, 1.0f));
         counterAnimator->Run(std::int32_t(std::lround(progress * 100)));
     }
@@ -84,8 +93,6 @@ protected:
 private:
     Ref<ProgressAnimatorV2> progressAnimator;
     Ref<CounterAnimator> counterAnimator;
-    float progress = 0;
-    float step = 0.1f;
 };
 ZESTORY_COMPONENT(ProgressDebugger1);
 
