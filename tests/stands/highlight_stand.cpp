@@ -33,8 +33,10 @@ public:
     }
     void ToggleAnimations() {
         isAnimationPlaying = !isAnimationPlaying;
+        const int state = isAnimationPlaying ? 1 : 0;
         for (DeviceAnimatorAbstract* animator : GetScene().FindComponents<DeviceAnimatorAbstract>())
-            animator->SetState(isAnimationPlaying ? 1 : 0);
+            animator->SetState(state);
+        for (DeviceAnimator* animator : GetScene().FindComponents<DeviceAnimator>()) animator->Play(state);
     }
 
 protected:

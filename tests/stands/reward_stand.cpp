@@ -45,22 +45,18 @@ public:
     static constexpr EnumName TokenTypeNames[] = {{"gold", 0}, {"gems", 1}, {"exp", 2}};
     static constexpr EnumName LootboxAnimationNames[] = {{"None", 0}, {"LootboxOpen", 1}};
 
-    struct ActiveBoosterReward {
-        ActiveBoosters Booster = ActiveBoosters::ChefsComplementActiveBoosterId;
+    // A booster of one kind and how many of it.
+    template <class Kind, const auto& Names>
+    struct BoosterReward {
+        Kind Booster = Kind(1);
         std::uint32_t Count = 1;
         void Describe(Fields& fields) {
-            fields.Enum("Booster", Booster, ActiveBoosterNames);
+            fields.Enum("Booster", Booster, Names);
             fields.Value("Count", Count);
         }
     };
-    struct PassiveBoosterReward {
-        PassiveBoosters Booster = PassiveBoosters::ExtraMoneyPassiveBoosterId;
-        std::uint32_t Count = 1;
-        void Describe(Fields& fields) {
-            fields.Enum("Booster", Booster, PassiveBoosterNames);
-            fields.Value("Count", Count);
-        }
-    };
+    using ActiveBoosterReward = BoosterReward<ActiveBoosters, ActiveBoosterNames>;
+    using PassiveBoosterReward = BoosterReward<PassiveBoosters, PassiveBoosterNames>;
     struct TokenReward {
         TokenType Type = TokenType::gold;
         std::uint32_t Count = 1;

@@ -12,6 +12,7 @@
 #include "devtools/mail/mailer.h"
 #include "devtools/mail/send_logs_window.h"
 #include "engine/platform/curl_service.h"
+#include "engine/platform/smtp_client.h"
 #include "engine/platform/temp_folder.h"
 #include "engine/platform/test_certificates.h"
 #include "smtp_test_server.h"
@@ -206,6 +207,19 @@ TEST_F(MailTest, AFailedMailReportsFailWithItsReasonAndNeverTheSentText) {
         EXPECT_EQ(server.Connections(), connections) << c.name;
     }
     EXPECT_TRUE(server.Mails().empty());
+
+    // A send the transport cancelled brings no error text of its own.
+    Answer cancelled;
+    mailer->mailSentCallback = [&cancelled](const std::string& message, Mailer::Result result) {
+        ++cancelled.calls;
+        cancelled.message = message;
+        cancelled.result = result;
+    };
+    mailer->SendCompletedEditorCallback(MailResult{false, ""});
+    Frames(1);
+    EXPECT_EQ(cancelled.calls, 1);
+    EXPECT_EQ(cancelled.result, Mailer::Result::Fail);
+    EXPECT_EQ(cancelled.message, "[] the mail was cancelled");
 }
 
 TEST_F(MailTest, TheSendLogsWindowMailsItsMessageAndClosesOnlyItself) {
