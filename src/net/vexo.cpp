@@ -6,6 +6,8 @@
 #include "base/loop.h"
 #include "base/random.h"
 #include "base/time_data.h"
+#include "engine/platform/curl_service.h"
+#include "engine/platform/http_client.h"
 #include "net/app_data.h"
 #include "net/app_single_point.h"
 #include "net/app_storage.h"
@@ -24,6 +26,8 @@
 #include "net/services/social_services.h"
 #include "net/services/tavo_service.h"
 #include "net/services/utility_services.h"
+#include "net/transport/address_resolver.h"
+#include "net/transport/http_client_logger.h"
 #include "net/transport/vexo_websocket.h"
 #include "pdata/profiles/settings.pb.h"
 
@@ -52,6 +56,25 @@ constexpr int MatchGroup = 4;    // matchmaking and the match
 constexpr int ContentGroup = 6;  // configuration and translations
 constexpr int LogsGroup = 7;
 
+// The HTTP clients' address provider lives as long as the process: its count of failed
+// connections is never lowered, whichever client is made after.
+AddressProvider& HttpAddresses() {
+    static AddressProvider provider;
+    return provider;
+}
+
+// Only the HTTP clients' exception reports reach the game log; every HTTP connection to the
+// server's host name tries the fixed addresses first while they have not failed three times.
+void InstallHttpHooks(INetworkFactory& factory) {
+    HttpAddresses().SetAddresses(factory.IpAddresses());
+    auto hooks = std::make_shared<HttpHooks>();
+    hooks->log = std::make_shared<HttpClientLogger>(HttpClientLogger::Level::Exception);
+    // The fixed part of a walk; the HTTP client looks the name up itself after it.
+    hooks->fixedAddresses = [](const std::string&) { return HttpAddresses().FixedAddresses(); };
+    hooks->connectionFailed = [] { HttpAddresses().ConnectionFailed(); };
+    factory.Services().curl.SetHttpHooks(std::move(hooks));
+}
+
 }  // namespace
 
 const std::string& Vexo::SessionID() {
@@ -64,8 +87,7 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
     INetworkFactory& factory = *bridge.NetworkFactory;
     const IAppData& app = *bridge.AppData;
     RunId() = SecureRandom::Guid();
-    // PENDING(engine): the HTTP client logs through an HttpClientLogger at level Exception.
-    // PENDING(engine): the HTTP client's AddressProvider gets factory.IpAddresses().
+    InstallHttpHooks(factory);
     if (hooks.setLogOptions)
         hooks.setLogOptions(LogUploadOptions{false, app.Language(), app.UserAgent(),
                                              AppNetworkFactory::LogCollectorAddress(factory.ServerAddress())});

@@ -79,7 +79,7 @@ protected:
         env.uniqueDeviceId = "device-of-this-test-folder";
         appData = AbstractAppData::Create<ZsAppData>(env);
         CoreInitializer::Init(appData, NetworkServices{loop, asio, curl, {}},
-                              serverUrl.empty() ? backend->Url() : serverUrl);
+                              serverUrl.empty() ? backend->Url() : serverUrl, {}, serverIps);
         AppSinglePoint::Instance()->reachabilitySource = [this] { return reachability; };
         vexo = std::make_unique<Vexo>();
         return *vexo;
@@ -126,6 +126,7 @@ protected:
     std::shared_ptr<ZsAppData> appData;
     std::unique_ptr<Vexo> vexo;
     std::string serverUrl;
+    std::vector<std::string> serverIps;
     Reachability reachability = Reachability::Lan;
     Trackable owner;
 };

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "backend_fixture.h"
+#include "engine/platform/http_client.h"
+#include "net/transport/http_client_logger.h"
 #include "net/services/profile_service.h"
 #include "net/services/tavo_service.h"
 #include "net/transport/vexo_websocket.h"
@@ -191,6 +193,26 @@ namespace Zestory {
 namespace {
 
 // The same start-up in real time, with the network on threads of its own, as the game runs it.
+// The server's fixed addresses carry the HTTP calls to a host name that no lookup knows, and only
+// the HTTP client's exception reports reach the game log.
+TEST_F(VexoStartup, HttpCallsToTheServersNameGoToItsFixedAddresses) {
+    const std::string url = backend->Url();
+    serverUrl = "http://zestory-backend.invalid" + url.substr(url.rfind(':'));
+    serverIps = {"127.0.0.1"};
+    StartClient();
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& line : backend->Log())
+            if (line.kind == Kind::Http && line.path == "/auth/register") return true;
+        return false;
+    }));
+    const auto hooks = curl.GetHttpHooks();
+    ASSERT_TRUE(hooks);
+    const auto* logger = dynamic_cast<const HttpClientLogger*>(hooks->log.get());
+    ASSERT_TRUE(logger);
+    EXPECT_EQ(logger->level, HttpClientLogger::Level::Exception);
+    vexo->Dispose();
+}
+
 TEST(VexoThreaded, StartsUpWithNetworkThreads) {
     RealClock clock;
     Loop loop(clock, 3);

@@ -127,6 +127,16 @@ std::uint64_t CurlService::BytesMoved() const {
 
 std::size_t CurlService::Poll() { return mode == NetworkMode::Pumped ? Step(0) : 0; }
 
+void CurlService::SetHttpHooks(std::shared_ptr<const HttpHooks> hooks) {
+    std::lock_guard lock(hooksMutex);
+    httpHooks = std::move(hooks);
+}
+
+std::shared_ptr<const HttpHooks> CurlService::GetHttpHooks() const {
+    std::lock_guard lock(hooksMutex);
+    return httpHooks;
+}
+
 std::size_t CurlService::Step(int waitMillis) {
     std::size_t work = 0;
     {

@@ -14,6 +14,8 @@
 
 namespace Zestory {
 
+struct HttpHooks;
+
 class CurlService final : public Pumpable {
 public:
     // One transfer: an easy handle made and set up by a client, and what to do when it ends.
@@ -47,6 +49,10 @@ public:
     // Pumped mode: runs whatever is ready of every transfer. Threaded mode: does nothing.
     std::size_t Poll() override;
 
+    // What every HTTP client over this service consults (http_client.h); none by default.
+    void SetHttpHooks(std::shared_ptr<const HttpHooks> hooks);
+    std::shared_ptr<const HttpHooks> GetHttpHooks() const;
+
 private:
     struct Running;
     // Takes queued starts and cancels, performs, and finishes completed transfers. Network side only.
@@ -62,6 +68,8 @@ private:
     std::vector<std::uint64_t> toCancel;
     std::uint64_t nextId = 0;
     bool stopping = false;
+    mutable std::mutex hooksMutex;
+    std::shared_ptr<const HttpHooks> httpHooks;
     std::vector<std::unique_ptr<Running>> running;
     struct Thread;
     std::unique_ptr<Thread> thread;

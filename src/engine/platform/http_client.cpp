@@ -1,9 +1,13 @@
 #include "engine/platform/http_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <set>
 
 #include "base/log.h"
 #include "base/loop.h"
@@ -92,10 +96,14 @@ class HttpTransfer final : public CurlService::Transfer {
 public:
     using Deliver = std::function<void(Answer)>;
 
-    HttpTransfer(HttpRequest r, Deliver d) : request(std::move(r)), deliver(std::move(d)) {}
+    // `resolve`, when not empty, is a "host:port:address,..." entry (the only addresses tried)
+    // or "-host:port", which forgets such an entry so that the name is looked up.
+    HttpTransfer(HttpRequest r, std::string resolve, Deliver d)
+        : request(std::move(r)), resolveEntry(std::move(resolve)), deliver(std::move(d)) {}
     ~HttpTransfer() override {
         if (mime) curl_mime_free(mime);
         if (headerList) curl_slist_free_all(headerList);
+        if (resolveList) curl_slist_free_all(resolveList);
     }
 
     void SetUp() {
@@ -107,6 +115,10 @@ public:
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!request.tls.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.tls.caFile.c_str());
         if (!request.keepAlive) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        if (!resolveEntry.empty()) {
+            resolveList = curl_slist_append(resolveList, resolveEntry.c_str());
+            curl_easy_setopt(easy, CURLOPT_RESOLVE, resolveList);
+        }
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
@@ -171,9 +183,11 @@ private:
     }
 
     HttpRequest request;
+    std::string resolveEntry;
     Deliver deliver;
     Answer answer;
     curl_slist* headerList = nullptr;
+    curl_slist* resolveList = nullptr;
     curl_mime* mime = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
@@ -188,6 +202,122 @@ std::string CheckRequest(const HttpRequest& request) {
     return {};
 }
 
+bool IsIpLiteral(const std::string& host) {
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+}
+
+void LogWarning(const HttpHooks* hooks, const HttpRequest& request, const std::string& text) {
+    if (hooks && hooks->log) {
+        hooks->log->Warning("HttpClient", text + " (" + request.method + " " + request.url + ")");
+        return;
+    }
+    ClassLog().WithField("url", request.url).WithField("method", request.method).Warn(text);
+}
+
+// What the hooks say about the request's host: the fixed addresses to pin, and the resolve entry
+// for the transfer ("" when the hooks have nothing to say about it).
+struct Pinning {
+    std::vector<std::string> addresses;
+    std::string entry;
+};
+
+// The "host:port" pairs whose fixed addresses are in libcurl's name cache, shared by every
+// transfer: a request that should look the name up must first take them out.
+class PinnedNames {
+public:
+    void Add(const std::string& name) {
+        std::lock_guard lock(mutex);
+        names.insert(name);
+    }
+    // True when the name was pinned; it is not any more.
+    bool Take(const std::string& name) {
+        std::lock_guard lock(mutex);
+        return names.erase(name) > 0;
+    }
+
+private:
+    std::mutex mutex;
+    std::set<std::string> names;
+};
+
+PinnedNames& Pinned() {
+    static PinnedNames pinned;
+    return pinned;
+}
+
+std::string NameOf(const UrlParts& url) { return url.host + ":" + std::to_string(url.port); }
+
+std::string ForgetEntry(const UrlParts& url) { return Pinned().Take(NameOf(url)) ? "-" + NameOf(url) : ""; }
+
+Pinning PinningOf(const HttpHooks* hooks, const HttpRequest& request) {
+    Pinning pinning;
+    if (!hooks || !hooks->fixedAddresses) return pinning;
+    const auto url = ParseUrl(request.url);
+    if (!url || IsIpLiteral(url->host)) return pinning;
+    try {
+        for (std::string& address : hooks->fixedAddresses(url->host))
+            if (IsIpLiteral(address)) pinning.addresses.push_back(std::move(address));
+    } catch (...) {
+        if (hooks->log) hooks->log->Exception("HttpClient", "the fixed addresses of " + url->host, std::current_exception());
+        pinning.addresses.clear();
+    }
+    if (pinning.addresses.empty()) {
+        pinning.entry = ForgetEntry(*url);
+        return pinning;
+    }
+    Pinned().Add(NameOf(*url));
+    pinning.entry = NameOf(*url) + ":";
+    for (std::size_t i = 0; i < pinning.addresses.size(); ++i) {
+        const std::string& address = pinning.addresses[i];
+        if (i > 0) pinning.entry += ",";
+        pinning.entry += address.find(':') == std::string::npos ? address : "[" + address + "]";
+    }
+    return pinning;
+}
+
+using Finish = std::function<void(HttpResponse)>;
+
+// Starts one transfer of the call. When its fixed addresses all refuse the connection, it tells
+// the hooks once per address and starts again with the host name looked up.
+void Launch(CurlService& curl, Loop& loop, const std::shared_ptr<NetworkCall::State>& state, HttpRequest request,
+            Pinning pinning, std::shared_ptr<const HttpHooks> hooks, Finish finish) {
+    std::optional<HttpRequest> again;
+    if (!pinning.addresses.empty()) again = request;
+    std::string entry = pinning.entry;
+    Loop* target = &loop;
+    CurlService* service = &curl;
+    auto transfer = std::make_unique<HttpTransfer>(
+        std::move(request), std::move(entry),
+        [target, service, state, again = std::move(again), pinned = pinning.addresses.size(), hooks,
+         finish](Answer answer) mutable {
+            target->PostFromAnyThread([target, service, state, again = std::move(again), pinned, hooks, finish,
+                                       answer = std::move(answer)]() mutable {
+                if (state->finished) return;
+                if (again && answer.code == CURLE_COULDNT_CONNECT) {
+                    if (hooks->connectionFailed)
+                        for (std::size_t i = 0; i < pinned; ++i) hooks->connectionFailed();
+                    Pinning lookUp;
+                    if (const auto url = ParseUrl(again->url)) lookUp.entry = ForgetEntry(*url);
+                    Launch(*service, *target, state, std::move(*again), std::move(lookUp), hooks, finish);
+                    return;
+                }
+                HttpResponse response;
+                response.error = ErrorOf(answer.code);
+                response.errorText = std::move(answer.errorText);
+                if (answer.code == CURLE_OK || answer.status != 0) {
+                    response.status = answer.status;
+                    response.reason = std::move(answer.reason);
+                    response.headers = std::move(answer.headers);
+                }
+                if (answer.code == CURLE_OK) response.body = std::move(answer.body);
+                finish(std::move(response));
+            });
+        });
+    transfer->SetUp();
+    state->transferId = curl.Start(std::move(transfer));
+}
+
 }  // namespace
 
 HttpClient::HttpClient(CurlService& c, Loop& l) : curl(c), loop(l) {}
@@ -200,19 +330,17 @@ NetworkCall HttpClient::Send(const Trackable& owner, HttpRequest request,
     LifeToken ownerLife(owner);
     Clock& clock = loop.GetClock();
     // Runs on the loop: delivers once, whichever of answer and time-out comes first.
-    auto finish = [state, ownerLife, done, &clock](HttpResponse response) {
+    Finish finish = [state, ownerLife, done, &clock](HttpResponse response) {
         if (state->finished) return;
         state->finished = true;
         state->timeout.Cancel();
         response.duration = Millis((clock.MonotonicNanos() - state->startNanos) / 1'000'000);
         if (ownerLife.Alive()) done(response);
     };
+    const std::shared_ptr<const HttpHooks> hooks = curl.GetHttpHooks();
 
     if (const std::string problem = CheckRequest(request); !problem.empty()) {
-        ClassLog()
-            .WithField("url", request.url)
-            .WithField("method", request.method)
-            .Warn("request refused: " + problem);
+        LogWarning(hooks.get(), request, "request refused: " + problem);
         HttpResponse refused;
         refused.error = HttpError::InvalidRequest;
         refused.errorText = problem;
@@ -221,23 +349,8 @@ NetworkCall HttpClient::Send(const Trackable& owner, HttpRequest request,
     }
 
     const Millis timeout = request.timeout;
-    Loop* target = &loop;
-    auto transfer = std::make_unique<HttpTransfer>(std::move(request), [target, finish](Answer answer) {
-        target->PostFromAnyThread([finish, answer = std::move(answer)]() mutable {
-            HttpResponse response;
-            response.error = ErrorOf(answer.code);
-            response.errorText = std::move(answer.errorText);
-            if (answer.code == CURLE_OK || answer.status != 0) {
-                response.status = answer.status;
-                response.reason = std::move(answer.reason);
-                response.headers = std::move(answer.headers);
-            }
-            if (answer.code == CURLE_OK) response.body = std::move(answer.body);
-            finish(std::move(response));
-        });
-    });
-    transfer->SetUp();
-    state->transferId = curl.Start(std::move(transfer));
+    Pinning pinning = PinningOf(hooks.get(), request);
+    Launch(curl, loop, state, std::move(request), std::move(pinning), hooks, finish);
     state->timeout = loop.After(owner, timeout, [state, finish, timeout] {
         state->curl->Cancel(state->transferId);
         HttpResponse timedOut;

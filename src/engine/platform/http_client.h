@@ -10,6 +10,8 @@
 // timer of the game's loop, so it follows the stepped clock.
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,6 +70,30 @@ struct HttpResponse {
     bool Completed() const { return error == HttpError::None; }
     // The first header of that name, compared without case; empty when absent.
     std::string Header(std::string_view name) const;
+};
+
+// Where the HTTP clients write their own log lines once a back end installs it.
+class IHttpClientLog {
+public:
+    virtual ~IHttpClientLog() = default;
+    virtual void Verbose(std::string_view division, std::string_view text) = 0;
+    virtual void Information(std::string_view division, std::string_view text) = 0;
+    virtual void Warning(std::string_view division, std::string_view text) = 0;
+    virtual void Error(std::string_view division, std::string_view text) = 0;
+    virtual void Exception(std::string_view division, std::string_view message, std::exception_ptr error) = 0;
+};
+
+// Process-wide settings of every HTTP client over one `CurlService` (its `SetHttpHooks`); read
+// on the loop's thread when a request is sent and when its connection fails.
+struct HttpHooks {
+    // Fixed addresses of a host name, tried before the name is looked up; empty to look it up
+    // at once. Never asked for a host written as an IP address. Should it throw, the client
+    // logs the exception and looks the name up.
+    std::function<std::vector<std::string>(const std::string& host)> fixedAddresses;
+    // Once for each fixed address that refused the connection.
+    std::function<void()> connectionFailed;
+    // The client's own lines; the "HttpClient" logger when none.
+    std::shared_ptr<IHttpClientLog> log;
 };
 
 class HttpClient {

@@ -183,6 +183,11 @@ bool AddressProvider::ImmediateDnsResolve() const {
     return !addresses || addresses->empty() || failsCount > ConnectionFailThreshold - 1;
 }
 
+std::vector<std::string> AddressProvider::FixedAddresses() const {
+    if (!addresses || failsCount >= ConnectionFailThreshold) return {};
+    return *addresses;
+}
+
 AddressProvider::Sequence AddressProvider::GetAddressesEnumerable(std::string hostname,
                                                                   std::chrono::milliseconds connectTimeout) {
     return Sequence(*this, std::move(hostname), connectTimeout);
@@ -190,7 +195,7 @@ AddressProvider::Sequence AddressProvider::GetAddressesEnumerable(std::string ho
 
 AddressProvider::Sequence::Sequence(AddressProvider& p, std::string host, std::chrono::milliseconds t)
     : provider(p), hostname(std::move(host)), timeout(t), version(p.version) {
-    if (p.addresses && p.failsCount < ConnectionFailThreshold) fixed = *p.addresses;
+    fixed = p.FixedAddresses();
 }
 
 std::optional<std::string> AddressProvider::Sequence::Next() {

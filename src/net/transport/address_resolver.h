@@ -94,6 +94,8 @@ public:
     void SetAddresses(std::optional<std::vector<std::string>> addresses);
     void ConnectionFailed() { ++failsCount; }
     bool ImmediateDnsResolve() const;
+    // What a walk offers before its lookup: the addresses until three connections failed, then none.
+    std::vector<std::string> FixedAddresses() const;
 
     // One walk over the addresses to try, computed as it goes.
     class Sequence {

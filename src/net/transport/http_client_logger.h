@@ -13,12 +13,13 @@
 #include <string_view>
 
 #include "base/log.h"
+#include "engine/platform/http_client.h"
 
 namespace Zestory {
 
 class Clock;
 
-class HttpClientLogger {
+class HttpClientLogger final : public IHttpClientLog {
 public:
     enum class Level { All = 0, Information = 1, Warning = 2, Error = 3, Exception = 4, None = 5 };
 
@@ -33,12 +34,12 @@ public:
     std::string FormatEx = "[{0}] Ex [{1}]: {2} - Message: {3}  StackTrace: {4}";
 
     // Verbose and information lines are never written.
-    void Verbose(std::string_view, std::string_view) {}
-    void Information(std::string_view, std::string_view) {}
-    void Warning(std::string_view division, std::string_view text);
-    void Error(std::string_view division, std::string_view text);
+    void Verbose(std::string_view, std::string_view) override {}
+    void Information(std::string_view, std::string_view) override {}
+    void Warning(std::string_view division, std::string_view text) override;
+    void Error(std::string_view division, std::string_view text) override;
     // One numbered line per exception of the nested chain, outermost first; "null" without one.
-    void Exception(std::string_view division, std::string_view message, std::exception_ptr error);
+    void Exception(std::string_view division, std::string_view message, std::exception_ptr error) override;
 
 private:
     std::string Now() const;

@@ -5,6 +5,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <optional>
 
+#include "engine/platform/curl_service.h"
 #include "loopback_server.h"
 #include "net_fixture.h"
 #include "support/log_guard.h"
@@ -154,6 +155,75 @@ TEST_P(HttpClientTest, CancelledCallsAndDeadOwnersHearNothing) {
     ASSERT_TRUE(RunUntil([&] { return last; }));
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(answers, 0);
+}
+
+// What the client wrote through its installed log.
+class RecordingLog final : public IHttpClientLog {
+public:
+    void Verbose(std::string_view, std::string_view) override {}
+    void Information(std::string_view, std::string_view) override {}
+    void Warning(std::string_view division, std::string_view text) override {
+        lines.push_back("W " + std::string(division) + ": " + std::string(text));
+    }
+    void Error(std::string_view division, std::string_view text) override {
+        lines.push_back("E " + std::string(division) + ": " + std::string(text));
+    }
+    void Exception(std::string_view division, std::string_view message, std::exception_ptr error) override {
+        std::string what = "null";
+        try {
+            if (error) std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        }
+        lines.push_back("X " + std::string(division) + ": " + std::string(message) + ": " + what);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_P(HttpClientTest, InstalledHooksPinHostNamesToFixedAddressesAndTakeTheLog) {
+    LoopbackServer server(serverAsio);
+    const std::string port = std::to_string(server.Port());
+    auto log = std::make_shared<RecordingLog>();
+    std::vector<std::string> asked;
+    std::vector<std::string> fixed;
+    int failed = 0;
+    bool throws = false;
+    auto hooks = std::make_shared<HttpHooks>();
+    hooks->fixedAddresses = [&](const std::string& host) {
+        asked.push_back(host);
+        if (throws) throw std::runtime_error("EnumFailedVersion");
+        return fixed;
+    };
+    hooks->connectionFailed = [&] { ++failed; };
+    hooks->log = log;
+    curl.SetHttpHooks(hooks);
+
+    // A name that no lookup knows reaches the server through its fixed address.
+    fixed = {"127.0.0.1"};
+    EXPECT_EQ(Fetch({.url = "http://backend.zestory.invalid:" + port + "/pinned"}).status, 200);
+    // A fixed address that refuses counts once, and the name's own lookup answers.
+    fixed = {"127.0.0.2"};
+    EXPECT_EQ(Fetch({.url = "http://localhost:" + port + "/fallback"}).status, 200);
+    EXPECT_EQ(failed, 1);
+    // Once the name is no longer pinned, the earlier fixed address is forgotten.
+    fixed = {};
+    const HttpResponse gone = Fetch({.url = "http://backend.zestory.invalid:" + port + "/unpinned"});
+    EXPECT_EQ(gone.error, HttpError::CannotConnect) << gone.errorText;
+    // An IP address is used as written; a failing hook is logged and the name looked up.
+    EXPECT_EQ(Fetch({.url = server.Url("http", "/literal")}).status, 200);
+    throws = true;
+    EXPECT_EQ(Fetch({.url = "http://localhost:" + port + "/thrown"}).status, 200);
+    EXPECT_EQ(Fetch({.url = "ftp://127.0.0.1/x"}).error, HttpError::InvalidRequest);
+
+    EXPECT_EQ(asked, (std::vector<std::string>{"backend.zestory.invalid", "localhost", "backend.zestory.invalid",
+                                               "localhost"}));
+    ASSERT_EQ(log->lines.size(), 2u);
+    EXPECT_EQ(log->lines[0], "X HttpClient: the fixed addresses of localhost: EnumFailedVersion");
+    EXPECT_EQ(log->lines[1].rfind("W HttpClient: request refused: not an http or https URL", 0), 0u) << log->lines[1];
+    std::vector<std::string> targets;
+    for (const SeenRequest& seen : server.Seen()) targets.push_back(seen.target);
+    EXPECT_EQ(targets, (std::vector<std::string>{"/pinned", "/fallback", "/literal", "/thrown"}));
+    curl.SetHttpHooks(nullptr);
 }
 
 class PumpedHttpTest : public HttpClientTest {};
