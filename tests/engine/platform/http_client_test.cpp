@@ -200,12 +200,13 @@ TEST_P(HttpClientTest, InstalledHooksPinHostNamesToFixedAddressesAndTakeTheLog) 
 
     // A name that no lookup knows reaches the server through its fixed address.
     fixed = {"127.0.0.1"};
-    EXPECT_EQ(Fetch({.url = "http://backend.zestory.invalid:" + port + "/pinned"}).status, 200);
+    EXPECT_EQ(Fetch({.url = "http://backend.zestory.invalid:" + port + "/pinned", .keepAlive = false}).status, 200);
     // A fixed address that refuses counts once, and the name's own lookup answers.
     fixed = {"127.0.0.2"};
     EXPECT_EQ(Fetch({.url = "http://localhost:" + port + "/fallback"}).status, 200);
     EXPECT_EQ(failed, 1);
-    // Once the name is no longer pinned, the earlier fixed address is forgotten.
+    // Once the name is no longer pinned, the earlier fixed address is forgotten (an open
+    // connection to the name would still be reused: the first one was closed).
     fixed = {};
     const HttpResponse gone = Fetch({.url = "http://backend.zestory.invalid:" + port + "/unpinned"});
     EXPECT_EQ(gone.error, HttpError::CannotConnect) << gone.errorText;
