@@ -5,12 +5,14 @@
 // asks it for a refresh after a 403; the event socket opens with its token. `SocialData` is one
 // social login, handed from the login providers to the session and the link flow.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "base/event.h"
 #include "srv/auth/auth.pb.h"
+#include "srv/profiles/profiles.pb.h"
 
 namespace Zestory {
 
@@ -24,17 +26,39 @@ struct SocialData {
     bool IsFilled() const { return SocialUserId.has_value(); }
 };
 
-// A login that hands over social data; `silent` asks without showing anything.
+// A login at an outside identity provider that hands over social data.
 class ISocialDataProvider {
 public:
     virtual ~ISocialDataProvider() = default;
+    // (logged in, error text, elapsed milliseconds, social type) after an interactive login ended.
+    Event<bool, const std::string&, std::int64_t, const std::string&> OnAuthenticateEvent;
+
+    // The type the provider is registered under and the server is told: "google", "facebook".
+    virtual const std::string& SocialType() const = 0;
+    // Forgets a pending login callback, which is then never called.
+    virtual void Reset() = 0;
+    // Calls back once, with no `SocialUserId` when the login failed or was declined; `silent`
+    // asks with as little shown as the provider can.
     virtual void Login(std::function<void(const SocialData&)> callback, bool silent) = 0;
+    virtual void Logout() = 0;
+    // (social type, logged in), at once.
+    virtual void CheckIsLoggedIn(std::function<void(const std::string&, bool)> callback) = 0;
+    // Drops the subscribers and the pending callback.
+    virtual void Dispose() = 0;
 };
 
-// How the game settles a social account that belongs to another player.
+// The player's choice when a social account belongs to another player.
+enum class ForceLinkResult { LoginToOtherAccount = 0, LinkToThisAccount = 1, Cancel = 2, LinkOrLoadAccount = 3 };
+
+// How the game settles a social account that belongs to another player: it shows both players
+// and calls `forceLinkAction` once with the choice.
 class ISocialServiceForceLinkDelegate {
 public:
     virtual ~ISocialServiceForceLinkDelegate() = default;
+    virtual void OnForceLinkToThisAccount(const std::string& socialType,
+                                          const ::profiles::GetUsersSettingsResponse::Entry& currentUser,
+                                          const ::profiles::GetUsersSettingsResponse::Entry& otherUser,
+                                          std::function<void(ForceLinkResult)> forceLinkAction) = 0;
 };
 
 class ISession {

@@ -6,7 +6,10 @@
 // with the device token, with or without the social data. Every result updates the identity and
 // the five "SvAuth" keys of app storage, which is owner-only; nothing of it is ever logged.
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/event.h"
 #include "base/log.h"
@@ -28,13 +31,30 @@ enum class LinkUnlinkResult {
     Canceled = 5,
 };
 
-// What the session asks of the social link flow.
+// The registry of social login providers and the link and unlink flow of a social account.
 class ISocialService {
 public:
+    using LinkCallback = std::function<void(const SocialData&, LinkUnlinkResult)>;
     virtual ~ISocialService() = default;
+    virtual const std::optional<std::string>& MainSocialType() const = 0;
     virtual ISocialDataProvider* MainSocialDataProvider() = 0;
+    // With credentials the caller has; no proof message.
+    void Link(const std::string& socialType, const std::string& socialToken, const std::string& socialUserId,
+              ISocialServiceForceLinkDelegate* forceLinkDelegate, LinkCallback callback) {
+        Link(SocialData{socialType, socialUserId, socialToken, std::nullopt}, forceLinkDelegate, std::move(callback));
+    }
     virtual void Link(const SocialData& data, ISocialServiceForceLinkDelegate* forceLinkDelegate,
-                      std::function<void(const SocialData&, LinkUnlinkResult)> callback) = 0;
+                      LinkCallback callback) = 0;
+    // Logs in with the registered provider of that type first.
+    virtual void Link(const std::optional<std::string>& socialType, ISocialServiceForceLinkDelegate* forceLinkDelegate,
+                      LinkCallback callback, bool silent) = 0;
+    virtual void Unlink(const std::string& socialType, LinkCallback callback) = 0;
+    // Takes ownership; a type already registered is refused and the first provider stays.
+    virtual void AddSocialDataProvider(std::unique_ptr<ISocialDataProvider> provider) = 0;
+    virtual void RemoveSocialDataProvider(const std::optional<std::string>& socialType) = 0;
+    virtual void SetSocialDataProviderAsMain(const std::optional<std::string>& socialType) = 0;
+    virtual ISocialDataProvider* GetSocialDataProvider(const std::optional<std::string>& socialType) = 0;
+    virtual std::vector<ISocialDataProvider*> GetAvailableSocialDataProviders() = 0;
 };
 
 class SessionService final : public ISession, public Trackable {

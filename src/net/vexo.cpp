@@ -23,6 +23,8 @@
 #include "net/services/pdata_holder.h"
 #include "net/services/profile_service.h"
 #include "net/services/ratings_service.h"
+#include "net/services/social_login_providers.h"
+#include "net/services/social_service.h"
 #include "net/services/social_services.h"
 #include "net/services/tavo_service.h"
 #include "net/services/utility_services.h"
@@ -107,7 +109,13 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
     const auto wiring = [&](int group) { return ServiceWiring{&socket, &worker, &session, group}; };
     configService = std::make_unique<::Zestory::ConfigService>(wiring(ContentGroup));
     i18nService = std::make_unique<::Zestory::I18nService>(wiring(ContentGroup));
-    // PENDING(net/services): SocialService (group 0, with its two login providers) here.
+    std::unique_ptr<ISocialDataProvider> gamesPlatform;
+    if (hooks.gamesPlatform)
+        gamesPlatform = std::make_unique<GamesPlatformLoginProvider>(*hooks.gamesPlatform, factory.Services().loop);
+    socialService = std::make_unique<::Zestory::SocialService>(wiring(AuthGroup), std::move(gamesPlatform));
+    if (hooks.socialNetwork)
+        socialService->AddSocialDataProvider(
+            std::make_unique<SocialNetworkLoginProvider>(*hooks.socialNetwork, factory.Services().loop));
     referralsService = std::make_unique<::Zestory::ReferralsService>(wiring(SocialGroup), hooks.attribution);
     invitesService = std::make_unique<::Zestory::InvitesService>(wiring(SocialGroup));
     logsService = std::make_unique<::Zestory::LogsService>(wiring(LogsGroup));
@@ -129,8 +137,9 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
         *sessionService, [session = sessionService.get()](int code, const ::config::GetMetadataResponse& metadata) {
             session->OnGetMetadataResult(code, &metadata);
         });
-    // PENDING(net/services): the session's SetSocial(socialService); the social service's authentication and
-    // profile clients.
+    sessionService->SetSocial(socialService.get());
+    socialService->SetAuth(authService.get());
+    socialService->SetProfiles(profileService.get());
 }
 
 Vexo::~Vexo() { Dispose(); }
@@ -174,8 +183,7 @@ void Vexo::StartUp(ISocialServiceForceLinkDelegate* delegate) {
     sessionService->OnSocialDataInfoResult.Add(*this, [this](const SocialData&) { isInitialized = true; });
     sessionService->OnSessionInfoResult.Add(*this, &Vexo::OnSessionResult);
     webSocket->OnMessage.Add(*this, &Vexo::OnSocketMessage);
-    // PENDING(net/services): the social service's MainSocialDataProvider.
-    sessionService->InitSession(nullptr, delegate, false);
+    sessionService->InitSession(socialService->MainSocialDataProvider(), delegate, false);
 }
 
 void Vexo::OnSessionResult(::Zestory::SessionService::Result result) {
@@ -327,6 +335,7 @@ void Vexo::Dispose() {
         sessionService->OnSessionInfoResult.RemoveAll(*this);
         sessionService->OnSocialDataInfoResult.RemoveAll(*this);
     }
+    if (socialService) socialService->Dispose();
     if (authService) authService->Dispose();
     for (ServiceAbstract* service : std::initializer_list<ServiceAbstract*>{
              referralsService.get(), invitesService.get(), notificationsService.get(), invoicesService.get(),

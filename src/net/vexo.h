@@ -26,6 +26,9 @@ namespace Zestory {
 
 class ArenaService;
 class AuthService;
+class IGamesPlatformSignIn;
+class ISocialNetworkSdk;
+class SocialService;
 class IArenaService;
 class IAuthService;
 class IProfileService;
@@ -73,6 +76,9 @@ struct VexoHooks {
     std::function<void(std::string_view key, std::string_view value)> setPersistentValue;
     // The game's attribution tracker; none: attribution ids are not registered.
     IAttributionSource* attribution = nullptr;
+    // The social logins' SDKs; none: that provider is not registered.
+    IGamesPlatformSignIn* gamesPlatform = nullptr;
+    ISocialNetworkSdk* socialNetwork = nullptr;
 };
 
 class IVexo {
@@ -139,6 +145,7 @@ public:
     IConfigService& ConfigService() override;
     // The concrete clients, for the start-up steps and tests.
     ::Zestory::AuthService& Auth() { return *authService; }
+    ::Zestory::SocialService& SocialService() { return *socialService; }
     ::Zestory::ProfileService& Profiles() { return *profileService; }
     ::Zestory::TavoService& Tavo() { return *tavoService; }
     ::Zestory::SessionService& Session() { return *sessionService; }
@@ -204,6 +211,7 @@ private:
     std::unique_ptr<::Zestory::FriendsManager> friendsManager;
     std::unique_ptr<::Zestory::LadderManager> ladderManager;
     std::unique_ptr<::Zestory::NotificationsManager> notificationsManager;
+    std::unique_ptr<::Zestory::SocialService> socialService;  // last: it holds the auth and profile clients
     ISocialServiceForceLinkDelegate* forceLinkDelegate = nullptr;
 
     bool isStarted = false;

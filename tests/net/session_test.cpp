@@ -15,20 +15,39 @@ using Testing::BackendLine;
 using Kind = BackendLine::Kind;
 
 struct FakeProvider final : ISocialDataProvider {
+    const std::string& SocialType() const override { return type; }
+    void Reset() override {}
     void Login(std::function<void(const SocialData&)> callback, bool silent) override {
         EXPECT_TRUE(silent);
         callback(data);
     }
+    void Logout() override {}
+    void CheckIsLoggedIn(std::function<void(const std::string&, bool)> callback) override {
+        callback(type, data.IsFilled());
+    }
+    void Dispose() override {}
+    std::string type = "google";
     SocialData data;
 };
 
+// Only what the session asks of the link flow: the main provider and a link with its data.
 struct FakeSocial final : ISocialService {
+    const std::optional<std::string>& MainSocialType() const override { return mainType; }
     ISocialDataProvider* MainSocialDataProvider() override { return &provider; }
-    void Link(const SocialData& data, ISocialServiceForceLinkDelegate*,
-              std::function<void(const SocialData&, LinkUnlinkResult)> callback) override {
+    void Link(const SocialData& data, ISocialServiceForceLinkDelegate*, LinkCallback callback) override {
         links.push_back(data.SocialType.value_or(""));
         callback(data, result);
     }
+    void Link(const std::optional<std::string>&, ISocialServiceForceLinkDelegate*, LinkCallback, bool) override {
+        ADD_FAILURE() << "the session links with its own data";
+    }
+    void Unlink(const std::string&, LinkCallback) override { ADD_FAILURE() << "the session never unlinks"; }
+    void AddSocialDataProvider(std::unique_ptr<ISocialDataProvider>) override {}
+    void RemoveSocialDataProvider(const std::optional<std::string>&) override {}
+    void SetSocialDataProviderAsMain(const std::optional<std::string>&) override {}
+    ISocialDataProvider* GetSocialDataProvider(const std::optional<std::string>&) override { return &provider; }
+    std::vector<ISocialDataProvider*> GetAvailableSocialDataProviders() override { return {&provider}; }
+    std::optional<std::string> mainType = "google";
     FakeProvider provider;
     LinkUnlinkResult result = LinkUnlinkResult::AlreadyLinkedToThisAccount;
     std::vector<std::string> links;

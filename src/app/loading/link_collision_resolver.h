@@ -12,7 +12,7 @@
 
 namespace Zestory::Core::Loading {
 
-enum class ForceLinkResult { LoginToOtherAccount = 0, LinkToThisAccount = 1, Cancel = 2, LinkOrLoadAccount = 3 };
+using ForceLinkResult = ::Zestory::ForceLinkResult;
 
 // One side of the collision window.
 struct LinkCollisionProfile {
@@ -38,7 +38,7 @@ public:
     void OnForceLinkToThisAccount(const std::string& socialType,
                                   const ::profiles::GetUsersSettingsResponse::Entry& current,
                                   const ::profiles::GetUsersSettingsResponse::Entry& other,
-                                  std::function<void(ForceLinkResult)> forceLinkAction);
+                                  std::function<void(ForceLinkResult)> forceLinkAction) override;
 
     // What the window shows of one entry. Extended info that does not parse is logged and read as
     // empty: level, coins and gems 0.

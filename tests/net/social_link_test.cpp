@@ -1,0 +1,307 @@
+// The social link and unlink flow with a login provider and a collision window of the tests' own,
+// against the scripted back end.
+#include <map>
+
+#include "backend_fixture.h"
+#include "engine/platform/sdk.h"
+#include "net/services/social_login_providers.h"
+#include "net/services/social_service.h"
+#include "srv/auth/auth.pb.h"
+#include "srv/profiles/profiles.pb.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::BackendLine;
+using Testing::HttpAnswer;
+using Kind = BackendLine::Kind;
+
+struct TestProvider final : ISocialDataProvider {
+    const std::string& SocialType() const override { return type; }
+    void Reset() override {}
+    void Login(std::function<void(const SocialData&)> callback, bool) override { callback(data); }
+    void Logout() override { ++logouts; }
+    void CheckIsLoggedIn(std::function<void(const std::string&, bool)> callback) override {
+        callback(type, data.IsFilled());
+    }
+    void Dispose() override { ++disposed; }
+    std::string type = "google";
+    SocialData data{"google", "google-user-1", "google-token", std::nullopt};
+    int& logouts;
+    int& disposed;
+    TestProvider(int& l, int& d) : logouts(l), disposed(d) {}
+};
+
+struct TestWindow final : ISocialServiceForceLinkDelegate {
+    void OnForceLinkToThisAccount(const std::string& socialType, const ::profiles::GetUsersSettingsResponse::Entry& current,
+                                  const ::profiles::GetUsersSettingsResponse::Entry& other,
+                                  std::function<void(ForceLinkResult)> action) override {
+        shown.push_back(socialType + " " + current.name() + " / " + other.name());
+        action(choice);
+    }
+    ForceLinkResult choice = ForceLinkResult::Cancel;
+    std::vector<std::string> shown;
+};
+
+class SocialLink : public Testing::BackendFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartReady());
+        self = vexo->SessionService().UserID();
+        backend->http = [this](const BackendLine& line) -> std::optional<HttpAnswer> {
+            if (line.path == "/auth/GetSocialInfo") {
+                if (infoStatus != 200) return HttpAnswer{infoStatus, ""};
+                ::auth::GetSocialInfoResponse info;
+                info.set_userid(owner);
+                return HttpAnswer{200, info.SerializeAsString()};
+            }
+            if (line.path == "/auth/LinkSocial") {
+                ::auth::LinkSocialRequest request;
+                request.ParseFromString(line.body);
+                forceLinks.push_back(request.forcelink());
+                return HttpAnswer{200, ::auth::LinkSocialResponse().SerializeAsString()};
+            }
+            if (line.path == "/auth/UnlinkSocial") return HttpAnswer{200, ::auth::UnlinkSocialResponse().SerializeAsString()};
+            if (line.path == "/profiles/GetUsersSettings") {
+                ::profiles::GetUsersSettingsResponse settings;
+                for (const auto& [id, name] : entries) {
+                    auto* entry = settings.add_usersettings();
+                    entry->set_userid(id);
+                    entry->set_name(name);
+                }
+                return HttpAnswer{200, settings.SerializeAsString()};
+            }
+            return backend->DefaultHttp(line);
+        };
+        auto made = std::make_unique<TestProvider>(logouts, disposed);
+        provider = made.get();
+        vexo->SocialService().AddSocialDataProvider(std::move(made));
+    }
+
+    // Links by type and runs frames until the flow ended.
+    std::optional<LinkUnlinkResult> LinkNow(ISocialServiceForceLinkDelegate* window) {
+        std::optional<LinkUnlinkResult> result;
+        vexo->SocialService().Link(std::optional<std::string>("google"), window,
+                                   [&](const SocialData&, LinkUnlinkResult r) { result = r; }, false);
+        RunUntil([&] { return result.has_value(); });
+        return result;
+    }
+
+    std::size_t Sent(std::string_view path) const {
+        std::size_t n = 0;
+        for (const auto& p : backend->Paths(Kind::Http)) n += p == path;
+        return n;
+    }
+
+    std::string self;
+    std::string owner;
+    int infoStatus = 200;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<bool> forceLinks;
+    int logouts = 0;
+    int disposed = 0;
+    TestProvider* provider = nullptr;
+};
+
+TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
+    const std::string other = "00000000-0000-4000-8000-000000000099";
+    struct Case {
+        std::string name;
+        bool ownedByMe;
+        int infoStatus;
+        bool bothEntries;
+        ForceLinkResult choice;
+        LinkUnlinkResult result;
+        std::vector<bool> forceLinks;
+        int logouts;
+        bool windowShown;
+    };
+    const std::vector<Case> cases = {
+        {"already mine", true, 200, true, ForceLinkResult::Cancel, LinkUnlinkResult::AlreadyLinkedToThisAccount, {}, 0,
+         false},
+        {"nobody's", false, 601, true, ForceLinkResult::Cancel, LinkUnlinkResult::LinkedToThisAccount, {false}, 0,
+         false},
+        {"moved here", false, 200, true, ForceLinkResult::LinkToThisAccount, LinkUnlinkResult::LinkedToThisAccount,
+         {true}, 0, true},
+        {"link or load", false, 200, true, ForceLinkResult::LinkOrLoadAccount, LinkUnlinkResult::LinkedToThisAccount,
+         {false}, 0, true},
+        {"cancelled", false, 200, true, ForceLinkResult::Cancel, LinkUnlinkResult::Canceled, {}, 1, true},
+        // The collision window needs both players: an answer without the other one fails the flow.
+        {"other missing", false, 200, false, ForceLinkResult::Cancel, LinkUnlinkResult::Failed, {}, 1, false},
+    };
+    TestWindow window;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner = c.ownedByMe ? self : other;
+        infoStatus = c.infoStatus;
+        entries = {{self, "Me"}};
+        if (c.bothEntries) entries.push_back({other, "Them"});
+        window.choice = c.choice;
+        window.shown.clear();
+        forceLinks.clear();
+        logouts = 0;
+        // A 601 is a final error of its request; a missing player is the flow's own.
+        std::optional<Testing::ExpectLogError> expected;
+        if (c.infoStatus == 601) expected.emplace("failed to make request");
+        if (!c.bothEntries) expected.emplace("failed to get user settings");
+        const std::optional<LinkUnlinkResult> result = LinkNow(&window);
+        expected.reset();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(forceLinks, c.forceLinks);
+        EXPECT_EQ(logouts, c.logouts);
+        EXPECT_EQ(window.shown, c.windowShown ? std::vector<std::string>{"google Me / Them"} : std::vector<std::string>{});
+        EXPECT_FALSE(vexo->SocialService().IsRunning());
+    }
+}
+
+TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
+    std::vector<LinkUnlinkResult> results;
+    owner = self;
+    vexo->SocialService().Link(std::optional<std::string>("google"), nullptr,
+                               [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); }, false);
+    vexo->SocialService().Unlink("google", [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); });
+    EXPECT_EQ(results, std::vector<LinkUnlinkResult>{LinkUnlinkResult::Failed});
+    ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }));
+    EXPECT_EQ(results[1], LinkUnlinkResult::AlreadyLinkedToThisAccount);
+
+    provider->data.SocialUserId.reset();
+    const std::size_t infos = Sent("/auth/GetSocialInfo");
+    EXPECT_EQ(LinkNow(nullptr), LinkUnlinkResult::Failed);
+    EXPECT_EQ(Sent("/auth/GetSocialInfo"), infos);
+    EXPECT_EQ(logouts, 1);
+
+    std::optional<LinkUnlinkResult> unlinked;
+    vexo->SocialService().Unlink("google", [&](const SocialData& data, LinkUnlinkResult r) {
+        EXPECT_EQ(data.SocialType, "google");
+        unlinked = r;
+    });
+    ASSERT_TRUE(RunUntil([&] { return unlinked.has_value(); }));
+    EXPECT_EQ(unlinked, LinkUnlinkResult::Unlinked);
+    EXPECT_EQ(logouts, 2);
+}
+
+TEST_F(SocialLink, TheRegistryKeepsTheFirstProviderOfATypeAndForgetsARemovedMain) {
+    SocialService& social = vexo->SocialService();
+    int otherLogouts = 0, otherDisposed = 0;
+    {
+        Testing::ExpectLogError expected("SocialDataProvider with that type is already added");
+        social.AddSocialDataProvider(std::make_unique<TestProvider>(otherLogouts, otherDisposed));
+        EXPECT_EQ(expected.Count(), 1);
+    }
+    EXPECT_EQ(social.GetSocialDataProvider(std::string("google")), provider);
+    social.SetSocialDataProviderAsMain(std::string("google"));
+    EXPECT_EQ(social.MainSocialDataProvider(), provider);
+    {
+        Testing::ExpectLogError expected("SocialDataProvider with that type is not found");
+        social.SetSocialDataProviderAsMain(std::string("steam"));
+    }
+    EXPECT_EQ(social.MainSocialType(), "google");
+    social.RemoveSocialDataProvider(std::string("google"));
+    EXPECT_EQ(social.MainSocialType(), std::nullopt);
+    EXPECT_EQ(disposed, 1);
+    EXPECT_EQ(social.GetSocialDataProvider(std::string("google")), nullptr);
+}
+
+struct FakeNetwork final : ISocialNetworkSdk {
+    bool IsInitialized() const override { return initialized; }
+    void Initialize(std::function<void()> done) override { done(); }
+    void ActivateApp() override {}
+    void LogAppEvent(std::string_view, const SdkParams&) override {}
+    bool IsLoggedIn() const override { return loggedIn; }
+    void LogIn(const std::vector<std::string>& permissions, std::function<void(std::string)> done) override {
+        asked = permissions;
+        pending = std::move(done);
+    }
+    std::optional<SocialAccessToken> AccessToken() const override {
+        return loggedIn ? std::optional<SocialAccessToken>(SocialAccessToken{"fb-token", "fb-user"}) : std::nullopt;
+    }
+    void LogOut() override { ++logouts; }
+    bool initialized = true;
+    bool loggedIn = false;
+    int logouts = 0;
+    std::vector<std::string> asked;
+    std::function<void(std::string)> pending;
+};
+
+struct FakePlatform final : IGamesPlatformSignIn {
+    void Initialize(bool idToken) override { requestIdToken = idToken; }
+    void Activate() override {}
+    bool IsAuthenticated() const override { return signedIn; }
+    void Authenticate(SignInPrompt p, std::function<void(SignInStatus)> done) override {
+        prompts.push_back(p);
+        pending = std::move(done);
+    }
+    std::string LocalUserId() const override { return "g-user"; }
+    std::string IdToken() const override { return "g-id-token"; }
+    void SignOut() override { signedIn = false; }
+    bool signedIn = false;
+    bool requestIdToken = false;
+    std::vector<SignInPrompt> prompts;
+    std::function<void(SignInStatus)> pending;
+};
+
+class LoginProviders : public Testing::BackendFixture {};
+
+TEST_F(LoginProviders, TheSocialNetworkAnswersWhatItsSdkSaysAfter120FramesAndIgnoresALateAnswer) {
+    FakeNetwork sdk;
+    SocialNetworkLoginProvider provider(sdk, loop);
+    std::vector<std::string> events;
+    provider.OnAuthenticateEvent.Add(owner, [&](bool in, const std::string& error, std::int64_t, const std::string& t) {
+        events.push_back(t + (in ? " in " : " out ") + error);
+    });
+    std::vector<SocialData> first, second;
+    provider.Login([&](const SocialData& d) { first.push_back(d); }, true);
+    provider.Login([&](const SocialData& d) { second.push_back(d); }, true);
+    ASSERT_EQ(second.size(), 1u);  // refused at once, the pending login untouched
+    EXPECT_FALSE(second[0].IsFilled());
+    EXPECT_EQ(sdk.asked, std::vector<std::string>{"public_profile"});
+    for (int frame = 0; frame < 119; ++frame) Frame();
+    EXPECT_TRUE(first.empty());
+    sdk.loggedIn = true;  // the SDK's state at the 120th frame is what the caller gets
+    Frame();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].SocialUserId, "fb-user");
+    EXPECT_EQ(first[0].SocialToken, "fb-token");
+    sdk.pending("");
+    EXPECT_TRUE(events.empty());
+
+    // An answer in time is reported; a logout with nobody logged in asks the SDK nothing.
+    sdk.loggedIn = false;
+    provider.Login([&](const SocialData& d) { first.push_back(d); }, false);
+    sdk.pending("declined");
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_FALSE(first[1].IsFilled());
+    EXPECT_EQ(first[1].SocialType, "facebook");
+    EXPECT_EQ(events, std::vector<std::string>{"facebook out declined"});
+    provider.Logout();
+    EXPECT_EQ(sdk.logouts, 0);
+}
+
+TEST_F(LoginProviders, TheGamesPlatformAnswersASignedInUserAtOnceAndReportsAnInteractiveSignIn) {
+    FakePlatform sdk;
+    GamesPlatformLoginProvider provider(sdk, loop);
+    EXPECT_TRUE(sdk.requestIdToken);
+    std::vector<std::string> events;
+    provider.OnAuthenticateEvent.Add(owner, [&](bool in, const std::string& status, std::int64_t, const std::string& t) {
+        events.push_back(t + (in ? " in " : " out ") + status);
+    });
+    std::vector<SocialData> got;
+    provider.Login([&](const SocialData& d) { got.push_back(d); }, true);
+    EXPECT_EQ(sdk.prompts, std::vector<SignInPrompt>{SignInPrompt::Once});
+    sdk.pending(SignInStatus::NotSignedIn);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(got[0].IsFilled());
+    EXPECT_EQ(events.size(), 1u);
+
+    sdk.signedIn = true;
+    provider.Login([&](const SocialData& d) { got.push_back(d); }, false);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].SocialUserId, "g-user");
+    EXPECT_EQ(got[1].SocialToken, "g-id-token");
+    EXPECT_EQ(events.size(), 1u);  // no interactive sign-in, no event
+    provider.Logout();
+    EXPECT_FALSE(sdk.signedIn);
+}
+
+}  // namespace
+}  // namespace Zestory
