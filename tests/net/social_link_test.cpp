@@ -33,7 +33,8 @@ struct TestProvider final : ISocialDataProvider {
 };
 
 struct TestWindow final : ISocialServiceForceLinkDelegate {
-    void OnForceLinkToThisAccount(const std::string& socialType, const ::profiles::GetUsersSettingsResponse::Entry& current,
+    void OnForceLinkToThisAccount(const std::string& socialType,
+                                  const ::profiles::GetUsersSettingsResponse::Entry& current,
                                   const ::profiles::GetUsersSettingsResponse::Entry& other,
                                   std::function<void(ForceLinkResult)> action) override {
         shown.push_back(socialType + " " + current.name() + " / " + other.name());
@@ -61,7 +62,8 @@ protected:
                 forceLinks.push_back(request.forcelink());
                 return HttpAnswer{200, ::auth::LinkSocialResponse().SerializeAsString()};
             }
-            if (line.path == "/auth/UnlinkSocial") return HttpAnswer{200, ::auth::UnlinkSocialResponse().SerializeAsString()};
+            if (line.path == "/auth/UnlinkSocial")
+                return HttpAnswer{200, ::auth::UnlinkSocialResponse().SerializeAsString()};
             if (line.path == "/profiles/GetUsersSettings") {
                 ::profiles::GetUsersSettingsResponse settings;
                 for (const auto& [id, name] : entries) {
@@ -81,8 +83,9 @@ protected:
     // Links by type and runs frames until the flow ended.
     std::optional<LinkUnlinkResult> LinkNow(ISocialServiceForceLinkDelegate* window) {
         std::optional<LinkUnlinkResult> result;
-        vexo->SocialService().Link(std::optional<std::string>("google"), window,
-                                   [&](const SocialData&, LinkUnlinkResult r) { result = r; }, false);
+        vexo->SocialService().Link(
+            std::optional<std::string>("google"), window, [&](const SocialData&, LinkUnlinkResult r) { result = r; },
+            false);
         RunUntil([&] { return result.has_value(); });
         return result;
     }
@@ -117,14 +120,42 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
         bool windowShown;
     };
     const std::vector<Case> cases = {
-        {"already mine", true, 200, true, ForceLinkResult::Cancel, LinkUnlinkResult::AlreadyLinkedToThisAccount, {}, 0,
+        {"already mine",
+         true,
+         200,
+         true,
+         ForceLinkResult::Cancel,
+         LinkUnlinkResult::AlreadyLinkedToThisAccount,
+         {},
+         0,
          false},
-        {"nobody's", false, 601, true, ForceLinkResult::Cancel, LinkUnlinkResult::LinkedToThisAccount, {false}, 0,
+        {"nobody's",
+         false,
+         601,
+         true,
+         ForceLinkResult::Cancel,
+         LinkUnlinkResult::LinkedToThisAccount,
+         {false},
+         0,
          false},
-        {"moved here", false, 200, true, ForceLinkResult::LinkToThisAccount, LinkUnlinkResult::LinkedToThisAccount,
-         {true}, 0, true},
-        {"link or load", false, 200, true, ForceLinkResult::LinkOrLoadAccount, LinkUnlinkResult::LinkedToThisAccount,
-         {false}, 0, true},
+        {"moved here",
+         false,
+         200,
+         true,
+         ForceLinkResult::LinkToThisAccount,
+         LinkUnlinkResult::LinkedToThisAccount,
+         {true},
+         0,
+         true},
+        {"link or load",
+         false,
+         200,
+         true,
+         ForceLinkResult::LinkOrLoadAccount,
+         LinkUnlinkResult::LinkedToThisAccount,
+         {false},
+         0,
+         true},
         {"cancelled", false, 200, true, ForceLinkResult::Cancel, LinkUnlinkResult::Canceled, {}, 1, true},
         // The collision window needs both players: an answer without the other one fails the flow.
         {"other missing", false, 200, false, ForceLinkResult::Cancel, LinkUnlinkResult::Failed, {}, 1, false},
@@ -149,7 +180,8 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(forceLinks, c.forceLinks);
         EXPECT_EQ(logouts, c.logouts);
-        EXPECT_EQ(window.shown, c.windowShown ? std::vector<std::string>{"google Me / Them"} : std::vector<std::string>{});
+        EXPECT_EQ(window.shown,
+                  c.windowShown ? std::vector<std::string>{"google Me / Them"} : std::vector<std::string>{});
         EXPECT_FALSE(vexo->SocialService().IsRunning());
     }
 }
@@ -157,8 +189,9 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
 TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
     std::vector<LinkUnlinkResult> results;
     owner = self;
-    vexo->SocialService().Link(std::optional<std::string>("google"), nullptr,
-                               [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); }, false);
+    vexo->SocialService().Link(
+        std::optional<std::string>("google"), nullptr,
+        [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); }, false);
     vexo->SocialService().Unlink("google", [&](const SocialData&, LinkUnlinkResult r) { results.push_back(r); });
     EXPECT_EQ(results, std::vector<LinkUnlinkResult>{LinkUnlinkResult::Failed});
     ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }));
@@ -282,9 +315,10 @@ TEST_F(LoginProviders, TheGamesPlatformAnswersASignedInUserAtOnceAndReportsAnInt
     GamesPlatformLoginProvider provider(sdk, loop);
     EXPECT_TRUE(sdk.requestIdToken);
     std::vector<std::string> events;
-    provider.OnAuthenticateEvent.Add(owner, [&](bool in, const std::string& status, std::int64_t, const std::string& t) {
-        events.push_back(t + (in ? " in " : " out ") + status);
-    });
+    provider.OnAuthenticateEvent.Add(owner,
+                                     [&](bool in, const std::string& status, std::int64_t, const std::string& t) {
+                                         events.push_back(t + (in ? " in " : " out ") + status);
+                                     });
     std::vector<SocialData> got;
     provider.Login([&](const SocialData& d) { got.push_back(d); }, true);
     EXPECT_EQ(sdk.prompts, std::vector<SignInPrompt>{SignInPrompt::Once});

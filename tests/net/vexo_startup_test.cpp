@@ -6,9 +6,9 @@
 
 #include "backend_fixture.h"
 #include "engine/platform/http_client.h"
-#include "net/transport/http_client_logger.h"
 #include "net/services/profile_service.h"
 #include "net/services/tavo_service.h"
+#include "net/transport/http_client_logger.h"
 #include "net/transport/vexo_websocket.h"
 #include "srv/profiles/profiles.pb.h"
 

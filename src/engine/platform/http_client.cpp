@@ -259,7 +259,8 @@ Pinning PinningOf(const HttpHooks* hooks, const HttpRequest& request) {
         for (std::string& address : hooks->fixedAddresses(url->host))
             if (IsIpLiteral(address)) pinning.addresses.push_back(std::move(address));
     } catch (...) {
-        if (hooks->log) hooks->log->Exception("HttpClient", "the fixed addresses of " + url->host, std::current_exception());
+        if (hooks->log)
+            hooks->log->Exception("HttpClient", "the fixed addresses of " + url->host, std::current_exception());
         pinning.addresses.clear();
     }
     if (pinning.addresses.empty()) {
