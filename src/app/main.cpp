@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr std::int64_t FrameNanos = 16'666'667;
-
 int Fail(const std::string& line) {
     std::cerr << "zestory: " << line << "\n";
     return 1;
@@ -99,18 +97,7 @@ int main(int argc, char** argv) {
         window->PauseChanged.Add(owner, [&scene](bool paused) { scene.ApplicationPause(paused); });
         host->Start(scene);
 
-        std::int64_t next = clock.MonotonicNanos();
-        while (!quit) {
-            window->PumpEvents();
-            scene.RunFrame(true);
-            window->Present();
-            next += FrameNanos;
-            const std::int64_t wait = next - clock.MonotonicNanos();
-            if (wait > 0)
-                std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-            else
-                next = clock.MonotonicNanos();
-        }
+        RunFrames(*window, scene, clock, quit);
         scene.Quit();
         host.reset();
         if (backEnd) backEnd->Stop();

@@ -11,11 +11,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "base/clock.h"
 #include "base/loop.h"
@@ -33,8 +31,6 @@
 namespace {
 
 using namespace Zestory;
-
-constexpr std::int64_t FrameNanos = 16'666'667;
 
 int Fail(const std::string& why) {
     std::cerr << "zestory-stands: " << why << "\n";
@@ -75,18 +71,7 @@ int RunWindow(const std::string& name, int width, int height) {
     window->TextEntered.Add(owner, [&scene](const std::string& typed) {
         for (Tests::KeyedStand* stand : scene.FindComponents<Tests::KeyedStand>()) stand->OnTyped(typed);
     });
-    std::int64_t next = clock.MonotonicNanos();
-    while (!quit) {
-        window->PumpEvents();
-        scene.RunFrame(true);
-        window->Present();
-        next += FrameNanos;
-        const std::int64_t wait = next - clock.MonotonicNanos();
-        if (wait > 0)
-            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-        else
-            next = clock.MonotonicNanos();
-    }
+    RunFrames(*window, scene, clock, quit);
     scene.Quit();
     static Window* keptWindow = nullptr;  // closing a GL context leaks inside the driver
     keptWindow = window.release();

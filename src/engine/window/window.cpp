@@ -2,11 +2,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "base/clock.h"
 #include "engine/input/pointer.h"
 #include "engine/render/gpu_device.h"
 #include "engine/render/graphics.h"
+#include "engine/scene/scene.h"
 
 namespace Zestory {
 
@@ -198,6 +202,22 @@ void Window::PumpEvents() {
 void Window::Present() {
     if (Graphics* g = graphics.Get()) g->Present();
     SDL_GL_SwapWindow(native->window);
+}
+
+void RunFrames(Window& window, Scene& scene, const Clock& clock, const bool& quit) {
+    constexpr std::int64_t FrameNanos = 16'666'667;
+    std::int64_t next = clock.MonotonicNanos();
+    while (!quit) {
+        window.PumpEvents();
+        scene.RunFrame(true);
+        window.Present();
+        next += FrameNanos;
+        const std::int64_t wait = next - clock.MonotonicNanos();
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+        else
+            next = clock.MonotonicNanos();
+    }
 }
 
 }  // namespace Zestory

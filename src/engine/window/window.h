@@ -17,6 +17,9 @@
 
 namespace Zestory {
 
+class Clock;
+class Scene;
+
 class EventSystem;
 class GpuDevice;
 class Graphics;
@@ -82,5 +85,9 @@ private:
     Vec2 mouse{0, 0};
     std::vector<long long> fingers;  // slot i is pointer i + 1; -1 when free
 };
+
+// Runs `scene` into `window` a frame at a time, about 60 frames a second of `clock`, until `quit`
+// is set: the window's events, the frame drawn, then shown.
+void RunFrames(Window& window, Scene& scene, const Clock& clock, const bool& quit);
 
 }  // namespace Zestory
