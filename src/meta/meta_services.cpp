@@ -67,6 +67,27 @@ const Configs::SpriteAtlases::RewardSpritesCatalogue* RewardVisuals() {
     return SceneAsset<Configs::SpriteAtlases::RewardSpritesCatalogue>("Restaurant/Configs/RewardSpritesCatalogue");
 }
 
+std::vector<RewardVisualData> RewardVisualItems(const SvConfigGame::Reward& reward) {
+    std::vector<RewardVisualData> items;
+    const auto* visuals = RewardVisuals();
+    if (!visuals) return items;
+    std::vector<Configs::SpriteAtlases::RewardVisualData> lines;
+    visuals->FillRewardsVisualData(reward, lines);
+    for (const auto& line : lines) {
+        RewardVisualData item;
+        item.Type = RewardVisualType(std::int32_t(line.Type));
+        item.DefaultData = {line.DefaultData.BackgroundIconSmall, line.DefaultData.IconSmall, line.DefaultData.IconBig,
+                            line.DefaultData.Count};
+        item.TokenData.TokenTypeId = line.TokenData.TokenTypeId;
+        item.SkinData.SkinId = std::uint32_t(line.SkinData.SkinId);
+        item.BoosterData.BoosterType = std::int32_t(line.BoosterData.BoosterType);
+        item.DeviceData = {std::uint32_t(line.DeviceData.DeviceTypeId), std::uint32_t(line.DeviceData.GradeType),
+                           line.DeviceData.NameLocKey};
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 const Configs::SkinConfigDB* SkinVisuals() {
     return SceneAsset<Configs::SkinConfigDB>("Restaurant/Configs/SkinConfigDB");
 }

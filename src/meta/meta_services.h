@@ -7,8 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "config/game_config/config_reward.pb.h"
 #include "core/config_manager.h"
 #include "core/game.h"
+#include "schema/config_namespaces.h"
+#include "ui/widgets/reward_visual_data.h"
 
 namespace pdata {
 class Invites;
@@ -58,6 +61,8 @@ const Configs::KitchenConfig* KitchenVisuals();
 const Configs::BoostersConfig* BoosterVisuals();
 // How rewards and skins look: icons of each reward kind, the skins' rarity visuals.
 const Configs::SpriteAtlases::RewardSpritesCatalogue* RewardVisuals();
+// A reward as the lines that a reward tooltip shows; none without the catalogue.
+std::vector<RewardVisualData> RewardVisualItems(const SvConfigGame::Reward& reward);
 const Configs::SkinConfigDB* SkinVisuals();
 
 // The text of a key, or the key itself when no text table is loaded.

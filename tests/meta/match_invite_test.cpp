@@ -3,6 +3,7 @@
 #include "arena/start/start_level_window.h"
 #include "fake_inbox.h"
 #include "meta_screens.h"
+#include "support/log_guard.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/social/match_invite_notification.h"
 
@@ -13,6 +14,8 @@ using Testing::FakeInbox;
 
 struct Invites : Testing::MetaScreens {
     FakeInbox inbox;
+    // The friends-matchmaking analytics go to an operation that is retired and says so.
+    Testing::ExpectLogError retiredAnalytics{"FriendsMatchmaking is obsolete"};
     Invites() { dynamic_cast<Testing::FakeVexo&>(*Game::Vexo()).notificationsBox = &inbox; }
 
     ::notifications::Notification Invitation(const std::string& payload, std::int64_t secondsLeft,

@@ -8,9 +8,11 @@
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby_fixture.h"
 #include "ui/screens/social/friend_dialogs.h"
+#include "ui/screens/social/link_collision_window.h"
 #include "ui/screens/social/pick_friend_window.h"
 #include "ui/screens/social/social_window.h"
 #include "ui/widgets/message_manager.h"
+#include "ui/widgets/system_popups.h"
 
 namespace Zestory {
 namespace {
@@ -26,6 +28,8 @@ constexpr const char* OwnGame = "Avatars { Selected: 1 Collection { ID: 1 Availa
 
 struct Social : Testing::MetaScreens {
     FakeFriendsManager friends;
+    // The friends activities go to analytics operations that are retired and say so.
+    Testing::ExpectLogError retiredActivity{"FriendsActivity is obsolete"};
 
     void SetUp() override { static_cast<Testing::FakeVexo*>(Game::Vexo())->friendsList = &friends; }
     void StartLobby() { Start(OwnGame, OwnShared); }
@@ -162,6 +166,7 @@ TEST_F(Social, TheRequestsTabAnswersReceivedAndSentRequestsAndCountsTheReceivedO
 
     Tap(*bob.Object().Find("Accept")->GetComponent<Button>());
     EXPECT_EQ(friends.added, (std::vector<std::string>{"bob"}));
+    EXPECT_EQ(retiredActivity.Count(), 1);
     Tap(*sent.Object().Find("Decline")->GetComponent<Button>());
     EXPECT_EQ(friends.removed, (std::vector<std::string>{"sent"}));
 
@@ -446,6 +451,46 @@ TEST_F(Picker, WithNobodyOnlineThePickerSaysSoAndGreysPlay) {
     EXPECT_FALSE(picker.SelectAll().Interactable());
     EXPECT_FALSE(picker.PlayButton().Interactable());
     Shoot("pick_friend_empty");
+}
+
+TEST_F(Social, TheLinkCollisionWindowAnswersOnceAfterTheConfirmation) {
+    StartLobby();
+    std::vector<ForceLinkResult> answers;
+    auto show = [&] {
+        ui->ShowWindow<SocialServiceLinkCollisionWindow>(LinkCollisionData{
+            .SocialType = "google",
+            .ResolveAction = [&](ForceLinkResult r) { answers.push_back(r); },
+            .CurrentProfile = {.Name = "Chef", .Level = 3, .Avatar = "avatar_back", .Gold = 120, .Gems = 5},
+            .OtherProfile = {.Name = "Борис", .Level = 12, .Avatar = "avatar_back", .Gold = 9000, .Gems = 40},
+        });
+        Frames(30);
+        return ui->GetWindow<SocialServiceLinkCollisionWindow>();
+    };
+    auto* window = show();
+    EXPECT_EQ(window->Header().GetText(), "This the games platform account belongs to a level 12 chef");
+    ExpectLabelsFit(window->Object());
+    Shoot("link_collision");
+
+    // Backing out of the question leaves the choice open.
+    TapButton(*window, "Content/Body/Answers/Switch");
+    ASSERT_TRUE(ui->IsOpenedWindow<ConfirmWindow>());
+    ui->GetWindow<ConfirmWindow>()->Cancel();
+    Frames(30);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(ui->IsOpenedWindow<SocialServiceLinkCollisionWindow>());
+
+    TapButton(*window, "Content/Body/Answers/Keep");
+    ui->GetWindow<ConfirmWindow>()->Confirm();
+    Frames(30);
+    EXPECT_EQ(answers, (std::vector<ForceLinkResult>{ForceLinkResult::Cancel}));
+    EXPECT_FALSE(ui->IsOpenedWindow<SocialServiceLinkCollisionWindow>());
+
+    window = show();
+    TapButton(*window, "Content/Body/Answers/Switch");
+    ui->GetWindow<ConfirmWindow>()->Confirm();
+    Frames(30);
+    EXPECT_EQ(answers.back(), ForceLinkResult::LoginToOtherAccount);
+    EXPECT_EQ(answers.size(), 2u);
 }
 
 TEST_F(Social, NamesWithMarkupEmojiCyrillicOrTheGreatestLengthShowLiterallyAndFit) {

@@ -3,6 +3,9 @@
 #include <limits>
 
 #include "base/log.h"
+#include "core/avatars_controller.h"
+#include "core/game.h"
+#include "ui/core/ui_manager.h"
 
 namespace Zestory::Core::Loading {
 namespace {
@@ -37,9 +40,10 @@ LinkCollisionProfile SocialServiceLinkCollisionResolver::ReadProfile(
     profile.Level = IntValue(info, LevelKey);
     profile.Gold = IntValue(info, "gold");
     profile.Gems = IntValue(info, "gems");
-    // PENDING(profile): Game::avatarsController->GetAvatarBuiltinKeyOrURL(info, entry.avatarurl(), false),
-    //     which gives avatar 1 for an empty record; the fallback stays for when it gives none.
-    profile.Avatar = FallbackAvatar;
+    const auto avatar = Game::avatarsController
+                            ? Game::avatarsController->GetAvatarBuiltinKeyOrURL(info, entry.avatarurl(), false)
+                            : std::nullopt;
+    profile.Avatar = avatar && !avatar->empty() ? *avatar : FallbackAvatar;
     return profile;
 }
 
@@ -51,9 +55,8 @@ void SocialServiceLinkCollisionResolver::OnForceLinkToThisAccount(
     data.ResolveAction = std::move(forceLinkAction);
     data.CurrentProfile = ReadProfile(current);
     data.OtherProfile = ReadProfile(other);
-    // PENDING(ui/screens): Game::uiManager->ShowWindow<SocialServiceLinkCollisionWindow>(data); the window
-    //     hands the player's choice to data.ResolveAction.
     ResolverLog().WithField("socialType", socialType).Info("account link collision");
+    if (Game::uiManager) Game::uiManager->ShowWindow<SocialServiceLinkCollisionWindow>(std::move(data));
 }
 
 }  // namespace Zestory::Core::Loading

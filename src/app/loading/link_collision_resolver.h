@@ -9,26 +9,13 @@
 
 #include "net/session.h"
 #include "srv/profiles/profiles.pb.h"
+#include "ui/screens/social/link_collision_window.h"
 
 namespace Zestory::Core::Loading {
 
 using ForceLinkResult = ::Zestory::ForceLinkResult;
-
-// One side of the collision window.
-struct LinkCollisionProfile {
-    std::string Name;
-    std::uint32_t Level = 0;
-    std::string Avatar;
-    std::uint32_t Gold = 0;
-    std::uint32_t Gems = 0;
-};
-
-struct LinkCollisionData {
-    std::string SocialType;
-    std::function<void(ForceLinkResult)> ResolveAction;
-    LinkCollisionProfile CurrentProfile;
-    LinkCollisionProfile OtherProfile;
-};
+using LinkCollisionProfile = ::Zestory::LinkCollisionProfile;
+using LinkCollisionData = ::Zestory::LinkCollisionData;
 
 class SocialServiceLinkCollisionResolver : public ISocialServiceForceLinkDelegate {
 public:

@@ -9,6 +9,7 @@
 #include "base/lifetime.h"
 #include "meta/ladders/ladder_actions.h"
 #include "meta/ladders/ladder_data.h"
+#include "meta/meta_services.h"
 #include "meta/rewards/take_reward_data.h"
 #include "net/services/ladder_manager.h"
 
@@ -22,6 +23,9 @@ class EventsConfigEntity;
 
 class AbstractLadderController : public ILadderActions, public Trackable {
 public:
+    std::vector<RewardVisualData> RewardVisualItems(const SvConfigGame::Reward& reward) override {
+        return MetaServices::RewardVisualItems(reward);
+    }
     virtual void Release();
     virtual void OnPlayerAvatarChanged(const std::string& avatar) = 0;
 

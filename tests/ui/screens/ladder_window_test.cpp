@@ -4,6 +4,7 @@
 #include "engine/scene/scene_object.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby_fixture.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 namespace {
@@ -12,6 +13,12 @@ struct Actions : ILadderActions {
     std::vector<std::pair<RewardBoxType, bool>> taken;
     void OnElementClick(const std::string&, RectTransform&) override {}
     void TakeLadderReward(RewardBoxType box, bool pack) override { taken.emplace_back(box, pack); }
+    // One line a reward.
+    std::vector<RewardVisualData> RewardVisualItems(const SvConfigGame::Reward& reward) override {
+        RewardVisualData line;
+        line.DefaultData.Count = std::uint32_t(reward.id());
+        return {line};
+    }
 };
 
 std::shared_ptr<const SvConfigGame::Reward> Gems(int count) {
@@ -199,6 +206,25 @@ TEST_F(Ladder, TheOwnBoxTakesAnAvailableRewardAndOtherNamesShowAsTyped) {
     EXPECT_NE(std::find(places.begin(), places.end(), "150+"), places.end());
     Shoot("ladder_names");
     ExpectLabelsFit(window->Object());
+}
+
+TEST_F(Ladder, AnotherPlacesBoxShowsWhatItsRewardHolds) {
+    LadderData data = Board(12, 5);
+    for (auto& player : data.LadderPlayers) player.Reward = Gems(3);
+    Open(data);
+    Settle();
+    LadderElement* other = nullptr;
+    for (LadderElement* row : window->List().Object().GetComponentsInChildren<LadderElement>())
+        if (row->IsBodyShown() && row->PlaceText().GetText() == "4") other = row;
+    ASSERT_NE(other, nullptr);
+    other->ClickReward();
+    Frames(30);
+    auto* tooltip = dynamic_cast<RewardTooltip*>(TooltipManager::Instance()->Current());
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_EQ(tooltip->Cells().size(), 1u);
+    EXPECT_EQ(dynamic_cast<RewardTooltipVisualDefault*>(tooltip->Cells()[0])->CountText(), "x703");
+    EXPECT_TRUE(ladderActions.taken.empty());
+    Shoot("ladder_reward_tooltip");
 }
 
 TEST_F(Ladder, AWindowThatMustNotCloseStaysOpen) {

@@ -9,6 +9,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
+#include "ui/core/tooltip_manager.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 
@@ -321,8 +323,20 @@ void LadderWindow::RewardClickHandler(LadderElement& row) {
         if (ladderActions) ladderActions->TakeLadderReward(row.GetRewardBoxType(), true);
         return;
     }
-    // PENDING(ui): the tooltip manager shows a RewardTooltip of row.Reward() at the row's bottom
-    //     anchor (line filter Top) when the row stands above maxBottomAnchorY, else at its top anchor.
+    ShowRewardTooltip(row);
+}
+
+void LadderWindow::ShowRewardTooltip(LadderElement& row) {
+    TooltipManager* tooltips = TooltipManager::Instance();
+    const auto& reward = row.Reward();
+    if (!tooltips || !reward || !ladderActions) return;
+    // A row high on the screen shows the tooltip below it, one low down above it.
+    const bool above = row.Object().GetTransform().Position().y - 0.5f > maxBottomAnchorY->Position().y;
+    RectTransform* anchor = above ? row.RewardBottomAnchor() : row.RewardTopAnchor();
+    if (!anchor) return;
+    tooltips->Show<RewardTooltip>(
+        ladderActions->RewardVisualItems(*reward), *anchor, nullptr, std::nullopt,
+        above ? TooltipAnchor::AnchorYLineFilter::Top : TooltipAnchor::AnchorYLineFilter::Bottom);
 }
 
 // ---- positions ----

@@ -179,6 +179,8 @@ private:
     void BindRow(SceneObject& row, int index);
     void RowBound(LadderElement& row);
     void RewardClickHandler(LadderElement& row);
+    // What another place's reward holds, beside its row.
+    void ShowRewardTooltip(LadderElement& row);
     float ItemHeight(int index) const;
     Vec2 PlayerAnchoredPosition(int index) const;
     void SetContentPosition(float y);

@@ -147,7 +147,9 @@ void AddFriendWindow::SendInvite(const std::string& code) {
         return FriendEntries::Toast(FriendEntries::Text("invite_code_is_your_own"));
     if (code.size() != std::size_t(CodeLength))
         return FriendEntries::Toast(FriendEntries::Text("invite_code_should_have_6_char"));
-    if (manager) manager->FriendsAddByInviteCode(code);
+    if (!manager) return;
+    manager->FriendsAddByInviteCode(code);
+    FriendEntries::Activity("out_friend_request", code);
 }
 
 void AddFriendWindow::CopyCode() { GameClipboard().SetText(codeText->GetText()); }
@@ -186,6 +188,7 @@ void RemoveFriendWindow::Init(const ::friends::Friend& entry) {
 
 void RemoveFriendWindow::RemoveFriend() {
     if (IFriendsManager* manager = FriendEntries::Manager()) manager->FriendsRemove({friendData.userid()});
+    FriendEntries::Activity("delete_friend", friendData.userid());
 }
 
 void RemoveFriendWindow::OnFriendListUpdated() {
@@ -248,9 +251,20 @@ void PlayerInfoWindow::Send(bool add) {
         manager->FriendsRemove({playerUserId});
 }
 
-void PlayerInfoWindow::AddToFriends() { Send(true); }
-void PlayerInfoWindow::Accept() { Send(true); }
-void PlayerInfoWindow::Decline() { Send(false); }
+void PlayerInfoWindow::AddToFriends() {
+    Send(true);
+    FriendEntries::Activity("out_friend_request", playerUserId);
+}
+
+void PlayerInfoWindow::Accept() {
+    Send(true);
+    FriendEntries::Activity("in_friend_request_confirmed", playerUserId);
+}
+
+void PlayerInfoWindow::Decline() {
+    Send(false);
+    if (friendData) FriendEntries::DeclineActivity(*friendData);
+}
 
 void PlayerInfoWindow::RemoveFromFriends() {
     Close(true);
@@ -304,6 +318,7 @@ void FriendTooltip::AddFriend() {
     IFriendsManager* manager = FriendEntries::Manager();
     if (!manager) return;
     manager->FriendsAdd({userId});
+    FriendEntries::Activity("out_friend_request", userId);
     FriendEntries::Toast(FriendEntries::Text("add_friend_message"));
 }
 

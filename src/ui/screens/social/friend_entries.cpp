@@ -8,6 +8,7 @@
 #include "net/services/friends_manager.h"
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "ui/widgets/message_manager.h"
 
 namespace Zestory::FriendEntries {
@@ -45,6 +46,15 @@ std::string OwnUserId() { return Game::Profile().SharedSettings().UserId(); }
 void OpenSocialNetworkPage() {
     const auto* settings = Game::configs ? Game::configs->Get<Configs::GameSettingConfigEntity>() : nullptr;
     if (settings && settings->Config()) UrlOpener().Open(settings->Config()->facebook_link());
+}
+
+void Activity(std::string_view activity, const std::string& userId) {
+    Analytic::ZsAnalytic::FriendsActivity(activity, userId);
+}
+
+void DeclineActivity(const ::friends::Friend& entry) {
+    if (HasState(entry, ::friends::FriendStateInvited)) Activity("out_friend_request_cancel", entry.userid());
+    if (HasState(entry, ::friends::FriendStateInvite)) Activity("in_friend_request_declined", entry.userid());
 }
 
 void Toast(const std::string& text) {

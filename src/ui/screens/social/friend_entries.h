@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "srv/friends/friends.pb.h"
@@ -33,6 +34,10 @@ std::string OwnUserId();
 
 // The game's page on the social network, in the system browser.
 void OpenSocialNetworkPage();
+// The friends activity of analytics: what the player did, and with whom.
+void Activity(std::string_view activity, const std::string& userId);
+// The activity of declining: withdrawing the player's own offer, or refusing one received.
+void DeclineActivity(const ::friends::Friend& entry);
 // A short message over the screen.
 void Toast(const std::string& text);
 // The text of a localisation key.

@@ -14,6 +14,7 @@
 #include "net/services/tavo_service.h"
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
+#include "telemetry/analytics/game_analytics.h"
 
 namespace Zestory {
 
@@ -169,12 +170,12 @@ void MatchInviteNotification::Init(ILobbyControllerActions& actions) {
     panel.CancelEvent.RemoveAll(*this);
     panel.CancelEvent.Add(*this, [this] {
         HidePartnerEvent.Raise();
-        // PENDING(telemetry): the friends-matchmaking action "in_arena_request_declined".
+        SendAnalytics("in_arena_request_declined");
         currentNotification.reset();
     });
     panel.PlayEvent.RemoveAll(*this);
     panel.PlayEvent.Add(*this, [this] {
-        // PENDING(telemetry): the friends-matchmaking action "in_arena_request_confirmed".
+        SendAnalytics("in_arena_request_confirmed");
         currentNotification.reset();
     });
 }
@@ -203,9 +204,11 @@ void MatchInviteNotification::OnFriendSuggestMatch(const ::notifications::Notifi
     }
     currentNotification = std::move(parsed);
     if (isOpen) UpdateNotificationPanelState(currentNotification, true);
+    SendAnalytics("in_arena_request");
 }
 
 void MatchInviteNotification::OnFriendRejectMatch(const ::notifications::Notification&) {
+    SendAnalytics("in_arena_request_cancel");
     currentNotification.reset();
     if (isOpen) {
         UpdateNotificationPanelState(std::nullopt, true);
@@ -223,6 +226,13 @@ void MatchInviteNotification::OnClose() {
     isOpen = false;
     HidePartnerEvent.Raise();
     StopHideRoutine();
+}
+
+void MatchInviteNotification::SendAnalytics(std::string_view action) const {
+    if (currentNotification)
+        Analytic::ZsAnalytic::FriendsMatchmaking(action, currentNotification->LevelId,
+                                                 std::uint32_t(currentNotification->EventType),
+                                                 currentNotification->UserId);
 }
 
 void MatchInviteNotification::CleanNotification() {
@@ -243,8 +253,10 @@ void MatchInviteNotification::StopHideRoutine() {
 
 Routine MatchInviteNotification::HideNotificationRoutine(double seconds) {
     co_await WaitRealSeconds(seconds);
-    // PENDING(telemetry): the friends-matchmaking action "in_arena_request_timeout".
-    if (matchInviteNotificationPanel->IsActive) matchInviteNotificationPanel->Hide(false);
+    if (matchInviteNotificationPanel->IsActive) {
+        SendAnalytics("in_arena_request_timeout");
+        matchInviteNotificationPanel->Hide(false);
+    }
     hideNotificationRoutine = {};
     CleanNotification();
 }

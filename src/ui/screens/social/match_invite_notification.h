@@ -94,6 +94,8 @@ public:
     void Describe(Fields& fields) override;
 
 private:
+    // The friends-matchmaking analytics of the current invitation, if any.
+    void SendAnalytics(std::string_view action) const;
     void CleanNotification();
     void StartHideRoutine(std::int64_t finishedAt);
     void StopHideRoutine();

@@ -206,10 +206,12 @@ void FriendRequestItemV2::UpdateStatus(::topics::UserStatus status, ::topics::Us
 
 void FriendRequestItemV2::Accept() {
     if (IFriendsManager* manager = FriendEntries::Manager()) manager->FriendsAdd({Data().userid()});
+    FriendEntries::Activity("in_friend_request_confirmed", Data().userid());
 }
 
 void FriendRequestItemV2::Decline() {
     if (IFriendsManager* manager = FriendEntries::Manager()) manager->FriendsRemove({Data().userid()});
+    FriendEntries::DeclineActivity(Data());
 }
 
 void FriendRequestItemV2::OpenPlayerInfo() { FriendWindows::ShowPlayerInfo(Data()); }
