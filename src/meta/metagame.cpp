@@ -27,7 +27,7 @@ void Metagame::Initialize() {
     seasonController.Init(rewardsController, rewardingResources);
     seasonController.Timer().EndTimeEvent.Remove(*this, &Metagame::ReloadProfileOnSeasonEnd);
     seasonController.Timer().EndTimeEvent.Add(*this, &Metagame::ReloadProfileOnSeasonEnd);
-    // PENDING(meta): BankController.Init.
+    bankController.Init(rewardsController, timerManager, &socialServicesController, &currencyConversionController);
     currencyConversionController.Init(lobbyController);
     // The loading spinner finds its popup at each call.
     wardrobeController.Init(currencyConversionController, rewardsController);
@@ -76,8 +76,8 @@ void Metagame::ReloadProfileOnSeasonEnd() {
     ITavoService* tavo = MetaServices::Tavo();
     if (!tavo) return;
     // The answer's diff reaches the profile on the usual path, whatever its code.
-    tavo->ReloadProfile([](int, const ::tavo::ReloadProfileResponse*) {
-        // PENDING(meta/bank): BankController.UpdateWindow(false).
+    tavo->ReloadProfile([self = Ref<Metagame>(*this)](int, const ::tavo::ReloadProfileResponse*) {
+        if (self) self->bankController.UpdateWindow(false);
     });
 }
 
@@ -120,8 +120,8 @@ void Metagame::Release() {
     rewardsController.Release();
     rewardingResources.Release();
     seasonController.Release();
-    // PENDING(meta): release bank.
     wardrobeController.Release();
+    bankController.Release();
     currencyConversionController.Release();
     kitchenController.Release();
     lobbyController.Release();

@@ -15,6 +15,7 @@
 #include "base/lifetime.h"
 #include "base/log.h"
 #include "engine/platform/sdk.h"
+#include "meta/bank/bank_controller.h"
 #include "meta/cap/cap_controller.h"
 #include "meta/economy/booster_buy_controller.h"
 #include "meta/economy/currency_conversion_controller.h"
@@ -105,6 +106,7 @@ public:
     Meta::Wardrobe::WardrobeController& GetWardrobeController() { return wardrobeController; }
     Meta::Season::SeasonController& GetSeasonController() { return seasonController; }
     const Meta::Season::SeasonModel& SeasonModel() const { return seasonController.Model(); }
+    Meta::Bank::BankController& GetBankController() { return bankController; }
 
 private:
     // The server steps of the tutorial that the game profile records.
@@ -116,6 +118,7 @@ private:
     Meta::Timers::TimerManager timerManager;
     Meta::Season::SeasonController seasonController;
     Tutorial::TutorialManager tutorialManager;
+    Meta::Bank::BankController bankController;
     RewardsController rewardsController;
     LoadingSpinnerController loadingSpinnerController;
     Meta::Wardrobe::WardrobeController wardrobeController;

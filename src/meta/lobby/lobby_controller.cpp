@@ -24,6 +24,7 @@
 #include "net/app_storage.h"
 #include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/bank/bank_window.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
@@ -103,10 +104,9 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
         LobbyWindow* lobbyWindow = ui->GetWindow<LobbyWindow>();
         if (lobbyWindow)
             lobbyWindow->Init(*this, activityProgressRoadData, mapController->GetEventData(activityId), *capActions);
-        // PENDING(meta): the bank screen once it exists.
         if (auto* shell = ui->GetWindow<LobbyWindowV2>()) {
-            shell->Init(*this, KitchenPreview(), nullptr, ui->GetWindow<WardrobeWindow>(), lobbyWindow,
-                        ui->GetWindow<MapWindow>(), ui->GetPanel<ResourcePanel>());
+            shell->Init(*this, KitchenPreview(), ui->GetWindow<BankWindow>(), ui->GetWindow<WardrobeWindow>(),
+                        lobbyWindow, ui->GetWindow<MapWindow>(), ui->GetPanel<ResourcePanel>());
             shell->SetEventProgressSource([] {
                 return Game::meta ? Game::meta->GetRewardingResources(RewardingResources::Type::EventProgress, true)
                                   : 0;
@@ -491,7 +491,7 @@ void LobbyController::OpenEnterNameWindow(const std::string& playerName, EnterNa
             EnterNameWindowData{.PlayerName = playerName, .State = state, .IsExitButtonEnabled = true});
 }
 void LobbyController::FocusBankWindow() {
-    // PENDING(meta): BankController's focus handling.
+    if (Game::meta) Game::meta->GetBankController().FocusBankWindow();
 }
 void LobbyController::FocusMapWindow() {
     mapController->FocusMapWindow();

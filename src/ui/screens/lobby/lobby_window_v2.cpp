@@ -4,6 +4,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "ui/screens/bank/bank_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/resource_panel.h"
 
@@ -233,9 +234,10 @@ void LobbyWindowV2::ShowWindow(int index) {
 
 void LobbyWindowV2::ShowBankWindow() { ShowWindow(BankWindowIndex); }
 
-void LobbyWindowV2::ShowBankWindow(const std::string& /*tokenTypeId*/) {
+void LobbyWindowV2::ShowBankWindow(const std::string& tokenTypeId) {
     ShowBankWindow();
-    // PENDING(ui): the bank screen's ScrollTo(tokenTypeId), once the bank screen exists.
+    if (windowItems.size() <= BankWindowIndex) return;
+    if (auto* bank = dynamic_cast<BankWindow*>(windowItems[BankWindowIndex].Window())) bank->ScrollTo(tokenTypeId);
 }
 
 void LobbyWindowV2::SelectWardrobeWindow() {

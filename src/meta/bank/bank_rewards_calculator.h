@@ -1,0 +1,31 @@
+#pragma once
+// What a chest holds at least, as the rows of its tooltip: its season progress points while a
+// season runs, its number of cards, then its cards by rarity in the balance's order.
+//
+//     if (auto data = BankRewardsCalculator::SetupLootBoxTooltipData(chestType, "tooltip_at_least"))
+//         tooltip.Set(*data);
+
+#include <optional>
+#include <string>
+
+#include "config/game_config/config_chest_types.pb.h"
+#include "schema/config_namespaces.h"
+#include "ui/widgets/tooltips.h"
+
+namespace Zestory::Meta::Bank {
+
+class BankRewardsCalculator {
+public:
+    using LootBoxTooltipData = LootboxTooltip::LootBoxTooltipData;
+
+    // None for a chest type that the balance does not list.
+    static std::optional<LootBoxTooltipData> SetupLootBoxTooltipData(SvConfigCommon::ChestType chestType,
+                                                                     const std::string& headerKey);
+    // None without a chest, or for a chest whose record says nothing of its contents.
+    static std::optional<LootBoxTooltipData> SetupLootBoxTooltipRewards(const SvConfigGame::ChestTypeCfg* chest,
+                                                                        const std::string& header);
+    static std::optional<LootBoxTooltipData> SetupLootBoxTooltipRewards(const SvConfigGame::ChestTypeCfg* chest,
+                                                                        const std::string& header, bool isSeason);
+};
+
+}  // namespace Zestory::Meta::Bank
