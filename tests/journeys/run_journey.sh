@@ -3,6 +3,7 @@
 # after another) through zestory-drive in one fresh data folder, which goes afterwards.
 # Usage: run_journey.sh ZESTORY_DRIVE JOURNEY_DIR NAME
 # NAME.args, when there, holds the driver's options for every launch (e.g. --new-account regular).
+# NAME.N.later, when there, holds the seconds that pass on the driver's clock before launch N.
 set -uo pipefail
 drive=$1
 dir=$2
@@ -20,5 +21,10 @@ args=()
 [ -f "$dir/$name.args" ] && read -r -a args < "$dir/$name.args"
 for script in "${scripts[@]}"; do
     echo "== $(basename "$script")"
+    later="${script%.drive}.later"
+    if [ -f "$later" ] && [ -f "$data/DriveClock.txt" ]; then
+        millis=$(( $(cat "$data/DriveClock.txt") + $(cat "$later") * 1000 ))
+        echo "$millis" > "$data/DriveClock.txt"
+    fi
     "$drive" --data-dir "$data" "${args[@]}" "$script" || exit $?
 done
