@@ -29,6 +29,9 @@ inline void PutMetaBalance(ConfigManager& configs) {
     PutConfig(configs, SvConfigCommon::ConfigDataTypeExchangeRates,
               "ExchangeRates { ExchangeType: ExchangeTypeGemToGold Value: 100 }");
     PutConfig(configs, SvConfigCommon::ConfigDataTypeShop, "");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeShopRelations, "");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeOffersVisual, "");
+    PutConfig(configs, SvConfigCommon::ConfigDataTypeChestTypes, "");
     PutConfig(configs, SvConfigCommon::ConfigDataTypeKitchensGradesRestrictions, "");
     PutConfig(configs, SvConfigCommon::ConfigDataTypeKitchensProductsCosts, "");
     PutConfig(configs, SvConfigCommon::ConfigDataTypeDevices, "");

@@ -268,9 +268,12 @@ void BankController::Buy(const SvConfigGame::LotType& lot) {
                                          false, RewardBoxType::Blue, {});
 }
 
+// While the reveal of what was bought covers the bank, the bank keeps its saved place: the focus
+// that it gets back afterwards rebuilds it there.
 void BankController::OnPurchaseEnded(int) {
     purchaseInProcess = false;
-    UpdateWindow(true);
+    UpdateContentData();
+    SetupWindowContent(!rewardsController->IsRevealShown());
 }
 
 // ---- Pictures and the tooltip -------------------------------------------------------------------

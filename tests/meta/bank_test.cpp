@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/selectable.h"
+#include "meta/bank/bank_controller.h"
+#include "meta/timers/timer_manager.h"
+#include "meta_screens.h"
+#include "meta_world.h"
+#include "support/log_guard.h"
+#include "ui/screens/bank/bank_window.h"
+#include "ui/screens/bank/currency_conversion_windows.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/rewards/rewards_window.h"
+
+namespace Zestory {
+namespace {
+
+using Meta::Bank::LotCellData;
+using Testing::MetaScreens;
+using Testing::MetaWorld;
+
+constexpr std::int64_t Period = 14400000;
+constexpr const char* Settings =
+    "PeriodicFreeBonus { RefreshPeriodMs: 14400000 Reward { ID: 301 Tokens { TokenTypeID: 'gold' Count: 50 } } } "
+    "SocialNetworkLinkRewardGroups { GroupID: 1 Reward { ID: 321 Tokens { TokenTypeID: 'gems' Count: 20 } } }";
+constexpr const char* Shop =
+    "ExternalLotTypes { LotTypeID: 'gems_small' Price { Tokens { TokenTypeID: 'gold' Count: 600 } } "
+    "  Reward { Tokens { TokenTypeID: 'gems' Count: 20 } } Content { Title: 'lot_gems_small' } } "
+    "ExternalLotTypes { LotTypeID: 'chef_kit' Price { Tokens { TokenTypeID: 'gems' Count: 50 } } "
+    "  Reward { Tokens { TokenTypeID: 'gold' Count: 1000 } ActiveBoosters { BoosterID: 1 Count: 2 } "
+    "    ActiveBoosters { BoosterID: 2 Count: 3 } PassiveBoosters { BoosterID: 1 Count: 1 } } }";
+
+std::string Wallet(int gold, int gems) {
+    return "Tokens { ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) +
+           " } ActualTokens { TokenTypeID: 'gems' Count: " + std::to_string(gems) + " } } ";
+}
+std::string NextBonusAt(std::int64_t at, const std::string& taken = "") {
+    return "RewardsCollection { " + taken + " PeriodicRewardsInfo { NextFreeBonusAvailableAtMs: " + std::to_string(at) +
+           " } } ";
+}
+
+TEST(BankBonuses, TheDailyBonusIsDueUnlessItsMomentLiesAhead) {
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> offset;  // none: the profile has no periodic record
+        bool available;
+    };
+    const Case cases[] = {
+        {"no record", std::nullopt, true},
+        {"zero", 0, true},
+        {"past", -1, true},
+        {"now", 0, true},
+        {"ahead", 1000, false},
+    };
+    for (const auto& c : cases) {
+        MetaWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+        const std::int64_t now = world.Now();
+        std::string game = "RewardsCollection { Rewards { RewardID: 1 Source: RewardSourceExpRoad } }";
+        if (c.offset) game = NextBonusAt(std::string_view(c.name) == "zero" ? 0 : now + *c.offset);
+        world.Start(game);
+        auto& bank = world.meta.GetBankController();
+        EXPECT_EQ(bank.IsDailyBonusAvailable(), c.available) << c.name;
+        const auto* timer = world.meta.GetTimerManager().GetTimer(Meta::Timers::TimerType::BankDailyBonusUpdate, 0);
+        EXPECT_EQ(timer != nullptr, !c.available) << c.name;
+    }
+}
+
+TEST(BankBonuses, TheLinkBonusIsTakenOnlyOnceLinkedAndNotAgain) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+    world.Start("");
+    auto& bank = world.meta.GetBankController();
+    EXPECT_TRUE(bank.IsSocialNetworkBonusAvailable());
+    bank.TakeSocialNetworkReward();
+    EXPECT_TRUE(world.tavo.takeReward.empty());  // not linked yet
+
+    pdata::PDataShared shared;
+    shared.mutable_settings()->mutable_linkstosocialnetworksdata()->set_facebookid("fb-1");
+    world.profiles.Push(shared, {std::uint32_t(pdata::PDataShared::kSettingsFieldNumber)});
+    EXPECT_TRUE(bank.Content().SocialNetworkBonus.IsConnected);
+    bank.TakeSocialNetworkReward();
+    ASSERT_EQ(world.tavo.takeReward.size(), 1u);
+    EXPECT_EQ(world.tavo.takeReward[0].rewardId, 321);
+    EXPECT_EQ(world.tavo.takeReward[0].source, 9u);
+    EXPECT_EQ(world.tavo.takeReward[0].groupId, 1);
+
+    world.PushGame("RewardsCollection { Rewards { RewardID: 321 Source: RewardSourceSocialNetworkLink GroupID: 1 } }",
+                   {11});
+    EXPECT_FALSE(bank.IsSocialNetworkBonusAvailable());
+    EXPECT_FALSE(bank.Content().SocialNetworkBonus.IsAvailable);
+}
+
+struct BankScreen : MetaScreens {
+    BankScreen() {
+        Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+        Put(SvConfigCommon::ConfigDataTypeShop, Shop);
+    }
+    void Open(const std::string& game) {
+        Start(game);
+        shell = ui->GetWindow<LobbyWindowV2>();
+        bank = ui->GetWindow<BankWindow>();
+        ASSERT_NE(bank, nullptr);
+        Tap(*shell->Object().Find("Safe/Bar/Buttons/Bank")->GetComponent<Button>());
+        Frames(30);
+        ASSERT_EQ(shell->SelectedIndex(), LobbyWindowV2::BankWindowIndex);
+    }
+    Meta::Bank::BankController& Controller() { return meta.GetBankController(); }
+    Button& Buy(BankCell& cell) { return *cell.Object().Find("Buy")->GetComponent<Button>(); }
+
+    LobbyWindowV2* shell = nullptr;
+    BankWindow* bank = nullptr;
+};
+
+TEST_F(BankScreen, TheDailyBonusAsksForItsMomentThenWaitsUntilItComesAgain) {
+    const std::int64_t due = TimeData::ServerUnixTimeNowMs() - 5;
+    Open(NextBonusAt(due) + Wallet(100, 10));
+    int updates = 0;
+    Controller().NotificationUpdatedEvent.Add(Controller(), [&] { ++updates; });
+    BankCellDailyBonus& cell = bank->DailyBonusCell();
+    ASSERT_TRUE(cell.IsAvailableShown());
+    EXPECT_EQ(cell.CountText().GetText(), "50");
+    Shoot("bank_window");
+
+    Tap(cell.RewardButton());
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    EXPECT_EQ(tavo.takeReward[0].rewardId, 301);
+    EXPECT_EQ(tavo.takeReward[0].source, 6u);
+    EXPECT_EQ(tavo.takeReward[0].groupId, due);
+    EXPECT_FALSE(cell.RewardButton().Interactable());
+
+    const std::int64_t next = TimeData::ServerUnixTimeNowMs() + Period;
+    PushGame(NextBonusAt(next, "Rewards { RewardID: 301 Source: RewardSourcePeriodicFreeBonus GroupID: " +
+                                   std::to_string(due) + " }") +
+                 Wallet(150, 10),
+             {4, 11});
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(Controller().IsDailyBonusAvailable());
+    meta.Update();
+    EXPECT_FALSE(cell.IsAvailableShown());
+    EXPECT_EQ(cell.TimerText().GetText(), "4h 0m");
+
+    clock.Advance(std::chrono::milliseconds(Period));
+    meta.Update();
+    EXPECT_EQ(updates, 2);
+    EXPECT_TRUE(Controller().IsDailyBonusAvailable());
+    EXPECT_TRUE(cell.IsAvailableShown());
+}
+
+TEST_F(BankScreen, APurchaseChargesAtMostOnceAndLeavesTheScreenUsable) {
+    struct Case {
+        const char* name;
+        int code;
+        bool logsError;
+    };
+    for (const Case& c : {Case{"bought", 200, false}, Case{"refused", 400, true}, Case{"lost", 0, true}}) {
+        tavo.purchases.clear();
+        if (!shell) Open(Wallet(1000, 10));
+        meta.GetLobbyController().OpenBankWindow("gems");
+        Frames(2);
+        BankCell& gems = *bank->GemCells().at(0);
+        ASSERT_EQ(gems.LotTypeId(), "gems_small");
+        EXPECT_EQ(gems.PriceLabel().GetText(), "🪙 600");
+        Tap(Buy(gems));
+        Tap(Buy(gems));  // a second tap before the answer
+        ASSERT_EQ(tavo.purchases.size(), 1u) << c.name;
+        EXPECT_EQ(tavo.purchases[0].lotTypeId, "gems_small");
+        EXPECT_TRUE(Controller().IsPurchaseInProcess());
+        {
+            std::optional<Testing::ExpectLogError> expected;
+            if (c.logsError) expected.emplace("Get internal reward result not contains any expected rewards");
+            tavo.AnswerPurchase(0, c.code, "Tokens { TokenTypeID: 'gems' Count: 20 }");
+        }
+        EXPECT_FALSE(Controller().IsPurchaseInProcess()) << c.name;
+        if (ui->IsOpenedWindow<RewardsWindow>()) ui->GetWindow<RewardsWindow>()->Close(false);
+        Frames(30);
+        EXPECT_GT(bank->Content().AnchoredPosition().y, 0) << c.name;  // back where the purchase began
+        Tap(Buy(gems));
+        EXPECT_EQ(tavo.purchases.size(), 2u) << c.name;  // the next tap buys again
+        tavo.AnswerPurchase(1, 200, "Tokens { TokenTypeID: 'gems' Count: 20 }");
+        if (ui->IsOpenedWindow<RewardsWindow>()) ui->GetWindow<RewardsWindow>()->Close(false);
+        Frames(30);
+    }
+}
+
+TEST_F(BankScreen, AShortWalletOffersTheExchangeBeforeAnyPurchase) {
+    Open(Wallet(500, 10));
+    meta.GetLobbyController().OpenBankWindow("gems");
+    Frames(2);
+    Tap(Buy(*bank->GemCells().at(0)));
+    EXPECT_TRUE(tavo.purchases.empty());
+    EXPECT_TRUE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    EXPECT_FALSE(Controller().IsPurchaseInProcess());
+}
+
+TEST_F(BankScreen, ABundleShowsItsGoldAndItsActiveBoostersFirst) {
+    Open(Wallet(100, 100));
+    ASSERT_EQ(bank->BundleCells().size(), 1u);
+    auto& bundle = dynamic_cast<BankCellBundle&>(*bank->BundleCells()[0]);
+    EXPECT_EQ(bundle.PriceLabel().GetText(), "💎 50");
+    ASSERT_EQ(bundle.Boosters().size(), 3u);
+    std::vector<std::string> counts;
+    for (const auto& item : bundle.Boosters()) counts.push_back(item->Count().GetText());
+    EXPECT_EQ(counts, (std::vector<std::string>{"x2", "x3", "x1"}));
+    ExpectLabelsFit(bank->Object());
+}
+
+// What a shop item cell shows after a refill: never another shop item than the entry's.
+TEST_F(BankScreen, ACellShowsOnlyTheShopItemItWasGiven) {
+    Open(Wallet(100, 100));
+    const auto entry = [](const char* id, bool available, bool visible) {
+        LotCellData data;
+        data.LotTypeId = id;
+        data.Price = std::string("🪙 ") + id;
+        data.IsAvailable = available;
+        data.IsVisible = visible;
+        data.Reward.add_activeboosters()->set_count(2);
+        return data;
+    };
+    struct Case {
+        const char* name;
+        LotCellData before, after;
+        bool shown;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"another item, unavailable", entry("a", true, true), entry("b", false, true), false, "a"},
+        {"the same item, unavailable", entry("a", true, true), entry("a", false, true), true, "a"},
+        {"unavailable but not visible", entry("a", true, true), entry("b", false, false), true, "b"},
+    };
+    for (const auto& c : cases) {
+        bank->SetupSimpleShopItems({c.before}, false);
+        bank->SetupSimpleShopItems({c.after}, false);
+        BankCell& cell = *bank->GemCells()[0];
+        EXPECT_EQ(cell.Object().ActiveSelf(), c.shown) << c.name;
+        EXPECT_EQ(cell.LotTypeId(), c.shows) << c.name;
+
+        bank->SetupBundles({c.before});
+        auto& bundle = dynamic_cast<BankCellBundle&>(*bank->BundleCells()[0]);
+        ASSERT_EQ(bundle.Boosters().size(), 1u);
+        bank->SetupBundles({c.after});
+        const bool bundleShown = c.after.IsAvailable || !c.after.IsVisible;
+        EXPECT_EQ(bundle.Object().ActiveSelf(), bundleShown) << c.name;
+        EXPECT_EQ(bundle.Boosters().size(), bundleShown ? 1u : 0u) << c.name;
+    }
+    bank->SetupSimpleShopItems({entry("a", true, true), entry("b", true, true), entry("c", true, true)}, false);
+    ASSERT_EQ(bank->GemCells().size(), 3u);
+    bank->SetupSimpleShopItems({entry("d", true, true)}, false);
+    EXPECT_TRUE(bank->GemCells()[0]->Object().ActiveSelf());
+    EXPECT_FALSE(bank->GemCells()[1]->Object().ActiveSelf());
+    EXPECT_FALSE(bank->GemCells()[2]->Object().ActiveSelf());
+}
+
+TEST_F(BankScreen, TheScrollBringsACurrencyToTheTopAndReturnsToWhereAPurchaseBegan) {
+    std::string shop = Shop;
+    for (int i = 0; i < 7; ++i)
+        shop += " ExternalLotTypes { LotTypeID: 'gems_" + std::to_string(i) +
+                "' Price { Tokens { TokenTypeID: 'gold' Count: 100 } } Reward { Tokens { TokenTypeID: 'gems' Count: 5 "
+                "} } }";
+    Put(SvConfigCommon::ConfigDataTypeShop, shop);
+    Open(Wallet(100, 100));
+    const auto topOf = [](const SceneObject& object) { return object.GetRectTransform()->WorldCorners()[1].y; };
+    const float viewportTop = topOf(bank->Scroll().Viewport()->Object());
+    for (const char* currency : {"gems", "gold"}) {
+        meta.GetLobbyController().OpenBankWindow(currency);
+        Frames(2);
+        const char* group = std::string_view(currency) == "gems" ? "Gems" : "Bundles";
+        EXPECT_NEAR(topOf(*bank->Content().Object().Find(group)), viewportTop, 1.0f) << currency;
+        if (std::string_view(currency) == "gems") Shoot("bank_window_gems");
+    }
+    const Vec2 atGold = bank->Content().AnchoredPosition();
+    bank->ScrollTo("season_token");
+    EXPECT_EQ(bank->Content().AnchoredPosition().y, atGold.y);
+
+    bank->Scroll().SetVerticalNormalizedPosition(0.25f);
+    bank->SaveContentPosition();
+    bank->Scroll().SetVerticalNormalizedPosition(1);
+    bank->UpdateScrollView();
+    EXPECT_NEAR(bank->Scroll().VerticalNormalizedPosition(), 0.25f, 0.01f);
+    bank->UpdateScrollView();
+    EXPECT_NEAR(bank->Scroll().VerticalNormalizedPosition(), 1.0f, 0.01f);
+}
+
+TEST_F(BankScreen, AHiddenBankIsNotRebuiltUnlessForced) {
+    Open(Wallet(100, 100));
+    meta.GetLobbyController().OpenWardrobe();
+    Frames(30);
+    Put(SvConfigCommon::ConfigDataTypeShop, "");
+    Controller().UpdateWindow(false);
+    EXPECT_EQ(Controller().Content().SimpleShopItems.size(), 1u);
+    Controller().UpdateWindow(true);
+    EXPECT_TRUE(Controller().Content().SimpleShopItems.empty());
+    EXPECT_FALSE(bank->GemCells()[0]->Object().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace Zestory
