@@ -52,6 +52,7 @@ void Metagame::Initialize() {
     lobbyController.Init(timerManager, rewardsController, mapController, capController, startLevelController,
                          collectRewardsController);
     panelController.Init(playerController, lobbyController);
+    offersController.Init(bankController);
     videoController.Init();
     // PENDING(meta): NotificationBadges.Init(bank, player, ladder, map, tutorial, kitchen).
     // Every level gets a finish flow of its own, on the one gold cap.
@@ -85,10 +86,12 @@ void Metagame::Update() {
     timerManager.Update(Time());
     seasonController.Timer().Update(Time());
     tutorialManager.Update();
+    offersController.Update(Time());
 }
 
-void Metagame::ApplicationUnpauseHandler(std::chrono::milliseconds) {
+void Metagame::ApplicationUnpauseHandler(std::chrono::milliseconds elapsed) {
     if (!isInitialized) return;
+    if (elapsed > OffersRefreshPause) offersController.MarkForActualizeOffers();
     mapController.ApplicationUnpauseHandler();
     TryUpdateBeginnerActivity();
 }
@@ -117,6 +120,7 @@ void Metagame::Release() {
     seasonController.Timer().EndTimeEvent.Remove(*this, &Metagame::ReloadProfileOnSeasonEnd);
     kitchenPreviewController.Release();
     panelController.Release();
+    offersController.Release();
     rewardsController.Release();
     rewardingResources.Release();
     seasonController.Release();

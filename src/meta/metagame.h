@@ -26,6 +26,7 @@
 #include "meta/ladders/previous_ladder_controller.h"
 #include "meta/lobby/lobby_controller.h"
 #include "meta/map/map_controller.h"
+#include "meta/offers/offers_controller.h"
 #include "meta/panels/panel_controller.h"
 #include "meta/player/player_controller.h"
 #include "meta/rewarding_resources.h"
@@ -107,8 +108,12 @@ public:
     Meta::Season::SeasonController& GetSeasonController() { return seasonController; }
     const Meta::Season::SeasonModel& SeasonModel() const { return seasonController.Model(); }
     Meta::Bank::BankController& GetBankController() { return bankController; }
+    Meta::Offers::OffersController& GetOffersController() { return offersController; }
 
 private:
+    // A longer pause may have brought other offers.
+    static constexpr std::chrono::minutes OffersRefreshPause{10};
+
     // The server steps of the tutorial that the game profile records.
     static std::vector<std::uint32_t> CompletedTutorials();
     // The season ended: the server moves the player's season on.
@@ -139,6 +144,7 @@ private:
     StartLevelController startLevelController;
     CollectRewardsController collectRewardsController;
     PanelController panelController;
+    Meta::Offers::OffersController offersController;
     RewardingResources rewardingResources;
     VideoController videoController;
     Logger log{"Metagame"};

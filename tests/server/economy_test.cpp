@@ -133,10 +133,16 @@ TEST_F(Economy, ARepeatedRequestGetsItsFirstAnswerAndPaysOnce) {
 }
 
 TEST_F(Economy, ExternalLotsSellForTheirPriceInTokens) {
-    SignIn();
-    ASSERT_EQ(Buy("gems_small").statuscode(), 200u);
-    ASSERT_EQ(Buy("offer_gem_pouch").statuscode(), 200u);
-    EXPECT_EQ(TokenCount(GameProfile(Client()), "gems"), 20u + 80u + 200u);
+    SignIn("regular");
+    const auto before = GameProfile(Client());
+    const std::uint32_t gold = TokenCount(before, "gold"), gems = TokenCount(before, "gems");
+    ASSERT_GE(gold, 600u);
+    ASSERT_EQ(Buy("gems_small").statuscode(), 200u);          // 20 gems for 600 gold
+    ASSERT_EQ(Buy("offer_starter_pack").statuscode(), 200u);  // 1000 gold, 20 gems and boosters for 60 gems
+    EXPECT_EQ(Buy("offer_gem_pouch").statuscode(), 400u);     // 6000 gold: more than is left
+    const auto after = GameProfile(Client());
+    EXPECT_EQ(TokenCount(after, "gold"), gold - 600u + 1000u);
+    EXPECT_EQ(TokenCount(after, "gems"), gems + 20u - 60u + 20u);
 }
 
 TEST_F(Economy, GemsBuyGoldAtTheBalancesRate) {

@@ -130,6 +130,11 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
 
     mapController->EventIdChangedEvent.Remove(*this, &LobbyController::OnMapSelectionChanged);
     mapController->EventIdChangedEvent.Add(*this, &LobbyController::OnMapSelectionChanged);
+    if (Game::meta) {
+        auto& offers = Game::meta->GetOffersController().OffersChangedEvent;
+        offers.Remove(*this, &LobbyController::OnOffersChanged);
+        offers.Add(*this, &LobbyController::OnOffersChanged);
+    }
     auto& profile = MetaServices::Profile();
     profile.Events().ValueChangedEvent.RemoveAll(*this);
     profile.Events().ValueChangedEvent.Add(*this, [this](const auto&, const auto&) { OnProfileEventsChanged(); });
@@ -547,6 +552,20 @@ void LobbyController::LockKitchenPreviewClicks(bool isLock) {
 }
 void LobbyController::UnfocusKitchenPreview() {
     if (auto* preview = KitchenPreview()) preview->OnUnfocus();
+}
+
+bool LobbyController::IsOffersAvailable() {
+    return Game::meta && Game::meta->GetOffersController().IsOffersAvailable();
+}
+void LobbyController::OpenOffersWindow() {
+    if (Game::meta) Game::meta->GetOffersController().OpenOffersWindow();
+}
+void LobbyController::ActualizeOffers() {
+    if (Game::meta) Game::meta->GetOffersController().ActualizeOffers();
+}
+void LobbyController::OnOffersChanged() {
+    LobbyWindow* lobbyWindow = Game::uiManager ? Game::uiManager->GetWindow<LobbyWindow>() : nullptr;
+    if (lobbyWindow && lobbyWindow->IsFocused()) lobbyWindow->UpdateOfferButton();
 }
 
 }  // namespace Zestory

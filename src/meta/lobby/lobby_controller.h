@@ -85,6 +85,9 @@ public:
     void UnfocusKitchenPreview() override;
     const Meta::Season::SeasonModel* GetSeasonModel() override;
     std::uint32_t TakeNewSeasonTokens() override;
+    bool IsOffersAvailable() override;
+    void OpenOffersWindow() override;
+    void ActualizeOffers() override;
 
 private:
     // The root's, while there is one.
@@ -100,6 +103,7 @@ private:
     void OnMapSelectionChanged();
     void OnProfileEventsChanged();
     void OnRewardsCollectionChanged(bool anyProgressReward);
+    void OnOffersChanged();
 
     Logger log{"LobbyController"};
     Meta::Timers::TimerManager* timerManager = nullptr;

@@ -57,6 +57,11 @@ public:
     virtual const Meta::Season::SeasonModel* GetSeasonModel() { return nullptr; }
     // The season tokens gained since they were last shown; the call clears them.
     virtual std::uint32_t TakeNewSeasonTokens() { return 0; }
+    // The offer list is not empty.
+    virtual bool IsOffersAvailable() = 0;
+    virtual void OpenOffersWindow() = 0;
+    // Fetches the offers again when they were marked for it; else lets new ones open by themselves.
+    virtual void ActualizeOffers() = 0;
 };
 
 }  // namespace Zestory

@@ -17,6 +17,7 @@
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/player/player_window.h"
+#include "ui/screens/offers/offers_window.h"
 
 namespace Zestory {
 namespace {
@@ -54,6 +55,7 @@ const std::vector<PanelController::ScreenSettings>& PanelController::Screens() {
         {"NotEnoughGemsWindow", {"gold", "gems"}, {0.0f, false}},
         {"MapWindow", {"exp", "gold", "gems"}, {0.0f, false}},
         {"LadderWindow", {"exp", "gold", "gems"}, {0.0f, false}},
+        {"OffersWindow", {"exp", "gold", "gems"}, {0.0f, false}},
     };
     return screens;
 }
@@ -82,6 +84,7 @@ void PanelController::Init(Meta::Player::PlayerController& player, LobbyControll
     ClaimPanel<CurrencyConversionWindow>(*ui, *this, "CurrencyConversionWindow");
     ClaimPanel<NotEnoughGemsWindow>(*ui, *this, "NotEnoughGemsWindow");
     ClaimPanel<PlayerWindow>(*ui, *this, "PlayerWindow");
+    ClaimPanel<OffersWindow>(*ui, *this, "OffersWindow");
     // PENDING(meta): the same registration for the map and ladder windows once they exist.
     ui->RemoveWindowPanel<ArenaWindow, EmojiPanel>();
     ui->AddWindowPanel<ArenaWindow, EmojiPanel>();
@@ -97,6 +100,7 @@ void PanelController::Release() {
         ui->RemoveWindowPanel<CurrencyConversionWindow, ResourcePanel>();
         ui->RemoveWindowPanel<NotEnoughGemsWindow, ResourcePanel>();
         ui->RemoveWindowPanel<PlayerWindow, ResourcePanel>();
+        ui->RemoveWindowPanel<OffersWindow, ResourcePanel>();
         if (ResourcePanel* panel = ui->GetPanel<ResourcePanel>()) {
             panel->ExpCountingAnimationFinishEvent.Remove(*this, &PanelController::ExpCountingAnimationFinishHandler);
             panel->ResourcePanelUpdateEvent.Remove(*this, &PanelController::ResourcePanelUpdateHandler);

@@ -64,6 +64,10 @@ struct LobbyActions : ILobbyControllerActions {
             done();
     }
     void UnfocusKitchenPreview() override {}
+    bool IsOffersAvailable() override { return offersAvailable; }
+    void OpenOffersWindow() override { calls.push_back("OpenOffersWindow"); }
+    void ActualizeOffers() override {}
+    bool offersAvailable = false;
 };
 
 struct Cap : ICapActions {

@@ -334,8 +334,7 @@ void LobbyWindow::Update() {
 }
 
 void LobbyWindow::UpdateOfferButton() {
-    // PENDING(meta): the offer button shows exactly when the lobby actions' IsOffersAvailable holds.
-    if (offerButton) offerButton->SetActive(false);
+    if (offerButton) offerButton->SetActive(lobbyControllerActions && lobbyControllerActions->IsOffersAvailable());
 }
 
 void LobbyWindow::UpdateSeasonRewardsWidget() {
@@ -366,7 +365,7 @@ void LobbyWindow::OpenKitchenUpgrade() {
     if (lobbyControllerActions) lobbyControllerActions->OpenKitchenUpgradeWindow();
 }
 void LobbyWindow::OpenOffers() {
-    // PENDING(meta): the lobby actions' OpenOffersWindow, once the offers controller publishes it.
+    if (lobbyControllerActions) lobbyControllerActions->OpenOffersWindow();
 }
 void LobbyWindow::OpenSeasonRewards() {
     if (lobbyControllerActions) lobbyControllerActions->OpenSeasonRewardWindow();
@@ -401,6 +400,7 @@ void LobbyWindow::OnFocus() {
     if (Game::tutorial) Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::ShowLobbyWindow, {});
     // PENDING(meta): the survey controller's TryShowSurveyRequest.
     UpdateOfferButton();
+    if (lobbyControllerActions) lobbyControllerActions->ActualizeOffers();
     if (Game::uiManager) Game::uiManager->TryShowAutoOpeningWindow();
 }
 
