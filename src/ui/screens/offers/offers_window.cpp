@@ -349,9 +349,7 @@ void OffersWindow::Update() {
         if (item) item->UpdateTimer(now);
 }
 
-void OffersWindow::OnClose() {
-    KillScrollSequence();
-    ReleaseItems();
-}
+// Also when another window hides this one for a while: the pages stay until the next fill.
+void OffersWindow::OnClose() { KillScrollSequence(); }
 
 }  // namespace Zestory
