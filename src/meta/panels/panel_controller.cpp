@@ -16,8 +16,8 @@
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
-#include "ui/screens/player/player_window.h"
 #include "ui/screens/offers/offers_window.h"
+#include "ui/screens/player/player_window.h"
 
 namespace Zestory {
 namespace {

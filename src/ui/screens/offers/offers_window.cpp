@@ -7,10 +7,10 @@
 #include "base/collection_util.h"
 #include "base/format.h"
 #include "base/rounding.h"
+#include "base/time_data.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/tween/tweens.h"
-#include "meta/metagame.h"
 #include "ui/core/ui_manager.h"
 
 namespace Zestory {
@@ -344,7 +344,7 @@ void OffersWindow::OfferClickHandler(UiClickableElement& item) {
 void OffersWindow::OfferCloseHandler(bool withAnimation) { Close(withAnimation); }
 
 void OffersWindow::Update() {
-    const std::int64_t now = Metagame::Time();
+    const std::int64_t now = TimeData::ServerUnixTimeNowMs();
     for (auto& item : offerItems)
         if (item) item->UpdateTimer(now);
 }
