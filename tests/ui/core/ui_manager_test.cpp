@@ -31,14 +31,15 @@ ZESTORY_COMPONENT(NumberWindow);
 ZESTORY_COMPONENT(PanelA);
 ZESTORY_COMPONENT(PanelB);
 ZESTORY_COMPONENT(TopPanel);
-ZESTORY_COMPONENT(OffersWindow);
-// The game's own LadderWindow holds that component name.
+// The game's own OffersWindow and LadderWindow hold those component names.
+[[maybe_unused]] const bool testOffersRegistered = ComponentRegistry::Register<OffersWindow>("TestOffersWindow");
 [[maybe_unused]] const bool testLadderRegistered = ComponentRegistry::Register<LadderWindow>("TestLadderWindow");
 
 struct WindowManager : Testing::UiFixture {
     void SetUp() override {
-        for (const char* name : {"WindowA", "WindowB", "WindowC", "NumberWindow", "PanelA", "PanelB", "OffersWindow"})
+        for (const char* name : {"WindowA", "WindowB", "WindowC", "NumberWindow", "PanelA", "PanelB"})
             files.Write(std::string(name) + ".yaml", ScreenTemplate(name));
+        files.Write("OffersWindow.yaml", ScreenTemplate("TestOffersWindow"));
         files.Write("LadderWindow.yaml", ScreenTemplate("TestLadderWindow"));
         files.Write("HidingWindow.yaml", ScreenTemplate("HidingWindow", "{isHidesOtherWindows: true}"));
         // A global panel already in the scene.
