@@ -54,7 +54,8 @@ void Metagame::Initialize() {
     panelController.Init(playerController, lobbyController);
     offersController.Init(bankController);
     videoController.Init();
-    // PENDING(meta): NotificationBadges.Init(bank, player, ladder, map, tutorial, kitchen).
+    notificationBadges.Init(bankController, &playerController, ladderController, mapController, tutorialManager,
+                            kitchenController);
     // Every level gets a finish flow of its own, on the one gold cap.
     // Both hooks outlive a root dropped without Release, and then do nothing.
     Game::Arena().makeFinishGameController =
@@ -137,7 +138,7 @@ void Metagame::Release() {
     startLevelController.Release();
     socialServicesController.Release();
     collectRewardsController.Release();
-    // PENDING(meta): release the notification badges.
+    notificationBadges.Release();
     Game::Arena().makeFinishGameController = nullptr;
     Game::GetRoom().openLobby = nullptr;
     isInitialized = false;

@@ -15,6 +15,7 @@
 #include "base/lifetime.h"
 #include "base/log.h"
 #include "engine/platform/sdk.h"
+#include "meta/badges/notification_badges.h"
 #include "meta/bank/bank_controller.h"
 #include "meta/cap/cap_controller.h"
 #include "meta/economy/booster_buy_controller.h"
@@ -108,6 +109,7 @@ public:
     Meta::Season::SeasonController& GetSeasonController() { return seasonController; }
     const Meta::Season::SeasonModel& SeasonModel() const { return seasonController.Model(); }
     Meta::Bank::BankController& GetBankController() { return bankController; }
+    Meta::Notification::NotificationBadges& GetNotificationBadges() { return notificationBadges; }
     Meta::Offers::OffersController& GetOffersController() { return offersController; }
 
 private:
@@ -123,6 +125,7 @@ private:
     Meta::Timers::TimerManager timerManager;
     Meta::Season::SeasonController seasonController;
     Tutorial::TutorialManager tutorialManager;
+    Meta::Notification::NotificationBadges notificationBadges;
     Meta::Bank::BankController bankController;
     RewardsController rewardsController;
     LoadingSpinnerController loadingSpinnerController;

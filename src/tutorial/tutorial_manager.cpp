@@ -18,6 +18,7 @@
 #include "kitchen/devices/device_controller.h"
 #include "level/boosters/active_boosters.h"
 #include "level/game_level.h"
+#include "meta/metagame.h"
 #include "net/services/tavo_service.h"
 #include "profile/profile_facade.h"
 #include "tutorial/chef/chief_fsm.h"
@@ -301,7 +302,8 @@ bool TutorialManager::TryExecuteStep(TutorialIDType id, Callback<> finishStepAct
         finishStepAction();
         return false;
     }
-    // PENDING(meta): NotificationBadges.LockBadges(true) and the survey controller's lock.
+    if (Game::meta) Game::meta->GetNotificationBadges().LockBadges(true);
+    // PENDING(meta): the survey controller's lock.
     SetCurrentTutorialStep(&step);
     TryEnableChefHints(false);
     const LifeToken life(*this);

@@ -25,6 +25,7 @@
 #include "level/offline/offline_level_data.h"
 #include "level/stats/level_stats.h"
 #include "meta/finish_game/finish_game_actions.h"
+#include "meta/metagame.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "profile/session_profile.h"
@@ -416,7 +417,8 @@ void Room::OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult) {
 }
 
 void Room::ExitRoom() {
-    // PENDING(meta): NotificationBadges.LockBadges(false); the survey controller is unlocked.
+    if (Game::meta) Game::meta->GetNotificationBadges().LockBadges(false);
+    // PENDING(meta): the survey controller is unlocked.
     if (Game::tutorial) {
         Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::ExitLevel, {});
         Game::tutorial->OnExitLevel();

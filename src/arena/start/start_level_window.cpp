@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/notification_badge.h"
 #include "ui/widgets/object_fly_module.h"
 #include "ui/widgets/tooltips.h"
 
@@ -169,7 +170,7 @@ void StartLevelWindow::SetData(std::shared_ptr<StartLevelWindowData> data) {
         item->SetData(entry);
         item->UpdateView();
     }
-    // PENDING(meta): every NotificationBadge of the window updates itself.
+    UpdateNotificationBadges(Object());
     const bool advise = startLevelActions && startLevelActions->IsFirstUpgradeAvailable();
     chiefAdvice->Object().SetActive(advise);
     if (advise) chiefAdvice->Init();

@@ -8,6 +8,7 @@
 #include "meta/bank/bank_rewards_calculator.h"
 #include "meta/economy/currency_conversion_controller.h"
 #include "meta/meta_services.h"
+#include "meta/metagame.h"
 #include "meta/rewards/rewards_controller.h"
 #include "meta/social/social_services_controller.h"
 #include "meta/timers/timer_manager.h"
@@ -74,10 +75,7 @@ BankWindow* BankController::Window() const {
     return Game::uiManager ? Game::uiManager->GetWindow<BankWindow>() : nullptr;
 }
 
-bool BankController::IsSeasonActive() const {
-    // PENDING(meta/season): the season model's Active.
-    return false;
-}
+bool BankController::IsSeasonActive() const { return Game::meta && Game::meta->SeasonModel().Active(); }
 
 // ---- The daily bonus ----------------------------------------------------------------------------
 

@@ -1,10 +1,33 @@
 #include "meta/bank/bank_rewards_calculator.h"
 
+#include <algorithm>
+
 #include "configs/economy_configs.h"
 #include "meta/meta_services.h"
+#include "meta/metagame.h"
 #include "view/catalogues/visual_catalogues.h"
 
 namespace Zestory::Meta::Bank {
+
+BankRewardsCalculator::SeasonPassRewards BankRewardsCalculator::SetupRewards(
+    const std::vector<pdatalegacy::SeasonTierReward>& tiers) {
+    SeasonPassRewards rewards;
+    for (const auto& tier : tiers) {
+        const auto& reward = tier.reward();
+        for (const auto& avatar : reward.avatars()) rewards.AvatarIds.push_back(avatar.id());
+        for (const auto& emoji : reward.emoji()) rewards.EmojiIds.push_back(emoji.id());
+        for (const auto& skin : reward.skins()) rewards.SkinIds.push_back(skin.skinid());
+        for (const auto& chest : reward.chests()) {
+            auto counted = std::find_if(rewards.ChestCounts.begin(), rewards.ChestCounts.end(),
+                                        [&](const auto& entry) { return entry.first == chest.chesttype(); });
+            if (counted == rewards.ChestCounts.end())
+                rewards.ChestCounts.emplace_back(chest.chesttype(), chest.count());
+            else
+                counted->second += chest.count();
+        }
+    }
+    return rewards;
+}
 
 std::optional<BankRewardsCalculator::LootBoxTooltipData> BankRewardsCalculator::SetupLootBoxTooltipData(
     SvConfigCommon::ChestType chestType, const std::string& headerKey) {
@@ -16,8 +39,7 @@ std::optional<BankRewardsCalculator::LootBoxTooltipData> BankRewardsCalculator::
 
 std::optional<BankRewardsCalculator::LootBoxTooltipData> BankRewardsCalculator::SetupLootBoxTooltipRewards(
     const SvConfigGame::ChestTypeCfg* chest, const std::string& header) {
-    // PENDING(meta/season): the season model's Active.
-    return SetupLootBoxTooltipRewards(chest, header, false);
+    return SetupLootBoxTooltipRewards(chest, header, Game::meta && Game::meta->SeasonModel().Active());
 }
 
 std::optional<BankRewardsCalculator::LootBoxTooltipData> BankRewardsCalculator::SetupLootBoxTooltipRewards(

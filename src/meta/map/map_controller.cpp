@@ -72,7 +72,14 @@ void MapController::Init(Meta::Timers::TimerManager& timers, LobbyController& lo
         previous->PreviousLaddersChangedEvent.Remove(*this, &MapController::OnPreviousLaddersChanged);
         previous->PreviousLaddersChangedEvent.Add(*this, &MapController::OnPreviousLaddersChanged);
     }
-    // PENDING(meta): redraw the map's badges on NotificationBadges.ChangedEvent while the map is focused.
+    if (Game::meta) {
+        auto& changed = Game::meta->GetNotificationBadges().ChangedEvent;
+        changed.RemoveAll(*this);
+        changed.Add(*this, [this] {
+            if (MapWindow* window = Window(); window && window->IsFocused())
+                window->UpdateNotificationBadges(IsNotificationBadgesLocked());
+        });
+    }
 }
 
 void MapController::Release() {
@@ -331,8 +338,7 @@ void MapController::BlockUIInput(bool block) {
 }
 
 bool MapController::IsNotificationBadgesLocked() const {
-    // PENDING(meta): NotificationBadges.IsBadgesLocked; nothing locks badges until they exist.
-    return false;
+    return Game::meta && Game::meta->GetNotificationBadges().IsBadgesLocked();
 }
 
 // ---- The selection ------------------------------------------------------------------------------

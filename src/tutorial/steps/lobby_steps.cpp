@@ -469,14 +469,14 @@ void MapEventTransitionStep::OnEventClick() {
     eventItem = {};
     HideChiefMessage();
     FinishStep();
-    // PENDING(meta): NotificationBadges.LockBadges(false).
+    if (Game::meta) Game::meta->GetNotificationBadges().LockBadges(false);
 }
 
 void MapEventTransitionStep::FinishWithoutEvent() {
     if (auto* map = Window<MapWindow>()) map->EnableScroll(true);
     HideChiefMessage();
     FinishStep();
-    // PENDING(meta): NotificationBadges.LockBadges(false).
+    if (Game::meta) Game::meta->GetNotificationBadges().LockBadges(false);
 }
 
 // ---- the Default event ----

@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
+#include "meta/metagame.h"
 #include "meta/season/season_model.h"
 #include "profile/profile_facade.h"
 #include "tutorial/tutorial_level_hooks.h"
@@ -12,6 +13,7 @@
 #include "ui/core/ui_manager.h"
 #include "ui/screens/season/season_rewards_widget.h"
 #include "ui/widgets/message_manager.h"
+#include "ui/widgets/notification_badge.h"
 #include "ui/widgets/text_utils.h"
 #include "ui/widgets/tooltips.h"
 
@@ -196,7 +198,11 @@ void LobbyWindow::Init(ILobbyControllerActions& actions, const ProgressRoadData&
     activityWidget->Init([self](std::int64_t rewardId, bool packInLootbox, RewardBoxType boxType) {
         if (self) self->RewardClickHandler(rewardId, packInLootbox, boxType);
     });
-    // PENDING(meta): replace UpdateNotificationBadge on NotificationBadges.ChangedEvent.
+    if (Game::meta) {
+        auto& changed = Game::meta->GetNotificationBadges().ChangedEvent;
+        changed.Remove(*this, &LobbyWindow::UpdateNotificationBadge);
+        changed.Add(*this, &LobbyWindow::UpdateNotificationBadge);
+    }
     SetActivityProgress(road, eventData.Activity.Visual.VisualInfo.progressrewardsplacingtype());
 }
 
@@ -346,9 +352,7 @@ void LobbyWindow::UpdateSeasonRewardsWidget() {
     if (shown) seasonRewardsWidget->UpdateWidget(*season, lobbyControllerActions->TakeNewSeasonTokens());
 }
 
-void LobbyWindow::UpdateNotificationBadge() {
-    // PENDING(meta): UpdateBadge() on every badge holder of the play screen.
-}
+void LobbyWindow::UpdateNotificationBadge() { UpdateNotificationBadges(Object()); }
 
 RectTransform* LobbyWindow::GetLeaderboardButtonRectTransform() const {
     return ladderButton ? ladderButton->GetRectTransform() : nullptr;
@@ -396,6 +400,7 @@ void LobbyWindow::OnFocus() {
         lobbyControllerActions->ShowKitchenPreview(true);
     }
     UpdateSeasonRewardsWidget();
+    UpdateNotificationBadge();
     if (MatchInviteNotification* invite = matchInviteNotification.Get()) invite->OnOpen();
     if (Game::tutorial) Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::ShowLobbyWindow, {});
     // PENDING(meta): the survey controller's TryShowSurveyRequest.

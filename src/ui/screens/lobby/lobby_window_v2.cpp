@@ -4,9 +4,11 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "meta/metagame.h"
 #include "ui/screens/bank/bank_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/resource_panel.h"
+#include "ui/widgets/notification_badge.h"
 
 namespace Zestory {
 
@@ -187,7 +189,12 @@ void LobbyWindowV2::Init(ILobbyControllerActions& actions, IKitchenPreviewAction
         else
             button.ClickedEvent.Add(*this, &LobbyWindowV2::ButtonClickedHandler);
     }
-    // PENDING(meta): replace UpdateNotificationBadge on NotificationBadges.ChangedEvent.
+    if (Game::meta) {
+        auto& changed = Game::meta->GetNotificationBadges().ChangedEvent;
+        changed.Remove(*this, &LobbyWindowV2::UpdateNotificationBadge);
+        changed.Add(*this, &LobbyWindowV2::UpdateNotificationBadge);
+    }
+    UpdateNotificationBadge();
     inputBlocker->SetActive(false);
 }
 
@@ -330,8 +337,10 @@ void LobbyWindowV2::UnfocusLobbyWindowHandler() {
     if (LobbyWindow* play = lobbyWindow.Get()) play->UpdatePlayButton();
 }
 
+// The bottom buttons' marks; the screens in the slots draw their own.
 void LobbyWindowV2::UpdateNotificationBadge() {
-    // PENDING(meta): UpdateBadge() on every notification badge holder of the shell.
+    for (const WindowItem& item : windowItems)
+        if (LobbyButton* button = item.Button.Get()) UpdateNotificationBadges(button->Object());
 }
 
 void LobbyWindowV2::OnOpen() {

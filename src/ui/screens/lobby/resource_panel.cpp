@@ -5,9 +5,11 @@
 #include "base/loop.h"
 #include "configs/progression_configs.h"
 #include "engine/scene/scene_object.h"
+#include "meta/metagame.h"
 #include "profile/profile_facade.h"
 #include "ui/core/function_type_names.h"
 #include "ui/screens/lobby/lobby_window.h"
+#include "ui/widgets/notification_badge.h"
 
 namespace Zestory {
 
@@ -238,7 +240,12 @@ void ResourcePanel::Init(IPanelActions& actions, Profile::ProfileFacade& facade,
         field->ValueChangedEvent.RemoveAll(*this);
         field->ValueChangedEvent.Add(*this, [this](std::uint32_t, std::uint32_t) { ResourceChangedHandler(); });
     }
-    // PENDING(meta): NotificationBadgeChangedHandler on NotificationBadges.ChangedEvent.
+    if (Game::meta) {
+        auto& changed = Game::meta->GetNotificationBadges().ChangedEvent;
+        changed.RemoveAll(*this);
+        changed.Add(*this, [this] { UpdateNotificationBadges(Object()); });
+    }
+    UpdateNotificationBadges(Object());
 }
 
 ResourceWallet* ResourcePanel::TokenWalletView(const std::string& tokenTypeId) const {

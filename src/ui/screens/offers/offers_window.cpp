@@ -305,7 +305,7 @@ void OffersWindow::ScrollToOffer(int index, bool withAnimation, bool invokeEvent
         Sequence& sequence = Tweens::MakeSequence(*this);
         sequence.Append(Tweens::AnchorPos(*itemContainer, {target, itemContainer->AnchoredPosition().y}, ScrollTime)
                             .SetEase(Ease::OutQuart));
-        sequence.AppendCallback(*this, [this, index] { SetActiveDot(index); });
+        sequence.OnComplete(Callback<>(*this, [this, index] { SetActiveDot(index); }));
         scrollToOfferSequence = Ref<Sequence>(&sequence);
     } else {
         itemContainer->SetAnchoredPosition({target, 0});

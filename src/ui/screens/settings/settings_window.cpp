@@ -13,6 +13,7 @@
 #include "profile/profile_manager.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/widgets/message_manager.h"
+#include "ui/widgets/notification_badge.h"
 
 namespace Zestory {
 
@@ -136,7 +137,7 @@ void SettingsWindow::OnOpen() {
         playerIdText->SetText(invites->invitecode());
     }
     UpdateAvatarVisual();
-    // PENDING(meta): the avatar button's NotificationBadge updates itself.
+    UpdateNotificationBadges(Object());
     auto& avatars = Game::Profile().Avatars().PreferredAvatarChangedEvent;
     avatars.Remove(*this, &SettingsWindow::OnAvatarChangedHandler);
     avatars.Add(*this, &SettingsWindow::OnAvatarChangedHandler);

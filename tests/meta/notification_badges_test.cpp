@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "meta/badges/notification_badges.h"
+#include "meta/bank/bank_controller.h"
+#include "meta_screens.h"
+#include "meta_world.h"
+#include "profile/local_profile.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/profile/choose_avatar_window.h"
+#include "ui/widgets/notification_badge.h"
+
+namespace Zestory {
+namespace {
+
+using Meta::Notification::NotificationBadges;
+using Type = Meta::Notification::NotificationBadgeType;
+
+constexpr std::int64_t Period = 14400000;
+constexpr const char* Settings =
+    "PeriodicFreeBonus { RefreshPeriodMs: 14400000 Reward { ID: 301 Tokens { TokenTypeID: 'gold' Count: 50 } } } "
+    "SocialNetworkLinkRewardGroups { GroupID: 1 Reward { ID: 321 Tokens { TokenTypeID: 'gems' Count: 20 } } }";
+
+std::string NextBonusAt(std::int64_t at, const std::string& taken = "") {
+    return "RewardsCollection { " + taken + " PeriodicRewardsInfo { NextFreeBonusAvailableAtMs: " + std::to_string(at) +
+           " } } ";
+}
+
+TEST(NotificationBadges, CountsNeverFallBelowZeroAndReadZeroWhileLocked) {
+    NotificationBadges badges;
+    int changes = 0;
+    badges.ChangedEvent.Add(badges, [&] { ++changes; });
+    badges.Remove(Type::Season);  // never counted: stays 0, still tells
+    EXPECT_EQ(badges.Get(Type::Season), 0u);
+    EXPECT_EQ(changes, 1);
+    badges.ClearBadges(Type::Ladder, true);  // never counted: nothing, not even the event
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(badges.GetBadgesCount(Type::Ladder));
+
+    badges.Add(Type::Wardrobe, false);
+    badges.Add(Type::Wardrobe, true);
+    badges.Remove(Type::Wardrobe);
+    EXPECT_EQ(badges.Get(Type::Wardrobe), 1u);
+    EXPECT_EQ(changes, 3);
+    badges.ChangeBadgesCount(Type::Player, 5, false);
+    EXPECT_EQ(changes, 3);
+
+    badges.LockBadges(true);
+    EXPECT_EQ(badges.Get(Type::Player), 0u);
+    EXPECT_EQ(badges.GetBadgesCount(Type::Player)->Count, 5u);
+    badges.LockBadges(false);
+    EXPECT_EQ(badges.Get(Type::Player), 5u);
+    EXPECT_EQ(changes, 5);  // each change of the lock redraws
+}
+
+TEST(NotificationBadges, TheBankBadgeDropsWhileTheDailyBonusWaitsAndComesBackWhenItIsDue) {
+    Testing::MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+    const std::int64_t due = world.Now() - 5;
+    world.Start(NextBonusAt(due));
+    auto& badges = world.meta.GetNotificationBadges();
+    EXPECT_EQ(badges.Get(Type::Bank), 2u);  // the daily bonus and the link bonus
+
+    world.meta.GetBankController().TakeDailyReward();
+    ASSERT_EQ(world.tavo.takeReward.size(), 1u);
+    EXPECT_EQ(world.tavo.takeReward[0].source, 6u);
+    EXPECT_EQ(world.tavo.takeReward[0].groupId, due);
+    world.PushGame(
+        NextBonusAt(world.Now() + Period, "Rewards { RewardID: 301 Source: RewardSourcePeriodicFreeBonus GroupID: " +
+                                              std::to_string(due) + " }"),
+        {11});
+    EXPECT_EQ(badges.Get(Type::Bank), 1u);
+
+    world.clock.Advance(std::chrono::milliseconds(Period));
+    world.meta.Update();
+    EXPECT_EQ(badges.Get(Type::Bank), 2u);
+}
+
+TEST(NotificationBadges, AvatarsCountUntilTheAvatarWindowIsViewed) {
+    Testing::MetaWorld world;
+    world.Start(
+        "Avatars { Selected: 1 Collection { ID: 1 Available: true } Collection { ID: 2 Available: true } "
+        "Collection { ID: 3 Available: true } }");
+    Game::Profile().Local().AddSingletime(Profile::SingleTimeType::AvatarLookedUp, 3u, 0, false);
+    world.PushGame(
+        "Avatars { Selected: 1 Collection { ID: 1 Available: true } Collection { ID: 2 Available: true } "
+        "Collection { ID: 3 Available: true } Collection { ID: 4 } }",
+        {pdata::PDataGameBase::kAvatarsFieldNumber});
+    auto& badges = world.meta.GetNotificationBadges();
+    EXPECT_EQ(badges.Get(Type::AvatarButton), 2u);  // 2 and 4: not selected, not looked at
+    badges.ClearBadges(Type::AvatarButton, true);
+    EXPECT_EQ(badges.Get(Type::AvatarButton), 0u);
+    world.PushGame("Avatars { Selected: 2 Collection { ID: 1 Available: true } Collection { ID: 2 Available: true } }",
+                   {pdata::PDataGameBase::kAvatarsFieldNumber});
+    EXPECT_EQ(badges.Get(Type::AvatarButton), 1u);  // 1 was never marked
+}
+
+struct BadgeScreens : Testing::MetaScreens {};
+
+TEST_F(BadgeScreens, TheShopButtonCarriesTheBankCountAndHidesItWhileALessonRuns) {
+    Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+    Start(NextBonusAt(TimeData::ServerUnixTimeNowMs() - 5));
+    meta.GetNotificationBadges().LockBadges(false);  // whatever lesson the empty profile began
+    auto* shell = ui->GetWindow<LobbyWindowV2>();
+    auto* badge = shell->Object().Find("Safe/Bar/Buttons/Bank")->GetComponent<NotificationBadge>();
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(badge->Icon(), nullptr);
+    EXPECT_EQ(badge->Icon()->CountText().GetText(), "2");
+    Shoot("lobby_bank_badge");
+    meta.GetNotificationBadges().LockBadges(true);
+    EXPECT_EQ(badge->Icon(), nullptr);
+    meta.GetNotificationBadges().LockBadges(false);
+    ASSERT_NE(badge->Icon(), nullptr);
+    EXPECT_EQ(badge->Icon()->CountText().GetText(), "2");
+}
+
+}  // namespace
+}  // namespace Zestory

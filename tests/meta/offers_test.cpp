@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "meta/offers/offers_controller.h"
+#include "meta_screens.h"
+#include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/offers/offers_window.h"
+
+namespace Zestory {
+namespace {
+
+std::string Lot(const std::string& id, std::int64_t finishedAtSeconds = 0, int weight = 1) {
+    return "ExternalLotTypes { LotTypeID: '" + id + "' FinishedAt: " + std::to_string(finishedAtSeconds) +
+           " ShowWeight: " + std::to_string(weight) +
+           " Price { Tokens { TokenTypeID: 'gems' Count: 10 } } Reward { Tokens { TokenTypeID: 'gold' Count: 100 } } "
+           " Content { Title: 'offer_gem_pouch' DiscountPercent: 30 } } ";
+}
+
+struct OfferScreens : Testing::MetaScreens {
+    OfferScreens() {
+        Put(SvConfigCommon::ConfigDataTypeOffersVisual,
+            "OffersVisual { OfferTitle: 'offer_gem_pouch' Template: 'OfferItemDataTokens' }");
+    }
+    Meta::Offers::OffersController& Offers() { return meta.GetOffersController(); }
+    std::int64_t NowSeconds() const { return TimeData::ServerUnixTimeNowMs() / 1000; }
+    bool OfferButtonShown() { return ui->GetWindow<LobbyWindow>()->Object().Find("Safe/Offers")->ActiveSelf(); }
+};
+
+TEST_F(OfferScreens, OnlyOffersThatComeLaterAreNewAndOpenTheWindowByThemselvesOnce) {
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("old") + Lot("ended", NowSeconds() - 1));
+    Start("");
+    ASSERT_EQ(Offers().Offers().size(), 1u);
+    EXPECT_EQ(Offers().Offers()[0].LotTypeId, "old");
+    EXPECT_EQ(Offers().Offers()[0].DiscountPercent, 30u);
+    EXPECT_FALSE(Offers().HasNewOffers());
+    EXPECT_TRUE(OfferButtonShown());
+    EXPECT_FALSE(ui->IsOpenedWindow<OffersWindow>());
+
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("old", 0, 5) + Lot("fresh", 0, 1));
+    Offers().UpdateOffers();
+    EXPECT_TRUE(Offers().IsNewOffer("fresh"));
+    Offers().ActualizeOffers();
+    ui->TryShowAutoOpeningWindow();
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<OffersWindow>());
+    auto* window = ui->GetWindow<OffersWindow>();
+    EXPECT_EQ(window->Items().at(std::size_t(window->OfferIndex()))->Data.LotTypeId, "fresh");
+    EXPECT_FALSE(Offers().HasNewOffers());  // the page in view has been seen
+
+    window->Close(false);
+    Frames(30);
+    ui->TryShowAutoOpeningWindow();
+    EXPECT_FALSE(ui->IsOpenedWindow<OffersWindow>());
+}
+
+TEST_F(OfferScreens, AnOfferLeavesTheOpenWindowAndTheButtonWhenItsSaleEnds) {
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("soon", NowSeconds() + 2));
+    Start("");
+    meta.GetLobbyController().OpenOffersWindow();
+    Frames(30);
+    auto* window = ui->GetWindow<OffersWindow>();
+    ASSERT_EQ(window->Items().size(), 1u);
+    EXPECT_TRUE(window->Items()[0]->IsTimerShown());
+    EXPECT_FALSE(window->Items()[0]->TimerText().GetText().empty());
+
+    clock.Advance(std::chrono::seconds(3));
+    meta.Update();
+    EXPECT_TRUE(Offers().Offers().empty());
+    EXPECT_TRUE(window->Items().empty());
+    window->Close(false);
+    Frames(30);
+    EXPECT_FALSE(OfferButtonShown());
+}
+
+TEST_F(OfferScreens, AnOfferIsBoughtThroughTheBankOnce) {
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("pouch"));
+    Start("Tokens { ActualTokens { TokenTypeID: 'gems' Count: 50 } }");
+    Offers().MakePurchase("pouch");
+    Offers().MakePurchase("pouch");
+    ASSERT_EQ(tavo.purchases.size(), 1u);
+    EXPECT_EQ(tavo.purchases[0].lotTypeId, "pouch");
+}
+
+}  // namespace
+}  // namespace Zestory
