@@ -109,18 +109,6 @@ BadgesCount* NotificationBadges::Find(Type type) {
     return nullptr;
 }
 
-std::uint32_t NotificationBadges::Get(Type type) const {
-    if (isBadgesLocked) return 0;
-    const auto entry = GetBadgesCount(type);
-    return entry ? entry->Count : 0;
-}
-
-std::optional<BadgesCount> NotificationBadges::GetBadgesCount(Type type) const {
-    for (const auto& entry : badgesCounts)
-        if (entry.Type == type) return entry;
-    return std::nullopt;
-}
-
 void NotificationBadges::Add(Type type, bool fireChangedEvent) {
     BadgesCount* entry = Find(type);
     if (!entry) entry = &badgesCounts.emplace_back(BadgesCount{type, 0});
@@ -145,12 +133,6 @@ void NotificationBadges::ClearBadges(Type type, bool fireChangedEvent) {
     if (!entry) return;
     entry->Count = 0;
     if (fireChangedEvent) ChangedEvent.Raise();
-}
-
-void NotificationBadges::LockBadges(bool lockBadges) {
-    if (isBadgesLocked == lockBadges) return;
-    isBadgesLocked = lockBadges;
-    ChangedEvent.Raise();
 }
 
 void NotificationBadges::Reset(Type type) {

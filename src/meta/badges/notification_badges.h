@@ -60,18 +60,32 @@ public:
               MapController& map, Tutorial::TutorialManager& tutorial, Kitchen::KitchenController& kitchen);
     void Release();
 
-    // 0 while locked, and for a kind never counted.
-    std::uint32_t Get(NotificationBadgeType type) const;
+    // 0 while locked, and for a kind never counted. Inline, as the lobby's badge widgets read it
+    // from the interface library, which does not link the meta game.
+    std::uint32_t Get(NotificationBadgeType type) const {
+        if (isBadgesLocked) return 0;
+        const auto entry = GetBadgesCount(type);
+        return entry ? entry->Count : 0;
+    }
     // The kind's entry itself, whatever the lock.
-    std::optional<BadgesCount> GetBadgesCount(NotificationBadgeType type) const;
+    std::optional<BadgesCount> GetBadgesCount(NotificationBadgeType type) const {
+        for (const auto& entry : badgesCounts)
+            if (entry.Type == type) return entry;
+        return std::nullopt;
+    }
     void Add(NotificationBadgeType type, bool fireChangedEvent);
     // Never below 0; the event is raised in any case.
     void Remove(NotificationBadgeType type);
     void ChangeBadgesCount(NotificationBadgeType type, std::uint32_t count, bool fireChangedEvent);
     // Nothing for a kind never counted.
     void ClearBadges(NotificationBadgeType type, bool fireChangedEvent);
-    // A change of the lock redraws the shown marks at once.
-    void LockBadges(bool lockBadges);
+    // A change of the lock redraws the shown marks at once. Inline, as lessons and levels lock
+    // them from libraries that do not link the meta game.
+    void LockBadges(bool lockBadges) {
+        if (isBadgesLocked == lockBadges) return;
+        isBadgesLocked = lockBadges;
+        ChangedEvent.Raise();
+    }
     bool IsBadgesLocked() const { return isBadgesLocked; }
 
 private:

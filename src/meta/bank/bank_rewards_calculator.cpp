@@ -9,26 +9,6 @@
 
 namespace Zestory::Meta::Bank {
 
-BankRewardsCalculator::SeasonPassRewards BankRewardsCalculator::SetupRewards(
-    const std::vector<pdatalegacy::SeasonTierReward>& tiers) {
-    SeasonPassRewards rewards;
-    for (const auto& tier : tiers) {
-        const auto& reward = tier.reward();
-        for (const auto& avatar : reward.avatars()) rewards.AvatarIds.push_back(avatar.id());
-        for (const auto& emoji : reward.emoji()) rewards.EmojiIds.push_back(emoji.id());
-        for (const auto& skin : reward.skins()) rewards.SkinIds.push_back(skin.skinid());
-        for (const auto& chest : reward.chests()) {
-            auto counted = std::find_if(rewards.ChestCounts.begin(), rewards.ChestCounts.end(),
-                                        [&](const auto& entry) { return entry.first == chest.chesttype(); });
-            if (counted == rewards.ChestCounts.end())
-                rewards.ChestCounts.emplace_back(chest.chesttype(), chest.count());
-            else
-                counted->second += chest.count();
-        }
-    }
-    return rewards;
-}
-
 std::optional<BankRewardsCalculator::LootBoxTooltipData> BankRewardsCalculator::SetupLootBoxTooltipData(
     SvConfigCommon::ChestType chestType, const std::string& headerKey) {
     const auto* chests = MetaServices::Config<Configs::ChestConfigEntity>();

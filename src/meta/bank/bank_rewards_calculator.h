@@ -5,6 +5,7 @@
 //     if (auto data = BankRewardsCalculator::SetupLootBoxTooltipData(chestType, "tooltip_at_least"))
 //         tooltip.Set(*data);
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,7 +30,25 @@ public:
         std::vector<std::pair<SvConfigCommon::ChestType, std::uint32_t>> ChestCounts;
         std::vector<SvConfigCommon::SkinID> SkinIds;
     };
-    static SeasonPassRewards SetupRewards(const std::vector<pdatalegacy::SeasonTierReward>& tiers);
+    // Inline, as the season pass popup of the interface library adds them up itself.
+    static SeasonPassRewards SetupRewards(const std::vector<pdatalegacy::SeasonTierReward>& tiers) {
+        SeasonPassRewards rewards;
+        for (const auto& tier : tiers) {
+            const auto& reward = tier.reward();
+            for (const auto& avatar : reward.avatars()) rewards.AvatarIds.push_back(avatar.id());
+            for (const auto& emoji : reward.emoji()) rewards.EmojiIds.push_back(emoji.id());
+            for (const auto& skin : reward.skins()) rewards.SkinIds.push_back(skin.skinid());
+            for (const auto& chest : reward.chests()) {
+                auto counted = std::find_if(rewards.ChestCounts.begin(), rewards.ChestCounts.end(),
+                                            [&](const auto& entry) { return entry.first == chest.chesttype(); });
+                if (counted == rewards.ChestCounts.end())
+                    rewards.ChestCounts.emplace_back(chest.chesttype(), chest.count());
+                else
+                    counted->second += chest.count();
+            }
+        }
+        return rewards;
+    }
 
     // None for a chest type that the balance does not list.
     static std::optional<LootBoxTooltipData> SetupLootBoxTooltipData(SvConfigCommon::ChestType chestType,
