@@ -208,8 +208,10 @@ TEST_P(HttpClientTest, InstalledHooksPinHostNamesToFixedAddressesAndTakeTheLog) 
     // Once the name is no longer pinned, the earlier fixed address is forgotten (an open
     // connection to the name would still be reused: the first one was closed).
     fixed = {};
+    // The name's own lookup is real and may outlast the stepped time-out, so the answer is
+    // either no connection or no answer in time; the server never sees the call (below).
     const HttpResponse gone = Fetch({.url = "http://backend.zestory.invalid:" + port + "/unpinned"});
-    EXPECT_EQ(gone.error, HttpError::CannotConnect) << gone.errorText;
+    EXPECT_TRUE(gone.error == HttpError::CannotConnect || gone.error == HttpError::TimedOut) << gone.errorText;
     // An IP address is used as written; a failing hook is logged and the name looked up.
     EXPECT_EQ(Fetch({.url = server.Url("http", "/literal")}).status, 200);
     throws = true;
