@@ -22,6 +22,7 @@
 #include "core/localization_manager.h"
 #include "engine/scene/scene.h"
 #include "level/boosters/active_boosters.h"
+#include "level/boosters/passive_boosters.h"
 #include "level/game_level.h"
 #include "level/input/game_input.h"
 #include "level/result/level_result.h"
@@ -323,7 +324,10 @@ void ArenaController::ReceiveGameStart(const SvMessages::GameStart& gameStart) {
         state.IsGameStarted = true;
         SetMatchState(state);
         if (arenaStartAnalytic) arenaStartAnalytic->GameStartInitial();
-        // PENDING(level): PassiveBoostersController.SendGameStartAnalytic once it reports the start.
+        if (const PassiveBoostersController* passive = level->GetPassiveBoostersController())
+            passive->SendGameStartAnalytic([](std::uint32_t boosterId, std::uint32_t gradeRank) {
+                return Game::Profile().Boosters().GetPassiveBoosterCount(boosterId, gradeRank);
+            });
     }
     messagesProcessor->Clear();
     const bool pending = lastReceivedGameStart.has_value();
