@@ -12,7 +12,10 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "engine/video/video_clip.h"
+#include "view/render/preview_stage.h"
 
 namespace Zestory {
 namespace {
@@ -70,6 +73,22 @@ TEST(Content, EverySoundAndClipTheBuildMakesLoads) {
         auto clip = resources.Load<VideoClip>(path);
         ASSERT_NE(clip, nullptr) << path;
         EXPECT_GT(clip->FrameCount(), 1) << path;
+    }
+}
+
+// The chef of an outfit reveal stands on the preview layer, which only a preview stage's camera
+// draws: a duplicate outfit's reveal, shown before it turns into its price, needs one as much as
+// a new outfit's.
+TEST(Content, EveryOutfitRevealDrawsItsChefOnAPreviewStage) {
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    Resources resources(ContentFolder(), loop);
+    resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
+    Scene scene(loop, resources);
+    for (const char* path : {"ui/Pool/Rewards/SkinRewardView", "ui/Pool/Rewards/ConvertedSkinRewardView"}) {
+        SceneObject* reveal = scene.Instantiate(path);
+        ASSERT_NE(reveal, nullptr) << path;
+        EXPECT_NE(reveal->GetComponentInChildren<PreviewStage>(), nullptr) << path;
     }
 }
 
