@@ -98,6 +98,19 @@ public:
     static std::shared_ptr<T> Instance() { return instance ? instance : FindOrCreateInstance(); }
     static bool HasInstance() { return instance != nullptr; }
 
+    // Lets the instance go: its disable and destroy hooks run, and the next read of `Instance`
+    // finds or makes one again.
+    static void DestroyInstance() {
+        std::shared_ptr<T> held = std::move(instance);
+        instance = nullptr;
+        if (!held) return;
+        auto& asset = static_cast<AssetSingleton&>(*held);
+        if (!asset.isValid) return;
+        asset.InternalDisable();
+        asset.InternalDestroy();
+        asset.isValid = false;
+    }
+
     // Loads the asset at `ResourcePath`, or makes an empty one; resets it; returns it.
     static std::shared_ptr<T> FindOrCreateInstance() {
         Scene* scene = Scene::Active();
@@ -114,13 +127,24 @@ protected:
         static const Logger log("AssetSingleton");
         log.Info("asset singleton " + FileName());
     }
+    // The enable, disable and destroy hooks run only on the asset that became the instance.
+    virtual void InternalDestroy() {}
+    virtual void InternalDisable() {}
+    virtual void InternalEnable() {}
+    // True only on the asset that registered itself as the instance.
+    bool IsValid() const { return isValid; }
 
 private:
     static void Register(std::shared_ptr<T> asset) {
         if (!asset || instance) return;
         instance = std::move(asset);
-        static_cast<AssetSingleton&>(*instance).InternalAwake();
+        auto& registered = static_cast<AssetSingleton&>(*instance);
+        registered.isValid = true;
+        registered.InternalAwake();
+        registered.InternalEnable();
     }
+
+    bool isValid = false;
 
     static inline std::shared_ptr<T> instance;
 };

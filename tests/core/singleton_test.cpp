@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 
 #include "core/singleton.h"
 #include "engine/engine_fixture.h"
@@ -25,10 +26,16 @@ class TuningTable : public AssetSingleton<TuningTable> {
 public:
     int resets = 0;
     int speed = 0;
+    // The hooks in the order they ran.
+    std::string hooks;
     void Describe(Fields& fields) override { fields.Value("speed", speed); }
+    bool Valid() const { return IsValid(); }
 
 protected:
     void Reset() override { ++resets; }
+    void InternalEnable() override { hooks += "enable "; }
+    void InternalDisable() override { hooks += "disable "; }
+    void InternalDestroy() override { hooks += "destroy "; }
 };
 ZESTORY_DATA_ASSET(TuningTable);
 
@@ -87,6 +94,25 @@ TEST_F(Singletons, AnAssetSingletonWithoutAResourceIsMadeEmptyAndReset) {
     EXPECT_EQ(TuningTable::Instance(), table);
     EXPECT_EQ(table->resets, 1) << "a held instance is not reset again";
     EXPECT_EQ(TuningTable::FileName(), "TuningTable");
+}
+
+TEST_F(Singletons, OnlyTheRegisteredAssetHearsItsHooksAndALetGoInstanceIsMadeAgain) {
+    TuningTable::DestroyInstance();
+    std::shared_ptr<TuningTable> first = TuningTable::Instance();
+    EXPECT_TRUE(first->Valid());
+    EXPECT_EQ(first->hooks, "enable ");
+    TuningTable::DestroyInstance();
+    EXPECT_EQ(first->hooks, "enable disable destroy ");
+    EXPECT_FALSE(first->Valid());
+    EXPECT_FALSE(TuningTable::HasInstance());
+    TuningTable::DestroyInstance();
+    EXPECT_EQ(first->hooks, "enable disable destroy ") << "a second release finds nothing to end";
+
+    std::shared_ptr<TuningTable> second = TuningTable::Instance();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->resets, 1);
+    TuningTable unregistered;
+    EXPECT_FALSE(unregistered.Valid());
 }
 
 }  // namespace
