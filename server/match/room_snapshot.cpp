@@ -26,20 +26,6 @@ void SetPosition(SvMessages::Position& position, const Cell* cell) {
     position.set_y(cell ? cell->coord.y : 0);
 }
 
-// The product's place in each of its mix graphs, by graph index.
-void WriteHistories(const BaseProduct& product, SvMessages::KeeperContent& entry) {
-    const MixRouter* router = product.GetMixRouter();
-    if (!router) return;
-    const auto& routers = router->Routers();
-    for (std::size_t graph = 0; graph < routers.size(); ++graph) {
-        if (!routers[graph]) continue;
-        SvMessages::History& history = *entry.add_mixrouter();
-        history.set_graphindex(std::int32_t(graph));
-        for (const RouterHistory& candidate : routers[graph]->histories)
-            history.add_vertexindexes(candidate.currentVertex->vertexIndex);
-    }
-}
-
 std::uint32_t StackCount(const BaseProduct& product) {
     if (const auto* clean = dynamic_cast<const IceCreamBowlProduct*>(&product)) return clean->count;
     if (const auto* dirty = dynamic_cast<const IceCreamDirtyBowlProduct*>(&product)) return dirty->Count();
@@ -52,7 +38,7 @@ void DescribeProduct(const Timers::TimersBucket& timers, const BaseProduct& prod
     entry.set_itemid(std::int32_t(product.GetProductTypeID()));
     entry.set_keeperentityid(keeper);
     entry.set_entityid(product.Uid());
-    WriteHistories(product, entry);
+    if (const MixRouter* router = product.GetMixRouter()) *entry.mutable_mixrouter() = router->Histories();
     auto& values = *entry.mutable_specificparams()->mutable_product();
     values.set_count(StackCount(product));
     values.set_costadditions(product.costAdditions);

@@ -226,6 +226,17 @@ void MixRouter::UpdateHistories(const HistoryList& histories) {
     UpdateRecipe();
 }
 
+HistoryList MixRouter::Histories() const {
+    HistoryList histories;
+    for (const auto& mine : routers) {
+        SvMessages::History& history = *histories.Add();
+        history.set_graphindex(mine->graph->GraphIndex());
+        for (const RouterHistory& candidate : mine->histories)
+            history.add_vertexindexes(candidate.currentVertex->vertexIndex);
+    }
+    return histories;
+}
+
 bool MixRouter::IsEquals(const MixRouter& other) const {
     for (const auto& mine : routers) {
         const GraphRouterHistory* theirs = other.RouterOf(mine->graph->GraphIndex());

@@ -73,6 +73,9 @@ public:
     // vertex and entries left without vertex indexes are logged and skipped; when nothing valid
     // is left the router keeps what it had.
     void UpdateHistories(const HistoryList& histories);
+    // The candidates as a snapshot carries them, which `UpdateHistories` reads back: for each
+    // joined graph in order, the graph's own index and the vertex index of each candidate.
+    HistoryList Histories() const;
     // Only first candidates are compared, the first agreeing graph decides, and a graph that the
     // other side lacks ends the search with false.
     bool IsEquals(const MixRouter& other) const;

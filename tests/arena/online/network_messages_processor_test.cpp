@@ -166,17 +166,7 @@ TEST(NetworkLevel, MalformedServerMessagesAreDroppedNotApplied) {
 }
 
 // The mix history the server would write for this product.
-HistoryList HistoriesOf(const BaseProduct& product) {
-    HistoryList histories;
-    const auto& routers = product.GetMixRouter()->Routers();
-    for (std::size_t graph = 0; graph < routers.size(); ++graph) {
-        if (!routers[graph]) continue;
-        SvMessages::History& history = *histories.Add();
-        history.set_graphindex(std::int32_t(graph));
-        for (const auto& entry : routers[graph]->histories) history.add_vertexindexes(entry.currentVertex->vertexIndex);
-    }
-    return histories;
-}
+HistoryList HistoriesOf(const BaseProduct& product) { return product.GetMixRouter()->Histories(); }
 
 TEST(NetworkLevel, SnapshotsKeepWhatMatchesAndRebuildOrRemoveTheRest) {
     OnlineLevelWorld world;

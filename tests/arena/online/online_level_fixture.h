@@ -107,17 +107,7 @@ struct OnlineLevelWorld : RoomWorld {
 
     // The mix history the server would write for this product.
     static HistoryList HistoriesOf(const BaseProduct& product) {
-        HistoryList histories;
-        if (!product.GetMixRouter()) return histories;
-        const auto& routers = product.GetMixRouter()->Routers();
-        for (std::size_t graph = 0; graph < routers.size(); ++graph) {
-            if (!routers[graph]) continue;
-            SvMessages::History& history = *histories.Add();
-            history.set_graphindex(std::int32_t(graph));
-            for (const auto& entry : routers[graph]->histories)
-                history.add_vertexindexes(entry.currentVertex->vertexIndex);
-        }
-        return histories;
+        return product.GetMixRouter() ? product.GetMixRouter()->Histories() : HistoryList{};
     }
     static void Describe(const BaseProduct& product, std::int32_t keeper, SvMessages::KeeperContent& entry) {
         entry.set_type(SvMessages::Product);

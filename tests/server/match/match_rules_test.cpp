@@ -9,6 +9,9 @@
 #include <optional>
 
 #include "configs/kitchen_configs.h"
+#include "configs/kitchen_content_configs.h"
+#include "kitchen/mix/mix_controller.h"
+#include "kitchen/mix/mix_graph.h"
 #include "tests/server/match/match_fixture.h"
 
 namespace Zestory::Server {
@@ -192,6 +195,19 @@ TEST_F(MatchRulesTest, ACustomerServedByTapsIsCountedInTheFinish) {
     const SvMessages::KeeperContent* held = HeldBy(taken->state(), cook);
     ASSERT_NE(held, nullptr) << "the cook carries the cola";
     EXPECT_EQ(held->itemid(), SvConfigCommon::Cola);
+    // Its history names the cola's own graph. The first graph is the burger's, where the full
+    // cup's vertex is a finished burger: read there, the client's bots carry cola to every seat.
+    const Configs::ProtobuffConfigContainer& configs = balance.Configs();
+    MixController mix;
+    ASSERT_TRUE(mix.Init(*configs.GetConfig<Configs::MixGraphsConfigEntity>(),
+                         *configs.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                         *configs.GetConfig<Configs::RecipeConfigEntity>(),
+                         *configs.GetConfig<Configs::DeviceConfigEntity>()));
+    const MixGraph* colaGraph = mix.GetGraphIndex(SvConfigCommon::ColaRecipe);
+    ASSERT_NE(colaGraph, nullptr);
+    ASSERT_NE(colaGraph->GraphIndex(), 0) << "the case needs the cola outside the first graph";
+    ASSERT_EQ(held->mixrouter_size(), 1);
+    EXPECT_EQ(held->mixrouter(0).graphindex(), colaGraph->GraphIndex());
 
     ann.Send(Tap(1, 2, seat->x(), seat->y()));
     const auto served = PlayUntilFin(ann, 1, 2);
