@@ -28,8 +28,8 @@
 #include "base/log.h"
 #include "base/ordered_map.h"
 #include "level/level_context.h"
+#include "level/net/kitchen_snapshot.h"
 #include "schema/match_messages.h"
-#include "server/match/room_snapshot.h"
 
 namespace Zestory {
 class GameLevel;

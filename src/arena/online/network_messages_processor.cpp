@@ -14,6 +14,7 @@
 #include "kitchen/wares/ware_controller.h"
 #include "level/boosters/active_boosters.h"
 #include "level/input/game_input.h"
+#include "level/net/kitchen_snapshot.h"
 #include "level/stats/level_stats.h"
 #include "level/teleport/product_generator_controller.h"
 #include "level/teleport/teleport_controller.h"
@@ -105,6 +106,7 @@ void NetworkMessagesProcessor::OnStateUpdate(const SvMessages::StateData& state)
     if (GameInput* input = gameLevel->GetGameInput()) input->RepeatInput(state.characters());
     UpdateProgresses();
     FinishSync();
+    CheckAgreement(state);
 }
 
 void NetworkMessagesProcessor::OnInputFin(const SvMessages::InputFIN& inputFin) {
@@ -122,7 +124,31 @@ void NetworkMessagesProcessor::OnInputFin(const SvMessages::InputFIN& inputFin) 
     if (input) input->RepeatInput(inputFin.state().characters());
     UpdateProgresses();
     FinishSync();
+    CheckAgreement(inputFin.state());
     InputFinEvent.Raise(inputFin.characterid(), inputFin.inputid());
+}
+
+bool NetworkMessagesProcessor::IsQuiet() const {
+    const ICharacterController* characters = gameLevel ? gameLevel->GetCharacterController() : nullptr;
+    if (!characters) return false;
+    const GameInput* input = gameLevel->GetGameInput();
+    for (const auto& [id, character] : characters->Characters()) {
+        if (character->PathFollower().IsMoving()) return false;
+        const Inputs::CharacterInput* queue = input ? input->GetCharacterInput(id) : nullptr;
+        // Walked inputs that the server has not finished yet are still predicted here.
+        if (queue && queue->Queue().TotalCount() != 0) return false;
+    }
+    return true;
+}
+
+void NetworkMessagesProcessor::CheckAgreement(const SvMessages::StateData& state) {
+    if (released || !gameLevel || !IsQuiet()) return;
+    SvMessages::StateData mine;
+    DescribeKitchen(*gameLevel, mine);
+    if (const auto difference = KitchenDifference(mine, state))
+        log.WithField("difference", *difference).Warn("the kitchen differs from the server's while play is quiet");
+    else
+        log.Debug("the kitchen agrees with the server's while play is quiet");
 }
 
 void NetworkMessagesProcessor::OnActivatedBooster(const SvMessages::ActivatedBooster& booster) {

@@ -12,6 +12,9 @@
 // products queue, fired boosters and emoji. A message stamped in the future holds back the whole
 // queue behind it.
 //
+// Whenever a snapshot finds play quiet, the kitchen is compared with it entry by entry, and a
+// difference is logged.
+//
 // Malformed messages (a snapshot message without its state, an acknowledgement without its
 // character, a short reaction) are logged and dropped: read as empty they would wipe the kitchen.
 
@@ -91,6 +94,11 @@ private:
     void ProcessDebugSyncPositions(const SvMessages::SyncPositions& positions);
     void UpdateVisual();
     void SetMuted(bool muted);
+    // Whether nothing is under way: no cook walks, holds an input or has walked one that the
+    // server has not finished, so the kitchen has nothing of its own beyond the server's snapshots.
+    bool IsQuiet() const;
+    // After a snapshot, at a quiet moment: the kitchen as described here must be the snapshot's.
+    void CheckAgreement(const SvMessages::StateData& state);
 
     void RemoveUnsynced(ISuperKeeper& keeper, std::int32_t uid, const SvMessages::KeeperContent* entry);
     void CreateContent(ISuperKeeper& keeper, const SvMessages::KeeperContent& entry);

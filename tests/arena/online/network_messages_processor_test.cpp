@@ -11,6 +11,7 @@
 #include "kitchen/mix/mix_router.h"
 #include "kitchen/products/product_controller.h"
 #include "level/input/game_input.h"
+#include "level/net/kitchen_snapshot.h"
 #include "level/stats/level_stats.h"
 #include "support/log_guard.h"
 
@@ -209,6 +210,61 @@ TEST(NetworkLevel, SnapshotsKeepWhatMatchesAndRebuildOrRemoveTheRest) {
     snapshot(std::nullopt);
     EXPECT_EQ(cook.Product(), nullptr) << "a snapshot omitting a held product removes it";
     EXPECT_EQ(level.Entities().GetEntity<BaseProduct>(901), nullptr);
+}
+
+TEST(NetworkLevel, AtQuietMomentsTheKitchenIsComparedWithTheSnapshot) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    GameLevel& level = world.level();
+    BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
+    ProductController& products = *level.GetProductController();
+    BaseProduct* probe = products.CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid);
+    ASSERT_NE(probe, nullptr);
+    const HistoryList bread = HistoriesOf(*probe);
+    products.DestroyProduct(probe);
+    // The server's kitchen: this one, with a bread in the cook's hands and the cook's coins.
+    const auto send = [&](std::int32_t breadType) {
+        SvMessages::StateData state;
+        DescribeKitchen(level, state);
+        auto* entry = state.add_keepers();
+        entry->set_type(SvMessages::Product);
+        entry->set_itemid(breadType);
+        entry->set_keeperentityid(cook.Uid());
+        entry->set_entityid(900);
+        *entry->mutable_mixrouter() = bread;
+        entry->mutable_specificparams()->mutable_product();
+        for (auto& score : *state.mutable_scores())
+            if (score.characterid() == OwnCharacter) score.mutable_stats(0)->set_value(25);
+        world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+            *m.mutable_stateupdate()->mutable_state() = state;
+        }));
+        world.Frame();
+    };
+    const auto count = [](const std::string& text) {
+        const auto logs = Testing::CapturedLogs();
+        return std::count_if(logs.begin(), logs.end(), [&](const LogRecord& r) { return r.message == text; });
+    };
+    const std::string agrees = "the kitchen agrees with the server's while play is quiet";
+    const std::string differs = "the kitchen differs from the server's while play is quiet";
+
+    send(SvConfigCommon::Bread);
+    EXPECT_EQ(count(agrees), 1) << "the snapshot was taken whole";
+    EXPECT_EQ(count(differs), 0);
+
+    // A product the kitchen cannot make stays missing: the difference is told.
+    send(9999);
+    EXPECT_EQ(count(differs), 1);
+
+    // While the cook walks, and after a walk that the server has not finished yet, the kitchen
+    // may hold what the client foresees: nothing is compared.
+    level.GetGameInput()->OnInput({3, 3}, OwnCharacter);
+    world.Frame();
+    ASSERT_TRUE(cook.PathFollower().IsMoving());
+    send(SvConfigCommon::Bread);
+    ASSERT_TRUE(world.FramesUntil([&] { return !cook.PathFollower().IsMoving(); }));
+    send(SvConfigCommon::Bread);
+    EXPECT_EQ(count(agrees) + count(differs), 2);
 }
 
 TEST(NetworkLevel, ScoresOfASnapshotSetTheWallets) {

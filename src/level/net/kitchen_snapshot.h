@@ -1,14 +1,16 @@
 #pragma once
-// What a match room's level holds, written the way the clients reconcile with it: every thing a
-// device or a cook holds with its mix history, values and timer; the devices with a timer or a
-// state of their own; the customers in creation order; the cooks' inputs and boosters; and the
-// four counters of every cook.
+// What a level holds, written the way an online client reconciles with it: every thing a device
+// or a cook holds with its mix history, values and timer; the devices with a timer or a state of
+// their own; the cooks' inputs and boosters; and the four counters of every cook. The match
+// server's rooms write their snapshots with it, and a client describes its own kitchen with it
+// to see whether it agrees with the server's.
 //
 // The clients compare without tolerance, so every id is the level's own and every list is in the
 // order the clients walk theirs.
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "schema/match_messages.h"
 
@@ -19,9 +21,6 @@ class BaseCharacter;
 namespace Timers {
 struct Timer;
 }
-}  // namespace Zestory
-
-namespace Zestory::Server {
 
 // A cook's input as a status reports it: the running one with its walk, or the next id.
 struct CharacterProgress {
@@ -36,6 +35,10 @@ SvMessages::Timer TimerMessage(const Timers::Timer& timer);
 // The keepers, devices and scores of the level: everything but customers and cooks.
 void DescribeKitchen(GameLevel& level, SvMessages::StateData& state);
 
+// The first difference between the kitchens of two states (keepers with their contents, mix
+// histories and values, devices' own states, scores), timers left aside; none when they agree.
+std::optional<std::string> KitchenDifference(const SvMessages::StateData& mine, const SvMessages::StateData& theirs);
+
 // The cook's four counters: coins, customers and dishes served, smiles.
 void WriteCounters(const LevelStats& stats, std::uint32_t characterId,
                    google::protobuf::RepeatedPtrField<SvMessages::LevelStatValue>& values);
@@ -45,4 +48,4 @@ void WriteCounters(const LevelStats& stats, std::uint32_t characterId,
 SvMessages::CharacterStatus DescribeCharacter(GameLevel& level, const BaseCharacter& character,
                                               const CharacterProgress& progress);
 
-}  // namespace Zestory::Server
+}  // namespace Zestory

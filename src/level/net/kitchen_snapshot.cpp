@@ -1,4 +1,6 @@
-#include "server/match/room_snapshot.h"
+#include "level/net/kitchen_snapshot.h"
+
+#include <map>
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
@@ -16,7 +18,7 @@
 #include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 
-namespace Zestory::Server {
+namespace Zestory {
 namespace {
 
 using Timers::TimerType;
@@ -104,7 +106,44 @@ void DescribeDevice(const Timers::TimersBucket& timers, const BaseDevice& device
         *entry.mutable_devicespecificparams() = std::move(params);
 }
 
+// Keyed entries of a kitchen, each in its serialized form without timers.
+using KitchenEntries = std::map<std::string, std::string>;
+
+void ClearTimers(SvMessages::KeeperContent& entry) {
+    entry.clear_timer();
+    if (entry.has_content()) ClearTimers(*entry.mutable_content());
+}
+
+KitchenEntries EntriesOf(const SvMessages::StateData& state) {
+    KitchenEntries entries;
+    for (SvMessages::KeeperContent keeper : state.keepers()) {
+        ClearTimers(keeper);
+        entries["keeper " + std::to_string(keeper.keeperentityid()) + " " +
+                SvMessages::ContentType_Name(keeper.type())] = keeper.ShortDebugString();
+    }
+    for (SvMessages::DeviceState device : state.devices()) {
+        device.clear_timer();
+        if (device.has_devicespecificparams())
+            entries["device " + std::to_string(device.entityid())] = device.ShortDebugString();
+    }
+    for (const SvMessages::CharacterScore& score : state.scores())
+        entries["score " + std::to_string(score.characterid())] = score.ShortDebugString();
+    return entries;
+}
+
 }  // namespace
+
+std::optional<std::string> KitchenDifference(const SvMessages::StateData& mine, const SvMessages::StateData& theirs) {
+    const KitchenEntries own = EntriesOf(mine), other = EntriesOf(theirs);
+    for (const auto& [key, entry] : own) {
+        const auto found = other.find(key);
+        if (found == other.end()) return key + ": " + entry + " here, nothing there";
+        if (found->second != entry) return key + ": " + entry + " here, " + found->second + " there";
+    }
+    for (const auto& [key, entry] : other)
+        if (!own.contains(key)) return key + ": nothing here, " + entry + " there";
+    return std::nullopt;
+}
 
 SvMessages::Timer TimerMessage(const Timers::Timer& timer) {
     SvMessages::Timer message;
@@ -189,4 +228,4 @@ SvMessages::CharacterStatus DescribeCharacter(GameLevel& level, const BaseCharac
     return status;
 }
 
-}  // namespace Zestory::Server
+}  // namespace Zestory
