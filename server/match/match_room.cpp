@@ -381,7 +381,15 @@ void MatchRoom::Finish(std::int64_t nowMs) {
         message.mutable_gamefinish()->set_progress(payment.progressPoints);
         Send(seat, std::move(message), nowMs);
     }
-    log.WithField("match", matchId).Info("match finished");
+    // The goal counter of each cook, as the finish screens must show it (co-op: their sum).
+    std::string goals;
+    const LevelResult judged = Judge(seats.empty() ? 0 : seats.front().characterId);
+    for (const Seat& seat : seats)
+        goals += (goals.empty() ? "" : ",") + std::to_string(judged.GetGoalWalletValue(seat.characterId));
+    log.WithField("match", matchId)
+        .WithField("goals", goals)
+        .WithField("coop", std::int64_t(level.IsCoop() ? 1 : 0))
+        .Info("match finished");
 }
 
 }  // namespace Zestory::Server

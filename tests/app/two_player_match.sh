@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Two players on one stand-alone back end: zestory-server on a free loopback port, and two games
 # (zestory-drive in real time against it) that enter the same online event together, are paired
-# with each other, play the match to the finish screens and return to the lobby.
+# with each other, play the match to the finish screens and return to the lobby. Both finish
+# screens show the server's goal counters, and whenever play was quiet each game's kitchen was the
+# server's.
 # With --lossy, the match datagrams pass a relay (lossy_relay.py) that delays them by 150 ms with
-# jitter and drops a fifth of them each way: the match still ends.
+# jitter and drops a fifth of them each way: the match still ends, and the rest holds.
 # Usage: two_player_match.sh [--lossy] ZESTORY_SERVER ZESTORY_DRIVE SCRIPT
 set -uo pipefail
 lossy=
@@ -27,8 +29,10 @@ stop_server() {
 trap 'stop_server; rm -rf "$work"' EXIT
 fail() { echo "two_player_match: $1"; exit 1; }
 
-# Lines that show the two games and the server disagreeing about the kitchen.
-disagreement='entity is already exist|characterStatus is invalid|timer exception'
+# Lines that show the two games and the server disagreeing about the kitchen; the last is a game
+# whose kitchen, while play was quiet, was not the one of the server's snapshot.
+disagreement="entity is already exist|characterStatus is invalid|timer exception|the kitchen differs from the server's"
+agreement="the kitchen agrees with the server's"
 
 # Polls FILE for the line that PROCESS starts with PREFIX once it is ready, and prints the rest.
 announced() {
@@ -39,6 +43,28 @@ announced() {
         sleep 0.1
     done
     echo "$value"
+}
+
+# Both finish screens show the goal counters of the server's finish, above 0: each cook's in a
+# duel, their sum in co-op (the server logs them with the match's end).
+check_counters() {
+    local dir=$1 finished goals coop total=0 value side
+    finished=$(grep "match finished" "$dir/server/back_end.log" | tail -1)
+    goals=$(sed -n 's/.* goals=\([0-9,]*\).*/\1/p' <<< "$finished")
+    coop=$(sed -n 's/.* coop=\([01]\).*/\1/p' <<< "$finished")
+    [ -n "$goals" ] && [ -n "$coop" ] || fail "the server logged no finish counters: $finished"
+    local counters=() shown=()
+    IFS=, read -r -a counters <<< "$goals"
+    for value in "${counters[@]}"; do total=$((total + value)); done
+    if [ "$coop" = 1 ]; then shown=("$total"); else shown=("${counters[@]}"); fi
+    for value in "${shown[@]}"; do
+        [ "$value" -gt 0 ] || fail "a goal counter of the server's finish is 0 (goals $goals)"
+        for side in a b; do
+            grep '"FinishGameWindow"' "$dir/$side.out" | grep -qF "\"text\":\"$value\"" ||
+                fail "game $side's finish screen does not show $value (the server's goals $goals, co-op $coop)"
+        done
+    done
+    echo "two_player_match: both finish screens show the server's goals $goals (co-op $coop)"
 }
 
 # One try: a fresh server and two games started together. The server pairs players who wait
@@ -79,10 +105,12 @@ play_once() {
             fail "game $side ended with ${!status}"
         fi
         if grep -E "$disagreement" "$dir/$side/Log0.txt"; then fail "game $side disagreed with the server"; fi
+        grep -qF "$agreement" "$dir/$side/Log0.txt" || fail "game $side never compared a quiet kitchen with the server's"
         grep -q '"FinishGameWindow"' "$dir/$side.out" || fail "game $side showed no finish screen"
     done
     [ -n "$lossy" ] && echo "two_player_match: $(tail -1 "$dir/relay.out")"
-    grep -q "match made .* players=2" "$dir/server/back_end.log"
+    grep -q "match made .* players=2" "$dir/server/back_end.log" || return 1
+    check_counters "$dir"
 }
 
 for try in 1 2 3; do
