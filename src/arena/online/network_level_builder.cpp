@@ -12,7 +12,6 @@
 #include "configs/kitchen_content_configs.h"
 #include "configs/progression_configs.h"
 #include "kitchen/devices/device_controller.h"
-#include "kitchen/wares/ware_controller.h"
 #include "level/boosters/active_boosters.h"
 #include "level/boosters/passive_boosters.h"
 #include "level/countdown/timer_controller.h"
@@ -87,27 +86,12 @@ SvMessages::Env NetworkLevelBuilder::CleanEnv(const SvMessages::LoadRoom& room, 
 void NetworkLevelBuilder::InitializeLevel(const SvMessages::LoadRoom& room, std::uint32_t kitchenId,
                                           const SvConfigGame::ConfigKitchenForms::KitchenForm& form,
                                           std::uint32_t playerCharacterId) {
-    const Configs::ProtobuffConfigContainer& balance = context.balance;
     std::vector<SvMessages::GamePlayer> players(room.players().begin(), room.players().end());
     level =
         std::make_unique<GameLevel>(context, room.activityinfo().activityid(), room.activityinfo().levelid(),
                                     CleanEnv(room, form.width(), form.height()), std::move(players), kitchenId, form);
     GameLevel& made = *level;
-    const auto* wareConfigs = balance.GetConfig<Configs::WareConfigEntity>();
-    const auto* costs = balance.GetConfig<Configs::KitchenProductsCostsConfigEntity>();
-    IKitchenPresenter& kitchen = context.presenter.Kitchen();
-    if (wareConfigs && costs) {
-        auto wares = std::make_shared<WareController>(*wareConfigs, made.Entities(), made.GetTimersBucket(),
-                                                      context.loop, kitchen);
-        auto products = std::make_shared<ProductController>(
-            context.mix, made.Entities(), made.GetTimersBucket(), context.loop, kitchen, *wares,
-            costs->Config() ? costs->Config()->costcoefficients()
-                            : SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig::default_instance(),
-            GetCharacterProductsCost(room.players()));
-        wares->stats = made.stats.get();
-        made.SetWareController(std::move(wares));
-        made.SetProductController(std::move(products));
-    }
+    MakeKitchenControllers(GetCharacterProductsCost(room.players()));
     // The countdown runs from the room's arrival until the level starts.
     auto countdown = std::make_shared<TimerController>(levelData.TimeStamp, [&made] { return made.Time(); });
     made.SetTimerController(countdown);
@@ -118,18 +102,6 @@ void NetworkLevelBuilder::InitializeLevel(const SvMessages::LoadRoom& room, std:
     ILevelPresenter& presenter = context.presenter;
     made.StartGameEvent.Add(made, [&presenter](IGameLevel& l) { presenter.TutorialLevelStarted(l); });
 
-    if (ProductController* products = made.GetProductController(); products && made.GetNetSync()) {
-        const auto* environments = balance.GetConfig<Configs::EnvironmentConfigEntity>();
-        const auto* settings = balance.GetConfig<Configs::GameSettingConfigEntity>();
-        DeviceLevel devicesLevel{made.GetTimersBucket(),    made.Entities(),    context.mix, *products,
-                                 *made.GetWareController(), *made.GetNetSync(), kitchen};
-        devicesLevel.stats = made.stats.get();
-        auto devices = std::make_shared<DeviceController>(
-            devicesLevel, environments ? environments->GetEnvironment(made.GetConfig().environmentid()) : nullptr,
-            settings && settings->Config() ? settings->Config()->customerseatlockedtimems() : 0);
-        products->devices = devices.get();
-        made.SetDeviceController(std::move(devices));
-    }
     made.SetCustomerController(std::make_shared<OnlineCustomerController>(made));
     made.SetCharacterController(std::make_shared<CharacterController>(made));
     if (auto* devices = dynamic_cast<DeviceController*>(made.GetDeviceController())) {
