@@ -166,20 +166,34 @@ TEST(NetworkLevel, MalformedServerMessagesAreDroppedNotApplied) {
     EXPECT_EQ(stats.GetWalletValue(OwnCharacter, CharacterWalletField::Cheque), 30u) << "nothing was wiped";
 }
 
-// The mix history the server would write for this product.
-HistoryList HistoriesOf(const BaseProduct& product) { return product.GetMixRouter()->Histories(); }
-
-TEST(NetworkLevel, SnapshotsKeepWhatMatchesAndRebuildOrRemoveTheRest) {
-    OnlineLevelWorld world;
-    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
-    world.Start(world.StartOf());
-    GameLevel& level = world.level();
-    BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
+// The mix history the server would write for a bread of the level.
+HistoryList BreadHistory(GameLevel& level) {
     ProductController& products = *level.GetProductController();
     BaseProduct* probe = products.CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid);
-    ASSERT_NE(probe, nullptr);
-    const HistoryList bread = HistoriesOf(*probe);
+    if (!probe) return {};
+    HistoryList bread = probe->GetMixRouter()->Histories();
     products.DestroyProduct(probe);
+    return bread;
+}
+
+// A started level on a free floor, the player's cook at (1, 1), and a bread's history to send.
+class NetworkSnapshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+        world.Start(world.StartOf());
+        bread = BreadHistory(world.level());
+        ASSERT_FALSE(bread.empty());
+    }
+    BaseCharacter& Cook() { return *world.level().GetCharacterController()->GetCharacter(OwnCharacter); }
+
+    OnlineLevelWorld world;
+    HistoryList bread;
+};
+
+TEST_F(NetworkSnapshot, KeepsWhatMatchesAndRebuildsOrRemovesTheRest) {
+    GameLevel& level = world.level();
+    BaseCharacter& cook = Cook();
 
     const auto snapshot = [&](std::optional<std::int32_t> heldUid) {
         SvMessages::StateData state;
@@ -212,17 +226,9 @@ TEST(NetworkLevel, SnapshotsKeepWhatMatchesAndRebuildOrRemoveTheRest) {
     EXPECT_EQ(level.Entities().GetEntity<BaseProduct>(901), nullptr);
 }
 
-TEST(NetworkLevel, AtQuietMomentsTheKitchenIsComparedWithTheSnapshot) {
-    OnlineLevelWorld world;
-    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
-    world.Start(world.StartOf());
+TEST_F(NetworkSnapshot, AtQuietMomentsTheKitchenIsComparedWithIt) {
     GameLevel& level = world.level();
-    BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
-    ProductController& products = *level.GetProductController();
-    BaseProduct* probe = products.CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid);
-    ASSERT_NE(probe, nullptr);
-    const HistoryList bread = HistoriesOf(*probe);
-    products.DestroyProduct(probe);
+    BaseCharacter& cook = Cook();
     // The server's kitchen: this one, with a bread in the cook's hands and the cook's coins.
     const auto send = [&](std::int32_t breadType) {
         SvMessages::StateData state;
