@@ -131,6 +131,19 @@ void ApplyMatchPayment(pdata::PDataGameBase& game, const MatchPayment& payment,
 
 BoardResult LadderBoardOf(const Configs::ProtobuffConfigContainer& balance, std::uint32_t activityId,
                           std::int64_t timeMs) {
+    const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
+    const auto* schedule = balance.GetConfig<Configs::EventsActivitiesScheduleConfigEntity>();
+    if (events && schedule) {
+        const auto run = schedule->TryGetCurrentActivityTimeRange(events->GetEventId(activityId), timeMs);
+        const auto id =
+            run && run->ActivityId == activityId ? schedule->GetBoardId(activityId, run->SubActivityId) : std::nullopt;
+        if (id && !id->empty()) {
+            BoardResult board;
+            board.boardId = *id;
+            board.endTimeMs = run->FinishTime;
+            return board;
+        }
+    }
     const auto* boards = balance.GetConfig<Configs::RatingBoardsConfigEntity>();
     const std::int64_t periodSec =
         boards && boards->Config() ? boards->Config()->defaultratingboard().expirationsec() : 0;

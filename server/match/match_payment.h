@@ -69,7 +69,9 @@ config_game::RewardList RewardListOf(const MatchPayment& payment);
 void ApplyMatchPayment(pdata::PDataGameBase& game, const MatchPayment& payment,
                        const Configs::ProtobuffConfigContainer& balance);
 
-// The activity's ladder board of the period that holds `timeMs`: its id and its end.
+// The activity's ladder board at `timeMs`: the board that the events schedule gives the run of the
+// activity then under way, which the clients' ladders show, with the run's end; without such a
+// run, a board of the rating boards' period that holds `timeMs`.
 BoardResult LadderBoardOf(const Configs::ProtobuffConfigContainer& balance, std::uint32_t activityId,
                           std::int64_t timeMs);
 

@@ -117,11 +117,15 @@ TEST_F(MatchPaymentBackEnd, APaymentLandsInTheDocumentsIsPushedAndRaisesTheLadde
     request.set_limit(2);
     const auto boards = Client().CallOk<ratings::GetUserLastBoardsResponse>("/ratings/GetUserLastBoards", request);
     ASSERT_EQ(boards.boards_size(), 1);
-    const BoardResult expected = LadderBoardOf(balance.Configs(), PartyActivity, now);
-    EXPECT_EQ(boards.boards(0).boardid(), expected.boardId);
-    EXPECT_EQ(boards.boards(0).boardid().size(), 36u);
+    // The board that the event's live ladder shows: the schedule's for the activity's run.
+    const auto* schedule = balance.Configs().GetConfig<Configs::EventsActivitiesScheduleConfigEntity>();
+    const auto run = schedule->TryGetActivityTimeRangeById(PartyActivity, 1);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(boards.boards(0).boardid(), schedule->GetBoardId(PartyActivity, 1).value_or(""));
+    EXPECT_EQ(boards.boards(0).endtime(), run->FinishTime);
     EXPECT_EQ(boards.boards(0).rating(), 2 * std::int64_t(payment.progressPoints));
-    EXPECT_GT(boards.boards(0).endtime(), now);
+    EXPECT_EQ(boards.boards(0).place(), 1u);
+    EXPECT_FALSE(boards.boards(0).iscalculated()) << "the run is under way";
 
     const pdata::PDataGameBase game = Testing::GameProfile(Client());
     EXPECT_EQ(Testing::TokenCount(game, "gold"), goldBefore + 2 * 100);
