@@ -81,7 +81,14 @@ int CompleteTutorial(CallContext& context, const tavo::CompleteTutorialRequest& 
 int TakeReward(CallContext& context, const tavo::TakeRewardRequest& request, tavo::TakeRewardResponse& response) {
     auto& game = context.Docs().Game();
     const RewardClaim claim{request.rewardid(), request.source(), request.groupid()};
-    const auto reward = DueReward(game, claim, Configs(context), context.NowMs());
+    AccountStore& store = context.services.store;
+    const std::string& userId = context.userId;
+    const auto placeOf = [&store, &userId](const std::string& boardId) -> std::optional<std::uint32_t> {
+        const auto record = store.BoardRecordOf(boardId, userId);
+        if (!record) return std::nullopt;
+        return record->place;
+    };
+    const auto reward = DueReward(game, claim, Configs(context), context.NowMs(), placeOf);
     if (!reward) return Status::BadRequest;
     ApplyReward(game, *reward, Configs(context));
     RecordTakenReward(game, claim, Configs(context), context.NowMs());

@@ -53,7 +53,8 @@ int GetUserLastBoards(CallContext& context, const ratings::GetUserLastBoardsRequ
         auto* entry = response.add_boards();
         entry->set_boardid(board.boardId);
         entry->set_endtime(board.endTimeMs);
-        entry->set_iscalculated(board.isCalculated);
+        // The places are worked out whenever they are read: a board is final once it has ended.
+        entry->set_iscalculated(board.isCalculated || board.endTimeMs < context.NowMs());
         entry->set_rating(board.rating);
         entry->set_place(board.place);
     }
@@ -235,6 +236,7 @@ int GetBoardOverview(CallContext& context, const ratings::GetBoardOverviewReques
         DescribeRecord(*mine, *response.mutable_me());
         response.set_endtime(mine->endTimeMs);
     }
+    response.set_iscalculated(response.endtime() != 0 && response.endtime() < context.NowMs());
     return Status::Ok;
 }
 

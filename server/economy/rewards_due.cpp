@@ -66,6 +66,28 @@ std::optional<config_game::Reward> FakeLadderReward(const pdata::PDataGameBase& 
     return std::nullopt;
 }
 
+// A live ladder's reward: the group is the run; its board is closed once the run's window is over.
+std::optional<config_game::Reward> LadderReward(const RewardClaim& claim,
+                                                const Configs::ProtobuffConfigContainer& balance, std::int64_t nowMs,
+                                                const LadderPlaceOf& placeOf) {
+    const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
+    const auto* schedule = balance.GetConfig<Configs::EventsActivitiesScheduleConfigEntity>();
+    if (!events || !events->Config() || !schedule || !placeOf) return std::nullopt;
+    for (const auto& event : events->Config()->events()) {
+        if (!event.has_phases()) continue;
+        for (const auto& activity : event.phases().activities()) {
+            if (!activity.has_ladder()) continue;
+            const auto run = schedule->TryGetActivityTimeRangeById(activity.id(), claim.groupId);
+            const auto board = schedule->GetBoardId(activity.id(), claim.groupId);
+            if (!run || !board || board->empty() || nowMs <= run->FinishTime) continue;
+            const auto place = placeOf(*board);
+            const auto reward = place ? events->GetLadderReward(activity.id(), *place) : nullptr;
+            if (reward && reward->id() != 0 && reward->id() == claim.rewardId) return *reward;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<config_game::Reward> PeriodicBonus(const pdata::PDataGameBase& game, const RewardClaim& claim,
                                                  const Configs::ProtobuffConfigContainer& balance, std::int64_t nowMs) {
     const auto* settings = balance.GetConfig<Configs::GameSettingConfigEntity>();
@@ -116,7 +138,8 @@ bool IsRewardTaken(const pdata::PDataGameBase& game, const RewardClaim& claim) {
 }
 
 std::optional<config_game::Reward> DueReward(const pdata::PDataGameBase& game, const RewardClaim& claim,
-                                             const Configs::ProtobuffConfigContainer& balance, std::int64_t nowMs) {
+                                             const Configs::ProtobuffConfigContainer& balance, std::int64_t nowMs,
+                                             const LadderPlaceOf& placeOf) {
     if (claim.rewardId <= 0 || IsRewardTaken(game, claim)) return std::nullopt;
     switch (claim.source) {
         case config_common::RewardSourceExpRoad: return ExpRoadReward(game, claim, balance);
@@ -126,8 +149,7 @@ std::optional<config_game::Reward> DueReward(const pdata::PDataGameBase& game, c
         case config_common::RewardSourcePeriodicFreeBonus: return PeriodicBonus(game, claim, balance, nowMs);
         case config_common::RewardSourceKitchenUpgradeProgress: return KitchenUpgradeReward(game, claim, balance);
         case config_common::RewardSourceOneTimeFreeReward: return OneTimeReward(game, claim, balance);
-        // PENDING(server): live ladder places, once a finished ladder board's places are worked out.
-        case config_common::RewardSourcePhaseActivityLadder:
+        case config_common::RewardSourcePhaseActivityLadder: return LadderReward(claim, balance, nowMs, placeOf);
         // No social account can be linked on this machine, so its bonus is never due.
         case config_common::RewardSourceSocialNetworkLink:
         default: return std::nullopt;

@@ -3,7 +3,9 @@
 // each source may give, the game profile whether the player has earned it and not yet taken it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "config/game_config/config_reward.pb.h"
 #include "configs/config_container.h"
@@ -20,10 +22,15 @@ struct RewardClaim {
 // Whether the collection holds the claim's triple.
 bool IsRewardTaken(const pdata::PDataGameBase& game, const RewardClaim& claim);
 
+// The player's place on a ladder board, or none when the player has no row there.
+using LadderPlaceOf = std::function<std::optional<std::uint32_t>(const std::string& boardId)>;
+
 // The reward the claim may take now, or none when the claim names no reward of its source, the
-// player has not earned it, or it was taken.
+// player has not earned it, or it was taken. A live ladder's reward is due once its run has ended,
+// for the place the player holds on the run's board.
 std::optional<config_game::Reward> DueReward(const pdata::PDataGameBase& game, const RewardClaim& claim,
-                                             const Configs::ProtobuffConfigContainer& balance, std::int64_t nowMs);
+                                             const Configs::ProtobuffConfigContainer& balance, std::int64_t nowMs,
+                                             const LadderPlaceOf& placeOf = {});
 
 // Records the claim in the collection; the periodic bonus also moves to its next time.
 void RecordTakenReward(pdata::PDataGameBase& game, const RewardClaim& claim,

@@ -220,10 +220,28 @@ void AccountStore::SaveAnswer(std::string_view userId, std::string_view requestI
         .Run();
 }
 
+namespace {
+
+// A row's place on its board, worked out when read: one more than the rows rated higher, or rated
+// the same and entered earlier.
+constexpr std::string_view PlaceOnBoard =
+    "(SELECT COUNT(*) FROM board_results AS ahead WHERE ahead.board_id = board_results.board_id AND "
+    "(ahead.rating > board_results.rating OR (ahead.rating = board_results.rating AND ahead.rowid < "
+    "board_results.rowid))) + 1";
+
+// A board record's columns, and the rest of its query.
+std::string RecordQuery(std::string_view rest) {
+    return "SELECT board_results.user_id, accounts.name, board_results.rating, " + std::string(PlaceOnBoard) +
+           ", board_results.end_time FROM board_results JOIN accounts ON accounts.user_id = board_results.user_id " +
+           std::string(rest);
+}
+
+}  // namespace
+
 std::vector<BoardResult> AccountStore::LastBoards(std::string_view userId, std::uint32_t limit, std::uint32_t offset) {
-    Statement find = db.Prepare(
-        "SELECT board_id, end_time, is_calculated, rating, place FROM board_results WHERE user_id = ? "
-        "ORDER BY end_time DESC, board_id LIMIT ? OFFSET ?");
+    Statement find =
+        db.Prepare("SELECT board_id, end_time, is_calculated, rating, " + std::string(PlaceOnBoard) +
+                   " FROM board_results WHERE user_id = ? ORDER BY end_time DESC, board_id LIMIT ? OFFSET ?");
     find.Bind(1, userId).Bind(2, std::int64_t(limit)).Bind(3, std::int64_t(offset));
     std::vector<BoardResult> boards;
     while (find.Step())
@@ -335,12 +353,8 @@ BoardRecord ReadBoardRecord(const Statement& row) {
 
 std::vector<BoardRecord> AccountStore::BoardRecords(std::string_view boardId, std::uint32_t limit,
                                                     std::uint32_t offset) {
-    Statement find = db.Prepare(
-        "SELECT board_results.user_id, accounts.name, board_results.rating, board_results.place, "
-        "board_results.end_time "
-        "FROM board_results JOIN accounts ON accounts.user_id = board_results.user_id "
-        "WHERE board_results.board_id = ? ORDER BY board_results.rating DESC, "
-        "board_results.rowid LIMIT ? OFFSET ?");
+    Statement find = db.Prepare(RecordQuery(
+        "WHERE board_results.board_id = ? ORDER BY board_results.rating DESC, board_results.rowid LIMIT ? OFFSET ?"));
     find.Bind(1, boardId).Bind(2, std::int64_t(limit)).Bind(3, std::int64_t(offset));
     std::vector<BoardRecord> records;
     while (find.Step()) records.push_back(ReadBoardRecord(find));
@@ -348,11 +362,7 @@ std::vector<BoardRecord> AccountStore::BoardRecords(std::string_view boardId, st
 }
 
 std::optional<BoardRecord> AccountStore::BoardRecordOf(std::string_view boardId, std::string_view userId) {
-    Statement find = db.Prepare(
-        "SELECT board_results.user_id, accounts.name, board_results.rating, board_results.place, "
-        "board_results.end_time "
-        "FROM board_results JOIN accounts ON accounts.user_id = board_results.user_id "
-        "WHERE board_results.board_id = ? AND board_results.user_id = ?");
+    Statement find = db.Prepare(RecordQuery("WHERE board_results.board_id = ? AND board_results.user_id = ?"));
     find.Bind(1, boardId).Bind(2, userId);
     if (!find.Step()) return std::nullopt;
     return ReadBoardRecord(find);

@@ -1,8 +1,12 @@
 // The economy by the balance's own rules and the player's real wallet.
 
 #include "config/game_config/config_reward.pb.h"
+#include "configs/event_configs.h"
+#include "server/balance.h"
+#include "server/store/account_store.h"
 #include "server_fixture.h"
 #include "srv/profiles/profiles.pb.h"
+#include "srv/ratings/ratings.pb.h"
 #include "srv/tavo/tavo.pb.h"
 
 namespace Zestory::Testing {
@@ -199,6 +203,42 @@ TEST_F(Economy, RewardsAreTakenOnceAndOnlyWhenDue) {
     EXPECT_EQ(game.rewardscollection().rewards(0).rewardid(), 2);
     EXPECT_EQ(game.rewardscollection().rewards(0).source(), config_common::RewardSourceExpRoad);
     EXPECT_EQ(TokenCount(game, "gold"), 1800u + 100u + 50u);
+}
+
+TEST_F(Economy, ALiveLaddersRewardIsDueForThePlaceHeldOnceItsRunHasEnded) {
+    SignIn("regular");
+    // The beginners' co-op event: its run 1 ends with 2099; places 2 to 10 earn reward 732.
+    const Server::Balance balance(SourceFolder() / "content" / "balance");
+    const auto* schedule = balance.Configs().GetConfig<Configs::EventsActivitiesScheduleConfigEntity>();
+    constexpr std::uint32_t Activity = 21;
+    const std::string board = schedule->GetBoardId(Activity, 1).value_or("");
+    const auto run = schedule->TryGetActivityTimeRangeById(Activity, 1);
+    ASSERT_FALSE(board.empty());
+    ASSERT_TRUE(run);
+    const Device ahead = Client().Register("test-device-0002");
+    const Device level = Client().Register("test-device-0003");
+    {
+        Server::AccountStore store(Options().dataDir / "back_end.sqlite");
+        store.SaveBoardResult(ahead.userId, {board, run->FinishTime, false, 500, 0});
+        store.SaveBoardResult(device.userId, {board, run->FinishTime, false, 300, 0});
+        store.SaveBoardResult(level.userId, {board, run->FinishTime, false, 300, 0});
+    }
+    EXPECT_EQ(Take(732, 5, 1).statuscode(), 400u) << "the run is under way";
+    clock.AdvanceMillis(run->FinishTime - clock.WallMillis() + 1);
+    EXPECT_EQ(Take(731, 5, 1).statuscode(), 400u) << "the first place's reward";
+    EXPECT_EQ(Take(732, 5, 2).statuscode(), 400u) << "another run";
+    const auto taken = Take(732, 5, 1);
+    ASSERT_EQ(taken.statuscode(), 200u);
+    EXPECT_EQ(RewardsOf(taken).rewards(0).id(), 732);
+    EXPECT_EQ(Take(732, 5, 1).statuscode(), 400u) << "taken";
+
+    // The finished board says so, with every place: the same rating ranks by who came first.
+    ratings::GetUserLastBoardsRequest last;
+    last.set_limit(2);
+    const auto mine = Client().CallOk<ratings::GetUserLastBoardsResponse>("/ratings/GetUserLastBoards", last);
+    ASSERT_EQ(mine.boards_size(), 1);
+    EXPECT_TRUE(mine.boards(0).iscalculated());
+    EXPECT_EQ(mine.boards(0).place(), 2u);
 }
 
 TEST_F(Economy, TheDailyBonusComesBackAfterItsPeriod) {
