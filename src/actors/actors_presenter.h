@@ -36,14 +36,12 @@ public:
     // Every frame, for every customer.
     virtual void UpdateCustomerView(const Customer& customer, std::int64_t time) = 0;
     // The customer walks its entry path to the seat, paced by its own timer of `timerType`.
-    // PENDING(view): customer path follower: 0.1 look-ahead, turn to seat, type angular speed (building now)
     virtual void StartCustomerEntryWalk(const Customer& customer, Timers::TimerType timerType) = 0;
     // The walk to the seat ends at its end, whatever its progress.
     virtual void FinishCustomerWalk(const Customer& customer) = 0;
     virtual void PlaceCustomerAtSeat(const Customer& customer) = 0;
     // The customer has begun to leave. `walkedOut` runs once its view has walked out of the
     // restaurant, or has decided not to; until then the customer stays in the level.
-    // PENDING(view): walk-out = length / type linear speed, whole seconds, level time; 0 at 0 (building now)
     virtual void WalkCustomerOut(const Customer& customer, Callback<> walkedOut) = 0;
     // The level ended: the customer stops, faces the room (-Z) and plays its finish.
     virtual void PlayCustomerFinish(const Customer& customer) = 0;
@@ -83,7 +81,6 @@ public:
     // A successful use: the device's holder turns toward the cook.
     virtual void TurnDeviceHolderToCharacter(std::int32_t deviceUid, std::uint32_t characterId) = 0;
     // The walker's path (its first cell is where the cook stands) and its cell changes.
-    // PENDING(view): cook view mover by walker time left, never back; settings turn speeds (building now)
     virtual void CharacterSetPath(std::uint32_t characterId, const std::vector<Cell*>& cells) = 0;
     virtual void CharacterCellChanged(std::uint32_t characterId, Cell* cell) = 0;
     // A server status put the cook on a cell: its view stands there at once.

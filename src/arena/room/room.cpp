@@ -12,6 +12,7 @@
 #include "configs/bot_configs.h"
 #include "configs/config_container.h"
 #include "configs/kitchen_configs.h"
+#include "configs/progression_configs.h"
 #include "core/config_manager.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
@@ -32,6 +33,7 @@
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
+#include "view/base/actors_view_presenter.h"
 #include "view/camera/game_camera_manager.h"
 #include "view/level/game_level_view.h"
 #include "view/pools/gameplay_templates.h"
@@ -335,6 +337,10 @@ bool Room::CreateLevelView() {
     view->Init(std::int32_t(environmentSize));
     levelView = Ref<GameLevelViewV2>(*view);
     presenter.AttachViews(*view, pools, *mix, std::int32_t(environmentSize));
+    const auto* settings = balance ? balance->GetConfig<Configs::GameSettingConfigEntity>() : nullptr;
+    if (ActorsViewPresenter* actors = presenter.ActorsViews(); actors && settings && settings->Config())
+        actors->SetCookTurnSpeeds(
+            {settings->Config()->character_angular_speed(), settings->Config()->character_angular_speed_staying()});
     return true;
 }
 

@@ -77,7 +77,7 @@ void ActorsViewPresenter::CreateCharacterView(const BaseCharacter& character, st
                                               const Cell& startCell) {
     CharacterView* view = TakeCharacterView(character, templateName);
     if (!view) return;
-    view->Init(character, startCell, kitchen);
+    view->Init(character, startCell, kitchen, cookTurnSpeeds);
     view->GetTransform().SetRotation(LookRotation(-Axis::Forward));
     view->OnIsPlayerChanged(character.IsPlayer());
     characters[character.Id()] = view;
@@ -285,12 +285,12 @@ void ActorsViewPresenter::UpdateCustomerView(const Customer& customer, std::int6
     }
 }
 
-void ActorsViewPresenter::StartCustomerEntryWalk(const Customer& customer, Timers::TimerType) {
-    if (CustomerView* view = GetCustomerView(customer.Uid())) view->StartEntryWalk(customer);
+void ActorsViewPresenter::StartCustomerEntryWalk(const Customer& customer, Timers::TimerType timerType) {
+    if (CustomerView* view = GetCustomerView(customer.Uid())) view->StartEntryWalk(customer, timerType);
 }
 
 void ActorsViewPresenter::FinishCustomerWalk(const Customer& customer) {
-    if (CustomerView* view = GetCustomerView(customer.Uid())) view->PlaceAtSeat(customer);
+    if (CustomerView* view = GetCustomerView(customer.Uid())) view->FinishWalk();
 }
 
 void ActorsViewPresenter::PlaceCustomerAtSeat(const Customer& customer) {

@@ -11,6 +11,7 @@
 #include "actors/actors_presenter.h"
 #include "base/lifetime.h"
 #include "base/log.h"
+#include "view/characters/character_view.h"
 #include "view/level/cook_views.h"
 
 namespace Zestory {
@@ -18,7 +19,6 @@ namespace Zestory {
 class IViewPools;
 class Transform;
 class KitchenViewPresenter;
-class CharacterView;
 class CustomerView;
 namespace Customers {
 class QueueView;
@@ -36,6 +36,8 @@ public:
         SetQueue(&queue);
     }
     void SetQueue(Customers::QueueView* queueView) { queue = queueView; }
+    // The game settings' turning speeds of the cooks' figures, for the figures made from now on.
+    void SetCookTurnSpeeds(CharacterTurnSpeeds speeds) { cookTurnSpeeds = speeds; }
     ~ActorsViewPresenter() override;
 
     CharacterView* GetCharacterView(std::uint32_t characterId) const;
@@ -102,6 +104,7 @@ private:
     KitchenViewPresenter& kitchenViews;
     Customers::QueueView* queue = nullptr;
     IActorsPresenter& overlay;
+    CharacterTurnSpeeds cookTurnSpeeds;
     std::map<std::uint32_t, CharacterView*> characters;
     std::map<std::int32_t, CustomerEntry> customers;
     Logger log{"ActorsViewPresenter"};

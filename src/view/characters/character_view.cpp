@@ -11,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "level/grid/cell.h"
+#include "view/paths/path_curve.h"
 #include "view/products/product_view.h"
 #include "view/wares/ware_view.h"
 
@@ -18,8 +19,7 @@ namespace Zestory {
 
 namespace {
 const char* const ChopSounds[] = {"chop_01", "chop_02", "chop_03"};
-// Degrees a figure turns per second toward where it walks.
-constexpr float TurnSpeed = 720;
+const Helpers::PointsPath NoCurve;
 }  // namespace
 
 void HolderAnchors::Describe(Fields& fields) {
@@ -67,6 +67,10 @@ void CharacterView::Describe(Fields& fields) {
 
 void CharacterView::Created() {
     if (auto* f = Object().GetComponentInChildren<CharacterFSM>(true)) fsm = *f;
+    if (!pathCurve) {
+        auto* curve = Object().GetComponent<Helpers::PathCurve>();
+        pathCurve = curve ? *curve : Object().AddComponent<Helpers::PathCurve>();
+    }
 }
 
 Transform* CharacterView::GetHolderAnchor(const View* held) {
@@ -74,16 +78,18 @@ Transform* CharacterView::GetHolderAnchor(const View* held) {
     return holderAnchors->GetHolderAnchor(held->GetHolderTypeID());
 }
 
-void CharacterView::Init(const BaseCharacter& c, const Cell& startCell, Transform& parent) {
+void CharacterView::Init(const BaseCharacter& c, const Cell& startCell, Transform& parent,
+                         CharacterTurnSpeeds turnSpeeds) {
     character = &c;
     transformParent = parent;
-    if (!fsm) Created();
+    if (!fsm || !pathCurve) Created();
     if (fsm) fsm->Initialize(c);
     if (holderAnchors) holderAnchors->Init();
     Object().SetParent(&parent.Object(), false);
     CellChanged(const_cast<Cell*>(&startCell));
     GetTransform().SetPosition(startCell.position);
-    points.clear();
+    mover = std::make_unique<CharacterViewMover>(*this, c.PathFollower(), turnSpeeds.moving, turnSpeeds.staying);
+    followerWasMoving = false;
     ReturnKnife();
     characterId = c.Id();
 }
@@ -95,16 +101,25 @@ void CharacterView::CellChanged(Cell* c) {
 }
 
 void CharacterView::SetPath(const std::vector<Cell*>& cells) {
-    points.clear();
-    points.push_back(GetTransform().Position());
+    // A new walk begins where the figure stands, whatever the walker's first cell.
+    std::vector<Vec3> points{GetTransform().Position()};
     for (std::size_t i = 1; i < cells.size(); ++i)
         if (cells[i]) points.push_back(cells[i]->position);
+    if (pathCurve) pathCurve->SetPoints(points);
+    if (mover) mover->Start();
+    followerWasMoving = true;
 }
 
 void CharacterView::PlaceAt(const Vec3& position) {
-    points.clear();
+    if (mover) mover->Stop();
     GetTransform().SetPosition(position);
 }
+
+Vec3 CharacterView::WalkPosition() const { return GetTransform().Position(); }
+void CharacterView::SetWalkPosition(const Vec3& position) { GetTransform().SetPosition(position); }
+Quat CharacterView::WalkRotation() const { return GetTransform().Rotation(); }
+void CharacterView::SetWalkRotation(const Quat& rotation) { GetTransform().SetRotation(rotation); }
+const Helpers::PointsPath& CharacterView::PathCurve() const { return pathCurve ? pathCurve->GetPointsPath() : NoCurve; }
 
 void CharacterView::ResetParent() {
     if (transformParent) Object().SetParent(&transformParent->Object(), true);
@@ -190,43 +205,22 @@ void CharacterView::OnInteractWithDevice(bool success, bool rejectShown) {
 }
 
 void CharacterView::TurnTo(const Vec3& worldPoint) {
-    Vec3 d = worldPoint - GetTransform().Position();
-    d.y = 0;
-    if (d.x * d.x + d.z * d.z < 1e-6f) return;
-    targetRotation = LookRotation(glm::normalize(d));
+    if (mover) mover->ViewRotator.LookAt(worldPoint);
 }
 
 void CharacterView::Update() {
     if (fsm) fsm->UpdateState();
-    if (character && character->PathFollower().IsMoving() && points.size() >= 2) {
-        // Cells are a unit apart, so the walk's share of time is its share of the path.
-        float total = 0;
-        for (std::size_t i = 1; i < points.size(); ++i) total += glm::length(points[i] - points[i - 1]);
-        float along = std::clamp(character->PathFollower().TotalAlpha(), 0.f, 1.f) * total;
-        Vec3 at = points.back();
-        Vec3 dir{0, 0, 0};
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            float len = glm::length(points[i] - points[i - 1]);
-            if (along <= len || i + 1 == points.size()) {
-                float t = len > 0 ? std::clamp(along / len, 0.f, 1.f) : 1;
-                at = points[i - 1] + (points[i] - points[i - 1]) * t;
-                dir = points[i] - points[i - 1];
-                break;
-            }
-            along -= len;
-        }
-        GetTransform().SetPosition(at);
-        dir.y = 0;
-        if (dir.x * dir.x + dir.z * dir.z > 1e-6f) targetRotation = LookRotation(glm::normalize(dir));
+    if (!mover || !character) return;
+    // The walker's stop or arrival since the last frame reaches the mover before it moves.
+    const PathFollower2& follower = character->PathFollower();
+    if (followerWasMoving && !follower.IsMoving()) {
+        if (follower.TotalAlpha() >= 1)
+            mover->Finish();
+        else
+            mover->Stop();
     }
-    // Turn toward where it walks or looks.
-    Quat now = GetTransform().Rotation();
-    float dot = std::fabs(glm::dot(now, targetRotation));
-    if (dot < 0.99999f) {
-        float angle = 2 * std::acos(std::min(dot, 1.f)) * 57.29578f;
-        float step = TurnSpeed * float(GetLoop().Time().deltaTime);
-        GetTransform().SetRotation(angle <= step ? targetRotation : glm::slerp(now, targetRotation, step / angle));
-    }
+    followerWasMoving = follower.IsMoving();
+    mover->Update(float(GetLoop().Time().deltaTime));
 }
 
 void CharacterView::OnReturnToPull() {
@@ -240,7 +234,8 @@ void CharacterView::OnReturnToPull() {
     productUid = 0;
     withWare = false;
     character = nullptr;
-    points.clear();
+    mover.reset();
+    followerWasMoving = false;
     View::OnReturnToPull();
 }
 

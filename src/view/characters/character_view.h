@@ -1,8 +1,8 @@
 #pragma once
 // The pooled figure of one cook in a level: the model with its animator and state machine, the
 // anchors where held items hang, the knives shown while cutting, and the walk along the path of
-// the cook's walker. It turns the cook's hands into hand poses, starts the cut and reject
-// animations and plays the chop sounds.
+// the cook's walker, which its mover and rotator follow. It turns the cook's hands into hand
+// poses, starts the cut and reject animations and plays the chop sounds.
 
 #include <memory>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "engine/scene/math.h"
 #include "view/base/view.h"
 #include "view/characters/character_fsm.h"
+#include "view/characters/character_view_mover.h"
 
 namespace Zestory {
 
@@ -17,6 +18,15 @@ class BaseCharacter;
 class Material;
 struct Cell;
 class KitchenViewPresenter;
+namespace Helpers {
+class PathCurve;
+}
+
+// Degrees a second a cook's figure turns while walking and while standing.
+struct CharacterTurnSpeeds {
+    float moving = 0;
+    float staying = 0;
+};
 
 // Anchors of a figure's held items, and its knives by slicing-table grade.
 class HolderAnchors : public Component {
@@ -35,7 +45,7 @@ private:
     int currentKnifeIndex = 0;
 };
 
-class CharacterView : public View {
+class CharacterView : public View, public ICharacterView {
 public:
     static constexpr const char* FallbackCharacterTemplateName = "TEMP_BoyDummy";
 
@@ -45,10 +55,10 @@ public:
     Transform* GetHolderAnchor(const View* held) override;
     void OnReturnToPull() override;
 
-    void Init(const BaseCharacter& character, const Cell& cell, Transform& parent);
+    void Init(const BaseCharacter& character, const Cell& cell, Transform& parent, CharacterTurnSpeeds turnSpeeds);
     void CellChanged(Cell* cell);
     void SetPath(const std::vector<Cell*>& cells);
-    // Stands at once on the cell, facing where it faced.
+    // Stands at once on the cell and turns toward where it faced before.
     void PlaceAt(const Vec3& position);
     void ResetParent();
     void SetCustomParent(Transform& parent, bool resetLocal);
@@ -72,6 +82,14 @@ public:
     void OnInteractWithDevice(bool success, bool rejectShown);
     void TurnTo(const Vec3& worldPoint);
 
+    // ICharacterView
+    Vec3 WalkPosition() const override;
+    void SetWalkPosition(const Vec3& position) override;
+    Quat WalkRotation() const override;
+    void SetWalkRotation(const Quat& rotation) override;
+    const Helpers::PointsPath& PathCurve() const override;
+    CharacterViewMover* Mover() const { return mover.get(); }
+
     CharacterFSM* Fsm() const { return fsm.Get(); }
     std::uint32_t CharacterId() const { return characterId; }
     bool WithWare() const { return withWare; }
@@ -94,13 +112,15 @@ private:
     const BaseCharacter* character = nullptr;
     const Cell* cell = nullptr;
     Ref<Transform> transformParent;
-    std::vector<Vec3> points;
+    Ref<Helpers::PathCurve> pathCurve;
+    std::unique_ptr<CharacterViewMover> mover;
+    // The walker moved on the previous frame: its stop or arrival reaches the mover.
+    bool followerWasMoving = false;
     bool withWare = false;
     bool isPlayer = false;
     std::int32_t wareUid = 0;
     std::int32_t productUid = 0;
     std::uint32_t characterId = 0;
-    Quat targetRotation{1, 0, 0, 0};
 };
 
 }  // namespace Zestory

@@ -12,15 +12,6 @@
 
 namespace Zestory {
 
-namespace {
-constexpr float AngularSpeed = 540;
-float Length(const std::vector<Vec3>& p) {
-    float total = 0;
-    for (std::size_t i = 1; i < p.size(); ++i) total += glm::length(p[i] - p[i - 1]);
-    return total;
-}
-}  // namespace
-
 void CustomerView::Describe(Fields& fields) {
     View::Describe(fields);
     fields.Optional("skillContainer", skillContainer);
@@ -39,28 +30,48 @@ void CustomerView::Init(const Customer& c, Customers::IQueueView& q) {
     if (fsm) {
         fsm->Initialize(c);
         if (auto* moveOut = fsm->GetState<CustomerStateMoveOut>())
-            moveOut->finishState = Callback<>(*this, [this] { StartMovingOut(); });
+            moveOut->finishState = Callback<>(*this, [this] { StartMovingOutAnimator(); });
     }
+    // The view paces the walk to the seat by the customer's own timer, so the follower needs
+    // no bucket of its own.
+    pathFollower = std::make_unique<Customers::CustomerPathFollower>(c.Uid(), nullptr);
+    if (const Customers::CustomerConfig* config = c.Config())
+        pathFollower->SetOptions(config->character_linear_speed(), config->character_angular_speed());
+    pathFollower->PositionChangedEvent.Add(*this, [this](Vec3 p) { GetTransform().SetPosition(p); });
+    pathFollower->RotationChangedEvent.Add(*this, [this](Quat r) { targetRotation = r; });
+    UpdateSeat(c);
     targetRotation = LookRotation(-Axis::Forward);
     GetTransform().SetRotation(targetRotation);
+}
+
+void CustomerView::UpdateSeat(const Customer& c) {
+    if (!pathFollower) return;
+    const Cell* cell = c.Seat() ? c.Seat()->GetCell() : nullptr;
+    pathFollower->seatPosition = cell ? std::optional<Vec3>(cell->position) : std::nullopt;
+    if (cell && queue && !movingOutAnimator.IsInitialized())
+        movingOutAnimator.Init(*pathFollower, *queue, *cell, seatOffset);
 }
 
 void CustomerView::SetState(const Customer& c) {
     if (fsm) fsm->SetState(c.State, c.GetWaitStatus());
 }
 
-void CustomerView::StartEntryWalk(const Customer& c) {
-    points.clear();
-    walkingIn = false;
-    if (!c.Seat() || !c.Seat()->GetCell() || !queue) return;
-    if (const auto* path = queue->GetEntrySeatPath(*c.Seat()->GetCell(), seatOffset)) points = *path;
-    points.insert(points.begin(), GetTransform().Position());
-    pathLength = Length(points);
-    walkingIn = points.size() >= 2;
+void CustomerView::StartEntryWalk(const Customer& c, Timers::TimerType timerType) {
+    UpdateSeat(c);
+    if (!c.Seat() || !c.Seat()->GetCell() || !queue || !pathFollower) return;
+    // The queue's curve begins past the spawn point: the walk begins where the customer stands.
+    std::vector<Vec3> points{GetTransform().Position()};
+    if (const auto* path = queue->GetEntrySeatPath(*c.Seat()->GetCell(), seatOffset))
+        points.insert(points.end(), path->begin(), path->end());
+    pathFollower->SetPath(points, timerType);
+}
+
+void CustomerView::FinishWalk() {
+    if (pathFollower) pathFollower->FinishMoving();
 }
 
 void CustomerView::PlaceAtSeat(const Customer& c) {
-    walkingIn = false;
+    if (pathFollower) pathFollower->Stop();
     if (!c.Seat() || !c.Seat()->GetCell() || !queue) return;
     const Vec3 seat = c.Seat()->GetCell()->position;
     const Vec3 at = queue->GetSeatPosition(seat, seatOffset);
@@ -70,23 +81,9 @@ void CustomerView::PlaceAtSeat(const Customer& c) {
     if (toSeat.x * toSeat.x + toSeat.z * toSeat.z > 1e-6f) targetRotation = LookRotation(glm::normalize(toSeat));
 }
 
-void CustomerView::FollowPoints(float alpha) {
-    float along = std::clamp(alpha, 0.f, 1.f) * pathLength;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        float len = glm::length(points[i] - points[i - 1]);
-        if (along <= len || i + 1 == points.size()) {
-            float t = len > 0 ? std::clamp(along / len, 0.f, 1.f) : 1;
-            GetTransform().SetPosition(points[i - 1] + (points[i] - points[i - 1]) * t);
-            Vec3 d = points[i] - points[i - 1];
-            d.y = 0;
-            if (d.x * d.x + d.z * d.z > 1e-6f) targetRotation = LookRotation(glm::normalize(d));
-            return;
-        }
-        along -= len;
-    }
-}
-
 void CustomerView::UpdateVisualState(const Customer& c, std::int64_t time) {
+    levelTime = time;
+    UpdateSeat(c);
     if (c.State == SvMessages::CustomerStateOrderWaiting && customerState == SvMessages::CustomerStateSeatExitMoving) {
         if (fsm) fsm->SetState(SvMessages::CustomerStateOrderWaiting, c.GetWaitStatus());
     } else if (fsm) {
@@ -97,7 +94,7 @@ void CustomerView::UpdateVisualState(const Customer& c, std::int64_t time) {
         if (customerState == SvMessages::CustomerStateSeatExitMoving) {
             zombieTime = time + ZombieDelay;
         } else {
-            walkingOut = false;
+            movingOutAnimator.Stop();
         }
         if (customerState == SvMessages::CustomerStateOrderThinking ||
             customerState == SvMessages::CustomerStateOrderWaiting)
@@ -107,41 +104,30 @@ void CustomerView::UpdateVisualState(const Customer& c, std::int64_t time) {
 }
 
 void CustomerView::UpdateView(const Customer& c, std::int64_t time) {
-    Quat now = GetTransform().Rotation();
-    float dot = std::fabs(glm::dot(now, targetRotation));
-    if (dot < 0.99999f) {
-        float angle = 2 * std::acos(std::min(dot, 1.f)) * 57.29578f;
-        float step = AngularSpeed * float(GetLoop().Time().deltaTime);
-        GetTransform().SetRotation(angle <= step ? targetRotation : glm::slerp(now, targetRotation, step / angle));
-    }
+    levelTime = time;
+    const float angularSpeed = pathFollower ? pathFollower->AngularSpeed() : 0;
+    GetTransform().SetRotation(
+        RotateTowards(GetTransform().Rotation(), targetRotation, angularSpeed * float(GetLoop().Time().deltaTime)));
     if (c.State == SvMessages::CustomerStateEntrySeatMoving) {
-        if (walkingIn && c.Timer) FollowPoints(c.Timer->GetNormValue(time));
-    } else if (walkingOut) {
-        walkedOut += WalkOutSpeed * float(GetLoop().Time().deltaTime);
-        FollowPoints(pathLength > 0 ? walkedOut / pathLength : 1);
-        if (walkedOut >= pathLength) walkingOut = false;
+        if (c.Timer && pathFollower && pathFollower->IsMoving()) pathFollower->Update(c.Timer->GetNormValue(time));
+    } else {
+        movingOutAnimator.Update(time);
     }
 }
 
-void CustomerView::StartMovingOut() {
-    if (customerState != SvMessages::CustomerStateSeatExitMoving || !customer || !queue) return;
-    points.clear();
-    if (customer->Seat() && customer->Seat()->GetCell())
-        if (const auto* path = queue->GetExitPath(*customer->Seat()->GetCell(), seatOffset)) points = *path;
-    points.insert(points.begin(), GetTransform().Position());
-    pathLength = Length(points);
-    walkedOut = 0;
-    walkingOut = points.size() >= 2;
+void CustomerView::StartMovingOutAnimator() {
+    if (customerState != SvMessages::CustomerStateSeatExitMoving) return;
+    movingOutAnimator.Start(levelTime);
 }
 
 bool CustomerView::IsMovingOut(std::int64_t time) const {
-    return time < zombieTime || walkingOut || (fsm && fsm->IsFinishLevel());
+    return time < zombieTime || movingOutAnimator.IsRunning() || (fsm && fsm->IsFinishLevel());
 }
 
 void CustomerView::FinishLevel() {
-    walkingOut = false;
-    walkingIn = false;
-    targetRotation = LookRotation(-Axis::Forward);
+    // It stops where it is and faces the room.
+    if (pathFollower) pathFollower->StopAndRotateTo(-Axis::Forward);
+    movingOutAnimator.Stop();
     if (fsm) fsm->FinishLevel();
 }
 
@@ -170,10 +156,11 @@ void CustomerView::OnReturnToPull() {
     ReleaseLoyalElement();
     if (fsm) fsm->Reset();
     zombieTime = 0;
-    walkingIn = walkingOut = false;
+    movingOutAnimator.Clear();
     customerState = SvMessages::CustomerStateUnknown;
     customer = nullptr;
-    points.clear();
+    if (pathFollower) pathFollower->Release();
+    pathFollower.reset();
     View::OnReturnToPull();
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -39,6 +40,7 @@
 #include "view/camera/game_camera_manager.h"
 #include "view/catalogues/asset_configs.h"
 #include "view/characters/character_view.h"
+#include "view/customers/customer_view.h"
 #include "view/customers/queue_view.h"
 #include "view/devices/device_view.h"
 #include "view/level/game_level_view.h"
@@ -247,10 +249,20 @@ Outcome Play(std::uint64_t seed, bool views) {
     const auto& devices = level->GetDeviceController()->Devices();
     bool hidden = false;
     std::set<std::int32_t> customersShown;
+    // Once nobody is left to serve, the figures walk out of the restaurant, and the level ends
+    // when they are gone: later with views than without. The cooks stop tapping then, in both.
+    bool anyCustomer = false;
+    bool nobodyToServe = false;
+    bool walkedOut = false;
     for (int i = 0; i < 20000 && outcome.finishedAt < 0; ++i) {
         frame();
         level->Update(level->Time());
-        if (!level->IsLevelFinished())
+        const auto& inLevel = level->GetCustomerController()->AllCustomers();
+        anyCustomer = anyCustomer || !inLevel.empty();
+        nobodyToServe = nobodyToServe || (anyCustomer && std::none_of(inLevel.begin(), inLevel.end(), [](auto* c) {
+                                              return c->State != SvMessages::CustomerStateSeatExitMoving;
+                                          }));
+        if (!level->IsLevelFinished() && !nobodyToServe)
             for (const auto& [id, chef] : level->GetCharacterController()->Characters()) {
                 if (!random.Chance(0.2) || devices.empty()) continue;
                 chef->SetTargetDevice(devices[std::size_t(random.Range(0, int(devices.size())))]);
@@ -259,7 +271,10 @@ Outcome Play(std::uint64_t seed, bool views) {
         if (views && (i == 40 || i == 1200)) shoot(i == 40 ? "level_start" : "level_middle");
         if (views)
             for (const Customer* customer : level->GetCustomerController()->AllCustomers())
-                if (actorsViews->GetCustomerView(customer->Uid())) customersShown.insert(customer->Uid());
+                if (CustomerView* shown = actorsViews->GetCustomerView(customer->Uid())) {
+                    customersShown.insert(customer->Uid());
+                    walkedOut = walkedOut || shown->IsWalkingOut();
+                }
         // Hang every cook on the teleport's arms just before the end.
         if (views && !hidden && level->Time() - start > length - 500) {
             hidden = true;
@@ -272,6 +287,7 @@ Outcome Play(std::uint64_t seed, bool views) {
     EXPECT_GE(outcome.finishedAt, 0) << "the level shows its result";
     if (views) {
         EXPECT_GT(customersShown.size(), 2u) << "customers come and go in view";
+        EXPECT_TRUE(walkedOut) << "leaving customers walk out of the restaurant";
         // The finish clips last 1.2 s; the result waits for them.
         EXPECT_GE(outcome.finishedAt - world.presenter.finishStartedAt, 1200);
     }
