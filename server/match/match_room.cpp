@@ -385,7 +385,7 @@ void MatchRoom::Finish(std::int64_t nowMs) {
     std::string goals;
     const LevelResult judged = Judge(seats.empty() ? 0 : seats.front().characterId);
     for (const Seat& seat : seats)
-        goals += (goals.empty() ? "" : ",") + std::to_string(judged.GetGoalWalletValue(seat.characterId));
+        goals += (goals.empty() ? "" : ",") + std::to_string(judged.GetOriginalGoalWalletValue(seat.characterId));
     log.WithField("match", matchId)
         .WithField("goals", goals)
         .WithField("coop", std::int64_t(level.IsCoop() ? 1 : 0))

@@ -1,0 +1,122 @@
+// One player with the built-in server's bot partner plays each online level of the starter balance
+// to its finish screen, on the stepped clock: the real game against the local back end, the
+// player's cook handed to a bot. Each finish shows the server's goal counters, above 0.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "configs/config_container.h"
+#include "configs/event_configs.h"
+#include "core/game.h"
+#include "drive/local_game.h"
+#include "meta/metagame.h"
+#include "server/balance.h"
+#include "support/drive_fixture.h"
+
+namespace Zestory::Testing {
+namespace {
+
+struct OnlineLevel {
+    std::uint32_t eventId = 0;
+    std::uint32_t activityId = 0;
+    std::uint32_t levelId = 0;
+};
+
+// The levels of the balance's online events: those whose activities run in scheduled phases.
+std::vector<OnlineLevel> OnlineLevelsOf(const std::filesystem::path& content) {
+    const Server::Balance balance(content / "balance");
+    std::vector<OnlineLevel> levels;
+    const auto* events = balance.Configs().GetConfig<Configs::EventsConfigEntity>();
+    for (const auto& event : events->Config()->events()) {
+        if (!event.has_phases()) continue;
+        for (const auto& activity : event.phases().activities())
+            for (const std::uint32_t level : activity.levels().levels())
+                levels.push_back({event.id(), activity.id(), level});
+    }
+    return levels;
+}
+
+// The goal counters that the server logged with the match's end, and whether it was co-op.
+std::optional<std::pair<std::vector<std::uint32_t>, bool>> FinishCounters() {
+    std::optional<std::pair<std::vector<std::uint32_t>, bool>> found;
+    for (const LogRecord& record : CapturedLogs()) {
+        if (record.message != "match finished") continue;
+        std::pair<std::vector<std::uint32_t>, bool> counters;
+        for (const LogField& field : record.fields) {
+            const std::string text = LogValueText(field.value);
+            if (field.name == "coop") counters.second = text == "1";
+            if (field.name != "goals") continue;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t comma = std::min(text.find(',', at), text.size());
+                counters.first.push_back(std::uint32_t(std::stoul(text.substr(at, comma - at))));
+                at = comma + 1;
+            }
+        }
+        found = counters;
+    }
+    return found;
+}
+
+class OnlineLevels : public DriveFixture {
+protected:
+    OnlineLevels() {
+        const char* source = std::getenv("ZESTORY_SOURCE_DIR");
+        options.content = std::filesystem::path(source ? source : ".") / "content";
+        options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
+        options.newAccount = "regular";
+    }
+
+    // One game (a process holds one): the event chosen as the map chooses it, the match played
+    // by a bot in the player's place; the finish shows the server's counters, each cook's in a
+    // duel, their sum in co-op, above 0.
+    void Play(const OnlineLevel& level) {
+        StartGame(StartLocalGame);
+        ASSERT_TRUE(Run("wait-for PrivacyPolicyWindow\ntap-main\nwait-for LobbyWindow\nwait 1"));
+        ASSERT_NE(Game::meta, nullptr);
+        Game::meta->GetMapController().SetActivity(level.eventId, level.activityId, 1);
+        ASSERT_TRUE(
+            Run("tap LobbyWindow.PlayButtonClick\nwait-for StartLevelWindow\ntap-main\nwait-for ArenaWindow\n"
+                "autoplay\nwait-for FinishGameWindow\nwait 3"));
+        const auto counters = FinishCounters();
+        ASSERT_TRUE(counters) << "the server logged no finish";
+        std::vector<std::uint32_t> shown = counters->first;
+        if (counters->second) {
+            std::uint32_t sum = 0;
+            for (const std::uint32_t value : counters->first) sum += value;
+            shown = {sum};
+        }
+        const std::string screen = Dump();
+        for (const std::uint32_t value : shown) {
+            EXPECT_GT(value, 0u);
+            // A co-op counter reads "served/goal".
+            const std::string text = "\"text\":\"" + std::to_string(value);
+            EXPECT_TRUE(screen.find(text + "\"") != std::string::npos || screen.find(text + "/") != std::string::npos)
+                << "the finish screen does not show " << value << ": " << screen;
+        }
+        // Whenever play was quiet, the kitchen was the server's.
+        int agreed = 0;
+        for (const LogRecord& record : CapturedLogs()) {
+            agreed += record.message == "the kitchen agrees with the server's while play is quiet";
+            EXPECT_NE(record.message, "the kitchen differs from the server's while play is quiet");
+        }
+        EXPECT_GT(agreed, 0);
+        ASSERT_TRUE(Run("tap-main\nwait 3\ntap-main\nwait-for LobbyWindow"));
+    }
+};
+
+TEST_F(OnlineLevels, AreTheBurgerPartyAndTheBurgerDuel) {
+    std::vector<std::uint32_t> ids;
+    for (const OnlineLevel& level : OnlineLevelsOf(options.content)) ids.push_back(level.levelId);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{20201, 20101})) << "each online level has its game below";
+}
+
+TEST_F(OnlineLevels, ThePartyIsPlayedWithABotPartnerToTheFinishScreen) { Play({4, 21, 20201}); }
+
+TEST_F(OnlineLevels, TheDuelIsPlayedWithABotPartnerToTheFinishScreen) { Play({5, 22, 20101}); }
+
+}  // namespace
+}  // namespace Zestory::Testing
