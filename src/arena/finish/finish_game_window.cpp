@@ -305,6 +305,8 @@ void FinishGameWindow::Describe(Fields& fields) {
     fields.Required("winnerCounter", winnerCounter);
     fields.Required("loserCounter", loserCounter);
     fields.Required("coopContainer", coopContainer);
+    fields.Required("coopAnimation", coopAnimation);
+    fields.Required("coopProgressAnimation", coopProgressAnimation);
     fields.Required("coopWinContainer", coopWinContainer);
     fields.Required("coopLoseContainer", coopLoseContainer);
     fields.Required("coopProgressFillImage", coopProgressFillImage);
@@ -529,8 +531,8 @@ void FinishGameWindow::ShowPvpOutcome() {
 void FinishGameWindow::ShowCoopOutcome() {
     const LevelResult& result = finishGameData->levelResult;
     const float L = visual.CounterWinnerLerpTime, D = visual.LampMovesDelay;
-    // The progress, win and lose clips' lengths.
-    constexpr float P = 0.6f, W = 0.8f, S = 0.8f;
+    const float P = coopAnimation->Length(CoopShowProgressAnimation), W = coopAnimation->Length(CoopShowWinAnimation),
+                S = coopAnimation->Length(CoopShowLoseAnimation);
     KillShowSequence();
     coopWinContainer->SetActive(false);
     coopLoseContainer->SetActive(false);
@@ -551,6 +553,7 @@ void FinishGameWindow::ShowCoopOutcome() {
     EnableContinue(false);
     coopProgressFillImage->SetFillAmount(0);
     coopCounter->Init(0, std::int32_t(result.MaxGoalCount), CounterAnimator::CounterFormat::WithTotalValue);
+    coopAnimation->Play(CoopShowProgressAnimation);
 
     const bool won = result.MyState == LevelResultState::Win;
     Sequence& s = NewSequence();
@@ -571,6 +574,8 @@ void FinishGameWindow::ShowCoopOutcome() {
     s.InsertCallback(E, *this, [this, won] {
         coopWinContainer->SetActive(won);
         coopLoseContainer->SetActive(!won);
+        coopProgressAnimation->Play(CoopScaleProgressAnimation);
+        coopAnimation->Play(won ? CoopShowWinAnimation : CoopShowLoseAnimation);
         if (won && playersView->View()) playersView->View()->SetWin();
         if (!won) coopProgressFillImage->SetSprite(visual.CoopLoseProgressFillSprite);
     });

@@ -16,6 +16,7 @@
 
 #include "arena/finish/finish_game_data.h"
 #include "arena/finish/finish_game_rewards.h"
+#include "engine/animation/clip_player.h"
 #include "engine/particles/particle_system.h"
 #include "engine/text/text.h"
 #include "engine/tween/sequence.h"
@@ -192,6 +193,12 @@ public:
     };
 
     using BaseWindow::Init;
+    // The co-operative block's clips.
+    static constexpr const char* CoopShowProgressAnimation = "FinishGameShowProgress";
+    static constexpr const char* CoopScaleProgressAnimation = "FinishGameScaleProgress";
+    static constexpr const char* CoopShowLoseAnimation = "FinishGameShowLose";
+    static constexpr const char* CoopShowWinAnimation = "FinishGameShowWin";
+
     void Init(IFinishGameControllerActions& actions) { finishGameActions = &actions; }
     void SetData(std::shared_ptr<const FinishGameData> data) override;
     void UpdateWindow() override {}
@@ -265,6 +272,8 @@ private:
     Ref<Text> winnerName, loserName;
     Ref<CounterAnimator> winnerCounter, loserCounter;
     Ref<RectTransform> coopContainer;
+    // The co-operative block's clips, and the bar's own.
+    Ref<ClipPlayer> coopAnimation, coopProgressAnimation;
     Ref<SceneObject> coopWinContainer, coopLoseContainer;
     Ref<UI::Image> coopProgressFillImage;
     Ref<CounterAnimator> coopCounter;

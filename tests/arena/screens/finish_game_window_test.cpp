@@ -148,14 +148,25 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     ui->CloseAllWindows();
 }
 
-TEST_F(FinishScreen, ACoopMatchWithoutAGoalFillsNothingAndShowsItsVerdict) {
-    ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .won = true, .mine = 0, .theirs = 0, .maxGoal = 0}));
-    PlayOut();
-    const float fill = Find("Coop/Bar/Fill").GetComponent<UI::Image>()->FillAmount();
-    EXPECT_EQ(fill, 0.0f);
-    EXPECT_TRUE(Find("Coop/Won").ActiveSelf());
-    EXPECT_FALSE(Find("Pvp").ActiveSelf());
-    ui->CloseAllWindows();
+TEST_F(FinishScreen, ACoopMatchWithoutAGoalFillsNothingAndPlaysTheClipsOfItsVerdict) {
+    for (bool won : {true, false}) {
+        std::vector<std::string> played;
+        Trackable listener;
+        for (const char* path : {"Coop", "Coop/Bar"})
+            Find(path).GetComponent<ClipPlayer>()->ClipEnded.Add(
+                listener, [&](const ClipState& clip) { played.push_back(clip.Name()); });
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .won = won, .mine = 0, .theirs = 0, .maxGoal = 0}));
+        PlayOut();
+        const float fill = Find("Coop/Bar/Fill").GetComponent<UI::Image>()->FillAmount();
+        EXPECT_EQ(fill, 0.0f) << won;
+        EXPECT_EQ(Find("Coop/Won").ActiveSelf(), won);
+        EXPECT_EQ(Find("Coop/Lost").ActiveSelf(), !won);
+        EXPECT_FALSE(Find("Pvp").ActiveSelf());
+        const std::vector<std::string> expected = {"FinishGameShowProgress", "FinishGameScaleProgress",
+                                                   won ? "FinishGameShowWin" : "FinishGameShowLose"};
+        EXPECT_EQ(played, expected);
+        ui->CloseAllWindows();
+    }
 }
 
 TEST_F(FinishScreen, TheRestartWindowOffersTheLobbyOnlyWhenTheLevelAllowsIt) {
