@@ -1,11 +1,14 @@
-// Bars moved by the timed animators and the follower, and the tutorial's hand.
+// Bars moved by the timed animators and the follower, the tutorial's hand, the flying book and
+// the slicer's highlight.
 
 #include <gtest/gtest.h>
 
+#include "arena/hud/hud_effects.h"
 #include "arena/hud/level_widgets.h"
 #include "arena/hud/progress_animators.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "support/log_guard.h"
 #include "ui/widgets/progress_bars.h"
 
 namespace Zestory {
@@ -108,6 +111,65 @@ TEST_F(HandTap, AHandPastTheRightEdgeIsMirroredUntilHidden) {
     hand->Hide();
     hand->Init(Data(0, 0, -300));
     EXPECT_FALSE(hand->IsMirrored());
+}
+
+struct HudEffects : Testing::SceneFixture {
+    void Steps(float seconds) { Frames(int(seconds * 50 + 0.5f), Millis(20)); }
+};
+
+TEST_F(HudEffects, TheBookGrowsAndFliesToItsPlaceOrStopsWhereItIsAtATapOnTheBackground) {
+    files.Write("Book.yaml",
+                "Background: {RectTransform: {sizeDelta: [1080, 1920]}, WindowsBackground: {}}\n"
+                "Anchor: {RectTransform: {anchoredPosition: [300, 0]}}\n"
+                "State:\n"
+                "  ShowBookSpecialState: {bookImage: State/Book, bookObject: State/Book,"
+                " anchorEndPosition: Anchor, windowsBackground: Background}\n"
+                "  Book: {RectTransform: {sizeDelta: [100, 100]}, Image: {}}\n");
+    SceneObject& window = *scene.Instantiate("Book");
+    auto& state = *window.Find("State")->GetComponent<ShowBookSpecialState>();
+    Transform& book = window.Find("State/Book")->GetTransform();
+    const Vec3 end = window.Find("Anchor")->GetTransform().Position();
+    {
+        Testing::ExpectLogError missing("Don't find args");
+        state.Execute();
+        EXPECT_FALSE(state.IsFlying());
+    }
+    state.Execute(Vec3(0), std::shared_ptr<const Sprite>(), Vec3(0.5f));
+    EXPECT_TRUE(state.IsFlying());
+    Steps(0.5f);
+    EXPECT_FALSE(state.IsFlying()) << "the state ends when the book arrives";
+    EXPECT_NEAR(book.Position().x, end.x, 25);
+    EXPECT_NEAR(book.LocalScale().x, 1, 0.1);
+
+    state.Execute(Vec3(0), std::shared_ptr<const Sprite>(), Vec3(0.5f));
+    Steps(0.1f);
+    PointerEventData tap;
+    window.Find("Background")->GetComponent<WindowsBackground>()->OnPointerUp(tap);
+    EXPECT_FALSE(state.IsFlying());
+    const float stopped = book.Position().x;
+    EXPECT_LT(stopped, end.x - 50);
+    Steps(0.5f);
+    EXPECT_EQ(book.Position().x, stopped) << "the book stays where it was";
+}
+
+TEST_F(HudEffects, TheSlicerHighlightSweepsTwoWidthsInASecondThenRestsAtItsStart) {
+    files.Write("Slicer.yaml",
+                "RectTransform: {sizeDelta: [50, 50]}\n"
+                "Shine: {RectTransform: {sizeDelta: [20, 50]},"
+                " SlicerButtonAnimation: {slicerTransform: ., showDelayTime: 2, speed: 100}}\n");
+    SceneObject& slicer = *scene.Instantiate("Slicer");
+    Transform& shine = slicer.Find("Shine")->GetTransform();
+    auto x = [&] { return shine.LocalPosition().x; };
+    Steps(0.5f);
+    EXPECT_NEAR(x(), 0, 5) << "halfway from -50 to 50";
+    Steps(0.6f);
+    EXPECT_NEAR(x(), -50, 1) << "back at the start";
+    Steps(1.5f);
+    EXPECT_NEAR(x(), -50, 1) << "resting";
+    Steps(0.8f);
+    EXPECT_GT(x(), -45) << "sweeping again";
+    slicer.Find("Shine")->GetComponent<SlicerButtonAnimation>()->SetEnabled(false);
+    EXPECT_EQ(x(), -50) << "disabling puts it back at the start";
 }
 
 }  // namespace
