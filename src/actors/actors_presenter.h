@@ -86,6 +86,9 @@ public:
     // A server status put the cook on a cell: its view stands there at once.
     virtual void PlaceCharacterAtCell(std::uint32_t characterId, const Cell& cell) = 0;
     virtual void CharacterLookAtCamera(std::uint32_t characterId) = 0;
+    // The cook's walker looks level toward a world point: the device beside it, or where a
+    // status or a teleport put it.
+    virtual void CharacterLookAt(std::uint32_t characterId, const Vec3& point) = 0;
     virtual void CharacterWaveHand(std::uint32_t characterId) = 0;
 };
 
@@ -127,6 +130,7 @@ public:
     void CharacterCellChanged(std::uint32_t, Cell*) override {}
     void PlaceCharacterAtCell(std::uint32_t, const Cell&) override {}
     void CharacterLookAtCamera(std::uint32_t) override {}
+    void CharacterLookAt(std::uint32_t, const Vec3&) override {}
     void CharacterWaveHand(std::uint32_t) override {}
 
 private:

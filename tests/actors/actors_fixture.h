@@ -75,6 +75,9 @@ struct RecordingActorsPresenter : NullActorsPresenter {
     void CharacterIsPlayerChanged(std::uint32_t id, bool isPlayer) override {
         calls.push_back("chef " + std::to_string(id) + (isPlayer ? " is the player" : " is no player"));
     }
+    // Where each cook's walker looked, apart from `calls`.
+    std::vector<std::pair<std::uint32_t, Vec3>> lookAts;
+    void CharacterLookAt(std::uint32_t id, const Vec3& point) override { lookAts.emplace_back(id, point); }
     void PlaceCharacterAtCell(std::uint32_t id, const Cell& cell) override {
         calls.push_back("chef " + std::to_string(id) + " placed at " + cell.coord.ToString());
     }

@@ -96,6 +96,7 @@ void CharacterController::Subscribe(BaseCharacter& character) {
         *this, [this, id](const std::vector<Cell*>& cells) { presenter.CharacterSetPath(id, cells); });
     character.PathFollower().CellChangedEvent.Add(*this,
                                                   [this, id](Cell* cell) { presenter.CharacterCellChanged(id, cell); });
+    character.PathFollower().LookAtEvent.Add(*this, [this, id](Vec3 point) { presenter.CharacterLookAt(id, point); });
 }
 
 BaseCharacter* CharacterController::CreateChief(IGameLevel&, Cell& cell) {

@@ -139,6 +139,9 @@ public:
         Target().PlaceCharacterAtCell(characterId, cell);
     }
     void CharacterLookAtCamera(std::uint32_t characterId) override { Target().CharacterLookAtCamera(characterId); }
+    void CharacterLookAt(std::uint32_t characterId, const Vec3& point) override {
+        Target().CharacterLookAt(characterId, point);
+    }
     void CharacterWaveHand(std::uint32_t characterId) override { Target().CharacterWaveHand(characterId); }
 
 private:

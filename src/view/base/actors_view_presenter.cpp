@@ -212,6 +212,10 @@ void ActorsViewPresenter::CharacterLookAtCamera(std::uint32_t id) {
     if (Camera* camera = Camera::Main(view->GetScene())) view->TurnTo(camera->GetTransform().Position());
 }
 
+void ActorsViewPresenter::CharacterLookAt(std::uint32_t id, const Vec3& point) {
+    if (CharacterView* view = GetCharacterView(id)) view->TurnTo(point);
+}
+
 void ActorsViewPresenter::CharacterWaveHand(std::uint32_t id) {
     if (CharacterView* view = GetCharacterView(id))
         if (view->Fsm()) view->Fsm()->WaveHand();

@@ -87,6 +87,7 @@ public:
     void CharacterCellChanged(std::uint32_t characterId, Cell* cell) override;
     void PlaceCharacterAtCell(std::uint32_t characterId, const Cell& cell) override;
     void CharacterLookAtCamera(std::uint32_t characterId) override;
+    void CharacterLookAt(std::uint32_t characterId, const Vec3& point) override;
     void CharacterWaveHand(std::uint32_t characterId) override;
 
 private:

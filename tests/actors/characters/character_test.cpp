@@ -184,6 +184,22 @@ TEST(Character, ServerStatusesPutTheChefOnItsCellAndOnlyOnTheBoard) {
     }
 }
 
+TEST(Character, TheChefsFigureLooksWhereItsWalkerLooks) {
+    // A status's target cell, and a device right beside the chef, reached without a step.
+    ChefLevel l;
+    SvMessages::CharacterStatus status;
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(
+        "CharacterID: 0 EndPosition { X: 2 Y: 5 } TargetPosition { X: 2 Y: 6 }", &status));
+    l.chefs->SetStatus(status);
+    TableDevice& table = l.Place<TableDevice>(SvConfigCommon::EmptyTable, {3, 5}, TableConfig);
+    const Paths::Coordinate here{2, 5};
+    l.Chef().PathFollower().Follow({&here, 1}, table.GetCell(), l.level->Time());
+    const auto& looks = l.presenter.actors.lookAts;
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_EQ(looks[0], std::make_pair(l.Chef().Id(), l.level->GetGrid().GetCell(2, 6)->position));
+    EXPECT_EQ(looks[1], std::make_pair(l.Chef().Id(), table.GetCell()->position));
+}
+
 TEST(Character, TheControllerMakesEachChefWithItsSkinAndTheChiefApart) {
     ChefLevel l;
     EXPECT_EQ(l.Calls()[0], "chef view GirlGinger at Coord(X 1, Y 4)");
