@@ -5,6 +5,7 @@
 #include "events/core/base_events.pb.h"
 #include "server/accounts/account_template.h"
 #include "server/balance.h"
+#include "server/calls/social_calls.h"
 #include "server/store/account_store.h"
 #include "server/store/folder_lock.h"
 #include "server/store/tokens.h"
@@ -190,9 +191,21 @@ namespace Zestory::Server {
 
 void BackEnd::Push(const std::string& userId, const events::Event& push) {
     if (!listener) return;
-    listener->Post([this, userId, bytes = SerializeDeterministic(push)] {
+    // These tell a player that its matchmaking is over: the friends it invited are told too.
+    const bool matchmakingOver = push.type() == events::ETMatchmakeLeaveConfirmation ||
+                                 push.type() == events::ETMatchmakeKickNotification ||
+                                 push.type() == events::ETMatchmakeResult;
+    listener->Post([this, userId, bytes = SerializeDeterministic(push), matchmakingOver, atMs = clock.WallMillis()] {
         for (auto& [id, socket] : sockets)
             if (socket.userId == userId) socket.peer->Send(bytes);
+        if (!matchmakingOver) return;
+        try {
+            Transaction transaction(store->Db());
+            WithdrawMatchInvitations(*services, userId, atMs);
+            transaction.Commit();
+        } catch (const std::exception& e) {
+            Log().WithField("user", userId).Error("the match invitations could not be withdrawn", e);
+        }
     });
 }
 

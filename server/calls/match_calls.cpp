@@ -62,8 +62,10 @@ int EnterMatchmake(CallContext& context, const tavo::EnterMatchmakeRequest& requ
     if (!context.services.matches) return Status::ServerError;
     if (request.activityid() == 0) return Status::BadRequest;
     const int status = context.services.matches->EnterMatchmake(SideOf(context, request.activityid()), request);
-    if (status == Status::Ok && !request.isinvited())
-        SendMatchInvitations(context, request, context.services.matches->FriendWaitMs());
+    if (status != Status::Ok) return status;
+    // A matchmaking started again replaces the last one, and its invitations with it.
+    WithdrawMatchInvitations(context.services, context.userId, context.NowMs());
+    if (!request.isinvited()) SendMatchInvitations(context, request, context.services.matches->FriendWaitMs());
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include "configs/progression_configs.h"
 #include "server/accounts/new_account.h"
 #include "server/balance.h"
+#include "server/calls/public_details.h"
 #include "server/calls/router.h"
 #include "server/economy/wallet.h"
 #include "srv/profiles/profiles.pb.h"
@@ -54,23 +55,16 @@ std::string ExtendedInfoOf(const pdata::PDataGameBase& game, const Balance& bala
 int GetUsersSettings(CallContext& context, const profiles::GetUsersSettingsRequest& request,
                      profiles::GetUsersSettingsResponse& response) {
     if (request.users_size() == 0) return Status::BadRequest;
-    auto& store = context.services.store;
     for (const auto& user : request.users()) {
-        const auto shared = store.LoadDocument(user.userid(), DocumentKind::Shared);
-        const auto game = store.LoadDocument(user.userid(), DocumentKind::Game);
-        if (!shared || !game) continue;  // unknown users are left out
-        pdata::PDataShared sharedDoc;
-        pdata::PDataGameBase gameDoc;
-        if (!sharedDoc.ParseFromString(shared->payload) || !gameDoc.ParseFromString(game->payload))
-            throw DatabaseError("a stored document of " + user.userid() + " does not parse");
-        const auto& settings = sharedDoc.settings();
+        const auto details = LoadPublicDetails(context.services, user.userid());
+        if (!details) continue;  // unknown users are left out
         auto* entry = response.add_usersettings();
         entry->set_userid(user.userid());
-        entry->set_name(settings.namedata().name());
-        entry->set_lang(settings.languagedata().lang());
-        entry->set_region(settings.regiondata().region());
-        entry->set_avatarurl(settings.commoninfo().avatarurl());
-        entry->set_extendedinfo(ExtendedInfoOf(gameDoc, context.services.balance));
+        entry->set_name(details->name);
+        entry->set_lang(details->lang);
+        entry->set_region(details->region);
+        entry->set_avatarurl(details->avatarUrl);
+        entry->set_extendedinfo(details->extendedInfo);
     }
     return Status::Ok;
 }
@@ -140,6 +134,19 @@ int ChangeName(CallContext& context, const profiles::ChangeNameRequest& request,
 }
 
 }  // namespace
+
+std::optional<PublicDetails> LoadPublicDetails(Services& services, const std::string& userId) {
+    const auto shared = services.store.LoadDocument(userId, DocumentKind::Shared);
+    const auto game = services.store.LoadDocument(userId, DocumentKind::Game);
+    if (!shared || !game) return std::nullopt;
+    pdata::PDataShared sharedDoc;
+    pdata::PDataGameBase gameDoc;
+    if (!sharedDoc.ParseFromString(shared->payload) || !gameDoc.ParseFromString(game->payload))
+        throw DatabaseError("a stored document of " + userId + " does not parse");
+    const auto& settings = sharedDoc.settings();
+    return PublicDetails{settings.namedata().name(), settings.languagedata().lang(), settings.regiondata().region(),
+                         settings.commoninfo().avatarurl(), ExtendedInfoOf(gameDoc, services.balance)};
+}
 
 void AddProfileCalls(Router& router) {
     router.Add("/profiles/GetProfile", Access::Read, &GetProfile);

@@ -11,6 +11,7 @@
 #include "pdata/profiles/pdata_shared.pb.h"
 #include "pdata/tavo/pdata_game_base.pb.h"
 #include "server/balance.h"
+#include "server/calls/public_details.h"
 #include "srv/friends/friends.pb.h"
 #include "srv/invites/invites.pb.h"
 #include "srv/invoices/invoices.pb.h"
@@ -62,15 +63,14 @@ int GetUserLastBoards(CallContext& context, const ratings::GetUserLastBoardsRequ
 }
 
 // Pushes one notification to the user's open event sockets.
-void PushNotification(CallContext& context, const std::string& userId,
-                      const notifications::Notification& notification) {
-    if (!context.services.push) return;
+void PushNotification(Services& services, const std::string& userId, const notifications::Notification& notification) {
+    if (!services.push) return;
     notifications::NotificationsResponse box;
     *box.add_notifications() = notification;
     events::Event push;
     push.set_type(events::ETNotifications);
     push.set_payload(SerializeDeterministic(box));
-    context.services.push(userId, push);
+    services.push(userId, push);
 }
 
 // Tells the other side of a change made by the player: its friends list reloads, or its invitation
@@ -81,7 +81,7 @@ void PushFriendsChange(CallContext& context, const std::string& otherId, notific
     notification.set_code(code);
     notification.set_senderid(context.userId);
     notification.set_createdat(context.NowMs());
-    PushNotification(context, otherId, notification);
+    PushNotification(context.services, otherId, notification);
 }
 
 // Whether the player may offer friendship to `otherId`: not to oneself, nor to an unknown account.
@@ -161,15 +161,27 @@ int FriendsList(CallContext& context, const friends::FriendsListRequest& request
         auto* details = entry->mutable_details();
         details->set_userid(relation.otherId);
         details->set_name(relation.name);
+        if (const auto known = LoadPublicDetails(context.services, relation.otherId)) {
+            details->set_name(known->name);
+            details->set_lang(known->lang);
+            details->set_region(known->region);
+            details->set_avatarurl(known->avatarUrl);
+            details->set_extendedinfo(known->extendedInfo);
+        }
     }
     return Status::Ok;
 }
 
+// Presences are told only of the users in the player's own friends list (of any state, as the
+// client asks for every entry) who have not blocked the player; the others are left out, like
+// unknown users.
 int GetPresences(CallContext& context, const topics::GetPresencesRequest& request,
                  topics::GetPresencesResponse& response) {
     if (request.users_size() == 0) return Status::BadRequest;
+    AccountStore& store = context.services.store;
     for (const auto& user : request.users()) {
-        if (!context.services.store.AccountExists(user.userid())) continue;
+        if (!store.FriendStateOf(context.userId, user.userid())) continue;
+        if (store.FriendStateOf(user.userid(), context.userId) == std::uint32_t(friends::FriendStateBlocked)) continue;
         auto* entry = response.add_presences();
         entry->set_userid(user.userid());
         const bool online = context.services.isOnline && context.services.isOnline(user.userid());
@@ -268,7 +280,22 @@ void SendMatchInvitations(CallContext& context, const tavo::EnterMatchmakeReques
         store.AddNotification(stored);
         notifications::Notification notification;
         Describe(*store.OpenNotification(friendId, stored.notificationId), notification);
-        PushNotification(context, friendId, notification);
+        PushNotification(context.services, friendId, notification);
+    }
+}
+
+void WithdrawMatchInvitations(Services& services, const std::string& senderId, std::int64_t sentUpToMs) {
+    AccountStore& store = services.store;
+    for (const StoredNotification& invitation :
+         store.OpenNotificationsSent(senderId, notifications::NotificationsTypeFriendSuggestMatch)) {
+        if (invitation.createdAtMs > sentUpToMs) continue;
+        store.CloseNotification(invitation.notificationId);
+        notifications::Notification withdrawal;
+        withdrawal.set_notificationid(SecureRandom::Guid());
+        withdrawal.set_code(notifications::NotificationsTypeFriendRejectMatch);
+        withdrawal.set_senderid(senderId);
+        withdrawal.set_createdat(services.clock.WallMillis());
+        PushNotification(services, invitation.userId, withdrawal);
     }
 }
 

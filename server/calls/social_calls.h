@@ -11,4 +11,9 @@ namespace Zestory::Server {
 // friends are invited; other names are ignored.
 void SendMatchInvitations(CallContext& context, const tavo::EnterMatchmakeRequest& request, std::int64_t waitMs);
 
+// The player's matchmaking is over (left, sent home after the wait, matched, or started again):
+// every invitation the player sent up to `sentUpToMs` that is still open closes, and its friend
+// is told with a code 9 push, so the invitation's panel goes. The caller holds a transaction.
+void WithdrawMatchInvitations(Services& services, const std::string& senderId, std::int64_t sentUpToMs);
+
 }  // namespace Zestory::Server

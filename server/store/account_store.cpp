@@ -339,6 +339,17 @@ std::optional<StoredNotification> AccountStore::OpenNotification(std::string_vie
     return ReadNotification(find);
 }
 
+std::vector<StoredNotification> AccountStore::OpenNotificationsSent(std::string_view senderId, std::int32_t code) {
+    Statement find = db.Prepare(
+        "SELECT seq, notification_id, user_id, code, sender_id, description, created_at, finished_at FROM "
+        "notifications "
+        "WHERE sender_id = ? AND code = ? AND closed = 0 ORDER BY seq");
+    find.Bind(1, senderId).Bind(2, std::int64_t(code));
+    std::vector<StoredNotification> found;
+    while (find.Step()) found.push_back(ReadNotification(find));
+    return found;
+}
+
 void AccountStore::CloseNotification(std::string_view notificationId) {
     db.Prepare("UPDATE notifications SET closed = 1 WHERE notification_id = ?").Bind(1, notificationId).Run();
 }

@@ -129,6 +129,8 @@ public:
     // One open notification of the player, even past its end.
     std::optional<StoredNotification> OpenNotification(std::string_view userId, std::string_view notificationId);
     void CloseNotification(std::string_view notificationId);
+    // The open notifications of one code that a player sent, even past their end; the oldest first.
+    std::vector<StoredNotification> OpenNotificationsSent(std::string_view senderId, std::int32_t code);
 
 private:
     void Migrate();

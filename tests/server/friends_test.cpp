@@ -9,6 +9,7 @@
 #include "srv/friends/friends.pb.h"
 #include "srv/invites/invites.pb.h"
 #include "srv/notifications/notifications.pb.h"
+#include "srv/profiles/profiles.pb.h"
 #include "srv/ratings/ratings.pb.h"
 #include "srv/tavo/tavo.pb.h"
 #include "srv/topics/topics.pb.h"
@@ -151,17 +152,51 @@ TEST_F(Friends, RefusedCodesChangeNothing) {
     EXPECT_TRUE(List(bob).empty());
 }
 
-TEST_F(Friends, PlayerIsOnlineWhileTheEventSocketIsOpen) {
+TEST_F(Friends, ListedDetailsAreThePublicSettings) {
+    ASSERT_EQ(AddByCodes(ann, {InviteCode(bob)}), 200);
+    friends::FriendsListRequest request;
+    request.set_indetails(true);
+    friends::FriendsListResponse listed;
+    ASSERT_EQ(Post(ann, "/friends/FriendsList", request, &listed), 200);
+    ASSERT_EQ(listed.friends_size(), 1);
+    const auto& details = listed.friends(0).details();
+
+    profiles::GetUsersSettingsRequest ask;
+    ask.add_users()->set_userid(bob.userId);
+    profiles::GetUsersSettingsResponse settings;
+    ASSERT_EQ(Post(ann, "/profiles/GetUsersSettings", ask, &settings), 200);
+    ASSERT_EQ(settings.usersettings_size(), 1);
+    const auto& shown = settings.usersettings(0);
+    EXPECT_EQ(details.userid(), bob.userId);
+    EXPECT_EQ(details.name(), shown.name());
+    EXPECT_EQ(details.lang(), shown.lang());
+    EXPECT_EQ(details.region(), shown.region());
+    EXPECT_EQ(details.region().size(), 2u);
+    EXPECT_EQ(details.avatarurl(), shown.avatarurl());
+    profiles::ExtendedInfo info;
+    ASSERT_TRUE(info.ParseFromString(details.extendedinfo()));
+    EXPECT_TRUE(info.intvalues().contains("AccountLevel"));
+    EXPECT_EQ(details.extendedinfo(), shown.extendedinfo());
+}
+
+TEST_F(Friends, PresenceIsToldOnlyOfListedUsersWhileTheirSocketIsOpen) {
+    ASSERT_EQ(AddByCodes(ann, {InviteCode(bob)}), 200);  // an offer lists each for the other
     EXPECT_EQ(Presence(ann, bob), topics::UserStatusOffline);
     ASSERT_EQ(Client().OpenSocket(bob.sessionToken), 101);
     EXPECT_EQ(Presence(ann, bob), topics::UserStatusOnline);
     EXPECT_EQ(Presence(bob, ann), topics::UserStatusOffline);
 
-    topics::GetPresencesRequest unknown;
-    unknown.add_users()->set_userid("00000000-0000-4000-8000-000000000000");
-    topics::GetPresencesResponse response;
-    ASSERT_EQ(Post(ann, "/topics/GetPresences", unknown, &response), 200);
-    EXPECT_EQ(response.presences_size(), 0);
+    // Nothing is told of an unknown user, nor to a stranger.
+    const Device carl = Client().Register("test-device-0003");
+    const std::vector<std::pair<const Device*, std::string>> untold = {{&ann, "00000000-0000-4000-8000-000000000000"},
+                                                                       {&carl, bob.userId}};
+    for (const auto& [asker, asked] : untold) {
+        topics::GetPresencesRequest request;
+        request.add_users()->set_userid(asked);
+        topics::GetPresencesResponse response;
+        ASSERT_EQ(Post(*asker, "/topics/GetPresences", request, &response), 200);
+        EXPECT_EQ(response.presences_size(), 0) << asked;
+    }
 }
 
 // Ann and Bob as confirmed friends, Bob's event socket open.
@@ -262,6 +297,43 @@ TEST_F(Invitations, OnlyConfirmedFriendsAreInvited) {
     notifications::NotificationsResponse carlsBox;
     ASSERT_EQ(Post(carl, "/notifications/GetNotifications", notifications::GetNotificationsRequest(), &carlsBox), 200);
     EXPECT_EQ(carlsBox.notifications_size(), 0);
+}
+
+// Bob hears of each invitation and of its withdrawal; his box keeps what is still open.
+TEST_F(Invitations, AnInviterWhoGivesUpWithdrawsTheInvitation) {
+    using Codes = std::vector<std::int32_t>;
+    constexpr auto Suggest = notifications::NotificationsTypeFriendSuggestMatch;
+    constexpr auto Withdraw = notifications::NotificationsTypeFriendRejectMatch;
+
+    // Ann asks again: the new invitation replaces the first.
+    ASSERT_EQ(Invite({bob.userId}), 200);
+    ASSERT_EQ(Invite({bob.userId}), 200);
+    const auto box = BobsBox();
+    ASSERT_EQ(box.notifications_size(), 1);
+    EXPECT_EQ(PushedCodes(Client()), (Codes{Suggest, Withdraw, Suggest}));
+
+    // Ann leaves matchmaking.
+    ASSERT_EQ(Post<tavo::LeaveMatchmakeResponse>(ann, "/tavo/LeaveMatchmake", tavo::LeaveMatchmakeRequest()), 200);
+    Client().WaitPushes(4);
+    EXPECT_EQ(BobsBox().notifications_size(), 0);
+    EXPECT_EQ(PushedCodes(Client()), (Codes{Suggest, Withdraw, Suggest, Withdraw}));
+    EXPECT_EQ(Client().pushes.back().type(), events::ETNotifications);
+    notifications::NotificationsResponse last;
+    ASSERT_TRUE(last.ParseFromString(Client().pushes.back().payload()));
+    EXPECT_EQ(last.notifications(0).senderid(), ann.userId);
+
+    // Ann is sent home once the wait for her friends is over.
+    Client().pushes.clear();
+    ASSERT_EQ(Invite({bob.userId}), 200);
+    clock.AdvanceMillis(30000);
+    Client().WaitPushes(2);
+    EXPECT_EQ(PushedCodes(Client()), (Codes{Suggest, Withdraw}));
+
+    // Nothing is left to withdraw.
+    ASSERT_EQ(Post<tavo::LeaveMatchmakeResponse>(ann, "/tavo/LeaveMatchmake", tavo::LeaveMatchmakeRequest()), 200);
+    BobsBox();
+    BobsBox();
+    EXPECT_EQ(PushedCodes(Client()), (Codes{Suggest, Withdraw}));
 }
 
 TEST_F(Friends, BoardOverviewListsTheBoardBestFirstWithTheAskersOwnRow) {

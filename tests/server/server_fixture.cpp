@@ -267,6 +267,17 @@ void TestClient::WaitAnswers(std::size_t count) {
     });
 }
 
+void TestClient::WaitPushes(std::size_t count) {
+    impl->RunUntil([&] {
+        while (!impl->inbox.empty()) {
+            events::Event next = std::move(impl->inbox.front());
+            impl->inbox.pop_front();
+            (next.type() == events::ETResponse ? answers : pushes).push_back(std::move(next));
+        }
+        return pushes.size() >= count || impl->socketClosed;
+    });
+}
+
 void TestClient::WaitClosed() {
     impl->RunUntil([&] { return impl->socketClosed; });
 }

@@ -84,6 +84,8 @@ public:
     void WaitClosed();
     // Pumps until `count` answers have arrived on the socket, keeping them in `answers`.
     void WaitAnswers(std::size_t count);
+    // Pumps until `count` pushes have arrived on the socket.
+    void WaitPushes(std::size_t count);
 
     std::deque<events::Event> answers;
 
