@@ -141,7 +141,9 @@ int BackEnd::OpenSocket(const HttpRequest& request, SocketPeer& peer) {
     const std::string token = request.Header("authorization");
     const auto user = SessionUser(token);
     if (!user) return Status::Forbidden;
+    const bool wasOnline = services->isOnline(*user);
     sockets[peer.Id()] = OpenSocketInfo{&peer, *user, token};
+    if (!wasOnline) TellPresence(*user, true);
     return 101;
 }
 
@@ -174,7 +176,21 @@ void BackEnd::SocketReceived(SocketPeer& peer, std::string_view bytes) {
     if (sockets.contains(peer.Id())) peer.Send(SerializeDeterministic(response));
 }
 
-void BackEnd::SocketClosed(SocketPeer& peer) { sockets.erase(peer.Id()); }
+void BackEnd::SocketClosed(SocketPeer& peer) {
+    const auto found = sockets.find(peer.Id());
+    if (found == sockets.end()) return;
+    const std::string user = found->second.userId;
+    sockets.erase(found);
+    if (!services->isOnline(user)) TellPresence(user, false);
+}
+
+void BackEnd::TellPresence(const std::string& userId, bool online) {
+    try {
+        PushPresence(*services, userId, online);
+    } catch (const std::exception& e) {
+        Log().WithField("user", userId).Error("a presence change could not be told", e);
+    }
+}
 
 void BackEnd::PushDiff(const std::string& userId, const DocumentDiff& change) {
     events::Event push;

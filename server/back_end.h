@@ -96,6 +96,9 @@ public:
     void Pay(const MatchPayment& payment) override;
 
 private:
+    // Tells the player's friends that it came online or went offline.
+    void TellPresence(const std::string& userId, bool online);
+
     struct OpenSocketInfo {
         SocketPeer* peer;
         std::string userId;

@@ -172,16 +172,19 @@ int FriendsList(CallContext& context, const friends::FriendsListRequest& request
     return Status::Ok;
 }
 
-// Presences are told only of the users in the player's own friends list (of any state, as the
-// client asks for every entry) who have not blocked the player; the others are left out, like
-// unknown users.
+// A player is told the presence of the users in its own friends list (of any state, as the client
+// asks for every entry) who have not blocked it; of nobody else.
+bool MayKnowPresence(AccountStore& store, const std::string& askerId, const std::string& userId) {
+    return store.FriendStateOf(askerId, userId) &&
+           store.FriendStateOf(userId, askerId) != std::uint32_t(friends::FriendStateBlocked);
+}
+
+// The others are left out, like unknown users.
 int GetPresences(CallContext& context, const topics::GetPresencesRequest& request,
                  topics::GetPresencesResponse& response) {
     if (request.users_size() == 0) return Status::BadRequest;
-    AccountStore& store = context.services.store;
     for (const auto& user : request.users()) {
-        if (!store.FriendStateOf(context.userId, user.userid())) continue;
-        if (store.FriendStateOf(user.userid(), context.userId) == std::uint32_t(friends::FriendStateBlocked)) continue;
+        if (!MayKnowPresence(context.services.store, context.userId, user.userid())) continue;
         auto* entry = response.add_presences();
         entry->set_userid(user.userid());
         const bool online = context.services.isOnline && context.services.isOnline(user.userid());
@@ -297,6 +300,20 @@ void WithdrawMatchInvitations(Services& services, const std::string& senderId, s
         withdrawal.set_createdat(services.clock.WallMillis());
         PushNotification(services, invitation.userId, withdrawal);
     }
+}
+
+void PushPresence(Services& services, const std::string& userId, bool online) {
+    if (!services.push) return;
+    topics::StatusInfo status;
+    status.set_userid(userId);
+    status.set_status(online ? topics::UserStatusOnline : topics::UserStatusOffline);
+    events::TopicStatus wrapper;
+    wrapper.set_statusinfo(SerializeDeterministic(status));
+    events::Event push;
+    push.set_type(events::ETTopicStatus);
+    push.set_payload(SerializeDeterministic(wrapper));
+    for (const FriendRelation& relation : services.store.Friends(userId))
+        if (MayKnowPresence(services.store, relation.otherId, userId)) services.push(relation.otherId, push);
 }
 
 void AddSocialCalls(Router& router) {

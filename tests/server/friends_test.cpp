@@ -199,6 +199,44 @@ TEST_F(Friends, PresenceIsToldOnlyOfListedUsersWhileTheirSocketIsOpen) {
     }
 }
 
+// "id:online" of each status push to the open socket so far.
+std::vector<std::string> StatusPushes(const TestClient& client) {
+    std::vector<std::string> told;
+    for (const auto& push : client.pushes) {
+        events::TopicStatus wrapper;
+        topics::StatusInfo status;
+        if (push.type() != events::ETTopicStatus) continue;
+        EXPECT_TRUE(wrapper.ParseFromString(push.payload()) && status.ParseFromString(wrapper.statusinfo()));
+        told.push_back(status.userid() + (status.status() == topics::UserStatusOnline ? ":online" : ":offline"));
+    }
+    return told;
+}
+
+TEST_F(Friends, FriendsHearWhenAPlayerComesOnlineAndWhenItsLastSocketCloses) {
+    ASSERT_EQ(AddByCodes(ann, {InviteCode(bob)}), 200);
+    ASSERT_EQ(AddByCodes(bob, {InviteCode(ann)}), 200);
+    const Device carl = Client().Register("test-device-0003");
+    TestClient carlSocket(*backEnd);
+    ASSERT_EQ(carlSocket.OpenSocket(carl.sessionToken), 101);
+    ASSERT_EQ(Client().OpenSocket(bob.sessionToken), 101);
+    friends::FriendsListRequest list;
+    {
+        TestClient annSocket(*backEnd);
+        TestClient annAgain(*backEnd);
+        ASSERT_EQ(annSocket.OpenSocket(ann.sessionToken), 101);
+        ASSERT_EQ(annAgain.OpenSocket(ann.sessionToken), 101);
+        Client().WaitPushes(1);
+        Client().CallOk<friends::FriendsListResponse>("/friends/FriendsList", list);
+        EXPECT_EQ(StatusPushes(Client()), std::vector<std::string>{ann.userId + ":online"}) << "once, not per socket";
+        EXPECT_EQ(StatusPushes(annSocket), std::vector<std::string>{}) << "Bob was online first";
+    }
+    Client().WaitPushes(2);
+    Client().CallOk<friends::FriendsListResponse>("/friends/FriendsList", list);
+    EXPECT_EQ(StatusPushes(Client()), (std::vector<std::string>{ann.userId + ":online", ann.userId + ":offline"}));
+    carlSocket.CallOk<friends::FriendsListResponse>("/friends/FriendsList", list);
+    EXPECT_TRUE(StatusPushes(carlSocket).empty()) << "a stranger hears nothing";
+}
+
 // Ann and Bob as confirmed friends, Bob's event socket open.
 class Invitations : public Friends {
 protected:
