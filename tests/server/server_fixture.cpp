@@ -256,27 +256,21 @@ events::Event TestClient::Call(const std::string& path, const google::protobuf::
     return *answer;
 }
 
-void TestClient::WaitAnswers(std::size_t count) {
+// Pumps until `kept` (answers or pushes) holds `count` messages, sorting each arrival.
+void TestClient::WaitFor(const std::deque<events::Event>& kept, std::size_t count) {
     impl->RunUntil([&] {
         while (!impl->inbox.empty()) {
             events::Event next = std::move(impl->inbox.front());
             impl->inbox.pop_front();
             (next.type() == events::ETResponse ? answers : pushes).push_back(std::move(next));
         }
-        return answers.size() >= count || impl->socketClosed;
+        return kept.size() >= count || impl->socketClosed;
     });
 }
 
-void TestClient::WaitPushes(std::size_t count) {
-    impl->RunUntil([&] {
-        while (!impl->inbox.empty()) {
-            events::Event next = std::move(impl->inbox.front());
-            impl->inbox.pop_front();
-            (next.type() == events::ETResponse ? answers : pushes).push_back(std::move(next));
-        }
-        return pushes.size() >= count || impl->socketClosed;
-    });
-}
+void TestClient::WaitAnswers(std::size_t count) { WaitFor(answers, count); }
+
+void TestClient::WaitPushes(std::size_t count) { WaitFor(pushes, count); }
 
 void TestClient::WaitClosed() {
     impl->RunUntil([&] { return impl->socketClosed; });

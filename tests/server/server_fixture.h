@@ -94,6 +94,7 @@ public:
     struct Impl;
 
 private:
+    void WaitFor(const std::deque<events::Event>& kept, std::size_t count);
     std::unique_ptr<Impl> impl;
 };
 
