@@ -374,6 +374,36 @@ TEST_F(Invitations, AnInviterWhoGivesUpWithdrawsTheInvitation) {
     EXPECT_EQ(PushedCodes(Client()), (Codes{Suggest, Withdraw}));
 }
 
+TEST_F(Invitations, AMatchWithOneFriendWithdrawsTheOtherInvitations) {
+    using Codes = std::vector<std::int32_t>;
+    const Device carl = Client().Register("test-device-0003");
+    ASSERT_EQ(AddByCodes(ann, {InviteCode(carl)}), 200);
+    ASSERT_EQ(AddByCodes(carl, {InviteCode(ann)}), 200);
+    TestClient carlSocket(*backEnd);
+    ASSERT_EQ(carlSocket.OpenSocket(carl.sessionToken), 101);
+    ASSERT_EQ(Invite({bob.userId, carl.userId}), 200);
+
+    // Bob accepts as the client does: the invitation is confirmed, then he enters as the invited.
+    const auto box = BobsBox();
+    ASSERT_EQ(box.notifications_size(), 1);
+    notifications::ConfirmNotificationRequest confirm;
+    confirm.set_notificationid(box.notifications(0).notificationid());
+    ASSERT_EQ(Client().Call("/notifications/ConfirmNotification", confirm).statuscode(), 200u);
+    tavo::EnterMatchmakeRequest accept;
+    accept.set_matchmakeid("7d1b2c3e-0000-4000-8000-000000000002");
+    accept.set_activityid(21);
+    accept.set_levelid(20201);
+    accept.set_isinvited(true);
+    ASSERT_EQ(Client().Call("/tavo/EnterMatchmake", accept).statuscode(), 200u);
+
+    carlSocket.WaitPushes(2);
+    EXPECT_EQ(PushedCodes(carlSocket), (Codes{notifications::NotificationsTypeFriendSuggestMatch,
+                                              notifications::NotificationsTypeFriendRejectMatch}));
+    notifications::NotificationsResponse carlsBox;
+    ASSERT_EQ(Post(carl, "/notifications/GetNotifications", notifications::GetNotificationsRequest(), &carlsBox), 200);
+    EXPECT_EQ(carlsBox.notifications_size(), 0);
+}
+
 TEST_F(Friends, BoardOverviewListsTheBoardBestFirstWithTheAskersOwnRow) {
     const std::string board = "b0a7d000-0000-4000-8000-000000000001";
     const Device carl = Client().Register("test-device-0003");
