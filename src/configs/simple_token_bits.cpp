@@ -66,9 +66,19 @@ std::vector<std::uint32_t> EncodeSimpleTokenBits(const std::vector<bool>& input)
     return words;
 }
 
-bool HasSimpleTokenBit(std::span<const std::uint32_t> words, std::uint32_t bit) {
-    const auto bits = DecodeSimpleTokenBits(words);
-    return bit < bits.size() && bits[bit];
+bool HasSimpleTokenBit(std::span<const std::uint32_t> words, std::uint64_t bit) {
+    // Walks the runs as written: a fill may stand for a billion bits, which are never expanded.
+    std::uint64_t start = 0;
+    for (const std::uint32_t word : words) {
+        const bool isFill = (word & FillFlag) != 0;
+        const std::uint64_t length = isFill ? (word & RunMask) : GroupBits;
+        if (bit < start + length) {
+            if (isFill) return (word & FillValue) != 0;
+            return ((word >> (GroupBits - 1 - (bit - start))) & 1u) != 0;
+        }
+        start += length;
+    }
+    return false;
 }
 
 std::vector<std::uint32_t> WithSimpleTokenBit(std::span<const std::uint32_t> words, std::uint32_t bit) {

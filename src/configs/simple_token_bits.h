@@ -17,7 +17,8 @@ std::vector<bool> DecodeSimpleTokenBits(std::span<const std::uint32_t> words);
 // The shortest code of `bits` in whole groups; an all-zero set gives no words.
 std::vector<std::uint32_t> EncodeSimpleTokenBits(const std::vector<bool>& bits);
 
-bool HasSimpleTokenBit(std::span<const std::uint32_t> words, std::uint32_t bit);
+// Read from the runs as written, without expanding them.
+bool HasSimpleTokenBit(std::span<const std::uint32_t> words, std::uint64_t bit);
 // The code with one more bit set.
 std::vector<std::uint32_t> WithSimpleTokenBit(std::span<const std::uint32_t> words, std::uint32_t bit);
 

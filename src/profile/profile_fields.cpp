@@ -6,6 +6,7 @@
 #include "configs/booster_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/progression_configs.h"
+#include "configs/simple_token_bits.h"
 #include "core/config_manager.h"
 #include "core/game.h"
 #include "net/services/profile_service.h"
@@ -14,11 +15,6 @@
 
 namespace Zestory::Profile {
 namespace {
-
-constexpr std::uint32_t FillFlag = 0x8000'0000u;
-constexpr std::uint32_t FillValue = 0x4000'0000u;
-constexpr std::uint32_t RunLength = 0x3FFF'FFFFu;
-constexpr std::uint64_t LiteralBits = 31;
 
 const Logger& EngineLog() {
     static const Logger log("SimpleTokensSynchedField");
@@ -72,37 +68,10 @@ bool BoostersSynchedField::IsBoosterSelected(std::uint32_t boosterId, std::uint3
 
 // ---- simple tokens ----
 
-void SimpleTokensSynchedField::Initialize(std::uint32_t number, Getter getter) {
-    SynchedField::Initialize(number, std::move(getter));
-    Decode();
-}
-
-void SimpleTokensSynchedField::SyncValue() {
-    SynchedField::SyncValue();
-    Decode();
-}
-
-// Keeps the words as runs: a fill may stand for a billion bits, which are never expanded.
-void SimpleTokensSynchedField::Decode() {
-    runs.clear();
-    if (!value) return;
-    std::uint64_t position = 0;
-    for (const std::uint32_t word : value->bitarraysimpletokens()) {
-        const bool isFill = (word & FillFlag) != 0;
-        const std::uint64_t length = isFill ? (word & RunLength) : LiteralBits;
-        runs.push_back(Run{position, length, isFill, word});
-        position += length;
-    }
-}
-
 bool SimpleTokensSynchedField::HasBit(std::uint64_t bit) const {
-    const auto after = std::ranges::upper_bound(runs, bit, {}, &Run::start);
-    if (after == runs.begin()) return false;
-    const Run& run = *std::prev(after);
-    if (bit >= run.start + run.length) return false;
-    if (run.isFill) return (run.word & FillValue) != 0;
-    const std::uint64_t offset = bit - run.start;  // bit 30 of the word comes first
-    return (run.word >> (30 - offset) & 1u) != 0;
+    if (!value) return false;
+    const auto& words = value->bitarraysimpletokens();
+    return Configs::HasSimpleTokenBit(std::span(words.data(), std::size_t(words.size())), bit);
 }
 
 bool SimpleTokensSynchedField::Contains(std::string_view tokenTypeId) const {

@@ -59,26 +59,13 @@ public:
     // The token types come from the configuration (`Game::configs` when not given).
     void SetTokenTypes(const Configs::SimpleTokenTypesConfigEntity* types) { tokenTypes = types; }
 
-    void Initialize(std::uint32_t number, Getter getter) override;
-    void SyncValue() override;
-
     // Whether the player owns the token; an unknown id warns and answers false.
     bool Contains(std::string_view tokenTypeId) const;
     // The bit itself, read from the runs as the server wrote them.
     bool HasBit(std::uint64_t bit) const;
 
 private:
-    // One word of the code: a literal of 31 bits, or a fill of `length` equal bits.
-    struct Run {
-        std::uint64_t start;
-        std::uint64_t length;
-        bool isFill;
-        std::uint32_t word;
-    };
-    void Decode();
-
     const Configs::SimpleTokenTypesConfigEntity* tokenTypes = nullptr;
-    std::vector<Run> runs;
 };
 
 class SkinsSynchedField : public SynchedField<pdata::Skins> {
