@@ -32,6 +32,7 @@
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
+#include "ui/core/ui_sort_order_config.h"
 #include "ui/widgets/feedback_popup.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
@@ -116,6 +117,9 @@ void GameApplication::AwakeInternal() {
     };
     configManager = std::make_unique<ConfigManager>(env.folders.data, GetLoop());
     Game::configs = configManager.get();
+    // The lists' sort orders are prepared again each time the balance is asked for.
+    if (auto sortOrders = GetScene().GetResources().Load<UiSortOrderConfig>(UiSortOrderConfig::Path))
+        configManager->onFullConfigSent = [sortOrders] { sortOrders->PrepareElements(); };
     metagame = std::make_unique<Metagame>();
     Game::meta = metagame.get();
     // A social login that belongs to another player continues on that player's account.

@@ -46,6 +46,8 @@ private:
 
 class UiSortOrderConfig : public DataAsset {
 public:
+    static constexpr const char* Path = "ui/Configs/UiSortOrderConfig";
+
     std::vector<SortOrder> Orders;
 
     void PrepareElements();
