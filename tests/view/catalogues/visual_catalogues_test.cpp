@@ -1,0 +1,131 @@
+#include "view/catalogues/visual_catalogues.h"
+
+#include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
+
+#include "support/log_guard.h"
+#include "ui/core/ui_configs.h"
+#include "view/catalogues/asset_configs.h"
+
+namespace Zestory::Configs {
+namespace {
+
+using SpriteAtlases::RewardSpritesCatalogue;
+using SpriteAtlases::RewardVisualType;
+
+std::shared_ptr<const Sprite> NewSprite() { return std::make_shared<Sprite>(); }
+
+KitchenConfig::KitchenVisual Kitchen(std::uint32_t id) {
+    KitchenConfig::KitchenVisual kitchen;
+    kitchen.KitchenId = id;
+    return kitchen;
+}
+
+TEST(KitchenVisuals, TwoEntriesOfOneKitchenEachAnswerWhatTheirRuleTakes) {
+    KitchenConfig config;
+    auto first = Kitchen(2);
+    first.Icon = NewSprite();
+    first.PackedBoxTemplate = "Meta/PackedBox";
+    first.KitchenArenaEnvironment.Path = "Restaurant/Arena/Levels/Old";
+    first.OverridenProducts.push_back({"Burger/Patty", {{SvConfigCommon::Cheese, {}}}, ""});
+    auto second = Kitchen(2);
+    second.IsComingSoon = true;
+    second.KitchenArenaEnvironment.Path = "Restaurant/Arena/Levels/Burger";
+    second.DeviceTemplates.Path = "Restaurant/Arena/BurgerDevices";
+    second.DeviceTemplates.DeviceTypeIds = {"CookerNoWare"};
+    second.OverridenProducts.push_back({"Burger/Patty", {{SvConfigCommon::Meat, {}}}, ""});
+    config.Kitchens = {Kitchen(1), first, second};
+
+    // The environment of the later entry, the icon and the packed box of the earlier one.
+    EXPECT_EQ(config.GetKitchenArenaEnvironment(2),
+              std::make_pair(std::string("Restaurant/Arena/Levels/Burger"), std::string("Burger")));
+    EXPECT_EQ(config.GetKitchenIcon(2), first.Icon);
+    EXPECT_EQ(config.GetPackedBoxPath(2), "Meta/PackedBox");
+    EXPECT_TRUE(config.IsKitchenComingSoon(2));
+    EXPECT_FALSE(config.IsKitchenComingSoon(1));
+    // Overrides are searched in both entries, the earlier first.
+    EXPECT_EQ(config.GetProductOverride("Patty", SvConfigCommon::Meat, 2), "Burger/Patty");
+    EXPECT_EQ(config.GetProductOverride("Patty", SvConfigCommon::Bread, 2), "");
+    // The device folder is the first entry's that has one, for the types it lists only.
+    const std::string cooker = DeviceViewAbstract::GetTemplateName(SvConfigCommon::DeviceTypeID(12), 1);
+    EXPECT_EQ(config.GetPath(SvConfigCommon::DeviceTypeID(12), 2, 1), "Restaurant/Arena/BurgerDevices/" + cooker);
+    const std::string box = DeviceViewAbstract::GetTemplateName(SvConfigCommon::DeviceTypeID(1), 1);
+    EXPECT_EQ(config.GetPath(SvConfigCommon::DeviceTypeID(1), 2, 1), "Restaurant/Arena/Devices/" + box);
+
+    // A kitchen without an entry has only the common folder.
+    EXPECT_EQ(config.GetPath(SvConfigCommon::DeviceTypeID(12), 9, 1), "Restaurant/Arena/Devices/" + cooker);
+    EXPECT_EQ(config.GetKitchenArenaEnvironment(9), std::make_pair(std::string(), std::string()));
+    EXPECT_EQ(config.GetKitchenIcon(9), nullptr);
+    EXPECT_EQ(config.GetArenaDeviceMatCapTexture(9), nullptr);
+    EXPECT_EQ(config.GetPackedBoxPath(9), "");
+}
+
+TEST(RewardVisuals, OneLinePerEntryInTheFixedGroupOrderWithoutTheUnseen) {
+    auto tokens = std::make_shared<RewardSpritesConfig>();
+    tokens->tokenVisuals.resize(1);
+    tokens->tokenVisuals[0].tokenTypeId = "gold";
+    tokens->tokenVisuals[0].iconBig = NewSprite();
+    auto boosters = std::make_shared<BoostersConfig>();
+    boosters->visuals.resize(1);
+    boosters->visuals[0].BoosterId = 1;
+    boosters->visuals[0].Type = BoostersConfig::BoosterType::Passive;
+    boosters->visuals[0].BoosterIcon = NewSprite();
+    auto kitchens = std::make_shared<KitchenConfig>();
+    auto burger = Kitchen(2);
+    burger.Devices.resize(1);
+    burger.Devices[0].DeviceTypeId = SvConfigCommon::DeviceTypeID(12);
+    burger.Devices[0].NameLocKey = "device_cooker";
+    burger.Devices[0].GradeVisuals = {{1, NewSprite()}, {2, NewSprite()}};
+    kitchens->Kitchens = {burger};
+
+    RewardSpritesCatalogue catalogue;
+    catalogue.tokens = tokens;
+    catalogue.avatars = std::make_shared<SpriteAtlases::AvatarSpritesConfig>();
+    catalogue.emoji = std::make_shared<SpriteAtlases::EmojiSpritesConfig>();
+    catalogue.boosters = boosters;
+    catalogue.kitchens = kitchens;
+
+    SvConfigGame::Reward reward;
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(R"(
+        KitchenDeviceGrades { KitchenID: 2 DeviceTypeID: 12 GradeType: GradeTypeQuality GradeLevel: 2 }
+        KitchenDeviceGrades { KitchenID: 3 DeviceTypeID: 12 GradeLevel: 1 }
+        ActiveBoosters { BoosterID: 1 Count: 4 }
+        PassiveBoosters { BoosterID: 1 Count: 3 }
+        Tokens { TokenTypeID: "gems" Count: 9 }
+        Tokens { TokenTypeID: "gold" Count: 50 }
+        Skins { SkinID: 10 }
+        Avatars { ID: 1 } Avatars { ID: 2 }
+    )",
+                                                              &reward));
+    std::vector<SpriteAtlases::RewardVisualData> lines(3);
+    {
+        // Tokens without a visual are logged and left out; missing avatar pictures only warn.
+        Testing::ExpectLogError unseen("visual for token not found");
+        catalogue.FillRewardsVisualData(reward, lines);
+        EXPECT_EQ(unseen.Count(), 1);
+    }
+    std::vector<RewardVisualType> types;
+    for (const auto& line : lines) types.push_back(line.Type);
+    EXPECT_EQ(types, (std::vector<RewardVisualType>{RewardVisualType::Default, RewardVisualType::Default,
+                                                    RewardVisualType::Skin, RewardVisualType::Token,
+                                                    RewardVisualType::Booster, RewardVisualType::Device}));
+    EXPECT_EQ(lines[3].DefaultData.Count, 50u);
+    EXPECT_EQ(lines[3].TokenData.TokenTypeId, "gold");
+    EXPECT_EQ(lines[3].DefaultData.IconBig, tokens->tokenVisuals[0].iconBig);
+    EXPECT_EQ(lines[4].DefaultData.Count, 3u);
+    EXPECT_EQ(lines[4].BoosterData.BoosterType, BoostersConfig::BoosterType::Passive);
+    EXPECT_EQ(lines[5].DefaultData.IconSmall, burger.Devices[0].GradeVisuals[1].Icon);
+    EXPECT_EQ(lines[5].DeviceData.NameLocKey, "device_cooker");
+
+    // An emoji without its picture stays in the list, and its atlas says so as an error.
+    SvConfigGame::Reward emoji;
+    emoji.add_emoji()->set_id(4);
+    Testing::ExpectLogError missing("sprite not found");
+    catalogue.FillRewardsVisualData(emoji, lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].DefaultData.IconBig, nullptr);
+    EXPECT_EQ(missing.Count(), 1);
+}
+
+}  // namespace
+}  // namespace Zestory::Configs
