@@ -129,6 +129,7 @@ void GameApplication::AwakeInternal() {
     // The built-in avatars: "avatar_back", and V and V + "_arena" of every configured view.
     const auto avatarSprites = GetScene().GetResources().Load<Configs::SpriteAtlases::AvatarSpritesConfig>(
         Configs::SpriteAtlases::AvatarSpritesConfig::Path);
+    configManager->AvatarSpritesConfig = avatarSprites;
     avatarHttp = std::make_unique<HttpClient>(*env.curl, GetLoop());
     avatarsController = std::make_unique<AvatarsController>(avatarSprites ? avatarSprites->Atlas() : nullptr,
                                                             HttpTextureFetch(*avatarHttp, *this));

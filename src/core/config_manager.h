@@ -35,7 +35,9 @@ namespace Zestory {
 class IConfigService;
 class Loop;
 class TutorialSettingsConfig;
+namespace Configs::SpriteAtlases {
 class SpriteAtlasConfig;
+}
 
 class ConfigManager : public Trackable {
 public:
@@ -73,7 +75,7 @@ public:
 
     // The client's own assets that the application sets when it starts.
     std::shared_ptr<const TutorialSettingsConfig> TutorialSettings;
-    std::shared_ptr<const SpriteAtlasConfig> AvatarSpritesConfig;
+    std::shared_ptr<const Configs::SpriteAtlases::SpriteAtlasConfig> AvatarSpritesConfig;
 
 private:
     void GetCRC();
