@@ -47,13 +47,12 @@ std::string SimpleTokenUtil::GetSimpleTokenDescription(const Configs::SimpleToke
 
 std::string SimpleTokenUtil::GetSimpleTokenDescription(std::string_view token, std::string_view paramFormat,
                                                        bool isShort) {
-    // The entities live as long as the configuration manager; only their messages are replaced.
-    static const Configs::SimpleTokenTypesConfigEntity* tokens = nullptr;
-    static const Configs::EventsConfigEntity* events = nullptr;
+    // Looked up each time: a game made again in the same process has a configuration manager of
+    // its own, and the entities of the first are gone with it.
     const LocalizationManager* loc = Game::Loc();
     if (!Game::configs || !loc) return "#no_key";
-    if (!tokens) tokens = Game::configs->Get<Configs::SimpleTokenTypesConfigEntity>();
-    if (!events) events = Game::configs->Get<Configs::EventsConfigEntity>();
+    const auto* tokens = Game::configs->Get<Configs::SimpleTokenTypesConfigEntity>();
+    const auto* events = Game::configs->Get<Configs::EventsConfigEntity>();
     if (!tokens || !events) return loc->Get("", {""});
     return GetSimpleTokenDescription(*tokens, *events, *loc, token, paramFormat, isShort);
 }
