@@ -12,6 +12,7 @@
 #include "pdata/tavo/pdata_game_base.pb.h"
 #include "server/balance.h"
 #include "server/calls/public_details.h"
+#include "server/match/match_server.h"
 #include "srv/friends/friends.pb.h"
 #include "srv/invites/invites.pb.h"
 #include "srv/invoices/invoices.pb.h"
@@ -189,6 +190,10 @@ int GetPresences(CallContext& context, const topics::GetPresencesRequest& reques
         entry->set_userid(user.userid());
         const bool online = context.services.isOnline && context.services.isOnline(user.userid());
         entry->set_status(online ? topics::UserStatusOnline : topics::UserStatusOffline);
+        // One who waits for a match or plays one cannot take an invitation.
+        if (online && context.services.matches &&
+            context.services.matches->CheckState(user.userid()).state() != matchmake::StateNone)
+            entry->set_substatus(topics::UserSubStatusBusy);
     }
     return Status::Ok;
 }

@@ -186,6 +186,25 @@ TEST_F(Friends, PresenceIsToldOnlyOfListedUsersWhileTheirSocketIsOpen) {
     EXPECT_EQ(Presence(ann, bob), topics::UserStatusOnline);
     EXPECT_EQ(Presence(bob, ann), topics::UserStatusOffline);
 
+    // Busy while waiting for a match.
+    const auto SubStatusOfBob = [&] {
+        topics::GetPresencesRequest request;
+        request.add_users()->set_userid(bob.userId);
+        topics::GetPresencesResponse response;
+        EXPECT_EQ(Post(ann, "/topics/GetPresences", request, &response), 200);
+        return response.presences_size() == 1 ? response.presences(0).substatus() : topics::UserSubStatus(-1);
+    };
+    EXPECT_EQ(SubStatusOfBob(), topics::UserSubStatusNone);
+    tavo::EnterMatchmakeRequest enter;
+    enter.set_matchmakeid("7d1b2c3e-0000-4000-8000-000000000003");
+    enter.set_activityid(21);
+    enter.set_levelid(20201);
+    enter.add_friends(ann.userId);
+    ASSERT_EQ(Client().Call("/tavo/EnterMatchmake", enter).statuscode(), 200u);
+    EXPECT_EQ(SubStatusOfBob(), topics::UserSubStatusBusy);
+    ASSERT_EQ(Client().Call("/tavo/LeaveMatchmake", tavo::LeaveMatchmakeRequest()).statuscode(), 200u);
+    EXPECT_EQ(SubStatusOfBob(), topics::UserSubStatusNone);
+
     // Nothing is told of an unknown user, nor to a stranger.
     const Device carl = Client().Register("test-device-0003");
     const std::vector<std::pair<const Device*, std::string>> untold = {{&ann, "00000000-0000-4000-8000-000000000000"},
