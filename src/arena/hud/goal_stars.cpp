@@ -1,13 +1,19 @@
 #include "arena/hud/goal_stars.h"
 
+#include <algorithm>
+
+#include "engine/animation/clip_player.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "ui/widgets/counter_animator.h"
 #include "ui/widgets/small_animators.h"
 
 namespace Zestory {
 
 ZESTORY_COMPONENT(StarState);
 ZESTORY_COMPONENT(SpecialCoopStars);
+ZESTORY_COMPONENT(NewStarState);
+ZESTORY_COMPONENT(NewStarProduction);
 
 void StarState::Describe(Fields& fields) {
     Component::Describe(fields);
@@ -117,6 +123,94 @@ void SpecialCoopStars::UpdatePlacement(const std::vector<float>& parts) {
 void SpecialCoopStars::Reset() {
     for (auto& star : stars)
         if (star) star->Reset();
+}
+
+// ---- NewStarProduction
+
+void NewStarState::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Required("imageOn", imageOn);
+    fields.Required("imageProgress", imageProgress);
+    fields.Optional("sparkles", sparkles);
+    fields.Optional("animation", animation);
+}
+
+void NewStarState::SetProgress(float value) { imageProgress->SetFillAmount(value); }
+float NewStarState::Progress() const { return imageProgress->FillAmount(); }
+bool NewStarState::IsOn() const { return imageOn->Object().ActiveSelf(); }
+
+void NewStarState::SetOn(bool on) {
+    imageOn->Object().SetActive(on);
+    if (on) {
+        if (ClipPlayer* clip = animation.Get()) clip->Play();
+    } else if (ParticleSystem* effect = sparkles.Get()) {
+        effect->Object().SetActive(false);
+    }
+}
+
+void NewStarState::OnSparkles() {
+    if (ParticleSystem* effect = sparkles.Get()) {
+        effect->Object().SetActive(true);
+        effect->Play(true);
+    }
+}
+
+void NewStarProduction::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Required("starTemplate", starTemplate);
+}
+
+void NewStarProduction::Init(std::vector<std::uint32_t> steps, CounterAnimator& counter,
+                             std::uint32_t newReceivedMoney) {
+    if (CounterAnimator* held = counterAnimator.Get()) held->ValueChangedEvent.RemoveAll(*this);
+    counterAnimator = Ref<CounterAnimator>(counter);
+    starSteps = std::move(steps);
+    receivedMoney = newReceivedMoney;
+    currentIndex = 0;
+    counter.ValueChangedEvent.Add(*this, &NewStarProduction::OnValue);
+    for (const Ref<NewStarState>& star : stars)
+        if (star) star->Object().Destroy();
+    stars.clear();
+    starTemplate->SetActive(false);
+    for (std::size_t i = 1; i <= starSteps.size(); ++i) {
+        SceneObject& copy = GetScene().Clone(*starTemplate, starTemplate->Parent());
+        copy.SetActive(true);
+        NewStarState* star = copy.GetComponent<NewStarState>();
+        if (!star) continue;
+        star->SetProgress(0);
+        star->SetOn(false);
+        star->id = int(i);
+        stars.emplace_back(*star);
+    }
+}
+
+void NewStarProduction::Reset() {
+    if (CounterAnimator* held = counterAnimator.Get()) held->Reset();
+    counterAnimator = {};
+    StarEarnedEvent.Clear();
+    starSteps.clear();
+}
+
+void NewStarProduction::OnValue(std::int32_t signedValue) {
+    if (signedValue < 0) return;
+    const auto value = std::uint32_t(signedValue);
+    if (value > receivedMoney) return;
+    for (std::size_t k = currentIndex; k < starSteps.size() && k < stars.size(); ++k) {
+        NewStarState* star = stars[k].Get();
+        if (!star) continue;
+        const std::uint32_t threshold = starSteps[k];
+        const std::uint32_t previous = k == 0 ? 0 : starSteps[k - 1];
+        if (value < threshold) {
+            star->SetProgress(std::clamp((float(value) - float(previous)) / float(threshold), 0.0f, 1.0f));
+            continue;
+        }
+        if (!star->IsOn()) {
+            star->SetOn(true);
+            star->SetProgress(1);
+            StarEarnedEvent.Raise();
+        }
+        currentIndex = k;
+    }
 }
 
 }  // namespace Zestory

@@ -1,12 +1,14 @@
 #pragma once
 // The row of goal stars over a stepped bar: one star per goal step, switched on one after the
-// other, `starsAnimationDelay` apart, as the goal counter passes the steps.
+// other, `starsAnimationDelay` apart, as the goal counter passes the steps. Also a simpler row
+// whose stars fill while a money counter counts up (`NewStarProduction`).
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "base/event.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/texture.h"
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
@@ -16,6 +18,8 @@
 namespace Zestory {
 
 class PingPongScalerAnimator;
+class ClipPlayer;
+class CounterAnimator;
 
 class StarState : public Component {
 public:
@@ -65,6 +69,49 @@ private:
     std::vector<Ref<StarState>> stars;
     float starsAnimationDelay = 0.5f;
     bool isInitialized = false;
+};
+
+// A star of `NewStarProduction`: a fill that shows the way to its step, and a picture once earned.
+class NewStarState : public Component {
+public:
+    void SetProgress(float value);
+    void SetOn(bool on);
+    bool IsOn() const;
+    // Called by the star's animation.
+    void OnSparkles();
+    float Progress() const;
+
+    int id = 0;
+    void Describe(Fields& fields) override;
+
+private:
+    Ref<UI::Image> imageOn;
+    Ref<UI::Image> imageProgress;
+    Ref<ParticleSystem> sparkles;
+    Ref<ClipPlayer> animation;
+};
+
+// One star per step, ascending; each fills as the counter counts toward its step and turns on
+// when the counter reaches it. Values above the money actually received are ignored.
+class NewStarProduction : public Component {
+public:
+    Event<> StarEarnedEvent;
+
+    void Init(std::vector<std::uint32_t> steps, CounterAnimator& counter, std::uint32_t receivedMoney);
+    void Reset();
+    const std::vector<Ref<NewStarState>>& Stars() const { return stars; }
+
+    void Describe(Fields& fields) override;
+
+private:
+    void OnValue(std::int32_t value);
+
+    Ref<SceneObject> starTemplate;
+    std::vector<Ref<NewStarState>> stars;
+    Ref<CounterAnimator> counterAnimator;
+    std::vector<std::uint32_t> starSteps;
+    std::size_t currentIndex = 0;
+    std::uint32_t receivedMoney = 0;
 };
 
 }  // namespace Zestory

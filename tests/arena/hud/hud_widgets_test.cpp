@@ -1,4 +1,5 @@
-// The HUD's clock, names, goal shares and finish messages, built from small templates.
+// The HUD's clock, names, goal shares, money stars and finish messages, built from small
+// templates.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,11 @@
 #include "arena/hud/arena_character_info.h"
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/game_timer.h"
+#include "arena/hud/goal_stars.h"
 #include "arena/hud/wallets.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "ui/widgets/counter_animator.h"
 
 namespace Zestory {
 namespace {
@@ -66,6 +69,43 @@ TEST_F(HudWidgets, TheClockTakesTheDangerLookAtTenSecondsAndKeepsItUntilReset) {
     // A level that starts with eight seconds on the clock is in danger at once.
     timer.UpdateTimer(8'000);
     EXPECT_TRUE(timer.IsInDanger());
+}
+
+TEST_F(HudWidgets, MoneyStarsFillTowardTheirStepsAndTurnOnOnceEach) {
+    files.Write("Stars.yaml",
+                "RectTransform: {}\n"
+                "NewStarProduction: {starTemplate: Star}\n"
+                "Star:\n"
+                "  RectTransform: {}\n"
+                "  NewStarState: {imageOn: Star/On, imageProgress: Star/Fill}\n"
+                "  On: {RectTransform: {}, Image: {}}\n"
+                "  Fill: {RectTransform: {}, Image: {type: Filled}}\n"
+                "Counter: {RectTransform: {}, Text: {}, CounterAnimator: {}}\n");
+    SceneObject& row = *scene.Instantiate("Stars");
+    auto& production = *row.GetComponent<NewStarProduction>();
+    auto& counter = *row.Find("Counter")->GetComponent<CounterAnimator>();
+    int earned = 0;
+    production.StarEarnedEvent.Add(production, [&] { ++earned; });
+    // Made twice: the second row replaces the first.
+    production.Init({5, 5}, counter, 100);
+    production.Init({10, 20, 30}, counter, 30);
+    const auto& stars = production.Stars();
+    ASSERT_EQ(stars.size(), 3u);
+    counter.ValueChangedEvent.Raise(5);
+    EXPECT_FLOAT_EQ(stars[0]->Progress(), 0.5f);
+    EXPECT_FALSE(stars[0]->IsOn());
+    EXPECT_EQ(earned, 0);
+    counter.ValueChangedEvent.Raise(15);
+    EXPECT_TRUE(stars[0]->IsOn());
+    EXPECT_EQ(earned, 1);
+    EXPECT_FLOAT_EQ(stars[1]->Progress(), 0.25f) << "(15 - 10) / 20";
+    counter.ValueChangedEvent.Raise(31);
+    EXPECT_FALSE(stars[1]->IsOn()) << "more than was received changes nothing";
+    counter.ValueChangedEvent.Raise(30);
+    EXPECT_TRUE(stars[1]->IsOn() && stars[2]->IsOn());
+    EXPECT_EQ(earned, 3);
+    counter.ValueChangedEvent.Raise(30);
+    EXPECT_EQ(earned, 3) << "a star turns on once";
 }
 
 TEST(HudNames, ANameShowsUpToItsLastBar) {
