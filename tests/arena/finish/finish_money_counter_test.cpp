@@ -1,0 +1,99 @@
+// The finish screens' money counter in its two looks, and the bonus label.
+
+#include <gtest/gtest.h>
+
+#include "arena/finish/finish_money_counter.h"
+#include "configs/config_container.h"
+#include "configs/config_text.h"
+#include "engine/engine_fixture.h"
+#include "engine/scene/scene_object.h"
+#include "level/stats/level_stats.h"
+
+namespace Zestory {
+namespace {
+
+constexpr const char* CounterTemplate = R"(RectTransform: {}
+FinishGameMoneyCounter: {logicStates: [Coop, Pvp]}
+Coop:
+  RectTransform: {}
+  FinishGameMoneyCounterCoopState: {maxMoneyText: Coop/Max}
+  Max: {RectTransform: {}, Text: {color: '#FF0000'}, CounterAnimator: {lerpTime: 0.5}}
+Pvp:
+  RectTransform: {}
+  FinishGameMoneyCounterPvPState: {myMoneyText: Pvp/Mine, otherMoneyText: Pvp/Theirs}
+  Mine: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.5}}
+  Theirs: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.5}}
+Label:
+  RectTransform: {}
+  FinishGameBonusLabel: {label: Label}
+  Text: {}
+)";
+
+struct FinishMoneyCounter : Testing::SceneFixture {
+    Configs::ProtobuffConfigContainer balance;
+    SceneObject* made = nullptr;
+    FinishGameMoneyCounter* counter = nullptr;
+
+    FinishMoneyCounter() {
+        balance.UpdateConfig(
+            64, Testing::MessageFor(*balance.Entity(64), "Levels { LevelID: 1 GoalType: GoalTypeEarnMoney }"));
+        balance.UpdateConfig(
+            87, Testing::MessageFor(*balance.Entity(87), "Events { ID: 1 Visual {} Phases { Activities { ID: 3 } } }"));
+        files.Write("Counter.yaml", CounterTemplate);
+        made = scene.Instantiate("Counter");
+        counter = made ? made->GetComponent<FinishGameMoneyCounter>() : nullptr;
+    }
+    std::shared_ptr<const LevelResult> Result(bool coop) {
+        auto stats = std::make_shared<LevelStats>();
+        stats->AddCharacter(0);
+        stats->AddCharacter(1);
+        stats->AddWalletValue(0, CharacterWalletField::Cheque, 120);
+        stats->AddWalletValue(1, CharacterWalletField::Cheque, 80);
+        LevelResultSource source;
+        source.stats = stats;
+        source.levelId = 1;
+        source.activityId = 3;
+        source.playerCharacterId = 0;
+        auto result = std::make_shared<LevelResult>(balance, source);
+        result->IsCoop = coop;
+        return result;
+    }
+    std::string Shown(const char* path) { return made->Find(path)->GetComponent<Text>()->GetText(); }
+};
+
+TEST_F(FinishMoneyCounter, EachLookCountsItsMoneyAndTellsWhenTheCountIsDone) {
+    ASSERT_NE(counter, nullptr);
+    const SvConfigGame::LevelConfig config;
+    for (bool coop : {true, false}) {
+        int done = 0;
+        counter->CountDoneEvent.Add(*counter, [&] { ++done; });
+        counter->OnOpen(config, Result(coop));
+        EXPECT_EQ(made->Find("Coop")->ActiveSelf(), coop);
+        EXPECT_EQ(made->Find("Pvp")->ActiveSelf(), !coop);
+        counter->RunCounter(150);
+        Frames(60);
+        EXPECT_EQ(done, 1) << coop;
+        if (coop) {
+            EXPECT_EQ(Shown("Coop/Max"), "150");
+            EXPECT_EQ(made->Find("Coop/Max")->GetComponent<Text>()->GetColor().g, 1) << "the label starts white";
+            counter->SetMaxMoneyColor(Color{1, 0, 0, 1});
+            EXPECT_EQ(made->Find("Coop/Max")->GetComponent<Text>()->GetColor().g, 0);
+        } else {
+            EXPECT_EQ(Shown("Pvp/Mine"), "150");
+            EXPECT_EQ(Shown("Pvp/Theirs"), "80") << "the other cook's own money";
+        }
+        counter->OnClose();
+        counter->CountDoneEvent.Clear();
+    }
+}
+
+TEST_F(FinishMoneyCounter, ABonusLabelWithoutAClipShowsItsTextAndIsDoneAtOnce) {
+    auto& label = *made->Find("Label")->GetComponent<FinishGameBonusLabel>();
+    bool done = false;
+    label.Play("+40", Callback<>(label, [&] { done = true; }));
+    EXPECT_EQ(Shown("Label"), "+40");
+    EXPECT_TRUE(done);
+}
+
+}  // namespace
+}  // namespace Zestory
