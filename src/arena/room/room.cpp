@@ -338,9 +338,15 @@ bool Room::CreateLevelView() {
     levelView = Ref<GameLevelViewV2>(*view);
     presenter.AttachViews(*view, pools, *mix, std::int32_t(environmentSize));
     const auto* settings = balance ? balance->GetConfig<Configs::GameSettingConfigEntity>() : nullptr;
-    if (ActorsViewPresenter* actors = presenter.ActorsViews(); actors && settings && settings->Config())
-        actors->SetCookTurnSpeeds(
-            {settings->Config()->character_angular_speed(), settings->Config()->character_angular_speed_staying()});
+    if (ActorsViewPresenter* actors = presenter.ActorsViews()) {
+        if (settings && settings->Config())
+            actors->SetCookTurnSpeeds(
+                {settings->Config()->character_angular_speed(), settings->Config()->character_angular_speed_staying()});
+        actors->SetMovementTracker(Callback<std::uint32_t, float>(*this, [this](std::uint32_t id, float distance) {
+            if (LevelStats* stats = Bank())
+                stats->TrackCharacterMovementDistance(id, distance, loop.Frame(), loop.Time().deltaTime);
+        }));
+    }
     return true;
 }
 

@@ -78,6 +78,7 @@ void ActorsViewPresenter::CreateCharacterView(const BaseCharacter& character, st
     CharacterView* view = TakeCharacterView(character, templateName);
     if (!view) return;
     view->Init(character, startCell, kitchen, cookTurnSpeeds);
+    view->SetMovementTracker(movementTracker);
     view->GetTransform().SetRotation(LookRotation(-Axis::Forward));
     view->OnIsPlayerChanged(character.IsPlayer());
     characters[character.Id()] = view;

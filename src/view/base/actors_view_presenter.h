@@ -38,6 +38,9 @@ public:
     void SetQueue(Customers::QueueView* queueView) { queue = queueView; }
     // The game settings' turning speeds of the cooks' figures, for the figures made from now on.
     void SetCookTurnSpeeds(CharacterTurnSpeeds speeds) { cookTurnSpeeds = speeds; }
+    // Hears every step that a cook's figure walks, (character id, distance), for the figures made
+    // from now on: the level's statistics count it.
+    void SetMovementTracker(Callback<std::uint32_t, float> tracker) { movementTracker = std::move(tracker); }
     ~ActorsViewPresenter() override;
 
     CharacterView* GetCharacterView(std::uint32_t characterId) const;
@@ -100,6 +103,7 @@ private:
     CharacterView* TakeCharacterView(const BaseCharacter& character, std::string_view templateName);
 
     Loop& loop;
+    Callback<std::uint32_t, float> movementTracker;
     IViewPools& pools;
     Transform& kitchen;
     KitchenViewPresenter& kitchenViews;

@@ -116,7 +116,11 @@ void CharacterView::PlaceAt(const Vec3& position) {
 }
 
 Vec3 CharacterView::WalkPosition() const { return GetTransform().Position(); }
-void CharacterView::SetWalkPosition(const Vec3& position) { GetTransform().SetPosition(position); }
+void CharacterView::SetWalkPosition(const Vec3& position) {
+    // The level's statistics count each frame's straight-line step before the figure takes it.
+    if (movementTracker) movementTracker(characterId, glm::length(position - GetTransform().Position()));
+    GetTransform().SetPosition(position);
+}
 Quat CharacterView::WalkRotation() const { return GetTransform().Rotation(); }
 void CharacterView::SetWalkRotation(const Quat& rotation) { GetTransform().SetRotation(rotation); }
 const Helpers::PointsPath& CharacterView::PathCurve() const { return pathCurve ? pathCurve->GetPointsPath() : NoCurve; }
@@ -232,6 +236,7 @@ void CharacterView::OnReturnToPull() {
     // A restarted level hands out the same uids: a view reused for it starts as a new one.
     wareUid = 0;
     productUid = 0;
+    movementTracker.Reset();
     withWare = false;
     character = nullptr;
     mover.reset();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/event.h"
 #include "engine/scene/math.h"
 #include "view/base/view.h"
 #include "view/characters/character_fsm.h"
@@ -56,6 +57,8 @@ public:
     void OnReturnToPull() override;
 
     void Init(const BaseCharacter& character, const Cell& cell, Transform& parent, CharacterTurnSpeeds turnSpeeds);
+    // Hears (character id, distance) each time the walk moves the figure; placements do not count.
+    void SetMovementTracker(Callback<std::uint32_t, float> tracker) { movementTracker = std::move(tracker); }
     void CellChanged(Cell* cell);
     void SetPath(const std::vector<Cell*>& cells);
     // Stands at once on the cell and turns toward where it faced before.
@@ -121,6 +124,7 @@ private:
     std::int32_t wareUid = 0;
     std::int32_t productUid = 0;
     std::uint32_t characterId = 0;
+    Callback<std::uint32_t, float> movementTracker;
 };
 
 }  // namespace Zestory

@@ -62,6 +62,8 @@ struct Outcome {
     std::optional<int> stars;
     std::vector<std::uint32_t> wallets;
     std::int64_t finishedAt = -1;
+    // What the cooks' figures walked, as the level's statistics hear it.
+    float walked = 0;
     bool operator==(const Outcome& o) const {
         return mine == o.mine && theirs == o.theirs && stars == o.stars && wallets == o.wallets;
     }
@@ -123,6 +125,7 @@ std::pair<std::uint32_t, std::uint32_t> BurgerLevel(const Configs::ProtobuffConf
 // scene, the cooks hidden by a teleport when the level is about to end.
 Outcome Play(std::uint64_t seed, bool views) {
     World world(seed);
+    float walked = 0;
     const auto [activity, levelId] = BurgerLevel(world.balance);
     EXPECT_NE(levelId, 0u);
     OfflineLevelData data;
@@ -166,6 +169,8 @@ Outcome Play(std::uint64_t seed, bool views) {
                                                             kitchen.GetTransform(), *kitchenViews, actorsOverlay);
         world.presenter.kitchen = kitchenViews.get();
         world.presenter.actors = actorsViews.get();
+        actorsViews->SetMovementTracker(
+            Callback<std::uint32_t, float>([&walked](std::uint32_t, float distance) { walked += distance; }));
     }
     OfflineLevelBuilder builder(*world.context, data);
     if (views) {
@@ -295,6 +300,7 @@ Outcome Play(std::uint64_t seed, bool views) {
         for (int f = 0; f < int(CharacterWalletFieldsCount); ++f)
             outcome.wallets.push_back(level->stats->GetWalletValue(id, CharacterWalletField(f)));
     level->Release();
+    outcome.walked = walked;
     if (views) {
         actorsViews->ReleaseAll();
         kitchenViews->ReleaseDeviceViews();
@@ -313,6 +319,9 @@ TEST(ViewedLevel, EndsAsWithoutViewsAndShowsItsResultAfterTheCooksFinishClips) {
         EXPECT_EQ(viewed, plain) << "seed " << seed;
         EXPECT_NE(viewed.mine, LevelResultState::Unknown);
         EXPECT_GE(viewed.finishedAt, plain.finishedAt);
+        // Every frame's step of a walking figure reaches the statistics; placements do not.
+        EXPECT_GT(viewed.walked, 5.f) << "seed " << seed;
+        EXPECT_EQ(plain.walked, 0.f);
     }
 }
 
