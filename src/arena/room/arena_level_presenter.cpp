@@ -9,6 +9,7 @@
 #include "profile/session_profile.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/teleport_popup.h"
 #include "view/base/actors_view_presenter.h"
 #include "view/base/kitchen_view_presenter.h"
 #include "view/customers/queue_view.h"
@@ -172,10 +173,23 @@ void ArenaLevelPresenter::ShowTeleportArms(float seconds) {
 void ArenaLevelPresenter::RunTeleportSwitch(std::span<const TeleportMove> moves, float seconds) {
     if (levelViews) levelViews->RunTeleportSwitch(moves, seconds);
 }
-// PENDING(view): the teleport popup of ui/widgets, opened and closed through the window manager.
-void ArenaLevelPresenter::ShowTeleportPopup(std::int64_t prepareEnd) { fallback.ShowTeleportPopup(prepareEnd); }
-void ArenaLevelPresenter::StartTeleportPopup() { fallback.StartTeleportPopup(); }
-void ArenaLevelPresenter::CloseTeleportPopup() { fallback.CloseTeleportPopup(); }
+void ArenaLevelPresenter::ShowTeleportPopup(std::int64_t prepareEnd) {
+    auto* popup = Window<TeleportPopup>();
+    if (!popup) {
+        fallback.ShowTeleportPopup(prepareEnd);
+        return;
+    }
+    popup->DoPrepare(prepareEnd, levelTime);
+    Game::uiManager->ShowWindow<TeleportPopup>();
+}
+void ArenaLevelPresenter::StartTeleportPopup() {
+    if (auto* popup = Window<TeleportPopup>()) popup->DoStart();
+}
+// The top window, when it is the teleport's own popup: another window on top stays open.
+void ArenaLevelPresenter::CloseTeleportPopup() {
+    auto* popup = Window<TeleportPopup>();
+    if (popup && Game::uiManager->TopWindow() == popup) Game::uiManager->CloseTopWindow();
+}
 void ArenaLevelPresenter::PlaceCharacterView(std::uint32_t characterId, Coord cell) {
     if (levelViews) levelViews->PlaceCharacterView(characterId, cell);
 }

@@ -40,6 +40,8 @@ public:
 
     // Seconds since the level began loading, from the room.
     std::function<double()> secondsSinceLoadingStart;
+    // The level's clock in milliseconds, from the room: the teleport popup counts down on it.
+    std::function<std::int64_t()> levelTime;
 
     IKitchenPresenter& Kitchen() override;
     IActorsPresenter& Actors() override;

@@ -1,4 +1,6 @@
 #include "arena/room/room.h"
+
+#include <limits>
 #include "tutorial/tutorial_level_hooks.h"
 
 #include "actors/characters/base_character.h"
@@ -79,6 +81,8 @@ Room::Room() : Room(GameLoop()) {}
 
 Room::Room(Loop& loop) : loop(loop), presenter(loop), offlineClock(loop.GetClock()) {
     presenter.secondsSinceLoadingStart = [this] { return TimePassedSinceMatchmakingStart(); };
+    // Without a level there is nothing left to count down to.
+    presenter.levelTime = [this] { return level ? level->Time() : std::numeric_limits<std::int64_t>::max(); };
     Drive::GameHooks::autoplay = [room = Ref<Room>(this)]() -> std::optional<std::string> {
         if (Room* alive = room.Get()) return alive->HandPlayerToBot();
         return "no room";

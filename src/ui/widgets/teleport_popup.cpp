@@ -19,6 +19,7 @@ void TeleportPopup::Describe(Fields& fields) {
     fields.Value("timerDelayMs", timerDelayMs);
     fields.Required("prepareTimerText", prepareTimerText);
     fields.Required("prepareTimerFracText", prepareTimerFracText);
+    fields.Optional("prepareTimerAnimator", prepareTimerAnimator);
 }
 
 std::string TeleportPopup::SecondsText(std::int64_t remainingMs) {
@@ -32,6 +33,7 @@ std::string TeleportPopup::FractionText(std::int64_t remainingMs) {
 
 void TeleportPopup::DoPrepare(std::int64_t serverStartTimeMs, LevelClock levelTime) {
     countdown.Stop();
+    StopPulse();
     // On the loop, not on this component: the window is shown only after this call.
     countdown = GetLoop().Start(*this, Countdown(serverStartTimeMs, timerDelayMs, std::move(levelTime)));
 }
@@ -40,9 +42,12 @@ void TeleportPopup::DoStart() {
     MessageManager::Instance()->ShowMessageUnique("Abracadabra!", MessageManager::BigWhitePreset);
 }
 
-void TeleportPopup::Pulse(bool /*restart*/) {
-    // PENDING(view): prepareTimerAnimator, a ScaleObjectAnimator: StartAnimation unless it is
-    // still playing (restart), StopAnimation to restore the scale.
+void TeleportPopup::Pulse() {
+    if (prepareTimerAnimator && !prepareTimerAnimator->IsAnimating()) prepareTimerAnimator->StartAnimation();
+}
+
+void TeleportPopup::StopPulse() {
+    if (prepareTimerAnimator) prepareTimerAnimator->StopAnimation();
 }
 
 Routine TeleportPopup::Countdown(std::int64_t serverStartTimeMs, std::int64_t delayMs, LevelClock levelTime) {
@@ -51,7 +56,6 @@ Routine TeleportPopup::Countdown(std::int64_t serverStartTimeMs, std::int64_t de
     co_await WaitSeconds(double(delayMs) / MillisPerSecond);
     const std::int64_t target = serverStartTimeMs - delayMs;
     seconds.SetActive(true);
-    Pulse(true);
     std::int64_t lastSecond = -1;
     for (;;) {
         const std::int64_t now = levelTime ? levelTime() : target;
@@ -60,13 +64,13 @@ Routine TeleportPopup::Countdown(std::int64_t serverStartTimeMs, std::int64_t de
         const std::int64_t whole = remaining / MillisPerSecond;
         if (whole != lastSecond) {
             lastSecond = whole;
-            Pulse(false);
+            Pulse();
         }
         prepareTimerText->SetText(SecondsText(remaining));
         prepareTimerFracText->SetText(FractionText(remaining));
         co_await NextFrame();
     }
-    Pulse(false);
+    StopPulse();
     seconds.SetActive(false);
 }
 

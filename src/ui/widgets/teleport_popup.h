@@ -8,6 +8,7 @@
 
 #include "engine/text/text.h"
 #include "ui/core/base_window.h"
+#include "view/animators/transform_animators.h"
 
 namespace Zestory {
 
@@ -30,11 +31,15 @@ public:
 
 private:
     Routine Countdown(std::int64_t serverStartTimeMs, std::int64_t delayMs, LevelClock levelTime);
-    void Pulse(bool restart);
+    // Each new whole second pulses the seconds, unless the last pulse is still playing; the
+    // countdown's end restores their scale.
+    void Pulse();
+    void StopPulse();
 
     std::int64_t timerDelayMs = 750;
     Ref<Text> prepareTimerText;
     Ref<Text> prepareTimerFracText;
+    Ref<Animators::ScaleObjectAnimator> prepareTimerAnimator;
     RoutineHandle countdown;
 };
 

@@ -164,12 +164,23 @@ TEST_F(Popups, TheTeleportCountsDownOnTheLevelClockAfterItsDelay) {
     Frames(50);  // past 750 ms
     EXPECT_TRUE(seconds.ActiveSelf());
     EXPECT_EQ(seconds.GetComponent<Text>()->GetText(), "4");
+    // Every new second pops the seconds, and the pop settles back.
+    Frames(3);
+    EXPECT_GT(seconds.GetTransform().LocalScale().x, 1.05f);
+    Frames(40);
+    EXPECT_FLOAT_EQ(seconds.GetTransform().LocalScale().x, 1);
+    now = 1000;
+    Frames(3);
+    EXPECT_EQ(seconds.GetComponent<Text>()->GetText(), "3");
+    EXPECT_GT(seconds.GetTransform().LocalScale().x, 1.05f);
+    // The end, even in the middle of a pop, leaves the seconds at their own size.
     now = 4249;
     Frames(1);
     EXPECT_EQ(seconds.Find("Fraction")->GetComponent<Text>()->GetText(), ".00");
     now = 4250;
     Frames(1);
     EXPECT_FALSE(seconds.ActiveSelf());
+    EXPECT_FLOAT_EQ(seconds.GetTransform().LocalScale().x, 1);
     EXPECT_FALSE(teleport.IsCountingDown());
 
     // A start already past when the delay ends hides the timer at once.
