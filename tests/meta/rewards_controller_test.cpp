@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "meta_world.h"
 #include "pdatalegacy/tavo/season.pb.h"
 #include "support/log_guard.h"
+#include "view/camera/game_camera_manager.h"
 
 namespace Zestory {
 namespace {
@@ -113,6 +115,32 @@ TEST(Rewards, AFailedSeasonTierAnswerClosesTheRevealWithoutReportingDone) {
     world.tavo.seasonTierReward[0](500, nullptr);
     EXPECT_FALSE(world.Rewards().IsRevealShown());
     EXPECT_EQ(done, 0);
+}
+
+TEST(Rewards, TheMainCameraIsOffWhileARevealShowsAndOnAfterIt) {
+    RewardsWorld world;
+    SceneObject& main = world.scene.CreateObject("Main Camera", nullptr, true);
+    SceneObject& cameras = world.scene.CreateObject("Cameras", nullptr, true);
+    cameras.AddComponent<GameCameraManager>().mainCamera = Ref<Camera>(&main.AddComponent<Camera>());
+    const std::string gold = "Rewards { Tokens { TokenTypeID: 'gold' Count: 5 } }";
+    world.Rewards().TakeRewards(
+        {{.RewardId = 1, .Source = RewardSource::ExpRoad}, {.RewardId = 2, .Source = RewardSource::ExpRoad}});
+    EXPECT_FALSE(main.ActiveSelf());
+    world.tavo.AnswerTakeReward(0, 200, &gold);
+    world.Rewards().OnRewardAnimationFinished();
+    EXPECT_FALSE(main.ActiveSelf()) << "between two rewards of a queue";
+    world.tavo.AnswerTakeReward(1, 200, &gold);
+    world.Rewards().OnRewardAnimationFinished();
+    EXPECT_FALSE(world.Rewards().IsRevealShown());
+    EXPECT_TRUE(main.ActiveSelf());
+
+    // A camera that was off already stays off after the reveal.
+    main.SetActive(false);
+    world.Rewards().TakeRewards({{.RewardId = 3, .Source = RewardSource::ExpRoad}});
+    world.tavo.AnswerTakeReward(2, 200, &gold);
+    world.Rewards().OnRewardAnimationFinished();
+    EXPECT_FALSE(world.Rewards().IsRevealShown());
+    EXPECT_FALSE(main.ActiveSelf());
 }
 
 TEST(Rewards, TheAnalyticsCategoryFollowsTheSource) {

@@ -2,6 +2,7 @@
 
 #include "config/game_config/config_shop.pb.h"
 #include "configs/booster_configs.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "meta/meta_services.h"
@@ -10,6 +11,7 @@
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/rewards/rewards_window.h"
+#include "view/camera/game_camera_manager.h"
 
 namespace Zestory {
 
@@ -168,8 +170,21 @@ void RewardsController::EndReveal() {
 
 void RewardsController::OnRewardsWindowClosed() { HideView(); }
 
+void RewardsController::SwitchMainCamera(bool on) {
+    if (on) {
+        if (SceneObject* camera = hiddenMainCamera.Get()) camera->SetActive(true);
+        hiddenMainCamera = {};
+        return;
+    }
+    if (hiddenMainCamera || !Scene::Active() || !GameCameraManager::HasInstance()) return;
+    Camera* camera = GameCameraManager::Instance()->MainCamera();
+    if (!camera || !camera->Object().ActiveSelf()) return;
+    camera->Object().SetActive(false);
+    hiddenMainCamera = Ref<SceneObject>(&camera->Object());
+}
+
 void RewardsController::ShowView() {
-    // PENDING(view): switch the main camera's object off.
+    SwitchMainCamera(false);
     if (RewardsView* shown = view.Get()) shown->Object().SetActive(true);
     if (RewardsWindow* window = Window()) {
         window->Clear(false);
@@ -180,7 +195,7 @@ void RewardsController::ShowView() {
 }
 
 void RewardsController::HideView() {
-    // PENDING(view): switch the main camera's object on.
+    SwitchMainCamera(true);
     if (RewardsView* shown = view.Get()) shown->Object().SetActive(false);
     revealShown = false;
     shownRewards.reset();

@@ -30,6 +30,7 @@ class SeasonTierReward;
 namespace Zestory {
 
 class RewardsView;
+class SceneObject;
 
 class RewardsController : public Trackable {
 public:
@@ -79,6 +80,9 @@ private:
     void EndReveal();
     void ShowView();
     void HideView();
+    // The main camera's object, off while the rewards view shows its own; only a camera that the
+    // reveal switched off is switched on again.
+    void SwitchMainCamera(bool on);
     void OpenRewardsWindow(const ConvertedReward& rewards);
     void SendAnalytics(const std::vector<RewardModel>& rewards);
 
@@ -89,6 +93,7 @@ private:
     bool revealShown = false;
     std::optional<ConvertedReward> shownRewards;
     Ref<RewardsView> view;
+    Ref<SceneObject> hiddenMainCamera;
 };
 
 // Offers a list of rewards in the collect-rewards window and takes them all in one go.
