@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/rewards/rewards_window.h"
@@ -15,10 +16,19 @@ RewardModel Token(const std::string& type, std::uint32_t count) {
     return reward;
 }
 
-RewardModel Booster(std::uint32_t count) {
+RewardModel Booster(std::uint32_t count, std::uint32_t id = 0) {
     RewardModel reward;
     reward.ActiveBoosterReward.emplace();
     reward.ActiveBoosterReward->set_count(count);
+    reward.ActiveBoosterReward->set_boosterid(id);
+    return reward;
+}
+
+RewardModel PassiveBooster(std::uint32_t count, std::uint32_t id) {
+    RewardModel reward;
+    reward.PassiveBoosterReward.emplace();
+    reward.PassiveBoosterReward->set_count(count);
+    reward.PassiveBoosterReward->set_boosterid(id);
     return reward;
 }
 
@@ -125,12 +135,28 @@ TEST_F(Reveal, ASecondBoxInARowSkipsThePodiumsStart) {
 }
 
 TEST_F(Reveal, ARewardWithoutAVisualShowsItsCountAlone) {
-    // No booster visuals are configured: the booster shows without its picture.
+    // No booster visual has this id: the booster shows without its picture.
     Show({Booster(2)});
     ASSERT_NE(Shown(), nullptr);
     EXPECT_EQ(Shown()->CountText().GetText(), "x2");
     EXPECT_EQ(Shown()->Sprite().GetSprite(), nullptr);
     EXPECT_EQ(Shown()->Header().GetText(), "");
+}
+
+TEST_F(Reveal, ABoosterShowsThePictureAndNameOfItsOwnKind) {
+    // Active 1 and passive 1 share an id: each takes the visual of its own kind.
+    Show({Booster(3, 1), PassiveBooster(2, 1)});
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->Header().GetText(), "Chef's Helper");
+    const auto* active = Shown()->Sprite().GetSprite();
+    ASSERT_NE(active, nullptr);
+    Frames(40);
+    Tap();
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->CountText().GetText(), "x2");
+    EXPECT_EQ(Shown()->Header().GetText(), LocalizationManager::Instance()->Get("booster_extra_money"));
+    ASSERT_NE(Shown()->Sprite().GetSprite(), nullptr);
+    EXPECT_NE(Shown()->Sprite().GetSprite(), active);
 }
 
 TEST_F(Reveal, LooksLikeAPrizeOnEveryScreen) {

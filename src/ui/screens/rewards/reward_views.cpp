@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.h"
 #include "ui/core/ui_configs.h"
 #include "ui/widgets/chef_figure.h"
+#include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
 
@@ -19,6 +20,7 @@ ZESTORY_COMPONENT(RewardAnimatorListener);
 namespace {
 
 constexpr std::string_view NewAvatarKey = "rewards_window_new_avatar";
+constexpr const char* BoosterVisualsPath = "Restaurant/Configs/BoostersConfig";
 
 }  // namespace
 
@@ -162,10 +164,19 @@ void BoosterRewardSpriteView::OnOpenPrepare() {
     const std::uint32_t count = currentRewardModel.ActiveBoosterReward
                                     ? currentRewardModel.ActiveBoosterReward->count()
                                     : currentRewardModel.PassiveBoosterReward->count();
-    // PENDING(view): the booster's icon and name key from the boosters' visual catalogue; without it
-    // the count shows alone.
     SetCount(count, true);
     header->SetText("");
+    // The booster's picture and name from the boosters' visuals; without one the count shows alone.
+    const bool active = currentRewardModel.ActiveBoosterReward.has_value();
+    const std::uint32_t boosterId = active ? currentRewardModel.ActiveBoosterReward->boosterid()
+                                           : currentRewardModel.PassiveBoosterReward->boosterid();
+    const auto visuals = GetScene().GetResources().Load<Configs::BoostersConfig>(BoosterVisualsPath);
+    const auto* visual = visuals ? visuals->GetVisual(boosterId, active ? Configs::BoostersConfig::BoosterType::Active
+                                                                        : Configs::BoostersConfig::BoosterType::Passive)
+                                 : nullptr;
+    if (!visual) return;
+    rewardSprite->SetSprite(visual->BoosterIcon);
+    if (!visual->NameKey.empty()) header->SetText(LocalizationManager::Instance()->Get(visual->NameKey));
 }
 
 // ---- 3D views ----
