@@ -148,7 +148,7 @@ TEST_F(Reveal, ABoosterShowsThePictureAndNameOfItsOwnKind) {
     Show({Booster(3, 1), PassiveBooster(2, 1)});
     ASSERT_NE(Shown(), nullptr);
     EXPECT_EQ(Shown()->Header().GetText(), "Chef's Helper");
-    const auto* active = Shown()->Sprite().GetSprite();
+    const auto active = Shown()->Sprite().GetSprite();
     ASSERT_NE(active, nullptr);
     Frames(40);
     Tap();
