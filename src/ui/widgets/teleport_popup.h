@@ -8,7 +8,7 @@
 
 #include "engine/text/text.h"
 #include "ui/core/base_window.h"
-#include "view/animators/transform_animators.h"
+#include "ui/widgets/transform_animators.h"
 
 namespace Zestory {
 

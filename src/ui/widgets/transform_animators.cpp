@@ -1,4 +1,4 @@
-#include "view/animators/transform_animators.h"
+#include "ui/widgets/transform_animators.h"
 
 #include <algorithm>
 #include <limits>
