@@ -36,6 +36,7 @@
 #include "ui/widgets/feedback_popup.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
+#include "view/catalogues/reward_visuals.h"
 #include "view/catalogues/visual_catalogues.h"
 
 namespace Zestory {
@@ -134,6 +135,8 @@ void GameApplication::AwakeInternal() {
     avatarsController = std::make_unique<AvatarsController>(avatarSprites ? avatarSprites->Atlas() : nullptr,
                                                             HttpTextureFetch(*avatarHttp, *this));
     Game::avatarsController = avatarsController.get();
+    rewardVisuals = std::make_unique<CatalogueRewardVisuals>();
+    IRewardVisuals::installed = rewardVisuals.get();
     if (mailer) {
         mailer->UseSmtp(*env.curl);
         MailSender::Environment mailEnvironment{
@@ -340,6 +343,7 @@ void GameApplication::OnDestroyInternal() {
     if (metagame) metagame->Release();
     metagame.reset();
     if (Game::avatarsController == avatarsController.get()) Game::avatarsController = nullptr;
+    if (IRewardVisuals::installed == rewardVisuals.get()) IRewardVisuals::installed = nullptr;
     SceneSingleton::OnDestroyInternal();
 }
 

@@ -20,6 +20,7 @@ namespace Zestory {
 
 class AddressResolver;
 class AvatarsController;
+class IRewardVisuals;
 class Matchmaker;
 class ConfigManager;
 class HttpClient;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<Matchmaker> matchmaker;
     std::unique_ptr<HttpClient> avatarHttp;
     std::unique_ptr<AvatarsController> avatarsController;
+    std::unique_ptr<IRewardVisuals> rewardVisuals;
     std::unique_ptr<SurveyController> surveyController;
     Ref<Mailer> mailer;
     std::unique_ptr<MailSender> mailSender;

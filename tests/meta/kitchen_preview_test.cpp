@@ -115,6 +115,26 @@ TEST(KitchenPreviewScene, LaysTheGridOutAndScalesByScreenShape) {
 }
 
 // The names of the analytics events reported, in order.
+TEST(KitchenPreviewScene, ADeviceShowsTheWareOfItsLastProcessContainerThatNamesOne) {
+    struct Case {
+        const char* config;
+        std::optional<SvConfigCommon::WareTypeID> ware;
+    };
+    const Case cases[] = {
+        {"DeviceTypeID: EmptyTable", std::nullopt},
+        {"ProcessesAggregator { Processes { Timer: 5000 } }", std::nullopt},
+        {"ProcessesAggregator { Processes { Timer: 1 } Processes { WareTypeID: DrippingPan } Processes { WareTypeID: "
+         "GrillGrid } }",
+         SvConfigCommon::DrippingPan},
+        {"ProcessesAggregator { Processes { WareTypeID: DrippingPan } } ProcessesAggregator { Processes { Timer: 1 } "
+         "} ProcessesAggregator { Processes { WareTypeID: GrillGrid } }",
+         SvConfigCommon::GrillGrid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KitchenPreview::PreviewWare(Testing::Parse<SvConfigGame::DeviceConfig>(c.config)), c.ware)
+            << c.config;
+}
+
 struct RecordingMetrics final : IAppMetricsSdk {
     std::vector<std::string> events;
     void ReportEvent(std::string_view name, const SdkParams&) override { events.emplace_back(name); }

@@ -168,30 +168,51 @@ void KitchenPreview::MakeDeviceView(Element& element) {
     const auto type = element.Data.DeviceConfig->devicetypeid();
     const std::string path = visuals ? visuals->GetPath(type, kitchenId, element.Data.GradeLevel) : std::string();
     Scene* scene = ActiveScene();
-    SceneObject* made = cell && scene && !path.empty() && scene->GetResources().LoadTemplate(path)
-                            ? scene->Instantiate(path, &cell->Object())
-                            : nullptr;
-    DeviceViewAbstract* view = made ? made->GetComponent<DeviceViewAbstract>() : nullptr;
-    if (!view) {
-        if (made) made->Destroy();
-        log.WithField("path", path).Error("cannot load device");
-        element.Device = {};
-        return;
-    }
     Devices::DeviceInfo info;
     info.Config = *element.Data.DeviceConfig;
     info.Rotation = element.Data.Rotation;
     info.IsMirror = element.Data.IsMirror;
     info.HolderInitialRotation = GetDeviceHolderRotation(type);
-    view->Init(info, nullptr);
-    view->CanHandleClicks = false;
+    DeviceViewAbstract* view = nullptr;
+    if (cell && scene) {
+        view = MakeDevicePreview(*scene, path, cell->Object(), info,
+                                 kitchenVisual ? kitchenVisual->LobbyDeviceMatCapTexture : nullptr, log);
+    } else {
+        log.WithField("path", path).Error("cannot load device");
+    }
+    if (!view) {
+        element.Device = {};
+        return;
+    }
     view->FallbackClickDeviceEvent.Add(*this, [this] { OnKitchenTap(); });
-    if (kitchenVisual && kitchenVisual->LobbyDeviceMatCapTexture)
-        view->SetMatCapTexture(kitchenVisual->LobbyDeviceMatCapTexture);
-    view->SetPreviewVisual();
-    // PENDING(view): the device's ware view (the ware views folder + "/" + the ware's template name) held
-    //     by the view, once ware views can be made outside a level.
+    if (const auto ware = PreviewWare(info.Config)) HoldWare(*scene, *view, *ware);
     element.Device = Ref<DeviceViewAbstract>(*view);
+}
+
+std::optional<SvConfigCommon::WareTypeID> KitchenPreview::PreviewWare(const SvConfigGame::DeviceConfig& config) {
+    std::optional<SvConfigCommon::WareTypeID> ware;
+    for (const auto& container : config.processesaggregator()) {
+        for (const auto& process : container.processes()) {
+            if (process.waretypeid() == SvConfigCommon::WareNone) continue;
+            ware = process.waretypeid();
+            break;
+        }
+    }
+    return ware;
+}
+
+void KitchenPreview::HoldWare(Scene& scene, DeviceViewAbstract& device, SvConfigCommon::WareTypeID type) {
+    const auto* wares = visuals ? visuals->wareViews.get() : nullptr;
+    if (!wares) return;
+    const std::string path = wares->templatesDirectory + "/" + SvConfigCommon::WareTypeID_Name(type);
+    SceneObject* made = scene.GetResources().LoadTemplate(path) ? scene.Instantiate(path, &device.Object()) : nullptr;
+    View* ware = made ? made->GetComponent<View>() : nullptr;
+    if (!ware) {
+        if (made) made->Destroy();
+        log.WithField("path", path).Error("cannot load ware");
+        return;
+    }
+    device.Hold(*ware);
 }
 
 void KitchenPreview::SetCharacterView(SvConfigCommon::SkinID skinId) {

@@ -24,6 +24,7 @@ namespace Zestory {
 
 class CharacterPreview;
 class DeviceViewAbstract;
+class Scene;
 class Transform;
 
 namespace Meta::Kitchen {
@@ -80,6 +81,9 @@ public:
     // Where the grid puts cell (x, y) of a grid of that size.
     static Vec3 CellPosition(int x, int y, int gridWidth, int gridHeight);
     static float GetDeviceHolderRotation(SvConfigCommon::DeviceTypeID type);
+    // The ware that a device works in: over its process containers, the first process of each
+    // that names one, the last container with one winning; none when no process names one.
+    static std::optional<SvConfigCommon::WareTypeID> PreviewWare(const SvConfigGame::DeviceConfig& config);
     // The character template of a skin: "Restaurant/Meta/Characters/" and the skin's name.
     static std::string CharacterTemplatePath(SvConfigCommon::SkinID skinId);
 
@@ -87,6 +91,8 @@ private:
     bool IsShown(const DevicePreviewData& data) const;
     void MakeGrid(int gridWidth, int gridHeight);
     void MakeDeviceView(Element& element);
+    // The ware's template from the ware views' folder, held by the device view.
+    void HoldWare(Scene& scene, DeviceViewAbstract& device, SvConfigCommon::WareTypeID type);
     void Pack(Element& element);
     void OnKitchenTap();
     void OnFirstBoxUnpacked();

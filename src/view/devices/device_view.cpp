@@ -391,4 +391,22 @@ void DeviceViewAbstract::OnReturnToPull() {
 ZESTORY_COMPONENT(DeviceViewAbstract);
 ZESTORY_COMPONENT(WallView);
 
+DeviceViewAbstract* MakeDevicePreview(Scene& scene, const std::string& path, SceneObject& parent,
+                                      const Devices::DeviceInfo& info, std::shared_ptr<const Texture> matCap,
+                                      const Logger& log) {
+    SceneObject* made =
+        !path.empty() && scene.GetResources().LoadTemplate(path) ? scene.Instantiate(path, &parent) : nullptr;
+    DeviceViewAbstract* view = made ? made->GetComponent<DeviceViewAbstract>() : nullptr;
+    if (!view) {
+        if (made) made->Destroy();
+        log.WithField("path", path).Error("cannot load device");
+        return nullptr;
+    }
+    view->Init(info, nullptr);
+    view->CanHandleClicks = false;
+    if (matCap) view->SetMatCapTexture(std::move(matCap));
+    view->SetPreviewVisual();
+    return view;
+}
+
 }  // namespace Zestory

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/event.h"
@@ -25,6 +26,9 @@ class Animator;
 class Template;
 class MixController;
 class MeshRenderer;
+class Scene;
+class Logger;
+class Texture;
 
 struct DeviceSelectionSettings {
     float MaxHighlight = 0.6f;
@@ -215,5 +219,13 @@ class WallView : public DeviceViewAbstract {
 public:
     void Swipe() override {}
 };
+
+// A device view outside a level: the template at `path` made under `parent` and initialised from
+// `info` with no cell, taking no taps, in its preview look, with `matCap` when given. None, and
+// "cannot load device" logged with the path, when the template does not load or holds no device
+// view.
+DeviceViewAbstract* MakeDevicePreview(Scene& scene, const std::string& path, SceneObject& parent,
+                                      const Devices::DeviceInfo& info, std::shared_ptr<const Texture> matCap,
+                                      const Logger& log);
 
 }  // namespace Zestory

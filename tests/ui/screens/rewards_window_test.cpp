@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
+#include "support/log_guard.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/rewards/rewards_window.h"
+#include "view/catalogues/reward_visuals.h"
+#include "view/devices/device_view.h"
 
 namespace Zestory {
 namespace {
@@ -32,6 +37,16 @@ RewardModel PassiveBooster(std::uint32_t count, std::uint32_t id) {
     return reward;
 }
 
+RewardModel Device(SvConfigCommon::DeviceTypeID type, std::uint32_t grade) {
+    RewardModel reward;
+    reward.KitchenDeviceGrade.emplace();
+    reward.KitchenDeviceGrade->set_kitchenid(1);
+    reward.KitchenDeviceGrade->set_devicetypeid(type);
+    reward.KitchenDeviceGrade->set_gradetype(SvConfigCommon::GradeTypeQuality);
+    reward.KitchenDeviceGrade->set_gradelevel(grade);
+    return reward;
+}
+
 RewardModel Emoji() {
     RewardModel reward;
     reward.EmojiReward.emplace();
@@ -43,10 +58,12 @@ struct Reveal : Testing::KitFixture {
     RewardsWindow* window = nullptr;
     RewardsView* view = nullptr;
     std::vector<std::string> heard;
+    CatalogueRewardVisuals visuals;
 
     void SetUp() override {
         StartInterface();
         Game::uiManager = ui;
+        IRewardVisuals::installed = &visuals;
         SceneObject* scene3d = scene.Instantiate("Restaurant/Meta/RewardsView");
         ASSERT_NE(scene3d, nullptr);
         view = scene3d->GetComponent<RewardsView>();
@@ -58,6 +75,7 @@ struct Reveal : Testing::KitFixture {
         ui->ShowWindow<RewardsWindow>();
         Frames(2);
     }
+    void TearDown() override { IRewardVisuals::installed = nullptr; }
     void Show(std::vector<RewardModel> rewards, LootboxAnimationType type = LootboxAnimationType::None,
               RewardBoxType box = RewardBoxType::Yellow) {
         window->Clear(false);
@@ -157,6 +175,39 @@ TEST_F(Reveal, ABoosterShowsThePictureAndNameOfItsOwnKind) {
     EXPECT_EQ(Shown()->Header().GetText(), LocalizationManager::Instance()->Get("booster_extra_money"));
     ASSERT_NE(Shown()->Sprite().GetSprite(), nullptr);
     EXPECT_NE(Shown()->Sprite().GetSprite(), active);
+}
+
+TEST_F(Reveal, ADeviceStandsOnItsAnchorAsAPreviewWithItsNameAndGoesWithTheView) {
+    Show({Device(SvConfigCommon::DishWasher, 1)});
+    auto* shown = view->CurrentRewardView();
+    ASSERT_NE(shown, nullptr);
+    const SceneObject* anchor = shown->Object().FindDeep("Device");
+    ASSERT_TRUE(anchor && anchor->ChildCount() == 1);
+    const auto* device = anchor->GetChild(0).GetComponent<DeviceViewAbstract>();
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(device->CanHandleClicks);
+    EXPECT_EQ(shown->Object().FindDeep("Header")->GetComponent<Text>()->GetText(),
+              LocalizationManager::Instance()->Get("device_DishWasher"));
+    window->Clear(false);
+    Frames(1);
+    EXPECT_EQ(anchor->ChildCount(), 0u) << "the device leaves with the view";
+
+    // A grade that has no template shows the reveal without a device.
+    Testing::ExpectLogError missing("cannot load device");
+    Show({Device(SvConfigCommon::DishWasher, 7)});
+    ASSERT_NE(view->CurrentRewardView(), nullptr);
+    EXPECT_EQ(anchor->ChildCount(), 0u);
+}
+
+TEST_F(Reveal, EachChestOfTheBalanceHasAPictureOfItsOwn) {
+    std::set<const Sprite*> pictures;
+    for (int chest : {SvConfigCommon::ChestTypeTutorial, SvConfigCommon::ChestTypeSmall,
+                      SvConfigCommon::ChestTypeMiddle, SvConfigCommon::ChestTypeBig}) {
+        const auto picture = visuals.GetChestSprite(chest);
+        ASSERT_NE(picture, nullptr) << chest;
+        pictures.insert(picture.get());
+    }
+    EXPECT_EQ(pictures.size(), 4u);
 }
 
 TEST_F(Reveal, LooksLikeAPrizeOnEveryScreen) {

@@ -12,6 +12,7 @@
 #include "engine/ui/layout.h"
 #include "profile/profile_facade.h"
 #include "ui/core/function_type_names.h"
+#include "ui/screens/rewards/reward_visuals.h"
 
 namespace Zestory {
 
@@ -108,9 +109,13 @@ void StoryCurrentEventButton::UpdateEventLootBox() {
     auto& chests = Game::Profile().Chests();
     const bool found =
         chests.GetEventChest(config_common::EventType(currentEvent), chest) || chests.GetTutorialChest(chest);
-    // PENDING(ui): the reward sprites configuration's picture of chest.ChestType; the template's
-    //     chest stands for every kind until it has them.
-    chestIcon->SetSprite(found && chest.Count != 0 ? chestSprite : nullptr);
+    // The chest's own picture, else the template's chest.
+    std::shared_ptr<const Sprite> picture;
+    if (found && chest.Count != 0) {
+        if (IRewardVisuals::installed) picture = IRewardVisuals::installed->GetChestSprite(int(chest.ChestType));
+        if (!picture) picture = chestSprite;
+    }
+    chestIcon->SetSprite(picture);
     const bool shown = chestIcon->GetSprite() != nullptr;
     chestIcon->Object().SetActive(shown);
     if (SceneObject* effect = chestEffect.Get()) effect->SetActive(shown);

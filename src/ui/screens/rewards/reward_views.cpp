@@ -5,8 +5,8 @@
 #include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
 #include "ui/core/ui_configs.h"
+#include "ui/screens/rewards/reward_visuals.h"
 #include "ui/widgets/chef_figure.h"
-#include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
 
@@ -20,7 +20,6 @@ ZESTORY_COMPONENT(RewardAnimatorListener);
 namespace {
 
 constexpr std::string_view NewAvatarKey = "rewards_window_new_avatar";
-constexpr const char* BoosterVisualsPath = "Restaurant/Configs/BoostersConfig";
 
 }  // namespace
 
@@ -170,12 +169,10 @@ void BoosterRewardSpriteView::OnOpenPrepare() {
     const bool active = currentRewardModel.ActiveBoosterReward.has_value();
     const std::uint32_t boosterId = active ? currentRewardModel.ActiveBoosterReward->boosterid()
                                            : currentRewardModel.PassiveBoosterReward->boosterid();
-    const auto visuals = GetScene().GetResources().Load<Configs::BoostersConfig>(BoosterVisualsPath);
-    const auto* visual = visuals ? visuals->GetVisual(boosterId, active ? Configs::BoostersConfig::BoosterType::Active
-                                                                        : Configs::BoostersConfig::BoosterType::Passive)
-                                 : nullptr;
+    const auto visual =
+        IRewardVisuals::installed ? IRewardVisuals::installed->GetBooster(boosterId, active) : std::nullopt;
     if (!visual) return;
-    rewardSprite->SetSprite(visual->BoosterIcon);
+    rewardSprite->SetSprite(visual->Icon);
     if (!visual->NameKey.empty()) header->SetText(LocalizationManager::Instance()->Get(visual->NameKey));
 }
 
@@ -188,13 +185,30 @@ void DeviceRewardView::Describe(Fields& fields) {
 }
 
 void DeviceRewardView::OnStateEnter(AnimationState state) {
-    // PENDING(view): on In, the device view of the reward's grade under deviceSpawnAnchor, its
-    // header from the kitchen's device visual.
+    if (state == AnimationState::In) CreateDeviceView();
     PlayStateAnimation(state);
+}
+
+void DeviceRewardView::CreateDeviceView() {
+    ClearDevice();
+    const auto& grade = currentRewardModel.KitchenDeviceGrade;
+    if (!grade || !IRewardVisuals::installed) return;
+    const IRewardVisuals::Device device = IRewardVisuals::installed->CreateDevice(*grade, *deviceSpawnAnchor);
+    if (!device.View) return;
+    // The device on the reveal's picture, as the stage's camera draws it.
+    StageFigure(*device.View);
+    spawnedDevice = Ref<SceneObject>(*device.View);
+    header->SetText(device.NameKey.empty() ? "" : LocalizationManager::Instance()->Get(device.NameKey));
+}
+
+void DeviceRewardView::ClearDevice() {
+    if (SceneObject* made = spawnedDevice.Get()) made->Destroy();
+    spawnedDevice = {};
 }
 
 void DeviceRewardView::Clear() {
     BaseRewardView::Clear();
+    ClearDevice();
     header->SetText("");
 }
 

@@ -116,8 +116,12 @@ protected:
     void OnStateEnter(AnimationState state) override;
 
 private:
+    void CreateDeviceView();
+    void ClearDevice();
+
     Ref<Transform> deviceSpawnAnchor;
     Ref<Text> header;
+    Ref<SceneObject> spawnedDevice;
 };
 
 class SkinRewardView : public BaseRewardView {
