@@ -591,8 +591,23 @@ void FinishGameWindow::ShowCoopOutcome() {
     s.InsertCallback(F + 0.8f, *this, [this] { EnableContinue(true); });
 }
 
+namespace {
+// A name over a figure's head keeps its own depth in the window.
+void FollowHead(Text& name, const CharacterPreview* figure) {
+    const Transform* head = figure ? figure->AboveHeadPoint() : nullptr;
+    if (!head) return;
+    Transform& transform = name.GetTransform();
+    const Vec3 point = head->Position();
+    transform.SetPosition({point.x, point.y, transform.Position().z});
+}
+}  // namespace
+
 void FinishGameWindow::Update() {
-    // PENDING(view): in a co-operative match the two names follow the above-head points of the cooks' previews.
+    if (!isCoop) return;
+    const FinishGameView* view = playersView->View();
+    if (!view) return;
+    FollowHead(*coopPlayerName, view->PlayerView());
+    FollowHead(*coopPartnerName, view->PartnerView());
 }
 
 void FinishGameWindow::ContinueButtonClick() {

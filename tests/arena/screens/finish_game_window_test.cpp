@@ -169,6 +169,23 @@ TEST_F(FinishScreen, ACoopMatchWithoutAGoalFillsNothingAndPlaysTheClipsOfItsVerd
     }
 }
 
+TEST_F(FinishScreen, InACoopMatchEachCooksNameStandsOverThatCooksHead) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .won = true, .mine = 70, .theirs = 50}));
+    PlayOut();
+    FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
+    ASSERT_TRUE(view && view->PlayerView() && view->PartnerView());
+    using Named = std::pair<const char*, CharacterPreview*>;
+    for (const auto& [name, figure] :
+         {Named{"Coop/MyName", view->PlayerView()}, Named{"Coop/MateName", view->PartnerView()}}) {
+        const Vec3 head = figure->AboveHeadPoint()->Position();
+        const Vec3 shown = Find(name).GetTransform().Position();
+        EXPECT_NEAR(shown.x, head.x, 1e-3f) << name;
+        EXPECT_NEAR(shown.y, head.y, 1e-3f) << name;
+    }
+    EXPECT_LT(Find("Coop/MyName").GetTransform().Position().x, Find("Coop/MateName").GetTransform().Position().x);
+    ui->CloseAllWindows();
+}
+
 TEST_F(FinishScreen, TheRestartWindowOffersTheLobbyOnlyWhenTheLevelAllowsIt) {
     auto* restart = ui->GetWindow<RestartLevelWindow>();
     ASSERT_NE(restart, nullptr);
