@@ -28,12 +28,13 @@ void ArenaLevelPresenter::AttachViews(GameLevelViewV2& levelView, IViewPools& po
                                       std::int32_t kitchenForm) {
     DetachViews();
     KitchenView* kitchen = levelView.GetKitchenView();
-    auto* queue = levelView.GetComponent<Customers::QueueView>();
+    Customers::QueueView* queue = levelView.QueueView();
     if (!kitchen || !queue) {
         log.Error("the level view has no kitchen room or no customers' queue");
         return;
     }
     kitchenViews = std::make_unique<KitchenViewPresenter>(pools, kitchen->GetTransform(), mix, fallback.Kitchen());
+    kitchenViews->SetLevelView(levelView);
     actorsViews =
         std::make_unique<ActorsViewPresenter>(loop, pools, kitchen->GetTransform(), *kitchenViews, hudOverlay);
     actorsViews->SetQueue(queue);

@@ -14,6 +14,7 @@
 #include "level/input/game_input.h"
 #include "view/base/view_pools.h"
 #include "view/devices/device_kinds.h"
+#include "view/level/game_level_view.h"
 #include "view/products/product_view.h"
 #include "view/wares/ware_view.h"
 
@@ -297,8 +298,13 @@ void KitchenViewPresenter::CreateDeviceView(const BaseDevice& device, const Devi
     view->UpdateVisualState(device, 0);
 }
 
+void KitchenViewPresenter::SetLevelView(GameLevelView& view) { levelView = Ref<GameLevelView>(view); }
+
 void KitchenViewPresenter::PlayExtraDeviceUnpack(const BaseDevice& device) {
-    // PENDING(view/level): the extra device's unpack effect over its view.
+    // The device's visual stays hidden under the effect until the start plays it.
+    DeviceViewAbstract* view = GetDeviceView(device.Uid());
+    if (GameLevelView* level = levelView.Get(); level && view && device.GetCell())
+        level->CreateExtraDeviceUnpackEffects(device.GetCell()->coord, view->ViewTransform());
     overlay.PlayExtraDeviceUnpack(device);
 }
 

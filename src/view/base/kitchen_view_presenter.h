@@ -22,12 +22,15 @@ class WareViewAbstract;
 class MixController;
 class View;
 class GameInput;
+class GameLevelView;
 
 class KitchenViewPresenter : public IKitchenPresenter, public Trackable {
 public:
     // `kitchen` is the level kitchen's transform, which device views hang under.
     KitchenViewPresenter(IViewPools& pools, Transform& kitchen, const MixController& mix, IKitchenPresenter& overlay);
     ~KitchenViewPresenter() override;
+    // The level view whose cells hold the extra devices' unpack effects.
+    void SetLevelView(GameLevelView& view);
 
     DeviceViewAbstract* GetDeviceView(std::int32_t deviceUid) const;
     ProductViewAbstract* GetProductView(std::int32_t productUid) const;
@@ -92,6 +95,7 @@ private:
     Transform& kitchen;
     const MixController& mix;
     IKitchenPresenter& overlay;
+    Ref<GameLevelView> levelView;
     std::map<std::int32_t, ProductEntry> products;
     std::map<std::int32_t, WareEntry> wares;
     std::map<std::int32_t, DeviceEntry> devices;

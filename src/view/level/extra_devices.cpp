@@ -21,11 +21,7 @@ void ExtraDevicePlaceholderView::OnGetFromPool() { Object().SetActive(true); }
 
 void ExtraDevicePlaceholderView::OnReturnToPull() {
     Object().SetActive(false);
-    if (animationPlayer) {
-        animationPlayer->Play();
-        animationPlayer->Sample();
-        animationPlayer->Stop();
-    }
+    if (animationPlayer) animationPlayer->ResetCurrentClip();
 }
 
 void ExtraDevicePlaceholderView::ConfigureCorrectLocalTransform() {
@@ -36,7 +32,10 @@ void ExtraDevicePlaceholderView::ConfigureCorrectLocalTransform() {
 }
 
 void ExtraDevicePlaceholderView::PlayPlaceholderAnimation() {
-    if (animationPlayer) animationPlayer->Play();
+    if (!animationPlayer) return;
+    // The pulse repeats until the placeholders are hidden.
+    animationPlayer->IsLoop = true;
+    animationPlayer->Play();
 }
 
 void ExtraDeviceUnpackEffects::Describe(Fields& fields) {

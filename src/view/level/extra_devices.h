@@ -7,6 +7,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/component.h"
+#include "view/base/animation_player.h"
 #include "view/pools/pooled_component.h"
 
 namespace Zestory::Devices::Views {
@@ -24,8 +25,8 @@ public:
     void ConfigureCorrectLocalTransform();
     void PlayPlaceholderAnimation();
 
-    // PENDING(view): an AnimationPlayer once the device views' player has landed.
-    Ref<ClipPlayer> animationPlayer;
+    // Its default clip is the placeholder's pulse.
+    Ref<AnimationPlayer> animationPlayer;
 };
 
 class ExtraDeviceUnpackEffects : public PooledComponent {

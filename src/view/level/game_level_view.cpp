@@ -162,6 +162,11 @@ void GameLevelView::UnpackExtraDevicesImmediately() {
     extraDeviceUnpackEffects.clear();
 }
 
+Customers::QueueView* GameLevelViewV2::QueueView() {
+    if (!queueView) queueView = Ref<Customers::QueueView>(GetComponent<Customers::QueueView>());
+    return queueView.Get();
+}
+
 void GameLevelViewV2::Describe(Fields& fields) {
     GameLevelView::Describe(fields);
     fields.Optional("levelView", levelView);

@@ -18,6 +18,7 @@
 #include "engine/scene/component.h"
 #include "level/grid/coord.h"
 #include "schema/config_namespaces.h"
+#include "view/customers/queue_view.h"
 #include "view/level/kitchen_view.h"
 #include "view/level/level_view_animator.h"
 #include "view/pools/pooled_component.h"
@@ -108,8 +109,9 @@ class GameLevelViewV2 : public GameLevelView {
 public:
     void Describe(Fields& fields) override;
 
-    // PENDING(view): QueueView(), the customers' queue geometry (IQueueView) among the components
-    //     of this object, looked up on first read and kept.
+    // The customers' queue geometry among the components of this object, looked up on the first
+    // read and kept; null without one.
+    Customers::QueueView* QueueView();
 
     // The form's own light, fog and room geometry are hidden in a level.
     void Init(std::int32_t environmentSize) override;
@@ -127,6 +129,7 @@ public:
 private:
     Core::Views::ILevelViewAnimator* levelViewAnimator = nullptr;
     Ref<Component> levelViewAnimatorAlive;
+    Ref<Customers::QueueView> queueView;
 };
 
 class GameLevelViewWithRenderSettingsV2 : public GameLevelViewV2 {

@@ -44,7 +44,7 @@ struct LevelViews : Testing::ViewFixture {
                     "  - {path: Box, property: position.y, keys: [[0, 0], [0.5, 0.2], [1, 0]]}\n");
         files.Write("ExtraDevicePlaceholder.yaml",
                     "ExtraDevicePlaceholderView: {animationPlayer: .}\n"
-                    "ClipPlayer: {clip: Animations/Wobble, playAutomatically: false}\nBox: {}\n");
+                    "ClipPlayer: {clip: Animations/Wobble, playAutomatically: false}\nAnimationPlayer: {}\nBox: {}\n");
         files.Write("ExtraDeviceUnpackEffects.yaml",
                     "ExtraDeviceUnpackEffects: {unpackAnimation: ., viewSample: Sample}\n"
                     "ClipPlayer: {clip: Animations/Unpack, playAutomatically: false}\nSample: {}\n");
@@ -132,14 +132,21 @@ TEST_F(LevelViews, ExtraDevicesUnpackWhenTheirEffectsEndOrAllAtOnce) {
 
     level.PlayExtraDevicesPlaceholdersAnimation();
     level.PlayExtraDevicesUnpackEffects();
+    SceneObject& placeholder = level.GetGridView()->GetCell(0, 1)->Object().GetChild(0);
     EXPECT_TRUE(stove.ActiveSelf());
     Frames(2, Millis(100));
     EXPECT_LT(stove.GetTransform().LocalScale().x, 1) << "the device follows the effect's sample";
     Frames(5, Millis(100));
     EXPECT_EQ(level.UnpackEffectCount(), 0u) << "released when its clip ended";
     EXPECT_TRUE(stove.ActiveSelf());
+    Frames(8, Millis(100));  // past the pulse's first round (1 s): it goes on
+    const float pulse = placeholder.Find("Box")->GetTransform().LocalPosition().y;
+    Frames(3, Millis(100));
+    EXPECT_NE(placeholder.Find("Box")->GetTransform().LocalPosition().y, pulse);
 
     PoolManager::Instance()->Release(level);
+    EXPECT_FALSE(placeholder.ActiveSelf());
+    EXPECT_FLOAT_EQ(placeholder.Find("Box")->GetTransform().LocalPosition().y, 0) << "back on the first frame";
     auto& again = TakeLevel(1);
     SceneObject& oven = scene.CreateObject("Oven", &again.GetGridView()->GetCell(0, 0)->Object());
     again.CreateExtraDeviceUnpackEffects({0, 0}, &oven.GetTransform());
