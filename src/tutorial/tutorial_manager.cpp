@@ -26,6 +26,7 @@
 #include "tutorial/steps/lobby_steps.h"
 #include "ui/core/ui_manager.h"
 #include "view/base/actors_view_presenter.h"
+#include "view/level/level_view_presenter.h"
 
 namespace Zestory::Tutorial {
 
@@ -724,8 +725,12 @@ void TutorialManager::LockDeviceWithVisual(BaseDevice& device, bool visible) {
     device.LockMix();
     device.LockSwap();
     device.LockProductAndWare();
-    // PENDING(view): when `visible`, ArenaPanel.LockDeviceVisual with the device's cell view.
-    (void)visible;
+    if (!visible || !device.GetCell() || !Game::routines) return;
+    ArenaWindow* window = GetArenaWindow();
+    LevelViewPresenter* views = Game::GetRoom().Presenter().LevelViews();
+    const Transform* cell = views ? views->CellView(device.GetCell()->coord) : nullptr;
+    if (cell && window && window->Panel())
+        window->Panel()->LockDeviceVisual(device.Uid(), static_cast<std::int32_t>(device.Type()), *cell);
 }
 
 void TutorialManager::LockDevice(config_common::DeviceTypeID type) {

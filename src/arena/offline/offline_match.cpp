@@ -14,6 +14,7 @@
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
 #include "view/base/actors_view_presenter.h"
+#include "view/camera/game_camera_manager.h"
 #include "view/characters/character_view.h"
 
 namespace Zestory {
@@ -90,7 +91,7 @@ void OfflineMatch::OnLevelLoaded() {
         }
     if (Game::uiManager) Game::uiManager->CloseAllWindows();
     hud.Open(*level);
-    // PENDING(view): the main camera jumps to PreStartGame (8) for environmentSize.
+    GameCameraManager::ForceMainCamera(CameraState::PreStartGame, level->KitchenForm().kitchenformid());
     Game::State().SetGameState(GameState::Arena);
     const std::int64_t introTime = IntroTime();
     level->PrepareBeforeGameStart(introTime);

@@ -19,6 +19,9 @@ public:
     BaseCameraController* MainCameraController();
     Camera* MainCamera() const { return mainCamera.Get(); }
     Camera* UiCamera() const { return uiCamera.Get(); }
+    // Jumps the active scene's main camera to a state of a kitchen form; nothing without a
+    // manager or before the controller is initialised.
+    static void ForceMainCamera(CameraState state, std::int32_t form);
 
     Ref<Camera> mainCamera;
     Ref<Camera> uiCamera;

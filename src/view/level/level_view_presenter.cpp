@@ -163,11 +163,16 @@ void LevelViewPresenter::PlaceCharacterView(std::uint32_t characterId, Coord cel
     if (view && position) view->SetPosition(*position);
 }
 
-std::optional<Vec3> LevelViewPresenter::CellPosition(Coord cell) const {
+Transform* LevelViewPresenter::CellView(Coord cell) const {
     GridView* grid = levelView ? levelView->GetGridView() : nullptr;
-    CellView* view = grid ? grid->GetCell(cell) : nullptr;
+    Zestory::CellView* view = grid ? grid->GetCell(cell) : nullptr;
+    return view ? &view->GetTransform() : nullptr;
+}
+
+std::optional<Vec3> LevelViewPresenter::CellPosition(Coord cell) const {
+    const Transform* view = CellView(cell);
     if (!view) return std::nullopt;
-    return view->GetTransform().Position();
+    return view->Position();
 }
 
 }  // namespace Zestory

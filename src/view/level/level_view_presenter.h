@@ -61,6 +61,8 @@ public:
     // A cook's view stands on a cell at once.
     void PlaceCharacterView(std::uint32_t characterId, Coord cell);
 
+    // The view of a floor cell, or null outside the board.
+    Transform* CellView(Coord cell) const;
     // The world position of a cell's view, or none outside the board.
     std::optional<Vec3> CellPosition(Coord cell) const;
     // Where the cell shows on the screen, in pixels from the bottom left; none off screen.
