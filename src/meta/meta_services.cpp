@@ -92,6 +92,10 @@ const Configs::SkinConfigDB* SkinVisuals() {
     return SceneAsset<Configs::SkinConfigDB>("Restaurant/Configs/SkinConfigDB");
 }
 
+const Configs::EventsConfig* EventVisuals() {
+    return SceneAsset<Configs::EventsConfig>("Restaurant/Configs/EventsConfig");
+}
+
 std::string Text(std::string_view key) {
     const LocalizationManager* loc = Game::Loc();
     return loc ? loc->Get(key) : std::string(key);

@@ -26,6 +26,7 @@ namespace Configs {
 class BoostersConfig;
 class KitchenConfig;
 class SkinConfigDB;
+class EventsConfig;
 namespace SpriteAtlases {
 class RewardSpritesCatalogue;
 }
@@ -64,6 +65,8 @@ const Configs::SpriteAtlases::RewardSpritesCatalogue* RewardVisuals();
 // A reward as the lines that a reward tooltip shows; none without the catalogue.
 std::vector<RewardVisualData> RewardVisualItems(const SvConfigGame::Reward& reward);
 const Configs::SkinConfigDB* SkinVisuals();
+// The events' banners on the map.
+const Configs::EventsConfig* EventVisuals();
 
 // The text of a key, or the key itself when no text table is loaded.
 std::string Text(std::string_view key);

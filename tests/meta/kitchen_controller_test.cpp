@@ -95,6 +95,23 @@ Kitchens:
     const KitchenData& Data() { return *Kitchen().GetKitchenData(1); }
 };
 
+TEST(KitchenModel, TheFullUpgradesRewardReadsAsTheRewardVisualsLines) {
+    KitchenWorld world;
+    world.files.Write("Restaurant/Configs/RewardSpritesCatalogue.yaml",
+                      "asset: RewardSpritesCatalogue\natlas: Atlas\ntokens: Tokens\n");
+    world.files.Write("Atlas.yaml", "asset: SpriteAtlas\nsprites: []\n");
+    world.files.Write("Tokens.yaml",
+                      "asset: RewardSpritesConfig\ntokenVisuals:\n"
+                      "  - {TokenTypeID: gems, Sprite: Gem, IconSmall: Gem, IconBig: Gem, HeaderIcon: Gem}\n");
+    world.files.Write("Gem.emoji", "\U0001F48E");
+    world.Start(KitchenWorld::Player(""));
+    const auto& rewards = world.Data().Rewards;
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].Type, RewardVisualType::Token);
+    EXPECT_EQ(rewards[0].DefaultData.Count, 5u);
+    EXPECT_NE(rewards[0].DefaultData.IconBig, nullptr);
+}
+
 TEST(KitchenModel, ListsEachGradeKindWithItsNextStepAndBaseValues) {
     KitchenWorld world;
     world.Start(KitchenWorld::Player(

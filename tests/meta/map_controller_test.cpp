@@ -96,6 +96,23 @@ TEST(EventMap, ProgressCountsUpToTheLastThresholdAndOnlyReachedRewardsMustBeTake
     EXPECT_FALSE(info.IsAllRewardsReceived);
 }
 
+TEST(EventMap, AnEventsBannerComesFromTheEventsVisualsByItsName) {
+    MetaWorld world;
+    world.files.Write("Restaurant/Configs/EventsConfig.yaml",
+                      "asset: EventsConfig\nbanners:\n"
+                      "  - {BannerName: party, MapBanner: Banners/Party, MapBannerSmall: Banners/Small}\n");
+    world.files.Write("Banners/Party.emoji", "\U0001F389");
+    world.files.Write("Banners/Small.emoji", "\U0001F354");
+    world.Start("");
+    const MapBanner party = world.meta.GetMapController().GetMapBanner("party");
+    ASSERT_TRUE(party.Banner && party.BannerSmall);
+    EXPECT_NE(party.Banner, party.BannerSmall);
+    // A name that the visuals lack keeps its name and no picture: the item shows its default.
+    const MapBanner other = world.meta.GetMapController().GetMapBanner("duel");
+    EXPECT_EQ(other.BannerName, "duel");
+    EXPECT_EQ(other.Banner, nullptr);
+}
+
 TEST(ActivitySelection, TheFirstRunIsTheFirstOpenEventAndAPickMovesItWithItsEvents) {
     MetaWorld world;
     world.Start("");

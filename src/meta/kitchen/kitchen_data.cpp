@@ -105,8 +105,8 @@ KitchenData KitchenDataBuilder::Build(const KitchenConfig& kitchen) const {
         data.RewardId, 0, SvConfigCommon::RewardSourceKitchenUpgradeProgress);
     data.UpgradeTokenTypeId = kitchen.upgradetokentypeid();
     data.Visual = kitchen.visual();
-    // PENDING(view): Rewards from the reward sprites catalogue's FillRewardsVisualData(MaxUpgradeReward),
-    //     once a scene holds that catalogue; only the progress reward's tooltip reads them.
+    // Only the progress reward's tooltip reads them.
+    if (kitchen.has_maxupgradereward()) data.Rewards = MetaServices::RewardVisualItems(kitchen.maxupgradereward());
 
     for (const auto& device : kitchen.grades().devices()) {
         if (MaxAmountLevel(device) > 0)

@@ -15,6 +15,7 @@
 #include "ui/core/ui_manager.h"
 #include "ui/screens/map/map_window.h"
 #include "view/catalogues/asset_configs.h"
+#include "view/catalogues/visual_catalogues.h"
 
 namespace Zestory {
 
@@ -329,8 +330,10 @@ std::shared_ptr<const Sprite> MapController::GetKitchenFooterIcon(std::uint32_t 
 }
 
 MapBanner MapController::GetMapBanner(const std::string& bannerName) {
-    // PENDING(view): the events asset's banner of that name.
-    return MapBanner{.BannerName = bannerName};
+    const Configs::EventsConfig* visuals = MetaServices::EventVisuals();
+    if (!visuals) return MapBanner{.BannerName = bannerName};
+    const auto banner = visuals->GetBanner(bannerName);
+    return MapBanner{.BannerName = bannerName, .Banner = banner.MapBanner, .BannerSmall = banner.MapBannerSmall};
 }
 
 void MapController::BlockUIInput(bool block) {
