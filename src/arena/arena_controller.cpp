@@ -456,11 +456,18 @@ void ArenaController::ReceiveGameFinish(const SvMessages::GameFinish& gameFinish
     const auto showWithoutLevel = [&] {
         if (!FinishGameController) RunOffline();
         if (!FinishGameController) return;
-        // PENDING(view): the finished kitchen's in-match environment behind the finish screen.
         auto data = std::make_shared<const FinishGameData>(
             result, std::vector<SvMessages::GamePlayer>(gameFinish.players().begin(), gameFinish.players().end()),
             ArenaElementsState{}, balance, ownId);
-        FinishGameController->ProcessFinishData(std::move(data));
+        // The finished kitchen stands behind the finish screen first.
+        const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
+        const auto* forms = balance.GetConfig<Configs::KitchenFormsConfigEntity>();
+        const auto form = forms ? forms->GetKitchenForm(levelId) : nullptr;
+        const Callback<> show(*this, [this, data] {
+            if (FinishGameController) FinishGameController->ProcessFinishData(data);
+        });
+        room.ShowFinishedKitchen(events ? events->GetKitchenId(activityId) : 0,
+                                 form ? form->kitchenformid() : SvConfigCommon::EnvironmentSize6X9, show);
     };
     if (state.IsGameFinished) {
         CancelPendingStart();

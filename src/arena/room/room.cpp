@@ -388,6 +388,37 @@ void Room::ShowLevelView() {
     levelView->ShowView();
 }
 
+void Room::ShowFinishedKitchen(std::uint32_t kitchenId, std::int32_t environmentSize, Callback<> done) {
+    Scene* scene = Scene::Active();
+    if (GetGameLevel() || levelView || !scene || !PoolManager::HasInstance()) {
+        done();
+        return;
+    }
+    const ContentTemplateCatalogue catalogue(scene->GetResources());
+    PoolItem item;
+    item.source = scene->GetResources().LoadTemplate(catalogue.ArenaEnvironmentPath(kitchenId));
+    if (!item.source) {
+        done();
+        return;
+    }
+    item.InitialCount = 1;
+    PoolManager& pools = *PoolManager::Instance();
+    pools.AddPoolItems({std::move(item)});
+    const Callback<> stand(*this, [this, kitchenId, environmentSize, done] {
+        auto* view = PoolManager::HasInstance() ? dynamic_cast<GameLevelViewV2*>(PoolManager::Instance()->GetItem(
+                                                      ContentTemplateCatalogue::ArenaEnvironmentName(kitchenId)))
+                                                : nullptr;
+        if (view && !GetGameLevel() && !levelView) {
+            SetParentAndReset(*view, nullptr);
+            view->Init(environmentSize);
+            levelView = Ref<GameLevelViewV2>(*view);
+            ShowLevelView();
+        }
+        done();
+    });
+    pools.Populate(stand);
+}
+
 void Room::StartLevel(std::int64_t time, bool isFirstStart) {
     if (!GetGameLevel()) return;
     if (isFirstStart) SendAnalytics();

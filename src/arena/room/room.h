@@ -81,6 +81,7 @@ public:
     std::uint32_t LevelId() const;
     bool IsCoop() const;
     ArenaLevelPresenter& Presenter() { return presenter; }
+    GameLevelViewV2* LevelView() const { return levelView.Get(); }
 
     // `startTime` is seconds of real time (the loop's clock); `onFinishLoading` may be empty.
     void LoadLevel(double startTime, SvConfigCommon::ArenaLevelType arenaType, LevelBuilderType levelBuilderType,
@@ -88,6 +89,10 @@ public:
     // Rebuilds the current level from the same init data; the bot is drawn again.
     void ReloadLevel(double startTime, Callback<> onFinishLoading);
     void ShowLevelView();
+    // A match that ended while this client held no level (it came back after the finish): the
+    // kitchen's in-match environment in that form stands behind the finish screen as the room's
+    // level view. `done` runs once it stands, on a later frame, or at once when it cannot be made.
+    void ShowFinishedKitchen(std::uint32_t kitchenId, std::int32_t environmentSize, Callback<> done);
     void StartLevel(std::int64_t time, bool isFirstStart);
     // Leaves the level, or an unfinished load, and returns to the lobby.
     void ExitRoom();
