@@ -602,7 +602,8 @@ void FollowHead(Text& name, const CharacterPreview* figure) {
 }
 }  // namespace
 
-void FinishGameWindow::Update() {
+void FinishGameWindow::LateUpdate() {
+    // After the figures' clips of this frame.
     if (!isCoop) return;
     const FinishGameView* view = playersView->View();
     if (!view) return;

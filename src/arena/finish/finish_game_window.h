@@ -223,7 +223,7 @@ public:
     void Describe(Fields& fields) override;
 
 protected:
-    void Update() override;
+    void LateUpdate() override;
 
 private:
     const StateVisual* GetStateVisual(State state) const;

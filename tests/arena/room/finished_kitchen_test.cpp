@@ -13,10 +13,7 @@ namespace Zestory {
 namespace {
 
 struct FinishedKitchen : Testing::KitFixture {
-    void SetUp() override {
-        Game::routines = &loop;
-        ASSERT_NE(scene.Instantiate("Singleton/PoolManager"), nullptr);
-    }
+    void SetUp() override { Game::routines = &loop; }
     void TearDown() override {
         Game::GetRoom().ExitRoom();
         Frames(1);
@@ -26,6 +23,7 @@ struct FinishedKitchen : Testing::KitFixture {
 };
 
 TEST_F(FinishedKitchen, TheKitchenStandsInItsFormBeforeTheFinishScreenIsShown) {
+    ASSERT_NE(scene.Instantiate("Singleton/PoolManager"), nullptr);
     Room& room = Game::GetRoom();
     int shown = 0;
     room.ShowFinishedKitchen(1, SvConfigCommon::EnvironmentSize6X9, [&] {
@@ -45,9 +43,9 @@ TEST_F(FinishedKitchen, TheKitchenStandsInItsFormBeforeTheFinishScreenIsShown) {
     EXPECT_EQ(room.LevelView(), nullptr);
 }
 
-TEST_F(FinishedKitchen, AKitchenWithoutAnEnvironmentShowsTheFinishScreenAtOnce) {
+TEST_F(FinishedKitchen, WithoutPoolsTheFinishScreenShowsAtOnce) {
     int shown = 0;
-    Game::GetRoom().ShowFinishedKitchen(999, SvConfigCommon::EnvironmentSize6X9, [&] { ++shown; });
+    Game::GetRoom().ShowFinishedKitchen(1, SvConfigCommon::EnvironmentSize6X9, [&] { ++shown; });
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Game::GetRoom().LevelView(), nullptr);
 }
