@@ -181,7 +181,7 @@ TEST_F(Reveal, ADeviceStandsOnItsAnchorAsAPreviewWithItsNameAndGoesWithTheView) 
     Show({Device(SvConfigCommon::DishWasher, 1)});
     auto* shown = view->CurrentRewardView();
     ASSERT_NE(shown, nullptr);
-    const SceneObject* anchor = shown->Object().FindDeep("Device");
+    const SceneObject* anchor = shown->Object().Find("Container/Sprite/Stage/Device/Facing");
     ASSERT_TRUE(anchor && anchor->ChildCount() == 1);
     const auto* device = anchor->GetChild(0).GetComponent<DeviceViewAbstract>();
     ASSERT_NE(device, nullptr);
@@ -221,6 +221,10 @@ TEST_F(Reveal, LooksLikeAPrizeOnEveryScreen) {
         Tap();
         Frames(40);
         Shoot("rewards_gold");
+        ExpectLabelsFit(*root);
+        Show({Device(SvConfigCommon::DishWasher, 1)});
+        Frames(40);
+        Shoot("rewards_device");
         ExpectLabelsFit(*root);
     }
 }
