@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "actors/customers/customer.h"
 #include "arena/hud/arena_character_info.h"
 #include "base/small_utils.h"
 #include "core/game.h"
@@ -10,6 +11,8 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "kitchen/devices/customer_seat_device.h"
+#include "level/grid/cell.h"
 #include "level/timers/timers_bucket.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/message_manager.h"
@@ -23,6 +26,7 @@ namespace {
 constexpr Vec3 Up{0, 1, 0};
 constexpr Vec3 Left{-1, 0, 0};
 constexpr Vec3 Right{1, 0, 0};
+constexpr Vec3 Back{0, 0, -1};
 constexpr float NameHeight = 3.4f;
 constexpr float LockHeight = 1.5f;
 constexpr float SmileHeight = 3;
@@ -68,6 +72,8 @@ void ArenaPanel::Describe(Fields& fields) {
     fields.Value("playerNameColor", playerNameColor);
     fields.Value("partnerNameColor", partnerNameColor);
     fields.Value("customerStatusYOffset", customerStatusYOffset);
+    fields.Value("customerStatusZOffset", customerStatusZOffset);
+    fields.Value("customerStatusStagger", customerStatusStagger);
 }
 
 UiPoolManager* ArenaPanel::Pool() const { return Game::uiManager ? Game::uiManager->UIPool() : nullptr; }
@@ -118,15 +124,23 @@ CustomerStatus* ArenaPanel::AddCustomerOrder(const Customer& customer, const Tra
     bubble->Init(customer);
     bubble->CustomerInputEvent.Add(*this, &ArenaPanel::OnBubbleInput);
     bubble->isPointerDown = IsPointerDown;
-    Place(*bubble->Object().GetRectTransform(), seatView->Position() + Up * customerStatusYOffset);
+    const Vec3 offset = OrderOffset(customer);
+    Place(*bubble->Object().GetRectTransform(), seatView->Position() + offset);
     orders.push_back({customer.Uid(), Ref<Transform>(const_cast<Transform*>(seatView)),
-                      Ref<SceneObject>(&bubble->Object()), bubble});
+                      Ref<SceneObject>(&bubble->Object()), bubble, offset});
     return bubble;
 }
 
 void ArenaPanel::SetCustomerOrderState(const Customer& customer, const Transform* seatView,
                                        CustomerStatus::StateType state) {
     if (CustomerStatus* bubble = AddCustomerOrder(customer, seatView)) bubble->SetState(state);
+}
+
+Vec3 ArenaPanel::OrderOffset(const Customer& customer) const {
+    const CustomerSeatDevice* seat = customer.Seat();
+    const Cell* cell = seat ? seat->GetCell() : nullptr;
+    const bool odd = cell && cell->coord.x % 2 != 0;
+    return Up * customerStatusYOffset + Back * (customerStatusZOffset + (odd ? customerStatusStagger : 0.0f));
 }
 
 CustomerStatus* ArenaPanel::GetCustomerOrder(std::int32_t customerUid) const {
@@ -539,8 +553,7 @@ void ArenaPanel::LateUpdate() {
         auto* bubble = static_cast<CustomerStatus*>(order.element);
         bubble->UpdateLoyalState();
         // A seat stays put; its bubble moves only with the camera (the window was resized).
-        if (cameraMoved && order.view)
-            Place(*order.object->GetRectTransform(), order.view->Position() + Up * customerStatusYOffset);
+        if (cameraMoved && order.view) Place(*order.object->GetRectTransform(), order.view->Position() + order.offset);
     }
     for (auto& [lock, cell] : locks)
         if (lock && cell) Place(lock->Rect(), cell->Position() + Up * LockHeight);

@@ -63,6 +63,8 @@ public:
     CustomerStatus* AddCustomerOrder(const Customer& customer, const Transform* seatView);
     void SetCustomerOrderState(const Customer& customer, const Transform* seatView, CustomerStatus::StateType state);
     CustomerStatus* GetCustomerOrder(std::int32_t customerUid) const;
+    // From a customer's seat view to its order bubble.
+    Vec3 OrderOffset(const Customer& customer) const;
     // The bubble ticks the served dishes.
     void UpdateRecipe(const Customer& customer);
     void RemoveCustomerOrder(std::int32_t customerUid);
@@ -148,6 +150,8 @@ private:
         Ref<Transform> view;
         Ref<SceneObject> object;
         IPoolableUIElement* element = nullptr;
+        // From the view's position to where the element stands.
+        Vec3 offset{0, 0, 0};
     };
     struct EntityProgress {
         std::int32_t entityId = 0;
@@ -191,6 +195,10 @@ private:
     Color playerNameColor{1, 1, 1, 1};
     Color partnerNameColor{1, 1, 1, 1};
     float customerStatusYOffset = 5;
+    // Towards the camera (world -Z) from the seat, and as much again further for the seats of odd
+    // columns: the bubbles of neighbouring seats then stand in two rows and never overlap.
+    float customerStatusZOffset = 0;
+    float customerStatusStagger = 0;
 
     std::vector<KeyedElement> orders;
     std::vector<KeyedElement> smiles;
