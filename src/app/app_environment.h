@@ -14,6 +14,7 @@ namespace Zestory {
 class AsioService;
 class CurlService;
 class DnsResolver;
+class IGamesPlatformSignIn;
 class Loop;
 class Resources;
 
@@ -35,6 +36,8 @@ struct AppEnvironment {
     std::function<Reachability()> reachability;
     // The analytics services and the log's crash reporter, for the application's lifetime.
     AppTelemetry* telemetry = nullptr;
+    // The games platform's sign-in, for the application's lifetime; none: no such login.
+    IGamesPlatformSignIn* gamesPlatform = nullptr;
 
     static AppEnvironment* Current() { return current; }
     static void Set(AppEnvironment* environment) { current = environment; }

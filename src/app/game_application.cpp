@@ -353,7 +353,9 @@ void GameApplication::StartVexoReloading() {
     SetLoadingProgress(0);
     uiManager->ShowWindow<LoadingWindow>();
     Game::Profile().ReleaseUserProfile();
-    // PENDING(net): log out every social data provider whose SocialType differs from the session's.
+    if (IVexo* vexo = Game::Vexo(); vexo && vexo->SocialLinks())
+        for (ISocialDataProvider* provider : vexo->SocialLinks()->GetAvailableSocialDataProviders())
+            if (provider->SocialType() != vexo->SessionService().SocialType()) provider->Logout();
     if (metagame) metagame->Release();
     matchmaker = std::make_unique<Matchmaker>();
     Game::matchmaker = matchmaker.get();

@@ -10,6 +10,7 @@
 #include "engine/assets/resources.h"
 #include "engine/platform/asio_service.h"
 #include "engine/platform/curl_service.h"
+#include "engine/platform/desktop_sdks.h"
 #include "engine/platform/dns_resolver.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/preferences.h"
@@ -52,6 +53,7 @@ GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders,
     logManager->Start();
     telemetry = std::make_unique<AppTelemetry>(loop, folders.data);
     dns = std::make_unique<DnsResolver>(*asio, loop);
+    gamesPlatform = std::make_unique<DesktopGamesPlatformSignIn>(loop);
 
     environment.loop = &loop;
     environment.resources = &resources;
@@ -63,6 +65,7 @@ GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders,
     environment.quit = options.quit;
     environment.reachability = options.reachability;
     environment.telemetry = telemetry.get();
+    environment.gamesPlatform = gamesPlatform.get();
     AppEnvironment::Set(&environment);
 }
 
@@ -82,6 +85,7 @@ GameHost::~GameHost() {
     Game::configs = nullptr;
     AppSinglePoint::Reset();
     telemetry.reset();
+    gamesPlatform.reset();
     if (options.mode == NetworkMode::Pumped && options.pump) {
         options.pump->Remove(*asio);
         options.pump->Remove(*curl);

@@ -27,6 +27,7 @@ class VexoLogManager;
 class HttpClient;
 class AppTelemetry;
 class LogPropertySetter;
+class IGamesPlatformSignIn;
 
 struct GameHostOptions {
     std::string serverUrl;
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<HttpClient> logHttp;  // the log collector's uploads
     std::unique_ptr<VexoLogManager> logManager;
     std::unique_ptr<AppTelemetry> telemetry;
+    std::unique_ptr<IGamesPlatformSignIn> gamesPlatform;  // on the desktop: nobody is signed in
     AppEnvironment environment;
     Scene* scene = nullptr;
 };

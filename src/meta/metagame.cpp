@@ -2,7 +2,6 @@
 
 #include "arena/arena_controller.h"
 #include "arena/room/room.h"
-#include "engine/platform/desktop_sdks.h"
 #include "meta/finish_game/finish_game_controller.h"
 #include "meta/meta_services.h"
 #include "net/services/tavo_service.h"
@@ -41,11 +40,8 @@ void Metagame::Initialize() {
     boosterBuyController.Init(startLevelController, currencyConversionController, rewardsController);
     startLevelController.Init(lobbyController, &kitchenController, &boosterBuyController);
     collectRewardsController.Init(rewardsController);
-    // The desktop's games platform answers "not signed in": a link ends with no link.
-    if (!socialLinkService && Game::routines) {
-        gamesPlatformSignIn = std::make_unique<DesktopGamesPlatformSignIn>(*Game::routines);
-        socialLinkService = std::make_unique<PlatformSocialLinkService>(gamesPlatformSignIn.get());
-    }
+    // Links go through the back-end client's login providers.
+    if (!socialLinkService) socialLinkService = std::make_unique<PlatformSocialLinkService>();
     if (socialLinkService) socialServicesController.Init(rewardsController, *socialLinkService);
     lobbyController.SetLadders(ladderController, offlineLadderController, previousLadderController);
     lobbyController.SetSocialServices(socialServicesController);

@@ -140,7 +140,6 @@ private:
     OfflineLadderController offlineLadderController;
     PreviousLadderController previousLadderController;
     LadderController ladderController;
-    std::unique_ptr<IGamesPlatformSignIn> gamesPlatformSignIn;
     std::unique_ptr<ISocialLinkService> socialLinkService;
     SocialServicesController socialServicesController;
     CapController capController;

@@ -156,6 +156,7 @@ ILadderManager* Vexo::LadderBoards() { return ladderManager.get(); }
 IFriendsManager* Vexo::FriendsList() { return friendsManager.get(); }
 INotificationsManager* Vexo::NotificationsBox() { return notificationsManager.get(); }
 ITopicsService* Vexo::TopicsBox() { return topicsService.get(); }
+ISocialService* Vexo::SocialLinks() { return socialService.get(); }
 IConfigService& Vexo::ConfigService() { return *configService; }
 
 NetworkInfo Vexo::GetNetworkInfo() {

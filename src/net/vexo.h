@@ -112,6 +112,10 @@ public:
     virtual INotificationsManager* NotificationsBox() { return nullptr; }
     // The topics service, whose pushes tell a friend's status; none in clients without one.
     virtual ITopicsService* TopicsBox() { return nullptr; }
+    // The social logins and their link flow; none in clients without them.
+    virtual ISocialService* SocialLinks() { return nullptr; }
+    // How a social account of another player is settled, as given to `StartUp`; none before.
+    virtual ISocialServiceForceLinkDelegate* ForceLinkDelegate() { return nullptr; }
 
     virtual void StartUp(ISocialServiceForceLinkDelegate* forceLinkDelegate) = 0;
     virtual void InitManagers() = 0;
@@ -167,6 +171,8 @@ public:
     IFriendsManager* FriendsList() override;
     INotificationsManager* NotificationsBox() override;
     ITopicsService* TopicsBox() override;
+    ISocialService* SocialLinks() override;
+    ISocialServiceForceLinkDelegate* ForceLinkDelegate() override { return forceLinkDelegate; }
     ::Zestory::FriendsManager* FriendsCircle() { return friendsManager.get(); }
     ::Zestory::NotificationsManager* NotificationsInbox() { return notificationsManager.get(); }
     IWebSocket& WebSocket() { return *webSocket; }

@@ -71,6 +71,8 @@ AppTelemetry::AppTelemetry(Loop& loop, const std::filesystem::path& dataFolder) 
 
 AppTelemetry::~AppTelemetry() = default;
 
+ISocialNetworkSdk* AppTelemetry::SocialNetwork() { return social.get(); }
+
 void AppTelemetry::Update() { manager->Update(); }
 
 std::shared_ptr<ILogShippingAppender> AppTelemetry::MakeLogShipping(HttpClient& http, Loop& loop,

@@ -19,6 +19,7 @@ class DesktopAppMetrics;
 class DesktopAppAnalytics;
 class DesktopSocialNetwork;
 class DesktopAttribution;
+class ISocialNetworkSdk;
 namespace Analytic {
 class AnalyticManager;
 }
@@ -35,6 +36,8 @@ public:
     IAttributionSource* Attribution() { return attribution.get(); }
     // The crash reporter, for the error appender of the log: ready once the analytics service is.
     std::shared_ptr<ICrashReportLog> CrashReports() { return crashReports; }
+    // The social network's SDK, shared by its analytics tracker and the back-end client's login.
+    ISocialNetworkSdk* SocialNetwork();
 
     // The log's shipping appender, made when the log is set up (before this object exists).
     static std::shared_ptr<ILogShippingAppender> MakeLogShipping(HttpClient& http, Loop& loop,

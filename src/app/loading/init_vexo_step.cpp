@@ -18,6 +18,7 @@
 #include "net/auth_service.h"
 #include "net/network_factory.h"
 #include "net/services/content_services.h"
+#include "net/services/social_service.h"
 #include "net/transport/address_resolver.h"
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
@@ -60,10 +61,15 @@ void InitVexoLoadingStep::Run(Callback<> finish) {
     VexoHooks hooks;
     hooks.setLogOptions = &AppTelemetry::SetLogUploadOptions;
     hooks.attribution = env.telemetry ? env.telemetry->Attribution() : nullptr;
+    hooks.gamesPlatform = env.gamesPlatform;
+    hooks.socialNetwork = env.telemetry ? env.telemetry->SocialNetwork() : nullptr;
     auto vexo = std::make_shared<Vexo>(std::move(hooks));
     Game::SetVexo(vexo);
-    // PENDING(net): for every social data provider of the client, remove then add the handler on its
-    //     OnAuthenticateEvent that forwards (success, message, duration, social type) to analytics.
+    ISocialService& social = vexo->SocialService();
+    for (ISocialDataProvider* provider : social.GetAvailableSocialDataProviders()) {
+        provider->OnAuthenticateEvent.Remove(*this, &InitVexoLoadingStep::OnSocialAuth);
+        provider->OnAuthenticateEvent.Add(*this, &InitVexoLoadingStep::OnSocialAuth);
+    }
     vexo->AuthService().OnAuthenticateResult.Add(*this, [this](int code, const std::string&, const std::string&,
                                                                const ::auth::AuthResponse*) { OnAuthResult(code); });
     vexo->AuthService().OnRegisterResult.Add(*this, [this](int code, const std::string&, const std::string&,
@@ -72,11 +78,18 @@ void InitVexoLoadingStep::Run(Callback<> finish) {
     if (env.reachability) bridge->reachabilitySource = env.reachability;
     bridge->NeedUpdateEvent.Add(*this, &InitVexoLoadingStep::OnNeedUpdate);
     bridge->RequestErrorEvent.Add(*this, &InitVexoLoadingStep::OnRequestError);
-    // PENDING(net): SetSocialDataProviderAsMain with the session's social type when it has one, else on
-    //     the first launch with none.
+    if (const std::string& type = vexo->SessionService().SocialType(); !type.empty())
+        social.SetSocialDataProviderAsMain(type);
+    else if (GameApplication::IsFirstLaunch())
+        social.SetSocialDataProviderAsMain(std::nullopt);
     vexo->OnInitSessionFailed.Add(*this, &InitVexoLoadingStep::InitVexoSessionFailedHandler);
     vexo->StartUp(forceLinkDelegate);
     vexo->OnIsReady.Add(*this, &InitVexoLoadingStep::OnReady);
+}
+
+void InitVexoLoadingStep::OnSocialAuth(bool success, const std::string& message, std::int64_t durationMs,
+                                       const std::string& socialType) {
+    Game::Analytics().SocialAuth(success, message, durationMs, socialType);
 }
 
 void InitVexoLoadingStep::OnAuthResult(int code) {

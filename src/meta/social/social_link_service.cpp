@@ -1,38 +1,62 @@
 #include "meta/social/social_link_service.h"
 
-#include "engine/platform/sdk.h"
+#include "core/game.h"
+#include "net/vexo.h"
 
 namespace Zestory {
 
+namespace {
+
+ISocialService* Social() {
+    IVexo* vexo = Game::Vexo();
+    return vexo ? vexo->SocialLinks() : nullptr;
+}
+
+ISocialService::LinkCallback Answer(std::string socialType, ISocialLinkService::ResultCallback callback) {
+    return [socialType = std::move(socialType), callback = std::move(callback)](const SocialData&,
+                                                                                 LinkUnlinkResult result) {
+        if (callback) callback(socialType, result);
+    };
+}
+
+}  // namespace
+
+std::string PlatformSocialLinkService::MainSocialType() const {
+    ISocialService* social = Social();
+    return social ? social->MainSocialType().value_or(std::string()) : std::string();
+}
+
 bool PlatformSocialLinkService::IsAvailable(const std::string& socialType) const {
-    return gamesPlatform && socialType == SocialTypes::GamesPlatform;
+    ISocialService* social = Social();
+    return social && social->GetSocialDataProvider(socialType);
 }
 
 void PlatformSocialLinkService::CheckIsLoggedIn(const std::string& socialType, std::function<void(bool)> callback) {
-    callback(IsAvailable(socialType) && gamesPlatform->IsAuthenticated());
+    ISocialService* social = Social();
+    ISocialDataProvider* provider = social ? social->GetSocialDataProvider(socialType) : nullptr;
+    if (!provider) {
+        callback(false);
+        return;
+    }
+    provider->CheckIsLoggedIn([callback](const std::string&, bool loggedIn) { callback(loggedIn); });
 }
 
 void PlatformSocialLinkService::Link(const std::string& socialType, ResultCallback callback) {
-    if (!IsAvailable(socialType)) {
+    ISocialService* social = Social();
+    if (!social) {
         callback(socialType, LinkUnlinkResult::Failed);
         return;
     }
-    Ref<PlatformSocialLinkService> self(*this);
-    gamesPlatform->Authenticate(SignInPrompt::Always, [self, socialType, callback](SignInStatus status) {
-        if (!self) return;
-        if (status == SignInStatus::Canceled) {
-            callback(socialType, LinkUnlinkResult::Canceled);
-            return;
-        }
-        // PENDING(net): a signed-in account is linked through the session's social login
-        //     (ISocialService.Link with the platform's id token); until then it ends as failed.
-        callback(socialType, LinkUnlinkResult::Failed);
-    });
+    social->Link(socialType, Game::Vexo()->ForceLinkDelegate(), Answer(socialType, std::move(callback)), false);
 }
 
 void PlatformSocialLinkService::Unlink(const std::string& socialType, ResultCallback callback) {
-    // Nothing is linked on this device: there is nothing to unlink.
-    callback(socialType, LinkUnlinkResult::Failed);
+    ISocialService* social = Social();
+    if (!social) {
+        callback(socialType, LinkUnlinkResult::Failed);
+        return;
+    }
+    social->Unlink(socialType, Answer(socialType, std::move(callback)));
 }
 
 }  // namespace Zestory

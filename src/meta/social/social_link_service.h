@@ -1,7 +1,7 @@
 #pragma once
 // The device's sign-in providers as the link flow sees them: which social types can sign in here,
-// whether each is signed in, and the link or unlink of one with its result. On the desktop the
-// games platform's sign-in answers "not signed in", so a link ends as failed.
+// whether each is signed in, and the link or unlink of one with its result. On the desktop both
+// sign-ins answer "not signed in", so a link ends as failed.
 
 #include <functional>
 #include <string>
@@ -11,8 +11,6 @@
 #include "net/session_service.h"
 
 namespace Zestory {
-
-class IGamesPlatformSignIn;
 
 class ISocialLinkService {
 public:
@@ -25,19 +23,17 @@ public:
     virtual void Unlink(const std::string& socialType, ResultCallback callback) = 0;
 };
 
-// The providers of this device: the games platform's sign-in when one is given.
+// The login providers of the back-end client of the moment (`Game::Vexo`), which a reload
+// replaces: a link logs in with the provider of its type, interactively, and settles a social
+// account of another player through the client's force-link delegate. Without a client every
+// type is unavailable and a link or unlink ends as failed.
 class PlatformSocialLinkService final : public ISocialLinkService, public Trackable {
 public:
-    explicit PlatformSocialLinkService(IGamesPlatformSignIn* gamesPlatform) : gamesPlatform(gamesPlatform) {}
-
-    std::string MainSocialType() const override { return SocialTypes::GamesPlatform; }
+    std::string MainSocialType() const override;
     bool IsAvailable(const std::string& socialType) const override;
     void CheckIsLoggedIn(const std::string& socialType, std::function<void(bool)> callback) override;
     void Link(const std::string& socialType, ResultCallback callback) override;
     void Unlink(const std::string& socialType, ResultCallback callback) override;
-
-private:
-    IGamesPlatformSignIn* gamesPlatform;
 };
 
 }  // namespace Zestory

@@ -4,31 +4,53 @@
 
 namespace Zestory {
 
-namespace {
+// --- what both share ---
 
-SocialData Empty(const std::string& type) { return SocialData{type, std::nullopt, std::nullopt, std::nullopt}; }
+SocialLoginProviderBase::SocialLoginProviderBase(std::string t, std::string loggerName, Loop& l)
+    : type(std::move(t)), log(std::move(loggerName)), loop(l) {}
 
-}  // namespace
+bool SocialLoginProviderBase::BeginLogin(std::function<void(const SocialData&)>& callback) {
+    if (onSocialDataCallback) {
+        log.Warn("a login is already pending");
+        if (callback) callback(SocialData{type, std::nullopt, std::nullopt, std::nullopt});
+        return false;
+    }
+    startNanos = loop.GetClock().MonotonicNanos();
+    onSocialDataCallback = callback ? std::move(callback) : [](const SocialData&) {};
+    return true;
+}
+
+void SocialLoginProviderBase::Deliver(std::optional<std::string> token, std::optional<std::string> userId) {
+    SocialData data{type, std::nullopt, std::nullopt, std::nullopt};
+    if (userId) {
+        data.SocialToken = std::move(token);
+        data.SocialUserId = std::move(userId);
+    }
+    auto callback = std::move(onSocialDataCallback);
+    onSocialDataCallback = nullptr;
+    if (callback) callback(data);
+}
+
+void SocialLoginProviderBase::ReportLogin(bool loggedIn, const std::string& error) {
+    const std::int64_t elapsedMs = (loop.GetClock().MonotonicNanos() - startNanos) / 1'000'000;
+    OnAuthenticateEvent.Raise(loggedIn, error, elapsedMs, type);
+}
+
+void SocialLoginProviderBase::Dispose() {
+    OnAuthenticateEvent.Clear();
+    onSocialDataCallback = nullptr;
+}
 
 // --- the games platform ---
 
-GamesPlatformLoginProvider::GamesPlatformLoginProvider(IGamesPlatformSignIn& s, Loop& l) : sdk(s), loop(l) {
+GamesPlatformLoginProvider::GamesPlatformLoginProvider(IGamesPlatformSignIn& s, Loop& l)
+    : SocialLoginProviderBase("google", "GamesPlatformLoginProvider", l), sdk(s) {
     sdk.Initialize(true);  // with the ID token, which the back end checks
 }
 
-std::int64_t GamesPlatformLoginProvider::ElapsedMs() const {
-    return (loop.GetClock().MonotonicNanos() - startNanos) / 1'000'000;
-}
-
 void GamesPlatformLoginProvider::Login(std::function<void(const SocialData&)> callback, bool silent) {
-    if (onSocialDataCallback) {
-        log.Warn("a login is already pending");
-        if (callback) callback(Empty(type));
-        return;
-    }
-    startNanos = loop.GetClock().MonotonicNanos();
+    if (!BeginLogin(callback)) return;
     sdk.Activate();
-    onSocialDataCallback = callback ? std::move(callback) : [](const SocialData&) {};
     if (sdk.IsAuthenticated()) {
         PrepareSocialData();
         return;
@@ -41,19 +63,14 @@ void GamesPlatformLoginProvider::Login(std::function<void(const SocialData&)> ca
 
 void GamesPlatformLoginProvider::AuthCallback(SignInStatus status) {
     PrepareSocialData();
-    OnAuthenticateEvent.Raise(status == SignInStatus::Success, std::string(SignInStatusName(status)), ElapsedMs(),
-                              type);
+    ReportLogin(status == SignInStatus::Success, std::string(SignInStatusName(status)));
 }
 
 void GamesPlatformLoginProvider::PrepareSocialData() {
-    SocialData data = Empty(type);
-    if (sdk.IsAuthenticated()) {
-        data.SocialToken = sdk.IdToken();
-        data.SocialUserId = sdk.LocalUserId();
-    }
-    auto callback = std::move(onSocialDataCallback);
-    onSocialDataCallback = nullptr;
-    if (callback) callback(data);
+    if (sdk.IsAuthenticated())
+        Deliver(sdk.IdToken(), sdk.LocalUserId());
+    else
+        DeliverEmpty();
 }
 
 void GamesPlatformLoginProvider::Logout() {
@@ -64,27 +81,13 @@ void GamesPlatformLoginProvider::CheckIsLoggedIn(std::function<void(const std::s
     if (callback) callback(type, sdk.IsAuthenticated());
 }
 
-void GamesPlatformLoginProvider::Dispose() {
-    OnAuthenticateEvent.Clear();
-    onSocialDataCallback = nullptr;
-}
-
 // --- the social network ---
 
-SocialNetworkLoginProvider::SocialNetworkLoginProvider(ISocialNetworkSdk& s, Loop& l) : sdk(s), loop(l) {}
-
-std::int64_t SocialNetworkLoginProvider::ElapsedMs() const {
-    return (loop.GetClock().MonotonicNanos() - startNanos) / 1'000'000;
-}
+SocialNetworkLoginProvider::SocialNetworkLoginProvider(ISocialNetworkSdk& s, Loop& l)
+    : SocialLoginProviderBase("facebook", "SocialNetworkLoginProvider", l), sdk(s) {}
 
 void SocialNetworkLoginProvider::Login(std::function<void(const SocialData&)> callback, bool) {
-    if (onSocialDataCallback) {
-        log.Warn("a login is already pending");
-        if (callback) callback(Empty(type));
-        return;
-    }
-    startNanos = loop.GetClock().MonotonicNanos();
-    onSocialDataCallback = callback ? std::move(callback) : [](const SocialData&) {};
+    if (!BeginLogin(callback)) return;
     ++loginCount;
     if (sdk.IsInitialized()) {
         if (sdk.IsLoggedIn())
@@ -101,15 +104,13 @@ void SocialNetworkLoginProvider::Login(std::function<void(const SocialData&)> ca
 
 void SocialNetworkLoginProvider::InitSocialNetworkCallback() {
     if (sdk.IsInitialized()) {
-        if (onSocialDataCallback) StartLogin();
+        if (IsPending()) StartLogin();
         return;
     }
     const std::string error = "Failed to initialize the social network SDK";
     log.Error(error);
-    auto callback = std::move(onSocialDataCallback);
-    onSocialDataCallback = nullptr;
-    if (callback) callback(Empty(type));
-    OnAuthenticateEvent.Raise(false, error, ElapsedMs(), type);
+    DeliverEmpty();
+    ReportLogin(false, error);
 }
 
 void SocialNetworkLoginProvider::StartLogin() {
@@ -123,7 +124,7 @@ void SocialNetworkLoginProvider::StartLogin() {
 
 // One frame of the time-out: it counts frames from the start of the SDK's login.
 void SocialNetworkLoginProvider::TimeoutFrame(std::uint64_t login, std::int64_t frame) {
-    if (!onSocialDataCallback || login != loginCount) return;
+    if (!IsPending() || login != loginCount) return;
     if (frame + 1 < timeoutInFrames) {
         loop.Post(Callback<>(*this, [this, login, frame] { TimeoutFrame(login, frame + 1); }));
         return;
@@ -132,21 +133,17 @@ void SocialNetworkLoginProvider::TimeoutFrame(std::uint64_t login, std::int64_t 
 }
 
 void SocialNetworkLoginProvider::AuthCallback(const std::string& error) {
-    if (!onSocialDataCallback) return;  // the time-out answered already
+    if (!IsPending()) return;  // the time-out answered already
     PrepareSocialData();
-    OnAuthenticateEvent.Raise(sdk.IsLoggedIn(), error, ElapsedMs(), type);
+    ReportLogin(sdk.IsLoggedIn(), error);
 }
 
 void SocialNetworkLoginProvider::PrepareSocialData() {
-    SocialData data = Empty(type);
-    if (sdk.IsLoggedIn())
-        if (const auto token = sdk.AccessToken()) {
-            data.SocialToken = token->token;
-            data.SocialUserId = token->userId;
-        }
-    auto callback = std::move(onSocialDataCallback);
-    onSocialDataCallback = nullptr;
-    if (callback) callback(data);
+    const auto token = sdk.IsLoggedIn() ? sdk.AccessToken() : std::nullopt;
+    if (token)
+        Deliver(token->token, token->userId);
+    else
+        DeliverEmpty();
 }
 
 void SocialNetworkLoginProvider::Logout() {
@@ -155,11 +152,6 @@ void SocialNetworkLoginProvider::Logout() {
 
 void SocialNetworkLoginProvider::CheckIsLoggedIn(std::function<void(const std::string&, bool)> callback) {
     if (callback) callback(type, sdk.IsLoggedIn());
-}
-
-void SocialNetworkLoginProvider::Dispose() {
-    OnAuthenticateEvent.Clear();
-    onSocialDataCallback = nullptr;
 }
 
 }  // namespace Zestory

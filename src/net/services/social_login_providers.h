@@ -18,42 +18,57 @@ namespace Zestory {
 
 class Loop;
 
-class GamesPlatformLoginProvider final : public ISocialDataProvider, public Trackable {
+// What both providers share: one pending login at a time, its stopwatch, and the delivery of
+// the record that every path of a login ends with.
+class SocialLoginProviderBase : public ISocialDataProvider, public Trackable {
 public:
-    GamesPlatformLoginProvider(IGamesPlatformSignIn& sdk, Loop& loop);
-
     const std::string& SocialType() const override { return type; }
     void Reset() override { onSocialDataCallback = nullptr; }
-    // A login already pending answers the new caller at once with the empty record.
-    void Login(std::function<void(const SocialData&)> callback, bool silent) override;
-    void Logout() override;
-    void CheckIsLoggedIn(std::function<void(const std::string&, bool)> callback) override;
     void Dispose() override;
 
-private:
-    void AuthCallback(SignInStatus status);
-    void PrepareSocialData();
-    std::int64_t ElapsedMs() const;
+protected:
+    SocialLoginProviderBase(std::string type, std::string loggerName, Loop& loop);
+    // Keeps the callback and restarts the stopwatch; false, with the caller answered at once by
+    // the empty record, while another login is pending.
+    bool BeginLogin(std::function<void(const SocialData&)>& callback);
+    bool IsPending() const { return bool(onSocialDataCallback); }
+    // Hands the pending caller, if any, the SDK's record: filled when `userId` is given.
+    void Deliver(std::optional<std::string> token, std::optional<std::string> userId);
+    void DeliverEmpty() { Deliver(std::nullopt, std::nullopt); }
+    void ReportLogin(bool loggedIn, const std::string& error);
 
-    const std::string type = "google";
-    Logger log{"GamesPlatformLoginProvider"};
-    IGamesPlatformSignIn& sdk;
+    const std::string type;
+    Logger log;
     Loop& loop;
+
+private:
     std::function<void(const SocialData&)> onSocialDataCallback;
     std::int64_t startNanos = 0;
 };
 
-class SocialNetworkLoginProvider final : public ISocialDataProvider, public Trackable {
+class GamesPlatformLoginProvider final : public SocialLoginProviderBase {
 public:
-    SocialNetworkLoginProvider(ISocialNetworkSdk& sdk, Loop& loop);
+    GamesPlatformLoginProvider(IGamesPlatformSignIn& sdk, Loop& loop);
 
-    const std::string& SocialType() const override { return type; }
-    void Reset() override { onSocialDataCallback = nullptr; }
-    // `silent` has no effect; a login already pending answers the new caller with the empty record.
     void Login(std::function<void(const SocialData&)> callback, bool silent) override;
     void Logout() override;
     void CheckIsLoggedIn(std::function<void(const std::string&, bool)> callback) override;
-    void Dispose() override;
+
+private:
+    void AuthCallback(SignInStatus status);
+    void PrepareSocialData();
+
+    IGamesPlatformSignIn& sdk;
+};
+
+class SocialNetworkLoginProvider final : public SocialLoginProviderBase {
+public:
+    SocialNetworkLoginProvider(ISocialNetworkSdk& sdk, Loop& loop);
+
+    // `silent` has no effect.
+    void Login(std::function<void(const SocialData&)> callback, bool silent) override;
+    void Logout() override;
+    void CheckIsLoggedIn(std::function<void(const std::string&, bool)> callback) override;
 
     std::int64_t timeoutInFrames = 120;
 
@@ -63,14 +78,8 @@ private:
     void AuthCallback(const std::string& error);
     void TimeoutFrame(std::uint64_t login, std::int64_t frame);
     void PrepareSocialData();
-    std::int64_t ElapsedMs() const;
 
-    const std::string type = "facebook";
-    Logger log{"SocialNetworkLoginProvider"};
     ISocialNetworkSdk& sdk;
-    Loop& loop;
-    std::function<void(const SocialData&)> onSocialDataCallback;
-    std::int64_t startNanos = 0;
     std::uint64_t loginCount = 0;  // which login a time-out frame belongs to
 };
 
