@@ -1,0 +1,68 @@
+// The feedback popup behind two fingers held on opposite corners, whatever screen is up.
+#include <gtest/gtest.h>
+
+#include "app/emergency_dealer.h"
+#include "app_fixture.h"
+#include "core/game.h"
+#include "engine/input/pointer.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "net/app_data.h"
+#include "net/app_single_point.h"
+#include "ui/core/ui_manager.h"
+#include "ui/widgets/feedback_popup.h"
+
+namespace Zestory {
+namespace {
+
+TEST(EmergencyGesture, TakesOppositeCornersInEitherOrderAndStrictLimits) {
+    struct Case {
+        Vec2 first, second;
+        bool gesture;
+    };
+    const Case cases[] = {
+        {{0.1f, 0.9f}, {0.9f, 0.1f}, true},     // top left, bottom right
+        {{0.9f, 0.1f}, {0.1f, 0.9f}, true},     // the other way round
+        {{0.9f, 0.9f}, {0.1f, 0.1f}, true},     // top right, bottom left
+        {{0.1f, 0.1f}, {0.9f, 0.9f}, true},     //
+        {{0.2f, 0.9f}, {0.9f, 0.1f}, false},    // 0.2 is not below 0.2
+        {{0.1f, 0.8f}, {0.9f, 0.1f}, false},    // 0.8 is not above 0.8
+        {{0.1f, 0.9f}, {0.9f, 0.9f}, false},    // two top corners
+        {{0.1f, 0.9f}, {0.1f, 0.9f}, false},    // one corner twice
+        {{0.5f, 0.5f}, {0.9f, 0.1f}, false},    //
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EmergencyDealer::IsGesture(c.first, c.second), c.gesture)
+            << c.first.x << "," << c.first.y << " " << c.second.x << "," << c.second.y;
+}
+
+struct Emergency : Testing::AppFixture {
+    using AppFixture::LaunchToEntry;
+    EventSystem& Input() { return *EventSystem::Of(Game::uiManager->GetScene()); }
+    Vec2 At(float x, float y) {
+        const Vec2 screen = CanvasSystem::Of(Game::uiManager->GetScene()).ScreenSize();
+        return {screen.x * x, screen.y * y};
+    }
+    bool PopupOpen() { return Game::uiManager->IsOpenedWindow<EmergencyDealerPopup>(); }
+};
+
+TEST_F(Emergency, HoldingTwoCornersForThreeSecondsOpensTheFeedbackWithTheDeviceId) {
+    ASSERT_TRUE(LaunchToEntry());
+    Input().PointerDown(0, At(0.05f, 0.95f));
+    Input().PointerDown(1, At(0.95f, 0.05f));
+    ASSERT_TRUE(Wait(2));
+    // One finger lifted disarms; put back, the three seconds start again.
+    Input().PointerUp(1, At(0.95f, 0.05f));
+    ASSERT_TRUE(Wait(0.5));
+    Input().PointerDown(1, At(0.95f, 0.05f));
+    ASSERT_TRUE(Wait(2.5));
+    EXPECT_FALSE(PopupOpen());
+    ASSERT_TRUE(Wait(1));
+    ASSERT_TRUE(PopupOpen());
+    const std::string& deviceId = AppSinglePoint::Instance()->AppData->DeviceId();
+    ASSERT_FALSE(deviceId.empty());
+    EXPECT_TRUE(ExpectText(deviceId));
+}
+
+}  // namespace
+}  // namespace Zestory
