@@ -190,8 +190,8 @@ void Vexo::StartUp(ISocialServiceForceLinkDelegate* delegate) {
 void Vexo::OnSessionResult(::Zestory::SessionService::Result result) {
     if (disposed) return;
     if (!result.success && result.code == 601) {
-        // Unknown to the server: a new account, without asking.
-        sessionService->InitSession(nullptr, nullptr, true);
+        // Unknown to the server: a new account, without asking, with the main provider's login.
+        sessionService->InitSession(socialService->MainSocialDataProvider(), nullptr, true);
         return;
     }
     if (!result.success) {

@@ -15,6 +15,7 @@
 #include "engine/platform/curl_service.h"
 #include "engine/platform/network_pump.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/sdk.h"
 #include "net/app_data.h"
 #include "net/app_single_point.h"
 #include "net/app_storage.h"
@@ -37,6 +38,24 @@ public:
         std::filesystem::remove_all(path, ignored);
     }
     std::filesystem::path path;
+};
+
+// The games platform's sign-in as a test drives it: signed in or not, the prompt answered by hand.
+struct FakePlatform final : IGamesPlatformSignIn {
+    void Initialize(bool idToken) override { requestIdToken = idToken; }
+    void Activate() override {}
+    bool IsAuthenticated() const override { return signedIn; }
+    void Authenticate(SignInPrompt p, std::function<void(SignInStatus)> done) override {
+        prompts.push_back(p);
+        pending = std::move(done);
+    }
+    std::string LocalUserId() const override { return "g-user"; }
+    std::string IdToken() const override { return "g-id-token"; }
+    void SignOut() override { signedIn = false; }
+    bool signedIn = false;
+    bool requestIdToken = false;
+    std::vector<SignInPrompt> prompts;
+    std::function<void(SignInStatus)> pending;
 };
 
 class BackendFixture : public ::testing::Test {
@@ -81,9 +100,12 @@ protected:
         CoreInitializer::Init(appData, NetworkServices{loop, asio, curl, {}},
                               serverUrl.empty() ? backend->Url() : serverUrl, {}, serverIps);
         AppSinglePoint::Instance()->reachabilitySource = [this] { return reachability; };
-        vexo = std::make_unique<Vexo>();
+        vexo = std::make_unique<Vexo>(hooks);
         return *vexo;
     }
+
+    // What the next `MakeClient` hands the facade.
+    VexoHooks hooks;
 
     Vexo& StartClient() {
         MakeClient().StartUp(nullptr);

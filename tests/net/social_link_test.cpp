@@ -13,6 +13,7 @@ namespace Zestory {
 namespace {
 
 using Testing::BackendLine;
+using Testing::FakePlatform;
 using Testing::HttpAnswer;
 using Kind = BackendLine::Kind;
 
@@ -256,22 +257,6 @@ struct FakeNetwork final : ISocialNetworkSdk {
     std::function<void(std::string)> pending;
 };
 
-struct FakePlatform final : IGamesPlatformSignIn {
-    void Initialize(bool idToken) override { requestIdToken = idToken; }
-    void Activate() override {}
-    bool IsAuthenticated() const override { return signedIn; }
-    void Authenticate(SignInPrompt p, std::function<void(SignInStatus)> done) override {
-        prompts.push_back(p);
-        pending = std::move(done);
-    }
-    std::string LocalUserId() const override { return "g-user"; }
-    std::string IdToken() const override { return "g-id-token"; }
-    void SignOut() override { signedIn = false; }
-    bool signedIn = false;
-    bool requestIdToken = false;
-    std::vector<SignInPrompt> prompts;
-    std::function<void(SignInStatus)> pending;
-};
 
 class LoginProviders : public Testing::BackendFixture {};
 

@@ -16,6 +16,7 @@ namespace Zestory {
 namespace {
 
 using Testing::BackendLine;
+using Testing::FakePlatform;
 using Kind = BackendLine::Kind;
 
 class VexoStartup : public Testing::BackendFixture {};
@@ -93,6 +94,12 @@ TEST_F(VexoStartup, SecondRunSignsInWithTheStoredDeviceAnd601RegistersAnew) {
         return backend->DefaultHttp(line);
     };
     int failures = 0;
+    // Signed in at the games platform as the stored link says: the new account takes that login.
+    FakePlatform platform;
+    platform.signedIn = true;
+    AppStorage::Add("SvAuthSocialType", "google");
+    AppStorage::Add("SvAuthSocialUserId", "g-user");
+    hooks.gamesPlatform = &platform;
     MakeClient();
     vexo->OnInitSessionFailed.Add(owner, [&](int) { ++failures; });
     vexo->StartUp(nullptr);
@@ -106,6 +113,10 @@ TEST_F(VexoStartup, SecondRunSignsInWithTheStoredDeviceAnd601RegistersAnew) {
     EXPECT_EQ(signIn.device().devicetoken(), "device-token-secret-0001");
     EXPECT_EQ(log[1].status, 601);
     EXPECT_EQ(log[2].path, "/auth/register");
+    ::auth::RegisterRequest registration;
+    ASSERT_TRUE(registration.ParseFromString(log[2].body));
+    EXPECT_EQ(registration.social().socialtype(), "google");
+    EXPECT_EQ(registration.social().socialtoken(), "g-id-token");
     EXPECT_EQ(failures, 0);
 }
 
