@@ -47,6 +47,8 @@ public:
 
     void Advance(std::chrono::nanoseconds step) { elapsed += step.count(); }
     void AdvanceMillis(std::int64_t ms) { elapsed += ms * 1'000'000; }
+    // The device's date set forwards or back; monotonic time does not notice.
+    void ShiftWall(std::int64_t ms) { wallStart += ms; }
     std::int64_t ElapsedNanos() const { return elapsed; }
 
     std::int64_t MonotonicNanos() const override { return StartMonotonicNanos + elapsed; }

@@ -101,6 +101,26 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
     }
 }
 
+TEST_F(RequestPolicy, ADeviceDateSetBackHoldsUpNeitherARepeatNorTheSocketsReconnect) {
+    Testing::ExpectLogError repeating("failed request repeating");
+    ASSERT_TRUE(StartReady());
+    ScriptProbe({500});
+    std::vector<int> codes;
+    vexo->Profiles().ChangeName("Chef Bea", [&codes](int code, const auto*) { codes.push_back(code); });
+    ASSERT_TRUE(RunUntil([&] { return Sends(Probe).size() == 1; }));
+    clock.ShiftWall(-3'600'000);
+    ASSERT_TRUE(RunUntil([&] { return !codes.empty(); }, 200));
+    EXPECT_EQ(codes, std::vector<int>{200});
+    const auto sends = Sends(Probe);
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_LT(sends[1].monotonicMs - sends[0].monotonicMs, 1000 + 3 * FrameStep.count());
+
+    const std::size_t handshakes = backend->Paths(Kind::Handshake).size();
+    backend->CutSockets();
+    clock.ShiftWall(-3'600'000);
+    EXPECT_TRUE(RunUntil([&] { return backend->Paths(Kind::Handshake).size() > handshakes; }, 10));
+}
+
 TEST_F(RequestPolicy, A403RefreshesTheSessionReconnectsAndRepeatsWithTheSameId) {
     Testing::ExpectLogError repeating("failed request repeating");
     ASSERT_TRUE(StartReady());
