@@ -147,11 +147,15 @@ TEST_F(VexoStartup, AFinalSignInFailureIsReported) {
 }
 
 TEST_F(VexoStartup, AFailedLoadReloadsBothOncePerPairUntilBothLoad) {
-    int gameProfileAnswers = 0;
+    int gameProfileAnswers = 0, profileAnswers = 0;
     backend->socketRequest = [&](const ::events::Event& request) -> std::optional<::events::Event> {
-        // The first two game profile answers are 200s without the game profile.
+        // The first two game profile answers are 200s without the game profile, the third shared
+        // profile answer a 200 without the shared profile.
         if (request.path() == "tavo/GetProfile" && ++gameProfileAnswers <= 2)
             return Testing::ScriptedBackend::Answer(request, 200, ::tavo::GetProfileResponse().SerializeAsString());
+        if (request.path() == "profiles/GetProfile" && ++profileAnswers == 3)
+            return Testing::ScriptedBackend::Answer(request, 200,
+                                                    ::profiles::GetProfileResponse().SerializeAsString());
         return backend->DefaultSocket(request);
     };
     int ready = 0;
@@ -159,13 +163,14 @@ TEST_F(VexoStartup, AFailedLoadReloadsBothOncePerPairUntilBothLoad) {
     vexo->OnIsReady.Add(owner, [&] { ++ready; });
     vexo->StartUp(nullptr);
     ASSERT_TRUE(RunUntil([&] { return vexo->IsReady(); }));
-    EXPECT_EQ(backend->Paths(Kind::SocketRequest),
-              (std::vector<std::string>{"profiles/GetProfile", "tavo/GetProfile", "profiles/GetProfile",
-                                        "tavo/GetProfile", "profiles/GetProfile", "tavo/GetProfile"}));
+    std::vector<std::string> pairs;
+    for (int pair = 0; pair < 4; ++pair) pairs.insert(pairs.end(), {"profiles/GetProfile", "tavo/GetProfile"});
+    EXPECT_EQ(backend->Paths(Kind::SocketRequest), pairs);
+    EXPECT_TRUE(vexo->Profiles().PDataShared());
     vexo->ReloadServerData();
     RunFor(Millis(500));
     EXPECT_EQ(ready, 1);
-    EXPECT_EQ(backend->Paths(Kind::SocketRequest).size(), 8u);
+    EXPECT_EQ(backend->Paths(Kind::SocketRequest).size(), 10u);
 }
 
 TEST_F(VexoStartup, PushesAreRoutedOnePerFrameAndDisconnectOnlyForThisDevice) {
