@@ -39,7 +39,12 @@ void HttpClientRequest::Post() {
     if (!requestData.empty()) request.body = requestData;
     request.timeout = std::chrono::duration_cast<Millis>(std::chrono::duration<double>(timeout));
     request.keepAlive = false;
-    call = http.Send(*this, std::move(request), [this](const HttpResponse& response) { OnAnswer(response); });
+    try {
+        call = http.Send(*this, std::move(request), [this](const HttpResponse& response) { OnAnswer(response); });
+    } catch (const std::exception& failure) {
+        log.Error(Format("HttpClientRequest exception: {0} Exception: {1}", url, failure.what()));
+        throw;
+    }
 }
 
 void HttpClientRequest::OnAnswer(const HttpResponse& response) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/lifetime.h"
+#include "base/log.h"
 #include "engine/platform/http_client.h"
 #include "net/transport/web_request.h"
 
@@ -44,6 +45,7 @@ public:
 private:
     void OnAnswer(const HttpResponse& response);
 
+    Logger log{"HttpClientRequest"};
     HttpClient http;
     Loop& loop;
     bool done = false;
