@@ -21,15 +21,15 @@ TEST(EmergencyGesture, TakesOppositeCornersInEitherOrderAndStrictLimits) {
         bool gesture;
     };
     const Case cases[] = {
-        {{0.1f, 0.9f}, {0.9f, 0.1f}, true},     // top left, bottom right
-        {{0.9f, 0.1f}, {0.1f, 0.9f}, true},     // the other way round
-        {{0.9f, 0.9f}, {0.1f, 0.1f}, true},     // top right, bottom left
-        {{0.1f, 0.1f}, {0.9f, 0.9f}, true},     //
-        {{0.2f, 0.9f}, {0.9f, 0.1f}, false},    // 0.2 is not below 0.2
-        {{0.1f, 0.8f}, {0.9f, 0.1f}, false},    // 0.8 is not above 0.8
-        {{0.1f, 0.9f}, {0.9f, 0.9f}, false},    // two top corners
-        {{0.1f, 0.9f}, {0.1f, 0.9f}, false},    // one corner twice
-        {{0.5f, 0.5f}, {0.9f, 0.1f}, false},    //
+        {{0.1f, 0.9f}, {0.9f, 0.1f}, true},   // top left, bottom right
+        {{0.9f, 0.1f}, {0.1f, 0.9f}, true},   // the other way round
+        {{0.9f, 0.9f}, {0.1f, 0.1f}, true},   // top right, bottom left
+        {{0.1f, 0.1f}, {0.9f, 0.9f}, true},   //
+        {{0.2f, 0.9f}, {0.9f, 0.1f}, false},  // 0.2 is not below 0.2
+        {{0.1f, 0.8f}, {0.9f, 0.1f}, false},  // 0.8 is not above 0.8
+        {{0.1f, 0.9f}, {0.9f, 0.9f}, false},  // two top corners
+        {{0.1f, 0.9f}, {0.1f, 0.9f}, false},  // one corner twice
+        {{0.5f, 0.5f}, {0.9f, 0.1f}, false},  //
     };
     for (const Case& c : cases)
         EXPECT_EQ(EmergencyDealer::IsGesture(c.first, c.second), c.gesture)

@@ -257,7 +257,6 @@ struct FakeNetwork final : ISocialNetworkSdk {
     std::function<void(std::string)> pending;
 };
 
-
 class LoginProviders : public Testing::BackendFixture {};
 
 TEST_F(LoginProviders, TheSocialNetworkAnswersWhatItsSdkSaysAfter120FramesAndIgnoresALateAnswer) {

@@ -154,8 +154,7 @@ TEST_F(VexoStartup, AFailedLoadReloadsBothOncePerPairUntilBothLoad) {
         if (request.path() == "tavo/GetProfile" && ++gameProfileAnswers <= 2)
             return Testing::ScriptedBackend::Answer(request, 200, ::tavo::GetProfileResponse().SerializeAsString());
         if (request.path() == "profiles/GetProfile" && ++profileAnswers == 3)
-            return Testing::ScriptedBackend::Answer(request, 200,
-                                                    ::profiles::GetProfileResponse().SerializeAsString());
+            return Testing::ScriptedBackend::Answer(request, 200, ::profiles::GetProfileResponse().SerializeAsString());
         return backend->DefaultSocket(request);
     };
     int ready = 0;

@@ -35,8 +35,7 @@ public:
 private:
     void OnAuthResult(int code);
     // A social login attempt ended: analytics hears of it.
-    void OnSocialAuth(bool success, const std::string& message, std::int64_t durationMs,
-                      const std::string& socialType);
+    void OnSocialAuth(bool success, const std::string& message, std::int64_t durationMs, const std::string& socialType);
     void InitVexoSessionFailedHandler(int code);
     void OnNeedUpdate();
     void OnRequestError(const std::string& requestId, std::int64_t code, const std::string& method,

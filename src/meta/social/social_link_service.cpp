@@ -14,7 +14,7 @@ ISocialService* Social() {
 
 ISocialService::LinkCallback Answer(std::string socialType, ISocialLinkService::ResultCallback callback) {
     return [socialType = std::move(socialType), callback = std::move(callback)](const SocialData&,
-                                                                                 LinkUnlinkResult result) {
+                                                                                LinkUnlinkResult result) {
         if (callback) callback(socialType, result);
     };
 }
