@@ -143,6 +143,7 @@ public:
     ILadderManager* LadderBoards() override { return ladderBoards; }
     IFriendsManager* FriendsList() override { return friendsList; }
     INotificationsManager* NotificationsBox() override { return notificationsBox; }
+    ISocialService* SocialLinks() override { return socialLinks; }
     void StartUp(ISocialServiceForceLinkDelegate*) override {}
     void InitManagers() override {}
 
@@ -150,6 +151,7 @@ public:
     ILadderManager* ladderBoards = nullptr;
     IFriendsManager* friendsList = nullptr;
     INotificationsManager* notificationsBox = nullptr;
+    ISocialService* socialLinks = nullptr;
     void Update() override {}
     void ReloadServerData() override {}
     void Dispose() override {}

@@ -2,10 +2,13 @@
 
 #include <regex>
 
+#include "engine/platform/desktop_sdks.h"
 #include "meta/social/social_services_controller.h"
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "net/app_storage.h"
+#include "net/services/social_login_providers.h"
+#include "net/services/social_service.h"
 #include "profile/profile_manager.h"
 #include "support/log_guard.h"
 #include "ui/screens/ladder/ladder_window.h"
@@ -95,6 +98,10 @@ TEST_F(Screens, AFailedRenameHoldsTheNextOneBackForTheCoolDown) {
 }
 
 TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
+    // The back-end client's login providers as on the desktop: the games platform, signing nobody in.
+    DesktopGamesPlatformSignIn signIn(loop);
+    SocialService links(ServiceWiring{}, std::make_unique<GamesPlatformLoginProvider>(signIn, loop));
+    static_cast<Testing::FakeVexo*>(Game::Vexo())->socialLinks = &links;
     Start(Progress(0));
     auto* settings = ui->ShowWindow<SettingsWindow>();
     Frames(30);
