@@ -57,8 +57,12 @@ AppEnvironment& Env() {
 
 }  // namespace
 
-GameApplication::GameApplication() : surveyController(std::make_unique<SurveyController>()) {}
-GameApplication::~GameApplication() = default;
+GameApplication::GameApplication() : surveyController(std::make_unique<SurveyController>()) {
+    ISurveyHooks::current = surveyController.get();
+}
+GameApplication::~GameApplication() {
+    if (ISurveyHooks::current == surveyController.get()) ISurveyHooks::current = nullptr;
+}
 
 void GameApplication::Describe(Fields& fields) {
     SceneSingleton::Describe(fields);

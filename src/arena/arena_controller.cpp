@@ -28,6 +28,7 @@
 #include "level/result/level_result.h"
 #include "level/stats/level_stats.h"
 #include "meta/finish_game/finish_game_actions.h"
+#include "meta/survey_hooks.h"
 #include "net/services/profile_service.h"
 #include "net/vexo.h"
 #include "profile/local_profile.h"
@@ -483,7 +484,7 @@ void ArenaController::ReceiveGameFinish(const SvMessages::GameFinish& gameFinish
         level->FinishLevelOnline(result);
     else
         showWithoutLevel();
-    // PENDING(meta): the survey controller counts a played level (SurveyController.ProcessLevelFinish).
+    if (ISurveyHooks::current) ISurveyHooks::current->ProcessLevelFinish();
     state.IsGameFinished = true;
     SetMatchState(state);
 }

@@ -13,11 +13,12 @@
 #include "base/lifetime.h"
 #include "base/log.h"
 #include "config/game_config/config_game_settings.pb.h"
+#include "meta/survey_hooks.h"
 #include "schema/config_namespaces.h"
 
 namespace Zestory {
 
-class SurveyController : public Trackable {
+class SurveyController : public Trackable, public ISurveyHooks {
 public:
     enum class SurveyState { NotVisible = 0, Attractive = 1, Passed = 2 };
     static constexpr std::int32_t CounterId = 1;
@@ -30,12 +31,12 @@ public:
 
     void Initialize() { UpdateSurveyState(); }
     // Once for every finished level.
-    void ProcessLevelFinish();
+    void ProcessLevelFinish() override;
     // The lobby window gained the focus.
-    void TryShowSurveyRequest();
+    void TryShowSurveyRequest() override;
     // The passed window, or the request for the survey available now (none: nothing is shown).
     void ShowSurveyWindow();
-    void LockSurvey(bool locked) { isLocked = locked; }
+    void LockSurvey(bool locked) override { isLocked = locked; }
     bool IsLocked() const { return isLocked; }
 
     SurveyState ButtonState() const;

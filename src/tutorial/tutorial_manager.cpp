@@ -19,6 +19,7 @@
 #include "level/boosters/active_boosters.h"
 #include "level/game_level.h"
 #include "meta/metagame.h"
+#include "meta/survey_hooks.h"
 #include "net/services/tavo_service.h"
 #include "profile/profile_facade.h"
 #include "tutorial/chef/chief_fsm.h"
@@ -304,7 +305,7 @@ bool TutorialManager::TryExecuteStep(TutorialIDType id, Callback<> finishStepAct
         return false;
     }
     if (Game::meta) Game::meta->GetNotificationBadges().LockBadges(true);
-    // PENDING(meta): the survey controller's lock.
+    if (ISurveyHooks::current) ISurveyHooks::current->LockSurvey(true);
     SetCurrentTutorialStep(&step);
     TryEnableChefHints(false);
     const LifeToken life(*this);

@@ -5,6 +5,7 @@
 #include "base/loop.h"
 #include "core/game.h"
 #include "level/result/level_result.h"
+#include "meta/survey_hooks.h"
 #include "profile/profile_facade.h"
 #include "profile/session_profile.h"
 #include "telemetry/analytics/game_analytics.h"
@@ -219,8 +220,8 @@ void ArenaLevelPresenter::TutorialLevelFinished(bool won, Callback<> done) {
     const auto trigger = won ? Tutorial::TutorialTriggerType::WinLevel : Tutorial::TutorialTriggerType::LoseLevel;
     Game::tutorial->InvokeTrigger(trigger, [this, done = Guarded(std::move(done))] { loop.Post(done); });
 }
-// PENDING(meta): the survey controller counts the offline level.
 void ArenaLevelPresenter::OfflineLevelEnded() {
+    if (ISurveyHooks::current) ISurveyHooks::current->ProcessLevelFinish();
     if (Game::tutorial) Game::tutorial->OnGameLevelEnded();
 }
 

@@ -29,6 +29,7 @@
 #include "level/stats/level_stats.h"
 #include "meta/finish_game/finish_game_actions.h"
 #include "meta/metagame.h"
+#include "meta/survey_hooks.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "profile/session_profile.h"
@@ -465,7 +466,7 @@ void Room::OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult) {
 
 void Room::ExitRoom() {
     if (Game::meta) Game::meta->GetNotificationBadges().LockBadges(false);
-    // PENDING(meta): the survey controller is unlocked.
+    if (ISurveyHooks::current) ISurveyHooks::current->LockSurvey(false);
     if (Game::tutorial) {
         Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::ExitLevel, {});
         Game::tutorial->OnExitLevel();

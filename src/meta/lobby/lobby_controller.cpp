@@ -18,6 +18,7 @@
 #include "meta/rewards/rewards_controller.h"
 #include "meta/social/social_services_controller.h"
 #include "meta/start_level/start_level_controller.h"
+#include "meta/survey_hooks.h"
 #include "meta/timers/timer_manager.h"
 #include "net/app_data.h"
 #include "net/app_single_point.h"
@@ -481,8 +482,10 @@ void LobbyController::OpenCheatSelectLevelWindow() {
     if (!picker || !activity) return;
     picker->lobbyControllerActions = this;
     picker->tavo = MetaServices::Tavo();
-    // PENDING(meta): levelCompleteAnswered: SurveyController.ProcessLevelFinish, then
-    // OffersController.MarkForActualizeOffers.
+    picker->levelCompleteAnswered = [] {
+        if (ISurveyHooks::current) ISurveyHooks::current->ProcessLevelFinish();
+        if (Game::meta) Game::meta->GetOffersController().MarkForActualizeOffers();
+    };
     ui->ShowWindow<UI::Cheat::CheatSelectLevelWindow>(*activity);
 }
 void LobbyController::OpenChooseAvatarWindow() {

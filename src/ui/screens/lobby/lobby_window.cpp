@@ -7,6 +7,7 @@
 #include "engine/scene/scene_object.h"
 #include "meta/metagame.h"
 #include "meta/season/season_model.h"
+#include "meta/survey_hooks.h"
 #include "profile/profile_facade.h"
 #include "tutorial/tutorial_level_hooks.h"
 #include "ui/core/tooltip_manager.h"
@@ -403,7 +404,7 @@ void LobbyWindow::OnFocus() {
     UpdateNotificationBadge();
     if (MatchInviteNotification* invite = matchInviteNotification.Get()) invite->OnOpen();
     if (Game::tutorial) Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::ShowLobbyWindow, {});
-    // PENDING(meta): the survey controller's TryShowSurveyRequest.
+    if (ISurveyHooks::current) ISurveyHooks::current->TryShowSurveyRequest();
     UpdateOfferButton();
     if (lobbyControllerActions) lobbyControllerActions->ActualizeOffers();
     if (Game::uiManager) Game::uiManager->TryShowAutoOpeningWindow();
