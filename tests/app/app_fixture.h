@@ -36,6 +36,8 @@ protected:
         // has no activity to offer.
         Allow("Can't find config by type");
         Allow("There are no activities, available for player!");
+        // Nor game settings: the lobby's survey request finds none.
+        Allow("cannot get gameSettings");
     }
     std::filesystem::path DataDir() const { return *options.dataDir; }
 
