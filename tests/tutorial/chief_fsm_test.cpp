@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/characters/base_character.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -75,6 +76,49 @@ TEST_F(ChefStates, RejectingWinsOverTalking) {
     chief->IsRejecting = false;
     Ticks(1);
     EXPECT_EQ(fsm.CurrentState(), ChiefFSMState::Talk) << "a flip and its reversal between ticks are never seen";
+}
+
+// The chef's figure in the game's content: the state machine's triggers move its model.
+TEST(ChefFigure, VariesItsIdleAndNodsWhileTalking) {
+    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
+    Testing::LessonWorld world{3, 10301};
+    Resources resources{std::filesystem::path(source ? source : ".") / "content", world.loop};
+    Scene scene{world.loop, resources};
+    SceneObject* figure = scene.Instantiate("Restaurant/Arena/Characters/Chef");
+    ASSERT_NE(figure, nullptr);
+    auto* fsm = figure->GetComponent<ChiefFSM>();
+    auto* animator = figure->GetComponentInChildren<Animator>(true);
+    ASSERT_TRUE(fsm && animator);
+    ASSERT_TRUE(animator->controller);
+    EXPECT_GE(animator->controller->FindParameter(Animator::StringToHash("Talk")), 0) << "the chef's own graph";
+    EXPECT_EQ(figure->GetComponentsInChildren<Animator>(true).size(), 1u);
+    ChiefCharacter chief(*world.level, BaseCharacter::ChiefId, 0);
+    fsm->Initialize(chief);
+    const auto run = [&](double seconds) {
+        for (double passed = 0; passed < seconds; passed += 0.016) {
+            world.clock.AdvanceMillis(16);
+            scene.RunFrame();
+        }
+    };
+    const auto state = [&] { return std::string(animator->GetCurrentStateInfo(0).name); };
+    const auto varying = [&] { return state() == "IdleArmsCrossed" || state() == "IdleTapFoot"; };
+    run(9.5);
+    EXPECT_EQ(state(), "Idle");
+    // A hundred ticks of 0.1 s at least: each waits for the frame that passes its time.
+    double waited = 0;
+    for (; waited < 3 && !varying(); waited += 0.1) run(0.1);
+    EXPECT_TRUE(varying()) << state();
+    run(1.5);
+    EXPECT_EQ(state(), "Idle") << "back from the variation";
+    chief.IsTalking = true;
+    run(0.5);
+    EXPECT_EQ(state(), "Talk");
+    run(3);
+    EXPECT_EQ(state(), "Talk") << "the nod goes on while he talks";
+    chief.IsTalking = false;
+    run(0.5);
+    EXPECT_EQ(state(), "Idle");
+    fsm->Reset();
 }
 
 }  // namespace
