@@ -58,10 +58,10 @@ AppEnvironment& Env() {
 }  // namespace
 
 GameApplication::GameApplication() : surveyController(std::make_unique<SurveyController>()) {
-    ISurveyHooks::current = surveyController.get();
+    Game::survey = surveyController.get();
 }
 GameApplication::~GameApplication() {
-    if (ISurveyHooks::current == surveyController.get()) ISurveyHooks::current = nullptr;
+    if (Game::survey == surveyController.get()) Game::survey = nullptr;
 }
 
 void GameApplication::Describe(Fields& fields) {

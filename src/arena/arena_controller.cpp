@@ -484,7 +484,7 @@ void ArenaController::ReceiveGameFinish(const SvMessages::GameFinish& gameFinish
         level->FinishLevelOnline(result);
     else
         showWithoutLevel();
-    if (ISurveyHooks::current) ISurveyHooks::current->ProcessLevelFinish();
+    if (Game::survey) Game::survey->ProcessLevelFinish();
     state.IsGameFinished = true;
     SetMatchState(state);
 }

@@ -31,6 +31,7 @@ class Matchmaker;
 class AvatarsController;
 class IVexo;
 class MailSender;
+class ISurveyHooks;
 namespace Analytic {
 class GameAnalytics;
 }
@@ -118,6 +119,8 @@ public:
     static inline AvatarsController* avatarsController = nullptr;
     // The developers' and the feedback mails (devtools/mail/mail_sender.h).
     static inline MailSender* mailSender = nullptr;
+    // The survey offer, which lives as long as the application (meta/survey_controller.h).
+    static inline ISurveyHooks* survey = nullptr;
     // The application's full-screen blocker of interface taps (on: taps are swallowed); empty
     // before the application exists.
     static inline std::function<void(bool)> setActiveUiInputBlocker;

@@ -1,14 +1,12 @@
 #pragma once
 // What the level, the room, the tutorial and the lobby window tell the application's survey
-// controller (meta/survey_controller.h), which lives as long as the application.
+// controller (meta/survey_controller.h), which lives as long as the application and is
+// reached as Game::survey.
 
 namespace Zestory {
 
 class ISurveyHooks {
 public:
-    // The application's survey controller, while the application object lives.
-    static inline ISurveyHooks* current = nullptr;
-
     virtual ~ISurveyHooks() = default;
     // Once for every finished level: offline, online, or completed from the developers' picker.
     virtual void ProcessLevelFinish() = 0;

@@ -86,7 +86,7 @@ void ExecuteStepAction::Execute(Callback<> finishAction) {
 }
 
 void CreateCharacterAction::Execute(Callback<> finishAction) {
-    IGameLevel* level = Game::routines ? Game::GetRoom().Level() : nullptr;
+    IGameLevel* level = manager.Level();
     if (!level || !level->GetCharacterController() || !Game::configs) return;
     const auto* environments = Game::configs->Get<Configs::EnvironmentConfigEntity>();
     const auto environment = environments ? environments->GetEnvironment(level->GetConfig().environmentid()) : nullptr;
@@ -99,9 +99,12 @@ void CreateCharacterAction::Execute(Callback<> finishAction) {
     info.ID = isPlayer ? 0 : 1;
     info.Level = level;
     info.StartCell = cell;
-    level->GetCharacterController()->CreateCharacter(info);
+    info.PlayerInfo = level->GetGamePlayerByCharacterId(info.ID);
+    BaseCharacter* made = level->GetCharacterController()->CreateCharacter(info);
     if (!isPlayer) {
         level->AddBotId(info.ID);
+        // A partner that nobody plays must cook by itself.
+        if (made) made->TransformIntoBot();
         manager.InvokeTrigger(TutorialTriggerType::CreateBotAction, {});
     }
     finishAction();

@@ -52,8 +52,6 @@ struct StepEntry {
     StepFactory make;
 };
 
-// PENDING(ui/screens/kitchen): UpgradeDeviceStep joins under UpgradeDevice (1199) once the
-//     kitchen upgrade window exists.
 const StepEntry coopSteps[] = {
     {T::BurgerLevel1BeginningIntro, Make<ChefHeadStep>},
     {T::BurgerLevel1BeginningOutro, Make<AutoCompleteStep>},
@@ -77,6 +75,7 @@ const StepEntry sharedSteps[] = {
     {T::Intro, Make<VideoIntroStep>},
     {T::CharacterSelection, Make<SelectCharacterAndNameStep>},
     {T::CollectProgressReward, Make<CollectProgressRewardStep>},
+    {T::UpgradeDevice, Make<UpgradeDeviceStep>},
     {T::LobbyPlay, Make<LobbyPlayStep>},
     {T::NoviceEventLeaderboard, Make<NoviceEventLeaderboardStep>},
     {T::BurgerLevel3, Make<ChefHeadStep>},
@@ -305,7 +304,7 @@ bool TutorialManager::TryExecuteStep(TutorialIDType id, Callback<> finishStepAct
         return false;
     }
     if (Game::meta) Game::meta->GetNotificationBadges().LockBadges(true);
-    if (ISurveyHooks::current) ISurveyHooks::current->LockSurvey(true);
+    if (Game::survey) Game::survey->LockSurvey(true);
     SetCurrentTutorialStep(&step);
     TryEnableChefHints(false);
     const LifeToken life(*this);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/game.h"
+#include "meta/meta_world.h"
+#include "meta/survey_controller.h"
 #include "support/fake_game_services.h"
 #include "tutorial/steps/lobby_steps.h"
 #include "tutorial/tutorial_manager.h"
@@ -56,6 +58,27 @@ TEST_F(CharacterChoice, AFreshChefIsClaimedThenSelectedAndOnlyThenTheStepGoesOn)
     tavo.AnswerOldest();
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(manager.IsStepCompleted(TutorialIDType::CharacterSelection));
+}
+
+// The first upgrade is asked for only while the cooker of the lobby's kitchen stands at its base
+// level; a step that runs holds the survey offer back until it ends.
+TEST(UpgradeStep, RunsOnlyForACookerAtItsBaseLevelAndLocksTheSurveyMeanwhile) {
+    for (const int quality : {0, 1}) {
+        Testing::MetaWorld world;
+        SurveyController survey;
+        Game::survey = &survey;
+        world.Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) +
+                    " } Kitchens { Kitchens { ID: 1 Devices { TypeID: CookerNoWare Grades { GradeType: "
+                    "GradeTypeQuality GradeLevel: " +
+                    std::to_string(quality) + " } } } }");
+        int finished = 0;
+        TutorialManager& manager = world.meta.GetTutorialManager();
+        EXPECT_EQ(manager.TryExecuteStep(TutorialIDType::UpgradeDevice, [&] { ++finished; }), quality == 0) << quality;
+        EXPECT_EQ(finished, quality == 0 ? 0 : 1) << "a step that does not run lets its caller go on";
+        EXPECT_EQ(survey.IsLocked(), quality == 0) << quality;
+        EXPECT_FALSE(manager.IsStepCompleted(TutorialIDType::UpgradeDevice));
+        Game::survey = nullptr;
+    }
 }
 
 }  // namespace

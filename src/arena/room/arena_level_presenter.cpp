@@ -221,7 +221,7 @@ void ArenaLevelPresenter::TutorialLevelFinished(bool won, Callback<> done) {
     Game::tutorial->InvokeTrigger(trigger, [this, done = Guarded(std::move(done))] { loop.Post(done); });
 }
 void ArenaLevelPresenter::OfflineLevelEnded() {
-    if (ISurveyHooks::current) ISurveyHooks::current->ProcessLevelFinish();
+    if (Game::survey) Game::survey->ProcessLevelFinish();
     if (Game::tutorial) Game::tutorial->OnGameLevelEnded();
 }
 

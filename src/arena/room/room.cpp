@@ -466,7 +466,7 @@ void Room::OnFinishGame(IGameLevel& gameLevel, const LevelResult& levelResult) {
 
 void Room::ExitRoom() {
     if (Game::meta) Game::meta->GetNotificationBadges().LockBadges(false);
-    if (ISurveyHooks::current) ISurveyHooks::current->LockSurvey(false);
+    if (Game::survey) Game::survey->LockSurvey(false);
     if (Game::tutorial) {
         Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::ExitLevel, {});
         Game::tutorial->OnExitLevel();

@@ -5,6 +5,7 @@
 #include "configs/event_configs.h"
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
+#include "core/game.h"
 #include "devtools/cheats/cheat_select_level_window.h"
 #include "devtools/cheats/cheats_window.h"
 #include "devtools/developer_windows.h"
@@ -483,7 +484,7 @@ void LobbyController::OpenCheatSelectLevelWindow() {
     picker->lobbyControllerActions = this;
     picker->tavo = MetaServices::Tavo();
     picker->levelCompleteAnswered = [] {
-        if (ISurveyHooks::current) ISurveyHooks::current->ProcessLevelFinish();
+        if (Game::survey) Game::survey->ProcessLevelFinish();
         if (Game::meta) Game::meta->GetOffersController().MarkForActualizeOffers();
     };
     ui->ShowWindow<UI::Cheat::CheatSelectLevelWindow>(*activity);

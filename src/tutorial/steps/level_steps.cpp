@@ -526,6 +526,31 @@ void BoosterCoinsPreIntroStep::Execute(Callback<> finish) {
     After(0, [this] { FinishStep(); });
 }
 
+void BoosterInstantFryBeginningState::Execute(Callback<> finish) {
+    BaseArenaTutorialStep::Execute(std::move(finish));
+    if (ArenaWindow* window = Window()) window->ActivateBoosterButtons(false);
+    for (BaseDevice* grill : PlayerDevices(*manager, cc::Grill)) {
+        grill->SetWareProductEvent.Add(Scope(), [this](std::int32_t, std::int32_t uid) {
+            if (uid == INetEntity::NoUid || !IsProductType(*manager, uid, cc::Sausage)) return;
+            ResetScope();
+            ShowBotLine("tutorial_booster2_step1_slow", MessageTime, [this] {
+                ReportStep("tutorial_booster2_step1");
+                FinishStep();
+            });
+        });
+    }
+}
+
+void BoosterInstantFryOutroState::Execute(Callback<> finish) {
+    BaseArenaTutorialStep::Execute(std::move(finish));
+    After(DelayTime, [this] {
+        ShowBotLine("tutorial_booster2_step2_use_boosters", MessageTime, [this] {
+            ReportStep("tutorial_booster2_step3");
+            FinishStep();
+        });
+    });
+}
+
 void BoosterCoinsUsageStep::Execute(Callback<> finish) {
     BaseArenaTutorialStep::Execute(std::move(finish));
     ShowBotLine("tutorial_booster1_step1_wearegonnaberich", MessageTime, [this] {

@@ -147,6 +147,22 @@ private:
     void OnBoosterClick(std::uint32_t boosterId);
 };
 
+// The instant-fry booster's lesson: a sausage on the grill, then the chef's line. No step table
+// names it.
+class BoosterInstantFryBeginningState final : public BaseArenaTutorialStep {
+public:
+    static constexpr float MessageTime = 3;
+    void Execute(Callback<> finish) override;
+};
+
+// The instant-fry booster's closing line, 3 s into the level's run. No step table names it.
+class BoosterInstantFryOutroState final : public BaseArenaTutorialStep {
+public:
+    static constexpr float DelayTime = 3;
+    static constexpr float MessageTime = 4;
+    void Execute(Callback<> finish) override;
+};
+
 // A hand on the trash box while the player holds something of no use. The player's next action
 // interrupts it; the fifth showing completes it.
 class TrashBoxStep final : public BaseArenaTutorialStep {

@@ -2,21 +2,30 @@
 
 #include <algorithm>
 
+#include "arena/hud/arena_window.h"
 #include "arena/start/start_level_window.h"
+#include "configs/economy_configs.h"
 #include "configs/event_configs.h"
+#include "configs/kitchen_configs.h"
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
 #include "core/game.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "level/game_level.h"
+#include "meta/kitchen/kitchen_preview_controller.h"
 #include "meta/metagame.h"
+#include "meta/survey_hooks.h"
 #include "meta/timers/timer_manager.h"
 #include "net/services/tavo_service.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
+#include "schema/player_kitchens.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "tutorial/tutorial_manager.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
@@ -25,6 +34,8 @@
 #include "ui/screens/map/map_window.h"
 #include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/rewards/rewards_window.h"
+#include "ui/widgets/preview_picture.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory::Tutorial {
 
@@ -60,6 +71,27 @@ ImageHoleData HoleOn(RectTransform* target, Vec2 size, ImageHoleType type, bool 
     hole.IsRaycastTarget = true;
     hole.IsTransparent = transparent;
     return hole;
+}
+
+// A hole placed on the canvas by anchor and position, which lets taps through.
+ImageHoleData HoleAt(Vec2 anchor, Vec2 position, Vec2 size, ImageHoleType type, bool transparent) {
+    ImageHoleData hole;
+    hole.Anchor = anchor;
+    hole.Position = position;
+    hole.Size = size;
+    hole.HoleType = type;
+    hole.IsRaycastTarget = true;
+    hole.IsTransparent = transparent;
+    return hole;
+}
+
+// While blocked, presses outside the tooltip on screen do not close it: the purchase may open a
+// conversion window first.
+void BlockTooltips(bool block) {
+    if (TooltipManager* tooltips = TooltipManager::Instance()) {
+        tooltips->BlockTooltipLogic(block);
+        if (!block) tooltips->Hide<KitchenUpgradeTooltip>();
+    }
 }
 
 }  // namespace
@@ -216,12 +248,7 @@ void CollectProgressRewardStep::Execute(Callback<> finish) {
     BaseMetaTutorialStep::Execute(std::move(finish));
     ResetScope();
     ChefMessageData message = Message("tutorial_burger_lobby_get_final_reward", 0.25f);
-    ImageHoleData hole;
-    hole.Anchor = {0.5f, 1};
-    hole.Position = {380, -440};
-    hole.Size = {150, 150};
-    hole.HoleType = ImageHoleType::Circle;
-    hole.IsRaycastTarget = true;
+    ImageHoleData hole = HoleAt({0.5f, 1}, {380, -440}, {150, 150}, ImageHoleType::Circle, false);
     if (auto* lobby = Window<LobbyWindow>()) {
         if (Transform* point = lobby->GetFirstRewardPoint(); point && point->AsRect()) {
             message.HandTarget = Ref<RectTransform>(*point->AsRect());
@@ -248,6 +275,185 @@ void CollectProgressRewardStep::OnCloseRewardsWindow() {
     FinishStep();
 }
 
+// ---- the first kitchen upgrade ----
+
+bool UpgradeDeviceStep::AlreadyCompleted() const {
+    if (!Game::meta || !Game::configs) return false;
+    const auto* events = Game::configs->Get<Configs::EventsConfigEntity>();
+    if (!events) return false;
+    const std::uint32_t kitchenId = events->GetKitchenId(Game::meta->GetCurrentActivityId());
+    const pdata::KitchenDevice* device = Game::Profile().Kitchens().GetDevice(kitchenId, TargetDeviceId);
+    return device && QualityLevel(*device) != 0;
+}
+
+void UpgradeDeviceStep::SetResourcePanelActive(bool active) {
+    if (auto* panel = Panel<ResourcePanel>()) panel->SetActivePanel(active);
+}
+
+void UpgradeDeviceStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    ChefMessageData message = Message("tutorial_burger_lobby_upgrade", 0.4f);
+    RectTransform* button = nullptr;
+    if (auto* lobby = Window<LobbyWindow>()) button = lobby->KitchenUpgradeRectAnchor();
+    if (button) message.HandTarget = Ref<RectTransform>(*button);
+    message.ImageHole = HoleOn(button, {300, 300}, ImageHoleType::Circle);
+    ShowChefMessage({message}, {});
+    if (auto* window = Window<KitchenUpgradeWindow>()) window->OnWindowOpen.Add(Scope(), [this] { OnWindowOpen(); });
+    SetResourcePanelActive(false);
+}
+
+void UpgradeDeviceStep::OnWindowOpen() {
+    auto* window = Window<KitchenUpgradeWindow>();
+    if (!window) return;
+    window->OnWindowOpen.RemoveAll(Scope());
+    HideHand();
+    HideChiefMessage();
+    ReportStep("tutorial_burger_lobby_upgrade_start");
+    window->SelectDeviceItem(TargetDeviceId);
+    window->OnPressUpgrade.Add(Scope(), [this] { OnPressUpgrade(); });
+    ShowImageHole(HoleAt({0.5f, 1}, {290, -490}, {340, 180}, ImageHoleType::Square, true));
+    ShowHand(window->GetUpgradeTutorialAnchor(), true, 0);
+}
+
+void UpgradeDeviceStep::OnPressUpgrade() {
+    auto* window = Window<KitchenUpgradeWindow>();
+    if (!window) return;
+    window->OnPressUpgrade.RemoveAll(Scope());
+    BlockTooltips(true);
+    HideHand();
+    ReportStep("tutorial_burger_lobby_upgrade_substep_1");
+    ShowHand(window->GetUpgradeTutorialAnchor(), false, BoughtHandDelay);
+    window->OnBuyUpgrade.Add(Scope(), [this] { OnBuyUpgrade(); });
+}
+
+void UpgradeDeviceStep::OnBuyUpgrade() {
+    auto* window = Window<KitchenUpgradeWindow>();
+    if (!window) return;
+    BlockTooltips(false);
+    HideHand();
+    HideImageHole();
+    window->OnBuyUpgrade.RemoveAll(Scope());
+    window->OnLeaveWindow.Add(Scope(), [this] { OnLeaveWindow(); });
+    ShowImageHole(HoleAt({0, 0}, {92.5f, 92.5f}, {185, 185}, ImageHoleType::Square, false));
+    ShowHand(window->BackButtonAnchor(), false, 0);
+}
+
+void UpgradeDeviceStep::OnLeaveWindow() {
+    ReportStep("tutorial_burger_lobby_upgrade_screen_exit");
+    SetResourcePanelActive(true);
+    HideImageHole();
+    HideHand();
+    if (auto* window = Window<KitchenUpgradeWindow>()) window->OnLeaveWindow.RemoveAll(Scope());
+    if (Game::survey) Game::survey->LockSurvey(false);
+    FinishStep();
+}
+
+// ---- the ice-cream parlour's first table ----
+
+bool BuyIceCreamTableStep::AlreadyCompleted() const {
+    return Game::Profile().Kitchens().GetDevice(KitchenId, TargetDeviceId) != nullptr;
+}
+
+bool BuyIceCreamTableStep::CanExecute() const {
+    if (!Game::configs) return false;
+    const auto* kitchens = Game::configs->Get<Configs::KitchenConfigEntity>();
+    const auto* shop = Game::configs->Get<Configs::ShopConfigEntity>();
+    const auto device = kitchens ? kitchens->GetDevice(KitchenId, TargetDeviceId) : nullptr;
+    if (!shop || !device || !GetGrade(*device, 1, config_common::GradeTypeAmount)) return false;
+    const auto lot = shop->GetDeviceGradeLotType(KitchenId, TargetDeviceId, config_common::GradeTypeAmount, 1);
+    return lot && Game::Profile().IsEnoughResources(lot->price()) &&
+           Game::Profile().Events().IsLevelCompleted(ActivityId, LevelId) && !AlreadyCompleted();
+}
+
+void BuyIceCreamTableStep::SetResourcePanelActive(bool active) {
+    if (auto* panel = Panel<ResourcePanel>()) panel->SetActivePanel(active);
+}
+
+void BuyIceCreamTableStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    ChefMessageData message = Message("tutorial_icecream_lobby_buy_table", 0.4f);
+    if (auto* lobby = Window<LobbyWindow>(); lobby && lobby->KitchenUpgradeRectAnchor())
+        message.HandTarget = Ref<RectTransform>(*lobby->KitchenUpgradeRectAnchor());
+    message.ImageHole = HoleAt({0.5f, 0}, {-420, 370}, {280, 280}, ImageHoleType::Circle, false);
+    ShowChefMessage({message}, {});
+    if (auto* window = Window<KitchenUpgradeWindow>()) window->OnWindowOpen.Add(Scope(), [this] { OnWindowOpen(); });
+    SetResourcePanelActive(false);
+}
+
+void BuyIceCreamTableStep::OnWindowOpen() {
+    auto* window = Window<KitchenUpgradeWindow>();
+    if (!window) return;
+    window->OnWindowOpen.RemoveAll(Scope());
+    HideHand();
+    HideChiefMessage();
+    ReportStep("forcing_buy_first_table_start");
+    window->SelectAdditionalItem(TargetDeviceId);
+    window->ScrollToAdditionalDevice(TargetDeviceId);
+    window->OnPressUpgrade.Add(Scope(), [this] { OnPressUpgrade(); });
+    ShowImageHole(HoleAt({0.5f, 1}, {282, -530}, {265, 115}, ImageHoleType::Square, true));
+    ShowHand(window->GetUpgradeTutorialAnchor(), true, 0);
+}
+
+void BuyIceCreamTableStep::OnPressUpgrade() {
+    auto* window = Window<KitchenUpgradeWindow>();
+    if (!window) return;
+    window->OnPressUpgrade.RemoveAll(Scope());
+    BlockTooltips(true);
+    HideHand();
+    ReportStep("forcing_buy_first_table_substep_1");
+    ShowHand(window->GetUpgradeTutorialAnchor(), false, BoughtHandDelay);
+    window->OnBuyAdditionalDevice.Add(Scope(), [this] { OnBuyAdditionalDevice(); });
+}
+
+void BuyIceCreamTableStep::OnBuyAdditionalDevice() {
+    auto* window = Window<KitchenUpgradeWindow>();
+    if (!window) return;
+    BlockTooltips(false);
+    HideHand();
+    HideImageHole();
+    ReportStep("forcing_buy_first_table_finish");
+    window->OnBuyAdditionalDevice.RemoveAll(Scope());
+    // The table is bought: the step is done, and only the resource bar waits for the window's end.
+    window->OnLeaveWindow.Add(Scope(), [this] {
+        SetResourcePanelActive(true);
+        if (auto* left = Window<KitchenUpgradeWindow>()) left->OnLeaveWindow.RemoveAll(Scope());
+    });
+    FinishStep();
+    if (Game::survey) Game::survey->LockSurvey(false);
+}
+
+// ---- the instant-fry booster ----
+
+void BoosterInstantFryUsageStep::PauseLevel(bool pause) {
+    if (IGameLevel* level = manager ? manager->Level() : nullptr) level->Pause(pause, PauseSource::Tutorial);
+}
+
+void BoosterInstantFryUsageStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    PauseLevel(true);
+    ArenaWindow* arena = Window<ArenaWindow>();
+    if (arena) {
+        arena->ActivateBoosterButtons(true);
+        arena->BoosterClickEvent.Add(Scope(), [this](std::uint32_t) { OnBoosterClick(); });
+    }
+    ChefMessageData message = Message("tutorial_booster2_step2_heatup", 0.7f);
+    if (RectTransform* button = arena ? arena->GetTutorialBoosterButton() : nullptr)
+        message.HandTarget = Ref<RectTransform>(*button);
+    message.ImageHole = HoleAt({0.5f, 0}, {0, 125}, {234, 255}, ImageHoleType::Circle, false);
+    ShowChefMessage({message}, {});
+}
+
+void BoosterInstantFryUsageStep::OnBoosterClick() {
+    PauseLevel(false);
+    ReportStep("tutorial_booster2_step2");
+    if (ArenaWindow* arena = Window<ArenaWindow>()) arena->BoosterClickEvent.RemoveAll(Scope());
+    HideChiefMessage();
+    FinishStep();
+}
+
 // ---- Play ----
 
 void LobbyPlayStep::SetResourcePanelActive(bool active) {
@@ -258,14 +464,60 @@ void LobbyPlayStep::Execute(Callback<> finish) {
     BaseMetaTutorialStep::Execute(std::move(finish));
     ResetScope();
     isTrackedPlayEvent = false;
-    if (auto* lobby = Window<LobbyWindow>()) lobby->StartMatchEvent.Add(Scope(), [this] { OnSelectionWindowOpen(); });
+    auto* lobby = Window<LobbyWindow>();
+    if (lobby) lobby->StartMatchEvent.Add(Scope(), [this] { OnSelectionWindowOpen(); });
     SetResourcePanelActive(false);
-    // PENDING(meta): the kitchen preview's anchor of CookerNoWare; while a preview device is still
-    //     packed, a transparent hole on Play whose tap unpacks them, the hand at the anchor, then
-    //     "tutorial_burger_lobby_play_start" at the unpacking's start and
-    //     "tutorial_burger_lobby_play_substep_1" at its end before the Play message. Without a
-    //     preview nothing is packed.
+    if (!Game::meta) {
+        StartLobbyPlay();
+        return;
+    }
+    Meta::Kitchen::KitchenPreviewController& preview = Game::meta->GetKitchenPreviewController();
+    Transform* anchor = preview.GetDeviceAnchor(TargetDevice);
+    if (!anchor || preview.IsAllUnpacked()) {
+        StartLobbyPlay();
+        return;
+    }
+    // The new device waits in its box: a tap on Play opens it first.
+    RectTransform* play = lobby ? lobby->PlayButton() : nullptr;
+    ImageHoleData hole = HoleOn(play, {450, 200}, ImageHoleType::Square, true);
+    const LifeToken life(*this);
+    hole.OnClickAction = [this, life] {
+        if (life.Alive()) StartUnpackDevice();
+    };
+    ShowImageHole(hole);
+    preview.OnStartUnpack.Add(Scope(), [this] { OnStartUnpack(); });
+    Transform* pictureHolder = lobby ? lobby->KitchenPreviewAnchor() : nullptr;
+    ShowHand(anchor->Position(), pictureHolder ? pictureHolder->Object().GetComponent<PreviewPicture>() : nullptr, 0);
+}
+
+void LobbyPlayStep::StartUnpackDevice() {
+    if (Game::meta) Game::meta->GetKitchenPreviewController().UnpackDevices();
+}
+
+void LobbyPlayStep::OnStartUnpack() {
+    HideHand();
+    ReportPlayStart();
+    if (Game::meta) Game::meta->GetKitchenPreviewController().OnStartUnpack.RemoveAll(Scope());
+    auto* lobby = Window<LobbyWindow>();
+    PackedDeviceBoxRewardAnimation* animation = lobby ? lobby->DeviceRewardAnimation() : nullptr;
+    if (!animation) {
+        OnCompleteUnpack();
+        return;
+    }
+    animation->OnComplete.Add(Scope(), [this] { OnCompleteUnpack(); });
+}
+
+void LobbyPlayStep::OnCompleteUnpack() {
+    StopListeningToUnpack();
+    ReportStep("tutorial_burger_lobby_play_substep_1");
     StartLobbyPlay();
+}
+
+void LobbyPlayStep::StopListeningToUnpack() {
+    auto* lobby = Window<LobbyWindow>();
+    if (PackedDeviceBoxRewardAnimation* animation = lobby ? lobby->DeviceRewardAnimation() : nullptr)
+        animation->OnComplete.RemoveAll(Scope());
+    if (Game::meta) Game::meta->GetKitchenPreviewController().OnStartUnpack.RemoveAll(Scope());
 }
 
 void LobbyPlayStep::StartLobbyPlay() {
@@ -291,6 +543,7 @@ void LobbyPlayStep::OnSelectionWindowOpen() {
     HideChiefMessage();
     HideHand();
     if (auto* lobby = Window<LobbyWindow>()) lobby->StartMatchEvent.RemoveAll(Scope());
+    StopListeningToUnpack();
     auto* start = Window<StartLevelWindow>();
     if (!start) {
         OnCompleteSelection();

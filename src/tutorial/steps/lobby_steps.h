@@ -64,12 +64,66 @@ private:
     ListenerId rewardsClose;
 };
 
-// Play in the lobby, then the level's confirmation in the start window.
-class LobbyPlayStep final : public BaseMetaTutorialStep {
+// The first kitchen upgrade: the lobby's upgrade button, the cooker's row and its upgrade button in
+// the kitchen upgrade window, then back to the lobby.
+class UpgradeDeviceStep final : public BaseMetaTutorialStep {
+public:
+    static constexpr config_common::DeviceTypeID TargetDeviceId = config_common::CookerNoWare;
+    static constexpr float BoughtHandDelay = 0.7f;
+    // Not needed once the cooker of the current activity's kitchen has a quality above its base.
+    bool CanExecute() const override { return !AlreadyCompleted(); }
+    bool AlreadyCompleted() const override;
+    void Execute(Callback<> finish) override;
+
+private:
+    void OnWindowOpen();
+    void OnPressUpgrade();
+    void OnBuyUpgrade();
+    void OnLeaveWindow();
+    void SetResourcePanelActive(bool active);
+};
+
+// The ice-cream parlour's first extra table, bought in the kitchen upgrade window once the last
+// ice-cream lesson is won. No step table names it.
+class BuyIceCreamTableStep final : public BaseMetaTutorialStep {
+public:
+    static constexpr config_common::DeviceTypeID TargetDeviceId = config_common::EmptyTable;
+    static constexpr std::uint32_t ActivityId = 1, LevelId = 10105, KitchenId = 1;
+    static constexpr float BoughtHandDelay = 0.7f;
+    bool CanExecute() const override;
+    bool AlreadyCompleted() const override;
+    void Execute(Callback<> finish) override;
+
+private:
+    void OnWindowOpen();
+    void OnPressUpgrade();
+    void OnBuyAdditionalDevice();
+    void SetResourcePanelActive(bool active);
+};
+
+// The instant-fry booster's button in a level, pointed at from the tutorial panel. No step
+// table names it.
+class BoosterInstantFryUsageStep final : public BaseMetaTutorialStep {
 public:
     void Execute(Callback<> finish) override;
 
 private:
+    void OnBoosterClick();
+    void PauseLevel(bool pause);
+};
+
+// The new device unpacked in the lobby's kitchen (when one waits in its box), Play, then the
+// level's confirmation in the start window.
+class LobbyPlayStep final : public BaseMetaTutorialStep {
+public:
+    static constexpr config_common::DeviceTypeID TargetDevice = config_common::CookerNoWare;
+    void Execute(Callback<> finish) override;
+
+private:
+    void StartUnpackDevice();
+    void OnStartUnpack();
+    void OnCompleteUnpack();
+    void StopListeningToUnpack();
     void StartLobbyPlay();
     void OnSelectionWindowOpen();
     void OnCompleteSelection();

@@ -10,6 +10,7 @@
 #include "arena/room/room.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/transform.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/customer_seat_device.h"
@@ -156,31 +157,38 @@ void BaseArenaTutorialStep::ShowHandSingleTap(BaseDevice& device, bool pauseGame
     showDelayRoutine = After(delay, [this] { PauseGamePlay(true); });
 }
 
-void BaseArenaTutorialStep::ShowHandSingleTap(DeviceType type, float delay, bool pauseGamePlay, int index) {
-    IGameLevel* level = Level();
-    if (!level || !level->GetDeviceController()) return;
+namespace {
+
+// The device that a hand by type points at: the one at `index` (or the last), for seats the first
+// with a customer; none, with an error, when there is nothing to point at.
+BaseDevice* HandDeviceOfType(IGameLevel* level, DeviceType type, int index, const Logger& log) {
+    if (!level || !level->GetDeviceController()) return nullptr;
     auto devices = level->GetDeviceController()->GetDevices(type);
     if (devices.empty()) {
-        Log().Error("Don't find device. TypeId: " + config_common::DeviceTypeID_Name(type));
-        return;
+        log.Error("Don't find device. TypeId: " + config_common::DeviceTypeID_Name(type));
+        return nullptr;
     }
-    BaseDevice* device = nullptr;
-    if (type == CustomerSeat || type == CustomerSeatLockable) {
-        for (BaseDevice* candidate : devices) {
-            auto* seat = dynamic_cast<CustomerSeatDevice*>(candidate);
-            if (seat && seat->GetCustomer()) {
-                device = seat;
-                break;
-            }
-        }
-        if (!device) {
-            Log().Error(Logger::SafeFormat("Not found device in arena: {0}", static_cast<int>(type)));
-            return;
-        }
-    } else {
-        device = devices[std::min<std::size_t>(std::size_t(std::max(index, 0)), devices.size() - 1)];
+    if (type != CustomerSeat && type != CustomerSeatLockable)
+        return devices[std::min<std::size_t>(std::size_t(std::max(index, 0)), devices.size() - 1)];
+    for (BaseDevice* candidate : devices) {
+        auto* seat = dynamic_cast<CustomerSeatDevice*>(candidate);
+        if (seat && seat->GetCustomer()) return seat;
     }
-    ShowHandSingleTap(*device, pauseGamePlay, delay);
+    log.Error(Logger::SafeFormat("Not found device in arena: {0}", static_cast<int>(type)));
+    return nullptr;
+}
+
+Transform* BotMessageTarget(const HintShowLevel& record) {
+    ActorsViewPresenter* views = Game::uiManager ? Game::GetRoom().Presenter().ActorsViews() : nullptr;
+    if (!views) return nullptr;
+    return record.ShowType == HintShowType::CustomerChief ? views->ChiefView() : views->CookView(PartnerCharacterId);
+}
+
+}  // namespace
+
+void BaseArenaTutorialStep::ShowHandSingleTap(DeviceType type, float delay, bool pauseGamePlay, int index) {
+    if (BaseDevice* device = HandDeviceOfType(Level(), type, index, Log()))
+        ShowHandSingleTap(*device, pauseGamePlay, delay);
 }
 
 void BaseArenaTutorialStep::HideHand() {
@@ -200,11 +208,7 @@ void BaseArenaTutorialStep::ShowBotMessage(std::uint32_t levelId, const std::str
         if (finish) finish();
         return;
     }
-    Transform* target = nullptr;
-    ActorsViewPresenter* views = Game::uiManager ? Game::GetRoom().Presenter().ActorsViews() : nullptr;
-    if (views)
-        target =
-            record->ShowType == HintShowType::CustomerChief ? views->ChiefView() : views->CookView(PartnerCharacterId);
+    Transform* target = BotMessageTarget(*record);
     TutorialPanel* panel = GetTutorialPanel();
     ChiefCharacterInfoPanel* info = panel ? panel->CharacterInfo() : nullptr;
     if (!info || !target) {
@@ -345,6 +349,14 @@ void BaseMetaTutorialStep::ShowHand(const Vec3& worldPosition, float delay) {
     if (TutorialPanel* panel = GetTutorialPanel()) panel->ShowHand(worldPosition, delay, 0);
 }
 
+void BaseMetaTutorialStep::ShowHand(const Vec3& worldPosition, PreviewPicture* through, float delay) {
+    if (!through) {
+        ShowHand(worldPosition, delay);
+        return;
+    }
+    if (TutorialPanel* panel = GetTutorialPanel()) panel->ShowHand(worldPosition, *through, delay, 0);
+}
+
 void BaseMetaTutorialStep::HideHand() {
     if (TutorialPanel* panel = GetTutorialPanel()) panel->HideHand();
 }
@@ -413,6 +425,79 @@ void BaseTutorialSubStep::End() {
     BaseArenaTutorialStep* owner = parent;
     parent = nullptr;
     owner->InvokeNextSubStep();
+}
+
+// ---- the in-level state of a screen ----
+
+ZESTORY_COMPONENT(BaseArenaTutorialState);
+
+void BaseArenaTutorialState::Describe(Fields& fields) {
+    SpecialUiStateLogic::Describe(fields);
+    fields.Optional("CharacterInfoPanel", characterInfoPanel);
+}
+
+const Logger& BaseArenaTutorialState::Log() {
+    static const Logger log("BaseArenaTutorialState");
+    return log;
+}
+
+IGameLevel* BaseArenaTutorialState::Level() const {
+    BaseTutorialStep* owner = tutorialStep.Get();
+    return owner && owner->Manager() ? owner->Manager()->Level() : nullptr;
+}
+
+ArenaPanel* BaseArenaTutorialState::Panel() const {
+    ArenaWindow* window = Game::uiManager ? Game::uiManager->GetWindow<ArenaWindow>() : nullptr;
+    return window ? window->Panel() : nullptr;
+}
+
+void BaseArenaTutorialState::ShowHandSingleTap(BaseDevice& device, bool pauseGamePlay, float delay) {
+    ArenaPanel* panel = Panel();
+    if (panel && Game::GetRoom().Presenter().KitchenViews()) {
+        if (auto* view = Game::GetRoom().Presenter().KitchenViews()->GetDeviceView(device.Uid()))
+            panel->ShowHandTap(delay, view->GetTransform().Position());
+    }
+    if (!pauseGamePlay) return;
+    showDelayRoutine.Stop();
+    showDelayRoutine = StartAfter(*this, delay, [this] {
+        if (IGameLevel* level = Level()) level->Pause(true, PauseSource::Tutorial);
+    });
+}
+
+void BaseArenaTutorialState::ShowHandSingleTap(DeviceType type, float delay, bool pauseGamePlay, int index) {
+    if (BaseDevice* device = HandDeviceOfType(Level(), type, index, Log()))
+        ShowHandSingleTap(*device, pauseGamePlay, delay);
+}
+
+void BaseArenaTutorialState::ShowBotMessage(std::uint32_t levelId, const std::string& message, float seconds,
+                                            bool needUpdate, std::function<void()> finish) {
+    BaseTutorialStep* owner = tutorialStep.Get();
+    const HintShowLevel* record =
+        owner && owner->Manager() ? owner->Manager()->Settings().GetHintShowType(levelId) : nullptr;
+    Transform* target = record ? BotMessageTarget(*record) : nullptr;
+    ChiefCharacterInfoPanel* info = characterInfoPanel.Get();
+    if (!info || !target) {
+        if (finish) finish();
+        return;
+    }
+    const auto data =
+        ChiefCharacterInfoPanel::TargetData::Create(target, static_cast<int>(record->Orientation), needUpdate, false);
+    info->Show(data, ChiefCharacterInfoPanel::Priority::High, message, seconds,
+               Callback<>(*this, [finish = std::move(finish)] {
+                   if (finish) finish();
+               }));
+}
+
+void BaseArenaTutorialState::HideHand() {
+    if (ArenaPanel* panel = Panel()) panel->HideHandTap();
+    showDelayRoutine.Stop();
+    if (IGameLevel* level = Level()) level->Pause(false, PauseSource::Tutorial);
+}
+
+void BaseArenaTutorialState::OnClose() {
+    HideHand();
+    tutorialStep = {};
+    SpecialUiStateLogic::OnClose();
 }
 
 }  // namespace Zestory::Tutorial

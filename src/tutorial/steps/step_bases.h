@@ -20,6 +20,7 @@
 #include "common/game_config/config_enums.pb.h"
 #include "level/net/net_entity.h"
 #include "tutorial/tutorial_steps.h"
+#include "ui/core/ui_element.h"
 #include "ui/screens/tutorial/chef_message.h"
 
 namespace Zestory {
@@ -31,8 +32,10 @@ class BaseProduct;
 class ArenaWindow;
 class ArenaPanel;
 class TutorialPanel;
+class PreviewPicture;
 class RectTransform;
 class Transform;
+class ChiefCharacterInfoPanel;
 }  // namespace Zestory
 
 namespace Zestory::Tutorial {
@@ -118,6 +121,8 @@ public:
     void HideImageHole();
     void ShowHand(RectTransform& target, bool follow, float delay);
     void ShowHand(const Vec3& worldPosition, float delay);
+    // A point of a 3D scene that a camera draws into that picture (none: the main camera's view).
+    void ShowHand(const Vec3& worldPosition, PreviewPicture* through, float delay);
     void HideHand();
 
 protected:
@@ -130,6 +135,31 @@ protected:
 private:
     std::unique_ptr<Trackable> scope = std::make_unique<Trackable>();
     std::optional<ListenerId> panelEndListener;
+};
+
+// The in-level steps' hand, pause and chef line for a screen state of its own, with the chef's
+// tooltip panel that its template gives. No state of the game is made of it yet.
+class BaseArenaTutorialState : public SpecialUiStateLogic {
+public:
+    using SpecialUiStateLogic::Init;
+    void Init(BaseTutorialStep& step) { tutorialStep = Ref<BaseTutorialStep>(step); }
+    void ShowHandSingleTap(BaseDevice& device, bool pauseGamePlay, float delay);
+    void ShowHandSingleTap(DeviceType type, float delay, bool pauseGamePlay, int index);
+    // The tooltip's player side is always the left one here.
+    void ShowBotMessage(std::uint32_t levelId, const std::string& message, float seconds, bool needUpdate,
+                        std::function<void()> finish);
+    void HideHand();
+    void OnClose() override;
+    void Describe(Fields& fields) override;
+
+private:
+    IGameLevel* Level() const;
+    ArenaPanel* Panel() const;
+    static const Logger& Log();
+
+    Ref<BaseTutorialStep> tutorialStep;
+    RoutineHandle showDelayRoutine;
+    Ref<ChiefCharacterInfoPanel> characterInfoPanel;
 };
 
 struct LockSeatsSubStepData {

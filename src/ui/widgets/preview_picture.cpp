@@ -55,6 +55,15 @@ bool PreviewPicture::Refresh() {
     return true;
 }
 
+std::optional<Vec3> PreviewPicture::PictureWorldPoint(const Vec3& sceneWorld) const {
+    RectTransform* rect = picture->Object().GetRectTransform();
+    if (!camera || !rect) return std::nullopt;
+    const Vec3 viewport = camera->WorldToViewportPoint(sceneWorld);
+    if (viewport.z <= 0) return std::nullopt;
+    const auto corners = rect->WorldCorners();  // bottom left, top left, top right, bottom right
+    return corners[0] + (corners[3] - corners[0]) * viewport.x + (corners[1] - corners[0]) * viewport.y;
+}
+
 void PreviewPicture::LateUpdate() { Refresh(); }
 
 void PreviewPicture::OnPointerClick(PointerEventData& event) {

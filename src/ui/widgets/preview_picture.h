@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/input/pointer.h"
 #include "engine/scene/component.h"
@@ -29,6 +30,9 @@ public:
     const RenderTexture* Target() const { return target.get(); }
     // Sizes the texture to the picture and hands it to the camera; false while there is nothing to draw.
     bool Refresh();
+    // Where on the picture, as a world point of the interface, the camera shows that point of its
+    // scene; none without a camera or behind it.
+    std::optional<Vec3> PictureWorldPoint(const Vec3& sceneWorld) const;
     void OnPointerClick(PointerEventData& event) override;
     void Describe(Fields& fields) override;
 

@@ -404,7 +404,7 @@ void LobbyWindow::OnFocus() {
     UpdateNotificationBadge();
     if (MatchInviteNotification* invite = matchInviteNotification.Get()) invite->OnOpen();
     if (Game::tutorial) Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::ShowLobbyWindow, {});
-    if (ISurveyHooks::current) ISurveyHooks::current->TryShowSurveyRequest();
+    if (Game::survey) Game::survey->TryShowSurveyRequest();
     UpdateOfferButton();
     if (lobbyControllerActions) lobbyControllerActions->ActualizeOffers();
     if (Game::uiManager) Game::uiManager->TryShowAutoOpeningWindow();

@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "telemetry/analytics/game_analytics.h"
+#include "ui/widgets/preview_picture.h"
 #include "ui/widgets/screen_utils.h"
 
 namespace Zestory {
@@ -529,8 +530,16 @@ void TutorialPanel::ShowHand(RectTransform& target, float showDelay, bool needTo
     if (Game::routines) handRoutine = Game::routines->Start(*this, HandRoutine(showDelay, hideDelay));
 }
 
+void TutorialPanel::ShowHand(const Vec3& worldPosition, PreviewPicture& through, float showDelay, float hideDelay) {
+    ShowHand(worldPosition, showDelay, hideDelay);
+    handPicture = Ref<PreviewPicture>(through);
+    handFollows = true;
+    PlaceHand();
+}
+
 void TutorialPanel::ShowHand(const Vec3& worldPosition, float showDelay, float hideDelay) {
     handTarget = {};
+    handPicture = {};
     handWorld = worldPosition;
     handFollows = false;
     PlaceHand();
@@ -557,6 +566,11 @@ void TutorialPanel::PlaceHand() {
         return;
     }
     if (!handWorld) return;
+    if (PreviewPicture* picture = handPicture.Get()) {
+        if (const auto point = picture->PictureWorldPoint(*handWorld))
+            hand->SetAnchoredPosition(ToLocal(*rectTransform, *point));
+        return;
+    }
     Scene* scene = Object().GetScene();
     if (Camera* camera = scene ? Camera::Main(*scene) : nullptr)
         ScreenUtils::SetPosition(*camera, *handWorld, *rectTransform, *hand);
@@ -567,6 +581,7 @@ void TutorialPanel::HideHand() {
     hand->Object().SetActive(false);
     handTarget = {};
     handWorld.reset();
+    handPicture = {};
 }
 
 bool TutorialPanel::IsHandShown() const { return hand->Object().ActiveInHierarchy(); }

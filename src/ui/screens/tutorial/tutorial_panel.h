@@ -28,6 +28,7 @@ namespace UI {
 class Image;
 }
 class Camera;
+class PreviewPicture;
 
 // The dark layer with a hole: four dark strips and a frame around the hole block the taps
 // outside it when the hole is a raycast target; otherwise one full dark sheet blocks them all.
@@ -203,6 +204,9 @@ public:
     void ShowHand(RectTransform& target, float showDelay, bool needToUpdate, float hideDelay);
     // The hand over a point of the 3D world.
     void ShowHand(const Vec3& worldPosition, float showDelay, float hideDelay);
+    // The hand over a point of a 3D scene that a camera draws into that picture; it follows the
+    // picture as the screen moves.
+    void ShowHand(const Vec3& worldPosition, PreviewPicture& through, float showDelay, float hideDelay);
     void HideHand();
     void ReleaseHand() { HideHand(); }
     void OnEndAction();
@@ -233,6 +237,7 @@ private:
     Ref<ChiefCharacterInfoPanel> characterInfo;
     Ref<RectTransform> handTarget;
     std::optional<Vec3> handWorld;
+    Ref<PreviewPicture> handPicture;
     bool handFollows = false;
     RoutineHandle handRoutine;
 };
