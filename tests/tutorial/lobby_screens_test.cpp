@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/text/text.h"
 #include "engine/ui/scroll_rect.h"
 #include "meta/meta_screens.h"
 #include "support/log_guard.h"
@@ -78,6 +79,45 @@ TEST_F(LobbySteps, AMapWithoutABeginnerEventEndsTheMapStepAndLeavesTheMapUsable)
     for (auto* scroll : map->Object().GetComponentsInChildren<ScrollRect>(true))
         EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
     EXPECT_FALSE(Panel().IsVisible());
+}
+
+// The chef's first line in the lobby comes while the finish window still closes behind it: the
+// window stack's hiding of unclaimed panels leaves a panel that shows something alone.
+TEST_F(LobbySteps, TheChefsLineOutlastsTheWindowsClosingUnderIt) {
+    Start("");
+    Tutorial::ChefMessageData line;
+    line.LocalizationKey = "tutorial_burger_lobby_get_final_reward";
+    Panel().ShowChefMessage({line});
+    Panel().Show();
+    ui->CloseAllWindows();
+    Frames(2);
+    EXPECT_TRUE(Panel().IsVisible());
+    EXPECT_TRUE(Panel().Object().ActiveInHierarchy());
+    Panel().Hide();
+    ui->CloseAllWindows();
+    EXPECT_FALSE(Panel().Object().ActiveSelf()) << "an empty panel goes as any other";
+}
+
+// A won lesson's progress flies to the road from the resource bar; where the icons land the
+// road is redrawn, and it must be the road with the new progress, so that its box can be taken.
+TEST_F(LobbySteps, TheRoadRedrawnWhereTheProgressLandsIsTheNewOne) {
+    Start("");
+    auto* lobby = ui->GetWindow<LobbyWindow>();
+    ProgressRoadData road = meta.GetProgressRoadData();
+    ASSERT_FALSE(road.Points.empty());
+    const auto shown = [&] {
+        std::string all;
+        for (auto* text : lobby->GetActivityWidget().Object().GetComponentsInChildren<Text>(true))
+            all += text->GetText() + "|";
+        return all;
+    };
+    const std::string before = shown();
+    road.CurrentProgress = road.Points.front().Progress;
+    lobby->UpdateActivityProgress(road);
+    lobby->UpdateActivityProgress(road.CurrentProgress);  // the lobby's focus, progress still to fly
+    EXPECT_EQ(shown(), before) << "nothing jumps before the icons land";
+    lobby->GetActivityWidget().UpdateProgressRoadData();  // the icons landed
+    EXPECT_NE(shown().find(std::to_string(road.CurrentProgress) + " / "), std::string::npos) << shown();
 }
 
 }  // namespace

@@ -312,7 +312,8 @@ void UpgradeDeviceStep::OnWindowOpen() {
     ReportStep("tutorial_burger_lobby_upgrade_start");
     window->SelectDeviceItem(TargetDeviceId);
     window->OnPressUpgrade.Add(Scope(), [this] { OnPressUpgrade(); });
-    ShowImageHole(HoleAt({0.5f, 1}, {290, -490}, {340, 180}, ImageHoleType::Square, true));
+    // The hole lies on the button the hand points at: this screen's layout is its own.
+    ShowImageHole(HoleOn(&window->GetUpgradeTutorialAnchor(), {340, 180}, ImageHoleType::Square, true));
     ShowHand(window->GetUpgradeTutorialAnchor(), true, 0);
 }
 
@@ -335,7 +336,7 @@ void UpgradeDeviceStep::OnBuyUpgrade() {
     HideImageHole();
     window->OnBuyUpgrade.RemoveAll(Scope());
     window->OnLeaveWindow.Add(Scope(), [this] { OnLeaveWindow(); });
-    ShowImageHole(HoleAt({0, 0}, {92.5f, 92.5f}, {185, 185}, ImageHoleType::Square, false));
+    ShowImageHole(HoleOn(&window->BackButtonAnchor(), {185, 185}, ImageHoleType::Square));
     ShowHand(window->BackButtonAnchor(), false, 0);
 }
 
@@ -374,9 +375,10 @@ void BuyIceCreamTableStep::Execute(Callback<> finish) {
     BaseMetaTutorialStep::Execute(std::move(finish));
     ResetScope();
     ChefMessageData message = Message("tutorial_icecream_lobby_buy_table", 0.4f);
-    if (auto* lobby = Window<LobbyWindow>(); lobby && lobby->KitchenUpgradeRectAnchor())
-        message.HandTarget = Ref<RectTransform>(*lobby->KitchenUpgradeRectAnchor());
-    message.ImageHole = HoleAt({0.5f, 0}, {-420, 370}, {280, 280}, ImageHoleType::Circle, false);
+    RectTransform* button = nullptr;
+    if (auto* lobby = Window<LobbyWindow>()) button = lobby->KitchenUpgradeRectAnchor();
+    if (button) message.HandTarget = Ref<RectTransform>(*button);
+    message.ImageHole = HoleOn(button, {280, 280}, ImageHoleType::Circle);
     ShowChefMessage({message}, {});
     if (auto* window = Window<KitchenUpgradeWindow>()) window->OnWindowOpen.Add(Scope(), [this] { OnWindowOpen(); });
     SetResourcePanelActive(false);
@@ -392,7 +394,7 @@ void BuyIceCreamTableStep::OnWindowOpen() {
     window->SelectAdditionalItem(TargetDeviceId);
     window->ScrollToAdditionalDevice(TargetDeviceId);
     window->OnPressUpgrade.Add(Scope(), [this] { OnPressUpgrade(); });
-    ShowImageHole(HoleAt({0.5f, 1}, {282, -530}, {265, 115}, ImageHoleType::Square, true));
+    ShowImageHole(HoleOn(&window->GetUpgradeTutorialAnchor(), {265, 115}, ImageHoleType::Square, true));
     ShowHand(window->GetUpgradeTutorialAnchor(), true, 0);
 }
 
@@ -442,7 +444,8 @@ void BoosterInstantFryUsageStep::Execute(Callback<> finish) {
     ChefMessageData message = Message("tutorial_booster2_step2_heatup", 0.7f);
     if (RectTransform* button = arena ? arena->GetTutorialBoosterButton() : nullptr)
         message.HandTarget = Ref<RectTransform>(*button);
-    message.ImageHole = HoleAt({0.5f, 0}, {0, 125}, {234, 255}, ImageHoleType::Circle, false);
+    message.ImageHole = message.HandTarget ? HoleOn(message.HandTarget.Get(), {234, 255}, ImageHoleType::Circle)
+                                           : HoleAt({0.5f, 0}, {0, 125}, {234, 255}, ImageHoleType::Circle, false);
     ShowChefMessage({message}, {});
 }
 
@@ -477,17 +480,25 @@ void LobbyPlayStep::Execute(Callback<> finish) {
         StartLobbyPlay();
         return;
     }
-    // The new device waits in its box: a tap on Play opens it first.
+    // The new device waits in its box: the hand points at it, and a tap there opens it. The hole
+    // lies over the box, where the hand is: our lobby's Play button is far from the kitchen's
+    // devices, and a hole there would leave the hand over a place that takes no tap.
+    Transform* pictureHolder = lobby ? lobby->KitchenPreviewAnchor() : nullptr;
+    PreviewPicture* picture = pictureHolder ? pictureHolder->Object().GetComponent<PreviewPicture>() : nullptr;
     RectTransform* play = lobby ? lobby->PlayButton() : nullptr;
-    ImageHoleData hole = HoleOn(play, {450, 200}, ImageHoleType::Square, true);
+    ImageHoleData hole = HoleOn(picture ? nullptr : play, {450, 200}, ImageHoleType::Square, true);
+    if (picture) {
+        hole.TargetPoint = [picture = Ref<PreviewPicture>(*picture), box = Ref<Transform>(*anchor)] {
+            return picture && box ? picture->PictureWorldPoint(box->Position()) : std::nullopt;
+        };
+    }
     const LifeToken life(*this);
     hole.OnClickAction = [this, life] {
         if (life.Alive()) StartUnpackDevice();
     };
     ShowImageHole(hole);
     preview.OnStartUnpack.Add(Scope(), [this] { OnStartUnpack(); });
-    Transform* pictureHolder = lobby ? lobby->KitchenPreviewAnchor() : nullptr;
-    ShowHand(anchor->Position(), pictureHolder ? pictureHolder->Object().GetComponent<PreviewPicture>() : nullptr, 0);
+    ShowHand(anchor->Position(), picture, 0);
 }
 
 void LobbyPlayStep::StartUnpackDevice() {

@@ -222,7 +222,13 @@ void LobbyWindow::UpdateActivityProgress(const ProgressRoadData& road) {
 }
 
 void LobbyWindow::UpdateActivityProgress(std::uint32_t eventProgress) {
-    if (eventProgress == 0 && needUpdateActivityWidget) activityWidget->UpdateData(activityProgressRoadData);
+    if (needUpdateActivityWidget) {
+        // With progress still to fly, the icons' landing redraws the road, which must be the new one.
+        if (eventProgress == 0)
+            activityWidget->UpdateData(activityProgressRoadData);
+        else
+            activityWidget->KeepData(activityProgressRoadData);
+    }
     needUpdateActivityWidget = false;
 }
 

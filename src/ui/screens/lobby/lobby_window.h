@@ -71,6 +71,8 @@ public:
     void SetData(const ProgressRoadData& road, SvConfigCommon::ActivityProgressRewardsPlacingType placing);
     void UpdateData(const ProgressRoadData& road);
     void UpdateProgressRoadData();
+    // Takes the newer road without redrawing: the landing of the progress icons redraws it.
+    void KeepData(const ProgressRoadData& road) { progressRoadData = road; }
     void UpdateProgressText();
     Transform* GetFirstRewardPointPosition() const { return progressRoad->GetFirstRewardPoint(); }
     Transform* FlyingProgressEndPoint() const { return flyingProgressEndPoint.Get(); }

@@ -106,7 +106,7 @@ void ImageHole::OnHoleTap() {
 }
 
 void ImageHole::LateUpdate() {
-    if (data.TargetTransform) Layout();
+    if (data.TargetTransform || data.TargetPoint) Layout();
 }
 
 void ImageHole::Layout() {
@@ -115,6 +115,8 @@ void ImageHole::Layout() {
     if (RectTransform* target = data.TargetTransform.Get()) {
         holeCenter = ToLocal(*rect, WorldCenter(*target));
         if (holeSize.x == 0 && holeSize.y == 0) holeSize = target->Size();
+    } else if (const auto point = data.TargetPoint ? data.TargetPoint() : std::nullopt) {
+        holeCenter = ToLocal(*rect, *point);
     } else {
         holeCenter = local.min + data.Anchor * local.size + data.Position;
     }
@@ -503,6 +505,11 @@ void TutorialPanel::ShowChefMessage(std::vector<Tutorial::ChefMessageData> messa
 void TutorialPanel::Show() {
     if (!Object().ActiveSelf()) Object().SetActive(true);
     if (!container->ActiveSelf()) container->SetActive(true);
+}
+
+void TutorialPanel::Show(bool show) {
+    if (!show && IsVisible()) return;
+    BasePanel::Show(show);
 }
 
 void TutorialPanel::Hide() {

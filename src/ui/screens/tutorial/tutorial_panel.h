@@ -197,6 +197,10 @@ public:
     void ShowChefMessage(std::vector<Tutorial::ChefMessageData> messages);
     void Show();
     void Hide();
+    // The window stack hides each panel that no open window claims whenever a window opens or
+    // closes; this one stays while it shows something, since a step's message may outlast the
+    // window it began over (the finish window closing behind the lobby's first message).
+    void Show(bool show) override;
     void SetDefault();
     void ShowImageHole(const ImageHoleData& data);
     // The hand over a control after `showDelay` s, following it when asked; hidden after
