@@ -33,6 +33,9 @@ public:
     // A customer orders at a seat.
     virtual void OnCustomerMakeOrder(Customer& customer) = 0;
 
+    // The back end has stored a step or a won lesson's item: what it stands for is done.
+    virtual void OnServerStepStored(std::uint32_t serverId) = 0;
+
     virtual bool IsStepCompleted(TutorialIDType id) const = 0;
     virtual bool IsBoosterInfinite(std::uint32_t levelId) const = 0;
     virtual bool IsNeededToShowGoal(std::uint32_t levelId) const = 0;

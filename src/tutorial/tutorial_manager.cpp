@@ -177,6 +177,22 @@ void TutorialManager::Init(const std::vector<std::uint32_t>& serverCompletedStep
     UpdateServerSteps(serverCompletedSteps);
 }
 
+// A won lesson is stored under its item's id, which stands for steps the player may not have
+// finished in the level (a bot finished the cooking). They count as done once the level is over
+// (its own closing steps still play), not only from the next launch or lesson on, so the lobby's
+// steps that follow them are not held back.
+void TutorialManager::OnServerStepStored(std::uint32_t serverId) { storedDuringLevel.push_back(serverId); }
+
+void TutorialManager::ApplyStoredSteps() {
+    for (const std::uint32_t serverId : storedDuringLevel) {
+        for (const TutorialIDType id : GetTutorialIdTypes(serverId)) {
+            AddCompletedTutorialId(id);
+            notCompletedSteps.erase(id);
+        }
+    }
+    storedDuringLevel.clear();
+}
+
 void TutorialManager::ReInit(const std::vector<std::uint32_t>& serverCompletedSteps) {
     Clean();
     RecoveryLocalData(serverCompletedSteps);
@@ -487,6 +503,7 @@ void TutorialManager::InitTriggers() {
 }
 
 void TutorialManager::InvokeTrigger(TutorialTriggerType type, Callback<> finishAction) {
+    if (type == TutorialTriggerType::ShowLobbyWindow) ApplyStoredSteps();
     const auto found = triggers.find(type);
     if (found == triggers.end()) {
         log.Error(Logger::SafeFormat("Not found trigger {0}", static_cast<int>(type)));
@@ -586,6 +603,7 @@ void TutorialManager::OnGameLevelEnded() {
 }
 
 void TutorialManager::OnExitLevel() {
+    ApplyStoredSteps();
     if (tutorialHelpersController) tutorialHelpersController->OnGameLevelExit();
     DropLevelStep();
     ReleaseTrashBoxWatcher();

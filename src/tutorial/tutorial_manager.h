@@ -99,6 +99,7 @@ public:
     void OnGameLevelReleasing(IGameLevel& level) override;
     void OnGameLevelEnded() override;
     void OnExitLevel() override;
+    void OnServerStepStored(std::uint32_t serverId) override;
     void OnCustomerMakeOrder(Customer& customer) override;
     void ActivateBoosterHandler(std::uint32_t boosterId);
 
@@ -134,6 +135,7 @@ private:
     void DropLevelStep();
     void ReleaseTrashBoxWatcher();
     void Clean() { completedTutorialIds.clear(); }
+    void ApplyStoredSteps();
     void RecoveryLocalData(const std::vector<std::uint32_t>& serverCompletedSteps);
     void UpdateServerSteps(const std::vector<std::uint32_t>& serverCompletedSteps);
     void AddCompletedStep(TutorialIDType id);
@@ -160,6 +162,8 @@ private:
     ITutorialStep* currentTutorialStep = nullptr;
     std::uint32_t playerCharacterId = 0;
     std::vector<TutorialIDType> completedTutorialIds;
+    // Ids the back end stored while a level ran, applied once the level is over.
+    std::vector<std::uint32_t> storedDuringLevel;
     std::map<TutorialIDType, std::unique_ptr<ITutorialStep>> notCompletedSteps;
     std::map<TutorialTriggerType, std::vector<std::unique_ptr<ITutorialAction>>> actions;
     std::vector<std::uint32_t> completedStepRequests;

@@ -6,6 +6,7 @@
 #include "net/services/profile_service.h"
 #include "net/services/tavo_service.h"
 #include "net/vexo.h"
+#include "tutorial/tutorial_level_hooks.h"
 
 namespace Zestory {
 
@@ -17,10 +18,11 @@ void ArenaLevelPresenter::CompleteTutorial(std::uint32_t tutorialId, Callback<co
         return;
     }
     // Any answer, an error too, lets the level finish; the answer lives only during the call.
-    vexo->TavoService().CompleteTutorial(
-        tutorialId, [answered = std::move(answered)](int, const ::tavo::CompleteTutorialResponse* response) {
-            answered(response ? &response->rewards() : nullptr);
-        });
+    vexo->TavoService().CompleteTutorial(tutorialId, [tutorialId, answered = std::move(answered)](
+                                                         int, const ::tavo::CompleteTutorialResponse* response) {
+        if (response && Game::tutorial) Game::tutorial->OnServerStepStored(tutorialId);
+        answered(response ? &response->rewards() : nullptr);
+    });
 }
 
 std::string OwnUserId() {
