@@ -107,6 +107,23 @@ TEST_F(TutorialFixture, LaunchesRebuildProgressFromTheServersIds) {
     EXPECT_FALSE(manager.IsAllStepsCompleted(std::vector{T::BurgerLevel1BeginningIntro, T::IceCreamLevel1Outro}));
 }
 
+// A won lesson's item stored by the back end during the level: its steps count as done once the
+// level is over (or the lobby shows), not before, so the lesson's own closing steps still play.
+TEST_F(TutorialFixture, AStoredLessonItemCountsItsStepsDoneOnceTheLevelIsOver) {
+    for (const bool byExit : {true, false}) {
+        manager.Init({});
+        manager.OnServerStepStored(1599);
+        EXPECT_FALSE(manager.IsStepCompleted(T::BurgerLevel1BeginningOutro)) << "the level still runs";
+        if (byExit)
+            manager.OnExitLevel();
+        else
+            manager.InvokeTrigger(Trigger::ShowLobbyWindow, {});
+        EXPECT_TRUE(manager.IsStepCompleted(T::BurgerLevel1BeginningIntro)) << byExit;
+        EXPECT_TRUE(manager.IsStepCompleted(T::BurgerLevel1BeginningOutro)) << byExit;
+        EXPECT_EQ(manager.GetTutorialStep(T::BurgerLevel1BeginningOutro), nullptr) << "it will not run again";
+    }
+}
+
 TEST_F(TutorialFixture, ATriggerRunsTheFirstActionWhoseConditionsHoldOncePerPreparation) {
     manager.Init({});
     int finished = 0;

@@ -275,7 +275,66 @@ void CollectProgressRewardStep::OnCloseRewardsWindow() {
     FinishStep();
 }
 
+// ---- purchases in the kitchen upgrade window ----
+
+void KitchenPurchaseStep::SetResourcePanelActive(bool active) {
+    if (auto* panel = Panel<ResourcePanel>()) panel->SetActivePanel(active);
+}
+
+void KitchenPurchaseStep::Execute(Callback<> finish) {
+    BaseMetaTutorialStep::Execute(std::move(finish));
+    ResetScope();
+    ChefMessageData message = Message(script.lobbyLineKey, 0.4f);
+    RectTransform* button = nullptr;
+    if (auto* lobby = Window<LobbyWindow>()) button = lobby->KitchenUpgradeRectAnchor();
+    if (button) message.HandTarget = Ref<RectTransform>(*button);
+    message.ImageHole = HoleOn(button, script.lobbyHoleSize, ImageHoleType::Circle);
+    ShowChefMessage({message}, {});
+    if (auto* window = Window<KitchenUpgradeWindow>()) window->OnWindowOpen.Add(Scope(), [this] { OnWindowOpen(); });
+    SetResourcePanelActive(false);
+}
+
+void KitchenPurchaseStep::OnWindowOpen() {
+    auto* window = Window<KitchenUpgradeWindow>();
+    if (!window) return;
+    window->OnWindowOpen.RemoveAll(Scope());
+    HideHand();
+    HideChiefMessage();
+    ReportStep(script.windowOpenKey);
+    SelectItem(*window);
+    window->OnPressUpgrade.Add(Scope(), [this] { OnPressUpgrade(); });
+    // The hole lies on the button the hand points at: this screen's layout is its own.
+    ShowImageHole(HoleOn(&window->GetUpgradeTutorialAnchor(), script.buttonHoleSize, ImageHoleType::Square, true));
+    ShowHand(window->GetUpgradeTutorialAnchor(), true, 0);
+}
+
+void KitchenPurchaseStep::OnPressUpgrade() {
+    auto* window = Window<KitchenUpgradeWindow>();
+    if (!window) return;
+    window->OnPressUpgrade.RemoveAll(Scope());
+    BlockTooltips(true);
+    HideHand();
+    ReportStep(script.pressKey);
+    ShowHand(window->GetUpgradeTutorialAnchor(), false, BoughtHandDelay);
+    PurchaseEvent(*window).Add(Scope(), [this] {
+        auto* bought = Window<KitchenUpgradeWindow>();
+        if (!bought) return;
+        PurchaseEvent(*bought).RemoveAll(Scope());
+        BlockTooltips(false);
+        HideHand();
+        HideImageHole();
+        OnBought(*bought);
+    });
+}
+
 // ---- the first kitchen upgrade ----
+
+UpgradeDeviceStep::UpgradeDeviceStep()
+    : KitchenPurchaseStep({"tutorial_burger_lobby_upgrade",
+                           {300, 300},
+                           "tutorial_burger_lobby_upgrade_start",
+                           "tutorial_burger_lobby_upgrade_substep_1",
+                           {340, 180}}) {}
 
 bool UpgradeDeviceStep::AlreadyCompleted() const {
     if (!Game::meta || !Game::configs) return false;
@@ -286,58 +345,14 @@ bool UpgradeDeviceStep::AlreadyCompleted() const {
     return device && QualityLevel(*device) != 0;
 }
 
-void UpgradeDeviceStep::SetResourcePanelActive(bool active) {
-    if (auto* panel = Panel<ResourcePanel>()) panel->SetActivePanel(active);
-}
+void UpgradeDeviceStep::SelectItem(KitchenUpgradeWindow& window) { window.SelectDeviceItem(TargetDeviceId); }
 
-void UpgradeDeviceStep::Execute(Callback<> finish) {
-    BaseMetaTutorialStep::Execute(std::move(finish));
-    ResetScope();
-    ChefMessageData message = Message("tutorial_burger_lobby_upgrade", 0.4f);
-    RectTransform* button = nullptr;
-    if (auto* lobby = Window<LobbyWindow>()) button = lobby->KitchenUpgradeRectAnchor();
-    if (button) message.HandTarget = Ref<RectTransform>(*button);
-    message.ImageHole = HoleOn(button, {300, 300}, ImageHoleType::Circle);
-    ShowChefMessage({message}, {});
-    if (auto* window = Window<KitchenUpgradeWindow>()) window->OnWindowOpen.Add(Scope(), [this] { OnWindowOpen(); });
-    SetResourcePanelActive(false);
-}
+Event<>& UpgradeDeviceStep::PurchaseEvent(KitchenUpgradeWindow& window) { return window.OnBuyUpgrade; }
 
-void UpgradeDeviceStep::OnWindowOpen() {
-    auto* window = Window<KitchenUpgradeWindow>();
-    if (!window) return;
-    window->OnWindowOpen.RemoveAll(Scope());
-    HideHand();
-    HideChiefMessage();
-    ReportStep("tutorial_burger_lobby_upgrade_start");
-    window->SelectDeviceItem(TargetDeviceId);
-    window->OnPressUpgrade.Add(Scope(), [this] { OnPressUpgrade(); });
-    // The hole lies on the button the hand points at: this screen's layout is its own.
-    ShowImageHole(HoleOn(&window->GetUpgradeTutorialAnchor(), {340, 180}, ImageHoleType::Square, true));
-    ShowHand(window->GetUpgradeTutorialAnchor(), true, 0);
-}
-
-void UpgradeDeviceStep::OnPressUpgrade() {
-    auto* window = Window<KitchenUpgradeWindow>();
-    if (!window) return;
-    window->OnPressUpgrade.RemoveAll(Scope());
-    BlockTooltips(true);
-    HideHand();
-    ReportStep("tutorial_burger_lobby_upgrade_substep_1");
-    ShowHand(window->GetUpgradeTutorialAnchor(), false, BoughtHandDelay);
-    window->OnBuyUpgrade.Add(Scope(), [this] { OnBuyUpgrade(); });
-}
-
-void UpgradeDeviceStep::OnBuyUpgrade() {
-    auto* window = Window<KitchenUpgradeWindow>();
-    if (!window) return;
-    BlockTooltips(false);
-    HideHand();
-    HideImageHole();
-    window->OnBuyUpgrade.RemoveAll(Scope());
-    window->OnLeaveWindow.Add(Scope(), [this] { OnLeaveWindow(); });
-    ShowImageHole(HoleOn(&window->BackButtonAnchor(), {185, 185}, ImageHoleType::Square));
-    ShowHand(window->BackButtonAnchor(), false, 0);
+void UpgradeDeviceStep::OnBought(KitchenUpgradeWindow& window) {
+    window.OnLeaveWindow.Add(Scope(), [this] { OnLeaveWindow(); });
+    ShowImageHole(HoleOn(&window.BackButtonAnchor(), {185, 185}, ImageHoleType::Square));
+    ShowHand(window.BackButtonAnchor(), false, 0);
 }
 
 void UpgradeDeviceStep::OnLeaveWindow() {
@@ -351,6 +366,13 @@ void UpgradeDeviceStep::OnLeaveWindow() {
 }
 
 // ---- the ice-cream parlour's first table ----
+
+BuyIceCreamTableStep::BuyIceCreamTableStep()
+    : KitchenPurchaseStep({"tutorial_icecream_lobby_buy_table",
+                           {280, 280},
+                           "forcing_buy_first_table_start",
+                           "forcing_buy_first_table_substep_1",
+                           {265, 115}}) {}
 
 bool BuyIceCreamTableStep::AlreadyCompleted() const {
     return Game::Profile().Kitchens().GetDevice(KitchenId, TargetDeviceId) != nullptr;
@@ -367,58 +389,17 @@ bool BuyIceCreamTableStep::CanExecute() const {
            Game::Profile().Events().IsLevelCompleted(ActivityId, LevelId) && !AlreadyCompleted();
 }
 
-void BuyIceCreamTableStep::SetResourcePanelActive(bool active) {
-    if (auto* panel = Panel<ResourcePanel>()) panel->SetActivePanel(active);
+void BuyIceCreamTableStep::SelectItem(KitchenUpgradeWindow& window) {
+    window.SelectAdditionalItem(TargetDeviceId);
+    window.ScrollToAdditionalDevice(TargetDeviceId);
 }
 
-void BuyIceCreamTableStep::Execute(Callback<> finish) {
-    BaseMetaTutorialStep::Execute(std::move(finish));
-    ResetScope();
-    ChefMessageData message = Message("tutorial_icecream_lobby_buy_table", 0.4f);
-    RectTransform* button = nullptr;
-    if (auto* lobby = Window<LobbyWindow>()) button = lobby->KitchenUpgradeRectAnchor();
-    if (button) message.HandTarget = Ref<RectTransform>(*button);
-    message.ImageHole = HoleOn(button, {280, 280}, ImageHoleType::Circle);
-    ShowChefMessage({message}, {});
-    if (auto* window = Window<KitchenUpgradeWindow>()) window->OnWindowOpen.Add(Scope(), [this] { OnWindowOpen(); });
-    SetResourcePanelActive(false);
-}
+Event<>& BuyIceCreamTableStep::PurchaseEvent(KitchenUpgradeWindow& window) { return window.OnBuyAdditionalDevice; }
 
-void BuyIceCreamTableStep::OnWindowOpen() {
-    auto* window = Window<KitchenUpgradeWindow>();
-    if (!window) return;
-    window->OnWindowOpen.RemoveAll(Scope());
-    HideHand();
-    HideChiefMessage();
-    ReportStep("forcing_buy_first_table_start");
-    window->SelectAdditionalItem(TargetDeviceId);
-    window->ScrollToAdditionalDevice(TargetDeviceId);
-    window->OnPressUpgrade.Add(Scope(), [this] { OnPressUpgrade(); });
-    ShowImageHole(HoleOn(&window->GetUpgradeTutorialAnchor(), {265, 115}, ImageHoleType::Square, true));
-    ShowHand(window->GetUpgradeTutorialAnchor(), true, 0);
-}
-
-void BuyIceCreamTableStep::OnPressUpgrade() {
-    auto* window = Window<KitchenUpgradeWindow>();
-    if (!window) return;
-    window->OnPressUpgrade.RemoveAll(Scope());
-    BlockTooltips(true);
-    HideHand();
-    ReportStep("forcing_buy_first_table_substep_1");
-    ShowHand(window->GetUpgradeTutorialAnchor(), false, BoughtHandDelay);
-    window->OnBuyAdditionalDevice.Add(Scope(), [this] { OnBuyAdditionalDevice(); });
-}
-
-void BuyIceCreamTableStep::OnBuyAdditionalDevice() {
-    auto* window = Window<KitchenUpgradeWindow>();
-    if (!window) return;
-    BlockTooltips(false);
-    HideHand();
-    HideImageHole();
+void BuyIceCreamTableStep::OnBought(KitchenUpgradeWindow& window) {
     ReportStep("forcing_buy_first_table_finish");
-    window->OnBuyAdditionalDevice.RemoveAll(Scope());
     // The table is bought: the step is done, and only the resource bar waits for the window's end.
-    window->OnLeaveWindow.Add(Scope(), [this] {
+    window.OnLeaveWindow.Add(Scope(), [this] {
         SetResourcePanelActive(true);
         if (auto* left = Window<KitchenUpgradeWindow>()) left->OnLeaveWindow.RemoveAll(Scope());
     });

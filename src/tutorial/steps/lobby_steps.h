@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/event.h"
 #include "common/game_config/config_enums.pb.h"
 #include "meta/wardrobe/select_character_controller.h"
 #include "tutorial/steps/step_bases.h"
@@ -16,6 +17,7 @@
 namespace Zestory {
 struct VideoEndData;
 class MapPhaseItem;
+class KitchenUpgradeWindow;
 }  // namespace Zestory
 
 namespace Zestory::Tutorial {
@@ -64,41 +66,68 @@ private:
     ListenerId rewardsClose;
 };
 
-// The first kitchen upgrade: the lobby's upgrade button, the cooker's row and its upgrade button in
-// the kitchen upgrade window, then back to the lobby.
-class UpgradeDeviceStep final : public BaseMetaTutorialStep {
+// A purchase in the kitchen upgrade window: the chef points at the lobby's upgrade button, then
+// at the row's upgrade button in the window; what is bought and what follows is the lesson's own.
+class KitchenPurchaseStep : public BaseMetaTutorialStep {
 public:
-    static constexpr config_common::DeviceTypeID TargetDeviceId = config_common::CookerNoWare;
     static constexpr float BoughtHandDelay = 0.7f;
-    // Not needed once the cooker of the current activity's kitchen has a quality above its base.
-    bool CanExecute() const override { return !AlreadyCompleted(); }
-    bool AlreadyCompleted() const override;
+    struct Script {
+        const char* lobbyLineKey;
+        Vec2 lobbyHoleSize;
+        const char* windowOpenKey;  // reported when the window opens
+        const char* pressKey;       // reported when the upgrade button is pressed
+        Vec2 buttonHoleSize;
+    };
+    explicit KitchenPurchaseStep(Script script) : script(script) {}
     void Execute(Callback<> finish) override;
+
+protected:
+    // The window shows the row of what the lesson buys.
+    virtual void SelectItem(KitchenUpgradeWindow& window) = 0;
+    // The window's event of that purchase.
+    virtual Event<>& PurchaseEvent(KitchenUpgradeWindow& window) = 0;
+    // The purchase is made; the pressed button's hand and the tooltip block are gone.
+    virtual void OnBought(KitchenUpgradeWindow& window) = 0;
+    void SetResourcePanelActive(bool active);
 
 private:
     void OnWindowOpen();
     void OnPressUpgrade();
-    void OnBuyUpgrade();
+
+    Script script;
+};
+
+// The first kitchen upgrade: the lobby's upgrade button, the cooker's row and its upgrade button in
+// the kitchen upgrade window, then back to the lobby.
+class UpgradeDeviceStep final : public KitchenPurchaseStep {
+public:
+    static constexpr config_common::DeviceTypeID TargetDeviceId = config_common::CookerNoWare;
+    UpgradeDeviceStep();
+    // Not needed once the cooker of the current activity's kitchen has a quality above its base.
+    bool CanExecute() const override { return !AlreadyCompleted(); }
+    bool AlreadyCompleted() const override;
+
+private:
+    void SelectItem(KitchenUpgradeWindow& window) override;
+    Event<>& PurchaseEvent(KitchenUpgradeWindow& window) override;
+    void OnBought(KitchenUpgradeWindow& window) override;
     void OnLeaveWindow();
-    void SetResourcePanelActive(bool active);
 };
 
 // The ice-cream parlour's first extra table, bought in the kitchen upgrade window once the last
 // ice-cream lesson is won. No step table names it.
-class BuyIceCreamTableStep final : public BaseMetaTutorialStep {
+class BuyIceCreamTableStep final : public KitchenPurchaseStep {
 public:
     static constexpr config_common::DeviceTypeID TargetDeviceId = config_common::EmptyTable;
     static constexpr std::uint32_t ActivityId = 1, LevelId = 10105, KitchenId = 1;
-    static constexpr float BoughtHandDelay = 0.7f;
+    BuyIceCreamTableStep();
     bool CanExecute() const override;
     bool AlreadyCompleted() const override;
-    void Execute(Callback<> finish) override;
 
 private:
-    void OnWindowOpen();
-    void OnPressUpgrade();
-    void OnBuyAdditionalDevice();
-    void SetResourcePanelActive(bool active);
+    void SelectItem(KitchenUpgradeWindow& window) override;
+    Event<>& PurchaseEvent(KitchenUpgradeWindow& window) override;
+    void OnBought(KitchenUpgradeWindow& window) override;
 };
 
 // The instant-fry booster's button in a level, pointed at from the tutorial panel. No step
