@@ -110,8 +110,9 @@ TEST_F(TutorialFixture, LaunchesRebuildProgressFromTheServersIds) {
 // A won lesson's item stored by the back end during the level: its steps count as done once the
 // level is over (or the lobby shows), not before, so the lesson's own closing steps still play.
 TEST_F(TutorialFixture, AStoredLessonItemCountsItsStepsDoneOnceTheLevelIsOver) {
+    manager.Init({});
     for (const bool byExit : {true, false}) {
-        manager.Init({});
+        manager.ReInit({});
         manager.OnServerStepStored(1599);
         EXPECT_FALSE(manager.IsStepCompleted(T::BurgerLevel1BeginningOutro)) << "the level still runs";
         if (byExit)
