@@ -146,11 +146,11 @@ TEST_F(StartUp, RegularAccountHasDoneTheLessons) {
     ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
     const auto game = GameProfile(Client());
     EXPECT_EQ(TokenCount(game, "gold"), 1800u);
-    // Both lessons, the chef and name choice, and the event map's first visit.
+    // Both lessons, the chef and name choice, the lobby's lessons and the event map's first visit.
     EXPECT_THAT(std::vector<std::uint32_t>(game.tutorial().completedtutorials().begin(),
                                            game.tutorial().completedtutorials().end()),
-                ::testing::IsSupersetOf({2u, 299u, 409u, 1350u, 1370u}));
-    EXPECT_EQ(game.tutorial().completedtutorials_size(), 11);
+                ::testing::IsSupersetOf({2u, 299u, 409u, 1099u, 1199u, 1299u, 1350u, 1370u}));
+    EXPECT_EQ(game.tutorial().completedtutorials_size(), 14);
     ASSERT_EQ(game.skins().collection_size(), 1);
     EXPECT_TRUE(game.skins().collection(0).available());
     // tutorial_done, kitchen_burger_open and event_online_open are bits 0 to 2, name_chosen bit 62.
