@@ -461,6 +461,14 @@ void Listener::Stop() {
         impl->work.reset();
         impl->context.stop();
         impl->thread.join();
+        // The aborted operations' completions hold the listener's state; run them here, or
+        // they and the state keep each other alive once the listener is gone.
+        impl->context.restart();
+        try {
+            impl->context.poll();
+        } catch (const std::exception& e) {
+            Log().Error("network handler failed", e);
+        }
     } else {
         impl->CloseAll();
         Poll();

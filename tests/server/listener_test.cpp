@@ -1,0 +1,79 @@
+#include "server/net/listener.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Zestory::Server {
+namespace {
+
+using tcp = boost::asio::ip::tcp;
+
+// Accepts every socket and counts what it hears, from the network thread.
+class CountingHandler final : public ConnectionHandler {
+public:
+    std::vector<std::pair<std::string, std::string>> CommonHeaders() override { return {}; }
+    HttpResponse HandleHttp(const HttpRequest&) override { return HttpResponse{404, {}, {}, {}}; }
+    int OpenSocket(const HttpRequest&, SocketPeer&) override {
+        const std::lock_guard lock(mutex);
+        ++opened;
+        changed.notify_all();
+        return 101;
+    }
+    void SocketReceived(SocketPeer&, std::string_view) override {}
+    void SocketClosed(SocketPeer&) override {
+        const std::lock_guard lock(mutex);
+        ++closed;
+    }
+
+    void WaitForOpened(int count) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return opened >= count; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int opened = 0;
+    int closed = 0;
+};
+
+// A listener on its own thread that stops while sockets are open and reading lets go of every
+// connection: each hears SocketClosed once, and the sanitizers' leak check finds nothing of the
+// aborted reads left behind.
+TEST(Listener, StoppingWithOpenSocketsClosesEachAndKeepsNothingAlive) {
+    constexpr int Sockets = 24;
+    CountingHandler handler;
+    boost::asio::io_context client;
+    std::vector<tcp::socket> peers;
+    {
+        Listener listener(RunMode::OwnThread, handler);
+        listener.Listen("127.0.0.1", 0);
+        listener.Start();
+        const tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port());
+        for (int i = 0; i < Sockets; ++i) {
+            tcp::socket& peer = peers.emplace_back(client);
+            peer.connect(endpoint);
+            const std::string opening =
+                "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+            boost::asio::write(peer, boost::asio::buffer(opening));
+            boost::asio::streambuf answer;
+            boost::asio::read_until(peer, answer, "\r\n\r\n");
+            EXPECT_EQ(std::string(static_cast<const char*>(answer.data().data()), 12), "HTTP/1.1 101");
+        }
+        handler.WaitForOpened(Sockets);
+    }
+    EXPECT_EQ(handler.closed, Sockets);
+}
+
+}  // namespace
+}  // namespace Zestory::Server
