@@ -22,6 +22,7 @@
 #include "ui/screens/rewards/reward_box_view.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "view/base/enum_names.h"
+#include "view/catalogues/reward_visuals.h"
 
 namespace Zestory::Tests::UIDebug {
 
@@ -132,6 +133,8 @@ protected:
             }))
             Configs::LoadBalanceFolder(GetScene().GetResources().Root() / "balance", configManager->Container());
         Game::uiManager = uiManager.Get();
+        // The boosters' icons and the rewarded devices come from the game's own catalogues.
+        IRewardVisuals::installed = &rewardVisuals;
         uiManager->PreLoad();
         resourcesStep = std::make_unique<Core::Loading::UIResourcesLoadingStep>(*uiManager, GetScene().GetResources());
         resourcesStep->Run(Callback<>(*this, [this] { OnResourcesLoaded(); }));
@@ -139,6 +142,7 @@ protected:
     void Destroyed() override {
         if (Game::configs == configManager.get()) Game::configs = nullptr;
         if (Game::uiManager == uiManager.Get()) Game::uiManager = nullptr;
+        if (IRewardVisuals::installed == &rewardVisuals) IRewardVisuals::installed = nullptr;
     }
 
 private:
@@ -225,6 +229,7 @@ private:
     static constexpr auto convertedRewardComparer = &RewardsController::SortRewards;
 
     std::unique_ptr<ConfigManager> configManager;
+    CatalogueRewardVisuals rewardVisuals;
     std::unique_ptr<Core::Loading::UIResourcesLoadingStep> resourcesStep;
     Ref<UIManager> uiManager;
     Ref<RewardsView> rewardsView;
