@@ -5,6 +5,7 @@
 #include <openssl/x509v3.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -83,6 +84,7 @@ TestCertificates MakeAll() {
     const char* tmp = getenv("TMPDIR");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/zestory-certs-XXXXXX";
     if (!mkdtemp(folder.data())) throw std::runtime_error("cannot make a folder for test certificates");
+    made.folder = folder;
     made.caFile = folder + "/authority.pem";
     std::ofstream(made.caFile) << CertPem(authority.cert);
     for (const Issued* issued : {&authority, &server, &impostor}) {
@@ -93,6 +95,12 @@ TestCertificates MakeAll() {
 }
 
 }  // namespace
+
+TestCertificates::~TestCertificates() {
+    if (folder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
 
 const TestCertificates& TestCertificates::Get() {
     static const TestCertificates certificates = MakeAll();

@@ -10,6 +10,11 @@ struct TestCertificates {
     std::string caFile;  // PEM of the authority, for clients to trust
     std::string serverCertPem, serverKeyPem;
     std::string impostorCertPem, impostorKeyPem;
+    std::string folder;  // where caFile is; removed when the test program ends
+
+    TestCertificates() = default;
+    TestCertificates(TestCertificates&&) = default;
+    ~TestCertificates();
 
     // Made once per test program, in a temporary folder.
     static const TestCertificates& Get();
