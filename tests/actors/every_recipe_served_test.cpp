@@ -1,6 +1,6 @@
 // Every recipe of the starter balance is cooked and served by taps on cells through the level's
-// input. Most are left to two bots in a starter kitchen whose customers all order that one dish;
-// the burgers with both cheese and tomato are tapped out by a script; the bowls with blueberry, which
+// input. Each is left to two bots in a starter kitchen whose customers all order that one dish; the
+// burgers with both cheese and tomato are also tapped out by a script; the bowls with blueberry, which
 // no starter kitchen can make, are made in the bowl parlour with blueberry boxes for two of its
 // tables.
 
@@ -86,10 +86,14 @@ TEST(EveryRecipeServed, EveryRecipeOfTheStarterBalanceIsCookedAndServedByTaps) {
     for (const auto& config : probe.balance.GetConfig<Configs::RecipeConfigEntity>()->Config()->recipes()) {
         const auto recipe = RecipeTypeID(config.recipetypeid());
         bool served = false;
+        // No level orders the burger with cheese and tomato alone: the kitchen that makes them both
+        // orders it here.
         if (recipe == BurgerCheeseTomato) {
-            served = ScriptServes(burgers.first, burgers.second, recipe, {{TomatoBox, Tomato}, {CheeseBox, Cheese}});
+            served = BotsServe(burgers.first, burgers.second, recipe) &&
+                     ScriptServes(burgers.first, burgers.second, recipe, {{TomatoBox, Tomato}, {CheeseBox, Cheese}});
         } else if (recipe == BurgerCheeseTomatoSalad) {
-            served = ScriptServes(burgers.first, burgers.second, recipe,
+            served = BotsServe(burgers.first, burgers.second, recipe) &&
+                     ScriptServes(burgers.first, burgers.second, recipe,
                                   {{TomatoBox, Tomato}, {CheeseBox, Cheese}, {SaladBox, Salad}});
         } else if (recipe == VanillaBlueberryIceMixInBowl || recipe == BlueberryPistachioIceMixInBowl) {
             served = BotsServe(bowls.first, bowls.second, recipe);
