@@ -68,7 +68,7 @@ int CompleteTutorial(CallContext& context, const tavo::CompleteTutorialRequest& 
             const auto* events = configs.GetConfig<Configs::EventsConfigEntity>();
             const auto activity = events ? events->GetActivity(item.level().activityid()) : nullptr;
             if (activity)
-                CompleteLevel(game, events->GetEventId(activity->id()), *activity, item.level().levelid(),
+                CompleteLevel(game, events->GetEventId(activity->id()), *activity, 0, item.level().levelid(),
                               VictoryPoints(*activity));
         }
         ApplyReward(game, item.reward(), configs);

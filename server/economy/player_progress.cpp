@@ -25,13 +25,32 @@ bool IsChainComplete(const pdata::Events::ActivityInfo& info, const config_game:
 
 }  // namespace
 
-pdata::Events::Event& ActivityEntry(pdata::PDataGameBase& game, std::uint32_t eventId, std::uint32_t activityId) {
-    for (auto& entry : *game.mutable_events()->mutable_events())
-        if (entry.activity().id() == activityId) return entry;
-    auto* added = game.mutable_events()->add_events();
+pdata::Events::Event& ActivityEntry(pdata::PDataGameBase& game, std::uint32_t eventId, std::uint32_t activityId,
+                                    std::int64_t subActivityId) {
+    auto& entries = *game.mutable_events()->mutable_events();
+    for (auto& entry : entries)
+        if (entry.activity().id() == activityId && entry.activity().subactivityid() == subActivityId) return entry;
+    const pdata::Events::Event* older = FirstActivityEntry(game, activityId);
+    pdata::Events::Event* added = entries.Add();
     added->set_id(eventId);
     added->mutable_activity()->set_id(activityId);
+    added->mutable_activity()->set_subactivityid(subActivityId);
+    if (!older) return *added;
+    if (older->activity().has_goldcap()) *added->mutable_activity()->mutable_goldcap() = older->activity().goldcap();
+    // Moved in front of the older run: element addresses stay as they are.
+    int at = entries.size() - 1;
+    while (at > 0 && &entries.Get(at - 1) != older) {
+        entries.SwapElements(at - 1, at);
+        --at;
+    }
+    if (at > 0) entries.SwapElements(at - 1, at);
     return *added;
+}
+
+pdata::Events::Event* FirstActivityEntry(pdata::PDataGameBase& game, std::uint32_t activityId) {
+    for (auto& entry : *game.mutable_events()->mutable_events())
+        if (entry.activity().id() == activityId) return &entry;
+    return nullptr;
 }
 
 std::uint32_t ActivityProgress(const pdata::PDataGameBase& game, std::uint32_t activityId, std::int64_t subActivityId) {
@@ -54,8 +73,8 @@ std::uint32_t VictoryPoints(const config_game::Activity& activity) {
 }
 
 void CompleteLevel(pdata::PDataGameBase& game, std::uint32_t eventId, const config_game::Activity& activity,
-                   std::uint32_t levelId, std::uint32_t progressPoints) {
-    auto& entry = ActivityEntry(game, eventId, activity.id());
+                   std::int64_t subActivityId, std::uint32_t levelId, std::uint32_t progressPoints) {
+    auto& entry = ActivityEntry(game, eventId, activity.id(), subActivityId);
     auto& info = *entry.mutable_activity();
     auto& chain = *info.mutable_levels()->mutable_levels();
     pdata::LevelsChain::Level* level = nullptr;

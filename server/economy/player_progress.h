@@ -14,13 +14,19 @@ std::uint32_t ActivityProgress(const pdata::PDataGameBase& game, std::uint32_t a
 // The progress points of the player's first entry of the activity, whatever its run.
 std::uint32_t BestActivityProgress(const pdata::PDataGameBase& game, std::uint32_t activityId);
 
-// The player's entry of the activity (run 0), made when missing.
-pdata::Events::Event& ActivityEntry(pdata::PDataGameBase& game, std::uint32_t eventId, std::uint32_t activityId);
+// The player's entry of one run of the activity (0 for an activity of a stage event), made when
+// missing. The clients read the activity's last run and its gold cap from its first entry, so a
+// new run's entry goes before the older runs' entries, which keep their values (their rewards may
+// still be taken), and takes the activity's gold cap over from them.
+pdata::Events::Event& ActivityEntry(pdata::PDataGameBase& game, std::uint32_t eventId, std::uint32_t activityId,
+                                    std::int64_t subActivityId);
+// The activity's first entry, where its gold cap is kept; null when the player has none.
+pdata::Events::Event* FirstActivityEntry(pdata::PDataGameBase& game, std::uint32_t activityId);
 
-// Records a won level of the activity (run 0): the level played and completed, the activity's
+// Records a won level in a run of the activity: the level played and completed, the run's
 // progress points raised, and the activity completed once every level of its chain is.
 void CompleteLevel(pdata::PDataGameBase& game, std::uint32_t eventId, const config_game::Activity& activity,
-                   std::uint32_t levelId, std::uint32_t progressPoints);
+                   std::int64_t subActivityId, std::uint32_t levelId, std::uint32_t progressPoints);
 
 // The points a won level earns in the activity: its victory tasks' points.
 std::uint32_t VictoryPoints(const config_game::Activity& activity);

@@ -35,6 +35,7 @@ MatchPayment PaymentFor(const Configs::ProtobuffConfigContainer& balance, const 
     payment.userId = outcome.userId;
     payment.matchId = outcome.matchId;
     payment.activityId = outcome.activityId;
+    payment.subActivityId = outcome.subActivityId;
     payment.levelId = outcome.levelId;
     payment.won = outcome.won;
     payment.finishedAtMs = finishedAtMs;
@@ -101,9 +102,11 @@ void ApplyMatchPayment(pdata::PDataGameBase& game, const MatchPayment& payment,
         for (auto& stock : *game.mutable_boosters()->mutable_active()->mutable_boosters())
             if (stock.id() == spent.id() && stock.graderank() == spent.graderank())
                 stock.set_count(stock.count() - std::min(stock.count(), spent.count()));
-    pdata::Events::Event& entry = ActivityEntry(game, payment.eventId, payment.activityId);
+    pdata::Events::Event& entry = ActivityEntry(game, payment.eventId, payment.activityId, payment.subActivityId);
     if (activity->levels().has_goldcapsettings()) {
-        auto& cap = *entry.mutable_activity()->mutable_goldcap();
+        // The cap is the activity's, whatever the run: it is kept on its first entry.
+        pdata::Events::Event* first = FirstActivityEntry(game, payment.activityId);
+        auto& cap = *(first ? first : &entry)->mutable_activity()->mutable_goldcap();
         const std::int64_t period = activity->levels().goldcapsettings().durationms();
         if (period > 0 && payment.finishedAtMs - cap.lastresetat() >= period) {
             cap.set_lastresetat(payment.finishedAtMs);
@@ -112,7 +115,7 @@ void ApplyMatchPayment(pdata::PDataGameBase& game, const MatchPayment& payment,
         cap.set_curvalue(Saturated(std::uint64_t(cap.curvalue()) + payment.gold));
     }
     if (payment.won) {
-        CompleteLevel(game, payment.eventId, *activity, payment.levelId, payment.progressPoints);
+        CompleteLevel(game, payment.eventId, *activity, payment.subActivityId, payment.levelId, payment.progressPoints);
     } else {
         auto& progress = *entry.mutable_activity()->mutable_progress();
         progress.set_value(Saturated(std::uint64_t(progress.value()) + payment.progressPoints));
@@ -127,6 +130,18 @@ void ApplyMatchPayment(pdata::PDataGameBase& game, const MatchPayment& payment,
         streaks.set_loses(streaks.loses() + 1);
         streaks.set_wins(0);
     }
+}
+
+std::int64_t ActivityRunAt(const Configs::ProtobuffConfigContainer& balance, std::uint32_t activityId,
+                           std::int64_t timeMs) {
+    const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
+    const auto* schedule = balance.GetConfig<Configs::EventsActivitiesScheduleConfigEntity>();
+    if (!events || !schedule) return 0;
+    const std::uint32_t eventId = events->GetEventId(activityId);
+    const auto event = events->GetEvent(eventId);
+    if (!event || !event->has_phases()) return 0;
+    const auto run = schedule->TryGetCurrentActivityTimeRange(eventId, timeMs);
+    return run && run->ActivityId == activityId ? run->SubActivityId : 0;
 }
 
 BoardResult LadderBoardOf(const Configs::ProtobuffConfigContainer& balance, std::uint32_t activityId,

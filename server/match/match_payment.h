@@ -27,6 +27,8 @@ struct MatchOutcome {
     std::string userId;
     std::string matchId;
     std::uint32_t activityId = 0;
+    // The run of the activity that the match was made in (0 for an activity of a stage event).
+    std::int64_t subActivityId = 0;
     std::uint32_t levelId = 0;
     bool won = false;
     // The player's counters as the finish screen reads them (summed over both cooks in co-op).
@@ -46,6 +48,7 @@ struct MatchPayment {
     std::string matchId;
     std::uint32_t eventId = 0;
     std::uint32_t activityId = 0;
+    std::int64_t subActivityId = 0;
     std::uint32_t levelId = 0;
     bool won = false;
     std::uint32_t gold = 0;
@@ -64,10 +67,15 @@ MatchPayment PaymentFor(const Configs::ProtobuffConfigContainer& balance, const 
 // the passive boosters' gold in theirs.
 config_game::RewardList RewardListOf(const MatchPayment& payment);
 
-// The gold into the wallet and against the cap, the points into the activity's progress, a
-// victory's level completed, the spent booster uses out of the stock.
+// The gold into the wallet and against the activity's cap, the points into the progress of the
+// match's run of the activity, a victory's level completed, the spent booster uses out of the stock.
 void ApplyMatchPayment(pdata::PDataGameBase& game, const MatchPayment& payment,
                        const Configs::ProtobuffConfigContainer& balance);
+
+// The run of the activity under way at `timeMs`, by the events schedule: 0 for an activity of a
+// stage event, and when none of its runs is under way.
+std::int64_t ActivityRunAt(const Configs::ProtobuffConfigContainer& balance, std::uint32_t activityId,
+                           std::int64_t timeMs);
 
 // The activity's ladder board at `timeMs`: the board that the events schedule gives the run of the
 // activity then under way, which the clients' ladders show, with the run's end; without such a

@@ -360,6 +360,7 @@ void MatchRoom::Finish(std::int64_t nowMs) {
         outcome.userId = seat.userId;
         outcome.matchId = matchId;
         outcome.activityId = loadRoom.activityinfo().activityid();
+        outcome.subActivityId = loadRoom.activityinfo().subactivityid();
         outcome.levelId = loadRoom.activityinfo().levelid();
         outcome.won = judged.MyState == LevelResultState::Win;
         outcome.customerMoney = judged.CustomerMoney();

@@ -405,6 +405,8 @@ void MatchServer::CreateMatch(const Waiting& first, const Waiting* second, std::
     const std::uint32_t levelId = first.request.levelid();
     auto loadRoom = DescribeMatchRoom(balance, activityId, levelId, first.side, second ? &second->side : nullptr);
     if (!loadRoom) return;
+    // The run the match belongs to: its progress is the run's, and the clients look the run up.
+    loadRoom->mutable_activityinfo()->set_subactivityid(ActivityRunAt(balance, activityId, nowMs));
     const std::string matchId = SecureRandom::Guid();
     std::vector<MatchRoom::Seat> seats(2);
     seats[0].characterId = MatchRoom::FirstCharacterId;
@@ -474,6 +476,7 @@ matchmake::CheckStateResponse MatchServer::CheckStateOf(const MatchRoom& room, c
     params.mutable_user()->set_id(userId);
     params.mutable_levels()->set_levelid(activity.levelid());
     params.mutable_activity()->set_activityid(activity.activityid());
+    params.mutable_activity()->set_subactivityid(activity.subactivityid());
     for (const auto& player : room.Room().players())
         if (player.userid() == userId) {
             params.mutable_user()->set_name(player.name());

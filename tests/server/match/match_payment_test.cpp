@@ -15,11 +15,13 @@ namespace {
 
 constexpr std::uint32_t PartyActivity = 21;  // victory bonus 30 gold; cap 2000 a day
 constexpr std::uint32_t PartyLevel = 20201;
+constexpr std::int64_t PartyRun = 1;  // the schedule's only run of the activity
 
 MatchOutcome Outcome(bool won, std::uint32_t money, std::uint32_t counted, std::uint32_t threshold = 2000) {
     MatchOutcome outcome;
     outcome.userId = "ann";
     outcome.activityId = PartyActivity;
+    outcome.subActivityId = PartyRun;
     outcome.levelId = PartyLevel;
     outcome.won = won;
     outcome.customerMoney = money;
@@ -100,6 +102,42 @@ TEST(MatchPayment, TheCapPeriodStartsAgainOnceItIsOver) {
     EXPECT_EQ(game.events().events(0).activity().levels().levels_size(), 0) << "a loss completes no level";
 }
 
+// The client looks a phase activity's last run up in the schedule and claims its rewards by it: the
+// match's progress goes to that run. A new run's entry comes first, with the activity's gold cap,
+// and the older run keeps its points for rewards still to be taken.
+TEST(MatchPayment, ProgressGoesToTheMatchsRunAndANewRunComesFirstWithTheActivitysCap) {
+    const Balance balance(Testing::SourceFolder() / "content" / "balance");
+    EXPECT_EQ(ActivityRunAt(balance.Configs(), PartyActivity, 1'767'225'600'000), PartyRun);
+    EXPECT_EQ(ActivityRunAt(balance.Configs(), 1, 1'767'225'600'000), 0) << "a lesson's activity has no runs";
+    EXPECT_EQ(ActivityRunAt(balance.Configs(), PartyActivity, 1000), 0) << "before the schedule";
+
+    pdata::PDataGameBase game;
+    game.mutable_events()->add_events()->mutable_activity()->set_id(1);  // another activity
+    MatchPayment first = PaymentFor(balance.Configs(), Outcome(false, 300, 0), 1000);
+    ApplyMatchPayment(game, first, balance.Configs());
+    ASSERT_EQ(game.events().events_size(), 2);
+    EXPECT_EQ(game.events().events(1).activity().subactivityid(), PartyRun);
+    EXPECT_EQ(game.events().events(1).activity().progress().value(), first.progressPoints);
+
+    MatchOutcome later = Outcome(true, 200, 300);
+    later.subActivityId = 7;
+    const MatchPayment second = PaymentFor(balance.Configs(), later, 2000);
+    ApplyMatchPayment(game, second, balance.Configs());
+    ApplyMatchPayment(game, first, balance.Configs());  // a match of the older run ends late
+    ASSERT_EQ(game.events().events_size(), 3);
+    EXPECT_EQ(game.events().events(0).activity().id(), 1u);
+    const auto& newer = game.events().events(1).activity();
+    const auto& older = game.events().events(2).activity();
+    EXPECT_EQ(newer.subactivityid(), 7);
+    EXPECT_EQ(newer.progress().value(), second.progressPoints);
+    ASSERT_EQ(newer.levels().levels_size(), 1);
+    EXPECT_TRUE(newer.levels().levels(0).iscompleted());
+    EXPECT_EQ(newer.goldcap().curvalue(), 300u + second.gold + 300u) << "one cap for the activity, on its first entry";
+    EXPECT_EQ(older.subactivityid(), PartyRun);
+    EXPECT_EQ(older.progress().value(), 2 * first.progressPoints);
+    EXPECT_EQ(older.levels().levels_size(), 0);
+}
+
 class MatchPaymentBackEnd : public Testing::ServerTest {};
 
 TEST_F(MatchPaymentBackEnd, APaymentLandsInTheDocumentsIsPushedAndRaisesTheLadderRating) {
@@ -132,6 +170,7 @@ TEST_F(MatchPaymentBackEnd, APaymentLandsInTheDocumentsIsPushedAndRaisesTheLadde
     ASSERT_EQ(game.events().events_size(), 1);
     const auto& activity = game.events().events(0).activity();
     EXPECT_EQ(activity.id(), PartyActivity);
+    EXPECT_EQ(activity.subactivityid(), PartyRun);
     EXPECT_EQ(activity.progress().value(), 2 * payment.progressPoints);
     EXPECT_EQ(activity.goldcap().curvalue(), 200u);
     ASSERT_EQ(activity.levels().levels_size(), 1);

@@ -31,6 +31,7 @@ TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives)
     const auto& room = ann.Last(Case::kLoadRoom)->loadroom();
     EXPECT_EQ(room.activityinfo().activityid(), PartyActivity);
     EXPECT_EQ(room.activityinfo().levelid(), PartyLevel);
+    EXPECT_EQ(room.activityinfo().subactivityid(), 1) << "the activity's run under way";
     ASSERT_EQ(room.players_size(), 2);
     EXPECT_EQ(room.players(0).characterid(), 1u);
     EXPECT_EQ(room.players(0).userid(), "ann");
