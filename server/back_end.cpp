@@ -57,6 +57,7 @@ void BackEnd::Start() {
     matchOptions.port = options.matchPort;
     matchOptions.advertisedAddress = options.matchAddress;
     matchOptions.botPartnerAfterMs = options.botPartnerAfterMs;
+    matchOptions.botNames = balance->BotNames();
     auto matchServer = std::make_unique<MatchServer>(matchOptions, clock, balance->Configs(), *this);
     try {
         matchServer->Bind();

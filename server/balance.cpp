@@ -41,6 +41,9 @@ Balance::Balance(const std::filesystem::path& folder)
         blobs.emplace(kind, std::move(blob));
     }
     version = std::to_string(all);
+    if (const auto names = folder / "server" / ("BotNames" + std::string(Configs::BalanceFileExtension));
+        std::filesystem::exists(names))
+        botNames.CopyFrom(*Configs::ParseBalanceFile(names, config_game::BotNames()));
 }
 
 const BalanceBlob* Balance::Blob(std::uint32_t kind) const {

@@ -407,6 +407,7 @@ void MatchServer::CreateMatch(const Waiting& first, const Waiting* second, std::
     if (!loadRoom) return;
     // The run the match belongs to: its progress is the run's, and the clients look the run up.
     loadRoom->mutable_activityinfo()->set_subactivityid(ActivityRunAt(balance, activityId, nowMs));
+    if (!second) NameTheBot(*loadRoom);
     const std::string matchId = SecureRandom::Guid();
     std::vector<MatchRoom::Seat> seats(2);
     seats[0].characterId = MatchRoom::FirstCharacterId;
@@ -452,6 +453,22 @@ void MatchServer::CreateMatch(const Waiting& first, const Waiting* second, std::
             user.mutable_usersettings()->set_name(each->side.name);
         }
         pushes.Push(entry->side.userId, PushOf(events::ETMatchmakeResult, result));
+    }
+}
+
+void MatchServer::NameTheBot(SvMessages::LoadRoom& loadRoom) const {
+    const auto& names = options.botNames.names();
+    if (names.empty()) return;
+    const auto* skins = balance.GetConfig<Configs::SkinsConfigEntity>();
+    for (SvMessages::GamePlayer& player : *loadRoom.mutable_players()) {
+        if (!player.userid().empty()) continue;
+        const auto skin = skins ? skins->GetSkinCfg(SvConfigCommon::SkinID(player.characterskinid())) : nullptr;
+        std::vector<const config_game::BotNames::Name*> fitting;
+        for (const auto& name : names)
+            if (!skin || name.gender() == skin->gender()) fitting.push_back(&name);
+        if (fitting.empty())
+            for (const auto& name : names) fitting.push_back(&name);
+        player.set_name(fitting[SecureRandom::Below(std::uint32_t(fitting.size()))]->name());
     }
 }
 

@@ -24,6 +24,7 @@
 #include "base/clock.h"
 #include "base/log.h"
 #include "base/loop.h"
+#include "config/game_config/config_bot_names.pb.h"
 #include "events/core/base_events.pb.h"
 #include "kitchen/mix/mix_controller.h"
 #include "level/level_context.h"
@@ -75,6 +76,8 @@ struct MatchServerOptions {
     RoomTimings room;
     // The rooms' customers draw from streams of this seed and the room's number.
     std::uint64_t seed = 0x5eed;
+    // What a bot partner is called: drawn from those of its outfit's gender, else from all.
+    config_game::BotNames botNames;
 };
 
 class MatchServer final : public IMatchLinkOwner, public IRoomSender {
@@ -146,6 +149,8 @@ private:
     void RunMatchmaking(std::int64_t nowMs);
     bool Pairs(const Waiting& one, const Waiting& other) const;
     void CreateMatch(const Waiting& first, const Waiting* second, std::int64_t nowMs);
+    // A name for the bot partner of the room, or none.
+    void NameTheBot(SvMessages::LoadRoom& loadRoom) const;
     void DropLink(std::map<LinkKey, Link>::iterator at);
     matchmake::CheckStateResponse CheckStateOf(const MatchRoom& room, const std::string& userId) const;
     std::int64_t MonotonicMs() const { return clock.MonotonicNanos() / 1'000'000; }

@@ -53,6 +53,7 @@ protected:
     explicit MatchServerTest(std::int64_t botPartnerAfterMs = 0) {
         MatchServerOptions options;
         options.botPartnerAfterMs = botPartnerAfterMs;
+        options.botNames = balance.BotNames();
         server = std::make_unique<MatchServer>(options, clock, balance.Configs(), pushes);
         server->Bind();
     }

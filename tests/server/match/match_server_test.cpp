@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
 
+#include "configs/booster_configs.h"
 #include "configs/kitchen_configs.h"
 #include "tests/server/match/match_fixture.h"
 
@@ -38,6 +40,14 @@ TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives)
     EXPECT_EQ(room.players(1).characterid(), 2u);
     EXPECT_EQ(room.players(1).userid(), "");
     EXPECT_TRUE(room.players(1).has_avatarinfo());
+    const auto* skins = balance.Configs().GetConfig<Configs::SkinsConfigEntity>();
+    const auto botSkin = skins->GetSkinCfg(SvConfigCommon::SkinID(room.players(1).characterskinid()));
+    ASSERT_TRUE(botSkin);
+    const auto& names = balance.BotNames().names();
+    EXPECT_TRUE(std::any_of(
+        names.begin(), names.end(),
+        [&](const auto& name) { return name.name() == room.players(1).name() && name.gender() == botSkin->gender(); }))
+        << "the bot partner is named from the pool, of its outfit's gender: " << room.players(1).name();
     EXPECT_EQ(room.players(0).goldcap().curvalue(), 120u) << "the cap as it stands before the match";
     EXPECT_EQ(room.players(0).goldcap().threshold(), 2000u);
     EXPECT_FALSE(room.players(1).has_goldcap());
