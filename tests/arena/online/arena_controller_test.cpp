@@ -5,6 +5,8 @@
 
 #include "arena/arena_controller.h"
 #include "arena/online/online_level_fixture.h"
+#include "configs/booster_configs.h"
+#include "core/avatars_controller.h"
 #include "events/core/base_events.pb.h"
 #include "level/input/game_input.h"
 #include "level/result/level_result.h"
@@ -125,6 +127,44 @@ TEST(ArenaController, OnlyTheServersLeavePayloadReturnsToTheLobby) {
     EXPECT_FALSE(world.room().IsCreated());
     EXPECT_EQ(Game::Mode(), GameMode::None);
     EXPECT_EQ(world.link.closes, 1);
+}
+
+// The partner is shown on the loading screen with its name as sent and its avatar: its picture's
+// address when it asks to ignore the game's avatars, else the built-in avatar it names, and the
+// built-in avatar 1 when it sent no avatar at all.
+TEST(ArenaController, TheLoadingScreenShowsThePartnerWithItsAvatarOrTheFirstOne) {
+    struct Case {
+        std::function<void(SvMessages::GamePlayer&)> avatar;
+        std::uint32_t builtIn;
+        std::string url;
+    };
+    const Case cases[] = {
+        {[](auto& p) { p.clear_avatarinfo(); }, 1, ""},
+        {[](auto& p) { p.mutable_avatarinfo()->set_avatarid(3); }, 3, ""},
+        {[](auto& p) {
+             p.mutable_avatarinfo()->set_ignoregameavatar(true);
+             p.mutable_avatarinfo()->set_avatarurl("https://pictures.invalid/mate.png");
+         },
+         0, "https://pictures.invalid/mate.png"},
+    };
+    for (const Case& c : cases) {
+        MatchWorld world;
+        AvatarsController avatars(nullptr, {});
+        avatars.Initialize(*world.balance.GetConfig<Configs::AvatarsConfigEntity>());
+        AvatarsController* before = std::exchange(Game::avatarsController, &avatars);
+        SvMessages::LoadRoom loadRoom = world.RoomOf(21, 20201);
+        for (auto& player : *loadRoom.mutable_players())
+            if (player.userid() == "mate") c.avatar(player);
+        world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = loadRoom; });
+        world.FramesUntil([&] { return Game::State().Is(GameState::WaitGameStart); });
+        Game::avatarsController = before;
+        ASSERT_EQ(world.loadingUI.opponents.size(), 1u);
+        EXPECT_EQ(world.loadingUI.opponents[0].Name, "Mate");
+        const std::string expected =
+            c.url.empty() ? avatars.GetAvatarBuiltinKey(c.builtIn, false).value_or("?") : c.url;
+        EXPECT_EQ(world.loadingUI.opponents[0].Avatar, expected) << c.builtIn;
+        EXPECT_EQ(world.arena.PartnerCharacterId(), Testing::MateCharacter);
+    }
 }
 
 TEST(ArenaController, AGameStartRunsTheIntroThenStartsTheLevelAtTheServersTime) {

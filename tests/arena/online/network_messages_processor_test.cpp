@@ -7,6 +7,7 @@
 #include "actors/characters/character_controller.h"
 #include "arena/online/online_level_fixture.h"
 #include "kitchen/devices/base_device.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/mix/mix_router.h"
 #include "kitchen/products/product_controller.h"
@@ -296,6 +297,49 @@ TEST(NetworkLevel, ScoresOfASnapshotSetTheWallets) {
     EXPECT_EQ(stats.GetWalletValue(MateCharacter, CharacterWalletField::Cheque), 40u);
     EXPECT_EQ(stats.GetWalletValue(MateCharacter, CharacterWalletField::HappyCustomers), 4u);
     EXPECT_EQ(stats.GetWalletValue(MateCharacter, CharacterWalletField::ServedCustomers), 3u);
+}
+
+// The Burger Party's outer seats lock for the cook who served there: a device state names the
+// device and carries its case; one naming no device is skipped, one without the case leaves the values.
+TEST(NetworkLevel, DeviceStatesNamingNoDeviceOrLackingTheirCaseChangeNothing) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(world.RoomOf(PartyActivity, PartyLevel)));
+    world.Start(world.StartOf());
+    CustomerSeatDevice* seat = nullptr;
+    for (BaseDevice* device : world.level().GetDeviceController()->Devices())
+        if (auto* candidate = dynamic_cast<CustomerSeatDevice*>(device); candidate && candidate->IsLockable())
+            seat = candidate;
+    ASSERT_NE(seat, nullptr);
+    const auto send = [&](const std::function<void(SvMessages::StateData&)>& fill) {
+        SvMessages::StateData state;
+        fill(state);
+        world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+            *m.mutable_stateupdate()->mutable_state() = state;
+        }));
+        world.Frame();
+    };
+    const auto lockedBy = [&](SvMessages::DeviceState& entry, std::uint32_t character) {
+        entry.set_entityid(seat->Uid());
+        entry.mutable_devicespecificparams()->mutable_customerseatlockable()->set_lockedbycharacterid(character);
+    };
+    send([&](auto& state) { lockedBy(*state.add_devices(), MateCharacter); });
+    EXPECT_EQ(seat->LockedByCharacterId, MateCharacter);
+    Testing::ExpectLogError unknown("state of an unknown device skipped");
+    Testing::ExpectLogError caseless("device state without the parameters of its device: its values stay");
+    send([&](auto& state) {
+        state.add_devices()->set_entityid(9999);
+        auto& wrong = *state.add_devices();
+        wrong.set_entityid(seat->Uid());
+        wrong.mutable_devicespecificparams()->mutable_dirtybowltable();
+    });
+    EXPECT_EQ(unknown.Count(), 1);
+    EXPECT_EQ(caseless.Count(), 1);
+    EXPECT_EQ(seat->LockedByCharacterId, MateCharacter) << "the lock stays";
+    send([&](auto& state) {
+        state.add_devices()->set_entityid(9999);
+        lockedBy(*state.add_devices(), OwnCharacter);
+    });
+    EXPECT_EQ(seat->LockedByCharacterId, OwnCharacter) << "the entries after a skipped one still apply";
 }
 
 TEST(NetworkLevel, APlayerReplacedByABotIsNoticedOnceAndCountsAsLeft) {

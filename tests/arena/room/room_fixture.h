@@ -28,7 +28,8 @@ struct RecordingLoadingUI : ILoadingUI {
     std::vector<std::pair<float, float>> phases;
     std::vector<std::shared_ptr<const IGameAsyncOperation>> operations;
     int resourcesLoaded = 0;
-    void ShowOpponent(const MatchmakingPlayerInfo&) override {}
+    std::vector<MatchmakingPlayerInfo> opponents;
+    void ShowOpponent(const MatchmakingPlayerInfo& opponent) override { opponents.push_back(opponent); }
     void ShowConnecting() override {}
     void ShowLoading(float from, float to, std::shared_ptr<const IGameAsyncOperation> operation) override {
         phases.emplace_back(from, to);
