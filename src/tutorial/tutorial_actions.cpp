@@ -162,8 +162,18 @@ std::unique_ptr<ITutorialAction> CreateTutorialAction(TutorialManager& manager, 
         case TutorialActionType::AutoLockDevice: return std::make_unique<AutoLockDeviceAction>(manager, header, record);
         default: break;
     }
+    // The types that have no action class, by name; a number outside the enumeration as it is.
+    static constexpr std::string_view names[] = {"StartLoadArenaWithoutBot",
+                                                 "StartLoadArena",
+                                                 "FinishLoadArena",
+                                                 "CreateCharacterAction",
+                                                 "LoadArena",
+                                                 "LockSalad",
+                                                 "UnlockSalad"};
+    const auto number = static_cast<std::size_t>(record.ActionType);
+    const std::string name = number < std::size(names) ? std::string(names[number]) : std::to_string(number);
     static const Logger log("TutorialManager");
-    log.Error(Logger::SafeFormat("Not found tutorial action type: {0}", static_cast<int>(record.ActionType)));
+    log.Error(Logger::SafeFormat("Not found tutorial action type: {0}", name));
     return nullptr;
 }
 

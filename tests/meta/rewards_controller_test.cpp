@@ -4,6 +4,8 @@
 #include "meta_world.h"
 #include "pdatalegacy/tavo/season.pb.h"
 #include "support/log_guard.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/attribution_trackers.h"
 #include "view/camera/game_camera_manager.h"
 
 namespace Zestory {
@@ -141,6 +143,37 @@ TEST(Rewards, TheMainCameraIsOffWhileARevealShowsAndOnAfterIt) {
     world.Rewards().OnRewardAnimationFinished();
     EXPECT_FALSE(world.Rewards().IsRevealShown());
     EXPECT_FALSE(main.ActiveSelf());
+}
+
+// What the earn analytics said: currency and amount, in order.
+struct EarnRecorder final : IAppMetricsSdk {
+    std::vector<std::string> earned;
+    void ReportEvent(std::string_view name, const SdkParams& params) override {
+        if (name != "earn_virtual_currency") return;
+        std::string line;
+        for (const auto& [key, value] : params) {
+            if (key == "currency_name") line = std::get<std::string>(value) + line;
+            if (key == "amount") line += " " + std::to_string(std::get<std::int64_t>(value));
+        }
+        earned.push_back(line);
+    }
+    void ReportUserProfile(const TextPairs&) override {}
+    void SendEventsBuffer() override {}
+    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
+};
+
+TEST(Rewards, EarnAnalyticsCountWhatADuplicateSkinBecameInAFixedCurrencyOrder) {
+    RewardsWorld world;
+    EarnRecorder recorder;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{&recorder, nullptr, nullptr, nullptr}, nullptr};
+    Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&recorder);
+    world.Convert(R"(
+        Rewards { RewardGroupTypeID: RewardGroupTypeConvertible Skins { SkinID: SkinIDBoyHelper } }
+        Rewards { PassiveBoosters { BoosterID: 3 Count: 1 } ActiveBoosters { BoosterID: 1 Count: 2 }
+                  Tokens { TokenTypeID: 'gems' Count: 5 } Tokens { TokenTypeID: 'gold' Count: 100 }
+                  Tokens { TokenTypeID: 'kitchen_token' Count: 7 } })");
+    EXPECT_EQ(recorder.earned,
+              (std::vector<std::string>{"gold 100", "gems 15", "chefs_complement 2", "nonstick_surface 1"}));
 }
 
 TEST(Rewards, TheAnalyticsCategoryFollowsTheSource) {

@@ -168,6 +168,25 @@ TEST_F(TutorialFixture, UnknownTriggersAndOneShotTriggersStillLetTheCallerGoOn) 
     EXPECT_EQ(finished, 3);
 }
 
+TEST(TutorialActions, AnActionTypeWithoutAClassIsNamedAndLeftOut) {
+    auto settings = std::make_shared<TutorialSettingsConfig>();
+    TutorialHeader header;
+    header.TutorialActions = {Step(Trigger::StartGame, T::Intro)};
+    header.TutorialActions[0].ActionType = TutorialActionType::LockSalad;
+    settings->TutorialHeaders = {header};
+    TutorialManager manager(settings);
+    manager.tavoService = []() -> ITavoService* { return nullptr; };
+    {
+        Testing::ExpectLogError unknown("Not found tutorial action type: LockSalad");
+        manager.Init({});
+        EXPECT_EQ(unknown.Count(), 1);
+    }
+    int finished = 0;
+    manager.InvokeTrigger(Trigger::StartGame, [&] { ++finished; });
+    EXPECT_EQ(finished, 1) << "nothing is bound to the trigger";
+    Game::Reset();
+}
+
 TEST_F(TutorialFixture, AStepThatIsNotPendingStillCallsItsCaller) {
     manager.Init({});
     std::vector<ITutorialStep*> changes;

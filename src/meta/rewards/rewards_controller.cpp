@@ -8,6 +8,7 @@
 #include "meta/meta_services.h"
 #include "net/services/tavo_service.h"
 #include "pdatalegacy/tavo/season.pb.h"
+#include "profile/profile_facade.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/rewards/rewards_window.h"
@@ -337,34 +338,49 @@ void RewardsController::SortRewards(std::vector<RewardModel>& rewards) {
 }
 
 void RewardsController::SendAnalytics(const std::vector<RewardModel>& models) {
-    // Totals per currency, in the order first met: gold, gems, experience and each booster.
-    std::vector<std::pair<std::string, std::uint32_t>> totals;
-    auto add = [&](const std::optional<std::string>& currency, std::uint32_t amount) {
-        if (!currency || amount == 0) return;
-        for (auto& [name, total] : totals)
-            if (name == *currency) {
-                total += amount;
-                return;
-            }
-        totals.emplace_back(*currency, amount);
+    // One total per currency, sent in this order whatever the order of the rewards; a booster's
+    // balance is the profile's count of it (grade rank 0).
+    enum class Kind { Token, Active, Passive };
+    struct Total {
+        std::string_view currency;
+        Kind kind;
+        std::uint32_t boosterId;
+        std::uint32_t amount;
+    };
+    Total totals[] = {{"gold", Kind::Token, 0, 0},
+                      {"gems", Kind::Token, 0, 0},
+                      {"exp", Kind::Token, 0, 0},
+                      {"chefs_complement", Kind::Active, 1, 0},
+                      {"speed_cooking", Kind::Active, 2, 0},
+                      {"nonstick_surface", Kind::Passive, 3, 0},
+                      {"extra_money", Kind::Passive, 1, 0},
+                      {"patient_customers", Kind::Passive, 2, 0}};
+    auto add = [&](Kind kind, std::string_view tokenOrNone, std::uint32_t boosterId, std::uint32_t amount) {
+        for (Total& total : totals)
+            if (total.kind == kind &&
+                (kind == Kind::Token ? total.currency == tokenOrNone : total.boosterId == boosterId))
+                total.amount += amount;
     };
     for (const RewardModel& model : models) {
         if (model.ConversionPrice) continue;  // a duplicate skin brings what it is converted to
-        if (model.TokenReward) {
-            const std::string& type = model.TokenReward->tokentypeid();
-            if (type == "gold" || type == "gems" || type == "exp") add(type, model.TokenReward->count());
-        }
+        if (model.TokenReward) add(Kind::Token, model.TokenReward->tokentypeid(), 0, model.TokenReward->count());
         if (model.ActiveBoosterReward)
-            add(Analytic::GameAnalytics::GetActiveBoosterAnalyticName(model.ActiveBoosterReward->boosterid()),
-                model.ActiveBoosterReward->count());
+            add(Kind::Active, {}, model.ActiveBoosterReward->boosterid(), model.ActiveBoosterReward->count());
         if (model.PassiveBoosterReward)
-            add(Analytic::GameAnalytics::GetPassiveBoosterAnalyticName(model.PassiveBoosterReward->boosterid()),
-                model.PassiveBoosterReward->count());
+            add(Kind::Passive, {}, model.PassiveBoosterReward->boosterid(), model.PassiveBoosterReward->count());
     }
     auto& analytics = Game::Analytics();
-    for (const auto& [currency, amount] : totals)
-        analytics.EarnVirtualCurrency(currency, analyticsSrcCategory, amount,
-                                      std::uint32_t(analytics.CurrencyBalance(currency)), currencySourceAnalyticInfo);
+    auto& boosters = Game::Profile().Boosters();
+    for (const Total& total : totals) {
+        if (total.amount == 0) continue;
+        const std::string currency(total.currency);
+        const std::uint32_t balance = total.kind == Kind::Token ? std::uint32_t(analytics.CurrencyBalance(currency))
+                                      : total.kind == Kind::Active
+                                          ? boosters.GetActiveBoosterCount(total.boosterId, 0)
+                                          : boosters.GetPassiveBoosterCount(total.boosterId, 0);
+        analytics.EarnVirtualCurrency(currency, analyticsSrcCategory, total.amount, balance,
+                                      currencySourceAnalyticInfo);
+    }
 }
 
 // ---- Collect rewards ----------------------------------------------------------------------------

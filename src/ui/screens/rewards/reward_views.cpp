@@ -107,6 +107,13 @@ void BaseRewardView::PlayStateAnimation(AnimationState state) {
     }
 }
 
+void BaseRewardView::StopAllEffects() {
+    for (auto* e :
+         {&rewardAppearingEffects, &rewardIdleEffects, &rewardDisappearingEffects, &fromLootboxRewardAppearingEffects,
+          &fromLootboxRewardIdleEffects, &fromLootboxRewardDisappearingEffects})
+        StopEffects(*e);
+}
+
 void BaseRewardView::Clear() {
     if (Object().ActiveInHierarchy()) animator->Play("None", 0, 0);
     AbstractRewardView::Clear();
@@ -209,6 +216,7 @@ void DeviceRewardView::ClearDevice() {
 void DeviceRewardView::Clear() {
     BaseRewardView::Clear();
     ClearDevice();
+    StopAllEffects();
     header->SetText("");
 }
 
@@ -246,6 +254,7 @@ void SkinRewardView::RemoveFigure() {
 
 void SkinRewardView::Clear() {
     BaseRewardView::Clear();
+    StopAllEffects();
     StopEffects(cameraFireworks);
     RemoveFigure();
 }

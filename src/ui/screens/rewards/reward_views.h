@@ -65,6 +65,8 @@ protected:
     void Created() override;
     void OnOpenPrepare() override;
     void PlayStateAnimation(AnimationState state);
+    // Every effect of both variants, as a 3D view going back to the pool leaves none running.
+    void StopAllEffects();
 
     Vec3 singlePositionOffset{0, 0, 0};
     Vec3 fromLootboxPositionOffset{0, 0, 0};
