@@ -686,6 +686,9 @@ void MapEventTransitionStep::OnMapWindowOpen() {
         FinishWithoutEvent();
         return;
     }
+    // The map may open scrolled to the selected kitchen, the event above the view (a short screen).
+    map->ScrollTo(*item);
+    CanvasSystem::ForceUpdateCanvases(map->GetScene());
     map->EnableScroll(false);
     ReportStep("tutorial_event_map_13.1");
     HideChiefMessage();
@@ -744,6 +747,9 @@ void BasePVPEventStep::Execute(Callback<> finish) {
         FinishStep();
         return;
     }
+    CanvasSystem::ForceUpdateCanvases(map->GetScene());
+    // The hole and the hand point at the event: it is scrolled into view first.
+    map->ScrollTo(*item);
     CanvasSystem::ForceUpdateCanvases(map->GetScene());
     map->EnableScroll(false);
     defaultEventItem = Ref<MapPhaseItem>(*item);

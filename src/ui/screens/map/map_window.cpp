@@ -302,7 +302,9 @@ void MapWindow::ScrollTo(const MapEventItem& item) {
     const auto view = viewport->WorldCorners();
     const auto corners = item.Object().GetRectTransform()->WorldCorners();
     const float centre = (corners[0].y + corners[2].y) * 0.5f;
-    if (centre > view[0].y && centre < view[2].y) return;
+    // Whole in the view already; otherwise it is centred (a card cut by the view's edge is half
+    // under the wallet bar).
+    if (corners[0].y >= view[0].y && corners[2].y <= view[2].y) return;
     const float viewHeight = view[2].y - view[0].y;
     const float contentHeight = content->Size().y * (view[2].y - view[0].y) / std::max(1.0f, viewport->Size().y);
     const float scrollable = contentHeight - viewHeight;

@@ -74,7 +74,7 @@ public:
     bool IsStageTitleShown() const { return stageTitle->Object().ActiveSelf(); }
     RectTransform& StageContainer() const { return *stageContainer; }
     ScrollRect& Scroll() const { return *scrollRect; }
-    // Scrolls the list so that the item is in view, for the driver.
+    // Scrolls the list so that the whole item is in view, for the lessons and the driver.
     void ScrollTo(const MapEventItem& item);
 
     void Close(bool withAnimation = false) override;
