@@ -16,6 +16,7 @@
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
+#include "ui/screens/map/map_window.h"
 #include "ui/screens/offers/offers_window.h"
 #include "ui/screens/player/player_window.h"
 
@@ -85,7 +86,9 @@ void PanelController::Init(Meta::Player::PlayerController& player, LobbyControll
     ClaimPanel<NotEnoughGemsWindow>(*ui, *this, "NotEnoughGemsWindow");
     ClaimPanel<PlayerWindow>(*ui, *this, "PlayerWindow");
     ClaimPanel<OffersWindow>(*ui, *this, "OffersWindow");
-    // PENDING(meta): the same registration for the map and ladder windows once they exist.
+    ClaimPanel<MapWindow>(*ui, *this, "MapWindow");
+    // PENDING(ui/screens/ladder): claim the panel for LadderWindow too once its layout leaves room
+    //     for the wallet bar (the bar would cover its close button; at 3:4 it is taller than the screen).
     ui->RemoveWindowPanel<ArenaWindow, EmojiPanel>();
     ui->AddWindowPanel<ArenaWindow, EmojiPanel>();
     ui->RemoveWindowPanel<FinishGameWindow, EmojiPanel>();
@@ -101,6 +104,7 @@ void PanelController::Release() {
         ui->RemoveWindowPanel<NotEnoughGemsWindow, ResourcePanel>();
         ui->RemoveWindowPanel<PlayerWindow, ResourcePanel>();
         ui->RemoveWindowPanel<OffersWindow, ResourcePanel>();
+        ui->RemoveWindowPanel<MapWindow, ResourcePanel>();
         if (ResourcePanel* panel = ui->GetPanel<ResourcePanel>()) {
             panel->ExpCountingAnimationFinishEvent.Remove(*this, &PanelController::ExpCountingAnimationFinishHandler);
             panel->ResourcePanelUpdateEvent.Remove(*this, &PanelController::ResourcePanelUpdateHandler);
