@@ -14,8 +14,9 @@ ZESTORY_COMPONENT(LevelStartCountdownWindow);
 ZESTORY_COMPONENT(LevelStartGoalWindow);
 
 namespace {
+// Out of the stack too: a window closed above it must not show it again.
 void CloseItself(BaseWindow& window) {
-    if (Game::uiManager && window.IsActive()) Game::uiManager->CloseWindow(window);
+    if (Game::uiManager) Game::uiManager->CloseOwnWindow(window);
 }
 }  // namespace
 
@@ -74,6 +75,7 @@ void LevelStartCountdownWindow::OnClose() {
     // The plays of this opening end with it; a later opening starts them again.
     play = std::make_unique<Trackable>();
     waitBeforeCountdownFinishRoutine.Stop();
+    CloseCurrentState();
 }
 
 // ---- LevelStartGoalWindow ----

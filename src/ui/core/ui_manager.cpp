@@ -213,6 +213,18 @@ void UIManager::CloseWindow(BaseWindow& window) {
     InvokeCloseActions(window);
 }
 
+void UIManager::CloseOwnWindow(BaseWindow& window) {
+    if (TopWindow() == &window) {
+        CloseTopWindow();
+        return;
+    }
+    const auto it = std::find_if(openedWindows.begin(), openedWindows.end(),
+                                 [&](const WindowItem& item) { return item.Window.Get() == &window; });
+    if (it == openedWindows.end()) return;
+    openedWindows.erase(it);
+    CloseWindow(window);
+}
+
 void UIManager::CloseTopWindow() {
     HideCurrentTooltip();
     if (!openedWindows.empty()) {

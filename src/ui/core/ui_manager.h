@@ -150,6 +150,9 @@ public:
     void CloseAllWindows();
     // Unfocus, hide, then the close listeners; the stack is not touched.
     void CloseWindow(BaseWindow& window);
+    // A window that closes itself, wherever it stands: taken out of the stack and closed; the
+    // windows above it stay as they are. On top, it is `CloseTopWindow`.
+    void CloseOwnWindow(BaseWindow& window);
     template <class T>
     bool IsOpenedWindow() const {
         const BaseWindow* w = TopmostOfType(typeid(T));

@@ -142,6 +142,38 @@ TEST_F(ArenaScreens, TheCountdownRunsWholeSecondsAndTheHudComesJustBeforeItsEnd)
     });
 }
 
+TEST_F(ArenaScreens, AStartWindowThatClosedItselfStaysClosedWhenTheWindowAboveCloses) {
+    // The countdown ends and the goal window fades out with the pause window open over them;
+    // closing the pause window afterwards must not bring either back, nor start the level twice.
+    int started = 0, goalDone = 0;
+    ui->ShowWindow<LevelStartCountdownWindow>(LevelStartCountdownData{[&] { ++started; }, {}});
+    ui->ShowWindow<PauseGameWindow>();
+    for (int i = 0; i < 300 && started == 0; ++i) Frames(1, Millis(20));
+    ASSERT_EQ(started, 1);
+    ui->CloseTopWindow();
+    Frames(300, Millis(20));
+    EXPECT_FALSE(ui->GetWindow<LevelStartCountdownWindow>()->IsActive());
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ui->TopWindow(), nullptr);
+
+    ui->ShowWindow<LevelStartGoalWindow>(
+        LevelStartGoalData{[&] { ++goalDone; }, 1000, 5, 60'000, SvConfigCommon::GoalTypeServeCustomers});
+    ui->ShowWindow<PauseGameWindow>();
+    Frames(120, Millis(20));
+    ASSERT_EQ(goalDone, 1);
+    ui->CloseTopWindow();
+    Frames(120, Millis(20));
+    EXPECT_FALSE(ui->GetWindow<LevelStartGoalWindow>()->IsActive());
+    EXPECT_EQ(goalDone, 1);
+    EXPECT_EQ(ui->TopWindow(), nullptr);
+
+    // On top, each goes the ordinary way.
+    ui->ShowWindow<LevelStartCountdownWindow>(LevelStartCountdownData{[&] { ++started; }, {}});
+    for (int i = 0; i < 300 && started == 1; ++i) Frames(1, Millis(20));
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(ui->TopWindow(), nullptr);
+}
+
 TEST_F(ArenaScreens, TheGoalWindowShowsTheGoalAndTimeThenClosesItself) {
     for (auto [ms, text] : std::initializer_list<std::pair<std::int64_t, const char*>>{
              {90'000, "01:30"}, {600'000, "10:00"}, {5'999'000, "99:59"}, {6'000'000, "100:00"}, {59'999, "00:59"}})
