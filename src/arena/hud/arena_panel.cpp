@@ -368,14 +368,8 @@ void ArenaPanel::LockDeviceVisual(std::int32_t deviceUid, std::int32_t deviceTyp
     Place(lock->Rect(), cellView.Position() + Up * LockHeight);
 }
 
-void ArenaPanel::UnlockDeviceVisual(std::int32_t deviceTypeId, bool showEndAnimation) {
-    std::vector<Ref<UiLockElement>> unlocked;
-    std::erase_if(locks, [&](auto& entry) {
-        if (!entry.first || entry.first->DeviceTypeId != deviceTypeId) return false;
-        unlocked.push_back(entry.first);
-        return true;
-    });
-    for (auto& lock : unlocked) {
+void ArenaPanel::ReleaseLocks(const std::vector<Ref<UiLockElement>>& unlocked, bool showEndAnimation) {
+    for (const auto& lock : unlocked) {
         if (showEndAnimation)
             lock->Hide(
                 Callback<>(*lock, [this, lock] { ReleaseElement(lock.Get(), Ref<SceneObject>(&lock->Object())); }));
@@ -384,16 +378,27 @@ void ArenaPanel::UnlockDeviceVisual(std::int32_t deviceTypeId, bool showEndAnima
     }
 }
 
+void ArenaPanel::UnlockDeviceVisual(std::int32_t deviceTypeId, bool showEndAnimation) {
+    std::vector<Ref<UiLockElement>> unlocked;
+    std::erase_if(locks, [&](auto& entry) {
+        if (!entry.first || entry.first->DeviceTypeId != deviceTypeId) return false;
+        unlocked.push_back(entry.first);
+        return true;
+    });
+    ReleaseLocks(unlocked, showEndAnimation);
+}
+
 void ArenaPanel::UnlockDeviceVisualByUid(std::int32_t deviceUid, bool showEndAnimation) {
-    auto it =
-        std::find_if(locks.begin(), locks.end(), [&](auto& e) { return e.first && e.first->DeviceUid == deviceUid; });
-    if (it == locks.end()) return;
-    Ref<UiLockElement> lock = it->first;
-    locks.erase(it);
-    if (showEndAnimation)
-        lock->Hide(Callback<>(*lock, [this, lock] { ReleaseElement(lock.Get(), Ref<SceneObject>(&lock->Object())); }));
-    else
-        ReleaseElement(lock.Get(), Ref<SceneObject>(&lock->Object()));
+    // With the end animation only the first icon of the device goes; without it, every one (a
+    // cleared history can have given a device a second icon).
+    std::vector<Ref<UiLockElement>> unlocked;
+    std::erase_if(locks, [&](auto& entry) {
+        if (!entry.first || entry.first->DeviceUid != deviceUid) return false;
+        if (showEndAnimation && !unlocked.empty()) return false;
+        unlocked.push_back(entry.first);
+        return true;
+    });
+    ReleaseLocks(unlocked, showEndAnimation);
 }
 
 // ---- others
@@ -581,7 +586,6 @@ void ArenaPanel::ShowCharacterTransformNotification(std::uint32_t characterId, c
 }
 
 void ArenaPanel::Release() {
-    characterTransformNotifications.clear();
     for (auto& o : orders) {
         if (o.object) static_cast<CustomerStatus*>(o.element)->CustomerInputEvent.RemoveAll(*this);
         ReleaseElement(o.element, o.object);

@@ -45,7 +45,8 @@ public:
 
     // Every level start: the hide-progress developer flag switches the bar containers.
     void Init(bool hideProgress = false);
-    // When the window closes: every element back to the pool, and the notices forgotten.
+    // When the window closes: every element back to the pool. The last notice per cook is kept
+    // for the panel's life.
     void Release();
     // A cook was handed to a bot or back to its player: the key's text flies up, unless it is the
     // key last shown for that cook.
@@ -128,7 +129,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    // Per cook, the key of the last notice shown; forgotten with the level.
+    // Per cook, the key of the last notice shown; kept across levels.
     std::map<std::uint32_t, std::string> characterTransformNotifications;
 
     struct Anchored {
@@ -171,6 +172,8 @@ private:
     void Place(RectTransform& rect, const Vec3& world) const;
     IProcessProgress* TakeBar(ProgressType type, ProductPack& pack);
     void RefreshDeviceBars();
+    // Back to the pool at once, or after their hide animation.
+    void ReleaseLocks(const std::vector<Ref<UiLockElement>>& unlocked, bool showEndAnimation);
     void OnBubbleInput(std::int32_t seatUid, Coord coord);
     // The world camera moved since the last frame's refresh: everything is placed again.
     bool CameraMoved();

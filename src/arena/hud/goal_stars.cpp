@@ -1,12 +1,15 @@
 #include "arena/hud/goal_stars.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/animation/clip_player.h"
+#include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "ui/widgets/counter_animator.h"
 #include "ui/widgets/small_animators.h"
+#include "ui/widgets/tricky_progress.h"
 
 namespace Zestory {
 
@@ -30,13 +33,21 @@ void StarState::SetStepLabel(std::uint32_t step) {
     if (Text* label = tir.Get()) label->SetText(std::to_string(step));
 }
 
+void StarState::ShowSprite(bool on) {
+    shownOn = on;
+    image->SetSprite(on ? starOn : starOff);
+}
+
 void StarState::SetOn(bool value, float delay, bool withAnimation) {
-    animationRoutine.Stop();
     if (!scalerAnimator || !withAnimation || !Object().ActiveInHierarchy()) {
-        shownOn = value;
-        image->SetSprite(value ? starOn : starOff);
+        animationRoutine.Stop();
+        spriteChangeRoutine.Stop();
+        ShowSprite(value);
         return;
     }
+    // A waiting change is replaced now; a sprite change already under way only when the new
+    // pulse starts.
+    animationRoutine.Stop();
     animationRoutine = StartRoutine(Animate(value, delay));
 }
 
@@ -45,16 +56,21 @@ Routine StarState::Animate(bool value, float delay) {
         co_await WaitSeconds(delay);
     }
     scalerAnimator->Run();
-    const float pulse = scalerAnimator->LerpTime;
-    co_await WaitSeconds(pulse);
-    shownOn = value;
-    image->SetSprite(value ? starOn : starOff);
+    spriteChangeRoutine.Stop();
+    spriteChangeRoutine = StartRoutine(ChangeSprite(value, scalerAnimator->LerpTime));
+}
+
+Routine StarState::ChangeSprite(bool value, float duration) {
+    ShowSprite(!value);
+    co_await WaitSeconds(duration);
+    ShowSprite(value);
     OnSpriteChangeEvent.Raise(value);
 }
 
 void StarState::Reset() {
-    animationRoutine.Stop();
     SetOn(false, 0, false);
+    animationRoutine.Stop();
+    spriteChangeRoutine.Stop();
 }
 
 void SpecialCoopStars::Describe(Fields& fields) {
@@ -117,6 +133,25 @@ void SpecialCoopStars::UpdatePlacement(const std::vector<float>& parts) {
         if (!rect) continue;
         const Vec2 at = rect->AnchoredPosition();
         rect->SetAnchoredPosition({parts[i + 1] * width, at.y});
+    }
+}
+
+void SpecialCoopStars::UpdateRadialPlacement() {
+    const auto config = GetScene().GetResources().Load<TrickyProgressConfig>(TrickyProgressConfigPath);
+    const auto settings = config ? config->GetRadialPlacementSettings(std::int32_t(stars.size())) : std::nullopt;
+    if (!settings) return;
+    const float mid = float(stars.size()) * 0.5f - 0.5f;
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        RectTransform* rect = stars[i] ? stars[i]->ImageRect() : nullptr;
+        if (!rect) continue;
+        const float e = float(i) - mid;
+        // Up by the radius, turned by -(e x angleDelta) about the view axis: later stars go right.
+        const float turn = glm::radians(e * settings->angleDelta);
+        rect->SetAnchoredPosition(
+            {std::sin(turn) * settings->radius, std::cos(turn) * settings->radius - settings->heightCompensation});
+        rect->SetLocalEulerAngles({0, 0, e * settings->angleDelta * -0.5f});
+        const float scale = 1 + (mid - std::abs(e)) * settings->scaleDelta;
+        rect->SetLocalScale({scale, scale, 1});
     }
 }
 

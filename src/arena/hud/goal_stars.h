@@ -21,6 +21,9 @@ class PingPongScalerAnimator;
 class ClipPlayer;
 class CounterAnimator;
 
+// The goal bars' configuration: the share of a bar per star and the arcs of star rows.
+inline constexpr const char* TrickyProgressConfigPath = "ui/Configs/TrickyProgressConfig";
+
 class StarState : public Component {
 public:
     // (is on), after an animated change.
@@ -36,7 +39,11 @@ public:
     void Describe(Fields& fields) override;
 
 private:
+    // Waits the delay, then starts the pulse and, over its length, the sprite change.
     Routine Animate(bool value, float delay);
+    // Shows the old sprite for `duration`, then the new one, and tells.
+    Routine ChangeSprite(bool value, float duration);
+    void ShowSprite(bool on);
 
     Ref<UI::Image> image;
     std::shared_ptr<const Sprite> starOn;
@@ -45,6 +52,7 @@ private:
     // Without one the star switches at once; with one its sprite switches when the pulse peaks.
     Ref<PingPongScalerAnimator> scalerAnimator;
     RoutineHandle animationRoutine;
+    RoutineHandle spriteChangeRoutine;
     bool shownOn = false;
 };
 
@@ -57,6 +65,9 @@ public:
     void Show(int starCount, const std::vector<std::uint32_t>& steps, bool create, bool withAnimation);
     // Star i at the end of part i + 1 of the bar (`parts` has one more entry than there are stars).
     void UpdatePlacement(const std::vector<float>& parts);
+    // The stars on an arc whose middle is highest and largest, as the goal bars' configuration
+    // sets it for their number; for the row's owner, nothing in the HUD calls it.
+    void UpdateRadialPlacement();
     void Reset();
     const std::vector<Ref<StarState>>& Stars() const { return stars; }
 

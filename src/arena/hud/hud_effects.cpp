@@ -8,6 +8,7 @@ namespace Zestory {
 
 ZESTORY_COMPONENT(ShowBookSpecialState);
 ZESTORY_COMPONENT(SlicerButtonAnimation);
+ZESTORY_COMPONENT(SingleHandTapAnimation);
 
 // ---- ShowBookSpecialState
 
@@ -109,6 +110,12 @@ void SlicerButtonAnimation::Stop() {
     waitTimer = showDelayTime;
     GetTransform().SetLocalPosition(startPosition);
     currentPosition = startPosition;
+}
+
+void SingleHandTapAnimation::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Operation("StartAnimation", &SingleHandTapAnimation::StartAnimation);
+    fields.Operation("End", &SingleHandTapAnimation::End);
 }
 
 }  // namespace Zestory

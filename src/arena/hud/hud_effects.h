@@ -1,7 +1,8 @@
 #pragma once
-// Two small effects of the HUD's windows: a book picture that flies from where it was tapped to
-// its place in a window (a window state, opened with its start point, picture and scale), and the
-// highlight that sweeps across a slicer button again and again.
+// Small effects of the HUD's windows: a book picture that flies from where it was tapped to its
+// place in a window (a window state, opened with its start point, picture and scale), the
+// highlight that sweeps across a slicer button again and again, and the hooks of the tutorial
+// hand's tap clip.
 
 #include <memory>
 
@@ -64,6 +65,16 @@ private:
     Vec3 endPosition{};
     Vec3 currentPosition{};
     float waitTimer = 0;
+};
+
+// The hooks that the tutorial hand's tap clip calls at the start and the end of each tap. They
+// do nothing: they are there for a hand whose look wants to follow its taps.
+class SingleHandTapAnimation : public Component {
+public:
+    void StartAnimation() {}
+    void End() {}
+
+    void Describe(Fields& fields) override;
 };
 
 }  // namespace Zestory

@@ -28,8 +28,6 @@ ZESTORY_COMPONENT(GameWalletSpecial);
 
 namespace {
 
-constexpr const char* TrickyProgressConfigPath = "ui/Configs/TrickyProgressConfig";
-
 ArenaWindow* HudWindow() { return Game::uiManager ? Game::uiManager->GetWindow<ArenaWindow>() : nullptr; }
 
 }  // namespace

@@ -29,8 +29,6 @@ std::string Localized(std::string_view key, const std::vector<std::string>& args
     LocalizationManager* loc = Game::Loc();
     return loc ? loc->Get(key, args) : std::string(key);
 }
-
-double SecondsSinceLoadingStart() { return Game::routines ? Game::GetRoom().TimePassedSinceMatchmakingStart() : 0; }
 }  // namespace
 
 // ---- ErrorArenaWindow ----
@@ -56,7 +54,6 @@ const char* ErrorArenaWindow::ErrorTextKey(std::int32_t errorCode) {
 void ErrorArenaWindow::SetData(Data data) {
     closeHandler = std::move(data.CloseHandler);
     const std::string code = std::to_string(data.ErrorCode);
-    const double seconds = SecondsSinceLoadingStart();
     switch (data.ErrorType) {
         case ArenaErrorWindowType::MatchmakingError:
             log.WithField("errorCode", std::int64_t(data.ErrorCode))
@@ -74,7 +71,6 @@ void ErrorArenaWindow::SetData(Data data) {
             fatalStateObject->SetActive(true);
             break;
     }
-    (void)seconds;
 }
 
 // The no-connection panel's watchers must not cover the error.

@@ -5,6 +5,8 @@
 
 #include "actors/customers/customer.h"
 #include "arena/hud/arena_window.h"
+#include "arena/hud/hud_effects.h"
+#include "engine/animation/clip.h"
 #include "level/net/net_entity_manager.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timer_logic.h"
@@ -12,6 +14,7 @@
 #include "support/fixed_states_flow.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
+#include "ui/widgets/message_manager.h"
 
 namespace Zestory {
 namespace {
@@ -322,6 +325,35 @@ TEST_F(HudOverlay, OneFinishMessageALevelAndNoneBeforeItIsAllowed) {
     EXPECT_TRUE(panel->FinishMessageShown());
     panel->Release();
     EXPECT_FALSE(panel->FinishMessageShown());
+}
+
+TEST_F(HudOverlay, ANoticeAboutACookShowsOnceAKeyAlsoAcrossLevels) {
+    MessageManager& toasts = *MessageManager::Instance();
+    auto shows = [&](std::uint32_t cook, const char* key) {
+        toasts.HideMessage();
+        panel->ShowCharacterTransformNotification(cook, key);
+        return toasts.Current() != nullptr;
+    };
+    EXPECT_TRUE(shows(1, "reconnect_replace_with_ai"));
+    EXPECT_FALSE(shows(1, "reconnect_replace_with_ai"));
+    EXPECT_TRUE(shows(7, "reconnect_replace_with_ai")) << "a cook the level does not know is told like any";
+    // The panel remembers the last notice per cook for its whole life, not per level.
+    panel->Release();
+    EXPECT_FALSE(shows(1, "reconnect_replace_with_ai"));
+    EXPECT_TRUE(shows(1, "reconnect_replace_with_player"));
+    EXPECT_TRUE(shows(1, "reconnect_replace_with_ai"));
+}
+
+TEST_F(HudOverlay, TheTutorialHandTapsOverADeviceAndItsClipFindsItsHooks) {
+    panel->ShowHandTap(0, {0, 0, 10});
+    HandTapEffect* hand = panel->HandTap();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_TRUE(hand->IsShown());
+    EXPECT_NE(hand->Object().GetComponent<SingleHandTapAnimation>(), nullptr);
+    EXPECT_EQ(resources.Load<AnimationClip>("ui/Animations/Hud/HudHandTap")->Events().size(), 2u);
+    Frames(120);  // two taps and more
+    EXPECT_FALSE(Testing::LogContains("declares the event's operation"));
+    panel->HideHandTap();
 }
 
 // A pool of flying coins made in code.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "arena/hud/arena_window.h"
+#include "engine/animation/animator.h"
+#include "level/boosters/booster_fixture.h"
 #include "level/stats/level_stats.h"
 #include "ui/kit_fixture.h"
 
@@ -108,6 +110,79 @@ TEST_F(HudScreens, EachBoosterButtonFiresOnceATapWhateverTheLevelsPlayed) {
     // Three levels, one subscription each button: the window's own event hears each tap once.
     for (const auto& button : hud->BoosterButtons()) EXPECT_EQ(button->ClickedEvent.Count(), 1u);
     EXPECT_EQ(taps, 0);
+}
+
+TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenReady) {
+    constexpr std::uint32_t Money = 1;
+    Testing::BoosterLevel l;
+    l.Give({{Money, 2}});
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    BoosterButton& button = *hud->BoosterButtons()[0];
+    button.SetActive(true);
+    button.Init(l.Booster(Money), l.boosters.get(), false);
+    int taps = 0;
+    button.ClickedEvent.Add(button, [&](std::uint32_t) { ++taps; });
+    button.UpdateState(l.level->Time());
+    EXPECT_EQ(button.CountText(), "2");
+    button.Click();
+    EXPECT_EQ(taps, 1);
+
+    l.boosters->ActivateBooster(Money, 0);
+    button.UpdateState(l.level->Time());
+    button.Activate();
+    EXPECT_EQ(button.CountText(), "1");
+    EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 1.0f) << "covered at once";
+    button.Click();
+    EXPECT_EQ(taps, 1) << "no tap while the power refills";
+    // Half of the 25 s refill: half covered, and a second update does not cover it again.
+    l.RunTo(12'500);
+    button.UpdateTimer(l.level->Time());
+    EXPECT_NEAR(button.Visual()->CooldownTarget(), 0.5f, 0.01f);
+    button.UpdateState(l.level->Time());
+    EXPECT_NEAR(button.Visual()->CooldownTarget(), 0.5f, 0.01f);
+    // Locked by the tutorial: fully covered and deaf; unlocked: the last readiness again.
+    button.ActivateButton(false);
+    EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 1.0f);
+    button.ActivateButton(true);
+    EXPECT_NEAR(button.Visual()->CooldownTarget(), 0.5f, 0.01f);
+
+    l.RunTo(25'000);
+    button.UpdateState(l.level->Time());
+    EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 0.0f);
+    button.ActivateButton(false);
+    button.Click();
+    EXPECT_EQ(taps, 1);
+    button.ActivateButton(true);
+    button.Click();
+    EXPECT_EQ(taps, 2);
+    button.Reset();
+}
+
+TEST_F(HudScreens, ABoosterButtonSinksWhilePressedAndRisesWhenTheFingerSlidesOff) {
+    LevelStats stats;
+    StartDuel(stats);
+    BoosterButton& button = *hud->BoosterButtons()[0];
+    button.Object().Parent()->SetActive(true);
+    button.SetActive(true);
+    Animator& look = *button.Object().GetComponent<Animator>();
+    PointerEventData finger;
+    button.OnPointerDown(finger);
+    EXPECT_TRUE(look.GetBool(BoosterButton::ButtonDownAnimatorParam));
+    button.OnPointerExit(finger);
+    EXPECT_FALSE(look.GetBool(BoosterButton::ButtonDownAnimatorParam));
+    EXPECT_TRUE(button.IsButtonDown()) << "the press goes on off the button";
+    button.OnPointerEnter(finger);
+    EXPECT_TRUE(look.GetBool(BoosterButton::ButtonDownAnimatorParam));
+    Frames(10);
+    EXPECT_LT(button.GetTransform().LocalScale().x, 0.95f);
+    button.OnPointerUp(finger);
+    EXPECT_FALSE(look.GetBool(BoosterButton::ButtonDownAnimatorParam));
+    EXPECT_FALSE(button.IsButtonDown());
+    Frames(10);
+    EXPECT_FLOAT_EQ(button.GetTransform().LocalScale().x, 1.0f);
+    // Outside a press, moving over the button changes nothing.
+    button.OnPointerEnter(finger);
+    EXPECT_FALSE(look.GetBool(BoosterButton::ButtonDownAnimatorParam));
 }
 
 }  // namespace

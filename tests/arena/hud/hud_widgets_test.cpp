@@ -108,6 +108,92 @@ TEST_F(HudWidgets, MoneyStarsFillTowardTheirStepsAndTurnOnOnceEach) {
     EXPECT_EQ(earned, 3) << "a star turns on once";
 }
 
+struct GoalStars : Testing::SceneFixture {
+    SpecialCoopStars* row = nullptr;
+    std::vector<bool> changes;
+    GoalStars() {
+        constexpr const char* Dot =
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)";
+        files.Write("On.svg", Dot);
+        files.Write("Off.svg", Dot);
+        files.Write("ui/Configs/TrickyProgressConfig.yaml",
+                    "asset: TrickyProgressConfig\n"
+                    "radialPlacementSettings:\n"
+                    "  - {starCount: 3, angleDelta: 25, radius: 300, heightCompensation: 100, scaleDelta: 0.3}\n");
+        files.Write("Row.yaml",
+                    "RectTransform: {sizeDelta: [600, 40]}\n"
+                    "SpecialCoopStars: {starTemplate: Star}\n"
+                    "Star:\n"
+                    "  RectTransform: {}\n"
+                    "  Image: {}\n"
+                    "  PingPongScalerAnimator: {lerpTime: 0.2}\n"
+                    "  StarState: {image: Star, starOn: On, starOff: Off, scalerAnimator: Star}\n");
+        row = scene.Instantiate("Row")->GetComponent<SpecialCoopStars>();
+        row->Show(0, {10, 20, 30}, true, false);
+        row->StarChangedEvent.Add(*row, [this](int, bool on, RectTransform*) { changes.push_back(on); });
+    }
+    StarState& Star(std::size_t i) { return *row->Stars()[i]; }
+    // Whole 20 ms frames.
+    void Seconds(double s) { Frames(int(s * 50 + 0.5), Millis(20)); }
+};
+
+TEST_F(GoalStars, StarsSwitchOneAfterAnotherWhenTheirPulseEnds) {
+    ASSERT_EQ(row->Stars().size(), 3u);
+    row->Show(2, {10, 20, 30}, false, true);
+    Seconds(0.1);
+    EXPECT_FALSE(Star(0).IsOn()) << "the old sprite shows until the pulse ends";
+    Seconds(0.14);
+    EXPECT_TRUE(Star(0).IsOn());
+    EXPECT_FALSE(Star(1).IsOn()) << "the second waits half a second more";
+    Seconds(0.5);
+    EXPECT_TRUE(Star(1).IsOn());
+    EXPECT_EQ(changes, (std::vector<bool>{true, true}));
+    row->Show(1, {10, 20, 30}, false, true);
+    Seconds(0.3);
+    EXPECT_TRUE(Star(0).IsOn());
+    EXPECT_FALSE(Star(1).IsOn());
+    EXPECT_FALSE(Star(2).IsOn());
+    // Without animation the sprite switches at once, and nothing is told.
+    row->Show(3, {10, 20, 30}, false, false);
+    EXPECT_TRUE(Star(2).IsOn());
+    EXPECT_EQ(changes.size(), 3u);
+}
+
+TEST_F(GoalStars, ASpriteChangeUnderWayEndsUnlessTheNextPulseStartsFirst) {
+    StarState& star = Star(0);
+    star.SetOn(true, 0, true);
+    Seconds(0.1);
+    // The next change waits 0.3 s; the running one ends within it.
+    star.SetOn(false, 0.3f, true);
+    Seconds(0.14);
+    EXPECT_TRUE(star.IsOn());
+    Seconds(0.5);
+    EXPECT_FALSE(star.IsOn());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    // A change still waiting for its delay is replaced outright.
+    star.SetOn(true, 1, true);
+    Seconds(0.1);
+    star.SetOn(false, 0, false);
+    Seconds(1.5);
+    EXPECT_FALSE(star.IsOn());
+    EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(GoalStars, OnTheArcTheMiddleStarStandsHighestAndLargest) {
+    row->UpdateRadialPlacement();
+    const RectTransform& left = *Star(0).ImageRect();
+    const RectTransform& middle = *Star(1).ImageRect();
+    const RectTransform& right = *Star(2).ImageRect();
+    EXPECT_NEAR(left.AnchoredPosition().x, -300 * std::sin(glm::radians(25.0f)), 1e-3);
+    EXPECT_NEAR(left.AnchoredPosition().y, 300 * std::cos(glm::radians(25.0f)) - 100, 1e-3);
+    EXPECT_NEAR(right.AnchoredPosition().x, -left.AnchoredPosition().x, 1e-3);
+    EXPECT_NEAR(middle.AnchoredPosition().x, 0, 1e-4);
+    EXPECT_NEAR(middle.AnchoredPosition().y, 200, 1e-3);
+    EXPECT_NEAR(left.LocalEulerAngles().z, 12.5f, 1e-3);
+    EXPECT_FLOAT_EQ(middle.LocalScale().x, 1.3f);
+    EXPECT_FLOAT_EQ(left.LocalScale().x, 1.0f);
+}
+
 TEST(HudNames, ANameShowsUpToItsLastBar) {
     const std::pair<const char*, const char*> cases[] = {
         {"Chef|1234", "Chef"}, {"Chef", "Chef"}, {"A|B|C", "A|B"}, {"|x", ""}, {"<b>Chef</b>|9", "<b>Chef</b>"}};
