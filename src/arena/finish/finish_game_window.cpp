@@ -25,6 +25,7 @@ ZESTORY_COMPONENT(FinishGameGoldDetailItem);
 ZESTORY_COMPONENT(FinishGameFlyingGoldItem);
 ZESTORY_COMPONENT(FinishGameView);
 ZESTORY_COMPONENT(FinishGamePlayersView);
+ZESTORY_COMPONENT(FinishGameNicknames);
 ZESTORY_COMPONENT(FinishGameWindow);
 ZESTORY_COMPONENT(RestartLevelWindow);
 
@@ -141,8 +142,8 @@ void FinishGameView::CreateCharacter(bool isPlayer, std::uint32_t skinId) {
 void FinishGameView::CreateChief() { Create(false, ChiefTemplate); }
 
 AnimationVariant FinishGameView::CharactersPlayFinishAnimations(bool playerWin, bool partnerWin) {
-    Random random = GetLoop().Stream("finish_animations");
-    const AnimationVariant variant = GetAnimationVariant(random, playerWin, partnerWin);
+    // Drawn from the game's own stream: each finish screen draws anew.
+    const AnimationVariant variant = GetAnimationVariant(GetLoop().GetRandom(), playerWin, partnerWin);
     if (CharacterPreview* player = playerView.Get()) {
         if (playerWin)
             player->PlayWin(variant.Player);
@@ -181,6 +182,37 @@ void FinishGameView::OnReturnToPull() {
     partnerView = {};
     Object().SetActive(false);
     confetti->Object().SetActive(false);
+}
+
+void FinishGameNicknames::NameStyle::Describe(Fields& fields) {
+    fields.Value("color", color);
+    fields.Value("outlineColor", outlineColor);
+    fields.Value("outlineWidth", outlineWidth);
+}
+
+void FinishGameNicknames::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Value("playerNameText", playerNameText);
+    fields.Value("redColorMaterial", redColorMaterial);
+    fields.Value("blueColorMaterial", blueColorMaterial);
+    fields.Value("whiteColorMaterial", whiteColorMaterial);
+}
+
+void FinishGameNicknames::SetPlayerName(std::size_t index, const std::string& playerName, bool colorify,
+                                        bool redColor) {
+    Text* label = index < playerNameText.size() ? playerNameText[index].Get() : nullptr;
+    if (!label) {
+        static const Logger log("FinishGameNicknames");
+        log.WithField("index", std::int64_t(index)).Error("no name label at that index");
+        return;
+    }
+    const NameStyle& style = !colorify ? whiteColorMaterial : redColor ? redColorMaterial : blueColorMaterial;
+    label->richText = false;
+    label->SetText(playerName);
+    label->SetColor(style.color);
+    label->outlineColor = style.outlineColor;
+    label->outlineWidth = style.outlineWidth;
+    label->SetSettingsDirty();
 }
 
 void FinishGamePlayersView::Show(const std::vector<SvMessages::GamePlayer>& gamePlayers, Transform& parent,

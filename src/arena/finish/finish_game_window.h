@@ -137,6 +137,32 @@ private:
     bool isUsed = false;
 };
 
+// Player names in the colours of the finish screens: red or blue for the two sides, white for a
+// name not told apart. No screen shows it; it is one of the family's widgets.
+class FinishGameNicknames : public Component {
+public:
+    // A name's look: the text's colour and its outline.
+    struct NameStyle {
+        Color color{1, 1, 1, 1};
+        Color outlineColor{0, 0, 0, 1};
+        float outlineWidth = 0;
+        void Describe(Fields& fields);
+    };
+
+    bool ActiveSelf() const { return Object().ActiveSelf(); }
+    void SetActive(bool active) { Object().SetActive(active); }
+    // The name of another player is shown as written. An index past the list is logged.
+    void SetPlayerName(std::size_t index, const std::string& playerName, bool colorify, bool redColor);
+
+    void Describe(Fields& fields) override;
+
+private:
+    std::vector<Ref<Text>> playerNameText;
+    NameStyle redColorMaterial{{0.93f, 0.27f, 0.22f, 1}, {0.45f, 0.08f, 0.05f, 1}, 4};
+    NameStyle blueColorMaterial{{0.2f, 0.6f, 0.95f, 1}, {0.05f, 0.2f, 0.45f, 1}, 4};
+    NameStyle whiteColorMaterial{{1, 1, 1, 1}, {0.42f, 0.24f, 0.09f, 1}, 4};
+};
+
 // Holds the finish view of the window's showing.
 class FinishGamePlayersView : public Component {
 public:

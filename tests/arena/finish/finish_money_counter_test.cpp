@@ -1,13 +1,15 @@
-// The finish screens' money counter in its two looks, and the bonus label.
+// The finish screens' money counter in its two looks, the bonus label and the coloured names.
 
 #include <gtest/gtest.h>
 
+#include "arena/finish/finish_game_window.h"
 #include "arena/finish/finish_money_counter.h"
 #include "configs/config_container.h"
 #include "configs/config_text.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "level/stats/level_stats.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -93,6 +95,34 @@ TEST_F(FinishMoneyCounter, ABonusLabelWithoutAClipShowsItsTextAndIsDoneAtOnce) {
     label.Play("+40", Callback<>(label, [&] { done = true; }));
     EXPECT_EQ(Shown("Label"), "+40");
     EXPECT_TRUE(done);
+}
+
+using FinishNicknames = Testing::SceneFixture;
+
+TEST_F(FinishNicknames, EachNameTakesItsSidesColourOrWhiteAndShowsAsWritten) {
+    files.Write("Names.yaml",
+                "RectTransform: {}\n"
+                "FinishGameNicknames: {playerNameText: [A, B], redColorMaterial: {color: '#FF0000'},\n"
+                "                      blueColorMaterial: {color: '#0000FF'}, whiteColorMaterial: {color: '#FFFFFF'}}\n"
+                "A: {RectTransform: {}, Text: {}}\n"
+                "B: {RectTransform: {}, Text: {}}\n");
+    SceneObject& made = *scene.Instantiate("Names");
+    auto& names = *made.GetComponent<FinishGameNicknames>();
+    const Text& a = *made.Find("A")->GetComponent<Text>();
+    const Text& b = *made.Find("B")->GetComponent<Text>();
+    names.SetPlayerName(0, "<b>Ann</b>", true, true);
+    names.SetPlayerName(1, "Bo", true, false);
+    EXPECT_EQ(a.GetText(), "<b>Ann</b>");
+    EXPECT_FALSE(a.richText);
+    EXPECT_EQ(a.GetColor(), Color::FromHex(0xFF0000FF));
+    EXPECT_EQ(b.GetColor(), Color::FromHex(0x0000FFFF));
+    names.SetPlayerName(1, "Bo", false, true);
+    EXPECT_EQ(b.GetColor(), Color::FromHex(0xFFFFFFFF));
+    Testing::ExpectLogError past("no name label at that index");
+    names.SetPlayerName(2, "Cy", true, true);
+    EXPECT_EQ(past.Count(), 1);
+    names.SetActive(false);
+    EXPECT_FALSE(names.ActiveSelf());
 }
 
 }  // namespace

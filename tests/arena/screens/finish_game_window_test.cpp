@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "arena/finish/finish_game_window.h"
 #include "configs/config_container.h"
 #include "configs/config_text.h"
@@ -113,6 +115,9 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     ASSERT_NE(view->PlayerView(), nullptr);
     ASSERT_NE(view->PartnerView(), nullptr);
     EXPECT_EQ(view->PlayerView()->CharacterSkinID(), SvConfigCommon::SkinIDGirlGinger) << "the own entry, by user id";
+    std::set<int> drawn;
+    for (int i = 0; i < 8; ++i) drawn.insert(view->CharactersPlayFinishAnimations(true, true).Player);
+    EXPECT_GT(drawn.size(), 1u) << "each finish draws its celebration anew";
     window->ContinueButtonClick();
     EXPECT_EQ(window->CurrentState(), FinishGameWindow::State::Reward);
     PlayOut();
