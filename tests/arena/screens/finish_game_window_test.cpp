@@ -70,6 +70,7 @@ struct FinishScreen : Testing::KitFixture {
         source.levelId = 1;
         source.activityId = 3;
         source.playerCharacterId = 0;
+        source.coop = m.coop;
         LevelResult result(balance, source);
         result.OpponentCharacterId = 1;
         result.MyState = m.won ? LevelResultState::Win : LevelResultState::Lose;
