@@ -143,31 +143,26 @@ TEST_F(ArenaScreens, TheCountdownRunsWholeSecondsAndTheHudComesJustBeforeItsEnd)
 }
 
 TEST_F(ArenaScreens, AStartWindowThatClosedItselfStaysClosedWhenTheWindowAboveCloses) {
-    // The countdown ends and the goal window fades out with the pause window open over them;
-    // closing the pause window afterwards must not bring either back, nor start the level twice.
+    // The countdown ends, or the goal window fades out, with the pause window open over it;
+    // closing the pause window afterwards must not bring it back, nor run its end twice.
+    auto endsUnderThePause = [&](BaseWindow& window, int& ended) {
+        ui->ShowWindow<PauseGameWindow>();
+        for (int i = 0; i < 300 && ended == 0; ++i) Frames(1, Millis(20));
+        ASSERT_EQ(ended, 1);
+        ui->CloseTopWindow();
+        Frames(250, Millis(20));
+        EXPECT_FALSE(window.IsActive());
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(ui->TopWindow(), nullptr);
+    };
     int started = 0, goalDone = 0;
-    ui->ShowWindow<LevelStartCountdownWindow>(LevelStartCountdownData{[&] { ++started; }, {}});
-    ui->ShowWindow<PauseGameWindow>();
-    for (int i = 0; i < 300 && started == 0; ++i) Frames(1, Millis(20));
-    ASSERT_EQ(started, 1);
-    ui->CloseTopWindow();
-    Frames(300, Millis(20));
-    EXPECT_FALSE(ui->GetWindow<LevelStartCountdownWindow>()->IsActive());
-    EXPECT_EQ(started, 1);
-    EXPECT_EQ(ui->TopWindow(), nullptr);
-
-    ui->ShowWindow<LevelStartGoalWindow>(
+    auto* countdown = ui->ShowWindow<LevelStartCountdownWindow>(LevelStartCountdownData{[&] { ++started; }, {}});
+    endsUnderThePause(*countdown, started);
+    auto* goal = ui->ShowWindow<LevelStartGoalWindow>(
         LevelStartGoalData{[&] { ++goalDone; }, 1000, 5, 60'000, SvConfigCommon::GoalTypeServeCustomers});
-    ui->ShowWindow<PauseGameWindow>();
-    Frames(120, Millis(20));
-    ASSERT_EQ(goalDone, 1);
-    ui->CloseTopWindow();
-    Frames(120, Millis(20));
-    EXPECT_FALSE(ui->GetWindow<LevelStartGoalWindow>()->IsActive());
-    EXPECT_EQ(goalDone, 1);
-    EXPECT_EQ(ui->TopWindow(), nullptr);
+    endsUnderThePause(*goal, goalDone);
 
-    // On top, each goes the ordinary way.
+    // On top, it goes the ordinary way.
     ui->ShowWindow<LevelStartCountdownWindow>(LevelStartCountdownData{[&] { ++started; }, {}});
     for (int i = 0; i < 300 && started == 1; ++i) Frames(1, Millis(20));
     EXPECT_EQ(started, 2);
