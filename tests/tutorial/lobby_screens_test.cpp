@@ -7,6 +7,7 @@
 #include "tutorial/steps/lobby_steps.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/map/map_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 
@@ -118,6 +119,49 @@ TEST_F(LobbySteps, TheRoadRedrawnWhereTheProgressLandsIsTheNewOne) {
     EXPECT_EQ(shown(), before) << "nothing jumps before the icons land";
     lobby->GetActivityWidget().UpdateProgressRoadData();  // the icons landed
     EXPECT_NE(shown().find(std::to_string(road.CurrentProgress) + " / "), std::string::npos) << shown();
+}
+
+// A short screen and the map opened at a kitchen far down its list: the Default event's card
+// lies above the map's view, under the wallet bar. The lesson that points at it scrolls it into
+// view before it holds the map still, so the hand and the hole are on a card the player can tap.
+TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScreen) {
+    std::string events = R"(
+        Events { ID: 2 Visual { EventVisualType: EventVisualTypeBeginner }
+                 Phases { Activities { ID: 21 KitchenID: 1 Levels { Levels: 201 } } } }
+        Events { ID: 3 Visual { EventVisualType: EventVisualTypeDefault }
+                 Phases { Activities { ID: 31 KitchenID: 1 Levels { Levels: 301 } } } })";
+    for (int i = 0; i < 8; ++i) {
+        const std::string id = std::to_string(10 + i);
+        events += " Events { ID: " + id + " Visual { EventSortOrder: " + id +
+                  " EventVisualType: EventVisualTypeKitchen } Stages { Activities { ID: " + id +
+                  "1 KitchenID: 1 Levels { Levels: 101 } } } }";
+    }
+    Put(SvConfigCommon::ConfigDataTypeEvents, events);
+    Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
+        Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5
+                                  CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } } }
+        Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7
+                                  CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
+    Start("");
+    graphics.SetScreenSize(768, 1024);
+    meta.GetMapController().ChangeActivity(17, 171, 0);
+    ui->GetWindow<LobbyWindowV2>()->SelectMapWindow();
+    Frames(30);
+    auto* map = ui->GetWindow<MapWindow>();
+    MapPhaseItem* item = map->GetDefaultEventItem();
+    ASSERT_NE(item, nullptr);
+    const auto inView = [&] {
+        const auto card = item->GetEventItemAnchor()->WorldCorners();
+        const auto view = map->Scroll().Viewport()->WorldCorners();
+        return card[0].y >= view[0].y && card[2].y <= view[2].y;
+    };
+    ASSERT_FALSE(inView()) << "the map opens at the selected kitchen";
+    BasePVPEventStep step;
+    Run(step, T::BasePVPEventStep);
+    ASSERT_TRUE(Panel().IsVisible());
+    EXPECT_TRUE(inView());
+    for (auto* scroll : map->Object().GetComponentsInChildren<ScrollRect>(true))
+        EXPECT_FALSE(scroll->IsEnabled()) << "held still while the chef points";
 }
 
 }  // namespace
