@@ -725,7 +725,7 @@ using namespace Configs;
 
 // A new account owns what the initial reward gives; each lesson that its tokens open pays its
 // item's tokens. Played to the end, the lessons must open every event and activity of the map.
-TEST(StarterBalance, TheLessonsOpenEveryEventOfTheMap) {
+TEST(StarterBalance, TheLessonsOpenTheMapAndALevelUpTheDefaultEventAfterTheBeginnersOne) {
     const auto& balance = StarterBalance();
     const auto& events = *balance.GetConfig<EventsConfigEntity>();
     std::set<std::string> owned;
@@ -745,12 +745,27 @@ TEST(StarterBalance, TheLessonsOpenEveryEventOfTheMap) {
                 progressed |= owned.insert(token.simpletokentypeid()).second;
         }
     }
+    EXPECT_TRUE(owned.contains("tutorial_done"));
+    // Right after the lessons the beginners' event is open and the default one is not, so that the
+    // map lists the beginners' event; the default one opens with a level-up on the experience road.
+    for (const auto& event : events.Config()->events()) {
+        const auto type = event.visual().eventvisualtype();
+        if (type == SvConfigCommon::EventVisualTypeBeginner) {
+            EXPECT_TRUE(opens(event.requiredsimpletokens())) << "beginners' event " << event.id() << " is closed";
+        }
+        if (type == SvConfigCommon::EventVisualTypeDefault) {
+            EXPECT_FALSE(opens(event.requiredsimpletokens()))
+                << "default event " << event.id() << " hides the beginners'";
+        }
+    }
+    for (const auto& entry : balance.GetConfig<ExpRoadConfigEntity>()->Config()->exproad())
+        for (const auto& token : entry.progressreward().manual().simpletokens())
+            owned.insert(token.simpletokentypeid());
     for (const auto& event : events.Config()->events()) {
         EXPECT_TRUE(opens(event.requiredsimpletokens())) << "event " << event.id() << " stays closed";
         for (const auto& activity : EventsConfigEntity::Activities(event))
             EXPECT_TRUE(opens(activity.requiredsimpletokens())) << "activity " << activity.id() << " stays closed";
     }
-    EXPECT_TRUE(owned.contains("tutorial_done"));
 }
 
 }  // namespace

@@ -153,10 +153,11 @@ TEST_F(StartUp, RegularAccountHasDoneTheLessons) {
     EXPECT_EQ(game.tutorial().completedtutorials_size(), 14);
     ASSERT_EQ(game.skins().collection_size(), 1);
     EXPECT_TRUE(game.skins().collection(0).available());
-    // tutorial_done, kitchen_burger_open and event_online_open are bits 0 to 2, name_chosen bit 62.
+    // tutorial_done, kitchen_burger_open and event_online_open are bits 0 to 2, event_default_open
+    // bit 5, name_chosen bit 62.
     EXPECT_EQ(std::vector<std::uint32_t>(game.simpletokens().bitarraysimpletokens().begin(),
                                          game.simpletokens().bitarraysimpletokens().end()),
-              (std::vector<std::uint32_t>{0x70000000u, 0x8000001Fu, 0x40000000u}));
+              (std::vector<std::uint32_t>{0x72000000u, 0x8000001Fu, 0x40000000u}));
     EXPECT_THAT(SharedProfile(Client()).settings().namedata().name(), ::testing::MatchesRegex("Sam\\|[0-8]{4}"));
 }
 
