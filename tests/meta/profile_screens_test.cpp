@@ -150,6 +150,28 @@ TEST_F(Screens, TheAvatarButtonListsTheAvatarsAndTheChosenOneClosesWithoutAReque
     EXPECT_EQ(ui->IsOpenedWindow<ChooseAvatarWindow>(), !owned);
 }
 
+TEST_F(Screens, ANewlyOwnedAvatarIsMarkedOnItsFirstShowingOnly) {
+    Put(SvConfigCommon::ConfigDataTypeAvatars,
+        "Avatars { ID: 1 View: 'avatar_chef' } Avatars { ID: 2 View: 'avatar_chef' }");
+    Start(Progress(0) +
+          " Avatars { Selected: 1 Collection { ID: 1 Available: true } Collection { ID: 2 Available: true } }");
+    auto* settings = ui->ShowWindow<SettingsWindow>();
+    Frames(30);
+    auto& avatarButton = *settings->Object().Find("Content/Profile/Avatar")->GetComponent<Button>();
+    auto* avatars = ui->GetWindow<ChooseAvatarWindow>();
+    for (const bool first : {true, false}) {
+        Tap(avatarButton);
+        Frames(30);
+        ASSERT_TRUE(ui->IsOpenedWindow<ChooseAvatarWindow>());
+        ASSERT_EQ(avatars->Items().size(), 2u);
+        for (const auto& item : avatars->Items())
+            EXPECT_EQ(item->IsBadgeShown(), first && item->AvatarId == 2) << "avatar " << item->AvatarId;
+        if (first) Shoot("choose_avatar_new");
+        avatars->Close(true);
+        Frames(30);
+    }
+}
+
 // A link service whose answers the test gives.
 struct ScriptedLinks : ISocialLinkService {
     std::vector<std::pair<std::string, ResultCallback>> links;

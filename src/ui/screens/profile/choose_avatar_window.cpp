@@ -39,8 +39,13 @@ void ChooseAvatarItem::Describe(Fields& fields) {
     fields.Required("avatar", avatar);
     fields.Required("avatarImage", avatarImage);
     fields.Required("grayScaleMaterial", grayScaleMaterial);
+    fields.Optional("notificationBadge", notificationBadge);
     fields.Value("notAvailableColor", notAvailableColor);
     fields.Operation("Select", &ChooseAvatarItem::Select);
+}
+
+void ChooseAvatarItem::UpdateNotificationBadge() {
+    if (NotificationBadge* badge = notificationBadge.Get()) badge->UpdateBadge();
 }
 
 void ChooseAvatarItem::OnReturnToPull() {
@@ -108,8 +113,12 @@ void ChooseAvatarWindow::OnOpen() {
     auto& local = profile.Local();
     for (const auto& entry : avatars) {
         add(entry, false);
-        if (entry.Available && !local.IsSingletimeHappened(Profile::SingleTimeType::AvatarLookedUp, entry.Id, 0))
+        // A newly owned avatar is marked on its first showing, and then never again.
+        if (entry.Available && !local.IsSingletimeHappened(Profile::SingleTimeType::AvatarLookedUp, entry.Id, 0)) {
+            if (!avatarItems.empty() && avatarItems.back()->AvatarId == entry.Id)
+                avatarItems.back()->UpdateNotificationBadge();
             local.AddSingletime(Profile::SingleTimeType::AvatarLookedUp, entry.Id, 0, true);
+        }
     }
     if (socialAvatar.Available) add(socialAvatar, true);
     OnViewAvatars.Raise();
@@ -121,6 +130,7 @@ void ChooseAvatarWindow::ClearItems() {
         if (!item) continue;
         item->ItemSelectedEvent.Remove(*this, &ChooseAvatarWindow::OnAvatarItemSelectedHandler);
         if (pool) pool->ReleaseElement(*item);
+        item->UpdateNotificationBadge();
     }
     avatarItems.clear();
 }

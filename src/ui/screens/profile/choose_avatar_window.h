@@ -10,6 +10,7 @@
 #include "ui/core/base_window.h"
 #include "ui/core/ui_pool_manager.h"
 #include "ui/widgets/async_loading_avatar.h"
+#include "ui/widgets/notification_badge.h"
 
 namespace Zestory {
 
@@ -27,13 +28,17 @@ public:
     void OnReturnToPull() override;
     void Init(std::uint32_t avatarId, const std::string& avatarView, bool available, bool isSocial);
     void Select() { ItemSelectedEvent.Raise(*this); }
+    // Redraws the mark of a newly owned avatar.
+    void UpdateNotificationBadge();
     bool IsGreyed() const { return avatarImage->GetMaterial() != nullptr; }
+    bool IsBadgeShown() const { return notificationBadge && notificationBadge->Icon() != nullptr; }
     void Describe(Fields& fields) override;
 
 private:
     Ref<AsyncLoadingAvatar> avatar;
     Ref<UI::Image> avatarImage;
     std::shared_ptr<const Material> grayScaleMaterial;
+    Ref<NotificationBadge> notificationBadge;
     Color notAvailableColor{246 / 255.0f, 239 / 255.0f, 214 / 255.0f, 60 / 255.0f};
 };
 

@@ -233,6 +233,7 @@ void SettingsWindow::ShowChooseAvatar() {
     if (!local.IsSingletimeHappened(Profile::SingleTimeType::AvatarLookedUp, avatarId, 0))
         local.AddSingletime(Profile::SingleTimeType::AvatarLookedUp, avatarId, 0, true);
     if (lobbyControllerActions) lobbyControllerActions->OpenChooseAvatarWindow();
+    UpdateNotificationBadges(Object());
 }
 
 void SettingsWindow::SetQuality(int index) {
