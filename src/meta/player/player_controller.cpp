@@ -27,28 +27,6 @@ bool IsReceived(std::int64_t rewardId) {
                                                                                SvConfigCommon::RewardSourceExpRoad);
 }
 
-// The catalogue's lines of a reward, as the road's points carry them.
-std::vector<RewardVisualData> VisualItemsOf(const SvConfigGame::Reward& reward) {
-    std::vector<RewardVisualData> items;
-    const auto* visuals = MetaServices::RewardVisuals();
-    if (!visuals) return items;
-    std::vector<Configs::SpriteAtlases::RewardVisualData> lines;
-    visuals->FillRewardsVisualData(reward, lines);
-    for (const auto& line : lines) {
-        RewardVisualData item;
-        item.Type = RewardVisualType(std::int32_t(line.Type));
-        item.DefaultData = {line.DefaultData.BackgroundIconSmall, line.DefaultData.IconSmall, line.DefaultData.IconBig,
-                            line.DefaultData.Count};
-        item.TokenData.TokenTypeId = line.TokenData.TokenTypeId;
-        item.SkinData.SkinId = std::uint32_t(line.SkinData.SkinId);
-        item.BoosterData.BoosterType = std::int32_t(line.BoosterData.BoosterType);
-        item.DeviceData = {std::uint32_t(line.DeviceData.DeviceTypeId), std::uint32_t(line.DeviceData.GradeType),
-                           line.DeviceData.NameLocKey};
-        items.push_back(std::move(item));
-    }
-    return items;
-}
-
 }  // namespace
 
 RewardBoxType PlayerController::BoxTypeOfLevel(std::uint32_t level) {
@@ -95,7 +73,7 @@ void PlayerController::FillRoad() {
         point.RewardId = std::int64_t(entry.id());
         point.IsRewardReceived = IsReceived(point.RewardId);
         point.Reward.BoxType = BoxTypeOfLevel(level);
-        point.Reward.Items = VisualItemsOf(entry.progressreward().manual());
+        point.Reward.Items = MetaServices::RewardVisualItems(entry.progressreward().manual());
         expRoadData.Points.push_back(std::move(point));
     }
 }

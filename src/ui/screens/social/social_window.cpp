@@ -71,15 +71,15 @@ void FriendListEntries::AddFriend() {
 void FriendListEntries::ShowSocialNetworkPage() { FriendEntries::OpenSocialNetworkPage(); }
 
 void OnlineDot::Describe(Fields& fields) {
+    fields.Required("onlinePoint", onlinePoint);
     fields.Value("onlineColor", onlineColor);
     fields.Value("busyColor", busyColor);
 }
 
-void OnlineDot::Show(SceneObject& holder, UI::Image& image, ::topics::UserStatus status,
-                     ::topics::UserSubStatus sub) const {
+void OnlineDot::Show(SceneObject& holder, ::topics::UserStatus status, ::topics::UserSubStatus sub) const {
     const bool online = status != ::topics::UserStatusOffline;
     holder.SetActive(online);
-    if (online) image.SetColor(sub == ::topics::UserSubStatusBusy ? busyColor : onlineColor);
+    if (online) onlinePoint->SetColor(sub == ::topics::UserSubStatusBusy ? busyColor : onlineColor);
 }
 
 void FriendItemV2::Describe(Fields& fields) {
@@ -87,7 +87,6 @@ void FriendItemV2::Describe(Fields& fields) {
     fields.Required("friendAvatarImage", friendAvatarImage);
     fields.Required("friendNameText", friendNameText);
     fields.Required("cupsCountText", cupsCountText);
-    fields.Required("onlinePoint", onlinePoint);
     fields.Required("backgroundImage", backgroundImage);
     fields.Required("playerBackImage", playerBackImage);
     fields.Value("backgroundSprite", backgroundSprite);
@@ -137,7 +136,7 @@ void FriendItemV2::UpdateAvatar(std::uint32_t avatarId) {
 }
 
 void FriendItemV2::UpdateStatus(::topics::UserStatus status, ::topics::UserSubStatus subStatus) {
-    dot.Show(onlinePoint->Object(), *onlinePoint, status, subStatus);
+    dot.Show(dot.onlinePoint->Object(), status, subStatus);
 }
 
 void FriendItemV2::ShowInfo() {
@@ -174,7 +173,6 @@ void FriendRequestItemV2::Describe(Fields& fields) {
     fields.Required("declineButton", declineButton);
     fields.Required("waitingObject", waitingObject);
     fields.Required("onlinePointObject", onlinePointObject);
-    fields.Required("onlinePoint", onlinePoint);
     dot.Describe(fields);
     fields.Operation("Accept", &FriendRequestItemV2::Accept);
     fields.Operation("Decline", &FriendRequestItemV2::Decline);
@@ -201,7 +199,7 @@ void FriendRequestItemV2::PostInitialize() {
 }
 
 void FriendRequestItemV2::UpdateStatus(::topics::UserStatus status, ::topics::UserSubStatus subStatus) {
-    dot.Show(*onlinePointObject, *onlinePoint, status, subStatus);
+    dot.Show(*onlinePointObject, status, subStatus);
 }
 
 void FriendRequestItemV2::Accept() {

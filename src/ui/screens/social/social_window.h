@@ -53,12 +53,15 @@ public:
     std::string GetTypeName() const override { return {}; }
 };
 
-// The online dot: hidden offline, else in the busy or the online colour.
+// The online dot of a row (its picture and colours): hidden offline, else in the busy or the
+// online colour.
 struct OnlineDot {
+    Ref<UI::Image> onlinePoint;
     Color onlineColor{0.3f, 0.73f, 0.23f, 1};
     Color busyColor{1, 0.62f, 0.11f, 1};
 
-    void Show(SceneObject& holder, UI::Image& dot, ::topics::UserStatus status, ::topics::UserSubStatus sub) const;
+    // `holder` is what shows and hides with the dot.
+    void Show(SceneObject& holder, ::topics::UserStatus status, ::topics::UserSubStatus sub) const;
     void Describe(Fields& fields);
 };
 
@@ -91,8 +94,8 @@ public:
     void ShowTooltip();
 
     const Text& NameText() const { return *friendNameText; }
-    bool IsOnlineShown() const { return onlinePoint->Object().ActiveSelf(); }
-    Color DotColor() const { return onlinePoint->GetColor(); }
+    bool IsOnlineShown() const { return dot.onlinePoint->Object().ActiveSelf(); }
+    Color DotColor() const { return dot.onlinePoint->GetColor(); }
     const AsyncLoadingAvatar& Avatar() const { return *friendAvatarImage; }
 
     void PostInitialize() override;
@@ -102,7 +105,7 @@ public:
 private:
     Ref<AsyncLoadingAvatar> friendAvatarImage;
     Ref<Text> friendNameText, cupsCountText;
-    Ref<UI::Image> onlinePoint, backgroundImage;
+    Ref<UI::Image> backgroundImage;
     Ref<SceneObject> playerBackImage;
     std::vector<std::shared_ptr<const Sprite>> backgroundSprite;
     OnlineDot dot;
@@ -136,7 +139,6 @@ public:
 private:
     Ref<Text> friendNameText, statusText;
     Ref<SceneObject> acceptButton, declineButton, waitingObject, onlinePointObject;
-    Ref<UI::Image> onlinePoint;
     OnlineDot dot;
     std::int64_t cupsCount = 0;
     std::string userName;
