@@ -154,6 +154,7 @@ void InputField::ActivateInputField() {
     std::erase_if(all, [](const Ref<InputField>& f) { return !f; });
     all.emplace_back(*this);
     focused = true;
+    focusedFrame = GetLoop().Frame();
     wasCanceled = false;
     caretShown = true;
     caretTime = GetLoop().Time().realTime;
@@ -178,6 +179,9 @@ void InputField::EndEditing(bool canceled) {
 }
 
 void InputField::PointerReleased(const PointerEventData& event) {
+    // The release whose click gave the focus (a tap on a button that opens a window with this
+    // field) is not a tap elsewhere.
+    if (GetLoop().Frame() == focusedFrame) return;
     // A tap elsewhere ends editing.
     SceneObject* pressed = event.pressRaycast.object.Get();
     if (!pressed || !pressed->IsChildOf(Object())) DeactivateInputField();

@@ -76,6 +76,7 @@ private:
     void PointerReleased(const PointerEventData& event);
 
     std::string text;
+    std::uint64_t focusedFrame = 0;
     Ref<Text> textComponent;
     Ref<Text> placeholder;
     bool focused = false;

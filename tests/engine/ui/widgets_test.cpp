@@ -157,6 +157,15 @@ TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
     Tap({0, 0});
     Tap({0, 600});  // a tap elsewhere ends editing
     EXPECT_FALSE(field.IsFocused());
+    // A tap on a button that hands the box the focus (a window that opens with it) leaves the
+    // focus there.
+    SceneObject& edit = Rect("Edit", {0, -300}, {200, 100});
+    edit.AddComponent<UI::Image>();
+    edit.AddComponent<Button>().Clicked.Add(edit, [&] { field.ActivateInputField(); });
+    Tap({0, -300});
+    EXPECT_TRUE(field.IsFocused());
+    Tap({0, 600});
+    EXPECT_FALSE(field.IsFocused());
     field.contentType = InputField::ContentType::IntegerNumber;
     field.SetText("");
     Tap({0, 0});
