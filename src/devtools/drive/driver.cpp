@@ -633,7 +633,8 @@ int RunScript(Driver& driver, const Script& script, std::ostream& out) {
     if (const auto errors = driver.UnexpectedErrors(); !errors.empty())
         return fail("start", "an error was logged: " + errors.front());
     for (const Command& command : script.commands) {
-        if (command.name == "dump") out << driver.Dump() << "\n";
+        // At once: a script beside this one may be waiting to read what the screen says.
+        if (command.name == "dump") out << driver.Dump() << std::endl;
         const Outcome outcome = driver.Run(command);
         if (!outcome) return fail("line " + std::to_string(command.line) + ": " + command.source, outcome.why);
     }
