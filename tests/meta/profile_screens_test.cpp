@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "base/log_manager.h"
 #include "engine/platform/desktop_sdks.h"
 #include "meta/social/social_services_controller.h"
 #include "meta_screens.h"
@@ -16,6 +17,7 @@
 #include "ui/screens/profile/choose_avatar_window.h"
 #include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/settings/settings_window.h"
+#include "ui/widgets/message_manager.h"
 
 namespace Zestory {
 namespace {
@@ -63,6 +65,9 @@ TEST_F(Screens, TheNameWindowWantsFourLettersAndSendsTheNameWithASuffix) {
     name->Input().SetText("Abc");
     Tap(*done);
     EXPECT_TRUE(profiles.changeName.empty());
+    auto* toast = dynamic_cast<Component*>(MessageManager::Instance()->Current());
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->Object().GetComponent<Text>()->GetText(), "Name is not long enough!");
     name->Input().SetText("Abcd");
     Tap(*done);
     ASSERT_EQ(profiles.changeName.size(), 1u);
@@ -70,9 +75,27 @@ TEST_F(Screens, TheNameWindowWantsFourLettersAndSendsTheNameWithASuffix) {
     EXPECT_TRUE(std::regex_match(sent, std::regex("Abcd\\|[0-9]{4}"))) << sent;
     EXPECT_TRUE(name->IsWaitingResponse());
 
+    // The shipped log lines carry the new name from the answer on.
+    struct Shipping : ILogShippingAppender {
+        std::vector<std::string> values;
+        void Write(const LogRecord&) override {}
+        void SetPersistentValue(std::string_view key, std::string_view value) override {
+            values.push_back(std::string(key) + "=" + std::string(value));
+        }
+        void Step() override {}
+        void Flush() override {}
+    };
+    auto shipping = std::make_shared<Shipping>();
+    VexoLogManager logs(
+        {"LogConfig", true}, [](std::string_view) { return std::optional<std::string>(); },
+        [](std::string_view) { return std::string(); }, [&] { return shipping; });
+    ASSERT_TRUE(logs.Start());
+    shipping->values.clear();
+
     ::profiles::ChangeNameResponse answer;
     profiles.changeName[0].second(200, &answer);
     Frames(30);
+    EXPECT_EQ(shipping->values, std::vector<std::string>{"SvUserName=" + sent});
     EXPECT_EQ(AppStorage::Get("SvUserName", ""), sent);
     EXPECT_EQ(settings->PlayerName().GetText(), "Abcd");
     EXPECT_FALSE(ui->IsOpenedWindow<EnterNameWindow>());
