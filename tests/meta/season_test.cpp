@@ -179,6 +179,21 @@ TEST_F(Season, ALockedUnreachedOrTakenRewardIsNotCollected) {
     EXPECT_TRUE(tavo.seasonTierReward.empty());
 }
 
+TEST_F(Season, ALockedChestRewardShowsWhatTheChestHoldsAtLeast) {
+    Put(SvConfigCommon::ConfigDataTypeChestTypes,
+        "ChestTypes { ChestType: ChestTypeTutorial EntityInfo { ChestInfo { TotalCards: 6 SeasonProgressValue: 30 "
+        "  Cards { RarityType: Common Count: 6 } } } }");
+    StartSeason(3, Record(150, {{1, true, true}, {2}, {3}}));
+    EXPECT_EQ(Controller().BadgesCount(), 1);  // the free reward of tier 1 waits
+    RectTransform& anchor = *ui->GetWindow<LobbyWindow>()->Object().GetRectTransform();
+    Controller().CollectReward(RewardOf(0, true), &anchor);  // the star pass is not held
+    auto* tooltip = dynamic_cast<LootboxTooltip*>(TooltipManager::Instance()->Current());
+    ASSERT_NE(tooltip, nullptr);
+    // The running season's points, the cards in all, then the cards by rarity.
+    EXPECT_EQ(tooltip->Cards().size(), 3u);
+    EXPECT_TRUE(tavo.seasonTierReward.empty());
+}
+
 TEST_F(Season, TheWindowRedrawsForTheSameSeasonAndClosesWithAMessageForAnother) {
     StartSeason(3, Record(150, {{1, true, true}, {2}, {3}}));
     SeasonRewardsWindow& window = OpenWindow();

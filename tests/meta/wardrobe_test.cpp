@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "meta/badges/notification_badges.h"
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "profile/local_profile.h"
@@ -110,11 +111,17 @@ TEST(Wardrobe, ASkinIsLookedUpOnceAndOnlyWhenOwned) {
     world.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
     SkinData& ginger = *world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDGirlGinger);
     SkinData& hipster = *world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDBoyHipster);
+    auto& badges = world.meta.GetNotificationBadges();
+    const auto wardrobe = Meta::Notification::NotificationBadgeType::Wardrobe;
+    EXPECT_EQ(badges.Get(wardrobe), 1u);  // the ginger girl, owned and not worn
     world.Wardrobe().UpdateLookedUpSkin(hipster);
     EXPECT_FALSE(hipster.IsSkinLookedUp);
     world.Wardrobe().UpdateLookedUpSkin(ginger);
     EXPECT_TRUE(ginger.IsSkinLookedUp);
     EXPECT_TRUE(Game::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::SkinLookedUp, "10", 0));
+    EXPECT_EQ(badges.Get(wardrobe), 0u);
+    world.Wardrobe().UpdateLookedUpSkin(ginger);  // seen once is enough
+    EXPECT_EQ(badges.Get(wardrobe), 0u);
 }
 
 // ---- the screen ----

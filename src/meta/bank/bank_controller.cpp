@@ -278,14 +278,19 @@ void BankController::OnPurchaseEnded(int) {
 
 void BankController::ShowTooltip(const std::string& lotTypeId, RectTransform& anchor) {
     const SvConfigGame::LotType* lot = FindLot(lotTypeId);
-    if (!lot || lot->reward().chests_size() == 0) return;
-    const auto data =
-        BankRewardsCalculator::SetupLootBoxTooltipData(lot->reward().chests(0).chesttype(), TooltipHeaderKey);
+    if (lot && lot->reward().chests_size() > 0) ShowChestTooltip(lot->reward().chests(0).chesttype(), anchor);
+}
+
+void BankController::ShowChestTooltip(SvConfigCommon::ChestType chestType, RectTransform& anchor) {
+    const auto data = BankRewardsCalculator::SetupLootBoxTooltipData(chestType, TooltipHeaderKey);
     TooltipManager* tooltips = TooltipManager::Instance();
     if (!data || !tooltips) return;
     if (auto* tooltip = tooltips->Show<LootboxTooltip>(anchor, nullptr, TooltipManager::AnchorType::BottomMiddle))
         tooltip->Set(*data);
 }
+
+// Nothing opens the season-pass popup yet.
+void BankController::OpenSeasonPassPopup() {}
 
 std::shared_ptr<const Sprite> BankController::GetChestSprite(SvConfigCommon::ChestType chestType, bool isBundle) {
     const auto* sprites = MetaServices::RewardVisuals();

@@ -89,6 +89,11 @@ public:
     void ConnectSocialNetwork() override;
     void TakeSocialNetworkReward() override;
 
+    // The lootbox tooltip of a chest kind ("tooltip_at_least"), under the anchor.
+    static void ShowChestTooltip(SvConfigCommon::ChestType chestType, RectTransform& anchor);
+    // The season pass's own popup: nothing opens it yet.
+    void OpenSeasonPassPopup();
+
     // The price as the cells show it: each token's icon and its amount ("💎 40  🪙 1 500").
     static std::string PriceText(const SvConfigGame::Price& price);
 

@@ -1,7 +1,11 @@
 #include "meta/season/season_controller.h"
 
 #include "configs/progression_configs.h"
+#include "core/game.h"
+#include "meta/badges/notification_badges.h"
+#include "meta/bank/bank_controller.h"
 #include "meta/meta_services.h"
+#include "meta/metagame.h"
 #include "meta/rewarding_resources.h"
 #include "meta/rewards/rewards_controller.h"
 #include "profile/profile_facade.h"
@@ -24,8 +28,7 @@ void SeasonController::Init(RewardsController& rewards, RewardingResources& reso
 void SeasonController::Release() { MetaServices::Profile().Season().ValueChangedEvent.RemoveAll(*this); }
 
 int SeasonController::BadgesCount() const {
-    // PENDING(meta/badges): NotificationBadges.GetCount(NotificationBadgeType.Season).
-    return 0;
+    return Game::meta ? int(Game::meta->GetNotificationBadges().Get(Notification::NotificationBadgeType::Season)) : 0;
 }
 
 void SeasonController::UpdateModel() {
@@ -118,13 +121,12 @@ void SeasonController::CollectReward(const pdatalegacy::SeasonTierReward& tierRe
 
 void SeasonController::ShowTooltip(const pdatalegacy::SeasonTierReward& tierReward, RectTransform* anchor) {
     if (tierReward.reward().chests().empty() || !anchor) return;
-    // PENDING(meta/bank): the lootbox tooltip data of the first chest's type with "tooltip_at_least",
-    //     shown at the anchor, bottom-middle, with no line filter.
+    Bank::BankController::ShowChestTooltip(tierReward.reward().chests(0).chesttype(), *anchor);
 }
 
 void SeasonController::UnlockSeasonPass(std::uint32_t) {
     if (seasonModel.Active() && !seasonModel.StarPassUnlocked()) {
-        // PENDING(meta/bank): the bank's season-pass popup.
+        if (Game::meta) Game::meta->GetBankController().OpenSeasonPassPopup();
         return;
     }
     ShowMessage(seasonModel.StarPassUnlocked() ? "season_pass_you_already_have_star_pass"

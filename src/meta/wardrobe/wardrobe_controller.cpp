@@ -5,7 +5,9 @@
 #include "configs/booster_configs.h"
 #include "configs/economy_configs.h"
 #include "core/game.h"
+#include "meta/badges/notification_badges.h"
 #include "meta/economy/currency_conversion_controller.h"
+#include "meta/metagame.h"
 #include "meta/meta_services.h"
 #include "meta/rewards/rewards_controller.h"
 #include "net/services/tavo_service.h"
@@ -156,7 +158,7 @@ void WardrobeController::UpdateLookedUpSkin(SkinData& skinData) {
     auto& local = MetaServices::Profile().Local();
     if (!local.IsSingletimeHappened(SingleTimeType::SkinLookedUp, MarkId(skinData.SkinId), 0)) {
         local.AddSingletime(SingleTimeType::SkinLookedUp, MarkId(skinData.SkinId), 0, true);
-        // PENDING(meta/badges): NotificationBadges.RemoveBadge(Wardrobe, 1).
+        if (Game::meta) Game::meta->GetNotificationBadges().Remove(Notification::NotificationBadgeType::Wardrobe);
     }
     skinData.IsSkinLookedUp = true;
 }
