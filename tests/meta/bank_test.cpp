@@ -292,5 +292,20 @@ TEST_F(BankScreen, AHiddenBankIsNotRebuiltUnlessForced) {
     EXPECT_FALSE(bank->GemCells()[0]->Object().ActiveSelf());
 }
 
+TEST_F(BankScreen, AnEmptyShopShowsTheDailyBonusAlone) {
+    Put(SvConfigCommon::ConfigDataTypeShop, "");
+    Put(SvConfigCommon::ConfigDataTypeGameSettings,
+        "PeriodicFreeBonus { RefreshPeriodMs: 14400000 Reward { ID: 301 Tokens { TokenTypeID: 'gold' Count: 50 } } }");
+    Open(NextBonusAt(0) + Wallet(100, 10));
+    EXPECT_TRUE(bank->DailyBonusCell().IsAvailableShown());
+    for (const auto* cells : {&bank->GemCells(), &bank->BundleCells()})
+        for (const auto& cell : *cells) EXPECT_FALSE(cell->Object().ActiveSelf());
+    // No heading over nothing.
+    for (const char* group : {"Gems", "Bundles"})
+        EXPECT_FALSE(bank->Object().Find(std::string("Safe/Scroll/Viewport/Content/") + group)->ActiveSelf()) << group;
+    ShootAll("bank_window_empty");
+    ExpectLabelsFit(bank->Object());
+}
+
 }  // namespace
 }  // namespace Zestory

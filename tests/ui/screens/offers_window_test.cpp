@@ -107,6 +107,20 @@ TEST_F(Offers, TheCarouselShowsTheHighestSortOrderFirstAndMovesPageByPage) {
     EXPECT_FALSE(window->IsRightArrowShown());
 }
 
+TEST_F(Offers, WithNoOfferThereIsNoPageNoDotAndNoArrow) {
+    Show({Offer("pouch", 1)});
+    Show({});
+    EXPECT_TRUE(window->Items().empty());
+    EXPECT_TRUE(window->Dots().empty());
+    EXPECT_FALSE(window->Object().Find("Content/Left")->ActiveSelf());
+    EXPECT_FALSE(window->Object().Find("Content/Right")->ActiveSelf());
+    EXPECT_TRUE(window->Object().Find("Content/Empty")->ActiveSelf());
+    Shoot("offers_window_empty");
+    ExpectLabelsFit(window->Object());
+    Show({Offer("pouch", 1)});
+    EXPECT_FALSE(window->Object().Find("Content/Empty")->ActiveSelf());
+}
+
 TEST_F(Offers, AJumpToAShopItemShownTwiceGoesToItsLastPage) {
     Show({Offer("twice", 9), Offer("other", 5), Offer("twice", 1)});
     window->ScrollToOffer("twice");

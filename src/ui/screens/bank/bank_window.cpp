@@ -244,8 +244,15 @@ void BankWindow::SetupCells(const std::vector<LotCellData>& data, std::vector<Re
     for (std::size_t i = data.size(); i < cells.size(); ++i) cells[i]->Deactivate(true);
 }
 
+void BankWindow::ShowGroupIfAnyShown(RectTransform& group, const std::vector<Ref<BankCell>>& cells) {
+    const bool any = std::any_of(cells.begin(), cells.end(),
+                                 [](const Ref<BankCell>& cell) { return cell && cell->Object().ActiveSelf(); });
+    group.Object().SetActive(any);
+}
+
 void BankWindow::SetupSimpleShopItems(const std::vector<LotCellData>& data, bool isSeason) {
     SetupCells(data, lootBoxCells, *baseBankCell);
+    ShowGroupIfAnyShown(*baseBankCellsRect, lootBoxCells);
     if (!isSeason) return;
     if (SceneObject* group = baseBankCell->Object().Parent()) group->SetAsLastSibling();
     disabledSeasonMessage->SetActive(false);
@@ -253,6 +260,7 @@ void BankWindow::SetupSimpleShopItems(const std::vector<LotCellData>& data, bool
 
 void BankWindow::SetupBundles(const std::vector<LotCellData>& data) {
     SetupCells(data, dailyBoxCells, *bundleBankCell);
+    ShowGroupIfAnyShown(*bundleBankCellsRect, dailyBoxCells);
 }
 
 void BankWindow::SetupSeasonPass(const LotCellData& data) { seasonPassCell->Setup(data); }

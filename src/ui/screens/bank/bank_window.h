@@ -174,6 +174,8 @@ public:
 
 private:
     void SetupCells(const std::vector<LotCellData>& data, std::vector<Ref<BankCell>>& cells, BankCell& baseCell);
+    // A group of cells none of which is shown hides with its heading.
+    static void ShowGroupIfAnyShown(RectTransform& group, const std::vector<Ref<BankCell>>& cells);
 
     Ref<RectTransform> baseBankCellsRect;
     Ref<RectTransform> bundleBankCellsRect;

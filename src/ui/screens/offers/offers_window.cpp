@@ -240,6 +240,7 @@ void OffersWindow::Describe(Fields& fields) {
     fields.Required("rightArrow", rightArrow);
     fields.Required("dotsContainer", dotsContainer);
     fields.Required("horizontalLayoutGroup", horizontalLayoutGroup);
+    fields.Required("emptyText", emptyText);
     fields.Operation("LeftArrowClick", &OffersWindow::LeftArrowClick);
     fields.Operation("RightArrowClick", &OffersWindow::RightArrowClick);
     fields.Operation("Close", &OffersWindow::CloseClick);
@@ -284,6 +285,7 @@ void OffersWindow::SetData(std::vector<OfferData> offers) {
                 offerDots.emplace_back(*dot);
         }
     }
+    emptyText->SetActive(offerItems.empty());
     ScrollToOffer(0, false, false);
 }
 

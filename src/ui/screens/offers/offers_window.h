@@ -207,6 +207,8 @@ private:
     Ref<RectTransform> itemViewport;
     Ref<RectTransform> itemContainer;
     Ref<SceneObject> leftArrow, rightArrow;
+    // Says so when there is no offer to show.
+    Ref<SceneObject> emptyText;
     Ref<RectTransform> dotsContainer;
     Ref<HorizontalLayoutGroup> horizontalLayoutGroup;
     Ref<Sequence> scrollToOfferSequence;
