@@ -14,6 +14,8 @@
 #include "support/log_guard.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/lobby/resource_panel.h"
+#include "ui/screens/player/player_window.h"
 #include "ui/screens/profile/choose_avatar_window.h"
 #include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/settings/settings_window.h"
@@ -35,7 +37,14 @@ TEST_F(Screens, AFirstPlaceOnTheOfflineLadderOpensItWithTheLobbyAndItsBoxTakesTh
     ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
     EXPECT_FALSE(ladder->CanBeClosed);  // the reward waits
     EXPECT_EQ(ladder->Data().MyPlayer.Place, 1u);
-    Shoot("ladder_offline_reward");
+    ShootAll("ladder_offline_reward");
+    // The wallet bar comes with the ladder, above it: its level opens the player window.
+    Tap(*ui->GetPanel<ResourcePanel>()->Object().Find("Safe/Bar/Level")->GetComponent<RectTransform>());
+    Frames(30);
+    EXPECT_TRUE(ui->IsOpenedWindow<PlayerWindow>());
+    ui->CloseTopWindow();
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
     Tap(ladder->PlayerRating().LootBox());
     ASSERT_EQ(tavo.takeReward.size(), 1u);
     EXPECT_EQ(tavo.takeReward[0].rewardId, 901);

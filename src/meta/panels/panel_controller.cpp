@@ -13,6 +13,7 @@
 #include "ui/screens/bank/currency_conversion_windows.h"
 #include "ui/screens/boosters/booster_buy_window.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
+#include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/lobby/resource_panel.h"
@@ -87,8 +88,7 @@ void PanelController::Init(Meta::Player::PlayerController& player, LobbyControll
     ClaimPanel<PlayerWindow>(*ui, *this, "PlayerWindow");
     ClaimPanel<OffersWindow>(*ui, *this, "OffersWindow");
     ClaimPanel<MapWindow>(*ui, *this, "MapWindow");
-    // PENDING(ui/screens/ladder): claim the panel for LadderWindow too once its layout leaves room
-    //     for the wallet bar (the bar would cover its close button; at 3:4 it is taller than the screen).
+    ClaimPanel<LadderWindow>(*ui, *this, "LadderWindow");
     ui->RemoveWindowPanel<ArenaWindow, EmojiPanel>();
     ui->AddWindowPanel<ArenaWindow, EmojiPanel>();
     ui->RemoveWindowPanel<FinishGameWindow, EmojiPanel>();
@@ -105,6 +105,7 @@ void PanelController::Release() {
         ui->RemoveWindowPanel<PlayerWindow, ResourcePanel>();
         ui->RemoveWindowPanel<OffersWindow, ResourcePanel>();
         ui->RemoveWindowPanel<MapWindow, ResourcePanel>();
+        ui->RemoveWindowPanel<LadderWindow, ResourcePanel>();
         if (ResourcePanel* panel = ui->GetPanel<ResourcePanel>()) {
             panel->ExpCountingAnimationFinishEvent.Remove(*this, &PanelController::ExpCountingAnimationFinishHandler);
             panel->ResourcePanelUpdateEvent.Remove(*this, &PanelController::ResourcePanelUpdateHandler);
