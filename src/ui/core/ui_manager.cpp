@@ -8,6 +8,7 @@
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/new_update_panel.h"
+#include "ui/widgets/no_internet_connection_panel.h"
 #include "ui/widgets/tapper.h"
 
 namespace Zestory {
@@ -82,6 +83,7 @@ void UIManager::PreLoad() {
     }
     loadingWindow = GetWindow<LoadingWindow>();
     newUpdatePanel = GetPanel<NewUpdatePanel>();
+    noInternetConnectionPanel = GetPanel<NoInternetConnectionPanel>();
 }
 
 bool UIManager::AddResource(const std::shared_ptr<Template>& resource) {

@@ -45,6 +45,7 @@ namespace Zestory {
 class Tapper;
 class LoadingWindow;
 class NewUpdatePanel;
+class NoInternetConnectionPanel;
 
 enum class UICategory {
     None = 0,
@@ -118,7 +119,7 @@ public:
 
     LoadingWindow* GetLoadingWindow() const { return loadingWindow.Get(); }
     NewUpdatePanel* GetNewUpdatePanel() const { return newUpdatePanel.Get(); }
-    // PENDING(ui): NoInternetConnectionPanel, cached by PreLoad like the two above.
+    NoInternetConnectionPanel* GetNoInternetConnectionPanel() const { return noInternetConnectionPanel.Get(); }
 
     // ---- opening and closing windows ----
 
@@ -319,6 +320,7 @@ private:
     RoutineHandle fadeRoutine;
     Ref<LoadingWindow> loadingWindow;
     Ref<NewUpdatePanel> newUpdatePanel;
+    Ref<NoInternetConnectionPanel> noInternetConnectionPanel;
 };
 
 }  // namespace Zestory
