@@ -9,11 +9,13 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
 #include "ui/kit_fixture.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/feedback_popup.h"
 #include "ui/widgets/loading_spinner.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/new_update_panel.h"
+#include "ui/widgets/no_internet_connection_panel.h"
 #include "ui/widgets/system_popups.h"
 #include "ui/widgets/teleport_popup.h"
 
@@ -234,6 +236,13 @@ TEST_F(KitScreens, FeedbackTeleportSpinnerUpdateAndToasts) {
         Frames(1);
         EXPECT_EQ(root->FindDeep("Fraction")->GetComponent<Text>()->GetText(), ".30");
     });
+    AtEachSize("no_internet", [&] {
+        ui->CloseAllWindows();
+        auto* panel = ui->GetNoInternetConnectionPanel();
+        ASSERT_NE(panel, nullptr);
+        panel->Show(true, Callback<>([] {}));
+    });
+    ui->GetNoInternetConnectionPanel()->Hide();
     AtEachSize("spinner", [&] {
         ui->CloseAllWindows();
         ui->ShowWindow<LoadingSpinnerPopup>()->Show(true, nullptr);
@@ -254,6 +263,24 @@ TEST_F(KitScreens, FeedbackTeleportSpinnerUpdateAndToasts) {
             EXPECT_EQ(text->Object().GetComponent<Text>()->GetText(), "Link not configured!");
         }
         EXPECT_EQ(shown, 1);
+    });
+}
+
+// The tutorial's highlight over the kit: a 200 x 100 hole in the middle of a darkened screen.
+TEST_F(KitScreens, TheImageHole) {
+    BuildSheet();
+    auto* tutorial = ui->GetPanel<TutorialPanel>();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->Object().SetActive(true);
+    tutorial->Object().Find("Container")->SetActive(true);
+    AtEachSize("image_hole", [&] {
+        ImageHoleData data;
+        data.Size = {200, 100};
+        data.IsRaycastTarget = true;
+        tutorial->ShowImageHole(data);
+        EXPECT_EQ(tutorial->Hole()->HolePosition(), (Vec2{0, 0}));
+        Frames(20);
+        EXPECT_FLOAT_EQ(tutorial->Hole()->Alpha(), 0.7f);
     });
 }
 

@@ -10,31 +10,11 @@
 #include "base/lifetime.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/math.h"
+#include "ui/widgets/image_hole.h"
 
 namespace Zestory {
 
 class RectTransform;
-
-enum class ImageHoleType : std::int32_t { Square = 0, Circle = 1 };
-
-// The hole: its size in canvas units, placed on `TargetTransform` when there is one, else on
-// `TargetPoint`, else at `Anchor` + `Position` of the canvas.
-struct ImageHoleData {
-    Vec2 Anchor{0.5f, 0.5f};
-    Vec2 Position{0, 0};
-    Vec2 Size{0, 0};
-    ImageHoleType HoleType = ImageHoleType::Square;
-    // Taps land only inside the hole; without it the whole screen takes them.
-    bool IsRaycastTarget = false;
-    // The screen is not darkened around the hole.
-    bool IsTransparent = false;
-    Ref<RectTransform> TargetTransform;
-    // Without a target rectangle: a point of the interface to centre on, asked again at every
-    // layout (a point of a 3D scene drawn into a picture moves with the screen); none: the anchor.
-    std::function<std::optional<Vec3>()> TargetPoint;
-    // Run once by the first tap inside the hole.
-    std::function<void()> OnClickAction;
-};
 
 namespace Tutorial {
 

@@ -19,7 +19,6 @@
 
 namespace Zestory {
 
-ZESTORY_COMPONENT(ImageHole);
 ZESTORY_COMPONENT(ChiefHeadInfoPanel);
 ZESTORY_COMPONENT(TutorialChiefHead);
 ZESTORY_COMPONENT(ChiefCharacterInfoPanel);
@@ -49,98 +48,9 @@ Vec3 WorldCenter(const RectTransform& rect) {
     return (corners[0] + corners[2]) * 0.5f;
 }
 
-// The strip at [min, max] of the hole's own space, anchored at its bottom left.
-void PlaceStrip(RectTransform* strip, const RectTransform& parent, Vec2 min, Vec2 max) {
-    if (!strip) return;
-    const auto local = parent.GetRect();
-    strip->SetAnchors({0, 0}, {0, 0});
-    strip->SetPivot({0, 0});
-    strip->SetAnchoredPosition(min - local.min);
-    strip->SetSizeDelta(glm::max(max - min, Vec2{0, 0}));
-}
-
-void SetAlpha(RectTransform* strip, float alpha) {
-    if (!strip) return;
-    if (auto* image = strip->Object().GetComponent<UI::Image>()) {
-        Color color = image->GetColor();
-        color.a = alpha;
-        image->SetColor(color);
-    }
-}
-
 constexpr float DarkAlpha = 0.72f;
 
 }  // namespace
-
-// ---- the hole ----
-
-void ImageHole::Describe(Fields& fields) {
-    fields.Required("rect", rect);
-    fields.Required("top", top);
-    fields.Required("bottom", bottom);
-    fields.Required("left", left);
-    fields.Required("right", right);
-    fields.Required("square", square);
-    fields.Required("circle", circle);
-    fields.Required("full", full);
-    fields.Required("tapArea", tapArea);
-    fields.Operation("OnHoleTap", &ImageHole::OnHoleTap);
-}
-
-void ImageHole::Set(const ImageHoleData& value) {
-    data = value;
-    Layout();
-}
-
-void ImageHole::Show(bool show) { Object().SetActive(show); }
-
-bool ImageHole::IsShown() const { return Object().ActiveInHierarchy(); }
-
-void ImageHole::OnHoleTap() {
-    OnClick.Raise();
-    if (!data.OnClickAction) return;
-    auto action = std::move(data.OnClickAction);
-    data.OnClickAction = nullptr;
-    tapArea->Object().SetActive(false);
-    action();
-}
-
-void ImageHole::LateUpdate() {
-    if (data.TargetTransform || data.TargetPoint) Layout();
-}
-
-void ImageHole::Layout() {
-    const auto local = rect->GetRect();
-    holeSize = data.Size;
-    if (RectTransform* target = data.TargetTransform.Get()) {
-        holeCenter = ToLocal(*rect, WorldCenter(*target));
-        if (holeSize.x == 0 && holeSize.y == 0) holeSize = target->Size();
-    } else if (const auto point = data.TargetPoint ? data.TargetPoint() : std::nullopt) {
-        holeCenter = ToLocal(*rect, *point);
-    } else {
-        holeCenter = local.min + data.Anchor * local.size + data.Position;
-    }
-    const Vec2 holeMin = holeCenter - holeSize * 0.5f;
-    const Vec2 holeMax = holeCenter + holeSize * 0.5f;
-    const Vec2 min = local.min;
-    const Vec2 max = local.Max();
-    PlaceStrip(top.Get(), *rect, {min.x, holeMax.y}, {max.x, max.y});
-    PlaceStrip(bottom.Get(), *rect, {min.x, min.y}, {max.x, holeMin.y});
-    PlaceStrip(left.Get(), *rect, {min.x, holeMin.y}, {holeMin.x, holeMax.y});
-    PlaceStrip(right.Get(), *rect, {holeMax.x, holeMin.y}, {max.x, holeMax.y});
-    PlaceStrip(square.Get(), *rect, holeMin, holeMax);
-    PlaceStrip(circle.Get(), *rect, holeMin, holeMax);
-    PlaceStrip(tapArea.Get(), *rect, holeMin, holeMax);
-    const float alpha = data.IsTransparent ? 0.0f : DarkAlpha;
-    for (RectTransform* strip : {top.Get(), bottom.Get(), left.Get(), right.Get(), full.Get()}) SetAlpha(strip, alpha);
-    square->Object().SetActive(!data.IsTransparent && data.HoleType == ImageHoleType::Square);
-    circle->Object().SetActive(!data.IsTransparent && data.HoleType == ImageHoleType::Circle);
-    SetAlpha(square.Get(), alpha);
-    SetAlpha(circle.Get(), alpha);
-    // Without a raycast hole one sheet takes every tap.
-    full->Object().SetActive(!data.IsRaycastTarget);
-    tapArea->Object().SetActive(bool(data.OnClickAction));
-}
 
 // ---- the bubble ----
 

@@ -19,6 +19,7 @@
 #include "engine/scene/component.h"
 #include "ui/core/base_window.h"
 #include "ui/screens/tutorial/chef_message.h"
+#include "ui/widgets/image_hole.h"
 
 namespace Zestory {
 
@@ -29,37 +30,6 @@ class Image;
 }
 class Camera;
 class PreviewPicture;
-
-// The dark layer with a hole: four dark strips and a frame around the hole block the taps
-// outside it when the hole is a raycast target; otherwise one full dark sheet blocks them all.
-class ImageHole : public Component {
-public:
-    Event<> OnClick;
-
-    void Set(const ImageHoleData& data);
-    void Show(bool show);
-    bool IsShown() const;
-    // The hole's centre in the hole's own rectangle.
-    Vec2 HolePosition() const { return holeCenter; }
-    Vec2 HoleSize() const { return holeSize; }
-    const ImageHoleData& Data() const { return data; }
-    // A tap inside the hole: its one-time action.
-    void OnHoleTap();
-
-    void Describe(Fields& fields) override;
-
-protected:
-    void LateUpdate() override;
-
-private:
-    void Layout();
-
-    ImageHoleData data;
-    Vec2 holeCenter{0, 0};
-    Vec2 holeSize{0, 0};
-    Ref<RectTransform> rect;
-    Ref<RectTransform> top, bottom, left, right, square, circle, full, tapArea;
-};
 
 // The chef's head with one speech bubble; also shown alone by the finish window.
 class ChiefHeadInfoPanel : public Component {
