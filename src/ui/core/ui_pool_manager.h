@@ -62,6 +62,17 @@ namespace PoolableElementExtencion {
 void Reset(IPoolableUIElement& element);
 }
 
+// The usual pooled element: a component on its own object, with `Copies` copies made at
+// start-up and no pool hooks unless it overrides them.
+template <int Copies>
+class PoolableComponent : public Component, public IPoolableUIElement {
+public:
+    int PreLoadSize() const override { return Copies; }
+    SceneObject& GetSceneObject() override { return Object(); }
+    void OnGetFromPool() override {}
+    void OnReturnToPull() override {}
+};
+
 // For templates that need pooling without behaviour of their own.
 class EmptyPoolableElement : public Component, public IPoolableUIElement {
 public:

@@ -48,18 +48,13 @@ std::uint32_t GetFlyingItemsCount(std::uint32_t amount, const Range& range);
 }  // namespace FlyingItemsCalculator
 
 // One flying icon. A new one rests until `Fly`.
-class FlyingCoinV2 : public Component, public IPoolableUIElement {
+class FlyingCoinV2 : public PoolableComponent<10> {
 public:
     // Waits `delay` seconds (hidden, with `hideForDelay`), then flies from `from` to `to`,
     // both asked every frame, and calls `finish` once on arrival.
     void Fly(std::shared_ptr<IPositionProvider> from, std::shared_ptr<IPositionProvider> to, float delay, bool rotate,
              bool hideForDelay, Callback<> finish);
     bool IsFlying() const { return timer < flyingTime || startDelay > 0; }
-
-    int PreLoadSize() const override { return 10; }
-    SceneObject& GetSceneObject() override { return Object(); }
-    void OnGetFromPool() override {}
-    void OnReturnToPull() override {}
 
     void Describe(Fields& fields) override;
 

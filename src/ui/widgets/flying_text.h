@@ -83,17 +83,12 @@ private:
 
 // A toast that fades in and out in place by an authored clip, whose end event calls
 // `FinishAnimation`. Stopping early is the clip's business: `StopFly` leaves it be.
-class FlyingTextFadeInOut : public Component, public IFlyingText, public IPoolableUIElement {
+class FlyingTextFadeInOut : public PoolableComponent<1>, public IFlyingText {
 public:
     void Fly(const Vec3& position, const std::string& text, Callback<> finish) override;
     void StopFly() override {}
     // The clip's end: stops it and calls the finish callback once.
     void FinishAnimation();
-
-    int PreLoadSize() const override { return 1; }
-    SceneObject& GetSceneObject() override { return Object(); }
-    void OnGetFromPool() override {}
-    void OnReturnToPull() override {}
 
     void Describe(Fields& fields) override;
 

@@ -64,15 +64,11 @@ private:
 };
 
 // One reward in a reward tooltip: its picture and count.
-class RewardTooltipVisualDefault : public Component, public IPoolableUIElement {
+class RewardTooltipVisualDefault : public PoolableComponent<2> {
 public:
     // "x3" with the multiplier, the grouped count alone without ("1 500").
     void Init(std::shared_ptr<const Sprite> sprite, std::uint32_t count, bool showMultiplier);
     std::string CountText() const;
-    int PreLoadSize() const override { return 2; }
-    SceneObject& GetSceneObject() override { return Object(); }
-    void OnGetFromPool() override {}
-    void OnReturnToPull() override {}
     void Describe(Fields& fields) override;
 
 private:
@@ -81,14 +77,11 @@ private:
 };
 
 // A skin reward: the skin's avatar.
-class RewardTooltipVisualSkin : public Component, public IPoolableUIElement {
+class RewardTooltipVisualSkin : public PoolableComponent<1> {
 public:
     void Init(std::uint32_t skinId);
     // The avatar's view key, or empty for a skin the balance does not know.
     const std::string& AvatarKey() const { return avatarKey; }
-    int PreLoadSize() const override { return 1; }
-    SceneObject& GetSceneObject() override { return Object(); }
-    void OnGetFromPool() override {}
     void OnReturnToPull() override;
     void Describe(Fields& fields) override;
 
