@@ -20,11 +20,19 @@ UiPoolManager* Pool() { return Game::uiManager ? Game::uiManager->UIPool() : nul
 
 }  // namespace
 
-void NotificationBadgeIcon::Describe(Fields& fields) { fields.Required("countText", countText); }
+void NotificationBadgeIcon::Describe(Fields& fields) {
+    fields.Value("attentionSymbol", attentionSymbol);
+    fields.Required("countText", countText);
+}
 
 void NotificationBadgeIcon::Init(std::optional<std::uint32_t> count) {
-    countText->Object().SetActive(count.has_value());
-    if (count) countText->SetText(std::to_string(*count));
+    const std::string text = count ? std::to_string(*count) : attentionSymbol;
+    countText->SetText(text);
+    countText->Object().SetActive(!text.empty());
+}
+
+void NotificationBadgeIcon::SetCountLabel(bool isCounter, std::uint32_t count) {
+    Init(isCounter ? std::optional(count) : std::nullopt);
 }
 
 void NotificationBadge::Describe(Fields& fields) {

@@ -8,6 +8,8 @@
 //       NotificationBadge: {anchor: Safe/Bar/Buttons/Bank/Badge, notificationType: Bank, isCount: true}
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "engine/text/text.h"
 #include "meta/badges/notification_badges.h"
@@ -16,19 +18,18 @@
 namespace Zestory {
 
 // The pooled mark itself.
-class NotificationBadgeIcon : public Component, public IPoolableUIElement {
+class NotificationBadgeIcon : public PoolableComponent<6> {
 public:
-    // A count shows its number; without one the mark is a plain dot.
+    // A count shows its number; without one the mark shows its attention symbol ("!"), or is a
+    // plain dot when the template empties the symbol.
     void Init(std::optional<std::uint32_t> count);
+    void SetCountLabel(bool isCounter, std::uint32_t count);
     const Text& CountText() const { return *countText; }
 
-    int PreLoadSize() const override { return 6; }
-    SceneObject& GetSceneObject() override { return Object(); }
-    void OnGetFromPool() override {}
-    void OnReturnToPull() override {}
     void Describe(Fields& fields) override;
 
 private:
+    std::string attentionSymbol = "!";
     Ref<Text> countText;
 };
 
