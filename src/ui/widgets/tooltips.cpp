@@ -262,7 +262,9 @@ void LootboxTooltip::Set(LootBoxTooltipData data) {
     if (seasonBackground) seasonBackground->SetActive(details && data.IsSeason);
     if (noSeasonBackground) noSeasonBackground->SetActive(details && !data.IsSeason);
     headerText->SetText(data.Header);
-    ChildrenArray::Setup(*baseCard, cards, int(data.Counts.size()), Object());
+    // The cards stand in the list that holds the base card, with the header among them.
+    SceneObject& list = baseCard->Object().Parent() ? *baseCard->Object().Parent() : Object();
+    ChildrenArray::Setup(*baseCard, cards, int(data.Counts.size()), list);
     for (std::size_t i = 0; i < data.Counts.size() && i < cards.size(); ++i) {
         const auto sprite = i < data.Sprites.size() ? data.Sprites[i] : nullptr;
         const Color color = i < data.Colors.size() ? data.Colors[i] : mainRewardColor;

@@ -166,5 +166,36 @@ TEST_F(Tooltips, ARewardRowShowsTokenCountsGroupedAndThingsWithAMultiplier) {
     EXPECT_EQ(ui->UIPool()->FreeCount("RewardTooltipVisualDefault"), free + 2);
 }
 
+TEST_F(Tooltips, AChestListsItsCardsWithTheHeaderBeforeTheRarities) {
+    auto* tip = manager->Show<LootboxTooltip>(Target());
+    ASSERT_NE(tip, nullptr);
+    const Color rare{0.2f, 0.4f, 1, 1}, epic{0.6f, 0.2f, 0.8f, 1};
+    LootboxTooltip::LootBoxTooltipData season{"At least:", 2, {5, 12, 8, 4}, {nullptr}, {{}, {}, rare, epic}, true};
+    tip->Set(season);
+    const auto& cards = tip->Cards();
+    ASSERT_EQ(cards.size(), 4u);
+    const SceneObject& header = *tip->Object().FindDeep("Header");
+    EXPECT_TRUE(header.ActiveSelf());
+    EXPECT_EQ(header.SiblingIndex(), 4);
+    EXPECT_EQ(header.Parent(), cards[1]->Object().Parent());
+    EXPECT_EQ(cards[1]->Object().SiblingIndex(), 3);
+    EXPECT_EQ(cards[2]->Object().SiblingIndex(), 5);
+    EXPECT_TRUE(tip->Object().Find("Season")->ActiveSelf());
+    EXPECT_FALSE(tip->Object().Find("NoSeason")->ActiveSelf());
+    const Color seasonColour = cards[0]->Object().FindDeep("Caption")->GetComponent<Text>()->GetColor();
+    EXPECT_NE(seasonColour, cards[1]->Object().FindDeep("Caption")->GetComponent<Text>()->GetColor());
+    EXPECT_EQ(cards[3]->Object().FindDeep("Caption")->GetComponent<Text>()->GetColor(), epic);
+    EXPECT_EQ(cards[3]->Object().FindDeep("Caption")->GetComponent<Text>()->GetText(), "x4");
+    EXPECT_FALSE(cards[3]->Object().FindDeep("Picture")->ActiveSelf()) << "no sprite given";
+
+    // A chest without a season and only its total: one card, no header, no background.
+    tip->Set({"At least:", 1, {7}, {}, {{}}, false});
+    EXPECT_FALSE(header.ActiveSelf());
+    EXPECT_TRUE(cards[0]->Object().ActiveSelf());
+    EXPECT_FALSE(cards[1]->Object().ActiveSelf());
+    EXPECT_FALSE(tip->Object().Find("Season")->ActiveSelf());
+    EXPECT_FALSE(tip->Object().Find("NoSeason")->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace Zestory
