@@ -11,6 +11,7 @@
 #include "ui/kit_fixture.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/feedback_popup.h"
+#include "ui/widgets/flying_items.h"
 #include "ui/widgets/loading_spinner.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/message_manager.h"
@@ -264,6 +265,38 @@ TEST_F(KitScreens, FeedbackTeleportSpinnerUpdateAndToasts) {
         }
         EXPECT_EQ(shown, 1);
     });
+}
+
+// Gains of 3, 30 and 1000 fan out as rows of 3, 5 and 10 icons before they fly to their wallets.
+TEST_F(KitScreens, FlyingRewards) {
+    SceneObject& sheet = BuildSheet();
+    SceneObject& container = scene.CreateObject("Flights", &sheet, true);
+    container.AddComponent<LayoutElement>().ignoreLayout = true;
+    container.GetTransform().SetLocalScale({40, 40, 1});  // as in the resource bar
+    container.GetRectTransform()->SetAnchoredPosition({0, 200});
+    auto& flying = container.AddComponent<FlyingItems>();
+    flying.SetItemContainer(container);
+    struct Wallet : FlyingItems::Item {
+        std::string pool;
+        std::string GetPoolName() override { return pool; }
+    } gold, gems;
+    gold.pool = "FlyingGold";
+    gems.pool = "FlyingGems";
+    SceneObject* heading = sheet.FindDeep("Heading");
+    ASSERT_NE(heading, nullptr);
+    gold.EndPoint = gems.EndPoint = Ref<Transform>(&heading->GetTransform());
+    AtEachSize("flying_rewards", [&] {
+        flying.Release();
+        std::vector<std::size_t> rows;
+        for (auto [wallet, amount] : {std::pair{&gold, 3u}, {&gold, 30u}, {&gems, 1000u}}) {
+            const std::size_t before = flying.Icons().size();
+            flying.Add(*wallet, FlyingItemsCalculator::GetFlyingItemsCount(amount), {});
+            rows.push_back(flying.Icons().size() - before);
+        }
+        EXPECT_EQ(rows, (std::vector<std::size_t>{3, 5, 10}));
+        flying.Run();
+    });
+    flying.Release();
 }
 
 // The tutorial's highlight over the kit: a 200 x 100 hole in the middle of a darkened screen.
