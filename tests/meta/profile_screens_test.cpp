@@ -182,7 +182,7 @@ TEST_F(Screens, TheAvatarButtonListsTheAvatarsAndTheChosenOneClosesWithoutAReque
     EXPECT_EQ(ui->IsOpenedWindow<ChooseAvatarWindow>(), !owned);
 }
 
-TEST_F(Screens, ANewlyOwnedAvatarIsMarkedOnItsFirstShowingOnly) {
+TEST_F(Screens, ANewlyOwnedAvatarIsMarkedOnItsFirstShowingOnlyAndAChosenOnePulsesInTheSettings) {
     Put(SvConfigCommon::ConfigDataTypeAvatars,
         "Avatars { ID: 1 View: 'avatar_chef' } Avatars { ID: 2 View: 'avatar_chef' }");
     Start(Progress(0) +
@@ -202,6 +202,14 @@ TEST_F(Screens, ANewlyOwnedAvatarIsMarkedOnItsFirstShowingOnly) {
         avatars->Close(true);
         Frames(30);
     }
+    // A new avatar pulses in the settings, and the pulse goes back to rest.
+    auto& picture = settings->Object().Find("Content/Profile/Avatar/Picture")->GetTransform();
+    PushGame("Avatars { Selected: 2 Collection { ID: 1 Available: true } Collection { ID: 2 Available: true } }",
+             {pdata::PDataGameBase::kAvatarsFieldNumber});
+    Frames(5);
+    EXPECT_GT(picture.LocalScale().x, 1.05f);
+    Frames(60);
+    EXPECT_FLOAT_EQ(picture.LocalScale().x, 1.0f);
 }
 
 // A link service whose answers the test gives.

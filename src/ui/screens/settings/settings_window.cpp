@@ -84,6 +84,7 @@ void SettingsWindow::Describe(Fields& fields) {
     fields.Required("playerIdContainer", playerIdContainer);
     fields.Required("playerIdText", playerIdText);
     fields.Required("playerAvatarImage", playerAvatarImage);
+    fields.Optional("playerAvatarAnimation", playerAvatarAnimation);
     fields.Required("musicToggle", musicToggle);
     fields.Required("soundToggle", soundToggle);
     fields.Required("lowQuality", lowQuality);
@@ -155,7 +156,10 @@ void SettingsWindow::OnQualityChangedHandler(std::int32_t levelType) {
     lowQuality->SetOn(levelType == 0);
 }
 
-void SettingsWindow::OnAvatarChangedHandler(const std::string&) { UpdateAvatarVisual(); }
+void SettingsWindow::OnAvatarChangedHandler(const std::string&) {
+    if (AppearanceAnimator* pulse = playerAvatarAnimation.Get()) pulse->Run();
+    UpdateAvatarVisual();
+}
 
 void SettingsWindow::UpdateAvatarVisual() { playerAvatarImage->SetAvatar(Game::Profile().Avatars().PreferredAvatar()); }
 

@@ -13,6 +13,7 @@
 #include "meta/social/social_services_actions.h"
 #include "ui/core/base_window.h"
 #include "ui/widgets/async_loading_avatar.h"
+#include "ui/widgets/decorative_animators.h"
 
 namespace Zestory {
 
@@ -101,6 +102,8 @@ private:
     Ref<SceneObject> playerIdContainer;
     Ref<Text> playerIdText;
     Ref<AsyncLoadingAvatar> playerAvatarImage;
+    // The avatar's pulse when it changes.
+    Ref<AppearanceAnimator> playerAvatarAnimation;
     Ref<Toggle> musicToggle, soundToggle;
     Ref<ToggleButton> lowQuality, highQuality;
     Ref<SceneObject> notificationBadge;
