@@ -1,5 +1,9 @@
 #include "arena/online/arena_service_adapter.h"
 
+#include "arena/room/room.h"
+#include "core/game.h"
+#include "telemetry/analytics/game_analytics.h"
+
 namespace Zestory {
 
 ArenaServiceAdapter::~ArenaServiceAdapter() { Unsubscribe(); }
@@ -12,6 +16,9 @@ void ArenaServiceAdapter::StartClient(std::string newToken, double newStartTime)
     service.ReceiveMessageEvent.Add(*this, [this](const SvMessages::GameMessage& m) { ReceiveMessageEvent.Raise(m); });
     service.ReceiveErrorMessageEvent.Add(*this,
                                          [this](const SvEvents::ArenaError& e) { ReceiveArenaErrorEvent.Raise(e); });
+    service.AddressResolvedEvent.Add(*this, [this](const DNSResolver& resolver) {
+        Game::Analytics().TrackDNSResolveResult("udp_socket", resolver, float(Game::GetRoom().Now() - startTime));
+    });
     service.CloseEvent.Add(*this, [this](int code, const std::string& reason) {
         log.WithField("code", std::int64_t(code)).WithField("reason", reason).Debug("OnClose");
         CloseEvent.Raise(code, reason);
@@ -42,6 +49,7 @@ void ArenaServiceAdapter::Unsubscribe() {
     subscribed = false;
     service.ReceiveMessageEvent.RemoveAll(*this);
     service.ReceiveErrorMessageEvent.RemoveAll(*this);
+    service.AddressResolvedEvent.RemoveAll(*this);
     service.CloseEvent.RemoveAll(*this);
 }
 

@@ -21,6 +21,18 @@ Matchmaker::~Matchmaker() { Unsubscribe(); }
 
 IMatchmakeService* Matchmaker::Service() const { return wiring.service ? wiring.service() : nullptr; }
 
+std::shared_ptr<Analytic::ArenaStartAnalytic> Matchmaker::MakeFunnel(
+    std::optional<std::string> context, std::uint32_t activityId, std::uint32_t levelId,
+    std::optional<std::vector<std::string>> friends) const {
+    const std::uint32_t eventId = wiring.eventIdOf && activityId != 0 ? wiring.eventIdOf(activityId) : 0;
+    auto funnel = std::make_shared<Analytic::ArenaStartAnalytic>(std::move(context), eventId, activityId, levelId,
+                                                                 std::move(friends));
+    // The funnel counts its times on the analytics' own clock.
+    funnel->StartTime = Analytic::ArenaStartAnalytic::realSeconds ? Analytic::ArenaStartAnalytic::realSeconds()
+                                                                  : Game::Analytics().RealSeconds();
+    return funnel;
+}
+
 void Matchmaker::Subscribe() {
     IMatchmakeService* service = Service();
     if (subscribed || !service) return;
@@ -66,8 +78,9 @@ void Matchmaker::StartNew(std::uint32_t activityId, std::uint32_t levelId, const
     if (!info.FriendIds.empty()) friendIds = info.FriendIds;
     initialFriendsCount = info.FriendIds.size();
     startTime = wiring.now ? wiring.now() : 0;
-    arenaStartAnalytic = std::make_shared<Analytic::ArenaStartAnalytic>(
-        std::string(Analytic::ArenaStartAnalytic::RandomMatchmaking), 0, activityId, levelId, friendIds);
+    arenaStartAnalytic =
+        MakeFunnel(std::string(Analytic::ArenaStartAnalytic::RandomMatchmaking), activityId, levelId, friendIds);
+    arenaStartAnalytic->IsMyRequest = !info.IsInvited;
     arenaStartAnalytic->StartMatchmaking();
     const bool isCoop = wiring.isCoop && wiring.isCoop(activityId, levelId);
     if (info.LoadingType == MatchLoadingType::MatchmakingWindow) {
@@ -271,9 +284,8 @@ void Matchmaker::TryStartExisting(Callback<bool> done) {
                     currentMatchmakeUUID = request.matchmakeid();
                     friendIds.reset();
                     initialFriendsCount = 0;
-                    arenaStartAnalytic = std::make_shared<Analytic::ArenaStartAnalytic>(
-                        std::string(Analytic::ArenaStartAnalytic::RandomMatchmaking), 0, request.activityid(),
-                        request.levelid(), std::nullopt);
+                    arenaStartAnalytic = MakeFunnel(std::string(Analytic::ArenaStartAnalytic::RandomMatchmaking),
+                                                    request.activityid(), request.levelid(), std::nullopt);
                     matchmakeResultTimeout = delay;
                     reEnterMatchmakeAttemptsLeft = attempts;
                     Subscribe();
@@ -308,8 +320,7 @@ bool Matchmaker::StartExistingMatch(const ::matchmake::CheckStateResponse& answe
     Profile::ProfileFacade& profile = Game::Profile();
     const Profile::MatchState state =
         profile.HasLocal() ? profile.Local().GetMatchState(inMatch.matchid()) : Profile::MatchState(inMatch.matchid());
-    arenaStartAnalytic =
-        std::make_shared<Analytic::ArenaStartAnalytic>(state.AnalyticContext, 0, activityId, 0, std::nullopt);
+    arenaStartAnalytic = MakeFunnel(state.AnalyticContext, activityId, 0, std::nullopt);
     arenaStartAnalytic->IsAppReloadedDuringMatch = true;
     const std::string ownId = wiring.userId ? wiring.userId() : std::string();
     std::string partnerId;

@@ -59,6 +59,8 @@ public:
         // (RetryDelaySeconds, ReenterAttempts) of the global settings.
         std::function<std::pair<double, std::uint32_t>()> settings;
         std::function<bool(std::uint32_t activityId, std::uint32_t levelId)> isCoop;
+        // The event of an activity, for the match-start funnel; 0 when unknown.
+        std::function<std::uint32_t(std::uint32_t activityId)> eventIdOf;
         // The back-end client's notifications, where a friend's refusal arrives.
         std::function<INotificationsManager*()> notifications;
         std::function<void(const std::string&)> toast;
@@ -100,6 +102,10 @@ private:
     void StartNewMatch(const SvEvents::MatchmakeResult& result);
     void SetupMatch(const std::string& partnerId, const std::string& matchId);
     bool StartExistingMatch(const ::matchmake::CheckStateResponse& answer);
+    // The match-start funnel of a matchmaking for that activity and level, started now.
+    std::shared_ptr<Analytic::ArenaStartAnalytic> MakeFunnel(std::optional<std::string> context,
+                                                             std::uint32_t activityId, std::uint32_t levelId,
+                                                             std::optional<std::vector<std::string>> friends) const;
     IMatchmakeService* Service() const;
 
     Logger log{"Matchmaker"};

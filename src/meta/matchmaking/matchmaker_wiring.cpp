@@ -5,6 +5,7 @@
 #include "arena/pause/arena_windows.h"
 #include "arena/room/room.h"
 #include "configs/config_container.h"
+#include "configs/event_configs.h"
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
 #include "core/game.h"
@@ -103,6 +104,11 @@ Matchmaker::Matchmaker() {
     wiring.toast = [](const std::string& text) {
         if (MessageManager* messages = MessageManager::Instance())
             messages->ShowMessageUnique(text, MessageManager::DefaultPreset);
+    };
+    wiring.eventIdOf = [](std::uint32_t activityId) -> std::uint32_t {
+        const auto* balance = Balance();
+        const auto* events = balance ? balance->GetConfig<Configs::EventsConfigEntity>() : nullptr;
+        return events ? events->GetEventId(activityId) : 0;
     };
     wiring.isCoop = [](std::uint32_t activityId, std::uint32_t levelId) {
         const auto* balance = Balance();

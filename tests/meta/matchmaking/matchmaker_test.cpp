@@ -11,6 +11,7 @@
 #include "profile/profile_facade.h"
 #include "profile/session_profile.h"
 #include "support/log_guard.h"
+#include "telemetry/analytics/game_analytics.h"
 
 namespace Zestory {
 namespace {
@@ -51,6 +52,7 @@ struct MatchmakingWorld {
     std::vector<std::pair<std::int32_t, double>> errors;
     std::vector<std::pair<std::string, double>> lobbies;
     std::vector<std::string> arenas;
+    std::shared_ptr<Analytic::ArenaStartAnalytic> funnel;
     std::vector<std::pair<bool, bool>> windows;
     Testing::FakeInbox inbox;
     std::vector<std::string> toasts;
@@ -74,9 +76,12 @@ struct MatchmakingWorld {
         };
         wiring.refreshSession = [this] { refreshesBeforeError.push_back(errors.size()); };
         wiring.closeToLobby = [this](const std::string& toast) { lobbies.emplace_back(toast, Seconds()); };
-        wiring.runArena = [this](std::string token, ILoadingUI*, auto, double, std::string) {
+        wiring.runArena = [this](std::string token, ILoadingUI*, auto analytic, double, std::string) {
             arenas.push_back(std::move(token));
+            funnel = std::move(analytic);
         };
+        wiring.eventIdOf = [](std::uint32_t activityId) { return activityId == 21 ? 4u : 0u; };
+        Analytic::ArenaStartAnalytic::realSeconds = [this] { return float(Seconds()); };
         wiring.now = [this] { return Seconds(); };
         wiring.settings = [retryDelay, attempts] { return std::pair{retryDelay, attempts}; };
         wiring.notifications = [this] { return &inbox; };
@@ -84,6 +89,7 @@ struct MatchmakingWorld {
         matchmaker = std::make_unique<Matchmaker>(std::move(wiring));
     }
     ~MatchmakingWorld() {
+        Analytic::ArenaStartAnalytic::realSeconds = nullptr;
         matchmaker.reset();
         Game::Reset();
         loop.Step();
@@ -175,6 +181,7 @@ TEST(Matchmaker, ARefusedEntryRefreshesTheSessionBeforeItsError) {
 
 TEST(Matchmaker, AMatchFoundStartsTheArenaWithItsToken) {
     MatchmakingWorld world;
+    world.Run(3);
     world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
     SvEvents::MatchmakeResult result;
     result.set_matchid("m1");
@@ -185,6 +192,13 @@ TEST(Matchmaker, AMatchFoundStartsTheArenaWithItsToken) {
     EXPECT_EQ(world.arenas, std::vector<std::string>{"token"});
     EXPECT_EQ(Game::Profile().Session().MateId(), "mate");
     EXPECT_FALSE(world.matchmaker->CurrentMatchmakeUUID());
+    // The match-start funnel names the activity's event and counts from the start of matchmaking.
+    ASSERT_TRUE(world.funnel);
+    EXPECT_EQ(world.funnel->EventId, 4u);
+    EXPECT_EQ(world.funnel->ActivityId, 21u);
+    EXPECT_NEAR(world.funnel->StartTime, 3, 0.2);
+    EXPECT_TRUE(world.funnel->IsMyRequest);
+    EXPECT_EQ(world.funnel->PartnerId, "mate");
     world.Run(40);
     EXPECT_TRUE(world.errors.empty()) << "no wait outlives the match";
     EXPECT_EQ(world.service.entries.size(), 1u);
