@@ -50,6 +50,28 @@ TEST_F(MatchmakingScreen, ShowsTheNameLiterallyAndCancelsOnce) {
     EXPECT_EQ(window->SearchStatus(), "Canceling");
     window->ShowConnecting();
     EXPECT_FALSE(Find("Content/Cancel").ActiveSelf());
+    // The partner's name is a player's words too.
+    window->ShowOpponent(MatchmakingPlayerInfo{"<color=red>Mate</color>|3", "partner"});
+    EXPECT_EQ(Shown("Content/Opponent/Name"), "<color=red>Mate</color>");
+    EXPECT_FALSE(Find("Content/Opponent/Name").GetComponent<Text>()->richText);
+}
+
+// A roulette without keys keeps its pictures; a second list replaces the first.
+TEST_F(MatchmakingScreen, TheRouletteSpinsWithoutKeysAndDrawsFromTheNewestList) {
+    window->Init(std::vector<std::string>{});
+    Open();
+    Frames(30);
+    EXPECT_TRUE(window->OpponentFrame().Roulette().IsRunning());
+    window->Init({"only"});
+    window->Init({"only"});
+    ui->CloseAllWindows();
+    Open();
+    Frames(30);
+    SceneObject& column = Find("Content/Opponent/Frame/Window/Column");
+    for (std::size_t i = 0; i < column.ChildCount(); ++i) {
+        const std::string key = column.GetChild(i).GetComponent<AsyncLoadingAvatar>()->Key();
+        EXPECT_TRUE(key == "only" || key == "avatar_back") << i << ": " << key;
+    }
 }
 
 TEST_F(MatchmakingScreen, TheDotsGrowOneAtATimeAndStartAgain) {

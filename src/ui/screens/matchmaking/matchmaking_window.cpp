@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene_object.h"
+#include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
 
 namespace Zestory {
@@ -21,12 +22,6 @@ namespace {
 std::string Localized(std::string_view key, const std::vector<std::string>& args = {}) {
     LocalizationManager* loc = Game::Loc();
     return loc ? loc->Get(key, args) : std::string(key);
-}
-
-// The clean name of a participant: up to its last "|".
-std::string CleanName(const std::string& name) {
-    const auto bar = name.rfind('|');
-    return bar == std::string::npos ? name : name.substr(0, bar);
 }
 
 constexpr float Tolerance = 1e-3f;
@@ -151,13 +146,19 @@ void MatchmakingPlayerSearchFrame::Describe(Fields& fields) {
     fields.Required("searchAnimation", searchAnimation);
 }
 
+void MatchmakingPlayerSearchFrame::Created() {
+    Component::Created();
+    // The partner's name is a player's own words: never markup.
+    playerName->richText = false;
+}
+
 void MatchmakingPlayerSearchFrame::Search() {
     searchAnimation->Object().SetActive(true);
     searchAnimation->Run();
 }
 
 void MatchmakingPlayerSearchFrame::PlayerIsFound(const MatchmakingPlayerInfo& info) {
-    playerName->SetText(CleanName(info.Name));
+    playerName->SetText(Profile::ProfileFacade::GetCleanName(info.Name));
     searchAnimation->Finish(info.Avatar);
 }
 
@@ -194,7 +195,7 @@ void MatchmakingWindow::SetData(Data data) {
     cancelAction = std::move(data.Cancel);
     lookingForOpponentTextAnimator->SetStatusText(Localized("matchmaking_window_searching_opponent"), true, true);
     loadingResourcesStatusTextAnimator->SetStatusText("", false, true);
-    playerName->SetText(CleanName(data.Player.Name));
+    playerName->SetText(Profile::ProfileFacade::GetCleanName(data.Player.Name));
     playerAvatar->SetAvatar(data.Player.Avatar);
     opponentSearchFrame->Clear();
     cancelButton->SetInteractable(true);

@@ -82,6 +82,9 @@ public:
 
     void Describe(Fields& fields) override;
 
+protected:
+    void Created() override;
+
 private:
     Ref<Text> playerName;
     Ref<MatchmakingPlayerSearchAnimation> searchAnimation;
