@@ -103,6 +103,7 @@ void NetworkMessagesProcessor::OnInputAck(const SvMessages::InputACK& inputAck) 
 void NetworkMessagesProcessor::OnStateUpdate(const SvMessages::StateData& state) {
     StartSync();
     CompareAndSync(state);
+    RewindEntityIds(state);
     if (GameInput* input = gameLevel->GetGameInput()) input->RepeatInput(state.characters());
     UpdateProgresses();
     FinishSync();
@@ -119,6 +120,7 @@ void NetworkMessagesProcessor::OnInputFin(const SvMessages::InputFIN& inputFin) 
     // IsSuccessful is not read: a failed use is reconciled like any other.
     StartSync();
     CompareAndSync(inputFin.state());
+    RewindEntityIds(inputFin.state());
     GameInput* input = gameLevel->GetGameInput();
     if (input) input->FinInput(inputFin);
     if (input) input->RepeatInput(inputFin.state().characters());
@@ -126,6 +128,21 @@ void NetworkMessagesProcessor::OnInputFin(const SvMessages::InputFIN& inputFin) 
     FinishSync();
     CheckAgreement(inputFin.state());
     InputFinEvent.Raise(inputFin.characterid(), inputFin.inputid());
+}
+
+void NetworkMessagesProcessor::RewindEntityIds(const SvMessages::StateData& state) {
+    if (!gameLevel) return;
+    std::int32_t highest = serverLastEntityId;
+    const auto note = [&highest](std::int64_t uid) { highest = std::max(highest, std::int32_t(uid)); };
+    for (const auto& entry : state.keepers()) {
+        note(entry.entityid());
+        if (entry.has_content()) note(entry.content().entityid());
+    }
+    for (const auto& customer : state.customers()) note(customer.customerentityid());
+    serverLastEntityId = highest;
+    // Never below a uid still in use: a uid is never given twice.
+    NetEntityManager& entities = gameLevel->Entities();
+    entities.SetLastEntityId(std::uint32_t(std::max(highest, entities.HighestRegisteredUid())));
 }
 
 bool NetworkMessagesProcessor::IsQuiet() const {

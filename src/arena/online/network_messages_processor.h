@@ -54,6 +54,8 @@ class NetworkMessagesProcessor final : public IMatchMessagesProcessor, public Tr
 public:
     static constexpr const char* ReplacedWithBotKey = "reconnect_replace_with_ai";
     static constexpr const char* ReplacedWithPlayerKey = "reconnect_replace_with_player";
+    // Logged (debug) for each held thing that a snapshot destroys to make it again or leave it out.
+    static constexpr const char* RebuiltMessage = "a held thing differs from the server's and is rebuilt";
 
     // `level` may be null (a finish received with no level loaded): then nothing is applied but
     // reactions.
@@ -99,8 +101,12 @@ private:
     bool IsQuiet() const;
     // After a snapshot, at a quiet moment: the kitchen as described here must be the snapshot's.
     void CheckAgreement(const SvMessages::StateData& state);
+    // Before the local inputs are replayed onto a snapshot: the uids that the foreseen things
+    // took and the snapshot took away are handed out again, in the same order as the server does.
+    void RewindEntityIds(const SvMessages::StateData& state);
 
     void RemoveUnsynced(ISuperKeeper& keeper, std::int32_t uid, const SvMessages::KeeperContent* entry);
+    void LogRebuilt(std::int32_t keeperUid, std::int32_t uid, int item, const SvMessages::KeeperContent* entry) const;
     void CreateContent(ISuperKeeper& keeper, const SvMessages::KeeperContent& entry);
     void SyncDevices(const google::protobuf::RepeatedPtrField<SvMessages::DeviceState>& devices);
     void SyncScores(const google::protobuf::RepeatedPtrField<SvMessages::CharacterScore>& scores);
@@ -123,6 +129,8 @@ private:
     // The level time of the frame being applied.
     std::int64_t now = 0;
     bool released = false;
+    // The highest entity id the server has named so far.
+    std::int32_t serverLastEntityId = 0;
     // The marker colour of each cook seen in a debug position, red and blue in turn.
     std::map<std::uint32_t, int> markerColors;
 };

@@ -73,6 +73,7 @@ void NetworkMessagesProcessor::ProcessGameStart(const SvMessages::GameStart& gam
     SetMuted(false);
     UpdateVisual();
     gameLevel->Entities().SetLastEntityId(gameStart.lastentityid());
+    serverLastEntityId = std::int32_t(gameStart.lastentityid());
 }
 
 void NetworkMessagesProcessor::StartSync() { SetMuted(true); }
@@ -168,11 +169,15 @@ void NetworkMessagesProcessor::SetDeviceTimer(BaseDevice& device, const SvMessag
         gameLevel->GetTimersBucket().Stop(device.Uid());
 }
 
-void NetworkMessagesProcessor::RemoveUnsynced(ISuperKeeper& keeper, std::int32_t,
+void NetworkMessagesProcessor::RemoveUnsynced(ISuperKeeper& keeper, std::int32_t keeperUid,
                                               const SvMessages::KeeperContent* entry) {
     auto* generator = dynamic_cast<GeneratorDevice*>(&keeper);
     // A conveyor is emptied and filled again by every snapshot.
     if (!entry || generator) {
+        // A conveyor's contents are always made again; anything else held was foreseen wrongly.
+        if (!generator && keeper.Ware()) LogRebuilt(keeperUid, keeper.Ware()->Uid(), int(keeper.Ware()->Type()), entry);
+        if (!generator && keeper.Product())
+            LogRebuilt(keeperUid, keeper.Product()->Uid(), int(keeper.Product()->GetProductTypeID()), entry);
         DestroyWare(keeper);
         DestroyProduct(keeper);
         if (generator) DestroyNextProduct(*generator);
@@ -181,11 +186,14 @@ void NetworkMessagesProcessor::RemoveUnsynced(ISuperKeeper& keeper, std::int32_t
     if (entry->type() == SvMessages::Product) {
         if (BaseProduct* product = keeper.Product()) {
             const MixRouter* router = product->GetMixRouter();
-            if (router && router->IsEquals(entry->mixrouter()) && product->Uid() == entry->entityid())
+            if (router && router->IsEquals(entry->mixrouter()) && product->Uid() == entry->entityid()) {
                 SetProductProgress(*product, *entry);
-            else
+            } else {
+                LogRebuilt(keeperUid, product->Uid(), int(product->GetProductTypeID()), entry);
                 DestroyProduct(keeper);
+            }
         }
+        if (keeper.Ware()) LogRebuilt(keeperUid, keeper.Ware()->Uid(), int(keeper.Ware()->Type()), entry);
         DestroyWare(keeper);
     } else if (entry->type() == SvMessages::Ware) {
         if (BaseWare* ware = keeper.Ware()) {
@@ -194,11 +202,23 @@ void NetworkMessagesProcessor::RemoveUnsynced(ISuperKeeper& keeper, std::int32_t
                     inWare && entry->has_content() && entry->content().mixrouter_size() > 0)
                     SetProductProgress(*inWare, entry->content());
             } else {
+                LogRebuilt(keeperUid, ware->Uid(), int(ware->Type()), entry);
                 DestroyWare(keeper);
             }
         }
+        if (keeper.Product())
+            LogRebuilt(keeperUid, keeper.Product()->Uid(), int(keeper.Product()->GetProductTypeID()), entry);
         DestroyProduct(keeper);
     }
+}
+
+void NetworkMessagesProcessor::LogRebuilt(std::int32_t keeperUid, std::int32_t uid, int item,
+                                          const SvMessages::KeeperContent* entry) const {
+    log.WithField("keeper", std::int64_t(keeperUid))
+        .WithField("uid", std::int64_t(uid))
+        .WithField("item", std::int64_t(item))
+        .WithField("serverEntity", entry ? std::int64_t(entry->entityid()) : std::int64_t(-1))
+        .Debug(RebuiltMessage);
 }
 
 void NetworkMessagesProcessor::CreateContent(ISuperKeeper& keeper, const SvMessages::KeeperContent& entry) {

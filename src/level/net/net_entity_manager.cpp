@@ -19,6 +19,13 @@ void NetEntityManager::AddEntity(INetEntity& entity, std::int32_t uid) {
         .Error("entity is already exist");
 }
 
+std::int32_t NetEntityManager::HighestRegisteredUid() const {
+    std::int32_t highest = 0;
+    for (const auto& [uid, entity] : entities)
+        if (entity && uid > highest) highest = uid;
+    return highest;
+}
+
 void NetEntityManager::RemoveEntity(INetEntity& entity) {
     entities.erase(entity.Uid());
     entity.SetUid(INetEntity::NoUid);

@@ -25,6 +25,8 @@ public:
     void RemoveEntity(INetEntity& entity);
     void SetLastEntityId(std::uint32_t value) { lastEntityId = std::int32_t(value); }
     std::int32_t LastEntityId() const { return lastEntityId; }
+    // The highest uid of the entities registered now; 0 when none.
+    std::int32_t HighestRegisteredUid() const;
 
     // The entity under `uid` when it is an M; null for -1, an unknown uid or another kind.
     template <class M>

@@ -47,6 +47,15 @@ SvMessages::LoadRoom FreeFloor(Coord own, Coord mate) {
     return room;
 }
 
+SvMessages::Position Position(const BaseCharacter& character) {
+    SvMessages::Position position;
+    if (const Cell* cell = character.PathFollower().GetCell()) {
+        position.set_x(cell->coord.x);
+        position.set_y(cell->coord.y);
+    }
+    return position;
+}
+
 const SvMessages::PlayerInput* LastInput(const Testing::KeptMessages& sink) {
     return sink.sent.empty() ? nullptr : &sink.sent.back().playerinput();
 }
@@ -272,6 +281,44 @@ TEST_F(NetworkSnapshot, AtQuietMomentsTheKitchenIsComparedWithIt) {
     ASSERT_TRUE(world.FramesUntil([&] { return !cook.PathFollower().IsMoving(); }));
     send(SvConfigCommon::Bread);
     EXPECT_EQ(count(agrees) + count(differs), 2);
+}
+
+// A snapshot stamped before a use that the client has already foreseen undoes the use; the use is
+// replayed onto it, and the bun that the box makes in place of the one taken gets the same id
+// again, the one the server gives it, so the server's finish of the use keeps it as it is.
+TEST(NetworkLevel, AUseReplayedOntoAnEarlierSnapshotTakesTheSameIdsAgain) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(world.RoomOf(PartyActivity, PartyLevel)));
+    world.Start(world.StartOf());
+    GameLevel& level = world.level();
+    BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
+    const BaseDevice* box = nullptr;
+    for (const BaseDevice* device : level.GetDeviceController()->Devices())
+        if (device->GetCell() && device->GetCell()->coord == Coord{1, 8}) box = device;
+    ASSERT_TRUE(box && box->Product());
+    const std::int32_t stocked = box->Product()->Uid();
+    // The server's kitchen before the use, with the use still to come.
+    SvMessages::StateData before;
+    DescribeKitchen(level, before);
+    SvMessages::CharacterStatus& status = *before.add_characters();
+    status.set_characterid(OwnCharacter);
+    status.set_inputid(1);
+
+    level.GetGameInput()->OnInput({1, 8}, OwnCharacter);
+    ASSERT_TRUE(world.FramesUntil([&] { return cook.Product() != nullptr; }, 2000));
+    ASSERT_EQ(cook.Product()->Uid(), stocked);
+    ASSERT_TRUE(box->Product());
+    const std::int32_t restocked = box->Product()->Uid();
+
+    *status.mutable_endposition() = Position(cook);
+    world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+        *m.mutable_stateupdate()->mutable_state() = before;
+    }));
+    world.Frame();
+    ASSERT_NE(cook.Product(), nullptr) << "the use is replayed";
+    EXPECT_EQ(cook.Product()->Uid(), stocked);
+    ASSERT_TRUE(box->Product());
+    EXPECT_EQ(box->Product()->Uid(), restocked);
 }
 
 TEST(NetworkLevel, ScoresOfASnapshotSetTheWallets) {
