@@ -586,6 +586,8 @@ void ArenaPanel::ShowCharacterTransformNotification(std::uint32_t characterId, c
 }
 
 void ArenaPanel::Release() {
+    // A later match's first notice about a cook must show: the memory is the level's.
+    characterTransformNotifications.clear();
     for (auto& o : orders) {
         if (o.object) static_cast<CustomerStatus*>(o.element)->CustomerInputEvent.RemoveAll(*this);
         ReleaseElement(o.element, o.object);

@@ -45,8 +45,8 @@ public:
 
     // Every level start: the hide-progress developer flag switches the bar containers.
     void Init(bool hideProgress = false);
-    // When the window closes: every element back to the pool. The last notice per cook is kept
-    // for the panel's life.
+    // When the window closes: every element back to the pool, and the last notice per cook
+    // forgotten, so that a later match's first notice shows.
     void Release();
     // A cook was handed to a bot or back to its player: the key's text flies up, unless it is the
     // key last shown for that cook.
@@ -129,7 +129,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    // Per cook, the key of the last notice shown; kept across levels.
+    // Per cook, the key of the last notice shown in this level.
     std::map<std::uint32_t, std::string> characterTransformNotifications;
 
     struct Anchored {

@@ -327,7 +327,7 @@ TEST_F(HudOverlay, OneFinishMessageALevelAndNoneBeforeItIsAllowed) {
     EXPECT_FALSE(panel->FinishMessageShown());
 }
 
-TEST_F(HudOverlay, ANoticeAboutACookShowsOnceAKeyAlsoAcrossLevels) {
+TEST_F(HudOverlay, ANoticeAboutACookShowsOnceAKeyAndAgainInTheNextLevel) {
     MessageManager& toasts = *MessageManager::Instance();
     auto shows = [&](std::uint32_t cook, const char* key) {
         toasts.HideMessage();
@@ -337,10 +337,10 @@ TEST_F(HudOverlay, ANoticeAboutACookShowsOnceAKeyAlsoAcrossLevels) {
     EXPECT_TRUE(shows(1, "reconnect_replace_with_ai"));
     EXPECT_FALSE(shows(1, "reconnect_replace_with_ai"));
     EXPECT_TRUE(shows(7, "reconnect_replace_with_ai")) << "a cook the level does not know is told like any";
-    // The panel remembers the last notice per cook for its whole life, not per level.
-    panel->Release();
-    EXPECT_FALSE(shows(1, "reconnect_replace_with_ai"));
     EXPECT_TRUE(shows(1, "reconnect_replace_with_player"));
+    EXPECT_TRUE(shows(1, "reconnect_replace_with_ai"));
+    // The memory ends with the level: a later match's first notice about the cook shows.
+    panel->Release();
     EXPECT_TRUE(shows(1, "reconnect_replace_with_ai"));
 }
 
