@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "engine/render/camera.h"
+#include "meta/economy/currency_conversion_controller.h"
+#include "meta/kitchen/kitchen_controller.h"
 #include "meta/kitchen/kitchen_preview.h"
+#include "meta/meta_services.h"
 #include "meta_screens.h"
 #include "meta_world.h"
+#include "profile/profile_facade.h"
 #include "schema/player_kitchens.h"
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
@@ -27,6 +31,7 @@ std::string Device(const std::string& type, int quality, int amount = 0) {
 std::string Kitchen(const std::string& devices) { return "Kitchens { Kitchens { ID: 1 " + devices + " } }"; }
 
 constexpr std::uint32_t KitchensField = 10;
+constexpr std::uint32_t TokensField = 4;
 
 struct PreviewWorld : MetaWorld {
     // The kitchen's upgrade steps follow the same changes; this kitchen has no shop or visual.
@@ -221,6 +226,57 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     Preview().IsClicksLock = false;
     TapWorld(scene->Anchors()->KitchenEvents()->GetTransform().Position());
     EXPECT_EQ(plays, 1);
+}
+
+// The whole road of an upgrade bought with gold made up from gems: 1000 gold asked, 750 gold and
+// 40 gems held, 100 gold a gem.
+TEST_F(LobbyKitchen, AShortWalletTopsUpItsGoldBuysTheTableAndFindsItBoxedInTheLobby) {
+    Put(SvConfigCommon::ConfigDataTypeKitchens,
+        "Kitchens { ID: 1 Visual { LocNameKey: 'kitchen_burger' } Grades { Devices { DeviceTypeID: EmptyTable "
+        "  Grades { GradeType: GradeTypeAmount GradeLevel: 1 } } } }");
+    Put(SvConfigCommon::ConfigDataTypeShop,
+        "InternalLotTypes { LotTypeID: 'table_a1' Price { Tokens { TokenTypeID: 'gold' Count: 1000 } } "
+        "  Reward { KitchenDeviceGrades { KitchenID: 1 DeviceTypeID: EmptyTable GradeType: GradeTypeAmount "
+        "    GradeLevel: 1 } } }");
+    const auto wallet = [](int gold, int gems) {
+        return "Tokens { ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) +
+               " } ActualTokens { TokenTypeID: 'gems' Count: " + std::to_string(gems) + " } } ";
+    };
+    Put(SvConfigCommon::ConfigDataTypeDevices, "devices { ID: 3 DeviceTypeID: EmptyTable }");
+    Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " } " + wallet(750, 40) + Kitchen(""));
+    auto& kitchen = meta.GetKitchenController();
+    const auto* data = kitchen.GetKitchenData(1);
+    ASSERT_TRUE(data && data->AdditionalDevices.size() == 1);
+
+    kitchen.BuyAdditionalDeviceThroughConversion(1, data->AdditionalDevices[0]);
+    EXPECT_TRUE(tavo.purchases.empty());  // the exchange comes first
+    meta.GetCurrencyConversionController().ConfirmConversion();
+    ASSERT_EQ(tavo.exchanges.size(), 1u);
+    EXPECT_EQ(tavo.exchanges[0].type, 1);
+    EXPECT_EQ(tavo.exchanges[0].price.tokens(0).tokentypeid(), "gems");
+    EXPECT_EQ(tavo.exchanges[0].price.tokens(0).count(), 3u);
+    EXPECT_EQ(tavo.exchanges[0].reward.tokens(0).tokentypeid(), "gold");
+    EXPECT_EQ(tavo.exchanges[0].reward.tokens(0).count(), 250u);
+    PushGame(wallet(1000, 37), {TokensField});
+    ::tavo::MakeExchangeResponse exchanged;
+    tavo.exchanges[0].callback(200, &exchanged);
+    ASSERT_EQ(tavo.purchases.size(), 1u);
+    EXPECT_EQ(tavo.purchases[0].lotTypeId, "table_a1");
+
+    PushGame(wallet(0, 37) + Kitchen(Device("EmptyTable", 0, 1)), {TokensField, KitchensField});
+    tavo.AnswerPurchase(0, 200,
+                        "KitchenDeviceGrades { KitchenID: 1 DeviceTypeID: EmptyTable GradeType: GradeTypeAmount "
+                        "GradeLevel: 1 }");
+    EXPECT_EQ(MetaServices::Profile().Gold().GetValue(), 0u);
+    EXPECT_EQ(MetaServices::Profile().Gems().GetValue(), 37u);
+    Frames(2);
+    const auto& elements = Preview().Scene()->Elements();
+    const auto table = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
+        return element.Data.DeviceConfig->devicetypeid() == SvConfigCommon::EmptyTable && element.Box;
+    });
+    ASSERT_NE(table, elements.end());
+    TapWorld(table->Box->GetTransform().Position());
+    EXPECT_EQ(Reported("upgrade_unboxed"), 1);
 }
 
 }  // namespace
