@@ -650,8 +650,11 @@ TEST(StarterBalance, EventsRunTodayAndProgressionAscends) {
         }
     }
 
-    // The schedule: known events and activities, a run of the two online events today, own boards.
+    // The schedule: known events and activities, own boards, and the two online events in runs of
+    // a week or two (their ladders pay at each run's end) today, on the stepped clock's day and a
+    // year from now.
     const int64_t now = RealClock().WallMillis();
+    constexpr int64_t fortnightMs = 14LL * 24 * 3600 * 1000;
     std::set<std::string> boards;
     for (const auto& item : schedule.Config()->events()) {
         const auto event = events.GetEvent(item.id());
@@ -660,14 +663,19 @@ TEST(StarterBalance, EventsRunTodayAndProgressionAscends) {
                 problems.push_back("a run of an activity outside its event");
             }
             if (!boards.insert(run.boardid()).second) problems.push_back("two runs share a board");
-            if (schedule.CronToTime(run.cronrangespec().start()) >= schedule.CronToTime(run.cronrangespec().finish())) {
-                problems.push_back("a run that ends before it starts");
+            const int64_t start = schedule.CronToTime(run.cronrangespec().start());
+            const int64_t finish = schedule.CronToTime(run.cronrangespec().finish());
+            if (start >= finish) problems.push_back("a run that ends before it starts");
+            if (event && event->has_phases() && finish - start > fortnightMs) {
+                problems.push_back("a run of event " + std::to_string(item.id()) + " longer than a fortnight");
             }
         }
     }
-    for (const auto& event : {events.GetBeginnersEvent(), events.GetDefaultEvent()}) {
-        if (!event || !schedule.TryGetCurrentActivityTimeRange(event->id(), now)) {
-            problems.push_back("the beginners' and the default event must both run today");
+    for (const int64_t day : {now, SteppedClock::DefaultStartWallMillis, now + 365 * 24 * 3600 * 1000LL}) {
+        for (const auto& event : {events.GetBeginnersEvent(), events.GetDefaultEvent()}) {
+            if (!event || !schedule.TryGetCurrentActivityTimeRange(event->id(), day)) {
+                problems.push_back("the beginners' and the default event must both run at " + std::to_string(day));
+            }
         }
     }
 

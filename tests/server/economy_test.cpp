@@ -207,7 +207,7 @@ TEST_F(Economy, RewardsAreTakenOnceAndOnlyWhenDue) {
 
 TEST_F(Economy, ALiveLaddersRewardIsDueForThePlaceHeldOnceItsRunHasEnded) {
     SignIn("regular");
-    // The beginners' co-op event: its run 1 ends with 2099; places 2 to 10 earn reward 732.
+    // The beginners' co-op event: its run 1 is under way on the first day; places 2 to 10 earn reward 732.
     const Server::Balance balance(SourceFolder() / "content" / "balance");
     const auto* schedule = balance.Configs().GetConfig<Configs::EventsActivitiesScheduleConfigEntity>();
     constexpr std::uint32_t Activity = 21;
