@@ -671,7 +671,8 @@ TEST(StarterBalance, EventsRunTodayAndProgressionAscends) {
             }
         }
     }
-    for (const int64_t day : {now, SteppedClock::DefaultStartWallMillis, now + 365 * 24 * 3600 * 1000LL}) {
+    const int64_t days[] = {now, SteppedClock::DefaultStartWallMillis, now + 365 * 24 * 3600 * int64_t(1000)};
+    for (const int64_t day : days) {
         for (const auto& event : {events.GetBeginnersEvent(), events.GetDefaultEvent()}) {
             if (!event || !schedule.TryGetCurrentActivityTimeRange(event->id(), day)) {
                 problems.push_back("the beginners' and the default event must both run at " + std::to_string(day));
