@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "arena/offline/offline_match.h"
+#include "arena/start/start_level_window.h"
+#include "engine/scene/scene_object.h"
+#include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
 
@@ -103,6 +106,28 @@ TEST(LevelStart, LevelZeroOfAFinishedKitchenShowsAGoallessLevel) {
     Testing::ExpectLogError guard("startLevelWindow == null");
     start.StartLevel();
     EXPECT_EQ(guard.Count(), 1);
+}
+
+struct LevelStartScreen : Testing::MetaScreens {};
+
+TEST_F(LevelStartScreen, ABoosterBoughtWhileTheWindowIsOpenClearsTheChoiceOnScreenToo) {
+    // The kitchen's levels take the extra-money booster along.
+    std::string events = Testing::MetaEvents;
+    const std::string cap = "GoldCapSettings { Threshold: 100 DurationMs: 3600000 }";
+    events.replace(events.find(cap), cap.size(), cap + " AvailableBoosters { Passive: 1 }");
+    Put(SvConfigCommon::ConfigDataTypeEvents, events);
+    Start("Boosters { Passive { Boosters { ID: 1 Count: 3 } } }");
+    meta.StartMatch(MatchmakerInfo{.LevelId = 102});
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
+    SceneObject& item = *ui->GetWindow<StartLevelWindow>()->Object().FindDeep("ExtraMoney");
+    item.GetComponent<PassiveBoosterSelectionItem>()->OnClick();
+    ASSERT_TRUE(item.Find("Tick")->ActiveSelf());
+
+    PushGame("Boosters { Passive { Boosters { ID: 1 Count: 4 } } }", {13});
+    Frames(2);
+    EXPECT_FALSE(meta.GetStartLevelController().WindowData()->PassiveBoosters.Find(1)->IsSelected);
+    EXPECT_FALSE(item.Find("Tick")->ActiveSelf());
 }
 
 }  // namespace

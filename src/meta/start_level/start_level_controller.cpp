@@ -71,7 +71,10 @@ void StartLevelController::Init(LobbyController& lobby, Meta::Kitchen::KitchenCo
     auto& boosters = MetaServices::Profile().Boosters();
     boosters.ValueChangedEvent.RemoveAll(*this);
     boosters.ValueChangedEvent.Add(*this, [this](const auto&, const auto&) {
-        if (windowShown) UpdatePassiveBoostersData();
+        if (!windowShown) return;
+        // A purchase or a new grant clears the choices made; the items show it at once.
+        UpdatePassiveBoostersData();
+        if (startLevelWindow) startLevelWindow->UpdateBoostersView();
     });
     if (Game::uiManager) {
         if (auto* window = Game::uiManager->GetWindow<StartLevelWindow>()) window->Init(*this);
