@@ -378,7 +378,9 @@ void GameApplication::StartVexoReloading() {
     Game::meta = metagame.get();
     // A social login that belongs to another player continues on that player's account.
     metagame->GetSocialServicesController().reloadBackEnd = [] { GameApplication::ReloadVexo(); };
+    GetScene().GetResources().UnloadUnused();
     LoadVexo(false);
+    GetScene().GetResources().CollectGarbage();
 }
 
 void GameApplication::Retire(std::unique_ptr<IGameLoadingStep>& step) {

@@ -121,9 +121,9 @@ void Metagame::Release() {
     rewardsController.Release();
     rewardingResources.Release();
     seasonController.Release();
-    wardrobeController.Release();
     bankController.Release();
     currencyConversionController.Release();
+    wardrobeController.Release();
     kitchenController.Release();
     lobbyController.Release();
     playerController.Release();

@@ -9,6 +9,7 @@
 #include "meta/lobby/lobby_controller.h"
 #include "meta/meta_services.h"
 #include "meta/player/player_controller.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/bank/currency_conversion_windows.h"
 #include "ui/screens/boosters/booster_buy_window.h"
@@ -78,17 +79,19 @@ void PanelController::Init(Meta::Player::PlayerController& player, LobbyControll
     panel->ExpCountingAnimationFinishEvent.Add(*this, &PanelController::ExpCountingAnimationFinishHandler);
     panel->ResourcePanelUpdateEvent.Remove(*this, &PanelController::ResourcePanelUpdateHandler);
     panel->ResourcePanelUpdateEvent.Add(*this, &PanelController::ResourcePanelUpdateHandler);
-    // PENDING(meta): the tutorial and tooltip panels global; the emoji panel is added to the match
-    //     and finish screens below.
+    // The tooltips stand over every window. The tutorial's overlay is shown by its steps alone, over
+    // every window by its own canvas: as a global panel it would stand open under every window.
+    if (auto* tooltips = ui->GetPanel<TooltipManager>(); tooltips && !ui->IsGlobalPanel(*tooltips))
+        ui->AddGlobalPanel(*tooltips);
     ClaimPanel<LobbyWindowV2>(*ui, *this, "LobbyWindowV2");
     ClaimPanel<KitchenUpgradeWindow>(*ui, *this, "KitchenUpgradeWindow");
+    ClaimPanel<PlayerWindow>(*ui, *this, "PlayerWindow");
     ClaimPanel<BoosterBuyWindow>(*ui, *this, "BoosterBuyWindow");
     ClaimPanel<CurrencyConversionWindow>(*ui, *this, "CurrencyConversionWindow");
     ClaimPanel<NotEnoughGemsWindow>(*ui, *this, "NotEnoughGemsWindow");
-    ClaimPanel<PlayerWindow>(*ui, *this, "PlayerWindow");
-    ClaimPanel<OffersWindow>(*ui, *this, "OffersWindow");
     ClaimPanel<MapWindow>(*ui, *this, "MapWindow");
     ClaimPanel<LadderWindow>(*ui, *this, "LadderWindow");
+    ClaimPanel<OffersWindow>(*ui, *this, "OffersWindow");
     ui->RemoveWindowPanel<ArenaWindow, EmojiPanel>();
     ui->AddWindowPanel<ArenaWindow, EmojiPanel>();
     ui->RemoveWindowPanel<FinishGameWindow, EmojiPanel>();
@@ -99,13 +102,15 @@ void PanelController::Release() {
     if (UIManager* ui = Game::uiManager) {
         ui->RemoveWindowPanel<LobbyWindowV2, ResourcePanel>();
         ui->RemoveWindowPanel<KitchenUpgradeWindow, ResourcePanel>();
+        ui->RemoveWindowPanel<PlayerWindow, ResourcePanel>();
         ui->RemoveWindowPanel<BoosterBuyWindow, ResourcePanel>();
         ui->RemoveWindowPanel<CurrencyConversionWindow, ResourcePanel>();
         ui->RemoveWindowPanel<NotEnoughGemsWindow, ResourcePanel>();
-        ui->RemoveWindowPanel<PlayerWindow, ResourcePanel>();
-        ui->RemoveWindowPanel<OffersWindow, ResourcePanel>();
         ui->RemoveWindowPanel<MapWindow, ResourcePanel>();
         ui->RemoveWindowPanel<LadderWindow, ResourcePanel>();
+        ui->RemoveWindowPanel<OffersWindow, ResourcePanel>();
+        ui->RemoveWindowPanel<ArenaWindow, EmojiPanel>();
+        ui->RemoveWindowPanel<FinishGameWindow, EmojiPanel>();
         if (ResourcePanel* panel = ui->GetPanel<ResourcePanel>()) {
             panel->ExpCountingAnimationFinishEvent.Remove(*this, &PanelController::ExpCountingAnimationFinishHandler);
             panel->ResourcePanelUpdateEvent.Remove(*this, &PanelController::ResourcePanelUpdateHandler);
