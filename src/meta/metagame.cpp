@@ -43,10 +43,21 @@ void Metagame::Initialize() {
     // Links go through the back-end client's login providers.
     if (!socialLinkService) socialLinkService = std::make_unique<PlatformSocialLinkService>();
     if (socialLinkService) socialServicesController.Init(rewardsController, *socialLinkService);
-    lobbyController.SetLadders(ladderController, offlineLadderController, previousLadderController);
-    lobbyController.SetSocialServices(socialServicesController);
-    lobbyController.Init(timerManager, rewardsController, mapController, capController, startLevelController,
-                         collectRewardsController);
+    lobbyController.Init({.timerManager = timerManager,
+                          .rewardsController = rewardsController,
+                          .bankController = bankController,
+                          .seasonController = seasonController,
+                          .kitchenController = kitchenController,
+                          .playerController = playerController,
+                          .kitchenPreviewController = kitchenPreviewController,
+                          .mapController = mapController,
+                          .capActions = capController,
+                          .ladderController = ladderController,
+                          .offlineLadderController = offlineLadderController,
+                          .startLevelController = startLevelController,
+                          .collectRewardsController = collectRewardsController,
+                          .socialServicesController = socialServicesController,
+                          .previousLadderController = previousLadderController});
     panelController.Init(playerController, lobbyController);
     offersController.Init(bankController);
     videoController.Init();

@@ -88,17 +88,22 @@ std::vector<RewardVisualData> VisualItemsOf(const SvConfigGame::Reward& reward) 
 
 }  // namespace
 
-void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController& rewards, MapController& map,
-                           CapController& cap, StartLevelController& startLevel,
-                           CollectRewardsController& collectRewards) {
-    timerManager = &timers;
-    rewardsController = &rewards;
-    mapController = &map;
-    capActions = &cap;
-    startLevelController = &startLevel;
-    collectRewardsController = &collectRewards;
-    // PENDING(meta): keep the bank, kitchen, player, kitchen preview and social services
-    //     controllers once they exist.
+void LobbyController::Init(const Partners& partners) {
+    timerManager = &partners.timerManager;
+    rewardsController = &partners.rewardsController;
+    bankController = &partners.bankController;
+    seasonController = &partners.seasonController;
+    kitchenController = &partners.kitchenController;
+    playerController = &partners.playerController;
+    kitchenPreviewController = &partners.kitchenPreviewController;
+    mapController = &partners.mapController;
+    capActions = &partners.capActions;
+    ladderController = &partners.ladderController;
+    offlineLadderController = &partners.offlineLadderController;
+    previousLadderController = &partners.previousLadderController;
+    startLevelController = &partners.startLevelController;
+    collectRewardsController = &partners.collectRewardsController;
+    socialServicesController = &partners.socialServicesController;
 
     UpdateActivityData();
     InitCapData();
@@ -164,13 +169,6 @@ void LobbyController::Init(Meta::Timers::TimerManager& timers, RewardsController
         previousLadderController->PreviousLaddersChangedEvent.Add(*this, &LobbyController::OnPreviousLaddersChanged);
     }
     UpdateOfflineLadder();
-}
-
-void LobbyController::SetLadders(LadderController& live, OfflineLadderController& offline,
-                                 PreviousLadderController& previous) {
-    ladderController = &live;
-    offlineLadderController = &offline;
-    previousLadderController = &previous;
 }
 
 void LobbyController::InitProfileWindows() {
@@ -449,19 +447,19 @@ void LobbyController::OpenLadderWindow() {
         ladderController->OpenLadderWindow();
 }
 void LobbyController::OpenSeasonRewardWindow() {
-    if (Game::meta) Game::meta->GetSeasonController().OpenSeasonRewardWindow(0);
+    if (seasonController) seasonController->OpenSeasonRewardWindow(0);
 }
 const Meta::Season::SeasonModel* LobbyController::GetSeasonModel() {
-    return Game::meta ? &Game::meta->SeasonModel() : nullptr;
+    return seasonController ? &seasonController->Model() : nullptr;
 }
 std::uint32_t LobbyController::TakeNewSeasonTokens() {
     return Game::meta ? Game::meta->GetRewardingResources(RewardingResources::Type::SeasonToken, true) : 0;
 }
 void LobbyController::OpenKitchenUpgradeWindow() {
-    if (Game::meta) Game::meta->GetKitchenController().OpenKitchenUpgradeWindow(ActivityKitchenId());
+    if (kitchenController) kitchenController->OpenKitchenUpgradeWindow(ActivityKitchenId());
 }
 void LobbyController::OpenPlayerWindow() {
-    if (Game::meta) Game::meta->GetPlayerController().OpenPlayerWindow();
+    if (playerController) playerController->OpenPlayerWindow();
 }
 void LobbyController::OpenCheatsWindow() {
     UIManager* ui = Game::uiManager;
@@ -500,7 +498,7 @@ void LobbyController::OpenEnterNameWindow(const std::string& playerName, EnterNa
             EnterNameWindowData{.PlayerName = playerName, .State = state, .IsExitButtonEnabled = true});
 }
 void LobbyController::FocusBankWindow() {
-    if (Game::meta) Game::meta->GetBankController().FocusBankWindow();
+    if (bankController) bankController->FocusBankWindow();
 }
 void LobbyController::FocusMapWindow() {
     mapController->FocusMapWindow();
@@ -532,10 +530,6 @@ void LobbyController::OpenBankWindow(const std::string& tokenTypeId) {
 void LobbyController::OpenWardrobe() {
     if (LobbyWindowV2* shell = Shell()) shell->SelectWardrobeWindow();
 }
-Meta::Kitchen::KitchenPreviewController* LobbyController::KitchenPreview() const {
-    return Game::meta ? &Game::meta->GetKitchenPreviewController() : nullptr;
-}
-
 std::uint32_t LobbyController::ActivityKitchenId() const {
     const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
     return events && events->Config() ? events->GetKitchenId(activityId) : 0;

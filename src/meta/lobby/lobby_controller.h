@@ -16,8 +16,18 @@
 namespace Zestory {
 
 class CapController;
+namespace Meta::Bank {
+class BankController;
+}
 namespace Meta::Kitchen {
+class KitchenController;
 class KitchenPreviewController;
+}  // namespace Meta::Kitchen
+namespace Meta::Player {
+class PlayerController;
+}
+namespace Meta::Season {
+class SeasonController;
 }
 class CollectRewardsController;
 class LadderController;
@@ -35,14 +45,27 @@ class LobbyController : public ILobbyControllerActions, public Trackable {
 public:
     static constexpr const char* ActivityRewardItemTemplateName = "EventActivityRewardItem";
 
-    void Init(Meta::Timers::TimerManager& timerManager, RewardsController& rewardsController,
-              MapController& mapController, CapController& capActions, StartLevelController& startLevelController,
-              CollectRewardsController& collectRewardsController);
+    // The controllers that the lobby works with, all owned by the meta game.
+    struct Partners {
+        Meta::Timers::TimerManager& timerManager;
+        RewardsController& rewardsController;
+        Meta::Bank::BankController& bankController;
+        Meta::Season::SeasonController& seasonController;
+        Meta::Kitchen::KitchenController& kitchenController;
+        Meta::Player::PlayerController& playerController;
+        Meta::Kitchen::KitchenPreviewController& kitchenPreviewController;
+        MapController& mapController;
+        CapController& capActions;
+        LadderController& ladderController;
+        OfflineLadderController& offlineLadderController;
+        StartLevelController& startLevelController;
+        CollectRewardsController& collectRewardsController;
+        SocialServicesController& socialServicesController;
+        PreviousLadderController& previousLadderController;
+    };
+
+    void Init(const Partners& partners);
     void Release();
-    // The three ladders, given before Init.
-    void SetLadders(LadderController& live, OfflineLadderController& offline, PreviousLadderController& previous);
-    // The social link flow, given before Init.
-    void SetSocialServices(SocialServicesController& social) { socialServicesController = &social; }
 
     void OpenLobbyWindow(bool openPlayerWindowIfNeeded);
     void UpdateLobbyWindow(bool resetActivityProgressData);
@@ -90,8 +113,8 @@ public:
     void ActualizeOffers() override;
 
 private:
-    // The root's, while there is one.
-    Meta::Kitchen::KitchenPreviewController* KitchenPreview() const;
+    // Given by Init; none before.
+    Meta::Kitchen::KitchenPreviewController* KitchenPreview() const { return kitchenPreviewController; }
     std::uint32_t ActivityKitchenId() const;
     void UpdateActivityData();
     void InitCapData();
@@ -108,13 +131,18 @@ private:
     Logger log{"LobbyController"};
     Meta::Timers::TimerManager* timerManager = nullptr;
     RewardsController* rewardsController = nullptr;
+    Meta::Bank::BankController* bankController = nullptr;
+    Meta::Season::SeasonController* seasonController = nullptr;
+    Meta::Kitchen::KitchenController* kitchenController = nullptr;
+    Meta::Player::PlayerController* playerController = nullptr;
+    Meta::Kitchen::KitchenPreviewController* kitchenPreviewController = nullptr;
     MapController* mapController = nullptr;
     CapController* capActions = nullptr;
-    StartLevelController* startLevelController = nullptr;
-    CollectRewardsController* collectRewardsController = nullptr;
     LadderController* ladderController = nullptr;
     OfflineLadderController* offlineLadderController = nullptr;
     PreviousLadderController* previousLadderController = nullptr;
+    StartLevelController* startLevelController = nullptr;
+    CollectRewardsController* collectRewardsController = nullptr;
     SocialServicesController* socialServicesController = nullptr;
 
     ProgressRoadData activityProgressRoadData;
