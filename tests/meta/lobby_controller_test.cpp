@@ -98,6 +98,27 @@ TEST(LobbyRoad, AKitchenActivityIsCollectedOnlyAtExactlyItsLastThreshold) {
     }
 }
 
+TEST(LobbyRoad, AnEndedPhaseRunCollectsWhatItReachedInItsOwnGroup) {
+    MetaWorld world;
+    world.Start("Events { " + MetaWorld::Run(2, 21, 5, 15) + " }");
+    world.meta.GetMapController().SetActivity(2, 21, 5);
+    int collected = 0;
+    auto& lobby = world.meta.GetLobbyController();
+    lobby.TryCollectRewardsFromFinishedActivity([&] { ++collected; });
+    EXPECT_EQ(collected, 1) << "the run is still on: nothing to collect";
+    EXPECT_TRUE(world.tavo.takeReward.empty());
+
+    // The run ended at noon; its reached box waits in the run's own group.
+    world.clock.AdvanceMillis(13 * 3'600'000);
+    collected = 0;
+    lobby.TryCollectRewardsFromFinishedActivity([&] { ++collected; });
+    world.meta.GetCollectRewardsController().TakeRewards();
+    ASSERT_EQ(world.tavo.takeReward.size(), 1u);
+    EXPECT_EQ(world.tavo.takeReward[0].rewardId, 2001);
+    EXPECT_EQ(world.tavo.takeReward[0].source, 3u);
+    EXPECT_EQ(world.tavo.takeReward[0].groupId, 5);
+}
+
 TEST(LobbyRoad, WithNoEventForTheSelectionTheRoadIsEmptyAndNothingIsCollected) {
     MetaWorld world;
     world.Put(SvConfigCommon::ConfigDataTypeEvents, R"(
