@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
+#include "ui/screens/player/player_window.h"
 
 namespace Zestory {
 namespace {
@@ -147,6 +149,28 @@ TEST(LobbyPlay, LevelZeroOfAnActivityInOrderIsItsFirstUncompletedLevel) {
     EXPECT_EQ(data.TimeInSec, 120);
     EXPECT_TRUE(data.IsCoop);
 }
+
+// Level 2 at 100 experience gives 50 gold; no level-up is waiting to be shown.
+struct LobbyScreen : Testing::MetaScreens {
+    // Enters the lobby as start-up does with that much experience.
+    bool PlayerWindowOpensAtEntry(int exp) {
+        Put(SvConfigCommon::ConfigDataTypeExpRoad,
+            "ExpRoad { ID: 1 Threshold: 0 NewAccountLevel { ID: 1 } } ExpRoad { ID: 2 Threshold: 100 "
+            "ProgressReward { Manual { ID: 2 Tokens { TokenTypeID: 'gold' Count: 50 } } } }");
+        Start("Tokens { ActualTokens { TokenTypeID: 'exp' Count: " + std::to_string(exp) + " } }");
+        EXPECT_FALSE(meta.GetPlayerController().HasLevelsToShow());
+        ui->CloseAllWindows();
+        meta.OpenLobbyWindow(false, true);
+        Frames(30);
+        return ui->IsOpenedWindow<PlayerWindow>();
+    }
+};
+
+TEST_F(LobbyScreen, RoadRewardsLeftAtEntryOpenThePlayerWindowOverTheLobby) {
+    EXPECT_TRUE(PlayerWindowOpensAtEntry(150));
+}
+
+TEST_F(LobbyScreen, WithNoRoadRewardToTakeThePlayerWindowStaysShut) { EXPECT_FALSE(PlayerWindowOpensAtEntry(50)); }
 
 }  // namespace
 }  // namespace Zestory

@@ -294,11 +294,11 @@ void LobbyController::OnRewardsCollectionChanged(bool anyProgressReward) {
 }
 
 void LobbyController::OpenLobbyWindow(bool openPlayerWindowIfNeeded) {
-    if (openPlayerWindowIfNeeded) {
-        // PENDING(meta): with no level-up left to show but road rewards to take, the player window
-        //     becomes an automatic-opening candidate (open-if-possible false); opened at the next
-        //     lobby focus it covers the event map's new-event lesson, which then never starts.
-    }
+    // Road rewards that no level-up will offer: the player window opens as soon as the lobby has
+    // the focus and no lesson runs.
+    if (openPlayerWindowIfNeeded && playerController && !playerController->HasLevelsToShow() &&
+        playerController->GetAvailableRewardsCount() > 0)
+        playerController->SetPlayerWindowToAutoOpen(false);
     InitCapData();
     if (UIManager* ui = Game::uiManager)
         if (auto* shell = ui->ShowWindow<LobbyWindowV2>()) shell->ShowLobbyWindow();
