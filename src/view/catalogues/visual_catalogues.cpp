@@ -210,20 +210,15 @@ EventsConfig::Banner EventsConfig::GetBanner(const std::string& name) const {
 }
 ZESTORY_DATA_ASSET(EventsConfig);
 
-void RecipeConfigDB::RecipeVisual::Describe(Fields& fields) {
-    fields.Enum("RecipeTypeId", RecipeTypeId, RecipeTypeNames());
-    fields.Optional("Icon", Icon);
-    fields.Value("NameLocKey", NameLocKey);
+void RecipeConfigDB::RecipeViewConfig::Describe(Fields& fields) {
+    fields.Optional("sprite", sprite);
+    fields.Enum("recipe", recipe, RecipeTypeNames());
 }
-void RecipeConfigDB::Describe(Fields& fields) { fields.Value("recipes", recipes); }
-const RecipeConfigDB::RecipeVisual* RecipeConfigDB::GetRecipe(SvConfigCommon::RecipeTypeID type) const {
-    for (const auto& r : recipes)
-        if (r.RecipeTypeId == type) return &r;
+void RecipeConfigDB::Describe(Fields& fields) { fields.Value("recipesViews", recipesViews); }
+std::shared_ptr<const Sprite> RecipeConfigDB::GetSprite(SvConfigCommon::RecipeTypeID id) const {
+    for (const auto& view : recipesViews)
+        if (view.recipe == id) return view.sprite;
     return nullptr;
-}
-std::shared_ptr<const Sprite> RecipeConfigDB::GetIcon(SvConfigCommon::RecipeTypeID type) const {
-    const auto* r = GetRecipe(type);
-    return r ? r->Icon : nullptr;
 }
 ZESTORY_DATA_ASSET(RecipeConfigDB);
 

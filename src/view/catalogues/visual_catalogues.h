@@ -181,16 +181,15 @@ public:
 // The picture of each dish, for order bubbles, recipe widgets and goals.
 class RecipeConfigDB : public DataAsset {
 public:
-    struct RecipeVisual {
-        SvConfigCommon::RecipeTypeID RecipeTypeId = SvConfigCommon::RecipeNone;
-        std::shared_ptr<const Sprite> Icon;
-        std::string NameLocKey;
+    struct RecipeViewConfig {
+        std::shared_ptr<const Sprite> sprite;
+        SvConfigCommon::RecipeTypeID recipe = SvConfigCommon::RecipeNone;
         void Describe(Fields& fields);
     };
-    std::vector<RecipeVisual> recipes;
+    std::vector<RecipeViewConfig> recipesViews;
     void Describe(Fields& fields) override;
-    const RecipeVisual* GetRecipe(SvConfigCommon::RecipeTypeID type) const;
-    std::shared_ptr<const Sprite> GetIcon(SvConfigCommon::RecipeTypeID type) const;
+    // The picture of the first entry of that recipe; none without one.
+    std::shared_ptr<const Sprite> GetSprite(SvConfigCommon::RecipeTypeID id) const;
 };
 
 }  // namespace Zestory::Configs

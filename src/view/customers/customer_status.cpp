@@ -49,7 +49,7 @@ void CustomerOrder::Describe(Fields& fields) {
 void CustomerOrder::Init(RecipeTypeID recipeType) {
     recipe = recipeType;
     const auto recipes = GetScene().GetResources().Load<Configs::RecipeConfigDB>(RecipesPath);
-    order->SetSprite(recipes ? recipes->GetIcon(recipeType) : nullptr);
+    order->SetSprite(recipes ? recipes->GetSprite(recipeType) : nullptr);
 }
 
 void CustomerOrder::SetDone(bool done) {

@@ -16,6 +16,7 @@
 #include "engine/assets/template.h"
 #include "kitchen/mix/mix_controller.h"
 #include "kitchen/mix/mix_graph.h"
+#include "view/catalogues/visual_catalogues.h"
 #include "view/products/product_view.h"
 
 namespace Zestory {
@@ -85,6 +86,25 @@ TEST(KitchenObjects, EveryReachableCompositionHasOneProductTemplate) {
             }
         }
     EXPECT_EQ(missing, 0);
+}
+
+// The order bubbles draw each dish from the recipe table: every recipe of the balance needs a
+// picture there.
+TEST(KitchenObjects, EveryRecipeHasAPicture) {
+    Configs::ProtobuffConfigContainer balance;
+    Configs::LoadBalanceFolder(Source() / "content" / "balance", balance);
+    SteppedClock clock;
+    Loop loop{clock, 1};
+    Resources resources{Source() / "content", loop};
+    const auto table = resources.Load<Configs::RecipeConfigDB>("Restaurant/Configs/RecipeConfigDB");
+    ASSERT_NE(table, nullptr);
+    const auto recipes = balance.GetConfig<Configs::RecipeConfigEntity>()->Config();
+    ASSERT_NE(recipes, nullptr);
+    ASSERT_GT(recipes->recipes_size(), 0);
+    for (const auto& recipe : recipes->recipes())
+        EXPECT_NE(table->GetSprite(recipe.recipetypeid()), nullptr)
+            << SvConfigCommon::RecipeTypeID_Name(recipe.recipetypeid());
+    EXPECT_EQ(table->GetSprite(SvConfigCommon::RecipeNone), nullptr);
 }
 
 }  // namespace
