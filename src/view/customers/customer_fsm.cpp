@@ -86,7 +86,7 @@ public:
         if (c.State == SvMessages::CustomerStateSeatExitMoving) {
             variant = c.IsAnyRecipeUndone() ? 3 : 2;  // WalkSad, WalkHappy
         } else {
-            const auto& cfg = fsm.Config();
+            const auto& cfg = fsm.Config().walkWights;
             float sum = cfg.walkWeight + cfg.walkVarWeight;
             variant = sum > 0 && float(fsm.GetRandom().Unit()) < cfg.walkWeight / sum ? 0 : 1;
         }
@@ -97,16 +97,40 @@ public:
 
 }  // namespace
 
-void CustomerConfigFSM::Describe(Fields& fields) {
+void CustomerConfigFSM::WalkWights::Describe(Fields& fields) {
     fields.Value("walkWeight", walkWeight);
     fields.Value("walkVarWeight", walkVarWeight);
-    fields.Value("greenZone", greenZone);
-    fields.Value("yellowZone", yellowZone);
-    fields.Value("redZone", redZone);
+}
+void CustomerConfigFSM::GreenZoneWights::Describe(Fields& fields) {
+    fields.Value("idleWeight", idleWeight);
+    fields.Value("idleVarWeight", idleVarWeight);
+    fields.Value("lookAroundWeight", lookAroundWeight);
+    fields.Value("confusedWeight", confusedWeight);
+}
+void CustomerConfigFSM::YellowZoneWights::Describe(Fields& fields) {
+    fields.Value("idleWeight", idleWeight);
+    fields.Value("idleVarWeight", idleVarWeight);
+    fields.Value("lookAroundWeight", lookAroundWeight);
+    fields.Value("clockWeight", clockWeight);
+}
+void CustomerConfigFSM::RedZoneWights::Describe(Fields& fields) {
+    fields.Value("idleWeight", idleWeight);
+    fields.Value("idleVarWeight", idleVarWeight);
+    fields.Value("lookAroundWeight", lookAroundWeight);
     fields.Value("angryWeight", angryWeight);
     fields.Value("angryVarWeight", angryVarWeight);
-    fields.Value("moveOutAngryWeight", moveOutAngryWeight);
-    fields.Value("moveOutAngryVarWeight", moveOutAngryVarWeight);
+}
+void CustomerConfigFSM::AngryWights::Describe(Fields& fields) {
+    fields.Value("angryWeight", angryWeight);
+    fields.Value("angryVarWeight", angryVarWeight);
+}
+void CustomerConfigFSM::Describe(Fields& fields) {
+    fields.Value("walkWights", walkWights);
+    fields.Value("greenZoneWights", greenZoneWights);
+    fields.Value("yellowZoneWights", yellowZoneWights);
+    fields.Value("redZoneWights", redZoneWights);
+    fields.Value("angryWights", angryWights);
+    fields.Value("moveOutWights", moveOutWights);
 }
 ZESTORY_DATA_ASSET(CustomerConfigFSM);
 
@@ -149,9 +173,18 @@ CustomerStateIdleInYellowZone::CustomerStateIdleInYellowZone(CustomerFSM& fsm)
 CustomerStateIdleInRedZone::CustomerStateIdleInRedZone(CustomerFSM& fsm)
     : CustomerStateIdleZone(fsm, S::IdleInRedZone, "IdleInRedZone", "IdleRedVariant", 5, true) {}
 
-const std::vector<float>& CustomerStateIdleZone::Weights() const {
+std::vector<float> CustomerStateIdleZone::Weights() const {
     const auto& c = fsm.Config();
-    return state == S::IdleInGreenZone ? c.greenZone : state == S::IdleInYellowZone ? c.yellowZone : c.redZone;
+    if (state == S::IdleInGreenZone) {
+        const auto& w = c.greenZoneWights;
+        return {w.idleWeight, w.idleVarWeight, w.lookAroundWeight, w.confusedWeight};
+    }
+    if (state == S::IdleInYellowZone) {
+        const auto& w = c.yellowZoneWights;
+        return {w.idleWeight, w.idleVarWeight, w.lookAroundWeight, w.clockWeight};
+    }
+    const auto& w = c.redZoneWights;
+    return {w.idleWeight, w.idleVarWeight, w.lookAroundWeight, w.angryWeight, w.angryVarWeight};
 }
 
 int CustomerStateIdleZone::ChooseVariant() {
@@ -189,7 +222,7 @@ Routine CustomerStateIdleZone::ChangeLater(float delay) {
 }
 
 void CustomerStateAngry::OnStateEnter(const Customer& c, CustomerFSMData& d) {
-    const auto& cfg = fsm.Config();
+    const auto& cfg = fsm.Config().angryWights;
     float sum = cfg.angryWeight + cfg.angryVarWeight;
     int v = sum > 0 && float(fsm.GetRandom().Unit()) < cfg.angryWeight / sum ? 0 : 1;
     if (v == current) v = 1 - v;
@@ -215,9 +248,9 @@ void CustomerStateMoveOut::OnStateEnter(const Customer& c, CustomerFSMData& d) {
     if (c.IsAllRecipesDone()) {
         v = 0;
     } else {
-        const auto& cfg = fsm.Config();
-        float sum = cfg.moveOutAngryWeight + cfg.moveOutAngryVarWeight;
-        v = sum > 0 && float(fsm.GetRandom().Unit()) < cfg.moveOutAngryWeight / sum ? 1 : 2;
+        const auto& cfg = fsm.Config().moveOutWights;
+        float sum = cfg.angryWeight + cfg.angryVarWeight;
+        v = sum > 0 && float(fsm.GetRandom().Unit()) < cfg.angryWeight / sum ? 1 : 2;
     }
     if (Animator* a = fsm.GetAnimator()) a->SetInteger("MoveOutVariant", v);
     CustomerStateAbstract::OnStateEnter(c, d);

@@ -39,10 +39,33 @@ enum class CustomerFSMState : std::int32_t {
 class CustomerConfigFSM : public DataAsset {
 public:
     static constexpr const char* Path = "Restaurant/Configs/CustomerConfigFSM";
-    float walkWeight = 1, walkVarWeight = 1;
-    std::vector<float> greenZone{1, 1, 1, 1}, yellowZone{1, 1, 1, 1}, redZone{1, 1, 1, 1, 1};
-    float angryWeight = 1, angryVarWeight = 1;
-    float moveOutAngryWeight = 1, moveOutAngryVarWeight = 1;
+    struct WalkWights {
+        float walkWeight = 1, walkVarWeight = 1;
+        void Describe(Fields& fields);
+    };
+    struct GreenZoneWights {
+        float idleWeight = 1, idleVarWeight = 1, lookAroundWeight = 1, confusedWeight = 1;
+        void Describe(Fields& fields);
+    };
+    struct YellowZoneWights {
+        float idleWeight = 1, idleVarWeight = 1, lookAroundWeight = 1, clockWeight = 1;
+        void Describe(Fields& fields);
+    };
+    struct RedZoneWights {
+        float idleWeight = 1, idleVarWeight = 1, lookAroundWeight = 1, angryWeight = 1, angryVarWeight = 1;
+        void Describe(Fields& fields);
+    };
+    // Also the record of the leaving gesture of a customer not fully served.
+    struct AngryWights {
+        float angryWeight = 1, angryVarWeight = 1;
+        void Describe(Fields& fields);
+    };
+    WalkWights walkWights;
+    GreenZoneWights greenZoneWights;
+    YellowZoneWights yellowZoneWights;
+    RedZoneWights redZoneWights;
+    AngryWights angryWights;
+    AngryWights moveOutWights;
     void Describe(Fields& fields) override;
 };
 
@@ -93,7 +116,7 @@ public:
 
 private:
     Routine ChangeLater(float delay);
-    const std::vector<float>& Weights() const;
+    std::vector<float> Weights() const;
     const char* variantName;
     int count;
     bool resetOnExit;
