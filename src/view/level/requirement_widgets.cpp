@@ -2,9 +2,6 @@
 
 #include "base/loop.h"
 #include "core/game.h"
-#include "engine/animation/clip_player.h"
-#include "engine/particles/particle_system.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/scene/fields.h"
 #include "engine/text/text.h"
 #include "engine/ui/image.h"
@@ -12,11 +9,6 @@
 #include "ui/widgets/small_animators.h"
 
 namespace Zestory {
-
-namespace {
-const EnumName MoneyStateNames[] = {
-    {"None", 0}, {"Order", 1}, {"OrderTips", 2}, {"OrderBonus", 3}, {"OrderBonusTips", 4}};
-}
 
 void Requirement::Describe(Fields& fields) {
     Component::Describe(fields);
@@ -97,38 +89,6 @@ void RecipeNewItem::Describe(Fields& fields) {
     fields.Optional("countText", countText);
     fields.Optional("image", image);
 }
-
-namespace Core::Money::View {
-
-void MoneyState::Describe(Fields& fields) {
-    fields.Optional("stateObject", stateObject);
-    fields.Enum("stateType", stateType, MoneyStateNames);
-    fields.Value("coins", coins);
-    fields.Value("animations", animations);
-    fields.Value("particleSystems", particleSystems);
-}
-
-void MoneyState::Enable(bool isEnable) const {
-    for (const auto& coin : coins)
-        if (coin) coin->SetEnabled(isEnable);
-    for (const auto& animation : animations)
-        if (animation) {
-            animation->SetEnabled(isEnable);
-            if (isEnable)
-                animation->Play();
-            else
-                animation->Stop();
-        }
-    for (const auto& particles : particleSystems)
-        if (particles) {
-            if (isEnable)
-                particles->Play();
-            else
-                particles->Stop();
-        }
-}
-
-}  // namespace Core::Money::View
 
 ZESTORY_COMPONENT(Requirement);
 ZESTORY_COMPONENT(SpecialRequirements);

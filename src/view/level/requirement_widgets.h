@@ -1,6 +1,6 @@
 #pragma once
 // Small view pieces of a level: the icon of one extra way to lose a level with its failed mark, a
-// row of them, an unused new-recipe item, and one look of the money lying on a customer's seat.
+// row of them and an unused new-recipe item. The looks of a seat's money are the ware view's.
 
 #include <cstdint>
 #include <string>
@@ -13,9 +13,6 @@ namespace Zestory {
 
 class PingPongScalerAnimator;
 
-class ClipPlayer;
-class MeshRenderer;
-class ParticleSystem;
 class Text;
 namespace UI {
 class Image;
@@ -70,22 +67,4 @@ public:
     Ref<UI::Image> image;
 };
 
-enum class MoneyStateType : std::int32_t { None = 0, Order = 1, OrderTips = 2, OrderBonus = 3, OrderBonusTips = 4 };
-
-namespace Core::Money::View {
-
-// One look of a seat's money: its coins, their animations and particles.
-struct MoneyState {
-    void Describe(Fields& fields);
-    // Switches the coins and particles; enabling restarts the animations from the beginning.
-    void Enable(bool isEnable) const;
-
-    Ref<SceneObject> stateObject;
-    MoneyStateType stateType = MoneyStateType::None;
-    std::vector<Ref<MeshRenderer>> coins;
-    std::vector<Ref<ClipPlayer>> animations;
-    std::vector<Ref<ParticleSystem>> particleSystems;
-};
-
-}  // namespace Core::Money::View
 }  // namespace Zestory

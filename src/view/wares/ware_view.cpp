@@ -143,36 +143,46 @@ ZESTORY_COMPONENT(GrillGridView);
 
 // ---- money ----
 
+namespace Core::Money::View {
+
 void MoneyState::Describe(Fields& fields) {
+    fields.Optional("stateObject", stateObject);
     fields.Enum("stateType", stateType, MoneyStateNames);
-    fields.Required("state", state);
     fields.Value("coins", coins);
     fields.Value("animations", animations);
-    fields.Value("particles", particles);
+    fields.Value("particleSystems", particleSystems);
 }
 
-void MoneyState::Enable(bool enable) {
-    if (state) state->SetActive(enable);
-    for (auto& c : coins)
-        if (c) c->Object().SetActive(enable);
-    for (auto& a : animations)
-        if (a) {
-            a->Stop();
-            if (enable) a->Play();
-        }
-    for (auto& p : particles)
-        if (p) {
-            if (enable)
-                p->Restart(true);
+void MoneyState::Enable(bool isEnable) const {
+    for (const auto& coin : coins)
+        if (coin) coin->SetEnabled(isEnable);
+    for (const auto& animation : animations)
+        if (animation) {
+            animation->SetEnabled(isEnable);
+            if (isEnable)
+                animation->Play();
             else
-                p->Stop(true, true);
+                animation->Stop();
+        }
+    for (const auto& particles : particleSystems)
+        if (particles) {
+            if (isEnable)
+                particles->Play();
+            else
+                particles->Stop();
         }
 }
+
+}  // namespace Core::Money::View
 
 void MoneyWareView::Describe(Fields& fields) {
     WareViewAbstract::Describe(fields);
     fields.Value("unavailableStateAlphaValue", unavailableStateAlphaValue);
     fields.Value("moneyStates", moneyStates);
+}
+
+void MoneyWareView::Created() {
+    for (const auto& state : moneyStates) state.Enable(false);
 }
 
 void MoneyWareView::Init(const BaseWare& ware) {
@@ -186,7 +196,7 @@ void MoneyWareView::Init(const BaseWare& ware) {
 void MoneyWareView::SetState(MoneyWare::MoneyStateType state) {
     if (state == currentState) return;
     currentState = state;
-    for (MoneyState& s : moneyStates) s.Enable(s.stateType == currentState);
+    for (const auto& s : moneyStates) s.Enable(s.stateType == currentState);
 }
 
 void MoneyWareView::SetMoneyTransparency(bool enable) {
@@ -194,7 +204,7 @@ void MoneyWareView::SetMoneyTransparency(bool enable) {
 }
 
 const std::vector<Ref<MeshRenderer>>* MoneyWareView::GetMoneyCoins() const {
-    for (const MoneyState& s : moneyStates)
+    for (const auto& s : moneyStates)
         if (s.stateType == currentState) return &s.coins;
     return nullptr;
 }

@@ -85,22 +85,33 @@ public:
     HolderTypeID GetHolderTypeID() const override { return HolderTypeID::GrillGridHolder; }
 };
 
-// One look of the money: its object, coins, clips and sparkles.
+using MoneyStateType = MoneyWare::MoneyStateType;
+
+namespace Core::Money::View {
+
+// One look of a seat's money: its coins, their animations and particles. Its object is the
+// editor's grouping only and is never switched.
 struct MoneyState {
-    MoneyWare::MoneyStateType stateType = MoneyWare::MoneyStateType::None;
-    Ref<SceneObject> state;
+    void Describe(Fields& fields);
+    // Switches the coins and particles; enabling restarts the animations from the beginning.
+    void Enable(bool isEnable) const;
+
+    Ref<SceneObject> stateObject;
+    MoneyStateType stateType = MoneyStateType::None;
     std::vector<Ref<MeshRenderer>> coins;
     std::vector<Ref<ClipPlayer>> animations;
-    std::vector<Ref<ParticleSystem>> particles;
-    void Describe(Fields& fields);
-    void Enable(bool enable);
+    std::vector<Ref<ParticleSystem>> particleSystems;
 };
+
+}  // namespace Core::Money::View
 
 class MoneyWareView : public WareViewAbstract {
 public:
     void Describe(Fields& fields) override;
     bool UseHolderRotation() const override { return false; }
     void Init(const BaseWare& ware) override;
+    // No money shows until the ware tells its state.
+    void Created() override;
     void OnStateChanged(std::int32_t state) override { SetState(MoneyWare::MoneyStateType(state)); }
     void SetState(MoneyWare::MoneyStateType state);
     void SetMoneyTransparency(bool enable);
@@ -110,7 +121,7 @@ public:
 
 private:
     float unavailableStateAlphaValue = 0.6f;
-    std::vector<MoneyState> moneyStates;
+    std::vector<Core::Money::View::MoneyState> moneyStates;
     MoneyWare::MoneyStateType currentState = MoneyWare::MoneyStateType::None;
     std::vector<MeshRenderer*> renderers;
     bool renderersCollected = false;

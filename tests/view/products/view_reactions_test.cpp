@@ -6,6 +6,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "view/devices/device_kinds.h"
 #include "view/products/product_view.h"
@@ -108,23 +110,49 @@ TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
 
 TEST_F(ViewReactions, MoneyShowsOneStateAndGoesBackToThePoolPlain) {
     files.Write("M/Coin.yaml", "asset: Material\nshader: Zs/MatCap/Transparent\n");
-    auto& money = Make<MoneyWareView>(
-        "T/Money",
-        R"(MoneyWareView: {productHolder: ., moneyStates: [{stateType: Order, state: Note}, {stateType: OrderTips, state: Tips, coins: [Tips/Coin]}]}
-Note: {active: false}
-Tips:
-  active: false
-  Coin: {MeshRenderer: {shape: {kind: Cylinder, radius: 0.1, height: 0.03}, material: M/Coin}}
-)");
+    const std::string coin = "{MeshRenderer: {shape: {kind: Cylinder, radius: 0.1, height: 0.03}, material: M/Coin}}";
+    auto& money =
+        Make<MoneyWareView>("T/Money",
+                            "MoneyWareView: {productHolder: ., moneyStates: [{stateType: OrderTips, stateObject: Tips, "
+                            "coins: [Tips/Coin]}, "
+                            "{stateType: OrderBonus, stateObject: Bonus, coins: [Bonus/Coin]}]}\nTips:\n  Coin: " +
+                                coin + "\nBonus:\n  Coin: " + coin + "\n");
+    const auto* tips = money.Object().Find("Tips/Coin")->GetComponent<MeshRenderer>();
+    const auto* bonus = money.Object().Find("Bonus/Coin")->GetComponent<MeshRenderer>();
+    EXPECT_FALSE(tips->IsEnabled()) << "no coins before the ware tells its state";
     money.OnStateChanged(int(MoneyWare::MoneyStateType::OrderTips));
-    EXPECT_TRUE(money.Object().Find("Tips")->ActiveSelf());
-    EXPECT_FALSE(money.Object().Find("Note")->ActiveSelf());
+    EXPECT_TRUE(tips->IsEnabled());
+    EXPECT_FALSE(bonus->IsEnabled());
     ASSERT_NE(money.GetMoneyCoins(), nullptr);
     EXPECT_EQ(money.GetMoneyCoins()->size(), 1u);
     money.OnReturnToPull();
-    EXPECT_FALSE(money.Object().Find("Tips")->ActiveSelf());
+    EXPECT_FALSE(tips->IsEnabled());
     EXPECT_EQ(money.CurrentState(), MoneyWare::MoneyStateType::None);
     EXPECT_EQ(money.GetMoneyCoins(), nullptr);
+}
+
+// The glow over a product about to burn: slow at first, fast in its last three seconds, and
+// fast at once when it is first seen with less than that left.
+TEST_F(ViewReactions, TheBurnWarningBlinksFastInItsLastSecondsAndGoesOutWithTheProduct) {
+    files.Write("M/Glow.yaml", "asset: Material\nshader: Zs/Unlit/Transparent\n");
+    auto& glow = Make<CookerMeatWarningOverProcessAnimation>(
+        "T/Glow",
+        "CookerMeatWarningOverProcessAnimation: {renderer: ., maxAlphaValue: 0.5}\n"
+        "MeshRenderer: {shape: {kind: Cylinder, radius: 0.3, height: 0.01}, material: M/Glow}\n"
+        "active: false\n");
+    const auto* renderer = glow.GetComponent<MeshRenderer>();
+    glow.Play(0, 5);
+    EXPECT_TRUE(glow.Object().ActiveSelf());
+    EXPECT_FALSE(glow.IsFastBlinking());
+    Frames(15, Millis(20));  // 0.3 s of a 0.5 s rise
+    EXPECT_NEAR(glow.CurrentAlpha(), 0.5f * 0.6f, 0.05f);
+    EXPECT_NEAR(renderer->SharedMaterial()->GetColor(PropertyId("_TintColor")).a, glow.CurrentAlpha(), 0.05f);
+    Frames(100, Millis(20));  // past 2 s: 3 s before the burn
+    EXPECT_TRUE(glow.IsFastBlinking());
+    glow.Play(0.9f, 5);
+    EXPECT_TRUE(glow.IsFastBlinking()) << "half a second left";
+    glow.Stop();
+    EXPECT_FALSE(glow.Object().ActiveSelf());
 }
 
 TEST_F(ViewReactions, AConveyorRollsAtTheSpeedOfItsGenerationAndOnceForEachNewProduct) {
