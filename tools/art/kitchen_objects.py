@@ -92,6 +92,13 @@ def materials():
             _MatCap: Restaurant/Textures/MatCap
             _Color: "{colour}"
             """)
+    # The glow over a product about to burn; its tint's alpha blinks.
+    write("Restaurant/Materials/Warning.yaml", """
+        asset: Material
+        shader: Zs/Unlit/Transparent
+        _MainTex: Restaurant/Textures/Puff
+        _TintColor: "#C3000000"
+        """)
     write("Restaurant/Materials/Ring.yaml", """
         asset: Material
         shader: Zs/Unlit/Transparent
@@ -789,7 +796,8 @@ def make_device(t, g):
                  "  ParticleRenderer: {texture: Restaurant/Textures/Puff}\n")
         burn = burst.replace("ProductReady:", "ProductBurn:").replace("'#FFE066', '#FFFFFF'", "'#202020', '#505050'")
         warning = ("MeatWarning:\n  active: false\n  position: [0, 0.93, 0]\n  "
-                   + mesh("Cylinder", "Red", radius="0.34", height="0.01", segments=16) + "\n")
+                   + mesh("Cylinder", "Warning", radius="0.34", height="0.01", segments=16) + "\n"
+                   + "  CookerMeatWarningOverProcessAnimation: {renderer: Effects/MeatWarning, maxAlphaValue: 0.75}\n")
         effects = "".join("  " + line + "\n" for block in (cooking, ready, burned, burst, burn, warning) for line in block.splitlines())
         fields = ("cookingSmoke: Effects/CookingSmoke, readySmoke: Effects/ReadySmoke, burnedSmoke: Effects/BurnedSmoke, "
                   "productReady: Effects/ProductReady, productBurn: Effects/ProductBurn, meatAnimation: Effects/MeatWarning")
@@ -1457,14 +1465,14 @@ def wares():
     text = "Note:\n  MeshRenderer: {shape: {kind: RoundedBox, size: [0.42, 0.03, 0.24], radius: 0.01}, material: Restaurant/Materials/PaperClear}\n  position: [0, 0.02, 0]\n"
     entries = []
     for state, coins in states.items():
-        text += f"{state}:\n  active: false\n"
+        text += f"{state}:\n"
         names = []
         for n, (x, y, z) in enumerate(coins):
             text += coin(n, x, y, z)
             names.append(f"{state}/Coin{n}")
         if not coins:
             text += "  Sparkle: {}\n"
-        entries.append(f"{{stateType: {state}, state: {state}, coins: [{', '.join(names)}]}}")
+        entries.append(f"{{stateType: {state}, stateObject: {state}, coins: [{', '.join(names)}]}}")
     write(p + "Money.yaml", f"MoneyWareView: {{productHolder: ., shadow: Shadow, moneyStates: [{', '.join(entries)}]}}\n"
           + text + "Shadow: {BlobShadow: {size: [0.6, 0.6], onGround: true}}\n")
 
@@ -1559,8 +1567,8 @@ def configurations(product_names):
     write_list = []
     for name, products in recipes().items():
         write(f"Restaurant/Textures/Recipes/{name}.svg", recipe_svg(products))
-        write_list.append(f"  - {{RecipeTypeId: {name}, Icon: Restaurant/Textures/Recipes/{name}, NameLocKey: recipe_{name.lower()}}}")
-    write("Restaurant/Configs/RecipeConfigDB.yaml", "asset: RecipeConfigDB\nrecipes:\n" + "\n".join(write_list) + "\n")
+        write_list.append(f"  - {{sprite: Restaurant/Textures/Recipes/{name}, recipe: {name}}}")
+    write("Restaurant/Configs/RecipeConfigDB.yaml", "asset: RecipeConfigDB\nrecipesViews:\n" + "\n".join(write_list) + "\n")
     # The product view templates and what each shows, for the pools' index.
     entries = []
     for name in product_names:

@@ -6,11 +6,13 @@
 #include "engine/animation/animator.h"
 #include "engine/assets/template.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/tween/tweens.h"
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/heater_device.h"
@@ -56,6 +58,67 @@ void CookerAnimator::PlayState(std::string_view state) {
         if (a) a->Play(state, 0, 0);
 }
 
+void CookerParticlesAnimator::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Optional("animator", animator);
+    fields.Required("fireParticles", fireParticles);
+}
+
+void CookerParticlesAnimator::SetState(int state) {
+    if (!fireParticles) return;
+    if (state == CookerAnimator::StartBigFire || state == CookerAnimator::SmallFire) fireParticles->Play(true);
+    if (state == CookerAnimator::Default) fireParticles->Stop(true, true);
+}
+
+namespace {
+const int TintColorProp = PropertyId("_TintColor");
+}  // namespace
+
+void CookerMeatWarningOverProcessAnimation::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Value("baseColor", baseColor);
+    fields.Value("maxAlphaValue", maxAlphaValue);
+    fields.Required("renderer", renderer);
+    fields.Value("blinkingSpeed", blinkingSpeed);
+    fields.Value("fastBlinkingMultiplier", fastBlinkingMultiplier);
+    fields.Value("fastBlinkingTimeLeftThreshold", fastBlinkingTimeLeftThreshold);
+}
+
+void CookerMeatWarningOverProcessAnimation::Play(float progress, float duration) {
+    if (!Object().ActiveSelf()) Object().SetActive(true);
+    if (!tween) {
+        Tween& made = Tweens::To<float>(
+            *this, [this] { return curAnimationValue; }, [this](const float& v) { curAnimationValue = v; }, 1.f,
+            blinkingSpeed);
+        made.SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).SetAutoKill(false);
+        tween = made;
+    }
+    fastBlinkingPhaseTimeLeft = duration - fastBlinkingTimeLeftThreshold - progress * duration;
+    ApplyTimeScale();
+    tween->Rewind();
+    tween->Restart();
+}
+
+void CookerMeatWarningOverProcessAnimation::ApplyTimeScale() {
+    if (tween) tween->SetTimeScale(fastBlinkingPhaseTimeLeft > 0 ? 1.f : fastBlinkingMultiplier);
+}
+
+void CookerMeatWarningOverProcessAnimation::LateUpdate() {
+    if (renderer)
+        renderer->GetMaterial().SetColor(TintColorProp,
+                                         {baseColor.r, baseColor.g, baseColor.b, maxAlphaValue * curAnimationValue});
+    if (fastBlinkingPhaseTimeLeft > 0) fastBlinkingPhaseTimeLeft -= float(GetLoop().Time().deltaTime);
+    ApplyTimeScale();
+}
+
+void CookerMeatWarningOverProcessAnimation::Stop() {
+    if (tween) tween->Pause();
+    Object().SetActive(false);
+}
+
+ZESTORY_COMPONENT(CookerParticlesAnimator);
+ZESTORY_COMPONENT(CookerMeatWarningOverProcessAnimation);
+
 void CookerView::Init(const Devices::DeviceInfo& info, const Cell* c) {
     DeviceViewAbstract::Init(info, c);
     if (!drippingpanHolder) return;
@@ -84,12 +147,12 @@ void CookerNoWareView::Describe(Fields& fields) {
     fields.Optional("burnedSmoke", burnedSmoke);
     fields.Optional("productReady", productReady);
     fields.Optional("productBurn", productBurn);
-    fields.Optional("meatAnimation", meatWarning);
+    fields.Optional("meatAnimation", meatAnimation);
 }
 
 void CookerNoWareView::StopEffects() {
     for (auto* p : {&cookingSmoke, &readySmoke, &burnedSmoke, &productReady, &productBurn}) StopFx(*p);
-    if (meatWarning) meatWarning->SetActive(false);
+    if (meatAnimation) meatAnimation->Stop();
 }
 
 void CookerNoWareView::Start(Ref<ParticleSystem>& p) {
@@ -136,7 +199,10 @@ void CookerNoWareView::UpdateVisualState(const BaseDevice& device, std::int64_t 
     }
     timerType = cur;
     // The red warning blinks while the product is about to burn.
-    if (meatWarning) meatWarning->SetActive(cur == T::ProductProgressOver);
+    if (meatAnimation && device.Timer() && cur == T::ProductProgressOver) {
+        const auto& timer = *device.Timer();
+        meatAnimation->Play(float(timer.GetNormValue(time)), float(timer.endTime - timer.startTime) / 1000.f);
+    }
 }
 
 void OvenAnimator::SetState(int state) {
@@ -424,8 +490,11 @@ void SlicingTableView::Describe(Fields& fields) {
 std::shared_ptr<const Material> SlicingTableView::KnifeMaterial() const { return knifeMaterial; }
 
 void SlicingTableView::ShowInteraction(bool isCharacterNearDevice) {
-    // Standing at a table that waits for its first cut, the tap is the cut: no pulse.
-    if (isCharacterNearDevice && curState == int(SlicingTableDevice::StateType::SlicingReady)) return;
+    // Standing at a table with a product to cut, the tap is a cut: no pulse.
+    const auto state = SlicingTableDevice::StateType(curState);
+    if (isCharacterNearDevice && (state == SlicingTableDevice::StateType::SlicingReady ||
+                                  state == SlicingTableDevice::StateType::SlicingProcessed))
+        return;
     DeviceViewAbstract::ShowInteraction(isCharacterNearDevice);
 }
 
@@ -714,7 +783,10 @@ ZESTORY_COMPONENT(CustomerSeatView);
 ZESTORY_COMPONENT(TableView);
 ZESTORY_COMPONENT(StandView);
 ZESTORY_COMPONENT(BoxView);
+ZESTORY_COMPONENT(BowlBoxView);
 ZESTORY_COMPONENT(TrashBoxView);
+ZESTORY_COMPONENT(MeatBoxAnimator);
+ZESTORY_COMPONENT(TrashBoxAnimator);
 ZESTORY_COMPONENT(DirtyBowlTableView);
 ZESTORY_COMPONENT(DirtyBowlWasherView);
 ZESTORY_COMPONENT(BlenderView);

@@ -8,6 +8,8 @@ namespace Zestory {
 
 class ParticleSystem;
 class Material;
+class MeshRenderer;
+class Tween;
 
 class CookerAnimator : public DeviceAnimatorAbstract {
 public:
@@ -18,6 +20,45 @@ public:
 
 private:
     std::vector<Ref<Animator>> fireAnimators;
+};
+
+// The fire's particles instead of fire animators: lit by both fire states, out by default.
+class CookerParticlesAnimator : public DeviceAnimatorAbstract {
+public:
+    void Describe(Fields& fields) override;
+    void SetState(int state) override;
+
+private:
+    Ref<ParticleSystem> fireParticles;
+};
+
+// The red glow over a product about to burn: it blinks once a second, three times as fast in
+// the last seconds before the product burns.
+class CookerMeatWarningOverProcessAnimation : public Component {
+public:
+    void Describe(Fields& fields) override;
+    // `progress` of the over-cooking timer (0..1) that lasts `duration` seconds.
+    void Play(float progress, float duration);
+    void Stop();
+    float CurrentAlpha() const { return maxAlphaValue * curAnimationValue; }
+    bool IsFastBlinking() const { return fastBlinkingPhaseTimeLeft <= 0; }
+
+    Color baseColor{0.764151f, 0, 0, 0};
+    float maxAlphaValue = 0.6f;
+    float blinkingSpeed = 0.5f;
+    float fastBlinkingMultiplier = 3;
+    float fastBlinkingTimeLeftThreshold = 3;
+
+protected:
+    void LateUpdate() override;
+
+private:
+    void ApplyTimeScale();
+
+    Ref<MeshRenderer> renderer;
+    float curAnimationValue = 0;
+    float fastBlinkingPhaseTimeLeft = 0;
+    Ref<Tween> tween;
 };
 
 class CookerView : public DeviceViewAbstract {
@@ -39,7 +80,7 @@ private:
     void StopEffects();
     void Start(Ref<ParticleSystem>& p);
     Ref<ParticleSystem> cookingSmoke, readySmoke, burnedSmoke, productReady, productBurn;
-    Ref<SceneObject> meatWarning;
+    Ref<CookerMeatWarningOverProcessAnimation> meatAnimation;
     Timers::TimerType timerType = Timers::TimerType::Unknown;
 };
 
@@ -286,7 +327,12 @@ private:
     std::uint32_t prevInteractionsCounter = 0;
 };
 
+// The bowl box is a box whose bowl objects follow its count.
+class BowlBoxView : public BoxView {};
 class TrashBoxView : public BoxView {};
+// The covers of the ingredient and trash boxes play "Default" and "OpenCover".
+class MeatBoxAnimator : public DeviceAnimatorAbstract {};
+class TrashBoxAnimator : public DeviceAnimatorAbstract {};
 
 class DirtyBowlTableView : public DeviceViewAbstract {
 public:
