@@ -11,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "level/grid/cell.h"
+#include "view/level/grid_view.h"
 #include "view/paths/path_curve.h"
 #include "view/products/product_view.h"
 #include "view/wares/ware_view.h"
@@ -63,6 +64,7 @@ void CharacterView::Describe(Fields& fields) {
     fields.Required("holderAnchors", holderAnchors);
     fields.Value("emojiOffset", emojiOffset);
     fields.Optional("skillContainer", skillContainer);
+    fields.Optional("pathDrawer", pathDrawer);
 }
 
 void CharacterView::Created() {
@@ -106,6 +108,12 @@ void CharacterView::SetPath(const std::vector<Cell*>& cells) {
     for (std::size_t i = 1; i < cells.size(); ++i)
         if (cells[i]) points.push_back(cells[i]->position);
     if (pathCurve) pathCurve->SetPoints(points);
+    if (pathDrawer && isPlayer) {
+        std::vector<Vec3> walk;
+        for (const Cell* c : cells)
+            if (c) walk.push_back(c->position);
+        pathDrawer->BuildPath(walk);
+    }
     if (mover) mover->Start();
     followerWasMoving = true;
 }
@@ -214,6 +222,7 @@ void CharacterView::TurnTo(const Vec3& worldPoint) {
 
 void CharacterView::Update() {
     if (fsm) fsm->UpdateState();
+    if (pathDrawer) pathDrawer->UpdateVisability(GetTransform().Position());
     if (!mover || !character) return;
     // The walker's stop or arrival since the last frame reaches the mover before it moves.
     const PathFollower2& follower = character->PathFollower();
@@ -229,6 +238,7 @@ void CharacterView::Update() {
 
 void CharacterView::OnReturnToPull() {
     ReturnKnife();
+    if (pathDrawer) pathDrawer->BuildPath({});
     if (fsm) {
         fsm->Reset();
         fsm->Release();

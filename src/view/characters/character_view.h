@@ -15,6 +15,8 @@
 
 namespace Zestory {
 
+class PathDrawer;
+
 class BaseCharacter;
 class Material;
 struct Cell;
@@ -110,6 +112,8 @@ private:
     Ref<HolderAnchors> holderAnchors;
     Vec3 emojiOffset{0, 2.2f, 0};
     Ref<Transform> skillContainer;
+    // The dots of the player's walk, when the figure carries them.
+    Ref<PathDrawer> pathDrawer;
 
     Ref<CharacterFSM> fsm;
     const BaseCharacter* character = nullptr;

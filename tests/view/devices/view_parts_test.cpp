@@ -10,6 +10,7 @@
 #include "view/characters/character_view.h"
 #include "view/customers/queue_view.h"
 #include "view/devices/device_kinds.h"
+#include "view/level/grid_view.h"
 #include "view/products/product_view.h"
 #include "view/view_fixture.h"
 #include "view/wares/ware_view.h"
@@ -157,6 +158,31 @@ TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
     cook.OnSetProduct(5, &plate);
     EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPlate);
     EXPECT_FALSE(cook.WithWare());
+}
+
+TEST_F(ViewPartsTest, OnlyThePlayersWalkIsDottedAndAReusedFigureShowsNoDots) {
+    files.Write("T/Dot.yaml", "Shape: {}\n");
+    files.Write("T/DottedCook.yaml", R"(
+CharacterView: {animator: Model, holderAnchors: Model, pathDrawer: Dots}
+Model:
+  Animator: {}
+  HolderAnchors: {}
+  CharacterFSM: {}
+Dots: {PathDrawer: {pathPoint: T/Dot}}
+)");
+    auto& cook = Make<CharacterView>("T/DottedCook");
+    const auto* dots = cook.Object().Find("Dots")->GetComponent<PathDrawer>();
+    ASSERT_NE(dots, nullptr);
+    Cell from(Coord{1, 3}), to(Coord{2, 3});
+    from.position = {1, 0, 3};
+    to.position = {2, 0, 3};
+    cook.SetPath({&from, &to});
+    EXPECT_EQ(dots->ActivePointCount(), 0u) << "a partner's walk has no dots";
+    cook.OnIsPlayerChanged(true);
+    cook.SetPath({&from, &to});
+    EXPECT_EQ(dots->ActivePointCount(), 4u);
+    cook.OnReturnToPull();
+    EXPECT_EQ(dots->ActivePointCount(), 0u);
 }
 
 TEST_F(ViewPartsTest, QueuePathsEndAtTheSeatAndASeatWithoutCurveWalksStraight) {
