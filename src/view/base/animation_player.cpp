@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/loop.h"
+#include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/fields.h"
@@ -164,5 +165,31 @@ void ParticlesAnimationContainer::Stop() {
     if (particleSystem) particleSystem->Stop(true, clearOnStop);
 }
 ZESTORY_COMPONENT(ParticlesAnimationContainer);
+
+template <class T>
+T* AnimatorStateProxy::Find(Animator& animator) {
+    for (SceneObject* o = &animator.Object(); o; o = o->Parent())
+        for (std::size_t i = 0; i < o->ComponentCount(); ++i)
+            if (auto* listener = dynamic_cast<T*>(&o->GetComponentAt(i))) return listener;
+    return nullptr;
+}
+
+void AnimatorStateProxy::OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) {
+    if (!enterSought) {
+        enterSought = true;
+        enterListener = Find<IStateEnterListener>(animator);
+    }
+    if (enterListener) enterListener->StateEnter();
+}
+
+void AnimatorStateProxy::OnStateExit(Animator& animator, const AnimatorStateInfo&, int) {
+    if (!exitSought) {
+        exitSought = true;
+        exitListener = Find<IStateExitListener>(animator);
+    }
+    if (exitListener) exitListener->StateExit();
+}
+
+ZESTORY_STATE_BEHAVIOUR(AnimatorStateProxy);
 
 }  // namespace Zestory

@@ -85,4 +85,30 @@ private:
     bool clearOnStop = true;
 };
 
+// Hooks of scene objects for the states of an animator graph that carry an `AnimatorStateProxy`.
+class IStateEnterListener {
+public:
+    virtual ~IStateEnterListener() = default;
+    virtual void StateEnter() = 0;
+};
+class IStateExitListener {
+public:
+    virtual ~IStateExitListener() = default;
+    virtual void StateExit() = 0;
+};
+
+// Tells the first listener on the animator's object or its parents that its state began or ended.
+class AnimatorStateProxy : public StateBehaviour {
+public:
+    void OnStateEnter(Animator& animator, const AnimatorStateInfo& state, int layer) override;
+    void OnStateExit(Animator& animator, const AnimatorStateInfo& state, int layer) override;
+
+private:
+    template <class T>
+    static T* Find(Animator& animator);
+    IStateEnterListener* enterListener = nullptr;
+    IStateExitListener* exitListener = nullptr;
+    bool enterSought = false, exitSought = false;
+};
+
 }  // namespace Zestory

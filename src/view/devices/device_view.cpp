@@ -192,6 +192,25 @@ void DeviceAnimator::Clear() {
 
 ZESTORY_COMPONENT(DeviceAnimator);
 
+void GroupDeviceAnimationPlayer::Describe(Fields& fields) {
+    Component::Describe(fields);
+    fields.Value("play", play);
+    fields.Value("deviceAnimators", deviceAnimators);
+    fields.Value("stateId", stateId);
+}
+
+void GroupDeviceAnimationPlayer::Update() {
+    if (!play) return;
+    play = false;
+    for (auto& animator : deviceAnimators)
+        if (animator) {
+            animator->Clear();
+            animator->Play(stateId);
+        }
+}
+
+ZESTORY_COMPONENT(GroupDeviceAnimationPlayer);
+
 void DeviceProductView::ProductState::Describe(Fields& fields) {
     fields.Value("Products", Products);
     fields.Required("SceneObject", object);

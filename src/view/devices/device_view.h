@@ -100,6 +100,20 @@ private:
     DeviceAnimatorState* currentState = nullptr;
 };
 
+// Restarts a group of device animators at one state when `play` is set on it.
+class GroupDeviceAnimationPlayer : public Component {
+public:
+    void Describe(Fields& fields) override;
+    bool play = false;
+    int stateId = 1;
+
+protected:
+    void Update() override;
+
+private:
+    std::vector<Ref<DeviceAnimator>> deviceAnimators;
+};
+
 // Objects that show the product a device holds, by its buffer in each graph.
 class DeviceProductView : public Component {
 public:

@@ -1,4 +1,5 @@
-// The kitchen's point lights, the dragged camera and the show's camera stands.
+// The kitchen's point lights, the dragged camera, the show's camera stands and the shot with
+// transparency.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "view/camera/camera_mover.h"
 #include "view/level/level_show_animators.h"
 #include "view/render/custom_lights.h"
+#include "view/render/render_utils.h"
 #include "view/view_fixture.h"
 
 namespace Zestory {
@@ -99,6 +101,26 @@ TEST_F(SmallParts, ACameraStandTurnsToTheNearestCookWithinItsRadius) {
     ring.LevelStartedEvent.Add(listener, [&] { ++started; });
     for (int i = 0; i < 7; ++i) ring.RingFinish();
     EXPECT_EQ(started, 2) << "every third loop";
+}
+
+// A shot taken on black and on white gives each pixel back its own colour and coverage.
+TEST(TextureShot, TwoBackgroundsGiveBackColourAndCoverage) {
+    struct Case {
+        Color32 onBlack, onWhite, expected;
+    };
+    const Case cases[] = {
+        {{200, 100, 50, 255}, {200, 100, 50, 255}, {200, 100, 50, 255}},  // opaque
+        {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}},             // nothing there
+        // Colour (200, 100, 50) at half coverage: 0.5 c on black, 0.5 c + 0.5 on white.
+        {{100, 50, 25, 255}, {228, 178, 153, 255}, {200, 100, 50, 128}},
+    };
+    for (const Case& c : cases) {
+        const Color32 got = TextureRenderer::Unblend(c.onBlack, c.onWhite);
+        EXPECT_NEAR(got.r, c.expected.r, 2);
+        EXPECT_NEAR(got.g, c.expected.g, 2);
+        EXPECT_NEAR(got.b, c.expected.b, 2);
+        EXPECT_NEAR(got.a, c.expected.a, 2);
+    }
 }
 
 }  // namespace
