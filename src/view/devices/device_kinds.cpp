@@ -4,6 +4,7 @@
 
 #include "base/loop.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
 #include "engine/assets/template.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/material.h"
@@ -15,6 +16,7 @@
 #include "engine/tween/tweens.h"
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/customer_seat_device.h"
+#include "kitchen/devices/dispenser_devices.h"
 #include "kitchen/devices/heater_device.h"
 #include "kitchen/devices/slicing_table_device.h"
 #include "kitchen/products/base_product.h"
@@ -342,6 +344,43 @@ void DispenserView::OnRunProcess(bool run, bool) {
     }
 }
 
+namespace {
+// The clip state of a hand-driven clip player: held still, its time set by the view.
+ClipState* HeldState(ClipPlayer* player) {
+    ClipState* state = player ? player->DefaultState() : nullptr;
+    if (state) state->speed = 0;
+    return state;
+}
+void SetNormalized(ClipPlayer* player, float value) {
+    ClipState* state = player ? player->DefaultState() : nullptr;
+    if (!state) return;
+    // Sampling writes playing clips only; held at speed 0, the clip stays where it is put.
+    if (!player->IsPlaying()) player->Play();
+    state->SetNormalizedTime(value);
+    player->Sample();
+}
+float NormalizedOf(const ClipPlayer* player) {
+    auto* state = player ? const_cast<ClipPlayer*>(player)->DefaultState() : nullptr;
+    return state ? state->NormalizedTime() : 0;
+}
+// The filling animation under the drink's container, made once per view and held still.
+Ref<ClipPlayer> MakeFilling(SceneObject& owner, const std::shared_ptr<Template>& made, Transform* container) {
+    if (!made) return {};
+    SceneObject* object = owner.GetScene()->Instantiate(*made, container ? &container->Object() : &owner);
+    auto* player = object ? object->GetComponentInChildren<ClipPlayer>(true) : nullptr;
+    if (!player) return {};
+    player->Stop();
+    HeldState(player);
+    return *player;
+}
+Ref<ProductViewAbstract> MakeDrink(SceneObject& owner, const std::shared_ptr<Template>& made, Transform* container) {
+    if (!made) return {};
+    SceneObject* object = owner.GetScene()->Instantiate(*made, container ? &container->Object() : &owner);
+    auto* drink = object ? object->GetComponent<ProductViewAbstract>() : nullptr;
+    return drink ? Ref<ProductViewAbstract>(*drink) : Ref<ProductViewAbstract>();
+}
+}  // namespace
+
 void DrinkDispenserView::Describe(Fields& fields) {
     DeviceViewAbstract::Describe(fields);
     fields.Required("animationPlayer", animationPlayer);
@@ -350,81 +389,268 @@ void DrinkDispenserView::Describe(Fields& fields) {
     fields.Value("finishAnimationName", finishAnimationName);
     fields.Optional("fxContainer", fxContainer);
     fields.Optional("fxTemplate", fxTemplate);
+    fields.Optional("fillingAnimationTemplate", fillingAnimationTemplate);
     fields.Optional("drinkContainer", drinkContainer);
-    fields.Value("finishAnimationStartTimeOffset", finishAnimationStartTimeOffset);
     fields.Value("startAnimationDuration", startAnimationDuration);
+    fields.Value("finishAnimationStartTimeOffset", finishAnimationStartTimeOffset);
+    fields.Optional("drinkViewTemplate", drinkViewTemplate);
+}
+
+void DrinkDispenserView::CreateDrink() {
+    if (drinkView) return;
+    drinkView = MakeDrink(Object(), drinkViewTemplate, drinkContainer.Get());
+    if (drinkView) drinkView->SetActiveShadow(false);
+}
+
+void DrinkDispenserView::InitRenderers() {
+    CreateDrink();
+    DeviceViewAbstract::InitRenderers();
 }
 
 void DrinkDispenserView::Init(const Devices::DeviceInfo& info, const Cell* c) {
     DeviceViewAbstract::Init(info, c);
-    // One effect per view, however often a pooled view is set up again.
+    if (!c) return;
+    // One effect and one filling per view, however often a pooled view is set up again.
     if (!fx && fxTemplate) {
         fx = MakeFx(Object(), fxTemplate, fxContainer.Get());
         ++effectsMade;
     }
+    CreateDrink();
+    if (!fillingAnimation) fillingAnimation = MakeFilling(Object(), fillingAnimationTemplate, drinkContainer.Get());
 }
 
-void DrinkDispenserView::Play(const std::string& clip, Callback<> then) {
+void DrinkDispenserView::Play(const std::string& clip, bool loop, Callback<> then) {
     currentAnimation = clip;
-    if (animationPlayer) animationPlayer->Play(clip, std::move(then));
+    if (!animationPlayer) return;
+    animationPlayer->IsLoop = loop;
+    animationPlayer->Play(clip, std::move(then));
 }
 
 void DrinkDispenserView::UpdateVisualState(const BaseDevice& device, std::int64_t time) {
     DeviceViewAbstract::UpdateVisualState(device, time);
-    const auto& timer = device.Timer();
-    bool running = timer && timer->type == Timers::TimerType::ProductProgressNormal && device.Product();
-    if (running && !isStarted) {
-        PlayAnimation(time, timer->startTime, timer->endTime);
-    } else if (!running && isStarted) {
+    const bool dispenser = dynamic_cast<const DispenserDevice*>(&device) != nullptr;
+    if (dispenser && device.Timer()) {
+        PlayAnimation(time, device.Timer()->startTime, device.Timer()->endTime);
+    } else if (dispenser && device.Product()) {
+        if (isFinishAnimationPlaying()) return;
+        PlayFinishAnimation();
+        if (animationPlayer) animationPlayer->SetNormalizedTime(1);
+    } else {
         Stop();
-        Play(finishAnimationName);
     }
 }
 
-void DrinkDispenserView::Start(std::int64_t finishAt) {
-    isStarted = true;
-    finishAnimationStartTime = finishAt + std::int64_t(finishAnimationStartTimeOffset * 1000);
-    if (fx) fx->Play(true);
-    Play(startAnimationName, Callback<>(*this, [this] {
-             if (animationPlayer) animationPlayer->IsLoop = true;
-             Play(processAnimationName);
-         }));
-}
-
-void DrinkDispenserView::PlayAnimation(std::int64_t time, std::int64_t timerStartTime, std::int64_t timerEndTime) {
+void DrinkDispenserView::PlayAnimation(std::int64_t time, std::int64_t start, std::int64_t end) {
     Stop();
-    if (time - timerStartTime < std::int64_t(startAnimationDuration * 1000)) {
-        Start(timerEndTime);
-        return;
-    }
     isStarted = true;
-    finishAnimationStartTime = timerEndTime + std::int64_t(finishAnimationStartTimeOffset * 1000);
+    timerStartTime = start;
+    timerDuration = end - start;
+    finishAnimationStartTime = end + std::int64_t(finishAnimationStartTimeOffset * 1000);
+    SetFillingState(0);
+    if (fillingAnimation) fillingAnimation->Play();
     if (fx) fx->Play(true);
-    if (animationPlayer) animationPlayer->IsLoop = true;
-    Play(processAnimationName);
+    if (time - start < std::int64_t(startAnimationDuration * 1000)) {
+        Play(startAnimationName, false, Callback<>(*this, [this] { Play(processAnimationName, true); }));
+    } else {
+        Play(processAnimationName, true);
+    }
 }
 
 void DrinkDispenserView::UpdateAnimation(std::int64_t time) {
-    if (isStarted && time >= finishAnimationStartTime && currentAnimation == processAnimationName) {
-        if (animationPlayer) animationPlayer->IsLoop = false;
-        Play(finishAnimationName);
-    }
+    if (isStarted && time >= finishAnimationStartTime && !isFinishAnimationPlaying()) PlayFinishAnimation();
+    if (isProcessAnimationPlaying() && timerDuration > 0)
+        SetFillingState(std::clamp(float(time - timerStartTime) / float(timerDuration), 0.f, 1.f));
+}
+
+void DrinkDispenserView::PlayFinishAnimation() {
+    SetFillingState(1);
+    if (fx) fx->Stop(true);
+    Play(finishAnimationName, false, Callback<>(*this, [this] { Stop(); }));
 }
 
 void DrinkDispenserView::Stop() {
     isStarted = false;
     if (fx) fx->Stop(true);
-    if (!animationPlayer) return;
-    animationPlayer->IsLoop = false;
-    // The start clip's pending action would start the process clip on an empty machine.
-    animationPlayer->DropEndAction();
-    animationPlayer->Stop();
+    if (animationPlayer) {
+        animationPlayer->IsLoop = false;
+        // The start clip's pending action would start the process clip on an empty machine.
+        animationPlayer->DropEndAction();
+        animationPlayer->Stop();
+    }
+    if (fillingAnimation) fillingAnimation->Stop();
 }
+
+void DrinkDispenserView::SetFillingState(float value) { SetNormalized(fillingAnimation.Get(), value); }
+float DrinkDispenserView::FillingState() const { return NormalizedOf(fillingAnimation.Get()); }
 
 void DrinkDispenserView::OnReturnToPull() {
     Stop();
     currentAnimation.clear();
     DeviceViewAbstract::OnReturnToPull();
+}
+
+void SimpleDrinkDispenserView::Describe(Fields& fields) {
+    DeviceViewAbstract::Describe(fields);
+    fields.Required("animationPlayer", animationPlayer);
+    fields.Optional("fxContainer", fxContainer);
+    fields.Optional("fxTemplate", fxTemplate);
+    fields.Optional("fillingAnimationTemplate", fillingAnimationTemplate);
+    fields.Optional("drinkContainer", drinkContainer);
+    fields.Optional("drinkViewTemplate", drinkViewTemplate);
+}
+
+void SimpleDrinkDispenserView::CreateDrink() {
+    if (!drinkView) drinkView = MakeDrink(Object(), drinkViewTemplate, drinkContainer.Get());
+}
+
+void SimpleDrinkDispenserView::InitRenderers() {
+    CreateDrink();
+    DeviceViewAbstract::InitRenderers();
+}
+
+void SimpleDrinkDispenserView::Init(const Devices::DeviceInfo& info, const Cell* c) {
+    DeviceViewAbstract::Init(info, c);
+    if (fxContainer) fxContainer->Object().SetActive(false);
+    if (drinkContainer) drinkContainer->Object().SetActive(false);
+    // Made once per view, however often a pooled view is set up again.
+    if (!effectsMade) {
+        effectsMade = true;
+        if (fxTemplate && fxContainer) GetScene().Instantiate(*fxTemplate, &fxContainer->Object());
+    }
+    CreateDrink();
+    if (!fillingAnimation) fillingAnimation = MakeFilling(Object(), fillingAnimationTemplate, drinkContainer.Get());
+    if (animationPlayer) animationPlayer->IsLoop = true;
+}
+
+void SimpleDrinkDispenserView::UpdateVisualState(const BaseDevice& device, std::int64_t time) {
+    DeviceViewAbstract::UpdateVisualState(device, time);
+    const bool dispenser = dynamic_cast<const DispenserDevice*>(&device) != nullptr;
+    if (dispenser && device.Timer()) {
+        PlayAnimation(device.Timer()->startTime, device.Timer()->endTime);
+        if (!device.Timer()->IsRunning()) {
+            UpdateAnimation(time);
+            PauseAnimation();
+        }
+    } else if (dispenser && device.Product()) {
+        FinishAnimationImmediate();
+    } else {
+        Stop();
+    }
+}
+
+void SimpleDrinkDispenserView::PlayAnimation(std::int64_t start, std::int64_t end) {
+    Stop();
+    isStarted = true;
+    timerDuration = end - start;
+    timerStartTime = start;
+    SetFillingState(0);
+    if (drinkContainer) drinkContainer->Object().SetActive(true);
+    if (fxContainer) fxContainer->Object().SetActive(true);
+    if (fillingAnimation) fillingAnimation->Play();
+    if (animationPlayer) animationPlayer->Play();
+}
+
+void SimpleDrinkDispenserView::UpdateAnimation(std::int64_t time) {
+    if (!isStarted) return;
+    const float t = timerDuration > 0 ? std::clamp(float(time - timerStartTime) / float(timerDuration), 0.f, 1.f) : 1.f;
+    if (timerDuration > 0) SetFillingState(t);
+    if (t >= 1) Stop();
+}
+
+void SimpleDrinkDispenserView::Stop() {
+    isStarted = false;
+    if (animationPlayer) animationPlayer->Stop();
+    // The drink keeps its last filled look.
+    if (fillingAnimation) {
+        fillingAnimation->Sample();
+        fillingAnimation->Stop();
+    }
+    if (fxContainer) fxContainer->Object().SetActive(false);
+}
+
+void SimpleDrinkDispenserView::PauseAnimation() {
+    isStarted = false;
+    if (fxContainer) fxContainer->Object().SetActive(false);
+    if (animationPlayer) animationPlayer->Pause(true);
+}
+
+void SimpleDrinkDispenserView::FinishAnimationImmediate() {
+    isStarted = false;
+    if (drinkContainer) drinkContainer->Object().SetActive(true);
+    if (animationPlayer) animationPlayer->Stop();
+    SetFillingState(1);
+    if (fillingAnimation) fillingAnimation->Stop();
+    if (fxContainer) fxContainer->Object().SetActive(false);
+}
+
+void SimpleDrinkDispenserView::SetPreviewVisual() {
+    DeviceViewAbstract::SetPreviewVisual();
+    if (drinkContainer) drinkContainer->Object().SetActive(true);
+    SetFillingState(1);
+}
+
+void SimpleDrinkDispenserView::SetFillingState(float value) { SetNormalized(fillingAnimation.Get(), value); }
+float SimpleDrinkDispenserView::FillingState() const { return NormalizedOf(fillingAnimation.Get()); }
+
+void SauceDispenserView::Describe(Fields& fields) {
+    DeviceViewAbstract::Describe(fields);
+    fields.Value("animations", animations);
+}
+
+void SauceDispenserView::Init(const Devices::DeviceInfo& info, const Cell* c) {
+    DeviceViewAbstract::Init(info, c);
+    for (auto& animation : animations) HeldState(animation.Get());
+}
+
+void SauceDispenserView::UpdateVisualState(const BaseDevice& device, std::int64_t time) {
+    DeviceViewAbstract::UpdateVisualState(device, time);
+    const bool adder = dynamic_cast<const Devices::DispenserAdderDevice*>(&device) != nullptr;
+    if (adder && device.Timer()) {
+        PlayAnimation(device.Timer()->startTime, device.Timer()->endTime);
+    } else if (adder && device.Product()) {
+        // A running fill finishes by itself.
+        if (!isStarted) FinishAnimationImmediate();
+    } else {
+        Stop();
+    }
+}
+
+void SauceDispenserView::PlayAnimation(std::int64_t start, std::int64_t end) {
+    Stop();
+    isStarted = true;
+    timerStartTime = start;
+    timerDuration = end - start;
+    for (auto& animation : animations)
+        if (animation) {
+            animation->Rewind();
+            animation->Play();
+        }
+}
+
+void SauceDispenserView::SetTime(float normalized) {
+    for (auto& animation : animations) SetNormalized(animation.Get(), normalized);
+}
+
+void SauceDispenserView::UpdateAnimation(std::int64_t time) {
+    if (!isStarted) return;
+    const float t = timerDuration > 0 ? std::clamp(float(time - timerStartTime) / float(timerDuration), 0.f, 1.f) : 1.f;
+    if (timerDuration > 0) SetTime(t);
+    if (t >= 1) Stop();
+}
+
+void SauceDispenserView::Stop() {
+    isStarted = false;
+    for (auto& animation : animations)
+        if (animation) {
+            animation->Sample();
+            animation->Stop();
+        }
+}
+
+void SauceDispenserView::FinishAnimationImmediate() {
+    for (auto& animation : animations)
+        if (animation) animation->Play();
+    SetTime(1);
 }
 
 // ---- slicing table ----
@@ -775,6 +1001,8 @@ ZESTORY_COMPONENT(DispencerAnimator);
 ZESTORY_COMPONENT(SousDispencerAnimator);
 ZESTORY_COMPONENT(DispenserView);
 ZESTORY_COMPONENT(DrinkDispenserView);
+ZESTORY_COMPONENT(SimpleDrinkDispenserView);
+ZESTORY_COMPONENT(SauceDispenserView);
 ZESTORY_COMPONENT(SlicingTableDeviceAnimator);
 ZESTORY_COMPONENT(SlicingTableView);
 ZESTORY_COMPONENT(GeneratorView);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/clip_player.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "level/grid/cell.h"
@@ -40,11 +41,34 @@ Pulse: {Animator: {controller: Anim/Click}}
             "productHolder: Root/View/Holder, view: Root/View, scalerAnimator: Pulse, root: Root, "
             "deviceGameInputCell: Hit";
         files.Write("T/Table.yaml", "TableView: {" + fields + "}\n" + device);
+        // The filling raises its level from nothing to full over its clip.
+        files.Write("Anim/Fill.yaml",
+                    "asset: AnimationClip\nlength: 1\ntracks:\n"
+                    "  - {path: Level, property: scale, mode: Linear, keys: [[0, [1, 0, 1]], [1, [1, 1, 1]]]}\n");
+        files.Write("T/Filling.yaml", "ClipPlayer: {clip: Anim/Fill, playAutomatically: false}\nLevel: {}\n");
         files.Write("T/Drinks.yaml", "DrinkDispenserView: {" + fields +
-                                         ", animationPlayer: Player, fxTemplate: Fx/Drops}\n" + device + R"(
+                                         ", animationPlayer: Player, fxTemplate: Fx/Drops, "
+                                         "fillingAnimationTemplate: T/Filling, drinkContainer: Cup}\n" +
+                                         device + R"(
 Player:
   ClipPlayer: {clips: [Anim/DrinkDispenser_Start, Anim/DrinkDispenser_Process, Anim/DrinkDispenser_Finish], playAutomatically: false}
   AnimationPlayer: {}
+Cup: {}
+)");
+        files.Write("T/SimpleDrinks.yaml", "SimpleDrinkDispenserView: {" + fields +
+                                               ", animationPlayer: Player, fxTemplate: Fx/Drops, fxContainer: Tap, "
+                                               "fillingAnimationTemplate: T/Filling, drinkContainer: Cup}\n" +
+                                               device + R"(
+Player:
+  ClipPlayer: {clips: [Anim/DrinkDispenser_Process], playAutomatically: false}
+  AnimationPlayer: {}
+Tap: {}
+Cup: {}
+)");
+        files.Write("T/Topping.yaml", "SauceDispenserView: {" + fields + ", animations: [Pour]}\n" + device + R"(
+Pour:
+  ClipPlayer: {clip: Anim/Fill, playAutomatically: false}
+  Level: {}
 )");
         files.Write("T/Plate.yaml", "ProductViewAbstract: {Products: [{product: Meat, stages: [Fresh, Fried]}]}\n");
         files.Write("T/Pan.yaml", "FryingWareView: {productHolder: .}\n");
@@ -102,40 +126,77 @@ TEST_F(ViewPartsTest, DevicesTurnHeldItemsInEighthsAndMirrorUntilTheyGoBack) {
     EXPECT_FLOAT_EQ(table.Object().Find("Root")->GetTransform().LocalScale().x, 1);
 }
 
-// A pooled machine is set up again for every level: its effect is made once, and a stop during
-// the start clip must not start the process clip of an empty machine.
+// A pooled machine is set up again for every level: its effect and filling are made once, and a
+// stop during the start clip must not start the process clip of an empty machine.
 TEST_F(ViewPartsTest, ADrinkMachineMakesOneEffectAndAStopDuringItsStartEndsIt) {
     auto& machine = Make<DrinkDispenserView>("T/Drinks");
     Devices::DeviceInfo info;
-    machine.Init(info, nullptr);
-    machine.Init(info, nullptr);
+    Cell cell(Coord{1, 1});
+    machine.Init(info, &cell);
+    machine.Init(info, &cell);
     EXPECT_EQ(machine.EffectsMade(), 1);
-    machine.Start(10'000);
+    EXPECT_EQ(machine.Object().GetComponentsInChildren<ClipPlayer>(true).size(), 2u) << "the clips and one filling";
+    machine.PlayAnimation(0, 0, 10'000);
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Start");
     Frames(3, Millis(100));
     machine.Stop();
     Frames(10, Millis(100));
     EXPECT_NE(machine.CurrentAnimation(), "DrinkDispenser_Process");
     EXPECT_FALSE(machine.IsStarted());
-    machine.Start(10'000);
+    machine.PlayAnimation(0, 0, 10'000);
     Frames(7, Millis(100));
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Process") << "an uninterrupted start goes on";
 }
 
 // A view that first sees a fill after the start clip's time (a late join) loops the process clip
-// at once; the finish clip follows the timer's end.
-TEST_F(ViewPartsTest, ADrinkFillSeenLateSkipsTheStartClip) {
+// at once; the drink rises with the timer, and the finish clip follows the timer's end.
+TEST_F(ViewPartsTest, ADrinkFillSeenLateSkipsTheStartClipAndTheDrinkFollowsTheTimer) {
     auto& machine = Make<DrinkDispenserView>("T/Drinks");
     Devices::DeviceInfo info;
-    machine.Init(info, nullptr);
+    Cell cell(Coord{1, 1});
+    machine.Init(info, &cell);
+    const Transform& level = machine.Object().FindDeep("Level")->GetTransform();
     machine.PlayAnimation(1'000, 900, 3'000);
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Start") << "100 ms in";
     machine.PlayAnimation(2'000, 900, 3'000);
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Process") << "1100 ms in";
+    machine.UpdateAnimation(1'950);
+    EXPECT_NEAR(level.LocalScale().y, 0.5f, 0.02f);
     machine.UpdateAnimation(2'999);
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Process");
     machine.UpdateAnimation(3'000);
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Finish");
+    EXPECT_NEAR(level.LocalScale().y, 1.f, 0.02f);
+}
+
+// The one-clip machine and the topping dispenser place their clips by the timer and stop at its
+// end; a paused fill shows where it got to.
+TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
+    auto& simple = Make<SimpleDrinkDispenserView>("T/SimpleDrinks");
+    Devices::DeviceInfo info;
+    Cell cell(Coord{1, 1});
+    simple.Init(info, &cell);
+    const Transform& level = simple.Object().FindDeep("Level")->GetTransform();
+    EXPECT_FALSE(simple.Object().Find("Cup")->ActiveSelf()) << "hidden until a fill starts";
+    simple.SetPreviewVisual();
+    EXPECT_NEAR(level.LocalScale().y, 1.f, 0.02f);
+    simple.PlayAnimation(1'000, 3'000);
+    EXPECT_TRUE(simple.Object().Find("Cup")->ActiveSelf());
+    simple.UpdateAnimation(2'000);
+    EXPECT_NEAR(level.LocalScale().y, 0.5f, 0.02f);
+    simple.UpdateAnimation(3'000);
+    EXPECT_FALSE(simple.IsStarted());
+    EXPECT_NEAR(level.LocalScale().y, 1.f, 0.02f) << "the drink stays full";
+
+    auto& topping = Make<SauceDispenserView>("T/Topping");
+    topping.Init(info, &cell);
+    const Transform& stream = topping.Object().FindDeep("Level")->GetTransform();
+    topping.PlayAnimation(0, 1'000);
+    topping.UpdateAnimation(250);
+    EXPECT_NEAR(stream.LocalScale().y, 0.25f, 0.02f);
+    topping.UpdateAnimation(1'000);
+    EXPECT_FALSE(topping.IsStarted());
+    EXPECT_NEAR(stream.LocalScale().y, 1.f, 0.02f);
 }
 
 TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
