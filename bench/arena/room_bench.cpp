@@ -35,6 +35,12 @@ struct StarterRoom {
                  *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
                  *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
         Game::GetRoom().SetBalance(&balance, &mix);
+        // The player as the room tests give it: without one the room reads the profile files,
+        // which a bench without a scene does not have.
+        LevelPlayerProfile player;
+        player.skinId = 1;
+        player.userId = "me";
+        Game::GetRoom().SetPlayerProfile(player);
         for (const auto& event : balance.GetConfig<Configs::EventsConfigEntity>()->Config()->events()) {
             const auto& activities = event.has_phases() ? event.phases().activities() : event.stages().activities();
             for (const auto& activity : activities)
