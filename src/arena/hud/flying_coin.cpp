@@ -14,6 +14,11 @@ void FlyingCoin::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Enum("functionType", functionType, FunctionTypeNames);
     fields.Value("flyingTime", flyingTime);
+    fields.Optional("renderer", renderer);
+}
+
+void FlyingCoin::SetMaterial(std::shared_ptr<const Material> material) {
+    if (MeshRenderer* shown = renderer.Get(); shown && material) shown->SetSharedMaterial(std::move(material));
 }
 
 void FlyingCoin::Fly(const Vec3& from, IPositionProvider& to, Callback<> finish, float delay) {

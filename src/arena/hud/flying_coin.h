@@ -12,6 +12,7 @@
 
 #include "base/event.h"
 #include "base/lerp_function.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/math.h"
@@ -20,11 +21,13 @@
 
 namespace Zestory {
 
-// One coin shown on a money ware; the flying coin keeps its own gold material.
+// One coin shown on a money ware; the flying coin takes its material.
 struct CoinLook {
     Vec3 position{0, 0, 0};
     Quat rotation = IdentityRotation;
     Vec3 localScale{1, 1, 1};
+    // Null keeps the flying coin's own.
+    std::shared_ptr<const Material> material;
 };
 
 // A money ware whose money is being taken: where it stands and the coins its state shows.
@@ -39,6 +42,8 @@ public:
 
     // `to` must outlive the flight; `finish` runs once, at the landing.
     void Fly(const Vec3& from, IPositionProvider& to, Callback<> finish, float delay);
+    // The look of the coin it stands for; nothing without a renderer or a material.
+    void SetMaterial(std::shared_ptr<const Material> material);
     bool IsFlying() const { return timer < flyingTime; }
     bool IsUsed() const override { return isUsed; }
     void SetUsed(bool used) override { isUsed = used; }
@@ -55,6 +60,7 @@ protected:
 private:
     FunctionType functionType = FunctionType::easeInQuad;
     float flyingTime = 1;
+    Ref<MeshRenderer> renderer;
 
     float timer = 1;
     bool sent = false;

@@ -203,7 +203,7 @@ void HudPresenter::CollectCoins(std::uint32_t characterId, std::int32_t moneyWar
             for (const auto& renderer : *renderers) {
                 if (!renderer || !renderer->Object().ActiveInHierarchy()) continue;
                 const Transform& t = renderer->GetTransform();
-                coins.coins.push_back({t.Position(), t.Rotation(), t.LocalScale()});
+                coins.coins.push_back({t.Position(), t.Rotation(), t.LocalScale(), renderer->SharedMaterialHandle()});
             }
         ware = &coins;
     }

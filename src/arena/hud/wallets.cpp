@@ -109,6 +109,7 @@ int CoinsCollector::CollectCoins(const MoneyWareCoins& ware, int chequeDiff, Cal
         if (!coin) continue;
         coin->GetTransform().SetRotation(look.rotation);
         coin->GetTransform().SetLocalScale(look.localScale);
+        coin->SetMaterial(look.material);
         ++flying;
         ++sent;
         Ref<FlyingCoin> coinRef(coin);

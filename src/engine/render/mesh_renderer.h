@@ -27,6 +27,8 @@ public:
     // The material drawn with: this renderer's own copy once `GetMaterial` made one, else the
     // shared one.
     const Material* SharedMaterial() const { return instance ? instance.get() : material.get(); }
+    // The shared material itself, to give another renderer the same look.
+    const std::shared_ptr<const Material>& SharedMaterialHandle() const { return material; }
     // Replaces the material and drops this renderer's own copy.
     void SetSharedMaterial(std::shared_ptr<const Material> value);
     // This renderer's own copy, made on the first call; changing it changes no other renderer.

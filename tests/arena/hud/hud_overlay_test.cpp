@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "actors/customers/customer.h"
 #include "arena/hud/arena_window.h"
 #include "arena/hud/hud_effects.h"
 #include "engine/animation/clip.h"
+#include "engine/render/mesh_renderer.h"
 #include "level/net/net_entity_manager.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timer_logic.h"
@@ -357,16 +360,19 @@ TEST_F(HudOverlay, TheTutorialHandTapsOverADeviceAndItsClipFindsItsHooks) {
 }
 
 // A pool of flying coins made in code.
+// The game's flying coins, made anew for each flight; the materials they landed with are kept.
 struct TestCoins final : IFlyingCoinPool {
     Scene& scene;
     int taken = 0, returned = 0;
+    std::vector<const Material*> landedLooks;
     explicit TestCoins(Scene& scene) : scene(scene) {}
     FlyingCoin* GetCoin() override {
         ++taken;
-        return &scene.CreateObject("Coin").AddComponent<FlyingCoin>();
+        return scene.Instantiate("Restaurant/Arena/FlyingCoin")->GetComponent<FlyingCoin>();
     }
     void ReleaseCoin(FlyingCoin& coin) override {
         ++returned;
+        landedLooks.push_back(coin.Object().GetComponent<MeshRenderer>()->SharedMaterial());
         coin.Object().Destroy();
     }
 };
@@ -380,7 +386,9 @@ TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) 
     auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
     const std::size_t freeTexts = pool->FreeCount("RewardUiTextArena");
     stats.SetWalletValue(0, CharacterWalletField::Cheque, 45);
-    const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}, {{0.2f, 0, 10}}}};
+    // The third is a note: it flies with the note's look.
+    const auto note = resources.Load<Material>("Restaurant/Materials/PaperClear");
+    const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}, {{0.2f, 0, 10}, {}, {1, 1, 1}, note}}};
     hud->CollectCoins(0, &ware, stats, 45);
     EXPECT_EQ(coins.taken, 3);
     EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), freeTexts - 1) << "one +45 for the collection";
@@ -388,6 +396,7 @@ TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) 
     EXPECT_EQ(coop.MoneyWallet().Wallet().ShownValue(), 0) << "nothing counts before a coin lands";
     Frames(120);
     EXPECT_EQ(coins.returned, 3);
+    EXPECT_EQ(std::count(coins.landedLooks.begin(), coins.landedLooks.end(), note.get()), 1);
     EXPECT_EQ(coop.MoneyWallet().Wallet().ShownValue(), 45);
     EXPECT_EQ(coop.MoneyWallet().Wallet().ShownText(), "45/200");
     EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), freeTexts);
