@@ -42,6 +42,8 @@ struct Match {
     std::uint32_t victoryBonus = 30;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> cap;
     std::uint32_t maxGoal = 100;
+    // The player's own entry only: nobody stands beside the chef.
+    bool alone = false;
 };
 
 struct FinishScreen : Testing::KitFixture {
@@ -87,6 +89,7 @@ struct FinishScreen : Testing::KitFixture {
         players[1].set_userid("other");
         players[1].set_name("Chef|1234");
         players[1].set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
+        if (m.alone) players.resize(1);
         if (m.cap) {
             players[0].mutable_goldcap()->set_curvalue(m.cap->first);
             players[0].mutable_goldcap()->set_threshold(m.cap->second);
@@ -126,6 +129,22 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     window->ContinueButtonClick();
     EXPECT_EQ(flow.exits, 1) << "the second Continue leaves";
     ui->CloseAllWindows();
+}
+
+TEST_F(FinishScreen, WithoutAPartnerTheOwnChefStandsAloneThroughBothPhases) {
+    for (const bool coop : {false, true}) {
+        SCOPED_TRACE(coop ? "co-operative" : "duel");
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = coop, .alone = true}));
+        PlayOut();
+        FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_NE(view->PlayerView(), nullptr);
+        EXPECT_EQ(view->PartnerView(), nullptr);
+        window->ContinueButtonClick();
+        PlayOut();
+        EXPECT_EQ(window->CurrentState(), FinishGameWindow::State::Reward);
+        ui->CloseAllWindows();
+    }
 }
 
 TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
