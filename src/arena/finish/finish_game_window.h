@@ -39,7 +39,7 @@ class ChiefHeadInfoPanel;
 class TimeTooltip;
 
 // One reward of the match: its picture and its counter.
-class FinishGameRewardItem : public Component, public IPoolableUIElement {
+class FinishGameRewardItem : public PoolableComponent<4> {
 public:
     Event<FinishGameRewardItem&> ClickedEvent;
 
@@ -51,10 +51,6 @@ public:
     RectTransform& Content() { return *contentRectTransform; }
     RectTransform& TooltipAnchor() { return *tooltipAnchor; }
 
-    int PreLoadSize() const override { return 4; }
-    SceneObject& GetSceneObject() override { return Object(); }
-    void OnGetFromPool() override {}
-    void OnReturnToPull() override {}
     void Describe(Fields& fields) override;
 
 private:
@@ -66,7 +62,7 @@ private:
 };
 
 // One source of gold: its amount and what it was for.
-class FinishGameGoldDetailItem : public Component, public IPoolableUIElement {
+class FinishGameGoldDetailItem : public PoolableComponent<3> {
 public:
     void Init(std::uint32_t amount, const std::string& description, bool isAffectsCap);
     std::uint32_t Amount = 0;
@@ -75,10 +71,6 @@ public:
     RectTransform& Content() { return *contentRectTransform; }
     Transform& GoldImage() { return *goldImageTransform; }
 
-    int PreLoadSize() const override { return 3; }
-    SceneObject& GetSceneObject() override { return Object(); }
-    void OnGetFromPool() override {}
-    void OnReturnToPull() override {}
     void Describe(Fields& fields) override;
 
 private:
@@ -90,13 +82,7 @@ private:
 };
 
 // One coin of the flying gold.
-class FinishGameFlyingGoldItem : public Component, public IPoolableUIElement {
-public:
-    int PreLoadSize() const override { return 6; }
-    SceneObject& GetSceneObject() override { return Object(); }
-    void OnGetFromPool() override {}
-    void OnReturnToPull() override {}
-};
+class FinishGameFlyingGoldItem : public PoolableComponent<6> {};
 
 // The chefs of the match on the finish screen's podium, as character previews. A pooled object
 // of the template "FinishGameView"; the previews are made anew at each showing.

@@ -76,15 +76,11 @@ private:
 };
 
 // A line of text played once with the default clip.
-class FinishGameBonusLabel : public Component, public IPoolableUIElement {
+class FinishGameBonusLabel : public PoolableComponent<1> {
 public:
     void Play(const std::string& content, Callback<> done);
     void Stop();
 
-    int PreLoadSize() const override { return 1; }
-    SceneObject& GetSceneObject() override { return Object(); }
-    void OnGetFromPool() override {}
-    void OnReturnToPull() override {}
     void Describe(Fields& fields) override;
 
 private:
