@@ -185,24 +185,25 @@ TEST_F(Economy, GemsBuyGoldAtTheBalancesRate) {
 }
 
 TEST_F(Economy, RewardsAreTakenOnceAndOnlyWhenDue) {
-    SignIn("regular");             // 220 experience, both lesson activities done
-    const auto road = Take(2, 1);  // the road's second entry, at 100 experience
-    ASSERT_EQ(road.statuscode(), 200u);
-    EXPECT_EQ(RewardsOf(road).rewards(0).id(), 2);
-    EXPECT_EQ(Take(2, 1).statuscode(), 400u);     // taken
+    SignIn("regular");  // 220 experience, both lesson activities done, the road's boxes 2 and 3 taken
+    EXPECT_EQ(Take(2, 1).statuscode(), 400u);     // the road's second entry, at 100 experience: taken
     EXPECT_EQ(Take(4, 1).statuscode(), 400u);     // 350 experience needed
     EXPECT_EQ(Take(2, 1, 7).statuscode(), 400u);  // the road has no groups
-    EXPECT_EQ(Take(761, 2).statuscode(), 200u);   // the ice-cream lessons' progress rewards
-    EXPECT_EQ(Take(762, 3).statuscode(), 400u);   // a kitchen event's rewards come from source 2
+    const auto lesson = Take(761, 2);             // the ice-cream lessons' progress rewards
+    ASSERT_EQ(lesson.statuscode(), 200u);
+    EXPECT_EQ(RewardsOf(lesson).rewards(0).id(), 761);
+    EXPECT_EQ(Take(761, 2).statuscode(), 400u);  // taken
+    EXPECT_EQ(Take(762, 3).statuscode(), 400u);  // a kitchen event's rewards come from source 2
     EXPECT_EQ(Take(762, 2).statuscode(), 200u);
     EXPECT_EQ(Take(9999, 1).statuscode(), 400u);  // no such reward
     EXPECT_EQ(Take(1001, 7).statuscode(), 400u);  // the kitchen is not upgraded fully
 
     const auto game = GameProfile(Client());
-    ASSERT_EQ(game.rewardscollection().rewards_size(), 3);
+    ASSERT_EQ(game.rewardscollection().rewards_size(), 4);
     EXPECT_EQ(game.rewardscollection().rewards(0).rewardid(), 2);
     EXPECT_EQ(game.rewardscollection().rewards(0).source(), config_common::RewardSourceExpRoad);
-    EXPECT_EQ(TokenCount(game, "gold"), 1800u + 100u + 50u);
+    EXPECT_EQ(game.rewardscollection().rewards(2).rewardid(), 761);
+    EXPECT_EQ(TokenCount(game, "gold"), 1800u + 50u);
 }
 
 TEST_F(Economy, ALiveLaddersRewardIsDueForThePlaceHeldOnceItsRunHasEnded) {
