@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/collider.h"
 #include "engine/render/gpu_device.h"
+#include "engine/render/particle_renderer.h"
 #include "engine/render/render_context.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/renderer.h"
@@ -77,11 +78,31 @@ void Graphics::SetScreenSize(int width, int height) {
 
 void Graphics::AttachDevice(GpuDevice* value) { device = value; }
 
+namespace {
+
+// Particles beneath a canvas that overlays the screen live in its pixel space, where no camera
+// looks: they are part of the canvas's picture, drawn in the overlay pass at their own sorting
+// order. Those on another layer than the canvas (a figure's, staged for a preview camera) stay
+// with the cameras that see their layer.
+bool OnOverlayCanvas(const Renderer& r) {
+    if (r.ScreenOverlay()) return true;
+    if (!dynamic_cast<const ParticleRenderer*>(&r)) return false;
+    for (const SceneObject* o = r.Object().Parent(); o; o = o->Parent()) {
+        for (std::size_t i = 0; i < o->ComponentCount(); ++i) {
+            const auto* above = dynamic_cast<const Renderer*>(&o->GetComponentAt(i));
+            if (above && above->IsActiveAndEnabled() && above->ScreenOverlay()) return o->layer == r.Object().layer;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void Graphics::CollectRenderers() {
     renderers.clear();
     for (std::size_t i = 0; i < scene.RootCount(); ++i)
         for (Renderer* r : scene.GetRoot(i).GetComponentsInChildren<Renderer>(false))
-            if (r->IsActiveAndEnabled()) renderers.push_back(r);
+            if (r->IsActiveAndEnabled()) renderers.push_back({r, OnOverlayCanvas(*r)});
 }
 
 void Graphics::CollectCameras() {
@@ -92,9 +113,9 @@ void Graphics::CollectCameras() {
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void Graphics::DrawPass(RenderContext& pass, const std::vector<Renderer*>& all, bool overlay, LayerMask mask) {
-    for (Renderer* r : all) {
-        if (r->ScreenOverlay() != overlay) continue;
+void Graphics::DrawPass(RenderContext& pass, bool overlay, LayerMask mask) {
+    for (const auto& [r, onOverlay] : renderers) {
+        if (onOverlay != overlay) continue;
         if (!overlay && !mask.Contains(r->Object().layer)) continue;
         try {
             r->Draw(pass);
@@ -121,7 +142,7 @@ PassUniforms Graphics::UniformsFor(const RenderContext& pass) const {
 
 void Graphics::DrawCamera(const Camera& camera, FrameStats& stats) {
     context->Reset(&camera, camera.TargetSize());
-    DrawPass(*context, renderers, false, camera.cullingMask);
+    DrawPass(*context, false, camera.cullingMask);
     device->BeginPass(camera.targetTexture.get(), camera.PixelRect(), camera.clear, camera.backgroundColor);
     device->Draw(*context, UniformsFor(*context), stats);
     device->EndPass();
@@ -139,9 +160,9 @@ void Graphics::DrawFrame() {
     CollectCameras();
     if (!context) context = std::make_unique<RenderContext>(*this, nullptr, screen.Size());
     for (const Camera* camera : cameras) DrawCamera(*camera, stats);
-    if (std::any_of(renderers.begin(), renderers.end(), [](const Renderer* r) { return r->ScreenOverlay(); })) {
+    if (std::any_of(renderers.begin(), renderers.end(), [](const auto& r) { return r.second; })) {
         context->Reset(nullptr, screen.Size());
-        DrawPass(*context, renderers, true, LayerMask::Everything());
+        DrawPass(*context, true, LayerMask::Everything());
         device->BeginPass(nullptr, {0, 0, float(screen.width), float(screen.height)}, CameraClear::Depth, {});
         device->Draw(*context, UniformsFor(*context), stats);
         device->EndPass();

@@ -1,6 +1,8 @@
 #pragma once
 // The drawing of one scene: the screen, the global render settings and quality tier, and the
-// frame, drawn in the scene's draw phase by every camera and then the screen overlay.
+// frame, drawn in the scene's draw phase by every camera and then the screen overlay. The
+// overlay pass draws the canvases that overlay the screen and the particles beneath them, by
+// sorting order and then in hierarchy order: the screen is flat there, so depth plays no part.
 //
 // Without a device (`AttachDevice` never called, or no GPU) nothing is drawn, but everything
 // else works the same: screen size, camera conversions, picking, settings. So the game runs
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/event.h"
@@ -127,7 +130,8 @@ public:
     const FrameStats& LastFrame() const { return lastFrame; }
 
 private:
-    void DrawPass(RenderContext& context, const std::vector<Renderer*>& renderers, bool overlay, LayerMask mask);
+    // Draws the collected renderers of the overlay pass, or those of a camera's pass that it sees.
+    void DrawPass(RenderContext& context, bool overlay, LayerMask mask);
     struct PassUniforms UniformsFor(const RenderContext& context) const;
     void DrawCamera(const Camera& camera, FrameStats& stats);
     void JoinEventSystem();
@@ -138,7 +142,8 @@ private:
     GpuDevice* device = nullptr;
     FrameStats lastFrame;
     std::unique_ptr<RenderContext> context;
-    std::vector<Renderer*> renderers;
+    // This frame's renderers; true for one drawn in the overlay pass.
+    std::vector<std::pair<Renderer*, bool>> renderers;
     std::vector<Camera*> cameras;
     std::unique_ptr<ColliderPicker> picker;
     Ref<EventSystem> pickingFor;

@@ -190,7 +190,8 @@ void RenderContext::Finish() {
         }
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.depth != b.depth) return a.depth > b.depth;
+        // The overlay is flat: what comes later in the hierarchy is drawn over what came before.
+        if (camera && a.depth != b.depth) return a.depth > b.depth;
         return a.sequence < b.sequence;
     });
     sorted.clear();

@@ -5,11 +5,11 @@
 // Order within a pass: opaque queues (up to 2500) first, by queue, sorting order, then shader and
 // material, nearest first; then the sorted queues, by sorting order, queue, farthest first, and
 // the order of the requests. UI requests of one canvas share a depth, so they keep the canvas's
-// order. Consecutive UI, particle and stream requests that use the same material, texture,
-// property block, clip rectangle and stencil state are merged into one draw call. So are
-// consecutive small meshes (up to `DynamicBatchVertices` vertices) of one material and equal
-// property values: their vertices are moved into the world on the CPU, which is cheaper than a
-// draw call each for the parts of figures, products and shadows.
+// order. The overlay pass, which is flat, leaves depth out: its sorted requests go by sorting
+// order, queue and the order of the requests. Consecutive UI, particle and stream requests that use the same material,
+// texture, property block, clip rectangle and stencil state are merged into one draw call. So are consecutive small
+// meshes (up to `DynamicBatchVertices` vertices) of one material and equal property values: their vertices are moved
+// into the world on the CPU, which is cheaper than a draw call each for the parts of figures, products and shadows.
 //
 // The 2D path: a canvas sends `DrawUi` requests of vertices in its own space (its rectangle
 // units), a matrix from there to the world, a texture and, for masks, a clip rectangle in the

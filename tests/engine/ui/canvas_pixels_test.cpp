@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../render/render_fixture.h"
+#include "engine/render/particle_renderer.h"
 #include "engine/text/glyph_atlas.h"
 #include "engine/text/text.h"
 #include "engine/ui/canvas.h"
@@ -161,6 +162,44 @@ TEST_F(CanvasPixels, TextStaysSharpWhenTheWindowGrows) {
     const float units = mesh.vertices[1].position.y - mesh.vertices[0].position.y;
     // One texel per screen pixel: the picture's height in texels equals its height in pixels.
     EXPECT_NEAR(uvHeight * float(GlyphAtlas::Shared().Height()), units * label.PixelScale(), 0.01f);
+}
+
+// Particles beneath an overlay canvas live in its pixels: the overlay pass draws them among the
+// canvases by sorting order, later in the hierarchy over earlier, whatever their depth. One on
+// another layer (a figure staged for a preview camera) is left to the cameras.
+TEST_F(CanvasPixels, ParticlesOnAnOverlayCanvasDrawAmongItsGraphicsInTheirOrder) {
+    auto spark = [](SceneObject& parent, Vec3 at, int order) -> ParticleRenderer& {
+        auto& r = parent.AddComponent<ParticleRenderer>();
+        r.particles = {Billboard{.position = at, .size = {16, 16}, .color = {1, 0, 0, 1}}};
+        r.sortingOrder = order;
+        return r;
+    };
+    // Over the blue panel at the canvas's order, though farther than the canvas plane.
+    SceneObject& panel = Rect("Panel", {0, 0}, {64, 128});
+    panel.AddComponent<UI::Image>().SetColor({0, 0, 1, 1});
+    spark(Rect("Over", {0, 0}, {1, 1}, &panel), {32, 100, 50}, 0);
+    // Under the blue panel when its order is lower.
+    spark(Rect("Under", {0, 0}, {1, 1}, &panel), {32, 30, 0}, -1);
+    // Under a nested canvas of a higher order, though later in the hierarchy.
+    SceneObject& cover = Rect("Cover", {80, 80}, {48, 48});
+    cover.AddComponent<Canvas>().overrideSorting = true;
+    cover.GetComponent<Canvas>()->sortingOrder = 2;
+    cover.AddComponent<UI::Image>().SetColor({0, 1, 0, 1});
+    spark(Rect("Covered", {0, 0}, {1, 1}), {104, 104, 0}, 1);
+    // Beside the cover on the free corner, drawn by nothing but the overlay pass.
+    spark(Rect("Free", {0, 0}, {1, 1}), {104, 30, 0}, 1);
+    // Staged for a camera: it sees the spark at the world's origin, the screen's centre.
+    SceneObject& staged = Rect("Staged", {0, 0}, {1, 1});
+    staged.layer = Layers::Preview;
+    spark(staged, {0, 0, 0}, 0).particles[0].size = {0.5f, 0.5f};
+
+    const Image image = Draw();
+    EXPECT_PIXEL(image, 32, 100, Red);
+    EXPECT_PIXEL(image, 32, 30, Blue);
+    EXPECT_PIXEL(image, 104, 104, Green);
+    EXPECT_PIXEL(image, 104, 30, Red);
+    EXPECT_PIXEL(image, 104, 10, Black);
+    EXPECT_PIXEL(image, 66, 64, Red);
 }
 
 }  // namespace
