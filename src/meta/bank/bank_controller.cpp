@@ -69,6 +69,9 @@ void BankController::Release() {
     profile.RewardsCollection().ValueChangedEvent.Remove(*this, &BankController::OnRewardsCollectionChanged);
     profile.SharedSettings().ValueChangedEvent.RemoveAll(*this);
     if (dailyBonusTimer) dailyBonusTimer->EndTimeEvent.Remove(*this, &BankController::DailyBonusEndTimeHandler);
+    // The window outlives a reload of the meta game, whose timers go with it: its cell lets go
+    // of this one's timer now, and takes the next meta game's when the bank is shown again.
+    if (BankWindow* window = Window()) window->DailyBonusCell().Release();
 }
 
 BankWindow* BankController::Window() const {
