@@ -223,8 +223,15 @@ void UIManager::CloseOwnWindow(BaseWindow& window) {
     const auto it = std::find_if(openedWindows.begin(), openedWindows.end(),
                                  [&](const WindowItem& item) { return item.Window.Get() == &window; });
     if (it == openedWindows.end()) return;
+    const auto from = std::size_t(it - openedWindows.begin());
     openedWindows.erase(it);
+    // The windows above move down one place, and so to that place's depth: left where they
+    // were, the next window pushed would share the top one's depth, and taps would reach
+    // whichever of the two a hit test happened to put first.
+    for (std::size_t i = from; i < openedWindows.size(); ++i)
+        if (BaseWindow* above = openedWindows[i].Window.Get()) above->SetZOffset(float(i) * WindowShiftLocalPositionZ);
     CloseWindow(window);
+    UpdatePanels();
 }
 
 void UIManager::CloseTopWindow() {

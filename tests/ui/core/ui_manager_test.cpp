@@ -124,6 +124,20 @@ TEST_F(WindowManager, AWindowBelowTheTopIsPushedAgainAtTheNewDepth) {
     EXPECT_TRUE(Get<PanelA>().IsFocused());
 }
 
+// A window that closes itself below the top (a level's countdown under the pause window): those
+// above move down to their new depths, so the next window pushed lies above them all.
+TEST_F(WindowManager, AWindowClosingItselfBelowTheTopLetsTheNextOneOpenAboveTheRest) {
+    auto& a = *ui->ShowWindow<WindowA>();
+    auto& b = *ui->ShowWindow<WindowB>();
+    ui->CloseOwnWindow(a);
+    EXPECT_FALSE(a.IsActive());
+    EXPECT_EQ(SortingOrder(b), 0);
+    EXPECT_EQ(SortingOrder(Get<PanelB>()), 1000);
+    auto& c = *ui->ShowWindow<WindowC>();
+    EXPECT_EQ(SortingOrder(c), 2000);
+    EXPECT_TRUE(c.IsFocused());
+}
+
 TEST_F(WindowManager, ClosingOnAnEmptyStackHidesOnlyTheWindowsPanels) {
     ui->AddWindowPanel<WindowA, PanelA>();
     Get<PanelA>().Show(true);
