@@ -80,6 +80,10 @@ bool Reaches(const SceneObject* hit, const SceneObject& target) {
 
 double Number(const std::string& text) { return std::stod(text); }
 
+std::string PixelText(Vec2 pixel) {
+    return std::to_string(std::lround(pixel.x)) + " " + std::to_string(std::lround(pixel.y));
+}
+
 }  // namespace
 
 // Keeps the log's tail, and the errors that no allow-error announced. Any thread may log.
@@ -275,8 +279,10 @@ Outcome Driver::Run(const Command& command) {
         outcome = Screenshot(a[0]);
     } else if (name == "allow-error") {
         AllowError(a[0]);
-    } else if (name == "dump") {
-        // The runner prints it.
+    } else if (name == "dump" || name == "print") {
+        // The runner prints them.
+    } else if (name == "leave-to") {
+        outcome = LeaveTo(a[0]);
     } else if (name == "tap-main") {
         outcome = TapMain();
     } else if (name == "tap-cell") {
@@ -450,6 +456,146 @@ Outcome Driver::TapMain() {
     return Outcome::Held();
 }
 
+namespace {
+
+// The operations that take a player out of a window, the surest way out first: a level's exit
+// before the pause window's resume, a question's cancel last.
+constexpr std::string_view WayOutOperations[] = {"Exit", "Leave", "Back", "Close", "Cancel"};
+// "Tap to go on", in a window or over it: a reward's reveal, the lesson's hole and its chef.
+constexpr std::string_view GoOnOperation = "Tap";
+// A name a window may wait for before it lets the player on.
+constexpr const char* LeaveName = "Rover";
+constexpr int MaxLeaveTaps = 400;
+constexpr float TapAreaShare = 0.4f;  // of the screen
+
+// The rank of the first way-out word in the operation's name, or none.
+std::optional<std::size_t> WayOutRank(const ShownControl& control) {
+    std::optional<std::size_t> best;
+    for (const Binding* binding : control.bindings)
+        for (std::size_t rank = 0; rank < std::size(WayOutOperations); ++rank)
+            if (binding->OperationName().find(WayOutOperations[rank]) != std::string::npos && (!best || rank < *best))
+                best = rank;
+    return best;
+}
+
+}  // namespace
+
+// What the screen offers a player who wants out, each kind the first found.
+struct Driver::WayOutChoices {
+    std::optional<std::pair<std::size_t, Vec2>> exit;  // the best-ranked way-out word
+    std::optional<Vec2> goOn, main, wholeWindow, tapArea, tab, only;
+};
+
+Driver::WayOutChoices Driver::LookForWayOut(const std::string& className) {
+    WayOutChoices choices;
+    BaseWindow* top = Game::uiManager ? Game::uiManager->TopWindow() : nullptr;
+    if (!top) return choices;
+    const SceneObject& window = top->Object();
+    const Vec2 screen = parts->graphics.screen.Size();
+    const ScreenView view(parts->scene, screen);
+    // The names of the slots that hold the wanted screen inside the top window: a tab named
+    // after one brings it forward.
+    std::vector<std::string> slots;
+    for (const Component* wanted : view.Shown(className))
+        if (Reaches(&wanted->Object(), window))
+            for (const SceneObject* o = wanted->Object().Parent(); o && o != &window; o = o->Parent())
+                slots.emplace_back(o->Name());
+    int reachableCount = 0;
+    for (const ShownControl& control : view.Controls()) {
+        const SceneObject& object = control.control->Object();
+        if (!control.interactable || !Reaches(view.TopHit(parts->events, control.rect.Centre()), object)) continue;
+        const Vec2 centre = control.rect.Centre();
+        ++reachableCount;
+        choices.only = centre;
+        const Vec2 extent = control.rect.max - control.rect.min;
+        if (!choices.tapArea && extent.x * extent.y >= TapAreaShare * screen.x * screen.y) choices.tapArea = centre;
+        if (!choices.goOn && std::any_of(control.bindings.begin(), control.bindings.end(),
+                                         [](const Binding* b) { return b->OperationName().ends_with(GoOnOperation); }))
+            choices.goOn = centre;
+        if (!Reaches(&object, window)) continue;
+        if (&object == &window) {
+            choices.wholeWindow = centre;
+            continue;
+        }
+        if (const auto rank = WayOutRank(control); rank && (!choices.exit || *rank < choices.exit->first))
+            choices.exit = std::pair(*rank, centre);
+        if (!choices.main && IsMainButton(*control.control)) choices.main = centre;
+        if (!choices.tab && std::find(slots.begin(), slots.end(), object.Name()) != slots.end()) choices.tab = centre;
+    }
+    if (reachableCount != 1) choices.only.reset();
+    return choices;
+}
+
+std::optional<Vec2> Driver::WayOut(const std::string& className, std::string& why) {
+    const WayOutChoices choices = LookForWayOut(className);
+    if (choices.exit) return choices.exit->second;
+    // A window waiting for a name gets one, and then its main button.
+    if (InputField* field = InputField::Focused(parts->scene); field && field->GetText().empty()) {
+        field->Type(LeaveName);
+        why = "a name was typed";
+        return std::nullopt;
+    }
+    // Then what takes the player on: the lesson, a reveal, the window's own answer, the tab of
+    // the wanted screen, and the one thing that a forced step leaves to tap.
+    for (const auto& choice : {choices.goOn, choices.main, choices.wholeWindow, choices.tapArea, choices.tab})
+        if (choice) return choice;
+    if (GameHooks::tutorialTarget)
+        if (const auto target = GameHooks::tutorialTarget()) return target;
+    if (choices.only) return choices.only;
+    BaseWindow* top = Game::uiManager ? Game::uiManager->TopWindow() : nullptr;
+    why = top ? std::string(top->TypeName()) + " shows no way out" : std::string("no window is open");
+    return std::nullopt;
+}
+
+Outcome Driver::LeaveTo(const std::string& className) {
+    if (!ComponentRegistry::Find(className)) return Outcome::Failed("no component class is named " + className);
+    // There: the top window is of that class or shows a screen of it, and a control of that
+    // takes a tap (no fade, blocker or popup lies over it, and a tabbed window has it in front).
+    const auto arrived = [&] {
+        BaseWindow* top = Game::uiManager ? Game::uiManager->TopWindow() : nullptr;
+        if (!top || !top->IsActive()) return false;
+        const ScreenView view(parts->scene, parts->graphics.screen.Size());
+        for (const Component* screen : view.Shown(className)) {
+            if (!Reaches(&screen->Object(), top->Object())) continue;
+            for (const ShownControl& control : view.Controls())
+                if (control.interactable && Reaches(&control.control->Object(), screen->Object()) &&
+                    Reaches(view.TopHit(parts->events, control.rect.Centre()), control.control->Object()))
+                    return true;
+        }
+        return false;
+    };
+    // A tap is made only on what stood still for a frame, and only after the last one's effect
+    // had time to show; the patience runs from the last tap, so a long way out (a lesson's level
+    // to its end) is followed for as long as it goes on.
+    constexpr double SettleSeconds = 0.5;
+    std::optional<Vec2> settled;
+    double stillSince = Now();
+    double lastTap = Now();
+    std::string why;
+    for (int taps = 0; taps < MaxLeaveTaps;) {
+        if (arrived()) return Outcome::Held();
+        const std::optional<Vec2> target = Now() - lastTap >= SettleSeconds ? WayOut(className, why) : std::nullopt;
+        if (target && settled && *settled == *target && Now() - stillSince >= Driver::FrameSeconds) {
+            DriveLog().Info("leaving: a tap at " + PixelText(*target));
+            Press(*target);
+            ++taps;
+            lastTap = Now();
+            settled.reset();
+            continue;
+        }
+        if (!target || !settled || *settled != *target) {
+            settled = target;
+            stillSince = Now();
+        }
+        if (Now() - lastTap >= options.patienceSeconds)
+            return Outcome::Failed("cannot leave for " + className + ": " + why + " after " +
+                                   std::to_string(std::lround(options.patienceSeconds)) + " s");
+        Frame(false);
+    }
+    return Outcome::Failed("cannot leave for " + className + ": still not there after " + std::to_string(MaxLeaveTaps) +
+                           " taps");
+}
+
 Outcome Driver::TapCell(int x, int y) {
     if (!GameHooks::cellPixel) return Outcome::Failed("this build shows no kitchen cells to tap");
     Vec2 target{0, 0};
@@ -554,13 +700,20 @@ Outcome Driver::Monkey(int actions) {
         for (ShownControl& control : ScreenView(parts->scene, screen).Controls())
             if (control.interactable) live.push_back(std::move(control));
         const double roll = monkey.Unit();
+        // Each action is logged, so that a failure's log tail tells the way there.
         if (roll < TapControl && !live.empty()) {
-            Press(live[std::size_t(monkey.Range(0, int(live.size())))].rect.Centre());
+            const ShownControl& control = live[std::size_t(monkey.Range(0, int(live.size())))];
+            DriveLog().Info("monkey taps " + control.path);
+            Press(control.rect.Centre());
         } else if (roll < TapControl + Drags) {
             const Vec2 from = anywhere();
-            Drag(from, anywhere());
+            const Vec2 to = anywhere();
+            DriveLog().Info("monkey drags from " + PixelText(from) + " to " + PixelText(to));
+            Drag(from, to);
         } else {
-            Press(anywhere());
+            const Vec2 at = anywhere();
+            DriveLog().Info("monkey taps at " + PixelText(at));
+            Press(at);
         }
         Wait(MonkeyPause);
     }
@@ -635,6 +788,7 @@ int RunScript(Driver& driver, const Script& script, std::ostream& out) {
     for (const Command& command : script.commands) {
         // At once: a script beside this one may be waiting to read what the screen says.
         if (command.name == "dump") out << driver.Dump() << std::endl;
+        if (command.name == "print") out << command.arguments.front() << std::endl;
         const Outcome outcome = driver.Run(command);
         if (!outcome) return fail("line " + std::to_string(command.line) + ": " + command.source, outcome.why);
     }

@@ -108,6 +108,10 @@ public:
     Outcome Type(const std::string& text);
     // Seeded random taps and drags, mostly on controls that can be used.
     Outcome Monkey(int actions);
+    // The way a player gets back: taps the top window's exits, backs, closes and cancels (else
+    // what takes the player on: a reveal, the lesson, the window's main button, the screen's tab)
+    // until a screen of that class is in front and takes taps. Fails on a screen with no way out.
+    Outcome LeaveTo(const std::string& className);
     Outcome Background();
     Outcome Foreground();
     Outcome ExpectText(const std::string& text);
@@ -146,6 +150,10 @@ private:
     // Runs frames until `ready` gives no reason, or fails with its last reason.
     Outcome WaitUntil(const std::function<std::optional<std::string>()>& notReady);
     void Press(Vec2 pixel);
+    struct WayOutChoices;
+    WayOutChoices LookForWayOut(const std::string& className);
+    // Where a player who wants that screen would tap next, or why there is nowhere.
+    std::optional<Vec2> WayOut(const std::string& className, std::string& why);
     void Frame(bool draw);
     double Now() const;
     void SaveClock();
@@ -159,8 +167,8 @@ private:
 };
 
 // Runs the script to its end, or to its first command that fails, printing to `out` what each
-// `dump` gives and, on a failure, the script's line, the dump and the log's tail. Returns the exit
-// status: 0 only when every command held.
+// `dump` gives, each `print`'s text and, on a failure, the script's line, the dump and the log's
+// tail. Returns the exit status: 0 only when every command held.
 int RunScript(Driver& driver, const Script& script, std::ostream& out);
 
 }  // namespace Drive

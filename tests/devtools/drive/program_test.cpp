@@ -85,9 +85,11 @@ TEST_F(DriveProgram, ExitsZeroWhenEveryCommandHoldsAndPrintsEachDump) {
     EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 1) << "one line a dump";
     EXPECT_TRUE(std::filesystem::exists(files.root / "data" / "DriveClock.txt")) << "the stepped clock is kept";
 
-    const Ran piped = Drive({"--data-dir", data, "--size", "1080x1920", "-"}, "wait 1\ndump\n");
+    const Ran piped =
+        Drive({"--data-dir", data, "--size", "1080x1920", "-"}, "wait 1\ndump\nprint the consent waits\n");
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out.rfind(waiting, 0), 0u) << "- reads the script from standard input: " << piped.out;
+    EXPECT_NE(piped.out.find("}\nthe consent waits\n"), std::string::npos) << "a print is a line of its own";
 }
 
 TEST_F(DriveProgram, AFailingCommandPrintsItsLineTheDumpAndTheLogTail) {
