@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""The monkey: seeded random taps and drags on the real game (zestory-drive, stepped clock, local
+back end), from a fresh or a regular account. It holds when the game neither crashes nor logs an
+error that nothing expected, and when backs and closes then lead from wherever the monkey left
+it to the lobby.
+
+Usage: monkey.py --drive ZESTORY_DRIVE --account fresh|regular --seed N [--inputs N]
+"""
+import argparse
+import json
+import time
+
+import soak
+
+
+def windows_in(output: str) -> list:
+    """The windows that the script's one dump lists."""
+    for line in output.splitlines():
+        if line.startswith("{"):
+            try:
+                return json.loads(line).get("windows", [])
+            except json.JSONDecodeError:
+                pass
+    return []
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--drive", required=True)
+    parser.add_argument("--account", choices=["fresh", "regular"], required=True)
+    parser.add_argument("--seed", type=int, required=True)
+    parser.add_argument("--inputs", type=int, default=soak.pick(300, 2000))
+    args = parser.parse_args()
+
+    work = soak.temp_dir(f"monkey-{args.account}-{args.seed}")
+    data = work / "data"
+    script = f"monkey {args.inputs}\ndump\nleave-to LobbyWindow\n"
+    started = time.monotonic()
+    status, output = soak.drive(args.drive, data, script, "--new-account", args.account, "--seed", str(args.seed))
+    seconds = time.monotonic() - started
+    where = f"monkey {args.account} seed {args.seed}"
+    if status != 0 or soak.sanitizer_report(output):
+        soak.keep(work)
+        print(output[-20000:])
+        found = soak.sanitizer_report(output) or f"zestory-drive ended with {status}"
+        soak.report(f"{where}: {args.inputs} inputs: FOUND {found}")
+        soak.fail(found)
+    left = [w for w in windows_in(output) if w.endswith("Window")]
+    soak.report(f"{where}: {args.inputs} inputs in {seconds:.0f} s, left from {'/'.join(left[-2:]) or '?'} "
+                f"to the lobby, no error")
+
+
+if __name__ == "__main__":
+    main()
