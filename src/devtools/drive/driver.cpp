@@ -35,6 +35,7 @@ namespace {
 
 constexpr std::int64_t FrameNanos = 16'666'667;
 constexpr const char* ClockFile = "DriveClock.txt";
+constexpr std::int64_t ClockKeptAheadMillis = 5000;
 constexpr std::size_t KeptLogLines = 400;
 constexpr std::size_t TailLines = 40;
 constexpr int DragSteps = 10;
@@ -160,7 +161,8 @@ struct Driver::Parts {
     Graphics graphics;
     EventSystem events;
     NetworkPump pump;
-    std::int64_t nextFrameNanos = 0;  // on the real clock
+    std::int64_t nextFrameNanos = 0;       // on the real clock
+    std::int64_t nextClockSaveMillis = 0;  // on the stepped one
 };
 
 Driver::Driver(Options o, const GameStart& start) : options(std::move(o)) {
@@ -196,10 +198,11 @@ Driver::~Driver() {
     Log::RemoveSink(logs);
 }
 
-void Driver::SaveClock() {
+void Driver::SaveClock(std::int64_t aheadMillis) {
     if (!parts->Stepped()) return;
     try {
-        IOUtils::WriteTextFile(parts->folders.data, ClockFile, std::to_string(parts->stepped.WallMillis()));
+        IOUtils::WriteTextFile(parts->folders.data, ClockFile,
+                               std::to_string(parts->stepped.WallMillis() + aheadMillis));
     } catch (const std::exception& e) {
         DriveLog().Warn("the stepped clock could not be kept", e);
     }
@@ -213,6 +216,12 @@ void Driver::Frame(bool draw) {
         // end runs its calls inside its own Poll, as one of the pumped services.
         parts->pump.PumpUntilQuiet();
         parts->stepped.Advance(std::chrono::nanoseconds(FrameNanos));
+        // Kept a little ahead as it goes: a run that is killed resumes no earlier than it died,
+        // as a real clock would.
+        if (parts->stepped.WallMillis() >= parts->nextClockSaveMillis) {
+            SaveClock(ClockKeptAheadMillis);
+            parts->nextClockSaveMillis = parts->stepped.WallMillis() + ClockKeptAheadMillis;
+        }
     } else {
         parts->nextFrameNanos += FrameNanos;
         const std::int64_t wait = parts->nextFrameNanos - parts->real.MonotonicNanos();
@@ -700,10 +709,15 @@ Outcome Driver::Monkey(int actions) {
         for (ShownControl& control : ScreenView(parts->scene, screen).Controls())
             if (control.interactable) live.push_back(std::move(control));
         const double roll = monkey.Unit();
-        // Each action is logged, so that a failure's log tail tells the way there.
+        // Each action is logged with what it reaches, so that a failure's log tail tells the way
+        // there (a control picked may lie under another window).
+        const auto reached = [&](Vec2 at) {
+            const SceneObject* hit = ScreenView(parts->scene, screen).TopHit(parts->events, at);
+            return hit ? hit->Path() : std::string("nothing");
+        };
         if (roll < TapControl && !live.empty()) {
             const ShownControl& control = live[std::size_t(monkey.Range(0, int(live.size())))];
-            DriveLog().Info("monkey taps " + control.path);
+            DriveLog().Info("monkey taps " + control.path + ", reaching " + reached(control.rect.Centre()));
             Press(control.rect.Centre());
         } else if (roll < TapControl + Drags) {
             const Vec2 from = anywhere();
@@ -712,7 +726,7 @@ Outcome Driver::Monkey(int actions) {
             Drag(from, to);
         } else {
             const Vec2 at = anywhere();
-            DriveLog().Info("monkey taps at " + PixelText(at));
+            DriveLog().Info("monkey taps at " + PixelText(at) + ", reaching " + reached(at));
             Press(at);
         }
         Wait(MonkeyPause);

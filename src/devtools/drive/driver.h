@@ -10,7 +10,8 @@
 //     Drive::Driver driver(options, [](Drive::World& world) { /* make the game in world.scene */ });
 //     driver.Tap("LobbyWindow.PlayButtonClick");
 //
-// The driver's stepped wall time is kept in the data folder, and the next run resumes from it.
+// The driver's stepped wall time is kept in the data folder, and the next run resumes from it; it
+// is kept as it goes too, a few seconds ahead, so that a run killed midway resumes after it.
 
 #include <cstdint>
 #include <filesystem>
@@ -156,7 +157,7 @@ private:
     std::optional<Vec2> WayOut(const std::string& className, std::string& why);
     void Frame(bool draw);
     double Now() const;
-    void SaveClock();
+    void SaveClock(std::int64_t aheadMillis = 0);
 
     Options options;
     std::unique_ptr<Parts> parts;

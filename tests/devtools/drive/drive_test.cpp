@@ -255,6 +255,10 @@ TEST_F(Drive, TheSteppedWallTimeGoesOnFromTheLastRunInTheDataFolder) {
     Start();
     Wait(30);
     const std::int64_t ended = GetWorld().clock.WallMillis();
+    // Kept as it goes: a run killed now would resume no earlier.
+    const auto kept = IOUtils::ReadTextFile(files.root / "data" / "DriveClock.txt");
+    ASSERT_TRUE(kept);
+    EXPECT_GE(std::stoll(*kept), ended);
     StartGame(nullptr);
     EXPECT_GE(GetWorld().clock.WallMillis(), ended);
     EXPECT_LT(GetWorld().clock.WallMillis(), ended + 1000);
