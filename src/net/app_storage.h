@@ -52,6 +52,11 @@ namespace AppStorage {
 // Replaces the backend; null puts an in-memory one in its place.
 void Use(std::shared_ptr<IAppStorage> backend);
 IAppStorage& Instance();
+// Replaces the backend by a new one of type `T`.
+template <class T>
+void CreateStorage() {
+    Use(std::make_shared<T>());
+}
 
 inline bool HasKey(std::string_view key) { return Instance().HasKey(key); }
 inline std::string Get(std::string_view key, std::string_view fallback) { return Instance().Get(key, fallback); }

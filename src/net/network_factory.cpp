@@ -5,8 +5,10 @@
 
 #include "base/loop.h"
 #include "engine/platform/curl_service.h"
+#include "net/app_data.h"
 #include "net/app_single_point.h"
 #include "net/match/go_net2_transport.h"
+#include "net/transport/engine_web_request.h"
 #include "net/transport/http_client_request.h"
 #include "net/transport/vexo_websocket.h"
 #include "net/transport/web_request_via_websocket.h"
@@ -18,6 +20,13 @@ namespace {
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
+}
+
+template <class Transport, class Data>
+std::unique_ptr<IWebRequest> MakeTransport(const std::string& serverAddress, const Data& data, auto&... services) {
+    auto request = std::make_unique<Transport>(services...);
+    request->Initialize(serverAddress, data);
+    return request;
 }
 
 }  // namespace
@@ -34,15 +43,15 @@ AppNetworkFactory::AppNetworkFactory(NetworkServices s, std::string address, std
 }
 
 std::unique_ptr<IWebRequest> AppNetworkFactory::CreateWebRequest(const WRVWDataContainer& data) {
-    auto request = std::make_unique<WebRequestViaWebSocket>(services.loop);
-    request->Initialize(serverAddress, data);
-    return request;
+    return MakeTransport<WebRequestViaWebSocket>(serverAddress, data, services.loop);
 }
 
 std::unique_ptr<IWebRequest> AppNetworkFactory::CreateWebRequest(const HttpRequestData& data) {
-    auto request = std::make_unique<HttpClientRequest>(services.curl, services.loop);
-    request->Initialize(serverAddress, data);
-    return request;
+    return MakeTransport<HttpClientRequest>(serverAddress, data, services.curl, services.loop);
+}
+
+std::unique_ptr<IWebRequest> AppNetworkFactory::CreateWebRequest(const EngineRequestData& data) {
+    return MakeTransport<EngineWebRequest>(serverAddress, data, services.curl, services.loop);
 }
 
 std::unique_ptr<IWebSocket> AppNetworkFactory::CreateWebSocket(std::string runId) {
@@ -80,6 +89,13 @@ void Init(std::shared_ptr<IAppData> appData, NetworkServices services, std::stri
     auto factory = std::make_shared<AppNetworkFactory>(std::move(services), std::move(serverAddress), std::move(host),
                                                        std::move(ips));
     AppSinglePoint::Create(std::move(appData), std::move(factory));
+}
+
+void Init(NetworkServices services, std::string serverAddress) {
+    AppDataEnvironment environment;
+    environment.clock = &services.loop.GetClock();
+    environment.facts = DeviceFacts::Read();
+    Init(AbstractAppData::Create<DefaultAppData>(std::move(environment)), services, std::move(serverAddress));
 }
 
 }  // namespace CoreInitializer

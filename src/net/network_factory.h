@@ -36,6 +36,7 @@ public:
     virtual ~INetworkFactory() = default;
     virtual std::unique_ptr<IWebRequest> CreateWebRequest(const WRVWDataContainer& data) = 0;
     virtual std::unique_ptr<IWebRequest> CreateWebRequest(const HttpRequestData& data) = 0;
+    virtual std::unique_ptr<IWebRequest> CreateWebRequest(const EngineRequestData& data) = 0;
     // `runId` is the facade's session id, sent when the socket opens.
     virtual std::unique_ptr<IWebSocket> CreateWebSocket(std::string runId) = 0;
     virtual std::unique_ptr<IReliableUDP> CreateReliableUDP() = 0;
@@ -55,6 +56,7 @@ public:
 
     std::unique_ptr<IWebRequest> CreateWebRequest(const WRVWDataContainer& data) override;
     std::unique_ptr<IWebRequest> CreateWebRequest(const HttpRequestData& data) override;
+    std::unique_ptr<IWebRequest> CreateWebRequest(const EngineRequestData& data) override;
     std::unique_ptr<IWebSocket> CreateWebSocket(std::string runId) override;
     std::unique_ptr<IReliableUDP> CreateReliableUDP() override;
     const std::string& ServerAddress() const override { return serverAddress; }
@@ -77,6 +79,8 @@ private:
 namespace CoreInitializer {
 void Init(std::shared_ptr<IAppData> appData, NetworkServices services, std::string serverAddress, std::string host = {},
           std::vector<std::string> ips = {});
+// The same with the library's own app data of this machine, and no host or fixed addresses.
+void Init(NetworkServices services, std::string serverAddress);
 }  // namespace CoreInitializer
 
 }  // namespace Zestory

@@ -5,53 +5,28 @@
 #include <stdexcept>
 
 #include "base/format.h"
-#include "base/loop.h"
 
 namespace Zestory {
 
-HttpClientRequest::HttpClientRequest(CurlService& curl, Loop& l) : http(curl, l), loop(l) {}
-
-HttpClientRequest::~HttpClientRequest() { call.Cancel(); }
-
-void HttpClientRequest::Initialize(const std::string& serverAddress, const HttpRequestData& data) {
-    url = serverAddress + data.Method;
-    bool first = true;
-    for (const auto& [key, value] : data.URLParams) {
-        url += first ? "?" : "&";
-        url += key + "=" + value;
-        first = false;
-    }
-    methodType = data.MethodType;
-    method = data.Method;
-    requestData = data.RequestData;
-    timeout = data.Timeout;
-    done = false;
+HttpRequest HttpClientRequest::CreateRequest() const {
     if (methodType != "GET" && methodType != "POST") throw std::invalid_argument("unsupported method");
-}
-
-void HttpClientRequest::Post() {
-    result = ResultEntry{};
-    call.Cancel();
     HttpRequest request;
     request.method = methodType;
     request.url = url;
-    request.headers = headers;
     if (!requestData.empty()) request.body = requestData;
     request.timeout = std::chrono::duration_cast<Millis>(std::chrono::duration<double>(timeout));
     request.keepAlive = false;
-    try {
-        call = http.Send(*this, std::move(request), [this](const HttpResponse& response) { OnAnswer(response); });
-    } catch (const std::exception& failure) {
-        log.Error(Format("HttpClientRequest exception: {0} Exception: {1}", url, failure.what()));
-        throw;
-    }
+    return request;
 }
 
-void HttpClientRequest::OnAnswer(const HttpResponse& response) {
+void HttpClientRequest::LogSendFailure(const std::exception& failure) const {
+    log.Error(Format("HttpClientRequest exception: {0} Exception: {1}", url, failure.what()));
+}
+
+ResultEntry HttpClientRequest::ReadAnswer(const HttpResponse& response) const {
     ResultEntry entry;
     entry.IsError = true;
     entry.Code = std::uint32_t(response.status);
-    duration = response.duration.count();
     if (response.Completed() && response.status == 200) {
         entry.IsError = false;
         entry.RawResponse = response.body;
@@ -73,13 +48,7 @@ void HttpClientRequest::OnAnswer(const HttpResponse& response) {
         for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
         entry.Headers[key] = value;
     }
-    result = std::move(entry);
-    done = true;
-}
-
-void HttpClientRequest::Reset() {
-    done = false;
-    call.Cancel();
+    return entry;
 }
 
 }  // namespace Zestory

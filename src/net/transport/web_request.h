@@ -50,6 +50,14 @@ public:
     virtual void Reset() = 0;
 };
 
+// The base of every transport: `T` is the record it is made from. The network factory makes a
+// transport by default construction and then calls `Initialize` with the server address.
+template <class T>
+class AbstractWebRequest : public IWebRequest {
+public:
+    virtual void Initialize(const std::string& serverAddress, const T& data) = 0;
+};
+
 // What a request over the event socket needs.
 struct WRVWDataContainer {
     IWebSocket* Socket = nullptr;
@@ -67,5 +75,8 @@ struct HttpRequestData {
     std::string MethodType = "POST";
     std::vector<std::pair<std::string, std::string>> URLParams;  // in order; keys may repeat
 };
+
+// What a request through the engine's web-request API needs: the same as plain HTTP.
+struct EngineRequestData : HttpRequestData {};
 
 }  // namespace Zestory

@@ -20,12 +20,12 @@ class Event;
 
 namespace Zestory {
 
-class WebRequestViaWebSocket final : public IWebRequest, public Trackable {
+class WebRequestViaWebSocket final : public AbstractWebRequest<WRVWDataContainer>, public Trackable {
 public:
     explicit WebRequestViaWebSocket(Loop& loop);
     ~WebRequestViaWebSocket() override;
 
-    void Initialize(const std::string& serverAddress, const WRVWDataContainer& container);
+    void Initialize(const std::string& serverAddress, const WRVWDataContainer& container) override;
 
     const std::optional<std::string>& Error() const override { return result.Error; }
     std::int64_t Code() const override { return std::int64_t(result.Code); }
