@@ -30,16 +30,22 @@ void ServiceAbstract::AddRequest(std::unique_ptr<IRequest> request, bool addFirs
     requests->AddRequest(std::move(request), addFirst);
 }
 
-void ServiceAbstract::Send(RequestMetadata metadata, const google::protobuf::Message* body, bool addFirst) {
-    if (!requests || !sessionService) return;
-    AddRequest(std::make_unique<Request>(socket, std::move(metadata), body, *this, *sessionService), addFirst);
+std::string ServiceAbstract::Send(RequestMetadata metadata, const google::protobuf::Message* body, bool addFirst) {
+    if (!requests || !sessionService) return {};
+    auto request = std::make_unique<Request>(socket, std::move(metadata), body, *this, *sessionService);
+    std::string id = request->ID();
+    AddRequest(std::move(request), addFirst);
+    return id;
 }
 
 void ServiceAbstract::Notify(const IRequest& request) {
     if (request.Code() == 406) OnGameConfigsObsolete.Raise();
     auto route = routes.find(request.Method());
     if (route == routes.end()) {
-        log.WarnFormat(unknownMethodFormat, request.Method());
+        if (unknownMethodFormat.find("{0}") != std::string::npos)
+            log.WarnFormat(unknownMethodFormat, request.Method());
+        else
+            log.WithField("request.Method", request.Method()).Warn(unknownMethodFormat);
         return;
     }
     route->second(request);

@@ -67,7 +67,8 @@ struct PendingCall {
 class ServiceAbstract : public IService, public Trackable {
 public:
     // `unknownMethodFormat` is the client's warning for an answer to a path it does not serve,
-    // with "{0}" for the path ("unknown auth method {0}").
+    // with "{0}" for the path ("unknown auth method {0}"); without one the path goes into the
+    // field "request.Method".
     ServiceAbstract(IWebSocket& socket, RequestsWorker& requests, ISession& session, int groupIndex,
                     std::string loggerName, std::string unknownMethodFormat);
     ServiceAbstract(ServiceWiring wiring, std::string loggerName, std::string unknownMethodFormat);
@@ -95,20 +96,21 @@ protected:
     // The metadata of a call with the defaults: session token, 3 attempts 1 s apart, 5 s, over the socket.
     static RequestMetadata Metadata(std::string path) { return RequestMetadata(std::move(path)); }
 
+    // Returns the queued request's id; empty when the call was refused as busy.
     template <class Response>
-    void Call(PendingCall<Response>& slot, std::string_view busyWarning, RequestMetadata metadata,
-              const google::protobuf::Message& body, ResponseCallback<Response> callback) {
+    std::string Call(PendingCall<Response>& slot, std::string_view busyWarning, RequestMetadata metadata,
+                     const google::protobuf::Message& body, ResponseCallback<Response> callback) {
         if (slot.Busy()) {
             log.WithField("method", metadata.MethodPath).Warn(busyWarning);
             if (callback) callback(ResponseCode::RUNNING, nullptr);
-            return;
+            return {};
         }
         slot.callback = std::move(callback);
-        Send(std::move(metadata), &body);
+        return Send(std::move(metadata), &body);
     }
 
-    // Queues a request without a slot.
-    void Send(RequestMetadata metadata, const google::protobuf::Message* body, bool addFirst = false);
+    // Queues a request without a slot; returns its id (empty when nothing was queued).
+    std::string Send(RequestMetadata metadata, const google::protobuf::Message* body, bool addFirst = false);
 
     // How the answer to `path` is completed: parsed into `Response`, `before` run on it, then the
     // slot's callback.

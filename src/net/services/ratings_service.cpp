@@ -68,10 +68,9 @@ void RatingsService::GetBoardOverview(const std::string& boardId, std::uint32_t 
     request.set_boardid(boardId);
     request.set_limit(limit);
     request.set_offset(offset);
-    const bool wasBusy = boardOverview.Busy();
-    Call(boardOverview, "get board overview is already running", Metadata("/ratings/GetBoardOverview"), request,
-         std::move(callback));
-    if (!wasBusy) log.Debug("get board overview");
+    const std::string id = Call(boardOverview, "get board overview is already running",
+                                Metadata("/ratings/GetBoardOverview"), request, std::move(callback));
+    if (!id.empty()) log.WithField("request.ID", id).Debug("get board overview");
 }
 
 void RatingsService::GetUserLastBoards(std::uint32_t limit, std::uint32_t offset,
@@ -79,10 +78,9 @@ void RatingsService::GetUserLastBoards(std::uint32_t limit, std::uint32_t offset
     ::ratings::GetUserLastBoardsRequest request;
     request.set_limit(limit);
     request.set_offset(offset);
-    const bool wasBusy = userLastBoards.Busy();
-    Call(userLastBoards, "get my boards is already running", Metadata("/ratings/GetUserLastBoards"), request,
-         std::move(callback));
-    if (!wasBusy) log.Debug("get my boards");
+    const std::string id = Call(userLastBoards, "get my boards is already running",
+                                Metadata("/ratings/GetUserLastBoards"), request, std::move(callback));
+    if (!id.empty()) log.WithField("request.ID", id).Debug("get my boards");
 }
 
 void RatingsService::GetRoomRecords(std::int64_t room, std::int64_t startedAt,

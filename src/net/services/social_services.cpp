@@ -16,7 +16,7 @@ void AddUsers(Request& request, const std::vector<std::string>& userIds) {
 // --- friends ---
 
 FriendsService::FriendsService(ServiceWiring wiring)
-    : ServiceAbstract(wiring, "Vexo.FriendsService", "unknown friends method {0}") {
+    : ServiceAbstract(wiring, "Vexo.FriendsService", "unknown friends method") {
     Route("/friends/FriendsAdd", friendsAdd);
     Route("/friends/FriendsAddByInviteCodes", friendsAddByInviteCodes);
     Route("/friends/FriendsRemove", friendsRemove);
