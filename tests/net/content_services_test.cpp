@@ -3,6 +3,7 @@
 #include "net/services/content_services.h"
 #include "backend_fixture.h"
 #include "net/app_storage.h"
+#include "net/requests_worker.h"
 #include "net/services/matchmake_service.h"
 #include "net/services/tavo_service.h"
 
@@ -89,6 +90,37 @@ TEST_F(ContentOnline, ABusyMetadataCallGivesTheFlowMinusThreeWithAnEmptyAnswer) 
     });
     EXPECT_EQ(code, std::optional(ResponseCode::RUNNING));
     EXPECT_TRUE(hadAnswer);
+}
+
+TEST_F(ContentOnline, DynamicItemsAreAnnouncedByBothTheirPushes) {
+    ASSERT_TRUE(StartReady());
+    int announced = 0;
+    vexo->Config().OnNewDynamicItemsEvent.Add(owner, [&] { ++announced; });
+    ::events::Event relations;
+    relations.set_type(::events::ETGlobalRelations);
+    backend->Push(relations);
+    RunFor(Millis(100));
+    EXPECT_EQ(announced, 1);
+    // The facade routes only 25 here; 26 means the same when handed over.
+    ::events::Event placements;
+    placements.set_type(::events::ETAdsPlacements);
+    dynamic_cast<ConfigService&>(vexo->Config()).Notify(placements);
+    EXPECT_EQ(announced, 2);
+}
+
+TEST_F(ContentOnline, TheServerTimeIsAskedOnceWhateverTheAnswer) {
+    Testing::ExpectLogError failed("failed to make request");
+    ASSERT_TRUE(StartReady());
+    backend->socketRequest = [this](const ::events::Event& request) -> std::optional<::events::Event> {
+        if (request.path() == "config/GetTime") return ScriptedBackend::Answer(request, 500);
+        return backend->DefaultSocket(request);
+    };
+    vexo->Config().GetTime();
+    ASSERT_TRUE(RunUntil([&] { return vexo->Requests().IsEmpty(); }));
+    RunFor(Millis(3000));
+    const auto calls = backend->Paths(Kind::SocketRequest);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "config/GetTime"), 1);
+    EXPECT_EQ(failed.Count(), 1);
 }
 
 TEST_F(ContentOnline, TheTranslationsFlowAsksForChangedHeldLocalesSorted) {

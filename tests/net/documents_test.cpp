@@ -194,5 +194,24 @@ TEST_F(DocumentsOnline, AnAnswersDiffReachesTheDocumentBeforeTheCallerAndAWholeD
     EXPECT_EQ(Loads("profiles/GetProfile"), 2u);
 }
 
+TEST_F(DocumentsOnline, APartialSharedDiffBeforeTheFirstLoadWritesNothingAndTheLoadStands) {
+    Testing::ExpectLogError repeating("failed request repeating");
+    bool hold = true;
+    backend->socketRequest = [&](const ::events::Event& request) -> std::optional<::events::Event> {
+        if (request.path() == "profiles/GetProfile" && hold) return std::nullopt;
+        return backend->DefaultSocket(request);
+    };
+    StartClient();
+    ASSERT_TRUE(RunUntil([&] { return Loads("profiles/GetProfile") == 1; }));
+    ::pdata::PDataShared renamed;
+    renamed.mutable_settings()->mutable_namedata()->set_name("Chef Zed");
+    Push(::events::ETProfilesPDataDiff, DiffOf(1, 1, renamed, {3}).SerializeAsString());
+    EXPECT_FALSE(vexo->Profiles().PDataShared());
+    hold = false;  // the load in flight is sent again after its deadline and answered
+    ASSERT_TRUE(RunUntil([&] { return vexo->IsReady(); }));
+    EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Ada");
+    EXPECT_EQ(vexo->Profiles().Version(), 1u);
+}
+
 }  // namespace
 }  // namespace Zestory

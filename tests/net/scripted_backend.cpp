@@ -350,4 +350,18 @@ std::vector<std::string> ScriptedBackend::Paths(BackendLine::Kind kind) const {
     return paths;
 }
 
+std::vector<std::string> ScriptedBackend::Transcript(std::size_t most) const {
+    std::vector<std::string> lines;
+    for (const auto& line : Log()) {
+        if (lines.size() == most) break;
+        switch (line.kind) {
+            case BackendLine::Kind::Http: lines.push_back("http " + line.path); break;
+            case BackendLine::Kind::Handshake: lines.push_back("socket " + line.path); break;
+            case BackendLine::Kind::SocketRequest: lines.push_back("call " + line.path); break;
+            case BackendLine::Kind::Answer: lines.push_back("answer " + line.path); break;
+        }
+    }
+    return lines;
+}
+
 }  // namespace Zestory::Testing

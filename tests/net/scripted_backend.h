@@ -77,6 +77,9 @@ public:
     std::vector<BackendLine> Log() const;
     // The paths of the log's lines of one kind, in order.
     std::vector<std::string> Paths(BackendLine::Kind kind) const;
+    // The log as "kind path" lines ("http /auth/register", "socket /subscribe",
+    // "call tavo/GetProfile", "answer tavo/GetProfile"), the first `most` of them.
+    std::vector<std::string> Transcript(std::size_t most = SIZE_MAX) const;
     int sessionsIssued = 0;  // tokens handed out: "session-token-1", ...
     std::string userName = "Chef Ada";
 

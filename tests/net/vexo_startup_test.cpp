@@ -21,32 +21,18 @@ using Kind = BackendLine::Kind;
 
 class VexoStartup : public Testing::BackendFixture {};
 
-// What the server saw, as "kind path" lines, answers included.
-std::vector<std::string> Transcript(const std::vector<BackendLine>& log) {
-    std::vector<std::string> lines;
-    for (const auto& line : log) {
-        switch (line.kind) {
-            case Kind::Http: lines.push_back("http " + line.path); break;
-            case Kind::Handshake: lines.push_back("socket " + line.path); break;
-            case Kind::SocketRequest: lines.push_back("call " + line.path); break;
-            case Kind::Answer: lines.push_back("answer " + line.path); break;
-        }
-    }
-    return lines;
-}
-
 TEST_F(VexoStartup, FreshFolderRegistersOpensTheSocketAndLoadsBothDocumentsOneAtATime) {
     ASSERT_TRUE(StartReady());
     const std::vector<BackendLine> log = backend->Log();
-    EXPECT_EQ(Transcript(log), (std::vector<std::string>{
-                                   "http /auth/register",
-                                   "answer /auth/register",
-                                   "socket /subscribe",
-                                   "call profiles/GetProfile",
-                                   "answer profiles/GetProfile",
-                                   "call tavo/GetProfile",
-                                   "answer tavo/GetProfile",
-                               }));
+    EXPECT_EQ(backend->Transcript(), (std::vector<std::string>{
+                                         "http /auth/register",
+                                         "answer /auth/register",
+                                         "socket /subscribe",
+                                         "call profiles/GetProfile",
+                                         "answer profiles/GetProfile",
+                                         "call tavo/GetProfile",
+                                         "answer tavo/GetProfile",
+                                     }));
     const BackendLine& registration = log[0];
     EXPECT_EQ(registration.Header("X-Timeout"), "15000");
     EXPECT_EQ(registration.Header("Authorization"), "");
