@@ -195,8 +195,10 @@ TEST_F(HttpTransports, AnUnsupportedMethodTypeIsRefusedWhenTheRequestIsMade) {
     }
 }
 
-TEST_F(HttpTransports, TheFactoryMakesTheEngineTransportForItsRecord) {
-    MakeClient();
+TEST_F(HttpTransports, TheFactoryMakesTheEngineTransportForItsRecordOverTheLibrarysOwnAppData) {
+    // Set up as a library user without app data of its own would.
+    CoreInitializer::Init(NetworkServices{loop, asio, curl, {}}, backend->Url());
+    EXPECT_EQ(AppSinglePoint::Instance()->AppData->UserAgent(), "Zestory.linux/0.0.0");
     EngineRequestData data;
     data.Method = "/geoip/GetGeoDataByIP";
     data.Timeout = 2.0f;
