@@ -65,17 +65,18 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
         int code;
         int signIns;
         bool needUpdate;
+        bool aboutOneSecondApart = false;
     };
     const Row rows[] = {
         {{}, 1, 200, 0, false},
-        {{0, 0, 0, 0, 0}, 6, 200, 0, false},       // no connection: no attempt used
-        {{502, 503, 504, 502}, 5, 200, 0, false},  // likewise
-        {{408, 408, 500}, 3, 500, 0, false},       // time-outs use attempts
-        {{409, 409, 409, 409}, 5, 200, 0, false},  // repeated beyond the attempts
-        {{403, 403, 403, 403}, 5, 200, 4, false},  // one session refresh per 403
-        {{500, 500, 500, 500}, 3, 500, 0, false},  // three sends in all
-        {{412}, 1, 412, 0, true},                  // the game is told to update
-        {{404, 200}, 1, 404, 0, false},            // any other status is final
+        {{0, 0, 0, 0, 0}, 6, 200, 0, false},             // no connection: no attempt used
+        {{502, 503, 504, 502}, 5, 200, 0, false},        // likewise
+        {{408, 408, 500}, 3, 500, 0, false},             // time-outs use attempts
+        {{409, 409, 409, 409}, 5, 200, 0, false},        // repeated beyond the attempts
+        {{403, 403, 403, 403}, 5, 200, 4, false},        // one session refresh per 403
+        {{500, 500, 500, 500}, 3, 500, 0, false, true},  // three sends in all, a second apart
+        {{412}, 1, 412, 0, true},                        // the game is told to update
+        {{404, 200}, 1, 404, 0, false},                  // any other status is final
     };
     ASSERT_TRUE(StartReady());
     int needUpdates = 0;
@@ -92,6 +93,9 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
         for (std::size_t i = before + 1; i < sends.size(); ++i) {
             EXPECT_EQ(sends[i].requestId, sends[before].requestId);
             EXPECT_GE(sends[i].monotonicMs - sends[i - 1].monotonicMs, 1000);
+            if (row.aboutOneSecondApart) {
+                EXPECT_LT(sends[i].monotonicMs - sends[i - 1].monotonicMs, 1000 + 3 * FrameStep.count());
+            }
         }
         EXPECT_EQ(int(backend->Paths(Kind::Http).size() - signInsBefore), row.signIns);
         EXPECT_EQ(needUpdates > 0, row.needUpdate);
