@@ -36,7 +36,10 @@ def main():
     data = work / "data"
     script = f"monkey {args.inputs}\ndump\nleave-to LobbyWindow\n"
     started = time.monotonic()
-    status, output = soak.drive(args.drive, data, script, "--new-account", args.account, "--seed", str(args.seed))
+    # The lobby's developer button is there for every player; the back end serves its grants, as it
+    # does for the developers who use it (refused, each would log an error).
+    status, output = soak.drive(args.drive, data, script, "--new-account", args.account, "--seed", str(args.seed),
+                                "--allow-cheats")
     seconds = time.monotonic() - started
     where = f"monkey {args.account} seed {args.seed}"
     if status != 0 or soak.sanitizer_report(output):
