@@ -138,8 +138,9 @@ void StartLevelWindow::Describe(Fields& fields) {
     fields.Operation("Close", &StartLevelWindow::CloseItself);
 }
 
+// Out of the stack too: left on it, hidden, it would refuse the next Play as a window already open.
 void StartLevelWindow::CloseItself() {
-    if (Game::uiManager) Game::uiManager->CloseWindow(*this);
+    if (Game::uiManager) Game::uiManager->CloseOwnWindow(*this);
 }
 
 void StartLevelWindow::Init(IStartLevelActions& actions) {

@@ -81,6 +81,16 @@ TEST_F(StartLevelScreen, ShowsTheGoalAndTimeThatTheLevelHasAndNoStaleOne) {
               Game::Loc()->Get("start_level_window_event_goal", {"<sprite=\"Coin\" name=\"coin\"> 500"}));
 }
 
+TEST_F(StartLevelScreen, ItsCloseButtonLeavesTheStackSoThatTheNextPlayShowsItAgain) {
+    ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
+    window->CloseItself();
+    EXPECT_FALSE(window->IsActive());
+    EXPECT_TRUE(ui->OpenedWindows().empty());
+    ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
+    EXPECT_TRUE(window->IsActive());
+    EXPECT_TRUE(window->IsFocused());
+}
+
 TEST_F(StartLevelScreen, BoostersAreTakenAlongBoughtOrExplainedAndPlayStartsOnce) {
     window->Init(actions);  // a second Init: still one subscription per item
     auto data = Data(SvConfigCommon::GoalTypeEarnMoney, 90);
