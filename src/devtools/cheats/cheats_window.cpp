@@ -236,7 +236,7 @@ void CheatsWindow::OnSettingsChanged(const Profile::SharedSettingsSynchedField::
 
 void CheatsWindow::RefreshSocialLabels() {
     const auto& settings = Game::Profile().SharedSettings();
-    const std::string mainType = socialLinks ? socialLinks->MainSocialType() : std::string(SocialTypes::GamesPlatform);
+    const std::string mainType = MainSocialType();
     linkWithDefaultSocialServiceStatusText->SetText(settings.IsLinkedWithSocial(mainType) ? "UNLINK" : "LINK");
     linkWithSocialNetworkStatusText->SetText(settings.IsLinkedWithSocial(SocialTypes::SocialNetwork) ? "UNLINK FB"
                                                                                                      : "LINK FB");
@@ -244,9 +244,13 @@ void CheatsWindow::RefreshSocialLabels() {
     authorizationText->SetText("User not authenticated");
 }
 
-void CheatsWindow::LinkUnlinkSocial() {
-    LinkOrUnlink(socialLinks ? socialLinks->MainSocialType() : std::string(SocialTypes::GamesPlatform));
+// A platform without a main social service of its own (this one) links the games platform.
+std::string CheatsWindow::MainSocialType() const {
+    std::string type = socialLinks ? socialLinks->MainSocialType() : std::string();
+    return type.empty() ? std::string(SocialTypes::GamesPlatform) : type;
 }
+
+void CheatsWindow::LinkUnlinkSocial() { LinkOrUnlink(MainSocialType()); }
 
 void CheatsWindow::ClickSocialNetworkButton() { LinkOrUnlink(SocialTypes::SocialNetwork); }
 

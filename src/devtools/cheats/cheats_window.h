@@ -90,6 +90,7 @@ private:
     void OnSettingsChanged(const Profile::SharedSettingsSynchedField::Value& now,
                            const Profile::SharedSettingsSynchedField::Value& before);
     void LinkOrUnlink(const std::string& socialType);
+    std::string MainSocialType() const;
     void OnLinkResult(LinkUnlinkResult result);
 
     Ref<Toggle> mixedPriceVisibleToggle;

@@ -49,7 +49,8 @@ struct RecordingTavo : Testing::FakeTavoService {
 struct FakeLinks : ISocialLinkService {
     LinkUnlinkResult answer = LinkUnlinkResult::Failed;
     std::vector<std::string> linked;
-    std::string MainSocialType() const override { return "google"; }
+    std::string main = "google";
+    std::string MainSocialType() const override { return main; }
     bool IsAvailable(const std::string&) const override { return true; }
     void CheckIsLoggedIn(const std::string&, std::function<void(bool)> callback) override { callback(false); }
     void Link(const std::string& type, ResultCallback callback) override {
@@ -210,6 +211,10 @@ TEST_F(CheatsTest, SwitchesStartOffAndLinksShowTheirState) {
     EXPECT_EQ(reloads, 1);
     cheats->ReloadVexo();
     EXPECT_EQ(reloads, 2);
+    links.main.clear();
+    links.answer = LinkUnlinkResult::Failed;
+    cheats->LinkUnlinkSocial();
+    EXPECT_EQ(links.linked.back(), "google") << "a platform without a main social service links the games platform";
 }
 
 TEST_F(CheatsTest, WithoutAServiceNothingIsSent) {
