@@ -105,11 +105,22 @@ struct KitFixture : ::testing::Test {
         }
     }
 
-    // A popup's body stays inside its frame.
+    // A popup's body stays inside its frame, and the frame with what sits over its edges (the
+    // ribbon, the close button) inside the screen.
     static void ExpectBodyFits(const SceneObject& window) {
         const SceneObject* content = window.Find("Content");
         const SceneObject* body = window.Find("Content/Body");
         if (!content || !body) return;
+        const auto screen = window.GetRectTransform()->WorldCorners();
+        for (std::size_t i = 0; i < content->ChildCount(); ++i) {
+            const SceneObject& part = content->GetChild(i);
+            if (!part.ActiveSelf() || !part.GetRectTransform()) continue;
+            const auto corners = part.GetRectTransform()->WorldCorners();
+            EXPECT_GE(corners[0].x, screen[0].x - 1) << part.Path();
+            EXPECT_GE(corners[0].y, screen[0].y - 1) << part.Path();
+            EXPECT_LE(corners[2].x, screen[2].x + 1) << part.Path();
+            EXPECT_LE(corners[2].y, screen[2].y + 1) << part.Path();
+        }
         const auto frame = content->GetRectTransform()->WorldCorners();
         for (std::size_t i = 0; i < body->ChildCount(); ++i) {
             const SceneObject& child = body->GetChild(i);

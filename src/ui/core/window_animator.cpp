@@ -1,5 +1,8 @@
 #include "ui/core/window_animator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/scene/scene.h"
 #include "engine/tween/tweens.h"
 #include "ui/core/ui_configs.h"
@@ -14,6 +17,7 @@ void PopupWindowAnimator::Describe(Fields& fields) {
     WindowAnimator::Describe(fields);
     fields.Required("contentCanvasGroup", contentCanvasGroup);
     fields.Required("backgroundImage", backgroundImage);
+    fields.Value("fitMargin", fitMargin);
 }
 
 void PopupWindowAnimator::Created() {
@@ -42,7 +46,17 @@ void PopupWindowAnimator::OpenAnimation() {
     background->SetColor(hidden);
 
     Sequence& sequence = Tweens::MakeSequence(*this);
-    sequence.Append(Tweens::Scale(*content, 1.0f, openDuration).SetEase(Ease::OutBack, openOvershoot));
+    // The rest scale is read at each step: the window's rectangle may be laid out only once it shows.
+    openProgress = 0;
+    sequence.Append(Tweens::To<float>(
+                        *this, [this] { return openProgress; },
+                        [this](const float& progress) {
+                            openProgress = progress;
+                            if (Transform* shown = contentTransform.Get())
+                                shown->SetLocalScale(Vec3(progress * RestScale()));
+                        },
+                        1.0f, openDuration)
+                        .SetEase(Ease::OutBack, openOvershoot));
     Ref<Graphic> target(background);
     const Color shown = backgroundImageColor;
     sequence.Join(Tweens::To<float>(
@@ -65,6 +79,59 @@ void PopupWindowAnimator::OpenAnimation() {
         RedrawContent();
     }));
     animationSequence = Ref<Sequence>(sequence);
+}
+
+float PopupWindowAnimator::FitScale(const RectTransform& content, float margin) {
+    const SceneObject* above = content.Object().Parent();
+    const RectTransform* parent = above ? above->GetRectTransform() : nullptr;
+    if (!parent) return 1;
+    // The content's extent about its pivot, unscaled, in its own space.
+    RectTransform::Rect own = content.GetRect();
+    Vec2 low = own.min, high = own.Max();
+    const SceneObject& object = content.Object();
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        const SceneObject& child = object.GetChild(i);
+        const RectTransform* rect = child.GetRectTransform();
+        if (!child.ActiveSelf() || !rect) continue;
+        const Vec3 at = rect->LocalPosition();
+        const Vec3 scale = rect->LocalScale();
+        const RectTransform::Rect r = rect->GetRect();
+        const Vec2 a{at.x + r.min.x * scale.x, at.y + r.min.y * scale.y};
+        const Vec2 b{at.x + r.Max().x * scale.x, at.y + r.Max().y * scale.y};
+        low = glm::min(low, glm::min(a, b));
+        high = glm::max(high, glm::max(a, b));
+    }
+    // The room about the content's pivot inside the parent's rectangle.
+    const RectTransform::Rect room = parent->GetRect();
+    const Vec2 pivot{content.LocalPosition().x, content.LocalPosition().y};
+    const Vec2 roomLow = pivot - room.min - Vec2{margin, margin};
+    const Vec2 roomHigh = room.Max() - pivot - Vec2{margin, margin};
+    float scale = 1;
+    const auto limit = [&scale](float available, float extent) {
+        if (extent > 0) scale = std::min(scale, std::max(available, 0.0f) / extent);
+    };
+    limit(roomLow.x, -low.x);
+    limit(roomLow.y, -low.y);
+    limit(roomHigh.x, high.x);
+    limit(roomHigh.y, high.y);
+    // A canvas too small for anything is no reason to vanish.
+    return std::max(scale, 0.1f);
+}
+
+float PopupWindowAnimator::RestScale() const {
+    const Transform* content = contentTransform.Get();
+    const RectTransform* rect = content ? content->AsRect() : nullptr;
+    return rect ? FitScale(*rect, fitMargin) : 1.0f;
+}
+
+void PopupWindowAnimator::LateUpdate() {
+    if (animationSequence) return;
+    Transform* content = contentTransform.Get();
+    if (!content) return;
+    const float rest = RestScale();
+    if (std::abs(content->LocalScale().x - rest) < 1e-4f) return;
+    content->SetLocalScale({rest, rest, rest});
+    RedrawContent();
 }
 
 void PopupWindowAnimator::RedrawContent() {

@@ -11,8 +11,13 @@
 
 namespace Zestory {
 
-// Open: the content scales from 0 to 1 and the background fades to its own alpha, together,
-// over the configured time. Close: nothing to play; the window hides at once.
+// Open: the content scales from 0 to its rest scale and the background fades to its own alpha,
+// together, over the configured time. Close: nothing to play; the window hides at once.
+//
+// The rest scale is 1 where the content fits the window: the content's rectangle and those of its
+// direct children (the frame, the ribbon and the close button that sit over its edges), with
+// `fitMargin` canvas units to spare on every side. On a narrower or shorter canvas the whole
+// popup is shown smaller, as laid out, and follows the canvas when it changes.
 class PopupWindowAnimator : public WindowAnimator {
 public:
     void OpenAnimation() override;
@@ -20,13 +25,18 @@ public:
     void KillAnimationSequence();
 
     bool IsAnimating() const { return bool(animationSequence); }
+    // The largest scale, at most 1, at which `content` and its shown direct children stay inside
+    // its parent's rectangle with `margin` to spare.
+    static float FitScale(const RectTransform& content, float margin);
     void Describe(Fields& fields) override;
 
 protected:
     void Created() override;
+    void LateUpdate() override;
 
 private:
     void RedrawContent();
+    float RestScale() const;
 
     Ref<CanvasGroup> contentCanvasGroup;
     Ref<Graphic> backgroundImage;
@@ -35,6 +45,8 @@ private:
     Ref<Sequence> animationSequence;
     float openOvershoot = 1.2f;
     float openDuration = 0.3f;
+    float fitMargin = 24;
+    float openProgress = 0;
 };
 
 // The dimmed area behind a window's content: a press does nothing, its release raises

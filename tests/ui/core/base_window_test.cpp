@@ -103,6 +103,38 @@ TEST_F(Windows, ThePopupScalesItsContentInAndHidesAtOnce) {
     EXPECT_EQ(window.closed, 1);
 }
 
+TEST_F(Windows, APopupTooLargeForTheCanvasRestsSmallerWithItsCloseButtonInside) {
+    struct Case {
+        Vec2 canvas, content;
+        bool closeButton;
+        float scale;
+    };
+    // The close button's centre sits 24 units in from the content's top right corner, so it
+    // reaches 32 units past the side and 36 past the top.
+    const Case cases[] = {
+        {{1080, 1920}, {920, 900}, true, 1},
+        {{978, 2118}, {1000, 900}, false, (489 - 24) / 500.0f},
+        {{978, 2118}, {920, 900}, true, (489 - 24) / 492.0f},
+        {{1247, 1662}, {920, 1640}, false, (831 - 24) / 820.0f},
+        {{1247, 1662}, {920, 1560}, true, (831 - 24) / (780 + 36.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.content.x << "x" << c.content.y << " in " << c.canvas.x);
+        SceneObject& window = scene.CreateObject("Window", nullptr, true);
+        window.GetRectTransform()->SetSizeDelta(c.canvas);
+        SceneObject& content = scene.CreateObject("Content", &window, true);
+        content.GetRectTransform()->SetSizeDelta(c.content);
+        SceneObject& close = scene.CreateObject("Close", &content, true);
+        RectTransform& button = *close.GetRectTransform();
+        button.SetAnchors({1, 1}, {1, 1});
+        button.SetSizeDelta({112, 120});
+        button.SetAnchoredPosition({-24, -24});
+        close.SetActive(c.closeButton);
+        EXPECT_NEAR(PopupWindowAnimator::FitScale(*content.GetRectTransform(), 24), c.scale, 1e-4f);
+        window.Destroy();
+    }
+}
+
 TEST_F(Windows, APanelHiddenAgainStillClosesAndOneWithoutCanvasSaysSo) {
     ui->AddResource(resources.LoadTemplate("Bare"));
     ui->Init();
