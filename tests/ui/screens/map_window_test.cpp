@@ -123,6 +123,11 @@ TEST_F(Map, ThePhaseItemIsTheFirstEnterableBeginnerOrDefaultEvent) {
     EXPECT_FALSE(phase.IsBadgeShown());  // badges are locked
     map->UpdateNotificationBadges(false);
     EXPECT_TRUE(phase.IsBadgeShown());
+    // The road's count reads on one line, as on the kitchen cards.
+    Text& count = *phase.Object().Find("Card/Progress/Value")->GetComponent<Text>();
+    EXPECT_EQ(count.GetText(), "1/4");
+    EXPECT_LT(count.TextSize().y, 1.5f * count.FontSizeInEffect());
+    ExpectLabelsFit(phase.Object());
     Shoot("map_phase_and_kitchen");
 
     phase.PreviousLadderClick();

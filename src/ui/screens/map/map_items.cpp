@@ -183,7 +183,8 @@ void MapPhaseItem::Init(const MapEventItemData& itemData) {
     MapEventItem::Init(itemData);
     bannerImage->SetSprite(itemData.Banner.Banner ? itemData.Banner.Banner : bannerDefaultSprite);
     titleText->SetText(LocalizedOrEmpty(Data.Activity.Visual.VisualInfo.subname()));
-    progressText->SetText(ProgressNumbers(Data.Activity.Progress, "/\n"));
+    // On one line, as on the kitchen cards: a break after the slash read as a count cut in two.
+    progressText->SetText(ProgressNumbers(Data.Activity.Progress, "/"));
     previousLadder->SetActive(Data.Activity.PreviousLadder.HasPlayerPlace);
     isPreviousLadderRewardAvailable = Data.Activity.PreviousLadder.IsRewardAvailable;
 }
