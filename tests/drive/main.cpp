@@ -13,6 +13,7 @@
 #include "devtools/drive/driver.h"
 #include "devtools/drive/script.h"
 #include "drive/local_game.h"
+#include "drive/render_all.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/network_pump.h"
 
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     Drive::Options options;
     options.content = ZESTORY_CONTENT_DIR;
     options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
-    std::string dataDir, size, scriptPath;
+    std::string dataDir, size, scriptPath, renderAll;
+    std::vector<std::string> renderOnly;
     app.add_option("--server", options.server, "play against this back end, in real time");
     app.add_option("--data-dir", dataDir, "keep the game's files here");
     app.add_option("--size", size, "the screen in pixels, WxH (default 540x960)");
@@ -47,7 +49,12 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"fresh", "regular"}));
     app.add_option("--seed", options.seed, "the seed of every random stream");
     app.add_flag("--allow-cheats", options.allowCheats, "let the local back end serve the developers' cheats");
-    app.add_option("SCRIPT", scriptPath, "the script, or - for standard input")->required();
+    app.add_option("--render-all", renderAll,
+                   "draw every window and every kitchen to PNG files in this folder, at three screen shapes, "
+                   "instead of running a script");
+    app.add_option("--render-only", renderOnly, "with --render-all: only the pictures whose names begin so")
+        ->delimiter(',');
+    app.add_option("SCRIPT", scriptPath, "the script, or - for standard input");
     app.footer(CommandList());
     try {
         app.parse(argc, argv);
@@ -64,6 +71,25 @@ int main(int argc, char** argv) {
         }
     }
     if (!dataDir.empty()) options.dataDir = dataDir;
+    if (!renderAll.empty()) {
+        if (!scriptPath.empty()) {
+            std::cerr << "zestory-drive: --render-all runs no script\n";
+            return 2;
+        }
+        // What a step waits for shows within seconds, or not at all.
+        options.patienceSeconds = 30;
+        try {
+            Drive::Driver driver(options, Testing::StartLocalGame);
+            return Testing::RenderAll(driver, renderAll, renderOnly, std::cout);
+        } catch (const std::exception& e) {
+            std::cerr << "zestory-drive: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (scriptPath.empty()) {
+        std::cerr << "zestory-drive: give a SCRIPT, or --render-all FOLDER\n";
+        return 2;
+    }
 
     std::string text;
     if (scriptPath == "-") {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine_fixture.h"
+#include "engine/render/render_fixture.h"
 
 extern char** environ;
 
@@ -112,7 +113,8 @@ TEST_F(DriveProgram, MistakesInTheCallOrTheScriptGiveOneLineAndAStatus) {
              Case{{"--data-dir", data, (files.root / "none.txt").string()}, "cannot read"},
              Case{{"--data-dir", data, "--size", "big", bad}, "--size takes WxH"},
              Case{{"--new-account", "rich", bad}, "--new-account"},
-             Case{{}, "SCRIPT is required"},
+             Case{{}, "give a SCRIPT, or --render-all FOLDER"},
+             Case{{"--render-all", data, bad}, "--render-all runs no script"},
          }) {
         const Ran ran = Drive(c.arguments);
         EXPECT_NE(ran.status, 0) << c.says;
@@ -121,6 +123,22 @@ TEST_F(DriveProgram, MistakesInTheCallOrTheScriptGiveOneLineAndAStatus) {
     const Ran help = Drive({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("tap CLASS.OPERATION"), std::string::npos) << help.out;
+}
+
+// The pictures of every screen, for two windows only: each at the three screen shapes, after the
+// privacy window that every run passes.
+TEST_F(DriveProgram, RendersTheNamedWindowsAtThreeScreenShapes) {
+    ZESTORY_REQUIRE_GPU();
+    const auto shots = files.root / "shots";
+    const Ran ran = Drive({"--new-account", "regular", "--data-dir", data, "--render-all", shots.string(),
+                           "--render-only", "ladder,settings"});
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    EXPECT_NE(ran.out.find("9 pictures in"), std::string::npos) << ran.out;
+    for (const char* name : {"privacy", "ladder", "settings"})
+        for (const char* shape : {"540x960", "1080x2340", "768x1024"}) {
+            const auto file = shots / (std::string(name) + "_" + shape + ".png");
+            EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0, 10'000u) << file;
+        }
 }
 
 }  // namespace
