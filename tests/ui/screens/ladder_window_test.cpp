@@ -145,10 +145,20 @@ TEST_F(Ladder, CalculatingResultsShowThePlaceholderAndTheTimerSaysWhenItEnded) {
     calculating.Status = LadderStatus::Calculating;
     Open(calculating);
     EXPECT_TRUE(window->IsPlaceholderShown());
+    EXPECT_FALSE(window->IsEmptyNoteShown());
     EXPECT_TRUE(window->Items().empty());
     EXPECT_FALSE(window->IsPlayerRowShown());
     Settle();
     Shoot("ladder_calculating");
+    // A board with no one on it says so; one with players does not.
+    window->OnBoardUpdated(LadderData{});
+    EXPECT_TRUE(window->IsEmptyNoteShown());
+    EXPECT_FALSE(window->IsPlaceholderShown());
+    Settle();
+    ExpectLabelsFit(window->Object());
+    Shoot("ladder_empty");
+    window->OnBoardUpdated(Board(3, 1));
+    EXPECT_FALSE(window->IsEmptyNoteShown());
 
     struct Case {
         std::int64_t timeLeft;

@@ -188,6 +188,7 @@ void LadderWindow::Describe(Fields& fields) {
     fields.Required("scrollTopShadowImage", scrollTopShadowImage);
     fields.Required("scrollBottomShadowImage", scrollBottomShadowImage);
     fields.Required("resultsCalculationPlaceholder", resultsCalculationPlaceholder);
+    fields.Optional("emptyPlaceholder", emptyPlaceholder);
     fields.Required("maxTopAnchorY", maxTopAnchorY);
     fields.Required("maxBottomAnchorY", maxBottomAnchorY);
     fields.Required("infiniteScrollRect", infiniteScrollRect);
@@ -248,6 +249,7 @@ void LadderWindow::UpdateLadderPlayers() {
 
     const bool calculating = ladderData.Status == LadderStatus::Calculating;
     resultsCalculationPlaceholder->SetActive(calculating);
+    if (SceneObject* empty = emptyPlaceholder.Get()) empty->SetActive(!calculating && ladderData.LadderPlayers.empty());
     if (calculating) return;
 
     Ref<LadderWindow> self(*this);

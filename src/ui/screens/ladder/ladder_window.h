@@ -156,6 +156,8 @@ public:
     RecyclingList& List() const { return *infiniteScrollRect; }
     bool IsPlayerRowShown() const { return playerRatingContainer->ActiveSelf(); }
     bool IsPlaceholderShown() const { return resultsCalculationPlaceholder->ActiveSelf(); }
+    // A board that holds no one, not even the player, says so instead of showing a blank list.
+    bool IsEmptyNoteShown() const { return emptyPlaceholder && emptyPlaceholder->ActiveSelf(); }
     bool IsListInputEnabled() const;
     bool IsAnimating() const { return bool(playerPositionSequence) || playerPositionRoutine.IsRunning(); }
     const Text& TimeLeftText() const { return *timeLeftText; }
@@ -200,6 +202,7 @@ private:
     Ref<SceneObject> timerContainer;
     Ref<UI::Image> scrollTopShadowImage, scrollBottomShadowImage;
     Ref<SceneObject> resultsCalculationPlaceholder;
+    Ref<SceneObject> emptyPlaceholder;
     Ref<Transform> maxTopAnchorY, maxBottomAnchorY;
     Ref<RecyclingList> infiniteScrollRect;
     Ref<ScrollRect> scrollRect;
