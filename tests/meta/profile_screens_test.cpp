@@ -196,8 +196,11 @@ TEST_F(Screens, ANewlyOwnedAvatarIsMarkedOnItsFirstShowingOnlyAndAChosenOnePulse
         Frames(30);
         ASSERT_TRUE(ui->IsOpenedWindow<ChooseAvatarWindow>());
         ASSERT_EQ(avatars->Items().size(), 2u);
-        for (const auto& item : avatars->Items())
+        for (const auto& item : avatars->Items()) {
             EXPECT_EQ(item->IsBadgeShown(), first && item->AvatarId == 2) << "avatar " << item->AvatarId;
+            // The one in use wears the tick.
+            EXPECT_EQ(item->IsMarkedChosen(), item->AvatarId == 1) << "avatar " << item->AvatarId;
+        }
         if (first) Shoot("choose_avatar_new");
         avatars->Close(true);
         Frames(30);

@@ -40,6 +40,7 @@ void ChooseAvatarItem::Describe(Fields& fields) {
     fields.Required("avatarImage", avatarImage);
     fields.Required("grayScaleMaterial", grayScaleMaterial);
     fields.Optional("notificationBadge", notificationBadge);
+    fields.Optional("chosenMark", chosenMark);
     fields.Value("notAvailableColor", notAvailableColor);
     fields.Operation("Select", &ChooseAvatarItem::Select);
 }
@@ -53,6 +54,10 @@ void ChooseAvatarItem::OnReturnToPull() {
     ItemSelectedEvent.Clear();
 }
 
+void ChooseAvatarItem::MarkChosen(bool chosen) {
+    if (SceneObject* mark = chosenMark.Get()) mark->SetActive(chosen);
+}
+
 void ChooseAvatarItem::Init(std::uint32_t avatarId, const std::string& avatarView, bool available, bool isSocial) {
     AvatarId = avatarId;
     AvatarView = avatarView;
@@ -61,6 +66,7 @@ void ChooseAvatarItem::Init(std::uint32_t avatarId, const std::string& avatarVie
     avatar->SetAvatar(avatarView);
     avatarImage->SetMaterial(available ? nullptr : grayScaleMaterial);
     avatarImage->SetColor(available ? Color{1, 1, 1, 1} : notAvailableColor);
+    MarkChosen(false);
 }
 
 // ---- the window ----
@@ -121,6 +127,11 @@ void ChooseAvatarWindow::OnOpen() {
         }
     }
     if (socialAvatar.Available) add(socialAvatar, true);
+    // The one in use wears a tick: the social picture when it is preferred, else the built-in one.
+    const bool socialPreferred = profile.Avatars().IsSocialAvatarPreferred();
+    const std::uint32_t chosen = profile.Avatars().SelectedBuiltinAvatarId();
+    for (auto& item : avatarItems)
+        if (item) item->MarkChosen(socialPreferred ? item->IsSocial : !item->IsSocial && item->AvatarId == chosen);
     OnViewAvatars.Raise();
 }
 

@@ -31,6 +31,9 @@ public:
     // Redraws the mark of a newly owned avatar.
     void UpdateNotificationBadge();
     bool IsGreyed() const { return avatarImage->GetMaterial() != nullptr; }
+    // The tick on the avatar in use.
+    void MarkChosen(bool chosen);
+    bool IsMarkedChosen() const { return chosenMark && chosenMark->ActiveSelf(); }
     bool IsBadgeShown() const { return notificationBadge && notificationBadge->Icon() != nullptr; }
     void Describe(Fields& fields) override;
 
@@ -39,6 +42,7 @@ private:
     Ref<UI::Image> avatarImage;
     std::shared_ptr<const Material> grayScaleMaterial;
     Ref<NotificationBadge> notificationBadge;
+    Ref<SceneObject> chosenMark;
     Color notAvailableColor{246 / 255.0f, 239 / 255.0f, 214 / 255.0f, 60 / 255.0f};
 };
 
