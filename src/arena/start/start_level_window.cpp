@@ -138,7 +138,8 @@ void StartLevelWindow::Describe(Fields& fields) {
     fields.Operation("Close", &StartLevelWindow::CloseItself);
 }
 
-// Out of the stack too: left on it, hidden, it would refuse the next Play as a window already open.
+// Out of the stack too: left on it, hidden, it would come back when the window above it closes,
+// or refuse the next Play as a window already open, while its controller holds it closed.
 void StartLevelWindow::CloseItself() {
     if (Game::uiManager) Game::uiManager->CloseOwnWindow(*this);
 }
@@ -225,7 +226,7 @@ void StartLevelWindow::CompleteSelection() {
 
 void StartLevelWindow::Upgrade() {
     if (ButtonScaler* scaler = upgradeButtonScaler.Get()) scaler->ResetAnimation();
-    if (Game::uiManager) Game::uiManager->CloseWindow(*this);
+    CloseItself();
     if (startLevelActions) startLevelActions->OpenKitchenUpgradeWindow();
 }
 

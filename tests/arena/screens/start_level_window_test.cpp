@@ -81,14 +81,19 @@ TEST_F(StartLevelScreen, ShowsTheGoalAndTimeThatTheLevelHasAndNoStaleOne) {
               Game::Loc()->Get("start_level_window_event_goal", {"<sprite=\"Coin\" name=\"coin\"> 500"}));
 }
 
-TEST_F(StartLevelScreen, ItsCloseButtonLeavesTheStackSoThatTheNextPlayShowsItAgain) {
-    ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
-    window->CloseItself();
-    EXPECT_FALSE(window->IsActive());
-    EXPECT_TRUE(ui->OpenedWindows().empty());
-    ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
-    EXPECT_TRUE(window->IsActive());
-    EXPECT_TRUE(window->IsFocused());
+// Its close button and its upgrade both take it out of the stack: the next Play shows it again,
+// and nothing brings it back behind its controller's back.
+TEST_F(StartLevelScreen, ClosingOrUpgradingLeavesTheStackSoThatTheNextPlayShowsItAgain) {
+    for (void (StartLevelWindow::*leave)() : {&StartLevelWindow::CloseItself, &StartLevelWindow::Upgrade}) {
+        ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
+        (window->*leave)();
+        EXPECT_FALSE(window->IsActive());
+        EXPECT_TRUE(ui->OpenedWindows().empty());
+        ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
+        EXPECT_TRUE(window->IsActive());
+        EXPECT_TRUE(window->IsFocused());
+        ui->CloseAllWindows();
+    }
 }
 
 TEST_F(StartLevelScreen, BoostersAreTakenAlongBoughtOrExplainedAndPlayStartsOnce) {
