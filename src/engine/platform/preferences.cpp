@@ -1,5 +1,7 @@
 #include "engine/platform/preferences.h"
 
+#include <zlib.h>
+
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -16,30 +18,62 @@ const Logger& ClassLog() {
     return log;
 }
 
+// Of the values' compact form: keys sorted, invalid UTF-8 as replacement characters, so that
+// the sum does not depend on how the file was laid out.
+std::uint32_t ChecksumOf(const nlohmann::json& values) {
+    const std::string text = values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+}
+
 }  // namespace
 
-Preferences::Preferences(std::filesystem::path f) : file(std::move(f)) { Load(); }
+Preferences::Preferences(std::filesystem::path f) : file(std::move(f)), copy(file.string() + CopySuffix) { Load(); }
 
-void Preferences::Load() {
-    const std::optional<std::string> text = ReadFile(file);
-    if (!text) return;
-    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-    if (!document.is_object()) {
-        ClassLog().WithField("file", file.string()).Warn("preferences file is damaged; starting empty");
-        return;
+bool Preferences::Read(const std::filesystem::path& from, std::map<std::string, Value, std::less<>>& into) const {
+    const std::optional<std::string> text = ReadFile(from);
+    if (!text) return false;
+    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+    if (!document.is_object()) return false;
+    if (const auto sum = document.find(ChecksumKey); sum != document.end()) {
+        if (!sum->is_number_unsigned() || sum->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
+            return false;
+        const auto expected = std::uint32_t(sum->get<std::uint64_t>());
+        document.erase(ChecksumKey);
+        if (ChecksumOf(document) != expected) return false;
     }
     for (const auto& [key, value] : document.items()) {
         if (value.is_string()) {
-            values.emplace(key, value.get<std::string>());
+            into.emplace(key, value.get<std::string>());
         } else if (value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                    value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max()) {
-            values.emplace(key, std::int32_t(value.get<std::int64_t>()));
+            into.emplace(key, std::int32_t(value.get<std::int64_t>()));
         } else {
             ClassLog()
-                .WithField("file", file.string())
+                .WithField("file", from.string())
                 .WithField("key", key)
                 .Warn("preference of an unknown kind dropped");
         }
+    }
+    return true;
+}
+
+void Preferences::Load() {
+    if (Read(file, values)) return;
+    const bool hadFile = std::filesystem::exists(file);
+    values.clear();
+    if (!Read(copy, values)) {
+        values.clear();
+        if (hadFile) ClassLog().WithField("file", file.string()).Warn("preferences file is damaged; starting empty");
+        return;
+    }
+    ClassLog().WithField("file", file.string()).Warn("preferences file is damaged; its copy is used");
+    try {
+        Save();
+    } catch (const std::exception& error) {
+        ClassLog()
+            .WithField("file", file.string())
+            .WithField("ex", std::string(error.what()))
+            .Warn("preferences file cannot be mended");
     }
 }
 
@@ -51,9 +85,12 @@ void Preferences::Save() const {
         else
             document[key] = std::get<std::int32_t>(value);
     }
+    document[ChecksumKey] = ChecksumOf(document);
     // Invalid UTF-8 in a stored text is kept as replacement characters rather than failing.
     const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    // The file first: a kill between the two leaves the newest values in the file that is read.
     ReplaceFile(file, std::as_bytes(std::span(text)), OwnerOnly);
+    ReplaceFile(copy, std::as_bytes(std::span(text)), OwnerOnly);
 }
 
 bool Preferences::HasKey(std::string_view key) const { return values.find(key) != values.end(); }

@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
+#include "base/files.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/device.h"
 #include "engine/platform/preferences.h"
@@ -60,6 +62,7 @@ TEST(Preferences, EveryChangeIsOnDiskInAnOwnerOnlyFile) {
         prefs.Remove("AppLangugage");
     }
     EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(ModeOf(file.string() + Preferences::CopySuffix), 0600u);
     Preferences reread(file);
     EXPECT_EQ(reread.GetString("SvAuthSessionToken"), "token-1");
     EXPECT_EQ(reread.GetInt("SvFlag"), 2);
@@ -71,18 +74,48 @@ TEST(Preferences, EveryChangeIsOnDiskInAnOwnerOnlyFile) {
 
     reread.EraseAll();
     EXPECT_FALSE(Preferences(file).HasKey("SvAuthSessionToken"));
-    // The safe replacement leaves no temporary files behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
+    // The safe replacement leaves no temporary files behind: the file and its copy.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 2);
 }
 
-TEST(Preferences, DamagedFileReadsEmptyAndIsReplacedByTheNextChange) {
+// The account's tokens live only here: a damaged file, however damaged, gives way to its copy.
+TEST(Preferences, DamagedFileGivesWayToItsCopyAndIsMended) {
+    const auto cut = [](std::string text) { return text.substr(0, text.size() / 2); };
+    const auto oneDigitChanged = [](std::string text) {
+        text[text.find("abc")] = 'x';
+        return text;
+    };
+    const auto empty = [](const std::string&) { return std::string(); };
+    const std::vector<std::pair<const char*, std::function<std::string(std::string)>>> damages = {
+        {"cut", cut}, {"one digit changed", oneDigitChanged}, {"emptied", empty}};
+    for (const auto& [name, damage] : damages) {
+        Testing::TempFolder folder;
+        const auto file = folder.path / Preferences::FileName;
+        Preferences(file).SetString("SvAuthDeviceToken", "abc123");
+        const std::string damaged = damage(*ReadFile(file));
+        std::ofstream(file, std::ios::trunc) << damaged;
+        EXPECT_EQ(Preferences(file).GetString("SvAuthDeviceToken"), "abc123") << name;
+        std::filesystem::remove(file.string() + Preferences::CopySuffix);
+        EXPECT_EQ(Preferences(file).GetString("SvAuthDeviceToken"), "abc123") << name << ": the file was mended";
+    }
+}
+
+TEST(Preferences, BothDamagedReadEmptyAndAreReplacedByTheNextChange) {
     Testing::TempFolder folder;
     const auto file = folder.path / Preferences::FileName;
     std::ofstream(file) << "{\"SvAuthUserID\": \"u-1\", trunc";
+    std::ofstream(file.string() + Preferences::CopySuffix) << "{\"SvAuthUserID\": \"u-1\", \"#crc32\": 1}";
     Preferences prefs(file);
     EXPECT_FALSE(prefs.HasKey("SvAuthUserID"));
     prefs.SetString("SvAuthUserID", "u-2");
     EXPECT_EQ(Preferences(file).GetString("SvAuthUserID"), "u-2");
+}
+
+TEST(Preferences, FileWithoutChecksumFromBeforeIsRead) {
+    Testing::TempFolder folder;
+    const auto file = folder.path / Preferences::FileName;
+    std::ofstream(file) << "{\"SvAuthUserID\": \"u-1\", \"SvFlag\": 1}";
+    EXPECT_EQ(Preferences(file).GetString("SvAuthUserID"), "u-1");
 }
 
 TEST(Preferences, FailedSaveThrowsAndKeepsTheValueForThisRun) {
