@@ -53,6 +53,10 @@ void DeviceProfile::FromJson(const nlohmann::json& object, DeviceProfile& p) {
     ReadKey(object, "SessionNumber", p.SessionNumber);
     ReadKey(object, "soundOn", p.soundOn);
     ReadKey(object, "qualityIndex", p.qualityIndex);
+    // A file is written only once the first launch has cleared the flag, so one that has lost the
+    // key (a damaged name) is no first launch: taking it for one would erase the stored keys, and
+    // with them the tokens of the player's account.
+    p.isFirstLaunch = false;
     ReadKey(object, "isFirstLaunch", p.isFirstLaunch);
     ReadKey(object, "isGDPRAccepted", p.isGDPRAccepted);
 }

@@ -97,6 +97,11 @@ TEST_F(Profiles, MissingKeysKeepTheirDefaultsAndUnknownOnesAreIgnored) {
     EXPECT_TRUE(device->SoundOn());
     EXPECT_FALSE(device->IsFirstLaunch());
     EXPECT_EQ(Manager().GetLocalProfile()->ToJson(), Profile::LocalProfile().ToJson());
+
+    ProfileManager::DestroyIfHasInstance();
+    Put(ProfileManager::DeviceProfileFile, R"({"SessionNumber":3,"soundOn":false,"isFirstLaunc#":false})");
+    EXPECT_FALSE(Manager().GetDeviceProfile()->IsFirstLaunch()) << "a file that lost the key is no first launch";
+    EXPECT_FALSE(Manager().GetDeviceProfile()->SoundOn());
 }
 
 TEST_F(Profiles, ADamagedFileIsMovedAsideAndDefaultsAreWrittenInItsPlace) {
