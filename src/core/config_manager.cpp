@@ -65,7 +65,11 @@ void ConfigManager::GetCRC() {
         if (!container.FileExists(kind, folder)) continue;
         try {
             container.LoadConfig(kind, folder);
-            loaded.push_back(kind);
+            // An emptied file leaves the kind without its message: its stored CRC would tell the
+            // service that the device holds it, and it would never be sent again.
+            std::error_code error;
+            if (std::filesystem::file_size(folder / Configs::ConfigDataTypeName(kind), error) > 0 && !error)
+                loaded.push_back(kind);
         } catch (const std::exception& error) {
             log.WithField("ex", error.what())
                 .WithField("configDataType", Configs::ConfigDataTypeName(kind))
