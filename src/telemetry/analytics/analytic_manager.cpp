@@ -311,7 +311,12 @@ void AnalyticManager::Update() {
         pendingDeviceId.reset();
         SetProperty("appmetrica_device_id", id);
         VexoLogManager::SetPersistentValue("SvAppmetricaDeviceId", id);
-        AppStorage::Instance().Add("SvAppmetricaDeviceId", std::string_view(id));
+        try {
+            AppStorage::Instance().Add("SvAppmetricaDeviceId", std::string_view(id));
+        } catch (const std::exception& e) {
+            // A full or read-only disk: the id is this run's, and the next start stores it again.
+            log.WithField("ex", std::string(e.what())).Warn("the analytics device id is kept for this run only");
+        }
     }
 }
 
