@@ -134,11 +134,14 @@ bool ConfigManager::UpdateConfigs(const ::config::GetFullConfigResponse& respons
         }
         try {
             container.SaveConfig(kind, folder);
+            uncached.erase(kind);
         } catch (const std::exception& error) {
+            // A full or read-only disk: the kind is applied for this run, and is asked for again
+            // at the next start. Asking again now would only meet the same disk.
             log.WithField("ex", error.what())
                 .WithField("configDataType", Configs::ConfigDataTypeName(kind))
                 .Error("config cannot be cached");
-            applied = false;
+            uncached.insert(kind);
         }
     }
     return applied;
@@ -161,12 +164,13 @@ void ConfigManager::ActualizeMetadata(IConfigService& service, Callback<> onActu
             }
             const std::map<std::uint32_t, std::uint32_t> reported(response->crcs().begin(), response->crcs().end());
             for (const auto& [kind, crc] : reported) crcMap[kind] = crc;
+            // A kind whose file still holds an older copy must not be stored with the new CRC.
+            for (const std::uint32_t kind : uncached) crcMap[kind] = 0;
             try {
                 SaveCrcMap();
             } catch (const std::exception& error) {
+                // The balance is applied; the map on the disk still matches the files beside it.
                 log.Error("crc map cannot be saved", error);
-                RepeatActualizing(service, onActualized);
-                return;
             }
             onActualized();
         });

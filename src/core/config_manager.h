@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include "base/event.h"
@@ -93,6 +94,8 @@ private:
     Loop& loop;
     Configs::ProtobuffConfigContainer container;
     OrderedMap<std::uint32_t, std::uint32_t> crcMap;
+    // Kinds applied from the service whose cache file could not be written: CRC 0 on the disk.
+    std::set<std::uint32_t> uncached;
     // Set while a request of the exchange is being handed to the service.
     bool sending = false;
 };

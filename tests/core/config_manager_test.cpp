@@ -149,6 +149,32 @@ TEST_F(ConfigCache, LaterLaunchesSendTheStoredCrcsAndRequestOnlyWhatIsMissingOrB
     EXPECT_NE(manager->Get<Configs::KitchenConfigEntity>()->Message(), nullptr);
 }
 
+// A full or read-only disk must not hold the start in a loop of exchanges: the balance is used
+// from memory, and what could not be written is asked for again at the next start.
+TEST_F(ConfigCache, ADiskThatTakesNoWritesEndsTheExchangeWithTheBalanceInMemory) {
+    Launch(ServedBlobs(), CrcsOfAll(1000));
+    fs::remove(Balance() / "Kitchens");
+    fs::create_directory(Balance() / "Kitchens");  // where no file can replace it
+    {
+        ExpectLogError unreadable("config will force requested"), uncached("config cannot be cached");
+        const auto sent = Launch({{Kitchens, ServedBlobs().at(Kitchens)}}, CrcsOfAll(2000));
+        EXPECT_EQ(sent.at(Kitchens), 0u);
+        EXPECT_EQ(uncached.Count(), 1);
+    }
+    EXPECT_NE(manager->Get<Configs::KitchenConfigEntity>()->Message(), nullptr);
+    const std::string map = CrcFile();
+    EXPECT_NE(map.find(R"("23":0)"), std::string::npos) << "the old file must not pass for the new one: " << map;
+    EXPECT_NE(map.find(R"("15":2015)"), std::string::npos) << map;
+
+    fs::remove_all(Balance());
+    std::ofstream(Balance()) << "a file where the folder should be";
+    ExpectLogError unreadableMap("crc map cannot be read"), uncached("config cannot be cached"),
+        unsaved("crc map cannot be saved");
+    Launch(ServedBlobs(), CrcsOfAll(3000));
+    EXPECT_EQ(unsaved.Count(), 1) << "one attempt, not a loop";
+    EXPECT_NE(manager->Get<Configs::KitchenConfigEntity>()->Message(), nullptr);
+}
+
 TEST_F(ConfigCache, RecipesAreCachedWithTheFreshStageTheEntityAdds) {
     Launch(ServedBlobs(), CrcsOfAll(1));
     const auto bytes = IOUtils::ReadBinaryFile(Balance() / "Recipes");
