@@ -3,7 +3,9 @@
 #include <pugixml.hpp>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -59,7 +61,7 @@ FileLogSink::FileLogSink(const std::filesystem::path& f, LogLevel l) : file(f), 
     std::error_code ignored;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
     out = std::fopen(file.c_str(), "a");
-    if (!out) throw LogConfigError("cannot open the log file " + file.string());
+    if (!out) throw LogConfigError("cannot open the log file " + file.string() + ": " + std::strerror(errno));
 }
 
 FileLogSink::~FileLogSink() {
