@@ -285,13 +285,16 @@ bool MatchServer::Login(MatchConnection& link, std::span<const std::uint8_t> tok
     const std::string matchId = reader.ReadUTFBytes();
     std::vector<std::uint8_t> secret(reader.Remaining());
     for (auto& byte : secret) byte = reader.ReadByte();
-    const auto room = rooms.find(matchId);
-    if (room == rooms.end()) {
-        log.WithField("match", matchId).Warn("login to a match that is not running");
-        return false;
-    }
     const auto key = linkKeys.find(link.Id());
     if (key == linkKeys.end()) return false;
+    const auto room = rooms.find(matchId);
+    if (room == rooms.end()) {
+        // A match that ended, or that a restart of this server lost. The link is let in only to
+        // be told so: refused, the client would try the same token again for ever.
+        log.WithField("match", matchId).Warn("login to a match that is not running");
+        links[key->second].matchId = matchId;
+        return true;
+    }
     if (!room->second->MayLogin(userId, secret)) return false;
     Link& entry = links[key->second];
     entry.matchId = matchId;
@@ -304,8 +307,14 @@ void MatchServer::LoggedIn(MatchConnection& link) {
     const auto key = linkKeys.find(link.Id());
     if (key == linkKeys.end()) return;
     const Link& entry = links[key->second];
-    if (const auto room = rooms.find(entry.matchId); room != rooms.end())
+    if (const auto room = rooms.find(entry.matchId); room != rooms.end()) {
         room->second->Login(link.Id(), entry.userId, entry.secret, clock.WallMillis());
+        return;
+    }
+    events::ArenaError error;
+    error.set_code(events::ArenaError::JoinArenaFailed);
+    error.set_message("the match is not running");
+    SendError(link.Id(), error);
 }
 
 void MatchServer::GameMessage(MatchConnection& link, std::span<const std::uint8_t> payload) {

@@ -248,7 +248,8 @@ TEST_F(TwoPlayerMatchTest, FriendsArePairedOnlyWithEachOtherAndLeavingIsConfirme
 
 TEST_F(MatchServerTest, AMatchThatNobodyGetsReadyForIsGivenUpWithError3) {
     Enter("ann");
-    MatchClient& ann = Join("ann");
+    const std::vector<std::uint8_t> token = TokenOf("ann");
+    MatchClient& ann = Connect("ann", token);
     ASSERT_EQ(ann.Count(Case::kLoadRoom), 1);
     for (int beat = 0; beat < 310; ++beat) {  // twice the login wait, never ready
         ann.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
@@ -259,6 +260,13 @@ TEST_F(MatchServerTest, AMatchThatNobodyGetsReadyForIsGivenUpWithError3) {
     EXPECT_EQ(ann.Count(Case::kGameStart), 0);
     EXPECT_EQ(server->RoomCount(), 0u);
     EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateNone);
+
+    // Coming back to the match that is gone is answered with why, not refused for ever.
+    MatchClient& again = Connect("ann, later", token);
+    ASSERT_TRUE(again.loggedIn);
+    ASSERT_EQ(again.errors.size(), 1u);
+    EXPECT_EQ(again.errors[0].code(), events::ArenaError::JoinArenaFailed);
+    EXPECT_EQ(again.Count(Case::kLoadRoom), 0);
 }
 
 TEST_F(MatchServerTest, ALevelOutsideItsActivityOrAPlayerAlreadyInAMatchIsRefused) {
