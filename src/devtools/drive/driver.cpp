@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "base/clock.h"
@@ -96,14 +97,24 @@ public:
             if (field.name != "msg") line += " " + field.name + "=" + LogValueText(field.value);
         if (!record.exception.empty()) line += " (" + record.exception + ")";
         std::lock_guard lock(mutex);
-        if (record.level >= LogLevel::Error && !Allowed(record)) unexpected.push_back(line);
+        if (record.level >= LogLevel::Error && !Allowed(record)) {
+            unexpected.push_back(line);
+            unexpectedSources.push_back(record.message + '\n' + record.logger);
+        }
         tail.push_back(std::move(line));
         if (tail.size() > KeptLogLines) tail.pop_front();
     }
 
-    void Allow(const std::string& text) {
+    // `earlierToo`: the errors already logged that it names are expected too.
+    void Allow(const std::string& text, bool earlierToo) {
         std::lock_guard lock(mutex);
         allowed.push_back(text);
+        if (!earlierToo) return;
+        for (std::size_t i = unexpected.size(); i-- > 0;) {
+            if (unexpectedSources[i].find(text) == std::string::npos) continue;
+            unexpected.erase(unexpected.begin() + std::ptrdiff_t(i));
+            unexpectedSources.erase(unexpectedSources.begin() + std::ptrdiff_t(i));
+        }
     }
     std::vector<std::string> Unexpected() const {
         std::lock_guard lock(mutex);
@@ -136,6 +147,7 @@ private:
     std::deque<std::string> tail;
     std::vector<std::string> allowed;
     std::vector<std::string> unexpected;
+    std::vector<std::string> unexpectedSources;  // of each: its message and logger, for Allow
 };
 
 struct Driver::Parts {
@@ -253,6 +265,7 @@ void Driver::Press(Vec2 pixel) {
 }
 
 Outcome Driver::Run(const Command& command) {
+    if (command.name != "allow-error") commandRan = true;
     const std::size_t errorsBefore = logs->UnexpectedCount();
     const auto& a = command.arguments;
     const auto point = [&](std::size_t i) { return Vec2(float(Number(a[i])), float(Number(a[i + 1]))); };
@@ -298,6 +311,8 @@ Outcome Driver::Run(const Command& command) {
         outcome = TapCell(int(Number(a[0])), int(Number(a[1])));
     } else if (name == "pick-event") {
         outcome = PickEvent(int(Number(a[0])));
+    } else if (name == "server" || name == "network") {
+        outcome = Control(name + " " + a[0]);
     } else if (name == "follow-tutorial") {
         outcome = FollowTutorial();
     } else if (name == "autoplay") {
@@ -785,7 +800,13 @@ Outcome Driver::Screenshot(const std::filesystem::path& file) {
 
 std::string Driver::Dump() { return ScreenView(parts->scene, parts->graphics.screen.Size()).Dump(); }
 
-void Driver::AllowError(const std::string& text) { logs->Allow(text); }
+Outcome Driver::Control(const std::string& command) {
+    if (!world->control) return Outcome::Failed("this game has no back end to " + command);
+    if (const auto why = world->control(command)) return Outcome::Failed(*why);
+    return Outcome::Held();
+}
+
+void Driver::AllowError(const std::string& text) { logs->Allow(text, !commandRan); }
 
 std::vector<std::string> Driver::UnexpectedErrors() const { return logs->Unexpected(); }
 
@@ -797,9 +818,13 @@ int RunScript(Driver& driver, const Script& script, std::ostream& out) {
         for (const std::string& line : driver.LogTail(TailLines)) out << "  " << line << "\n";
         return 1;
     };
+    // The script's first lines may announce what the game's start logs: a damaged file's error.
+    std::size_t first = 0;
+    for (; first < script.commands.size() && script.commands[first].name == "allow-error"; ++first)
+        driver.AllowError(script.commands[first].arguments.front());
     if (const auto errors = driver.UnexpectedErrors(); !errors.empty())
         return fail("start", "an error was logged: " + errors.front());
-    for (const Command& command : script.commands) {
+    for (const Command& command : std::span(script.commands).subspan(first)) {
         // At once: a script beside this one may be waiting to read what the screen says.
         if (command.name == "dump") out << driver.Dump() << std::endl;
         if (command.name == "print") out << command.arguments.front() << std::endl;

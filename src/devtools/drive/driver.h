@@ -69,6 +69,9 @@ struct World {
     // What the game's start keeps alive (its host, a local back end): dropped first when the
     // driver ends, while the engine's objects still stand.
     std::shared_ptr<void> game;
+    // The commands on the back end and the network ("server stop", "network off", ...), when the
+    // game's start can carry them out; a reason when one cannot be.
+    std::function<std::optional<std::string>(const std::string& command)> control;
 };
 
 // Makes the game in the world. The game's own start plugs in here.
@@ -132,7 +135,10 @@ public:
     Outcome Screenshot(const std::filesystem::path& file);
     // One JSON line: the windows, texts and controls on screen.
     std::string Dump();
-    // Errors whose message or logger holds `text` are expected from now on.
+    // "server stop|start|restart|hold|release", "network off|on": see Script's commands.
+    Outcome Control(const std::string& command);
+    // Errors whose message or logger holds `text` are expected from now on; before the first
+    // other command, those that the game's start logged are expected too.
     void AllowError(const std::string& text);
 
     // One frame of game time, undrawn.
@@ -165,6 +171,7 @@ private:
     std::shared_ptr<LogWatch> logs;
     Random monkey;
     bool backgrounded = false;
+    bool commandRan = false;  // other than allow-error
 };
 
 // Runs the script to its end, or to its first command that fails, printing to `out` what each

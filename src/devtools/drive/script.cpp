@@ -73,7 +73,8 @@ const std::vector<CommandShape>& CommandShapes() {
         {"background", "", 0, 0},         {"foreground", "", 0, 0},
         {"expect-text", "TEXT", 0, Text}, {"expect-log", "TEXT", 0, Text},
         {"screenshot", "FILE.png", 0, 1}, {"dump", "", 0, 0},
-        {"allow-error", "TEXT", 0, Text}, {"leave-to", "CLASS", 0, 1},
+        {"allow-error", "TEXT", 0, Text}, {"server", "stop|start|restart|hold|release", 0, 1},
+        {"network", "off|on", 0, 1},      {"leave-to", "CLASS", 0, 1},
         {"print", "TEXT", 0, Text},
     };
     return shapes;
