@@ -24,6 +24,15 @@ def windows_in(output: str) -> list:
     return []
 
 
+def failure_of(output: str) -> str:
+    """The driver's reason for the command that failed: the line under its "line N:" line."""
+    lines = output.splitlines()
+    for i, line in enumerate(lines[:-1]):
+        if line.startswith("line ") and lines[i + 1].startswith("  "):
+            return f"{line}: {lines[i + 1].strip()}"
+    return ""
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--drive", required=True)
@@ -45,7 +54,7 @@ def main():
     if status != 0 or soak.sanitizer_report(output):
         soak.keep(work)
         print(output[-20000:])
-        found = soak.sanitizer_report(output) or f"zestory-drive ended with {status}"
+        found = soak.sanitizer_report(output) or failure_of(output) or f"zestory-drive ended with {status}"
         soak.report(f"{where}: {args.inputs} inputs: FOUND {found}")
         soak.fail(found)
     left = [w for w in windows_in(output) if w.endswith("Window")]
