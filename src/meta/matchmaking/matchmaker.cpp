@@ -215,6 +215,12 @@ void Matchmaker::OnKick(const SvEvents::MatchmakeKickNotification& kick) {
 
 void Matchmaker::OnMatchmakeResult(const SvEvents::MatchmakeResult& result) {
     matchLeavingTimeoutRoutine.Stop();
+    // An empty push payload parses to an empty result: the server sent no match.
+    if (result.ByteSizeLong() == 0) {
+        if (arenaStartAnalytic) arenaStartAnalytic->MatchmakeResponseIsNull();
+        ErrorCloseAndExit(ErrorNoResponse, "OnMatchmakeResultHandler response == null");
+        return;
+    }
     StartNewMatch(result);
 }
 

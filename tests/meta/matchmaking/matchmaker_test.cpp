@@ -204,6 +204,17 @@ TEST(Matchmaker, AMatchFoundStartsTheArenaWithItsToken) {
     EXPECT_EQ(world.service.entries.size(), 1u);
 }
 
+TEST(Matchmaker, AnEmptyMatchFoundPushFailsTheMatchmakingInsteadOfStartingAnArena) {
+    MatchmakingWorld world;
+    Testing::ExpectLogError expected("Closing matchmaking with error");
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
+    world.service.OnMatchmakeResult.Raise(SvEvents::MatchmakeResult{});
+    EXPECT_TRUE(world.arenas.empty());
+    ASSERT_EQ(world.errors.size(), 1u);
+    EXPECT_EQ(world.errors[0].first, Matchmaker::ErrorNoResponse);
+    EXPECT_FALSE(world.matchmaker->CurrentMatchmakeUUID());
+}
+
 TEST(Matchmaker, ALateEnterAnswerOfAnEndedMatchmakingIsIgnored) {
     MatchmakingWorld world;
     world.service.answerAtOnce = false;
