@@ -87,14 +87,21 @@ double RealSeconds() { return Game::GetRoom().Now(); }
 
 EmojiPanel* Emoji() { return Game::uiManager ? Game::uiManager->GetPanel<EmojiPanel>() : nullptr; }
 
-// Where a cook's emoji bubble hangs: over its head, following it.
+// Where a cook's emoji bubble hangs: over its head, following it, on the side away from the
+// left wall (the offset's x points right there and left elsewhere).
 class CharacterEmojiPosition final : public IPositionProvider {
 public:
-    explicit CharacterEmojiPosition(CharacterView& view) : view(view) {}
-    Vec3 Get() override { return view ? view->Object().GetTransform().Position() + view->EmojiOffset() : Vec3{}; }
+    explicit CharacterEmojiPosition(CharacterView& view) : view(view), rightSide(view.IsNearLeftWall()) {}
+    Vec3 Get() override {
+        if (!view) return {};
+        Vec3 offset = view->EmojiOffset();
+        if (!rightSide) offset.x = -offset.x;
+        return view->Object().GetTransform().Position() + offset;
+    }
 
 private:
     Ref<CharacterView> view;
+    bool rightSide;
 };
 
 // The device's record of the match; a fresh one without a local profile.
