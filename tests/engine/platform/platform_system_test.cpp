@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <string>
 
 #include "engine/platform/dns_resolver.h"
 #include "engine/platform/reachability.h"
@@ -68,6 +69,18 @@ TEST(UrlOpener, OnlyAbsoluteWebLinksAreOpened) {
 class DnsTest : public Testing::NetFixture {};
 ZESTORY_BOTH_NETWORK_MODES(DnsTest);
 
+// Whether this system's hosts file names "localhost": a bare root made for building may have no
+// hosts file at all, and then whether the name resolves is up to its name servers.
+bool HostsNameLocalhost() {
+    std::ifstream hosts("/etc/hosts");
+    std::string line;
+    while (std::getline(hosts, line)) {
+        const std::size_t hash = line.find('#');
+        if (line.substr(0, hash).find("localhost") != std::string::npos) return true;
+    }
+    return false;
+}
+
 TEST_P(DnsTest, SortsAddressesByFamilyOnTheLoop) {
     DnsResolver dns(asio, loop);
     std::optional<DnsResult> local, literal, empty;
@@ -75,8 +88,10 @@ TEST_P(DnsTest, SortsAddressesByFamilyOnTheLoop) {
     dns.Resolve(owner, "127.0.0.1", [&](const DnsResult& r) { literal = r; });
     dns.Resolve(owner, "", [&](const DnsResult& r) { empty = r; });
     ASSERT_TRUE(RunUntil([&] { return local && literal && empty; }));
-    EXPECT_TRUE(local->error.empty());
-    EXPECT_FALSE(local->ipv4.empty() && local->ipv6.empty());
+    if (HostsNameLocalhost()) {
+        EXPECT_TRUE(local->error.empty());
+        EXPECT_FALSE(local->ipv4.empty() && local->ipv6.empty());
+    }
     EXPECT_EQ(literal->ipv4, std::vector<std::string>{"127.0.0.1"});
     EXPECT_TRUE(literal->ipv6.empty());
     EXPECT_FALSE(empty->error.empty());
