@@ -177,6 +177,8 @@ void RoomLevel::Update() {
     const std::int64_t now = level->Time();
     level->Update(now);
     if (released) return;
+    ReportFinishedInputs();
+    if (released) return;
     RunTeleports(now);
     referee->Update();
     if (customersChanged) {
@@ -439,14 +441,27 @@ void RoomLevel::OnInputFinished(std::uint32_t characterId, const Inputs::QueueIt
     const bool* accepted = lastUse.Find(characterId);
     fin.set_issuccessful(!used || (accepted && *accepted));
     lastUse.Set(characterId, false);
-    *fin.mutable_state() = State(false);
-    // The finished input with its walk, so that the client moves its later inputs by the same.
-    for (auto& status : *fin.mutable_state()->mutable_characters()) {
-        if (status.characterid() != characterId) continue;
-        status.set_inputid(item.Id);
-        *status.mutable_timer() = WalkOf(characterId, item.StartTime, item.EndTime);
+    finishedInputs.push_back({std::move(fin), WalkOf(characterId, item.StartTime, item.EndTime)});
+}
+
+void RoomLevel::ReportFinishedInputs() {
+    // Taken at the end of the frame, as a client's kitchen stands when it applies the snapshot:
+    // what the devices do in the rest of the frame after a use (a dispenser filling its next cup)
+    // is in it.
+    std::vector<FinishedInput> finished;
+    finished.swap(finishedInputs);
+    for (FinishedInput& done : finished) {
+        SvMessages::InputFIN& fin = done.fin;
+        *fin.mutable_state() = State(false);
+        // The finished input with its walk, so that the client moves its later inputs by the same.
+        for (auto& status : *fin.mutable_state()->mutable_characters()) {
+            if (status.characterid() != fin.characterid()) continue;
+            status.set_inputid(fin.inputid());
+            *status.mutable_timer() = done.walk;
+        }
+        events.InputFinished(fin);
+        if (released) return;
     }
-    events.InputFinished(fin);
 }
 
 void RoomLevel::OnCustomerCreated(Customer& customer) {

@@ -4,8 +4,9 @@
 //
 // The room is the referee. Its customers come and go by the level's own rules; the cooks move only
 // by the inputs that the room hands in, which run on the server's times. Every walk that starts and
-// every input that ends is reported, the end with a snapshot taken right after the cook's use of the
-// device (a walk over the floor and a refused use end too). A customer who arrives or starts to
+// every input that ends is reported, the end with a snapshot taken at the end of that frame, after
+// the cook's use of the device and what the kitchen did next (a walk over the floor and a refused
+// use end too). A customer who arrives or starts to
 // leave asks for a snapshot at the end of the frame. The level is over by the offline rules: time
 // up, nobody left to come, or a goal reached.
 //
@@ -113,6 +114,7 @@ private:
     void Subscribe();
     void OnInputStarted(std::uint32_t characterId, const Inputs::QueueItem& item);
     void OnInputFinished(std::uint32_t characterId, const Inputs::QueueItem& item);
+    void ReportFinishedInputs();
     void OnCustomerCreated(Customer& customer);
     void OnCustomerRemoved(Customer& customer);
     CharacterProgress ProgressOf(std::uint32_t characterId) const;
@@ -130,6 +132,12 @@ private:
     // Every customer's uid in creation order, and the last status of those who have left.
     std::vector<std::int32_t> customerOrder;
     OrderedMap<std::int32_t, SvMessages::CustomerStatus> departed;
+    // The inputs finished in this frame, reported with the kitchen as the frame leaves it.
+    struct FinishedInput {
+        SvMessages::InputFIN fin;
+        SvMessages::Timer walk;
+    };
+    std::vector<FinishedInput> finishedInputs;
     // By character: whether its last use of a device was accepted.
     OrderedMap<std::uint32_t, bool> lastUse;
     // The teleport under way: its number from 1 and the moment of its next phase.

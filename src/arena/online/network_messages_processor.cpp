@@ -33,6 +33,7 @@ void NetworkMessagesProcessor::Release() {
     gameLevel = nullptr;
     InputFinEvent.Clear();
     messages.clear();
+    heldState.reset();
     hooks = {};
 }
 
@@ -45,9 +46,11 @@ void NetworkMessagesProcessor::Update(std::int64_t time) {
         // Popped before it is handled: a handler may end the match and release this processor.
         SvMessages::GameMessage message = std::move(messages.front());
         messages.pop_front();
+        messageStamp = message.timestamp();
         ProcessMessage(message);
         if (released) return;
     }
+    ApplyHeldSnapshot();
 }
 
 void NetworkMessagesProcessor::ProcessMessage(const SvMessages::GameMessage& message) {
@@ -72,6 +75,7 @@ void NetworkMessagesProcessor::ProcessMessage(const SvMessages::GameMessage& mes
                     log.Error("StateUpdate without State dropped");
                     return;
                 }
+                syncCause = Format("StateUpdate at {0}", message.timestamp());
                 OnStateUpdate(message.stateupdate().state());
                 return;
             case Case::kPlayersUpdate: UpdatePlayersInfo(message.playersupdate()); return;
@@ -101,8 +105,42 @@ void NetworkMessagesProcessor::OnInputAck(const SvMessages::InputACK& inputAck) 
 }
 
 void NetworkMessagesProcessor::OnStateUpdate(const SvMessages::StateData& state) {
+    if (!HoldIfBehind(state)) ApplySnapshot(state);
+}
+
+bool NetworkMessagesProcessor::IsBehind(const SvMessages::StateData& state) const {
+    const GameInput* input = gameLevel->GetGameInput();
+    return input && input->HasUsesToRepeat(state.characters());
+}
+
+bool NetworkMessagesProcessor::HoldIfBehind(const SvMessages::StateData& state) {
+    if (!IsBehind(state)) {
+        heldState.reset();
+        return false;
+    }
+    if (!heldState) heldSince = now;
+    if (now - heldSince >= MaxHoldMs) {
+        heldState.reset();
+        return false;
+    }
+    heldState = state;
+    heldCause = syncCause;
+    return true;
+}
+
+void NetworkMessagesProcessor::ApplyHeldSnapshot() {
+    if (!heldState || !gameLevel || now - heldSince < MaxHoldMs || !Game::State().Is(GameState::Arena)) return;
+    const SvMessages::StateData state = std::move(*heldState);
+    heldState.reset();
+    syncCause = heldCause;
+    ApplySnapshot(state);
+}
+
+void NetworkMessagesProcessor::ApplySnapshot(const SvMessages::StateData& state) {
     StartSync();
+    passedSince = messageStamp;
     CompareAndSync(state);
+    passedSince.reset();
     RewindEntityIds(state);
     if (GameInput* input = gameLevel->GetGameInput()) input->RepeatInput(state.characters());
     UpdateProgresses();
@@ -117,16 +155,12 @@ void NetworkMessagesProcessor::OnInputFin(const SvMessages::InputFIN& inputFin) 
             .Error("InputFIN without State dropped");
         return;
     }
-    // IsSuccessful is not read: a failed use is reconciled like any other.
-    StartSync();
-    CompareAndSync(inputFin.state());
-    RewindEntityIds(inputFin.state());
-    GameInput* input = gameLevel->GetGameInput();
-    if (input) input->FinInput(inputFin);
-    if (input) input->RepeatInput(inputFin.state().characters());
-    UpdateProgresses();
-    FinishSync();
-    CheckAgreement(inputFin.state());
+    // IsSuccessful is not read: a failed use is reconciled like any other. The finish itself is
+    // taken at once (the queue and the walk's times), its snapshot perhaps later.
+    syncCause = Format("InputFIN {0}/{1}", inputFin.characterid(), inputFin.inputid());
+    if (GameInput* input = gameLevel->GetGameInput()) input->FinInput(inputFin);
+    OnStateUpdate(inputFin.state());
+    if (released) return;
     InputFinEvent.Raise(inputFin.characterid(), inputFin.inputid());
 }
 
@@ -159,7 +193,7 @@ bool NetworkMessagesProcessor::IsQuiet() const {
 }
 
 void NetworkMessagesProcessor::CheckAgreement(const SvMessages::StateData& state) {
-    if (released || !gameLevel || !IsQuiet()) return;
+    if (released || !gameLevel || keptPassed || !IsQuiet()) return;
     SvMessages::StateData mine;
     DescribeKitchen(*gameLevel, mine);
     if (const auto difference = KitchenDifference(mine, state))
@@ -176,6 +210,7 @@ void NetworkMessagesProcessor::OnActivatedBooster(const SvMessages::ActivatedBoo
     }
     if (ActiveBoostersController* boosters = gameLevel->GetActiveBoostersController())
         boosters->ApplyActivatedBooster(booster);
+    syncCause = Format("ActivatedBooster {0}", booster.characterid());
     if (gameLevel) OnStateUpdate(booster.state());
 }
 

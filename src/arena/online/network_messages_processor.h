@@ -12,6 +12,14 @@
 // products queue, fired boosters and emoji. A message stamped in the future holds back the whole
 // queue behind it.
 //
+// The server's snapshots trail the client by a round trip. One that does not yet hold every use
+// the client has already carried out is held back instead of being applied and replayed onto: the
+// server's finish of those uses brings a later snapshot that holds them, so a correct prediction is
+// never destroyed and made again. Each newer snapshot takes the place of the held one; a snapshot
+// held for `MaxHoldMs` is applied with the uses replayed onto it, as is one that arrives after it.
+// Likewise a keeper or a device whose timer ran out here after the server took the snapshot is left
+// as the client has carried that end out; the next snapshot shows the server's.
+//
 // Whenever a snapshot finds play quiet, the kitchen is compared with it entry by entry, and a
 // difference is logged.
 //
@@ -22,6 +30,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "base/event.h"
 #include "base/log.h"
@@ -56,6 +66,9 @@ public:
     static constexpr const char* ReplacedWithPlayerKey = "reconnect_replace_with_player";
     // Logged (debug) for each held thing that a snapshot destroys to make it again or leave it out.
     static constexpr const char* RebuiltMessage = "a held thing differs from the server's and is rebuilt";
+    // Level milliseconds for which the kitchen may run on its own predictions while every
+    // snapshot received lags behind them.
+    static constexpr std::int64_t MaxHoldMs = 1000;
 
     // `level` may be null (a finish received with no level loaded): then nothing is applied but
     // reactions.
@@ -65,7 +78,10 @@ public:
 
     void Add(SvMessages::GameMessage message);
     void Update(std::int64_t time) override;
-    void Clear() { messages.clear(); }
+    void Clear() {
+        messages.clear();
+        heldState.reset();
+    }
     // Forgets the level and the listeners, empties the queue.
     void Release();
     std::size_t QueuedCount() const { return messages.size(); }
@@ -89,7 +105,13 @@ private:
     void OnSyncProductQueue(const SvMessages::ProductsQueue& queue);
     void OnInputAck(const SvMessages::InputACK& inputAck);
     void OnInputFin(const SvMessages::InputFIN& inputFin);
+    // A snapshot: applied, or held while it lags behind the client's uses.
     void OnStateUpdate(const SvMessages::StateData& state);
+    // Whether the snapshot lacks uses that the client has carried out.
+    bool IsBehind(const SvMessages::StateData& state) const;
+    bool HoldIfBehind(const SvMessages::StateData& state);
+    void ApplyHeldSnapshot();
+    void ApplySnapshot(const SvMessages::StateData& state);
     void OnActivatedBooster(const SvMessages::ActivatedBooster& booster);
     void UpdatePlayersInfo(const SvMessages::PlayersUpdate& playersUpdate);
     void OnPlayerReaction(const SvMessages::PlayerReaction& reaction);
@@ -105,8 +127,14 @@ private:
     // took and the snapshot took away are handed out again, in the same order as the server does.
     void RewindEntityIds(const SvMessages::StateData& state);
 
+    // Whether the timer ran out after the snapshot being applied was taken, before this frame.
+    bool HasPassed(const SvMessages::Timer& timer) const;
+    // Whether the keeper's entries show a timer that has passed.
+    bool KeeperHasPassed(const SvMessages::StateData& state, std::int32_t keeperUid) const;
     void RemoveUnsynced(ISuperKeeper& keeper, std::int32_t uid, const SvMessages::KeeperContent* entry);
-    void LogRebuilt(std::int32_t keeperUid, std::int32_t uid, int item, const SvMessages::KeeperContent* entry) const;
+    // `why` names the first difference found.
+    void LogRebuilt(std::int32_t keeperUid, std::int32_t uid, int item, const SvMessages::KeeperContent* entry,
+                    std::string_view why) const;
     void CreateContent(ISuperKeeper& keeper, const SvMessages::KeeperContent& entry);
     void SyncDevices(const google::protobuf::RepeatedPtrField<SvMessages::DeviceState>& devices);
     void SyncScores(const google::protobuf::RepeatedPtrField<SvMessages::CharacterScore>& scores);
@@ -126,9 +154,21 @@ private:
     std::deque<SvMessages::GameMessage> messages;
     GameLevel* gameLevel;
     MatchMessagesHooks hooks;
-    // The level time of the frame being applied.
+    // The level time of the frame being applied, and the stamp of the message being handled.
     std::int64_t now = 0;
+    std::int64_t messageStamp = 0;
+    // While a received snapshot is applied: its stamp. Timers that ran out between it and `now`
+    // have been carried out here already.
+    std::optional<std::int64_t> passedSince;
+    // The last snapshot applied left something as the client had moved it on: nothing to compare.
+    bool keptPassed = false;
     bool released = false;
+    // Which message's snapshot is being applied, for the rebuild log.
+    std::string syncCause;
+    // The newest snapshot that lagged behind the client's uses, since that level time.
+    std::optional<SvMessages::StateData> heldState;
+    std::string heldCause;
+    std::int64_t heldSince = 0;
     // The highest entity id the server has named so far.
     std::int32_t serverLastEntityId = 0;
     // The marker colour of each cook seen in a debug position, red and blue in turn.

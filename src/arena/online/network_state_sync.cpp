@@ -1,7 +1,9 @@
-// The reconciliation of the online level with a server snapshot: no tolerance anywhere, every
-// comparison is an exact equality of ids, types and mix history, and what differs is destroyed
-// and rebuilt from the snapshot with the server's ids. Events and hand views are held back while
-// the level is rewritten.
+// The reconciliation of the online level with a server snapshot: every comparison is an exact
+// equality of ids, types and mix history, and what differs is destroyed and rebuilt from the
+// snapshot with the server's ids. Events and hand views are held back while the level is
+// rewritten. A keeper whose timer in the snapshot has run out here since is left as it is.
+
+#include <algorithm>
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
@@ -104,13 +106,21 @@ void NetworkMessagesProcessor::CompareAndSync(const SvMessages::StateData& state
     if (characterController)
         for (const auto& [id, character] : characterController->Characters()) characters.push_back(character);
 
+    // A keeper whose snapshot timer has already run out here keeps what that end made of it.
+    std::vector<std::int32_t> passed;
     for (BaseDevice* device : devices)
-        RemoveUnsynced(*device, device->Uid(), GetKeeper(state.keepers(), device->Uid()));
+        if (KeeperHasPassed(state, device->Uid())) passed.push_back(device->Uid());
+    keptPassed = !passed.empty();
+    const auto synced = [&passed](std::int32_t uid) {
+        return std::find(passed.begin(), passed.end(), uid) == passed.end();
+    };
+    for (BaseDevice* device : devices)
+        if (synced(device->Uid())) RemoveUnsynced(*device, device->Uid(), GetKeeper(state.keepers(), device->Uid()));
     for (BaseCharacter* character : characters)
         RemoveUnsynced(*character, character->Uid(), GetKeeper(state.keepers(), character->Uid()));
     for (BaseDevice* device : devices)
         for (const auto& entry : state.keepers())
-            if (entry.keeperentityid() == device->Uid()) CreateContent(*device, entry);
+            if (entry.keeperentityid() == device->Uid() && synced(device->Uid())) CreateContent(*device, entry);
     for (BaseCharacter* character : characters)
         for (const auto& entry : state.keepers())
             if (entry.keeperentityid() == character->Uid()) CreateContent(*character, entry);
@@ -162,7 +172,27 @@ bool NetworkMessagesProcessor::SetTimer(const SvMessages::Timer& timer) {
     return true;
 }
 
+bool NetworkMessagesProcessor::HasPassed(const SvMessages::Timer& timer) const {
+    return passedSince && timer.pausetime() == 0 && timer.endtime() > *passedSince && timer.endtime() <= now;
+}
+
+bool NetworkMessagesProcessor::KeeperHasPassed(const SvMessages::StateData& state, std::int32_t keeperUid) const {
+    if (!passedSince) return false;
+    for (const auto& entry : state.keepers()) {
+        if (entry.keeperentityid() != keeperUid) continue;
+        if ((entry.has_timer() && HasPassed(entry.timer())) ||
+            (entry.has_content() && entry.content().has_timer() && HasPassed(entry.content().timer())))
+            return true;
+    }
+    return false;
+}
+
 void NetworkMessagesProcessor::SetDeviceTimer(BaseDevice& device, const SvMessages::DeviceState& state) {
+    // Set again, a timer that has run out here would end a second time.
+    if (state.has_timer() && HasPassed(state.timer())) {
+        keptPassed = true;
+        return;
+    }
     if (state.has_timer())
         SetTimer(state.timer());
     else
@@ -175,9 +205,11 @@ void NetworkMessagesProcessor::RemoveUnsynced(ISuperKeeper& keeper, std::int32_t
     // A conveyor is emptied and filled again by every snapshot.
     if (!entry || generator) {
         // A conveyor's contents are always made again; anything else held was foreseen wrongly.
-        if (!generator && keeper.Ware()) LogRebuilt(keeperUid, keeper.Ware()->Uid(), int(keeper.Ware()->Type()), entry);
+        if (!generator && keeper.Ware())
+            LogRebuilt(keeperUid, keeper.Ware()->Uid(), int(keeper.Ware()->Type()), entry, "the server holds nothing");
         if (!generator && keeper.Product())
-            LogRebuilt(keeperUid, keeper.Product()->Uid(), int(keeper.Product()->GetProductTypeID()), entry);
+            LogRebuilt(keeperUid, keeper.Product()->Uid(), int(keeper.Product()->GetProductTypeID()), entry,
+                       "the server holds nothing");
         DestroyWare(keeper);
         DestroyProduct(keeper);
         if (generator) DestroyNextProduct(*generator);
@@ -186,14 +218,18 @@ void NetworkMessagesProcessor::RemoveUnsynced(ISuperKeeper& keeper, std::int32_t
     if (entry->type() == SvMessages::Product) {
         if (BaseProduct* product = keeper.Product()) {
             const MixRouter* router = product->GetMixRouter();
-            if (router && router->IsEquals(entry->mixrouter()) && product->Uid() == entry->entityid()) {
+            const bool sameMix = router && router->IsEquals(entry->mixrouter());
+            if (sameMix && product->Uid() == entry->entityid()) {
                 SetProductProgress(*product, *entry);
             } else {
-                LogRebuilt(keeperUid, product->Uid(), int(product->GetProductTypeID()), entry);
+                LogRebuilt(keeperUid, product->Uid(), int(product->GetProductTypeID()), entry,
+                           sameMix ? "another uid" : "another mix");
                 DestroyProduct(keeper);
             }
         }
-        if (keeper.Ware()) LogRebuilt(keeperUid, keeper.Ware()->Uid(), int(keeper.Ware()->Type()), entry);
+        if (keeper.Ware())
+            LogRebuilt(keeperUid, keeper.Ware()->Uid(), int(keeper.Ware()->Type()), entry,
+                       "the server holds a product");
         DestroyWare(keeper);
     } else if (entry->type() == SvMessages::Ware) {
         if (BaseWare* ware = keeper.Ware()) {
@@ -202,22 +238,27 @@ void NetworkMessagesProcessor::RemoveUnsynced(ISuperKeeper& keeper, std::int32_t
                     inWare && entry->has_content() && entry->content().mixrouter_size() > 0)
                     SetProductProgress(*inWare, entry->content());
             } else {
-                LogRebuilt(keeperUid, ware->Uid(), int(ware->Type()), entry);
+                LogRebuilt(keeperUid, ware->Uid(), int(ware->Type()), entry, ware->Difference(*entry));
                 DestroyWare(keeper);
             }
         }
         if (keeper.Product())
-            LogRebuilt(keeperUid, keeper.Product()->Uid(), int(keeper.Product()->GetProductTypeID()), entry);
+            LogRebuilt(keeperUid, keeper.Product()->Uid(), int(keeper.Product()->GetProductTypeID()), entry,
+                       "the server holds a ware");
         DestroyProduct(keeper);
     }
 }
 
 void NetworkMessagesProcessor::LogRebuilt(std::int32_t keeperUid, std::int32_t uid, int item,
-                                          const SvMessages::KeeperContent* entry) const {
+                                          const SvMessages::KeeperContent* entry, std::string_view why) const {
     log.WithField("keeper", std::int64_t(keeperUid))
         .WithField("uid", std::int64_t(uid))
         .WithField("item", std::int64_t(item))
         .WithField("serverEntity", entry ? std::int64_t(entry->entityid()) : std::int64_t(-1))
+        .WithField("serverItem", entry ? std::int64_t(entry->itemid()) : std::int64_t(-1))
+        .WithField("why", std::string(why))
+        .WithField("snapshot", syncCause)
+        .WithField("time", now)
         .Debug(RebuiltMessage);
 }
 

@@ -63,14 +63,20 @@ bool BaseWare::TrySetProduct(BaseProduct& offered) {
 bool BaseWare::IsMeat(const BaseProduct& product) { return IsSingle(product, SvConfigCommon::Meat); }
 
 bool BaseWare::IsEqual(const SvMessages::KeeperContent* content) const {
-    if (!content) return false;
-    if (content->entityid() != Uid() || content->itemid() != int(Type())) return false;
+    return content && Difference(*content).empty();
+}
+
+std::string BaseWare::Difference(const SvMessages::KeeperContent& content) const {
+    if (content.entityid() != Uid()) return "another uid";
+    if (content.itemid() != int(Type())) return "another ware";
     const BaseProduct* inside = product.Get();
-    if ((inside != nullptr) != content->has_content()) return false;
-    if (!IsSameSpecificParams(content->specificparams())) return false;
-    if (!inside) return true;
+    if ((inside != nullptr) != content.has_content()) return inside ? "the server's is empty" : "the server's is full";
+    if (!IsSameSpecificParams(content.specificparams())) return "other values";
+    if (!inside) return {};
     const MixRouter* router = inside->GetMixRouter();
-    return router && router->IsEquals(content->content().mixrouter()) && inside->Uid() == content->content().entityid();
+    if (!router || !router->IsEquals(content.content().mixrouter())) return "another mix inside";
+    if (inside->Uid() != content.content().entityid()) return "another uid inside";
+    return {};
 }
 
 void BaseWare::Release() {

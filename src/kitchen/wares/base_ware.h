@@ -65,6 +65,8 @@ public:
     // Whether the ware is what the server describes for a keeper: same uid and type, a product
     // in both or in neither, the same values, and the same product at the same vertex.
     bool IsEqual(const SvMessages::KeeperContent* content) const;
+    // The first way in which the ware is not what the server describes, or empty when it is.
+    std::string Difference(const SvMessages::KeeperContent& content) const;
     // The product's first candidate holds exactly one piece, and it is meat.
     static bool IsMeat(const BaseProduct& product);
 

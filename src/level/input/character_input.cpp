@@ -170,6 +170,15 @@ void CharacterInput::RepeatInput(std::uint32_t inputId) {
     }
 }
 
+bool CharacterInput::HasUsesToRepeat(std::uint32_t inputId) const {
+    for (std::size_t i = 0; i < inputQueue.TotalCount(); ++i) {
+        const QueueItem& item = inputQueue.GetItemTotal(i);
+        if (!item.ClientFinished) break;
+        if (item.Id >= inputId && item.cell && item.cell->HasDevice()) return true;
+    }
+    return false;
+}
+
 void CharacterInput::SetQueue(const google::protobuf::RepeatedPtrField<SvMessages::PlayerInputItem>& serverQueue) {
     const std::uint32_t headId = inputQueue.Count() == 0 ? 0 : inputQueue.Item(0).Id;
     inputQueue.SetQueue(serverQueue);

@@ -84,6 +84,8 @@ public:
     void FinInput(const SvMessages::InputFIN& inputFin);
     // After a server snapshot: the finished inputs from that id on use their devices again.
     void RepeatInput(std::uint32_t inputId);
+    // Whether `RepeatInput` with that id would use a device again.
+    bool HasUsesToRepeat(std::uint32_t inputId) const;
     void SetQueue(const google::protobuf::RepeatedPtrField<SvMessages::PlayerInputItem>& serverQueue);
     // At a match's start, with the server's last finished input: nothing is sent.
     void ResetQueue(std::uint32_t finishedInputId);

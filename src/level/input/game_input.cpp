@@ -115,6 +115,15 @@ void GameInput::RepeatInput(const google::protobuf::RepeatedPtrField<SvMessages:
             input->RepeatInput(status.inputid());
 }
 
+bool GameInput::HasUsesToRepeat(
+    const google::protobuf::RepeatedPtrField<SvMessages::CharacterStatus>& characterStatuses) const {
+    for (const SvMessages::CharacterStatus& status : characterStatuses)
+        if (const Inputs::CharacterInput* input = GetCharacterInput(status.characterid());
+            input && input->HasUsesToRepeat(status.inputid()))
+            return true;
+    return false;
+}
+
 void GameInput::ProcessFinishMoving(ICharacter& character, const Timers::Timer&) {
     if (Inputs::CharacterInput* input = Find(character.Id(), "walk finished")) input->ClientFinishInput();
     if (character.Id() == PlayerCharacterId) UpdateDeviceSelection();

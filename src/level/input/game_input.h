@@ -60,6 +60,10 @@ public:
     void AckInput(const SvMessages::InputACK& inputAck);
     void FinInput(const SvMessages::InputFIN& inputFin);
     void RepeatInput(const google::protobuf::RepeatedPtrField<SvMessages::CharacterStatus>& characterStatuses);
+    // Whether `RepeatInput` would use a device again for any of these cooks: the snapshot does not
+    // yet hold every use that the client has carried out.
+    bool HasUsesToRepeat(
+        const google::protobuf::RepeatedPtrField<SvMessages::CharacterStatus>& characterStatuses) const;
 
     // A cook's walk has ended (the walking timer's logic, after the walker finished it).
     void ProcessFinishMoving(ICharacter& character, const Timers::Timer& timer);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "arena/online/online_level_fixture.h"
@@ -283,42 +285,113 @@ TEST_F(NetworkSnapshot, AtQuietMomentsTheKitchenIsComparedWithIt) {
     EXPECT_EQ(count(agrees) + count(differs), 2);
 }
 
-// A snapshot stamped before a use that the client has already foreseen undoes the use; the use is
-// replayed onto it, and the bun that the box makes in place of the one taken gets the same id
-// again, the one the server gives it, so the server's finish of the use keeps it as it is.
-TEST(NetworkLevel, AUseReplayedOntoAnEarlierSnapshotTakesTheSameIdsAgain) {
+int Rebuilds() {
+    const auto logs = Testing::CapturedLogs();
+    return int(std::count_if(logs.begin(), logs.end(),
+                             [](const LogRecord& r) { return r.message == NetworkMessagesProcessor::RebuiltMessage; }));
+}
+
+// A snapshot stamped before a use that the client has already carried out lacks it. It is held:
+// the cook keeps the very bun it took and nothing is rebuilt, and the server's snapshot that holds
+// the use is applied as it comes. One held for the longest hold is applied with the use replayed
+// onto it, and the bun that the box makes in place of the one taken gets the same id again.
+TEST(NetworkLevel, ASnapshotBehindAUseIsHeldThenReplayedOntoWithTheSameIds) {
+    for (const bool caughtUp : {true, false}) {
+        OnlineLevelWorld world;
+        ASSERT_TRUE(world.LoadRoom(world.RoomOf(PartyActivity, PartyLevel)));
+        world.Start(world.StartOf());
+        GameLevel& level = world.level();
+        BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
+        const BaseDevice* box = nullptr;
+        for (const BaseDevice* device : level.GetDeviceController()->Devices())
+            if (device->GetCell() && device->GetCell()->coord == Coord{1, 8}) box = device;
+        ASSERT_TRUE(box && box->Product());
+        const std::int32_t stocked = box->Product()->Uid();
+        // The server's kitchen before the use, with the use still to come.
+        SvMessages::StateData before;
+        DescribeKitchen(level, before);
+        SvMessages::CharacterStatus& status = *before.add_characters();
+        status.set_characterid(OwnCharacter);
+        status.set_inputid(1);
+        const auto send = [&](const SvMessages::StateData& state) {
+            world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+                *m.mutable_stateupdate()->mutable_state() = state;
+            }));
+            world.Frame();
+        };
+        const int rebuiltBefore = Rebuilds();
+
+        level.GetGameInput()->OnInput({1, 8}, OwnCharacter);
+        ASSERT_TRUE(world.FramesUntil([&] { return cook.Product() != nullptr; }, 2000));
+        const BaseProduct* taken = cook.Product();
+        ASSERT_EQ(taken->Uid(), stocked);
+        ASSERT_TRUE(box->Product());
+        const BaseProduct* restock = box->Product();
+        const std::int32_t restocked = restock->Uid();
+        *status.mutable_endposition() = Position(cook);
+
+        send(before);
+        EXPECT_EQ(cook.Product(), taken) << "held: the prediction stands";
+        EXPECT_EQ(box->Product(), restock);
+        EXPECT_EQ(Rebuilds(), rebuiltBefore);
+        if (caughtUp) {
+            SvMessages::StateData after;
+            DescribeKitchen(level, after);
+            *after.add_characters() = status;
+            after.mutable_characters(0)->set_inputid(2);
+            send(after);
+            EXPECT_EQ(cook.Product(), taken) << "the server's kitchen with the use agrees";
+            EXPECT_EQ(Rebuilds(), rebuiltBefore);
+            continue;
+        }
+        const std::int64_t held = world.clock.WallMillis();
+        ASSERT_TRUE(world.FramesUntil([&] {
+            return world.clock.WallMillis() - held > NetworkMessagesProcessor::MaxHoldMs || Rebuilds() > rebuiltBefore;
+        }));
+        ASSERT_GT(Rebuilds(), rebuiltBefore) << "applied at last, with the use replayed";
+        ASSERT_NE(cook.Product(), nullptr);
+        EXPECT_EQ(cook.Product()->Uid(), stocked);
+        ASSERT_TRUE(box->Product());
+        EXPECT_EQ(box->Product()->Uid(), restocked);
+    }
+}
+
+// The drink machine's cup fills on a timer; a snapshot taken before the cup was full arrives after
+// it filled here. The machine keeps the full cup as the client made it, and nothing is compared.
+TEST(NetworkLevel, AKeeperWhoseTimerRanOutSinceTheSnapshotKeepsWhatTheEndMadeOfIt) {
     OnlineLevelWorld world;
     ASSERT_TRUE(world.LoadRoom(world.RoomOf(PartyActivity, PartyLevel)));
     world.Start(world.StartOf());
     GameLevel& level = world.level();
-    BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
-    const BaseDevice* box = nullptr;
+    const BaseDevice* machine = nullptr;
     for (const BaseDevice* device : level.GetDeviceController()->Devices())
-        if (device->GetCell() && device->GetCell()->coord == Coord{1, 8}) box = device;
-    ASSERT_TRUE(box && box->Product());
-    const std::int32_t stocked = box->Product()->Uid();
-    // The server's kitchen before the use, with the use still to come.
-    SvMessages::StateData before;
-    DescribeKitchen(level, before);
-    SvMessages::CharacterStatus& status = *before.add_characters();
-    status.set_characterid(OwnCharacter);
-    status.set_inputid(1);
-
-    level.GetGameInput()->OnInput({1, 8}, OwnCharacter);
-    ASSERT_TRUE(world.FramesUntil([&] { return cook.Product() != nullptr; }, 2000));
-    ASSERT_EQ(cook.Product()->Uid(), stocked);
-    ASSERT_TRUE(box->Product());
-    const std::int32_t restocked = box->Product()->Uid();
-
-    *status.mutable_endposition() = Position(cook);
-    world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
-        *m.mutable_stateupdate()->mutable_state() = before;
-    }));
+        if (device->Product() && device->Product()->GetProductTypeID() == SvConfigCommon::Cola) machine = device;
+    ASSERT_TRUE(machine);
     world.Frame();
-    ASSERT_NE(cook.Product(), nullptr) << "the use is replayed";
-    EXPECT_EQ(cook.Product()->Uid(), stocked);
-    ASSERT_TRUE(box->Product());
-    EXPECT_EQ(box->Product()->Uid(), restocked);
+    SvMessages::StateData filling;
+    DescribeKitchen(level, filling);
+    const std::int64_t taken = world.clock.WallMillis();
+    const BaseProduct* cup = machine->Product();
+    const auto history = [&] {
+        SvMessages::StateData now;
+        DescribeKitchen(level, now);
+        return NetworkMessagesProcessor::GetKeeper(now.keepers(), machine->Uid())->mixrouter(0).ShortDebugString();
+    };
+    const std::string empty = history();
+    ASSERT_TRUE(world.FramesUntil([&] { return history() != empty; }, 2000)) << "the cup fills";
+    const std::string full = history();
+
+    world.processor->Add(OnlineLevelWorld::Message(
+        taken, [&](SvMessages::GameMessage& m) { *m.mutable_stateupdate()->mutable_state() = filling; }));
+    world.Frame();
+    EXPECT_EQ(machine->Product(), cup);
+    EXPECT_EQ(history(), full);
+    EXPECT_EQ(Rebuilds(), 0);
+    const auto logs = Testing::CapturedLogs();
+    EXPECT_EQ(
+        std::count_if(logs.begin(), logs.end(),
+                      [](const LogRecord& r) { return r.message.find("while play is quiet") != std::string::npos; }),
+        0);
 }
 
 TEST(NetworkLevel, ScoresOfASnapshotSetTheWallets) {

@@ -11,7 +11,10 @@
 #include "base/loop.h"
 #include "configs/event_configs.h"
 #include "configs/kitchen_content_configs.h"
+#include "kitchen/devices/base_device.h"
+#include "kitchen/devices/device_controller.h"
 #include "kitchen/mix/mix_controller.h"
+#include "kitchen/products/base_product.h"
 #include "level/game_level.h"
 #include "level/grid/grid.h"
 #include "level/stats/level_stats.h"
@@ -22,6 +25,12 @@
 
 namespace Zestory::Server {
 namespace {
+
+const SvMessages::KeeperContent* NetworkKeeper(const SvMessages::StateData& state, std::int32_t keeper) {
+    for (const auto& entry : state.keepers())
+        if (entry.keeperentityid() == keeper) return &entry;
+    return nullptr;
+}
 
 constexpr std::uint32_t DuelActivity = 22;  // the burger duel: teleports at 60 and 140 coins
 constexpr std::uint32_t DuelLevel = 20101;
@@ -163,6 +172,36 @@ TEST_F(RoomLevelTest, InputsOfAnyShapeNeverBreakTheRules) {
 
 // Every level of the balance plays in a match room: both cooks walk to every device of the kitchen
 // in turn, using each, for a minute, with no error from the rules.
+// A finish is reported with the kitchen as its frame leaves it, as a client's kitchen stands when
+// it applies the snapshot: the cup that the drink machine starts at once in place of the one taken
+// is in it.
+TEST_F(RoomLevelTest, AnInputsFinishShowsWhatTheDevicesDidInTheSameFrame) {
+    Build(21, 20201);
+    const BaseDevice* machine = nullptr;
+    for (const BaseDevice* device : kitchen->Level().GetDeviceController()->Devices())
+        if (device->Product() && device->Product()->GetProductTypeID() == SvConfigCommon::Cola) machine = device;
+    ASSERT_TRUE(machine && machine->GetCell());
+    Run(4500);
+    const std::int32_t first = machine->Product()->Uid();
+    SvMessages::PlayerInput input;
+    input.set_characterid(1);
+    auto& item = *input.add_inputitems();
+    item.set_id(1);
+    item.mutable_position()->set_x(machine->GetCell()->coord.x);
+    item.mutable_position()->set_y(machine->GetCell()->coord.y);
+    kitchen->ApplyInput(input);
+    for (int frame = 0; frame < 500 && reports.fins.empty(); ++frame) Run(10);
+    ASSERT_EQ(reports.fins.size(), 1u);
+    const SvMessages::StateData& state = reports.fins[0].state();
+    const auto* held = NetworkKeeper(state, kitchen->Level().GetCharacterController()->GetCharacter(1)->Uid());
+    ASSERT_NE(held, nullptr) << "the cook took the cup";
+    EXPECT_EQ(held->entityid(), first);
+    const auto* next = NetworkKeeper(state, machine->Uid());
+    ASSERT_NE(next, nullptr) << "the machine's next cup is in the finish's snapshot";
+    EXPECT_EQ(next->itemid(), SvConfigCommon::Cola);
+    EXPECT_GT(next->entityid(), first);
+}
+
 TEST_F(RoomLevelTest, EveryLevelOfTheBalancePlaysInARoom) {
     const auto* events = balance.Configs().GetConfig<Configs::EventsConfigEntity>();
     int levels = 0;
