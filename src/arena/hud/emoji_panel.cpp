@@ -7,10 +7,12 @@
 #include "configs/config_container.h"
 #include "core/config_manager.h"
 #include "core/game.h"
+#include "engine/animation/clip_player.h"
 #include "engine/assets/resources.h"
 #include "engine/input/pointer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/layout.h"
 #include "ui/core/ui_manager.h"
 
 namespace Zestory {
@@ -19,6 +21,22 @@ ZESTORY_COMPONENT(EmojiRow);
 ZESTORY_COMPONENT(EmojiButton);
 ZESTORY_COMPONENT(AnimatingEmoji);
 ZESTORY_COMPONENT(EmojiPanel);
+
+namespace {
+
+const EnumName StateNames[] = {{"Arena", 0}, {"FinishGame", 1}};
+
+}  // namespace
+
+// ---- EmojiRow ----
+
+void EmojiRow::SetAlignment(Alignment alignment) {
+    if (!layout)
+        if (auto* found = Object().GetComponent<HorizontalLayoutGroup>()) layout = Ref<HorizontalLayoutGroup>(*found);
+    if (!layout) return;
+    layout->childAlignment = alignment == Alignment::Left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight;
+    layout->SetDirty();
+}
 
 // ---- EmojiButton ----
 
@@ -64,16 +82,25 @@ void AnimatingEmoji::Update() {
 
 // ---- EmojiPanel ----
 
+void EmojiPanel::StateSettings::Describe(Fields& fields) {
+    fields.Enum("State", state, StateNames);
+    fields.Value("ButtonsPosition", ButtonsPosition);
+    fields.Optional("Background", Background);
+    fields.Value("IsEmojiButtonActive", IsEmojiButtonActive);
+}
+
 void EmojiPanel::Describe(Fields& fields) {
     BasePanel::Describe(fields);
+    fields.Value("showAnimation", showAnimation);
+    fields.Value("hideAnimation", hideAnimation);
     fields.Value("inRowEmojisCount", inRowEmojisCount);
     fields.Required("rowsContainer", rowsContainer);
     fields.Required("emojisSceneObject", emojisSceneObject);
     fields.Required("emojiButtonSceneObject", emojiButtonSceneObject);
     fields.Required("animatedEmojiContainer", animatedEmojiContainer);
     fields.Required("buttonsRectTransform", buttonsRectTransform);
-    fields.Value("arenaButtonsPosition", arenaButtonsPosition);
-    fields.Value("finishButtonsPosition", finishButtonsPosition);
+    fields.Required("animationPlayer", animationPlayer);
+    fields.Value("buttonsPositions", buttonsPositions);
     fields.Operation("ToggleVisibility", &EmojiPanel::ToggleVisibility);
 }
 
@@ -113,14 +140,35 @@ void EmojiPanel::Init(const std::vector<std::int32_t>& ids) {
         button->ClickEvent.Add(*this, [this](std::int32_t id) { EmojiClickEvent.Raise(id); });
         emojiButtons.emplace_back(*button);
     }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]) rows[i]->SetAlignment(i == 0 ? EmojiRow::Alignment::Left : EmojiRow::Alignment::Right);
+    FitSelectorToRows();
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (emojiButtons[i]) emojiButtons[i]->Init(ids[i], EmojiPicture(ids[i]));
 }
 
+void EmojiPanel::FitSelectorToRows() {
+    RectTransform* selector = emojisSceneObject->GetRectTransform();
+    RectTransform* container = rowsContainer->GetRectTransform();
+    if (!selector || !container) return;
+    const auto* layout = rowsContainer->GetComponent<VerticalLayoutGroup>();
+    float height = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i])
+            if (const RectTransform* row = rows[i]->Object().GetRectTransform())
+                height += row->SizeDelta().y + (i > 0 && layout ? layout->spacing : 0);
+    // The rows' container is inset from the selector's frame by its own negative size.
+    selector->SetSizeDelta({selector->SizeDelta().x, height - container->SizeDelta().y});
+}
+
 void EmojiPanel::SetState(State state) {
     FinishAll();
-    buttonsRectTransform->SetAnchoredPosition(state == State::Arena ? arenaButtonsPosition : finishButtonsPosition);
-    emojiButtonSceneObject->SetActive(true);
+    for (const StateSettings& settings : buttonsPositions) {
+        if (settings.Background) settings.Background->SetActive(settings.state == state);
+        if (settings.state != state) continue;
+        buttonsRectTransform->SetAnchoredPosition(settings.ButtonsPosition);
+        emojiButtonSceneObject->SetActive(settings.IsEmojiButtonActive);
+    }
 }
 
 void EmojiPanel::Show(bool show) {
@@ -130,7 +178,7 @@ void EmojiPanel::Show(bool show) {
 
 void EmojiPanel::OnOpen() {
     BasePanel::OnOpen();
-    CloseSelector();
+    CloseSelector(false);
 }
 
 void EmojiPanel::OnClose() {
@@ -139,19 +187,31 @@ void EmojiPanel::OnClose() {
 }
 
 void EmojiPanel::ToggleVisibility() {
-    if (isSelectorVisible) {
-        CloseSelector();
-        return;
-    }
-    emojisSceneObject->SetActive(true);
-    isSelectorVisible = true;
-    closeNextFrame = false;
+    if (isSelectorVisible)
+        CloseSelector(true);
+    else
+        OpenSelector();
 }
 
-void EmojiPanel::CloseSelector() {
-    emojisSceneObject->SetActive(false);
-    isSelectorVisible = false;
+void EmojiPanel::OpenSelector() {
     closeNextFrame = false;
+    emojisSceneObject->SetActive(true);
+    if (!animationPlayer->Play(showAnimation, Callback<>(*this, [this] { OnSelectorShown(); }))) OnSelectorShown();
+}
+
+void EmojiPanel::OnSelectorShown() { isSelectorVisible = true; }
+
+void EmojiPanel::CloseSelector(bool animated) {
+    closeNextFrame = false;
+    if (animated && animationPlayer->Play(hideAnimation, Callback<>(*this, [this] { OnSelectorHidden(); }))) return;
+    // Stopping calls the pending end of a clip still under way; nothing shows by then.
+    animationPlayer->Stop();
+    OnSelectorHidden();
+}
+
+void EmojiPanel::OnSelectorHidden() {
+    isSelectorVisible = false;
+    emojisSceneObject->SetActive(false);
 }
 
 void EmojiPanel::ShowAnimatingEmoji(std::uint32_t characterId, std::int32_t emojiId,
@@ -207,9 +267,10 @@ void EmojiPanel::FinishAll() {
 void EmojiPanel::LateUpdate() {
     // A release of the pointer anywhere closes the open selector one frame later: a tap on an
     // emoji sends it first.
-    if (closeNextFrame) CloseSelector();
-    if (const EventSystem* events = EventSystem::Of(GetScene());
-        isSelectorVisible && events && events->PointerReleasedThisFrame(0))
+    if (closeNextFrame) CloseSelector(true);
+    if (const EventSystem* events = EventSystem::Of(GetScene()); isSelectorVisible &&
+                                                                 !animationPlayer->IsPlaying(hideAnimation) && events &&
+                                                                 events->PointerReleasedThisFrame(0))
         closeNextFrame = true;
     if (!camera) return;
     for (auto& data : animatingEmojiDatas) {

@@ -22,14 +22,24 @@
 namespace Zestory {
 
 class Camera;
+class ClipPlayer;
+class HorizontalLayoutGroup;
 
 // One row of the selector.
 class EmojiRow : public Component, public IPoolableUIElement {
 public:
+    enum class Alignment : std::int32_t { Left = 0, Right = 1 };
+
+    // The row's buttons gather at its middle left or its middle right.
+    void SetAlignment(Alignment alignment);
+
     int PreLoadSize() const override { return 2; }
     SceneObject& GetSceneObject() override { return Object(); }
     void OnGetFromPool() override {}
     void OnReturnToPull() override {}
+
+private:
+    Ref<HorizontalLayoutGroup> layout;
 };
 
 // One emoji to send.
@@ -83,6 +93,17 @@ class EmojiPanel : public BasePanel {
 public:
     enum class State : std::int32_t { Arena = 0, FinishGame = 1 };
 
+    // Where the buttons stand in a state, its own background, and whether the panel's toggle
+    // button shows there.
+    struct StateSettings {
+        State state = State::Arena;
+        Vec2 ButtonsPosition{0, 0};
+        Ref<SceneObject> Background;
+        bool IsEmojiButtonActive = true;
+
+        void Describe(Fields& fields);
+    };
+
     // The emoji id chosen in the selector.
     Event<std::int32_t> EmojiClickEvent;
     // Whether the panel may show at all: the level's ArenaElementsState.IsEmojiEnabled.
@@ -90,6 +111,7 @@ public:
 
     // The selector for these ids, in order, `inRowEmojisCount` to a row.
     void Init(const std::vector<std::int32_t>& ids);
+    // Places the buttons and shows the backgrounds of that state; every playing emoji finishes.
     void SetState(State state);
     void ToggleVisibility();
     void Show(bool show) override;
@@ -110,6 +132,7 @@ public:
     const std::vector<Ref<EmojiButton>>& Buttons() const { return emojiButtons; }
     const std::vector<Ref<EmojiRow>>& Rows() const { return rows; }
     std::size_t PlayingCount() const { return animatingEmojiDatas.size(); }
+    // True once the selector's show clip has ended, false once its hide clip has.
     bool IsSelectorVisible() const { return isSelectorVisible; }
 
     void Describe(Fields& fields) override;
@@ -129,7 +152,13 @@ private:
                          RectTransform* anchor, bool flipX);
     void OnEmojiFinished(AnimatingEmoji& emoji);
     void FinishAll();
-    void CloseSelector();
+    // The selector's frame as tall as its rows.
+    void FitSelectorToRows();
+    void OpenSelector();
+    // With the hide clip, or at once.
+    void CloseSelector(bool animated);
+    void OnSelectorShown();
+    void OnSelectorHidden();
     UiPoolManager* Pool() const;
 
     int inRowEmojisCount = 4;
@@ -138,8 +167,10 @@ private:
     Ref<SceneObject> emojiButtonSceneObject;
     Ref<RectTransform> animatedEmojiContainer;
     Ref<RectTransform> buttonsRectTransform;
-    Vec2 arenaButtonsPosition{0, 0};
-    Vec2 finishButtonsPosition{0, 0};
+    Ref<ClipPlayer> animationPlayer;
+    std::string showAnimation;
+    std::string hideAnimation;
+    std::vector<StateSettings> buttonsPositions;
     std::vector<Ref<EmojiButton>> emojiButtons;
     std::vector<Ref<EmojiRow>> rows;
     std::vector<AnimatingEmojiData> animatingEmojiDatas;

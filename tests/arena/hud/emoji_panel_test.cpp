@@ -9,6 +9,7 @@
 #include "configs/config_container.h"
 #include "core/config_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/layout.h"
 #include "ui/kit_fixture.h"
 
 namespace Zestory {
@@ -48,6 +49,13 @@ TEST_F(EmojiScreens, TheSelectorHasAsManyRowsAsItsIdsNeed) {
     ASSERT_EQ(panel->Buttons().size(), 5u);
     EXPECT_EQ(panel->Buttons()[4]->Object().Parent(), &panel->Rows()[1]->Object()) << "the fifth starts a row";
     EXPECT_EQ(panel->Buttons()[3]->Object().Parent(), &panel->Rows()[0]->Object());
+    const auto alignment = [](const EmojiRow& row) {
+        return row.Object().GetComponent<HorizontalLayoutGroup>()->childAlignment;
+    };
+    EXPECT_EQ(alignment(*panel->Rows()[0]), TextAnchor::MiddleLeft);
+    EXPECT_EQ(alignment(*panel->Rows()[1]), TextAnchor::MiddleRight);
+    SceneObject& rows = *panel->Rows()[0]->Object().Parent();
+    EXPECT_EQ(&rows.GetChild(0), &panel->Rows()[1]->Object()) << "a new row goes before the others";
     panel->Init({2, 3});
     EXPECT_EQ(panel->Rows().size(), 1u);
     ASSERT_EQ(panel->Buttons().size(), 2u);
@@ -63,12 +71,38 @@ TEST_F(EmojiScreens, ATappedEmojiIsRaisedAndTheSelectorClosesAfterwards) {
     panel->Init({1, 2});
     std::vector<std::int32_t> clicked;
     panel->EmojiClickEvent.Add(*panel, [&](std::int32_t id) { clicked.push_back(id); });
+    SceneObject& selector = *panel->Object().Find("Buttons/Selector");
     panel->ToggleVisibility();
+    EXPECT_TRUE(selector.ActiveSelf());
+    EXPECT_FALSE(panel->IsSelectorVisible()) << "open once its show clip has ended";
+    Frames(20);
     EXPECT_TRUE(panel->IsSelectorVisible());
     panel->Buttons()[1]->Click();
     EXPECT_EQ(clicked, std::vector<std::int32_t>{2});
     panel->ToggleVisibility();
+    EXPECT_TRUE(selector.ActiveSelf()) << "the hide clip plays";
+    Frames(20);
     EXPECT_FALSE(panel->IsSelectorVisible());
+    EXPECT_FALSE(selector.ActiveSelf());
+}
+
+TEST_F(EmojiScreens, EachStatePlacesTheButtonsOverItsOwnBackground) {
+    panel->IsPanelVisible = true;
+    panel->Show(true);
+    SceneObject& buttons = *panel->Object().Find("Buttons");
+    SceneObject& arena = *panel->Object().Find("Buttons/ArenaBackground");
+    SceneObject& finish = *panel->Object().Find("Buttons/FinishBackground");
+    SceneObject& key = *panel->Object().Find("Buttons/Key");
+    panel->SetState(EmojiPanel::State::Arena);
+    EXPECT_TRUE(arena.ActiveSelf());
+    EXPECT_FALSE(finish.ActiveSelf());
+    EXPECT_TRUE(key.ActiveSelf());
+    const Vec2 low = buttons.GetRectTransform()->AnchoredPosition();
+    panel->SetState(EmojiPanel::State::FinishGame);
+    EXPECT_FALSE(arena.ActiveSelf());
+    EXPECT_TRUE(finish.ActiveSelf());
+    EXPECT_TRUE(key.ActiveSelf());
+    EXPECT_GT(buttons.GetRectTransform()->AnchoredPosition().y, low.y) << "above the finish screen's buttons";
 }
 
 TEST_F(EmojiScreens, OneBubblePerAuthorAndNoneForAnEmojiWithoutAPicture) {
@@ -111,6 +145,13 @@ TEST_F(EmojiScreens, Looks) {
     panel->ToggleVisibility();
     Frames(30);
     Shoot("emoji_selector");
+    panel->ToggleVisibility();
+    Frames(20);
+    panel->SetState(EmojiPanel::State::FinishGame);
+    panel->Init({1, 2, 3});
+    panel->ToggleVisibility();
+    Frames(30);
+    Shoot("emoji_selector_finish");
 }
 
 }  // namespace
