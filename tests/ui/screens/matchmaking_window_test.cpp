@@ -89,22 +89,46 @@ TEST_F(MatchmakingScreen, TheDotsGrowOneAtATimeAndStartAgain) {
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 1}));
 }
 
+// The two sides come in first; then the roulette spins, its avatars blurred upright, and stops,
+// sharp, on the partner, also when the partner is found before the sides are in.
 TEST_F(MatchmakingScreen, TheRouletteStopsOnThePartnerAtAnyFrameRate) {
+    MatchmakingPlayerSearchAnimation& roulette = window->OpponentFrame().Roulette();
+    const auto blurred = [&] {
+        SceneObject& column = Find("Content/Opponent/Frame/Window/Column");
+        int count = 0;
+        for (std::size_t i = 0; i < column.ChildCount(); ++i)
+            count += roulette.BlurOf(*column.GetChild(i).GetComponent<AsyncLoadingAvatar>()) > 0;
+        return count;
+    };
     for (const Millis frame : {Millis(5), Millis(16), Millis(100)}) {
         ui->CloseAllWindows();
         Open();
-        Frames(20, frame);
-        EXPECT_TRUE(window->OpponentFrame().Roulette().IsRunning());
-        window->ShowOpponent(MatchmakingPlayerInfo{"Mate|x", "partner"});
+        EXPECT_FALSE(roulette.IsRunning()) << "the sides come in first";
+        EXPECT_NE(Find("Content/Player").GetRectTransform()->AnchoredPosition().x, -260.0f);
         Frames(int(600 / frame.count()) + 2, frame);
-        EXPECT_FALSE(window->OpponentFrame().Roulette().IsRunning()) << frame.count();
-        ASSERT_NE(window->OpponentFrame().Roulette().SlotInView(), nullptr);
-        EXPECT_EQ(window->OpponentFrame().Roulette().SlotInView()->Key(), "partner") << frame.count();
+        EXPECT_EQ(Find("Content/Player").GetRectTransform()->AnchoredPosition().x, -260.0f);
+        EXPECT_TRUE(roulette.IsRunning());
+        EXPECT_GT(blurred(), 0) << frame.count();
+        window->ShowOpponent(MatchmakingPlayerInfo{"Mate|x", "partner"});
+        EXPECT_EQ(blurred(), 0);
+        Frames(int(600 / frame.count()) + 2, frame);
+        EXPECT_FALSE(roulette.IsRunning()) << frame.count();
+        EXPECT_EQ(blurred(), 0);
+        ASSERT_NE(roulette.SlotInView(), nullptr);
+        EXPECT_EQ(roulette.SlotInView()->Key(), "partner") << frame.count();
         EXPECT_EQ(window->OpponentFrame().ShownName(), "Mate");
         window->Init({"b"});
         window->OpponentFrame().Clear();
         EXPECT_EQ(window->OpponentFrame().Roulette().SlotInView()->Key(), "avatar_back");
     }
+    ui->CloseAllWindows();
+    Open(true, true);
+    window->ShowOpponent(MatchmakingPlayerInfo{"Mate|x", "partner"});
+    EXPECT_EQ(Find("Content/Player").GetRectTransform()->AnchoredPosition().x, -260.0f) << "the sides are put in";
+    Frames(60);
+    EXPECT_FALSE(roulette.IsRunning());
+    ASSERT_NE(roulette.SlotInView(), nullptr);
+    EXPECT_EQ(roulette.SlotInView()->Key(), "partner") << "found before the sides were in";
 }
 
 TEST_F(MatchmakingScreen, LoadingShowsThePerCentOfEachHalf) {

@@ -7,6 +7,8 @@
 #include "core/avatars_controller.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "engine/animation/clip_player.h"
+#include "engine/render/material.h"
 #include "engine/scene/scene_object.h"
 #include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
@@ -28,8 +30,6 @@ constexpr float Tolerance = 1e-3f;
 
 }  // namespace
 
-// ---- TextWithEllipsisAnimator ----
-
 // ---- MatchmakingPlayerSearchAnimation ----
 
 void MatchmakingPlayerSearchAnimation::Describe(Fields& fields) {
@@ -37,6 +37,7 @@ void MatchmakingPlayerSearchAnimation::Describe(Fields& fields) {
     fields.Required("scrollContent", scrollContent);
     fields.Value("avatarPerSecondScrollSpeed", avatarPerSecondScrollSpeed);
     fields.Value("outAnimationTime", outAnimationTime);
+    fields.Value("blurValue", blurValue);
 }
 
 float MatchmakingPlayerSearchAnimation::ContentY() const { return scrollContent->AnchoredPosition().y; }
@@ -48,9 +49,18 @@ void MatchmakingPlayerSearchAnimation::Init(std::vector<std::string> roulette) {
     avatarsRoulette = std::move(roulette);
     // The slot list is made again, never appended to: Init may come more than once.
     avatars.clear();
+    materials.clear();
     SceneObject& content = scrollContent->Object();
     for (std::size_t i = 0; i < content.ChildCount(); ++i)
-        if (auto* slot = content.GetChild(i).GetComponent<AsyncLoadingAvatar>()) avatars.emplace_back(*slot);
+        if (auto* slot = content.GetChild(i).GetComponent<AsyncLoadingAvatar>()) {
+            avatars.emplace_back(*slot);
+            std::shared_ptr<Material> own;
+            if (UI::Image* picture = slot->Picture(); picture && picture->GetMaterial()) {
+                own = std::make_shared<Material>(*picture->GetMaterial());
+                picture->SetMaterial(own);
+            }
+            materials.push_back(std::move(own));
+        }
     Clear();
     for (std::size_t i = 1; i < content.ChildCount(); ++i)
         if (auto* slot = content.GetChild(i).GetComponent<AsyncLoadingAvatar>()) GiveNextAvatar(*slot);
@@ -59,7 +69,10 @@ void MatchmakingPlayerSearchAnimation::Init(std::vector<std::string> roulette) {
 void MatchmakingPlayerSearchAnimation::Clear() {
     SetContentY(0);
     for (const auto& slot : avatars)
-        if (slot) slot->Clear();
+        if (slot) {
+            slot->Clear();
+            Sharpen(*slot);
+        }
     SceneObject& content = scrollContent->Object();
     if (content.ChildCount() > 0)
         if (auto* first = content.GetChild(0).GetComponent<AsyncLoadingAvatar>()) first->SetAvatar(BackKey);
@@ -94,16 +107,44 @@ void MatchmakingPlayerSearchAnimation::GiveNextAvatar(AsyncLoadingAvatar& slot) 
     if (nextAvatar) {
         slot.SetAvatar(*nextAvatar);
         nextAvatar.reset();
-        return;
+    } else if (!avatarsRoulette.empty()) {
+        slot.SetAvatar(avatarsRoulette[std::size_t(random.Range(0, int(avatarsRoulette.size())))]);
     }
-    // Nothing to draw from: the slot keeps its picture.
-    if (avatarsRoulette.empty()) return;
-    slot.SetAvatar(avatarsRoulette[std::size_t(random.Range(0, int(avatarsRoulette.size())))]);
+    // Without keys to draw from, the slot keeps its picture.
+    if (isFinishing || !isRunning) return;
+    Material* material = MaterialOf(slot);
+    if (!material) return;
+    const UI::Image* picture = slot.Picture();
+    const Sprite* sprite = picture ? picture->ActiveSprite() : nullptr;
+    material->SetVector(Rect, sprite ? sprite->UvRect() : Vec4{0, 0, 1, 1});
+    // The shader spreads its taps by fractions of the picture's height.
+    const float height = std::max(elementHeight, 1.0f);
+    material->SetFloat(VerticalMotionBlur, float(blurValue) / height);
+}
+
+Material* MatchmakingPlayerSearchAnimation::MaterialOf(const AsyncLoadingAvatar& slot) const {
+    for (std::size_t i = 0; i < avatars.size() && i < materials.size(); ++i)
+        if (avatars[i].Get() == &slot) return materials[i].get();
+    return nullptr;
+}
+
+void MatchmakingPlayerSearchAnimation::Sharpen(AsyncLoadingAvatar& slot) {
+    if (Material* material = MaterialOf(slot)) {
+        material->SetFloat(VerticalMotionBlur, 0);
+        material->SetVector(Rect, {0, 0, 1, 1});
+    }
+}
+
+float MatchmakingPlayerSearchAnimation::BlurOf(const AsyncLoadingAvatar& slot) const {
+    const Material* material = MaterialOf(slot);
+    return material ? material->GetFloat(PropertyId(VerticalMotionBlur)) : 0;
 }
 
 void MatchmakingPlayerSearchAnimation::Finish(const std::string& avatarKey) {
     isFinishing = true;
     nextAvatar = avatarKey;
+    for (const auto& slot : avatars)
+        if (slot) Sharpen(*slot);
 }
 
 void MatchmakingPlayerSearchAnimation::Update() {
@@ -177,6 +218,7 @@ void MatchmakingWindow::Describe(Fields& fields) {
     fields.Required("playerName", playerName);
     fields.Required("playerAvatar", playerAvatar);
     fields.Required("opponentSearchFrame", opponentSearchFrame);
+    fields.Required("animationPlayer", animationPlayer);
     fields.Value("pvpObjects", pvpObjects);
     fields.Value("coopObjects", coopObjects);
     fields.Operation("Cancel", &MatchmakingWindow::Cancel);
@@ -204,7 +246,10 @@ void MatchmakingWindow::SetData(Data data) {
         if (object) object->SetActive(!isCoop);
     for (const auto& object : coopObjects)
         if (object) object->SetActive(isCoop);
-    opponentSearchFrame->Search();
+    // The roulette spins once the two sides have come in.
+    if (!animationPlayer->Play(isCoop ? StartCoopClip : StartClip,
+                               Callback<>(*this, [this] { opponentSearchFrame->Search(); })))
+        opponentSearchFrame->Search();
 }
 
 void MatchmakingWindow::ShowCancelButton(bool show) { cancelButton->Object().SetActive(show); }
@@ -217,6 +262,14 @@ void MatchmakingWindow::Cancel() {
 }
 
 void MatchmakingWindow::ShowOpponent(const MatchmakingPlayerInfo& opponent) {
+    // A start clip still under way ends here with the sides in place, and its end starts the
+    // roulette that now stops.
+    if (ClipState* start = animationPlayer->State(isCoop ? StartCoopClip : StartClip); start && start->IsPlaying()) {
+        start->time = start->Length();
+        animationPlayer->Sample();
+    }
+    animationPlayer->Stop();
+    animationPlayer->Play(isCoop ? FinishCoopClip : FinishClip);
     opponentSearchFrame->PlayerIsFound(opponent);
 }
 

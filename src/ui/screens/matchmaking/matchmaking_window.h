@@ -25,11 +25,17 @@
 
 namespace Zestory {
 
+class ClipPlayer;
+class Material;
+
 // The partner's roulette: a column of avatar slots that scrolls upwards, each slot leaving the
-// top coming back at the bottom with a new avatar; it stops on the partner's.
+// top coming back at the bottom with a new avatar; it stops on the partner's. A spinning avatar is
+// blurred upright by `blurValue` pixels; a stopping one is sharp.
 class MatchmakingPlayerSearchAnimation : public Component {
 public:
     static constexpr const char* BackKey = "avatar_back";
+    static constexpr const char* Rect = "_Rect";
+    static constexpr const char* VerticalMotionBlur = "_VerticalMotionBlur";
 
     // The keys to draw from, and the slots below the scrolled column.
     void Init(std::vector<std::string> avatarsRoulette);
@@ -41,6 +47,8 @@ public:
     bool IsRunning() const { return isRunning; }
     // The slot in view, the column's first child.
     AsyncLoadingAvatar* SlotInView() const;
+    // The blur that the slot's own material draws with.
+    float BlurOf(const AsyncLoadingAvatar& slot) const;
 
     void Describe(Fields& fields) override;
 
@@ -50,13 +58,19 @@ protected:
 private:
     void Step(float deltaTime);
     void GiveNextAvatar(AsyncLoadingAvatar& slot);
+    // The slot's own copy of its material, or null.
+    Material* MaterialOf(const AsyncLoadingAvatar& slot) const;
+    void Sharpen(AsyncLoadingAvatar& slot);
     float ContentY() const;
     void SetContentY(float y);
 
     Ref<RectTransform> scrollContent;
     std::uint32_t avatarPerSecondScrollSpeed = 5;
     float outAnimationTime = 0.5f;
+    int blurValue = 64;
     std::vector<Ref<AsyncLoadingAvatar>> avatars;
+    // Each slot's own copy of its picture's material, in the order of `avatars`.
+    std::vector<std::shared_ptr<Material>> materials;
     std::vector<std::string> avatarsRoulette;
     float elementHeight = 0;
     float maxContentOffset = 0;
@@ -120,6 +134,11 @@ public:
     void ShowConnecting() override { ShowCancelButton(false); }
     void ShowLoading(float from, float to, std::shared_ptr<const IGameAsyncOperation> operation) override;
     void ShowResourcesLoaded() override;
+
+    static constexpr const char* StartClip = "Start_matchmaking";
+    static constexpr const char* StartCoopClip = "Start_matchmaking_coop";
+    static constexpr const char* FinishClip = "Finish_matchmaking";
+    static constexpr const char* FinishCoopClip = "Finish_matchmaking_coop";
     void Fade(Callback<> done, bool immediately) override;
     void UnFade(Callback<> done, bool immediately) override;
 
@@ -142,6 +161,7 @@ private:
     Ref<Text> playerName;
     Ref<AsyncLoadingAvatar> playerAvatar;
     Ref<MatchmakingPlayerSearchFrame> opponentSearchFrame;
+    Ref<ClipPlayer> animationPlayer;
     std::vector<Ref<SceneObject>> pvpObjects;
     std::vector<Ref<SceneObject>> coopObjects;
     // Made with the window, so that a loading screen opened without data can show progress.
