@@ -33,7 +33,10 @@ const Configs::ProtobuffConfigContainer* Balance() {
 
 ILoadingUI* ShowLoadingWindow() {
     UIManager* ui = Game::uiManager;
-    if (!ui || !ui->GetWindow<LoadingWindow>()) return nullptr;
+    LoadingWindow* window = ui ? ui->GetWindow<LoadingWindow>() : nullptr;
+    if (!window) return nullptr;
+    // A launch that goes back into a running match has its loading window open already.
+    if (window->IsActive()) return window;
     return ui->ShowWindow<LoadingWindow>();
 }
 
