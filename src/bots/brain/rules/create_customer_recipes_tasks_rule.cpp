@@ -54,7 +54,9 @@ Routine CreateCustomerRecipesTasksRule::DelayedOrder(double seconds, Ref<Custome
 
 void CreateCustomerRecipesTasksRule::AddCustomerOrders(Customer& customer) {
     waitingOrders.Erase(customer.Uid());
-    if (!bot) return;
+    // A bot that starts in a running match (a rejoin) takes the waiting customers on at once, and
+    // the order of one of them may still come after.
+    if (!bot || activeCustomerRecipes.Contains(customer.Uid())) return;
     if (!bot->IsCoop()) {
         const auto& seats = bot->AvailableItems().Areas().At(bot->AreaMask())->CustomerSeats;
         if (std::find(seats.begin(), seats.end(), customer.Seat()) == seats.end()) return;
