@@ -125,6 +125,7 @@ bool NetworkMessagesProcessor::HoldIfBehind(const SvMessages::StateData& state) 
     }
     heldState = state;
     heldCause = syncCause;
+    heldStamp = messageStamp;
     return true;
 }
 
@@ -133,6 +134,7 @@ void NetworkMessagesProcessor::ApplyHeldSnapshot() {
     const SvMessages::StateData state = std::move(*heldState);
     heldState.reset();
     syncCause = heldCause;
+    messageStamp = heldStamp;
     ApplySnapshot(state);
 }
 

@@ -168,6 +168,7 @@ private:
     // The newest snapshot that lagged behind the client's uses, since that level time.
     std::optional<SvMessages::StateData> heldState;
     std::string heldCause;
+    std::int64_t heldStamp = 0;
     std::int64_t heldSince = 0;
     // The highest entity id the server has named so far.
     std::int32_t serverLastEntityId = 0;
