@@ -179,8 +179,11 @@ def lathe(name, indent, material, profile, position, segments=16):
 
 
 def torus(name, indent, material, radius, tube, position, rotation=None):
-    return obj(name, indent, mesh("Torus", material, radius=fmt(radius), tube=fmt(tube), segments=16, rings=6),
-               position, rotation)
+    # A thin tube shows no facets: four sides, and fewer steps around a small ring.
+    segments = 16 if radius >= 0.1 else 10
+    rings = 4 if tube <= 0.04 else 6
+    return obj(name, indent, mesh("Torus", material, radius=fmt(radius), tube=fmt(tube), segments=segments,
+                                  rings=rings), position, rotation)
 
 
 # ---------------------------------------------------------------- products
@@ -745,7 +748,7 @@ def make_device(t, g):
                      "  " + mesh("Cylinder", "Green", radius="0.43", height="0.08", segments=16),
                      "Handle:",
                      "  position: [0, 0.08, -0.38]",
-                     "  " + mesh("Capsule", "Steel", radius="0.04", height="0.24", segments=12, rings=3),
+                     "  " + mesh("Capsule", "Steel", radius="0.04", height="0.24", segments=8, rings=2),
                      "  rotation: [0, 0, 90]"]))
         device(t, g, "TrashBoxView", "deviceAnimator: Root/View/Mesh/Animator", model,
                "") if False else None
@@ -1357,14 +1360,18 @@ def rigs():
         + box("Blade", 2, m, [0.04, 0.22, 0.012], [0, 0.14, 0], 0.005)
         + box("Grip", 2, "Black", [0.05, 0.1, 0.03], [0, 0, 0], 0.015)
         for g, m in enumerate(("Steel", "Silver", "Gold", "Gold")))
+    hand = "{shape: {kind: Sphere, radius: 0.075, segments: 6, rings: 3}}"
+    small_hands = ("# In the kitchen the hands are a few pixels wide: fewer facets than the previews' figure.\n"
+                   f"Body:\n  ArmL:\n    Hand:\n      MeshRenderer: {hand}\n  ArmR:\n    Hand:\n"
+                   f"      MeshRenderer: {hand}\n")
     write(p + "CookRig.yaml", "use: Restaurant/Arena/Characters/Parts/Figure\n"
           "Animator: {controller: Restaurant/Animations/Figure/Cook, keepStateOnDisable: true}\n"
           f"HolderAnchors: {{holderAnchors: [{anchors}], knives: [{knives}]}}\n"
           "CharacterFSM: {}\n"
           "Hold: {position: [0, 0.72, 0.42]}\n"
-          "Body:\n  ArmR:\n    Hand:\n" + indent(knife_objects, 6))
+          + small_hands + indent(knife_objects, 6))
     write(p + "CustomerRig.yaml", "use: Restaurant/Arena/Characters/Parts/Figure\n"
-          "Animator: {controller: Restaurant/Animations/Figure/Customer}\nCustomerFSM: {}\n")
+          "Animator: {controller: Restaurant/Animations/Figure/Customer}\nCustomerFSM: {}\n" + small_hands)
     write(p + "PreviewRig.yaml", "use: Restaurant/Arena/Characters/Parts/Figure\n"
           "Animator: {controller: Restaurant/Animations/Figure/Preview}\n")
 
