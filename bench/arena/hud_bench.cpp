@@ -11,13 +11,10 @@
 #include <filesystem>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "arena/hud/arena_window.h"
 #include "base/clock.h"
 #include "base/loop.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/input/pointer.h"
 #include "engine/render/camera.h"
@@ -27,6 +24,7 @@
 #include "level/timers/timer_logic.h"
 #include "level/timers/timers_bucket.h"
 #include "ui/core/ui_manager.h"
+#include "view/kitchen_world.h"
 
 namespace Zestory {
 namespace {
@@ -51,14 +49,7 @@ struct HudScreen {
         graphics.SetScreenSize(540, 960);
         SceneObject& camera = scene.CreateObject("Camera");
         camera.AddComponent<Camera>().main = true;
-        LocalizationManager::Instance();
-        SceneObject* root = scene.Instantiate("ui/UIRoot");
-        UIManager* ui = root->GetComponent<UIManager>();
-        ui->PreLoad();
-        const auto list = nlohmann::json::parse(resources.LoadText("UIResourcesConfig")->text);
-        for (const auto& path : list["Elements"]) ui->AddResource(resources.LoadTemplate(path.get<std::string>()));
-        ui->UIPool()->InstantiateElements();
-        ui->Init();
+        UIManager* ui = Bench::OpenInterface(scene, resources);
         for (int i = 0; i < 3; ++i) {
             clock.Advance(Millis(16));
             scene.RunFrame();

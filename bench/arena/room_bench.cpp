@@ -1,11 +1,13 @@
-// The room's level life cycle over the starter balance: how long a level takes from LoadLevel to
-// its loaded callback, and whether memory stays flat over many levels in a row.
+// The room's level life cycle over the starter balance: how long a level takes from LoadLevel
+// until it shows with its views and HUD, and whether memory stays flat over many levels in a row.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <fstream>
 
+#include "arena/hud/arena_window.h"
 #include "arena/room/room.h"
 #include "base/loop.h"
 #include "configs/balance_folder.h"
@@ -16,6 +18,7 @@
 #include "kitchen/mix/mix_controller.h"
 #include "level/game_level.h"
 #include "level/offline/offline_level_data.h"
+#include "view/kitchen_world.h"
 
 namespace Zestory {
 namespace {
@@ -93,19 +96,34 @@ long ResidentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// A level from LoadLevel to its loaded callback, the frames of the load included (goal: 500 ms).
+// The busiest level from LoadLevel until it shows, as the offline match shows it: the pools'
+// objects, the kitchen's view and figures, the HUD open over them, and the first frame drawn
+// when an off-screen window opens (goal: 500 ms). The first load fills the pools
+// (`first_load_ms`); the later ones take from them (the time per iteration).
 void RoomLoadsALevel(benchmark::State& state) {
-    StarterRoom room;
-    int frames = 0;
+    Bench::KitchenWorld world(true);
+    double first = -1;
+    bool hudShown = false;
     for (auto _ : state) {
-        frames = room.Load();
+        const auto start = std::chrono::steady_clock::now();
+        if (!world.LoadAndShow(SvConfigCommon::EnvironmentSize7X10)) {
+            state.SkipWithError("the level did not load");
+            return;
+        }
+        world.Frame(true);
+        const ArenaWindow* hud = world.ui ? world.ui->GetWindow<ArenaWindow>() : nullptr;
+        hudShown = hud && hud->Object().ActiveInHierarchy();
+        if (first < 0)
+            first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        room.PlayAndLeave(1);
+        world.Leave();
         state.ResumeTiming();
     }
-    state.counters["frames_to_load"] = frames;
+    state.counters["first_load_ms"] = first;
+    state.counters["frames_to_load"] = world.loadFrames;
+    state.counters["hud_shown"] = hudShown ? 1 : 0;
 }
-BENCHMARK(RoomLoadsALevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(RoomLoadsALevel)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // Fifty levels loaded, played a little and left: the resident memory after the tenth and after
 // the fiftieth (goal: flat).

@@ -2,139 +2,78 @@
 // on the low tier: the CPU a frame outside the rasteriser (the whole frame undrawn), the draw
 // calls and triangles of a drawn frame, the frames a second drawn, and how many objects were made
 // during play (none: the pools hold them all). With ZESTORY_BENCH_SHOTS=folder/ the kitchen's
-// frames at the start and in the middle of the level are kept as PNGs.
+// frames at the start and in the middle of the level are kept as PNGs. With
+// ZESTORY_BENCH_TRIANGLES set, the triangles of the meshes shown are printed per view, largest
+// first, to find what costs the most.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <set>
 
-#include "arena/room/room.h"
-#include "base/files.h"
-#include "base/log.h"
-#include "base/loop.h"
-#include "configs/balance_folder.h"
-#include "configs/config_container.h"
-#include "configs/event_configs.h"
-#include "configs/kitchen_configs.h"
-#include "configs/kitchen_content_configs.h"
-#include "core/game.h"
-#include "engine/assets/resources.h"
 #include "engine/render/graphics.h"
-#include "engine/render/image.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
-#include "engine/window/window.h"
-#include "kitchen/mix/mix_controller.h"
-#include "level/game_level.h"
-#include "level/offline/offline_level_data.h"
-#include "view/camera/game_camera_manager.h"
+#include "view/kitchen_world.h"
 
 namespace Zestory {
 namespace {
 
-// With ZESTORY_BENCH_LOG set, the log's warnings, errors and the pools' lines go to the console.
-struct ConsoleSink : LogSink {
-    void Write(const LogRecord& record) override {
-        if (record.level >= LogLevel::Warn || record.message.find("objects in") != std::string::npos) {
-            std::string fields;
-            for (const auto& f : record.fields)
-                if (f.name != "msg") fields += " " + f.name + "=" + LogValueText(f.value);
-            std::fprintf(stderr, "[%s] %s%s\n", record.logger.c_str(), record.message.c_str(), fields.c_str());
+// The view a renderer belongs to: the object right under the level's kitchen (or the pool),
+// named after the template it was made from, and that object.
+std::pair<std::string, const SceneObject*> ViewOf(const SceneObject& object) {
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* o = &object; o; o = o->Parent()) chain.push_back(o);
+    // Root, its container, then the view itself.
+    const SceneObject* view = chain[chain.size() > 3 ? chain.size() - 3 : 0];
+    return {view->Name(), view};
+}
+
+// The triangles of the shown meshes per view (with its count of objects) and per part of a view,
+// largest first.
+void PrintTriangles(const Scene& scene) {
+    struct Row {
+        int triangles = 0;
+        std::set<const SceneObject*> objects;
+    };
+    std::map<std::string, Row> views, parts;
+    auto add = [&](const SceneObject& object, int triangles) {
+        const auto [name, view] = ViewOf(object);
+        views[name].triangles += triangles;
+        views[name].objects.insert(view);
+        std::string path = object.Name();
+        for (const SceneObject* o = object.Parent(); o && o != view; o = o->Parent()) path = o->Name() + "/" + path;
+        parts[name + ": " + path].triangles += triangles;
+        parts[name + ": " + path].objects.insert(&object);
+    };
+    for (MeshRenderer* renderer : scene.FindComponents<MeshRenderer>())
+        if (renderer->IsActiveAndEnabled() && !renderer->IsStaticallyBatched())
+            if (auto mesh = renderer->GetMesh()) add(renderer->Object(), mesh->TriangleCount());
+    for (MergedMeshRenderer* merged : scene.FindComponents<MergedMeshRenderer>())
+        for (const auto& group : merged->Groups())
+            for (const auto& part : group.parts)
+                if (part.source && part.source->IsActiveAndEnabled()) add(part.source->Object(), int(part.count / 3));
+    auto print = [](const std::map<std::string, Row>& table, const char* title, std::size_t rows) {
+        std::vector<std::pair<int, std::string>> sorted;
+        int total = 0;
+        for (const auto& [name, row] : table) {
+            sorted.emplace_back(row.triangles, name + " x" + std::to_string(row.objects.size()));
+            total += row.triangles;
         }
-    }
-};
-
-struct KitchenWorld {
-    SteppedClock clock;
-    Loop loop{clock, 3};
-    Resources resources{ZESTORY_CONTENT_DIR, loop};
-    std::unique_ptr<Scene> scene = std::make_unique<Scene>(loop, resources);
-    std::unique_ptr<Graphics> graphics = std::make_unique<Graphics>(*scene);
-    std::unique_ptr<Window> window;
-    Configs::ProtobuffConfigContainer balance;
-    OfflineLevelData data;
-    std::size_t devices = 0;
-
-    std::shared_ptr<ConsoleSink> console = std::make_shared<ConsoleSink>();
-
-    KitchenWorld() {
-        if (std::getenv("ZESTORY_BENCH_LOG")) Log::AddSink(console);
-        Game::Reset();
-        Game::routines = &loop;
-        resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
-        scene->MakeActive();
-        WindowOptions options;
-        options.offscreen = true;
-        options.visible = false;
-        std::string error;
-        window = Window::Open(options, &error);
-        if (window) graphics->AttachDevice(&window->Device());
-        graphics->SetScreenSize(540, 960);
-        graphics->SetQualityLevel(QualitySettings::Low);
-        Configs::LoadBalanceFolder(std::filesystem::path(ZESTORY_CONTENT_DIR) / "balance", balance);
-        // The game's own graphs: the pools find product views by them.
-        MixController& mix = Game::GetMixController();
-        mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
-                 *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
-                 *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
-        Game::GetRoom().SetBalance(&balance, &mix);
-        PickBusiestLevel();
-        if (auto* camera = GameCameraManager::Instance()->MainCameraController()) camera->Init();
-    }
-    ~KitchenWorld() {
-        Log::RemoveSink(console);
-        Game::Reset();
-        scene->Clear();
-        loop.Step();
-        Game::routines = nullptr;
-    }
-    // The level whose kitchen has the most devices.
-    void PickBusiestLevel() {
-        const auto* levels = balance.GetConfig<Configs::LevelsConfigEntity>();
-        const auto* environments = balance.GetConfig<Configs::EnvironmentConfigEntity>();
-        for (const auto& event : balance.GetConfig<Configs::EventsConfigEntity>()->Config()->events()) {
-            const auto& activities = event.has_phases() ? event.phases().activities() : event.stages().activities();
-            for (const auto& activity : activities)
-                for (std::uint32_t levelId : activity.levels().levels()) {
-                    const auto level = levels->GetLevelConfig(levelId);
-                    const auto environment = level ? environments->GetEnvironment(level->environmentid()) : nullptr;
-                    if (environment && std::size_t(environment->devices_size()) > devices) {
-                        devices = std::size_t(environment->devices_size());
-                        data.activityId = activity.id();
-                        data.levelId = levelId;
-                    }
-                }
-        }
-    }
-    void Frame(bool draw) {
-        clock.AdvanceMillis(16);
-        scene->RunFrame(draw && graphics->Device());
-        Game::GetRoom().Update();
-    }
-    bool Load(SvConfigCommon::EnvironmentSize form) {
-        bool loaded = false;
-        Room& room = Game::GetRoom();
-        Game::SetMode(GameMode::Offline);
-        room.LoadLevel(room.Now(), data.arenaLevelType, LevelBuilderType::Offline, data, form,
-                       [&loaded] { loaded = true; });
-        for (int frames = 0; !loaded && frames < 2000; ++frames) Frame(false);
-        if (!loaded) return false;
-        room.ShowLevelView();
-        room.StartLevel(room.GetGameLevel()->Time(), true);
-        if (auto* camera = GameCameraManager::Instance()->MainCameraController())
-            camera->SetStateForce(CameraState::Game, std::int32_t(form));
-        return true;
-    }
-    void Shoot(const std::string& name) {
-        const char* folder = std::getenv("ZESTORY_BENCH_SHOTS");
-        if (!folder || !graphics->Device()) return;
-        Frame(true);
-        IOUtils::WriteBinaryFile(folder, name + ".png", EncodePng(graphics->Capture()));
-    }
-};
+        std::sort(sorted.rbegin(), sorted.rend());
+        std::fprintf(stderr, "%s: %d triangles\n", title, total);
+        for (std::size_t i = 0; i < sorted.size() && i < rows; ++i)
+            std::fprintf(stderr, "  %6d  %s\n", sorted[i].first, sorted[i].second.c_str());
+    };
+    print(views, "meshes by view", 60);
+    print(parts, "meshes by part", 400);
+}
 
 void BM_BusiestKitchen(benchmark::State& state) {
-    KitchenWorld world;
+    Bench::KitchenWorld world;
     if (!world.Load(SvConfigCommon::EnvironmentSize7X10)) {
         state.SkipWithError("the level did not load");
         return;
@@ -157,14 +96,14 @@ void BM_BusiestKitchen(benchmark::State& state) {
         stats = world.graphics->LastFrame();
         ++frames;
     }
+    if (std::getenv("ZESTORY_BENCH_TRIANGLES")) PrintTriangles(*world.scene);
     state.counters["cpu_ms_per_frame"] = cpu / std::max(frames, 1);
     state.counters["drawn_fps"] = drawn > 0 ? 1000.0 * frames / drawn : 0;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["devices"] = double(world.devices);
     state.counters["components_made_in_play"] = double(world.scene->LiveComponentCount()) - double(objectsBefore);
-    Game::GetRoom().ExitRoom();
-    world.Frame(false);
+    world.Leave();
 }
 BENCHMARK(BM_BusiestKitchen)->Unit(benchmark::kMillisecond)->Iterations(120);
 
