@@ -1,6 +1,7 @@
 #include "arena/finish/finish_game_rewards.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "base/format.h"
 #include "core/localization_manager.h"
@@ -65,6 +66,8 @@ AnimationVariant SeparateVariants(int playerDraw, int partnerDraw, int partnerVa
 }
 
 std::string FinishTitle(const std::string& name, const std::string& detail) {
+    const auto sameLetter = [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); };
+    if (detail.empty() || std::ranges::equal(name, detail, sameLetter)) return "<uppercase>" + name + "</uppercase>";
     return "<uppercase>" + name + "</uppercase><space=0.8em><voffset=0.3em>.</voffset><space=0.7em>" + detail;
 }
 

@@ -62,7 +62,8 @@ AnimationVariant GetAnimationVariant(Random& random, bool playerWin, bool partne
 // The partner's draw moves on by one, within its range's count, when it equals the player's.
 AnimationVariant SeparateVariants(int playerDraw, int partnerDraw, int partnerVariants);
 
-// The event's name, a dot, and the level's number or sub-name.
+// The event's name, a dot, and the level's number or sub-name. A sub-name that is empty or only
+// repeats the name (an event whose second line is its own name) leaves the name alone.
 std::string FinishTitle(const std::string& name, const std::string& detail);
 
 // Up to three lines, one per kind of points earned.

@@ -74,8 +74,19 @@ TEST(FinishGameRewards, CoinsSharesVariantsAndTheirText) {
     ProgressPointsInfo all{1, 2, 3};
     const std::string three = PointsTooltipText(all, nullptr);
     EXPECT_EQ(std::count(three.begin(), three.end(), '\n'), 2);
-    EXPECT_EQ(FinishTitle("Burger", "Level 3"),
-              "<uppercase>Burger</uppercase><space=0.8em><voffset=0.3em>.</voffset><space=0.7em>Level 3");
+    const struct {
+        const char* name;
+        const char* detail;
+        const char* title;
+    } titles[] = {
+        {"Burger", "Level 3",
+         "<uppercase>Burger</uppercase><space=0.8em><voffset=0.3em>.</voffset><space=0.7em>Level 3"},
+        // An event whose second line is its own name, in any case, or that has none.
+        {"Burger Duel", "Burger Duel", "<uppercase>Burger Duel</uppercase>"},
+        {"Burger Duel", "BURGER duel", "<uppercase>Burger Duel</uppercase>"},
+        {"Burger Duel", "", "<uppercase>Burger Duel</uppercase>"},
+    };
+    for (const auto& t : titles) EXPECT_EQ(FinishTitle(t.name, t.detail), t.title) << t.detail;
 }
 
 }  // namespace
