@@ -55,6 +55,9 @@ public:
     // Stores the local pose that a world position or rotation gives, without moving the object.
     void SetInitialPosition(const Vec3& world);
     void SetInitialRotationEuler(const Vec3& worldEuler);
+    void SetInitialLocalPosition(const Vec3& local) { settings.initialLocalPosition = local; }
+    void SetInitialLocalRotationEuler(const Vec3& localEuler) { settings.initialLocalRotationEuler = localEuler; }
+    void SetInitialScale(const Vec3& scale) { settings.initialScale = scale; }
 
 private:
     PathTweenAnimationSettings settings;

@@ -167,27 +167,25 @@ void ParticlesAnimationContainer::Stop() {
 ZESTORY_COMPONENT(ParticlesAnimationContainer);
 
 template <class T>
-T* AnimatorStateProxy::Find(Animator& animator) {
-    for (SceneObject* o = &animator.Object(); o; o = o->Parent())
-        for (std::size_t i = 0; i < o->ComponentCount(); ++i)
-            if (auto* listener = dynamic_cast<T*>(&o->GetComponentAt(i))) return listener;
-    return nullptr;
+T* AnimatorStateProxy::Found<T>::Get(Animator& animator) {
+    if (!sought) {
+        sought = true;
+        for (SceneObject* o = &animator.Object(); o && !listener; o = o->Parent())
+            for (std::size_t i = 0; i < o->ComponentCount() && !listener; ++i)
+                if (auto* found = dynamic_cast<T*>(&o->GetComponentAt(i))) {
+                    listener = found;
+                    component = Ref<Component>(o->GetComponentAt(i));
+                }
+    }
+    return component ? listener : nullptr;
 }
 
 void AnimatorStateProxy::OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) {
-    if (!enterSought) {
-        enterSought = true;
-        enterListener = Find<IStateEnterListener>(animator);
-    }
-    if (enterListener) enterListener->StateEnter();
+    if (IStateEnterListener* listener = enter.Get(animator)) listener->StateEnter();
 }
 
 void AnimatorStateProxy::OnStateExit(Animator& animator, const AnimatorStateInfo&, int) {
-    if (!exitSought) {
-        exitSought = true;
-        exitListener = Find<IStateExitListener>(animator);
-    }
-    if (exitListener) exitListener->StateExit();
+    if (IStateExitListener* listener = exit.Get(animator)) listener->StateExit();
 }
 
 ZESTORY_STATE_BEHAVIOUR(AnimatorStateProxy);

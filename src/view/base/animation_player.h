@@ -98,6 +98,7 @@ public:
 };
 
 // Tells the first listener on the animator's object or its parents that its state began or ended.
+// Each listener is looked up once and kept; once its component is gone it hears nothing more.
 class AnimatorStateProxy : public StateBehaviour {
 public:
     void OnStateEnter(Animator& animator, const AnimatorStateInfo& state, int layer) override;
@@ -105,10 +106,14 @@ public:
 
 private:
     template <class T>
-    static T* Find(Animator& animator);
-    IStateEnterListener* enterListener = nullptr;
-    IStateExitListener* exitListener = nullptr;
-    bool enterSought = false, exitSought = false;
+    struct Found {
+        T* listener = nullptr;
+        Ref<Component> component;  // the listener's, to know it is still there
+        bool sought = false;
+        T* Get(Animator& animator);
+    };
+    Found<IStateEnterListener> enter;
+    Found<IStateExitListener> exit;
 };
 
 }  // namespace Zestory

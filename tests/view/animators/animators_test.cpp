@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/scene.h"
 #include "view/animators/material_animators.h"
+#include "view/animators/path_tween_animator.h"
+#include "view/base/animation_player.h"
+#include "view/devices/device_view.h"
 #include "view/view_fixture.h"
 
 namespace Zestory {
@@ -12,6 +18,20 @@ namespace {
 struct AnimatorRig : Testing::ViewFixture {
     void Run(float seconds) { Frames(int(seconds / 0.05f + 0.5f), Millis(50)); }
 };
+
+// A scene object that hears the states of an animator graph through the state proxy.
+struct StateHearer : Component, IStateEnterListener, IStateExitListener {
+    int entered = 0, exited = 0;
+    void StateEnter() override { ++entered; }
+    void StateExit() override { ++exited; }
+};
+ZESTORY_COMPONENT(StateHearer);
+
+static void ExpectNear(const Vec3& got, const Vec3& expected, const char* what) {
+    EXPECT_NEAR(got.x, expected.x, 1e-3f) << what;
+    EXPECT_NEAR(got.y, expected.y, 1e-3f) << what;
+    EXPECT_NEAR(got.z, expected.z, 1e-3f) << what;
+}
 
 TEST_F(AnimatorRig, BlendersFollowTheirGradientAndTheRingLightsAWindow) {
     std::vector<Helpers::Art::MaterialColorBlender*> strips;
@@ -54,6 +74,151 @@ TEST_F(AnimatorRig, AShadowShrinksAsItsTargetRises) {
     Frames(1);
     EXPECT_FLOAT_EQ(shadow.GetTransform().LocalScale().x, 0.8f);
     EXPECT_EQ(shadow.GetTransform().LocalPosition().y, 0);
+}
+
+// The proxy tells the nearest listener up the hierarchy when its state begins and ends, and a
+// listener that is gone hears nothing and breaks nothing.
+TEST_F(AnimatorRig, TheStateProxyTellsTheNearestListenerAboveItsAnimatorOfItsState) {
+    files.Write("Anim/Graph.yaml", R"(asset: AnimatorController
+parameters: {Cheer: Trigger, Calm: Trigger}
+layers:
+  - states:
+      Idle: {transitions: [{to: Cheering, when: [Cheer]}]}
+      Cheering: {behaviours: [AnimatorStateProxy], transitions: [{to: Idle, when: [Calm]}]}
+)");
+    SceneObject& table = scene.CreateObject("Table");
+    auto& far = table.AddComponent<StateHearer>();
+    SceneObject& lid = scene.CreateObject("Lid", &table);
+    auto& near = lid.AddComponent<StateHearer>();
+    SceneObject& rig = scene.CreateObject("Rig", &lid);
+    Animator& animator = rig.AddComponent<Animator>();
+    animator.controller = resources.Load<AnimatorController>("Anim/Graph");
+    Frames(1);
+    animator.SetTrigger("Cheer");
+    Frames(1);
+    EXPECT_EQ(near.entered, 1);
+    EXPECT_EQ(near.exited, 0);
+    animator.SetTrigger("Calm");
+    Frames(1);
+    EXPECT_EQ(near.exited, 1);
+    EXPECT_EQ(far.entered + far.exited, 0) << "only the nearest listener hears";
+
+    near.Destroy();
+    Frames(1);
+    animator.SetTrigger("Cheer");
+    Frames(1);
+    animator.SetTrigger("Calm");
+    Frames(1);
+    EXPECT_EQ(far.entered + far.exited, 0) << "the listener found first is kept, and it is gone";
+}
+
+// Setting `play` restarts every animator of the group at the group's state once, also one that
+// was already in that state and whose effect has ended.
+TEST_F(AnimatorRig, AGroupPlayerRestartsEachDeviceAnimatorAtItsState) {
+    // References go from the template's root.
+    const auto burst = [](const std::string& path) {
+        return "    ParticleSystem: {duration: 0.2, looping: false, playOnAwake: false, rate: 0, "
+               "bursts: [{time: 0, count: 3}], startLifetime: 0.3}\n    ParticlesAnimationContainer: "
+               "{particleSystem: " +
+               path + "}\n";
+    };
+    files.Write("T/Group.yaml",
+                "GroupDeviceAnimationPlayer: {deviceAnimators: [A, B], stateId: 1}\n"
+                "A:\n  DeviceAnimator: {States: [{StateId: 1, Animations: {animationContainers: [A/Sparks]}},"
+                " {StateId: 2, Animations: {animationContainers: [A/Smoke]}}]}\n"
+                "  Sparks:\n" +
+                    burst("A/Sparks") + "  Smoke:\n" + burst("A/Smoke") +
+                    "B:\n  DeviceAnimator: {States: [{StateId: 1, Animations: {animationContainers: [B/Sparks]}}]}\n"
+                    "  Sparks:\n" +
+                    burst("B/Sparks"));
+    SceneObject* group = scene.Instantiate("T/Group");
+    ASSERT_NE(group, nullptr);
+    auto& player = *group->GetComponent<GroupDeviceAnimationPlayer>();
+    auto particles = [&](const char* path) {
+        return group->Find(path)->GetComponent<ParticleSystem>()->ParticleCount();
+    };
+    group->Find("A")->GetComponent<DeviceAnimator>()->Play(2);
+    Frames(1);
+    ASSERT_EQ(particles("A/Smoke"), 3u);
+
+    player.play = true;
+    Frames(2);
+    EXPECT_FALSE(player.play);
+    EXPECT_EQ(particles("A/Smoke"), 0u) << "the state it was in stops";
+    EXPECT_EQ(particles("A/Sparks"), 3u);
+    EXPECT_EQ(particles("B/Sparks"), 3u);
+    Run(1);
+    EXPECT_EQ(particles("A/Sparks") + particles("B/Sparks"), 0u);
+    player.play = true;
+    Frames(2);
+    EXPECT_EQ(particles("A/Sparks"), 3u) << "the same state again is restarted";
+    EXPECT_EQ(particles("B/Sparks"), 3u);
+}
+
+// The path, the turn and the growth run together over one duration; the sequence stays to be
+// rewound, which also puts back the initial pose, and played again.
+TEST_F(AnimatorRig, APathTweenMovesTurnsAndScalesTogetherAndRewindsToItsInitialPose) {
+    SceneObject& star = scene.CreateObject("Star");
+    auto& animator = star.AddComponent<PathTweenAnimator>();
+    EXPECT_EQ(animator.AnimationTween(), nullptr) << "no part enabled: no tween";
+    PathTweenAnimationSettings& settings = animator.Settings();
+    settings.Duration = 1;
+    settings.EnablePositionAnimation = true;
+    settings.WaypointsVectors = {{2, 0, 0}, {2, 0, 2}};
+    settings.EnableRotationAnimation = true;
+    settings.EndRotation = {0, 90, 0};
+    settings.EnableScaleAnimation = true;
+    settings.EndScale = {2, 2, 2};
+    settings.initialScale = {1, 1, 1};
+    // A single waypoint object is not a path: the vectors are.
+    SceneObject& marker = scene.CreateObject("Marker");
+    marker.GetTransform().SetPosition({9, 9, 9});
+    settings.WaypointsTransforms = {Ref<Transform>(marker.GetTransform())};
+    animator.Rewind();
+    animator.UpdateTween();
+    animator.Play();
+    Run(0.5f);
+    ExpectNear(star.GetTransform().Position(), {2, 0, 0}, "half of the way's length");
+    ExpectNear(star.GetTransform().LocalScale(), {1.5f, 1.5f, 1.5f}, "half grown");
+    EXPECT_NEAR(EulerAngles(star.GetTransform().Rotation()).y, 45, 0.5f);
+    Run(0.6f);
+    ExpectNear(star.GetTransform().Position(), {2, 0, 2}, "the end");
+    ExpectNear(star.GetTransform().LocalScale(), {2, 2, 2}, "grown");
+    ASSERT_NE(animator.AnimationTween(), nullptr) << "kept after it completed";
+
+    animator.Rewind();
+    ExpectNear(star.GetTransform().Position(), {0, 0, 0}, "rewound");
+    ExpectNear(star.GetTransform().LocalScale(), {1, 1, 1}, "rewound");
+    animator.Play();
+    Run(1.1f);
+    ExpectNear(star.GetTransform().Position(), {2, 0, 2}, "played again");
+}
+
+// Two waypoint objects are read where they stand when the tween is built; the initial pose is
+// kept in the parent's space without moving the object.
+TEST_F(AnimatorRig, APathThroughObjectsTakesThemWhereTheyStoodAtTheBuild) {
+    SceneObject& panel = scene.CreateObject("Panel");
+    panel.GetTransform().SetPosition({10, 0, 0});
+    SceneObject& star = scene.CreateObject("Star", &panel);
+    auto& animator = star.AddComponent<PathTweenAnimator>();
+    animator.SetInitialPosition({11, 0, 0});
+    EXPECT_EQ(animator.Settings().initialLocalPosition, Vec3(1, 0, 0));
+    EXPECT_EQ(star.GetTransform().Position(), Vec3(10, 0, 0)) << "not moved";
+    SceneObject& from = scene.CreateObject("From");
+    SceneObject& to = scene.CreateObject("To");
+    from.GetTransform().SetPosition({11, 0, 0});
+    to.GetTransform().SetPosition({11, 0, 4});
+    PathTweenAnimationSettings& settings = animator.Settings();
+    settings.Duration = 1;
+    settings.initialScale = {1, 1, 1};
+    settings.EnablePositionAnimation = true;
+    settings.WaypointsTransforms = {Ref<Transform>(from.GetTransform()), Ref<Transform>(to.GetTransform())};
+    animator.Rewind();
+    animator.UpdateTween();
+    to.GetTransform().SetPosition({50, 0, 50});
+    animator.Play();
+    Run(1.1f);
+    ExpectNear(star.GetTransform().Position(), {11, 0, 4}, "where the object stood");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "engine/animation/clip_player.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "kitchen/device_fixture.h"
+#include "kitchen/devices/simple_devices.h"
+#include "kitchen/devices/slicing_table_device.h"
 #include "level/grid/cell.h"
 #include "support/log_guard.h"
 #include "view/characters/character_view.h"
@@ -41,6 +44,7 @@ Pulse: {Animator: {controller: Anim/Click}}
             "productHolder: Root/View/Holder, view: Root/View, scalerAnimator: Pulse, root: Root, "
             "deviceGameInputCell: Hit";
         files.Write("T/Table.yaml", "TableView: {" + fields + "}\n" + device);
+        files.Write("T/Slicer.yaml", "SlicingTableView: {" + fields + "}\n" + device);
         // The filling raises its level from nothing to full over its clip.
         files.Write("Anim/Fill.yaml",
                     "asset: AnimationClip\nlength: 1\ntracks:\n"
@@ -124,6 +128,40 @@ TEST_F(ViewPartsTest, DevicesTurnHeldItemsInEighthsAndMirrorUntilTheyGoBack) {
     }
     table.OnReturnToPull();
     EXPECT_FLOAT_EQ(table.Object().Find("Root")->GetTransform().LocalScale().x, 1);
+}
+
+// Standing at a table that holds a product to cut, a tap is a cut and does not pulse the table;
+// from afar, at an empty table or at a cut product waiting to be taken, the tap pulses it.
+TEST_F(ViewPartsTest, ATapAtATableMidCutDoesNotPulseIt) {
+    auto& view = Make<SlicingTableView>("T/Slicer");
+    Cell cell(Coord{2, 2});
+    view.Init(Devices::DeviceInfo{}, &cell);
+    view.SetHighlightSettings(nullptr, DeviceSelectionSettings{});
+    Testing::DeviceKitchen kitchen;
+    auto& table = kitchen.Place<SlicingTableDevice>(SvConfigCommon::SlicingTable, {2, 2});
+    auto& cheese = kitchen.PlaceBox<BoxDevice>(SvConfigCommon::CheeseBox, {0, 0}, SvConfigCommon::Cheese);
+    Testing::TestCook& cook = kitchen.Cook(1, true);
+    const auto pulses = [&](bool near) {
+        view.UpdateVisualState(table, kitchen.Now());
+        view.ShowInteraction(near);
+        Frames(1, Millis(50));
+        const bool pulsed = view.Selection()->CurrentHighlightValue() > 0;
+        Frames(10, Millis(50));  // the pulse dies down
+        return pulsed;
+    };
+    using S = SlicingTableDevice::StateType;
+    EXPECT_TRUE(pulses(true)) << "an empty table";
+    ASSERT_TRUE(kitchen.Use(cook, cheese));
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    ASSERT_EQ(table.SlicingState(), S::SlicingReady);
+    EXPECT_FALSE(pulses(true)) << "the first cut";
+    EXPECT_TRUE(pulses(false)) << "from afar";
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    ASSERT_EQ(table.SlicingState(), S::SlicingProcessed);
+    EXPECT_FALSE(pulses(true)) << "mid-cut";
+    while (table.SlicingState() == S::SlicingProcessed) ASSERT_TRUE(kitchen.Use(cook, table));
+    ASSERT_EQ(table.SlicingState(), S::SlicingFull);
+    EXPECT_TRUE(pulses(true)) << "a cut product, to be taken";
 }
 
 // A pooled machine is set up again for every level: its effect and filling are made once, and a

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/customers/customer.h"
 #include "engine/input/pointer.h"
 #include "engine/render/camera.h"
 #include "engine/render/collider.h"
+#include "level/net/net_entity_manager.h"
+#include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
 #include "view/level/extra_devices.h"
 #include "view/level/game_input_pointer.h"
+#include "view/level/level_view_animator.h"
 #include "view/pools/pool_manager.h"
 #include "view/view_fixture.h"
 
@@ -15,6 +19,16 @@ namespace Zestory {
 namespace {
 
 using Devices::Views::ExtraDeviceUnpackEffects;
+
+// A level's show that counts the orders it celebrates.
+struct CelebrationCounter : Component, Core::Views::ILevelViewAnimator {
+    int celebrated = 0;
+    void LevelStart() override {}
+    void LevelFinish() override {}
+    void GiveRecipe() override { ++celebrated; }
+    void PostInitialize(IGameLevel&) override {}
+};
+ZESTORY_COMPONENT(CelebrationCounter);
 
 // A form of w x h floor cells one unit apart, each with a flat collider.
 std::string Form(const std::string& name, int id, int w, int h) {
@@ -52,7 +66,8 @@ struct LevelViews : Testing::ViewFixture {
                     "GameLevelViewWithRenderSettingsV2:\n  kitchenViewTemplate: Kitchen\n"
                     "  hideObjects: [Walls]\n  showObjects: [Curtain]\n"
                     "  renderSettings: {fog: true, fogStartDistance: 20, fogEndDistance: 40, anbientColor: '#FFEEDD'}\n"
-                    "Walls: {}\nCurtain: {}\n");
+                    "  levelView: Show\n"
+                    "Walls: {}\nCurtain: {}\nShow: {CelebrationCounter: {}}\n");
         PoolManager& pools = *PoolManager::Instance();
         std::vector<PoolItem> items;
         for (const char* path : {"Level", "ExtraDevicePlaceholder", "ExtraDeviceUnpackEffects"}) {
@@ -96,6 +111,36 @@ TEST_F(LevelViews, ShowsTheLevelsFormWithItsBoardAndNothingOfTheLobby) {
     PoolManager::Instance()->Release(level);
     EXPECT_EQ(level.GetKitchenView(), nullptr);
     EXPECT_FALSE(level.Object().ActiveSelf());
+}
+
+// The level's show celebrates an order when its last dish is served, not each dish of it, and
+// says nothing once its animator is gone.
+TEST_F(LevelViews, TheShowCelebratesAnOrderOnlyWhenItsLastDishIsServed) {
+    auto& level = TakeLevel(1);
+    SceneObject& show = *level.Object().Find("Show");
+    auto& counter = *show.GetComponent<CelebrationCounter>();
+    NetEntityManager entities;
+    Timers::TimersBucket timers;
+    const auto serve = [&](Customer& customer, SvConfigCommon::RecipeTypeID recipe) {
+        customer.GiveRecipe(recipe, 10);
+        level.OnGiveRecipe(customer, recipe);
+    };
+    Customer customer(entities, nullptr);
+    google::protobuf::RepeatedField<int> order;
+    order.Add(SvConfigCommon::Burger);
+    order.Add(SvConfigCommon::ColaRecipe);
+    customer.Init(nullptr, 1, 0, order, timers, nullptr);
+    serve(customer, SvConfigCommon::Burger);
+    EXPECT_EQ(counter.celebrated, 0) << "the cola is still owed";
+    serve(customer, SvConfigCommon::ColaRecipe);
+    EXPECT_EQ(counter.celebrated, 1);
+
+    counter.Destroy();
+    Frames(1);
+    Customer next(entities, nullptr);
+    order.RemoveLast();
+    next.Init(nullptr, 2, 1, order, timers, nullptr);
+    serve(next, SvConfigCommon::Burger);  // no animator any more: nothing to call
 }
 
 TEST_F(LevelViews, RenderSettingsAreTheLevelsWhileShownAndTheLobbysAfter) {
