@@ -422,6 +422,9 @@ void FinishGameWindow::SetData(std::shared_ptr<const FinishGameData> data) {
 
     playersView->GetTransform().SetLocalScale({1, 1, 1});
     playersView->Show(finishGameData->GamePlayers, playersView->GetTransform(), finishGameData->MyUserId());
+    // The pooled view brings its confetti, which draws at the window's order like its own effects.
+    FindSortingOrderElements();
+    SetElementsSortingOrder();
     if (const StateVisual* preview = GetStateVisual(State::Preview)) {
         playersViewRectTransform->SetAnchoredPosition(XY(preview->PlayersViewAnchoredPosition));
         playersView->GetTransform().SetLocalScale(preview->PlayerViewsScale);
