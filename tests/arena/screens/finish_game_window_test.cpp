@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "arena/finish/finish_game_window.h"
 #include "configs/config_container.h"
 #include "configs/config_text.h"
+#include "engine/render/particle_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
 #include "level/stats/level_stats.h"
 #include "ui/kit_fixture.h"
 
@@ -128,6 +131,32 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     EXPECT_FALSE(view->PartnerView()->Object().ActiveSelf()) << "the partner leaves the podium for the rewards";
     window->ContinueButtonClick();
     EXPECT_EQ(flow.exits, 1) << "the second Continue leaves";
+    ui->CloseAllWindows();
+}
+
+// The window's sparks and flashes, and the confetti that the pooled players view brings, draw on
+// the window's canvas above its pictures; a win's confetti is pixels wide and flies in the
+// canvas's units, far enough to be seen.
+TEST_F(FinishScreen, AWinsSparksAndConfettiDrawAboveTheWindowAtASizeThatShows) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{}));
+    const int order = window->Object().GetComponent<Canvas>()->sortingOrder;
+    const auto effects = window->Object().GetComponentsInChildren<ParticleRenderer>(true);
+    EXPECT_GE(effects.size(), 4u) << "flashes, the winner's and the rewards' sparks, the confetti";
+    for (const ParticleRenderer* effect : effects) EXPECT_GT(effect->sortingOrder, order) << effect->Object().Path();
+    FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
+    ASSERT_NE(view, nullptr);
+    const ParticleRenderer& confetti = *view->Object().Find("Confetti")->GetComponent<ParticleRenderer>();
+    const Vec3 origin = confetti.GetTransform().Position();
+    float size = 0, spread = 0;
+    for (int i = 0; i < 400; ++i) {
+        Frames(1, Millis(20));
+        for (const Billboard& piece : confetti.particles) {
+            size = std::max(size, piece.size.x);
+            spread = std::max(spread, glm::length(piece.position - origin));
+        }
+    }
+    EXPECT_GE(size, 10.f);
+    EXPECT_GE(spread, 100.f);
     ui->CloseAllWindows();
 }
 
