@@ -1,6 +1,7 @@
 #include "meta/meta_services.h"
 
 #include "base/time_data.h"
+#include "core/avatars_controller.h"
 #include "core/localization_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
@@ -90,6 +91,20 @@ std::vector<RewardVisualData> RewardVisualItems(const SvConfigGame::Reward& rewa
 
 const Configs::SkinConfigDB* SkinVisuals() {
     return SceneAsset<Configs::SkinConfigDB>("Restaurant/Configs/SkinConfigDB");
+}
+
+std::shared_ptr<const Sprite> AvatarSprite(std::uint32_t avatarId) {
+    const auto* visuals = RewardVisuals();
+    const auto key =
+        Game::avatarsController ? Game::avatarsController->GetAvatarBuiltinKey(avatarId, false) : std::nullopt;
+    if (!key || !visuals || !visuals->avatars || !visuals->avatars->Atlas()) return nullptr;
+    return visuals->avatars->GetSprite(*key);
+}
+
+std::shared_ptr<const Sprite> EmojiSprite(std::uint32_t emojiId) {
+    const auto* visuals = RewardVisuals();
+    if (!visuals || !visuals->emoji || !visuals->emoji->Atlas()) return nullptr;
+    return visuals->emoji->Get(emojiId);
 }
 
 const Configs::EventsConfig* EventVisuals() {

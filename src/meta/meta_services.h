@@ -3,6 +3,7 @@
 // service, texts and the meta clock. Each look-up may come back empty during start-up or a reload.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ class Invites;
 namespace Zestory {
 
 class ITavoService;
+class Sprite;
 class ILadderManager;
 class IFriendsManager;
 namespace Configs {
@@ -65,6 +67,9 @@ const Configs::SpriteAtlases::RewardSpritesCatalogue* RewardVisuals();
 // A reward as the lines that a reward tooltip shows; none without the catalogue.
 std::vector<RewardVisualData> RewardVisualItems(const SvConfigGame::Reward& reward);
 const Configs::SkinConfigDB* SkinVisuals();
+// The picture of an avatar (by its built-in key) and of an emoji; none when not loaded.
+std::shared_ptr<const Sprite> AvatarSprite(std::uint32_t avatarId);
+std::shared_ptr<const Sprite> EmojiSprite(std::uint32_t emojiId);
 // The events' banners on the map.
 const Configs::EventsConfig* EventVisuals();
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/time_data.h"
+#include "configs/booster_configs.h"
+#include "core/avatars_controller.h"
 #include "meta/meta_services.h"
 #include "meta/season/season_controller.h"
 #include "meta_screens.h"
@@ -13,6 +15,7 @@
 #include "ui/widgets/flying_text.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/tooltips.h"
+#include "view/catalogues/visual_catalogues.h"
 
 namespace Zestory {
 namespace {
@@ -267,6 +270,25 @@ TEST_F(Season, ACellShowsTheLastKindOfItsRewardAndACountAboveOne) {
     EXPECT_TRUE(chest.CountText().Object().ActiveSelf());
     EXPECT_EQ(chest.RewardImage().GetTransform().LocalScale(), Vec3(0.65f, 0.65f, 0.65f));
     EXPECT_FALSE(rows[0]->DefaultReward().CountText().Object().ActiveSelf());
+}
+
+TEST_F(Season, AnAvatarCellShowsThatAvatarsOwnPicture) {
+    Put(SvConfigCommon::ConfigDataTypeAvatars,
+        "Avatars { ID: 1 View: 'avatar_chef' } Avatars { ID: 3 View: 'avatar_burger' }");
+    AvatarsController avatars{nullptr, nullptr};
+    AvatarsController* before = std::exchange(Game::avatarsController, &avatars);
+    Tier avatar{1, true, true};
+    avatar.freeReward = "Avatars { ID: 3 Cards: 1 }";
+    StartSeason(1, Record(100, {avatar}));
+    avatars.Initialize(*MetaServices::Config<Configs::AvatarsConfigEntity>());
+    SeasonRewardsWindow& window = OpenWindow();
+    const auto atlas =
+        resources.Load<Configs::SpriteAtlases::AvatarSpritesConfig>(Configs::SpriteAtlases::AvatarSpritesConfig::Path);
+    ASSERT_NE(atlas, nullptr);
+    const auto burger = atlas->GetSprite("avatar_burger");
+    ASSERT_NE(burger, nullptr);
+    EXPECT_EQ(window.RewardItems()[0]->DefaultReward().RewardImage().GetSprite(), burger);
+    Game::avatarsController = before;
 }
 
 TEST_F(Season, TheLobbyWidgetShowsTheTierAndTheBarOfTheSeason) {

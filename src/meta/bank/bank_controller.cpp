@@ -302,13 +302,11 @@ std::shared_ptr<const Sprite> BankController::GetChestSprite(SvConfigCommon::Che
 }
 
 std::shared_ptr<const Sprite> BankController::GetAvatarSprite(std::uint32_t avatarId) {
-    const auto* sprites = MetaServices::RewardVisuals();
-    return sprites && sprites->avatars ? sprites->avatars->Get(avatarId) : nullptr;
+    return MetaServices::AvatarSprite(avatarId);
 }
 
 std::shared_ptr<const Sprite> BankController::GetEmojiSprite(std::uint32_t emojiId) {
-    const auto* sprites = MetaServices::RewardVisuals();
-    return sprites && sprites->emoji ? sprites->emoji->Get(emojiId) : nullptr;
+    return MetaServices::EmojiSprite(emojiId);
 }
 
 std::shared_ptr<const Sprite> BankController::GetSkinSprite(SvConfigCommon::SkinID skinId) {

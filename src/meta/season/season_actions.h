@@ -2,6 +2,10 @@
 // What the season screens ask of the season controller.
 
 #include <cstdint>
+#include <memory>
+
+#include "common/game_config/config_enums.pb.h"
+#include "schema/config_namespaces.h"
 
 namespace pdatalegacy {
 class SeasonTierReward;
@@ -10,6 +14,7 @@ class SeasonTierReward;
 namespace Zestory {
 
 class RectTransform;
+class Sprite;
 namespace Meta::Timers {
 class Timer;
 }
@@ -25,6 +30,10 @@ public:
     virtual void CollectReward(const pdatalegacy::SeasonTierReward& tierReward, RectTransform* tooltipAnchor) = 0;
     virtual void OpenSeasonRewardWindow(std::uint32_t scrollToTierNumber) = 0;
     virtual void UnlockSeasonPass(std::uint32_t seasonId) = 0;
+    // The pictures of a reward's avatar, emoji or chef; none when the game has none loaded.
+    virtual std::shared_ptr<const Sprite> GetAvatarSprite(std::uint32_t avatarId) = 0;
+    virtual std::shared_ptr<const Sprite> GetEmojiSprite(std::uint32_t emojiId) = 0;
+    virtual std::shared_ptr<const Sprite> GetSkinSprite(SvConfigCommon::SkinID skinId) = 0;
 };
 
 }  // namespace Zestory

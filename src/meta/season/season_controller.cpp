@@ -13,6 +13,7 @@
 #include "ui/core/ui_manager.h"
 #include "ui/screens/season/season_rewards_window.h"
 #include "ui/widgets/message_manager.h"
+#include "view/catalogues/visual_catalogues.h"
 
 namespace Zestory::Meta::Season {
 
@@ -131,6 +132,19 @@ void SeasonController::UnlockSeasonPass(std::uint32_t) {
     }
     ShowMessage(seasonModel.StarPassUnlocked() ? "season_pass_you_already_have_star_pass"
                                                : "season_pass_you_cannot_get_season_pass_for_finished_season");
+}
+
+std::shared_ptr<const Sprite> SeasonController::GetAvatarSprite(std::uint32_t avatarId) {
+    return MetaServices::AvatarSprite(avatarId);
+}
+
+std::shared_ptr<const Sprite> SeasonController::GetEmojiSprite(std::uint32_t emojiId) {
+    return MetaServices::EmojiSprite(emojiId);
+}
+
+std::shared_ptr<const Sprite> SeasonController::GetSkinSprite(SvConfigCommon::SkinID skinId) {
+    const auto* skins = MetaServices::SkinVisuals();
+    return skins ? skins->GetSkinSprite(skinId) : nullptr;
 }
 
 }  // namespace Zestory::Meta::Season

@@ -39,6 +39,9 @@ public:
     // Nothing opens the season window in this game.
     void OpenSeasonRewardWindow(std::uint32_t) override {}
     void UnlockSeasonPass(std::uint32_t seasonId) override;
+    std::shared_ptr<const Sprite> GetAvatarSprite(std::uint32_t avatarId) override;
+    std::shared_ptr<const Sprite> GetEmojiSprite(std::uint32_t emojiId) override;
+    std::shared_ptr<const Sprite> GetSkinSprite(SvConfigCommon::SkinID skinId) override;
 
 private:
     void UpdateModel();

@@ -85,9 +85,9 @@ std::shared_ptr<const Sprite> SeasonRewardItem::SpriteNamed(const std::string& n
     return nullptr;
 }
 
-void SeasonRewardItem::ShowImage(const std::string& spriteName, const Vec3& scale) {
+void SeasonRewardItem::ShowImage(std::shared_ptr<const Sprite> sprite, const Vec3& scale) {
     rewardImage->GetTransform().SetLocalScale(scale);
-    rewardImage->SetSprite(SpriteNamed(spriteName));
+    rewardImage->SetSprite(std::move(sprite));
     rewardImage->Object().SetActive(rewardImage->GetSprite() != nullptr);
 }
 
@@ -110,28 +110,33 @@ void SeasonRewardItem::InitReward(const pdatalegacy::SeasonReward& reward, bool 
     rewardImage->Object().SetActive(false);
     rewardImage->GetTransform().SetLocalScale({1, 1, 1});
     std::uint32_t count = 0;
-    // Each later kind takes the picture over from the earlier ones.
+    // Each later kind takes the picture over from the earlier ones. Avatars, emoji and skins show
+    // their own picture; the cell's own list stands in where the game has none loaded.
+    ISeasonControllerActions* actions = seasonControllerActions;
     if (!reward.avatars().empty()) {
-        ShowImage("avatar", rewardAvatarScale);
+        std::shared_ptr<const Sprite> avatar = actions ? actions->GetAvatarSprite(reward.avatars(0).id()) : nullptr;
+        ShowImage(avatar ? avatar : SpriteNamed("avatar"), rewardAvatarScale);
         avatarShadowImage->SetActive(!collected);
     }
     if (!reward.emoji().empty()) {
         emojiBackgroundImage->SetActive(true);
-        ShowImage("emoji", rewardImage->GetTransform().LocalScale());
+        std::shared_ptr<const Sprite> emoji = actions ? actions->GetEmojiSprite(reward.emoji(0).id()) : nullptr;
+        ShowImage(emoji ? emoji : SpriteNamed("emoji"), rewardImage->GetTransform().LocalScale());
     }
     if (!reward.skins().empty()) {
         skinContainer->SetActive(true);
-        skinImage->SetSprite(SpriteNamed("skin"));
+        std::shared_ptr<const Sprite> skin = actions ? actions->GetSkinSprite(reward.skins(0).skinid()) : nullptr;
+        skinImage->SetSprite(skin ? skin : SpriteNamed("skin"));
         const auto* skins = Game::configs ? Game::configs->Get<Configs::SkinsConfigEntity>() : nullptr;
         const std::string key = skins && skins->Config() ? skins->GetSkinLocKey(reward.skins(0).skinid()) : "";
         skinNameText->SetText(Loc().Get(key));
     }
     if (!reward.tokens().empty()) {
-        ShowImage("season_token_" + reward.tokens(0).tokentypeid(), rewardTokenScale);
+        ShowImage(SpriteNamed("season_token_" + reward.tokens(0).tokentypeid()), rewardTokenScale);
         count = reward.tokens(0).count();
     }
     if (!reward.chests().empty()) {
-        ShowImage("chest_" + std::to_string(int(reward.chests(0).chesttype())), rewardChestScale);
+        ShowImage(SpriteNamed("chest_" + std::to_string(int(reward.chests(0).chesttype()))), rewardChestScale);
         count = reward.chests(0).count();
     }
     if (rewardImage->GetSprite()) rewardImage->SetNativeSize();

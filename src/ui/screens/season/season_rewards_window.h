@@ -42,7 +42,7 @@ public:
     static constexpr const char* AnimationAvailableState = "SeasonRewardAvailable";
     static constexpr const char* AnimationCollectedState = "SeasonRewardCollected";
     // The reward's picture by kind: "season_token_" and a token type, "chest_" and a chest
-    // type, or "avatar", "emoji", "skin".
+    // type; "avatar", "emoji" and "skin" only where the game's atlases are not loaded.
     struct NamedSprite {
         std::string name;
         std::shared_ptr<const Sprite> sprite;
@@ -70,7 +70,7 @@ protected:
 private:
     void InitReward(const pdatalegacy::SeasonReward& reward, bool collected);
     std::shared_ptr<const Sprite> SpriteNamed(const std::string& name) const;
-    void ShowImage(const std::string& spriteName, const Vec3& scale);
+    void ShowImage(std::shared_ptr<const Sprite> sprite, const Vec3& scale);
 
     Ref<SceneObject> emojiBackgroundImage, avatarShadowImage, skinContainer;
     Ref<UI::Image> skinImage, rewardImage;
