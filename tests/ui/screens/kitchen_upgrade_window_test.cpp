@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/collection_util.h"
+#include "core/localization_manager.h"
 #include "engine/ui/selectable.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/lobby_fixture.h"
@@ -210,6 +212,151 @@ TEST_F(KitchenScreen, AFullBarTakesTheRewardOnceAndATakenOneIsHidden) {
     Open(data);
     EXPECT_EQ(window->GetRewardType(), KitchenUpgradeWindow::RewardType::Received);
     EXPECT_FALSE(window->Object().Find("Progress/RewardBack")->ActiveSelf());
+}
+
+TEST_F(KitchenScreen, ARowFilledWithAnimationPopsOnlyItsLastFilledStarAndListsGemsFirst) {
+    Open(Burger());
+    KitchenUpgradeDeviceData stove = Burger().UpgradeDevices[0];
+    stove.CurrentGrade = 3;
+    stove.GradeCount = 5;
+    stove.Price = Gold(900);
+    auto* gems = stove.Price->add_tokens();
+    gems->set_tokentypeid("gems");
+    gems->set_count(4);
+    KitchenShortInfoItem& row = *window->Rows()[2];
+    row.SetData(KitchenItemData(stove), true);
+    ASSERT_EQ(row.Stars.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(row.Stars[i]->IsFilled(), i < 3) << i;
+        // Only the third pops in from nothing.
+        EXPECT_EQ(row.Stars[i]->StarImage().GetTransform().LocalScale().x, i == 2 ? 0.0f : 1.0f) << i;
+    }
+    ASSERT_EQ(row.Price().Items().size(), 2u);
+    EXPECT_EQ(row.Price().Items()[0]->PriceText().GetText(), "4");
+    EXPECT_EQ(row.Price().Items()[1]->PriceText().GetText(), "900");
+
+    // Gems first; other ids the greater first.
+    std::vector<SvConfigGame::Token> tokens(4);
+    for (auto [token, id] : {std::pair{0, "exp"}, {1, "gems"}, {2, "gold"}, {3, "gems"}})
+        tokens[std::size_t(token)].set_tokentypeid(id);
+    CollectionUtil::QuickSort(tokens, TokenComparer{});
+    std::vector<std::string> ids;
+    for (const auto& token : tokens) ids.push_back(token.tokentypeid());
+    EXPECT_EQ(ids, (std::vector<std::string>{"gems", "gems", "gold", "exp"}));
+
+    // A locked device at grade 0: no stars, no price, no experience.
+    KitchenUpgradeDeviceData locked = stove;
+    locked.CurrentGrade = 0;
+    locked.UpgradeRequirements = Burger().Products[0].UpgradeRequirements;
+    row.SetData(KitchenItemData(locked), false);
+    EXPECT_TRUE(row.IsLocked);
+    EXPECT_FALSE(row.StarContainer().ActiveSelf());
+    EXPECT_FALSE(row.Price().Object().ActiveSelf());
+    EXPECT_FALSE(row.Xp().Object().ActiveSelf());
+    EXPECT_TRUE(row.Lock().ActiveSelf());
+
+    // An extra copy of a device other than the table says so with the device's name.
+    KitchenAdditionalDeviceData stoves = Burger().AdditionalDevices[0];
+    stoves.DeviceTypeId = SvConfigCommon::CookerNoWare;
+    stoves.Visual = burger->GetDeviceVisual(SvConfigCommon::CookerNoWare);
+    row.SetData(KitchenItemData(stoves), false);
+    EXPECT_EQ(row.Name().GetText(), Game::Loc()->Get(KitchenInfoItem::ExtraLocKey, {"Stove"}));
+}
+
+TEST(KitchenGradeInfo, EachKindOfUpgradeShowsWhatItChangesNowAndNext) {
+    using Info = KitchenFullInfoItem;
+    using Type = KitchenFullInfoItem::UpgradeType;
+    struct Case {
+        const char* what;
+        std::uint32_t timer, nextTimer, addition, nextAddition, baseAddition, baseCost;
+        bool atMax;
+        Type type;
+        std::uint32_t value, next;
+    };
+    const Case cases[] = {
+        {"timers", 5000, 4000, 0, 0, 0, 0, false, Type::Speed, 5, 4},
+        {"a timer below a second's multiple", 1500, 1000, 0, 0, 0, 0, false, Type::Speed, 1, 1},
+        {"cost on the base", 0, 0, 3, 5, 0, 10, false, Type::Cost, 13, 15},
+        {"cost above the base addition", 0, 0, 3, 5, 3, 10, false, Type::Cost, 0, 2},
+        {"at the top the next grade is not read", 5000, 4000, 0, 0, 0, 0, true, Type::Speed, 5, 5},
+    };
+    for (const Case& c : cases) {
+        KitchenUpgradeDeviceData device;
+        device.DeviceTypeId = SvConfigCommon::CookerNoWare;
+        device.Grade.emplace().set_gradelevel(1);
+        device.Grade->mutable_params()->set_timer(c.timer);
+        device.Grade->mutable_params()->set_productcostaddition(c.addition);
+        device.NextGrade.emplace().set_gradelevel(2);
+        device.NextGrade->mutable_params()->set_timer(c.nextTimer);
+        device.NextGrade->mutable_params()->set_productcostaddition(c.nextAddition);
+        device.MaxGrade.emplace().set_gradelevel(c.atMax ? 1 : 3);
+        device.BaseProductCostAddition = c.baseAddition;
+        device.BaseProductCost = c.baseCost;
+        const Info::GradeInfo info = Info::DeviceGradeInfo(device);
+        EXPECT_EQ(info.Type, c.type) << c.what;
+        EXPECT_EQ(info.GradeValue, c.value) << c.what;
+        EXPECT_EQ(info.GradeNextValue, c.next) << c.what;
+        EXPECT_EQ(info.DeviceTypeId, SvConfigCommon::CookerNoWare) << c.what;
+    }
+    KitchenAdditionalDeviceData tables;
+    tables.AdditionalCount = 2;
+    tables.MaxAdditionalCount = 3;
+    EXPECT_EQ(Info::AdditionalDeviceGradeInfo(tables).Type, Type::Equipment);
+    EXPECT_EQ(Info::AdditionalDeviceGradeInfo(tables).GradeNextValue, 3u);
+    tables.AdditionalCount = 3;
+    EXPECT_EQ(Info::AdditionalDeviceGradeInfo(tables).GradeNextValue, 3u);
+
+    KitchenProductData patty;
+    patty.Grade.emplace().mutable_params()->set_cost(10);
+    patty.NextGrade.emplace().set_gradelevel(1);
+    patty.NextGrade->mutable_params()->set_cost(12);
+    patty.MaxGrade.emplace().set_gradelevel(3);
+    const Info::GradeInfo product = Info::ProductGradeInfo(patty);
+    EXPECT_EQ(product.Type, Type::Cost);
+    EXPECT_EQ(product.DeviceTypeId, SvConfigCommon::DeviceTypeUnknown);
+    EXPECT_EQ(product.GradeValue, 10u);
+    EXPECT_EQ(product.GradeNextValue, 12u);
+}
+
+TEST_F(KitchenScreen, TheDetailShowsTheTopOfAnUpgradeTheCopiesItLacksAndLetsGoOfItsEffects) {
+    KitchenData data = Burger();
+    data.AdditionalDevices[0].AdditionalCount = 2;  // 2 of 2: nothing more to buy
+    Open(data);
+    window->Rows()[0]->Click();
+    Frames(40);
+    KitchenFullInfoItem& detail = window->Detail();
+    EXPECT_TRUE(detail.IsMaxUpgrade());
+    EXPECT_EQ(detail.CurrentValue().GetText(), "2");
+    EXPECT_FALSE(detail.NextValue().Object().ActiveSelf());
+    EXPECT_FALSE(detail.UpgradeArrow().ActiveSelf());
+    EXPECT_TRUE(detail.MaxUpgradeObject().ActiveSelf());
+    EXPECT_FALSE(detail.UpgradeButton().ActiveSelf());
+    detail.SetConfirmActive(true);  // ignored at the top
+    EXPECT_FALSE(detail.ConfirmButton().ActiveSelf());
+    Shoot("kitchen_upgrade_window_max");
+
+    // The patty needs two boards where the player has one.
+    KitchenProductData patty = Burger().Products[0];
+    Meta::Kitchen::Restrictions::DeviceUpgradeRequirement boards;
+    boards.set_devicetypeid(SvConfigCommon::SlicingTable);
+    boards.set_minimalamount(2);
+    patty.UpgradeRequirements.Devices.emplace({boards});
+    detail.SetData(patty, false);
+    EXPECT_EQ(detail.UnavailableText().GetText(),
+              "<size=42><sprite=0></size>" +
+                  Game::Loc()->Get(KitchenFullInfoItem::RequirementAdditionalItemLocKey, {"Cutting Board", "2"}));
+
+    // With its effects running, a release stops them and gives both buttons back.
+    detail.SetData(Burger().UpgradeDevices[0], false);
+    ASSERT_TRUE(detail.UpgradeButton().ActiveSelf());
+    EXPECT_TRUE(window->Object().Find("Detail/Values/ArrowFlare")->ActiveSelf());
+    detail.SetConfirmActive(true);
+    EXPECT_TRUE(detail.ConfirmButton().ActiveSelf());
+    EXPECT_FALSE(detail.UpgradeButton().ActiveSelf());
+    detail.SetConfirmActive(false);
+    detail.Release();
+    EXPECT_TRUE(detail.UpgradeButtonInteractable());
+    EXPECT_FALSE(window->Object().Find("Detail/Values/ArrowFlare")->ActiveSelf());
 }
 
 TEST(KitchenUpgradeProgress, AKitchenWithoutStepsIsNotDividedByZero) {

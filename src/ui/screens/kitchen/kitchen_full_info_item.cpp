@@ -61,6 +61,7 @@ void KitchenFullInfoItem::Visual::Describe(Fields& fields) {
 void KitchenFullInfoItem::Describe(Fields& fields) {
     KitchenInfoItem::Describe(fields);
     fields.Required("unavailableText", unavailableText);
+    fields.Optional("upgradeButtonScaler", upgradeButtonScaler);
     fields.Required("upgradeButton", upgradeButton);
     fields.Required("confirmButton", confirmButton);
     fields.Required("maxUpgradeObject", maxUpgradeObject);
@@ -241,6 +242,7 @@ void KitchenFullInfoItem::UpdateVisual() {
 
 void KitchenFullInfoItem::SetConfirmActive(bool isConfirm) {
     if (IsLocked || isMaxUpgrade) return;
+    if (upgradeButtonScaler) upgradeButtonScaler->ResetAnimation();
     upgradeButton->Object().SetActive(!isConfirm);
     confirmButton->Object().SetActive(isConfirm);
 }

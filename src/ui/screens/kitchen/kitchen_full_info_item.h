@@ -10,6 +10,7 @@
 #include "engine/animation/clip_player.h"
 #include "engine/ui/selectable.h"
 #include "ui/screens/kitchen/kitchen_items.h"
+#include "ui/widgets/object_fly_module.h"
 
 namespace Zestory {
 
@@ -75,6 +76,9 @@ public:
     const Text& NextValue() const { return *upgradeNextValue; }
     const Text& UpgradeName() const { return *upgradeName; }
     const SceneObject& UpgradeButton() const { return upgradeButton->Object(); }
+    const SceneObject& ConfirmButton() const { return confirmButton->Object(); }
+    bool UpgradeButtonInteractable() const { return upgradeButton->IsInteractable(); }
+    const SceneObject& UpgradeArrow() const { return upgradeArrowImage->Object(); }
     const SceneObject& MaxUpgradeObject() const { return *maxUpgradeObject; }
     void Describe(Fields& fields) override;
 
@@ -86,6 +90,7 @@ private:
     void SetEffects(bool active);
 
     Ref<Text> unavailableText;
+    Ref<ButtonScaler> upgradeButtonScaler;
     Ref<Button> upgradeButton;
     Ref<Button> confirmButton;
     Ref<SceneObject> maxUpgradeObject;

@@ -51,6 +51,7 @@ public:
     void MarkFilled(bool isFilled, bool withAnimation);
     void KillFillSequence();
     bool IsFilled() const { return starObject->ActiveSelf(); }
+    const SceneObject& StarImage() const { return *starObject; }
 
     int PreLoadSize() const override { return 10; }
     SceneObject& GetSceneObject() override { return Object(); }
