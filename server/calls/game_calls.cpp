@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "configs/booster_configs.h"
+#include "configs/conditions.h"
 #include "configs/economy_configs.h"
 #include "configs/event_configs.h"
 #include "configs/progression_configs.h"
@@ -143,6 +144,11 @@ int MakeInGamePurchase(CallContext& context, const tavo::MakeInGamePurchaseReque
     auto& game = context.Docs().Game();
     for (const auto& token : lot->requiredsimpletokens())
         if (!HasSimpleToken(game, token, configs)) return Status::BadRequest;
+    // A shop item sold once asks that the player does not yet hold the token its purchase grants.
+    const Configs::SimpleTokenValues tokens(
+        [&game, &configs](std::string_view id) { return HasSimpleToken(game, id, configs); });
+    if (!Configs::ConditionsService::CheckCondition(lot->has_condition() ? &lot->condition() : nullptr, tokens))
+        return Status::BadRequest;
     if (!IsStillWanted(game, lot->reward())) return Status::BadRequest;
     if (!Pay(*game.mutable_tokens(), lot->price())) return Status::BadRequest;
     ApplyReward(game, lot->reward(), configs);

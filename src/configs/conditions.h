@@ -6,8 +6,10 @@
 //     ConditionsService::CheckCondition(lot.has_condition() ? &lot.condition() : nullptr, profileValues);
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/core/conditions.pb.h"
 #include "schema/config_namespaces.h"
@@ -35,6 +37,22 @@ public:
     // Both sides are always evaluated, left first, before they are joined.
     static bool CheckCompoundCondition(const ConfigCommon::CompoundCondition& condition,
                                        const IConditionValueGetter& values);
+};
+
+// The player's simple tokens as the named set "simple_tokens": a shop item sold once grants a
+// token and asks that the set does not contain it. No other value is named.
+class SimpleTokenValues : public IConditionValueGetter {
+public:
+    static constexpr const char* SetName = "simple_tokens";
+    explicit SimpleTokenValues(std::function<bool(std::string_view)> hasToken) : hasToken(std::move(hasToken)) {}
+    std::optional<std::string> GetStringValue(const std::string&) const override { return std::nullopt; }
+    std::int64_t GetIntValue(const std::string&) const override { return 0; }
+    bool ContainsValue(const std::string& name, const std::string& value) const override {
+        return name == SetName && hasToken && hasToken(value);
+    }
+
+private:
+    std::function<bool(std::string_view)> hasToken;
 };
 
 }  // namespace Zestory::Configs

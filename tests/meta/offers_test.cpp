@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "meta/meta_services.h"
 #include "meta/offers/offers_controller.h"
 #include "meta_screens.h"
+#include "profile/profile_facade.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/offers/offers_window.h"
 
@@ -69,6 +71,30 @@ TEST_F(OfferScreens, AnOfferLeavesTheOpenWindowAndTheButtonWhenItsSaleEnds) {
     window->Close(false);
     Frames(30);
     EXPECT_FALSE(OfferButtonShown());
+}
+
+TEST_F(OfferScreens, AnOfferSoldOnceLeavesTheOpenWindowWhenThePlayerGainsItsToken) {
+    Put(SvConfigCommon::ConfigDataTypeShopRelations,
+        Lot("pouch") +
+            "ExternalLotTypes { LotTypeID: 'starter' ShowWeight: 9 "
+            "Price { Tokens { TokenTypeID: 'gems' Count: 10 } } "
+            "Reward { SimpleTokens { SimpleTokenTypeID: 'event_online_open' } } "
+            "Condition { StringCondition { Name: 'simple_tokens' Value: 'event_online_open' "
+            "OpType: NotContains } } Content { Title: 'offer_gem_pouch' } }");
+    Start("");
+    ASSERT_EQ(Offers().Offers().size(), 2u);
+    meta.GetLobbyController().OpenOffersWindow();
+    Frames(30);
+    auto* window = ui->GetWindow<OffersWindow>();
+    ASSERT_EQ(window->Items().size(), 2u);
+
+    // The purchase's diff brings the token.
+    auto tokens = std::make_shared<pdata::SimpleTokens>();
+    for (auto word : Configs::WithSimpleTokenBit({}, 3)) tokens->add_bitarraysimpletokens(word);
+    MetaServices::Profile().SimpleTokens().SetValue(tokens);
+    ASSERT_EQ(Offers().Offers().size(), 1u);
+    EXPECT_EQ(Offers().Offers()[0].LotTypeId, "pouch");
+    EXPECT_EQ(window->Items().size(), 1u);
 }
 
 TEST_F(OfferScreens, AnOfferIsBoughtThroughTheBankOnce) {

@@ -144,6 +144,7 @@ TEST_F(Economy, ExternalLotsSellForTheirPriceInTokens) {
     ASSERT_EQ(Buy("gems_small").statuscode(), 200u);          // 20 gems for 600 gold
     ASSERT_EQ(Buy("offer_starter_pack").statuscode(), 200u);  // 1000 gold, 20 gems and boosters for 60 gems
     EXPECT_EQ(Buy("offer_gem_pouch").statuscode(), 400u);     // 6000 gold: more than is left
+    EXPECT_EQ(Buy("offer_starter_pack").statuscode(), 400u);  // sold once
     const auto after = GameProfile(Client());
     EXPECT_EQ(TokenCount(after, "gold"), gold - 600u + 1000u);
     EXPECT_EQ(TokenCount(after, "gems"), gems + 20u - 60u + 20u);

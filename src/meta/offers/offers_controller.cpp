@@ -1,11 +1,13 @@
 #include "meta/offers/offers_controller.h"
 
+#include "configs/conditions.h"
 #include "configs/economy_configs.h"
 #include "core/config_manager.h"
 #include "meta/bank/bank_controller.h"
 #include "meta/meta_services.h"
 #include "meta/metagame.h"
 #include "net/vexo.h"
+#include "profile/profile_facade.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/offers/offers_window.h"
@@ -30,6 +32,15 @@ bool IsOnSale(const SvConfigGame::LotType& lot, std::int64_t nowMs) {
     return lot.finishedat() == 0 || EndOf(lot) >= nowMs;
 }
 
+// An offer sold once names the token that its purchase grants: it leaves the list once the
+// player holds that token.
+bool ConditionHolds(const SvConfigGame::LotType& lot) {
+    if (!lot.has_condition()) return true;
+    auto& tokens = MetaServices::Profile().SimpleTokens();
+    const Configs::SimpleTokenValues values([&tokens](std::string_view id) { return tokens.Contains(id); });
+    return Configs::ConditionsService::CheckCondition(&lot.condition(), values);
+}
+
 }  // namespace
 
 OffersWindow* OffersController::Window() const { return Ui() ? Ui()->GetWindow<OffersWindow>() : nullptr; }
@@ -45,12 +56,16 @@ void OffersController::Init(Bank::BankController& bank) {
         ui->RemoveCloseListener<OffersWindow>(*this, &OffersController::OnWindowClosed);
         ui->AddCloseListener<OffersWindow>(*this, &OffersController::OnWindowClosed);
     }
+    auto& tokens = MetaServices::Profile().SimpleTokens();
+    tokens.ValueChangedEvent.RemoveAll(*this);
+    tokens.ValueChangedEvent.Add(*this, [this](const auto&, const auto&) { UpdateOffers(); });
     // What is on sale when the game starts is the baseline: only offers that come later are new.
     UpdateOffers();
     newOffers.clear();
 }
 
 void OffersController::Release() {
+    MetaServices::Profile().SimpleTokens().ValueChangedEvent.RemoveAll(*this);
     if (OffersWindow* window = Window()) window->ShowOfferEvent.Remove(*this, &OffersController::OnShowOffer);
     if (UIManager* ui = Ui()) ui->RemoveCloseListener<OffersWindow>(*this, &OffersController::OnWindowClosed);
 }
@@ -65,7 +80,7 @@ void OffersController::UpdateOffers() {
     std::set<std::string> listed;
     if (shop) {
         for (const auto& lot : shop->externallottypes()) {
-            if (!IsOnSale(lot, now)) continue;
+            if (!IsOnSale(lot, now) || !ConditionHolds(lot)) continue;
             OfferData offer;
             offer.LotTypeId = lot.lottypeid();
             offer.Price = Bank::BankController::PriceText(lot.price());
