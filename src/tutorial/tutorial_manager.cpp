@@ -27,6 +27,8 @@
 #include "tutorial/steps/lobby_steps.h"
 #include "ui/core/ui_manager.h"
 #include "view/base/actors_view_presenter.h"
+#include "view/base/kitchen_view_presenter.h"
+#include "view/devices/device_view.h"
 #include "view/level/level_view_presenter.h"
 
 namespace Zestory::Tutorial {
@@ -543,6 +545,14 @@ ITavoService* TutorialManager::Tavo() const { return tavoService ? tavoService()
 IGameLevel* TutorialManager::RoomLevel() const {
     if (roomLevel) return roomLevel();
     return Game::routines ? Game::GetRoom().Level() : nullptr;
+}
+
+std::optional<GridSide> TutorialManager::DeviceSide(std::int32_t uid) const {
+    if (deviceSide) return deviceSide(uid);
+    KitchenViewPresenter* views = Game::uiManager ? Game::GetRoom().Presenter().KitchenViews() : nullptr;
+    const DeviceViewAbstract* view = views ? views->GetDeviceView(uid) : nullptr;
+    if (!view) return std::nullopt;
+    return view->Side;
 }
 
 ArenaWindow* TutorialManager::GetArenaWindow() const {

@@ -20,11 +20,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/event.h"
 #include "base/log.h"
 #include "configs/progression_configs.h"
+#include "level/grid/grid.h"
 #include "tutorial/hints/chef_hints.h"
 #include "tutorial/tutorial_actions.h"
 #include "tutorial/tutorial_helpers.h"
@@ -57,6 +59,10 @@ public:
     std::function<ITavoService*()> tavoService;
     std::function<IGameLevel*()> roomLevel;
     std::function<ArenaWindow*()> arenaWindow;
+    // The side of the kitchen that a device's view stands on; none without a view.
+    std::function<std::optional<GridSide>(std::int32_t uid)> deviceSide;
+
+    std::optional<GridSide> DeviceSide(std::int32_t uid) const;
 
     void Init(const std::vector<std::uint32_t>& serverCompletedSteps);
     void ReInit(const std::vector<std::uint32_t>& serverCompletedSteps);

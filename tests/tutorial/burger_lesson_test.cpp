@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "level/countdown/timer_controller.h"
 #include "support/log_guard.h"
 #include "tutorial/lesson_fixture.h"
 #include "tutorial/steps/level_steps.h"
@@ -33,6 +34,12 @@ TEST_F(BurgerLesson, TheHandComesFourSecondsIntoEachLineAndStopsTheCountdown) {
     EXPECT_FALSE(world.level->IsPaused()) << "the line is still being read";
     world.Run(0.2);
     EXPECT_TRUE(world.level->IsPaused());
+    // The countdown stands while the hand waits.
+    ITimerController& countdown = *world.level->GetTimerController();
+    const std::int64_t left = countdown.TimeLeft();
+    EXPECT_GT(left, 0);
+    world.Run(5);
+    EXPECT_EQ(countdown.TimeLeft(), left);
     EXPECT_FALSE(world.Use(D::BreadBox)) << "the bread box is still locked";
     EXPECT_EQ(Held(), nullptr);
 
@@ -87,15 +94,6 @@ TEST_F(BurgerLesson, LeavingTheLevelDropsTheStepsWaitsWithoutCompletingIt) {
     EXPECT_EQ(finished, 0);
     EXPECT_FALSE(world.manager->IsStepCompleted(T::BurgerLevel1CookBurger));
 }
-
-}  // namespace
-}  // namespace Zestory
-
-namespace Zestory {
-namespace {
-
-using namespace Tutorial;
-using D = SvConfigCommon::DeviceTypeID;
 
 struct StepBase : ::testing::Test {
     StepBase() { step.Initialize(*world.manager, TutorialIDType::BurgerLevel1CookBurger); }
@@ -155,6 +153,54 @@ TEST_F(StepBase, AChefHeadWithoutMessagesFinishesAndLeavesTheLevelRunning) {
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(world.level->IsPaused());
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
+}
+
+// The drinks lesson: cola to the centre table, the partner's juice from the other centre table to
+// the customer who ordered it.
+struct DrinksLesson : ::testing::Test {
+    Testing::LessonWorld world{3, 10302};
+    int finished = 0;
+
+    BaseArenaTutorialStep* Running() const {
+        return dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+    }
+    BaseDevice& At(int x, int y) const {
+        for (BaseDevice* device : world.level->GetDeviceController()->Devices())
+            if (device->GetCell() && device->GetCell()->coord.x == x && device->GetCell()->coord.y == y) return *device;
+        throw std::runtime_error("no device there");
+    }
+    bool UseAt(int x, int y) {
+        world.Player().SetTargetDevice(&At(x, y));
+        return world.Player().InteractWithDevice(world.level->Time());
+    }
+    // Cola taken and set down; the partner's juice waits on the other centre table.
+    void JuiceOnItsTable() {
+        ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel2, [this] { ++finished; }));
+        world.Run(3.1);
+        ASSERT_TRUE(world.Use(D::ColaMachine));
+        ASSERT_TRUE(UseAt(3, 3)) << "the cola goes onto the first centre table";
+        ASSERT_TRUE(world.RunUntil([&] { return At(3, 6).Product() != nullptr; }, 60)) << "the partner's juice";
+        world.Run(4.1);
+        EXPECT_EQ(Running()->HandDevice(), At(3, 6).Uid());
+    }
+};
+
+TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAServing) {
+    JuiceOnItsTable();
+    if (HasFatalFailure()) return;
+    // Nobody on the player's side waits for juice any more.
+    for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats())
+        if (Customer* customer = seat->GetCustomer()) customer->SetExitSeatMoving(world.level->Time());
+    world.Run(10);
+    auto* step = dynamic_cast<BurgerLevel2CoopStep*>(Running());
+    ASSERT_NE(step, nullptr);
+    ASSERT_EQ(step->FindSeatWithDrink(SvConfigCommon::JuiceRecipe), nullptr);
+    ASSERT_TRUE(UseAt(3, 6)) << "the juice is taken";
+    world.Run(10);
+    EXPECT_EQ(step->HandDevice(), std::nullopt) << "no seat to point at";
+    EXPECT_FALSE(world.level->IsPaused());
+    EXPECT_EQ(Running(), step) << "still waiting for a serving";
+    EXPECT_EQ(finished, 0);
 }
 
 }  // namespace

@@ -39,6 +39,16 @@ struct LessonWorld : StarterWorld {
         manager->roomLevel = [this]() -> IGameLevel* { return level; };
         manager->arenaWindow = [] { return nullptr; };
         manager->tavoService = [] { return nullptr; };
+        // Without views a device stands on the side of its cell, as its view would.
+        manager->deviceSide = [this](std::int32_t uid) -> std::optional<GridSide> {
+            for (BaseDevice* device : level->GetDeviceController()->Devices())
+                if (device->Uid() == uid && device->GetCell()) {
+                    const int width = level->GetGrid().Width(), x = device->GetCell()->coord.x;
+                    if (width % 2 == 1 && x == width / 2) return GridSide::Center;
+                    return x < width / 2 ? GridSide::Left : GridSide::Right;
+                }
+            return std::nullopt;
+        };
         level = Build(activityId, levelId, 3);
         loop.Step();
         level->StartLevel(level->Time(), true);

@@ -262,12 +262,9 @@ void BurgerLevel2CoopStep::Prepare() {
     colaTable = {};
     juiceTable = {};
     IGameLevel* level = Level();
-    KitchenViewPresenter* views = Game::uiManager ? Game::GetRoom().Presenter().KitchenViews() : nullptr;
     if (level && level->GetDeviceController()) {
         for (TableDevice* table : level->GetDeviceController()->TableDevices()) {
-            if (!IsPlayerDevice(*manager, *table)) continue;
-            const DeviceViewAbstract* view = views ? views->GetDeviceView(table->Uid()) : nullptr;
-            if (!view || view->Side != GridSide::Center) continue;
+            if (!IsPlayerDevice(*manager, *table) || manager->DeviceSide(table->Uid()) != GridSide::Center) continue;
             if (!colaTable) {
                 colaTable = Ref<TableDevice>(*table);
             } else {
