@@ -58,6 +58,7 @@ void ChiefHeadInfoPanel::Describe(Fields& fields) {
     fields.Required("headText", headText);
     fields.Required("rect", rect);
     fields.Optional("animationPlayer", animationPlayer);
+    fields.Value("faceOverhang", faceOverhang);
 }
 
 void ChiefHeadInfoPanel::Show(const std::string& text, float startDelayHead, Callback<> endAction) {
@@ -114,7 +115,20 @@ float ChiefHeadInfoPanel::CalculateHeight(const std::string&) { return rect->Siz
 void ChiefHeadInfoPanel::SetPosition(const Vec2& position, const Vec2& anchor) {
     rect->SetAnchors(anchor, anchor);
     rect->SetPivot(anchor);
-    rect->SetAnchoredPosition(position);
+    // On a screen narrower than the bubble (a tall phone) the bubble narrows to the screen, its
+    // face, which stands out to the left, kept on it.
+    if (designWidth <= 0) designWidth = rect->Size().x;
+    Vec2 at = position;
+    float width = designWidth;
+    if (RectTransform* parent = Object().Parent() ? Object().Parent()->GetRectTransform() : nullptr) {
+        const float room = parent->Size().x - 2 * ScreenMargin - faceOverhang;
+        if (room > 0 && room < designWidth) {
+            width = room;
+            at.x += faceOverhang / 2;
+        }
+    }
+    rect->SetSizeWithCurrentAnchors(RectTransform::Axis2::Horizontal, width);
+    rect->SetAnchoredPosition(at);
 }
 
 // ---- the head ----

@@ -55,6 +55,10 @@ private:
     Ref<Text> headText;
     Ref<RectTransform> rect;
     Ref<ClipPlayer> animationPlayer;
+    // How far the chef's face stands out beyond the bubble's left edge.
+    float faceOverhang = 80;
+    static constexpr float ScreenMargin = 16;
+    float designWidth = 0;
     RoutineHandle delayedShow;
     bool isStarted = false;
     std::string message;
