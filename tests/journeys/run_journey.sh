@@ -4,6 +4,8 @@
 # Usage: run_journey.sh ZESTORY_DRIVE JOURNEY_DIR NAME
 # NAME.args, when there, holds the driver's options for every launch (e.g. --new-account regular).
 # NAME.N.later, when there, holds the seconds that pass on the driver's clock before launch N.
+# NAME.check, when there, runs last with the data folder as its argument, to read what the game
+# left there (its analytics, its profile).
 set -uo pipefail
 drive=$1
 dir=$2
@@ -28,3 +30,7 @@ for script in "${scripts[@]}"; do
     fi
     "$drive" --data-dir "$data" "${args[@]}" "$script" || exit $?
 done
+if [ -f "$dir/$name.check" ]; then
+    echo "== $name.check"
+    "$dir/$name.check" "$data" || exit $?
+fi
