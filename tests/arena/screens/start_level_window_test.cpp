@@ -84,9 +84,12 @@ TEST_F(StartLevelScreen, ShowsTheGoalAndTimeThatTheLevelHasAndNoStaleOne) {
 // Its close button and its upgrade both take it out of the stack: the next Play shows it again,
 // and nothing brings it back behind its controller's back.
 TEST_F(StartLevelScreen, ClosingOrUpgradingLeavesTheStackSoThatTheNextPlayShowsItAgain) {
-    for (void (StartLevelWindow::*leave)() : {&StartLevelWindow::CloseItself, &StartLevelWindow::Upgrade}) {
+    for (const bool upgrade : {false, true}) {
         ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
-        (window->*leave)();
+        if (upgrade)
+            window->Upgrade();
+        else
+            window->CloseItself();
         EXPECT_FALSE(window->IsActive());
         EXPECT_TRUE(ui->OpenedWindows().empty());
         ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
