@@ -220,12 +220,13 @@ struct GpuDevice::State {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const bool rgba = texture.Format() == TextureFormat::Rgba8;
         int w = std::max(1, texture.Width()), h = std::max(1, texture.Height());
-        const std::uint8_t* data = texture.Pixels().empty() ? nullptr : texture.Pixels().data();
+        const auto pixels = texture.Pixels();
+        const std::uint8_t* data = pixels.empty() ? nullptr : pixels.data();
         Image reduced;
         if (limit > 0 && rgba && data) {
             reduced.width = w;
             reduced.height = h;
-            reduced.pixels.assign(texture.Pixels().begin(), texture.Pixels().end());
+            reduced.pixels.assign(pixels.begin(), pixels.end());
             for (int i = 0; i < limit && reduced.width > 1 && reduced.height > 1; ++i) reduced = reduced.HalfSize();
             w = reduced.width;
             h = reduced.height;
@@ -242,6 +243,8 @@ struct GpuDevice::State {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         gl.width = w;
         gl.height = h;
+        // The GPU holds the picture now; one with a source is drawn again if it is needed.
+        texture.ReleasePixels();
     }
 
     void MakeTarget(GlTexture& gl, const RenderTexture& target) {

@@ -9,6 +9,11 @@
 namespace Zestory {
 namespace {
 
+const Logger& TextureLog() {
+    static const Logger log("Texture");
+    return log;
+}
+
 std::string Extension(const AssetSource& source) { return source.file.extension().string(); }
 
 std::string TrimmedText(std::span<const std::uint8_t> bytes) {
@@ -25,7 +30,12 @@ std::string TrimmedText(std::span<const std::uint8_t> bytes) {
 const bool registered = [] {
     static const std::vector<std::string> pictures = {".png", ".svg", ".emoji"};
     AssetKinds::Register<Texture>(pictures, [](const AssetSource& source, Resources&) -> std::shared_ptr<Asset> {
-        return std::make_shared<Texture>(LoadPicture(source));
+        // Drawn once to check the file and learn its size; most pictures are not shown before
+        // they are drawn again for the GPU, so none keeps its pixels meanwhile.
+        auto texture = std::make_shared<Texture>(LoadPicture(source));
+        texture->SetPixelSource([source] { return LoadPicture(source); });
+        texture->ReleasePixels();
+        return texture;
     });
     AssetKinds::Register<Sprite>(pictures, [](const AssetSource& source, Resources& resources) {
         auto texture = resources.Load<Texture>(source.resourcePath);
@@ -78,6 +88,8 @@ void Texture::SetPixels(Image image) {
     height = image.height;
     format = TextureFormat::Rgba8;
     pixels = std::move(image.pixels);
+    pixelSource = {};
+    alpha.clear();
     Apply();
 }
 
@@ -85,7 +97,63 @@ void Texture::Resize(int w, int h) {
     width = w;
     height = h;
     pixels.assign(std::size_t(w) * std::size_t(h) * (format == TextureFormat::Rgba8 ? 4 : 1), 0);
+    pixelSource = {};
+    alpha.clear();
     Apply();
+}
+
+std::span<const std::uint8_t> Texture::Pixels() const {
+    RestorePixels();
+    return pixels;
+}
+
+std::span<std::uint8_t> Texture::MutablePixels() {
+    RestorePixels();
+    pixelSource = {};
+    alpha.clear();
+    return pixels;
+}
+
+void Texture::SetPixelSource(PixelSource source) { pixelSource = std::move(source); }
+
+void Texture::ReleasePixels() const {
+    if (!pixelSource) return;
+    pixels.clear();
+    pixels.shrink_to_fit();
+}
+
+void Texture::RestorePixels() const {
+    if (!pixels.empty() || !pixelSource || width <= 0 || height <= 0) return;
+    const std::size_t size = std::size_t(width) * std::size_t(height) * 4;
+    try {
+        Image image = pixelSource();
+        image.Premultiply();
+        if (image.width == width && image.height == height && image.pixels.size() == size) {
+            pixels = std::move(image.pixels);
+            return;
+        }
+        TextureLog().WithField("texture", ResourcePath()).Error("the picture came back at another size");
+    } catch (const std::exception& e) {
+        TextureLog().WithField("texture", ResourcePath()).Error("the picture could not be drawn again", e);
+    }
+    pixels.assign(size, 0);
+}
+
+std::uint8_t Texture::AlphaAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 255;
+    const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(x);
+    if (format != TextureFormat::Rgba8) {
+        const auto coverage = Pixels();
+        return at < coverage.size() ? coverage[at] : 255;
+    }
+    if (alpha.empty()) {
+        const bool held = !pixels.empty();
+        const auto rgba = Pixels();
+        alpha.resize(rgba.size() / 4);
+        for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[i * 4 + 3];
+        if (!held) ReleasePixels();
+    }
+    return at < alpha.size() ? alpha[at] : 255;
 }
 
 const std::shared_ptr<const Texture>& Texture::White() {

@@ -3,14 +3,17 @@
 //
 // A `Texture` keeps its pixels in memory (premultiplied RGBA, or one coverage channel for
 // glyph atlases) and is copied to the GPU when first drawn, and again after `Apply`. Without a
-// GPU nothing is copied, so content loads and runs the same headless. Files under content/
-// load as textures and as sprites:
+// GPU nothing is copied, so content loads and runs the same headless. A picture loaded from a
+// file keeps no pixels between uses: they are drawn again from the file's bytes when the GPU
+// or a caller asks for them, and let go once copied. Files under content/ load as textures and
+// as sprites:
 //   .png     a picture
 //   .svg     drawn at its natural size; the root's `data-border` gives nine-slice borders
 //   .emoji   a text file holding one emoji ("🍔"), drawn from the colour emoji font
 // A `Sprite` is a rectangle of a texture with a pivot and nine-slice borders, in pixels.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -45,11 +48,23 @@ public:
     Vec2 Size() const { return {float(width), float(height)}; }
     TextureFormat Format() const { return format; }
 
-    // Bottom row first; 4 bytes a pixel (premultiplied RGBA) or 1 (coverage).
-    std::span<const std::uint8_t> Pixels() const { return pixels; }
-    std::span<std::uint8_t> MutablePixels() { return pixels; }
+    // Bottom row first; 4 bytes a pixel (premultiplied RGBA) or 1 (coverage). A released
+    // picture is drawn again from its source; the span holds until the next `ReleasePixels`.
+    std::span<const std::uint8_t> Pixels() const;
+    // The pixels become the texture's own: its source is forgotten.
+    std::span<std::uint8_t> MutablePixels();
     void SetPixels(Image image);
     void Resize(int width, int height);
+
+    // Where released pixels come from again: the same picture, at the same size.
+    using PixelSource = std::function<Image()>;
+    void SetPixelSource(PixelSource source);
+    bool HasPixelSource() const { return bool(pixelSource); }
+    bool HoldsPixels() const { return !pixels.empty(); }
+    // Lets go of the pixels of a texture with a source (the GPU keeps its copy); else nothing.
+    void ReleasePixels() const;
+    // 0..255 at a pixel (bottom row first), for hit tests: kept when the pixels are released.
+    std::uint8_t AlphaAt(int x, int y) const;
     // Sends changed pixels to the GPU at the next draw.
     void Apply() { ++version; }
     std::uint64_t Version() const { return version; }
@@ -71,8 +86,14 @@ protected:
     int width = 0;
     int height = 0;
     TextureFormat format = TextureFormat::Rgba8;
-    std::vector<std::uint8_t> pixels;
+    mutable std::vector<std::uint8_t> pixels;
     std::uint64_t version = 1;
+
+private:
+    void RestorePixels() const;
+
+    PixelSource pixelSource;
+    mutable std::vector<std::uint8_t> alpha;  // one byte a pixel, made at the first hit test
 };
 
 // What a camera draws into, and then a texture like any other (a 3D preview on a UI image).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/assets/resources.h"
 #include "engine/render/texture.h"
@@ -16,12 +15,6 @@ namespace Zestory {
 ZESTORY_COMPONENT(Text);
 
 namespace {
-
-// Pictures of sprites that are a part of their texture, cut out once.
-std::unordered_map<const Sprite*, std::vector<std::uint8_t>>& SpriteCuts() {
-    static std::unordered_map<const Sprite*, std::vector<std::uint8_t>> cuts;
-    return cuts;
-}
 
 // A sprite of the label's sprite asset (or the tag's), by name or index; or a sprite by path.
 std::optional<InlineSpritePicture> FromResources(const Text& label, const InlineItem& item) {
@@ -45,20 +38,19 @@ std::optional<InlineSpritePicture> FromResources(const Text& label, const Inline
     const int w = int(sprite->rectSize.x), h = int(sprite->rectSize.y);
     if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > texture.Width() || y0 + h > texture.Height())
         return std::nullopt;
-    InlineSpritePicture picture{sprite.get(), w, h, texture.Pixels(), true};
-    if (w != texture.Width() || h != texture.Height()) {
-        auto& cut = SpriteCuts()[sprite.get()];
-        if (cut.empty()) {
-            cut.resize(std::size_t(w) * std::size_t(h) * 4);
-            for (int row = 0; row < h; ++row)
-                std::copy_n(
-                    texture.Pixels().begin() +
-                        std::ptrdiff_t((std::size_t(y0 + row) * std::size_t(texture.Width()) + std::size_t(x0)) * 4),
-                    std::size_t(w) * 4, cut.begin() + std::ptrdiff_t(std::size_t(row) * std::size_t(w) * 4));
+    // The sprite's rectangle, its rows turned top down; the texture lets its pixels go again.
+    auto read = [sprite, x0, y0, w, h](std::vector<std::uint8_t>& out) {
+        const Texture& source = *sprite->texture;
+        const auto pixels = source.Pixels();
+        const std::size_t row = std::size_t(w) * 4;
+        out.resize(row * std::size_t(h));
+        for (int y = 0; y < h; ++y) {
+            const std::size_t from = (std::size_t(y0 + h - 1 - y) * std::size_t(source.Width()) + std::size_t(x0)) * 4;
+            std::copy_n(pixels.begin() + std::ptrdiff_t(from), row, out.begin() + std::ptrdiff_t(std::size_t(y) * row));
         }
-        picture.rgba = cut;
-    }
-    return picture;
+        source.ReleasePixels();
+    };
+    return InlineSpritePicture{sprite.get(), w, h, std::move(read)};
 }
 
 Text::SpriteLookup& Lookup() {
@@ -215,14 +207,9 @@ void Text::AddGlyphQuads(UiMesh& mesh, float pixelScale, bool outlinePass) {
             const GlyphAtlas::Key key{picture->key, 0, std::uint32_t(heightPx), 0};
             entry = atlas.Find(key);
             if (!entry) {
-                std::vector<std::uint8_t> source(picture->rgba.begin(), picture->rgba.end());
-                if (picture->bottomRowFirst) {
-                    const std::size_t row = std::size_t(picture->width) * 4;
-                    for (int y = 0; y < picture->height / 2; ++y)
-                        std::swap_ranges(source.begin() + std::ptrdiff_t(std::size_t(y) * row),
-                                         source.begin() + std::ptrdiff_t(std::size_t(y + 1) * row),
-                                         source.begin() + std::ptrdiff_t(std::size_t(picture->height - 1 - y) * row));
-                }
+                std::vector<std::uint8_t> source;
+                if (picture->read) picture->read(source);
+                if (source.size() != std::size_t(picture->width) * std::size_t(picture->height) * 4) continue;
                 ResamplePicture(source, picture->width, picture->height, scratch, widthPx, heightPx);
                 const int descentPx =
                     int(std::lround((shaped.primary ? -shaped.primary->Descender() : 0.2f) * laid.size * pixelScale));

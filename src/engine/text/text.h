@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/localized_text.h"
 #include "engine/text/text_layout.h"
@@ -23,13 +24,13 @@
 
 namespace Zestory {
 
-// The picture of an inline sprite: premultiplied RGBA.
+// The picture of an inline sprite: its size, and how to read it (premultiplied RGBA, top row
+// first), which is asked for only when the glyph atlas lacks it at the size drawn.
 struct InlineSpritePicture {
     const void* key = nullptr;  // the same picture gives the same key
     int width = 0;
     int height = 0;
-    std::span<const std::uint8_t> rgba;
-    bool bottomRowFirst = true;
+    std::function<void(std::vector<std::uint8_t>& rgbaTopDown)> read;
 };
 
 class Text : public Graphic, public ILayoutElement, public ITextLabel {

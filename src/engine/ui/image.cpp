@@ -326,10 +326,7 @@ bool Image::IsRaycastLocationValid(const Vec2& local) {
     const Texture& texture = *s->texture;
     const int x = std::clamp(int(s->rectMin.x + p.x), 0, texture.Width() - 1);
     const int y = std::clamp(int(s->rectMin.y + p.y), 0, texture.Height() - 1);
-    const auto pixels = texture.Pixels();
-    const std::size_t at = (std::size_t(y) * std::size_t(texture.Width()) + std::size_t(x)) * 4 + 3;
-    if (at >= pixels.size()) return true;
-    return float(pixels[at]) / 255.0f >= alphaHitTestMinimumThreshold;
+    return float(texture.AlphaAt(x, y)) / 255.0f >= alphaHitTestMinimumThreshold;
 }
 
 void Image::Describe(Fields& fields) {

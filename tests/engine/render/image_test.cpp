@@ -103,6 +103,32 @@ TEST_F(PictureFiles, PicturesLoadAsTexturesAndSpritesThatShareOneTexture) {
     EXPECT_GT(burger->Width(), 64);
 }
 
+// Left half opaque red, right half clear.
+const std::string HalfRed =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\">"
+    "<rect x=\"0\" y=\"0\" width=\"2\" height=\"2\" fill=\"#FF0000\"/></svg>";
+
+TEST_F(PictureFiles, APictureKeepsNoPixelsBetweenUsesAndDrawsTheSameOnesAgain) {
+    files.Write("UI/Half.svg", HalfRed);
+    auto texture = resources.Load<Texture>("UI/Half");
+    ASSERT_TRUE(texture);
+    EXPECT_FALSE(texture->HoldsPixels());
+    EXPECT_EQ(texture->Size(), Vec2(4, 2));
+    // A hit test reads the alpha alone, and leaves no pixels behind.
+    EXPECT_EQ(texture->AlphaAt(0, 0), 255);
+    EXPECT_EQ(texture->AlphaAt(3, 1), 0);
+    EXPECT_FALSE(texture->HoldsPixels());
+    const auto again = texture->Pixels();
+    ASSERT_EQ(again.size(), 4u * 2u * 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(again.begin(), again.begin() + 4), (std::vector<std::uint8_t>{255, 0, 0, 255}));
+    texture->ReleasePixels();
+    EXPECT_FALSE(texture->HoldsPixels());
+    // Pixels changed in place are the texture's own from then on.
+    texture->MutablePixels()[0] = 7;
+    texture->ReleasePixels();
+    EXPECT_EQ(texture->Pixels()[0], 7);
+}
+
 TEST_F(PictureFiles, ABrokenPictureIsOneErrorWithItsFileAndLine) {
     files.Write("UI/Bad.svg",
                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n<text>hi</text>\n</svg>");

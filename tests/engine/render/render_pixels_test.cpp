@@ -265,6 +265,34 @@ TEST_F(Pixels, AWorldSpriteShowsItsPictureAtItsSizeAndTheTextureLimitHalvesTextu
     EXPECT_PIXEL(Draw(), left, 32, Red) << "back to full size";
 }
 
+// A picture file lets its pixels go once the GPU has them; a lower tier draws them again from
+// the file, halved.
+TEST_F(Pixels, APictureFileDrawnLetsItsPixelsGoAndALowerTierDrawsThemAgain) {
+    const Camera& camera = AddCamera({0, 0, -5});
+    files.Write("Signs/Half.svg",
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\">"
+                "<rect x=\"0\" y=\"0\" width=\"2\" height=\"2\" fill=\"#FF0000\"/>"
+                "<rect x=\"2\" y=\"0\" width=\"2\" height=\"2\" fill=\"#0000FF\"/></svg>");
+    auto sprite = resources.Load<Sprite>("Signs/Half");
+    auto texture = resources.Load<Texture>("Signs/Half");
+    ASSERT_TRUE(sprite && texture);
+    texture->mipmaps = false;
+    texture->filter = TextureFilter::Point;
+    SpriteRenderer& r = scene.CreateObject("sign").AddComponent<SpriteRenderer>();
+    r.sprite = sprite;
+    r.size = {2, 1};
+    const int left = PixelOf(camera, {-0.5f, 0, 0}).first, right = PixelOf(camera, {0.5f, 0, 0}).first;
+    Image image = Draw();
+    EXPECT_PIXEL(image, left, 32, Red);
+    EXPECT_PIXEL(image, right, 32, Blue);
+    EXPECT_FALSE(texture->HoldsPixels());
+    graphics.quality.textureLimit = 1;
+    image = Draw();
+    EXPECT_PIXEL(image, left, 32, Red) << "the halved copy is made from the file's picture";
+    EXPECT_PIXEL(image, right, 32, Blue);
+    EXPECT_FALSE(texture->HoldsPixels());
+}
+
 // Draws its list of UI requests over the screen.
 class UiOverlay : public Renderer {
 public:
