@@ -150,20 +150,6 @@ void AnimationPlayerAnimationContainer::Stop() {
 }
 ZESTORY_COMPONENT(AnimationPlayerAnimationContainer);
 
-void ParticlesAnimationContainer::Describe(Fields& fields) {
-    AbstractAnimationContainer::Describe(fields);
-    fields.Required("particleSystem", particleSystem);
-    fields.Value("simulateOnPlay", simulateOnPlay);
-    fields.Value("clearOnStop", clearOnStop);
-}
-void ParticlesAnimationContainer::Play() {
-    if (!particleSystem) return;
-    if (simulateOnPlay) particleSystem->Simulate(0, true, true);
-    particleSystem->Play(true);
-}
-void ParticlesAnimationContainer::Stop() {
-    if (particleSystem) particleSystem->Stop(true, clearOnStop);
-}
 ZESTORY_COMPONENT(ParticlesAnimationContainer);
 
 template <class T>

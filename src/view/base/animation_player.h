@@ -8,13 +8,14 @@
 
 #include "base/event.h"
 #include "engine/animation/state_behaviour.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/component.h"
+#include "engine/scene/fields.h"
 
 namespace Zestory {
 
 class ClipPlayer;
 class ClipState;
-class ParticleSystem;
 
 class AnimationPlayer : public Component {
 public:
@@ -73,14 +74,28 @@ private:
     bool rewindOnStop = true;
 };
 
+// Defined here so that the interface's screens, built below the views, can derive from it.
 class ParticlesAnimationContainer : public AbstractAnimationContainer {
 public:
-    void Describe(Fields& fields) override;
-    void Play() override;
-    void Stop() override;
+    void Describe(Fields& fields) override {
+        AbstractAnimationContainer::Describe(fields);
+        fields.Required("particleSystem", particleSystem);
+        fields.Value("simulateOnPlay", simulateOnPlay);
+        fields.Value("clearOnStop", clearOnStop);
+    }
+    void Play() override {
+        if (!particleSystem) return;
+        if (simulateOnPlay) particleSystem->Simulate(0, true, true);
+        particleSystem->Play(true);
+    }
+    void Stop() override {
+        if (particleSystem) particleSystem->Stop(true, clearOnStop);
+    }
+
+protected:
+    Ref<ParticleSystem> particleSystem;
 
 private:
-    Ref<ParticleSystem> particleSystem;
     bool simulateOnPlay = true;
     bool clearOnStop = true;
 };

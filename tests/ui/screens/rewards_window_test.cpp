@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/localization_manager.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/scene_object.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
@@ -44,6 +45,12 @@ RewardModel Device(SvConfigCommon::DeviceTypeID type, std::uint32_t grade) {
     reward.KitchenDeviceGrade->set_devicetypeid(type);
     reward.KitchenDeviceGrade->set_gradetype(SvConfigCommon::GradeTypeQuality);
     reward.KitchenDeviceGrade->set_gradelevel(grade);
+    return reward;
+}
+
+RewardModel Skin(std::int32_t id) {
+    RewardModel reward;
+    reward.SkinReward.emplace().set_skinid(SvConfigCommon::SkinID(id));
     return reward;
 }
 
@@ -199,6 +206,56 @@ TEST_F(Reveal, ADeviceStandsOnItsAnchorAsAPreviewWithItsNameAndGoesWithTheView) 
     EXPECT_EQ(anchor->ChildCount(), 0u);
 }
 
+// The fireworks keep their distance from the screen's upper corners on every screen size; an
+// outfit out of a box has none.
+TEST_F(Reveal, AnOutfitShownOnItsOwnSetsOffFireworksAtTheUpperCornersAndNoneOutOfABox) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}}) {
+        graphics.SetScreenSize(w, h);
+        Frames(1);
+        Show({Skin(10)});
+        auto* shown = view->CurrentRewardView();
+        ASSERT_NE(shown, nullptr);
+        auto* left = shown->Object().Find("Fireworks/Left")->GetComponent<ParticleSystem>();
+        auto* right = shown->Object().Find("Fireworks/Right")->GetComponent<ParticleSystem>();
+        ASSERT_TRUE(left && right);
+        EXPECT_TRUE(left->IsPlaying() && right->IsPlaying()) << w;
+        EXPECT_LT(glm::distance(Vec2(left->GetTransform().Position()), Vec2(110, float(h) - 260)), 0.01f) << w;
+        EXPECT_LT(glm::distance(Vec2(right->GetTransform().Position()), Vec2(float(w) - 110, float(h) - 260)), 0.01f)
+            << w;
+        Frames(40);
+        Tap();  // out: the fireworks stop with the outfit
+        EXPECT_FALSE(left->IsPlaying() || right->IsPlaying()) << w;
+        Frames(40);
+    }
+    Show({Skin(10)}, LootboxAnimationType::LootboxOpen);
+    Tap();
+    Tap();
+    auto* shown = view->CurrentRewardView();
+    ASSERT_TRUE(shown && dynamic_cast<SkinRewardView*>(shown));
+    EXPECT_FALSE(shown->Object().Find("Fireworks/Left")->GetComponent<ParticleSystem>()->IsPlaying());
+}
+
+// Through a camera the corner is a point of the camera's own rectangle, `zOffset` in front of it.
+TEST_F(Reveal, FireworksBoundToACameraStandAtItsCornersScreenPoint) {
+    graphics.SetScreenSize(540, 960);
+    SceneObject& eye = scene.CreateObject("Eye");
+    auto& camera = eye.AddComponent<Camera>();
+    camera.viewport = {0, 0, 0.5f, 1};  // 270 x 960 pixels
+    eye.GetTransform().SetPosition({0, 0, -10});
+    SceneObject* made = scene.Instantiate("ui/Pool/Rewards/SkinRewardView");
+    ASSERT_NE(made, nullptr);
+    auto* fireworks = made->Find("Fireworks/Right")->GetComponent<BindedToCameraParticlesAnimationContainer>();
+    ASSERT_NE(fireworks, nullptr);
+    fireworks->SetCamera(&camera);
+    fireworks->Play();
+    const Vec3 expected = camera.ScreenToWorldPoint({270 - 110, 960 - 260, 0});
+    const Vec3 placed = made->Find("Fireworks/Right")->GetTransform().Position();
+    EXPECT_NEAR(placed.x, expected.x, 1e-3f);
+    EXPECT_NEAR(placed.y, expected.y, 1e-3f);
+    EXPECT_NEAR(placed.z, expected.z, 1e-3f);
+    made->Destroy();
+}
+
 TEST_F(Reveal, EachChestOfTheBalanceHasAPictureOfItsOwn) {
     std::set<const Sprite*> pictures;
     for (int chest : {SvConfigCommon::ChestTypeTutorial, SvConfigCommon::ChestTypeSmall,
@@ -226,6 +283,9 @@ TEST_F(Reveal, LooksLikeAPrizeOnEveryScreen) {
         Frames(40);
         Shoot("rewards_device");
         ExpectLabelsFit(*root);
+        Show({Skin(10)});
+        Frames(20);
+        Shoot("rewards_outfit");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/avatars_controller.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "engine/render/graphics.h"
 #include "engine/scene/scene_object.h"
 #include "ui/core/ui_configs.h"
 #include "ui/screens/rewards/reward_visuals.h"
@@ -16,10 +17,13 @@ ZESTORY_COMPONENT(BoosterRewardSpriteView);
 ZESTORY_COMPONENT(DeviceRewardView);
 ZESTORY_COMPONENT(SkinRewardView);
 ZESTORY_COMPONENT(RewardAnimatorListener);
+ZESTORY_COMPONENT(BindedToCameraParticlesAnimationContainer);
 
 namespace {
 
 constexpr std::string_view NewAvatarKey = "rewards_window_new_avatar";
+
+constexpr EnumName CornerNames[] = {{"LeftBottom", 0}, {"RightBottom", 1}, {"LeftTop", 2}, {"RightTop", 3}};
 
 }  // namespace
 
@@ -242,9 +246,24 @@ void SkinRewardView::OnStateEnter(AnimationState state) {
             if (IChefFigure* chef = made->GetComponent<IChefFigure>()) chef->PlayWinAnimation();
         }
     }
-    if (state == AnimationState::In && !fromLootbox) PlayEffects(cameraFireworks);
-    if (state == AnimationState::Out && !fromLootbox) StopEffects(cameraFireworks);
+    if (state == AnimationState::In && !fromLootbox) PlayFireworks();
+    if (state == AnimationState::Out && !fromLootbox) StopFireworks();
     PlayStateAnimation(state);
+}
+
+void SkinRewardView::SetFireworksCamera(Camera* camera) {
+    for (const auto& fireworks : cameraFireworks)
+        if (auto* f = fireworks.Get()) f->SetCamera(camera);
+}
+
+void SkinRewardView::PlayFireworks() {
+    for (const auto& fireworks : cameraFireworks)
+        if (auto* f = fireworks.Get()) f->Play();
+}
+
+void SkinRewardView::StopFireworks() {
+    for (const auto& fireworks : cameraFireworks)
+        if (auto* f = fireworks.Get()) f->Stop();
 }
 
 void SkinRewardView::RemoveFigure() {
@@ -255,8 +274,44 @@ void SkinRewardView::RemoveFigure() {
 void SkinRewardView::Clear() {
     BaseRewardView::Clear();
     StopAllEffects();
-    StopEffects(cameraFireworks);
+    StopFireworks();
     RemoveFigure();
+}
+
+void BindedToCameraParticlesAnimationContainer::Describe(Fields& fields) {
+    ParticlesAnimationContainer::Describe(fields);
+    fields.Optional("camera", camera);
+    fields.Enum("bindToCorner", bindToCorner, CornerNames);
+    fields.Value("zOffset", zOffset);
+    fields.Value("top", top);
+    fields.Value("bottom", bottom);
+    fields.Value("left", left);
+    fields.Value("right", right);
+}
+
+Vec2 BindedToCameraParticlesAnimationContainer::CornerPoint(Vec2 size) const {
+    switch (bindToCorner) {
+        case ScreenCorners::LeftBottom: return {left, bottom};
+        case ScreenCorners::RightBottom: return {size.x - right, bottom};
+        case ScreenCorners::LeftTop: return {left, size.y - top};
+        case ScreenCorners::RightTop: return {size.x - right, size.y - top};
+    }
+    return {left, bottom};
+}
+
+void BindedToCameraParticlesAnimationContainer::Play() {
+    if (ParticleSystem* system = particleSystem.Get()) {
+        Transform& place = system->GetTransform();
+        if (const Camera* view = camera.Get()) {
+            const Vec4 rect = view->PixelRect();
+            const Vec2 at = CornerPoint({rect.z, rect.w});
+            place.SetPosition(view->ScreenToWorldPoint({at.x, at.y, zOffset}));
+        } else if (const Graphics* graphics = Graphics::Of(GetScene())) {
+            const Vec2 at = CornerPoint(graphics->screen.Size());
+            place.SetPosition({at.x, at.y, place.Position().z});
+        }
+    }
+    ParticlesAnimationContainer::Play();
 }
 
 void RewardAnimatorListener::Describe(Fields& fields) {

@@ -12,11 +12,13 @@
 #include "base/event.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
+#include "engine/render/camera.h"
 #include "engine/text/text.h"
 #include "engine/ui/image.h"
 #include "meta/rewards/reward_model.h"
 #include "ui/core/ui_pool_manager.h"
 #include "ui/screens/rewards/reward_box_view.h"
+#include "view/base/animation_player.h"
 
 namespace Zestory {
 
@@ -126,10 +128,32 @@ private:
     Ref<SceneObject> spawnedDevice;
 };
 
+// Fireworks pinned to a corner of the screen: on every screen size they start `left` or `right`
+// and `bottom` or `top` pixels in from its edges, `zOffset` in front of the camera. Without a
+// camera they live beneath an overlay canvas, whose world is the screen's pixels.
+class BindedToCameraParticlesAnimationContainer : public ParticlesAnimationContainer {
+public:
+    enum class ScreenCorners { LeftBottom = 0, RightBottom = 1, LeftTop = 2, RightTop = 3 };
+
+    void SetCamera(Camera* value) { camera = value ? Ref<Camera>(*value) : Ref<Camera>(); }
+    void Play() override;
+    void Describe(Fields& fields) override;
+
+private:
+    Vec2 CornerPoint(Vec2 screenSize) const;
+
+    Ref<Camera> camera;
+    ScreenCorners bindToCorner = ScreenCorners::LeftBottom;
+    float zOffset = 0;
+    float top = 25, bottom = 25, left = 25, right = 25;
+};
+
 class SkinRewardView : public BaseRewardView {
 public:
     void Clear() override;
     void Describe(Fields& fields) override;
+    // The camera that the fireworks place themselves by (none on an overlay canvas).
+    void SetFireworksCamera(Camera* camera);
 
 protected:
     void OnStateEnter(AnimationState state) override;
@@ -137,8 +161,11 @@ protected:
 private:
     void RemoveFigure();
 
+    void PlayFireworks();
+    void StopFireworks();
+
     Ref<Transform> skinSpawnAnchor;
-    Effects cameraFireworks;
+    std::vector<Ref<BindedToCameraParticlesAnimationContainer>> cameraFireworks;
     Ref<SceneObject> figure;
 };
 

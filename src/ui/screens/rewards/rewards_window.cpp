@@ -55,6 +55,7 @@ void RewardsView::Describe(Fields& fields) {
     fields.Required("lampsContainerAnimator", lampsContainerAnimator);
     fields.Required("podiumAnimator", podiumAnimator);
     fields.Required("fade", fade);
+    fields.Optional("camera", camera);
 }
 
 void RewardsView::Created() {
@@ -202,6 +203,7 @@ void RewardsView::OpenReward(const RewardModel& first) {
             Close();
             return;
         }
+        if (auto* skin = dynamic_cast<SkinRewardView*>(view)) skin->SetFireworksCamera(camera.Get());
         currentRewardView = Ref<AbstractRewardView>(view);
         view->StateEnterEvent.Add(*this, &RewardsView::OnRewardStateEnter);
         view->StateExitEvent.Add(*this, &RewardsView::OnRewardStateExit);

@@ -83,6 +83,9 @@ private:
     Ref<Animator> lampsContainerAnimator;
     Ref<Animator> podiumAnimator;
     Ref<UI::Image> fade;
+    // The scene's camera, which the skin view's fireworks place themselves by; none when the
+    // reveal draws on an overlay canvas.
+    Ref<Camera> camera;
 
     AnimationState animationState = AnimationState::None;
     LootboxAnimationType lootboxAnimationType = LootboxAnimationType::None;
