@@ -1,12 +1,18 @@
 // A returning player's launch, as the program makes it: the local back end on its own thread, the
 // game's network threads, every frame drawn to an off-screen window (the software rasteriser
 // where there is no GPU), from the first scene to the entered game with no window of start-up
-// left. The process's peak memory is reported beside it.
+// left. Beside it: the peak resident memory of a returning launch (`peak_MiB`, the highest of
+// the runs), each measured as a process of its own would start it, with no freed pages of the
+// launches before it and its own high-water mark; and that of the first launch, which shows the
+// privacy window and registers (`first_launch_peak_MiB`).
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -92,6 +98,20 @@ double PeakMiB() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// Gives the freed heap pages back and restarts the resident high-water mark from now.
+void StartMeasuringPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The resident high-water mark since `StartMeasuringPeak`, in MiB; 0 where the system tells none.
+double HighWaterMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 void BM_ReturningPlayersLaunchToTheLobby(benchmark::State& state) {
     char pattern[] = "/tmp/zestory-launch-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -104,16 +124,23 @@ void BM_ReturningPlayersLaunchToTheLobby(benchmark::State& state) {
         Launch first(folders);
         if (!first.RunToTheGame(true)) state.SkipWithError("the first launch did not reach the game");
     }
+    const double firstLaunchPeak = PeakMiB();
+    double launchPeak = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        StartMeasuringPeak();
+        state.ResumeTiming();
         auto again = std::make_unique<Launch>(folders);
         const bool entered = again->RunToTheGame(false);
         // The back end and the game end outside the measured launch.
         state.PauseTiming();
+        launchPeak = std::max(launchPeak, HighWaterMiB());
         again.reset();
         state.ResumeTiming();
         if (!entered) state.SkipWithError("a returning launch did not reach the game");
     }
-    state.counters["peak_MiB"] = PeakMiB();
+    state.counters["peak_MiB"] = launchPeak;
+    state.counters["first_launch_peak_MiB"] = firstLaunchPeak;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
