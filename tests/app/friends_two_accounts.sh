@@ -10,6 +10,7 @@ set -uo pipefail
 server=$1
 drive=$2
 scripts=$3
+source "$(dirname "$0")/drive_failure.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zestory-friends-XXXXXX")
 server_pid=
 a_pid=
@@ -22,7 +23,7 @@ stop() {
 trap 'stop; rm -rf "$work"' EXIT
 fail() {
     for side in a b; do
-        [ -f "$work/$side.out" ] && { echo "---- game $side:"; tail -40 "$work/$side.out"; }
+        [ -f "$work/$side.out" ] && { echo "---- game $side:"; drive_failure "$work/$side.out"; }
     done
     echo "friends_two_accounts: $1"
     exit 1

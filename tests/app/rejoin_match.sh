@@ -11,6 +11,7 @@ server=$1
 drive=$2
 first=$3
 second=$4
+source "$(dirname "$0")/drive_failure.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zestory-rejoin-XXXXXX")
 server_pid=
 game_pid=
@@ -21,7 +22,7 @@ fail() { echo "rejoin_match: $1"; exit 1; }
 await() {
     local file=$1 pattern=$2 pid=$3 what=$4 limit=$5 line= end=$((SECONDS + $5))
     until line=$(grep -m1 -E "$pattern" "$file" 2>/dev/null); [ -n "$line" ]; do
-        kill -0 "$pid" 2>/dev/null || { tail -40 "$file" >&2; echo "rejoin_match: $what: the process ended" >&2; return 1; }
+        kill -0 "$pid" 2>/dev/null || { drive_failure "$file" >&2; echo "rejoin_match: $what: the process ended" >&2; return 1; }
         [ $SECONDS -lt $end ] || { tail -40 "$file" >&2; echo "rejoin_match: $what: nothing in $limit s" >&2; return 1; }
         sleep 0.1
     done
@@ -66,7 +67,7 @@ echo "rejoin_match: back in the match with $left_after s left, $passed s later"
 wait "$game_pid"
 status=$?
 game_pid=
-[ "$status" = 0 ] || { tail -40 "$work/second.out"; fail "the second launch ended with $status"; }
+[ "$status" = 0 ] || { drive_failure "$work/second.out"; fail "the second launch ended with $status"; }
 grep -q '"FinishGameWindow"' "$work/second.out" || fail "the rejoined game showed no finish screen"
 
 made=$(grep -c "match made" "$work/server/back_end.log")

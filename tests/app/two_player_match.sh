@@ -14,6 +14,7 @@ server=$1
 drive=$2
 script=$3
 relay_program="$(dirname "$0")/lossy_relay.py"
+source "$(dirname "$0")/drive_failure.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zestory-two-XXXXXX")
 server_pid=
 relay_pid=
@@ -101,7 +102,7 @@ play_once() {
     for side in a b; do
         local status=status_$side
         if [ "${!status}" != 0 ]; then
-            tail -40 "$dir/$side.out"
+            drive_failure "$dir/$side.out"
             fail "game $side ended with ${!status}"
         fi
         if grep -E "$disagreement" "$dir/$side/Log0.txt"; then fail "game $side disagreed with the server"; fi
