@@ -141,6 +141,14 @@ std::unique_ptr<RoomLevel> RoomLevel::Build(const RoomRules& rules, const SvMess
     if (!LevelCollector().Build(builder)) return nullptr;
     made->level = builder.TakeLevel();
     GameLevel& level = *made->level;
+    // Customers come on the server's clock, and a client hears of each a trip later, while it
+    // numbers the things of its own uses on: numbered from a block kept for them now, before
+    // anything else takes a uid, they never take one that a client has meanwhile given.
+    if (auto* customers = dynamic_cast<OfflineCustomerController*>(level.GetCustomerController())) {
+        NetEntityManager& entities = level.Entities();
+        customers->NumberCustomersFrom(entities.LastEntityId() + 1);
+        entities.SetLastEntityId(std::uint32_t(entities.LastEntityId() + level.GetConfig().customers_size()));
+    }
     made->referee = std::make_unique<OfflineLevelController>(level, level.GetTimerController(),
                                                              level.GetCustomerController(), level.GetConfig(), nullptr);
     made->Subscribe();
@@ -238,10 +246,7 @@ void RoomLevel::Teleport(SvMessages::TeleportEvent::EventType phase, std::int64_
         }
         if (const auto* mechanics = context->balance.GetConfig<Configs::TeleportMechanicsConfigEntity>();
             mechanics && mechanics->Config())
-            if (const ICustomerController* customers = level->GetCustomerController())
-                for (Customer* customer : customers->AllCustomers())
-                    customer->AddAdditionalWaitingTimeInGreenZone(
-                        mechanics->Config()->teleport_customer_time_increase());
+            GiveSeatedCustomersTime(mechanics->Config()->teleport_customer_time_increase());
         customersChanged = true;
     } else if (phase == SvMessages::TeleportEvent::End && teleport) {
         *event.mutable_characterpositions() = teleport->characterpositions();
@@ -249,6 +254,21 @@ void RoomLevel::Teleport(SvMessages::TeleportEvent::EventType phase, std::int64_
     teleport = event;
     level->GetTeleportController()->DoTeleport(event);
     events.Teleported(event);
+}
+
+void RoomLevel::GiveSeatedCustomersTime(std::int64_t ms) {
+    const ICustomerController* customers = level->GetCustomerController();
+    if (!customers || ms <= 0) return;
+    Timers::TimersBucket& timers = level->GetTimersBucket();
+    for (const Customer* customer : customers->AllCustomers())
+        for (const Timers::TimerType type :
+             {Timers::TimerType::CustomerOrderThinking, Timers::TimerType::CustomerOrderWaiting}) {
+            Timers::Timer timer;
+            if (!timers.TryGetTimerByEntityID(customer->Uid(), type, timer) || !timer.IsRunning()) continue;
+            timer.startTime += ms;
+            timer.endTime += ms;
+            timers.Set(timer);
+        }
 }
 
 void RoomLevel::Finish() {

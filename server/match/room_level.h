@@ -13,11 +13,16 @@
 // A level with teleports swaps the cooks' places when its goal counter, summed over both cooks,
 // reaches each teleport's value in turn: announced, started after the configured delay, ended after
 // the switch; never in the level's last seconds, nor sooner after the previous one than the
-// cool-down. The customers then get the configured time more.
+// cool-down. The customers then get the configured time more: the running timer of each seated
+// customer, thinking or waiting, moves on by it. The clients take those timers from the snapshot
+// that follows and reckon the green zone, the tips and the departure from them as this kitchen
+// does (they do not read the increase themselves).
 //
 // Entities get their ids in the order the clients number theirs, so a client's prediction keeps
-// its ids. Customers that have left stay in every snapshot, gone from their seat, so that a client
-// which still shows one lets it leave as it left here.
+// its ids. Customers, who come on this clock and reach a client a trip later, take theirs from a
+// block kept for them before anything else is numbered, so they never take one that a client has
+// meanwhile given to a thing of its own. Customers that have left stay in every snapshot, gone
+// from their seat, so that a client which still shows one lets it leave as it left here.
 
 #include <cstdint>
 #include <functional>
@@ -122,6 +127,7 @@ private:
     SvMessages::CustomerStatus Describe(const Customer& customer) const;
     void RunTeleports(std::int64_t now);
     void Teleport(SvMessages::TeleportEvent::EventType phase, std::int64_t now);
+    void GiveSeatedCustomersTime(std::int64_t ms);
 
     Logger log{"Server.RoomLevel"};
     IRoomLevelEvents& events;

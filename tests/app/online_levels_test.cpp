@@ -25,10 +25,6 @@ struct OnlineLevel {
     std::uint32_t eventId = 0;
     std::uint32_t activityId = 0;
     std::uint32_t levelId = 0;
-    // Whether every prediction of the client holds; in the duel the server's teleports lengthen
-    // the customers' tip time, which the client does not know, and its customers take ids that
-    // the client has given to its own things already.
-    bool predictionsHold = false;
 };
 
 // The levels of the balance's online events: those whose activities run in scheduled phases.
@@ -109,15 +105,15 @@ protected:
             EXPECT_NE(record.message, "the kitchen differs from the server's while play is quiet");
         }
         EXPECT_GT(agreed, 0);
-        if (level.predictionsHold) {
-            const auto logs = CapturedLogs();
-            EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
-                                    [](const LogRecord& r) {
-                                        return r.message == "a held thing differs from the server's and is rebuilt";
-                                    }),
-                      0)
-                << "a correct prediction is never rebuilt";
+        // A correct prediction is never rebuilt: the server's teleports and its customers change
+        // nothing that the client foresaw.
+        std::string rebuilt;
+        for (const LogRecord& record : CapturedLogs()) {
+            if (record.message != "a held thing differs from the server's and is rebuilt") continue;
+            rebuilt += "\n ";
+            for (const LogField& field : record.fields) rebuilt += " " + field.name + "=" + LogValueText(field.value);
         }
+        EXPECT_EQ(rebuilt, "") << "a correct prediction is never rebuilt";
         ASSERT_TRUE(Run("tap-main\nwait 3\ntap-main\nwait-for LobbyWindow"));
     }
 };
@@ -128,7 +124,7 @@ TEST_F(OnlineLevels, AreTheBurgerPartyAndTheBurgerDuel) {
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{20201, 20101})) << "each online level has its game below";
 }
 
-TEST_F(OnlineLevels, ThePartyIsPlayedWithABotPartnerToTheFinishScreen) { Play({4, 21, 20201, true}); }
+TEST_F(OnlineLevels, ThePartyIsPlayedWithABotPartnerToTheFinishScreen) { Play({4, 21, 20201}); }
 
 TEST_F(OnlineLevels, TheDuelIsPlayedWithABotPartnerToTheFinishScreen) { Play({5, 22, 20101}); }
 

@@ -275,8 +275,9 @@ void OfflineCustomerController::TrySpawnNextCustomer() {
         // The level's configuration itself is never changed: the entry is a copy.
         if (seat->IsLockable() && entry.recipes_size() > 1) entry = KeepRichestRecipe(entry);
         customerViewIndex = (customerViewIndex + 1) % CustomerViewsCount;
-        Customer* customer = CreateCustomer(entry, std::uint32_t(customerSpawner->SpawnedCustomers()),
-                                            customerViewIndex, INetEntity::NoUid);
+        const std::int32_t spawned = customerSpawner->SpawnedCustomers();
+        Customer* customer = CreateCustomer(entry, std::uint32_t(spawned), customerViewIndex,
+                                            firstCustomerUid ? *firstCustomerUid + spawned - 1 : INetEntity::NoUid);
         if (!customer) {
             // Logged; the next entry takes the seat.
             spawningLevelCustomer.reset();

@@ -114,6 +114,11 @@ public:
     void Start() override { TrySpawnNextCustomer(); }
     void TrySpawnNextCustomer() override;
     void Release() override;
+    // The n-th customer of the level's list (from 0) is registered under `firstUid` + n instead
+    // of the registry's next uid: the match server keeps a block of uids for its customers, so
+    // that a customer it makes never takes a uid that a client has meanwhile given to a thing
+    // of its own.
+    void NumberCustomersFrom(std::int32_t firstUid) { firstCustomerUid = firstUid; }
 
 protected:
     void CustomerStateChangedHandler(Customer& customer) override;
@@ -129,6 +134,7 @@ private:
     std::optional<SvConfigGame::LevelCustomer> spawningLevelCustomer;
     std::unique_ptr<Customers::SeatProviders::ISeatProvider> seatProvider;
     const Configs::RecipeConfigEntity* recipeConfigEntity = nullptr;
+    std::optional<std::int32_t> firstCustomerUid;
     Random random;
 };
 

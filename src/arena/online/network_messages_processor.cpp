@@ -22,7 +22,12 @@
 namespace Zestory {
 
 NetworkMessagesProcessor::NetworkMessagesProcessor(GameLevel* level, MatchMessagesHooks hooks)
-    : gameLevel(level), hooks(std::move(hooks)) {}
+    : gameLevel(level), hooks(std::move(hooks)) {
+    if (GameInput* input = gameLevel ? gameLevel->GetGameInput() : nullptr)
+        input->InputFinishedEvent.Add(*this, [this](std::uint32_t characterId, const Inputs::QueueItem& item) {
+            OnClientFinished(characterId, item.Id);
+        });
+}
 
 NetworkMessagesProcessor::~NetworkMessagesProcessor() = default;
 
@@ -30,6 +35,7 @@ void NetworkMessagesProcessor::Add(SvMessages::GameMessage message) { messages.p
 
 void NetworkMessagesProcessor::Release() {
     released = true;
+    if (GameInput* input = gameLevel ? gameLevel->GetGameInput() : nullptr) input->InputFinishedEvent.RemoveAll(*this);
     gameLevel = nullptr;
     InputFinEvent.Clear();
     messages.clear();
@@ -139,11 +145,13 @@ void NetworkMessagesProcessor::ApplyHeldSnapshot() {
 }
 
 void NetworkMessagesProcessor::ApplySnapshot(const SvMessages::StateData& state) {
+    // Without a use to replay nothing is made again, and every uid handed out stays handed out.
+    const bool replays = IsBehind(state);
     StartSync();
     passedSince = messageStamp;
     CompareAndSync(state);
     passedSince.reset();
-    RewindEntityIds(state);
+    RewindEntityIds(state, replays);
     if (GameInput* input = gameLevel->GetGameInput()) input->RepeatInput(state.characters());
     UpdateProgresses();
     FinishSync();
@@ -161,12 +169,13 @@ void NetworkMessagesProcessor::OnInputFin(const SvMessages::InputFIN& inputFin) 
     // taken at once (the queue and the walk's times), its snapshot perhaps later.
     syncCause = Format("InputFIN {0}/{1}", inputFin.characterid(), inputFin.inputid());
     if (GameInput* input = gameLevel->GetGameInput()) input->FinInput(inputFin);
+    ForgetUsesUpTo(inputFin.characterid(), inputFin.inputid());
     OnStateUpdate(inputFin.state());
     if (released) return;
     InputFinEvent.Raise(inputFin.characterid(), inputFin.inputid());
 }
 
-void NetworkMessagesProcessor::RewindEntityIds(const SvMessages::StateData& state) {
+void NetworkMessagesProcessor::RewindEntityIds(const SvMessages::StateData& state, bool replays) {
     if (!gameLevel) return;
     std::int32_t highest = serverLastEntityId;
     const auto note = [&highest](std::int64_t uid) { highest = std::max(highest, std::int32_t(uid)); };
@@ -176,9 +185,30 @@ void NetworkMessagesProcessor::RewindEntityIds(const SvMessages::StateData& stat
     }
     for (const auto& customer : state.customers()) note(customer.customerentityid());
     serverLastEntityId = highest;
+    if (!replays) return;
+    // The uses that the snapshot shows done, finished or not: those before each cook's running id.
+    std::int32_t done = finishedUsesLastUid;
+    for (const SvMessages::CharacterStatus& status : state.characters())
+        for (const auto& [use, lastUid] : lastUidAfterUse)
+            if (use.first == status.characterid() && use.second < status.inputid()) done = std::max(done, lastUid);
     // Never below a uid still in use: a uid is never given twice.
     NetEntityManager& entities = gameLevel->Entities();
-    entities.SetLastEntityId(std::uint32_t(std::max(highest, entities.HighestRegisteredUid())));
+    entities.SetLastEntityId(std::uint32_t(std::max({highest, done, entities.HighestRegisteredUid()})));
+}
+
+void NetworkMessagesProcessor::OnClientFinished(std::uint32_t characterId, std::uint32_t inputId) {
+    if (gameLevel) lastUidAfterUse[{characterId, inputId}] = gameLevel->Entities().LastEntityId();
+}
+
+void NetworkMessagesProcessor::ForgetUsesUpTo(std::uint32_t characterId, std::uint32_t inputId) {
+    for (auto use = lastUidAfterUse.begin(); use != lastUidAfterUse.end();) {
+        if (use->first.first != characterId || use->first.second > inputId) {
+            ++use;
+            continue;
+        }
+        finishedUsesLastUid = std::max(finishedUsesLastUid, use->second);
+        use = lastUidAfterUse.erase(use);
+    }
 }
 
 bool NetworkMessagesProcessor::IsQuiet() const {

@@ -125,7 +125,13 @@ private:
     void CheckAgreement(const SvMessages::StateData& state);
     // Before the local inputs are replayed onto a snapshot: the uids that the foreseen things
     // took and the snapshot took away are handed out again, in the same order as the server does.
-    void RewindEntityIds(const SvMessages::StateData& state);
+    // Never those of uses that the server has carried out: it has handed them out as well, even
+    // when the things they made are gone by now. Without a use to replay (`replays` false) the
+    // ids stay as they are: nothing is made again.
+    void RewindEntityIds(const SvMessages::StateData& state, bool replays);
+    void OnClientFinished(std::uint32_t characterId, std::uint32_t inputId);
+    // The server finished these inputs of the cook: the uids of their uses are the server's too.
+    void ForgetUsesUpTo(std::uint32_t characterId, std::uint32_t inputId);
 
     // Whether the timer ran out after the snapshot being applied was taken, before this frame.
     bool HasPassed(const SvMessages::Timer& timer) const;
@@ -172,6 +178,10 @@ private:
     std::int64_t heldSince = 0;
     // The highest entity id the server has named so far.
     std::int32_t serverLastEntityId = 0;
+    // The registry's last uid at the end of each use that the client has carried out and the
+    // server not yet finished, by cook and input id; and the highest of those that it finished.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::int32_t> lastUidAfterUse;
+    std::int32_t finishedUsesLastUid = 0;
     // The marker colour of each cook seen in a debug position, red and blue in turn.
     std::map<std::uint32_t, int> markerColors;
 };

@@ -76,6 +76,8 @@ void NetworkMessagesProcessor::ProcessGameStart(const SvMessages::GameStart& gam
     UpdateVisual();
     gameLevel->Entities().SetLastEntityId(gameStart.lastentityid());
     serverLastEntityId = std::int32_t(gameStart.lastentityid());
+    lastUidAfterUse.clear();
+    finishedUsesLastUid = serverLastEntityId;
 }
 
 void NetworkMessagesProcessor::StartSync() { SetMuted(true); }

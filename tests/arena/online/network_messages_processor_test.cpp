@@ -11,6 +11,7 @@
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
+#include "kitchen/devices/simple_devices.h"
 #include "kitchen/mix/mix_router.h"
 #include "kitchen/products/product_controller.h"
 #include "level/input/game_input.h"
@@ -56,6 +57,28 @@ SvMessages::Position Position(const BaseCharacter& character) {
         position.set_y(cell->coord.y);
     }
     return position;
+}
+
+// The Burger Party's kitchen as the server's room and start describe it; false when it did not load.
+bool StartParty(OnlineLevelWorld& world) {
+    if (!world.LoadRoom(world.RoomOf(PartyActivity, PartyLevel))) return false;
+    world.Start(world.StartOf());
+    return true;
+}
+
+// The first device of the kitchen that `pick` takes, or null.
+template <class F>
+const BaseDevice* FindDevice(GameLevel& level, F pick) {
+    for (const BaseDevice* device : level.GetDeviceController()->Devices())
+        if (pick(*device)) return device;
+    return nullptr;
+}
+
+// The burger-bun box of the Burger Party's kitchen.
+const BaseDevice* BunBox(GameLevel& level) {
+    return FindDevice(level, [](const BaseDevice& device) {
+        return device.GetCell() && device.GetCell()->coord == Coord{1, 8};
+    });
 }
 
 const SvMessages::PlayerInput* LastInput(const Testing::KeptMessages& sink) {
@@ -298,13 +321,10 @@ int Rebuilds() {
 TEST(NetworkLevel, ASnapshotBehindAUseIsHeldThenReplayedOntoWithTheSameIds) {
     for (const bool caughtUp : {true, false}) {
         OnlineLevelWorld world;
-        ASSERT_TRUE(world.LoadRoom(world.RoomOf(PartyActivity, PartyLevel)));
-        world.Start(world.StartOf());
+        ASSERT_TRUE(StartParty(world));
         GameLevel& level = world.level();
         BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
-        const BaseDevice* box = nullptr;
-        for (const BaseDevice* device : level.GetDeviceController()->Devices())
-            if (device->GetCell() && device->GetCell()->coord == Coord{1, 8}) box = device;
+        const BaseDevice* box = BunBox(level);
         ASSERT_TRUE(box && box->Product());
         const std::int32_t stocked = box->Product()->Uid();
         // The server's kitchen before the use, with the use still to come.
@@ -356,12 +376,54 @@ TEST(NetworkLevel, ASnapshotBehindAUseIsHeldThenReplayedOntoWithTheSameIds) {
     }
 }
 
+// The cook takes the box's burger bun, and the box stocks a new one under a fresh uid; then the
+// cook throws the bun away. The server's snapshot shows the first use done and the new bun gone
+// (the partner took it): whether the throw is still to come (the snapshot is held, then applied
+// with the throw replayed) or done, the new bun's uid stays handed out, as it is on the server.
+TEST(NetworkLevel, AUidThatAUseTheServerHasDoneGaveIsNotGivenAgainWhenItsThingIsGone) {
+    for (const std::uint32_t runningInput : {2u, 3u}) {
+        SCOPED_TRACE(runningInput == 2 ? "the second use still to come" : "both uses done");
+        OnlineLevelWorld world;
+        ASSERT_TRUE(StartParty(world));
+        GameLevel& level = world.level();
+        BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
+        const BaseDevice* box = BunBox(level);
+        const BaseDevice* bin =
+            FindDevice(level, [](const BaseDevice& device) { return dynamic_cast<const TrashBoxDevice*>(&device); });
+        ASSERT_TRUE(box && box->Product() && bin && bin->GetCell());
+        const Inputs::CharacterInput& input = *level.GetGameInput()->GetCharacterInput(OwnCharacter);
+
+        level.GetGameInput()->OnInput({1, 8}, OwnCharacter);
+        ASSERT_TRUE(world.FramesUntil([&] { return cook.Product() != nullptr; }, 2000));
+        ASSERT_TRUE(box->Product());
+        const std::int32_t restocked = box->Product()->Uid();
+        ASSERT_EQ(level.Entities().LastEntityId(), restocked);
+        level.GetGameInput()->OnInput(bin->GetCell()->coord, OwnCharacter);
+        ASSERT_TRUE(world.FramesUntil([&] { return input.HasUsesToRepeat(2); }, 2000));
+
+        SvMessages::StateData state;
+        DescribeKitchen(level, state);
+        auto& keepers = *state.mutable_keepers();
+        keepers.erase(std::remove_if(keepers.begin(), keepers.end(),
+                                     [&](const auto& entry) { return entry.entityid() == restocked; }),
+                      keepers.end());
+        SvMessages::CharacterStatus& status = *state.add_characters();
+        status.set_characterid(OwnCharacter);
+        status.set_inputid(runningInput);
+        *status.mutable_endposition() = Position(cook);
+        world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+            *m.mutable_stateupdate()->mutable_state() = state;
+        }));
+        ASSERT_TRUE(world.FramesUntil([&] { return !box->Product(); }, 3000)) << "the snapshot is applied";
+        EXPECT_GE(level.Entities().LastEntityId(), restocked) << "the next uid is a new one";
+    }
+}
+
 // The drink machine's cup fills on a timer; a snapshot taken before the cup was full arrives after
 // it filled here. The machine keeps the full cup as the client made it, and nothing is compared.
 TEST(NetworkLevel, AKeeperWhoseTimerRanOutSinceTheSnapshotKeepsWhatTheEndMadeOfIt) {
     OnlineLevelWorld world;
-    ASSERT_TRUE(world.LoadRoom(world.RoomOf(PartyActivity, PartyLevel)));
-    world.Start(world.StartOf());
+    ASSERT_TRUE(StartParty(world));
     GameLevel& level = world.level();
     const BaseDevice* machine = nullptr;
     for (const BaseDevice* device : level.GetDeviceController()->Devices())
@@ -423,8 +485,7 @@ TEST(NetworkLevel, ScoresOfASnapshotSetTheWallets) {
 // device and carries its case; one naming no device is skipped, one without the case leaves the values.
 TEST(NetworkLevel, DeviceStatesNamingNoDeviceOrLackingTheirCaseChangeNothing) {
     OnlineLevelWorld world;
-    ASSERT_TRUE(world.LoadRoom(world.RoomOf(PartyActivity, PartyLevel)));
-    world.Start(world.StartOf());
+    ASSERT_TRUE(StartParty(world));
     CustomerSeatDevice* seat = nullptr;
     for (BaseDevice* device : world.level().GetDeviceController()->Devices())
         if (auto* candidate = dynamic_cast<CustomerSeatDevice*>(device); candidate && candidate->IsLockable())

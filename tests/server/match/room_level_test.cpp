@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <vector>
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "actors/customers/customer.h"
+#include "actors/customers/customer_controller.h"
 #include "base/loop.h"
 #include "configs/event_configs.h"
 #include "configs/kitchen_content_configs.h"
@@ -141,6 +145,72 @@ TEST_F(RoomLevelTest, TheCooksSwapPlacesWhenTheGoalReachesEachTeleportInTurn) {
     Run(10100);
     ASSERT_EQ(reports.teleports.size(), 4u);
     EXPECT_EQ(reports.teleports[3].id(), 2);
+}
+
+// A teleport gives the customers at the seats the configured time more through their own
+// timers, which the clients read in the snapshot that follows: the thinking and the waiting
+// customer's timers move on by it, and the waiting one stays in its green zone that much longer.
+TEST_F(RoomLevelTest, ATeleportMovesTheSeatedCustomersTimersOnByTheConfiguredTime) {
+    const auto* mechanics = balance.Configs().GetConfig<Configs::TeleportMechanicsConfigEntity>();
+    ASSERT_TRUE(mechanics && mechanics->Config());
+    const std::int64_t increase = mechanics->Config()->teleport_customer_time_increase();
+    ASSERT_GT(increase, 0);
+    const auto& customers = kitchen->Level().GetCustomerController()->AllCustomers();
+    const auto seated = [&](CustomerState state) {
+        return std::count_if(customers.begin(), customers.end(), [&](const Customer* c) { return c->State == state; });
+    };
+    for (int step = 0; step < 600 && !(seated(SvMessages::CustomerStateOrderWaiting) &&
+                                       seated(SvMessages::CustomerStateOrderThinking));
+         ++step)
+        Run(50);
+    ASSERT_GT(seated(SvMessages::CustomerStateOrderWaiting), 0);
+    ASSERT_GT(seated(SvMessages::CustomerStateOrderThinking), 0);
+    struct Before {
+        const Customer* customer;
+        Timers::Timer timer;
+    };
+    std::vector<Before> before;
+    for (const Customer* customer : customers)
+        if (customer->Timer && (customer->State == SvMessages::CustomerStateOrderWaiting ||
+                                customer->State == SvMessages::CustomerStateOrderThinking))
+            before.push_back({customer, *customer->Timer});
+
+    Earn(1, 60);
+    Run(10);
+    const int snapshots = reports.snapshots;
+    Run(mechanics->Config()->delay_before_teleport());
+    ASSERT_EQ(reports.teleports.size(), 2u);
+    ASSERT_EQ(reports.teleports[1].type(), SvMessages::TeleportEvent::Start);
+    EXPECT_GT(reports.snapshots, snapshots) << "the clients are sent the customers' new timers";
+    for (const auto& [customer, timer] : before) {
+        if (!customer->Timer || customer->Timer->type != timer.type) continue;  // it moved on meanwhile
+        EXPECT_EQ(customer->Timer->startTime, timer.startTime + increase) << customer->Uid();
+        EXPECT_EQ(customer->Timer->endTime, timer.endTime + increase) << customer->Uid();
+        if (customer->State == SvMessages::CustomerStateOrderWaiting) {
+            EXPECT_EQ(customer->GetWaitStatus(), WaitStatus::Green) << "the waiting one's tips are back";
+        }
+    }
+}
+
+// A client hears of a customer a trip after the server made it and meanwhile numbers the things of
+// its own uses on from the start's last id. The customers' uids come from a block at or below that
+// id, in the order they come, so the two never meet.
+TEST_F(RoomLevelTest, CustomersTakeTheirUidsFromABlockBelowTheStartsLastId) {
+    const std::int32_t lastAtStart = std::int32_t(kitchen->LastEntityId());
+    std::map<std::uint32_t, std::int32_t> uidBySeqNumber;
+    for (int step = 0; step < 60; ++step) {
+        Run(500);
+        for (const Customer* customer : kitchen->Level().GetCustomerController()->AllCustomers())
+            uidBySeqNumber.emplace(customer->IndexNumber, customer->Uid());
+    }
+    ASSERT_GE(uidBySeqNumber.size(), 3u);
+    ASSERT_EQ(uidBySeqNumber.begin()->first, 1u);
+    const std::int32_t first = uidBySeqNumber.begin()->second;
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first + kitchen->Level().GetConfig().customers_size() - 1, lastAtStart)
+        << "the block holds every customer of the level";
+    for (const auto& [seqNumber, uid] : uidBySeqNumber)
+        EXPECT_EQ(uid, first + std::int32_t(seqNumber) - 1) << seqNumber;
 }
 
 // Inputs of any shape for the level's cooks, and for none: the rules take what a client could
