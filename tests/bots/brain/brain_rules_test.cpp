@@ -34,34 +34,44 @@ std::string Levels(const std::string& defaultRules) {
            "Complexity { Items { ComplexityID: 3 RulesGroupID: 1 } Items { ComplexityID: 1 RulesGroupID: 1 } }";
 }
 
-// No task weights: the plans open and close, and no task cooks for them.
+// No task weights: the plans open and close, and no task cooks for them. A customer is let go of
+// when it walks out, and also when the level takes it out without its walking out: a rejoin's start
+// makes the level's customers anew under the same uids, and the one made in place of a customer
+// already taken on must be taken on afresh, not refused as a double.
 TEST(BotCustomerRecipesRule, TakesAnOrderOnAfterItsDelayAndClosesItsPlanWhenTheCustomerLeaves) {
-    BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 1500 }"));
-    std::vector<Customer*> ordered;
-    level.level->GetCustomerController()->CustomerMakeOrderEvent.Add(
-        *level.level, [&ordered](Customer& customer) { ordered.push_back(&customer); });
-    level.Start();
-    auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
-    ASSERT_NE(rule, nullptr);
-    for (int i = 0; i < 1000 && ordered.empty(); ++i) level.Frame();
-    ASSERT_EQ(ordered.size(), 1u);
-    const std::int32_t uid = ordered[0]->Uid();
-    EXPECT_TRUE(rule->IsWaitingOrder(uid));
-    level.Run(1400);
-    EXPECT_EQ(rule->GetActiveCustomerRecipes(uid, false), nullptr) << "still within the delay";
-    level.Run(200);
-    const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(uid, false);
-    ASSERT_NE(plans, nullptr);
-    ASSERT_EQ(plans->size(), 1u) << "one plan per undone dish";
-    const std::int32_t plan = plans->front();
-    ISampleProductManager& samples = BotLevel::Bot(level.Partner())->AvailableItems().SampleProductManager();
-    EXPECT_NE(samples.GetContainer(plan), nullptr);
-    EXPECT_TRUE(rule->HasSampleProduct(uid, plan));
+    for (const bool walksOut : {true, false}) {
+        SCOPED_TRACE(walksOut ? "the customer walks out" : "the level takes the customer out");
+        BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 1500 }"));
+        std::vector<Customer*> ordered;
+        level.level->GetCustomerController()->CustomerMakeOrderEvent.Add(
+            *level.level, [&ordered](Customer& customer) { ordered.push_back(&customer); });
+        level.Start();
+        auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
+        ASSERT_NE(rule, nullptr);
+        for (int i = 0; i < 1000 && ordered.empty(); ++i) level.Frame();
+        ASSERT_EQ(ordered.size(), 1u);
+        const std::int32_t uid = ordered[0]->Uid();
+        EXPECT_TRUE(rule->IsWaitingOrder(uid));
+        level.Run(1400);
+        EXPECT_EQ(rule->GetActiveCustomerRecipes(uid, false), nullptr) << "still within the delay";
+        level.Run(200);
+        const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(uid, false);
+        ASSERT_NE(plans, nullptr);
+        ASSERT_EQ(plans->size(), 1u) << "one plan per undone dish";
+        const std::int32_t plan = plans->front();
+        ISampleProductManager& samples = BotLevel::Bot(level.Partner())->AvailableItems().SampleProductManager();
+        EXPECT_NE(samples.GetContainer(plan), nullptr);
+        EXPECT_TRUE(rule->HasSampleProduct(uid, plan));
 
-    ordered[0]->SetExitSeatMoving(level.level->Time());
-    level.Run(200);
-    EXPECT_EQ(rule->GetActiveCustomerRecipes(uid, false), nullptr);
-    EXPECT_EQ(samples.GetContainer(plan), nullptr) << "a customer who leaves closes its plans";
+        if (walksOut)
+            ordered[0]->SetExitSeatMoving(level.level->Time());
+        else
+            level.level->GetCustomerController()->Clear();
+        level.Frame();
+        EXPECT_EQ(rule->GetActiveCustomerRecipes(uid, false), nullptr) << "the uid is free for a customer made anew";
+        EXPECT_FALSE(rule->IsWaitingOrder(uid));
+        EXPECT_EQ(samples.GetContainer(plan), nullptr) << "a customer who is gone closes its plans";
+    }
 }
 
 // A dish the bot cannot plan is left to the other cook: logged, and the order goes on without it.

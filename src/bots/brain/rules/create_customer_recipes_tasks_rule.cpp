@@ -24,9 +24,11 @@ CreateCustomerRecipesTasksRule::~CreateCustomerRecipesTasksRule() { Dispose(); }
 void CreateCustomerRecipesTasksRule::Start() {
     if (!bot) return;
     customerController = bot->Level().GetCustomerController();
-    if (customerController)
+    if (customerController) {
         customerController->CustomerMakeOrderEvent.Add(*this,
                                                        &CreateCustomerRecipesTasksRule::CustomerMakeOrderHandler);
+        customerController->CustomerRemoved.Add(*this, &CreateCustomerRecipesTasksRule::OnCustomerRemoved);
+    }
     if (bot->IsCoop())
         for (BaseDevice* table : bot->AvailableItems().SharedTableDevices()) {
             table->SetProductEvent.Add(*this, &CreateCustomerRecipesTasksRule::SharedTableSetProductEventHandler);
@@ -292,6 +294,7 @@ void CreateCustomerRecipesTasksRule::Dispose() {
     sharedTables.clear();
     if (customerController) {
         customerController->CustomerMakeOrderEvent.RemoveAll(*this);
+        customerController->CustomerRemoved.RemoveAll(*this);
         for (Customer* customer : customerController->AllCustomers()) {
             customer->RemoveGotRecipeListener(*this, &CreateCustomerRecipesTasksRule::OnGotCustomerRecipe);
             customer->RemoveMoveOutListener(*this, &CreateCustomerRecipesTasksRule::OnCustomerMoveOutEvent);

@@ -55,6 +55,10 @@ private:
     void CustomerMakeOrderHandler(Customer& customer);
     void OnGotCustomerRecipe(Customer& customer, SvConfigCommon::RecipeTypeID recipeType);
     void OnCustomerMoveOutEvent(Customer& customer);
+    // A customer taken out of the level without walking out (a rejoin's start makes the level's
+    // customers anew): let go of it as of one that leaves, so the one made in its place, under
+    // the same uid, is taken on afresh.
+    void OnCustomerRemoved(Customer& customer) { RemoveCustomer(customer); }
     void SharedTableSetProductEventHandler(std::int32_t deviceUid, std::int32_t productUid);
     void SharedTableSetWareEventHandler(std::int32_t deviceUid, std::int32_t wareUid);
 
