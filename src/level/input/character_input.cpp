@@ -50,12 +50,17 @@ void CharacterInput::AddItem(Cell& cell, std::int64_t time) {
 }
 
 void CharacterInput::TryProcessInput(std::int64_t startTime) {
+    // Over a slow or lossy link the server may finish inputs that have not started here: its
+    // finish has put the cook where they end and done their use. They are finished here unwalked,
+    // and the next one starts; stopped at such a head, the cook would take no tap again.
+    while (inputQueue.Count() != 0 && inputQueue.Item(0).ServerFinished) {
+        const QueueItem head = inputQueue.Item(0);
+        log.DebugFormat("Server finished! {0}", head.ToString());
+        inputQueue.ClientFinish();
+        inputQueue.ServerFinish(head.Id);
+    }
     if (inputQueue.Count() == 0) return;
     const QueueItem head = inputQueue.Item(0);
-    if (head.ServerFinished) {
-        log.ErrorFormat("Server finished! {0}", head.ToString());
-        return;
-    }
     const std::int64_t endTime = ProcessInput(head, startTime);
     // The walk may have changed the queue (a listener of the walk's start); time the same head only.
     if (inputQueue.Count() == 0 || inputQueue.Item(0).Id != head.Id) return;

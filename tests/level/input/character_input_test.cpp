@@ -217,6 +217,36 @@ TEST(CharacterInput, AServerFinishedInputUsesNoDeviceAndAFinishWithoutStatusStil
     EXPECT_EQ(k.input->Queue().LastServerFinishedInputId(), 2u);
 }
 
+// Over a slow link the server finishes the second input while the cook here still walks the
+// first: its finish has already put the cook where that input ends. When the first walk ends, the
+// second is finished here without a walk or a use, and the third starts: the cook goes on.
+TEST(CharacterInput, AnInputTheServerFinishedBeforeItStartedHereIsPassedAndTheNextStarts) {
+    Kitchen k(5, true);
+    k.Tap(StandA);
+    k.Tap(StandB);
+    k.Tap(StandC);
+    const Timers::Timer first = k.Walk();
+    for (const std::uint32_t id : {1u, 2u}) {
+        SvMessages::InputFIN fin;
+        fin.set_characterid(0);
+        fin.set_inputid(id);
+        auto& status = *fin.mutable_state()->add_characters();
+        status.set_characterid(0);
+        status.set_inputid(id);
+        status.mutable_timer()->set_starttime(first.startTime);
+        status.mutable_timer()->set_endtime(first.endTime);
+        k.input->FinInput(fin);
+    }
+    k.Run(first.endTime - k.Now() + 20);
+    EXPECT_EQ(k.input->Queue().Count(), 1u) << "the second is passed at the end of the first walk";
+    EXPECT_EQ(k.input->Queue().Item(0).Id, 3u);
+    EXPECT_GT(k.Walk().endTime, first.endTime) << "the third walk runs";
+    k.Run(20'000);
+    ASSERT_EQ(k.chef.uses.size(), 1u) << "only the third input's use is carried out here";
+    EXPECT_EQ(k.chef.uses[0].find("use " + StandC.ToString() + " at "), 0u) << k.chef.uses[0];
+    EXPECT_EQ(k.input->Queue().TotalCount(), 1u) << "the third waits for the server's finish";
+}
+
 SvMessages::PlayerInputItem Item(std::uint32_t id, Coord at, std::int64_t start = 0, std::int64_t end = 0) {
     SvMessages::PlayerInputItem item;
     item.set_id(id);
