@@ -203,7 +203,11 @@ void CheatsWindow::ResetProgress() {
     std::shared_ptr<DeviceProfile> device =
         ProfileManager::Instance() ? ProfileManager::Instance()->GetDeviceProfile() : nullptr;
     const bool soundOn = device ? device->SoundOn() : true;
-    Game::Profile().Release([soundOn, hide = Ref<Toggle>(hideProgress.Get())] {
+    // The release drops every listener of the profile's fields and the new initialisation makes
+    // new fields, so the meta game and its screens would no longer follow the account (a road
+    // reward already taken would be offered again). Once the profile stands again, the back-end
+    // client and the meta game start again over it, as the Reload button does.
+    Game::Profile().Release([soundOn, hide = Ref<Toggle>(hideProgress.Get()), reload = reloadBackEnd] {
         Profile::ProfileFacade& profile = Game::Profile();
         profile.Initialize();
         if (Game::configs) profile.InitializeClientFields(*Game::configs);
@@ -211,6 +215,7 @@ void CheatsWindow::ResetProgress() {
             if (auto fresh = profiles->GetDeviceProfile()) fresh->SetSoundOn(soundOn);
             if (auto debug = profiles->GetDebugProfile(); debug && hide) debug->SetHideProgressState(hide->IsOn());
         }
+        if (reload) reload();
     });
     if (!tavo) return;
     tavo->WipeProfileCheat([self = Ref<CheatsWindow>(this)](int code, const ::tavo::WipeProfileResponse*) {
