@@ -73,7 +73,10 @@ void Logger::AddTap(int id) {
     for (std::size_t i = 0; i < consoleSequence.size(); ++i)
         if (tapOrder[i] != consoleSequence[i]) return;
     UIManager* ui = Game::uiManager;
-    if (ui && DeveloperWindows::Get<ConsoleWindow>(*ui, {ConsoleTemplate})) ui->ShowWindow<ConsoleWindow>();
+    // Repeated while the console is already open (on top or under a window it opened), the
+    // gesture leaves it where it is.
+    if (!ui || ui->IsOpenedWindow<ConsoleWindow>()) return;
+    if (DeveloperWindows::Get<ConsoleWindow>(*ui, {ConsoleTemplate})) ui->ShowWindow<ConsoleWindow>();
 }
 
 void Logger::AddLog(const std::string&, const std::string&, LogType) {}

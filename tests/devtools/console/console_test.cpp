@@ -174,6 +174,10 @@ TEST_F(ConsoleTest, TapsInTheFourScreenCornersOpenTheConsole) {
     tap(corners[3]);
     EXPECT_TRUE(console->IsActive());
     EXPECT_EQ(Logger::CornerOf({270, 20}, {540, 960}), 0);
+
+    // The gesture again while the console is open: it stays open once, and nothing is logged.
+    for (const Vec2& corner : corners) tap(corner);
+    EXPECT_EQ(ui->OpenedWindows(), std::vector<BaseWindow*>{console});
 }
 
 TEST(LoggerPing, HalfTheRoundTripRoundsHalvesToEven) {
