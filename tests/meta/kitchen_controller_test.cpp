@@ -246,6 +246,41 @@ TEST(KitchenUpgrades, ShortGoldWaitsForTheExchangeAndShortGemsBuyNothing) {
     EXPECT_EQ(world.tavo.purchases.size(), 1u);
 }
 
+// Two taps on one step, each short of gold: the first exchange buys the step; the second offer,
+// confirmed once the step has arrived, asks for nothing more (the server would refuse the same
+// grade again). A step still to buy goes on through the conversion as before.
+TEST(KitchenUpgrades, AnOfferConfirmedAfterItsStepWasBoughtBuysNothingMore) {
+    KitchenWorld world;
+    world.Start(KitchenWorld::Player("", 0, 100));
+    auto& conversion = world.meta.GetCurrencyConversionController();
+    const auto stove = world.Data().UpgradeDevices[0];
+    const auto meat = world.Data().Products[0];
+    const ::tavo::MakeExchangeResponse answer;
+
+    world.Kitchen().UpgradeDeviceThroughConversion(1, stove);
+    conversion.ConfirmConversion();
+    world.Kitchen().UpgradeDeviceThroughConversion(1, stove);  // its offer still open
+    ASSERT_EQ(world.tavo.exchanges.size(), 1u);
+    world.tavo.exchanges[0].callback(200, &answer);
+    ASSERT_EQ(world.tavo.purchases.size(), 1u);
+    const std::string stoveAt1 =
+        "Kitchens { ID: 1 Devices { TypeID: CookerNoWare Grades { GradeType: GradeTypeQuality GradeLevel: 1 } } }";
+    world.PushGame(KitchenWorld::Player(stoveAt1, 0, 99), {4, 10});
+    world.tavo.AnswerPurchase(0, 200, DeviceGrade("CookerNoWare", "GradeTypeQuality", 1));
+
+    conversion.ConfirmConversion();
+    ASSERT_EQ(world.tavo.exchanges.size(), 2u);
+    world.tavo.exchanges[1].callback(200, &answer);
+    EXPECT_EQ(world.tavo.purchases.size(), 1u) << "the stove's first step asked for twice";
+
+    world.Kitchen().UpgradeProductThroughConversion(1, meat);
+    conversion.ConfirmConversion();
+    ASSERT_EQ(world.tavo.exchanges.size(), 3u);
+    world.tavo.exchanges[2].callback(200, &answer);
+    ASSERT_EQ(world.tavo.purchases.size(), 2u);
+    EXPECT_EQ(world.tavo.purchases[1].lotTypeId, "meat_q1");
+}
+
 TEST(KitchenUpgrades, FirstAndAnyUpgradeFollowGradesRequirementsAndWallet) {
     struct Case {
         std::string kitchen;

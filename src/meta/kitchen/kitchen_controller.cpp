@@ -29,6 +29,32 @@ const Configs::ShopConfigEntity* Shop() {
     return shop && shop->Config() ? shop : nullptr;
 }
 
+std::uint32_t NextStep(const KitchenUpgradeDeviceData& record) { return Detail::LevelOf(record.NextGrade); }
+std::uint32_t NextStep(const KitchenAdditionalDeviceData& record) { return record.AdditionalCount + 1; }
+std::uint32_t NextStep(const KitchenProductData& record) { return Detail::LevelOf(record.NextGrade); }
+auto IdOf(const KitchenUpgradeDeviceData& record) { return record.DeviceTypeId; }
+auto IdOf(const KitchenAdditionalDeviceData& record) { return record.DeviceTypeId; }
+auto IdOf(const KitchenProductData& record) { return record.ProductTypeId; }
+
+// Whether the step that a record offered when it was tapped is still the one to buy. An offer of
+// conversion may be confirmed after an earlier tap on the same row bought that step; the model,
+// rebuilt from the player's kitchens, then offers the next one, and the stale step is not asked
+// for again. A record the model does not hold is left to the purchase as it was.
+template <class Record>
+bool IsStillNextStep(const Logger& log, const KitchenData* kitchen, const std::vector<Record> KitchenData::*records,
+                     const Record& offered) {
+    if (!kitchen) return true;
+    for (const Record& now : kitchen->*records) {
+        if (IdOf(now) != IdOf(offered)) continue;
+        if (NextStep(now) == NextStep(offered)) return true;
+        log.WithField("level", std::int64_t{NextStep(offered)})
+            .WithField("kitchenId", std::int64_t{kitchen->KitchenId})
+            .Info("the step was bought meanwhile; not bought again");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void KitchenController::Init(MapController& map, RewardsController& rewards,
@@ -116,27 +142,35 @@ bool KitchenController::IsEnoughResources(const SvConfigGame::Price& price) {
 
 void KitchenController::UpgradeDeviceThroughConversion(std::uint32_t kitchenId, const KitchenUpgradeDeviceData& data) {
     if (!data.Price || !currencyConversionController) return;
-    currencyConversionController->TryConvertIfNotEnough(*data.Price,
-                                                        [self = Ref<KitchenController>(*this), kitchenId, data] {
-                                                            if (self) self->UpgradeDevice(kitchenId, data);
-                                                        });
+    currencyConversionController->TryConvertIfNotEnough(
+        *data.Price, [self = Ref<KitchenController>(*this), kitchenId, data] {
+            if (!self) return;
+            const KitchenData* now = self->GetKitchenData(kitchenId);
+            if (IsStillNextStep(self->log, now, &KitchenData::UpgradeDevices, data))
+                self->UpgradeDevice(kitchenId, data);
+        });
 }
 
 void KitchenController::BuyAdditionalDeviceThroughConversion(std::uint32_t kitchenId,
                                                              const KitchenAdditionalDeviceData& data) {
     if (!data.Price || !currencyConversionController) return;
-    currencyConversionController->TryConvertIfNotEnough(*data.Price,
-                                                        [self = Ref<KitchenController>(*this), kitchenId, data] {
-                                                            if (self) self->BuyAdditionalDevice(kitchenId, data);
-                                                        });
+    currencyConversionController->TryConvertIfNotEnough(
+        *data.Price, [self = Ref<KitchenController>(*this), kitchenId, data] {
+            if (!self) return;
+            const KitchenData* now = self->GetKitchenData(kitchenId);
+            if (IsStillNextStep(self->log, now, &KitchenData::AdditionalDevices, data))
+                self->BuyAdditionalDevice(kitchenId, data);
+        });
 }
 
 void KitchenController::UpgradeProductThroughConversion(std::uint32_t kitchenId, const KitchenProductData& data) {
     if (!data.Price || !currencyConversionController) return;
-    currencyConversionController->TryConvertIfNotEnough(*data.Price,
-                                                        [self = Ref<KitchenController>(*this), kitchenId, data] {
-                                                            if (self) self->UpgradeProduct(kitchenId, data);
-                                                        });
+    currencyConversionController->TryConvertIfNotEnough(
+        *data.Price, [self = Ref<KitchenController>(*this), kitchenId, data] {
+            if (!self) return;
+            const KitchenData* now = self->GetKitchenData(kitchenId);
+            if (IsStillNextStep(self->log, now, &KitchenData::Products, data)) self->UpgradeProduct(kitchenId, data);
+        });
 }
 
 void KitchenController::UpgradeDevice(std::uint32_t kitchenId, const KitchenUpgradeDeviceData& data) {
