@@ -43,7 +43,9 @@ def main():
 
     work = soak.temp_dir(f"monkey-{args.account}-{args.seed}")
     data = work / "data"
-    script = f"monkey {args.inputs}\ndump\nleave-to LobbyWindow\n"
+    # A kitchen product's grade makes no item of the rewards reveal, and its purchase logs so each
+    # time, as the rewards' conversion is written to do; nothing else of the monkey's is expected.
+    script = f"allow-error reward not converted\nmonkey {args.inputs}\ndump\nleave-to LobbyWindow\n"
     started = time.monotonic()
     # The lobby's developer button is there for every player; the back end serves its grants, as it
     # does for the developers who use it (refused, each would log an error).
