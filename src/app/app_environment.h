@@ -14,6 +14,7 @@ namespace Zestory {
 class AsioService;
 class CurlService;
 class DnsResolver;
+class IAdvertisingId;
 class IGamesPlatformSignIn;
 class Loop;
 class Resources;
@@ -38,6 +39,8 @@ struct AppEnvironment {
     AppTelemetry* telemetry = nullptr;
     // The games platform's sign-in, for the application's lifetime; none: no such login.
     IGamesPlatformSignIn* gamesPlatform = nullptr;
+    // The platform's advertising id, for the back-end client's app data; none: no such id.
+    const IAdvertisingId* advertisingId = nullptr;
 
     static AppEnvironment* Current() { return current; }
     static void Set(AppEnvironment* environment) { current = environment; }

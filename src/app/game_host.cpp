@@ -11,6 +11,7 @@
 #include "engine/platform/asio_service.h"
 #include "engine/platform/curl_service.h"
 #include "engine/platform/desktop_sdks.h"
+#include "engine/platform/device.h"
 #include "engine/platform/dns_resolver.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/preferences.h"
@@ -51,9 +52,9 @@ GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders,
         [this, &loop, temp = folders.temp] { return AppTelemetry::MakeLogShipping(*logHttp, loop, temp); },
         logPropertySetter.get());
     logManager->Start();
-    telemetry = std::make_unique<AppTelemetry>(loop, folders.data);
+    sdks = std::make_unique<DesktopSdks>(loop, folders.data, DeviceId(folders.data));
+    telemetry = std::make_unique<AppTelemetry>(*sdks);
     dns = std::make_unique<DnsResolver>(*asio, loop);
-    gamesPlatform = std::make_unique<DesktopGamesPlatformSignIn>(loop);
 
     environment.loop = &loop;
     environment.resources = &resources;
@@ -65,7 +66,8 @@ GameHost::GameHost(Loop& loop, Resources& resources, const DataFolders& folders,
     environment.quit = options.quit;
     environment.reachability = options.reachability;
     environment.telemetry = telemetry.get();
-    environment.gamesPlatform = gamesPlatform.get();
+    environment.gamesPlatform = &sdks->gamesPlatform;
+    environment.advertisingId = &sdks->advertisingId;
     AppEnvironment::Set(&environment);
 }
 
@@ -85,7 +87,7 @@ GameHost::~GameHost() {
     Game::configs = nullptr;
     AppSinglePoint::Reset();
     telemetry.reset();
-    gamesPlatform.reset();
+    sdks.reset();
     if (options.mode == NetworkMode::Pumped && options.pump) {
         options.pump->Remove(*asio);
         options.pump->Remove(*curl);

@@ -27,7 +27,7 @@ class VexoLogManager;
 class HttpClient;
 class AppTelemetry;
 class LogPropertySetter;
-class IGamesPlatformSignIn;
+struct DesktopSdks;
 
 struct GameHostOptions {
     std::string serverUrl;
@@ -70,8 +70,9 @@ private:
     std::unique_ptr<LogPropertySetter> logPropertySetter;
     std::unique_ptr<HttpClient> logHttp;  // the log collector's uploads
     std::unique_ptr<VexoLogManager> logManager;
+    // The outside services' desktop forms: analytics, attribution, sign-in (nobody is signed in).
+    std::unique_ptr<DesktopSdks> sdks;
     std::unique_ptr<AppTelemetry> telemetry;
-    std::unique_ptr<IGamesPlatformSignIn> gamesPlatform;  // on the desktop: nobody is signed in
     AppEnvironment environment;
     Scene* scene = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "core/game.h"
 #include "engine/platform/desktop_sdks.h"
-#include "engine/platform/device.h"
 #include "net/services/utility_services.h"
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
@@ -51,12 +50,7 @@ private:
 
 }  // namespace
 
-AppTelemetry::AppTelemetry(Loop& loop, const std::filesystem::path& dataFolder) {
-    const std::filesystem::path folder = dataFolder / "analytics";
-    metrics = std::make_unique<DesktopAppMetrics>(loop, folder / "app_metrics.jsonl", DeviceId(dataFolder));
-    app = std::make_unique<DesktopAppAnalytics>(loop, dataFolder);
-    social = std::make_unique<DesktopSocialNetwork>(loop, folder / "social_network.jsonl");
-    attributionSdk = std::make_unique<DesktopAttribution>(loop, folder / "attribution.jsonl");
+AppTelemetry::AppTelemetry(DesktopSdks& sdks) : sdks(sdks) {
     // The level index of a finished level, from the player's events document once it is loaded.
     auto levelNumber = [](std::uint32_t activityId, std::uint32_t levelId) -> std::int32_t {
         return std::int32_t(Game::Profile().Events().GetLevelNumber(activityId, levelId));
@@ -64,14 +58,15 @@ AppTelemetry::AppTelemetry(Loop& loop, const std::filesystem::path& dataFolder) 
     auto tracker = std::make_unique<Analytic::ZsAttributionAnalyticTracker>(levelNumber);
     auto* trackerPointer = tracker.get();
     manager = std::make_unique<Analytic::AnalyticManager>(
-        Analytic::AnalyticSdks{metrics.get(), app.get(), social.get(), attributionSdk.get()}, std::move(tracker));
+        Analytic::AnalyticSdks{&sdks.appMetrics, &sdks.appAnalytics, &sdks.socialNetwork, &sdks.attribution},
+        std::move(tracker));
     attribution = std::make_unique<AttributionSource>(trackerPointer);
     crashReports = std::make_shared<CrashReportLog>();
 }
 
 AppTelemetry::~AppTelemetry() = default;
 
-ISocialNetworkSdk* AppTelemetry::SocialNetwork() { return social.get(); }
+ISocialNetworkSdk* AppTelemetry::SocialNetwork() { return &sdks.socialNetwork; }
 
 void AppTelemetry::Update() { manager->Update(); }
 

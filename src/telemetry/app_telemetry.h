@@ -1,6 +1,6 @@
 #pragma once
-// The game's telemetry for the application's lifetime, as the application object sets it up: the
-// desktop forms of the analytics services (JSON lines under the data folder's analytics/), the
+// The game's telemetry for the application's lifetime, as the game host sets it up over the
+// desktop forms of the analytics services (JSON lines under the data folder's analytics/): the
 // fan-out over them with the game's attribution tracker, the attribution source that the
 // back-end client reads, the crash reporter that the log's error appender writes to, and the
 // appender that ships the log to the back end's collector.
@@ -15,10 +15,7 @@ class HttpClient;
 class Loop;
 class IAttributionSource;
 struct LogUploadOptions;
-class DesktopAppMetrics;
-class DesktopAppAnalytics;
-class DesktopSocialNetwork;
-class DesktopAttribution;
+struct DesktopSdks;
 class ISocialNetworkSdk;
 namespace Analytic {
 class AnalyticManager;
@@ -26,7 +23,8 @@ class AnalyticManager;
 
 class AppTelemetry {
 public:
-    AppTelemetry(Loop& loop, const std::filesystem::path& dataFolder);
+    // `sdks` outlives this object.
+    explicit AppTelemetry(DesktopSdks& sdks);
     ~AppTelemetry();
     AppTelemetry(const AppTelemetry&) = delete;
 
@@ -46,10 +44,7 @@ public:
     static void SetLogUploadOptions(const LogUploadOptions& options);
 
 private:
-    std::unique_ptr<DesktopAppMetrics> metrics;
-    std::unique_ptr<DesktopAppAnalytics> app;
-    std::unique_ptr<DesktopSocialNetwork> social;
-    std::unique_ptr<DesktopAttribution> attributionSdk;
+    DesktopSdks& sdks;
     std::unique_ptr<Analytic::AnalyticManager> manager;
     std::unique_ptr<IAttributionSource> attribution;
     std::shared_ptr<ICrashReportLog> crashReports;

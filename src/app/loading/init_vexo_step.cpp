@@ -46,6 +46,7 @@ void InitVexoLoadingStep::Run(Callback<> finish) {
         data.facts = DeviceFacts::Read();
         data.version = env.version;
         data.uniqueDeviceId = DeviceId(env.folders.data);
+        data.advertisingId = env.advertisingId;
         auto appData = AbstractAppData::Create<ZsAppData>(std::move(data));
         CoreInitializer::Init(appData, NetworkServices{*env.loop, *env.asio, *env.curl, {}}, addressResolver.Address(),
                               addressResolver.Host(), addressResolver.IPs());

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/loop.h"
-#include "engine/platform/smtp_client.h"
 
 namespace Zestory {
 namespace {
@@ -159,25 +158,11 @@ void DesktopAttribution::AddSessionCallbackParameter(std::string_view key, std::
     record.Write("AddSessionCallbackParameter", Dump(Json{{"key", key}, {"value", value}}));
 }
 
-void SmtpMailPlugin::SendMail(PluginMail mail, std::function<void(std::string)> done) {
-    MailMessage message;
-    message.host = std::move(mail.host);
-    message.sender = std::move(mail.sender);
-    message.password = std::move(mail.password);
-    message.to = std::move(mail.to);
-    message.subject = std::move(mail.subject);
-    message.body = std::move(mail.body);
-    message.attachments = std::move(mail.attachments);
-    smtp.Send(*this, std::move(message),
-              [done](const MailResult& result) { done(result.sent ? std::string(SentState) : result.error); });
-}
-
-DesktopSdks::DesktopSdks(Loop& loop, const std::filesystem::path& dataFolder, std::string deviceId, SmtpClient& smtp)
+DesktopSdks::DesktopSdks(Loop& loop, const std::filesystem::path& dataFolder, std::string deviceId)
     : appMetrics(loop, AnalyticsFile(dataFolder, "app_metrics.jsonl"), std::move(deviceId)),
       appAnalytics(loop, dataFolder),
       socialNetwork(loop, AnalyticsFile(dataFolder, "social_network.jsonl")),
       gamesPlatform(loop),
-      attribution(loop, AnalyticsFile(dataFolder, "attribution.jsonl")),
-      mail(smtp) {}
+      attribution(loop, AnalyticsFile(dataFolder, "attribution.jsonl")) {}
 
 }  // namespace Zestory

@@ -3,8 +3,9 @@
 //
 // Each tracker writes what it is told as JSON lines in its own size-capped file under the data
 // folder's analytics/ ({"time": wall ms, "call": operation, ...}); those files are the record a
-// developer reads and the oracle of tests. Sign-in answers "not signed in", there is no
-// advertising id, and the mail plug-in hands the mail to SMTP. Answers come on the next frame.
+// developer reads and the oracle of tests. Sign-in answers "not signed in" and there is no
+// advertising id. Answers come on the next frame. (Mail needs no plug-in here: the mailer sends
+// through SMTP itself on every platform but the phones.)
 
 #include <filesystem>
 #include <string>
@@ -16,7 +17,6 @@
 namespace Zestory {
 
 class Loop;
-class SmtpClient;
 
 // One analytics file with its clock: the shared part of the trackers below.
 class SdkRecord {
@@ -131,19 +131,9 @@ public:
     std::optional<std::string> Get() const override { return std::nullopt; }
 };
 
-// Sends through SMTP (STARTTLS on port 587, certificate checked) and answers "mail sent" or the error.
-class SmtpMailPlugin final : public IMailPlugin, public Trackable {
-public:
-    explicit SmtpMailPlugin(SmtpClient& smtp) : smtp(smtp) {}
-    void SendMail(PluginMail mail, std::function<void(std::string)> done) override;
-
-private:
-    SmtpClient& smtp;
-};
-
-// All of them, as the application sets them up.
+// All of them, as the game host sets them up for the application's lifetime.
 struct DesktopSdks {
-    DesktopSdks(Loop& loop, const std::filesystem::path& dataFolder, std::string deviceId, SmtpClient& smtp);
+    DesktopSdks(Loop& loop, const std::filesystem::path& dataFolder, std::string deviceId);
 
     DesktopAppMetrics appMetrics;
     DesktopAppAnalytics appAnalytics;
@@ -151,7 +141,6 @@ struct DesktopSdks {
     DesktopGamesPlatformSignIn gamesPlatform;
     DesktopAttribution attribution;
     DesktopAdvertisingId advertisingId;
-    SmtpMailPlugin mail;
 };
 
 }  // namespace Zestory

@@ -6,8 +6,6 @@
 
 #include "base/clock.h"
 #include "base/loop.h"
-#include "engine/platform/curl_service.h"
-#include "engine/platform/smtp_client.h"
 #include "temp_folder.h"
 
 namespace Zestory {
@@ -20,9 +18,7 @@ protected:
     Testing::TempFolder folder;
     SteppedClock clock;
     Loop loop{clock, 3};
-    CurlService curl{NetworkMode::Pumped};
-    SmtpClient smtp{curl, loop};
-    DesktopSdks sdks{loop, folder.path, "device-1", smtp};
+    DesktopSdks sdks{loop, folder.path, "device-1"};
 };
 
 TEST_F(DesktopSdksTest, TrackersWriteWhatTheyAreToldAsJsonLines) {
@@ -76,14 +72,6 @@ TEST_F(DesktopSdksTest, SignInAnswersNotSignedInOnTheNextFrame) {
     EXPECT_FALSE(sdks.gamesPlatform.IsAuthenticated());
     EXPECT_FALSE(sdks.socialNetwork.AccessToken().has_value());
     EXPECT_FALSE(sdks.advertisingId.Get().has_value());
-}
-
-TEST_F(DesktopSdksTest, MailPluginAnswersWithTheSmtpError) {
-    std::optional<std::string> state;
-    sdks.mail.SendMail({.host = "mail.test", .sender = "a@b.test", .password = "secret"},
-                       [&](std::string s) { state = s; });
-    loop.Step();
-    EXPECT_EQ(state, "no recipient");
 }
 
 TEST(JsonLinesFile, RotatesAtItsCapSoTwoFilesBoundTheRecord) {
