@@ -3,25 +3,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
 #include <iostream>
-#include <sstream>
-#include <thread>
 
 #include "app/game_host.h"
-#include "base/clock.h"
-#include "base/log.h"
-#include "base/loop.h"
-#include "base/random.h"
+#include "app/windowed_scene.h"
 #include "core/audio_manager.h"
-#include "engine/assets/resources.h"
 #include "engine/audio/audio_device.h"
-#include "engine/input/pointer.h"
 #include "engine/platform/data_folders.h"
-#include "engine/render/graphics.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/input_field.h"
-#include "engine/window/window.h"
 #include "server/back_end.h"
 
 namespace {
@@ -45,31 +33,16 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
-    WindowOptions windowOptions;
+    WindowedSceneOptions sceneOptions{ZESTORY_CONTENT_DIR, ZESTORY_BUILT_CONTENT_DIR, {}};
     if (!size.empty()) {
-        char x = 0;
-        std::istringstream in(size);
-        if (!(in >> windowOptions.width >> x >> windowOptions.height) || x != 'x' || !in.eof() ||
-            windowOptions.width <= 0 || windowOptions.height <= 0)
-            return Fail("--size takes WxH, as 540x960");
+        const auto parsed = ParseWindowSize(size);
+        if (!parsed) return Fail("--size takes WxH, as 540x960");
+        sceneOptions.window = *parsed;
     }
     try {
         const DataFolders folders =
             DataFolders::Open(dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir));
-        RealClock clock;
-        Loop loop(clock, SecureRandom::Next64());
-        Resources resources(ZESTORY_CONTENT_DIR, loop);
-        resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
-        Scene scene(loop, resources);
-        scene.MakeActive();
-        Graphics graphics(scene);
-        EventSystem events(scene);
-
-        std::string windowError;
-        std::unique_ptr<Window> window = Window::Open(windowOptions, &windowError);
-        if (!window) return Fail("cannot open a window: " + windowError);
-        window->Connect(graphics, &events);
-        InputField::ListenTo(*window, scene);
+        WindowedScene world(sceneOptions);
         // Without a sound device the game runs silent.
         std::string audioError;
         if (!AudioDevice::Open(&audioError)) std::cerr << "zestory: playing silent: " << audioError << "\n";
@@ -81,32 +54,24 @@ int main(int argc, char** argv) {
             Server::BackEndOptions backEndOptions;
             backEndOptions.dataDir = folders.data / "backend";
             backEndOptions.contentDir = ZESTORY_CONTENT_DIR;
-            backEnd = std::make_unique<Server::BackEnd>(backEndOptions, clock);
+            backEnd = std::make_unique<Server::BackEnd>(backEndOptions, world.clock);
             backEnd->Start();
             server = backEnd->Url();
         }
 
-        bool quit = false;
         GameHostOptions hostOptions;
         hostOptions.serverUrl = server;
         hostOptions.contentDir = ZESTORY_CONTENT_DIR;
-        hostOptions.quit = [&quit] { quit = true; };
-        auto host = std::make_unique<GameHost>(loop, resources, folders, hostOptions);
+        hostOptions.quit = [&world] { world.quit = true; };
+        auto host = std::make_unique<GameHost>(world.loop, world.resources, folders, hostOptions);
         Trackable owner;
-        window->QuitRequested.Add(owner, [&quit] { quit = true; });
-        window->PauseChanged.Add(owner, [&scene](bool paused) { scene.ApplicationPause(paused); });
-        host->Start(scene);
+        world.window->PauseChanged.Add(owner, [&world](bool paused) { world.scene.ApplicationPause(paused); });
+        host->Start(world.scene);
 
-        RunFrames(*window, scene, clock, quit);
-        scene.Quit();
+        world.Run();
         host.reset();
         if (backEnd) backEnd->Stop();
         AudioDevice::Close();
-        // Closing a GL context leaves some of the driver's memory behind, so the window is kept
-        // until the process ends here: held from a static, it is not taken for a leak.
-        static Window* keptWindow = nullptr;
-        keptWindow = window.release();
-        (void)keptWindow;
         return 0;
     } catch (const Server::StartError& e) {
         return Fail(std::string("the local back end cannot start: ") + e.what());

@@ -15,17 +15,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "base/clock.h"
-#include "base/loop.h"
-#include "base/random.h"
+#include "app/windowed_scene.h"
 #include "devtools/drive/driver.h"
 #include "devtools/drive/script.h"
-#include "engine/assets/resources.h"
-#include "engine/input/pointer.h"
-#include "engine/render/graphics.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/input_field.h"
-#include "engine/window/window.h"
 #include "stand.h"
 
 namespace {
@@ -47,45 +39,24 @@ bool PlainName(const std::string& name) {
 std::string StandPath(const std::string& name) { return "stands/" + name; }
 
 // A developer at the screen: a window in real time.
-int RunWindow(const std::string& name, int width, int height) {
-    RealClock clock;
-    Loop loop(clock, SecureRandom::Next64());
-    Resources resources(ZESTORY_CONTENT_DIR, loop);
-    resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
-    Scene scene(loop, resources);
-    scene.MakeActive();
-    Graphics graphics(scene);
-    EventSystem events(scene);
-    WindowOptions options;
-    options.width = width;
-    options.height = height;
-    std::string error;
-    std::unique_ptr<Window> window = Window::Open(options, &error);
-    if (!window) return Fail("cannot open a window: " + error);
-    window->Connect(graphics, &events);
-    InputField::ListenTo(*window, scene);
-    if (!scene.Instantiate(StandPath(name))) return Fail("no stand named " + name);
-    bool quit = false;
+int RunWindow(const std::string& name, const WindowOptions& size) {
+    WindowedScene world({ZESTORY_CONTENT_DIR, ZESTORY_BUILT_CONTENT_DIR, size});
+    if (!world.scene.Instantiate(StandPath(name))) return Fail("no stand named " + name);
     Trackable owner;
-    window->QuitRequested.Add(owner, [&quit] { quit = true; });
-    window->TextEntered.Add(owner, [&scene](const std::string& typed) {
-        for (Tests::KeyedStand* stand : scene.FindComponents<Tests::KeyedStand>()) stand->OnTyped(typed);
+    world.window->TextEntered.Add(owner, [&world](const std::string& typed) {
+        for (Tests::KeyedStand* stand : world.scene.FindComponents<Tests::KeyedStand>()) stand->OnTyped(typed);
     });
-    RunFrames(*window, scene, clock, quit);
-    scene.Quit();
-    static Window* keptWindow = nullptr;  // closing a GL context leaks inside the driver
-    keptWindow = window.release();
-    (void)keptWindow;
+    world.Run();
     return 0;
 }
 
 // CI and scripts: no window, the stepped clock, a driver's commands.
-int RunHeadless(const std::string& name, int width, int height, int frames, const std::string& scriptPath) {
+int RunHeadless(const std::string& name, const WindowOptions& size, int frames, const std::string& scriptPath) {
     Drive::Options options;
     options.content = ZESTORY_CONTENT_DIR;
     options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
-    options.width = width;
-    options.height = height;
+    options.width = size.width;
+    options.height = size.height;
     std::string text = "wait " + std::to_string(double(frames) / 60.0) + "\n";
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
@@ -119,14 +90,11 @@ int main(int argc, char** argv) {
     app.add_option("--size", size, "the screen in pixels, WxH (default 540x960)");
     CLI11_PARSE(app, argc, argv);
     if (!PlainName(name)) return Fail("a stand's name has only letters, digits and underscores");
-    int width = 0, height = 0;
-    char x = 0;
-    std::istringstream in(size);
-    if (!(in >> width >> x >> height) || x != 'x' || width <= 0 || height <= 0)
-        return Fail("--size takes WxH, as 540x960");
+    const auto window = ParseWindowSize(size);
+    if (!window) return Fail("--size takes WxH, as 540x960");
     try {
-        if (frames > 0 || !scriptPath.empty()) return RunHeadless(name, width, height, frames, scriptPath);
-        return RunWindow(name, width, height);
+        if (frames > 0 || !scriptPath.empty()) return RunHeadless(name, *window, frames, scriptPath);
+        return RunWindow(name, *window);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
