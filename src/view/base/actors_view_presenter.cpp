@@ -54,11 +54,6 @@ Transform* ActorsViewPresenter::CookView(std::uint32_t id) {
 
 Transform* ActorsViewPresenter::ChiefView() { return CookView(ChiefId); }
 
-void ActorsViewPresenter::SetTeleporting(std::uint32_t id, bool teleporting) {
-    CharacterView* view = GetCharacterView(id);
-    if (view && view->Fsm()) view->Fsm()->SetTeleport(teleporting);
-}
-
 CharacterView* ActorsViewPresenter::TakeCharacterView(const BaseCharacter& character, std::string_view templateName) {
     // A skin without a figure of its own (none chosen yet) wears the fallback, without an error.
     IPoolableObject* o = pools.Has(templateName) ? pools.Take(templateName) : nullptr;

@@ -54,7 +54,6 @@ public:
     // ICookViews
     Transform* CookView(std::uint32_t characterId) override;
     Transform* ChiefView() override;
-    void SetTeleporting(std::uint32_t characterId, bool teleporting) override;
 
     void CreateCustomerView(const Customer& customer, std::string_view templateName) override;
     bool DestroyCustomerView(const Customer& customer) override;

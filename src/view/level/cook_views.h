@@ -1,6 +1,6 @@
 #pragma once
 // What the level's own views ask of the cooks' views, which the actors' presenter owns: where a
-// cook's view is, and its teleport pose.
+// cook's view is.
 
 #include <cstdint>
 
@@ -15,8 +15,6 @@ public:
     virtual Transform* CookView(std::uint32_t characterId) = 0;
     // The mentor chef's view, or null.
     virtual Transform* ChiefView() = 0;
-    // A cook hanging from a teleport arm holds its teleport pose.
-    virtual void SetTeleporting(std::uint32_t characterId, bool teleporting) = 0;
 };
 
 }  // namespace Zestory

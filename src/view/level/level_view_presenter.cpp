@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "view/camera/game_camera_manager.h"
+#include "view/characters/character_view.h"
 #include "view/level/cook_views.h"
 #include "view/level/game_input_pointer.h"
 #include "view/level/game_level_view.h"
@@ -115,7 +116,6 @@ bool LevelViewPresenter::CreateTeleportRig() {
     auto* rig = dynamic_cast<Core::Views::TeleportSetup*>(PoolManager::Instance()->GetItem(TeleportSetupTemplate));
     if (!rig) return false;
     SetParentAndReset(*rig, nullptr);
-    rig->cooks = &cooks;
     KitchenView* kitchen = levelView ? levelView->GetKitchenView() : nullptr;
     KitchenFormView* form = kitchen ? kitchen->CurrentForm() : nullptr;
     if (form) rig->SetPosition(form->Center().Position());
@@ -125,7 +125,6 @@ bool LevelViewPresenter::CreateTeleportRig() {
 
 void LevelViewPresenter::ReleaseTeleportRig() {
     if (!teleportRig) return;
-    teleportRig->cooks = nullptr;
     if (PoolManager::HasInstance()) PoolManager::Instance()->Release(*teleportRig);
     teleportRig.Reset();
 }
@@ -138,7 +137,8 @@ void LevelViewPresenter::RunTeleportSwitch(std::span<const TeleportMove> moves, 
     if (!teleportRig) return;
     std::vector<Core::Views::TeleportSetup::CharacterData> characters;
     for (const TeleportMove& move : moves) {
-        Transform* view = cooks.CookView(move.characterId);
+        Transform* cook = cooks.CookView(move.characterId);
+        CharacterView* view = cook ? cook->Object().GetComponent<CharacterView>() : nullptr;
         const auto end = CellPosition(move.to);
         if (!view || !end) {
             PresenterLog()
@@ -148,10 +148,9 @@ void LevelViewPresenter::RunTeleportSwitch(std::span<const TeleportMove> moves, 
         }
         Core::Views::TeleportSetup::CharacterData data;
         data.characterId = move.characterId;
-        data.character = Ref<Transform>(*view);
-        data.startPosition = view->Position();
+        data.character = Ref<CharacterView>(*view);
+        data.startPosition = cook->Position();
         data.endPosition = *end;
-        data.usualParent = view->Object().Parent() ? Ref<SceneObject>(*view->Object().Parent()) : Ref<SceneObject>();
         characters.push_back(std::move(data));
     }
     teleportRig->RunSwitch(characters, seconds);

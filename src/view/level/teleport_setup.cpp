@@ -3,7 +3,8 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "view/level/cook_views.h"
+#include "view/characters/character_fsm.h"
+#include "view/characters/character_view.h"
 
 namespace Zestory::Core::Views {
 
@@ -45,7 +46,7 @@ void TeleportSetup::Setup(const CharacterData& first, const CharacterData& secon
     rootAltitude = (arm1->Altitude() + arm2->Altitude()) * 0.5f;
     const Vec3 arm = arm1->GetTransform().Position();
     const auto at = [](const CharacterData& data) {
-        return data.character ? data.character->Position() : data.startPosition;
+        return data.character ? data.character->GetTransform().Position() : data.startPosition;
     };
     if (glm::length(arm - at(first)) > glm::length(arm - at(second))) std::swap(characterData1, characterData2);
 }
@@ -114,9 +115,8 @@ void ArmHandler::Catch(float t) {
     arm->SetRotation(Slerp(q, r, t));
     arm->SetPosition(Lerp(s, g - r * aimTransform->LocalPosition(), t));
     if (IsOne(t) && own.character) {
-        own.character->Object().SetParent(&holder->Object(), true);
-        own.character->SetLocalPose(Vec3(0), IdentityRotation);
-        if (teleportSetup->cooks) teleportSetup->cooks->SetTeleporting(own.characterId, true);
+        own.character->SetCustomParent(*holder, true);
+        if (CharacterFSM* fsm = own.character->Fsm()) fsm->SetTeleport(true);
     }
 }
 
@@ -143,11 +143,11 @@ void ArmHandler::Hide(float t) { arm->SetPosition(Lerp(armDropPosition, armEndPo
 
 void ArmHandler::DropCharacter(TeleportSetup::CharacterData& character) {
     if (!character.character) return;
-    Transform& view = *character.character;
-    if (view.Object().Parent() == &holder->Object()) view.Object().SetParent(character.usualParent.Get(), true);
-    view.SetPosition(character.endPosition);
-    view.SetRotation(LookRotation(DropFacing, Axis::Up));
-    if (teleportSetup->cooks) teleportSetup->cooks->SetTeleporting(character.characterId, false);
+    CharacterView& view = *character.character;
+    if (view.Object().Parent() == &holder->Object()) view.ResetParent();
+    view.GetTransform().SetPosition(character.endPosition);
+    view.GetTransform().SetRotation(LookRotation(DropFacing, Axis::Up));
+    if (CharacterFSM* fsm = view.Fsm()) fsm->SetTeleport(false);
 }
 
 void ArmHandler::FinishAnimation() {

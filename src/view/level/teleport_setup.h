@@ -20,7 +20,7 @@
 
 namespace Zestory {
 
-class ICookViews;
+class CharacterView;
 
 namespace Core::Views {
 
@@ -32,10 +32,9 @@ public:
 
     struct CharacterData {
         std::uint32_t characterId = 0;
-        Ref<Transform> character;  // the cook's view
+        Ref<CharacterView> character;  // the cook's view: it goes back to its own parent when set down
         Vec3 startPosition{0};
         Vec3 endPosition{0};
-        Ref<SceneObject> usualParent;  // where the view goes back to
     };
 
     void Describe(Fields& fields) override;
@@ -61,8 +60,6 @@ public:
     Ref<ArmHandler> arm2;
     float altitude = 8;
     float characterCatchAltitude = 1.8f;
-    // Set by whoever takes the rig: the cooks' views' teleport pose.
-    ICookViews* cooks = nullptr;
 
 private:
     float rootAltitude = 0;

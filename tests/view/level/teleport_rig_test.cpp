@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
-#include "view/level/cook_views.h"
+#include "level/build/level_builder.h"
+#include "level/level_fixture.h"
+#include "level/offline/offline_level_builder.h"
+#include "support/log_guard.h"
+#include "view/characters/character_fsm.h"
+#include "view/characters/character_view.h"
 
 namespace Zestory::Core::Views {
 namespace {
@@ -14,38 +21,45 @@ std::filesystem::path GameContent() {
     return std::filesystem::path(source ? source : ".") / "content";
 }
 
-struct Cooks : ICookViews {
-    Transform* CookView(std::uint32_t) override { return nullptr; }
-    Transform* ChiefView() override { return nullptr; }
-    void SetTeleporting(std::uint32_t id, bool on) override { changes.emplace_back(id, on); }
-    std::vector<std::pair<std::uint32_t, bool>> changes;
-};
-
+// The rig over a level of two cooks, whose figures stand in the kitchen.
 struct TeleportRig : ::testing::Test {
+    Testing::LevelWorld world;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = nullptr;
     SteppedClock clock;
     Loop loop{clock, 5};
     Resources resources{GameContent(), loop};
     Scene scene{loop, resources};
-    Cooks cooks;
     TeleportSetup* rig = nullptr;
 
     TeleportRig() {
+        Testing::ExpectLogError offGrid("off the grid");
+        Testing::ExpectLogError noGrill("can't find device config");
+        OfflineLevelData data;
+        data.levelId = 1;
+        data.activityId = 3;
+        builder = std::make_unique<OfflineLevelBuilder>(world.context, data);
+        level = LevelCollector().Build(*builder);
         scene.MakeActive();
         rig = scene.Instantiate("Restaurant/Arena/TeleportSetup")->GetComponent<TeleportSetup>();
-        rig->cooks = &cooks;
         rig->SetPosition({3, 0, 4.5f});
     }
+    ~TeleportRig() override { scene.Clear(); }
     void Run(float seconds) {
         for (int i = 0; i < int(seconds * 20 + 0.5f); ++i) {
             clock.Advance(Millis(50));
             scene.RunFrame();
         }
     }
-    TeleportSetup::CharacterData Cook(std::uint32_t id, SceneObject& parent, Vec3 at, Vec3 to) {
-        SceneObject& view = scene.CreateObject("Cook" + std::to_string(id), &parent);
-        view.GetTransform().SetPosition(at);
-        return {id, Ref<Transform>(view.GetTransform()), at, to, Ref<SceneObject>(parent)};
+    // The figure of cook `id`, initialised under `kitchen` and standing at `at`.
+    TeleportSetup::CharacterData Cook(std::uint32_t id, SceneObject& kitchen, Vec3 at, Vec3 to) {
+        const BaseCharacter& cook = *level->GetCharacterController()->GetCharacter(id);
+        auto* view = scene.Instantiate("Restaurant/Arena/Characters/TEMP_BoyDummy")->GetComponent<CharacterView>();
+        view->Init(cook, *cook.PathFollower().GetCell(), kitchen.GetTransform(), {720, 540});
+        view->GetTransform().SetPosition(at);
+        return {id, Ref<CharacterView>(*view), at, to};
     }
+    static bool Teleporting(const TeleportSetup::CharacterData& move) { return move.character->Fsm()->Data().teleport; }
 };
 
 TEST_F(TeleportRig, ArmsShowToFitAndSwitchInExactlyTheTimeLeft) {
@@ -66,22 +80,22 @@ TEST_F(TeleportRig, ArmsShowToFitAndSwitchInExactlyTheTimeLeft) {
 TEST_F(TeleportRig, EachArmTakesTheNearerCookAndSetsItDownOnTheOtherSide) {
     SceneObject& kitchen = scene.CreateObject("Kitchen");
     // Listed the other way round: arm 1 (on the left) must take the cook on the left.
-    const std::vector<TeleportSetup::CharacterData> moves{Cook(7, kitchen, {5, 0, 4}, {1, 0, 4}),
-                                                          Cook(3, kitchen, {1, 0, 4}, {5, 0, 4})};
+    const std::vector<TeleportSetup::CharacterData> moves{Cook(1, kitchen, {5, 0, 4}, {1, 0, 4}),
+                                                          Cook(0, kitchen, {1, 0, 4}, {5, 0, 4})};
     rig->ShowArms(1);
     Run(1.2f);
     rig->RunSwitch(moves, 4);
-    EXPECT_EQ(rig->GetCharacter(TeleportSetup::CharacterNumber::One).characterId, 3u);
+    EXPECT_EQ(rig->GetCharacter(TeleportSetup::CharacterNumber::One).characterId, 0u);
     Run(1.2f);
     EXPECT_EQ(moves[1].character->Object().Parent(), &rig->arm1->holder->Object()) << "caught";
+    EXPECT_TRUE(Teleporting(moves[1])) << "it hangs in its teleport pose";
     Run(3.2f);
     for (const auto& move : moves) {
         EXPECT_EQ(move.character->Object().Parent(), &kitchen) << move.characterId;
-        EXPECT_NEAR(glm::length(move.character->Position() - move.endPosition), 0, 1e-3f) << move.characterId;
+        EXPECT_NEAR(glm::length(move.character->GetTransform().Position() - move.endPosition), 0, 1e-3f)
+            << move.characterId;
+        EXPECT_FALSE(Teleporting(move)) << move.characterId;
     }
-    const auto held = std::count_if(cooks.changes.begin(), cooks.changes.end(), [](auto& c) { return c.second; });
-    EXPECT_EQ(held, 2) << "each cook held once";
-    EXPECT_EQ(cooks.changes.back().second, false);
 }
 
 TEST_F(TeleportRig, ALateSwitchIsOverInOneFrameWithTheCooksInPlace) {
@@ -92,7 +106,7 @@ TEST_F(TeleportRig, ALateSwitchIsOverInOneFrameWithTheCooksInPlace) {
     Run(0.15f);
     for (const auto& move : moves) {
         EXPECT_EQ(move.character->Object().Parent(), &kitchen);
-        EXPECT_NEAR(glm::length(move.character->Position() - move.endPosition), 0, 1e-3f);
+        EXPECT_NEAR(glm::length(move.character->GetTransform().Position() - move.endPosition), 0, 1e-3f);
     }
 }
 

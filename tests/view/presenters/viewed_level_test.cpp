@@ -284,8 +284,10 @@ Outcome Play(std::uint64_t seed, bool views) {
         if (views && !hidden && level->Time() - start > length - 500) {
             hidden = true;
             for (const auto& [id, chef] : level->GetCharacterController()->Characters()) {
-                actorsViews->SetTeleporting(id, true);
-                if (CharacterView* view = actorsViews->GetCharacterView(id)) view->Activate(false);
+                if (CharacterView* view = actorsViews->GetCharacterView(id)) {
+                    view->Fsm()->SetTeleport(true);
+                    view->Activate(false);
+                }
             }
         }
     }
