@@ -5,21 +5,28 @@
 #include "level/timers/timers_bucket.h"
 
 namespace Zestory::Inputs {
+namespace {
+
+// Each pooled item holds its own position from the start.
+std::unique_ptr<SvMessages::PlayerInputItem> NewInputItem() {
+    auto item = std::make_unique<SvMessages::PlayerInputItem>();
+    item->mutable_position();
+    return item;
+}
+
+}  // namespace
 
 CharacterInput::CharacterInput(std::uint32_t maxQueueSize, ICharacter& character, Paths::PathFinderServer& pathFinder,
                                Grid& grid, Timers::TimersBucket* timers, std::function<std::int64_t()> now)
     : inputQueue(maxQueueSize, grid),
+      inputItemPool(NewInputItem, int(maxQueueSize)),
       character(character),
       pathFinder(pathFinder),
       grid(grid),
       timersBucket(timers),
       now(std::move(now)) {
     playerInputMessage.set_type(SvMessages::GameMessageTypePlayerInput);
-    auto& items = *playerInputMessage.mutable_playerinput()->mutable_inputitems();
     playerInputMessage.mutable_playerinput()->set_characterid(character.Id());
-    // As many items as the queue can hold wait to be reused.
-    for (std::uint32_t i = 0; i < maxQueueSize; ++i) items.Add()->mutable_position();
-    items.Clear();
     inputQueue.QueueClearedEvent.Add(*this, [this] { QueueClearedEvent.Raise(); });
 }
 
@@ -100,19 +107,17 @@ bool CharacterInput::IsSameAsMessage() const {
 
 void CharacterInput::CheckForQueueChanges() {
     if (InputChangedEvent.Empty() || IsSameAsMessage()) return;
-    // Items are overwritten in place, so that their positions are kept too; the ones left over
-    // wait in the field for the next longer list.
+    ReturnSentItems();
     auto& items = *playerInputMessage.mutable_playerinput()->mutable_inputitems();
-    const int count = int(inputQueue.TotalCount());
-    while (items.size() > count) items.RemoveLast();
-    for (int i = 0; i < count; ++i) {
-        const QueueItem& item = inputQueue.GetItemTotal(std::size_t(i));
-        SvMessages::PlayerInputItem& sent = i < items.size() ? *items.Mutable(i) : *items.Add();
-        sent.set_id(item.Id);
-        sent.mutable_position()->set_x(item.cell ? item.cell->coord.x : 0);
-        sent.mutable_position()->set_y(item.cell ? item.cell->coord.y : 0);
-        sent.set_starttime(item.StartTime);
-        sent.set_endtime(item.EndTime);
+    for (std::size_t i = 0; i < inputQueue.TotalCount(); ++i) {
+        const QueueItem& item = inputQueue.GetItemTotal(i);
+        std::unique_ptr<SvMessages::PlayerInputItem> sent = inputItemPool.Get();
+        sent->set_id(item.Id);
+        sent->mutable_position()->set_x(item.cell ? item.cell->coord.x : 0);
+        sent->mutable_position()->set_y(item.cell ? item.cell->coord.y : 0);
+        sent->set_starttime(item.StartTime);
+        sent->set_endtime(item.EndTime);
+        items.AddAllocated(sent.release());
     }
     InputChangedEvent.Raise(playerInputMessage);
 }
@@ -192,7 +197,12 @@ void CharacterInput::SetQueue(const google::protobuf::RepeatedPtrField<SvMessage
 
 void CharacterInput::ResetQueue(std::uint32_t finishedInputId) {
     inputQueue.ResetQueue(finishedInputId);
-    playerInputMessage.mutable_playerinput()->mutable_inputitems()->Clear();
+    ReturnSentItems();
+}
+
+void CharacterInput::ReturnSentItems() {
+    auto& items = *playerInputMessage.mutable_playerinput()->mutable_inputitems();
+    while (!items.empty()) inputItemPool.Return(std::unique_ptr<SvMessages::PlayerInputItem>(items.ReleaseLast()));
 }
 
 void CharacterInput::ClearQueue() {

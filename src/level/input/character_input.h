@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "base/event.h"
 #include "base/log.h"
+#include "base/small_utils.h"
 #include "level/grid/coord.h"
 #include "level/input/input_queue.h"
 #include "level/paths/path_finder.h"
@@ -106,10 +108,13 @@ private:
     bool IsSameAsMessage() const;
     void SyncTime(std::uint32_t inputId, std::int64_t startTime, std::int64_t endTime);
     std::optional<Coord> CurrentCoord() const;
+    // The message's items go back to the pool and its list is left empty.
+    void ReturnSentItems();
 
     Logger log{"CharacterInput"};
     InputQueue inputQueue;
-    // Its items are reused from send to send: a cleared repeated field keeps them for the next.
+    // The message's items, reused from send to send: as many as the queue holds wait at the start.
+    SimplePool<std::unique_ptr<SvMessages::PlayerInputItem>> inputItemPool;
     SvMessages::GameMessage playerInputMessage;
     ICharacter& character;
     Paths::PathFinderServer& pathFinder;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/small_utils.h"
 #include "engine/animation/animator.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
@@ -11,6 +12,22 @@ namespace Zestory {
 namespace {
 
 using S = CustomerFSMState;
+
+// The animator's triggers, named like the states.
+const std::string& TriggerName(S state) {
+    static const StringCache<S> names{{S::Walk, "Walk"},
+                                      {S::IdleInGreenZone, "IdleInGreenZone"},
+                                      {S::IdleInYellowZone, "IdleInYellowZone"},
+                                      {S::IdleInRedZone, "IdleInRedZone"},
+                                      {S::Nod, "Nod"},
+                                      {S::MoveOut, "MoveOut"},
+                                      {S::Clock, "Clock"},
+                                      {S::WaveHand, "WaveHand"},
+                                      {S::Angry, "Angry"},
+                                      {S::FinishHappy, "FinishHappy"},
+                                      {S::Loyal, "Loyal"}};
+    return names.Get(state);
+}
 
 bool Seated(const Customer& c) {
     return c.State == SvMessages::CustomerStateOrderThinking || c.State == SvMessages::CustomerStateOrderWaiting;
@@ -65,8 +82,8 @@ const std::vector<S>& RulesOf(S s) {
 // Gestures whose only work is a flag set on enter.
 class CustomerFlagState : public CustomerStateAbstract {
 public:
-    CustomerFlagState(CustomerFSM& fsm, S state, const char* trigger, bool CustomerFSMData::*flag)
-        : CustomerStateAbstract(fsm, state, trigger), flag(flag) {}
+    CustomerFlagState(CustomerFSM& fsm, S state, bool CustomerFSMData::*flag)
+        : CustomerStateAbstract(fsm, state), flag(flag) {}
     void OnStateEnter(const Customer& c, CustomerFSMData& d) override {
         if (flag) d.*flag = true;
         CustomerStateAbstract::OnStateEnter(c, d);
@@ -78,10 +95,10 @@ private:
 
 class CustomerStateWalk : public CustomerStateAbstract {
 public:
-    explicit CustomerStateWalk(CustomerFSM& fsm) : CustomerStateAbstract(fsm, S::Walk, "Walk") {}
+    explicit CustomerStateWalk(CustomerFSM& fsm) : CustomerStateAbstract(fsm, S::Walk) {}
     void OnStateEnter(const Customer& c, CustomerFSMData& d) override {
         Animator* a = fsm.GetAnimator();
-        if (a) a->ResetTrigger("IdleInGreenZone");
+        if (a) a->ResetTrigger(TriggerName(S::IdleInGreenZone));
         int variant;
         if (c.State == SvMessages::CustomerStateSeatExitMoving) {
             variant = c.IsAnyRecipeUndone() ? 3 : 2;  // WalkSad, WalkHappy
@@ -136,6 +153,9 @@ ZESTORY_DATA_ASSET(CustomerConfigFSM);
 
 // ---- states ----
 
+CustomerStateAbstract::CustomerStateAbstract(CustomerFSM& fsm, CustomerFSMState state)
+    : fsm(fsm), state(state), trigger(TriggerName(state)) {}
+
 void CustomerStateAbstract::OnStateEnter(const Customer&, CustomerFSMData&) {
     if (Animator* a = fsm.GetAnimator()) a->SetTrigger(trigger);
 }
@@ -162,16 +182,16 @@ void CustomerStateAbstract::StopRoutineIfExist() {
     routine = {};
 }
 
-CustomerStateIdleZone::CustomerStateIdleZone(CustomerFSM& fsm, S state, const char* trigger, const char* variantName,
-                                             int count, bool resetOnExit)
-    : CustomerStateAbstract(fsm, state, trigger), variantName(variantName), count(count), resetOnExit(resetOnExit) {}
+CustomerStateIdleZone::CustomerStateIdleZone(CustomerFSM& fsm, S state, const char* variantName, int count,
+                                             bool resetOnExit)
+    : CustomerStateAbstract(fsm, state), variantName(variantName), count(count), resetOnExit(resetOnExit) {}
 
 CustomerStateIdleInGreenZone::CustomerStateIdleInGreenZone(CustomerFSM& fsm)
-    : CustomerStateIdleZone(fsm, S::IdleInGreenZone, "IdleInGreenZone", "IdleGreenVariant", 4, false) {}
+    : CustomerStateIdleZone(fsm, S::IdleInGreenZone, "IdleGreenVariant", 4, false) {}
 CustomerStateIdleInYellowZone::CustomerStateIdleInYellowZone(CustomerFSM& fsm)
-    : CustomerStateIdleZone(fsm, S::IdleInYellowZone, "IdleInYellowZone", "IdleYellowVariant", 4, true) {}
+    : CustomerStateIdleZone(fsm, S::IdleInYellowZone, "IdleYellowVariant", 4, true) {}
 CustomerStateIdleInRedZone::CustomerStateIdleInRedZone(CustomerFSM& fsm)
-    : CustomerStateIdleZone(fsm, S::IdleInRedZone, "IdleInRedZone", "IdleRedVariant", 5, true) {}
+    : CustomerStateIdleZone(fsm, S::IdleInRedZone, "IdleRedVariant", 5, true) {}
 
 std::vector<float> CustomerStateIdleZone::Weights() const {
     const auto& c = fsm.Config();
@@ -327,11 +347,11 @@ void CustomerFSM::TryInitializeStates() {
     states.push_back(std::make_unique<CustomerStateIdleInYellowZone>(*this));
     states.push_back(std::make_unique<CustomerStateIdleInRedZone>(*this));
     states.push_back(std::make_unique<CustomerStateAngry>(*this));
-    states.push_back(std::make_unique<CustomerFlagState>(*this, S::Clock, "Clock", &CustomerFSMData::isClock));
+    states.push_back(std::make_unique<CustomerFlagState>(*this, S::Clock, &CustomerFSMData::isClock));
     states.push_back(std::make_unique<CustomerStateWaveHand>(*this));
-    states.push_back(std::make_unique<CustomerFlagState>(*this, S::Nod, "Nod", &CustomerFSMData::firstOrderDone));
+    states.push_back(std::make_unique<CustomerFlagState>(*this, S::Nod, &CustomerFSMData::firstOrderDone));
     states.push_back(std::make_unique<CustomerStateMoveOut>(*this));
-    states.push_back(std::make_unique<CustomerFlagState>(*this, S::FinishHappy, "FinishHappy", nullptr));
+    states.push_back(std::make_unique<CustomerFlagState>(*this, S::FinishHappy, nullptr));
     states.push_back(std::make_unique<CustomerStateLoyal>(*this));
     current = states.front().get();
 }

@@ -6,6 +6,7 @@
 // hooks on the graph's states (below) feed the clips' lengths back.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "actors/customers/customer.h"
@@ -84,8 +85,8 @@ class CustomerFSM;
 
 class CustomerStateAbstract : public Trackable {
 public:
-    CustomerStateAbstract(CustomerFSM& fsm, CustomerFSMState state, const char* trigger)
-        : fsm(fsm), state(state), trigger(trigger) {}
+    // The state's trigger is named after the state.
+    CustomerStateAbstract(CustomerFSM& fsm, CustomerFSMState state);
     virtual void OnStateEnter(const Customer& customer, CustomerFSMData& data);
     virtual void Update(const Customer&) {}
     virtual void OnStateExit(const Customer&, CustomerFSMData&) {}
@@ -94,7 +95,7 @@ public:
 
     CustomerFSM& fsm;
     const CustomerFSMState state;
-    const char* const trigger;
+    const std::string& trigger;
 
 protected:
     void StartRoutine(Routine routine);
@@ -105,8 +106,8 @@ protected:
 // An idle state of a patience zone, whose variant changes half-way through each clip.
 class CustomerStateIdleZone : public CustomerStateAbstract {
 public:
-    CustomerStateIdleZone(CustomerFSM& fsm, CustomerFSMState state, const char* trigger, const char* variantName,
-                          int count, bool resetOnExit);
+    CustomerStateIdleZone(CustomerFSM& fsm, CustomerFSMState state, const char* variantName, int count,
+                          bool resetOnExit);
     void OnStateEnter(const Customer& customer, CustomerFSMData& data) override;
     void OnStateExit(const Customer& customer, CustomerFSMData& data) override;
     void Reset() override;
@@ -138,7 +139,7 @@ public:
 
 class CustomerStateAngry : public CustomerStateAbstract {
 public:
-    explicit CustomerStateAngry(CustomerFSM& fsm) : CustomerStateAbstract(fsm, CustomerFSMState::Angry, "Angry") {}
+    explicit CustomerStateAngry(CustomerFSM& fsm) : CustomerStateAbstract(fsm, CustomerFSMState::Angry) {}
     void OnStateEnter(const Customer& customer, CustomerFSMData& data) override;
     int CurrentVariant() const { return current; }
 
@@ -148,8 +149,7 @@ private:
 
 class CustomerStateWaveHand : public CustomerStateAbstract {
 public:
-    explicit CustomerStateWaveHand(CustomerFSM& fsm)
-        : CustomerStateAbstract(fsm, CustomerFSMState::WaveHand, "WaveHand") {}
+    explicit CustomerStateWaveHand(CustomerFSM& fsm) : CustomerStateAbstract(fsm, CustomerFSMState::WaveHand) {}
     void OnStateEnter(const Customer& customer, CustomerFSMData& data) override;
     void SetWaveHandDone();
 
@@ -159,8 +159,7 @@ private:
 
 class CustomerStateMoveOut : public CustomerStateAbstract {
 public:
-    explicit CustomerStateMoveOut(CustomerFSM& fsm)
-        : CustomerStateAbstract(fsm, CustomerFSMState::MoveOut, "MoveOut") {}
+    explicit CustomerStateMoveOut(CustomerFSM& fsm) : CustomerStateAbstract(fsm, CustomerFSMState::MoveOut) {}
     void OnStateEnter(const Customer& customer, CustomerFSMData& data) override;
     void OnStateExit(const Customer& customer, CustomerFSMData& data) override;
     void Reset() override;
@@ -175,7 +174,7 @@ private:
 
 class CustomerStateLoyal : public CustomerStateAbstract {
 public:
-    explicit CustomerStateLoyal(CustomerFSM& fsm) : CustomerStateAbstract(fsm, CustomerFSMState::Loyal, "Loyal") {}
+    explicit CustomerStateLoyal(CustomerFSM& fsm) : CustomerStateAbstract(fsm, CustomerFSMState::Loyal) {}
     void OnStateEnter(const Customer& customer, CustomerFSMData& data) override;
     void Reset() override;
     void SetBoosterCallbacks(Callback<> add, Callback<> remove);

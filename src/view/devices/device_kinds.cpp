@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/loop.h"
+#include "base/small_utils.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/assets/template.h"
@@ -316,8 +317,10 @@ void SousDispencerAnimator::SetProduct(bool isPlaced) {
 void SousDispencerAnimator::UpdateTrigger(int state) {
     int effective = state == FillEnd && (isProductPlaced || curentState == FillStart) ? FillPrepare : state;
     curentState = effective;
-    static const char* const names[] = {"Default", "FillStart", "FillEnd", "FillPrepare"};
-    std::string name = effective >= 0 && effective < 4 ? names[effective] : "Default";
+    // The animator's triggers are named after the states.
+    static const StringCache<int> names{
+        {Default, "Default"}, {FillStart, "FillStart"}, {FillEnd, "FillEnd"}, {FillPrepare, "FillPrepare"}};
+    const std::string& name = names.Get(effective >= Default && effective <= FillPrepare ? effective : Default);
     if (name == runningTriggerName || !animator) return;
     animator->ResetTrigger("FillEnd");
     animator->ResetTrigger("FillPrepare");
