@@ -5,6 +5,7 @@
 #include "base/loop.h"
 #include "engine/scene/scene_object.h"
 #include "ui/core/function_type_names.h"
+#include "ui/widgets/decorative_animators.h"
 
 namespace Zestory {
 
@@ -40,6 +41,7 @@ void PlayerName::Created() {
     initialTextColor = playerName->GetColor();
     initialImageColor = arrowImage->GetColor();
     initialScale = root->LocalScale();
+    if (auto* jump = arrowImage->Object().GetComponent<JumpWaveAnimator>()) jumpAnimator = Ref<JumpWaveAnimator>(*jump);
     Reset();
 }
 
@@ -56,6 +58,7 @@ void PlayerName::Reset() {
     playerName->SetColor(initialTextColor);
     arrowImage->SetColor(initialImageColor);
     root->SetLocalScale(initialScale);
+    if (jumpAnimator) jumpAnimator->Run();
 }
 
 void PlayerName::OnGetFromPool() {

@@ -18,6 +18,8 @@
 
 namespace Zestory {
 
+class JumpWaveAnimator;
+
 // A pooled component whose pool hooks do nothing unless it says so.
 class PooledWidget : public Component, public IPoolableUIElement {
 public:
@@ -60,6 +62,8 @@ private:
     State state = State::Apear;
     Vec3 initialScale{1, 1, 1};
     Color initialTextColor, initialImageColor;
+    // The arrow's hop each time the name appears; none when the arrow has no such animator.
+    Ref<JumpWaveAnimator> jumpAnimator;
 };
 
 // "+N" that rises `upIndent` world units from a point and returns itself through its end action.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "actors/customers/customer.h"
 #include "arena/hud/arena_window.h"
@@ -143,13 +144,19 @@ TEST_F(HudOverlay, NamePlatesShowTheCleanNameAndGoBackOneAFrameOnceRead) {
     EXPECT_TRUE(mine->ArrowShown());
     EXPECT_EQ(panel->GetCharacterName(rival)->Name(), "<i>Bot</i>");
     EXPECT_FALSE(panel->GetCharacterName(rival)->ArrowShown());
-    // Grows 0.2 s, stays 0.5 s, fades 0.3 s; then both hide in one frame and go in two.
+    // Grows 0.2 s, stays 0.5 s, fades 0.3 s; then both hide in one frame and go in two. The
+    // player's arrow hops meanwhile.
+    const RectTransform& arrow = *mine->Object().FindDeep("Arrow")->GetRectTransform();
+    const float rest = arrow.AnchoredPosition().y;
+    float hop = 0;
     int frames = 0;
     while (panel->NameCount() == 2 && frames < 200) {
         Frames(1);
         ++frames;
+        if (panel->NameCount() == 2) hop = std::max(hop, std::abs(arrow.AnchoredPosition().y - rest));
     }
     EXPECT_GT(frames * 16, 950);
+    EXPECT_GT(hop, 4.0f) << "the arrow hops as the name appears";
     EXPECT_EQ(panel->NameCount(), 1u);
     Frames(1);
     EXPECT_EQ(panel->NameCount(), 0u);
