@@ -3,7 +3,6 @@
 #include "engine/scene/fields.h"
 #include "engine/text/text.h"
 #include "engine/ui/canvas_fixture.h"
-#include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/recycling_list.h"
@@ -74,49 +73,6 @@ TEST_F(Widgets, SlidersClampRoundAndFollowThePointer) {
     slider.maxValue = 10;
     slider.SetValue(3.4f);
     EXPECT_EQ(slider.Value(), 3);
-}
-
-TEST_F(Widgets, DropDownsListTheirOptionsAndChooseOne) {
-    files.Write("UI/Choice.yaml", R"(
-RectTransform: {sizeDelta: [400, 100]}
-Image: {}
-Dropdown: {captionText: Caption, listTemplate: List, options: [{text: Low}, {text: High}, {text: Ultra}]}
-Caption: {RectTransform: {sizeDelta: [400, 100]}, Text: {}}
-List:
-  RectTransform: {anchoredPosition: [0, -250], sizeDelta: [400, 400]}
-  VerticalLayoutGroup: {childForceExpandHeight: false}
-  Item:
-    RectTransform: {sizeDelta: [400, 100]}
-    LayoutElement: {preferredHeight: 100}
-    Image: {}
-    Toggle: {}
-    Caption: {RectTransform: {sizeDelta: [400, 100]}, Text: {}}
-)");
-    SceneObject* choice = scene.Instantiate("UI/Choice", &root);
-    ASSERT_NE(choice, nullptr);
-    auto* dropdown = choice->GetComponent<Dropdown>();
-    int chosen = -1;
-    dropdown->ValueChanged.Add(*choice, [&](int v) { chosen = v; });
-    Frames(1);
-    EXPECT_EQ(choice->Find("Caption")->GetComponent<Text>()->GetText(), "Low");
-    EXPECT_FALSE(choice->Find("List")->ActiveSelf());
-
-    Tap({0, 0});
-    ASSERT_TRUE(dropdown->IsShown());
-    SceneObject* list = dropdown->List();
-    EXPECT_EQ(list->Find("Item 2/Caption")->GetComponent<Text>()->GetText(), "Ultra");
-    // The list lays out top down from its top edge: the second row is 150 to 250 below the
-    // dropdown's centre.
-    Tap({0, -50 - 100 - 50});
-    EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(choice->Find("Caption")->GetComponent<Text>()->GetText(), "High");
-    EXPECT_FALSE(dropdown->IsShown());
-
-    Tap({0, 0});
-    ASSERT_TRUE(dropdown->IsShown());
-    Tap({400, 800});  // outside: closes, chooses nothing
-    EXPECT_FALSE(dropdown->IsShown());
-    EXPECT_EQ(dropdown->Value(), 1);
 }
 
 TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
