@@ -12,8 +12,11 @@
 #include "configs/config_text.h"
 #include "configs/kitchen_content_configs.h"
 #include "kitchen/mix/mix_controller.h"
+#include "level/build/level_builder.h"
 #include "level/level_context.h"
 #include "level/level_presenter.h"
+#include "level/offline/offline_level_builder.h"
+#include "support/log_guard.h"
 
 namespace Zestory::Testing {
 
@@ -175,5 +178,16 @@ struct LevelWorld {
         loop.Step();
     }
 };
+
+// Level 1 of the kitchen above, built offline in `context`; `builder` keeps it.
+inline GameLevel* BuildLevelOne(LevelContext& context, std::unique_ptr<OfflineLevelBuilder>& builder) {
+    ExpectLogError offGrid("off the grid");
+    ExpectLogError noGrillConfig("can't find device config");
+    OfflineLevelData data;
+    data.levelId = 1;
+    data.activityId = 3;
+    builder = std::make_unique<OfflineLevelBuilder>(context, data);
+    return LevelCollector().Build(*builder);
+}
 
 }  // namespace Zestory::Testing

@@ -17,15 +17,7 @@ struct Built {
     Testing::LevelWorld world;
     std::unique_ptr<OfflineLevelBuilder> builder;
     GameLevel* level = nullptr;
-    Built() {
-        Testing::ExpectLogError offGrid("off the grid");
-        Testing::ExpectLogError noGrillConfig("can't find device config");
-        OfflineLevelData data;
-        data.levelId = 1;
-        data.activityId = 3;
-        builder = std::make_unique<OfflineLevelBuilder>(world.context, data);
-        level = LevelCollector().Build(*builder);
-    }
+    Built() { level = Testing::BuildLevelOne(world.context, builder); }
 };
 
 TEST(TimerLogics, TheEndOfCookingAndOverCookingFillsTheProductsProgress) {

@@ -6,10 +6,7 @@
 #include "actors/characters/character_controller.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
-#include "level/build/level_builder.h"
 #include "level/level_fixture.h"
-#include "level/offline/offline_level_builder.h"
-#include "support/log_guard.h"
 #include "view/characters/character_fsm.h"
 #include "view/characters/character_view.h"
 
@@ -33,13 +30,7 @@ struct TeleportRig : ::testing::Test {
     TeleportSetup* rig = nullptr;
 
     TeleportRig() {
-        Testing::ExpectLogError offGrid("off the grid");
-        Testing::ExpectLogError noGrill("can't find device config");
-        OfflineLevelData data;
-        data.levelId = 1;
-        data.activityId = 3;
-        builder = std::make_unique<OfflineLevelBuilder>(world.context, data);
-        level = LevelCollector().Build(*builder);
+        level = Testing::BuildLevelOne(world.context, builder);
         scene.MakeActive();
         rig = scene.Instantiate("Restaurant/Arena/TeleportSetup")->GetComponent<TeleportSetup>();
         rig->SetPosition({3, 0, 4.5f});
