@@ -147,8 +147,9 @@ TEST_F(ProfileFixture, ResourcesAndNames) {
     EXPECT_FALSE(profile.IsEnoughResources(Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gold' Count: 101 }")));
     EXPECT_FALSE(profile.IsEnoughResources(Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gems' Count: 1 }")));
     EXPECT_TRUE(profile.IsEnoughResources(SvConfigGame::Price()));
-    const std::pair<const char*, const char*> names[] = {
-        {"a|b|c", "a|b"}, {"Chef|1234", "Chef"}, {"Chef", "Chef"}, {"|x", ""}, {"", ""}};
+    const std::pair<const char*, const char*> names[] = {{"a|b|c", "a|b"}, {"Chef|1234", "Chef"},
+                                                         {"Chef", "Chef"}, {"|x", ""},
+                                                         {"", ""},         {"<b>Chef</b>|9", "<b>Chef</b>"}};
     for (const auto& [name, clean] : names) EXPECT_EQ(ProfileFacade::GetCleanName(name), clean) << name;
 }
 

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "core/avatars_controller.h"
 #include "core/game.h"
+#include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
 
 namespace Zestory::Core::Loading {
@@ -23,11 +24,6 @@ std::uint32_t IntValue(const ::profiles::ExtendedInfo& info, const char* key) {
 
 }  // namespace
 
-std::string SocialServiceLinkCollisionResolver::CleanName(const std::string& name) {
-    const auto bar = name.rfind('|');
-    return bar == std::string::npos ? name : name.substr(0, bar);
-}
-
 LinkCollisionProfile SocialServiceLinkCollisionResolver::ReadProfile(
     const ::profiles::GetUsersSettingsResponse::Entry& entry) {
     ::profiles::ExtendedInfo info;
@@ -36,7 +32,7 @@ LinkCollisionProfile SocialServiceLinkCollisionResolver::ReadProfile(
         info.Clear();
     }
     LinkCollisionProfile profile;
-    profile.Name = CleanName(entry.name());
+    profile.Name = Profile::ProfileFacade::GetCleanName(entry.name());
     profile.Level = IntValue(info, LevelKey);
     profile.Gold = IntValue(info, "gold");
     profile.Gems = IntValue(info, "gems");

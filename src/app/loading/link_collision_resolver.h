@@ -30,8 +30,6 @@ public:
     // What the window shows of one entry. Extended info that does not parse is logged and read as
     // empty: level, coins and gems 0.
     static LinkCollisionProfile ReadProfile(const ::profiles::GetUsersSettingsResponse::Entry& entry);
-    // The name before its last "|".
-    static std::string CleanName(const std::string& name);
 };
 
 }  // namespace Zestory::Core::Loading

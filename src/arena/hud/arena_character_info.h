@@ -13,9 +13,6 @@ class ActiveBooster;
 class AbstractPassiveBooster;
 }  // namespace Boosters
 
-// A display name is shown up to its last "|": "Chef|1234" is "Chef"; a name without one whole.
-std::string CleanPlayerName(std::string_view name);
-
 struct ArenaCharacterInfo {
     std::uint32_t CharacterId = 0;
     std::string Name;    // already cleaned

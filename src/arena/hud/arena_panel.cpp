@@ -14,6 +14,7 @@
 #include "kitchen/devices/customer_seat_device.h"
 #include "level/grid/cell.h"
 #include "level/timers/timers_bucket.h"
+#include "profile/profile_facade.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/screen_utils.h"
@@ -43,11 +44,6 @@ auto FindByView(V& list, const K& key) {
     return std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.view.Get() == &key; });
 }
 }  // namespace
-
-std::string CleanPlayerName(std::string_view name) {
-    const auto bar = name.rfind('|');
-    return std::string(bar == std::string_view::npos ? name : name.substr(0, bar));
-}
 
 const Logger& ArenaPanel::Log() {
     static const Logger log("ArenaPanel");
@@ -207,7 +203,8 @@ void ArenaPanel::AddCharacterName(const Transform& characterView, const std::str
         names.push_back(
             {Ref<Transform>(const_cast<Transform*>(&characterView)), plate, Ref<SceneObject>(&plate->Object())});
     }
-    plate->Init(CleanPlayerName(name), isPlayer && showArrow, isPlayer ? playerNameColor : partnerNameColor);
+    plate->Init(Profile::ProfileFacade::GetCleanName(name), isPlayer && showArrow,
+                isPlayer ? playerNameColor : partnerNameColor);
     Place(plate->Rect(), characterView.Position() + Up * NameHeight);
 }
 

@@ -133,7 +133,7 @@ ArenaCharacterInfo HudPresenter::MakeCharacterInfo(GameLevel& gameLevel, std::ui
     BaseCharacter* character = characters ? characters->GetCharacter(characterId) : nullptr;
     info.IsPlayer = character ? character->IsPlayer() : characterId == gameLevel.PlayerCharacterId;
     if (const SvMessages::GamePlayer* player = gameLevel.GetGamePlayerByCharacterId(characterId)) {
-        info.Name = CleanPlayerName(player->name());
+        info.Name = Profile::ProfileFacade::GetCleanName(player->name());
         const auto& avatar = player->avatarinfo();
         if (!player->has_avatarinfo()) {
             if (info.IsPlayer) info.Avatar = Game::Profile().Avatars().PreferredAvatar();

@@ -7,6 +7,7 @@
 #include "engine/animation/animator.h"
 #include "level/boosters/booster_fixture.h"
 #include "level/stats/level_stats.h"
+#include "profile/profile_facade.h"
 #include "ui/kit_fixture.h"
 
 namespace Zestory {
@@ -30,8 +31,8 @@ struct HudScreens : Testing::KitFixture {
         stats.AddCharacter(0);
         stats.AddCharacter(1);
         hud->Init(config, &stats, nullptr, ArenaElementsState{});
-        hud->AddCharacter({0, CleanPlayerName("Chef|1234"), "", true, false, {}, {}});
-        hud->AddCharacter({1, CleanPlayerName(rival), "", false, true, {}, {}});
+        hud->AddCharacter({0, Profile::ProfileFacade::GetCleanName("Chef|1234"), "", true, false, {}, {}});
+        hud->AddCharacter({1, Profile::ProfileFacade::GetCleanName(rival), "", false, true, {}, {}});
         if (!show) return;
         ui->ShowWindow<ArenaWindow>();
         hud->ShowUI();

@@ -194,12 +194,6 @@ TEST_F(GoalStars, OnTheArcTheMiddleStarStandsHighestAndLargest) {
     EXPECT_FLOAT_EQ(left.LocalScale().x, 1.0f);
 }
 
-TEST(HudNames, ANameShowsUpToItsLastBar) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Chef|1234", "Chef"}, {"Chef", "Chef"}, {"A|B|C", "A|B"}, {"|x", ""}, {"<b>Chef</b>|9", "<b>Chef</b>"}};
-    for (const auto& [raw, shown] : cases) EXPECT_EQ(CleanPlayerName(raw), shown) << raw;
-}
-
 TEST(HudGoals, AGoalOfZeroIsEmptyAtZeroAndFullAboveIt) {
     EXPECT_EQ(GoalShare(0, 0), 0.0f);
     EXPECT_EQ(GoalShare(3, 0), 1.0f);
