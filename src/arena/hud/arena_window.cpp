@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "core/time_manager.h"
+#include "devtools/console/logger.h"
 #include "engine/scene/scene_object.h"
 #include "level/boosters/active_boosters.h"
 #include "ui/core/ui_manager.h"
@@ -214,9 +215,11 @@ void ArenaWindow::ShowProdDebugInfo() {
 }
 
 void ArenaWindow::Update() {
-    if (prodDebugContainer->ActiveSelf())
-        prodDebugText->SetText("ping: " + std::to_string(TimeManager::ArenaHeartbeatRTT()) +
-                               "\nbot complexity: " + botComplexityText->GetText());
+    if (!prodDebugContainer->ActiveSelf()) return;
+    // The console's ping: half the heartbeat's round trip during a level.
+    const Console::Logger* logger = Console::Logger::Instance();
+    prodDebugText->SetText("ping: " + std::to_string(logger ? logger->GetPing() : 0) +
+                           "\nbot complexity: " + botComplexityText->GetText());
 }
 
 void ArenaWindow::OnOpen() {

@@ -64,6 +64,16 @@ TEST_F(HudScreens, ADuelShowsTheClockBothPlayersLiterallyAndTheirScores) {
     Shoot("hud_danger");
 }
 
+TEST_F(HudScreens, FiveQuickTapsShowTheConsolesPing) {
+    LevelStats stats;
+    StartDuel(stats);
+    for (int i = 0; i < 5; ++i) hud->ShowProdDebugInfo();
+    Frames(1);
+    const std::string shown = hud->Object().FindDeep("ProdDebug")->FindDeep("Line")->GetComponent<Text>()->GetText();
+    // With no link yet the console gives half of no round trip; the link's own figure is -1.
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), "ping: 0");
+}
+
 TEST_F(HudScreens, ACoOperativeLevelShowsTheSharedGoalBetweenThePlayers) {
     LevelStats stats;
     stats.AddCharacter(0);
