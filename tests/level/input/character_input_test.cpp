@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "kitchen/devices/simple_devices.h"
 #include "level/input/input_fixture.h"
 #include "support/log_guard.h"
@@ -62,6 +64,23 @@ TEST(CharacterInput, WalksEachTapInTurnAndUsesTheDeviceWhereTheWalkEnds) {
     // Each input is told as started, and as finished once its device was used.
     EXPECT_EQ(told, (Strings{"started 1 at 10000", "finished 1 after 1", "started 2 at 12000", "finished 2 after 1",
                              "started 3 at " + std::to_string(k.input->Queue().Item(0).StartTime)}));
+}
+
+TEST(CharacterInput, TheSentListTakesItsItemsFromAPoolAsLargeAsTheQueue) {
+    Kitchen k(3, true);
+    std::set<const SvMessages::PlayerInputItem*> used;
+    const auto note = [&] {
+        for (const auto& item : k.input->Message().playerinput().inputitems()) used.insert(&item);
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (Coord at : {StandA, StandB, StandC}) {
+            k.Tap(at);
+            note();
+        }
+        k.input->ResetQueue(k.input->Queue().LastInputId);
+        EXPECT_EQ(k.input->Message().playerinput().inputitems_size(), 0);
+    }
+    EXPECT_EQ(used.size(), 3u) << "every send refills the same three items";
 }
 
 TEST(CharacterInput, ANewFloorTapReplacesTheOnlyWalkFromWhereTheCookStands) {
