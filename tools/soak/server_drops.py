@@ -19,9 +19,6 @@ import soak
 DROP_ERRORS = [
     "failed request repeating",
     "TickWorker exception",
-    # After a rejoin the server's snapshot brings back customers whose orders the partner bot
-    # already took on; the bot's rule logs the double and skips it.
-    "activeCustomerRecipes already contains such customer",
 ]
 # Where the shell's tabs are, in pixels from the bottom left of the 540 x 960 screen: the one in
 # front is the wider, so the others move with it.
