@@ -178,10 +178,11 @@ def lathe(name, indent, material, profile, position, segments=16):
     return obj(name, indent, mesh("Lathe", material, segments=segments, profile=prof), position)
 
 
-def torus(name, indent, material, radius, tube, position, rotation=None):
-    # A thin tube shows no facets: four sides, and fewer steps around a small ring.
-    segments = 16 if radius >= 0.1 else 10
-    rings = 4 if tube <= 0.04 else 6
+def torus(name, indent, material, radius, tube, position, rotation=None, thin=False):
+    # A thin ring seen from afar (a bin's rim, a lock's shackle) shows no facets: four sides, and
+    # fewer steps around a small ring.
+    segments = 10 if thin and radius < 0.1 else 16
+    rings = 4 if thin else 6
     return obj(name, indent, mesh("Torus", material, radius=fmt(radius), tube=fmt(tube), segments=segments,
                                   rings=rings), position, rotation)
 
@@ -740,7 +741,7 @@ def make_device(t, g):
                + box("Cap", 6, "Cream", [1.04, 0.1, 1.04], [0, 1.42, 0], 0.04))
     elif t == "TrashBox":
         model = (cyl("Bin", 6, "Green", 0.4, 0.72, [0, 0.36, 0])
-                 + torus("Rim", 6, "Green", 0.4, 0.04, [0, 0.72, 0])
+                 + torus("Rim", 6, "Green", 0.4, 0.04, [0, 0.72, 0], thin=True)
                  + obj("LidHinge", 6, None, [0, 0.76, 0.38], extra=[
                      "Animator: {controller: Restaurant/Animations/Device/Cover}",
                      "Lid:",
@@ -932,7 +933,7 @@ Root:
                  + box("Mat", 6, "White", [0.6, 0.02, 0.6], [0, 0.86, 0], 0.02))
         if t == "CustomerSeatLockable":
             model += (box("Lock", 6, "Gold", [0.2, 0.16, 0.06], [0.3, 0.55, -0.49], 0.04)
-                      + torus("Shackle", 6, "Steel", 0.06, 0.015, [0.3, 0.65, -0.49], rotation=[90, 0, 0]))
+                      + torus("Shackle", 6, "Steel", 0.06, 0.015, [0.3, 0.65, -0.49], rotation=[90, 0, 0], thin=True))
         write(f"Restaurant/Arena/Devices/{t}_{g}.yaml", f"""use: Restaurant/Arena/Devices/Parts/Device
 CustomerSeatView: {{{DEVICE_FIELDS}, boosterHolder: Root/View/Booster}}
 Root:
@@ -1380,27 +1381,32 @@ def rigs():
     write(p + "CustomerRig.yaml", "use: Restaurant/Arena/Characters/Parts/Figure\n"
           "Animator: {controller: Restaurant/Animations/Figure/Customer}\nCustomerFSM: {}\n" + small_hands)
     write(p + "PreviewRig.yaml", "use: Restaurant/Arena/Characters/Parts/Figure\n"
-          "Animator: {controller: Restaurant/Animations/Figure/Preview}\n")
+          "Animator: {controller: Restaurant/Animations/Figure/Preview}\n"
+          "Body:\n  Head:\n    # Where a name over the figure goes: just above the hat.\n"
+          "    AboveHead: {position: [0, 1.05, 0]}\n")
 
 
 def cooks():
     for name, look in SKINS.items():
         # The mentor chef's figure plays his own moods (idle, talk, reject) from his flags.
+        # His graph adds the varied idle and the nod while he talks to the cook's.
         mood = "ChiefFSM: {}\n" if name == "Chef" else ""
+        graph = ("  Animator: {controller: Restaurant/Animations/Figure/Chef, keepStateOnDisable: true}\n"
+                 if name == "Chef" else "")
         write(f"Restaurant/Arena/Characters/{name}.yaml",
               "CharacterView: {animator: Model, holderAnchors: Model, emojiOffset: [0, 2.1, 0]}\n" + mood +
-              "Model:\n  use: Restaurant/Arena/Characters/Parts/CookRig\n" + look_overrides(look, 2)
+              "Model:\n  use: Restaurant/Arena/Characters/Parts/CookRig\n" + graph + look_overrides(look, 2)
               + "Shadow: {BlobShadow: {size: [0.9, 0.9], onGround: true}}\n")
         skin = "SkinID" + name if name not in ("Chef", "TEMP_BoyDummy") else "SkinIDUnknown"
         write(f"Restaurant/Meta/Characters/{name}.yaml",
-              f"CharacterPreview: {{bodyCenterPoint: Model/Body, aboveHeadPoint: Model/Body/Head, characterSkinID: {skin}}}\n"
+              f"CharacterPreview: {{bodyCenterPoint: Model/Body, aboveHeadPoint: Model/Body/Head/AboveHead, characterSkinID: {skin}}}\n"
               "Model:\n  use: Restaurant/Arena/Characters/Parts/PreviewRig\n" + look_overrides(look, 2)
               + "Shadow: {BlobShadow: {size: [0.9, 0.9], onGround: true}}\n")
         if name not in ("Chef", "TEMP_BoyDummy"):
             dark = {k: "Black" for k in ("shirt", "hair", "skin", "trousers", "belly")}
             dark["hat"] = look.get("hat")
             write(f"Restaurant/Meta/Characters/Shadow/{name}.yaml",
-                  f"CharacterPreview: {{comingSoon: true, bodyCenterPoint: Model/Body, aboveHeadPoint: Model/Body/Head, characterSkinID: {skin}}}\n"
+                  f"CharacterPreview: {{comingSoon: true, bodyCenterPoint: Model/Body, aboveHeadPoint: Model/Body/Head/AboveHead, characterSkinID: {skin}}}\n"
                   "Model:\n  use: Restaurant/Arena/Characters/Parts/PreviewRig\n" + look_overrides(dark, 2))
 
 
@@ -1598,16 +1604,19 @@ def configurations(product_names):
         if m:
             ware_entries.append(f"  - {{Path: Restaurant/Arena/Pans/{f[:-5]}, Products: {m.group(1)}}}")
     write("Restaurant/Configs/WareViewsConfig.yaml", "asset: WareViewsConfig\nproductPaths:\n" + "\n".join(ware_entries) + "\n")
-    kitchens = [(1, "Ice Cream Parlour", "IceCreamLevel"), (3, "Hot Dog Stand", "HotDogLevel"), (2, "Burger Bar", "BurgerLevel")]
     ktext = ""
-    for kid, name, level in kitchens:
+    for kid, name, kind, devices, products in KITCHENS:
         ktext += (f"  - KitchenName: {name}\n    KitchenId: {kid}\n"
-                  f"    KitchenArenaEnvironment: {{Path: Restaurant/Arena/Levels/{level}}}\n"
-                  f"    KitchenMetaEnvironment: {{Path: Restaurant/Arena/Levels/{level}}}\n"
+                  f"    Icon: ui/Icons/{kind}\n    LobbyIcon: ui/Icons/{kind}\n    MapFooterIcon: ui/Icons/{kind}\n"
+                  f"    KitchenArenaEnvironment: {{Path: Restaurant/Arena/Levels/{kind}Level}}\n"
+                  f"    KitchenMetaEnvironment: {{Path: Restaurant/Meta/Kitchens/{kind}Preview}}\n"
+                  "    PackedBoxTemplate: Restaurant/Meta/PackedBox\n"
                   "    CharactersMatCapTexture: Restaurant/Textures/MatCap\n"
                   "    ArenaDeviceMatCapTexture: Restaurant/Textures/MatCap\n"
                   "    ArenaProductMatCapTexture: Restaurant/Textures/MatCap\n"
-                  "    ArenaHighlightMatcapTexture: Restaurant/Textures/Highlight\n")
+                  "    ArenaHighlightMatcapTexture: Restaurant/Textures/Highlight\n"
+                  + upgrade_visuals("Devices", "Device", "device", devices)
+                  + upgrade_visuals("Products", "Product", "product", products))
     write("Restaurant/Textures/Highlight.svg", """
         <svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">
           <defs>
@@ -1627,6 +1636,30 @@ def configurations(product_names):
           "SelectionTemplate: Restaurant/Arena/Devices/Parts/SelectionRing}\n"
           "WareViews: Restaurant/Configs/WareViewsConfig\n"
           "Kitchens:\n" + ktext + "Products:\n" + "\n".join(entries) + "\n")
+
+
+# The kitchens of the upgrade screens: id, name, the prefix of their level, icon and preview, and
+# their devices and products with the number of grades each shows.
+KITCHENS = [
+    (1, "Ice Cream Parlour", "IceCream",
+     [("EmptyTable", 3), ("CaramelToppingDispenser", 3), ("ChocoToppingDispenser", 2), ("MilkIceCreamBlender", 2),
+      ("DishWasher", 2)],
+     [("VanillaIceCream", 3), ("PistachioIceCream", 2), ("BlueberryIceCream", 2), ("Milk", 2)]),
+    (3, "Hot Dog Stand", "HotDog",
+     [("Grill", 3), ("KetchupDispenser", 2), ("MustardDispenser", 2), ("CreamsodaMachine", 2), ("SlicingTable", 2)],
+     [("Sausage", 3), ("BreadHotdog", 2), ("Creamsoda", 2), ("Chips", 2)]),
+    (2, "Burger Bar", "Burger",
+     [("CookerNoWare", 4), ("SlicingTable", 2), ("ColaMachine", 3), ("JuiceMachine", 2), ("EmptyTable", 3)],
+     [("Meat", 4), ("Bread", 3), ("Salad", 2), ("Tomato", 2), ("Cheese", 2), ("Cola", 2), ("Juice", 2)]),
+]
+
+
+def upgrade_visuals(key, kind, loc, entries):
+    lines = f"    {key}:\n"
+    for type_id, grades in entries:
+        visuals = ", ".join(f"{{GradeId: {g}, Icon: ui/Icons/Kitchen/{type_id}}}" for g in range(grades))
+        lines += f"      - {{{kind}TypeId: {type_id}, NameLocKey: {loc}_{type_id}, GradeVisuals: [{visuals}]}}\n"
+    return lines
 
 
 if __name__ == "__main__":
