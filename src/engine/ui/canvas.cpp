@@ -27,6 +27,7 @@ namespace {
 
 constexpr EnumName RenderModeNames[] = {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2}};
 constexpr EnumName ScaleModeNames[] = {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}};
+constexpr EnumName MatchModeNames[] = {{"MatchWidthOrHeight", 0}, {"Expand", 1}, {"Shrink", 2}};
 // Overlay rays start this far in front of the canvas plane.
 constexpr float OverlayRayStart = -10000;
 // Layout passes in one step before the rest waits for the next frame: a fitter whose size
@@ -441,16 +442,22 @@ void Canvas::Describe(Fields& fields) {
 float CanvasScaler::ScaleFor(const Vec2& screenSize) const {
     if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0) return 1;
-    const float byWidth = std::log2(screenSize.x / referenceResolution.x);
-    const float byHeight = std::log2(screenSize.y / referenceResolution.y);
+    const float byWidth = screenSize.x / referenceResolution.x;
+    const float byHeight = screenSize.y / referenceResolution.y;
+    switch (screenMatchMode) {
+        case ScreenMatchMode::Expand: return std::min(byWidth, byHeight);
+        case ScreenMatchMode::Shrink: return std::max(byWidth, byHeight);
+        case ScreenMatchMode::MatchWidthOrHeight: break;
+    }
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(byWidth + (byHeight - byWidth) * match);
+    return std::exp2(std::log2(byWidth) + (std::log2(byHeight) - std::log2(byWidth)) * match);
 }
 
 void CanvasScaler::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Enum("uiScaleMode", uiScaleMode, ScaleModeNames);
     fields.Value("referenceResolution", referenceResolution);
+    fields.Enum("screenMatchMode", screenMatchMode, MatchModeNames);
     fields.Value("matchWidthOrHeight", matchWidthOrHeight);
     fields.Value("scaleFactor", scaleFactor);
     fields.Value("referencePixelsPerUnit", referencePixelsPerUnit);

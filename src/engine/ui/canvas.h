@@ -154,14 +154,19 @@ private:
 };
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
-// Scales a root screen canvas with the window: with `ScaleWithScreenSize` the canvas keeps the
-// reference resolution's size along the width (match 0), the height (match 1) or a blend of
-// the two, measured logarithmically so that doubling one and halving the other cancel.
+// Scales a root screen canvas with the window. With `ScaleWithScreenSize` and
+// `MatchWidthOrHeight` the canvas keeps the reference resolution's size along the width (match 0),
+// the height (match 1) or a blend of the two, measured logarithmically so that doubling one and
+// halving the other cancel. `Expand` grows the canvas beyond the reference along one axis so that
+// it is never smaller than the reference along either: a layout made for the reference fits on any
+// screen shape. `Shrink` keeps it within the reference along both.
 class CanvasScaler : public Component {
 public:
     CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1080, 1920};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0;
     float scaleFactor = 1;  // for ConstantPixelSize
     float referencePixelsPerUnit = 100;

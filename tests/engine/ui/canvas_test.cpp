@@ -33,6 +33,30 @@ TEST(CanvasScaler, KeepsTheReferenceSizeAlongTheMatchedAxis) {
     }
 }
 
+TEST(CanvasScaler, ExpandNeverLeavesTheCanvasSmallerThanTheReferenceAndShrinkNeverLarger) {
+    CanvasScaler scaler;
+    scaler.matchWidthOrHeight = 0.5f;  // read only by the blend
+    struct Case {
+        ScreenMatchMode mode;
+        Vec2 screen;
+        Vec2 canvas;
+    };
+    const Case cases[] = {
+        {ScreenMatchMode::Expand, {540, 960}, {1080, 1920}},
+        // A tall phone keeps the reference width and gains height; a tablet the other way round.
+        {ScreenMatchMode::Expand, {1080, 2340}, {1080, 2340}},
+        {ScreenMatchMode::Expand, {768, 1024}, {1440, 1920}},
+        {ScreenMatchMode::Shrink, {1080, 2340}, {886.15f, 1920}},
+        {ScreenMatchMode::Shrink, {768, 1024}, {1080, 1440}},
+    };
+    for (const Case& c : cases) {
+        scaler.screenMatchMode = c.mode;
+        const float scale = scaler.ScaleFor(c.screen);
+        EXPECT_NEAR(c.screen.x / scale, c.canvas.x, 0.01f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(c.screen.y / scale, c.canvas.y, 0.01f) << c.screen.x << "x" << c.screen.y;
+    }
+}
+
 TEST_F(CanvasFixture, RootCanvasFillsTheScreenAndFollowsItsSize) {
     RectTransform& rect = *root.GetRectTransform();
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 0.5f);
