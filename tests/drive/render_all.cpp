@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/loading/init_vexo_step.h"
+#include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
+#include "configs/progression_configs.h"
 #include "core/game.h"
 #include "devtools/drive/screen_view.h"
 #include "engine/render/graphics.h"
@@ -15,6 +17,7 @@
 #include "meta/economy/booster_buy_controller.h"
 #include "meta/economy/currency_conversion_controller.h"
 #include "meta/lobby/lobby_controller.h"
+#include "meta/map/map_controller.h"
 #include "meta/meta_services.h"
 #include "meta/metagame.h"
 #include "ui/core/ui_manager.h"
@@ -47,6 +50,30 @@ struct Step {
 };
 
 LobbyController& Lobby() { return Game::meta->GetLobbyController(); }
+
+// Selects on the map an event whose current activity is held in this kitchen and does not teach
+// the level as a lesson, as a player does before playing there: the level's window, its kitchen and
+// its finish are then that event's. False when no event of the kitchen is listed.
+bool SelectEventOfKitchen(std::uint32_t kitchenId, std::uint32_t levelId) {
+    const auto* events = MetaServices::Config<Configs::EventsConfigEntity>();
+    const auto* tutorials = MetaServices::Config<Configs::TutorialConfigEntity>();
+    MapController& map = Game::meta->GetMapController();
+    if (!events) return false;
+    for (const EventData& event : map.ExistingEvents()) {
+        const std::uint32_t activity = event.Activity.ActivityId;
+        if (events->GetKitchenId(activity) != kitchenId || (tutorials && tutorials->IsTutorialLevel(activity, levelId)))
+            continue;
+        map.ChangeActivity(event.EventId, activity, event.Activity.SubActivityId);
+        return true;
+    }
+    return false;
+}
+
+std::uint32_t KitchenOfEnvironment(std::uint32_t environmentId) {
+    const auto* environments = MetaServices::Config<Configs::EnvironmentConfigEntity>();
+    const auto environment = environments ? environments->GetEnvironment(environmentId) : nullptr;
+    return environment ? environment->kitchenid() : 0;
+}
 
 bool Shown(Driver& driver, const std::string& className) {
     Drive::World& world = driver.GetWorld();
@@ -175,23 +202,25 @@ public:
     }
 
 private:
-    // Each kitchen's first level, played offline with a bot partner.
-    // Each kitchen's first level, played offline with a bot partner and left. The first is paused
-    // and played to its end, and so is the first duel: a lesson lost on the clock offers a restart,
-    // a duel ends on the finish window.
+    // Each kitchen's first level, played offline with a bot partner and left, under an event of
+    // its kitchen that is no lesson (a lesson's chef would hold the level). The first is paused, and
+    // levels are played to their end until one has ended on the finish window: a level lost
+    // offline offers a restart instead. The lobby's own event is selected again afterwards.
     void Kitchens() {
         const auto* levels = MetaServices::Config<Configs::LevelsConfigEntity>();
         if (!levels || !levels->Config()) {
             Fail("kitchens", "the balance has no levels");
             return;
         }
+        const EventData lobbyEvent = Game::meta->GetMapController().GetCurrentEventData();
         std::set<std::uint32_t> environments;
-        bool first = true, duel = true;
+        bool first = true;
         for (const auto& level : levels->Config()->levels()) {
             if (!environments.insert(level.environmentid()).second) continue;
             const std::string name = "kitchen_" + std::to_string(level.environmentid());
             if (!Wanted(name)) continue;
             if (!BackToLobby()) return;
+            SelectEventOfKitchen(KitchenOfEnvironment(level.environmentid()), level.levelid());
             Lobby().StartOfflineMatch(level.levelid());
             if (!Check(name, driver.WaitFor("StartLevelWindow"))) continue;
             if (first) {
@@ -205,14 +234,17 @@ private:
             driver.Wait(20);
             ShootEachShape(name);
             if (first) Pause();
-            const bool toTheEnd = first || (duel && level.goalsplit());
-            duel = duel && !level.goalsplit();
+            const bool toTheEnd = first || !finishShown;
             first = false;
             if (toTheEnd)
                 PlayToTheEnd();
             else
                 LeaveLevel(name);
         }
+        if (!finishShown && Wanted("kitchen")) Fail("finish", "no level ended on the finish window");
+        if (BackToLobby() && lobbyEvent.IsResolved())
+            Game::meta->GetMapController().ChangeActivity(lobbyEvent.EventId, lobbyEvent.Activity.ActivityId,
+                                                          lobbyEvent.Activity.SubActivityId);
     }
 
     // The pause window and the question before leaving; then the level plays on.
@@ -239,10 +271,12 @@ private:
         }
         driver.Wait(3);
         if (Shown(driver, "RestartLevelWindow")) {
-            ShootEachShape("restart");
+            if (!restartShown) ShootEachShape("restart");
+            restartShown = true;
             Check("restart", driver.Tap("RestartLevelWindow.Exit"));
         } else if (Shown(driver, "FinishGameWindow")) {
-            ShootEachShape("finish");
+            if (!finishShown) ShootEachShape("finish");
+            finishShown = true;
             // Continue, and Continue again past the rewards.
             for (int tap = 0; tap < 6 && !Shown(driver, "LobbyWindow"); ++tap) {
                 driver.TapMain();
@@ -329,6 +363,7 @@ private:
     std::ostream& out;
     int pictures = 0;
     int failures = 0;
+    bool restartShown = false, finishShown = false;
 };
 
 }  // namespace
