@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/render/camera.h"
 #include "meta/economy/currency_conversion_controller.h"
@@ -191,9 +192,16 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     ASSERT_NE(Picture().GetCamera(), nullptr);
     ASSERT_NE(Picture().Target(), nullptr);
     EXPECT_EQ(Picture().GetCamera()->targetTexture.get(), Picture().Target());
-    // The kitchen keeps its proportions under the interface's scaled canvas.
-    const Vec3 scale = scene->Anchors()->GetTransform().LossyScale();
-    EXPECT_FLOAT_EQ(scale.x, scale.z);
+    // The kitchen keeps its proportions under the interface's scaled canvas, also when the window
+    // changes size under it (its camera stands in the kitchen and would see it squashed).
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}, std::pair{768, 1024}}) {
+        graphics.SetScreenSize(w, h);
+        Frames(2);
+        const Vec3 scale = scene->Anchors()->GetTransform().LossyScale();
+        EXPECT_NEAR(scale.x, scale.z, 1e-4f * scale.x) << w << "x" << h;
+    }
+    graphics.SetScreenSize(540, 960);
+    Frames(2);
 
     PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
     Frames(2);
