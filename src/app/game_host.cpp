@@ -22,6 +22,7 @@
 #include "net/vexo.h"
 #include "profile/profile_manager.h"
 #include "telemetry/app_telemetry.h"
+#include "ui/widgets/cheats_controller.h"
 
 namespace Zestory {
 
@@ -104,6 +105,7 @@ GameHost::~GameHost() {
 
 SceneObject& GameHost::Start(Scene& scene) {
     this->scene = &scene;
+    CheatsController::developerRun = options.developerObjects;
     LocalizationManager::Instance();
     SceneObject* made = scene.Instantiate(FirstScene);
     if (!made) throw std::runtime_error(std::string("the first scene ") + FirstScene + " cannot be made");

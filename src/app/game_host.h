@@ -37,6 +37,8 @@ struct GameHostOptions {
     NetworkPump* pump = nullptr;
     std::function<void()> quit;
     std::function<Reachability()> reachability;
+    // The developer objects (the lobby's cheats button) stay shown: for the developers' tools.
+    bool developerObjects = false;
 };
 
 class GameHost {

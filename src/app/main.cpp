@@ -25,9 +25,12 @@ int main(int argc, char** argv) {
     using namespace Zestory;
     CLI::App app{"zestory: a two-player cooking game"};
     std::string server, dataDir, size;
+    bool allowCheats = false;
     app.add_option("--server", server, "play against this back end (default: a local one in this process)");
     app.add_option("--data-dir", dataDir, "keep the game's files here (default: $XDG_DATA_HOME/zestory)");
     app.add_option("--size", size, "the window in pixels, WxH (default 540x960)");
+    app.add_flag("--allow-cheats", allowCheats,
+                 "show the developers' cheats button; the local back end, if any, serves its cheats");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
             Server::BackEndOptions backEndOptions;
             backEndOptions.dataDir = folders.data / "backend";
             backEndOptions.contentDir = ZESTORY_CONTENT_DIR;
+            backEndOptions.allowCheats = allowCheats;
             backEnd = std::make_unique<Server::BackEnd>(backEndOptions, world.clock);
             backEnd->Start();
             server = backEnd->Url();
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
         GameHostOptions hostOptions;
         hostOptions.serverUrl = server;
         hostOptions.contentDir = ZESTORY_CONTENT_DIR;
+        hostOptions.developerObjects = allowCheats;
         hostOptions.quit = [&world] { world.quit = true; };
         auto host = std::make_unique<GameHost>(world.loop, world.resources, folders, hostOptions);
         Trackable owner;

@@ -122,6 +122,8 @@ inline void StartLocalGame(Drive::World& world) {
     hostOptions.contentDir = world.options.content;
     hostOptions.mode = stepped ? NetworkMode::Pumped : NetworkMode::Threaded;
     hostOptions.pump = &world.pump;
+    // A run that lets the back end serve the cheats shows the way to them.
+    hostOptions.developerObjects = world.options.allowCheats;
     if (stepped)
         hostOptions.reachability = [game = game.get()] {
             return game->reachable ? Reachability::Lan : Reachability::None;

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     app.add_option("--new-account", options.newAccount, "the starting profile: fresh or regular")
         ->check(CLI::IsMember({"fresh", "regular"}));
     app.add_option("--seed", options.seed, "the seed of every random stream");
-    app.add_flag("--allow-cheats", options.allowCheats, "let the local back end serve the developers' cheats");
+    app.add_flag("--allow-cheats", options.allowCheats,
+                 "show the developers' cheats button and let the local back end serve its cheats");
     app.add_option("--render-all", renderAll,
                    "draw every window and every kitchen to PNG files in this folder, at three screen shapes, "
                    "instead of running a script");

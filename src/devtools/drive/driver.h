@@ -49,7 +49,7 @@ struct Options {
     // A back end to play against, in real time; empty: the local one, on the stepped clock.
     std::string server;
     std::string newAccount = "fresh";
-    // The local back end serves the cheats window's grants.
+    // The local back end serves the cheats window's grants, and the lobby shows its cheats button.
     bool allowCheats = false;
     double patienceSeconds = 300;
 };

@@ -3,6 +3,7 @@
 #include "base/time_data.h"
 #include "engine/scene/scene_object.h"
 #include "ui/screens/lobby_fixture.h"
+#include "ui/widgets/cheats_controller.h"
 #include "ui/widgets/message_manager.h"
 
 namespace Zestory {
@@ -158,6 +159,22 @@ TEST_F(Lobby, NewDevicesArePresentedOneAfterAnother) {
     EXPECT_EQ(animation.Pending(), 0u);
     EXPECT_EQ(completed, 1);
 }
+
+struct LobbyCheats : Testing::LobbyFixture, ::testing::WithParamInterface<bool> {
+    ~LobbyCheats() override { CheatsController::developerRun = false; }
+};
+
+TEST_P(LobbyCheats, TheCheatsButtonShowsOnlyInADeveloperRun) {
+    CheatsController::developerRun = GetParam();
+    OpenLobby();
+    SceneObject* cheats = play->Object().Find("Safe/Cheats");
+    ASSERT_NE(cheats, nullptr);
+    EXPECT_EQ(cheats->ActiveInHierarchy(), GetParam());
+    EXPECT_TRUE(play->Object().Find("Safe/Settings")->ActiveInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LobbyCheats, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Developer" : "Player"; });
 
 TEST_F(Lobby, LooksReadyToPlayOnEveryScreen) {
     ZESTORY_REQUIRE_GPU();

@@ -1,4 +1,4 @@
-#include "app/cheats_controller.h"
+#include "ui/widgets/cheats_controller.h"
 
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
