@@ -215,11 +215,25 @@ struct GpuDevice::State {
     }
 
     void Upload(GlTexture& gl, const Texture& texture, int limit) {
+        const bool known = gl.texture != 0;
         if (!gl.texture) glGenTextures(1, &gl.texture);
         glBindTexture(GL_TEXTURE_2D, gl.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const bool rgba = texture.Format() == TextureFormat::Rgba8;
         int w = std::max(1, texture.Width()), h = std::max(1, texture.Height());
+        // Only some rows changed in a copy of the same shape: those are sent, the rest stays.
+        if (const auto rows = texture.RowsChangedSince(gl.version);
+            rows && known && limit == 0 && gl.limit == 0 && !texture.mipmaps && gl.width == w && gl.height == h) {
+            const std::size_t rowBytes = std::size_t(w) * (rgba ? 4 : 1);
+            const auto pixels = texture.Pixels();
+            if (pixels.size() >= std::size_t(rows->second) * rowBytes) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows->first, w, rows->second - rows->first,
+                                rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
+                                pixels.data() + std::size_t(rows->first) * rowBytes);
+                texture.MarkCopied();
+                return;
+            }
+        }
         const auto pixels = texture.Pixels();
         const std::uint8_t* data = pixels.empty() ? nullptr : pixels.data();
         Image reduced;
@@ -243,6 +257,7 @@ struct GpuDevice::State {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         gl.width = w;
         gl.height = h;
+        texture.MarkCopied();
         // The GPU holds the picture now; one with a source is drawn again if it is needed.
         texture.ReleasePixels();
     }

@@ -114,6 +114,36 @@ std::span<std::uint8_t> Texture::MutablePixels() {
     return pixels;
 }
 
+void Texture::Apply() {
+    ++version;
+    rowsSince = version;
+    rowsBegin = rowsEnd = 0;
+}
+
+void Texture::ApplyRows(int first, int count) {
+    first = std::clamp(first, 0, height);
+    const int end = std::clamp(first + count, first, height);
+    if (first == end) return;
+    if (rowsBegin == rowsEnd) {
+        rowsBegin = first;
+        rowsEnd = end;
+    } else {
+        rowsBegin = std::min(rowsBegin, first);
+        rowsEnd = std::max(rowsEnd, end);
+    }
+    ++version;
+}
+
+std::optional<std::pair<int, int>> Texture::RowsChangedSince(std::uint64_t since) const {
+    if (since < rowsSince || since >= version || rowsBegin == rowsEnd) return std::nullopt;
+    return std::pair{rowsBegin, rowsEnd};
+}
+
+void Texture::MarkCopied() const {
+    rowsSince = version;
+    rowsBegin = rowsEnd = 0;
+}
+
 void Texture::SetPixelSource(PixelSource source) { pixelSource = std::move(source); }
 
 void Texture::ReleasePixels() const {

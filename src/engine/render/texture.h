@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/resources.h"
@@ -65,9 +67,15 @@ public:
     void ReleasePixels() const;
     // 0..255 at a pixel (bottom row first), for hit tests: kept when the pixels are released.
     std::uint8_t AlphaAt(int x, int y) const;
-    // Sends changed pixels to the GPU at the next draw.
-    void Apply() { ++version; }
+    // Sends changed pixels to the GPU at the next draw: all of them, or only rows `first` to
+    // `first + count` (bottom row first); the GPU's copy keeps the other rows.
+    void Apply();
+    void ApplyRows(int first, int count);
     std::uint64_t Version() const { return version; }
+    // For the GPU: the rows [first, end) that hold every change made since the copy of version
+    // `since`, or none when the whole picture is to be sent; then that the copy is up to date.
+    std::optional<std::pair<int, int>> RowsChangedSince(std::uint64_t since) const;
+    void MarkCopied() const;
 
     bool mipmaps = true;
     TextureFilter filter = TextureFilter::Trilinear;
@@ -88,6 +96,9 @@ protected:
     TextureFormat format = TextureFormat::Rgba8;
     mutable std::vector<std::uint8_t> pixels;
     std::uint64_t version = 1;
+    // Rows changed since version `rowsSince`, when only rows changed since then.
+    mutable std::uint64_t rowsSince = 1;
+    mutable int rowsBegin = 0, rowsEnd = 0;
 
 private:
     void RestorePixels() const;

@@ -56,7 +56,12 @@ std::span<const std::uint8_t> GlyphAtlas::Pixels() const { return texture->Pixel
 void GlyphAtlas::SyncTexture() {
     if (syncedVersion == version) return;
     syncedVersion = version;
-    texture->Apply();
+    if (wholeChanged)
+        texture->Apply();
+    else
+        texture->ApplyRows(changedBegin, changedEnd - changedBegin);
+    wholeChanged = false;
+    changedBegin = changedEnd = 0;
 }
 
 const AtlasGlyph* GlyphAtlas::Find(const Key& key) const {
@@ -95,6 +100,7 @@ void GlyphAtlas::Grow() {
     shelfY = oldHeight;
     shelfX = 0;
     shelfHeight = 0;
+    wholeChanged = true;
     for (auto& [key, e] : entries) {
         e.uvMin = {float(e.x) / float(width), float(e.y) / float(height)};
         e.uvMax = {float(e.x + e.width) / float(width), float(e.y + e.height) / float(height)};
@@ -106,6 +112,7 @@ void GlyphAtlas::Clear() {
     const std::span<std::uint8_t> pixels = texture->MutablePixels();
     std::fill(pixels.begin(), pixels.end(), 0);
     shelfX = shelfY = shelfHeight = 0;
+    wholeChanged = true;
     ++generation;
     ++version;
 }
@@ -133,6 +140,13 @@ const AtlasGlyph* GlyphAtlas::Add(const Key& key, int w, int h, int left, int to
         // Top-down source rows land bottom-up.
         const std::size_t to = (std::size_t(y + h - 1 - row) * std::size_t(width) + std::size_t(x)) * 4;
         std::memcpy(&pixels[to], &rgbaTopDown[std::size_t(row) * std::size_t(w) * 4], std::size_t(w) * 4);
+    }
+    if (changedBegin == changedEnd) {
+        changedBegin = y;
+        changedEnd = y + h;
+    } else {
+        changedBegin = std::min(changedBegin, y);
+        changedEnd = std::max(changedEnd, y + h);
     }
     AtlasGlyph e;
     e.x = x;

@@ -3,9 +3,10 @@
 // were drawn at, so all text of a canvas draws from one texture.
 //
 // Pixels are premultiplied RGBA, bottom row first. Glyphs are white (their coverage in every
-// channel), so the vertex colour tints them; colour emoji and sprites keep their colours. When
-// the picture is full it grows, up to `MaxSize`, and after that it is emptied; either way
-// `Reshaped` is raised and every label draws itself again.
+// channel), so the vertex colour tints them; colour emoji and sprites keep their colours. It
+// starts small; when the picture is full it grows, up to `MaxSize`, and after that it is emptied;
+// either way `Reshaped` is raised and every label draws itself again. Between those, only the
+// rows that new entries took are sent to the GPU again.
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,7 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
 public:
-    static constexpr int StartSize = 1024;
+    static constexpr int StartSize = 512;
     static constexpr int MaxSize = 2048;
     // Empty pixels around each entry, so filtering never reads a neighbour.
     static constexpr int Padding = 1;
@@ -67,8 +68,8 @@ public:
     std::uint64_t Version() const { return version; }
     // Changes when the atlas is emptied; entries found before are then gone.
     std::uint64_t Generation() const { return generation; }
-    // The texture that canvases draw from (the pixels are its own), and sending changed pixels
-    // to the GPU at the next draw.
+    // The texture that canvases draw from (the pixels are its own), and sending the changed rows
+    // (or all, after growing or emptying) to the GPU at the next draw.
     const Texture* GetTexture() const { return texture.get(); }
     void SyncTexture();
 
@@ -91,6 +92,9 @@ private:
     std::uint64_t version = 1;
     std::uint64_t generation = 1;
     std::uint64_t syncedVersion = 0;
+    // What changed since the last sync: the whole picture, or these rows.
+    bool wholeChanged = true;
+    int changedBegin = 0, changedEnd = 0;
     std::shared_ptr<Texture> texture;
 };
 

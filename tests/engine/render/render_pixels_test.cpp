@@ -343,6 +343,34 @@ TEST_F(Ui, QuadsOfOneTextureAreOneDrawCallAndAnotherTextureSplitsThem) {
     EXPECT_PIXEL(image, 30, 10, (Color32{0, 128, 0, 255})) << "tint times texture";
 }
 
+// A texture told that only some rows changed sends those rows: the GPU's copy keeps the others
+// even where the pixels in memory changed too, until the whole picture is sent again.
+TEST_F(Ui, ChangedRowsAloneAreSentAndTheRestOfTheCopyStays) {
+    auto texture = std::make_shared<Texture>(Image(4, 4, Red), false);
+    texture->filter = TextureFilter::Point;
+    Quad(0, 0, 64, 64, {255, 255, 255, 255}, texture.get());
+    EXPECT_PIXEL(Draw(), 8, 40, Red);
+
+    const auto pixels = texture->MutablePixels();
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = 0;
+        pixels[i + 2] = 255;
+    }
+    texture->ApplyRows(2, 1);  // rows bottom first, 16 pixels each on screen
+    Image image = Draw();
+    EXPECT_EQ(graphics.LastFrame().uploads, 1);
+    EXPECT_PIXEL(image, 8, 40, Blue) << "the row sent";
+    EXPECT_PIXEL(image, 8, 24, Red) << "a row not sent stays as the GPU had it";
+    EXPECT_PIXEL(image, 8, 56, Red);
+    texture->ApplyRows(0, 1);
+    texture->ApplyRows(3, 1);
+    image = Draw();
+    EXPECT_PIXEL(image, 8, 8, Blue) << "rows changed twice between draws are both sent";
+    EXPECT_PIXEL(image, 8, 56, Blue);
+    texture->Apply();
+    EXPECT_PIXEL(Draw(), 8, 24, Blue) << "the whole picture";
+}
+
 TEST_F(Ui, ClipRectanglesAndStencilMasksCutWhatIsDrawn) {
     UiDraw& clipped = Quad(0, 0, 64, 20, {255, 0, 0, 255});
     clipped.clip = Vec4(0, 0, 32, 64);
