@@ -236,6 +236,24 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     EXPECT_EQ(plays, 1);
 }
 
+// A screen of another shape (a window made taller) scales the kitchen as one made for it: its
+// depth follows the canvas's new scale and the room takes the new shape's scale.
+TEST_F(LobbyKitchen, TheKitchenFitsAScreenThatChangesShape) {
+    StartWithKitchen("");
+    auto* scene = Preview().Scene();
+    ASSERT_TRUE(scene && scene->IsCreated());
+    auto& anchors = *scene->Anchors();
+    const float wide = float(graphics.screen.width) / float(graphics.screen.height);
+    const Vec3 made = anchors.GetTransform().LocalScale() / anchors.ScaleFor(wide);
+    graphics.SetScreenSize(1080, 2340);
+    Frames(3);
+    const Vec3 world = anchors.GetTransform().LossyScale();
+    EXPECT_NEAR(world.z / world.x, 1, 1e-4);
+    const Vec3 local = anchors.GetTransform().LocalScale();
+    EXPECT_NEAR(local.x, made.x * anchors.ScaleFor(1080.0f / 2340.0f), 1e-4);
+    EXPECT_NEAR(local.y, made.y * anchors.ScaleFor(1080.0f / 2340.0f), 1e-4);
+}
+
 // The whole road of an upgrade bought with gold made up from gems: 1000 gold asked, 750 gold and
 // 40 gems held, 100 gold a gem.
 TEST_F(LobbyKitchen, AShortWalletTopsUpItsGoldBuysTheTableAndFindsItBoxedInTheLobby) {

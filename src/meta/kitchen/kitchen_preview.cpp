@@ -96,7 +96,6 @@ void KitchenPreview::Init(std::vector<DevicePreviewData> devices, std::uint32_t 
     }
     kitchenPreview = Ref<SceneObject>(*holder);
     holder->GetTransform().SetLocalPosition({0, 0, 0});
-    KeepProportions(holder->GetTransform(), parent);
     // On the holder, or on the room under it when the room scales apart from its camera.
     KitchenPreviewAnchors* found = holder->GetComponentInChildren<KitchenPreviewAnchors>(true);
     if (!found) {
@@ -106,14 +105,19 @@ void KitchenPreview::Init(std::vector<DevicePreviewData> devices, std::uint32_t 
         return;
     }
     anchors = Ref<KitchenPreviewAnchors>(*found);
-    const Graphics* graphics = Graphics::Of(*scene);
-    if (graphics && graphics->screen.height > 0)
-        anchors->MultiplyScale(float(graphics->screen.width) / float(graphics->screen.height));
-    if (PreviewPicture* picture = DrawIntoPicture(*holder, parent))
+    holderScale = holder->GetTransform().LocalScale();
+    anchorsScale = anchors->GetTransform().LocalScale();
+    FitToScreen();
+    if (PreviewPicture* picture = DrawIntoPicture(*holder, parent)) {
         // What has no tap handler of its own (a device, a box) is part of the kitchen.
         picture->UnhandledClick = [self = Ref<KitchenPreview>(*this)] {
             if (self) self->OnKitchenTap();
         };
+        // A window made larger or smaller changes the canvas's scale and the screen's shape.
+        picture->Resized = [self = Ref<KitchenPreview>(*this)] {
+            if (self) self->FitToScreen();
+        };
+    }
 
     MakeGrid(width, height);
     for (auto& data : devices) {
@@ -127,6 +131,17 @@ void KitchenPreview::Init(std::vector<DevicePreviewData> devices, std::uint32_t 
         events->OnClick.Add(*this, [this] { actions.OnCharacterClickHandler(); });
     if (auto* events = anchors->KitchenEvents()) events->OnClick.Add(*this, [this] { OnKitchenTap(); });
     PreviewStage::Stage(*holder);
+}
+
+void KitchenPreview::FitToScreen() {
+    if (!kitchenPreview || !anchors || !kitchenPreview->Parent()) return;
+    Transform& holder = kitchenPreview->GetTransform();
+    holder.SetLocalScale(holderScale);
+    KeepProportions(holder, kitchenPreview->Parent()->GetTransform());
+    if (Transform& room = anchors->GetTransform(); &room != &holder) room.SetLocalScale(anchorsScale);
+    const Graphics* graphics = kitchenPreview->GetScene() ? Graphics::Of(*kitchenPreview->GetScene()) : nullptr;
+    if (graphics && graphics->screen.height > 0)
+        anchors->MultiplyScale(float(graphics->screen.width) / float(graphics->screen.height));
 }
 
 bool KitchenPreview::IsShown(const DevicePreviewData& data) const {

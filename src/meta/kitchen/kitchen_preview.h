@@ -96,6 +96,9 @@ private:
     void Pack(Element& element);
     void OnKitchenTap();
     void OnFirstBoxUnpacked();
+    // Scales the environment for the screen's shape now, from its scales as made: at the start,
+    // and again whenever the lobby's picture changes size.
+    void FitToScreen();
 
     IKitchenPreviewActions& actions;
     std::uint32_t kitchenId = 0;
@@ -108,6 +111,7 @@ private:
     std::vector<Element> previewElements;
     Ref<SceneObject> kitchenPreview;
     Ref<KitchenPreviewAnchors> anchors;
+    Vec3 holderScale{1, 1, 1}, anchorsScale{1, 1, 1};
     Logger log{"KitchenPreview"};
 };
 

@@ -45,13 +45,16 @@ bool PreviewPicture::Refresh() {
     const int width = int(std::lround(rect.z));
     const int height = int(std::lround(rect.w));
     if (width <= 0 || height <= 0) return false;
+    bool resized = false;
     if (!target) {
         target = std::make_shared<RenderTexture>(width, height, 24, 1);
     } else if (target->Size() != Vec2(float(width), float(height))) {
         target->SetSize(width, height);
+        resized = true;
     }
     camera->targetTexture = target;
     if (picture->GetTexture() != target) picture->SetTexture(target);
+    if (resized && Resized) Resized();
     return true;
 }
 

@@ -25,6 +25,8 @@ class PreviewPicture : public Component, public IPointerClickHandler {
 public:
     // A tap that hit something with no tap handler of its own between it and the picture.
     std::function<void()> UnhandledClick;
+    // The picture's size on the screen changed (the screen's did), after its texture followed.
+    std::function<void()> Resized;
 
     // Without a camera the picture is hidden: an empty picture would draw a white sheet.
     void SetCamera(Camera* camera);
