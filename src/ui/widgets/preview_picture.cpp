@@ -67,25 +67,7 @@ std::optional<Vec3> PreviewPicture::PictureWorldPoint(const Vec3& sceneWorld) co
     return corners[0] + (corners[3] - corners[0]) * viewport.x + (corners[1] - corners[0]) * viewport.y;
 }
 
-void PreviewPicture::KeepSceneProportions() {
-    if (!camera) return;
-    SceneObject* scene = &camera->Object();
-    while (scene && scene->Parent() != &Object()) scene = scene->Parent();
-    if (!scene) return;
-    const Vec3 parent = GetTransform().LossyScale();
-    if (parent.z == 0) return;
-    Transform& holder = scene->GetTransform();
-    Vec3 local = holder.LocalScale();
-    const float depth = local.x * parent.x / parent.z;
-    if (local.z == depth) return;
-    local.z = depth;
-    holder.SetLocalScale(local);
-}
-
-void PreviewPicture::LateUpdate() {
-    KeepSceneProportions();
-    Refresh();
-}
+void PreviewPicture::LateUpdate() { Refresh(); }
 
 void PreviewPicture::OnPointerClick(PointerEventData& event) {
     if (!camera || !camera->IsActiveAndEnabled()) return;

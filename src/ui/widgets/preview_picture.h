@@ -2,9 +2,8 @@
 // A picture on an interface screen that a 3D camera draws into: the camera renders into a
 // texture of the picture's size on the screen, so the 3D scene lies among the screen's layers
 // (over its backdrop, under its buttons, and moving with the screen). A tap on the picture is
-// passed on to what the camera shows at that point. A scene placed under the picture keeps its
-// proportions while the canvas scales with the screen: the canvas scales width and height, not
-// depth.
+// passed on to what the camera shows at that point. A scene placed under the picture is told when
+// the picture changes size, so that it can fit itself to the screen's new shape.
 
 #include <functional>
 #include <memory>
@@ -46,8 +45,6 @@ protected:
 private:
     // The picture's rectangle in screen pixels: x, y of its lower left corner, width, height.
     Vec4 PixelRect() const;
-    // Gives the scene under the picture that holds the camera the canvas's scale in depth too.
-    void KeepSceneProportions();
 
     Ref<UI::RawImage> picture;
     Ref<Camera> camera;
