@@ -2,6 +2,7 @@
 # Runs clang-tidy with the checks of .clang-tidy over the project's own files.
 #   tools/tidy.sh            every file of src/, server/, bench/ and tests/
 #   tools/tidy.sh FILE...    only these
+# TIDY_JOBS sets how many files are read at once (3 by default: each clang-tidy is heavy).
 # It reads build/release's compilation database, without the precompiled headers (clang cannot
 # read the compiler's), so build the release tree first. Prints the warnings once each and exits
 # non-zero when there is any.
@@ -32,7 +33,7 @@ if [ $# -gt 0 ]; then
 else
     pattern="$root/(src|server|bench|tests)/"
 fi
-run-clang-tidy -p "$work" -j "$(nproc)" -quiet "$pattern" > "$work/out.txt" 2>&1 || true
+run-clang-tidy -p "$work" -j "${TIDY_JOBS:-3}" -quiet "$pattern" > "$work/out.txt" 2>&1 || true
 sed 's/\x1b\[[0-9;]*m//g' "$work/out.txt" | grep -E '^/.*: (warning|error):' | sed "s|^$root/||" | sort -u > "$work/found.txt" || true
 cat "$work/found.txt"
 count=$(wc -l < "$work/found.txt")
