@@ -1,5 +1,7 @@
 // The economy by the balance's own rules and the player's real wallet.
 
+#include <gmock/gmock.h>
+
 #include "config/game_config/config_reward.pb.h"
 #include "configs/event_configs.h"
 #include "server/balance.h"

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <gmock/gmock.h>
+
 #include "server_fixture.h"
 #include "srv/profiles/profiles.pb.h"
 #include "srv/tavo/tavo.pb.h"

@@ -1,5 +1,6 @@
 // The calls of the client's start-up, from a new device to a loaded balance.
 
+#include <gmock/gmock.h>
 #include <zlib.h>
 
 #include "config/game_config/config_shop.pb.h"

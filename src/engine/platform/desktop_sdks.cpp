@@ -11,7 +11,8 @@ using Json = nlohmann::ordered_json;
 
 Json ParamsJson(const SdkParams& params) {
     Json object = Json::object();
-    for (const auto& [key, value] : params) std::visit([&](const auto& v) { object[key] = v; }, value);
+    for (const auto& [key, value] : params)
+        std::visit([&object, &key = key](const auto& v) { object[key] = v; }, value);
     return object;
 }
 

@@ -260,7 +260,10 @@ void Matchmaker::SetupMatch(const std::string& partnerId, const std::string& mat
 
 void Matchmaker::TryStartExisting(Callback<bool> done) {
     startTime = wiring.now ? wiring.now() : 0;
-    const auto [delay, attempts] = wiring.settings ? wiring.settings() : std::pair<double, std::uint32_t>{2, 0};
+    // Plain locals, not a structured binding: the answer's lambda captures them.
+    const auto retry = wiring.settings ? wiring.settings() : std::pair<double, std::uint32_t>{2, 0};
+    const double delay = retry.first;
+    const std::uint32_t attempts = retry.second;
     IMatchmakeService* service = Service();
     if (!service) {
         done(false);

@@ -20,7 +20,7 @@ void HttpTransport<T>::Initialize(const std::string& serverAddress, const T& dat
     bool first = true;
     for (const auto& [key, value] : data.URLParams) {
         url += first ? "?" : "&";
-        url += key + "=" + value;
+        url.append(key).append("=").append(value);
         first = false;
     }
     methodType = data.MethodType;
@@ -41,7 +41,7 @@ void HttpTransport<T>::SetHeaders(const RequestHeaders& h) {
 template <class T>
 void HttpTransport<T>::ApplyHeaders() {
     for (const auto& [name, value] : headers) {
-        auto same = std::find_if(request.headers.begin(), request.headers.end(), [&](const auto& header) {
+        auto same = std::find_if(request.headers.begin(), request.headers.end(), [&name = name](const auto& header) {
             return strcasecmp(header.first.c_str(), name.c_str()) == 0;
         });
         if (same != request.headers.end())
