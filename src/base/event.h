@@ -207,7 +207,9 @@ class Callback {
 public:
     Callback() = default;
     Callback(std::nullptr_t) {}
+    // The requires clause leaves copies and moves of a Callback to the copy and move constructors.
     template <class F>
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
     requires(std::is_invocable_v<F&, Args...> && !std::is_same_v<std::decay_t<F>, Callback>) Callback(F&& fn)
         : call(std::forward<F>(fn)) {}
     template <class F>

@@ -38,7 +38,7 @@ public:
 private:
     template <class T>
     static Value Convert(const T& v) {
-        if constexpr (std::is_same_v<T, bool>) {
+        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, float>) {
             return v;
         } else if constexpr (std::is_same_v<T, char>) {
             return std::string_view(&v, 1);
@@ -48,8 +48,6 @@ private:
             return std::int64_t(v);
         } else if constexpr (std::is_integral_v<T>) {
             return std::uint64_t(v);
-        } else if constexpr (std::is_same_v<T, float>) {
-            return v;
         } else if constexpr (std::is_floating_point_v<T>) {
             return double(v);
         } else {

@@ -31,7 +31,8 @@ public:
     Trackable() = default;
     // A copy is a different object: it gets its own identity.
     Trackable(const Trackable&) noexcept {}
-    Trackable& operator=(const Trackable&) noexcept { return *this; }
+    // Nothing is copied, so assigning an object to itself is harmless too.
+    Trackable& operator=(const Trackable&) noexcept { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
     virtual ~Trackable() {
         if (lifeline) lifeline->alive = false;
     }
