@@ -58,7 +58,8 @@ void FrameOf2000ObjectsWith100AnimatorsAndTweens(benchmark::State& state) {
     std::vector<Animator*> animators;
     for (int group = 0; group < 100; ++group) {
         SceneObject& parent = scene.CreateObject("group");
-        parent.GetTransform().SetPosition({float(group % 10), 0, float(group / 10)});
+        const int row = group / 10;
+        parent.GetTransform().SetPosition({float(group % 10), 0, float(row)});
         for (int i = 0; i < 19; ++i) {
             SceneObject& child = scene.CreateObject("part" + std::to_string(i), &parent);
             child.GetTransform().SetLocalPosition({float(i) * 0.1f, 0, 0});

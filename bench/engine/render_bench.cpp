@@ -67,7 +67,7 @@ struct Kitchen {
         SceneObject& o = scene.CreateObject("part", &parent);
         o.GetTransform().SetLocalPosition(at);
         MeshRenderer& r = o.AddComponent<MeshRenderer>();
-        r.shape = shape;
+        r.shape = std::move(shape);
         r.SetSharedMaterial(material);
         return r;
     }
@@ -106,7 +106,8 @@ struct Kitchen {
         }
         for (int p = 0; p < 12; ++p) {
             SceneObject& product = scene.CreateObject("product");
-            product.GetTransform().SetPosition({float(p % 6) * 2 - 5, 1.3f, float(p / 6) * 2.5f - 5});
+            const int row = p / 6;
+            product.GetTransform().SetPosition({float(p % 6) * 2 - 5, 1.3f, float(row) * 2.5f - 5});
             Part(product, Shape(ShapeKind::Cylinder, {0.5f, 0.15f, 0.5f}, 0.25f), figures, {0, 0, 0});
         }
         auto& steam = scene.CreateObject("steam").AddComponent<ParticleRenderer>();
@@ -115,7 +116,8 @@ struct Kitchen {
         auto& hud = scene.CreateObject("hud").AddComponent<Hud>();
         for (int q = 0; q < 60; ++q) {
             const auto base = std::uint32_t(hud.vertices.size());
-            const float x = float(q % 10) * 50 + 10, y = float(q / 10) * 50 + 600;
+            const int row = q / 10;
+            const float x = float(q % 10) * 50 + 10, y = float(row) * 50 + 600;
             for (Vec2 corner : {Vec2(0, 0), Vec2(40, 0), Vec2(0, 40), Vec2(40, 40)})
                 hud.vertices.push_back({{x + corner.x, y + corner.y, 0}, corner / 40.0f, {}});
             hud.indices.insert(hud.indices.end(), {base, base + 2, base + 1, base + 2, base + 3, base + 1});

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "base/format.h"
 #include "engine/scene/fields.h"
 
 namespace Zestory {
@@ -16,7 +17,7 @@ void CheckKeys(const DataNode& map, std::initializer_list<std::string_view> allo
     for (const auto& [key, value] : map.Entries()) {
         bool known = false;
         for (std::string_view a : allowed) known = known || key == a;
-        if (!known) value.Fail(what + " has no '" + key + "'");
+        if (!known) value.Fail(Format("{0} has no '{1}'", what, key));
     }
 }
 

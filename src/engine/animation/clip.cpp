@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "base/format.h"
+
 namespace Zestory {
 
 ZESTORY_DATA_ASSET(AnimationClip);
@@ -80,7 +82,7 @@ void CheckKeys(const DataNode& map, std::initializer_list<std::string_view> allo
     for (const auto& [key, value] : map.Entries()) {
         bool known = false;
         for (std::string_view a : allowed) known = known || key == a;
-        if (!known) value.Fail(what + " has no '" + key + "'");
+        if (!known) value.Fail(Format("{0} has no '{1}'", what, key));
     }
 }
 
@@ -93,7 +95,7 @@ void AnimationClip::AddEvent(ClipEvent event) {
 }
 
 void AnimationClip::AddTrack(std::string path, std::string_view property, CurveMode mode,
-                             std::vector<std::pair<float, Vec4>> keys) {
+                             const std::vector<std::pair<float, Vec4>>& keys) {
     const PropertyName name = SplitPropertyName(property, nullptr);
     Track track;
     track.path = std::move(path);
@@ -104,6 +106,7 @@ void AnimationClip::AddTrack(std::string path, std::string_view property, CurveM
     for (int c = 0; c < 4; ++c) {
         if (!(track.channels & (1u << c))) continue;
         std::vector<Keyframe> frames;
+        frames.reserve(keys.size());
         for (const auto& [time, value] : keys) frames.push_back(Keyframe{time, value[c], 0, 0});
         track.curves[c] = Curve(std::move(frames), mode);
     }
@@ -164,6 +167,7 @@ float AnimationClip::ReadTrack(const DataNode& item, FieldReader& reader) {
     if (const DataNode* parameter = item.Find("parameter")) {
         if (item.Find("property") || item.Find("path")) item.Fail("a track drives either a parameter or a property");
         std::vector<float> values;
+        values.reserve(keys.size());
         for (const KeyNode& k : keys) values.push_back(float(k.value.AsDouble()));
         const CurveMode mode = modeNode ? ReadCurveMode(*modeNode) : CurveMode::Smooth;
         parameterTracks.push_back(ParameterTrack{parameter->Text(), CurveFromKeys(keys, values, mode)});
@@ -201,6 +205,7 @@ float AnimationClip::ReadTrack(const DataNode& item, FieldReader& reader) {
     for (int c = 0; c < 4; ++c) {
         if (!(track.channels & (1u << c))) continue;
         std::vector<float> channel;
+        channel.reserve(values.size());
         for (const Vec4& v : values) channel.push_back(v[c]);
         track.curves[c] = CurveFromKeys(keys, channel, mode);
     }

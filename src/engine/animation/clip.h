@@ -85,7 +85,7 @@ public:
     void AddEvent(ClipEvent event);
     // For clips made in code: a numeric track of a transform property, or of "Class.property".
     void AddTrack(std::string path, std::string_view property, CurveMode mode,
-                  std::vector<std::pair<float, Vec4>> keys);
+                  const std::vector<std::pair<float, Vec4>>& keys);
 
     // The clip-local time (0..length) of a playhead `time` seconds in.
     float LocalTime(float time, WrapMode mode) const;

@@ -108,6 +108,7 @@ void FieldCodec<Curve>::Read(const DataNode& node, Curve& value, FieldReader&) {
     }
     const std::vector<KeyNode> keys = ReadKeyNodes(*keyList);
     std::vector<float> values;
+    values.reserve(keys.size());
     for (const KeyNode& k : keys) values.push_back(float(k.value.AsDouble()));
     value = CurveFromKeys(keys, values, mode);
 }

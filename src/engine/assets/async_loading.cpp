@@ -17,7 +17,7 @@ std::shared_ptr<AsyncLoad> LoadTemplateAsync(Resources& resources, const std::st
                                              std::function<void(std::shared_ptr<Template>)> done) {
     auto request = std::make_shared<AsyncLoad>();
     resources.LoadAsyncAs(typeid(Template), false, path,
-                          [request, done = std::move(done)](std::shared_ptr<Asset> loaded) {
+                          [request, done = std::move(done)](const std::shared_ptr<Asset>& loaded) {
                               request->done = true;
                               if (done) done(std::dynamic_pointer_cast<Template>(loaded));
                           });
@@ -74,7 +74,7 @@ void ResourcesAsyncLoader::RequestStep() {
         AsyncLoad* raw = request.get();
         const std::uint64_t current = generation;
         resources.LoadAsyncAs(typeid(Template), false, path,
-                              [this, life = LifeToken(*this), current, raw](std::shared_ptr<Asset> loaded) {
+                              [this, life = LifeToken(*this), current, raw](const std::shared_ptr<Asset>& loaded) {
                                   if (life.Alive())
                                       Completed(current, raw, std::dynamic_pointer_cast<Template>(loaded));
                               });

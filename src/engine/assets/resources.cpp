@@ -130,7 +130,7 @@ void AssetKinds::Add(std::type_index type, std::vector<std::string> extensions, 
     Kinds()[type] = Kind{std::move(extensions), std::move(loader)};
 }
 
-Resources::Resources(std::filesystem::path contentRoot, Loop& l) : loop(l) {
+Resources::Resources(const std::filesystem::path& contentRoot, Loop& l) : loop(l) {
     std::error_code ec;
     root = std::filesystem::weakly_canonical(contentRoot, ec);
     if (ec) root = contentRoot;

@@ -112,7 +112,7 @@ public:
 
 class Resources {
 public:
-    explicit Resources(std::filesystem::path contentRoot, Loop& loop);
+    explicit Resources(const std::filesystem::path& contentRoot, Loop& loop);
     ~Resources();
     Resources(const Resources&) = delete;
 

@@ -127,8 +127,7 @@ private:
             if (auto* transform = dynamic_cast<Transform*>(made.get())) {
                 if (!transform->AsRect()) value.Fail("every object has a Transform already");
                 // A rect transform over a used template's plain one keeps its pose.
-                made.release();
-                std::unique_ptr<Transform> replacement(transform);
+                std::unique_ptr<Transform> replacement(dynamic_cast<Transform*>(made.release()));
                 Transform& old = object.GetTransform();
                 replacement->localPosition = old.localPosition;
                 replacement->localRotation = old.localRotation;

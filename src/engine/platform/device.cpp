@@ -18,7 +18,7 @@ namespace Zestory {
 namespace {
 
 constexpr const char* DeviceIdFile = "device_id";
-constexpr std::int64_t Mebibyte = 1024 * 1024;
+constexpr std::int64_t Mebibyte = std::int64_t{1024} * 1024;
 
 struct LanguageName {
     std::string_view code;

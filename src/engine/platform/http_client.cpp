@@ -126,8 +126,11 @@ public:
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         // libcurl would add "Expect: 100-continue" to larger bodies and wait for it.
         headerList = curl_slist_append(headerList, "Expect:");
-        for (const auto& [name, value] : request.headers)
-            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        for (const auto& [name, value] : request.headers) {
+            std::string line = name;
+            line.append(": ").append(value);
+            headerList = curl_slist_append(headerList, line.c_str());
+        }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
 
         if (!request.fileParts.empty()) {
@@ -282,7 +285,7 @@ using Finish = std::function<void(HttpResponse)>;
 // Starts one transfer of the call. When its fixed addresses all refuse the connection, it tells
 // the hooks once per address and starts again with the host name looked up.
 void Launch(CurlService& curl, Loop& loop, const std::shared_ptr<NetworkCall::State>& state, HttpRequest request,
-            Pinning pinning, std::shared_ptr<const HttpHooks> hooks, Finish finish) {
+            const Pinning& pinning, const std::shared_ptr<const HttpHooks>& hooks, Finish finish) {
     std::optional<HttpRequest> again;
     if (!pinning.addresses.empty()) again = request;
     std::string entry = pinning.entry;

@@ -147,7 +147,7 @@ NetworkCall SmtpClient::Send(const Trackable& owner, MailMessage mail, std::func
     auto state = std::make_shared<NetworkCall::State>();
     state->curl = &curl;
     NetworkCall call(state);
-    auto finish = [state, life, done](MailResult result) {
+    auto finish = [state, life, done](const MailResult& result) {
         if (state->finished) return;
         state->finished = true;
         state->timeout.Cancel();
@@ -161,7 +161,7 @@ NetworkCall SmtpClient::Send(const Trackable& owner, MailMessage mail, std::func
     const Millis timeout = mail.timeout;
     Loop* target = &loop;
     auto transfer = std::make_unique<MailTransfer>(
-        std::move(mail), loop.GetClock().WallMillis(), [target, finish](int code, std::string error) {
+        std::move(mail), loop.GetClock().WallMillis(), [target, finish](int code, const std::string& error) {
             target->PostFromAnyThread([finish, code, error] { finish(MailResult{code == CURLE_OK, error}); });
         });
     state->transferId = curl.Start(std::move(transfer));

@@ -156,7 +156,7 @@ private:
         if (finished) return;
         if (error) return Fail(error, "cannot resolve " + url.host);
         beast::get_lowest_layer(ws).async_connect(
-            results, [self = Self()](beast::error_code e, tcp::endpoint) { self->OnConnected(e); });
+            results, [self = Self()](beast::error_code e, const tcp::endpoint&) { self->OnConnected(e); });
     }
 
     void OnConnected(beast::error_code error) {

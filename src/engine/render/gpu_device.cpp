@@ -19,6 +19,11 @@ const Logger& RenderLog() {
     return log;
 }
 
+// GL takes an offset into the bound buffer where its older interface took a pointer.
+const void* BufferOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr): the API's own form
+}
+
 // Shared by a device and the GPU copies it made: they free their GL objects only while it lives.
 struct DeviceLife {
     bool alive = true;
@@ -324,15 +329,13 @@ struct GpuDevice::State {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
         const auto stride = GLsizei(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(MeshVertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, BufferOffset(offsetof(MeshVertex, color)));
     }
 
     GlMesh& MeshFor(const Mesh& mesh, FrameStats& stats) {
@@ -638,11 +641,11 @@ std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(std::string* error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.streamIbo);
     const auto stride = GLsizei(sizeof(UiVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, BufferOffset(offsetof(UiVertex, color)));
     glVertexAttrib3f(1, 0, 0, -1);
     glGenVertexArrays(1, &s.mergedVao);
     glGenBuffers(1, &s.mergedVbo);
@@ -755,7 +758,7 @@ void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, Fr
         s.SetPassUniforms(program, uniforms);
         s.SetItemUniforms(program, item, *model, stats);
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
+                       BufferOffset(std::size_t(first) * sizeof(std::uint32_t)));
         ++stats.drawCalls;
         stats.triangles += int(count / 3);
     }

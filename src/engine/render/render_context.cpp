@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/camera.h"
@@ -30,8 +31,8 @@ std::uint64_t KeyOf(const PropertyBlock* block) {
         mix(&v.id, sizeof v.id);
         mix(&v.type, sizeof v.type);
         mix(&v.vector, sizeof v.vector);
-        const Texture* t = v.texture.get();
-        mix(&t, sizeof t);
+        const auto texture = reinterpret_cast<std::uintptr_t>(v.texture.get());
+        mix(&texture, sizeof texture);
         if (v.type == PropertyType::Matrix) mix(&v.matrix, sizeof v.matrix);
     }
     return h;
@@ -68,8 +69,9 @@ void RenderContext::Reset(const Camera* c, Vec2 size) {
     for (int i = 0; i < 3; ++i) {
         const Vec4 rowI(m[0][i], m[1][i], m[2][i], m[3][i]);
         const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-        frustum[i * 2] = row3 + rowI;
-        frustum[i * 2 + 1] = row3 - rowI;
+        const int lower = i * 2;  // the lower plane of this axis, then the upper one
+        frustum[lower] = row3 + rowI;
+        frustum[lower + 1] = row3 - rowI;
     }
 }
 

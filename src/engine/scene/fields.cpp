@@ -183,8 +183,7 @@ void FieldCodec<Binding>::Read(const DataNode& node, Binding& value, FieldReader
     value.operationName = operation;
     value.argument = argument;
     Binding* field = &value;
-    const DataNode at = node;
-    reader.Defer([field, at, holder] {
+    reader.Defer([field, at = node, holder] {
         Component* target = nullptr;
         for (SceneObject* o = holder; o && !target; o = o->Parent()) target = o->GetComponent(field->componentName);
         if (!target) at.Fail("no " + field->componentName + " on this object or above it");
@@ -276,8 +275,7 @@ namespace detail {
 void ReadReference(const DataNode& node, FieldReader& reader, std::function<void(SceneObject&)> bind) {
     if (!node.IsScalar()) node.Fail("expected the path of an object, such as Body/Message");
     FieldReader* context = &reader;
-    const DataNode at = node;
-    reader.Defer([context, at, bind = std::move(bind)] { bind(context->FindObject(at)); });
+    reader.Defer([context, at = node, bind = std::move(bind)] { bind(context->FindObject(at)); });
 }
 
 void MissingComponent(const DataNode& node, const SceneObject& object, std::type_index type) {

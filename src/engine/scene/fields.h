@@ -291,8 +291,7 @@ struct FieldCodec<Ref<T>> {
             return;
         }
         Ref<T>* field = &value;
-        const DataNode at = node;
-        detail::ReadReference(node, reader, [field, at](SceneObject& object) {
+        detail::ReadReference(node, reader, [field, at = node](SceneObject& object) {
             if constexpr (std::is_same_v<T, SceneObject>) {
                 *field = Ref<T>(object);
             } else {
@@ -357,10 +356,11 @@ concept HasIsSet = requires(const T& a) {
 
 template <class T>
 void CopyValue(T& to, const T& from, const CloneMap& map) {
-    if constexpr (HasCopy<FieldCodec<T>, T>)
+    if constexpr (HasCopy<FieldCodec<T>, T>) {
         FieldCodec<T>::Copy(to, from, map);
-    else
+    } else {
         to = from;
+    }
 }
 
 template <class T>
@@ -388,10 +388,11 @@ const FieldSlot::Type& Fields::TypeOf() {
                                                     map);
                                       },
                                       [](const FieldSlot& slot) {
-                                          if constexpr (HasIsSet<FieldCodec<T>, T>)
+                                          if constexpr (HasIsSet<FieldCodec<T>, T>) {
                                               return FieldCodec<T>::IsSet(*static_cast<const T*>(slot.field));
-                                          else
+                                          } else {
                                               return true;
+                                          }
                                       }};
     return type;
 }

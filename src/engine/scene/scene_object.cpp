@@ -190,7 +190,7 @@ SceneObject* SceneObject::FindDeep(std::string_view childName) const {
 
 std::string SceneObject::Path() const {
     std::string path = name;
-    for (const SceneObject* o = Parent(); o; o = o->Parent()) path = o->name + "/" + path;
+    for (const SceneObject* o = Parent(); o; o = o->Parent()) path.insert(0, 1, '/').insert(0, o->name);
     return path;
 }
 

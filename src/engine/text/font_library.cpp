@@ -101,7 +101,7 @@ bool FontFace::Rasterise(std::uint32_t glyph, int pixelSize, float outline, Glyp
         for (unsigned y = 0; y < b.rows; ++y)
             for (unsigned x = 0; x < b.width; ++x) {
                 const std::uint8_t* p = &b.buffer[int(y) * b.pitch + int(x) * 4];
-                std::uint8_t* q = &rgba[(y * b.width + x) * 4];
+                std::uint8_t* q = &rgba[(std::size_t(y) * b.width + x) * 4];
                 q[0] = p[2];
                 q[1] = p[1];
                 q[2] = p[0];
@@ -174,7 +174,7 @@ FontFace* FontLibrary::Open(const std::string& file, int index, const std::strin
     face->color = FT_HAS_COLOR(ft) && !FT_IS_SCALABLE(ft);
     if (face->color && ft->num_fixed_sizes > 0) {
         FT_Select_Size(ft, 0);
-        handles->strike = ft->available_sizes[0].y_ppem / 64;
+        handles->strike = int(ft->available_sizes[0].y_ppem / 64);
     }
     hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
     hb_face_t* hbFace = hb_face_create(blob, unsigned(index));

@@ -172,9 +172,11 @@ void LayoutTextAt(const ShapedText& text, const TextLayoutSettings& settings, fl
     }
     out.height = out.lines.empty() ? 0 : -out.lines.back().baseline + out.lines.back().descent;
 
+    // The alignments run left to right, then top to bottom, three to a row.
     const int anchor = int(settings.alignment);
-    const float hAlign = float(anchor % 3) * 0.5f;
-    const float vAlign = float(anchor / 3) * 0.5f;
+    const int column = anchor % 3, row = anchor / 3;
+    const float hAlign = float(column) * 0.5f;
+    const float vAlign = float(row) * 0.5f;
     const float top = settings.rectMin.y + settings.rectSize.y - (settings.rectSize.y - out.height) * vAlign;
 
     std::size_t lineIndex = 0;

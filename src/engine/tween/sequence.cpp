@@ -15,7 +15,7 @@ const Logger& TweenLog() {
 
 }  // namespace
 
-Sequence::Sequence(TweenRunner& r, LifeToken o) : Tween(r, o, o) { SetEase(Ease::Linear); }
+Sequence::Sequence(TweenRunner& r, const LifeToken& o) : Tween(r, o, o) { SetEase(Ease::Linear); }
 
 Sequence::~Sequence() = default;
 

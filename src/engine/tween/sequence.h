@@ -22,7 +22,7 @@ namespace Zestory {
 
 class Sequence : public Tween {
 public:
-    explicit Sequence(TweenRunner& runner, LifeToken owner);
+    explicit Sequence(TweenRunner& runner, const LifeToken& owner);
     ~Sequence() override;
 
     Sequence& Append(Tween& tween);

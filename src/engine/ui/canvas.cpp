@@ -51,7 +51,10 @@ Vec4 Intersect(const Vec4& a, const Vec4& b) {
 
 bool Overlaps(const Vec4& a, const Vec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
 
-bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(&a, &b, sizeof(Mat4)) == 0; }
+// Bit for bit on purpose: a matrix that has not changed, NaNs and all, keeps what was built from it.
+bool SameMatrix(const Mat4& a, const Mat4& b) {
+    return std::memcmp(&a, &b, sizeof(Mat4)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
 
 // Where a ray meets the plane of a transform's local xy; false when parallel or behind.
 bool HitPlane(const Transform& transform, const Vec3& origin, const Vec3& direction, Vec3& hit, float& distance) {

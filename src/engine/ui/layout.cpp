@@ -239,8 +239,10 @@ void LayoutGroup::SetLayoutInputForAxis(float min, float preferred, float flexib
 }
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
+    // The alignments run left to right, then top to bottom, three to a row.
     const int anchor = int(childAlignment);
-    return axis == 0 ? float(anchor % 3) * 0.5f : float(anchor / 3) * 0.5f;
+    const int column = anchor % 3, row = anchor / 3;
+    return float(axis == 0 ? column : row) * 0.5f;
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
