@@ -44,7 +44,7 @@ std::string NewInviteCode(AccountStore& store) {
 
 // A new session for the account; its token goes to the client only.
 std::string OpenSession(CallContext& context, const std::string& userId) {
-    const std::string token = Tokens::NewToken();
+    std::string token = Tokens::NewToken();
     context.services.store.AddSession(Tokens::Hash(token), userId, context.NowMs());
     return token;
 }

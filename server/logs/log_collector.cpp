@@ -33,8 +33,8 @@ std::optional<std::string> MultipartPart(std::string_view contentType, std::stri
     return std::nullopt;
 }
 
-LogCollector::LogCollector(std::filesystem::path folder, std::uintmax_t capBytes)
-    : file(std::move(folder) / FileName), capBytes(capBytes) {}
+LogCollector::LogCollector(const std::filesystem::path& folder, std::uintmax_t capBytes)
+    : file(folder / FileName), capBytes(capBytes) {}
 
 int LogCollector::Collect(std::string_view contentType, std::string_view body) {
     const auto lines = MultipartPart(contentType, body, "file");

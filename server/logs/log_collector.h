@@ -21,7 +21,7 @@ public:
     static constexpr const char* FileName = "client_logs.jsonl";
     static constexpr std::uintmax_t DefaultCapBytes = 8u << 20;
 
-    explicit LogCollector(std::filesystem::path folder, std::uintmax_t capBytes = DefaultCapBytes);
+    explicit LogCollector(const std::filesystem::path& folder, std::uintmax_t capBytes = DefaultCapBytes);
 
     // 200 when the batch was stored, 400 when the upload holds no "file" part.
     int Collect(std::string_view contentType, std::string_view body);

@@ -123,7 +123,7 @@ public:
     std::uint64_t Id() const override { return id; }
 
     // Answers the opening request with 101 and starts reading.
-    void Accept(http::request<http::string_body> request) {
+    void Accept(const http::request<http::string_body>& request) {
         ws.set_option(
             websocket::stream_base::decorator([headers = impl->CommonHeaders()](websocket::response_type& response) {
                 for (const auto& [name, value] : headers) response.set(name, value);
