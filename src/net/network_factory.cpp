@@ -32,9 +32,9 @@ std::unique_ptr<IWebRequest> MakeTransport(const std::string& serverAddress, con
 }  // namespace
 
 AppNetworkFactory::AppNetworkFactory(NetworkServices s, std::string address, std::string hostIn,
-                                     std::vector<std::string> ips)
+                                     const std::vector<std::string>& ips)
     : services(std::move(s)), serverAddress(std::move(address)), host(std::move(hostIn)) {
-    for (auto& ip : ips) {
+    for (const auto& ip : ips) {
         boost::system::error_code error;
         const auto parsed = boost::asio::ip::make_address(ip, error);
         if (error) throw std::invalid_argument("not an IP address: " + ip);
@@ -85,9 +85,9 @@ std::string AppNetworkFactory::LogCollectorAddress(std::string address) {
 namespace CoreInitializer {
 
 void Init(std::shared_ptr<IAppData> appData, NetworkServices services, std::string serverAddress, std::string host,
-          std::vector<std::string> ips) {
-    auto factory = std::make_shared<AppNetworkFactory>(std::move(services), std::move(serverAddress), std::move(host),
-                                                       std::move(ips));
+          const std::vector<std::string>& ips) {
+    auto factory =
+        std::make_shared<AppNetworkFactory>(std::move(services), std::move(serverAddress), std::move(host), ips);
     AppSinglePoint::Create(std::move(appData), std::move(factory));
 }
 

@@ -52,7 +52,7 @@ class AppNetworkFactory final : public INetworkFactory {
 public:
     // Throws std::invalid_argument when an IP text is not an IPv4 or IPv6 address.
     AppNetworkFactory(NetworkServices services, std::string serverAddress, std::string host = {},
-                      std::vector<std::string> ips = {});
+                      const std::vector<std::string>& ips = {});
 
     std::unique_ptr<IWebRequest> CreateWebRequest(const WRVWDataContainer& data) override;
     std::unique_ptr<IWebRequest> CreateWebRequest(const HttpRequestData& data) override;
@@ -78,7 +78,7 @@ private:
 
 namespace CoreInitializer {
 void Init(std::shared_ptr<IAppData> appData, NetworkServices services, std::string serverAddress, std::string host = {},
-          std::vector<std::string> ips = {});
+          const std::vector<std::string>& ips = {});
 // The same with the library's own app data of this machine, and no host or fixed addresses.
 void Init(NetworkServices services, std::string serverAddress);
 }  // namespace CoreInitializer

@@ -49,7 +49,7 @@ public:
     enum class ProfileType { Tavo = 0, Shared = 1 };
 
     ProfileFacade();
-    ~ProfileFacade();
+    ~ProfileFacade() override;
     ProfileFacade(const ProfileFacade&) = delete;
 
     // Raised after every game-profile change has reached the fields.

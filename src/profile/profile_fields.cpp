@@ -137,7 +137,7 @@ std::string AvatarsSynchedField::SocialNetworkAvatarURL() const {
 }
 
 std::string AvatarsSynchedField::PreferredAvatar() const {
-    const std::string url = SocialNetworkAvatarURL();
+    std::string url = SocialNetworkAvatarURL();
     if (IsSocialAvatarPreferred() && !url.empty()) return url;
     return avatarsConfig ? avatarsConfig->GetAvatarView(SelectedBuiltinAvatarId()) : std::string();
 }

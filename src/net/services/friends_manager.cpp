@@ -142,7 +142,7 @@ void FriendsManager::FriendsAddByInviteCode(const std::string& inviteCode) {
         });
 }
 
-void FriendsManager::ReportError(ServiceType source, int code, std::string text) {
+void FriendsManager::ReportError(ServiceType source, int code, const std::string& text) {
     OnFriendsManagerError.Raise(source, code, text);
     log.Error(text);
 }

@@ -77,7 +77,7 @@ private:
     void LoadInvitesProfile();
     void OnNotifications(const ::notifications::NotificationsResponse& push);
     void UpdatePresence();
-    void ReportError(ServiceType source, int code, std::string text);
+    void ReportError(ServiceType source, int code, const std::string& text);
 
     Logger log{"Vexo.FriendsManager"};
     IFriendsService* friendsService;

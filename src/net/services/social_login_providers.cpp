@@ -115,7 +115,7 @@ void SocialNetworkLoginProvider::InitSocialNetworkCallback() {
 
 void SocialNetworkLoginProvider::StartLogin() {
     Ref<SocialNetworkLoginProvider> self(*this);
-    sdk.LogIn({"public_profile"}, [self](std::string error) {
+    sdk.LogIn({"public_profile"}, [self](const std::string& error) {
         if (self) self->AuthCallback(error);
     });
     const std::uint64_t login = loginCount;

@@ -120,7 +120,7 @@ void SocialService::OnSocialInfo(int code, const ::auth::GetSocialInfoResponse* 
     if (!IsRunning()) return;
     if (code == 200 && response) {
         const std::string current = sessionService->UserID();
-        const std::string other = response->userid();
+        const std::string& other = response->userid();
         log.Warn("current user id " + current + " another userid " + other);
         if (current == other) {
             FinalizeLinking(LinkUnlinkResult::AlreadyLinkedToThisAccount);

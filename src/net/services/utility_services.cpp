@@ -88,7 +88,7 @@ void ReferralsService::RegisterADID(const std::string& adid,
 }
 
 void ReferralsService::OnAttributionTrackerGetAttributes(const std::string& advertisingId) {
-    const std::string id = advertisingId;
+    const std::string& id = advertisingId;
     if (id.empty() || id == AppStorage::Get(AdIdKey, "")) return;
     RegisterADID(id, [this, id](int code, const ::referrals::RegisterADIDResponse*) {
         if (code == 200)

@@ -70,7 +70,7 @@ private:
 // with the advertising-device id of the attribution it holds or has just received.
 class IAttributionSource : public Trackable {
 public:
-    virtual ~IAttributionSource() = default;
+    ~IAttributionSource() override = default;
     Event<const std::string&> OnGetAttributes;
     virtual std::optional<std::string> Attributes() const = 0;
 };

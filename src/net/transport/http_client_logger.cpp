@@ -38,7 +38,7 @@ void HttpClientLogger::Error(std::string_view division, std::string_view text) {
 
 namespace {
 
-void Describe(std::exception_ptr error, int number, std::string& out) {
+void Describe(const std::exception_ptr& error, int number, std::string& out) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {

@@ -103,7 +103,7 @@ void ProfileMetricsAnalyticTracker::FlushEvents() {
 void ProfileMetricsAnalyticTracker::RequestProfileMetricsDeviceID() {
     if (!sdk) return;
     Ref<ProfileMetricsAnalyticTracker> self(*this);
-    sdk->RequestDeviceId([self](std::optional<std::string> id, std::string error) {
+    sdk->RequestDeviceId([self](std::optional<std::string> id, const std::string& error) {
         if (self && id && error.empty()) self->OnGetProfileMetricsDeviceID.Raise(*id);
     });
 }

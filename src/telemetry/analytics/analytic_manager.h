@@ -122,7 +122,7 @@ public:
     // registered last and initialised with `sdks.attribution`.
     AnalyticManager(AnalyticSdks sdks, std::unique_ptr<AttributionAbstractAnalyticTracker> attribution,
                     bool debug = false);
-    ~AnalyticManager();
+    ~AnalyticManager() override;
     AnalyticManager(const AnalyticManager&) = delete;
 
     static AnalyticManager* Instance() { return instance; }

@@ -295,7 +295,7 @@ void GameAnalytics::GameInit(const InitGameFigures& f) {
                        {"chefs_complement", f.chefsComplement}});
 }
 
-void GameAnalytics::SocialAuth(bool success, std::optional<std::string> message, std::int64_t durationMs,
+void GameAnalytics::SocialAuth(bool success, const std::optional<std::string>& message, std::int64_t durationMs,
                                std::string_view socialType) {
     Send("social_auth", {{"is_success", std::string(BoolText(success))},
                          {"message", TextOrNone(message)},

@@ -132,7 +132,7 @@ public:
     // "init_game" with the profile's balances.
     void GameInit();
     void GameInit(const InitGameFigures& figures);
-    void SocialAuth(bool success, std::optional<std::string> message, std::int64_t durationMs,
+    void SocialAuth(bool success, const std::optional<std::string>& message, std::int64_t durationMs,
                     std::string_view socialType);
     void ApplicationPause(bool pause);
     void AppLoadingTime(std::string_view mark, std::string_view detail = {});
@@ -183,20 +183,20 @@ public:
     void DailyBonusEarned(std::int64_t rewardId);
     void SocialNetworkRewardEarned(std::int64_t rewardId);
     void MaxUpgradeKitchenObtained(std::uint32_t kitchenId, std::int64_t rewardId);
-    static AnalyticParams BuildVirtualCurrencyBaseParams(std::optional<std::string> currency,
-                                                         std::optional<std::string> category, std::uint32_t amount,
-                                                         std::uint32_t balance);
-    void EarnVirtualCurrency(std::optional<std::string> currency, std::optional<std::string> category,
+    static AnalyticParams BuildVirtualCurrencyBaseParams(const std::optional<std::string>& currency,
+                                                         const std::optional<std::string>& category,
+                                                         std::uint32_t amount, std::uint32_t balance);
+    void EarnVirtualCurrency(const std::optional<std::string>& currency, const std::optional<std::string>& category,
                              std::uint32_t amount, std::uint32_t balance, const CurrencySourceAnalyticInfo& info);
-    void SpendVirtualCurrency(std::optional<std::string> currency, std::optional<std::string> category,
+    void SpendVirtualCurrency(const std::optional<std::string>& currency, const std::optional<std::string>& category,
                               std::uint32_t amount, std::uint32_t balance, const CurrencySourceAnalyticInfo& info);
     // One event per gold, gems or experience token of the price, with the balance of `balances`.
-    void SpendVirtualCurrency(const config_game::Price* price, std::optional<std::string> category,
+    void SpendVirtualCurrency(const config_game::Price* price, const std::optional<std::string>& category,
                               const CurrencySourceAnalyticInfo& info);
     void UpgradeAcquired(std::string_view lotId);
     void UpgradeUnboxed(std::uint32_t kitchenId, std::int32_t deviceTypeId);
     void EventChanged(std::uint32_t eventId, std::uint32_t activityId);
-    void BoosterBuyed(std::optional<std::string> boosterId, std::uint32_t amount);
+    void BoosterBuyed(const std::optional<std::string>& boosterId, std::uint32_t amount);
     void BoostersBuyed(const config_game::Reward* reward);
     void LadderPlace(std::uint32_t eventId, std::uint32_t activityId, std::int64_t subActivityId, std::int32_t place);
 

@@ -241,19 +241,19 @@ void GameAnalytics::MaxUpgradeKitchenObtained(std::uint32_t kitchenId, std::int6
     Send("max_upgrade_kitchen_obtained", {{"kitchen_id", kitchenId}, {"reward_id", rewardId}});
 }
 
-AnalyticParams GameAnalytics::BuildVirtualCurrencyBaseParams(std::optional<std::string> currency,
-                                                             std::optional<std::string> category, std::uint32_t amount,
-                                                             std::uint32_t balance) {
+AnalyticParams GameAnalytics::BuildVirtualCurrencyBaseParams(const std::optional<std::string>& currency,
+                                                             const std::optional<std::string>& category,
+                                                             std::uint32_t amount, std::uint32_t balance) {
     return {{"currency_name", TextOrNone(currency)},
             {"category", TextOrNone(category)},
             {"amount", amount},
             {"balance", balance}};
 }
 
-void GameAnalytics::EarnVirtualCurrency(std::optional<std::string> currency, std::optional<std::string> category,
-                                        std::uint32_t amount, std::uint32_t balanceValue,
-                                        const CurrencySourceAnalyticInfo& info) {
-    AnalyticParams p = BuildVirtualCurrencyBaseParams(std::move(currency), category, amount, balanceValue);
+void GameAnalytics::EarnVirtualCurrency(const std::optional<std::string>& currency,
+                                        const std::optional<std::string>& category, std::uint32_t amount,
+                                        std::uint32_t balanceValue, const CurrencySourceAnalyticInfo& info) {
+    AnalyticParams p = BuildVirtualCurrencyBaseParams(currency, category, amount, balanceValue);
     const std::string c = category.value_or("");
     if (category && c == "ladder") {
         p.Set("detail_1", info.EventId);
@@ -281,10 +281,10 @@ void GameAnalytics::EarnVirtualCurrency(std::optional<std::string> currency, std
     Send("earn_virtual_currency", p);
 }
 
-void GameAnalytics::SpendVirtualCurrency(std::optional<std::string> currency, std::optional<std::string> category,
-                                         std::uint32_t amount, std::uint32_t balanceValue,
-                                         const CurrencySourceAnalyticInfo& info) {
-    AnalyticParams p = BuildVirtualCurrencyBaseParams(std::move(currency), category, amount, balanceValue);
+void GameAnalytics::SpendVirtualCurrency(const std::optional<std::string>& currency,
+                                         const std::optional<std::string>& category, std::uint32_t amount,
+                                         std::uint32_t balanceValue, const CurrencySourceAnalyticInfo& info) {
+    AnalyticParams p = BuildVirtualCurrencyBaseParams(currency, category, amount, balanceValue);
     const std::string c = category.value_or("");
     if (category && c == "level") {
         p.Set("detail_1", info.EventId);
@@ -300,7 +300,7 @@ void GameAnalytics::SpendVirtualCurrency(std::optional<std::string> currency, st
     Send("spend_virtual_currency", p);
 }
 
-void GameAnalytics::SpendVirtualCurrency(const config_game::Price* price, std::optional<std::string> category,
+void GameAnalytics::SpendVirtualCurrency(const config_game::Price* price, const std::optional<std::string>& category,
                                          const CurrencySourceAnalyticInfo& info) {
     if (!price) return;
     for (const auto& token : price->tokens()) {
@@ -323,7 +323,7 @@ void GameAnalytics::EventChanged(std::uint32_t eventId, std::uint32_t activityId
     AnalyticManager::SetProperty("activity_id", std::to_string(activityId));
 }
 
-void GameAnalytics::BoosterBuyed(std::optional<std::string> boosterId, std::uint32_t amount) {
+void GameAnalytics::BoosterBuyed(const std::optional<std::string>& boosterId, std::uint32_t amount) {
     Send("booster_buyed", {{"booster_id", TextOrNone(boosterId)}, {"amount", amount}});
 }
 
