@@ -47,7 +47,7 @@ using namespace Core::Loading;
 
 namespace {
 
-constexpr std::int64_t SessionRenewMillis = 10 * 60 * 1000;
+constexpr std::int64_t SessionRenewMillis = std::int64_t{10} * 60 * 1000;
 
 AppEnvironment& Env() {
     AppEnvironment* env = AppEnvironment::Current();

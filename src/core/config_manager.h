@@ -48,7 +48,7 @@ public:
 
     // `persistentDataPath` holds the "Balance" folder; `loop` runs an attempt that must not nest.
     ConfigManager(std::filesystem::path persistentDataPath, Loop& loop);
-    ~ConfigManager();
+    ~ConfigManager() override;
     ConfigManager(const ConfigManager&) = delete;
     ConfigManager& operator=(const ConfigManager&) = delete;
 

@@ -121,7 +121,7 @@ void SurveyController::ShowSurveyWindow() {
 
 void SurveyController::ShowRequest(const SvConfigGame::SurveyData& survey) {
     if (!Game::uiManager) return;
-    const std::string url = survey.url();
+    const std::string& url = survey.url();
     Game::uiManager->ShowWindow<SurveyRequestWindow>(SurveyWindowData{
         .LocalizedTitle = MetaServices::Text(survey.headerlockey()),
         .LocalizedDescription = MetaServices::Text(survey.descriptionlockey()),

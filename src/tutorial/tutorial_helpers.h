@@ -33,7 +33,7 @@ public:
 
 class BaseTutorialHelper : public Trackable {
 public:
-    virtual ~BaseTutorialHelper() = default;
+    ~BaseTutorialHelper() override = default;
     virtual void Start(TutorialManager& manager, IGameLevel& level);
     virtual void Dispose() { IsActive = false; }
     bool IsActive = false;

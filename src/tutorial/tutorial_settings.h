@@ -35,7 +35,8 @@ namespace Zestory {
 #define ZESTORY_ENUM_AS_NUMBER(Type)                                                                                   \
     template <>                                                                                                        \
     struct FieldCodec<Type> {                                                                                          \
-        static void Read(const DataNode& node, Type& value, FieldReader&) { value = static_cast<Type>(node.AsInt()); } \
+        using Enum = Type;                                                                                             \
+        static void Read(const DataNode& node, Enum& value, FieldReader&) { value = static_cast<Enum>(node.AsInt()); } \
     };
 ZESTORY_ENUM_AS_NUMBER(Tutorial::TutorialIDType)
 ZESTORY_ENUM_AS_NUMBER(Tutorial::TutorialTriggerType)

@@ -217,7 +217,7 @@ void Customer::TryInvokeEvents() {
 
 std::string Customer::ToString() const {
     std::string recipes;
-    for (const SvMessages::Recipe& recipe : recipeStates) recipes = recipes + " " + recipe.ShortDebugString();
+    for (const SvMessages::Recipe& recipe : recipeStates) recipes.append(" ").append(recipe.ShortDebugString());
     return "Customer(Uid " + std::to_string(Uid()) + ", State " + SvMessages::CustomerState_Name(State) +
            ", RecipeStates " + recipes + ")";
 }

@@ -221,7 +221,7 @@ void FinishGamePlayersView::Show(const std::vector<SvMessages::GamePlayer>& game
     IPoolableObject* item = nullptr;
     if (PoolManager::HasInstance()) {
         PoolManager& pools = *PoolManager::Instance();
-        for (PoolItem pool : pools.Pools())
+        for (const PoolItem& pool : pools.Pools())
             if (pool.GetTemplateName() == ViewTemplate) {
                 item = pools.GetItem(ViewTemplate);
                 break;
@@ -663,7 +663,7 @@ void FinishGameWindow::ShowRewards() {
     const auto sprites = UiConfigs::RewardSprites(Object().GetScene()->GetResources());
     const auto tokenVisual = [&sprites](const char* token) {
         const RewardSpritesConfig::TokenVisual* found = sprites ? sprites->GetTokenVisual(token) : nullptr;
-        return found ? RewardSpritesConfig::Visual(*found) : RewardSpritesConfig::Visual{};
+        return found ? static_cast<const RewardSpritesConfig::Visual&>(*found) : RewardSpritesConfig::Visual{};
     };
     const auto addItem = [&](std::function<RewardSpritesConfig::Visual()> look, std::uint32_t amount, bool always,
                              void (FinishGameWindow::*handler)(FinishGameRewardItem&)) {

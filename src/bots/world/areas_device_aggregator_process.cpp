@@ -112,11 +112,11 @@ BaseDevice* AreasDeviceAggregator::FindGreatestProductDevice(std::uint32_t chara
                 if (!incumbent) return true;
                 incumbent = lookAhead(*incumbent);
             }
-            if (ProductCount(*incumbent) < ProductCount(*candidate)) {
-                result = &productDevice;
-                incumbent = candidate;
-            } else if (ProductCount(*incumbent) == ProductCount(*candidate) && !IsBox(productDevice) && result &&
-                       IsBox(*result)) {
+            // More of the product wins; at a tie a device that makes it beats a box.
+            const bool more = ProductCount(*incumbent) < ProductCount(*candidate);
+            const bool tieOverABox = ProductCount(*incumbent) == ProductCount(*candidate) && !IsBox(productDevice) &&
+                                     result && IsBox(*result);
+            if (more || tieOverABox) {
                 result = &productDevice;
                 incumbent = candidate;
             }

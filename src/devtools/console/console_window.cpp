@@ -206,7 +206,7 @@ std::filesystem::path ConsoleWindow::SaveLogs() {
         for (const LogData& entry : logger->LogsLinear())
             text += entry.condition + "\n" + entry.stackTrace + "\n" + "\n" + "\n";
     const std::filesystem::path folder = ProfileManager::persistentDataPath;
-    const std::filesystem::path path = folder / "Log.txt";
+    std::filesystem::path path = folder / "Log.txt";
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     IOUtils::WriteTextFile(folder, "Log.txt", text);

@@ -363,7 +363,7 @@ Outcome Driver::Tap(const std::string& binding) {
     };
     Vec2 target{0, 0};
     std::optional<Vec2> settled;
-    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+    Outcome found = WaitUntil([&]() -> std::optional<std::string> {
         const ScreenView view(parts->scene, parts->graphics.screen.Size());
         std::string why = "no control on screen is bound to " + binding;
         for (const ShownControl& control : view.Controls()) {
@@ -397,7 +397,7 @@ Outcome Driver::Tap(const std::string& binding) {
 Outcome Driver::TapText(const std::string& text) {
     Vec2 target{0, 0};
     std::optional<Vec2> settled;
-    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+    Outcome found = WaitUntil([&]() -> std::optional<std::string> {
         const ScreenView view(parts->scene, parts->graphics.screen.Size());
         std::string why = "no text on screen says '" + text + "'";
         auto texts = view.Texts();
@@ -442,7 +442,7 @@ bool IsMainButton(const Selectable& control) {
 Outcome Driver::TapMain() {
     Vec2 target{0, 0};
     std::optional<Vec2> settled;
-    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+    Outcome found = WaitUntil([&]() -> std::optional<std::string> {
         BaseWindow* top = Game::uiManager ? Game::uiManager->TopWindow() : nullptr;
         if (!top) return std::string("no window is open");
         const SceneObject& window = top->Object();
@@ -623,7 +623,7 @@ Outcome Driver::LeaveTo(const std::string& className) {
 Outcome Driver::TapCell(int x, int y) {
     if (!GameHooks::cellPixel) return Outcome::Failed("this build shows no kitchen cells to tap");
     Vec2 target{0, 0};
-    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+    Outcome found = WaitUntil([&]() -> std::optional<std::string> {
         const auto pixel = GameHooks::cellPixel(x, y);
         if (!pixel) return "cell " + std::to_string(x) + " " + std::to_string(y) + " is not on screen";
         target = *pixel;
@@ -637,7 +637,7 @@ Outcome Driver::TapCell(int x, int y) {
 Outcome Driver::PickEvent(int eventId) {
     if (!GameHooks::eventPixel) return Outcome::Failed("this build has no event map to pick from");
     Vec2 target{0, 0};
-    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+    Outcome found = WaitUntil([&]() -> std::optional<std::string> {
         const auto pixel = GameHooks::eventPixel(eventId);
         if (!pixel) return "event " + std::to_string(eventId) + " is not on the map";
         target = *pixel;
@@ -702,7 +702,7 @@ Outcome Driver::Drag(Vec2 from, Vec2 to) {
 
 Outcome Driver::Type(const std::string& text) {
     InputField* field = nullptr;
-    const Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+    Outcome found = WaitUntil([&]() -> std::optional<std::string> {
         field = InputField::Focused(parts->scene);
         if (field) return std::nullopt;
         return std::string("no text field has the focus");

@@ -45,7 +45,7 @@ void Mailer::SendIos() { ClassLog().Error("SendIos works only on iOS"); }
 
 void Mailer::SendAndroid() {
     PluginMail mail{host, subject, body, sender, password, to, attachments};
-    plugin->SendMail(std::move(mail), [self = Ref<Mailer>(this)](std::string state) {
+    plugin->SendMail(std::move(mail), [self = Ref<Mailer>(this)](const std::string& state) {
         if (self) self->SendCompletedAndroidCallback(state);
     });
 }

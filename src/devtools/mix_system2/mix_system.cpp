@@ -91,6 +91,7 @@ const std::vector<ProductTypeID>& MixSystem::AllProductTypeIds() {
     static const std::vector<ProductTypeID> values = [] {
         std::vector<ProductTypeID> all;
         const auto* descriptor = config_common::ProductTypeID_descriptor();
+        all.reserve(std::size_t(descriptor->value_count()));
         for (int i = 0; i < descriptor->value_count(); ++i)
             all.push_back(ProductTypeID(descriptor->value(i)->number()));
         return all;
@@ -102,6 +103,7 @@ const std::vector<StageTypeID>& MixSystem::AllStageTypeIds() {
     static const std::vector<StageTypeID> values = [] {
         std::vector<StageTypeID> all;
         const auto* descriptor = config_common::StageTypeID_descriptor();
+        all.reserve(std::size_t(descriptor->value_count()));
         for (int i = 0; i < descriptor->value_count(); ++i) all.push_back(StageTypeID(descriptor->value(i)->number()));
         return all;
     }();

@@ -13,7 +13,6 @@
 
 namespace config_game {
 class Area;
-class Environment;
 }  // namespace config_game
 
 namespace Zestory {

@@ -32,7 +32,7 @@ class GameInput : public Trackable {
 public:
     // The queue limit comes from the arena settings.
     GameInput(GameLevel& level, std::uint32_t playerCharacterId, bool isOnline);
-    virtual ~GameInput() = default;
+    ~GameInput() override = default;
     GameInput(const GameInput&) = delete;
 
     // (character id, input): a cook's walk has started, and a cook has finished an input after

@@ -4,6 +4,7 @@
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "base/format.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/customer_seat_device.h"
@@ -137,11 +138,11 @@ std::optional<std::string> KitchenDifference(const SvMessages::StateData& mine, 
     const KitchenEntries own = EntriesOf(mine), other = EntriesOf(theirs);
     for (const auto& [key, entry] : own) {
         const auto found = other.find(key);
-        if (found == other.end()) return key + ": " + entry + " here, nothing there";
-        if (found->second != entry) return key + ": " + entry + " here, " + found->second + " there";
+        if (found == other.end()) return Format("{0}: {1} here, nothing there", key, entry);
+        if (found->second != entry) return Format("{0}: {1} here, {2} there", key, entry, found->second);
     }
     for (const auto& [key, entry] : other)
-        if (!own.contains(key)) return key + ": nothing here, " + entry + " there";
+        if (!own.contains(key)) return Format("{0}: nothing here, {1} there", key, entry);
     return std::nullopt;
 }
 

@@ -42,7 +42,9 @@ float YawOf(const Quat& rotation) {
 SelectCharacterController::~SelectCharacterController() { Clear(); }
 
 float SelectCharacterController::RotationAngleOf(int index, int count) {
-    return count > 0 ? float(index * (-360 / count)) : 0.0f;
+    if (count <= 0) return 0.0f;
+    const int step = -360 / count;  // whole degrees: seven stand 51 degrees apart
+    return float(index * step);
 }
 
 RotatablePlatform* SelectCharacterController::Platform() const {

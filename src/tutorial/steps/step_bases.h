@@ -186,7 +186,7 @@ class BaseTutorialSubStep : public Trackable {
 public:
     BaseTutorialSubStep(BaseTutorialSubStepData data, BaseArenaTutorialStep& parent, TutorialManager& manager)
         : data(std::move(data)), parent(&parent), tutorialManager(&manager) {}
-    virtual ~BaseTutorialSubStep() = default;
+    ~BaseTutorialSubStep() override = default;
 
     virtual void Execute();
     virtual void OnInteractWithDevice(std::int32_t deviceUid, bool success, std::uint32_t characterId);

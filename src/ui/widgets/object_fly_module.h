@@ -36,7 +36,7 @@ class ObjectFlyAnimationModule : public Trackable {
 public:
     ObjectFlyAnimationModule() = default;
     // Copies are the settings alone: what runs, the object and the subscribers stay behind.
-    ObjectFlyAnimationModule(const ObjectFlyAnimationModule& other) : Trackable() { CopySettings(other); }
+    ObjectFlyAnimationModule(const ObjectFlyAnimationModule& other) : Trackable(other) { CopySettings(other); }
     ObjectFlyAnimationModule& operator=(const ObjectFlyAnimationModule& other) {
         CopySettings(other);
         return *this;

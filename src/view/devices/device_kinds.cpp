@@ -62,7 +62,8 @@ void CookerAnimator::PlayState(std::string_view state) {
 }
 
 void CookerParticlesAnimator::Describe(Fields& fields) {
-    Component::Describe(fields);
+    // Past the base on purpose: it requires the animator, which this one may go without.
+    Component::Describe(fields);  // NOLINT(bugprone-parent-virtual-call)
     fields.Optional("animator", animator);
     fields.Required("fireParticles", fireParticles);
 }

@@ -39,7 +39,7 @@ void FilmCameraAnimator::Describe(Fields& fields) {
     fields.Value("angularSpeed", angularSpeed);
 }
 
-void FilmCameraAnimator::Init(std::vector<Transform*> views) {
+void FilmCameraAnimator::Init(const std::vector<Transform*>& views) {
     characterViews.emplace();
     for (Transform* v : views)
         if (v) characterViews->emplace_back(*v);

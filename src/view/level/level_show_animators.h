@@ -27,7 +27,7 @@ namespace Core::Views {
 class FilmCameraAnimator : public Component {
 public:
     void Describe(Fields& fields) override;
-    void Init(std::vector<Transform*> characterViews);
+    void Init(const std::vector<Transform*>& characterViews);
     void Clear() { characterViews.reset(); }
 
     float radius = 5;

@@ -67,8 +67,8 @@ struct GameplayTemplates::Entries {
     }
 };
 
-ProcessPoolItem GameplayTemplates::SetUp(std::shared_ptr<const Texture> matCap, bool device,
-                                         std::shared_ptr<const Texture> highlight) const {
+ProcessPoolItem GameplayTemplates::SetUp(const std::shared_ptr<const Texture>& matCap, bool device,
+                                         const std::shared_ptr<const Texture>& highlight) const {
     const DeviceSelectionSettings* settings = catalogue.SelectionSettings();
     return [matCap, device, highlight, settings](SceneObject& object) {
         auto* view = object.GetComponent<View>();

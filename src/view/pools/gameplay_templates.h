@@ -91,8 +91,8 @@ private:
                                const std::vector<ProductPath>& paths, Entries& entries,
                                const AbstractKitchenData& data) const;
     // A device view also gets the highlight look and the selection settings.
-    ProcessPoolItem SetUp(std::shared_ptr<const Texture> matCap, bool device,
-                          std::shared_ptr<const Texture> highlight = nullptr) const;
+    ProcessPoolItem SetUp(const std::shared_ptr<const Texture>& matCap, bool device,
+                          const std::shared_ptr<const Texture>& highlight = nullptr) const;
 
     const Configs::ProtobuffConfigContainer& balance;
     const ITemplateCatalogue& catalogue;

@@ -25,12 +25,12 @@ void Collect(SceneObject& object, std::vector<SceneObject*>& into) {
 
 namespace RendererUtil {
 
-void SetMatCapTexture(std::span<MeshRenderer* const> renderers, std::shared_ptr<const Texture> texture) {
+void SetMatCapTexture(std::span<MeshRenderer* const> renderers, const std::shared_ptr<const Texture>& texture) {
     for (MeshRenderer* r : renderers)
         if (r) r->GetMaterial().SetTexture("_MatCap", texture);
 }
 
-void SetMatCap2Texture(std::span<MeshRenderer* const> renderers, std::shared_ptr<const Texture> texture) {
+void SetMatCap2Texture(std::span<MeshRenderer* const> renderers, const std::shared_ptr<const Texture>& texture) {
     for (MeshRenderer* r : renderers)
         if (r) r->GetMaterial().SetTexture("_MatCap2", texture);
 }

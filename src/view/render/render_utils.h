@@ -24,8 +24,8 @@ class Texture;
 
 namespace RendererUtil {
 // Each renderer's own material copy gets the value; it stops sharing its material.
-void SetMatCapTexture(std::span<MeshRenderer* const> renderers, std::shared_ptr<const Texture> texture);
-void SetMatCap2Texture(std::span<MeshRenderer* const> renderers, std::shared_ptr<const Texture> texture);
+void SetMatCapTexture(std::span<MeshRenderer* const> renderers, const std::shared_ptr<const Texture>& texture);
+void SetMatCap2Texture(std::span<MeshRenderer* const> renderers, const std::shared_ptr<const Texture>& texture);
 void SetMatCap2Power(std::span<MeshRenderer* const> renderers, float power);
 // Keeps the shared materials.
 void SetMaterialPropertyBlock(std::span<MeshRenderer* const> renderers, const PropertyBlock& block);

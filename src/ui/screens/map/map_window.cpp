@@ -239,7 +239,7 @@ void MapWindow::ItemClickHandler(UiClickableElement& element) {
     });
 }
 
-void MapWindow::OnSelectionAnimationDone(EventData data) {
+void MapWindow::OnSelectionAnimationDone(const EventData& data) {
     mapActions->BlockUIInput(false);
     // The controller's answer rebuilds the map: the flag is cleared first so that it may.
     isSelectionAnimationActive = false;

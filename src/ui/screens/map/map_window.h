@@ -95,7 +95,7 @@ private:
     MapEventItemData ItemData(const EventData& eventData, std::uint32_t selectedActivityId, bool withFooter) const;
     void ItemClickHandler(UiClickableElement& element);
     void PreviousLadderClickHandler(MapPhaseItem& item);
-    void OnSelectionAnimationDone(EventData data);
+    void OnSelectionAnimationDone(const EventData& data);
     void TryShowEventHelper(const std::string& token);
     Routine WaitAndShowTutorial();
     void TriggerTutorial();

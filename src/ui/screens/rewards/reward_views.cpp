@@ -162,9 +162,11 @@ void AvatarRewardSpriteView::OnOpenPrepare() {
                          ? Game::avatarsController->GetAvatarBuiltinKey(currentRewardModel.AvatarReward->id(), false)
                          : std::nullopt;
     if (key)
-        Game::avatarsController->LoadAvatar(*key, [sprite = rewardSprite](std::shared_ptr<ITextureProvider> picture) {
-            if (sprite && picture && picture->GetSprite()) sprite->SetSprite(picture->GetSprite());
-        });
+        Game::avatarsController->LoadAvatar(*key,
+                                            [sprite = rewardSprite](const std::shared_ptr<ITextureProvider>& picture) {
+                                                if (sprite && picture && picture->GetSprite())
+                                                    sprite->SetSprite(picture->GetSprite());
+                                            });
     countText->SetText("");
     header->SetText(LocalizationManager::Instance()->Get(NewAvatarKey));
 }

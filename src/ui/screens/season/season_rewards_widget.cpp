@@ -60,6 +60,7 @@ void SeasonRewardsWidget::UpdateWidget(const Meta::Season::SeasonModel& model, s
     const auto& tiers = model.Tiers();
     if (!levelProgressAnimator || model.FinishTimeMs() != seasonFinishTime) {
         std::vector<std::uint32_t> thresholds;
+        thresholds.reserve(tiers.size());
         for (const auto& tier : tiers) thresholds.push_back(tier.ThresholdProgress());
         levelProgressAnimator = std::make_unique<LevelProgressAnimator>(thresholds, FunctionType::easeInOutQuad);
     }
