@@ -65,7 +65,7 @@ TEST(WipeCompensationInvoice, AGlobalOneComesFirstAndTheLastOfItsKindWins) {
 
 struct WipeCompensation : Testing::AppFixture {
     // The player's own invoice list holds one compensation with `reward`.
-    void Offer(std::string reward) {
+    void Offer(const std::string& reward) {
         script = [this, reward](ScriptedBackend& b) {
             b.socketRequest = [this, &b, reward](const ::events::Event& request) -> std::optional<::events::Event> {
                 if (request.path() == "invoices/GetInvoices") {

@@ -88,11 +88,12 @@ TEST(Event, ExceptionReachesTheRaiserAndLeavesTheEventUsable) {
 TEST(Ref, NullsWhenTargetDiesAndThrowsOnUse) {
     auto c = std::make_unique<Counter>();
     Ref<Counter> ref(*c);
-    Ref<Counter> copy = ref;
+    Ref<Counter> copy = ref;  // NOLINT(performance-unnecessary-copy-initialization): the copy is under test
     EXPECT_TRUE(ref);
     EXPECT_EQ(ref, copy);
     c.reset();
     EXPECT_FALSE(ref);
+    EXPECT_FALSE(copy);
     EXPECT_EQ(ref.Get(), nullptr);
     EXPECT_THROW(ref->Hit(1), NullRefError);
     EXPECT_NE(ref, Ref<Counter>());  // dead is not empty

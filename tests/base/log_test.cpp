@@ -124,6 +124,7 @@ TEST_F(LogTest, ManyThreadsMayLogAtOnce) {
     auto file = std::make_shared<FileLogSink>(dir / "threads.txt");
     Log::AddSink(file);
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
             const Logger log("Thread");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "balance_rules.h"
 #include "base/clock.h"
+#include "base/format.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "config_text.h"
 #include "configs/balance_folder.h"
@@ -286,7 +288,7 @@ TEST(StarterBalance, EveryDeviceProductAndRecipeFitsTheMixGraphs) {
                 problems.push_back(name + ": no device hands out " + Name(component.producttypeid()));
             }
         }
-        int graphsWithIt = 0;
+        std::ptrdiff_t graphsWithIt = 0;
         for (const auto& graph : graphs.mixgraphs()) {
             const auto& all = combinations[graph.mixgraphid()];
             graphsWithIt += std::count_if(
@@ -634,7 +636,8 @@ TEST(StarterBalance, EventsRunTodayAndProgressionAscends) {
                             activity.requiredsimpletokens().end());
         }
         for (const auto& token : required) {
-            if (!tokens.IsContainsSimpleToken(token)) problems.push_back(name + " requires unknown token " + token);
+            if (!tokens.IsContainsSimpleToken(token))
+                problems.push_back(Format("{0} requires unknown token {1}", name, token));
         }
     }
     for (const auto& level : levels.Config()->levels()) {
@@ -671,7 +674,7 @@ TEST(StarterBalance, EventsRunTodayAndProgressionAscends) {
             }
         }
     }
-    const int64_t days[] = {now, SteppedClock::DefaultStartWallMillis, now + 365 * 24 * 3600 * int64_t(1000)};
+    const int64_t days[] = {now, SteppedClock::DefaultStartWallMillis, now + int64_t{365} * 24 * 3600 * 1000};
     for (const int64_t day : days) {
         for (const auto& event : {events.GetBeginnersEvent(), events.GetDefaultEvent()}) {
             if (!event || !schedule.TryGetCurrentActivityTimeRange(event->id(), day)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/audio_manager.h"
 #include "engine/engine_fixture.h"
 #include "support/wav_file.h"
@@ -39,7 +41,7 @@ struct Audio : Testing::SceneFixture {
     }
 
     static std::string Playing(const AudioSource* source) { return source->IsPlaying() ? source->clip->Name() : "-"; }
-    void Seconds(double seconds) { Frames(int(seconds * 50 + 0.5), Millis(20)); }
+    void Seconds(double seconds) { Frames(int(std::lround(seconds * 50)), Millis(20)); }
 };
 
 TEST_F(Audio, MusicPlaysByNameLoopedAndAnUnknownNameChangesNothing) {

@@ -11,7 +11,7 @@ namespace Zestory {
 namespace {
 
 std::optional<std::string> Key(const AvatarsController& avatars, const std::string& info,
-                               std::optional<std::string> url, bool arena) {
+                               const std::optional<std::string>& url, bool arena) {
     profiles::ExtendedInfo parsed;
     EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(info, &parsed));
     return avatars.GetAvatarBuiltinKeyOrURL(parsed.SerializeAsString(), url, arena);

@@ -26,7 +26,7 @@ enum Vertex : std::uint32_t {
 
 config_game::ConfigMixSystem Config() {
     config_game::ConfigMixSystem config;
-    const auto dish = [&](std::uint32_t vertex, std::vector<std::pair<ProductTypeID, StageTypeID>> ingredients) {
+    const auto dish = [&](std::uint32_t vertex, const std::vector<std::pair<ProductTypeID, StageTypeID>>& ingredients) {
         auto* d = config.add_dishes();
         d->set_vertexid(vertex);
         for (auto [type, stage] : ingredients) {

@@ -33,6 +33,7 @@ bool LoggedField(const std::string& name, const std::string& value) {
 
 std::vector<int> Indexes(const std::vector<const MixVertex*>& list) {
     std::vector<int> indexes;
+    indexes.reserve(list.size());
     for (const MixVertex* v : list) indexes.push_back(v->vertexIndex);
     return indexes;
 }
@@ -139,6 +140,7 @@ TEST(MixGraph, TransitionsFollowThePathTaken) {
     const MixGraph& graph = fixture.Graph();
     // 0 bread, 1 +cheese, 2 +salad, 3 +tomato, 4 +tomato+cheese, 5 +tomato+cheese+salad
     std::vector<std::uint64_t> buffers;
+    buffers.reserve(std::size_t(graph.VertexCount()));
     for (int i = 0; i < graph.VertexCount(); ++i) buffers.push_back(graph.GetVertex(i)->buffer);
     EXPECT_EQ(buffers, (std::vector<std::uint64_t>{1, 3, 7, 9, 11, 15}));
 

@@ -111,7 +111,7 @@ TEST(LobbyRoad, AnEndedPhaseRunCollectsWhatItReachedInItsOwnGroup) {
     EXPECT_TRUE(world.tavo.takeReward.empty());
 
     // The run ended at noon; its reached box waits in the run's own group.
-    world.clock.AdvanceMillis(13 * 3'600'000);
+    world.clock.AdvanceMillis(std::int64_t{13} * 3'600'000);
     collected = 0;
     lobby.TryCollectRewardsFromFinishedActivity([&] { ++collected; });
     world.meta.GetCollectRewardsController().TakeRewards();

@@ -209,8 +209,8 @@ struct MetaFixture {
         BindProfile(configs, tavo, profiles, game, shared);
     }
     // A server diff that names the changed field numbers of the game profile.
-    void PushGame(const std::string& game, std::vector<std::uint32_t> changed) {
-        tavo.Push(Parse<pdata::PDataGameBase>(game), std::move(changed));
+    void PushGame(const std::string& game, const std::vector<std::uint32_t>& changed) {
+        tavo.Push(Parse<pdata::PDataGameBase>(game), changed);
     }
     std::int64_t Now() const { return TimeData::ServerUnixTimeNowMs(); }
 

@@ -50,7 +50,7 @@ TEST(Metagame, AnActivityTimerEndingDuringALevelFiresAtTheFirstLobbyFrame) {
     int ends = 0;
     Trackable owner;
     timer->EndTimeEvent.Add(owner, [&] { ++ends; });
-    world.clock.AdvanceMillis(13 * 3'600'000);  // a long level: the meta game was not ticked
+    world.clock.AdvanceMillis(std::int64_t{13} * 3'600'000);  // a long level: the meta game was not ticked
     EXPECT_EQ(ends, 0);
     world.meta.Update();
     EXPECT_EQ(ends, 1);

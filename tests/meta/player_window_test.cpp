@@ -22,9 +22,9 @@ std::string Road(int entries) {
         const std::string reward =
             i == 4 ? "Skins { SkinID: SkinIDBoyHipster Cards: 10 }"
                    : "Tokens { TokenTypeID: '" + token + "' Count: " + std::to_string(50 * i) + " }";
-        text += " ExpRoad { ID: " + id + " Threshold: " + std::to_string(100 * i) +
-                (i % 2 ? "" : " NewAccountLevel { ID: " + std::to_string(i / 2 + 1) + " }") +
-                " ProgressReward { Manual { ID: " + id + " " + reward + " } } }";
+        text.append(" ExpRoad { ID: ").append(id).append(" Threshold: ").append(std::to_string(100 * i));
+        if (i % 2 == 0) text.append(" NewAccountLevel { ID: ").append(std::to_string(i / 2 + 1)).append(" }");
+        text.append(" ProgressReward { Manual { ID: ").append(id).append(" ").append(reward).append(" } } }");
     }
     return text;
 }

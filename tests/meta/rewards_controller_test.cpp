@@ -152,7 +152,7 @@ struct EarnRecorder final : IAppMetricsSdk {
         if (name != "earn_virtual_currency") return;
         std::string line;
         for (const auto& [key, value] : params) {
-            if (key == "currency_name") line = std::get<std::string>(value) + line;
+            if (key == "currency_name") line.insert(0, std::get<std::string>(value));
             if (key == "amount") line += " " + std::to_string(std::get<std::int64_t>(value));
         }
         earned.push_back(line);

@@ -57,6 +57,7 @@ struct Social : Testing::MetaScreens {
     }
     static std::vector<std::string> Names(const std::vector<FriendItemV2*>& rows) {
         std::vector<std::string> names;
+        names.reserve(rows.size());
         for (auto* row : rows) names.push_back(row->NameText().GetText());
         return names;
     }

@@ -23,7 +23,7 @@ const char* ShopBalance = R"(
     InternalLotTypes { LotTypeID: 'skin_boy_hipster' Price { Tokens { TokenTypeID: 'gold' Count: 400 } }
                        Reward { Skins { SkinID: SkinIDBoyHipster Cards: 10 } } })";
 
-std::string Owned(const std::string& selected, std::vector<std::string> owned, int gold = 1000, int gems = 0) {
+std::string Owned(const std::string& selected, const std::vector<std::string>& owned, int gold = 1000, int gems = 0) {
     std::string text = "Tokens { ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) +
                        " } ActualTokens { TokenTypeID: 'gems' Count: " + std::to_string(gems) + " } } Skins { ";
     if (!selected.empty()) text += "Selected: " + selected + " ";

@@ -17,7 +17,7 @@ using Kind = BackendLine::Kind;
 // A diff of one entry: `type`, `version` and a document listing `changed`.
 template <class Document>
 ::events::PDataDiff DiffOf(std::uint32_t type, std::uint64_t version, Document document,
-                           std::vector<std::uint32_t> changed, bool listChanged = true) {
+                           const std::vector<std::uint32_t>& changed, bool listChanged = true) {
     if (listChanged)
         for (auto number : changed) document.mutable_changedfields()->add_changedfields(number);
     ::events::PDataDiff diff;

@@ -33,7 +33,7 @@ protected:
         for (const auto& p : backend->Paths(Kind::SocketRequest)) n += p == path;
         return n;
     }
-    void PushNotifications(::events::EventType type, std::vector<int> codes) {
+    void PushNotifications(::events::EventType type, const std::vector<int>& codes) {
         ::notifications::NotificationsResponse push;
         for (int code : codes) push.add_notifications()->set_code(code);
         push.add_globalnotifications()->set_code(7);

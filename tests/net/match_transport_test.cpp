@@ -167,7 +167,7 @@ TEST(MatchTransport, DeliversTheMedianOfFiveSamplesThenEachLaterOne) {
         NetProto::auto_id answer = NetProto::auto_id::UnPack(body);
         rig.Run(delays[i] - 10);
         if (i == 4) rig.server.peer.answerHeartbeats = true;
-        answer.server_time = rig.clock.WallMillis() + 10000 * (i + 1);
+        answer.server_time = rig.clock.WallMillis() + std::int64_t{10000} * (i + 1);
         rig.server.peer.Send(ENetMsgId::heart_beat_ack, NetProto::PackToBytes(answer));
         rig.server.peer.Flush();
         rig.Settle();

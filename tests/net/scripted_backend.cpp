@@ -73,7 +73,7 @@ public:
     SocketSession(beast::tcp_stream stream, std::shared_ptr<ScriptedBackend::State> st)
         : ws(std::move(stream)), state(std::move(st)) {}
 
-    void Accept(http::request<http::string_body> request) {
+    void Accept(const http::request<http::string_body>& request) {
         ws.binary(true);
         ws.async_accept(request, [self = shared_from_this()](beast::error_code error) {
             if (!error) self->Read();
@@ -220,7 +220,7 @@ private:
 
 namespace {
 
-void Accept(std::shared_ptr<ScriptedBackend::State> state) {
+void Accept(const std::shared_ptr<ScriptedBackend::State>& state) {
     state->acceptor.async_accept([state](beast::error_code error, tcp::socket socket) {
         if (error || state->closed) return;
         beast::error_code ignored;

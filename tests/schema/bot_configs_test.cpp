@@ -25,8 +25,6 @@ namespace {
 using Testing::ExpectWireCases;
 using Testing::RoundTripHex;
 using Testing::Wire;
-using Testing::WireBytes;
-using Testing::WireHexOf;
 
 TEST(BotConfigs, KeepTheirPlaceInTheFile) {
     const auto* file = SvConfigGame::ConfigBotLevels::descriptor()->file();

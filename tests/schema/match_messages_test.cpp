@@ -16,7 +16,6 @@ using Testing::ExpectWireCases;
 using Testing::RoundTripHex;
 using Testing::Wire;
 using Testing::WireBytes;
-using Testing::WireHexOf;
 
 // The descriptors of the match messages are fixed by their place in the file.
 TEST(MatchMessages, KeepTheirPlaceInTheFile) {

@@ -15,7 +15,6 @@ namespace {
 using Testing::ExpectWireCases;
 using Testing::RoundTripHex;
 using Testing::Wire;
-using Testing::WireBytes;
 using Testing::WireHexOf;
 
 TEST(MatchParams, KeepTheirPlaceInTheFile) {

@@ -141,7 +141,7 @@ TestClient::~TestClient() {
 }
 
 HttpAnswer TestClient::Post(const std::string& path, const std::string& body,
-                            std::map<std::string, std::string> headers) {
+                            const std::map<std::string, std::string>& headers) {
     auto request = std::make_shared<http::request<http::string_body>>(http::verb::post, path, 11);
     request->set(http::field::host, "127.0.0.1");
     request->set(http::field::content_type, "application/proto");
@@ -228,7 +228,7 @@ void TestClient::SendRaw(const std::string& bytes) {
 }
 
 events::Event TestClient::Call(const std::string& path, const google::protobuf::Message& request,
-                               const std::string& requestId, std::map<std::string, std::string> headers) {
+                               const std::string& requestId, const std::map<std::string, std::string>& headers) {
     events::Event envelope;
     envelope.set_type(events::ETRequest);
     envelope.set_path(path.substr(path.find_first_not_of('/')));

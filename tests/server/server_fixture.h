@@ -54,7 +54,8 @@ public:
     explicit TestClient(std::uint16_t port);
     ~TestClient();
 
-    HttpAnswer Post(const std::string& path, const std::string& body, std::map<std::string, std::string> headers = {});
+    HttpAnswer Post(const std::string& path, const std::string& body,
+                    const std::map<std::string, std::string>& headers = {});
     // Sends raw bytes and reads one answer: for requests that are not sound HTTP.
     HttpAnswer Raw(const std::string& bytes);
 
@@ -69,7 +70,7 @@ public:
     void SendRaw(const std::string& bytes);
     // A request envelope and its answer. Pushes that arrive meanwhile go to `pushes`.
     events::Event Call(const std::string& path, const google::protobuf::Message& request,
-                       const std::string& requestId = "", std::map<std::string, std::string> headers = {});
+                       const std::string& requestId = "", const std::map<std::string, std::string>& headers = {});
     // The same, expecting 200, parsed as `Response`.
     template <class Response>
     Response CallOk(const std::string& path, const google::protobuf::Message& request,

@@ -171,7 +171,7 @@ private:
         cook->input->InputChangedEvent.Add(*this, [&](const SvMessages::GameMessage& message) {
             SvMessages::PlayerInput clone = message.playerinput();
             for (int j = 0; j < clone.inputitems_size() && j < 4; ++j)
-                clone.mutable_inputitems(j)->set_starttime(times[j] + 100 * (j + 1));
+                clone.mutable_inputitems(j)->set_starttime(times[j] + std::int64_t{100} * (j + 1));
             messages.push_back(std::move(clone));
         });
         for (int i = 0; i < 4; ++i) Tap(*cook, taps[i], times[i]);

@@ -80,6 +80,7 @@ protected:
         pool.Return(PoolElement{random.Range(0, 100)});
         for (int i = 0; i < 2; ++i) pool.Return(pool.Get());
         std::vector<PoolElement> taken;
+        taken.reserve(6);
         for (int i = 0; i < 6; ++i) taken.push_back(pool.Get());
         for (PoolElement& element : taken) pool.Return(element);
         StandLog().InfoFormat("pool of {0}", pool.Count());

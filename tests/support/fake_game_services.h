@@ -23,7 +23,7 @@ public:
     std::vector<std::pair<std::uint32_t, ResponseCallback<::tavo::CompleteTutorialResponse>>> completeTutorial;
 
     // Replaces the document as a diff or a complete load would, and raises the change.
-    void Push(const ::pdata::PDataGameBase& next, std::vector<std::uint32_t> changedFields, bool asDiff = true) {
+    void Push(const ::pdata::PDataGameBase& next, const std::vector<std::uint32_t>& changedFields, bool asDiff = true) {
         document = std::make_shared<::pdata::PDataGameBase>(next);
         ::pdata::PDataGameBase diff;
         for (const auto number : changedFields) diff.mutable_changedfields()->add_changedfields(number);
@@ -64,7 +64,7 @@ public:
     std::shared_ptr<const ::pdata::PDataShared> document = std::make_shared<::pdata::PDataShared>();
     std::vector<std::vector<std::pair<std::string, std::string>>> updatedClientSettings;
 
-    void Push(const ::pdata::PDataShared& next, std::vector<std::uint32_t> changedFields) {
+    void Push(const ::pdata::PDataShared& next, const std::vector<std::uint32_t>& changedFields) {
         document = std::make_shared<::pdata::PDataShared>(next);
         ::pdata::PDataShared diff;
         for (const auto number : changedFields) diff.mutable_changedfields()->add_changedfields(number);

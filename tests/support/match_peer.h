@@ -22,7 +22,7 @@ class MatchPeer {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    explicit MatchPeer(KeyExchangeSettings keys = {}, std::uint32_t sendPrivate = 3000017,
+    explicit MatchPeer(const KeyExchangeSettings& keys = {}, std::uint32_t sendPrivate = 3000017,
                        std::uint32_t receivePrivate = 4000037)
         : keys(keys), up(keys, sendPrivate), down(keys, receivePrivate) {}
 

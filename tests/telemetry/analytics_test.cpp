@@ -76,7 +76,7 @@ struct RecordingMetrics final : IAppMetricsSdk, Record {
     void ReportEvent(std::string_view name, const SdkParams& params) override { Event(name, params); }
     void ReportUserProfile(const TextPairs& attributes) override {
         std::string line = "profile";
-        for (const auto& [k, v] : attributes) line += " " + k + "=" + v;
+        for (const auto& [k, v] : attributes) line.append(" ").append(k).append("=").append(v);
         lines.push_back(line);
     }
     void SendEventsBuffer() override {}

@@ -205,6 +205,7 @@ TEST_P(LogUpload, ManyThreadsLogWhileTheCollectorIsDownWithoutBlockingOrGrowing)
     Connect(*appender);
     std::atomic<int> running{4};
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
             Log(*appender, 1500);

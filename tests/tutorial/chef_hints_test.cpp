@@ -11,7 +11,7 @@ using namespace Tutorial;
 using Kind = TutorialTriggerDefaultStateType;
 using D = SvConfigCommon::DeviceTypeID;
 
-TutorialDefaultHint Hint(std::string name, int weight, Kind kind, std::vector<std::uint32_t> levels = {}) {
+TutorialDefaultHint Hint(const std::string& name, int weight, Kind kind, std::vector<std::uint32_t> levels = {}) {
     TutorialDefaultHint hint;
     hint.FieldName = name;
     hint.Weight = weight;

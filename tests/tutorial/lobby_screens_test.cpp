@@ -132,9 +132,9 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
                  Phases { Activities { ID: 31 KitchenID: 1 Levels { Levels: 301 } } } })";
     for (int i = 0; i < 8; ++i) {
         const std::string id = std::to_string(10 + i);
-        events += " Events { ID: " + id + " Visual { EventSortOrder: " + id +
-                  " EventVisualType: EventVisualTypeKitchen } Stages { Activities { ID: " + id +
-                  "1 KitchenID: 1 Levels { Levels: 101 } } } }";
+        events.append(" Events { ID: ").append(id).append(" Visual { EventSortOrder: ").append(id);
+        events.append(" EventVisualType: EventVisualTypeKitchen } Stages { Activities { ID: ").append(id);
+        events.append("1 KitchenID: 1 Levels { Levels: 101 } } } }");
     }
     Put(SvConfigCommon::ConfigDataTypeEvents, events);
     Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(

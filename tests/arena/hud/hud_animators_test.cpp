@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "arena/hud/hud_effects.h"
 #include "arena/hud/level_widgets.h"
 #include "arena/hud/progress_animators.h"
@@ -114,7 +116,7 @@ TEST_F(HandTap, AHandPastTheRightEdgeIsMirroredUntilHidden) {
 }
 
 struct HudEffects : Testing::SceneFixture {
-    void Steps(float seconds) { Frames(int(seconds * 50 + 0.5f), Millis(20)); }
+    void Steps(float seconds) { Frames(int(std::lround(seconds * 50)), Millis(20)); }
 };
 
 TEST_F(HudEffects, TheBookGrowsAndFliesToItsPlaceOrStopsWhereItIsAtATapOnTheBackground) {

@@ -134,7 +134,7 @@ struct GoalStars : Testing::SceneFixture {
     }
     StarState& Star(std::size_t i) { return *row->Stars()[i]; }
     // Whole 20 ms frames.
-    void Seconds(double s) { Frames(int(s * 50 + 0.5), Millis(20)); }
+    void Seconds(double s) { Frames(int(std::lround(s * 50)), Millis(20)); }
 };
 
 TEST_F(GoalStars, StarsSwitchOneAfterAnotherWhenTheirPulseEnds) {

@@ -62,7 +62,7 @@ struct SpecialCoop : Testing::SceneFixture {
         stats.AddCharacter(1);
     }
 
-    void Open(SvConfigCommon::GoalType goal, std::vector<std::uint32_t> steps) {
+    void Open(SvConfigCommon::GoalType goal, const std::vector<std::uint32_t>& steps) {
         SvConfigGame::LevelConfig config;
         config.set_goaltype(goal);
         config.set_timerms(120'000);

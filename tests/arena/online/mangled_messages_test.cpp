@@ -36,8 +36,12 @@ TEST(NetworkLevel, MangledServerMessagesNeverBreakTheLevel) {
     int applied = 0;
     for (int round = 0; round < 300; ++round) {
         std::string mangled = bytes;
-        for (int flips = 0; flips < 3; ++flips)
-            mangled[std::size_t(random.Range(0, int(mangled.size())))] ^= char(1 << random.Range(0, 8));
+        for (int flips = 0; flips < 3; ++flips) {
+            // The bit is drawn before the byte: the rounds below depend on that order.
+            const int bit = random.Range(0, 8);
+            char& byte = mangled[std::size_t(random.Range(0, int(mangled.size())))];
+            byte = static_cast<char>(byte ^ (1 << bit));
+        }
         SvMessages::GameMessage message;
         if (!message.ParseFromString(mangled)) continue;
         message.set_timestamp(world.clock.WallMillis());

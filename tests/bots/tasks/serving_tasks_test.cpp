@@ -13,7 +13,6 @@ namespace Zestory::Bots::Tasks {
 namespace {
 
 using namespace SvConfigCommon;
-using Testing::FinishCounter;
 using Testing::StarterTaskLevel;
 
 // The drinks lesson's kitchen with one impatient customer who orders a juice and a burger. The

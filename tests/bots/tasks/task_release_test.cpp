@@ -48,7 +48,7 @@ struct Kitchen : StarterTaskLevel {
 
 template <class T, class D>
 std::function<TaskPtr(Kitchen&, std::shared_ptr<SampleDataContainer>)> Kind(std::shared_ptr<D> data) {
-    return [data](Kitchen& k, std::shared_ptr<SampleDataContainer>) -> TaskPtr { return k.Make<T>(10, data); };
+    return [data](Kitchen& k, const std::shared_ptr<SampleDataContainer>&) -> TaskPtr { return k.Make<T>(10, data); };
 }
 template <class T>
 std::function<TaskPtr(Kitchen&, std::shared_ptr<SampleDataContainer>)> PlanKind() {
@@ -56,7 +56,7 @@ std::function<TaskPtr(Kitchen&, std::shared_ptr<SampleDataContainer>)> PlanKind(
 }
 template <class T>
 std::function<TaskPtr(Kitchen&, std::shared_ptr<SampleDataContainer>)> PlainKind() {
-    return [](Kitchen& k, std::shared_ptr<SampleDataContainer>) -> TaskPtr { return k.Make<T>(10); };
+    return [](Kitchen& k, const std::shared_ptr<SampleDataContainer>&) -> TaskPtr { return k.Make<T>(10); };
 }
 
 TEST(BotTaskRelease, EveryKindLeavesNothingBehindWhetherWaitingOrMidWay) {

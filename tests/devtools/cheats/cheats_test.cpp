@@ -248,7 +248,7 @@ struct LevelPickerTest : Testing::UiFixture {
         picker->lobbyControllerActions = &actions;
         picker->tavo = &tavo;
     }
-    static SvConfigGame::Activity Activity(std::uint32_t id, std::vector<std::uint32_t> levels) {
+    static SvConfigGame::Activity Activity(std::uint32_t id, const std::vector<std::uint32_t>& levels) {
         SvConfigGame::Activity activity;
         activity.set_id(id);
         for (auto level : levels) activity.mutable_levels()->add_levels(level);

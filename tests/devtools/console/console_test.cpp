@@ -13,7 +13,6 @@
 namespace Zestory {
 namespace {
 
-using Console::LogData;
 using Console::Logger;
 using Console::LogType;
 

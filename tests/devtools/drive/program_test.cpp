@@ -48,6 +48,7 @@ Ran Drive(const std::vector<std::string>& arguments, const std::string& input = 
     std::vector<std::string> all{ZESTORY_DRIVE_PROGRAM};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;

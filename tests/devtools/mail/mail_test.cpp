@@ -96,7 +96,7 @@ struct MailTest : Testing::UiFixture {
         std::string message;
         Mailer::Result result = Mailer::Result::Fail;
     };
-    Answer Send(MailSender::Recipient recipient, std::vector<std::filesystem::path> attachments = {}) {
+    Answer Send(MailSender::Recipient recipient, const std::vector<std::filesystem::path>& attachments = {}) {
         Answer answer;
         sender->SendMails("LOG", recipient, "the fryer froze", attachments,
                           [&answer](const std::string& message, Mailer::Result result) {

@@ -2,6 +2,7 @@
 // A scene with a small rig and a component that clips write and whose operations clip events
 // call, for the animation tests.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ struct AnimationFixture : SceneFixture {
     // Frames of 1/8 s, exact in binary.
     static constexpr Millis FrameStep{125};
     void Tick(int frames = 1) { Frames(frames, FrameStep); }
-    void Seconds(float seconds) { Tick(int(seconds * 1000 / float(FrameStep.count()) + 0.5f)); }
+    void Seconds(float seconds) { Tick(int(std::lround(seconds * 1000 / float(FrameStep.count())))); }
 };
 
 }  // namespace Zestory::Testing

@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    void Log(Animator& animator, std::string text) {
+    void Log(Animator& animator, const std::string& text) {
         if (auto* log = animator.GetComponent<HookLog>()) log->entries.push_back(tag + ": " + text);
     }
 };

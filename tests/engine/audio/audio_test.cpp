@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "base/format.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
@@ -27,7 +30,7 @@ struct Audio : Testing::SceneFixture {
         return source;
     }
 
-    void Seconds(double seconds) { Frames(int(seconds * 1000 / 20 + 0.5), Millis(20)); }
+    void Seconds(double seconds) { Frames(int(std::lround(seconds * 1000 / 20)), Millis(20)); }
 };
 
 TEST_F(Audio, ClipsKnowTheirLengthFromTheirFormat) {
@@ -65,7 +68,7 @@ TEST_F(Audio, AFileThatIsNotAPlayableWaveGivesOneErrorAndNoClip) {
     };
     int index = 0;
     for (const auto& [bytes, why] : cases) {
-        const std::string path = "Audio/Bad" + std::to_string(index++);
+        const std::string path = Format("Audio/Bad{0}", index++);
         files.Write(path + ".wav", std::string(bytes.begin(), bytes.end()));
         Testing::ExpectLogError expected(path + ".wav: " + why);
         EXPECT_EQ(resources.Load<AudioClip>(path), nullptr) << why;

@@ -59,9 +59,10 @@ TEST_F(DesktopSdksTest, SignInAnswersNotSignedInOnTheNextFrame) {
     std::optional<SdkDependencyStatus> dependencies;
     std::optional<std::string> metricsId;
     sdks.gamesPlatform.Authenticate(SignInPrompt::Once, [&](SignInStatus s) { platform = s; });
-    sdks.socialNetwork.LogIn({"public_profile"}, [&](std::string error) { social = error; });
+    sdks.socialNetwork.LogIn({"public_profile"}, [&](const std::string& error) { social = error; });
     sdks.appAnalytics.CheckDependencies([&](SdkDependencyStatus s) { dependencies = s; });
-    sdks.appMetrics.RequestDeviceId([&](std::optional<std::string> id, std::string) { metricsId = id.value_or(""); });
+    sdks.appMetrics.RequestDeviceId(
+        [&](const std::optional<std::string>& id, const std::string&) { metricsId = id.value_or(""); });
     EXPECT_FALSE(platform || social || dependencies || metricsId);
     loop.Step();
     EXPECT_EQ(platform, SignInStatus::NotSignedIn);

@@ -179,7 +179,7 @@ private:
     http::response<http::string_body> response;
 };
 
-void Accept(std::shared_ptr<LoopbackServer::State> state) {
+void Accept(const std::shared_ptr<LoopbackServer::State>& state) {
     state->acceptor.async_accept([state](beast::error_code error, tcp::socket socket) {
         if (error || state->closed) return;
         beast::error_code ignored;

@@ -32,7 +32,7 @@ Issued Make(const char* commonName, bool authority, const Issued* issuer, long s
     X509_set_version(made.cert, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(made.cert), serial);
     X509_gmtime_adj(X509_getm_notBefore(made.cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(made.cert), 7 * 86400);
+    X509_gmtime_adj(X509_getm_notAfter(made.cert), 7L * 86400);
     X509_set_pubkey(made.cert, made.key);
     X509_NAME* name = X509_get_subject_name(made.cert);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);

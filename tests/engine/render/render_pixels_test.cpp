@@ -418,6 +418,7 @@ TEST_F(Pixels, SmallMeshesOfOneMaterialAndEqualValuesAreOneDrawCall) {
     const Camera& camera = AddCamera({0, 0, -8});
     auto material = Unlit({1, 0, 0, 1});
     std::vector<MeshRenderer*> parts;
+    parts.reserve(4);
     for (int i = 0; i < 4; ++i)
         parts.push_back(&AddShape("part", Box(0.8f), material, {float(i) * 1.5f - 2.25f, 0, 0}));
     parts[3]->GetTransform().SetLocalScale({-1, 1, 1});

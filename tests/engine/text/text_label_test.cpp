@@ -64,7 +64,7 @@ TEST_F(Labels, InlineSpritesComeFromTheLabelsSpriteAsset) {
     const UiMesh& mesh = label.Mesh();
     // "5", "and", two coins; the unknown sprite draws nothing.
     ASSERT_EQ(mesh.vertices.size() / 4, 6u);
-    const CanvasVertex& tinted = mesh.vertices[5 * 4];
+    const CanvasVertex& tinted = mesh.vertices[std::size_t{5} * 4];
     EXPECT_EQ(tinted.color, (Color{0, 1, 0, 1}));
     // A sprite stands as tall as the line, beside the text.
     const float height = mesh.vertices[4 + 1].position.y - mesh.vertices[4].position.y;

@@ -13,7 +13,7 @@ struct SequenceTest : Testing::AnimationFixture {
     std::vector<std::string> calls;
     float alpha = 1;
 
-    Callback<> Note(std::string text) {
+    Callback<> Note(const std::string& text) {
         return Callback<>(loop, [this, text] { calls.push_back(text); });
     }
     Tweener<float>& Alpha(float to, float duration) {

@@ -11,7 +11,7 @@ struct TweenTest : Testing::AnimationFixture {
     Transform& t = icon.GetTransform();
     std::vector<std::string> calls;
 
-    Callback<> Note(std::string text) {
+    Callback<> Note(const std::string& text) {
         return Callback<>(loop, [this, text] { calls.push_back(text); });
     }
     // A float tween of `value` owned by the icon's transform.

@@ -100,6 +100,7 @@ TEST_F(Layouts, FitterSizesToContentAndGridFillsRows) {
     cells.cellSize = {100, 50};
     cells.spacing = {10, 10};
     std::vector<SceneObject*> items;
+    items.reserve(5);
     for (int i = 0; i < 5; ++i) items.push_back(&Rect("Cell" + std::to_string(i), {0, 0}, {1, 1}, &grid));
     LayoutRebuilder::ForceRebuildLayoutImmediate(*grid.GetRectTransform());
     // Three to a row, then the next row.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "base/format.h"
 #include "engine/engine_fixture.h"
 #include "engine/ui/image.h"
 #include "engine/video/video_clip.h"
@@ -89,7 +91,7 @@ struct Video : Testing::SceneFixture {
     }
 
     // 50 ms frames: two game frames to each video frame.
-    void Seconds(double seconds) { SceneFixture::Frames(int(seconds * 20 + 0.5), Millis(50)); }
+    void Seconds(double seconds) { SceneFixture::Frames(int(std::lround(seconds * 20)), Millis(50)); }
 
     int prepared = 0;
     int ends = 0;
@@ -172,8 +174,9 @@ TEST_F(Video, TheEndTimeIsTheShareOfFramesShown) {
 
 TEST_F(Video, AFileWithoutAVideoWithFramesGivesOneErrorAndNoClip) {
     const auto good = TestClip();
-    const std::vector<std::uint8_t> headersOnly(good.begin(), good.begin() + PageStart(good, 2));
-    const std::vector<std::uint8_t> firstPageOnly(good.begin(), good.begin() + PageStart(good, 1));
+    const auto pageStart = [&good](int n) { return good.begin() + std::ptrdiff_t(PageStart(good, n)); };
+    const std::vector<std::uint8_t> headersOnly(good.begin(), pageStart(2));
+    const std::vector<std::uint8_t> firstPageOnly(good.begin(), pageStart(1));
     std::vector<std::uint8_t> brokenHeader = good;
     brokenHeader[PageStart(good, 1) + 40] ^= 0xFF;
     const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> cases{
@@ -183,7 +186,7 @@ TEST_F(Video, AFileWithoutAVideoWithFramesGivesOneErrorAndNoClip) {
     };
     int index = 0;
     for (const auto& [bytes, why] : cases) {
-        const std::string path = "Video/Bad" + std::to_string(index++);
+        const std::string path = Format("Video/Bad{0}", index++);
         Testing::ExpectLogError expected(path + ".ogv: " + why);
         EXPECT_EQ(Clip(path, bytes), nullptr) << why;
         EXPECT_EQ(expected.Count(), 1) << why;

@@ -236,7 +236,7 @@ TEST(BowlCycle, TheBoxHoldsThreeBowlsAgainAfterEveryRound) {
         ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table)) << round;
         ASSERT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.cook.Product()), std::uint32_t(served)) << round;
         ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.washer)) << round;
-        kitchen.Run(2600 * served);
+        kitchen.Run(std::int64_t{2600} * served);
         EXPECT_EQ(kitchen.box.GetBowlsCount(), 3u) << round;
         EXPECT_EQ(kitchen.washer.GetBowlsCount(), 0u) << round;
     }

@@ -19,7 +19,6 @@ namespace {
 using namespace SvConfigCommon;
 using Testing::ActorsLevel;
 using Testing::TestCook;
-using Timers::TimerType;
 
 constexpr const char* OneBurger = "Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [Burger] }";
 constexpr const char* TwoGuests = R"(

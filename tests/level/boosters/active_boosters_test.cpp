@@ -14,7 +14,6 @@ namespace {
 
 using Boosters::ActiveBooster;
 using Testing::BoosterLevel;
-using Timers::TimerType;
 
 constexpr std::uint32_t Money = 1, FastCooking = 2;
 constexpr auto Ready = SvMessages::BoosterPowerStateReady;

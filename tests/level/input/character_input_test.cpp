@@ -12,7 +12,6 @@ namespace Zestory {
 namespace {
 
 using Testing::InputKitchen;
-using Timers::TimerType;
 using Strings = std::vector<std::string>;
 
 // Stands at (0, 5), (5, 5), (2, 2) and (4, 1); the cook starts on (0, 8).

@@ -76,7 +76,7 @@ struct MatchmakingWorld {
         };
         wiring.refreshSession = [this] { refreshesBeforeError.push_back(errors.size()); };
         wiring.closeToLobby = [this](const std::string& toast) { lobbies.emplace_back(toast, Seconds()); };
-        wiring.runArena = [this](std::string token, ILoadingUI*, auto analytic, double, std::string) {
+        wiring.runArena = [this](std::string token, ILoadingUI*, auto analytic, double, const std::string&) {
             arenas.push_back(std::move(token));
             funnel = std::move(analytic);
         };

@@ -36,7 +36,7 @@ struct RecordedPushes final : IMatchPushes {
     std::vector<MatchPayment> payments;
 };
 
-inline MatchSide Side(std::string userId) {
+inline MatchSide Side(const std::string& userId) {
     MatchSide side;
     side.userId = userId;
     side.name = userId + "|1234";
@@ -68,7 +68,8 @@ protected:
         }
     }
 
-    void Enter(const std::string& userId, std::uint32_t playersCount = 1, std::vector<std::string> friends = {}) {
+    void Enter(const std::string& userId, std::uint32_t playersCount = 1,
+               const std::vector<std::string>& friends = {}) {
         tavo::EnterMatchmakeRequest request;
         request.set_matchmakeid("mm-" + userId);
         request.set_activityid(PartyActivity);

@@ -61,6 +61,7 @@ TEST_F(Pool, MakesEveryPreloadedCopyAndCountsThem) {
 
 TEST_F(Pool, HandsOutOnDemandBeyondThePreloadAndKeepsWhatComesBack) {
     std::vector<Row*> rows;
+    rows.reserve(3);
     for (int i = 0; i < 3; ++i) rows.push_back(pool->GetElement<Row>("Two", &List()));
     for (Row* row : rows) {
         ASSERT_NE(row, nullptr);

@@ -49,6 +49,7 @@ EventData Event(std::uint32_t eventId, EventVisualType type, std::uint32_t sortO
 
 std::vector<EventData> Kitchens(int count) {
     std::vector<EventData> events;
+    events.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         events.push_back(Event(std::uint32_t(i + 1), SvConfigCommon::EventVisualTypeKitchen, std::uint32_t(i)));
     return events;
@@ -246,6 +247,7 @@ TEST(MapEventComparer, WeighsTypeThenSortOrderThenFinishAndSortsAnyListToTheEnd)
     std::iota(order.begin(), order.end(), 0);
     do {
         std::vector<EventData> list;
+        list.reserve(order.size());
         for (int i : order) list.push_back(pool[std::size_t(i)]);
         CollectionUtil::QuickSort(list, [&](const EventData& a, const EventData& b) { return comparer.Compare(a, b); });
         EXPECT_EQ(list.size(), pool.size());

@@ -7,7 +7,7 @@
 namespace Zestory {
 namespace {
 
-ProgressRoadData Road(std::vector<std::uint32_t> thresholds, std::uint32_t progress = 0) {
+ProgressRoadData Road(const std::vector<std::uint32_t>& thresholds, std::uint32_t progress = 0) {
     ProgressRoadData road;
     for (auto t : thresholds) {
         ProgressRoadPoint point;

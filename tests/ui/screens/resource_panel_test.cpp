@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/scene/scene_object.h"
 #include "ui/screens/lobby_fixture.h"
 
@@ -13,7 +15,7 @@ struct Panel : Testing::LobbyFixture {
         return std::uint32_t(panel->TokenWalletView(token)->Counter().CurrentValue());
     }
     std::string Label(const std::string& token) { return panel->TokenWalletView(token)->Counter().Label()->GetText(); }
-    void Seconds(double s) { Frames(int(s / 0.016 + 0.5)); }
+    void Seconds(double s) { Frames(int(std::lround(s / 0.016))); }
 };
 
 TEST_F(Panel, AGoldGainFliesTenIconsThenTheWalletCountsUp) {

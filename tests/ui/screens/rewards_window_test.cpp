@@ -83,7 +83,7 @@ struct Reveal : Testing::KitFixture {
         Frames(2);
     }
     void TearDown() override { IRewardVisuals::installed = nullptr; }
-    void Show(std::vector<RewardModel> rewards, LootboxAnimationType type = LootboxAnimationType::None,
+    void Show(const std::vector<RewardModel>& rewards, LootboxAnimationType type = LootboxAnimationType::None,
               RewardBoxType box = RewardBoxType::Yellow) {
         window->Clear(false);
         window->ShowRewards(rewards, box, type);

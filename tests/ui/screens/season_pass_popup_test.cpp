@@ -68,7 +68,7 @@ TEST_F(SeasonPass, ThePopupShowsAtMostFourPicturesARowAndCountsChestsByType) {
     tiers.push_back(Tier("Chests { ChestType: ChestTypeShop1 Count: 2 } Chests { ChestType: ChestTypePvP Count: 1 }"));
     tiers.push_back(Tier("Chests { ChestType: ChestTypeShop1 Count: 3 } Skins { SkinID: SkinIDBoyHipster }"));
     popup->Open(cell, tiers, {std::optional<std::uint32_t>(9), std::nullopt});
-    popup->updateTimerAction.Raise(3 * 3600 * 1000);
+    popup->updateTimerAction.Raise(std::int64_t{3} * 3600 * 1000);
     Frames(30);
     EXPECT_EQ(Shown(popup->Avatars()), 4);  // six avatars, four pictures
     EXPECT_FALSE(popup->EmojiView().Object().ActiveSelf());

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "ui/widgets/flying_items.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ struct Flights : Testing::KitFixture {
         ASSERT_NE(flying, nullptr);
     }
     double Seconds(double s) {
-        Frames(int(s / 0.016 + 0.5));
+        Frames(int(std::lround(s / 0.016)));
         return s;
     }
 };

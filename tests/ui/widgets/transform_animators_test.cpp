@@ -1,5 +1,7 @@
 // The keyframed scale and transparency animators and the shake, on the scene's stepped clock.
 
+#include <cmath>
+
 #include "ui/widgets/transform_animators.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,7 @@ namespace {
 using Animators::AnimationKey;
 
 struct TransformAnimators : Testing::SceneFixture {
-    void Run(float seconds) { Frames(int(seconds / 0.05f + 0.5f), Millis(50)); }
+    void Run(float seconds) { Frames(int(std::lround(seconds / 0.05f)), Millis(50)); }
 };
 
 TEST_F(TransformAnimators, KeyframedScaleAndAlphaPlayEveryStepThenFinishOnce) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/particles/particle_system.h"
@@ -16,7 +18,7 @@ namespace Zestory {
 namespace {
 
 struct AnimatorRig : Testing::ViewFixture {
-    void Run(float seconds) { Frames(int(seconds / 0.05f + 0.5f), Millis(50)); }
+    void Run(float seconds) { Frames(int(std::lround(seconds / 0.05f)), Millis(50)); }
 };
 
 // A scene object that hears the states of an animator graph through the state proxy.

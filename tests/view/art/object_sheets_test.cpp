@@ -47,8 +47,9 @@ struct ObjectSheets : ::testing::Test {
             SceneObject* o = scene.Instantiate(paths[i]);
             ASSERT_NE(o, nullptr) << paths[i];
             o->SetActive(true);
+            const std::size_t row = i / std::size_t(columns);
             float x = (float(i % std::size_t(columns)) - float(columns - 1) / 2) * spacing;
-            float z = (float(rows - 1) / 2 - float(i / std::size_t(columns))) * spacing;
+            float z = (float(rows - 1) / 2 - float(row)) * spacing;
             o->GetTransform().SetPosition({x, 0, z});
         }
         SceneObject& camera = scene.CreateObject("Camera");

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "view/camera/camera_controller.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +43,7 @@ struct CameraRig : Testing::ViewFixture {
         controller->Init();
     }
     void Run(float seconds) {
-        const int frames = int(seconds * 10 + 0.5f);
+        const int frames = int(std::lround(seconds * 10));
         Frames(frames, Millis(100));
     }
     Vec3 Position() const { return controller->GetTransform().Position(); }

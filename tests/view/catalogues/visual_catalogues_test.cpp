@@ -105,6 +105,7 @@ TEST(RewardVisuals, OneLinePerEntryInTheFixedGroupOrderWithoutTheUnseen) {
         EXPECT_EQ(unseen.Count(), 1);
     }
     std::vector<RewardVisualType> types;
+    types.reserve(lines.size());
     for (const auto& line : lines) types.push_back(line.Type);
     EXPECT_EQ(types, (std::vector<RewardVisualType>{RewardVisualType::Default, RewardVisualType::Default,
                                                     RewardVisualType::Skin, RewardVisualType::Token,

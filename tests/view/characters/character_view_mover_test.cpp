@@ -47,9 +47,10 @@ struct MoverTest : ::testing::Test {
         follower.Init(3, grid, grid.GetCell(0, 0), timers, 4);
     }
     // Starts a walk over `cells` toward `target`; the figure's curve runs through the cells.
-    void Walk(std::vector<Coordinate> cells, Coord target) {
+    void Walk(const std::vector<Coordinate>& cells, Coord target) {
         follower.Follow(cells, grid.GetCell(target), T0);
         std::vector<Vec3> points;
+        points.reserve(cells.size());
         for (const Coordinate& c : cells) points.push_back(grid.GetCell(c.X, c.Y)->position);
         figure.curve.SetPoints(points);
         mover.Start();

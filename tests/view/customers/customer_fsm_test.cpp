@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "actors/customers/customer.h"
 #include "actors/customers/states_flow.h"
 #include "engine/animation/animator.h"
@@ -56,7 +58,7 @@ layers:
         customer.State = state;
         flow->state = state;
     }
-    void Seconds(double s) { Frames(int(s * 20 + 0.5), Millis(50)); }
+    void Seconds(double s) { Frames(int(std::lround(s * 20)), Millis(50)); }
 };
 
 TEST_F(CustomerFsmTest, AVisitWavesWaitsNodsOnceAndLeavesAfterItsGesture) {

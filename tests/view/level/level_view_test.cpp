@@ -18,8 +18,6 @@
 namespace Zestory {
 namespace {
 
-using Devices::Views::ExtraDeviceUnpackEffects;
-
 // A level's show that counts the orders it celebrates.
 struct CelebrationCounter : Component, Core::Views::ILevelViewAnimator {
     int celebrated = 0;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "view/level/teleport_setup.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +39,7 @@ struct TeleportRig : ::testing::Test {
     }
     ~TeleportRig() override { scene.Clear(); }
     void Run(float seconds) {
-        for (int i = 0; i < int(seconds * 20 + 0.5f); ++i) {
+        for (int i = 0; i < int(std::lround(seconds * 20)); ++i) {
             clock.Advance(Millis(50));
             scene.RunFrame();
         }

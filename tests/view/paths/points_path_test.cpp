@@ -17,7 +17,7 @@ void ExpectNear(const Vec3& actual, const Vec3& expected, const char* what) {
     EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
 }
 
-PointsPath Path(std::vector<Vec3> points) {
+PointsPath Path(const std::vector<Vec3>& points) {
     PointsPath path;
     path.SetPoints(points);
     return path;
