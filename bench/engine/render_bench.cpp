@@ -83,7 +83,8 @@ struct Kitchen {
         std::vector<SceneObject*> statics;
         for (int d = 0; d < 30; ++d) {
             SceneObject& device = scene.CreateObject("device", &world);
-            device.GetTransform().SetLocalPosition({float(d % 6) * 2 - 5, 0, float(d / 6) * 2.5f - 5});
+            const int row = d / 6;
+            device.GetTransform().SetLocalPosition({float(d % 6) * 2 - 5, 0, float(row) * 2.5f - 5});
             const auto& body =
                 Part(device, Shape(ShapeKind::RoundedBox, {1.6f, 0.9f, 1.6f}, 0.12f), devices, {0, 0.45f, 0});
             const auto& top = Part(device, Shape(ShapeKind::Cylinder, {0.5f, 0.2f, 0.5f}, 0.35f), devices, {0, 1, 0});

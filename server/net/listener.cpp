@@ -329,7 +329,7 @@ private:
                           });
     }
 
-    void Upgrade(http::request<http::string_body> request) {
+    void Upgrade(const http::request<http::string_body>& request) {
         impl->Forget(id);
         auto socket = std::make_shared<SocketConnection>(std::move(stream), impl);
         socket->Register();
@@ -340,7 +340,7 @@ private:
             Log().Error("opening an event socket failed", e);
         }
         if (status == 101) {
-            socket->Accept(std::move(request));
+            socket->Accept(request);
         } else {
             socket->Refuse(status, request.version());
         }

@@ -133,7 +133,7 @@ IArenaService* ArenaController::Service() const {
 
 std::int64_t ArenaController::ServerTime() const {
     const IArenaService* service = Service();
-    return service ? service->ServerTime() : Game::GetRoom().Now() * 1000;
+    return service ? service->ServerTime() : std::int64_t(Game::GetRoom().Now() * 1000);
 }
 
 std::int64_t ArenaController::HeartbeatRtt() const {

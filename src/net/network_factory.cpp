@@ -95,7 +95,8 @@ void Init(NetworkServices services, std::string serverAddress) {
     AppDataEnvironment environment;
     environment.clock = &services.loop.GetClock();
     environment.facts = DeviceFacts::Read();
-    Init(AbstractAppData::Create<DefaultAppData>(std::move(environment)), services, std::move(serverAddress));
+    Init(AbstractAppData::Create<DefaultAppData>(std::move(environment)), std::move(services),
+         std::move(serverAddress));
 }
 
 }  // namespace CoreInitializer

@@ -79,9 +79,10 @@ void UIResourcesLoadingStep::Run(Callback<> finish) {
         return;
     }
     loader = std::make_unique<ResourcesAsyncLoader>(resources);
-    loader->Load(std::move(config), [this, alive = LifeToken(*this)](std::vector<std::shared_ptr<Template>> loaded) {
-        if (alive.Alive()) OnLoaded(loaded);
-    });
+    loader->Load(std::move(config),
+                 [this, alive = LifeToken(*this)](const std::vector<std::shared_ptr<Template>>& loaded) {
+                     if (alive.Alive()) OnLoaded(loaded);
+                 });
 }
 
 void UIResourcesLoadingStep::OnLoaded(const std::vector<std::shared_ptr<Template>>& templates) {
