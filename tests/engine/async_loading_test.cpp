@@ -41,7 +41,7 @@ TEST_F(AsyncLoading, ALoaderKeepsTenRequestsInFlightAndHandsBackEverythingOnce) 
 TEST_F(AsyncLoading, AnEmptyListCompletesAtOnce) {
     ResourcesAsyncLoader loader(resources);
     int calls = 0;
-    loader.Load({}, [&](std::vector<std::shared_ptr<Template>> loaded) {
+    loader.Load({}, [&](const std::vector<std::shared_ptr<Template>>& loaded) {
         ++calls;
         EXPECT_TRUE(loaded.empty());
     });

@@ -48,8 +48,8 @@ struct MetaScreens : KitFixture {
         meta.OpenLobbyWindow(false, false);
         Frames(30);
     }
-    void PushGame(const std::string& game, std::vector<std::uint32_t> changed) {
-        tavo.Push(Parse<pdata::PDataGameBase>(game), std::move(changed));
+    void PushGame(const std::string& game, const std::vector<std::uint32_t>& changed) {
+        tavo.Push(Parse<pdata::PDataGameBase>(game), changed);
     }
     // Keeps this screen at every shot size, and comes back to the window's size.
     void ShootAll(const std::string& name) {

@@ -172,7 +172,7 @@ private:
             }
             auto session = std::make_shared<SocketSession>(std::move(stream), state);
             state->sockets.push_back(session);
-            session->Accept(std::move(request));
+            session->Accept(request);
             return;
         }
         state->Record(line);

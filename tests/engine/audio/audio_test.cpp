@@ -70,7 +70,7 @@ TEST_F(Audio, AFileThatIsNotAPlayableWaveGivesOneErrorAndNoClip) {
     for (const auto& [bytes, why] : cases) {
         const std::string path = Format("Audio/Bad{0}", index++);
         files.Write(path + ".wav", std::string(bytes.begin(), bytes.end()));
-        Testing::ExpectLogError expected(path + ".wav: " + why);
+        Testing::ExpectLogError expected(Format("{0}.wav: {1}", path, why));
         EXPECT_EQ(resources.Load<AudioClip>(path), nullptr) << why;
         EXPECT_EQ(expected.Count(), 1) << why;
     }

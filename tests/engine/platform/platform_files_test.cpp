@@ -80,7 +80,7 @@ TEST(Preferences, EveryChangeIsOnDiskInAnOwnerOnlyFile) {
 
 // The account's tokens live only here: a damaged file, however damaged, gives way to its copy.
 TEST(Preferences, DamagedFileGivesWayToItsCopyAndIsMended) {
-    const auto cut = [](std::string text) { return text.substr(0, text.size() / 2); };
+    const auto cut = [](const std::string& text) { return text.substr(0, text.size() / 2); };
     const auto oneDigitChanged = [](std::string text) {
         text[text.find("abc")] = 'x';
         return text;

@@ -187,7 +187,7 @@ TEST_F(Video, AFileWithoutAVideoWithFramesGivesOneErrorAndNoClip) {
     int index = 0;
     for (const auto& [bytes, why] : cases) {
         const std::string path = Format("Video/Bad{0}", index++);
-        Testing::ExpectLogError expected(path + ".ogv: " + why);
+        Testing::ExpectLogError expected(Format("{0}.ogv: {1}", path, why));
         EXPECT_EQ(Clip(path, bytes), nullptr) << why;
         EXPECT_EQ(expected.Count(), 1) << why;
     }

@@ -241,6 +241,7 @@ TEST_F(KitchenScreen, ARowFilledWithAnimationPopsOnlyItsLastFilledStarAndListsGe
         tokens[std::size_t(token)].set_tokentypeid(id);
     CollectionUtil::QuickSort(tokens, TokenComparer{});
     std::vector<std::string> ids;
+    ids.reserve(tokens.size());
     for (const auto& token : tokens) ids.push_back(token.tokentypeid());
     EXPECT_EQ(ids, (std::vector<std::string>{"gems", "gems", "gold", "exp"}));
 
