@@ -45,7 +45,8 @@ void PrintTriangles(const Scene& scene) {
         views[name].triangles += triangles;
         views[name].objects.insert(view);
         std::string path = object.Name();
-        for (const SceneObject* o = object.Parent(); o && o != view; o = o->Parent()) path = o->Name() + "/" + path;
+        for (const SceneObject* o = object.Parent(); o && o != view; o = o->Parent())
+            path.insert(0, 1, '/').insert(0, o->Name());
         parts[name + ": " + path].triangles += triangles;
         parts[name + ": " + path].objects.insert(&object);
     };

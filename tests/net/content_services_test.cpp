@@ -166,7 +166,7 @@ TEST_F(ContentOnline, MatchmakingEntersOnceAppliesItsDiffFirstAndTurnsPushesInto
     int entered = 0;
     vexo->Matchmake().OnMatchmakeEnter.Add(owner, [&] { ++entered; });
     std::vector<int> codes;
-    int tutorialSeen = 0;
+    std::uint32_t tutorialSeen = 0;
     ::tavo::EnterMatchmakeRequest request;
     request.set_activityid(5);
     for (int i = 0; i < 2; ++i)
@@ -179,7 +179,7 @@ TEST_F(ContentOnline, MatchmakingEntersOnceAppliesItsDiffFirstAndTurnsPushesInto
     EXPECT_EQ(entered, 1);
     ASSERT_TRUE(RunUntil([&] { return codes.size() == 2; }));
     EXPECT_EQ(codes, (std::vector<int>{ResponseCode::RUNNING, 200}));
-    EXPECT_EQ(tutorialSeen, 42);
+    EXPECT_EQ(tutorialSeen, 42u);
 
     std::vector<std::string> pushes;
     vexo->Matchmake().OnMatchmakeResult.Add(owner, [&](const auto&) { pushes.push_back("result"); });

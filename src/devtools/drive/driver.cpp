@@ -10,6 +10,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/format.h"
 #include "base/log.h"
 #include "base/loop.h"
 #include "core/game.h"
@@ -612,8 +613,8 @@ Outcome Driver::LeaveTo(const std::string& className) {
             stillSince = Now();
         }
         if (Now() - lastTap >= options.patienceSeconds)
-            return Outcome::Failed("cannot leave for " + className + ": " + why + " after " +
-                                   std::to_string(std::lround(options.patienceSeconds)) + " s");
+            return Outcome::Failed(
+                Format("cannot leave for {0}: {1} after {2} s", className, why, std::lround(options.patienceSeconds)));
         Frame(false);
     }
     return Outcome::Failed("cannot leave for " + className + ": still not there after " + std::to_string(MaxLeaveTaps) +

@@ -303,7 +303,7 @@ void Launch(CurlService& curl, Loop& loop, const std::shared_ptr<NetworkCall::St
                         for (std::size_t i = 0; i < pinned; ++i) hooks->connectionFailed();
                     Pinning lookUp;
                     if (const auto url = ParseUrl(again->url)) lookUp.entry = ForgetEntry(*url);
-                    Launch(*service, *target, state, std::move(*again), std::move(lookUp), hooks, finish);
+                    Launch(*service, *target, state, std::move(*again), lookUp, hooks, finish);
                     return;
                 }
                 HttpResponse response;
@@ -353,8 +353,8 @@ NetworkCall HttpClient::Send(const Trackable& owner, HttpRequest request,
     }
 
     const Millis timeout = request.timeout;
-    Pinning pinning = PinningOf(hooks.get(), request);
-    Launch(curl, loop, state, std::move(request), std::move(pinning), hooks, finish);
+    const Pinning pinning = PinningOf(hooks.get(), request);
+    Launch(curl, loop, state, std::move(request), pinning, hooks, finish);
     state->timeout = loop.After(owner, timeout, [state, finish, timeout] {
         state->curl->Cancel(state->transferId);
         HttpResponse timedOut;
