@@ -73,7 +73,8 @@ struct HudScreen {
         for (int i = 0; i < productCount; ++i) {
             SceneObject& product = scene.CreateObject("Product");
             products.emplace_back(&product.GetTransform());
-            product.GetTransform().SetPosition({float(i % 8) - 4, 0, 12 + float(i / 8)});
+            const int row = i / 8;
+            product.GetTransform().SetPosition({float(i % 8) - 4, 0, 12 + float(row)});
             for (IProcessProgress* bar : panel.AddProductProgress(product.GetTransform(), i, bars))
                 if (bar) bar->SetScale(10);
         }

@@ -104,7 +104,7 @@ std::shared_ptr<const Sprite> AvatarSprite(std::uint32_t avatarId) {
 std::shared_ptr<const Sprite> EmojiSprite(std::uint32_t emojiId) {
     const auto* visuals = RewardVisuals();
     if (!visuals || !visuals->emoji || !visuals->emoji->Atlas()) return nullptr;
-    return visuals->emoji->Get(emojiId);
+    return visuals->emoji->Get(int(emojiId));
 }
 
 const Configs::EventsConfig* EventVisuals() {

@@ -143,7 +143,7 @@ TEST_F(ConfigCache, LaterLaunchesSendTheStoredCrcsAndRequestOnlyWhatIsMissingOrB
     EXPECT_EQ(fifth.at(Kitchens), 1000 + Kitchens);
 
     // An emptied file holds no message: the kind is asked for again, not kept empty for good.
-    std::ofstream(Balance() / "Kitchens", std::ios::trunc | std::ios::binary);
+    { std::ofstream emptied(Balance() / "Kitchens", std::ios::trunc | std::ios::binary); }
     const auto sixth = Launch({{Kitchens, ServedBlobs().at(Kitchens)}}, CrcsOfAll(1000));
     EXPECT_EQ(sixth.at(Kitchens), 0u);
     EXPECT_NE(manager->Get<Configs::KitchenConfigEntity>()->Message(), nullptr);

@@ -164,7 +164,10 @@ void FlyingResources::Launch(std::uint32_t resourceCount) {
     }
 }
 
-void FlyingResources::SecondLeg(FlyingCoinV2& coin, std::shared_ptr<RunState> run) {
+// The run is taken by value in both legs: the coin's callback that holds the caller's copy is
+// replaced or destroyed while they run.
+void FlyingResources::SecondLeg(FlyingCoinV2& coin,
+                                std::shared_ptr<RunState> run) {  // NOLINT(performance-unnecessary-value-param)
     auto from = std::make_shared<UIPositionCalculator>(*StartPoint);
     from->SetPositionOffset(coin.GetTransform().Position());
     auto to = std::make_shared<UIPositionCalculator>(*EndPoint);
@@ -175,7 +178,8 @@ void FlyingResources::SecondLeg(FlyingCoinV2& coin, std::shared_ptr<RunState> ru
              }));
 }
 
-void FlyingResources::Arrived(FlyingCoinV2& coin, std::shared_ptr<RunState> run) {
+void FlyingResources::Arrived(FlyingCoinV2& coin,
+                              std::shared_ptr<RunState> run) {  // NOLINT(performance-unnecessary-value-param)
     run->finished += 1;
     std::erase_if(flyingItems, [&](const Ref<FlyingCoinV2>& r) { return r.Get() == &coin || !r; });
     coin.Object().Destroy();
