@@ -62,8 +62,8 @@ struct ProfileFixture : Testing::SceneFixture {
         profile.InitializeClientFields(configs);
         profile.SubscribeToDocuments(tavo, profiles);
     }
-    void Diff(const std::string& game, std::vector<std::uint32_t> changed) {
-        tavo.Push(Parse<pdata::PDataGameBase>(game), std::move(changed));
+    void Diff(const std::string& game, const std::vector<std::uint32_t>& changed) {
+        tavo.Push(Parse<pdata::PDataGameBase>(game), changed);
     }
 
     ConfigManager configs;
