@@ -22,6 +22,12 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
     set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 endif()
 
+if(ZESTORY_SANITIZE OR ZESTORY_TSAN)
+    # The sanitizers' reports need only functions and line tables. Full debug information made
+    # each test program 1.5 GB and the sanitizer tree 32 GB.
+    set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+    set(CMAKE_C_FLAGS_DEBUG "-g1")
+endif()
 if(ZESTORY_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
