@@ -168,6 +168,11 @@ void NetworkMessagesProcessor::OnInputFin(const SvMessages::InputFIN& inputFin) 
     // IsSuccessful is not read: a failed use is reconciled like any other. The finish itself is
     // taken at once (the queue and the walk's times), its snapshot perhaps later.
     syncCause = Format("InputFIN {0}/{1}", inputFin.characterid(), inputFin.inputid());
+    // A use where the cook already stands is a walk of length 0 that this frame's first timer pass
+    // started when the walk before it ended; a pass never ends the timers it adds, so it is due now
+    // but would be made only by the level's second pass. Make it here before the server's finish is
+    // compared, or the snapshot does it instead and rebuilds everything it moved.
+    gameLevel->GetTimersBucket().Update(now);
     if (GameInput* input = gameLevel->GetGameInput()) input->FinInput(inputFin);
     ForgetUsesUpTo(inputFin.characterid(), inputFin.inputid());
     OnStateUpdate(inputFin.state());

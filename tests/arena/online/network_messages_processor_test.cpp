@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
@@ -17,6 +18,7 @@
 #include "level/input/game_input.h"
 #include "level/net/kitchen_snapshot.h"
 #include "level/stats/level_stats.h"
+#include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -454,6 +456,79 @@ TEST(NetworkLevel, AKeeperWhoseTimerRanOutSinceTheSnapshotKeepsWhatTheEndMadeOfI
         std::count_if(logs.begin(), logs.end(),
                       [](const LogRecord& r) { return r.message.find("while play is quiet") != std::string::npos; }),
         0);
+}
+
+// The cook takes the box's burger bun and throws it into the bin by the same spot: the second use
+// needs no walk and starts the moment the first ends. The server makes both at once, so its
+// finishes come in the frame that ends the first walk, before this frame has made the second use
+// here. The server's kitchen is the one this client makes when no finish overtakes it.
+TEST(NetworkLevel, AUseWithoutAWalkThatTheServerFinishesInTheFrameItStartsIsNotRebuilt) {
+    struct Use {
+        SvMessages::StateData after;
+        SvMessages::CharacterStatus status;
+    };
+    // Taps the box and the bin; the walk to the box ends at the returned time.
+    const auto tap = [](OnlineLevelWorld& world) {
+        GameLevel& level = world.level();
+        const BaseDevice* box = BunBox(level);
+        const BaseDevice* bin =
+            FindDevice(level, [](const BaseDevice& device) { return dynamic_cast<const TrashBoxDevice*>(&device); });
+        EXPECT_TRUE(box && box->Product() && bin && bin->GetCell());
+        if (!box || !bin || !bin->GetCell()) return std::int64_t(-1);
+        const BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
+        level.GetGameInput()->OnInput(box->GetCell()->coord, OwnCharacter);
+        level.GetGameInput()->OnInput(bin->GetCell()->coord, OwnCharacter);
+        Timers::Timer walk;
+        EXPECT_TRUE(
+            level.GetTimersBucket().TryGetTimerByEntityID(cook.Uid(), Timers::TimerType::CharacterMoving, walk));
+        return walk.endTime;
+    };
+
+    std::map<std::uint32_t, Use> uses;
+    std::int64_t walked = 0;
+    {
+        OnlineLevelWorld server;
+        ASSERT_TRUE(StartParty(server));
+        GameLevel& level = server.level();
+        const BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
+        level.GetGameInput()->InputFinishedEvent.Add(cook, [&](std::uint32_t character, const Inputs::QueueItem& item) {
+            if (character != OwnCharacter) return;
+            Use& use = uses[item.Id];
+            DescribeKitchen(level, use.after);
+            use.status.set_characterid(OwnCharacter);
+            use.status.set_inputid(item.Id);
+            *use.status.mutable_endposition() = Position(cook);
+            *use.status.mutable_timer() = TimerMessage(
+                Timers::Timer{Timers::TimerType::CharacterMoving, item.StartTime, item.EndTime, 0, cook.Uid()});
+        });
+        walked = tap(server);
+        ASSERT_TRUE(server.FramesUntil([&] { return uses.size() == 2; }, 2000));
+        ASSERT_EQ(uses.at(2).status.timer().endtime(), walked) << "the throw needs no walk";
+        ASSERT_EQ(cook.Product(), nullptr);
+    }
+
+    OnlineLevelWorld world;
+    ASSERT_TRUE(StartParty(world));
+    GameLevel& level = world.level();
+    const BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
+    ASSERT_EQ(tap(world), walked);
+    for (const auto& [id, use] : uses)
+        world.processor->Add(OnlineLevelWorld::Message(walked, [&](SvMessages::GameMessage& m) {
+            m.mutable_inputfin()->set_characterid(OwnCharacter);
+            m.mutable_inputfin()->set_inputid(id);
+            *m.mutable_inputfin()->mutable_state() = use.after;
+            *m.mutable_inputfin()->mutable_state()->add_characters() = use.status;
+        }));
+    ASSERT_TRUE(world.FramesUntil([&] { return world.processor->QueuedCount() == 0; }, 2000));
+    ASSERT_LE(world.clock.WallMillis() - walked, 16) << "the finishes came in the frame that ended the walk";
+    world.Frame();
+
+    EXPECT_EQ(Rebuilds(), 0) << "the prediction stands";
+    EXPECT_EQ(cook.Product(), nullptr) << "the bun was thrown here, once";
+    SvMessages::StateData mine;
+    DescribeKitchen(level, mine);
+    EXPECT_EQ(KitchenDifference(mine, uses.at(2).after), std::nullopt);
+    EXPECT_EQ(level.GetGameInput()->GetCharacterInput(OwnCharacter)->Queue().TotalCount(), 0u);
 }
 
 TEST(NetworkLevel, ScoresOfASnapshotSetTheWallets) {
