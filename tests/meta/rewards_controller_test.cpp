@@ -106,7 +106,7 @@ TEST(Rewards, ConversionShowsPlainRewardsThenSkinsThenWhatADuplicateSkinBecame) 
     EXPECT_EQ(Kinds(world.Convert("Rewards { SimpleTokens { SimpleTokenTypeID: 'tutorial_done' } }")), "empty ");
 }
 
-TEST(Rewards, AFailedSeasonTierAnswerClosesTheRevealWithoutReportingDone) {
+TEST(Rewards, ASeasonTierAnswerWithNothingToShowClosesTheRevealAndOnlyAFailedOneWithholdsDone) {
     RewardsWorld world;
     int done = 0;
     world.Rewards().GetSeasonReward(
@@ -117,6 +117,19 @@ TEST(Rewards, AFailedSeasonTierAnswerClosesTheRevealWithoutReportingDone) {
     world.tavo.seasonTierReward[0](500, nullptr);
     EXPECT_FALSE(world.Rewards().IsRevealShown());
     EXPECT_EQ(done, 0);
+
+    // An answer with nothing to show closes the reveal it opened, and reports done.
+    world.Rewards().GetSeasonReward(
+        pdatalegacy::SeasonTierReward{}, [&](int code) { done += code; }, false, RewardBoxType::Blue);
+    ASSERT_EQ(world.tavo.seasonTierReward.size(), 2u);
+    EXPECT_TRUE(world.Rewards().IsRevealShown());
+    const std::string converted =
+        "Rewards { RewardGroupTypeID: RewardGroupTypeConverted Tokens { TokenTypeID: 'gold' Count: 1 } }";
+    ::tavo::GetSeasonTierRewardResponse response;
+    response.set_rewards(Testing::Parse<config_game::RewardList>(converted).SerializeAsString());
+    world.tavo.seasonTierReward[1](200, &response);
+    EXPECT_FALSE(world.Rewards().IsRevealShown());
+    EXPECT_EQ(done, 200);
 }
 
 TEST(Rewards, TheMainCameraIsOffWhileARevealShowsAndOnAfterIt) {

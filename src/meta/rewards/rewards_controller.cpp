@@ -264,7 +264,10 @@ void RewardsController::GetSeasonReward(const pdatalegacy::SeasonTierReward& tie
             self->EndReveal();
             return;
         }
-        self->OpenRewardsWindow(*result);
+        if (result->Rewards.empty())
+            self->EndReveal();  // shown at the call, and with nothing to play no reveal would close it
+        else
+            self->OpenRewardsWindow(*result);
         if (done) done(code);
     };
     if (ITavoService* tavo = MetaServices::Tavo()) {
