@@ -186,7 +186,23 @@ TEST_F(BackEndStep, AMetadataCallRefusedOnAllThreeSendsStartsTheBalanceOverOnceA
 }
 
 TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
+    // One request of the old client is never answered: the reload drops it with that client.
+    bool unanswered = false;
+    script = [&unanswered](ScriptedBackend& b) {
+        b.socketRequest = [&b, &unanswered](const ::events::Event& request) -> std::optional<::events::Event> {
+            if (unanswered && request.path() == "invoices/GetInvoices") {
+                unanswered = false;
+                return std::nullopt;
+            }
+            return b.DefaultSocket(request);
+        };
+    };
     ASSERT_TRUE(LaunchToEntry());
+    unanswered = true;
+    int pendingAnswers = 0;
+    Game::Vexo()->InvoicesService().GetInvoices([&](int, const auto*) { ++pendingAnswers; });
+    ASSERT_TRUE(Wait(1));
+    ASSERT_FALSE(unanswered) << "the request is in flight";
     const int marks = int(LoadingMarks().size());
     GameApplication::ReloadVexo();
     GameApplication::ReloadVexo();
@@ -201,6 +217,11 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     EXPECT_EQ(Seen("/auth/register"), 1);
     EXPECT_EQ(Seen("/auth/authenticate"), 1) << "the reload signs in with the stored device";
     EXPECT_TRUE(Game::State().Is(GameState::Lobby));
+    EXPECT_EQ(Seen("tavo/GetProfile"), 2) << "both documents come whole again";
+    // The dropped request is not a lost server: no panel, however long the lobby stays.
+    ASSERT_TRUE(Wait(20));
+    EXPECT_FALSE(Panel().IsVisible());
+    EXPECT_EQ(pendingAnswers, 0) << "its caller went with the old meta game, so nothing calls back into it";
 }
 
 }  // namespace
