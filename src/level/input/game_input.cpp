@@ -27,8 +27,11 @@ void GameInput::AddCharacter(ICharacter& character) {
                                                  &level.GetTimersBucket(), [&level = level] { return level.Time(); });
     input->SetAutoServerFinish(!isOnline);
     input->InputChangedEvent.Add(*this, [this, id](const SvMessages::GameMessage& message) {
-        // Sent only in a connected match; offline the message is built for nobody.
-        if (level.Context().messages) level.Context().messages->Send(message);
+        // Sent only in a connected match (offline the message is built for nobody), and only for a
+        // cook whose input runs here: the player's and the bots this client plays. A partner's
+        // queue, emptied here by a teleport, is its own client's to send.
+        if (level.Context().messages && (id == PlayerCharacterId || level.ContainsBotId(id)))
+            level.Context().messages->Send(message);
         if (id != PlayerCharacterId) return;
         UpdateDeviceSelection();
         if (level.stats) level.stats->AddArenaInput();

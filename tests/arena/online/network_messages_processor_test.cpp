@@ -620,6 +620,40 @@ TEST(NetworkLevel, APlayerReplacedByABotIsNoticedOnceAndCountsAsLeft) {
               (N{{MateCharacter, "reconnect_replace_with_ai"}, {MateCharacter, "reconnect_replace_with_player"}}));
 }
 
+// A teleport empties every cook's queue. The client sends the queues whose inputs run here, the
+// player's and those of a bot it plays; the human partner's is the partner's own client's to send.
+TEST(NetworkLevel, ATeleportSendsOnlyTheQueuesOfTheCooksThatRunHere) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    GameLevel& level = world.level();
+    GameInput& input = *level.GetGameInput();
+    const BaseCharacter& mate = *level.GetCharacterController()->GetCharacter(MateCharacter);
+    // The partner's walk, forwarded by the server, ends here before the server's finish of it.
+    world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [](SvMessages::GameMessage& m) {
+        m.mutable_playerinput()->set_characterid(MateCharacter);
+        auto* item = m.mutable_playerinput()->add_inputitems();
+        item->set_id(1);
+        item->mutable_position()->set_x(4);
+        item->mutable_position()->set_y(4);
+    }));
+    world.Frame();
+    ASSERT_TRUE(world.FramesUntil([&] { return !mate.PathFollower().IsMoving(); }, 2000));
+    ASSERT_EQ(input.GetCharacterInput(MateCharacter)->Queue().TotalCount(), 1u);
+    input.OnInput({3, 3}, OwnCharacter);
+    world.sink.sent.clear();
+
+    input.ClearAllInput();
+    ASSERT_EQ(world.sink.sent.size(), 1u) << "the partner's queue is not sent";
+    EXPECT_EQ(world.sink.sent[0].playerinput().characterid(), OwnCharacter);
+    EXPECT_EQ(world.sink.sent[0].playerinput().inputitems_size(), 0);
+
+    level.AddBotId(MateCharacter);  // the partner left, and this client plays its cook
+    input.OnInput({2, 5}, MateCharacter);
+    ASSERT_EQ(world.sink.sent.size(), 2u);
+    EXPECT_EQ(world.sink.sent[1].playerinput().characterid(), MateCharacter);
+}
+
 TEST(NetworkLevelBuilder, RoomsThatCannotMakeALevelBuildNothing) {
     const auto broken = std::vector<std::pair<const char*, std::function<void(SvMessages::LoadRoom&)>>>{
         {"no ActivityInfo", [](auto& r) { r.clear_activityinfo(); }},
