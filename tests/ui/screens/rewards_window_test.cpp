@@ -153,6 +153,27 @@ TEST_F(Reveal, ABoxComesUpOpensAndLetsItsRewardsOutOneByOne) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+// An outfit out of a box blows the box up; what comes out after it comes out with no box at all.
+TEST_F(Reveal, AnOutfitBlowsTheBoxUpAndLaterRewardsComeOutWithoutIt) {
+    Show({Token("gold", 10), Skin(10), Token("gems", 5)}, LootboxAnimationType::LootboxOpen);
+    Tap();  // the box comes to rest
+    Tap();  // the gold opens it
+    RewardBoxView* box = view->Lootbox().CurrentBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->PlayedState(), "Lootbox_Open");
+    Frames(50);
+    Tap();
+    ASSERT_TRUE(dynamic_cast<SkinRewardView*>(view->CurrentRewardView()));
+    EXPECT_TRUE(view->Lootbox().IsExploded());
+    EXPECT_FALSE(box->Object().ActiveSelf());
+    Frames(50);
+    Tap();
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Shown()->CountText().GetText(), "+5");
+    EXPECT_FALSE(box->Object().ActiveSelf());
+    EXPECT_EQ(box->PlayedState(), "Lootbox_Open") << "no jump of a box that is gone";
+}
+
 TEST_F(Reveal, ASecondBoxInARowSkipsThePodiumsStart) {
     Show({Token("gold", 10)}, LootboxAnimationType::LootboxOpen);
     Show({Token("gold", 10)}, LootboxAnimationType::LootboxOpen);
