@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "base/loop.h"
 #include "level/game_level.h"
@@ -166,6 +167,9 @@ void MatchRoom::OnInput(const Seat& from, const SvMessages::PlayerInput& input, 
         return;
     }
     lastTickMs = nowMs;
+    // The starts that the queue makes are told after the queue itself: the partner's client syncs
+    // the times of an input it holds, and ignores the start of one it has not heard of.
+    holdingStarts = true;
     if (input.inputitems_size() <= MaxInputItems) {
         kitchen->ApplyInput(input);
     } else {
@@ -177,7 +181,9 @@ void MatchRoom::OnInput(const Seat& from, const SvMessages::PlayerInput& input, 
     SvMessages::GameMessage queue;
     queue.set_type(SvMessages::GameMessageTypePlayerInput);
     *queue.mutable_playerinput() = kitchen->Queue(input.characterid());
+    holdingStarts = false;
     Forward(from, queue, nowMs);
+    for (const SvMessages::GameMessage& start : std::exchange(heldStarts, {})) SendAll(start, nowMs);
 }
 
 void MatchRoom::OnBooster(const Seat& from, const SvMessages::BoosterActivation& activation, std::int64_t nowMs) {
@@ -212,7 +218,10 @@ void MatchRoom::InputStarted(const SvMessages::InputACK& ack) {
     SvMessages::GameMessage message;
     message.set_type(SvMessages::GameMessageTypeInputACK);
     *message.mutable_inputack() = ack;
-    SendAll(message, lastTickMs);
+    if (holdingStarts)
+        heldStarts.push_back(std::move(message));
+    else
+        SendAll(message, lastTickMs);
 }
 
 void MatchRoom::InputFinished(const SvMessages::InputFIN& fin) {

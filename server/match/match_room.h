@@ -143,6 +143,9 @@ private:
     bool over = false;
     // The time of the frame being run, which stamps what the kitchen reports.
     std::int64_t lastTickMs = 0;
+    // While a player's queue is applied, the starts it makes wait for the queue to be forwarded.
+    bool holdingStarts = false;
+    std::vector<SvMessages::GameMessage> heldStarts;
 };
 
 }  // namespace Zestory::Server

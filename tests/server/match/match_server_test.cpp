@@ -115,11 +115,18 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     ASSERT_EQ(bob.Count(Case::kPlayerInput), 1);
     EXPECT_EQ(bob.Last(Case::kPlayerInput)->playerinput().inputitems(0).id(), 1u);
     EXPECT_EQ(ann.Count(Case::kPlayerInput), 0) << "never echoed, never from a foreign sender";
-    // Both hear the start of ann's input, and nobody of the forged one.
+    // Both hear the start of ann's input, and nobody of the forged one; bob hears it after the
+    // input itself, or his game could not move the walk it has not begun onto the server's times.
     for (const MatchClient* client : {&ann, &bob}) {
         ASSERT_EQ(client->Count(Case::kInputACK), 1);
         EXPECT_EQ(client->Last(Case::kInputACK)->inputack().character().inputid(), 1u);
     }
+    const auto first = [&](Case kind) {
+        return std::find_if(bob.messages.begin(), bob.messages.end(),
+                            [&](const SvMessages::GameMessage& m) { return m.Data_case() == kind; }) -
+               bob.messages.begin();
+    };
+    EXPECT_LT(first(Case::kPlayerInput), first(Case::kInputACK));
 
     SvMessages::GameMessage longList = Input(1, 1);
     for (std::uint32_t id = 2; id <= 150; ++id)
