@@ -34,6 +34,7 @@ fail() { echo "two_player_match: $1"; exit 1; }
 # whose kitchen, while play was quiet, was not the one of the server's snapshot.
 disagreement="entity is already exist|characterStatus is invalid|timer exception|the kitchen differs from the server's"
 agreement="the kitchen agrees with the server's"
+rebuilt="a held thing differs from the server's and is rebuilt"
 
 # Polls FILE for the line that PROCESS starts with PREFIX once it is ready, and prints the rest.
 announced() {
@@ -110,6 +111,10 @@ play_once() {
         grep -q '"FinishGameWindow"' "$dir/$side.out" || fail "game $side showed no finish screen"
     done
     [ -n "$lossy" ] && echo "two_player_match: $(tail -1 "$dir/relay.out")"
+    # Things the server's snapshots rebuilt: on a clean link only where the partner's cook took
+    # a thing first, which the two games' cooks seldom contest within a frame.
+    echo "two_player_match: held things rebuilt: game a $(grep -cF "$rebuilt" "$dir/a/Log0.txt")," \
+        "game b $(grep -cF "$rebuilt" "$dir/b/Log0.txt")"
     grep -q "match made .* players=2" "$dir/server/back_end.log" || return 1
     check_counters "$dir"
 }
