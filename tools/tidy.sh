@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the checks of .clang-tidy over the project's own files.
 #   tools/tidy.sh            every file of src/, server/, bench/ and tests/
-#   tools/tidy.sh FILE...    only these
+#   tools/tidy.sh FILE...    only these (a header through one source that includes it)
 # TIDY_JOBS sets how many files are read at once (3 by default: each clang-tidy is heavy).
 # It reads build/release's compilation database, without the precompiled headers (clang cannot
 # read the compiler's), so build the release tree first. Prints the warnings once each and exits
@@ -28,8 +28,37 @@ json.dump(entries, open(sys.argv[2], "w"))
 PY
 if [ $# -gt 0 ]; then
     files=()
-    for f in "$@"; do files+=("$(cd "$(dirname "$f")" && pwd)/$(basename "$f")"); done
-    pattern=$(printf '%s\n' "${files[@]}" | sed 's/[.[\*^$]/\\&/g' | paste -sd'|')
+    for f in "$@"; do files+=("$(realpath -m "$f")"); done
+    # A header has no entry of its own: it is read through one source that includes it (the one
+    # of its own name when there is one), as the build's dependency lists say.
+    cat > "$work/sources.py" <<'PY'
+import os, sys
+build, wanted = sys.argv[1], sys.argv[2:]
+includers, source = {}, None
+for line in sys.stdin:
+    if not line.startswith(" "):
+        source = None
+        continue
+    path = os.path.normpath(os.path.join(build, line.strip()))
+    if source is None:
+        source = path
+    else:
+        includers.setdefault(path, []).append(source)
+for f in wanted:
+    if f.endswith((".cpp", ".cc")):
+        print(f)
+        continue
+    found = sorted(set(includers.get(f, [])))
+    if not found:
+        print(f"tidy: no source includes {f}", file=sys.stderr)
+        continue
+    stem = os.path.splitext(os.path.basename(f))[0]
+    own = [s for s in found if os.path.splitext(os.path.basename(s))[0] == stem]
+    print((own or found)[0])
+PY
+    mapfile -t files < <(ninja -C "$root/build/release" -t deps | python3 "$work/sources.py" "$root/build/release" "${files[@]}")
+    [ ${#files[@]} -gt 0 ] || { echo "tidy: nothing to read" >&2; exit 2; }
+    pattern=$(printf '%s\n' "${files[@]}" | sort -u | sed 's/[.[\*^$]/\\&/g' | paste -sd'|')
 else
     pattern="$root/(src|server|bench|tests)/"
 fi
