@@ -82,7 +82,7 @@ void BM_BusiestKitchen(benchmark::State& state) {
     world.Shoot("busiest_start");
     for (int i = 0; i < 60 * 30; ++i) world.Frame(false);  // half a minute of play: customers in
     world.Shoot("busiest_middle");
-    const std::size_t objectsBefore = world.scene->LiveComponentCount();
+    const std::uint64_t madeBefore = world.scene->MadeComponentCount();
     double cpu = 0, drawn = 0;
     int frames = 0;
     FrameStats stats;
@@ -103,7 +103,7 @@ void BM_BusiestKitchen(benchmark::State& state) {
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["devices"] = double(world.devices);
-    state.counters["components_made_in_play"] = double(world.scene->LiveComponentCount()) - double(objectsBefore);
+    state.counters["components_made_in_play"] = double(world.scene->MadeComponentCount() - madeBefore);
     world.Leave();
 }
 BENCHMARK(BM_BusiestKitchen)->Unit(benchmark::kMillisecond)->Iterations(120);

@@ -51,17 +51,23 @@ struct SceneLife : Testing::SceneFixture {
 using Hooks = std::vector<std::string>;
 
 TEST_F(SceneLife, HooksRunInOrderOverALife) {
+    const std::uint64_t madeAtStart = scene.MadeComponentCount();
     SceneObject& object = scene.CreateObject("o");
     object.AddComponent<Recorder>();
+    EXPECT_EQ(scene.MadeComponentCount() - madeAtStart, 2u) << "its transform and the recorder";
     EXPECT_EQ(Take(), (Hooks{"r.Created", "r.Enabled"})) << "inside AddComponent";
 
+    const std::uint64_t madeBefore = scene.MadeComponentCount();
     Frames(2);
     EXPECT_EQ(Take(), (Hooks{"r.Start", "r.Update", "r.LateUpdate", "r.Update", "r.LateUpdate"}));
 
     object.SetActive(false);
     Frames(1);
     object.SetActive(true);
-    EXPECT_EQ(Take(), (Hooks{"r.Disabled", "r.Enabled"})) << "created and started once only";
+    Frames(1);
+    EXPECT_EQ(Take(), (Hooks{"r.Disabled", "r.Enabled", "r.Update", "r.LateUpdate"}))
+        << "created and started once only";
+    EXPECT_EQ(scene.MadeComponentCount(), madeBefore) << "shown again, it makes nothing";
 
     Ref<SceneObject> ref(object);
     Ref<Recorder> component(object.GetComponent<Recorder>());

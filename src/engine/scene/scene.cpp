@@ -43,6 +43,7 @@ std::unique_ptr<SceneObject> SceneObject::CopyShape(const SceneObject& original,
         map.Add(c, *made);
         pairs.emplace_back(&c, made.get());
         copy->components.push_back(std::move(made));
+        if (scene) ++scene->madeComponents;
     }
     for (const auto& child : original.children)
         if (!child->destroyed) copy->AddChild(CopyShape(*child, scene, map, pairs));

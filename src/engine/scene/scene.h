@@ -105,6 +105,9 @@ public:
 
     // Components active and enabled now.
     std::size_t LiveComponentCount() const { return live.size() - freeSlots; }
+    // Components made in this scene so far, transforms included: a pooled object shown again
+    // makes none.
+    std::uint64_t MadeComponentCount() const { return madeComponents; }
     // Changes whenever an object is added, moved, reordered, activated or deactivated: for
     // caches of the hierarchy's order, such as a canvas's draw list.
     std::uint64_t HierarchyVersion() const { return hierarchyVersion; }
@@ -153,6 +156,7 @@ private:
     std::vector<Ref<Component>> unstarted;
     int iterating = 0;
     std::uint64_t hierarchyVersion = 1;
+    std::uint64_t madeComponents = 0;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneExtension>>> extensions;
 };
 

@@ -22,6 +22,7 @@ SceneObject::SceneObject(Scene* owner, std::string objectName, bool rect) : scen
     made->object = this;
     transform = made.get();
     components.push_back(std::move(made));
+    if (scene) ++scene->madeComponents;
 }
 
 SceneObject::~SceneObject() = default;
@@ -206,6 +207,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object = this;
     components.push_back(std::move(component));
+    if (scene) ++scene->madeComponents;
     if (!activeInHierarchy) return;
     c.created = true;
     scene->RunHook(c, "Created", [&c] { c.Created(); });
