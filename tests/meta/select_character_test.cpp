@@ -61,6 +61,8 @@ TEST(CharacterSwipe, PressesDragsAndReleasesBecomeThePlatformsCalls) {
          {Press(500), Hold(460), Hold(450, 0), Release(450)},
          {"stop", "rotate", "rotate", "flick+"}},
         {"release without a press", {Hold(500), Release(400)}, {}},
+        // A click pressed and released within one slow frame stops nothing: the arrow it hit turns on.
+        {"click within one frame", {{.pressed = true, .released = true, .position = {500, 500}}}, {}},
     };
     for (const auto& c : cases) {
         CharacterSwipeReader reader;
@@ -170,6 +172,47 @@ TEST_F(ChefChoice, SwipesAreReadOnlyWhileSwitchedOnAndTheCloseClearsThePlatform)
     EXPECT_TRUE(controller.Characters().empty());
     EXPECT_EQ(controller.Platform(), nullptr);
     EXPECT_FALSE(window->IsSwipeActivated());
+}
+
+// A mouse click often falls within one frame: the arrow's turn must still run to the chef it chose.
+TEST_F(ChefChoice, AnArrowClickedWithinOneFrameTurnsToTheChefItChose) {
+    Open(FourChefs);
+    controller.SelectDefaultCharacter();
+    controller.ActivateCharacterSwipe(true);
+    Frames(20);
+    const float before = PlatformYaw();
+    const auto corners = window->Object().Find("Safe/Right")->GetRectTransform()->WorldCorners();
+    const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    input.PointerDown(0, {centre.x, centre.y});
+    input.PointerUp(0, {centre.x, centre.y});
+    Frames(30);
+    EXPECT_EQ(controller.CharacterIndex(), 1);
+    EXPECT_TRUE(controller.Characters()[1].Preview->IsSelected());
+    EXPECT_NEAR(std::remainder(PlatformYaw() - before - 90, 360.0f), 0, 0.5f);
+}
+
+// The same slow drag turns the platform as far on a slow machine as on a fast one.
+TEST_F(ChefChoice, ADragTurnsThePlatformByTheFingersTravelAtAnyFrameRate) {
+    Open(FourChefs);
+    controller.SelectDefaultCharacter();
+    controller.ActivateCharacterSwipe(true);
+    Frames(20);
+    std::vector<float> turns;
+    for (Millis step : {Millis(16), Millis(50)}) {
+        input.PointerDown(0, {300, 480});
+        Frames(1, step);
+        const float start = controller.RotationY();
+        for (int i = 1; i <= 6; ++i) {
+            input.PointerMove(0, {300 - 10.0f * float(i), 480});
+            Frames(1, step);
+        }
+        turns.push_back(controller.RotationY() - start);
+        input.PointerUp(0, {240, 480});
+        Frames(40);
+    }
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_GT(turns[0], 0);
+    EXPECT_NEAR(turns[1], turns[0], 0.01f);
 }
 
 TEST_F(ChefChoice, WithNoChefsThePlatformStandsEmptyAndNothingCanBeChosen) {

@@ -194,12 +194,12 @@ void SelectCharacterController::ProcessFastSwipe(float delta) {
         ChoosePreviousCharacter();
 }
 
-void SelectCharacterController::RotatePlatform(float deltaX, float deltaTime) {
+void SelectCharacterController::RotatePlatform(float deltaX, float /*deltaTime*/) {
     RotatablePlatform* platform = Platform();
     if (!platform) return;
     const float screenWidth = CanvasSystem::Of(platform->GetScene()).ScreenSize().x;
     if (screenWidth <= 0) return;
-    rotationY += RotationSpeed / screenWidth * 1000 * deltaX * deltaTime;
+    rotationY += RotationSpeed / screenWidth * 1000 * deltaX * DragFrameTime;
     platform->GetTransform().SetLocalRotation(initialRotation * AngleAxis(rotationY, Axis::Up));
 }
 

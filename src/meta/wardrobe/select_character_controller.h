@@ -31,6 +31,9 @@ class SelectCharacterController : public ISelectCharacterActions, public Trackab
 public:
     static constexpr const char* EnvironmentPath = "Restaurant/Meta/SelectCharacterEnvironment";
     static constexpr float RotationSpeed = 10;
+    // A drag turns the platform by the finger's travel alone, as far as it would at 60 frames a
+    // second: scaled by each frame's duration, a slow machine turned it three chefs at a time.
+    static constexpr float DragFrameTime = 1.0f / 60;
     static constexpr float SnapTime = 0.25f;
     static constexpr float SpawnRadius = 1;
     static constexpr Color ActiveColor{1, 1, 1, 1};

@@ -31,6 +31,9 @@ void CharacterSwipeReader::Reset() {
 }
 
 void CharacterSwipeReader::Step(const Frame& frame, ISelectCharacterActions& actions) {
+    // A press released within the same frame (a quick click on a slow frame) is a tap: it cannot
+    // drag, and stopping the platform would cancel the turn that the same tap's arrow has just begun.
+    if (frame.pressed && frame.released) return;
     if (frame.pressed) {
         isPointerDown = true;
         touchPosition = frame.position;
