@@ -6,7 +6,8 @@
 //     counter.Run(160);            // counts 100 .. 160 over lerpTime, then CountDoneEvent
 //
 // A count runs from `startValue`, which is where the previous count started or ended (or the
-// last Init or Set), not from the number shown at the moment of `Run`. Main thread only.
+// last Init or Set), not from the number shown at the moment of `Run`; a `Run` to the target of
+// the count under way lets it go on. Main thread only.
 
 #include <cstdint>
 #include <string>

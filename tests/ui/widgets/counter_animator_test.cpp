@@ -66,6 +66,17 @@ TEST_F(Counters, ARunRestartsFromWhereTheLastCountStarted) {
     EXPECT_EQ(counter->CurrentValue(), 20);
 }
 
+// A level's goal counter is handed its value every frame: the count must still arrive.
+TEST_F(Counters, ARunRepeatedEveryFrameWithTheSameTargetStillCountsToIt) {
+    counter->Init(0);
+    for (int frame = 0; frame < 12; ++frame) {
+        counter->Run(1);
+        Frames(1, Millis(100));
+    }
+    EXPECT_EQ(Label(), "1");
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(Counters, WritesTotalsAndGroupedDigits) {
     counter->Init(3, 10, true);
     EXPECT_EQ(Label(), "3/10");
