@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/game.h"
 #include "meta/meta_world.h"
 #include "meta/survey_controller.h"
 #include "support/fake_game_services.h"
+#include "support/log_guard.h"
 #include "tutorial/steps/lobby_steps.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -61,21 +64,40 @@ TEST_F(CharacterChoice, AFreshChefIsClaimedThenSelectedAndOnlyThenTheStepGoesOn)
 }
 
 // The first upgrade is asked for only while the cooker of the lobby's kitchen stands at its base
-// level; a step that runs holds the survey offer back until it ends.
+// level, and never in a kitchen that has no cooker to upgrade (there the hand would point at
+// another row's purchase and the step would hold the window forever); a step that runs holds the
+// survey offer back until it ends.
 TEST(UpgradeStep, RunsOnlyForACookerAtItsBaseLevelAndLocksTheSurveyMeanwhile) {
-    for (const int quality : {0, 1}) {
+    struct Case {
+        bool kitchenHasCooker;
+        int quality;
+        bool runs;
+    };
+    for (const Case c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}}) {
         Testing::MetaWorld world;
+        // This kitchen has no shop or visual: the upgrade window's data says so.
+        std::optional<Testing::ExpectLogError> noVisual, noLot, noCosts;
+        if (c.kitchenHasCooker) {
+            noVisual.emplace("visual not found");
+            noLot.emplace("lotType isn't found");
+            noCosts.emplace("product costs wasn't found for kitchen");
+            Testing::PutConfig(world.configs, SvConfigCommon::ConfigDataTypeKitchens,
+                               "Kitchens { ID: 1 Grades { Devices { DeviceTypeID: CookerNoWare Grades { GradeType: "
+                               "GradeTypeQuality GradeLevel: 1 } } } }");
+        }
         SurveyController survey;
         Game::survey = &survey;
         world.Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) +
                     " } Kitchens { Kitchens { ID: 1 Devices { TypeID: CookerNoWare Grades { GradeType: "
                     "GradeTypeQuality GradeLevel: " +
-                    std::to_string(quality) + " } } } }");
+                    std::to_string(c.quality) + " } } } }");
         int finished = 0;
         TutorialManager& manager = world.meta.GetTutorialManager();
-        EXPECT_EQ(manager.TryExecuteStep(TutorialIDType::UpgradeDevice, [&] { ++finished; }), quality == 0) << quality;
-        EXPECT_EQ(finished, quality == 0 ? 0 : 1) << "a step that does not run lets its caller go on";
-        EXPECT_EQ(survey.IsLocked(), quality == 0) << quality;
+        const std::string what =
+            "cooker " + std::to_string(c.kitchenHasCooker) + " quality " + std::to_string(c.quality);
+        EXPECT_EQ(manager.TryExecuteStep(TutorialIDType::UpgradeDevice, [&] { ++finished; }), c.runs) << what;
+        EXPECT_EQ(finished, c.runs ? 0 : 1) << "a step that does not run lets its caller go on; " << what;
+        EXPECT_EQ(survey.IsLocked(), c.runs) << what;
         EXPECT_FALSE(manager.IsStepCompleted(TutorialIDType::UpgradeDevice));
         Game::survey = nullptr;
     }

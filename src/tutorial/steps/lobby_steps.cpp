@@ -336,12 +336,27 @@ UpgradeDeviceStep::UpgradeDeviceStep()
                            "tutorial_burger_lobby_upgrade_substep_1",
                            {340, 180}}) {}
 
-bool UpgradeDeviceStep::AlreadyCompleted() const {
-    if (!Game::meta || !Game::configs) return false;
+std::optional<std::uint32_t> UpgradeDeviceStep::CurrentKitchenId() {
+    if (!Game::meta || !Game::configs) return std::nullopt;
     const auto* events = Game::configs->Get<Configs::EventsConfigEntity>();
-    if (!events) return false;
-    const std::uint32_t kitchenId = events->GetKitchenId(Game::meta->GetCurrentActivityId());
-    const pdata::KitchenDevice* device = Game::Profile().Kitchens().GetDevice(kitchenId, TargetDeviceId);
+    if (!events) return std::nullopt;
+    return events->GetKitchenId(Game::meta->GetCurrentActivityId());
+}
+
+bool UpgradeDeviceStep::CanExecute() const {
+    // A kitchen without a cooker (the ice-cream parlour) would leave the window with no cooker's
+    // row to select: the hand would sit on another row's purchase, whose event this step never
+    // hears, and its hole would hold the player in the window. The step waits for a kitchen with one.
+    const auto kitchenId = CurrentKitchenId();
+    const auto* kitchens = Game::configs ? Game::configs->Get<Configs::KitchenConfigEntity>() : nullptr;
+    if (!kitchenId || !kitchens || !kitchens->GetDevice(*kitchenId, TargetDeviceId)) return false;
+    return !AlreadyCompleted();
+}
+
+bool UpgradeDeviceStep::AlreadyCompleted() const {
+    const auto kitchenId = CurrentKitchenId();
+    if (!kitchenId) return false;
+    const pdata::KitchenDevice* device = Game::Profile().Kitchens().GetDevice(*kitchenId, TargetDeviceId);
     return device && QualityLevel(*device) != 0;
 }
 

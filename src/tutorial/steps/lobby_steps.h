@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,11 +104,12 @@ class UpgradeDeviceStep final : public KitchenPurchaseStep {
 public:
     static constexpr config_common::DeviceTypeID TargetDeviceId = config_common::CookerNoWare;
     UpgradeDeviceStep();
-    // Not needed once the cooker of the current activity's kitchen has a quality above its base.
-    bool CanExecute() const override { return !AlreadyCompleted(); }
+    // Runs in a kitchen that has a cooker, while that cooker stands at its base quality.
+    bool CanExecute() const override;
     bool AlreadyCompleted() const override;
 
 private:
+    static std::optional<std::uint32_t> CurrentKitchenId();
     void SelectItem(KitchenUpgradeWindow& window) override;
     Event<>& PurchaseEvent(KitchenUpgradeWindow& window) override;
     void OnBought(KitchenUpgradeWindow& window) override;
