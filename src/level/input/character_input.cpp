@@ -58,11 +58,13 @@ void CharacterInput::AddItem(Cell& cell, std::int64_t time) {
 
 void CharacterInput::TryProcessInput(std::int64_t startTime) {
     // Over a slow or lossy link the server may finish inputs that have not started here: its
-    // finish has put the cook where they end and done their use. They are finished here unwalked,
-    // and the next one starts; stopped at such a head, the cook would take no tap again.
+    // snapshot has done their use. They are finished here unwalked, the cook standing where the
+    // server's walk ended, and the next one starts from there as it did on the server; stopped at
+    // such a head, the cook would take no tap again.
     while (inputQueue.Count() != 0 && inputQueue.Item(0).ServerFinished) {
         const QueueItem head = inputQueue.Item(0);
         log.DebugFormat("Server finished! {0}", head.ToString());
+        PlaceWhereWalkEnds(head);
         inputQueue.ClientFinish();
         inputQueue.ServerFinish(head.Id);
     }
@@ -73,6 +75,14 @@ void CharacterInput::TryProcessInput(std::int64_t startTime) {
     if (inputQueue.Count() == 0 || inputQueue.Item(0).Id != head.Id) return;
     inputQueue.SetTimeForCurrent(startTime, endTime);
     if (endTime != 0) InputStartedEvent.Raise(inputQueue.Item(0));
+}
+
+void CharacterInput::PlaceWhereWalkEnds(const QueueItem& queueItem) {
+    const std::optional<Coord> from = CurrentCoord();
+    const Paths::CoordinatePath* path =
+        from && queueItem.cell ? pathFinder.FindNearestPath(*from, queueItem.cell->coord) : nullptr;
+    if (!path || path->empty()) return;
+    if (Cell* end = grid.GetCell(path->back().ToCoord())) character.GetPathFollower().SetCell(end);
 }
 
 std::int64_t CharacterInput::ProcessInput(const QueueItem& queueItem, std::int64_t time) {

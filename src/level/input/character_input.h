@@ -104,6 +104,8 @@ public:
 private:
     void AddItem(Cell& cell, std::int64_t time);
     void TryProcessInput(std::int64_t startTime);
+    // Stands the cook where the walk of an input from its cell ends, without walking it.
+    void PlaceWhereWalkEnds(const QueueItem& queueItem);
     void CheckForQueueChanges();
     bool IsSameAsMessage() const;
     void SyncTime(std::uint32_t inputId, std::int64_t startTime, std::int64_t endTime);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "kitchen/devices/simple_devices.h"
@@ -236,10 +237,24 @@ TEST(CharacterInput, AServerFinishedInputUsesNoDeviceAndAFinishWithoutStatusStil
 }
 
 // Over a slow link the server finishes the second input while the cook here still walks the
-// first: its finish has already put the cook where that input ends. When the first walk ends, the
-// second is finished here without a walk or a use, and the third starts: the cook goes on.
+// first: its snapshot has already made that input's use. When the first walk ends, the second is
+// finished here without a walk or a use, the cook stands where the server's walk of it ended, and
+// the third starts from there, as on the server (here, with every input finished at once).
 TEST(CharacterInput, AnInputTheServerFinishedBeforeItStartedHereIsPassedAndTheNextStarts) {
+    const auto walkStarts = [](Kitchen& k) {
+        auto starts = std::make_shared<std::vector<Coord>>();
+        k.chef.follower.SetPathEvent.Add(
+            k.listener, [starts](const std::vector<Cell*>& cells) { starts->push_back(cells.front()->coord); });
+        return starts;
+    };
+    Kitchen server;
+    const auto serverStarts = walkStarts(server);
+    for (const Coord at : {StandA, StandB, StandC}) server.Tap(at);
+    server.Run(20'000);
+    ASSERT_EQ(serverStarts->size(), 3u);
+
     Kitchen k(5, true);
+    const auto starts = walkStarts(k);
     k.Tap(StandA);
     k.Tap(StandB);
     k.Tap(StandC);
@@ -259,6 +274,9 @@ TEST(CharacterInput, AnInputTheServerFinishedBeforeItStartedHereIsPassedAndTheNe
     EXPECT_EQ(k.input->Queue().Count(), 1u) << "the second is passed at the end of the first walk";
     EXPECT_EQ(k.input->Queue().Item(0).Id, 3u);
     EXPECT_GT(k.Walk().endTime, first.endTime) << "the third walk runs";
+    ASSERT_EQ(starts->size(), 2u);
+    EXPECT_EQ(starts->back(), serverStarts->back())
+        << starts->back().ToString() << ": from where the server's second walk ended";
     k.Run(20'000);
     ASSERT_EQ(k.chef.uses.size(), 1u) << "only the third input's use is carried out here";
     EXPECT_EQ(k.chef.uses[0].find("use " + StandC.ToString() + " at "), 0u) << k.chef.uses[0];
