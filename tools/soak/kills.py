@@ -6,10 +6,11 @@ and gems that the back end's store confirmed.
 
 Each kill has a fresh data folder, except start-up's: there one install is killed again and
 again, each time after a launch that reached the lobby. A first uninterrupted run times the moment
-(from the script's mark `soak: from` to `soak: to`; a level's end is timed from `soak: end`, and a
-kill may land a little before it, in the level's last seconds); each kill then lands at a random
-time within it, after `soak: from` shows. All runs play one seed, so the stepped game takes the
-same course each time and only the moment of the kill differs.
+(from the script's mark `soak: from` to `soak: to`; start-up is timed from the launch itself, so
+that a kill may land while the game opens its files and its back end, before the script's first
+line; a level's end is timed from `soak: end`, and a kill may land a little before it, in the
+level's last seconds); each kill then lands at a random time within it. All runs play one seed,
+so the stepped game takes the same course each time and only the moment of the kill differs.
 
 Usage: kills.py --drive ZESTORY_DRIVE --account-tool ZESTORY_SOAK_ACCOUNT --moment MOMENT
                 --seed N [--kills N]
@@ -58,6 +59,8 @@ wait-for FinishGameWindow
 print soak: end
 """ + TO_LOBBY + "print soak: to\n"),
 }
+# The moments timed from the launch rather than from their `soak: from` mark.
+FROM_LAUNCH = {"start-up"}
 # The back of a level's last seconds that a kill at its end may land in.
 LEVEL_END_LEAD = 0.2
 LEVEL_END_LEAD_MAX = 10.0
@@ -67,9 +70,10 @@ CHECK = TO_LOBBY + "wait 5\ndump\n"
 STORE = "backend/back_end.sqlite"
 
 
-def marks_of(process: subprocess.Popen, started: float, kill_after=None):
-    """Reads the run's output to its end, or kills it `kill_after` seconds after `soak: from`.
-    Gives the times of its marks (from `started`), the output and whether the kill landed."""
+def marks_of(process: subprocess.Popen, started: float, kill_after=None, from_launch=False):
+    """Reads the run's output to its end, or kills it `kill_after` seconds after `soak: from` (after
+    `started`, the launch, when `from_launch`). Gives the times of its marks (from `started`), the
+    output and whether the kill landed."""
     lines = queue.Queue()
 
     def read():
@@ -79,7 +83,7 @@ def marks_of(process: subprocess.Popen, started: float, kill_after=None):
 
     threading.Thread(target=read, daemon=True).start()
     marks, output = {}, []
-    deadline = None
+    deadline = started + kill_after if kill_after is not None and from_launch else None
     while True:
         try:
             at, line = lines.get(timeout=None if deadline is None else max(0.0, deadline - time.monotonic()))
@@ -93,14 +97,17 @@ def marks_of(process: subprocess.Popen, started: float, kill_after=None):
         output.append(line)
         if line.startswith("soak: "):
             marks[line[len("soak: "):].strip()] = at - started
-            if line.strip() == "soak: from" and kill_after is not None:
+            if line.strip() == "soak: from" and kill_after is not None and not from_launch:
                 deadline = at + kill_after
 
 
-def window_of(marks: dict):
-    """When, after `soak: from`, a kill may land: (first, last) seconds; none without the marks."""
+def window_of(marks: dict, from_launch=False):
+    """When, after `soak: from` (after the launch, when `from_launch`), a kill may land: (first,
+    last) seconds; none without the marks."""
     if "from" not in marks or "to" not in marks:
         return None
+    if from_launch:
+        return 0.0, marks["to"]
     first = marks.get("end", marks["from"]) - marks["from"]
     if "end" in marks:
         first -= min(LEVEL_END_LEAD * first, LEVEL_END_LEAD_MAX)
@@ -166,6 +173,8 @@ def main():
     # A level takes minutes under the sanitizers: its short form kills once.
     kills = args.kills or soak.pick(1 if args.moment == "level-end" else 2, 10)
     account, script = MOMENTS[args.moment]
+    from_launch = args.moment in FROM_LAUNCH
+    since = "the launch" if from_launch else "the mark"
     chance = random.Random(args.seed)
     work = soak.temp_dir(f"kills-{args.moment}-{args.seed}")
 
@@ -174,7 +183,7 @@ def main():
     calibration = work / "calibration"
     started = time.monotonic()
     marks, output, _ = marks_of(launch(args, calibration, script, account, args.seed), started)
-    window = window_of(marks)
+    window = window_of(marks, from_launch)
     if not window:
         soak.keep(work)
         print(output[-20000:])
@@ -187,23 +196,25 @@ def main():
     for kill in range(kills):
         data = install if args.moment == "start-up" else work / f"kill{kill}"
         delay = chance.uniform(window_from, window_to)
-        marks, output, killed = marks_of(launch(args, data, script, account, args.seed), time.monotonic(), delay)
+        marks, output, killed = marks_of(launch(args, data, script, account, args.seed), time.monotonic(), delay,
+                                         from_launch)
         if killed:
             landed += 1
         else:
             # Faster than the first run: its own marks time the moment from now on.
             ran_out += 1
-            window_from, window_to = window_of(marks) or (window_from, window_to)
+            window_from, window_to = window_of(marks, from_launch) or (window_from, window_to)
         why, wallet = check_next_launch(args, data, account, args.seed)
         if why:
             soak.keep(work)
-            soak.report(f"kills {args.moment} seed {args.seed}: kill {kill} at {delay:.2f} s after the mark: FOUND {why}")
+            soak.report(f"kills {args.moment} seed {args.seed}: kill {kill} at {delay:.2f} s after {since}: "
+                        f"FOUND {why}")
             soak.fail(why)
         wallets[wallet] += 1
         if args.moment != "start-up" and data.exists():
             shutil.rmtree(data, ignore_errors=True)
     soak.report(f"kills {args.moment} seed {args.seed}: {landed} kills within {window_from:.1f}..{window_to:.1f} s "
-                f"after the mark ({ran_out} runs ended first); each next launch reached the lobby with the one "
+                f"after {since} ({ran_out} runs ended first); each next launch reached the lobby with the one "
                 f"account and the store's gold and gems; gold/gems then: "
                 + ", ".join(f"{gold}/{gems} x{n}" for (gold, gems), n in sorted(wallets.items())))
 
