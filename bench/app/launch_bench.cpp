@@ -139,6 +139,7 @@ double PeakOfALaunchOnItsOwn(const std::string& kind, const std::filesystem::pat
         if (std::string_view(*e).rfind(OneLaunchVariable, 0) != 0) environment.emplace_back(*e);
     environment.push_back(std::string(OneLaunchVariable) + "=" + value);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string program = "/proc/self/exe", filter = "--benchmark_filter=^BM_ReturningPlayersLaunchToTheLobby";
