@@ -513,7 +513,7 @@ TEST(NetworkLevel, AUseWithoutAWalkThatTheServerFinishesInTheFrameItStartsIsNotR
     const BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
     ASSERT_EQ(tap(world), walked);
     for (const auto& [id, use] : uses)
-        world.processor->Add(OnlineLevelWorld::Message(walked, [&](SvMessages::GameMessage& m) {
+        world.processor->Add(OnlineLevelWorld::Message(walked, [&, id = id, &use = use](SvMessages::GameMessage& m) {
             m.mutable_inputfin()->set_characterid(OwnCharacter);
             m.mutable_inputfin()->set_inputid(id);
             *m.mutable_inputfin()->mutable_state() = use.after;
