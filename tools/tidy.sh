@@ -7,6 +7,8 @@
 # read the compiler's), so build the release tree first. Prints the warnings once each and exits
 # non-zero when there is any.
 set -euo pipefail
+# The whole script is read before it runs, so that editing it during a long run cannot break that run.
+{
 root="$(cd "$(dirname "$0")/.." && pwd)"
 db="$root/build/release/compile_commands.json"
 [ -f "$db" ] || { echo "tidy: no $db; build the release tree first" >&2; exit 2; }
@@ -68,3 +70,5 @@ cat "$work/found.txt"
 count=$(wc -l < "$work/found.txt")
 echo "tidy: $count finding(s)" >&2
 [ "$count" -eq 0 ]
+exit $?
+}
