@@ -200,7 +200,7 @@ TEST_F(WardrobeScreen, WearingAnOwnedSkinWaitsForTheServerAndClosesTheScreen) {
     EXPECT_FALSE(window->IsFocused());  // back on the play screen
 }
 
-TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndATouchStopsIt) {
+TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndAFingerThatRestsOrTouchesStopsIt) {
     Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
     const SceneObject& spin = *window->CurrentView()->Object().Find("Content/Spin");
     const CharacterRotator& rotator = *spin.GetComponent<CharacterRotator>();
@@ -212,7 +212,13 @@ TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndATouchStopsIt) {
         input.PointerMove(0, {centre.x + 30.0f * float(i), centre.y});
         Frames(1);
     }
-    input.PointerUp(0, {centre.x + 120, centre.y});
+    // A finger that stops on the chef holds it where it is.
+    const float stopped = rotator.RotationY();
+    Frames(3);
+    EXPECT_FLOAT_EQ(rotator.RotationY(), stopped);
+    input.PointerMove(0, {centre.x + 150, centre.y});
+    Frames(1);
+    input.PointerUp(0, {centre.x + 150, centre.y});
     Frames(1);
     // Each frame turns 0.9 times as far as the one before.
     std::vector<float> steps;

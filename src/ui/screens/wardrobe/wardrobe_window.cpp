@@ -62,7 +62,10 @@ void CharacterRotator::OnPointerDown(PointerEventData&) {
 
 void CharacterRotator::OnPointerUp(PointerEventData&) { touchDown = false; }
 
-void CharacterRotator::OnDrag(PointerEventData& event) { delta = {event.delta.x, event.delta.y, 0}; }
+void CharacterRotator::OnDrag(PointerEventData& event) {
+    delta = {event.delta.x, event.delta.y, 0};
+    draggedThisFrame = true;
+}
 
 void CharacterRotator::StartTurn(const Vec3& eulerAngles, const Transform* anchor) {
     Transform* target = rotatableTransform.Get();
@@ -97,6 +100,9 @@ void CharacterRotator::Update() {
         return;
     }
     if (!touchDown) delta *= SpinSlowDown;
+    // A finger that rests on the chef holds it: only a drag of this frame turns it while pressed.
+    if (touchDown && !draggedThisFrame) delta = {0, 0, 0};
+    draggedThisFrame = false;
     rotationY += delta.x * dt * SpinDegreesPerPixel;
     target->SetLocalRotation(initialRotation * AngleAxis(rotationY, Axis::Up));
 }

@@ -56,6 +56,7 @@ private:
     FunctionType lerpFunction = FunctionType::easeOutQuad;
     Ref<Transform> lobbyAnchor, wardrobeAnchor, rotatableTransform;
     bool touchDown = false;
+    bool draggedThisFrame = false;
     Vec3 delta{0, 0, 0};
     float rotationY = 0;
     float timer = 0;
