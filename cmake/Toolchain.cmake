@@ -23,10 +23,14 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
 endif()
 
 if(ZESTORY_SANITIZE OR ZESTORY_TSAN)
-    # The sanitizers' reports need only functions and line tables. Full debug information made
-    # each test program 1.5 GB and the sanitizer tree 32 GB.
-    set(CMAKE_CXX_FLAGS_DEBUG "-g1")
-    set(CMAKE_C_FLAGS_DEBUG "-g1")
+    # The sanitizers' reports need only functions and line tables. Unoptimised, with full debug
+    # information, the checks' data for every inlined template made each test program 1.5 GB and
+    # the sanitizer tree 32 GB; -O1 keeps every check, halves the programs and runs them faster.
+    set(CMAKE_CXX_FLAGS_DEBUG "-O1 -g1")
+    set(CMAKE_C_FLAGS_DEBUG "-O1 -g1")
+    # Optimised under the sanitizers' instrumentation, g++ 12 sees values as maybe uninitialised
+    # that are not (inside std::optional and std::string); the release tree keeps the warning.
+    add_compile_options(-Wno-maybe-uninitialized)
 endif()
 if(ZESTORY_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
