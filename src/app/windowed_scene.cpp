@@ -38,9 +38,9 @@ WindowedScene::WindowedScene(const WindowedSceneOptions& options)
 }
 
 WindowedScene::~WindowedScene() {
-    static Window* keptWindow = nullptr;
+    // Volatile, so that an optimiser keeps the pointer that the leak checker follows to it.
+    [[maybe_unused]] static Window* volatile keptWindow = nullptr;
     if (window) keptWindow = window.release();
-    (void)keptWindow;
 }
 
 void WindowedScene::Run() {

@@ -91,7 +91,8 @@ void RunInTheChild() {
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(pressed, 1) << "a corner is not";
     // Kept for the rest of the run: closing a GL context leaves some of the driver's memory behind.
-    [[maybe_unused]] static Window* kept = window.release();
+    // Volatile, so that an optimiser keeps the pointer that the leak checker follows to it.
+    [[maybe_unused]] static Window* volatile kept = window.release();
 }
 
 TEST(RealWindow, AClickThroughTheWindowSystemPressesAButton) {
