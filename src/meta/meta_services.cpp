@@ -107,6 +107,11 @@ std::shared_ptr<const Sprite> EmojiSprite(std::uint32_t emojiId) {
     return visuals->emoji->Get(int(emojiId));
 }
 
+std::shared_ptr<const Sprite> SkinSprite(SvConfigCommon::SkinID skinId) {
+    const auto* skins = SkinVisuals();
+    return skins ? skins->GetSkinSprite(skinId) : nullptr;
+}
+
 const Configs::EventsConfig* EventVisuals() {
     return SceneAsset<Configs::EventsConfig>("Restaurant/Configs/EventsConfig");
 }

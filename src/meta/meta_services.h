@@ -67,9 +67,10 @@ const Configs::SpriteAtlases::RewardSpritesCatalogue* RewardVisuals();
 // A reward as the lines that a reward tooltip shows; none without the catalogue.
 std::vector<RewardVisualData> RewardVisualItems(const SvConfigGame::Reward& reward);
 const Configs::SkinConfigDB* SkinVisuals();
-// The picture of an avatar (by its built-in key) and of an emoji; none when not loaded.
+// The picture of an avatar (by its built-in key), of an emoji and of a skin; none when not loaded.
 std::shared_ptr<const Sprite> AvatarSprite(std::uint32_t avatarId);
 std::shared_ptr<const Sprite> EmojiSprite(std::uint32_t emojiId);
+std::shared_ptr<const Sprite> SkinSprite(SvConfigCommon::SkinID skinId);
 // The events' banners on the map.
 const Configs::EventsConfig* EventVisuals();
 

@@ -11,6 +11,7 @@ server=$1
 drive=$2
 scripts=$3
 source "$(dirname "$0")/drive_failure.sh"
+source "$(dirname "$0")/back_end.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zestory-friends-XXXXXX")
 server_pid=
 a_pid=
@@ -29,27 +30,17 @@ fail() {
     exit 1
 }
 
-# Polls FILE until a line of it matches the sed expression EXPR, and prints what it captured;
-# fails when PROCESS ends first or a player's patience (300 s) runs out.
-wait_line() {
-    local file=$1 expr=$2 pid=$3 value= end=$((SECONDS + 300))
-    until value=$(sed -n "$expr" "$file" 2>/dev/null | head -1); [ -n "$value" ]; do
-        kill -0 "$pid" 2>/dev/null || return 1
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.2
-    done
-    echo "$value"
-}
+# A player's patience, in seconds, for what the other player's game should show.
+patience=300
 
-mkdir -p "$work/server" "$work/a" "$work/b"
-"$server" --listen 127.0.0.1:0 --data-dir "$work/server" --new-account regular > "$work/server.out" 2>&1 &
-server_pid=$!
-url=$(wait_line "$work/server.out" 's/^listening on //p' "$server_pid") || fail "the back end did not start"
+mkdir -p "$work/a" "$work/b"
+start_back_end "$server" "$work" || fail "the back end did not start"
+url=$server_url
 
 "$drive" --server "$url" --data-dir "$work/a" "$scripts/friends_two_accounts.a.drive" > "$work/a.out" 2>&1 &
 a_pid=$!
 # Anna's code, as her add-friend window shows it (the code's letters leave out I, O, 0 and 1).
-code=$(wait_line "$work/a.out" '/"AddFriendWindow"/s/.*"text":"\([A-HJ-NP-Z2-9]\{6\}\)".*/\1/p' "$a_pid") ||
+code=$(await_line "$work/a.out" '/"AddFriendWindow"/s/.*"text":"\([A-HJ-NP-Z2-9]\{6\}\)".*/\1/p' "$a_pid" $patience) ||
     fail "Anna's game showed no invite code"
 echo "friends_two_accounts: Anna's code is $code"
 sed "s/@CODE@/$code/" "$scripts/friends_two_accounts.b.drive" > "$work/b.drive"

@@ -12,21 +12,24 @@ drive=$2
 first=$3
 second=$4
 source "$(dirname "$0")/drive_failure.sh"
+source "$(dirname "$0")/back_end.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zestory-rejoin-XXXXXX")
 server_pid=
 game_pid=
 trap '[ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null; [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "rejoin_match: $1"; exit 1; }
 
-# Polls FILE until a line matches PATTERN while PROCESS runs; prints the line.
+# Waits for the first line of FILE that holds TEXT while PROCESS runs; prints the line.
 await() {
-    local file=$1 pattern=$2 pid=$3 what=$4 limit=$5 line= end=$((SECONDS + $5))
-    until line=$(grep -m1 -E "$pattern" "$file" 2>/dev/null); [ -n "$line" ]; do
-        kill -0 "$pid" 2>/dev/null || { drive_failure "$file" >&2; echo "rejoin_match: $what: the process ended" >&2; return 1; }
-        [ $SECONDS -lt $end ] || { tail -40 "$file" >&2; echo "rejoin_match: $what: nothing in $limit s" >&2; return 1; }
-        sleep 0.1
-    done
-    echo "$line"
+    local file=$1 text=$2 pid=$3 what=$4 limit=$5 line status
+    line=$(await_line "$file" "/$text/p" "$pid" "$limit")
+    status=$?
+    case $status in
+        0) echo "$line" ;;
+        1) drive_failure "$file" >&2; echo "rejoin_match: $what: the process ended" >&2 ;;
+        *) tail -40 "$file" >&2; echo "rejoin_match: $what: nothing in $limit s" >&2 ;;
+    esac
+    return $status
 }
 
 # The seconds left on the match clock of a dump line ("01:23" on the HUD).
@@ -38,11 +41,9 @@ clock_of() {
     echo $((10#$minutes * 60 + 10#$seconds))
 }
 
-mkdir -p "$work/server" "$work/game"
-"$server" --listen 127.0.0.1:0 --data-dir "$work/server" --new-account regular > "$work/server.out" 2>&1 &
-server_pid=$!
-url=$(await "$work/server.out" '^listening on ' "$server_pid" "zestory-server" 60) || exit 1
-url=${url#listening on }
+mkdir -p "$work/game"
+start_back_end "$server" "$work" || exit 1
+url=$server_url
 
 "$drive" --server "$url" --data-dir "$work/game" "$first" > "$work/first.out" 2>&1 &
 game_pid=$!

@@ -15,6 +15,7 @@ drive=$2
 script=$3
 relay_program="$(dirname "$0")/lossy_relay.py"
 source "$(dirname "$0")/drive_failure.sh"
+source "$(dirname "$0")/back_end.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zestory-two-XXXXXX")
 server_pid=
 relay_pid=
@@ -35,17 +36,6 @@ fail() { echo "two_player_match: $1"; exit 1; }
 disagreement="entity is already exist|characterStatus is invalid|timer exception|the kitchen differs from the server's"
 agreement="the kitchen agrees with the server's"
 rebuilt="a held thing differs from the server's and is rebuilt"
-
-# Polls FILE for the line that PROCESS starts with PREFIX once it is ready, and prints the rest.
-announced() {
-    local file=$1 prefix=$2 pid=$3 what=$4 value= end=$((SECONDS + 60))
-    until value=$(sed -n "s/^$prefix//p" "$file" | head -1); [ -n "$value" ]; do
-        kill -0 "$pid" 2>/dev/null || { cat "$file" >&2; echo "two_player_match: $what did not start" >&2; return 1; }
-        [ $SECONDS -lt $end ] || { echo "two_player_match: $what said nothing" >&2; return 1; }
-        sleep 0.1
-    done
-    echo "$value"
-}
 
 # Both finish screens show the goal counters of the server's finish, above 0: each cook's in a
 # duel, their sum in co-op (the server logs them with the match's end).
@@ -73,7 +63,7 @@ check_counters() {
 # within a few seconds of each other; a game left alone gets a bot partner, and the try says so.
 play_once() {
     local dir=$1
-    mkdir -p "$dir/server" "$dir/a" "$dir/b"
+    mkdir -p "$dir/a" "$dir/b"
     local listen=(--listen 127.0.0.1:0)
     if [ -n "$lossy" ]; then
         # The relay listens on 127.0.0.2 at the port that the server then takes on 127.0.0.1, and
@@ -84,13 +74,14 @@ play_once() {
         relay_pid=$!
         exec 3> "$dir/relay.in"
         local port
-        port=$(announced "$dir/relay.out" 'relay on ' "$relay_pid" "the relay") || exit 1
+        port=$(await_line "$dir/relay.out" 's/^relay on //p' "$relay_pid" 60) || {
+            cat "$dir/relay.out"
+            fail "the relay did not start"
+        }
         listen=(--listen "127.0.0.1:$port" --match-address 127.0.0.2)
     fi
-    "$server" "${listen[@]}" --data-dir "$dir/server" --new-account regular > "$dir/server.out" 2>&1 3>&- &
-    server_pid=$!
-    local url
-    url=$(announced "$dir/server.out" 'listening on ' "$server_pid" "zestory-server") || exit 1
+    start_back_end "$server" "$dir" "${listen[@]}" || exit 1
+    local url=$server_url
     "$drive" --server "$url" --data-dir "$dir/a" "$script" > "$dir/a.out" 2>&1 3>&- &
     local a=$!
     "$drive" --server "$url" --data-dir "$dir/b" "$script" > "$dir/b.out" 2>&1 3>&- &

@@ -7,6 +7,7 @@
 
 #include <google/protobuf/text_format.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "base/time_data.h"
 #include "common/game_config/config_initial_data.pb.h"
+#include "configs/config_text.h"
 #include "core/config_manager.h"
 #include "core/game.h"
 #include "engine/engine_fixture.h"
@@ -163,9 +165,7 @@ private:
 
 // Puts a configuration kind from its text form into the container.
 inline void PutConfig(ConfigManager& configs, std::uint32_t kind, const std::string& text) {
-    std::shared_ptr<Configs::ConfigMessage> message(configs.Container().Entity(kind)->MessageParser().New());
-    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
-    configs.Container().UpdateConfig(kind, message);
+    configs.Container().UpdateConfig(kind, MessageFor(*configs.Container().Entity(kind), text));
 }
 
 // Binds the profile facade to a game and a shared document given as text.
@@ -179,6 +179,29 @@ inline void BindProfile(ConfigManager& configs, FakeTavoService& tavo, FakeProfi
     profile.SubscribeToDocuments(tavo, profiles);
 }
 
+// Points Game's slots at a test's balance, loop and back-end fakes, the server time at its clock
+// and the profile's files at `dataFolder`; `UnbindMetaServices` clears them again.
+inline void BindMetaServices(ConfigManager& configs, Loop& loop, SteppedClock& clock, RecordingTavo& tavo,
+                             FakeProfileService& profiles, const std::filesystem::path& dataFolder) {
+    ProfileManager::persistentDataPath = dataFolder;
+    TimeData::SetClock(&clock);
+    Game::configs = &configs;
+    Game::routines = &loop;
+    Game::SetVexo(std::make_shared<FakeVexo>(tavo, profiles));
+}
+inline void UnbindMetaServices() {
+    Game::Reset();
+    Game::configs = nullptr;
+    Game::routines = nullptr;
+    Game::meta = nullptr;
+    TimeData::SetClock(nullptr);
+}
+
+// A server diff of the game profile (pdata.PDataGameBase text) that names its changed field numbers.
+inline void PushGameDiff(RecordingTavo& tavo, const std::string& game, const std::vector<std::uint32_t>& changed) {
+    tavo.Push(Parse<pdata::PDataGameBase>(game), changed);
+}
+
 // The user id of FakeProfileService is fixed; meta tests need only that it is the same everywhere.
 struct MetaFixture {
     TempContent files;
@@ -189,28 +212,17 @@ struct MetaFixture {
 
     MetaFixture() : configs(files.Content().parent_path(), loop) {
         scene.MakeActive();
-        ProfileManager::persistentDataPath = files.Content().parent_path() / "data";
-        TimeData::SetClock(&clock);
-        Game::configs = &configs;
-        Game::routines = &loop;
-        Game::SetVexo(std::make_shared<FakeVexo>(tavo, profiles));
+        BindMetaServices(configs, loop, clock, tavo, profiles, files.Content().parent_path() / "data");
     }
-    virtual ~MetaFixture() {
-        Game::Reset();
-        Game::configs = nullptr;
-        Game::routines = nullptr;
-        Game::meta = nullptr;
-        TimeData::SetClock(nullptr);
-    }
+    virtual ~MetaFixture() { UnbindMetaServices(); }
 
     void Put(std::uint32_t kind, const std::string& text) { PutConfig(configs, kind, text); }
     // Binds the profile to these documents (pdata.PDataGameBase and pdata.PDataShared text).
     void StartProfile(const std::string& game, const std::string& shared = "") {
         BindProfile(configs, tavo, profiles, game, shared);
     }
-    // A server diff that names the changed field numbers of the game profile.
     void PushGame(const std::string& game, const std::vector<std::uint32_t>& changed) {
-        tavo.Push(Parse<pdata::PDataGameBase>(game), changed);
+        PushGameDiff(tavo, game, changed);
     }
     std::int64_t Now() const { return TimeData::ServerUnixTimeNowMs(); }
 

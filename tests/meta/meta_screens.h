@@ -20,21 +20,13 @@ struct MetaScreens : KitFixture {
     Metagame meta;
 
     MetaScreens() {
-        ProfileManager::persistentDataPath = files.Content().parent_path() / "data";
-        TimeData::SetClock(&clock);
-        Game::configs = &configs;
-        Game::routines = &loop;
-        Game::SetVexo(std::make_shared<FakeVexo>(tavo, profiles));
+        BindMetaServices(configs, loop, clock, tavo, profiles, files.Content().parent_path() / "data");
         PutMetaBalance(configs);
         Put(SvConfigCommon::ConfigDataTypeGlobal, "ProfileSettings { ChangeNameCooldown: 60 }");
     }
     ~MetaScreens() override {
         if (meta.IsInitialized()) meta.Release();
-        Game::Reset();
-        Game::meta = nullptr;
-        Game::configs = nullptr;
-        Game::routines = nullptr;
-        TimeData::SetClock(nullptr);
+        UnbindMetaServices();
     }
 
     void Put(std::uint32_t kind, const std::string& text) { PutConfig(configs, kind, text); }
@@ -49,7 +41,7 @@ struct MetaScreens : KitFixture {
         Frames(30);
     }
     void PushGame(const std::string& game, const std::vector<std::uint32_t>& changed) {
-        tavo.Push(Parse<pdata::PDataGameBase>(game), changed);
+        PushGameDiff(tavo, game, changed);
     }
     // Keeps this screen at every shot size, and comes back to the window's size.
     void ShootAll(const std::string& name) {

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdint>
 
-#include "base/format.h"
 #include "engine/scene/fields.h"
 
 namespace Zestory {
@@ -12,14 +11,6 @@ namespace Zestory {
 ZESTORY_DATA_ASSET(AnimatorController);
 
 namespace {
-
-void CheckKeys(const DataNode& map, std::initializer_list<std::string_view> allowed, const std::string& what) {
-    for (const auto& [key, value] : map.Entries()) {
-        bool known = false;
-        for (std::string_view a : allowed) known = known || key == a;
-        if (!known) value.Fail(Format("{0} has no '{1}'", what, key));
-    }
-}
 
 constexpr EnumName ParameterTypeNames[] = {
     {"Float", int(ParameterType::Float)},
@@ -67,7 +58,7 @@ const AnimationClip* AnimatorController::FindClip(std::string_view name) const {
 }
 
 void AnimatorController::Load(const DataNode& document, FieldReader& reader) {
-    CheckKeys(document, {"parameters", "layers"}, "an animator graph");
+    document.CheckKeys({"parameters", "layers"}, "an animator graph");
     if (const DataNode* p = document.Find("parameters")) ReadParameters(*p);
     const DataNode* list = document.Find("layers");
     if (!list || !list->IsSequence() || list->Items().empty())
@@ -83,7 +74,7 @@ void AnimatorController::ReadParameters(const DataNode& node) {
         parameter.hash = AnimatorHash(name);
         const DataNode* type = &value;
         if (value.IsMap()) {
-            CheckKeys(value, {"type", "default"}, "a parameter");
+            value.CheckKeys({"type", "default"}, "a parameter");
             type = value.Find("type");
             if (!type) value.Fail("a parameter needs a 'type'");
         }
@@ -102,7 +93,7 @@ void AnimatorController::ReadParameters(const DataNode& node) {
 
 AnimatorLayer AnimatorController::ReadLayer(const DataNode& node, FieldReader& reader) {
     if (!node.IsMap()) node.Fail("expected a layer: {name, states}");
-    CheckKeys(node, {"name", "weight", "default", "states", "anyState"}, "a layer");
+    node.CheckKeys({"name", "weight", "default", "states", "anyState"}, "a layer");
     AnimatorLayer layer;
     if (const DataNode* n = node.Find("name")) layer.name = n->Text();
     if (const DataNode* w = node.Find("weight")) layer.weight = float(w->AsDouble());
@@ -142,7 +133,7 @@ AnimatorState AnimatorController::ReadState(const std::string& name, const DataN
     state.name = name;
     if (node.IsNull()) return state;
     if (!node.IsMap()) node.Fail("expected a state: {clip, speed, transitions}");
-    CheckKeys(node, {"clip", "speed", "speedParameter", "writeDefaults", "behaviours", "transitions"}, "a state");
+    node.CheckKeys({"clip", "speed", "speedParameter", "writeDefaults", "behaviours", "transitions"}, "a state");
     if (const DataNode* c = node.Find("clip")) FieldCodec<std::shared_ptr<AnimationClip>>::Read(*c, state.clip, reader);
     if (const DataNode* s = node.Find("speed")) state.speed = float(s->AsDouble());
     if (const DataNode* p = node.Find("speedParameter")) {
@@ -158,7 +149,7 @@ AnimatorState AnimatorController::ReadState(const std::string& name, const DataN
 AnimatorTransition AnimatorController::ReadTransition(const DataNode& node,
                                                       const std::vector<std::string>& stateNames) {
     if (!node.IsMap()) node.Fail("expected a transition: {to, when, exitTime, duration}");
-    CheckKeys(node, {"to", "when", "exitTime", "duration", "offset", "toSelf"}, "a transition");
+    node.CheckKeys({"to", "when", "exitTime", "duration", "offset", "toSelf"}, "a transition");
     AnimatorTransition transition;
     const DataNode* to = node.Find("to");
     if (!to) node.Fail("a transition needs 'to'");

@@ -2,8 +2,6 @@
 
 #include <cctype>
 
-#include "base/format.h"
-
 namespace Zestory {
 
 ZESTORY_DATA_ASSET(AnimationClip);
@@ -78,14 +76,6 @@ Vec4 ReadKeyValue(const DataNode& node, ValueKind kind, int channel, FieldReader
 
 std::uint8_t AllChannels(ValueKind kind) { return std::uint8_t((1u << ChannelCount(kind)) - 1u); }
 
-void CheckKeys(const DataNode& map, std::initializer_list<std::string_view> allowed, const std::string& what) {
-    for (const auto& [key, value] : map.Entries()) {
-        bool known = false;
-        for (std::string_view a : allowed) known = known || key == a;
-        if (!known) value.Fail(Format("{0} has no '{1}'", what, key));
-    }
-}
-
 }  // namespace
 
 void AnimationClip::AddEvent(ClipEvent event) {
@@ -133,7 +123,7 @@ float AnimationClip::LocalTime(float time, WrapMode mode) const {
 }
 
 void AnimationClip::Load(const DataNode& document, FieldReader& reader) {
-    CheckKeys(document, {"wrap", "length", "tracks", "events"}, "a clip");
+    document.CheckKeys({"wrap", "length", "tracks", "events"}, "a clip");
     if (const DataNode* w = document.Find("wrap"))
         wrap = WrapMode(detail::ReadEnum(*w, std::span<const EnumName>(WrapModeNames)));
     float lastKey = 0;
@@ -158,7 +148,7 @@ void AnimationClip::Load(const DataNode& document, FieldReader& reader) {
 
 float AnimationClip::ReadTrack(const DataNode& item, FieldReader& reader) {
     if (!item.IsMap()) item.Fail("expected a track: {path, property, keys}");
-    CheckKeys(item, {"path", "property", "parameter", "mode", "keys"}, "a track");
+    item.CheckKeys({"path", "property", "parameter", "mode", "keys"}, "a track");
     const DataNode* keysNode = item.Find("keys");
     if (!keysNode) item.Fail("a track needs 'keys'");
     const std::vector<KeyNode> keys = ReadKeyNodes(*keysNode);
@@ -215,7 +205,7 @@ float AnimationClip::ReadTrack(const DataNode& item, FieldReader& reader) {
 
 ClipEvent AnimationClip::ReadEvent(const DataNode& item) {
     if (!item.IsMap()) item.Fail("expected an event: {time, call}");
-    CheckKeys(item, {"time", "call"}, "an event");
+    item.CheckKeys({"time", "call"}, "an event");
     const DataNode* time = item.Find("time");
     const DataNode* call = item.Find("call");
     if (!time || !call) item.Fail("an event needs 'time' and 'call'");

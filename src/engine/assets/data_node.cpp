@@ -5,6 +5,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "base/format.h"
+
 namespace Zestory {
 namespace {
 
@@ -145,6 +147,14 @@ const DataNode* DataNode::Find(std::string_view key) const {
     for (const auto& [name, value] : entries)
         if (name == key) return &value;
     return nullptr;
+}
+
+void DataNode::CheckKeys(std::initializer_list<std::string_view> allowed, const std::string& what) const {
+    for (const auto& [key, value] : Entries()) {
+        bool known = false;
+        for (std::string_view a : allowed) known = known || key == a;
+        if (!known) value.Fail(Format("{0} has no '{1}'", what, key));
+    }
 }
 
 }  // namespace Zestory

@@ -2,6 +2,7 @@
 // A parsed YAML document in our own types, with the file and line of every node, so that a
 // mistake in content can be reported where it was written. Maps keep the order of the file.
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -69,6 +70,8 @@ public:
     // Maps, in file order.
     const std::vector<Entry>& Entries() const;
     const DataNode* Find(std::string_view key) const;
+    // Throws ContentError at the first key of this map that `allowed` lacks: "{what} has no '{key}'".
+    void CheckKeys(std::initializer_list<std::string_view> allowed, const std::string& what) const;
 
     // Throws ContentError at this node.
     [[noreturn]] void Fail(const std::string& message) const;

@@ -310,8 +310,7 @@ std::shared_ptr<const Sprite> BankController::GetEmojiSprite(std::uint32_t emoji
 }
 
 std::shared_ptr<const Sprite> BankController::GetSkinSprite(SvConfigCommon::SkinID skinId) {
-    const auto* skins = MetaServices::SkinVisuals();
-    return skins ? skins->GetSkinSprite(skinId) : nullptr;
+    return MetaServices::SkinSprite(skinId);
 }
 
 std::shared_ptr<const Sprite> BankController::GetCharacterSprite(SvConfigCommon::SkinID skinId) {

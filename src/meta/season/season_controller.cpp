@@ -143,8 +143,7 @@ std::shared_ptr<const Sprite> SeasonController::GetEmojiSprite(std::uint32_t emo
 }
 
 std::shared_ptr<const Sprite> SeasonController::GetSkinSprite(SvConfigCommon::SkinID skinId) {
-    const auto* skins = MetaServices::SkinVisuals();
-    return skins ? skins->GetSkinSprite(skinId) : nullptr;
+    return MetaServices::SkinSprite(skinId);
 }
 
 }  // namespace Zestory::Meta::Season

@@ -56,13 +56,7 @@ struct Level {
                   Random(3),
                   presenter} {
         if (online) context.messages = &sink;
-        Testing::ExpectLogError offGrid("off the grid");
-        Testing::ExpectLogError noGrill("can't find device config");
-        OfflineLevelData data;
-        data.levelId = 1;
-        data.activityId = 3;
-        builder = std::make_unique<OfflineLevelBuilder>(context, data);
-        level = LevelCollector().Build(*builder);
+        level = Testing::BuildLevelOne(context, builder);
         if (online) {
             // The same cooks, with an online input.
             level->gameInput = std::make_shared<GameInput>(*level, 0, true);

@@ -6,7 +6,6 @@
 #include "level/offline/offline_level_builder.h"
 #include "level/result/level_result.h"
 #include "level/stats/level_stats.h"
-#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -31,13 +30,8 @@ TEST(LevelFinish, TheServersResultEndsTheLevelOnceEveryCooksFinishIsOver) {
     FinishShow presenter{world.loop};
     LevelContext context{world.balance.container, world.mix, GameMode::Master, world.loop,
                          world.levelClock,        Random(4), presenter};
-    Testing::ExpectLogError offGrid("off the grid");
-    Testing::ExpectLogError noGrill("can't find device config");
-    OfflineLevelData data;
-    data.levelId = 1;
-    data.activityId = 3;
-    OfflineLevelBuilder builder(context, data);
-    GameLevel& level = *LevelCollector().Build(builder);
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel& level = *Testing::BuildLevelOne(context, builder);
     level.StartLevel(level.Time(), true);
     // An order served by the bot whose money still lies on the seat.
     CustomerSeatDevice& seat = *level.GetDeviceController()->Seats().front();

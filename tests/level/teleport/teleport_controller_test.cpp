@@ -63,13 +63,7 @@ struct TeleportLevel {
     explicit TeleportLevel(bool teleports = true) {
         world.balance.Apply(SvConfigCommon::ConfigDataTypeTeleportMechanics,
                             "delay_before_teleport: 3000 teleport_duration: 2000");
-        Testing::ExpectLogError offGrid("off the grid");
-        Testing::ExpectLogError noGrill("can't find device config");
-        OfflineLevelData data;
-        data.levelId = 1;
-        data.activityId = 3;
-        builder = std::make_unique<OfflineLevelBuilder>(context, data);
-        level = LevelCollector().Build(*builder);
+        level = Testing::BuildLevelOne(context, builder);
         level->StartLevel(level->Time(), true);
         SvConfigGame::LevelConfig config;
         if (teleports) config.mutable_teleportmechanics()->add_teleports();
