@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
-#include <google/protobuf/text_format.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,20 +18,10 @@
 #include "kitchen/wares/ware_controller.h"
 #include "level/game_level.h"
 #include "level/level_presenter.h"
+#include "starter_balance.h"
 
 namespace Zestory {
 namespace {
-
-std::filesystem::path BalanceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
-
-void Apply(Configs::ProtobuffConfigContainer& balance, std::uint32_t kind, const std::string& text) {
-    std::shared_ptr<Configs::ConfigMessage> message(balance.Entity(kind)->MessageParser().New());
-    google::protobuf::TextFormat::ParseFromString(text, message.get());
-    balance.UpdateConfig(kind, message);
-}
 
 // The starter burger bar with eight customers waiting at their seats, patience without end, and
 // two chefs standing by, on the stepped clock. Nothing changes during the measured frames.
@@ -49,18 +37,19 @@ struct WaitingRoom {
     SvMessages::GamePlayer players[2];
 
     WaitingRoom() {
-        Configs::LoadBalanceFolder(BalanceFolder(), balance);
+        Configs::LoadBalanceFolder(Bench::StarterBalanceFolder(), balance);
         mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
                  *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
                  *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
-        Apply(balance, SvConfigCommon::ConfigDataTypeCustomers,
-              "customers { id: 1 think_time: 10 wait_1_time: -1 wait_2_time: -1 tip: 10 rollback: 25"
-              " seat_arrive_time: 10 customer_tips_bar_milliseconds_green: 8000 customer_tips_bar_milliseconds_red: "
-              "5000 }");
+        Bench::ApplyText(
+            balance, SvConfigCommon::ConfigDataTypeCustomers,
+            "customers { id: 1 think_time: 10 wait_1_time: -1 wait_2_time: -1 tip: 10 rollback: 25"
+            " seat_arrive_time: 10 customer_tips_bar_milliseconds_green: 8000 customer_tips_bar_milliseconds_red: "
+            "5000 }");
         std::string levels = "Levels { LevelID: 900 TimerMs: 600000000 CustomerSeatSelectMode: OrderingASC";
         for (int i = 1; i <= 8; ++i)
             levels += " Customers { ID: " + std::to_string(i) + " CustomerTypeID: 1 Recipes: [Burger, ColaRecipe] }";
-        Apply(balance, SvConfigCommon::ConfigDataTypeLevels, levels + " }");
+        Bench::ApplyText(balance, SvConfigCommon::ConfigDataTypeLevels, levels + " }");
         level = std::make_unique<GameLevel>(context, 1, 900, SvMessages::Env{}, std::vector<SvMessages::GamePlayer>{},
                                             1, SvConfigGame::ConfigKitchenForms::KitchenForm{});
         Grid grid;

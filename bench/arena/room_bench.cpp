@@ -18,6 +18,7 @@
 #include "kitchen/mix/mix_controller.h"
 #include "level/game_level.h"
 #include "level/offline/offline_level_data.h"
+#include "starter_balance.h"
 #include "view/kitchen_world.h"
 
 namespace Zestory {
@@ -33,7 +34,7 @@ struct StarterRoom {
     StarterRoom() {
         Game::Reset();
         Game::routines = &loop;
-        Configs::LoadBalanceFolder(std::filesystem::path(ZESTORY_CONTENT_DIR) / "balance", balance);
+        Configs::LoadBalanceFolder(Bench::StarterBalanceFolder(), balance);
         mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
                  *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
                  *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());

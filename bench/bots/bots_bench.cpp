@@ -14,6 +14,7 @@
 #include "level/level_presenter.h"
 #include "level/offline/offline_level_builder.h"
 #include "level/stats/level_stats.h"
+#include "starter_balance.h"
 
 namespace Zestory {
 namespace {
@@ -25,7 +26,7 @@ constexpr std::int64_t FrameMs = 16;  // 60 frames a second, near enough
 // null presenter: everything a headless level test or the match server pays for two bots.
 void TwoBotsPlayAHotDogDuel(benchmark::State& state) {
     Configs::ProtobuffConfigContainer balance;
-    Configs::LoadBalanceFolder(std::filesystem::path(ZESTORY_CONTENT_DIR) / "balance", balance);
+    Configs::LoadBalanceFolder(Bench::StarterBalanceFolder(), balance);
     MixController mix;
     mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
              *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),

@@ -21,6 +21,7 @@
 #include "level/level_presenter.h"
 #include "level/offline/offline_level_builder.h"
 #include "level/paths/path_follower.h"
+#include "starter_balance.h"
 
 namespace Zestory {
 namespace {
@@ -43,7 +44,7 @@ struct BotWorld : Bots::IBotAreaHost {
     std::unique_ptr<Bots::CharacterCoopAvailableItemsController> model;
 
     BotWorld() {
-        Configs::LoadBalanceFolder(std::string(ZESTORY_CONTENT_DIR) + "/balance", balance);
+        Configs::LoadBalanceFolder(Bench::StarterBalanceFolder(), balance);
         mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
                  *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
                  *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());

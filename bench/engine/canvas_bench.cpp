@@ -20,6 +20,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/window/window.h"
+#include "hidden_window.h"
 
 namespace Zestory {
 namespace {
@@ -167,15 +168,8 @@ BENCHMARK(ScrollingCanvas)->Unit(benchmark::kMicrosecond);
 
 // The shop screen drawn off screen, and its draw calls (at most 15).
 void ShopScreenDrawn(benchmark::State& state) {
-    std::string error;
-    WindowOptions options;
-    options.offscreen = true;
-    options.visible = false;
-    auto window = Window::Open(options, &error);
-    if (!window) {
-        state.SkipWithError(("no OpenGL ES 3: " + error).c_str());
-        return;
-    }
+    auto window = Bench::OpenHiddenWindow(state);
+    if (!window) return;
     ShopScreen screen;
     window->Connect(screen.graphics, nullptr);
     screen.Frame(true);

@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/window/window.h"
+#include "hidden_window.h"
 
 namespace Zestory {
 namespace {
@@ -169,15 +170,8 @@ BENCHMARK(KitchenFrameUndrawn)->Unit(benchmark::kMicrosecond);
 
 // The same frame drawn off screen at the window's size, and its draw calls.
 void KitchenFrameDrawn(benchmark::State& state) {
-    std::string error;
-    WindowOptions options;
-    options.offscreen = true;
-    options.visible = false;
-    auto window = Window::Open(options, &error);
-    if (!window) {
-        state.SkipWithError(("no OpenGL ES 3: " + error).c_str());
-        return;
-    }
+    auto window = Bench::OpenHiddenWindow(state);
+    if (!window) return;
     Kitchen kitchen;
     window->Connect(kitchen.graphics, nullptr);
     kitchen.graphics.SetQualityLevel(int(state.range(0)));

@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -23,16 +22,12 @@
 #include "level/net/net_entity_manager.h"
 #include "level/net/net_sync.h"
 #include "level/timers/timers_bucket.h"
+#include "starter_balance.h"
 
 namespace Zestory {
 namespace {
 
 using namespace SvConfigCommon;
-
-std::filesystem::path BalanceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
 
 class Cook : public INetEntity, public IDeviceUser {
 public:
@@ -78,7 +73,7 @@ struct BusyKitchen {
     int nextCell = 0;
 
     BusyKitchen() {
-        Configs::LoadBalanceFolder(BalanceFolder(), balance);
+        Configs::LoadBalanceFolder(Bench::StarterBalanceFolder(), balance);
         mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
                  *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
                  *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());

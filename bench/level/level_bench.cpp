@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <google/protobuf/text_format.h>
 
 #include <memory>
 
@@ -11,15 +10,10 @@
 #include "level/countdown/timer_controller.h"
 #include "level/game_level.h"
 #include "level/level_presenter.h"
+#include "starter_balance.h"
 
 namespace Zestory {
 namespace {
-
-void Apply(Configs::ProtobuffConfigContainer& balance, std::uint32_t kind, const char* text) {
-    std::shared_ptr<Configs::ConfigMessage> message(balance.Entity(kind)->MessageParser().New());
-    google::protobuf::TextFormat::ParseFromString(text, message.get());
-    balance.UpdateConfig(kind, message);
-}
 
 // A level in full swing: two cooks walking, ten products cooking, eight customers waiting, the
 // boosters filling, on the stepped clock. Nothing finishes during the measured frames.
@@ -35,9 +29,9 @@ struct BusyLevel {
     std::shared_ptr<TimerController> countdown;
 
     BusyLevel() {
-        Apply(balance, SvConfigCommon::ConfigDataTypeLevels, "Levels { LevelID: 1 TimerMs: 600000000 }");
-        Apply(balance, SvConfigCommon::ConfigDataTypeEvents, "");
-        Apply(balance, SvConfigCommon::ConfigDataTypeGameSettings, "character_linear_speed: 2");
+        Bench::ApplyText(balance, SvConfigCommon::ConfigDataTypeLevels, "Levels { LevelID: 1 TimerMs: 600000000 }");
+        Bench::ApplyText(balance, SvConfigCommon::ConfigDataTypeEvents, "");
+        Bench::ApplyText(balance, SvConfigCommon::ConfigDataTypeGameSettings, "character_linear_speed: 2");
         level = std::make_unique<GameLevel>(context, 1, 1, SvMessages::Env{}, std::vector<SvMessages::GamePlayer>{}, 1,
                                             SvConfigGame::ConfigKitchenForms::KitchenForm{});
         GameLevel& l = *level;

@@ -11,6 +11,7 @@
 #include "base/clock.h"
 #include "server/balance.h"
 #include "server/match/match_server.h"
+#include "starter_balance.h"
 #include "tests/server/match/match_client.h"
 #include "wire/match_token.h"
 
@@ -28,7 +29,7 @@ constexpr int StepsPerTap = 10;
 
 void BM_MatchServerHundredRoomsOneSecond(benchmark::State& state) {
     SteppedClock clock;
-    Server::Balance balance(std::filesystem::path(ZESTORY_CONTENT_DIR) / "balance");
+    Server::Balance balance(Bench::StarterBalanceFolder());
     NoPushes pushes;
     Server::MatchServer server({}, clock, balance.Configs(), pushes);
     server.Bind();

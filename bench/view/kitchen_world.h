@@ -29,6 +29,7 @@
 #include "level/game_level.h"
 #include "level/offline/offline_level_data.h"
 #include "level/stats/level_stats.h"
+#include "starter_balance.h"
 #include "ui/core/ui_manager.h"
 #include "view/camera/game_camera_manager.h"
 
@@ -78,7 +79,7 @@ struct KitchenWorld {
         if (window) graphics->AttachDevice(&window->Device());
         graphics->SetScreenSize(540, 960);
         graphics->SetQualityLevel(QualitySettings::Low);
-        Configs::LoadBalanceFolder(std::filesystem::path(ZESTORY_CONTENT_DIR) / "balance", balance);
+        Configs::LoadBalanceFolder(Bench::StarterBalanceFolder(), balance);
         // The game's own graphs: the pools find product views by them.
         MixController& mix = Game::GetMixController();
         mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),

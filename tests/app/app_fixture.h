@@ -22,6 +22,7 @@
 #include "scripted_backend.h"
 #include "support/drive_fixture.h"
 #include "support/log_guard.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
 
@@ -29,8 +30,7 @@ class AppFixture : public DriveFixture {
 protected:
     AppFixture() {
         options.patienceSeconds = 30;
-        const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-        options.content = std::filesystem::path(source ? source : ".") / "content";
+        options.content = Testing::SourceContent();
         options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
         // The scripted back end serves no balance: what reads it finds nothing, and the event map
         // has no activity to offer.

@@ -17,6 +17,7 @@
 #include "meta/metagame.h"
 #include "server/balance.h"
 #include "support/drive_fixture.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -65,8 +66,7 @@ std::optional<std::pair<std::vector<std::uint32_t>, bool>> FinishCounters() {
 class OnlineLevels : public DriveFixture {
 protected:
     OnlineLevels() {
-        const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-        options.content = std::filesystem::path(source ? source : ".") / "content";
+        options.content = Testing::SourceContent();
         options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
         options.newAccount = "regular";
     }

@@ -11,16 +11,12 @@
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene.h"
 #include "support/log_guard.h"
+#include "support/source_tree.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/system_popups.h"
 
 namespace Zestory {
 namespace {
-
-std::filesystem::path GameContent() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content";
-}
 
 TEST(UIResourcesStep, AListedPathThatLoadsNothingIsSkippedAndTheRestIsRegistered) {
     Testing::TempContent files;
@@ -29,7 +25,7 @@ TEST(UIResourcesStep, AListedPathThatLoadsNothingIsSkippedAndTheRestIsRegistered
     SteppedClock clock;
     Loop loop(clock, 3);
     Resources resources(files.Content(), loop);
-    resources.AddSearchRoot(GameContent());
+    resources.AddSearchRoot(Testing::SourceContent());
     Scene scene(loop, resources);
     scene.MakeActive();
     SceneObject* root = scene.Instantiate("ui/UIRoot");

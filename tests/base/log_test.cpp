@@ -10,6 +10,7 @@
 #include "base/log_setup.h"
 #include "base/random.h"
 #include "support/log_guard.h"
+#include "support/source_tree.h"
 
 namespace Zestory {
 namespace NetProtoProbe {
@@ -108,8 +109,7 @@ TEST_F(LogTest, ABrokenConfigurationChangesNothing) {
 }
 
 TEST_F(LogTest, TheShippedConfigurationReadsAndWritesTheSessionFile) {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    const fs::path root = source ? fs::path(source) : fs::current_path();
+    const fs::path root = Testing::SourceTree();
     auto text = IOUtils::ReadTextFile(root / "content/settings/LogConfig.xml");
     ASSERT_TRUE(text);
     Log::SetProperty("PersistentDataPath", dir.string());

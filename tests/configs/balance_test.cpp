@@ -21,6 +21,7 @@
 #include "configs/kitchen_content_configs.h"
 #include "configs/progression_configs.h"
 #include "schema/reward_amounts.h"
+#include "support/source_tree.h"
 
 namespace Zestory {
 namespace {
@@ -28,15 +29,10 @@ namespace {
 using namespace Configs;
 using Problems = std::vector<std::string>;
 
-std::filesystem::path BalanceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
-
 const ProtobuffConfigContainer& StarterBalance() {
     static const auto balance = [] {
         auto container = std::make_unique<ProtobuffConfigContainer>();
-        LoadBalanceFolder(BalanceFolder(), *container);
+        LoadBalanceFolder(Testing::SourceBalance(), *container);
         return container;
     }();
     return *balance;
@@ -90,7 +86,7 @@ bool IsRecipe(const Testing::Combination& combination, const SvConfigGame::MixGr
 
 TEST(BalanceFolder, ReportsTheFileAndLineOfAMistake) {
     Testing::TemporaryFolder folder;
-    for (const auto& entry : std::filesystem::directory_iterator(BalanceFolder())) {
+    for (const auto& entry : std::filesystem::directory_iterator(Testing::SourceBalance())) {
         std::filesystem::copy(entry.path(), folder.path / entry.path().filename());
     }
     std::ofstream(folder.path / "Kitchens.txtpb", std::ios::app) << "\nKitchens {\n  ID: two\n}\n";

@@ -15,15 +15,11 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/video/video_clip.h"
+#include "support/source_tree.h"
 #include "view/render/preview_stage.h"
 
 namespace Zestory {
 namespace {
-
-std::filesystem::path ContentFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content";
-}
 
 bool IsDataAsset(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -38,7 +34,7 @@ bool IsDataAsset(const std::filesystem::path& file) {
 TEST(Content, EveryTemplateAndDataAssetLoads) {
     SteppedClock clock;
     Loop loop(clock, 1);
-    Resources resources(ContentFolder(), loop);
+    Resources resources(Testing::SourceContent(), loop);
     resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
     const std::vector<std::string> yaml{".yaml"};
     for (const std::string& path : resources.List(yaml)) {
@@ -57,7 +53,7 @@ TEST(Content, EveryTemplateAndDataAssetLoads) {
 TEST(Content, EverySoundAndClipTheBuildMakesLoads) {
     SteppedClock clock;
     Loop loop(clock, 1);
-    Resources resources(ContentFolder(), loop);
+    Resources resources(Testing::SourceContent(), loop);
     resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
     const std::vector<std::string> sounds = resources.List(std::vector<std::string>{".wav"});
     for (const char* named : {"Audio/ArenaMusic", "Audio/chop_01", "Audio/chop_02", "Audio/chop_03"})
@@ -82,7 +78,7 @@ TEST(Content, EverySoundAndClipTheBuildMakesLoads) {
 TEST(Content, EveryOutfitRevealDrawsItsChefOnAPreviewStage) {
     SteppedClock clock;
     Loop loop(clock, 1);
-    Resources resources(ContentFolder(), loop);
+    Resources resources(Testing::SourceContent(), loop);
     resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
     Scene scene(loop, resources);
     for (const char* path : {"ui/Pool/Rewards/SkinRewardView", "ui/Pool/Rewards/ConvertedSkinRewardView"}) {

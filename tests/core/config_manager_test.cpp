@@ -14,6 +14,7 @@
 #include "core/config_manager.h"
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
+#include "support/source_tree.h"
 
 namespace Zestory {
 namespace {
@@ -29,9 +30,8 @@ constexpr std::uint32_t Unregistered = 22;
 // The starter balance as the config service would send it: each kind's message as bytes.
 const std::map<std::uint32_t, std::string>& ServedBlobs() {
     static const auto blobs = [] {
-        const char* source = std::getenv("ZESTORY_SOURCE_DIR");
         Configs::ProtobuffConfigContainer balance;
-        Configs::LoadBalanceFolder(fs::path(source ? source : ".") / "content" / "balance", balance);
+        Configs::LoadBalanceFolder(Testing::SourceBalance(), balance);
         std::map<std::uint32_t, std::string> bytes;
         for (const auto kind : balance.ConfigDataTypes()) {
             const auto message = balance.Entity(kind)->Message();

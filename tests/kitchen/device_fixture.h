@@ -35,16 +35,12 @@
 #include "level/net/net_sync.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
 
-inline std::filesystem::path BalanceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
-
 inline std::string ReadBalanceFile(const std::string& name) {
-    std::ifstream in(BalanceFolder() / name);
+    std::ifstream in(SourceBalance() / name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -7,22 +7,18 @@
 #include "configs/kitchen_content_configs.h"
 #include "kitchen/mix/mix_controller.h"
 #include "kitchen/mix/mix_router.h"
+#include "support/source_tree.h"
 
 namespace Zestory {
 namespace {
 
 using namespace Configs;
 
-std::filesystem::path BalanceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
-
 // The mix engine as the game starts it, from the starter balance: every graph builds, every
 // product that enters a graph gets a place, and every recipe is some vertex's dish.
 TEST(StarterBalanceMix, BuildsEveryGraphAndFindsEveryRecipe) {
     ProtobuffConfigContainer balance;
-    LoadBalanceFolder(BalanceFolder(), balance);
+    LoadBalanceFolder(Testing::SourceBalance(), balance);
     MixController mix;
     ASSERT_TRUE(mix.Init(*balance.GetConfig<MixGraphsConfigEntity>(),
                          *balance.GetConfig<ProductsGraphEntryConfigEntity>(), *balance.GetConfig<RecipeConfigEntity>(),

@@ -18,6 +18,7 @@
 #include "kitchen/mix/mix_controller.h"
 #include "level/level_presenter.h"
 #include "level/offline/offline_level_builder.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
 
@@ -32,8 +33,7 @@ struct StarterWorld {
     std::unique_ptr<OfflineLevelBuilder> builder;
 
     explicit StarterWorld(std::uint64_t seed) {
-        const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-        Configs::LoadBalanceFolder(std::filesystem::path(source ? source : ".") / "content" / "balance", balance);
+        Configs::LoadBalanceFolder(SourceBalance(), balance);
         EXPECT_TRUE(mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
                              *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
                              *balance.GetConfig<Configs::RecipeConfigEntity>(),

@@ -131,6 +131,22 @@ protected:
         for (Millis passed{0}; passed < duration; passed += FrameStep) Frame();
     }
 
+    // How many socket requests of that path the back end took.
+    std::size_t SocketRequests(std::string_view path) const {
+        std::size_t n = 0;
+        for (const auto& p : backend->Paths(BackendLine::Kind::SocketRequest)) n += p == path;
+        return n;
+    }
+
+    // The back end pushes an event of that type, and the client runs on for `settle`.
+    void PushEvent(::events::EventType type, const std::string& payload, Millis settle) {
+        ::events::Event push;
+        push.set_type(type);
+        push.set_payload(payload);
+        backend->Push(push);
+        RunFor(settle);
+    }
+
     bool StartReady() {
         StartClient();
         return RunUntil([this] { return vexo->IsReady(); });

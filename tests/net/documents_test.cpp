@@ -12,7 +12,6 @@ namespace {
 
 using Testing::BackendLine;
 using Testing::ScriptedBackend;
-using Kind = BackendLine::Kind;
 
 // A diff of one entry: `type`, `version` and a document listing `changed`.
 template <class Document>
@@ -103,19 +102,7 @@ TEST(GameProfileHolder, AppliesOnlyTheNextVersionAndReloadsOncePerGapOrUnusableD
 
 class DocumentsOnline : public Testing::BackendFixture {
 protected:
-    std::size_t Loads(std::string_view path) const {
-        std::size_t n = 0;
-        for (const auto& p : backend->Paths(Kind::SocketRequest))
-            if (p == path) ++n;
-        return n;
-    }
-    void Push(::events::EventType type, const std::string& payload) {
-        ::events::Event push;
-        push.set_type(type);
-        push.set_payload(payload);
-        backend->Push(push);
-        RunFor(Millis(200));
-    }
+    void Push(::events::EventType type, const std::string& payload) { PushEvent(type, payload, Millis(200)); }
 };
 
 TEST_F(DocumentsOnline, BrokenFramesPushesAndDiffsAreLoggedAndDroppedWithTheDocumentsIntact) {
@@ -134,14 +121,15 @@ TEST_F(DocumentsOnline, BrokenFramesPushesAndDiffsAreLoggedAndDroppedWithTheDocu
     }
     Push(::events::ETGLPDataDiff, "\x0a\x05\x08");  // a truncated diff
     Push(::events::ETProfilesPDataDiff, "\x0a\xff");
-    EXPECT_EQ(Loads("tavo/GetProfile"), 1u);
-    EXPECT_EQ(Loads("profiles/GetProfile"), 1u);
+    EXPECT_EQ(SocketRequests("tavo/GetProfile"), 1u);
+    EXPECT_EQ(SocketRequests("profiles/GetProfile"), 1u);
 
     Push(::events::ETGLPDataDiff, DiffOf(3, 2, GameWith(9), {9, 77}).SerializeAsString());
     ::pdata::PDataShared renamed;
     renamed.mutable_settings()->mutable_namedata()->set_name("Chef Zed");
     Push(::events::ETProfilesPDataDiff, DiffOf(1, 2, renamed, {3, 42}).SerializeAsString());
-    ASSERT_TRUE(RunUntil([&] { return Loads("tavo/GetProfile") == 2 && Loads("profiles/GetProfile") == 2; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return SocketRequests("tavo/GetProfile") == 2 && SocketRequests("profiles/GetProfile") == 2; }));
     RunFor(Millis(200));
     EXPECT_EQ(vexo->Tavo().PDataGameBase()->SerializeAsString(), game->SerializeAsString());
     EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Ada");
@@ -191,7 +179,7 @@ TEST_F(DocumentsOnline, AnAnswersDiffReachesTheDocumentBeforeTheCallerAndAWholeD
     EXPECT_EQ(vexo->Profiles().Version(), 9u);
     // The same whole document pushed must follow the held version: it reloads instead.
     Push(::events::ETProfilesPDataDiff, DiffOf(1, 9, renamed, {}, false).SerializeAsString());
-    EXPECT_EQ(Loads("profiles/GetProfile"), 2u);
+    EXPECT_EQ(SocketRequests("profiles/GetProfile"), 2u);
 }
 
 TEST_F(DocumentsOnline, APartialSharedDiffBeforeTheFirstLoadWritesNothingAndTheLoadStands) {
@@ -202,7 +190,7 @@ TEST_F(DocumentsOnline, APartialSharedDiffBeforeTheFirstLoadWritesNothingAndTheL
         return backend->DefaultSocket(request);
     };
     StartClient();
-    ASSERT_TRUE(RunUntil([&] { return Loads("profiles/GetProfile") == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return SocketRequests("profiles/GetProfile") == 1; }));
     ::pdata::PDataShared renamed;
     renamed.mutable_settings()->mutable_namedata()->set_name("Chef Zed");
     Push(::events::ETProfilesPDataDiff, DiffOf(1, 1, renamed, {3}).SerializeAsString());

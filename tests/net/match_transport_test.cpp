@@ -5,6 +5,7 @@
 
 #include "net/loopback_peer.h"
 #include "net/match/go_net2_transport.h"
+#include "support/hex.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -14,15 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 using NetProto::ENetMsgId;
 using Close = std::pair<ReliableUdpCloseCode, std::string>;
 
-std::string Hex(std::span<const std::uint8_t> bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
+using Testing::Hex;
 
 int OpenFileCount() { return int(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})); }
 

@@ -33,18 +33,7 @@ protected:
             if (line.kind == Kind::SocketRequest && line.path == path) message.ParseFromString(line.body);
         return message;
     }
-    std::size_t Sent(std::string_view path) const {
-        std::size_t n = 0;
-        for (const auto& p : backend->Paths(Kind::SocketRequest)) n += p == path;
-        return n;
-    }
-    void Push(::events::EventType type, const std::string& payload) {
-        ::events::Event push;
-        push.set_type(type);
-        push.set_payload(payload);
-        backend->Push(push);
-        RunFor(Millis(100));
-    }
+    void Push(::events::EventType type, const std::string& payload) { PushEvent(type, payload, Millis(100)); }
 
     std::map<std::string, std::function<::events::Event(const ::events::Event&)>> answers;
 };
@@ -66,7 +55,7 @@ TEST_F(SocialOnline, CallsSendTheirArgumentsInOrderAndASecondCallWhileOneWaitsIs
     ASSERT_EQ(codes, std::vector<int>{ResponseCode::RUNNING});
     vexo->Friends().FriendsAdd({"b-user", "a-user", "c-user"}, nullptr);
     vexo->Friends().FriendsAddByInviteCodes({"ZZZ111", "AAA222"}, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return Sent("friends/FriendsAddByInviteCodes") == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return SocketRequests("friends/FriendsAddByInviteCodes") == 1; }));
     RunFor(Millis(100));
     EXPECT_EQ(codes, (std::vector<int>{ResponseCode::RUNNING, 200}));
     EXPECT_EQ(friendsListed, 1);
@@ -78,7 +67,7 @@ TEST_F(SocialOnline, CallsSendTheirArgumentsInOrderAndASecondCallWhileOneWaitsIs
     const auto codesSent = LastBody<::friends::FriendsAddByInviteCodesRequest>("friends/FriendsAddByInviteCodes");
     EXPECT_EQ(std::vector<std::string>(codesSent.invitecodes().begin(), codesSent.invitecodes().end()),
               (std::vector<std::string>{"ZZZ111", "AAA222"}));
-    EXPECT_EQ(Sent("friends/FriendsList"), 1u);
+    EXPECT_EQ(SocketRequests("friends/FriendsList"), 1u);
 }
 
 TEST_F(SocialOnline, ATopicsKindFollowsItsArgumentsAndNoArgumentsSendNothing) {
@@ -109,10 +98,10 @@ TEST_F(SocialOnline, ATopicsKindFollowsItsArgumentsAndNoArgumentsSendNothing) {
         vexo->Topics().TopicsJoin("", "", "", [&](int c, const auto*) { code = c; });
         EXPECT_EQ(code, ResponseCode::RUNNING);
         RunFor(Millis(100));
-        EXPECT_EQ(Sent("topics/TopicsJoin"), 3u);
+        EXPECT_EQ(SocketRequests("topics/TopicsJoin"), 3u);
     }
     vexo->Topics().TopicMessageSend("topic-1", "hello", nullptr);
-    ASSERT_TRUE(RunUntil([&] { return Sent("topics/MessageSend") == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return SocketRequests("topics/MessageSend") == 1; }));
     EXPECT_EQ(LastBody<::topics::TopicMessageSendRequest>("topics/MessageSend").data(), "hello");
 }
 

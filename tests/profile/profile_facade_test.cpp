@@ -7,6 +7,7 @@
 
 #include "base/random.h"
 #include "common/game_config/config_initial_data.pb.h"
+#include "configs/config_text.h"
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
 #include "engine/engine_fixture.h"
@@ -51,9 +52,7 @@ struct ProfileFixture : Testing::SceneFixture {
             "Avatars { ID: 1 View: 'avatar_chef' } Avatars { ID: 7 View: 'avatar_cat' }");
     }
     void Put(std::uint32_t kind, const std::string& text) {
-        std::shared_ptr<Configs::ConfigMessage> message(configs.Container().Entity(kind)->MessageParser().New());
-        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
-        configs.Container().UpdateConfig(kind, message);
+        configs.Container().UpdateConfig(kind, Testing::MessageFor(*configs.Container().Entity(kind), text));
     }
     void Start(const std::string& game, const std::string& shared = "") {
         tavo.SetSilently(Parse<pdata::PDataGameBase>(game));

@@ -7,6 +7,7 @@
 #include "server/economy/wallet.h"
 #include "server_fixture.h"
 #include "srv/tavo/tavo.pb.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -47,7 +48,7 @@ std::vector<Lot> FirstGradeLots(const Server::Balance& balance) {
 
 TEST(Durability, AKillMidStreamLeavesWalletAndGoodsInAgreement) {
     TempFolder data;
-    const Server::Balance balance(SourceFolder() / "content" / "balance");
+    const Server::Balance balance(SourceTree() / "content" / "balance");
     const auto lots = FirstGradeLots(balance);
     ASSERT_GE(lots.size(), 10u);
 

@@ -10,6 +10,7 @@
 #include "srv/profiles/profiles.pb.h"
 #include "srv/ratings/ratings.pb.h"
 #include "srv/tavo/tavo.pb.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -212,7 +213,7 @@ TEST_F(Economy, RewardsAreTakenOnceAndOnlyWhenDue) {
 TEST_F(Economy, ALiveLaddersRewardIsDueForThePlaceHeldOnceItsRunHasEnded) {
     SignIn("regular");
     // The beginners' co-op event: its run 1 is under way on the first day; places 2 to 10 earn reward 732.
-    const Server::Balance balance(SourceFolder() / "content" / "balance");
+    const Server::Balance balance(SourceTree() / "content" / "balance");
     const auto* schedule = balance.Configs().GetConfig<Configs::EventsActivitiesScheduleConfigEntity>();
     constexpr std::uint32_t Activity = 21;
     const std::string board = schedule->GetBoardId(Activity, 1).value_or("");

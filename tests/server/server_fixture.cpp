@@ -14,6 +14,7 @@
 
 #include "srv/profiles/profiles.pb.h"
 #include "srv/tavo/tavo.pb.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
 
@@ -34,11 +35,6 @@ std::string Lower(std::string text) {
 }
 
 }  // namespace
-
-std::filesystem::path SourceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return source ? std::filesystem::path(source) : std::filesystem::current_path();
-}
 
 TempFolder::TempFolder() {
     const char* tmp = getenv("TMPDIR");
@@ -369,7 +365,7 @@ ServerTest::~ServerTest() { StopBackEnd(); }
 Server::BackEndOptions ServerTest::Options() const {
     Server::BackEndOptions options;
     options.dataDir = data.path / "store";
-    options.contentDir = SourceFolder() / "content";
+    options.contentDir = SourceTree() / "content";
     options.mode = Server::RunMode::Pumped;
     return options;
 }

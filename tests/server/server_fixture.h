@@ -19,10 +19,9 @@
 #include "pdata/tavo/pdata_game_base.pb.h"
 #include "server/back_end.h"
 #include "srv/auth/auth.pb.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
-
-std::filesystem::path SourceFolder();
 
 class TempFolder {
 public:

@@ -8,6 +8,7 @@
 #include "srv/profiles/profiles.pb.h"
 #include "srv/tavo/tavo.pb.h"
 #include "support/log_guard.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -142,8 +143,8 @@ TEST_F(Sessions, ABrokenStartSaysWhyInOneLine) {
 
 TEST_F(Sessions, ABrokenBalanceFileStopsTheStartAtItsLine) {
     TempFolder content;
-    std::filesystem::copy(SourceFolder() / "content" / "balance", content.path / "balance");
-    std::filesystem::copy(SourceFolder() / "content" / "accounts", content.path / "accounts",
+    std::filesystem::copy(SourceTree() / "content" / "balance", content.path / "balance");
+    std::filesystem::copy(SourceTree() / "content" / "accounts", content.path / "accounts",
                           std::filesystem::copy_options::recursive);
     {
         std::ofstream broken(content.path / "balance" / "Boosters.txtpb", std::ios::app);

@@ -5,6 +5,7 @@
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "support/source_tree.h"
 #include "tutorial/chef/chief_fsm.h"
 #include "tutorial/lesson_fixture.h"
 
@@ -80,9 +81,8 @@ TEST_F(ChefStates, RejectingWinsOverTalking) {
 
 // The chef's figure in the game's content: the state machine's triggers move its model.
 TEST(ChefFigure, VariesItsIdleAndNodsWhileTalking) {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
     Testing::LessonWorld world{3, 10301};
-    Resources resources{std::filesystem::path(source ? source : ".") / "content", world.loop};
+    Resources resources{Testing::SourceContent(), world.loop};
     Scene scene{world.loop, resources};
     SceneObject* figure = scene.Instantiate("Restaurant/Arena/Characters/Chef");
     ASSERT_NE(figure, nullptr);

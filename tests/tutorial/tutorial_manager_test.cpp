@@ -14,6 +14,7 @@
 #include "profile/profile_facade.h"
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
+#include "support/source_tree.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace Zestory {
@@ -260,8 +261,7 @@ TEST(TutorialSettings, LooksUpIdsHintsAndSkips) {
 // The game's own script against the starter balance: every lesson has its header, a won lesson's
 // item id recovers its steps, and no step of a lesson reports itself (the level's win does).
 TEST(TutorialContent, EveryLessonHasAHeaderAndIsRecoveredByItsItem) {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    const std::filesystem::path root = std::filesystem::path(source ? source : ".");
+    const std::filesystem::path root = Testing::SourceTree();
     SteppedClock clock;
     Loop loop(clock, 1);
     Resources resources(root / "content", loop);

@@ -28,19 +28,18 @@
 #include "engine/scene/scene.h"
 #include "engine/text/text.h"
 #include "engine/ui/canvas.h"
+#include "support/source_tree.h"
 #include "ui/core/ui_manager.h"
 
 namespace Zestory::Testing {
 
-inline std::filesystem::path GameContent() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content";
-}
+// The three screens that every screen is looked at on: the window, a tall phone, a tablet.
+inline constexpr std::pair<int, int> ShotSizes[] = {{540, 960}, {1080, 2340}, {768, 1024}};
 
 struct KitFixture : ::testing::Test {
     SteppedClock clock;
     Loop loop{clock, 11};
-    Resources resources{GameContent(), loop};
+    Resources resources{SourceContent(), loop};
     Scene scene{loop, resources};
     Graphics graphics{scene};
     EventSystem input{scene};
@@ -94,6 +93,23 @@ struct KitFixture : ::testing::Test {
         }
     }
 
+    // At each shot size: `show` the screen, let its opening motion pass, keep the picture, and
+    // check that its labels and the top window's body fit. Without a GPU it does nothing.
+    template <class F>
+    void AtEachSize(const std::string& name, F&& show) {
+        if (!graphics.Device()) return;
+        for (const auto& [w, h] : ShotSizes) {
+            SCOPED_TRACE(name + " at " + std::to_string(w) + "x" + std::to_string(h));
+            graphics.SetScreenSize(w, h);
+            Frames(30);
+            show();
+            Frames(40);
+            Shoot(name);
+            ExpectLabelsFit(*root);
+            if (BaseWindow* top = ui->TopWindow()) ExpectBodyFits(top->Object());
+        }
+    }
+
     // No shown label is cut: its text fits its rectangle.
     void ExpectLabelsFit(const SceneObject& below) {
         for (Zestory::Text* label : below.GetComponentsInChildren<Zestory::Text>()) {
@@ -133,8 +149,5 @@ struct KitFixture : ::testing::Test {
         }
     }
 };
-
-// The three screens that every screen is looked at on: the window, a tall phone, a tablet.
-inline constexpr std::pair<int, int> ShotSizes[] = {{540, 960}, {1080, 2340}, {768, 1024}};
 
 }  // namespace Zestory::Testing

@@ -29,21 +29,6 @@ struct KitScreens : Testing::KitFixture {
         StartInterface();
     }
 
-    template <class F>
-    void AtEachSize(const std::string& name, F&& show) {
-        for (const auto& [w, h] : Testing::ShotSizes) {
-            SCOPED_TRACE(name + " at " + std::to_string(w) + "x" + std::to_string(h));
-            graphics.SetScreenSize(w, h);
-            Frames(30);
-            show();
-            // Past the opening motion.
-            Frames(40);
-            Shoot(name);
-            ExpectLabelsFit(*root);
-            if (BaseWindow* top = ui->TopWindow()) ExpectBodyFits(top->Object());
-        }
-    }
-
     SceneObject& Add(SceneObject& parent, const std::string& path, const std::string& name = "") {
         SceneObject* made = scene.Instantiate(path, &parent);
         EXPECT_NE(made, nullptr) << path;

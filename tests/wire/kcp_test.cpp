@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "base/random.h"
+#include "support/hex.h"
 #include "wire/kcp.h"
 #include "wire/kcp_on_udp.h"
 
@@ -14,15 +15,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Hex(std::span<const std::uint8_t> bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
+using Testing::Hex;
 
 Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
+#include "support/hex.h"
 #include "support/log_guard.h"
 #include "wire/frame.h"
 #include "wire/link_messages.h"
@@ -9,15 +10,7 @@
 namespace Zestory::NetProto {
 namespace {
 
-std::string Hex(std::span<const std::uint8_t> bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
+using Testing::Hex;
 
 std::vector<std::uint8_t> Body(const NetBase& record) { return PackToBytes(record); }
 

@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "support/hex.h"
 #include "support/log_guard.h"
 #include "support/match_peer.h"
 #include "wire/net_core.h"
@@ -12,15 +13,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Hex(std::span<const std::uint8_t> bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
+using Testing::Hex;
 
 // Both directions of an in-memory carrier; a failure makes every use of it throw.
 struct Wire {

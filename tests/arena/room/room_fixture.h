@@ -20,6 +20,7 @@
 #include "level/game_level.h"
 #include "level/offline/offline_level_data.h"
 #include "meta/finish_game/finish_game_actions.h"
+#include "support/source_tree.h"
 #include "ui/widgets/loading_window.h"
 
 namespace Zestory::Testing {
@@ -59,11 +60,6 @@ struct KeptFinish : IFinishGameControllerActions {
     bool IsNeedToShowHintAfterLose() override { return false; }
 };
 
-inline std::filesystem::path StarterBalanceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
-
 struct RoomWorld {
     SteppedClock clock;
     Loop loop{clock, 5};
@@ -75,7 +71,7 @@ struct RoomWorld {
     RoomWorld() {
         Game::Reset();
         Game::routines = &loop;
-        Configs::LoadBalanceFolder(StarterBalanceFolder(), balance);
+        Configs::LoadBalanceFolder(SourceBalance(), balance);
         mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
                  *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
                  *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());

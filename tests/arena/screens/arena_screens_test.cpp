@@ -42,20 +42,6 @@ struct ArenaScreens : Testing::KitFixture {
     std::string Localized(const std::string& key, const std::vector<std::string>& args) {
         return Game::Loc()->Get(key, args);
     }
-    template <class F>
-    void AtEachSize(const std::string& name, F&& show) {
-        if (!graphics.Device()) return;
-        for (const auto& [w, h] : Testing::ShotSizes) {
-            SCOPED_TRACE(name + " at " + std::to_string(w) + "x" + std::to_string(h));
-            graphics.SetScreenSize(w, h);
-            Frames(30);
-            show();
-            Frames(40);
-            Shoot(name);
-            ExpectLabelsFit(*root);
-            if (BaseWindow* top = ui->TopWindow()) ExpectBodyFits(top->Object());
-        }
-    }
 };
 
 TEST_F(ArenaScreens, AMatchErrorNamesItsCauseAndLeavesOnce) {

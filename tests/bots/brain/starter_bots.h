@@ -34,13 +34,9 @@
 #include "level/offline/offline_level_builder.h"
 #include "level/result/level_result.h"
 #include "level/stats/level_stats.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
-
-inline std::filesystem::path StarterBalanceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
 
 struct StarterLevel {
     std::uint32_t activityId = 0;
@@ -68,7 +64,7 @@ struct BotRun {
 class StarterBots {
 public:
     StarterBots() {
-        Configs::LoadBalanceFolder(StarterBalanceFolder(), balance);
+        Configs::LoadBalanceFolder(SourceBalance(), balance);
         mixBuilt = mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
                             *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
                             *balance.GetConfig<Configs::RecipeConfigEntity>(),

@@ -11,20 +11,16 @@
 #include "level/level_presenter.h"
 #include "level/offline/offline_level_builder.h"
 #include "support/log_guard.h"
+#include "support/source_tree.h"
 
 namespace Zestory {
 namespace {
-
-std::filesystem::path BalanceFolder() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
 
 // Every level of every activity of the starter balance builds offline without a logged error:
 // its room lies on its grid, every cook starts on a free cell from which every device is reachable.
 TEST(StarterBalanceLevels, EveryActivityLevelBuildsOffline) {
     Configs::ProtobuffConfigContainer balance;
-    Configs::LoadBalanceFolder(BalanceFolder(), balance);
+    Configs::LoadBalanceFolder(Testing::SourceBalance(), balance);
     MixController mix;
     ASSERT_TRUE(mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
                          *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),

@@ -12,6 +12,7 @@
 
 #include "server/balance.h"
 #include "server/match/match_server.h"
+#include "support/source_tree.h"
 #include "tests/server/match/match_client.h"
 #include "tests/server/server_fixture.h"
 #include "wire/match_token.h"
@@ -143,7 +144,7 @@ protected:
     }
 
     SteppedClock clock;
-    Balance balance{Testing::SourceFolder() / "content" / "balance"};
+    Balance balance{Testing::SourceTree() / "content" / "balance"};
     RecordedPushes pushes;
     std::unique_ptr<MatchServer> server;
     std::map<std::string, std::unique_ptr<MatchClient>> clients;

@@ -9,6 +9,7 @@
 #include "server/match/match_payment.h"
 #include "server/server_fixture.h"
 #include "srv/ratings/ratings.pb.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Server {
 namespace {
@@ -33,7 +34,7 @@ MatchOutcome Outcome(bool won, std::uint32_t money, std::uint32_t counted, std::
 
 // Tasks of the activity: a point for every 10 coins counted, one for every customer served.
 TEST(MatchPayment, GoldStopsAtTheCapAsItStoodBeforeTheMatchAndPointsFollowTheTasks) {
-    const Balance balance(Testing::SourceFolder() / "content" / "balance");
+    const Balance balance(Testing::SourceTree() / "content" / "balance");
     struct Case {
         MatchOutcome outcome;
         std::uint32_t gold;
@@ -61,7 +62,7 @@ TEST(MatchPayment, GoldStopsAtTheCapAsItStoodBeforeTheMatchAndPointsFollowTheTas
 
 // A passive coins booster (10 % at its first grade) pays beside the cap and is used up by one.
 TEST(MatchPayment, APassiveCoinsBoosterAddsItsPercentBesideTheCapAndIsUsedUp) {
-    const Balance balance(Testing::SourceFolder() / "content" / "balance");
+    const Balance balance(Testing::SourceTree() / "content" / "balance");
     MatchOutcome outcome = Outcome(false, 120, 2000);
     SvMessages::PassiveBoosterInfo coins;
     coins.set_id(1);
@@ -86,7 +87,7 @@ TEST(MatchPayment, APassiveCoinsBoosterAddsItsPercentBesideTheCapAndIsUsedUp) {
 }
 
 TEST(MatchPayment, TheCapPeriodStartsAgainOnceItIsOver) {
-    const Balance balance(Testing::SourceFolder() / "content" / "balance");
+    const Balance balance(Testing::SourceTree() / "content" / "balance");
     pdata::PDataGameBase game;
     MatchPayment payment = PaymentFor(balance.Configs(), Outcome(false, 300, 0), 1000);
     ApplyMatchPayment(game, payment, balance.Configs());
@@ -106,7 +107,7 @@ TEST(MatchPayment, TheCapPeriodStartsAgainOnceItIsOver) {
 // match's progress goes to that run. A new run's entry comes first, with the activity's gold cap,
 // and the older run keeps its points for rewards still to be taken.
 TEST(MatchPayment, ProgressGoesToTheMatchsRunAndANewRunComesFirstWithTheActivitysCap) {
-    const Balance balance(Testing::SourceFolder() / "content" / "balance");
+    const Balance balance(Testing::SourceTree() / "content" / "balance");
     EXPECT_EQ(ActivityRunAt(balance.Configs(), PartyActivity, 1'767'225'600'000), PartyRun);
     EXPECT_EQ(ActivityRunAt(balance.Configs(), 1, 1'767'225'600'000), 0) << "a lesson's activity has no runs";
     EXPECT_EQ(ActivityRunAt(balance.Configs(), PartyActivity, 1000), 0) << "before the schedule";
@@ -144,7 +145,7 @@ TEST_F(MatchPaymentBackEnd, APaymentLandsInTheDocumentsIsPushedAndRaisesTheLadde
     const Testing::Device device = Client().Register();
     ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
     const std::uint32_t goldBefore = Testing::TokenCount(Testing::GameProfile(Client()), "gold");
-    const Balance balance(Testing::SourceFolder() / "content" / "balance");
+    const Balance balance(Testing::SourceTree() / "content" / "balance");
     MatchOutcome outcome = Outcome(true, 70, 0);
     outcome.userId = device.userId;
     const std::int64_t now = clock.WallMillis();

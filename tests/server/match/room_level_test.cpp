@@ -25,6 +25,7 @@
 #include "server/balance.h"
 #include "server/match/match_server.h"
 #include "server/match/room_level.h"
+#include "support/source_tree.h"
 #include "tests/server/server_fixture.h"
 
 namespace Zestory::Server {
@@ -99,7 +100,7 @@ protected:
     }
 
     SteppedClock clock;
-    Balance balance{Testing::SourceFolder() / "content" / "balance"};
+    Balance balance{Testing::SourceTree() / "content" / "balance"};
     MixController mix;
     Loop loop{clock, 1};
     OfflineLevelClock levelClock{clock};

@@ -16,16 +16,12 @@
 #include "engine/assets/template.h"
 #include "kitchen/mix/mix_controller.h"
 #include "kitchen/mix/mix_graph.h"
+#include "support/source_tree.h"
 #include "view/catalogues/visual_catalogues.h"
 #include "view/products/product_view.h"
 
 namespace Zestory {
 namespace {
-
-std::filesystem::path Source() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".");
-}
 
 // A vertex as content writes it: each piece with the stages it has passed.
 std::string Composition(const MixVertex& v) {
@@ -51,7 +47,7 @@ std::string Composition(const MixVertex& v) {
 
 TEST(KitchenObjects, EveryReachableCompositionHasOneProductTemplate) {
     Configs::ProtobuffConfigContainer balance;
-    Configs::LoadBalanceFolder(Source() / "content" / "balance", balance);
+    Configs::LoadBalanceFolder(Testing::SourceBalance(), balance);
     MixController mix;
     ASSERT_TRUE(mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
                          *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
@@ -59,14 +55,15 @@ TEST(KitchenObjects, EveryReachableCompositionHasOneProductTemplate) {
                          *balance.GetConfig<Configs::DeviceConfigEntity>()));
     SteppedClock clock;
     Loop loop{clock, 1};
-    Resources resources{Source() / "content", loop};
+    Resources resources{Testing::SourceContent(), loop};
     // Buffer by graph index -> the templates that show it.
     std::map<std::pair<int, std::uint64_t>, std::vector<std::string>> shown;
-    const auto folder = Source() / "content" / "Restaurant" / "Arena" / "Products";
+    const auto folder = Testing::SourceContent() / "Restaurant" / "Arena" / "Products";
     ASSERT_TRUE(std::filesystem::exists(folder));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         if (entry.path().extension() != ".yaml") continue;
-        std::string path = std::filesystem::relative(entry.path(), Source() / "content").replace_extension().string();
+        std::string path =
+            std::filesystem::relative(entry.path(), Testing::SourceContent()).replace_extension().string();
         auto source = resources.LoadTemplate(path);
         ASSERT_NE(source, nullptr) << path;
         const auto* view = source->GetComponent<ProductViewAbstract>();
@@ -92,10 +89,10 @@ TEST(KitchenObjects, EveryReachableCompositionHasOneProductTemplate) {
 // picture there.
 TEST(KitchenObjects, EveryRecipeHasAPicture) {
     Configs::ProtobuffConfigContainer balance;
-    Configs::LoadBalanceFolder(Source() / "content" / "balance", balance);
+    Configs::LoadBalanceFolder(Testing::SourceBalance(), balance);
     SteppedClock clock;
     Loop loop{clock, 1};
-    Resources resources{Source() / "content", loop};
+    Resources resources{Testing::SourceContent(), loop};
     const auto table = resources.Load<Configs::RecipeConfigDB>("Restaurant/Configs/RecipeConfigDB");
     ASSERT_NE(table, nullptr);
     const auto recipes = balance.GetConfig<Configs::RecipeConfigEntity>()->Config();

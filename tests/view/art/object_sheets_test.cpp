@@ -16,19 +16,15 @@
 #include "engine/render/render_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "support/source_tree.h"
 
 namespace Zestory {
 namespace {
 
-std::filesystem::path Source() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".");
-}
-
 struct ObjectSheets : ::testing::Test {
     SteppedClock clock;
     Loop loop{clock, 3};
-    Resources resources{Source() / "content", loop};
+    Resources resources{Testing::SourceContent(), loop};
     Scene scene{loop, resources};
     Graphics graphics{scene};
 
@@ -74,7 +70,7 @@ struct ObjectSheets : ::testing::Test {
 
     static std::vector<std::string> Folder(const std::string& folder) {
         std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(Source() / "content" / folder))
+        for (const auto& e : std::filesystem::directory_iterator(Testing::SourceContent() / folder))
             if (e.path().extension() == ".yaml") out.push_back(folder + "/" + e.path().stem().string());
         std::sort(out.begin(), out.end());
         return out;
@@ -83,7 +79,7 @@ struct ObjectSheets : ::testing::Test {
 
 // The dish pictures of the order bubbles, side by side on the bubble's cream.
 TEST_F(ObjectSheets, RecipePictures) {
-    const auto folder = Source() / "content" / "Restaurant" / "Textures" / "Recipes";
+    const auto folder = Testing::SourceContent() / "Restaurant" / "Textures" / "Recipes";
     std::vector<Image> pictures;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
         AssetSource source;

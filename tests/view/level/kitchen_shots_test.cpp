@@ -11,16 +11,12 @@
 #include "engine/render/image.h"
 #include "engine/render/render_fixture.h"
 #include "engine/scene/scene.h"
+#include "support/source_tree.h"
 #include "view/camera/game_camera_manager.h"
 #include "view/level/game_level_view.h"
 
 namespace Zestory {
 namespace {
-
-std::filesystem::path GameContent() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content";
-}
 
 constexpr const char* Kitchens[] = {"IceCream", "Burger", "HotDog"};
 constexpr std::pair<int, int> Screens[] = {{540, 960}, {1080, 2340}, {768, 1024}};
@@ -28,7 +24,7 @@ constexpr std::pair<int, int> Screens[] = {{540, 960}, {1080, 2340}, {768, 1024}
 struct KitchenShots : ::testing::Test {
     SteppedClock clock;
     Loop loop{clock, 3};
-    Resources resources{GameContent(), loop};
+    Resources resources{Testing::SourceContent(), loop};
     Scene scene{loop, resources};
     Graphics graphics{scene};
 

@@ -9,16 +9,12 @@
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
 #include "level/level_fixture.h"
+#include "support/source_tree.h"
 #include "view/characters/character_fsm.h"
 #include "view/characters/character_view.h"
 
 namespace Zestory::Core::Views {
 namespace {
-
-std::filesystem::path GameContent() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content";
-}
 
 // The rig over a level of two cooks, whose figures stand in the kitchen.
 struct TeleportRig : ::testing::Test {
@@ -27,7 +23,7 @@ struct TeleportRig : ::testing::Test {
     GameLevel* level = nullptr;
     SteppedClock clock;
     Loop loop{clock, 5};
-    Resources resources{GameContent(), loop};
+    Resources resources{Testing::SourceContent(), loop};
     Scene scene{loop, resources};
     TeleportSetup* rig = nullptr;
 

@@ -7,14 +7,10 @@
 #include "configs/balance_folder.h"
 #include "configs/config_container.h"
 #include "support/log_guard.h"
+#include "support/source_tree.h"
 
 namespace Zestory {
 namespace {
-
-std::filesystem::path StarterBalance() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".") / "content" / "balance";
-}
 
 // The kitchens' look as the tests need it: every device in the common folder, a bun, a patty and a
 // cheese view, and kitchen 2's own patty.
@@ -52,7 +48,7 @@ struct Kitchen : AbstractKitchenData {
 };
 
 struct TemplateLists : ::testing::Test {
-    TemplateLists() { Configs::LoadBalanceFolder(StarterBalance(), balance); }
+    TemplateLists() { Configs::LoadBalanceFolder(Testing::SourceBalance(), balance); }
     std::vector<std::pair<std::string, int>> List(const AbstractKitchenData& data) {
         std::vector<std::pair<std::string, int>> list;
         for (const auto& entry : GameplayTemplates(balance, catalogue).GetPoolElements(data))

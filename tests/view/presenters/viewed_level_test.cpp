@@ -35,6 +35,7 @@
 #include "level/offline/offline_level_builder.h"
 #include "level/result/level_result.h"
 #include "level/stats/level_stats.h"
+#include "support/source_tree.h"
 #include "view/base/actors_view_presenter.h"
 #include "view/base/kitchen_view_presenter.h"
 #include "view/camera/game_camera_manager.h"
@@ -49,11 +50,6 @@
 
 namespace Zestory {
 namespace {
-
-std::filesystem::path Source() {
-    const char* source = std::getenv("ZESTORY_SOURCE_DIR");
-    return std::filesystem::path(source ? source : ".");
-}
 
 // What decides a level: the states, the stars and every cook's wallet.
 struct Outcome {
@@ -99,7 +95,7 @@ struct World {
     std::unique_ptr<LevelContext> context;
 
     explicit World(std::uint64_t seed) {
-        Configs::LoadBalanceFolder(Source() / "content" / "balance", balance);
+        Configs::LoadBalanceFolder(Testing::SourceBalance(), balance);
         EXPECT_TRUE(mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
                              *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
                              *balance.GetConfig<Configs::RecipeConfigEntity>(),
@@ -155,7 +151,7 @@ Outcome Play(std::uint64_t seed, bool views) {
             world.loop.Step();
     };
     if (views) {
-        resources.emplace(Source() / "content", world.loop);
+        resources.emplace(Testing::SourceContent(), world.loop);
         scene.emplace(world.loop, *resources);
         scene->MakeActive();
         Game::GetMixController().Init(*world.balance.GetConfig<Configs::MixGraphsConfigEntity>(),
