@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/socket_address.h"
+
 namespace Zestory::Server {
 namespace {
 
@@ -49,24 +51,11 @@ MatchPort::~MatchPort() {
 
 void MatchPort::Bind(const std::string& address, std::uint16_t port) {
     Close();
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
-    if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
-        v4->sin_family = AF_INET;
-        v4->sin_port = htons(port);
-        length = sizeof *v4;
-    } else if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
-        v6->sin6_family = AF_INET6;
-        v6->sin6_port = htons(port);
-        length = sizeof *v6;
-    } else {
-        throw MatchPortError("the match port wants an IP address, not " + address);
-    }
-    fd = ::socket(storage.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const auto local = SocketAddress::Parse(address, port);
+    if (!local) throw MatchPortError("the match port wants an IP address, not " + address);
+    fd = ::socket(local->Family(), SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) throw MatchPortError(Reason("cannot open the match port"));
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&storage), length) != 0) {
+    if (::bind(fd, local->Get(), local->length) != 0) {
         const std::string line =
             Reason("cannot listen for matches on " + address + " UDP port " + std::to_string(port));
         Close();

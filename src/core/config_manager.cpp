@@ -99,12 +99,7 @@ void ConfigManager::Attempt(IConfigService& service, Callback<> onActualized) {
         crcs, [this, life, window, &service, onActualized](int, const ::config::GetFullConfigResponse* response) {
             if (!life.Alive()) return;
             if (!response) {
-                if (window->open) {
-                    log.Error("CONFIGS_LOADED_WITH_ERROR");
-                    loop.Post(Callback<>(*this, [this, &service, onActualized] { Attempt(service, onActualized); }));
-                    return;
-                }
-                RepeatActualizing(service, onActualized);
+                Unanswered(window->open, service, onActualized);
                 return;
             }
             if (!UpdateConfigs(*response)) {
@@ -147,6 +142,15 @@ bool ConfigManager::UpdateConfigs(const ::config::GetFullConfigResponse& respons
     return applied;
 }
 
+void ConfigManager::Unanswered(bool insideTheCall, IConfigService& service, Callback<> onActualized) {
+    if (insideTheCall) {
+        log.Error("CONFIGS_LOADED_WITH_ERROR");
+        loop.Post(Callback<>(*this, [this, &service, onActualized] { Attempt(service, onActualized); }));
+        return;
+    }
+    RepeatActualizing(service, onActualized);
+}
+
 void ConfigManager::ActualizeMetadata(IConfigService& service, Callback<> onActualized) {
     auto window = std::make_shared<SendWindow>();
     const LifeToken life(*this);
@@ -154,12 +158,7 @@ void ConfigManager::ActualizeMetadata(IConfigService& service, Callback<> onActu
         [this, life, window, &service, onActualized](int, const ::config::GetMetadataResponse* response) {
             if (!life.Alive()) return;
             if (!response) {
-                if (window->open) {
-                    log.Error("CONFIGS_LOADED_WITH_ERROR");
-                    loop.Post(Callback<>(*this, [this, &service, onActualized] { Attempt(service, onActualized); }));
-                    return;
-                }
-                RepeatActualizing(service, onActualized);
+                Unanswered(window->open, service, onActualized);
                 return;
             }
             const std::map<std::uint32_t, std::uint32_t> reported(response->crcs().begin(), response->crcs().end());

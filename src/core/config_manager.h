@@ -88,6 +88,9 @@ private:
     void RepeatActualizing(IConfigService& service, Callback<> onActualized);
     // Sends through `send`; a failure that arrives inside the call repeats on the next frame.
     void Attempt(IConfigService& service, Callback<> onActualized);
+    // A call that failed: inside the call itself the attempt starts again on the next frame,
+    // later the repeat timer takes over.
+    void Unanswered(bool insideTheCall, IConfigService& service, Callback<> onActualized);
 
     Logger log{"ConfigManager"};
     std::filesystem::path persistentDataPath;

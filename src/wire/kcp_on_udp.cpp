@@ -1,8 +1,8 @@
 #include "wire/kcp_on_udp.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
+
+#include "base/socket_address.h"
 
 namespace Zestory {
 
@@ -142,10 +142,7 @@ UdpSocket::UdpSocket(MessageHandler messageHandler, std::int64_t timeoutMs, Conn
     : handler(std::move(messageHandler)), ownTimeout(timeoutMs), connector(std::move(open)) {}
 
 void UdpSocket::Connect(const std::string& host, std::uint16_t port) {
-    in_addr v4;
-    in6_addr v6;
-    if (inet_pton(AF_INET, host.c_str(), &v4) != 1 && inet_pton(AF_INET6, host.c_str(), &v6) != 1)
-        throw std::invalid_argument("cannot parse host " + host);
+    if (!SocketAddress::Parse(host, port)) throw std::invalid_argument("cannot parse host " + host);
     // From the system's secure source, never from the seed: [1, 2147483647).
     SetConv(std::uint32_t(1 + SecureRandom::Below(2147483646)));
     NoDelay(MatchLinkKcp::NoDelay, MatchLinkKcp::Interval, MatchLinkKcp::Resend, MatchLinkKcp::NoCongestion);

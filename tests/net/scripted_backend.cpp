@@ -1,7 +1,5 @@
 #include "scripted_backend.h"
 
-#include <strings.h>
-
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
@@ -26,11 +24,7 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-std::string BackendLine::Header(std::string_view name) const {
-    for (const auto& [key, value] : headers)
-        if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
-    return {};
-}
+std::string BackendLine::Header(std::string_view name) const { return HeaderValue(headers, name); }
 
 class SocketSession;
 

@@ -32,13 +32,6 @@ constexpr float NameHeight = 3.4f;
 constexpr float LockHeight = 1.5f;
 constexpr float SmileHeight = 3;
 
-Canvas* CanvasAbove(const SceneObject& object) {
-    for (const SceneObject* o = &object; o; o = o->Parent())
-        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
-            return &canvas->DrawRoot();
-    return nullptr;
-}
-
 template <class V, class K>
 auto FindByView(V& list, const K& key) {
     return std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.view.Get() == &key; });
@@ -93,7 +86,7 @@ bool ArenaPanel::GetUIPosition(const Vec3& worldPosition, Vec2& localPoint) cons
     if (!camera || !rect) return false;
     const Vec3 s = camera->WorldToScreenPoint(worldPosition);
     if (s.z <= 0) return false;
-    return ScreenPointToLocalPointInRectangle(*rect, Vec2{s.x, s.y}, CanvasAbove(Object()), localPoint);
+    return ScreenPointToLocalPointInRectangle(*rect, Vec2{s.x, s.y}, CanvasOf(Object()), localPoint);
 }
 
 void ArenaPanel::Place(RectTransform& rect, const Vec3& world) const {

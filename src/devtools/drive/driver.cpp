@@ -7,6 +7,7 @@
 #include <mutex>
 #include <span>
 #include <thread>
+#include <variant>
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -349,6 +350,40 @@ Outcome Driver::WaitGone(const std::string& className) {
     });
 }
 
+namespace {
+
+// Why a tap at the control's centre would not press it; none when it would.
+std::optional<std::string> Untappable(const ScreenView& view, EventSystem& events, const ShownControl& control) {
+    if (!control.interactable) return control.path + " is not interactable";
+    SceneObject* hit = view.TopHit(events, control.rect.Centre());
+    if (!Reaches(hit, control.control->Object()))
+        return control.path + (hit ? " is covered by " + hit->Path() : " catches no tap");
+    return std::nullopt;
+}
+
+}  // namespace
+
+Outcome Driver::TapWhenStill(const std::function<std::variant<TapTarget, std::string>()>& find) {
+    Vec2 target{0, 0};
+    std::optional<Vec2> settled;
+    Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+        const auto next = find();
+        if (const auto* why = std::get_if<std::string>(&next)) return *why;
+        const TapTarget& candidate = std::get<TapTarget>(next);
+        // A player taps what has come to rest: a control still moving in (a popup opening) is
+        // tapped once it stood still for a frame.
+        if (!settled || *settled != candidate.point) {
+            settled = candidate.point;
+            return candidate.name + " is still moving";
+        }
+        target = candidate.point;
+        return std::nullopt;
+    });
+    if (!found) return found;
+    Press(target);
+    return Outcome::Held();
+}
+
 Outcome Driver::Tap(const std::string& binding) {
     std::string component, operation;
     Binding::Argument argument;
@@ -362,43 +397,23 @@ Outcome Driver::Tap(const std::string& binding) {
                 return true;
         return false;
     };
-    Vec2 target{0, 0};
-    std::optional<Vec2> settled;
-    Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+    return TapWhenStill([&]() -> std::variant<TapTarget, std::string> {
         const ScreenView view(parts->scene, parts->graphics.screen.Size());
         std::string why = "no control on screen is bound to " + binding;
         for (const ShownControl& control : view.Controls()) {
             if (!matches(control)) continue;
-            if (!control.interactable) {
-                why = control.path + " is not interactable";
+            if (auto untappable = Untappable(view, parts->events, control)) {
+                why = *untappable;
                 continue;
             }
-            SceneObject* hit = view.TopHit(parts->events, control.rect.Centre());
-            if (!Reaches(hit, control.control->Object())) {
-                why = control.path + (hit ? " is covered by " + hit->Path() : " catches no tap");
-                continue;
-            }
-            // A player taps what has come to rest: a control still moving in (a popup opening)
-            // is tapped once it stood still for a frame.
-            const Vec2 centre = control.rect.Centre();
-            if (!settled || *settled != centre) {
-                settled = centre;
-                return control.path + " is still moving";
-            }
-            target = centre;
-            return std::nullopt;
+            return TapTarget{control.rect.Centre(), control.path};
         }
         return why;
     });
-    if (!found) return found;
-    Press(target);
-    return Outcome::Held();
 }
 
 Outcome Driver::TapText(const std::string& text) {
-    Vec2 target{0, 0};
-    std::optional<Vec2> settled;
-    Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+    return TapWhenStill([&]() -> std::variant<TapTarget, std::string> {
         const ScreenView view(parts->scene, parts->graphics.screen.Size());
         std::string why = "no text on screen says '" + text + "'";
         auto texts = view.Texts();
@@ -413,19 +428,10 @@ Outcome Driver::TapText(const std::string& text) {
                 why = "'" + shown.text + "' is " + (hit ? "covered by " + hit->Path() : "not where a tap lands");
                 continue;
             }
-            const Vec2 centre = shown.rect.Centre();
-            if (!settled || *settled != centre) {
-                settled = centre;
-                return "'" + shown.text + "' is still moving";
-            }
-            target = centre;
-            return std::nullopt;
+            return TapTarget{shown.rect.Centre(), "'" + shown.text + "'"};
         }
         return why;
     });
-    if (!found) return found;
-    Press(target);
-    return Outcome::Held();
 }
 
 namespace {
@@ -441,44 +447,28 @@ bool IsMainButton(const Selectable& control) {
 }  // namespace
 
 Outcome Driver::TapMain() {
-    Vec2 target{0, 0};
-    std::optional<Vec2> settled;
-    Outcome found = WaitUntil([&]() -> std::optional<std::string> {
+    return TapWhenStill([&]() -> std::variant<TapTarget, std::string> {
         BaseWindow* top = Game::uiManager ? Game::uiManager->TopWindow() : nullptr;
         if (!top) return std::string("no window is open");
         const SceneObject& window = top->Object();
         const ScreenView view(parts->scene, parts->graphics.screen.Size());
+        const std::string name = std::string(top->TypeName()) + "'s main button";
         std::string why = std::string(top->TypeName()) + " has no main button";
-        std::optional<Vec2> candidate;
         for (const ShownControl& control : view.Controls()) {
             if (!Reaches(&control.control->Object(), window) || !IsMainButton(*control.control)) continue;
-            if (!control.interactable) {
-                why = control.path + " is not interactable";
+            if (auto untappable = Untappable(view, parts->events, control)) {
+                why = *untappable;
                 continue;
             }
-            SceneObject* hit = view.TopHit(parts->events, control.rect.Centre());
-            if (!Reaches(hit, control.control->Object())) {
-                why = control.path + (hit ? " is covered by " + hit->Path() : " catches no tap");
-                continue;
-            }
-            candidate = control.rect.Centre();
-            break;
+            return TapTarget{control.rect.Centre(), name};
         }
         // A window that a tap anywhere advances is itself a control covering the screen.
-        if (!candidate)
-            for (const ShownControl& control : view.Controls())
-                if (&control.control->Object() == &window && control.interactable) candidate = control.rect.Centre();
-        if (!candidate) return why;
-        if (!settled || *settled != *candidate) {
-            settled = candidate;
-            return std::string(top->TypeName()) + "'s main button is still moving";
-        }
-        target = *candidate;
-        return std::nullopt;
+        std::optional<Vec2> whole;
+        for (const ShownControl& control : view.Controls())
+            if (&control.control->Object() == &window && control.interactable) whole = control.rect.Centre();
+        if (!whole) return why;
+        return TapTarget{*whole, name};
     });
-    if (!found) return found;
-    Press(target);
-    return Outcome::Held();
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/random.h"
@@ -157,6 +158,14 @@ private:
     // Runs frames until `ready` gives no reason, or fails with its last reason.
     Outcome WaitUntil(const std::function<std::optional<std::string>()>& notReady);
     void Press(Vec2 pixel);
+    // A point to tap, and what is there as a "still moving" line names it.
+    struct TapTarget {
+        Vec2 point;
+        std::string name;
+    };
+    // Presses at the point that `find` gives once it stood still for a frame; `find` gives the
+    // point, or why there is none yet.
+    Outcome TapWhenStill(const std::function<std::variant<TapTarget, std::string>()>& find);
     struct WayOutChoices;
     WayOutChoices LookForWayOut(const std::string& className);
     // Where a player who wants that screen would tap next, or why there is nowhere.

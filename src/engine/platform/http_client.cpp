@@ -1,6 +1,5 @@
 #include "engine/platform/http_client.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <strings.h>
 
@@ -11,6 +10,7 @@
 
 #include "base/log.h"
 #include "base/loop.h"
+#include "base/socket_address.h"
 #include "engine/platform/curl_service.h"
 #include "engine/platform/url.h"
 
@@ -72,11 +72,13 @@ void NetworkCall::Cancel() {
     state->curl->Cancel(state->transferId);
 }
 
-std::string HttpResponse::Header(std::string_view name) const {
+std::string HeaderValue(const HeaderList& headers, std::string_view name) {
     for (const auto& [key, value] : headers)
         if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
     return {};
 }
+
+std::string HttpResponse::Header(std::string_view name) const { return HeaderValue(headers, name); }
 
 std::string_view HttpErrorName(HttpError error) {
     switch (error) {
@@ -205,10 +207,7 @@ std::string CheckRequest(const HttpRequest& request) {
     return {};
 }
 
-bool IsIpLiteral(const std::string& host) {
-    unsigned char buffer[16];
-    return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
-}
+bool IsIpLiteral(const std::string& host) { return SocketAddress::Parse(host, 0).has_value(); }
 
 void LogWarning(const HttpHooks* hooks, const HttpRequest& request, const std::string& text) {
     if (hooks && hooks->log) {

@@ -28,6 +28,8 @@ class CurlService;
 class Loop;
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
+// The value of the first header of that name, compared without case as HTTP does; empty when absent.
+std::string HeaderValue(const HeaderList& headers, std::string_view name);
 
 // One file of a multipart/form-data upload.
 struct HttpFilePart {

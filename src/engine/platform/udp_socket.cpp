@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/socket_address.h"
+
 namespace Zestory {
 namespace {
 
@@ -40,25 +42,12 @@ void UdpWakeup::Drain() {
 }
 
 std::unique_ptr<UdpSocket> UdpSocket::Connect(const std::string& address, std::uint16_t port) {
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
-    if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
-        v4->sin_family = AF_INET;
-        v4->sin_port = htons(port);
-        length = sizeof *v4;
-    } else if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
-        v6->sin6_family = AF_INET6;
-        v6->sin6_port = htons(port);
-        length = sizeof *v6;
-    } else {
-        throw std::invalid_argument("cannot parse host " + address);
-    }
-    const int fd = ::socket(storage.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const auto target = SocketAddress::Parse(address, port);
+    if (!target) throw std::invalid_argument("cannot parse host " + address);
+    const int fd = ::socket(target->Family(), SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) Fail("socket");
     std::unique_ptr<UdpSocket> socket(new UdpSocket(fd));
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&storage), length) != 0) Fail("connect");
+    if (::connect(fd, target->Get(), target->length) != 0) Fail("connect");
     return socket;
 }
 

@@ -108,6 +108,12 @@ Camera* Canvas::CameraInEffect() {
     return Object().GetScene() ? Camera::Main(GetScene()) : nullptr;
 }
 
+Canvas* CanvasOf(const SceneObject& object) {
+    for (const SceneObject* o = &object; o; o = o->Parent())
+        if (Canvas* canvas = OwnCanvas(*o)) return &canvas->DrawRoot();
+    return nullptr;
+}
+
 Canvas& Canvas::DrawRoot() {
     Canvas* at = this;
     while (!at->DrawsItself()) at = CanvasAbove(at->Object());

@@ -153,6 +153,10 @@ private:
     Ref<CanvasSystem> system;
 };
 
+// The canvas that draws `object`: the draw root of the nearest active canvas on it or above it;
+// none outside every canvas. The screen conversions below take it.
+Canvas* CanvasOf(const SceneObject& object);
+
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 

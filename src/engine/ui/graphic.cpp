@@ -40,12 +40,7 @@ RectTransform& Graphic::Rect() const {
     return *rect;
 }
 
-Canvas* Graphic::GetCanvas() const {
-    for (SceneObject* o = &Object(); o; o = o->Parent())
-        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
-            return &canvas->DrawRoot();
-    return nullptr;
-}
+Canvas* Graphic::GetCanvas() const { return CanvasOf(Object()); }
 
 float Graphic::PixelScale() const {
     Canvas* canvas = GetCanvas();

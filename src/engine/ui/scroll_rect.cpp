@@ -19,13 +19,6 @@ constexpr EnumName VisibilityNames[] = {{"Permanent", 0}, {"AutoHide", 1}, {"Aut
 // Below this many units a second a motion stops.
 constexpr float RestSpeed = 1;
 
-Canvas* CanvasOf(const SceneObject& object) {
-    for (const SceneObject* o = &object; o; o = o->Parent())
-        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
-            return &canvas->DrawRoot();
-    return nullptr;
-}
-
 }  // namespace
 
 RectTransform& ScrollRect::ViewRect() const {

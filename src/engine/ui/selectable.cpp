@@ -23,13 +23,6 @@ namespace {
 
 Color Scaled(const Color& c, float by) { return {c.r * by, c.g * by, c.b * by, c.a * by}; }
 
-Canvas* CanvasOf(const SceneObject& object) {
-    for (const SceneObject* o = &object; o; o = o->Parent())
-        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
-            return &canvas->DrawRoot();
-    return nullptr;
-}
-
 }  // namespace
 
 void ColorBlock::Describe(Fields& fields) {

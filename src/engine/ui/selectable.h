@@ -142,6 +142,14 @@ private:
 };
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+// The axis a slider or scroll bar of that direction runs along (0 across, 1 up), and whether its
+// value grows against that axis.
+constexpr int SliderAxis(SliderDirection d) {
+    return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
+}
+constexpr bool SliderReversed(SliderDirection d) {
+    return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
 
 class Slider : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
 public:
@@ -174,12 +182,8 @@ private:
     void Set(float value, bool notify);
     void UpdateVisuals();
     void FollowPointer(const PointerEventData& event);
-    int Axis() const {
-        return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
-    }
-    bool Reversed() const {
-        return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-    }
+    int Axis() const { return SliderAxis(direction); }
+    bool Reversed() const { return SliderReversed(direction); }
 
     float value = 0;
     Ref<RectTransform> fillRect;
@@ -215,12 +219,8 @@ protected:
 private:
     void Set(float value, bool notify);
     void UpdateVisuals();
-    int Axis() const {
-        return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
-    }
-    bool Reversed() const {
-        return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-    }
+    int Axis() const { return SliderAxis(direction); }
+    bool Reversed() const { return SliderReversed(direction); }
 
     float value = 0;
     float size = 0.2f;

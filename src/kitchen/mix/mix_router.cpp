@@ -85,6 +85,25 @@ const GraphRouterHistory* MixRouter::RouterOf(int graphIndex) const {
     return routersByGraphIndex[std::size_t(graphIndex)];
 }
 
+bool MixRouter::Moved(RouterHistory& history, int graphIndex, bool moved) {
+    if (!moved) {
+        history.deleteMark = true;
+        return false;
+    }
+    recipeTypeId = cachedRecipes.GetRecipesTypeId(graphIndex, history.currentVertex->buffer);
+    history.moved = true;
+    return true;
+}
+
+bool MixRouter::EndTry(bool anyMoved) {
+    if (!anyMoved) {
+        ClearDeleteMarks();
+        return false;
+    }
+    RemoveMarked();
+    return true;
+}
+
 bool MixRouter::TryMerge(const MixRouter& other) {
     bool success = false;
     for (auto& mine : routers) {
@@ -95,24 +114,10 @@ bool MixRouter::TryMerge(const MixRouter& other) {
             continue;
         }
         // A candidate that moved meets the next candidate of the other from where it now stands.
-        for (const auto& oh : theirs->histories) {
-            for (auto& h : mine->histories) {
-                if (h.TryMix(oh.currentVertex->buffer)) {
-                    recipeTypeId = cachedRecipes.GetRecipesTypeId(gi, h.currentVertex->buffer);
-                    h.moved = true;
-                    success = true;
-                } else {
-                    h.deleteMark = true;
-                }
-            }
-        }
+        for (const auto& oh : theirs->histories)
+            for (auto& h : mine->histories) success = Moved(h, gi, h.TryMix(oh.currentVertex->buffer)) || success;
     }
-    if (!success) {
-        ClearDeleteMarks();
-        return false;
-    }
-    RemoveMarked();
-    return true;
+    return EndTry(success);
 }
 
 bool MixRouter::CanMerge(const MixRouter& other) const {
@@ -135,21 +140,10 @@ bool MixRouter::TrySwitchVertex(const DeviceProcessContainer& container) {
         for (auto& h : mine->histories) {
             const bool ok =
                 h.TrySwitch(input | container.addedBuffers[g]) || h.TrySwitch(input | container.overBuffers[g]);
-            if (ok) {
-                recipeTypeId = cachedRecipes.GetRecipesTypeId(gi, h.currentVertex->buffer);
-                h.moved = true;
-                success = true;
-            } else {
-                h.deleteMark = true;
-            }
+            success = Moved(h, gi, ok) || success;
         }
     }
-    if (!success) {
-        ClearDeleteMarks();
-        return false;
-    }
-    RemoveMarked();
-    return true;
+    return EndTry(success);
 }
 
 void MixRouter::UpdateRecipe() {

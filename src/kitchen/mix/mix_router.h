@@ -97,6 +97,12 @@ public:
 private:
     GraphRouterHistory& Join(const MixGraph& graph);
     void Leave(GraphRouterHistory& router);
+    // One candidate's step: moved, the recipe is the one where it now stands; not, it is marked
+    // to go. Gives `moved`.
+    bool Moved(RouterHistory& history, int graphIndex, bool moved);
+    // The end of a step: when no candidate moved, nothing changes and it gives false; else the
+    // marked ones go.
+    bool EndTry(bool anyMoved);
 
     const std::vector<std::unique_ptr<MixGraph>>& graphs;
     const CachedRecipes& cachedRecipes;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,12 @@ struct NoValue {
 
 using AnalyticValue =
     std::variant<NoValue, std::int32_t, std::uint32_t, std::int64_t, double, float, std::string, bool>;
+
+// The text, or the absent value when there is none.
+inline AnalyticValue TextOrNone(const std::optional<std::string>& text) {
+    if (text) return *text;
+    return NoValue{};
+}
 
 class AnalyticParams {
 public:

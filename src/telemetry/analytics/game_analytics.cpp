@@ -60,11 +60,6 @@ double RoundHalfEven(double value) {
 
 std::string MatchIdOrEmpty(std::string_view id) { return std::string(id); }
 
-AnalyticValue TextOrNone(const std::optional<std::string>& text) {
-    if (text) return *text;
-    return NoValue{};
-}
-
 template <class T>
 const T* Entity(const Configs::ProtobuffConfigContainer* balance) {
     return balance ? balance->GetConfig<T>() : nullptr;

@@ -25,11 +25,6 @@ namespace Zestory::Analytic {
 
 namespace {
 
-AnalyticValue TextOrNone(const std::optional<std::string>& text) {
-    if (text) return *text;
-    return NoValue{};
-}
-
 template <class T>
 const T* Entity(const Configs::ProtobuffConfigContainer* balance) {
     return balance ? balance->GetConfig<T>() : nullptr;

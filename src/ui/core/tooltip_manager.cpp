@@ -53,13 +53,6 @@ constexpr std::array<Cell, 16> AnchorCells{{
     {AnchorType::RightBottomCorner, 4, 0},
 }};
 
-Canvas* CanvasAbove(const SceneObject& object) {
-    for (const SceneObject* o = &object; o; o = o->Parent())
-        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
-            return &canvas->DrawRoot();
-    return nullptr;
-}
-
 }  // namespace
 
 // ---- TooltipAnchor
@@ -275,7 +268,7 @@ bool TooltipManager::PressedInsideIgnores(const Vec2& screen) const {
     BaseTooltip* tooltip = currentTooltip.Get();
     for (const auto& rect : tooltip->TapIgnores())
         if (rect && rect->Object().ActiveInHierarchy() &&
-            RectangleContainsScreenPoint(*rect, screen, CanvasAbove(rect->Object())))
+            RectangleContainsScreenPoint(*rect, screen, CanvasOf(rect->Object())))
             return true;
     return false;
 }
@@ -314,10 +307,10 @@ void TooltipButton::Update() {
     if (!position || !data) return;
     for (const auto& rect : ignoreList)
         if (rect && rect->Object().ActiveInHierarchy() &&
-            RectangleContainsScreenPoint(*rect, *position, CanvasAbove(rect->Object())))
+            RectangleContainsScreenPoint(*rect, *position, CanvasOf(rect->Object())))
             return;
     RectTransform& own = *Object().GetRectTransform();
-    if (RectangleContainsScreenPoint(own, *position, CanvasAbove(Object())))
+    if (RectangleContainsScreenPoint(own, *position, CanvasOf(Object())))
         hitTrigger.Raise(*data);
     else
         looseTrigger.Raise(*data);

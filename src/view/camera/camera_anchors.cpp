@@ -12,18 +12,6 @@ namespace Zestory {
 
 namespace {
 
-const EnumName CameraStateNames[] = {
-    {"Common", 0},
-    {"Game", 2},
-    {"Edit", 3},
-    {"Tutorial", 4},
-    {"Wardrobe", 5},
-    {"FinishGame", 6},
-    {"FinishGameShowStudio", 7},
-    {"PreStartGame", 8},
-    {"PreFinishGame", 9},
-};
-
 // Units the camera rises per unit of height over width beyond 16:9.
 constexpr float LiftPerAspectExcess = 10;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/math.h"
 
 namespace Zestory {
@@ -24,6 +25,18 @@ enum class CameraState : std::int32_t {
     FinishGameShowStudio = 7,
     PreStartGame = 8,
     PreFinishGame = 9,
+};
+// The states as content names them.
+inline constexpr EnumName CameraStateNames[] = {
+    {"Common", 0},
+    {"Game", 2},
+    {"Edit", 3},
+    {"Tutorial", 4},
+    {"Wardrobe", 5},
+    {"FinishGame", 6},
+    {"FinishGameShowStudio", 7},
+    {"PreStartGame", 8},
+    {"PreFinishGame", 9},
 };
 
 class CameraStateAnchor : public Component {

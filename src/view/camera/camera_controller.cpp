@@ -10,18 +10,6 @@ namespace Zestory {
 
 namespace {
 
-const EnumName StateNames[] = {
-    {"Common", 0},
-    {"Game", 2},
-    {"Edit", 3},
-    {"Tutorial", 4},
-    {"Wardrobe", 5},
-    {"FinishGame", 6},
-    {"FinishGameShowStudio", 7},
-    {"PreStartGame", 8},
-    {"PreFinishGame", 9},
-};
-
 float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
@@ -29,8 +17,8 @@ float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 void TransitSettings::Describe(Fields& fields) {
     fields.Enum("overrideLerpFunction", overrideLerpFunction, FunctionTypeNames);
     fields.Value("useOverrideFunction", useOverrideFunction);
-    fields.Enum("from", from, StateNames);
-    fields.Enum("to", to, StateNames);
+    fields.Enum("from", from, CameraStateNames);
+    fields.Enum("to", to, CameraStateNames);
     fields.Value("lerpTime", lerpTime);
     fields.Value("useOverrideCurves", useOverrideCurves);
     fields.Value("relativePosX", relativePosX);

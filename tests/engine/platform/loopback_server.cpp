@@ -1,7 +1,5 @@
 #include "loopback_server.h"
 
-#include <strings.h>
-
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -18,11 +16,7 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-std::string SeenRequest::Header(std::string_view name) const {
-    for (const auto& [key, value] : headers)
-        if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0) return value;
-    return {};
-}
+std::string SeenRequest::Header(std::string_view name) const { return HeaderValue(headers, name); }
 
 struct LoopbackServer::State {
     State(AsioService& service) : acceptor(service.Context()), mode(service.Mode()) {}
