@@ -3,6 +3,7 @@
 #include "base/time_data.h"
 #include "core/avatars_controller.h"
 #include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
 #include "net/services/friends_manager.h"
@@ -116,15 +117,9 @@ const Configs::EventsConfig* EventVisuals() {
     return SceneAsset<Configs::EventsConfig>("Restaurant/Configs/EventsConfig");
 }
 
-std::string Text(std::string_view key) {
-    const LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key) : std::string(key);
-}
+std::string Text(std::string_view key) { return LocalizedText(key); }
 
-std::string Text(std::string_view key, const std::vector<std::string>& args) {
-    const LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key, args) : std::string(key);
-}
+std::string Text(std::string_view key, const std::vector<std::string>& args) { return LocalizedText(key, args); }
 
 std::string Countdown(std::int64_t timeLeftMs) {
     const LocalizationManager* loc = Game::Loc();

@@ -7,7 +7,7 @@
 #include "arena/hud/arena_character_info.h"
 #include "base/small_utils.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -441,9 +441,7 @@ std::string ArenaPanel::FinishMessageKey(const FinishMessageData& d) {
 }
 
 void ArenaPanel::ShowFinishMessage(const FinishMessageData& messageData) {
-    LocalizationManager* loc = Game::Loc();
-    const std::string key = FinishMessageKey(messageData);
-    ShowFinishMessage(loc ? loc->Get(key) : key);
+    ShowFinishMessage(LocalizedText(FinishMessageKey(messageData)));
 }
 
 void ArenaPanel::ShowFinishMessage(const std::string& message) {
@@ -567,10 +565,8 @@ void ArenaPanel::LateUpdate() {
 void ArenaPanel::ShowCharacterTransformNotification(std::uint32_t characterId, const std::string& notificationKey) {
     const auto last = characterTransformNotifications.find(characterId);
     if (last == characterTransformNotifications.end() || last->second != notificationKey) {
-        LocalizationManager* loc = Game::Loc();
         if (MessageManager* messages = MessageManager::Instance())
-            messages->ShowMessageUnique(loc ? loc->Get(notificationKey) : notificationKey,
-                                        MessageManager::DefaultPreset);
+            messages->ShowMessageUnique(LocalizedText(notificationKey), MessageManager::DefaultPreset);
     }
     characterTransformNotifications[characterId] = notificationKey;
 }

@@ -4,7 +4,7 @@
 #include "arena/pause/arena_windows.h"
 #include "base/loop.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "core/time_manager.h"
 #include "devtools/console/logger.h"
 #include "engine/scene/scene_object.h"
@@ -175,16 +175,11 @@ RectTransform* ArenaWindow::GetTutorialBoosterButton() const {
 }
 
 void ArenaWindow::ShowBoosterIneffectiveInfo() {
-    LocalizationManager* loc = Game::Loc();
     if (MessageManager* messages = MessageManager::Instance())
-        messages->ShowMessageUnique(loc ? loc->Get("booster_not_be_useful") : "booster_not_be_useful",
-                                    "FlyingTextDefault");
+        messages->ShowMessageUnique(LocalizedText("booster_not_be_useful"), "FlyingTextDefault");
 }
 
-void ArenaWindow::UpdateBotComplexity(const std::string& locKey) {
-    LocalizationManager* loc = Game::Loc();
-    botComplexityText->SetText(loc ? loc->Get(locKey) : locKey);
-}
+void ArenaWindow::UpdateBotComplexity(const std::string& locKey) { botComplexityText->SetText(LocalizedText(locKey)); }
 
 bool ArenaWindow::IsBotAutoComplexityOn() const { return botAutoComplexityToggle->IsOn(); }
 

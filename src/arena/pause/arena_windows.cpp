@@ -4,7 +4,7 @@
 #include "arena/room/room.h"
 #include "core/audio_manager.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "level/game_level.h"
 #include "profile/profile_manager.h"
 #include "telemetry/analytics/game_analytics.h"
@@ -24,12 +24,7 @@ ZESTORY_COMPONENT(ErrorArenaWindow);
 ZESTORY_COMPONENT(ExitArenaWindow);
 ZESTORY_COMPONENT(PauseGameWindow);
 
-namespace {
-std::string Localized(std::string_view key, const std::vector<std::string>& args) {
-    LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key, args) : std::string(key);
-}
-}  // namespace
+namespace {}  // namespace
 
 // ---- ErrorArenaWindow ----
 
@@ -60,14 +55,14 @@ void ErrorArenaWindow::SetData(Data data) {
                 .WithField("errorInfo", data.ErrorInfo)
                 .Debug("Matchmaking error");
             Game::Analytics().MatchmakingError(data.ErrorCode, data.ErrorInfo, SecondsSinceMatchmakingStart());
-            fatalErrorText->SetText(Localized("arena_match_unknown_error", {"matchmaking_error", code}));
+            fatalErrorText->SetText(LocalizedText("arena_match_unknown_error", {"matchmaking_error", code}));
             break;
         case ArenaErrorWindowType::Fatal:
             log.WithField("errorInfo", data.ErrorInfo)
                 .WithField("errorCode", std::int64_t(data.ErrorCode))
                 .Debug("Arena error");
             Game::Analytics().ArenaError(data.ErrorCode, data.ErrorInfo, SecondsSinceMatchmakingStart());
-            fatalErrorText->SetText(Localized(ErrorTextKey(data.ErrorCode), {"arena_error", code}));
+            fatalErrorText->SetText(LocalizedText(ErrorTextKey(data.ErrorCode), {"arena_error", code}));
             fatalStateObject->SetActive(true);
             break;
     }

@@ -2,7 +2,7 @@
 
 #include "base/loop.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/scene/scene_object.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
@@ -19,10 +19,6 @@ ZESTORY_COMPONENT(StartLevelWindow);
 namespace {
 constexpr const char* StartLevelTooltipName = "StartLevelTooltip";
 
-std::string Localized(std::string_view key, const std::vector<std::string>& args = {}) {
-    LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key, args) : std::string(key);
-}
 // The coin tag and one space, before the goal's number.
 std::string CoinIconWithSpace() {
     std::string text(StartLevelWindow::CoinIcon);
@@ -110,7 +106,7 @@ void ChiefAdvice::Describe(Fields& fields) {
 void ChiefAdvice::Init() {
     if (adviceKeys.empty()) return;
     const int index = GetLoop().GetRandom().Range(0, int(adviceKeys.size()));
-    adviceText->SetText(Localized(adviceKeys[std::size_t(index)]));
+    adviceText->SetText(LocalizedText(adviceKeys[std::size_t(index)]));
 }
 
 // ---- StartLevelWindow ----
@@ -190,13 +186,13 @@ void StartLevelWindow::ShowGoal(const StartLevelWindowData& d) {
         case SvConfigCommon::GoalTypeEarnMoneyFirst:
             money = true;
             beatOpponentGoalLabel->SetText(
-                Localized("start_level_window_event_goal", {CoinIconWithSpace() + std::to_string(d.LevelGoal)}));
+                LocalizedText("start_level_window_event_goal", {CoinIconWithSpace() + std::to_string(d.LevelGoal)}));
             break;
         case SvConfigCommon::GoalTypeEarnMaxMoney:
             money = true;
-            beatOpponentGoalLabel->SetText(Localized(d.IsCoop ? "start_level_window_event_goal_coins_together"
-                                                              : "start_level_window_event_goal_more_opponent",
-                                                     {CoinIcon}));
+            beatOpponentGoalLabel->SetText(LocalizedText(d.IsCoop ? "start_level_window_event_goal_coins_together"
+                                                                  : "start_level_window_event_goal_more_opponent",
+                                                         {CoinIcon}));
             break;
         default:
             // No goal that this window can tell: neither block, never the last level's goal.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/scene/scene_object.h"
 #include "ui/core/ui_manager.h"
 
@@ -118,9 +118,7 @@ void LevelStartGoalWindow::SetData(Data data) {
     showDuration = double(data.ShowDuration) / 1000;
     const bool maxMoney = data.GoalType == SvConfigCommon::GoalTypeEarnMaxMoney;
     if (maxMoney) {
-        LocalizationManager* loc = Game::Loc();
-        goalMaxMoneyText->SetText(loc ? loc->Get(EarnMoreOpponentLocKey, {CoinIconSpriteText})
-                                      : EarnMoreOpponentLocKey);
+        goalMaxMoneyText->SetText(LocalizedText(EarnMoreOpponentLocKey, {CoinIconSpriteText}));
     } else {
         goalText->SetText(std::to_string(data.LevelGoal));
     }

@@ -6,6 +6,7 @@
 #include "actors/characters/character_controller.h"
 #include "arena/hud/arena_window.h"
 #include "core/game.h"
+#include "core/localized_text.h"
 #include "engine/scene/scene_object.h"
 #include "level/game_level.h"
 #include "tutorial/steps/step_bases.h"
@@ -94,7 +95,7 @@ std::string DefaultTutorialHint::GetMessage() {
             index = std::size_t(random.Range(0, int(keys.size())));
             break;
     }
-    return Translate(keys[index]);
+    return LocalizedText(keys[index]);
 }
 
 // ---- the driver ----

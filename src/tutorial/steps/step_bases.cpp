@@ -9,7 +9,7 @@
 #include "arena/room/arena_level_presenter.h"
 #include "arena/room/room.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/transform.h"
 #include "kitchen/devices/base_device.h"
@@ -56,11 +56,6 @@ GameLevel* StepGameLevel(const TutorialManager& manager) { return dynamic_cast<G
 INetEntity* FindNetEntity(const TutorialManager& manager, std::int32_t uid) {
     GameLevel* level = StepGameLevel(manager);
     return level ? level->Entities().GetEntity<INetEntity>(uid) : nullptr;
-}
-
-std::string Translate(const std::string& key) {
-    LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key) : key;
 }
 
 void ReportStep(std::string_view key) { Game::Analytics().CompleteTutorialStep(key); }
@@ -229,7 +224,7 @@ void BaseArenaTutorialStep::ShowBotMessage(std::uint32_t levelId, const std::str
 }
 
 void BaseArenaTutorialStep::ShowBotLine(const std::string& key, float seconds, std::function<void()> finish) {
-    ShowBotMessage(LevelId(), Translate(key), seconds, false, std::move(finish));
+    ShowBotMessage(LevelId(), LocalizedText(key), seconds, false, std::move(finish));
 }
 
 void BaseArenaTutorialStep::UnlockAllDevices() {
@@ -390,7 +385,7 @@ void BaseTutorialSubStep::Execute() {
             if (life.Alive()) End();
         };
     }
-    parent->ShowBotMessage(data.LevelId, Translate(data.LocalizationKey), data.ChefMessageTime, false,
+    parent->ShowBotMessage(data.LevelId, LocalizedText(data.LocalizationKey), data.ChefMessageTime, false,
                            std::move(finish));
 }
 

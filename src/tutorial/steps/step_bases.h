@@ -51,7 +51,6 @@ template <class T>
 T* FindEntity(const TutorialManager& manager, std::int32_t uid) {
     return dynamic_cast<T*>(FindNetEntity(manager, uid));
 }
-std::string Translate(const std::string& key);
 void ReportStep(std::string_view key);
 // The devices of that type which the character reaches, in the level's order.
 std::vector<BaseDevice*> CharacterDevices(const TutorialManager& manager, DeviceType type, std::uint32_t characterId);

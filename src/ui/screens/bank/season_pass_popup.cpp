@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/scene/scene_helpers.h"
 #include "meta/bank/bank_rewards_calculator.h"
 
@@ -11,14 +12,7 @@ ZESTORY_COMPONENT(BankSeasonRewardSpriteData);
 ZESTORY_COMPONENT(BankSeasonPassRewardsView);
 ZESTORY_COMPONENT(SeasonPassPopup);
 
-namespace {
-
-std::string Localized(std::string_view key) {
-    const LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key) : std::string(key);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void BankSeasonRewardSpriteData::Describe(Fields& fields) {
     fields.Required("Image", Image);
@@ -84,7 +78,7 @@ void SeasonPassPopup::Open(const Meta::Bank::LotCellData& data, const std::vecto
                             const std::vector<std::shared_ptr<const Sprite>>& sprites,
                             const std::optional<std::vector<std::uint32_t>>& counts) {
         view.Object().SetActive(!sprites.empty());
-        if (!sprites.empty()) view.Setup(Localized(key), sprites, counts);
+        if (!sprites.empty()) view.Setup(LocalizedText(key), sprites, counts);
     };
     std::vector<std::shared_ptr<const Sprite>> sprites;
     for (auto id : rewards.AvatarIds) sprites.push_back(controller ? controller->GetAvatarSprite(id) : nullptr);

@@ -1,7 +1,7 @@
 #include "ui/screens/kitchen/kitchen_full_info_item.h"
 
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "ui/widgets/text_utils.h"
 #include "view/base/enum_names.h"
 
@@ -19,12 +19,6 @@ using Meta::Kitchen::KitchenRequirementSimpleTokenData;
 using Meta::Kitchen::KitchenUpgradeDeviceData;
 
 constexpr EnumName UpgradeTypeNames[] = {{"Speed", 0}, {"Equipment", 1}, {"Cost", 2}};
-
-std::string Localized(const std::string& key, const std::vector<std::string>& args = {}) {
-    const LocalizationManager* loc = Game::Loc();
-    if (!loc) return key;
-    return args.empty() ? loc->Get(key) : loc->Get(key, args);
-}
 
 void SetActive(const Ref<SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
@@ -167,14 +161,14 @@ void KitchenFullInfoItem::UpdateRequirements() {
             text = SimpleTokenUtil::GetSimpleTokenDescription(token->SimpleToken, "", false);
         } else if (const auto* device = std::get_if<KitchenRequirementDeviceData>(&*requirement)) {
             const auto* deviceVisual = upgradeRequirements.GetDeviceVisual(device->DeviceTypeId);
-            const std::string name = deviceVisual ? Localized(deviceVisual->NameLocKey) : std::string();
+            const std::string name = deviceVisual ? LocalizedText(deviceVisual->NameLocKey) : std::string();
             text = device->MinimalAmount != 0
-                       ? Localized(RequirementAdditionalItemLocKey, {name, std::to_string(device->MinimalAmount)})
-                       : Localized(RequirementUpgradeItemLocKey, {name, std::to_string(device->MinimalGrade)});
+                       ? LocalizedText(RequirementAdditionalItemLocKey, {name, std::to_string(device->MinimalAmount)})
+                       : LocalizedText(RequirementUpgradeItemLocKey, {name, std::to_string(device->MinimalGrade)});
         } else if (const auto* product = std::get_if<KitchenRequirementProductData>(&*requirement)) {
             const auto* productVisual = upgradeRequirements.GetProductVisual(product->ProductTypeId);
-            const std::string name = productVisual ? Localized(productVisual->NameLocKey) : std::string();
-            text = Localized(RequirementUpgradeItemLocKey, {name, std::to_string(product->MinimalGrade)});
+            const std::string name = productVisual ? LocalizedText(productVisual->NameLocKey) : std::string();
+            text = LocalizedText(RequirementUpgradeItemLocKey, {name, std::to_string(product->MinimalGrade)});
         }
     }
     unavailableText->SetText(std::string(RequirementSprite) + text);
@@ -191,8 +185,8 @@ void KitchenFullInfoItem::UpdateGradeValues(const GradeInfo& info) {
     if (!upgrade) return;
     upgradeImage->SetSprite(upgrade->UpgradeSprite);
     nextUpgradeImage->SetSprite(upgrade->UpgradeSprite);
-    upgradeCurrentValue->SetText(Localized(upgrade->UpgradeNextValueLocKey, {std::to_string(info.GradeValue)}));
-    upgradeNextValue->SetText(Localized(upgrade->UpgradeNextValueLocKey, {std::to_string(info.GradeNextValue)}));
+    upgradeCurrentValue->SetText(LocalizedText(upgrade->UpgradeNextValueLocKey, {std::to_string(info.GradeValue)}));
+    upgradeNextValue->SetText(LocalizedText(upgrade->UpgradeNextValueLocKey, {std::to_string(info.GradeNextValue)}));
     upgradeImageContainer->SetActive(upgrade->UpgradeSprite != nullptr);
     nextUpgradeImageContainer->SetActive(upgrade->UpgradeSprite != nullptr && !isMaxUpgrade);
     std::string nameKey = upgrade->UpgradeNameLocKey;
@@ -202,7 +196,7 @@ void KitchenFullInfoItem::UpdateGradeValues(const GradeInfo& info) {
             break;
         }
     }
-    upgradeName->SetText(Localized(nameKey));
+    upgradeName->SetText(LocalizedText(nameKey));
 }
 
 void KitchenFullInfoItem::SetEffects(bool active) {

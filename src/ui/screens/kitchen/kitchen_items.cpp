@@ -2,7 +2,7 @@
 
 #include "base/collection_util.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/layout.h"
 #include "schema/reward_amounts.h"
@@ -23,12 +23,6 @@ using Meta::Kitchen::KitchenUpgradeDeviceData;
 const Logger& ItemLog() {
     static const Logger log("KitchenItemData");
     return log;
-}
-
-std::string Localized(const std::string& key, const std::vector<std::string>& args = {}) {
-    const LocalizationManager* loc = Game::Loc();
-    if (!loc) return key;
-    return args.empty() ? loc->Get(key) : loc->Get(key, args);
 }
 
 UiPoolManager* Pool() { return Game::uiManager ? Game::uiManager->UIPool() : nullptr; }
@@ -150,7 +144,7 @@ void KitchenInfoItem::SetData(const KitchenAdditionalDeviceData& data, bool with
     if (data.DeviceTypeId == SvConfigCommon::EmptyTable) {
         UpdateVisual(sprite, name, {});
     } else {
-        UpdateVisual(sprite, ExtraLocKey, {Localized(name)});
+        UpdateVisual(sprite, ExtraLocKey, {LocalizedText(name)});
     }
 }
 
@@ -212,7 +206,7 @@ void KitchenInfoItem::UpdateStars(std::uint32_t current, std::uint32_t max, bool
 void KitchenInfoItem::UpdateVisual(std::shared_ptr<const Sprite> sprite, const std::string& nameLocKey,
                                    const std::vector<std::string>& nameLocArgs) {
     itemImage->SetSprite(std::move(sprite));
-    itemName->SetText(nameLocKey.empty() ? std::string() : Localized(nameLocKey, nameLocArgs));
+    itemName->SetText(nameLocKey.empty() ? std::string() : LocalizedText(nameLocKey, nameLocArgs));
     lockObject->SetActive(IsLocked);
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/collection_util.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/tween/tweens.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
@@ -20,11 +20,6 @@ constexpr EnumName RewardTypeNames[] = {{"Available", 0}, {"Unavailable", 1}, {"
 constexpr float ProgressAnimationTime = 0.4f;
 // The bar keeps this much room on its right for the reward icon once it is half full.
 constexpr float ProgressRightPadding = 10;
-
-std::string Localized(const std::string& key) {
-    const LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key) : key;
-}
 
 UiPoolManager* Pool() { return Game::uiManager ? Game::uiManager->UIPool() : nullptr; }
 
@@ -134,7 +129,7 @@ void KitchenUpgradeWindow::BuildRows() {
 void KitchenUpgradeWindow::SetData(Meta::Kitchen::KitchenData data) {
     recommendedItem = {};
     kitchenData = std::move(data);
-    kitchenName->SetText(Localized(kitchenData->Visual.locnamekey()) + " " + Localized(KitchenNamePostfix));
+    kitchenName->SetText(LocalizedText(kitchenData->Visual.locnamekey()) + " " + LocalizedText(KitchenNamePostfix));
     ClearItems();
     UpdateDataItems();
     UpdateKitchenProgress(false);

@@ -6,7 +6,7 @@
 #include "base/loop.h"
 #include "core/avatars_controller.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/animation/clip_player.h"
 #include "engine/render/material.h"
 #include "engine/scene/scene_object.h"
@@ -20,11 +20,6 @@ ZESTORY_COMPONENT(MatchmakingPlayerSearchFrame);
 ZESTORY_COMPONENT(MatchmakingWindow);
 
 namespace {
-
-std::string Localized(std::string_view key, const std::vector<std::string>& args = {}) {
-    LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key, args) : std::string(key);
-}
 
 constexpr float Tolerance = 1e-3f;
 
@@ -235,7 +230,7 @@ void MatchmakingWindow::Created() {
 void MatchmakingWindow::SetData(Data data) {
     isCoop = data.IsCoop;
     cancelAction = std::move(data.Cancel);
-    lookingForOpponentTextAnimator->SetStatusText(Localized("matchmaking_window_searching_opponent"), true, true);
+    lookingForOpponentTextAnimator->SetStatusText(LocalizedText("matchmaking_window_searching_opponent"), true, true);
     loadingResourcesStatusTextAnimator->SetStatusText("", false, true);
     playerName->SetText(Profile::ProfileFacade::GetCleanName(data.Player.Name));
     playerAvatar->SetAvatar(data.Player.Avatar);
@@ -258,7 +253,7 @@ void MatchmakingWindow::Cancel() {
     if (!cancelButton->Interactable()) return;
     cancelButton->SetInteractable(false);
     cancelAction();
-    lookingForOpponentTextAnimator->SetStatusText(Localized("matchmaking_canceling"), true, true);
+    lookingForOpponentTextAnimator->SetStatusText(LocalizedText("matchmaking_canceling"), true, true);
 }
 
 void MatchmakingWindow::ShowOpponent(const MatchmakingPlayerInfo& opponent) {
@@ -285,7 +280,7 @@ Routine MatchmakingWindow::FollowLoading(float from, float to, std::shared_ptr<c
         if (percent != previous) {
             previous = percent;
             loadingResourcesStatusTextAnimator->SetStatusText(
-                Localized("matchmaking_window_resources_loading", {std::to_string(percent)}), true, false);
+                LocalizedText("matchmaking_window_resources_loading", {std::to_string(percent)}), true, false);
         }
         co_await NextFrame();
     }
@@ -293,7 +288,7 @@ Routine MatchmakingWindow::FollowLoading(float from, float to, std::shared_ptr<c
 
 void MatchmakingWindow::ShowResourcesLoaded() {
     loadingRoutine.Stop();
-    loadingResourcesStatusTextAnimator->SetStatusText(Localized("matchmaking_window_waiting_game_start_pvp"), true,
+    loadingResourcesStatusTextAnimator->SetStatusText(LocalizedText("matchmaking_window_waiting_game_start_pvp"), true,
                                                       true);
 }
 

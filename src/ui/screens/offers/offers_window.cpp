@@ -10,6 +10,7 @@
 #include "base/time_data.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/tween/tweens.h"
 #include "ui/core/ui_manager.h"
 
@@ -26,11 +27,6 @@ ZESTORY_COMPONENT(OffersWindow);
 namespace {
 
 UiPoolManager* Pool() { return Game::uiManager ? Game::uiManager->UIPool() : nullptr; }
-
-std::string Localized(std::string_view key) {
-    const LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key) : std::string(key);
-}
 
 constexpr std::uint32_t EmptyTableDevice = 1;
 constexpr std::uint32_t AmountGrade = 2;
@@ -133,7 +129,7 @@ void OfferItemDataDevice::Init(const std::vector<Configs::SpriteAtlases::RewardV
 }
 
 std::string OfferItemDataDevice::DeviceName(const Configs::SpriteAtlases::RewardVisualData& reward) {
-    std::string text = Localized(reward.DeviceData.NameLocKey);
+    std::string text = LocalizedText(reward.DeviceData.NameLocKey);
     if (std::uint32_t(reward.DeviceData.DeviceTypeId) != EmptyTableDevice &&
         std::uint32_t(reward.DeviceData.GradeType) == AmountGrade) {
         const LocalizationManager* loc = Game::Loc();
@@ -209,7 +205,7 @@ void OfferItem::Init(OfferData data) {
         itemData = Ref<OfferItemData>(pool->GetElement<OfferItemData>(Data.TemplateName, &Object(), false, false));
     if (!itemData) return;
     itemData->Init(Data.Rewards);
-    itemData->SetTitle(Localized(Data.TitleKey));
+    itemData->SetTitle(LocalizedText(Data.TitleKey));
     itemData->Object().SetSiblingIndex(1);
 }
 

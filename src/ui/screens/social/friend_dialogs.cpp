@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/loop.h"
 #include "core/game.h"
+#include "core/localized_text.h"
 #include "engine/platform/clipboard.h"
 #include "engine/scene/scene_object.h"
 #include "net/services/friends_manager.h"
@@ -142,11 +143,10 @@ void AddFriendWindow::SendInvite() { SendInvite(codeInput->GetText()); }
 void AddFriendWindow::SendInvite(const std::string& code) {
     IFriendsManager* manager = FriendEntries::Manager();
     const ::pdata::Invites* invites = manager ? manager->Invites() : nullptr;
-    if (code.empty()) return FriendEntries::Toast(FriendEntries::Text("invite_code_cant_be_empty"));
-    if (invites && code == invites->invitecode())
-        return FriendEntries::Toast(FriendEntries::Text("invite_code_is_your_own"));
+    if (code.empty()) return FriendEntries::Toast(LocalizedText("invite_code_cant_be_empty"));
+    if (invites && code == invites->invitecode()) return FriendEntries::Toast(LocalizedText("invite_code_is_your_own"));
     if (code.size() != std::size_t(CodeLength))
-        return FriendEntries::Toast(FriendEntries::Text("invite_code_should_have_6_char"));
+        return FriendEntries::Toast(LocalizedText("invite_code_should_have_6_char"));
     if (!manager) return;
     manager->FriendsAddByInviteCode(code);
     FriendEntries::Activity("out_friend_request", code);
@@ -155,7 +155,7 @@ void AddFriendWindow::SendInvite(const std::string& code) {
 void AddFriendWindow::CopyCode() { GameClipboard().SetText(codeText->GetText()); }
 
 void AddFriendWindow::OnFriendsAddByInviteCodeDone() {
-    FriendEntries::Toast(FriendEntries::Text("friend_request_was_sent"));
+    FriendEntries::Toast(LocalizedText("friend_request_was_sent"));
     if (IsActive() && Game::uiManager && Game::uiManager->TopWindow() == this) Close(true);
 }
 
@@ -169,7 +169,7 @@ void AddFriendInfoWindow::Describe(Fields& fields) {
 
 void AddFriendInfoWindow::Init(const std::string& userId, const std::string& localizationKey) {
     friendId = userId;
-    sayText->SetText(FriendEntries::Text(localizationKey));
+    sayText->SetText(LocalizedText(localizationKey));
 }
 
 // ---- removal ----
@@ -183,7 +183,7 @@ void RemoveFriendWindow::Describe(Fields& fields) {
 
 void RemoveFriendWindow::Init(const ::friends::Friend& entry) {
     friendData = entry;
-    sayText->SetText(Format(FriendEntries::Text("delete_friend_message"), FriendEntries::DisplayName(entry)));
+    sayText->SetText(Format(LocalizedText("delete_friend_message"), FriendEntries::DisplayName(entry)));
 }
 
 void RemoveFriendWindow::RemoveFriend() {
@@ -319,7 +319,7 @@ void FriendTooltip::AddFriend() {
     if (!manager) return;
     manager->FriendsAdd({userId});
     FriendEntries::Activity("out_friend_request", userId);
-    FriendEntries::Toast(FriendEntries::Text("add_friend_message"));
+    FriendEntries::Toast(LocalizedText("add_friend_message"));
 }
 
 // ---- showing them ----

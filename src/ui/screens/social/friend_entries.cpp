@@ -3,7 +3,6 @@
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
 #include "engine/platform/url_opener.h"
 #include "net/services/friends_manager.h"
 #include "net/vexo.h"
@@ -59,11 +58,6 @@ void DeclineActivity(const ::friends::Friend& entry) {
 
 void Toast(const std::string& text) {
     if (MessageManager* messages = MessageManager::Instance()) messages->ShowMessageUnique(text, "FlyingTextDefault");
-}
-
-std::string Text(const std::string& key) {
-    const LocalizationManager* loc = LocalizationManager::Instance();
-    return loc ? loc->Get(key) : key;
 }
 
 }  // namespace Zestory::FriendEntries

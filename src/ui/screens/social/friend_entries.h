@@ -40,8 +40,6 @@ void Activity(std::string_view activity, const std::string& userId);
 void DeclineActivity(const ::friends::Friend& entry);
 // A short message over the screen.
 void Toast(const std::string& text);
-// The text of a localisation key.
-std::string Text(const std::string& key);
 
 }  // namespace FriendEntries
 }  // namespace Zestory

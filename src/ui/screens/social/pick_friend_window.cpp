@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "core/game.h"
+#include "core/localized_text.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/layout.h"
 #include "meta/start_level/matchmaker_info.h"
@@ -93,7 +94,7 @@ SceneObject* PickFriendWindow::Content() const {
 
 void PickFriendWindow::OnOpen() {
     BaseWindow::OnOpen();
-    online->SetText(Format(FriendEntries::Text("available_friends"), std::string()));
+    online->SetText(Format(LocalizedText("available_friends"), std::string()));
     inProgressIndicator->SetIsActive(true);
     ClearContent();
     IFriendsManager* manager = FriendEntries::Manager();
@@ -163,7 +164,7 @@ void PickFriendWindow::UpdateFriendsOnline() {
         const float cell = grid ? grid->cellSize.y : 0;
         scrollRect->vertical = scrollRect->Object().GetRectTransform()->Size().y < content->Size().y + cell;
     }
-    online->SetText(Format(FriendEntries::Text("available_friends"), int(items.size())));
+    online->SetText(Format(LocalizedText("available_friends"), int(items.size())));
     inProgressIndicator->SetIsActive(false);
     // A rebuild unticks every row: Play and the select-all box follow at once.
     UpdatePlayAndSelectAll();

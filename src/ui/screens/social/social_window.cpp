@@ -5,6 +5,7 @@
 #include "configs/booster_configs.h"
 #include "core/config_manager.h"
 #include "core/game.h"
+#include "core/localized_text.h"
 #include "engine/scene/scene_object.h"
 #include "net/services/friends_manager.h"
 #include "net/services/profile_service.h"
@@ -188,9 +189,9 @@ void FriendRequestItemV2::PostInitialize() {
     const bool sent = FriendEntries::HasState(Data(), ::friends::FriendStateInvited);
     const bool received = FriendEntries::HasState(Data(), ::friends::FriendStateInvite);
     if (sent)
-        statusText->SetText(FriendEntries::Text("your_request"));
+        statusText->SetText(LocalizedText("your_request"));
     else if (received)
-        statusText->SetText(FriendEntries::Text("friendship_offer"));
+        statusText->SetText(LocalizedText("friendship_offer"));
     else
         statusText->SetText("Error");
     acceptButton->SetActive(received);
@@ -301,7 +302,7 @@ void UiFriendsBaseTab<T>::UpdatePresence() {
     const std::vector<Presence> presence = manager ? manager->GetPresence() : std::vector<Presence>{};
     if (OnlineText) {
         const int online = manager ? manager->GetFriendsOnlineCount() : 0;
-        OnlineText->SetText(Format(FriendEntries::Text("online"), online));
+        OnlineText->SetText(Format(LocalizedText("online"), online));
     }
     for (T* item : items) {
         const std::string id = item->UserId();
@@ -419,7 +420,7 @@ void UiMessagesTabV2::UpdateFriendList() {
     SortItems();
     addFriendButton->SetAsFirstSibling();
     UpdateScrolling();
-    onlineText->SetText(Format(FriendEntries::Text("count"), int(items.size())));
+    onlineText->SetText(Format(LocalizedText("count"), int(items.size())));
 }
 
 void UiMessagesTabV2::OnNotificationUpdate() {

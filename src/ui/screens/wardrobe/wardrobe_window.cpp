@@ -8,7 +8,7 @@
 #include "configs/booster_configs.h"
 #include "core/config_manager.h"
 #include "core/game.h"
-#include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/tweens.h"
@@ -30,11 +30,6 @@ using Meta::Wardrobe::SkinData;
 constexpr float SpinSlowDown = 0.9f;
 constexpr float SpinDegreesPerPixel = -10;
 constexpr float LightRayAlpha = 0.5f;
-
-std::string Localized(const std::string& key) {
-    const LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key) : key;
-}
 
 }  // namespace
 
@@ -148,12 +143,12 @@ void CharacterWardrobeView::Describe(Fields& fields) {
 void CharacterWardrobeView::SetSkinData(std::shared_ptr<Meta::Wardrobe::SkinData> data) {
     if (!priceInitialised) {
         pricePanel->Init<WardrobePriceItem>();
-        openingConditionTitle->SetText(Localized(NotForSaleKey));
+        openingConditionTitle->SetText(LocalizedText(NotForSaleKey));
         priceInitialised = true;
     }
     skinData = std::move(data);
     if (const auto* skins = Game::configs ? Game::configs->Get<Configs::SkinsConfigEntity>() : nullptr)
-        nameText->SetText(Localized(skins->GetSkinLocKey(SvConfigCommon::SkinID(skinData->SkinId))));
+        nameText->SetText(LocalizedText(skins->GetSkinLocKey(SvConfigCommon::SkinID(skinData->SkinId))));
     UpdateSkinView();
 }
 
@@ -169,7 +164,7 @@ void CharacterWardrobeView::UpdateSkinView() {
         pricePanel->SetPrice(*skinData->Price);
         priceContainer->SetActive(true);
     } else {
-        openingConditionText->SetText(Localized(skinData->LocationInfo));
+        openingConditionText->SetText(LocalizedText(skinData->LocationInfo));
         openingConditionHeader->SetActive(true);
     }
     choosedCheckmark->SetActive(skinData->IsSelectedSkin);
