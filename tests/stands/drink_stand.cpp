@@ -5,7 +5,7 @@
 #include "engine/text/text.h"
 #include "level/grid/cell.h"
 #include "stand.h"
-#include "view/devices/device_kinds.h"
+#include "view/devices/dispenser_views.h"
 
 namespace Zestory::Tests::Devices::Views {
 

@@ -4,6 +4,7 @@
 #include "base/loop.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -27,14 +28,8 @@ ZESTORY_COMPONENT(FinishGameView);
 ZESTORY_COMPONENT(FinishGamePlayersView);
 ZESTORY_COMPONENT(FinishGameNicknames);
 ZESTORY_COMPONENT(FinishGameWindow);
-ZESTORY_COMPONENT(RestartLevelWindow);
 
 namespace {
-std::string Localized(std::string_view key, const std::vector<std::string>& args = {}) {
-    LocalizationManager* loc = Game::Loc();
-    return loc ? loc->Get(key, args) : std::string(key);
-}
-
 Tween& Fade(CanvasGroup& group, float to, float duration) {
     return Tweens::To<float>(
                group, [&group] { return group.Alpha(); }, [&group](const float& a) { group.SetAlpha(a); }, to, duration)
@@ -409,10 +404,10 @@ void FinishGameWindow::SetData(std::shared_ptr<const FinishGameData> data) {
     if (ChiefHeadInfoPanel* chef = chiefHead.Get()) chef->Hide();
 
     const LevelVisualData names = finishGameActions ? finishGameActions->GetLevelVisualData() : LevelVisualData{};
-    const std::string detail = names.LevelNumber >= 1
-                                   ? Localized("finish_game_window_level_number", {std::to_string(names.LevelNumber)})
-                                   : Localized(names.SubNameLocKey);
-    eventNameText->SetText(FinishTitle(Localized(names.NameLocKey), detail));
+    const std::string detail =
+        names.LevelNumber >= 1 ? LocalizedText("finish_game_window_level_number", {std::to_string(names.LevelNumber)})
+                               : LocalizedText(names.SubNameLocKey);
+    eventNameText->SetText(FinishTitle(LocalizedText(names.NameLocKey), detail));
 
     const bool notMoney = LevelUtils::IsGoalTypeNotMoney(result.GetGoalType());
     winnerCustomerImageContainer->SetActive(notMoney);
@@ -685,7 +680,7 @@ void FinishGameWindow::ShowRewards() {
     for (const GoldDetail& detail : details) {
         auto* item = pool->GetElement<FinishGameGoldDetailItem>(&goldDetailContainer->Object());
         if (!item) continue;
-        item->Init(detail.amount, Localized(detail.descriptionKey), detail.isAffectsCap);
+        item->Init(detail.amount, LocalizedText(detail.descriptionKey), detail.isAffectsCap);
         goldDetailItems.emplace_back(*item);
     }
     const auto [current, threshold] = finishGameData->GetMyPlayerGoldThreshold();
@@ -771,7 +766,7 @@ void FinishGameWindow::RunRewardSequence() {
     s.InsertCallback(t, *this, [this] {
         if (finishGameActions && finishGameActions->IsNeedToShowHintAfterLose() && !afterLoseHintsKeys.empty()) {
             const int index = GetLoop().GetRandom().Range(0, int(afterLoseHintsKeys.size()));
-            const std::string hint = Localized(afterLoseHintsKeys[std::size_t(index)]);
+            const std::string hint = LocalizedText(afterLoseHintsKeys[std::size_t(index)]);
             // The mentor chef says it when the window has his bubble, else a plain line does.
             if (ChiefHeadInfoPanel* chef = chiefHead.Get()) {
                 chef->Show(hint, 0, {});
@@ -882,9 +877,7 @@ void FinishGameWindow::ShowTextTooltip(FinishGameRewardItem& item, std::string t
 }
 
 void FinishGameWindow::RewardClickedHandler(FinishGameRewardItem& item) {
-    const LocalizationManager* loc = Game::Loc();
-    const std::string& key = item.Visual().descriptionKey;
-    ShowTextTooltip(item, loc ? loc->Get(key) : key);
+    ShowTextTooltip(item, LocalizedText(item.Visual().descriptionKey));
 }
 
 void FinishGameWindow::RewardPointsProgressClickedHandler(FinishGameRewardItem& item) {
@@ -931,33 +924,6 @@ void FinishGameWindow::OnClose() {
     KillShowSequence();
     ReleasePooled();
     playersView->Clear();
-}
-
-// ---- RestartLevelWindow ----
-
-void RestartLevelWindow::Describe(Fields& fields) {
-    BaseWindow::Describe(fields);
-    fields.Required("text", text);
-    fields.Required("returnToLobbyButton", returnToLobbyButton);
-    fields.Operation("RestartLevel", &RestartLevelWindow::RestartLevel);
-    fields.Operation("Exit", &RestartLevelWindow::Exit);
-}
-
-void RestartLevelWindow::UpdateReturnButton(bool canReturn) {
-    returnToLobbyButton->SetActive(canReturn);
-    text->SetText(Localized(canReturn ? CanReturnTextKey : CanNotReturnTextKey));
-}
-
-void RestartLevelWindow::RestartLevel() {
-    if (finishGameActions) finishGameActions->RestartLevel();
-}
-
-void RestartLevelWindow::Exit() {
-    if (finishGameActions) finishGameActions->Exit();
-}
-
-void RestartLevelWindow::OnClose() {
-    if (finishGameActions) finishGameActions->OnCloseRestartLevelWindow();
 }
 
 }  // namespace Zestory

@@ -3,7 +3,7 @@
 // podium, the verdict and the counters of a duel or of a co-operative match) and, after Continue,
 // what the player gets: the gold with its sources flying into the counter under the event's gold
 // cap, the gems, the experience and the progress points. A second Continue leaves the level. A
-// lost offline level gets the small restart window instead.
+// lost offline level gets the small restart window instead (restart_level_window.h).
 //
 // The meta game's finish-game flow opens both and hears back through
 // `IFinishGameControllerActions`. All motion of a phase runs on one timeline, stopped before the
@@ -313,27 +313,6 @@ private:
     Ref<Text> hintText;
     Ref<ChiefHeadInfoPanel> chiefHead;
     Visual visual;
-};
-
-// After a lost offline level: try again, or back to the lobby when the level allows it.
-class RestartLevelWindow : public BaseWindow {
-public:
-    static constexpr const char* CanReturnTextKey = "offline_match_lose_can_return";
-    static constexpr const char* CanNotReturnTextKey = "offline_match_lose_can_not_return";
-
-    using BaseWindow::Init;
-    void Init(IFinishGameControllerActions& actions) { finishGameActions = &actions; }
-    void UpdateReturnButton(bool canReturn);
-    void RestartLevel();
-    void Exit();
-    void UpdateWindow() override {}
-    void OnClose() override;
-    void Describe(Fields& fields) override;
-
-private:
-    Ref<Text> text;
-    Ref<SceneObject> returnToLobbyButton;
-    IFinishGameControllerActions* finishGameActions = nullptr;
 };
 
 }  // namespace Zestory

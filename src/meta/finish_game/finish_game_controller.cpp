@@ -5,6 +5,7 @@
 #include "arena/arena_controller.h"
 #include "arena/finish/finish_game_data.h"
 #include "arena/finish/finish_game_window.h"
+#include "arena/finish/restart_level_window.h"
 #include "arena/hud/emoji_panel.h"
 #include "arena/offline/offline_match.h"
 #include "base/loop.h"

@@ -17,7 +17,8 @@
 #include "view/characters/character_view.h"
 #include "view/customers/customer_view.h"
 #include "view/customers/queue_view.h"
-#include "view/devices/device_kinds.h"
+#include "view/devices/simple_device_views.h"
+#include "view/devices/slicing_table_view.h"
 #include "view/products/product_view.h"
 #include "view/wares/ware_view.h"
 

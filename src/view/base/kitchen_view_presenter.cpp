@@ -13,7 +13,7 @@
 #include "level/grid/cell.h"
 #include "level/input/game_input.h"
 #include "view/base/view_pools.h"
-#include "view/devices/device_kinds.h"
+#include "view/devices/generator_view.h"
 #include "view/level/game_level_view.h"
 #include "view/products/product_view.h"
 #include "view/wares/ware_view.h"

@@ -6,6 +6,7 @@
 #include "base/loop.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/template.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
@@ -426,6 +427,21 @@ DeviceViewAbstract* MakeDevicePreview(Scene& scene, const std::string& path, Sce
     if (matCap) view->SetMatCapTexture(std::move(matCap));
     view->SetPreviewVisual();
     return view;
+}
+
+Ref<ParticleSystem> MakeDeviceFx(SceneObject& owner, const std::shared_ptr<Template>& fx, Transform* anchor) {
+    if (!fx) return {};
+    SceneObject* made = owner.GetScene()->Instantiate(*fx, anchor ? &anchor->Object() : &owner);
+    if (!made) return {};
+    made->GetTransform().SetLocalPosition({0, 0, 0});
+    auto* ps = made->GetComponent<ParticleSystem>();
+    if (!ps) return {};
+    ps->Stop(true, true);
+    return *ps;
+}
+
+void StopDeviceFx(Ref<ParticleSystem>& fx) {
+    if (fx) fx->Stop(true, true);
 }
 
 }  // namespace Zestory

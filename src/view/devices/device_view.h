@@ -23,6 +23,7 @@
 namespace Zestory {
 
 class Animator;
+class ParticleSystem;
 class Template;
 class MixController;
 class MeshRenderer;
@@ -241,5 +242,10 @@ public:
 DeviceViewAbstract* MakeDevicePreview(Scene& scene, const std::string& path, SceneObject& parent,
                                       const Devices::DeviceInfo& info, std::shared_ptr<const Texture> matCap,
                                       const Logger& log);
+
+// A device's effect: the particle system of `fx` made under `anchor` (the owner without one),
+// stopped; none without an effect.
+Ref<ParticleSystem> MakeDeviceFx(SceneObject& owner, const std::shared_ptr<Template>& fx, Transform* anchor);
+void StopDeviceFx(Ref<ParticleSystem>& fx);
 
 }  // namespace Zestory

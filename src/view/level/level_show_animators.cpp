@@ -12,7 +12,7 @@
 #include "level/game_level.h"
 #include "level/paths/path_follower.h"
 #include "view/base/kitchen_view_presenter.h"
-#include "view/devices/device_kinds.h"
+#include "view/devices/simple_device_views.h"
 #include "view/level/cook_views.h"
 
 namespace Zestory {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "arena/finish/finish_game_window.h"
+#include "arena/finish/restart_level_window.h"
 #include "configs/config_container.h"
 #include "configs/config_text.h"
 #include "engine/render/particle_renderer.h"
