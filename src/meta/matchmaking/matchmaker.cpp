@@ -287,6 +287,7 @@ void Matchmaker::TryStartExisting(Callback<bool> done) {
                         return;
                     }
                     done(true);
+                    if (wiring.closeAllWindows) wiring.closeAllWindows();
                     matchmakeRequest = request;
                     const bool isCoop = wiring.isCoop && wiring.isCoop(request.activityid(), request.levelid());
                     loadingUI = wiring.showMatchmakingWindow ? wiring.showMatchmakingWindow(true, isCoop) : nullptr;

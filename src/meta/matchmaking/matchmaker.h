@@ -51,6 +51,8 @@ public:
         std::function<void(std::int32_t, const std::string&, Callback<>)> showError;
         // All windows closed, the lobby open, the toast shown when not empty.
         std::function<void(const std::string& toast)> closeToLobby;
+        // All windows closed, before a resumed matchmaking shows its screen.
+        std::function<void()> closeAllWindows;
         // The arena controller's RunArena.
         std::function<void(std::string token, ILoadingUI*, std::shared_ptr<Analytic::ArenaStartAnalytic>,
                            double startTime, std::string matchId)>

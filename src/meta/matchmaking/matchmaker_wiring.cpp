@@ -88,6 +88,9 @@ Matchmaker::Matchmaker() {
             if (MessageManager* messages = MessageManager::Instance())
                 messages->ShowMessageUnique(toast, MessageManager::DefaultPreset);
     };
+    wiring.closeAllWindows = [] {
+        if (UIManager* ui = Game::uiManager) ui->CloseAllWindows();
+    };
     wiring.runArena = [](std::string token, ILoadingUI* ui, std::shared_ptr<Analytic::ArenaStartAnalytic> analytic,
                          double startTime, std::string matchId) {
         Game::Arena().RunArena(std::move(token), ui, std::move(analytic), startTime, std::move(matchId));

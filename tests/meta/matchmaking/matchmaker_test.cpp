@@ -58,6 +58,8 @@ struct MatchmakingWorld {
     std::vector<std::string> toasts;
     // For each session refresh, the number of error windows shown before it.
     std::vector<std::size_t> refreshesBeforeError;
+    // For each closing of all windows, the number of matchmaking windows shown before it.
+    std::vector<std::size_t> windowsClosedBeforeWindow;
     std::unique_ptr<Matchmaker> matchmaker;
 
     explicit MatchmakingWorld(double retryDelay = 10, std::uint32_t attempts = 2) {
@@ -76,6 +78,7 @@ struct MatchmakingWorld {
         };
         wiring.refreshSession = [this] { refreshesBeforeError.push_back(errors.size()); };
         wiring.closeToLobby = [this](const std::string& toast) { lobbies.emplace_back(toast, Seconds()); };
+        wiring.closeAllWindows = [this] { windowsClosedBeforeWindow.push_back(windows.size()); };
         wiring.runArena = [this](std::string token, ILoadingUI*, auto analytic, double, const std::string&) {
             arenas.push_back(std::move(token));
             funnel = std::move(analytic);
@@ -277,6 +280,57 @@ TEST(Matchmaker, AtGameEntryResumesWhatTheServerStillRuns) {
         if (c.state == ::matchmake::StateInMatch) {
             EXPECT_EQ(world.arenas, std::vector<std::string>{"rejoin"});
         }
+        if (c.state == ::matchmake::StateMatchmaking && c.resumed) {
+            EXPECT_EQ(world.windowsClosedBeforeWindow, std::vector<std::size_t>{0})
+                << "the start-up windows close before the matchmaking screen opens";
+            EXPECT_EQ(world.windows, (std::vector<std::pair<bool, bool>>{{true, false}}));
+        }
+    }
+}
+
+// The server's end of a matchmaking, by its reason: the error window for an error, else the lobby
+// with the toast that fits how the matchmaking began; once ended, further pushes do nothing.
+TEST(Matchmaker, AKickEndsTheMatchmakingWithTheToastOfItsReason) {
+    using Reason = SvEvents::MatchmakeKickNotification;
+    struct Case {
+        Reason::Reason reason;
+        bool withFriend;
+        bool invited;
+        const char* toast;  // null: the error window instead of the lobby
+    } cases[] = {
+        {Reason::Error, false, false, nullptr},
+        {Reason::Time, false, false, "No mate found, please try again later."},
+        {Reason::Time, true, false, "Waiting time has expired."},
+        {Reason::NoFriend, true, false, "None of your friends accepted the invitation."},
+        {Reason::NoFriend, true, true, "This invitation is no more available."},
+        {Reason::Reserved, false, false, ""},
+        {Reason::UnavailableFriend, true, false, ""},
+        {Reason::Reason(9), false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.reason));
+        MatchmakingWorld world;
+        std::optional<Testing::ExpectLogError> expected;
+        if (!c.toast) expected.emplace("Closing matchmaking with error");
+        MatchmakerInfo info{.LevelId = 20201, .IsInvited = c.invited};
+        if (c.withFriend) info.FriendIds = {"friend"};
+        world.matchmaker->StartNew(21, 20201, info);
+        SvEvents::MatchmakeKickNotification kick;
+        kick.set_reason(c.reason);
+        world.service.OnMatchmakeKickNotification.Raise(kick);
+        world.service.OnMatchmakeKickNotification.Raise(kick);
+        if (!c.toast) {
+            ASSERT_EQ(world.errors.size(), 1u);
+            EXPECT_EQ(world.errors[0].first, Matchmaker::ErrorKicked);
+            EXPECT_TRUE(world.lobbies.empty());
+        } else {
+            EXPECT_TRUE(world.errors.empty());
+            ASSERT_EQ(world.lobbies.size(), 1u);
+            EXPECT_EQ(world.lobbies[0].first, c.toast);
+        }
+        EXPECT_FALSE(world.matchmaker->CurrentMatchmakeUUID().has_value());
+        world.Run(30);
+        EXPECT_EQ(world.service.entries.size(), 1u) << "no re-entry after the kick";
     }
 }
 
