@@ -372,10 +372,7 @@ void ArenaController::ShowUI(std::int64_t introTime) {
             opened->BoosterClickEvent.RemoveAll(*this);
             opened->BoosterClickEvent.Add(*this, &ArenaController::ActivateBoosterHandler);
         }
-        if (EmojiPanel* emoji = Emoji()) {
-            emoji->EmojiClickEvent.RemoveAll(*this);
-            emoji->EmojiClickEvent.Add(*this, &ArenaController::SendEmoji);
-        }
+        SubscribeEmoji();
         loaded->PrepareBeforeGameStart(introTime);
         if (loadingUI)
             loadingUI->UnFade(Callback<>(*startWaits, showIntro), false);
@@ -401,6 +398,13 @@ void ArenaController::ProcessGameStart() {
     messagesProcessor->ProcessGameStart(gameStart);
     if (!level->IsLevelStarted() && room.Bank()) room.Bank()->Notify();
     room.StartLevel(gameStart.starttimems(), isFirstStart);
+}
+
+void ArenaController::SubscribeEmoji() {
+    EmojiPanel* emoji = Emoji();
+    if (!emoji) return;
+    emoji->EmojiClickEvent.RemoveAll(*this);
+    emoji->EmojiClickEvent.Add(*this, &ArenaController::SendEmoji);
 }
 
 void ArenaController::CancelPendingStart() {
@@ -472,6 +476,7 @@ void ArenaController::ReceiveGameFinish(const SvMessages::GameFinish& gameFinish
         const auto* forms = balance.GetConfig<Configs::KitchenFormsConfigEntity>();
         const auto form = forms ? forms->GetKitchenForm(levelId) : nullptr;
         const Callback<> show(*this, [this, data] {
+            SubscribeEmoji();
             if (FinishGameController) FinishGameController->ProcessFinishData(data);
         });
         room.ShowFinishedKitchen(events ? events->GetKitchenId(activityId) : 0,

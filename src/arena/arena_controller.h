@@ -135,6 +135,8 @@ private:
     void ReleaseMessageProcessor();
     // Drops the fade and intro completions of a start still pending.
     void CancelPendingStart();
+    // The emoji panel's taps send the player's reactions: exactly one subscription.
+    void SubscribeEmoji();
     void ShowFatalError(std::int32_t code, const std::string& info);
     void SendFlowMessage(SvMessages::GameMessageType type);
 
