@@ -6,6 +6,7 @@
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controller.h"
+#include "base/global_constants.h"
 #include "core/game.h"
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/devices/generator_device.h"
@@ -263,13 +264,14 @@ void NetworkMessagesProcessor::UpdatePlayersInfo(const SvMessages::PlayersUpdate
         const std::uint32_t id = character->Id();
         if (playersUpdate.type() == SvMessages::PlayerTypeBot) {
             if (!gameLevel->ContainsBotId(id) && hooks.showCharacterTransformNotification)
-                hooks.showCharacterTransformNotification(id, ReplacedWithBotKey);
+                hooks.showCharacterTransformNotification(id, std::string(GlobalConstants::Reconnect::ReplaceWithAI));
             gameLevel->AddBotId(id);
             character->TransformIntoBot();
             if (gameLevel->stats) gameLevel->stats->OpponentLeft = true;
         } else if (playersUpdate.type() == SvMessages::PlayerTypeUser) {
             if (hooks.showCharacterTransformNotification)
-                hooks.showCharacterTransformNotification(id, ReplacedWithPlayerKey);
+                hooks.showCharacterTransformNotification(id,
+                                                         std::string(GlobalConstants::Reconnect::ReplaceWithPlayer));
             gameLevel->RemoveBotId(id);
             character->TransformIntoPlayer();
         }

@@ -62,8 +62,6 @@ struct MatchMessagesHooks {
 
 class NetworkMessagesProcessor final : public IMatchMessagesProcessor, public Trackable {
 public:
-    static constexpr const char* ReplacedWithBotKey = "reconnect_replace_with_ai";
-    static constexpr const char* ReplacedWithPlayerKey = "reconnect_replace_with_player";
     // Logged (debug) for each held thing that a snapshot destroys to make it again or leave it out.
     static constexpr const char* RebuiltMessage = "a held thing differs from the server's and is rebuilt";
     // Level milliseconds for which the kitchen may run on its own predictions while every
