@@ -1,12 +1,14 @@
 // zestory-soak-account: what a back end's store holds of its accounts, as the soak runs compare
 // it with what the game shows. One JSON line: {"accounts": [{"userId", "name", "gold", "gems",
-// "exp", "gameVersion"}, ...]}, in the order the accounts were made.
+// "exp", "gameVersion", "gameDocument"}, ...]}, in the order the accounts were made; the game
+// document in protobuf's text form, as `zestory-drive`'s dump-profile prints the game's copy.
 //
 // Usage: zestory-soak-account STORE_FILE
 
 #include <iostream>
 #include <string>
 
+#include <google/protobuf/text_format.h>
 #include <nlohmann/json.hpp>
 
 #include "pdata/tavo/pdata_game_base.pb.h"
@@ -32,12 +34,15 @@ int main(int argc, char** argv) {
                     throw DatabaseError("the game document of " + userId + " does not parse");
                 version = stored->version;
             }
+            std::string text;
+            google::protobuf::TextFormat::PrintToString(game, &text);
             accounts.push_back({{"userId", userId},
                                 {"name", users.Text(1)},
                                 {"gold", TokenCount(game.tokens(), TokenIds::Gold)},
                                 {"gems", TokenCount(game.tokens(), TokenIds::Gems)},
                                 {"exp", TokenCount(game.tokens(), TokenIds::Exp)},
-                                {"gameVersion", version}});
+                                {"gameVersion", version},
+                                {"gameDocument", text}});
         }
         std::cout << nlohmann::ordered_json{{"accounts", accounts}}.dump() << "\n";
         return 0;

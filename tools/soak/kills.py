@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Kills: the real game (zestory-drive, stepped clock, its local back end inside it) is killed with
 SIGKILL at a random moment of start-up, of a purchase or of a level's end, and launched again. The
-next launch must reach the lobby, with the one account that the back end holds, and show the gold
-and gems that the back end's store confirmed.
+next launch must reach the lobby, with the one account that the back end holds, show the gold and
+gems that the back end's store confirmed and hold its game document as the store has it.
 
 Each kill has a fresh data folder, except start-up's: there one install is killed again and
 again, each time after a launch that reached the lobby. A first uninterrupted run times the moment
@@ -17,6 +17,7 @@ Usage: kills.py --drive ZESTORY_DRIVE --account-tool ZESTORY_SOAK_ACCOUNT --mome
 """
 import argparse
 import collections
+import difflib
 import json
 import queue
 import random
@@ -64,9 +65,11 @@ FROM_LAUNCH = {"start-up"}
 # The back of a level's last seconds that a kill at its end may land in.
 LEVEL_END_LEAD = 0.2
 LEVEL_END_LEAD_MAX = 10.0
-# The next launch: to the lobby, where the wallet has settled, then what it shows.
+# The next launch: to the lobby, where the wallet has settled, then what it shows and the game
+# document that the profile holds (all that the back end confirmed: wallet, experience, boosters,
+# simple tokens such as an offer sold once, kitchens, rewards taken).
 # (A kill before the privacy consent shows the consent again: leaving to the lobby accepts it.)
-CHECK = TO_LOBBY + "wait 5\ndump\n"
+CHECK = TO_LOBBY + "wait 5\ndump\ndump-profile\n"
 STORE = "backend/back_end.sqlite"
 
 
@@ -149,9 +152,10 @@ def check_next_launch(args, data, account, seed):
                                 name="check")
     if status != 0 or soak.sanitizer_report(output):
         return f"the next launch ended with {status}: " + (soak.sanitizer_report(output) or output[-3000:]), None
-    dumps = [line for line in output.splitlines() if line.startswith("{")]
-    if not dumps:
-        return "the next launch printed no screen", None
+    dumps = [line for line in output.splitlines() if line.startswith("{") and '"gameDocument"' not in line]
+    profiles = [json.loads(line)["gameDocument"] for line in output.splitlines() if line.startswith('{"gameDocument"')]
+    if not dumps or not profiles:
+        return "the next launch printed no screen or no profile", None
     accounts = store_record(args, data)
     if len(accounts) != 1:
         return f"the back end holds {len(accounts)} accounts: {accounts}", None
@@ -159,6 +163,10 @@ def check_next_launch(args, data, account, seed):
     for token in ("gold", "gems"):
         if shown.get(token) != record[token]:
             return f"the game shows {token} {shown.get(token)}, the back end's store {record[token]} ({record})", None
+    if profiles[-1] != record["gameDocument"]:
+        differ = "\n".join(difflib.unified_diff(record["gameDocument"].splitlines(), profiles[-1].splitlines(),
+                                                 "the back end's store", "the game's profile", lineterm="", n=1))
+        return f"the game holds another game document than the back end's store:\n{differ[:3000]}", None
     return "", (record["gold"], record["gems"])
 
 
@@ -215,7 +223,7 @@ def main():
             shutil.rmtree(data, ignore_errors=True)
     soak.report(f"kills {args.moment} seed {args.seed}: {landed} kills within {window_from:.1f}..{window_to:.1f} s "
                 f"after {since} ({ran_out} runs ended first); each next launch reached the lobby with the one "
-                f"account and the store's gold and gems; gold/gems then: "
+                f"account, the store's gold and gems and its game document; gold/gems then: "
                 + ", ".join(f"{gold}/{gems} x{n}" for (gold, gems), n in sorted(wallets.items())))
 
 

@@ -2,12 +2,14 @@
 """The monkey: seeded random taps and drags on the real game (zestory-drive, stepped clock, local
 back end), from a fresh or a regular account. It holds when the game neither crashes nor logs an
 error that nothing expected, and when backs and closes then lead from wherever the monkey left
-it to the lobby.
+it to the lobby: each window that first comes to the top is left for the lobby at once, and the
+monkey goes on from there, so that every window it reaches shows a way out.
 
 Usage: monkey.py --drive ZESTORY_DRIVE --account fresh|regular --seed N [--inputs N]
 """
 import argparse
 import json
+import re
 import time
 
 import soak
@@ -22,6 +24,16 @@ def windows_in(output: str) -> list:
             except json.JSONDecodeError:
                 pass
     return []
+
+
+def windows_left(data) -> list:
+    """The windows that the monkey left for the lobby when each first came to the top, from the log."""
+    found = []
+    for log in sorted(data.glob("Log*.txt")):
+        for match in re.finditer(r"monkey leaves (\w+) for", log.read_text(encoding="utf-8", errors="replace")):
+            if match.group(1) not in found:
+                found.append(match.group(1))
+    return found
 
 
 def failure_of(output: str) -> str:
@@ -45,7 +57,7 @@ def main():
     data = work / "data"
     # A kitchen product's grade makes no item of the rewards reveal, and its purchase logs so each
     # time, as the rewards' conversion is written to do; nothing else of the monkey's is expected.
-    script = f"allow-error reward not converted\nmonkey {args.inputs}\ndump\nleave-to LobbyWindow\n"
+    script = f"allow-error reward not converted\nmonkey {args.inputs} LobbyWindow\ndump\nleave-to LobbyWindow\n"
     started = time.monotonic()
     # The lobby's developer button is there for every player; the back end serves its grants, as it
     # does for the developers who use it (refused, each would log an error).
@@ -60,8 +72,9 @@ def main():
         soak.report(f"{where}: {args.inputs} inputs: FOUND {found}")
         soak.fail(found)
     left = [w for w in windows_in(output) if w.endswith("Window")]
-    soak.report(f"{where}: {args.inputs} inputs in {seconds:.0f} s, left from {'/'.join(left[-2:]) or '?'} "
-                f"to the lobby, no error")
+    passed = windows_left(data)
+    soak.report(f"{where}: {args.inputs} inputs in {seconds:.0f} s, {len(passed)} windows left on the way "
+                f"({' '.join(passed)}), left from {'/'.join(left[-2:]) or '?'} to the lobby, no error")
 
 
 if __name__ == "__main__":

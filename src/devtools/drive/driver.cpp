@@ -5,9 +5,13 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <span>
 #include <thread>
 #include <variant>
+
+#include <google/protobuf/text_format.h>
+#include <nlohmann/json.hpp>
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -30,6 +34,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "engine/window/window.h"
+#include "profile/profile_facade.h"
 #include "ui/core/base_window.h"
 #include "ui/core/ui_manager.h"
 
@@ -290,7 +295,7 @@ Outcome Driver::Run(const Command& command) {
     } else if (name == "type") {
         outcome = Type(a[0]);
     } else if (name == "monkey") {
-        outcome = Monkey(int(Number(a[0])));
+        outcome = Monkey(int(Number(a[0])), a.size() > 1 ? a[1] : std::string());
     } else if (name == "background") {
         outcome = Background();
     } else if (name == "foreground") {
@@ -303,6 +308,8 @@ Outcome Driver::Run(const Command& command) {
         outcome = Screenshot(a[0]);
     } else if (name == "allow-error") {
         AllowError(a[0]);
+    } else if (name == "dump-profile") {
+        if (!DumpProfile()) outcome = Outcome::Failed("the profile holds no game document yet");
     } else if (name == "dump" || name == "print") {
         // The runner prints them.
     } else if (name == "leave-to") {
@@ -704,8 +711,11 @@ Outcome Driver::Type(const std::string& text) {
     return Outcome::Held();
 }
 
-Outcome Driver::Monkey(int actions) {
+Outcome Driver::Monkey(int actions, const std::string& leaveTo) {
+    if (!leaveTo.empty() && !ComponentRegistry::Find(leaveTo))
+        return Outcome::Failed("no component class is named " + leaveTo);
     constexpr double TapControl = 0.7, Drags = 0.15;
+    std::set<std::string> left;
     const Vec2 screen = parts->graphics.screen.Size();
     const auto anywhere = [&] {
         return Vec2(float(monkey.Range(0.0f, screen.x - 1)), float(monkey.Range(0.0f, screen.y - 1)));
@@ -736,6 +746,13 @@ Outcome Driver::Monkey(int actions) {
             Press(at);
         }
         Wait(MonkeyPause);
+        BaseWindow* top = leaveTo.empty() || !Game::uiManager ? nullptr : Game::uiManager->TopWindow();
+        if (!top || !top->IsActive()) continue;
+        const std::string kind(top->TypeName());
+        if (kind == leaveTo || !left.insert(kind).second) continue;
+        DriveLog().Info("monkey leaves " + kind + " for " + leaveTo);
+        if (Outcome out = LeaveTo(leaveTo); !out)
+            return Outcome::Failed("after " + std::to_string(i + 1) + " actions, from " + kind + ": " + out.why);
     }
     return Outcome::Held();
 }
@@ -791,6 +808,14 @@ Outcome Driver::Screenshot(const std::filesystem::path& file) {
 
 std::string Driver::Dump() { return ScreenView(parts->scene, parts->graphics.screen.Size()).Dump(); }
 
+std::optional<std::string> Driver::DumpProfile() const {
+    const auto& document = Game::Profile().GameDocument();
+    if (!document) return std::nullopt;
+    std::string text;
+    google::protobuf::TextFormat::PrintToString(*document, &text);
+    return nlohmann::json{{"gameDocument", text}}.dump();
+}
+
 Outcome Driver::Control(const std::string& command) {
     if (!world->control) return Outcome::Failed("this game has no back end to " + command);
     if (const auto why = world->control(command)) return Outcome::Failed(*why);
@@ -819,6 +844,8 @@ int RunScript(Driver& driver, const Script& script, std::ostream& out) {
         // At once: a script beside this one may be waiting to read what the screen says.
         if (command.name == "dump") out << driver.Dump() << std::endl;
         if (command.name == "print") out << command.arguments.front() << std::endl;
+        if (command.name == "dump-profile")
+            if (const auto profile = driver.DumpProfile()) out << *profile << std::endl;
         const Outcome outcome = driver.Run(command);
         if (!outcome) return fail("line " + std::to_string(command.line) + ": " + command.source, outcome.why);
     }

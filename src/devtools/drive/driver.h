@@ -112,7 +112,10 @@ public:
     // Into the text field that has the focus.
     Outcome Type(const std::string& text);
     // Seeded random taps and drags, mostly on controls that can be used.
-    Outcome Monkey(int actions);
+    // N seeded random actions. With a class, each window that first comes to the top is left at
+    // once for a screen of that class (as `leave-to` does) before the monkey goes on from there,
+    // so that every window it reaches is shown to have a way out.
+    Outcome Monkey(int actions, const std::string& leaveTo = {});
     // The way a player gets back: taps the top window's exits, backs, closes and cancels (else
     // what takes the player on: a reveal, the lesson, the window's main button, the screen's tab)
     // until a screen of that class is in front and takes taps. Fails on a screen with no way out.
@@ -136,6 +139,10 @@ public:
     Outcome Screenshot(const std::filesystem::path& file);
     // One JSON line: the windows, texts and controls on screen.
     std::string Dump();
+    // One JSON line with the game document that the profile holds, in protobuf's text form
+    // (fields in number order, so two equal documents print the same): {"gameDocument": TEXT};
+    // none before the profile has loaded it.
+    std::optional<std::string> DumpProfile() const;
     // "server stop|start|restart|hold|release", "network off|on": see Script's commands.
     Outcome Control(const std::string& command);
     // Errors whose message or logger holds `text` are expected from now on; before the first

@@ -69,13 +69,13 @@ const std::vector<CommandShape>& CommandShapes() {
         {"tap-at", "X Y", 2, 2},          {"tap-cell", "X Y", 2, 2},
         {"drag", "X Y X Y", 4, 4},        {"type", "TEXT", 0, Text},
         {"pick-event", "ID", 1, 1},       {"follow-tutorial", "", 0, 0},
-        {"autoplay", "", 0, 0},           {"monkey", "N", 1, 1},
+        {"autoplay", "", 0, 0},           {"monkey", "N [CLASS]", 1, 2},
         {"background", "", 0, 0},         {"foreground", "", 0, 0},
         {"expect-text", "TEXT", 0, Text}, {"expect-log", "TEXT", 0, Text},
         {"screenshot", "FILE.png", 0, 1}, {"dump", "", 0, 0},
         {"allow-error", "TEXT", 0, Text}, {"server", "stop|start|restart|hold|release", 0, 1},
         {"network", "off|on", 0, 1},      {"leave-to", "CLASS", 0, 1},
-        {"print", "TEXT", 0, Text},
+        {"print", "TEXT", 0, Text},       {"dump-profile", "", 0, 0},
     };
     return shapes;
 }
