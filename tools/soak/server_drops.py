@@ -63,6 +63,25 @@ SCREENS = {
     "match": {"reach": MAP_LESSON + TO_EVENT + "tap LobbyWindow.PlayButtonClick\nwait-for StartLevelWindow\ntap-main\n"
                        "wait-for ArenaWindow\nautoplay\nwait 20\n",
               "act": "", "after": "", "back": "leave-to LobbyWindow\n"},
+    # The match's end: the result screen waits while the back end goes away, then its Continue
+    # leads on to the rewards and the lobby, where the won gold flies into the wallet for a while.
+    "finish": {"reach": MAP_LESSON + TO_EVENT + "tap LobbyWindow.PlayButtonClick\nwait-for StartLevelWindow\n"
+                        "tap-main\nwait-for ArenaWindow\nautoplay\nwait-for FinishGameWindow\n",
+               "act": "", "after": "", "back": "leave-to LobbyWindow\nwait 20\n"},
+    # The starter pack is bought while the back end goes away.
+    "offers": {"reach": "tap LobbyWindow.OpenOffers\nwait-for OffersWindow\nexpect-text Starter pack\nwait 1\n",
+               "act": "tap OfferItem.Click\n", "after": "leave-to LobbyWindow\n", "back": "leave-to LobbyWindow\n"},
+    "settings": {"reach": "tap LobbyWindow.OpenSettings\nwait-for SettingsWindow\n", "act": "",
+                 "after": "wait-for SettingsWindow\n", "back": "leave-to LobbyWindow\n"},
+    "friends": {"reach": "tap LobbyWindow.OpenFriends\nwait-for SocialWindowV2\n", "act": "",
+                "after": "wait-for SocialWindowV2\n", "back": "leave-to LobbyWindow\n"},
+    # The ladder belongs to a phased event: the new one, picked on the map.
+    "ladder": {"reach": MAP_LESSON + TO_EVENT + "tap LobbyWindow.OpenLadder\nwait-for LadderWindow\n", "act": "",
+               "after": "wait-for LadderWindow\n", "back": "leave-to LobbyWindow\n"},
+    # The level's start window: once the back end is back, its Play starts the level.
+    "start-window": {"reach": MAP_LESSON + TO_EVENT + "tap LobbyWindow.PlayButtonClick\nwait-for StartLevelWindow\n",
+                     "act": "",
+                     "after": "tap-main\nwait-for ArenaWindow\n", "back": "leave-to LobbyWindow\n"},
 }
 # Each drop, as script lines around the screen's act; with the device's network gone, a request
 # that waits must bring up the panel's message.

@@ -69,7 +69,7 @@ const std::vector<CommandShape>& CommandShapes() {
         {"tap-at", "X Y", 2, 2},          {"tap-cell", "X Y", 2, 2},
         {"drag", "X Y X Y", 4, 4},        {"type", "TEXT", 0, Text},
         {"pick-event", "ID", 1, 1},       {"follow-tutorial", "", 0, 0},
-        {"autoplay", "", 0, 0},           {"monkey", "N [CLASS]", 1, 2},
+        {"autoplay", "", 0, 0},           {"monkey", "N [CLASS]", 1, 2, 1},
         {"background", "", 0, 0},         {"foreground", "", 0, 0},
         {"expect-text", "TEXT", 0, Text}, {"expect-log", "TEXT", 0, Text},
         {"screenshot", "FILE.png", 0, 1}, {"dump", "", 0, 0},
@@ -111,7 +111,8 @@ Script Script::Parse(std::string_view text, std::optional<ScriptError>& error) {
                 return fail(command.name + " needs " + std::string(shape->arguments));
         } else {
             if (!SplitWords(rest, command.arguments)) return fail("a quote is not closed");
-            if (int(command.arguments.size()) != shape->words)
+            const int given = int(command.arguments.size());
+            if (given > shape->words || given < shape->words - shape->optional)
                 return fail(command.name +
                             (shape->words ? " takes " + std::string(shape->arguments) : " takes nothing"));
             for (int i = 0; i < shape->numbers; ++i)

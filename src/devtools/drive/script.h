@@ -43,6 +43,7 @@ struct CommandShape {
     std::string_view arguments;  // as shown in help: "X Y"
     int numbers = 0;             // how many leading arguments are numbers
     int words = 0;               // how many arguments in all; -1: one text, the rest of the line
+    int optional = 0;            // how many of the last may be left out
 };
 const std::vector<CommandShape>& CommandShapes();
 

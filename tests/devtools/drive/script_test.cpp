@@ -15,10 +15,12 @@ TEST(DriveScript, CommandsTakeWordsNumbersOrTheRestOfTheLine) {
         "expect-text Daily offer: 3 left\n"
         "tap-text \"Buy \\\"now\\\"\"\n"
         "drag 10 20.5 300 -4\r\n"
-        "dump",
+        "dump\n"
+        "monkey 40\n"
+        "monkey 40 LobbyWindow",
         error);
     ASSERT_FALSE(error) << error->message;
-    ASSERT_EQ(script.commands.size(), 6u);
+    ASSERT_EQ(script.commands.size(), 8u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].line, 3);
     EXPECT_EQ(c[0].name, "wait-for");
@@ -29,6 +31,8 @@ TEST(DriveScript, CommandsTakeWordsNumbersOrTheRestOfTheLine) {
     EXPECT_EQ(c[4].arguments, (std::vector<std::string>{"10", "20.5", "300", "-4"}));
     EXPECT_EQ(c[4].source, "drag 10 20.5 300 -4");
     EXPECT_TRUE(c[5].arguments.empty());
+    EXPECT_EQ(c[6].arguments, std::vector<std::string>{"40"});
+    EXPECT_EQ(c[7].arguments, (std::vector<std::string>{"40", "LobbyWindow"}));
 }
 
 TEST(DriveScript, AMistakeNamesItsLine) {
@@ -43,6 +47,8 @@ TEST(DriveScript, AMistakeNamesItsLine) {
              Case{"wait soon", 1, "'soon' is not a number"},
              Case{"tap-at 1", 1, "tap-at takes X Y"},
              Case{"dump now", 1, "dump takes nothing"},
+             Case{"monkey", 1, "monkey takes N [CLASS]"},
+             Case{"monkey 3 LobbyWindow MapWindow", 1, "monkey takes N [CLASS]"},
              Case{"\n\nexpect-text", 3, "expect-text needs TEXT"},
              Case{"tap \"Lobby", 1, "a quote is not closed"},
          }) {
