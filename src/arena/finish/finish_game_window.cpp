@@ -496,6 +496,24 @@ void FinishGameWindow::AddLampMoves(Sequence& s, float from, float to) {
     s.Insert(from, Tweens::Scale(*rightLightRay, visual.LightRayRewardScale, duration));
 }
 
+// The template sets the winner's block on one side and the loser's on the other; the chefs stand
+// the player on one side and the rival on the other. When the rival won, the two would cross, and
+// the loser would stand under the winner's block: then each block takes the other side.
+bool FinishGameWindow::BlocksTradeSides() const {
+    const LevelResult& result = finishGameData->levelResult;
+    const FinishGameView* view = playersView->View();
+    if (!view || result.OpponentCharacterId == 0) return false;
+    const bool won = result.MyState == LevelResultState::Win;
+    const float player = view->PlayerAnchor().Position().x, partner = view->PartnerAnchor().Position().x;
+    const bool winnerChefLeft = won ? player < partner : partner < player;
+    const bool winnerBlockLeft = visual.CounterWinnerEndAnchoredPosition.x < visual.CounterLoserEndAnchoredPosition.x;
+    return winnerChefLeft != winnerBlockLeft;
+}
+
+Vec2 FinishGameWindow::Sided(const Vec2& position) const {
+    return blocksTradeSides ? Vec2{-position.x, position.y} : position;
+}
+
 void FinishGameWindow::ShowPvpOutcome() {
     const LevelResult& result = finishGameData->levelResult;
     const float L = visual.CounterWinnerLerpTime, D = visual.LampMovesDelay;
@@ -509,8 +527,9 @@ void FinishGameWindow::ShowPvpOutcome() {
     emojiContainer->SetActive(true);
     winnerCounter->Set(0);
     loserCounter->Set(0);
-    winnerContainer->SetAnchoredPosition(visual.CounterWinnerStartAnchoredPosition);
-    loserContainer->SetAnchoredPosition(visual.CounterLoserStartAnchoredPosition);
+    blocksTradeSides = BlocksTradeSides();
+    winnerContainer->SetAnchoredPosition(Sided(visual.CounterWinnerStartAnchoredPosition));
+    loserContainer->SetAnchoredPosition(Sided(visual.CounterLoserStartAnchoredPosition));
     eventName->SetAnchoredPosition(visual.EventNameStartAnchoredPosition);
     continueContainer->SetAnchoredPosition(visual.ContinueStartAnchoredPosition);
     winnerScaleContainer->SetLocalScale(visual.CounterScale);
@@ -524,11 +543,10 @@ void FinishGameWindow::ShowPvpOutcome() {
     const std::uint32_t winner = won ? result.PlayerCharacterId : result.OpponentCharacterId;
     const std::uint32_t loser = won ? result.OpponentCharacterId : result.PlayerCharacterId;
     Sequence& s = NewSequence();
-    s.Insert(
-        0, Tweens::AnchorPos(*loserContainer, visual.CounterLoserEndAnchoredPosition, 0.5f).SetEase(Ease::OutBack, 1));
-    s.Insert(
-        0.1f,
-        Tweens::AnchorPos(*winnerContainer, visual.CounterWinnerEndAnchoredPosition, 0.5f).SetEase(Ease::OutBack, 1));
+    s.Insert(0, Tweens::AnchorPos(*loserContainer, Sided(visual.CounterLoserEndAnchoredPosition), 0.5f)
+                    .SetEase(Ease::OutBack, 1));
+    s.Insert(0.1f, Tweens::AnchorPos(*winnerContainer, Sided(visual.CounterWinnerEndAnchoredPosition), 0.5f)
+                       .SetEase(Ease::OutBack, 1));
     s.Insert(0.3f, Tweens::AnchorPos(*eventName, visual.EventNameEndAnchoredPosition, 0.4f).SetEase(Ease::OutBack, 2));
     s.InsertCallback(0.6f, *this, [this, winner, loser] {
         const LevelResult& r = finishGameData->levelResult;
@@ -740,9 +758,9 @@ void FinishGameWindow::RunRewardSequence() {
         s.Insert(0, Tweens::AnchorPos(*coopContainer, visual.CounterWinnerStartAnchoredPosition, 0.5f)
                         .SetEase(Ease::InBack, 1));
     } else {
-        s.Insert(0, Tweens::AnchorPos(*winnerContainer, visual.CounterWinnerStartAnchoredPosition, 0.5f)
+        s.Insert(0, Tweens::AnchorPos(*winnerContainer, Sided(visual.CounterWinnerStartAnchoredPosition), 0.5f)
                         .SetEase(Ease::InBack, 1));
-        s.Insert(0.05f, Tweens::AnchorPos(*loserContainer, visual.CounterLoserStartAnchoredPosition, 0.5f)
+        s.Insert(0.05f, Tweens::AnchorPos(*loserContainer, Sided(visual.CounterLoserStartAnchoredPosition), 0.5f)
                             .SetEase(Ease::InBack, 1));
     }
     s.Insert(

@@ -93,6 +93,8 @@ public:
     static constexpr const char* ChiefTemplate = "Restaurant/Meta/Characters/Chef";
 
     Transform& CentreAnchor() { return *centreAnchor; }
+    const Transform& PlayerAnchor() const { return *playerAnchor; }
+    const Transform& PartnerAnchor() const { return *partnerAnchor; }
     CharacterPreview* PlayerView() const { return playerView.Get(); }
     CharacterPreview* PartnerView() const { return partnerView.Get(); }
     void CreateCharacter(bool isPlayer, std::uint32_t skinId);
@@ -242,6 +244,10 @@ private:
     void SetCharacterNames(std::uint32_t winnerId, std::uint32_t loserId, float winnerAlpha, float loserAlpha);
     std::string NameOf(const SvMessages::GamePlayer& player) const;
     void ShowPvpOutcome();
+    // Whether the duel's blocks trade their sides, so that each stands over its own chef.
+    bool BlocksTradeSides() const;
+    // A block's position from the template, on the other side when the blocks trade sides.
+    Vec2 Sided(const Vec2& position) const;
     void ShowCoopOutcome();
     void ShowRewards();
     void RunRewardSequence();
@@ -264,6 +270,7 @@ private:
     Ref<Tween> showSequence;
     bool isCapActive = false;
     bool isCoop = false;
+    bool blocksTradeSides = false;
     GoldPlan goldPlan;
     std::vector<std::string> afterLoseHintsKeys{"finish_game_window_after_lose_hint_1",
                                                 "finish_game_window_after_lose_hint_2",

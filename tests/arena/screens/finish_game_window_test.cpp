@@ -135,6 +135,33 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     ui->CloseAllWindows();
 }
 
+// Each block stands over its own chef: the player's figure stays on its side whoever won, so
+// after a loss the rival's winner block goes over the rival and the player's block over the player.
+TEST_F(FinishScreen, EachDuelBlockStandsOverItsOwnChefWhoeverWon) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.won = won}));
+        PlayOut();
+        FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
+        ASSERT_TRUE(view && view->PlayerView() && view->PartnerView());
+        const float player = view->PlayerView()->GetTransform().Position().x;
+        const float partner = view->PartnerView()->GetTransform().Position().x;
+        const float winnerChef = won ? player : partner, loserChef = won ? partner : player;
+        const float winnerBlock = Find("Pvp/Winner").GetTransform().Position().x;
+        const float loserBlock = Find("Pvp/Loser").GetTransform().Position().x;
+        EXPECT_NE(winnerChef, loserChef);
+        EXPECT_EQ(winnerBlock < loserBlock, winnerChef < loserChef);
+        const float centre = view->CentreAnchor().Position().x;
+        EXPECT_EQ(winnerBlock < centre, winnerChef < centre) << "on the chef's half of the screen";
+        EXPECT_EQ(Shown("Pvp/Winner/Scale/Name"), won ? "Me" : "Chef");
+        window->ContinueButtonClick();
+        PlayOut();
+        // Both blocks leave towards their own edge of the screen.
+        EXPECT_EQ(Find("Pvp/Winner").GetTransform().Position().x < winnerBlock, winnerBlock < loserBlock);
+        ui->CloseAllWindows();
+    }
+}
+
 // The window's sparks and flashes, and the confetti that the pooled players view brings, draw on
 // the window's canvas above its pictures; a win's confetti is pixels wide and flies in the
 // canvas's units, far enough to be seen.
@@ -271,6 +298,10 @@ TEST_F(FinishScreen, Looks) {
         PlayOut();
         Shoot("arena_finish_rewards");
         ExpectLabelsFit(*root);
+        ui->CloseAllWindows();
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.won = false}));
+        PlayOut();
+        Shoot("arena_finish_duel_lost");
         ui->CloseAllWindows();
         ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .mine = 70, .theirs = 50}));
         PlayOut();
