@@ -238,6 +238,7 @@ BaseTooltip* TooltipManager::TakeTooltip(const std::string& poolName, RectTransf
     if (!tooltip) return nullptr;
     currentTooltip = Ref<BaseTooltip>(tooltip);
     ++shownCount;
+    shownFrame = GetLoop().Frame();
     return tooltip;
 }
 
@@ -275,6 +276,9 @@ bool TooltipManager::PressedInsideIgnores(const Vec2& screen) const {
 
 void TooltipManager::Update() {
     if (isBlocked || !currentTooltip) return;
+    // A quick click presses and releases within one frame: a press of the frame that opened the
+    // tooltip is the tap that opened it, not one outside it.
+    if (shownFrame == GetLoop().Frame()) return;
     const EventSystem* events = EventSystem::Of(GetScene());
     if (!events || !events->PointerPressedThisFrame(0)) return;
     const auto position = events->PointerPosition(0);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -233,6 +234,8 @@ private:
     // Counts the tooltips handed out, so that a late close callback knows whether its tooltip
     // is still the one shown.
     std::uint64_t shownCount = 0;
+    // The frame in which the current tooltip was taken.
+    std::uint64_t shownFrame = std::numeric_limits<std::uint64_t>::max();
     bool isBlocked = false;
     RoutineHandle waitRoutine;
 };

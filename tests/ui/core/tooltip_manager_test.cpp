@@ -9,6 +9,8 @@
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "ui/kit_fixture.h"
 #include "ui/widgets/system_popups.h"
 #include "ui/widgets/tooltips.h"
@@ -98,6 +100,33 @@ TEST_F(Tooltips, ATextTooltipPointsAtItsTargetAndAPressOutsideClosesIt) {
     Tap({270, 900});
     EXPECT_EQ(manager->Current(), nullptr);
     EXPECT_FALSE(tip->Object().ActiveSelf());
+}
+
+// A quick click on a slow frame presses and releases within one frame; the click that opens the
+// tooltip is that frame's press, and must not count as a press outside it.
+TEST_F(Tooltips, AClickThatOpensATooltipWithinOneFrameLeavesItOpen) {
+    target->AddComponent<Graphic>();
+    Button& button = target->AddComponent<Button>();
+    TextAnimatedTooltip* shown = nullptr;
+    button.Clicked.Add(*target, [&] {
+        shown = manager->Show<TextAnimatedTooltip>("Tap a customer to see the order.", Target(), nullptr,
+                                                   AnchorType::BottomMiddle);
+    });
+    Target().SetAnchoredPosition({0, 200});
+    Frames(1);
+    const auto corners = Target().WorldCorners();
+    const Vec2 middle = Vec2((corners[0] + corners[2]) * 0.5f);
+    input.PointerDown(0, middle);
+    input.PointerUp(0, middle);
+    Frames(20);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(manager->Current(), shown);
+    EXPECT_TRUE(shown->Object().ActiveSelf());
+    // The next press outside still closes it, also within one frame.
+    input.PointerDown(0, {270, 900});
+    input.PointerUp(0, {270, 900});
+    Frames(20);
+    EXPECT_EQ(manager->Current(), nullptr);
 }
 
 // A tooltip whose close ends when the test says.
