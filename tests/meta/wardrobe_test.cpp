@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "meta/badges/notification_badges.h"
 #include "meta_screens.h"
 #include "meta_world.h"
@@ -220,7 +222,7 @@ TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndAFingerThatRestsOrTouchesS
     Frames(1);
     input.PointerUp(0, {centre.x + 150, centre.y});
     Frames(1);
-    // Each frame turns 0.9 times as far as the one before.
+    // Each frame turns less far than the one before: 0.9 as far for each 60th of a second.
     std::vector<float> steps;
     for (int i = 0; i < 4; ++i) {
         const float before = rotator.RotationY();
@@ -228,7 +230,8 @@ TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndAFingerThatRestsOrTouchesS
         steps.push_back(rotator.RotationY() - before);
     }
     ASSERT_NE(steps[0], 0);
-    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_NEAR(steps[i] / steps[i - 1], 0.9f, 1e-3f) << i;
+    const float perFrame = std::pow(0.9f, 0.016f * 60);
+    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_NEAR(steps[i] / steps[i - 1], perFrame, 1e-3f) << i;
     input.PointerDown(0, {centre.x, centre.y});
     Frames(1);
     const float held = rotator.RotationY();
@@ -236,6 +239,49 @@ TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndAFingerThatRestsOrTouchesS
     EXPECT_FLOAT_EQ(rotator.RotationY(), held);
     input.PointerUp(0, {centre.x, centre.y});
     Frames(1);
+}
+
+// The same drag of 120 pixels in a fifth of a second, then a fling, at 50 and at 20 frames a
+// second: the chef turns as far with the finger, and spins on as far over the same time.
+TEST_F(WardrobeScreen, AFlingTurnsTheChefAsFarAtAnyFrameRate) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    const SceneObject& spin = *window->CurrentView()->Object().Find("Content/Spin");
+    const CharacterRotator& rotator = *spin.GetComponent<CharacterRotator>();
+    const auto corners = spin.GetRectTransform()->WorldCorners();
+    const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    struct Turned {
+        float dragged, afterHalfASecond, afterTwoSeconds;
+    };
+    const auto fling = [&](int frameRate) {
+        const Millis step(1000 / frameRate);
+        const int dragFrames = frameRate / 5;
+        const float start = rotator.RotationY();
+        input.PointerDown(0, {centre.x, centre.y});
+        Frames(1, step);
+        for (int i = 1; i <= dragFrames; ++i) {
+            input.PointerMove(0, {centre.x + 120.0f * float(i) / float(dragFrames), centre.y});
+            Frames(1, step);
+        }
+        Turned turned{};
+        turned.dragged = rotator.RotationY() - start;
+        input.PointerUp(0, {centre.x + 120, centre.y});
+        Frames(frameRate / 2, step);
+        turned.afterHalfASecond = rotator.RotationY() - start;
+        Frames(frameRate * 3 / 2, step);
+        turned.afterTwoSeconds = rotator.RotationY() - start;
+        // A touch stops what is left of the spin before the next run.
+        input.PointerDown(0, {centre.x, centre.y});
+        Frames(1, step);
+        input.PointerUp(0, {centre.x, centre.y});
+        Frames(1, step);
+        return turned;
+    };
+    const Turned fast = fling(50), slow = fling(20);
+    EXPECT_NEAR(fast.dragged, -20, 0.01f) << "a sixth of a degree a pixel, as dragged";
+    EXPECT_NEAR(slow.dragged, fast.dragged, 0.01f);
+    EXPECT_LT(fast.afterHalfASecond, fast.dragged - 10) << "the fling spins on";
+    EXPECT_NEAR(slow.afterHalfASecond, fast.afterHalfASecond, 0.02f * std::abs(fast.afterHalfASecond));
+    EXPECT_NEAR(slow.afterTwoSeconds, fast.afterTwoSeconds, 0.02f * std::abs(fast.afterTwoSeconds));
 }
 
 void ExpectNoArrowsAndNoMove(WardrobeWindow& window) {

@@ -1,5 +1,7 @@
 #include "ui/screens/wardrobe/wardrobe_window.h"
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "base/collection_util.h"
@@ -27,8 +29,12 @@ namespace {
 
 using Meta::Wardrobe::SkinData;
 
+// The spin's tuning counts in frames of a 60th of a second: a drag turns the chef by its pixels
+// times -10 degrees times that frame's length, and a flung chef keeps 0.9 of its speed from one
+// such frame to the next. Both are reckoned in time here, so the chef turns alike at any frame rate.
+constexpr float TuningFrameRate = 60;
 constexpr float SpinSlowDown = 0.9f;
-constexpr float SpinDegreesPerPixel = -10;
+constexpr float SpinDegreesPerPixel = -10 / TuningFrameRate;
 constexpr float LightRayAlpha = 0.5f;
 
 }  // namespace
@@ -48,17 +54,20 @@ void CharacterRotator::ResetRotation() {
     rotationY = 0;
     initialRotation = IdentityRotation;
     delta = {0, 0, 0};
+    spinSpeed = 0;
 }
 
 void CharacterRotator::OnPointerDown(PointerEventData&) {
     touchDown = true;
     delta = {0, 0, 0};
+    spinSpeed = 0;
 }
 
 void CharacterRotator::OnPointerUp(PointerEventData&) { touchDown = false; }
 
 void CharacterRotator::OnDrag(PointerEventData& event) {
-    delta = {event.delta.x, event.delta.y, 0};
+    // Every movement of the frame counts, however many events bring it.
+    delta += Vec3{event.delta.x, event.delta.y, 0};
     draggedThisFrame = true;
 }
 
@@ -71,6 +80,7 @@ void CharacterRotator::StartTurn(const Vec3& eulerAngles, const Transform* ancho
     toPosition = anchor ? anchor->Position() : fromPosition;
     timer = lerpTime;
     delta = {0, 0, 0};
+    spinSpeed = 0;
     rotationY = 0;
 }
 
@@ -94,11 +104,24 @@ void CharacterRotator::Update() {
         }
         return;
     }
-    if (!touchDown) delta *= SpinSlowDown;
-    // A finger that rests on the chef holds it: only a drag of this frame turns it while pressed.
-    if (touchDown && !draggedThisFrame) delta = {0, 0, 0};
+    if (draggedThisFrame) {
+        // The chef turns with the finger, by the distance dragged; the speed of the drag is what a
+        // fling goes on with.
+        rotationY += delta.x * SpinDegreesPerPixel;
+        if (dt > 0) spinSpeed = delta.x / dt;
+    } else if (touchDown) {
+        // A finger that rests on the chef holds it.
+        spinSpeed = 0;
+    } else if (spinSpeed != 0 && dt > 0) {
+        // The speed falls off by SpinSlowDown each tuning frame; the chef turns by what the speed
+        // covers over this frame.
+        const float decayRate = -std::log(SpinSlowDown) * TuningFrameRate;
+        const float kept = std::exp(-decayRate * dt);
+        rotationY += spinSpeed * (1 - kept) / decayRate * SpinDegreesPerPixel;
+        spinSpeed *= kept;
+    }
+    delta = {0, 0, 0};
     draggedThisFrame = false;
-    rotationY += delta.x * dt * SpinDegreesPerPixel;
     target->SetLocalRotation(initialRotation * AngleAxis(rotationY, Axis::Up));
 }
 

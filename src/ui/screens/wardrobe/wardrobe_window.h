@@ -39,7 +39,8 @@ public:
     void SetWardrobeButtonEnabled(bool value) { isWardrobeButtonEnabled = value; }
     void SetRotatable(Transform* target) { rotatableTransform = Ref<Transform>(target); }
     float RotationY() const { return rotationY; }
-    const Vec3& Delta() const { return delta; }
+    // The spin's speed, in pixels of drag a second.
+    float SpinSpeed() const { return spinSpeed; }
 
     void OnPointerDown(PointerEventData& event) override;
     void OnPointerUp(PointerEventData& event) override;
@@ -57,7 +58,9 @@ private:
     Ref<Transform> lobbyAnchor, wardrobeAnchor, rotatableTransform;
     bool touchDown = false;
     bool draggedThisFrame = false;
+    // The drag's movement in this frame.
     Vec3 delta{0, 0, 0};
+    float spinSpeed = 0;
     float rotationY = 0;
     float timer = 0;
     Quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0}, initialRotation{1, 0, 0, 0};
