@@ -77,6 +77,19 @@ TEST_F(Screens, TheNameWindowWantsFourLettersAndSendsTheNameWithASuffix) {
     auto* toast = dynamic_cast<Component*>(MessageManager::Instance()->Current());
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->Object().GetComponent<Text>()->GetText(), "Name is not long enough!");
+    // Where it settles, it leaves the typed name and the button readable, inside the panel.
+    Frames(60);
+    const auto message = toast->Object().GetRectTransform()->WorldCorners();
+    for (const char* part : {"Content/Body/Box", "Content/Body/Done"}) {
+        const auto box = name->Object().Find(part)->GetRectTransform()->WorldCorners();
+        Zestory::Text& shown = *toast->Object().GetComponent<Text>();
+        const float toWorld = (message[2].y - message[0].y) / shown.Rect().Size().y;
+        const float textTop = (message[0].y + message[2].y) / 2 + shown.TextSize().y * toWorld / 2;
+        EXPECT_LT(textTop, box[0].y) << part << ": the message stands below it";
+    }
+    const auto panel = name->Object().Find("Content")->GetRectTransform()->WorldCorners();
+    EXPECT_GT(message[0].y, panel[0].y);
+    Shoot("enter_name_too_short");
     name->Input().SetText("Abcd");
     Tap(*done);
     ASSERT_EQ(profiles.changeName.size(), 1u);

@@ -55,6 +55,7 @@ void EnterNameWindow::Describe(Fields& fields) {
     fields.Required("settingsState", settingsState);
     fields.Required("socialState", socialState);
     fields.Required("closeButton", closeButton);
+    fields.Optional("messageAnchor", messageAnchor);
     fields.Operation("EnterName", &EnterNameWindow::EnterName);
     fields.Operation("CancelEnterName", &EnterNameWindow::CancelEnterName);
 }
@@ -126,7 +127,8 @@ std::string EnterNameWindow::CleanTypedName(const std::string& text) {
 }
 
 void EnterNameWindow::Toast(const std::string& text) {
-    if (MessageManager* messages = MessageManager::Instance()) messages->ShowMessageUnique(text, "FlyingTextDefault");
+    if (MessageManager* messages = MessageManager::Instance())
+        messages->ShowMessageUnique(text, "FlyingTextDefault", messageAnchor.Get());
 }
 
 void EnterNameWindow::EnterName() {

@@ -81,12 +81,14 @@ protected:
 
 private:
     void ChangeNameAnswer(int code, const std::string& sentName);
-    static void Toast(const std::string& text);
+    void Toast(const std::string& text);
 
     Ref<InputField> inputField;
     Ref<Button> doneButton;
     Ref<SceneObject> settingsState, socialState;
     Ref<SceneObject> closeButton;
+    // Where the window's messages rise: clear of the name being typed.
+    Ref<RectTransform> messageAnchor;
     EnterNamePopupBaseState* stateLogic = nullptr;
     SceneObject* currentStateObject = nullptr;
     std::string playerName;
