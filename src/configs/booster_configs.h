@@ -70,6 +70,8 @@ public:
     SvConfigCommon::RarityTypeID GetRarityTypeIdForAvatar(uint32_t avatarId) const;
     uint32_t GetMaxSkinCount(SvConfigCommon::SkinID skinId) const;
     uint32_t GetTier(SvConfigCommon::SkinID skinId) const;
+    // Every skin that is not hidden, tier by tier in configuration order.
+    const std::vector<const SvConfigGame::SkinCfg*>& AllSkins() const { return allSkinCfgs; }
 
 private:
     struct Found {

@@ -170,6 +170,10 @@ TEST(CosmeticsConfig, HiddenSkinsAreLeftOutOfTheWardrobeOnly) {
     EXPECT_EQ(skins->GetRarityTypeIdForAvatar(99), SvConfigCommon::NoRarity);
     EXPECT_EQ(skins->GetMaxSkinCount(SvConfigCommon::SkinIDGirlGinger), 5u);
     EXPECT_EQ(skins->GetTier(SvConfigCommon::SkinIDBoyHipster), 1u);
+    // The wardrobe's list: every skin that is not hidden, tier by tier.
+    ASSERT_EQ(skins->AllSkins().size(), 2u);
+    EXPECT_EQ(skins->AllSkins()[0]->avatarid(), 10u);
+    EXPECT_EQ(skins->AllSkins()[1]->avatarid(), 20u);
     ExpectLogError hidden("config for skinId was not found");
     EXPECT_EQ(skins->GetSkinCfg(SvConfigCommon::SkinIDBoyHipster), nullptr);
 

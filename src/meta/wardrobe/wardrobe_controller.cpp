@@ -66,18 +66,14 @@ void WardrobeController::BuildSkins() {
     const auto* config = MetaServices::Config<Configs::SkinsConfigEntity>();
     if (!config || !config->Config()) return;
     const auto* shop = MetaServices::Config<Configs::ShopConfigEntity>();
-    // Every skin the wardrobe may show, tier by tier: hidden ones are left out.
-    for (const auto& tier : config->Config()->tiers()) {
-        for (const auto& skin : tier.skins()) {
-            if (skin.hidden()) continue;
-            auto data = std::make_shared<SkinData>();
-            data->SkinId = std::uint32_t(skin.skinid());
-            data->RarityTypeId = tier.raritytypeid();
-            if (const auto lot = shop && shop->Config() ? shop->GetSkinLotType(skin.skinid()) : nullptr)
-                data->Price = lot->price();
-            data->LocationInfo = skin.locationinfo();
-            skins.push_back(std::move(data));
-        }
+    for (const SvConfigGame::SkinCfg* skin : config->AllSkins()) {
+        auto data = std::make_shared<SkinData>();
+        data->SkinId = std::uint32_t(skin->skinid());
+        data->RarityTypeId = config->GetRarityTypeId(skin->skinid());
+        if (const auto lot = shop && shop->Config() ? shop->GetSkinLotType(skin->skinid()) : nullptr)
+            data->Price = lot->price();
+        data->LocationInfo = skin->locationinfo();
+        skins.push_back(std::move(data));
     }
 }
 
