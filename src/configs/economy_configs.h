@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/event.h"
 #include "config/game_config/config_chest_types.pb.h"
 #include "config/game_config/config_chest_variations.pb.h"
 #include "config/game_config/config_exchange_rates.pb.h"
@@ -62,6 +63,14 @@ private:
 class ShopRelationsConfigEntity : public AbstractConfig<SvConfigGame::ConfigShop> {
 public:
     ShopRelationsConfigEntity();
+    // Raised after every update of the offers shop; entities are handed out read-only, listeners
+    // subscribe through them.
+    mutable Event<> UpdateEvent;
+
+    void UpdateConfig(std::shared_ptr<ConfigMessage> configMessage) override {
+        AbstractConfig::UpdateConfig(std::move(configMessage));
+        UpdateEvent.Raise();
+    }
 };
 
 class OffersVisualConfigEntity : public AbstractConfig<SvConfigGame::ConfigOffersVisual> {

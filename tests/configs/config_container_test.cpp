@@ -67,11 +67,16 @@ TEST(ConfigContainer, NamesKindsAfterTheEnumWithoutItsPrefix) {
 
 TEST(ConfigContainer, ShopAndShopRelationsShareAMessageTypeButNotAnEntity) {
     ProtobuffConfigContainer container;
+    Trackable owner;
+    int offerUpdates = 0;
+    Apply<ShopRelationsConfigEntity>(container, SvConfigCommon::ConfigDataTypeShopRelations, "")
+        .UpdateEvent.Add(owner, [&] { ++offerUpdates; });
     Apply<ShopConfigEntity>(container, SvConfigCommon::ConfigDataTypeShop, R"(InternalLotTypes { LotTypeID: "a" })");
     Apply<ShopRelationsConfigEntity>(container, SvConfigCommon::ConfigDataTypeShopRelations,
                                      R"(InternalLotTypes { LotTypeID: "b" })");
     EXPECT_EQ(container.GetConfig<ShopConfigEntity>()->Config()->internallottypes(0).lottypeid(), "a");
     EXPECT_EQ(container.GetConfig<ShopRelationsConfigEntity>()->Config()->internallottypes(0).lottypeid(), "b");
+    EXPECT_EQ(offerUpdates, 1);  // the offers shop tells of each new message, the static shop does not
 }
 
 TEST(ConfigCache, SavedKindsLoadBackAsTheEntityHeldThem) {
