@@ -10,6 +10,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "meta/lobby/lobby_controller_actions.h"
+#include "profile/local_profile.h"
 #include "ui/core/base_window.h"
 
 namespace Zestory {
@@ -49,7 +50,8 @@ public:
     static constexpr const char* NameMangleKey = "name_mangled_select_nickname";
     static constexpr const char* BadRequestKey = "bad_request_select_nickname";
     static constexpr int MinimumLength = 4;
-    static constexpr int CharacterLimit = 15;
+    // The longest name the field takes.
+    static constexpr int CharacterLimit = Profile::LocalProfile::PlayerNameLength;
 
     // The clean name after an accepted change, or when the same name is confirmed.
     Event<const std::string&> OnNameChangedEvent;

@@ -5,6 +5,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/tweens.h"
+#include "profile/profile_fields.h"
 #include "ui/core/ui_configs.h"
 #include "ui/core/ui_manager.h"
 
@@ -25,10 +26,6 @@ constexpr std::string_view HeaderEventKey = "collect_rewards_window_header_event
 constexpr std::string_view HeaderStageKey = "collect_rewards_window_header_stage";
 
 UiPoolManager* Pool() { return Game::uiManager ? Game::uiManager->UIPool() : nullptr; }
-
-bool IsBaseCurrency(const std::string& tokenTypeId) {
-    return tokenTypeId == "gold" || tokenTypeId == "gems" || tokenTypeId == "exp";
-}
 
 // The pool name of a reward's view; empty for a kind without one.
 std::string ViewNameOf(const RewardModel& reward) {
@@ -94,7 +91,8 @@ void RewardsView::ShowRewards(const std::vector<RewardModel>& list, RewardBoxTyp
                               LootboxAnimationType animationType) {
     Clear(false);
     for (const RewardModel& reward : list)
-        if (!reward.TokenReward || IsBaseCurrency(reward.TokenReward->tokentypeid())) rewards.push_back(reward);
+        if (!reward.TokenReward || Profile::TokenTypeID::IsTokenTypeID(reward.TokenReward->tokentypeid()))
+            rewards.push_back(reward);
     if (rewards.empty()) {
         // Nothing of this list is shown here; end now so that whoever waits goes on.
         Close();
