@@ -66,7 +66,9 @@ void MapController::Init(Meta::Timers::TimerManager& timers, LobbyController& lo
     profile.RewardsCollection().ValueChangedEvent.Add(*this, [this](const auto& now, const auto&) {
         if (!now) return;
         for (const auto& reward : now->rewards()) {
-            if (IsProgressSource(reward.source())) RebuildAll();
+            if (!IsProgressSource(reward.source())) continue;
+            RebuildAll();
+            return;
         }
     });
     if (PreviousLadderController* previous = PreviousLadders()) {
