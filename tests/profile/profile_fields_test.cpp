@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <google/protobuf/text_format.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "profile/profile_fields.h"
+
+namespace Zestory {
+namespace {
+
+template <class T>
+std::shared_ptr<const T> Parse(const std::string& text) {
+    auto message = std::make_shared<T>();
+    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, message.get())) << text;
+    return message;
+}
+
+// A field whose document part is `text`.
+template <class Field, class T>
+void Bind(Field& field, const std::string& text) {
+    field.Initialize(1, [part = Parse<T>(text)] { return part; });
+}
+
+// One event record of an activity run with its level chain, and the activity's completion.
+std::string Chain(std::uint32_t activity, std::int64_t run, const std::string& levels, bool completed = false) {
+    return "Events { Activity { ID: " + std::to_string(activity) + " SubActivityID: " + std::to_string(run) +
+           " Levels { " + levels + " } }" +
+           (completed ? " CompletedProgresses { ActivityID: " + std::to_string(activity) + " }" : "") + " }";
+}
+
+// Activity 5 is a chain of five levels (51 to 55) with the first two completed; activity 6 lists
+// level 61 as not completed in its first record and as completed in a later one; activity 7 was
+// completed with level 71 no longer in its chain.
+const std::string Played =
+    Chain(5, 3,
+          "Levels { LevelID: 51 IsCompleted: true PlayedCounter: 2 } Levels { LevelID: 52 IsCompleted: true }"
+          " Levels { LevelID: 53 } Levels { LevelID: 54 } Levels { LevelID: 55 }") +
+    Chain(6, 0, "Levels { LevelID: 61 }") + " Events { CompletedProgresses { ActivityID: 6 } }" +
+    Chain(7, 0, "Levels { LevelID: 72 }") + " Events { CompletedProgresses { ActivityID: 7 } }" +
+    " Events { Activity { ID: 8 GoldCap { LastResetAt: 1700 CurValue: 40 } } }";
+
+TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
+    Profile::EventsSynchedField events;
+    Bind<Profile::EventsSynchedField, pdata::Events>(events, Played);
+
+    EXPECT_EQ(events.GetCurrentLevelNumber(5), 3u);
+    EXPECT_EQ(events.GetLevelNumber(5, 52), 2u);
+    EXPECT_EQ(events.GetLevelNumber(5, 54), 3u);
+    EXPECT_EQ(events.GetLastPlayedLevel(5), 52u);
+    EXPECT_TRUE(events.IsPlayedAnyLevel(5, 3));
+    EXPECT_FALSE(events.IsPlayedAnyLevel(5, 4));
+    EXPECT_FALSE(events.IsActivityCompleted(5));
+
+    // The first record's answer wins over a later completion of the activity.
+    EXPECT_FALSE(events.IsLevelCompleted(6, 61));
+    EXPECT_TRUE(events.IsActivityCompleted(6));
+    // A completed activity counts every level as completed, also one no longer in its chain.
+    EXPECT_TRUE(events.IsLevelCompleted(7, 71));
+
+    // An activity without a record: level numbers start at 1, nothing is completed or capped.
+    EXPECT_EQ(events.GetCurrentLevelNumber(9), 1u);
+    EXPECT_EQ(events.GetLevelNumber(9, 91), 1u);
+    EXPECT_FALSE(events.IsLevelCompleted(9, 91));
+    EXPECT_EQ(events.GetGoldCapData(5), std::make_pair(0u, std::int64_t(0)));
+    EXPECT_EQ(events.GetGoldCapData(8), std::make_pair(40u, std::int64_t(1700)));
+}
+
+TEST(EventsField, ACompletedActivityIsAtItsLastLevel) {
+    Profile::EventsSynchedField events;
+    Bind<Profile::EventsSynchedField, pdata::Events>(
+        events, Chain(5, 3,
+                      "Levels { LevelID: 51 IsCompleted: true } Levels { LevelID: 52 IsCompleted: true }"
+                      " Levels { LevelID: 53 IsCompleted: true } Levels { LevelID: 54 IsCompleted: true }"
+                      " Levels { LevelID: 55 IsCompleted: true }",
+                      true));
+
+    EXPECT_EQ(events.GetCurrentLevelNumber(5), 5u);
+    EXPECT_EQ(events.GetLastPlayedLevel(5), 55u);
+}
+
+TEST(KitchensField, ChangedDevicesAreThoseWhoseQualityOrAmountDiffer) {
+    const auto kitchen = [](const std::string& devices) {
+        return Parse<pdata::Kitchens>("Kitchens { ID: 2 " + devices + " }");
+    };
+    const std::string grill = "Devices { TypeID: 3 Grades { GradeType: 1 GradeLevel: 1 } }";
+    const std::string pan = "Devices { TypeID: 4 Grades { GradeType: 2 GradeLevel: 1 } }";
+    const std::string betterPan = "Devices { TypeID: 4 Grades { GradeType: 2 GradeLevel: 2 } }";
+    const auto types = [](const std::vector<pdata::KitchenDevice>& devices) {
+        std::vector<int> found;
+        for (const auto& device : devices) found.push_back(int(device.typeid_()));
+        return found;
+    };
+    using K = Profile::KitchensSynchedField;
+
+    EXPECT_EQ(types(K::GetChangedDevices(kitchen(grill + pan).get(), kitchen(grill).get(), 2)), std::vector{4});
+    EXPECT_EQ(types(K::GetChangedDevices(kitchen(grill + betterPan).get(), kitchen(grill + pan).get(), 2)),
+              std::vector{4});
+    EXPECT_TRUE(K::GetChangedDevices(kitchen(grill + pan).get(), kitchen(grill + pan).get(), 2).empty());
+    // A kitchen new in the document reports every device; one gone from it reports none.
+    EXPECT_EQ(types(K::GetChangedDevices(kitchen(grill + pan).get(), nullptr, 2)), (std::vector{3, 4}));
+    EXPECT_TRUE(K::GetChangedDevices(nullptr, kitchen(grill).get(), 2).empty());
+}
+
+TEST(BoostersField, CountsAndSelectionsMatchIdAndGradeRankTogether) {
+    Profile::BoostersSynchedField boosters;
+    Bind<Profile::BoostersSynchedField, pdata::Boosters>(
+        boosters,
+        "Active { Boosters { ID: 1 Count: 4 GradeRank: 1 } Boosters { ID: 1 Count: 9 GradeRank: 0 } }"
+        " Passive { Boosters { ID: 2 Count: 3 GradeRank: 0 } SelectionBoosterGrades { BoosterID: 2 GradeRank: 1 } }");
+
+    EXPECT_EQ(boosters.GetActiveBoosterCount(1, 0), 9u);
+    EXPECT_EQ(boosters.GetActiveBoosterCount(1, 2), 0u);
+    EXPECT_EQ(boosters.GetPassiveBoosterCount(2, 0), 3u);
+    EXPECT_EQ(boosters.GetPassiveBoosterCount(1, 0), 0u);
+    EXPECT_TRUE(boosters.IsBoosterSelected(2, 1));
+    EXPECT_FALSE(boosters.IsBoosterSelected(2, 0));
+
+    Profile::RewardsCollectionSynchedField rewards;
+    Bind<Profile::RewardsCollectionSynchedField, pdata::RewardsCollection>(
+        rewards, "Rewards { RewardID: 11 Source: RewardSourceExpRoad GroupID: 3 }");
+    EXPECT_TRUE(rewards.IsRewardAlreadyReceived(11, 3, config_common::RewardSourceExpRoad));
+    EXPECT_FALSE(rewards.IsRewardAlreadyReceived(11, 3, config_common::RewardSourceKitchenUpgradeProgress));
+    EXPECT_FALSE(rewards.IsRewardAlreadyReceived(11, 4, config_common::RewardSourceExpRoad));
+}
+
+}  // namespace
+}  // namespace Zestory
