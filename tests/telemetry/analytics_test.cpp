@@ -376,6 +376,18 @@ TEST_F(FacadeFixture, CurrencyDetailsFollowTheCategory) {
     EXPECT_EQ(sent[2],
               "event earn_virtual_currency currency_name='gems' category='facebook_first_login' amount=5 "
               "balance=5");
+
+    // A price reports its base currencies only, not a kitchen's upgrade token.
+    config_game::Price price;
+    auto* upgrade = price.add_tokens();
+    upgrade->set_tokentypeid("burger_up");
+    upgrade->set_count(3);
+    auto* gems = price.add_tokens();
+    gems->set_tokentypeid("gems");
+    gems->set_count(10);
+    analytics.SpendVirtualCurrency(&price, std::string("shop"), CurrencySourceAnalyticInfo{});
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[3], "event spend_virtual_currency currency_name='gems' category='shop' amount=10 balance=0");
 }
 
 TEST_F(FacadeFixture, FunnelReportsRandomMatchmakingAndArenaErrors) {

@@ -18,6 +18,7 @@
 #include "pdata/tavo/events.pb.h"
 #include "pdata/tavo/reward.pb.h"
 #include "pdata/tavo/skins.pb.h"
+#include "profile/profile_fields.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/game_analytics.h"
 
@@ -300,7 +301,7 @@ void GameAnalytics::SpendVirtualCurrency(const config_game::Price* price, const 
     if (!price) return;
     for (const auto& token : price->tokens()) {
         const std::string& type = token.tokentypeid();
-        if (type != "gold" && type != "gems" && type != "exp") continue;
+        if (!Profile::TokenTypeID::IsTokenTypeID(type)) continue;
         SpendVirtualCurrency(type, category, token.count(), std::uint32_t(CurrencyBalance(type)), info);
     }
 }
