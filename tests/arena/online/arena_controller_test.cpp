@@ -5,12 +5,11 @@
 
 #include "arena/arena_controller.h"
 #include "arena/online/online_level_fixture.h"
+#include "arena/online/scripted_link.h"
 #include "configs/booster_configs.h"
 #include "core/avatars_controller.h"
-#include "events/core/base_events.pb.h"
 #include "level/input/game_input.h"
 #include "level/result/level_result.h"
-#include "net/match/arena_service.h"
 #include "profile/profile_facade.h"
 #include "profile/session_profile.h"
 #include "support/log_guard.h"
@@ -19,46 +18,7 @@ namespace Zestory {
 namespace {
 
 using Testing::OnlineLevelWorld;
-
-// The match link as the controller sees it: it keeps what is sent and delivers what the test says.
-struct ScriptedLink : IArenaService {
-    std::vector<std::string> sent;
-    std::vector<std::string> connects;
-    int closes = 0;
-    std::int64_t now = 0;
-    std::optional<std::string> Token() const override { return token; }
-    void SetToken(std::optional<std::string> t) override { token = std::move(t); }
-    std::int64_t HeartbeatRTT() const override { return 0; }
-    std::int64_t ServerTime() const override { return now; }
-    float ServerTimeOffset() const override { return 0; }
-    void Send(const SvEvents::Event& envelope) override { sent.push_back(envelope.SerializeAsString()); }
-    void Connect(std::string t, ConnectCallback) override {
-        token = t;
-        connects.push_back(std::move(t));
-    }
-    void Reconnect(ConnectCallback) override {}
-    void Close() override { ++closes; }
-    std::optional<BadNetworkSettings> GetBadNetworkSettings() const override { return std::nullopt; }
-    void SetBadNetworkSettings(std::optional<BadNetworkSettings>) override {}
-
-    // Delivers a server envelope as the link would.
-    void Deliver(std::string_view hex) {
-        SvEvents::Event envelope;
-        ASSERT_TRUE(envelope.ParseFromString(Bytes(hex)));
-        SvMessages::GameMessage message;
-        ASSERT_TRUE(message.ParseFromString(envelope.payload()));
-        ReceiveMessageEvent.Raise(message);
-    }
-    void Deliver(const SvMessages::GameMessage& message) { ReceiveMessageEvent.Raise(message); }
-
-    static std::string Bytes(std::string_view hex) {
-        std::string out;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 3)
-            out.push_back(char(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-        return out;
-    }
-    std::optional<std::string> token;
-};
+using Testing::ScriptedLink;
 
 struct MatchWorld : OnlineLevelWorld {
     ScriptedLink link;

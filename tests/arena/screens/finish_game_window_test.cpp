@@ -6,26 +6,31 @@
 #include <algorithm>
 #include <set>
 
+#include "arena/arena_controller.h"
 #include "arena/finish/finish_game_window.h"
 #include "arena/finish/restart_level_window.h"
+#include "arena/hud/emoji_panel.h"
+#include "arena/online/scripted_link.h"
+#include "arena/room/room.h"
 #include "configs/config_container.h"
 #include "configs/config_text.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "level/stats/level_stats.h"
+#include "support/log_guard.h"
 #include "ui/kit_fixture.h"
 
 namespace Zestory {
 namespace {
 
 struct FinishFlow : IFinishGameControllerActions {
-    int exits = 0, restarts = 0, restartClosed = 0;
+    int exits = 0, restarts = 0, restartClosed = 0, finishes = 0;
     LevelVisualData GetLevelVisualData() override { return {3, "activity_burger_lessons", ""}; }
     std::uint32_t GetExtraRewardPercentage() override { return 0; }
     std::pair<bool, bool> GetWinState() override { return {}; }
     void Init(ICapActions&) override {}
-    void ProcessFinishData(std::shared_ptr<const FinishGameData>) override {}
+    void ProcessFinishData(std::shared_ptr<const FinishGameData>) override { ++finishes; }
     bool IsFinishGameWindowActive() override { return false; }
     bool IsNeedShowSeasonBonus() override { return false; }
     void ShowAnimatedEmoji(std::uint32_t, std::int32_t) override {}
@@ -316,6 +321,53 @@ TEST_F(FinishScreen, Looks) {
         ExpectLabelsFit(*root);
         ui->CloseAllWindows();
     }
+}
+
+// A match that ended while this client held no level (it came back after the finish): the finish
+// screen is shown without a kitchen, and an emoji tapped there still reaches the partner.
+TEST_F(FinishScreen, AnEmojiTappedAfterAMatchEndedWithoutItsLevelIsSent) {
+    Game::routines = &loop;
+    Data(Match{});  // the level and the activity in the balance
+    Game::GetRoom().SetBalance(&balance, nullptr);
+    Testing::ScriptedLink link;
+    auto flow = std::make_shared<FinishFlow>();
+    ArenaController& arena = Game::Arena();
+    arena.arenaService = [&] { return &link; };
+    arena.ownUserId = [] { return std::string("me"); };
+    arena.makeFinishGameController = [&] { return flow; };
+    arena.RunArena("token", nullptr, nullptr, 0, "match");
+    // This small balance has no game settings and no kitchen forms.
+    Testing::ExpectLogError missing("Can't find config by type");
+    SvMessages::GameMessage message;
+    auto& finish = *message.mutable_gamefinish();
+    finish.mutable_activityinfo()->set_activityid(3);
+    finish.mutable_activityinfo()->set_levelid(1);
+    finish.set_matchid("match");
+    for (const auto& [character, user] : {std::pair{0u, "me"}, std::pair{1u, "other"}}) {
+        auto& player = *finish.add_players();
+        player.set_characterid(character);
+        player.set_userid(user);
+    }
+    link.Deliver(message);
+    // The match is left whatever the checks find: the controller outlives this test's link.
+    [&] {
+        ASSERT_EQ(flow->finishes, 1) << "the finish screen is shown without a level";
+        auto* emoji = ui->GetPanel<EmojiPanel>();
+        ASSERT_NE(emoji, nullptr);
+        link.sent.clear();
+        emoji->EmojiClickEvent.Raise(5);
+        ASSERT_EQ(link.sent.size(), 1u);
+        SvEvents::Event envelope;
+        ASSERT_TRUE(envelope.ParseFromString(link.sent[0]));
+        SvMessages::GameMessage sent;
+        ASSERT_TRUE(sent.ParseFromString(envelope.payload()));
+        EXPECT_EQ(sent.playerreaction().reaction(), std::string("\x05\0\0\0", 4));
+        EXPECT_EQ(sent.playerreaction().characterid(), 0u);
+    }();
+    arena.ExitArena();
+    Frames(1);
+    Game::Reset();
+    Game::routines = nullptr;
 }
 
 }  // namespace
