@@ -109,5 +109,15 @@ TEST(FinishFlow, TheNextLevelDropsTheLastFlowsWaitAndListener) {
     EXPECT_FALSE(second->IsWaitingForProfile());
 }
 
+TEST(FinishFlow, LeavingTheFinishScreenFetchesTheOffersAgainAtTheNextLook) {
+    FinishWorld world;
+    Game::SetMode(GameMode::Offline);
+    auto controller = world.NewLevel();
+    controller->ProcessFinishData(world.Finished(LevelResultState::Win));
+    ASSERT_FALSE(world.meta.GetOffersController().IsMarkedForActualize());
+    controller->Exit();
+    EXPECT_TRUE(world.meta.GetOffersController().IsMarkedForActualize());
+}
+
 }  // namespace
 }  // namespace Zestory

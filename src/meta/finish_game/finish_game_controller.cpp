@@ -192,6 +192,8 @@ void FinishGameController::ShowAnimatedEmoji(std::uint32_t characterId, std::int
 void FinishGameController::Exit() {
     Game::Arena().FinishGame();
     if (Game::tutorial) Game::tutorial->InvokeTrigger(Tutorial::TutorialTriggerType::PressFinishLevel, {});
+    // A level may have changed what the shop offers: fetch the offers again at the next look.
+    if (Game::meta) Game::meta->GetOffersController().MarkForActualizeOffers();
 }
 
 void FinishGameController::RestartLevel() {

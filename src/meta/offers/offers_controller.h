@@ -44,6 +44,7 @@ public:
     // Fetches the offers again when marked; else, with new offers, lets the window open by itself.
     void ActualizeOffers();
     void MarkForActualizeOffers() { needActualize = true; }
+    bool IsMarkedForActualize() const { return needActualize; }
     // Rebuilds the list from the shop of the moment.
     void UpdateOffers();
 
