@@ -35,6 +35,7 @@
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "profile/session_profile.h"
+#include "telemetry/analytics/arena_start_analytic.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"

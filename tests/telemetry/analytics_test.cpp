@@ -20,7 +20,9 @@
 #include "profile/profile_fields.h"
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/arena_start_analytic.h"
 #include "telemetry/analytics/attribution_trackers.h"
+#include "telemetry/analytics/fps_tracker.h"
 #include "telemetry/analytics/game_analytics.h"
 
 namespace Zestory::Analytic {

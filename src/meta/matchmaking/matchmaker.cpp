@@ -8,6 +8,7 @@
 #include "profile/profile_facade.h"
 #include "profile/session_profile.h"
 #include "schema/match_params.h"
+#include "telemetry/analytics/arena_start_analytic.h"
 #include "telemetry/analytics/game_analytics.h"
 
 namespace Zestory {

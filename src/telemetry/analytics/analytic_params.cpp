@@ -1,5 +1,8 @@
 #include "telemetry/analytics/analytic_params.h"
 
+#include <cfenv>
+#include <cmath>
+
 #include <fmt/format.h>
 
 namespace Zestory::Analytic {
@@ -42,6 +45,14 @@ std::string ValueText(const AnalyticValue& value) {
 std::string_view ValueKindName(const AnalyticValue& value) {
     static constexpr std::string_view names[] = {"none", "int32", "uint32", "int64", "double", "float", "text", "bool"};
     return names[value.index()];
+}
+
+double RoundHalfEven(double value) {
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(value);
+    std::fesetround(mode);
+    return rounded;
 }
 
 }  // namespace Zestory::Analytic

@@ -52,6 +52,8 @@ private:
 
 // "True" or "False", the catalogue's form of a flag.
 std::string_view BoolText(bool value);
+// The nearest whole number, halves to even, whatever rounding mode the process runs in.
+double RoundHalfEven(double value);
 // The value as a developer reads it: numbers in decimal, texts as they are, none as "(null)".
 std::string ValueText(const AnalyticValue& value);
 // "none", "int32", "uint32", "int64", "double", "float", "text" or "bool".

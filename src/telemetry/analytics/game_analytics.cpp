@@ -1,7 +1,5 @@
 #include "telemetry/analytics/game_analytics.h"
 
-#include <cfenv>
-#include <cmath>
 #include <ctime>
 
 #include <fmt/format.h>
@@ -40,6 +38,7 @@
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/fps_tracker.h"
 
 namespace Zestory {
 Analytic::GameAnalytics& Game::Analytics() { return Part<Analytic::GameAnalytics>(); }
@@ -49,15 +48,6 @@ namespace Zestory::Analytic {
 
 namespace {
 
-// Halves to even, whatever rounding mode the process runs in.
-double RoundHalfEven(double value) {
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(mode);
-    return rounded;
-}
-
 std::string MatchIdOrEmpty(std::string_view id) { return std::string(id); }
 
 template <class T>
@@ -66,59 +56,6 @@ const T* Entity(const Configs::ProtobuffConfigContainer* balance) {
 }
 
 }  // namespace
-
-// --- the frame-rate sampler ---
-
-FpsTracker::FpsTracker(GameStateManager& states, const Loop& loop)
-    : loop(loop), currentGameState(states.CurrentGameState()) {
-    states.StateChangedEvent.Add(*this, &FpsTracker::OnGameStateChanged);
-    ResetValues();
-}
-
-std::optional<std::int32_t> FpsTracker::GetCurrentFps() const {
-    const float delta = loop.Time().deltaTime;
-    if (!(delta > 0)) return std::nullopt;
-    return std::int32_t(RoundHalfEven(1.0 / delta));
-}
-
-float FpsTracker::GetAccumPeriodDuration(GameState state) {
-    switch (state) {
-        case GameState::Loading: return LoadingAccumPeriodDuration;
-        case GameState::Lobby: return LobbyAccumPeriodDuration;
-        default: return ArenaAccumPeriodDuration;
-    }
-}
-
-void FpsTracker::ResetValues() {
-    const auto fps = GetCurrentFps();
-    sampled = fps.has_value();
-    Min = Average = Max = fps.value_or(0);
-    accumPeriodDuration = GetAccumPeriodDuration(currentGameState);
-    nextResetTime = float(loop.Time().realTime) + accumPeriodDuration;
-}
-
-void FpsTracker::Update() {
-    if (auto fps = GetCurrentFps()) {
-        if (!sampled) Min = Average = Max = *fps;
-        sampled = true;
-        Min = std::min(Min, *fps);
-        Max = std::max(Max, *fps);
-        Average = (Average + *fps) / 2;
-    }
-    if (float(loop.Time().realTime) > nextResetTime) {
-        AccumPeriodFinishedEvent.Raise(std::string(GameStateExt::StringValue(currentGameState).value_or("")));
-        ResetValues();
-    }
-}
-
-void FpsTracker::OnGameStateChanged(GameState newState) {
-    const bool toArena = newState == GameState::Arena;
-    const bool backToLobby = newState == GameState::Lobby && currentGameState == GameState::Arena;
-    if (!toArena && !backToLobby) return;
-    AccumPeriodFinishedEvent.Raise(std::string(GameStateExt::StringValue(currentGameState).value_or("")));
-    currentGameState = newState;
-    ResetValues();
-}
 
 // --- the facade's life cycle ---
 

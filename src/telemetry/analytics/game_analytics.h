@@ -52,37 +52,7 @@ class ProfileFacade;
 
 namespace Zestory::Analytic {
 
-// Samples the frame rate and reports its smallest, running-average and largest value per period:
-// 4 s while loading, 60 s in the lobby, a whole match in the arena.
-class FpsTracker : public Trackable {
-public:
-    static constexpr float LoadingAccumPeriodDuration = 4;
-    static constexpr float LobbyAccumPeriodDuration = 60;
-    static constexpr float ArenaAccumPeriodDuration = 3.4028235e38f;
-
-    FpsTracker(GameStateManager& states, const Loop& loop);
-
-    Event<std::string> AccumPeriodFinishedEvent;  // the finished period's game-state name
-
-    // None for a frame that took no time: such a frame gives no sample.
-    std::optional<std::int32_t> GetCurrentFps() const;
-    static float GetAccumPeriodDuration(GameState state);
-    void ResetValues();
-    void Update();
-
-    std::int32_t Min = 0;
-    std::int32_t Average = 0;
-    std::int32_t Max = 0;
-
-private:
-    void OnGameStateChanged(GameState newState);
-
-    const Loop& loop;
-    bool sampled = false;  // the period has a sample
-    float nextResetTime = 0;
-    float accumPeriodDuration = 0;
-    GameState currentGameState;
-};
+class FpsTracker;
 
 // The player's balances that "init_game" reports.
 struct InitGameFigures {
@@ -230,55 +200,6 @@ private:
     Profile::ProfileFacade* profile = nullptr;
     std::unique_ptr<FpsTracker> fpsTracker;
     const Loop* loop = nullptr;
-};
-
-// One attempt to enter an online match, from matchmaking to the game's start: each step reports
-// a "matchmaking" action with the seconds since the attempt began.
-class ArenaStartAnalytic {
-public:
-    static constexpr std::string_view RandomMatchmaking = "random_matchmaking";
-
-    ArenaStartAnalytic(std::optional<std::string> context, std::uint32_t eventId, std::uint32_t activityId,
-                       std::uint32_t levelId, std::optional<std::vector<std::string>> friends);
-
-    bool IsRandomMatchmaking() const { return Context && *Context == RandomMatchmaking; }
-    bool IsFriend() const { return !IsRandomMatchmaking(); }
-
-    void StartMatchmaking();
-    void MatchmakingHappened(std::span<const std::string> users);
-    void LeaveMatchmakingByUI();
-    void LeaveMatchmakingByTimeout();
-    void MyRequestToFriendTimeout();
-    void MyRequestToFriendDeclined();
-    void MatchmakeResponseIsNull();
-    void ConnectingToServer();
-    void ConnectedToServer();
-    void ResourcesLoading();
-    void WaitingForGameStart();
-    void GameStartInitial();
-    void GameStartReconnect();
-    void StartArenaError(std::int32_t code);
-
-    std::string MatchId;
-    std::string PartnerId;
-    bool IsAppReloadedDuringMatch = false;
-    bool IsMyRequest = false;
-    float StartTime = 0;  // real seconds since the application started
-    std::uint32_t LevelId = 0;
-    std::uint32_t ActivityId = 0;
-    std::uint32_t EventId = 0;
-    const std::optional<std::string> Context;
-
-    // Stand-ins for a test: the real seconds since the application started, and the player's
-    // kitchens document for the matchmaking counters. Unset, the game's facade answers both.
-    static inline std::function<float()> realSeconds;
-    static inline std::function<const pdata::Kitchens*()> kitchens;
-
-private:
-    void SendMatchmakingAnalytics(std::string_view action, std::int32_t arenaError = 0);
-    void SendFriendsMatchmakingAnalytics(std::string_view action);
-
-    std::optional<std::vector<std::string>> friends;
 };
 
 // The season pass's events, and the retired friends operations, which only log.
