@@ -2,11 +2,13 @@
 
 #include "core/game.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/text.h"
 #include "engine/video/video_player.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/screens/video/video_window.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 namespace {
@@ -104,6 +106,32 @@ TEST_F(TutorialScreens, TheKitchenTooltipKeepsAHighLineAndDropsALowOne) {
     EXPECT_EQ(first, 0) << "the replaced line's end is dropped";
     EXPECT_EQ(high, 1);
     EXPECT_FALSE(tooltip->IsVisible());
+}
+
+TEST_F(TutorialScreens, TheKitchenHintHangsInThePooledChefBubbleByTheTargetsArrow) {
+    ChiefCharacterInfoPanel* info = panel->CharacterInfo();
+    panel->Object().SetActive(true);
+    SceneObject& target = scene.CreateObject("Cooker");
+    target.GetTransform().SetPosition({0, 0, 10});
+    const auto data = ChiefCharacterInfoPanel::TargetData::Create(&target.GetTransform(), 1, false, true);
+    ASSERT_EQ(data.TooltipAnchorType, ChiefCharacterInfoPanel::AnchorType::TopRight);
+    info->Show(data, ChiefCharacterInfoPanel::Priority::High, "Serve the burger!", 3, {});
+    auto bubbles = info->Object().GetComponentsInChildren<ChefHintTooltip>();
+    ASSERT_EQ(bubbles.size(), 1u) << "the hint is the pool's chef bubble";
+    ChefHintTooltip& bubble = *bubbles.front();
+    EXPECT_TRUE(bubble.Object().ActiveInHierarchy());
+    EXPECT_EQ(bubble.GetSceneObject().GetComponentInChildren<Text>()->GetText(), "Serve the burger!");
+    ASSERT_NE(bubble.ChosenAnchor(), nullptr);
+    EXPECT_EQ(bubble.ChosenAnchor()->Type(), TooltipAnchor::AnchorType::TopRight) << "the arrow the target asks for";
+    Frames(30);
+    Shoot("chef_hint");
+    Frames(200);
+    EXPECT_FALSE(info->IsVisible());
+
+    info->Show(data, ChiefCharacterInfoPanel::Priority::High, "Again", 3, {});
+    EXPECT_EQ(info->Object().GetComponentsInChildren<ChefHintTooltip>().size(), 1u)
+        << "the bubble is kept, not taken anew";
+    EXPECT_TRUE(bubble.Object().ActiveInHierarchy());
 }
 
 struct VideoEnds : IVideoActions {

@@ -14,8 +14,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "telemetry/analytics/game_analytics.h"
+#include "ui/core/ui_manager.h"
+#include "ui/core/ui_pool_manager.h"
 #include "ui/widgets/preview_picture.h"
 #include "ui/widgets/screen_utils.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 
@@ -312,8 +315,15 @@ ChiefCharacterInfoPanel::TargetData ChiefCharacterInfoPanel::TargetData::Create(
 
 void ChiefCharacterInfoPanel::Describe(Fields& fields) {
     fields.Required("rect", rect);
-    fields.Required("tooltip", tooltip);
-    fields.Required("label", label);
+    fields.Required("tooltipAnchor", tooltipAnchor);
+}
+
+ChefHintTooltip* ChiefCharacterInfoPanel::HintTooltip() {
+    if (ChefHintTooltip* hint = hintTooltip.Get()) return hint;
+    UiPoolManager* pool = Game::uiManager ? Game::uiManager->UIPool() : nullptr;
+    ChefHintTooltip* hint = pool ? pool->GetElement<ChefHintTooltip>(&rect->Object(), false, false) : nullptr;
+    if (hint) hintTooltip = Ref<ChefHintTooltip>(*hint);
+    return hint;
 }
 
 void ChiefCharacterInfoPanel::Show(const TargetData& target, Priority priority, const std::string& text, float showTime,
@@ -326,37 +336,38 @@ void ChiefCharacterInfoPanel::Show(const TargetData& target, Priority priority, 
     Object().SetActive(true);
     targetData = target;
     shownText = text;
-    label->SetText(text);
-    tooltip->Object().SetActive(true);
-    Place();
+    if (ChefHintTooltip* hint = HintTooltip()) {
+        hint->Object().SetActive(true);
+        hint->SetData(text);
+        PlaceAnchor();
+        hint->Show(*tooltipAnchor, *rect, static_cast<TooltipAnchor::AnchorType>(targetData->TooltipAnchorType),
+                   TooltipAnchor::AnchorYLineFilter::Any);
+        KeepOnScreen(hint->Rect());
+    }
     HideAfterTime(showTime);
 }
 
-void ChiefCharacterInfoPanel::Place() {
+void ChiefCharacterInfoPanel::PlaceAnchor() {
     if (!targetData || !targetData->Target) return;
     Scene* scene = Object().GetScene();
     Camera* camera = scene ? Camera::Main(*scene) : nullptr;
     if (!camera) return;
-    ScreenUtils::SetPosition(*camera, targetData->Target->Position() + targetData->Offset, *rect, *tooltip);
-    Vec2 pivot{0, 0};
-    switch (targetData->TooltipAnchorType) {
-        case AnchorType::TopLeft: pivot = {0.1f, 1}; break;
-        case AnchorType::TopRight: pivot = {0.9f, 1}; break;
-        case AnchorType::BottomLeft: pivot = {0.1f, 0}; break;
-        case AnchorType::BottomRight: pivot = {0.9f, 0}; break;
-    }
-    tooltip->SetPivot(pivot);
-    // Kept on screen: a target near an edge pushes the tooltip inwards. Positions are from the
-    // panel's centre, where the tooltip is anchored.
+    ScreenUtils::SetPosition(*camera, targetData->Target->Position() + targetData->Offset, *rect, *tooltipAnchor);
+}
+
+void ChiefCharacterInfoPanel::KeepOnScreen(RectTransform& tooltip) {
+    // A target near an edge pushes the bubble inwards. Positions are from the panel's centre,
+    // where the bubble is anchored.
     constexpr float Margin = 16;
     const Vec2 half = rect->Size() * 0.5f;
-    const Vec2 size = tooltip->Size();
-    Vec2 position = tooltip->AnchoredPosition();
+    const Vec2 size = tooltip.Size();
+    const Vec2 pivot = tooltip.Pivot();
+    Vec2 position = tooltip.AnchoredPosition();
     const Vec2 low = -half + size * pivot + Vec2{Margin, Margin};
     const Vec2 high = half - size * (Vec2{1, 1} - pivot) - Vec2{Margin, Margin};
     if (low.x <= high.x) position.x = std::clamp(position.x, low.x, high.x);
     if (low.y <= high.y) position.y = std::clamp(position.y, low.y, high.y);
-    tooltip->SetAnchoredPosition(position);
+    tooltip.SetAnchoredPosition(position);
 }
 
 void ChiefCharacterInfoPanel::HideAfterTime(float delay) {
@@ -372,7 +383,7 @@ Routine ChiefCharacterInfoPanel::HideRoutine(float delay) {
     if (delay > 0) {
         co_await WaitSeconds(delay);
     }
-    tooltip->Object().SetActive(false);
+    if (ChefHintTooltip* hint = hintTooltip.Get()) hint->Close({});
     co_await WaitSeconds(0.2);
     HideAndClean();
 }
@@ -387,7 +398,12 @@ void ChiefCharacterInfoPanel::HideAndClean() {
 }
 
 void ChiefCharacterInfoPanel::LateUpdate() {
-    if (targetData && targetData->NeedUpdate) Place();
+    if (!targetData || !targetData->NeedUpdate) return;
+    ChefHintTooltip* hint = hintTooltip.Get();
+    if (!hint) return;
+    PlaceAnchor();
+    hint->UpdatePosition();
+    KeepOnScreen(hint->Rect());
 }
 
 void ChiefCharacterInfoPanel::Disabled() {

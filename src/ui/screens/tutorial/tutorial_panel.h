@@ -25,6 +25,7 @@ namespace Zestory {
 
 class Text;
 class ClipPlayer;
+class ChefHintTooltip;
 namespace UI {
 class Image;
 }
@@ -152,11 +153,15 @@ protected:
 private:
     Routine HideRoutine(float delay);
     void HideAndClean();
-    void Place();
+    void PlaceAnchor();
+    void KeepOnScreen(RectTransform& tooltip);
+
+    // The pooled hint bubble, taken into `rect` on first use and kept.
+    ChefHintTooltip* HintTooltip();
 
     Ref<RectTransform> rect;
-    Ref<RectTransform> tooltip;
-    Ref<::Zestory::Text> label;
+    Ref<RectTransform> tooltipAnchor;
+    Ref<ChefHintTooltip> hintTooltip;
     std::optional<TargetData> targetData;
     Callback<> showEndAction;
     RoutineHandle hideRoutine;
