@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "meta/meta_services.h"
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
@@ -165,6 +166,19 @@ struct LobbyScreen : Testing::MetaScreens {
         return ui->IsOpenedWindow<PlayerWindow>();
     }
 };
+
+// A box's tooltip shows what it holds by the token's own picture, never a blank square.
+TEST_F(LobbyScreen, ARoadBoxsRewardCarriesItsTokensPicture) {
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 35) + " }");
+    const ProgressRoadData& road = meta.GetProgressRoadData();
+    ASSERT_EQ(road.Points.size(), 5u);
+    ASSERT_EQ(road.Points[4].Reward.Items.size(), 1u);
+    const RewardVisualData& gold = road.Points[4].Reward.Items[0];
+    EXPECT_EQ(gold.TokenData.TokenTypeId, "gold");
+    EXPECT_EQ(gold.DefaultData.Count, 50u);
+    ASSERT_NE(gold.DefaultData.IconSmall, nullptr);
+    EXPECT_EQ(gold.DefaultData.IconSmall, MetaServices::RewardVisuals()->GetTokenVisual("gold")->iconSmall);
+}
 
 TEST_F(LobbyScreen, RoadRewardsLeftAtEntryOpenThePlayerWindowOverTheLobby) {
     EXPECT_TRUE(PlayerWindowOpensAtEntry(150));

@@ -53,8 +53,10 @@ constexpr const char* CheatsWindowTemplate = "ui/Windows/CheatsWindow";
 constexpr const char* CheatSelectLevelWindowTemplate = "ui/Windows/CheatSelectLevelWindow";
 constexpr const char* CheatSelectLevelItemTemplate = "ui/Pool/CheatSelectLevelItem";
 
-// What a road point's box shows of its reward: one item per token, skin, booster and device grade.
+// What a road point's box shows of its reward, with the pictures of the reward visuals. Without
+// them (no scene has loaded them): one item per token, skin, booster and device grade, unpictured.
 std::vector<RewardVisualData> VisualItemsOf(const SvConfigGame::Reward& reward) {
+    if (MetaServices::RewardVisuals()) return MetaServices::RewardVisualItems(reward);
     std::vector<RewardVisualData> items;
     for (const auto& token : reward.tokens()) {
         RewardVisualData item{.Type = RewardVisualType::Token};
