@@ -102,7 +102,9 @@ TEST(KitchenModel, TheFullUpgradesRewardReadsAsTheRewardVisualsLines) {
     world.files.Write("Atlas.yaml", "asset: SpriteAtlas\nsprites: []\n");
     world.files.Write("Tokens.yaml",
                       "asset: RewardSpritesConfig\ntokenVisuals:\n"
-                      "  - {TokenTypeID: gems, Sprite: Gem, IconSmall: Gem, IconBig: Gem, HeaderIcon: Gem}\n");
+                      "  - {TokenTypeID: gems, Sprite: Gem, IconSmall: Gem, IconBig: Gem, HeaderIcon: Gem}\n"
+                      // The lobby's road shows its gold boxes through the same visuals.
+                      "  - {TokenTypeID: gold, Sprite: Gem, IconSmall: Gem, IconBig: Gem, HeaderIcon: Gem}\n");
     world.files.Write("Gem.emoji", "\U0001F48E");
     world.Start(KitchenWorld::Player(""));
     const auto& rewards = world.Data().Rewards;
