@@ -90,6 +90,41 @@ TEST(BankBonuses, TheLinkBonusIsTakenOnlyOnceLinkedAndNotAgain) {
     EXPECT_FALSE(bank.Content().SocialNetworkBonus.IsAvailable);
 }
 
+// A shop item's condition is read against the bank's named values: the season flags, a purchase
+// time that lies ever after, no purchase on the same day, 0 for any other name and the empty text.
+TEST(BankBonuses, AShopItemIsOfferedWhenItsConditionHoldsOverTheBanksValues) {
+    struct Case {
+        const char* condition;
+        bool available;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"IntCondition { Name: 'SeasonActiveFlag' Value: 0 OpType: Equal }", true},
+        {"IntCondition { Name: 'SeasonActiveFlag' Value: 1 OpType: Equal }", false},
+        {"IntCondition { Name: 'SeasonPassUnlockedFlag' Value: 1 OpType: Less }", true},
+        {"IntCondition { Name: 'SeasonFinishPurchaseAllowedFlag' Value: 0 OpType: Greater }", false},
+        {"IntCondition { Name: 'PurchaseTime' Value: 9000000000000000000 OpType: Greater }", true},
+        {"IntCondition { Name: 'SameDayFlag' Value: 0 OpType: Equal }", true},
+        {"IntCondition { Name: 'Unknown' Value: 0 OpType: Equal }", true},
+        {"StringCondition { Name: 'Anything' Value: '' OpType: Equal }", true},
+        {"StringCondition { Name: 'Anything' Value: 'x' OpType: NotEqual }", true},
+        {"StringCondition { Name: 'Anything' Value: '' OpType: Contains }", false},
+    };
+    for (const auto& c : cases) {
+        MetaWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+        world.Put(SvConfigCommon::ConfigDataTypeShop,
+                  std::string("ExternalLotTypes { LotTypeID: 'gems_small' Price { Tokens { TokenTypeID: 'gold' "
+                              "Count: 600 } } Reward { Tokens { TokenTypeID: 'gems' Count: 20 } } ") +
+                      (*c.condition ? std::string("Condition { ") + c.condition + " } " : "") + "}");
+        world.Start("");
+        auto& bank = world.meta.GetBankController();
+        bank.UpdateWindow(true);
+        ASSERT_EQ(bank.Content().SimpleShopItems.size(), 1u) << c.condition;
+        EXPECT_EQ(bank.Content().SimpleShopItems[0].IsAvailable, c.available) << c.condition;
+    }
+}
+
 struct BankScreen : MetaScreens {
     BankScreen() {
         Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);

@@ -5,6 +5,7 @@
 #include "configs/progression_configs.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene.h"
+#include "meta/bank/bank_conditions.h"
 #include "meta/bank/bank_rewards_calculator.h"
 #include "meta/economy/currency_conversion_controller.h"
 #include "meta/meta_services.h"
@@ -25,15 +26,6 @@ namespace Zestory::Meta::Bank {
 namespace {
 
 using Timers::TimerType;
-
-// The local back end puts no condition on the bank's shop items and names no values for one: a
-// condition that asks for a value therefore fails, and its shop item is not offered.
-class NoNamedValues : public Configs::IConditionValueGetter {
-public:
-    std::optional<std::string> GetStringValue(const std::string&) const override { return std::nullopt; }
-    std::int64_t GetIntValue(const std::string&) const override { return 0; }
-    bool ContainsValue(const std::string&, const std::string&) const override { return false; }
-};
 
 bool HasBoosters(const SvConfigGame::Reward& reward) {
     return reward.activeboosters_size() > 0 || reward.passiveboosters_size() > 0;
@@ -183,8 +175,11 @@ void BankController::UpdateShopData() {
     contentData.SimpleShopItems.clear();
     const auto* shop = ShopOf(MetaServices::Config<Configs::ShopConfigEntity>());
     if (!shop) return;
+    BankConditions conditions;
+    if (Game::meta) conditions.Init(Game::meta->SeasonModel());
     for (const auto& lot : shop->externallottypes()) {
-        LotCellData cell = MakeLotCell(lot, isSeason);
+        conditions.Update(lot.lottypeid(), Metagame::Time() / 1000);
+        LotCellData cell = MakeLotCell(lot, isSeason, conditions);
         if (lot.reward().has_seasonpass()) {
             if (!contentData.SeasonPass) contentData.SeasonPass = std::move(cell);
         } else if (HasBoosters(lot.reward())) {
@@ -195,7 +190,8 @@ void BankController::UpdateShopData() {
     }
 }
 
-LotCellData BankController::MakeLotCell(const SvConfigGame::LotType& lot, bool isSeason) {
+LotCellData BankController::MakeLotCell(const SvConfigGame::LotType& lot, bool isSeason,
+                                        const BankConditions& conditions) {
     LotCellData cell;
     cell.LotTypeId = lot.lottypeid();
     const std::string& titleKey = lot.content().title();
@@ -204,7 +200,7 @@ LotCellData BankController::MakeLotCell(const SvConfigGame::LotType& lot, bool i
     cell.Reward = lot.reward();
     cell.Controller = this;
     cell.IsAvailable =
-        Configs::ConditionsService::CheckCondition(lot.has_condition() ? &lot.condition() : nullptr, NoNamedValues{});
+        Configs::ConditionsService::CheckCondition(lot.has_condition() ? &lot.condition() : nullptr, conditions);
     const bool isGemPack = !lot.reward().has_seasonpass() && !HasBoosters(lot.reward());
     cell.IsVisible = isGemPack ? cell.IsAvailable : isSeason;
     return cell;

@@ -36,6 +36,8 @@ class BankWindow;
 
 namespace Meta::Bank {
 
+class BankConditions;
+
 class BankController : public IBankControllerActions, public Trackable {
 public:
     static constexpr const char* SocialType = "facebook";
@@ -104,7 +106,7 @@ private:
     void UpdateDailyBonusData();
     void UpdateSocialNetworkBonusData();
     void UpdateShopData();
-    LotCellData MakeLotCell(const SvConfigGame::LotType& lot, bool isSeason);
+    LotCellData MakeLotCell(const SvConfigGame::LotType& lot, bool isSeason, const BankConditions& conditions);
     void SetupWindowContent(bool allowScrollReset);
     void SetupDailyBonusCell();
     void SetupSocialNetworkBonusCell();
