@@ -31,7 +31,7 @@ public:
     // The player leaves a level.
     virtual void OnExitLevel() = 0;
     // A customer orders at a seat.
-    virtual void OnCustomerMakeOrder(Customer& customer) = 0;
+    virtual void OnCustomerMakeOrder(const Customer& customer) = 0;
 
     // The back end has stored a step or a won lesson's item: what it stands for is done.
     virtual void OnServerStepStored(std::uint32_t serverId) = 0;

@@ -620,7 +620,7 @@ void TutorialManager::OnExitLevel() {
     StopChefHints();
 }
 
-void TutorialManager::OnCustomerMakeOrder(Customer& customer) {
+void TutorialManager::OnCustomerMakeOrder(const Customer& customer) {
     IGameLevel* level = RoomLevel();
     CustomerSeatDevice* seat = customer.Seat();
     if (!level || !seat || !seat->GetCell() || !level->GetCharacterController()) return;

@@ -106,7 +106,7 @@ public:
     void OnGameLevelEnded() override;
     void OnExitLevel() override;
     void OnServerStepStored(std::uint32_t serverId) override;
-    void OnCustomerMakeOrder(Customer& customer) override;
+    void OnCustomerMakeOrder(const Customer& customer) override;
     void ActivateBoosterHandler(std::uint32_t boosterId);
 
     // The mentor chef's hints.

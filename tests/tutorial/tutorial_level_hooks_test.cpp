@@ -2,6 +2,7 @@
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "arena/room/arena_level_presenter.h"
 #include "core/game.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/customer_seat_device.h"
@@ -11,6 +12,7 @@
 #include "level/level_fixture.h"
 #include "level/offline/offline_level_builder.h"
 #include "support/log_guard.h"
+#include "tutorial/lesson_fixture.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace Zestory {
@@ -93,6 +95,55 @@ TEST_F(LessonFixture, AnOfflineStartRaisesLevelStartedAndRemembersThePlayer) {
     manager.OnGameLevelReleasing(*level);
     manager.OnGameLevelEnded();
     manager.OnExitLevel();
+}
+
+// The trigger CustomerMakeOrder comes from the level itself: a customer who starts waiting for
+// an order tells the client's presenter, and through it the tutorial.
+TEST(CustomerOrders, ACustomerWaitingForAnOrderRaisesTheTutorialsTrigger) {
+    Testing::LessonWorld world{3, 10302};
+    TutorialHeader header;
+    TutorialLevelAction lockBread;
+    lockBread.TriggerType = TutorialTriggerType::CustomerMakeOrder;
+    lockBread.ActionType = TutorialActionType::LockDevice;
+    lockBread.LockDeviceAction.Devices = {Device::BreadBox};
+    header.TutorialActions = {lockBread};
+    world.settings->TutorialHeaders = {header};
+    world.manager->ReInit({});
+
+    // The lesson again, built for the client's presenter instead of the null one.
+    world.level->Release();
+    ArenaLevelPresenter presenter{world.loop};
+    LevelContext context{world.balance,    world.mix, GameMode::Offline, world.loop,
+                         world.levelClock, Random(3), presenter};
+    context.player.skinId = 1;
+    OfflineLevelData data;
+    data.levelId = 10302;
+    data.activityId = 3;
+    data.randomSeed = 3;
+    OfflineLevelBuilder builder(context, data);
+    world.level = LevelCollector().Build(builder);
+    // The level refers to this builder and presenter: it goes first, however the test ends.
+    struct ReleaseFirst {
+        Testing::LessonWorld& world;
+        ~ReleaseFirst() {
+            if (world.level) world.level->Release();
+            world.level = nullptr;
+        }
+    } releaseFirst{world};
+    ASSERT_NE(world.level, nullptr);
+    world.loop.Step();
+    world.level->StartLevel(world.level->Time(), true);
+
+    auto bread = world.level->GetDeviceController()->GetDevices(Device::BreadBox);
+    ASSERT_FALSE(bread.empty());
+    EXPECT_FALSE(bread.front()->IsLockedProductAndWare()) << "no order yet";
+    const auto ordered = [&] {
+        for (Customer* customer : world.level->GetCustomerController()->AllCustomers())
+            if (customer->State == SvMessages::CustomerStateOrderWaiting) return true;
+        return false;
+    };
+    ASSERT_TRUE(world.RunUntil([&] { return bread.front()->IsLockedProductAndWare(); }, 90));
+    EXPECT_TRUE(ordered()) << "locked when an order began";
 }
 
 }  // namespace

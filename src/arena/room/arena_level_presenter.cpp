@@ -21,7 +21,12 @@
 namespace Zestory {
 
 ArenaLevelPresenter::ArenaLevelPresenter(Loop& loop)
-    : loop(loop), fallback(loop), waits(std::make_unique<Trackable>()) {}
+    : loop(loop), fallback(loop), waits(std::make_unique<Trackable>()) {
+    // The tutorial hears of each order, as it hears of the level's start and end.
+    actorsForward.customerOrdered = [](const Customer& customer) {
+        if (Game::tutorial) Game::tutorial->OnCustomerMakeOrder(customer);
+    };
+}
 
 ArenaLevelPresenter::~ArenaLevelPresenter() { DetachViews(); }
 

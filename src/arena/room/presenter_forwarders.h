@@ -3,6 +3,7 @@
 // the views' presenter while the room has one, else to the fallback. The level's controllers take
 // their presenter when they are made, before the pools are filled and the views exist.
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,8 @@ public:
     explicit ForwardingActorsPresenter(IActorsPresenter& fallback) : fallback(fallback) {}
     // Null: the fallback answers.
     void SetTarget(IActorsPresenter* value) { target = value; }
+    // Told of every customer who waits for an order, with views or without.
+    std::function<void(const Customer&)> customerOrdered;
 
     void CreateCustomerView(const Customer& customer, std::string_view templateName) override {
         Target().CreateCustomerView(customer, templateName);
@@ -98,7 +101,11 @@ public:
     void AddCustomerSmile(const Customer& customer) override { Target().AddCustomerSmile(customer); }
     void RemoveCustomerSmile(const Customer& customer) override { Target().RemoveCustomerSmile(customer); }
     void UpdateCustomerRecipes(const Customer& customer) override { Target().UpdateCustomerRecipes(customer); }
-    void TutorialCustomerMadeOrder(const Customer& customer) override { Target().TutorialCustomerMadeOrder(customer); }
+    // An order goes to the views and to `customerOrdered`, which the views never replace.
+    void TutorialCustomerMadeOrder(const Customer& customer) override {
+        Target().TutorialCustomerMadeOrder(customer);
+        if (customerOrdered) customerOrdered(customer);
+    }
     void CreateCharacterView(const BaseCharacter& character, std::string_view templateName,
                              const Cell& startCell) override {
         Target().CreateCharacterView(character, templateName, startCell);
