@@ -6,6 +6,7 @@
 #include "support/log_guard.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/social/match_invite_notification.h"
+#include "ui/widgets/goal_stars.h"
 
 namespace Zestory {
 namespace {
@@ -99,6 +100,34 @@ TEST_F(Invites, AnInvitationGoesByItselfWhenItExpiresAndAWithdrawalClearsIt) {
     Push(withdrawal);
     EXPECT_FALSE(Widget().Panel().IsActive);
     EXPECT_FALSE(Widget().Current());
+}
+
+// The panel's second look, an invitation to one level: its event and number and the friend's stars
+// there, one per goal step; without the level's configuration the stars are put out.
+TEST_F(Invites, TheOneLevelLookShowsTheLevelAndTheStarsReachedThere) {
+    Start("");
+    Push(Invitation(Payload("Ann|42"), 60));
+    MatchInviteNotificationPanel& panel = Widget().Panel();
+    SvConfigGame::LevelConfig level;
+    for (std::uint32_t step : {100u, 200u, 300u}) level.add_goalssteps(step);
+    auto* look = panel.SetState<SpecifiedNotificationState>(
+        SpecifiedNotificationData{.LevelIndex = 4, .LevelProgress = 2, .LevelConfig = &level, .EventType = 3});
+    ASSERT_NE(look, nullptr);
+    EXPECT_FALSE(panel.Object().Find("Card/Random")->ActiveSelf());
+    EXPECT_EQ(panel.Object().Find("Card/Specified/Level")->GetComponent<Text>()->GetText(), "Quick match, level 5");
+    EXPECT_EQ(panel.Object().Find("Card/Specified/Progress")->GetComponent<Text>()->GetText(), "Stars:");
+    const auto& stars = panel.Object().Find("Card/Specified/Stars")->GetComponent<SpecialCoopStars>()->Stars();
+    ASSERT_EQ(stars.size(), 3u);
+    EXPECT_TRUE(stars[0]->IsOn());
+    EXPECT_TRUE(stars[1]->IsOn());
+    EXPECT_FALSE(stars[2]->IsOn());
+    ExpectLabelsFit(panel.Object());
+    Shoot("match_invite_one_level");
+
+    panel.CloseCurrentState();
+    panel.SetState<SpecifiedNotificationState>(SpecifiedNotificationData{.LevelIndex = 0, .EventType = 3});
+    EXPECT_EQ(panel.Object().Find("Card/Specified/Level")->GetComponent<Text>()->GetText(), "Quick match, level 1");
+    for (const auto& star : stars) EXPECT_FALSE(star->IsOn());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/arena_window.h"
-#include "arena/hud/goal_stars.h"
 #include "base/loop.h"
 #include "core/avatars_controller.h"
 #include "core/game.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "ui/core/ui_manager.h"
+#include "ui/widgets/goal_stars.h"
 #include "ui/widgets/small_animators.h"
 #include "ui/widgets/tricky_progress.h"
 

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "arena/hud/flying_coin.h"
-#include "arena/hud/goal_stars.h"
 #include "arena/hud/progress_animators.h"
 #include "base/event.h"
 #include "engine/animation/animator.h"
@@ -29,6 +28,7 @@
 #include "engine/ui/image.h"
 #include "ui/core/ui_pool_manager.h"
 #include "ui/widgets/counter_animator.h"
+#include "ui/widgets/goal_stars.h"
 
 namespace Zestory {
 

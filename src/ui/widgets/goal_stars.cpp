@@ -1,4 +1,4 @@
-#include "arena/hud/goal_stars.h"
+#include "ui/widgets/goal_stars.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,11 +8,11 @@
 #include "arena/hud/arena_character_info.h"
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/game_timer.h"
-#include "arena/hud/goal_stars.h"
 #include "arena/hud/wallets.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "ui/widgets/counter_animator.h"
+#include "ui/widgets/goal_stars.h"
 
 namespace Zestory {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "arena/hud/goal_stars.h"
 #include "arena/hud/hud_states.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "support/log_guard.h"
+#include "ui/widgets/goal_stars.h"
 
 namespace Zestory {
 namespace {

@@ -15,10 +15,12 @@
 #include "net/vexo.h"
 #include "profile/profile_facade.h"
 #include "telemetry/analytics/game_analytics.h"
+#include "ui/widgets/goal_stars.h"
 
 namespace Zestory {
 
 ZESTORY_COMPONENT(RandomNotificationState);
+ZESTORY_COMPONENT(SpecifiedNotificationState);
 ZESTORY_COMPONENT(MatchInviteNotificationPanel);
 ZESTORY_COMPONENT(MatchInviteNotification);
 
@@ -78,6 +80,29 @@ void RandomNotificationState::Describe(Fields& fields) {
 
 void RandomNotificationState::Init(const std::int32_t& eventType) {
     randomMatchLabel->SetText(Loc().Get(GlobalConstants::Events::GetKey(eventType)));
+}
+
+void SpecifiedNotificationState::Describe(Fields& fields) {
+    AbstractUiElementState::Describe(fields);
+    fields.Required("progressLabel", progressLabel);
+    fields.Required("levelLabel", levelLabel);
+    fields.Required("eventStars", eventStars);
+}
+
+void SpecifiedNotificationState::Created() {
+    AbstractUiElementState::Created();
+    progressLabel->SetText(Loc().Get(ProgressKey));
+}
+
+void SpecifiedNotificationState::Init(const SpecifiedNotificationData& data) {
+    levelLabel->SetText(Loc().Get(
+        LevelKey, {Loc().Get(GlobalConstants::Events::GetKey(data.EventType)), std::to_string(data.LevelIndex + 1)}));
+    if (data.LevelConfig) {
+        const auto& steps = data.LevelConfig->goalssteps();
+        eventStars->Show(int(data.LevelProgress), {steps.begin(), steps.end()}, true, false);
+    } else {
+        eventStars->Reset();
+    }
 }
 
 void MatchInviteNotificationPanel::Describe(Fields& fields) {

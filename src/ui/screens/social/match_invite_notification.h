@@ -9,6 +9,7 @@
 
 #include "base/event.h"
 #include "base/routine.h"
+#include "config/game_config/config_common_data_structs.pb.h"
 #include "engine/text/text.h"
 #include "meta/lobby/lobby_controller_actions.h"
 #include "schema/config_namespaces.h"
@@ -18,6 +19,7 @@
 namespace Zestory {
 
 class ClipPlayer;
+class SpecialCoopStars;
 
 // An invitation read from its notification.
 struct ClientNotification {
@@ -41,6 +43,31 @@ public:
 
 private:
     Ref<Text> randomMatchLabel;
+};
+
+// The look of an invitation to one level: the event and the level's number, with the stars the
+// friend has reached there. The panel's template carries it; the panel shows the random look.
+struct SpecifiedNotificationData {
+    int LevelIndex = 0;
+    std::uint32_t LevelProgress = 0;
+    const SvConfigGame::LevelConfig* LevelConfig = nullptr;  // none: no stars
+    std::int32_t EventType = 0;
+};
+
+class SpecifiedNotificationState : public AbstractUiElementState<SpecifiedNotificationData> {
+public:
+    static constexpr const char* ProgressKey = "match_invite_notification_specified_progress";
+    static constexpr const char* LevelKey = "match_invite_notification_specified_level";
+
+    void Init(const SpecifiedNotificationData& data) override;
+    void Describe(Fields& fields) override;
+
+protected:
+    void Created() override;
+
+private:
+    Ref<Text> progressLabel, levelLabel;
+    Ref<SpecialCoopStars> eventStars;
 };
 
 class MatchInviteNotificationPanel : public BaseUiElement {
