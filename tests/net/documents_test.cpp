@@ -10,7 +10,6 @@
 namespace Zestory {
 namespace {
 
-using Testing::BackendLine;
 using Testing::ScriptedBackend;
 
 // A diff of one entry: `type`, `version` and a document listing `changed`.

@@ -91,6 +91,7 @@ TEST(KitchensField, ChangedDevicesAreThoseWhoseQualityOrAmountDiffer) {
     const std::string betterPan = "Devices { TypeID: 4 Grades { GradeType: 2 GradeLevel: 2 } }";
     const auto types = [](const std::vector<pdata::KitchenDevice>& devices) {
         std::vector<int> found;
+        found.reserve(devices.size());
         for (const auto& device : devices) found.push_back(int(device.typeid_()));
         return found;
     };

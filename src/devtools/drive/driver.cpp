@@ -750,9 +750,9 @@ Outcome Driver::Monkey(int actions, const std::string& leaveTo) {
         if (!top || !top->IsActive()) continue;
         const std::string kind(top->TypeName());
         if (kind == leaveTo || !left.insert(kind).second) continue;
-        DriveLog().Info("monkey leaves " + kind + " for " + leaveTo);
+        DriveLog().Info(Format("monkey leaves {0} for {1}", kind, leaveTo));
         if (Outcome out = LeaveTo(leaveTo); !out)
-            return Outcome::Failed("after " + std::to_string(i + 1) + " actions, from " + kind + ": " + out.why);
+            return Outcome::Failed(Format("after {0} actions, from {1}: {2}", i + 1, kind, out.why));
     }
     return Outcome::Held();
 }
