@@ -1,6 +1,7 @@
 #include "view/characters/character_view.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "actors/characters/base_character.h"
 #include "base/loop.h"
@@ -206,7 +207,7 @@ void CharacterView::OnCut(int gradeId, std::shared_ptr<const Material> knifeMate
     if (fsm) fsm->ChopChop();
     InitKnife(gradeId, std::move(knifeMaterial));
     if (fsm) {
-        int pick = fsm->GetRandom().Range(0, 2);
+        const int pick = fsm->GetRandom().Range(0, int(std::size(ChopSounds)));
         if (auto* audio = AudioManager::Instance()) audio->PlaySound(ChopSounds[pick], false);
     }
 }
