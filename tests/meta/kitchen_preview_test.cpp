@@ -115,9 +115,14 @@ TEST(KitchenPreviewScene, LaysTheGridOutAndScalesByScreenShape) {
     EXPECT_FLOAT_EQ(anchors.ScaleFor(0.4f), 0.73f);
     EXPECT_FLOAT_EQ(anchors.ScaleFor(0.9f), 1.4f);
     EXPECT_EQ(KitchenPreview::GetDeviceHolderRotation(SvConfigCommon::Cooker), 135.0f);
-    EXPECT_EQ(KitchenPreview::CharacterTemplatePath(SvConfigCommon::SkinIDBoyHelper),
-              "Restaurant/Meta/Characters/BoyHelper");
-    EXPECT_EQ(KitchenPreview::CharacterTemplatePath(SvConfigCommon::SkinIDUnknown), "Restaurant/Meta/Characters/Chef");
+    world.files.Write("Restaurant/Meta/Characters/BoyHelper.yaml", "Transform: {}\n");
+    world.files.Write("Restaurant/Meta/Characters/Chef.yaml", "Transform: {}\n");
+    Resources& resources = world.resources;
+    ASSERT_TRUE(resources.LoadTemplate("Restaurant/Meta/Characters/Chef"));
+    EXPECT_EQ(KitchenPreview::CharacterTemplate(resources, SvConfigCommon::SkinIDBoyHelper),
+              resources.LoadTemplate("Restaurant/Meta/Characters/BoyHelper"));
+    EXPECT_EQ(KitchenPreview::CharacterTemplate(resources, SvConfigCommon::SkinIDUnknown),
+              resources.LoadTemplate("Restaurant/Meta/Characters/Chef"));
 }
 
 // The names of the analytics events reported, in order.

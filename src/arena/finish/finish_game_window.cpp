@@ -16,6 +16,7 @@
 #include "ui/core/ui_manager.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/tooltips.h"
+#include "view/pools/gameplay_templates.h"
 #include "view/pools/pool_manager.h"
 #include "view/render/preview_stage.h"
 
@@ -103,12 +104,12 @@ void FinishGameView::Describe(Fields& fields) {
     fields.Required("confetti", confetti);
 }
 
-void FinishGameView::Create(bool isPlayer, const std::string& path) {
+void FinishGameView::Create(bool isPlayer, const std::shared_ptr<Template>& figureTemplate) {
     Transform& anchor = isPlayer ? *playerAnchor : *partnerAnchor;
-    SceneObject* made = Object().GetScene()->Instantiate(path, &anchor.Object());
+    SceneObject* made = figureTemplate ? Object().GetScene()->Instantiate(*figureTemplate, &anchor.Object()) : nullptr;
     if (!made) {
         static const Logger log("FinishGameView");
-        log.WithField("template", path).Error("no character preview");
+        log.Error("no character preview");
         return;
     }
     PreviewStage::Stage(*made);
@@ -128,13 +129,13 @@ void FinishGameView::Create(bool isPlayer, const std::string& path) {
 }
 
 void FinishGameView::CreateCharacter(bool isPlayer, std::uint32_t skinId) {
-    std::string name = SvConfigCommon::SkinID_Name(SvConfigCommon::SkinID(skinId));
-    constexpr std::string_view prefix = "SkinID";
-    if (name.starts_with(prefix)) name.erase(0, prefix.size());
-    Create(isPlayer, PreviewsPath + name);
+    Create(isPlayer, GameplayTemplates::GetCharacterTemplate(Object().GetScene()->GetResources(),
+                                                             SvConfigCommon::SkinID(skinId)));
 }
 
-void FinishGameView::CreateChief() { Create(false, ChiefTemplate); }
+void FinishGameView::CreateChief() {
+    Create(false, GameplayTemplates::GetChiefTemplate(Object().GetScene()->GetResources()));
+}
 
 AnimationVariant FinishGameView::CharactersPlayFinishAnimations(bool playerWin, bool partnerWin) {
     // Drawn from the game's own stream: each finish screen draws anew.

@@ -35,7 +35,7 @@
 namespace Zestory {
 
 class ChiefHeadInfoPanel;
-
+class Template;
 class TimeTooltip;
 
 // One reward of the match: its picture and its counter.
@@ -89,8 +89,6 @@ class FinishGameFlyingGoldItem : public PoolableComponent<6> {};
 class FinishGameView : public Component, public IPoolableObject {
 public:
     static constexpr float PartnerAnimationDelay = 0.3f;
-    static constexpr const char* PreviewsPath = "Restaurant/Meta/Characters/";
-    static constexpr const char* ChiefTemplate = "Restaurant/Meta/Characters/Chef";
 
     Transform& CentreAnchor() { return *centreAnchor; }
     const Transform& PlayerAnchor() const { return *playerAnchor; }
@@ -113,7 +111,7 @@ public:
     void Describe(Fields& fields) override;
 
 private:
-    void Create(bool isPlayer, const std::string& path);
+    void Create(bool isPlayer, const std::shared_ptr<Template>& figureTemplate);
     Routine PlayPartnerLater(bool partnerWin, int variant);
 
     Ref<Transform> centreAnchor;

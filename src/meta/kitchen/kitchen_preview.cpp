@@ -12,6 +12,7 @@
 #include "ui/widgets/preview_picture.h"
 #include "view/characters/character_preview.h"
 #include "view/devices/device_view.h"
+#include "view/pools/gameplay_templates.h"
 #include "view/render/preview_stage.h"
 
 namespace Zestory::Meta::Kitchen {
@@ -56,13 +57,11 @@ float KitchenPreview::GetDeviceHolderRotation(SvConfigCommon::DeviceTypeID type)
     return type == SvConfigCommon::Cooker ? CookerHolderRotation : 0;
 }
 
-std::string KitchenPreview::CharacterTemplatePath(SvConfigCommon::SkinID skinId) {
-    std::string name = SvConfigCommon::SkinID_IsValid(skinId) ? SvConfigCommon::SkinID_Name(skinId) : "";
-    constexpr std::string_view prefix = "SkinID";
-    if (name.rfind(prefix, 0) == 0) name = name.substr(prefix.size());
+std::shared_ptr<Template> KitchenPreview::CharacterTemplate(Resources& resources, SvConfigCommon::SkinID skinId) {
     // A chef without a skin of its own wears the kitchen's whites.
-    if (name.empty() || name == "Unknown") name = "Chef";
-    return "Restaurant/Meta/Characters/" + name;
+    if (!SvConfigCommon::SkinID_IsValid(skinId) || skinId == SvConfigCommon::SkinIDUnknown)
+        return GameplayTemplates::GetChiefTemplate(resources);
+    return GameplayTemplates::GetCharacterTemplate(resources, skinId);
 }
 
 void KitchenPreview::Clear() {
@@ -238,8 +237,8 @@ void KitchenPreview::SetCharacterView(SvConfigCommon::SkinID skinId) {
     Transform* anchor = anchors->CharacterAnchor();
     SceneObject* parent = anchor ? &anchor->Object() : kitchenPreview.Get();
     Scene* scene = ActiveScene();
-    const std::string path = CharacterTemplatePath(skinId);
-    SceneObject* made = scene && scene->GetResources().LoadTemplate(path) ? scene->Instantiate(path, parent) : nullptr;
+    const auto figure = scene ? CharacterTemplate(scene->GetResources(), skinId) : nullptr;
+    SceneObject* made = figure ? scene->Instantiate(*figure, parent) : nullptr;
     if (!made) return;
     made->GetTransform().SetLocalRotation({1, 0, 0, 0});
     made->GetTransform().SetLocalPosition({0, 0, 0});

@@ -24,7 +24,9 @@ namespace Zestory {
 
 class CharacterPreview;
 class DeviceViewAbstract;
+class Resources;
 class Scene;
+class Template;
 class Transform;
 
 namespace Meta::Kitchen {
@@ -84,8 +86,8 @@ public:
     // The ware that a device works in: over its process containers, the first process of each
     // that names one, the last container with one winning; none when no process names one.
     static std::optional<SvConfigCommon::WareTypeID> PreviewWare(const SvConfigGame::DeviceConfig& config);
-    // The character template of a skin: "Restaurant/Meta/Characters/" and the skin's name.
-    static std::string CharacterTemplatePath(SvConfigCommon::SkinID skinId);
+    // The figure of a skin; a cook without a skin shows the mentor chef.
+    static std::shared_ptr<Template> CharacterTemplate(Resources& resources, SvConfigCommon::SkinID skinId);
 
 private:
     bool IsShown(const DevicePreviewData& data) const;

@@ -13,6 +13,7 @@
 #include "view/camera/camera_controller.h"
 #include "view/camera/game_camera_manager.h"
 #include "view/characters/character_preview.h"
+#include "view/pools/gameplay_templates.h"
 #include "view/render/preview_stage.h"
 
 namespace Zestory::Meta::SelectCharacter {
@@ -86,8 +87,8 @@ void SelectCharacterController::SetEnvironment() {
     const int count = int(skinIds.size());
     for (int i = 0; i < count; ++i) {
         const SvConfigCommon::SkinID skin = skinIds[std::size_t(i)];
-        SceneObject* figure =
-            made->GetScene()->Instantiate(CharacterPreviewTemplate(skin), &scene->Platform().Object());
+        const auto shown = GameplayTemplates::GetCharacterTemplate(made->GetScene()->GetResources(), skin);
+        SceneObject* figure = shown ? made->GetScene()->Instantiate(*shown, &scene->Platform().Object()) : nullptr;
         CharacterPreview* preview = figure ? figure->GetComponent<CharacterPreview>() : nullptr;
         if (!preview) continue;
         PreviewStage::Stage(*figure);

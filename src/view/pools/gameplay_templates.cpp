@@ -8,6 +8,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "level/grid/grid.h"
+#include "ui/widgets/chef_figure.h"
 #include "view/base/view.h"
 #include "view/devices/device_view.h"
 
@@ -36,12 +37,7 @@ bool IsRowDevice(SvConfigCommon::DeviceTypeID type) {
     return std::find(std::begin(RowDevices), std::end(RowDevices), type) != std::end(RowDevices);
 }
 
-std::string SkinName(std::uint32_t skin) {
-    std::string name = SvConfigCommon::SkinID_Name(SvConfigCommon::SkinID(skin));
-    constexpr std::string_view prefix = "SkinID";
-    if (name.starts_with(prefix)) name.erase(0, prefix.size());
-    return name;
-}
+std::string SkinName(std::uint32_t skin) { return SkinFigureName(SvConfigCommon::SkinID(skin)); }
 
 std::string DeviceTemplateName(SvConfigCommon::DeviceTypeID type, std::uint32_t grade) {
     return SvConfigCommon::DeviceTypeID_Name(type) + "_" + std::to_string(grade);

@@ -21,11 +21,13 @@
 #include "engine/assets/async_loading.h"
 #include "kitchen/products/product_composition.h"
 #include "level/kitchen_data.h"
+#include "ui/widgets/chef_figure.h"
 #include "view/pools/pool_manager.h"
 
 namespace Zestory {
 
 class Resources;
+class Template;
 class Texture;
 struct DeviceSelectionSettings;
 
@@ -81,6 +83,19 @@ public:
     std::shared_ptr<AsyncInstantiate> GetPoolItems(Resources& resources, Loop& loop,
                                                    const AbstractKitchenData& kitchenData,
                                                    Callback<std::vector<PoolItem>> done) const;
+
+    // The chef figures of menus and result screens; the interface's screens, below the views,
+    // call the same loaders of the chef figure widget.
+    static std::shared_ptr<Template> GetCharacterTemplate(Resources& resources, SvConfigCommon::SkinID skin) {
+        return CharacterPreviewTemplate(resources, skin);
+    }
+    static std::shared_ptr<Template> GetCharacterTemplate(Resources& resources, const std::string& path) {
+        return CharacterPreviewTemplate(resources, path);
+    }
+    static std::shared_ptr<Template> GetCharacterShadowTemplate(Resources& resources, SvConfigCommon::SkinID skin) {
+        return CharacterShadowTemplate(resources, skin);
+    }
+    static std::shared_ptr<Template> GetChiefTemplate(Resources& resources) { return ChiefPreviewTemplate(resources); }
 
 private:
     struct Entries;

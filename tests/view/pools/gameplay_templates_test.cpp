@@ -4,8 +4,11 @@
 
 #include <filesystem>
 
+#include "base/clock.h"
+#include "base/loop.h"
 #include "configs/balance_folder.h"
 #include "configs/config_container.h"
+#include "engine/assets/resources.h"
 #include "support/log_guard.h"
 #include "support/source_tree.h"
 
@@ -115,6 +118,25 @@ TEST_F(TemplateLists, TheCustomersRecipesAndTheTeleportJoinWhenTheLevelHasThem) 
     Testing::ExpectLogError guard("cannot find recipe 'RecipeNone'");
     data.customers[0].add_recipes(SvConfigCommon::RecipeNone);
     EXPECT_EQ(CountOf(List(data), "Products/Bun"), GameplayTemplates::ProductsPoolSize);
+}
+
+// Menus and result screens show a skin's figure, or the dummy chef for a skin that has none.
+TEST(CharacterPreviewTemplates, ASkinWithoutAFigureShowsTheDummyChef) {
+    SteppedClock clock;
+    Loop loop{clock, 5};
+    Resources resources{Testing::SourceContent(), loop};
+    const auto dummy = resources.LoadTemplate("Restaurant/Meta/Characters/TEMP_BoyDummy");
+    ASSERT_TRUE(dummy);
+    EXPECT_EQ(GameplayTemplates::GetCharacterTemplate(resources, SvConfigCommon::SkinIDGirlPrincess),
+              resources.LoadTemplate("Restaurant/Meta/Characters/GirlPrincess"));
+    EXPECT_EQ(GameplayTemplates::GetCharacterShadowTemplate(resources, SvConfigCommon::SkinIDGirlPrincess),
+              resources.LoadTemplate("Restaurant/Meta/Characters/Shadow/GirlPrincess"));
+    EXPECT_EQ(GameplayTemplates::GetChiefTemplate(resources),
+              resources.LoadTemplate("Restaurant/Meta/Characters/Chef"));
+    EXPECT_NE(GameplayTemplates::GetChiefTemplate(resources), dummy);
+    EXPECT_EQ(GameplayTemplates::GetCharacterTemplate(resources, SvConfigCommon::SkinIDUnknown), dummy);
+    EXPECT_EQ(GameplayTemplates::GetCharacterTemplate(resources, SvConfigCommon::SkinID(99)), dummy);
+    EXPECT_EQ(GameplayTemplates::GetCharacterShadowTemplate(resources, SvConfigCommon::SkinIDUnknown), dummy);
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ void PlayerExpLevelUpRoadPointItem::ShowSkinFigure(SvConfigCommon::SkinID skinId
     }
     skinFigure = {};
     Transform* anchor = skinFigureAnchor ? skinFigureAnchor.Get() : &skinRewardContainer->GetTransform();
-    SceneObject* made = GetScene().Instantiate(CharacterPreviewTemplate(skinId), &anchor->Object());
+    const auto figureTemplate = CharacterPreviewTemplate(GetScene().GetResources(), skinId);
+    SceneObject* made = figureTemplate ? GetScene().Instantiate(*figureTemplate, &anchor->Object()) : nullptr;
     if (!made) return;
     StageFigure(*made);
     made->GetTransform().SetLocalPosition({0, 0, 0});

@@ -4,6 +4,7 @@
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/render/graphics.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "ui/core/ui_configs.h"
 #include "ui/screens/rewards/reward_visuals.h"
@@ -236,9 +237,10 @@ void SkinRewardView::OnStateEnter(AnimationState state) {
     if (state == AnimationState::In) {
         RemoveFigure();
         const auto& skin = currentRewardModel.SkinReward;
+        const auto figureTemplate =
+            skin ? CharacterPreviewTemplate(GetScene().GetResources(), skin->skinid()) : nullptr;
         SceneObject* made =
-            skin ? GetScene().Instantiate(CharacterPreviewTemplate(skin->skinid()), &skinSpawnAnchor->Object())
-                 : nullptr;
+            figureTemplate ? GetScene().Instantiate(*figureTemplate, &skinSpawnAnchor->Object()) : nullptr;
         if (made) {
             // The chef on the reveal's picture, facing its camera, cheering.
             StageFigure(*made);

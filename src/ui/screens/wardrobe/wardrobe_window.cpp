@@ -201,8 +201,9 @@ void CharacterWardrobeView::UpdateModel() {
     if (SceneObject* old = characterObject.Get()) old->Destroy();
     characterObject = {};
     characterPreview = nullptr;
-    SceneObject* made = GetScene().Instantiate(CharacterPreviewTemplate(SvConfigCommon::SkinID(skinData->SkinId)),
-                                               &characterAnchor->Object());
+    const auto figureTemplate =
+        CharacterPreviewTemplate(GetScene().GetResources(), SvConfigCommon::SkinID(skinData->SkinId));
+    SceneObject* made = figureTemplate ? GetScene().Instantiate(*figureTemplate, &characterAnchor->Object()) : nullptr;
     if (!made) {
         static const Logger log("CharacterWardrobeView");
         log.WithField("skinId", std::int64_t{skinData->SkinId}).Error("no character template for the skin");
