@@ -139,6 +139,20 @@ TEST_F(Lobby, TheStarsRowCountsTheEventsActivities) {
     EXPECT_EQ(ui->UIPool()->FreeCount("LobbyEventStarItem"), free + 2);
 }
 
+TEST_F(Lobby, TheRewardRoadIsEvenOnlyWhenTheActivityAsksForIt) {
+    const std::pair<int, ProgressRoadPointsPlacingType> cases[] = {
+        {SvConfigCommon::ActivityProgressRewardsPlacingTypeEvenly, ProgressRoadPointsPlacingType::ConstantDistance},
+        {SvConfigCommon::ActivityProgressRewardsPlacingTypeProportionally,
+         ProgressRoadPointsPlacingType::ProportionalToProgress},
+        {7, ProgressRoadPointsPlacingType::ProportionalToProgress},  // a value this client does not know
+    };
+    OpenLobby();
+    for (const auto& [placing, expected] : cases) {
+        play->SetActivityProgress(FiveBoxRoad(25), SvConfigCommon::ActivityProgressRewardsPlacingType(placing));
+        EXPECT_EQ(play->GetActivityWidget().Road().PlacingType(), expected) << placing;
+    }
+}
+
 TEST_F(Lobby, NewDevicesArePresentedOneAfterAnother) {
     OpenLobby();
     PackedDeviceBoxRewardAnimation& animation = *play->DeviceRewardAnimation();

@@ -112,9 +112,10 @@ void ActivityWidget::Init(GetRewardFromRoadDelegate getRewardAction) { progressR
 
 void ActivityWidget::SetData(const ProgressRoadData& road, SvConfigCommon::ActivityProgressRewardsPlacingType placing) {
     progressRoadData = road;
-    progressRoad->SetData(road, placing == SvConfigCommon::ActivityProgressRewardsPlacingTypeProportionally
-                                    ? ProgressRoadPointsPlacingType::ProportionalToProgress
-                                    : ProgressRoadPointsPlacingType::ConstantDistance);
+    // Only Evenly spaces the points evenly; a newer server's value falls back to the proportional road.
+    progressRoad->SetData(road, placing == SvConfigCommon::ActivityProgressRewardsPlacingTypeEvenly
+                                    ? ProgressRoadPointsPlacingType::ConstantDistance
+                                    : ProgressRoadPointsPlacingType::ProportionalToProgress);
     textContainer->SetActive(IsAllRewardsReceived(road));
     UpdateProgressText();
 }
