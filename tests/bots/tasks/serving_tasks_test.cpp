@@ -125,6 +125,18 @@ TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf)
     auto wrongDish = k.Make<GiveOrderToCustomerTask>(100, k.GuestPlan(Burger));
     EXPECT_FALSE(wrongDish->CanExecute()) << "the held dish is no burger";
     EXPECT_FALSE(give->CanExecute()) << "the seat lies in the other half";
+    // A bot of no area counts every zoned seat as its own.
+    const std::uint64_t rightHalf = k.bot->mask;
+    k.bot->mask = NoAreaMask;
+    EXPECT_TRUE(give->CanExecute());
+    k.bot->mask = rightHalf;
+    // Nothing is handed to a customer on the way to or from the seat.
+    const CustomerState seated = guest.State;
+    for (CustomerState walking : {SvMessages::CustomerStateEntrySeatMoving, SvMessages::CustomerStateSeatExitMoving}) {
+        guest.State = walking;
+        EXPECT_FALSE(handOver->CanExecute()) << SvMessages::CustomerState_Name(walking);
+    }
+    guest.State = seated;
     ASSERT_TRUE(handOver->CanExecute());
     ASSERT_TRUE(k.RunTask(*handOver));
     EXPECT_EQ(k.BotCook().Product(), nullptr);
