@@ -257,10 +257,16 @@ TEST(ArenaService, TellsTheResolvedServerAddressOncePerConnectNotPerReconnect) {
     rig.Current().dns = &lookup;
     rig.service.Update();
     EXPECT_EQ(resolved.size(), 1u);
-    rig.service.Connect("token", nullptr);
+    // The connect's result comes first, then the address, then what the link received.
+    rig.service.ReceiveMessageEvent.Add(rig.owner,
+                                        [&](const SvMessages::GameMessage&) { resolved.push_back("message"); });
+    rig.service.Connect("token", Callback<bool>([&](bool ok) { resolved.push_back(ok ? "connected" : "failed"); }));
     rig.Current().dns = &lookup;
+    rig.Current().connected = true;
+    rig.Current().callback(true);
+    rig.Current().OnMessage.Raise(GameMessageEnvelope());
     rig.service.Update();
-    EXPECT_EQ(resolved.size(), 2u);
+    EXPECT_EQ(resolved, (std::vector<std::string>{"127.0.0.1", "connected", "127.0.0.1", "message"}));
     rig.service.Close();
 }
 

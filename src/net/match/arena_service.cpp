@@ -210,8 +210,8 @@ void ArenaService::Update() {
         }
     }
     finished.clear();
-    if (resolved) AddressResolvedEvent.Raise(*resolved);
     if (call) callback(connected);
+    if (resolved) AddressResolvedEvent.Raise(*resolved);
     for (;;) {
         std::optional<NetworkEvent> event;
         {

@@ -107,7 +107,8 @@ public:
     std::optional<BadNetworkSettings> GetBadNetworkSettings() const override;
     void SetBadNetworkSettings(std::optional<BadNetworkSettings> settings) override;
 
-    // Main thread, once a frame: the pending connect callback, then every queued event.
+    // Main thread, once a frame: the pending connect callback, the resolved server address (once
+    // per `Connect`), then every queued event.
     void Update();
     // A push of the event WebSocket routed here.
     void Notify(const SvEvents::Event& push) override;
