@@ -42,6 +42,8 @@
 #include "view/base/actors_view_presenter.h"
 #include "view/camera/game_camera_manager.h"
 #include "view/characters/character_view.h"
+#include "view/level/level_view_presenter.h"
+#include "view/level/sync_position_markers.h"
 
 namespace Zestory {
 
@@ -308,6 +310,12 @@ void ArenaController::CreateMessageProcessor() {
         if (ArenaPanel* panel = Game::GetRoom().Presenter().Hud().Panel())
             panel->ShowCharacterTransformNotification(c, key);
     };
+    syncMarkers = std::make_unique<SyncPositionMarkers>();
+    hooks.showSyncPosition = [this](std::uint32_t c, Coord cell, int color) {
+        if (!syncMarkers) return;
+        const LevelViewPresenter* views = Game::GetRoom().Presenter().LevelViews();
+        syncMarkers->Show(c, views ? views->CellView(cell) : nullptr, color);
+    };
     messagesProcessor = std::make_unique<NetworkMessagesProcessor>(room.GetGameLevel(), std::move(hooks));
     room.SetMessagesProcessor(messagesProcessor.get());
 }
@@ -551,6 +559,7 @@ void ArenaController::ReleaseNetworkClient() {
 }
 
 void ArenaController::ReleaseMessageProcessor() {
+    syncMarkers.reset();
     if (!messagesProcessor) return;
     Game::GetRoom().SetMessagesProcessor(nullptr);
     messagesProcessor->Release();

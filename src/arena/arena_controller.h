@@ -38,6 +38,7 @@ class IFinishGameControllerActions;
 class IArenaService;
 class ArenaServiceAdapter;
 class NetworkMessagesProcessor;
+class SyncPositionMarkers;
 class ILoadingUI;
 namespace Analytic {
 class ArenaStartAnalytic;
@@ -145,6 +146,8 @@ private:
     std::optional<SvMessages::GameStart> lastReceivedGameStart;
     std::unique_ptr<ArenaServiceAdapter> serviceAdapter;
     std::unique_ptr<NetworkMessagesProcessor> messagesProcessor;
+    // The server's debug positions of the cooks, while the processor applies messages.
+    std::unique_ptr<SyncPositionMarkers> syncMarkers;
     ILoadingUI* loadingUI = nullptr;
     std::shared_ptr<Analytic::ArenaStartAnalytic> arenaStartAnalytic;
     std::shared_ptr<const SvMessages::LoadRoom> loadRoom;

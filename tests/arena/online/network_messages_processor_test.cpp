@@ -620,6 +620,25 @@ TEST(NetworkLevel, APlayerReplacedByABotIsNoticedOnceAndCountsAsLeft) {
               (N{{MateCharacter, "reconnect_replace_with_ai"}, {MateCharacter, "reconnect_replace_with_player"}}));
 }
 
+// The server's debug positions mark each cook on its cell, the cooks coloured red and blue in the
+// order first seen; a cell off the board is skipped.
+TEST(NetworkLevel, DebugPositionsColourEachCookByTheOrderFirstSeen) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [](SvMessages::GameMessage& m) {
+        for (auto [cook, x, y] : {std::tuple{2, 1, 1}, {1, 3, 4}, {7, 2, 2}, {2, 5, 6}, {1, 40, 1}}) {
+            auto* position = m.mutable_syncpositions()->add_characterspositions();
+            position->set_characterid(cook);
+            position->mutable_position()->set_x(x);
+            position->mutable_position()->set_y(y);
+        }
+    }));
+    world.Frame();
+    using P = std::vector<std::tuple<std::uint32_t, Coord, int>>;
+    EXPECT_EQ(world.syncPositions, (P{{2, {1, 1}, 0}, {1, {3, 4}, 1}, {7, {2, 2}, 0}, {2, {5, 6}, 0}}));
+}
+
 // A teleport empties every cook's queue. The client sends the queues whose inputs run here, the
 // player's and those of a bot it plays; the human partner's is the partner's own client's to send.
 TEST(NetworkLevel, ATeleportSendsOnlyTheQueuesOfTheCooksThatRunHere) {

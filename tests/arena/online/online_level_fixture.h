@@ -3,6 +3,7 @@
 // server: the test writes the room and the server's messages, the level's own messages are kept.
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "actors/characters/base_character.h"
@@ -42,6 +43,8 @@ struct OnlineLevelWorld : RoomWorld {
     std::unique_ptr<NetworkMessagesProcessor> processor;
     std::vector<std::pair<std::uint32_t, std::int32_t>> reactions;
     std::vector<std::pair<std::uint32_t, std::string>> notices;
+    // (character id, cell, marker colour) of each debug position shown.
+    std::vector<std::tuple<std::uint32_t, Coord, int>> syncPositions;
 
     OnlineLevelWorld() {
         Game::SetMode(GameMode::Master);
@@ -98,7 +101,8 @@ struct OnlineLevelWorld : RoomWorld {
                 .updateStatsData = {},
                 .showCharacterTransformNotification = [this](std::uint32_t c,
                                                              const std::string& key) { notices.emplace_back(c, key); },
-                .showSyncPosition = {}});
+                .showSyncPosition = [this](std::uint32_t c, Coord cell,
+                                           int color) { syncPositions.emplace_back(c, cell, color); }});
         room().SetMessagesProcessor(processor.get());
         return FramesUntil([&] { return loaded; });
     }

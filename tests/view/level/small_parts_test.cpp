@@ -1,13 +1,15 @@
-// The kitchen's point lights, the dragged camera, the show's camera stands and the shot with
-// transparency.
+// The kitchen's point lights, the dragged camera, the show's camera stands, the server's debug
+// position markers and the shot with transparency.
 
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "view/camera/camera_mover.h"
 #include "view/level/level_show_animators.h"
+#include "view/level/sync_position_markers.h"
 #include "view/render/custom_lights.h"
 #include "view/render/render_utils.h"
 #include "view/view_fixture.h"
@@ -101,6 +103,36 @@ TEST_F(SmallParts, ACameraStandTurnsToTheNearestCookWithinItsRadius) {
     ring.LevelStartedEvent.Add(listener, [&] { ++started; });
     for (int i = 0; i < 7; ++i) ring.RingFinish();
     EXPECT_EQ(started, 2) << "every third loop";
+}
+
+// The server's debug positions: a sphere per cook over the named cell's view, on the floor, in the
+// colour of its first showing; a cell without a view moves nothing, and clearing removes them.
+TEST_F(SmallParts, DebugPositionMarkersStandOnTheNamedCellsUntilCleared) {
+    SyncPositionMarkers markers;
+    Transform& near = scene.CreateObject("Near").GetTransform();
+    Transform& far = scene.CreateObject("Far").GetTransform();
+    near.SetPosition({1, 0.4f, 2});
+    far.SetPosition({3, 0.4f, 5});
+    markers.Show(7, &near, 0);
+    markers.Show(9, &near, 1);
+    markers.Show(7, &far, 1);
+    markers.Show(9, nullptr, 1);
+    markers.Show(4, nullptr, 0);
+    const auto colour = [&](std::uint32_t cook) {
+        return markers.Marker(cook)->GetComponent<MeshRenderer>()->SharedMaterial()->GetColor("_Color");
+    };
+    ASSERT_NE(markers.Marker(7), nullptr);
+    ASSERT_NE(markers.Marker(9), nullptr);
+    EXPECT_EQ(markers.Marker(4), nullptr);
+    EXPECT_EQ(markers.Marker(7)->GetTransform().Position(), Vec3(3, 0, 5));
+    EXPECT_EQ(markers.Marker(9)->GetTransform().Position(), Vec3(1, 0, 2));
+    EXPECT_EQ(colour(7), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(colour(9), (Color{0, 0, 1, 1}));
+    Ref<SceneObject> kept(*markers.Marker(7));
+    markers.Clear();
+    Frames(1);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(markers.Marker(9), nullptr);
 }
 
 // A shot taken on black and on white gives each pixel back its own colour and coverage.
