@@ -202,7 +202,9 @@ void ArenaController::OnArenaMessage(const SvMessages::GameMessage& message) {
         default: break;
     }
     if (!messagesProcessor) {
-        log.WithField("gameMessage.Type", SvMessages::GameMessageType_Name(message.type()))
+        // Named by its payload, which decides its handling, whatever its kind says.
+        const auto* member = SvMessages::GameMessage::descriptor()->FindFieldByNumber(message.Data_case());
+        log.WithField("gameMessage.Type", member ? member->name() : std::string("None"))
             .Error("messagesProcessor is null");
         return;
     }
