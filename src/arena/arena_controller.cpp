@@ -214,7 +214,7 @@ void ArenaController::OnArenaMessage(const SvMessages::GameMessage& message) {
 void ArenaController::ReceiveLoadRoom(const SvMessages::LoadRoom& room, std::int64_t timeStamp) {
     Room& gameRoom = Game::GetRoom();
     if (gameRoom.IsGameStarted() || Game::State().Is(GameState::WaitGameStart)) {
-        SendGameReady();
+        SendGameReadyEvent();
         return;
     }
     if (Game::State().Is(GameState::LoadingArena)) return;
@@ -326,7 +326,7 @@ void ArenaController::OnRoomLoaded() {
     if (!Game::State().Is(GameState::LoadingArena)) return;
     Game::State().SetGameState(GameState::WaitGameStart);
     if (arenaStartAnalytic) arenaStartAnalytic->WaitingForGameStart();
-    SendGameReady();
+    SendGameReadyEvent();
 }
 
 void ArenaController::ReceiveGameStart(const SvMessages::GameStart& gameStart) {
@@ -611,7 +611,7 @@ void ArenaController::SendFlowMessage(SvMessages::GameMessageType type) {
     serviceAdapter->SendGameEvent(message);
 }
 
-void ArenaController::SendGameReady() { SendFlowMessage(SvMessages::GameMessageTypeGameReady); }
+void ArenaController::SendGameReadyEvent() { SendFlowMessage(SvMessages::GameMessageTypeGameReady); }
 
 void ArenaController::Send(const SvMessages::GameMessage& message) { SendPlayerInputEvent(message); }
 

@@ -96,7 +96,9 @@ public:
     void SendPlayerBoosterRelease(std::uint32_t characterId, std::uint32_t boosterId);
     void SendEmoji(std::int32_t id);
     void SendPlayerReaction(std::uint32_t authorCharacterId, std::int32_t reactionId);
-    void SendGameReady();
+    // The room is loaded: the kind alone, without payload.
+    void SendGameReadyEvent();
+    void SendGameReady() { SendGameReadyEvent(); }
     // Plays an emoji over a cook, or on the finish screen.
     void ShowPlayerReaction(std::uint32_t characterId, std::int32_t reactionId);
     // The HUD's wallets and booster buttons follow the level statistics.
