@@ -59,7 +59,7 @@ LevelResult::LevelResult(const Configs::ProtobuffConfigContainer& balance, Level
 
     if (source.gameFinish) {
         rewardList = source.gameFinish->rewardlist();
-        ApplyServerData(*source.gameFinish, source.coop);
+        SetServerData(*source.gameFinish, source.coop);
     } else {
         ApplyLocalData(source.coop);
     }
@@ -107,7 +107,7 @@ void LevelResult::ApplyLocalData(bool sum) {
     }
 }
 
-void LevelResult::ApplyServerData(const SvMessages::GameFinish& finish, bool sum) {
+void LevelResult::SetServerData(const SvMessages::GameFinish& finish, bool sum) {
     ConditionsDone = finish.additionaldefeatconditions().empty();
     for (const SvMessages::LevelStat stat : levelStatTypes) {
         const std::optional<Field> field = CharacterWalletFieldHelper::GetField(stat);

@@ -198,7 +198,7 @@ public:
 
 private:
     void ApplyLocalData(bool sum);
-    void ApplyServerData(const SvMessages::GameFinish& finish, bool sum);
+    void SetServerData(const SvMessages::GameFinish& finish, bool sum);
     std::uint32_t GoalWalletValue(const LevelStats& stats, std::uint32_t characterId) const;
     LevelResultState Judge(std::uint32_t count, std::uint32_t configCount) const;
     const SvConfigGame::LevelConfig& Config() const;
