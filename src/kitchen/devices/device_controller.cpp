@@ -205,7 +205,11 @@ void DeviceController::CreateContent(Devices::BowlBoxDevice& box, const SvMessag
     if (content.type() != SvMessages::Product) return;
     BaseProduct* bowl = level.products.CreateProduct(ProductTypeID(content.itemid()), box.ProductCost,
                                                      std::int32_t(content.entityid()));
-    if (!dynamic_cast<IceCreamBowlProduct*>(bowl)) return;
+    // Any other product leaves the box empty, and is not left behind on its own.
+    if (!dynamic_cast<IceCreamBowlProduct*>(bowl)) {
+        level.products.DestroyProduct(bowl);
+        return;
+    }
     Devices::BowlBoxDevice::SetBowlsCount(bowl, Devices::BowlBoxDevice::ProductMaxCount);
     box.SetProduct(bowl);
 }

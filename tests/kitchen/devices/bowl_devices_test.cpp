@@ -57,6 +57,16 @@ TEST(BowlBoxDevice, HandsOutAndTakesBackSingleBowls) {
     EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.box));
 }
 
+// A bowl box holds only bowls: given any other product it starts empty, and that product is gone.
+TEST(BowlBoxDevice, StartsEmptyWhenGivenAnythingButABowl) {
+    BowlKitchen kitchen;
+    const SvMessages::Content scoop = kitchen.Content(SvMessages::Product, VanillaIceCream);
+    auto& other = kitchen.Place<BowlBoxDevice>(BowlBox, {3, 8}, scoop);
+    EXPECT_EQ(other.Product(), nullptr);
+    EXPECT_EQ(kitchen.entities.GetEntity<BaseProduct>(std::int32_t(scoop.entityid())), nullptr);
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 3u);
+}
+
 TEST(BowlBoxDevice, TheLastBowlEmptiesTheBoxAndABowlBroughtBackRefillsIt) {
     BowlKitchen kitchen;
     kitchen.box.SetProduct(kitchen.box.CreateProduct(1));
