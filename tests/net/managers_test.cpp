@@ -1,8 +1,11 @@
 // The friends and notifications managers over the real clients and the scripted back end.
+#include <optional>
+
 #include "backend_fixture.h"
 #include "net/services/friends_manager.h"
 #include "net/services/notifications_manager.h"
 #include "net/services/social_services.h"
+#include "srv/invites/invites.pb.h"
 
 namespace Zestory {
 namespace {
@@ -21,6 +24,12 @@ protected:
             }
             if (request.path() == "topics/GetPresences")
                 return ScriptedBackend::Answer(request, 200, presences.SerializeAsString());
+            if (request.path() == "invites/GetProfile" && invitesProfile) {
+                ::invites::GetProfileResponse answer;
+                answer.mutable_profileentry()->set_profile(invitesProfile->SerializeAsString());
+                answer.mutable_profileentry()->set_version(9);  // the entry's version is not the document's
+                return ScriptedBackend::Answer(request, 200, answer.SerializeAsString());
+            }
             return backend->DefaultSocket(request);
         };
         if (!StartReady()) return false;
@@ -57,15 +66,26 @@ protected:
 
     ::friends::FriendsListResponse friendsList;
     ::topics::GetPresencesResponse presences;
+    std::optional<::pdata::PDataInvites> invitesProfile;
     bool holdFriendsList = false;
 };
+
+TEST_F(ManagersOnline, TheInvitesProfileGivesItsSectionAndItsOwnVersion) {
+    invitesProfile.emplace();
+    invitesProfile->mutable_version()->set_ver(4);
+    invitesProfile->mutable_invites()->set_invitecode("AB12CD");
+    ASSERT_TRUE(StartWithManagers());
+    const FriendsManager& manager = *vexo->FriendsCircle();
+    ASSERT_NE(manager.Invites(), nullptr);
+    EXPECT_EQ(manager.Invites()->invitecode(), "AB12CD");
+    EXPECT_EQ(manager.InvitesVersion(), 4u);
+}
 
 TEST_F(ManagersOnline, FriendNotificationsReloadTheListOnceAndPresenceCountsOnlyFriends) {
     ASSERT_TRUE(StartWithManagers());
     FriendsManager& manager = *vexo->FriendsCircle();
-    // An answer without a profile entry reads as an empty invites profile.
-    ASSERT_NE(manager.Invites(), nullptr);
-    EXPECT_EQ(manager.Invites()->invitecode(), "");
+    // An answer without a profile entry holds no invites section, as before the answer.
+    EXPECT_EQ(manager.Invites(), nullptr);
     EXPECT_EQ(manager.InvitesVersion(), 0u);
 
     AddFriend("free", ::friends::FriendStateFriend);

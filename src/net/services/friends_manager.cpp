@@ -14,7 +14,10 @@ constexpr std::int32_t FriendRemove = 8;
 FriendsManager::FriendsManager(IFriendsService& f, IInvitesService& i, INotificationsService& n, ITopicsService& t)
     : friendsService(&f), invitesService(&i), notificationsService(&n), topicsService(&t) {}
 
-const ::pdata::Invites* FriendsManager::Invites() const { return profile.PData ? &profile.PData->invites() : nullptr; }
+// A profile without its invites section holds no code: the same as before the answer.
+const ::pdata::Invites* FriendsManager::Invites() const {
+    return profile.PData && profile.PData->has_invites() ? &profile.PData->invites() : nullptr;
+}
 
 std::vector<::friends::Friend> FriendsManager::FriendsOnline() const {
     std::vector<::friends::Friend> online;
@@ -54,7 +57,7 @@ void FriendsManager::LoadInvitesProfile() {
         if (!response)
             return manager->ReportError(ServiceType::Invites, code,
                                         "erorr while getting invites. code " + std::to_string(code));
-        // A missing entry or version reads as an empty profile at version 0.
+        // A missing entry reads as an empty profile, a missing version as version 0.
         auto document = std::make_shared<::pdata::PDataInvites>();
         if (!document->ParseFromString(response->profileentry().profile())) {
             manager->log.Warn("invites profile does not parse; read as empty");

@@ -38,7 +38,7 @@ public:
     Event<ServiceType, int, const std::string&> OnFriendsManagerError;
     Event<> OnFriendsAddByInviteCodeDone;
 
-    // None before the invites profile has loaded.
+    // None before the invites profile has loaded, and none while it lacks its invites section.
     virtual const ::pdata::Invites* Invites() const = 0;
     virtual std::vector<::friends::Friend> Friends() const = 0;
     // Friends (in list order) whose presence is online and not busy.
