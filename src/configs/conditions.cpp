@@ -1,8 +1,7 @@
 #include "configs/conditions.h"
 
-#include <google/protobuf/util/json_util.h>
-
 #include "base/log.h"
+#include "schema/message_text.h"
 
 namespace Zestory::Configs {
 namespace {
@@ -31,9 +30,7 @@ bool ConditionsService::CheckCondition(const Condition* condition, const ICondit
     if (condition->has_stringcondition()) return CheckStringCondition(condition->stringcondition(), values);
     if (condition->has_intcondition()) return CheckIntCondition(condition->intcondition(), values);
     if (condition->has_compoundcondition()) return CheckCompoundCondition(condition->compoundcondition(), values);
-    std::string json;
-    (void)google::protobuf::util::MessageToJsonString(*condition, &json);
-    Log().ErrorFormat("condition type {0} is unknown", json);
+    Log().ErrorFormat("condition type {0} is unknown", MessageText(*condition));
     return false;
 }
 

@@ -1,7 +1,5 @@
 #include "profile/profile_facade.h"
 
-#include <google/protobuf/text_format.h>
-
 #include "configs/booster_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/progression_configs.h"
@@ -11,6 +9,7 @@
 #include "net/services/tavo_service.h"
 #include "net/vexo.h"
 #include "profile/profile_manager.h"
+#include "schema/message_text.h"
 
 namespace Zestory::Profile {
 namespace {
@@ -213,9 +212,7 @@ void ProfileFacade::OnPdataSharedChanged(const pdata::PDataShared& document, con
             const std::vector<std::uint32_t> changed(numbers.begin(), numbers.end());
             if (!changed.empty()) dispatcher.SyncValues(std::span<const std::uint32_t>(changed));
         } else {
-            std::string text;
-            google::protobuf::TextFormat::PrintToString(*diff, &text);
-            log.WithField("dataDiff", text).Error("Received shared profile pdataDiff with no changes");
+            log.WithField("dataDiff", MessageText(*diff)).Error("Received shared profile pdataDiff with no changes");
         }
     }
     RunReleaseDone();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <google/protobuf/text_format.h>
 
@@ -163,9 +164,16 @@ TEST_F(ProfileFixture, SharedSettingsKeepTheCleanNameAndComplainOfADiffWithoutCh
     EXPECT_EQ(profile.SharedSettings().CountryCode(), "");
 
     Testing::ExpectLogError error("Received shared profile pdataDiff with no changes");
-    pdata::PDataShared emptyDiff;
-    profiles.OnPDataSharedChanged.Raise(*profiles.document, &emptyDiff);
+    const auto wholeDiff = Parse<pdata::PDataShared>("Settings { NameData { Name: 'Cy' } }");
+    profiles.OnPDataSharedChanged.Raise(*profiles.document, &wholeDiff);
     EXPECT_EQ(error.Count(), 1);
+    // The diff is logged in its JSON form, keyed by the schema's names.
+    const auto logs = Testing::CapturedLogs();
+    const auto logged = std::ranges::find(logs, LogLevel::Error, &LogRecord::level);
+    ASSERT_NE(logged, logs.end());
+    const auto text = std::ranges::find(logged->fields, std::string("dataDiff"), &LogField::name);
+    ASSERT_NE(text, logged->fields.end());
+    EXPECT_EQ(LogValueText(text->value), R"({"Settings":{"NameData":{"Name":"Cy"}}})");
 
     Random random(3);
     for (int i = 0; i < 50; ++i) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pdata/invites/pdata_invites.pb.h"
@@ -11,6 +12,7 @@
 #include "pdatalegacy/tavo/luck_sequences.pb.h"
 #include "pdatalegacy/tavo/quests.pb.h"
 #include "pdatalegacy/tavo/season.pb.h"
+#include "schema/message_text.h"
 #include "schema/pdata_namespaces.h"
 #include "wire_bytes.h"
 
@@ -250,6 +252,29 @@ TEST(PlayerData, DocumentSectionsAreFoundByNumber) {
         EXPECT_EQ(shared->FindFieldByNumber(static_cast<int>(i + 1))->name(), sharedSections[i]);
     }
     EXPECT_EQ(shared->FindFieldByNumber(5), nullptr);
+}
+
+// The text form of log entries: JSON under the schema's own field names.
+TEST(PlayerData, TextFormIsJsonUnderTheSchemaNames) {
+    SvPDataLegacy::SlotEntity slot;
+    slot.set_slotid(3);
+    SvPData::Events::ActivityInfo activity;
+    activity.set_id(7);
+    activity.set_subactivityid(-1);
+    SvPData::KitchenDevice named, undeclared;
+    named.set_typeid_(config_common::Cooker);
+    undeclared.set_typeid_(config_common::DeviceTypeID(999));
+    SvPData::PDataGameBase emptySection;
+    emptySection.mutable_kitchens();
+    const std::vector<std::pair<const google::protobuf::Message*, std::string>> cases = {
+        {&slot, R"({"slotID":3})"},
+        {&activity, R"({"ID":7,"SubActivityID":"-1"})"},
+        {&named, R"({"TypeID":"Cooker"})"},
+        {&undeclared, R"({"TypeID":999})"},
+        {&emptySection, R"({"Kitchens":{}})"},
+        {&SvPData::PDataGameBase::default_instance(), "{}"},
+    };
+    for (const auto& [message, text] : cases) EXPECT_EQ(MessageText(*message), text) << text;
 }
 
 }  // namespace
