@@ -1,6 +1,6 @@
 #include "configs/booster_configs.h"
 
-#include "schema/reward_amounts.h"
+#include "schema/price_amounts.h"
 
 namespace Zestory::Configs {
 namespace {
@@ -67,7 +67,7 @@ ConfigPtr<SvConfigGame::EmojiCfg> EmojiConfigEntity::GetEmojiCfg(uint32_t emojiI
 
 uint32_t EmojiConfigEntity::GetChangeRate(uint32_t emojiId) const {
     const auto emoji = GetEmojiCfg(emojiId);
-    return emoji ? GemsAmount(emoji->cardexchangerate()) : 1;
+    return emoji ? Extensions::Gems(emoji->cardexchangerate()) : 1;
 }
 
 SkinsConfigEntity::SkinsConfigEntity() : AbstractConfig("SkinsConfigEntity") {}

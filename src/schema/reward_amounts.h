@@ -20,12 +20,11 @@ uint32_t GetTokensCount(const SvConfigGame::Reward& reward, std::string_view tok
 uint32_t GetPassiveBoostersCount(const SvConfigGame::Reward& reward, uint32_t boosterId);
 uint32_t GetActiveBoostersCount(const SvConfigGame::Reward& reward, uint32_t boosterId);
 
-// The same over the tokens of a price.
+// The same over the tokens of a price; its gold and gems are in schema/price_amounts.h.
 uint32_t GetTokensCount(const SvConfigGame::Price& price, std::string_view tokenTypeId);
 
 inline uint32_t GoldAmount(const SvConfigGame::Reward& reward) { return GetTokensCount(reward, GoldTokenId); }
 inline uint32_t GemsAmount(const SvConfigGame::Reward& reward) { return GetTokensCount(reward, GemsTokenId); }
 inline uint32_t ExpAmount(const SvConfigGame::Reward& reward) { return GetTokensCount(reward, ExpTokenId); }
-inline uint32_t GemsAmount(const SvConfigGame::Price& price) { return GetTokensCount(price, GemsTokenId); }
 
 }  // namespace Zestory
