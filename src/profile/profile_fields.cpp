@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/random.h"
+#include "base/time_data.h"
 #include "configs/booster_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/progression_configs.h"
@@ -492,6 +493,17 @@ std::string ClientSettingsSynchedField::GetValue(std::string_view name) const {
 void ClientSettingsSynchedField::UpdateClientSettings(::Zestory::IProfileService& service,
                                                       const std::vector<std::pair<std::string, std::string>>& entries) {
     service.UpdateClientSettings(entries, [](int, const auto*) {});
+}
+
+bool ClientSettingsSynchedField::HasPaidBefore(::Zestory::IProfileService& service) const {
+    if (!GetValue(LegacyFirstPaymentName).empty())
+        service.DeleteClientSettings({std::string(LegacyFirstPaymentName)}, [](int, const auto*) {});
+    return !GetValue(FirstPaymentName).empty();
+}
+
+void ClientSettingsSynchedField::RecordPayment(::Zestory::IProfileService& service) const {
+    if (HasPaidBefore(service)) return;
+    UpdateClientSettings(service, {{std::string(FirstPaymentName), std::to_string(TimeData::UnixTimeNow())}});
 }
 
 // ---- skin cards ----

@@ -213,10 +213,21 @@ private:
 
 class ClientSettingsSynchedField : public SynchedField<pdata::ClientSettings> {
 public:
+    // The time of the player's first payment: whole seconds since the Unix epoch, in decimal.
+    static constexpr std::string_view FirstPaymentName = "first_payment_tstamp2";
+    // An older record of the same time, never written: it is removed when found.
+    static constexpr std::string_view LegacyFirstPaymentName = "first_payment_tstamp";
+
     std::string GetValue(std::string_view name) const;
     // Sends them; the field changes only with the shared profile's diff that follows.
     static void UpdateClientSettings(::Zestory::IProfileService& service,
                                      const std::vector<std::pair<std::string, std::string>>& entries);
+
+    // Whether the first payment is on record. Asks the server to remove the older record first,
+    // when it is not empty.
+    bool HasPaidBefore(::Zestory::IProfileService& service) const;
+    // Records a payment of the player: the device clock's time, only when no first payment is on record.
+    void RecordPayment(::Zestory::IProfileService& service) const;
 };
 
 class ProfileFacade;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/time_data.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "configs/config_text.h"
 #include "configs/progression_configs.h"
@@ -180,6 +181,35 @@ TEST_F(ProfileFixture, SharedSettingsKeepTheCleanNameAndComplainOfADiffWithoutCh
         const std::string suffixed = Profile::SharedSettingsSynchedField::GetNameWithRandomSuffix("", random);
         ASSERT_EQ(suffixed.size(), 5u);
         EXPECT_EQ(suffixed.find('9'), std::string::npos);
+    }
+}
+
+TEST_F(ProfileFixture, TheFirstPaymentIsRecordedOnceAndTheOlderRecordIsRemovedWhenSeen) {
+    struct Case {
+        const char* entries;
+        bool paid;
+        bool dropsOlder;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {"Entries { Name: 'first_payment_tstamp2' Value: '' }", false, false},
+        {"Entries { Name: 'First_Payment_Tstamp2' Value: '1700000000' }", false, false},
+        {"Entries { Name: 'first_payment_tstamp2' Value: '1700000000' }", true, false},
+        {"Entries { Name: 'first_payment_tstamp' Value: '1600000000' }", false, true},
+        {"Entries { Name: 'first_payment_tstamp' Value: '' }", false, false},
+    };
+    Start("");
+    const std::string now = std::to_string(TimeData::UnixTimeNow());
+    for (const Case& c : cases) {
+        Testing::FakeProfileService service;
+        profile.ClientSettings().SetValue(
+            std::make_shared<const pdata::ClientSettings>(Parse<pdata::ClientSettings>(c.entries)));
+        EXPECT_EQ(profile.ClientSettings().HasPaidBefore(service), c.paid) << c.entries;
+        profile.ClientSettings().RecordPayment(service);
+        const std::vector<std::vector<std::string>> older{{"first_payment_tstamp"}, {"first_payment_tstamp"}};
+        EXPECT_EQ(service.deletedClientSettings, c.dropsOlder ? older : decltype(older){}) << c.entries;
+        const std::vector<std::vector<std::pair<std::string, std::string>>> recorded{{{"first_payment_tstamp2", now}}};
+        EXPECT_EQ(service.updatedClientSettings, c.paid ? decltype(recorded){} : recorded) << c.entries;
     }
 }
 

@@ -63,6 +63,7 @@ class FakeProfileService : public IProfileService {
 public:
     std::shared_ptr<const ::pdata::PDataShared> document = std::make_shared<::pdata::PDataShared>();
     std::vector<std::vector<std::pair<std::string, std::string>>> updatedClientSettings;
+    std::vector<std::vector<std::string>> deletedClientSettings;
 
     void Push(const ::pdata::PDataShared& next, const std::vector<std::uint32_t>& changedFields) {
         document = std::make_shared<::pdata::PDataShared>(next);
@@ -89,8 +90,10 @@ public:
                               ResponseCallback<::profiles::UpdateClientSettingsResponse>) override {
         updatedClientSettings.push_back(entries);
     }
-    void DeleteClientSettings(const std::vector<std::string>&,
-                              ResponseCallback<::profiles::DeleteClientSettingsResponse>) override {}
+    void DeleteClientSettings(const std::vector<std::string>& names,
+                              ResponseCallback<::profiles::DeleteClientSettingsResponse>) override {
+        deletedClientSettings.push_back(names);
+    }
     void AgreeWithGDPR(bool, ResponseCallback<::profiles::AgreeWithGDPRResponse>) override {}
 
 private:
