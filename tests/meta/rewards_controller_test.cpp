@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/render/camera.h"
 #include "meta_world.h"
 #include "pdatalegacy/tavo/season.pb.h"
@@ -104,6 +107,13 @@ TEST(Rewards, ConversionShowsPlainRewardsThenSkinsThenWhatADuplicateSkinBecame) 
 
     Testing::ExpectLogError guard("reward not converted");
     EXPECT_EQ(Kinds(world.Convert("Rewards { SimpleTokens { SimpleTokenTypeID: 'tutorial_done' } }")), "empty ");
+    // The reward is logged in its JSON text form.
+    const auto logs = Testing::CapturedLogs();
+    const auto logged = std::ranges::find(logs, LogLevel::Error, &LogRecord::level);
+    ASSERT_NE(logged, logs.end());
+    const auto field = std::ranges::find(logged->fields, std::string("reward"), &LogField::name);
+    ASSERT_NE(field, logged->fields.end());
+    EXPECT_EQ(LogValueText(field->value), R"({"SimpleTokens":[{"SimpleTokenTypeID":"tutorial_done"}]})");
 }
 
 TEST(Rewards, ASeasonTierAnswerWithNothingToShowClosesTheRevealAndOnlyAFailedOneWithholdsDone) {

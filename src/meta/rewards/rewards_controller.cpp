@@ -9,6 +9,7 @@
 #include "net/services/tavo_service.h"
 #include "pdatalegacy/tavo/season.pb.h"
 #include "profile/profile_facade.h"
+#include "schema/message_text.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/rewards/rewards_window.h"
@@ -327,7 +328,7 @@ std::optional<ConvertedReward> RewardsController::ConvertRewards(const SvConfigG
         for (const auto& grade : reward.kitchendevicegrades()) out.push_back({.KitchenDeviceGrade = grade});
         if (out.size() == before) {
             out.emplace_back();
-            log.WithField("reward", reward.ShortDebugString()).Error("reward not converted");
+            log.WithField("reward", MessageText(reward)).Error("reward not converted");
         }
     }
     SortRewards(out);
