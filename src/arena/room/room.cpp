@@ -33,6 +33,7 @@
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "profile/session_profile.h"
+#include "schema/player_kitchens.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
@@ -132,21 +133,18 @@ std::uint32_t Room::LevelId() const {
     return arena ? arena->LevelId : 0;
 }
 
+// The first entry of a kitchen, device or product counts, as the profile's look-ups read them.
 std::map<std::uint32_t, KitchenUpgrades> Room::UpgradesOf(const pdata::Kitchens& kitchens) {
     std::map<std::uint32_t, KitchenUpgrades> result;
     for (const auto& info : kitchens.kitchens()) {
-        KitchenUpgrades& upgrades = result[info.id()];
-        for (const auto& device : info.devices()) {
-            KitchenUpgrades::DeviceLevels& levels = upgrades.devices[std::uint32_t(device.typeid_())];
-            for (const auto& grade : device.grades()) {
-                if (grade.gradetype() == SvConfigCommon::GradeTypeQuality) levels.quality = grade.gradelevel();
-                if (grade.gradetype() == SvConfigCommon::GradeTypeAmount) levels.amount = grade.gradelevel();
-            }
-        }
+        const auto [entry, first] = result.try_emplace(info.id());
+        if (!first) continue;
+        KitchenUpgrades& upgrades = entry->second;
+        for (const auto& device : info.devices())
+            upgrades.devices.try_emplace(std::uint32_t(device.typeid_()),
+                                         KitchenUpgrades::DeviceLevels{QualityLevel(device), AmountLevel(device)});
         for (const auto& product : info.products())
-            for (const auto& grade : product.grades())
-                if (grade.gradetype() == SvConfigCommon::GradeTypeQuality)
-                    upgrades.productQuality[std::uint32_t(product.typeid_())] = grade.gradelevel();
+            upgrades.productQuality.try_emplace(std::uint32_t(product.typeid_()), QualityLevel(product));
     }
     return result;
 }
