@@ -17,7 +17,6 @@
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
 #include "core/avatars_controller.h"
-#include "core/config_manager.h"
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene.h"
@@ -69,16 +68,9 @@ std::string OwnUserIdFromClient() {
     return vexo ? vexo->ProfileService().UserID() : std::string();
 }
 
-// The room takes the game's balance only when it first loads: before that, a LoadRoom is checked
-// against the game's own.
-const Configs::ProtobuffConfigContainer* Balance() {
-    if (const auto* balance = Game::GetRoom().Balance()) return balance;
-    return Game::configs ? &Game::configs->Container() : nullptr;
-}
-
 // The activity and the level both configured; the problem otherwise.
 std::optional<std::string> UnknownActivityOrLevel(std::uint32_t activityId, std::uint32_t levelId) {
-    const auto* balance = Balance();
+    const auto* balance = Game::GetRoom().Balance();
     const auto* events = balance ? balance->GetConfig<Configs::EventsConfigEntity>() : nullptr;
     const auto* levels = balance ? balance->GetConfig<Configs::LevelsConfigEntity>() : nullptr;
     if (!events || !events->GetActivity(activityId)) return "unknown activity " + std::to_string(activityId);
@@ -225,7 +217,7 @@ void ArenaController::ReceiveLoadRoom(const SvMessages::LoadRoom& room, std::int
         ShowFatalError(0, "LoadRoom of an " + *problem);
         return;
     }
-    const auto& balance = *Balance();
+    const auto& balance = *Game::GetRoom().Balance();
     const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
     const auto activity = events->GetActivity(activityId);
     Profile::ProfileFacade& profile = Game::Profile();
@@ -449,7 +441,7 @@ void ArenaController::ReceiveGameFinish(const SvMessages::GameFinish& gameFinish
     Game::Profile().Session().SetMateId(mateId);
     Room& room = Game::GetRoom();
     GameLevel* level = room.GetGameLevel();
-    const Configs::ProtobuffConfigContainer& balance = *Balance();
+    const Configs::ProtobuffConfigContainer& balance = *room.Balance();
     std::shared_ptr<LevelStats> stats;
     bool coop = false;
     if (level) {
@@ -516,7 +508,7 @@ void ArenaController::LeaveGame() {
     Room& room = Game::GetRoom();
     if (Game::State().Is(GameState::Arena) && room.Bank()) {
         room.Bank()->PlayerLeft = true;
-        if (const auto* balance = Balance()) {
+        if (const auto* balance = room.Balance()) {
             LevelResultSource source;
             source.stats = room.GetGameLevel() ? room.GetGameLevel()->stats : nullptr;
             source.playerCharacterId = playerCharacterId;

@@ -124,6 +124,11 @@ void Room::SetBalance(const Configs::ProtobuffConfigContainer* newBalance, const
     mix = newMix;
 }
 
+const Configs::ProtobuffConfigContainer* Room::Balance() const {
+    if (balance) return balance;
+    return Game::configs ? &Game::configs->Container() : nullptr;
+}
+
 GameLevel* Room::GetGameLevel() const { return level ? level.get() : builder ? builder->Level() : nullptr; }
 bool Room::IsGameStarted() const { return GetGameLevel() && GetGameLevel()->IsLevelStarted(); }
 IGameLevel* Room::Level() const { return GetGameLevel(); }

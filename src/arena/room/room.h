@@ -67,7 +67,9 @@ public:
     // load reads them from the profile.
     void SetPlayerProfile(LevelPlayerProfile profile) { playerProfile = std::move(profile); }
 
-    const Configs::ProtobuffConfigContainer* Balance() const { return balance; }
+    // The balance levels are built over: the one set, or before that the game's, which the first
+    // load takes. Null when there is neither.
+    const Configs::ProtobuffConfigContainer* Balance() const;
     bool IsCreated() const { return GetGameLevel() != nullptr; }
     bool IsGameStarted() const;
     // From `LoadLevel` until the driver's completion runs.

@@ -7,7 +7,6 @@
 #include "configs/config_container.h"
 #include "configs/event_configs.h"
 #include "configs/progression_configs.h"
-#include "core/config_manager.h"
 #include "core/game.h"
 #include "level/result/level_utils.h"
 #include "meta/matchmaking/matchmaker.h"
@@ -25,11 +24,6 @@
 namespace Zestory {
 
 namespace {
-
-const Configs::ProtobuffConfigContainer* Balance() {
-    if (const auto* balance = Game::GetRoom().Balance()) return balance;
-    return Game::configs ? &Game::configs->Container() : nullptr;
-}
 
 ILoadingUI* ShowLoadingWindow() {
     UIManager* ui = Game::uiManager;
@@ -97,7 +91,7 @@ Matchmaker::Matchmaker() {
     };
     wiring.now = [] { return Game::GetRoom().Now(); };
     wiring.settings = [] {
-        const auto* balance = Balance();
+        const auto* balance = Game::GetRoom().Balance();
         const auto* global = balance ? balance->GetConfig<Configs::GlobalConfigEntity>() : nullptr;
         const auto config = global ? global->Config() : nullptr;
         if (!config) return std::pair<double, std::uint32_t>{2, 3};
@@ -112,12 +106,12 @@ Matchmaker::Matchmaker() {
             messages->ShowMessageUnique(text, MessageManager::DefaultPreset);
     };
     wiring.eventIdOf = [](std::uint32_t activityId) -> std::uint32_t {
-        const auto* balance = Balance();
+        const auto* balance = Game::GetRoom().Balance();
         const auto* events = balance ? balance->GetConfig<Configs::EventsConfigEntity>() : nullptr;
         return events ? events->GetEventId(activityId) : 0;
     };
     wiring.isCoop = [](std::uint32_t activityId, std::uint32_t levelId) {
-        const auto* balance = Balance();
+        const auto* balance = Game::GetRoom().Balance();
         return balance && LevelUtils::IsCoopLevel(*balance, activityId, levelId);
     };
 }

@@ -5,6 +5,8 @@
 
 #include "arena/offline/offline_match.h"
 #include "arena/room/room_fixture.h"
+#include "core/config_manager.h"
+#include "level/grid/grid.h"
 
 namespace Zestory {
 namespace {
@@ -62,6 +64,38 @@ TEST(OfflineMatch, LeavingDuringTheIntroNeverStartsTheLevel) {
     EXPECT_EQ(world.loop.PendingDestructions(), 0u);
     EXPECT_EQ(Game::State().CurrentGameState(), GameState::Lobby);
     match.isNeededToShowGoal = nullptr;
+}
+
+// The first level after a launch, before the room holds a balance of its own, still shows the
+// kitchen of its size: a smaller room would hide the back row behind its wall.
+TEST(OfflineMatch, TheFirstLevelOfALaunchShowsTheKitchenItIsBuiltOn) {
+    const struct {
+        std::uint32_t levelId;
+        SvConfigCommon::EnvironmentSize size;
+    } levels[] = {{10104, SvConfigCommon::EnvironmentSize7X10}, {20201, SvConfigCommon::EnvironmentSize6X9}};
+    for (const auto& [levelId, size] : levels) {
+        SCOPED_TRACE(levelId);
+        RoomWorld world;
+        ConfigManager configs(std::filesystem::temp_directory_path() / "zestory-offline-match-test", world.loop);
+        Configs::LoadBalanceFolder(Testing::SourceBalance(), configs.Container());
+        Game::configs = &configs;
+        Game::GetMixController().Init(*configs.Container().GetConfig<Configs::MixGraphsConfigEntity>(),
+                                      *configs.Container().GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                                      *configs.Container().GetConfig<Configs::RecipeConfigEntity>(),
+                                      *configs.Container().GetConfig<Configs::DeviceConfigEntity>());
+        world.room().SetBalance(nullptr, nullptr);
+        OfflineLevelData data = world.FirstLevel();
+        data.levelId = levelId;
+        OfflineMatch& match = Game::GetOfflineMatch();
+        match.Start(LevelBuilderType::Offline, data);
+        EXPECT_EQ(match.EnvironmentSize(), size);
+        ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 50));
+        const Grid& grid = world.room().GetGameLevel()->GetGrid();
+        EXPECT_EQ(Coord(grid.Width(), grid.Height()), GridSize(size));
+        Game::ExitLevel();
+        world.FramesUntil([&] { return !world.room().IsCreated(); }, 100);
+        Game::configs = nullptr;
+    }
 }
 
 }  // namespace
