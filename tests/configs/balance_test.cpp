@@ -723,6 +723,24 @@ TEST(StarterBalance, EventsRunTodayAndProgressionAscends) {
     EXPECT_TRUE(problems.empty()) << Lines(problems);
 }
 
+// A locked event tells what to play to open it: the activity a token's text names is one whose
+// lessons grant that token.
+TEST(StarterBalance, AnUnlockTextNamesTheActivityThatGrantsTheToken) {
+    const auto& balance = StarterBalance();
+    const auto& items = balance.GetConfig<TutorialConfigEntity>()->Config()->items();
+    for (const auto& [token, type] : balance.GetConfig<SimpleTokenTypesConfigEntity>()->Config()->simpletokentypes()) {
+        if (!type.visual().has_activity()) continue;
+        const std::uint32_t named = type.visual().activity().activityid();
+        const bool granted = std::any_of(items.begin(), items.end(), [&](const auto& item) {
+            const auto& given = item.reward().simpletokens();
+            return item.level().activityid() == named && std::any_of(given.begin(), given.end(), [&](const auto& t) {
+                       return t.simpletokentypeid() == token;
+                   });
+        });
+        EXPECT_TRUE(granted) << token << " names activity " << named << ", which does not grant it";
+    }
+}
+
 }  // namespace
 }  // namespace Zestory
 
