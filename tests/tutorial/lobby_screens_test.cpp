@@ -99,6 +99,24 @@ TEST_F(LobbySteps, TheChefsLineOutlastsTheWindowsClosingUnderIt) {
     EXPECT_FALSE(Panel().Object().ActiveSelf()) << "an empty panel goes as any other";
 }
 
+// The chef's "Tap Play!" waits while the lobby's event is done: its button then opens the map,
+// which the step's cover would leave untappable, so that no event could be picked.
+TEST_F(LobbySteps, ThePlayLessonWaitsWhilePlayLeadsToTheMap) {
+    Start("");
+    auto* lobby = ui->GetWindow<LobbyWindow>();
+    const EventData open = meta.GetCurrentEventData();
+    EventData done = open;
+    done.Activity.IsCompleted = true;
+    lobby->UpdateActivityEventData(done);
+    ASSERT_EQ(lobby->GetEventState(), LobbyWindow::EventState::Completed);
+    LobbyPlayStep step;
+    step.Initialize(meta.GetTutorialManager(), T::LobbyPlay);
+    EXPECT_FALSE(step.CanExecute());
+    lobby->UpdateActivityEventData(open);
+    ASSERT_EQ(lobby->GetEventState(), LobbyWindow::EventState::Available);
+    EXPECT_TRUE(step.CanExecute());
+}
+
 // A won lesson's progress flies to the road from the resource bar; where the icons land the
 // road is redrawn, and it must be the road with the new progress, so that its box can be taken.
 TEST_F(LobbySteps, TheRoadRedrawnWhereTheProgressLandsIsTheNewOne) {

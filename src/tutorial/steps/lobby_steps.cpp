@@ -459,6 +459,11 @@ void LobbyPlayStep::SetResourcePanelActive(bool active) {
     if (auto* panel = Panel<ResourcePanel>()) panel->SetActivePanel(active);
 }
 
+bool LobbyPlayStep::CanExecute() const {
+    const auto* lobby = Window<LobbyWindow>();
+    return lobby && lobby->GetEventState() == LobbyWindow::EventState::Available;
+}
+
 void LobbyPlayStep::Execute(Callback<> finish) {
     BaseMetaTutorialStep::Execute(std::move(finish));
     ResetScope();

@@ -148,6 +148,9 @@ private:
 class LobbyPlayStep final : public BaseMetaTutorialStep {
 public:
     static constexpr config_common::DeviceTypeID TargetDevice = config_common::CookerNoWare;
+    // Runs while the lobby's Play starts a level: with the event done it opens the map, which the
+    // step's cover would leave untappable.
+    bool CanExecute() const override;
     void Execute(Callback<> finish) override;
 
 private:
