@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
         }
         // What a step waits for shows within seconds, or not at all.
         options.patienceSeconds = 30;
+        // The windows need an account that has been everywhere; a fresh one stops at its first lesson.
+        if (app.count("--new-account") == 0) options.newAccount = "regular";
         try {
             Drive::Driver driver(options, Testing::StartLocalGame);
             return Testing::RenderAll(driver, renderAll, renderOnly, std::cout);
