@@ -728,7 +728,9 @@ TEST(StarterBalance, EventsRunTodayAndProgressionAscends) {
 TEST(StarterBalance, AnUnlockTextNamesTheActivityThatGrantsTheToken) {
     const auto& balance = StarterBalance();
     const auto& items = balance.GetConfig<TutorialConfigEntity>()->Config()->items();
-    for (const auto& [token, type] : balance.GetConfig<SimpleTokenTypesConfigEntity>()->Config()->simpletokentypes()) {
+    for (const auto& entry : balance.GetConfig<SimpleTokenTypesConfigEntity>()->Config()->simpletokentypes()) {
+        const std::string& token = entry.first;
+        const auto& type = entry.second;
         if (!type.visual().has_activity()) continue;
         const std::uint32_t named = type.visual().activity().activityid();
         const bool granted = std::any_of(items.begin(), items.end(), [&](const auto& item) {
