@@ -199,7 +199,13 @@ TEST_F(ProfileFixture, TheFirstPaymentIsRecordedOnceAndTheOlderRecordIsRemovedWh
         {"Entries { Name: 'first_payment_tstamp' Value: '' }", false, false},
     };
     Start("");
-    const std::string now = std::to_string(TimeData::UnixTimeNow());
+    // The device clock at a known moment, late in its second: the record cuts it to whole seconds.
+    clock.ShiftWall(1'800'000'123'999 - clock.WallMillis());
+    TimeData::SetClock(&clock);
+    struct MachineClockBack {
+        ~MachineClockBack() { TimeData::SetClock(nullptr); }
+    } machineClockBack;
+    const std::string now = "1800000123";
     for (const Case& c : cases) {
         Testing::FakeProfileService service;
         profile.ClientSettings().SetValue(
