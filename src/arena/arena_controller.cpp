@@ -34,6 +34,7 @@
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
 #include "profile/session_profile.h"
+#include "schema/message_text.h"
 #include "telemetry/analytics/arena_start_analytic.h"
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
@@ -195,8 +196,7 @@ void ArenaController::OnArenaMessage(const SvMessages::GameMessage& message) {
     }
     if (!messagesProcessor) {
         // Named by its payload, which decides its handling, whatever its kind says.
-        const auto* member = SvMessages::GameMessage::descriptor()->FindFieldByNumber(message.Data_case());
-        log.WithField("gameMessage.Type", member ? member->name() : std::string("None"))
+        log.WithField("gameMessage.Type", CaseName(*SvMessages::GameMessage::descriptor(), message.Data_case()))
             .Error("messagesProcessor is null");
         return;
     }
@@ -213,7 +213,7 @@ void ArenaController::ReceiveLoadRoom(const SvMessages::LoadRoom& room, std::int
     const std::uint32_t activityId = room.activityinfo().activityid();
     const std::uint32_t levelId = room.activityinfo().levelid();
     if (const auto problem = UnknownActivityOrLevel(activityId, levelId)) {
-        log.WithField("loadRoom", room.activityinfo().ShortDebugString()).Error("LoadRoom of an " + *problem);
+        log.WithField("loadRoom", MessageText(room.activityinfo())).Error("LoadRoom of an " + *problem);
         ShowFatalError(0, "LoadRoom of an " + *problem);
         return;
     }
@@ -420,8 +420,7 @@ void ArenaController::ReceiveGameFinish(const SvMessages::GameFinish& gameFinish
     const std::uint32_t activityId = gameFinish.activityinfo().activityid();
     const std::uint32_t levelId = gameFinish.activityinfo().levelid();
     if (const auto problem = UnknownActivityOrLevel(activityId, levelId)) {
-        log.WithField("activityInfo", gameFinish.activityinfo().ShortDebugString())
-            .Error("GameFinish of an " + *problem);
+        log.WithField("activityInfo", MessageText(gameFinish.activityinfo())).Error("GameFinish of an " + *problem);
         CancelPendingStart();
         ShowFatalError(0, "GameFinish of an " + *problem);
         return;

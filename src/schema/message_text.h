@@ -5,11 +5,15 @@
 #include <string>
 
 namespace google::protobuf {
+class Descriptor;
 class Message;
-}
+}  // namespace google::protobuf
 
 namespace Zestory {
 
 std::string MessageText(const google::protobuf::Message& message);
+// The schema's name of the member that a oneof's case names in a message of this type; "None"
+// for a case that names none (nothing set).
+std::string CaseName(const google::protobuf::Descriptor& type, int setCase);
 
 }  // namespace Zestory

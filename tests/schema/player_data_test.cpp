@@ -12,6 +12,7 @@
 #include "pdatalegacy/tavo/luck_sequences.pb.h"
 #include "pdatalegacy/tavo/quests.pb.h"
 #include "pdatalegacy/tavo/season.pb.h"
+#include "schema/match_messages.h"
 #include "schema/message_text.h"
 #include "schema/pdata_namespaces.h"
 #include "wire_bytes.h"
@@ -275,6 +276,17 @@ TEST(PlayerData, TextFormIsJsonUnderTheSchemaNames) {
         {&SvPData::PDataGameBase::default_instance(), "{}"},
     };
     for (const auto& [message, text] : cases) EXPECT_EQ(MessageText(*message), text) << text;
+}
+
+// A oneof's set member by its schema name, as a log names a match message by its payload.
+TEST(PlayerData, ACaseIsNamedByItsMemberAndNothingSetIsNone) {
+    SvMessages::GameMessage message;
+    const auto& type = *SvMessages::GameMessage::descriptor();
+    EXPECT_EQ(CaseName(type, message.Data_case()), "None");
+    message.mutable_gamestart();
+    EXPECT_EQ(CaseName(type, message.Data_case()), "GameStart");
+    message.mutable_syncpositions();
+    EXPECT_EQ(CaseName(type, message.Data_case()), "SyncPositions");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "level/stats/level_stats.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_fields.h"
+#include "schema/message_text.h"
 
 namespace Zestory {
 
@@ -23,8 +24,7 @@ ZESTORY_COMPONENT(ArenaDebugInfoPanel);
 namespace {
 // The name of a bot level's matchmaking kind: its case of the configuration's Spec.
 std::string MatchmakeTypeName(int specCase) {
-    const auto* field = SvConfigGame::BotLevelMatchmake::Configuration::descriptor()->FindFieldByNumber(specCase);
-    return field ? field->name() : "None";
+    return CaseName(*SvConfigGame::BotLevelMatchmake::Configuration::descriptor(), specCase);
 }
 }  // namespace
 
