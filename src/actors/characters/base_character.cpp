@@ -8,6 +8,7 @@
 #include "level/game_level.h"
 #include "level/input/game_input.h"
 #include "level/net/net_sync.h"
+#include "schema/message_text.h"
 
 namespace Zestory {
 
@@ -97,7 +98,7 @@ void BaseCharacter::SetStatus(const SvMessages::CharacterStatus& status) {
     const SvMessages::Position& end = status.endposition();
     const SvMessages::Position& start = status.startposition();
     if (status.has_timer() && (end.x() != start.x() || end.y() != start.y()))
-        log.WithField("characterStatus", status.ShortDebugString()).Error("character is moving");
+        log.WithField("characterStatus", MessageText(status)).Error("character is moving");
     pathFollower.Stop();
     pathFollower.SetCurrentCell(end.x(), end.y());
     pathFollower.SetTargetCell(status.targetposition().x(), status.targetposition().y());

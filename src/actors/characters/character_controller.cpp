@@ -11,6 +11,7 @@
 #include "level/input/game_input.h"
 #include "level/level_presenter.h"
 #include "level/stats/level_stats.h"
+#include "schema/message_text.h"
 
 namespace Zestory {
 
@@ -136,7 +137,7 @@ void CharacterController::SetStatus(const SvMessages::CharacterStatus& status) {
     }
     Cell* end = level.GetGrid().GetCell(Coord::From(status.endposition()));
     if (!end || !level.GetGrid().GetCell(Coord::From(status.targetposition()))) {
-        log.WithField("characterStatus", status.ShortDebugString()).Error("character status is off the grid");
+        log.WithField("characterStatus", MessageText(status)).Error("character status is off the grid");
         return;
     }
     character->SetStatus(status);

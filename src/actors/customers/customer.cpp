@@ -6,6 +6,7 @@
 #include "level/net/net_entity_manager.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
+#include "schema/message_text.h"
 
 namespace Zestory {
 
@@ -217,7 +218,7 @@ void Customer::TryInvokeEvents() {
 
 std::string Customer::ToString() const {
     std::string recipes;
-    for (const SvMessages::Recipe& recipe : recipeStates) recipes.append(" ").append(recipe.ShortDebugString());
+    for (const SvMessages::Recipe& recipe : recipeStates) recipes.append(" ").append(MessageText(recipe));
     return "Customer(Uid " + std::to_string(Uid()) + ", State " + SvMessages::CustomerState_Name(State) +
            ", RecipeStates " + recipes + ")";
 }

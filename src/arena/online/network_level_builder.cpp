@@ -19,6 +19,7 @@
 #include "level/level_presenter.h"
 #include "level/teleport/product_generator_controller.h"
 #include "level/teleport/teleport_controller.h"
+#include "schema/message_text.h"
 
 namespace Zestory {
 
@@ -30,7 +31,7 @@ NetworkLevelBuilder::NetworkLevelBuilder(LevelContext& context, NetworkLevelData
     }
     const SvMessages::LoadRoom& room = *levelData.NetworkRoomData;
     if (const auto problem = Problem(room)) {
-        log.WithField("loadRoom", room.ShortDebugString()).Error("can't build the room: " + *problem);
+        log.WithField("loadRoom", MessageText(room)).Error("can't build the room: " + *problem);
         return;
     }
     const Configs::ProtobuffConfigContainer& balance = context.balance;
@@ -75,7 +76,7 @@ SvMessages::Env NetworkLevelBuilder::CleanEnv(const SvMessages::LoadRoom& room, 
                               [&](const auto& p) { return p.characterid() == cell.content().itemid(); }))
             problem = "a cook that is no participant";
         if (problem) {
-            log.WithField("cell", cell.ShortDebugString()).Error(std::string("skipped ") + problem);
+            log.WithField("cell", MessageText(cell)).Error(std::string("skipped ") + problem);
             continue;
         }
         *env.add_cells() = cell;

@@ -19,6 +19,7 @@
 #include "level/stats/level_stats.h"
 #include "level/teleport/product_generator_controller.h"
 #include "level/teleport/teleport_controller.h"
+#include "schema/message_text.h"
 
 namespace Zestory {
 
@@ -105,7 +106,7 @@ void NetworkMessagesProcessor::OnSyncProductQueue(const SvMessages::ProductsQueu
 
 void NetworkMessagesProcessor::OnInputAck(const SvMessages::InputACK& inputAck) {
     if (!inputAck.has_character() || !inputAck.character().has_timer()) {
-        log.WithField("inputAck", inputAck.ShortDebugString()).Error("InputACK without Character or its Timer dropped");
+        log.WithField("inputAck", MessageText(inputAck)).Error("InputACK without Character or its Timer dropped");
         return;
     }
     if (GameInput* input = gameLevel->GetGameInput()) input->AckInput(inputAck);

@@ -19,6 +19,7 @@
 #include "level/boosters/active_boosters.h"
 #include "level/input/game_input.h"
 #include "level/stats/level_stats.h"
+#include "schema/message_text.h"
 
 namespace Zestory {
 
@@ -167,7 +168,7 @@ void NetworkMessagesProcessor::SyncScores(
 bool NetworkMessagesProcessor::SetTimer(const SvMessages::Timer& timer) {
     const auto type = LevelTimerType(timer.type());
     if (!type) {
-        log.WithField("timer", timer.ShortDebugString()).Warn("a timer of a kind the level has not skipped");
+        log.WithField("timer", MessageText(timer)).Warn("a timer of a kind the level has not skipped");
         return false;
     }
     gameLevel->GetTimersBucket().Set(timer, *type);

@@ -3,6 +3,7 @@
 #include "level/grid/grid.h"
 #include "level/paths/path_follower.h"
 #include "level/timers/timers_bucket.h"
+#include "schema/message_text.h"
 
 namespace Zestory::Inputs {
 namespace {
@@ -160,7 +161,7 @@ void CharacterInput::SyncTime(std::uint32_t inputId, std::int64_t startTime, std
 
 void CharacterInput::AckInput(const SvMessages::InputACK& inputAck) {
     if (!inputAck.has_character() || !inputAck.character().has_timer()) {
-        log.WithField("inputAck", inputAck.ShortDebugString()).Error("InputACK without character status or timer");
+        log.WithField("inputAck", MessageText(inputAck)).Error("InputACK without character status or timer");
         return;
     }
     const SvMessages::CharacterStatus& status = inputAck.character();
@@ -174,7 +175,7 @@ void CharacterInput::FinInput(const SvMessages::InputFIN& inputFin) {
         SyncTime(status->inputid(), status->timer().starttime(), status->timer().endtime());
     } else {
         log.WithField("characterID", std::int64_t(inputFin.characterid()))
-            .WithField("inputFin", inputFin.ShortDebugString())
+            .WithField("inputFin", MessageText(inputFin))
             .Error("characterStatus is invalid");
     }
     inputQueue.ServerFinish(inputFin.inputid());

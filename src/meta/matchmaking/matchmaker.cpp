@@ -8,6 +8,7 @@
 #include "profile/profile_facade.h"
 #include "profile/session_profile.h"
 #include "schema/match_params.h"
+#include "schema/message_text.h"
 #include "telemetry/analytics/arena_start_analytic.h"
 #include "telemetry/analytics/game_analytics.h"
 
@@ -314,7 +315,7 @@ void Matchmaker::TryStartExisting(Callback<bool> done) {
 bool Matchmaker::StartExistingMatch(const ::matchmake::CheckStateResponse& answer) {
     const auto& inMatch = answer.inmatchdata();
     if (inMatch.udptoken().empty()) {
-        log.WithField("inMatchData", inMatch.ShortDebugString()).Error("UDPToken is null");
+        log.WithField("inMatchData", MessageText(inMatch)).Error("UDPToken is null");
         return false;
     }
     std::uint32_t activityId = 0;

@@ -251,7 +251,7 @@ void RewardsController::GetSeasonReward(const pdatalegacy::SeasonTierReward& tie
     analyticsSrcCategory = "season_reward";
     ShowView();
     Ref<RewardsController> self(*this);
-    const std::string tierText = tierReward.ShortDebugString();
+    const std::string tierText = MessageText(tierReward);
     auto answer = [self, tierText, done, packInLootbox, boxType](int code,
                                                                  const ::tavo::GetSeasonTierRewardResponse* response) {
         if (!self) return;

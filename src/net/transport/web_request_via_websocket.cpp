@@ -7,6 +7,7 @@
 #include "base/format.h"
 #include "net/request.h"
 #include "net/transport/vexo_websocket.h"
+#include "schema/message_text.h"
 
 namespace Zestory {
 
@@ -82,7 +83,7 @@ void WebRequestViaWebSocket::OnMessage(const ::events::Event& ev) {
     } else {
         entry.Error =
             Format("Websocket request error. Url: {0} duration: {1}ms _requestData '{2} bytes' result ev: {3}", url,
-                   elapsed, std::int64_t(requestData.size()), ev.ShortDebugString());
+                   elapsed, std::int64_t(requestData.size()), MessageText(ev));
     }
     for (const auto& [name, value] : ev.headers()) entry.Headers[name] = value;
     Finish(std::move(entry));

@@ -37,8 +37,6 @@ bool IsRowDevice(SvConfigCommon::DeviceTypeID type) {
     return std::find(std::begin(RowDevices), std::end(RowDevices), type) != std::end(RowDevices);
 }
 
-std::string SkinName(std::uint32_t skin) { return SkinFigureName(SvConfigCommon::SkinID(skin)); }
-
 std::string DeviceTemplateName(SvConfigCommon::DeviceTypeID type, std::uint32_t grade) {
     return SvConfigCommon::DeviceTypeID_Name(type) + "_" + std::to_string(grade);
 }
@@ -97,7 +95,7 @@ std::vector<PoolItemPath> GameplayTemplates::GetPoolElements(const AbstractKitch
     for (std::uint32_t skin : data.characters) {
         // A new player has chosen no chef yet; that cook's view is the dummy chef below.
         if (skin == SvConfigCommon::SkinIDUnknown) continue;
-        const std::string name = SkinName(skin);
+        const std::string name = SkinFigureName(SvConfigCommon::SkinID(skin));
         if (PoolItemPath* entry = entries.map.Find(name))
             ++entry->count;
         else
