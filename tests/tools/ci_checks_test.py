@@ -52,18 +52,22 @@ def run_ci(extra: dict):
     with tempfile.TemporaryDirectory(prefix="zestory-ci-") as tmp:
         root = make_checkout(pathlib.Path(tmp), extra)
         done = subprocess.run(["bash", ".ci/run"], cwd=root, capture_output=True, text=True, stdin=subprocess.DEVNULL)
-        return done.returncode, done.stdout + done.stderr
+        return done.returncode, done.stdout + done.stderr, done.stdout
 
 
 def main() -> int:
     failures = []
 
-    def expect_failure(what: str, extra: dict, evidence: str):
-        code, output = run_ci(extra)
+    def expect_failure(what: str, extra: dict, evidence: str, last_lines: list = ()):
+        code, output, stdout = run_ci(extra)
+        end = "\n".join(stdout.splitlines()[-10:])
         if code == 0:
             failures.append(f"{what}: .ci/run passed")
         elif evidence not in output:
             failures.append(f"{what}: .ci/run failed without saying \"{evidence}\":\n{output[-3000:]}")
+        for line in last_lines:
+            if line not in end:
+                failures.append(f"{what}: .ci/run does not end by saying \"{line}\":\n{end}")
 
     with tempfile.TemporaryDirectory(prefix="zestory-ci-") as tmp:
         root = make_checkout(pathlib.Path(tmp), {})
@@ -76,7 +80,9 @@ def main() -> int:
     expect_failure("forbidden include", {"src/base/probe.cpp": FORBIDDEN_INCLUDE, "src/engine/scene.h": "#pragma once\n"},
                    "base/ may not include engine/")
     expect_failure("lambda in co_await", {"src/base/probe.cpp": LAMBDA_IN_COAWAIT}, "lambda inside a co_await")
-    expect_failure("failing test", {"tests/base/probe_test.cpp": FAILING_TEST}, "Probe.FailsOnPurpose")
+    # A long log's last lines name the failed test and why it failed.
+    expect_failure("failing test", {"tests/base/probe_test.cpp": FAILING_TEST}, "Probe.FailsOnPurpose",
+                   ["-- Probe.FailsOnPurpose", "probe_test.cpp:3: Failure"])
 
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
