@@ -4,6 +4,7 @@
 #include "engine/scene/scene_object.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby_fixture.h"
+#include "ui/screens/rewards/reward_box_view.h"
 #include "ui/widgets/tooltips.h"
 
 namespace Zestory {
@@ -235,6 +236,31 @@ TEST_F(Ladder, AnotherPlacesBoxShowsWhatItsRewardHolds) {
     EXPECT_EQ(dynamic_cast<RewardTooltipVisualDefault*>(tooltip->Cells()[0])->CountText(), "x703");
     EXPECT_TRUE(ladderActions.taken.empty());
     Shoot("ladder_reward_tooltip");
+}
+
+// A row's box, from its shadow to its lid, stands inside the row's plate: the rows above and
+// below, and the player's own row floating over the list, would cover what reaches past it.
+TEST_F(Ladder, EachBoxStaysInsideItsRow) {
+    LadderData data = Board(12, 5);
+    for (auto& player : data.LadderPlayers) player.Reward = Gems(3);
+    data.MyPlayer.Reward = Gems(3);
+    Open(data);
+    Settle();
+    std::vector<LadderElement*> rows = window->List().Object().GetComponentsInChildren<LadderElement>();
+    rows.push_back(&window->PlayerRating());
+    int boxes = 0;
+    for (LadderElement* row : rows) {
+        const RewardBoxView* view = row->LootBox().View();
+        if (!row->IsBodyShown() || !view || !view->Object().ActiveInHierarchy()) continue;
+        ++boxes;
+        const auto plate = row->Object().Find("Body")->GetRectTransform()->WorldCorners();
+        const auto lid = view->Object().Find("Box/Lid")->GetRectTransform()->WorldCorners();
+        const auto shadow = view->Object().Find("Shadow")->GetRectTransform()->WorldCorners();
+        const std::string place = row->PlaceText().GetText();
+        EXPECT_LE(lid[2].y, plate[2].y) << "the lid of place " << place;
+        EXPECT_GE(shadow[0].y, plate[0].y) << "the shadow of place " << place;
+    }
+    EXPECT_GE(boxes, 4);
 }
 
 TEST_F(Ladder, AWindowThatMustNotCloseStaysOpen) {
