@@ -96,6 +96,11 @@ void OfflineLevelController::OverrideLevelResult(LevelResult& result, const std:
                                                  std::uint32_t victoryBonusGold) {
     SvConfigGame::RewardList list;
     if (!rewards || !list.ParseFromString(*rewards)) return;
+    // The wallet gets the lesson's own reward; the finish screen shows the customers' money instead.
+    std::uint32_t credited = 0;
+    for (const SvConfigGame::Reward& reward : list.rewards())
+        for (const SvConfigGame::Token& token : reward.tokens())
+            if (token.tokentypeid() == GoldToken) credited += token.count();
     if (!list.rewards().empty()) {
         SvConfigGame::Reward& first = *list.mutable_rewards(0);
         first.set_rewardgrouptypeid(SvConfigCommon::RewardGroupTypeArenaGeneral);
@@ -103,6 +108,7 @@ void OfflineLevelController::OverrideLevelResult(LevelResult& result, const std:
             if (token.tokentypeid() == GoldToken) token.set_count(result.CustomerMoney() + victoryBonusGold);
     }
     result.OverrideVictoryMoneyBonus(victoryBonusGold);
+    result.OverrideCreditedMoney(credited);
     result.OverrideRewards(std::move(list));
 }
 

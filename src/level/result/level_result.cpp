@@ -287,7 +287,7 @@ void LevelResult::SendLeaveAnalytic(ILevelResultAnalytics& analytics) const {
 void LevelResult::SendFinishAnalytic(ILevelResultAnalytics& analytics) const {
     SendLeaveAnalytic(analytics);
     const std::pair<std::string_view, std::uint32_t> earned[] = {
-        {Gold, UserReceivedMoney()}, {GemsToken, Gems()}, {ExpToken, Exp()}};
+        {Gold, creditedMoney.value_or(UserReceivedMoney())}, {GemsToken, Gems()}, {ExpToken, Exp()}};
     for (const auto& [currency, amount] : earned) {
         if (amount == 0) continue;
         CurrencyReport report;

@@ -144,6 +144,8 @@ public:
     void OverrideCheque(std::uint32_t cheque);
     void OverrideRewards(SvConfigGame::RewardList rewards) { rewardList = std::move(rewards); }
     void OverrideVictoryMoneyBonus(std::uint32_t victoryMoney) { VictoryBonusMoney = victoryMoney; }
+    // The gold the server credited, when the reward list was reworked to show other figures.
+    void OverrideCreditedMoney(std::uint32_t money) { creditedMoney = money; }
 
     void SendLeaveAnalytic(ILevelResultAnalytics& analytics) const;
     void SendFinishAnalytic(ILevelResultAnalytics& analytics) const;
@@ -205,6 +207,7 @@ private:
 
     Logger log{"LevelResult"};
     std::optional<SvConfigGame::RewardList> rewardList;
+    std::optional<std::uint32_t> creditedMoney;
     std::string mateId;
     float finishTime = 0;
     std::shared_ptr<const SvConfigGame::LevelConfig> levelConfig;

@@ -29,6 +29,15 @@ struct TutorialServer : NullLevelPresenter {
     }
 };
 
+// Keeps the earnings that a result reports.
+struct EarningsLog : ILevelResultAnalytics {
+    std::vector<std::pair<std::string, std::uint32_t>> earned;
+    void FinishLevel(const LevelResult&, const std::string&, float) override {}
+    void ActiveBoostersUsed(const LevelResult&) override {}
+    std::int64_t CurrencyBalance(std::string_view) const override { return 0; }
+    void EarnVirtualCurrency(const CurrencyReport& r) override { earned.emplace_back(r.currency, r.amount); }
+};
+
 struct OfflineKitchen {
     Testing::LevelWorld world;
     TutorialServer presenter{world.loop};
@@ -131,6 +140,10 @@ TEST(OfflineLevelController, AWonTutorialLevelTakesTheServersRewardWithTheCustom
     EXPECT_EQ(first.tokens(0).count(), 170u);
     EXPECT_EQ(first.tokens(1).count(), 2u) << "other tokens keep their count";
     EXPECT_EQ(result.VictoryBonusMoney, 40u);
+    EarningsLog analytics;
+    result.SendFinishAnalytic(analytics);
+    using Earned = std::vector<std::pair<std::string, std::uint32_t>>;
+    EXPECT_EQ(analytics.earned, (Earned{{"gold", 5}, {"gems", 2}})) << "the report names what the wallet got";
 }
 
 TEST(OfflineLevelController, ATutorialLevelLostOnTheClockIsNotReportedAsCompleted) {
