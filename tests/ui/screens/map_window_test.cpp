@@ -5,8 +5,11 @@
 
 #include "base/collection_util.h"
 #include "base/time_data.h"
+#include "configs/balance_folder.h"
+#include "configs/kitchen_configs.h"
 #include "engine/animation/clip_player.h"
 #include "engine/scene/scene_object.h"
+#include "support/source_tree.h"
 #include "ui/screens/lobby_fixture.h"
 #include "ui/screens/map/map_window.h"
 #include "ui/widgets/message_manager.h"
@@ -146,6 +149,53 @@ TEST_F(Map, TheSelectedStageRowOrPhaseDecidesWhereTheScrollStarts) {
     map->UpdateData(events, 999, 0);
     Frames(2);
     EXPECT_FLOAT_EQ(map->Scroll().VerticalNormalizedPosition(), 1.0f);
+
+    // Wherever the list starts, the selected card shows whole, at every screen shape.
+    for (const auto& [w, h] : Testing::ShotSizes) {
+        graphics.SetScreenSize(w, h);
+        Frames(30);
+        for (const std::uint32_t selected : {50u, 10u, 20u, 30u, 40u}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", activity " + std::to_string(selected));
+            map->UpdateData(events, selected, 0);
+            Frames(2);
+            const MapEventItem* item = selected == 50 ? static_cast<MapEventItem*>(map->PhaseItems()[0].Get())
+                                                      : map->GetMapEventItem(selected);
+            ASSERT_NE(item, nullptr);
+            const auto card = item->GetEventItemAnchor()->WorldCorners();
+            const auto view = map->Scroll().Viewport()->WorldCorners();
+            EXPECT_GE(card[0].y, view[0].y - 1);
+            EXPECT_LE(card[2].y, view[2].y + 1);
+        }
+    }
+}
+
+// Each kitchen's name keeps clear of its card's sides at every screen shape: the widest one, with
+// its outline, leaves at least a margin on each side (16 pixels in the window).
+TEST_F(Map, EveryKitchenNameStandsInsideItsCardWithAMargin) {
+    constexpr float Margin = 32;
+    Configs::ProtobuffConfigContainer balance;
+    Configs::LoadBalanceFolder(Testing::SourceBalance(), balance);
+    const auto* kitchens = balance.GetConfig<Configs::KitchenConfigEntity>();
+    ASSERT_TRUE(kitchens && kitchens->Config());
+    std::vector<EventData> events;
+    for (const auto& kitchen : kitchens->Config()->kitchens()) {
+        EventData event = Event(kitchen.id(), SvConfigCommon::EventVisualTypeKitchen, kitchen.id());
+        event.KitchenName = kitchen.visual().locnamekey();
+        events.push_back(event);
+    }
+    OpenMap(events);
+    ASSERT_EQ(map->StageItems().size(), events.size());
+    for (const auto& [w, h] : Testing::ShotSizes) {
+        graphics.SetScreenSize(w, h);
+        Frames(30);
+        for (const auto& item : map->StageItems()) {
+            Text& title = *item->Object().Find("Card/Title")->GetComponent<Text>();
+            const float card = item->GetEventItemAnchor()->GetRect().size.x;
+            const float ink = title.TextSize().x + 2 * title.outlineWidth;
+            EXPECT_GE((card - ink) / 2, Margin) << title.GetText() << " at " << w << "x" << h;
+        }
+        Shoot("map_kitchen_names");
+    }
 }
 
 TEST_F(Map, ATapSaysWhatIsMissingOrPicksTheEventAfterItsAnimation) {
