@@ -3,26 +3,23 @@
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controller.h"
 #include "configs/config_container.h"
-#include "configs/event_configs.h"
 #include "level/countdown/timer_controller.h"
 #include "level/game_level.h"
 #include "level/level_presenter.h"
 #include "level/result/level_result.h"
 #include "level/result/level_utils.h"
+#include "schema/reward_amounts.h"
 
 namespace Zestory {
 
 namespace {
-constexpr std::string_view GoldToken = "gold";
-
 // The last gold entry of the victory bonus of the activity's levels; 0 without one.
 std::uint32_t VictoryBonusGold(const Configs::ProtobuffConfigContainer& balance, std::uint32_t activityId) {
-    const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
-    const auto activity = events ? events->GetActivity(activityId) : nullptr;
-    if (!activity || !activity->levels().has_victorybonus()) return 0;
+    const SvConfigGame::Reward* bonus = LevelResult::VictoryBonus(balance, activityId);
+    if (!bonus) return 0;
     std::uint32_t gold = 0;
-    for (const SvConfigGame::Token& token : activity->levels().victorybonus().tokens())
-        if (token.tokentypeid() == GoldToken) gold = token.count();
+    for (const SvConfigGame::Token& token : bonus->tokens())
+        if (token.tokentypeid() == GoldTokenId) gold = token.count();
     return gold;
 }
 }  // namespace
@@ -100,12 +97,12 @@ void OfflineLevelController::OverrideLevelResult(LevelResult& result, const std:
     std::uint32_t credited = 0;
     for (const SvConfigGame::Reward& reward : list.rewards())
         for (const SvConfigGame::Token& token : reward.tokens())
-            if (token.tokentypeid() == GoldToken) credited += token.count();
+            if (token.tokentypeid() == GoldTokenId) credited += token.count();
     if (!list.rewards().empty()) {
         SvConfigGame::Reward& first = *list.mutable_rewards(0);
         first.set_rewardgrouptypeid(SvConfigCommon::RewardGroupTypeArenaGeneral);
         for (SvConfigGame::Token& token : *first.mutable_tokens())
-            if (token.tokentypeid() == GoldToken) token.set_count(result.CustomerMoney() + victoryBonusGold);
+            if (token.tokentypeid() == GoldTokenId) token.set_count(result.CustomerMoney() + victoryBonusGold);
     }
     result.OverrideVictoryMoneyBonus(victoryBonusGold);
     result.OverrideCreditedMoney(credited);

@@ -3,16 +3,13 @@
 #include "configs/config_container.h"
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
+#include "schema/reward_amounts.h"
 
 namespace Zestory {
 
 using Field = CharacterWalletField;
 
 namespace {
-
-constexpr std::string_view Gold = "gold";
-constexpr std::string_view GemsToken = "gems";
-constexpr std::string_view ExpToken = "exp";
 
 LevelResultState Opposite(LevelResultState state) {
     return state == LevelResultState::Win ? LevelResultState::Lose : LevelResultState::Win;
@@ -63,7 +60,7 @@ LevelResult::LevelResult(const Configs::ProtobuffConfigContainer& balance, Level
     } else {
         ApplyLocalData(source.coop);
     }
-    if (MyState == LevelResultState::Win) VictoryBonusMoney = GetTokenVictoryBonus(balance, ActivityId, Gold);
+    if (MyState == LevelResultState::Win) VictoryBonusMoney = GetTokenVictoryBonus(balance, ActivityId, GoldTokenId);
     StarsCount = GetStarsCount();
     MaxGoalCount = Config().goalssteps().empty() ? 0 : Config().goalssteps(0);
     FinalStats.Postprocess();
@@ -219,12 +216,19 @@ std::uint32_t LevelResult::GetRewardTokenCount(SvConfigCommon::RewardGroupType r
     return 0;
 }
 
-std::uint32_t LevelResult::GetTokenVictoryBonus(const Configs::ProtobuffConfigContainer& balance,
-                                                std::uint32_t activityId, std::string_view tokenTypeId) {
+const SvConfigGame::Reward* LevelResult::VictoryBonus(const Configs::ProtobuffConfigContainer& balance,
+                                                      std::uint32_t activityId) {
     const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
     const auto activity = events ? events->GetActivity(activityId) : nullptr;
-    if (!activity || !activity->levels().has_victorybonus()) return 0;
-    for (const SvConfigGame::Token& token : activity->levels().victorybonus().tokens())
+    if (!activity || !activity->levels().has_victorybonus()) return nullptr;
+    return &activity->levels().victorybonus();
+}
+
+std::uint32_t LevelResult::GetTokenVictoryBonus(const Configs::ProtobuffConfigContainer& balance,
+                                                std::uint32_t activityId, std::string_view tokenTypeId) {
+    const SvConfigGame::Reward* bonus = VictoryBonus(balance, activityId);
+    if (!bonus) return 0;
+    for (const SvConfigGame::Token& token : bonus->tokens())
         if (token.tokentypeid() == tokenTypeId) return token.count();
     return 0;
 }
@@ -259,24 +263,24 @@ void LevelResult::OverrideCheque(std::uint32_t cheque) {
 }
 
 std::uint32_t LevelResult::BoosterBonusMoney() const {
-    return GetRewardTokenCount(SvConfigCommon::RewardGroupTypeArenaPassiveBoosters, Gold);
+    return GetRewardTokenCount(SvConfigCommon::RewardGroupTypeArenaPassiveBoosters, GoldTokenId);
 }
 
 std::uint32_t LevelResult::SeasonPassMoney() const {
-    return GetRewardTokenCount(SvConfigCommon::RewardGroupTypeArenaSeasonPass, Gold);
+    return GetRewardTokenCount(SvConfigCommon::RewardGroupTypeArenaSeasonPass, GoldTokenId);
 }
 
 std::uint32_t LevelResult::UserReceivedMoney() const {
-    return GetRewardTokenCount(SvConfigCommon::RewardGroupTypeArenaGeneral, Gold) + BoosterBonusMoney() +
+    return GetRewardTokenCount(SvConfigCommon::RewardGroupTypeArenaGeneral, GoldTokenId) + BoosterBonusMoney() +
            SeasonPassMoney();
 }
 
 std::uint32_t LevelResult::Gems() const {
-    return GetRewardTokenCount(SvConfigCommon::RewardGroupTypeArenaGeneral, GemsToken);
+    return GetRewardTokenCount(SvConfigCommon::RewardGroupTypeArenaGeneral, GemsTokenId);
 }
 
 std::uint32_t LevelResult::Exp() const {
-    return GetRewardTokenCount(SvConfigCommon::RewardGroupTypeArenaGeneral, ExpToken);
+    return GetRewardTokenCount(SvConfigCommon::RewardGroupTypeArenaGeneral, ExpTokenId);
 }
 
 void LevelResult::SendLeaveAnalytic(ILevelResultAnalytics& analytics) const {
@@ -287,7 +291,7 @@ void LevelResult::SendLeaveAnalytic(ILevelResultAnalytics& analytics) const {
 void LevelResult::SendFinishAnalytic(ILevelResultAnalytics& analytics) const {
     SendLeaveAnalytic(analytics);
     const std::pair<std::string_view, std::uint32_t> earned[] = {
-        {Gold, creditedMoney.value_or(UserReceivedMoney())}, {GemsToken, Gems()}, {ExpToken, Exp()}};
+        {GoldTokenId, creditedMoney.value_or(UserReceivedMoney())}, {GemsTokenId, Gems()}, {ExpTokenId, Exp()}};
     for (const auto& [currency, amount] : earned) {
         if (amount == 0) continue;
         CurrencyReport report;

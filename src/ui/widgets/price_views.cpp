@@ -3,16 +3,10 @@
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "engine/scene/scene.h"
+#include "schema/reward_amounts.h"
 #include "ui/core/ui_manager.h"
 
 namespace Zestory {
-namespace {
-
-constexpr const char* GoldToken = "gold";
-constexpr const char* GemsToken = "gems";
-
-}  // namespace
-
 ZESTORY_COMPONENT(PriceItem);
 ZESTORY_COMPONENT(TokenPriceItem);
 ZESTORY_COMPONENT(TokenRewardItem);
@@ -47,8 +41,8 @@ void TokenPriceItem::Describe(Fields& fields) {
 
 void TokenPriceItem::SetPrice(const TokenVisual& tokenVisual, std::uint32_t count) {
     PriceItem::SetPrice(tokenVisual.sprite, count);
-    backgroundGemImage->SetActive(tokenVisual.tokenTypeId == GemsToken);
-    backgroundGoldImage->SetActive(tokenVisual.tokenTypeId == GoldToken);
+    backgroundGemImage->SetActive(tokenVisual.tokenTypeId == GemsTokenId);
+    backgroundGoldImage->SetActive(tokenVisual.tokenTypeId == GoldTokenId);
 }
 
 void TokenRewardItem::SetPrice(const TokenVisual& tokenVisual, std::uint32_t count) {
