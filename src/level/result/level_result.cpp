@@ -227,10 +227,7 @@ const SvConfigGame::Reward* LevelResult::VictoryBonus(const Configs::ProtobuffCo
 std::uint32_t LevelResult::GetTokenVictoryBonus(const Configs::ProtobuffConfigContainer& balance,
                                                 std::uint32_t activityId, std::string_view tokenTypeId) {
     const SvConfigGame::Reward* bonus = VictoryBonus(balance, activityId);
-    if (!bonus) return 0;
-    for (const SvConfigGame::Token& token : bonus->tokens())
-        if (token.tokentypeid() == tokenTypeId) return token.count();
-    return 0;
+    return bonus ? GetTokensCount(*bonus, tokenTypeId) : 0;
 }
 
 std::pair<bool, std::string> LevelResult::CheckAdditionalConditions(
