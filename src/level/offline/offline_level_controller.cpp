@@ -15,7 +15,7 @@ namespace Zestory {
 namespace {
 // The last gold entry of the victory bonus of the activity's levels; 0 without one.
 std::uint32_t VictoryBonusGold(const Configs::ProtobuffConfigContainer& balance, std::uint32_t activityId) {
-    const SvConfigGame::Reward* bonus = LevelResult::VictoryBonus(balance, activityId);
+    const auto bonus = LevelResult::VictoryBonus(balance, activityId);
     if (!bonus) return 0;
     std::uint32_t gold = 0;
     for (const SvConfigGame::Token& token : bonus->tokens())

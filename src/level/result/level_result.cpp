@@ -216,17 +216,17 @@ std::uint32_t LevelResult::GetRewardTokenCount(SvConfigCommon::RewardGroupType r
     return 0;
 }
 
-const SvConfigGame::Reward* LevelResult::VictoryBonus(const Configs::ProtobuffConfigContainer& balance,
-                                                      std::uint32_t activityId) {
+std::shared_ptr<const SvConfigGame::Reward> LevelResult::VictoryBonus(const Configs::ProtobuffConfigContainer& balance,
+                                                                      std::uint32_t activityId) {
     const auto* events = balance.GetConfig<Configs::EventsConfigEntity>();
-    const auto activity = events ? events->GetActivity(activityId) : nullptr;
+    auto activity = events ? events->GetActivity(activityId) : nullptr;
     if (!activity || !activity->levels().has_victorybonus()) return nullptr;
-    return &activity->levels().victorybonus();
+    return {activity, &activity->levels().victorybonus()};
 }
 
 std::uint32_t LevelResult::GetTokenVictoryBonus(const Configs::ProtobuffConfigContainer& balance,
                                                 std::uint32_t activityId, std::string_view tokenTypeId) {
-    const SvConfigGame::Reward* bonus = VictoryBonus(balance, activityId);
+    const auto bonus = VictoryBonus(balance, activityId);
     return bonus ? GetTokensCount(*bonus, tokenTypeId) : 0;
 }
 

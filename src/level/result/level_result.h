@@ -134,9 +134,10 @@ public:
                                       std::string_view tokenTypeId) const;
     static std::uint32_t GetTokenVictoryBonus(const Configs::ProtobuffConfigContainer& balance,
                                               std::uint32_t activityId, std::string_view tokenTypeId);
-    // The reward that a won level of the activity adds; null when the activity is unknown or has none.
-    static const SvConfigGame::Reward* VictoryBonus(const Configs::ProtobuffConfigContainer& balance,
-                                                    std::uint32_t activityId);
+    // The reward that a won level of the activity adds, kept alive with its activity; null when
+    // the activity is unknown or has none.
+    static std::shared_ptr<const SvConfigGame::Reward> VictoryBonus(const Configs::ProtobuffConfigContainer& balance,
+                                                                    std::uint32_t activityId);
     // The reasons of the failed conditions that the level lists, in a fixed order; true when none.
     static std::pair<bool, std::string> CheckAdditionalConditions(
         const google::protobuf::RepeatedField<int>* failedConditions,
