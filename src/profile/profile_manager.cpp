@@ -22,14 +22,12 @@ constexpr const char* CantSaveProfile = "cant save profile ";
 constexpr const char* CantSaveDeviceProfile = "cant save device profile ";
 constexpr const char* CantSaveDebugProfile = "cant save debug profile ";
 
-// Keeps a damaged file for inspection; a later damaged file replaces an earlier one.
+// Keeps a damaged file for inspection; a later damaged file replaces an earlier one. A file that
+// cannot be moved stays where it is: it is never deleted.
 void MoveAside(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::rename(file, file.string() + ProfileManager::BrokenSuffix, error);
-    if (error) {
-        std::filesystem::remove(file, error);
-        ProfileLog().Warn("cant move aside " + file.filename().string() + ": " + error.message());
-    }
+    if (error) ProfileLog().Warn("cant move aside " + file.filename().string() + ": " + error.message());
 }
 
 }  // namespace
@@ -50,13 +48,25 @@ template <class T>
 std::shared_ptr<T> ProfileManager::Load(const std::filesystem::path& file, const char* loadError) {
     auto profile = std::make_shared<T>();
     bool damaged = false;
+    std::optional<std::string> text;
     try {
-        if (const auto text = IOUtils::ReadTextFile(file)) T::FromJson(nlohmann::json::parse(*text), *profile);
+        text = IOUtils::ReadTextFile(file);
     } catch (const std::exception& error) {
+        // Not read is not damaged: the file may be whole, so it stays as it is and this run
+        // plays on defaults without writing over it.
         ProfileLog().Error(loadError, error);
-        MoveAside(file);
-        profile = std::make_shared<T>();
+        unreadable.insert(file);
         damaged = true;
+    }
+    if (text) {
+        try {
+            T::FromJson(nlohmann::json::parse(*text), *profile);
+        } catch (const std::exception& error) {
+            ProfileLog().Error(loadError, error);
+            MoveAside(file);
+            profile = std::make_shared<T>();
+            damaged = true;
+        }
     }
     Subscribe(*profile);
     if (damaged) {
@@ -70,6 +80,10 @@ std::shared_ptr<T> ProfileManager::Load(const std::filesystem::path& file, const
 
 template <class T>
 void ProfileManager::Write(const T& profile, const std::filesystem::path& file, const char* saveError) {
+    if (unreadable.contains(file)) {
+        ProfileLog().Warn(std::string(saveError) + file.filename().string() + ": kept, since it could not be read");
+        return;
+    }
     try {
         const std::string text = profile.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::filesystem::create_directories(file.parent_path());
@@ -111,18 +125,21 @@ void ProfileManager::SaveDebugProfile(const DebugProfile& profile) {
 }
 
 void ProfileManager::ResetLocalProfile() {
+    unreadable.erase(ProfilePath());
     localProfile = std::make_shared<Profile::LocalProfile>();
     Subscribe(*localProfile);
     localProfile->Save();
 }
 
 void ProfileManager::ResetDebugProfile() {
+    unreadable.erase(DebugProfilePath());
     debugProfile = std::make_shared<DebugProfile>();
     Subscribe(*debugProfile);
     debugProfile->Save();
 }
 
 void ProfileManager::ResetDeviceProfile() {
+    unreadable.erase(DeviceProfilePath());
     deviceProfile = std::make_shared<DeviceProfile>();
     Subscribe(*deviceProfile);
     deviceProfile->Save();

@@ -6,10 +6,11 @@
 // Each is loaded at its first access: from its file, or as defaults when there is none (the
 // file is then made by the first save). Whenever a profile raises its save request the whole
 // file is replaced, through a temporary file and a rename, so a kill mid-write leaves the old
-// profile or the new one. A file that cannot be read or parsed is logged, moved aside as
-// "<name>.broken" and replaced by defaults, written at once; for the device profile those
-// defaults say it is not the first launch, since the file existed and the first launch is what
-// erases the stored session.
+// profile or the new one. A file that does not parse is logged, moved aside as "<name>.broken"
+// and replaced by defaults, written at once; for the device profile those defaults say it is not
+// the first launch, since the file existed and the first launch is what erases the stored
+// session. A file that cannot be read at all may still be whole: it is logged and left as it is,
+// and the run goes on with defaults that are never written over it (a reset writes them).
 //
 //     ProfileManager::persistentDataPath = folders.data;   // before the first access
 //     ProfileManager::Instance()->GetDeviceProfile()->SetSoundOn(false);
@@ -18,6 +19,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -81,6 +83,7 @@ private:
     std::shared_ptr<Profile::LocalProfile> localProfile;
     std::shared_ptr<DebugProfile> debugProfile;
     std::shared_ptr<DeviceProfile> deviceProfile;
+    std::set<std::filesystem::path> unreadable;  // files kept as they are until a reset
 };
 
 }  // namespace Zestory

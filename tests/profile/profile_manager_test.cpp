@@ -133,6 +133,23 @@ TEST_F(Profiles, ADamagedFileIsMovedAsideAndDefaultsAreWrittenInItsPlace) {
     EXPECT_EQ(Read(ProfileManager::DebugProfileFile), "{}");
 }
 
+TEST_F(Profiles, AFileThatCannotBeReadIsNeitherMovedAsideNorWrittenOverUntilAReset) {
+    // Reading the process's own memory from address 0 fails with an input/output error: a file
+    // that opens but cannot be read, as a failing disk gives.
+    fs::create_symlink("/proc/self/mem", ProfileManager::ProfilePath());
+    {
+        Testing::ExpectLogError expected("cant load profile");
+        auto local = Manager().GetLocalProfile();
+        EXPECT_EQ(expected.Count(), 1);
+        local->SetLastSelectedLevelIndex(3);
+        EXPECT_EQ(local->LastSelectedLevelIndex(), 3) << "the run goes on with defaults";
+    }
+    EXPECT_TRUE(fs::is_symlink(ProfileManager::ProfilePath())) << "neither moved aside nor replaced";
+    EXPECT_FALSE(fs::exists(data / (std::string(ProfileManager::ProfileFile) + ProfileManager::BrokenSuffix)));
+    Manager().ResetLocalProfile();
+    EXPECT_EQ(Read(ProfileManager::ProfileFile), Profile::LocalProfile().ToJson().dump()) << "a reset writes";
+}
+
 TEST_F(Profiles, AFailedWriteIsLoggedAndTheProfileStaysInMemory) {
     auto device = Manager().GetDeviceProfile();
     fs::create_directories(ProfileManager::DeviceProfilePath() / "taken");  // a folder where the file should be
