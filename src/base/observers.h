@@ -26,10 +26,13 @@ public:
         : addHandler(std::move(addHandler)), removeHandler(std::move(removeHandler)) {
         this->addHandler(*this, &ObserverWrapper::FireObservableEvent);
     }
-    // Wraps an event of ours; it must outlive the wrapper or its Dispose.
-    explicit ObserverWrapper(Event<T>& source)
+    // Wraps an event of ours, held by `sourceOwner`: once that owner is gone, disposing the
+    // wrapper no longer reaches for the event.
+    ObserverWrapper(const Trackable& sourceOwner, Event<T>& source)
         : ObserverWrapper([&source](ObserverWrapper& self, Fire fire) { source.Add(self, fire); },
-                          [&source](ObserverWrapper& self, Fire fire) { source.Remove(self, fire); }) {}
+                          [&source, owner = LifeToken(sourceOwner)](ObserverWrapper& self, Fire fire) {
+                              if (owner.Alive()) source.Remove(self, fire);
+                          }) {}
     ~ObserverWrapper() override { Dispose(); }
     ObserverWrapper(const ObserverWrapper&) = delete;
 

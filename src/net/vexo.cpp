@@ -203,35 +203,36 @@ void Vexo::OnSessionResult(::Zestory::SessionService::Result result) {
     webSocketInfo =
         NetworkInfo::WebSocket(WebSocketState::Closed, webSocket->Latency(), Timing::TimeData::UnixTimeNowMs());
     webSocket->Connect(*sessionService);
-    if (!isReady) {
-        profileService->OnPDataLoaded.RemoveAll(*this);
-        tavoService->OnPDataLoaded.RemoveAll(*this);
-        profileService->OnPDataLoaded.Add(*this, &Vexo::OnProfileLoaded);
-        tavoService->OnPDataLoaded.Add(*this, &Vexo::OnTavoLoaded);
-    }
     ReloadServerData();
     OnInitSessionSuccess.Raise();
 }
 
-void Vexo::OnProfileLoaded(bool loaded) {
-    profileLoaded = loaded;
-    OnLoadResult();
+void Vexo::WaitForDocuments() {
+    StopWaitingForDocuments();
+    documentLoads.push_back(std::make_unique<ObserverWrapper<bool>>(*profileService, profileService->OnPDataLoaded));
+    documentLoads.push_back(std::make_unique<ObserverWrapper<bool>>(*tavoService, tavoService->OnPDataLoaded));
+    documentsReady = std::make_unique<ObserversCollector<bool>>(
+        std::vector<ObserverWrapper<bool>*>{documentLoads[0].get(), documentLoads[1].get()});
+    documentsReady->Subscribe(*this, &Vexo::OnDocumentsLoaded);
 }
 
-void Vexo::OnTavoLoaded(bool loaded) {
-    tavoLoaded = loaded;
-    OnLoadResult();
+void Vexo::StopWaitingForDocuments() {
+    if (documentsReady) {
+        documentsReady->Dispose();
+        endedDocumentsReady.push_back(std::move(documentsReady));
+    }
+    for (auto& load : documentLoads) endedDocumentLoads.push_back(std::move(load));
+    documentLoads.clear();
 }
 
-void Vexo::OnLoadResult() {
-    if (isReady || disposed || !profileLoaded || !tavoLoaded) return;
-    if (!*profileLoaded || !*tavoLoaded) {
+void Vexo::OnDocumentsLoaded(const std::vector<bool>& loaded) {
+    if (isReady || disposed) return;
+    if (!loaded[0] || !loaded[1]) {
         ReloadServerData();
         return;
     }
     isReady = true;
-    profileService->OnPDataLoaded.RemoveAll(*this);
-    tavoService->OnPDataLoaded.RemoveAll(*this);
+    StopWaitingForDocuments();
     const auto& shared = profileService->PDataShared();
     const std::string name = shared ? shared->settings().namedata().name() : std::string();
     hooks.setPersistentValue("SvAuthUserID", sessionService->UserID());
@@ -247,8 +248,7 @@ void Vexo::OnLoadResult() {
 
 void Vexo::ReloadServerData() {
     if (disposed) return;
-    profileLoaded.reset();
-    tavoLoaded.reset();
+    if (!isReady) WaitForDocuments();
     profileService->GetProfiles();
     tavoService->GetProfiles();
 }
@@ -272,6 +272,8 @@ void Vexo::OnSocketMessage(const ::events::Event& ev) {
 }
 
 void Vexo::Update() {
+    endedDocumentsReady.clear();
+    endedDocumentLoads.clear();
     if (disposed) return;
     AppSinglePoint& bridge = Bridge();
     bridge.NetworkReachability = bridge.ReadReachability();
@@ -342,15 +344,10 @@ void Vexo::Dispose() {
              referralsService.get(), invitesService.get(), notificationsService.get(), invoicesService.get(),
              friendsService.get(), topicsService.get(), ratingsService.get(), logsService.get(), geoIpService.get()})
         if (service) service->Dispose();
-    if (profileService) {
-        profileService->OnPDataLoaded.RemoveAll(*this);
-        profileService->Dispose();
-    }
+    StopWaitingForDocuments();
+    if (profileService) profileService->Dispose();
     if (arenaService) arenaService->Dispose();
-    if (tavoService) {
-        tavoService->OnPDataLoaded.RemoveAll(*this);
-        tavoService->Dispose();
-    }
+    if (tavoService) tavoService->Dispose();
     if (sessionService) sessionService->Dispose();
     std::lock_guard lock(queueMutex);
     webSocketQueue.clear();

@@ -18,6 +18,7 @@
 
 #include "base/event.h"
 #include "base/log.h"
+#include "base/observers.h"
 #include "events/core/base_events.pb.h"
 #include "net/network_info.h"
 #include "net/session_service.h"
@@ -186,9 +187,10 @@ public:
 
 private:
     void OnSessionResult(::Zestory::SessionService::Result result);
-    void OnProfileLoaded(bool loaded);
-    void OnTavoLoaded(bool loaded);
-    void OnLoadResult();
+    // Waits, with a collector of its own, on the pair of documents about to be requested.
+    void WaitForDocuments();
+    void StopWaitingForDocuments();
+    void OnDocumentsLoaded(const std::vector<bool>& loaded);
     void OnSocketMessage(const ::events::Event& ev);
     void Route(const ::events::Event& ev);
 
@@ -226,10 +228,14 @@ private:
     bool isReady = false;
     bool disposed = false;
 
-    // The load results of the pair of documents requested last; a pair with a failure is
-    // requested again once, after both of its results are in.
-    std::optional<bool> profileLoaded;
-    std::optional<bool> tavoLoaded;
+    // The load results of the pair of documents requested last, collected over the two clients'
+    // load events; a pair with a failure is requested again once, after both of its results are
+    // in. Declared after the clients, so it ends first. A wait that ended is kept until the next
+    // frame: it may end inside its own raise.
+    std::vector<std::unique_ptr<ObserverWrapper<bool>>> documentLoads;
+    std::unique_ptr<ObserversCollector<bool>> documentsReady;
+    std::vector<std::unique_ptr<ObserverWrapper<bool>>> endedDocumentLoads;
+    std::vector<std::unique_ptr<ObserversCollector<bool>>> endedDocumentsReady;
 
     NetworkInfo::WebSocket webSocketInfo;
     // Pushes in arrival order; the socket may raise outside the frame in other transports.

@@ -9,9 +9,16 @@
 namespace Zestory {
 namespace {
 
+// An outside event and the object that holds it.
+template <class T>
+struct Source : Trackable {
+    Event<T> changed;
+};
+
 TEST(ObserverWrapper, PassesFiringsOnAndDetachesOnDispose) {
-    Event<int> outside;
-    ObserverWrapper<int> wrapper(outside);
+    Source<int> source;
+    Event<int>& outside = source.changed;
+    ObserverWrapper<int> wrapper(source, outside);
     Trackable owner;
     std::vector<int> seen;
     outside.Raise(1);  // no listener yet: swallowed
@@ -44,9 +51,23 @@ TEST(ObserverWrapper, WorksOverAnyAddAndRemovePair) {
     EXPECT_EQ(outside.Count(), 0u);
 }
 
+TEST(ObserverWrapper, OutlivesItsSourceAndDisposesWithoutTouchingIt) {
+    auto source = std::make_unique<Source<int>>();
+    std::vector<int> seen;
+    Trackable owner;
+    {
+        ObserverWrapper<int> wrapper(*source, source->changed);
+        wrapper.Subscribe(owner, [&](int v) { seen.push_back(v); });
+        source->changed.Raise(1);
+        source.reset();  // the event goes first; the wrapper's end must not reach for it
+    }
+    EXPECT_EQ(seen, std::vector<int>{1});
+}
+
 TEST(ObserversCollector, RaisesOnceAllFiredAndAgainOnEveryLaterFiring) {
-    Event<int> first, second;
-    ObserverWrapper<int> a(first), b(second);
+    Source<int> firstSource, secondSource;
+    Event<int>&first = firstSource.changed, &second = secondSource.changed;
+    ObserverWrapper<int> a(firstSource, first), b(secondSource, second);
     ObserversCollector<int> collector({&a, &b});
     Trackable owner;
     std::vector<std::vector<int>> raised;
