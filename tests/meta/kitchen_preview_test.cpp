@@ -241,6 +241,25 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     EXPECT_EQ(plays, 1);
 }
 
+// The box's callback may clear the box, as the lobby's does when the first box opens: what the
+// callback holds stays alive to its end.
+TEST_F(LobbyKitchen, AnUnpackCallbackThatClearsItsBoxRunsToItsEnd) {
+    StartWithKitchen("");
+    PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
+    Frames(2);
+    const auto& elements = Preview().Scene()->Elements();
+    const auto table = std::find_if(elements.begin(), elements.end(), [](const auto& element) { return element.Box; });
+    ASSERT_NE(table, elements.end());
+    std::string seen;
+    const std::string held(64, 'x');  // long enough to live on the heap
+    table->Box->Unpack([&seen, held](Meta::Kitchen::PackedDeviceBox& box) {
+        box.Clear();
+        seen = held;
+    });
+    Frames(300);
+    EXPECT_EQ(seen, held);
+}
+
 // A screen of another shape (a window made taller) scales the kitchen as one made for it: its
 // depth follows the canvas's new scale and the room takes the new shape's scale.
 TEST_F(LobbyKitchen, TheKitchenFitsAScreenThatChangesShape) {

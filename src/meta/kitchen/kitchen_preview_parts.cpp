@@ -84,7 +84,10 @@ void PackedDeviceBox::Unpack(std::function<void(PackedDeviceBox&)> callback) {
     currentCallback = std::move(callback);
     isUnpacked = true;
     animator->PlayUnpackAnimation([self = Ref<PackedDeviceBox>(*this)] {
-        if (self && self->currentCallback) self->currentCallback(*self);
+        if (!self || !self->currentCallback) return;
+        // A copy runs: the callback may clear the box, which drops the box's own.
+        const auto callback = self->currentCallback;
+        callback(*self);
     });
     if (idleParticle) idleParticle->Stop();
 }
