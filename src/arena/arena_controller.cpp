@@ -25,6 +25,7 @@
 #include "level/game_level.h"
 #include "level/input/game_input.h"
 #include "level/result/level_result.h"
+#include "level/result/level_utils.h"
 #include "level/stats/level_stats.h"
 #include "meta/finish_game/finish_game_actions.h"
 #include "meta/survey_hooks.h"
@@ -450,7 +451,7 @@ void ArenaController::ReceiveGameFinish(const SvMessages::GameFinish& gameFinish
         if (!messagesProcessor) CreateMessageProcessor();
         stats = std::make_shared<LevelStats>(balance);
         for (const SvMessages::GamePlayer& player : gameFinish.players()) stats->AddCharacter(player.characterid());
-        coop = !balance.GetConfig<Configs::LevelsConfigEntity>()->GetLevelConfig(levelId)->goalsplit();
+        coop = LevelUtils::IsCoopLevel(balance, activityId, levelId);
     }
     Profile::MatchState state = GetMatchState(gameFinish.matchid());
     auto kept = std::make_shared<SvMessages::GameFinish>(gameFinish);

@@ -214,6 +214,31 @@ TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     EXPECT_EQ(Game::Profile().Session().MateId(), "mate");
 }
 
+TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefusedForAnUnknownOne) {
+    MatchWorld world;
+    ASSERT_EQ(world.room().GetGameLevel(), nullptr);
+    const auto finish = [&](std::uint32_t levelId) {
+        world.Receive(world.clock.WallMillis(), [&](auto& m) {
+            auto& gameFinish = *m.mutable_gamefinish();
+            gameFinish.mutable_activityinfo()->set_activityid(21);
+            gameFinish.mutable_activityinfo()->set_levelid(levelId);
+            gameFinish.set_matchid("match-1");
+            gameFinish.add_players()->set_userid("me");
+        });
+    };
+    {
+        Testing::ExpectLogError unknown("GameFinish of an unknown level");
+        Testing::ExpectLogError noWindow("no window for a match error");
+        finish(999);
+        EXPECT_EQ(unknown.Count(), 1);
+        EXPECT_FALSE(Game::State().Is(GameState::ArenaFinish));
+    }
+    finish(20201);
+    EXPECT_TRUE(Game::State().Is(GameState::ArenaFinish));
+    ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
+    EXPECT_EQ(world.finish->received[0]->levelResult.LevelId, 20201u);
+}
+
 TEST(ArenaController, AfterAnArenaErrorAResumeDoesNotConnectWithoutAToken) {
     MatchWorld world;
     world.arena.CloseInternal();
