@@ -188,6 +188,8 @@ def removals(line, view):
     if not stripped.endswith(");") or not balanced(stripped):
         return
     head = stripped[:stripped.find("(")]
+    if not view.startswith((" ", "\t")) or re.fullmatch(r"[A-Z0-9_]+", head):  # namespace scope, or a macro
+        return
     if not head or not re.match(r"^[A-Za-z_][\w:.\->\[\]~]*$", head) or "<" in head:
         return
     if head.split(".")[0].split("->")[0].split("::")[0] in KEYWORDS:
@@ -229,6 +231,8 @@ def dropped_writes(line, view):
     m = ASSIGN.match(view)
     if not (m and balanced(m.group(4)) and m.group(2) not in KEYWORDS) and not STEP.match(view):
         return
+    if not view.startswith((" ", "\t")):  # a definition at namespace scope
+        return
     yield "field_write_dropped", indent_of(line) + ("{}\n" if line.endswith("\n") else "{}")
 
 
@@ -265,11 +269,13 @@ def mutants_of_text(rel: str, text: str) -> list[Mutant]:
         if view is None or not view.strip():
             continue
         bare = line.rstrip("\n")
+        made = set()
         for operator in OPERATORS:
             for name, mutated in operator(bare, view):
                 mutated = mutated.rstrip("\n")
-                if mutated == bare:
+                if mutated == bare or mutated in made:
                     continue
+                made.add(mutated)
                 key = (name, bare.strip(), mutated.strip())
                 index = seen.get(key, 0)
                 seen[key] = index + 1
@@ -278,12 +284,25 @@ def mutants_of_text(rel: str, text: str) -> list[Mutant]:
     return found
 
 
+# A mutant often leaves a parameter or a helper unused, or mixes && and || without parentheses:
+# warnings that the build treats as errors. The mutated file turns them off on its first line of
+# code, so that such mutants still build and the line numbers stay.
+QUIET = "".join(f'_Pragma("GCC diagnostic ignored \\"-W{w}\\"") ' for w in (
+    "unused-parameter", "unused-variable", "unused-but-set-variable", "unused-but-set-parameter",
+    "unused-function", "unused-local-typedefs", "unused-value", "parentheses", "type-limits",
+    "tautological-compare", "bool-compare", "sign-compare", "maybe-uninitialized", "uninitialized"))
+
+
 def apply(text: str, mutant: Mutant) -> str:
     lines = text.splitlines(keepends=True)
     line = lines[mutant.line - 1]
     if line.rstrip("\n") != mutant.original:
         raise RuntimeError(f"{mutant.file}:{mutant.line} no longer reads as expected")
     lines[mutant.line - 1] = mutant.mutated + ("\n" if line.endswith("\n") else "")
+    views = code_views([line.rstrip("\n") for line in lines])
+    first = next((i for i, view in enumerate(views) if view and view.strip()), None)
+    if first is not None:
+        lines[first] = QUIET + lines[first]
     return "".join(lines)
 
 
@@ -409,6 +428,10 @@ class Tree:
             kill_group(self.process)
             out, _ = self.process.communicate()
             code = None
+        except BaseException:
+            kill_group(self.process)
+            self.process.wait()
+            raise
         finally:
             with self.lock:
                 self.process = None
@@ -586,10 +609,9 @@ class Runner:
         targets = [f"bin/{p}" for p in sorted(programs)]
         for tree in self.trees if targets else []:
             self.say(f"building {len(targets)} test programs in {tree.path.relative_to(self.root)}")
-            done = subprocess.run(["ninja", "-C", str(tree.build), f"-j{self.args.build_jobs}", *targets],
-                                  capture_output=True, text=True)
-            if done.returncode != 0:
-                sys.stdout.write(done.stdout[-4000:])
+            code, out = tree.run(["ninja", "-C", str(tree.build), f"-j{self.args.build_jobs}", *targets])
+            if code != 0:
+                sys.stdout.write(out[-4000:])
                 raise SystemExit("the unmutated tree does not build")
         stamp = self.work / "baseline.json"
         saved = json.loads(stamp.read_text()) if stamp.exists() else {}
@@ -674,6 +696,18 @@ class Runner:
                 continue
             pending.append((group, mutant))
         self.say(f"{len(chosen)} mutants chosen, {len(pending)} to run")
+        try:
+            self.run_pending(pending)
+        finally:
+            STOP.set()
+            for tree in self.trees:
+                tree.stop()
+            for tree in self.trees:
+                tree.restore_from_journal()
+        report(self.results, [group for group, _ in chosen], {m.id for _, m in chosen})
+        return 0
+
+    def run_pending(self, pending: list) -> None:
         if pending:
             self.files = repository_files(self.root)
             for tree in self.trees:
@@ -702,10 +736,6 @@ class Runner:
                     tree.stop()
                 for w in workers:
                     w.join()
-                for tree in self.trees:
-                    tree.restore_from_journal()
-        report(self.results, [group for group, _ in chosen], {m.id for _, m in chosen})
-        return 0
 
 
 def report(results: Results, groups: list[str], ids: set[str] | None = None) -> None:
