@@ -61,20 +61,72 @@ std::shared_ptr<T> Parse(const std::string& text) {
     return message;
 }
 
-// Records what the device views are asked to show.
+// Records what the device views are asked to show, and passes every call on to `views` when set.
 class RecordingDevicePresenter : public NullKitchenPresenter {
 public:
-    void UpdateDeviceVisualState(const BaseDevice& device, std::int64_t) override { ++visualStates[device.Uid()]; }
-    void UpdateDeviceAnimation(const BaseDevice& device, std::int64_t) override { ++animations[device.Uid()]; }
+    void UpdateDeviceVisualState(const BaseDevice& device, std::int64_t time) override {
+        ++visualStates[device.Uid()];
+        if (views) views->UpdateDeviceVisualState(device, time);
+    }
+    void UpdateDeviceAnimation(const BaseDevice& device, std::int64_t time) override {
+        ++animations[device.Uid()];
+        if (views) views->UpdateDeviceAnimation(device, time);
+    }
     void ShowDeviceProductState(const BaseDevice& device, std::uint32_t graphId, std::uint64_t buffer) override {
         productStates[device.Uid()] = {graphId, buffer};
+        if (views) views->ShowDeviceProductState(device, graphId, buffer);
     }
-    void PlayExtraDeviceUnpack(const BaseDevice& device) override { unpacked.push_back(device.Uid()); }
+    void PlayExtraDeviceUnpack(const BaseDevice& device) override {
+        unpacked.push_back(device.Uid());
+        if (views) views->PlayExtraDeviceUnpack(device);
+    }
+    void HoldProduct(const BaseDevice& device, const BaseProduct& product, bool showOverProgress) override {
+        if (views) views->HoldProduct(device, product, showOverProgress);
+    }
+    void HoldWare(const BaseDevice& device, const BaseWare& ware, bool showOverProgress) override {
+        if (views) views->HoldWare(device, ware, showOverProgress);
+    }
+    bool CreateProductView(const BaseProduct& product) override { return !views || views->CreateProductView(product); }
+    void DestroyProductView(const BaseProduct& product) override {
+        if (views) views->DestroyProductView(product);
+    }
+    bool ReplaceProductView(const BaseProduct& product, bool moveCheckMark) override {
+        return !views || views->ReplaceProductView(product, moveCheckMark);
+    }
+    bool CreateWareView(const BaseWare& ware, const IWareKeeper* keeper) override {
+        return !views || views->CreateWareView(ware, keeper);
+    }
+    void DestroyWareView(const BaseWare& ware, const IWareKeeper* keeper) override {
+        if (views) views->DestroyWareView(ware, keeper);
+    }
+    bool ReplaceWareView(const BaseWare& ware) override { return !views || views->ReplaceWareView(ware); }
+    void CreateDeviceView(const BaseDevice& device, const Devices::DeviceInfo& info) override {
+        if (views) views->CreateDeviceView(device, info);
+    }
+    void AddDeviceProgress(const BaseDevice& device) override {
+        if (views) views->AddDeviceProgress(device);
+    }
+    void ListenToDevice(BaseDevice& device) override {
+        if (views) views->ListenToDevice(device);
+    }
+    void InitGeneratorView(const GeneratorDevice& generator, std::int64_t generationTime) override {
+        if (views) views->InitGeneratorView(generator, generationTime);
+    }
+    void HoldNextProduct(const GeneratorDevice& generator, const BaseProduct& product) override {
+        if (views) views->HoldNextProduct(generator, product);
+    }
+    void ReleaseUnusedWareViews() override {
+        if (views) views->ReleaseUnusedWareViews();
+    }
+    void ReleaseDeviceViews() override {
+        if (views) views->ReleaseDeviceViews();
+    }
 
     std::map<std::int32_t, int> visualStates;
     std::map<std::int32_t, int> animations;
     std::map<std::int32_t, std::pair<std::uint32_t, std::uint64_t>> productStates;
     std::vector<std::int32_t> unpacked;
+    IKitchenPresenter* views = nullptr;
 };
 
 // A cook's two hands, as the character model keeps them.

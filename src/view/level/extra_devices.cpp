@@ -54,7 +54,10 @@ void ExtraDeviceUnpackEffects::OnReturnToPull() {
 
 void ExtraDeviceUnpackEffects::Init(Transform* target) {
     targetDeviceView = target ? Ref<Transform>(*target) : Ref<Transform>();
-    if (targetDeviceView) targetDeviceView->Object().SetActive(false);
+    if (!targetDeviceView) return;
+    targetPosition = targetDeviceView->LocalPosition();
+    targetScale = targetDeviceView->LocalScale();
+    targetDeviceView->Object().SetActive(false);
 }
 
 void ExtraDeviceUnpackEffects::Play() {
@@ -80,6 +83,9 @@ void ExtraDeviceUnpackEffects::Stop() {
 void ExtraDeviceUnpackEffects::Clear() {
     Stop();
     if (targetDeviceView) {
+        // Stopped midway, the device would keep the sample's pose of that moment.
+        targetDeviceView->SetLocalPosition(targetPosition);
+        targetDeviceView->SetLocalScale(targetScale);
         targetDeviceView->Object().SetActive(true);
         targetDeviceView.Reset();
     }

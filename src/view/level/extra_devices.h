@@ -33,7 +33,7 @@ class ExtraDeviceUnpackEffects : public PooledComponent {
 public:
     void Describe(Fields& fields) override;
     void OnGetFromPool() override;
-    // Stops the effect and shows its device.
+    // Stops the effect and shows its device in its own place and size.
     void OnReturnToPull() override;
 
     // Hides the device's visual until `Play`.
@@ -41,6 +41,7 @@ public:
     void Play();
     // Drops the listeners first: a stop never reports a finished unpack.
     void Stop();
+    // Stops and shows the device in its own place and size, wherever the effect had got to.
     void Clear();
 
     // Raised only when the unpack clip ends by itself.
@@ -57,6 +58,8 @@ private:
     void OnUnpackAnimationFinishedHandler();
 
     Ref<Transform> targetDeviceView;
+    Vec3 targetPosition{0, 0, 0};
+    Vec3 targetScale{1, 1, 1};
 };
 
 }  // namespace Zestory::Devices::Views

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/clip_player.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "kitchen/device_fixture.h"
@@ -19,6 +21,7 @@
 #include "view/level/grid_view.h"
 #include "view/products/product_view.h"
 #include "view/view_fixture.h"
+#include "view/viewed_kitchen.h"
 #include "view/wares/ware_view.h"
 
 namespace Zestory {
@@ -94,6 +97,53 @@ Model:
         return *o->GetComponent<T>();
     }
 };
+
+// The kitchen's matcap and the devices' highlight go onto the renderers of the matcap shader only,
+// hidden ones and a drink machine's drink too; a null texture keeps the one they have.
+TEST_F(ViewPartsTest, TheMatcapAndTheHighlightGoOntoMatcapRenderersOnly) {
+    files.Write("M/Shiny.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+    files.Write("M/Flat.yaml", "asset: Material\nshader: Zs/Unlit/Transparent\n");
+    const std::string shape = "shape: {kind: RoundedBox, size: [1, 1, 1], radius: 0.1}";
+    const std::string parts = "Parts:\n  Body: {MeshRenderer: {" + shape + ", material: M/Shiny}}\n" +
+                              "  Lid: {active: false, MeshRenderer: {" + shape + ", material: M/Shiny}}\n" +
+                              "  Glass: {MeshRenderer: {" + shape + ", material: M/Flat}}\n";
+    files.Write("T/Painted.yaml", Testing::DeviceTemplate("TableView", "", parts));
+    files.Write("T/Drink.yaml", "ProductViewAbstract: {}\nMeshRenderer: {" + shape + ", material: M/Shiny}\n");
+    files.Write("T/Machine.yaml",
+                Testing::DeviceTemplate("DrinkDispenserView",
+                                        "animationPlayer: Player, drinkViewTemplate: T/Drink, "
+                                        "drinkContainer: Cup",
+                                        parts + "Player: {ClipPlayer: {}, AnimationPlayer: {}}\nCup: {}\n"));
+    const int matCap = PropertyId("_MatCap"), highlight = PropertyId("_MatCap2");
+    auto warm = std::make_shared<Texture>(2, 2);
+    auto glow = std::make_shared<Texture>(2, 2);
+    for (const char* path : {"T/Painted", "T/Machine"}) {
+        auto& view = Make<DeviceViewAbstract>(path);
+        // As the pools set a device up: renderers, matcap, highlight, then the level's placement.
+        view.InitRenderers();
+        view.SetMatCapTexture(warm);
+        view.SetMatCapTexture(nullptr);
+        view.SetHighlightSettings(glow, DeviceSelectionSettings{});
+        Cell cell(Coord{1, 1});
+        view.Init(Devices::DeviceInfo{}, &cell);
+        std::vector<const MeshRenderer*> shiny{view.Object().Find("Parts/Body")->GetComponent<MeshRenderer>(),
+                                               view.Object().Find("Parts/Lid")->GetComponent<MeshRenderer>()};
+        if (const SceneObject* cup = view.Object().Find("Cup"); cup && cup->ChildCount() > 0)
+            shiny.push_back(cup->GetChild(0).GetComponent<MeshRenderer>());
+        EXPECT_EQ(shiny.size(), std::string(path) == "T/Machine" ? 3u : 2u) << path;
+        for (const MeshRenderer* r : shiny) {
+            EXPECT_EQ(r->GetPropertyBlock().GetTexture(matCap), warm) << path << " " << r->Object().Path();
+            EXPECT_EQ(r->GetPropertyBlock().GetTexture(highlight), glow) << path << " " << r->Object().Path();
+        }
+        const MeshRenderer& glass = *view.Object().Find("Parts/Glass")->GetComponent<MeshRenderer>();
+        EXPECT_TRUE(glass.GetPropertyBlock().Empty()) << path;
+        // A pulse of the highlight lights the matcap renderers alone.
+        view.ShowInteraction(true);
+        Frames(3, Millis(20));
+        EXPECT_GT(shiny[0]->GetPropertyBlock().GetFloat(PropertyId("_MatCap2Power")), 0) << path;
+        EXPECT_TRUE(glass.GetPropertyBlock().Empty()) << path;
+    }
+}
 
 TEST_F(ViewPartsTest, HoldingAgainAtTheSameAnchorKeepsThePoseAndAnotherAnchorResetsIt) {
     auto& table = Make<TableView>("T/Table");

@@ -199,6 +199,45 @@ TEST_F(LevelViews, ExtraDevicesUnpackWhenTheirEffectsEndOrAllAtOnce) {
     EXPECT_EQ(again.UnpackEffectCount(), 0u);
 }
 
+// A stopped unpack shows its device and never reports itself finished; one left to play out
+// reports once.
+TEST_F(LevelViews, AStoppedUnpackShowsItsDeviceAndIsNeverReportedFinished) {
+    using Devices::Views::ExtraDeviceUnpackEffects;
+    SceneObject& stove = scene.CreateObject("Stove");
+    auto& effects = *scene.Instantiate("ExtraDeviceUnpackEffects")->GetComponent<ExtraDeviceUnpackEffects>();
+    Trackable listener;
+    int finished = 0;
+    const auto play = [&] {
+        effects.Init(&stove.GetTransform());
+        effects.UnpackAnimationFinishedEvent.Add(listener, [&](ExtraDeviceUnpackEffects&) { ++finished; });
+        effects.Play();
+    };
+    play();
+    Frames(2, Millis(100));
+    effects.Stop();
+    Frames(6, Millis(100));
+    EXPECT_EQ(finished, 0) << "stopped";
+    play();
+    Frames(2, Millis(100));
+    effects.Clear();
+    EXPECT_TRUE(stove.ActiveSelf());
+    Frames(6, Millis(100));
+    EXPECT_EQ(finished, 0) << "cleared";
+    play();
+    Frames(7, Millis(100));
+    EXPECT_EQ(finished, 1) << "played out";
+
+    auto& level = TakeLevel(1);
+    SceneObject& oven = scene.CreateObject("Oven", &level.GetGridView()->GetCell(0, 0)->Object());
+    level.CreateExtraDeviceUnpackEffects({0, 0}, &oven.GetTransform());
+    level.PlayExtraDevicesUnpackEffects();
+    Frames(2, Millis(100));
+    level.UnpackExtraDevicesImmediately();
+    EXPECT_EQ(level.UnpackEffectCount(), 0u);
+    EXPECT_TRUE(oven.ActiveSelf());
+    EXPECT_EQ(oven.GetTransform().LocalScale(), Vec3(1, 1, 1)) << "whole, not where the effect stopped";
+}
+
 TEST_F(LevelViews, APressClicksTheCellUnderItAndADragSwipesEachNewCell) {
     EventSystem events{scene};
     graphics.SetScreenSize(540, 960);

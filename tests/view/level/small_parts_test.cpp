@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "view/camera/camera_mover.h"
 #include "view/level/level_show_animators.h"
+#include "view/level/requirement_widgets.h"
 #include "view/level/sync_position_markers.h"
 #include "view/render/custom_lights.h"
 #include "view/render/render_utils.h"
@@ -133,6 +134,41 @@ TEST_F(SmallParts, DebugPositionMarkersStandOnTheNamedCellsUntilCleared) {
     Frames(1);
     EXPECT_FALSE(kept);
     EXPECT_EQ(markers.Marker(9), nullptr);
+}
+
+// A broken rule's icon shows its red cross: at once without a pulse, else once the icon's pulse
+// has peaked; a mended or reused icon shows none.
+TEST_F(SmallParts, ABrokenRulesIconShowsItsCrossAfterItsPulse) {
+    const std::string icon = R"(RectTransform: {}
+Image: {}
+Icon: {RectTransform: {}, Image: {}}
+Failed:
+  RectTransform: {}
+  Image: {}
+  PingPongScalerAnimator: {lerpTime: 0.2}
+)";
+    files.Write("T/Pulsing.yaml", icon + "PingPongScalerAnimator: {lerpTime: 0.25}\n" +
+                                      "Requirement: {requirementImage: Icon, failedImage: Failed, "
+                                      "failedImageScalerAnimator: Failed, scalerAnimator: .}\n");
+    files.Write("T/Still.yaml", icon + "Requirement: {requirementImage: Icon, failedImage: Failed}\n");
+    for (const char* path : {"T/Pulsing", "T/Still"}) {
+        const bool pulses = std::string(path) == "T/Pulsing";
+        auto& rule = *scene.Instantiate(path)->GetComponent<Requirement>();
+        const SceneObject& cross = *rule.Object().Find("Failed");
+        rule.Init(3);
+        EXPECT_EQ(rule.RequirementTypeId, 3);
+        EXPECT_FALSE(cross.ActiveSelf()) << path << ": kept";
+        rule.SetFailed(true);
+        EXPECT_EQ(cross.ActiveSelf(), !pulses) << path << ": just broken";
+        Frames(20);
+        EXPECT_TRUE(cross.ActiveSelf()) << path << ": broken";
+        rule.SetFailed(false);
+        EXPECT_FALSE(cross.ActiveSelf()) << path << ": mended";
+        rule.SetFailed(true);
+        rule.OnReturnToPull();
+        Frames(20);
+        EXPECT_FALSE(cross.ActiveSelf()) << path << ": back in the pool";
+    }
 }
 
 // A shot taken on black and on white gives each pixel back its own colour and coverage.

@@ -1,0 +1,261 @@
+// What the device views show while a kitchen plays: the cooker's smoke, the bowl box's bowls, the
+// topping dispenser's bottle, the over-cooking bar on a heater. The models run the starter balance
+// and reach the views through the level's kitchen presenter.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+
+#include "engine/animation/animator.h"
+#include "engine/particles/particle_system.h"
+#include "kitchen/devices/bowl_devices.h"
+#include "kitchen/devices/dispenser_devices.h"
+#include "kitchen/devices/heater_device.h"
+#include "kitchen/devices/simple_devices.h"
+#include "view/devices/cooker_views.h"
+#include "view/devices/dispenser_views.h"
+#include "view/devices/simple_device_views.h"
+#include "view/viewed_kitchen.h"
+
+namespace Zestory {
+namespace {
+
+using namespace SvConfigCommon;
+using Testing::DeviceTemplate;
+
+// The HUD's bars of each product view, as values the test reads.
+struct Bar : IProductProgress {
+    float value = 0;
+    bool visible = false;
+    bool over = false;
+    std::optional<bool> shown;  // what the view last told an over-cooking bar
+    float Value() const override { return value; }
+    void SetValue(float v) override { value = v; }
+    bool IsVisible() const override { return visible; }
+    void SetVisible(bool v) override { visible = v; }
+    void SetScale(float) override {}
+    void Show(bool show) override { shown = show; }
+    bool IsOverProgress() const override { return over; }
+};
+
+struct Bars : IProductProgressHud {
+    std::map<ProductViewAbstract*, std::array<Bar, 4>> bars;
+    std::array<IProductProgress*, 4> AddProductProgress(ProductViewAbstract& view,
+                                                        const std::vector<ProgressType>& types) override {
+        std::array<IProductProgress*, 4> slots{};
+        for (ProgressType t : types)
+            if (int(t) > 0 && int(t) < 4) {
+                Bar& bar = bars[&view][std::size_t(t)];
+                bar.over = t == ProgressType::TimerOver;
+                slots[std::size_t(t)] = &bar;
+            }
+        return slots;
+    }
+    void RemoveProductProgress(ProductViewAbstract& view) override { bars.erase(&view); }
+    void AddCheckMark(ProductViewAbstract&) override {}
+    void MoveCheckMark(ProductViewAbstract&, ProductViewAbstract&) override {}
+    void RemoveCheckMark(ProductViewAbstract&) override {}
+    void AddDeviceProgress(std::int32_t, const Transform&, Timers::TimerType, bool, std::function<bool()>) override {}
+};
+
+constexpr const char* Smokes[] = {"Cooking", "Ready", "Burned", "ProductReady", "ProductBurn"};
+
+struct DeviceLooks : Testing::ViewedKitchen {
+    Bars hud;
+
+    DeviceLooks() {
+        ProductViewAbstract::progressHud = &hud;
+        files.Write("Fx/Smoke.yaml", "ParticleSystem: {looping: true, rate: 5}\n");
+        files.Write("M/Glow.yaml", "asset: Material\nshader: Zs/Unlit/Transparent\n");
+        std::string fx = "Fx:\n";
+        for (const char* smoke : Smokes) fx += std::string("  ") + smoke + ": {use: Fx/Smoke}\n";
+        files.Write("T/CookerNoWare_0.yaml",
+                    DeviceTemplate("CookerNoWareView",
+                                   "cookingSmoke: Fx/Cooking, readySmoke: Fx/Ready, burnedSmoke: Fx/Burned, "
+                                   "productReady: Fx/ProductReady, productBurn: Fx/ProductBurn, meatAnimation: Glow",
+                                   fx + "Glow:\n  CookerMeatWarningOverProcessAnimation: {renderer: Glow}\n"
+                                        "  MeshRenderer: {shape: {kind: Cylinder, radius: 0.3, height: 0.01}, "
+                                        "material: M/Glow}\n"));
+        files.Write("Anim/Cover.yaml",
+                    "asset: AnimatorController\nlayers:\n  - default: Default\n    states: {Default: {}, OpenCover: "
+                    "{}}\n");
+        files.Write("T/BowlBox_0.yaml",
+                    DeviceTemplate("BowlBoxView",
+                                   "deviceAnimator: Cover, bowls: [Bowls/B0, Bowls/B1, Bowls/B2, Bowls/B3, Bowls/B4]",
+                                   "Cover: {Animator: {controller: Anim/Cover}, MeatBoxAnimator: {animator: Cover}}\n"
+                                   "Bowls: {B0: {}, B1: {}, B2: {}, B3: {}, B4: {}}\n"));
+        files.Write("Anim/Bottle.yaml", R"(asset: AnimatorController
+parameters: {FillStart: Trigger, FillEnd: Trigger, FillPrepare: Trigger}
+layers:
+  - default: Default
+    anyState:
+      - {to: FillStart, when: [FillStart]}
+      - {to: FillEnd, when: [FillEnd]}
+      - {to: FillPrepare, when: [FillPrepare]}
+    states: {Default: {}, FillStart: {}, FillEnd: {}, FillPrepare: {}}
+)");
+        files.Write("Fx/Pour.yaml", "ParticleSystem: {looping: true, rate: 10}\n");
+        files.Write(
+            "T/ChocoToppingDispenser_0.yaml",
+            DeviceTemplate("DispenserView", "deviceAnimator: .",
+                           "SousDispencerAnimator: {animator: Bottle, pouringAnchoir: Bottle, pouringFX: Fx/Pour}\n"
+                           "Bottle: {Animator: {controller: Anim/Bottle}}\n"));
+    }
+    ~DeviceLooks() override { ProductViewAbstract::progressHud = nullptr; }
+
+    // The effects of the cooker's view that play, in the order of `Smokes`.
+    static std::string Playing(const DeviceViewAbstract& view) {
+        std::string playing;
+        for (const char* smoke : Smokes) {
+            const SceneObject* fx = view.Object().Find(std::string("Fx/") + smoke);
+            if (fx && fx->GetComponent<ParticleSystem>()->IsPlaying())
+                playing += playing.empty() ? smoke : std::string(" ") + smoke;
+        }
+        return playing;
+    }
+    // The state that an animator below the view plays, once the scene has run a frame.
+    std::string StateOf(const DeviceViewAbstract& view, const char* path) {
+        Frames(1);
+        return std::string(view.Object().Find(path)->GetComponent<Animator>()->GetCurrentStateInfo(0).name);
+    }
+    static int BowlsShown(const DeviceViewAbstract& view) {
+        int shown = 0;
+        for (const char* bowl : {"Bowls/B0", "Bowls/B1", "Bowls/B2", "Bowls/B3", "Bowls/B4"})
+            shown += view.Object().Find(bowl)->ActiveSelf() ? 1 : 0;
+        return shown;
+    }
+    // Frames of 100 ms until `done`, at most a minute of them.
+    template <class Done>
+    void RunUntil(Done done) {
+        for (int i = 0; i < 600 && !done(); ++i) kitchen.Frame(100);
+        ASSERT_TRUE(done());
+    }
+};
+
+// Smoke while cooking; the ready burst and steam once cooked, with the red glow of the coming
+// burn; the burnt burst and dark smoke once burnt; nothing on an empty cooker.
+TEST_F(DeviceLooks, ACookerSmokesAsItsProductCooksIsReadyAndBurns) {
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
+    Testing::TestCook& cook = kitchen.Cook();
+    auto& view = ViewOf<CookerNoWareView>(cooker);
+    const SceneObject& glow = *view.Object().Find("Glow");
+    EXPECT_EQ(Playing(view), "");
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    kitchen.Frame(16);
+    EXPECT_EQ(Playing(view), "Cooking");
+    EXPECT_FALSE(glow.ActiveSelf());
+    RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterReady; });
+    EXPECT_EQ(Playing(view), "Ready ProductReady");
+    EXPECT_TRUE(glow.ActiveSelf()) << "the burn is coming";
+    RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterOver; });
+    EXPECT_EQ(Playing(view), "Burned ProductBurn");
+    EXPECT_FALSE(glow.ActiveSelf());
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    kitchen.Frame(16);
+    EXPECT_EQ(Playing(view), "") << "taken off";
+}
+
+// Without over-cooking a cooked product stays ready; put back on, it steams without the burst.
+TEST_F(DeviceLooks, ACookerThatNeverBurnsStaysReady) {
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3}, std::nullopt, std::nullopt,
+                                               [](SvConfigGame::DeviceConfig& config) {
+                                                   for (auto& group : *config.mutable_processesaggregator())
+                                                       for (auto& p : *group.mutable_processes()) p.set_timerover(0);
+                                               });
+    Testing::TestCook& cook = kitchen.Cook();
+    auto& view = ViewOf<CookerNoWareView>(cooker);
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    kitchen.Frame(16);
+    RunUntil([&] { return !kitchen.HasTimer(cooker.Product()->Uid(), Timers::TimerType::ProductProgressNormal); });
+    EXPECT_EQ(Playing(view), "Ready ProductReady");
+    kitchen.Run(20'000);
+    EXPECT_EQ(Playing(view), "Ready ProductReady");
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    kitchen.Frame(16);
+    EXPECT_EQ(Playing(view), "Ready") << "put back cooked";
+}
+
+// The bowls on the box follow its count both ways, a bowl from the washer too, and its cover opens
+// at a use only.
+TEST_F(DeviceLooks, ABowlBoxShowsItsBowlsAsTheyAreTakenAndBroughtBack) {
+    auto& box = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {5, 8}, IceCreamBowl);
+    Testing::TestCook& first = kitchen.Cook(1);
+    Testing::TestCook& second = kitchen.Cook(2);
+    auto& view = ViewOf<BowlBoxView>(box);
+    kitchen.Frame(16);
+    ASSERT_EQ(box.GetBowlsCount(), 3u);
+    EXPECT_EQ(BowlsShown(view), 3);
+    EXPECT_EQ(StateOf(view, "Cover"), "Default") << "closed until used";
+    struct Step {
+        Testing::TestCook* cook;  // none: the washer brings a clean bowl back
+        int shown;
+    };
+    for (Step step : {Step{&first, 2}, Step{&second, 1}, Step{nullptr, 2}, Step{&first, 3}}) {
+        if (step.cook)
+            ASSERT_TRUE(kitchen.Use(*step.cook, box));
+        else
+            ASSERT_TRUE(box.TryRespawnIceCreamBowl());
+        kitchen.Frame(16);
+        EXPECT_EQ(BowlsShown(view), step.shown) << box.GetBowlsCount();
+    }
+    EXPECT_EQ(StateOf(view, "Cover"), "OpenCover");
+}
+
+// The bottle rests until a cone arrives, pours while the topping goes on, waits while the cone is
+// still under it, and rests again once the cone is taken; the chocolate runs only while it pours.
+TEST_F(DeviceLooks, AToppingDispenserPoursOnlyWhileItAddsItsTopping) {
+    auto& chocolate = kitchen.Place<DispenserAdderDevice>(ChocoToppingDispenser, {3, 0});
+    auto& cones = kitchen.PlaceBox<BoxDevice>(WaferConeBox, {0, 0}, WaferCone);
+    auto& vanilla = kitchen.PlaceBox<BoxDevice>(VanillaIceCreamBox, {1, 0}, VanillaIceCream);
+    Testing::TestCook& cook = kitchen.Cook();
+    auto& view = ViewOf<DispenserView>(chocolate);
+    const auto pouring = [&] {
+        const auto* fx = view.Object().Find("Bottle")->GetComponentInChildren<ParticleSystem>(true);
+        return fx && fx->IsPlaying();
+    };
+    EXPECT_NE(StateOf(view, "Bottle"), "FillStart");
+    EXPECT_FALSE(pouring());
+    ASSERT_TRUE(kitchen.Use(cook, cones));
+    ASSERT_TRUE(kitchen.Use(cook, vanilla));
+    ASSERT_TRUE(kitchen.Use(cook, chocolate));
+    kitchen.Frame(16);
+    EXPECT_EQ(StateOf(view, "Bottle"), "FillStart");
+    EXPECT_TRUE(pouring());
+    kitchen.Run(2'100);
+    EXPECT_EQ(StateOf(view, "Bottle"), "FillPrepare") << "the cone waits under the bottle";
+    EXPECT_FALSE(pouring());
+    ASSERT_TRUE(kitchen.Use(cook, chocolate));
+    kitchen.Frame(16);
+    EXPECT_EQ(StateOf(view, "Bottle"), "FillEnd");
+    EXPECT_FALSE(pouring());
+}
+
+// A product's over-cooking bar may show on a heater and nowhere else.
+TEST_F(DeviceLooks, AProductShowsItsOverCookingBarOnAHeaterOnly) {
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
+    auto& table = kitchen.Place<TableDevice>(EmptyTable, {3, 3});
+    Testing::TestCook& cook = kitchen.Cook();
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ProductViewAbstract* patty = ViewOf(cook.Product());
+    ASSERT_NE(patty, nullptr);
+    Bar& over = hud.bars[patty][std::size_t(ProgressType::TimerOver)];
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    EXPECT_EQ(over.shown, true);
+    RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterReady; });
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    EXPECT_EQ(over.shown, false);
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    EXPECT_EQ(over.shown, true);
+}
+
+}  // namespace
+}  // namespace Zestory

@@ -1,0 +1,91 @@
+#pragma once
+// A device kitchen shown by the level's own kitchen presenter, with views made from the test's
+// templates: "T/<DeviceType>_<grade>" for a device (a plain box view when the test wrote none),
+// "T/Product" for every product. The model's calls reach the views as in a level, so a test reads
+// what the views show after the kitchen's frames.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "kitchen/device_fixture.h"
+#include "view/base/kitchen_view_presenter.h"
+#include "view/base/view_pools.h"
+#include "view/devices/device_view.h"
+#include "view/products/product_view.h"
+#include "view/view_fixture.h"
+
+namespace Zestory::Testing {
+
+// A device view of `kind` with the parts that every device view requires; `fields` and `children`
+// add to its fields and objects.
+inline std::string DeviceTemplate(const std::string& kind, const std::string& fields = "",
+                                  const std::string& children = "") {
+    return kind +
+           ": {productHolder: Root/View/Holder, view: Root/View, scalerAnimator: Pulse, root: Root, "
+           "deviceGameInputCell: Hit" +
+           (fields.empty() ? "" : ", " + fields) +
+           "}\nRoot:\n  View:\n    Mesh: {}\n    Holder: {}\nHit: {DeviceGameInputCell: {}}\nPulse: {Animator: {}}\n" +
+           children;
+}
+
+class TemplatePools : public IViewPools {
+public:
+    explicit TemplatePools(Scene& scene) : scene(scene) {}
+
+    IPoolableObject* Take(std::string_view assetName) override {
+        const std::string path = "T/" + std::string(assetName);
+        return Make(scene.GetResources().LoadTemplate(path) ? path : "T/Device", 0);
+    }
+    View* TakeProductView(std::uint32_t, std::uint64_t, std::int32_t uid) override { return Make("T/Product", uid); }
+    View* TakeWareView(std::uint32_t, std::uint64_t) override { return nullptr; }
+    void Return(IPoolableObject& object) override {
+        object.OnReturnToPull();
+        object.SetUsed(false);
+        object.PoolObject().SetActive(false);
+    }
+
+private:
+    View* Make(const std::string& path, std::int32_t uid) {
+        SceneObject* made = scene.Instantiate(path);
+        View* view = made ? made->GetComponent<View>() : nullptr;
+        EXPECT_NE(view, nullptr) << path;
+        if (!view) return nullptr;
+        if (auto* product = dynamic_cast<ProductViewAbstract*>(view)) product->Uid = uid;
+        view->SetUsed(true);
+        view->OnGetFromPool();
+        return view;
+    }
+
+    Scene& scene;
+};
+
+struct ViewedKitchen : ViewFixture {
+    ViewedKitchen() {
+        files.Write("T/Device.yaml", DeviceTemplate("BoxView"));
+        files.Write("T/Product.yaml", "ProductViewAbstract: {ProgressTypes: [Timer, TimerOver]}\n");
+        kitchen.presenter.views = &views;
+    }
+    ~ViewedKitchen() override { kitchen.presenter.views = nullptr; }
+
+    template <class T>
+    T& ViewOf(const BaseDevice& device) {
+        auto* view = dynamic_cast<T*>(views.GetDeviceView(device.Uid()));
+        EXPECT_NE(view, nullptr) << device.ToString();
+        return *view;
+    }
+    ProductViewAbstract* ViewOf(const BaseProduct* product) {
+        return product ? views.GetProductView(product->Uid()) : nullptr;
+    }
+
+    DeviceKitchen kitchen;
+    TemplatePools pools{scene};
+    SceneObject& kitchenRoot = scene.CreateObject("Kitchen");
+    NullKitchenPresenter overlay;
+    KitchenViewPresenter views{pools, kitchenRoot.GetTransform(), kitchen.mix, overlay};
+};
+
+}  // namespace Zestory::Testing
