@@ -171,6 +171,44 @@ TEST(HttpClientLogger, AtExceptionLevelOnlyExceptionsAreWrittenWithTheirChain) {
     EXPECT_FALSE(Testing::LogContains("broken"));
 }
 
+// Each level writes its own lines and those above it, at their log levels: warnings from Warning,
+// errors from Error, exceptions from Exception; None writes nothing, verbose and information lines
+// are never written.
+TEST(HttpClientLogger, EachLevelWritesItsLinesAndThoseAbove) {
+    using L = HttpClientLogger::Level;
+    struct Case {
+        L level;
+        bool warning, error, exception;
+    };
+    const Case cases[] = {{L::All, true, true, true},         {L::Information, true, true, true},
+                          {L::Warning, true, true, true},     {L::Error, false, true, true},
+                          {L::Exception, false, false, true}, {L::None, false, false, false}};
+    SteppedClock clock;
+    for (const Case& c : cases) {
+        const std::string tag = "level" + std::to_string(int(c.level));
+        HttpClientLogger logger(c.level, &clock);
+        Testing::ExpectLogError errors("[" + tag + "]");
+        logger.Verbose(tag, "chatty");
+        logger.Information(tag, "told");
+        logger.Warning(tag, "slow");
+        logger.Error(tag, "broken");
+        logger.Exception(tag, "failed", nullptr);
+        const auto written = [&](const std::string& line, LogLevel level) {
+            for (const LogRecord& record : Testing::CapturedLogs())
+                if (record.message == line) return record.level == level;
+            return false;
+        };
+        EXPECT_EQ(written("[2026-01-01 00:00:00] W [" + tag + "]: slow", LogLevel::Warn), c.warning) << tag;
+        EXPECT_EQ(written("[2026-01-01 00:00:00] Err [" + tag + "]: broken", LogLevel::Error), c.error) << tag;
+        EXPECT_EQ(written("[2026-01-01 00:00:00] Ex [" + tag + "]: failed - Message: null  StackTrace: null",
+                          LogLevel::Error),
+                  c.exception)
+            << tag;
+        EXPECT_EQ(errors.Count(), int(c.error) + int(c.exception)) << tag;
+        EXPECT_FALSE(Testing::LogContains("chatty") || Testing::LogContains("told")) << tag;
+    }
+}
+
 class AppDataTest : public Testing::BackendFixture {
 protected:
     std::shared_ptr<ZsAppData> Make(std::string language, std::string unique = "n/a") {

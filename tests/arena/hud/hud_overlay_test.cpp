@@ -144,6 +144,13 @@ TEST_F(HudOverlay, NamePlatesShowTheCleanNameAndGoBackOneAFrameOnceRead) {
     EXPECT_TRUE(mine->ArrowShown());
     EXPECT_EQ(panel->GetCharacterName(rival)->Name(), "<i>Bot</i>");
     EXPECT_FALSE(panel->GetCharacterName(rival)->ArrowShown());
+    // The player's name in white, the partner's in the HUD's gold.
+    const auto colour = [](PlayerName& plate) {
+        const Color c = plate.Object().FindDeep("Name")->GetComponent<Text>()->GetColor();
+        return Vec3{c.r, c.g, c.b};
+    };
+    EXPECT_EQ(colour(*mine), Vec3(1, 1, 1));
+    EXPECT_NEAR(colour(*panel->GetCharacterName(rival)).z, 0x8A / 255.f, 0.01f);
     // Grows 0.2 s, stays 0.5 s, fades 0.3 s; then both hide in one frame and go in two. The
     // player's arrow hops meanwhile.
     const RectTransform& arrow = *mine->Object().FindDeep("Arrow")->GetRectTransform();

@@ -64,6 +64,34 @@ TEST_F(HudScreens, ADuelShowsTheClockBothPlayersLiterallyAndTheirScores) {
     Shoot("hud_danger");
 }
 
+// The leader's counter wears the crown and the other its plain look, whichever side leads, and
+// neither does in a tie.
+TEST_F(HudScreens, TheDuelsLeaderWearsTheCrownOnItsSideOnly) {
+    LevelStats stats;
+    StartDuel(stats);
+    auto& state = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
+    const auto looks = [&](const char* side) {
+        const SceneObject& wallet = *hud->Object().Find(std::string("Versus/") + side + "/Wallet");
+        const bool crown = wallet.Find("Win")->ActiveSelf(), plain = wallet.Find("Normal")->ActiveSelf();
+        return crown == plain ? "both" : crown ? "crown" : "plain";
+    };
+    struct Case {
+        std::uint32_t mine, theirs;
+        const char* left;
+        const char* right;
+    };
+    for (Case c : {Case{0, 0, "plain", "plain"}, Case{120, 80, "crown", "plain"}, Case{120, 200, "plain", "crown"},
+                   Case{200, 200, "plain", "plain"}, Case{250, 200, "crown", "plain"}}) {
+        stats.SetWalletValue(0, CharacterWalletField::Cheque, c.mine);
+        stats.SetWalletValue(1, CharacterWalletField::Cheque, c.theirs);
+        hud->UpdateWallets(stats);
+        Frames(2);
+        EXPECT_EQ(looks("Left"), std::string(c.left)) << c.mine << " to " << c.theirs;
+        EXPECT_EQ(looks("Right"), std::string(c.right)) << c.mine << " to " << c.theirs;
+        EXPECT_EQ(state.RightWallet().CurrentValue(), int(c.theirs));
+    }
+}
+
 TEST_F(HudScreens, FiveQuickTapsShowTheConsolesPing) {
     LevelStats stats;
     StartDuel(stats);
