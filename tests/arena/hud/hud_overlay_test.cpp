@@ -108,6 +108,14 @@ TEST_F(HudOverlay, TheBurningBarShowsItsMarkOnlyInTheLastSeconds) {
     EXPECT_FALSE(bar.IsMarkShown());
     bar.SetValue(0.75f);
     EXPECT_TRUE(bar.IsMarkShown());
+    // Off a heater the bar goes and comes back with its product.
+    const SceneObject& track = *bar.Object().Find("Bar");
+    EXPECT_TRUE(track.ActiveSelf());
+    bar.Show(false);
+    EXPECT_FALSE(track.ActiveSelf());
+    bar.Show(true);
+    EXPECT_TRUE(track.ActiveSelf());
+    EXPECT_TRUE(bar.IsMarkShown());
 }
 
 TEST_F(HudOverlay, ADeviceBarFollowsItsTimerAndGivesWayToACheckMark) {

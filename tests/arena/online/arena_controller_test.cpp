@@ -43,12 +43,15 @@ struct MatchWorld : OnlineLevelWorld {
             gameFinish.mutable_activityinfo()->set_activityid(21);
             gameFinish.mutable_activityinfo()->set_levelid(levelId);
             gameFinish.set_matchid("match-1");
-            for (const auto& player : level().GamePlayers()) *gameFinish.add_players() = player;
-            auto* result = gameFinish.add_results();
-            result->set_characterid(Testing::OwnCharacter);
-            auto* served = result->add_stats();
-            served->set_type(SvMessages::LevelStatServedCustomers);
-            served->set_value(3);
+            // The player served 3 customers, the partner 5.
+            for (const auto& player : level().GamePlayers()) {
+                *gameFinish.add_players() = player;
+                auto* result = gameFinish.add_results();
+                result->set_characterid(player.characterid());
+                auto* served = result->add_stats();
+                served->set_type(SvMessages::LevelStatServedCustomers);
+                served->set_value(player.characterid() == Testing::OwnCharacter ? 3 : 5);
+            }
         });
     }
     bool LoadRoomAndStart() {
@@ -210,8 +213,14 @@ TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
     world.FramesUntil([] { return false; }, 100);
     ASSERT_EQ(world.finish->received.size(), 1u) << "the second finish is ignored";
-    EXPECT_EQ(world.finish->received[0]->levelResult.LevelId, 20201u);
+    const LevelResult& result = world.finish->received[0]->levelResult;
+    EXPECT_EQ(result.LevelId, 20201u);
     EXPECT_EQ(Game::Profile().Session().MateId(), "mate");
+    // A co-operative level: the team's count, and the player's own share of it.
+    EXPECT_TRUE(result.IsCoop);
+    EXPECT_EQ(result.PlayerCharacterId, Testing::OwnCharacter);
+    EXPECT_EQ(result.GoalCount, 8u);
+    EXPECT_EQ(result.OriginalStats->GetWalletValue(Testing::OwnCharacter, CharacterWalletField::ServedCustomers), 3u);
 }
 
 TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefusedForAnUnknownOne) {

@@ -108,6 +108,38 @@ TEST(LevelResult, AddsUpATeamsWalletsAndKeepsTheShares) {
     EXPECT_EQ(result.GetMixedWallet().Get(Field::ServedCustomers), 9u);
 }
 
+// Online the server's scores make the team's total, and each cook keeps its own share of them,
+// not the client's counts.
+TEST(LevelResult, AnOnlineTeamAddsUpTheServersScoresAndKeepsEachShare) {
+    const Balance balance;
+    SvMessages::GameFinish finish;
+    for (const auto& [id, served] : {std::pair{0u, 3u}, {1u, 6u}}) {
+        auto& result = *finish.add_results();
+        result.set_characterid(id);
+        result.set_isvictory(true);
+        auto& stat = *result.add_stats();
+        stat.set_type(SvMessages::LevelStatServedCustomers);
+        stat.set_value(served);
+    }
+    LevelResultSource source;
+    source.stats = Stats(Field::ServedCustomers, 4, 5);
+    source.levelId = 12;
+    source.activityId = 6;
+    source.coop = true;
+    source.gameFinish = &finish;
+    const LevelResult result(balance.container, std::move(source));
+    EXPECT_EQ(result.FinalStats.GetWalletValue(0, Field::ServedCustomers), 9u);
+    EXPECT_EQ(result.FinalStats.GetWalletValue(1, Field::ServedCustomers), 9u);
+    EXPECT_EQ(result.OriginalStats->GetWalletValue(0, Field::ServedCustomers), 3u);
+    EXPECT_EQ(result.OriginalStats->GetWalletValue(1, Field::ServedCustomers), 6u);
+    EXPECT_EQ(result.GoalCount, 9u);
+    EXPECT_EQ(result.OpponentGoalCount, 9u);
+    const Field own[] = {Field::ServedCustomers};
+    EXPECT_EQ(result.GetMixedWallet(own).Get(Field::ServedCustomers), 3u);
+    EXPECT_EQ(result.GetMixedWallet().Get(Field::ServedCustomers), 9u);
+    EXPECT_EQ(result.MyState, State::Win);
+}
+
 TEST(LevelResult, TakesTheServersScoresVerdictsAndFailedConditions) {
     const Balance balance;
     auto stats = Stats(Field::ServedCustomers, 7, 3);
