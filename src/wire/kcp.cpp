@@ -90,7 +90,9 @@ void Kcp::MoveReadyToQueue() {
     }
 }
 
-void Kcp::UpdateAck(std::int32_t rtt) {
+void Kcp::UpdateAck(std::int32_t sample) {
+    // A round trip beyond the longest time-out says nothing more, and keeps the sums in range.
+    const std::int32_t rtt = std::clamp(sample, 0, RtoMax);
     if (rxSrtt == 0) {
         rxSrtt = rtt;
         rxRttVal = rtt / 2;
@@ -142,6 +144,28 @@ void Kcp::ParseData(Segment segment) {
     MoveReadyToQueue();
 }
 
+const Kcp::Segment* Kcp::InFlight(std::uint32_t sn) const {
+    for (const Segment& segment : sndBuf) {
+        if (segment.sn == sn) return &segment;
+        if (Diff(sn, segment.sn) < 0) break;
+    }
+    return nullptr;
+}
+
+bool Kcp::IsPossible(std::uint32_t cmd, std::uint32_t frg, std::uint32_t ts, std::uint32_t sn,
+                     std::uint32_t una) const {
+    // The peer cannot have received what was never sent.
+    if (Diff(una, sndNxt) > 0) return false;
+    // A message of more fragments than the receive queue holds could never be taken whole.
+    if (cmd == CmdPush && frg >= rcvWnd) return false;
+    // An ack echoes the time of one of the segment's transmissions.
+    if (cmd == CmdAck) {
+        const Segment* segment = InFlight(sn);
+        if (segment && (Diff(ts, segment->firstTs) < 0 || Diff(ts, segment->ts) > 0)) return false;
+    }
+    return true;
+}
+
 int Kcp::Input(std::span<const std::uint8_t> datagram) {
     if (datagram.size() < std::size_t(Overhead)) return -1;
     const std::uint32_t prevUna = sndUna;
@@ -160,12 +184,15 @@ int Kcp::Input(std::span<const std::uint8_t> datagram) {
         const std::uint32_t length = std::uint32_t(in.ReadIntLE());
         if (length > std::uint32_t(in.ReadableBytes())) return -2;
         if (cmd < CmdPush || cmd > CmdWindowTell) return -3;
+        if (!IsPossible(cmd, frg, ts, sn, una)) return -4;
 
+        // Only an ack of a segment still in flight measures the round trip.
+        const bool timesRoundTrip = cmd == CmdAck && InFlight(sn) && Diff(current, ts) >= 0;
         rmtWnd = wnd;
         ParseUna(una);
         ShrinkBuf();
         if (cmd == CmdAck) {
-            if (Diff(current, ts) >= 0) UpdateAck(Diff(current, ts));
+            if (timesRoundTrip) UpdateAck(Diff(current, ts));
             ParseAck(sn);
             ShrinkBuf();
             if (!acked || Diff(sn, maxAck) > 0) maxAck = sn;
@@ -303,6 +330,7 @@ void Kcp::Flush() {
         if (segment.xmit == 0) {
             send = true;
             ++segment.xmit;
+            segment.firstTs = current;
             segment.rto = std::uint32_t(rxRto);
             segment.resendTs = current + segment.rto + rtoMin;
         } else if (Diff(current, segment.resendTs) >= 0) {

@@ -41,8 +41,11 @@ public:
     // Takes the next message into `buffer`; its size, or negative: -1 none waiting, -2 none
     // whole, -3 the buffer is too small.
     int Receive(std::span<std::uint8_t> buffer);
-    // Feeds one datagram. Returns 0, or negative when it is refused (its readable start kept):
-    // -1 too short or another conversation, -2 a length beyond the datagram, -3 an unknown command.
+    // Feeds one datagram. Returns 0, or negative when it is refused at a segment (the segments
+    // before it were taken): -1 too short or another conversation, -2 a length beyond the
+    // datagram, -3 an unknown command, -4 a segment no peer could send: a una beyond what was
+    // sent, more fragments than the receive window, or an ack stamped with a time at which its
+    // segment was never sent.
     int Input(std::span<const std::uint8_t> datagram);
 
     void Update(std::uint32_t now);
@@ -78,6 +81,7 @@ private:
     struct Segment {
         std::uint32_t conv = 0, cmd = 0, frg = 0, wnd = 0, ts = 0, sn = 0, una = 0;
         std::uint32_t resendTs = 0, rto = 0, fastAck = 0, xmit = 0;
+        std::uint32_t firstTs = 0;  // of the first transmission; `ts` is of the latest
         std::vector<std::uint8_t> data;
     };
     struct Ack {
@@ -86,7 +90,9 @@ private:
 
     static std::int32_t Diff(std::uint32_t later, std::uint32_t earlier) { return std::int32_t(later - earlier); }
 
-    void UpdateAck(std::int32_t rtt);
+    void UpdateAck(std::int32_t sample);
+    const Segment* InFlight(std::uint32_t sn) const;
+    bool IsPossible(std::uint32_t cmd, std::uint32_t frg, std::uint32_t ts, std::uint32_t sn, std::uint32_t una) const;
     void ShrinkBuf();
     void ParseAck(std::uint32_t sn);
     void ParseUna(std::uint32_t una);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <numeric>
 
@@ -165,6 +166,85 @@ TEST(Kcp, DeliversEveryMessageOnceAndInOrderOverAHostileNetworkAcrossAClockWrap)
     EXPECT_TRUE(inOrder);
     EXPECT_GT(now, 0x100000000LL);  // the clock did wrap
     EXPECT_EQ(b.Take(), std::nullopt);
+}
+
+// One segment as a peer, or someone posing as one, would write it.
+Bytes Segment(std::uint32_t conv, std::uint8_t cmd, std::uint8_t frg, std::uint32_t ts, std::uint32_t sn,
+              std::uint32_t una) {
+    ByteBuf out;
+    out.WriteIntLE(std::int32_t(conv)).WriteByte(cmd).WriteByte(frg).WriteShortLE(128);
+    out.WriteIntLE(std::int32_t(ts)).WriteIntLE(std::int32_t(sn)).WriteIntLE(std::int32_t(una)).WriteIntLE(0);
+    const auto bytes = out.Readable();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// Two sessions on a clean network, in 10 ms steps; what `a` sends can be lost on purpose.
+struct CleanPair {
+    static constexpr std::uint32_t Conv = 0x11223344;
+    Endpoint a{Conv}, b{Conv};
+    std::uint32_t now = 1000;
+    bool dropFromA = false;
+    int receivedByB = 0;
+
+    void Step() {
+        now += 10;
+        a.kcp.Update(now);
+        b.kcp.Update(now);
+        for (const Bytes& d : a.sent)
+            if (!dropFromA) b.kcp.Input(d);
+        for (const Bytes& d : b.sent) a.kcp.Input(d);
+        a.sent.clear();
+        b.sent.clear();
+        while (b.Take()) ++receivedByB;
+    }
+};
+
+TEST(Kcp, ACraftedSegmentNeitherBreaksTheSessionNorStallsItPastTheLinkTimeout) {
+    // The match link gives up on a server that has been silent this long.
+    constexpr std::uint32_t LinkTimeoutMs = 5000;
+    enum Target { ToSender, ToReceiver };
+    enum When { BeforeSend, AfterLoss };
+    struct Case {
+        const char* name;
+        Target target;
+        When when;
+        // Built from the pair's clock; the warm-up left sn 0 acknowledged, so the message is sn 1.
+        std::function<Bytes(std::uint32_t now)> craft;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"an ack of the lost segment stamped 2^31 ms ago", ToSender, AfterLoss,
+         [](std::uint32_t now) { return Segment(CleanPair::Conv, Kcp::CmdAck, 0, now - 0x7fffffffu, 1, 1); }, true},
+        {"an ack of the lost segment stamped 59 s ago", ToSender, AfterLoss,
+         [](std::uint32_t now) { return Segment(CleanPair::Conv, Kcp::CmdAck, 0, now - 59000, 1, 1); }, true},
+        {"an ack of an old segment stamped 59 s ago, before the send", ToSender, BeforeSend,
+         [](std::uint32_t now) { return Segment(CleanPair::Conv, Kcp::CmdAck, 0, now - 59000, 0, 1); }, false},
+        {"a una beyond everything sent while data is lost", ToSender, AfterLoss,
+         [](std::uint32_t now) { return Segment(CleanPair::Conv, Kcp::CmdWindowTell, 0, now, 0, 1000); }, true},
+        {"255 fragments at the next expected sequence number", ToReceiver, BeforeSend,
+         [](std::uint32_t now) { return Segment(CleanPair::Conv, Kcp::CmdPush, 255, now, 1, 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CleanPair pair;
+        ASSERT_EQ(pair.a.kcp.Send(Text("warm-up")), 0);
+        for (int i = 0; i < 20; ++i) pair.Step();
+        ASSERT_EQ(pair.receivedByB, 1);
+
+        Endpoint& target = c.target == ToSender ? pair.a : pair.b;
+        const auto forge = [&] { EXPECT_EQ(target.kcp.Input(c.craft(pair.now)) < 0, c.refused); };
+        if (c.when == BeforeSend) forge();
+        ASSERT_EQ(pair.a.kcp.Send(Text("the message")), 0);
+        pair.dropFromA = true;
+        pair.Step();
+        pair.dropFromA = false;
+        if (c.when == AfterLoss) forge();
+
+        const std::uint32_t lostAt = pair.now;
+        while (pair.receivedByB < 2 && pair.now - lostAt < LinkTimeoutMs) pair.Step();
+        EXPECT_EQ(pair.receivedByB, 2) << "still missing " << pair.now - lostAt << " ms after the loss";
+        EXPECT_EQ(pair.a.kcp.State(), 0);
+    }
 }
 
 TEST(Kcp, SurvivesRandomAndMutatedDatagramsWithBoundedMemory) {
