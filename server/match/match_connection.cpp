@@ -14,17 +14,18 @@ MatchConnection::MatchConnection(std::uint64_t id, std::uint32_t conv, Output ou
     NetProto::ApplyMatchLinkSettings(kcp);
 }
 
-void MatchConnection::Input(std::span<const std::uint8_t> datagram, std::int64_t nowMs, std::int64_t wallMs) {
-    if (closed) return;
-    lastHeard = nowMs;
+bool MatchConnection::Input(std::span<const std::uint8_t> datagram, std::int64_t nowMs, std::int64_t wallMs) {
+    if (closed) return true;
     kcp.Update(std::uint32_t(nowMs));
-    if (kcp.Input(datagram) < 0) return;  // not one of ours, or cut: the network may do that
+    if (kcp.Input(datagram) < 0) return false;  // not one of ours, cut, or forged
+    lastHeard = nowMs;
     needUpdate = true;
     for (int size = kcp.PeekSize(); size >= 0 && !closed; size = kcp.PeekSize()) {
         std::vector<std::uint8_t> message(static_cast<std::size_t>(size));
         if (kcp.Receive(message) < 0) break;
         Handle(message, wallMs);
     }
+    return true;
 }
 
 void MatchConnection::Handle(std::span<const std::uint8_t> message, std::int64_t wallMs) {

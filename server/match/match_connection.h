@@ -53,11 +53,12 @@ public:
     std::uint32_t Conv() const { return kcp.Conv(); }
     bool IsLoggedIn() const { return loggedIn; }
     bool IsClosed() const { return closed; }
-    // The monotonic milliseconds of the last datagram that this link took.
+    // The monotonic milliseconds of the last datagram that this link took (0 before the first).
     std::int64_t LastHeard() const { return lastHeard; }
 
-    // One datagram of this conversation, at monotonic `nowMs`; `wallMs` stamps heartbeats.
-    void Input(std::span<const std::uint8_t> datagram, std::int64_t nowMs, std::int64_t wallMs);
+    // One datagram of this conversation, at monotonic `nowMs`; `wallMs` stamps heartbeats. False
+    // when KCP refuses it: then the link neither counts it as heard nor acts on it.
+    bool Input(std::span<const std::uint8_t> datagram, std::int64_t nowMs, std::int64_t wallMs);
     // Runs KCP's timers; sends what is due.
     void Update(std::int64_t nowMs);
     // Milliseconds until `Update` has work.

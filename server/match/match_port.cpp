@@ -28,6 +28,15 @@ bool PeerAddress::operator==(const PeerAddress& other) const {
     return length == other.length && std::memcmp(&storage, &other.storage, length) == 0;
 }
 
+std::string PeerAddress::Host() const {
+    if (storage.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(storage);
+        return std::string(reinterpret_cast<const char*>(&v6.sin6_addr), sizeof v6.sin6_addr);
+    }
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(storage);
+    return std::string(reinterpret_cast<const char*>(&v4.sin_addr), sizeof v4.sin_addr);
+}
+
 std::string PeerAddress::ToString() const {
     char text[INET6_ADDRSTRLEN] = {};
     if (storage.ss_family == AF_INET6) {

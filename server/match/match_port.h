@@ -23,6 +23,8 @@ struct PeerAddress {
     bool operator<(const PeerAddress& other) const;
     bool operator==(const PeerAddress& other) const;
     std::string ToString() const;
+    // The address without its port, as raw bytes: what one source holds its links under.
+    std::string Host() const;
 };
 
 class MatchPortError : public std::runtime_error {

@@ -83,22 +83,24 @@ void MatchRoom::Send(const Seat& seat, SvMessages::GameMessage message, std::int
     sender.SendTo(seat.link, message);
 }
 
-bool MatchRoom::MayLogin(const std::string& userId, std::span<const std::uint8_t> secret) const {
+bool MatchRoom::MayLogin(const std::string& userId, std::span<const std::uint8_t> secret,
+                         const std::string& host) const {
     const Seat* seat = SeatOf(userId);
-    if (seat && !over && SameSecret(seat->secret, secret)) return true;
+    if (seat && !over && SameSecret(seat->secret, secret) && (seat->host.empty() || seat->host == host)) return true;
     log.WithField("match", matchId).WithField("user", userId).Warn("match login refused");
     return false;
 }
 
 bool MatchRoom::Login(std::uint64_t link, const std::string& userId, std::span<const std::uint8_t> secret,
-                      std::int64_t nowMs) {
-    if (!MayLogin(userId, secret)) return false;
+                      const std::string& host, std::int64_t nowMs) {
+    if (!MayLogin(userId, secret, host)) return false;
     Seat* seat = nullptr;
     for (Seat& candidate : seats)
         if (candidate.IsHuman() && candidate.userId == userId && !candidate.left) seat = &candidate;
     seat->link = link;
     seat->ready = false;
     seat->everLoggedIn = true;
+    seat->host = host;
     SendLoadRoom(*seat, nowMs);
     return true;
 }

@@ -65,6 +65,9 @@ public:
         bool ready = false;
         bool left = false;
         bool everLoggedIn = false;
+        // The source address (`PeerAddress::Host`) of the first login: later logins, the
+        // player's reconnections, must come from it.
+        std::string host;
         bool IsHuman() const { return !userId.empty(); }
     };
 
@@ -84,10 +87,12 @@ public:
     bool IsFinished() const { return finished; }
     bool IsOver() const { return over; }
 
-    // Whether the token's random bytes open this user's seat.
-    bool MayLogin(const std::string& userId, std::span<const std::uint8_t> secret) const;
-    // A login of `userId` with the token's random bytes on link `link`; false refuses it.
-    bool Login(std::uint64_t link, const std::string& userId, std::span<const std::uint8_t> secret, std::int64_t nowMs);
+    // Whether the token's random bytes, sent from `host`, open this user's seat.
+    bool MayLogin(const std::string& userId, std::span<const std::uint8_t> secret, const std::string& host) const;
+    // A login of `userId` with the token's random bytes on link `link` from `host`, which the
+    // seat is bound to from then on; false refuses it.
+    bool Login(std::uint64_t link, const std::string& userId, std::span<const std::uint8_t> secret,
+               const std::string& host, std::int64_t nowMs);
     // One message from a link of this room.
     void Receive(std::uint64_t link, const SvMessages::GameMessage& message, std::int64_t nowMs);
     // The link is gone: closed, replaced or silent.

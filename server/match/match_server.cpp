@@ -20,6 +20,10 @@ namespace {
 constexpr std::uint32_t FirstEntityId = 100;
 // A link that has not logged in by then is given up, as the client gives up its attempt.
 constexpr std::int64_t LoginDeadlineMs = 12000;
+// Once the table is half full, a link that has not taken a seat by then is given up: a client's
+// key exchange, clock heartbeats and login take a few round trips.
+constexpr std::size_t PressedLinks = MatchServer::MaxLinks / 2;
+constexpr std::int64_t PressedSeatDeadlineMs = 3000;
 // A closed link lingers this long, so that its last frames still go out.
 constexpr std::int64_t ClosedLingerMs = 1000;
 constexpr int LongestWaitMs = 20;
@@ -229,13 +233,15 @@ std::size_t MatchServer::PollLocked() {
         Receive(datagram, from, now);
     }
     const std::int64_t wall = clock.WallMillis();
+    const bool pressed = links.size() >= PressedLinks;
     for (auto at = links.begin(); at != links.end();) {
         MatchConnection& connection = *at->second.connection;
         connection.Update(now);
         const std::int64_t silent = now - connection.LastHeard();
-        const bool gone = connection.IsClosed()
-                              ? silent > ClosedLingerMs
-                              : silent > (connection.IsLoggedIn() ? options.room.silenceMs : LoginDeadlineMs);
+        const bool overdue = pressed && at->second.userId.empty() && now - at->second.createdMs > PressedSeatDeadlineMs;
+        const bool gone = connection.IsClosed() ? silent > ClosedLingerMs
+                                                : overdue || silent > (connection.IsLoggedIn() ? options.room.silenceMs
+                                                                                               : LoginDeadlineMs);
         if (gone) {
             auto next = std::next(at);
             DropLink(at);
@@ -256,8 +262,57 @@ std::size_t MatchServer::PollLocked() {
 void MatchServer::DropLink(std::map<LinkKey, Link>::iterator at) {
     const std::uint64_t id = at->second.connection->Id();
     if (const auto room = rooms.find(at->second.matchId); room != rooms.end()) room->second->LinkLost(id);
+    if (const auto host = hosts.find(at->second.host); host != hosts.end()) {
+        host->second.unseated.erase(id);
+        if (--host->second.all == 0) hosts.erase(host);
+    }
+    unseated.erase(id);
     linkKeys.erase(id);
     links.erase(at);
+}
+
+void MatchServer::DropLink(std::uint64_t id) {
+    if (const auto key = linkKeys.find(id); key != linkKeys.end()) DropLink(links.find(key->second));
+}
+
+void MatchServer::Seated(std::uint64_t id) {
+    unseated.erase(id);
+    const auto key = linkKeys.find(id);
+    if (key == linkKeys.end()) return;
+    if (const auto host = hosts.find(links[key->second].host); host != hosts.end()) host->second.unseated.erase(id);
+}
+
+bool MatchServer::MakeRoomFor(const std::string& host) {
+    if (const auto mine = hosts.find(host); mine != hosts.end()) {
+        if (mine->second.unseated.size() >= MaxUnseatedPerAddress || mine->second.all >= MaxLinksPerAddress) {
+            if (mine->second.unseated.empty()) return false;
+            DropLink(*mine->second.unseated.begin());
+        }
+    }
+    if (links.size() >= MaxLinks) {
+        if (unseated.empty()) return false;
+        DropLink(*unseated.begin());
+    }
+    return true;
+}
+
+void MatchServer::OpenLink(const LinkKey& key, std::span<const std::uint8_t> bytes, std::int64_t nowMs) {
+    // Nothing leaves a new link before its first `Update`, so one that is not kept says nothing.
+    const std::uint64_t id = nextLinkId;
+    const PeerAddress from = key.address;
+    auto output = [this, from](std::span<const std::uint8_t> out) { port.Send(out, from); };
+    auto connection = std::make_unique<MatchConnection>(id, key.conv, std::move(output), *this);
+    // What KCP refuses, or what ends the link at once, makes no link.
+    if (!connection->Input(bytes, nowMs, clock.WallMillis()) || connection->IsClosed()) return;
+    const std::string host = from.Host();
+    if (!MakeRoomFor(host)) return;
+    ++nextLinkId;
+    links.emplace(key, Link{std::move(connection), from, host, nowMs, {}, {}, {}});
+    linkKeys[id] = key;
+    HostLinks& mine = hosts[host];
+    ++mine.all;
+    mine.unseated.insert(id);
+    unseated.insert(id);
 }
 
 void MatchServer::Receive(const std::vector<std::uint8_t>& bytes, const PeerAddress& from, std::int64_t nowMs) {
@@ -265,15 +320,8 @@ void MatchServer::Receive(const std::vector<std::uint8_t>& bytes, const PeerAddr
     const std::uint32_t conv = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
                                std::uint32_t(bytes[3]) << 24;
     const LinkKey key{from, conv};
-    auto found = links.find(key);
-    if (found == links.end()) {
-        if (links.size() >= MaxLinks) return;
-        const std::uint64_t id = nextLinkId++;
-        auto output = [this, from](std::span<const std::uint8_t> out) { port.Send(out, from); };
-        Link link{std::make_unique<MatchConnection>(id, conv, std::move(output), *this), from, {}};
-        found = links.emplace(key, std::move(link)).first;
-        linkKeys[id] = key;
-    }
+    const auto found = links.find(key);
+    if (found == links.end()) return OpenLink(key, bytes, nowMs);
     found->second.connection->Input(bytes, nowMs, clock.WallMillis());
 }
 
@@ -295,11 +343,12 @@ bool MatchServer::Login(MatchConnection& link, std::span<const std::uint8_t> tok
         links[key->second].matchId = matchId;
         return true;
     }
-    if (!room->second->MayLogin(userId, secret)) return false;
     Link& entry = links[key->second];
+    if (!room->second->MayLogin(userId, secret, entry.host)) return false;
     entry.matchId = matchId;
     entry.userId = userId;
     entry.secret = std::move(secret);
+    Seated(link.Id());
     return true;
 }
 
@@ -308,7 +357,7 @@ void MatchServer::LoggedIn(MatchConnection& link) {
     if (key == linkKeys.end()) return;
     const Link& entry = links[key->second];
     if (const auto room = rooms.find(entry.matchId); room != rooms.end()) {
-        room->second->Login(link.Id(), entry.userId, entry.secret, clock.WallMillis());
+        room->second->Login(link.Id(), entry.userId, entry.secret, entry.host, clock.WallMillis());
         return;
     }
     events::ArenaError error;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,9 @@ public:
     // The token's random bytes after the match id.
     static constexpr std::size_t SecretBytes = 16;
     static constexpr std::size_t MaxLinks = 4096;
+    // What one source address may hold: links in all, and links that hold no seat yet.
+    static constexpr std::size_t MaxLinksPerAddress = 64;
+    static constexpr std::size_t MaxUnseatedPerAddress = 8;
 
     MatchServer(MatchServerOptions options, Clock& clock, const Configs::ProtobuffConfigContainer& balance,
                 IMatchPushes& pushes);
@@ -138,9 +142,16 @@ private:
     struct Link {
         std::unique_ptr<MatchConnection> connection;
         PeerAddress address;
+        std::string host;  // `address` without its port
+        std::int64_t createdMs = 0;
         std::string matchId;  // once logged in
-        std::string userId;
+        std::string userId;   // once it holds a seat
         std::vector<std::uint8_t> secret;
+    };
+    // The links of one source address, and of those the ones without a seat, oldest first.
+    struct HostLinks {
+        std::size_t all = 0;
+        std::set<std::uint64_t> unseated;
     };
 
     std::size_t PollLocked();
@@ -151,7 +162,13 @@ private:
     void CreateMatch(const Waiting& first, const Waiting* second, std::int64_t nowMs);
     // A name for the bot partner of the room, or none.
     void NameTheBot(SvMessages::LoadRoom& loadRoom) const;
+    void OpenLink(const LinkKey& key, std::span<const std::uint8_t> datagram, std::int64_t nowMs);
+    // Whether `host` may open one more link: where it or the table is full, the oldest link
+    // without a seat gives way.
+    bool MakeRoomFor(const std::string& host);
     void DropLink(std::map<LinkKey, Link>::iterator at);
+    void DropLink(std::uint64_t id);
+    void Seated(std::uint64_t id);
     matchmake::CheckStateResponse CheckStateOf(const MatchRoom& room, const std::string& userId) const;
     std::int64_t MonotonicMs() const { return clock.MonotonicNanos() / 1'000'000; }
     std::int64_t MillisUntilWork();
@@ -174,6 +191,8 @@ private:
     std::map<std::string, std::unique_ptr<MatchRoom>> rooms;
     std::map<LinkKey, Link> links;
     std::map<std::uint64_t, LinkKey> linkKeys;
+    std::map<std::string, HostLinks> hosts;
+    std::set<std::uint64_t> unseated;  // links without a seat, oldest first
     std::uint64_t nextLinkId = 1;
     std::vector<std::uint8_t> datagram;
     std::atomic<bool> stopping{false};

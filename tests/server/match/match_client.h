@@ -32,12 +32,17 @@ class MatchClient {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    MatchClient(const Clock& clock, std::uint16_t port, std::uint32_t conv)
+    // `from` is the loopback address the client sends from (any of 127.0.0.0/8).
+    MatchClient(const Clock& clock, std::uint16_t port, std::uint32_t conv, const std::string& from = "127.0.0.1")
         : clock(clock), send(keys, 1234567), receive(keys, 7654321), kcp(conv, [this](std::span<const std::uint8_t> d) {
               [[maybe_unused]] auto n = ::send(fd, d.data(), d.size(), 0);
           }) {
         NetProto::ApplyMatchLinkSettings(kcp);
         fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) throw std::runtime_error("bind");
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(port);
@@ -103,6 +108,7 @@ public:
     std::vector<NetProto::ENetMsgId> frames;
     std::vector<std::int64_t> heartbeatTimes;
     bool keyed() const { return decryptor != nullptr; }
+    std::uint32_t Conv() const { return kcp.Conv(); }
     bool loggedIn = false;
     bool refused = false;
 

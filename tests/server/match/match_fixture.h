@@ -86,9 +86,10 @@ protected:
         return DecodeMatchToken(state.inmatchdata().udptoken()).bytes;
     }
 
-    MatchClient& Connect(const std::string& userId, std::vector<std::uint8_t> token) {
+    MatchClient& Connect(const std::string& userId, std::vector<std::uint8_t> token,
+                         const std::string& from = "127.0.0.1") {
         auto& client = clients[userId];
-        client = std::make_unique<MatchClient>(clock, server->Port(), nextConv++);
+        client = std::make_unique<MatchClient>(clock, server->Port(), nextConv++, from);
         client->AgreeKeys();
         Settle();
         client->Login(token);

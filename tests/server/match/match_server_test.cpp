@@ -1,7 +1,11 @@
 // The match server over real loopback sockets on the stepped clock: matchmaking, the token's
 // check at login, the room's flow, whose input it passes on, drops and rejoins, and the finish.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -299,6 +303,125 @@ TEST_F(MatchServerTest, AMatchAskedForNoLevelPlaysTheActivitysFirstLevel) {
     MatchClient& ann = Connect("ann", TokenOf("ann"));
     ASSERT_EQ(ann.Count(Case::kLoadRoom), 1);
     EXPECT_EQ(ann.Last(Case::kLoadRoom)->loadroom().activityinfo().levelid(), PartyLevel);
+}
+
+// A bare UDP socket on a loopback address of its own, sending whatever it is given.
+class RawSender {
+public:
+    RawSender(std::uint16_t port, const std::string& from) {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+            throw std::runtime_error("raw sender");
+    }
+    ~RawSender() { ::close(fd); }
+    RawSender(const RawSender&) = delete;
+    void Send(std::span<const std::uint8_t> datagram) {
+        [[maybe_unused]] auto n = ::send(fd, datagram.data(), datagram.size(), 0);
+    }
+
+private:
+    int fd = -1;
+};
+
+// 24 bytes of a new conversation: random bytes that are no segment at all, or a window ask that
+// any KCP session would take and answer.
+std::vector<std::uint8_t> Junk(std::mt19937& random, bool wellFormed) {
+    std::vector<std::uint8_t> datagram(std::size_t(Kcp::Overhead));
+    for (auto& byte : datagram) byte = std::uint8_t(random());
+    if (wellFormed) {
+        std::fill(datagram.begin() + 4, datagram.end(), 0);
+        datagram[4] = Kcp::CmdWindowAsk;
+        datagram[6] = 128;  // window
+    }
+    return datagram;
+}
+
+TEST_F(MatchServerTest, AJunkFloodFromOneAddressLeavesRoomForAPlayerWhoStartsAMatchMeanwhile) {
+    Enter("ann");
+    const std::vector<std::uint8_t> token = TokenOf("ann");
+    RawSender flood(server->Port(), "127.0.0.2");
+    std::mt19937 random(11);
+    for (int i = 0; i < 20; ++i) flood.Send(Junk(random, false));
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), 0u);  // what KCP refuses opens no link
+
+    auto& ann = clients["ann"];
+    ann = std::make_unique<MatchClient>(clock, server->Port(), 77, "127.0.0.1");
+    bool loginSent = false;
+    // 82 datagrams every 10 ms: 4,100 in the first half second, and as many again while ann comes.
+    for (int round = 0; round < 100; ++round) {
+        for (int i = 0; i < 82; ++i) flood.Send(Junk(random, i % 2 == 1));
+        if (round == 50) ann->AgreeKeys();
+        if (ann->keyed() && !loginSent) {
+            ann->Login(token);
+            loginSent = true;
+        }
+        clock.AdvanceMillis(10);
+        server->Poll();
+        ann->Pump();
+    }
+    Settle();
+    EXPECT_TRUE(ann->loggedIn);
+    EXPECT_EQ(ann->Count(Case::kLoadRoom), 1);
+    EXPECT_LE(server->LinkCount(), MatchServer::MaxLinksPerAddress + 1);
+}
+
+TEST_F(MatchServerTest, AFloodFromManyAddressesIsDroppedEarlyAndStillLetsAPlayerIn) {
+    Enter("ann");
+    std::mt19937 random(12);
+    // More well-formed new conversations than the table holds, a few from each address.
+    for (int host = 0; host < 600; ++host) {
+        RawSender flood(server->Port(),
+                        "127.0." + std::to_string(1 + host / 200) + "." + std::to_string(1 + host % 200));
+        for (int i = 0; i < 8; ++i) flood.Send(Junk(random, true));
+        if (host % 100 == 99) clock.AdvanceMillis(10);
+        server->Poll();
+    }
+    EXPECT_EQ(server->LinkCount(), MatchServer::MaxLinks);
+    Settle();
+    EXPECT_TRUE(Join("ann").loggedIn);
+    // Well before the login deadline, the links that never logged in have gone.
+    clock.AdvanceMillis(4000);
+    Settle();
+    EXPECT_EQ(server->LinkCount(), 1u);
+}
+
+TEST_F(TwoPlayerMatchTest, ASeatStaysWithTheAddressThatLoggedInToIt) {
+    Enter("ann", 2);
+    Enter("bob", 2);
+    const std::vector<std::uint8_t> annToken = TokenOf("ann");
+    MatchClient& ann = Connect("ann", annToken, "127.0.0.1");
+    MatchClient& bob = Join("bob");
+    ASSERT_TRUE(ann.loggedIn);
+
+    // Someone who learnt ann's token, from another address: refused, and ann's link goes on.
+    MatchClient& thief = Connect("thief", annToken, "127.0.0.3");
+    EXPECT_TRUE(thief.refused);
+    EXPECT_EQ(thief.Count(Case::kLoadRoom), 0);
+    RawSender spoof(server->Port(), "127.0.0.3");
+    std::mt19937 random(13);
+    for (int i = 0; i < 20; ++i) {
+        std::vector<std::uint8_t> datagram = Junk(random, i % 2 == 1);
+        for (int k = 0; k < 4; ++k) datagram[std::size_t(k)] = std::uint8_t(ann.Conv() >> (8 * k));
+        spoof.Send(datagram);
+    }
+    Settle();
+    Ready(ann);
+    Ready(bob);
+    EXPECT_EQ(ann.Count(Case::kGameStart), 1);
+    EXPECT_EQ(bob.Count(Case::kGameStart), 1);
+
+    // Ann herself may come back on a new link from her address.
+    clients.erase("ann");
+    EXPECT_EQ(Connect("ann", annToken, "127.0.0.1").Count(Case::kLoadRoom), 1);
 }
 
 // Garbage and mutated frames from a logged-in client close at most that link, never the server.
