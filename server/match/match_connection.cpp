@@ -20,6 +20,7 @@ bool MatchConnection::Input(std::span<const std::uint8_t> datagram, std::int64_t
     if (kcp.Input(datagram) < 0) return false;  // not one of ours, cut, or forged
     lastHeard = nowMs;
     needUpdate = true;
+    fresh = true;
     for (int size = kcp.PeekSize(); size >= 0 && !closed; size = kcp.PeekSize()) {
         std::vector<std::uint8_t> message(static_cast<std::size_t>(size));
         if (kcp.Receive(message) < 0) break;
@@ -92,6 +93,7 @@ void MatchConnection::SendFrame(ENetMsgId frameId, std::span<const std::uint8_t>
     const auto frame = NetProto::EncodeServerFrame(frameId, body, toClient.get());
     kcp.Send(frame);
     needUpdate = true;
+    fresh = true;
 }
 
 bool MatchConnection::Send(std::span<const std::uint8_t> payload) {
@@ -112,6 +114,9 @@ void MatchConnection::Update(std::int64_t nowMs) {
     const auto now = std::uint32_t(nowMs);
     if (!needUpdate && std::int32_t(now - nextUpdate) < 0) return;
     kcp.Update(now);
+    // Acks of what came in and what was queued go now, not at the next interval.
+    if (fresh) kcp.FlushAt(now);
+    fresh = false;
     nextUpdate = kcp.Check(now);
     needUpdate = false;
 }

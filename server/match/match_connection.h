@@ -84,6 +84,7 @@ private:
     std::int64_t lastHeard = 0;
     std::uint32_t nextUpdate = 0;
     bool needUpdate = true;
+    bool fresh = false;  // a datagram taken or a frame queued since the last `Update`
 };
 
 }  // namespace Zestory::Server

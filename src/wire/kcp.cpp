@@ -381,6 +381,12 @@ void Kcp::Flush() {
     }
 }
 
+void Kcp::FlushAt(std::uint32_t now) {
+    if (!updated) return Update(now);
+    current = now;
+    Flush();
+}
+
 void Kcp::Update(std::uint32_t now) {
     current = now;
     if (!updated) {

@@ -53,6 +53,10 @@ public:
     std::uint32_t Check(std::uint32_t now) const;
     // Sends acknowledgements, window messages and due segments now.
     void Flush();
+    // `Flush` at `now`, ahead of the interval, whose schedule stays: for the owner to call once it
+    // has fed datagrams or queued messages, so that acks, and segments a freed window lets out, go
+    // at once rather than up to an interval later.
+    void FlushAt(std::uint32_t now);
 
     // nodelay 1 lowers the minimum retransmission time-out to 30 ms; interval is clamped into
     // [10, 5000]; resend > 0 resends after that many skipped acks; nc 1 turns off congestion

@@ -70,10 +70,12 @@ void KcpOnUdp::Update(std::int64_t nowMs) {
         DrainCarrier(nowMs);
         if (badNetwork) RunBadNetwork(nowMs);
 
+        // Something taken in or queued goes out with this update, not at the next interval.
+        bool fresh = false;
         while (!received.empty()) {
             ByteBuf datagram = std::move(received.front());
             received.pop_front();
-            kcp.Input(datagram.Readable());
+            if (kcp.Input(datagram.Readable()) >= 0) fresh = true;
         }
         // An empty message is delivered too, so that it cannot stall the queue behind it.
         for (int size = kcp.PeekSize(); size >= 0; size = kcp.PeekSize()) {
@@ -87,10 +89,12 @@ void KcpOnUdp::Update(std::int64_t nowMs) {
         while (!sendList.empty()) {
             kcp.Send(sendList.front().Readable());
             sendList.pop_front();
+            fresh = true;
         }
         const auto now = std::uint32_t(nowMs);
         if (needUpdate || std::int32_t(now - nextUpdate) >= 0) {
             kcp.Update(now);
+            if (fresh) kcp.FlushAt(now);
             nextUpdate = kcp.Check(now);
             needUpdate = false;
         }

@@ -169,7 +169,8 @@ TEST(MatchTransport, DeliversTheMedianOfFiveSamplesThenEachLaterOne) {
     ASSERT_EQ(rig.samples.size(), 1u);
     const RttSample median = rig.samples[0];
     EXPECT_EQ(median.serverTimeOffset / 10000, 5);  // the fifth answer, with the middle delay
-    EXPECT_GE(median.rtt, 300);
+    // The middle delay, within the rig's 10 ms steps (answered 10 ms early, as above).
+    EXPECT_GE(median.rtt, 290);
     EXPECT_LE(median.rtt, 330);
     EXPECT_EQ(median.latency, median.rtt / 2);
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.server.peer.logins.empty(); }, 100));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -166,6 +167,67 @@ TEST(Kcp, DeliversEveryMessageOnceAndInOrderOverAHostileNetworkAcrossAClockWrap)
     EXPECT_TRUE(inOrder);
     EXPECT_GT(now, 0x100000000LL);  // the clock did wrap
     EXPECT_EQ(b.Take(), std::nullopt);
+}
+
+// A session over an in-memory carrier that keeps what it sends and what it takes.
+class MemoryEnd final : public KcpOnUdp {
+public:
+    struct Pipe {
+        std::deque<Bytes> in, out;
+    };
+    explicit MemoryEnd(std::uint32_t conv) {
+        NoDelay(NetProto::MatchLinkKcp::NoDelay, NetProto::MatchLinkKcp::Interval, NetProto::MatchLinkKcp::Resend,
+                NetProto::MatchLinkKcp::NoCongestion);
+        SetConv(conv);
+        Connect(std::make_unique<Channel>(pipe));
+    }
+    Pipe pipe;
+    std::vector<Bytes> messages;
+
+protected:
+    void HandleReceive(ByteBuf message) override {
+        messages.emplace_back(message.Readable().begin(), message.Readable().end());
+    }
+
+private:
+    class Channel final : public DatagramChannel {
+    public:
+        explicit Channel(Pipe& pipe) : pipe(pipe) {}
+        bool IsConnected() const override { return true; }
+        void Send(std::span<const std::uint8_t> datagram) override {
+            pipe.out.emplace_back(datagram.begin(), datagram.end());
+        }
+        bool Receive(Bytes& datagram) override {
+            if (pipe.in.empty()) return false;
+            datagram = std::move(pipe.in.front());
+            pipe.in.pop_front();
+            return true;
+        }
+        void Close() override {}
+
+    private:
+        Pipe& pipe;
+    };
+};
+
+TEST(KcpOnUdp, AcksWhatAnUpdateTookAndSendsWhatItQueuedWithoutWaitingForTheInterval) {
+    Endpoint peer;
+    MemoryEnd end(peer.kcp.Conv());
+    end.Update(1000);  // the interval's next flush is at 1020
+    peer.kcp.Send(Text("ping"));
+    peer.kcp.Update(1000);
+
+    end.pipe.in.push_back(peer.sent.at(0));
+    end.Update(1005);
+    EXPECT_EQ(end.messages, std::vector<Bytes>{Text("ping")});
+    ASSERT_EQ(end.pipe.out.size(), 1u);
+    EXPECT_EQ(end.pipe.out[0][4], Kcp::CmdAck);
+
+    end.Send(ByteBuf(Text("pong")));
+    end.Update(1010);
+    ASSERT_EQ(end.pipe.out.size(), 2u);
+    ASSERT_EQ(peer.kcp.Input(end.pipe.out[1]), 0);
+    EXPECT_EQ(peer.Take(), Text("pong"));
 }
 
 // One segment as a peer, or someone posing as one, would write it.

@@ -305,6 +305,20 @@ TEST_F(MatchServerTest, AMatchAskedForNoLevelPlaysTheActivitysFirstLevel) {
     EXPECT_EQ(ann.Last(Case::kLoadRoom)->loadroom().activityinfo().levelid(), PartyLevel);
 }
 
+// The answer leaves with the poll that took the request, not at the link's next interval.
+TEST_F(MatchServerTest, AHeartbeatIsAnsweredInThePollThatTookIt) {
+    Enter("ann");
+    MatchClient& ann = Join("ann");
+    for (int step = 0; step < 2; ++step) {  // on and off the link's 20 ms interval
+        const std::size_t answered = ann.heartbeatTimes.size();
+        clock.AdvanceMillis(10);
+        ann.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+        server->Poll();
+        ann.Pump();
+        EXPECT_EQ(ann.heartbeatTimes.size(), answered + 1) << step;
+    }
+}
+
 // A bare UDP socket on a loopback address of its own, sending whatever it is given.
 class RawSender {
 public:
