@@ -114,7 +114,7 @@ std::vector<std::pair<std::string, std::string>> BackEnd::CommonHeaders() {
 
 std::optional<std::string> BackEnd::SessionUser(const std::string& token) {
     if (token.empty()) return std::nullopt;
-    return store->UserBySession(Tokens::Hash(token));
+    return store->UserBySession(Tokens::Hash(token), clock.WallMillis());
 }
 
 Reply BackEnd::Answer(const Call& call, const std::string* socketUser) {

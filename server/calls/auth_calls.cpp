@@ -45,35 +45,44 @@ std::string NewInviteCode(AccountStore& store) {
 // A new session for the account; its token goes to the client only.
 std::string OpenSession(CallContext& context, const std::string& userId) {
     std::string token = Tokens::NewToken();
+    context.services.store.ForgetLapsed(context.NowMs());
     context.services.store.AddSession(Tokens::Hash(token), userId, context.NowMs());
     return token;
 }
 
+// A repeated registration gets exactly its first answer: nothing new is handed out and the tokens
+// the first answer carried stay the account's. Only a sender that holds the device id and the
+// request id can name it, and one that saw those on the wire saw that answer too.
 int Register(CallContext& context, const auth::RegisterRequest& request, auth::RegisterResponse& response) {
     if (!IsDeviceId(request.deviceid()) || !IsRegion(request.region())) return Status::BadRequest;
     auto& store = context.services.store;
     Transaction transaction(store.Db());
-    const std::string deviceToken = Tokens::NewToken();
-    std::string userId;
-    if (auto earlier = store.UserByRegistration(request.deviceid(), context.call.requestId)) {
-        // The first answer of a repeated registration was lost on its way: the account it made is
-        // handed out again. Its tokens were never kept in the clear, so they are issued anew.
-        userId = *earlier;
-        store.ReplaceDeviceToken(userId, Tokens::Hash(deviceToken));
-    } else {
-        userId = SecureRandom::Guid();
-        const auto documents = MakeNewAccount(context.services.newAccount, context.services.balance, userId,
-                                              request.region(), context.NowMs(), context.services.random);
-        store.InsertAccount({userId, request.deviceid(), Tokens::Hash(deviceToken), context.call.requestId,
-                             NewInviteCode(store), documents.shared.settings().namedata().name(), context.NowMs()});
-        store.SaveDocument(userId, DocumentKind::Game, {1, SerializeDeterministic(documents.game)});
-        store.SaveDocument(userId, DocumentKind::Shared, {1, SerializeDeterministic(documents.shared)});
-        Log().WithField("userId", userId).WithField("template", context.services.newAccount.name).Info("account made");
+    const auto& requestId = context.call.requestId;
+    std::optional<Tokens::RegistrationSecrets> secrets;
+    if (!requestId.empty()) {
+        secrets = Tokens::ForRegistration(request.deviceid(), requestId);
+        if (const auto earlier = store.FindRegistration(secrets->lookup, context.NowMs())) {
+            const auto answer = Tokens::Unseal(secrets->key, earlier->sealedAnswer);
+            if (!answer || !response.ParseFromString(*answer)) return Status::BadRequest;
+            return Status::Ok;
+        }
     }
+    const std::string deviceToken = Tokens::NewToken();
+    const std::string userId = SecureRandom::Guid();
+    const auto documents = MakeNewAccount(context.services.newAccount, context.services.balance, userId,
+                                          request.region(), context.NowMs(), context.services.random);
+    store.InsertAccount({userId, Tokens::Hash(deviceToken), NewInviteCode(store),
+                         documents.shared.settings().namedata().name(), context.NowMs()});
+    store.SaveDocument(userId, DocumentKind::Game, {1, SerializeDeterministic(documents.game)});
+    store.SaveDocument(userId, DocumentKind::Shared, {1, SerializeDeterministic(documents.shared)});
     response.set_userid(userId);
     response.set_sessiontoken(OpenSession(context, userId));
     response.set_devicetoken(deviceToken);
+    if (secrets)
+        store.KeepRegistration(secrets->lookup, {userId, Tokens::Seal(secrets->key, SerializeDeterministic(response))},
+                               context.NowMs());
     transaction.Commit();
+    Log().WithField("userId", userId).WithField("template", context.services.newAccount.name).Info("account made");
     return Status::Ok;
 }
 

@@ -80,7 +80,8 @@ Reply Router::Run(Services& services, const Route& route, const Call& call, cons
         reply.payload = SerializeDeterministic(*response);
     }
     if (!call.requestId.empty())
-        services.store.SaveAnswer(userId, call.requestId, {call.path, reply.status, reply.payload});
+        services.store.SaveAnswer(userId, call.requestId, {call.path, reply.status, reply.payload},
+                                  services.clock.WallMillis());
     transaction.Commit();
     for (const auto& change : pushed) pushes.PushDiff(userId, change);
     return reply;

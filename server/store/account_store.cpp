@@ -76,8 +76,32 @@ CREATE TABLE notifications (
 CREATE INDEX notifications_by_user ON notifications (user_id, closed);
 )sql";
 
+// No device id or registration request id is kept in the clear: a registration is found by a
+// digest of both. Sessions lapse, and kept answers go by age.
+constexpr const char* LapsingSchema = R"sql(
+DROP INDEX accounts_by_registration;
+ALTER TABLE accounts DROP COLUMN device_id;
+ALTER TABLE accounts DROP COLUMN register_request;
+CREATE TABLE registrations (
+    lookup BLOB PRIMARY KEY,
+    user_id TEXT NOT NULL REFERENCES accounts (user_id),
+    sealed_answer BLOB NOT NULL,
+    made_at INTEGER NOT NULL
+);
+CREATE INDEX registrations_by_age ON registrations (made_at);
+ALTER TABLE sessions ADD COLUMN used_at INTEGER NOT NULL DEFAULT 0;
+UPDATE sessions SET used_at = created_at;
+CREATE INDEX sessions_by_user ON sessions (user_id, created_at);
+CREATE INDEX sessions_by_use ON sessions (used_at);
+ALTER TABLE answers ADD COLUMN made_at INTEGER NOT NULL DEFAULT 0;
+UPDATE answers SET made_at = (SELECT COALESCE(MAX(created_at), 0) FROM sessions);
+CREATE INDEX answers_by_age ON answers (made_at);
+)sql";
+
 // Schema n is made by the first n steps; a folder at schema k takes the steps after k.
-constexpr const char* SchemaSteps[] = {Schema, FriendsSchema, NotificationsSchema};
+constexpr const char* SchemaSteps[] = {Schema, FriendsSchema, NotificationsSchema, LapsingSchema};
+// The first schema that keeps no registration values in the clear.
+constexpr std::int64_t DigestedRegistrations = 4;
 constexpr std::int64_t SchemaVersion = std::size(SchemaSteps);
 
 std::optional<std::string> FirstText(Statement& statement) {
@@ -90,30 +114,35 @@ std::optional<std::string> FirstText(Statement& statement) {
 AccountStore::AccountStore(const std::filesystem::path& file) : db(file) { Migrate(); }
 
 void AccountStore::Migrate() {
-    Statement version = db.Prepare("PRAGMA user_version");
-    version.Step();
-    const std::int64_t current = version.Int(0);
+    const std::int64_t current = [this] {
+        Statement version = db.Prepare("PRAGMA user_version");
+        version.Step();
+        return version.Int(0);
+    }();
     if (current == SchemaVersion) return;
     if (current > SchemaVersion)
         throw DatabaseError("the data folder was written by a newer back end (schema " + std::to_string(current) + ")");
-    Transaction transaction(db);
-    for (std::int64_t step = current; step < SchemaVersion; ++step) db.Execute(SchemaSteps[step]);
-    db.Execute("PRAGMA user_version = " + std::to_string(SchemaVersion));
-    transaction.Commit();
+    {
+        Transaction transaction(db);
+        for (std::int64_t step = current; step < SchemaVersion; ++step) db.Execute(SchemaSteps[step]);
+        db.Execute("PRAGMA user_version = " + std::to_string(SchemaVersion));
+        transaction.Commit();
+    }
+    // The dropped values must not linger in free pages or in the log.
+    if (current > 0 && current < DigestedRegistrations) {
+        db.Execute("VACUUM");
+        db.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
 }
 
 void AccountStore::InsertAccount(const NewAccount& account) {
     db.Prepare(
-          "INSERT INTO accounts (user_id, device_id, device_token_hash, register_request, invite_code, name, "
-          "created_at) "
-          "VALUES (?, ?, ?, ?, ?, ?, ?)")
+          "INSERT INTO accounts (user_id, device_token_hash, invite_code, name, created_at) VALUES (?, ?, ?, ?, ?)")
         .Bind(1, account.userId)
-        .Bind(2, account.deviceId)
-        .BindBlob(3, account.deviceTokenHash)
-        .Bind(4, account.registerRequestId)
-        .Bind(5, account.inviteCode)
-        .Bind(6, account.name)
-        .Bind(7, account.createdAtMs)
+        .BindBlob(2, account.deviceTokenHash)
+        .Bind(3, account.inviteCode)
+        .Bind(4, account.name)
+        .Bind(5, account.createdAtMs)
         .Run();
 }
 
@@ -129,17 +158,23 @@ std::optional<std::string> AccountStore::UserByDeviceToken(std::string_view toke
     return FirstText(find);
 }
 
-std::optional<std::string> AccountStore::UserByRegistration(std::string_view deviceId, std::string_view requestId) {
-    if (requestId.empty()) return std::nullopt;
-    Statement find = db.Prepare("SELECT user_id FROM accounts WHERE device_id = ? AND register_request = ?");
-    find.Bind(1, deviceId).Bind(2, requestId);
-    return FirstText(find);
+std::optional<KeptRegistration> AccountStore::FindRegistration(std::string_view lookup, std::int64_t nowMs) {
+    Statement find = db.Prepare("SELECT user_id, sealed_answer FROM registrations WHERE lookup = ? AND made_at > ?");
+    find.BindBlob(1, lookup).Bind(2, nowMs - RegistrationKeptMs);
+    if (!find.Step()) return std::nullopt;
+    return KeptRegistration{find.Text(0), find.Blob(1)};
 }
 
-void AccountStore::ReplaceDeviceToken(std::string_view userId, std::string_view tokenHash) {
-    db.Prepare("UPDATE accounts SET device_token_hash = ? WHERE user_id = ?")
-        .BindBlob(1, tokenHash)
-        .Bind(2, userId)
+void AccountStore::KeepRegistration(std::string_view lookup, const KeptRegistration& registration, std::int64_t nowMs) {
+    // A lapsed registration under the same lookup gives way to the new one.
+    db.Prepare(
+          "INSERT INTO registrations (lookup, user_id, sealed_answer, made_at) VALUES (?, ?, ?, ?) "
+          "ON CONFLICT (lookup) DO UPDATE SET user_id = excluded.user_id, sealed_answer = excluded.sealed_answer, "
+          "made_at = excluded.made_at")
+        .BindBlob(1, lookup)
+        .Bind(2, registration.userId)
+        .BindBlob(3, registration.sealedAnswer)
+        .Bind(4, nowMs)
         .Run();
 }
 
@@ -166,17 +201,38 @@ void AccountStore::SetName(std::string_view userId, std::string_view name) {
 }
 
 void AccountStore::AddSession(std::string_view tokenHash, std::string_view userId, std::int64_t nowMs) {
-    db.Prepare("INSERT INTO sessions (token_hash, user_id, created_at) VALUES (?, ?, ?)")
+    db.Prepare("INSERT INTO sessions (token_hash, user_id, created_at, used_at) VALUES (?1, ?2, ?3, ?3)")
         .BindBlob(1, tokenHash)
         .Bind(2, userId)
         .Bind(3, nowMs)
         .Run();
+    db.Prepare(
+          "DELETE FROM sessions WHERE user_id = ?1 AND rowid NOT IN "
+          "(SELECT rowid FROM sessions WHERE user_id = ?1 ORDER BY created_at DESC, rowid DESC LIMIT ?2)")
+        .Bind(1, userId)
+        .Bind(2, std::int64_t(SessionsPerAccount))
+        .Run();
 }
 
-std::optional<std::string> AccountStore::UserBySession(std::string_view tokenHash) {
-    Statement find = db.Prepare("SELECT user_id FROM sessions WHERE token_hash = ?");
+std::optional<std::string> AccountStore::UserBySession(std::string_view tokenHash, std::int64_t nowMs) {
+    Statement find = db.Prepare("SELECT user_id, created_at, used_at FROM sessions WHERE token_hash = ?");
     find.BindBlob(1, tokenHash);
-    return FirstText(find);
+    if (!find.Step()) return std::nullopt;
+    const std::int64_t createdAt = find.Int(1), usedAt = find.Int(2);
+    if (nowMs - createdAt >= SessionLifeMs || nowMs - usedAt >= SessionIdleMs) return std::nullopt;
+    std::string userId = find.Text(0);
+    if (nowMs - usedAt >= SessionTouchMs)
+        db.Prepare("UPDATE sessions SET used_at = ? WHERE token_hash = ?").Bind(1, nowMs).BindBlob(2, tokenHash).Run();
+    return userId;
+}
+
+void AccountStore::ForgetLapsed(std::int64_t nowMs) {
+    db.Prepare("DELETE FROM sessions WHERE created_at <= ? OR used_at <= ?")
+        .Bind(1, nowMs - SessionLifeMs)
+        .Bind(2, nowMs - SessionIdleMs)
+        .Run();
+    db.Prepare("DELETE FROM answers WHERE made_at <= ?").Bind(1, nowMs - AnswerKeptMs).Run();
+    db.Prepare("DELETE FROM registrations WHERE made_at <= ?").Bind(1, nowMs - RegistrationKeptMs).Run();
 }
 
 std::optional<StoredDocument> AccountStore::LoadDocument(std::string_view userId, DocumentKind kind) {
@@ -204,13 +260,19 @@ std::optional<StoredAnswer> AccountStore::FindAnswer(std::string_view userId, st
     return StoredAnswer{find.Text(0), int(find.Int(1)), find.Blob(2)};
 }
 
-void AccountStore::SaveAnswer(std::string_view userId, std::string_view requestId, const StoredAnswer& answer) {
-    db.Prepare("INSERT INTO answers (user_id, request_id, path, status, payload) VALUES (?, ?, ?, ?, ?)")
+void AccountStore::SaveAnswer(std::string_view userId, std::string_view requestId, const StoredAnswer& answer,
+                              std::int64_t nowMs) {
+    db.Prepare("INSERT INTO answers (user_id, request_id, path, status, payload, made_at) VALUES (?, ?, ?, ?, ?, ?)")
         .Bind(1, userId)
         .Bind(2, requestId)
         .Bind(3, answer.path)
         .Bind(4, std::int64_t(answer.status))
         .BindBlob(5, answer.payload)
+        .Bind(6, nowMs)
+        .Run();
+    db.Prepare("DELETE FROM answers WHERE user_id = ? AND made_at <= ?")
+        .Bind(1, userId)
+        .Bind(2, nowMs - AnswerKeptMs)
         .Run();
     db.Prepare(
           "DELETE FROM answers WHERE user_id = ?1 AND seq <= "

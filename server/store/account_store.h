@@ -3,8 +3,10 @@
 // with their versions, and the answers already given to changing calls (so that a repeated
 // request gets its first answer and is not applied twice).
 //
-// Tokens are kept only as hashes (store/tokens.h). A change and its answer go into one
-// transaction (database.h), which the caller opens.
+// Tokens are kept only as hashes (store/tokens.h), and a registration only as a digest of what
+// its sender holds (tokens.h). A change and its answer go into one transaction (database.h),
+// which the caller opens. What lapses (sessions, kept answers, kept registrations) is forgotten
+// at each sign-in.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,9 +35,7 @@ struct StoredAnswer {
 
 struct NewAccount {
     std::string userId;
-    std::string deviceId;
     std::string deviceTokenHash;
-    std::string registerRequestId;  // may be empty
     std::string inviteCode;
     std::string name;  // the full name, as the shared profile holds it
     std::int64_t createdAtMs = 0;
@@ -77,10 +77,29 @@ struct BoardRecord {
     std::int64_t endTimeMs = 0;
 };
 
+// A registration's first answer, kept for its repeats.
+struct KeptRegistration {
+    std::string userId;
+    std::string sealedAnswer;  // Tokens::Seal under the registration's key
+};
+
 class AccountStore {
 public:
-    // The newest answers kept per player for repeated requests.
-    static constexpr int KeptAnswers = 256;
+    // The game signs in at every start and again whenever a call is refused 403, so a session
+    // need not last: the newest few of an account live, each until it has lain unused for
+    // SessionIdleMs or is SessionLifeMs old. Its last use is written at most every SessionTouchMs.
+    static constexpr int SessionsPerAccount = 8;
+    static constexpr std::int64_t SessionIdleMs = 2 * 3600 * 1000;
+    static constexpr std::int64_t SessionLifeMs = 24 * 3600 * 1000;
+    static constexpr std::int64_t SessionTouchMs = 60 * 1000;
+    // Answers kept for repeated requests. The game has one call in flight and repeats it, with the
+    // same id, every second or so until an answer comes through, for as long as it runs; so a
+    // repeat always follows its first attempt with none of that client's other calls in between.
+    // A week of repeats is kept, and of one account at most KeptAnswers.
+    static constexpr std::int64_t AnswerKeptMs = 7LL * 24 * 3600 * 1000;
+    static constexpr int KeptAnswers = 8192;
+    // How long a registration's repeat still gets its first answer; a later one registers anew.
+    static constexpr std::int64_t RegistrationKeptMs = 3600 * 1000;
 
     explicit AccountStore(const std::filesystem::path& file);
 
@@ -89,24 +108,29 @@ public:
     void InsertAccount(const NewAccount& account);
     bool AccountExists(std::string_view userId);
     std::optional<std::string> UserByDeviceToken(std::string_view tokenHash);
-    // The account that a registration under this request id made from this device.
-    std::optional<std::string> UserByRegistration(std::string_view deviceId, std::string_view requestId);
-    void ReplaceDeviceToken(std::string_view userId, std::string_view tokenHash);
+    // The registration kept under `lookup` (Tokens::RegistrationSecrets), while it is kept.
+    std::optional<KeptRegistration> FindRegistration(std::string_view lookup, std::int64_t nowMs);
+    void KeepRegistration(std::string_view lookup, const KeptRegistration& registration, std::int64_t nowMs);
     std::optional<std::string> UserByInviteCode(std::string_view code);
     std::string InviteCode(std::string_view userId);
     // Whether another account holds the full name.
     bool NameTaken(std::string_view name, std::string_view exceptUserId);
     void SetName(std::string_view userId, std::string_view name);
 
+    // Opens a session; the account's oldest beyond SessionsPerAccount end.
     void AddSession(std::string_view tokenHash, std::string_view userId, std::int64_t nowMs);
-    std::optional<std::string> UserBySession(std::string_view tokenHash);
+    // The user of a live session, whose use is recorded.
+    std::optional<std::string> UserBySession(std::string_view tokenHash, std::int64_t nowMs);
+    // Drops what has lapsed, of every account: sessions, kept answers and registrations.
+    void ForgetLapsed(std::int64_t nowMs);
 
     std::optional<StoredDocument> LoadDocument(std::string_view userId, DocumentKind kind);
     void SaveDocument(std::string_view userId, DocumentKind kind, const StoredDocument& document);
 
     std::optional<StoredAnswer> FindAnswer(std::string_view userId, std::string_view requestId);
-    // Keeps the answer and forgets the player's oldest beyond KeptAnswers.
-    void SaveAnswer(std::string_view userId, std::string_view requestId, const StoredAnswer& answer);
+    // Keeps the answer and forgets the player's oldest beyond KeptAnswers or AnswerKeptMs.
+    void SaveAnswer(std::string_view userId, std::string_view requestId, const StoredAnswer& answer,
+                    std::int64_t nowMs);
 
     // The player's ladder boards, the latest ending first.
     std::vector<BoardResult> LastBoards(std::string_view userId, std::uint32_t limit, std::uint32_t offset);

@@ -1,6 +1,12 @@
 #include "server/store/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "base/log.h"
 
@@ -78,7 +84,25 @@ std::string Statement::Blob(int column) const {
 
 bool Statement::IsNull(int column) const { return sqlite3_column_type(statement, column) == SQLITE_NULL; }
 
+namespace {
+
+// The store and the log files beside it are readable by their owner only, also when an earlier
+// run left them wider. SQLite gives the log files the mode of the store.
+void KeepOwnerOnly(const std::filesystem::path& file) {
+    const int made = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (made < 0) throw DatabaseError("cannot open " + file.string() + ": " + std::strerror(errno));
+    ::close(made);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::filesystem::path path = file.string() + suffix;
+        if (::chmod(path.c_str(), 0600) != 0 && (errno != ENOENT || !*suffix))
+            throw DatabaseError("cannot make " + path.string() + " private: " + std::strerror(errno));
+    }
+}
+
+}  // namespace
+
 Database::Database(const std::filesystem::path& file) {
+    KeepOwnerOnly(file);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";

@@ -13,6 +13,11 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) throw FolderLockError("cannot make the data folder " + folder.string() + ": " + error.message());
+    // The folder holds every account's store: only its owner may look in, also when it was made
+    // earlier with a wider mode.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
+    if (error) throw FolderLockError("cannot make the data folder " + folder.string() + " private: " + error.message());
     const auto file = folder / FileName;
     fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) throw FolderLockError("cannot open " + file.string() + ": " + std::strerror(errno));

@@ -29,6 +29,12 @@ protected:
         ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
     }
 
+    // Time has passed and the session has lapsed: the game signs in again, as it would on the 403.
+    void SignInAgain() {
+        ASSERT_EQ(Client().Authenticate(device), 200);
+        ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    }
+
     events::Event Buy(const std::string& lot, const std::string& requestId = "") {
         tavo::MakeInGamePurchaseRequest request;
         request.set_lottypeid(lot);
@@ -230,6 +236,7 @@ TEST_F(Economy, ALiveLaddersRewardIsDueForThePlaceHeldOnceItsRunHasEnded) {
     }
     EXPECT_EQ(Take(732, 5, 1).statuscode(), 400u) << "the run is under way";
     clock.AdvanceMillis(run->FinishTime - clock.WallMillis() + 1);
+    SignInAgain();
     EXPECT_EQ(Take(731, 5, 1).statuscode(), 400u) << "the first place's reward";
     EXPECT_EQ(Take(732, 5, 2).statuscode(), 400u) << "another run";
     const auto taken = Take(732, 5, 1);
@@ -256,6 +263,7 @@ TEST_F(Economy, TheDailyBonusComesBackAfterItsPeriod) {
     EXPECT_EQ(Take(301, 6, 0).statuscode(), 400u);
     EXPECT_EQ(Take(301, 6, next).statuscode(), 400u);  // not yet
     clock.AdvanceMillis(PeriodMs);
+    SignInAgain();
     EXPECT_EQ(Take(301, 6, next).statuscode(), 200u);
     EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), 400u);
 }

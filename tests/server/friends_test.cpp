@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/files.h"
 #include "pdata/invites/pdata_invites.pb.h"
 #include "server/store/account_store.h"
 #include "server_fixture.h"
@@ -458,15 +459,34 @@ TEST_F(Friends, BoardOverviewListsTheBoardBestFirstWithTheAskersOwnRow) {
     EXPECT_EQ(Post<ratings::GetBoardOverviewResponse>(ann, "/ratings/GetBoardOverview", request), 400);
 }
 
-// A data folder of the back end before friends existed gains their table and keeps its accounts.
+// A data folder of the back end before friends existed gains their table and keeps its accounts,
+// and what it held of registrations in the clear is gone from the file.
 TEST(FriendsStore, OlderDataFolderGainsFriends) {
     TempFolder folder;
     const auto file = folder.path / "accounts.db";
     {
-        Server::AccountStore store(file);
-        store.InsertAccount({"11111111-1111-4111-8111-111111111111", "dev-1", "hash-1", "", "AAAAAA", "Ann|1234", 1});
-        store.InsertAccount({"22222222-2222-4222-8222-222222222222", "dev-2", "hash-2", "", "BBBBBB", "Bob|5678", 1});
-        store.Db().Execute("DROP TABLE friends; DROP TABLE notifications; PRAGMA user_version = 1;");
+        Server::Database old(file);
+        old.Execute(R"sql(
+CREATE TABLE accounts (user_id TEXT PRIMARY KEY, device_id TEXT NOT NULL, device_token_hash BLOB NOT NULL UNIQUE,
+    register_request TEXT NOT NULL, invite_code TEXT NOT NULL UNIQUE, name TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE INDEX accounts_by_name ON accounts (name);
+CREATE INDEX accounts_by_registration ON accounts (device_id, register_request);
+CREATE TABLE sessions (token_hash BLOB PRIMARY KEY, user_id TEXT NOT NULL REFERENCES accounts (user_id),
+    created_at INTEGER NOT NULL);
+CREATE TABLE documents (user_id TEXT NOT NULL REFERENCES accounts (user_id), kind INTEGER NOT NULL,
+    version INTEGER NOT NULL, payload BLOB NOT NULL, PRIMARY KEY (user_id, kind));
+CREATE TABLE answers (seq INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT NOT NULL, request_id TEXT NOT NULL,
+    path TEXT NOT NULL, status INTEGER NOT NULL, payload BLOB NOT NULL, UNIQUE (user_id, request_id));
+CREATE TABLE board_results (board_id TEXT NOT NULL, user_id TEXT NOT NULL REFERENCES accounts (user_id),
+    end_time INTEGER NOT NULL, is_calculated INTEGER NOT NULL, rating INTEGER NOT NULL, place INTEGER NOT NULL,
+    PRIMARY KEY (board_id, user_id));
+CREATE INDEX board_results_by_user ON board_results (user_id, end_time);
+INSERT INTO accounts VALUES ('11111111-1111-4111-8111-111111111111', 'old-device-secret-1', 'hash-1',
+    'old-request-secret-1', 'AAAAAA', 'Ann|1234', 1);
+INSERT INTO accounts VALUES ('22222222-2222-4222-8222-222222222222', 'old-device-secret-2', 'hash-2', '', 'BBBBBB',
+    'Bob|5678', 1);
+PRAGMA user_version = 1;
+)sql");
     }
     Server::AccountStore store(file);
     EXPECT_TRUE(store.AccountExists("11111111-1111-4111-8111-111111111111"));
@@ -476,6 +496,11 @@ TEST(FriendsStore, OlderDataFolderGainsFriends) {
     ASSERT_EQ(relations.size(), 1u);
     EXPECT_EQ(relations[0].name, "Bob|5678");
     EXPECT_EQ(relations[0].state, std::uint32_t(friends::FriendStateInvited));
+    for (const char* suffix : {"", "-wal"}) {
+        const std::string bytes = ReadFile(file.string() + suffix).value_or("");
+        EXPECT_EQ(bytes.find("old-device-secret"), std::string::npos) << suffix;
+        EXPECT_EQ(bytes.find("old-request-secret"), std::string::npos) << suffix;
+    }
 }
 
 }  // namespace

@@ -51,15 +51,15 @@ TEST_F(Sessions, AnotherPlayersSessionCannotRideThisSocket) {
 
 TEST_F(Sessions, RepeatedRegistrationHandsOutTheSameAccount) {
     const Device first = Client().Register("test-device-0001", "registration-1");
+    // The first answer was lost on its way: the repeat gets it again, and both tokens work.
     Device again = Client().Register("test-device-0001", "registration-1");
     EXPECT_EQ(again.userId, first.userId);
-    // The lost answer's device token is replaced by the one the repeat carries.
-    Device lost = first;
-    EXPECT_EQ(Client().Authenticate(lost), 601);
+    EXPECT_EQ(again.sessionToken, first.sessionToken);
     EXPECT_EQ(Client().Authenticate(again), 200);
     EXPECT_EQ(again.userId, first.userId);
-    // Another request id is another registration.
+    // Another request id, or another device, is another registration.
     EXPECT_NE(Client().Register("test-device-0001", "registration-2").userId, first.userId);
+    EXPECT_NE(Client().Register("test-device-0002", "registration-1").userId, first.userId);
 }
 
 TEST_F(Sessions, RegistrationRefusesWhatTheProtocolDoesNotAllow) {

@@ -1,0 +1,152 @@
+// A client that means harm, on the same machine or the same network: what it can learn from the
+// store, and what it can do with replayed or repeated requests.
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "base/files.h"
+#include "server/store/account_store.h"
+#include "server_fixture.h"
+#include "srv/profiles/profiles.pb.h"
+#include "srv/tavo/tavo.pb.h"
+
+namespace Zestory::Testing {
+namespace {
+
+using HostileClient = ServerTest;
+
+constexpr std::int64_t Minute = 60 * 1000;
+constexpr std::int64_t Hour = 60 * Minute;
+
+unsigned ModeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 0777;
+}
+
+// 403 when the token names no live session; a call that a live one may make answers otherwise.
+int SessionStatus(TestClient& client, const std::string& token) {
+    return client.Post("/profiles/GetUsersSettings", "", {{"Authorization", token}}).status;
+}
+
+TEST_F(HostileClient, NoOneElseCanReadTheStoreOrTakeAnAccountOverWithWhatItHolds) {
+    // A folder and a store left wide by an earlier run.
+    StopBackEnd();
+    const auto folder = Options().dataDir;
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    std::ofstream(folder / "back_end.sqlite").close();
+    std::filesystem::permissions(folder / "back_end.sqlite", std::filesystem::perms(0644));
+    StartBackEnd();
+
+    const std::string deviceId = "victim-device-0001", requestId = "6f1c0e52-9a0b-4d8e-b2a1-3c5d7e9f1a2b";
+    const Device victim = Client().Register(deviceId, requestId);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("back_end.sqlite")) {
+            EXPECT_EQ(ModeOf(entry.path()), 0600u) << entry.path();
+        }
+        // Whoever reads the files finds neither value that names the registration.
+        const std::string bytes = ReadFile(entry.path()).value_or("");
+        EXPECT_EQ(bytes.find(deviceId), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find(requestId), std::string::npos) << entry.path();
+    }
+
+    // One who saw the registration on the wire and replays it gets the answer it saw, nothing new,
+    // and the victim keeps its device.
+    Device replayed = Client().Register(deviceId, requestId);
+    EXPECT_EQ(replayed.userId, victim.userId);
+    EXPECT_EQ(replayed.sessionToken, victim.sessionToken);
+    EXPECT_EQ(replayed.deviceToken, victim.deviceToken);
+    Device again = victim;
+    EXPECT_EQ(Client().Authenticate(again), 200);
+    EXPECT_EQ(again.userId, victim.userId);
+
+    // Once the repeats of a real client are over, the same values register anew.
+    clock.AdvanceMillis(Server::AccountStore::RegistrationKeptMs + Minute);
+    EXPECT_NE(Client().Register(deviceId, requestId).userId, victim.userId);
+    again = victim;
+    EXPECT_EQ(Client().Authenticate(again), 200);
+}
+
+TEST_F(HostileClient, SessionsAreBoundedPerAccountAndLapse) {
+    Device device = Client().Register();
+    std::vector<std::string> sessions{device.sessionToken};
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(Client().Authenticate(device), 200);
+        sessions.push_back(device.sessionToken);
+    }
+    int live = 0;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        const bool newest = i + Server::AccountStore::SessionsPerAccount >= sessions.size();
+        EXPECT_EQ(SessionStatus(Client(), sessions[i]) != 403, newest) << i;
+        live += SessionStatus(Client(), sessions[i]) != 403;
+    }
+    EXPECT_EQ(live, Server::AccountStore::SessionsPerAccount);
+
+    // One left unused lapses; one in use lapses at its age.
+    const std::string idle = sessions.back();
+    ASSERT_EQ(Client().Authenticate(device), 200);
+    const std::string used = device.sessionToken;
+    for (std::int64_t at = 0; at < Server::AccountStore::SessionLifeMs - Hour; at += Hour) {
+        clock.AdvanceMillis(Hour);
+        ASSERT_NE(SessionStatus(Client(), used), 403) << at;
+    }
+    EXPECT_EQ(SessionStatus(Client(), idle), 403);
+    clock.AdvanceMillis(Hour);
+    EXPECT_EQ(SessionStatus(Client(), used), 403);
+    // The device still signs in.
+    ASSERT_EQ(Client().Authenticate(device), 200);
+    EXPECT_NE(SessionStatus(Client(), device.sessionToken), 403);
+}
+
+TEST_F(HostileClient, ARepeatedPurchaseIsChargedOnceHoweverManyCallsCameBetween) {
+    StartBackEnd([](Server::BackEndOptions& options) { options.newAccount = "regular"; });
+    Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    tavo::MakeInGamePurchaseRequest purchase;
+    purchase.set_lottypeid("gems_small");
+    const auto first = Client().Call("/tavo/MakeInGamePurchase", purchase, "purchase-1");
+    ASSERT_EQ(first.statuscode(), 200u);
+    const std::uint32_t gold = TokenCount(GameProfile(Client()), "gold");
+    ASSERT_GE(gold, 600u);  // enough to be charged again
+    for (int i = 0; i < 300; ++i) {
+        profiles::UpdateClientSettingsRequest settings;
+        auto* param = settings.add_params();
+        param->set_name("probe");
+        param->set_value(std::to_string(i));
+        ASSERT_EQ(
+            Client().Call("/profiles/UpdateClientSettings", settings, "settings-" + std::to_string(i)).statuscode(),
+            200u);
+    }
+    // A day later, after the 403 of its lapsed session, the game signs in and repeats.
+    clock.AdvanceMillis(24 * Hour);
+    ASSERT_EQ(Client().Authenticate(device), 200);
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    const auto again = Client().Call("/tavo/MakeInGamePurchase", purchase, "purchase-1");
+    EXPECT_EQ(again.statuscode(), 200u);
+    EXPECT_EQ(again.payload(), first.payload());
+    EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), gold);
+}
+
+TEST(KeptAnswers, AreBoundedPerAccountByCountAndAge) {
+    TempFolder folder;
+    Server::AccountStore store(folder.path / "store.sqlite");
+    const std::int64_t start = 1'767'225'600'000;
+    {
+        Server::Transaction transaction(store.Db());
+        for (int i = 0; i < Server::AccountStore::KeptAnswers + 10; ++i)
+            store.SaveAnswer("user-1", "call-" + std::to_string(i), {"/tavo/SelectSkin", 200, "x"}, start + i);
+        transaction.Commit();
+    }
+    EXPECT_FALSE(store.FindAnswer("user-1", "call-9"));
+    EXPECT_TRUE(store.FindAnswer("user-1", "call-10"));
+    store.SaveAnswer("user-2", "call-0", {"/tavo/SelectSkin", 200, "x"}, start);
+    store.ForgetLapsed(start + Server::AccountStore::AnswerKeptMs + Server::AccountStore::KeptAnswers + 10);
+    EXPECT_FALSE(store.FindAnswer("user-1", "call-100"));
+    EXPECT_FALSE(store.FindAnswer("user-2", "call-0"));
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
