@@ -1,5 +1,9 @@
 #include "server/back_end.h"
 
+#include <google/protobuf/stubs/logging.h>
+
+#include <mutex>
+
 #include "base/log.h"
 #include "configs/balance_folder.h"
 #include "events/core/base_events.pb.h"
@@ -16,10 +20,24 @@ namespace {
 constexpr const char* StoreFileName = "back_end.sqlite";
 constexpr const char* ServerTimeHeader = "x-server-time";
 constexpr const char* AuthorizationHeader = "Authorization";
+constexpr std::string_view RegisterPath = "/auth/register";
 
 const Logger& Log() {
     static const Logger log("Server.BackEnd");
     return log;
+}
+
+// The protocol library's own complaints go to our log, not to standard error. Text that is not
+// UTF-8 in a request is the sender's fault: the request is refused, and a warning is enough.
+void ProtobufLog(google::protobuf::LogLevel level, const char* file, int line, const std::string& message) {
+    static const Logger log("Protobuf");
+    auto described = log.WithField("file", file).WithField("line", std::int64_t(line));
+    if (message.find("invalid UTF-8 data when parsing") != std::string::npos)
+        described.Warn(message);
+    else if (level >= google::protobuf::LOGLEVEL_ERROR)
+        described.Error(message);
+    else
+        described.Warn(message);
 }
 
 events::EventType PushTypeOf(DocumentKind kind) {
@@ -34,6 +52,8 @@ BackEnd::~BackEnd() { Stop(); }
 
 void BackEnd::Start() {
     if (listener) return;
+    static std::once_flag protobufLog;
+    std::call_once(protobufLog, [] { google::protobuf::SetLogHandler(&ProtobufLog); });
     try {
         balance = std::make_unique<Balance>(options.contentDir / "balance");
     } catch (const Configs::BalanceError& e) {
@@ -129,9 +149,15 @@ Reply BackEnd::Answer(const Call& call, const std::string* socketUser) {
 
 HttpResponse BackEnd::HandleHttp(const HttpRequest& request) {
     if (request.method != "POST") return {Status::NotFound, {}, {}, {}};
-    // The log collector takes the client's log batches; they carry no session.
-    if (request.path == Listener::UploadPath)
+    // The log collector takes the log batches of a signed-in client.
+    if (request.path == Listener::UploadPath) {
+        if (!SessionUser(request.Header("authorization"))) return {Status::Forbidden, {}, {}, {}};
         return {logs->Collect(request.Header("content-type"), request.body), {}, "text/plain", {}};
+    }
+    if (request.path == RegisterPath && !registrations.Take(request.peer, clock.MonotonicMillis())) {
+        Log().WithField("peer", request.peer).Warn("too many registrations from one address; refused");
+        return {Status::TooManyRequests, {}, {}, {}};
+    }
     Call call{request.path, request.body, request.Header("x-request-id"), request.Header("authorization"), {}};
     const Reply reply = Answer(call, nullptr);
     return {reply.status, reply.payload, "application/proto", {}};

@@ -21,6 +21,7 @@
 
 #include "base/clock.h"
 #include "base/random.h"
+#include "server/accounts/registration_budget.h"
 #include "server/calls/router.h"
 #include "server/logs/log_collector.h"
 #include "server/match/match_server.h"
@@ -119,6 +120,7 @@ private:
     std::unique_ptr<Services> services;
     std::unique_ptr<LogCollector> logs;
     Router router{*this};
+    RegistrationBudget registrations;
     std::map<std::uint64_t, OpenSocketInfo> sockets;
     std::unique_ptr<MatchServer> matches;
     std::unique_ptr<Listener> listener;

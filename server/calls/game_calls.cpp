@@ -3,6 +3,7 @@
 
 #include <google/protobuf/util/message_differencer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -50,32 +51,49 @@ int GetProfile(CallContext& context, const tavo::GetProfileRequest&, tavo::GetPr
 // Nothing on this back end changes the profile behind the player's back, so a reload finds nothing new.
 int ReloadProfile(CallContext&, const tavo::ReloadProfileRequest&, tavo::ReloadProfileResponse&) { return Status::Ok; }
 
+// The most ids one player's tutorial records: its steps and lessons many times over.
+constexpr int MaxCompletedTutorials = 256;
+
+bool IsCompleted(const pdata::PDataGameBase& game, std::uint32_t tutorialId) {
+    const auto& done = game.tutorial().completedtutorials();
+    return std::find(done.begin(), done.end(), tutorialId) != done.end();
+}
+
 // A server step of the tutorial, or the item of a won tutorial level. A level pays its item's
-// reward and counts as won in its activity; a step item with a reward pays that. Each id counts once.
+// reward and counts as won in its activity; a step item with a reward pays that. Each id counts
+// once. The lessons come in the balance's order: one is taken once every lesson before it is.
 int CompleteTutorial(CallContext& context, const tavo::CompleteTutorialRequest& request,
                      tavo::CompleteTutorialResponse& response) {
     if (request.tutorialid() == 0) return Status::BadRequest;
     auto& game = context.Docs().Game();
-    for (std::uint32_t done : game.tutorial().completedtutorials())
-        if (done == request.tutorialid()) return Status::Ok;  // already paid: a repeat gives nothing
-    game.mutable_tutorial()->add_completedtutorials(request.tutorialid());
+    if (IsCompleted(game, request.tutorialid())) return Status::Ok;  // already paid: a repeat gives nothing
+    if (game.tutorial().completedtutorials_size() >= MaxCompletedTutorials) return Status::BadRequest;
 
     const auto& configs = Configs(context);
     const auto* tutorial = configs.GetConfig<Configs::TutorialConfigEntity>();
-    if (!tutorial || !tutorial->Config()) return Status::Ok;
-    for (const auto& item : tutorial->Config()->items()) {
-        if (item.id() != request.tutorialid()) continue;
-        if (item.has_level()) {
-            const auto* events = configs.GetConfig<Configs::EventsConfigEntity>();
-            const auto activity = events ? events->GetActivity(item.level().activityid()) : nullptr;
-            if (activity)
-                CompleteLevel(game, events->GetEventId(activity->id()), *activity, 0, item.level().levelid(),
-                              VictoryPoints(*activity));
+    const config_game::Tutorial::Item* found = nullptr;
+    bool earlierLessonsDone = true;
+    if (tutorial && tutorial->Config()) {
+        for (const auto& item : tutorial->Config()->items()) {
+            if (item.id() == request.tutorialid()) {
+                found = &item;
+                break;
+            }
+            if (item.has_level() && !IsCompleted(game, item.id())) earlierLessonsDone = false;
         }
-        ApplyReward(game, item.reward(), configs);
-        response.set_rewards(RewardListOf({&item.reward()}));
-        break;
     }
+    if (found && found->has_level() && !earlierLessonsDone) return Status::BadRequest;
+    game.mutable_tutorial()->add_completedtutorials(request.tutorialid());
+    if (!found) return Status::Ok;
+    if (found->has_level()) {
+        const auto* events = configs.GetConfig<Configs::EventsConfigEntity>();
+        const auto activity = events ? events->GetActivity(found->level().activityid()) : nullptr;
+        if (activity)
+            CompleteLevel(game, events->GetEventId(activity->id()), *activity, 0, found->level().levelid(),
+                          VictoryPoints(*activity));
+    }
+    ApplyReward(game, found->reward(), configs);
+    response.set_rewards(RewardListOf({&found->reward()}));
     return Status::Ok;
 }
 

@@ -8,6 +8,7 @@
 #include "server/balance.h"
 #include "server/calls/router.h"
 #include "server/calls/social_calls.h"
+#include "server/economy/wallet.h"
 #include "server/match/match_server.h"
 #include "srv/matchmake/matchmake.pb.h"
 #include "srv/tavo/tavo.pb.h"
@@ -58,9 +59,25 @@ MatchSide SideOf(CallContext& context, std::uint32_t activityId) {
     return side;
 }
 
+// Whether the player holds every token that the activity and its event ask for.
+bool IsUnlocked(CallContext& context, std::uint32_t activityId) {
+    const auto& configs = context.services.balance.Configs();
+    const auto* events = configs.GetConfig<Configs::EventsConfigEntity>();
+    const auto activity = events ? events->GetActivity(activityId) : nullptr;
+    if (!activity) return false;
+    const auto event = events->GetEvent(events->GetEventId(activityId));
+    const auto& game = context.Docs().Game();
+    for (const auto* required : {&activity->requiredsimpletokens(), event ? &event->requiredsimpletokens() : nullptr}) {
+        if (!required) continue;
+        for (const auto& token : *required)
+            if (!HasSimpleToken(game, token, configs)) return false;
+    }
+    return true;
+}
+
 int EnterMatchmake(CallContext& context, const tavo::EnterMatchmakeRequest& request, tavo::EnterMatchmakeResponse&) {
     if (!context.services.matches) return Status::ServerError;
-    if (request.activityid() == 0) return Status::BadRequest;
+    if (request.activityid() == 0 || !IsUnlocked(context, request.activityid())) return Status::BadRequest;
     const int status = context.services.matches->EnterMatchmake(SideOf(context, request.activityid()), request);
     if (status != Status::Ok) return status;
     // A matchmaking started again replaces the last one, and its invitations with it.

@@ -35,8 +35,9 @@ int GetProfile(CallContext& context, const profiles::GetProfileRequest&, profile
     return Status::Ok;
 }
 
-// The values that other players' screens show of a player.
-std::string ExtendedInfoOf(const pdata::PDataGameBase& game, const Balance& balance) {
+// The values that other players' screens show of a player; its gold and gems only to itself
+// (the screen that compares two accounts of one player shows them).
+std::string ExtendedInfoOf(const pdata::PDataGameBase& game, const Balance& balance, bool withWallet) {
     // Named strings: g++ 12 warns falsely when a map key is made from a literal here.
     static const std::string AccountLevel = "AccountLevel", Gold = "gold", Gems = "gems", Avatar = "Avatar",
                              IgnoreGameAvatar = "IgnoreGameAvatar";
@@ -45,8 +46,10 @@ std::string ExtendedInfoOf(const pdata::PDataGameBase& game, const Balance& bala
     const std::uint32_t exp = TokenCount(game.tokens(), TokenIds::Exp);
     if (const auto* road = balance.Configs().GetConfig<Configs::ExpRoadConfigEntity>())
         values[AccountLevel] = road->GetAccountLevel(exp);
-    values[Gold] = TokenCount(game.tokens(), TokenIds::Gold);
-    values[Gems] = TokenCount(game.tokens(), TokenIds::Gems);
+    if (withWallet) {
+        values[Gold] = TokenCount(game.tokens(), TokenIds::Gold);
+        values[Gems] = TokenCount(game.tokens(), TokenIds::Gems);
+    }
     values[Avatar] = game.avatars().selected();
     values[IgnoreGameAvatar] = game.avatars().ignore() ? 1 : 0;
     return SerializeDeterministic(info);
@@ -56,7 +59,7 @@ int GetUsersSettings(CallContext& context, const profiles::GetUsersSettingsReque
                      profiles::GetUsersSettingsResponse& response) {
     if (request.users_size() == 0) return Status::BadRequest;
     for (const auto& user : request.users()) {
-        const auto details = LoadPublicDetails(context.services, user.userid());
+        const auto details = LoadPublicDetails(context.services, user.userid(), user.userid() == context.userId);
         if (!details) continue;  // unknown users are left out
         auto* entry = response.add_usersettings();
         entry->set_userid(user.userid());
@@ -135,7 +138,7 @@ int ChangeName(CallContext& context, const profiles::ChangeNameRequest& request,
 
 }  // namespace
 
-std::optional<PublicDetails> LoadPublicDetails(Services& services, const std::string& userId) {
+std::optional<PublicDetails> LoadPublicDetails(Services& services, const std::string& userId, bool withWallet) {
     const auto shared = services.store.LoadDocument(userId, DocumentKind::Shared);
     const auto game = services.store.LoadDocument(userId, DocumentKind::Game);
     if (!shared || !game) return std::nullopt;
@@ -145,7 +148,7 @@ std::optional<PublicDetails> LoadPublicDetails(Services& services, const std::st
         throw DatabaseError("a stored document of " + userId + " does not parse");
     const auto& settings = sharedDoc.settings();
     return PublicDetails{settings.namedata().name(), settings.languagedata().lang(), settings.regiondata().region(),
-                         settings.commoninfo().avatarurl(), ExtendedInfoOf(gameDoc, services.balance)};
+                         settings.commoninfo().avatarurl(), ExtendedInfoOf(gameDoc, services.balance, withWallet)};
 }
 
 void AddProfileCalls(Router& router) {

@@ -17,7 +17,8 @@ struct PublicDetails {
     std::string extendedInfo;  // a serialised profiles.ExtendedInfo
 };
 
-// None for a user without both documents.
-std::optional<PublicDetails> LoadPublicDetails(Services& services, const std::string& userId);
+// None for a user without both documents. Gold and gems are in the extended info only
+// `withWallet`: for the player itself.
+std::optional<PublicDetails> LoadPublicDetails(Services& services, const std::string& userId, bool withWallet);
 
 }  // namespace Zestory::Server

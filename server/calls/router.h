@@ -41,6 +41,7 @@ inline constexpr int Ok = 200;
 inline constexpr int BadRequest = 400;
 inline constexpr int Forbidden = 403;  // only for a bad session: the client renews it
 inline constexpr int NotFound = 404;
+inline constexpr int TooManyRequests = 429;  // a final refusal: the client does not repeat it
 inline constexpr int ServerError = 500;
 inline constexpr int UserNotFound = 601;
 inline constexpr int NameMangled = 641;

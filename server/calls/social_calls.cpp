@@ -30,6 +30,9 @@ constexpr std::size_t BoardIdLength = 36;
 // The protocol's limits of GetUserLastBoards: more than 1 and fewer than 11 boards.
 constexpr std::uint32_t MinBoards = 2;
 constexpr std::uint32_t MaxBoards = 10;
+// Users offered friendship in one call, and the relations one player may hold.
+constexpr int MaxOffersPerCall = 10;
+constexpr std::size_t MaxRelations = 200;
 // The invites document never changes here, so its version stays the first.
 constexpr std::uint64_t InvitesVersion = 1;
 
@@ -85,10 +88,15 @@ void PushFriendsChange(CallContext& context, const std::string& otherId, notific
     PushNotification(context.services, otherId, notification);
 }
 
-// Whether the player may offer friendship to `otherId`: not to oneself, nor to an unknown account.
+// Whether the player may offer friendship to `otherId`: not to oneself, nor to an unknown account,
+// nor a new relation to a side whose list is full.
 int CheckOffer(CallContext& context, const std::string& otherId) {
     if (otherId == context.userId) return Status::BadRequest;
-    if (!context.services.store.AccountExists(otherId)) return Status::NotFound;
+    AccountStore& store = context.services.store;
+    if (!store.AccountExists(otherId)) return Status::NotFound;
+    if (!store.FriendStateOf(context.userId, otherId) &&
+        (store.Friends(context.userId).size() >= MaxRelations || store.Friends(otherId).size() >= MaxRelations))
+        return Status::BadRequest;
     return Status::Ok;
 }
 
@@ -119,7 +127,7 @@ int OfferAll(CallContext& context, const std::vector<std::string>& userIds) {
 }
 
 int FriendsAdd(CallContext& context, const friends::FriendsAddRequest& request, friends::FriendsAddResponse&) {
-    if (request.users_size() == 0) return Status::BadRequest;
+    if (request.users_size() == 0 || request.users_size() > MaxOffersPerCall) return Status::BadRequest;
     std::vector<std::string> ids;
     for (const auto& user : request.users()) ids.push_back(user.userid());
     return OfferAll(context, ids);
@@ -128,7 +136,7 @@ int FriendsAdd(CallContext& context, const friends::FriendsAddRequest& request, 
 // 400 for the player's own code, 404 for a code that no account holds.
 int FriendsAddByInviteCodes(CallContext& context, const friends::FriendsAddByInviteCodesRequest& request,
                             friends::FriendsAddByInviteCodesResponse&) {
-    if (request.invitecodes_size() == 0 || request.invitecodes_size() > 10) return Status::BadRequest;
+    if (request.invitecodes_size() == 0 || request.invitecodes_size() > MaxOffersPerCall) return Status::BadRequest;
     std::vector<std::string> ids;
     for (const std::string& code : request.invitecodes()) {
         const auto other = context.services.store.UserByInviteCode(code);
@@ -139,11 +147,12 @@ int FriendsAddByInviteCodes(CallContext& context, const friends::FriendsAddByInv
 }
 
 // Unfriends, declines an offer or withdraws one: the relation goes from both sides. A block made
-// by the other side stays theirs.
+// by the other side stays theirs. Only a side of a relation that there was is told.
 int FriendsRemove(CallContext& context, const friends::FriendsRemoveRequest& request, friends::FriendsRemoveResponse&) {
     if (request.users_size() == 0) return Status::BadRequest;
     AccountStore& store = context.services.store;
     for (const auto& user : request.users()) {
+        if (!store.FriendStateOf(context.userId, user.userid())) continue;
         store.RemoveFriendRow(context.userId, user.userid());
         if (store.FriendStateOf(user.userid(), context.userId) != std::uint32_t(friends::FriendStateBlocked))
             store.RemoveFriendRow(user.userid(), context.userId);
@@ -162,7 +171,7 @@ int FriendsList(CallContext& context, const friends::FriendsListRequest& request
         auto* details = entry->mutable_details();
         details->set_userid(relation.otherId);
         details->set_name(relation.name);
-        if (const auto known = LoadPublicDetails(context.services, relation.otherId)) {
+        if (const auto known = LoadPublicDetails(context.services, relation.otherId, false)) {
             details->set_name(known->name);
             details->set_lang(known->lang);
             details->set_region(known->region);

@@ -1,5 +1,6 @@
 #include "server/net/listener.h"
 
+#include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -270,7 +271,7 @@ private:
     void ReadHeader() {
         parser.emplace();
         parser->header_limit(MaxHeaderBytes);
-        parser->body_limit(impl->limits.maxBody);
+        parser->body_limit(std::max(impl->limits.maxBody, impl->limits.maxUploadBody));
         http::async_read_header(
             stream, buffer, *parser,
             [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
@@ -283,8 +284,13 @@ private:
             if (!parser->is_done()) return Refuse(400);
             return Upgrade(parser->release());
         }
-        if (request.target().substr(0, std::string_view(Listener::UploadPath).size()) == Listener::UploadPath)
-            parser->body_limit(impl->limits.maxUploadBody);
+        // The parser checks a declared length against its limit while it reads the header, so the
+        // header is read under the larger limit and a call's own limit is applied here.
+        if (request.target().substr(0, std::string_view(Listener::UploadPath).size()) != Listener::UploadPath) {
+            const auto declared = parser->content_length();
+            if (declared && *declared > impl->limits.maxBody) return Failed(http::error::body_limit);
+            parser->body_limit(impl->limits.maxBody);
+        }
         http::async_read(stream, buffer, *parser,
                          [self = shared_from_this()](beast::error_code e, std::size_t) { self->OnRequest(e); });
     }
@@ -294,7 +300,10 @@ private:
         const auto& request = parser->get();
         HttpResponse answer;
         try {
-            answer = impl->handler.HandleHttp(Describe(request));
+            HttpRequest described = Describe(request);
+            beast::error_code ignored;
+            described.peer = stream.socket().remote_endpoint(ignored).address().to_string();
+            answer = impl->handler.HandleHttp(described);
         } catch (const std::exception& e) {
             Log().Error("an HTTP call failed", e);
             answer = HttpResponse{500, {}, {}, {}};

@@ -18,6 +18,7 @@ struct HttpRequest {
     // Header names in lower case; a repeated header keeps its last value.
     std::map<std::string, std::string> headers;
     std::string body;
+    std::string peer;  // the client's address, without its port
 
     // The header's value, empty when absent; `name` in lower case.
     std::string Header(std::string_view name) const;

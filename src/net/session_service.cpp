@@ -22,6 +22,8 @@ SessionService::SessionService()
 
 SessionService::~SessionService() { Dispose(); }
 
+std::string SessionService::StoredSessionToken() { return AppStorage::Get(SessionTokenKey, ""); }
+
 void SessionService::SetAuth(AuthService& auth) {
     authService = &auth;
     auth.OnAuthenticateResult.Add(*this, &SessionService::OnAuthenticated);

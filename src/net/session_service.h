@@ -67,6 +67,10 @@ public:
     SessionService();
     ~SessionService() override;
 
+    // The session token as last stored: for those that outlive a back-end client, such as the
+    // log shipper's uploads.
+    static std::string StoredSessionToken();
+
     Event<Result> OnSessionInfoResult;
     Event<const SocialData&> OnSocialDataInfoResult;
 

@@ -28,6 +28,7 @@
 #include "net/services/social_services.h"
 #include "net/services/tavo_service.h"
 #include "net/services/utility_services.h"
+#include "net/session_service.h"
 #include "net/transport/address_resolver.h"
 #include "net/transport/http_client_logger.h"
 #include "net/transport/vexo_websocket.h"
@@ -92,7 +93,8 @@ Vexo::Vexo(VexoHooks h) : hooks(std::move(h)) {
     InstallHttpHooks(factory);
     if (hooks.setLogOptions)
         hooks.setLogOptions(LogUploadOptions{false, app.Language(), app.UserAgent(),
-                                             AppNetworkFactory::LogCollectorAddress(factory.ServerAddress())});
+                                             AppNetworkFactory::LogCollectorAddress(factory.ServerAddress()),
+                                             &SessionService::StoredSessionToken});
     if (!hooks.setPersistentValue)
         hooks.setPersistentValue = [](std::string_view key, std::string_view value) {
             VexoLogManager::SetPersistentValue(key, value);

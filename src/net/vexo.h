@@ -68,6 +68,8 @@ struct LogUploadOptions {
     std::string Lang;
     std::string UserAgent;
     std::string ListenerUrl;  // the collector: port 8082 for a server on 8080, path "/upload_file"
+    // The collector takes the batches of a signed-in client: the current session token, if any.
+    std::function<std::string()> SessionToken;
 };
 
 // What the game hands the facade: where log options and persistent log values go.

@@ -78,7 +78,8 @@ std::shared_ptr<ILogShippingAppender> AppTelemetry::MakeLogShipping(HttpClient& 
 void AppTelemetry::SetLogUploadOptions(const LogUploadOptions& options) {
     VexoLogManager::SetOptions([&](ILogShippingAppender& appender) {
         if (auto* shipping = dynamic_cast<Logging::VexoLogAppender*>(&appender))
-            shipping->AddBulkSenderOptions({options.ListenerUrl, options.UserAgent, options.Debug, options.Lang});
+            shipping->AddBulkSenderOptions(
+                {options.ListenerUrl, options.UserAgent, options.Debug, options.Lang, options.SessionToken});
     });
 }
 

@@ -20,7 +20,12 @@ namespace {
 
 class Friends : public ServerTest {
 protected:
-    Friends() : ann(Client().Register("test-device-0001")), bob(Client().Register("test-device-0002")) {}
+    // Both have done the lessons, so that the online events are open to them.
+    Friends() {
+        StartBackEnd([](Server::BackEndOptions& options) { options.newAccount = "regular"; });
+        ann = Client().Register("test-device-0001");
+        bob = Client().Register("test-device-0002");
+    }
 
     // An HTTP call as `device`; the status, and the parsed answer on 200.
     template <class Response>
@@ -139,6 +144,39 @@ TEST_F(Friends, OtherSideIsToldToReloadItsFriends) {
     EXPECT_EQ(PushedCodes(Client()), (std::vector<std::int32_t>{notifications::NotificationsTypeFriendRequest,
                                                                 notifications::NotificationsTypeFriendRemove}))
         << "Bob's own acceptance goes to Ann, not back to him";
+}
+
+TEST_F(Friends, StrangersAreToldNothingAndOffersAreBounded) {
+    ASSERT_EQ(Client().OpenSocket(bob.sessionToken), 101);
+    friends::FriendsRemoveRequest remove;
+    remove.add_users()->set_userid(bob.userId);
+    ASSERT_EQ(Post<friends::FriendsRemoveResponse>(ann, "/friends/FriendsRemove", remove), 200);
+    Client().CallOk<friends::FriendsListResponse>("/friends/FriendsList", friends::FriendsListRequest());
+    EXPECT_TRUE(PushedCodes(Client()).empty()) << "Bob was never Ann's";
+
+    friends::FriendsAddRequest many;
+    for (int i = 0; i < 11; ++i) many.add_users()->set_userid(bob.userId);
+    EXPECT_EQ(Post<friends::FriendsAddResponse>(ann, "/friends/FriendsAdd", many), 400);
+
+    // Bob's list is full: nobody new may offer him friendship.
+    {
+        Server::AccountStore store(Options().dataDir / "back_end.sqlite");
+        Server::Transaction transaction(store.Db());
+        for (int i = 0; i < 200; ++i) {
+            std::string id = "00000000-0000-4000-8000-000000000000";
+            const std::string digits = std::to_string(i);
+            id.replace(id.size() - digits.size(), digits.size(), digits);
+            store.InsertAccount({id, "hash-" + std::to_string(i), "CODE" + std::to_string(i), "Filler|0000", 1});
+            store.SetFriendState(bob.userId, id, friends::FriendStateInvited);
+        }
+        transaction.Commit();
+    }
+    friends::FriendsAddRequest one;
+    one.add_users()->set_userid(bob.userId);
+    EXPECT_EQ(Post<friends::FriendsAddResponse>(ann, "/friends/FriendsAdd", one), 400);
+    friends::FriendsListResponse listed;
+    ASSERT_EQ(Post(ann, "/friends/FriendsList", friends::FriendsListRequest(), &listed), 200);
+    EXPECT_EQ(listed.friends_size(), 0);
 }
 
 TEST_F(Friends, RefusedCodesChangeNothing) {

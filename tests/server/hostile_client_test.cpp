@@ -6,10 +6,13 @@
 #include <fstream>
 
 #include "base/files.h"
+#include "server/accounts/registration_budget.h"
 #include "server/store/account_store.h"
 #include "server_fixture.h"
+#include "srv/matchmake/matchmake.pb.h"
 #include "srv/profiles/profiles.pb.h"
 #include "srv/tavo/tavo.pb.h"
+#include "support/log_guard.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -128,6 +131,85 @@ TEST_F(HostileClient, ARepeatedPurchaseIsChargedOnceHoweverManyCallsCameBetween)
     EXPECT_EQ(again.statuscode(), 200u);
     EXPECT_EQ(again.payload(), first.payload());
     EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), gold);
+}
+
+TEST_F(HostileClient, AFreshPlayerIsNotMatchedInAnEventItHasNotOpened) {
+    const Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    for (const std::uint32_t activity : {21u, 22u}) {  // they ask for "tutorial_done" and "event_online_open"
+        tavo::EnterMatchmakeRequest request;
+        request.set_matchmakeid("7d1b2c3e-0000-4000-8000-00000000000" + std::to_string(activity % 10));
+        request.set_activityid(activity);
+        request.set_playerscount(1);
+        EXPECT_EQ(Client().Call("/tavo/EnterMatchmake", request).statuscode(), 400u) << activity;
+    }
+    EXPECT_EQ(Client().Call("/matchmake/CheckState", matchmake::CheckStateRequest()).statuscode(), 200u);
+    EXPECT_TRUE(Client().pushes.empty());
+}
+
+TEST_F(HostileClient, TheLessonsPayInTheirOrderAndStepsAreCapped) {
+    const Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    const auto complete = [&](std::uint32_t id) {
+        tavo::CompleteTutorialRequest request;
+        request.set_tutorialid(id);
+        return Client().Call("/tavo/CompleteTutorial", request).statuscode();
+    };
+    const std::uint32_t gold = TokenCount(GameProfile(Client()), "gold");
+    EXPECT_EQ(complete(2099), 400u) << "the last lesson, before the first";
+    EXPECT_EQ(complete(409), 400u) << "the second lesson, before the first";
+    EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), gold);
+    EXPECT_EQ(complete(299), 200u);
+    EXPECT_EQ(complete(409), 200u);
+    EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), gold + 50 + 60);
+    // Steps the balance does not list are recorded, up to a bound.
+    std::uint32_t id = 100000;
+    while (complete(id) == 200u && id < 101000) ++id;
+    EXPECT_LT(id, 101000u);
+    EXPECT_EQ(GameProfile(Client()).tutorial().completedtutorials_size(), int(id - 100000 + 2));
+}
+
+TEST_F(HostileClient, OneAddressCannotMakeAccountsByTheHundred) {
+    auth::RegisterRequest request;
+    request.set_deviceid("flood-device-0001");
+    request.set_region("US");
+    int made = 0;
+    while (made < 1000 && Client().Post("/auth/register", request.SerializeAsString()).status == 200) ++made;
+    EXPECT_EQ(made, Server::RegistrationBudget::Burst);
+    EXPECT_EQ(Client().Post("/auth/register", request.SerializeAsString()).status, 429);
+    clock.AdvanceMillis(Server::RegistrationBudget::RefillMs);
+    EXPECT_EQ(Client().Post("/auth/register", request.SerializeAsString()).status, 200);
+    EXPECT_EQ(Client().Post("/auth/register", request.SerializeAsString()).status, 429);
+}
+
+TEST_F(HostileClient, TextThatIsNotUtf8IsRefusedAndLoggedByUs) {
+    auth::RegisterRequest request;
+    request.set_deviceid("bad-XX-device");
+    request.set_region("US");
+    std::string bytes = request.SerializeAsString();
+    bytes.replace(bytes.find("XX"), 2, "\xff\xfe");
+    ::testing::internal::CaptureStderr();
+    const int status = Client().Post("/auth/register", bytes).status;
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 400);
+    EXPECT_EQ(printed.find("UTF-8"), std::string::npos) << printed;
+    EXPECT_TRUE(LogContains("invalid UTF-8"));
+}
+
+TEST_F(HostileClient, OnlyASignedInClientUploadsLogsAndABigBatchFits) {
+    const Device device = Client().Register();
+    const auto upload = [&](std::size_t size, const std::string& token) {
+        const std::string body = "--b0und\r\nContent-Disposition: form-data; name=\"file\"; filename=\"file\"\r\n\r\n" +
+                                 std::string(size, 'x') + "\r\n--b0und--\r\n";
+        std::map<std::string, std::string> headers{{"Content-Type", "multipart/form-data; boundary=b0und"}};
+        if (!token.empty()) headers["Authorization"] = token;
+        return Client().Post("/upload_file", body, headers).status;
+    };
+    EXPECT_EQ(upload(10, ""), 403);
+    EXPECT_EQ(upload(10, "not-a-session"), 403);
+    EXPECT_EQ(upload(2 << 20, device.sessionToken), 200);  // past the 1 MiB of a call, within the upload's 8 MiB
+    // Refused from its header on: the connection may end before the body is out.
+    EXPECT_NE(upload(9 << 20, device.sessionToken), 200);
 }
 
 TEST(KeptAnswers, AreBoundedPerAccountByCountAndAge) {

@@ -17,12 +17,14 @@ std::string Upload(const std::string& lines) {
 
 using LogCollection = ServerTest;
 
-TEST_F(LogCollection, KeepsEachBatchOfTheFilePartWithoutASession) {
-    StartBackEnd();
-    const auto stored = Client().Post("/upload_file", Upload("{\"a\":1}\n{\"a\":2}"),
-                                      {{"Content-Type", "multipart/form-data; boundary=b0und"}});
+TEST_F(LogCollection, KeepsEachBatchOfTheFilePart) {
+    const Device device = Client().Register();
+    const auto stored = Client().Post(
+        "/upload_file", Upload("{\"a\":1}\n{\"a\":2}"),
+        {{"Content-Type", "multipart/form-data; boundary=b0und"}, {"Authorization", device.sessionToken}});
     EXPECT_EQ(stored.status, 200);
-    const auto refused = Client().Post("/upload_file", "not a form", {{"Content-Type", "text/plain"}});
+    const auto refused = Client().Post("/upload_file", "not a form",
+                                       {{"Content-Type", "text/plain"}, {"Authorization", device.sessionToken}});
     EXPECT_EQ(refused.status, 400);
     EXPECT_EQ(ReadFile(Options().dataDir / Server::LogCollector::FileName), "{\"a\":1}\n{\"a\":2}\n");
 }

@@ -174,22 +174,28 @@ TEST_F(StartUp, OtherPlayersSettingsShowTheirPublicValues) {
     profiles::GetUsersSettingsRequest request;
     request.add_users()->set_userid(other.userId);
     request.add_users()->set_userid("00000000-0000-4000-8000-000000000000");  // unknown: left out
+    request.add_users()->set_userid(me.userId);
     request.set_ignoreunknownusers(true);
     const HttpAnswer answer =
         Client().Post("/profiles/GetUsersSettings", request.SerializeAsString(), {{"Authorization", me.sessionToken}});
     ASSERT_EQ(answer.status, 200);
     profiles::GetUsersSettingsResponse response;
     ASSERT_TRUE(response.ParseFromString(answer.body));
-    ASSERT_EQ(response.usersettings_size(), 1);
+    ASSERT_EQ(response.usersettings_size(), 2);
     const auto& entry = response.usersettings(0);
     EXPECT_EQ(entry.userid(), other.userId);
     EXPECT_EQ(entry.region(), "US");
     profiles::ExtendedInfo info;
     ASSERT_TRUE(info.ParseFromString(entry.extendedinfo()));
-    EXPECT_EQ(info.intvalues().at("gold"), 300);
-    EXPECT_EQ(info.intvalues().at("gems"), 20);
     EXPECT_EQ(info.intvalues().at("AccountLevel"), 1);
     EXPECT_EQ(info.intvalues().at("Avatar"), 1);
+    // Another player's wallet is its own business; the player sees its own.
+    EXPECT_FALSE(info.intvalues().contains("gold"));
+    EXPECT_FALSE(info.intvalues().contains("gems"));
+    profiles::ExtendedInfo mine;
+    ASSERT_TRUE(mine.ParseFromString(response.usersettings(1).extendedinfo()));
+    EXPECT_EQ(mine.intvalues().at("gold"), 300);
+    EXPECT_EQ(mine.intvalues().at("gems"), 20);
 }
 
 TEST_F(StartUp, ClientSettingsAreKeptInTheSharedProfile) {

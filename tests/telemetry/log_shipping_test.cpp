@@ -80,7 +80,8 @@ protected:
     }
 
     void Connect(VexoLogAppender& appender) {
-        appender.AddBulkSenderOptions({server.Url("http", "/upload_file"), "Zestory/desktop/1.0", false, "en"});
+        appender.AddBulkSenderOptions(
+            {server.Url("http", "/upload_file"), "Zestory/desktop/1.0", false, "en", [this] { return sessionToken; }});
     }
 
     // The lines of the "file" part of the n-th upload.
@@ -115,6 +116,7 @@ protected:
     Testing::LoopbackServer server;
     HttpClient http;
     int status = 200;
+    std::string sessionToken = "session-7";
 };
 
 TEST_P(LogUpload, ShipsJsonLinesAsOneFilePartWithTheClientsHeaders) {
@@ -129,6 +131,7 @@ TEST_P(LogUpload, ShipsJsonLinesAsOneFilePartWithTheClientsHeaders) {
     EXPECT_EQ(seen.target, "/upload_file");
     EXPECT_EQ(seen.Header("Custom-User-Agent"), "Zestory/desktop/1.0");
     EXPECT_EQ(seen.Header("Accept-Language"), "en");
+    EXPECT_EQ(seen.Header("Authorization"), "session-7");
     const auto lines = Lines(0);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("{\"time\":", 0), 0u) << lines[0];

@@ -185,6 +185,8 @@ void BulkSender::Update() {
         request.method = "POST";
         request.url = options->ListenerUrl;
         request.headers = {{"Custom-User-Agent", options->UserAgent}, {"Accept-Language", options->Lang}};
+        if (std::string token = options->SessionToken ? options->SessionToken() : std::string(); !token.empty())
+            request.headers.emplace_back("Authorization", std::move(token));
         request.fileParts.push_back({"file", "file", "text/plain; charset=utf-8", std::move(body)});
         request.timeout = Millis(UploadTimeoutMs);
         inFlight = true;

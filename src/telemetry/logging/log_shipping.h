@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,6 +44,8 @@ struct BulkSenderOptions {
     std::string UserAgent;    // sent as "Custom-User-Agent"
     bool Debug = false;
     std::string Lang;  // sent as "Accept-Language"
+    // Sent as "Authorization" when it gives a token: the collector takes signed-in clients' batches.
+    std::function<std::string()> SessionToken;
 };
 
 struct ShipperOptions {

@@ -12,6 +12,7 @@ namespace {
 using MatchmakingCalls = ServerTest;
 
 TEST_F(MatchmakingCalls, TheEnterAnswerComesBeforeTheMatchAndTheStateCheckNamesIt) {
+    StartBackEnd([](Server::BackEndOptions& options) { options.newAccount = "regular"; });
     Device device = Client().Register();
     ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
     tavo::EnterMatchmakeRequest request;
