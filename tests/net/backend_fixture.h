@@ -58,11 +58,12 @@ struct FakePlatform final : IGamesPlatformSignIn {
     std::function<void(SignInStatus)> pending;
 };
 
-class BackendFixture : public ::testing::Test {
-protected:
+// The client and the scripted back end, for tests and for anything else that drives them.
+class BackendWorld {
+public:
     static constexpr Millis FrameStep{16};
 
-    BackendFixture()
+    BackendWorld()
         : loop(clock, 7), serverAsio(NetworkMode::Pumped), asio(NetworkMode::Pumped), curl(NetworkMode::Pumped) {
         pump.Add(serverAsio);
         pump.Add(asio);
@@ -72,7 +73,7 @@ protected:
         backend = std::make_unique<ScriptedBackend>(serverAsio, clock);
     }
 
-    ~BackendFixture() override {
+    ~BackendWorld() {
         if (vexo) vexo->Dispose();
         vexo.reset();
         backend.reset();
@@ -168,5 +169,7 @@ protected:
     Reachability reachability = Reachability::Lan;
     Trackable owner;
 };
+
+class BackendFixture : public ::testing::Test, public BackendWorld {};
 
 }  // namespace Zestory::Testing
