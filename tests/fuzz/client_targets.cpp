@@ -40,8 +40,8 @@ const fs::path& Folder() {
 
 fs::path WriteInput(const std::string& name, std::span<const std::uint8_t> bytes) {
     const fs::path file = Folder() / name;
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                   std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return file;
 }
 
@@ -52,8 +52,8 @@ std::vector<Bytes> ProfileSeeds() {
         return seed;
     };
     return {with(0, Profile::LocalProfile().ToJson().dump()), with(1, DeviceProfile().ToJson().dump()),
-            with(2, DebugProfile().ToJson().dump()), with(0, "\xEF\xBB\xBF{\"lastSelectedLevelIndex\":3}"),
-            with(1, std::string("\xFF\xFE{\0}\0", 6)), with(2, std::string("\xFE\xFF\0{\0}", 6))};
+            with(2, DebugProfile().ToJson().dump()),          with(0, "\xEF\xBB\xBF{\"lastSelectedLevelIndex\":3}"),
+            with(1, std::string("\xFF\xFE{\0}\0", 6)),        with(2, std::string("\xFE\xFF\0{\0}", 6))};
 }
 
 }  // namespace

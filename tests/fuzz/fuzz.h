@@ -55,8 +55,8 @@ private:
 
 #define ZESTORY_FUZZ_CONCAT2(a, b) a##b
 #define ZESTORY_FUZZ_CONCAT(a, b) ZESTORY_FUZZ_CONCAT2(a, b)
-#define ZESTORY_FUZZ_TARGET(name, seeds)                                                                       \
-    static void ZESTORY_FUZZ_CONCAT(FuzzRun_, name)(std::span<const std::uint8_t> input);                       \
-    static const ::Zestory::Fuzz::Registration ZESTORY_FUZZ_CONCAT(fuzzRegistration_, name){                   \
-        #name, seeds, ZESTORY_FUZZ_CONCAT(FuzzRun_, name)};                                                     \
+#define ZESTORY_FUZZ_TARGET(name, seeds)                                                     \
+    static void ZESTORY_FUZZ_CONCAT(FuzzRun_, name)(std::span<const std::uint8_t> input);    \
+    static const ::Zestory::Fuzz::Registration ZESTORY_FUZZ_CONCAT(fuzzRegistration_, name){ \
+        #name, seeds, ZESTORY_FUZZ_CONCAT(FuzzRun_, name)};                                  \
     static void ZESTORY_FUZZ_CONCAT(FuzzRun_, name)

@@ -80,9 +80,9 @@ void InstallCrashHandlers() {
 }
 
 // Values that sit at the edges of what parsers compare against.
-constexpr std::uint32_t Interesting[] = {0,          1,          2,          0x7f,       0x80,       0xff,
-                                         0x100,      0x7fff,     0x8000,     0xffff,     0x10000,    0x7fffffff,
-                                         0x80000000, 0xfffffffe, 0xffffffff, 24,         128,        255};
+constexpr std::uint32_t Interesting[] = {0,          1,          2,          0x7f,   0x80,    0xff,
+                                         0x100,      0x7fff,     0x8000,     0xffff, 0x10000, 0x7fffffff,
+                                         0x80000000, 0xfffffffe, 0xffffffff, 24,     128,     255};
 
 class Mutator {
 public:
@@ -133,19 +133,21 @@ private:
             }
             case 6: {  // remove a range
                 const std::size_t at = At(out);
-                const std::size_t count = 1 + std::size_t(random.Range(0, int(std::min<std::size_t>(out.size() - at, 32))));
+                const std::size_t count =
+                    1 + std::size_t(random.Range(0, int(std::min<std::size_t>(out.size() - at, 32))));
                 out.erase(out.begin() + std::ptrdiff_t(at), out.begin() + std::ptrdiff_t(at + count));
                 break;
             }
             case 7: {  // repeat a range
                 const std::size_t at = At(out);
-                const std::size_t count = 1 + std::size_t(random.Range(0, int(std::min<std::size_t>(out.size() - at, 64))));
+                const std::size_t count =
+                    1 + std::size_t(random.Range(0, int(std::min<std::size_t>(out.size() - at, 64))));
                 const Bytes piece(out.begin() + std::ptrdiff_t(at), out.begin() + std::ptrdiff_t(at + count));
                 out.insert(out.begin() + std::ptrdiff_t(At(out)), piece.begin(), piece.end());
                 break;
             }
             case 8: out.resize(At(out)); break;  // cut short
-            default: {  // add or take a small number
+            default: {                           // add or take a small number
                 std::uint8_t& byte = out[At(out)];
                 byte = std::uint8_t(byte + random.Range(-8, 9));
                 break;
@@ -171,7 +173,9 @@ Figures RunTarget(const Target& target, double seconds, std::uint64_t runs, std:
     Mutator mutator(seed);
     Random choose(seed ^ 0x9e3779b97f4a7c15ull);
     const auto start = std::chrono::steady_clock::now();
-    const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     Figures figures;
     Bytes input;
     // Every seed as it stands first, then mutants.

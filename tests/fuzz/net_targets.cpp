@@ -13,12 +13,21 @@ namespace Zestory::Fuzz {
 namespace {
 
 // The pushes that the client routes to a service.
-constexpr ::events::EventType PushTypes[] = {
-    ::events::ETProfilesPDataDiff, ::events::ETGLPDataDiff,      ::events::ETArenaPresence,
-    ::events::ETDisconnect,        ::events::ETNotifications,    ::events::ETGlobalNotifications,
-    ::events::ETTopicMessage,      ::events::ETTopicPresence,    ::events::ETTopicStatus,
-    ::events::ETInvoices,          ::events::ETGlobalInvoices,   ::events::ETMatchmakeResult,
-    ::events::ETMatchmakeKickNotification, ::events::ETMatchmakeLeaveConfirmation, ::events::ETGlobalRelations};
+constexpr ::events::EventType PushTypes[] = {::events::ETProfilesPDataDiff,
+                                             ::events::ETGLPDataDiff,
+                                             ::events::ETArenaPresence,
+                                             ::events::ETDisconnect,
+                                             ::events::ETNotifications,
+                                             ::events::ETGlobalNotifications,
+                                             ::events::ETTopicMessage,
+                                             ::events::ETTopicPresence,
+                                             ::events::ETTopicStatus,
+                                             ::events::ETInvoices,
+                                             ::events::ETGlobalInvoices,
+                                             ::events::ETMatchmakeResult,
+                                             ::events::ETMatchmakeKickNotification,
+                                             ::events::ETMatchmakeLeaveConfirmation,
+                                             ::events::ETGlobalRelations};
 constexpr std::size_t PushTypeCount = std::size(PushTypes);
 
 // One client, started and ready, for the whole run. An answer to a document request may be
@@ -65,7 +74,9 @@ std::vector<Bytes> PushSeeds() {
     }
     ::events::Event whole;
     whole.set_type(::events::ETNotifications);
-    whole.set_payload("\x0a\x03" "abc");
+    whole.set_payload(
+        "\x0a\x03"
+        "abc");
     const std::string raw = whole.SerializeAsString();
     seeds.push_back(Bytes{std::uint8_t(PushTypeCount)});
     seeds.back().insert(seeds.back().end(), raw.begin(), raw.end());

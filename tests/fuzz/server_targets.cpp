@@ -28,17 +28,44 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every path the back end serves, and one it does not.
-constexpr const char* Paths[] = {
-    "/auth/authenticate", "/auth/register", "/config/GetDynamicItems", "/config/GetFullConfig",
-    "/config/GetMetadata", "/config/GetTime", "/friends/FriendsAdd", "/friends/FriendsAddByInviteCodes",
-    "/friends/FriendsList", "/friends/FriendsRemove", "/invites/GetProfile", "/invoices/GetInvoices",
-    "/matchmake/CheckState", "/notifications/ConfirmNotification", "/notifications/GetNotifications",
-    "/profiles/ChangeName", "/profiles/DeleteClientSettings", "/profiles/GetProfile", "/profiles/GetUsersSettings",
-    "/profiles/UpdateClientSettings", "/ratings/GetBoardOverview", "/ratings/GetUserLastBoards", "/tavo/ApplyReward",
-    "/tavo/CompleteTutorial", "/tavo/DeclineInvite", "/tavo/EnterMatchmake", "/tavo/GetProfile",
-    "/tavo/LeaveMatchmake", "/tavo/MakeExchange", "/tavo/MakeInGamePurchase", "/tavo/ReloadProfile",
-    "/tavo/SelectAvatar", "/tavo/SelectPassiveBoosters", "/tavo/SelectSkin", "/tavo/TakeReward",
-    "/topics/GetPresences", "/upload_file", "/no/such/call"};
+constexpr const char* Paths[] = {"/auth/authenticate",
+                                 "/auth/register",
+                                 "/config/GetDynamicItems",
+                                 "/config/GetFullConfig",
+                                 "/config/GetMetadata",
+                                 "/config/GetTime",
+                                 "/friends/FriendsAdd",
+                                 "/friends/FriendsAddByInviteCodes",
+                                 "/friends/FriendsList",
+                                 "/friends/FriendsRemove",
+                                 "/invites/GetProfile",
+                                 "/invoices/GetInvoices",
+                                 "/matchmake/CheckState",
+                                 "/notifications/ConfirmNotification",
+                                 "/notifications/GetNotifications",
+                                 "/profiles/ChangeName",
+                                 "/profiles/DeleteClientSettings",
+                                 "/profiles/GetProfile",
+                                 "/profiles/GetUsersSettings",
+                                 "/profiles/UpdateClientSettings",
+                                 "/ratings/GetBoardOverview",
+                                 "/ratings/GetUserLastBoards",
+                                 "/tavo/ApplyReward",
+                                 "/tavo/CompleteTutorial",
+                                 "/tavo/DeclineInvite",
+                                 "/tavo/EnterMatchmake",
+                                 "/tavo/GetProfile",
+                                 "/tavo/LeaveMatchmake",
+                                 "/tavo/MakeExchange",
+                                 "/tavo/MakeInGamePurchase",
+                                 "/tavo/ReloadProfile",
+                                 "/tavo/SelectAvatar",
+                                 "/tavo/SelectPassiveBoosters",
+                                 "/tavo/SelectSkin",
+                                 "/tavo/TakeReward",
+                                 "/topics/GetPresences",
+                                 "/upload_file",
+                                 "/no/such/call"};
 constexpr std::size_t PathCount = std::size(Paths);
 
 // One pumped back end for the whole run, in a folder of its own, with two registered players.
@@ -124,8 +151,16 @@ std::vector<Bytes> CallSeeds() {
     seeds.push_back(CallSeed(0, 2, 0, authentication.SerializeAsString()));
     // Short protobuf bodies of the shapes the calls take: a string, a number, a list of both.
     for (std::size_t path = 0; path < PathCount; ++path) {
-        seeds.push_back(CallSeed(path, 0, 3, std::string("\x0a\x04" "abcd\x10\x05\x1a\x02" "xy", 12)));
-        seeds.push_back(CallSeed(path, 1, 0, std::string("\x08\x01\x12\x03" "one\x12\x03" "two", 12)));
+        seeds.push_back(CallSeed(path, 0, 3,
+                                 std::string("\x0a\x04"
+                                             "abcd\x10\x05\x1a\x02"
+                                             "xy",
+                                             12)));
+        seeds.push_back(CallSeed(path, 1, 0,
+                                 std::string("\x08\x01\x12\x03"
+                                             "one\x12\x03"
+                                             "two",
+                                             12)));
     }
     return seeds;
 }
@@ -163,7 +198,10 @@ std::vector<Bytes> EnvelopeSeeds() {
         request.set_type(events::ETRequest);
         request.set_path(std::string(Paths[path]).substr(1));
         request.set_requestid("r" + std::to_string(path));
-        request.set_payload(std::string("\x0a\x02" "id", 4));
+        request.set_payload(
+            std::string("\x0a\x02"
+                        "id",
+                        4));
         (*request.mutable_headers())["Authorization"] = "";
         const std::string bytes = request.SerializeAsString();
         seeds.push_back(Bytes{std::uint8_t(path % 3)});
@@ -248,17 +286,18 @@ std::vector<Bytes> HttpSeeds() {
     auth::AuthRequest authentication;
     authentication.set_deviceid("fuzz-device-0001");
     const std::string body = authentication.SerializeAsString();
-    return {ToBytes("POST /auth/authenticate HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/proto\r\n"
-                    "Content-Length: " +
-                    std::to_string(body.size()) + "\r\nX-Request-Id: a1\r\n\r\n" + body),
-            ToBytes("POST /config/GetTime HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
-                    "2\r\n\x08\x01\r\n0\r\n\r\n"),
-            ToBytes("GET /subscribe HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
-                    "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"),
-            ToBytes("POST /upload_file HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n"
-                    "Content-Length: 60\r\n\r\n--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nlog\r\n--b--\r\n"),
-            ToBytes("POST /tavo/GetProfile HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"
-                    "POST /tavo/GetProfile HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n")};
+    return {
+        ToBytes("POST /auth/authenticate HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/proto\r\n"
+                "Content-Length: " +
+                std::to_string(body.size()) + "\r\nX-Request-Id: a1\r\n\r\n" + body),
+        ToBytes("POST /config/GetTime HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                "2\r\n\x08\x01\r\n0\r\n\r\n"),
+        ToBytes("GET /subscribe HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"),
+        ToBytes("POST /upload_file HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                "Content-Length: 60\r\n\r\n--b\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nlog\r\n--b--\r\n"),
+        ToBytes("POST /tavo/GetProfile HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"
+                "POST /tavo/GetProfile HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n")};
 }
 
 }  // namespace

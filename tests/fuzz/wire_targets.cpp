@@ -229,7 +229,8 @@ std::vector<Bytes> LinkSeeds() {
 // The server's end of one link, fed a client's datagrams.
 ZESTORY_FUZZ_TARGET(match_link, LinkSeeds)(std::span<const std::uint8_t> input) {
     OpenOwner owner;
-    Server::MatchConnection link(1, Conv, [](std::span<const std::uint8_t>) {}, owner);
+    Server::MatchConnection link(
+        1, Conv, [](std::span<const std::uint8_t>) {}, owner);
     std::int64_t now = 1000;
     ForEachDatagram(input, [&](std::span<const std::uint8_t> datagram, std::uint32_t step) {
         now += step;
