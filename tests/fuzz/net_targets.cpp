@@ -88,6 +88,8 @@ std::vector<Bytes> PushSeeds() {
 // A push of any routed kind with any payload, or (choice past the kinds) any raw socket message.
 ZESTORY_FUZZ_TARGET(client_pushes, PushSeeds)(std::span<const std::uint8_t> input) {
     ClientWorld& world = TheClient();
+    // A message that the client refuses may cost it its socket: it comes back before the next.
+    world.RunUntil([&] { return world.backend->OpenSockets() > 0; }, 1000);
     InputReader reader(input);
     const std::uint8_t choice = reader.Byte();
     const std::string payload(AsText(reader.Rest()));
