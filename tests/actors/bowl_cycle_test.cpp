@@ -12,6 +12,7 @@
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/wares/base_ware.h"
+#include "level/net/kitchen_snapshot.h"
 #include "level/stats/level_stats.h"
 
 namespace Zestory {
@@ -19,7 +20,8 @@ namespace {
 
 using namespace SvConfigCommon;
 
-TEST(BowlCycle, TheBoxHoldsItsThreeBowlsAgainAfterEveryServeAndWash) {
+// The activity and level of the bowl parlour in the starter balance.
+std::pair<std::uint32_t, std::uint32_t> Parlour() {
     const Testing::StarterWorld probe(0);
     const auto* levels = probe.balance.GetConfig<Configs::LevelsConfigEntity>();
     std::pair<std::uint32_t, std::uint32_t> parlour{0, 0};
@@ -27,6 +29,11 @@ TEST(BowlCycle, TheBoxHoldsItsThreeBowlsAgainAfterEveryServeAndWash) {
         if (const auto config = levels->GetLevelConfig(levelId);
             config && config->environmentid() == Testing::BowlParlour)
             parlour = {activity, levelId};
+    return parlour;
+}
+
+TEST(BowlCycle, TheBoxHoldsItsThreeBowlsAgainAfterEveryServeAndWash) {
+    const auto parlour = Parlour();
     ASSERT_NE(parlour.second, 0u);
 
     const std::map<RecipeTypeID, std::pair<DeviceTypeID, DeviceTypeID>> scoops{
@@ -84,6 +91,33 @@ TEST(BowlCycle, TheBoxHoldsItsThreeBowlsAgainAfterEveryServeAndWash) {
         EXPECT_EQ(box.GetBowlsCount(), 3u);
     }
     EXPECT_EQ(kitchen.level->stats->GetWalletValue(kitchen.Cook().Id(), CharacterWalletField::FoodThrown), 0u);
+}
+
+// What a client compares with the server: the washer's dirty and clean bowls and the dirty-bowl
+// table's batches still to come are written as the devices hold them.
+TEST(BowlCycle, TheKitchensDescriptionCarriesTheWasherAndTheDirtyBowlTable) {
+    const auto parlour = Parlour();
+    ASSERT_NE(parlour.second, 0u);
+    Testing::StarterKitchen kitchen(parlour.first, parlour.second, {VanillaBlueberryIceMixInBowl}, false, 16, 900'000);
+    ASSERT_NE(kitchen.level, nullptr);
+    BaseDevice& washer = kitchen.Device(DishWasher);
+    BaseDevice& table = kitchen.Device(DirtyBowlTable);
+    SvMessages::DeviceSpecificParams washing, pending;
+    washing.mutable_dirtybowlwasher()->set_dirtybowlscount(2);
+    washing.mutable_dirtybowlwasher()->set_cleanbowlscount(1);
+    auto& batch = *pending.mutable_dirtybowltable()->add_items();
+    batch.set_finishtime(kitchen.level->GetTimersBucket().CurrentTime + 4'000);
+    batch.set_count(2);
+    washer.SetSpecificParams(washing);
+    table.SetSpecificParams(pending);
+
+    SvMessages::StateData state;
+    DescribeKitchen(*kitchen.level, state);
+    std::map<std::uint32_t, std::string> written;
+    for (const SvMessages::DeviceState& device : state.devices())
+        written[device.entityid()] = device.devicespecificparams().ShortDebugString();
+    EXPECT_EQ(written[std::uint32_t(washer.Uid())], washing.ShortDebugString());
+    EXPECT_EQ(written[std::uint32_t(table.Uid())], pending.ShortDebugString());
 }
 
 }  // namespace

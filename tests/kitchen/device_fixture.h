@@ -84,6 +84,7 @@ public:
         if (views) views->HoldProduct(device, product, showOverProgress);
     }
     void HoldWare(const BaseDevice& device, const BaseWare& ware, bool showOverProgress) override {
+        held[device.Uid()] = {ware.Uid(), showOverProgress};
         if (views) views->HoldWare(device, ware, showOverProgress);
     }
     bool CreateProductView(const BaseProduct& product) override { return !views || views->CreateProductView(product); }
@@ -126,6 +127,8 @@ public:
     std::map<std::int32_t, int> animations;
     std::map<std::int32_t, std::pair<std::uint32_t, std::uint64_t>> productStates;
     std::vector<std::int32_t> unpacked;
+    // The ware each device's view holds, and whether it shows the over-cooking bar.
+    std::map<std::int32_t, std::pair<std::int32_t, bool>> held;
     IKitchenPresenter* views = nullptr;
 };
 

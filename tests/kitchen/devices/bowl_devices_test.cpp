@@ -129,6 +129,21 @@ TEST(DirtyBowlTableDevice, LaterBatchesLandAtTheirOwnTime) {
     EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 7u);
 }
 
+// A dirty-bowl timer that the server set on a table which counted no bowls here makes none.
+TEST(DirtyBowlTableDevice, ATimerEndingWithNoBowlsCountedMakesNone) {
+    BowlKitchen kitchen;
+    EXPECT_EQ(kitchen.table.CurrentPendingBowls(), 0u);
+    Timers::Timer timer;
+    timer.type = TimerType::ProductDirtyBowlCreation;
+    timer.entityID = kitchen.table.Uid();
+    timer.startTime = kitchen.Now();
+    timer.endTime = kitchen.Now() + 500;
+    kitchen.timers.Set(timer);
+    kitchen.Run(1000);
+    EXPECT_FALSE(kitchen.timers.IsExists(kitchen.table.Uid(), TimerType::ProductDirtyBowlCreation));
+    EXPECT_EQ(kitchen.table.Product(), nullptr);
+}
+
 // Bowls that come back while a queued batch counts (the table has no process then) wait behind it
 // instead of taking its place.
 TEST(DirtyBowlTableDevice, BowlsReturnedWhileAQueuedBatchCountsAreNotLost) {

@@ -95,6 +95,12 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     ExpectLogError expected("Don't find device to lock. Id: Cooker");
     kitchen.devices.LockDevice(Cooker);
     EXPECT_EQ(expected.Count(), 1);
+    // Released, it lists nothing any more.
+    kitchen.devices.Release();
+    EXPECT_TRUE(kitchen.devices.Devices().empty());
+    EXPECT_TRUE(kitchen.devices.GetDevices(Oven).empty());
+    EXPECT_TRUE(kitchen.devices.Seats().empty());
+    EXPECT_TRUE(kitchen.devices.Heaters().empty());
 }
 
 TEST(DeviceController, ARoleWithoutADeviceKindMakesNoDevice) {

@@ -64,6 +64,7 @@ TEST(Heater, OverCookingStartsWhenCookingEndedNotWhenTheFrameCame) {
     kitchen.Frame(1);
     EXPECT_EQ(burnt, 1);
     EXPECT_EQ(kitchen.stats.FoodBurned, 1u);
+    EXPECT_FLOAT_EQ(meat->OverCookProgress(), 1.0f);
     EXPECT_EQ(cooker.HeaterState, HeaterDevice::StateType::HeaterOver);
     EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Burned));
 }
@@ -133,6 +134,20 @@ TEST(Heater, PanOnACookerCooksThePattyInside) {
     EXPECT_EQ(kitchen.cook.Ware()->Product(), meat);
     EXPECT_EQ(meat->Device(), nullptr);
     EXPECT_FALSE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressOver).IsRunning());
+}
+
+// The view of the device that a ware lands on holds it; only a heater's shows the over-cooking.
+TEST(Heater, AWareIsHeldByTheViewOfItsDeviceWithTheOverCookingOnlyOnAHeater) {
+    HeaterKitchen kitchen;
+    auto& cooker = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    auto& table = kitchen.Place<TableDevice>(EmptyTable, {4, 4});
+    ASSERT_NE(cooker.Ware(), nullptr);
+    const std::int32_t pan = cooker.Ware()->Uid();
+    EXPECT_EQ(kitchen.presenter.held[cooker.Uid()], std::pair(pan, true));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
+    ASSERT_NE(kitchen.cook.Ware(), nullptr);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, table));
+    EXPECT_EQ(kitchen.presenter.held[table.Uid()], std::pair(pan, false));
 }
 
 TEST(Heater, RefusesWhatNoProcessTakes) {

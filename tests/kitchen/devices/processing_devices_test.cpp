@@ -71,6 +71,20 @@ TEST(SlicingTableDevice, HalfCutProductKeepsItsCutsAndAFreshOneIsExchangedForASl
     EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingReady);
 }
 
+// A product that no process of the table takes (a server's state) shows as lying there, cut or
+// not as its taps say, with no cutting progress.
+TEST(SlicingTableDevice, AProductNoProcessTakesShowsReadyOrCutByItsTaps) {
+    for (const auto& [taps, state] : {std::pair{0, Slicing::SlicingReady}, {2, Slicing::SlicingProcessed}}) {
+        Slicer kitchen;
+        BaseProduct* bread = kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid);
+        bread->tapsCount = taps;
+        kitchen.table.SetProduct(bread);
+        EXPECT_EQ(kitchen.table.ActiveProcess(), nullptr) << taps;
+        EXPECT_EQ(kitchen.table.SlicingState(), state) << taps;
+        EXPECT_NE(bread->GetProgressType(), ProgressType::Numeric) << taps;
+    }
+}
+
 TEST(SlicingTableDevice, RefusesPansAndWhatItCannotCut) {
     Slicer kitchen;
     kitchen.cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));

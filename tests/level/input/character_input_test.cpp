@@ -192,10 +192,14 @@ TEST(CharacterInput, TheServersTimesMoveTheInputsAndTheRunningWalk) {
     EXPECT_EQ(k.input->Queue().Item(0).EndTime, 12'030);
     EXPECT_EQ(k.Walk().startTime, 10'030);
     EXPECT_EQ(k.Walk().endTime, 12'030);
+    // The end alone may move, by as little as a millisecond.
+    k.input->AckInput(Ack(1, 10'030, 12'031));
+    EXPECT_EQ(k.Walk().startTime, 10'030);
+    EXPECT_EQ(k.Walk().endTime, 12'031);
     // An input the client has not started yet has no times to align.
     k.Tap(StandB);
     k.input->AckInput(Ack(2, 14'000, 15'000));
-    EXPECT_EQ(k.Walk().endTime, 12'030);
+    EXPECT_EQ(k.Walk().endTime, 12'031);
     EXPECT_EQ(k.input->Queue().Item(1).StartTime, 0);
     {
         Testing::ExpectLogError bad("InputACK without character status or timer");
@@ -203,7 +207,7 @@ TEST(CharacterInput, TheServersTimesMoveTheInputsAndTheRunningWalk) {
         k.input->AckInput(empty);
         EXPECT_EQ(bad.Count(), 1);
     }
-    EXPECT_EQ(k.Walk().endTime, 12'030);
+    EXPECT_EQ(k.Walk().endTime, 12'031);
 }
 
 TEST(CharacterInput, AServerFinishedInputUsesNoDeviceAndAFinishWithoutStatusStillCounts) {

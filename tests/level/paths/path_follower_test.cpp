@@ -131,12 +131,19 @@ TEST(PathFollower, AZeroSpeedWalkEndsAtOnceOnItsLastCell) {
 }
 
 TEST(PathFollower, APathOffTheGridIsRefusedAsNoPath) {
-    Walker w;
-    const std::vector<Coordinate> path{{0, 0}, {-1, 0}};
-    Testing::ExpectLogError expected("path leaves the grid");
-    w.follower.Follow(path, nullptr, T0);
-    EXPECT_FALSE(w.follower.IsMoving());
-    EXPECT_EQ(w.follower.GetCell()->coord, (Coord{0, 0}));
+    // Off the grid at once, or after cells that alone would make a path: no part of it is walked.
+    const std::vector<std::vector<Coordinate>> paths{{{0, 0}, {-1, 0}}, {{0, 0}, {1, 0}, {2, 0}, {2, 9}}};
+    for (const auto& path : paths) {
+        Walker w;
+        const std::vector<Coord> before = w.cellChanges;
+        Testing::ExpectLogError expected("path leaves the grid");
+        w.follower.Follow(path, nullptr, T0);
+        EXPECT_EQ(expected.Count(), 1) << path.size();
+        EXPECT_FALSE(w.follower.IsMoving()) << path.size();
+        w.At(T0 + 10'000);
+        EXPECT_EQ(w.follower.GetCell()->coord, (Coord{0, 0})) << path.size();
+        EXPECT_EQ(w.cellChanges, before) << path.size();
+    }
 }
 
 }  // namespace
