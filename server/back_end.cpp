@@ -141,7 +141,8 @@ Reply BackEnd::Answer(const Call& call, const std::string* socketUser) {
     const auto access = router.AccessOf(call.path);
     if (!access) return {Status::NotFound, {}};
     if (call.requestId.size() > MaxRequestIdLength) return {Status::BadRequest, {}};
-    if (*access == Access::Open) return router.Handle(*services, call, {});
+    // Registering and signing in travel over HTTP only, where each source address is counted.
+    if (*access == Access::Open) return socketUser ? Reply{Status::NotFound, {}} : router.Handle(*services, call, {});
     const auto user = SessionUser(call.sessionToken);
     if (!user || (socketUser && *user != *socketUser)) return {Status::Forbidden, {}};
     return router.Handle(*services, call, *user);

@@ -178,8 +178,11 @@ TEST_F(HostileClient, OneAddressCannotMakeAccountsByTheHundred) {
     EXPECT_EQ(made, Server::RegistrationBudget::Burst);
     EXPECT_EQ(Client().Post("/auth/register", request.SerializeAsString()).status, 429);
     clock.AdvanceMillis(Server::RegistrationBudget::RefillMs);
-    EXPECT_EQ(Client().Post("/auth/register", request.SerializeAsString()).status, 200);
+    const Device device = Client().Register("flood-device-0002");
     EXPECT_EQ(Client().Post("/auth/register", request.SerializeAsString()).status, 429);
+    // Nor by the event socket, which registration does not travel by.
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    EXPECT_EQ(Client().Call("/auth/register", request).statuscode(), 404u);
 }
 
 TEST_F(HostileClient, TextThatIsNotUtf8IsRefusedAndLoggedByUs) {
