@@ -1,10 +1,14 @@
 // A returning player's launch, as the program makes it: the local back end on its own thread, the
-// game's network threads, every frame drawn to an off-screen window (the software rasteriser
-// where there is no GPU), from the first scene to the entered game with no window of start-up
-// left. Beside it: the peak resident memory of a returning launch (`peak_MiB`) and of the first
-// launch, which shows the privacy window and registers (`first_launch_peak_MiB`), each in a
-// process of its own, as a player starts the game: this program again, on the same data folder,
-// making one launch and nothing else.
+// game's network threads, every frame drawn to a window (the software rasteriser where there is
+// no GPU), from the first scene to the entered game with no window of start-up left.
+//
+// Beside it, each in a process of its own as a player starts the game (this program again, on
+// the same data folder, making one launch and nothing else): the peak resident memory and the
+// time from the process's start to a usable lobby of a returning launch (`peak_MiB`,
+// `launch_s`) and of the first launch, which shows the privacy window and registers
+// (`first_launch_...`); and the same figures of an empty window of the same size that draws one
+// frame (`empty_window_...`), with each launch's ratio to it. Then the lobby's frames, drawn,
+// shown and waited for (see frame_meter.h).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -33,6 +38,8 @@
 #include "engine/render/graphics.h"
 #include "engine/scene/scene.h"
 #include "engine/window/window.h"
+#include "frame_meter.h"
+#include "hidden_window.h"
 #include "server/back_end.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
@@ -43,12 +50,7 @@ namespace {
 
 Window* SharedWindow() {
     // One GL context for the process: closing one leaves some of the driver's memory behind.
-    static Window* window = [] {
-        WindowOptions options;
-        options.offscreen = true;
-        options.visible = false;
-        return Window::Open(options).release();
-    }();
+    static Window* window = Window::Open(Bench::BenchWindowOptions()).release();
     return window;
 }
 
@@ -66,7 +68,7 @@ struct Launch {
         resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
         scene.MakeActive();
         graphics.SetScreenSize(540, 960);
-        if (Window* window = SharedWindow()) graphics.AttachDevice(&window->Device());
+        if (Window* window = SharedWindow()) window->Connect(graphics, nullptr);
         Server::BackEndOptions options;
         options.dataDir = folders.data / "backend";
         options.contentDir = ZESTORY_CONTENT_DIR;
@@ -83,11 +85,12 @@ struct Launch {
         backEnd->Stop();
     }
 
-    // Frames, drawn, until the game is entered (or 30 s pass); false when it was not.
+    // Frames, drawn and shown, until the game is entered (or 30 s pass); false when it was not.
     bool RunToTheGame(bool acceptPrivacy) {
         const std::int64_t deadline = clock.MonotonicNanos() + 30'000'000'000LL;
         while (clock.MonotonicNanos() < deadline) {
             scene.RunFrame(true);
+            if (Window* window = SharedWindow()) window->Present();
             if (UIManager* ui = Game::uiManager) {
                 if (acceptPrivacy)
                     if (auto* privacy = ui->GetWindow<PrivacyPolicyWindow>(); privacy && privacy->IsActive())
@@ -105,57 +108,116 @@ double PeakMiB() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// Set in the environment of a process that makes one launch: "first" or "returning", the data
-// folder and the file that takes its peak, one a line.
+// Set in the environment of a process that makes one launch: "first" or "returning",
+// the data folder, the file that takes its figures and the steady clock's nanoseconds at its
+// spawn, one a line.
 constexpr const char* OneLaunchVariable = "ZESTORY_BENCH_ONE_LAUNCH";
 
-// Makes the launch that the environment asks for, writes this process's peak and says true; false
-// in a process that was not asked.
+std::int64_t SteadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What a process of its own measured: its peak and the seconds from its spawn to the lobby (or
+// to the empty window's frame shown); zeros when it did not get there.
+struct OneLaunch {
+    double peakMiB = 0, seconds = 0;
+};
+
+// Makes the launch that the environment asks for, writes this process's figures and says true;
+// false in a process that was not asked.
 bool MakeTheOneLaunchAsked() {
     const char* asked = std::getenv(OneLaunchVariable);
     if (!asked) return false;
     std::istringstream in(asked);
     std::string kind, folder, out;
+    std::int64_t spawned = 0;
     std::getline(in, kind);
     std::getline(in, folder);
     std::getline(in, out);
-    bool entered = false;
-    const DataFolders folders = DataFolders::Open(std::filesystem::path(folder));
+    in >> spawned;
+    bool reached = false;
+    double seconds = 0;
     {
+        const DataFolders folders = DataFolders::Open(std::filesystem::path(folder));
         Launch launch(folders);
-        entered = launch.RunToTheGame(kind == "first");
+        reached = launch.RunToTheGame(kind == "first");
+        seconds = double(SteadyNanos() - spawned) / 1e9;
     }
-    std::ofstream(out) << (entered ? PeakMiB() : 0.0);
+    std::ofstream(out) << (reached ? PeakMiB() : 0.0) << ' ' << (reached ? seconds : 0.0);
     return true;
 }
 
-// The peak of a process of its own that makes that launch on the folder; 0 when it did not enter
-// the game.
-double PeakOfALaunchOnItsOwn(const std::string& kind, const std::filesystem::path& folder) {
-    const std::filesystem::path out = folder / ("peak-" + kind + ".txt");
-    const std::string value = kind + "\n" + folder.string() + "\n" + out.string();
+// The figures of a process of its own that makes that launch on the folder; for "empty", of the
+// empty window beside this program.
+OneLaunch LaunchOnItsOwn(const std::string& kind, const std::filesystem::path& folder) {
+    const std::filesystem::path out = folder / ("figures-" + kind + ".txt");
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
         if (std::string_view(*e).rfind(OneLaunchVariable, 0) != 0) environment.emplace_back(*e);
-    environment.push_back(std::string(OneLaunchVariable) + "=" + value);
+    const bool empty = kind == "empty";
+    std::string program =
+        empty ? (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zestory-empty-window").string()
+              : "/proc/self/exe";
+    std::string argument =
+        empty ? std::to_string(SteadyNanos()) : "--benchmark_filter=^BM_ReturningPlayersLaunchToTheLobby";
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The empty window prints its figures; a launch writes them to `out`.
+    if (empty)
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    environment.push_back(std::string(OneLaunchVariable) + "=" + kind + "\n" + folder.string() + "\n" + out.string() +
+                          "\n" + std::to_string(SteadyNanos()));
     std::vector<char*> envp;
     envp.reserve(environment.size() + 1);
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = "/proc/self/exe", filter = "--benchmark_filter=^BM_ReturningPlayersLaunchToTheLobby";
-    char* argv[] = {program.data(), filter.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
     const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (failed) return 0;
+    if (failed) return {};
     int status = 0;
     waitpid(child, &status, 0);
-    double peak = 0;
-    std::ifstream(out) >> peak;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? peak : 0;
+    OneLaunch figures;
+    std::ifstream(out) >> figures.peakMiB >> figures.seconds;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? figures : OneLaunch{};
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The first launch, then returning launches and empty windows in turns, each in a process of its
+// own: their medians and the launches' ratios to the empty window.
+bool MeasureLaunchesOnTheirOwn(benchmark::State& state, const std::filesystem::path& dir) {
+    constexpr int Turns = 3;
+    const OneLaunch first = LaunchOnItsOwn("first", dir);
+    std::vector<double> peaks, times, emptyPeaks, emptyTimes;
+    for (int i = 0; i < Turns; ++i) {
+        const OneLaunch empty = LaunchOnItsOwn("empty", dir), returning = LaunchOnItsOwn("returning", dir);
+        if (empty.peakMiB <= 0 || returning.peakMiB <= 0) return false;
+        emptyPeaks.push_back(empty.peakMiB);
+        emptyTimes.push_back(empty.seconds);
+        peaks.push_back(returning.peakMiB);
+        times.push_back(returning.seconds);
+    }
+    if (first.peakMiB <= 0) return false;
+    const double emptyPeak = Median(emptyPeaks), emptyTime = Median(emptyTimes);
+    state.counters["peak_MiB"] = Median(peaks);
+    state.counters["launch_s"] = Median(times);
+    state.counters["first_launch_peak_MiB"] = first.peakMiB;
+    state.counters["first_launch_s"] = first.seconds;
+    state.counters["empty_window_peak_MiB"] = emptyPeak;
+    state.counters["empty_window_s"] = emptyTime;
+    state.counters["peak_ratio"] = Median(peaks) / emptyPeak;
+    state.counters["first_launch_peak_ratio"] = first.peakMiB / emptyPeak;
+    state.counters["launch_ratio"] = emptyTime > 0 ? Median(times) / emptyTime : 0;
+    return true;
 }
 
 void BM_ReturningPlayersLaunchToTheLobby(benchmark::State& state) {
@@ -170,9 +232,7 @@ void BM_ReturningPlayersLaunchToTheLobby(benchmark::State& state) {
         return;
     }
     const std::filesystem::path dir = pattern;
-    const double firstLaunchPeak = PeakOfALaunchOnItsOwn("first", dir);
-    const double launchPeak = PeakOfALaunchOnItsOwn("returning", dir);
-    if (firstLaunchPeak <= 0 || launchPeak <= 0) state.SkipWithError("a launch of its own did not reach the game");
+    if (!MeasureLaunchesOnTheirOwn(state, dir)) state.SkipWithError("a launch of its own did not reach the game");
     const DataFolders folders = DataFolders::Open(dir);
     {
         // The timed launches find the driver's shaders made, as a second launch in a row does.
@@ -188,12 +248,49 @@ void BM_ReturningPlayersLaunchToTheLobby(benchmark::State& state) {
         state.ResumeTiming();
         if (!entered) state.SkipWithError("a returning launch did not reach the game");
     }
-    state.counters["peak_MiB"] = launchPeak;
-    state.counters["first_launch_peak_MiB"] = firstLaunchPeak;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_ReturningPlayersLaunchToTheLobby)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The lobby of a returning player, two seconds of frames after it is usable.
+void BM_LobbyFrame(benchmark::State& state) {
+    Window* window = SharedWindow();
+    if (!window) {
+        state.SkipWithError("no OpenGL ES 3");
+        return;
+    }
+    char pattern[] = "/tmp/zestory-lobby-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::filesystem::path dir = pattern;
+    {
+        const DataFolders folders = DataFolders::Open(dir);
+        Launch launch(folders);
+        if (!launch.RunToTheGame(true)) {
+            state.SkipWithError("the launch did not reach the game");
+            return;
+        }
+        for (int i = 0; i < 120; ++i) {
+            launch.scene.RunFrame(true);
+            window->Present();
+        }
+        Bench::FrameMeter meter;
+        for (auto _ : state)
+            meter.Measure([&] {
+                launch.scene.RunFrame(true);
+                Bench::ShowAndWait(*window);
+            });
+        meter.Report(state);
+        state.counters["draw_calls"] = launch.graphics.LastFrame().drawCalls;
+        state.counters["tier"] = launch.graphics.quality.level;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
 
 }  // namespace
 }  // namespace Zestory

@@ -20,6 +20,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/window/window.h"
+#include "frame_meter.h"
 #include "hidden_window.h"
 
 namespace Zestory {
@@ -166,14 +167,20 @@ void ScrollingCanvas(benchmark::State& state) {
 }
 BENCHMARK(ScrollingCanvas)->Unit(benchmark::kMicrosecond);
 
-// The shop screen drawn off screen, and its draw calls (at most 15).
+// The shop screen drawn into the window, shown and waited for, and its draw calls (at most 15).
 void ShopScreenDrawn(benchmark::State& state) {
     auto window = Bench::OpenHiddenWindow(state);
     if (!window) return;
     ShopScreen screen;
     window->Connect(screen.graphics, nullptr);
     screen.Frame(true);
-    for (auto _ : state) screen.Frame(true);
+    Bench::FrameMeter meter;
+    for (auto _ : state)
+        meter.Measure([&] {
+            screen.Frame(true);
+            Bench::ShowAndWait(*window);
+        });
+    meter.Report(state);
     const Canvas* canvas = screen.root->GetComponent<Canvas>();
     state.counters["drawCalls"] = screen.graphics.LastFrame().drawCalls;
     state.counters["canvasBatches"] = double(canvas->Batches().size());

@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/window/window.h"
+#include "frame_meter.h"
 #include "hidden_window.h"
 
 namespace Zestory {
@@ -168,7 +169,7 @@ void KitchenFrameUndrawn(benchmark::State& state) {
 }
 BENCHMARK(KitchenFrameUndrawn)->Unit(benchmark::kMicrosecond);
 
-// The same frame drawn off screen at the window's size, and its draw calls.
+// The same frame drawn into the window, shown and waited for, and its draw calls.
 void KitchenFrameDrawn(benchmark::State& state) {
     auto window = Bench::OpenHiddenWindow(state);
     if (!window) return;
@@ -176,7 +177,13 @@ void KitchenFrameDrawn(benchmark::State& state) {
     window->Connect(kitchen.graphics, nullptr);
     kitchen.graphics.SetQualityLevel(int(state.range(0)));
     kitchen.Frame(true);
-    for (auto _ : state) kitchen.Frame(true);
+    Bench::FrameMeter meter;
+    for (auto _ : state)
+        meter.Measure([&] {
+            kitchen.Frame(true);
+            Bench::ShowAndWait(*window);
+        });
+    meter.Report(state);
     state.counters["drawCalls"] = kitchen.graphics.LastFrame().drawCalls;
     state.counters["triangles"] = kitchen.graphics.LastFrame().triangles;
 }

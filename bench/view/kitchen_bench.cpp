@@ -1,8 +1,8 @@
-// The busiest level of the starter balance played in its kitchen, drawn off screen at 540 x 960
+// The busiest level of the starter balance played in its kitchen, drawn into a window at 540 x 960
 // on the low tier: the CPU a frame outside the rasteriser (the whole frame undrawn), the draw
-// calls and triangles of a drawn frame, the frames a second drawn, and how many objects were made
-// during play (none: the pools hold them all). With ZESTORY_BENCH_SHOTS=folder/ the kitchen's
-// frames at the start and in the middle of the level are kept as PNGs. With
+// calls and triangles of a drawn frame, what a frame drawn, shown and waited for costs (see
+// frame_meter.h), and how many objects were made during play (none: the pools hold them all). With
+// ZESTORY_BENCH_SHOTS=folder/ the kitchen's frames at the start and in the middle of the level are kept as PNGs. With
 // ZESTORY_BENCH_TRIANGLES set, the triangles of the meshes shown are printed per view, largest
 // first, to find what costs the most.
 
@@ -17,6 +17,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
+#include "frame_meter.h"
 #include "view/kitchen_world.h"
 
 namespace Zestory {
@@ -83,23 +84,25 @@ void BM_BusiestKitchen(benchmark::State& state) {
     for (int i = 0; i < 60 * 30; ++i) world.Frame(false);  // half a minute of play: customers in
     world.Shoot("busiest_middle");
     const std::uint64_t madeBefore = world.scene->MadeComponentCount();
-    double cpu = 0, drawn = 0;
+    double cpu = 0;
     int frames = 0;
     FrameStats stats;
+    Bench::FrameMeter meter;
     for (auto _ : state) {
         const auto a = std::chrono::steady_clock::now();
         world.Frame(false);
-        const auto b = std::chrono::steady_clock::now();
-        world.Frame(true);
-        const auto c = std::chrono::steady_clock::now();
-        cpu += std::chrono::duration<double, std::milli>(b - a).count();
-        drawn += std::chrono::duration<double, std::milli>(c - b).count();
+        cpu += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
+        if (world.window)
+            meter.Measure([&] {
+                world.Frame(true);
+                Bench::ShowAndWait(*world.window);
+            });
         stats = world.graphics->LastFrame();
         ++frames;
     }
     if (std::getenv("ZESTORY_BENCH_TRIANGLES")) PrintTriangles(*world.scene);
     state.counters["cpu_ms_per_frame"] = cpu / std::max(frames, 1);
-    state.counters["drawn_fps"] = drawn > 0 ? 1000.0 * frames / drawn : 0;
+    meter.Report(state);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["devices"] = double(world.devices);

@@ -1,7 +1,7 @@
 #pragma once
 // The room over the starter balance with the kitchen's scene, as the game has them: the content
 // folder, the pools, the camera, optionally the interface with the level's HUD, and an off-screen
-// window at 540 x 960 on the low tier when one can be opened. Frames run on the stepped clock.
+// window at 540 x 960 on the low tier when one can be opened (see hidden_window.h). Frames run on the stepped clock.
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +25,7 @@
 #include "engine/render/image.h"
 #include "engine/scene/scene.h"
 #include "engine/window/window.h"
+#include "hidden_window.h"
 #include "kitchen/mix/mix_controller.h"
 #include "level/game_level.h"
 #include "level/offline/offline_level_data.h"
@@ -71,12 +72,9 @@ struct KitchenWorld {
         Game::routines = &loop;
         resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
         scene->MakeActive();
-        WindowOptions options;
-        options.offscreen = true;
-        options.visible = false;
         std::string error;
-        window = Window::Open(options, &error);
-        if (window) graphics->AttachDevice(&window->Device());
+        window = Window::Open(BenchWindowOptions(), &error);
+        if (window) window->Connect(*graphics, nullptr);
         graphics->SetScreenSize(540, 960);
         graphics->SetQualityLevel(QualitySettings::Low);
         Configs::LoadBalanceFolder(Bench::StarterBalanceFolder(), balance);

@@ -804,6 +804,8 @@ void GpuDevice::PresentFrame(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.frameFramebuffer);
 }
 
+void GpuDevice::Finish() { glFinish(); }
+
 Image GpuDevice::ReadFrame() {
     State& s = *state;
     if (!s.frameFramebuffer) return {};

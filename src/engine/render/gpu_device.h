@@ -50,6 +50,8 @@ public:
     void EndFrame();
     // Copies the resolved frame into the window's back buffer, scaled to fit.
     void PresentFrame(int windowWidth, int windowHeight);
+    // Waits until everything sent so far has been drawn: for timing whole frames.
+    void Finish();
     Image ReadFrame();
     Image ReadTexture(const RenderTexture& texture);
 
