@@ -74,6 +74,21 @@ TEST(Character, AUseSwapsWithTheDeviceAndSaysSoOnceAtItsEnd) {
     EXPECT_EQ(heard.events.front(), "product " + chefUid + " " + breadUid + " -1");
 }
 
+// A released chef, whose level is going away, tells its listeners nothing more.
+TEST(Character, AReleasedChefTellsItsListenersNothingMore) {
+    ChefLevel l;
+    BaseCharacter& chef = l.Chef();
+    TableDevice& table = l.Place<TableDevice>(SvConfigCommon::EmptyTable, {2, 2}, TableConfig);
+    Heard heard;
+    heard.Watch(chef);
+    chef.SetWareEvent.Add(heard, [&heard](std::int32_t, std::int32_t) { heard.events.push_back("ware"); });
+    chef.Release();
+    chef.SetProduct(l.Make(SvConfigCommon::Bread));
+    chef.SetWare(l.level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid));
+    l.Use(table);
+    EXPECT_TRUE(heard.events.empty()) << heard.events.front();
+}
+
 TEST(Character, WhatTheChefCarriesStopsCookingAndWhatTheCookerHoldsGoesOn) {
     ChefLevel l;
     l.world.loop.Step();

@@ -181,6 +181,20 @@ TEST(OfflineCustomers, RemovingNobodyWarnsAndClearingEmptiesTheLevel) {
     l.Frame(1);
     controller.RemoveCustomer(nullptr);
     EXPECT_TRUE(Testing::LogContains("RemoveCustomer: customer == null"));
+    // A removed customer loses its timers and is freed at the frame's end.
+    const std::size_t before = controller.AllCustomers().size();
+    Customer* leaving = controller.AllCustomers()[1];
+    const std::int32_t leavingUid = leaving->Uid();
+    const Ref<Customer> held(leaving);
+    Timers::Timer spawning;
+    ASSERT_TRUE(
+        l.level->GetTimersBucket().TryGetTimerByEntityID(leavingUid, Timers::TimerType::CustomerSpawning, spawning));
+    controller.RemoveCustomer(leaving);
+    EXPECT_FALSE(
+        l.level->GetTimersBucket().TryGetTimerByEntityID(leavingUid, Timers::TimerType::CustomerSpawning, spawning));
+    EXPECT_EQ(controller.AllCustomers().size(), before - 1);
+    l.Frame(1);
+    EXPECT_FALSE(held);
     const std::int32_t uid = controller.AllCustomers()[0]->Uid();
     controller.Clear();
     EXPECT_TRUE(controller.AllCustomers().empty());
@@ -188,6 +202,27 @@ TEST(OfflineCustomers, RemovingNobodyWarnsAndClearingEmptiesTheLevel) {
     EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
     Timers::Timer timer;
     EXPECT_FALSE(l.level->GetTimersBucket().TryGetTimerByEntityID(uid, Timers::TimerType::CustomerSpawning, timer));
+}
+
+// What decides whether a customer's view is told of a change: any recipe's kind, cost or
+// completion, the number of recipes, the wait colour and the loyalty.
+TEST(CustomerStateData, DiffersByAnyRecipeTheWaitAndTheLoyalty) {
+    SvMessages::Recipe burger;
+    burger.set_typeid_(SvConfigCommon::Burger);
+    burger.set_cost(10);
+    const CustomerStateData base(std::vector<SvMessages::Recipe>{burger});
+    std::vector<CustomerStateData> others(6, base);
+    others[0].RecipeStates.push_back(burger);
+    others[1].RecipeStates[0].set_typeid_(SvConfigCommon::Hotdog);
+    others[2].RecipeStates[0].set_isdone(true);
+    others[3].RecipeStates[0].set_cost(11);
+    others[4].Wait = WaitStatus::Yellow;
+    others[5].IsLoyal = true;
+    EXPECT_TRUE(base.Equals(CustomerStateData(base)));
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        EXPECT_FALSE(base.Equals(others[i])) << i;
+        EXPECT_FALSE(others[i].Equals(base)) << i;
+    }
 }
 
 }  // namespace
