@@ -109,6 +109,77 @@ TEST_F(ProfileFixture, FieldsAreNotifiedInTheOrderTheDiffNamesThem) {
     EXPECT_EQ(heard, (Log{"boosters", "stats", "stats", "boosters"}));
 }
 
+// Each section of the game document reaches its own field, by the number that a diff names it by.
+TEST_F(ProfileFixture, EachSectionOfADiffReachesItsOwnField) {
+    Start("");
+    const auto watch = [this](auto& field, const char* name) {
+        field.ValueChangedEvent.Add(profile, [this, name](const auto&, const auto&) { heard.push_back(name); });
+    };
+    watch(profile.Stats(), "stats");
+    watch(profile.SimpleTokens(), "simple tokens");
+    watch(profile.Skins(), "skins");
+    watch(profile.Avatars(), "avatars");
+    watch(profile.Emoji(), "emoji");
+    watch(profile.Tutorial(), "tutorial");
+    watch(profile.Kitchens(), "kitchens");
+    watch(profile.RewardsCollection(), "rewards");
+    watch(profile.Events(), "events");
+    watch(profile.Boosters(), "boosters");
+    const std::vector<std::pair<std::uint32_t, const char*>> sections{
+        {3, "stats"},    {5, "simple tokens"}, {6, "skins"},    {7, "avatars"}, {8, "emoji"},
+        {9, "tutorial"}, {10, "kitchens"},     {11, "rewards"}, {12, "events"}, {13, "boosters"}};
+    int round = 0;
+    for (const auto& [number, name] : sections) {
+        ++round;
+        const std::string n = std::to_string(round);
+        heard.clear();
+        Diff("Stats { MatchesCount: " + n + " } SimpleTokens { BitArraySimpleTokens: " + n +
+                 " } Skins { Selected: " + n + " } Avatars { Selected: " + n + " } Emoji { Selected: " + n +
+                 " } Tutorial { CompletedTutorials: " + n + " } Kitchens { Kitchens { ID: " + n +
+                 " } } RewardsCollection { Rewards { RewardID: " + n + " } } Events { Events { ID: " + n +
+                 " } } Boosters { Active { Boosters { ID: 1 Count: " + n + " } } }",
+             {number});
+        EXPECT_EQ(heard, (Log{name})) << number;
+    }
+}
+
+// Signing out leaves the facade to be initialized again; the device's profile stays the manager's.
+TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
+    Start(Tokens(5, 0));
+    EXPECT_TRUE(profile.IsInitialized());
+    profile.ReleaseUserProfile();
+    EXPECT_FALSE(profile.IsInitialized());
+    EXPECT_EQ(&profile.Device(), ProfileManager::Instance()->GetDeviceProfile().get());
+    // Before any sign-in too (the sound switch is read at start).
+    ProfileFacade fresh;
+    EXPECT_EQ(&fresh.Device(), ProfileManager::Instance()->GetDeviceProfile().get());
+}
+
+// A network counts as linked when it has an id (a name alone is none); a kitchen's device is found
+// by the kitchen's id and its type.
+TEST_F(ProfileFixture, LinksAndKitchenDevicesAreFoundByTheirIds) {
+    Start("Kitchens { Kitchens { ID: 2 Devices { TypeID: 3 } } }",
+          "Settings { LinksToSocialNetworksData { GoogleID: 'g' SteamID: 's' FacebookName: 'f' } }");
+    for (const auto& [social, linked] : {std::pair{"facebook", false},
+                                         {"google", true},
+                                         {"gamecenter", false},
+                                         {"steam", true},
+                                         {"twitter", false},
+                                         {"apple", false}})
+        EXPECT_EQ(profile.SharedSettings().IsLinkedWithSocial(social), linked) << social;
+    EXPECT_NE(profile.Kitchens().GetDevice(2, config_common::DeviceTypeID(3)), nullptr);
+    EXPECT_EQ(profile.Kitchens().GetDevice(2, config_common::DeviceTypeID(4)), nullptr);
+    EXPECT_EQ(profile.Kitchens().GetDevice(5, config_common::DeviceTypeID(3)), nullptr);
+}
+
+// A part that the shared document lacks is absent, not an empty part.
+TEST_F(ProfileFixture, APartTheSharedDocumentLacksIsAbsent) {
+    Start("", "ClientSettings { }");
+    EXPECT_EQ(profile.SharedSettings().GetValue(), nullptr);
+    profiles.Push(Parse<pdata::PDataShared>("Settings { }"), {3});
+    EXPECT_NE(profile.SharedSettings().GetValue(), nullptr);
+}
+
 TEST_F(ProfileFixture, SubscribingCatchesUpWithChangesMadeSinceInitialize) {
     tavo.SetSilently(Parse<pdata::PDataGameBase>(Tokens(100, 0)));
     profile.Initialize(tavo, profiles);
@@ -265,6 +336,11 @@ TEST_F(ProfileFixture, ASkinUnlocksOnlyWhenALockedEntryBecomesAvailable) {
     Diff("Skins { Collection { SkinID: 11 Available: true } }", {6});
     EXPECT_EQ(unlocked, 1) << "an absent part is an empty collection";
     EXPECT_TRUE(profile.Skins().IsAvailable(config_common::SkinID(11)));
+    // A new skin is no unlock, even beside one still locked.
+    Diff("Skins { Collection { SkinID: 9 } }", {6});
+    Diff("Skins { Selected: 2 Collection { SkinID: 9 } Collection { SkinID: 13 Available: true } }", {6});
+    EXPECT_EQ(unlocked, 1);
+    EXPECT_EQ(profile.Skins().SelectedSkin(), config_common::SkinID(2));
 }
 
 TEST_F(ProfileFixture, ThePreferredAvatarSpeaksOnlyWhenWhatIsShownChanges) {
@@ -278,6 +354,11 @@ TEST_F(ProfileFixture, ThePreferredAvatarSpeaksOnlyWhenWhatIsShownChanges) {
                   {3});
     profiles.Push(Parse<pdata::PDataShared>("Settings { LinksToSocialNetworksData { FacebookURL: '' } }"), {3});
     EXPECT_EQ(preferred, (std::vector<std::string>{"avatar_cat", "http://pic", "http://new", "avatar_chef"}));
+    // The part gone is no avatar chosen: a change from the chef to none.
+    preferred.clear();
+    Diff("Avatars { Selected: 1 }", {7});
+    Diff("", {7});
+    EXPECT_EQ(preferred, (std::vector<std::string>{"avatar_chef", ""}));
 }
 
 TEST(SynchedProfileField, CopiesComparesLocksAndNotifiesByValue) {

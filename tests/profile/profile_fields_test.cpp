@@ -57,6 +57,7 @@ TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
 
     // The first record's answer wins over a later completion of the activity.
     EXPECT_FALSE(events.IsLevelCompleted(6, 61));
+    EXPECT_FALSE(events.IsLevelCompleted(8, 51)) << "another activity's level";
     EXPECT_TRUE(events.IsActivityCompleted(6));
     // A completed activity counts every level as completed, also one no longer in its chain.
     EXPECT_TRUE(events.IsLevelCompleted(7, 71));

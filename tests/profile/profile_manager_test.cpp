@@ -65,6 +65,7 @@ TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
     Profile::MatchState state("m1");
     state.IsGameStarted = true;
     state.PrevBestResult = 90;
+    state.IsNotPassedLevel = true;
     local->SetMatchState(state);
     local->SetSurveyRequestShownForLevel(10105);
     local->MarkLadderCompleted("board");
@@ -74,7 +75,7 @@ TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
               R"("singleTimes":[{"Type":16,"Identifiers":[{"Id":"12","SubId":3}]}],)"
               R"("counters":[{"Type":1,"Id":4,"Value":2}],)"
               R"("matchState":{"MatchId":"m1","IsGameStarted":true,"IsGameFinished":false,"PrevBestResult":90,)"
-              R"("IsNotPassedLevel":false,"AnalyticContext":""},"currentEventId":5,"currentActivityId":22,)"
+              R"("IsNotPassedLevel":true,"AnalyticContext":""},"currentEventId":5,"currentActivityId":22,)"
               R"("currentSubActivityId":7,"lastAvailableBeginnerSubActivityId":0,"tavoProfileVersion":0})");
 
     ProfileManager::DestroyIfHasInstance();
@@ -85,6 +86,7 @@ TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
     EXPECT_TRUE(again->IsSingletimeHappened(SingleTimeType::SkinLookedUp, 12u, 3));
     EXPECT_TRUE(again->IsSurveyRequestShownForLevel(10105));
     EXPECT_EQ(again->GetMatchState("m1").PrevBestResult, 90);
+    EXPECT_TRUE(again->GetMatchState("m1").IsNotPassedLevel);
     EXPECT_EQ(again->ToJson(), local->ToJson());
 }
 
@@ -112,6 +114,9 @@ TEST_F(Profiles, ADamagedFileIsMovedAsideAndDefaultsAreWrittenInItsPlace) {
     };
     for (const Case& c : {Case{ProfileManager::DeviceProfileFile, "cant load device profile", "{\"soundOn\":tr"},
                           Case{ProfileManager::DeviceProfileFile, "cant load device profile", R"({"soundOn":"yes"})"},
+                          // Read up to its bad value: nothing read before it is kept.
+                          Case{ProfileManager::DeviceProfileFile, "cant load device profile",
+                               R"({"SessionNumber":4,"soundOn":false,"qualityIndex":"high"})"},
                           Case{ProfileManager::ProfileFile, "cant load profile", "[1,2]"},
                           Case{ProfileManager::ProfileFile, "cant load profile", std::string("\0\0", 2)},
                           Case{ProfileManager::DebugProfileFile, "cant load debug profile", ""}}) {
