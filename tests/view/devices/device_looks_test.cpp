@@ -9,6 +9,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/particles/particle_system.h"
+#include "kitchen/devices/blender_device.h"
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/dispenser_devices.h"
 #include "kitchen/devices/heater_device.h"
@@ -95,12 +96,36 @@ layers:
       - {to: FillPrepare, when: [FillPrepare]}
     states: {Default: {}, FillStart: {}, FillEnd: {}, FillPrepare: {}}
 )");
-        files.Write("Fx/Pour.yaml", "ParticleSystem: {looping: true, rate: 10}\n");
+        files.Write("Fx/Pour.yaml", "ParticleSystem: {playOnAwake: false, looping: true, rate: 10}\n");
         files.Write(
             "T/ChocoToppingDispenser_0.yaml",
             DeviceTemplate("DispenserView", "deviceAnimator: .",
                            "SousDispencerAnimator: {animator: Bottle, pouringAnchoir: Bottle, pouringFX: Fx/Pour}\n"
                            "Bottle: {Animator: {controller: Anim/Bottle}}\n"));
+        files.Write("Anim/Oven.yaml",
+                    "asset: AnimatorController\nlayers:\n  - default: Default\n    states: {Default: {}, "
+                    "Oven_Open_Anim: {}, Oven_Cooking_Anim: {}, Oven_Ready_Anim: {}}\n");
+        files.Write("T/Oven_0.yaml", DeviceTemplate("OvenView", "deviceAnimator: Door",
+                                                    "Door: {Animator: {controller: Anim/Oven}, OvenAnimator: "
+                                                    "{animator: Door}}\n"));
+        files.Write("T/ColaMachine_0.yaml",
+                    DeviceTemplate("DispenserView", "deviceAnimator: .",
+                                   "DispencerAnimator: {animator: Tap, pouringAnchoir: Tap, pouringFX: Fx/Pour}\n"
+                                   "Tap: {Animator: {controller: Anim/Bottle}}\n"));
+        const std::string still =
+            "{ParticleSystem: {looping: true, rate: 5, playOnAwake: false}, ParticlesAnimationContainer: "
+            "{particleSystem: ";
+        files.Write("T/MilkIceCreamBlender_0.yaml",
+                    DeviceTemplate("BlenderView", "deviceAnimator2: .",
+                                   "DeviceAnimator: {States: [{StateId: 0, Animations: {animationContainers: []}}, "
+                                   "{StateId: 1, Animations: {animationContainers: [Jug]}}]}\nJug: " +
+                                       still + "Jug}}\n"));
+        files.Write("T/DishWasher_0.yaml",
+                    DeviceTemplate(
+                        "DirtyBowlWasherView",
+                        "dirtyBowl: Bowls/Dirty, additionalBowls: Bowls/More, washingAnimations: "
+                        "{animationContainers: [Bubbles]}, idleAnimations: {animationContainers: [Idle]}",
+                        "Bowls: {Dirty: {}, More: {}}\nBubbles: " + still + "Bubbles}}\nIdle: " + still + "Idle}}\n"));
     }
     ~DeviceLooks() override { ProductViewAbstract::progressHud = nullptr; }
 
@@ -118,6 +143,9 @@ layers:
     std::string StateOf(const DeviceViewAbstract& view, const char* path) {
         Frames(1);
         return std::string(view.Object().Find(path)->GetComponent<Animator>()->GetCurrentStateInfo(0).name);
+    }
+    static bool Plays(const DeviceViewAbstract& view, const char* path) {
+        return view.Object().Find(path)->GetComponent<ParticleSystem>()->IsPlaying();
     }
     static int BowlsShown(const DeviceViewAbstract& view) {
         int shown = 0;
@@ -255,6 +283,111 @@ TEST_F(DeviceLooks, AProductShowsItsOverCookingBarOnAHeaterOnly) {
     ASSERT_TRUE(kitchen.Use(cook, table));
     ASSERT_TRUE(kitchen.Use(cook, cooker));
     EXPECT_EQ(over.shown, true);
+}
+
+// The oven's door plays its cooking look while the product turns inside, its ready look once the
+// product is done; the product stops turning and sits straight once taken out.
+TEST_F(DeviceLooks, AnOvenTurnsItsProductWhileCookingAndShowsWhenItIsReady) {
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& oven = kitchen.Place<HeaterDevice>(Oven, {2, 3});
+    Testing::TestCook& cook = kitchen.Cook();
+    auto& view = ViewOf<OvenView>(oven);
+    const Transform& holder = *view.ProductHolder();
+    const auto yaw = [&] { return EulerAngles(holder.LocalRotation()).y; };
+    EXPECT_EQ(StateOf(view, "Door"), "Default");
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ASSERT_TRUE(kitchen.Use(cook, oven));
+    kitchen.Frame(16);
+    EXPECT_EQ(StateOf(view, "Door"), "Oven_Cooking_Anim");
+    const float before = yaw();
+    Frames(10);
+    EXPECT_GT(std::abs(yaw() - before), 1.0f) << "the product turns";
+    RunUntil([&] { return oven.HeaterState == HeaterDevice::StateType::HeaterReady; });
+    EXPECT_EQ(StateOf(view, "Door"), "Oven_Ready_Anim");
+    const float ready = yaw();
+    Frames(10);
+    EXPECT_FLOAT_EQ(yaw(), ready) << "a ready product rests";
+    ASSERT_TRUE(kitchen.Use(cook, oven));
+    kitchen.Frame(16);
+    EXPECT_EQ(StateOf(view, "Door"), "Default");
+    EXPECT_NEAR(yaw(), 0, 1e-3f) << "straight again for the next product";
+}
+
+// The drink machine's tap pours while a cup fills and stops when it is full; the next cup, made
+// once the full one is taken, pours again.
+TEST_F(DeviceLooks, ADrinkMachinePoursWhileItsCupFills) {
+    auto& cola = kitchen.Place<DispenserDevice>(ColaMachine, {3, 0});
+    Testing::TestCook& cook = kitchen.Cook();
+    auto& view = ViewOf<DispenserView>(cola);
+    const auto pouring = [&] {
+        const auto* fx = view.Object().Find("Tap")->GetComponentInChildren<ParticleSystem>(true);
+        return fx && fx->IsPlaying();
+    };
+    EXPECT_FALSE(pouring());
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    kitchen.Frame(16);
+    EXPECT_EQ(StateOf(view, "Tap"), "FillStart");
+    EXPECT_TRUE(pouring());
+    kitchen.Run(4'100);
+    EXPECT_EQ(StateOf(view, "Tap"), "FillEnd");
+    EXPECT_FALSE(pouring());
+    ASSERT_TRUE(kitchen.Use(cook, cola));
+    kitchen.Frame(16);
+    kitchen.Frame(16);
+    EXPECT_EQ(StateOf(view, "Tap"), "FillStart");
+    EXPECT_TRUE(pouring());
+}
+
+// The blender's jug spins only while it shakes.
+TEST_F(DeviceLooks, ABlenderSpinsOnlyWhileItShakes) {
+    auto& blender = kitchen.Place<BlenderDevice>(MilkIceCreamBlender, {3, 0});
+    auto& vanilla = kitchen.PlaceBox<BoxDevice>(VanillaIceCreamBox, {1, 0}, VanillaIceCream);
+    auto& milk = kitchen.PlaceBox<BoxDevice>(MilkBox, {2, 0}, Milk);
+    Testing::TestCook& cook = kitchen.Cook();
+    auto& view = ViewOf<BlenderView>(blender);
+    ASSERT_TRUE(kitchen.Use(cook, vanilla));
+    ASSERT_TRUE(kitchen.Use(cook, blender));
+    kitchen.Frame(16);
+    EXPECT_FALSE(Plays(view, "Jug")) << "a scoop waiting for milk";
+    ASSERT_TRUE(kitchen.Use(cook, milk));
+    ASSERT_TRUE(kitchen.Use(cook, blender));
+    kitchen.Frame(16);
+    EXPECT_TRUE(Plays(view, "Jug"));
+    kitchen.Run(4'100);
+    EXPECT_FALSE(Plays(view, "Jug")) << "the cocktail is done";
+}
+
+// The washer bubbles while it has dirty bowls and idles otherwise; its bowls show one and more.
+TEST_F(DeviceLooks, ADishWasherBubblesWhileItWashesAndShowsItsBowls) {
+    struct Case {
+        std::uint32_t dirty;
+        bool more;
+    };
+    std::vector<DirtyBowlWasherView*> views;
+    for (Case c : {Case{1, false}, Case{2, true}}) {
+        auto& washer = kitchen.Place<Devices::DirtyBowlWasherDevice>(DishWasher, {4, 2 + int(c.dirty)});
+        Testing::TestCook& cook = kitchen.Cook(c.dirty);
+        auto& view = ViewOf<DirtyBowlWasherView>(washer);
+        views.push_back(&view);
+        kitchen.Frame(16);
+        EXPECT_TRUE(Plays(view, "Idle"));
+        EXPECT_FALSE(Plays(view, "Bubbles"));
+        EXPECT_FALSE(view.Object().Find("Bowls/Dirty")->ActiveSelf());
+        BaseProduct* stack = kitchen.products.CreateProduct(IceCreamDirtyBowl, 0, INetEntity::NoUid);
+        Devices::DirtyBowlTableDevice::SetDirtyBowlsCount(stack, c.dirty);
+        cook.SetProduct(stack);
+        ASSERT_TRUE(kitchen.Use(cook, washer));
+        kitchen.Frame(16);
+        EXPECT_TRUE(Plays(view, "Bubbles")) << c.dirty;
+        EXPECT_FALSE(Plays(view, "Idle")) << c.dirty;
+        EXPECT_TRUE(view.Object().Find("Bowls/Dirty")->ActiveSelf()) << c.dirty;
+        EXPECT_EQ(view.Object().Find("Bowls/More")->ActiveSelf(), c.more) << c.dirty;
+    }
+    kitchen.Run(3'000);
+    const DirtyBowlWasherView& single = *views[0];
+    EXPECT_TRUE(Plays(single, "Idle")) << "its one bowl is clean";
+    EXPECT_FALSE(Plays(single, "Bubbles"));
+    EXPECT_TRUE(single.Object().Find("Bowls/Dirty")->ActiveSelf()) << "the clean bowl waits in it";
 }
 
 }  // namespace
