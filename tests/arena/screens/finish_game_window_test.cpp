@@ -256,6 +256,29 @@ TEST_F(FinishScreen, ACoopMatchWithoutAGoalFillsNothingAndPlaysTheClipsOfItsVerd
     }
 }
 
+// A team's bar counts both cooks' money toward the goal and fills by its share, in the winning
+// colour, or the losing one once a lost verdict shows; each cook's name stands as written.
+TEST_F(FinishScreen, ACoopBarCountsTheTeamsTotalAndTakesTheColourOfItsVerdict) {
+    struct Case {
+        std::uint32_t mine, theirs;
+        bool won;
+        float fill;
+    };
+    for (Case c : {Case{70, 50, true, 1.0f}, Case{30, 20, false, 0.5f}, Case{10, 15, true, 0.25f}}) {
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .won = c.won, .mine = c.mine, .theirs = c.theirs}));
+        const UI::Image& fill = *Find("Coop/Bar/Fill").GetComponent<UI::Image>();
+        const auto winning = fill.GetSprite();
+        PlayOut();
+        const int total = int(c.mine + c.theirs);
+        EXPECT_EQ(Find("Coop/Bar/Count").GetComponent<CounterAnimator>()->TargetValue(), total);
+        EXPECT_NEAR(fill.FillAmount(), c.fill, 1e-3f) << total;
+        EXPECT_EQ(fill.GetSprite() == winning, c.won) << total;
+        EXPECT_EQ(Shown("Coop/MyName"), "Me");
+        EXPECT_EQ(Shown("Coop/MateName"), "Chef");
+        ui->CloseAllWindows();
+    }
+}
+
 TEST_F(FinishScreen, InACoopMatchEachCooksNameStandsOverThatCooksHead) {
     ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .won = true, .mine = 70, .theirs = 50}));
     PlayOut();
