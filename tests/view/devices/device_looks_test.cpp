@@ -120,6 +120,19 @@ layers:
                                    "DeviceAnimator: {States: [{StateId: 0, Animations: {animationContainers: []}}, "
                                    "{StateId: 1, Animations: {animationContainers: [Jug]}}]}\nJug: " +
                                        still + "Jug}}\n"));
+        files.Write("T/DrippingPan.yaml", "FryingWareView: {productHolder: .}\n");
+        files.Write("Anim/Flame.yaml",
+                    "asset: AnimatorController\nlayers:\n  - default: Default\n    states: {Default: {}, SmallFire: "
+                    "{}, StartBigFire: {}}\n");
+        // Grade 0 lights fire particles, grade 1 plays the flame's clips.
+        files.Write("T/Cooker_0.yaml",
+                    DeviceTemplate("CookerView", "deviceAnimator: Fire",
+                                   "Fire: {CookerParticlesAnimator: {fireParticles: Fire}, ParticleSystem: "
+                                   "{playOnAwake: false, looping: true, rate: 5}}\n"));
+        files.Write("T/Cooker_1.yaml",
+                    DeviceTemplate("CookerView", "deviceAnimator: Fire",
+                                   "Fire: {CookerAnimator: {animator: Flame, fireAnimators: [Flame]}}\n"
+                                   "Flame: {Animator: {controller: Anim/Flame}}\n"));
         files.Write("T/DishWasher_0.yaml",
                     DeviceTemplate(
                         "DirtyBowlWasherView",
@@ -388,6 +401,33 @@ TEST_F(DeviceLooks, ADishWasherBubblesWhileItWashesAndShowsItsBowls) {
     EXPECT_TRUE(Plays(single, "Idle")) << "its one bowl is clean";
     EXPECT_FALSE(Plays(single, "Bubbles"));
     EXPECT_TRUE(single.Object().Find("Bowls/Dirty")->ActiveSelf()) << "the clean bowl waits in it";
+}
+
+// A stove burns while a pan stands on it and goes out when the pan is taken, with either kind of
+// fire.
+TEST_F(DeviceLooks, AStoveBurnsWhileAPanStandsOnIt) {
+    SvConfigGame::Kitchens::DeviceGrade second;
+    second.set_gradetype(GradeTypeQuality);
+    second.set_gradelevel(1);
+    auto& particles = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    auto& flames = kitchen.Place<HeaterDevice>(Cooker, {3, 3}, kitchen.Content(SvMessages::Ware, DrippingPan), second);
+    auto& fire = ViewOf<CookerView>(particles);
+    auto& flame = ViewOf<CookerView>(flames);
+    kitchen.Frame(16);
+    EXPECT_TRUE(Plays(fire, "Fire"));
+    EXPECT_EQ(StateOf(flame, "Flame"), "SmallFire");
+    Testing::TestCook& cook = kitchen.Cook(1);
+    Testing::TestCook& other = kitchen.Cook(2);
+    ASSERT_TRUE(kitchen.Use(cook, particles));
+    ASSERT_TRUE(kitchen.Use(other, flames));
+    ASSERT_EQ(particles.Ware(), nullptr);
+    ASSERT_EQ(flames.Ware(), nullptr);
+    kitchen.Frame(16);
+    EXPECT_FALSE(Plays(fire, "Fire"));
+    EXPECT_EQ(StateOf(flame, "Flame"), "Default");
+    ASSERT_TRUE(kitchen.Use(cook, particles));
+    kitchen.Frame(16);
+    EXPECT_TRUE(Plays(fire, "Fire")) << "a pan put back";
 }
 
 }  // namespace

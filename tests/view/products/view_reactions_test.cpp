@@ -148,10 +148,20 @@ TEST_F(ViewReactions, TheBurnWarningBlinksFastInItsLastSecondsAndGoesOutWithTheP
     Frames(15, Millis(20));  // 0.3 s of a 0.5 s rise
     EXPECT_NEAR(glow.CurrentAlpha(), 0.5f * 0.6f, 0.05f);
     EXPECT_NEAR(renderer->SharedMaterial()->GetColor(PropertyId("_TintColor")).a, glow.CurrentAlpha(), 0.05f);
-    Frames(100, Millis(20));  // past 2 s: 3 s before the burn
+    Frames(85, Millis(20));  // 2 s in: 3 s before the burn, still slow
+    EXPECT_FALSE(glow.IsFastBlinking());
+    const float slow = glow.CurrentAlpha();
+    Frames(1, Millis(20));
+    EXPECT_NEAR(std::abs(glow.CurrentAlpha() - slow), 0.5f * 0.04f, 0.005f) << "0.02 s of a 0.5 s rise";
+    Frames(15, Millis(20));
     EXPECT_TRUE(glow.IsFastBlinking());
+    const float fast = glow.CurrentAlpha();
+    Frames(1, Millis(20));
+    EXPECT_NEAR(std::abs(glow.CurrentAlpha() - fast), 0.5f * 0.12f, 0.01f) << "three times as fast";
     glow.Play(0.9f, 5);
     EXPECT_TRUE(glow.IsFastBlinking()) << "half a second left";
+    Frames(5, Millis(20));  // 0.1 s of a rise three times as fast
+    EXPECT_NEAR(glow.CurrentAlpha(), 0.5f * 0.6f, 0.05f);
     glow.Stop();
     EXPECT_FALSE(glow.Object().ActiveSelf());
 }
