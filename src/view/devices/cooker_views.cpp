@@ -146,7 +146,8 @@ void CookerNoWareView::UpdateVisualState(const BaseDevice& device, std::int64_t 
     T cur = device.Timer() ? device.Timer()->type : T::Unknown;
     const DeviceProcessContainer* process = device.ActiveProcess();
     bool noOver = process && process->timerOver.Value() <= 0;
-    if (prev == T::Unknown && cur == T::ProductProgressNormal) {
+    // A raw product swapped in for a cooked one cooks too: from any other timer.
+    if (prev != cur && cur == T::ProductProgressNormal) {
         StopEffects();
         Start(cookingSmoke);
     } else if (prev == T::ProductProgressNormal && cur == T::ProductProgressOver) {

@@ -191,6 +191,14 @@ TEST_F(DeviceLooks, ACookerSmokesAsItsProductCooksIsReadyAndBurns) {
     RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterReady; });
     EXPECT_EQ(Playing(view), "Ready ProductReady");
     EXPECT_TRUE(glow.ActiveSelf()) << "the burn is coming";
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    kitchen.Frame(16);
+    EXPECT_EQ(Playing(view), "") << "taken off cooked";
+    EXPECT_FALSE(glow.ActiveSelf());
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    kitchen.Frame(16);
+    EXPECT_EQ(Playing(view), "Ready") << "put back cooked: steam without the burst";
+    EXPECT_TRUE(glow.ActiveSelf());
     RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterOver; });
     EXPECT_EQ(Playing(view), "Burned ProductBurn");
     EXPECT_FALSE(glow.ActiveSelf());
@@ -323,7 +331,8 @@ TEST_F(DeviceLooks, AnOvenTurnsItsProductWhileCookingAndShowsWhenItIsReady) {
     ASSERT_TRUE(kitchen.Use(cook, oven));
     kitchen.Frame(16);
     EXPECT_EQ(StateOf(view, "Door"), "Default");
-    EXPECT_NEAR(yaw(), 0, 1e-3f) << "straight again for the next product";
+    const Vec3 straight = EulerAngles(holder.LocalRotation());
+    EXPECT_NEAR(glm::length(straight), 0, 1e-3f) << "straight again for the next product";
 }
 
 // The drink machine's tap pours while a cup fills and stops when it is full; the next cup, made
@@ -428,6 +437,24 @@ TEST_F(DeviceLooks, AStoveBurnsWhileAPanStandsOnIt) {
     ASSERT_TRUE(kitchen.Use(cook, particles));
     kitchen.Frame(16);
     EXPECT_TRUE(Plays(fire, "Fire")) << "a pan put back";
+}
+
+// A raw patty swapped in for a cooked one smokes as it cooks.
+TEST_F(DeviceLooks, ARawPattySwappedForACookedOneSmokesAsItCooks) {
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
+    Testing::TestCook& cook = kitchen.Cook();
+    auto& view = ViewOf<CookerNoWareView>(cooker);
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterReady; });
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    BaseProduct* raw = cook.Product();
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    ASSERT_EQ(cooker.Product(), raw);
+    kitchen.Frame(16);
+    EXPECT_EQ(Playing(view), "Cooking");
+    EXPECT_FALSE(view.Object().Find("Glow")->ActiveSelf());
 }
 
 }  // namespace
