@@ -71,6 +71,14 @@ struct ViewedKitchen : ViewFixture {
     }
     ~ViewedKitchen() override { kitchen.presenter.views = nullptr; }
 
+    // The kitchen's frames and the scene's, in step, as a level runs them.
+    void Run(std::int64_t ms, std::int64_t frame = 16) {
+        for (std::int64_t run = 0; run < ms; run += frame) {
+            kitchen.Frame(frame);
+            Frames(1, Millis(frame));
+        }
+    }
+
     template <class T>
     T& ViewOf(const BaseDevice& device) {
         auto* view = dynamic_cast<T*>(views.GetDeviceView(device.Uid()));

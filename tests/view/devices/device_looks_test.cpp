@@ -133,6 +133,35 @@ layers:
                     DeviceTemplate("CookerView", "deviceAnimator: Fire",
                                    "Fire: {CookerAnimator: {animator: Flame, fireAnimators: [Flame]}}\n"
                                    "Flame: {Animator: {controller: Anim/Flame}}\n"));
+        // The drink machines' and the sauce's fillings raise a level from nothing to full.
+        files.Write("Anim/Fill.yaml",
+                    "asset: AnimationClip\nlength: 1\ntracks:\n"
+                    "  - {path: Level, property: scale, mode: Linear, keys: [[0, [1, 0, 1]], [1, [1, 1, 1]]]}\n");
+        files.Write("T/Filling.yaml",
+                    "ClipPlayer: {clip: Anim/Fill, playAutomatically: false}\nLevel: {scale: [1, 0, 1]}\n");
+        for (const char* clip : {"Start", "Process", "Finish"})
+            files.Write(std::string("Anim/DrinkDispenser_") + clip + ".yaml",
+                        std::string("asset: AnimationClip\nlength: 0.3\n") +
+                            (clip == std::string("Process") ? "wrap: Loop\n" : ""));
+        files.Write("Fx/Drops.yaml", "ParticleSystem: {playOnAwake: false, looping: true, rate: 10}\n");
+        const std::string machine =
+            "animationPlayer: Player, fxTemplate: Fx/Drops, fillingAnimationTemplate: T/Filling, "
+            "drinkContainer: Cup";
+        files.Write("T/ColaMachine_1.yaml",
+                    DeviceTemplate("SimpleDrinkDispenserView", machine + ", fxContainer: Tap",
+                                   "Player: {ClipPlayer: {clips: [Anim/DrinkDispenser_Process], playAutomatically: "
+                                   "false}, AnimationPlayer: {}}\nTap: {}\nCup: {}\n"));
+        files.Write(
+            "T/ColaMachine_2.yaml",
+            DeviceTemplate("DrinkDispenserView", machine,
+                           "Player: {ClipPlayer: {clips: [Anim/DrinkDispenser_Start, Anim/DrinkDispenser_Process, "
+                           "Anim/DrinkDispenser_Finish], playAutomatically: false}, AnimationPlayer: {}}\n"
+                           "Cup: {}\n"));
+        files.Write(
+            "T/ChocoToppingDispenser_1.yaml",
+            DeviceTemplate(
+                "SauceDispenserView", "animations: [Pour]",
+                "Pour: {ClipPlayer: {clip: Anim/Fill, playAutomatically: false}, Level: {scale: [1, 0, 1]}}\n"));
         files.Write("T/DishWasher_0.yaml",
                     DeviceTemplate(
                         "DirtyBowlWasherView",
@@ -156,6 +185,15 @@ layers:
     std::string StateOf(const DeviceViewAbstract& view, const char* path) {
         Frames(1);
         return std::string(view.Object().Find(path)->GetComponent<Animator>()->GetCurrentStateInfo(0).name);
+    }
+    static SvConfigGame::Kitchens::DeviceGrade Grade(std::uint32_t level) {
+        SvConfigGame::Kitchens::DeviceGrade grade;
+        grade.set_gradetype(GradeTypeQuality);
+        grade.set_gradelevel(level);
+        return grade;
+    }
+    static float LevelOf(const DeviceViewAbstract& view) {
+        return view.Object().FindDeep("Level")->GetTransform().LocalScale().y;
     }
     static bool Plays(const DeviceViewAbstract& view, const char* path) {
         return view.Object().Find(path)->GetComponent<ParticleSystem>()->IsPlaying();
@@ -455,6 +493,77 @@ TEST_F(DeviceLooks, ARawPattySwappedForACookedOneSmokesAsItCooks) {
     kitchen.Frame(16);
     EXPECT_EQ(Playing(view), "Cooking");
     EXPECT_FALSE(view.Object().Find("Glow")->ActiveSelf());
+}
+
+// Both drink machines fill the cup with its timer and show it full while it waits to be taken;
+// the next cup starts empty. The one with three clips plays its start, loops the process and ends
+// with the finish.
+TEST_F(DeviceLooks, DrinkMachinesFillTheCupWithItsTimerAndKeepItFull) {
+    auto& simple = kitchen.Place<DispenserDevice>(ColaMachine, {3, 0}, std::nullopt, Grade(1));
+    auto& staged = kitchen.Place<DispenserDevice>(ColaMachine, {4, 0}, std::nullopt, Grade(2));
+    Testing::TestCook& cook = kitchen.Cook();
+    auto& simpleView = ViewOf<SimpleDrinkDispenserView>(simple);
+    auto& stagedView = ViewOf<DrinkDispenserView>(staged);
+    EXPECT_FALSE(simpleView.Object().Find("Cup")->ActiveSelf()) << "no cup before the first fill";
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    kitchen.Frame(16);
+    EXPECT_TRUE(simpleView.Object().Find("Cup")->ActiveSelf());
+    EXPECT_EQ(stagedView.CurrentAnimation(), "DrinkDispenser_Start");
+    Run(2'000);
+    for (const DeviceViewAbstract* view :
+         {static_cast<DeviceViewAbstract*>(&simpleView), static_cast<DeviceViewAbstract*>(&stagedView)})
+        EXPECT_NEAR(LevelOf(*view), 0.5f, 0.05f) << view->Object().Name();
+    EXPECT_EQ(stagedView.CurrentAnimation(), "DrinkDispenser_Process");
+    Run(2'100);
+    for (const DeviceViewAbstract* view :
+         {static_cast<DeviceViewAbstract*>(&simpleView), static_cast<DeviceViewAbstract*>(&stagedView)})
+        EXPECT_NEAR(LevelOf(*view), 1.f, 0.02f) << view->Object().Name();
+    EXPECT_TRUE(simpleView.Object().Find("Cup")->ActiveSelf()) << "the full cup waits";
+    EXPECT_FALSE(simpleView.IsStarted());
+    EXPECT_EQ(stagedView.CurrentAnimation(), "DrinkDispenser_Finish");
+    // A view that first sees the full cup shows it full at once.
+    auto& late = *scene.Instantiate("T/ColaMachine_1")->GetComponent<SimpleDrinkDispenserView>();
+    Cell cell(Coord{5, 5});
+    late.Init(Devices::DeviceInfo{}, &cell);
+    EXPECT_NEAR(LevelOf(late), 0.f, 0.02f);
+    late.UpdateVisualState(simple, kitchen.Now());
+    EXPECT_NEAR(LevelOf(late), 1.f, 0.02f);
+    EXPECT_TRUE(late.Object().Find("Cup")->ActiveSelf());
+    ASSERT_TRUE(kitchen.Use(cook, simple));
+    kitchen.Frame(16);
+    kitchen.Frame(16);
+    EXPECT_TRUE(simpleView.IsStarted()) << "the next cup";
+    EXPECT_NEAR(LevelOf(simpleView), 0.f, 0.05f);
+}
+
+// The sauce follows the adding timer to the full cone; a view that first sees a topped cone
+// shows it done at once, and one over an empty dispenser shows no pour running.
+TEST_F(DeviceLooks, ASaucePoursWithTheAddingTimerAndAToppedConeShowsDone) {
+    auto& chocolate = kitchen.Place<DispenserAdderDevice>(ChocoToppingDispenser, {3, 0}, std::nullopt, Grade(1));
+    auto& cones = kitchen.PlaceBox<BoxDevice>(WaferConeBox, {0, 0}, WaferCone);
+    auto& vanilla = kitchen.PlaceBox<BoxDevice>(VanillaIceCreamBox, {1, 0}, VanillaIceCream);
+    Testing::TestCook& cook = kitchen.Cook();
+    auto& view = ViewOf<SauceDispenserView>(chocolate);
+    ASSERT_TRUE(kitchen.Use(cook, cones));
+    ASSERT_TRUE(kitchen.Use(cook, vanilla));
+    ASSERT_TRUE(kitchen.Use(cook, chocolate));
+    kitchen.Frame(16);
+    EXPECT_TRUE(view.IsStarted());
+    kitchen.Run(1'000);
+    EXPECT_NEAR(LevelOf(view), 0.5f, 0.05f);
+    kitchen.Run(1'100);
+    EXPECT_NEAR(LevelOf(view), 1.f, 0.02f);
+    EXPECT_FALSE(view.IsStarted());
+
+    auto& late = *scene.Instantiate("T/ChocoToppingDispenser_1")->GetComponent<SauceDispenserView>();
+    Cell cell(Coord{5, 5});
+    late.Init(Devices::DeviceInfo{}, &cell);
+    late.UpdateVisualState(chocolate, kitchen.Now());
+    EXPECT_NEAR(LevelOf(late), 1.f, 0.02f) << "seen topped";
+    EXPECT_FALSE(late.IsStarted());
+    ASSERT_TRUE(kitchen.Use(cook, chocolate));
+    late.UpdateVisualState(chocolate, kitchen.Now());
+    EXPECT_FALSE(late.IsStarted()) << "seen empty";
 }
 
 }  // namespace
