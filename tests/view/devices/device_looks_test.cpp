@@ -274,6 +274,7 @@ TEST_F(DeviceLooks, ABowlBoxShowsItsBowlsAsTheyAreTakenAndBroughtBack) {
     auto& box = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {5, 8}, IceCreamBowl);
     Testing::TestCook& first = kitchen.Cook(1);
     Testing::TestCook& second = kitchen.Cook(2);
+    Testing::TestCook& third = kitchen.Cook(3);
     auto& view = ViewOf<BowlBoxView>(box);
     kitchen.Frame(16);
     ASSERT_EQ(box.GetBowlsCount(), 3u);
@@ -283,7 +284,7 @@ TEST_F(DeviceLooks, ABowlBoxShowsItsBowlsAsTheyAreTakenAndBroughtBack) {
         Testing::TestCook* cook;  // none: the washer brings a clean bowl back
         int shown;
     };
-    for (Step step : {Step{&first, 2}, Step{&second, 1}, Step{nullptr, 2}, Step{&first, 3}}) {
+    for (Step step : {Step{&first, 2}, Step{&second, 1}, Step{&third, 0}, Step{nullptr, 1}, Step{&first, 2}}) {
         if (step.cook)
             ASSERT_TRUE(kitchen.Use(*step.cook, box));
         else

@@ -145,6 +145,73 @@ TEST_F(ViewPartsTest, TheMatcapAndTheHighlightGoOntoMatcapRenderersOnly) {
     }
 }
 
+// A seat wears the colour of its side of the kitchen.
+TEST_F(ViewPartsTest, ASeatWearsTheColourOfItsSide) {
+    for (const char* side : {"Left", "Center", "Right"})
+        files.Write(std::string("M/") + side + ".yaml",
+                    std::string("asset: Material\nshader: Zs/MatCap/Common\n_Color: '") +
+                        (side == std::string("Left")     ? "#FF0000"
+                         : side == std::string("Center") ? "#00FF00"
+                                                         : "#0000FF") +
+                        "'\n");
+    files.Write("M/Plain.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+    files.Write(
+        "T/Seat.yaml",
+        Testing::DeviceTemplate(
+            "CustomerSeatView",
+            "leftSideMaterial: M/Left, centerSideMaterial: M/Center, rightSideMaterial: "
+            "M/Right, deviceRenderer: Body",
+            "Body: {MeshRenderer: {shape: {kind: RoundedBox, size: [1, 1, 1], radius: 0.1}, material: M/Plain}}\n"));
+    const std::pair<GridSide, Color> sides[] = {
+        {GridSide::Left, {1, 0, 0, 1}}, {GridSide::Center, {0, 1, 0, 1}}, {GridSide::Right, {0, 0, 1, 1}}};
+    for (const auto& [side, colour] : sides) {
+        auto& seat = Make<CustomerSeatView>("T/Seat");
+        Devices::DeviceInfo info;
+        info.Side = side;
+        seat.Init(info, nullptr);
+        const Material* worn = seat.Object().Find("Body")->GetComponent<MeshRenderer>()->SharedMaterial();
+        ASSERT_NE(worn, nullptr);
+        EXPECT_EQ(worn->GetColor("_Color"), colour) << int(side);
+    }
+}
+
+// The ring under a device fades in when its cook comes near and out when it leaves, and is drawn
+// only while it shows.
+TEST_F(ViewPartsTest, TheSelectionRingFadesInAndOutAndIsDrawnOnlyWhileItShows) {
+    files.Write("M/Ring.yaml", "asset: Material\nshader: Zs/Unlit/Transparent\n_Color: '#FFCC00'\n");
+    files.Write("T/Ring.yaml",
+                "MeshRenderer: {shape: {kind: Cylinder, radius: 0.5, height: 0.01}, material: M/Ring}\n");
+    auto& table = Make<TableView>("T/Table");
+    Devices::DeviceInfo info;
+    table.Init(info, nullptr);
+    DeviceSelectionSettings settings;
+    settings.SelectionColorTime = 0.2f;
+    settings.SelectionTemplate = resources.LoadTemplate("T/Ring");
+    table.SetHighlightSettings(nullptr, settings);
+    const MeshRenderer* made = table.Object().GetComponentInChildren<MeshRenderer>(true);
+    ASSERT_NE(made, nullptr);
+    const MeshRenderer& ring = *made;
+    const auto alpha = [&] { return ring.GetPropertyBlock().GetColor(PropertyId("_Color")).a; };
+    EXPECT_FALSE(ring.IsEnabled()) << "hidden at first";
+    table.ShowSelection();
+    Frames(5, Millis(20));
+    EXPECT_TRUE(ring.IsEnabled());
+    EXPECT_NEAR(alpha(), 0.5f, 0.1f) << "halfway in";
+    Frames(10, Millis(20));
+    EXPECT_FLOAT_EQ(alpha(), 1.f);
+    EXPECT_EQ(ring.GetPropertyBlock().GetColor(PropertyId("_Color")).g, Color(1, 0.8f, 0, 1).g) << "its own colour";
+    table.HideSelection();
+    Frames(5, Millis(20));
+    EXPECT_TRUE(ring.IsEnabled());
+    EXPECT_NEAR(alpha(), 0.5f, 0.1f) << "halfway out";
+    Frames(10, Millis(20));
+    EXPECT_FALSE(ring.IsEnabled()) << "gone";
+    table.ShowSelection();
+    table.ShowSelection();
+    Frames(15, Millis(20));
+    EXPECT_FLOAT_EQ(alpha(), 1.f) << "a second call changes nothing";
+}
+
 TEST_F(ViewPartsTest, HoldingAgainAtTheSameAnchorKeepsThePoseAndAnotherAnchorResetsIt) {
     auto& table = Make<TableView>("T/Table");
     auto& plate = Make<ProductViewAbstract>("T/Plate");
