@@ -14,9 +14,11 @@
 #include "kitchen/devices/dispenser_devices.h"
 #include "kitchen/devices/heater_device.h"
 #include "kitchen/devices/simple_devices.h"
+#include "kitchen/devices/slicing_table_device.h"
 #include "view/devices/cooker_views.h"
 #include "view/devices/dispenser_views.h"
 #include "view/devices/simple_device_views.h"
+#include "view/devices/slicing_table_view.h"
 #include "view/viewed_kitchen.h"
 
 namespace Zestory {
@@ -565,6 +567,74 @@ TEST_F(DeviceLooks, ASaucePoursWithTheAddingTimerAndAToppedConeShowsDone) {
     ASSERT_TRUE(kitchen.Use(cook, chocolate));
     late.UpdateVisualState(chocolate, kitchen.Now());
     EXPECT_FALSE(late.IsStarted()) << "seen empty";
+}
+
+// The table shows the stage of its own product as it is cut, hides the knife for a moment at each
+// cut and throws that product's bits, which go once they have fallen.
+TEST_F(DeviceLooks, ASlicingTableShowsEachCutOfItsProduct) {
+    for (const char* bits : {"Fx/CheeseBits.yaml", "Fx/TomatoBits.yaml"})
+        files.Write(bits,
+                    "ParticleSystem: {looping: false, duration: 0.2, startLifetime: [0.2, 0.2], bursts: [{time: 0, "
+                    "count: 3}]}\n");
+    std::string stages;
+    for (const char* product : {"Cheese", "Tomato"})
+        stages +=
+            std::string("  ") + product + ": {Ready: {active: false}, Cut: {active: false}, Done: {active: false}}\n";
+    files.Write(
+        "T/SlicingTable_0.yaml",
+        DeviceTemplate("SlicingTableView",
+                       "knife: Knife, slicingAnimator: Cuts, stageModels: ["
+                       "{ProductTypeId: Cheese, ReadyView: Stages/Cheese/Ready, ProcessedView: Stages/Cheese/Cut, "
+                       "FullView: Stages/Cheese/Done}, "
+                       "{ProductTypeId: Tomato, ReadyView: Stages/Tomato/Ready, ProcessedView: Stages/Tomato/Cut, "
+                       "FullView: Stages/Tomato/Done}]",
+                       "Knife: {}\nCuts: {SlicingTableDeviceAnimator: {particles: [{productType: Tomato, particle: "
+                       "Fx/TomatoBits}, {productType: Cheese, particle: Fx/CheeseBits}], particleAnchoir: Cuts}}\n"
+                       "Stages:\n" +
+                           stages));
+    auto& table = kitchen.Place<SlicingTableDevice>(SlicingTable, {2, 2});
+    auto& cheese = kitchen.PlaceBox<BoxDevice>(CheeseBox, {0, 0}, Cheese);
+    Testing::TestCook& cook = kitchen.Cook(1, true);
+    auto& view = ViewOf<SlicingTableView>(table);
+    const auto shown = [&] {
+        std::string stages;
+        for (const char* path : {"Stages/Cheese/Ready", "Stages/Cheese/Cut", "Stages/Cheese/Done",
+                                 "Stages/Tomato/Ready", "Stages/Tomato/Cut", "Stages/Tomato/Done"})
+            if (view.Object().Find(path)->ActiveSelf()) stages += stages.empty() ? path : std::string(" ") + path;
+        return stages;
+    };
+    const SceneObject& knife = *view.Object().Find("Knife");
+    const SceneObject& cuts = *view.Object().Find("Cuts");
+    using S = SlicingTableDevice::StateType;
+    EXPECT_EQ(shown(), "");
+    ASSERT_TRUE(kitchen.Use(cook, cheese));
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    kitchen.Frame(16);
+    EXPECT_EQ(shown(), "Stages/Cheese/Ready");
+    EXPECT_TRUE(knife.ActiveSelf());
+    EXPECT_EQ(cuts.ChildCount(), 0u);
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    kitchen.Frame(16);
+    ASSERT_EQ(table.SlicingState(), S::SlicingProcessed);
+    EXPECT_EQ(shown(), "Stages/Cheese/Cut");
+    EXPECT_FALSE(knife.ActiveSelf()) << "the knife is in the cut";
+    ASSERT_EQ(cuts.ChildCount(), 1u);
+    EXPECT_NE(cuts.GetChild(0).Name().find("Cheese"), std::string::npos)
+        << "the cheese's bits, not " << cuts.GetChild(0).Name();
+    Frames(40);
+    EXPECT_TRUE(knife.ActiveSelf()) << "back after half a second";
+    EXPECT_EQ(cuts.ChildCount(), 0u) << "the bits have fallen";
+    while (table.SlicingState() == S::SlicingProcessed) {
+        ASSERT_TRUE(kitchen.Use(cook, table));
+        kitchen.Frame(16);
+    }
+    ASSERT_EQ(table.SlicingState(), S::SlicingFull);
+    EXPECT_EQ(shown(), "Stages/Cheese/Done");
+    EXPECT_FALSE(knife.ActiveSelf());
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    kitchen.Frame(16);
+    EXPECT_EQ(shown(), "") << "taken";
+    EXPECT_TRUE(knife.ActiveSelf());
 }
 
 }  // namespace
