@@ -161,7 +161,14 @@ HttpResponse BackEnd::HandleHttp(const HttpRequest& request) {
     }
     Call call{request.path, request.body, request.Header("x-request-id"), request.Header("authorization"), {}};
     const Reply reply = Answer(call, nullptr);
+    // A sign-in may have ended older sessions, and lapsed ones are forgotten with it.
+    if (reply.status == Status::Ok && router.AccessOf(call.path) == Access::Open) CloseLapsedSockets();
     return {reply.status, reply.payload, "application/proto", {}};
+}
+
+void BackEnd::CloseLapsedSockets() {
+    for (auto& [id, socket] : sockets)
+        if (!SessionUser(socket.sessionToken)) socket.peer->Close();
 }
 
 int BackEnd::OpenSocket(const HttpRequest& request, SocketPeer& peer) {

@@ -106,6 +106,9 @@ private:
         std::string sessionToken;
     };
 
+    // A socket lives no longer than the session it was opened with: once that has lapsed or
+    // given way to newer ones, the socket is closed and the game opens it again with its current one.
+    void CloseLapsedSockets();
     // The session's user, when the token names a session.
     std::optional<std::string> SessionUser(const std::string& token);
     Reply Answer(const Call& call, const std::string* socketUser);

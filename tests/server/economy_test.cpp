@@ -30,8 +30,10 @@ protected:
     }
 
     // Time has passed and the session has lapsed: the game signs in again, as it would on the 403.
+    // The socket of the lapsed session is closed with it.
     void SignInAgain() {
         ASSERT_EQ(Client().Authenticate(device), 200);
+        Client().WaitClosed();
         ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
     }
 

@@ -87,9 +87,14 @@ TEST_F(HostileClient, SessionsAreBoundedPerAccountAndLapse) {
         live += SessionStatus(Client(), sessions[i]) != 403;
     }
     EXPECT_EQ(live, Server::AccountStore::SessionsPerAccount);
+    // A socket goes with its session.
+    ASSERT_EQ(Client().OpenSocket(sessions.back()), 101);
+    for (int i = 0; i < Server::AccountStore::SessionsPerAccount; ++i) ASSERT_EQ(Client().Authenticate(device), 200);
+    Client().WaitClosed();
+    EXPECT_FALSE(Client().SocketOpen());
 
     // One left unused lapses; one in use lapses at its age.
-    const std::string idle = sessions.back();
+    const std::string idle = device.sessionToken;
     ASSERT_EQ(Client().Authenticate(device), 200);
     const std::string used = device.sessionToken;
     for (std::int64_t at = 0; at < Server::AccountStore::SessionLifeMs - Hour; at += Hour) {
@@ -126,6 +131,7 @@ TEST_F(HostileClient, ARepeatedPurchaseIsChargedOnceHoweverManyCallsCameBetween)
     // A day later, after the 403 of its lapsed session, the game signs in and repeats.
     clock.AdvanceMillis(24 * Hour);
     ASSERT_EQ(Client().Authenticate(device), 200);
+    Client().WaitClosed();
     ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
     const auto again = Client().Call("/tavo/MakeInGamePurchase", purchase, "purchase-1");
     EXPECT_EQ(again.statuscode(), 200u);
