@@ -33,7 +33,7 @@ OrderedMap<std::uint32_t, std::uint32_t> ConfigManager::ReadStoredCrcMap() const
         text = IOUtils::ReadTextFile(BalanceDirectoryPath() / BalanceCrcFileName);
     } catch (const std::exception& error) {
         log.Error("crc map cannot be read, every config will be requested", error);
-        return stored;
+        return {};
     }
     if (!text) return stored;
     const auto json = nlohmann::json::parse(*text, nullptr, false);

@@ -81,6 +81,11 @@ def operator_failures() -> list:
     moved = mutate.mutants_of_text("src/x/x.cpp", "\n\n    return a > b;\n")
     if not any(entry.matches(m) for m in moved if m.operator == "cmp_flip"):
         failures.append("an equivalent entry does not match its line once the line has moved")
+    # `#N` picks one of several lines of the same text.
+    second = mutate.Equivalent("src/x/x.cpp", "call_removed", "Reset();", None, "why", 2)
+    twice = mutate.mutants_of_text("src/x/x.cpp", "    Reset();\n    Other();\n    Reset();\n")
+    if [m.line for m in twice if second.matches(m)] != [3]:
+        failures.append("an equivalent entry with #2 does not pick the second line of its text")
     return failures
 
 

@@ -250,6 +250,7 @@ class Mutant:
     original: str      # the line as it stands, without its line end
     mutated: str
     id: str = ""
+    occurrence: int = 1  # among the file's lines of the same text, this one's rank
 
     def describe(self) -> str:
         return f"{self.file}:{self.line}  {self.operator}  {self.shown()}"
@@ -265,10 +266,12 @@ def mutants_of_text(rel: str, text: str) -> list[Mutant]:
     views = code_views([line.rstrip("\n") for line in lines])
     found: list[Mutant] = []
     seen: dict[tuple, int] = {}
+    same_text: dict[str, int] = {}
     for number, (line, view) in enumerate(zip(lines, views), start=1):
         if view is None or not view.strip():
             continue
         bare = line.rstrip("\n")
+        same_text[bare.strip()] = occurrence = same_text.get(bare.strip(), 0) + 1
         made = set()
         for operator in OPERATORS:
             for name, mutated in operator(bare, view):
@@ -280,7 +283,7 @@ def mutants_of_text(rel: str, text: str) -> list[Mutant]:
                 index = seen.get(key, 0)
                 seen[key] = index + 1
                 digest = hashlib.sha1("\0".join([rel, *key, str(index)]).encode()).hexdigest()[:16]
-                found.append(Mutant(rel, number, name, bare, mutated, digest))
+                found.append(Mutant(rel, number, name, bare, mutated, digest, occurrence))
     return found
 
 
@@ -317,15 +320,18 @@ class Equivalent:
     line: str
     mutated: str | None
     reason: str
+    occurrence: int | None = None
 
     def matches(self, m: Mutant) -> bool:
         return (m.file == self.file and m.operator == self.operator and m.original.strip() == self.line and
-                (self.mutated is None or m.mutated.strip() == self.mutated))
+                (self.mutated is None or m.mutated.strip() == self.mutated) and
+                (self.occurrence is None or m.occurrence == self.occurrence))
 
 
 def read_equivalents(path: pathlib.Path) -> list[Equivalent]:
     """One mutant a line: `file | operator | line | why no behaviour changes`. The line is the
-    source line's text, trimmed; `line => mutated line` picks one of several mutants of a line."""
+    source line's text, trimmed; `line => mutated line` picks one of several mutants of a line, and
+    `#N line` the Nth of the file's lines of that text."""
     entries = []
     if not path.exists():
         return entries
@@ -338,13 +344,17 @@ def read_equivalents(path: pathlib.Path) -> list[Equivalent]:
         file, operator, reason = parts[0].strip(), parts[1].strip(), parts[-1].strip()
         line = " | ".join(parts[2:-1]).strip()
         mutated = None
+        occurrence = None
+        if re.match(r"#\d+ ", line):
+            number_text, line = line.split(" ", 1)
+            occurrence = int(number_text[1:])
         if " => " in line:
             line, mutated = (s.strip() for s in line.split(" => ", 1))
         if operator not in OPERATOR_NAMES:
             raise SystemExit(f"{path}:{number}: unknown operator {operator}")
         if not reason:
             raise SystemExit(f"{path}:{number}: an equivalent mutant needs its reason")
-        entries.append(Equivalent(file, operator, line, mutated, reason))
+        entries.append(Equivalent(file, operator, line, mutated, reason, occurrence))
     return entries
 
 
