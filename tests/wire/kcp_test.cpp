@@ -56,6 +56,29 @@ TEST(Kcp, SpeaksTheProtocolByteForByte) {
     EXPECT_EQ(client.kcp.WaitSnd(), 0);
 }
 
+// A segment that nobody acknowledges ends the link on its twentieth transmission, not before.
+TEST(Kcp, AnUnansweredSegmentEndsTheLinkOnItsTwentiethTransmission) {
+    Endpoint lonely;
+    ASSERT_EQ(lonely.kcp.Send(Text("anyone?")), 0);
+    std::size_t transmissions = 0;
+    for (std::uint32_t now = 1000; lonely.kcp.State() == 0 && now < 10'000'000; now += 10) {
+        lonely.kcp.Update(now);
+        transmissions += lonely.sent.size();
+        lonely.sent.clear();
+    }
+    EXPECT_EQ(lonely.kcp.State(), -1);
+    EXPECT_EQ(transmissions, 20u);
+}
+
+// Flushes keep their cadence: an update that comes late does not push the next one later.
+TEST(Kcp, FlushesKeepTheirIntervalsCadenceWhenAnUpdateIsLate) {
+    Endpoint a;
+    a.kcp.Update(1000);
+    EXPECT_EQ(a.kcp.Check(1000), 1020u);
+    a.kcp.Update(1025);
+    EXPECT_EQ(a.kcp.Check(1025), 1040u);
+}
+
 TEST(Kcp, SplitsALongMessageIntoMtuSizedDatagrams) {
     Endpoint client, server;
     Bytes message(2500);
@@ -228,6 +251,22 @@ TEST(KcpOnUdp, AcksWhatAnUpdateTookAndSendsWhatItQueuedWithoutWaitingForTheInter
     ASSERT_EQ(end.pipe.out.size(), 2u);
     ASSERT_EQ(peer.kcp.Input(end.pipe.out[1]), 0);
     EXPECT_EQ(peer.Take(), Text("pong"));
+}
+
+// The link's thread sleeps until the next flush, and not at all once a datagram came or the flush
+// is overdue.
+TEST(KcpOnUdp, SaysHowLongUntilItsNextUpdateAndNoWaitOnceSomethingCame) {
+    Endpoint peer;
+    MemoryEnd end(peer.kcp.Conv());
+    end.Update(1000);  // the interval's next flush is at 1020
+    EXPECT_FALSE(end.NeedUpdate());
+    EXPECT_EQ(end.MillisUntilUpdate(1005), 15);
+    EXPECT_EQ(end.MillisUntilUpdate(1030), 0) << "overdue";
+    peer.kcp.Send(Text("ping"));
+    peer.kcp.Update(1000);
+    end.Receive(peer.sent.at(0), 1006);
+    EXPECT_TRUE(end.NeedUpdate());
+    EXPECT_EQ(end.MillisUntilUpdate(1006), 0);
 }
 
 // One segment as a peer, or someone posing as one, would write it.

@@ -88,7 +88,12 @@ TEST(NetCore, AgreesKeysWithTheServerAndCiphersEveryLaterFrame) {
     ASSERT_EQ(rig.peer.raw.size(), 1u);
     EXPECT_EQ(Hex(rig.peer.raw[0]), "000e00000001001e64d201026383a296");
 
+    // A queued message asks the link's thread to update at once.
+    Trackable listener;
+    int wakes = 0;
+    rig.core.OnUpdateRequestEvent.Add(listener, [&wakes] { ++wakes; });
     rig.core.Handle.HeartBeatReq(7);
+    EXPECT_GT(wakes, 0);
     rig.RunFor(40);
     ASSERT_EQ(rig.peer.raw.size(), 2u);
     EXPECT_EQ(Hex(rig.peer.raw[1]), "001214c88adc8ef088d7151eccbc91cc31162920");
