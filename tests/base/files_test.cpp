@@ -64,6 +64,9 @@ TEST_F(FilesTest, TextDropsAUtf8MarkAndConvertsUtf16) {
     EXPECT_EQ(*IOUtils::ReadTextFile(dir / "a.txt"), "h\xC3\xA9");
     EXPECT_EQ(*IOUtils::ReadTextFile(dir / "b.txt"), "h\xC3\xA9");
     EXPECT_EQ(*IOUtils::ReadTextFile(dir / "c.txt"), "\xF0\x9F\x98\x80");
+    // The last character of three bytes and the first of four.
+    std::ofstream(dir / "d.txt", std::ios::binary) << std::string("\xFE\xFF\xFF\xFF\xD8\x00\xDC\x00", 8);
+    EXPECT_EQ(*IOUtils::ReadTextFile(dir / "d.txt"), "\xEF\xBF\xBF\xF0\x90\x80\x80");
 }
 
 TEST_F(FilesTest, ReplacingKeepsTheOldFilesMode) {

@@ -31,6 +31,8 @@ TEST(LerpFunction, EdgeValuesOfTheCurves) {
         {Get(0, 1, 1, F::easeOutBounce), 1, "bounce lands"},
         {Get(0, 1, 0.5f, F::easeInOutQuad), 0.5f, "in-out symmetric"},
         {Get(0, 10, 0.5f, F::easeInQuad), 2.5f, "quad"},
+        {Get(0, 1, 0.25f, F::easeInOutElastic), -0.0078125065f, "elastic in-out, first half"},
+        {Get(0, 1, 0.75f, F::easeInOutElastic), 1.0078125f, "elastic in-out, second half"},
     };
     for (auto& c : cases) EXPECT_FLOAT_EQ(c.got, c.want) << c.what;
 }

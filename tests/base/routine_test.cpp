@@ -209,6 +209,18 @@ Routine Waits(double seconds, bool real, int* done) {
     ++*done;
 }
 
+// A wait ends on the frame that reaches its time exactly, not one frame later.
+TEST_F(LoopFixture, AWaitEndsOnTheFrameThatReachesItsTime) {
+    for (const bool real : {false, true}) {
+        int done = 0;
+        loop.Start(owner, Waits(0.25, real, &done));
+        Frames(1, Millis(125));
+        EXPECT_EQ(done, 0) << real;
+        Frames(1, Millis(125));
+        EXPECT_EQ(done, 1) << real;
+    }
+}
+
 TEST_F(LoopFixture, ScaledWaitsFreezeWithTheTimeScaleAndRealOnesDoNot) {
     int scaled = 0, real = 0;
     loop.SetTimeScale(0);

@@ -23,6 +23,8 @@ TEST(CronTime, TakesTheFirstSixNumbersSkippingStars) {
         {"0  0 0 1 1  1970 extra 9", true, 0},
         {"0 0 0 31 4 2021", false, 0},
         {"0 0 24 1 1 2021", false, 0},
+        {"0 60 0 1 1 2021", false, 0},
+        {"60 0 0 1 1 2021", false, 0},
         {"0 0 0 1 13 2021", false, 0},
         {"0 0 0 1 1 0", false, 0},
         {"a 0 0 0 1 1 2000", true, 946684800000},
