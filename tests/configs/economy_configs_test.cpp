@@ -51,6 +51,13 @@ TEST(ShopConfig, IndexesSkinsByTheirFirstItemAndBoostersByTheirLast) {
     EXPECT_EQ(shop->GetDeviceGradeLotType(2, SvConfigCommon::Grill, GradeTypeQuality, 1), nullptr);
     EXPECT_EQ(shop->GetProductGradeLotType(2, SvConfigCommon::Meat, GradeTypeQuality, 2)->lottypeid(), "meat 2");
     EXPECT_EQ(shop->GetProductGradeLotType(3, SvConfigCommon::Meat, GradeTypeQuality, 2), nullptr);
+
+    // A new balance replaces the lots: none of the old ones stays findable.
+    shop->UpdateConfig(Testing::MessageFor(*shop, R"(InternalLotTypes { LotTypeID: "cooker 1" })"));
+    EXPECT_EQ(shop->GetSkinLotType(SvConfigCommon::SkinIDGirlGinger), nullptr);
+    EXPECT_EQ(shop->GetBoosterLot(5, true), nullptr);
+    EXPECT_EQ(shop->GetBoosterLot(5, false), nullptr);
+    EXPECT_EQ(shop->GetDeviceGradeLotType(2, SvConfigCommon::Cooker, GradeTypeQuality, 1), nullptr);
 }
 
 TEST(EconomyConfig, ChestsAndOfferVisualsAreFoundByKey) {
@@ -176,6 +183,7 @@ TEST(CosmeticsConfig, HiddenSkinsAreLeftOutOfTheWardrobeOnly) {
     EXPECT_EQ(skins->AllSkins()[1]->avatarid(), 20u);
     ExpectLogError hidden("config for skinId was not found");
     EXPECT_EQ(skins->GetSkinCfg(SvConfigCommon::SkinIDBoyHipster), nullptr);
+    EXPECT_EQ(hidden.Count(), 1);
 
     const auto avatars = EntityFrom<AvatarsConfigEntity>(R"(
         Avatars { ID: 1 View: "chef" } FakeSocialAvatars { ID: 1 View: "fake_chef" } FakeSocialAvatars { ID: 7 View: "fox" }

@@ -37,6 +37,7 @@ TEST(EventsConfig, ActivitiesAreFoundThroughPhasesOrStages) {
     EXPECT_EQ(events->GetActivityName(22), "activity_22");
     EXPECT_EQ(events->GetActivityName(99), "");
     EXPECT_TRUE(events->IsPassiveBoosterAvailable(22, 3));
+    EXPECT_TRUE(events->IsActiveBoosterAvailable(22, 1));
     EXPECT_FALSE(events->IsActiveBoosterAvailable(22, 2));
     EXPECT_FALSE(events->IsActiveBoosterAvailable(31, 1));
     EXPECT_EQ(events->GetDefaultEvent()->id(), 5u);
