@@ -139,6 +139,26 @@ TEST_F(HostileClient, ARepeatedPurchaseIsChargedOnceHoweverManyCallsCameBetween)
     EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), gold);
 }
 
+// One call writes or deletes at most 100 client settings.
+TEST_F(HostileClient, ClientSettingsCallsTakeAHundredSettingsAtMost) {
+    StartBackEnd();
+    const Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    for (const int count : {100, 101}) {
+        profiles::UpdateClientSettingsRequest update;
+        profiles::DeleteClientSettingsRequest removal;
+        for (int i = 0; i < count; ++i) {
+            auto* param = update.add_params();
+            param->set_name("s" + std::to_string(i));
+            param->set_value("v");
+            removal.add_names("s" + std::to_string(i));
+        }
+        const std::uint32_t wanted = count == 100 ? 200u : 400u;
+        EXPECT_EQ(Client().Call("/profiles/UpdateClientSettings", update).statuscode(), wanted) << count;
+        EXPECT_EQ(Client().Call("/profiles/DeleteClientSettings", removal).statuscode(), wanted) << count;
+    }
+}
+
 TEST_F(HostileClient, AFreshPlayerIsNotMatchedInAnEventItHasNotOpened) {
     const Device device = Client().Register();
     ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);

@@ -75,5 +75,25 @@ TEST(Listener, StoppingWithOpenSocketsClosesEachAndKeepsNothingAlive) {
     EXPECT_EQ(handler.closed, Sockets);
 }
 
+// An opening request of an event socket carries no body: one that declares a body is refused.
+TEST(Listener, RefusesAnEventSocketOpeningThatDeclaresABody) {
+    CountingHandler handler;
+    boost::asio::io_context client;
+    tcp::socket peer(client);
+    Listener listener(RunMode::OwnThread, handler);
+    listener.Listen("127.0.0.1", 0);
+    listener.Start();
+    peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+    const std::string opening =
+        "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nContent-Length: 5\r\n\r\n";
+    boost::asio::write(peer, boost::asio::buffer(opening));
+    boost::asio::streambuf answer;
+    boost::asio::read_until(peer, answer, "\r\n\r\n");
+    EXPECT_EQ(std::string(static_cast<const char*>(answer.data().data()), 12), "HTTP/1.1 400");
+    const std::lock_guard lock(handler.mutex);
+    EXPECT_EQ(handler.opened, 0);
+}
+
 }  // namespace
 }  // namespace Zestory::Server
