@@ -12,11 +12,14 @@
 #include "kitchen/devices/blender_device.h"
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/dispenser_devices.h"
+#include "kitchen/devices/generator_device.h"
 #include "kitchen/devices/heater_device.h"
+#include "kitchen/devices/queue_product_generator.h"
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/devices/slicing_table_device.h"
 #include "view/devices/cooker_views.h"
 #include "view/devices/dispenser_views.h"
+#include "view/devices/generator_view.h"
 #include "view/devices/simple_device_views.h"
 #include "view/devices/slicing_table_view.h"
 #include "view/viewed_kitchen.h"
@@ -635,6 +638,63 @@ TEST_F(DeviceLooks, ASlicingTableShowsEachCutOfItsProduct) {
     kitchen.Frame(16);
     EXPECT_EQ(shown(), "") << "taken";
     EXPECT_TRUE(knife.ActiveSelf());
+}
+
+// The conveyor rolls the waiting product into the offered basket when the offered one is taken,
+// at the pace of its generation, and a new product waits behind it once the roll is over.
+TEST_F(DeviceLooks, AConveyorRollsTheWaitingProductForwardWhenTheOfferedOneIsTaken) {
+    files.Write("Anim/Conveyor_anim.yaml",
+                "asset: AnimationClip\nlength: 0.5\nevents:\n  - {time: 0.5, call: ConveyorDone}\n");
+    files.Write("Anim/Belt.yaml", R"(asset: AnimatorController
+parameters: {SpeedCoef: {type: Float, default: 1}}
+layers:
+  - default: Default
+    states: {Default: {}, Roll: {clip: Anim/Conveyor_anim, speedParameter: SpeedCoef}}
+)");
+    files.Write("T/ProductGenerator_0.yaml",
+                DeviceTemplate("GeneratorView",
+                               "conveyorAnimator: Belt, baskets: [B0, B1, B2], productAnchor: B0/P, nextProductAnchor: "
+                               "B1/N, holderAnchors: [{holderType: PlateHolder, anchor: B0/P}], nextHolderAnchors: "
+                               "[{holderType: PlateHolder, anchor: B1/N}]",
+                               "Belt: {Animator: {controller: Anim/Belt}, ConveyorAnimator: {generatorView: .}}\n"
+                               "B0: {P: {}}\nB1: {N: {}}\nB2: {}\n"));
+    SvMessages::Content content = kitchen.Content(SvMessages::Product, Meat);
+    *content.mutable_content() = kitchen.Content(SvMessages::NextProduct, Meat);
+    auto& generator = kitchen.Place<GeneratorDevice>(ProductGenerator, {3, 0}, content);
+    QueueProductGenerator queue;
+    QueueProductGenerator::Item meat;
+    meat.set_producttypeid(Meat);
+    queue.Queue = {meat, meat};
+    generator.queue = &queue;
+    generator.GeneratedProducts = {Meat};
+    Testing::TestCook& cook = kitchen.Cook();
+    auto& view = ViewOf<GeneratorView>(generator);
+    const auto basket = [&](const BaseProduct* product) -> std::string {
+        const ProductViewAbstract* shown = ViewOf(product);
+        for (const SceneObject* at = shown ? shown->Object().Parent() : nullptr; at; at = at->Parent())
+            if (at->Name().size() == 2 && at->Name()[0] == 'B') return at->Name();
+        return "none";
+    };
+    Run(4'000);
+    BaseProduct* offered = generator.Product();
+    BaseProduct* waiting = generator.NextProduct();
+    EXPECT_EQ(basket(offered), "B0");
+    EXPECT_EQ(basket(waiting), "B1");
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    Run(2'600);
+    ASSERT_TRUE(kitchen.Use(cook, generator));
+    ASSERT_EQ(generator.Product(), waiting);
+    BaseProduct* next = generator.NextProduct();
+    ASSERT_NE(next, nullptr);
+    Run(100);
+    EXPECT_EQ(StateOf(view, "Belt"), "Roll");
+    EXPECT_EQ(basket(waiting), "B1") << "rolling forward";
+    EXPECT_EQ(basket(next), "B2");
+    Run(3'000);
+    EXPECT_EQ(basket(waiting), "B1") << "the roll lasts the generation time over its share";
+    Run(1'000);
+    EXPECT_EQ(basket(waiting), "B0") << "offered";
+    EXPECT_EQ(basket(next), "B1");
 }
 
 }  // namespace
