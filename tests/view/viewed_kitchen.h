@@ -1,7 +1,8 @@
 #pragma once
 // A device kitchen shown by the level's own kitchen presenter, with views made from the test's
 // templates: "T/<DeviceType>_<grade>" for a device (a plain box view when the test wrote none),
-// "T/Product" for every product. The model's calls reach the views as in a level, so a test reads
+// "T/Product" for every product, "T/<WareType>" for an empty ware and "T/FullWare" for one that
+// holds a product. The model's calls reach the views as in a level, so a test reads
 // what the views show after the kitchen's frames.
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ public:
         return Make(scene.GetResources().LoadTemplate(path) ? path : "T/Device", 0);
     }
     View* TakeProductView(std::uint32_t, std::uint64_t, std::int32_t uid) override { return Make("T/Product", uid); }
-    View* TakeWareView(std::uint32_t, std::uint64_t) override { return nullptr; }
+    View* TakeWareView(std::uint32_t, std::uint64_t) override { return Make("T/FullWare", 0); }
     void Return(IPoolableObject& object) override {
         object.OnReturnToPull();
         object.SetUsed(false);
@@ -67,6 +68,7 @@ struct ViewedKitchen : ViewFixture {
     ViewedKitchen() {
         files.Write("T/Device.yaml", DeviceTemplate("BoxView"));
         files.Write("T/Product.yaml", "ProductViewAbstract: {ProgressTypes: [Timer, TimerOver]}\n");
+        files.Write("T/FullWare.yaml", "FryingWareView: {productHolder: .}\n");
         kitchen.presenter.views = &views;
     }
     ~ViewedKitchen() override { kitchen.presenter.views = nullptr; }

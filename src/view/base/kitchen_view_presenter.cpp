@@ -192,7 +192,9 @@ std::string KitchenViewPresenter::WareTypeName(const BaseWare& ware) {
 
 void KitchenViewPresenter::Bind(const BaseWare& ware, WareViewAbstract& view) {
     view.Init(ware);
-    view.OnStateChanged(ware.State());
+    // A state the ware has had (a money ware's) wins; a frying ware never sets one, and its
+    // view keeps the look of its template: a pan with a raw patty frying, a fried one ready.
+    if (ware.State() != 0) view.OnStateChanged(ware.State());
     auto& w = const_cast<BaseWare&>(ware);
     w.StateChangedEvent.Add(view, [&view](std::int32_t s) { view.OnStateChanged(s); });
     w.RunProcessEvent.Add(view, [&view](bool r) { view.OnRunProcess(r); });

@@ -23,6 +23,7 @@
 #include "view/devices/simple_device_views.h"
 #include "view/devices/slicing_table_view.h"
 #include "view/viewed_kitchen.h"
+#include "view/wares/ware_view.h"
 
 namespace Zestory {
 namespace {
@@ -125,7 +126,13 @@ layers:
                                    "DeviceAnimator: {States: [{StateId: 0, Animations: {animationContainers: []}}, "
                                    "{StateId: 1, Animations: {animationContainers: [Jug]}}]}\nJug: " +
                                        still + "Jug}}\n"));
-        files.Write("T/DrippingPan.yaml", "FryingWareView: {productHolder: .}\n");
+        // The pools give a pan holding a patty the look of a frying one.
+        for (const char* pan : {"T/DrippingPan.yaml", "T/FullWare.yaml"})
+            files.Write(pan,
+                        "FryingWareView: {productHolder: ., smallSmokeFX: Fx/Smoke, whiteSmokeFX: Fx/Smoke, "
+                        "darkSmokeFX: Fx/Smoke" +
+                            std::string(pan == std::string("T/FullWare.yaml") ? ", defaultStateType: Processed" : "") +
+                            "}\n");
         files.Write("Anim/Flame.yaml",
                     "asset: AnimatorController\nlayers:\n  - default: Default\n    states: {Default: {}, SmallFire: "
                     "{}, StartBigFire: {}}\n");
@@ -695,6 +702,43 @@ layers:
     Run(1'000);
     EXPECT_EQ(basket(waiting), "B0") << "offered";
     EXPECT_EQ(basket(next), "B1");
+}
+
+// A pan smokes while its patty fries on the stove; in a cook's hands or on a table it does not,
+// and back on the stove it smokes again.
+TEST_F(DeviceLooks, APanSmokesOnTheStoveOnly) {
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& stove = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan),
+                                              std::nullopt, [](SvConfigGame::DeviceConfig& config) {
+                                                  for (auto& group : *config.mutable_processesaggregator())
+                                                      for (auto& p : *group.mutable_processes())
+                                                          p.set_caninterrupt(true);
+                                              });
+    auto& table = kitchen.Place<TableDevice>(EmptyTable, {3, 3});
+    Testing::TestCook& cook = kitchen.Cook();
+    ASSERT_NE(stove.Ware(), nullptr);
+    const BaseWare& ware = *stove.Ware();
+    const auto smoking = [&] {
+        const WareViewAbstract* pan = views.GetWareView(ware.Uid());
+        const auto* fx = pan ? pan->Object().GetComponentInChildren<ParticleSystem>(true) : nullptr;
+        return fx && fx->IsPlaying();
+    };
+    EXPECT_FALSE(smoking()) << "an empty pan";
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ASSERT_TRUE(kitchen.Use(cook, stove));
+    kitchen.Frame(16);
+    EXPECT_TRUE(smoking()) << "frying";
+    ASSERT_TRUE(kitchen.Use(cook, stove));
+    ASSERT_EQ(cook.Ware(), &ware);
+    kitchen.Frame(16);
+    EXPECT_FALSE(smoking()) << "in the hands";
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    kitchen.Frame(16);
+    EXPECT_FALSE(smoking()) << "on a table";
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    ASSERT_TRUE(kitchen.Use(cook, stove));
+    kitchen.Frame(16);
+    EXPECT_TRUE(smoking()) << "back on the stove";
 }
 
 }  // namespace

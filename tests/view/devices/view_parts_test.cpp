@@ -212,6 +212,31 @@ TEST_F(ViewPartsTest, TheSelectionRingFadesInAndOutAndIsDrawnOnlyWhileItShows) {
     EXPECT_FLOAT_EQ(alpha(), 1.f) << "a second call changes nothing";
 }
 
+// A cook's hands name each kind of holder in its template and hold that kind there.
+TEST_F(ViewPartsTest, EachHolderKindHasItsOwnAnchorInTheHands) {
+    const std::pair<const char*, HolderTypeID> kinds[] = {{"PlateHolder", HolderTypeID::PlateHolder},
+                                                          {"CupHolder", HolderTypeID::CupHolder},
+                                                          {"GrillGridHolder", HolderTypeID::GrillGridHolder},
+                                                          {"FryingPanHolder", HolderTypeID::FryingPanHolder},
+                                                          {"LollypopHolder", HolderTypeID::LollypopHolder},
+                                                          {"ChipsHolder", HolderTypeID::ChipsHolder},
+                                                          {"ChocoHolder", HolderTypeID::ChocoHolder},
+                                                          {"IceCreamHolder", HolderTypeID::IceCreamHolder},
+                                                          {"BowlHolder", HolderTypeID::BowlHolder}};
+    std::string anchors, children;
+    for (const auto& [name, kind] : kinds) {
+        anchors += std::string(anchors.empty() ? "" : ", ") + "{holderType: " + name + ", anchor: " + name + "}";
+        children += std::string(name) + ": {}\n";
+    }
+    files.Write("T/Hands.yaml", "HolderAnchors: {holderAnchors: [" + anchors + "]}\n" + children);
+    auto& hands = Make<HolderAnchors>("T/Hands");
+    for (const auto& [name, kind] : kinds) {
+        const Transform* anchor = hands.GetHolderAnchor(kind);
+        ASSERT_NE(anchor, nullptr) << name;
+        EXPECT_EQ(anchor->Object().Name(), name);
+    }
+}
+
 TEST_F(ViewPartsTest, HoldingAgainAtTheSameAnchorKeepsThePoseAndAnotherAnchorResetsIt) {
     auto& table = Make<TableView>("T/Table");
     auto& plate = Make<ProductViewAbstract>("T/Plate");
