@@ -50,7 +50,8 @@ struct LevelViews : Testing::ViewFixture {
                                         Form("Large", 2, 4, 3));
         files.Write("Animations/Unpack.yaml",
                     "asset: AnimationClip\nlength: 0.5\ntracks:\n"
-                    "  - {path: Sample, property: scale, mode: Linear, keys: [[0, [0, 0, 0]], [0.5, [1, 1, 1]]]}\n");
+                    "  - {path: Sample, property: scale, mode: Linear, keys: [[0, [0, 0, 0]], [0.5, [1, 1, 1]]]}\n"
+                    "  - {path: Sample, property: position.y, mode: Linear, keys: [[0, 1], [0.5, 0]]}\n");
         files.Write("Animations/Wobble.yaml",
                     "asset: AnimationClip\nwrap: Loop\nlength: 1\ntracks:\n"
                     "  - {path: Box, property: position.y, keys: [[0, 0], [0.5, 0.2], [1, 0]]}\n");
@@ -176,9 +177,18 @@ TEST_F(LevelViews, ExtraDevicesUnpackWhenTheirEffectsEndOrAllAtOnce) {
     level.PlayExtraDevicesPlaceholdersAnimation();
     level.PlayExtraDevicesUnpackEffects();
     SceneObject& placeholder = level.GetGridView()->GetCell(0, 1)->Object().GetChild(0);
+    // The placeholder lies flat on its cell's counter top.
+    EXPECT_FLOAT_EQ(placeholder.GetTransform().LocalPosition().y, 0.53f);
+    EXPECT_NEAR(placeholder.GetTransform().LocalEulerAngles().x, 90, 0.01f);
+    EXPECT_NE(
+        level.GetGridView()->GetCell(1, 1)->Object().GetComponentInChildren<Devices::Views::ExtraDeviceUnpackEffects>(
+            true),
+        nullptr)
+        << "the effect stands on its device's cell";
     EXPECT_TRUE(stove.ActiveSelf());
     Frames(2, Millis(100));
     EXPECT_LT(stove.GetTransform().LocalScale().x, 1) << "the device follows the effect's sample";
+    EXPECT_GT(stove.GetTransform().LocalPosition().y, 0) << "in size and place";
     Frames(5, Millis(100));
     EXPECT_EQ(level.UnpackEffectCount(), 0u) << "released when its clip ended";
     EXPECT_TRUE(stove.ActiveSelf());
@@ -236,6 +246,7 @@ TEST_F(LevelViews, AStoppedUnpackShowsItsDeviceAndIsNeverReportedFinished) {
     EXPECT_EQ(level.UnpackEffectCount(), 0u);
     EXPECT_TRUE(oven.ActiveSelf());
     EXPECT_EQ(oven.GetTransform().LocalScale(), Vec3(1, 1, 1)) << "whole, not where the effect stopped";
+    EXPECT_FLOAT_EQ(oven.GetTransform().LocalPosition().y, 0) << "in its own place";
 }
 
 TEST_F(LevelViews, APressClicksTheCellUnderItAndADragSwipesEachNewCell) {

@@ -160,6 +160,12 @@ Failed:
         EXPECT_FALSE(cross.ActiveSelf()) << path << ": kept";
         rule.SetFailed(true);
         EXPECT_EQ(cross.ActiveSelf(), !pulses) << path << ": just broken";
+        if (pulses) {
+            Frames(16);  // the icon's pulse peaks at 0.25 s
+            EXPECT_TRUE(cross.ActiveSelf()) << path << ": the cross pops in";
+            Frames(3);
+            EXPECT_GT(cross.GetTransform().LocalScale().x, 1.01f) << path << ": with a pulse of its own";
+        }
         Frames(20);
         EXPECT_TRUE(cross.ActiveSelf()) << path << ": broken";
         rule.SetFailed(false);
