@@ -741,5 +741,28 @@ TEST_F(DeviceLooks, APanSmokesOnTheStoveOnly) {
     EXPECT_TRUE(smoking()) << "back on the stove";
 }
 
+// Made again for its keeper (an online resynchronisation), a ware keeps the view it had, on its
+// device; a view left parked goes back to the pools with the level's other views.
+TEST_F(DeviceLooks, AWareMadeAgainForItsKeeperKeepsItsView) {
+    auto& stove = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    const BaseWare& pan = *stove.Ware();
+    const IWareKeeper* keeper = &stove;
+    WareViewAbstract* shown = views.GetWareView(pan.Uid());
+    ASSERT_NE(shown, nullptr);
+    views.DestroyWareView(pan, keeper);
+    EXPECT_EQ(views.GetWareView(pan.Uid()), nullptr);
+    EXPECT_TRUE(shown->IsUsed()) << "parked, not back in the pools";
+    ASSERT_TRUE(views.CreateWareView(pan, keeper));
+    EXPECT_EQ(views.GetWareView(pan.Uid()), shown) << "the same view";
+    views.ReleaseUnusedWareViews();
+    EXPECT_TRUE(shown->IsUsed()) << "in use again, no longer parked";
+    views.DestroyWareView(pan, keeper);
+    views.ReleaseAll();
+    EXPECT_FALSE(shown->IsUsed()) << "a parked view goes back with the rest";
+    EXPECT_FALSE(shown->Object().ActiveSelf());
+    ASSERT_TRUE(views.CreateWareView(pan, keeper));
+    EXPECT_NE(views.GetWareView(pan.Uid()), nullptr) << "a fresh view once nothing is parked";
+}
+
 }  // namespace
 }  // namespace Zestory
