@@ -244,11 +244,16 @@ TEST_F(ViewPartsTest, HoldingAgainAtTheSameAnchorKeepsThePoseAndAnotherAnchorRes
     table.Init(info, nullptr);
     table.Hold(plate);
     EXPECT_EQ(plate.CurrentHolder(), &table);
-    plate.GetTransform().SetLocalPosition({0, 0.3f, 0});
+    Transform& held = plate.GetTransform();
+    held.SetLocalPosition({0, 0.3f, 0});
+    held.SetLocalScale({2, 0.5f, 2});
+    held.SetLocalRotation(Euler({0, 30, 0}));
     table.Hold(plate);
-    EXPECT_FLOAT_EQ(plate.GetTransform().LocalPosition().y, 0.3f);
+    EXPECT_FLOAT_EQ(held.LocalPosition().y, 0.3f);
     table.View::Hold(plate, &table.Object().Find("Root/View")->GetTransform(), true);
-    EXPECT_FLOAT_EQ(plate.GetTransform().LocalPosition().y, 0);
+    EXPECT_FLOAT_EQ(held.LocalPosition().y, 0);
+    EXPECT_EQ(held.LocalScale(), Vec3(1, 1, 1));
+    EXPECT_NEAR(glm::length(EulerAngles(held.LocalRotation())), 0, 1e-3f);
 }
 
 TEST_F(ViewPartsTest, DevicesTurnHeldItemsInEighthsAndMirrorUntilTheyGoBack) {
