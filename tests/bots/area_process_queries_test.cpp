@@ -77,6 +77,20 @@ TEST(AreaProcessQueries, TheHeldProductGoesToAFreeDeviceBeforeANearerBusyOne) {
     EXPECT_NE(kitchen.model->FindDeviceForSetProduct(HistoryOf(raw), burger), &busyNear);
 }
 
+// Among free devices the nearest wins, whichever order they were placed in.
+TEST(AreaProcessQueries, TheHeldProductGoesToTheNearestFreeDevice) {
+    BotKitchen kitchen(true);
+    BaseDevice& far = kitchen.Place(CookerNoWare, {5, 8});
+    BaseDevice& nearest = kitchen.Place(CookerNoWare, {1, 6});
+    BaseDevice& middle = kitchen.Place(CookerNoWare, {3, 7});
+    kitchen.Build({0, 4});
+    AreasDeviceAggregator& area = kitchen.Area();
+    ASSERT_LT(area.GetNearestPathLength(nearest, {0, 4}), area.GetNearestPathLength(middle, {0, 4}));
+    ASSERT_LT(area.GetNearestPathLength(middle, {0, 4}), area.GetNearestPathLength(far, {0, 4}));
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+    EXPECT_EQ(kitchen.model->FindDeviceForSetProduct(HistoryOf(kitchen.Fresh(Meat)), burger), &nearest);
+}
+
 TEST(AreaProcessQueries, TheRichestPartnerAheadIsOneThatAddsWhatThePlanStillLacks) {
     BotKitchen kitchen(true);
     const auto sliced = [&](ProductTypeID type, int process) -> BaseProduct& {

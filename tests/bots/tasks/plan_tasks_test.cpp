@@ -165,9 +165,10 @@ TEST(BotHandoffWatch, OnlyAProductLyingDirectlyOnTheTableKeepsTheBotAway) {
         bool inWare;
         bool alsoWares;
         bool keptAway;
+        bool stillWatching;  // a pan it does not watch for brought the product
     };
-    for (const Case& c :
-         {Case{false, false, true}, Case{false, true, true}, Case{true, false, false}, Case{true, true, false}}) {
+    for (const Case& c : {Case{false, false, true, false}, Case{false, true, true, false},
+                          Case{true, false, false, true}, Case{true, true, false, false}}) {
         Kitchen k;
         BaseDevice& table = k.DeviceAt(SharedTables[0]);
         BaseProduct& product = k.NewProduct(Bread);
@@ -187,6 +188,9 @@ TEST(BotHandoffWatch, OnlyAProductLyingDirectlyOnTheTableKeepsTheBotAway) {
         }
         const bool kept = !k.bot->model->DeviceRuntimeDatas().Find(table.Uid())->IsFullyAvailable();
         EXPECT_EQ(kept, c.keptAway) << c.inWare << c.alsoWares;
+        // Once its product came, the watch listens no more.
+        EXPECT_EQ(table.SetProductEvent.Count() + table.SetWareEvent.Count() > listeners, c.stillWatching)
+            << c.inWare << c.alsoWares;
         watch.Stop();
         EXPECT_EQ(table.SetProductEvent.Count() + table.SetWareEvent.Count(), listeners);
     }

@@ -21,7 +21,7 @@ using namespace SvConfigCommon;
 using Testing::StarterTaskLevel;
 
 struct Kitchen : StarterTaskLevel {
-    Kitchen() : StarterTaskLevel(true, 10302) {}
+    explicit Kitchen(bool online) : StarterTaskLevel(online, 10302) {}
 
     Customer* Guest() {
         RunUntil([&] {
@@ -100,29 +100,33 @@ TEST(BotTaskRelease, EveryKindLeavesNothingBehindWhetherWaitingOrMidWay) {
             {"change area", Kind<ChangeAreaTask>(std::make_shared<ChangeAreaTaskData>(ChangeAreaTaskData{0, 3}))},
             {"booster", PlainKind<BoosterTask>()},
         };
-    Kitchen k;
-    Customer* guest = k.Guest();
-    ASSERT_NE(guest, nullptr);
-    // The juice machine fills a juice; the cook holds a second one.
-    ASSERT_TRUE(k.RunUntil([&] { return k.DeviceAt({6, 3}).Product() != nullptr; }));
-    for (bool midWay : {false, true}) {
-        for (const auto& [name, make] : kinds) {
-            auto plan = k.Plan(JuiceRecipe, guest);
-            const std::size_t before = k.Listeners(guest, *plan);
-            TaskPtr task = make(k, plan);
-            if (midWay && task->CanExecute()) {
-                task->Execute();
-                k.Frame(50);
+    // Online the walks end with the server's word, offline with the walker's own arrival.
+    for (const bool online : {true, false}) {
+        Kitchen k(online);
+        Customer* guest = k.Guest();
+        ASSERT_NE(guest, nullptr);
+        // The juice machine fills a juice; the cook holds a second one.
+        ASSERT_TRUE(k.RunUntil([&] { return k.DeviceAt({6, 3}).Product() != nullptr; }));
+        for (bool midWay : {false, true}) {
+            for (const auto& [name, make] : kinds) {
+                auto plan = k.Plan(JuiceRecipe, guest);
+                const std::size_t before = k.Listeners(guest, *plan);
+                TaskPtr task = make(k, plan);
+                if (midWay && task->CanExecute()) {
+                    task->Execute();
+                    k.Frame(50);
+                }
+                task->Dispose();
+                task->Dispose();
+                EXPECT_EQ(k.Listeners(guest, *plan), before)
+                    << name << (midWay ? " mid-way" : " waiting") << (online ? " online" : " offline");
+                EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed) << name;
+                // The cook walks on and the server confirms: the released task hears none of it.
+                for (int i = 0; i < 40; ++i) k.Frame(50);
+                if (online && !k.level->gameInput->GetCharacterInput(Kitchen::BotId)->Queue().Finished().empty())
+                    k.ServerFinishesInput();
+                EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed) << name;
             }
-            task->Dispose();
-            task->Dispose();
-            EXPECT_EQ(k.Listeners(guest, *plan), before) << name << (midWay ? " mid-way" : " waiting");
-            EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed) << name;
-            // The cook walks on and the server confirms: the released task hears none of it.
-            for (int i = 0; i < 40; ++i) k.Frame(50);
-            if (!k.level->gameInput->GetCharacterInput(Kitchen::BotId)->Queue().Finished().empty())
-                k.ServerFinishesInput();
-            EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed) << name;
         }
     }
 }
