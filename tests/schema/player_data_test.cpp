@@ -15,6 +15,7 @@
 #include "schema/match_messages.h"
 #include "schema/message_text.h"
 #include "schema/pdata_namespaces.h"
+#include "validator.pb.h"
 #include "wire_bytes.h"
 
 namespace Zestory {
@@ -267,12 +268,15 @@ TEST(PlayerData, TextFormIsJsonUnderTheSchemaNames) {
     undeclared.set_typeid_(config_common::DeviceTypeID(999));
     SvPData::PDataGameBase emptySection;
     emptySection.mutable_kitchens();
+    validator::FieldValidator snakeCase;  // the fields keep their own names, not JSON's camel case
+    snakeCase.set_int_gt(2);
     const std::vector<std::pair<const google::protobuf::Message*, std::string>> cases = {
         {&slot, R"({"slotID":3})"},
         {&activity, R"({"ID":7,"SubActivityID":"-1"})"},
         {&named, R"({"TypeID":"Cooker"})"},
         {&undeclared, R"({"TypeID":999})"},
         {&emptySection, R"({"Kitchens":{}})"},
+        {&snakeCase, R"({"int_gt":"2"})"},
         {&SvPData::PDataGameBase::default_instance(), "{}"},
     };
     for (const auto& [message, text] : cases) EXPECT_EQ(MessageText(*message), text) << text;
