@@ -269,6 +269,25 @@ TEST(KcpOnUdp, SaysHowLongUntilItsNextUpdateAndNoWaitOnceSomethingCame) {
     EXPECT_EQ(end.MillisUntilUpdate(1006), 0);
 }
 
+// Through the delay simulator, a datagram is acked on the update that lets it in, as without it.
+TEST(KcpOnUdp, ADelayedDatagramIsAckedOnTheUpdateThatLetsItIn) {
+    Endpoint peer;
+    MemoryEnd end(peer.kcp.Conv());
+    end.StartBadNetwork();
+    end.ReceiveDelay = 3;
+    end.Update(1000);  // the interval's next flush is at 1020
+    peer.kcp.Send(Text("ping"));
+    peer.kcp.Update(1000);
+    end.pipe.in.push_back(peer.sent.at(0));
+    end.Update(1002);
+    EXPECT_TRUE(end.messages.empty()) << "held until 1005";
+    end.Update(1005);
+    EXPECT_EQ(end.messages, std::vector<Bytes>{Text("ping")});
+    end.Update(1006);  // what the simulator sends goes out at the next update
+    ASSERT_EQ(end.pipe.out.size(), 1u);
+    EXPECT_EQ(end.pipe.out[0][4], Kcp::CmdAck);
+}
+
 // One segment as a peer, or someone posing as one, would write it.
 Bytes Segment(std::uint32_t conv, std::uint8_t cmd, std::uint8_t frg, std::uint32_t ts, std::uint32_t sn,
               std::uint32_t una) {
