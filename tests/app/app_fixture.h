@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/game_host.h"
@@ -34,10 +36,10 @@ protected:
         options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
         // The scripted back end serves no balance: what reads it finds nothing, and the event map
         // has no activity to offer.
-        Allow("Can't find config by type");
-        Allow("There are no activities, available for player!");
+        Allow("Can't find config by type", ExpectLogError::MayNotCome);
+        Allow("There are no activities, available for player!", ExpectLogError::MayNotCome);
         // Nor game settings: the lobby's survey request finds none.
-        Allow("cannot get gameSettings");
+        Allow("cannot get gameSettings", ExpectLogError::MayNotCome);
     }
     std::filesystem::path DataDir() const { return *options.dataDir; }
 
@@ -63,13 +65,15 @@ protected:
             game->host = std::make_unique<GameHost>(world.loop, world.resources, world.folders, host);
             game->host->Start(world.scene);
         });
-        for (const std::string& text : allowed) AllowError(text);
+        for (const auto& [text, need, where] : allowed) AllowError(text, need, where);
     }
 
-    // Errors that this test expects, in this launch and every later one.
-    void Allow(const std::string& text) {
-        allowed.push_back(text);
-        if (launched) AllowError(text);
+    // Errors that this test expects, in this launch and every later one; each launch asks that
+    // they came, unless they may not.
+    void Allow(const std::string& text, ExpectLogError::Need need = ExpectLogError::MustCome,
+               std::source_location where = std::source_location::current()) {
+        allowed.emplace_back(text, need, where);
+        if (launched) AllowError(text, need, where);
     }
 
     // From a first launch: accepts the privacy policy and waits for the entry.
@@ -104,7 +108,7 @@ protected:
     int quits = 0;
 
 private:
-    std::vector<std::string> allowed;
+    std::vector<std::tuple<std::string, ExpectLogError::Need, std::source_location>> allowed;
     bool launched = false;
 
     struct Hosted {

@@ -2,6 +2,8 @@
 // network at start, the connection lost in the lobby, an update demanded, and a reload.
 #include <gtest/gtest.h>
 
+#include <source_location>
+
 #include "app/game_application.h"
 #include "app/loading/init_vexo_step.h"
 #include "app_fixture.h"
@@ -29,10 +31,11 @@ struct BackEndStep : Testing::AppFixture {
     using AppFixture::script;
     using AppFixture::Wait;
     NoInternetConnectionPanel& Panel() { return *Game::uiManager->GetPanel<NoInternetConnectionPanel>(); }
-    // Sign-in answered with `status` every time.
-    void RefuseSignIn(int status) {
-        Allow("failed request repeating");
-        Allow("failed to make request");
+    // Sign-in answered with `status` every time: each answer is repeated, and a server error's
+    // repeats end with a failed request.
+    void RefuseSignIn(int status, std::source_location where = std::source_location::current()) {
+        Allow("failed request repeating", Testing::ExpectLogError::MustCome, where);
+        if (status == 500) Allow("failed to make request", Testing::ExpectLogError::MustCome, where);
         script = [status](ScriptedBackend& b) {
             b.http = [&b, status](const BackendLine& line) -> std::optional<HttpAnswer> {
                 if (line.path == "/auth/register") return HttpAnswer{status, {}, {}};

@@ -34,7 +34,6 @@ TEST(UIResourcesStep, AListedPathThatLoadsNothingIsSkippedAndTheRestIsRegistered
     ui.PreLoad();
     ASSERT_FALSE(ui.ContainsWindow(typeid(ConfirmWindow)));
 
-    Testing::ExpectLogError missing("NoSuchWindow");
     Core::Loading::UIResourcesLoadingStep step(ui, resources);
     bool finished = false;
     Trackable owner;

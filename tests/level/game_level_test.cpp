@@ -205,8 +205,8 @@ TEST(GameLevel, StartsOnceAndInTheStatedOrder) {
     EXPECT_EQ(l.level->GetTimersBucket().CurrentTime, t);
     EXPECT_EQ(devices->calls, (std::vector<std::string>{"started " + std::to_string(t)}));
     EXPECT_EQ(l.characters->calls, (std::vector<std::string>{"look"}));
-    Testing::ExpectLogError none("never");
     l.level->StartLevel(t + 5, true);
+    EXPECT_TRUE(Testing::LogContains("level is already started"));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(devices->calls.size(), 1u);
 }

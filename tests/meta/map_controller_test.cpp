@@ -156,7 +156,6 @@ TEST(ActivitySelection, WithNothingResolvedAPickSelectsAndABeginnerIsNotMovedOn)
     world.meta.TryUpdateBeginnerActivity();
     EXPECT_EQ(map.GetCurrentActivityId(), 0u);
 
-    Testing::ExpectLogError guard("There are no activities, available for player!");
     map.CheckRewardsAndChangeActivity(3, 31, 7);
     EXPECT_EQ(map.GetCurrentActivityId(), 31u);
     EXPECT_TRUE(map.GetCurrentEventData().IsResolved());  // from the balance and the schedule

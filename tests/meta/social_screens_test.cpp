@@ -28,8 +28,9 @@ constexpr const char* OwnGame = "Avatars { Selected: 1 Collection { ID: 1 Availa
 
 struct Social : Testing::MetaScreens {
     FakeFriendsManager friends;
-    // The friends activities go to analytics operations that are retired and say so.
-    Testing::ExpectLogError retiredActivity{"FriendsActivity is obsolete"};
+    // The friends activities go to analytics operations that are retired and say so; only some
+    // of the tests reach one.
+    Testing::ExpectLogError retiredActivity{"FriendsActivity is obsolete", Testing::ExpectLogError::MayNotCome};
 
     void SetUp() override { static_cast<Testing::FakeVexo*>(Game::Vexo())->friendsList = &friends; }
     void StartLobby() { Start(OwnGame, OwnShared); }

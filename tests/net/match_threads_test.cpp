@@ -111,7 +111,8 @@ TEST(MatchThreads, ConnectCloseAndDestroyAreCleanAtEveryStage) {
 
 TEST(MatchThreads, CloseWinsAgainstAReconnectOnTheLinksThread) {
     RealClock clock;
-    Testing::ExpectLogError broken("TickWorker exception");
+    // Whether the link's thread reads the broken frame before the close is the threads' race.
+    Testing::ExpectLogError broken("TickWorker exception", Testing::ExpectLogError::MayNotCome);
     PeerThread peer;
     auto service = MakeService(clock);
     service->Connect(peer.Token(), nullptr);

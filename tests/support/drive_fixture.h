@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -57,10 +59,15 @@ protected:
     bool ExpectText(const std::string& text) { return Expect("expect-text " + text, driver->ExpectText(text)); }
     bool Screenshot(const std::filesystem::path& file) { return Expect("screenshot", driver->Screenshot(file)); }
     std::string Dump() { return driver->Dump(); }
-    // Announces the error to the driver and to the test's own log check.
-    void AllowError(const std::string& text) {
+    // Announces the error to the driver and to the test's own log check, which by default asks
+    // that it came while the test ran. A text announced again (to a game started anew) is asked
+    // for once.
+    void AllowError(const std::string& text, ExpectLogError::Need need = ExpectLogError::MustCome,
+                    std::source_location where = std::source_location::current()) {
         driver->AllowError(text);
-        allowed.push_back(std::make_unique<ExpectLogError>(text));
+        if (std::find(allowedTexts.begin(), allowedTexts.end(), text) != allowedTexts.end()) return;
+        allowedTexts.push_back(text);
+        allowed.push_back(std::make_unique<ExpectLogError>(text, need, where));
     }
 
     // Runs a script's lines, stopping at the first that does not hold.
@@ -73,7 +80,8 @@ protected:
         }
         for (const Drive::Command& command : parsed.commands) {
             if (command.name == "allow-error") {
-                AllowError(command.arguments.front());
+                // As for the driver, a script's announcement allows the error without asking for it.
+                AllowError(command.arguments.front(), ExpectLogError::MayNotCome);
                 continue;
             }
             if (!Expect("line " + std::to_string(command.line) + ": " + command.source, driver->Run(command)))
@@ -103,6 +111,7 @@ private:
     }
 
     std::vector<std::unique_ptr<ExpectLogError>> allowed;
+    std::vector<std::string> allowedTexts;
     std::unique_ptr<Drive::Driver> driver;
 };
 

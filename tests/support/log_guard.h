@@ -5,8 +5,13 @@
 //     ... code that logs that error ...
 //
 // An announcement covers every error whose message or logger name contains its text, while it
-// is in scope; errors seen are kept for inspection.
+// is in scope; errors seen are kept for inspection. It also asks that the error came: the test
+// fails when the announcement ends without having matched one. Where an error truly may or may
+// not come (a race the test does not steer, a table whose rows differ), say so:
+//
+//     ExpectLogError maybe("connection reset", ExpectLogError::MayNotCome);
 
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -16,7 +21,10 @@ namespace Zestory::Testing {
 
 class ExpectLogError {
 public:
-    explicit ExpectLogError(std::string text);
+    enum Need { MustCome, MayNotCome };
+
+    explicit ExpectLogError(std::string text, Need need = MustCome,
+                            std::source_location where = std::source_location::current());
     ~ExpectLogError();
     ExpectLogError(const ExpectLogError&) = delete;
 
@@ -25,6 +33,8 @@ public:
 
 private:
     std::string text;
+    Need need;
+    std::source_location where;
 };
 
 // All records the current test has logged, any level.

@@ -55,21 +55,29 @@ class ClearBetweenTests : public ::testing::EmptyTestEventListener {
 
 }  // namespace
 
-ExpectLogError::ExpectLogError(std::string t) : text(std::move(t)) {
+ExpectLogError::ExpectLogError(std::string t, Need n, std::source_location w) : text(std::move(t)), need(n), where(w) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.expected.push_back({text});
 }
 
 ExpectLogError::~ExpectLogError() {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    for (auto it = s.expected.rbegin(); it != s.expected.rend(); ++it) {
-        if (it->text == text) {
-            s.expected.erase(std::next(it).base());
-            break;
+    int count = 0;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        for (auto it = s.expected.rbegin(); it != s.expected.rend(); ++it) {
+            if (it->text == text) {
+                count = it->count;
+                s.expected.erase(std::next(it).base());
+                break;
+            }
         }
     }
+    // After a fatal failure the test stopped before the code that logs it.
+    if (need == MustCome && count == 0 && !::testing::Test::HasFatalFailure())
+        ADD_FAILURE_AT(where.file_name(), int(where.line()))
+            << "the announced error \"" << text << "\" was never logged";
 }
 
 int ExpectLogError::Count() const {

@@ -75,11 +75,12 @@ TEST(UpgradeStep, RunsOnlyForACookerAtItsBaseLevelAndLocksTheSurveyMeanwhile) {
     };
     for (const Case c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}}) {
         Testing::MetaWorld world;
-        // This kitchen has no shop or visual: the upgrade window's data says so.
+        // This kitchen has no shop or visual: the upgrade window's data says so, and a step that
+        // runs looks for the cooker's lot.
         std::optional<Testing::ExpectLogError> noVisual, noLot, noCosts;
+        if (c.runs) noLot.emplace("lotType isn't found");
         if (c.kitchenHasCooker) {
             noVisual.emplace("visual not found");
-            noLot.emplace("lotType isn't found");
             noCosts.emplace("product costs wasn't found for kitchen");
             Testing::PutConfig(world.configs, SvConfigCommon::ConfigDataTypeKitchens,
                                "Kitchens { ID: 1 Grades { Devices { DeviceTypeID: CookerNoWare Grades { GradeType: "

@@ -160,7 +160,6 @@ TEST(ArenaController, APendingStartIsDroppedWhenTheMatchEnds) {
             m.mutable_gamestart()->set_starttimems(world.clock.WallMillis() + 3000);
         });
         ASSERT_TRUE(world.arena.HasPendingStart());
-        std::optional<Testing::ExpectLogError> expected;
         if (ending == Left) world.link.Deliver("10 0A 1A 04 08 05 3A 00");
         if (ending == Finished)
             world.Receive(world.clock.WallMillis(), [&](auto& m) {
@@ -188,7 +187,6 @@ TEST(ArenaController, FlowMessagesThatNameNothingAreRefused) {
         EXPECT_FALSE(world.arena.HasPendingStart());
     }
     Testing::ExpectLogError unknown("LoadRoom of an unknown level");
-    Testing::ExpectLogError noWindow("no window for a match error");
     world.Receive(world.clock.WallMillis(), [](auto& m) {
         m.mutable_loadroom()->mutable_activityinfo()->set_activityid(21);
         m.mutable_loadroom()->mutable_activityinfo()->set_levelid(999);
@@ -203,7 +201,6 @@ TEST(ArenaController, TheServersFinishIsHandedToTheFinishFlowOnce) {
     const auto finish = [&](std::uint32_t levelId) { world.ReceiveFinish(levelId); };
     {
         Testing::ExpectLogError unknown("GameFinish of an unknown level");
-        Testing::ExpectLogError noWindow("no window for a match error");
         finish(999);
         EXPECT_TRUE(Game::State().Is(GameState::Arena)) << "a finish of another level is refused";
     }

@@ -4,6 +4,9 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "arena/room/room_fixture.h"
 #include "level/stats/level_stats.h"
 #include "support/log_guard.h"
@@ -56,6 +59,7 @@ TEST(Room, LoadsOverFramesWhileTheLoadingScreenFollowsBothHalves) {
     EXPECT_EQ(loaded, 1);
     EXPECT_FALSE(world.room().IsLoading());
     EXPECT_EQ(world.loadingUI.phases, (std::vector<std::pair<float, float>>{{0, 0.5f}, {0.5f, 1}}));
+    ASSERT_FALSE(world.loadingUI.operations.empty());
     for (const auto& operation : world.loadingUI.operations) EXPECT_TRUE(operation->IsDone());
     EXPECT_EQ(world.loadingUI.resourcesLoaded, 1);
     EXPECT_FALSE(world.room().IsGameStarted());
@@ -140,18 +144,21 @@ TEST(Room, LoadsThatCannotBeBuiltAreLoggedAndStopped) {
         LevelBuilderType type;
         bool offlineData;
         std::uint32_t levelId;
+        std::vector<const char*> alsoLogged;  // by the builder on its way
     } cases[] = {
-        {"Can't cast data to builder data!", LevelBuilderType::Offline, false, 0},
-        {"Can't cast data to builder data!", LevelBuilderType::Network, true, 0},
-        {"the level could not be built", LevelBuilderType::Offline, true, 987654},
+        {"Can't cast data to builder data!", LevelBuilderType::Offline, false, 0, {}},
+        {"Can't cast data to builder data!", LevelBuilderType::Network, true, 0, {}},
+        {"the level could not be built",
+         LevelBuilderType::Offline,
+         true,
+         987654,
+         {"environment", "no complexity data for level"}},
     };
     for (const Case& c : cases) {
         RoomWorld world;
         Testing::ExpectLogError expected(c.error);
-        Testing::ExpectLogError missing("level config not found");
-        Testing::ExpectLogError noKitchen("kitchen");
-        Testing::ExpectLogError noEnvironment("environment");
-        Testing::ExpectLogError noBot("no complexity data for level");
+        std::vector<std::unique_ptr<Testing::ExpectLogError>> further;
+        for (const char* text : c.alsoLogged) further.push_back(std::make_unique<Testing::ExpectLogError>(text));
         OfflineLevelData data = world.FirstLevel();
         if (c.levelId) data.levelId = c.levelId;
         bool loaded = false;

@@ -81,11 +81,13 @@ TEST(BotCustomerRecipesRule, ADishWithoutASampleOrAVertexIsLoggedAndSkipped) {
     struct Case {
         const char* recipe;
         const char* error;
+        bool sampled;  // the dish has a sample, whose buffer names no vertex
     };
     const Case cases[] = {
-        {"Recipes { RecipeTypeID: Hotdog Components { ProductTypeID: Sausage } }", "no sample product for recipe"},
+        {"Recipes { RecipeTypeID: Hotdog Components { ProductTypeID: Sausage } }", "no sample product for recipe",
+         false},
         {"Recipes { RecipeTypeID: Hotdog Components { ProductTypeID: Bread } Components { ProductTypeID: Meat } }",
-         "sample product has no vertex"},
+         "sample product has no vertex", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -94,7 +96,8 @@ TEST(BotCustomerRecipesRule, ADishWithoutASampleOrAVertexIsLoggedAndSkipped) {
                                     "Components { ProductTypeID: Meat Stages: [Fried] } }";
         // Neither dish is found in a graph, and the second one's buffer names no vertex.
         Testing::ExpectLogError noGraph("can't find graph for recipe");
-        Testing::ExpectLogError noVertex("can't find vertex for buffer");
+        std::optional<Testing::ExpectLogError> noVertex;
+        if (c.sampled) noVertex.emplace("can't find vertex for buffer");
         Testing::ExpectLogError skipped(c.error);
         BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 }"), R"(
 Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10, 20, 30] EnvironmentID: 1

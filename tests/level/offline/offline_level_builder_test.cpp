@@ -71,7 +71,6 @@ TEST(OfflineLevelBuilder, AReloadDrawsTheSameBotSkin) {
     LevelWorld world;
     world.context.player.skinId = 10;
     Testing::ExpectLogError offGrid("off the grid");
-    Testing::ExpectLogError noGrillConfig("can't find device config");
     OfflineLevelBuilder first(world.context, LevelOne(-7));
     OfflineLevelBuilder again(world.context, LevelOne(-7));
     EXPECT_EQ(first.Level()->GamePlayers().at(1).characterskinid(),

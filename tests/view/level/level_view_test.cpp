@@ -167,10 +167,7 @@ TEST_F(LevelViews, ExtraDevicesUnpackWhenTheirEffectsEndOrAllAtOnce) {
     level.CreateExtraDeviceUnpackEffects({1, 1}, &stove.GetTransform());
     EXPECT_FALSE(stove.ActiveSelf()) << "hidden until its effect plays";
     EXPECT_EQ(level.PlaceholderCount(), 1u);
-    {
-        Testing::ExpectLogError guard("no pool holds the template");
-        level.CreateExtraDeviceUnpackEffects({5, 5}, &fridge.GetTransform());  // no cell: nothing
-    }
+    level.CreateExtraDeviceUnpackEffects({5, 5}, &fridge.GetTransform());  // no cell: nothing
     EXPECT_EQ(level.UnpackEffectCount(), 1u);
     EXPECT_TRUE(fridge.ActiveSelf());
 
