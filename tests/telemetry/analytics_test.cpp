@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "configs/config_container.h"
 #include "core/game.h"
 #include "core/game_state.h"
+#include "net/app_storage.h"
 #include "pdata/tavo/events.pb.h"
 #include "pdata/tavo/reward.pb.h"
 #include "pdata/tavo/skins.pb.h"
@@ -82,7 +84,10 @@ struct RecordingMetrics final : IAppMetricsSdk, Record {
         lines.push_back(line);
     }
     void SendEventsBuffer() override {}
-    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
+    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)> done) override {
+        deviceIdAnswer = std::move(done);
+    }
+    std::function<void(std::optional<std::string>, std::string)> deviceIdAnswer;
 };
 
 struct RecordingSocial final : ISocialNetworkSdk, Record {
@@ -136,6 +141,85 @@ TEST(AnalyticFanOut, AppAnalyticsCutsPropertiesRefusesFlagsAndTakesTheUserId) {
     AnalyticManager::LogEvent("flags", AnalyticParams{{"on", true}, {"gone", NoValue{}}, {"time", 1.5f}});
     EXPECT_EQ(s.app.lines.back(), "event flags on=0 gone=0 time=1.500");
     EXPECT_EQ(unsupported.Count(), 2);
+}
+
+TEST(AnalyticFanOut, AppAnalyticsWithoutItsDependenciesSaysSoAndKeepsCaching) {
+    Services s;
+    AnalyticManager::LogEvent("one", nullptr);
+    {
+        ExpectLogError unresolved("Could not resolve all dependencies of the analytics service");
+        s.app.pendingCheck(SdkDependencyStatus::Unavailable);
+        EXPECT_EQ(unresolved.Count(), 1);
+    }
+    const auto logs = Testing::CapturedLogs();
+    const auto error = std::find_if(logs.begin(), logs.end(), [](const LogRecord& r) {
+        return r.message == "Could not resolve all dependencies of the analytics service";
+    });
+    ASSERT_NE(error, logs.end());
+    const auto status = std::find_if(error->fields.begin(), error->fields.end(),
+                                     [](const LogField& f) { return f.name == "dependencyStatus"; });
+    ASSERT_NE(status, error->fields.end());
+    EXPECT_EQ(LogValueText(status->value), "1");
+
+    AnalyticManager::LogEvent("two", nullptr);
+    AnalyticManager::SetProperty("nickname", "Chef");
+    AnalyticManager::SetCurrentScreeen("LobbyWindow", "Zestory.LobbyWindow");
+    EXPECT_TRUE(s.app.lines.empty());
+    EXPECT_TRUE(s.app.crashes.lines.empty());
+    EXPECT_FALSE(AnalyticManager::IsInitialized<AppAnalyticTracker>());
+    EXPECT_EQ(s.metrics.lines.front(), "event one") << "the other services hear it";
+}
+
+// Reports the attribution it was started with, and later ones when the test says so.
+struct ReportingAttribution final : IAttributionSdk {
+    std::optional<AttributionData> atStart;
+    std::function<void(const AttributionData&)> changed;
+    void Start(AttributionConfig config) override { changed = std::move(config.attributionChanged); }
+    void TrackEvent(std::string_view) override {}
+    void SetPushToken(std::string_view) override {}
+    void AddSessionCallbackParameter(std::string_view, std::string_view) override {}
+    std::optional<AttributionData> Attribution() const override { return atStart; }
+};
+
+struct SilentAttribution final : AttributionAbstractAnalyticTracker {
+    void LogEvent(std::string_view, const AnalyticParams*) override {}
+};
+
+// The services answer whenever they like; the frame step applies what arrived, once.
+TEST(AnalyticFanOut, TheFrameStepAppliesTheAttributionAndTheDeviceIdThatArrived) {
+    AppStorage::Use(nullptr);
+    RecordingMetrics metrics;
+    RecordingAppAnalytics app;
+    ReportingAttribution attribution;
+    attribution.atStart = AttributionData{"", "ad-1"};
+    AnalyticManager manager{AnalyticSdks{&metrics, &app, nullptr, &attribution}, std::make_unique<SilentAttribution>()};
+    app.pendingCheck(SdkDependencyStatus::Available);
+    ASSERT_TRUE(metrics.deviceIdAnswer && attribution.changed);
+    EXPECT_TRUE(app.lines.empty()) << "nothing before the frame step";
+
+    manager.Update();
+    EXPECT_EQ(app.lines, (std::vector<std::string>{"property adjust_campaign_id=", "property adjust_adid=ad-1"}));
+    manager.Update();
+    EXPECT_EQ(app.lines.size(), 2u) << "applied once";
+
+    app.lines.clear();
+    attribution.changed(AttributionData{"tok-2", "ad-2"});
+    metrics.deviceIdAnswer(std::string("dev-0"), "no network");
+    EXPECT_TRUE(app.lines.empty());
+    manager.Update();
+    EXPECT_EQ(app.lines, (std::vector<std::string>{"property adjust_campaign_id=tok-2", "property adjust_adid=ad-2"}))
+        << "a failed device-id request brings no id";
+    EXPECT_EQ(AppStorage::Get("SvAppmetricaDeviceId", ""), "");
+
+    app.lines.clear();
+    metrics.deviceIdAnswer(std::string("dev-5"), "");
+    EXPECT_TRUE(app.lines.empty());
+    manager.Update();
+    manager.Update();
+    EXPECT_EQ(app.lines, (std::vector<std::string>{"property appmetrica_device_id=dev-5"}));
+    EXPECT_EQ(metrics.lines.back(), "profile adjust_campaign_id=tok-2 adjust_adid=ad-2 appmetrica_device_id=dev-5");
+    EXPECT_EQ(AppStorage::Get("SvAppmetricaDeviceId", ""), "dev-5");
+    AppStorage::Use(nullptr);
 }
 
 // Refuses every event, as the attribution tracker refuses one without its ids.
