@@ -698,6 +698,7 @@ TEST(NetworkLevelBuilder, BuildsTheServersKitchenAndSkipsCellsThatNameNothing) {
     SvMessages::LoadRoom room = world.RoomOf(PartyActivity, PartyLevel);
     const int devices = int(std::count_if(room.env().cells().begin(), room.env().cells().end(),
                                           [](const auto& c) { return c.content().type() == SvMessages::Device; }));
+    ASSERT_GT(devices, 0);
     auto* offGrid = room.mutable_env()->add_cells();
     offGrid->mutable_position()->set_x(40);
     offGrid->mutable_content()->set_type(SvMessages::Device);
