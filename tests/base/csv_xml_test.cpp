@@ -24,6 +24,7 @@ TEST(CSVReader, TypesCellsAndKeepsQuotedCommas) {
 
 TEST(CSVReader, EveryLineBreakFormReadsAlike) {
     const auto lf = CSVReader::ReadText("a,b\n1,2\n3,4");
+    ASSERT_EQ(lf.size(), 2u);
     for (const char* text : {"a,b\r\n1,2\r\n3,4", "a,b\r1,2\r3,4", "a,b\n\r1,2\n\r3,4\r\n"}) {
         const auto other = CSVReader::ReadText(text);
         ASSERT_EQ(other.size(), lf.size()) << text;

@@ -147,6 +147,7 @@ TEST_F(HudScreens, EachBoosterButtonFiresOnceATapWhateverTheLevelsPlayed) {
         hud->Release();
     }
     // Three levels, one subscription each button: the window's own event hears each tap once.
+    ASSERT_FALSE(hud->BoosterButtons().empty());
     for (const auto& button : hud->BoosterButtons()) EXPECT_EQ(button->ClickedEvent.Count(), 1u);
     EXPECT_EQ(taps, 0);
 }

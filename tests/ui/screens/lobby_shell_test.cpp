@@ -107,15 +107,34 @@ TEST_F(Shell, ClosingTheMapGoesBackToThePlayScreenButOnlyWhileItIsFocused) {
     EXPECT_EQ(actions.calls.back(), "UnfocusMapWindow");
 }
 
+// The progress gained since the play screen last looked is taken from its source on each focus
+// and adds up until the resource panel has flown it to the activity widget.
 TEST_F(Shell, FocusingThePlayScreenHandsItsProgressToThePanel) {
     OpenWithScreens();
-    Button(LobbyWindowV2::BankWindowIndex).Click();
-    Settle();
+    std::vector<std::uint32_t> gains = {7, 3};
+    shell->SetEventProgressSource([&gains] {
+        if (gains.empty()) return 0u;
+        const std::uint32_t gain = gains.front();
+        gains.erase(gains.begin());
+        return gain;
+    });
+    const auto visitBank = [&] {
+        Button(LobbyWindowV2::BankWindowIndex).Click();
+        Settle();
+        Button(LobbyWindowV2::LobbyWindowIndex).Click();
+        Settle();
+    };
+    visitBank();
     EXPECT_EQ(actions.calls, (std::vector<std::string>{"TryCollect", "FocusBankWindow"}));
-    Button(LobbyWindowV2::LobbyWindowIndex).Click();
-    Settle();
     EXPECT_TRUE(play->IsFocused());
-    EXPECT_EQ(shell->PendingEventProgress(), 0u);
+    EXPECT_EQ(shell->PendingEventProgress(), 7u);
+    visitBank();
+    EXPECT_EQ(shell->PendingEventProgress(), 10u) << "not flown yet: the gains add up";
+    panel->UpdateResources(false);
+    for (int frame = 0; frame < 600 && shell->PendingEventProgress() != 0; ++frame) Frames(1);
+    EXPECT_EQ(shell->PendingEventProgress(), 0u) << "once flown, the shell's share is cleared";
+    visitBank();
+    EXPECT_EQ(shell->PendingEventProgress(), 0u) << "nothing new was gained";
 }
 
 }  // namespace

@@ -64,7 +64,12 @@ TEST_F(FlyModule, EndWithoutEventsJumpsToTheEndAndDropsTheSubscribers) {
 TEST_F(FlyModule, ARotationOfAFullTurnEndsAt360AndACopyTakesOnlyTheSettings) {
     module.Initialize(*thing, Vec3(0, 0, 0), Vec3(0, 0, 0));
     module.Start(false, false, true);
-    Run(1.2f);
+    Run(0.3f);
+    const float turned = thing->GetTransform().LocalEulerAngles().z;  // about a quarter of a turn
+    EXPECT_GT(turned, 45) << "it turns on the way";
+    EXPECT_LT(turned, 135);
+    EXPECT_TRUE(module.IsStarted);
+    Run(0.9f);
     EXPECT_NEAR(thing->GetTransform().LocalEulerAngles().z, 0, 1e-3f);  // 360 reads back as 0
     EXPECT_FALSE(module.IsStarted);
     ObjectFlyAnimationModule copy = module.Clone();

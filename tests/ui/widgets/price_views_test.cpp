@@ -41,14 +41,18 @@ TEST_F(Prices, ShowsEachTokenOnItsOwnBackgroundWithGroupedDigits) {
 
 TEST_F(Prices, ANewPriceGivesTheOldItemsBackFirstAndTheyComeBackEmpty) {
     panel->SetPrice(PriceOf({{"gold", 5}, {"gems", 7}}));
-    PriceItem* first = panel->Items()[0].Get();
+    PriceItem* const old[] = {panel->Items()[0].Get(), panel->Items()[1].Get()};
     const std::size_t free = ui->UIPool()->FreeCount("PriceItem");
     panel->SetPrice(PriceOf({{"gems", 3}}));
-    EXPECT_EQ(panel->Items().size(), 1u);
+    ASSERT_EQ(panel->Items().size(), 1u);
+    EXPECT_EQ(TextOf(0).GetText(), "3");
     EXPECT_EQ(ui->UIPool()->FreeCount("PriceItem"), free + 1);
-    if (first->IsFree()) {
-        EXPECT_EQ(first->PriceText().GetText(), "");
-        EXPECT_EQ(first->PriceImage().GetSprite(), nullptr);
+    // Both went back before the new one was taken: at least one of them waits in the pool, emptied.
+    ASSERT_TRUE(old[0]->IsFree() || old[1]->IsFree());
+    for (PriceItem* item : old) {
+        if (!item->IsFree()) continue;
+        EXPECT_EQ(item->PriceText().GetText(), "");
+        EXPECT_EQ(item->PriceImage().GetSprite(), nullptr);
     }
     panel->Release();
     EXPECT_TRUE(panel->Items().empty());
