@@ -187,7 +187,8 @@ TEST(HttpClientLogger, EachLevelWritesItsLinesAndThoseAbove) {
     for (const Case& c : cases) {
         const std::string tag = "level" + std::to_string(int(c.level));
         HttpClientLogger logger(c.level, &clock);
-        Testing::ExpectLogError errors("[" + tag + "]");
+        // Counted below: at the level None none comes.
+        Testing::ExpectLogError errors("[" + tag + "]", Testing::ExpectLogError::MayNotCome);
         logger.Verbose(tag, "chatty");
         logger.Information(tag, "told");
         logger.Warning(tag, "slow");

@@ -234,7 +234,6 @@ TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefused
     };
     {
         Testing::ExpectLogError unknown("GameFinish of an unknown level");
-        Testing::ExpectLogError noWindow("no window for a match error");
         finish(999);
         EXPECT_EQ(unknown.Count(), 1);
         EXPECT_FALSE(Game::State().Is(GameState::ArenaFinish));
