@@ -1,7 +1,9 @@
 #pragma once
 // The window of the benchmarks that draw: the offscreen driver's, or with ZESTORY_BENCH_DISPLAY
-// set a real one on the display (an X server such as Xvfb). Without OpenGL ES 3 there is none,
-// and the benchmark is skipped with the reason.
+// set a real one on the display (an X server such as Xvfb). One for the process, as the game has:
+// the GPU copies of shared pictures (the white texture) belong to one context, and closing a
+// context leaves some of the driver's memory behind. A benchmark connects its graphics to it.
+// Without OpenGL ES 3 there is none, and the benchmark is skipped with the reason.
 
 #include <benchmark/benchmark.h>
 
@@ -21,9 +23,17 @@ inline WindowOptions BenchWindowOptions() {
     return options;
 }
 
-inline std::unique_ptr<Window> OpenHiddenWindow(benchmark::State& state) {
+// Null when there is none, with the reason.
+inline Window* BenchWindow(std::string* why = nullptr) {
+    static std::string error;
+    static Window* window = Window::Open(BenchWindowOptions(), &error).release();
+    if (why) *why = error;
+    return window;
+}
+
+inline Window* OpenHiddenWindow(benchmark::State& state) {
     std::string error;
-    auto window = Window::Open(BenchWindowOptions(), &error);
+    Window* window = BenchWindow(&error);
     if (!window) state.SkipWithError(("no OpenGL ES 3: " + error).c_str());
     return window;
 }

@@ -7,8 +7,8 @@
 // time from the process's start to a usable lobby of a returning launch (`peak_MiB`,
 // `launch_s`) and of the first launch, which shows the privacy window and registers
 // (`first_launch_...`); and the same figures of an empty window of the same size that draws one
-// frame (`empty_window_...`), with each launch's ratio to it. Then the lobby's frames, drawn,
-// shown and waited for (see frame_meter.h).
+// frame (`empty_window_...`), with each launch's ratio to it. Then the frames of the first lesson,
+// drawn, shown and waited for (see frame_meter.h).
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +30,14 @@
 
 #include "app/game_host.h"
 #include "base/clock.h"
+#include "base/files.h"
 #include "base/loop.h"
 #include "core/game.h"
 #include "engine/assets/resources.h"
 #include "engine/input/pointer.h"
 #include "engine/platform/data_folders.h"
 #include "engine/render/graphics.h"
+#include "engine/render/image.h"
 #include "engine/scene/scene.h"
 #include "engine/window/window.h"
 #include "frame_meter.h"
@@ -48,11 +50,7 @@
 namespace Zestory {
 namespace {
 
-Window* SharedWindow() {
-    // One GL context for the process: closing one leaves some of the driver's memory behind.
-    static Window* window = Window::Open(Bench::BenchWindowOptions()).release();
-    return window;
-}
+Window* SharedWindow() { return Bench::BenchWindow(); }
 
 struct Launch {
     RealClock clock;
@@ -253,14 +251,15 @@ void BM_ReturningPlayersLaunchToTheLobby(benchmark::State& state) {
 }
 BENCHMARK(BM_ReturningPlayersLaunchToTheLobby)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The lobby of a returning player, two seconds of frames after it is usable.
-void BM_LobbyFrame(benchmark::State& state) {
+// The first lesson, which a first launch enters from the lobby: two seconds of frames after the
+// game is entered. With ZESTORY_BENCH_SHOTS=folder/ its last frame is kept as first_lesson.png.
+void BM_FirstLessonFrame(benchmark::State& state) {
     Window* window = SharedWindow();
     if (!window) {
         state.SkipWithError("no OpenGL ES 3");
         return;
     }
-    char pattern[] = "/tmp/zestory-lobby-XXXXXX";
+    char pattern[] = "/tmp/zestory-lesson-XXXXXX";
     if (!mkdtemp(pattern)) {
         state.SkipWithError("no temporary folder");
         return;
@@ -278,19 +277,19 @@ void BM_LobbyFrame(benchmark::State& state) {
             window->Present();
         }
         Bench::FrameMeter meter;
-        for (auto _ : state)
-            meter.Measure([&] {
-                launch.scene.RunFrame(true);
-                Bench::ShowAndWait(*window);
-            });
+        for (auto _ : state) meter.Measure(*window, [&] { launch.scene.RunFrame(true); });
         meter.Report(state);
+        if (const char* folder = std::getenv("ZESTORY_BENCH_SHOTS")) {
+            launch.scene.RunFrame(true);
+            IOUtils::WriteBinaryFile(folder, "first_lesson.png", EncodePng(launch.graphics.Capture()));
+        }
         state.counters["draw_calls"] = launch.graphics.LastFrame().drawCalls;
         state.counters["tier"] = launch.graphics.quality.level;
     }
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
-BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+BENCHMARK(BM_FirstLessonFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
 
 }  // namespace
 }  // namespace Zestory

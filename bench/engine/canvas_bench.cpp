@@ -175,11 +175,7 @@ void ShopScreenDrawn(benchmark::State& state) {
     window->Connect(screen.graphics, nullptr);
     screen.Frame(true);
     Bench::FrameMeter meter;
-    for (auto _ : state)
-        meter.Measure([&] {
-            screen.Frame(true);
-            Bench::ShowAndWait(*window);
-        });
+    for (auto _ : state) meter.Measure(*window, [&] { screen.Frame(true); });
     meter.Report(state);
     const Canvas* canvas = screen.root->GetComponent<Canvas>();
     state.counters["drawCalls"] = screen.graphics.LastFrame().drawCalls;

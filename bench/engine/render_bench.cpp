@@ -178,11 +178,7 @@ void KitchenFrameDrawn(benchmark::State& state) {
     kitchen.graphics.SetQualityLevel(int(state.range(0)));
     kitchen.Frame(true);
     Bench::FrameMeter meter;
-    for (auto _ : state)
-        meter.Measure([&] {
-            kitchen.Frame(true);
-            Bench::ShowAndWait(*window);
-        });
+    for (auto _ : state) meter.Measure(*window, [&] { kitchen.Frame(true); });
     meter.Report(state);
     state.counters["drawCalls"] = kitchen.graphics.LastFrame().drawCalls;
     state.counters["triangles"] = kitchen.graphics.LastFrame().triangles;

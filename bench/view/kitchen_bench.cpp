@@ -92,11 +92,7 @@ void BM_BusiestKitchen(benchmark::State& state) {
         const auto a = std::chrono::steady_clock::now();
         world.Frame(false);
         cpu += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
-        if (world.window)
-            meter.Measure([&] {
-                world.Frame(true);
-                Bench::ShowAndWait(*world.window);
-            });
+        if (world.window) meter.Measure(*world.window, [&] { world.Frame(true); });
         stats = world.graphics->LastFrame();
         ++frames;
     }

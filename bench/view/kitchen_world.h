@@ -57,7 +57,7 @@ struct KitchenWorld {
     Resources resources{ZESTORY_CONTENT_DIR, loop};
     std::unique_ptr<Scene> scene = std::make_unique<Scene>(loop, resources);
     std::unique_ptr<Graphics> graphics = std::make_unique<Graphics>(*scene);
-    std::unique_ptr<Window> window;
+    Window* window = nullptr;
     Configs::ProtobuffConfigContainer balance;
     OfflineLevelData data;
     std::size_t devices = 0;
@@ -72,8 +72,7 @@ struct KitchenWorld {
         Game::routines = &loop;
         resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
         scene->MakeActive();
-        std::string error;
-        window = Window::Open(BenchWindowOptions(), &error);
+        window = BenchWindow();
         if (window) window->Connect(*graphics, nullptr);
         graphics->SetScreenSize(540, 960);
         graphics->SetQualityLevel(QualitySettings::Low);
