@@ -117,8 +117,12 @@ struct GpuDevice::State {
     int textureLimit = 0;
     std::uint64_t passSerial = 0;
 
-    // The frame target: drawn into `drawFramebuffer`, resolved into `frameTexture`.
+    // The frame target: drawn into `drawFramebuffer`, resolved into `frameTexture`. A frame of the
+    // window's size with no multisampling is drawn straight into the window's buffer (`direct`),
+    // when that buffer has the depth and stencil a frame needs: no target, no copy to present.
     int frameWidth = 0, frameHeight = 0, frameSamples = 0;
+    int windowWidth = 0, windowHeight = 0;
+    bool windowHasDepth = false, direct = false;
     GLuint drawFramebuffer = 0, frameColor = 0, frameDepth = 0;  // multisampled only
     GLuint frameFramebuffer = 0, frameTexture = 0, frameDepthSingle = 0;
 
@@ -654,6 +658,12 @@ std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(std::string* error) {
     glBindVertexArray(0);
     s.vao = 0;
     glEnable(GL_DEPTH_TEST);
+    GLint depthBits = 0, stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    s.windowHasDepth = depthBits >= 24 && stencilBits >= 8;
     return device;
 }
 
@@ -661,13 +671,27 @@ const std::string& GpuDevice::Description() const { return state->description; }
 int GpuDevice::MaxSamples() const { return state->maxSamples; }
 void GpuDevice::SetTextureLimit(int limit) { state->textureLimit = std::clamp(limit, 0, 4); }
 
+void GpuDevice::SetWindowSize(int width, int height) {
+    state->windowWidth = width;
+    state->windowHeight = height;
+}
+
 void GpuDevice::BeginFrame(int width, int height, int samples) {
     State& s = *state;
     width = std::max(1, width);
     height = std::max(1, height);
     samples = std::clamp(samples, 1, s.maxSamples);
-    if (width != s.frameWidth || height != s.frameHeight || samples != s.frameSamples || !s.frameFramebuffer)
+    const bool direct = samples == 1 && s.windowHasDepth && width == s.windowWidth && height == s.windowHeight;
+    if (direct) {
+        if (!s.direct) s.FreeFrame();
+        s.frameWidth = width;
+        s.frameHeight = height;
+        s.frameSamples = 1;
+    } else if (s.direct || width != s.frameWidth || height != s.frameHeight || samples != s.frameSamples ||
+               !s.frameFramebuffer) {
         s.MakeFrame(width, height, samples);
+    }
+    s.direct = direct;
     s.Forget();
 }
 
@@ -795,7 +819,7 @@ void GpuDevice::EndFrame() {
 
 void GpuDevice::PresentFrame(int windowWidth, int windowHeight) {
     State& s = *state;
-    if (!s.frameFramebuffer) return;
+    if (s.direct || !s.frameFramebuffer) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool same = windowWidth == s.frameWidth && windowHeight == s.frameHeight;
@@ -808,7 +832,7 @@ void GpuDevice::Finish() { glFinish(); }
 
 Image GpuDevice::ReadFrame() {
     State& s = *state;
-    if (!s.frameFramebuffer) return {};
+    if (!s.direct && !s.frameFramebuffer) return {};
     Image image(s.frameWidth, s.frameHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

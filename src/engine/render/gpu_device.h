@@ -39,6 +39,9 @@ public:
     // Textures are copied this many times halved (see QualitySettings).
     void SetTextureLimit(int limit);
 
+    // The size of the window's own buffer, where a frame of that size with no multisampling is
+    // drawn directly; 0 (the start) for none. Read the frame with `ReadFrame` before the swap.
+    void SetWindowSize(int width, int height);
     // A frame target of this size, multisampled when `samples` > 1.
     void BeginFrame(int width, int height, int samples);
     // A pass on `rect` (pixels) of the frame target, or of a render texture.
@@ -48,7 +51,8 @@ public:
     void EndPass();
     // Resolves the frame into its readable copy.
     void EndFrame();
-    // Copies the resolved frame into the window's back buffer, scaled to fit.
+    // Copies the resolved frame into the window's back buffer, scaled to fit (nothing when the
+    // frame was drawn there).
     void PresentFrame(int windowWidth, int windowHeight);
     // Waits until everything sent so far has been drawn: for timing whole frames.
     void Finish();

@@ -40,9 +40,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Frames are drawn into the device's own target, so the window needs no depth of its own.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // A frame without multisampling is drawn straight into the window's buffer, with its depth
+    // and stencil; a multisampled one into the device's own target, then copied.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.visible && !made->offscreen ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
@@ -80,6 +81,7 @@ void Window::Connect(Graphics& g, EventSystem* e) {
 void Window::UpdateSize() {
     if (Graphics* g = graphics.Get()) {
         const Vec2 size = DrawableSize();
+        device->SetWindowSize(int(size.x), int(size.y));
         float dpi = 0;
         const int display = SDL_GetWindowDisplayIndex(native->window);
         if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0) g->screen.dpi = dpi;

@@ -38,8 +38,11 @@ TEST_F(Pixels, EveryBuiltInShaderCompilesAndDraws) {
     }
 }
 
+// Last, the window is connected: a frame of its size at the low tier is drawn into the window's
+// own buffer, which must hide by depth as the frame target does.
 TEST_F(Pixels, NearerOpaqueObjectHidesTheFartherWhateverTheOrderOfCreation) {
-    for (bool nearFirst : {true, false}) {
+    for (auto [intoWindow, nearFirst] : {std::pair{false, true}, {false, false}, {true, true}, {true, false}}) {
+        if (intoWindow) Testing::SharedWindow::Get().window->Connect(graphics, nullptr);
         scene.Clear();
         AddCamera({0, 0, -5});
         auto addNear = [&] { AddShape("near", Box(1), Unlit({1, 0, 0, 1}), {0, 0, 0}); };
@@ -49,8 +52,8 @@ TEST_F(Pixels, NearerOpaqueObjectHidesTheFartherWhateverTheOrderOfCreation) {
         else
             addFar(), addNear();
         const Image image = Draw();
-        EXPECT_PIXEL(image, 32, 32, Red) << "near first: " << nearFirst;
-        EXPECT_PIXEL(image, 32, 48, Blue) << "near first: " << nearFirst;
+        EXPECT_PIXEL(image, 32, 32, Red) << "near first: " << nearFirst << ", into the window: " << intoWindow;
+        EXPECT_PIXEL(image, 32, 48, Blue) << "near first: " << nearFirst << ", into the window: " << intoWindow;
         EXPECT_PIXEL(image, 2, 2, Black);
     }
 }
