@@ -123,6 +123,28 @@ TEST(BotThrowTasks, PutAProductBackIntoItsBoxAndABurntOneIntoTheTrash) {
     EXPECT_EQ(k.DeviceAt(TrashBox).Product(), nullptr);
 }
 
+// With no trash box in its own half, the bot leaves a burnt product on a table it shares with the
+// half that has one, and keeps away from that table until the product is taken.
+TEST(BotThrowTasks, WithoutATrashBoxOfItsOwnABurntProductGoesToASharedTable) {
+    Kitchen k;
+    k.bot->model->Area(k.bot->mask).TrashBox = nullptr;
+    k.bot->AreaChangedEvent.Raise(k.bot->mask);
+    ASSERT_EQ(k.bot->AvailableItems().TrashBox(), nullptr);
+    BaseProduct& burnt = k.Hold(Meat);
+    burnt.SetOverProgress(1);
+    auto data = std::make_shared<ThrowInTrashBoxBurntProductTaskContainer>();
+    data->CommonRulesParams.set_interactiondevicetimeoutmilliseconds(60'000);
+    auto task = k.Make<ThrowInTrashBoxBurntProductTask>(10, data);
+    ASSERT_TRUE(task->CanExecute());
+    ASSERT_TRUE(k.RunTask(*task));
+    EXPECT_EQ(k.BotCook().Product(), nullptr);
+    const BaseDevice* shared = nullptr;
+    for (Coord at : {Coord{3, 3}, Coord{3, 6}})
+        if (k.DeviceAt(at).Product() == &burnt) shared = &k.DeviceAt(at);
+    ASSERT_NE(shared, nullptr) << "not on a shared table";
+    EXPECT_FALSE(k.bot->model->DeviceRuntimeDatas().Find(shared->Uid())->IsFullyAvailable());
+}
+
 TEST(BotThrowToTrashTask, GrowsAfterEnoughIdleTasksInARowAndResetsOnWorkOrNewHands) {
     Kitchen k;
     auto task =
