@@ -74,6 +74,8 @@ struct GlProgram : GpuResource {
     };
     std::vector<Property> properties;
     std::uint64_t passSerial = 0;  // the pass whose uniforms were last set
+    // A shader with point lights is also compiled without them, for the draws that have none.
+    std::unique_ptr<GlProgram> withoutLights;
     ~GlProgram() override {
         if (life && life->alive && program) glDeleteProgram(program);
     }
@@ -382,16 +384,41 @@ struct GpuDevice::State {
         return *gl;
     }
 
-    const GlProgram& ProgramFor(const Shader& shader) {
-        if (const GlProgram* gl = Owned<GlProgram>(shader.gpu, life)) return *gl;
-        auto made = std::make_unique<GlProgram>();
-        made->life = life;
-        GlProgram& gl = *made;
-        shader.gpu = std::move(made);
+    // The program of `shader` for `item`: without the point lights when the item's are all out
+    // (no range above 0), which draws the same pixels for a fraction of the work.
+    const GlProgram& ProgramFor(const Shader& shader, const DrawItem& item) {
+        GlProgram* gl = Owned<GlProgram>(shader.gpu, life);
+        if (!gl) {
+            auto made = std::make_unique<GlProgram>();
+            gl = made.get();
+            shader.gpu = std::move(made);
+            Build(*gl, shader, "");
+        }
+        static const int positionsId = PropertyId("lPositions");
+        if (gl->failed || !shader.HasProperty(positionsId) || LightsOn(item, positionsId)) return *gl;
+        if (!gl->withoutLights) {
+            gl->withoutLights = std::make_unique<GlProgram>();
+            Build(*gl->withoutLights, shader, "#define NO_POINT_LIGHTS\n");
+        }
+        return gl->withoutLights->failed ? *gl : *gl->withoutLights;
+    }
+
+    // Whether any light packed into the item's "lPositions" has a range (its column's w).
+    static bool LightsOn(const DrawItem& item, int positionsId) {
+        const PropertyBlock::Value* v = item.properties ? item.properties->Find(positionsId) : nullptr;
+        if (!v || v->type != PropertyType::Matrix) v = item.material->Properties().Find(positionsId);
+        if (!v || v->type != PropertyType::Matrix) return false;
+        for (int i = 0; i < 4; ++i)
+            if (v->matrix[i].w > 0) return true;
+        return false;
+    }
+
+    void Build(GlProgram& gl, const Shader& shader, const std::string& defines) {
+        gl.life = life;
         std::string log;
         const GLuint vs = Compile(GL_VERTEX_SHADER, ShaderVertexPrelude() + shader.Definition().vertex, log);
         const GLuint fs =
-            vs ? Compile(GL_FRAGMENT_SHADER, ShaderFragmentPrelude() + shader.Definition().fragment, log) : 0;
+            vs ? Compile(GL_FRAGMENT_SHADER, ShaderFragmentPrelude() + defines + shader.Definition().fragment, log) : 0;
         if (vs && fs) {
             gl.program = glCreateProgram();
             glAttachShader(gl.program, vs);
@@ -412,7 +439,7 @@ struct GpuDevice::State {
         if (!gl.program) {
             gl.failed = true;
             RenderLog().WithField("shader", shader.Name()).WithField("log", log).Error("the shader does not compile");
-            return gl;
+            return;
         }
         const GLuint p = gl.program;
         gl.model = glGetUniformLocation(p, "zs_Model");
@@ -441,7 +468,6 @@ struct GpuDevice::State {
             }
             gl.properties.push_back(property);
         }
-        return gl;
     }
 
     void Use(const GlProgram& gl) {
@@ -755,7 +781,7 @@ void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, Fr
         const DrawItem& item = items[batch.item];
         const Shader* shader = item.material ? item.material->GetShader() : nullptr;
         if (!shader) continue;
-        const GlProgram& program = s.ProgramFor(*shader);
+        const GlProgram& program = s.ProgramFor(*shader, item);
         if (program.failed) continue;
         std::uint32_t first = batch.first, count = batch.count;
         const Mat4* model = &item.model;

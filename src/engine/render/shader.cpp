@@ -116,6 +116,7 @@ uniform float _GrayscaleAmount;
 #ifdef FADED
 uniform float _Alpha;
 #endif
+#ifndef NO_POINT_LIGHTS
 vec3 PointLights(vec3 n) {
     vec3 sum = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
@@ -129,12 +130,17 @@ vec3 PointLights(vec3 n) {
     }
     return sum;
 }
+#endif
 void main() {
     vec3 n = normalize(vViewNormal);
     vec2 uv = n.xy * 0.5 + 0.5;
     vec3 look = mix(texture(_MatCap, uv).rgb, texture(_MatCap2, uv).rgb, clamp(_MatCap2Power, 0.0, 1.0));
     vec4 albedo = texture(_MainTex, vUv) * ZsPremultiply(_Color);
+#ifdef NO_POINT_LIGHTS
+    vec3 rgb = albedo.rgb * look;
+#else
     vec3 rgb = albedo.rgb * (look + PointLights(normalize(vWorldNormal)));
+#endif
     rgb = mix(rgb, vec3(dot(rgb, vec3(0.299, 0.587, 0.114))), clamp(_GrayscaleAmount, 0.0, 1.0));
 #ifdef FADED
     float a = albedo.a * _Alpha;

@@ -114,6 +114,33 @@ TEST_F(Pixels, MatCapShadesBySurfaceDirectionAndABlockTintsOneRendererOnly) {
     EXPECT_EQ(material->GetColor("_Color"), (Color{1, 1, 1, 1})) << "the shared material is untouched";
 }
 
+// A light packed into the matcap's "lPositions" and "lColors" (columns: position and range, colour
+// and intensity) adds to the matcap of what it reaches; a renderer with no light in range draws
+// as if none were declared.
+TEST_F(Pixels, APointLightLightsOnlyTheMatCapItReaches) {
+    const Camera& camera = AddCamera({0, 0, -6});
+    auto material = std::make_shared<Material>(Shader::Find("Zs/MatCap/Common"));
+    material->SetTexture("_MatCap", Texture::Black());
+    const auto light = [](Vec3 at, float range) {
+        PropertyBlock block;
+        block.SetMatrix(PropertyId("lPositions"), Mat4(Vec4(at, range), Vec4(0), Vec4(0), Vec4(0)));
+        block.SetMatrix(PropertyId("lColors"), Mat4(Vec4(1, 0, 0, 1), Vec4(0), Vec4(0), Vec4(0)));
+        block.SetFloat(PropertyId("_NormalIgnoreCoeff"), 1);
+        return block;
+    };
+    // Lit, with a light of no range, and with no light declared.
+    const float xs[] = {-1.4f, 0, 1.4f};
+    AddShape("lit", Sphere(0.6f), material, {xs[0], 0, 0}).SetPropertyBlock(light({xs[0], 0, -1.1f}, 3));
+    AddShape("no range", Sphere(0.6f), material, {xs[1], 0, 0}).SetPropertyBlock(light({xs[1], 0, -1.1f}, 0));
+    AddShape("no light", Sphere(0.6f), material, {xs[2], 0, 0});
+
+    const Image image = Draw();
+    const auto front = [&](float x) { return PixelOf(camera, {x, 0, -0.6f}); };
+    EXPECT_PIXEL(image, front(xs[0]).first, front(xs[0]).second, (Color32{177, 0, 0, 255}))
+        << "a red light at a sixth of its range of 3";
+    for (float x : {xs[1], xs[2]}) EXPECT_PIXEL(image, front(x).first, front(x).second, Black) << x;
+}
+
 TEST_F(Pixels, OwnMaterialCopyAndShaderSwapLeaveTheSharedMaterialAlone) {
     AddCamera({0, 0, -6});
     auto shared = Unlit({1, 0, 0, 1});
