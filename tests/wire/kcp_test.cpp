@@ -79,6 +79,14 @@ TEST(Kcp, FlushesKeepTheirIntervalsCadenceWhenAnUpdateIsLate) {
     EXPECT_EQ(a.kcp.Check(1025), 1040u);
 }
 
+TEST(Kcp, RefusesAnMtuBelowFiftyBytes) {
+    Endpoint end;
+    for (int size : {10, 30, 49}) EXPECT_EQ(end.kcp.SetMtu(size), -1) << size;
+    EXPECT_EQ(end.kcp.Mtu(), 1200);
+    EXPECT_EQ(end.kcp.SetMtu(50), 0);
+    EXPECT_EQ(end.kcp.Mtu(), 50);
+}
+
 TEST(Kcp, SplitsALongMessageIntoMtuSizedDatagrams) {
     Endpoint client, server;
     Bytes message(2500);
@@ -206,11 +214,13 @@ public:
     }
     Pipe pipe;
     std::vector<Bytes> messages;
+    int timeouts = 0;
 
 protected:
     void HandleReceive(ByteBuf message) override {
         messages.emplace_back(message.Readable().begin(), message.Readable().end());
     }
+    void HandleTimeout() override { ++timeouts; }
 
 private:
     class Channel final : public DatagramChannel {
@@ -267,6 +277,21 @@ TEST(KcpOnUdp, SaysHowLongUntilItsNextUpdateAndNoWaitOnceSomethingCame) {
     end.Receive(peer.sent.at(0), 1006);
     EXPECT_TRUE(end.NeedUpdate());
     EXPECT_EQ(end.MillisUntilUpdate(1006), 0);
+}
+
+// Silence ends the link once it has lasted longer than the time-out, not when it reaches it.
+TEST(KcpOnUdp, TimesOutOnlyOnceTheSilenceOutlastsTheTimeOut) {
+    Endpoint peer;
+    MemoryEnd end(peer.kcp.Conv());
+    end.Timeout(100);
+    peer.kcp.Send(Text("ping"));
+    peer.kcp.Update(1000);
+    end.pipe.in.push_back(peer.sent.at(0));
+    end.Update(1000);  // heard at 1000
+    end.Update(1100);
+    EXPECT_EQ(end.timeouts, 0);
+    end.Update(1101);
+    EXPECT_EQ(end.timeouts, 1);
 }
 
 // Through the delay simulator, a datagram is acked on the update that lets it in, as without it.
