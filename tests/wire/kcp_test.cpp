@@ -323,6 +323,34 @@ Bytes Segment(std::uint32_t conv, std::uint8_t cmd, std::uint8_t frg, std::uint3
     return Bytes(bytes.begin(), bytes.end());
 }
 
+// A peer whose window closes again is asked for it after the first wait again, however long the
+// asking had grown while its window was closed before.
+TEST(Kcp, AskingForAClosedWindowStartsOverOnceTheWindowOpened) {
+    Endpoint a;
+    std::uint32_t now = 1000;
+    const auto tell = [&](std::uint8_t window) {
+        Bytes segment = Segment(a.kcp.Conv(), Kcp::CmdWindowTell, 0, now, 0, 0);
+        segment[6] = window;  // the window, little-endian
+        segment[7] = 0;
+        EXPECT_EQ(a.kcp.Input(segment), 0);
+    };
+    const auto asks = [&a] {
+        int n = 0;
+        for (const Bytes& d : a.sent) n += d.size() > 4 && d[4] == Kcp::CmdWindowAsk;
+        a.sent.clear();
+        return n;
+    };
+    a.kcp.Update(now);
+    tell(0);
+    for (; now < 31'000; now += 10) a.kcp.Update(now);
+    EXPECT_EQ(asks(), 2) << "after 7 s, then 10.5 s later";
+    tell(128);
+    a.kcp.Update(now += 10);
+    tell(0);
+    for (int i = 0; i < 100; ++i) a.kcp.Update(now += 10);
+    EXPECT_EQ(asks(), 0) << "the first ask waits its whole time again";
+}
+
 // Two sessions on a clean network, in 10 ms steps; what `a` sends can be lost on purpose.
 struct CleanPair {
     static constexpr std::uint32_t Conv = 0x11223344;
