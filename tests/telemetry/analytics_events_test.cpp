@@ -13,13 +13,20 @@
 #include "configs/config_text.h"
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
+#include "configs/progression_configs.h"
+#include "core/game.h"
 #include "engine/platform/dns_resolver.h"
 #include "level/boosters/passive_boosters.h"
 #include "level/grid/grid.h"
 #include "level/starter_world.h"
+#include "pdata/tavo/boosters.pb.h"
 #include "pdata/tavo/kitchen.pb.h"
+#include "pdata/tavo/reward.pb.h"
+#include "profile/profile_facade.h"
+#include "profile/profile_fields.h"
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/arena_start_analytic.h"
 #include "telemetry/analytics/attribution_trackers.h"
 #include "telemetry/analytics/game_analytics.h"
 
@@ -528,6 +535,198 @@ TEST_F(Heard, CurrencyFlowsAddTheDetailsOfTheirCategory) {
         EXPECT_EQ(Only(c.earn ? "earn_virtual_currency" : "spend_virtual_currency"), expected)
             << (c.earn ? "earn " : "spend ") << c.category;
     }
+}
+
+TEST_F(Heard, InitGameReadsThePlayersBalancesAndItsBoostersOfRankZero) {
+    Game::Reset();
+    Profile::ProfileFacade& profile = Game::Profile();
+    analytics.SetupProfile(profile);
+    profile.Gold().SetValue(11);
+    profile.Gems().SetValue(12);
+    profile.Exp().SetValue(13);
+    auto boosters = std::make_shared<pdata::Boosters>();
+    const std::tuple<bool, std::uint32_t, std::uint32_t, std::uint32_t> owned[] = {
+        {false, 1, 21, 0}, {false, 2, 22, 0}, {false, 3, 23, 0}, {false, 2, 99, 1}, {true, 1, 31, 0}, {true, 2, 32, 0}};
+    for (const auto& [active, id, count, rank] : owned) {
+        auto& booster =
+            active ? *boosters->mutable_active()->add_boosters() : *boosters->mutable_passive()->add_boosters();
+        booster.set_id(id);
+        booster.set_count(count);
+        booster.set_graderank(rank);
+    }
+    profile.Boosters().SetValue(boosters);
+    events.clear();
+    analytics.GameInit();
+    EXPECT_EQ(Only("init_game"),
+              (Params{"gold:uint32=11", "gems:uint32=12", "exp:uint32=13", "nonstick_surface:uint32=23",
+                      "extra_money:uint32=21", "patient_customers:uint32=22", "speed_cooking:uint32=32",
+                      "chefs_complement:uint32=31"}));
+    Game::Reset();
+}
+
+// --- rewards ---
+
+// A newly taken reward is looked up by its source in the balance and reported once; one that was
+// taken before, or that the balance does not hold there, sends nothing.
+TEST_F(Heard, ANewlyTakenRewardIsReportedByItsSource) {
+    Configs::ProtobuffConfigContainer balance;
+    Testing::Apply<Configs::ExpRoadConfigEntity>(
+        balance, SvConfigCommon::ConfigDataTypeExpRoad,
+        "ExpRoad { ID: 1 Threshold: 0 } "
+        "ExpRoad { ID: 2 Threshold: 50 NewAccountLevel { ID: 3 } ProgressReward { Manual { ID: 12 } } } "
+        "ExpRoad { ID: 3 Threshold: 90 ProgressReward { Manual { ID: 11 } } }");
+    Testing::Apply<Configs::EventsConfigEntity>(
+        balance, SvConfigCommon::ConfigDataTypeEvents,
+        "Events { ID: 2 Visual {} Phases { Activities { ID: 3 KitchenID: 1 Levels { Levels: [1] } "
+        "  Progress { Rewards { Threshold: 50 Manual { ID: 20 } } Rewards { Threshold: 100 Manual { ID: 21 } } } "
+        "  Ladder { Rewards { Reward { ID: 30 } } Rewards { Reward { ID: 31 } } } } } } "
+        "Events { ID: 4 Visual {} Stages { Activities { ID: 5 KitchenID: 1 Levels { Levels: [2] } "
+        "  Progress { Rewards { Threshold: 30 Manual { ID: 22 } } } FakeLadder { Rewards { Reward { ID: 32 } } } } } "
+        "}");
+    Testing::Apply<Configs::KitchenConfigEntity>(balance, SvConfigCommon::ConfigDataTypeKitchens,
+                                                 "Kitchens { ID: 7 MaxUpgradeReward { ID: 50 } } "
+                                                 "Kitchens { ID: 8 MaxUpgradeReward { ID: 51 } }");
+    analytics.SetupConfigs(&balance);
+    using S = SvConfigCommon::RewardSource;
+    const struct {
+        S source;
+        std::int64_t id;
+        std::uint32_t group;
+        const char* event;
+        Params expected;
+    } cases[] = {
+        {SvConfigCommon::RewardSourceExpRoad,
+         12,
+         0,
+         "levelup_reward_earned",
+         {"level_id:uint32=3", "reward_id:int64=12"}},
+        {SvConfigCommon::RewardSourceExpRoad,
+         11,
+         0,
+         "levelup_reward_earned",
+         {"level_id:uint32=0", "reward_id:int64=11"}},
+        {SvConfigCommon::RewardSourceExpRoad, 99, 0, nullptr, {}},
+        {SvConfigCommon::RewardSourcePhaseActivityProgress,
+         21,
+         6,
+         "event_progress_reward_earned",
+         {"event_id:uint32=2", "activity_id:uint32=3", "subactivity_id:int64=6", "threshold:uint32=100",
+          "reward_id:int64=21"}},
+        {SvConfigCommon::RewardSourceStageActivityProgress,
+         22,
+         0,
+         "event_progress_reward_earned",
+         {"event_id:uint32=4", "activity_id:uint32=5", "subactivity_id:int64=0", "threshold:uint32=30",
+          "reward_id:int64=22"}},
+        {SvConfigCommon::RewardSourcePhaseActivityProgress, 22, 0, nullptr, {}},
+        {SvConfigCommon::RewardSourcePhaseActivityLadder,
+         31,
+         7,
+         "ladder_reward_earned",
+         {"event_id:uint32=2", "activity_id:uint32=3", "subactivity_id:int64=7", "reward_id:int64=31"}},
+        {SvConfigCommon::RewardSourceFakeActivityLadder,
+         32,
+         0,
+         "ladder_reward_earned",
+         {"event_id:uint32=4", "activity_id:uint32=5", "subactivity_id:int64=0", "reward_id:int64=32"}},
+        {SvConfigCommon::RewardSourceKitchenUpgradeProgress,
+         51,
+         0,
+         "max_upgrade_kitchen_earned",
+         {"kitchen_id:uint32=8", "reward_id:int64=51"}},
+        {SvConfigCommon::RewardSourcePeriodicFreeBonus, 61, 0, "daily_bonus_earned", {"reward_id:int64=61"}},
+        {SvConfigCommon::RewardSourceSocialNetworkLink, 62, 0, "facebook_reward_earned", {"reward_id:int64=62"}},
+        {SvConfigCommon::RewardSourceOneTimeFreeReward, 63, 0, nullptr, {}},
+    };
+    pdata::RewardsCollection all;
+    for (const auto& c : cases) {
+        pdata::RewardsCollection taken = all;
+        auto& reward = *taken.add_rewards();
+        reward.set_rewardid(c.id);
+        reward.set_source(S(c.source));
+        reward.set_groupid(c.group);
+        events.clear();
+        analytics.OnRewardsCollectionChangedHandler(taken, all);
+        if (c.event)
+            EXPECT_EQ(Only(c.event), c.expected) << c.id;
+        else
+            EXPECT_TRUE(events.empty()) << c.id;
+        all = taken;
+    }
+    events.clear();
+    analytics.OnRewardsCollectionChangedHandler(all, all);
+    EXPECT_TRUE(events.empty()) << "nothing new was taken";
+}
+
+// --- the match-start funnel ---
+
+// Each step of an attempt, for a random matchmaking, the player's own request to friends and an
+// accepted invitation: the "matchmaking" actions sent, with "friends" for each retired friends
+// report (which only logs).
+TEST_F(Heard, TheMatchStartFunnelReportsEachStepByTheKindOfAttempt) {
+    ArenaStartAnalytic::realSeconds = [] { return 0.0f; };
+    using Step = std::function<void(ArenaStartAnalytic&)>;
+    const struct {
+        const char* name;
+        Step step;
+        const char *random, *mine, *invited;
+    } cases[] = {
+        {"start", [](auto& a) { a.StartMatchmaking(); }, "start_match", "friends", ""},
+        {"found", [](auto& a) { a.MatchmakingHappened({}); }, "", "friends start_match", "start_match"},
+        {"left", [](auto& a) { a.LeaveMatchmakingByUI(); }, "end_cancel_ui", "friends", ""},
+        {"timed out", [](auto& a) { a.LeaveMatchmakingByTimeout(); }, "end_cancel_timeout", "friends", ""},
+        {"friend late", [](auto& a) { a.MyRequestToFriendTimeout(); }, "", "friends", "friends"},
+        {"friend declined", [](auto& a) { a.MyRequestToFriendDeclined(); }, "", "friends", "friends"},
+        {"no response", [](auto& a) { a.MatchmakeResponseIsNull(); }, "response_is_null", "response_is_null",
+         "response_is_null"},
+        {"connecting", [](auto& a) { a.ConnectingToServer(); }, "connecting_to_server", "connecting_to_server",
+         "connecting_to_server"},
+        {"loading", [](auto& a) { a.ResourcesLoading(); }, "start_loading_resources", "start_loading_resources",
+         "start_loading_resources"},
+        {"waiting", [](auto& a) { a.WaitingForGameStart(); }, "waiting_for_game_start", "waiting_for_game_start",
+         "waiting_for_game_start"},
+        {"error 2", [](auto& a) { a.StartArenaError(2); }, "end_opponent_timeout", "end_opponent_timeout",
+         "end_opponent_timeout"},
+        {"error 5", [](auto& a) { a.StartArenaError(5); }, "end_my_timeout", "end_my_timeout", "end_my_timeout"},
+        {"error 6", [](auto& a) { a.StartArenaError(6); }, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        for (const int kind : {0, 1, 2}) {
+            ArenaStartAnalytic attempt(kind == 0 ? std::optional<std::string>(ArenaStartAnalytic::RandomMatchmaking)
+                                                 : std::optional<std::string>("friends"),
+                                       4, 5, 13, std::nullopt);
+            attempt.IsMyRequest = kind == 1;
+            events.clear();
+            Testing::ExpectLogError friends("FriendsMatchmaking is obsolete", Testing::ExpectLogError::MayNotCome);
+            c.step(attempt);
+            std::string seen;
+            for (int i = 0; i < friends.Count(); ++i) seen += " friends";
+            for (const auto& [name, parameters] : events) {
+                EXPECT_EQ(name, "matchmaking");
+                if (!parameters.empty()) seen += " " + parameters[0].substr(std::string("action:text=").size());
+            }
+            const char* expected = kind == 0 ? c.random : kind == 1 ? c.mine : c.invited;
+            EXPECT_EQ(seen, expected[0] ? std::string(" ") + expected : "") << c.name << ", kind " << kind;
+        }
+    }
+    ArenaStartAnalytic::realSeconds = nullptr;
+}
+
+// The game's start ends a rejoin: the steps after it are no longer reported as reloaded.
+TEST_F(Heard, AGameStartEndsTheRejoin) {
+    ArenaStartAnalytic::realSeconds = [] { return 0.0f; };
+    for (const auto& start : {std::function<void(ArenaStartAnalytic&)>([](auto& a) { a.GameStartInitial(); }),
+                              std::function<void(ArenaStartAnalytic&)>([](auto& a) { a.GameStartReconnect(); })}) {
+        ArenaStartAnalytic attempt(std::string(ArenaStartAnalytic::RandomMatchmaking), 4, 5, 13, std::nullopt);
+        attempt.IsAppReloadedDuringMatch = true;
+        events.clear();
+        start(attempt);
+        attempt.ConnectedToServer();
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].second[6], "is_app_reloaded:text=True");
+        EXPECT_EQ(events[1].second[6], "is_app_reloaded:text=False");
+    }
+    ArenaStartAnalytic::realSeconds = nullptr;
 }
 
 }  // namespace

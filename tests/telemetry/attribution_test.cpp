@@ -79,5 +79,31 @@ TEST_F(Attribution, BeginnerRewardWaitsForItsOwnEventAndOnlyTwoPropertiesPass) {
               (std::vector<std::string>{"start production", "track h8lzam", "push t0k", "session user_id=u1"}));
 }
 
+// The 1st to 4th level of the two listed activities each have a token of their own, sent for a
+// win; a level of another activity has none, and a tracker that cannot number levels sends none.
+TEST_F(Attribution, EachListedLevelsWinHasATokenOfItsOwn) {
+    const struct {
+        std::uint32_t event, activity, level;
+        const char* token;
+    } cases[] = {{2, 3, 101, "t2xcfo"}, {2, 3, 102, "r4kk9w"}, {2, 3, 103, "7gepd6"}, {2, 3, 104, "9vn1hq"},
+                 {1, 1, 101, "zemy3f"}, {1, 1, 102, "w6ua2j"}, {1, 1, 103, "c5tow0"}, {1, 1, 104, "x1rbke"},
+                 {1, 3, 101, ""},       {2, 1, 102, ""}};
+    for (const auto& c : cases) {
+        sdk.calls.clear();
+        auto tracker = Tracker();
+        const AnalyticParams won = Finish(c.event, c.activity, c.level, "win");
+        tracker->LogEvent("finish_level", &won);
+        std::vector<std::string> expected{"start production"};
+        if (*c.token) expected.push_back(std::string("track ") + c.token);
+        EXPECT_EQ(sdk.calls, expected) << c.event << "/" << c.activity << "/" << c.level;
+    }
+    sdk.calls.clear();
+    ZsAttributionAnalyticTracker unnumbered(nullptr);
+    unnumbered.Initialize(&sdk);
+    const AnalyticParams won = Finish(2, 3, 101, "win");
+    unnumbered.LogEvent("finish_level", &won);
+    EXPECT_EQ(sdk.calls, std::vector<std::string>{"start production"});
+}
+
 }  // namespace
 }  // namespace Zestory::Analytic

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "support/log_guard.h"
 #include "telemetry/notifications/local_notifications.h"
 
 namespace Zestory {
@@ -15,7 +18,14 @@ TEST(LocalNotifactionsStorage, KeepsOneCopyPerKitchenAndFindsAcrossKitchens) {
     EXPECT_TRUE(storage.Contains(SvConfigCommon::KitchenNone, "daily"));
     EXPECT_FALSE(storage.Contains(SvConfigCommon::HotdogKitchen, "daily"));
 
+    EXPECT_TRUE(storage.Contains(SvConfigCommon::BurgerKitchen, "daily"));
+    EXPECT_EQ(storage.GetValuesCount(SvConfigCommon::KitchenNone), 0) << "a kitchen without a container holds none";
+
     storage.AddValue(SvConfigCommon::HotdogKitchen, "daily");
+    storage.ClearValue("daily", SvConfigCommon::BurgerKitchen);
+    EXPECT_FALSE(storage.Contains(SvConfigCommon::BurgerKitchen, "daily"));
+    EXPECT_TRUE(storage.Contains(SvConfigCommon::HotdogKitchen, "daily")) << "only the named kitchen's is cleared";
+    storage.AddValue(SvConfigCommon::BurgerKitchen, "daily");
     storage.ClearValue("daily", std::nullopt);
     EXPECT_FALSE(storage.Contains(SvConfigCommon::KitchenNone, "daily"));
     storage.ClearValues(SvConfigCommon::HotdogKitchen);
@@ -27,6 +37,10 @@ TEST(LocalNotificationsManager, StaysOffButRemembersThatItWasAsked) {
     EXPECT_FALSE(LocalNotificationsManager::Initialize());
     EXPECT_FALSE(LocalNotificationsManager::IsInitialized());
     EXPECT_TRUE(LocalNotificationsManager::CanInitializeLocalNotification());
+    LocalNotificationsManager::ScheduleNotification(0, 1, "title", "text", "");
+    for (const char* operation : {"Initialize", "ScheduleNotification"})
+        EXPECT_TRUE(Testing::LogContains(std::string(operation) + ": local notifications are switched off"))
+            << "the switched-off operations say so";
 }
 
 }  // namespace

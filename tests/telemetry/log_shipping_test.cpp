@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/log.h"
+#include "base/loop.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/loopback_server.h"
 #include "engine/platform/net_fixture.h"
@@ -65,6 +69,29 @@ TEST(LogShipper, SendsFullBatchesAtOnceAndDropsBeyondTheBound) {
 
     for (int i = 0; i < 3000; ++i) shipper.Ship({}, options);  // the collector is away
     EXPECT_EQ(shipper.QueueSize(), 2001u);
+}
+
+// A missing queue file is made at the start; a saved queue is read, and its file is not wiped.
+TEST(LogShipper, StartMakesAMissingQueueFileAndKeepsASavedOne) {
+    Testing::TempFolder folder;
+    RecordingSender sender;
+    SilentLog internal;
+    const auto file = folder.path / "TempLogQueue.dat";
+    ShipperOptions options;
+    {
+        Shipper first(sender, internal, file);
+        first.Init(options);
+        ASSERT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(std::filesystem::file_size(file), 0u);
+        first.Ship({}, options);
+        first.Flush(options);
+    }
+    const auto saved = std::filesystem::file_size(file);
+    ASSERT_GT(saved, 0u);
+    Shipper again(sender, internal, file);
+    again.Init(options);
+    EXPECT_EQ(again.QueueSize(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(file), saved) << "read, not wiped";
 }
 
 class LogUpload : public Testing::NetFixture {
@@ -230,6 +257,26 @@ TEST_P(LogUpload, ManyThreadsLogWhileTheCollectorIsDownWithoutBlockingOrGrowing)
 }
 
 // The batches leave on the 5 s tick of the game's clock, so the stepped clock keeps this quick.
+// An entry's time is the local time of the game's clock, written with its offset.
+TEST_P(LogUpload, AnEntrysTimeIsLocalWithItsOffset) {
+    const std::pair<int, const char*> cases[] = {{120, "2023-11-15T00:13:20.1230000+02:00"},
+                                                 {-330, "2023-11-14T16:43:20.1230000-05:30"},
+                                                 {0, "2023-11-14T22:13:20.1230000+00:00"}};
+    for (const auto& [offset, text] : cases) {
+        SteppedClock local(0, offset);
+        Loop localLoop(local, 1);
+        VexoLogAppender appender(http, localLoop, folder.path / std::to_string(offset));
+        LogRecord record;
+        record.timeMillis = 1'700'000'000'123;  // 2023-11-14 22:13:20.123 UTC
+        record.message = "m";
+        const VexoLoggingEvent entry = appender.Flatten(record);
+        const auto time = std::find_if(entry.LogData.begin(), entry.LogData.end(),
+                                       [](const LogField& f) { return f.name == "time"; });
+        ASSERT_NE(time, entry.LogData.end());
+        EXPECT_EQ(LogValueText(time->value), text) << offset;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stepped, LogUpload, ::testing::Values(NetworkMode::Pumped), Testing::ModeName);
 
 }  // namespace

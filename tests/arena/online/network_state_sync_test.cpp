@@ -17,6 +17,7 @@
 #include "level/net/kitchen_snapshot.h"
 #include "level/net/net_sync.h"
 #include "level/timers/timers_bucket.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -190,14 +191,22 @@ TEST_F(StateSync, AHeldPanIsKeptWhileItMatchesAndRebuiltOrRemovedWhenNot) {
     EXPECT_EQ(level.Entities().GetEntity<BaseWare>(980), nullptr);
 }
 
-// A table holding a pan of meat loses both when the server's table is empty.
+int Rebuilds() {
+    const auto logs = Testing::CapturedLogs();
+    return int(std::count_if(logs.begin(), logs.end(),
+                             [](const LogRecord& r) { return r.message == NetworkMessagesProcessor::RebuiltMessage; }));
+}
+
+// A table holding a pan of meat loses both when the server's table is empty, and says so.
 TEST_F(StateSync, ADeviceWithoutAnEntryLosesItsPanAndWhatIsInIt) {
     SvMessages::KeeperContent entry;
     Pan(entry, table->Uid(), 950, 951, meat[1]);
     Send({table->Uid()}, {entry});
     ASSERT_NE(table->Ware(), nullptr);
     ASSERT_NE(table->Ware()->Product(), nullptr);
+    const int rebuilt = Rebuilds();
     Send({table->Uid()}, {});
+    EXPECT_EQ(Rebuilds(), rebuilt + 1) << "the pan foreseen wrongly is told";
     EXPECT_EQ(table->Ware(), nullptr);
     EXPECT_EQ(table->Product(), nullptr);
     EXPECT_EQ(world.level().Entities().GetEntity<BaseWare>(950), nullptr);
@@ -260,6 +269,33 @@ TEST_F(StateSync, TheConveyorIsReadyOnceItsGenerationTimerIsGone) {
     Send({conveyor->Uid()}, {offered}, generation(false));
     EXPECT_TRUE(conveyor->IsProductReady());
     EXPECT_FALSE(world.level().GetTimersBucket().IsExists(conveyor->Uid(), Timers::TimerType::DeviceProductGeneration));
+}
+
+// A snapshot taken while the conveyor still made its product comes after the product was made
+// here: the generation is not started again, which would end it a second time.
+TEST_F(StateSync, AGenerationThatEndedHereSinceTheSnapshotIsNotStartedAgain) {
+    Timers::TimersBucket& timers = world.level().GetTimersBucket();
+    const auto generating = [&] {
+        return timers.IsExists(conveyor->Uid(), Timers::TimerType::DeviceProductGeneration);
+    };
+    SvMessages::KeeperContent offered;
+    Product(offered, conveyor->Uid(), 910, meat[0]);
+    Send({conveyor->Uid()}, {offered}, [&](SvMessages::StateData& state) {
+        auto& own = *state.add_devices();
+        own.set_entityid(conveyor->Uid());
+        *own.mutable_timer() =
+            TimerMessage(Timers::Timer{Timers::TimerType::DeviceProductGeneration, world.level().Time() - 100,
+                                       world.level().Time() + 300, 0, conveyor->Uid()});
+    });
+    ASSERT_TRUE(generating()) << "the conveyor makes its product";
+    SvMessages::StateData making;
+    DescribeKitchen(world.level(), making);
+    const std::int64_t taken = world.clock.WallMillis();
+    ASSERT_TRUE(world.FramesUntil([&] { return !generating(); }, 2000));
+    world.processor->Add(OnlineLevelWorld::Message(
+        taken, [&](SvMessages::GameMessage& m) { *m.mutable_stateupdate()->mutable_state() = making; }));
+    world.processor->Update(world.clock.WallMillis());
+    EXPECT_FALSE(generating());
 }
 
 // Wherever a product is held (on a device, in a pan on it, in a cook's hands or pan), its progress
