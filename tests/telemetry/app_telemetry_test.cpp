@@ -7,9 +7,11 @@
 #include "base/clock.h"
 #include "base/log_manager.h"
 #include "base/loop.h"
+#include "core/game.h"
 #include "engine/platform/desktop_sdks.h"
 #include "engine/platform/temp_folder.h"
 #include "net/services/utility_services.h"
+#include "telemetry/analytics/analytic_manager.h"
 
 namespace Zestory {
 namespace {
@@ -36,6 +38,18 @@ TEST(AppTelemetry, JoinsTheDesktopServices) {
     const auto lines = sdks.appAnalytics.crashes.record.File().ReadLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find("message: boom") != std::string::npos; }));
+
+    // A won level is numbered from the player's events document (the first, before one is loaded)
+    // and reaches the attribution service by its token.
+    Game::Reset();
+    Analytic::AnalyticManager::LogEvent("finish_level", Analytic::AnalyticParams{{"event_id", std::uint32_t(2)},
+                                                                                 {"activity_id", std::uint32_t(3)},
+                                                                                 {"level_id", std::uint32_t(20101)},
+                                                                                 {"result", std::string("win")}});
+    const auto tracked = sdks.attribution.record.File().ReadLines();
+    EXPECT_TRUE(std::any_of(tracked.begin(), tracked.end(),
+                            [](const std::string& line) { return line.find("t2xcfo") != std::string::npos; }));
+    Game::Reset();
 }
 
 }  // namespace
