@@ -467,6 +467,27 @@ TEST_F(Pixels, SmallMeshesOfOneMaterialAndEqualValuesAreOneDrawCall) {
     EXPECT_PIXEL(image, PixelOf(camera, {2.25f, 0, 0}).first, 32, Red);
 }
 
+// Small meshes of one matcap material whose blocks carry different matcaps are drawn apart, each
+// with its own picture.
+TEST_F(Pixels, SmallMeshesWithTheirOwnMatCapsKeepThem) {
+    const Camera& camera = AddCamera({0, 0, -8});
+    auto material = std::make_shared<Material>(Shader::Find("Zs/MatCap/Common"));
+    auto red = std::make_shared<Texture>(Image(2, 2, {255, 0, 0, 255}), false);
+    auto blue = std::make_shared<Texture>(Image(2, 2, {0, 0, 255, 255}), false);
+    const float xs[] = {-1.5f, 0, 1.5f};
+    std::vector<MeshRenderer*> parts;
+    for (float x : xs) parts.push_back(&AddShape("part", Box(0.8f), material, {x, 0, 0}));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        PropertyBlock block;
+        block.SetTexture("_MatCap", i == 1 ? blue : red);
+        parts[i]->SetPropertyBlock(block);
+    }
+    const Image image = Draw();
+    EXPECT_PIXEL(image, PixelOf(camera, {xs[0], 0, 0}).first, 32, Red);
+    EXPECT_PIXEL(image, PixelOf(camera, {xs[1], 0, 0}).first, 32, Blue) << "its own matcap, not its neighbours'";
+    EXPECT_PIXEL(image, PixelOf(camera, {xs[2], 0, 0}).first, 32, Red);
+}
+
 TEST_F(Pixels, BlobShadowDarkensTheGroundUnderItsObject) {
     Camera& camera = AddCamera({0, 6, 0});
     camera.GetTransform().SetLocalEulerAngles({90, 0, 0});  // looking down
