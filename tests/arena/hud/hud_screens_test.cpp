@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include "arena/hud/arena_window.h"
 #include "engine/animation/animator.h"
 #include "level/boosters/booster_fixture.h"
@@ -126,6 +128,47 @@ TEST_F(HudScreens, ACoOperativeLevelShowsTheSharedGoalBetweenThePlayers) {
     EXPECT_FALSE(coop.CustomersWallet().Object().ActiveSelf());
     Shoot("hud_coop");
     ExpectLabelsFit(hud->Object());
+}
+
+// A team's counter is the one of its goal, and counts both cooks toward it.
+TEST_F(HudScreens, ATeamsGoalCounterCountsBothCooks) {
+    using F = CharacterWalletField;
+    std::list<LevelStats> kept;  // the HUD follows each level's statistics until the next
+    struct Case {
+        SvConfigCommon::GoalType goal;
+        F field;
+        const char* shown;  // customers, orders or money
+    };
+    for (Case c : {Case{SvConfigCommon::GoalTypeServeCustomers, F::ServedCustomers, "customers"},
+                   Case{SvConfigCommon::GoalTypeSellFood, F::SoldRecipes, "orders"},
+                   Case{SvConfigCommon::GoalTypeEarnMoney, F::Cheque, "money"}}) {
+        SCOPED_TRACE(c.shown);
+        LevelStats& stats = kept.emplace_back();
+        stats.AddCharacter(0);
+        stats.AddCharacter(1);
+        SvConfigGame::LevelConfig config;
+        config.set_goaltype(c.goal);
+        config.set_timerms(120'000);
+        config.add_goalssteps(10);
+        config.add_goalssteps(20);
+        hud->Init(config, &stats, nullptr, ArenaElementsState{});
+        hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+        hud->AddCharacter({1, "Buddy", "", false, true, {}, {}});
+        if (!hud->IsActive()) ui->ShowWindow<ArenaWindow>();
+        hud->ShowUI();
+        auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
+        EXPECT_EQ(coop.CustomersWallet().Object().ActiveSelf(), c.shown == std::string("customers"));
+        EXPECT_EQ(coop.OrdersWallet().Object().ActiveSelf(), c.shown == std::string("orders"));
+        EXPECT_EQ(coop.MoneyWallet().Object().ActiveSelf(), c.shown == std::string("money"));
+        stats.SetWalletValue(0, c.field, 4);
+        stats.SetWalletValue(1, c.field, 3);
+        hud->UpdateWallets(stats);
+        Frames(40);
+        const SimpleGameWallet& counter = c.shown == std::string("customers") ? coop.CustomersWallet()
+                                          : c.shown == std::string("orders")  ? coop.OrdersWallet()
+                                                                              : coop.MoneyWallet().Wallet();
+        EXPECT_EQ(counter.ShownText(), "7/20");
+    }
 }
 
 TEST_F(HudScreens, AnotherPlayersNameShowsAsWrittenNotAsMarkup) {
