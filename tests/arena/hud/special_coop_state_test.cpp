@@ -99,6 +99,10 @@ TEST_F(SpecialCoop, EachGoalTypeGivesTheMoneyAndTheGoalToItsCounters) {
         EXPECT_EQ(state->GoalWallet != nullptr, c.hasGoalWallet);
         EXPECT_EQ(state->RequirementsPadding(), c.padding);
         EXPECT_FLOAT_EQ(state->MoneyWallet->GoalMoney, 10);
+        if (c.hasGoalWallet) {
+            ASSERT_NE(state->GoalWallet, nullptr);
+            EXPECT_FLOAT_EQ(state->GoalWallet->GoalMoney, 10) << "the goal counter runs to the last step";
+        }
         state->OnClose();
     }
 }
