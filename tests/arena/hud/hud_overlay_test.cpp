@@ -96,6 +96,29 @@ TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) 
     EXPECT_EQ(dynamic_cast<IPoolableUIElement&>(*steps).IsFree(), true);
 }
 
+// A step counter's ring fills from the last step to the new one, not in a jump, and shows the
+// step's number.
+TEST_F(HudOverlay, AStepCounterFillsItsRingAStepAtATime) {
+    Transform& product = Thing("Product");
+    const ProgressType numeric[] = {ProgressType::Numeric};
+    IProcessProgress* steps = panel->AddProductProgress(product, 3, numeric)[std::size_t(ProgressType::Numeric)];
+    ASSERT_NE(steps, nullptr);
+    auto& counter = dynamic_cast<DiscreteProgress&>(*steps);
+    const UI::Image& ring = *counter.Object().Find("Root/Fill")->GetComponent<UI::Image>();
+    steps->SetScale(4);
+    steps->SetValue(0.25f);
+    Frames(60);
+    EXPECT_NEAR(ring.FillAmount(), 0.25f, 0.02f);
+    steps->SetValue(0.5f);
+    EXPECT_EQ(counter.Object().Find("Root/Step")->GetComponent<Text>()->GetText(), "2");
+    Frames(1);
+    EXPECT_LT(ring.FillAmount(), 0.4f) << "from the first step";
+    EXPECT_GE(ring.FillAmount(), 0.25f);
+    Frames(60);
+    EXPECT_NEAR(ring.FillAmount(), 0.5f, 0.02f);
+    panel->RemoveProductProgress(product);
+}
+
 TEST_F(HudOverlay, TheBurningBarShowsItsMarkOnlyInTheLastSeconds) {
     Transform& product = Thing("Product");
     const ProgressType over[] = {ProgressType::TimerOver};
