@@ -98,6 +98,19 @@ TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) 
 
 // A step counter's ring fills from the last step to the new one, not in a jump, and shows the
 // step's number.
+// The bars over devices and customers show, unless the developer flag hides them.
+TEST_F(HudOverlay, TheBarsShowUnlessTheFlagHidesThem) {
+    const SceneObject& timers = *panel->Object().Find("Timers");
+    const SceneObject& queue = *panel->Object().Find("Queue");
+    EXPECT_TRUE(timers.ActiveSelf());
+    EXPECT_TRUE(queue.ActiveSelf());
+    panel->Init(true);
+    EXPECT_FALSE(timers.ActiveSelf());
+    EXPECT_FALSE(queue.ActiveSelf());
+    panel->Init(false);
+    EXPECT_TRUE(timers.ActiveSelf() && queue.ActiveSelf());
+}
+
 TEST_F(HudOverlay, AStepCounterFillsItsRingAStepAtATime) {
     Transform& product = Thing("Product");
     const ProgressType numeric[] = {ProgressType::Numeric};
