@@ -11,6 +11,8 @@
 #include "arena/hud/hud_effects.h"
 #include "engine/animation/clip.h"
 #include "engine/render/mesh_renderer.h"
+#include "kitchen/device_fixture.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "level/net/net_entity_manager.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timer_logic.h"
@@ -350,6 +352,21 @@ TEST_F(HudBubbles, ATapOnABubbleWithoutASeatRaisesNothingAndAReturnedBubbleForge
     EXPECT_EQ(bubble->Owner(), nullptr);
     EXPECT_TRUE(bubble->Orders().empty());
     EXPECT_FALSE(bubble->IsPulsing());
+}
+
+// A tap on a seated customer's bubble is a use of its seat.
+TEST_F(HudBubbles, ATapOnASeatedCustomersBubbleUsesTheSeat) {
+    Testing::DeviceKitchen kitchen;
+    auto& chair = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {3, 8});
+    std::vector<std::pair<std::int32_t, Coord>> taps;
+    panel->OnCustomerInput = [&](std::int32_t seatUid, Coord cell) { taps.emplace_back(seatUid, cell); };
+    customer.SetSeat(&chair);
+    panel->AddCustomerOrder(customer, seat);
+    Bubble().OnClick();
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].first, chair.Uid());
+    EXPECT_EQ(taps[0].second, (Coord{3, 8}));
+    customer.SetSeat(nullptr);
 }
 
 TEST_F(HudOverlay, AnOrderForACustomerWithoutASeatIsLoggedAndNotShown) {
