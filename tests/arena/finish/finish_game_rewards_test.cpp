@@ -48,6 +48,9 @@ TEST(FinishGameRewards, TheCapLetsThroughWhatIsLeftAndHitsOnceItIsPassed) {
 TEST(FinishGameRewards, CoinsSharesVariantsAndTheirText) {
     EXPECT_EQ(FlyingCoinCount(5), 3);
     EXPECT_EQ(FlyingCoinCount(45), 4);
+    EXPECT_EQ(FlyingCoinCount(50), 5) << "one coin for every 10 gold";
+    EXPECT_EQ(FlyingCoinCount(59), 5);
+    EXPECT_EQ(FlyingCoinCount(60), 6);
     EXPECT_EQ(FlyingCoinCount(200), 6);
 
     EXPECT_EQ(GoalShare(0, 0), 0.0f);

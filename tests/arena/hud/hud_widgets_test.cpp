@@ -60,12 +60,14 @@ TEST_F(HudWidgets, TheClockTakesTheDangerLookAtTenSecondsAndKeepsItUntilReset) {
     EXPECT_EQ(label.GetColor(), Color::FromHex(0xFF3B30FF));
     // The glow grows a step a second from five seconds left.
     timer.UpdateTimer(4'000);
-    EXPECT_FLOAT_EQ(glow.GetTransform().LocalScale().x, 1.1f);
+    EXPECT_EQ(glow.GetTransform().LocalScale(), Vec3(1.1f, 1.1f, 1));
     timer.UpdateTimer(0);
-    EXPECT_FLOAT_EQ(glow.GetTransform().LocalScale().x, 1.5f);
+    EXPECT_EQ(glow.GetTransform().LocalScale(), Vec3(1.5f, 1.5f, 1));
     timer.Reset();
     EXPECT_FALSE(timer.IsInDanger());
     EXPECT_FALSE(glow.ActiveSelf());
+    EXPECT_EQ(glow.GetTransform().LocalScale(), Vec3(1, 1, 1));
+    EXPECT_NE(label.GetColor(), Color::FromHex(0xFF3B30FF)) << "the normal colour again";
     // A level that starts with eight seconds on the clock is in danger at once.
     timer.UpdateTimer(8'000);
     EXPECT_TRUE(timer.IsInDanger());

@@ -108,6 +108,7 @@ struct FinishScreen : Testing::KitFixture {
     SceneObject& Find(const std::string& path) { return *window->Object().Find(path); }
     std::string Shown(const std::string& path) { return Find(path).GetComponent<Text>()->GetText(); }
     bool ContinueEnabled() { return Find("Continue").GetComponent<Button>()->IsInteractable(); }
+    float ContinueAlpha() { return Find("Continue").GetComponent<CanvasGroup>()->Alpha(); }
     void PlayOut() {
         for (int i = 0; i < 600 && !ContinueEnabled(); ++i) Frames(1, Millis(20));
     }
@@ -118,8 +119,11 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     EXPECT_FALSE(ContinueEnabled());
     EXPECT_EQ(Shown("Pvp/Winner/Scale/Name"), "Chef") << "the other's name without its tag, in the winner block";
     EXPECT_FLOAT_EQ(Find("Pvp/Winner/Scale/Name").GetComponent<Text>()->GetColor().a, 0.75f);
+    EXPECT_FLOAT_EQ(ContinueAlpha(), 0);
     PlayOut();
     EXPECT_TRUE(ContinueEnabled());
+    Frames(30, Millis(20));
+    EXPECT_FLOAT_EQ(ContinueAlpha(), 1) << "Continue has faded in";
     EXPECT_EQ(Find("Pvp/Winner/Scale/Goal/Count").GetComponent<CounterAnimator>()->TargetValue(), 90);
     EXPECT_EQ(Find("Pvp/Loser/Goal/Count").GetComponent<CounterAnimator>()->TargetValue(), 150);
     EXPECT_NE(Shown("EventName").find("Level 3"), std::string::npos);
