@@ -77,7 +77,8 @@ TEST_F(FinishMoneyCounter, EachLookCountsItsMoneyAndTellsWhenTheCountIsDone) {
         EXPECT_EQ(done, 1) << coop;
         if (coop) {
             EXPECT_EQ(Shown("Coop/Max"), "150");
-            EXPECT_EQ(made->Find("Coop/Max")->GetComponent<Text>()->GetColor().g, 1) << "the label starts white";
+            EXPECT_EQ(made->Find("Coop/Max")->GetComponent<Text>()->GetColor(), (Color{1, 1, 1, 1}))
+                << "the label starts white";
             counter->SetMaxMoneyColor(Color{1, 0, 0, 1});
             EXPECT_EQ(made->Find("Coop/Max")->GetComponent<Text>()->GetColor().g, 0);
         } else {
