@@ -195,10 +195,11 @@ bool TrashBoxTutorialController::CanExecuteTutorialStep() {
     BaseProduct* held = player ? player->Product() : nullptr;
     if (!held || !tutorialManager || !gameLevel) return false;
     if (LocalCounter(Profile::CounterType::TrashBoxHelperShow, CounterId) > ShowCount) {
+        // Completing the hint may free this watcher at once: it lets go first and touches nothing after.
         TutorialManager* manager = tutorialManager;
+        Release();
         if (!manager->IsStepCompleted(TutorialIDType::TrashBox))
             manager->CompleteStepWithDelay(TutorialIDType::TrashBox, {});
-        Release();
         return false;
     }
     const MixVertex* vertex = held->Vertex();

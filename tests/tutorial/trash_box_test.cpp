@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "engine/engine_fixture.h"
+#include "level/build/level_builder.h"
 #include "profile/local_profile.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_manager.h"
 #include "support/fake_game_services.h"
 #include "tutorial/lesson_fixture.h"
 #include "tutorial/tutorial_helpers.h"
+#include "tutorial/tutorial_trigger_util.h"
 
 namespace Zestory {
 namespace {
@@ -14,16 +20,16 @@ namespace {
 using namespace Tutorial;
 using D = SvConfigCommon::DeviceTypeID;
 
-// The second burger lesson, whose data binds the trash-box hint to its watcher; the hint's
-// showings are counted in the device's local profile.
-struct TrashBoxWatch : ::testing::Test {
-    TrashBoxWatch() {
+// A burger lesson whose data binds the trash-box hint to its watcher; the hint's showings are
+// counted in the device's local profile.
+struct HintLesson {
+    explicit HintLesson(std::uint32_t levelId) : world{3, levelId} {
         scene.MakeActive();
         ProfileManager::persistentDataPath = data.root;
         Game::Profile().Initialize(tavo, profiles);
         TutorialHeader hint;
         hint.IsHelper = true;
-        hint.RequiredLevelIds = {10302};
+        hint.RequiredLevelIds = {levelId};
         TutorialLevelAction action;
         action.TriggerType = TutorialTriggerType::TrashBoxAction;
         action.ExecuteStepAction.ExecuteStep = TutorialIDType::TrashBox;
@@ -31,7 +37,7 @@ struct TrashBoxWatch : ::testing::Test {
         world.settings->TutorialHeaders = {hint};
         world.manager->Init({});
         ArenaData lesson;
-        lesson.LevelId = 10302;
+        lesson.LevelId = levelId;
         Game::Profile().Session().Arena = lesson;
     }
     void SetShown(int count) {
@@ -44,7 +50,12 @@ struct TrashBoxWatch : ::testing::Test {
     Scene scene{sceneLoop, resources};
     Testing::FakeTavoService tavo;
     Testing::FakeProfileService profiles;
-    Testing::LessonWorld world{3, 10302};
+    Testing::LessonWorld world;
+};
+
+// The second lesson: drinks, and no device that burns.
+struct TrashBoxWatch : ::testing::Test, HintLesson {
+    TrashBoxWatch() : HintLesson(10302) {}
 };
 
 TEST_F(TrashBoxWatch, ARawPattyWithAFreeTableIsNoReasonForTheTrash) {
@@ -79,6 +90,218 @@ TEST_F(TrashBoxWatch, MoreThanFiveShowingsCompleteTheHintAtTheWatchersFirstLook)
     EXPECT_TRUE(world.manager->IsStepCompleted(TutorialIDType::TrashBox));
     EXPECT_EQ(world.manager->TrashBoxWatcher(), nullptr);
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr) << "the hint is not shown again";
+}
+
+// Without a loop to post to, completing the hint frees the watcher at once, inside its own look:
+// it must not touch itself after that.
+TEST_F(TrashBoxWatch, AWatcherFreedByItsOwnCompletionTouchesNothingMore) {
+    SetShown(6);
+    Game::routines = nullptr;
+    ASSERT_TRUE(world.Use(D::MeatBox));
+    world.manager->OnGameLevelStarted(*world.level);
+    EXPECT_TRUE(world.manager->IsStepCompleted(TutorialIDType::TrashBox));
+    EXPECT_EQ(world.manager->TrashBoxWatcher(), nullptr);
+}
+
+bool HintShown(const Testing::LessonWorld& world) {
+    const ITutorialStep* step = world.manager->CurrentTutorialStep();
+    return step && step->Type() == TutorialIDType::TrashBox;
+}
+
+// The third lesson: a cooker that burns what is forgotten on it.
+struct CookerLesson : ::testing::Test, HintLesson {
+    CookerLesson() : HintLesson(10303) {}
+    static bool Burnt(const BaseProduct* product) {
+        if (!product || !product->Vertex()) return false;
+        return std::ranges::any_of(product->Vertex()->products,
+                                   [](const auto& part) { return part.stageTypeId == SvConfigCommon::Burned; });
+    }
+    // A patty left on the cooker until it burns, still on the cooker.
+    void BurnAPatty() {
+        ASSERT_TRUE(world.Use(D::MeatBox));
+        ASSERT_TRUE(world.Use(D::CookerNoWare));
+        BaseDevice& cooker = world.Mine(D::CookerNoWare);
+        ASSERT_TRUE(world.RunUntil([&] { return Burnt(cooker.Product()); }, 90));
+    }
+};
+
+TEST_F(CookerLesson, ABurntPattyCallsForTheTrashEvenWithAFreeTable) {
+    world.manager->OnGameLevelStarted(*world.level);
+    ASSERT_NE(world.manager->TrashBoxWatcher(), nullptr);
+    BurnAPatty();
+    EXPECT_FALSE(HintShown(world)) << "nothing in the hands while it burnt";
+    ASSERT_TRUE(world.Use(D::CookerNoWare));
+    ASSERT_TRUE(Burnt(world.Player().Product()));
+    EXPECT_TRUE(HintShown(world)) << "taking the burnt patty off is the device use that calls for the trash";
+
+    // Put down, the hint goes and the watcher looks again; taken up again, it calls again.
+    ASSERT_TRUE(world.Use(D::EmptyTable));
+    EXPECT_FALSE(HintShown(world));
+    ASSERT_TRUE(world.Use(D::EmptyTable));
+    EXPECT_TRUE(HintShown(world));
+    // The hint given up while the patty is still in the hands comes back at once.
+    world.manager->InterruptStep(TutorialIDType::TrashBox);
+    EXPECT_TRUE(HintShown(world));
+}
+
+TEST_F(CookerLesson, ALevelStartedWithABurntPattyInTheHandsCallsForTheTrashAtOnce) {
+    BurnAPatty();
+    ASSERT_TRUE(world.Use(D::CookerNoWare));
+    world.manager->OnGameLevelStarted(*world.level);
+    EXPECT_TRUE(HintShown(world));
+}
+
+// The player's tables and seats of a lesson, laid out by hand while no frame runs.
+struct LessonHands {
+    explicit LessonHands(Testing::LessonWorld& world) : world(world) {
+        const auto& balance = world.balance;
+        EXPECT_TRUE(Game::GetMixController().Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
+                                                  *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                                                  *balance.GetConfig<Configs::RecipeConfigEntity>(),
+                                                  *balance.GetConfig<Configs::DeviceConfigEntity>()));
+    }
+    void Find() {
+        tables.clear();
+        seats.clear();
+        for (BaseDevice* table : world.level->GetDeviceController()->GetDevices(D::EmptyTable))
+            if (TutorialTriggerUtil::IsPlayerDevice(*world.level, *table)) tables.push_back(table);
+        for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats())
+            if (TutorialTriggerUtil::IsPlayerDevice(*world.level, *seat)) seats.push_back(seat);
+    }
+    bool UseOn(BaseDevice& device) {
+        world.Player().SetTargetDevice(&device);
+        return world.Player().InteractWithDevice(world.level->Time());
+    }
+    void Drop() {
+        if (world.Player().Product()) {
+            EXPECT_TRUE(world.Use(D::TrashBox));
+        }
+    }
+    // The table cleared, then given a product of that source, or left free.
+    void Lay(BaseDevice& table, std::optional<D> source) {
+        Drop();
+        if (table.Product()) {
+            EXPECT_TRUE(UseOn(table));
+            Drop();
+        }
+        if (!source) return;
+        EXPECT_TRUE(world.Use(*source));
+        EXPECT_TRUE(UseOn(table));
+        EXPECT_NE(table.Product(), nullptr);
+    }
+    void Hold(D source) {
+        Drop();
+        EXPECT_TRUE(world.Use(source));
+        EXPECT_NE(world.Player().Product(), nullptr);
+    }
+    bool AnyoneWaits() const {
+        return std::ranges::any_of(seats, [](const CustomerSeatDevice* seat) {
+            return seat->GetCustomer() && seat->GetCustomer()->IsWaitingOrder();
+        });
+    }
+
+    Testing::LessonWorld& world;
+    std::vector<BaseDevice*> tables;
+    std::vector<CustomerSeatDevice*> seats;
+};
+
+// The second lesson built again with its partner standing still, so that nothing but the test
+// moves what lies on the shared table; the level starts when `start` is set.
+struct StillPartner {
+    StillPartner(Testing::LessonWorld& world, bool start) : world(world) {
+        world.level->Release();
+        OfflineLevelData data;
+        data.levelId = 10302;
+        data.activityId = 3;
+        data.randomSeed = 3;
+        data.arenaElementsState.IsBotHidden = true;
+        builder = std::make_unique<OfflineLevelBuilder>(*world.context, data);
+        world.level = LevelCollector().Build(*builder);
+        if (start) Start();
+    }
+    void Start() {
+        world.loop.Step();
+        world.level->StartLevel(world.level->Time(), true);
+    }
+    ~StillPartner() {
+        // The level refers to this builder: it goes first.
+        if (world.level) world.level->Release();
+        world.level = nullptr;
+    }
+    Testing::LessonWorld& world;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+};
+
+// The moment a customer of the player's starts to wait is a look: a patty that nobody ordered,
+// with both tables taken, calls for the trash then, whether the customer sat before the watching
+// began or after.
+TEST(TrashBoxOrders, TheFirstOrderOfAnyOfThePlayersCustomersIsALook) {
+    for (const bool seatedFirst : {false, true}) {
+        SCOPED_TRACE(seatedFirst ? "a customer seated when the watching begins" : "no customer seated yet");
+        HintLesson lesson(10302);
+        StillPartner still(lesson.world, seatedFirst);
+        LessonHands hands(lesson.world);
+        hands.Find();
+        if (seatedFirst) {
+            ASSERT_TRUE(lesson.world.RunUntil(
+                [&] { return std::ranges::any_of(hands.seats, [](auto* seat) { return seat->GetCustomer(); }); }, 5));
+            ASSERT_FALSE(hands.AnyoneWaits());
+        }
+        lesson.world.manager->OnGameLevelStarted(*lesson.world.level);
+        ASSERT_NE(lesson.world.manager->TrashBoxWatcher(), nullptr);
+        if (!seatedFirst) still.Start();
+        ASSERT_EQ(hands.tables.size(), 2u);
+        for (BaseDevice* table : hands.tables) hands.Lay(*table, D::BreadBox);
+        hands.Hold(D::MeatBox);
+        EXPECT_FALSE(HintShown(lesson.world)) << "nobody waits yet";
+        ASSERT_TRUE(lesson.world.RunUntil([&] { return hands.AnyoneWaits(); }, 20));
+        EXPECT_TRUE(HintShown(lesson.world));
+    }
+}
+
+// Both of the player's customers wait (juice at the first seat, cola at the second): what the
+// watcher answers for what the player holds and what lies on the player's tables.
+TEST(TrashBoxAnswers, ADishThatNoWaitingCustomerWantsWithNoFreeTableCallsForTheTrash) {
+    Testing::LessonWorld world{3, 10302};
+    StillPartner still(world, true);
+    LessonHands hands(world);
+    hands.Find();
+    world.Run(8);
+    ASSERT_EQ(hands.tables.size(), 2u);
+    ASSERT_EQ(hands.seats.size(), 2u);
+    for (CustomerSeatDevice* seat : hands.seats)
+        ASSERT_TRUE(seat->GetCustomer() && seat->GetCustomer()->IsWaitingOrder());
+    const auto think = SvMessages::CustomerStateOrderThinking;
+    struct Case {
+        const char* what;
+        std::optional<D> first, second;  // what the two tables hold
+        D held;
+        std::vector<bool> waiting;  // whether each seat's customer already waits for the order
+        bool answer;
+    };
+    const Case cases[] = {
+        {"a patty that nobody ordered", D::BreadBox, D::BreadBox, D::MeatBox, {true, true}, true},
+        {"a cola that the second seat waits for", D::BreadBox, D::BreadBox, D::ColaMachine, {true, true}, false},
+        {"a free table to put the patty on", D::BreadBox, std::nullopt, D::MeatBox, {true, true}, false},
+        {"the second seat's cola lies on a table", D::BreadBox, D::ColaMachine, D::MeatBox, {true, true}, false},
+        {"one customer waits, the other still thinks", D::BreadBox, D::BreadBox, D::MeatBox, {false, true}, true},
+        {"nobody waits yet", D::BreadBox, D::BreadBox, D::MeatBox, {false, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // One cola a case: the machine pours the next.
+        hands.Drop();
+        world.Run(5);
+        for (CustomerSeatDevice* seat : hands.seats) ASSERT_NE(seat->GetCustomer(), nullptr);
+        hands.Lay(*hands.tables[0], c.first);
+        hands.Lay(*hands.tables[1], c.second);
+        for (std::size_t i = 0; i < hands.seats.size(); ++i)
+            hands.seats[i]->GetCustomer()->State = c.waiting[i] ? SvMessages::CustomerStateOrderWaiting : think;
+        hands.Hold(c.held);
+        TrashBoxTutorialController watcher;
+        watcher.Init(*world.level, *world.manager);
+        EXPECT_EQ(watcher.CanExecuteTutorialStep(), c.answer);
+    }
 }
 
 }  // namespace
