@@ -90,6 +90,42 @@ TEST(BankBonuses, TheLinkBonusIsTakenOnlyOnceLinkedAndNotAgain) {
     EXPECT_FALSE(bank.Content().SocialNetworkBonus.IsAvailable);
 }
 
+// The link bonus's cell follows the collection's link entries. A rebuild that finds the bonus
+// available again without one (the server forgot it) tells the badges, once.
+TEST(BankBonuses, ARebuildThatFindsTheLinkBonusBackTellsTheBadgesOnce) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+    const std::string waiting =
+        " PeriodicRewardsInfo { NextFreeBonusAvailableAtMs: " + std::to_string(world.Now() + Period) + " }";
+    world.Start("RewardsCollection { Rewards { RewardID: 321 Source: RewardSourceSocialNetworkLink GroupID: 1 }" +
+                waiting + " }");
+    auto& bank = world.meta.GetBankController();
+    auto& badges = world.meta.GetNotificationBadges();
+    const auto type = Meta::Notification::NotificationBadgeType::Bank;
+    Trackable listener;
+    int changes = 0;
+    bank.ContentChangedEvent.Add(listener, [&] { ++changes; });
+    EXPECT_EQ(badges.Get(type), 0u) << "the daily bonus waits and the link bonus was taken";
+
+    world.PushGame("RewardsCollection { Rewards { RewardID: 1 Source: RewardSourceExpRoad }" + waiting + " }", {11});
+    EXPECT_FALSE(bank.Content().SocialNetworkBonus.IsAvailable) << "no link entry: the cell is not refilled";
+    EXPECT_EQ(changes, 0);
+    bank.UpdateWindow(true);
+    EXPECT_TRUE(bank.Content().SocialNetworkBonus.IsAvailable);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(badges.Get(type), 1u);
+    bank.UpdateWindow(true);
+    EXPECT_EQ(changes, 1) << "nothing changed since";
+
+    // Taken again: the cell follows at once, the badge when the player looks at the bank.
+    world.PushGame("RewardsCollection { Rewards { RewardID: 321 Source: RewardSourceSocialNetworkLink GroupID: 1 }" +
+                       waiting + " }",
+                   {11});
+    EXPECT_FALSE(bank.Content().SocialNetworkBonus.IsAvailable);
+    bank.FocusBankWindow();
+    EXPECT_EQ(badges.Get(type), 0u);
+}
+
 // A shop item's condition is read against the bank's named values: the season flags, a purchase
 // time that lies ever after, no purchase on the same day, 0 for any other name and the empty text.
 TEST(BankBonuses, AShopItemIsOfferedWhenItsConditionHoldsOverTheBanksValues) {
@@ -179,6 +215,19 @@ TEST_F(BankScreen, TheDailyBonusAsksForItsMomentThenWaitsUntilItComesAgain) {
     EXPECT_EQ(updates, 2);
     EXPECT_TRUE(Controller().IsDailyBonusAvailable());
     EXPECT_TRUE(cell.IsAvailableShown());
+}
+
+TEST_F(BankScreen, LinkingTheAccountTurnsTheLinkCellsButtonIntoTake) {
+    Open("");
+    BankCellSocialNetworkBonus& cell = bank->SocialNetworkBonusCell();
+    EXPECT_TRUE(cell.IsConnectShown());
+    EXPECT_FALSE(cell.IsTakeShown());
+    pdata::PDataShared shared;
+    shared.mutable_settings()->mutable_linkstosocialnetworksdata()->set_facebookid("fb-1");
+    profiles.Push(shared, {std::uint32_t(pdata::PDataShared::kSettingsFieldNumber)});
+    Frames(2);
+    EXPECT_FALSE(cell.IsConnectShown());
+    EXPECT_TRUE(cell.IsTakeShown());
 }
 
 TEST_F(BankScreen, APurchaseChargesAtMostOnceAndLeavesTheScreenUsable) {

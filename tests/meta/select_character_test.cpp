@@ -215,6 +215,27 @@ TEST_F(ChefChoice, ADragTurnsThePlatformByTheFingersTravelAtAnyFrameRate) {
     EXPECT_NEAR(turns[1], turns[0], 0.01f);
 }
 
+// A slow drag let go between two chefs snaps to the chef nearest the front.
+TEST_F(ChefChoice, ADragLetGoSnapsToTheNearestChef) {
+    Open(FourChefs);
+    struct Case {
+        float turn;  // degrees dragged from the first chef
+        int chef;
+    };
+    for (const Case c : {Case{30, 0}, Case{-30, 0}, Case{70, 1}, Case{120, 1}, Case{160, 2}, Case{-100, 3}}) {
+        controller.SelectDefaultCharacter();
+        Frames(5);
+        controller.StopPlatformRotate();
+        const float start = controller.RotationY();
+        const float step = c.turn > 0 ? 1.0f : -1.0f;
+        while (std::abs(controller.RotationY() - start) < std::abs(c.turn)) controller.RotatePlatform(step, 0.016f);
+        controller.RotateToNearestCharacter();
+        Frames(30);
+        EXPECT_EQ(controller.CharacterIndex(), c.chef) << c.turn;
+        EXPECT_TRUE(controller.Characters()[std::size_t(c.chef)].Preview->IsSelected()) << c.turn;
+    }
+}
+
 TEST_F(ChefChoice, WithNoChefsThePlatformStandsEmptyAndNothingCanBeChosen) {
     Open({});
     controller.SelectDefaultCharacter();

@@ -309,5 +309,23 @@ TEST_F(WardrobeScreen, WithOneSkinBothArrowsAreHidden) {
     ExpectNoArrowsAndNoMove(*window);
 }
 
+// The page bought from stays as it was while the purchase is on its way, however the profile
+// changes meanwhile.
+TEST_F(WardrobeScreen, ThePageBoughtFromStaysStillWhileThePurchaseIsOnItsWay) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    window->Right();
+    Frames(60);
+    ASSERT_EQ(window->CurrentView()->Skin().SkinId, std::uint32_t(SvConfigCommon::SkinIDBoyHipster));
+    Press("Content/Price/Buy");
+    ASSERT_EQ(tavo.purchases.size(), 1u);
+    PushGame(Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger", "SkinIDBoyHipster"}, 600),
+             {std::uint32_t(pdata::PDataGameBase::kTokensFieldNumber),
+              std::uint32_t(pdata::PDataGameBase::kSkinsFieldNumber)});
+    Frames(10);
+    EXPECT_TRUE(meta.GetWardrobeController().GetSkinData(SvConfigCommon::SkinIDBoyHipster)->IsAvailable);
+    EXPECT_TRUE(window->CurrentView()->PriceContainer().ActiveSelf());
+    EXPECT_FALSE(window->CurrentView()->ChooseButton().Object().ActiveSelf());
+}
+
 }  // namespace
 }  // namespace Zestory
