@@ -58,6 +58,8 @@ struct LessonWorld : StarterWorld {
         if (level) level->Release();
         manager.reset();
         Game::Reset();
+        // The next test's game must not post to this loop.
+        if (Game::routines == &loop) Game::routines = nullptr;
     }
 
     void Run(double seconds) {
