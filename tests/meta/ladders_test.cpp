@@ -193,7 +193,8 @@ TEST_F(Ladders, PreviousLaddersKeepTheNewestEndedRunOfEachEventWithItsOwnTitles)
     EXPECT_EQ(ladder->SubActivityId, 8);
     EXPECT_EQ(ladder->TitleKey, "duel_second");
     EXPECT_EQ(ladder->Status, LadderStatus::FinalResults);
-    // One calculated board is loaded in a pass.
+    // Its board is calculated: it is loaded at once (one such board a pass is checked with two
+    // events in previous_ladders_test.cpp).
     EXPECT_EQ(boards.boardLoads, std::vector<std::string>{"b32"});
 
     boards.boards["b32"] = {FakeLadderManager::Record("u1", "Ann", 30)};

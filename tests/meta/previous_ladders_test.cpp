@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include "fake_ladder_manager.h"
+#include "meta/ladders/ladder_data.h"
+#include "meta/meta_services.h"
+#include "meta/timers/timer_manager.h"
+#include "meta_screens.h"
+#include "meta_world.h"
+#include "profile/local_profile.h"
+#include "support/log_guard.h"
+#include "ui/screens/ladder/ladder_window.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::FakeLadderManager;
+
+// A kitchen (1) to play in, a beginners event (2) and the default event (3), each of the last two
+// with a live ladder; their boards of December have ended: b21 (run 4 of activity 21) and b31
+// (run 6 of activity 31).
+const std::string PreviousEvents = R"(
+Events {
+  ID: 1
+  Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }
+  Stages { Activities {
+    ID: 11 KitchenID: 1 Levels { Levels: 101 }
+    Progress { Rewards { Threshold: 1000 Manual { ID: 1001 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
+  } }
+}
+Events {
+  ID: 2
+  Visual { EventVisualType: EventVisualTypeBeginner }
+  Phases { Activities {
+    ID: 21 KitchenID: 1 Levels { Levels: 201 }
+    Progress { Rewards { Threshold: 10 Manual { ID: 2001 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
+    Ladder { Rewards { PlaceRange { From: 1 To: -1 } Reward { ID: 971 Tokens { TokenTypeID: 'gold' Count: 7 } } } }
+    Visual { Name: 'beginners_cup' SubName: 'beginners_cup_sub' }
+  } }
+}
+Events {
+  ID: 3
+  Visual { EventVisualType: EventVisualTypeDefault }
+  Phases { Activities {
+    ID: 31 KitchenID: 1 Levels { Levels: 301 }
+    Progress { Rewards { Threshold: 10 Manual { ID: 3001 Tokens { TokenTypeID: 'gold' Count: 5 } } } }
+    Ladder { Rewards { PlaceRange { From: 1 To: -1 } Reward { ID: 951 Tokens { TokenTypeID: 'gems' Count: 50 } } } }
+    Visual { Name: 'duel_first' SubName: 'duel_first_sub' }
+  } }
+}
+)";
+const std::string PreviousSchedule = R"(
+Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 4 BoardID: 'b21'
+                          CronRangeSpec { Start: '0 0 0 1 12 2025' Finish: '0 0 0 31 12 2025' } } }
+Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 6 BoardID: 'b31'
+                          CronRangeSpec { Start: '0 0 0 1 12 2025' Finish: '0 0 0 31 12 2025' } }
+          Schedule { ActivityID: 31 SubActivityID: 7 BoardID: 'b31next'
+                          CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } }
+)";
+constexpr std::int64_t CalculationMs = 120000;
+
+// The ratings service's answer about the player's last boards: each ended a day ago.
+void Ended(FakeLadderManager& boards, std::vector<std::string> ids, std::set<std::string> calculated,
+           std::int64_t now) {
+    boards.userBoards = std::move(ids);
+    boards.calculated = std::move(calculated);
+    for (const auto& id : boards.userBoards) boards.endTimes[id] = now - 86400'000;
+}
+
+// The board with the player in first place.
+void PlayerFirst(FakeLadderManager& boards, const std::string& boardId) {
+    boards.boards[boardId] = {FakeLadderManager::Record(MetaServices::UserId(), "Me", 30, 1)};
+    boards.me[boardId] = FakeLadderManager::Record(MetaServices::UserId(), "Me", 30, 1);
+}
+
+struct PreviousLadderWorld : Testing::MetaWorld {
+    FakeLadderManager boards;
+
+    PreviousLadderWorld() {
+        Put(SvConfigCommon::ConfigDataTypeEvents, PreviousEvents);
+        Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, PreviousSchedule);
+        Put(SvConfigCommon::ConfigDataTypeRatingBoards,
+            "WaitingRatingsToBeCollectedMs: 60000 WaitingResultsCalculationMs: 60000");
+        dynamic_cast<Testing::FakeVexo&>(*Game::Vexo()).ladderBoards = &boards;
+    }
+    PreviousLadderController& Previous() { return meta.GetPreviousLadderController(); }
+    void Statuses(std::vector<std::string> ids, std::set<std::string> calculated) {
+        Ended(boards, std::move(ids), std::move(calculated), Now());
+        boards.OnUserBoardsStatusesUpdated.Raise();
+    }
+};
+struct PreviousLadders : ::testing::Test, PreviousLadderWorld {};
+
+// The walk over the held ladders stops at the first calculated board: one load a pass, in the
+// order the boards came.
+TEST_F(PreviousLadders, OneCalculatedBoardIsLoadedAPassInTheOrderTheBoardsCame) {
+    Start("");
+    int changes = 0;
+    Previous().PreviousLaddersChangedEvent.Add(Previous(), [&] { ++changes; });
+    const std::vector<std::string> orders[] = {{"b21", "b31"}, {"b31", "b21"}};
+    for (const auto& order : orders) {
+        boards.boardLoads.clear();
+        changes = 0;
+        Statuses(order, {"b21", "b31"});
+        ASSERT_TRUE(Previous().HasPreviousLadderResults(2) && Previous().HasPreviousLadderResults(3)) << order[0];
+        EXPECT_EQ(boards.boardLoads, std::vector<std::string>{order[0]});
+        EXPECT_EQ(changes, 1) << "the map hears of the refresh";
+        boards.Answer(order[0]);
+        EXPECT_EQ(changes, 2) << "and of the load";
+    }
+}
+
+TEST_F(PreviousLadders, TheDefaultEventShowsTheBeginnersLadderUnlessItHasItsOwn) {
+    Start("");
+    Statuses({"b21"}, {"b21"});
+    ASSERT_TRUE(Previous().HasPreviousLadderResults(3)) << "the beginners' board stands in";
+    EXPECT_EQ(Previous().Ladder(3)->BoardId, "b21");
+    EXPECT_EQ(Previous().Ladder(3)->EventId, 2u);
+    // Loaded, the beginners' reward shows on both.
+    PlayerFirst(boards, "b21");
+    boards.Answer("b21");
+    EXPECT_TRUE(Previous().HasAvailableRewardForPreviousLadder(2));
+    EXPECT_TRUE(Previous().HasAvailableRewardForPreviousLadder(3));
+
+    Statuses({"b21", "b31"}, {"b21", "b31"});
+    EXPECT_EQ(Previous().Ladder(3)->BoardId, "b31") << "its own board";
+    EXPECT_EQ(Previous().Ladder(2)->BoardId, "b21");
+}
+
+// A board whose results are still being calculated is loaded when they are due, and a failed
+// refresh or load is asked for again.
+TEST_F(PreviousLadders, ABoardStillBeingCalculatedIsLoadedWhenItsResultsAreDue) {
+    Start("");
+    EXPECT_EQ(boards.statusLoads, 1);
+    boards.userBoards = {"b31"};
+    boards.endTimes = {{"b31", Now() - 1000}};
+    boards.OnUserBoardsStatusesUpdated.Raise();
+    EXPECT_TRUE(Previous().IsPreviousLadderResultsCalculating(3));
+    EXPECT_TRUE(boards.boardLoads.empty());
+    clock.Advance(std::chrono::milliseconds(CalculationMs - 2000));
+    meta.Update();
+    EXPECT_TRUE(boards.boardLoads.empty());
+    clock.Advance(std::chrono::milliseconds(1000));
+    meta.Update();
+    EXPECT_EQ(boards.boardLoads, std::vector<std::string>{"b31"});
+
+    boards.OnBoardUpdateFailed.Raise("b31", false);
+    boards.OnBoardUpdateFailed.Raise("nowhere", false);
+    EXPECT_EQ(boards.boardLoads, (std::vector<std::string>{"b31", "b31"}));
+    boards.OnUserBoardsStatusesUpdateFailed.Raise();
+    EXPECT_EQ(boards.statusLoads, 2);
+}
+
+// Final results with the player's place hold the reward until the collection holds it.
+TEST(PreviousLadderRewards, ARewardIsAvailableUntilTheCollectionHoldsIt) {
+    struct Case {
+        const char* what;
+        std::string collection;
+        LadderRewardStatus status;
+    };
+    const Case cases[] = {
+        {"not taken", "", LadderRewardStatus::Available},
+        {"taken before", Testing::MetaWorld::Taken(951, 5, 6), LadderRewardStatus::Earned},
+        {"taken in another run", Testing::MetaWorld::Taken(951, 5, 7), LadderRewardStatus::Available},
+    };
+    for (const Case& c : cases) {
+        PreviousLadderWorld world;
+        world.Start("RewardsCollection { " + c.collection + " }");
+        world.Statuses({"b31"}, {"b31"});
+        EXPECT_EQ(world.Previous().Ladder(3)->ActualRewardStatus, LadderRewardStatus::NotAvailable) << c.what;
+        PlayerFirst(world.boards, "b31");
+        world.boards.Answer("b31");
+        EXPECT_EQ(world.Previous().Ladder(3)->ActualRewardStatus, c.status) << c.what;
+    }
+}
+
+TEST_F(PreviousLadders, TheRewardTurnsEarnedWhenTheCollectionReportsIt) {
+    Start("");
+    Statuses({"b31"}, {"b31"});
+    PlayerFirst(boards, "b31");
+    boards.Answer("b31");
+    ASSERT_TRUE(Previous().HasAvailableRewardForPreviousLadder(3));
+    int changes = 0;
+    Previous().PreviousLaddersChangedEvent.Add(Previous(), [&] { ++changes; });
+    PushGame("RewardsCollection { " + Taken(951, 5, 6) + " }",
+             {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+    EXPECT_EQ(Previous().Ladder(3)->ActualRewardStatus, LadderRewardStatus::Earned);
+    EXPECT_FALSE(Previous().HasAvailableRewardForPreviousLadder(3));
+    EXPECT_EQ(changes, 0);
+}
+
+// ---- the screen ----
+
+struct PreviousLadderScreen : Testing::MetaScreens {
+    FakeLadderManager boards;
+
+    PreviousLadderScreen() {
+        Put(SvConfigCommon::ConfigDataTypeEvents, PreviousEvents);
+        Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, PreviousSchedule);
+        Put(SvConfigCommon::ConfigDataTypeRatingBoards,
+            "WaitingRatingsToBeCollectedMs: 60000 WaitingResultsCalculationMs: 60000");
+        dynamic_cast<Testing::FakeVexo&>(*Game::Vexo()).ladderBoards = &boards;
+    }
+    // The meta game lets go of the boards before they go.
+    ~PreviousLadderScreen() override {
+        if (meta.IsInitialized()) meta.Release();
+    }
+    PreviousLadderController& Previous() { return meta.GetPreviousLadderController(); }
+    // The player first on the ended board, its reward not taken.
+    void Won(const std::string& boardId) {
+        Ended(boards, {boardId}, {boardId}, TimeData::ServerUnixTimeNowMs());
+        boards.OnUserBoardsStatusesUpdated.Raise();
+        PlayerFirst(boards, boardId);
+        boards.Answer(boardId);
+    }
+    TutorialPanel& Panel() { return *ui->GetPanel<TutorialPanel>(); }
+};
+
+TEST_F(PreviousLadderScreen, ClosingTheScreenTakesTheAvailableRewardOnce) {
+    Start("");
+    // Loaded before its results are final, the board shows the place's reward but holds none yet.
+    boards.userBoards = {"b31"};
+    boards.endTimes = {{"b31", TimeData::ServerUnixTimeNowMs() - 1000}};
+    boards.OnUserBoardsStatusesUpdated.Raise();
+    PlayerFirst(boards, "b31");
+    boards.Answer("b31");
+    ASSERT_TRUE(Previous().Ladder(3)->MyPlayer.Reward);
+    EXPECT_EQ(Previous().Ladder(3)->ActualRewardStatus, LadderRewardStatus::NotAvailable);
+    Previous().OpenPreviousLadderWindow(3);
+    Frames(60);
+    ui->CloseTopWindow();
+    Frames(30);
+    EXPECT_TRUE(tavo.takeReward.empty());
+
+    Won("b31");
+    ASSERT_TRUE(Previous().HasAvailableRewardForPreviousLadder(3));
+    Previous().OpenPreviousLadderWindow(3);
+    Frames(60);
+    ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+    EXPECT_TRUE(tavo.takeReward.empty()) << "opening takes nothing";
+    ui->CloseTopWindow();
+    Frames(30);
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    EXPECT_EQ(tavo.takeReward[0].rewardId, 951);
+    EXPECT_EQ(tavo.takeReward[0].source, 5u);
+    EXPECT_EQ(tavo.takeReward[0].groupId, 6);
+
+    PushGame("RewardsCollection { " + Testing::MetaWorld::Taken(951, 5, 6) + " }",
+             {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+    Frames(30);
+    ui->CloseAllWindows();
+    Frames(30);
+    Previous().OpenPreviousLadderWindow(3);
+    Frames(60);
+    ui->CloseTopWindow();
+    Frames(30);
+    EXPECT_EQ(tavo.takeReward.size(), 1u) << "an earned reward is not taken again";
+}
+
+// The beginners' first reward: half a second after the rows settle the chef points at it, and
+// says why only until the reward has been taken once on this device.
+struct BeginnersReward : PreviousLadderScreen {
+    void Check(bool seenBefore) {
+        Start("");
+        if (seenBefore) Game::Profile().Local().AddSingletime(Profile::SingleTimeType::ChefLadderRewardPassed, true);
+        Won("b21");
+        ASSERT_TRUE(Previous().HasAvailableRewardForPreviousLadder(2));
+        int settled = 0;
+        LadderWindow& window = *ui->GetWindow<LadderWindow>();
+        window.LadderWindowAnimationsComplete.Add(window, [&] { ++settled; });
+        Previous().OpenPreviousLadderWindow(2);
+        for (int frame = 0; frame < 600 && settled == 0; ++frame) Frames(1);
+        ASSERT_GT(settled, 0);
+        Frames(20);  // 0.32 s
+        EXPECT_FALSE(Panel().IsVisible());
+        Frames(20);
+        ASSERT_TRUE(Panel().IsVisible());
+        EXPECT_TRUE(Panel().IsHandShown());
+        const auto* message = Panel().ChiefHead() ? Panel().ChiefHead()->CurrentMessage() : nullptr;
+        if (seenBefore) {
+            EXPECT_EQ(message, nullptr);
+        } else {
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->LocalizationKey, PreviousLadderController::TutorialMessageKey);
+        }
+
+        Previous().TakeLadderReward(RewardBoxType::Blue, false);
+        Frames(10);
+        EXPECT_FALSE(Panel().IsVisible());
+        EXPECT_TRUE(
+            Game::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::ChefLadderRewardPassed, 0u, 0));
+    }
+};
+
+TEST_F(BeginnersReward, TheFirstTimeTheChefSaysWhyAfterTheRowsSettle) { Check(false); }
+TEST_F(BeginnersReward, LaterTheHandAlonePointsAtIt) { Check(true); }
+
+}  // namespace
+}  // namespace Zestory
