@@ -257,6 +257,88 @@ TEST_F(Season, AWindowWithNothingToTakeScrollsToTheLastTierReached) {
     Shoot("season_rewards_window_taken");
 }
 
+// A reward collected through the rewards window plays its cell's collected clip once the season
+// window is shown again, and only that cell's.
+TEST_F(Season, ACellCollectedMeanwhilePlaysItsCollectedClipWhenTheWindowComesBack) {
+    // Tier 2's star-pass reward was collected long ago.
+    const Tier second{2, true, true, false, true, true, true};
+    StartSeason(2, Record(250, {{1, true, true}, second}));
+    SeasonRewardsWindow& window = OpenWindow();
+    const auto cell = [&](int tier, bool extra) -> SeasonRewardItem& {
+        SeasonTierRewardsItem& row = *window.RewardItems()[window.RewardItems().size() - std::size_t(tier)];
+        return extra ? row.ExtraReward() : row.DefaultReward();
+    };
+    const auto playing = [&](int tier, bool extra) {
+        const auto players = cell(tier, extra).Object().GetComponentsInChildren<ClipPlayer>();
+        return std::ranges::any_of(
+            players, [](const ClipPlayer* clip) { return clip->IsPlaying(SeasonRewardItem::AnimationCollectedState); });
+    };
+    const auto showAgain = [&] {
+        window.Object().SetActive(false);
+        window.Object().SetActive(true);
+    };
+    ASSERT_EQ(cell(2, false).TierReward()->id(), 20u);
+    cell(2, false).CollectReward();  // not taken after all
+    showAgain();
+    EXPECT_FALSE(playing(2, false));
+
+    cell(1, false).CollectReward();
+    Set(Record(250, {{1, true, true, true}, second}));
+    showAgain();
+    EXPECT_TRUE(playing(1, false));
+    EXPECT_FALSE(playing(2, true)) << "collected, but not now";
+    EXPECT_FALSE(playing(2, false));
+    // Played once, the mark is spent.
+    for (ClipPlayer* clip : cell(1, false).Object().GetComponentsInChildren<ClipPlayer>()) clip->Stop();
+    showAgain();
+    EXPECT_FALSE(playing(1, false));
+}
+
+// The star background grows by whole tiles to cover the list or the view, whichever is taller:
+// ⌊(height + tile) / tile⌋ of them, each shown while its place lies within that height.
+struct SeasonStars : Season {
+    static constexpr float TileHeight = 480;
+    // The background's height, once its tiles were checked.
+    float Check(SeasonRewardsWindow& window, const char* what) {
+        const RectTransform& stars = *window.Object().Find("List/Viewport/Stars")->GetRectTransform();
+        const float height = stars.Size().y;
+        EXPECT_GE(height, window.Object().Find("List/Viewport")->GetRectTransform()->Size().y) << what;
+        const auto wanted = std::size_t(std::floor((height + TileHeight) / TileHeight));
+        EXPECT_GE(window.StarTileCount(), wanted) << what;
+        EXPECT_EQ(stars.Object().ChildCount(), window.StarTileCount()) << what;
+        for (std::size_t k = 0; k < stars.Object().ChildCount(); ++k)
+            EXPECT_EQ(stars.Object().GetChild(k).ActiveSelf(), k < wanted) << what << ", tile " << k;
+        return height;
+    }
+};
+
+TEST_F(SeasonStars, ALongListIsCoveredWithWholeTiles) {
+    StartSeason(12, Record(150, {{1, true, true}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}}));
+    SeasonRewardsWindow& window = OpenWindow();
+    ASSERT_EQ(window.RewardItems().size(), 12u);
+    const float height = Check(window, "twelve tiers");
+    EXPECT_GT(height, 220.0f * 12) << "the list is taller than the view";
+    EXPECT_EQ(window.StarTileCount(), std::size_t(std::floor((height + TileHeight) / TileHeight)));
+}
+
+TEST_F(SeasonStars, AShortListCoversTheViewAndKeepsItsSpareTilesHidden) {
+    StartSeason(2, Record(150, {{1, true, true}, {2}}));
+    SeasonRewardsWindow& window = OpenWindow();
+    ASSERT_EQ(window.RewardItems().size(), 2u);
+    graphics.SetScreenSize(540, 1600);
+    Frames(2);
+    window.UpdateWindow();
+    Frames(2);
+    Check(window, "a tall screen");
+    const std::size_t made = window.StarTileCount();
+    graphics.SetScreenSize(540, 960);
+    Frames(2);
+    window.UpdateWindow();
+    Frames(2);
+    Check(window, "back to the window's size");
+    EXPECT_EQ(window.StarTileCount(), made) << "no tile is destroyed";
+}
+
 TEST_F(Season, ACellShowsTheLastKindOfItsRewardAndACountAboveOne) {
     Tier tokenAndChest{1, true, true};
     tokenAndChest.freeReward = "Tokens { TokenTypeID: 'gold' Count: 1 } Chests { ChestType: 2 Count: 2 }";
