@@ -5,13 +5,20 @@
 
 #include "base/collection_util.h"
 #include "base/time_data.h"
+#include "common/game_config/config_initial_data.pb.h"
 #include "configs/balance_folder.h"
+#include "configs/config_text.h"
+#include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
+#include "configs/progression_configs.h"
+#include "core/config_manager.h"
 #include "engine/animation/clip_player.h"
 #include "engine/scene/scene_object.h"
 #include "support/source_tree.h"
+#include "tutorial/tutorial_level_hooks.h"
 #include "ui/screens/lobby_fixture.h"
 #include "ui/screens/map/map_window.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/screen_utils.h"
 
@@ -245,6 +252,111 @@ TEST_F(Map, LosingFocusMidAnimationUnblocksInputAndTheEndStillPicks) {
     EXPECT_FALSE(map->IsSelectionAnimationActive());
     Frames(40);
     EXPECT_EQ(mapActions.picked, std::vector<std::uint32_t>{20});
+}
+
+// The tutorial's moments, as the map tells them.
+struct RecordedTriggers : Tutorial::ITutorialLevelHooks {
+    std::vector<Tutorial::TutorialTriggerType> triggers;
+    void InvokeTrigger(Tutorial::TutorialTriggerType type, Callback<> finish) override {
+        triggers.push_back(type);
+        if (finish) finish();
+    }
+    void OnGameLevelPreStart(IGameLevel&) override {}
+    void OnGameLevelStarted(IGameLevel&) override {}
+    void OnGameLevelReleasing(IGameLevel&) override {}
+    void OnGameLevelEnded() override {}
+    void OnExitLevel() override {}
+    void OnCustomerMakeOrder(const Customer&) override {}
+    void OnServerStepStored(std::uint32_t) override {}
+    bool IsStepCompleted(Tutorial::TutorialIDType) const override { return false; }
+    bool IsBoosterInfinite(std::uint32_t) const override { return false; }
+    bool IsNeededToShowGoal(std::uint32_t) const override { return false; }
+    bool CanDisableArenaExitButton(std::uint32_t) const override { return false; }
+    void LockCustomerSeats(std::uint32_t, bool) override {}
+    bool IsStepRunning() const override { return false; }
+};
+
+// Half a second after the map is shown, an open default event on it is the tutorial's moment to
+// introduce the online events; nothing else is.
+TEST_F(Map, AnOpenDefaultEventTellsTheTutorialHalfASecondAfterTheMapShows) {
+    EventData locked = Event(5, SvConfigCommon::EventVisualTypeDefault, 2);
+    locked.Activity.ActivityRequiredSimpleTokens = {"token_nobody_has"};
+    struct Case {
+        const char* what;
+        EventData phase;
+        bool told;
+    };
+    const Case cases[] = {
+        {"an open default event", Event(5, SvConfigCommon::EventVisualTypeDefault, 2), true},
+        {"its activity still locked", locked, false},
+        {"a beginner event", Event(4, SvConfigCommon::EventVisualTypeBeginner, 1), false},
+    };
+    RecordedTriggers hooks;
+    Game::tutorial = &hooks;
+    const struct Unhook {
+        ~Unhook() { Game::tutorial = nullptr; }
+    } unhook;
+    OpenMap(Kitchens(1));
+    for (const Case& c : cases) {
+        hooks.triggers.clear();
+        map->UpdateData({c.phase, Event(1, SvConfigCommon::EventVisualTypeKitchen, 0)}, 10, 0);
+        map->StartTutorialRoutine();
+        Frames(20);  // 0.32 s
+        EXPECT_TRUE(hooks.triggers.empty()) << c.what;
+        Frames(20);
+        const std::vector<Tutorial::TutorialTriggerType> told{Tutorial::TutorialTriggerType::BaseEventCreate};
+        EXPECT_EQ(hooks.triggers, c.told ? told : std::vector<Tutorial::TutorialTriggerType>{}) << c.what;
+    }
+    // Leaving the map first tells nothing.
+    hooks.triggers.clear();
+    map->UpdateData({Event(5, SvConfigCommon::EventVisualTypeDefault, 2)}, 10, 0);
+    map->StartTutorialRoutine();
+    map->StopTutorialRoutine();
+    Frames(60);
+    EXPECT_TRUE(hooks.triggers.empty());
+}
+
+// A tap on an event that a token keeps closed points the hand, for four seconds, at the activity
+// that gives the token.
+TEST_F(Map, ALockedEventsTapPointsTheHandAtTheActivityThatOpensItForFourSeconds) {
+    ConfigManager configs{data, loop};
+    Testing::Apply<Configs::SimpleTokenTypesConfigEntity>(
+        configs.Container(), SvConfigCommon::ConfigDataTypeSimpleTokenTypes,
+        "SimpleTokenTypes { key: 'kitchen_two_open' value { IntTokenTypeID: 9 Visual { LocKey: "
+        "'token_kitchen_burger_open' "
+        "Activity { ActivityID: 10 } } } } "
+        "SimpleTokenTypes { key: 'account_level' value { IntTokenTypeID: 10 Visual { LocKey: 'token_booster_open' "
+        "Account { Level: 3 } } } }");
+    Testing::Apply<Configs::EventsConfigEntity>(configs.Container(), SvConfigCommon::ConfigDataTypeEvents,
+                                                "Events { ID: 1 }");
+    EventData needsStage = Event(2, SvConfigCommon::EventVisualTypeKitchen, 1);
+    needsStage.EventRequiredSimpleTokens = {"kitchen_two_open"};
+    EventData needsLevel = Event(3, SvConfigCommon::EventVisualTypeKitchen, 2);
+    needsLevel.EventRequiredSimpleTokens = {"account_level"};
+    OpenMap({Event(1, SvConfigCommon::EventVisualTypeKitchen, 0), needsStage, needsLevel}, 10);
+    Game::configs = &configs;
+    const struct Unbind {
+        ~Unbind() { Game::configs = nullptr; }
+    } unbind;
+    TutorialPanel& panel = *ui->GetPanel<TutorialPanel>();
+    const auto& items = map->StageItems();
+    ASSERT_EQ(items.size(), 3u);
+
+    Tap(*items[2]);
+    Frames(2);
+    EXPECT_FALSE(panel.IsHandShown()) << "a player level is no activity to point at";
+    Tap(*items[1]);
+    Frames(2);
+    ASSERT_TRUE(panel.IsHandShown());
+    const auto target = panel.TapTarget();
+    ASSERT_TRUE(target);
+    const auto corners = items[0]->GetEventItemAnchor()->WorldCorners();
+    EXPECT_NEAR(target->x, (corners[0].x + corners[2].x) * 0.5f, 40.0f);
+    EXPECT_NEAR(target->y, (corners[0].y + corners[2].y) * 0.5f, 40.0f);
+    Frames(240);  // 3.84 s
+    EXPECT_TRUE(panel.IsHandShown());
+    Frames(20);
+    EXPECT_FALSE(panel.IsHandShown());
 }
 
 TEST_F(Map, StageItemsShowStarsProgressAndTheOnlineDuelGate) {

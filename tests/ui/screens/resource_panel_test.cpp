@@ -97,6 +97,24 @@ TEST_F(Panel, ConversionScreensShowNewValuesAtOnce) {
     EXPECT_EQ(Label("gold"), "400");
 }
 
+// A frozen bar shows no change, except once, at once, what the start-up compensation brings.
+TEST_F(Panel, AFrozenBarShowsTheCompensationAtOnceAndNothingAfter) {
+    OpenLobby();
+    panel->AutoUpdateEnabled = false;
+    Push(GameDocument(160, 20, 30));
+    Seconds(3);
+    EXPECT_EQ(Label("gold"), "100") << "frozen";
+    panel->IgnoreNextReceivedResourcesAnimation = true;
+    Push(GameDocument(300, 25, 30));
+    EXPECT_TRUE(panel->Flights().IsEmpty());
+    EXPECT_EQ(Label("gold"), "300");
+    EXPECT_EQ(Label("gems"), "25");
+    EXPECT_FALSE(panel->IgnoreNextReceivedResourcesAnimation);
+    Push(GameDocument(350, 25, 30));
+    Seconds(3);
+    EXPECT_EQ(Label("gold"), "300") << "once only";
+}
+
 TEST_F(Panel, TheLevelWidgetReadsTheRoadsThresholds) {
     OpenLobby();
     PlayerLevelWidget& level = panel->LevelWidget();

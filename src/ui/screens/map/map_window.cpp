@@ -260,6 +260,8 @@ void MapWindow::TryShowEventHelper(const std::string& token) {
     TutorialPanel* panel = GetTutorialPanel();
     if (!item || !panel || !item->GetEventItemAnchor()) return;
     panel->HideHand();
+    // The hand lives on the tutorial panel, which no step has shown here: its dimmed container stays hidden.
+    if (!panel->Object().ActiveSelf()) panel->Object().SetActive(true);
     panel->ShowHand(*item->GetEventItemAnchor(), 0, true, HelperHideDelay);
 }
 
