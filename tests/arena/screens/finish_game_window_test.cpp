@@ -279,6 +279,9 @@ TEST_F(FinishScreen, ACoopBarCountsTheTeamsTotalAndTakesTheColourOfItsVerdict) {
         EXPECT_EQ(fill.GetSprite() == winning, c.won) << total;
         EXPECT_EQ(Shown("Coop/MyName"), "Me");
         EXPECT_EQ(Shown("Coop/MateName"), "Chef");
+        window->ContinueButtonClick();
+        EXPECT_FALSE(Find("Coop/MyName").ActiveSelf()) << "the rewards have no names over the chefs";
+        EXPECT_FALSE(Find("Coop/MateName").ActiveSelf());
         ui->CloseAllWindows();
     }
 }
