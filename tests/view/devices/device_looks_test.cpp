@@ -374,6 +374,8 @@ TEST_F(DeviceLooks, AnOvenTurnsItsProductWhileCookingAndShowsWhenItIsReady) {
     const float before = yaw();
     Frames(10);
     EXPECT_GT(std::abs(yaw() - before), 1.0f) << "the product turns";
+    const Vec3 turned = EulerAngles(holder.LocalRotation());
+    EXPECT_NEAR(std::abs(turned.x) + std::abs(turned.z), 0, 1e-2f) << "about the up axis only";
     RunUntil([&] { return oven.HeaterState == HeaterDevice::StateType::HeaterReady; });
     EXPECT_EQ(StateOf(view, "Door"), "Oven_Ready_Anim");
     const float ready = yaw();
