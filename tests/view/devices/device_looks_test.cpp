@@ -17,6 +17,7 @@
 #include "kitchen/devices/queue_product_generator.h"
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/devices/slicing_table_device.h"
+#include "view/base/animation_player.h"
 #include "view/devices/cooker_views.h"
 #include "view/devices/dispenser_views.h"
 #include "view/devices/generator_view.h"
@@ -29,7 +30,13 @@ namespace Zestory {
 namespace {
 
 using namespace SvConfigCommon;
-using Testing::DeviceTemplate;
+// A device view whose speed-boost pulse is the clip player of its "Boost" object.
+std::string Device(const std::string& kind, const std::string& fields = "", const std::string& children = "") {
+    return Testing::DeviceTemplate(kind, (fields.empty() ? "" : fields + ", ") + "speedBoostAnimation: Boost",
+                                   children +
+                                       "Boost: {ClipPlayer: {clip: Anim/Boost, playAutomatically: false}, "
+                                       "AnimationPlayer: {}}\n");
+}
 
 // The HUD's bars of each product view, as values the test reads.
 struct Bar : IProductProgress {
@@ -73,25 +80,26 @@ struct DeviceLooks : Testing::ViewedKitchen {
 
     DeviceLooks() {
         ProductViewAbstract::progressHud = &hud;
+        files.Write("Anim/Boost.yaml", "asset: AnimationClip\nlength: 0.4\nwrap: Loop\n");
         files.Write("Fx/Smoke.yaml", "ParticleSystem: {looping: true, rate: 5}\n");
         files.Write("M/Glow.yaml", "asset: Material\nshader: Zs/Unlit/Transparent\n");
         std::string fx = "Fx:\n";
         for (const char* smoke : Smokes) fx += std::string("  ") + smoke + ": {use: Fx/Smoke}\n";
         files.Write("T/CookerNoWare_0.yaml",
-                    DeviceTemplate("CookerNoWareView",
-                                   "cookingSmoke: Fx/Cooking, readySmoke: Fx/Ready, burnedSmoke: Fx/Burned, "
-                                   "productReady: Fx/ProductReady, productBurn: Fx/ProductBurn, meatAnimation: Glow",
-                                   fx + "Glow:\n  CookerMeatWarningOverProcessAnimation: {renderer: Glow}\n"
-                                        "  MeshRenderer: {shape: {kind: Cylinder, radius: 0.3, height: 0.01}, "
-                                        "material: M/Glow}\n"));
+                    Device("CookerNoWareView",
+                           "cookingSmoke: Fx/Cooking, readySmoke: Fx/Ready, burnedSmoke: Fx/Burned, "
+                           "productReady: Fx/ProductReady, productBurn: Fx/ProductBurn, meatAnimation: Glow",
+                           fx + "Glow:\n  CookerMeatWarningOverProcessAnimation: {renderer: Glow}\n"
+                                "  MeshRenderer: {shape: {kind: Cylinder, radius: 0.3, height: 0.01}, "
+                                "material: M/Glow}\n"));
         files.Write("Anim/Cover.yaml",
                     "asset: AnimatorController\nlayers:\n  - default: Default\n    states: {Default: {}, OpenCover: "
                     "{}}\n");
-        files.Write("T/BowlBox_0.yaml",
-                    DeviceTemplate("BowlBoxView",
-                                   "deviceAnimator: Cover, bowls: [Bowls/B0, Bowls/B1, Bowls/B2, Bowls/B3, Bowls/B4]",
-                                   "Cover: {Animator: {controller: Anim/Cover}, MeatBoxAnimator: {animator: Cover}}\n"
-                                   "Bowls: {B0: {}, B1: {}, B2: {}, B3: {}, B4: {}}\n"));
+        files.Write(
+            "T/BowlBox_0.yaml",
+            Device("BowlBoxView", "deviceAnimator: Cover, bowls: [Bowls/B0, Bowls/B1, Bowls/B2, Bowls/B3, Bowls/B4]",
+                   "Cover: {Animator: {controller: Anim/Cover}, MeatBoxAnimator: {animator: Cover}}\n"
+                   "Bowls: {B0: {}, B1: {}, B2: {}, B3: {}, B4: {}}\n"));
         files.Write("Anim/Bottle.yaml", R"(asset: AnimatorController
 parameters: {FillStart: Trigger, FillEnd: Trigger, FillPrepare: Trigger}
 layers:
@@ -103,29 +111,28 @@ layers:
     states: {Default: {}, FillStart: {}, FillEnd: {}, FillPrepare: {}}
 )");
         files.Write("Fx/Pour.yaml", "ParticleSystem: {playOnAwake: false, looping: true, rate: 10}\n");
-        files.Write(
-            "T/ChocoToppingDispenser_0.yaml",
-            DeviceTemplate("DispenserView", "deviceAnimator: .",
+        files.Write("T/ChocoToppingDispenser_0.yaml",
+                    Device("DispenserView", "deviceAnimator: .",
                            "SousDispencerAnimator: {animator: Bottle, pouringAnchoir: Bottle, pouringFX: Fx/Pour}\n"
                            "Bottle: {Animator: {controller: Anim/Bottle}}\n"));
         files.Write("Anim/Oven.yaml",
                     "asset: AnimatorController\nlayers:\n  - default: Default\n    states: {Default: {}, "
                     "Oven_Open_Anim: {}, Oven_Cooking_Anim: {}, Oven_Ready_Anim: {}}\n");
-        files.Write("T/Oven_0.yaml", DeviceTemplate("OvenView", "deviceAnimator: Door",
-                                                    "Door: {Animator: {controller: Anim/Oven}, OvenAnimator: "
-                                                    "{animator: Door}}\n"));
+        files.Write("T/Oven_0.yaml", Device("OvenView", "deviceAnimator: Door",
+                                            "Door: {Animator: {controller: Anim/Oven}, OvenAnimator: "
+                                            "{animator: Door}}\n"));
         files.Write("T/ColaMachine_0.yaml",
-                    DeviceTemplate("DispenserView", "deviceAnimator: .",
-                                   "DispencerAnimator: {animator: Tap, pouringAnchoir: Tap, pouringFX: Fx/Pour}\n"
-                                   "Tap: {Animator: {controller: Anim/Bottle}}\n"));
+                    Device("DispenserView", "deviceAnimator: .",
+                           "DispencerAnimator: {animator: Tap, pouringAnchoir: Tap, pouringFX: Fx/Pour}\n"
+                           "Tap: {Animator: {controller: Anim/Bottle}}\n"));
         const std::string still =
             "{ParticleSystem: {looping: true, rate: 5, playOnAwake: false}, ParticlesAnimationContainer: "
             "{particleSystem: ";
         files.Write("T/MilkIceCreamBlender_0.yaml",
-                    DeviceTemplate("BlenderView", "deviceAnimator2: .",
-                                   "DeviceAnimator: {States: [{StateId: 0, Animations: {animationContainers: []}}, "
-                                   "{StateId: 1, Animations: {animationContainers: [Jug]}}]}\nJug: " +
-                                       still + "Jug}}\n"));
+                    Device("BlenderView", "deviceAnimator2: .",
+                           "DeviceAnimator: {States: [{StateId: 0, Animations: {animationContainers: []}}, "
+                           "{StateId: 1, Animations: {animationContainers: [Jug]}}]}\nJug: " +
+                               still + "Jug}}\n"));
         // The pools give a pan holding a patty the look of a frying one.
         for (const char* pan : {"T/DrippingPan.yaml", "T/FullWare.yaml"})
             files.Write(pan,
@@ -137,14 +144,12 @@ layers:
                     "asset: AnimatorController\nlayers:\n  - default: Default\n    states: {Default: {}, SmallFire: "
                     "{}, StartBigFire: {}}\n");
         // Grade 0 lights fire particles, grade 1 plays the flame's clips.
-        files.Write("T/Cooker_0.yaml",
-                    DeviceTemplate("CookerView", "deviceAnimator: Fire",
-                                   "Fire: {CookerParticlesAnimator: {fireParticles: Fire}, ParticleSystem: "
-                                   "{playOnAwake: false, looping: true, rate: 5}}\n"));
-        files.Write("T/Cooker_1.yaml",
-                    DeviceTemplate("CookerView", "deviceAnimator: Fire",
-                                   "Fire: {CookerAnimator: {animator: Flame, fireAnimators: [Flame]}}\n"
-                                   "Flame: {Animator: {controller: Anim/Flame}}\n"));
+        files.Write("T/Cooker_0.yaml", Device("CookerView", "deviceAnimator: Fire",
+                                              "Fire: {CookerParticlesAnimator: {fireParticles: Fire}, ParticleSystem: "
+                                              "{playOnAwake: false, looping: true, rate: 5}}\n"));
+        files.Write("T/Cooker_1.yaml", Device("CookerView", "deviceAnimator: Fire",
+                                              "Fire: {CookerAnimator: {animator: Flame, fireAnimators: [Flame]}}\n"
+                                              "Flame: {Animator: {controller: Anim/Flame}}\n"));
         // The drink machines' and the sauce's fillings raise a level from nothing to full.
         files.Write("Anim/Fill.yaml",
                     "asset: AnimationClip\nlength: 1\ntracks:\n"
@@ -160,26 +165,24 @@ layers:
             "animationPlayer: Player, fxTemplate: Fx/Drops, fillingAnimationTemplate: T/Filling, "
             "drinkContainer: Cup";
         files.Write("T/ColaMachine_1.yaml",
-                    DeviceTemplate("SimpleDrinkDispenserView", machine + ", fxContainer: Tap",
-                                   "Player: {ClipPlayer: {clips: [Anim/DrinkDispenser_Process], playAutomatically: "
-                                   "false}, AnimationPlayer: {}}\nTap: {}\nCup: {}\n"));
-        files.Write(
-            "T/ColaMachine_2.yaml",
-            DeviceTemplate("DrinkDispenserView", machine,
+                    Device("SimpleDrinkDispenserView", machine + ", fxContainer: Tap",
+                           "Player: {ClipPlayer: {clips: [Anim/DrinkDispenser_Process], playAutomatically: "
+                           "false}, AnimationPlayer: {}}\nTap: {}\nCup: {}\n"));
+        files.Write("T/ColaMachine_2.yaml",
+                    Device("DrinkDispenserView", machine,
                            "Player: {ClipPlayer: {clips: [Anim/DrinkDispenser_Start, Anim/DrinkDispenser_Process, "
                            "Anim/DrinkDispenser_Finish], playAutomatically: false}, AnimationPlayer: {}}\n"
                            "Cup: {}\n"));
         files.Write(
             "T/ChocoToppingDispenser_1.yaml",
-            DeviceTemplate(
-                "SauceDispenserView", "animations: [Pour]",
-                "Pour: {ClipPlayer: {clip: Anim/Fill, playAutomatically: false}, Level: {scale: [1, 0, 1]}}\n"));
-        files.Write("T/DishWasher_0.yaml",
-                    DeviceTemplate(
-                        "DirtyBowlWasherView",
-                        "dirtyBowl: Bowls/Dirty, additionalBowls: Bowls/More, washingAnimations: "
-                        "{animationContainers: [Bubbles]}, idleAnimations: {animationContainers: [Idle]}",
-                        "Bowls: {Dirty: {}, More: {}}\nBubbles: " + still + "Bubbles}}\nIdle: " + still + "Idle}}\n"));
+            Device("SauceDispenserView", "animations: [Pour]",
+                   "Pour: {ClipPlayer: {clip: Anim/Fill, playAutomatically: false}, Level: {scale: [1, 0, 1]}}\n"));
+        files.Write(
+            "T/DishWasher_0.yaml",
+            Device("DirtyBowlWasherView",
+                   "dirtyBowl: Bowls/Dirty, additionalBowls: Bowls/More, washingAnimations: "
+                   "{animationContainers: [Bubbles]}, idleAnimations: {animationContainers: [Idle]}",
+                   "Bowls: {Dirty: {}, More: {}}\nBubbles: " + still + "Bubbles}}\nIdle: " + still + "Idle}}\n"));
     }
     ~DeviceLooks() override { ProductViewAbstract::progressHud = nullptr; }
 
@@ -592,9 +595,8 @@ TEST_F(DeviceLooks, ASlicingTableShowsEachCutOfItsProduct) {
     for (const char* product : {"Cheese", "Tomato"})
         stages +=
             std::string("  ") + product + ": {Ready: {active: false}, Cut: {active: false}, Done: {active: false}}\n";
-    files.Write(
-        "T/SlicingTable_0.yaml",
-        DeviceTemplate("SlicingTableView",
+    files.Write("T/SlicingTable_0.yaml",
+                Device("SlicingTableView",
                        "knife: Knife, slicingAnimator: Cuts, stageModels: ["
                        "{ProductTypeId: Cheese, ReadyView: Stages/Cheese/Ready, ProcessedView: Stages/Cheese/Cut, "
                        "FullView: Stages/Cheese/Done}, "
@@ -661,12 +663,12 @@ layers:
     states: {Default: {}, Roll: {clip: Anim/Conveyor_anim, speedParameter: SpeedCoef}}
 )");
     files.Write("T/ProductGenerator_0.yaml",
-                DeviceTemplate("GeneratorView",
-                               "conveyorAnimator: Belt, baskets: [B0, B1, B2], productAnchor: B0/P, nextProductAnchor: "
-                               "B1/N, holderAnchors: [{holderType: PlateHolder, anchor: B0/P}], nextHolderAnchors: "
-                               "[{holderType: PlateHolder, anchor: B1/N}]",
-                               "Belt: {Animator: {controller: Anim/Belt}, ConveyorAnimator: {generatorView: .}}\n"
-                               "B0: {P: {}}\nB1: {N: {}}\nB2: {}\n"));
+                Device("GeneratorView",
+                       "conveyorAnimator: Belt, baskets: [B0, B1, B2], productAnchor: B0/P, nextProductAnchor: "
+                       "B1/N, holderAnchors: [{holderType: PlateHolder, anchor: B0/P}], nextHolderAnchors: "
+                       "[{holderType: PlateHolder, anchor: B1/N}]",
+                       "Belt: {Animator: {controller: Anim/Belt}, ConveyorAnimator: {generatorView: .}}\n"
+                       "B0: {P: {}}\nB1: {N: {}}\nB2: {}\n"));
     SvMessages::Content content = kitchen.Content(SvMessages::Product, Meat);
     *content.mutable_content() = kitchen.Content(SvMessages::NextProduct, Meat);
     auto& generator = kitchen.Place<GeneratorDevice>(ProductGenerator, {3, 0}, content);
@@ -764,6 +766,35 @@ TEST_F(DeviceLooks, AWareMadeAgainForItsKeeperKeepsItsView) {
     EXPECT_FALSE(shown->Object().ActiveSelf());
     ASSERT_TRUE(views.CreateWareView(pan, keeper));
     EXPECT_NE(views.GetWareView(pan.Uid()), nullptr) << "a fresh view once nothing is parked";
+}
+
+// Each kind of device pulses while a cook's speed booster acts on it, and stops when it ends.
+TEST_F(DeviceLooks, EveryDevicePulsesWhileASpeedBoosterActsOnIt) {
+    std::vector<BaseDevice*> devices = {
+        &kitchen.Place<HeaterDevice>(CookerNoWare, {0, 1}),
+        &kitchen.Place<HeaterDevice>(Oven, {1, 1}),
+        &kitchen.Place<HeaterDevice>(Cooker, {2, 1}),
+        &kitchen.Place<DispenserDevice>(ColaMachine, {3, 1}),
+        &kitchen.Place<DispenserDevice>(ColaMachine, {4, 1}, std::nullopt, Grade(1)),
+        &kitchen.Place<DispenserDevice>(ColaMachine, {5, 1}, std::nullopt, Grade(2)),
+        &kitchen.Place<DispenserAdderDevice>(ChocoToppingDispenser, {0, 2}),
+        &kitchen.Place<DispenserAdderDevice>(ChocoToppingDispenser, {1, 2}, std::nullopt, Grade(1)),
+        &kitchen.Place<BlenderDevice>(MilkIceCreamBlender, {2, 2}),
+        &kitchen.Place<Devices::DirtyBowlWasherDevice>(DishWasher, {3, 2}),
+        &kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {4, 2}, IceCreamBowl),
+    };
+    const auto pulsing = [&](const BaseDevice& device) {
+        const auto* pulse = ViewOf<DeviceViewAbstract>(device).Object().Find("Boost")->GetComponent<AnimationPlayer>();
+        return pulse->IsPlaying();
+    };
+    kitchen.Frame(16);
+    for (BaseDevice* device : devices) EXPECT_FALSE(pulsing(*device)) << device->ToString();
+    for (BaseDevice* device : devices) device->EnableSpeedBoost(1, 1000);
+    kitchen.Frame(16);
+    for (BaseDevice* device : devices) EXPECT_TRUE(pulsing(*device)) << device->ToString();
+    for (BaseDevice* device : devices) device->DisableSpeedBoost(1);
+    kitchen.Frame(16);
+    for (BaseDevice* device : devices) EXPECT_FALSE(pulsing(*device)) << device->ToString();
 }
 
 }  // namespace
