@@ -21,6 +21,7 @@ const Clock& TimeData::DeviceClock() {
 void TimeData::UpdateServerTime(std::int64_t unixServerTimeMs) { diffTimeMs = unixServerTimeMs - UnixTimeNowMs(); }
 
 std::int64_t TimeData::UnixTimeNowMs() { return DeviceClock().WallMillis(); }
+std::int64_t TimeData::LocalTimeNowMs() { return DeviceClock().LocalWallMillis(); }
 std::int64_t TimeData::ServerUnixTimeNowMs() { return UnixTimeNowMs() + diffTimeMs; }
 DateTime TimeData::DateTimeNow() { return FromUnixTimeMs(UnixTimeNowMs()); }
 DateTime TimeData::ServerDateTimeNow() { return FromUnixTimeMs(ServerUnixTimeNowMs()); }

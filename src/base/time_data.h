@@ -40,6 +40,8 @@ public:
     static DateTime DateTimeNow();
     static std::int64_t ServerUnixTimeNowMs();
     static std::int64_t UnixTimeNowMs();
+    // The device clock's wall time in the device's zone, in milliseconds: what its calendar shows.
+    static std::int64_t LocalTimeNowMs();
     // Whole seconds (cut, not rounded), as doubles with no fraction.
     static double ServerUnixTimeNowDouble();
     static double UnixTimeNowDouble();

@@ -210,6 +210,24 @@ TEST(HttpClientLogger, EachLevelWritesItsLinesAndThoseAbove) {
     }
 }
 
+// The lines carry the local time of the clock they are given, else of the device's clock, which
+// the game never hands the logger.
+TEST(HttpClientLogger, StampsItsLinesWithTheLocalTimeOfItsClockOrElseTheDevices) {
+    const SteppedClock ahead(SteppedClock::DefaultStartWallMillis, 90);
+    const SteppedClock behind(SteppedClock::DefaultStartWallMillis, -300);
+    Timing::TimeData::SetClock(&behind);
+    struct Case {
+        const Clock* given;
+        const char* stamp;
+    };
+    for (const Case& c : {Case{&ahead, "[2026-01-01 01:30:00]"}, Case{nullptr, "[2025-12-31 19:00:00]"}}) {
+        HttpClientLogger logger(HttpClientLogger::Level::Warning, c.given);
+        logger.Warning("curl", "slow");
+        EXPECT_TRUE(Testing::LogContains(std::string(c.stamp) + " W [curl]: slow")) << c.stamp;
+    }
+    Timing::TimeData::SetClock(nullptr);
+}
+
 class AppDataTest : public Testing::BackendFixture {
 protected:
     std::shared_ptr<ZsAppData> Make(std::string language, std::string unique = "n/a") {

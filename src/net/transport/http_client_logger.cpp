@@ -15,7 +15,7 @@ namespace Zestory {
 
 std::string HttpClientLogger::Now() const {
     // The device clock's local time: every clock of the game comes from one source.
-    const std::int64_t localMs = clock ? clock->LocalWallMillis() : Timing::TimeData::UnixTimeNowMs();
+    const std::int64_t localMs = clock ? clock->LocalWallMillis() : Timing::TimeData::LocalTimeNowMs();
     const auto local = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(localMs));
     return fmt::format("{:%Y-%m-%d %H:%M:%S}", std::chrono::floor<std::chrono::seconds>(local));
 }
