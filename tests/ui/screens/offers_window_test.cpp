@@ -139,6 +139,10 @@ TEST_F(Offers, APageShowsOnlyItsOwnPriceBeforeTheDiscount) {
     };
     const Case cases[] = {
         {"money", 4.99, 50, "$4.99", "$10.10"},
+        // 49.95 + 0.1 is exactly half a tenth, which goes to the even tenth; binary arithmetic
+        // sees a little more than the half and rounds up to $50.10.
+        {"an exact half", 9.99, 80, "$9.99", "$50.00"},
+        {"a half going up to the even tenth", 1.025, 50, "$1.03", "$2.20"},
         {"no price value", std::nullopt, 50, "$4.99", ""},
         {"a whole discount", 4.99, 100, "$4.99", ""},
         {"no cents to replace", 60, 50, "💎 60", "💎 60"},

@@ -179,11 +179,33 @@ void OfferItem::Describe(Fields& fields) {
     fields.Operation("Close", &OfferItem::Close);
 }
 
+namespace {
+
+// The largest price value whose old price is worked out; a store's prices are far below it.
+constexpr double MaxPriceValue = 1e12;
+
+// The old price in tenths: value × 100 / (100 − discount) + 0.1, rounded half to even in decimal
+// arithmetic, since a price is a decimal: worked in binary, $9.99 at 80 % off would give 50.05 a
+// hair above the half and round it up to 50.1. The value is taken to the micro-unit, as prices
+// have fewer places than that.
+std::int64_t OldPriceTenths(double value, std::uint32_t discount) {
+    const __int128 micros = std::llround(value * 1'000'000.0);
+    const __int128 denominator = __int128(1'000'000) * (100 - discount);
+    // In tenths: value × 1000 / (100 − discount), and the added tenth, before the rounding.
+    const __int128 numerator = micros * 100 * 10 + denominator;
+    __int128 tenths = numerator / denominator;
+    const __int128 twiceRest = 2 * (numerator % denominator);
+    if (twiceRest > denominator || (twiceRest == denominator && tenths % 2 != 0)) ++tenths;
+    return std::int64_t(tenths);
+}
+
+}  // namespace
+
 std::optional<std::string> OfferItem::OldPrice(const OfferData& data) {
     if (!data.PriceValue || data.DiscountPercent >= 100) return std::nullopt;
-    const double before = *data.PriceValue * 100.0 / double(100 - data.DiscountPercent) + 0.1;
-    const double rounded = RoundHalfEven(before * 10.0) / 10.0;
-    const std::string text = fmt::format("{:.1f}", rounded) + "0";
+    if (!(*data.PriceValue >= 0 && *data.PriceValue <= MaxPriceValue)) return std::nullopt;
+    const std::int64_t tenths = OldPriceTenths(*data.PriceValue, data.DiscountPercent);
+    const std::string text = fmt::format("{}.{}0", tenths / 10, tenths % 10);
     static const std::regex price(PriceRegex);
     return std::regex_replace(data.Price, price, text);
 }
