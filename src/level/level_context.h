@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,11 @@ struct LevelPlayerProfile {
     std::string chiefName;    // "chief_name"
 };
 
+// The skins an offline bot starts the run with.
+inline std::shared_ptr<std::vector<std::uint32_t>> DefaultBotSkins() {
+    return std::make_shared<std::vector<std::uint32_t>>(std::vector<std::uint32_t>{9, 10, 11, 12});
+}
+
 struct LevelContext {
     // The balance; its entities may be replaced between levels, never during one.
     const Configs::ProtobuffConfigContainer& balance;
@@ -100,9 +106,10 @@ struct LevelContext {
     IMatchMessageSink* messages = nullptr;
     // Offline only: the player's profile data.
     LevelPlayerProfile player;
-    // The skins an offline bot may wear, shared by every level built from this context. Their
-    // order changes as the player's skin is taken out and put back; their members do not.
-    std::vector<std::uint32_t> botSkins{9, 10, 11, 12};
+    // The skins an offline bot may wear, one list for the application's run: the room hands the
+    // same list to every level it builds. Their order changes as the player's skin is taken out
+    // and put back; their members do not.
+    std::shared_ptr<std::vector<std::uint32_t>> botSkins = DefaultBotSkins();
     // The developer switch that also offers a bot the rules groups marked Debug.
     bool debugBotComplexity = false;
 };

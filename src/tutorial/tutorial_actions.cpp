@@ -122,6 +122,7 @@ void LoadRoomAction::Execute(Callback<>) {
     const auto* tutorials = Game::configs ? Game::configs->Get<Configs::TutorialConfigEntity>() : nullptr;
     OfflineLevelData data;
     data.levelId = container.LoadLevelID;
+    data.randomSeed = Game::GetOfflineMatch().DrawLevelSeed();
     data.arenaLevelType = SvConfigCommon::ArenaLevelTypeSpecial;
     data.activityId = container.ActivityID;
     data.levelNumber = events && events->IsConsequentActivity(container.ActivityID)

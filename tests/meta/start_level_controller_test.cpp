@@ -33,6 +33,7 @@ TEST(LevelStart, ATutorialLevelRunsOfflineWithNoBoosterChoiceAndNoMatchmaking) {
     ASSERT_NE(offline.tutorialLevelConfig, nullptr);
     EXPECT_EQ(offline.tutorialLevelConfig->id(), 501u);
     EXPECT_FALSE(offline.arenaElementsState.IsEmojiEnabled);
+    EXPECT_NE(start.BuildOfflineLevelData().randomSeed, offline.randomSeed) << "each record draws its own seed";
 
     {
         // The balance of this test has no kitchen to build the level in; the start is what counts here.

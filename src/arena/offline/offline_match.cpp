@@ -1,9 +1,12 @@
 #include "arena/offline/offline_match.h"
 #include "tutorial/tutorial_level_hooks.h"
 
+#include <limits>
+
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "arena/room/room.h"
+#include "base/loop.h"
 #include "configs/config_container.h"
 #include "configs/kitchen_configs.h"
 #include "core/game.h"
@@ -34,6 +37,12 @@ void OfflineMatch::Start(LevelBuilderType builderType, OfflineLevelData data) {
     Room& room = Game::GetRoom();
     room.LoadLevel(room.Now(), levelData.arenaLevelType, builderType, levelData, environmentSize,
                    Owned(&OfflineMatch::OnLevelLoaded));
+}
+
+std::int32_t OfflineMatch::DrawLevelSeed() {
+    if (!seeds) seeds.emplace(Game::routines ? Game::routines->Stream("offline-level-seeds") : Random());
+    return std::int32_t(
+        seeds->Range64(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void OfflineMatch::RestartLast() {

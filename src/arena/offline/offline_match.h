@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "arena/arena_controller.h"
 #include "base/event.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "common/game_config/config_enums.pb.h"
 #include "level/build/level_builder.h"
 #include "level/offline/offline_level_data.h"
@@ -29,6 +31,9 @@ public:
     OfflineMatch();
 
     void Start(LevelBuilderType builderType, OfflineLevelData data);
+    // The seed of a new level record, over the signed 32-bit range (2^31 - 1 excluded), from the
+    // game's source of chance: it decides the bot's skin, the same on every reload of the record.
+    std::int32_t DrawLevelSeed();
     void RestartLast();
 
     // Whether the tutorial shows the level's goal before the countdown; unset, the tutorial's
@@ -55,6 +60,7 @@ private:
     OfflineLevelData levelData;
     SvConfigCommon::EnvironmentSize environmentSize = SvConfigCommon::EnvironmentSize6X9;
     std::unique_ptr<Trackable> waits = std::make_unique<Trackable>();
+    std::optional<Random> seeds;  // made on the first draw, from the game's loop
 };
 
 }  // namespace Zestory

@@ -221,6 +221,7 @@ bool Room::PrepareLoading(double newStartTime) {
     context = std::make_unique<LevelContext>(LevelContext{
         *balance, *mix, Game::Mode(), loop, online ? *matchClock : offlineClock, loop.Stream("level"), presenter});
     context->player = playerProfile ? *playerProfile : PlayerFromProfile();
+    context->botSkins = botSkins;
     if (online) context->messages = matchSink;
     if (!playerProfile) context->debugBotComplexity = Game::Profile().Debug().GetLoadDebugBotComplexityState();
     builder = GetLevelBuilder(currentLevelBuilderType, currentInitData);

@@ -150,6 +150,8 @@ private:
     const Configs::ProtobuffConfigContainer* balance = nullptr;
     const MixController* mix = nullptr;
     std::optional<LevelPlayerProfile> playerProfile;
+    // The offline bots' skins for the whole run, handed to every level's context.
+    std::shared_ptr<std::vector<std::uint32_t>> botSkins = DefaultBotSkins();
 
     // The level's context; its builder, which holds the level until it is collected; the level
     // once collected. The context outlives the level, which is freed at the end of the frame it

@@ -60,7 +60,7 @@ OfflineLevelBuilder::OfflineLevelBuilder(LevelContext& context, OfflineLevelData
         botId = botLevels ? botLevels->GetBotIdVariant(levelData.levelId, context.random) : 0;
         input.botComplexityId = botLevels ? botLevels->GetComplexityId(levelData.levelId) : 0;
         RoomSide& side = bot.emplace();
-        side.skinId = GetBotSkin(context.botSkins, player.skinId, levelData.randomSeed);
+        side.skinId = GetBotSkin(*context.botSkins, player.skinId, levelData.randomSeed);
         side.avatarId = avatarOf(side.skinId);
         side.userId = "bot";
         side.name = profile.partnerName;

@@ -230,6 +230,7 @@ OfflineLevelData StartLevelController::BuildOfflineLevelData() const {
     OfflineLevelData data;
     data.levelId = startLevelData.LevelId;
     data.activityId = activityId;
+    data.randomSeed = Game::GetOfflineMatch().DrawLevelSeed();
     data.levelNumber = events && events->IsConsequentActivity(activityId)
                            ? MetaServices::Profile().Events().GetCurrentLevelNumber(activityId)
                            : 0;

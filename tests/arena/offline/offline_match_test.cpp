@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "arena/offline/offline_match.h"
 #include "arena/room/room_fixture.h"
 #include "core/config_manager.h"
@@ -30,6 +32,47 @@ TEST(OfflineMatch, LoadsShowsTheIntroAndStartsTheLevel) {
     ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 50));
     EXPECT_NE(world.room().GetGameLevel(), first);
     EXPECT_EQ(world.room().GetGameLevel()->LevelId(), world.FirstLevel().levelId);
+}
+
+// A level record's seed alone picks the bot's skin: a reload keeps the skin, another seed may
+// change it. One skin list serves the whole run, so a skin that the player wore before is where
+// it was put back, at the list's end, when the player wears another.
+TEST(OfflineMatch, TheSeedPicksTheBotsSkinFromOneListForTheRun) {
+    RoomWorld world;
+    OfflineMatch& match = Game::GetOfflineMatch();
+    const auto botSkin = [&] {
+        for (const auto& player : world.room().GetGameLevel()->GamePlayers())
+            if (player.characterid() == 1) return player.characterskinid();
+        return 0u;
+    };
+    const auto play = [&](std::int32_t seed, std::uint32_t playerSkin) {
+        LevelPlayerProfile player;
+        player.skinId = playerSkin;
+        player.userId = "me";
+        world.room().SetPlayerProfile(player);
+        OfflineLevelData data = world.FirstLevel();
+        data.randomSeed = seed;
+        match.Start(LevelBuilderType::Offline, data);
+        EXPECT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 50));
+        return botSkin();
+    };
+    // The run's list starts as 9, 10, 11, 12; wearing 9 takes it out and puts it back last.
+    EXPECT_EQ(play(0, 9), 10u);
+    match.RestartLast();
+    ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 50));
+    EXPECT_EQ(botSkin(), 10u) << "a reload keeps the record's seed";
+    EXPECT_EQ(play(1, 9), 11u);
+    // Now the list is 10, 11, 12, 9: wearing 12 leaves 10, 11, 9, whose third is 9 (a list made
+    // anew for the level would give 11).
+    EXPECT_EQ(play(2, 12), 9u);
+}
+
+// A new record draws its own seed from the game's source of chance.
+TEST(OfflineMatch, EachNewLevelRecordDrawsItsOwnSeed) {
+    RoomWorld world;
+    std::set<std::int32_t> seeds;
+    for (int i = 0; i < 16; ++i) seeds.insert(Game::GetOfflineMatch().DrawLevelSeed());
+    EXPECT_EQ(seeds.size(), 16u);
 }
 
 TEST(OfflineMatch, TheIntroLastsAsTheTutorialAndTheCountdownSay) {
