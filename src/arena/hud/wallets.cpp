@@ -66,11 +66,14 @@ void SimpleGameWallet::Clear() {
 
 void SimpleGameWallet::SetCurrentValue(int value, bool immediately) {
     CurrentValue = value;
-    if (counterAnimator->CurrentValue() != value || counterAnimator->TargetValue() != value) {
-        if (immediately)
+    // The statistics that call this change often without changing the value: a count already
+    // on its way to it goes on, since starting it again would hold it at its first number.
+    if (immediately) {
+        if (counterAnimator->CurrentValue() != value || counterAnimator->TargetValue() != value)
             counterAnimator->Set(value);
-        else
-            counterAnimator->Run(value);
+    } else if (counterAnimator->TargetValue() != value ||
+               (!counterAnimator->IsCounting() && counterAnimator->CurrentValue() != value)) {
+        counterAnimator->Run(value);
     }
     if (ProgressAnimatorV2* bar = progressAnimator.Get()) {
         const float share = GoalValue ? GoalShare(value, *GoalValue) : 0.0f;

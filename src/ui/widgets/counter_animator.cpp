@@ -53,9 +53,6 @@ void CounterAnimator::Init(std::int32_t value, std::int32_t total, CounterFormat
 }
 
 void CounterAnimator::Run(std::int32_t value) {
-    // Owners that pass their value every frame would otherwise restart the count each frame, and
-    // a small step would never leave its first number.
-    if (value == targetValue && IsCounting()) return;
     timer = 0;
     targetValue = value;
 }

@@ -504,5 +504,23 @@ TEST_F(HudOverlay, ACoOperativeGoalOfZeroFillsTheBarOnlyAboveZero) {
     EXPECT_EQ(coop.CustomersWallet().ShownText(), "2/0");
 }
 
+// The level refreshes the wallets whenever its statistics change, often with the same value:
+// a count already on its way keeps going and arrives.
+TEST_F(HudOverlay, AGoalCounterRefreshedEveryFrameWithOneValueStillCountsToIt) {
+    LevelStats stats;
+    stats.AddCharacter(0);
+    SvConfigGame::LevelConfig config;
+    config.set_goaltype(SvConfigCommon::GoalTypeServeCustomers);
+    config.add_goalssteps(5);
+    hud->Init(config, &stats, nullptr, ArenaElementsState{});
+    auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
+    stats.AddWalletValue(0, CharacterWalletField::ServedCustomers, 3);
+    for (int frame = 0; frame < 120; ++frame) {
+        hud->UpdateWallets(stats);
+        Frames(1);
+    }
+    EXPECT_EQ(coop.CustomersWallet().ShownValue(), 3);
+}
+
 }  // namespace
 }  // namespace Zestory

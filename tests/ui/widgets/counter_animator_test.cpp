@@ -66,14 +66,18 @@ TEST_F(Counters, ARunRestartsFromWhereTheLastCountStarted) {
     EXPECT_EQ(counter->CurrentValue(), 20);
 }
 
-// A level's goal counter is handed its value every frame: the count must still arrive.
-TEST_F(Counters, ARunRepeatedEveryFrameWithTheSameTargetStillCountsToIt) {
+// A run always starts the count again, also towards the target it is counting to: owners run it
+// when their value changes, and the goal wallets keep a count that is on its way going.
+TEST_F(Counters, ARunWithTheTargetItCountsToStartsTheCountAgain) {
     counter->Init(0);
-    for (int frame = 0; frame < 12; ++frame) {
-        counter->Run(1);
-        Frames(1, Millis(100));
-    }
-    EXPECT_EQ(Label(), "1");
+    counter->Run(100);
+    Run(0.5f);
+    EXPECT_EQ(counter->CurrentValue(), 50);
+    counter->Run(100);
+    Frames(1, Millis(100));
+    EXPECT_EQ(counter->CurrentValue(), 10);
+    Run(1.0f);
+    EXPECT_EQ(Label(), "100");
     EXPECT_EQ(done, 1);
 }
 
