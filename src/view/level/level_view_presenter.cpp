@@ -2,13 +2,16 @@
 
 #include "base/log.h"
 #include "devtools/drive/game_hooks.h"
+#include "engine/input/pointer.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "view/camera/game_camera_manager.h"
 #include "view/characters/character_view.h"
 #include "view/level/cook_views.h"
+#include "view/level/game_input_cell.h"
 #include "view/level/game_input_pointer.h"
 #include "view/level/game_level_view.h"
+#include "view/level/grid_view.h"
 #include "view/level/teleport_setup.h"
 #include "view/pools/pool_manager.h"
 
@@ -51,13 +54,42 @@ void LevelViewPresenter::Bind(GameLevelViewV2& view, std::int32_t form, GameInpu
     };
 }
 
+namespace {
+
+// Heights above a cell's floor at which a tap may look for it: a device in the row nearer the
+// camera stands over the floor of the cell behind it, whose own device shows above that.
+constexpr float TapHeights[] = {0.0f, 0.4f, 0.8f, 1.2f, 1.6f, 2.0f};
+// How far from a cell's centre, across the floor, the object that takes its taps may stand.
+constexpr float CellReach = 0.5f;
+
+// Whether the nearest thing a tap at `at` reaches takes the taps of the cell at `floor`.
+bool TapReachesCell(EventSystem& events, const Vec2& at, Coord cell, const Vec3& floor) {
+    const auto hits = events.RaycastAll(at);
+    if (hits.empty()) return false;
+    SceneObject* object = hits.front().object.Get();
+    if (!object || !object->GetComponent<IGameInputCell>()) return false;
+    if (const auto* view = object->GetComponent<CellView>()) return view->coord == cell;
+    const Vec3 position = object->GetTransform().Position();
+    return glm::length(Vec2(position.x - floor.x, position.z - floor.z)) <= CellReach;
+}
+
+}  // namespace
+
 std::optional<Vec2> LevelViewPresenter::CellPixel(Coord cell) const {
     const auto position = CellPosition(cell);
     Camera* camera = levelView ? Camera::Main(levelView->GetScene()) : nullptr;
     if (!position || !camera) return std::nullopt;
-    const Vec3 screen = camera->WorldToScreenPoint(*position);
-    if (screen.z <= 0 || !camera->ContainsScreenPoint({screen.x, screen.y})) return std::nullopt;
-    return Vec2(screen.x, screen.y);
+    EventSystem* events = EventSystem::Of(levelView->GetScene());
+    std::optional<Vec2> floorPixel;
+    for (float height : TapHeights) {
+        const Vec3 screen = camera->WorldToScreenPoint(*position + Vec3(0, height, 0));
+        if (screen.z <= 0 || !camera->ContainsScreenPoint({screen.x, screen.y})) continue;
+        const Vec2 at(screen.x, screen.y);
+        if (!events) return at;
+        if (!floorPixel) floorPixel = at;
+        if (TapReachesCell(*events, at, cell, *position)) return at;
+    }
+    return floorPixel;
 }
 
 void LevelViewPresenter::SetInput(GameInput* input) {

@@ -9,9 +9,12 @@
 #include "level/net/net_entity_manager.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
+#include "view/devices/device_view.h"
+#include "view/level/cook_views.h"
 #include "view/level/extra_devices.h"
 #include "view/level/game_input_pointer.h"
 #include "view/level/level_view_animator.h"
+#include "view/level/level_view_presenter.h"
 #include "view/pools/pool_manager.h"
 #include "view/view_fixture.h"
 
@@ -279,6 +282,62 @@ TEST_F(LevelViews, APressClicksTheCellUnderItAndADragSwipesEachNewCell) {
     events.PointerUp(0, at({1, 1}));
     Frames(1);
     EXPECT_EQ(taps, (std::vector<Coord>{{0, 1}, {1, 1}, {2, 1}, {1, 1}}));
+}
+
+struct NoCooks final : ICookViews {
+    Transform* CookView(std::uint32_t) override { return nullptr; }
+    Transform* ChiefView() override { return nullptr; }
+};
+
+// The driver taps a cell where the level's view says it shows. Seen at a tilt, a tall device in
+// the row nearer the camera stands over the floor of the cell behind it: the tap must find the
+// device of the cell it names, not the one in front.
+TEST_F(LevelViews, ACellsPixelReachesTheDeviceOfThatCellAlsoBehindATallerOne) {
+    EventSystem events{scene};
+    graphics.SetScreenSize(540, 960);
+    auto& level = TakeLevel(2);
+    SceneObject& eye = scene.CreateObject("Eye");
+    auto& camera = eye.AddComponent<Camera>();
+    camera.main = true;
+    camera.raycastColliders = true;
+    camera.fieldOfView = 60;
+    eye.GetTransform().SetPosition({1.5f, 5, -3});
+    eye.GetTransform().SetEulerAngles({45, 0, 0});
+    // A tall device on each cell of the middle column.
+    std::vector<Coord> clicked;
+    Trackable listener;
+    for (int y = 0; y < 3; ++y) {
+        SceneObject& device = scene.CreateObject("Device" + std::to_string(y));
+        device.GetTransform().SetPosition({1, 0, float(y)});
+        auto& collider = device.AddComponent<BoxCollider>();
+        collider.center = {0, 0.75f, 0};
+        collider.size = {0.9f, 1.5f, 0.9f};
+        device.AddComponent<DeviceGameInputCell>().Init(Callback<>(listener,
+                                                                   [&clicked, y] {
+                                                                       clicked.push_back({1, y});
+                                                                   }),
+                                                        Callback<>());
+    }
+    NoCooks cooks;
+    LevelViewPresenter presenter(cooks);
+    presenter.Bind(level, 2, nullptr);
+    Frames(1);
+    for (const Coord cell : {Coord{1, 0}, Coord{1, 1}, Coord{1, 2}, Coord{0, 2}}) {
+        const auto pixel = presenter.CellPixel(cell);
+        ASSERT_TRUE(pixel) << cell.x << "," << cell.y;
+        const auto hits = events.RaycastAll(*pixel);
+        ASSERT_FALSE(hits.empty()) << cell.x << "," << cell.y;
+        SceneObject* hit = hits.front().object.Get();
+        ASSERT_NE(hit, nullptr);
+        if (cell.x == 1) {
+            EXPECT_EQ(hit->GetTransform().Position().z, float(cell.y)) << "the device of " << cell.x << "," << cell.y;
+        } else {
+            const auto* floor = hit->GetComponent<CellView>();
+            ASSERT_NE(floor, nullptr);
+            EXPECT_EQ(floor->coord, cell);
+        }
+    }
+    presenter.Unbind();
 }
 
 }  // namespace
