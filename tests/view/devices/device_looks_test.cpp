@@ -645,6 +645,8 @@ TEST_F(DeviceLooks, ASlicingTableShowsEachCutOfItsProduct) {
     ASSERT_EQ(table.SlicingState(), S::SlicingFull);
     EXPECT_EQ(shown(), "Stages/Cheese/Done");
     EXPECT_FALSE(knife.ActiveSelf());
+    Frames(40);
+    EXPECT_FALSE(knife.ActiveSelf()) << "no knife while the cut product waits";
     ASSERT_TRUE(kitchen.Use(cook, table));
     kitchen.Frame(16);
     EXPECT_EQ(shown(), "") << "taken";
