@@ -290,6 +290,7 @@ TEST_F(DeviceLooks, ABowlBoxShowsItsBowlsAsTheyAreTakenAndBroughtBack) {
     Testing::TestCook& first = kitchen.Cook(1);
     Testing::TestCook& second = kitchen.Cook(2);
     Testing::TestCook& third = kitchen.Cook(3);
+    Testing::TestCook& fourth = kitchen.Cook(4);
     auto& view = ViewOf<BowlBoxView>(box);
     kitchen.Frame(16);
     ASSERT_EQ(box.GetBowlsCount(), 3u);
@@ -299,7 +300,8 @@ TEST_F(DeviceLooks, ABowlBoxShowsItsBowlsAsTheyAreTakenAndBroughtBack) {
         Testing::TestCook* cook;  // none: the washer brings a clean bowl back
         int shown;
     };
-    for (Step step : {Step{&first, 2}, Step{&second, 1}, Step{&third, 0}, Step{nullptr, 1}, Step{&first, 2}}) {
+    for (Step step : {Step{&first, 2}, Step{nullptr, 3}, Step{&second, 2}, Step{&third, 1}, Step{&fourth, 0},
+                      Step{nullptr, 1}, Step{&first, 2}}) {
         if (step.cook)
             ASSERT_TRUE(kitchen.Use(*step.cook, box));
         else
