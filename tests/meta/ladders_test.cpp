@@ -2,6 +2,7 @@
 
 #include "configs/event_configs.h"
 #include "fake_ladder_manager.h"
+#include "meta/badges/notification_badges.h"
 #include "meta/ladders/ladder_data.h"
 #include "meta/meta_services.h"
 #include "meta_world.h"
@@ -152,6 +153,9 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
     ASSERT_TRUE(live.Data().MyPlayer.Reward);
     EXPECT_EQ(live.Data().MyPlayer.Reward->id(), 952);  // an undefined place takes the open-ended range
     EXPECT_TRUE(live.IsRewardAvailable());
+    auto& badges = meta.GetNotificationBadges();
+    const auto ladderBadge = Meta::Notification::NotificationBadgeType::Ladder;
+    EXPECT_EQ(badges.Get(ladderBadge), 1u) << "the badge hears of the reward";
     live.TakeLadderReward(RewardBoxType::Blue, true);
     ASSERT_EQ(tavo.takeReward.size(), 1u);
     EXPECT_EQ(tavo.takeReward[0].source, 5u);
@@ -160,6 +164,7 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
     PushGame(Game(5, Testing::MetaWorld::Taken(952, 5, 7)),
              {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
     EXPECT_EQ(live.Data().ActualRewardStatus, LadderRewardStatus::Earned);
+    EXPECT_EQ(badges.Get(ladderBadge), 0u);
 }
 
 TEST_F(Ladders, AFailedLoadOfTheCurrentBoardIsAskedAgain) {
