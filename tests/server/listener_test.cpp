@@ -95,5 +95,24 @@ TEST(Listener, RefusesAnEventSocketOpeningThatDeclaresABody) {
     EXPECT_EQ(handler.opened, 0);
 }
 
+// A call's header may run to 16 KB (long cookies and tokens), past the HTTP library's own limit.
+TEST(Listener, TakesACallWhoseHeaderIsLongerThanEightKilobytes) {
+    CountingHandler handler;
+    boost::asio::io_context client;
+    tcp::socket peer(client);
+    Listener listener(RunMode::OwnThread, handler);
+    listener.Listen("127.0.0.1", 0);
+    listener.Start();
+    peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+    const std::string call = "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(12'000, 'a') + "\r\n\r\n";
+    boost::asio::write(peer, boost::asio::buffer(call));
+    boost::asio::streambuf answer;
+    boost::system::error_code error;
+    boost::asio::read_until(peer, answer, "\r\n\r\n", error);
+    EXPECT_EQ(std::string(static_cast<const char*>(answer.data().data()), std::min<std::size_t>(answer.size(), 12)),
+              "HTTP/1.1 404")
+        << error.message();
+}
+
 }  // namespace
 }  // namespace Zestory::Server

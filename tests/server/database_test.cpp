@@ -1,0 +1,30 @@
+#include "server/store/database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "server_fixture.h"
+
+namespace Zestory::Server {
+namespace {
+
+// A value for a parameter that the statement does not have is an error, not a silent no-op: a
+// query run without its value would match the wrong rows.
+TEST(Database, BindingAParameterTheStatementLacksThrows) {
+    Testing::TempFolder folder;
+    Database db(folder.path / "store.db");
+    db.Execute("CREATE TABLE t (k INTEGER, v TEXT)");
+    Statement insert = db.Prepare("INSERT INTO t VALUES (?, ?)");
+    EXPECT_THROW(insert.Bind(3, std::int64_t{1}), DatabaseError);
+    EXPECT_THROW(insert.Bind(0, "x"), DatabaseError);
+    EXPECT_THROW(insert.BindBlob(3, "x"), DatabaseError);
+    insert.Bind(1, std::int64_t{7}).Bind(2, "seven").Run();
+    Statement find = db.Prepare("SELECT v FROM t WHERE k = ?");
+    find.Bind(1, std::int64_t{7});
+    ASSERT_TRUE(find.Step());
+    EXPECT_EQ(find.Text(0), "seven");
+}
+
+}  // namespace
+}  // namespace Zestory::Server
