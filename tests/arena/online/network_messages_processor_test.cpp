@@ -118,7 +118,10 @@ TEST(NetworkLevel, AGameStartSetsTheIdOfTheNextInput) {
     for (const std::uint32_t finished : {7u, 41u}) {
         OnlineLevelWorld world;
         ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
-        world.Start(world.StartOf(finished));
+        SvMessages::GameStart start = world.StartOf(finished);
+        if (finished == 41) start.add_botcharacters(MateCharacter);
+        world.Start(start);
+        EXPECT_EQ(world.level().ContainsBotId(MateCharacter), finished == 41) << "the start names the bots' cooks";
         world.level().GetGameInput()->OnInput({3, 3}, OwnCharacter);
         ASSERT_NE(LastInput(world.sink), nullptr);
         ASSERT_EQ(LastInput(world.sink)->inputitems_size(), 1);
@@ -194,6 +197,7 @@ TEST(NetworkLevel, MalformedServerMessagesAreDroppedNotApplied) {
              [](auto& m) { m.mutable_inputfin()->set_characterid(OwnCharacter); },
              [](auto& m) { m.mutable_activatedbooster()->set_characterid(OwnCharacter); },
              [](auto& m) { m.mutable_inputack(); },
+             [](auto& m) { m.mutable_inputack()->mutable_character()->set_characterid(OwnCharacter); },
          })
         world.processor->Add(OnlineLevelWorld::Message(now, fill));
     world.processor->Add(Reaction(now, MateCharacter, "\x05"));
@@ -201,6 +205,33 @@ TEST(NetworkLevel, MalformedServerMessagesAreDroppedNotApplied) {
     world.processor->Update(now);
     EXPECT_TRUE(world.reactions.empty()) << "a short reaction and one of an unknown cook show nothing";
     EXPECT_EQ(stats.GetWalletValue(OwnCharacter, CharacterWalletField::Cheque), 30u) << "nothing was wiped";
+    EXPECT_EQ(expected4.Count(), 2) << "an acknowledgement needs its cook and the cook's timer";
+}
+
+// The level tells of each finish the server sends, with its cook and input: what an online bot
+// waits for before its next step.
+TEST(NetworkLevel, EachFinishIsToldWithItsCookAndInput) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> told;
+    world.level().InputFinEvent.Add(world.level(),
+                                    [&](std::uint32_t cook, std::uint32_t input) { told.emplace_back(cook, input); });
+    const std::int64_t now = world.clock.WallMillis();
+    const std::int32_t mate = world.level().GetCharacterController()->GetCharacter(MateCharacter)->Uid();
+    world.processor->Add(OnlineLevelWorld::Message(now, [&](SvMessages::GameMessage& m) {
+        m.mutable_inputfin()->set_characterid(MateCharacter);
+        m.mutable_inputfin()->set_inputid(3);
+        auto& status = *m.mutable_inputfin()->mutable_state()->add_characters();
+        status.set_characterid(MateCharacter);
+        status.set_inputid(4);
+        status.mutable_endposition()->set_x(4);
+        status.mutable_endposition()->set_y(7);
+        *status.mutable_targetposition() = status.endposition();
+        *status.mutable_timer() = TimerMessage(Timers::Timer{Timers::TimerType::CharacterMoving, now, now, 0, mate});
+    }));
+    world.Frame();
+    EXPECT_EQ(told, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{MateCharacter, 3}}));
 }
 
 // The mix history the server would write for a bread of the level.
@@ -615,6 +646,7 @@ TEST(NetworkLevel, APlayerReplacedByABotIsNoticedOnceAndCountsAsLeft) {
     EXPECT_TRUE(world.level().stats->OpponentLeft);
     update(SvMessages::PlayerTypeUser);
     EXPECT_FALSE(world.level().ContainsBotId(MateCharacter));
+    update(SvMessages::PlayerType(7));  // a kind this client does not know changes nothing
     using N = std::vector<std::pair<std::uint32_t, std::string>>;
     EXPECT_EQ(world.notices,
               (N{{MateCharacter, "reconnect_replace_with_ai"}, {MateCharacter, "reconnect_replace_with_player"}}));
