@@ -705,6 +705,31 @@ TEST(NetworkLevel, ATeleportSendsOnlyTheQueuesOfTheCooksThatRunHere) {
     EXPECT_EQ(world.sink.sent[1].playerinput().characterid(), MateCharacter);
 }
 
+// The server's teleport moves each cook it names onto its new cell.
+TEST(NetworkLevel, ATeleportsStartPutsTheCooksOnTheirNewCells) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, {4, 7})));
+    world.Start(world.StartOf());
+    world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+        auto& teleport = *m.mutable_teleportevent();
+        teleport.set_type(SvMessages::TeleportEvent::Start);
+        teleport.set_starttime(world.clock.WallMillis());
+        for (auto [cook, x, y] : {std::tuple{OwnCharacter, 4, 6}, {MateCharacter, 1, 2}}) {
+            auto& position = *teleport.add_characterpositions();
+            position.set_characterid(cook);
+            position.mutable_position()->set_x(x);
+            position.mutable_position()->set_y(y);
+        }
+    }));
+    world.Frame();
+    const auto at = [&](std::uint32_t id) {
+        const Cell* cell = world.level().GetCharacterController()->GetCharacter(id)->PathFollower().GetCell();
+        return cell ? cell->coord : Coord{-1, -1};
+    };
+    EXPECT_EQ(at(OwnCharacter), (Coord{4, 6}));
+    EXPECT_EQ(at(MateCharacter), (Coord{1, 2}));
+}
+
 TEST(NetworkLevelBuilder, RoomsThatCannotMakeALevelBuildNothing) {
     const auto broken = std::vector<std::pair<const char*, std::function<void(SvMessages::LoadRoom&)>>>{
         {"no ActivityInfo", [](auto& r) { r.clear_activityinfo(); }},
