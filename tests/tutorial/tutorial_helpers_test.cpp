@@ -115,7 +115,7 @@ TEST(CoinsHelper, TheHandStaysOnTheFirstSeatWithMoneyUntilItIsTaken) {
     CustomerSeatDevice& second = *seats[1];
     EXPECT_EQ(helper.CurrentDeviceId(), -1);
 
-    CoinsLesson::Money(first, 70);
+    CoinsLesson::Money(first, 1);  // the level's first entity
     EXPECT_EQ(helper.CurrentDeviceId(), first.Uid());
     CoinsLesson::Money(second, 71);
     EXPECT_EQ(helper.CurrentDeviceId(), first.Uid()) << "money on a second seat is ignored";
@@ -131,6 +131,21 @@ TEST(CoinsHelper, TheHandStaysOnTheFirstSeatWithMoneyUntilItIsTaken) {
     EXPECT_EQ(helper.CurrentDeviceId(), -1);
     CoinsLesson::Money(first, 73);
     EXPECT_EQ(helper.CurrentDeviceId(), -1);
+}
+
+// The partner's seats are the partner's business: their money gets no hand.
+TEST(CoinsHelper, MoneyOnThePartnersSeatGetsNoHand) {
+    CoinsLesson lesson(3, 10302, OneEvent("EventVisualTypeBeginner", 3, 2, 10302), "", 0);
+    TutorialCoinsTutorialHelper& helper = *lesson.Helper();
+    ASSERT_TRUE(helper.IsActive);
+    CustomerSeatDevice* partners = nullptr;
+    for (CustomerSeatDevice* seat : lesson.world.level->GetDeviceController()->Seats())
+        if (!TutorialTriggerUtil::IsPlayerDevice(*lesson.world.level, *seat)) partners = seat;
+    ASSERT_NE(partners, nullptr);
+    CoinsLesson::Money(*partners, 70);
+    EXPECT_EQ(helper.CurrentDeviceId(), -1);
+    CoinsLesson::Money(*lesson.PlayerSeats().front(), 71);
+    EXPECT_EQ(helper.CurrentDeviceId(), lesson.PlayerSeats().front()->Uid());
 }
 
 }  // namespace
