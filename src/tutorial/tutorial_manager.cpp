@@ -440,27 +440,38 @@ std::vector<TutorialIDType> TutorialManager::GetTutorialIdTypes(std::uint32_t se
 
 // ---- headers ----
 
-const TutorialHeader* TutorialManager::GetTutorialStepHeader(std::uint32_t levelId) const {
-    for (const auto& header : settings->TutorialHeaders) {
+namespace {
+
+// The first non-helper header that names the level. The questions below ask it of every level,
+// most of which are no lesson: they ask quietly, and only the look-up itself logs.
+const TutorialHeader* FindTutorialStepHeader(const TutorialSettingsConfig& settings, std::uint32_t levelId) {
+    for (const auto& header : settings.TutorialHeaders) {
         if (header.IsHelper) continue;
         if (std::ranges::find(header.RequiredLevelIds, levelId) != header.RequiredLevelIds.end()) return &header;
     }
-    log.WithField("levelId", std::int64_t(levelId)).Error("there is no header for this levelId");
     return nullptr;
 }
 
+}  // namespace
+
+const TutorialHeader* TutorialManager::GetTutorialStepHeader(std::uint32_t levelId) const {
+    const TutorialHeader* header = FindTutorialStepHeader(*settings, levelId);
+    if (!header) log.WithField("levelId", std::int64_t(levelId)).Error("there is no header for this levelId");
+    return header;
+}
+
 bool TutorialManager::IsBoosterInfinite(std::uint32_t levelId) const {
-    const auto* header = GetTutorialStepHeader(levelId);
+    const auto* header = FindTutorialStepHeader(*settings, levelId);
     return header && header->BoosterData.IsBoosterInfinite;
 }
 
 bool TutorialManager::IsNeededToShowGoal(std::uint32_t levelId) const {
-    const auto* header = GetTutorialStepHeader(levelId);
+    const auto* header = FindTutorialStepHeader(*settings, levelId);
     return header && header->IsNeededToShowGoals;
 }
 
 bool TutorialManager::CanDisableArenaExitButton(std::uint32_t levelId) const {
-    const auto* header = GetTutorialStepHeader(levelId);
+    const auto* header = FindTutorialStepHeader(*settings, levelId);
     return header && header->DisableArenaExitButton;
 }
 
@@ -688,7 +699,7 @@ void TutorialManager::TryEnableChefHints(bool isEnable) {
 // ---- seats ----
 
 void TutorialManager::TryLockCustomerSeats(std::uint32_t levelId) {
-    const auto* header = GetTutorialStepHeader(levelId);
+    const auto* header = FindTutorialStepHeader(*settings, levelId);
     if (header && header->LockSeatsData.IsLockSeats) LockAllSeatsExcept(header->LockSeatsData.NonBlockingSeatsIndexes);
 }
 

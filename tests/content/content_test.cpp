@@ -15,7 +15,9 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/video/video_clip.h"
+#include "support/log_guard.h"
 #include "support/source_tree.h"
+#include "view/devices/dispenser_views.h"
 #include "view/render/preview_stage.h"
 
 namespace Zestory {
@@ -86,6 +88,37 @@ TEST(Content, EveryOutfitRevealDrawsItsChefOnAPreviewStage) {
         ASSERT_NE(reveal, nullptr) << path;
         EXPECT_NE(reveal->GetComponentInChildren<PreviewStage>(), nullptr) << path;
     }
+}
+
+// A sauce dispenser names its states as triggers of its bottle's graph: every device that has one
+// takes every state without a warning that its graph lacks the trigger.
+TEST(Content, EverySauceDispenserGraphHasATriggerForEachState) {
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    Resources resources(Testing::SourceContent(), loop);
+    resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
+    Scene scene(loop, resources);
+    const std::vector<std::string> yaml{".yaml"};
+    int dispensers = 0;
+    for (const std::string& path : resources.List(yaml)) {
+        if (path.rfind("Restaurant/Arena/Devices/", 0) != 0 || path.find("/Parts/") != std::string::npos) continue;
+        const auto file = resources.FindFile(path, yaml);
+        std::ifstream in(*file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("SousDispencerAnimator") == std::string::npos) continue;
+        SCOPED_TRACE(path);
+        SceneObject* device = scene.Instantiate(path);
+        ASSERT_NE(device, nullptr);
+        auto* animator = device->GetComponentInChildren<SousDispencerAnimator>();
+        ASSERT_NE(animator, nullptr);
+        ++dispensers;
+        for (int state : {DispencerAnimator::FillStart, DispencerAnimator::FillEnd, DispencerAnimator::FillPrepare,
+                          DispencerAnimator::Default})
+            animator->SetState(state);
+        device->Destroy();
+    }
+    EXPECT_GT(dispensers, 0);
+    EXPECT_FALSE(Testing::LogContains("the graph has no such parameter"));
 }
 
 }  // namespace

@@ -15,8 +15,6 @@ using Testing::MetaWorld;
 TEST(LevelStart, ATutorialLevelRunsOfflineWithNoBoosterChoiceAndNoMatchmaking) {
     MetaWorld world;
     world.Start("Boosters { Passive { Selection: 1 } }");
-    // The tutorial of this world has no script for level 101: it says so at each look-up.
-    Testing::ExpectLogError noScript("there is no header for this levelId");
     auto& start = world.meta.GetStartLevelController();
     world.meta.StartMatch(MatchmakerInfo{.LevelId = 101});  // online as far as the lobby knows
     auto& data = *start.WindowData();

@@ -88,7 +88,6 @@ TEST_F(LessonFixture, SeatsLockExceptTheListedOnesAndForTheirOnlyCook) {
 TEST_F(LessonFixture, AnOfflineStartRaisesLevelStartedAndRemembersThePlayer) {
     ASSERT_NE(level, nullptr);
     manager.Init({});
-    Testing::ExpectLogError noHeader("there is no header for this levelId");
     manager.OnGameLevelPreStart(*level);
     manager.OnGameLevelStarted(*level);
     EXPECT_EQ(manager.PlayerCharacterId(), level->GetCharacterController()->GetPlayer()->Id());

@@ -239,8 +239,14 @@ TEST_F(TutorialFixture, HeadersAnswerForTheirLevels) {
     EXPECT_TRUE(manager.CheckRequiredLevel(T::BurgerLevel1BeginningOutro, 10301)) << "helpers count here";
     EXPECT_FALSE(manager.CheckRequiredLevel(T::BurgerLevel1BeginningOutro, 10302));
     EXPECT_NE(manager.GetChefHeadData(T::IceCreamLevel1Outro), nullptr);
-    Testing::ExpectLogError none("there is no header for this levelId");
+    // A level that is no lesson has no header: the questions say no without an error, which only
+    // the look-up itself logs.
     EXPECT_FALSE(manager.IsNeededToShowGoal(20101));
+    EXPECT_FALSE(manager.IsBoosterInfinite(20101));
+    EXPECT_FALSE(manager.CanDisableArenaExitButton(20101));
+    EXPECT_FALSE(Testing::LogContains("there is no header for this levelId"));
+    Testing::ExpectLogError none("there is no header for this levelId");
+    EXPECT_EQ(manager.GetTutorialStepHeader(20101), nullptr);
     EXPECT_EQ(none.Count(), 1);
 }
 
