@@ -41,6 +41,8 @@ void ErrorPopup::Init(const std::string& message, const std::string& buttonMessa
     reasonText->SetText(message);
     buttonText->SetText(buttonMessage);
     button->Object().SetActive(!buttonMessage.empty());
+    // A popup with a button waits for the player, not for the game: no spinner beside it.
+    inProgressIndicator->SetIsActive(buttonMessage.empty());
     onButtonClick = std::move(handler);
 }
 
@@ -51,7 +53,7 @@ void ErrorPopup::SetInProgress(bool inProgress) {
 
 void ErrorPopup::OnOpen() {
     BaseWindow::OnOpen();
-    inProgressIndicator->SetIsActive(true);
+    inProgressIndicator->SetIsActive(!button->Object().ActiveSelf());
 }
 
 void ErrorPopup::OnClose() { inProgressIndicator->SetIsActive(false); }

@@ -39,8 +39,13 @@ TEST_F(Popups, TheErrorButtonShowsOnlyWithACaptionAndRunsItsHandlerOnce) {
     error.Init("Lost the kitchen", "", [&] { ++pressed; });
     ui->ShowWindow<ErrorPopup>();
     EXPECT_FALSE(error.Object().FindDeep("Action")->ActiveSelf());
+    EXPECT_TRUE(error.Object().FindDeep("Spinner")->ActiveSelf()) << "nothing to press: the game is busy";
     error.Init("Lost the kitchen", "Retry", [&] { ++pressed; });
     EXPECT_TRUE(error.Object().FindDeep("Action")->ActiveSelf());
+    EXPECT_FALSE(error.Object().FindDeep("Spinner")->ActiveSelf()) << "a button and a spinner at once";
+    ui->CloseOwnWindow(error);
+    ui->ShowWindow<ErrorPopup>();
+    EXPECT_FALSE(error.Object().FindDeep("Spinner")->ActiveSelf()) << "opened with its button";
     ButtonOf<ErrorPopup>("Action").Press();
     ButtonOf<ErrorPopup>("Action").Press();
     EXPECT_EQ(pressed, 1);
