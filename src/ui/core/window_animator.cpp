@@ -3,11 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/game.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tweens.h"
+#include "ui/core/base_window.h"
 #include "ui/core/ui_configs.h"
+#include "ui/core/ui_manager.h"
 
 namespace Zestory {
+
+namespace {
+
+// A popup of the stack with another popup over it: it then shows only through that one's dim,
+// so that one ribbon and one close button are seen at a time.
+bool IsCoveredByPopup(const SceneObject& popup) {
+    const UIManager* ui = Game::uiManager;
+    const BaseWindow* top = ui ? ui->TopWindow() : nullptr;
+    if (!top || &top->Object() == &popup || !top->Object().GetComponent<PopupWindowAnimator>()) return false;
+    const std::vector<BaseWindow*> opened = ui->OpenedWindows();
+    return std::any_of(opened.begin(), opened.end(), [&](const BaseWindow* w) { return w && &w->Object() == &popup; });
+}
+
+}  // namespace
 
 ZESTORY_COMPONENT(PopupWindowAnimator);
 ZESTORY_COMPONENT(WindowsBackground);
@@ -126,6 +143,10 @@ float PopupWindowAnimator::RestScale() const {
 
 void PopupWindowAnimator::LateUpdate() {
     if (animationSequence) return;
+    if (CanvasGroup* group = contentCanvasGroup.Get()) {
+        const float alpha = IsCoveredByPopup(Object()) ? 0.0f : 1.0f;
+        if (group->Alpha() != alpha) group->SetAlpha(alpha);
+    }
     Transform* content = contentTransform.Get();
     if (!content) return;
     const float rest = RestScale();

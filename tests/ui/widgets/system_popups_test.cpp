@@ -56,6 +56,26 @@ TEST_F(Popups, TheErrorButtonShowsOnlyWithACaptionAndRunsItsHandlerOnce) {
     EXPECT_FALSE(error.Object().FindDeep("Spinner")->ActiveSelf());
 }
 
+// A popup opened over another leaves only its own ribbon and close button in sight: the one below
+// shows again when it is back on top.
+TEST_F(Popups, APopupUnderAnotherShowsOnlyThroughItsDim) {
+    Game::uiManager = ui;
+    auto& error = *ui->GetWindow<ErrorPopup>();
+    error.Init("Lost the kitchen", "Retry", {});
+    ui->ShowWindow<ErrorPopup>();
+    Frames(40);
+    const auto content = [&] { return error.Object().Find("Content")->GetComponent<CanvasGroup>()->Alpha(); };
+    EXPECT_FLOAT_EQ(content(), 1);
+    ui->ShowWindow<ConfirmWindow>(ConfirmWindow::Data{{}, {}, "Leave?", "Sure?"});
+    Frames(40);
+    EXPECT_FLOAT_EQ(content(), 0);
+    EXPECT_FLOAT_EQ(ui->GetWindow<ConfirmWindow>()->Object().Find("Content")->GetComponent<CanvasGroup>()->Alpha(), 1);
+    ui->GetWindow<ConfirmWindow>()->Cancel();
+    Frames(2);
+    EXPECT_FLOAT_EQ(content(), 1);
+    Game::uiManager = nullptr;
+}
+
 TEST_F(Popups, AConfirmationClosesThenRunsTheChosenAnswerOnce) {
     int confirmed = 0, cancelled = 0;
     ui->ShowWindow<ConfirmWindow>(ConfirmWindow::Data{[&] { ++confirmed; }, [&] { ++cancelled; }, "Leave?", "Sure?"});
