@@ -126,7 +126,7 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     EXPECT_FLOAT_EQ(ContinueAlpha(), 1) << "Continue has faded in";
     EXPECT_EQ(Find("Pvp/Winner/Scale/Goal/Count").GetComponent<CounterAnimator>()->TargetValue(), 90);
     EXPECT_EQ(Find("Pvp/Loser/Goal/Count").GetComponent<CounterAnimator>()->TargetValue(), 150);
-    EXPECT_NE(Shown("EventName").find("Level 3"), std::string::npos);
+    EXPECT_NE(Shown("EventName").find("LEVEL 3"), std::string::npos) << "in the capitals of the event's name";
     FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->PlayerView(), nullptr);

@@ -76,8 +76,8 @@ TEST_F(PurchaseWindows, TheBoosterShowsItsCountAndPriceAndGivesItemsBackOnClose)
     ASSERT_NE(window, nullptr);
     window->Init(actions);
     BoosterBuyData data;
-    data.Title = "Extra Money";
-    data.Description = "Every dish pays 10% more coins.";
+    data.Title = "Extra Gold";
+    data.Description = "Every dish pays 10% more gold.";
     data.BoosterSprite = resources.Load<Sprite>("ui/Icons/Coin");
     data.Price.Count = 3;
     data.Price.Price = Price("gold 90, gems 2");
