@@ -203,6 +203,46 @@ TEST_F(Offers, BlocksFillTheirSlotsInOrderAndSkipWhatDoesNotFit) {
     EXPECT_EQ(character.Second().count->GetText(), "2");
 }
 
+// A pack's shelves (its boosters and the tokens under them) stand apart, and the arrows inside the
+// window, at every screen shape.
+TEST_F(Offers, APacksShelvesStandApartAndTheArrowsInsideTheWindowAtEveryShape) {
+    OfferData starter = Offer("starter", 1, "OfferItemDataBoosters");
+    starter.Rewards = {Booster(true, 2), Booster(false, 5), Token("gems", 20), Token("gold", 1000)};
+    Show({starter, Offer("pouch", 0)});
+    const SceneObject& page = window->Items().at(0)->Object();
+    const auto within = [](const SceneObject& object, const SceneObject& outer) {
+        const auto a = object.GetRectTransform()->WorldCorners();
+        const auto b = outer.GetRectTransform()->WorldCorners();
+        return a[0].x >= b[0].x - 1 && a[0].y >= b[0].y - 1 && a[2].x <= b[2].x + 1 && a[2].y <= b[2].y + 1;
+    };
+    for (const auto& [w, h] : Testing::ShotSizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        graphics.SetScreenSize(w, h);
+        Frames(40);
+        std::vector<const SceneObject*> shelves;
+        for (const char* row : {"Passives", "Actives", "Tokens"}) {
+            const SceneObject* shelf = page.FindDeep(row);
+            ASSERT_NE(shelf, nullptr) << row;
+            for (std::size_t i = 0; i < shelf->ChildCount(); ++i)
+                if (shelf->GetChild(i).ActiveSelf() && shelf->GetChild(i).GetRectTransform())
+                    shelves.push_back(&shelf->GetChild(i));
+        }
+        ASSERT_EQ(shelves.size(), 4u);
+        for (std::size_t i = 0; i < shelves.size(); ++i)
+            for (std::size_t j = i + 1; j < shelves.size(); ++j) {
+                const auto a = shelves[i]->GetRectTransform()->WorldCorners();
+                const auto b = shelves[j]->GetRectTransform()->WorldCorners();
+                const bool apart =
+                    a[2].x <= b[0].x + 1 || b[2].x <= a[0].x + 1 || a[2].y <= b[0].y + 1 || b[2].y <= a[0].y + 1;
+                EXPECT_TRUE(apart) << shelves[i]->Path() << " over " << shelves[j]->Path();
+            }
+        const SceneObject& frame = *window->Object().Find("Content");
+        EXPECT_TRUE(within(*window->Object().Find("Content/Right"), frame));
+        EXPECT_TRUE(within(*window->Object().Find("Content/Left"), frame));
+    }
+    graphics.SetScreenSize(540, 960);
+}
+
 TEST_F(Offers, ADeviceNameColoursItsLastWordOnly) {
     struct Case {
         const char* key;
