@@ -402,6 +402,22 @@ void WardrobeWindow::OnSlideEnd() {
                 view->StopHighlightingAnimation();
 }
 
+void WardrobeWindow::LateUpdate() {
+    const RectTransform* rect = Object().GetRectTransform();
+    const float width = rect ? rect->Size().x : 0;
+    if (width <= 0 || std::abs(width - scrollAnchorOffsetX) < 0.5f) return;
+    scrollAnchorOffsetX = width;
+    for (std::size_t i = 0; i < characterWardrobeViews.size(); ++i) {
+        CharacterWardrobeView* view = characterWardrobeViews[i].Get();
+        if (!view) continue;
+        view->Object().GetRectTransform()->SetAnchoredPosition({width * float(i), 0});
+        view->SetWidth(width);
+    }
+    // The page shown stays in the middle: a slide under way ends where it was going.
+    StopSlide();
+    scrollContentRect->SetAnchoredPosition({-width * float(skinIndex), 0});
+}
+
 void WardrobeWindow::StopSlide() {
     if (Sequence* running = changeSkinSequence.Get()) running->Kill();
     changeSkinSequence = {};

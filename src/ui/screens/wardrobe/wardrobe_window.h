@@ -170,6 +170,10 @@ public:
     const SceneObject& EmptyText() const { return *emptyText; }
     void Describe(Fields& fields) override;
 
+protected:
+    // A screen that changes shape lays the pages out again at the new width.
+    void LateUpdate() override;
+
 private:
     void UpdateScrollView(bool immediately);
     void OnSlideEnd();
