@@ -99,7 +99,7 @@ void BackEnd::Start() {
     AddSocialCalls(router);
     AddMatchCalls(router);
 
-    auto ports = std::make_unique<Listener>(options.mode, *this);
+    auto ports = std::make_unique<Listener>(options.mode, *this, clock, options.limits);
     try {
         ports->Listen(options.address, options.port);
     } catch (const ListenError& e) {
@@ -116,6 +116,8 @@ std::string BackEnd::Url() const { return "http://" + options.address + ":" + st
 std::uint16_t BackEnd::Port() const { return listener ? listener->Port() : 0; }
 
 std::uint16_t BackEnd::MatchPort() const { return matches ? matches->Port() : 0; }
+
+ListenerLoad BackEnd::Load() const { return listener ? listener->Load() : ListenerLoad{}; }
 
 std::size_t BackEnd::Poll() {
     std::size_t ran = listener ? listener->Poll() : 0;

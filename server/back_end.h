@@ -51,6 +51,8 @@ struct BackEndOptions {
     // How long a lone player waits for a mate before a bot partners them: at once for the game's
     // own back end, where nobody else can come.
     std::int64_t botPartnerAfterMs = 0;
+    // The bounds of the HTTP and event-socket connections.
+    ListenerLimits limits;
 };
 
 // A back end that cannot start; what() is one line: the file and line of a broken balance file,
@@ -77,6 +79,8 @@ public:
     std::uint16_t Port() const;
     // The match server's UDP port.
     std::uint16_t MatchPort() const;
+    // What the connections hold now; on the network side (or between polls).
+    ListenerLoad Load() const;
     MatchServer* Matches() { return matches.get(); }
     // Pumped mode: runs what is ready; returns how much ran.
     std::size_t Poll();

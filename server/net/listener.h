@@ -8,7 +8,16 @@
 //    registers it with the game's network pump), and everything runs inside that call.
 // Either way the handler is called from one thread at a time and never concurrently.
 //
-// No Asio timer runs here: the listener keeps no time of its own, so a pumped run repeats.
+// No one client can hold what the others need: the connections are bounded in all and per source
+// address (a newcomer over a bound takes the place of the connection that has waited longest for
+// a request, or is turned away), a request's header and body and every answer must move within
+// their time-outs, an event socket falls silent for at most its idle time, and a socket whose
+// answers pile up unread is read no further until they drain, and closed if they still grow. A
+// failed accept (no descriptors left) sheds the waiting connections through a spare descriptor
+// and pauses accepting until the next sweep, instead of spinning.
+//
+// Every time-out reads the given clock, so a pumped run repeats: the pumped listener sweeps for
+// them in `Poll()`, the network thread on an Asio timer that only wakes it.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "server/net/messages.h"
 
 namespace Zestory::Server {
@@ -31,9 +41,27 @@ public:
 };
 
 struct ListenerLimits {
+    std::size_t maxHeader = 16 << 10;        // bytes of an HTTP request's line and headers
     std::size_t maxBody = 1 << 20;           // bytes of an HTTP body
     std::size_t maxUploadBody = 8 << 20;     // bytes of a body posted to the log collector
     std::size_t maxSocketMessage = 1 << 20;  // bytes of one event-socket message
+    // Well below the usual 1,024 descriptors, which the store and the match port share.
+    std::size_t maxConnections = 512;
+    std::size_t maxConnectionsPerAddress = 128;
+    Millis headerTimeout{20'000};      // waiting for a request's header, an idle keep-alive included
+    Millis bodyTimeout{30'000};        // a body, once its header is in
+    Millis writeTimeout{30'000};       // one answer or socket message on its way out
+    Millis socketIdleTimeout{60'000};  // an event socket with no frame, pings included (the game pings each second)
+    // Bytes queued for one event socket: above the first its messages are read no further until
+    // they drain below it; above the second it is closed.
+    std::size_t socketQueuePause = 1 << 20;
+    std::size_t socketQueueClose = 4 << 20;
+};
+
+// What the listener holds now, for tests and figures; read on the network side.
+struct ListenerLoad {
+    std::size_t connections = 0;  // open HTTP connections and event sockets
+    std::size_t queuedBytes = 0;  // bytes waiting to go out on the event sockets
 };
 
 class Listener {
@@ -43,7 +71,8 @@ public:
     // The path of the log collector, whose bodies may be larger.
     static constexpr const char* UploadPath = "/upload_file";
 
-    Listener(RunMode mode, ConnectionHandler& handler, ListenerLimits limits = {});
+    // Time-outs follow `clock`.
+    Listener(RunMode mode, ConnectionHandler& handler, const Clock& clock, ListenerLimits limits = {});
     // Closes every connection and stops the network thread.
     ~Listener();
     Listener(const Listener&) = delete;
@@ -60,6 +89,8 @@ public:
     std::size_t Poll();
     // Runs `fn` on the network side: the network thread, or the next poll. Any thread may call it.
     void Post(std::function<void()> fn);
+    // On the network side (or between polls).
+    ListenerLoad Load() const;
     // Closes the ports and every connection; the handler hears SocketClosed for each open socket.
     void Stop();
 

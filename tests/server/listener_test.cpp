@@ -55,7 +55,8 @@ TEST(Listener, StoppingWithOpenSocketsClosesEachAndKeepsNothingAlive) {
     boost::asio::io_context client;
     std::vector<tcp::socket> peers;
     {
-        Listener listener(RunMode::OwnThread, handler);
+        RealClock clock;
+        Listener listener(RunMode::OwnThread, handler, clock);
         listener.Listen("127.0.0.1", 0);
         listener.Start();
         const tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port());
@@ -80,7 +81,8 @@ TEST(Listener, RefusesAnEventSocketOpeningThatDeclaresABody) {
     CountingHandler handler;
     boost::asio::io_context client;
     tcp::socket peer(client);
-    Listener listener(RunMode::OwnThread, handler);
+    RealClock clock;
+    Listener listener(RunMode::OwnThread, handler, clock);
     listener.Listen("127.0.0.1", 0);
     listener.Start();
     peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
@@ -100,7 +102,8 @@ TEST(Listener, TakesACallWhoseHeaderIsLongerThanEightKilobytes) {
     CountingHandler handler;
     boost::asio::io_context client;
     tcp::socket peer(client);
-    Listener listener(RunMode::OwnThread, handler);
+    RealClock clock;
+    Listener listener(RunMode::OwnThread, handler, clock);
     listener.Listen("127.0.0.1", 0);
     listener.Start();
     peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));

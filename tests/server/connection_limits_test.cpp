@@ -1,0 +1,240 @@
+// What one hostile client can hold of the back end's connections: floods of idle connections,
+// slow headers and bodies, silent sockets, a process out of descriptors, and a socket that never
+// reads its answers. Each hostile peer is a raw socket of the test, pumped with the back end.
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "server_fixture.h"
+#include "srv/config/config.pb.h"
+
+namespace Zestory::Testing {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+// Rounds in a row with nothing to run on either side, after which both are taken to be idle.
+constexpr int QuietRounds = 64;
+constexpr int MaxRounds = 200'000;
+
+// A connection opened from a chosen loopback address, that sends what it is told and notes
+// whatever comes back until the back end drops it.
+class RawPeer {
+public:
+    RawPeer(asio::io_context& context, const std::string& from, std::uint16_t port) : socket(context) {
+        socket.open(tcp::v4());
+        socket.bind(tcp::endpoint(asio::ip::make_address(from), 0));
+        socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        Read();
+    }
+
+    void Send(const std::string& bytes) { asio::write(socket, asio::buffer(bytes)); }
+
+    bool closed = false;
+    std::string received;
+
+private:
+    void Read() {
+        socket.async_read_some(asio::buffer(chunk), [this](beast::error_code error, std::size_t size) {
+            if (error) {
+                closed = true;
+                return;
+            }
+            received.append(chunk.data(), size);
+            Read();
+        });
+    }
+
+    tcp::socket socket;
+    std::array<char, 4096> chunk{};
+};
+
+std::string Opening(const std::string& sessionToken) {
+    return "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nAuthorization: " +
+           sessionToken + "\r\n\r\n";
+}
+
+const std::string Unknown = "POST /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+
+class ConnectionLimits : public ServerTest {
+protected:
+    // Runs the back end and the peers until neither has anything left to do.
+    void Settle() {
+        int quiet = 0;
+        for (int round = 0; round < MaxRounds && quiet < QuietRounds; ++round) {
+            context.restart();
+            const std::size_t ran = backEnd->Poll() + context.poll();
+            quiet = ran == 0 ? quiet + 1 : 0;
+        }
+    }
+
+    void Limit(std::function<void(Server::ListenerLimits&)> tweak) {
+        StartBackEnd([tweak](Server::BackEndOptions& options) { tweak(options.limits); });
+    }
+
+    std::unique_ptr<RawPeer> Peer(const std::string& from = "127.0.0.1") {
+        return std::make_unique<RawPeer>(context, from, backEnd->Port());
+    }
+
+    asio::io_context context{1};
+};
+
+TEST_F(ConnectionLimits, AFloodOfIdleConnectionsIsBoundedAndARealCallStillGoesThrough) {
+    Limit([](Server::ListenerLimits& limits) {
+        limits.maxConnections = 12;
+        limits.maxConnectionsPerAddress = 8;
+    });
+    std::vector<std::unique_ptr<RawPeer>> flood;
+    for (int i = 0; i < 24; ++i) flood.push_back(Peer("127.0.0.1"));
+    for (int i = 0; i < 8; ++i) flood.push_back(Peer("127.0.0.3"));
+    Settle();
+    EXPECT_EQ(backEnd->Load().connections, 12u);
+    const auto dropped = std::count_if(flood.begin(), flood.end(), [](const auto& peer) { return peer->closed; });
+    EXPECT_EQ(dropped, 32 - 12);
+
+    // Newcomers, from the flooding address and from another, take the place of the idlest.
+    auto real = Peer("127.0.0.2");
+    real->Send(Unknown);
+    Settle();
+    EXPECT_TRUE(real->received.starts_with("HTTP/1.1 404")) << real->received;
+    EXPECT_EQ(Client().Post("/nowhere", "").status, 404);
+    EXPECT_LE(backEnd->Load().connections, 12u);
+}
+
+// Each waits until just before its time-out, and is dropped once it passes.
+TEST_F(ConnectionLimits, IdleConnectionsSlowRequestsAndSilentSocketsTimeOut) {
+    const Device device = Client().Register();
+    const Server::ListenerLimits limits;
+    struct Case {
+        const char* what;
+        std::string sent;
+        Millis patience;
+    };
+    const Case cases[] = {
+        {"an idle connection", "", limits.headerTimeout},
+        {"a keep-alive connection after its answer", Unknown, limits.headerTimeout},
+        {"a slow header", "POST /auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\n", limits.headerTimeout},
+        {"a slow body", "POST /auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n0123456789",
+         limits.bodyTimeout},
+        {"an event socket that answers no ping", Opening(device.sessionToken), limits.socketIdleTimeout},
+    };
+    for (const Case& test : cases) {
+        auto peer = Peer();
+        if (!test.sent.empty()) peer->Send(test.sent);
+        Settle();
+        for (Millis waited{0}; waited + Millis(1000) < test.patience; waited += Millis(1000)) {
+            clock.AdvanceMillis(1000);
+            Settle();
+        }
+        EXPECT_FALSE(peer->closed) << test.what;
+        clock.AdvanceMillis(1000);
+        Settle();
+        EXPECT_TRUE(peer->closed) << test.what;
+        EXPECT_EQ(backEnd->Load().connections, 0u) << test.what;
+    }
+}
+
+// With no descriptor left, the waiting connections are closed through the spare one, and the
+// listener neither spins nor stops accepting once descriptors are back.
+TEST_F(ConnectionLimits, RunningOutOfDescriptorsShedsTheWaitingAndAcceptsAgainLater) {
+    Settle();
+    std::vector<std::unique_ptr<RawPeer>> waiting;
+    for (int i = 0; i < 4; ++i) waiting.push_back(Peer());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = saved;
+    none.rlim_cur = rlim_t(lowestFree);  // every descriptor below this one is taken
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    Settle();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    for (const auto& peer : waiting) EXPECT_TRUE(peer->closed);
+    EXPECT_EQ(backEnd->Load().connections, 0u);
+    EXPECT_EQ(Client().Post("/nowhere", "").status, 404);
+}
+
+// The peer sends request after request and reads none of the answers.
+TEST_F(ConnectionLimits, ASocketThatReadsNoAnswersIsReadNoFurtherOrClosed) {
+    struct Case {
+        const char* what;
+        std::size_t pauseAt;
+        std::size_t closeAt;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"reading pauses", 64 << 10, 64 << 20, false},
+        {"the socket closes", 64 << 20, 256 << 10, true},
+    };
+    int device = 0;
+    for (const Case& test : cases) {
+        Limit([&](Server::ListenerLimits& limits) {
+            limits.socketQueuePause = test.pauseAt;
+            limits.socketQueueClose = test.closeAt;
+        });
+        const Device player = Client().Register("flooding-device-" + std::to_string(++device));
+        websocket::stream<tcp::socket> ws(context);
+        // A small window, so that the answers pile up in the back end rather than in the kernel.
+        ws.next_layer().open(tcp::v4());
+        ws.next_layer().set_option(asio::socket_base::receive_buffer_size(4096));
+        ws.next_layer().set_option(tcp::no_delay(true));
+        ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), backEnd->Port()));
+        ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
+            request.set(beast::http::field::authorization, player.sessionToken);
+        }));
+        bool open = false;
+        ws.async_handshake("127.0.0.1", Server::BackEnd::SocketPath, [&](beast::error_code error) { open = !error; });
+        Settle();
+        ASSERT_TRUE(open) << test.what;
+
+        events::Event request;
+        request.set_type(events::ETRequest);
+        request.set_path("config/GetFullConfig");
+        request.set_payload(config::GetFullConfigRequest().SerializeAsString());
+        const std::string frame = request.SerializeAsString();
+        constexpr int Requests = 400;
+        int sent = 0;
+        std::function<void()> sendNext = [&] {
+            if (sent == Requests) return;
+            ws.binary(true);
+            ws.async_write(asio::buffer(frame), [&](beast::error_code error, std::size_t) {
+                if (error) return;
+                ++sent;
+                sendNext();
+            });
+        };
+        sendNext();
+        Settle();
+        const Server::ListenerLoad load = backEnd->Load();
+        if (test.closed) {
+            EXPECT_EQ(load.connections, 0u) << test.what;
+        } else {
+            EXPECT_EQ(load.connections, 1u) << test.what;
+            EXPECT_GT(load.queuedBytes, 0u) << test.what;
+            EXPECT_LE(load.queuedBytes, test.pauseAt + (1 << 20)) << test.what;
+        }
+
+        beast::error_code ignored;
+        ws.next_layer().close(ignored);
+        Settle();
+        EXPECT_EQ(backEnd->Load().connections, 0u) << test.what;
+        EXPECT_EQ(backEnd->Load().queuedBytes, 0u) << test.what;
+    }
+}
+
+}  // namespace
+}  // namespace Zestory::Testing
