@@ -114,6 +114,38 @@ TEST_F(ConnectionLimits, AFloodOfIdleConnectionsIsBoundedAndARealCallStillGoesTh
     EXPECT_LE(backEnd->Load().connections, 12u);
 }
 
+// A header past its bound and a body past its path's bound are refused before they are read; the
+// log collector's bodies may be larger than a call's. A refused body may be cut off unread, so the
+// sender sees the refusal or a dropped connection.
+TEST_F(ConnectionLimits, HeadersAndBodiesAreBoundedByTheirPath) {
+    const Server::ListenerLimits limits;
+    const std::map<std::string, std::string> form = {{"Content-Type", "multipart/form-data; boundary=b0und"},
+                                                     {"Authorization", Client().Register().sessionToken}};
+    const std::string upload = "--b0und\r\nContent-Disposition: form-data; name=\"file\"; filename=\"file\"\r\n\r\n" +
+                               std::string(limits.maxBody * 2, 'x') + "\r\n--b0und--\r\n";
+    struct Case {
+        const char* what;
+        std::string path;
+        std::map<std::string, std::string> headers;
+        std::string body;
+        bool served;
+    };
+    const Case cases[] = {
+        {"a long header", "/nowhere", {{"X-Padding", std::string(limits.maxHeader, 'h')}}, "", false},
+        {"a long call", "/auth/register", {}, std::string(limits.maxBody + 1, 'x'), false},
+        {"a long log upload", Server::Listener::UploadPath, form, upload, true},
+        {"a log upload past its bound", Server::Listener::UploadPath, form, std::string(limits.maxUploadBody + 1, 'x'),
+         false},
+    };
+    for (const Case& test : cases) {
+        const int status = Client().Post(test.path, test.body, test.headers).status;
+        EXPECT_EQ(status == 200, test.served) << test.what << ": " << status;
+        if (!test.served) {
+            EXPECT_NE(status, 500) << test.what;
+        }
+    }
+}
+
 // Each waits until just before its time-out, and is dropped once it passes.
 TEST_F(ConnectionLimits, IdleConnectionsSlowRequestsAndSilentSocketsTimeOut) {
     const Device device = Client().Register();
