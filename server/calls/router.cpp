@@ -31,6 +31,26 @@ Reply Answer(int status, const std::unique_ptr<google::protobuf::Message>& respo
 
 }  // namespace
 
+bool ListsWithinBound(const google::protobuf::Message& message) {
+    using google::protobuf::FieldDescriptor;
+    const auto* reflection = message.GetReflection();
+    std::vector<const FieldDescriptor*> fields;
+    reflection->ListFields(message, &fields);
+    for (const FieldDescriptor* field : fields) {
+        const bool nested = field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE;
+        if (!field->is_repeated()) {
+            if (nested && !ListsWithinBound(reflection->GetMessage(message, field))) return false;
+            continue;
+        }
+        const int size = reflection->FieldSize(message, field);
+        if (size > MaxListEntries) return false;
+        if (!nested) continue;
+        for (int i = 0; i < size; ++i)
+            if (!ListsWithinBound(reflection->GetRepeatedMessage(message, field, i))) return false;
+    }
+    return true;
+}
+
 std::optional<Access> Router::AccessOf(std::string_view path) const {
     const auto found = routes.find(path);
     if (found == routes.end()) return std::nullopt;

@@ -10,7 +10,8 @@
 //    document and the other document's diff is pushed. A request id already answered gets that
 //    first answer again, and nothing is applied a second time. Only a 5xx answer is not kept.
 //
-// A request that does not parse is answered 400. Handlers answer 200, 400 or a protocol code.
+// A request that does not parse, or holds a list longer than `MaxListEntries` anywhere within it,
+// is answered 400. Handlers answer 200, 400 or a protocol code.
 
 #include <cstdint>
 #include <functional>
@@ -98,6 +99,12 @@ struct CallContext {
 
 enum class Access { Open, Read, Change };
 
+// The longest list (repeated field or map) that a request may hold, at any depth. The game sends
+// at most a friends list (100 players at most) or one entry per balance kind, so one call cannot
+// keep the back end's one thread, and every other player, waiting.
+inline constexpr int MaxListEntries = 200;
+bool ListsWithinBound(const google::protobuf::Message& message);
+
 class Router {
 public:
     using Message = google::protobuf::Message;
@@ -112,7 +119,8 @@ public:
         routes[std::move(path)] = Route{
             access, [handler](CallContext& context, std::string_view payload, std::unique_ptr<Message>& response) {
                 Request request;
-                if (!request.ParseFromArray(payload.data(), int(payload.size()))) return Status::BadRequest;
+                if (!request.ParseFromArray(payload.data(), int(payload.size())) || !ListsWithinBound(request))
+                    return Status::BadRequest;
                 auto answer = std::make_unique<Response>();
                 const int status = handler(context, request, *answer);
                 response = std::move(answer);

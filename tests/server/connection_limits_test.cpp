@@ -16,6 +16,8 @@
 
 #include "server_fixture.h"
 #include "srv/config/config.pb.h"
+#include "srv/profiles/profiles.pb.h"
+#include "srv/topics/topics.pb.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -143,6 +145,32 @@ TEST_F(ConnectionLimits, HeadersAndBodiesAreBoundedByTheirPath) {
         if (!test.served) {
             EXPECT_NE(status, 500) << test.what;
         }
+    }
+}
+
+// The longest lists that the game sends pass; one entry more is refused before any work is done.
+TEST_F(ConnectionLimits, ListsLongerThanTheGameEverSendsAreRefused) {
+    const Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    const std::string someone = "00000000-0000-4000-8000-000000000000";
+    for (const int entries : {Server::MaxListEntries, Server::MaxListEntries + 1}) {
+        profiles::GetUsersSettingsRequest settings;
+        settings.set_ignoreunknownusers(true);
+        topics::GetPresencesRequest presences;
+        config::GetFullConfigRequest configs;
+        for (int i = 0; i < entries; ++i) {
+            settings.add_users()->set_userid(someone);
+            presences.add_users()->set_userid(someone);
+            (*configs.mutable_crcs())[std::uint32_t(1000 + i)] = 0;
+        }
+        const std::pair<const char*, const google::protobuf::Message*> calls[] = {
+            {"/profiles/GetUsersSettings", &settings},
+            {"/topics/GetPresences", &presences},
+            {"/config/GetFullConfig", &configs},
+        };
+        const std::uint32_t expected = entries > Server::MaxListEntries ? 400 : 200;
+        for (const auto& [path, request] : calls)
+            EXPECT_EQ(Client().Call(path, *request).statuscode(), expected) << path << " with " << entries;
     }
 }
 
