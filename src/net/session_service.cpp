@@ -1,5 +1,7 @@
 #include "net/session_service.h"
 
+#include <algorithm>
+
 #include "net/app_storage.h"
 #include "net/auth_service.h"
 
@@ -11,6 +13,21 @@ constexpr std::string_view SessionTokenKey = "SvAuthSessionToken";
 constexpr std::string_view UserIdKey = "SvAuthUserID";
 constexpr std::string_view SocialTypeKey = "SvAuthSocialType";
 constexpr std::string_view SocialUserIdKey = "SvAuthSocialUserId";
+
+// The back end's tokens are some tens of characters; the schema allows a device token 512.
+constexpr std::size_t MaxCredentialLength = 512;
+
+// A credential goes into headers and the preferences file: printable, without spaces, and short.
+bool IsSoundCredential(std::string_view text) {
+    if (text.empty() || text.size() > MaxCredentialLength) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < '\x7f'; });
+}
+
+template <class Response>
+bool HoldsSoundCredentials(const Response& response) {
+    return IsSoundCredential(response.sessiontoken()) && IsSoundCredential(response.devicetoken()) &&
+           IsSoundCredential(response.userid());
+}
 }  // namespace
 
 SessionService::SessionService()
@@ -107,6 +124,10 @@ void SessionService::OnLinked(const SocialData& data, LinkUnlinkResult result) {
 void SessionService::OnAuthenticated(int code, const std::string& type, const std::string& socialId,
                                      const ::auth::AuthResponse* response) {
     Result result{false, code};
+    if (response && !HoldsSoundCredentials(*response)) {
+        log.Warn("the sign-in answer holds no usable session; ignored");
+        response = nullptr;
+    }
     if (response) {
         deviceToken = response->devicetoken();
         sessionToken = response->sessiontoken();
@@ -129,6 +150,10 @@ void SessionService::OnAuthenticated(int code, const std::string& type, const st
 void SessionService::OnRegistered(int code, const std::string& type, const std::string& socialId,
                                   const ::auth::RegisterResponse* response) {
     Result result{false, code};
+    if (response && !HoldsSoundCredentials(*response)) {
+        log.Warn("the registration answer holds no usable session; ignored");
+        response = nullptr;
+    }
     if (response) {
         deviceToken = response->devicetoken();
         sessionToken = response->sessiontoken();

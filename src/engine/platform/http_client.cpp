@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <charconv>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -156,7 +157,8 @@ public:
 
     void Finished(int code) override {
         answer.code = CURLcode(code);
-        if (answer.code != CURLE_OK) answer.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(answer.code);
+        if (answer.code != CURLE_OK && answer.errorText.empty())
+            answer.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(answer.code);
         long status = 0;
         curl_easy_getinfo(Easy(), CURLINFO_RESPONSE_CODE, &status);
         answer.status = status;
@@ -164,13 +166,25 @@ public:
     }
 
 private:
+    // Returning less than was given makes libcurl fail the transfer.
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<HttpTransfer*>(self)->answer.body.append(data, size * count);
+        auto& transfer = *static_cast<HttpTransfer*>(self);
+        if (transfer.answer.body.size() + size * count > transfer.request.maxBodyBytes) {
+            transfer.answer.errorText = "the answer is longer than " + std::to_string(transfer.request.maxBodyBytes);
+            return 0;
+        }
+        transfer.answer.body.append(data, size * count);
         return size * count;
     }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
-        auto& answer = static_cast<HttpTransfer*>(self)->answer;
+        auto& transfer = *static_cast<HttpTransfer*>(self);
+        auto& answer = transfer.answer;
+        transfer.headerBytes += size * count;
+        if (transfer.headerBytes > HttpClient::MaxHeaderBytes) {
+            answer.errorText = "the answer's headers are too long";
+            return 0;
+        }
         std::string_view line(data, size * count);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
         if (line.rfind("HTTP/", 0) == 0) {
@@ -182,7 +196,18 @@ private:
         } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
             std::string_view value = line.substr(colon + 1);
             while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-            answer.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+            const std::string_view name = line.substr(0, colon);
+            // A body announced past its bound is refused before any of it arrives.
+            if (name.size() == 14 && strncasecmp(name.data(), "content-length", 14) == 0) {
+                std::size_t length = 0;
+                const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+                if ((error == std::errc() && length > transfer.request.maxBodyBytes) ||
+                    error == std::errc::result_out_of_range) {
+                    answer.errorText = "the answer is longer than " + std::to_string(transfer.request.maxBodyBytes);
+                    return 0;
+                }
+            }
+            answer.headers.emplace_back(std::string(name), std::string(value));
         }
         return size * count;
     }
@@ -195,6 +220,7 @@ private:
     curl_slist* resolveList = nullptr;
     curl_mime* mime = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::size_t headerBytes = 0;
 };
 
 std::string CheckRequest(const HttpRequest& request) {

@@ -47,6 +47,9 @@ struct HttpRequest {
     std::vector<HttpFilePart> fileParts;  // when not empty, the body is a multipart form of them
     Millis timeout{30'000};
     bool keepAlive = true;  // false closes the connection after the answer
+    // A longer answer body fails the transfer (`Network`) once that much has arrived; headers
+    // past `MaxHeaderBytes` in all do too.
+    std::size_t maxBodyBytes = 16 << 20;
     TlsOptions tls;
 };
 
@@ -100,6 +103,8 @@ struct HttpHooks {
 
 class HttpClient {
 public:
+    static constexpr std::size_t MaxHeaderBytes = 64 << 10;
+
     HttpClient(CurlService& curl, Loop& loop);
 
     // The callback runs once, on the loop, unless cancelled or its owner died first.

@@ -180,6 +180,7 @@ private:
 
     void Handshake() {
         if (finished) return;
+        ws.read_message_max(options.maxFrameBytes);
         ws.set_option(websocket::stream_base::decorator([headers = options.headers](websocket::request_type& request) {
             for (const auto& [name, value] : headers) request.set(name, value);
         }));

@@ -34,6 +34,8 @@ struct WebSocketOptions {
     Millis connectTimeout{10'000};
     Millis pingPeriod{0};   // 0: no pings
     Millis idleTimeout{0};  // 0: never; else fail when no frame or pong arrived for this long
+    // A longer frame (or message) from the peer fails the connection unread.
+    std::size_t maxFrameBytes = 16 << 20;
     TlsOptions tls;
 };
 

@@ -19,6 +19,7 @@ HttpRequest EngineWebRequest::CreateRequest() const {
     request.url = url;
     if (methodType == "POST" && !requestData.empty()) request.body = requestData;
     request.timeout = Millis(std::int64_t(timeout) * 1000);
+    request.maxBodyBytes = MaxAnswerBytes;
     return request;
 }
 

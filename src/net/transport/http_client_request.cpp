@@ -16,6 +16,7 @@ HttpRequest HttpClientRequest::CreateRequest() const {
     if (!requestData.empty()) request.body = requestData;
     request.timeout = std::chrono::duration_cast<Millis>(std::chrono::duration<double>(timeout));
     request.keepAlive = false;
+    request.maxBodyBytes = MaxAnswerBytes;
     return request;
 }
 

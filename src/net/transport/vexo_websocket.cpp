@@ -5,11 +5,16 @@
 #include "net/app_data.h"
 #include "net/app_single_point.h"
 #include "net/session.h"
+#include "net/transport/web_request.h"
 
 namespace Zestory {
 
 VexoWebSocket::VexoWebSocket(AsioService& a, Loop& l, std::string address, std::string id)
-    : asio(a), loop(l), serverAddress(std::move(address)), runId(std::move(id)) {}
+    : asio(a),
+      loop(l),
+      serverAddress(std::move(address)),
+      runId(std::move(id)),
+      random(l.Stream("VexoWebSocket.Reconnect")) {}
 
 VexoWebSocket::~VexoWebSocket() {
     if (socket) socket->Abort();
@@ -28,8 +33,21 @@ void VexoWebSocket::Send(const ::events::Event& ev) {
     if (socket) socket->SendBinary(ev.SerializeAsString());
 }
 
+std::int64_t VexoWebSocket::NowMs() const { return loop.GetClock().MonotonicMillis(); }
+
 void VexoWebSocket::Connect(ISession& s) {
     session = &s;
+    if (NowMs() < notBeforeMs) {
+        // Too soon after a loss: the attempt waits for its back-off.
+        if (socket) Close();
+        reconnectAtMs = notBeforeMs;
+        return;
+    }
+    reconnectAtMs = 0;
+    Open();
+}
+
+void VexoWebSocket::Open() {
     if (socket) {
         log.Error("Socket exists already. It will be closed and reopened again.");
         Close();
@@ -50,7 +68,10 @@ void VexoWebSocket::Connect(ISession& s) {
     }
     options.pingPeriod = PingPeriod;
     options.idleTimeout = IdleTimeout;
+    options.maxFrameBytes = MaxAnswerBytes;
+    openedAtMs = 0;
     socket = std::make_unique<WebSocketClient>(asio, loop);
+    socket->Opened.Add(*this, &VexoWebSocket::OnOpened);
     socket->BinaryReceived.Add(*this, &VexoWebSocket::OnBinary);
     socket->TextReceived.Add(*this, &VexoWebSocket::OnText);
     socket->Closed.Add(*this, &VexoWebSocket::OnClosed);
@@ -60,6 +81,7 @@ void VexoWebSocket::Connect(ISession& s) {
 
 void VexoWebSocket::GiveUp() {
     // Detached and forgotten first, so that `State` reads Closed for the handlers.
+    socket->Opened.RemoveAll(*this);
     socket->BinaryReceived.RemoveAll(*this);
     socket->TextReceived.RemoveAll(*this);
     socket->Closed.RemoveAll(*this);
@@ -85,7 +107,24 @@ void VexoWebSocket::Close() {
 void VexoWebSocket::Dispose() {
     Close();
     session = nullptr;
-    reconnectPending = false;
+    reconnectAtMs = 0;
+}
+
+void VexoWebSocket::OnOpened() { openedAtMs = NowMs(); }
+
+void VexoWebSocket::NoteLoss() {
+    const std::int64_t now = NowMs();
+    if (openedAtMs && now - openedAtMs >= SteadyAfter.count()) quickLosses = 0;
+    openedAtMs = 0;
+    // The first loss is retried at the next frame step; each one after waits twice as long.
+    std::int64_t wait = 0;
+    if (quickLosses > 0) {
+        const int doublings = std::min(quickLosses - 1, 16);
+        const std::int64_t full = std::min<std::int64_t>(FirstBackOff.count() << doublings, LongestBackOff.count());
+        wait = full - random.Range64(0, full / 2 + 1);
+    }
+    ++quickLosses;
+    notBeforeMs = now + wait;
 }
 
 void VexoWebSocket::OnBinary(const std::string& data) {
@@ -102,11 +141,13 @@ void VexoWebSocket::OnText(const std::string& text) {
 }
 
 void VexoWebSocket::OnClosed(int, const std::string&) {
+    NoteLoss();
     GiveUp();
-    reconnectPending = true;
+    reconnectAtMs = notBeforeMs;
 }
 
 void VexoWebSocket::OnFailed(const WebSocketFailure& failure) {
+    NoteLoss();
     if (IsNeedToLogError(failure.message))
         log.WithField("message", failure.message)
             .WithField("status", std::int64_t(failure.httpStatus))
@@ -123,7 +164,7 @@ void VexoWebSocket::OnFailed(const WebSocketFailure& failure) {
         return;
     }
     Close();
-    reconnectPending = true;
+    reconnectAtMs = notBeforeMs;
 }
 
 bool VexoWebSocket::IsNeedToLogError(const std::string& message) {
@@ -143,10 +184,10 @@ void VexoWebSocket::Update() {
         if (AppSinglePoint* bridge = AppSinglePoint::Instance()) bridge->InvokeNeedUpdateEvent();
         return;
     }
-    // The next step after a loss, whatever the wall clock says.
-    if (reconnectPending && session) {
-        reconnectPending = false;
-        Connect(*session);
+    // On the monotonic clock, whatever the wall clock says.
+    if (reconnectAtMs && session && NowMs() >= reconnectAtMs) {
+        reconnectAtMs = 0;
+        Open();
     }
 }
 

@@ -3,9 +3,14 @@
 // each a binary frame holding one `Event` envelope.
 //
 // The facade connects it once a session token is known. A dropped connection is reopened at
-// the next frame step, endlessly and without back-off, with the session's current token; a
-// refused handshake is the exception: 403 refreshes the session and waits for the facade to
-// connect again, 412 asks the game for an update. `Close` schedules no reconnect.
+// the next frame step, endlessly, with the session's current token; a refused handshake is the
+// exception: 403 refreshes the session and waits for the facade to connect again, 412 asks the
+// game for an update. `Close` schedules no reconnect.
+//
+// A server that keeps dropping or refusing the socket is not hammered: after the first quick
+// loss each attempt, the facade's own included, waits twice as long as the one before (from
+// `FirstBackOff` to `LongestBackOff`, less a random part of up to half), until a connection
+// stays open for `SteadyAfter`. A frame longer than `MaxAnswerBytes` ends the connection.
 
 #include <cstdint>
 #include <limits>
@@ -15,6 +20,7 @@
 
 #include "base/event.h"
 #include "base/log.h"
+#include "base/random.h"
 #include "engine/platform/websocket_client.h"
 #include "events/core/base_events.pb.h"
 
@@ -49,6 +55,9 @@ public:
     static constexpr std::int64_t ErrorLogCooldown = 15000;  // ms
     static constexpr Millis PingPeriod{1000};
     static constexpr Millis IdleTimeout{5000};
+    static constexpr Millis FirstBackOff{500};
+    static constexpr Millis LongestBackOff{8000};
+    static constexpr Millis SteadyAfter{10'000};
 
     // `runId` is the facade's session id, sent as "X-Session-ID".
     VexoWebSocket(AsioService& asio, Loop& loop, std::string serverAddress, std::string runId);
@@ -65,6 +74,11 @@ public:
     const std::string& ServerAddress() const { return serverAddress; }
 
 private:
+    void Open();
+    void OnOpened();
+    // Notes a lost or refused connection: the next attempt waits for its back-off.
+    void NoteLoss();
+    std::int64_t NowMs() const;
     void GiveUp();
     void OnBinary(const std::string& data);
     void OnText(const std::string& text);
@@ -81,7 +95,11 @@ private:
     // Given-up connections finishing their close; freed at a later step, never inside their events.
     std::vector<std::unique_ptr<WebSocketClient>> retired;
     ISession* session = nullptr;
-    bool reconnectPending = false;
+    Random random;
+    std::int64_t reconnectAtMs = 0;  // monotonic; 0: no reconnect pending
+    std::int64_t notBeforeMs = 0;    // no attempt starts before this
+    std::int64_t openedAtMs = 0;     // the current connection opened; 0 while it has not
+    int quickLosses = 0;             // losses since a connection last stayed open
     bool needUpdate = false;
     std::string lastErrorMessage;
     std::int64_t lastErrorTime = 0;

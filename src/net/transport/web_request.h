@@ -16,6 +16,11 @@ namespace Zestory {
 
 class IWebSocket;
 
+// The longest answer the client takes from the back end, over either transport: far above the
+// largest real one (the whole balance, some hundred kilobytes), so that a hostile server cannot
+// make the game hold an answer of any size.
+inline constexpr std::size_t MaxAnswerBytes = 8 << 20;
+
 // Request headers in the order they were added; a name appears once.
 using RequestHeaders = std::vector<std::pair<std::string, std::string>>;
 // The value of a header, compared by exact name; none when absent.

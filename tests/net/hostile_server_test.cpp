@@ -1,0 +1,125 @@
+// The client against a server that means it harm: one that refuses or drops every socket, sends
+// answers of any size, or hands out a session token that no real back end would.
+#include <gtest/gtest.h>
+
+#include "backend_fixture.h"
+#include "net/transport/vexo_websocket.h"
+#include "net/transport/web_request.h"
+#include "srv/auth/auth.pb.h"
+
+namespace Zestory {
+namespace {
+
+using Testing::BackendLine;
+using Kind = BackendLine::Kind;
+
+// A valid answer, made as long as wanted with a field that readers skip.
+std::string Padded(const google::protobuf::Message& message, std::size_t bytes) {
+    std::string out = message.SerializeAsString();
+    constexpr std::uint32_t UnknownField = 1000;
+    std::uint64_t tag = (UnknownField << 3) | 2;  // length-delimited
+    for (std::uint64_t value : {tag, std::uint64_t(bytes)}) {
+        while (value >= 0x80) {
+            out += char((value & 0x7f) | 0x80);
+            value >>= 7;
+        }
+        out += char(value);
+    }
+    out.append(bytes, 'x');
+    return out;
+}
+
+class HostileServer : public Testing::BackendFixture {
+protected:
+    std::size_t Handshakes() const { return backend->Paths(Kind::Handshake).size(); }
+};
+
+TEST_F(HostileServer, ASocketRefusedOrDroppedAgainAndAgainIsRetriedLessAndLessOften) {
+    struct Case {
+        const char* what;
+        bool refuse;  // else each connection is dropped as soon as it opens
+    };
+    for (const Case test : {Case{"refused", true}, Case{"dropped once open", false}}) {
+        ASSERT_TRUE(StartReady()) << test.what;
+        const std::size_t before = Handshakes();
+        if (test.refuse) backend->refuseHandshakes = 503;
+        backend->CutSockets();
+        // The first loss is retried at once.
+        ASSERT_TRUE(RunUntil([&] { return Handshakes() > before; }, 2)) << test.what;
+        for (Millis passed{0}; passed < Millis(45'000); passed += FrameStep) {
+            if (!test.refuse && backend->OpenSockets() > 0) backend->CutSockets();
+            Frame();
+        }
+        const std::size_t attempts = Handshakes() - before;
+        EXPECT_GE(attempts, 6u) << test.what;
+        EXPECT_LE(attempts, 20u) << test.what;
+
+        // Once the server is sound again the socket is back within the longest wait, and stays.
+        backend->refuseHandshakes = 0;
+        const int framesToWait = int((VexoWebSocket::LongestBackOff + Millis(500)) / FrameStep);
+        ASSERT_TRUE(RunUntil([&] { return vexo->WebSocket().State() == WebSocketState::Open; }, framesToWait))
+            << test.what;
+        // After a steady while, a loss is retried at once again.
+        RunFor(VexoWebSocket::SteadyAfter);
+        const std::size_t steady = Handshakes();
+        backend->CutSockets();
+        EXPECT_TRUE(RunUntil([&] { return Handshakes() > steady; }, 2)) << test.what;
+    }
+}
+
+TEST_F(HostileServer, AnAnswerOrFramePastItsBoundIsRefused) {
+    Testing::ExpectLogError repeating("failed request repeating");
+    // A registration answer that would be sound but for its length: refused as no answer, and
+    // asked for again.
+    backend->http = [this](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
+        auto answer = backend->DefaultHttp(line);
+        if (answer && line.path == "/auth/register") {
+            ::auth::RegisterResponse response;
+            response.ParseFromString(answer->body);
+            answer->body = Padded(response, MaxAnswerBytes);
+        }
+        return answer;
+    };
+    StartClient();
+    const auto registrations = [&] {
+        const auto paths = backend->Paths(Kind::Http);
+        return std::count(paths.begin(), paths.end(), "/auth/register");
+    };
+    ASSERT_TRUE(RunUntil([&] { return registrations() >= 2 && repeating.Count() >= 1; }));
+    EXPECT_FALSE(vexo->IsSessionTokenObtained());
+
+    // On the event socket a frame that long ends the connection; the next one opens.
+    backend->http = nullptr;
+    ASSERT_TRUE(StartReady());
+    const std::size_t before = Handshakes();
+    backend->PushRaw(std::string(MaxAnswerBytes + 1, 'x'));
+    EXPECT_TRUE(RunUntil([&] { return Handshakes() > before; }, 10));
+}
+
+TEST_F(HostileServer, ASignInAnswerWithAnAbsurdTokenIsRefusedAndNeverSent) {
+    const std::string absurd[] = {std::string(1 << 20, 't'), "token\r\nX-Injected: 1", ""};
+    for (const std::string& token : absurd) {
+        backend->http = [&](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
+            auto answer = backend->DefaultHttp(line);
+            if (answer && line.path == "/auth/register") {
+                ::auth::RegisterResponse response;
+                response.ParseFromString(answer->body);
+                response.set_sessiontoken(token);
+                answer->body = response.SerializeAsString();
+            }
+            return answer;
+        };
+        std::vector<int> failures;
+        MakeClient();
+        vexo->OnInitSessionFailed.Add(owner, [&](int code) { failures.push_back(code); });
+        vexo->StartUp(nullptr);
+        ASSERT_TRUE(RunUntil([&] { return !failures.empty(); })) << token.size();
+        EXPECT_FALSE(vexo->IsSessionTokenObtained()) << token.size();
+        EXPECT_TRUE(vexo->Session().SessionToken().empty()) << token.size();
+        EXPECT_EQ(preferences->GetString("SvAuthSessionToken"), "") << token.size();
+        EXPECT_EQ(Handshakes(), 0u) << token.size();
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
