@@ -23,11 +23,12 @@ constexpr const char* CantSaveDeviceProfile = "cant save device profile ";
 constexpr const char* CantSaveDebugProfile = "cant save debug profile ";
 
 // Keeps a damaged file for inspection; a later damaged file replaces an earlier one. A file that
-// cannot be moved stays where it is: it is never deleted.
-void MoveAside(const std::filesystem::path& file) {
+// cannot be moved stays where it is: it is never deleted. Says whether it moved.
+bool MoveAside(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::rename(file, file.string() + ProfileManager::BrokenSuffix, error);
     if (error) ProfileLog().Warn("cant move aside " + file.filename().string() + ": " + error.message());
+    return !error;
 }
 
 }  // namespace
@@ -63,7 +64,8 @@ std::shared_ptr<T> ProfileManager::Load(const std::filesystem::path& file, const
             T::FromJson(nlohmann::json::parse(*text), *profile);
         } catch (const std::exception& error) {
             ProfileLog().Error(loadError, error);
-            MoveAside(file);
+            // One that stays in place is not written over either, as one that could not be read.
+            if (!MoveAside(file)) unreadable.insert(file);
             profile = std::make_shared<T>();
             damaged = true;
         }

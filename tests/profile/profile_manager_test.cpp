@@ -155,6 +155,21 @@ TEST_F(Profiles, AFileThatCannotBeReadIsNeitherMovedAsideNorWrittenOverUntilARes
     EXPECT_EQ(Read(ProfileManager::ProfileFile), Profile::LocalProfile().ToJson().dump()) << "a reset writes";
 }
 
+TEST_F(Profiles, ADamagedFileThatCannotBeMovedAsideStaysAsItIsUntilAReset) {
+    Put(ProfileManager::ProfileFile, "[1,2]");
+    // A folder in the way of the kept copy, with something in it, makes the move fail.
+    const fs::path broken = data / (std::string(ProfileManager::ProfileFile) + ProfileManager::BrokenSuffix);
+    fs::create_directories(broken / "taken");
+    {
+        Testing::ExpectLogError expected("cant load profile");
+        Manager().GetLocalProfile()->SetLastSelectedLevelIndex(3);
+        EXPECT_EQ(expected.Count(), 1);
+    }
+    EXPECT_EQ(Read(ProfileManager::ProfileFile), "[1,2]") << "neither deleted nor written over";
+    Manager().ResetLocalProfile();
+    EXPECT_EQ(Read(ProfileManager::ProfileFile), Profile::LocalProfile().ToJson().dump()) << "a reset writes";
+}
+
 TEST_F(Profiles, AFailedWriteIsLoggedAndTheProfileStaysInMemory) {
     auto device = Manager().GetDeviceProfile();
     fs::create_directories(ProfileManager::DeviceProfilePath() / "taken");  // a folder where the file should be
