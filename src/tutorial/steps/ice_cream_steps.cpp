@@ -226,13 +226,25 @@ void IceCreamLevel1ToppingStep::StartCaramelUseStep() {
     Say("tutorial_step17_caramel_use");
     manager->UnlockDevice(cc::CaramelToppingDispenser, true);
     ShowHandSingleTap(cc::CaramelToppingDispenser, handDelayTime, true, 0);
+    // The cone put under the pump is not served yet: the hand comes back to the pump once the
+    // caramel has run (the hand's delay outlasts the pour), and the step ends with the cone in hand.
     for (BaseDevice* dispenser : toppingDispensers) {
-        dispenser->SetProductEvent.Add(Scope(), [this](std::int32_t, std::int32_t) {
+        dispenser->SetProductEvent.Add(Scope(), [this, dispenser](std::int32_t, std::int32_t uid) {
+            if (uid == INetEntity::NoUid) return;
             StopListening(toppingDispensers, &BaseDevice::SetProductEvent, Scope());
             HideHand();
-            FinishToppingStep();
+            ShowHandSingleTap(*dispenser, true, handDelayTime);
         });
     }
+    if (!playerCharacter) return;
+    playerCharacter->SetProductEvent.Add(Scope(), [this](std::int32_t, std::int32_t uid, std::int32_t) {
+        BaseProduct* product = uid == INetEntity::NoUid ? nullptr : ProductOf(*manager, uid);
+        if (!product || product->GetRecipe() != cc::PistachioIceCreamWaferConeWithCaramel) return;
+        playerCharacter->SetProductEvent.RemoveAll(Scope());
+        StopListening(toppingDispensers, &BaseDevice::SetProductEvent, Scope());
+        HideHand();
+        FinishToppingStep();
+    });
 }
 
 void IceCreamLevel1ToppingStep::FinishToppingStep() {

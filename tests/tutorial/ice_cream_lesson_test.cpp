@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "tutorial/lesson_fixture.h"
+#include "tutorial/steps/level_steps.h"
+
+namespace Zestory {
+namespace {
+
+using namespace Tutorial;
+using D = SvConfigCommon::DeviceTypeID;
+using T = TutorialIDType;
+
+// The first ice-cream lesson with its sources locked, as its data locks them when it loads.
+struct FirstIceCreamLesson : ::testing::Test {
+    FirstIceCreamLesson() { world.manager->AutoLockDevices(true, {}); }
+    Testing::LessonWorld world{1, 10102};
+
+    BaseArenaTutorialStep* Running() const {
+        return dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+    }
+    bool HandOn(D type) const { return Running() && Running()->HandDevice() == world.Mine(type).Uid(); }
+    // Waits for the hand on the device, then taps it as the hand asks.
+    bool FollowTheHandTo(D type) {
+        return world.RunUntil([&] { return HandOn(type); }, 30) && world.Use(type);
+    }
+};
+
+TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
+    int finished = 0;
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1Topping, [&] { ++finished; }));
+    ASSERT_TRUE(FollowTheHandTo(D::WaferConeBox)) << "the guest with the caramel order came";
+    ASSERT_TRUE(FollowTheHandTo(D::PistachioIceCreamBox));
+    ASSERT_TRUE(FollowTheHandTo(D::CaramelToppingDispenser)) << "the cone goes under the pump";
+    EXPECT_EQ(world.Player().Product(), nullptr);
+    world.Run(2.5);  // the caramel runs
+    EXPECT_EQ(finished, 0) << "the cone still stands under the pump";
+    ASSERT_TRUE(world.RunUntil([&] { return HandOn(D::CaramelToppingDispenser); }, 10))
+        << "the hand asks for the cone back";
+    ASSERT_TRUE(world.Use(D::CaramelToppingDispenser));
+    ASSERT_NE(world.Player().Product(), nullptr);
+    EXPECT_EQ(world.Player().Product()->GetRecipe(), SvConfigCommon::PistachioIceCreamWaferConeWithCaramel);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(world.level->IsPaused()) << "the hand went with the cone";
+}
+
+TEST_F(FirstIceCreamLesson, SeatsThatOnlyAHiddenPartnerReachesStayClosedWhenAStepOpensEverySeat) {
+    const auto& seats = world.level->GetDeviceController()->Seats();
+    auto& characters = *world.level->GetCharacterController();
+    const std::uint32_t partner = characters.GetPartner()->Id();
+    const auto partnerOnly = [&](const CustomerSeatDevice* seat) {
+        return !characters.IsCellAvailable(world.Player().Id(), *seat->GetCell()) &&
+               characters.IsCellAvailable(partner, *seat->GetCell());
+    };
+    ASSERT_TRUE(std::ranges::any_of(seats, partnerOnly));
+    ASSERT_TRUE(std::ranges::any_of(seats, [&](auto* seat) { return !partnerOnly(seat); }));
+    world.manager->LockCustomerSeats(partner, true);  // the partner is hidden
+    world.manager->LockCustomerSeats(false, seats, false);
+    for (const CustomerSeatDevice* seat : seats)
+        EXPECT_EQ(seat->IsLockedForCustomer, partnerOnly(seat)) << "seat at x " << seat->GetCell()->coord.x;
+    world.manager->LockCustomerSeats(partner, false);  // the partner shows itself
+    for (const CustomerSeatDevice* seat : seats) EXPECT_FALSE(seat->IsLockedForCustomer);
+}
+
+}  // namespace
+}  // namespace Zestory
