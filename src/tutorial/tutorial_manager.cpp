@@ -609,6 +609,7 @@ void TutorialManager::OnGameLevelStarted(IGameLevel& level) {
 }
 
 void TutorialManager::OnGameLevelReleasing(IGameLevel& level) {
+    hiddenPartnerSeats.clear();
     DropLevelStep();
     ReleaseTrashBoxWatcher();
     if (auto* characters = level.GetCharacterController()) {
@@ -624,6 +625,7 @@ void TutorialManager::OnGameLevelEnded() {
 }
 
 void TutorialManager::OnExitLevel() {
+    hiddenPartnerSeats.clear();
     ApplyStoredSteps();
     if (tutorialHelpersController) tutorialHelpersController->OnGameLevelExit();
     DropLevelStep();
@@ -716,7 +718,11 @@ void TutorialManager::LockAllSeatsExcept(const std::vector<std::int32_t>& seatIn
 
 void TutorialManager::LockCustomerSeats(bool isLocked, const std::vector<CustomerSeatDevice*>& seatDevices,
                                         bool spawnNextCustomers) {
-    for (CustomerSeatDevice* seat : seatDevices) seat->IsLockedForCustomer = isLocked;
+    // A step that opens every seat keeps closed those that only a hidden partner could serve: a
+    // guest seated there would wait in vain.
+    for (CustomerSeatDevice* seat : seatDevices)
+        if (isLocked || std::ranges::find(hiddenPartnerSeats, seat) == hiddenPartnerSeats.end())
+            seat->IsLockedForCustomer = isLocked;
     if (!spawnNextCustomers) return;
     if (IGameLevel* level = RoomLevel(); level && level->GetCustomerController())
         level->GetCustomerController()->TrySpawnNextCustomer();
@@ -734,8 +740,10 @@ void TutorialManager::LockCustomerSeats(std::uint32_t characterId, bool isLocked
     for (CustomerSeatDevice* seat : level->GetDeviceController()->Seats()) {
         const Cell* cell = seat->GetCell();
         if (!cell) continue;
-        if (characters.IsCellAvailable(characterId, *cell) && !characters.IsCellAvailable(other, *cell))
-            seat->IsLockedForCustomer = isLocked;
+        if (!characters.IsCellAvailable(characterId, *cell) || characters.IsCellAvailable(other, *cell)) continue;
+        seat->IsLockedForCustomer = isLocked;
+        std::erase(hiddenPartnerSeats, seat);
+        if (isLocked && characterId != playerCharacterId) hiddenPartnerSeats.push_back(seat);
     }
 }
 

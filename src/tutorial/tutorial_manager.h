@@ -167,6 +167,8 @@ private:
     std::shared_ptr<const TutorialSettingsConfig> settings;
     ITutorialStep* currentTutorialStep = nullptr;
     std::uint32_t playerCharacterId = 0;
+    // Seats of this level that only the partner reaches, closed while the partner is hidden.
+    std::vector<CustomerSeatDevice*> hiddenPartnerSeats;
     std::vector<TutorialIDType> completedTutorialIds;
     // Ids the back end stored while a level ran, applied once the level is over.
     std::vector<std::uint32_t> storedDuringLevel;
