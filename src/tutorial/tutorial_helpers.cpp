@@ -85,8 +85,7 @@ void TutorialCoinsTutorialHelper::OnSetMoneyToSeat(std::int32_t deviceId, std::i
     currentDeviceId = deviceId;
     if (!panel || !Game::uiManager) return;
     if (KitchenViewPresenter* views = Game::GetRoom().Presenter().KitchenViews()) {
-        if (auto* view = views->GetDeviceView(deviceId))
-            panel->ShowHandTap(ShowHandTimer, view->GetTransform().Position());
+        if (auto* view = views->GetDeviceView(deviceId)) panel->ShowHandTap(ShowHandTimer, *view);
     }
 }
 

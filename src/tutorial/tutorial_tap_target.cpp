@@ -1,5 +1,5 @@
 // Where the lesson asks the player to tap, for the script driver's `follow-tutorial`: the
-// tutorial panel's hand, hole or tap-to-continue, else the level's hand over a device.
+// tutorial panel's hand, hole or tap-to-continue, else the fingertip of the level's hand.
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/arena_window.h"
 #include "core/game.h"
@@ -36,7 +36,10 @@ std::optional<Vec2> FindTapTarget() {
     if (!hand || !hand->IsShown() || !hand->Object().ActiveInHierarchy()) return std::nullopt;
     Canvas* canvas = hand->GetComponentInParent<Canvas>();
     if (!canvas) return std::nullopt;
-    return WorldToScreenPoint(*canvas, hand->GetTransform().Position());
+    // Where a player sees the finger, not where the hand was asked to point: a hand drawn over
+    // the wrong device then taps that device.
+    const RectTransform* finger = hand->Finger();
+    return WorldToScreenPoint(*canvas, finger ? finger->Position() : hand->GetTransform().Position());
 }
 
 // Inside a level a running step always asks again once its line has been read; in the lobby a

@@ -18,6 +18,7 @@
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/screen_utils.h"
+#include "view/devices/device_view.h"
 
 namespace Zestory {
 
@@ -405,7 +406,19 @@ void ArenaPanel::ShowFlyingText(const Vec3& worldObjectPosition, int itemsCount)
         *this, [this](RewardUiText& done) { ReleaseElement(&done, Ref<SceneObject>(&done.Object())); }));
 }
 
+void ArenaPanel::ShowHandTap(float delay, DeviceViewAbstract& device) {
+    if (Transform* place = device.GetHolderAnchor(nullptr)) {
+        ShowHandAt(delay, place->Position());
+        return;
+    }
+    ShowHandTap(delay, device.GetTransform().Position());
+}
+
 void ArenaPanel::ShowHandTap(float delay, const Vec3& deviceWorldPosition) {
+    ShowHandAt(delay, deviceWorldPosition + Vec3{0, 0.5f, 0});
+}
+
+void ArenaPanel::ShowHandAt(float delay, const Vec3& worldPoint) {
     if (!handTapEffect) {
         auto* hand = Take<HandTapEffect>("SingleHandTap", &handTapContainer->Object());
         if (!hand) return;
@@ -413,7 +426,7 @@ void ArenaPanel::ShowHandTap(float delay, const Vec3& deviceWorldPosition) {
     }
     handTapEffect->Hide();
     Vec2 at;
-    GetUIPosition(deviceWorldPosition + Vec3{0, 0.5f, 0}, at);
+    GetUIPosition(worldPoint, at);
     HandTapData data;
     data.ShowDelay = delay;
     data.Position = at;

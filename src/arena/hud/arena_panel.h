@@ -30,6 +30,7 @@
 namespace Zestory {
 
 class Camera;
+class DeviceViewAbstract;
 class UiPoolManager;
 namespace Timers {
 class TimersBucket;
@@ -105,6 +106,9 @@ public:
     // Others.
     void ShowFlyingText(const Vec3& worldObjectPosition, int itemsCount);
     void ShowHandTap(float delay, const Vec3& deviceWorldPosition);
+    // The hand over the place where the device holds its product (the cone on its box, the bowl
+    // on its table), which the player looks at; half a unit above the device without one.
+    void ShowHandTap(float delay, DeviceViewAbstract& device);
     void HideHandTap();
     HandTapEffect* HandTap() const { return handTapEffect.Get(); }
     void ShowFinishMessage(const FinishMessageData& messageData);
@@ -129,6 +133,7 @@ protected:
     void LateUpdate() override;
 
 private:
+    void ShowHandAt(float delay, const Vec3& worldPoint);
     // Per cook, the key of the last notice shown in this level.
     std::map<std::uint32_t, std::string> characterTransformNotifications;
 

@@ -162,6 +162,8 @@ public:
     void Restart();
     bool IsShown() const { return Object().ActiveSelf(); }
     bool IsMirrored() const { return GetTransform().LocalScale().x < 0; }
+    // The drawn hand, whose pivot is the fingertip: it moves with the tap animation.
+    const RectTransform* Finger() const { return hand.Get(); }
 
     int PreLoadSize() const override { return 1; }
     void OnGetFromPool() override;

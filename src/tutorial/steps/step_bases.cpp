@@ -144,7 +144,7 @@ void BaseArenaTutorialStep::ShowHandSingleTap(BaseDevice& device, bool pauseGame
     ArenaPanel* panel = Panel();
     if (panel && Game::uiManager && Game::GetRoom().Presenter().KitchenViews()) {
         if (auto* view = Game::GetRoom().Presenter().KitchenViews()->GetDeviceView(device.Uid()))
-            panel->ShowHandTap(delay, view->GetTransform().Position());
+            panel->ShowHandTap(delay, *view);
     }
     if (!pauseGamePlay) return;
     // Pauses are counted: an older pending one would stay behind the one HideHand can cancel.
@@ -450,7 +450,7 @@ void BaseArenaTutorialState::ShowHandSingleTap(BaseDevice& device, bool pauseGam
     ArenaPanel* panel = Panel();
     if (panel && Game::GetRoom().Presenter().KitchenViews()) {
         if (auto* view = Game::GetRoom().Presenter().KitchenViews()->GetDeviceView(device.Uid()))
-            panel->ShowHandTap(delay, view->GetTransform().Position());
+            panel->ShowHandTap(delay, *view);
     }
     if (!pauseGamePlay) return;
     showDelayRoutine.Stop();
