@@ -263,8 +263,8 @@ void GameLevel::TryShowIntro(std::int64_t introTime, Callback<> done) {
     if (goalShowTime > LongestWaitWithoutGoalWindowMs) {
         GoalWindowData data;
         data.showDurationMs = goalShowTime;
-        data.levelGoal =
-            GetConfig().goalssteps().empty() ? 0 : GetConfig().goalssteps(GetConfig().goalssteps_size() - 1);
+        // The count that wins the level, as the HUD and the finish screen show it.
+        data.levelGoal = GetConfig().goalssteps().empty() ? 0 : GetConfig().goalssteps(0);
         data.timeMs = GetConfig().timerms();
         data.goalType = GetConfig().goaltype();
         context.presenter.ShowGoalWindow(data, Callback<>(*this, [this, done] {

@@ -87,7 +87,8 @@ TEST(GameLevel, TurnsDeviceHoldersByTheirCellAndSplitsTheKitchen) {
 }
 
 TEST(GameLevel, PlaysTheIntroByItsLength) {
-    // The countdown's longest animation is 3000 ms.
+    // The countdown's longest animation is 3000 ms. The goal window shows the level's winning
+    // goal, its first step (10 of the steps 10, 20, 30), as the HUD and the finish screen do.
     struct Case {
         std::int64_t intro;
         std::vector<std::string> atOnce;
@@ -95,7 +96,7 @@ TEST(GameLevel, PlaysTheIntroByItsLength) {
         std::vector<std::string> afterWait;
     };
     const Case cases[] = {
-        {4001, {"goal 1001 30", "name 0", "name 1"}, 0, {}},
+        {4001, {"goal 1001 10", "name 0", "name 1"}, 0, {}},
         {4000, {}, 1000, {"countdown", "camera to game", "unpack", "name 0", "name 1"}},
         {3000, {}, 0, {"countdown", "camera to game", "unpack", "name 0", "name 1"}},
         {2000, {}, 2000, {"done", "name 0 arrow", "name 1 arrow"}},
@@ -149,7 +150,7 @@ TEST(GameLevel, NoIntroCallbackReachesAReleasedLevel) {
     windowed.level->TryShowIntro(9000, Callback<>([&] { ++done; }));
     windowed.level->Release();
     windowed.presenter.goalClosed();
-    EXPECT_EQ(windowed.presenter.shown, (std::vector<std::string>{"goal 6000 30", "name 0", "name 1"}));
+    EXPECT_EQ(windowed.presenter.shown, (std::vector<std::string>{"goal 6000 10", "name 0", "name 1"}));
     EXPECT_EQ(done, 0);
 }
 

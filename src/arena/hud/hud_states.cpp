@@ -44,6 +44,10 @@ std::uint32_t ArenaSpecialUiStateLogic::LastGoalStep() const {
     return LevelConfig.goalssteps_size() > 0 ? LevelConfig.goalssteps(LevelConfig.goalssteps_size() - 1) : 0;
 }
 
+std::uint32_t ArenaSpecialUiStateLogic::WinningGoalStep() const {
+    return LevelConfig.goalssteps_size() > 0 ? LevelConfig.goalssteps(0) : 0;
+}
+
 void ShowPassiveBoosters(const ArenaCharacterInfo& info, const std::vector<Ref<UI::Image>>& slots, const Logger& log) {
     for (std::size_t k = 0; k < slots.size(); ++k) {
         if (!slots[k]) continue;
@@ -197,7 +201,7 @@ void ArenaCoopState::SetupGoal() {
     moneyGoalWallet->Clear();
     customersGoalWallet->Clear();
     ordersGoalWallet->Clear();
-    const int goal = int(LastGoalStep());
+    const int goal = int(WinningGoalStep());
     switch (GetGoalTypeId()) {
         case SvConfigCommon::GoalTypeServeCustomers:
             customersGoalWallet->SetActive(true);

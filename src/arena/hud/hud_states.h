@@ -46,6 +46,9 @@ public:
 
     // The last goal step, 0 without steps.
     std::uint32_t LastGoalStep() const;
+    // The first goal step, the count that wins the level (its first star), 0 without steps: the
+    // goal that the start windows and the finish screen show too.
+    std::uint32_t WinningGoalStep() const;
     // The room's statistics, which some states follow or count into; set before `Init`.
     void SetStats(LevelStats* levelStats) { stats = levelStats ? Ref<LevelStats>(levelStats) : Ref<LevelStats>(); }
     LevelStats* Stats() const { return stats.Get(); }

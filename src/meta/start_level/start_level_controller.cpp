@@ -108,7 +108,8 @@ void StartLevelController::OpenStartLevelWindow(const StartLevelData& startData)
         // beginner level's goal, and the level id stays 0.
         if (auto level = levels && startData.LevelId != 0 ? levels->GetLevelConfig(startData.LevelId) : nullptr) {
             data.GoalType = level->goaltype();
-            data.LevelGoal = level->goalssteps().empty() ? 0 : level->goalssteps(level->goalssteps_size() - 1);
+            // The count that wins the level, as the HUD and the finish screen show it.
+            data.LevelGoal = level->goalssteps().empty() ? 0 : level->goalssteps(0);
             data.TimeInSec = level->timerms() / 1000;
         }
         const std::uint32_t number = MetaServices::Profile().Events().GetCurrentLevelNumber(activityId);

@@ -124,7 +124,8 @@ TEST_F(HudScreens, ACoOperativeLevelShowsTheSharedGoalBetweenThePlayers) {
     hud->UpdateTimer(95'000, 25'000);
     Frames(40);
     auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
-    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownText(), "125/300");
+    // The goal shown is the one that wins the level, its first step, as on the finish screen.
+    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownText(), "125/150");
     EXPECT_FALSE(coop.CustomersWallet().Object().ActiveSelf());
     Shoot("hud_coop");
     ExpectLabelsFit(hud->Object());
