@@ -11,7 +11,7 @@ namespace Zestory {
 std::vector<GoldDetail> GoldDetails(const LevelResult& result) {
     std::vector<GoldDetail> details;
     const GoldDetail all[] = {{result.VictoryBonusMoney, "finish_game_window_victory_bonus", true},
-                              {result.CustomerMoney(), "finish_game_window_from_customer", true},
+                              {result.PaidCustomerMoney(), "finish_game_window_from_customer", true},
                               {result.BoosterBonusMoney(), "finish_game_window_booster_bonus", false}};
     for (const GoldDetail& detail : all)
         if (detail.amount != 0) details.push_back(detail);

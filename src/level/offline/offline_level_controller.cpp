@@ -12,18 +12,6 @@
 
 namespace Zestory {
 
-namespace {
-// The last gold entry of the victory bonus of the activity's levels; 0 without one.
-std::uint32_t VictoryBonusGold(const Configs::ProtobuffConfigContainer& balance, std::uint32_t activityId) {
-    const auto bonus = LevelResult::VictoryBonus(balance, activityId);
-    if (!bonus) return 0;
-    std::uint32_t gold = 0;
-    for (const SvConfigGame::Token& token : bonus->tokens())
-        if (token.tokentypeid() == GoldTokenId) gold = token.count();
-    return gold;
-}
-}  // namespace
-
 OfflineLevelController::OfflineLevelController(GameLevel& level, ITimerController* timerController,
                                                ICustomerController* customerController,
                                                const SvConfigGame::LevelConfig& levelConfig,
@@ -77,34 +65,29 @@ void OfflineLevelController::GetLevelResult(std::uint32_t playerCharacterId,
         callback(*levelResult);
         return;
     }
-    const std::uint32_t bonus = VictoryBonusGold(level.Context().balance, level.ActivityId());
     // Tied to this controller: a level left before the answer comes hears nothing of it.
     presenter.CompleteTutorial(
         tutorialLevelConfig->id(),
-        Callback<const std::string*>(*this, [this, bonus, callback = std::move(callback)](const std::string* rewards) {
+        Callback<const std::string*>(*this, [this, callback = std::move(callback)](const std::string* rewards) {
             if (released || !levelResult) return;
             const std::shared_ptr<LevelResult> result = levelResult;
-            OverrideLevelResult(*result, rewards, bonus);
+            OverrideLevelResult(*result, rewards);
             callback(*result);
         }));
 }
 
-void OfflineLevelController::OverrideLevelResult(LevelResult& result, const std::string* rewards,
-                                                 std::uint32_t victoryBonusGold) {
+void OfflineLevelController::OverrideLevelResult(LevelResult& result, const std::string* rewards) {
     SvConfigGame::RewardList list;
     if (!rewards || !list.ParseFromString(*rewards)) return;
-    // The wallet gets the lesson's own reward; the finish screen shows the customers' money instead.
+    // The wallet gets the lesson's own reward and not the customers' money: the finish screen
+    // shows that reward as the victory bonus, so that the gold it counts is the gold received.
     std::uint32_t credited = 0;
     for (const SvConfigGame::Reward& reward : list.rewards())
         for (const SvConfigGame::Token& token : reward.tokens())
             if (token.tokentypeid() == GoldTokenId) credited += token.count();
-    if (!list.rewards().empty()) {
-        SvConfigGame::Reward& first = *list.mutable_rewards(0);
-        first.set_rewardgrouptypeid(SvConfigCommon::RewardGroupTypeArenaGeneral);
-        for (SvConfigGame::Token& token : *first.mutable_tokens())
-            if (token.tokentypeid() == GoldTokenId) token.set_count(result.CustomerMoney() + victoryBonusGold);
-    }
-    result.OverrideVictoryMoneyBonus(victoryBonusGold);
+    if (!list.rewards().empty())
+        list.mutable_rewards(0)->set_rewardgrouptypeid(SvConfigCommon::RewardGroupTypeArenaGeneral);
+    result.OverrideVictoryMoneyBonus(credited);
     result.OverrideCreditedMoney(credited);
     result.OverrideRewards(std::move(list));
 }

@@ -47,9 +47,9 @@ public:
     void Release();
 
     // The rewards of a completed tutorial level: the answer's list in its wire form, or null. The
-    // first reward becomes the level's general reward, and its gold reads the customers' money
-    // plus the victory bonus.
-    static void OverrideLevelResult(LevelResult& result, const std::string* rewards, std::uint32_t victoryBonusGold);
+    // first reward becomes the level's general reward, and its gold, credited in place of the
+    // customers' money, is the victory bonus.
+    static void OverrideLevelResult(LevelResult& result, const std::string* rewards);
 
     CharacterWalletField WalletField() const { return walletField; }
     std::uint32_t GoalValue() const { return goalValue; }

@@ -148,7 +148,7 @@ public:
     void OverrideCheque(std::uint32_t cheque);
     void OverrideRewards(SvConfigGame::RewardList rewards) { rewardList = std::move(rewards); }
     void OverrideVictoryMoneyBonus(std::uint32_t victoryMoney) { VictoryBonusMoney = victoryMoney; }
-    // The gold the server credited, when the reward list was reworked to show other figures.
+    // The gold the server credited in place of the customers' money (a won lesson's reward).
     void OverrideCreditedMoney(std::uint32_t money) { creditedMoney = money; }
 
     void SendLeaveAnalytic(ILevelResultAnalytics& analytics) const;
@@ -165,6 +165,8 @@ public:
     const std::vector<std::int32_t>& ClicksPerTime() const { return FinalStats.ClicksPerTime(); }
     const std::vector<std::int32_t>& Pings() const { return FinalStats.Pings(); }
     std::uint32_t CustomerMoney() const { return GetWalletValue(CharacterWalletField::Cheque); }
+    // The customers' money that the wallet gets: none when the server credited other gold instead.
+    std::uint32_t PaidCustomerMoney() const { return creditedMoney ? 0 : CustomerMoney(); }
     std::uint32_t ServedCustomers() const { return GetWalletValue(CharacterWalletField::ServedCustomers); }
     std::uint32_t HappyCustomers() const { return GetWalletValue(CharacterWalletField::HappyCustomers); }
     std::uint32_t CoolCustomers() const { return ServedCustomers() - HappyCustomers(); }

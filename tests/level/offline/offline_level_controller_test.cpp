@@ -113,7 +113,7 @@ TEST(OfflineLevelController, DecidesNothingBeforeTheCountdownRuns) {
     EXPECT_FALSE(waiting.IsLevelFinished());
 }
 
-TEST(OfflineLevelController, AWonTutorialLevelTakesTheServersRewardWithTheCustomersMoneyAndTheBonus) {
+TEST(OfflineLevelController, AWonTutorialLevelShowsTheServersRewardAsTheGoldItPays) {
     auto tutorial = std::make_shared<SvConfigGame::Tutorial::Item>();
     tutorial->set_id(77);
     OfflineKitchen kitchen("GoalType: GoalTypeEarnMoney GoalsSteps: [100]", tutorial);
@@ -137,9 +137,13 @@ TEST(OfflineLevelController, AWonTutorialLevelTakesTheServersRewardWithTheCustom
     ASSERT_NE(result.GetRewardList(), nullptr);
     const SvConfigGame::Reward& first = result.GetRewardList()->rewards(0);
     EXPECT_EQ(first.rewardgrouptypeid(), SvConfigCommon::RewardGroupTypeArenaGeneral);
-    EXPECT_EQ(first.tokens(0).count(), 170u);
-    EXPECT_EQ(first.tokens(1).count(), 2u) << "other tokens keep their count";
-    EXPECT_EQ(result.VictoryBonusMoney, 40u);
+    EXPECT_EQ(first.tokens(0).count(), 5u);
+    EXPECT_EQ(first.tokens(1).count(), 2u);
+    // The finish screen's gold is what the wallet gets: the lesson's 5, shown as the victory bonus,
+    // and not the 130 earned from customers nor the activity's bonus of 40.
+    EXPECT_EQ(result.VictoryBonusMoney, 5u);
+    EXPECT_EQ(result.PaidCustomerMoney(), 0u);
+    EXPECT_EQ(result.CustomerMoney(), 130u) << "the customers' money is still counted";
     EarningsLog analytics;
     result.SendFinishAnalytic(analytics);
     using Earned = std::vector<std::pair<std::string, std::uint32_t>>;
