@@ -312,6 +312,7 @@ void OfflineCustomerController::CustomerStateChangedHandler(Customer& customer) 
         spawningLevelCustomer.reset();
         TrySpawnNextCustomer();
     } else if (customer.State == SvMessages::CustomerStateSeatExitMoving) {
+        if (customer.IsAnyRecipeUndone()) ++customersLeftUnserved;
         TrySpawnNextCustomer();
     }
 }
@@ -333,7 +334,8 @@ void OfflineCustomerController::OnGotRecipe(Customer& customer, RecipeTypeID rec
         ServedLastCustomerEvent.Raise(customer);
         FinishMessageData message;
         message.goalType = level.GetConfig().goaltype();
-        message.isAllRecipesDone = customer.IsAllRecipesDone();
+        // "Every customer served" only when nobody went away unserved before the last one.
+        message.isAllRecipesDone = customer.IsAllRecipesDone() && customersLeftUnserved == 0;
         level.Context().presenter.ShowFinishMessage(message);
     }
 }
@@ -342,6 +344,7 @@ void OfflineCustomerController::Release() {
     AbstractCustomerController::Release();
     customerSpawner.reset();
     seatProvider.reset();
+    customersLeftUnserved = 0;
 }
 
 }  // namespace Zestory

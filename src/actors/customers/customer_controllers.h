@@ -135,6 +135,8 @@ private:
     std::unique_ptr<Customers::SeatProviders::ISeatProvider> seatProvider;
     const Configs::RecipeConfigEntity* recipeConfigEntity = nullptr;
     std::optional<std::int32_t> firstCustomerUid;
+    // Customers of this level who went away with an order undone.
+    int customersLeftUnserved = 0;
     Random random;
 };
 

@@ -132,6 +132,27 @@ TEST(OfflineCustomers, GroupsAndTheLastCustomerAreAnnouncedOnceServed) {
     EXPECT_TRUE(controller.QueueIsOver());
 }
 
+TEST(OfflineCustomers, TheLastCustomerServedAfterOneLeftUnservedIsNotEveryCustomerServed) {
+    ActorsLevel l(GameMode::Offline, 3);
+    AbstractCustomerController& controller = l.Start(R"(
+        Customers { ID: 1 CustomerTypeID: 1 Group: 1 Recipes: [Burger] }
+        Customers { ID: 2 CustomerTypeID: 1 Group: 1 SpawnCooldownMs: 20000 Recipes: [Burger] })");
+    int left = 0;
+    Trackable owner;
+    controller.CustomerLeaveUnservicedEvent.Add(owner, [&](Customer&) { ++left; });
+    std::int64_t now = 6000;
+    l.RunTo(now);
+    while (left == 0 && now < 600000) l.RunTo(now += 1000);
+    ASSERT_EQ(left, 1) << "the first customer lost patience";
+    ASSERT_EQ(controller.AllCustomers().size(), 2u);
+    Customer& last = *controller.AllCustomers()[1];
+    while (!last.IsWaitingOrder() && now < 600000) l.RunTo(now += 100);
+    last.GiveRecipe(SvConfigCommon::Burger, 10);
+    l.Frame(10);
+    ASSERT_EQ(l.presenter.finishMessages.size(), 1u);
+    EXPECT_FALSE(l.presenter.finishMessages[0].isAllRecipesDone);
+}
+
 TEST(OfflineCustomers, ALeavingCustomerIsGoneOnlyOnceItsViewHasWalkedOut) {
     ActorsLevel l;
     l.presenter.actors.walkOutAtOnce = false;
