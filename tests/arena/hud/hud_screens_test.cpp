@@ -168,7 +168,8 @@ TEST_F(HudScreens, ATeamsGoalCounterCountsBothCooks) {
         const SimpleGameWallet& counter = c.shown == std::string("customers") ? coop.CustomersWallet()
                                           : c.shown == std::string("orders")  ? coop.OrdersWallet()
                                                                               : coop.MoneyWallet().Wallet();
-        EXPECT_EQ(counter.ShownText(), "7/20");
+        // Out of the goal that wins the level, its first step.
+        EXPECT_EQ(counter.ShownText(), "7/10");
     }
 }
 
