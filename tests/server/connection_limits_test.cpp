@@ -210,6 +210,11 @@ TEST_F(ConnectionLimits, IdleConnectionsSlowRequestsAndSilentSocketsTimeOut) {
 // With no descriptor left, the waiting connections are closed through the spare one, and the
 // listener neither spins nor stops accepting once descriptors are back.
 TEST_F(ConnectionLimits, RunningOutOfDescriptorsShedsTheWaitingAndAcceptsAgainLater) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime opens descriptors of its own to check a type or read memory; with
+    // none left it reports a fault of its own making.
+    GTEST_SKIP() << "needs every descriptor of the process, which the sanitizers' runtime shares";
+#endif
     Settle();
     std::vector<std::unique_ptr<RawPeer>> waiting;
     for (int i = 0; i < 4; ++i) waiting.push_back(Peer());
