@@ -89,6 +89,18 @@ struct LevelViews : Testing::ViewFixture {
         return *view;
     }
 
+    // The main camera, whose taps reach the colliders it sees.
+    Camera& Eye(const Vec3& position, const Vec3& angles) {
+        SceneObject& eye = scene.CreateObject("Eye");
+        auto& camera = eye.AddComponent<Camera>();
+        camera.main = true;
+        camera.raycastColliders = true;
+        camera.fieldOfView = 60;
+        eye.GetTransform().SetPosition(position);
+        eye.GetTransform().SetEulerAngles(angles);
+        return camera;
+    }
+
     Graphics graphics{scene};
 };
 
@@ -253,12 +265,7 @@ TEST_F(LevelViews, APressClicksTheCellUnderItAndADragSwipesEachNewCell) {
     EventSystem events{scene};
     graphics.SetScreenSize(540, 960);
     auto& level = TakeLevel(2);
-    SceneObject& eye = scene.CreateObject("Eye");
-    auto& camera = eye.AddComponent<Camera>();
-    camera.raycastColliders = true;
-    camera.fieldOfView = 60;
-    eye.GetTransform().SetPosition({1.5f, 8, 1});
-    eye.GetTransform().SetEulerAngles({90, 0, 0});
+    Camera& camera = Eye({1.5f, 8, 1}, {90, 0, 0});
     level.Object().AddComponent<GameInputPointer>();
     std::vector<Coord> taps;
     Trackable listener;
@@ -296,13 +303,7 @@ TEST_F(LevelViews, ACellsPixelReachesTheDeviceOfThatCellAlsoBehindATallerOne) {
     EventSystem events{scene};
     graphics.SetScreenSize(540, 960);
     auto& level = TakeLevel(2);
-    SceneObject& eye = scene.CreateObject("Eye");
-    auto& camera = eye.AddComponent<Camera>();
-    camera.main = true;
-    camera.raycastColliders = true;
-    camera.fieldOfView = 60;
-    eye.GetTransform().SetPosition({1.5f, 5, -3});
-    eye.GetTransform().SetEulerAngles({45, 0, 0});
+    Eye({1.5f, 5, -3}, {45, 0, 0});
     // A tall device on each cell of the middle column.
     std::vector<Coord> clicked;
     Trackable listener;
