@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 #include "engine/animation/animator.h"
 #include "engine/particles/particle_system.h"
@@ -347,19 +348,25 @@ TEST_F(DeviceLooks, AProductShowsItsOverCookingBarOnAHeaterOnly) {
     auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
     auto& table = kitchen.Place<TableDevice>(EmptyTable, {3, 3});
     Testing::TestCook& cook = kitchen.Cook();
+    // A cooked product is a new product with a view of its own, and a view given back to its
+    // pool loses its bars: look the bar up afresh each time.
+    const auto overShown = [&](const BaseProduct* product) -> std::optional<bool> {
+        const auto bars = hud.bars.find(ViewOf(product));
+        if (bars == hud.bars.end()) return std::nullopt;
+        return bars->second[std::size_t(ProgressType::TimerOver)].shown;
+    };
     ASSERT_TRUE(kitchen.Use(cook, meat));
-    ProductViewAbstract* patty = ViewOf(cook.Product());
-    ASSERT_NE(patty, nullptr);
-    Bar& over = hud.bars[patty][std::size_t(ProgressType::TimerOver)];
+    ASSERT_NE(ViewOf(cook.Product()), nullptr);
     ASSERT_TRUE(kitchen.Use(cook, cooker));
-    EXPECT_EQ(over.shown, true);
+    EXPECT_EQ(overShown(cooker.Product()), true);
     RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterReady; });
+    EXPECT_EQ(overShown(cooker.Product()), true) << "the cooked product, still on the heater";
     ASSERT_TRUE(kitchen.Use(cook, cooker));
     ASSERT_TRUE(kitchen.Use(cook, table));
-    EXPECT_EQ(over.shown, false);
+    EXPECT_EQ(overShown(table.Product()), false);
     ASSERT_TRUE(kitchen.Use(cook, table));
     ASSERT_TRUE(kitchen.Use(cook, cooker));
-    EXPECT_EQ(over.shown, true);
+    EXPECT_EQ(overShown(cooker.Product()), true);
 }
 
 // The oven's door plays its cooking look while the product turns inside, its ready look once the
