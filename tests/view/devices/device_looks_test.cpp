@@ -349,11 +349,12 @@ TEST_F(DeviceLooks, AProductShowsItsOverCookingBarOnAHeaterOnly) {
     auto& table = kitchen.Place<TableDevice>(EmptyTable, {3, 3});
     Testing::TestCook& cook = kitchen.Cook();
     // A cooked product is a new product with a view of its own, and a view given back to its
-    // pool loses its bars: look the bar up afresh each time.
+    // pool loses its bars: look the bar up afresh each time. The HUD's bar comes out of its pool
+    // shown, so a bar never told otherwise shows.
     const auto overShown = [&](const BaseProduct* product) -> std::optional<bool> {
         const auto bars = hud.bars.find(ViewOf(product));
         if (bars == hud.bars.end()) return std::nullopt;
-        return bars->second[std::size_t(ProgressType::TimerOver)].shown;
+        return bars->second[std::size_t(ProgressType::TimerOver)].shown.value_or(true);
     };
     ASSERT_TRUE(kitchen.Use(cook, meat));
     ASSERT_NE(ViewOf(cook.Product()), nullptr);
