@@ -51,6 +51,15 @@ TEST(SceneMath, LookRotationAndTurningTowards) {
     EXPECT_EQ(Lerp(0.0f, 10.0f, 2.0f), 10.0f) << "t is clamped";
 }
 
+TEST(SceneMath, MoveTowardsStepsByTheMostAllowedAndStopsOnTheTarget) {
+    struct Case {
+        float current, target, maxDelta, expected;
+    };
+    for (const Case& c : {Case{2, 10, 3, 5}, Case{10, 2, 3, 7}, Case{4, 5, 3, 5}, Case{6, 5, 1, 5}, Case{5, 5, 0, 5}})
+        EXPECT_EQ(MoveTowards(c.current, c.target, c.maxDelta), c.expected)
+            << c.current << " towards " << c.target << " by " << c.maxDelta;
+}
+
 struct Transforms : Testing::SceneFixture {};
 
 TEST_F(Transforms, WorldPoseFollowsParentsAndReparentingKeepsWhatIsAsked) {
@@ -140,6 +149,24 @@ TEST_F(Transforms, RectsLayOutAgainstTheirParentsRect) {
     rect.SetPosition({10, -900, 0});
     EXPECT_NEAR(rect.AnchoredPosition().x, 10, 1e-3f);
     EXPECT_NEAR(rect.AnchoredPosition().y, 60, 1e-3f);
+
+    // Each anchor alone moves the rect's edge with it.
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetSizeDelta({100, 100});
+    rect.SetAnchorMax({1, 0});
+    EXPECT_EQ(rect.Size(), (Vec2{1300, 100}));
+    rect.SetAnchorMin({0.5f, 0});
+    EXPECT_EQ(rect.Size(), (Vec2{700, 100}));
+}
+
+TEST_F(Transforms, ALayerSetRecursivelyReachesEveryDescendant) {
+    SceneObject& root = scene.CreateObject("root");
+    SceneObject& child = scene.CreateObject("child", &root);
+    SceneObject& grandchild = scene.CreateObject("grandchild", &child);
+    child.SetLayerRecursively(5);
+    EXPECT_EQ(root.layer, 0);
+    EXPECT_EQ(child.layer, 5);
+    EXPECT_EQ(grandchild.layer, 5);
 }
 
 }  // namespace

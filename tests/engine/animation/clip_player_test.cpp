@@ -75,6 +75,24 @@ TEST_F(ClipPlayerTest, ALoopingClipCallsItsEventsOncePerLoop) {
     EXPECT_TRUE(player.IsPlaying());
 }
 
+TEST_F(ClipPlayerTest, PlayingAClipStopsAndRewindsTheOthers) {
+    player.AddClip(WriteClip("Anim/Rise", "wrap: Loop\ntracks: [{path: Lid, property: Gauge.level, mode: Linear, "
+                                          "keys: [[0, 0], [2, 20]]}]\n"),
+                   "Rise");
+    player.AddClip(WriteClip("Anim/Dim", "wrap: Loop\ntracks: [{path: Lid, property: Gauge.glow, mode: Linear, "
+                                         "keys: [[0, 1], [2, 0]]}]\n"),
+                   "Dim");
+    player.Play("Rise");
+    Seconds(0.5f);
+    player.Play("Dim");
+    EXPECT_FALSE(player.IsPlaying("Rise"));
+    EXPECT_FLOAT_EQ(player.State("Rise")->time, 0);
+    Seconds(0.5f);
+    EXPECT_TRUE(player.IsPlaying("Dim"));
+    EXPECT_FLOAT_EQ(lid.level, 5) << "the stopped clip writes no more";
+    EXPECT_FLOAT_EQ(lid.Glow(), 0.75f);
+}
+
 TEST_F(ClipPlayerTest, StopCallsThePendingEndActionAndALaterPlayReplacesIt) {
     WriteClip("Anim/Pop", "length: 1\n");
     player.clips.push_back(resources.Load<AnimationClip>("Anim/Pop"));

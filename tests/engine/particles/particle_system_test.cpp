@@ -139,7 +139,11 @@ TEST_F(ParticlesTest, TheRendererGetsWorldBillboardsSizedTintedAndTiledOverEachL
     EXPECT_FLOAT_EQ(b.size.x, 1);
     EXPECT_FLOAT_EQ(b.color.a, 0.5f);
     EXPECT_EQ(b.uvRect, Vec4(0, 0, 0.5f, 0.5f));  // the third tile: bottom left
-    Seconds(0.75f);
+    s.sizeOverLifetime = {};
+    Seconds(0.125f);
+    ASSERT_EQ(r.particles.size(), 1u);
+    EXPECT_FLOAT_EQ(r.particles[0].size.x, 2) << "with no size curve a particle keeps its start size";
+    Seconds(0.625f);
     EXPECT_TRUE(r.particles.empty());
 }
 

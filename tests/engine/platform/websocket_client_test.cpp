@@ -76,6 +76,12 @@ TEST_P(WebSocketTest, RefusedHandshakeFailsWithItsStatus) {
         EXPECT_EQ(transcript.stateWhenEnded, WebSocketState::Closed);
         EXPECT_EQ(socket.HandshakeStatus(), status);
     }
+    // A later attempt that never reaches a handshake reports none, not the last one's.
+    transcript.lines.clear();
+    socket.Connect("http://127.0.0.1/subscribe");
+    ASSERT_TRUE(RunUntil([&] { return transcript.Ended(); }));
+    EXPECT_EQ(transcript.lines, std::vector<std::string>{"failed 0"});
+    EXPECT_EQ(socket.HandshakeStatus(), 0);
 }
 
 TEST_P(WebSocketTest, EndsOnceWhicheverSideCloses) {

@@ -30,6 +30,21 @@ TEST(Pictures, PngRoundTripKeepsColourAndAlpha) {
     EXPECT_EQ(back.At(1, 0), (Color32{0, 0, 0, 0}));
 }
 
+TEST(Pictures, AlphaIsMultipliedInAndOutAgainAsOftenAsAsked) {
+    Image image(1, 1, {200, 100, 50, 128});
+    image.premultiplied = false;
+    for (int round = 0; round < 2; ++round) {
+        image.Premultiply();
+        EXPECT_EQ(image.At(0, 0), (Color32{100, 50, 25, 128})) << round;
+        image.Premultiply();
+        EXPECT_EQ(image.At(0, 0), (Color32{100, 50, 25, 128})) << "twice is once, round " << round;
+        image.Unpremultiply();
+        EXPECT_FALSE(image.premultiplied);
+        EXPECT_EQ(image.At(0, 0), (Color32{199, 100, 50, 128})) << round;
+        image.Set(0, 0, {200, 100, 50, 128});
+    }
+}
+
 TEST(Pictures, BrokenPictureSaysSo) {
     std::string error;
     EXPECT_TRUE(DecodeImage(Bytes("not a picture"), &error).Empty());
@@ -117,6 +132,9 @@ TEST_F(PictureFiles, APictureKeepsNoPixelsBetweenUsesAndDrawsTheSameOnesAgain) {
     // A hit test reads the alpha alone, and leaves no pixels behind.
     EXPECT_EQ(texture->AlphaAt(0, 0), 255);
     EXPECT_EQ(texture->AlphaAt(3, 1), 0);
+    // Outside the picture counts as opaque, whichever edge is crossed.
+    for (auto [x, y] : {std::pair{-1, 1}, {3, -1}, {4, 0}, {2, 2}, {-1, -1}})
+        EXPECT_EQ(texture->AlphaAt(x, y), 255) << x << ", " << y;
     EXPECT_FALSE(texture->HoldsPixels());
     const auto again = texture->Pixels();
     ASSERT_EQ(again.size(), 4u * 2u * 4u);
@@ -127,6 +145,22 @@ TEST_F(PictureFiles, APictureKeepsNoPixelsBetweenUsesAndDrawsTheSameOnesAgain) {
     texture->MutablePixels()[0] = 7;
     texture->ReleasePixels();
     EXPECT_EQ(texture->Pixels()[0], 7);
+
+    // So are new pixels, or a new size: the picture is never drawn over them again.
+    files.Write("UI/Replaced.svg", HalfRed);
+    auto replaced = resources.Load<Texture>("UI/Replaced");
+    ASSERT_TRUE(replaced && replaced->HasPixelSource());
+    replaced->SetPixels(Image(4, 2, {0, 0, 255, 255}));
+    EXPECT_FALSE(replaced->HasPixelSource());
+    replaced->ReleasePixels();
+    EXPECT_EQ(replaced->Pixels()[2], 255);
+    files.Write("UI/Resized.svg", HalfRed);
+    auto resized = resources.Load<Texture>("UI/Resized");
+    ASSERT_TRUE(resized && resized->HasPixelSource());
+    resized->Resize(2, 2);
+    EXPECT_FALSE(resized->HasPixelSource());
+    resized->ReleasePixels();
+    EXPECT_EQ(resized->Pixels().size(), 2u * 2u * 4u);
 }
 
 TEST_F(PictureFiles, ABrokenPictureIsOneErrorWithItsFileAndLine) {

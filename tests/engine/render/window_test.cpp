@@ -10,6 +10,22 @@
 namespace Zestory {
 namespace {
 
+// Counts the frames it sees, moving the stepped clock on by one frame each, and asks to quit
+// after the third.
+class QuitAfterThreeFrames : public Component {
+public:
+    SteppedClock* clock = nullptr;
+    bool quit = false;
+    int frames = 0;
+
+protected:
+    void Update() override {
+        clock->Advance(Millis(20));
+        quit = ++frames == 3;
+    }
+};
+ZESTORY_COMPONENT(QuitAfterThreeFrames);
+
 struct WindowEvents : Testing::RenderFixture {
     EventSystem events{scene};
     Window* window = nullptr;
@@ -27,6 +43,14 @@ struct WindowEvents : Testing::RenderFixture {
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.x = x;
         e.button.y = y;
+        return e;
+    }
+    static SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
         return e;
     }
     static SDL_Event WindowEvent(Uint8 what) {
@@ -49,6 +73,39 @@ TEST_F(WindowEvents, TheMouseIsPointerZeroInPixelsFromTheBottomLeft) {
     window->PumpEvents();
     Frames(1);
     EXPECT_TRUE(events.PointerReleasedThisFrame(0));
+}
+
+TEST_F(WindowEvents, FingersArePointersFromOneAndALiftedFingersNumberIsGivenAgain) {
+    const Vec2 size = window->DrawableSize();
+    struct Step {
+        Uint32 type;
+        SDL_FingerID finger;
+        int pointer;
+    };
+    const Step steps[] = {{SDL_FINGERDOWN, 11, 1}, {SDL_FINGERDOWN, 22, 2}, {SDL_FINGERUP, 11, 1},
+                          {SDL_FINGERDOWN, 33, 1}, {SDL_FINGERUP, 22, 2},   {SDL_FINGERUP, 33, 1}};
+    for (const Step& step : steps) {
+        Push(Finger(step.type, step.finger, 0.25f, 0.75f));
+        window->PumpEvents();
+        Frames(1);
+        const std::string what = std::to_string(step.finger) + (step.type == SDL_FINGERDOWN ? " down" : " up");
+        if (step.type == SDL_FINGERDOWN) {
+            EXPECT_TRUE(events.PointerPressedThisFrame(step.pointer)) << what;
+            ASSERT_TRUE(events.PointerPosition(step.pointer)) << what;
+            EXPECT_EQ(*events.PointerPosition(step.pointer), Vec2(size.x * 0.25f, size.y * 0.25f)) << what;
+        } else {
+            EXPECT_TRUE(events.PointerReleasedThisFrame(step.pointer)) << what;
+        }
+    }
+}
+
+TEST_F(WindowEvents, RunFramesDrawsFramesUntilAskedToQuit) {
+    AddCamera({0, 0, -5}, {1, 0, 0, 1});
+    auto& counter = scene.CreateObject("Counter").AddComponent<QuitAfterThreeFrames>();
+    counter.clock = &clock;
+    RunFrames(*window, scene, clock, counter.quit);
+    EXPECT_EQ(counter.frames, 3);
+    EXPECT_EQ(graphics.Capture().At(1, 1), (Color32{255, 0, 0, 255})) << "each frame is drawn";
 }
 
 TEST_F(WindowEvents, TheDeviceFactsReportTheContextsGraphics) {

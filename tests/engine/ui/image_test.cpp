@@ -93,6 +93,15 @@ TEST(SpriteMeshes, SlicesKeepBordersAndShrinkThemWhenTheRectIsSmall) {
     EXPECT_EQ(hollow.vertices.size(), 8u * 4);
     EXPECT_NEAR(Area(hollow), 10000 - 80 * 80, 1e-2f);
 
+    // Anywhere on the canvas: nine slices that cover the rect and nothing else.
+    for (Vec2 at : {Vec2{-300, 200}, Vec2{250, -400}}) {
+        UiMesh moved;
+        SpriteMesh::Sliced(moved, {at, {100, 100}}, {10, 10, 10, 10}, WholeUv, {0.25f, 0.25f, 0.75f, 0.75f}, true,
+                           Color{});
+        EXPECT_EQ(moved.vertices.size(), 9u * 4) << at.x << ", " << at.y;
+        EXPECT_NEAR(Area(moved), 10000, 1e-2f) << at.x << ", " << at.y;
+    }
+
     EXPECT_EQ(SpriteMesh::AdjustedBorders({30, 10, 10, 10}, {20, 100}), Vec4(15, 10, 5, 10));
 }
 

@@ -128,5 +128,26 @@ TEST_F(Layouts, LabelsReportTheirSizeRightAfterTheTextChanges) {
     EXPECT_NEAR(o.GetRectTransform()->Size().y, label.PreferredHeight(), 0.01f);
 }
 
+TEST_F(Layouts, TemplatesSetEveryLayoutAndGroupFieldByName) {
+    files.Write("UI/Sheet.yaml", R"(GridLayoutGroup: {startCorner: LowerRight, startAxis: Vertical, constraint: FixedRowCount}
+ContentSizeFitter: {horizontalFit: PreferredSize, verticalFit: MinSize}
+CanvasGroup: {alpha: 0.5, interactable: false, blocksRaycasts: false, ignoreParentGroups: true}
+)");
+    SceneObject* sheet = scene.Instantiate("UI/Sheet", &root);
+    ASSERT_NE(sheet, nullptr);
+    const auto& grid = *sheet->GetComponent<GridLayoutGroup>();
+    EXPECT_EQ(grid.startCorner, GridLayoutGroup::Corner::LowerRight);
+    EXPECT_EQ(grid.startAxis, GridLayoutGroup::Axis::Vertical);
+    EXPECT_EQ(grid.constraint, GridLayoutGroup::Constraint::FixedRowCount);
+    const auto& fitter = *sheet->GetComponent<ContentSizeFitter>();
+    EXPECT_EQ(fitter.horizontalFit, ContentSizeFitter::FitMode::PreferredSize);
+    EXPECT_EQ(fitter.verticalFit, ContentSizeFitter::FitMode::MinSize);
+    const auto& group = *sheet->GetComponent<CanvasGroup>();
+    EXPECT_FLOAT_EQ(group.Alpha(), 0.5f);
+    EXPECT_FALSE(group.interactable);
+    EXPECT_FALSE(group.blocksRaycasts);
+    EXPECT_TRUE(group.ignoreParentGroups);
+}
+
 }  // namespace
 }  // namespace Zestory

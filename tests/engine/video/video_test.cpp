@@ -58,6 +58,10 @@ TEST(VideoDecoder, ReadsEveryFrameInOrderWithItsPictureUpright) {
     EXPECT_EQ(decoder->Info().frameCount, FrameTotal);
     EXPECT_EQ(decoder->Frame(), -1);
     EXPECT_TRUE(NearGrey(decoder->Picture().At(3, 3), 0)) << "black before the first frame";
+    // Into a buffer that held another picture, too.
+    std::vector<std::uint8_t> reused(std::size_t(Width) * Height * 4, 0x77);
+    decoder->Picture(reused);
+    EXPECT_EQ(std::vector<std::uint8_t>(reused.begin(), reused.begin() + 4), (std::vector<std::uint8_t>{0, 0, 0, 255}));
     for (int frame = 0; frame < FrameTotal; ++frame) {
         ASSERT_TRUE(decoder->Next());
         EXPECT_EQ(decoder->Frame(), frame);
