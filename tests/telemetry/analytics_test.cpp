@@ -420,6 +420,15 @@ TEST_F(ConfiguredFacade, EmotesAndSkinsWithoutConfigurationAreSkipped) {
     EXPECT_EQ(sent, (std::vector<std::string>{
                         "event emote_sent emote_id='smile' state='arena'", "event skin_acquired skin_id='chef_red'",
                         "event skin_changed new_skin_id='chef_red'", "profile character=chef_red"}));
+
+    // A skin bought while the chef keeps wearing the same one changes nothing worn.
+    pdata::Skins wearing;
+    wearing.set_selected(SvConfigCommon::SkinIDGirlPrincess);
+    pdata::Skins bought = wearing;
+    bought.add_collection()->set_skinid(SvConfigCommon::SkinIDGirlPrincess);
+    sent.clear();
+    analytics.OnSkinsChangedHandler(bought, wearing);
+    EXPECT_EQ(sent, (std::vector<std::string>{"event skin_acquired skin_id='chef_red'"}));
 }
 
 TEST_F(FacadeFixture, LevelUpsEachLevelGainedAndRewardsOnlyNewTakings) {
