@@ -208,6 +208,15 @@ layers:
     EXPECT_FLOAT_EQ(lid.level, 3.75f);  // half of 7.5 over the rest value 0
     EXPECT_FLOAT_EQ(lid.Glow(), 1);     // the first layer's, untouched
     EXPECT_EQ(hooks.entries, (std::vector<std::string>{"hook: enter Up on 1"}));
+
+    // A weight set at once on a graph that was just put in place holds on that graph.
+    files.Write("Anim/Other.yaml", "asset: AnimatorController\nlayers:\n  - states: {Down: {clip: Anim/Down}}\n"
+                                   "  - {name: Over, weight: 0, states: {Up: {clip: Anim/Up}}}\n");
+    a.controller = resources.Load<AnimatorController>("Anim/Other");
+    a.SetLayerWeight(1, 1);
+    EXPECT_FLOAT_EQ(a.GetLayerWeight(1), 1);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(lid.level, 5);
 }
 
 TEST_F(AnimatorTest, ClipCurvesDriveFloatParameters) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/canvas_fixture.h"
+#include "engine/ui/layout.h"
 
 namespace Zestory {
 namespace {
@@ -123,6 +124,21 @@ TEST_F(Scrolling, NormalisedPositionsReadAndSetTheContentPlace) {
     EXPECT_EQ(scroll.VerticalNormalizedPosition(), 0);
     rect.SetAnchoredPosition({0, -50});
     EXPECT_EQ(scroll.VerticalNormalizedPosition(), 1);
+}
+
+TEST_F(Scrolling, AViewShownAgainLaysOutWhatChangedWhileHiddenBeforeItIsPlaced) {
+    content.AddComponent<VerticalLayoutGroup>();
+    content.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    auto row = [&](const std::string& name, float height) {
+        Rect(name, {0, 0}, {400, 10}, &content).AddComponent<LayoutElement>().preferredHeight = height;
+    };
+    row("First", 1200);
+    Frames(1);
+    view.SetActive(false);
+    row("Second", 800);
+    view.SetActive(true);
+    scroll.SetVerticalNormalizedPosition(0.5f);
+    EXPECT_NEAR(Y(), 800, 1e-3f) << "half of the 1600 hidden below a content 2000 high";
 }
 
 TEST_F(Scrolling, ScrollbarsFollowWithTheirSizeScaled) {
