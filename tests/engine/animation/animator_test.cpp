@@ -210,8 +210,9 @@ layers:
     EXPECT_EQ(hooks.entries, (std::vector<std::string>{"hook: enter Up on 1"}));
 
     // A weight set at once on a graph that was just put in place holds on that graph.
-    files.Write("Anim/Other.yaml", "asset: AnimatorController\nlayers:\n  - states: {Down: {clip: Anim/Down}}\n"
-                                   "  - {name: Over, weight: 0, states: {Up: {clip: Anim/Up}}}\n");
+    files.Write("Anim/Other.yaml",
+                "asset: AnimatorController\nlayers:\n  - states: {Down: {clip: Anim/Down}}\n"
+                "  - {name: Over, weight: 0, states: {Up: {clip: Anim/Up}}}\n");
     a.controller = resources.Load<AnimatorController>("Anim/Other");
     a.SetLayerWeight(1, 1);
     EXPECT_FLOAT_EQ(a.GetLayerWeight(1), 1);

@@ -76,11 +76,13 @@ TEST_F(ClipPlayerTest, ALoopingClipCallsItsEventsOncePerLoop) {
 }
 
 TEST_F(ClipPlayerTest, PlayingAClipStopsAndRewindsTheOthers) {
-    player.AddClip(WriteClip("Anim/Rise", "wrap: Loop\ntracks: [{path: Lid, property: Gauge.level, mode: Linear, "
-                                          "keys: [[0, 0], [2, 20]]}]\n"),
+    player.AddClip(WriteClip("Anim/Rise",
+                             "wrap: Loop\ntracks: [{path: Lid, property: Gauge.level, mode: Linear, "
+                             "keys: [[0, 0], [2, 20]]}]\n"),
                    "Rise");
-    player.AddClip(WriteClip("Anim/Dim", "wrap: Loop\ntracks: [{path: Lid, property: Gauge.glow, mode: Linear, "
-                                         "keys: [[0, 1], [2, 0]]}]\n"),
+    player.AddClip(WriteClip("Anim/Dim",
+                             "wrap: Loop\ntracks: [{path: Lid, property: Gauge.glow, mode: Linear, "
+                             "keys: [[0, 1], [2, 0]]}]\n"),
                    "Dim");
     player.Play("Rise");
     Seconds(0.5f);

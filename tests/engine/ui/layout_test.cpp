@@ -129,7 +129,8 @@ TEST_F(Layouts, LabelsReportTheirSizeRightAfterTheTextChanges) {
 }
 
 TEST_F(Layouts, TemplatesSetEveryLayoutAndGroupFieldByName) {
-    files.Write("UI/Sheet.yaml", R"(GridLayoutGroup: {startCorner: LowerRight, startAxis: Vertical, constraint: FixedRowCount}
+    files.Write("UI/Sheet.yaml",
+                R"(GridLayoutGroup: {startCorner: LowerRight, startAxis: Vertical, constraint: FixedRowCount}
 ContentSizeFitter: {horizontalFit: PreferredSize, verticalFit: MinSize}
 CanvasGroup: {alpha: 0.5, interactable: false, blocksRaycasts: false, ignoreParentGroups: true}
 )");
