@@ -41,6 +41,8 @@ const std::vector<ProductTypeContainer>& WareViewAbstract::Products() const {
 
 void WareViewAbstract::Init(const BaseWare&) { InitState(); }
 
+void WareViewAbstract::Hold(View& held, Transform* anchor, bool) { View::Hold(held, anchor, false); }
+
 void WareViewAbstract::SetActiveShadow(bool active) {
     if (shadow) shadow->SetActive(active);
 }

@@ -22,6 +22,10 @@ public:
     void Describe(Fields& fields) override;
     HolderTypeID GetHolderTypeID() const override { return HolderTypeID::FryingPanHolder; }
     Transform* GetHolderAnchor(const View*) override { return productHolder.Get(); }
+    // The product inside is drawn by the ware's own template, which shows the ware with it: the
+    // product's view stays hidden there, and so does its plate.
+    using View::Hold;
+    void Hold(View& held, Transform* anchor, bool showPlate) override;
 
     virtual void Init(const BaseWare& ware);
     virtual void InitState() {}
