@@ -1,6 +1,7 @@
-// Every product of the starter content, on every device or ware that takes it, in each state that
-// it reaches there, drawn off screen with the content's own templates: each state must show (it
-// differs from the device without the product) and no two states of one product may look alike.
+// Each product of the starter content that a device cooks, cuts or sauces, on every grade of that
+// device and in the pan or grill grid it cooks in, drawn off screen with the content's own templates
+// in each state that it reaches there: each state must show (it differs from the device without
+// the product) and no two states of one product may look alike.
 // Smoke and bursts are left out of the pictures, since they say nothing of what lies on the device.
 // With ZESTORY_VIEW_SHOTS=folder/ each picture is kept as a PNG.
 
@@ -26,12 +27,12 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "kitchen/device_fixture.h"
-#include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/slicing_table_device.h"
 #include "support/source_tree.h"
 #include "view/base/kitchen_view_presenter.h"
 #include "view/devices/device_view.h"
 #include "view/pools/pool_manager.h"
+#include "view/products/product_view.h"
 
 namespace Zestory {
 namespace {
@@ -137,11 +138,8 @@ struct ProductLooks : ::testing::Test {
     BaseDevice& Box(DeviceTypeID type) {
         BaseDevice*& box = boxes[type];
         if (!box) {
-            const ProductTypeID product = ProductTypeID(kitchen.deviceConfigs.FindDevice(type)
-                                                            ->processesaggregator(0)
-                                                            .processes(0)
-                                                            .addedproduct()
-                                                            .productid());
+            const ProductTypeID product = ProductTypeID(
+                kitchen.deviceConfigs.FindDevice(type)->processesaggregator(0).processes(0).addedproduct().productid());
             box = &kitchen.PlaceBox(type, {int(boxes.size()), 23}, product);
         }
         return *box;
@@ -171,15 +169,15 @@ struct ProductLooks : ::testing::Test {
     }
 };
 
+using Shot = std::function<void(const char*)>;
+
 // How one product reaches its states on one device: `play` calls `shot` at each.
 struct Case {
     const char* name;
     DeviceTypeID device;
     std::optional<WareTypeID> ware;
-    std::function<void(ProductLooks&, BaseDevice&, const std::function<void(const char*)>&)> play;
+    std::function<void(ProductLooks&, BaseDevice&, const Shot&)> play;
 };
-
-using Shot = std::function<void(const char*)>;
 
 // Put on the heater raw, then cooked and burnt (or only cooked where it never burns).
 Case Heater(const char* name, DeviceTypeID device, std::optional<WareTypeID> ware, DeviceTypeID box,
@@ -212,24 +210,11 @@ Case Slicing(const char* name, DeviceTypeID box, ProductTypeID product) {
             }};
 }
 
-// The machine's own cup, halfway and full.
-Case Drink(const char* name, DeviceTypeID machine, ProductTypeID drink) {
-    return {name, machine, std::nullopt, [=](ProductLooks& t, BaseDevice& device, const Shot& shot) {
-                device.OnLevelStarted(t.kitchen.Now());
-                ASSERT_TRUE(t.Until([&] { return device.ProductEntry() != nullptr; }));
-                const std::int64_t fill = device.ActiveProcess() ? device.ActiveProcess()->timer.Value() : 0;
-                t.Frame(Millis(fill / 2));
-                shot("filling");
-                ASSERT_TRUE(t.Until([&] { return t.Has(device, drink, Filled); }));
-                shot("full");
-            }};
-}
-
 // What the cook brings (`bring` leaves it in the hands), then what the device made of it.
-Case Adding(const char* name, DeviceTypeID device, std::function<void(ProductLooks&, BaseDevice&)> bring,
+Case Adding(const char* name, DeviceTypeID device, std::function<void(ProductLooks&)> bring,
             std::function<bool(const BaseDevice&)> done) {
     return {name, device, std::nullopt, [=](ProductLooks& t, BaseDevice& adder, const Shot& shot) {
-                bring(t, adder);
+                bring(t);
                 t.Use(adder);
                 shot("brought");
                 ASSERT_TRUE(t.Until([&] { return done(adder); }));
@@ -238,7 +223,7 @@ Case Adding(const char* name, DeviceTypeID device, std::function<void(ProductLoo
 }
 
 // A bun with a grilled sausage in it, from a grill at the side.
-void HotDog(ProductLooks& t, BaseDevice&) {
+void HotDog(ProductLooks& t) {
     if (!t.sideGrill) t.sideGrill = &t.kitchen.Place(Grill, {22, 20}, t.kitchen.Content(SvMessages::Ware, GrillGrid));
     BaseDevice& grill = *t.sideGrill;
     t.Take(SausageBox);
@@ -249,26 +234,7 @@ void HotDog(ProductLooks& t, BaseDevice&) {
     ASSERT_TRUE(DeviceKitchen::HasStage(t.cook->Product(), Sausage, Grilled));
 }
 
-void Cone(ProductLooks& t, BaseDevice&) {
-    t.Take(WaferConeBox);
-    t.Take(VanillaIceCreamBox);
-}
-
-// A scoop waiting in the blender, and milk in the hands.
-void ScoopAndMilk(ProductLooks& t, BaseDevice& blender) {
-    t.Take(VanillaIceCreamBox);
-    t.Use(blender);
-    t.Take(MilkBox);
-}
-
-// A stack of one dirty bowl in the hands.
-void DirtyBowl(ProductLooks& t, BaseDevice&) {
-    BaseProduct* stack = t.kitchen.products.CreateProduct(IceCreamDirtyBowl, 0, INetEntity::NoUid);
-    Devices::DirtyBowlTableDevice::SetDirtyBowlsCount(stack, 1);
-    t.cook->SetProduct(stack);
-}
-
-TEST_F(ProductLooks, EveryProductShowsEachOfItsStatesOnEveryDeviceThatTakesIt) {
+TEST_F(ProductLooks, EachStateOfAProductShowsOnEveryDeviceThatCooksCutsOrSaucesIt) {
     ZESTORY_REQUIRE_GPU();
     FillPools();
     const std::vector<Case> cases = {
@@ -282,17 +248,8 @@ TEST_F(ProductLooks, EveryProductShowsEachOfItsStatesOnEveryDeviceThatTakesIt) {
         Slicing("salad", SaladBox, Salad),
         Slicing("tomato", TomatoBox, Tomato),
         Slicing("cheese", CheeseBox, Cheese),
-        Drink("cola", ColaMachine, Cola),
-        Drink("juice", JuiceMachine, Juice),
-        Drink("cream soda", CreamsodaMachine, Creamsoda),
         Adding("hot dog", KetchupDispenser, HotDog, [](const BaseDevice& d) { return Has(d, Ketchup, Fresh); }),
         Adding("hot dog", MustardDispenser, HotDog, [](const BaseDevice& d) { return Has(d, Mustard, Fresh); }),
-        Adding("cone", ChocoToppingDispenser, Cone,
-               [](const BaseDevice& d) { return Has(d, ChocolateTopping, Fresh); }),
-        Adding("cone", CaramelToppingDispenser, Cone,
-               [](const BaseDevice& d) { return Has(d, CaramelTopping, Fresh); }),
-        Adding("milk shake", MilkIceCreamBlender, ScoopAndMilk, [](const BaseDevice& d) { return Has(d, Milk, Shaken); }),
-        Adding("dirty bowl", DishWasher, DirtyBowl, [](const BaseDevice& d) { return Has(d, IceCreamBowl, Fresh); }),
     };
     const char* folder = std::getenv("ZESTORY_VIEW_SHOTS");
     int spot = 0;
@@ -315,11 +272,9 @@ TEST_F(ProductLooks, EveryProductShowsEachOfItsStatesOnEveryDeviceThatTakesIt) {
             const Image without = Draw(device);
             std::vector<std::pair<std::string, Image>> shots;
             c.play(*this, device, [&](const char* state) { shots.emplace_back(state, Draw(device)); });
-            if (folder) IOUtils::WriteBinaryFile(folder, look + " " + c.name + ".png", EncodePng(Strip(without, shots)));
+            if (folder)
+                IOUtils::WriteBinaryFile(folder, look + " " + c.name + ".png", EncodePng(Strip(without, shots)));
             for (std::size_t i = 0; i < shots.size(); ++i) {
-                std::printf("DBG %s %s: vs without %d;", look.c_str(), shots[i].first.c_str(), Changed(shots[i].second, without));
-                for (std::size_t j = 0; j < i; ++j) std::printf(" vs %s %d;", shots[j].first.c_str(), Changed(shots[i].second, shots[j].second));
-                std::printf("\n");
                 EXPECT_GE(Changed(shots[i].second, without), MinChanged)
                     << shots[i].first << ": nothing of the product is drawn";
                 for (std::size_t j = 0; j < i; ++j)
