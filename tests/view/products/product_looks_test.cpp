@@ -32,7 +32,6 @@
 #include "view/base/kitchen_view_presenter.h"
 #include "view/devices/device_view.h"
 #include "view/pools/pool_manager.h"
-#include "view/products/product_view.h"
 
 namespace Zestory {
 namespace {
@@ -234,6 +233,12 @@ void HotDog(ProductLooks& t) {
     ASSERT_TRUE(DeviceKitchen::HasStage(t.cook->Product(), Sausage, Grilled));
 }
 
+// A wafer cone with a scoop of vanilla.
+void Cone(ProductLooks& t) {
+    t.Take(WaferConeBox);
+    t.Take(VanillaIceCreamBox);
+}
+
 TEST_F(ProductLooks, EachStateOfAProductShowsOnEveryDeviceThatCooksCutsOrSaucesIt) {
     ZESTORY_REQUIRE_GPU();
     FillPools();
@@ -250,6 +255,10 @@ TEST_F(ProductLooks, EachStateOfAProductShowsOnEveryDeviceThatCooksCutsOrSaucesI
         Slicing("cheese", CheeseBox, Cheese),
         Adding("hot dog", KetchupDispenser, HotDog, [](const BaseDevice& d) { return Has(d, Ketchup, Fresh); }),
         Adding("hot dog", MustardDispenser, HotDog, [](const BaseDevice& d) { return Has(d, Mustard, Fresh); }),
+        Adding("cone", ChocoToppingDispenser, Cone,
+               [](const BaseDevice& d) { return Has(d, ChocolateTopping, Fresh); }),
+        Adding("cone", CaramelToppingDispenser, Cone,
+               [](const BaseDevice& d) { return Has(d, CaramelTopping, Fresh); }),
     };
     const char* folder = std::getenv("ZESTORY_VIEW_SHOTS");
     int spot = 0;
