@@ -137,6 +137,16 @@ void DrinkView::Describe(Fields& fields) {
     fields.Required("progressObject", progressObject);
 }
 
+void DrinkView::Init(const BaseProduct& product) {
+    ProductViewAbstract::Init(product);
+    SetProgress(product.Progress());
+}
+
+void DrinkView::OnProgressChanged(ProgressType type, float progress) {
+    ProductViewAbstract::OnProgressChanged(type, progress);
+    if (type == ProgressType::Timer) SetProgress(progress);
+}
+
 void DrinkView::SetProgress(float alpha) {
     if (!progressObject) return;
     Vec3 p = progressObject->LocalPosition();

@@ -115,6 +115,10 @@ class DrinkView : public ProductViewAbstract {
 public:
     void Describe(Fields& fields) override;
     HolderTypeID GetHolderTypeID() const override { return HolderTypeID::CupHolder; }
+    // The drink rises in its cup with the machine's filling timer; a full cup's template keeps
+    // it at the top.
+    void Init(const BaseProduct& product) override;
+    void OnProgressChanged(ProgressType type, float progress) override;
     void SetProgress(float alpha);
 
 private:

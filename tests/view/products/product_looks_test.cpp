@@ -209,6 +209,19 @@ Case Slicing(const char* name, DeviceTypeID box, ProductTypeID product) {
             }};
 }
 
+// The machine's own cup, empty at first (as the device is shown without a product), halfway and
+// full.
+Case Drink(const char* name, DeviceTypeID machine, ProductTypeID drink) {
+    return {name, machine, std::nullopt, [=](ProductLooks& t, BaseDevice& device, const Shot& shot) {
+                device.OnLevelStarted(t.kitchen.Now());
+                ASSERT_NE(device.ActiveProcess(), nullptr);
+                t.Frame(Millis(device.ActiveProcess()->timer.Value() / 2));
+                shot("filling");
+                ASSERT_TRUE(t.Until([&] { return t.Has(device, drink, Filled); }));
+                shot("full");
+            }};
+}
+
 // What the cook brings (`bring` leaves it in the hands), then what the device made of it.
 Case Adding(const char* name, DeviceTypeID device, std::function<void(ProductLooks&)> bring,
             std::function<bool(const BaseDevice&)> done) {
@@ -253,6 +266,9 @@ TEST_F(ProductLooks, EachStateOfAProductShowsOnEveryDeviceThatCooksCutsOrSaucesI
         Slicing("salad", SaladBox, Salad),
         Slicing("tomato", TomatoBox, Tomato),
         Slicing("cheese", CheeseBox, Cheese),
+        Drink("cola", ColaMachine, Cola),
+        Drink("juice", JuiceMachine, Juice),
+        Drink("cream soda", CreamsodaMachine, Creamsoda),
         Adding("hot dog", KetchupDispenser, HotDog, [](const BaseDevice& d) { return Has(d, Ketchup, Fresh); }),
         Adding("hot dog", MustardDispenser, HotDog, [](const BaseDevice& d) { return Has(d, Mustard, Fresh); }),
         Adding("cone", ChocoToppingDispenser, Cone,
