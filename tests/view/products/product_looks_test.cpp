@@ -32,6 +32,7 @@
 #include "view/base/kitchen_view_presenter.h"
 #include "view/devices/device_view.h"
 #include "view/pools/pool_manager.h"
+#include "view/products/product_view.h"
 
 namespace Zestory {
 namespace {
@@ -185,6 +186,12 @@ Case Heater(const char* name, DeviceTypeID device, std::optional<WareTypeID> war
                 t.Take(box);
                 t.Use(heater);
                 shot("raw, cooking");
+                // What lies in a pan or on a grid is drawn by the ware: no plate of the product's own.
+                if (heater.Ware()) {
+                    const ProductViewAbstract* inside = t.views->GetProductView(heater.ProductEntry()->Uid());
+                    ASSERT_NE(inside, nullptr);
+                    EXPECT_FALSE(inside->Object().Find("Plate")->ActiveSelf()) << "a plate in the ware";
+                }
                 ASSERT_TRUE(t.Until([&] { return t.Has(heater, product, cooked); }));
                 shot("cooked");
                 if (!burns) return;
