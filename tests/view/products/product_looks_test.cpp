@@ -46,6 +46,8 @@ constexpr int Tolerance = 24;
 // Fewer changed pixels than this and two pictures look the same: about a sliver of sausage.
 constexpr int MinChanged = 40;
 constexpr Millis Step{100};
+// The board's side in cells: a device under test every third cell, a row of boxes at the back.
+constexpr int Cells = 40;
 
 const char* const TemplateFolders[] = {"Restaurant/Arena/Devices", "Restaurant/Arena/Products",
                                        "Restaurant/Arena/Pans"};
@@ -86,8 +88,7 @@ struct ProductLooks : ::testing::Test {
     ProductLooks() {
         scene.MakeActive();
         Game::GetMixController().Init(kitchen.graphs, kitchen.entries, kitchen.recipes, kitchen.deviceConfigs);
-        // Room for a device every third cell, and a row of boxes at the back.
-        kitchen.grid.Init(24, 24, nullptr);
+        kitchen.grid.Init(Cells, Cells, nullptr);
         if (auto& w = Testing::SharedWindow::Get().window) graphics.AttachDevice(&w->Device());
         graphics.SetScreenSize(Side, Side);
         graphics.SetQualityLevel(QualitySettings::High);
@@ -140,7 +141,7 @@ struct ProductLooks : ::testing::Test {
         if (!box) {
             const ProductTypeID product = ProductTypeID(
                 kitchen.deviceConfigs.FindDevice(type)->processesaggregator(0).processes(0).addedproduct().productid());
-            box = &kitchen.PlaceBox(type, {int(boxes.size()), 23}, product);
+            box = &kitchen.PlaceBox(type, {int(boxes.size()), Cells - 1}, product);
         }
         return *box;
     }
@@ -243,7 +244,8 @@ Case Adding(const char* name, DeviceTypeID device, std::function<void(ProductLoo
 
 // A bun with a grilled sausage in it, from a grill at the side.
 void HotDog(ProductLooks& t) {
-    if (!t.sideGrill) t.sideGrill = &t.kitchen.Place(Grill, {22, 20}, t.kitchen.Content(SvMessages::Ware, GrillGrid));
+    if (!t.sideGrill)
+        t.sideGrill = &t.kitchen.Place(Grill, {Cells - 2, Cells - 4}, t.kitchen.Content(SvMessages::Ware, GrillGrid));
     BaseDevice& grill = *t.sideGrill;
     t.Take(SausageBox);
     t.Use(grill);
@@ -251,6 +253,15 @@ void HotDog(ProductLooks& t) {
     t.Take(BreadHotdogBox);
     t.Use(grill);
     ASSERT_TRUE(DeviceKitchen::HasStage(t.cook->Product(), Sausage, Grilled));
+}
+
+// What a box hands out, put down on a table.
+Case OnTable(const char* name, DeviceTypeID box) {
+    return {name, EmptyTable, std::nullopt, [=](ProductLooks& t, BaseDevice& table, const Shot& shot) {
+                t.Take(box);
+                t.Use(table);
+                shot("on the table");
+            }};
 }
 
 // A wafer cone with a scoop of vanilla.
@@ -276,6 +287,22 @@ TEST_F(ProductLooks, EachStateOfAProductShowsOnEveryDeviceThatCooksCutsOrSaucesI
         Drink("cola", ColaMachine, Cola),
         Drink("juice", JuiceMachine, Juice),
         Drink("cream soda", CreamsodaMachine, Creamsoda),
+        OnTable("bun", BreadBox),
+        OnTable("patty", MeatBox),
+        OnTable("salad", SaladBox),
+        OnTable("tomato", TomatoBox),
+        OnTable("cheese", CheeseBox),
+        OnTable("hot dog bun", BreadHotdogBox),
+        OnTable("sausage", SausageBox),
+        OnTable("chips", ChipsBox),
+        OnTable("wafer cone", WaferConeBox),
+        OnTable("vanilla", VanillaIceCreamBox),
+        OnTable("blueberry", BlueberryIceCreamBox),
+        OnTable("pistachio", PistachioIceCreamBox),
+        OnTable("milk", MilkBox),
+        OnTable("chocolate", ChocoBox),
+        OnTable("lollipop", LollypopBox),
+        OnTable("bowl", BowlBox),
         Adding("hot dog", KetchupDispenser, HotDog, [](const BaseDevice& d) { return Has(d, Ketchup, Fresh); }),
         Adding("hot dog", MustardDispenser, HotDog, [](const BaseDevice& d) { return Has(d, Mustard, Fresh); }),
         Adding("cone", ChocoToppingDispenser, Cone,
