@@ -270,6 +270,17 @@ void Cone(ProductLooks& t) {
     t.Take(VanillaIceCreamBox);
 }
 
+// A scoop put in the blender, and milk in the hands a moment later.
+void ScoopAndMilk(ProductLooks& t) {
+    t.Take(VanillaIceCreamBox);
+    BaseDevice* blender = nullptr;
+    for (BaseDevice* device : t.kitchen.devices.Devices())
+        if (device->Type() == MilkIceCreamBlender) blender = device;
+    t.Use(*blender);
+    t.Frame(Step);
+    t.Take(MilkBox);
+}
+
 TEST_F(ProductLooks, EachStateOfAProductShowsOnEveryDeviceThatCooksCutsOrSaucesIt) {
     ZESTORY_REQUIRE_GPU();
     FillPools();
@@ -284,6 +295,8 @@ TEST_F(ProductLooks, EachStateOfAProductShowsOnEveryDeviceThatCooksCutsOrSaucesI
         Slicing("salad", SaladBox, Salad),
         Slicing("tomato", TomatoBox, Tomato),
         Slicing("cheese", CheeseBox, Cheese),
+        Adding("milk shake", MilkIceCreamBlender, ScoopAndMilk,
+               [](const BaseDevice& d) { return Has(d, Milk, Shaken); }),
         Drink("cola", ColaMachine, Cola),
         Drink("juice", JuiceMachine, Juice),
         Drink("cream soda", CreamsodaMachine, Creamsoda),
