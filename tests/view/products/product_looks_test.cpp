@@ -1,7 +1,9 @@
-// Each product of the starter content that a device cooks, cuts or sauces, on every grade of that
-// device and in the pan or grill grid it cooks in, drawn off screen with the content's own templates
-// in each state that it reaches there: each state must show (it differs from the device without
-// the product) and no two states of one product may look alike.
+// Each product of the starter content on each device that takes it (the heaters with the pan or
+// grill grid they cook in, the slicing table, the drink machines, the blender, the sauce and topping
+// dispensers, and a table for whatever a box hands out), on every grade of that device, drawn off
+// screen with the content's own templates in each state that it reaches there: each state must show
+// (it differs from the device without the product) and no two states of one product may look alike.
+// The dish washer keeps no product, only a count of bowls, and is left out.
 // Smoke and bursts are left out of the pictures, since they say nothing of what lies on the device.
 // With ZESTORY_VIEW_SHOTS=folder/ each picture is kept as a PNG.
 
@@ -281,7 +283,7 @@ void ScoopAndMilk(ProductLooks& t) {
     t.Take(MilkBox);
 }
 
-TEST_F(ProductLooks, EachStateOfAProductShowsOnEveryDeviceThatCooksCutsOrSaucesIt) {
+TEST_F(ProductLooks, EachStateOfAProductShowsOnEveryDeviceThatTakesIt) {
     ZESTORY_REQUIRE_GPU();
     FillPools();
     const std::vector<Case> cases = {
