@@ -160,5 +160,46 @@ TEST(AreaMixQueries, TheHeldProductGoesWhereItCombinesTowardsThePlan) {
     EXPECT_EQ(area.FindDeviceForMix(1, {0, 4}, patty, burger, NoAreaMask), nullptr);
 }
 
+// A partner with more of the dish already in it wins over a poorer one wherever it lies, as long as
+// it can be reached; of conveyors, a richer one wins only when it is nearer, even right beside the
+// bot (a path of no step).
+TEST(AreaMixQueries, TheRicherPartnerWinsWhenItCanBeReached) {
+    struct Case {
+        const char* name;
+        bool walled;  // the richer table cannot be reached
+    };
+    for (const Case& c : {Case{"reachable", false}, Case{"walled", true}}) {
+        SCOPED_TRACE(c.name);
+        BotKitchen kitchen;
+        BaseDevice& bread = kitchen.Holding(EmptyTable, {1, 4}, kitchen.Fresh(Bread));
+        BaseDevice& richer = kitchen.Holding(
+            EmptyTable, {5, 8}, kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)));
+        if (c.walled)
+            for (Coord wall : {Coord{4, 8}, Coord{4, 7}, Coord{5, 7}}) kitchen.Place(Stand, wall);
+        kitchen.Build({0, 4});
+        const SampleProduct& burger = kitchen.Want(SvConfigCommon::BurgerSalad);
+        const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
+        EXPECT_EQ(kitchen.Area().FindDeviceForMix(1, {0, 4}, patty, burger, NoAreaMask), c.walled ? &bread : &richer);
+    }
+
+    BotKitchen kitchen;
+    BaseDevice& patty = kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
+    auto& far = kitchen.Place<GeneratorDevice>(ProductGenerator, {0, 8});
+    far.SetNextProduct(&kitchen.Fresh(Bread));
+    far.SetActiveProcess(nullptr);
+    auto& beside = kitchen.Place<GeneratorDevice>(ProductGenerator, {5, 0});
+    beside.SetNextProduct(&kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)));
+    beside.SetActiveProcess(nullptr);
+    kitchen.Build({5, 1});
+    AreasDeviceAggregator& area = kitchen.Area();
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::BurgerSalad);
+    // The patty is left alone, so that only the conveyors are picked from; it still partners them.
+    kitchen.model->DisableInteractions(&patty, true);
+    ASSERT_EQ(area.GetNearestPathLength(beside, {5, 1}), 0);
+    EXPECT_EQ(area.FindProductToMix(1, {5, 1}, burger, NoAreaMask), &beside);
+    // From the far end the richer conveyor is no nearer than the first one.
+    EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {0, 7}, burger, NoAreaMask), &far);
+}
+
 }  // namespace
 }  // namespace Zestory::Bots

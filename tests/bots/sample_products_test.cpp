@@ -99,6 +99,14 @@ TEST(SampleProducts, AvailableSamplesCountCustomerPlansAndSurplusLevelPlans) {
     EXPECT_TRUE(customer->IsStarted());
     EXPECT_FALSE(level->IsStarted());
     EXPECT_FALSE(second->IsStarted());
+
+    // Each recipe counts its own plans: the burger's surplus does not make the cheeseburger's level
+    // plan a surplus beside its customer plan.
+    ContainerPtr cheeseCustomer = f.Add(SvConfigCommon::BurgerTomatoSalad, SampleType::Customer);
+    f.manager.UpdateAvailableSamples();
+    EXPECT_EQ(f.Available(), (std::vector<RecipeTypeID>{SvConfigCommon::Burger, SvConfigCommon::Burger,
+                                                        SvConfigCommon::BurgerTomatoSalad}));
+    EXPECT_FALSE(cheeseCustomer->IsStarted());
 }
 
 TEST(SampleProducts, RemovedPlanLeavesEveryGroupAndIsReleasedOnce) {
@@ -155,6 +163,18 @@ TEST(SampleProducts, ForeignSamplesAreRefusedAndLogged) {
         EXPECT_EQ(f.manager.AddSampleProductContainer(stray, SampleType::Level, 1), nullptr);
         EXPECT_EQ(refused.Count(), 1);
     }
+    // The burger's buffer in a second graph, which this manager's one graph has no slot for (no
+    // product enters that graph, so it numbers no vertex).
+    Testing::MixFixture twoGraphs(std::string("MixGraphs {") + Testing::BurgerGraph(1) + "} MixGraphs {" +
+                                      Testing::BurgerGraph(2) + "}",
+                                  Testing::BurgerEntries, MixRecipes);
+    ASSERT_EQ(twoGraphs.controller.Graphs().size(), 2u);
+    Testing::ExpectLogError noVertex("can't find vertex for buffer");
+    SampleProduct other(twoGraphs.Graph(1), 11, SvConfigCommon::Burger);
+    EXPECT_EQ(noVertex.Count(), 1);
+    Testing::ExpectLogError refused("Can't find sample product by graphIndex");
+    EXPECT_EQ(f.manager.AddSampleProductContainer(other, SampleType::Level, 1), nullptr);
+    EXPECT_EQ(refused.Count(), 1);
 }
 
 TEST(SampleDataContainer, ExcludedBuffersKeepOnlyCompositionsOfEachGraph) {

@@ -243,7 +243,7 @@ TEST(BotLoop, TheDrawWeighsTheHeaviestDistinctWeights) {
     EXPECT_NEAR(share(0), 5.0 / 126, 0.015);
 }
 
-TEST(BotHost, SetActiveAreaRecordsThePreviousMaskAndAnnouncesOnlyChanges) {
+TEST(BotHost, SetActiveAreaRecordsThePreviousMaskAndAnnouncesOnlyChangesUntilReleased) {
     BotLevel level;
     level.Player().ComplexityId = 0;
     Characters::BotControlPlayerModule bot(*level.level, level.Player());
@@ -256,6 +256,13 @@ TEST(BotHost, SetActiveAreaRecordsThePreviousMaskAndAnnouncesOnlyChanges) {
     bot.SetActiveArea(0);
     EXPECT_EQ(bot.PreviousAreaMask(), 2u);
     EXPECT_EQ(announced, (std::vector<std::uint64_t>{2, 0}));
+
+    // Released, it keeps neither its listeners nor a pause.
+    bot.Pause(true);
+    bot.Release();
+    EXPECT_FALSE(bot.IsPaused());
+    bot.SetActiveArea(4);
+    EXPECT_EQ(announced.size(), 2u);
 }
 
 }  // namespace

@@ -62,6 +62,11 @@ TEST(BotCustomerRecipesRule, TakesAnOrderOnAfterItsDelayAndClosesItsPlanWhenTheC
         ISampleProductManager& samples = BotLevel::Bot(level.Partner())->AvailableItems().SampleProductManager();
         EXPECT_NE(samples.GetContainer(plan), nullptr);
         EXPECT_TRUE(rule->HasSampleProduct(uid, plan));
+        // An order told again (a rejoin's snapshot took the waiting customer on first) opens nothing more.
+        level.level->GetCustomerController()->CustomerMakeOrderEvent.Raise(*ordered[0]);
+        level.Run(1600);
+        ASSERT_EQ(rule->GetActiveCustomerRecipes(uid, false), plans);
+        EXPECT_EQ(plans->size(), 1u);
 
         if (walksOut)
             ordered[0]->SetExitSeatMoving(level.level->Time());
@@ -195,6 +200,18 @@ TEST(BotSimpleRules, ARenewedTaskTakesTheWeightItsKindSays) {
     trash->FinishEvent.Raise(*trash);
     EXPECT_EQ(loop.TaskConveyor().back()->Weight(), 52u);
     EXPECT_NE(loop.TaskConveyor().back(), trash);
+
+    // Disposed rules renew nothing, whatever task still finishes after them.
+    const Tasks::TaskPtr renewedTrash = loop.TaskConveyor().back();
+    Tasks::TaskPtr renewedIdle;
+    for (const auto& task : loop.TaskConveyor())
+        if (task->ToString().rfind("LongIdleTask(", 0) == 0) renewedIdle = task;
+    ASSERT_TRUE(renewedIdle && renewedIdle != longIdle);
+    for (const auto& rule : loop.Rules()) rule->Dispose();
+    const std::size_t pooled = loop.TaskConveyor().size();
+    renewedTrash->FinishEvent.Raise(*renewedTrash);
+    renewedIdle->FinishEvent.Raise(*renewedIdle);
+    EXPECT_EQ(loop.TaskConveyor().size(), pooled);
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf)
     ASSERT_TRUE(takeFromTable->CanExecute());
     EXPECT_EQ(takeFromTable->DeviceContainsRecipe.Get(), table);
     takeFromTable->Execute();
+    EXPECT_EQ(takeFromTable->GetTaskStatus(), TaskStatus::Executed) << "under way to the table";
     ASSERT_TRUE(k.RunUntil([&] { return k.Cook(0).Product() == juice; }));
     ASSERT_TRUE(serve->CanExecute());
     EXPECT_EQ(serve->TargetCell, k.level->GetGrid().GetCell(Seat));
