@@ -185,6 +185,18 @@ struct DrinksLesson : ::testing::Test {
     }
 };
 
+TEST_F(DrinksLesson, TheTakenJuicePointsAtTheSeatWhoseCustomerOrderedIt) {
+    JuiceOnItsTable();
+    if (HasFatalFailure()) return;
+    auto* step = dynamic_cast<BurgerLevel2CoopStep*>(Running());
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return step->FindSeatWithDrink(SvConfigCommon::JuiceRecipe) != nullptr; }, 60));
+    const CustomerSeatDevice* seat = step->FindSeatWithDrink(SvConfigCommon::JuiceRecipe);
+    ASSERT_TRUE(UseAt(3, 6)) << "the juice is taken";
+    world.Run(4.1);
+    EXPECT_EQ(step->HandDevice(), seat->Uid());
+}
+
 TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAServing) {
     JuiceOnItsTable();
     if (HasFatalFailure()) return;
