@@ -51,7 +51,9 @@ TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
     Frames(60);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(Panel().IsVisible()) << "no row message after the end";
-    for (auto* scroll : ladder->Object().GetComponentsInChildren<ScrollRect>(true))
+    const auto scrolls = ladder->Object().GetComponentsInChildren<ScrollRect>(true);
+    ASSERT_FALSE(scrolls.empty());
+    for (auto* scroll : scrolls)
         EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
 }
 
@@ -77,7 +79,9 @@ TEST_F(LobbySteps, AMapWithoutABeginnerEventEndsTheMapStepAndLeavesTheMapUsable)
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(manager.IsStepCompleted(T::MapEventTransition));
     EXPECT_FALSE(meta.GetNotificationBadges().IsBadgesLocked());
-    for (auto* scroll : map->Object().GetComponentsInChildren<ScrollRect>(true))
+    const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
+    ASSERT_FALSE(scrolls.empty());
+    for (auto* scroll : scrolls)
         EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
     EXPECT_FALSE(Panel().IsVisible());
 }
@@ -178,7 +182,9 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
     Run(step, T::BasePVPEventStep);
     ASSERT_TRUE(Panel().IsVisible());
     EXPECT_TRUE(inView());
-    for (auto* scroll : map->Object().GetComponentsInChildren<ScrollRect>(true))
+    const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
+    ASSERT_FALSE(scrolls.empty());
+    for (auto* scroll : scrolls)
         EXPECT_FALSE(scroll->IsEnabled()) << "held still while the chef points";
 }
 

@@ -398,7 +398,7 @@ class Tree:
         target = self.path / entry["file"]
         target.write_text(entry["original"])
         os.utime(target)
-        self.journal.unlink()
+        self.journal.unlink(missing_ok=True)  # a worker that was stopped may have restored it meanwhile
         print(f"restored {entry['file']} in {self.path.name}, left mutated by an interrupted run", flush=True)
 
     def sync(self, files: list[str]) -> None:
