@@ -185,6 +185,23 @@ struct DrinksLesson : ::testing::Test {
     }
 };
 
+TEST_F(DrinksLesson, AStepLocksEveryDeviceOfThePlayersHalfAndUnlocksThemAtOnce) {
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel2, [this] { ++finished; }));
+    const auto locked = [](const BaseDevice* device) {
+        return device->IsLockedMix() && device->IsLockedSwap() && device->IsLockedProductAndWare();
+    };
+    std::vector<BaseDevice*> own, partners;
+    for (BaseDevice* device : world.level->GetDeviceController()->Devices())
+        (IsPlayerDevice(*world.manager, *device) ? own : partners).push_back(device);
+    ASSERT_GT(own.size(), 5u);
+    ASSERT_FALSE(partners.empty());
+    Running()->LockAllDevices();
+    EXPECT_TRUE(std::ranges::all_of(own, locked));
+    EXPECT_TRUE(std::ranges::none_of(partners, locked)) << "the partner's half stays free";
+    Running()->UnlockAllDevices();
+    EXPECT_TRUE(std::ranges::none_of(own, locked));
+}
+
 TEST_F(DrinksLesson, TheTakenJuicePointsAtTheSeatWhoseCustomerOrderedIt) {
     JuiceOnItsTable();
     if (HasFatalFailure()) return;

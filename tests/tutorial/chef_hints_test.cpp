@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "kitchen/devices/simple_devices.h"
 #include "support/log_guard.h"
 #include "tutorial/hints/chef_hints.h"
 #include "tutorial/lesson_fixture.h"
+#include "tutorial/steps/step_bases.h"
 
 namespace Zestory {
 namespace {
@@ -113,6 +115,52 @@ TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
     EXPECT_FALSE(trigger->CanExecute()) << "a stop forgets what it saw";
     world.Run(30);
     EXPECT_EQ(fired, before) << "no timer outlives the stop";
+}
+
+// A listed dish kept in the hands or on one of the player's tables fires once its time is up; put
+// down or taken up before that, its earlier timer is dropped. A stopped trigger starts afresh.
+TEST(ChefHintTriggers, ADrinkKeptInTheHandsOrOnATableFiresOnlyOnceItsTimeIsUp) {
+    Testing::LessonWorld world{3, 10302};
+    TutorialTriggerDefaultStateContainer config;
+    config.TriggerType = Kind::RecipeOnTableOrCharacter;
+    config.RecipeOnTableOrCharacter.ExecuteTriggerTime = 2;
+    config.RecipeOnTableOrCharacter.Recipes = {SvConfigCommon::ColaRecipe};
+    auto trigger = CreateHintTrigger(config, *world.manager);
+    int fired = 0;
+    trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+    ASSERT_TRUE(trigger->Start());
+    BaseDevice& machine = world.Mine(D::ColaMachine);
+    ASSERT_TRUE(world.RunUntil(
+        [&] { return machine.Product() && machine.Product()->GetRecipe() == SvConfigCommon::ColaRecipe; }, 30));
+    BaseDevice* table = nullptr;
+    for (TableDevice* each : world.level->GetDeviceController()->TableDevices())
+        if (!table && !each->Product() && !each->Ware() && IsPlayerDevice(*world.manager, *each)) table = each;
+    ASSERT_NE(table, nullptr);
+    const auto useTable = [&] {
+        world.Player().SetTargetDevice(table);
+        return world.Player().InteractWithDevice(world.level->Time());
+    };
+
+    ASSERT_TRUE(world.Use(D::ColaMachine));
+    world.Run(1);
+    ASSERT_TRUE(useTable()) << "the cola goes down before its time in the hands";
+    world.Run(1.5);
+    EXPECT_EQ(fired, 0) << "the hands' timer went with the cola";
+    world.Run(0.6);
+    EXPECT_EQ(fired, 1) << "two seconds on the table";
+    EXPECT_TRUE(trigger->CanExecute());
+
+    ASSERT_TRUE(useTable()) << "taken up again";
+    EXPECT_FALSE(trigger->CanExecute()) << "the table is free and the hands' time starts anew";
+    world.Run(2.1);
+    EXPECT_EQ(fired, 2);
+    EXPECT_TRUE(trigger->CanExecute()) << "two seconds in the hands";
+
+    ASSERT_TRUE(trigger->Stop());
+    EXPECT_FALSE(trigger->CanExecute());
+    ASSERT_TRUE(trigger->Start()) << "a stopped trigger starts again";
+    world.Run(2.1);
+    EXPECT_EQ(fired, 3) << "it looks at the held cola as it starts";
 }
 
 }  // namespace
