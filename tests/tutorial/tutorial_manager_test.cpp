@@ -210,6 +210,7 @@ TEST_F(TutorialFixture, ACompletionTheServerRefusesGoesToTheWorkerUntilItIsStore
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(Sent(), (std::vector<std::uint32_t>{1599, 1600}));
     EXPECT_TRUE(manager.IsStepCompleted(T::BurgerLevel1BeginningOutro));
+    EXPECT_TRUE(manager.IsStepCompleted(T::BurgerLevel1BeginningIntro)) << "1599, which holds it, is on its way";
     Answer(true);
     Answer(false);  // -3: a second CompleteTutorial while one was pending
     EXPECT_EQ(manager.CompletedStepRequests(), std::vector<std::uint32_t>{1600});
@@ -229,6 +230,10 @@ TEST_F(TutorialFixture, ACompletionTheServerRefusesGoesToTheWorkerUntilItIsStore
 
     manager.CompleteStepWithDelay(T::BurgerLevel1BeginningOutro, {});
     EXPECT_EQ(manager.CompletedStepRequests(), std::vector<std::uint32_t>{1599}) << "the first entry only";
+    manager.Update();
+    Answer(true);
+    EXPECT_TRUE(manager.CompletedStepRequests().empty());
+    EXPECT_TRUE(manager.IsStepCompleted(T::BurgerLevel1BeginningIntro)) << "every step that the stored 1599 recovers";
 }
 
 TEST_F(TutorialFixture, HeadersAnswerForTheirLevels) {
