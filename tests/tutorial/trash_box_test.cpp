@@ -68,6 +68,18 @@ TEST_F(TrashBoxWatch, ARawPattyWithAFreeTableIsNoReasonForTheTrash) {
     EXPECT_EQ(world.manager->TrashBoxWatcher(), nullptr) << "leaving the level releases the watcher";
 }
 
+// A hint given up without a reason for the trash leaves the watcher looking, once: each new look
+// replaces the last one's listeners.
+TEST_F(TrashBoxWatch, AGivenUpHintWatchesAgainWithOneListenerOfItsOwn) {
+    const std::size_t before = world.Player().InteractWithDeviceEvent.Count();
+    world.manager->OnGameLevelStarted(*world.level);
+    ASSERT_NE(world.manager->TrashBoxWatcher(), nullptr);
+    ASSERT_EQ(world.Player().InteractWithDeviceEvent.Count(), before + 1);
+    world.manager->InterruptStep(TutorialIDType::TrashBox);
+    world.manager->InterruptStep(TutorialIDType::TrashBox);
+    EXPECT_EQ(world.Player().InteractWithDeviceEvent.Count(), before + 1);
+}
+
 // The showing that brings the count to five completes the hint when the player moves on; after
 // more than five the watcher completes it by itself at its first look and lets go.
 TEST_F(TrashBoxWatch, TheFifthShowingCompletesTheHintAndASixthIsNeverAskedFor) {
