@@ -165,9 +165,9 @@ TEST(SampleProducts, ForeignSamplesAreRefusedAndLogged) {
     }
     // The burger's buffer in a second graph, which this manager's one graph has no slot for (no
     // product enters that graph, so it numbers no vertex).
-    Testing::MixFixture twoGraphs(std::string("MixGraphs {") + Testing::BurgerGraph(1) + "} MixGraphs {" +
-                                      Testing::BurgerGraph(2) + "}",
-                                  Testing::BurgerEntries, MixRecipes);
+    Testing::MixFixture twoGraphs(
+        std::string("MixGraphs {") + Testing::BurgerGraph(1) + "} MixGraphs {" + Testing::BurgerGraph(2) + "}",
+        Testing::BurgerEntries, MixRecipes);
     ASSERT_EQ(twoGraphs.controller.Graphs().size(), 2u);
     Testing::ExpectLogError noVertex("can't find vertex for buffer");
     SampleProduct other(twoGraphs.Graph(1), 11, SvConfigCommon::Burger);

@@ -53,8 +53,7 @@ TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
     EXPECT_FALSE(Panel().IsVisible()) << "no row message after the end";
     const auto scrolls = ladder->Object().GetComponentsInChildren<ScrollRect>(true);
     ASSERT_FALSE(scrolls.empty());
-    for (auto* scroll : scrolls)
-        EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
+    for (auto* scroll : scrolls) EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
 }
 
 // A map without a beginner event: the step says so, leaves the map scrolling and the badges
@@ -81,8 +80,7 @@ TEST_F(LobbySteps, AMapWithoutABeginnerEventEndsTheMapStepAndLeavesTheMapUsable)
     EXPECT_FALSE(meta.GetNotificationBadges().IsBadgesLocked());
     const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
     ASSERT_FALSE(scrolls.empty());
-    for (auto* scroll : scrolls)
-        EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
+    for (auto* scroll : scrolls) EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
     EXPECT_FALSE(Panel().IsVisible());
 }
 
@@ -184,8 +182,7 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
     EXPECT_TRUE(inView());
     const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
     ASSERT_FALSE(scrolls.empty());
-    for (auto* scroll : scrolls)
-        EXPECT_FALSE(scroll->IsEnabled()) << "held still while the chef points";
+    for (auto* scroll : scrolls) EXPECT_FALSE(scroll->IsEnabled()) << "held still while the chef points";
 }
 
 }  // namespace
