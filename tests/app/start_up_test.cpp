@@ -95,5 +95,30 @@ TEST_F(StartUp, TheInputBlockerSwallowsTapsWhileTheMapHoldsIt) {
     ASSERT_TRUE(WaitGone("LoadingWindow"));
 }
 
+// Coming back more than ten minutes after the last resume is a new play session: analytics hears
+// of the game and the network again. Each pause is stamped with the game's own clock.
+TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
+    ASSERT_TRUE(LaunchToEntry());
+    auto lines = [&](const std::string& text) {
+        std::istringstream in(ReadFile(DataDir() / "analytics" / "app_analytics.jsonl"));
+        int count = 0;
+        for (std::string line; std::getline(in, line);) count += line.find(text) != std::string::npos;
+        return count;
+    };
+    EXPECT_EQ(lines("\"init_game\""), 1);
+    EXPECT_EQ(lines("\"network_info\""), 1);
+    auto& clock = dynamic_cast<SteppedClock&>(GetWorld().clock);
+    for (const auto& [away, sessions] : {std::pair{Millis(9 * 60'000), 1}, {Millis(11 * 60'000), 2}}) {
+        ASSERT_TRUE(Run("background"));
+        clock.Advance(away);
+        ASSERT_TRUE(Run("foreground"));
+        ASSERT_TRUE(Wait(1));
+        EXPECT_EQ(lines("\"init_game\""), sessions) << away.count();
+        EXPECT_EQ(lines("\"network_info\""), sessions) << away.count();
+    }
+    EXPECT_EQ(lines("\"application_pause\""), 4);
+    EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
+}
+
 }  // namespace
 }  // namespace Zestory
