@@ -6,9 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app_environment.h"
 #include "app/game_application.h"
+#include "app/game_host.h"
 #include "app_fixture.h"
 #include "core/game.h"
+#include "engine/platform/temp_folder.h"
+#include "engine/render/graphics.h"
+#include "net/app_storage.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
@@ -28,12 +33,27 @@ struct StartUp : Testing::AppFixture {};
 TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn) {
     ASSERT_TRUE(LaunchToEntry());
     EXPECT_EQ(Seen("/auth/register"), 1);
+    // The device registers with the identity kept in its data folder.
+    std::string device = ReadFile(DataDir() / "device_id");
+    device.erase(device.find_last_not_of("\n") + 1);
+    ASSERT_FALSE(device.empty());
+    std::vector<std::string> registrations;
+    for (const auto& line : backend->Log())
+        if (line.kind == Testing::BackendLine::Kind::Http && line.path == "/auth/register")
+            registrations.push_back(line.body);
+    ASSERT_EQ(registrations.size(), 1u);
+    EXPECT_NE(registrations[0].find(device), std::string::npos) << "registered as another device than " << device;
     // The first launch measures the device: on the stepped clock its frames are quick, so the high tier.
     // The tier is what this machine measured: 0 or 1.
-    const std::string device = ReadFile(DataDir() / "DeviceProfile.json");
+    const std::string profile = ReadFile(DataDir() / "DeviceProfile.json");
     const std::string before = R"({"SessionNumber":1,"soundOn":true,"qualityIndex":)";
     const std::string after = R"(,"isFirstLaunch":false,"isGDPRAccepted":true})";
-    EXPECT_TRUE(device == before + "0" + after || device == before + "1" + after) << device;
+    EXPECT_TRUE(profile == before + "0" + after || profile == before + "1" + after) << profile;
+    // The tier kept is the one the graphics now draw at.
+    ASSERT_NE(Scene::Active(), nullptr);
+    const Graphics* graphics = Graphics::Of(*Scene::Active());
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_EQ(profile, before + std::to_string(graphics->quality.level) + after);
     EXPECT_TRUE(std::filesystem::exists(DataDir() / "Log0.txt"));
     EXPECT_TRUE(Game::State().Is(GameState::Lobby));
 
@@ -48,6 +68,16 @@ TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn)
 TEST_F(StartUp, TheTimelineMarksComeInTheChainsOrder) {
     ASSERT_TRUE(LaunchToEntry());
     std::vector<std::string> marks = LoadingMarks();
+    // Each mark reaches analytics too, in the same order.
+    std::vector<std::string> reported;
+    std::istringstream analytics(ReadFile(DataDir() / "analytics" / "app_analytics.jsonl"));
+    for (std::string line; std::getline(analytics, line);) {
+        const auto at = line.find("\"mark\":\"");
+        if (line.find("\"app_loading_time\"") == std::string::npos || at == std::string::npos) continue;
+        const auto begin = at + std::string("\"mark\":\"").size();
+        reported.push_back(line.substr(begin, line.find('"', begin) - begin));
+    }
+    EXPECT_EQ(reported, marks);
     // The interface's templates load on the side: their finish falls anywhere before the scene.
     const auto finish = std::find(marks.begin(), marks.end(), "LoadResourcesFinish");
     ASSERT_NE(finish, marks.end());
@@ -118,6 +148,28 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     }
     EXPECT_EQ(lines("\"application_pause\""), 4);
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
+}
+
+// The game itself runs its network services on their own threads, with no pump to join.
+TEST(GameHostAlone, HostsTheGameOnItsOwnNetworkThreadsWithoutAPump) {
+    SteppedClock clock;
+    Loop loop{clock, 1};
+    Resources resources{Testing::SourceContent(), loop};
+    Scene scene{loop, resources};
+    scene.MakeActive();
+    Testing::TempFolder folder;
+    GameHostOptions options;
+    options.contentDir = Testing::SourceContent();
+    options.serverUrl = "http://127.0.0.1:9";
+    {
+        GameHost host(loop, resources, DataFolders::Open(folder.path), options);
+        ASSERT_NE(AppEnvironment::Current(), nullptr);
+        EXPECT_EQ(AppEnvironment::Current()->folders.data, folder.path);
+        AppStorage::Add("hosted", "yes");
+    }
+    // Nothing of the host outlives it: its environment and its stored keys go with it.
+    EXPECT_EQ(AppEnvironment::Current(), nullptr);
+    EXPECT_FALSE(AppStorage::HasKey("hosted"));
 }
 
 }  // namespace
