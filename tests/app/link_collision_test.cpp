@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/loading/link_collision_resolver.h"
+#include "app_fixture.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -33,6 +34,20 @@ TEST(LinkCollision, EachSideShowsItsCleanNameLevelCoinsAndGemsAndBrokenInfoReads
     EXPECT_EQ(shown.Level + shown.Gold + shown.Gems, 0u) << "bytes that do not parse: an empty record";
     EXPECT_EQ(shown.Name, "Chef|Ada");
     EXPECT_TRUE(Testing::LogContains("extended info does not parse"));
+}
+
+struct LinkCollisionWindow : Testing::AppFixture {};
+
+TEST_F(LinkCollisionWindow, AForcedLinkShowsThisAccountBesideTheOther) {
+    ASSERT_TRUE(LaunchToEntry());
+    ::profiles::GetUsersSettingsResponse::Entry current, other;
+    current.set_name("Ada|1111");
+    other.set_name("Bob|2222");
+    SocialServiceLinkCollisionResolver resolver;
+    resolver.OnForceLinkToThisAccount("google", current, other, [](auto) {});
+    ASSERT_TRUE(WaitFor("SocialServiceLinkCollisionWindow"));
+    EXPECT_TRUE(Run("expect-text Ada"));
+    EXPECT_TRUE(Run("expect-text Bob"));
 }
 
 }  // namespace
