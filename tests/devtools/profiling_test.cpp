@@ -60,6 +60,8 @@ TEST_F(ProfilingTest, SamplesEveryFrameOfALevelAndLogsTheBucketsWhenItEnds) {
         room.Begin();
         clock.AdvanceMillis(3);
         room.End();
+        clock.AdvanceMillis(2);
+        room.End();  // an end with no begin before it counts nothing
         Frames(1, Millis(0));
     }
     Game::State().SetGameState(GameState::Lobby);

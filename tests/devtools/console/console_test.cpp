@@ -172,7 +172,10 @@ TEST_F(ConsoleTest, TapsInTheFourScreenCornersOpenTheConsole) {
     EXPECT_FALSE(console->IsActive());
     tap(corners[3]);
     EXPECT_TRUE(console->IsActive());
-    EXPECT_EQ(Logger::CornerOf({270, 20}, {540, 960}), 0);
+    // Each corner is a fifth of the screen's width and height, its inner edges included.
+    const std::pair<Vec2, int> zones[] = {{{107, 191}, 1}, {{108, 100}, 0}, {{432, 191}, 2}, {{431, 10}, 0},
+                                          {{10, 768}, 3},  {{10, 767}, 0},  {{432, 768}, 4}, {{270, 20}, 0}};
+    for (const auto& [at, corner] : zones) EXPECT_EQ(Logger::CornerOf(at, {540, 960}), corner) << at.x << ", " << at.y;
 
     // The gesture again while the console is open: it stays open once, and nothing is logged.
     for (const Vec2& corner : corners) tap(corner);

@@ -49,6 +49,8 @@ TEST(DriveScript, AMistakeNamesItsLine) {
              Case{"dump now", 1, "dump takes nothing"},
              Case{"monkey", 1, "monkey takes N [CLASS]"},
              Case{"monkey 3 LobbyWindow MapWindow", 1, "monkey takes N [CLASS]"},
+             Case{"wait-for LobbyWindow MapWindow", 1, "wait-for takes CLASS"},
+             Case{"wait-gone LobbyWindow MapWindow", 1, "wait-gone takes CLASS"},
              Case{"\n\nexpect-text", 3, "expect-text needs TEXT"},
              Case{"tap \"Lobby", 1, "a quote is not closed"},
          }) {
