@@ -196,12 +196,13 @@ TEST_F(ConfigCache, RecipesAreCachedWithTheFreshStageTheEntityAdds) {
 
 TEST_F(ConfigCache, ABrokenCrcMapCountsAsMissing) {
     Launch(ServedBlobs(), CrcsOfAll(1000));
-    for (const char* broken :
-         {"[1,2]", R"({"23":"x"})", R"({"23":-4})", "{not json", R"({"x":1})", R"({"13":1013,"23":"x"})"}) {
+    for (const char* broken : {"[1,2]", R"({"23":"x"})", R"({"23":-4})", "{not json", R"({"x":1})", R"({"23x":1})",
+                               R"({"13":1013,"23":"x"})"}) {
         std::ofstream(Balance() / "CrcMap.json") << broken;
         ExpectLogError error("crc map is not an object of numbers");
         const auto sent = Launch({}, CrcsOfAll(1000));
         EXPECT_EQ(error.Count(), 1) << broken;
+        EXPECT_FALSE(sent.empty()) << broken;
         for (const auto& [kind, crc] : sent) EXPECT_EQ(crc, 0u) << broken << " " << kind;
         EXPECT_TRUE(CrcFile().starts_with(R"({"13":1013,)")) << broken;
     }

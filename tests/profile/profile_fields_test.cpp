@@ -107,6 +107,19 @@ TEST(KitchensField, ChangedDevicesAreThoseWhoseQualityOrAmountDiffer) {
     EXPECT_TRUE(K::GetChangedDevices(nullptr, kitchen(grill).get(), 2).empty());
 }
 
+TEST(ChestsField, FindsTheChestOfASourceAndClearsTheAnswerOtherwise) {
+    Profile::ChestsSynchedField chests;
+    Bind<Profile::ChestsSynchedField, pdatalegacy::Chests>(
+        chests,
+        "ChestEntries { ChestType: 2 ChestSources { ChestSourceID: 3 Count: 5 } }"
+        " ChestEntries { ChestType: 4 ChestSources { ChestSourceID: 1 Count: 1 } }");
+    Profile::ChestData data;
+    ASSERT_TRUE(chests.GetChestData(config_common::ChestSourceID(3), data));
+    EXPECT_EQ(std::tuple(int(data.ChestType), int(data.ChestSourceId), data.Count), std::tuple(2, 3, 5u));
+    EXPECT_FALSE(chests.GetChestData(config_common::ChestSourceID(7), data));
+    EXPECT_EQ(data.Count, 0u);
+}
+
 TEST(BoostersField, CountsAndSelectionsMatchIdAndGradeRankTogether) {
     Profile::BoostersSynchedField boosters;
     Bind<Profile::BoostersSynchedField, pdata::Boosters>(
@@ -116,6 +129,7 @@ TEST(BoostersField, CountsAndSelectionsMatchIdAndGradeRankTogether) {
 
     EXPECT_EQ(boosters.GetActiveBoosterCount(1, 0), 9u);
     EXPECT_EQ(boosters.GetActiveBoosterCount(1, 2), 0u);
+    EXPECT_EQ(Profile::BoostersSynchedField().GetActiveBoosterCount(1, 0), 0u) << "no document holds none";
     EXPECT_EQ(boosters.GetPassiveBoosterCount(2, 0), 3u);
     EXPECT_EQ(boosters.GetPassiveBoosterCount(1, 0), 0u);
     EXPECT_TRUE(boosters.IsBoosterSelected(2, 1));

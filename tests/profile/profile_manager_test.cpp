@@ -66,6 +66,7 @@ TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
     state.IsGameStarted = true;
     state.PrevBestResult = 90;
     state.IsNotPassedLevel = true;
+    state.AnalyticContext = "map";
     local->SetMatchState(state);
     local->SetSurveyRequestShownForLevel(10105);
     local->MarkLadderCompleted("board");
@@ -75,7 +76,7 @@ TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
               R"("singleTimes":[{"Type":16,"Identifiers":[{"Id":"12","SubId":3}]}],)"
               R"("counters":[{"Type":1,"Id":4,"Value":2}],)"
               R"("matchState":{"MatchId":"m1","IsGameStarted":true,"IsGameFinished":false,"PrevBestResult":90,)"
-              R"("IsNotPassedLevel":true,"AnalyticContext":""},"currentEventId":5,"currentActivityId":22,)"
+              R"("IsNotPassedLevel":true,"AnalyticContext":"map"},"currentEventId":5,"currentActivityId":22,)"
               R"("currentSubActivityId":7,"lastAvailableBeginnerSubActivityId":0,"tavoProfileVersion":0})");
 
     ProfileManager::DestroyIfHasInstance();
@@ -87,6 +88,7 @@ TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
     EXPECT_TRUE(again->IsSurveyRequestShownForLevel(10105));
     EXPECT_EQ(again->GetMatchState("m1").PrevBestResult, 90);
     EXPECT_TRUE(again->GetMatchState("m1").IsNotPassedLevel);
+    EXPECT_EQ(again->GetMatchState("m1").AnalyticContext, "map");
     EXPECT_EQ(again->ToJson(), local->ToJson());
 }
 
