@@ -7,6 +7,7 @@
 #include "devtools/console/console_window.h"
 #include "devtools/console/logger.h"
 #include "engine/render/graphics.h"
+#include "engine/ui/selectable.h"
 #include "profile/profile_manager.h"
 #include "ui/ui_fixture.h"
 
@@ -19,7 +20,7 @@ using Console::LogType;
 constexpr const char* RowTemplate =
     "RectTransform: {sizeDelta: [400, 40]}\n"
     "Image: {}\n"
-    "LogDataView: {text: Label, background: .}\n"
+    "LogDataView: {text: Label, background: ., layout: .}\n"
     "Label: {RectTransform: {}, Text: {}}\n";
 
 constexpr const char* ConsoleFields =
@@ -30,7 +31,8 @@ constexpr const char* ConsoleFields =
     "Page: {RectTransform: {}, Text: {text: unset}}\n"
     "Dpi: {RectTransform: {}, InputField: {textComponent: Dpi/Label}, Label: {RectTransform: {}, Text: {}}}\n"
     "Threshold: {RectTransform: {}, Text: {}}\n"
-    "DpiLabel: {RectTransform: {}, Text: {}}\n";
+    "DpiLabel: {RectTransform: {}, Text: {}}\n"
+    "Close: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.Close}}\n";
 
 struct ConsoleTest : Testing::UiFixture {
     Graphics graphics{scene};
@@ -132,6 +134,11 @@ TEST_F(ConsoleTest, ARowTapShowsTheStackTrace) {
     EXPECT_EQ(row.ShownText(), "entry 1\ntrace 1");
     row.Click();
     EXPECT_EQ(row.ShownText(), "entry 1");
+
+    // Its close button closes it.
+    console->Object().Find("Close")->GetComponent<Button>()->onClick.Invoke();
+    Frames(1);
+    EXPECT_FALSE(ui->IsOpenedWindow<ConsoleWindow>());
 }
 
 TEST_F(ConsoleTest, TheLastFourCornerTapsOpenTheConsole) {
