@@ -452,41 +452,111 @@ TEST(NetworkLevel, AUidThatAUseTheServerHasDoneGaveIsNotGivenAgainWhenItsThingIs
     }
 }
 
+// The drink machine of the Burger Party's kitchen, whose cup fills on a timer from the start.
+const BaseDevice* ColaMachine(GameLevel& level) {
+    return FindDevice(level, [](const BaseDevice& device) {
+        return device.Product() && device.Product()->GetProductTypeID() == SvConfigCommon::Cola;
+    });
+}
+
+// The mix history that the server would write of what the machine holds.
+std::string MachineHistory(GameLevel& level, const BaseDevice& machine) {
+    SvMessages::StateData now;
+    DescribeKitchen(level, now);
+    const SvMessages::KeeperContent* entry = NetworkMessagesProcessor::GetKeeper(now.keepers(), machine.Uid());
+    return entry && entry->mixrouter_size() ? entry->mixrouter(0).ShortDebugString() : std::string();
+}
+
 // The drink machine's cup fills on a timer; a snapshot taken before the cup was full arrives after
 // it filled here. The machine keeps the full cup as the client made it, and nothing is compared.
 TEST(NetworkLevel, AKeeperWhoseTimerRanOutSinceTheSnapshotKeepsWhatTheEndMadeOfIt) {
     OnlineLevelWorld world;
     ASSERT_TRUE(StartParty(world));
     GameLevel& level = world.level();
-    const BaseDevice* machine = nullptr;
-    for (const BaseDevice* device : level.GetDeviceController()->Devices())
-        if (device->Product() && device->Product()->GetProductTypeID() == SvConfigCommon::Cola) machine = device;
+    const BaseDevice* machine = ColaMachine(level);
     ASSERT_TRUE(machine);
     world.Frame();
     SvMessages::StateData filling;
     DescribeKitchen(level, filling);
     const std::int64_t taken = world.clock.WallMillis();
     const BaseProduct* cup = machine->Product();
-    const auto history = [&] {
-        SvMessages::StateData now;
-        DescribeKitchen(level, now);
-        return NetworkMessagesProcessor::GetKeeper(now.keepers(), machine->Uid())->mixrouter(0).ShortDebugString();
-    };
-    const std::string empty = history();
-    ASSERT_TRUE(world.FramesUntil([&] { return history() != empty; }, 2000)) << "the cup fills";
-    const std::string full = history();
+    const std::string empty = MachineHistory(level, *machine);
+    ASSERT_TRUE(world.FramesUntil([&] { return MachineHistory(level, *machine) != empty; }, 2000)) << "the cup fills";
+    const std::string full = MachineHistory(level, *machine);
 
     world.processor->Add(OnlineLevelWorld::Message(
         taken, [&](SvMessages::GameMessage& m) { *m.mutable_stateupdate()->mutable_state() = filling; }));
     world.Frame();
     EXPECT_EQ(machine->Product(), cup);
-    EXPECT_EQ(history(), full);
+    EXPECT_EQ(MachineHistory(level, *machine), full);
     EXPECT_EQ(Rebuilds(), 0);
     const auto logs = Testing::CapturedLogs();
     EXPECT_EQ(
         std::count_if(logs.begin(), logs.end(),
                       [](const LogRecord& r) { return r.message.find("while play is quiet") != std::string::npos; }),
         0);
+
+    // A rejoin's start is the server's kitchen, taken whole: what ran out here since the last
+    // snapshot is no reason to keep the client's.
+    SvMessages::GameStart rejoin = world.StartOf();
+    SvMessages::StateData server = filling;
+    *server.mutable_characters() = rejoin.state().characters();
+    *rejoin.mutable_state() = server;
+    world.processor->ProcessGameStart(rejoin);
+    EXPECT_EQ(MachineHistory(level, *machine), empty) << "the start's cup, still filling";
+}
+
+// The cook takes the box's burger bun while the drink machine's cup fills; the server's snapshot,
+// taken before both, lacks the use and is held. A reaction comes in behind it. The snapshot is
+// applied when it has been held for the longest hold, not a millisecond before, with the use
+// replayed onto it; and as of its own stamp, not the reaction's: the cup, which filled here after
+// the snapshot was taken, stays as it filled. Once the match has finished it is never applied.
+TEST(NetworkLevel, AHeldSnapshotIsAppliedAtTheLongestHoldAsOfItsOwnStamp) {
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "the match finished while it was held" : "still playing");
+        OnlineLevelWorld world;
+        ASSERT_TRUE(StartParty(world));
+        GameLevel& level = world.level();
+        BaseCharacter& cook = *level.GetCharacterController()->GetCharacter(OwnCharacter);
+        const BaseDevice* machine = ColaMachine(level);
+        ASSERT_TRUE(machine);
+        world.Frame();
+        const std::int64_t taken = world.clock.WallMillis();
+        SvMessages::StateData before;
+        DescribeKitchen(level, before);
+        SvMessages::CharacterStatus& status = *before.add_characters();
+        status.set_characterid(OwnCharacter);
+        status.set_inputid(1);
+        const std::string empty = MachineHistory(level, *machine);
+
+        level.GetGameInput()->OnInput({1, 8}, OwnCharacter);
+        ASSERT_TRUE(world.FramesUntil(
+            [&] { return cook.Product() != nullptr && MachineHistory(level, *machine) != empty; }, 3000));
+        *status.mutable_endposition() = Position(cook);
+        const BaseProduct* cup = machine->Product();
+        const std::string full = MachineHistory(level, *machine);
+        const int rebuiltBefore = Rebuilds();
+
+        const std::int64_t held = world.clock.WallMillis();
+        world.processor->Add(OnlineLevelWorld::Message(
+            taken, [&](SvMessages::GameMessage& m) { *m.mutable_stateupdate()->mutable_state() = before; }));
+        world.processor->Add(Reaction(held, MateCharacter, Emoji(3)));
+        world.processor->Update(held);
+        ASSERT_EQ(world.reactions.size(), 1u);
+        EXPECT_EQ(Rebuilds(), rebuiltBefore) << "held";
+        world.processor->Update(held + NetworkMessagesProcessor::MaxHoldMs - 1);
+        EXPECT_EQ(Rebuilds(), rebuiltBefore) << "still held";
+        if (finished) Game::State().SetGameState(GameState::ArenaFinish);
+        world.processor->Update(held + NetworkMessagesProcessor::MaxHoldMs);
+        if (finished) {
+            EXPECT_EQ(Rebuilds(), rebuiltBefore) << "after the finish nothing is applied";
+            continue;
+        }
+        EXPECT_GT(Rebuilds(), rebuiltBefore) << "applied, with the use replayed";
+        ASSERT_NE(cook.Product(), nullptr);
+        EXPECT_EQ(machine->Product(), cup);
+        EXPECT_EQ(MachineHistory(level, *machine), full);
+    }
 }
 
 // The cook takes the box's burger bun and throws it into the bin by the same spot: the second use
