@@ -68,6 +68,7 @@ TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) 
     Transform& product = Thing("Product");
     const ProgressType types[] = {ProgressType::Timer, ProgressType::Numeric};
     const std::size_t freeTimers = pool->FreeCount("TimerProgress");
+    const std::size_t freeCounters = pool->FreeCount("DiscreteProgress");
     auto bars = panel->AddProductProgress(product, 42, types);
     ASSERT_NE(bars[std::size_t(ProgressType::Timer)], nullptr);
     ASSERT_NE(bars[std::size_t(ProgressType::Numeric)], nullptr);
@@ -90,12 +91,16 @@ TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) 
     Transform& next = Thing("NextProduct");
     auto again = panel->AddProductProgress(next, 42, std::span(types + 1, 1));
     EXPECT_EQ(again[std::size_t(ProgressType::Numeric)], steps);
-    // The last step runs the fill to its end and hides the counter, which the panel then takes back.
+    // The last step runs the fill to its end and hides the counter, which stays the next view's.
     steps->SetValue(1);
-    panel->RemoveProductProgress(next);
     Frames(90);
     EXPECT_FALSE(steps->IsVisible());
-    EXPECT_EQ(dynamic_cast<IPoolableUIElement&>(*steps).IsFree(), true);
+    EXPECT_FALSE(dynamic_cast<IPoolableUIElement&>(*steps).IsFree()) << "in use, though hidden";
+    // When that view goes too, the panel takes the hidden counter back, once.
+    panel->RemoveProductProgress(next);
+    Frames(1);
+    EXPECT_TRUE(dynamic_cast<IPoolableUIElement&>(*steps).IsFree());
+    EXPECT_EQ(pool->FreeCount("DiscreteProgress"), freeCounters);
 }
 
 // A step counter's ring fills from the last step to the new one, not in a jump, and shows the
