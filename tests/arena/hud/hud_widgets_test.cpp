@@ -8,6 +8,7 @@
 #include "arena/hud/arena_character_info.h"
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/game_timer.h"
+#include "arena/hud/process_progress.h"
 #include "arena/hud/wallets.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
@@ -194,6 +195,59 @@ TEST_F(GoalStars, OnTheArcTheMiddleStarStandsHighestAndLargest) {
     EXPECT_NEAR(left.LocalEulerAngles().z, 12.5f, 1e-3);
     EXPECT_FLOAT_EQ(middle.LocalScale().x, 1.3f);
     EXPECT_FLOAT_EQ(left.LocalScale().x, 1.0f);
+}
+
+// The pop-up count of what is left: it grows in, holds, fades over the editor's times and hides;
+// each change starts the pop-up again, and at zero a check mark stands in place of the number.
+TEST_F(HudWidgets, ACountLeftPopsUpAtEachChangeAndFadesOverItsOwnTimes) {
+    files.Write("Count.yaml",
+                "RectTransform: {}\n"
+                "NumericProgress: {root: Root, progressText: Root/Label, backgroundImage: Root/Back,\n"
+                "                  checkMarkImage: Root/Check, appearTime: 0.1, showTime: 0.2, disapearTime: 0.4}\n"
+                "Root:\n"
+                "  RectTransform: {}\n"
+                "  Back: {RectTransform: {}, Image: {}}\n"
+                "  Label: {RectTransform: {}, Text: {}}\n"
+                "  Check: {RectTransform: {}, Image: {}}\n");
+    SceneObject* made = scene.Instantiate("Count");
+    ASSERT_NE(made, nullptr);
+    auto& count = *made->GetComponent<NumericProgress>();
+    const Text& text = *made->Find("Root/Label")->GetComponent<Text>();
+    const SceneObject& check = *made->Find("Root/Check");
+    count.OnGetFromPool();
+    EXPECT_FALSE(count.IsVisible());
+    count.SetScale(5);
+    count.SetValue(0);
+    EXPECT_TRUE(count.IsVisible());
+    EXPECT_EQ(text.GetText(), "5");
+    EXPECT_FALSE(check.ActiveSelf());
+    // Changes every 0.1 s keep it up: each one starts the pop-up again.
+    for (int left = 4; left >= 1; --left) {
+        Frames(5, Millis(20));
+        count.SetValue(float(5 - left) / 5);
+        EXPECT_EQ(text.GetText(), std::to_string(left));
+        EXPECT_TRUE(count.IsVisible());
+        EXPECT_FLOAT_EQ(text.GetColor().a, 1) << "never faded";
+    }
+    // 0.1 s to grow in, 0.2 s held, then a 0.4 s fade (each phase's last frame starts the next).
+    Frames(2, Millis(20));
+    EXPECT_LT(made->Find("Root")->GetTransform().LocalScale().x, 0.8f) << "growing in";
+    Frames(5, Millis(20));
+    EXPECT_EQ(made->Find("Root")->GetTransform().LocalScale(), Vec3(1, 1, 1)) << "grown in";
+    EXPECT_FLOAT_EQ(text.GetColor().a, 1);
+    Frames(10 + 17, Millis(20));
+    EXPECT_TRUE(count.IsVisible()) << "0.34 s into the fade";
+    EXPECT_GT(text.GetColor().a, 0.05f);
+    EXPECT_LT(text.GetColor().a, 0.35f);
+    Frames(6, Millis(20));
+    EXPECT_FALSE(count.IsVisible()) << "faded out";
+    count.SetValue(1);
+    EXPECT_TRUE(count.IsVisible());
+    EXPECT_TRUE(check.ActiveSelf());
+    EXPECT_EQ(text.GetText(), "");
+    EXPECT_FLOAT_EQ(text.GetColor().a, 1) << "a new pop-up starts opaque";
+    count.OnReturnToPull();
+    EXPECT_FALSE(check.ActiveSelf());
 }
 
 TEST(HudGoals, AGoalOfZeroIsEmptyAtZeroAndFullAboveIt) {
