@@ -83,7 +83,7 @@ struct FinishScreen : Testing::KitFixture {
         source.playerCharacterId = 0;
         source.coop = m.coop;
         LevelResult result(balance, source);
-        result.OpponentCharacterId = 1;
+        result.OpponentCharacterId = m.alone ? 0 : 1;  // 0: no opponent
         result.MyState = m.won ? LevelResultState::Win : LevelResultState::Lose;
         result.PartnerState = m.won ? LevelResultState::Lose : LevelResultState::Win;
         result.VictoryBonusMoney = m.victoryBonus;
@@ -167,6 +167,26 @@ TEST_F(FinishScreen, EachDuelBlockStandsOverItsOwnChefWhoeverWon) {
         PlayOut();
         // Both blocks leave towards their own edge of the screen.
         EXPECT_EQ(Find("Pvp/Winner").GetTransform().Position().x < winnerBlock, winnerBlock < loserBlock);
+        ui->CloseAllWindows();
+    }
+}
+
+// A duel's winner block stands over the winner and the loser block over the loser; without an
+// opponent the block that would be the opponent's shows nothing (after a loss only the winner's
+// counter goes, its frame stays). The window is used again and again, so each match shows both
+// anew.
+TEST_F(FinishScreen, ADuelShowsTheBlocksOfTheChefsThatAreThere) {
+    struct Case {
+        bool won, alone;
+        bool winnerCounter, loser;
+    };
+    for (const Case c : {Case{false, true, false, true}, Case{true, true, true, false}, Case{false, false, true, true},
+                         Case{true, true, true, false}, Case{true, false, true, true}}) {
+        SCOPED_TRACE(std::string(c.won ? "won" : "lost") + (c.alone ? ", alone" : ", against a rival"));
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.won = c.won, .alone = c.alone}));
+        EXPECT_EQ(Find("Pvp/Winner/Scale/Goal/Count").ActiveSelf(), c.winnerCounter);
+        EXPECT_TRUE(Find("Pvp/Winner").ActiveSelf());
+        EXPECT_EQ(Find("Pvp/Loser").ActiveSelf(), c.loser);
         ui->CloseAllWindows();
     }
 }
@@ -279,6 +299,8 @@ TEST_F(FinishScreen, ACoopBarCountsTheTeamsTotalAndTakesTheColourOfItsVerdict) {
         EXPECT_EQ(fill.GetSprite() == winning, c.won) << total;
         EXPECT_EQ(Shown("Coop/MyName"), "Me");
         EXPECT_EQ(Shown("Coop/MateName"), "Chef");
+        EXPECT_TRUE(Find("Coop/MyName").ActiveSelf()) << "shown again after the last match's rewards hid them";
+        EXPECT_TRUE(Find("Coop/MateName").ActiveSelf());
         window->ContinueButtonClick();
         EXPECT_FALSE(Find("Coop/MyName").ActiveSelf()) << "the rewards have no names over the chefs";
         EXPECT_FALSE(Find("Coop/MateName").ActiveSelf());
