@@ -239,8 +239,24 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     PlayOut();
     window->ContinueButtonClick();
     ASSERT_EQ(window->RewardItems().size(), 2u) << "gold, and the points of the victory";
-    EXPECT_EQ(window->GoldDetailItems().size(), 2u);
+    ASSERT_EQ(window->GoldDetailItems().size(), 2u);
+    // The cap block and each line of gold slide in from their start places and fade in.
+    const auto alpha = [&](const std::string& path) { return Find(path).GetComponent<CanvasGroup>()->Alpha(); };
+    const auto at = [&](const std::string& path) { return Find(path).GetRectTransform()->AnchoredPosition(); };
+    const std::vector<Ref<FinishGameGoldDetailItem>> lines = window->GoldDetailItems();
+    EXPECT_EQ(at("Cap/Block"), Vec2(700, 0));
+    EXPECT_EQ(alpha("Cap/Block"), 0);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line->Content().AnchoredPosition(), Vec2(-800, 0));
+        EXPECT_EQ(line->Group().Alpha(), 0);
+    }
     PlayOut();
+    EXPECT_EQ(at("Cap/Block"), Vec2(0, 0));
+    EXPECT_FLOAT_EQ(alpha("Cap/Block"), 1);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line->Content().AnchoredPosition(), Vec2(0, 0));
+        EXPECT_FLOAT_EQ(line->Group().Alpha(), 1);
+    }
     EXPECT_EQ(window->Gold().gold, 50u);
     EXPECT_EQ(window->RewardItems().front()->Counter().TargetValue(), 50);
     EXPECT_EQ(Find("Cap/Block/Count").GetComponent<CounterAnimator>()->TargetValue(), 0);
