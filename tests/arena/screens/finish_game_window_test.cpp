@@ -142,6 +142,9 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     window->ContinueButtonClick();
     EXPECT_EQ(flow.exits, 1) << "the second Continue leaves";
     ui->CloseAllWindows();
+    Frames(1);
+    EXPECT_EQ(Find("PlayersView").GetComponentInChildren<FinishGameView>(true), nullptr)
+        << "closing takes the chefs off the podium";
 }
 
 // Each block stands over its own chef: the player's figure stays on its side whoever won, so
