@@ -294,6 +294,35 @@ TEST_F(NetworkSnapshot, KeepsWhatMatchesAndRebuildsOrRemovesTheRest) {
     EXPECT_EQ(level.Entities().GetEntity<BaseProduct>(901), nullptr);
 }
 
+// A finish carries the server's kitchen right after the use: it is applied like a snapshot.
+TEST_F(NetworkSnapshot, AFinishBringsTheKitchenAsTheUseLeftIt) {
+    GameLevel& level = world.level();
+    BaseCharacter& mate = *level.GetCharacterController()->GetCharacter(MateCharacter);
+    ASSERT_EQ(mate.Product(), nullptr);
+    const std::int64_t now = world.clock.WallMillis();
+    world.processor->Add(OnlineLevelWorld::Message(now, [&](SvMessages::GameMessage& m) {
+        m.mutable_inputfin()->set_characterid(MateCharacter);
+        m.mutable_inputfin()->set_inputid(1);
+        SvMessages::StateData& state = *m.mutable_inputfin()->mutable_state();
+        auto& status = *state.add_characters();
+        status.set_characterid(MateCharacter);
+        status.set_inputid(2);
+        status.mutable_endposition()->set_x(4);
+        status.mutable_endposition()->set_y(7);
+        *status.mutable_targetposition() = status.endposition();
+        *status.mutable_timer() = TimerMessage(Timers::Timer{Timers::TimerType::CharacterMoving, now, now, 0, mate.Uid()});
+        auto* entry = state.add_keepers();
+        entry->set_type(SvMessages::Product);
+        entry->set_itemid(SvConfigCommon::Bread);
+        entry->set_keeperentityid(mate.Uid());
+        entry->set_entityid(900);
+        *entry->mutable_mixrouter() = bread;
+    }));
+    world.Frame();
+    ASSERT_NE(mate.Product(), nullptr) << "the bread the mate took on the server";
+    EXPECT_EQ(mate.Product()->Uid(), 900);
+}
+
 TEST_F(NetworkSnapshot, AtQuietMomentsTheKitchenIsComparedWithIt) {
     GameLevel& level = world.level();
     BaseCharacter& cook = Cook();
