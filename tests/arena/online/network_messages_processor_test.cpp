@@ -310,7 +310,8 @@ TEST_F(NetworkSnapshot, AFinishBringsTheKitchenAsTheUseLeftIt) {
         status.mutable_endposition()->set_x(4);
         status.mutable_endposition()->set_y(7);
         *status.mutable_targetposition() = status.endposition();
-        *status.mutable_timer() = TimerMessage(Timers::Timer{Timers::TimerType::CharacterMoving, now, now, 0, mate.Uid()});
+        *status.mutable_timer() =
+            TimerMessage(Timers::Timer{Timers::TimerType::CharacterMoving, now, now, 0, mate.Uid()});
         auto* entry = state.add_keepers();
         entry->set_type(SvMessages::Product);
         entry->set_itemid(SvConfigCommon::Bread);
