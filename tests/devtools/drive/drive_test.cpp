@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "base/files.h"
@@ -285,6 +287,30 @@ TEST_F(Drive, TheSameSeedAndScriptGiveTheSameGameDrawnOrNot) {
     options.seed = 99;
     options.dataDir = files.root / "fourth";
     EXPECT_NE(play(false), first) << "another seed plays another game";
+}
+
+// A monkey mostly presses live controls, and also drags and taps anywhere; with nothing to
+// press it still acts.
+TEST_F(Drive, AMonkeyMixesControlTapsDragsAndTapsAnywhere) {
+    const auto actions = [] {
+        std::map<std::string, int> seen;
+        for (const LogRecord& record : Testing::CapturedLogs())
+            for (const char* kind : {"monkey taps TestScreen/", "monkey drags from ", "monkey taps at "})
+                if (record.message.starts_with(kind)) ++seen[kind];
+        return seen;
+    };
+    Start();
+    ASSERT_TRUE(Run("monkey 40"));
+    const auto mixed = actions();
+    for (const char* kind : {"monkey taps TestScreen/", "monkey drags from ", "monkey taps at "})
+        EXPECT_GT(mixed.count(kind) ? mixed.at(kind) : 0, 0) << kind;
+
+    StartGame(nullptr);
+    ASSERT_TRUE(Run("monkey 20"));
+    auto bare = actions();
+    EXPECT_EQ(bare["monkey taps TestScreen/"], mixed.at("monkey taps TestScreen/")) << "no control to press";
+    EXPECT_EQ(bare["monkey drags from "] + bare["monkey taps at "],
+              mixed.at("monkey drags from ") + mixed.at("monkey taps at ") + 20);
 }
 
 TEST_F(Drive, AScreenshotShowsTheScreen) {
