@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -304,6 +305,14 @@ TEST_F(Drive, AMonkeyMixesControlTapsDragsAndTapsAnywhere) {
     const auto mixed = actions();
     for (const char* kind : {"monkey taps TestScreen/", "monkey drags from ", "monkey taps at "})
         EXPECT_GT(mixed.count(kind) ? mixed.at(kind) : 0, 0) << kind;
+    // Each says where, in whole pixels.
+    const std::regex where(R"(monkey (drags from \d+ \d+ to \d+ \d+|taps at \d+ \d+, reaching .+))");
+    std::vector<std::string> unplaced;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        if ((record.message.starts_with("monkey drags") || record.message.starts_with("monkey taps at")) &&
+            !std::regex_match(record.message, where))
+            unplaced.push_back(record.message);
+    EXPECT_EQ(unplaced, std::vector<std::string>{});
 
     StartGame(nullptr);
     ASSERT_TRUE(Run("monkey 20"));
