@@ -92,6 +92,7 @@ void BackEnd::Start() {
         return false;
     };
     services->push = [this](const std::string& userId, const events::Event& push) { Push(userId, push); };
+    services->friendNotices = &friendNotices;
     AddAuthCalls(router);
     AddProfileCalls(router);
     AddConfigCalls(router);

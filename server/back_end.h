@@ -128,6 +128,7 @@ private:
     std::unique_ptr<LogCollector> logs;
     Router router{*this};
     RegistrationBudget registrations;
+    FriendNoticeBudget friendNotices;
     std::map<std::uint64_t, OpenSocketInfo> sockets;
     std::unique_ptr<MatchServer> matches;
     std::unique_ptr<Listener> listener;

@@ -34,6 +34,7 @@ namespace Zestory::Server {
 
 class Balance;
 class MatchServer;
+class KeyedBudget;
 struct AccountTemplate;
 
 // The status codes the back end answers with, beside 200.
@@ -77,6 +78,8 @@ struct Services {
     std::function<bool(const std::string& userId)> isOnline;
     // Sends a push to the user's open event sockets after the current call is answered.
     std::function<void(const std::string& userId, const events::Event& push)> push;
+    // How often a change to a friendship is told to the other side; null: always.
+    KeyedBudget* friendNotices = nullptr;
 };
 
 // Where diffs that do not travel in an answer go.

@@ -10,6 +10,7 @@
 #include "pdata/invites/pdata_invites.pb.h"
 #include "pdata/profiles/pdata_shared.pb.h"
 #include "pdata/tavo/pdata_game_base.pb.h"
+#include "server/accounts/registration_budget.h"
 #include "server/balance.h"
 #include "server/calls/public_details.h"
 #include "server/match/match_server.h"
@@ -78,8 +79,12 @@ void PushNotification(Services& services, const std::string& userId, const notif
 }
 
 // Tells the other side of a change made by the player: its friends list reloads, or its invitation
-// was refused. Nothing is kept.
+// was refused. Nothing is kept. A player who removes and offers again and again tells the other
+// side only within the pair's budget.
 void PushFriendsChange(CallContext& context, const std::string& otherId, notifications::NotificationsType code) {
+    if (KeyedBudget* budget = context.services.friendNotices;
+        budget && !budget->Take(context.userId + '\n' + otherId, context.services.clock.MonotonicMillis()))
+        return;
     notifications::Notification notification;
     notification.set_notificationid(SecureRandom::Guid());
     notification.set_code(code);

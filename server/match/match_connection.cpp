@@ -38,6 +38,9 @@ void MatchConnection::Handle(std::span<const std::uint8_t> message, std::int64_t
         return;
     }
     ByteArray reader(frame.body);
+    const bool known = frame.id == ENetMsgId::heart_beat_req || frame.id == ENetMsgId::user_login_req ||
+                       frame.id == ENetMsgId::game_message_req;
+    if (fromClient && known) standing = Standing::Proven;
     switch (frame.id) {
         case ENetMsgId::get_seed_req: {
             if (fromClient) return Close("a second key exchange");
@@ -50,6 +53,7 @@ void MatchConnection::Handle(std::span<const std::uint8_t> message, std::int64_t
             SendFrame(ENetMsgId::get_seed_ack, NetProto::PackToBytes(answer));
             fromClient = std::make_unique<Rc4>(CipherKey(keys, up.Secret(std::uint32_t(seeds.client_send_seed))));
             toClient = std::make_unique<Rc4>(CipherKey(keys, down.Secret(std::uint32_t(seeds.client_receive_seed))));
+            standing = Standing::Keyed;
             return;
         }
         case ENetMsgId::heart_beat_req: {

@@ -41,6 +41,10 @@ public:
 class MatchConnection {
 public:
     using Output = std::function<void(std::span<const std::uint8_t>)>;
+    // How far the client has shown itself: nothing but KCP's own segments yet, a key exchange
+    // asked for, or a frame under the agreed keys, which only a client that reads this link's
+    // answers can make (a datagram from a forged address never sees them).
+    enum class Standing { Silent, Keyed, Proven };
     // A payload larger than this does not fit one frame.
     static constexpr std::size_t MaxPayload = NetProto::MaxServerBody - 2;
 
@@ -52,6 +56,7 @@ public:
     std::uint64_t Id() const { return id; }
     std::uint32_t Conv() const { return kcp.Conv(); }
     bool IsLoggedIn() const { return loggedIn; }
+    Standing GetStanding() const { return standing; }
     bool IsClosed() const { return closed; }
     // The monotonic milliseconds of the last datagram that this link took (0 before the first).
     std::int64_t LastHeard() const { return lastHeard; }
@@ -81,6 +86,7 @@ private:
     std::unique_ptr<Rc4> toClient;
     bool loggedIn = false;
     bool closed = false;
+    Standing standing = Standing::Silent;
     std::int64_t lastHeard = 0;
     std::uint32_t nextUpdate = 0;
     bool needUpdate = true;

@@ -267,6 +267,8 @@ void MatchServer::DropLink(std::map<LinkKey, Link>::iterator at) {
         if (--host->second.all == 0) hosts.erase(host);
     }
     unseated.erase(id);
+    silent.erase(id);
+    keyed.erase(id);
     linkKeys.erase(id);
     links.erase(at);
 }
@@ -277,21 +279,42 @@ void MatchServer::DropLink(std::uint64_t id) {
 
 void MatchServer::Seated(std::uint64_t id) {
     unseated.erase(id);
+    silent.erase(id);
+    keyed.erase(id);
     const auto key = linkKeys.find(id);
     if (key == linkKeys.end()) return;
     if (const auto host = hosts.find(links[key->second].host); host != hosts.end()) host->second.unseated.erase(id);
+}
+
+void MatchServer::NoteStanding(std::uint64_t id, const MatchConnection& connection) {
+    if (!unseated.contains(id)) return;
+    const auto standing = connection.GetStanding();
+    if (standing == MatchConnection::Standing::Silent) return;
+    silent.erase(id);
+    if (standing == MatchConnection::Standing::Keyed) {
+        keyed.insert(id);
+    } else {
+        keyed.erase(id);
+    }
+}
+
+std::uint64_t MatchServer::Weakest(const std::set<std::uint64_t>& among) const {
+    for (const auto* weaker : {&silent, &keyed})
+        for (const std::uint64_t id : among)
+            if (weaker->contains(id)) return id;
+    return *among.begin();
 }
 
 bool MatchServer::MakeRoomFor(const std::string& host) {
     if (const auto mine = hosts.find(host); mine != hosts.end()) {
         if (mine->second.unseated.size() >= MaxUnseatedPerAddress || mine->second.all >= MaxLinksPerAddress) {
             if (mine->second.unseated.empty()) return false;
-            DropLink(*mine->second.unseated.begin());
+            DropLink(Weakest(mine->second.unseated));
         }
     }
     if (links.size() >= MaxLinks) {
         if (unseated.empty()) return false;
-        DropLink(*unseated.begin());
+        DropLink(!silent.empty() ? *silent.begin() : !keyed.empty() ? *keyed.begin() : *unseated.begin());
     }
     return true;
 }
@@ -313,6 +336,8 @@ void MatchServer::OpenLink(const LinkKey& key, std::span<const std::uint8_t> byt
     ++mine.all;
     mine.unseated.insert(id);
     unseated.insert(id);
+    silent.insert(id);
+    NoteStanding(id, *links.at(key).connection);
 }
 
 void MatchServer::Receive(const std::vector<std::uint8_t>& bytes, const PeerAddress& from, std::int64_t nowMs) {
@@ -322,7 +347,9 @@ void MatchServer::Receive(const std::vector<std::uint8_t>& bytes, const PeerAddr
     const LinkKey key{from, conv};
     const auto found = links.find(key);
     if (found == links.end()) return OpenLink(key, bytes, nowMs);
-    found->second.connection->Input(bytes, nowMs, clock.WallMillis());
+    MatchConnection& connection = *found->second.connection;
+    connection.Input(bytes, nowMs, clock.WallMillis());
+    NoteStanding(connection.Id(), connection);
 }
 
 bool MatchServer::Login(MatchConnection& link, std::span<const std::uint8_t> token) {

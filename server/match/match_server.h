@@ -163,12 +163,16 @@ private:
     // A name for the bot partner of the room, or none.
     void NameTheBot(SvMessages::LoadRoom& loadRoom) const;
     void OpenLink(const LinkKey& key, std::span<const std::uint8_t> datagram, std::int64_t nowMs);
-    // Whether `host` may open one more link: where it or the table is full, the oldest link
-    // without a seat gives way.
+    // Whether `host` may open one more link: where it or the table is full, a link without a seat
+    // gives way, the oldest of those that showed the least.
     bool MakeRoomFor(const std::string& host);
     void DropLink(std::map<LinkKey, Link>::iterator at);
     void DropLink(std::uint64_t id);
     void Seated(std::uint64_t id);
+    // Moves a link without a seat to the set of its standing.
+    void NoteStanding(std::uint64_t id, const MatchConnection& connection);
+    // Of links without a seat, the one to give way first: the oldest of the least standing.
+    std::uint64_t Weakest(const std::set<std::uint64_t>& among) const;
     matchmake::CheckStateResponse CheckStateOf(const MatchRoom& room, const std::string& userId) const;
     std::int64_t MonotonicMs() const { return clock.MonotonicNanos() / 1'000'000; }
     std::int64_t MillisUntilWork();
@@ -193,6 +197,10 @@ private:
     std::map<std::uint64_t, LinkKey> linkKeys;
     std::map<std::string, HostLinks> hosts;
     std::set<std::uint64_t> unseated;  // links without a seat, oldest first
+    // Of those, the ones that have not yet shown they read what the server sends: silent ones and
+    // those that only asked for keys. A flood from forged addresses never gets further, so these
+    // give way first.
+    std::set<std::uint64_t> silent, keyed;
     std::uint64_t nextLinkId = 1;
     std::vector<std::uint8_t> datagram;
     std::atomic<bool> stopping{false};

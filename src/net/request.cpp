@@ -56,7 +56,8 @@ Request::Request(IWebSocket* socket, RequestMetadata meta, const google::protobu
       serviceGroupIndex(service.GroupIndex()),
       method(metadata.MethodPath),
       id(SecureRandom::Guid()),
-      timeoutMs(std::int64_t(std::trunc(metadata.Timeout)) * 1000) {
+      timeoutMs(std::int64_t(std::trunc(metadata.Timeout)) * 1000),
+      random(Bridge().NetworkFactory->Services().loop.Stream("Vexo.Request.Repeat").Fork(id)) {
     INetworkFactory& factory = *Bridge().NetworkFactory;
     const std::string bytes = body ? body->SerializeAsString() : std::string();
     switch (metadata.Type) {
@@ -90,6 +91,14 @@ std::int64_t Request::NowMillis() const { return clock.MonotonicMillis(); }
 std::int64_t Request::ElapsedMillis() const {
     if (!stopwatchStartNanos) return 0;
     return (clock.MonotonicNanos() - *stopwatchStartNanos) / 1'000'000;
+}
+
+std::int64_t Request::NextRepeatDelay() {
+    const auto first = std::int64_t(std::llround(double(metadata.DelayTimeBetweenAttempts) * 1000.0));
+    const int doublings = std::min(repeats++, 16);
+    if (doublings == 0 || first <= 0) return first;
+    const std::int64_t full = std::min(first << doublings, std::max(LongestRepeatDelayMs, first));
+    return full - random.Range64(0, full / 2 + 1);
 }
 
 bool Request::IsSignIn() const { return method == "/auth/authenticate" || method == "/auth/register"; }
@@ -170,7 +179,7 @@ void Request::Update() {
             if (answer == 0 && elapsed > timeoutMs) stopwatchStartNanos = clock.MonotonicNanos();
             if (elapsed > timeoutMs || answer != 0) ReportError("failed request repeating");
         }
-        timeToStart = NowMillis() + std::int64_t(std::llround(double(metadata.DelayTimeBetweenAttempts) * 1000.0));
+        timeToStart = NowMillis() + NextRepeatDelay();
         webRequest->Reset();
         code = 0;
         isError = false;

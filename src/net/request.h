@@ -13,8 +13,12 @@
 //     500                       repeated while attempts are left
 //     412 and any other         final failure; 412 also asks the game for an update
 //
-// The delay before a repeat is measured on the monotonic clock, so a clock or time-zone change
-// never holds the queue up. Every attempt keeps the request's id ("X-Request-Id").
+// The first repeat waits `DelayTimeBetweenAttempts`; each further repeat of the same call waits
+// twice as long as the one before, up to `LongestRepeatDelayMs`, less a random part of up to half
+// from the second on (so that the games an outage cut off do not all come back at one moment):
+// a back end that answers nothing but failures is asked a few times a minute, not every second.
+// The delay is measured on the monotonic clock, so a clock or time-zone change never holds the
+// queue up. Every attempt keeps the request's id ("X-Request-Id").
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/random.h"
 #include "net/transport/web_request.h"
 
 namespace google::protobuf {
@@ -113,6 +118,7 @@ class Request final : public IRequest {
 public:
     // The placeholder sent while no session token is held; the server answers it 403.
     static constexpr std::string_view PlaceholderToken = "placeholdauthbearervaluezqx";
+    static constexpr std::int64_t LongestRepeatDelayMs = 8000;
 
     // `body` may be null (no body). Throws std::invalid_argument for an unknown request type.
     Request(IWebSocket* socket, RequestMetadata metadata, const google::protobuf::Message* body, IService& service,
@@ -141,6 +147,8 @@ private:
     bool IsSignIn() const;
     std::int64_t NowMillis() const;
     std::int64_t ElapsedMillis() const;
+    // The wait before the next repeat, which counts one more.
+    std::int64_t NextRepeatDelay();
     void ReportError(std::string_view message);
 
     Logger log{"Vexo.Request"};
@@ -160,6 +168,8 @@ private:
     // Runs from the first attempt; restarted when a "no connection" failure has been reported.
     std::optional<std::int64_t> stopwatchStartNanos;
     std::int64_t timeoutMs;
+    int repeats = 0;
+    Random random;
 };
 
 }  // namespace Zestory

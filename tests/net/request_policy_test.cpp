@@ -65,21 +65,22 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
         int code;
         int signIns;
         bool needUpdate;
-        bool aboutOneSecondApart = false;
+        bool timed = false;  // each wait checked against the back-off
     };
     const Row rows[] = {
         {{}, 1, 200, 0, false},
-        {{0, 0, 0, 0, 0}, 6, 200, 0, false},             // no connection: no attempt used
-        {{502, 503, 504, 502}, 5, 200, 0, false},        // likewise
+        {{0, 0, 0, 0, 0}, 6, 200, 0, false, true},       // no connection: no attempt used
+        {{502, 503, 504, 502}, 5, 200, 0, false, true},  // likewise
         {{408, 408, 500}, 3, 500, 0, false},             // time-outs use attempts
         {{409, 409, 409, 409}, 5, 200, 0, false},        // repeated beyond the attempts
         {{403, 403, 403, 403}, 5, 200, 4, false},        // one session refresh per 403
-        {{500, 500, 500, 500}, 3, 500, 0, false, true},  // three sends in all, a second apart
+        {{500, 500, 500, 500}, 3, 500, 0, false, true},  // three sends in all
         {{412}, 1, 412, 0, true},                        // the game is told to update
         {{404, 200}, 1, 404, 0, false},                  // any other status is final
     };
     ASSERT_TRUE(StartReady());
     int needUpdates = 0;
+    int shortened = 0;  // waits that the random part made shorter
     AppSinglePoint::Instance()->NeedUpdateEvent.Add(owner, [&] { ++needUpdates; });
     for (const Row& row : rows) {
         const std::size_t before = Sends(Probe).size();
@@ -90,12 +91,17 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
         EXPECT_EQ(CallProbe(), std::vector<int>{row.code}) << row.answers.size();
         const std::vector<BackendLine> sends = Sends(Probe);
         ASSERT_EQ(sends.size() - before, row.sends) << row.code;
+        // The first repeat a second after, then each wait twice the last, up to 8 s, less up to
+        // half of it.
         for (std::size_t i = before + 1; i < sends.size(); ++i) {
             EXPECT_EQ(sends[i].requestId, sends[before].requestId);
-            EXPECT_GE(sends[i].monotonicMs - sends[i - 1].monotonicMs, 1000);
-            if (row.aboutOneSecondApart) {
-                EXPECT_LT(sends[i].monotonicMs - sends[i - 1].monotonicMs, 1000 + 3 * FrameStep.count());
+            const std::int64_t full = std::min<std::int64_t>(1000 << (i - before - 1), 8000);
+            const std::int64_t waited = sends[i].monotonicMs - sends[i - 1].monotonicMs;
+            EXPECT_GE(waited, i == before + 1 ? 1000 : full / 2) << row.code << " " << i - before;
+            if (row.timed) {
+                EXPECT_LE(waited, full + 3 * FrameStep.count()) << row.code << " " << i - before;
             }
+            shortened += i > before + 1 && waited < full - 2 * FrameStep.count();
         }
         EXPECT_EQ(int(backend->Paths(Kind::Http).size() - signInsBefore), row.signIns);
         EXPECT_EQ(needUpdates > 0, row.needUpdate);
@@ -103,6 +109,8 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
         EXPECT_EQ(failed.Count() - failedBefore, row.code == 200 ? 0 : 1) << row.code;
         RunUntil([&] { return vexo->Requests().IsEmpty(); });
     }
+    // Of about twenty waits each drawn from up to half of its length, a few are shorter.
+    EXPECT_GE(shortened, 3);
 }
 
 TEST_F(RequestPolicy, ADeviceDateSetBackHoldsUpNeitherARepeatNorTheSocketsReconnect) {

@@ -101,6 +101,8 @@ TEST_F(ConnectionLimits, AFloodOfIdleConnectionsIsBoundedAndARealCallStillGoesTh
     });
     std::vector<std::unique_ptr<RawPeer>> flood;
     for (int i = 0; i < 24; ++i) flood.push_back(Peer("127.0.0.1"));
+    Settle();
+    EXPECT_EQ(backEnd->Load().connections, 8u) << "one address holds its share only";
     for (int i = 0; i < 8; ++i) flood.push_back(Peer("127.0.0.3"));
     Settle();
     EXPECT_EQ(backEnd->Load().connections, 12u);

@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "pdata/invites/pdata_invites.pb.h"
+#include "server/accounts/registration_budget.h"
 #include "server/store/account_store.h"
 #include "server_fixture.h"
 #include "srv/friends/friends.pb.h"
@@ -177,6 +178,36 @@ TEST_F(Friends, StrangersAreToldNothingAndOffersAreBounded) {
     friends::FriendsListResponse listed;
     ASSERT_EQ(Post(ann, "/friends/FriendsList", friends::FriendsListRequest(), &listed), 200);
     EXPECT_EQ(listed.friends_size(), 0);
+}
+
+// Removing and offering again and again changes the relation each time, but tells the other side
+// only a few times at once and one more time every few minutes.
+TEST_F(Friends, AnOfferWithdrawnAndMadeAgainAndAgainTellsTheOtherSideOnlyWithinItsBudget) {
+    ASSERT_EQ(Client().OpenSocket(bob.sessionToken), 101);
+    friends::FriendsAddRequest offer;
+    offer.add_users()->set_userid(bob.userId);
+    friends::FriendsRemoveRequest withdraw;
+    withdraw.add_users()->set_userid(bob.userId);
+    const auto pushes = [&] {
+        Client().CallOk<friends::FriendsListResponse>("/friends/FriendsList", friends::FriendsListRequest());
+        return PushedCodes(Client()).size();
+    };
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(Post<friends::FriendsAddResponse>(ann, "/friends/FriendsAdd", offer), 200);
+        ASSERT_EQ(Post<friends::FriendsRemoveResponse>(ann, "/friends/FriendsRemove", withdraw), 200);
+    }
+    EXPECT_EQ(pushes(), std::size_t(Server::FriendNoticeBudget::Burst));
+    ASSERT_EQ(Post<friends::FriendsAddResponse>(ann, "/friends/FriendsAdd", offer), 200);
+    const std::vector<std::string> listed = List(bob);
+    ASSERT_EQ(listed.size(), 1u) << "the last offer is made all the same";
+    EXPECT_TRUE(listed.front().starts_with(ann.userId + ":" + std::to_string(friends::FriendStateInvite) + ":"))
+        << listed.front();
+    EXPECT_EQ(pushes(), std::size_t(Server::FriendNoticeBudget::Burst));
+
+    clock.AdvanceMillis(Server::FriendNoticeBudget::RefillMs);
+    ASSERT_EQ(Post<friends::FriendsRemoveResponse>(ann, "/friends/FriendsRemove", withdraw), 200);
+    ASSERT_EQ(Post<friends::FriendsAddResponse>(ann, "/friends/FriendsAdd", offer), 200);
+    EXPECT_EQ(pushes(), std::size_t(Server::FriendNoticeBudget::Burst) + 1);
 }
 
 TEST_F(Friends, RefusedCodesChangeNothing) {

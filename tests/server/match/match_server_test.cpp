@@ -408,6 +408,54 @@ TEST_F(MatchServerTest, AFloodFromManyAddressesIsDroppedEarlyAndStillLetsAPlayer
     EXPECT_EQ(server->LinkCount(), 1u);
 }
 
+// The first push of a new conversation: a key exchange request, as every client opens with.
+std::vector<std::uint8_t> KeyRequest(std::mt19937& random) {
+    NetProto::seed_info seeds;
+    seeds.client_send_seed = std::int32_t(random() >> 1);
+    seeds.client_receive_seed = std::int32_t(random() >> 1);
+    const auto frame =
+        NetProto::EncodeClientFrame(0, NetProto::ENetMsgId::get_seed_req, NetProto::PackToBytes(seeds), nullptr);
+    std::vector<std::uint8_t> datagram(std::size_t(Kcp::Overhead));
+    for (int k = 0; k < 4; ++k) datagram[std::size_t(k)] = std::uint8_t(random());
+    datagram[4] = Kcp::CmdPush;
+    datagram[6] = 128;  // window
+    for (int k = 0; k < 4; ++k) datagram[std::size_t(20 + k)] = std::uint8_t(frame.size() >> (8 * k));
+    datagram.insert(datagram.end(), frame.begin(), frame.end());
+    return datagram;
+}
+
+// A flood from forged addresses never sees the server's answers: its links give way before a
+// player's that has gone further, however many addresses it comes from.
+TEST_F(MatchServerTest, AFloodFromManyAddressesNeverPushesOutAPlayerWhoGotFurtherThanIt) {
+    Enter("ann");
+    const std::vector<std::uint8_t> token = TokenOf("ann");
+    auto& ann = clients["ann"];
+    ann = std::make_unique<MatchClient>(clock, server->Port(), 77, "127.0.0.1");
+    std::mt19937 random(14);
+    const auto flood = [&](bool keyRequests) {
+        for (int host = 0; host < 600; ++host) {
+            RawSender sender(server->Port(),
+                             "127.1." + std::to_string(1 + host / 200) + "." + std::to_string(1 + host % 200));
+            for (int i = 0; i < 8; ++i) sender.Send(keyRequests ? KeyRequest(random) : Junk(random, true));
+            server->Poll();
+        }
+        EXPECT_EQ(server->LinkCount(), MatchServer::MaxLinks);
+    };
+    // Keys asked for: window asks give way to it.
+    ann->AgreeKeys();
+    Settle();
+    ASSERT_TRUE(ann->keyed());
+    flood(false);
+    // Keys used: other key requests give way to it.
+    ann->Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+    Settle(1);
+    flood(true);
+    ann->Login(token);
+    Settle(1);
+    EXPECT_TRUE(ann->loggedIn);
+    EXPECT_EQ(ann->Count(Case::kLoadRoom), 1);
+}
+
 TEST_F(TwoPlayerMatchTest, ASeatStaysWithTheAddressThatLoggedInToIt) {
     Enter("ann", 2);
     Enter("bob", 2);
