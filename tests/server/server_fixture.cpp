@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <cctype>
+#include <chrono>
 
 #include "srv/profiles/profiles.pb.h"
 #include "srv/tavo/tavo.pb.h"
@@ -26,8 +27,10 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// Rounds of pumping before a test gives up on an answer that will not come.
+// Rounds of pumping, and at most this long, before a test gives up on an answer that will not
+// come (the sanitizers' build pumps much slower).
 constexpr int MaxPumpRounds = 200'000;
+constexpr auto MaxPumpTime = std::chrono::seconds(10);
 
 std::string Lower(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -52,8 +55,10 @@ struct TestClient::Impl {
     Impl(Server::BackEnd* b, std::uint16_t port) : backEnd(b), endpoint(asio::ip::make_address("127.0.0.1"), port) {}
 
     bool RunUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + MaxPumpTime;
         for (int round = 0; round < MaxPumpRounds; ++round) {
             if (done()) return true;
+            if (round % 1024 == 1023 && std::chrono::steady_clock::now() > giveUp) break;
             context.restart();
             if (backEnd) {
                 backEnd->Poll();
