@@ -217,9 +217,10 @@ TEST_F(SessionFlow, ABrokenOffTransferIsNoSuccessAndAnUnansweredSignInTimesOut) 
     for (const auto& line : backend->Log())
         if (line.kind == Kind::Http) sent.push_back(line.monotonicMs);
     ASSERT_EQ(sent.size(), 3u);
-    // The unanswered one ended by its 15 s + 1 s time-out, then waited 1 s.
-    EXPECT_GE(sent[2] - sent[1], 17000);
-    EXPECT_LT(sent[2] - sent[1], 17000 + 3 * FrameStep.count());
+    // The unanswered one ended by its 15 s + 1 s time-out, then waited as a second repeat does:
+    // 2 s less a random part of up to half.
+    EXPECT_GE(sent[2] - sent[1], 16000 + 1000);
+    EXPECT_LT(sent[2] - sent[1], 16000 + 2000 + 3 * FrameStep.count());
 }
 
 }  // namespace
