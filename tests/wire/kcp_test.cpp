@@ -453,5 +453,138 @@ TEST(Kcp, SurvivesRandomAndMutatedDatagramsWithBoundedMemory) {
     }
 }
 
+// The retransmission time-out follows the measured round trips: the smoothed round trip (an
+// eighth of each new sample) plus four times its smoothed variation (a quarter of each new
+// difference), at least the interval, and never below the link's 30 ms.
+TEST(Kcp, ALostSegmentGoesAgainAfterTheTimeOutThatItsRoundTripsGive) {
+    struct Row {
+        std::vector<std::uint32_t> roundTrips;
+        std::uint32_t resendAfter;
+    };
+    const Row rows[] = {
+        {{}, 200},                             // nothing measured yet
+        {{100}, 300},                          // 100 + 4 x 50
+        {{100, 100}, 248},                     // the variation falls by a quarter: 37
+        {{100, 20}, 318},                      // 90 + 4 x 57
+        {{100, 300}, 473},                     // 125 + 4 x 87
+        {{1000, 10}, 3364},                    // 876 + 4 x 622
+        {{40, 40, 40, 40, 40, 40, 40, 40}, 60},  // 40 + the 20 ms interval
+        {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 30},  // the link's least time-out
+    };
+    for (const Row& row : rows) {
+        Endpoint end;
+        std::uint32_t now = 1000, sn = 0;
+        for (const std::uint32_t roundTrip : row.roundTrips) {
+            ASSERT_EQ(end.kcp.Send(Text("timed")), 0);
+            end.kcp.FlushAt(now);
+            const std::uint32_t sentAt = now;
+            now += roundTrip;
+            end.kcp.FlushAt(now);
+            ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, sentAt, sn, sn + 1)), 0);
+            ++sn;
+        }
+        ASSERT_EQ(end.kcp.WaitSnd(), 0);
+        now += 10;
+        ASSERT_EQ(end.kcp.Send(Text("lost")), 0);
+        end.kcp.FlushAt(now);
+        const std::uint32_t lostAt = now;
+        end.sent.clear();
+        while (end.sent.empty() && now - lostAt < 70000) end.kcp.FlushAt(++now);
+        EXPECT_EQ(now - lostAt, row.resendAfter) << ::testing::PrintToString(row.roundTrips);
+    }
+}
+
+// With congestion control on (the match link turns it off), a session starts with one segment in
+// flight, doubles while below its threshold and grows slower after; a loss that the time-out finds
+// starts it again from one.
+TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
+    Endpoint end;
+    end.kcp.NoDelay(1, 20, 0, 0);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(end.kcp.Send(Text("queued")), 0);
+    std::uint32_t now = 1000;
+    // Each round: flush, count what went, and acknowledge all of it one datagram at a time, or
+    // none for a lost round.
+    const auto round = [&](bool acked) {
+        end.sent.clear();
+        end.kcp.FlushAt(now);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pushes;  // sn, ts
+        for (const Bytes& datagram : end.sent)
+            for (std::size_t at = 0; at + Kcp::Overhead <= datagram.size();) {
+                ByteBuf in(std::span<const std::uint8_t>(datagram).subspan(at));
+                in.SkipBytes(4);
+                const std::uint8_t cmd = in.ReadByte();
+                in.SkipBytes(3);
+                const std::uint32_t ts = std::uint32_t(in.ReadIntLE()), sn = std::uint32_t(in.ReadIntLE());
+                in.SkipBytes(4);
+                const std::uint32_t length = std::uint32_t(in.ReadIntLE());
+                if (cmd == Kcp::CmdPush) pushes.emplace_back(sn, ts);
+                at += Kcp::Overhead + length;
+            }
+        now += 10;
+        if (!acked) return pushes.size();
+        for (const auto& [sn, ts] : pushes)
+            EXPECT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, ts, sn, sn + 1)), 0);
+        return pushes.size();
+    };
+    std::vector<std::size_t> sent;
+    for (int i = 0; i < 6; ++i) sent.push_back(round(true));
+    // The first flush finds no window yet; then one, two, and slower growth past the threshold
+    // of two: each ack adds a segment's share of a segment, and the window takes the whole
+    // segments that the sum has reached.
+    EXPECT_EQ(sent, (std::vector<std::size_t>{0, 1, 2, 4, 4, 6}));
+    EXPECT_EQ(round(false), 6u);
+    // Past the time-out the six go again and the window starts over from one, with half of six as
+    // its threshold: their six acks take it back to five only.
+    now += 1000;
+    EXPECT_EQ(round(true), 6u);
+    EXPECT_EQ(round(true), 5u);
+}
+
+// The link's own socket closes its carrier once the server has gone silent past the time-out, and
+// says so once.
+TEST(UdpSocket, ClosesItsCarrierWhenTheServerFallsSilentAndSaysSoOnce) {
+    struct Wire {
+        bool open = true;
+        std::deque<Bytes> in, out;
+    };
+    class Channel final : public DatagramChannel {
+    public:
+        explicit Channel(Wire& wire) : wire(wire) {}
+        bool IsConnected() const override { return wire.open; }
+        void Send(std::span<const std::uint8_t> datagram) override { wire.out.emplace_back(datagram.begin(), datagram.end()); }
+        bool Receive(Bytes& datagram) override {
+            if (wire.in.empty()) return false;
+            datagram = std::move(wire.in.front());
+            wire.in.pop_front();
+            return true;
+        }
+        void Close() override { wire.open = false; }
+
+    private:
+        Wire& wire;
+    };
+    Wire wire;
+    NetProto::UdpSocket socket([](std::span<const std::uint8_t>) {}, 100,
+                               [&](const std::string&, std::uint16_t) { return std::make_unique<Channel>(wire); });
+    int timeouts = 0;
+    Trackable owner;
+    socket.OnTimeoutEvent.Add(owner, [&] { ++timeouts; });
+    socket.Connect("127.0.0.1", 9);
+    socket.Send(ByteBuf(Text("hello")));
+    socket.Update(1000);
+    ASSERT_FALSE(wire.out.empty());
+    const std::uint32_t conv = std::uint32_t(ByteBuf(wire.out.front()).ReadIntLE());
+    Endpoint server(conv);
+    for (const Bytes& datagram : wire.out) server.kcp.Input(datagram);
+    server.kcp.Update(1001);
+    wire.in.assign(server.sent.begin(), server.sent.end());
+    socket.Update(1002);  // heard at 1002
+    socket.Update(1102);
+    EXPECT_TRUE(wire.open);
+    for (std::int64_t now = 1103; now < 1200; ++now) socket.Update(now);
+    EXPECT_FALSE(wire.open);
+    EXPECT_EQ(timeouts, 1);
+}
+
 }  // namespace
 }  // namespace Zestory
