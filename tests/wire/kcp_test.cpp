@@ -101,6 +101,23 @@ TEST(Kcp, SplitsALongMessageIntoMtuSizedDatagrams) {
     EXPECT_EQ(server.Take(), message);
 }
 
+// In stream mode a send first fills the last queued segment, and each segment is whole on its own:
+// a peer in message mode takes each as one message.
+TEST(Kcp, InStreamModeASendFillsTheLastSegmentAndEachSegmentStandsAlone) {
+    Endpoint sender, receiver;
+    sender.kcp.SetStream(true);
+    ASSERT_EQ(sender.kcp.SetMtu(50), 0);  // 26 bytes a segment
+    ASSERT_EQ(sender.kcp.Send(Text("abc")), 0);
+    ASSERT_EQ(sender.kcp.Send(Bytes(30, 'x')), 0);
+    sender.kcp.Update(1000);
+    for (const Bytes& datagram : sender.sent) ASSERT_EQ(receiver.kcp.Input(datagram), 0);
+    Bytes first = Text("abc");
+    first.resize(26, 'x');
+    EXPECT_EQ(receiver.Take(), first);
+    EXPECT_EQ(receiver.Take(), Bytes(7, 'x'));
+    EXPECT_EQ(receiver.Take(), std::nullopt);
+}
+
 TEST(Kcp, KeepsItsReceiveWindowAndFragmentLimits) {
     Endpoint client;
     EXPECT_EQ(client.kcp.ReceiveWindow(), 128u);  // the link asks for 32
