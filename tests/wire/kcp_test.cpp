@@ -109,12 +109,13 @@ TEST(Kcp, InStreamModeASendFillsTheLastSegmentAndEachSegmentStandsAlone) {
     ASSERT_EQ(sender.kcp.SetMtu(50), 0);  // 26 bytes a segment
     ASSERT_EQ(sender.kcp.Send(Text("abc")), 0);
     ASSERT_EQ(sender.kcp.Send(Bytes(30, 'x')), 0);
+    ASSERT_EQ(sender.kcp.Send(Text("yz")), 0);  // all of it into the last segment
     sender.kcp.Update(1000);
     for (const Bytes& datagram : sender.sent) ASSERT_EQ(receiver.kcp.Input(datagram), 0);
     Bytes first = Text("abc");
     first.resize(26, 'x');
     EXPECT_EQ(receiver.Take(), first);
-    EXPECT_EQ(receiver.Take(), Bytes(7, 'x'));
+    EXPECT_EQ(receiver.Take(), Text("xxxxxxxyz"));
     EXPECT_EQ(receiver.Take(), std::nullopt);
 }
 
