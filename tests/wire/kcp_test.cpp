@@ -119,6 +119,25 @@ TEST(Kcp, InStreamModeASendFillsTheLastSegmentAndEachSegmentStandsAlone) {
     EXPECT_EQ(receiver.Take(), std::nullopt);
 }
 
+// Receive tells nothing waiting (-1) from a message not yet whole (-2) and a buffer too small for
+// the message (-3), which stays to be taken.
+TEST(Kcp, ReceiveTellsNothingWaitingFromAMessageNotYetWholeAndABufferTooSmall) {
+    Endpoint sender, receiver;
+    Bytes buffer(4096), small(100);
+    EXPECT_EQ(receiver.kcp.Receive(buffer), -1);
+    ASSERT_EQ(sender.kcp.Send(Bytes(2500, 'm')), 0);
+    sender.kcp.Update(1000);
+    ASSERT_EQ(sender.sent.size(), 3u);
+    ASSERT_EQ(receiver.kcp.Input(sender.sent[0]), 0);
+    EXPECT_EQ(receiver.kcp.PeekSize(), -1);
+    EXPECT_EQ(receiver.kcp.Receive(buffer), -2);
+    for (std::size_t i = 1; i < 3; ++i) ASSERT_EQ(receiver.kcp.Input(sender.sent[i]), 0);
+    EXPECT_EQ(receiver.kcp.PeekSize(), 2500);
+    EXPECT_EQ(receiver.kcp.Receive(small), -3);
+    EXPECT_EQ(receiver.kcp.Receive(buffer), 2500);
+    EXPECT_EQ(receiver.kcp.Receive(buffer), -1);
+}
+
 TEST(Kcp, KeepsItsReceiveWindowAndFragmentLimits) {
     Endpoint client;
     EXPECT_EQ(client.kcp.ReceiveWindow(), 128u);  // the link asks for 32
