@@ -499,14 +499,14 @@ TEST(Kcp, ALostSegmentGoesAgainAfterTheTimeOutThatItsRoundTripsGive) {
         std::uint32_t resendAfter;
     };
     const Row rows[] = {
-        {{}, 200},                             // nothing measured yet
-        {{100}, 300},                          // 100 + 4 x 50
-        {{100, 100}, 248},                     // the variation falls by a quarter: 37
-        {{100, 20}, 318},                      // 90 + 4 x 57
-        {{100, 300}, 473},                     // 125 + 4 x 87
-        {{1000, 10}, 3364},                    // 876 + 4 x 622
+        {{}, 200},                               // nothing measured yet
+        {{100}, 300},                            // 100 + 4 x 50
+        {{100, 100}, 248},                       // the variation falls by a quarter: 37
+        {{100, 20}, 318},                        // 90 + 4 x 57
+        {{100, 300}, 473},                       // 125 + 4 x 87
+        {{1000, 10}, 3364},                      // 876 + 4 x 622
         {{40, 40, 40, 40, 40, 40, 40, 40}, 60},  // 40 + the 20 ms interval
-        {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 30},  // the link's least time-out
+        {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 30},    // the link's least time-out
     };
     for (const Row& row : rows) {
         Endpoint end;
@@ -588,7 +588,9 @@ TEST(UdpSocket, ClosesItsCarrierWhenTheServerFallsSilentAndSaysSoOnce) {
     public:
         explicit Channel(Wire& wire) : wire(wire) {}
         bool IsConnected() const override { return wire.open; }
-        void Send(std::span<const std::uint8_t> datagram) override { wire.out.emplace_back(datagram.begin(), datagram.end()); }
+        void Send(std::span<const std::uint8_t> datagram) override {
+            wire.out.emplace_back(datagram.begin(), datagram.end());
+        }
         bool Receive(Bytes& datagram) override {
             if (wire.in.empty()) return false;
             datagram = std::move(wire.in.front());
