@@ -38,6 +38,16 @@ struct Endpoint {
     }
 };
 
+// One segment as a peer, or someone posing as one, would write it.
+Bytes Segment(std::uint32_t conv, std::uint8_t cmd, std::uint8_t frg, std::uint32_t ts, std::uint32_t sn,
+              std::uint32_t una) {
+    ByteBuf out;
+    out.WriteIntLE(std::int32_t(conv)).WriteByte(cmd).WriteByte(frg).WriteShortLE(128);
+    out.WriteIntLE(std::int32_t(ts)).WriteIntLE(std::int32_t(sn)).WriteIntLE(std::int32_t(una)).WriteIntLE(0);
+    const auto bytes = out.Readable();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
 TEST(Kcp, SpeaksTheProtocolByteForByte) {
     Endpoint client, server;
     ASSERT_EQ(client.kcp.Send(Text("hi")), 0);
@@ -143,6 +153,13 @@ TEST(Kcp, KeepsItsReceiveWindowAndFragmentLimits) {
     EXPECT_EQ(client.kcp.ReceiveWindow(), 128u);  // the link asks for 32
     client.kcp.WndSize(0, 500);
     EXPECT_EQ(client.kcp.ReceiveWindow(), 500u);
+    client.kcp.WndSize(0, 0);  // keeps it
+    EXPECT_EQ(client.kcp.ReceiveWindow(), 500u);
+
+    // A push is acked up to the last number the window holds, and not beyond it.
+    for (const std::uint32_t sn : {499u, 500u})
+        ASSERT_EQ(client.kcp.Input(Segment(client.kcp.Conv(), Kcp::CmdPush, 0, 1, sn, 0)), 0);
+    EXPECT_EQ(client.kcp.PendingAcks(), 1u);
 
     const std::size_t mss = std::size_t(client.kcp.Mtu() - Kcp::Overhead);
     EXPECT_EQ(client.kcp.Send(Bytes(127 * mss)), 0);
@@ -348,16 +365,6 @@ TEST(KcpOnUdp, ADelayedDatagramIsAckedOnTheUpdateThatLetsItIn) {
     end.Update(1006);  // what the simulator sends goes out at the next update
     ASSERT_EQ(end.pipe.out.size(), 1u);
     EXPECT_EQ(end.pipe.out[0][4], Kcp::CmdAck);
-}
-
-// One segment as a peer, or someone posing as one, would write it.
-Bytes Segment(std::uint32_t conv, std::uint8_t cmd, std::uint8_t frg, std::uint32_t ts, std::uint32_t sn,
-              std::uint32_t una) {
-    ByteBuf out;
-    out.WriteIntLE(std::int32_t(conv)).WriteByte(cmd).WriteByte(frg).WriteShortLE(128);
-    out.WriteIntLE(std::int32_t(ts)).WriteIntLE(std::int32_t(sn)).WriteIntLE(std::int32_t(una)).WriteIntLE(0);
-    const auto bytes = out.Readable();
-    return Bytes(bytes.begin(), bytes.end());
 }
 
 // A peer whose window closes again is asked for it after the first wait again, however long the
