@@ -60,15 +60,17 @@ TEST_F(BackEndStep, ASignInAnsweredWithAServerErrorShowsOnePopupWhoseButtonQuits
     EXPECT_TRUE(Game::uiManager->IsOpenedWindow<LoadingWindow>()) << "start-up went no further";
 }
 
-TEST_F(BackEndStep, ASignInAnsweredUnavailableIsSentAgainEverySecondWithoutAPopup) {
+// Sent again a second later, then after waits that double (less a random part of up to half):
+// within 6 s the sends at 0, 1, 2-3 and 4-7 s.
+TEST_F(BackEndStep, ASignInAnsweredUnavailableIsSentAgainAfterGrowingWaitsWithoutAPopup) {
     RefuseSignIn(503);
     Launch();
     ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
     ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
     ASSERT_TRUE(Wait(6));
     const int sent = Seen("/auth/register");
-    EXPECT_GE(sent, 5);
-    EXPECT_LE(sent, 7);
+    EXPECT_GE(sent, 3);
+    EXPECT_LE(sent, 4);
     EXPECT_FALSE(Game::uiManager->IsOpenedWindow<ErrorPopup>());
 }
 
