@@ -109,6 +109,7 @@ TEST_F(HttpTransports, EachKindOfAnswerGivesItsResult) {
         {"the back end's own code", HttpAnswer{.status = 601}, 601, true},
         {"a 200 that broke off", HttpAnswer{.status = 200, .body = "partial", .breakOff = true}, 0, true},
         {"no answer in time", std::nullopt, 408, true},
+        {"an answer past its bound", HttpAnswer{.status = 200, .body = std::string(MaxAnswerBytes + 1, 'x')}, 0, true},
     };
     for (const Kind& kind : Kinds()) {
         for (const Row& row : rows) {
