@@ -1,6 +1,7 @@
 // The small pieces of the back-end client: addresses, storage, app data, checksums, snapshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 #include "backend_fixture.h"
@@ -86,7 +87,12 @@ TEST(ServerAddresses, ALookupWithoutAnswerLeavesTheGivenAddressAndTheLastOfAList
     EXPECT_FALSE(resolver.AddressIpv6());
     resolver.ResolveNow("::1");
     EXPECT_EQ(resolver.AddressIpv6(), "::1");
+    EXPECT_EQ(resolver.AllIpv6Addresses(), std::vector<std::string>{"::1"});
     EXPECT_TRUE(resolver.AllIpv4Addresses().empty());
+    // A name that the system looks up: its IPv4 answer is kept as such.
+    resolver.ResolveNow("localhost");
+    const auto v4 = resolver.AllIpv4Addresses();
+    EXPECT_NE(std::find(v4.begin(), v4.end(), "127.0.0.1"), v4.end());
 }
 
 TEST(AddressProvider, OffersTheFixedListUntilThreeFailuresThenOnlyTheLookup) {
