@@ -17,6 +17,7 @@ class FakeLink;
 struct LinkRecord {
     std::vector<FakeLink*> made;
     int alive = 0;
+    int freedOpen = 0;  // links freed without being closed first
 };
 
 class FakeLink final : public IReliableUDP {
@@ -28,6 +29,7 @@ public:
     ~FakeLink() override {
         record.made[index] = nullptr;
         --record.alive;
+        record.freedOpen += !closed;
     }
     bool IsConnected() const override { return connected; }
     bool IsOpen() const override { return open; }
@@ -173,6 +175,7 @@ TEST(ArenaService, CallsTheConnectCallbackOnceFromUpdate) {
     auto stale = rig.Current().callback;
     rig.service.Reconnect(Callback<bool>([&](bool ok) { results.push_back(!ok); }));
     EXPECT_EQ(rig.links.made[0], nullptr);  // closed and freed
+    EXPECT_EQ(rig.links.freedOpen, 0);
     stale(true);                            // the replaced link's news changes nothing
     rig.service.Update();
     EXPECT_TRUE(results.empty());
@@ -183,6 +186,12 @@ TEST(ArenaService, CallsTheConnectCallbackOnceFromUpdate) {
     rig.service.Update();
     rig.service.Update();
     EXPECT_EQ(results, std::vector<bool>{false});  // the second callback: !IsConnected
+
+    // A new match's connect also closes the link it replaces before it goes.
+    rig.service.Connect("another", nullptr);
+    rig.service.Update();
+    EXPECT_EQ(rig.links.made[1], nullptr);
+    EXPECT_EQ(rig.links.freedOpen, 0);
 }
 
 TEST(ArenaService, KeepsASmoothedOffsetToTheServerClock) {
