@@ -176,7 +176,7 @@ TEST(ArenaService, CallsTheConnectCallbackOnceFromUpdate) {
     rig.service.Reconnect(Callback<bool>([&](bool ok) { results.push_back(!ok); }));
     EXPECT_EQ(rig.links.made[0], nullptr);  // closed and freed
     EXPECT_EQ(rig.links.freedOpen, 0);
-    stale(true);                            // the replaced link's news changes nothing
+    stale(true);  // the replaced link's news changes nothing
     rig.service.Update();
     EXPECT_TRUE(results.empty());
 

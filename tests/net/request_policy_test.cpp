@@ -113,6 +113,20 @@ TEST_F(RequestPolicy, RepeatsByStatus) {
     EXPECT_GE(shortened, 3);
 }
 
+// A failed attempt is reported with the time that attempt took on the socket.
+TEST_F(RequestPolicy, AFailedAttemptIsReportedWithTheTimeItTook) {
+    Testing::ExpectLogError repeating("failed request repeating");
+    ASSERT_TRUE(StartReady());
+    RunFor(Millis(2000));
+    std::vector<std::int64_t> durations;
+    AppSinglePoint::Instance()->RequestErrorEvent.Add(
+        owner, [&](const std::string&, std::int64_t, const std::string&, std::int64_t ms) { durations.push_back(ms); });
+    ScriptProbe({500});
+    EXPECT_EQ(CallProbe(), std::vector<int>{200});
+    ASSERT_EQ(durations.size(), 1u);
+    EXPECT_LE(durations[0], 3 * FrameStep.count());
+}
+
 TEST_F(RequestPolicy, ADeviceDateSetBackHoldsUpNeitherARepeatNorTheSocketsReconnect) {
     Testing::ExpectLogError repeating("failed request repeating");
     ASSERT_TRUE(StartReady());
