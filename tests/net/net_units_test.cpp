@@ -6,6 +6,7 @@
 
 #include "backend_fixture.h"
 #include "engine/platform/dns_resolver.h"
+#include "net/app_storage.h"
 #include "net/network_info.h"
 #include "net/transport/address_resolver.h"
 #include "net/transport/http_client_logger.h"
@@ -77,6 +78,25 @@ TEST(ServerAddresses, AConfiguredHostNameGetsNoPortAndIsCompleteAtOnce) {
     EXPECT_EQ(resolver.GetDNSResolver(), nullptr);
     EXPECT_EQ(resolver.Address(), "https://api.example");
     EXPECT_EQ(resolver.RawAddress(), "https://api.example:8080");
+}
+
+// The run's own store, until a data folder gives it a file, keeps each value as its kind: a number
+// read as text, or text read as a number, gives the fallback.
+TEST(AppStorageInMemory, KeepsEachValueAsItsKind) {
+    AppStorage::Use(nullptr);
+    AppStorage::Add("n", std::int32_t(7));
+    AppStorage::Add("t", "seven");
+    AppStorage::Add("b", true);
+    EXPECT_EQ(AppStorage::Get("n", std::int32_t(0)), 7);
+    EXPECT_EQ(AppStorage::Get("t", std::int32_t(-1)), -1);
+    EXPECT_EQ(AppStorage::Get("missing", std::int32_t(-1)), -1);
+    EXPECT_EQ(AppStorage::Get("t", ""), "seven");
+    EXPECT_EQ(AppStorage::Get("n", "none"), "none");
+    EXPECT_TRUE(AppStorage::Get("b", false));
+    AppStorage::Remove("n");
+    EXPECT_FALSE(AppStorage::HasKey("n"));
+    AppStorage::Clear();
+    EXPECT_FALSE(AppStorage::HasKey("t"));
 }
 
 TEST(ServerAddresses, ALookupWithoutAnswerLeavesTheGivenAddressAndTheLastOfAListWins) {
