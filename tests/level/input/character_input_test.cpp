@@ -196,6 +196,10 @@ TEST(CharacterInput, TheServersTimesMoveTheInputsAndTheRunningWalk) {
     k.input->AckInput(Ack(1, 10'030, 12'031));
     EXPECT_EQ(k.Walk().startTime, 10'030);
     EXPECT_EQ(k.Walk().endTime, 12'031);
+    // And so may the start.
+    k.input->AckInput(Ack(1, 10'031, 12'031));
+    EXPECT_EQ(k.Walk().startTime, 10'031);
+    EXPECT_EQ(k.Walk().endTime, 12'031);
     // An input the client has not started yet has no times to align.
     k.Tap(StandB);
     k.input->AckInput(Ack(2, 14'000, 15'000));
@@ -203,10 +207,13 @@ TEST(CharacterInput, TheServersTimesMoveTheInputsAndTheRunningWalk) {
     EXPECT_EQ(k.input->Queue().Item(1).StartTime, 0);
     {
         Testing::ExpectLogError bad("InputACK without character status or timer");
-        SvMessages::InputACK empty;
+        SvMessages::InputACK empty, untimed;
+        untimed.mutable_character()->set_inputid(1);
         k.input->AckInput(empty);
-        EXPECT_EQ(bad.Count(), 1);
+        k.input->AckInput(untimed);
+        EXPECT_EQ(bad.Count(), 2);
     }
+    EXPECT_EQ(k.Walk().startTime, 10'031);
     EXPECT_EQ(k.Walk().endTime, 12'031);
 }
 
