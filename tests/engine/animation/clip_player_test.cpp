@@ -95,6 +95,19 @@ TEST_F(ClipPlayerTest, PlayingAClipStopsAndRewindsTheOthers) {
     EXPECT_FLOAT_EQ(lid.Glow(), 0.75f);
 }
 
+// A looping clip of no length shows its time 0 every frame, as a clip that plays once would.
+TEST_F(ClipPlayerTest, ALoopingClipOfNoLengthHoldsItsFirstPose) {
+    player.AddClip(WriteClip("Anim/Snap",
+                             "wrap: Loop\ntracks: [{path: Lid, property: Gauge.level, mode: Linear, "
+                             "keys: [[0, 1], [0, 5]]}]\n"),
+                   "Snap");
+    player.Play("Snap");
+    for (int frame = 0; frame < 3; ++frame) {
+        Seconds(0.25f);
+        EXPECT_FLOAT_EQ(lid.level, 1) << frame;
+    }
+}
+
 TEST_F(ClipPlayerTest, StopCallsThePendingEndActionAndALaterPlayReplacesIt) {
     WriteClip("Anim/Pop", "length: 1\n");
     player.clips.push_back(resources.Load<AnimationClip>("Anim/Pop"));
