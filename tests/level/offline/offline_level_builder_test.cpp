@@ -147,6 +147,14 @@ TEST(KitchenData, AServerRoomListsItsGradesCustomersAndTeleport) {
     EXPECT_EQ(data.characters, (std::vector<std::uint32_t>{3, 3}));
     EXPECT_EQ(data.customers.size(), 1u);
     EXPECT_FALSE(data.HasTeleport);
+    // A teleport level is one whose mechanics list a teleport.
+    const std::pair<const char*, bool> levels[] = {
+        {"TeleportMechanics {}", false}, {"TeleportMechanics { Teleports { Condition { GoalValue: 10 } } }", true}};
+    for (const auto& [mechanics, teleport] : levels) {
+        const std::string text = "Levels { LevelID: 1 EnvironmentID: 1 " + std::string(mechanics) + " }";
+        world.balance.Apply(64, text.c_str());
+        EXPECT_EQ(ServerKitchenData(world.balance.container, room, 1).HasTeleport, teleport) << mechanics;
+    }
 }
 
 }  // namespace
