@@ -114,6 +114,24 @@ TEST_F(Pixels, MatCapShadesBySurfaceDirectionAndABlockTintsOneRendererOnly) {
     EXPECT_EQ(material->GetColor("_Color"), (Color{1, 1, 1, 1})) << "the shared material is untouched";
 }
 
+TEST_F(Pixels, AGreyedMatCapLosesItsColourByTheAmountSet) {
+    const Camera& camera = AddCamera({0, 0, -6});
+    auto material = std::make_shared<Material>(Shader::Find("Zs/MatCap/Common"));
+    material->SetTexture("_MatCap", QuadrantMatCap());
+    const float xs[] = {-1.1f, 1.1f};
+    for (float x : xs) {
+        PropertyBlock block;
+        block.SetFloat(PropertyId("_GrayscaleAmount"), x < 0 ? 0.5f : 1.0f);
+        AddShape("greyed", Sphere(1), material, {x, 0, 0}).SetPropertyBlock(block);
+    }
+
+    const Image image = Draw();
+    const auto lowerLeft = [&](float x) { return std::pair{PixelOf(camera, {x, 0, 0}).first - 3, 32 - 5}; };
+    // The red quadrant's grey is 0.299 of its red.
+    EXPECT_PIXEL(image, lowerLeft(xs[0]).first, lowerLeft(xs[0]).second, (Color32{166, 38, 38, 255})) << "half grey";
+    EXPECT_PIXEL(image, lowerLeft(xs[1]).first, lowerLeft(xs[1]).second, (Color32{76, 76, 76, 255})) << "all grey";
+}
+
 // A light packed into the matcap's "lPositions" and "lColors" (columns: position and range, colour
 // and intensity) adds to the matcap of what it reaches; a renderer with no light in range draws
 // as if none were declared.
