@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -59,7 +60,7 @@ struct GlMesh : GpuResource {
     }
 };
 
-struct GlProgram : GpuResource {
+struct GlProgram {
     std::shared_ptr<DeviceLife> life;
     GLuint program = 0;
     bool failed = false;
@@ -74,12 +75,44 @@ struct GlProgram : GpuResource {
     };
     std::vector<Property> properties;
     std::uint64_t passSerial = 0;  // the pass whose uniforms were last set
-    // A shader with point lights is also compiled without them, for the draws that have none.
-    std::unique_ptr<GlProgram> withoutLights;
-    ~GlProgram() override {
+    GlProgram() = default;
+    GlProgram(const GlProgram&) = delete;
+    ~GlProgram() {
         if (life && life->alive && program) glDeleteProgram(program);
     }
 };
+
+// The parts of a shader that a draw may leave out (see shader.h): each is a define that the
+// source reads, and leaving it out draws the same pixels for less work a pixel.
+enum Cut : unsigned {
+    NoFog = 1u << 0,
+    NoPointLights = 1u << 1,
+    NoMatCap2 = 1u << 2,
+    NoMainTexture = 1u << 3,
+    NoGrey = 1u << 4,
+    AllCuts = (1u << 5) - 1,
+};
+constexpr std::pair<Cut, const char*> CutDefines[] = {
+    {NoFog, "NO_FOG"},           {NoPointLights, "NO_POINT_LIGHTS"}, {NoMatCap2, "NO_MATCAP2"},
+    {NoMainTexture, "NO_MAIN_TEXTURE"}, {NoGrey, "NO_GREY"},
+};
+
+// A shader's programs, one for each set of cuts its draws asked for, compiled on first use.
+struct GlPrograms : GpuResource {
+    std::shared_ptr<DeviceLife> life;
+    unsigned cuts = 0;  // those the shader's source reads
+    std::array<std::unique_ptr<GlProgram>, AllCuts + 1> variants;
+};
+
+// The cuts whose defines the shader's source reads (the prelude's fog, where the source fogs); a
+// define the source never names would only compile the same program again.
+unsigned CutsOf(const Shader& shader) {
+    const std::string& source = shader.Definition().fragment;
+    unsigned cuts = source.find("ZsFog") != std::string::npos ? unsigned(NoFog) : 0u;
+    for (const auto& [cut, define] : CutDefines)
+        if (source.find(define) != std::string::npos) cuts |= cut;
+    return cuts;
+}
 
 GLuint Compile(GLenum kind, const std::string& source, std::string& log) {
     GLuint shader = glCreateShader(kind);
@@ -384,30 +417,72 @@ struct GpuDevice::State {
         return *gl;
     }
 
-    // The program of `shader` for `item`: without the point lights when the item's are all out
-    // (no range above 0), which draws the same pixels for a fraction of the work.
-    const GlProgram& ProgramFor(const Shader& shader, const DrawItem& item) {
-        GlProgram* gl = Owned<GlProgram>(shader.gpu, life);
-        if (!gl) {
-            auto made = std::make_unique<GlProgram>();
-            gl = made.get();
+    // The program of `shader` for `item`, without the parts that would add nothing to it. A
+    // variant that does not compile falls back to the whole program.
+    const GlProgram& ProgramFor(const Shader& shader, const DrawItem& item, const PassUniforms& uniforms) {
+        GlPrograms* programs = Owned<GlPrograms>(shader.gpu, life);
+        if (!programs) {
+            auto made = std::make_unique<GlPrograms>();
+            made->life = life;
+            made->cuts = CutsOf(shader);
+            programs = made.get();
             shader.gpu = std::move(made);
-            Build(*gl, shader, "");
         }
-        static const int positionsId = PropertyId("lPositions");
-        if (gl->failed || !shader.HasProperty(positionsId) || LightsOn(item, positionsId)) return *gl;
-        if (!gl->withoutLights) {
-            gl->withoutLights = std::make_unique<GlProgram>();
-            Build(*gl->withoutLights, shader, "#define NO_POINT_LIGHTS\n");
+        const unsigned cuts = CutsFor(shader, item, uniforms) & programs->cuts;
+        const GlProgram& program = Variant(*programs, shader, cuts);
+        return program.failed && cuts ? Variant(*programs, shader, 0) : program;
+    }
+
+    GlProgram& Variant(GlPrograms& programs, const Shader& shader, unsigned cuts) {
+        std::unique_ptr<GlProgram>& slot = programs.variants[cuts];
+        if (!slot) {
+            slot = std::make_unique<GlProgram>();
+            std::string defines;
+            for (const auto& [cut, define] : CutDefines)
+                if (cuts & cut) defines.append("#define ").append(define).append("\n");
+            Build(*slot, shader, defines);
         }
-        return gl->withoutLights->failed ? *gl : *gl->withoutLights;
+        return *slot;
+    }
+
+    // The parts that `item` needs none of: those whose property has the value that adds nothing.
+    static unsigned CutsFor(const Shader& shader, const DrawItem& item, const PassUniforms& uniforms) {
+        static const int positionsId = PropertyId("lPositions"), matCap2Id = PropertyId("_MatCap2Power"),
+                         mainTextureId = PropertyId("_MainTex"), greyId = PropertyId("_GrayscaleAmount");
+        unsigned cuts = uniforms.settings.fog ? 0u : unsigned(NoFog);
+        if (shader.HasProperty(positionsId) && !LightsOn(item, positionsId)) cuts |= NoPointLights;
+        if (FloatOf(shader, item, matCap2Id) <= 0) cuts |= NoMatCap2;
+        if (FloatOf(shader, item, greyId) <= 0) cuts |= NoGrey;
+        if (const ShaderProperty* main = shader.FindProperty(mainTextureId)) {
+            const Texture* texture = item.mainTexture;
+            if (!texture) {
+                const PropertyBlock::Value* v = ValueOf(item, mainTextureId, PropertyType::Texture);
+                texture = v && v->texture ? v->texture.get() : nullptr;
+            }
+            if (texture ? texture == Texture::White().get() : main->defaultValue.x > 0.5f) cuts |= NoMainTexture;
+        }
+        return cuts;
+    }
+
+    // The value the item draws with: its block's, else its material's; null for the shader's default.
+    static const PropertyBlock::Value* ValueOf(const DrawItem& item, int id, PropertyType type) {
+        const PropertyBlock::Value* v = item.properties ? item.properties->Find(id) : nullptr;
+        if (!v || v->type != type) v = item.material->Properties().Find(id);
+        return v && v->type == type ? v : nullptr;
+    }
+
+    // A float property's value for the item; 1 when the shader has no such property.
+    static float FloatOf(const Shader& shader, const DrawItem& item, int id) {
+        const ShaderProperty* declared = shader.FindProperty(id);
+        if (!declared || declared->type != PropertyType::Float) return 1;
+        const PropertyBlock::Value* v = ValueOf(item, id, PropertyType::Float);
+        return v ? v->vector.x : declared->defaultValue.x;
     }
 
     // Whether any light packed into the item's "lPositions" has a range (its column's w).
     static bool LightsOn(const DrawItem& item, int positionsId) {
-        const PropertyBlock::Value* v = item.properties ? item.properties->Find(positionsId) : nullptr;
-        if (!v || v->type != PropertyType::Matrix) v = item.material->Properties().Find(positionsId);
-        if (!v || v->type != PropertyType::Matrix) return false;
+        const PropertyBlock::Value* v = ValueOf(item, positionsId, PropertyType::Matrix);
+        if (!v) return false;
         for (int i = 0; i < 4; ++i)
             if (v->matrix[i].w > 0) return true;
         return false;
@@ -417,8 +492,14 @@ struct GpuDevice::State {
         gl.life = life;
         std::string log;
         const GLuint vs = Compile(GL_VERTEX_SHADER, ShaderVertexPrelude() + shader.Definition().vertex, log);
-        const GLuint fs =
-            vs ? Compile(GL_FRAGMENT_SHADER, ShaderFragmentPrelude() + defines + shader.Definition().fragment, log) : 0;
+        // The defines go right after the version line, so that the prelude reads them too.
+        const std::string& prelude = ShaderFragmentPrelude();
+        const std::size_t afterVersion = prelude.find('\n') + 1;
+        const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER,
+                                       prelude.substr(0, afterVersion) + defines + prelude.substr(afterVersion) +
+                                           shader.Definition().fragment,
+                                       log)
+                             : 0;
         if (vs && fs) {
             gl.program = glCreateProgram();
             glAttachShader(gl.program, vs);
@@ -571,11 +652,8 @@ struct GpuDevice::State {
         }
         if (gl.clipRect >= 0) glUniform4fv(gl.clipRect, 1, glm::value_ptr(item.clip));
         static const int mainTexture = PropertyId("_MainTex");
-        const PropertyBlock& own = item.material->Properties();
         for (const GlProgram::Property& p : gl.properties) {
-            const PropertyBlock::Value* v = item.properties ? item.properties->Find(p.id) : nullptr;
-            if (!v || v->type != p.type) v = own.Find(p.id);
-            if (v && v->type != p.type) v = nullptr;
+            const PropertyBlock::Value* v = ValueOf(item, p.id, p.type);
             switch (p.type) {
                 case PropertyType::Float: glUniform1f(p.location, v ? v->vector.x : p.fallback.x); break;
                 case PropertyType::Vector: {
@@ -781,7 +859,7 @@ void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, Fr
         const DrawItem& item = items[batch.item];
         const Shader* shader = item.material ? item.material->GetShader() : nullptr;
         if (!shader) continue;
-        const GlProgram& program = s.ProgramFor(*shader, item);
+        const GlProgram& program = s.ProgramFor(*shader, item, uniforms);
         if (program.failed) continue;
         std::uint32_t first = batch.first, count = batch.count;
         const Mat4* model = &item.model;

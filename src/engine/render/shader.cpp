@@ -44,11 +44,15 @@ uniform vec4 zs_LightColor;
 uniform vec4 zs_ClipRect;  // min x, min y, max x, max y
 
 float ZsFogVisibility(float depth) {
+#ifdef NO_FOG
+    return 1.0;
+#else
     int mode = int(zs_FogParams.x + 0.5);
     if (mode == 1) return clamp((zs_FogParams.z - depth) / max(zs_FogParams.z - zs_FogParams.y, 1e-5), 0.0, 1.0);
     if (mode == 2) return clamp(exp(-zs_FogParams.w * depth), 0.0, 1.0);
     if (mode == 3) { float k = zs_FogParams.w * depth; return clamp(exp(-k * k), 0.0, 1.0); }
     return 1.0;
+#endif
 }
 vec4 ZsFog(vec4 premultiplied, float depth) {
     float f = ZsFogVisibility(depth);
@@ -134,14 +138,24 @@ vec3 PointLights(vec3 n) {
 void main() {
     vec3 n = normalize(vViewNormal);
     vec2 uv = n.xy * 0.5 + 0.5;
+#ifdef NO_MATCAP2
+    vec3 look = texture(_MatCap, uv).rgb;
+#else
     vec3 look = mix(texture(_MatCap, uv).rgb, texture(_MatCap2, uv).rgb, clamp(_MatCap2Power, 0.0, 1.0));
+#endif
+#ifdef NO_MAIN_TEXTURE
+    vec4 albedo = ZsPremultiply(_Color);
+#else
     vec4 albedo = texture(_MainTex, vUv) * ZsPremultiply(_Color);
+#endif
 #ifdef NO_POINT_LIGHTS
     vec3 rgb = albedo.rgb * look;
 #else
     vec3 rgb = albedo.rgb * (look + PointLights(normalize(vWorldNormal)));
 #endif
+#ifndef NO_GREY
     rgb = mix(rgb, vec3(dot(rgb, vec3(0.299, 0.587, 0.114))), clamp(_GrayscaleAmount, 0.0, 1.0));
+#endif
 #ifdef FADED
     float a = albedo.a * _Alpha;
     zs_Out = ZsFog(vec4(rgb * _Alpha, a), vDepth);
@@ -244,7 +258,7 @@ void main() {
 #else
     vec4 c = Sample() * ZsPremultiply(vColor);
     float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
-#if defined(GREY)
+#if defined(GREY) && !defined(NO_GREY)
     c.rgb = mix(c.rgb, vec3(grey), clamp(_GrayscaleAmount, 0.0, 1.0));
 #elif defined(GREY_EFFECT)
     c.rgb = mix(c.rgb, vec3(grey), clamp(_EffectAmount, 0.0, 1.0));

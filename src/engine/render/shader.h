@@ -23,6 +23,12 @@
 // Fog (from the render settings) applies to every shader but the UI ones. A module registers
 // more with `Shader::Register`.
 //
+// The device compiles a shader once for each set of parts that its draws leave out, and a source
+// may leave them out by these defines, each set only where the part would add nothing:
+// NO_FOG (the fog is off), NO_POINT_LIGHTS (no light of lPositions has a range), NO_MATCAP2
+// (_MatCap2Power is 0), NO_MAIN_TEXTURE (_MainTex is the white texture), NO_GREY
+// (_GrayscaleAmount is 0).
+//
 // Colours are premultiplied by alpha from textures to the screen: a shader outputs
 // premultiplied colour, and alpha blending is (1, 1 - source alpha).
 

@@ -114,6 +114,35 @@ TEST_F(Pixels, MatCapShadesBySurfaceDirectionAndABlockTintsOneRendererOnly) {
     EXPECT_EQ(material->GetColor("_Color"), (Color{1, 1, 1, 1})) << "the shared material is untouched";
 }
 
+std::shared_ptr<Texture> Plain(Color32 colour) {
+    Image image(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) image.Set(x, y, colour);
+    return std::make_shared<Texture>(std::move(image), false);
+}
+
+// One matcap material drawn in one frame with and without its second matcap and its picture:
+// each draw shows what it asks for, whatever the others asked.
+TEST_F(Pixels, AMatCapShowsItsSecondMatCapAndPictureWhereADrawAsksForThem) {
+    const Camera& camera = AddCamera({0, 0, -6});
+    auto material = std::make_shared<Material>(Shader::Find("Zs/MatCap/Common"));
+    material->SetTexture("_MatCap2", Plain(Red));
+    const float xs[] = {-1.4f, 0, 1.4f};
+    AddShape("plain", Sphere(0.6f), material, {xs[0], 0, 0});
+    PropertyBlock second;
+    second.SetFloat(PropertyId("_MatCap2Power"), 1);
+    AddShape("second matcap", Sphere(0.6f), material, {xs[1], 0, 0}).SetPropertyBlock(second);
+    PropertyBlock picture;
+    picture.SetTexture("_MainTex", Plain(Blue));
+    AddShape("picture", Sphere(0.6f), material, {xs[2], 0, 0}).SetPropertyBlock(picture);
+
+    const Image image = Draw();
+    const auto at = [&](float x) { return PixelOf(camera, {x, 0, -0.6f}); };
+    EXPECT_PIXEL(image, at(xs[0]).first, at(xs[0]).second, (Color32{255, 255, 255, 255})) << "the white matcap";
+    EXPECT_PIXEL(image, at(xs[1]).first, at(xs[1]).second, Red) << "all of the second matcap";
+    EXPECT_PIXEL(image, at(xs[2]).first, at(xs[2]).second, Blue) << "the picture under the white matcap";
+}
+
 TEST_F(Pixels, AGreyedMatCapLosesItsColourByTheAmountSet) {
     const Camera& camera = AddCamera({0, 0, -6});
     auto material = std::make_shared<Material>(Shader::Find("Zs/MatCap/Common"));
