@@ -1,6 +1,7 @@
 #include "engine/render/render_context.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
@@ -36,6 +37,23 @@ std::uint64_t KeyOf(const PropertyBlock* block) {
         if (v.type == PropertyType::Matrix) mix(&v.matrix, sizeof v.matrix);
     }
     return h;
+}
+
+// Whether the shader is one of the built-in interface shaders, which scale their colour by the
+// vertex colour's alpha.
+bool FadesWithVertexAlpha(const Shader& shader) {
+    static const std::array<const Shader*, 5> fading = {
+        Shader::Find("Zs/UI/Default"), Shader::Find("Zs/UI/Coverage"), Shader::Find("Zs/UI/Grayscale"),
+        Shader::Find("Zs/UI/Flash"), Shader::Find("Zs/UI/MotionBlur")};
+    return std::find(fading.begin(), fading.end(), &shader) != fading.end();
+}
+
+// A request of transparent vertices only (a control's invisible hit area) leaves every pixel as
+// it was; one that writes a mask still changes the stencil.
+bool DrawsNothing(const UiDraw& draw, const Shader& shader) {
+    if (!FadesWithVertexAlpha(shader)) return false;
+    if (draw.stencil.mode == StencilState::Mode::Push || draw.stencil.mode == StencilState::Mode::Pop) return false;
+    return std::all_of(draw.vertices.begin(), draw.vertices.end(), [](const UiVertex& v) { return v.color.a == 0; });
 }
 
 }  // namespace
@@ -120,6 +138,7 @@ void RenderContext::DrawUi(const UiDraw& draw) {
     if (draw.vertices.empty() || draw.indices.empty()) return;
     const Material& material = draw.material ? *draw.material : DefaultUiMaterial();
     if (!material.GetShader()) return;
+    if (DrawsNothing(draw, *material.GetShader())) return;
     DrawItem& item = Push(material, draw.properties, draw.sortingOrder);
     item.kind = DrawItem::Kind::Stream;
     item.vertexFirst = std::uint32_t(streamVertices.size());

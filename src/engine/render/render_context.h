@@ -11,6 +11,8 @@
 // meshes (up to `DynamicBatchVertices` vertices) of one material and equal property values: their vertices are moved
 // into the world on the CPU, which is cheaper than a draw call each for the parts of figures, products and shadows.
 //
+// A UI request whose vertices are all transparent is left out, unless it writes a mask.
+//
 // The 2D path: a canvas sends `DrawUi` requests of vertices in its own space (its rectangle
 // units), a matrix from there to the world, a texture and, for masks, a clip rectangle in the
 // same space or a stencil state. The vertices are copied at once, so the caller's arrays need

@@ -420,6 +420,25 @@ TEST_F(Ui, QuadsOfOneTextureAreOneDrawCallAndAnotherTextureSplitsThem) {
     EXPECT_PIXEL(image, 30, 10, (Color32{0, 128, 0, 255})) << "tint times texture";
 }
 
+// A control's invisible hit area costs no draw call and splits no run of quads; a mask that is
+// not itself shown still masks.
+TEST_F(Ui, ATransparentQuadIsLeftOutButATransparentMaskStillMasks) {
+    auto grey = std::make_shared<Texture>(Image(2, 2, {128, 128, 128, 255}), false);
+    Quad(0, 0, 20, 20, {255, 0, 0, 255});
+    Quad(20, 0, 40, 20, {255, 255, 255, 0}, grey.get());
+    Quad(40, 0, 64, 20, {0, 0, 255, 255});
+    Image image = Draw();
+    EXPECT_EQ(graphics.LastFrame().drawCalls, 1);
+    EXPECT_PIXEL(image, 30, 10, Black);
+
+    Quad(0, 30, 20, 64, {255, 255, 255, 0}).stencil = {StencilState::Mode::Push, 1, true};
+    Quad(0, 30, 64, 64, {0, 255, 0, 255}).stencil = {StencilState::Mode::Inside, 1, true};
+    Quad(0, 30, 20, 64, {255, 255, 255, 0}).stencil = {StencilState::Mode::Pop, 1, true};
+    image = Draw();
+    EXPECT_PIXEL(image, 10, 50, (Color32{0, 255, 0, 255})) << "inside the transparent mask";
+    EXPECT_PIXEL(image, 30, 50, Black) << "outside it";
+}
+
 // A texture told that only some rows changed sends those rows: the GPU's copy keeps the others
 // even where the pixels in memory changed too, until the whole picture is sent again.
 TEST_F(Ui, ChangedRowsAloneAreSentAndTheRestOfTheCopyStays) {
