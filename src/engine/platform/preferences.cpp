@@ -89,8 +89,10 @@ void Preferences::Save() const {
     // Invalid UTF-8 in a stored text is kept as replacement characters rather than failing.
     const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     // The file first: a kill between the two leaves the newest values in the file that is read.
+    unsaved = true;
     ReplaceFile(file, std::as_bytes(std::span(text)), OwnerOnly);
     ReplaceFile(copy, std::as_bytes(std::span(text)), OwnerOnly);
+    unsaved = false;
 }
 
 bool Preferences::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
@@ -103,6 +105,7 @@ std::string Preferences::GetString(std::string_view key, std::string_view fallba
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
+    if (Holds(key, Value(std::string(value)))) return;
     values.insert_or_assign(std::string(key), std::string(value));
     Save();
 }
@@ -115,8 +118,14 @@ std::int32_t Preferences::GetInt(std::string_view key, std::int32_t fallback) co
 }
 
 void Preferences::SetInt(std::string_view key, std::int32_t value) {
+    if (Holds(key, Value(value))) return;
     values.insert_or_assign(std::string(key), value);
     Save();
+}
+
+bool Preferences::Holds(std::string_view key, const Value& value) const {
+    const auto it = values.find(key);
+    return !unsaved && it != values.end() && it->second == value;
 }
 
 void Preferences::Remove(std::string_view key) {

@@ -3,7 +3,7 @@
 //
 // They live in one owner-only (0600) JSON file in the data folder, with a copy beside it. Every
 // change is on disk when the call returns, through a safe replacement, so a crash never leaves a
-// half-written file. A failed save throws std::system_error; the value then holds for this run
+// half-written file; setting the value a key holds already writes nothing. A failed save throws std::system_error; the value then holds for this run
 // only. Each file carries the CRC-32 of its values, so that a damaged one (cut, emptied, a byte
 // changed) is told from a good one: the copy stands in for it, since the tokens of the player's
 // account are kept here and nothing else holds them. When both are damaged the preferences read
@@ -47,10 +47,13 @@ private:
     bool Read(const std::filesystem::path& from, std::map<std::string, Value, std::less<>>& into) const;
     void Load();
     void Save() const;
+    // Whether `key` holds `value` on disk already.
+    bool Holds(std::string_view key, const Value& value) const;
 
     std::filesystem::path file;
     std::filesystem::path copy;
     std::map<std::string, Value, std::less<>> values;
+    mutable bool unsaved = false;  // a save failed: the values on disk are older
 };
 
 }  // namespace Zestory

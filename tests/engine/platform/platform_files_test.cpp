@@ -78,6 +78,29 @@ TEST(Preferences, EveryChangeIsOnDiskInAnOwnerOnlyFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 2);
 }
 
+// Start-up sets many values to what they were: those cost no write (each is two files synced).
+TEST(Preferences, SettingTheValueAKeyHoldsWritesNothing) {
+    Testing::TempFolder folder;
+    const auto file = folder.path / Preferences::FileName;
+    const auto inode = [&] {
+        struct stat s {};
+        return ::stat(file.c_str(), &s) == 0 ? s.st_ino : 0;
+    };
+    Preferences prefs(file);
+    prefs.SetString("AppLangugage", "en");
+    prefs.SetInt("SvFlag", 2);
+    const auto written = inode();
+    prefs.SetString("AppLangugage", "en");
+    prefs.SetInt("SvFlag", 2);
+    EXPECT_EQ(inode(), written) << "the same values";
+    prefs.SetInt("AppLangugage", 2);
+    EXPECT_NE(inode(), written) << "the same key with a number in place of its text";
+    const auto again = inode();
+    prefs.SetString("SvFlag", "2");
+    EXPECT_NE(inode(), again) << "a text in place of the number";
+    EXPECT_EQ(Preferences(file).GetString("SvFlag"), "2");
+}
+
 // The account's tokens live only here: a damaged file, however damaged, gives way to its copy.
 TEST(Preferences, DamagedFileGivesWayToItsCopyAndIsMended) {
     const auto cut = [](const std::string& text) { return text.substr(0, text.size() / 2); };
