@@ -7,8 +7,9 @@
 // time from the process's start to a usable lobby of a returning launch (`peak_MiB`,
 // `launch_s`) and of the first launch, which shows the privacy window and registers
 // (`first_launch_...`); and the same figures of an empty window of the same size that draws one
-// frame (`empty_window_...`), with each launch's ratio to it. Then the frames of the first lesson,
-// drawn, shown and waited for (see frame_meter.h).
+// frame (`empty_window_...`), with each launch's ratio to it. Then frames drawn, shown and waited
+// for (see frame_meter.h): of the intro clip that plays over the lobby at a first launch, and of
+// the lobby itself.
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,7 @@
 #include "hidden_window.h"
 #include "server/back_end.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/video/video_window.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
 
@@ -51,6 +53,37 @@ namespace Zestory {
 namespace {
 
 Window* SharedWindow() { return Bench::BenchWindow(); }
+
+std::int64_t SteadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// With ZESTORY_BENCH_TIMELINE set, a launch made on its own prints a line a frame to the error
+// stream: milliseconds since its spawn, the frame's wall time and game-thread CPU, the game state
+// and the open windows. Where wall time runs ahead of CPU, the game waited.
+struct Timeline {
+    std::int64_t spawned = 0;
+    bool on = false;
+    std::int64_t frameStart = 0;
+    double cpuStart = 0;
+
+    void Begin() {
+        frameStart = SteadyNanos();
+        cpuStart = Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID);
+    }
+    void End() const {
+        if (!on) return;
+        std::string windows;
+        if (UIManager* ui = Game::uiManager)
+            for (BaseWindow* w : ui->OpenedWindows()) windows += " " + w->Object().Name();
+        std::fprintf(stderr, "at %.1f ms: frame %.1f ms, cpu %.1f ms, state %d,%s\n",
+                     double(frameStart - spawned) / 1e6, double(SteadyNanos() - frameStart) / 1e6,
+                     Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID) - cpuStart,
+                     Game::uiManager ? int(Game::State().CurrentGameState()) : -1, windows.c_str());
+    }
+};
+Timeline timeline;
 
 struct Launch {
     RealClock clock;
@@ -62,7 +95,8 @@ struct Launch {
     std::unique_ptr<Server::BackEnd> backEnd;
     std::unique_ptr<GameHost> host;
 
-    explicit Launch(const DataFolders& folders) {
+    // `account`: the folder of content/accounts that a new player starts from.
+    explicit Launch(const DataFolders& folders, const std::string& account = "fresh") {
         resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
         scene.MakeActive();
         graphics.SetScreenSize(540, 960);
@@ -70,6 +104,7 @@ struct Launch {
         Server::BackEndOptions options;
         options.dataDir = folders.data / "backend";
         options.contentDir = ZESTORY_CONTENT_DIR;
+        options.newAccount = account;
         backEnd = std::make_unique<Server::BackEnd>(options, clock);
         backEnd->Start();
         GameHostOptions hostOptions;
@@ -87,8 +122,10 @@ struct Launch {
     bool RunToTheGame(bool acceptPrivacy) {
         const std::int64_t deadline = clock.MonotonicNanos() + 30'000'000'000LL;
         while (clock.MonotonicNanos() < deadline) {
+            timeline.Begin();
             scene.RunFrame(true);
             if (Window* window = SharedWindow()) window->Present();
+            timeline.End();
             if (UIManager* ui = Game::uiManager) {
                 if (acceptPrivacy)
                     if (auto* privacy = ui->GetWindow<PrivacyPolicyWindow>(); privacy && privacy->IsActive())
@@ -111,11 +148,6 @@ double PeakMiB() {
 // spawn, one a line.
 constexpr const char* OneLaunchVariable = "ZESTORY_BENCH_ONE_LAUNCH";
 
-std::int64_t SteadyNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // What a process of its own measured: its peak and the seconds from its spawn to the lobby (or
 // to the empty window's frame shown); zeros when it did not get there.
 struct OneLaunch {
@@ -134,6 +166,8 @@ bool MakeTheOneLaunchAsked() {
     std::getline(in, folder);
     std::getline(in, out);
     in >> spawned;
+    timeline.spawned = spawned;
+    timeline.on = std::getenv("ZESTORY_BENCH_TIMELINE") != nullptr;
     bool reached = false;
     double seconds = 0;
     {
@@ -251,9 +285,10 @@ void BM_ReturningPlayersLaunchToTheLobby(benchmark::State& state) {
 }
 BENCHMARK(BM_ReturningPlayersLaunchToTheLobby)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The first lesson, which a first launch enters from the lobby: two seconds of frames after the
-// game is entered. With ZESTORY_BENCH_SHOTS=folder/ its last frame is kept as first_lesson.png.
-void BM_FirstLessonFrame(benchmark::State& state) {
+// The intro clip, which plays over the lobby once a first launch enters the game (it shows the
+// first lesson): two seconds of frames after the game is entered. With ZESTORY_BENCH_SHOTS=folder/
+// its last frame is kept as intro_clip.png.
+void BM_IntroClipFrame(benchmark::State& state) {
     Window* window = SharedWindow();
     if (!window) {
         state.SkipWithError("no OpenGL ES 3");
@@ -278,10 +313,11 @@ void BM_FirstLessonFrame(benchmark::State& state) {
         }
         Bench::FrameMeter meter;
         for (auto _ : state) meter.Measure(*window, [&] { launch.scene.RunFrame(true); });
+        if (!Game::uiManager->IsOpenedWindow<VideoWindow>()) state.SkipWithError("the intro clip was not playing");
         meter.Report(state);
         if (const char* folder = std::getenv("ZESTORY_BENCH_SHOTS")) {
             launch.scene.RunFrame(true);
-            IOUtils::WriteBinaryFile(folder, "first_lesson.png", EncodePng(launch.graphics.Capture()));
+            IOUtils::WriteBinaryFile(folder, "intro_clip.png", EncodePng(launch.graphics.Capture()));
         }
         state.counters["draw_calls"] = launch.graphics.LastFrame().drawCalls;
         state.counters["tier"] = launch.graphics.quality.level;
@@ -289,7 +325,57 @@ void BM_FirstLessonFrame(benchmark::State& state) {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
-BENCHMARK(BM_FirstLessonFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+BENCHMARK(BM_IntroClipFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+
+// The lobby of a player who has done the lessons (the `regular` account): two seconds of frames
+// after the game is entered, then its frames drawn, shown and waited for. With
+// ZESTORY_BENCH_SHOTS=folder/ its last frame is kept as lobby.png.
+void BM_LobbyFrame(benchmark::State& state) {
+    Window* window = SharedWindow();
+    if (!window) {
+        state.SkipWithError("no OpenGL ES 3");
+        return;
+    }
+    char pattern[] = "/tmp/zestory-lobby-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::filesystem::path dir = pattern;
+    {
+        const DataFolders folders = DataFolders::Open(dir);
+        Launch launch(folders, "regular");
+        if (!launch.RunToTheGame(true)) {
+            state.SkipWithError("the launch did not reach the game");
+            return;
+        }
+        // The intro clip plays over the lobby at each launch until the lessons are done: skipped,
+        // as its button does.
+        for (int i = 0; i < 120 || Game::uiManager->IsOpenedWindow<VideoWindow>(); ++i) {
+            if (auto* video = Game::uiManager->GetWindow<VideoWindow>(); video && video->IsActive()) video->SkipVideo();
+            launch.scene.RunFrame(true);
+            window->Present();
+            if (i > 600) break;
+        }
+        if (Game::uiManager->IsOpenedWindow<VideoWindow>()) state.SkipWithError("the intro clip did not end");
+        Bench::FrameMeter meter;
+        for (auto _ : state) meter.Measure(*window, [&] { launch.scene.RunFrame(true); });
+        if (!Game::State().Is(GameState::Lobby)) state.SkipWithError("the game left the lobby");
+        meter.Report(state);
+        if (const char* folder = std::getenv("ZESTORY_BENCH_SHOTS")) {
+            launch.scene.RunFrame(true);
+            IOUtils::WriteBinaryFile(folder, "lobby.png", EncodePng(launch.graphics.Capture()));
+        }
+        std::string windows;
+        for (BaseWindow* w : Game::uiManager->OpenedWindows()) windows += w->Object().Name() + " ";
+        state.SetLabel(windows);
+        state.counters["draw_calls"] = launch.graphics.LastFrame().drawCalls;
+        state.counters["tier"] = launch.graphics.quality.level;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
 
 }  // namespace
 }  // namespace Zestory
