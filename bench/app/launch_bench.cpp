@@ -59,27 +59,38 @@ std::int64_t SteadyNanos() {
         .count();
 }
 
+// The milliseconds this thread has waited for a core while ready to run (the scheduler's own
+// figure); 0 where the system does not tell.
+double RunQueueMillis() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    double running = 0, waiting = 0;
+    in >> running >> waiting;
+    return waiting / 1e6;
+}
+
 // With ZESTORY_BENCH_TIMELINE set, a launch made on its own prints a line a frame to the error
-// stream: milliseconds since its spawn, the frame's wall time and game-thread CPU, the game state
-// and the open windows. Where wall time runs ahead of CPU, the game waited.
+// stream: milliseconds since its spawn, the frame's wall time, the game thread's CPU and its wait
+// for a core (on a loaded machine), the game state and the open windows. What the wall time holds
+// beyond the two is waiting: for the driver, the disk or another thread.
 struct Timeline {
     std::int64_t spawned = 0;
     bool on = false;
     std::int64_t frameStart = 0;
-    double cpuStart = 0;
+    double cpuStart = 0, queuedStart = 0;
 
     void Begin() {
         frameStart = SteadyNanos();
         cpuStart = Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID);
+        queuedStart = RunQueueMillis();
     }
     void End() const {
         if (!on) return;
         std::string windows;
         if (UIManager* ui = Game::uiManager)
             for (BaseWindow* w : ui->OpenedWindows()) windows += " " + w->Object().Name();
-        std::fprintf(stderr, "at %.1f ms: frame %.1f ms, cpu %.1f ms, state %d,%s\n",
+        std::fprintf(stderr, "at %.1f ms: frame %.1f ms, cpu %.1f ms, queued %.1f ms, state %d,%s\n",
                      double(frameStart - spawned) / 1e6, double(SteadyNanos() - frameStart) / 1e6,
-                     Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID) - cpuStart,
+                     Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID) - cpuStart, RunQueueMillis() - queuedStart,
                      Game::uiManager ? int(Game::State().CurrentGameState()) : -1, windows.c_str());
     }
 };
