@@ -3,11 +3,11 @@
 //
 // They live in one owner-only (0600) JSON file in the data folder, with a copy beside it. Every
 // change is on disk when the call returns, through a safe replacement, so a crash never leaves a
-// half-written file; setting the value a key holds already writes nothing. A failed save throws std::system_error; the value then holds for this run
-// only. Each file carries the CRC-32 of its values, so that a damaged one (cut, emptied, a byte
-// changed) is told from a good one: the copy stands in for it, since the tokens of the player's
-// account are kept here and nothing else holds them. When both are damaged the preferences read
-// as empty, and the next change replaces them.
+// half-written file; setting the value a key holds already writes nothing. A failed save throws
+// std::system_error; the value then holds for this run only. Each file carries the CRC-32 of its
+// values, so that a damaged one (cut, emptied, a byte changed) is told from a good one: the copy
+// stands in for it, since the tokens of the player's account are kept here and nothing else holds
+// them. When both are damaged the preferences read as empty, and the next change replaces them.
 
 #include <cstdint>
 #include <filesystem>

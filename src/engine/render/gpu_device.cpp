@@ -93,8 +93,9 @@ enum Cut : unsigned {
     AllCuts = (1u << 5) - 1,
 };
 constexpr std::pair<Cut, const char*> CutDefines[] = {
-    {NoFog, "NO_FOG"},           {NoPointLights, "NO_POINT_LIGHTS"}, {NoMatCap2, "NO_MATCAP2"},
-    {NoMainTexture, "NO_MAIN_TEXTURE"}, {NoGrey, "NO_GREY"},
+    {NoFog, "NO_FOG"},         {NoPointLights, "NO_POINT_LIGHTS"},
+    {NoMatCap2, "NO_MATCAP2"}, {NoMainTexture, "NO_MAIN_TEXTURE"},
+    {NoGrey, "NO_GREY"},
 };
 
 // A shader's programs, one for each set of cuts its draws asked for, compiled on first use.

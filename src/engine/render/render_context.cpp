@@ -42,9 +42,9 @@ std::uint64_t KeyOf(const PropertyBlock* block) {
 // Whether the shader is one of the built-in interface shaders, which scale their colour by the
 // vertex colour's alpha.
 bool FadesWithVertexAlpha(const Shader& shader) {
-    static const std::array<const Shader*, 5> fading = {
-        Shader::Find("Zs/UI/Default"), Shader::Find("Zs/UI/Coverage"), Shader::Find("Zs/UI/Grayscale"),
-        Shader::Find("Zs/UI/Flash"), Shader::Find("Zs/UI/MotionBlur")};
+    static const std::array<const Shader*, 5> fading = {Shader::Find("Zs/UI/Default"), Shader::Find("Zs/UI/Coverage"),
+                                                        Shader::Find("Zs/UI/Grayscale"), Shader::Find("Zs/UI/Flash"),
+                                                        Shader::Find("Zs/UI/MotionBlur")};
     return std::find(fading.begin(), fading.end(), &shader) != fading.end();
 }
 

@@ -301,10 +301,15 @@ std::vector<ShaderDefinition> BuiltIn() {
         d.name = std::move(name);
         d.vertex = WorldVertex;
         d.fragment = Join({faded ? Defines({"FADED"}) : "", WorldInputs, MatCapFragment});
-        d.properties = {
-            White("_MatCap"),  Black("_MatCap2"),    Float("_MatCap2Power", 0), Vector("_Color", WhiteColor),
-            White("_MainTex"), Matrix("lPositions"), Matrix("lColors"),         Float("_NormalIgnoreCoeff", 0),
-            Float("_GrayscaleAmount", 0)};
+        d.properties = {White("_MatCap"),
+                        Black("_MatCap2"),
+                        Float("_MatCap2Power", 0),
+                        Vector("_Color", WhiteColor),
+                        White("_MainTex"),
+                        Matrix("lPositions"),
+                        Matrix("lColors"),
+                        Float("_NormalIgnoreCoeff", 0),
+                        Float("_GrayscaleAmount", 0)};
         if (faded) {
             d.properties.push_back(Float("_Alpha", 1));
             d.blend = BlendMode::Alpha;
