@@ -1,5 +1,6 @@
 #include "view/camera/camera_anchors.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/graphics.h"
@@ -14,6 +15,10 @@ namespace {
 
 // Units the camera rises per unit of height over width beyond 16:9.
 constexpr float LiftPerAspectExcess = 10;
+constexpr float SixteenByNine = 16.0f / 9.0f;
+// The least share of its own vertical view that a fitted anchor keeps: below it the kitchen's depth
+// would reach under the HUD's bars.
+constexpr float LeastHeightKept = 0.8f;
 
 }  // namespace
 
@@ -34,15 +39,26 @@ float CameraStateAnchor::AspectLift() const {
     return LiftPerAspectExcess * ScreenUtils::GetAspectKoef(graphics->screen.Size());
 }
 
-float CameraStateAnchor::GetAspectDistancing() const { return AspectLift(); }
+float CameraStateAnchor::GetAspectDistancing() const { return FitsScreenShape() ? AspectLift() : 0; }
 
-float CameraStateAnchorV2::GetAspectDistancing() const {
+bool CameraStateAnchorV2::FitsScreenShape() const {
     switch (cameraState) {
         case CameraState::Game:
         case CameraState::Edit:
-        case CameraState::Tutorial: return AspectLift();
-        default: return 0;
+        case CameraState::Tutorial: return true;
+        default: return false;
     }
+}
+
+float CameraStateAnchor::GetFov() const {
+    const Graphics* graphics = FitsScreenShape() ? Graphics::Of(GetScene()) : nullptr;
+    const Vec2 screen = graphics ? graphics->screen.Size() : Vec2(0);
+    if (screen.x <= 0 || screen.y <= 0) return fov;
+    const float heightOverWidth = screen.y / screen.x;
+    if (heightOverWidth >= SixteenByNine) return fov;
+    // The horizontal view's tangent is the vertical one's times width over height: keep 16:9's.
+    const float kept = std::max(heightOverWidth / SixteenByNine, LeastHeightKept);
+    return glm::degrees(2 * std::atan(kept * std::tan(glm::radians(fov * 0.5f))));
 }
 
 Vec3 CameraStateAnchor::GetPosition() const {

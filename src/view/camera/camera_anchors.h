@@ -4,7 +4,9 @@
 //
 // On screens taller than 16:9 an anchor lifts the camera along its view and moves it back, so
 // that the kitchen still fits across the narrower view: 10 units per unit of height over width
-// beyond 16:9. A `CameraStateAnchorV2` lifts only the states of play (`Game`, `Edit`, `Tutorial`).
+// beyond 16:9. On screens wider than 16:9 (a tablet) it narrows its vertical field of view instead,
+// so that the kitchen spans the width as it does on 16:9, as far as the height still holds it. A
+// `CameraStateAnchorV2` fits only the states of play (`Game`, `Edit`, `Tutorial`) to the screen.
 
 #include <cstdint>
 #include <vector>
@@ -45,11 +47,14 @@ public:
 
     CameraState GetCameraState() const { return cameraState; }
     bool IsOrthographic() const { return isOrthographic; }
-    float GetFov() const { return fov; }
+    // The vertical field of view, in degrees, fitted to a screen wider than 16:9.
+    float GetFov() const;
     float GetFarClipPlane() const { return farClipPlane; }
     float GetOrthographicSize() const { return orthographicSize; }
     // How far the screen's excess height lifts the camera; 0 on 16:9 and wider.
     virtual float GetAspectDistancing() const;
+    // Whether this anchor's view follows the screen's shape.
+    virtual bool FitsScreenShape() const { return true; }
     Vec3 GetPosition() const;
     Quat GetRotation() const;
     // Moves the anchor for the rest of the scene's life.
@@ -70,7 +75,7 @@ protected:
 
 class CameraStateAnchorV2 : public CameraStateAnchor {
 public:
-    float GetAspectDistancing() const override;
+    bool FitsScreenShape() const override;
 };
 
 class CameraFormAnchors : public Component {

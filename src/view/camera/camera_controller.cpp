@@ -1,6 +1,7 @@
 #include "view/camera/camera_controller.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/graphics.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
@@ -11,6 +12,11 @@ namespace Zestory {
 namespace {
 
 float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+
+Vec2 ScreenOf(const Scene& scene) {
+    const Graphics* graphics = Graphics::Of(scene);
+    return graphics ? graphics->screen.Size() : Vec2(0);
+}
 
 }  // namespace
 
@@ -60,7 +66,7 @@ CameraStateAnchor* BaseCameraController::GetStateCameraAnchor(CameraState state,
     return anchor;
 }
 
-void BaseCameraController::Jump(const CameraStateAnchor& anchor) {
+void BaseCameraController::Jump(CameraStateAnchor& anchor) {
     GetTransform().SetPosition(anchor.GetPosition());
     GetTransform().SetRotation(anchor.GetRotation());
     if (mainCamera) {
@@ -68,6 +74,27 @@ void BaseCameraController::Jump(const CameraStateAnchor& anchor) {
         mainCamera->farClip = anchor.GetFarClipPlane();
     }
     SetCameraProjection(anchor);
+    RestOn(anchor, GetTransform().Position(), anchor.GetFov());
+}
+
+void BaseCameraController::RestOn(CameraStateAnchor& anchor, const Vec3& position, float fieldOfView) {
+    restingAnchor = Ref<CameraStateAnchor>(anchor);
+    restingPosition = position;
+    restingFov = fieldOfView;
+    restingScreen = ScreenOf(GetScene());
+}
+
+void BaseCameraController::RefitToScreen() {
+    CameraStateAnchor* anchor = restingAnchor.Get();
+    if (!anchor || !mainCamera || ScreenOf(GetScene()) == restingScreen) return;
+    // Moved or zoomed by someone else since: that view is theirs.
+    if (GetTransform().Position() != restingPosition || mainCamera->fieldOfView != restingFov) {
+        restingAnchor = {};
+        return;
+    }
+    GetTransform().SetPosition(anchor->GetPosition());
+    mainCamera->fieldOfView = anchor->GetFov();
+    RestOn(*anchor, GetTransform().Position(), mainCamera->fieldOfView);
 }
 
 void BaseCameraController::SetStateForce(CameraState state, std::int32_t form) {
@@ -114,6 +141,7 @@ void BaseCameraController::SetState(CameraState state, std::int32_t form, Callba
         return;
     }
     const CameraState from = currentState;
+    restingAnchor = {};
     timer = 0;
     currentTransitSettings = GetTransitSettings(from, state);
     lerpTime = currentTransitSettings->lerpTime;
@@ -162,6 +190,7 @@ void BaseCameraController::ProcessCameraLerp() {
         startPos = endPos = position;
         startRot = endRot = rotation;
         startFOV = endFOV = fieldOfView;
+        if (currentStateAnchor) RestOn(*currentStateAnchor, position, fieldOfView);
         if (lerpFinishAction) {
             Callback<> finish = std::move(lerpFinishAction);
             lerpFinishAction.Reset();
@@ -171,7 +200,11 @@ void BaseCameraController::ProcessCameraLerp() {
 }
 
 void CameraController::LateUpdate() {
-    if (initialized && IsLerping()) ProcessCameraLerp();
+    if (!initialized) return;
+    if (IsLerping())
+        ProcessCameraLerp();
+    else
+        RefitToScreen();
 }
 
 ZESTORY_COMPONENT(BaseCameraController);

@@ -5,7 +5,8 @@
 // Only the anchors of kitchen type 1 are used. A state, form or kitchen without an anchor is
 // logged and the move is skipped; a finish action given with it still runs, on the next frame.
 // A transition advances in the late-frame pass; its finish action runs once, at its end. A
-// transition of length 0 never runs and never finishes.
+// transition of length 0 never runs and never finishes. When the screen changes shape while the
+// camera rests where it was placed, it is placed on the same anchor again, fitted to the new shape.
 
 #include <cstdint>
 #include <optional>
@@ -67,7 +68,11 @@ public:
 
 protected:
     // Places the camera on the anchor, or only calls the finish action later without one.
-    void Jump(const CameraStateAnchor& anchor);
+    void Jump(CameraStateAnchor& anchor);
+    // Remembers where the camera rests on that anchor, for a later change of the screen's shape.
+    void RestOn(CameraStateAnchor& anchor, const Vec3& position, float fieldOfView);
+    // Places the camera again on the anchor it rests on if the screen changed shape since.
+    void RefitToScreen();
 
     Logger log{"CameraController"};
     Ref<Camera> mainCamera;
@@ -82,6 +87,10 @@ protected:
     Callback<> lerpFinishAction;
     std::optional<TransitSettings> currentTransitSettings;
     std::optional<TransitSettings> defaultTransitSettings;
+    Ref<CameraStateAnchor> restingAnchor;
+    Vec3 restingPosition{0};
+    float restingFov = 0;
+    Vec2 restingScreen{0};
 };
 
 // Runs the transition in the late-frame pass.

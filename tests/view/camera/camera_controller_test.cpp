@@ -126,5 +126,40 @@ TEST_F(CameraRig, ATallScreenLiftsOnlyTheStatesOfPlay) {
     EXPECT_EQ(Position(), Vec3(0, 10, -4));
 }
 
+TEST_F(CameraRig, AScreenWiderThanSixteenByNineNarrowsTheViewOfPlayToKeepItsWidth) {
+    struct Case {
+        int width, height;
+        float gameFov;  // the Game anchor's 30 degrees, fitted
+    };
+    // 3:5 keeps 0.9375 of tan(15); 3:4 and a square keep no less than 0.8 of it.
+    for (const Case& c : {Case{540, 960, 30}, Case{1080, 2340, 30}, Case{600, 1000, 28.2021f}, Case{768, 1024, 24.1976f},
+                          Case{1000, 1000, 24.1976f}}) {
+        graphics.SetScreenSize(c.width, c.height);
+        controller->SetStateForce(CameraState::Game, 1);
+        EXPECT_NEAR(controller->MainCamera()->fieldOfView, c.gameFov, 1e-3f) << c.width << "x" << c.height;
+        controller->SetStateForce(CameraState::Common, 1);
+        EXPECT_NEAR(controller->MainCamera()->fieldOfView, 40, 1e-4f) << "the lobby's view keeps its own";
+        controller->SetState(CameraState::Game, 1);
+        Run(1.1f);
+        EXPECT_NEAR(controller->MainCamera()->fieldOfView, c.gameFov, 1e-3f) << "and a glide ends on the fitted one";
+    }
+}
+
+TEST_F(CameraRig, AScreenThatChangesShapeRefitsTheViewItRestsOnUnlessTheViewWasMoved) {
+    controller->SetState(CameraState::Game, 1);
+    Run(1.1f);
+    graphics.SetScreenSize(768, 1024);
+    Run(0.1f);
+    EXPECT_NEAR(controller->MainCamera()->fieldOfView, 24.1976f, 1e-3f);
+    graphics.SetScreenSize(1080, 2340);
+    Run(0.1f);
+    EXPECT_NEAR(controller->MainCamera()->fieldOfView, 30, 1e-4f);
+    EXPECT_NEAR(Position().y, 10 + 3.889f * std::sin(glm::radians(60.0f)), 0.01f) << "lifted as if placed there";
+    controller->GetTransform().SetPosition({1, 2, 3});
+    graphics.SetScreenSize(540, 960);
+    Run(0.1f);
+    EXPECT_EQ(Position(), Vec3(1, 2, 3)) << "a view placed by someone else stays theirs";
+}
+
 }  // namespace
 }  // namespace Zestory
