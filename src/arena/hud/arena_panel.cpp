@@ -115,10 +115,14 @@ CustomerStatus* ArenaPanel::AddCustomerOrder(const Customer& customer, const Tra
     bubble->Init(customer);
     bubble->CustomerInputEvent.Add(*this, &ArenaPanel::OnBubbleInput);
     bubble->isPointerDown = IsPointerDown;
-    const Vec3 offset = OrderOffset(customer);
+    const CustomerSeatDevice* seat = customer.Seat();
+    const Cell* seatCell = seat ? seat->GetCell() : nullptr;
+    const std::optional<Coord> cell = seatCell ? std::optional<Coord>(seatCell->coord) : std::nullopt;
+    const Vec3 offset = OrderOffset(false);
     Place(*bubble->Object().GetRectTransform(), seatView->Position() + offset);
     orders.push_back({customer.Uid(), Ref<Transform>(const_cast<Transform*>(seatView)),
-                      Ref<SceneObject>(&bubble->Object()), bubble, offset});
+                      Ref<SceneObject>(&bubble->Object()), bubble, offset, cell, false});
+    ArrangeOrderRows();
     return bubble;
 }
 
@@ -127,11 +131,25 @@ void ArenaPanel::SetCustomerOrderState(const Customer& customer, const Transform
     if (CustomerStatus* bubble = AddCustomerOrder(customer, seatView)) bubble->SetState(state);
 }
 
-Vec3 ArenaPanel::OrderOffset(const Customer& customer) const {
-    const CustomerSeatDevice* seat = customer.Seat();
-    const Cell* cell = seat ? seat->GetCell() : nullptr;
-    const bool odd = cell && cell->coord.x % 2 != 0;
-    return Up * customerStatusYOffset + Back * (customerStatusZOffset + (odd ? customerStatusStagger : 0.0f));
+Vec3 ArenaPanel::OrderOffset(bool lower) const {
+    return Up * customerStatusYOffset + Back * (customerStatusZOffset + (lower ? customerStatusStagger : 0.0f));
+}
+
+bool ArenaPanel::HasNeighbourBubble(Coord cell) const {
+    for (const auto& order : orders)
+        if (order.object && order.cell && order.cell->y == cell.y && std::abs(order.cell->x - cell.x) == 1) return true;
+    return false;
+}
+
+void ArenaPanel::ArrangeOrderRows() {
+    for (auto& order : orders) {
+        if (!order.object || !order.cell) continue;
+        const bool lower = order.cell->x % 2 != 0 && HasNeighbourBubble(*order.cell);
+        if (lower == order.lower) continue;
+        order.lower = lower;
+        order.offset = OrderOffset(lower);
+        if (order.view) Place(*order.object->GetRectTransform(), order.view->Position() + order.offset);
+    }
 }
 
 CustomerStatus* ArenaPanel::GetCustomerOrder(std::int32_t customerUid) const {
@@ -150,6 +168,7 @@ void ArenaPanel::RemoveCustomerOrder(std::int32_t customerUid) {
     if (it->object) static_cast<CustomerStatus*>(it->element)->CustomerInputEvent.RemoveAll(*this);
     ReleaseElement(it->element, it->object);
     orders.erase(it);
+    ArrangeOrderRows();
 }
 
 void ArenaPanel::OnBubbleInput(std::int32_t seatUid, Coord coord) {

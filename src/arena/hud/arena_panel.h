@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "base/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
+#include "level/grid/coord.h"
 #include "level/level_presenter.h"
 #include "level/timers/timer.h"
 #include "view/customers/customer_status.h"
@@ -60,13 +62,12 @@ public:
     // Whether the level's pointer is held; a finger dragged onto a bubble then taps it.
     std::function<bool()> IsPointerDown;
 
-    // Customers. A bubble is placed once over its seat view (again only when the camera moves)
-    // and keeps the state it was given; a second add for the customer returns the same bubble.
+    // Customers. A bubble is placed once over its seat view (again only when the camera moves, or
+    // when a neighbouring seat's bubble comes or goes) and keeps the state it was given; a second
+    // add for the customer returns the same bubble.
     CustomerStatus* AddCustomerOrder(const Customer& customer, const Transform* seatView);
     void SetCustomerOrderState(const Customer& customer, const Transform* seatView, CustomerStatus::StateType state);
     CustomerStatus* GetCustomerOrder(std::int32_t customerUid) const;
-    // From a customer's seat view to its order bubble.
-    Vec3 OrderOffset(const Customer& customer) const;
     // The bubble ticks the served dishes.
     void UpdateRecipe(const Customer& customer);
     void RemoveCustomerOrder(std::int32_t customerUid);
@@ -158,6 +159,9 @@ private:
         IPoolableUIElement* element = nullptr;
         // From the view's position to where the element stands.
         Vec3 offset{0, 0, 0};
+        // An order bubble's seat cell, and whether it hangs in the lower row.
+        std::optional<Coord> cell;
+        bool lower = false;
     };
     struct EntityProgress {
         std::int32_t entityId = 0;
@@ -174,6 +178,11 @@ private:
     template <class T>
     T* Take(const std::string& name, SceneObject* container, bool first = false);
     void ReleaseElement(IPoolableUIElement* element, const Ref<SceneObject>& object);
+    Vec3 OrderOffset(bool lower) const;
+    bool HasNeighbourBubble(Coord cell) const;
+    // A bubble with a neighbour hangs one row lower when its seat's column is odd; one alone hangs
+    // right under its customer.
+    void ArrangeOrderRows();
     void Place(RectTransform& rect, const Vec3& world) const;
     IProcessProgress* TakeBar(ProgressType type, ProductPack& pack);
     void RefreshDeviceBars();
@@ -203,8 +212,10 @@ private:
     Color playerNameColor{1, 1, 1, 1};
     Color partnerNameColor{1, 1, 1, 1};
     float customerStatusYOffset = 5;
-    // Towards the camera (world -Z) from the seat, and as much again further for the seats of odd
-    // columns: the bubbles of neighbouring seats then stand in two rows and never overlap.
+    // Towards the camera (world -Z) from the seat, and `customerStatusStagger` further for a seat
+    // of an odd column while a neighbouring seat shows a bubble too: the bubbles of neighbouring
+    // seats then stand in two rows and never overlap, and a bubble with no neighbour hangs right
+    // under its customer.
     float customerStatusZOffset = 0;
     float customerStatusStagger = 0;
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "actors/customers/customer.h"
 #include "arena/hud/arena_window.h"
@@ -372,6 +374,48 @@ TEST_F(HudBubbles, ATapOnASeatedCustomersBubbleUsesTheSeat) {
     EXPECT_EQ(taps[0].first, chair.Uid());
     EXPECT_EQ(taps[0].second, (Coord{3, 8}));
     customer.SetSeat(nullptr);
+}
+
+// A bubble hangs right under its customer; while the seat beside shows one too, the bubble of the
+// odd column hangs one row lower, so that neighbours never overlap.
+TEST_F(HudBubbles, ABubbleHangsOneRowLowerOnlyWhileItsNeighbourShowsOne) {
+    Testing::DeviceKitchen kitchen;
+    std::map<int, std::unique_ptr<Customer>> guests;  // by seat column
+    google::protobuf::RepeatedField<int> order;
+    order.Add(SvConfigCommon::Burger);
+    auto height = [&](int x) {
+        return panel->GetCustomerOrder(guests.at(x)->Uid())->Object().GetRectTransform()->AnchoredPosition().y;
+    };
+    auto seat = [&](int x) {
+        auto& chair = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {x, 8});
+        auto& guest = *guests.emplace(x, std::make_unique<Customer>(entities, nullptr)).first->second;
+        guest.SetUid(20 + x);
+        guest.Init(std::make_shared<Customers::CustomerConfig>(), 1, 1, order, timers, std::make_unique<WaitingFlow>());
+        guest.SetSeat(&chair);
+        // Below the eye line: a bubble nearer the camera stands lower on the screen.
+        ASSERT_NE(panel->AddCustomerOrder(guest, &Thing("Seat", {float(x) * 0.5f, -2, 10})), nullptr);
+    };
+    seat(1);
+    const float upper = height(1);
+    auto expectRows = [&](std::map<int, bool> lowered, const char* when) {
+        for (const auto& [x, lower] : lowered)
+            if (lower)
+                EXPECT_LT(height(x), upper - 1) << "seat " << x << " " << when;
+            else
+                EXPECT_NEAR(height(x), upper, 0.5f) << "seat " << x << " " << when;
+    };
+    seat(2);
+    seat(5);
+    expectRows({{1, true}, {2, false}, {5, false}}, "with a neighbour and without one");
+    seat(3);
+    seat(4);
+    expectRows({{1, true}, {2, false}, {3, true}, {4, false}, {5, true}}, "in a full row");
+    panel->RemoveCustomerOrder(guests.at(2)->Uid());
+    expectRows({{1, false}, {3, true}, {4, false}, {5, true}}, "once the neighbour left");
+    for (auto& [x, guest] : guests) {
+        panel->RemoveCustomerOrder(guest->Uid());
+        guest->SetSeat(nullptr);
+    }
 }
 
 TEST_F(HudOverlay, AnOrderForACustomerWithoutASeatIsLoggedAndNotShown) {
