@@ -155,6 +155,22 @@ TEST_F(StepBase, AChefHeadWithoutMessagesFinishesAndLeavesTheLevelRunning) {
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
 }
 
+// The coins booster's lesson for a player who took no booster into the level: nothing to tap, so
+// it neither pauses the kitchen nor waits, and the seats it kept closed open.
+TEST(BoosterLesson, WithNoBoosterToTapTheLessonOpensTheSeatsAndEndsWithoutPausing) {
+    Testing::LessonWorld world{3, 10303};
+    const auto seats = world.level->GetDeviceController()->Seats();
+    ASSERT_GT(seats.size(), 1u);
+    world.manager->LockCustomerSeats(true, seats, false);
+    int finished = 0;
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::CoinsBoosterUsage, [&] { ++finished; }));
+    world.Run(10);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(world.level->IsPaused());
+    EXPECT_TRUE(world.manager->IsStepCompleted(T::CoinsBoosterUsage));
+    for (const CustomerSeatDevice* seat : seats) EXPECT_FALSE(seat->IsLockedForCustomer);
+}
+
 // The drinks lesson: cola to the centre table, the partner's juice from the other centre table to
 // the customer who ordered it.
 struct DrinksLesson : ::testing::Test {

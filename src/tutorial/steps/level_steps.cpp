@@ -550,6 +550,13 @@ void BoosterInstantFryOutroState::Execute(Callback<> finish) {
 
 void BoosterCoinsUsageStep::Execute(Callback<> finish) {
     BaseArenaTutorialStep::Execute(std::move(finish));
+    // A player who took no booster into the level has no button to tap: the lesson would pause the
+    // kitchen for a tap that can never come, so it only opens the seats and ends.
+    ArenaWindow* window = Window();
+    if (!window || !window->GetTutorialBoosterButton()) {
+        After(0, [this] { OpenSeatsAndEnd(false); });
+        return;
+    }
     ShowBotLine("tutorial_booster1_step1_wearegonnaberich", MessageTime, [this] {
         ShowBotLine("tutorial_boosters_step1_doublemoney", MessageTime, [this] { ShowBoosterButton(); });
     });
@@ -557,24 +564,25 @@ void BoosterCoinsUsageStep::Execute(Callback<> finish) {
 
 void BoosterCoinsUsageStep::ShowBoosterButton() {
     ReportStep("tutorial_booster1_step1");
-    PauseGamePlay(true);
     ArenaWindow* window = Window();
-    if (window) {
-        window->ActivateBoosterButtons(true);
-        window->BoosterClickEvent.Add(Scope(), [this](std::uint32_t boosterId) { OnBoosterClick(boosterId); });
+    RectTransform* button = window ? window->GetTutorialBoosterButton() : nullptr;
+    if (!button) {
+        OpenSeatsAndEnd(false);
+        return;
     }
+    PauseGamePlay(true);
+    window->ActivateBoosterButtons(true);
+    window->BoosterClickEvent.Add(Scope(), [this](std::uint32_t boosterId) { OnBoosterClick(boosterId); });
     ChefMessageData message;
     message.LocalizationKey = "tutorial_booster1_step2_charming";
     message.ShowDelay = 0.7f;
-    if (RectTransform* button = window ? window->GetTutorialBoosterButton() : nullptr) {
-        message.HandTarget = Ref<RectTransform>(*button);
-        ImageHoleData hole;
-        hole.TargetTransform = Ref<RectTransform>(*button);
-        hole.HoleType = ImageHoleType::Circle;
-        hole.Size = {214, 235};
-        hole.IsRaycastTarget = true;
-        message.ImageHole = hole;
-    }
+    message.HandTarget = Ref<RectTransform>(*button);
+    ImageHoleData hole;
+    hole.TargetTransform = Ref<RectTransform>(*button);
+    hole.HoleType = ImageHoleType::Circle;
+    hole.Size = {214, 235};
+    hole.IsRaycastTarget = true;
+    message.ImageHole = hole;
     ShowChiefMessage({message}, {});
 }
 
@@ -582,16 +590,23 @@ void BoosterCoinsUsageStep::OnBoosterClick(std::uint32_t) {
     PauseGamePlay(false);
     ReportStep("tutorial_booster1_step2");
     if (ArenaWindow* window = Window()) window->BoosterClickEvent.RemoveAll(Scope());
+    HideChiefMessage();
+    OpenSeatsAndEnd(true);
+}
+
+void BoosterCoinsUsageStep::OpenSeatsAndEnd(bool boosterUsed) {
     if (IGameLevel* level = Level(); level && level->GetDeviceController())
         manager->LockCustomerSeats(false, level->GetDeviceController()->Seats(), true);
-    HideChiefMessage();
-    After(DelayTime, [this] {
-        ShowBotLine("tutorial_booster1_step3_use_boosters", DelayTime, [this] {
-            if (ArenaWindow* window = Window()) window->SetActiveExit(true);
-            ReportStep("tutorial_booster1_step3");
-            FinishStep();
-        });
-    });
+    auto end = [this] {
+        if (ArenaWindow* window = Window()) window->SetActiveExit(true);
+        ReportStep("tutorial_booster1_step3");
+        FinishStep();
+    };
+    if (!boosterUsed) {
+        end();
+        return;
+    }
+    After(DelayTime, [this, end] { ShowBotLine("tutorial_booster1_step3_use_boosters", DelayTime, end); });
 }
 
 // ---- the trash box ----

@@ -145,6 +145,8 @@ public:
 private:
     void ShowBoosterButton();
     void OnBoosterClick(std::uint32_t boosterId);
+    // Every seat opens; after a booster's tap the chef's last line comes first.
+    void OpenSeatsAndEnd(bool boosterUsed);
 };
 
 // The instant-fry booster's lesson: a sausage on the grill, then the chef's line. No step table
