@@ -15,6 +15,7 @@
 #include "ui/widgets/flying_text.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/tooltips.h"
+#include "view/catalogues/reward_visuals.h"
 #include "view/catalogues/visual_catalogues.h"
 
 namespace Zestory {
@@ -352,6 +353,31 @@ TEST_F(Season, ACellShowsTheLastKindOfItsRewardAndACountAboveOne) {
     EXPECT_TRUE(chest.CountText().Object().ActiveSelf());
     EXPECT_EQ(chest.RewardImage().GetTransform().LocalScale(), Vec3(0.65f, 0.65f, 0.65f));
     EXPECT_FALSE(rows[0]->DefaultReward().CountText().Object().ActiveSelf());
+}
+
+TEST_F(Season, AChestCellShowsThePictureOfItsChestType) {
+    CatalogueRewardVisuals visuals;
+    struct Installed {
+        explicit Installed(IRewardVisuals& visuals) { IRewardVisuals::installed = &visuals; }
+        ~Installed() { IRewardVisuals::installed = nullptr; }
+    } installed{visuals};
+    std::vector<Tier> tiers;
+    for (int type : {101, 102, 103}) {
+        Tier tier{int(tiers.size()) + 1, true, true};
+        tier.freeReward = "Chests { ChestType: " + std::to_string(type) + " Count: 1 }";
+        tiers.push_back(tier);
+    }
+    StartSeason(3, Record(300, tiers));
+    SeasonRewardsWindow& window = OpenWindow();
+    const auto atlas = resources.Load<Configs::SpriteAtlases::RewardSpritesCatalogue>("Restaurant/Configs/RewardSpritesCatalogue");
+    ASSERT_NE(atlas, nullptr);
+    const auto& rows = window.RewardItems();  // top first
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int type = 103 - int(i);
+        const auto picture = atlas->GetChestSprite(type);
+        ASSERT_NE(picture, nullptr) << type;
+        EXPECT_EQ(rows[i]->DefaultReward().RewardImage().GetSprite(), picture) << "chest type " << type;
+    }
 }
 
 TEST_F(Season, AnAvatarCellShowsThatAvatarsOwnPicture) {

@@ -21,6 +21,7 @@
 #include "meta/timers/timer_manager.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/rewards/reward_visuals.h"
 #include "ui/widgets/counter_animator.h"
 #include "ui/widgets/flying_items.h"
 #include "ui/widgets/object_fly_module.h"
@@ -136,7 +137,11 @@ void SeasonRewardItem::InitReward(const pdatalegacy::SeasonReward& reward, bool 
         count = reward.tokens(0).count();
     }
     if (!reward.chests().empty()) {
-        ShowImage(SpriteNamed("chest_" + std::to_string(int(reward.chests(0).chesttype()))), rewardChestScale);
+        // The chest type's own picture of the reward sprites, else the cell's own chest.
+        const int type = int(reward.chests(0).chesttype());
+        std::shared_ptr<const Sprite> picture =
+            IRewardVisuals::installed ? IRewardVisuals::installed->GetChestSprite(type) : nullptr;
+        ShowImage(picture ? picture : SpriteNamed("chest"), rewardChestScale);
         count = reward.chests(0).count();
     }
     if (rewardImage->GetSprite()) rewardImage->SetNativeSize();

@@ -41,8 +41,8 @@ class SeasonRewardItem : public Component {
 public:
     static constexpr const char* AnimationAvailableState = "SeasonRewardAvailable";
     static constexpr const char* AnimationCollectedState = "SeasonRewardCollected";
-    // The reward's picture by kind: "season_token_" and a token type, "chest_" and a chest
-    // type; "avatar", "emoji" and "skin" only where the game's atlases are not loaded.
+    // The reward's picture by kind: "season_token_" and a token type; "chest", "avatar", "emoji"
+    // and "skin" only where the game's atlases are not loaded.
     struct NamedSprite {
         std::string name;
         std::shared_ptr<const Sprite> sprite;
