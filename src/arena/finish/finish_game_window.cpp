@@ -610,7 +610,10 @@ void FinishGameWindow::ShowCoopOutcome() {
     s.InsertCallback(P, *this, [this] {
         const LevelResult& r = finishGameData->levelResult;
         const std::uint32_t goal = r.GetGoalWalletValue(r.PlayerCharacterId);
-        coopCounter->Run(goal);
+        // A money goal ends the level once it is reached, so the last serving's change past it
+        // is no progress: the bar reads the goal reached, never more than its total.
+        const bool endsAtGoal = r.GetGoalType() == SvConfigCommon::GoalTypeEarnMoney && r.MaxGoalCount > 0;
+        coopCounter->Run(endsAtGoal ? std::min(goal, r.MaxGoalCount) : goal);
         Tweens::To<float>(
             *coopProgressFillImage, [this] { return coopProgressFillImage->FillAmount(); },
             [this](const float& v) { coopProgressFillImage->SetFillAmount(v); },

@@ -76,6 +76,10 @@ struct FinishScreen : Testing::KitFixture {
         stats->AddCharacter(1);
         stats->AddWalletValue(0, CharacterWalletField::Cheque, m.mine);
         stats->AddWalletValue(1, CharacterWalletField::Cheque, m.theirs);
+        if (m.goal == "GoalTypeServeCustomers") {
+            stats->AddWalletValue(0, CharacterWalletField::ServedCustomers, m.mine);
+            stats->AddWalletValue(1, CharacterWalletField::ServedCustomers, m.theirs);
+        }
         LevelResultSource source;
         source.stats = stats;
         source.levelId = 1;
@@ -300,20 +304,26 @@ TEST_F(FinishScreen, ACoopMatchWithoutAGoalFillsNothingAndPlaysTheClipsOfItsVerd
 }
 
 // A team's bar counts both cooks' money toward the goal and fills by its share, in the winning
-// colour, or the losing one once a lost verdict shows; each cook's name stands as written.
+// colour, or the losing one once a lost verdict shows; each cook's name stands as written. Money
+// past the goal, which ended the level, reads as the goal reached; customers past it count on.
 TEST_F(FinishScreen, ACoopBarCountsTheTeamsTotalAndTakesTheColourOfItsVerdict) {
     struct Case {
         std::uint32_t mine, theirs;
         bool won;
         float fill;
+        int shown;
+        const char* goal = "GoalTypeEarnMoney";
     };
-    for (Case c : {Case{70, 50, true, 1.0f}, Case{30, 20, false, 0.5f}, Case{10, 15, true, 0.25f}}) {
-        ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .won = c.won, .mine = c.mine, .theirs = c.theirs}));
+    for (Case c : {Case{70, 50, true, 1.0f, 100}, Case{30, 20, false, 0.5f, 50}, Case{10, 15, true, 0.25f, 25},
+                   Case{70, 50, true, 1.0f, 120, "GoalTypeServeCustomers"}}) {
+        ui->ShowWindow<FinishGameWindow>(
+            Data(Match{.goal = c.goal, .coop = true, .won = c.won, .mine = c.mine, .theirs = c.theirs}));
         const UI::Image& fill = *Find("Coop/Bar/Fill").GetComponent<UI::Image>();
         const auto winning = fill.GetSprite();
         PlayOut();
         const int total = int(c.mine + c.theirs);
-        EXPECT_EQ(Find("Coop/Bar/Count").GetComponent<CounterAnimator>()->TargetValue(), total);
+        EXPECT_EQ(Find("Coop/Bar/Count").GetComponent<CounterAnimator>()->TargetValue(), c.shown) << total;
+        EXPECT_EQ(Shown("Coop/Bar/Count"), std::to_string(c.shown) + "/100") << total;
         EXPECT_NEAR(fill.FillAmount(), c.fill, 1e-3f) << total;
         EXPECT_EQ(fill.GetSprite() == winning, c.won) << total;
         EXPECT_EQ(Shown("Coop/MyName"), "Me");
