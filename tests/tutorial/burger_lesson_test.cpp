@@ -155,8 +155,8 @@ TEST_F(StepBase, AChefHeadWithoutMessagesFinishesAndLeavesTheLevelRunning) {
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
 }
 
-// The coins booster's lesson for a player who took no booster into the level: nothing to tap, so
-// it neither pauses the kitchen nor waits, and the seats it kept closed open.
+// The coins booster's lesson for a player who took no booster into the level: after its two lines
+// there is nothing to tap, so it neither pauses the kitchen nor waits, and the seats it kept closed open.
 TEST(BoosterLesson, WithNoBoosterToTapTheLessonOpensTheSeatsAndEndsWithoutPausing) {
     Testing::LessonWorld world{3, 10303};
     const auto seats = world.level->GetDeviceController()->Seats();

@@ -550,13 +550,6 @@ void BoosterInstantFryOutroState::Execute(Callback<> finish) {
 
 void BoosterCoinsUsageStep::Execute(Callback<> finish) {
     BaseArenaTutorialStep::Execute(std::move(finish));
-    // A player who took no booster into the level has no button to tap: the lesson would pause the
-    // kitchen for a tap that can never come, so it only opens the seats and ends.
-    ArenaWindow* window = Window();
-    if (!window || !window->GetTutorialBoosterButton()) {
-        After(0, [this] { OpenSeatsAndEnd(false); });
-        return;
-    }
     ShowBotLine("tutorial_booster1_step1_wearegonnaberich", MessageTime, [this] {
         ShowBotLine("tutorial_boosters_step1_doublemoney", MessageTime, [this] { ShowBoosterButton(); });
     });
@@ -566,6 +559,8 @@ void BoosterCoinsUsageStep::ShowBoosterButton() {
     ReportStep("tutorial_booster1_step1");
     ArenaWindow* window = Window();
     RectTransform* button = window ? window->GetTutorialBoosterButton() : nullptr;
+    // A player who took no booster into the level has no button to tap: the lesson would pause the
+    // kitchen for a tap that can never come, so it only opens the seats and ends.
     if (!button) {
         OpenSeatsAndEnd(false);
         return;
