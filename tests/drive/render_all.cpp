@@ -18,8 +18,10 @@
 #include "meta/economy/currency_conversion_controller.h"
 #include "meta/lobby/lobby_controller.h"
 #include "meta/map/map_controller.h"
+#include "meta/wardrobe/select_character_controller.h"
 #include "meta/meta_services.h"
 #include "meta/metagame.h"
+#include "tutorial/steps/lobby_steps.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/widgets/feedback_popup.h"
@@ -118,6 +120,14 @@ std::vector<Step> LobbySteps() {
     steps.push_back(Call("lobby", "LobbyWindow", [] {}));
     steps.push_back(Call("bank", "BankWindow", [] { Lobby().OpenBankWindow(); }));
     steps.push_back(Call("wardrobe", "WardrobeWindow", [] { Lobby().OpenWardrobe(); }));
+    // The chef choice, as a new player's first lesson opens it with its four chefs.
+    auto chefChoice = std::make_shared<Meta::SelectCharacter::SelectCharacterController>();
+    steps.push_back(Call("choose_chef", "SelectCharacterWindow", [chefChoice] {
+        chefChoice->Init({std::begin(Tutorial::SelectCharacterAndNameStep::Skins),
+                          std::end(Tutorial::SelectCharacterAndNameStep::Skins)});
+        chefChoice->OpenWindow();
+        chefChoice->SelectDefaultCharacter();
+    }));
     steps.push_back(Call("settings", "SettingsWindow", [] { Lobby().OpenSettingWindow(); }));
     steps.push_back(Call("choose_avatar", "ChooseAvatarWindow", [] { Lobby().OpenChooseAvatarWindow(); }));
     steps.push_back(Call("enter_name", "EnterNameWindow",
@@ -231,7 +241,8 @@ private:
             // The intro and the countdown, then a little cooking by both bots.
             driver.Wait(12);
             Check(name, driver.Autoplay());
-            driver.Wait(20);
+            // Short of a money goal that two bots reach in half a minute.
+            driver.Wait(15);
             ShootEachShape(name);
             if (first) Pause();
             const bool toTheEnd = first || !finishShown;
@@ -295,6 +306,11 @@ private:
     }
 
     void LeaveLevel(const std::string& name) {
+        // A level whose goal was already reached goes out through its end.
+        if (Shown(driver, "FinishGameWindow") || Shown(driver, "RestartLevelWindow")) {
+            PlayToTheEnd();
+            return;
+        }
         // A lesson's chef may be speaking over the level: a tap on him goes on.
         for (int tap = 0; tap < 6 && Shown(driver, "TutorialChiefHead"); ++tap) {
             driver.Tap("TutorialChiefHead.OnBackgroundTap");
