@@ -71,6 +71,25 @@ bool SelectEventOfKitchen(std::uint32_t kitchenId, std::uint32_t levelId) {
     return false;
 }
 
+// The burger lessons, whose board of made-up players the pictures show.
+constexpr std::uint32_t LessonsLadderEvent = 2;
+
+// Selects on the map the first event that passes, with its current activity, as a tap on its card does.
+bool ShowEvent(const std::function<bool(const EventData&)>& wanted) {
+    MapController& map = Game::meta->GetMapController();
+    for (const EventData& event : map.ExistingEvents()) {
+        if (!wanted(event)) continue;
+        map.ChangeActivity(event.EventId, event.Activity.ActivityId, event.Activity.SubActivityId);
+        return true;
+    }
+    return false;
+}
+bool ShowEvent(std::uint32_t eventId) {
+    return ShowEvent([eventId](const EventData& event) { return event.EventId == eventId; });
+}
+// An event that is no kitchen's: the lobby shows the ladder button for it.
+bool OnlineEvent(const EventData& event) { return event.EventVisualType() != SvConfigCommon::EventVisualTypeKitchen; }
+
 std::uint32_t KitchenOfEnvironment(std::uint32_t environmentId) {
     const auto* environments = MetaServices::Config<Configs::EnvironmentConfigEntity>();
     const auto environment = environments ? environments->GetEnvironment(environmentId) : nullptr;
@@ -135,7 +154,16 @@ std::vector<Step> LobbySteps() {
     steps.push_back(Call("social", "SocialWindowV2", [] { Lobby().OpenSocialWindow(); }));
     steps.push_back(Taps("add_friend", "AddFriendWindow", {"LobbyWindow.OpenFriends", "FriendListEntries.AddFriend"}));
     steps.push_back(Call("pick_friend", "PickFriendWindow", [] { Lobby().OpenPickFriendWindow(20101); }));
-    steps.push_back(Call("ladder", "LadderWindow", [] { Lobby().OpenLadderWindow(); }));
+    // The lobby shows its ladder button for an online event, whose board is the server's; the
+    // lessons' board of made-up players opens by itself once its reward can be taken.
+    steps.push_back(Step{"ladder", "LadderWindow", [](Driver& driver, const Shoot&) {
+                             if (!ShowEvent(OnlineEvent)) return Outcome::Failed("no online event is listed");
+                             driver.Wait(Settle);
+                             return driver.Tap("LobbyWindow.OpenLadder");
+                         }});
+    steps.push_back(Call("ladder_lessons", "LadderWindow", [] {
+        if (ShowEvent(LessonsLadderEvent)) Lobby().OpenLadderWindow();
+    }));
     steps.push_back(Call("kitchen_upgrade", "KitchenUpgradeWindow", [] { Lobby().OpenKitchenUpgradeWindow(); }));
     steps.push_back(Call("player", "PlayerWindow", [] { Lobby().OpenPlayerWindow(); }));
     steps.push_back(Call("offers", "OffersWindow", [] { Lobby().OpenOffersWindow(); }));
@@ -195,13 +223,21 @@ public:
         if (!Check("entering the lobby", driver.TapMain()) || !Check("the lobby", driver.WaitFor("LobbyWindow")))
             return Finish();
         const Shoot shoot = [this](const std::string& name) { ShootEachShape(name); };
+        // A step that shows another event gives the lobby its own back afterwards.
+        const EventData lobbyEvent = Game::meta->GetMapController().GetCurrentEventData();
         for (const Step& step : LobbySteps()) {
             if (!Wanted(step.name)) continue;
             if (!BackToLobby()) return Finish();
+            if (lobbyEvent.IsResolved() && Game::meta->GetMapController().GetCurrentEventId() != lobbyEvent.EventId)
+                Game::meta->GetMapController().ChangeActivity(lobbyEvent.EventId, lobbyEvent.Activity.ActivityId,
+                                                              lobbyEvent.Activity.SubActivityId);
             if (!Check(step.name, step.open(driver, shoot)) || !Check(step.name, driver.WaitFor(step.shown))) continue;
             driver.Wait(Settle);
             ShootEachShape(step.name);
         }
+        if (BackToLobby() && lobbyEvent.IsResolved())
+            Game::meta->GetMapController().ChangeActivity(lobbyEvent.EventId, lobbyEvent.Activity.ActivityId,
+                                                          lobbyEvent.Activity.SubActivityId);
         Kitchens();
         if (const Step map = MapStep(); Wanted(map.name) && BackToLobby() && Check(map.name, map.open(driver, shoot)) &&
                                         Check(map.name, driver.WaitFor(map.shown))) {
