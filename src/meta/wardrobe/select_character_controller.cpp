@@ -122,7 +122,8 @@ void SelectCharacterController::SetUpCharacter(CharacterPreview& preview, float 
     Transform& transform = preview.GetTransform();
     transform.SetLocalPosition(turn * Axis::Forward * SpawnRadius);
     transform.SetLocalRotation(turn);
-    transform.SetLocalScale({1, 1, 1});
+    const float scale = environment ? environment->characterScale : 1.0f;
+    transform.SetLocalScale({scale, scale, scale});
     preview.PlayColorAnimation(DisableColor, Ease::Linear, TintTime);
 }
 

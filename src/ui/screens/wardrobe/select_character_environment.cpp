@@ -41,6 +41,7 @@ void RotatablePlatform::RotateToTargetAngle(float targetAngle, float duration, s
 void SelectCharacterEnvironment::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Required("platform", platform);
+    fields.Value("characterScale", characterScale);
 }
 
 void SelectCharacterAnchor::Describe(Fields& fields) { Component::Describe(fields); }

@@ -34,6 +34,10 @@ public:
     RotatablePlatform& Platform() const { return *platform; }
     void Describe(Fields& fields) override;
 
+    // A chef's own scale on the platform. The platform's scale spreads the circle of chefs, and
+    // this keeps each chef at the size the scene draws it.
+    float characterScale = 1;
+
 private:
     Ref<RotatablePlatform> platform;
 };
