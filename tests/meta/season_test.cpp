@@ -369,7 +369,8 @@ TEST_F(Season, AChestCellShowsThePictureOfItsChestType) {
     }
     StartSeason(3, Record(300, tiers));
     SeasonRewardsWindow& window = OpenWindow();
-    const auto atlas = resources.Load<Configs::SpriteAtlases::RewardSpritesCatalogue>("Restaurant/Configs/RewardSpritesCatalogue");
+    const auto atlas =
+        resources.Load<Configs::SpriteAtlases::RewardSpritesCatalogue>("Restaurant/Configs/RewardSpritesCatalogue");
     ASSERT_NE(atlas, nullptr);
     const auto& rows = window.RewardItems();  // top first
     for (std::size_t i = 0; i < 3; ++i) {

@@ -132,8 +132,8 @@ TEST_F(CameraRig, AScreenWiderThanSixteenByNineNarrowsTheViewOfPlayToKeepItsWidt
         float gameFov;  // the Game anchor's 30 degrees, fitted
     };
     // 3:5 keeps 0.9375 of tan(15); 3:4 and a square keep no less than 0.8 of it.
-    for (const Case& c : {Case{540, 960, 30}, Case{1080, 2340, 30}, Case{600, 1000, 28.2021f}, Case{768, 1024, 24.1976f},
-                          Case{1000, 1000, 24.1976f}}) {
+    for (const Case& c : {Case{540, 960, 30}, Case{1080, 2340, 30}, Case{600, 1000, 28.2021f},
+                          Case{768, 1024, 24.1976f}, Case{1000, 1000, 24.1976f}}) {
         graphics.SetScreenSize(c.width, c.height);
         controller->SetStateForce(CameraState::Game, 1);
         EXPECT_NEAR(controller->MainCamera()->fieldOfView, c.gameFov, 1e-3f) << c.width << "x" << c.height;
