@@ -119,8 +119,13 @@ TEST_F(ViewPartsTest, TheMatcapAndTheHighlightGoOntoMatcapRenderersOnly) {
     auto glow = std::make_shared<Texture>(2, 2);
     for (const char* path : {"T/Painted", "T/Machine"}) {
         auto& view = Make<DeviceViewAbstract>(path);
+        // A renderer without a material is told of and skipped.
+        SceneObject& bare = scene.CreateObject("Bare");
+        bare.SetParent(&view.Object(), false);
+        const MeshRenderer& unpainted = bare.AddComponent<MeshRenderer>();
         // As the pools set a device up: renderers, matcap, highlight, then the level's placement.
         view.InitRenderers();
+        EXPECT_TRUE(Testing::LogContains("r " + bare.Path() + " is null " + view.Object().Path())) << path;
         view.SetMatCapTexture(warm);
         view.SetMatCapTexture(nullptr);
         view.SetHighlightSettings(glow, DeviceSelectionSettings{});
@@ -137,6 +142,7 @@ TEST_F(ViewPartsTest, TheMatcapAndTheHighlightGoOntoMatcapRenderersOnly) {
         }
         const MeshRenderer& glass = *view.Object().Find("Parts/Glass")->GetComponent<MeshRenderer>();
         EXPECT_TRUE(glass.GetPropertyBlock().Empty()) << path;
+        EXPECT_TRUE(unpainted.GetPropertyBlock().Empty()) << path;
         // A pulse of the highlight lights the matcap renderers alone.
         view.ShowInteraction(true);
         Frames(3, Millis(20));
