@@ -99,6 +99,25 @@ TEST_F(StartLevelScreen, ClosingOrUpgradingLeavesTheStackSoThatTheNextPlayShowsI
     }
 }
 
+// Each booster shows how many are owned, a plus when none is, and a lock while it is locked.
+TEST_F(StartLevelScreen, EachBoosterShowsItsCountAPlusOrALock) {
+    struct Case {
+        const char* item;
+        bool count, plus, lock;
+    };
+    ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeEarnMoney, 90));
+    for (const Case& c : {Case{"ExtraMoney", true, false, false}, Case{"PatientCustomers", false, true, false},
+                          Case{"NonStick", false, false, true}}) {
+        const SceneObject& item = Find(c.item);
+        EXPECT_EQ(item.Find("Counter/Count")->ActiveSelf(), c.count) << c.item;
+        EXPECT_EQ(item.Find("Counter/Plus")->ActiveSelf(), c.plus) << c.item;
+        EXPECT_EQ(item.Find("Counter/Lock")->ActiveSelf(), c.lock) << c.item;
+        EXPECT_EQ(item.Find("Tick")->ActiveSelf(), false) << c.item << ": nothing chosen yet";
+    }
+    EXPECT_EQ(Find("ExtraMoney").Find("Counter/Count")->GetComponent<Text>()->GetText(), "2");
+    ui->CloseAllWindows();
+}
+
 TEST_F(StartLevelScreen, BoostersAreTakenAlongBoughtOrExplainedAndPlayStartsOnce) {
     window->Init(actions);  // a second Init: still one subscription per item
     auto data = Data(SvConfigCommon::GoalTypeEarnMoney, 90);
