@@ -97,6 +97,12 @@ TEST_F(ArenaScreens, ThePauseWindowsTwoSwitchesAreOneSetting) {
     EXPECT_TRUE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
     EXPECT_TRUE(music->IsOn());
     EXPECT_TRUE(In<PauseGameWindow>("Leave").ActiveSelf());
+    // Changed while the window was closed, the setting shows as it is when it opens again.
+    ui->CloseAllWindows();
+    ProfileManager::Instance()->GetDeviceProfile()->SetSoundOn(false);
+    ui->ShowWindow<PauseGameWindow>();
+    EXPECT_FALSE(music->IsOn());
+    EXPECT_FALSE(sound->IsOn());
     AtEachSize("arena_pause", [&] {
         ui->CloseAllWindows();
         ui->ShowWindow<PauseGameWindow>();
