@@ -79,6 +79,12 @@ TEST_F(ViewReactions, ProgressWidgetsShowWhileAProcessRunsAndACheckMarksItsEnd) 
     patty.OnProgressTypeChanged(ProgressType::TimerOver);
     EXPECT_FALSE(w[1].visible);
     EXPECT_TRUE(w[2].visible);
+    // The new kind's bar shows only while its process is under way: neither unbegun nor done.
+    for (const auto& [value, shown] : {std::pair{0.0f, false}, std::pair{1.0f, false}, std::pair{0.6f, true}}) {
+        w[2].value = value;
+        patty.OnProgressTypeChanged(ProgressType::TimerOver);
+        EXPECT_EQ(w[2].visible, shown) << value;
+    }
     patty.OnReturnToPull();
     EXPECT_EQ(hud.widgets.count(&patty), 0u);
 }
