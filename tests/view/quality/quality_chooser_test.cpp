@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/graphics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "view/view_fixture.h"
 
 namespace Zestory {
@@ -38,6 +40,18 @@ TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
     EXPECT_EQ(graphics.quality.level, QualitySettings::High) << "measured at the high tier";
     Frames(40, Millis(10));  // 10 ms frames: fast
     EXPECT_FALSE(tier);
+    // While it runs, the test geometry wears the chooser's material.
+    const SceneObject& box = *QualityChooser::Instance()->Object().Find("Box");
+    ASSERT_EQ(box.ChildCount(), 1u);
+    const SceneObject& meshes = box.GetChild(0);
+    ASSERT_GT(meshes.ChildCount(), 0u);
+    for (std::size_t i = 0; i < meshes.ChildCount(); ++i) {
+        const auto* renderer = meshes.GetChild(i).GetComponent<MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_NE(renderer->SharedMaterial(), nullptr) << i;
+        EXPECT_EQ(renderer->SharedMaterial()->GetShader(),
+                  resources.Load<Material>("Singleton/QualityChooser/M")->GetShader());
+    }
     Frames(70, Millis(10));
     ASSERT_TRUE(tier);
     EXPECT_EQ(*tier, Tier::High);
