@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "support/log_guard.h"
+#include "view/camera/camera_mover.h"
 #include "view/camera/game_camera_manager.h"
 #include "view/view_fixture.h"
 
@@ -52,6 +53,30 @@ struct CameraRig : Testing::ViewFixture {
     GameCameraManager* manager = nullptr;
     BaseCameraController* controller = nullptr;
 };
+
+// A glide that a reset stops leaves nothing behind: the next one runs exactly as a first one.
+TEST_F(CameraRig, AGlideAfterAResetRunsAsAFirstOne) {
+    Camera& camera = *controller->Object().GetComponent<Camera>();
+    const auto glide = [&](CameraMover& mover, int steps) {
+        mover.movementVelocity = {2, 0, 1};
+        mover.StartInertia();
+        const Vec3 from = camera.GetTransform().Position();
+        for (int i = 0; i < steps; ++i) mover.UpdateInertia(0.05f);
+        return camera.GetTransform().Position() - from;
+    };
+    CameraMover fresh;
+    fresh.Init(camera);
+    const Vec3 first = glide(fresh, 8);
+    ASSERT_GT(first.x, 0.1f);
+    CameraMover used;
+    used.Init(camera);
+    glide(used, 3);
+    used.ResetInertia(AlignType::All);
+    EXPECT_FALSE(used.HasInertia());
+    const Vec3 again = glide(used, 8);
+    EXPECT_NEAR(again.x, first.x, 1e-5f);
+    EXPECT_NEAR(again.z, first.z, 1e-5f);
+}
 
 TEST_F(CameraRig, GlidesToAStateAndFinishesOnceOnTheAnchor) {
     EXPECT_EQ(controller->CurrentState(), CameraState::Common);
