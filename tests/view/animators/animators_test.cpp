@@ -116,6 +116,23 @@ layers:
 
 // Setting `play` restarts every animator of the group at the group's state once, also one that
 // was already in that state and whose effect has ended.
+// A player on real time runs its clip through a stopped game, a short clip too.
+TEST_F(AnimatorRig, APlayerOnRealTimeRunsItsClipWhileTheGameStands) {
+    files.Write("Clips/Rise.yaml",
+                "asset: AnimationClip\nlength: 0.5\ntracks:\n"
+                "  - {path: Box, property: position.y, mode: Linear, keys: [[0, 0], [0.5, 1]]}\n");
+    files.Write("Riser.yaml",
+                "ClipPlayer: {clip: Clips/Rise, playAutomatically: false}\n"
+                "AnimationPlayer: {unscaledTime: true}\nBox: {}\n");
+    SceneObject* made = scene.Instantiate("Riser");
+    ASSERT_NE(made, nullptr);
+    loop.SetTimeScale(0);
+    made->GetComponent<AnimationPlayer>()->Play("");
+    Frames(4, Millis(50));
+    EXPECT_NEAR(made->Find("Box")->GetTransform().LocalPosition().y, 0.4f, 0.11f) << "0.2 s of the clip's 0.5 s";
+    loop.SetTimeScale(1);
+}
+
 TEST_F(AnimatorRig, AGroupPlayerRestartsEachDeviceAnimatorAtItsState) {
     // References go from the template's root.
     const auto burst = [](const std::string& path) {
