@@ -94,6 +94,42 @@ TEST(NotificationBadges, AvatarsCountUntilTheAvatarWindowIsViewed) {
     EXPECT_EQ(badges.Get(Type::AvatarButton), 1u);  // 1 was never marked
 }
 
+// The badges listen to each of their sources once however often they are set up, and let go of
+// every one of them when released.
+TEST(NotificationBadges, EachSourceIsHeardOnceAndLetGoOfOnRelease) {
+    Testing::MetaWorld world;
+    world.Start("");
+    Metagame& meta = world.meta;
+    auto& profile = MetaServices::Profile();
+    const std::vector<std::pair<const char*, std::function<std::size_t()>>> sources = {
+        {"avatars", [&] { return profile.Avatars().ValueChangedEvent.Count(); }},
+        {"skins", [&] { return profile.Skins().ValueChangedEvent.Count(); }},
+        {"season", [&] { return profile.Season().ValueChangedEvent.Count(); }},
+        {"gold", [&] { return profile.Gold().ValueChangedEvent.Count(); }},
+        {"gems", [&] { return profile.Gems().ValueChangedEvent.Count(); }},
+        {"bank content", [&] { return meta.GetBankController().ContentChangedEvent.Count(); }},
+        {"bank viewed", [&] { return meta.GetBankController().NotificationViewedEvent.Count(); }},
+        {"bank updated", [&] { return meta.GetBankController().NotificationUpdatedEvent.Count(); }},
+        {"player rewards", [&] { return meta.GetPlayerController().OnAvailableRewardsCountChanged.Count(); }},
+        {"ladder", [&] { return meta.GetLadderController().LadderChangedEvent.Count(); }},
+        {"map event", [&] { return meta.GetMapController().EventChangedEvent.Count(); }},
+        {"map events", [&] { return meta.GetMapController().EventsUpdated.Count(); }},
+        {"map event id", [&] { return meta.GetMapController().EventIdChangedEvent.Count(); }},
+        {"kitchen", [&] { return meta.GetKitchenController().OnBuyUpgrade.Count(); }},
+    };
+    std::vector<std::size_t> heard;
+    for (const auto& [name, count] : sources) heard.push_back(count());
+
+    auto& badges = meta.GetNotificationBadges();
+    badges.Init(meta.GetBankController(), &meta.GetPlayerController(), meta.GetLadderController(),
+                meta.GetMapController(), meta.GetTutorialManager(), meta.GetKitchenController());
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(sources[i].second(), heard[i]) << sources[i].first << ": set up again";
+    badges.Release();
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_LT(sources[i].second(), heard[i]) << sources[i].first << ": released";
+}
+
 struct BadgeScreens : Testing::MetaScreens {};
 
 TEST_F(BadgeScreens, TheShopButtonCarriesTheBankCountAndHidesItWhileALessonRuns) {
