@@ -137,6 +137,46 @@ TEST(LobbyRoad, WithNoEventForTheSelectionTheRoadIsEmptyAndNothingIsCollected) {
     EXPECT_TRUE(world.tavo.takeReward.empty());
 }
 
+// The lobby listens to each of its sources once however often it is set up, and lets go of them
+// when released.
+TEST(LobbyRoad, EachSourceIsHeardOnceAndLetGoOfOnRelease) {
+    MetaWorld world;
+    world.Start("");
+    Metagame& meta = world.meta;
+    auto& profile = MetaServices::Profile();
+    const std::vector<std::pair<const char*, std::function<std::size_t()>>> sources = {
+        {"events", [&] { return profile.Events().ValueChangedEvent.Count(); }},
+        {"rewards", [&] { return profile.RewardsCollection().ValueChangedEvent.Count(); }},
+        {"level", [&] { return profile.Level().ValueChangedEvent.Count(); }},
+        {"map selection", [&] { return meta.GetMapController().EventIdChangedEvent.Count(); }},
+        {"previous ladders", [&] { return meta.GetPreviousLadderController().PreviousLaddersChangedEvent.Count(); }},
+    };
+    std::vector<std::size_t> heard;
+    for (const auto& [name, count] : sources) heard.push_back(count());
+
+    LobbyController& lobby = meta.GetLobbyController();
+    lobby.Init({.timerManager = meta.GetTimerManager(),
+                .rewardsController = meta.GetRewardsController(),
+                .bankController = meta.GetBankController(),
+                .seasonController = meta.GetSeasonController(),
+                .kitchenController = meta.GetKitchenController(),
+                .playerController = meta.GetPlayerController(),
+                .kitchenPreviewController = meta.GetKitchenPreviewController(),
+                .mapController = meta.GetMapController(),
+                .capActions = meta.GetCapController(),
+                .ladderController = meta.GetLadderController(),
+                .offlineLadderController = meta.GetOfflineLadderController(),
+                .startLevelController = meta.GetStartLevelController(),
+                .collectRewardsController = meta.GetCollectRewardsController(),
+                .socialServicesController = meta.GetSocialServicesController(),
+                .previousLadderController = meta.GetPreviousLadderController()});
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(sources[i].second(), heard[i]) << sources[i].first << ": set up again";
+    lobby.Release();
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_LT(sources[i].second(), heard[i]) << sources[i].first << ": released";
+}
+
 TEST(LobbyPlay, LevelZeroOfAnActivityInOrderIsItsFirstUncompletedLevel) {
     MetaWorld world;
     world.Start(
