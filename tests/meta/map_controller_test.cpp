@@ -140,6 +140,20 @@ TEST(ActivitySelection, TheFirstRunIsTheFirstOpenEventAndAPickMovesItWithItsEven
     EXPECT_TRUE(heard.empty());
 }
 
+// A phase whose run has ended is picked again to collect what the run reached; a kitchen picked
+// again only closes the map (above).
+TEST(ActivitySelection, PickingAnEndedPhaseAgainCollectsWhatItsRunReached) {
+    MetaWorld world;
+    world.Start("Events { " + MetaWorld::Run(2, 21, 5, 15) + " }");
+    auto& map = world.meta.GetMapController();
+    map.CheckRewardsAndChangeActivity(2, 21, 5);
+    world.clock.AdvanceMillis(13 * Hour);
+    map.CheckRewardsAndChangeActivity(2, 21, 5);
+    world.meta.GetCollectRewardsController().TakeRewards();
+    ASSERT_EQ(world.tavo.takeReward.size(), 1u);
+    EXPECT_EQ(world.tavo.takeReward[0].rewardId, 2001);
+}
+
 TEST(ActivitySelection, WithNothingResolvedAPickSelectsAndABeginnerIsNotMovedOn) {
     MetaWorld world;
     world.Put(SvConfigCommon::ConfigDataTypeEvents, R"(
