@@ -253,12 +253,14 @@ TEST(Matchmaker, AtGameEntryResumesWhatTheServerStillRuns) {
         bool validRequest;
         bool resumed;
         const char* error;
+        const char* token = "rejoin";
     } cases[] = {
         {::matchmake::StateNone, true, false, nullptr},
         {::matchmake::StateMatchmaking, true, true, nullptr},
         {::matchmake::StateMatchmaking, false, false, "does not parse"},
         {::matchmake::State(9), true, false, "unknown matchmaking state"},
         {::matchmake::StateInMatch, true, true, nullptr},
+        {::matchmake::StateInMatch, true, false, "UDPToken is null", ""},
     };
     for (const Case& c : cases) {
         MatchmakingWorld world;
@@ -271,15 +273,15 @@ TEST(Matchmaker, AtGameEntryResumesWhatTheServerStillRuns) {
         ::tavo::EnterMatchmakeRequest request;
         request.set_matchmakeid("abc");
         answer.mutable_matchmakingdata()->set_entermmreq(c.validRequest ? request.SerializeAsString() : "\xff\xff");
-        answer.mutable_inmatchdata()->set_udptoken("rejoin");
+        answer.mutable_inmatchdata()->set_udptoken(c.token);
         answer.mutable_inmatchdata()->set_userparams("\xff");
         std::optional<Testing::ExpectLogError> badParams;
-        if (c.state == ::matchmake::StateInMatch) badParams.emplace("do not parse");
+        if (c.state == ::matchmake::StateInMatch && c.resumed) badParams.emplace("do not parse");
         world.service.checkState(0, &answer);
         ASSERT_TRUE(done.has_value()) << int(c.state);
         EXPECT_EQ(*done, c.resumed) << int(c.state);
         if (c.state == ::matchmake::StateInMatch) {
-            EXPECT_EQ(world.arenas, std::vector<std::string>{"rejoin"});
+            EXPECT_EQ(world.arenas, c.resumed ? std::vector<std::string>{"rejoin"} : std::vector<std::string>{});
         }
         if (c.state == ::matchmake::StateMatchmaking && c.resumed) {
             EXPECT_EQ(world.windowsClosedBeforeWindow, std::vector<std::size_t>{0})
