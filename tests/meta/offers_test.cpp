@@ -55,7 +55,8 @@ TEST_F(OfferScreens, OnlyOffersThatComeLaterAreNewAndOpenTheWindowByThemselvesOn
 }
 
 TEST_F(OfferScreens, AnOfferLeavesTheOpenWindowAndTheButtonWhenItsSaleEnds) {
-    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("soon", NowSeconds() + 2));
+    const std::int64_t endSeconds = NowSeconds() + 2;
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("soon", endSeconds));
     Start("");
     meta.GetLobbyController().OpenOffersWindow();
     Frames(30);
@@ -64,7 +65,12 @@ TEST_F(OfferScreens, AnOfferLeavesTheOpenWindowAndTheButtonWhenItsSaleEnds) {
     EXPECT_TRUE(window->Items()[0]->IsTimerShown());
     EXPECT_FALSE(window->Items()[0]->TimerText().GetText().empty());
 
-    clock.Advance(std::chrono::seconds(3));
+    // Still on sale at its very last millisecond, even to a list made anew then; gone one after.
+    clock.AdvanceMillis(endSeconds * 1000 - TimeData::ServerUnixTimeNowMs());
+    meta.Update();
+    Offers().UpdateOffers();
+    EXPECT_EQ(Offers().Offers().size(), 1u);
+    clock.AdvanceMillis(1);
     meta.Update();
     EXPECT_TRUE(Offers().Offers().empty());
     EXPECT_TRUE(window->Items().empty());
