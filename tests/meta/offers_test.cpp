@@ -47,6 +47,8 @@ TEST_F(OfferScreens, OnlyOffersThatComeLaterAreNewAndOpenTheWindowByThemselvesOn
     auto* window = ui->GetWindow<OffersWindow>();
     EXPECT_EQ(window->Items().at(std::size_t(window->OfferIndex()))->Data.LotTypeId, "fresh");
     EXPECT_FALSE(Offers().HasNewOffers());  // the page in view has been seen
+    ASSERT_EQ(window->Items().size(), 2u);
+    for (const auto& item : window->Items()) EXPECT_FALSE(item->IsTimerShown()) << "a sale without an end";
 
     window->Close(false);
     Frames(30);
