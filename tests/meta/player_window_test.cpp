@@ -6,6 +6,7 @@
 #include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/player/player_window.h"
 #include "ui/screens/rewards/progress_road_widget.h"
+#include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 
 namespace Zestory {
@@ -69,6 +70,15 @@ TEST_F(PlayerScreen, ANewPlayerIsShownTheHandOnTheFirstReachedRewardAndATapTakes
     ASSERT_EQ(tavo.takeReward.size(), 1u);
     EXPECT_EQ(tavo.takeReward[0].rewardId, 2);
     EXPECT_EQ(tavo.takeReward[0].source, std::uint32_t(ExpRoadSource));
+
+    // The reveal of what it gave ends with the tap on its last reward.
+    const std::string gold = "Rewards { Tokens { TokenTypeID: 'gold' Count: 5 } }";
+    tavo.AnswerTakeReward(0, 200, &gold);
+    Frames(40);
+    ASSERT_TRUE(meta.GetRewardsController().IsRevealShown());
+    ui->GetWindow<RewardsWindow>()->Tap();
+    Frames(40);
+    EXPECT_FALSE(meta.GetRewardsController().IsRevealShown());
 }
 
 TEST_F(PlayerScreen, OnceAnyLevelRewardIsTakenNoHandComesBack) {
