@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -267,6 +269,31 @@ TEST(TutorialSettings, LooksUpIdsHintsAndSkips) {
     EXPECT_EQ(settings->GetHintShowType(10102)->ShowType, HintShowType::CustomerChief);
     Testing::ExpectLogError missing("Not fount hint level id: 10103");
     EXPECT_EQ(settings->GetHintShowType(10103), nullptr);
+}
+
+// A hint's product parts are read with their stage.
+TEST(TutorialSettings, AHintTriggersProductPartsKeepTheirStage) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "zestory-tutorial-settings";
+    std::filesystem::create_directories(root / "tutorial");
+    std::ofstream(root / "tutorial" / "TutorialSettings.yaml")
+        << "asset: TutorialSettingsConfig\n"
+           "DefaultStateHints:\n"
+           "  - FieldName: pan\n"
+           "    Triggers:\n"
+           "      - TriggerType: 6\n"
+           "        PutProductToDrippingPan: {ProductParts: [{ProductTypeId: 3, StageTypeId: 2}]}\n";
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    Resources resources(root, loop);
+    const auto settings = resources.Load<TutorialSettingsConfig>(TutorialSettingsConfig::Path);
+    std::filesystem::remove_all(root);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(settings->DefaultStateHints.size(), 1u);
+    ASSERT_EQ(settings->DefaultStateHints[0].Triggers.size(), 1u);
+    const auto& parts = settings->DefaultStateHints[0].Triggers[0].PutProductToDrippingPan.ProductParts;
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(int(parts[0].ProductTypeId), 3);
+    EXPECT_EQ(int(parts[0].StageTypeId), 2);
 }
 
 // The game's own script against the starter balance: every lesson has its header, a won lesson's
