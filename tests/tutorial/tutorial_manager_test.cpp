@@ -171,6 +171,29 @@ TEST_F(TutorialFixture, UnknownTriggersAndOneShotTriggersStillLetTheCallerGoOn) 
     EXPECT_EQ(finished, 3);
 }
 
+// Leaving the room lets the trigger's caller go on.
+TEST_F(TutorialFixture, TheExitActionLetsItsCallerGoOn) {
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    Game::routines = &loop;
+    const struct Unbind {
+        ~Unbind() { Game::routines = nullptr; }
+    } unbind;
+    TutorialHeader header;
+    TutorialLevelAction exit;
+    exit.TriggerType = Trigger::WinLevel;
+    exit.ActionType = TutorialActionType::ExitRoom;
+    header.TutorialActions = {exit};
+    auto settings = Settings();
+    settings->TutorialHeaders = {header};
+    TutorialManager exiting(settings);
+    exiting.tavoService = []() -> ITavoService* { return nullptr; };
+    exiting.Init({});
+    int finished = 0;
+    exiting.InvokeTrigger(Trigger::WinLevel, [&] { ++finished; });
+    EXPECT_EQ(finished, 1);
+}
+
 TEST(TutorialActions, AnActionTypeWithoutAClassIsNamedAndLeftOut) {
     auto settings = std::make_shared<TutorialSettingsConfig>();
     TutorialHeader header;
