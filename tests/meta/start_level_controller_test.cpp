@@ -123,6 +123,11 @@ TEST_F(LevelStartScreen, ABoosterBoughtWhileTheWindowIsOpenClearsTheChoiceOnScre
     item.GetComponent<PassiveBoosterSelectionItem>()->OnClick();
     ASSERT_TRUE(item.Find("Tick")->ActiveSelf());
 
+    // A booster drawn without art of its own for the disabled state greys its usual picture.
+    const auto* chosen = meta.GetStartLevelController().WindowData()->PassiveBoosters.Find(1);
+    ASSERT_TRUE(chosen && chosen->Icon);
+    EXPECT_TRUE(chosen->DisabledIcon);
+
     PushGame("Boosters { Passive { Boosters { ID: 1 Count: 4 } } }", {13});
     Frames(2);
     EXPECT_FALSE(meta.GetStartLevelController().WindowData()->PassiveBoosters.Find(1)->IsSelected);

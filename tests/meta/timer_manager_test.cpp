@@ -45,13 +45,17 @@ TEST(MetaTimer, ResetDropsListenersAndKeepsTheObject) {
     EXPECT_EQ(ends, 2);
 
     manager.Init(TimerType::Event, 0, 100);
+    int updates = 0;
+    timer.UpdateTimeEvent.Add(l, [&](std::int64_t) { ++updates; });
     manager.ResetTimer(TimerType::Event, 0);
     EXPECT_EQ(manager.GetTimer(TimerType::Event, 0), &timer);
     EXPECT_FALSE(timer.IsActive);
     EXPECT_EQ(timer.EndTime(), 0);
     timer.Init(10);
+    manager.Update(5);
     manager.Update(20);
     EXPECT_EQ(ends, 2);
+    EXPECT_EQ(updates, 0);
 }
 
 TEST(MetaTimer, PassGoesByKindThenRegistrationAndSurvivesListenersArming) {
