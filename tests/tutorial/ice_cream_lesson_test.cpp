@@ -61,5 +61,29 @@ TEST_F(FirstIceCreamLesson, SeatsThatOnlyAHiddenPartnerReachesStayClosedWhenASte
     for (const CustomerSeatDevice* seat : seats) EXPECT_FALSE(seat->IsLockedForCustomer);
 }
 
+// The fourth lesson's sub-steps each wait for a use of their own device that worked: a failed
+// one, or one of another device, leaves the hand where it is.
+TEST(FourthIceCreamLesson, EachSubStepWaitsForAWorkingUseOfItsDevice) {
+    Testing::LessonWorld world{1, 10105};
+    world.manager->AutoLockDevices(true, {});
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel4, {}));
+    const auto handOn = [&](D type) {
+        auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+        return step && step->HandDevice() == world.Mine(type).Uid();
+    };
+    ASSERT_TRUE(world.RunUntil([&] { return handOn(D::PistachioIceCreamBox); }, 30));
+    BaseCharacter& player = world.Player();
+    const auto used = [&](D type, bool worked) {
+        player.InteractWithDeviceEvent.Raise(world.Mine(type).Uid(), worked, player.Id());
+        world.Run(4);
+    };
+    used(D::PistachioIceCreamBox, false);
+    EXPECT_TRUE(handOn(D::PistachioIceCreamBox)) << "a use that failed";
+    used(D::MilkBox, true);
+    EXPECT_TRUE(handOn(D::PistachioIceCreamBox)) << "another device";
+    used(D::PistachioIceCreamBox, true);
+    EXPECT_TRUE(handOn(D::MilkIceCreamBlender));
+}
+
 }  // namespace
 }  // namespace Zestory
