@@ -163,5 +163,42 @@ TEST(ChefHintTriggers, ADrinkKeptInTheHandsOrOnATableFiresOnlyOnceItsTimeIsUp) {
     EXPECT_EQ(fired, 3) << "it looks at the held cola as it starts";
 }
 
+// The slicing hint watches what lies on the player's slicing table: a salad taken off is let go
+// of, and the next one put there is watched in its place.
+TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
+    Testing::LessonWorld world{3, 10304};
+    // The trigger knows products by the game's mix graphs.
+    const auto& balance = world.balance;
+    ASSERT_TRUE(Game::GetMixController().Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
+                                              *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                                              *balance.GetConfig<Configs::RecipeConfigEntity>(),
+                                              *balance.GetConfig<Configs::DeviceConfigEntity>()));
+    TutorialTriggerDefaultStateContainer config;
+    config.TriggerType = Kind::StartSliceProductProcess;
+    config.StartSliceProductProcess.ProductParts = {{SvConfigCommon::Salad, SvConfigCommon::Fresh}};
+    auto trigger = CreateHintTrigger(config, *world.manager);
+    int fired = 0;
+    trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+    ASSERT_TRUE(trigger->Start());
+    BaseDevice& table = world.Mine(D::SlicingTable);
+    ASSERT_EQ(table.Product(), nullptr);
+    ASSERT_TRUE(world.Use(D::SaladBox));
+    BaseProduct* first = world.Player().Product();
+    ASSERT_NE(first, nullptr);
+    world.Player().SetProduct(nullptr);
+    table.SetProduct(first);
+    table.SetProduct(nullptr);
+    first->ProgressEvent.Raise(ProgressType::Numeric, 0.5f);
+    EXPECT_EQ(fired, 0) << "the salad taken off is let go of";
+
+    ASSERT_TRUE(world.Use(D::SaladBox));
+    BaseProduct* second = world.Player().Product();
+    ASSERT_NE(second, nullptr);
+    world.Player().SetProduct(nullptr);
+    table.SetProduct(second);
+    second->ProgressEvent.Raise(ProgressType::Numeric, 0.5f);
+    EXPECT_EQ(fired, 1) << "the salad that lies there now";
+}
+
 }  // namespace
 }  // namespace Zestory
