@@ -116,8 +116,15 @@ TEST_F(ChefChoice, ArrowsWrapAroundAndASnapLeavesTheChefInFrontChosen) {
     Open(FourChefs);
     ASSERT_EQ(controller.Characters().size(), 4u);
     EXPECT_FALSE(window->PlayObject().ActiveSelf());
+    // Until one is chosen every chef stands greyed; the chosen one is shown in its own colours.
+    const auto red = [&] {
+        CharacterPreview& chef = *controller.Characters()[0].Preview;
+        return chef.Renderers().at(0)->GetMaterial().GetColor("_Color").r;
+    };
+    const float greyed = red();
     controller.SelectDefaultCharacter();
     Frames(20);
+    EXPECT_NEAR(greyed, red() * SelectCharacterController::DisableColor.r, 1e-3f);
     EXPECT_TRUE(window->PlayObject().ActiveSelf());
     EXPECT_TRUE(controller.Characters()[0].Preview->IsSelected());
     ShootAll("select_character_window");
