@@ -97,6 +97,12 @@ add_library(calc_code STATIC src/calc/calc.cpp)
 target_include_directories(calc_code PUBLIC src)
 add_executable(calc_tests tests/calc/calc_test.cpp)
 target_link_libraries(calc_tests PRIVATE calc_code)
+# Built content that the test reads at run time and that no program's own build makes.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/content/eight.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/calc/eight.txt ${CMAKE_BINARY_DIR}/content/eight.txt
+    DEPENDS ${CMAKE_SOURCE_DIR}/tests/calc/eight.txt)
+add_custom_target(calc_content ALL DEPENDS ${CMAKE_BINARY_DIR}/content/eight.txt)
+target_compile_definitions(calc_tests PRIVATE CONTENT_FILE="${CMAKE_BINARY_DIR}/content/eight.txt")
 """
 PRESETS = json.dumps({"version": 6, "configurePresets": [
     {"name": "release", "generator": "Ninja", "binaryDir": "${sourceDir}/build/${presetName}",
@@ -120,7 +126,9 @@ bool IsEven(int value) {
     return value % 2 == 0;
 }
 """
-TEST = '#include "calc/calc.h"\nvoid Tick() {}\nint main() { return Halvings(8) == 3 && Halvings(1) == 0 ? 0 : 1; }\n'
+TEST = ('#include "calc/calc.h"\n#include <fstream>\nvoid Tick() {}\n'
+        'int main() {\n    int eight = 0;\n    std::ifstream(CONTENT_FILE) >> eight;\n'
+        '    return Halvings(eight) == 3 && Halvings(1) == 0 ? 0 : 1;\n}\n')
 EQUIVALENT = "src/calc/calc.cpp | call_removed | Tick(); | Tick does nothing\n"
 
 EXPECTED = {
@@ -141,7 +149,7 @@ def fixture_failures() -> list:
     with tempfile.TemporaryDirectory(prefix="zestory-mutation-") as tmp:
         project = pathlib.Path(tmp)
         for rel, text in [("CMakeLists.txt", CMAKE), ("CMakePresets.json", PRESETS), ("src/calc/calc.h", HEADER),
-                          ("src/calc/calc.cpp", SOURCE), ("tests/calc/calc_test.cpp", TEST),
+                          ("src/calc/calc.cpp", SOURCE), ("tests/calc/calc_test.cpp", TEST), ("tests/calc/eight.txt", "8\n"),
                           ("tools/mutation/equivalent.txt", EQUIVALENT)]:
             (project / rel).parent.mkdir(parents=True, exist_ok=True)
             (project / rel).write_text(text)

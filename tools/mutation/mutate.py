@@ -512,6 +512,16 @@ class Graph:
             link = subprocess.run(["ninja", "-C", str(tree.build), "-t", "commands", m.group(1)], check=True,
                                   capture_output=True, text=True).stdout.strip().splitlines()[-1]
             self.programs[m.group(2)] = link
+        # What the default build makes besides programs and libraries (add_custom_target(... ALL), such
+        # as the synthesised media): tests read it at run time, and no program's own build makes it.
+        ninja_file = (tree.build / "build.ninja").read_text()
+        utilities = set()
+        for m in re.finditer(r"^# Utility command for (\S+)\n\nbuild (\S+): phony", ninja_file, re.M):
+            if pathlib.PurePosixPath(m.group(2)).name == m.group(1):
+                utilities.add(m.group(2))
+        in_all = {path for m in re.finditer(r"^build (?:\S+/)?all: phony(.*)$", ninja_file, re.M)
+                  for path in m.group(1).split()}
+        self.content = sorted(utilities & in_all)
 
     def library_of(self, rel: str) -> str | None:
         if rel in self.target_of:
@@ -612,13 +622,14 @@ class Runner:
                     chosen.append((rel.rstrip("/"), m))
         return chosen
 
-    def prepare(self, programs: set[str]) -> None:
+    def prepare(self, programs: set[str], content: list[str]) -> None:
         digest = hashlib.sha1()
         for rel in self.files:
             digest.update(rel.encode() + b"\0" + (self.root / rel).read_bytes())
-        targets = [f"bin/{p}" for p in sorted(programs)]
+        targets = [f"bin/{p}" for p in sorted(programs)] + (content if programs else [])
         for tree in self.trees if targets else []:
-            self.say(f"building {len(targets)} test programs in {tree.path.relative_to(self.root)}")
+            self.say(f"building {len(programs)} test programs" + (f" and {', '.join(content)}" if content else "")
+                     + f" in {tree.path.relative_to(self.root)}")
             code, out = tree.run(["ninja", "-C", str(tree.build), f"-j{self.args.build_jobs}", *targets])
             if code != 0:
                 sys.stdout.write(out[-4000:])
@@ -729,7 +740,7 @@ class Runner:
                 self.say(f"no test program links {rel}: its mutants are left out")
             pending = [(g, m) for g, m in pending if m.file not in uncovered]
             needed = {p for _, m in pending for p in self.ordered_programs(graph, m.file)}
-            self.prepare(needed)
+            self.prepare(needed, graph.content)
             jobs: queue.Queue = queue.Queue()
             for item in pending:
                 jobs.put(item)
