@@ -212,6 +212,17 @@ TEST(GameLevel, StartsOnceAndInTheStatedOrder) {
     EXPECT_EQ(devices->calls.size(), 1u);
 }
 
+TEST(GameLevel, BindingTheTimersSetsTheirClockToTheLevelTime) {
+    Level l;
+    l.world.clock.AdvanceMillis(2'500);
+    l.world.loop.Step();
+    l.level->SetTimers();
+    // A timer added before the level starts runs from the level's time, not from 0.
+    const Timers::Timer timer = l.level->GetTimersBucket().Add(1, TimerType::CharacterMoving, 1'000);
+    EXPECT_EQ(timer.startTime, l.level->Time());
+    EXPECT_EQ(timer.endTime, l.level->Time() + 1'000);
+}
+
 TEST(GameLevel, APauseFreezesAllButWalksAndTheCustomersOnTheirWay) {
     Level l;
     Timers::TimersBucket& bucket = l.level->GetTimersBucket();

@@ -141,6 +141,7 @@ TEST(OfflineLevelController, AWonTutorialLevelShowsTheServersRewardAsTheGoldItPa
     EXPECT_EQ(first.tokens(1).count(), 2u);
     // The finish screen's gold is what the wallet gets: the lesson's 5, shown as the victory bonus,
     // and not the 130 earned from customers nor the activity's bonus of 40.
+    EXPECT_EQ(result.MateId(), "bot") << "the offline mate is the bot";
     EXPECT_EQ(result.VictoryBonusMoney, 5u);
     EXPECT_EQ(result.PaidCustomerMoney(), 0u);
     EXPECT_EQ(result.CustomerMoney(), 130u) << "the customers' money is still counted";
