@@ -5,11 +5,13 @@
 #include "config/game_config/config_reward.pb.h"
 #include "configs/event_configs.h"
 #include "server/balance.h"
+#include "server/economy/wallet.h"
 #include "server/store/account_store.h"
 #include "server_fixture.h"
 #include "srv/profiles/profiles.pb.h"
 #include "srv/ratings/ratings.pb.h"
 #include "srv/tavo/tavo.pb.h"
+#include "support/log_guard.h"
 #include "support/source_tree.h"
 
 namespace Zestory::Testing {
@@ -83,6 +85,30 @@ config_game::RewardList RewardsOf(const events::Event& answer) {
     config_game::RewardList list;
     EXPECT_TRUE(list.ParseFromString(response.rewards()));
     return list;
+}
+
+// A grade reward raises the one entry its device has, never a second, and only upwards; what the
+// profile has no place for is left out with a warning, and only what the reward holds.
+TEST(Wallet, AGradeRewardRaisesTheDevicesOneEntryAndLeavesOutOnlyWhatTheRewardHolds) {
+    const Server::Balance balance(SourceTree() / "content" / "balance");
+    pdata::PDataGameBase game;
+    config_game::Reward reward;
+    auto& grade = *reward.add_kitchendevicegrades();
+    grade.set_kitchenid(1);
+    grade.set_devicetypeid(config_common::DeviceTypeID(3));
+    grade.set_gradetype(config_common::GradeType(1));
+    for (const std::uint32_t level : {2u, 1u, 3u}) {
+        grade.set_gradelevel(level);
+        Server::ApplyReward(game, reward, balance.Configs());
+    }
+    ASSERT_EQ(game.kitchens().kitchens_size(), 1);
+    EXPECT_EQ(game.kitchens().kitchens(0).devices_size(), 1);
+    EXPECT_EQ(Server::DeviceGradeLevel(game, 1, config_common::DeviceTypeID(3), config_common::GradeType(1)), 3u);
+    EXPECT_FALSE(LogContains("left out"));
+
+    reward.add_chests();
+    Server::ApplyReward(game, reward, balance.Configs());
+    EXPECT_TRUE(LogContains("left out"));
 }
 
 TEST_F(Economy, APurchasePaysItsPriceAndRaisesTheKitchen) {

@@ -259,5 +259,17 @@ TEST(KeptAnswers, AreBoundedPerAccountByCountAndAge) {
     EXPECT_FALSE(store.FindAnswer("user-2", "call-0"));
 }
 
+// A full table of budgets forgets a key whose budget is whole again before the oldest use, which
+// may still be spent.
+TEST(KeyedBudgets, AFullTableForgetsAWholeBudgetBeforeTheOldestUse) {
+    Server::KeyedBudget budget(2, 1000, 2);
+    ASSERT_TRUE(budget.Take("spent", 0));
+    ASSERT_TRUE(budget.Take("spent", 0));
+    ASSERT_TRUE(budget.Take("whole again", 10));
+    ASSERT_TRUE(budget.Take("newcomer", 1010));  // "whole again" is whole by now: it goes
+    EXPECT_TRUE(budget.Take("spent", 1010));     // 1.01 left
+    EXPECT_FALSE(budget.Take("spent", 1010));
+}
+
 }  // namespace
 }  // namespace Zestory::Testing

@@ -5,6 +5,7 @@
 
 #include "config/game_config/config_shop.pb.h"
 #include "pdata/invites/pdata_invites.pb.h"
+#include "server/accounts/account_template.h"
 #include "server_fixture.h"
 #include "srv/config/config.pb.h"
 #include "srv/invites/invites.pb.h"
@@ -18,6 +19,13 @@ namespace Zestory::Testing {
 namespace {
 
 using StartUp = ServerTest;
+
+// A new account's template is named by letters, digits, '-' and '_' only: a name cannot reach out
+// of the accounts folder.
+TEST(NewAccountNames, AreLettersDigitsDashesAndUnderscoresOnly) {
+    for (const char* name : {"regular", "fresh-2", "a_b"}) EXPECT_TRUE(Server::IsTemplateName(name)) << name;
+    for (const char* name : {"", "../regular", "a.b", "a b", "x/y"}) EXPECT_FALSE(Server::IsTemplateName(name)) << name;
+}
 
 TEST_F(StartUp, NewDeviceGetsBothDocumentsOfAFreshAccount) {
     const Device device = Client().Register();
