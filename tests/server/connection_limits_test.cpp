@@ -148,6 +148,8 @@ TEST_F(ConnectionLimits, HeadersAndBodiesAreBoundedByTheirPath) {
             EXPECT_NE(status, 500) << test.what;
         }
     }
+    // A body of exactly its bound is read: nothing serves this path, and it says so.
+    EXPECT_EQ(Client().Post("/nowhere", std::string(limits.maxBody, 'x')).status, 404);
 }
 
 // The longest lists that the game sends pass; one entry more is refused before any work is done.
