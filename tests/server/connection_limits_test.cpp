@@ -295,6 +295,19 @@ TEST_F(ConnectionLimits, ASocketThatReadsNoAnswersIsReadNoFurtherOrClosed) {
             EXPECT_EQ(load.connections, 1u) << test.what;
             EXPECT_GT(load.queuedBytes, 0u) << test.what;
             EXPECT_LE(load.queuedBytes, test.pauseAt + (1 << 20)) << test.what;
+            // Once the client reads, the back end reads on too and answers every request.
+            int answers = 0;
+            beast::flat_buffer buffer;
+            std::function<void()> readNext = [&] {
+                ws.async_read(buffer, [&](beast::error_code error, std::size_t) {
+                    if (error) return;
+                    buffer.clear();
+                    if (++answers < Requests) readNext();
+                });
+            };
+            readNext();
+            Settle();
+            EXPECT_EQ(answers, Requests) << test.what;
         }
 
         beast::error_code ignored;
