@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "server/accounts/registration_budget.h"
 #include "server/store/account_store.h"
+#include "server/store/tokens.h"
 #include "server_fixture.h"
 #include "srv/matchmake/matchmake.pb.h"
 #include "srv/profiles/profiles.pb.h"
@@ -269,6 +270,17 @@ TEST(KeyedBudgets, AFullTableForgetsAWholeBudgetBeforeTheOldestUse) {
     ASSERT_TRUE(budget.Take("newcomer", 1010));  // "whole again" is whole by now: it goes
     EXPECT_TRUE(budget.Take("spent", 1010));     // 1.01 left
     EXPECT_FALSE(budget.Take("spent", 1010));
+}
+
+// Each sealing draws a nonce of its own: one text sealed twice under one key differs, and both open.
+TEST(SealedAnswers, OneTextSealedTwiceUnderOneKeyDiffersAndBothOpen) {
+    const std::string key(32, 'k');
+    const std::string first = Server::Tokens::Seal(key, "the first answer");
+    const std::string second = Server::Tokens::Seal(key, "the first answer");
+    EXPECT_NE(first.substr(0, 12), second.substr(0, 12));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Server::Tokens::Unseal(key, first), "the first answer");
+    EXPECT_EQ(Server::Tokens::Unseal(key, second), "the first answer");
 }
 
 }  // namespace

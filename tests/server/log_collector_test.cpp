@@ -40,5 +40,17 @@ TEST(LogCollector, KeepsTheNewestHalfPastItsCapFromALineStart) {
     EXPECT_NE(kept.find("{\"line\":19}\n"), std::string::npos);
 }
 
+// A file of exactly its cap is kept whole; one byte more and it is cut.
+TEST(LogCollector, CutsOnlyPastItsCap) {
+    for (const auto& [last, kept] : {std::pair<std::string, std::string>{"wxy", "0123456789\nabcd\nwxy\n"},
+                                     std::pair<std::string, std::string>{"wxyz", "wxyz\n"}}) {
+        TempFolder folder;
+        Server::LogCollector collector(folder.path, 20);
+        for (const std::string& line : {std::string("0123456789"), std::string("abcd"), last})
+            collector.Collect("multipart/form-data; boundary=\"b0und\"", Upload(line));
+        EXPECT_EQ(ReadFile(collector.File()), kept) << last;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory::Testing
