@@ -181,6 +181,25 @@ TEST_F(DocumentsOnline, AnAnswersDiffReachesTheDocumentBeforeTheCallerAndAWholeD
     EXPECT_EQ(SocketRequests("profiles/GetProfile"), 2u);
 }
 
+// A quest reward's answer carries its diff to the game document before its caller hears of it.
+TEST_F(DocumentsOnline, AQuestRewardsDiffReachesTheGameDocumentBeforeTheCaller) {
+    ASSERT_TRUE(StartReady());
+    backend->socketRequest = [&](const ::events::Event& request) -> std::optional<::events::Event> {
+        if (request.path() != "tavo/GetQuestReward") return backend->DefaultSocket(request);
+        ::tavo::GetQuestRewardResponse response;
+        response.set_pdatadiff(DiffOf(3, 2, GameWith(77), {9}).SerializeAsString());
+        return ScriptedBackend::Answer(request, 200, response.SerializeAsString());
+    };
+    std::vector<std::uint32_t> seenInCallback;
+    vexo->Tavo().GetQuestReward(4, [&](int code, const ::tavo::GetQuestRewardResponse*) {
+        const auto& done = vexo->Tavo().PDataGameBase()->tutorial().completedtutorials();
+        seenInCallback.assign(done.begin(), done.end());
+        seenInCallback.push_back(std::uint32_t(code));
+    });
+    ASSERT_TRUE(RunUntil([&] { return !seenInCallback.empty(); }));
+    EXPECT_EQ(seenInCallback, (std::vector<std::uint32_t>{77, 200}));
+}
+
 TEST_F(DocumentsOnline, APartialSharedDiffBeforeTheFirstLoadWritesNothingAndTheLoadStands) {
     Testing::ExpectLogError repeating("failed request repeating");
     bool hold = true;

@@ -68,6 +68,22 @@ TEST_F(SocialOnline, CallsSendTheirArgumentsInOrderAndASecondCallWhileOneWaitsIs
     EXPECT_EQ(std::vector<std::string>(codesSent.invitecodes().begin(), codesSent.invitecodes().end()),
               (std::vector<std::string>{"ZZZ111", "AAA222"}));
     EXPECT_EQ(SocketRequests("friends/FriendsList"), 1u);
+
+    // The ratings' calls carry each of their arguments.
+    vexo->Ratings().GetRatingRecords(2, 5, 20, "EU", nullptr, true);
+    vexo->Ratings().GetRatingDistribution(3, "AS", nullptr);
+    ASSERT_TRUE(RunUntil([&] {
+        return SocketRequests("ratings/GetRatingRecords") == 1 && SocketRequests("ratings/GetRatingDistribution") == 1;
+    }));
+    const auto records = LastBody<::ratings::GetRecordsRequest>("ratings/GetRatingRecords");
+    EXPECT_EQ(records.ratingtype(), 2u);
+    EXPECT_EQ(records.skiprecords(), 5u);
+    EXPECT_EQ(records.limit(), 20u);
+    EXPECT_EQ(records.region(), "EU");
+    EXPECT_TRUE(records.prevresultsonly());
+    const auto distribution = LastBody<::ratings::GetRatingDistributionRequest>("ratings/GetRatingDistribution");
+    EXPECT_EQ(distribution.ratingtype(), 3u);
+    EXPECT_EQ(distribution.region(), "AS");
 }
 
 TEST_F(SocialOnline, ATopicsKindFollowsItsArgumentsAndNoArgumentsSendNothing) {
