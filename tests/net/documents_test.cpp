@@ -78,6 +78,7 @@ TEST(GameProfileHolder, AppliesOnlyTheNextVersionAndReloadsOncePerGapOrUnusableD
         EXPECT_EQ(holder.Version(), 7u) << row.what;
         EXPECT_EQ(holder.PDataGameBase(), before) << row.what;
     }
+    EXPECT_TRUE(Testing::LogContains("unsupported pdata type")) << "another profile type is named in a warning";
     ::events::PDataDiff garbage;
     (*garbage.mutable_diffs())[3].set_version(8);
     (*garbage.mutable_diffs())[3].set_payload("\xff\xff\xff");
