@@ -98,6 +98,7 @@ TEST(RequestsWorker, AnAttemptKeepsItsFirstStartTimeAcrossRepeats) {
     ScriptedRequest& a = q.Add("a");
     q.worker.Update();
     const std::int64_t first = q.worker.RequestInfo().startTime;
+    EXPECT_EQ(q.worker.RequestInfo().state, NetworkInfo::Request::State::InProcess) << "from its post on";
     for (int attempt = 0; attempt < 2; ++attempt) {
         q.clock.AdvanceMillis(1000);
         a.answer = RequestStatus::NeedRepeat;
