@@ -35,6 +35,13 @@ TEST_F(MatchmakingCalls, TheEnterAnswerComesBeforeTheMatchAndTheStateCheckNamesI
     EXPECT_EQ(token.userId, device.userId);
     EXPECT_EQ(token.port, backEnd->MatchPort());
     EXPECT_EQ(token.bytes, DecodeMatchToken(result.udptoken()).bytes);
+    // The match as the game shows it: its seats, and the players in it by name (the bot has none).
+    EXPECT_EQ(state.inmatchdata().matchtype(), 2u);
+    ASSERT_EQ(state.inmatchdata().users_size(), 1);
+    EXPECT_EQ(state.inmatchdata().users(0).userid(), device.userId);
+    const std::string name = SharedProfile(Client()).settings().namedata().name();
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(state.inmatchdata().users(0).name(), name);
 
     tavo::EnterMatchmakeRequest foreign = request;
     foreign.set_levelid(20101);  // a level of another activity
