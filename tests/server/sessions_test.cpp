@@ -67,8 +67,9 @@ TEST_F(Sessions, RegistrationRefusesWhatTheProtocolDoesNotAllow) {
         std::string deviceId;
         std::string region;
     };
-    for (const Case& bad : {Case{"short", "US"}, Case{std::string(64, 'd'), "US"}, Case{"test-device-0001", "USA"},
-                            Case{"test-device-0001", "1A"}, Case{"test-device-0001", ""}}) {
+    for (const Case& bad :
+         {Case{"short", "US"}, Case{std::string(64, 'd'), "US"}, Case{"test-device-0001", "USA"},
+          Case{"test-device-0001", "1A"}, Case{"test-device-0001", "A1"}, Case{"test-device-0001", ""}}) {
         auth::RegisterRequest request;
         request.set_deviceid(bad.deviceId);
         request.set_region(bad.region);
