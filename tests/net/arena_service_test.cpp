@@ -174,6 +174,7 @@ TEST(ArenaService, CallsTheConnectCallbackOnceFromUpdate) {
     rig.service.Connect("token", Callback<bool>([&](bool ok) { results.push_back(ok); }));
     auto stale = rig.Current().callback;
     rig.service.Reconnect(Callback<bool>([&](bool ok) { results.push_back(!ok); }));
+    EXPECT_EQ(rig.Current().delay, milliseconds(0)) << "a reconnect goes at once";
     EXPECT_EQ(rig.links.made[0], nullptr);  // closed and freed
     EXPECT_EQ(rig.links.freedOpen, 0);
     stale(true);  // the replaced link's news changes nothing

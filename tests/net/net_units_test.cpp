@@ -297,6 +297,27 @@ TEST_F(AppDataTest, TheDeviceIdIsMadeOnceCutTo64AndKeptAsSaved) {
     EXPECT_EQ(first->ABTag(), "b-group");
 }
 
+// Each platform's device id comes from its own source: Android's advertising id, the platform's
+// own identifier elsewhere, a new one where there is none.
+TEST_F(AppDataTest, EachPlatformTakesItsDeviceIdFromItsOwnSource) {
+    struct Advertising final : IAdvertisingId {
+        std::optional<std::string> Get() const override { return "ad-id-of-the-phone"; }
+    } advertising;
+    for (const auto& [platform, expected] :
+         {std::pair<std::string_view, std::string>{"android", "ad-id-of-the-phone"}, {"linux", "the-machine-id"}}) {
+        AppStorage::Remove("SvDeviceId");
+        AppDataEnvironment env;
+        env.clock = &clock;
+        env.facts.language = {"English", ""};
+        env.uniqueDeviceId = "the-machine-id";
+        env.version = "2.0";
+        env.platform = platform;
+        env.advertisingId = &advertising;
+        EXPECT_EQ(AbstractAppData::Create<ZsAppData>(env)->DeviceId(), expected) << platform;
+    }
+    AppStorage::Remove("SvDeviceId");
+}
+
 TEST_F(AppDataTest, FlagsReadTrueOnlyForOneAndChangesAreOnDisk) {
     AppStorage::Add("flag", std::int32_t(2));
     EXPECT_FALSE(AppStorage::Get("flag", true));
