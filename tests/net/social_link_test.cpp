@@ -185,6 +185,14 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
                   c.windowShown ? std::vector<std::string>{"google Me / Them"} : std::vector<std::string>{});
         EXPECT_FALSE(vexo->SocialService().IsRunning());
     }
+    // The session holds the account it was linked to until it is unlinked.
+    ASSERT_EQ(vexo->Session().SocialType(), "google");
+    std::optional<LinkUnlinkResult> unlinked;
+    vexo->SocialService().Unlink("google", [&](const SocialData&, LinkUnlinkResult r) { unlinked = r; });
+    ASSERT_TRUE(RunUntil([&] { return unlinked.has_value(); }));
+    EXPECT_EQ(unlinked, LinkUnlinkResult::Unlinked);
+    EXPECT_EQ(vexo->Session().SocialType(), "");
+    EXPECT_EQ(vexo->Session().SocialUserId(), "");
 }
 
 TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
