@@ -102,5 +102,28 @@ TEST_F(Curves, CornersAreRoundedAndStraightLinesStayStraight) {
     EXPECT_LT(curve.GetPointsPath().TotalDistance(), 2) << "cutting the corner is shorter";
 }
 
+// The editor sets how far before a corner the arc starts and how far its handles reach, which
+// shapes the arc and so the length of the walk.
+TEST_F(Curves, TheArcsStartAndReachAreTheEditors) {
+    const auto length = [&](const char* name, float handle) {
+        files.Write(std::string(name) + ".yaml", "PathCurve: {curvePointOffset: 0.2, curveHandleOffset: " +
+                                                     std::to_string(handle) + ", curveLinesCount: 4}\n");
+        SceneObject* made = scene.Instantiate(name);
+        EXPECT_NE(made, nullptr);
+        if (!made) return 0.0f;
+        auto& curve = *made->GetComponent<PathCurve>();
+        curve.SetPoints({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
+        const auto& points = curve.GetPointsPath().Points();
+        EXPECT_GE(points.size(), 4u);
+        if (points.size() < 4) return 0.0f;
+        ExpectNear(points[1], {0.8f, 0, 0}, "the arc starts 0.2 before the corner");
+        ExpectNear(points[points.size() - 2], {1, 0, 0.2f}, "and ends 0.2 after it");
+        return curve.GetPointsPath().TotalDistance();
+    };
+    const float inside = length("Inside", -0.2f), atCorner = length("AtCorner", 0);
+    EXPECT_LT(inside, atCorner) << "handles short of the corner cut it more";
+    EXPECT_LT(atCorner, 2);
+}
+
 }  // namespace
 }  // namespace Zestory::Helpers
