@@ -90,7 +90,8 @@ TEST_F(ViewReactions, ProgressWidgetsShowWhileAProcessRunsAndACheckMarksItsEnd) 
 }
 
 TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
-    files.Write("Fx/Puff.yaml", "ParticleSystem: {playOnAwake: false, looping: true, rate: 5}\n");
+    files.Write("Fx/Puff.yaml",
+                "position: [0, 0.5, 0]\nParticleSystem: {playOnAwake: false, looping: true, rate: 5}\n");
     files.Write("Fx/Burst.yaml",
                 "ParticleSystem: {playOnAwake: false, looping: false, duration: 0.5, bursts: [{time: 0, count: 5}]}\n");
     auto& pan = Make<FryingWareView>("T/Pan",
@@ -100,6 +101,10 @@ TEST_F(ViewReactions, APanSmokesOnlyOnAHeaterAndBurstsOnceWhenItBurns) {
     ParticleSystem* dark = pan.Effect(2);
     ParticleSystem* spoiled = pan.Effect(4);
     ASSERT_TRUE(small && dark && spoiled);
+    for (const ParticleSystem* effect : {small, dark, spoiled}) {
+        EXPECT_EQ(&effect->Object().Parent()->GetTransform(), &pan.GetTransform()) << "under the pan, with no anchor";
+        EXPECT_EQ(effect->GetTransform().LocalPosition(), Vec3(0, 0, 0)) << "at the anchor itself";
+    }
     pan.OnSetProduct(1, 5);
     pan.SetOnHeater(true);
     pan.OnStateChanged(std::int32_t(FryingWare::StateType::Processed));
