@@ -161,6 +161,13 @@ TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeat
     EXPECT_TRUE(other.Selection()->Object().ActiveSelf());
     EXPECT_EQ(restaurant.SelectedDevice(), &other);
     EXPECT_EQ(restaurant.GetKitchenView(SvConfigCommon::KitchenTypeID(1)), nullptr);
+
+    // Every part of a frame is optional: one with none still lays out.
+    files.Write("T/BareFrame.yaml", "DevicePreviewSelection: {}\n");
+    SceneObject* bare = scene.Instantiate("T/BareFrame");
+    ASSERT_NE(bare, nullptr);
+    bare->GetComponent<DevicePreviewSelection>()->Init({2, 1}, {0, 0});
+    bare->GetComponent<DevicePreviewSelection>()->SetEnabled(true);
 }
 
 }  // namespace
