@@ -223,6 +223,12 @@ TEST_F(AnimatorRig, APathThroughObjectsTakesThemWhereTheyStoodAtTheBuild) {
     animator.SetInitialPosition({11, 0, 0});
     EXPECT_EQ(animator.Settings().initialLocalPosition, Vec3(1, 0, 0));
     EXPECT_EQ(star.GetTransform().Position(), Vec3(10, 0, 0)) << "not moved";
+    // A turn given in the world is kept in the parent's space too, without turning the object.
+    panel.GetTransform().SetRotation(Euler({0, 30, 0}));
+    animator.SetInitialRotationEuler({0, 50, 0});
+    EXPECT_NEAR(animator.Settings().initialLocalRotationEuler.y, 20, 1e-3f);
+    EXPECT_NEAR(EulerAngles(star.GetTransform().Rotation()).y, 30, 1e-3f) << "not turned";
+    panel.GetTransform().SetRotation(Euler({0, 0, 0}));
     SceneObject& from = scene.CreateObject("From");
     SceneObject& to = scene.CreateObject("To");
     from.GetTransform().SetPosition({11, 0, 0});
