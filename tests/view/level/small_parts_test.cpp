@@ -53,6 +53,13 @@ TEST_F(SmallParts, AnObjectTakesTheFourLightsThatOverlapItMost) {
     EXPECT_EQ(colors[0], Vec4(1, 0.5f, 0, 2));
     EXPECT_EQ(positions[3], Vec4(0));
     EXPECT_TRUE(lit.isDirty) << "marked by the lights that reach it";
+
+    // A light taken out forgets the objects it lit: put back, it starts with none.
+    manager.GetLitObjectsList(near).emplace_back(lit);
+    manager.RemoveLight(near);
+    EXPECT_EQ(manager.FindLights(lit)[1], found[2]) << "the next one moves up";
+    manager.AddLight(near);
+    EXPECT_TRUE(manager.GetLitObjectsList(near).empty());
 }
 
 TEST_F(SmallParts, ADragKeepsTheGroundUnderTheFingerAndTheBoundsPushBack) {
