@@ -148,9 +148,10 @@ layers:
         files.Write("T/Cooker_0.yaml", Device("CookerView", "deviceAnimator: Fire",
                                               "Fire: {CookerParticlesAnimator: {fireParticles: Fire}, ParticleSystem: "
                                               "{playOnAwake: false, looping: true, rate: 5}}\n"));
-        files.Write("T/Cooker_1.yaml", Device("CookerView", "deviceAnimator: Fire",
+        // Grade 1 has a place of its own for a pan.
+        files.Write("T/Cooker_1.yaml", Device("CookerView", "deviceAnimator: Fire, drippingpanHolder: PanPlace",
                                               "Fire: {CookerAnimator: {animator: Flame, fireAnimators: [Flame]}}\n"
-                                              "Flame: {Animator: {controller: Anim/Flame}}\n"));
+                                              "Flame: {Animator: {controller: Anim/Flame}}\nPanPlace: {}\n"));
         // The drink machines' and the sauce's fillings raise a level from nothing to full.
         files.Write("Anim/Fill.yaml",
                     "asset: AnimationClip\nlength: 1\ntracks:\n"
@@ -489,6 +490,13 @@ TEST_F(DeviceLooks, AStoveBurnsWhileAPanStandsOnIt) {
     auto& fire = ViewOf<CookerView>(particles);
     auto& flame = ViewOf<CookerView>(flames);
     kitchen.Frame(16);
+    // A pan stands at the stove's own place for pans, or where a product would without one.
+    ASSERT_TRUE(particles.Ware() && flames.Ware());
+    const WareViewAbstract* plainPan = views.GetWareView(particles.Ware()->Uid());
+    const WareViewAbstract* placedPan = views.GetWareView(flames.Ware()->Uid());
+    ASSERT_TRUE(plainPan && placedPan);
+    EXPECT_EQ(plainPan->Object().Parent(), fire.Object().Find("Root/View/Holder"));
+    EXPECT_EQ(placedPan->Object().Parent(), flame.Object().Find("PanPlace"));
     EXPECT_TRUE(Plays(fire, "Fire"));
     EXPECT_EQ(StateOf(flame, "Flame"), "SmallFire");
     Testing::TestCook& cook = kitchen.Cook(1);
