@@ -64,6 +64,15 @@ TEST_F(HudScreens, ADuelShowsTheClockBothPlayersLiterallyAndTheirScores) {
     Frames(10);
     EXPECT_TRUE(state.Timer().IsInDanger());
     Shoot("hud_danger");
+
+    // The next level's duel shows both players again, though the end of this one hid them.
+    hud->Release();
+    LevelStats next;
+    StartDuel(next, false);
+    hud->ShowUI();
+    auto& again = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
+    for (const PlayerInfo* info : {&again.LeftInfo(), &again.RightInfo()})
+        EXPECT_TRUE(info->Object().ActiveInHierarchy()) << info->Name();
 }
 
 // The leader's counter wears the crown and the other its plain look, whichever side leads, and
