@@ -47,6 +47,7 @@ TEST_F(HudAnimators, ATimedChangeTakesItsTimeAndOnlyTheLastCallbackRuns) {
 TEST_F(HudAnimators, TheFollowerJumpsSmallStepsAndFollowsLargeOnesAtItsSpeed) {
     auto& follower = Make<ProgressFollower>("ProgressFollower", "{progress: ., speed: 1, threshold: 0.1}");
     follower.Init(0.3f);
+    EXPECT_FLOAT_EQ(Bar(follower), 0.3f) << "the start shows at once";
     EXPECT_FALSE(follower.Set(0.35f));
     EXPECT_FLOAT_EQ(Bar(follower), 0.35f);
     EXPECT_TRUE(follower.Set(0.85f));
