@@ -53,6 +53,8 @@ struct Match {
     std::uint32_t maxGoal = 100;
     // The player's own entry only: nobody stands beside the chef.
     bool alone = false;
+    // Gems among the level's rewards.
+    std::uint32_t gems = 0;
 };
 
 struct FinishScreen : Testing::KitFixture {
@@ -93,6 +95,15 @@ struct FinishScreen : Testing::KitFixture {
         result.VictoryBonusMoney = m.victoryBonus;
         result.IsCoop = m.coop;
         result.MaxGoalCount = m.maxGoal;
+        if (m.gems) {
+            SvConfigGame::RewardList rewards;
+            auto& reward = *rewards.add_rewards();
+            reward.set_rewardgrouptypeid(SvConfigCommon::RewardGroupTypeArenaGeneral);
+            auto& token = *reward.add_tokens();
+            token.set_tokentypeid("gems");
+            token.set_count(m.gems);
+            result.OverrideRewards(rewards);
+        }
         std::vector<SvMessages::GamePlayer> players(2);
         players[0].set_characterid(0);
         players[0].set_userid("me");
@@ -272,6 +283,16 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     EXPECT_FALSE(Find("Hint/Line").ActiveSelf());
     ui->CloseAllWindows();
     EXPECT_TRUE(window->RewardItems().empty()) << "closing gives the pooled items back";
+
+    // Gems won come with their own line among the rewards.
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.gems = 12}));
+    PlayOut();
+    window->ContinueButtonClick();
+    PlayOut();
+    std::vector<int> counts;
+    for (const auto& item : window->RewardItems()) counts.push_back(item->Counter().TargetValue());
+    EXPECT_NE(std::find(counts.begin(), counts.end(), 12), counts.end()) << "the gems";
+    ui->CloseAllWindows();
 
     // A passed cap lets nothing through and never wraps.
     ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .cap = std::pair{700u, 500u}}));
