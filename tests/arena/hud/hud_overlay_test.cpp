@@ -11,6 +11,7 @@
 #include "actors/customers/customer.h"
 #include "arena/hud/arena_window.h"
 #include "arena/hud/hud_effects.h"
+#include "arena/hud/level_widgets.h"
 #include "engine/animation/clip.h"
 #include "engine/render/mesh_renderer.h"
 #include "kitchen/device_fixture.h"
@@ -500,6 +501,23 @@ struct TestCoins final : IFlyingCoinPool {
         coin.Object().Destroy();
     }
 };
+
+// A "+N" over the kitchen rises from its first frame, at the editor's ease, and goes back to the
+// pool once it has risen.
+TEST_F(HudOverlay, APlusCountRisesFromItsFirstFrameAndGoesBack) {
+    const std::size_t free = pool->FreeCount("RewardUiTextArena");
+    panel->ShowFlyingText({0, 0, 10}, 5);
+    ASSERT_EQ(pool->FreeCount("RewardUiTextArena"), free - 1);
+    const auto texts = panel->Object().GetComponentsInChildren<RewardUiText>();
+    ASSERT_EQ(texts.size(), 1u);
+    RewardUiText& plus = *texts[0];
+    EXPECT_EQ(plus.Object().FindDeep("Amount")->GetComponent<Text>()->GetText(), "+5");
+    const float start = plus.GetTransform().Position().y;
+    Frames(1);
+    EXPECT_GT(plus.GetTransform().Position().y, start) << "rising at once";
+    Frames(120);
+    EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), free);
+}
 
 TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) {
     LevelStats stats;
