@@ -48,5 +48,20 @@ TEST_F(Infrastructure, ABlockerRemembersItsOwnFlag) {
     EXPECT_FALSE(blocker.IsActive());
 }
 
+// The interface asks the scene's pointer input for a finger's last event: none before that finger
+// touched, the finger's own once it did, and none in a scene without pointer input.
+TEST_F(Infrastructure, AFingersLastEventIsItsOwnAndNoneBeforeItTouched) {
+    EXPECT_EQ(CustomInputModule::GetPointerEventData(scene, 1), nullptr);
+    input.PointerDown(1, {120, 340});
+    Frames(1);
+    const PointerEventData* event = CustomInputModule::GetPointerEventData(scene, 1);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->pointerId, 1);
+    EXPECT_EQ(event->position, Vec2(120, 340));
+    EXPECT_EQ(CustomInputModule::GetPointerEventData(scene, 2), nullptr);
+    const Scene bare{loop, resources};
+    EXPECT_EQ(CustomInputModule::GetPointerEventData(bare, 1), nullptr);
+}
+
 }  // namespace
 }  // namespace Zestory
