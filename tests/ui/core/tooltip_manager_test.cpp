@@ -60,6 +60,38 @@ TEST_F(Placement, TheRowFilterChoosesTopOrFallsBackToTheBottomRow) {
     EXPECT_EQ(tip->GetAnchorType(size, {0, -450}, container), AnchorType::BottomMiddle);
 }
 
+// Templates name each anchor's corner or side; every name stands for its own anchor.
+TEST_F(Placement, EachAnchorNameOfATemplateIsItsOwnAnchor) {
+    const std::pair<const char*, AnchorType> names[] = {
+        {"LeftTop", AnchorType::LeftTop},
+        {"LeftMiddle", AnchorType::LeftMiddle},
+        {"LeftBottom", AnchorType::LeftBottom},
+        {"RightTop", AnchorType::RightTop},
+        {"RightMiddle", AnchorType::RightMiddle},
+        {"RightBottom", AnchorType::RightBottom},
+        {"TopLeft", AnchorType::TopLeft},
+        {"TopMiddle", AnchorType::TopMiddle},
+        {"TopRight", AnchorType::TopRight},
+        {"BottomLeft", AnchorType::BottomLeft},
+        {"BottomMiddle", AnchorType::BottomMiddle},
+        {"BottomRight", AnchorType::BottomRight},
+        {"RightTopCorner", AnchorType::RightTopCorner},
+        {"RightBottomCorner", AnchorType::RightBottomCorner},
+        {"LeftTopCorner", AnchorType::LeftTopCorner},
+        {"LeftBottomCorner", AnchorType::LeftBottomCorner},
+    };
+    std::string anchors;
+    for (const auto& [name, type] : names)
+        anchors += std::string(name) + ": {RectTransform: {}, TooltipAnchor: {anchorType: " + name + "}}\n";
+    BaseTooltip* tip = Make(anchors);
+    ASSERT_NE(tip, nullptr);
+    for (const auto& [name, type] : names) {
+        const SceneObject* anchor = tip->Object().Find(name);
+        ASSERT_NE(anchor, nullptr) << name;
+        EXPECT_EQ(anchor->GetComponent<TooltipAnchor>()->Type(), type) << name;
+    }
+}
+
 struct Tooltips : Testing::KitFixture {
     TooltipManager* manager = nullptr;
     SceneObject* target = nullptr;
