@@ -58,6 +58,14 @@ struct WindowManager : Testing::UiFixture {
     }
 };
 
+// A resource list that names a window or a panel twice still makes one of each.
+TEST_F(WindowManager, AWindowOrPanelNamedTwiceIsMadeOnce) {
+    for (const char* name : {"WindowA", "PanelA"}) EXPECT_TRUE(ui->AddResource(resources.LoadTemplate(name))) << name;
+    EXPECT_EQ(root->GetComponentsInChildren<WindowA>(true).size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<PanelA>(true).size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<PanelB>(true).size(), 1u);
+}
+
 TEST_F(WindowManager, StacksWindowsAtTheirDepthsWithTheirPanelsAndRefusesTheTopOneAgain) {
     auto& a = *ui->ShowWindow<WindowA>();
     auto& b = *ui->ShowWindow<WindowB>();
