@@ -71,7 +71,7 @@ TEST_F(PurchaseWindows, NotEnoughGemsLeadsToTheBank) {
     EXPECT_EQ(actions.calls, std::vector<std::string>{"bank"});
 }
 
-TEST_F(PurchaseWindows, TheBoosterShowsItsCountAndPriceAndGivesItemsBackOnClose) {
+TEST_F(PurchaseWindows, TheBoosterShowsItsNamePictureCountTextAndPriceAndGivesItemsBackOnClose) {
     auto* window = ui->GetWindow<BoosterBuyWindow>();
     ASSERT_NE(window, nullptr);
     window->Init(actions);
@@ -84,7 +84,10 @@ TEST_F(PurchaseWindows, TheBoosterShowsItsCountAndPriceAndGivesItemsBackOnClose)
     window->UpdateData(data);
     ui->ShowWindow<BoosterBuyWindow>();
     Frames(30);
+    EXPECT_EQ(window->Title().GetText(), "Extra Gold");
+    EXPECT_EQ(window->BoosterImage().GetSprite(), data.BoosterSprite);
     EXPECT_EQ(window->Count().GetText(), "x3");
+    EXPECT_EQ(window->Description().GetText(), "Every dish pays 10% more gold.");
     EXPECT_EQ(window->Price().Items().size(), 2u);
     ExpectBodyFits(window->Object());
     ExpectLabelsFit(window->Object());

@@ -19,7 +19,10 @@ public:
     void BuyClick();
     void CloseClick() { Close(true); }
     void OnClose() override { pricePanel->Release(); }
+    const Text& Title() const { return *title; }
+    const UI::Image& BoosterImage() const { return *boosterImage; }
     const Text& Count() const { return *count; }
+    const Text& Description() const { return *description; }
     const PricePanel& Price() const { return *pricePanel; }
     void Describe(Fields& fields) override;
 
