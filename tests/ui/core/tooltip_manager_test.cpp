@@ -243,16 +243,24 @@ TEST_F(Tooltips, AChestListsItsCardsWithTheHeaderBeforeTheRarities) {
     EXPECT_EQ(cards[2]->Object().SiblingIndex(), 5);
     EXPECT_TRUE(tip->Object().Find("Season")->ActiveSelf());
     EXPECT_FALSE(tip->Object().Find("NoSeason")->ActiveSelf());
-    const Color seasonColour = cards[0]->Object().FindDeep("Caption")->GetComponent<Text>()->GetColor();
-    EXPECT_NE(seasonColour, cards[1]->Object().FindDeep("Caption")->GetComponent<Text>()->GetColor());
-    EXPECT_EQ(cards[3]->Object().FindDeep("Caption")->GetComponent<Text>()->GetColor(), epic);
-    EXPECT_EQ(cards[3]->Object().FindDeep("Caption")->GetComponent<Text>()->GetText(), "x4");
+    const auto caption = [&](std::size_t i) -> const Text& {
+        return *cards[i]->Object().FindDeep("Caption")->GetComponent<Text>();
+    };
+    // The template's colours: the season's reward first, then the chest's own, then the rarities.
+    const Color seasonColour = Color::FromHex(0xE07B39FF), mainColour = Color::FromHex(0x5A3A1EFF);
+    const std::pair<const char*, Color> shown[] = {{"x5", seasonColour}, {"x12", mainColour}, {"x8", rare}, {"x4", epic}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(caption(i).GetText(), shown[i].first) << i;
+        EXPECT_EQ(caption(i).GetColor(), shown[i].second) << i;
+    }
     EXPECT_FALSE(cards[3]->Object().FindDeep("Picture")->ActiveSelf()) << "no sprite given";
 
     // A chest without a season and only its total: one card, no header, no background.
     tip->Set({"At least:", 1, {7}, {}, {{}}, false});
     EXPECT_FALSE(header.ActiveSelf());
     EXPECT_TRUE(cards[0]->Object().ActiveSelf());
+    EXPECT_EQ(caption(0).GetText(), "x7");
+    EXPECT_EQ(caption(0).GetColor(), mainColour);
     EXPECT_FALSE(cards[1]->Object().ActiveSelf());
     EXPECT_FALSE(tip->Object().Find("Season")->ActiveSelf());
     EXPECT_FALSE(tip->Object().Find("NoSeason")->ActiveSelf());
