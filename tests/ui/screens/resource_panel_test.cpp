@@ -105,12 +105,14 @@ TEST_F(Panel, AFrozenBarShowsTheCompensationAtOnceAndNothingAfter) {
     Seconds(3);
     EXPECT_EQ(Label("gold"), "100") << "frozen";
     panel->IgnoreNextReceivedResourcesAnimation = true;
-    Push(GameDocument(300, 25, 30));
+    Push(GameDocument(300, 25, 40));
     EXPECT_TRUE(panel->Flights().IsEmpty());
     EXPECT_EQ(Label("gold"), "300");
     EXPECT_EQ(Label("gems"), "25");
+    EXPECT_EQ(panel->LevelWidget().ExpCounter().Label()->GetText(), "40");
+    EXPECT_FLOAT_EQ(panel->LevelWidget().Bar().Value(), 40.0f / 50.0f);
     EXPECT_FALSE(panel->IgnoreNextReceivedResourcesAnimation);
-    Push(GameDocument(350, 25, 30));
+    Push(GameDocument(350, 25, 40));
     Seconds(3);
     EXPECT_EQ(Label("gold"), "300") << "once only";
 }
