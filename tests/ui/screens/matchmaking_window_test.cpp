@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/image.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/matchmaking/matchmaking_window.h"
 
@@ -146,6 +148,34 @@ TEST_F(MatchmakingScreen, LoadingShowsThePerCentOfEachHalf) {
     EXPECT_EQ(window->LoadingStatus(), "Loading 65%");
     window->ShowResourcesLoaded();
     EXPECT_EQ(window->LoadingStatus(), "Waiting for the game to start");
+}
+
+// Each slot of the roulette blurs a material of its own, so that the shared one stays sharp for
+// every other picture; a slot whose picture has no material stays without one.
+struct RouletteSlots : Testing::SceneFixture {};
+
+TEST_F(RouletteSlots, EachSlotBlursAMaterialOfItsOwnAndAPlainSlotStaysPlain) {
+    files.Write("Blur.yaml", "asset: Material\nshader: Zs/UI/MotionBlur\n");
+    std::string column = "RectTransform: {}\nMatchmakingPlayerSearchAnimation: {scrollContent: Column}\n"
+                         "Column:\n  RectTransform: {sizeDelta: [240, 720]}\n";
+    const std::pair<std::string, std::string> slots[] = {{"A", "{material: Blur}"}, {"B", "{material: Blur}"}, {"C", "{}"}};
+    for (const auto& [name, image] : slots)
+        column += "  " + name + ": {RectTransform: {sizeDelta: [240, 240]}, Image: " + image +
+                  ", AsyncLoadingAvatar: {image: Column/" + name + "}}\n";
+    files.Write("Roulette.yaml", column);
+    SceneObject* made = scene.Instantiate("Roulette");
+    ASSERT_NE(made, nullptr);
+    auto picture = [&](const char* name) -> const UI::Image& {
+        return *made->Find(std::string("Column/") + name)->GetComponent<UI::Image>();
+    };
+    const Material* shared = picture("A").GetMaterial();
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(picture("B").GetMaterial(), shared);
+    made->GetComponent<MatchmakingPlayerSearchAnimation>()->Init({});
+    EXPECT_NE(picture("A").GetMaterial(), nullptr);
+    EXPECT_NE(picture("A").GetMaterial(), shared);
+    EXPECT_NE(picture("B").GetMaterial(), picture("A").GetMaterial());
+    EXPECT_EQ(picture("C").GetMaterial(), nullptr);
 }
 
 TEST_F(MatchmakingScreen, Looks) {
