@@ -96,5 +96,20 @@ TEST_F(LobbyRoad, ATakenRewardShowsItsTickAndIgnoresTaps) {
     EXPECT_EQ(this->road().GetCurrentVisiblePoint(), this->road().Points()[1]->TutorialAnchor());
 }
 
+// With every reached reward taken, the road scrolls to where the progress stands between the
+// last point reached and the next one; an untaken reward is brought into view instead.
+TEST_F(LobbyRoad, TheScrollFollowsTheProgressBetweenPointsOnceTheRewardsAreTaken) {
+    ProgressRoadData data = Testing::FiveBoxRoad(25);
+    data.Points[0].IsRewardReceived = data.Points[1].IsRewardReceived = true;
+    OpenLobby(Testing::KitchenEvent(), data);
+    const Vec2 atSecond = road().CalculateScrollAnchoredPosition(20, false);
+    const Vec2 atThird = road().CalculateScrollAnchoredPosition(30, false);
+    ASSERT_GT(glm::length(atThird - atSecond), 1.0f);
+    const Vec2 between = road().CalculateScrollAnchoredPosition(25, false);
+    EXPECT_NEAR(between.x, (atSecond.x + atThird.x) / 2, 1e-3f);
+    EXPECT_NEAR(between.y, (atSecond.y + atThird.y) / 2, 1e-3f);
+    EXPECT_EQ(road().CalculateScrollAnchoredPosition(45, false), atThird) << "the untaken third reward";
+}
+
 }  // namespace
 }  // namespace Zestory
