@@ -1,0 +1,30 @@
+// The settings window over the real interface: what the account's links show.
+
+#include <gtest/gtest.h>
+
+#include "ui/kit_fixture.h"
+#include "ui/screens/settings/settings_window.h"
+
+namespace Zestory {
+namespace {
+
+struct SettingsScreen : Testing::KitFixture {
+    void SetUp() override { StartInterface(); }
+};
+
+// Each social type's answer to "is this account linked" changes its own button only.
+TEST_F(SettingsScreen, ALinkStatusShowsOnItsOwnButtonOnly) {
+    auto* settings = ui->GetWindow<SettingsWindow>();
+    ASSERT_NE(settings, nullptr);
+    const char* const types[] = {SocialTypes::SocialNetwork, SocialTypes::GamesPlatform, SocialTypes::GameCenter,
+                                 SocialTypes::AppleSignIn};
+    for (const char* linked : types) {
+        for (const char* type : types) settings->UpdateSocialButtonState(type, false);
+        settings->UpdateSocialButtonState(linked, true);
+        for (const char* type : types)
+            EXPECT_EQ(settings->LinkButton(type).IsLinkedLook(), type == linked) << linked << " linked, " << type;
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
