@@ -3,6 +3,7 @@
 #include "base/time_data.h"
 #include "engine/scene/scene_object.h"
 #include "ui/screens/lobby_fixture.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/cheats_controller.h"
 #include "ui/widgets/message_manager.h"
 
@@ -42,6 +43,30 @@ TEST_F(Lobby, FiveManualRewardsDrawTheirBoxesAndAReachedOneIsTakenInItsBox) {
     EXPECT_EQ(actions.rewards[0], std::make_tuple(std::int64_t(501), true, RewardBoxType::Pink));
     Tap(*points[3]);  // not reached: no reward asked
     EXPECT_EQ(actions.rewards.size(), 1u);
+}
+
+// A hand asked to follow its target goes with it when the target moves; one that is not asked
+// stays where it was shown.
+TEST_F(Lobby, TheTutorialHandFollowsAMovingTargetOnlyWhenAskedTo) {
+    OpenLobby();
+    TutorialPanel& tutorial = *ui->GetPanel<TutorialPanel>();
+    tutorial.Object().SetActive(true);
+    const RectTransform& hand = *tutorial.Object().Find("Hand")->GetRectTransform();
+    RectTransform& target = *Points()[0]->Object().GetRectTransform();
+    for (const bool follows : {true, false}) {
+        SCOPED_TRACE(follows ? "following" : "standing");
+        tutorial.ShowHand(target, 0, follows, 0);
+        Frames(2);
+        ASSERT_TRUE(tutorial.IsHandShown());
+        const Vec3 shown = hand.Position();
+        const Vec3 step{0, 90, 0};
+        target.SetPosition(target.Position() + step);
+        Frames(2);
+        const Vec3 expected = follows ? shown + step : shown;
+        EXPECT_NEAR(hand.Position().x, expected.x, 0.5f);
+        EXPECT_NEAR(hand.Position().y, expected.y, 0.5f);
+        tutorial.HideHand();
+    }
 }
 
 TEST_F(Lobby, TheFirstRoadRewardSitsWhereTheLessonPointsAtIt) {
