@@ -248,7 +248,8 @@ TEST_F(Tooltips, AChestListsItsCardsWithTheHeaderBeforeTheRarities) {
     };
     // The template's colours: the season's reward first, then the chest's own, then the rarities.
     const Color seasonColour = Color::FromHex(0xE07B39FF), mainColour = Color::FromHex(0x5A3A1EFF);
-    const std::pair<const char*, Color> shown[] = {{"x5", seasonColour}, {"x12", mainColour}, {"x8", rare}, {"x4", epic}};
+    const std::pair<const char*, Color> shown[] = {
+        {"x5", seasonColour}, {"x12", mainColour}, {"x8", rare}, {"x4", epic}};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(caption(i).GetText(), shown[i].first) << i;
         EXPECT_EQ(caption(i).GetColor(), shown[i].second) << i;

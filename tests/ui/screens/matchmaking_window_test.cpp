@@ -156,9 +156,11 @@ struct RouletteSlots : Testing::SceneFixture {};
 
 TEST_F(RouletteSlots, EachSlotBlursAMaterialOfItsOwnAndAPlainSlotStaysPlain) {
     files.Write("Blur.yaml", "asset: Material\nshader: Zs/UI/MotionBlur\n");
-    std::string column = "RectTransform: {}\nMatchmakingPlayerSearchAnimation: {scrollContent: Column}\n"
-                         "Column:\n  RectTransform: {sizeDelta: [240, 720]}\n";
-    const std::pair<std::string, std::string> slots[] = {{"A", "{material: Blur}"}, {"B", "{material: Blur}"}, {"C", "{}"}};
+    std::string column =
+        "RectTransform: {}\nMatchmakingPlayerSearchAnimation: {scrollContent: Column}\n"
+        "Column:\n  RectTransform: {sizeDelta: [240, 720]}\n";
+    const std::pair<std::string, std::string> slots[] = {
+        {"A", "{material: Blur}"}, {"B", "{material: Blur}"}, {"C", "{}"}};
     for (const auto& [name, image] : slots)
         column += "  " + name + ": {RectTransform: {sizeDelta: [240, 240]}, Image: " + image +
                   ", AsyncLoadingAvatar: {image: Column/" + name + "}}\n";
