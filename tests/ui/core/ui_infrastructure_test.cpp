@@ -63,5 +63,14 @@ TEST_F(Infrastructure, AFingersLastEventIsItsOwnAndNoneBeforeItTouched) {
     EXPECT_EQ(CustomInputModule::GetPointerEventData(bare, 1), nullptr);
 }
 
+// A canvas in the world is found on its own object, and none where the object has none.
+TEST_F(Infrastructure, AWorldCanvasMarkerFindsTheCanvasBesideIt) {
+    SceneObject& board = scene.CreateObject("Board", nullptr, true);
+    Canvas& canvas = board.AddComponent<Canvas>();
+    EXPECT_EQ(board.AddComponent<WorldUICanvas>().GetCanvas(), &canvas);
+    SceneObject& bare = scene.CreateObject("Bare", nullptr, true);
+    EXPECT_EQ(bare.AddComponent<WorldUICanvas>().GetCanvas(), nullptr);
+}
+
 }  // namespace
 }  // namespace Zestory
