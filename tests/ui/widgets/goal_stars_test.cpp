@@ -1,0 +1,75 @@
+// The goal's row of stars and the camera picture of an interface screen, each from a small
+// template of its own.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/image.h"
+#include "ui/ui_fixture.h"
+#include "ui/widgets/goal_stars.h"
+#include "ui/widgets/preview_picture.h"
+
+namespace Zestory {
+namespace {
+
+using Widgets = Testing::UiFixture;
+
+constexpr const char* Dot =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#fc0"/></svg>)";
+
+// The first `starCount` stars come on, one after the other when animated, each labelled with its
+// step; a lower count turns the stars above it off again.
+TEST_F(Widgets, TheGoalStarsLightAsManyAsTheCountAndLabelTheirSteps) {
+    files.Write("On.svg", Dot);
+    files.Write("Off.svg", Dot);
+    files.Write("Stars.yaml",
+                "RectTransform: {sizeDelta: [600, 40]}\n"
+                "SpecialCoopStars: {starTemplate: Star}\n"
+                "Star:\n"
+                "  RectTransform: {}\n"
+                "  Image: {}\n"
+                "  StarState: {image: Star, starOn: On, starOff: Off, tir: Star/Step, scalerAnimator: Star}\n"
+                "  PingPongScalerAnimator: {}\n"
+                "  Step: {RectTransform: {}, Text: {}}\n");
+    SceneObject* made = scene.Instantiate("Stars");
+    ASSERT_NE(made, nullptr);
+    SpecialCoopStars& row = *made->GetComponent<SpecialCoopStars>();
+    const std::vector<std::uint32_t> steps{10, 20, 30};
+    const auto on = [&] {
+        std::vector<bool> lit;
+        for (const auto& star : row.Stars()) lit.push_back(star->IsOn());
+        return lit;
+    };
+    row.Show(2, steps, true, true);
+    ASSERT_EQ(row.Stars().size(), 3u);
+    Frames(150);
+    EXPECT_EQ(on(), (std::vector<bool>{true, true, false}));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(row.Stars()[i]->Object().Find("Step")->GetComponent<Text>()->GetText(), std::to_string(steps[i]));
+    row.Show(3, steps, false, false);
+    EXPECT_EQ(on(), (std::vector<bool>{true, true, true}));
+    row.Show(1, steps, false, false);
+    EXPECT_EQ(on(), (std::vector<bool>{true, false, false}));
+}
+
+// The camera draws into a texture of the picture's size in screen pixels.
+TEST_F(Widgets, APreviewPictureGivesItsCameraATextureOfItsOwnSize) {
+    files.Write(
+        "Screen.yaml",
+        "RectTransform: {}\nCanvas: {}\n"
+        "Picture: {RectTransform: {sizeDelta: [200, 100]}, RawImage: {}, PreviewPicture: {picture: Picture}}\n");
+    SceneObject* screen = scene.Instantiate("Screen");
+    ASSERT_NE(screen, nullptr);
+    Frames(1);
+    PreviewPicture& preview = *screen->Find("Picture")->GetComponent<PreviewPicture>();
+    Camera& camera = scene.CreateObject("Camera").AddComponent<Camera>();
+    preview.SetCamera(&camera);
+    ASSERT_NE(preview.Target(), nullptr);
+    EXPECT_EQ(preview.Target()->Width(), 200);
+    EXPECT_EQ(preview.Target()->Height(), 100);
+}
+
+}  // namespace
+}  // namespace Zestory
