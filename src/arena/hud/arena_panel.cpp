@@ -529,9 +529,18 @@ bool ArenaPanel::CameraMoved() {
     if (!camera) return true;
     const Vec3 position = camera->GetTransform().Position();
     const Quat rotation = camera->GetTransform().Rotation();
-    const bool moved = !Vector3Util::IsApproximatelySame(position, cameraPosition) || rotation != cameraRotation;
+    // A screen of another shape, or a view fitted to it, projects the kitchen elsewhere too; the
+    // panel takes the screen's new size a frame later, and is placed in again then.
+    const Vec2 target = camera->TargetSize();
+    const RectTransform* rect = Object().GetRectTransform();
+    const Vec2 size = rect ? rect->Size() : Vec2(0);
+    const bool moved = !Vector3Util::IsApproximatelySame(position, cameraPosition) || rotation != cameraRotation ||
+                       camera->fieldOfView != cameraFov || target != cameraTarget || size != panelSize;
     cameraPosition = position;
     cameraRotation = rotation;
+    cameraFov = camera->fieldOfView;
+    cameraTarget = target;
+    panelSize = size;
     return moved;
 }
 

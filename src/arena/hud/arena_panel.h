@@ -237,6 +237,9 @@ private:
     Timers::TimersBucket* timersBucket = nullptr;
     Vec3 cameraPosition{0, 0, 0};
     Quat cameraRotation = IdentityRotation;
+    float cameraFov = 0;
+    Vec2 cameraTarget{0, 0};
+    Vec2 panelSize{0, 0};
     bool cameraMoved = true;
 };
 

@@ -419,6 +419,24 @@ TEST_F(HudBubbles, ABubbleHangsOneRowLowerOnlyWhileItsNeighbourShowsOne) {
     }
 }
 
+// A seat stays put, but a view narrowed to the screen's shape, or a screen of another shape,
+// projects it elsewhere: its bubble follows.
+TEST_F(HudBubbles, ABubbleFollowsAViewThatNarrowsAndAScreenThatChangesShape) {
+    CustomerStatus* bubble = panel->AddCustomerOrder(customer, &Thing("Seat", {1, -2, 10}));
+    ASSERT_NE(bubble, nullptr);
+    Frames(1);
+    const RectTransform& rect = *bubble->Object().GetRectTransform();
+    const Vec2 first = rect.AnchoredPosition();
+    scene.FindComponent<Camera>()->fieldOfView *= 0.8f;
+    Frames(1);
+    const Vec2 narrowed = rect.AnchoredPosition();
+    EXPECT_GT(glm::length(narrowed - first), 1) << "the narrower view";
+    graphics.SetScreenSize(768, 1024);
+    Frames(1);
+    EXPECT_GT(glm::length(rect.AnchoredPosition() - narrowed), 1) << "the wider screen";
+    graphics.SetScreenSize(540, 960);
+}
+
 TEST_F(HudOverlay, AnOrderForACustomerWithoutASeatIsLoggedAndNotShown) {
     NetEntityManager entities;
     Customer customer{entities, nullptr};
