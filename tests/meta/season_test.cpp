@@ -379,6 +379,7 @@ TEST_F(Season, AChestCellShowsThePictureOfItsChestType) {
         ASSERT_NE(picture, nullptr) << type;
         EXPECT_EQ(rows[i]->DefaultReward().RewardImage().GetSprite(), picture) << "chest type " << type;
     }
+    Shoot("season_rewards_window_chests");
 }
 
 TEST_F(Season, AnAvatarCellShowsThatAvatarsOwnPicture) {
