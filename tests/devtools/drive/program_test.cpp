@@ -126,16 +126,16 @@ TEST_F(DriveProgram, MistakesInTheCallOrTheScriptGiveOneLineAndAStatus) {
     EXPECT_NE(help.out.find("tap CLASS.OPERATION"), std::string::npos) << help.out;
 }
 
-// The pictures of every screen, for two windows only: each at the three screen shapes, after the
-// privacy window that every run passes.
+// The pictures of every screen whose name begins with one of two words (the ladder's two boards and
+// the settings): each at the three screen shapes, after the privacy window that every run passes.
 TEST_F(DriveProgram, RendersTheNamedWindowsAtThreeScreenShapes) {
     ZESTORY_REQUIRE_GPU();
     const auto shots = files.root / "shots";
     const Ran ran = Drive({"--new-account", "regular", "--data-dir", data, "--render-all", shots.string(),
                            "--render-only", "ladder,settings"});
     EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
-    EXPECT_NE(ran.out.find("9 pictures in"), std::string::npos) << ran.out;
-    for (const char* name : {"privacy", "ladder", "settings"})
+    EXPECT_NE(ran.out.find("12 pictures in"), std::string::npos) << ran.out;
+    for (const char* name : {"privacy", "ladder", "ladder_lessons", "settings"})
         for (const char* shape : {"540x960", "1080x2340", "768x1024"}) {
             const auto file = shots / (std::string(name) + "_" + shape + ".png");
             EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0, 10'000u) << file;
