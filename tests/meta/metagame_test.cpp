@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "meta/meta_services.h"
+#include "pdatalegacy/tavo/season.pb.h"
+#include "profile/profile_facade.h"
+
 #include "arena/arena_controller.h"
 #include "arena/room/room.h"
 #include "meta_world.h"
@@ -23,6 +27,26 @@ TEST(Metagame, ResumingBeforeInitializeTouchesNothingAndReleaseUnhooksTheLevelFl
     EXPECT_FALSE(world.meta.IsInitialized());
     EXPECT_FALSE(Game::Arena().makeFinishGameController);
     EXPECT_FALSE(Game::GetRoom().openLobby);
+}
+
+// Season tokens count what the season's progress rose by since the last look; a record that goes
+// away brings none.
+TEST(Metagame, SeasonTokensCountOnlyTheProgressGained) {
+    MetaWorld world;
+    world.Start("");
+    auto& season = MetaServices::Profile().Season();
+    const auto set = [&](const std::string& record) {
+        season.SetValue(std::make_shared<const pdatalegacy::Season>(Testing::Parse<pdatalegacy::Season>(record)));
+    };
+    const auto gained = [&] { return world.meta.GetRewardingResources(RewardingResources::Type::SeasonToken, true); };
+    set("Progress: 2");
+    EXPECT_EQ(gained(), 2u);
+    set("Progress: 5");
+    set("Progress: 4");
+    EXPECT_EQ(gained(), 3u) << "a fall adds nothing";
+    set("");
+    season.SetValue(nullptr);
+    EXPECT_EQ(gained(), 0u);
 }
 
 TEST(Metagame, TheBaseEventIsAvailableWithADefaultEventAndNoBeginnersOne) {
