@@ -143,10 +143,12 @@ bool ProductController::TryMixWithAdditiveProduct(std::uint32_t deviceProductCos
 
 void ProductController::Release() {
     for (Entry& entry : products) {
-        entry.product->Release();
-        entities.RemoveEntity(*entry.product);
+        // The view is found by the product's id, which the entity manager takes back: the view
+        // goes first, or it stays held by a pooled device view into the next level.
         if (entry.hasView) presenter.DestroyProductView(*entry.product);
         entry.hasView = false;
+        entry.product->Release();
+        entities.RemoveEntity(*entry.product);
     }
     for (Entry& entry : products) loop.DestroyLater(std::move(entry.product));
     products.clear();

@@ -371,6 +371,27 @@ TEST_F(DeviceLooks, AProductShowsItsOverCookingBarOnAHeaterOnly) {
     EXPECT_EQ(overShown(cooker.Product()), true);
 }
 
+// A level that ends (lost, left, or restarted) gives back every product view, on a table or in a
+// hand: a view kept would stay held by its pooled device view and show in the next level.
+TEST_F(DeviceLooks, AReleasedKitchenGivesBackTheViewsOfProductsOnTablesAndInHands) {
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& table = kitchen.Place<TableDevice>(EmptyTable, {3, 3});
+    Testing::TestCook& cook = kitchen.Cook();
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ASSERT_TRUE(kitchen.Use(cook, table));
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ProductViewAbstract* onTable = ViewOf(table.Product());
+    ProductViewAbstract* inHand = ViewOf(cook.Product());
+    ASSERT_NE(onTable, nullptr);
+    ASSERT_NE(inHand, nullptr);
+    ASSERT_NE(onTable, inHand);
+    kitchen.products.Release();
+    EXPECT_FALSE(onTable->IsUsed()) << "the product on the table";
+    EXPECT_FALSE(inHand->IsUsed()) << "the product in the cook's hand";
+    EXPECT_FALSE(onTable->Object().ActiveSelf());
+    EXPECT_FALSE(inHand->Object().ActiveSelf());
+}
+
 // The oven's door plays its cooking look while the product turns inside, its ready look once the
 // product is done; the product stops turning and sits straight once taken out.
 TEST_F(DeviceLooks, AnOvenTurnsItsProductWhileCookingAndShowsWhenItIsReady) {
