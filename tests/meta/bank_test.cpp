@@ -391,5 +391,52 @@ TEST_F(BankScreen, AnEmptyShopShowsTheDailyBonusAlone) {
     ExpectLabelsFit(bank->Object());
 }
 
+// Each special cell shows one of its two faces by its state: the season pass its buy button or its
+// bought mark, the daily bonus its take button or its wait, the link bonus its take or its link
+// button; a cell that is not offered is hidden.
+TEST_F(BankScreen, EachSpecialCellShowsTheFaceOfItsStateOnly) {
+    Open(NextBonusAt(TimeData::ServerUnixTimeNowMs() - 5));
+    struct Face {
+        bool available, visible;
+    };
+    for (const Face f : {Face{true, true}, Face{false, true}, Face{true, false}}) {
+        LotCellData data;
+        data.LotTypeId = "season_pass";
+        data.IsAvailable = f.available;
+        data.IsVisible = f.visible;
+        bank->SetupSeasonPass(data);
+        const SceneObject& cell = bank->SeasonPassCell().Object();
+        const std::string what = std::string(f.available ? "can be bought" : "bought") + (f.visible ? "" : ", hidden");
+        EXPECT_EQ(cell.Find("Buy")->ActiveSelf(), f.available) << what;
+        EXPECT_EQ(cell.Find("Bought")->ActiveSelf(), !f.available) << what;
+        EXPECT_EQ(cell.ActiveSelf(), f.visible) << what;
+    }
+
+    BankCellDailyBonus& daily = bank->DailyBonusCell();
+    for (const bool due : {true, false, true}) {
+        Meta::Bank::DailyBonusLotCellData data;
+        data.Controller = due ? &Controller() : nullptr;  // without a controller nothing is due
+        daily.Setup(data);
+        EXPECT_EQ(daily.Object().Find("Available")->ActiveSelf(), due) << "due " << due;
+        EXPECT_EQ(daily.Object().Find("Waiting")->ActiveSelf(), !due) << "due " << due;
+    }
+
+    BankCellSocialNetworkBonus& link = bank->SocialNetworkBonusCell();
+    struct Link {
+        bool available, connected;
+    };
+    for (const Link l : {Link{true, false}, Link{true, true}, Link{false, false}}) {
+        Meta::Bank::SocialNetworkBonusLotCellData data;
+        data.IsAvailable = l.available;
+        data.IsConnected = l.connected;
+        bank->SetupSocialNetworkBonus(data);
+        const std::string what = std::string(l.available ? "offered" : "not offered") + (l.connected ? ", linked" : "");
+        EXPECT_EQ(link.Object().ActiveSelf(), l.available) << what;
+        if (!l.available) continue;
+        EXPECT_EQ(link.IsTakeShown(), l.connected) << what;
+        EXPECT_EQ(link.IsConnectShown(), !l.connected) << what;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -4,6 +4,7 @@
 #include "meta/offers/offers_controller.h"
 #include "meta_screens.h"
 #include "profile/profile_facade.h"
+#include "tutorial/tutorial_manager.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/offers/offers_window.h"
 
@@ -112,6 +113,30 @@ TEST_F(OfferScreens, AnOfferIsBoughtThroughTheBankOnce) {
     Offers().MakePurchase("pouch");
     ASSERT_EQ(tavo.purchases.size(), 1u);
     EXPECT_EQ(tavo.purchases[0].lotTypeId, "pouch");
+}
+
+// The window opens by itself only while something new waits, never during a lesson and never over
+// itself; once the lesson ends it comes.
+TEST_F(OfferScreens, TheWindowOpensByItselfOnlyOutsideALessonAndOnlyForSomethingNew) {
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("old"));
+    Start("");
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("old") + Lot("fresh"));
+    Offers().UpdateOffers();
+    ASSERT_TRUE(Offers().HasNewOffers());
+    Offers().ActualizeOffers();
+
+    Tutorial::TutorialManager& lessons = meta.GetTutorialManager();
+    ASSERT_TRUE(lessons.TryExecuteStep(Tutorial::TutorialIDType::MapEventTransition, {}));
+    ASSERT_NE(lessons.CurrentTutorialStep(), nullptr);
+    ui->TryShowAutoOpeningWindow();
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<OffersWindow>()) << "during a lesson";
+
+    lessons.InterruptStep(Tutorial::TutorialIDType::MapEventTransition);
+    ASSERT_EQ(lessons.CurrentTutorialStep(), nullptr);
+    ui->TryShowAutoOpeningWindow();
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<OffersWindow>()) << "after the lesson";
 }
 
 }  // namespace

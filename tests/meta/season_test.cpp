@@ -442,5 +442,44 @@ TEST_F(Season, ACompletedSeasonShowsTheTierCount) {
     EXPECT_EQ(lobby->Object().Find("Safe/Season/Badge/Tier")->GetComponent<Text>()->GetText(), "3/3");
 }
 
+// Every reward that cannot be taken yet shows what its chest holds beside the reason: the star pass
+// is not held, the tier is not reached, or an earlier tier still has a reward waiting. A reward
+// that is taken shows no tooltip.
+TEST_F(Season, EveryRewardThatCannotBeTakenYetShowsWhatItsChestHolds) {
+    Put(SvConfigCommon::ConfigDataTypeChestTypes,
+        "ChestTypes { ChestType: ChestTypeTutorial EntityInfo { ChestInfo { TotalCards: 6 SeasonProgressValue: 30 "
+        "  Cards { RarityType: Common Count: 6 } } } }");
+    struct Case {
+        const char* name;
+        std::string record;
+        std::size_t tier;
+        const char* message;
+        bool tooltip, taken;
+    };
+    const Case cases[] = {
+        {"star pass not held", Record(150, {{1, true, true}, {2}, {3}}), 0, "", true, false},
+        {"tier not reached", Record(150, {{1, true, false, true, true, false, true}, {2, false, false, false, true}, {3}}),
+         1, "Reach this tier to take it", true, false},
+        {"an earlier tier waits", Record(250, {{1, true, true}, {2, true, false, false, true, true}, {3}}), 1,
+         "Take the earlier rewards first", true, false},
+        {"due", Record(150, {{1, true, false, true, true, true}, {2}, {3}}), 0, "", false, true},
+    };
+    StartSeason(3, cases[0].record);
+    RectTransform& anchor = *ui->GetWindow<LobbyWindow>()->Object().GetRectTransform();
+    for (const Case& c : cases) {
+        Set(c.record);
+        TooltipManager::Instance()->HideCurrent();
+        Frames(60);
+        ASSERT_EQ(TooltipManager::Instance()->Current(), nullptr);
+        if (MessageManager::Instance()) MessageManager::Instance()->HideMessage();
+        tavo.seasonTierReward.clear();
+        Controller().CollectReward(RewardOf(c.tier, true), &anchor);
+        EXPECT_EQ(Message(), c.message) << c.name;
+        EXPECT_EQ(dynamic_cast<LootboxTooltip*>(TooltipManager::Instance()->Current()) != nullptr, c.tooltip)
+            << c.name;
+        EXPECT_EQ(tavo.seasonTierReward.size(), c.taken ? 1u : 0u) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -275,5 +275,39 @@ TEST_F(Ladder, AWindowThatMustNotCloseStaysOpen) {
     EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>());
 }
 
+// A row shows the cups of a gold ladder or the bar of a progress one, never both, and its reward
+// box only with a reward: a box with nothing in it once the reward is earned.
+TEST_F(Ladder, ARowShowsTheBoxOfItsLadderTypeAndItsRewardByStatus) {
+    using Type = LadderElement::LadderType;
+    struct Case {
+        Type type;
+        bool reward;
+        LadderRewardStatus status;
+        bool cups, bar, box, boxView;
+    };
+    const std::vector<Case> cases{
+        {Type::Gold, true, LadderRewardStatus::NotAvailable, true, false, true, true},
+        {Type::Progress, true, LadderRewardStatus::NotAvailable, false, true, true, true},
+        {Type::Gold, true, LadderRewardStatus::Available, true, false, true, true},
+        {Type::Progress, true, LadderRewardStatus::Earned, false, true, true, false},
+        {Type::Gold, false, LadderRewardStatus::Available, true, false, false, false},
+        {Type::Progress, false, LadderRewardStatus::NotAvailable, false, true, false, false},
+    };
+    Open(Board(12, 0));
+    LadderElement& row = window->PlayerRating();
+    for (const Case& c : cases) {
+        LadderPlayer player = window->Data().MyPlayer;
+        player.Reward = c.reward ? Gems(2) : nullptr;
+        row.Init(player, c.status, c.type);
+        const std::string what = std::string(c.type == Type::Gold ? "gold" : "progress") +
+                                 (c.reward ? " with a reward, status " : " without a reward, status ") +
+                                 std::to_string(int(c.status));
+        EXPECT_EQ(row.Object().Find("Body/Cups")->ActiveSelf(), c.cups) << what;
+        EXPECT_EQ(row.Object().Find("Body/Progress")->ActiveSelf(), c.bar) << what;
+        EXPECT_EQ(row.LootBox().Object().ActiveSelf(), c.box) << what;
+        EXPECT_EQ(row.LootBox().View() != nullptr, c.boxView) << what;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

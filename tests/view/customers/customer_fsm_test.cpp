@@ -8,6 +8,8 @@
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "level/net/net_entity_manager.h"
+#include "level/timers/timer.h"
+#include "level/timers/timer_logic.h"
 #include "level/timers/timers_bucket.h"
 #include "support/fixed_states_flow.h"
 #include "view/customers/customer_fsm.h"
@@ -45,6 +47,9 @@ layers:
         google::protobuf::RepeatedField<int> order;
         for (int i = 0; i < recipes; ++i) order.Add(SvConfigCommon::Burger);
         auto config = std::make_shared<Customers::CustomerConfig>();
+        // Green for the first second of three, red for the last.
+        config->set_customer_tips_bar_milliseconds_green(1000);
+        config->set_customer_tips_bar_milliseconds_red(1000);
         auto f = std::make_unique<SetFlow>();
         flow = f.get();
         customer.Init(config, 1, 1, order, timers, std::move(f));
@@ -121,6 +126,35 @@ TEST_F(CustomerFsmTest, AZoneNeverDrawsTheSameIdleTwiceInARow) {
         int next = green->ChooseVariant();
         EXPECT_NE(next, previous);
         previous = next;
+    }
+}
+
+// Each zone of a waiting customer has its own look, reached through its gesture, whatever zone the
+// customer was restored in.
+TEST_F(CustomerFsmTest, AWaitingCustomerLooksAsItsZoneAndPassesThroughClockAndAnger) {
+    struct Step {
+        std::int64_t ms;
+        S look;
+    };
+    const std::vector<Step> steps{{500, S::IdleInGreenZone}, {1500, S::IdleInYellowZone}, {2500, S::IdleInRedZone}};
+    timers.SetTimerLogic(Timers::TimerType::CustomerOrderWaiting, std::make_unique<Timers::AbstractTimerLogic>());
+    for (std::size_t from = 0; from < steps.size(); ++from) {
+        fsm->Reset();
+        fsm->Initialize(customer);
+        Seat(SvMessages::CustomerStateOrderWaiting);
+        timers.Add(customer.Uid(), Timers::TimerType::CustomerOrderWaiting, 0, 3000, 0);
+        timers.SetTime(steps[from].ms);
+        customer.Update(steps[from].ms);
+        ASSERT_EQ(int(customer.GetWaitStatus()), int(from));
+        fsm->SetState(SvMessages::CustomerStateOrderWaiting, customer.GetWaitStatus());
+        for (std::size_t i = from; i < steps.size(); ++i) {
+            timers.SetTime(steps[i].ms);
+            customer.Update(steps[i].ms);
+            Seconds(0.5);
+            EXPECT_EQ(fsm->CurrentState(), steps[i].look) << "restored at " << steps[from].ms << " ms, now "
+                                                          << steps[i].ms << " ms";
+        }
+        timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
     }
 }
 

@@ -838,5 +838,41 @@ TEST_F(DeviceLooks, EveryDevicePulsesWhileASpeedBoosterActsOnIt) {
     for (BaseDevice* device : devices) EXPECT_FALSE(pulsing(*device)) << device->ToString();
 }
 
+// Every look of a dispenser's tap across placing, running and taking: a sauce bottle waits over a
+// product put under it, pours while it runs, waits again over the topped product and rests once the
+// product is gone; a drink machine's tap pours while it runs whatever stands under it.
+TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
+    struct Case {
+        const char* steps;  // P: a product placed, T: taken, R: the process runs, S: it stops
+        bool sauce;
+        const char* look;
+        bool pours;
+    };
+    const std::vector<Case> cases{
+        {"P", true, "FillPrepare", false},    {"PT", true, "FillEnd", false},   {"PR", true, "FillStart", true},
+        {"PRS", true, "FillPrepare", false},  {"PRST", true, "FillEnd", false}, {"PRSTP", true, "FillPrepare", false},
+        {"PTP", true, "FillPrepare", false},  {"PR", false, "FillStart", true}, {"PRS", false, "FillEnd", false},
+        {"PRST", false, "FillEnd", false},    {"PRSTR", false, "FillStart", true},
+    };
+    int column = 0;
+    for (const Case& c : cases) {
+        BaseDevice& device = c.sauce ? static_cast<BaseDevice&>(kitchen.Place<DispenserAdderDevice>(
+                                           ChocoToppingDispenser, {column % 6, 5 + column / 6}))
+                                     : kitchen.Place<DispenserDevice>(ColaMachine, {column % 6, 5 + column / 6});
+        column += 1;
+        auto& view = ViewOf<DispenserView>(device);
+        const char* tap = c.sauce ? "Bottle" : "Tap";
+        for (const char* step = c.steps; *step; ++step) {
+            if (*step == 'P') view.OnSetProduct(device.Uid(), 900 + column, nullptr);
+            if (*step == 'T') view.OnSetProduct(device.Uid(), -1, nullptr);
+            if (*step == 'R' || *step == 'S') view.OnRunProcess(*step == 'R', false);
+            Frames(2);
+        }
+        const auto* fx = view.Object().Find(tap)->GetComponentInChildren<ParticleSystem>(true);
+        EXPECT_EQ(StateOf(view, tap), c.look) << (c.sauce ? "sauce " : "drink ") << c.steps;
+        EXPECT_EQ(fx && fx->IsPlaying(), c.pours) << (c.sauce ? "sauce " : "drink ") << c.steps;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -1,0 +1,138 @@
+// What the back end pays at each threshold of the game's balance, and how a tie ranks.
+
+#include "server/economy/rewards_due.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "configs/event_configs.h"
+#include "configs/kitchen_configs.h"
+#include "configs/progression_configs.h"
+#include "server/balance.h"
+#include "server/economy/player_progress.h"
+#include "server/economy/wallet.h"
+#include "support/source_tree.h"
+
+namespace Zestory::Server {
+namespace {
+
+using config_common::RewardSource;
+
+// A rule of the balance: the claim it pays, and a game that holds `value` of what it counts.
+struct Rule {
+    const char* name;
+    RewardClaim claim;
+    std::int64_t threshold;
+    std::function<void(pdata::PDataGameBase&, std::int64_t value)> earn;
+    bool clockIsTheValue = false;  // the periodic bonus counts time, not points
+};
+
+TEST(RewardsDue, EachRewardIsRefusedJustShortOfItsThresholdAndPaidAtAndAboveIt) {
+    const Balance balance(Testing::SourceContent() / "balance");
+    const auto& configs = balance.Configs();
+    std::vector<Rule> rules;
+
+    // The first road entry with a reward of its own.
+    for (const auto& entry : configs.GetConfig<Configs::ExpRoadConfigEntity>()->Config()->exproad()) {
+        if (entry.progressreward().manual().id() == 0 || entry.threshold() == 0) continue;
+        rules.push_back({"road", {entry.progressreward().manual().id(), RewardSource::RewardSourceExpRoad, 0},
+                         entry.threshold(), [](pdata::PDataGameBase& game, std::int64_t value) {
+                             AddTokens(*game.mutable_tokens(), TokenIds::Exp, std::uint64_t(value));
+                         }});
+        break;
+    }
+
+    // The first progress reward of each kind of event: a run's points against its thresholds.
+    const auto& events = *configs.GetConfig<Configs::EventsConfigEntity>();
+    bool stage = false, phase = false;
+    for (const auto& event : events.Config()->events()) {
+        const bool kitchenLook = event.visual().eventvisualtype() == config_common::EventVisualTypeKitchen;
+        bool& seen = kitchenLook ? stage : phase;
+        for (const auto& activity : Configs::EventsConfigEntity::Activities(event)) {
+            if (seen || activity.progress().rewards().empty()) continue;
+            seen = true;
+            const auto& first = activity.progress().rewards(0);
+            const std::int64_t run = kitchenLook ? 0 : 1;
+            const std::uint32_t eventId = event.id(), activityId = activity.id();
+            rules.push_back({kitchenLook ? "stage progress" : "phase progress",
+                             {first.manual().id(),
+                              std::uint32_t(kitchenLook ? RewardSource::RewardSourceStageActivityProgress
+                                                        : RewardSource::RewardSourcePhaseActivityProgress),
+                              run},
+                             first.threshold(), [=](pdata::PDataGameBase& game, std::int64_t value) {
+                                 ActivityEntry(game, eventId, activityId, run)
+                                     .mutable_activity()
+                                     ->mutable_progress()
+                                     ->set_value(std::uint32_t(value));
+                             }});
+        }
+    }
+
+    // The offline ladder's first place: the player ties the best made-up score and ranks above it.
+    for (const auto& event : events.Config()->events())
+        for (const auto& activity : Configs::EventsConfigEntity::Activities(event)) {
+            if (!activity.has_fakeladder() || activity.fakeladder().players().empty()) continue;
+            const auto first = events.GetLadderReward(activity.id(), 1);
+            const auto second = events.GetLadderReward(activity.id(), 2);
+            ASSERT_NE(first, nullptr);
+            ASSERT_TRUE(!second || second->id() != first->id()) << "the first place pays alone";
+            std::int64_t best = 0;
+            for (const auto& player : activity.fakeladder().players()) best = std::max<std::int64_t>(best, player.score());
+            const std::uint32_t eventId = event.id(), activityId = activity.id();
+            rules.push_back({"fake ladder", {first->id(), RewardSource::RewardSourceFakeActivityLadder, 0}, best,
+                             [=](pdata::PDataGameBase& game, std::int64_t value) {
+                                 ActivityEntry(game, eventId, activityId, 0)
+                                     .mutable_activity()
+                                     ->mutable_progress()
+                                     ->set_value(std::uint32_t(value));
+                             }});
+        }
+
+    // A kitchen's reward for its full upgrade.
+    const auto& kitchens = *configs.GetConfig<Configs::KitchenConfigEntity>();
+    for (const auto& kitchen : kitchens.Config()->kitchens()) {
+        if (kitchen.maxupgradereward().id() == 0) continue;
+        const std::string token = kitchen.upgradetokentypeid();
+        rules.push_back({"kitchen upgrade",
+                         {kitchen.maxupgradereward().id(), RewardSource::RewardSourceKitchenUpgradeProgress, 0},
+                         kitchens.GetKitchenMaxProgress(kitchen.id()),
+                         [token](pdata::PDataGameBase& game, std::int64_t value) {
+                             AddTokens(*game.mutable_tokens(), token, std::uint64_t(value));
+                         }});
+        break;
+    }
+
+    // The periodic free bonus, due from the time the last one set.
+    const auto& bonus = configs.GetConfig<Configs::GameSettingConfigEntity>()->Config()->periodicfreebonus();
+    constexpr std::int64_t dueAt = 5'000'000;
+    Rule periodic{"periodic bonus", {bonus.reward().id(), RewardSource::RewardSourcePeriodicFreeBonus, dueAt}, dueAt,
+                  [](pdata::PDataGameBase& game, std::int64_t) {
+                      game.mutable_rewardscollection()->mutable_periodicrewardsinfo()->set_nextfreebonusavailableatms(
+                          dueAt);
+                  }};
+    periodic.clockIsTheValue = true;
+    rules.push_back(periodic);
+
+    ASSERT_EQ(rules.size(), 6u) << "every rule found in the balance";
+    for (const Rule& rule : rules) {
+        ASSERT_GT(rule.claim.rewardId, 0) << rule.name;
+        for (const std::int64_t delta : {-1, 0, 1}) {
+            pdata::PDataGameBase game;
+            const std::int64_t value = rule.threshold + delta;
+            rule.earn(game, value);
+            const auto due = DueReward(game, rule.claim, configs, rule.clockIsTheValue ? value : 0);
+            EXPECT_EQ(due.has_value(), delta >= 0) << rule.name << " at " << value << " of " << rule.threshold;
+            if (due) {
+                EXPECT_EQ(due->id(), rule.claim.rewardId) << rule.name;
+            }
+            if (delta != 0) continue;
+            // Taken once, never again; nor from another source or group.
+            RecordTakenReward(game, rule.claim, configs, value);
+            EXPECT_FALSE(DueReward(game, rule.claim, configs, value)) << rule.name << " taken";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Zestory::Server
