@@ -458,8 +458,9 @@ TEST_F(Season, EveryRewardThatCannotBeTakenYetShowsWhatItsChestHolds) {
     };
     const Case cases[] = {
         {"star pass not held", Record(150, {{1, true, true}, {2}, {3}}), 0, "", true, false},
-        {"tier not reached", Record(150, {{1, true, false, true, true, false, true}, {2, false, false, false, true}, {3}}),
-         1, "Reach this tier to take it", true, false},
+        {"tier not reached",
+         Record(150, {{1, true, false, true, true, false, true}, {2, false, false, false, true}, {3}}), 1,
+         "Reach this tier to take it", true, false},
         {"an earlier tier waits", Record(250, {{1, true, true}, {2, true, false, false, true, true}, {3}}), 1,
          "Take the earlier rewards first", true, false},
         {"due", Record(150, {{1, true, false, true, true, true}, {2}, {3}}), 0, "", false, true},
@@ -475,8 +476,7 @@ TEST_F(Season, EveryRewardThatCannotBeTakenYetShowsWhatItsChestHolds) {
         tavo.seasonTierReward.clear();
         Controller().CollectReward(RewardOf(c.tier, true), &anchor);
         EXPECT_EQ(Message(), c.message) << c.name;
-        EXPECT_EQ(dynamic_cast<LootboxTooltip*>(TooltipManager::Instance()->Current()) != nullptr, c.tooltip)
-            << c.name;
+        EXPECT_EQ(dynamic_cast<LootboxTooltip*>(TooltipManager::Instance()->Current()) != nullptr, c.tooltip) << c.name;
         EXPECT_EQ(tavo.seasonTierReward.size(), c.taken ? 1u : 0u) << c.name;
     }
 }

@@ -36,8 +36,10 @@ TEST(RewardsDue, EachRewardIsRefusedJustShortOfItsThresholdAndPaidAtAndAboveIt) 
     // The first road entry with a reward of its own.
     for (const auto& entry : configs.GetConfig<Configs::ExpRoadConfigEntity>()->Config()->exproad()) {
         if (entry.progressreward().manual().id() == 0 || entry.threshold() == 0) continue;
-        rules.push_back({"road", {entry.progressreward().manual().id(), RewardSource::RewardSourceExpRoad, 0},
-                         entry.threshold(), [](pdata::PDataGameBase& game, std::int64_t value) {
+        rules.push_back({"road",
+                         {entry.progressreward().manual().id(), RewardSource::RewardSourceExpRoad, 0},
+                         entry.threshold(),
+                         [](pdata::PDataGameBase& game, std::int64_t value) {
                              AddTokens(*game.mutable_tokens(), TokenIds::Exp, std::uint64_t(value));
                          }});
         break;
@@ -60,7 +62,8 @@ TEST(RewardsDue, EachRewardIsRefusedJustShortOfItsThresholdAndPaidAtAndAboveIt) 
                               std::uint32_t(kitchenLook ? RewardSource::RewardSourceStageActivityProgress
                                                         : RewardSource::RewardSourcePhaseActivityProgress),
                               run},
-                             first.threshold(), [=](pdata::PDataGameBase& game, std::int64_t value) {
+                             first.threshold(),
+                             [=](pdata::PDataGameBase& game, std::int64_t value) {
                                  ActivityEntry(game, eventId, activityId, run)
                                      .mutable_activity()
                                      ->mutable_progress()
@@ -78,9 +81,12 @@ TEST(RewardsDue, EachRewardIsRefusedJustShortOfItsThresholdAndPaidAtAndAboveIt) 
             ASSERT_NE(first, nullptr);
             ASSERT_TRUE(!second || second->id() != first->id()) << "the first place pays alone";
             std::int64_t best = 0;
-            for (const auto& player : activity.fakeladder().players()) best = std::max<std::int64_t>(best, player.score());
+            for (const auto& player : activity.fakeladder().players())
+                best = std::max<std::int64_t>(best, player.score());
             const std::uint32_t eventId = event.id(), activityId = activity.id();
-            rules.push_back({"fake ladder", {first->id(), RewardSource::RewardSourceFakeActivityLadder, 0}, best,
+            rules.push_back({"fake ladder",
+                             {first->id(), RewardSource::RewardSourceFakeActivityLadder, 0},
+                             best,
                              [=](pdata::PDataGameBase& game, std::int64_t value) {
                                  ActivityEntry(game, eventId, activityId, 0)
                                      .mutable_activity()
@@ -106,11 +112,13 @@ TEST(RewardsDue, EachRewardIsRefusedJustShortOfItsThresholdAndPaidAtAndAboveIt) 
     // The periodic free bonus, due from the time the last one set.
     const auto& bonus = configs.GetConfig<Configs::GameSettingConfigEntity>()->Config()->periodicfreebonus();
     constexpr std::int64_t dueAt = 5'000'000;
-    Rule periodic{"periodic bonus", {bonus.reward().id(), RewardSource::RewardSourcePeriodicFreeBonus, dueAt}, dueAt,
-                  [](pdata::PDataGameBase& game, std::int64_t) {
-                      game.mutable_rewardscollection()->mutable_periodicrewardsinfo()->set_nextfreebonusavailableatms(
-                          dueAt);
-                  }};
+    Rule periodic{
+        "periodic bonus",
+        {bonus.reward().id(), RewardSource::RewardSourcePeriodicFreeBonus, dueAt},
+        dueAt,
+        [](pdata::PDataGameBase& game, std::int64_t) {
+            game.mutable_rewardscollection()->mutable_periodicrewardsinfo()->set_nextfreebonusavailableatms(dueAt);
+        }};
     periodic.clockIsTheValue = true;
     rules.push_back(periodic);
 

@@ -151,8 +151,8 @@ TEST_F(CustomerFsmTest, AWaitingCustomerLooksAsItsZoneAndPassesThroughClockAndAn
             timers.SetTime(steps[i].ms);
             customer.Update(steps[i].ms);
             Seconds(0.5);
-            EXPECT_EQ(fsm->CurrentState(), steps[i].look) << "restored at " << steps[from].ms << " ms, now "
-                                                          << steps[i].ms << " ms";
+            EXPECT_EQ(fsm->CurrentState(), steps[i].look)
+                << "restored at " << steps[from].ms << " ms, now " << steps[i].ms << " ms";
         }
         timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
     }

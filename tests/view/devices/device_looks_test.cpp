@@ -839,8 +839,8 @@ TEST_F(DeviceLooks, EveryDevicePulsesWhileASpeedBoosterActsOnIt) {
 }
 
 // Every look of a dispenser's tap across placing, running and taking: a sauce bottle waits over a
-// product put under it, pours while it runs, waits again over the topped product and rests once the
-// product is gone; a drink machine's tap pours while it runs whatever stands under it.
+// product put under it, pours while it runs, waits again at the end of every fill and rests once
+// the product is gone; a drink machine's tap pours while it runs whatever stands under it.
 TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
     struct Case {
         const char* steps;  // P: a product placed, T: taken, R: the process runs, S: it stops
@@ -849,10 +849,12 @@ TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
         bool pours;
     };
     const std::vector<Case> cases{
-        {"P", true, "FillPrepare", false},    {"PT", true, "FillEnd", false},   {"PR", true, "FillStart", true},
-        {"PRS", true, "FillPrepare", false},  {"PRST", true, "FillEnd", false}, {"PRSTP", true, "FillPrepare", false},
-        {"PTP", true, "FillPrepare", false},  {"PR", false, "FillStart", true}, {"PRS", false, "FillEnd", false},
-        {"PRST", false, "FillEnd", false},    {"PRSTR", false, "FillStart", true},
+        {"P", true, "FillPrepare", false},   {"PT", true, "FillEnd", false},
+        {"PR", true, "FillStart", true},     {"PRS", true, "FillPrepare", false},
+        {"PRST", true, "FillEnd", false},    {"PRSTP", true, "FillPrepare", false},
+        {"PTP", true, "FillPrepare", false}, {"PRTS", true, "FillPrepare", false},
+        {"PR", false, "FillStart", true},    {"PRS", false, "FillEnd", false},
+        {"PRST", false, "FillEnd", false},   {"PRSTR", false, "FillStart", true},
     };
     int column = 0;
     for (const Case& c : cases) {
