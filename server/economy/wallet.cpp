@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "configs/booster_configs.h"
+#include "configs/economy_configs.h"
 #include "configs/kitchen_configs.h"
 #include "configs/progression_configs.h"
 #include "configs/simple_token_bits.h"
@@ -203,8 +204,43 @@ bool Pay(pdata::Tokens& tokens, const config_game::Price& price) {
     return true;
 }
 
-void ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
-                 const Configs::ProtobuffConfigContainer& balance) {
+namespace {
+
+// A chest's slots may hold chests again; deeper than this the balance is taken to loop.
+constexpr int MaxChestDepth = 4;
+// More chests of one entry than this are taken as a balance fault, not opened one by one.
+constexpr std::uint32_t MaxChestsOfOneEntry = 100;
+
+void ApplyRewardAt(pdata::PDataGameBase& game, const config_game::Reward& reward,
+                   const Configs::ProtobuffConfigContainer& balance, int depth);
+
+// The profile keeps no chests: a chest given is opened at once, and what its slots hold is given.
+// A type of several variations yields its first.
+void OpenChests(pdata::PDataGameBase& game, const config_game::Chest& chest,
+                const Configs::ProtobuffConfigContainer& balance, int depth) {
+    const auto* types = balance.GetConfig<Configs::ChestConfigEntity>();
+    const auto type = types ? types->FindChest(chest.chesttype()) : nullptr;
+    const auto* variations = balance.GetConfig<Configs::ChestVariationsConfigEntity>();
+    const config_game::ChestVariationCfg* variation = nullptr;
+    if (type && !type->chestvariations().empty() && variations && variations->Config())
+        for (const auto& candidate : variations->Config()->chestvariations())
+            if (candidate.chestvariationid() == type->chestvariations(0)) {
+                variation = &candidate;
+                break;
+            }
+    if (!variation || depth >= MaxChestDepth) {
+        Log()
+            .WithField("chestType", std::int64_t(chest.chesttype()))
+            .Warn("reward names a chest that the balance cannot open; left out");
+        return;
+    }
+    const std::uint32_t count = std::min(std::max(chest.count(), 1u), MaxChestsOfOneEntry);
+    for (std::uint32_t opened = 0; opened < count; ++opened)
+        for (const auto& slot : variation->slots()) ApplyRewardAt(game, slot.reward(), balance, depth + 1);
+}
+
+void ApplyRewardAt(pdata::PDataGameBase& game, const config_game::Reward& reward,
+                   const Configs::ProtobuffConfigContainer& balance, int depth) {
     for (const auto& token : reward.tokens()) AddTokens(*game.mutable_tokens(), token.tokentypeid(), token.count());
     for (const auto& token : reward.simpletokens())
         SetSimpleToken(*game.mutable_simpletokens(), token.simpletokentypeid(), balance);
@@ -228,9 +264,16 @@ void ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
                        grade.gradetype(), grade.gradelevel());
         AddUpgradeProgress(game, grade.kitchenid(), gained, balance);
     }
-    if (reward.chests_size() > 0) WarnLeftOut("Chests");
+    for (const auto& chest : reward.chests()) OpenChests(game, chest, balance, depth);
     if (reward.has_skinrarityreward()) WarnLeftOut("SkinRarityReward");
     if (reward.has_seasonprogress() || reward.has_seasonpass()) WarnLeftOut("Season");
+}
+
+}  // namespace
+
+void ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
+                 const Configs::ProtobuffConfigContainer& balance) {
+    ApplyRewardAt(game, reward, balance, 0);
 }
 
 std::uint32_t DeviceGradeLevel(const pdata::PDataGameBase& game, std::uint32_t kitchenId,

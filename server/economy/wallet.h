@@ -32,8 +32,9 @@ bool CanPay(const pdata::Tokens& tokens, const config_game::Price& price);
 bool Pay(pdata::Tokens& tokens, const config_game::Price& price);
 
 // Adds every entry of the reward that the profile keeps; each level a kitchen grade gains also
-// raises that kitchen's upgrade token by one. Entries of kinds that the profile has no
-// place for (chests, season points, adverts) are left out with a warning.
+// raises that kitchen's upgrade token by one. A chest is opened at once and its slots' rewards
+// are added. Entries of kinds that the profile has no place for (season points, adverts) are
+// left out with a warning.
 void ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
                  const Configs::ProtobuffConfigContainer& balance);
 

@@ -311,6 +311,26 @@ TEST_F(Economy, TheFirstChefIsChosenOnce) {
     EXPECT_TRUE(game.skins().collection(0).available());
 }
 
+// The profile keeps no chests: a chest of a reward (a lesson's box) is opened as it is given, and
+// what its slots hold reaches the wallet, once for each chest.
+TEST(Wallet, AChestOfARewardIsOpenedAndItsSlotsAreGiven) {
+    const Server::Balance balance(SourceTree() / "content" / "balance");
+    for (const std::uint32_t chests : {1u, 2u}) {
+        pdata::PDataGameBase game;
+        config_game::Reward reward;
+        auto& gold = *reward.add_tokens();
+        gold.set_tokentypeid("gold");
+        gold.set_count(80);
+        auto& chest = *reward.add_chests();
+        chest.set_chesttype(config_common::ChestTypeTutorial);
+        chest.set_count(chests);
+        chest.set_chestsourceid(config_common::ChestSourceIDTutorial);
+        Server::ApplyReward(game, reward, balance.Configs());
+        // The tutorial chest's one variation: 100 gold, and skin cards drawn by rarity.
+        EXPECT_EQ(Server::TokenCount(game.tokens(), "gold"), 80u + 100u * chests) << chests;
+    }
+}
+
 TEST_F(Economy, AWonTutorialLevelPaysOnce) {
     SignIn();
     tavo::CompleteTutorialRequest request;
