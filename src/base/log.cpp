@@ -92,7 +92,14 @@ std::string_view LogLevelName(LogLevel level) {
 
 Logger::Logger(std::string loggerName) : name(std::move(loggerName)) {}
 
+namespace {
+// Set while this thread hands a record to the sinks, which run under the log's lock: a sink that
+// logs in turn (a file it cannot write, say) must not wait for the lock that its own thread holds.
+thread_local bool inSinks = false;
+}  // namespace
+
 bool Logger::Enabled(LogLevel level) const {
+    if (inSinks) return level >= LogLevel::Warn;
     std::lock_guard lock(State().mutex);
     return level >= LevelFor(name);
 }
@@ -119,6 +126,13 @@ void Logger::Fatal(std::string_view m, const std::exception& e) const { Write(Lo
 
 void Logger::Write(LogLevel level, std::string_view message, std::vector<LogField> fields,
                    std::string exception) const {
+    if (inSinks) {
+        // A record raised by a sink while it writes another goes to the standard error stream only.
+        if (level >= LogLevel::Warn)
+            std::fprintf(stderr, "%s [%s] %s\n", LogLevelName(level).data(), name.c_str(),
+                         std::string(message).c_str());
+        return;
+    }
     auto& state = State();
     std::lock_guard lock(state.mutex);
     if (level < LevelFor(name)) return;
@@ -137,6 +151,10 @@ void Logger::Write(LogLevel level, std::string_view message, std::vector<LogFiel
             std::fprintf(stderr, "%s [%s] %s\n", LogLevelName(level).data(), name.c_str(), record.message.c_str());
         return;
     }
+    inSinks = true;
+    struct Leave {
+        ~Leave() { inSinks = false; }
+    } leave;
     for (auto& sink : state.sinks) sink->Write(record);
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -159,6 +163,44 @@ TEST_F(LogTest, CrashReportsTakeErrorsOnlyOnceTheReporterIsReady) {
     EXPECT_EQ(reporter->lines, (std::vector<std::string>{"levelId : 7", "msg : no complexity data for level",
                                                          "logger : Bots", "level : ERROR"}));
     EXPECT_EQ(reporter->reports, std::vector<std::string>{"NL | release | no complexity data for level"});
+}
+
+// A crash reporter whose record file cannot be written, as on a full disk: it says so through the log
+// while the log hands it an error.
+struct FullDiskReporter : FakeReporter {
+    const Logger log{"Zestory.SdkRecord"};
+    void LogLine(std::string_view line) override {
+        FakeReporter::LogLine(line);
+        log.WithField("file", "crash.jsonl").Warn("record lost: No space left on device");
+        if (log.IsDebugEnabled()) log.Debug("not written either");
+    }
+};
+
+TEST_F(LogTest, ASinkThatLogsWhileItWritesGoesOnAndItsWarningReachesStandardErrorOnly) {
+    Testing::ExpectLogError expected("the store is gone");
+    auto reporter = std::make_shared<FullDiskReporter>();
+    reporter->ready = true;
+    auto appender = std::make_shared<CrashReportErrorAppender>("", reporter);
+    Log::AddSink(appender);
+    testing::internal::CaptureStderr();
+    // The sink runs under the log's lock: taking it again on the same thread never returns.
+    auto written = std::async(std::launch::async, [] { Logger("Zestory.Store").Error("the store is gone"); });
+    const bool returned = written.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!returned) {
+        ADD_FAILURE() << "a sink that logs while it writes left the log locked";
+        std::_Exit(1);
+    }
+    Log::RemoveSink(appender);
+    EXPECT_NE(err.find("WARN [Zestory.SdkRecord] record lost: No space left on device"), std::string::npos) << err;
+    EXPECT_EQ(err.find("not written either"), std::string::npos) << err;
+    ASSERT_FALSE(reporter->lines.empty());
+    for (const LogRecord& record : recorder->records) EXPECT_NE(record.logger, "Zestory.SdkRecord");
+    EXPECT_TRUE(
+        std::ranges::any_of(recorder->records, [](const LogRecord& r) { return r.message == "the store is gone"; }));
+    // The log is usable again afterwards.
+    Logger("Zestory.Store").Warn("after");
+    EXPECT_EQ(recorder->records.back().message, "after");
 }
 
 struct FakeShipping : ILogShippingAppender {
