@@ -340,7 +340,9 @@ private:
         ws.async_write(asio::buffer(outbox.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
             self->writing = false;
             self->writeStarted = 0;
-            if (error) {
+            // The socket may have been closed after this write went out and before its completion
+            // ran (a failed read, a time-out, the listener stopping): the outbox is already gone.
+            if (error || self->told) {
                 self->Closed();
                 self->Drop();
                 return;

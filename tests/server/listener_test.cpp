@@ -117,5 +117,72 @@ TEST(Listener, TakesACallWhoseHeaderIsLongerThanEightKilobytes) {
         << error.message();
 }
 
+// Answers each message with three pushes of 30 bytes to every other open socket.
+class RelayingHandler final : public ConnectionHandler {
+public:
+    std::vector<std::pair<std::string, std::string>> CommonHeaders() override { return {}; }
+    HttpResponse HandleHttp(const HttpRequest&) override { return HttpResponse{404, {}, {}, {}}; }
+    int OpenSocket(const HttpRequest&, SocketPeer& peer) override {
+        peers.push_back(&peer);
+        return 101;
+    }
+    void SocketReceived(SocketPeer& from, std::string_view) override {
+        ++received;
+        for (SocketPeer* peer : peers)
+            if (peer != &from)
+                for (int i = 0; i < 3; ++i) peer->Send(std::string(30, 'x'));
+    }
+    void SocketClosed(SocketPeer& peer) override {
+        std::erase(peers, &peer);
+        ++closed;
+    }
+
+    std::vector<SocketPeer*> peers;
+    int received = 0;
+    int closed = 0;
+};
+
+// A socket closed while its last write is done but not yet completed: here the third push outgrows
+// the queue's bound, and the close runs between the second write going out and its completion,
+// which finds the queue already emptied.
+TEST(Listener, APushToASocketClosingMeanwhileEndsCleanly) {
+    constexpr int Rounds = 8;
+    RelayingHandler handler;
+    boost::asio::io_context client;
+    RealClock clock;
+    ListenerLimits limits;
+    limits.socketQueuePause = 32;
+    limits.socketQueueClose = 64;
+    Listener listener(RunMode::Pumped, handler, clock, limits);
+    listener.Listen("127.0.0.1", 0);
+    listener.Start();
+    const tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port());
+    const std::string opening =
+        "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    // One masked binary frame of "hi" (mask 0).
+    const std::string frame{"\x82\x82\x00\x00\x00\x00hi", 8};
+    for (int round = 0; round < Rounds; ++round) {
+        tcp::socket sender(client);
+        tcp::socket reader(client);
+        for (tcp::socket* peer : {&sender, &reader}) {
+            peer->connect(endpoint);
+            boost::asio::write(*peer, boost::asio::buffer(opening));
+        }
+        while (handler.peers.size() < 2) listener.Poll();
+        for (tcp::socket* peer : {&sender, &reader}) {
+            boost::asio::streambuf answer;
+            boost::asio::read_until(*peer, answer, "\r\n\r\n");
+        }
+        boost::asio::write(sender, boost::asio::buffer(frame));
+        const int closed = handler.closed;
+        while (handler.received == round || handler.closed == closed) listener.Poll();
+        for (int i = 0; i < 4; ++i) listener.Poll();
+        sender.close();
+        while (!handler.peers.empty()) listener.Poll();
+    }
+    EXPECT_EQ(handler.closed, 2 * Rounds);
+}
+
 }  // namespace
 }  // namespace Zestory::Server
