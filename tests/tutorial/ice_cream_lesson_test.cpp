@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/assets/resources.h"
+#include "support/source_tree.h"
 #include "tutorial/lesson_fixture.h"
 #include "tutorial/steps/level_steps.h"
 
@@ -83,6 +87,40 @@ TEST(FourthIceCreamLesson, EachSubStepWaitsForAWorkingUseOfItsDevice) {
     EXPECT_TRUE(handOn(D::PistachioIceCreamBox)) << "another device";
     used(D::PistachioIceCreamBox, true);
     EXPECT_TRUE(handOn(D::MilkIceCreamBlender));
+}
+
+// The third lesson has no script after the chef's word: its guests come as the level's data has
+// them, to both cooks' seats, and the chef's hints watch every order they make.
+TEST(ThirdIceCreamLesson, GuestsSitAtEverySeatAndTheHintsWatchEachOfTheirOrders) {
+    Testing::LessonWorld world{1, 10104};
+    Resources resources(Testing::SourceTree() / "content", world.loop);
+    const auto script = resources.Load<TutorialSettingsConfig>(TutorialSettingsConfig::Path);
+    ASSERT_NE(script, nullptr);
+    *world.settings = *script;
+    world.manager->TryLockCustomerSeats(10104);
+    const auto& seats = world.level->GetDeviceController()->Seats();
+    ASSERT_EQ(seats.size(), 4u);
+    std::set<const CustomerSeatDevice*> taken;
+    world.RunUntil(
+        [&] {
+            for (const CustomerSeatDevice* seat : seats)
+                if (seat->GetCustomer()) taken.insert(seat);
+            return taken.size() == seats.size();
+        },
+        60);
+    for (const CustomerSeatDevice* seat : seats)
+        EXPECT_TRUE(taken.contains(seat)) << "no guest sat at x " << seat->GetCell()->coord.x;
+
+    std::set<SvConfigCommon::RecipeTypeID> watched;
+    for (const TutorialDefaultHint& hint : script->DefaultStateHints) {
+        if (std::ranges::find(hint.ExecuteLevelIds, 10104u) == hint.ExecuteLevelIds.end()) continue;
+        for (const auto& trigger : hint.Triggers)
+            if (trigger.TriggerType == TutorialTriggerDefaultStateType::ActiveOrders)
+                watched.insert(trigger.ActiveOrders.Recipes.begin(), trigger.ActiveOrders.Recipes.end());
+    }
+    for (const auto& customer : world.level->GetConfig().customers())
+        for (const auto recipe : customer.recipes())
+            EXPECT_TRUE(watched.contains(SvConfigCommon::RecipeTypeID(recipe))) << "recipe " << int(recipe);
 }
 
 }  // namespace
