@@ -482,9 +482,11 @@ void FinishGameWindow::SetCharacterNames(std::uint32_t winnerId, std::uint32_t l
             SetAlpha(*loserName, loserAlpha);
             SetAlpha(*loserBackgroundImage, loserAlpha);
         }
+        // A lesson's mentor chef is a player of the match too, but the name over the partner's head
+        // is the partner's.
         if (player.characterid() == finishGameData->levelResult.PlayerCharacterId)
             coopPlayerName->SetText(name);
-        else
+        else if (player.characterid() == finishGameData->levelResult.OpponentCharacterId)
             coopPartnerName->SetText(name);
     }
 }
