@@ -35,7 +35,7 @@ TEST_F(Screens, AFirstPlaceOnTheOfflineLadderOpensItWithTheLobbyAndItsBoxTakesTh
     Start(Progress(300));
     auto* ladder = ui->GetWindow<LadderWindow>();
     ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
-    EXPECT_FALSE(ladder->CanBeClosed);  // the reward waits
+    EXPECT_FALSE(ladder->CanBeClosed());  // the reward waits
     EXPECT_EQ(ladder->Data().MyPlayer.Place, 1u);
     ShootAll("ladder_offline_reward");
     // The wallet bar comes with the ladder, above it: its level opens the player window.

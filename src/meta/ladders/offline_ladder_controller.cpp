@@ -89,7 +89,7 @@ void OfflineLadderController::OpenLadderWindow(std::uint32_t eventId, std::uint3
     Scene* scene = Scene::Active();
     window->Init(*this, ladderData, scene ? UiConfigs::RewardSprites(scene->GetResources()) : nullptr);
     if (ladderData.ActualRewardStatus == LadderRewardStatus::Available) {
-        window->CanBeClosed = false;
+        window->SetCanBeClosed(false);
         auto& collection = MetaServices::Profile().RewardsCollection().ValueChangedEvent;
         collection.RemoveAll(*this);
         collection.Add(*this, [this](const auto&, const auto&) { RewardsCollectionChangedHandler(); });
@@ -111,7 +111,7 @@ void OfflineLadderController::RewardsCollectionChangedHandler() {
     if (!IsRewardTaken(ladderData, RewardSource::FakeActivityLadder, 0)) return;
     ladderData.ActualRewardStatus = LadderRewardStatus::Earned;
     if (LadderWindow* window = ladderWindow.Get()) {
-        window->CanBeClosed = true;
+        window->SetCanBeClosed(true);
         window->UpdatePlayerLadderRewardStatus(LadderRewardStatus::Earned);
     }
     MetaServices::Profile().RewardsCollection().ValueChangedEvent.RemoveAll(*this);

@@ -265,11 +265,15 @@ TEST_F(Ladder, EachBoxStaysInsideItsRow) {
 
 TEST_F(Ladder, AWindowThatMustNotCloseStaysOpen) {
     Open(Board(5, 1));
-    window->CanBeClosed = false;
+    SceneObject& closeButton = *window->Object().Find("Content/Close");
+    EXPECT_TRUE(closeButton.ActiveSelf());
+    window->SetCanBeClosed(false);
     window->Close(true);
     Frames(30);
     EXPECT_TRUE(ui->IsOpenedWindow<LadderWindow>());
-    window->CanBeClosed = true;
+    EXPECT_FALSE(closeButton.ActiveSelf()) << "a close button that does nothing is not offered";
+    window->SetCanBeClosed(true);
+    EXPECT_TRUE(closeButton.ActiveSelf());
     window->CloseClick();
     Frames(30);
     EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>());

@@ -185,6 +185,7 @@ void LadderWindow::Describe(Fields& fields) {
     fields.Required("headerText", headerText);
     fields.Required("timeLeftText", timeLeftText);
     fields.Optional("timerContainer", timerContainer);
+    fields.Optional("closeButton", closeButton);
     fields.Required("scrollTopShadowImage", scrollTopShadowImage);
     fields.Required("scrollBottomShadowImage", scrollBottomShadowImage);
     fields.Required("resultsCalculationPlaceholder", resultsCalculationPlaceholder);
@@ -209,7 +210,7 @@ void LadderWindow::Init(ILadderActions& actions, const LadderData& data,
     ladderActions = &actions;
     ladderData = data;
     rewardSpritesConfig = std::move(sprites);
-    CanBeClosed = true;
+    SetCanBeClosed(true);
     const std::string subtitle = data.SubtitleKey.empty() ? std::string() : Loc().Get(data.SubtitleKey);
     if (data.EventVisualType == SvConfigCommon::EventVisualTypeBeginner)
         headerText->SetText((data.TitleKey.empty() ? std::string() : Loc().Get(data.TitleKey)) + " " + subtitle);
@@ -509,8 +510,13 @@ void LadderWindow::SetListInput(bool enabled) {
 
 bool LadderWindow::IsListInputEnabled() const { return infiniteScrollGraphicRaycaster->blocksRaycasts; }
 
+void LadderWindow::SetCanBeClosed(bool value) {
+    canBeClosed = value;
+    if (SceneObject* button = closeButton.Get()) button->SetActive(value);
+}
+
 void LadderWindow::Close(bool withAnimation) {
-    if (CanBeClosed) BaseWindow::Close(withAnimation);
+    if (canBeClosed) BaseWindow::Close(withAnimation);
 }
 
 void LadderWindow::OnClose() {

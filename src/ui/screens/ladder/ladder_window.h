@@ -139,7 +139,10 @@ public:
 
     Event<> LadderWindowAnimationsComplete;
     Event<> OnWindowBoardUpdated;
-    bool CanBeClosed = true;
+    // While a reward must be taken the window stays open, and its close button is put away, so that
+    // the only way on is the glowing box.
+    void SetCanBeClosed(bool canBeClosed);
+    bool CanBeClosed() const { return canBeClosed; }
 
     void Init(ILadderActions& actions, const LadderData& data, std::shared_ptr<const RewardSpritesConfig> sprites);
     using BaseWindow::Init;
@@ -200,6 +203,8 @@ private:
     Ref<Text> headerText;
     Ref<Text> timeLeftText;
     Ref<SceneObject> timerContainer;
+    Ref<SceneObject> closeButton;
+    bool canBeClosed = true;
     Ref<UI::Image> scrollTopShadowImage, scrollBottomShadowImage;
     Ref<SceneObject> resultsCalculationPlaceholder;
     Ref<SceneObject> emptyPlaceholder;
