@@ -1,0 +1,165 @@
+// An offline level played as the game shows it: the interface, the object pools and the scene's
+// cameras around the room, and a tutorial that keeps the moments it is told of.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "arena/hud/arena_window.h"
+#include "arena/offline/offline_match.h"
+#include "arena/room/room_fixture.h"
+#include "tutorial/tutorial_level_hooks.h"
+#include "ui/kit_fixture.h"
+#include "view/camera/camera_controller.h"
+#include "view/camera/game_camera_manager.h"
+#include "view/level/game_level_view.h"
+#include "view/pools/pool_manager.h"
+
+namespace Zestory {
+namespace {
+
+using Tutorial::TutorialTriggerType;
+
+struct KeptTriggers : Tutorial::ITutorialLevelHooks {
+    std::vector<TutorialTriggerType> triggers;
+    void InvokeTrigger(TutorialTriggerType type, Callback<> finishAction) override {
+        triggers.push_back(type);
+        if (finishAction) finishAction();
+    }
+    void OnGameLevelPreStart(IGameLevel&) override {}
+    void OnGameLevelStarted(IGameLevel&) override {}
+    void OnGameLevelReleasing(IGameLevel&) override {}
+    void OnGameLevelEnded() override {}
+    void OnExitLevel() override {}
+    void OnCustomerMakeOrder(const Customer&) override {}
+    void OnServerStepStored(std::uint32_t) override {}
+    bool IsStepCompleted(Tutorial::TutorialIDType) const override { return true; }
+    bool IsBoosterInfinite(std::uint32_t) const override { return false; }
+    bool IsNeededToShowGoal(std::uint32_t) const override { return false; }
+    bool CanDisableArenaExitButton(std::uint32_t) const override { return false; }
+    void LockCustomerSeats(std::uint32_t, bool) override {}
+    bool IsStepRunning() const override { return false; }
+};
+
+struct ShownMatch : Testing::KitFixture {
+    Configs::ProtobuffConfigContainer balance;
+    std::shared_ptr<Testing::KeptFinish> finish = std::make_shared<Testing::KeptFinish>();
+    BaseCameraController* camera = nullptr;
+
+    void SetUp() override {
+        resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
+        Game::Reset();
+        Game::routines = &loop;
+        StartInterface();
+        Configs::LoadBalanceFolder(Testing::SourceBalance(), balance);
+        // The pools find a product's view through the game's own mix graphs.
+        MixController& mix = Game::GetMixController();
+        mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
+                 *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                 *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
+        Room& room = Game::GetRoom();
+        room.SetBalance(&balance, &mix);
+        LevelPlayerProfile player;
+        player.skinId = 1;
+        player.userId = "me";
+        room.SetPlayerProfile(player);
+        Game::Arena().FinishGameController = finish;
+        camera = GameCameraManager::Instance()->MainCameraController();
+        ASSERT_NE(camera, nullptr);
+        camera->Init();
+    }
+    void TearDown() override {
+        Game::tutorial = nullptr;
+        Game::ExitLevel();
+        Game::GetRoom().ExitRoom();
+        Frame();
+        PoolManager::DestroyIfHasInstance();
+        Game::Reset();
+        Game::routines = nullptr;
+    }
+
+    void Frame() {
+        Frames(1);
+        Game::GetRoom().Update();
+    }
+    template <class F>
+    bool FramesUntil(F done, int limit = 400) {
+        for (int i = 0; i < limit && !done(); ++i) Frame();
+        return done();
+    }
+    OfflineLevelData FirstLevel() const {
+        OfflineLevelData data;
+        for (const auto& event : balance.GetConfig<Configs::EventsConfigEntity>()->Config()->events()) {
+            const auto& activities = event.has_phases() ? event.phases().activities() : event.stages().activities();
+            for (const auto& activity : activities)
+                if (!activity.levels().levels().empty()) {
+                    data.activityId = activity.id();
+                    data.levelId = activity.levels().levels(0);
+                    data.randomSeed = 42;
+                    return data;
+                }
+        }
+        return data;
+    }
+};
+
+TEST_F(ShownMatch, ALoadedLevelStandsInItsKitchenWithTheInterfacesPoolsBeforeItsIntro) {
+    KeptTriggers tutorial;
+    Game::tutorial = &tutorial;
+    OfflineMatch& match = Game::GetOfflineMatch();
+    match.Start(LevelBuilderType::Offline, FirstLevel());
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return Game::State().Is(GameState::Arena); }));
+    ASSERT_FALSE(room.IsGameStarted());
+
+    // The kitchen's view came from the pools and shows.
+    ASSERT_NE(room.LevelView(), nullptr);
+    EXPECT_TRUE(room.LevelView()->Object().ActiveInHierarchy());
+    // Besides the kitchen's own views, the pools hold what the HUD and the finish screen take.
+    PoolManager& pools = *PoolManager::Instance();
+    for (const char* path : {"Restaurant/Arena/FlyingCoin", "ui/Windows/Arena/FinishGameView"}) {
+        const auto source = resources.LoadTemplate(path);
+        EXPECT_TRUE(std::any_of(pools.Pools().begin(), pools.Pools().end(), [&](const PoolItem& item) {
+            return item.source == source;
+        })) << path;
+    }
+    // The camera waits at the kitchen's pre-start place; the HUD is hidden.
+    EXPECT_EQ(camera->CurrentState(), CameraState::PreStartGame);
+    ArenaWindow* hud = ui->GetWindow<ArenaWindow>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->IsActive());
+    EXPECT_FALSE(hud->IsUiActive());
+    // The tutorial hears the arena loaded before the level's pre-start.
+    EXPECT_EQ(tutorial.triggers,
+              (std::vector<TutorialTriggerType>{TutorialTriggerType::LoadArena, TutorialTriggerType::PreLevelStart}));
+
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    EXPECT_TRUE(hud->IsUiActive());
+}
+
+// The countdown shows the HUD on its way; a lesson without the bot has no intro, and its play
+// shows the HUD as it starts.
+TEST_F(ShownMatch, PlayStartsWithTheHudShownWithOrWithoutAnIntro) {
+    for (const bool botDisabled : {false, true}) {
+        SCOPED_TRACE(botDisabled ? "no intro" : "countdown");
+        OfflineLevelData data = FirstLevel();
+        if (botDisabled) {
+            auto lesson = std::make_shared<SvConfigGame::Tutorial::Item>();
+            lesson->mutable_level()->set_isbotdisabled(true);
+            data.tutorialLevelConfig = lesson;
+        }
+        Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+        Room& room = Game::GetRoom();
+        ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+        ArenaWindow* hud = ui->GetWindow<ArenaWindow>();
+        ASSERT_NE(hud, nullptr);
+        EXPECT_TRUE(hud->IsActive());
+        EXPECT_TRUE(hud->IsUiActive());
+        Game::ExitLevel();
+        ASSERT_TRUE(FramesUntil([&] { return !room.IsCreated(); }));
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
