@@ -56,6 +56,24 @@ TEST(Grid, MarksEachCellWithTheZonesThatHoldIt) {
     EXPECT_EQ(Cell(Coord{0, 0}).AreasHash, ~std::uint64_t(0));
 }
 
+// Zone i takes bit (i + 1) mod 64: the 63rd zone wraps round to bit 0, the 64th to bit 1.
+TEST(Grid, ZoneBitsWrapAfterTheSixtyFourthBit) {
+    config_game::Area area;
+    for (int i = 0; i < 66; ++i) {
+        auto* p = area.add_zones()->add_positions();
+        p->set_x(i % 6);
+        p->set_y(i / 6);
+    }
+    Grid grid;
+    grid.Init(6, 12, &area);
+    const struct {
+        int zone;
+        std::uint64_t mask;
+    } cases[] = {{0, 2}, {1, 4}, {62, std::uint64_t(1) << 63}, {63, 1}, {64, 2}, {65, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(grid.GetCell(c.zone % 6, c.zone / 6)->AreasMasks, (std::vector<std::uint64_t>{c.mask})) << c.zone;
+}
+
 TEST(Grid, ListsEachCookOnACellOnce) {
     Cell cell(Coord{0, 0});
     cell.AddCharacter(1);
