@@ -13,6 +13,7 @@
 #include "arena/hud/hud_effects.h"
 #include "arena/hud/level_widgets.h"
 #include "engine/animation/clip.h"
+#include "engine/engine_fixture.h"
 #include "engine/render/mesh_renderer.h"
 #include "kitchen/device_fixture.h"
 #include "kitchen/devices/customer_seat_device.h"
@@ -535,6 +536,31 @@ TEST_F(HudOverlay, APlusCountRisesFromItsFirstFrameAndGoesBack) {
     EXPECT_GT(plus.GetTransform().Position().y, start) << "rising at once";
     Frames(120);
     EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), free);
+}
+
+// The editor may hold a "+N" still for a while before it rises.
+TEST_F(HudOverlay, APlusCountWaitsTheEditorsDelayBeforeItRises) {
+    Testing::TempContent extra;
+    extra.Write("DelayedPlus.yaml", R"(RectTransform: {sizeDelta: [260, 96]}
+RewardUiText: {rewardText: Amount, animationTime: 0.5, flyTime: 0.5, delayFlyTime: 0.4, upIndent: 120}
+Amount:
+  RectTransform: {}
+  Text: {text: ""}
+)");
+    resources.AddSearchRoot(extra.Content());
+    SceneObject* made = scene.Instantiate("DelayedPlus", &panel->Object());
+    ASSERT_NE(made, nullptr);
+    RewardUiText& plus = *made->GetComponent<RewardUiText>();
+    plus.Initialize(3, {0, 0, 10});
+    int ended = 0;
+    plus.StartAnimation(Callback<RewardUiText&>(plus, [&](RewardUiText&) { ++ended; }));
+    Frames(20);
+    EXPECT_FLOAT_EQ(plus.GetTransform().Position().y, 0) << "still after 0.32 s";
+    Frames(10);
+    EXPECT_GT(plus.GetTransform().Position().y, 0) << "rising after 0.48 s";
+    Frames(40);
+    EXPECT_FLOAT_EQ(plus.GetTransform().Position().y, 120);
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) {
