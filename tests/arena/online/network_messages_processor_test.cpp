@@ -882,6 +882,7 @@ TEST(NetworkLevelBuilder, BuildsTheServersKitchenAndSkipsCellsThatNameNothing) {
     const auto costs = NetworkLevelBuilder::GetCharacterProductsCost(room.players());
     EXPECT_EQ(costs.at(OwnCharacter).at(SvConfigCommon::Bread), 3u) << "of a repeated product type the first counts";
     EXPECT_TRUE(costs.at(MateCharacter).empty());
+    ASSERT_FALSE(level.GetDeviceController()->Devices().empty());
     for (const BaseDevice* device : level.GetDeviceController()->Devices())
         EXPECT_GE(device->Uid(), 100) << "devices carry the server's ids";
 }
