@@ -65,8 +65,13 @@ void ProductViewAbstract::OnReturnToPull() {
 
 void ProductViewAbstract::Init(const BaseProduct& product) { OnVisibleChanged(product.IsVisible()); }
 
+// A hidden product (the one waiting in a box, or one in a pan) draws nothing: its plates and
+// shadow go with its model, and come back as its holder last asked once it shows again.
 void ProductViewAbstract::OnVisibleChanged(bool visible) {
+    modelVisible = visible;
     if (productModelView) productModelView->SetActive(visible);
+    ApplyPlates();
+    ApplyShadow();
 }
 
 IProductProgress* ProductViewAbstract::GetProgress(ProgressType type) const {
@@ -115,12 +120,22 @@ void ProductViewAbstract::ShowOverProgress(bool show) {
 }
 
 void ProductViewAbstract::ShowPlate(bool show) {
-    for (auto& plate : plates)
-        if (plate) plate->SetActive(show);
+    plateAsked = show;
+    ApplyPlates();
 }
 
 void ProductViewAbstract::SetActiveShadow(bool active) {
-    if (shadow) shadow->SetActive(active);
+    shadowAsked = active;
+    ApplyShadow();
+}
+
+void ProductViewAbstract::ApplyPlates() {
+    for (auto& plate : plates)
+        if (plate) plate->SetActive(plateAsked && modelVisible);
+}
+
+void ProductViewAbstract::ApplyShadow() {
+    if (shadow) shadow->SetActive(shadowAsked && modelVisible);
 }
 
 void SlicingProductViewAbstract::OnSlicingProcessCharacterChanged(bool isPlayerCharacter) {

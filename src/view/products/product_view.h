@@ -95,6 +95,11 @@ protected:
     std::array<IProductProgress*, 4> progresses{};
 
 private:
+    void ApplyPlates();
+    void ApplyShadow();
+
+    // What the product and its holder last asked; a plate or shadow shows only when both agree.
+    bool modelVisible = true, plateAsked = true, shadowAsked = true;
     std::vector<ProductEntry> productEntries;
     std::vector<std::string> progressNames;
 };

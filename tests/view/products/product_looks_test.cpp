@@ -359,5 +359,26 @@ TEST_F(ProductLooks, EachStateOfAProductShowsOnEveryDeviceThatTakesIt) {
         }
 }
 
+// A box keeps the product it hands out hidden inside it: the box's own look says what it holds, and
+// nothing of the waiting product (its model, plate or shadow) may be drawn over it.
+TEST_F(ProductLooks, ABoxDrawsNothingOfTheProductWaitingInIt) {
+    ZESTORY_REQUIRE_GPU();
+    FillPools();
+    for (DeviceTypeID type :
+         {BreadBox, MeatBox, SaladBox, TomatoBox, CheeseBox, BreadHotdogBox, SausageBox, ChipsBox, WaferConeBox,
+          VanillaIceCreamBox, BlueberryIceCreamBox, PistachioIceCreamBox, MilkBox, ChocoBox, LollypopBox}) {
+        BaseDevice& box = Box(type);
+        SCOPED_TRACE(box.ToString());
+        ASSERT_NE(box.ProductEntry(), nullptr);
+        ProductViewAbstract* waiting = views->GetProductView(box.ProductEntry()->Uid());
+        ASSERT_NE(waiting, nullptr);
+        const Image shown = Draw(box);
+        waiting->Object().SetActive(false);
+        const Image without = Draw(box);
+        waiting->Object().SetActive(true);
+        EXPECT_EQ(Changed(shown, without), 0) << "the waiting product is drawn over its box";
+    }
+}
+
 }  // namespace
 }  // namespace Zestory
