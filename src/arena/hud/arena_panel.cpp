@@ -30,8 +30,8 @@ constexpr Vec3 Left{-1, 0, 0};
 constexpr Vec3 Right{1, 0, 0};
 constexpr Vec3 Back{0, 0, -1};
 constexpr float NameHeight = 3.4f;
-// The lock sits on its device's top: higher, the camera's tilt puts it over the device behind.
-constexpr float LockHeight = 1.0f;
+// The lock lies on its device's top: higher, the camera's tilt puts it over the device behind.
+constexpr float LockHeight = 0.75f;
 constexpr float SmileHeight = 3;
 
 template <class V, class K>

@@ -246,6 +246,47 @@ TEST_F(HudOverlay, ADeviceLockedOnceGetsNoSecondLockUntilTheHistoryIsCleared) {
     EXPECT_EQ(pool->FreeCount("LockElement"), freeLocks);
 }
 
+// Seen by the kitchen camera, a column of locked devices (a lesson locks five in a row) shows each
+// lock on its own device's top, clear of the device behind it and of its neighbours' locks.
+TEST_F(HudOverlay, EachLockOfARowOfLockedDevicesLiesOnItsOwnDevice) {
+    // The two boards' cameras in play, and the top of a device: what a lock may cover.
+    const Vec3 boardCameras[] = {{2.5f, 26.92f, -13.18f}, {3, 29.94f, -14.84f}};
+    Camera& camera = *scene.FindComponent<Camera>();
+    camera.GetTransform().SetRotation(Quat(glm::radians(Vec3(57, 0, 0))));
+    camera.fieldOfView = 35;
+    constexpr float DeviceTop = 0.75f;
+    std::vector<Transform*> cells;
+    for (int z = 1; z <= 5; ++z) cells.push_back(&Thing("Cell", {0, 0, float(z)}));
+    for (std::size_t i = 0; i < cells.size(); ++i) panel->LockDeviceVisual(int(i) + 1, 3, *cells[i]);
+    for (const Vec3& eye : boardCameras)
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}, std::pair{768, 1024}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " from z " + std::to_string(eye.z));
+            camera.GetTransform().SetPosition(eye);
+            graphics.SetScreenSize(w, h);
+            Frames(30);
+            std::vector<const UiLockElement*> locks;
+            const SceneObject& container = *panel->Object().Find("Locks");
+            for (std::size_t i = 0; i < container.ChildCount(); ++i)
+                if (container.GetChild(i).ActiveSelf())
+                    locks.push_back(container.GetChild(i).GetComponent<UiLockElement>());
+            ASSERT_EQ(locks.size(), cells.size());
+            for (const UiLockElement* lock : locks) {
+                const Transform& cell = *lock->ParentCell;
+                Vec2 front, back;
+                ASSERT_TRUE(panel->GetUIPosition(cell.Position() + Vec3(0, DeviceTop, -0.5f), front));
+                ASSERT_TRUE(panel->GetUIPosition(cell.Position() + Vec3(0, DeviceTop, 0.5f), back));
+                const RectTransform& rect = lock->Rect();
+                const float half = rect.SizeDelta().y * rect.LocalScale().y / 2;
+                EXPECT_GT(rect.AnchoredPosition().y - half, front.y)
+                    << "lock " << lock->DeviceUid << " hangs below its device";
+                EXPECT_LT(rect.AnchoredPosition().y + half, back.y)
+                    << "lock " << lock->DeviceUid << " covers the device behind";
+            }
+        }
+    graphics.SetScreenSize(540, 960);
+    panel->Release();
+}
+
 using WaitingFlow = Testing::FixedStatesFlow;
 
 // A customer waiting 10 s for two dishes: green for the first 4 s, red in the last 3 s.
