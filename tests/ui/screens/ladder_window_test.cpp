@@ -219,6 +219,28 @@ TEST_F(Ladder, TheOwnBoxTakesAnAvailableRewardAndOtherNamesShowAsTyped) {
     ExpectLabelsFit(window->Object());
 }
 
+// The own place that the board does not list reads "N+", unless nobody else is on the board.
+TEST_F(Ladder, AnUnlistedOwnPlaceHasItsPlusUnlessThePlayerIsAloneOnTheBoard) {
+    struct Case {
+        int others;
+        const char* shown;
+    };
+    for (const Case c : {Case{0, "1"}, Case{3, "4+"}}) {
+        LadderData data = Board(c.others, -1);
+        LadderPlayer me;
+        me.Name = "Me";
+        me.UserId = "me";
+        me.IsPlayer = true;
+        me.IsPlaceUndefined = true;
+        me.Place = std::uint32_t(c.others + 1);
+        data.LadderPlayers.push_back(me);
+        data.MyPlayer = me;
+        Open(data);
+        EXPECT_EQ(window->PlayerRating().PlaceText().GetText(), c.shown) << c.others << " others";
+        CloseAndFinish();
+    }
+}
+
 TEST_F(Ladder, AnotherPlacesBoxShowsWhatItsRewardHolds) {
     LadderData data = Board(12, 5);
     for (auto& player : data.LadderPlayers) player.Reward = Gems(3);

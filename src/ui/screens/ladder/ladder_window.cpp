@@ -304,7 +304,11 @@ void LadderWindow::UpdateLadderPlayers() {
             playerPositionRoutine = GetLoop().Routines().Start(*this, RunNearMove(from, to));
         }
     }
-    playerRating->Init(ladderData.MyPlayer, ladderData.ActualRewardStatus, LadderElement::LadderType::Gold);
+    // A place the board does not list reads "N+"; a player alone on a board, though, is first
+    // whatever the server said, and "1+" would read as a fault.
+    LadderPlayer own = ladderData.MyPlayer;
+    if (ladderData.LadderPlayers.size() == 1 && playerIndex == 0) own.IsPlaceUndefined = false;
+    playerRating->Init(own, ladderData.ActualRewardStatus, LadderElement::LadderType::Gold);
 }
 
 void LadderWindow::BindRow(SceneObject& row, int index) {
