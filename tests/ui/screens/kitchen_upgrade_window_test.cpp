@@ -160,6 +160,17 @@ TEST_F(KitchenScreen, TapsSelectRowsAndTheButtonBuysTheSelectedKind) {
     window->Rows()[0]->Click();
     Frames(40);
     EXPECT_EQ(window->SelectedItem(), window->Rows()[0].Get());
+    {
+        // The selected row's orange tab shows inside the row, not out past the list's edge.
+        const auto row = window->Rows()[0]->Object().GetRectTransform()->WorldCorners();
+        const SceneObject& tab = *window->Rows()[0]->Object().Find("Selected");
+        ASSERT_TRUE(tab.ActiveSelf());
+        const auto corners = tab.GetRectTransform()->WorldCorners();
+        EXPECT_GE(corners[0].x, row[0].x - 0.5f) << "the tab sticks out of its row";
+        EXPECT_LE(corners[2].x, row[2].x + 0.5f) << "the tab sticks out of its row";
+        const auto content = window->Rows()[0]->Object().Find("Content")->GetRectTransform()->WorldCorners();
+        EXPECT_GT(content[0].x, corners[0].x + 4) << "the slid content leaves the tab in sight";
+    }
     EXPECT_EQ(window->Detail().Name().GetText(), "Table");
     EXPECT_EQ(window->Detail().CurrentValue().GetText(), "1");
     EXPECT_EQ(window->Detail().NextValue().GetText(), "2");
