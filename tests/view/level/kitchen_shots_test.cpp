@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "support/source_tree.h"
 #include "view/camera/game_camera_manager.h"
+#include "view/customers/queue_view.h"
 #include "view/level/game_level_view.h"
 
 namespace Zestory {
@@ -84,6 +85,45 @@ TEST_F(KitchenShots, EveryKitchenFitsTheScreenInBothBoards) {
                     std::printf("%s: %d draw calls, %d triangles\n", file.c_str(), graphics.LastFrame().drawCalls,
                                 graphics.LastFrame().triangles);
                 }
+            }
+            made->Destroy();
+            Frame();
+        }
+}
+
+// Guests appear and go away out of sight at every screen shape: a guest standing half cut by the
+// frame where it came in, or cut in half as it vanishes, is what a player sees at once.
+TEST_F(KitchenShots, GuestsComeInAndGoOutOfSight) {
+    GameCameraManager* cameras = GameCameraManager::Instance();
+    ASSERT_NE(cameras, nullptr);
+    BaseCameraController* controller = cameras->MainCameraController();
+    ASSERT_NE(controller, nullptr);
+    controller->Init();
+    // A guest's bounds about where it stands: shoulders, feet and the top of its head.
+    constexpr float Reach = 0.5f, Height = 1.9f;
+    for (const char* kitchen : Kitchens)
+        for (int form : {1, 2}) {
+            SceneObject* made = scene.Instantiate(std::string("Restaurant/Arena/Levels/") + kitchen + "Level");
+            ASSERT_NE(made, nullptr) << kitchen;
+            auto& level = *made->GetComponent<GameLevelViewWithRenderSettingsV2>();
+            auto& queue = *made->GetComponent<Customers::QueueView>();
+            level.OnGetFromPool();
+            level.Init(form);
+            level.ShowView();
+            for (const auto& [w, h] : Screens) {
+                graphics.SetScreenSize(w, h);
+                controller->SetStateForce(CameraState::Game, form);
+                Frame();
+                for (const auto& [where, at] :
+                     {std::pair{"comes in", queue.GetSpawnPosition()}, std::pair{"goes out", queue.GetExitPosition()}})
+                    for (float dx : {-Reach, Reach})
+                        for (float dz : {-Reach, Reach})
+                            for (float y : {0.0f, Height}) {
+                                const Vec3 v = cameras->MainCamera()->WorldToViewportPoint(at + Vec3(dx, y, dz));
+                                EXPECT_FALSE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1)
+                                    << kitchen << " form " << form << " at " << w << "x" << h << ": a guest " << where
+                                    << " in sight, at " << v.x << ", " << v.y;
+                            }
             }
             made->Destroy();
             Frame();
