@@ -233,6 +233,7 @@ void NumericProgress::OnReturnToPull() { checkMarkImage->Object().SetActive(fals
 void TimerOverProgress::Describe(Fields& fields) {
     Component::Describe(fields);
     fields.Required("root", barRoot);
+    fields.Optional("progressImage", progressImage);
     fields.Required("exclamationMark", exclamationMark);
     fields.Required("exclamationMarkAnimation", exclamationMarkAnimation);
     fields.Optional("timeLeftText", timeLeftText);
@@ -258,6 +259,7 @@ void TimerOverProgress::OnReturnToPull() {
 
 void TimerOverProgress::SetValue(float v) {
     progress = v;
+    if (UI::Image* fill = progressImage.Get()) fill->SetFillAmount(std::clamp(v, 0.0f, 1.0f));
     if (!IsVisible()) SetIsVisible(true);
     if (Approximately(scale, 0)) return;
     const float threshold = std::max(scale - exclamationMarkTime, 0.0f);

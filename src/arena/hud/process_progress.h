@@ -186,6 +186,8 @@ private:
     ClipState* MarkClip();
 
     Ref<SceneObject> barRoot;
+    // Fills as the product nears burning; without it the bar is a bare track.
+    Ref<UI::Image> progressImage;
     Ref<SceneObject> exclamationMark;
     Ref<ClipPlayer> exclamationMarkAnimation;
     Ref<Text> timeLeftText;

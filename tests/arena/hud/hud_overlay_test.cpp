@@ -155,6 +155,8 @@ TEST_F(HudOverlay, TheBurningBarShowsItsMarkOnlyInTheLastSeconds) {
     EXPECT_FALSE(bar.IsMarkShown());
     bar.SetValue(0.75f);
     EXPECT_TRUE(bar.IsMarkShown());
+    // The bar fills as the product nears burning: a bare track reads as a ring on the kitchen.
+    EXPECT_FLOAT_EQ(bar.Object().Find("Bar/Fill")->GetComponent<UI::Image>()->FillAmount(), 0.75f);
     // Off a heater the bar goes and comes back with its product.
     const SceneObject& track = *bar.Object().Find("Bar");
     EXPECT_TRUE(track.ActiveSelf());
