@@ -2,12 +2,18 @@
 // network at start, the connection lost in the lobby, an update demanded, and a reload.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <source_location>
 
 #include "app/game_application.h"
 #include "app/loading/init_vexo_step.h"
 #include "app_fixture.h"
+#include "base/lifetime.h"
+#include "base/loop.h"
 #include "core/game.h"
+#include "engine/scene/scene.h"
+#include "meta/metagame.h"
 #include "net/services/utility_services.h"
 #include "net/vexo.h"
 #include "ui/core/ui_manager.h"
@@ -209,9 +215,37 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     ASSERT_TRUE(Wait(1));
     ASSERT_FALSE(unanswered) << "the request is in flight";
     const int marks = int(LoadingMarks().size());
+    // What the reload replaces may still be reached by the rest of its frame: the old meta game,
+    // client and back-end step go at that frame's end, not at once.
+    // The listener's first call comes in the reload's frame, which is the next one.
+    const Ref<Metagame> oldMeta(*Game::meta);
+    std::shared_ptr<IVexo> client = Game::ReleaseVexo();
+    const std::weak_ptr<IVexo> oldClient = client;
+    const IVexo* oldClientObject = client.get();
+    Game::SetVexo(std::move(client));
+    struct ReloadFrameEnd {
+        bool released, meta, client;
+        std::size_t doomed;
+    };
+    std::optional<ReloadFrameEnd> reloadFrameEnd;
+    Loop& loop = GetWorld().loop;
+    const Trackable listener;
+    GetWorld().scene.LayoutPhase.Add(listener, [&] {
+        if (!reloadFrameEnd)
+            reloadFrameEnd = ReloadFrameEnd{Game::Vexo() != oldClientObject, bool(oldMeta), !oldClient.expired(),
+                                            loop.PendingDestructions()};
+    });
     GameApplication::ReloadVexo();
     GameApplication::ReloadVexo();
     ASSERT_TRUE(WaitFor("LoadingWindow"));
+    ASSERT_TRUE(reloadFrameEnd.has_value());
+    ASSERT_TRUE(reloadFrameEnd->released) << "the reload ran in the frame after it was asked for";
+    EXPECT_TRUE(reloadFrameEnd->meta);
+    EXPECT_TRUE(reloadFrameEnd->client);
+    EXPECT_EQ(reloadFrameEnd->doomed, 4u) << "what the old meta game's release lets go of, then the old meta game, "
+                                             "client and back-end step";
+    EXPECT_FALSE(oldMeta) << "gone after its frame";
+    EXPECT_TRUE(oldClient.expired());
     ASSERT_TRUE(WaitGone("LoadingWindow"));
     const std::vector<std::string> all = LoadingMarks();
     const std::vector<std::string> again(all.begin() + marks, all.end());
