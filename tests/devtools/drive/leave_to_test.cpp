@@ -1,0 +1,164 @@
+// `leave-to`: the way a player finds out of the window on top, back to the screen asked for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "engine/scene/fields.h"
+#include "support/drive_fixture.h"
+#include "ui/core/base_window.h"
+#include "ui/core/ui_manager.h"
+
+namespace Zestory {
+namespace {
+
+// Each button of these windows says which it was, and the window closes.
+std::vector<std::string> taken;
+
+class HomeWindow : public BaseWindow {
+public:
+    void Describe(Fields& fields) override {
+        BaseWindow::Describe(fields);
+        fields.Operation("Play", &HomeWindow::Play);
+    }
+    void Play() { taken.emplace_back("Play"); }
+    void OnClose() override {}
+};
+ZESTORY_COMPONENT(HomeWindow);
+
+class OverWindow : public BaseWindow {
+public:
+    void Describe(Fields& fields) override {
+        BaseWindow::Describe(fields);
+        fields.Operation("Cancel", &OverWindow::TakeCancel);
+        fields.Operation("Close", &OverWindow::TakeClose);
+        fields.Operation("CloseAll", &OverWindow::TakeCloseAll);
+        fields.Operation("OnRevealTap", &OverWindow::TakeReveal);
+        fields.Operation("Pick", &OverWindow::TakePick);
+        fields.Operation("Stay", &OverWindow::Stay);
+    }
+    void TakeCancel() { Take("Cancel"); }
+    void TakeClose() { Take("Close"); }
+    void TakeCloseAll() { Take("CloseAll"); }
+    void TakeReveal() { Take("OnRevealTap"); }
+    void TakePick(int which) { Take("Pick " + std::to_string(which)); }
+    void OnClose() override {}
+    // Taken, and the window stays.
+    void Stay() { taken.emplace_back("Stay"); }
+
+private:
+    void Take(const std::string& what) {
+        taken.push_back(what);
+        Close();
+    }
+};
+ZESTORY_COMPONENT(OverWindow);
+
+// A full-screen window of a 1080 x 1920 canvas, its background catching taps, with `buttons`
+// (YAML children, indented by nothing).
+std::string WindowTemplate(const std::string& component, const std::string& buttons) {
+    return "RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}\n"
+           "Canvas: {}\n"
+           "Image: {color: '#202020'}\n" +
+           component + ": {}\n" + buttons;
+}
+std::string Button(const std::string& name, const std::string& onClick, int y, int width = 300, int height = 120) {
+    return name + ":\n  RectTransform: {anchoredPosition: [0, " + std::to_string(y) + "], sizeDelta: [" +
+           std::to_string(width) + ", " + std::to_string(height) + "]}\n  Image: {}\n  Button: {onClick: " + onClick +
+           "}\n";
+}
+
+constexpr const char* Root =
+    "RectTransform: {}\n"
+    "Canvas: {}\n"
+    "CanvasScaler: {}\n"
+    "UIManager: {windowsParentTransform: Windows, globalPanelsParentTransform: GlobalPanels,\n"
+    "            blackScreen: Black, uiPoolManager: Pool, fadingTime: 0}\n"
+    "Windows: {RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}}\n"
+    "GlobalPanels: {RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}}\n"
+    "Black: {active: false, RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]},\n"
+    "        Image: {color: '#00000000'}}\n"
+    "Pool: {RectTransform: {}, UiPoolManager: {poolContainer: Pool}}\n";
+
+struct LeaveTo : Testing::DriveFixture {
+    LeaveTo() {
+        options.patienceSeconds = 5;
+        files.Write("UIRoot.yaml", Root);
+        files.Write("HomeWindow.yaml", WindowTemplate("HomeWindow", Button("Play", "HomeWindow.Play", 0)));
+    }
+    ~LeaveTo() override { Game::uiManager = nullptr; }
+
+    // Home, and over it the window of `buttons` unless there are none.
+    void Start(const std::string& buttons) {
+        taken.clear();
+        files.Write("OverWindow.yaml", WindowTemplate("OverWindow", buttons));
+        StartGame([&buttons](Drive::World& world) {
+            SceneObject* root = world.scene.Instantiate("UIRoot");
+            ASSERT_NE(root, nullptr);
+            UIManager* ui = root->GetComponent<UIManager>();
+            Game::uiManager = ui;
+            ui->PreLoad();
+            for (const char* name : {"HomeWindow", "OverWindow"})
+                ASSERT_TRUE(ui->AddResource(world.resources.LoadTemplate(name))) << name;
+            ui->Init();
+            ui->ShowWindow<HomeWindow>();
+            if (!buttons.empty()) ui->ShowWindow<OverWindow>();
+        });
+    }
+};
+
+// The surest way out first: the best-ranked way-out word, then what takes the player on, the
+// window's own answer, a big area, and the one thing left to tap; taps nothing once there.
+TEST_F(LeaveTo, TakesTheSurestWayOutOfTheWindowOnTop) {
+    const std::string pickOne = Button("PickOne", "OverWindow.Pick(1)", -850);
+    const std::string reveal = Button("Reveal", "OverWindow.OnRevealTap", -650);
+    const std::string big = Button("Big", "OverWindow.Pick(3)", 0, 1000, 900);  // 43 % of the screen
+    const std::string cancel = Button("Cancel", "OverWindow.Cancel", 520);
+    const std::string close = Button("Close", "OverWindow.Close", 670);
+    const std::string pickTwo = Button("PickTwo", "OverWindow.Pick(2)", 850);
+    struct Case {
+        const char* name;
+        std::string buttons;
+        std::vector<std::string> taken;
+    };
+    const Case cases[] = {
+        {"already there", "", {}},
+        {"a close before a cancel and everything else", pickOne + reveal + big + cancel + close, {"Close"}},
+        {"the first of two of one rank", Button("CloseAll", "OverWindow.CloseAll", 370) + close, {"CloseAll"}},
+        {"a cancel before going on", pickOne + reveal + big + cancel, {"Cancel"}},
+        {"going on before a big area", pickOne + big + reveal, {"OnRevealTap"}},
+        {"a big area before another control", pickOne + big + pickTwo, {"Pick 3"}},
+        {"the one thing to tap", pickTwo, {"Pick 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.buttons);
+        ASSERT_TRUE(Run("leave-to HomeWindow"));
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(Game::uiManager->TopWindow(), Game::uiManager->GetWindow<HomeWindow>());
+    }
+}
+
+TEST_F(LeaveTo, FailsWithWhyWhenNothingLeadsOutAWayOutLeadsNowhereOrTheScreenIsUnknown) {
+    // Two controls, and nothing says which leads out.
+    Start(Button("PickOne", "OverWindow.Pick(1)", -600) + Button("PickTwo", "OverWindow.Pick(2)", 600));
+    const Drive::Outcome stuck = Try("leave-to HomeWindow");
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(stuck.why, "cannot leave for HomeWindow: OverWindow shows no way out after 5 s");
+    EXPECT_EQ(taken, std::vector<std::string>{});
+
+    // A way out that never leads out is tried up to a bound.
+    Start(Button("Stay", "OverWindow.Stay", 0));
+    const Drive::Outcome bounded = Try("leave-to HomeWindow");
+    EXPECT_FALSE(bounded);
+    EXPECT_EQ(bounded.why, "cannot leave for HomeWindow: still not there after 400 taps");
+    EXPECT_EQ(taken.size(), 400u);
+
+    const Drive::Outcome unknown = Try("leave-to NoSuchWindow");
+    EXPECT_FALSE(unknown);
+    EXPECT_EQ(unknown.why, "no component class is named NoSuchWindow");
+}
+
+}  // namespace
+}  // namespace Zestory
