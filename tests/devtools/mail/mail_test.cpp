@@ -7,7 +7,10 @@
 #include <chrono>
 #include <thread>
 
+#include <google/protobuf/text_format.h>
+
 #include "base/files.h"
+#include "core/game.h"
 #include "devtools/mail/mail_sender.h"
 #include "devtools/mail/mailer.h"
 #include "devtools/mail/send_logs_window.h"
@@ -15,7 +18,9 @@
 #include "engine/platform/smtp_client.h"
 #include "engine/platform/temp_folder.h"
 #include "engine/platform/test_certificates.h"
+#include "profile/profile_facade.h"
 #include "smtp_test_server.h"
+#include "support/fake_game_services.h"
 #include "support/log_guard.h"
 #include "ui/ui_fixture.h"
 
@@ -148,6 +153,55 @@ TEST_F(MailTest, BodyWithoutAProfileCarriesTheBareLabelsAndTheSystemBlock) {
     EXPECT_EQ(body.substr(0, head.size()), head);
     EXPECT_NE(body.find("\nsystemMemorySize : 0\n"), std::string::npos);
     EXPECT_EQ(body.back(), '\n');
+}
+
+// With the profile loaded, the body names the player, the gold ever earned and the skins owned;
+// a document without skins leaves that count bare and says why.
+TEST_F(MailTest, BodyFromALoadedProfileCarriesItsFieldsAndWarnsOfAMissingPart) {
+    struct Case {
+        const char* name;
+        std::string game;
+        std::string skins;
+        int warnings;
+    };
+    const std::string gold = "Tokens { HistoryTokens { TokenTypeID: 'gold' Count: 1005 } }";
+    const Case cases[] = {
+        {"skins", gold + " Skins { Collection { SkinID: 9 Available: true } Collection { SkinID: 10 } "
+                         "Collection { SkinID: 11 Available: true } }",
+         "Skins count : 2", 0},
+        {"no skins document", gold, "Skins count : ", 1},
+    };
+    MailSender& mail = MakeSender(Settings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::Reset();
+        Testing::FakeTavoService tavo;
+        Testing::FakeProfileService profiles;
+        pdata::PDataGameBase game;
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(c.game, &game));
+        tavo.SetSilently(game);
+        auto shared = std::make_shared<pdata::PDataShared>();
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(
+            "Settings { CommonInfo { UserID: 'u7' } NameData { Name: 'Ann' } RegionData { Region: 'DE' } }",
+            shared.get()));
+        profiles.document = shared;
+        Game::Profile().Initialize(tavo, profiles);
+        const auto warned = [] {
+            int count = 0;
+            for (const LogRecord& record : Testing::CapturedLogs())
+                count += record.message == "CANT_GET_SKINS_COUNT_no skins document";
+            return count;
+        };
+        const int before = warned();
+        const std::string body = mail.Body(MailSender::ReadFields(), "the fryer froze", Pixel());
+        const std::string head = "UserID : u7\nPlayerName : Ann\nInviteCode : \nCountry Code : DE\n"
+                                 "Server : https://127.0.0.1:8080\nClient version : 1.2.3\nCurrent level : \n"
+                                 "Gold count : 1005\n" +
+                                 c.skins + "\n\nthe fryer froze\n";
+        EXPECT_EQ(body.substr(0, head.size()), head);
+        EXPECT_EQ(warned() - before, c.warnings);
+        Game::Reset();
+    }
 }
 
 TEST_F(MailTest, ALogMailReachesTheServerOverStartTlsWithItsAttachment) {
