@@ -13,6 +13,7 @@
 #include "core/game.h"
 #include "engine/platform/temp_folder.h"
 #include "engine/render/graphics.h"
+#include "meta/survey_controller.h"
 #include "net/app_storage.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
@@ -63,6 +64,21 @@ TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn)
     EXPECT_EQ(Seen("/auth/register"), 0) << "the stored device signs in";
     EXPECT_EQ(Seen("/auth/authenticate"), 1);
     EXPECT_FALSE(Game::uiManager->IsOpenedWindow<PrivacyPolicyWindow>());
+}
+
+// The application's survey controller works its state out once the balance is in.
+TEST_F(StartUp, TheSurveyStateIsWorkedOutOnceTheBalanceIsIn) {
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    SurveyController* survey = GameApplication::GetSurveyController();
+    ASSERT_NE(survey, nullptr);
+    EXPECT_EQ(survey, Game::survey);
+    int worked = 0;
+    const Trackable listener;
+    survey->OnSurveyStateChanged.Add(listener, [&] { ++worked; });
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(WaitGone("LoadingWindow"));
+    EXPECT_EQ(worked, 1);
 }
 
 TEST_F(StartUp, TheTimelineMarksComeInTheChainsOrder) {
