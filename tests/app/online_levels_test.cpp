@@ -90,6 +90,7 @@ protected:
             for (const std::uint32_t value : counters->first) sum += value;
             shown = {sum};
         }
+        ASSERT_FALSE(shown.empty()) << "the server's finish counts nothing";
         const std::string screen = Dump();
         for (const std::uint32_t value : shown) {
             EXPECT_GT(value, 0u);

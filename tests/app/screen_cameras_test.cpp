@@ -27,13 +27,16 @@ TEST_F(ScreenCameras, OnlyTheMainCameraDrawsTheWorldOverTheScreenAndItLooksDownO
     EXPECT_GT(main->GetTransform().Position().y, 10);
     EXPECT_LT(main->GetTransform().Forward().y, -0.5f);
 
-    // A screen camera drawn later than the main one would paint over its picture.
+    // A screen camera drawn later than the main one would paint over its picture. The ground's
+    // camera is one, drawn first.
+    int others = 0;
     for (Camera* camera : scene.FindComponents<Camera>()) {
         if (camera == main || !camera->IsActiveAndEnabled() || camera->targetTexture) continue;
-        if (camera->depth < main->depth) continue;
-        EXPECT_FALSE(camera->cullingMask.Contains(Layers::Default))
+        ++others;
+        EXPECT_TRUE(camera->depth < main->depth || !camera->cullingMask.Contains(Layers::Default))
             << camera->Object().Name() << " draws the world over the main camera";
     }
+    EXPECT_GT(others, 0);
 }
 
 }  // namespace
