@@ -11,6 +11,7 @@
 #include "app/game_host.h"
 #include "app_fixture.h"
 #include "core/game.h"
+#include "engine/platform/network_pump.h"
 #include "engine/platform/temp_folder.h"
 #include "engine/render/graphics.h"
 #include "meta/survey_controller.h"
@@ -166,26 +167,46 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
 }
 
-// The game itself runs its network services on their own threads, with no pump to join.
-TEST(GameHostAlone, HostsTheGameOnItsOwnNetworkThreadsWithoutAPump) {
-    SteppedClock clock;
-    Loop loop{clock, 1};
-    Resources resources{Testing::SourceContent(), loop};
-    Scene scene{loop, resources};
-    scene.MakeActive();
-    Testing::TempFolder folder;
-    GameHostOptions options;
-    options.contentDir = Testing::SourceContent();
-    options.serverUrl = "http://127.0.0.1:9";
-    {
-        GameHost host(loop, resources, DataFolders::Open(folder.path), options);
-        ASSERT_NE(AppEnvironment::Current(), nullptr);
-        EXPECT_EQ(AppEnvironment::Current()->folders.data, folder.path);
-        AppStorage::Add("hosted", "yes");
+// The game itself runs its network services on their own threads, with no pump to join; a
+// pumped host (the driver's) joins the pump and leaves it again.
+TEST(GameHostAlone, HostsTheGameOnItsOwnNetworkThreadsOrAPumpAndLeavesNothingBehind) {
+    // Polled after the host went: the pump then holds only this.
+    struct Counted : Pumpable {
+        int polls = 0;
+        std::size_t Poll() override {
+            ++polls;
+            return 0;
+        }
+    };
+    for (const NetworkMode mode : {NetworkMode::Threaded, NetworkMode::Pumped}) {
+        SCOPED_TRACE(mode == NetworkMode::Pumped ? "pumped" : "threaded");
+        SteppedClock clock;
+        Loop loop{clock, 1};
+        Resources resources{Testing::SourceContent(), loop};
+        Scene scene{loop, resources};
+        scene.MakeActive();
+        Testing::TempFolder folder;
+        NetworkPump pump;
+        GameHostOptions options;
+        options.contentDir = Testing::SourceContent();
+        options.serverUrl = "http://127.0.0.1:9";
+        options.mode = mode;
+        if (mode == NetworkMode::Pumped) options.pump = &pump;
+        {
+            GameHost host(loop, resources, DataFolders::Open(folder.path), options);
+            ASSERT_NE(AppEnvironment::Current(), nullptr);
+            EXPECT_EQ(AppEnvironment::Current()->folders.data, folder.path);
+            AppStorage::Add("hosted", "yes");
+        }
+        // Nothing of the host outlives it: its environment, its stored keys and its services in
+        // the pump go with it.
+        EXPECT_EQ(AppEnvironment::Current(), nullptr);
+        EXPECT_FALSE(AppStorage::HasKey("hosted"));
+        Counted counted;
+        pump.Add(counted);
+        EXPECT_EQ(pump.PumpUntilQuiet(), 0u);
+        EXPECT_EQ(counted.polls, 2) << "two quiet rounds";
     }
-    // Nothing of the host outlives it: its environment and its stored keys go with it.
-    EXPECT_EQ(AppEnvironment::Current(), nullptr);
-    EXPECT_FALSE(AppStorage::HasKey("hosted"));
 }
 
 }  // namespace
