@@ -16,6 +16,8 @@
 #include "engine/render/graphics.h"
 #include "meta/survey_controller.h"
 #include "net/app_storage.h"
+#include "net/services/utility_services.h"
+#include "telemetry/app_telemetry.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
@@ -165,6 +167,23 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     }
     EXPECT_EQ(lines("\"application_pause\""), 4);
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
+}
+
+// The install's attribution, when the game's tracker reports it, is registered with the back end
+// once: an id it accepted is not sent again.
+TEST_F(StartUp, AnAttributionThatTheTrackerReportsIsRegisteredOnce) {
+    ASSERT_TRUE(LaunchToEntry());
+    ASSERT_NE(AppEnvironment::Current()->telemetry, nullptr);
+    IAttributionSource* tracker = AppEnvironment::Current()->telemetry->Attribution();
+    ASSERT_NE(tracker, nullptr);
+    const auto registered = [&] { return Seen("referrals/RegisterADID") + Seen("/referrals/RegisterADID"); };
+    EXPECT_EQ(registered(), 0);
+    for (int report = 1; report <= 2; ++report) {
+        tracker->OnGetAttributes.Raise("adid-7");
+        ASSERT_TRUE(Wait(1));
+        EXPECT_EQ(registered(), 1) << report;
+    }
+    EXPECT_EQ(AppStorage::Get(ReferralsService::AdIdKey, ""), "adid-7");
 }
 
 // The game itself runs its network services on their own threads, with no pump to join; a
