@@ -166,8 +166,9 @@ TEST_F(MailTest, BodyFromALoadedProfileCarriesItsFieldsAndWarnsOfAMissingPart) {
     };
     const std::string gold = "Tokens { HistoryTokens { TokenTypeID: 'gold' Count: 1005 } }";
     const Case cases[] = {
-        {"skins", gold + " Skins { Collection { SkinID: 9 Available: true } Collection { SkinID: 10 } "
-                         "Collection { SkinID: 11 Available: true } }",
+        {"skins",
+         gold + " Skins { Collection { SkinID: 9 Available: true } Collection { SkinID: 10 } "
+                "Collection { SkinID: 11 Available: true } }",
          "Skins count : 2", 0},
         {"no skins document", gold, "Skins count : ", 1},
     };
@@ -194,10 +195,11 @@ TEST_F(MailTest, BodyFromALoadedProfileCarriesItsFieldsAndWarnsOfAMissingPart) {
         };
         const int before = warned();
         const std::string body = mail.Body(MailSender::ReadFields(), "the fryer froze", Pixel());
-        const std::string head = "UserID : u7\nPlayerName : Ann\nInviteCode : \nCountry Code : DE\n"
-                                 "Server : https://127.0.0.1:8080\nClient version : 1.2.3\nCurrent level : \n"
-                                 "Gold count : 1005\n" +
-                                 c.skins + "\n\nthe fryer froze\n";
+        const std::string head =
+            "UserID : u7\nPlayerName : Ann\nInviteCode : \nCountry Code : DE\n"
+            "Server : https://127.0.0.1:8080\nClient version : 1.2.3\nCurrent level : \n"
+            "Gold count : 1005\n" +
+            c.skins + "\n\nthe fryer froze\n";
         EXPECT_EQ(body.substr(0, head.size()), head);
         EXPECT_EQ(warned() - before, c.warnings);
         Game::Reset();
