@@ -177,6 +177,12 @@ struct BankScreen : MetaScreens {
     }
     Meta::Bank::BankController& Controller() { return meta.GetBankController(); }
     Button& Buy(BankCell& cell) { return *cell.Object().Find("Buy")->GetComponent<Button>(); }
+    BankCell* CellOf(const std::string& lotTypeId) const {
+        for (const auto* cells : {&bank->GemCells(), &bank->BundleCells()})
+            for (const auto& cell : *cells)
+                if (cell->Object().ActiveSelf() && cell->LotTypeId() == lotTypeId) return cell.Get();
+        return nullptr;
+    }
 
     LobbyWindowV2* shell = nullptr;
     BankWindow* bank = nullptr;
@@ -246,6 +252,11 @@ TEST_F(BankScreen, APurchaseChargesAtMostOnceAndLeavesTheScreenUsable) {
         EXPECT_EQ(gems.PriceLabel().GetText(), "🪙 600");
         Tap(Buy(gems));
         Tap(Buy(gems));  // a second tap before the answer
+        // Nor does another item start while this one is on its way: no window asks for the gems it lacks.
+        BankCell* kit = CellOf("chef_kit");
+        ASSERT_NE(kit, nullptr);
+        Tap(Buy(*kit));
+        EXPECT_FALSE(ui->IsOpenedWindow<NotEnoughGemsWindow>()) << c.name;
         ASSERT_EQ(tavo.purchases.size(), 1u) << c.name;
         EXPECT_EQ(tavo.purchases[0].lotTypeId, "gems_small");
         EXPECT_TRUE(Controller().IsPurchaseInProcess());

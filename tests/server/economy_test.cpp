@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "config/game_config/config_reward.pb.h"
 #include "configs/event_configs.h"
 #include "server/balance.h"
@@ -315,7 +317,8 @@ TEST_F(Economy, TheFirstChefIsChosenOnce) {
 // what its slots hold reaches the wallet, once for each chest.
 TEST(Wallet, AChestOfARewardIsOpenedAndItsSlotsAreGiven) {
     const Server::Balance balance(SourceTree() / "content" / "balance");
-    for (const std::uint32_t chests : {1u, 2u}) {
+    // A count of none is one chest; more than a hundred of one entry are a balance fault and open a hundred.
+    for (const auto& [chests, opened] : {std::pair{1u, 1u}, {2u, 2u}, {0u, 1u}, {100u, 100u}, {150u, 100u}}) {
         pdata::PDataGameBase game;
         config_game::Reward reward;
         auto& gold = *reward.add_tokens();
@@ -327,7 +330,123 @@ TEST(Wallet, AChestOfARewardIsOpenedAndItsSlotsAreGiven) {
         chest.set_chestsourceid(config_common::ChestSourceIDTutorial);
         Server::ApplyReward(game, reward, balance.Configs());
         // The tutorial chest's one variation: 100 gold, and skin cards drawn by rarity.
-        EXPECT_EQ(Server::TokenCount(game.tokens(), "gold"), 80u + 100u * chests) << chests;
+        EXPECT_EQ(Server::TokenCount(game.tokens(), "gold"), 80u + 100u * opened) << chests;
+    }
+}
+
+// Every count of the profile adds up to the 32-bit maximum and stops there: tokens (held and
+// earned), cards of skins, avatars and emoji, and a booster held already.
+TEST(Wallet, CountsAddUpToTheirMaximumAndStopThere) {
+    const Server::Balance balance(SourceTree() / "content" / "balance");
+    constexpr std::uint32_t Max = std::numeric_limits<std::uint32_t>::max();
+    struct Case {
+        std::uint32_t held, added, expected;
+    };
+    for (const auto& c : {Case{7, 5, 12}, Case{Max - 10, 3, Max - 7}, Case{Max - 2, 2, Max}, Case{Max - 2, 9, Max},
+                          Case{Max, 1, Max}}) {
+        const auto label = std::to_string(c.held) + "+" + std::to_string(c.added);
+        pdata::PDataGameBase game;
+        Server::AddTokens(*game.mutable_tokens(), "gold", c.held);
+        auto* skin = game.mutable_skins()->add_collection();
+        skin->set_skinid(config_common::SkinIDBoyHipster);
+        skin->set_cards(c.held);
+        auto* avatar = game.mutable_avatars()->add_collection();
+        avatar->set_id(2);
+        avatar->set_cards(c.held);
+        auto* emoji = game.mutable_emoji()->add_collection();
+        emoji->set_id(5);
+        emoji->set_cards(c.held);
+        auto* booster = game.mutable_boosters()->mutable_active()->add_boosters();
+        booster->set_id(1);
+        booster->set_graderank(1);
+        booster->set_count(c.held);
+
+        config_game::Reward reward;
+        auto& gold = *reward.add_tokens();
+        gold.set_tokentypeid("gold");
+        gold.set_count(c.added);
+        auto& skinReward = *reward.add_skins();
+        skinReward.set_skinid(config_common::SkinIDBoyHipster);
+        skinReward.set_cards(c.added);
+        auto& avatarReward = *reward.add_avatars();
+        avatarReward.set_id(2);
+        avatarReward.set_cards(c.added);
+        auto& emojiReward = *reward.add_emoji();
+        emojiReward.set_id(5);
+        emojiReward.set_cards(c.added);
+        auto& boosterReward = *reward.add_activeboosters();
+        boosterReward.set_boosterid(1);
+        boosterReward.set_graderank(1);
+        boosterReward.set_count(c.added);
+        Server::ApplyReward(game, reward, balance.Configs());
+
+        EXPECT_EQ(Server::TokenCount(game.tokens(), "gold"), c.expected) << label;
+        ASSERT_EQ(game.tokens().historytokens_size(), 1) << label;
+        EXPECT_EQ(game.tokens().historytokens(0).count(), c.expected) << label;
+        EXPECT_EQ(game.skins().collection(0).cards(), c.expected) << label;
+        EXPECT_EQ(game.avatars().collection(0).cards(), c.expected) << label;
+        EXPECT_EQ(game.emoji().collection(0).cards(), c.expected) << label;
+        ASSERT_EQ(game.boosters().active().boosters_size(), 1) << label;
+        EXPECT_EQ(game.boosters().active().boosters(0).count(), c.expected) << label;
+    }
+}
+
+// Cards make a skin, avatar or emoji available once they reach the number its balance asks (a
+// reward of no cards counts one); a new avatar becomes the picture only while none is chosen, and
+// never takes the place of the one the player chose.
+TEST(Wallet, CardsMakeAnItemAvailableAndANewAvatarNeverReplacesTheChosenOne) {
+    const Server::Balance balance(SourceTree() / "content" / "balance");
+    struct Case {
+        const char* name;
+        std::uint32_t chosen;       // the avatar selected before the rewards
+        std::uint32_t heldCards;    // cards of avatar 2 (3 asked), emoji 5 (3 asked), the hipster skin (10 asked)
+        std::uint32_t addedCards;
+        bool available;
+        std::uint32_t selectedAfter;
+    };
+    for (const auto& c : {Case{"too few cards", 0, 0, 2, false, 0}, Case{"a reward of no cards is one", 0, 1, 0, false, 0},
+                          Case{"the last card", 0, 2, 1, true, 2}, Case{"more than enough", 0, 0, 7, true, 2},
+                          Case{"another chosen", 9, 0, 3, true, 9}, Case{"chosen, too few", 9, 0, 1, false, 9}}) {
+        pdata::PDataGameBase game;
+        game.mutable_avatars()->set_selected(c.chosen);
+        if (c.heldCards) {
+            auto* avatar = game.mutable_avatars()->add_collection();
+            avatar->set_id(2);
+            avatar->set_cards(c.heldCards);
+            auto* emoji = game.mutable_emoji()->add_collection();
+            emoji->set_id(5);
+            emoji->set_cards(c.heldCards);
+            auto* skin = game.mutable_skins()->add_collection();
+            skin->set_skinid(config_common::SkinIDBoyHipster);
+            skin->set_cards(c.heldCards + 7);
+        }
+        config_game::Reward reward;
+        auto& avatarReward = *reward.add_avatars();
+        avatarReward.set_id(2);
+        avatarReward.set_cards(c.addedCards);
+        auto& emojiReward = *reward.add_emoji();
+        emojiReward.set_id(5);
+        emojiReward.set_cards(c.addedCards);
+        auto& skinReward = *reward.add_skins();
+        skinReward.set_skinid(config_common::SkinIDBoyHipster);
+        skinReward.set_cards(c.addedCards);
+        Server::ApplyReward(game, reward, balance.Configs());
+
+        ASSERT_EQ(game.avatars().collection_size(), 1) << c.name;
+        EXPECT_EQ(game.avatars().collection(0).available(), c.available) << c.name;
+        EXPECT_EQ(game.emoji().collection(0).available(), c.available) << c.name;
+        const auto& skin = game.skins().collection(0);
+        EXPECT_EQ(skin.maxcards(), 10u) << c.name;
+        EXPECT_EQ(skin.available(), skin.cards() >= 10) << c.name;
+        EXPECT_EQ(game.avatars().selected(), c.selectedAfter) << c.name;
+
+        // Once available, an item stays so; a second avatar made available leaves the first chosen.
+        config_game::Reward other;
+        auto& otherAvatar = *other.add_avatars();
+        otherAvatar.set_id(10);
+        Server::ApplyReward(game, other, balance.Configs());
+        EXPECT_EQ(game.avatars().collection(0).available(), c.available) << c.name;
+        EXPECT_EQ(game.avatars().selected(), c.selectedAfter ? c.selectedAfter : 10u) << c.name;
     }
 }
 

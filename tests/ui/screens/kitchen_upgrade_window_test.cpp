@@ -371,6 +371,52 @@ TEST_F(KitchenScreen, TheDetailShowsTheTopOfAnUpgradeTheCopiesItLacksAndLetsGoOf
     EXPECT_FALSE(window->Object().Find("Detail/Values/ArrowFlare")->ActiveSelf());
 }
 
+// Each piece of the detail shows by the row's state: an open upgrade offers its next grade, its
+// price and the button; a locked one says what it lacks; one at its top shows the mark and nothing
+// of a next grade (neither its value, its arrow nor its picture), whatever it would lack.
+TEST_F(KitchenScreen, TheDetailShowsEachPieceOnlyInTheStatesThatHaveIt) {
+    struct Case {
+        const char* name;
+        int row;  // of the preset window, in its sorted order: table, patty, stove
+        bool atTop;
+        bool locked;  // its requirements unmet
+    };
+    Open(Burger());
+    for (const Case& c : {Case{"open stove", 2, false, false}, Case{"stove at its top", 2, true, false},
+                          Case{"locked patty", 1, false, true}, Case{"patty at its top", 1, true, false},
+                          Case{"patty at its top, its board still missing", 1, true, true},
+                          Case{"table at its top", 0, true, false}, Case{"open table", 0, false, false}}) {
+        KitchenFullInfoItem& detail = window->Detail();
+        KitchenData data = Burger();
+        if (c.row == 2) {
+            auto& stove = data.UpgradeDevices[0];
+            if (c.atTop) stove.Grade->set_gradelevel(3);
+            detail.SetData(stove, false);
+        } else if (c.row == 1) {
+            auto& patty = data.Products[0];
+            if (c.atTop) patty.Grade->set_gradelevel(3);
+            if (!c.locked) patty.UpgradeRequirements.Devices.reset();
+            detail.SetData(patty, false);
+        } else {
+            auto& table = data.AdditionalDevices[0];
+            if (c.atTop) table.AdditionalCount = 2;
+            detail.SetData(table, false);
+        }
+        const bool open = !c.atTop && !c.locked;
+        EXPECT_EQ(detail.IsMaxUpgrade(), c.atTop) << c.name;
+        EXPECT_EQ(detail.MaxUpgradeObject().ActiveSelf(), c.atTop) << c.name;
+        EXPECT_EQ(detail.NextValue().Object().ActiveSelf(), !c.atTop) << c.name;
+        EXPECT_EQ(detail.UpgradeArrow().ActiveSelf(), !c.atTop) << c.name;
+        EXPECT_TRUE(detail.UpgradePicture().ActiveSelf()) << c.name;
+        EXPECT_EQ(detail.NextUpgradePicture().ActiveSelf(), !c.atTop) << c.name;
+        EXPECT_EQ(detail.UnavailableText().Object().ActiveSelf(), c.locked && !c.atTop) << c.name;
+        EXPECT_EQ(detail.UpgradeButton().ActiveSelf(), open) << c.name;
+        EXPECT_EQ(detail.PricePlate().ActiveSelf(), open) << c.name;
+        EXPECT_FALSE(detail.ConfirmButton().ActiveSelf()) << c.name;
+        EXPECT_EQ(window->Object().Find("Detail/Values/ArrowFlare")->ActiveSelf(), open) << c.name;
+    }
+}
+
 TEST(KitchenUpgradeProgress, AKitchenWithoutStepsIsNotDividedByZero) {
     EXPECT_EQ(KitchenUpgradeWindow::ProgressFraction(0, 0), 0.0f);
     EXPECT_EQ(KitchenUpgradeWindow::ProgressFraction(2, 8), 0.25f);

@@ -80,6 +80,9 @@ public:
     bool UpgradeButtonInteractable() const { return upgradeButton->IsInteractable(); }
     const SceneObject& UpgradeArrow() const { return upgradeArrowImage->Object(); }
     const SceneObject& MaxUpgradeObject() const { return *maxUpgradeObject; }
+    const SceneObject& UpgradePicture() const { return *upgradeImageContainer; }
+    const SceneObject& NextUpgradePicture() const { return *nextUpgradeImageContainer; }
+    const SceneObject& PricePlate() const { return priceBackgroundImage->Object(); }
     void Describe(Fields& fields) override;
 
 private:
