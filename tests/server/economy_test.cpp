@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "config/game_config/config_reward.pb.h"
@@ -187,6 +189,46 @@ TEST_F(Economy, ExternalLotsSellForTheirPriceInTokens) {
     const auto after = GameProfile(Client());
     EXPECT_EQ(TokenCount(after, "gold"), gold - 600u + 1000u);
     EXPECT_EQ(TokenCount(after, "gems"), gems + 20u - 60u + 20u);
+}
+
+// A lot with a time window sells from its start's second on and no longer from its end's.
+TEST_F(Economy, ALotSellsOnlyWithinItsTimeWindow) {
+    TempFolder content;
+    std::filesystem::copy(SourceTree() / "content" / "balance", content.path / "balance",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(SourceTree() / "content" / "accounts", content.path / "accounts",
+                          std::filesystem::copy_options::recursive);
+    const std::int64_t now = clock.WallMillis() / 1000;
+    {
+        std::ofstream shop(content.path / "balance" / "Shop.txtpb", std::ios::app);
+        const auto lot = [&shop](const char* id, std::int64_t startedAt, std::int64_t finishedAt) {
+            shop << "\nExternalLotTypes { LotTypeID: \"" << id << "\" StartedAt: " << startedAt
+                 << " FinishedAt: " << finishedAt
+                 << " Price { Tokens { TokenTypeID: \"gold\" Count: 1 } }"
+                    " Reward { Tokens { TokenTypeID: \"gems\" Count: 1 } } }\n";
+        };
+        lot("window_later", now + 10, 0);
+        lot("window_ending", 0, now + 10);
+        lot("window_both", now - 5, now + 20);
+    }
+    StartBackEnd([&](Server::BackEndOptions& options) {
+        options.contentDir = content.path;
+        options.newAccount = "regular";
+    });
+    device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    struct Case {
+        std::int64_t atMs;  // after the start
+        unsigned later, ending, both;
+    };
+    for (const Case& c : {Case{0, 400, 200, 200}, Case{9'999, 400, 200, 200}, Case{10'000, 200, 400, 200},
+                          Case{19'999, 200, 400, 200}, Case{20'000, 200, 400, 400}}) {
+        clock.AdvanceMillis(c.atMs - (clock.WallMillis() - now * 1000));
+        EXPECT_EQ(Buy("window_later").statuscode(), c.later) << c.atMs;
+        EXPECT_EQ(Buy("window_ending").statuscode(), c.ending) << c.atMs;
+        EXPECT_EQ(Buy("window_both").statuscode(), c.both) << c.atMs;
+    }
+    StopBackEnd();
 }
 
 TEST_F(Economy, GemsBuyGoldAtTheBalancesRate) {

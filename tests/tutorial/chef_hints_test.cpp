@@ -46,13 +46,15 @@ struct ChefHintsFixture : ::testing::Test {
 TEST_F(ChefHintsFixture, TheHeaviestHintOfAWindowIsShownAndRestsForItsCooldown) {
     world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone),
                                          Hint("wrong", 5, Kind::PlayerGiveWrongOrder),
+                                         Hint("wrong_too", 5, Kind::PlayerGiveWrongOrder),
                                          Hint("elsewhere", 9, Kind::PlayerGiveWrongOrder, {5})};
     auto hints = Start();
     ASSERT_NE(hints->WaitingHint(), nullptr) << "the empty zone fires at once";
     EXPECT_EQ(hints->WaitingHint()->Config().FieldName, "zone");
     world.Run(0.5);
     OfferNothing();
-    EXPECT_EQ(hints->WaitingHint()->Config().FieldName, "wrong") << "heavier, within the window; level 5's never fires";
+    EXPECT_EQ(hints->WaitingHint()->Config().FieldName, "wrong")
+        << "heavier, within the window; of equal weights the first to fire; level 5's never fires";
     world.Run(1.1);
     ASSERT_NE(hints->ActiveHint(), nullptr);
     EXPECT_EQ(hints->ActiveHint()->Config().FieldName, "wrong");
@@ -60,9 +62,47 @@ TEST_F(ChefHintsFixture, TheHeaviestHintOfAWindowIsShownAndRestsForItsCooldown) 
     EXPECT_EQ(hints->WaitingHint(), nullptr);
 
     OfferNothing();
-    EXPECT_EQ(hints->WaitingHint(), nullptr) << "a resting hint watches nothing";
+    ASSERT_NE(hints->WaitingHint(), nullptr);
+    EXPECT_EQ(hints->WaitingHint()->Config().FieldName, "wrong_too")
+        << "a resting hint watches nothing; the one that lost the window does not rest";
     world.Run(26);
     EXPECT_FALSE(hints->GetHint("wrong")->IsCoolingDown()) << "rest 20 s after its 5 s on screen";
+}
+
+// A hint that fires while another is shown frees the shown one's slot at once only when its own
+// priority is higher; either way it waits for the window's end, and the shown one goes to rest.
+TEST_F(ChefHintsFixture, OnlyAHigherPriorityHintFreesTheSlotOfTheShownOne) {
+    using P = TutorialHintPriority;
+    struct Case {
+        P shown, next;
+        bool freed;
+    };
+    for (const Case& c : {Case{P::Low, P::High, true}, Case{P::Low, P::Low, false}, Case{P::High, P::High, false},
+                          Case{P::High, P::Low, false}}) {
+        const std::string name = std::to_string(int(c.shown)) + " then " + std::to_string(int(c.next));
+        world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone), Hint("wrong", 5, Kind::PlayerGiveWrongOrder)};
+        world.settings->DefaultStateHints[0].Priority = c.shown;
+        world.settings->DefaultStateHints[1].Priority = c.next;
+        auto hints = Start();
+        world.Run(1.6);
+        ASSERT_NE(hints->ActiveHint(), nullptr) << name;
+        ASSERT_EQ(hints->ActiveHint()->Config().FieldName, "zone") << name;
+        OfferNothing();
+        ASSERT_NE(hints->WaitingHint(), nullptr) << name;
+        EXPECT_EQ(hints->WaitingHint()->Config().FieldName, "wrong") << name;
+        EXPECT_EQ(hints->ActiveHint() == nullptr, c.freed) << name;
+        world.Run(1.6);
+        ASSERT_NE(hints->ActiveHint(), nullptr) << name;
+        EXPECT_EQ(hints->ActiveHint()->Config().FieldName, "wrong") << name;
+        EXPECT_TRUE(hints->GetHint("zone")->IsCoolingDown()) << name;
+        // The shown one's rest starts again at the window's end, without its time on screen: 20 s,
+        // where its first rest (20 s after its 5 s on screen) would have lasted longer.
+        world.Run(19.9);
+        EXPECT_TRUE(hints->GetHint("zone")->IsCoolingDown()) << name;
+        world.Run(0.2);
+        EXPECT_FALSE(hints->GetHint("zone")->IsCoolingDown()) << name;
+        hints->Stop();
+    }
 }
 
 TEST_F(ChefHintsFixture, AGroupRestsTogetherAndAScriptedStepSilencesNewHints) {
