@@ -440,15 +440,16 @@ TEST(Wallet, CardsMakeAnItemAvailableAndANewAvatarNeverReplacesTheChosenOne) {
     const Server::Balance balance(SourceTree() / "content" / "balance");
     struct Case {
         const char* name;
-        std::uint32_t chosen;       // the avatar selected before the rewards
-        std::uint32_t heldCards;    // cards of avatar 2 (3 asked), emoji 5 (3 asked), the hipster skin (10 asked)
+        std::uint32_t chosen;     // the avatar selected before the rewards
+        std::uint32_t heldCards;  // cards of avatar 2 (3 asked), emoji 5 (3 asked), the hipster skin (10 asked)
         std::uint32_t addedCards;
         bool available;
         std::uint32_t selectedAfter;
     };
-    for (const auto& c : {Case{"too few cards", 0, 0, 2, false, 0}, Case{"a reward of no cards is one", 0, 1, 0, false, 0},
-                          Case{"the last card", 0, 2, 1, true, 2}, Case{"more than enough", 0, 0, 7, true, 2},
-                          Case{"another chosen", 9, 0, 3, true, 9}, Case{"chosen, too few", 9, 0, 1, false, 9}}) {
+    for (const auto& c :
+         {Case{"too few cards", 0, 0, 2, false, 0}, Case{"a reward of no cards is one", 0, 1, 0, false, 0},
+          Case{"the last card", 0, 2, 1, true, 2}, Case{"more than enough", 0, 0, 7, true, 2},
+          Case{"another chosen", 9, 0, 3, true, 9}, Case{"chosen, too few", 9, 0, 1, false, 9}}) {
         pdata::PDataGameBase game;
         game.mutable_avatars()->set_selected(c.chosen);
         if (c.heldCards) {

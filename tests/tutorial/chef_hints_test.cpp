@@ -44,10 +44,9 @@ struct ChefHintsFixture : ::testing::Test {
 };
 
 TEST_F(ChefHintsFixture, TheHeaviestHintOfAWindowIsShownAndRestsForItsCooldown) {
-    world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone),
-                                         Hint("wrong", 5, Kind::PlayerGiveWrongOrder),
-                                         Hint("wrong_too", 5, Kind::PlayerGiveWrongOrder),
-                                         Hint("elsewhere", 9, Kind::PlayerGiveWrongOrder, {5})};
+    world.settings->DefaultStateHints = {
+        Hint("zone", 1, Kind::NoInTheZone), Hint("wrong", 5, Kind::PlayerGiveWrongOrder),
+        Hint("wrong_too", 5, Kind::PlayerGiveWrongOrder), Hint("elsewhere", 9, Kind::PlayerGiveWrongOrder, {5})};
     auto hints = Start();
     ASSERT_NE(hints->WaitingHint(), nullptr) << "the empty zone fires at once";
     EXPECT_EQ(hints->WaitingHint()->Config().FieldName, "zone");
@@ -80,7 +79,8 @@ TEST_F(ChefHintsFixture, OnlyAHigherPriorityHintFreesTheSlotOfTheShownOne) {
     for (const Case& c : {Case{P::Low, P::High, true}, Case{P::Low, P::Low, false}, Case{P::High, P::High, false},
                           Case{P::High, P::Low, false}}) {
         const std::string name = std::to_string(int(c.shown)) + " then " + std::to_string(int(c.next));
-        world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone), Hint("wrong", 5, Kind::PlayerGiveWrongOrder)};
+        world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone),
+                                             Hint("wrong", 5, Kind::PlayerGiveWrongOrder)};
         world.settings->DefaultStateHints[0].Priority = c.shown;
         world.settings->DefaultStateHints[1].Priority = c.next;
         auto hints = Start();
