@@ -61,11 +61,16 @@ TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
     EXPECT_TRUE(HandOn(D::BreadBox));
     ASSERT_TRUE(world.Use(D::BreadBox));
     ASSERT_NE(Held(), nullptr);
+    // The player waits for the hand on the cooker, and its pause.
+    world.Run(4.1);
+    EXPECT_TRUE(HandOn(D::TutorialCookerNoWare));
+    EXPECT_TRUE(world.level->IsPaused());
     // The patty fries while the player holds the bun; the bun goes onto it.
     ASSERT_TRUE(world.RunUntil(
         [&] { return world.Use(D::TutorialCookerNoWare) && Held() && Held()->GetRecipe() == SvConfigCommon::Burger; },
         30))
         << "a burger in the hands";
+    EXPECT_FALSE(world.level->IsPaused()) << "the hand and its pause went with the burger";
     // A customer sits down and is served.
     ASSERT_TRUE(world.RunUntil([&] { return world.Use(D::CustomerSeat); }, 60)) << "the burger is served";
     auto* seat = dynamic_cast<CustomerSeatDevice*>(&world.Mine(D::CustomerSeat));
