@@ -88,6 +88,25 @@ void Kcp::MoveReadyToQueue() {
         rcvBuf.pop_front();
         ++rcvNxt;
     }
+    DropBrokenMessage();
+}
+
+void Kcp::DropBrokenMessage() {
+    // A message's fragments count down to 0 in consecutive sequence numbers. A run whose next
+    // segment does not continue the count was never one message of the peer (a forged or spoilt
+    // first fragment): it could never be taken whole and would hold back every later message.
+    const bool wasFull = rcvQueue.size() >= rcvWnd;
+    bool dropped = false;
+    for (;;) {
+        if (rcvQueue.empty() || rcvQueue.front().frg == 0) break;
+        const std::uint32_t count = rcvQueue.front().frg;
+        std::size_t at = 1;
+        while (at < rcvQueue.size() && at <= count && rcvQueue[at].frg == count - std::uint32_t(at)) ++at;
+        if (at >= rcvQueue.size() || at > count) break;  // whole, or still arriving
+        rcvQueue.erase(rcvQueue.begin(), rcvQueue.begin() + std::ptrdiff_t(at));
+        dropped = true;
+    }
+    if (dropped && wasFull && rcvQueue.size() < rcvWnd) probe |= AskTell;
 }
 
 void Kcp::UpdateAck(std::int32_t sample) {

@@ -103,6 +103,7 @@ private:
     void ParseFastAck(std::uint32_t sn);
     void ParseData(Segment segment);
     void MoveReadyToQueue();
+    void DropBrokenMessage();
     void GrowWindow();
     std::uint32_t WndUnused() const;
     void Encode(const Segment& segment);

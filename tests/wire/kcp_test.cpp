@@ -464,6 +464,41 @@ TEST(Kcp, ACraftedSegmentNeitherBreaksTheSessionNorStallsItPastTheLinkTimeout) {
     }
 }
 
+TEST(Kcp, AForgedFragmentCountThatTheNextSegmentBreaksHoldsBackNoLaterMessage) {
+    // A message's fragments count down to 0 in consecutive sequence numbers, so a count that the
+    // next segment does not continue cannot belong to a message a peer sent.
+    struct Case {
+        const char* name;
+        std::uint8_t frg;
+    };
+    const std::vector<Case> cases{{"3 fragments", 3}, {"127 fragments, within the window", 127}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CleanPair pair;
+        ASSERT_EQ(pair.a.kcp.Send(Text("warm-up")), 0);
+        for (int i = 0; i < 20; ++i) pair.Step();
+        ASSERT_EQ(pair.receivedByB, 1);
+
+        // Posing as the sender at the next expected sequence number: taken, as a peer's could be.
+        EXPECT_EQ(pair.b.kcp.Input(Segment(CleanPair::Conv, Kcp::CmdPush, c.frg, pair.now, 1, 0)), 0);
+        ASSERT_EQ(pair.a.kcp.Send(Text("the spoilt one")), 0);
+        ASSERT_EQ(pair.a.kcp.Send(Text("the next")), 0);
+        std::vector<std::string> taken;
+        for (int i = 0; i < 100 && taken.empty(); ++i) {
+            pair.now += 10;
+            pair.a.kcp.Update(pair.now);
+            pair.b.kcp.Update(pair.now);
+            for (const Bytes& d : pair.a.sent) pair.b.kcp.Input(d);
+            for (const Bytes& d : pair.b.sent) pair.a.kcp.Input(d);
+            pair.a.sent.clear();
+            pair.b.sent.clear();
+            while (auto message = pair.b.Take()) taken.emplace_back(message->begin(), message->end());
+        }
+        EXPECT_EQ(taken, std::vector<std::string>{"the next"});
+        EXPECT_EQ(pair.b.kcp.PeekSize(), -1);
+    }
+}
+
 TEST(Kcp, SurvivesRandomAndMutatedDatagramsWithBoundedMemory) {
     Endpoint victim, source;
     Random chance(99);
