@@ -20,6 +20,7 @@
 #include "events/core/base_events.pb.h"
 #include "fuzz/fuzz.h"
 #include "server/back_end.h"
+#include "server/store/account_store.h"
 #include "srv/auth/auth.pb.h"
 
 namespace Zestory::Fuzz {
@@ -81,8 +82,9 @@ struct World {
         options.mode = Server::RunMode::Pumped;
         backEnd = std::make_unique<Server::BackEnd>(options, clock);
         backEnd->Start();
-        first = Register("fuzz-device-0001");
-        second = Register("fuzz-device-0002");
+        first = Register("fuzz-device-0001", firstDevice);
+        second = Register("fuzz-device-0002", secondDevice);
+        signedInAt = clock.WallMillis();
     }
     ~World() {
         backEnd->Stop();
@@ -91,7 +93,7 @@ struct World {
         fs::remove_all(folder, ignored);
     }
 
-    std::string Register(const std::string& deviceId) {
+    std::string Register(const std::string& deviceId, std::string& deviceToken) {
         auth::RegisterRequest request;
         request.set_deviceid(deviceId);
         request.set_region("US");
@@ -104,11 +106,38 @@ struct World {
         auth::RegisterResponse response;
         if (answer.status != 200 || !response.ParseFromString(answer.body))
             throw std::runtime_error("the fuzz world could not register a player");
+        deviceToken = response.devicetoken();
         return response.sessiontoken();
     }
 
+    std::string SignIn(const std::string& deviceToken) {
+        auth::AuthRequest request;
+        request.set_deviceid("fuzz-device-0000");
+        request.mutable_deviceinfo();
+        request.mutable_device()->set_devicetoken(deviceToken);
+        Server::HttpRequest http;
+        http.method = "POST";
+        http.path = "/auth/authenticate";
+        http.body = request.SerializeAsString();
+        const Server::HttpResponse answer = backEnd->HandleHttp(http);
+        auth::AuthResponse response;
+        if (answer.status != 200 || !response.ParseFromString(answer.body))
+            throw std::runtime_error("the fuzz world could not sign a player in");
+        return response.sessiontoken();
+    }
+
+    // The inputs step the clock by seconds each, so a long run outlives a session's life: the
+    // players sign in again well before theirs ends.
+    void KeepSignedIn() {
+        if (clock.WallMillis() - signedInAt < Server::AccountStore::SessionIdleMs / 2) return;
+        first = SignIn(firstDevice);
+        second = SignIn(secondDevice);
+        signedInAt = clock.WallMillis();
+    }
+
     // A session token by choice: either player's, none, or one that was never handed out.
-    std::string Token(std::uint8_t choice) const {
+    std::string Token(std::uint8_t choice) {
+        KeepSignedIn();
         switch (choice % 4) {
             case 0: return first;
             case 1: return second;
@@ -121,6 +150,8 @@ struct World {
     SteppedClock clock;
     std::unique_ptr<Server::BackEnd> backEnd;
     std::string first, second;
+    std::string firstDevice, secondDevice;
+    std::int64_t signedInAt = 0;
 };
 
 World& TheWorld() {
@@ -343,6 +374,7 @@ std::vector<Bytes> WebSocketSeeds() {
 // Frames of any shape on an open event socket of a player.
 ZESTORY_FUZZ_TARGET(websocket_frames, WebSocketSeeds)(std::span<const std::uint8_t> input) {
     World& world = TheWorld();
+    world.KeepSignedIn();
     Connection connection(world);
     const std::string opening =
         "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
