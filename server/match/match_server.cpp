@@ -228,7 +228,9 @@ std::size_t MatchServer::PollLocked() {
     const std::int64_t now = MonotonicMs();
     std::size_t received = 0;
     PeerAddress from;
-    while (port.Receive(datagram, from)) {
+    // A flood that never lets up would otherwise keep this loop, and the lock, for as long as it
+    // lasts: no answer would go out and the back end's calls would wait.
+    while (received < MaxDatagramsPerPoll && port.Receive(datagram, from)) {
         ++received;
         Receive(datagram, from, now);
     }

@@ -89,6 +89,8 @@ public:
     // What one source address may hold: links in all, and links that hold no seat yet.
     static constexpr std::size_t MaxLinksPerAddress = 64;
     static constexpr std::size_t MaxUnseatedPerAddress = 8;
+    // Datagrams one poll takes before it sends what its links have to say and lets the lock go.
+    static constexpr std::size_t MaxDatagramsPerPoll = 512;
 
     MatchServer(MatchServerOptions options, Clock& clock, const Configs::ProtobuffConfigContainer& balance,
                 IMatchPushes& pushes);

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "configs/booster_configs.h"
 #include "configs/kitchen_configs.h"
@@ -406,6 +409,42 @@ TEST_F(MatchServerTest, AFloodFromManyAddressesIsDroppedEarlyAndStillLetsAPlayer
     clock.AdvanceMillis(4000);
     Settle();
     EXPECT_EQ(server->LinkCount(), 1u);
+}
+
+// A flood that never lets up, from a thread of its own: a poll takes a bounded batch and then
+// sends what its links have to say, so a player's key exchange is answered while the flood goes
+// on, not once it stops (the back end's calls wait on the same lock meanwhile).
+TEST_F(MatchServerTest, AFloodThatNeverLetsUpLeavesEachPollABoundedBatchAndAPlayerAnswered) {
+    Enter("ann");
+    std::atomic<bool> stop = false;
+    std::atomic<bool> flooding = true;
+    std::atomic<int> sent = 0;
+    std::thread flooder([&] {
+        RawSender flood(server->Port(), "127.0.0.2");
+        std::mt19937 random(13);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!stop && std::chrono::steady_clock::now() < until) {
+            flood.Send(Junk(random, true));
+            ++sent;
+        }
+        flooding = false;
+    });
+    while (sent < 2000) std::this_thread::yield();
+    auto& ann = clients["ann"];
+    ann = std::make_unique<MatchClient>(clock, server->Port(), 78, "127.0.0.1");
+    ann->AgreeKeys();
+    std::size_t largest = 0;
+    bool answeredDuringFlood = false;
+    for (int round = 0; round < 500 && !ann->keyed(); ++round) {
+        clock.AdvanceMillis(10);
+        largest = std::max(largest, server->Poll());
+        ann->Pump();
+        answeredDuringFlood = ann->keyed() && flooding;
+    }
+    stop = true;
+    flooder.join();
+    EXPECT_TRUE(answeredDuringFlood);
+    EXPECT_LE(largest, MatchServer::MaxDatagramsPerPoll);
 }
 
 // The first push of a new conversation: a key exchange request, as every client opens with.
