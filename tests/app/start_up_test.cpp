@@ -169,6 +169,17 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
 }
 
+// Quitting ends the back-end client: its socket closes, and the game's parts go.
+TEST_F(StartUp, QuittingEndsTheBackEndClientAndDropsTheGamesParts) {
+    ASSERT_TRUE(LaunchToEntry());
+    EXPECT_EQ(backend->OpenSockets(), 1);
+    GetWorld().scene.Quit();
+    GetWorld().pump.PumpUntilQuiet();
+    EXPECT_EQ(backend->OpenSockets(), 0);
+    EXPECT_EQ(Game::Vexo(), nullptr);
+    EXPECT_EQ(Game::Mode(), GameMode::None);
+}
+
 // The install's attribution, when the game's tracker reports it, is registered with the back end
 // once: an id it accepted is not sent again.
 TEST_F(StartUp, AnAttributionThatTheTrackerReportsIsRegisteredOnce) {
