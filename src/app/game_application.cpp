@@ -346,6 +346,7 @@ void GameApplication::OnDestroyInternal() {
     if (Game::meta == metagame.get()) Game::meta = nullptr;
     if (metagame) metagame->Release();
     metagame.reset();
+    if (Game::matchmaker == matchmaker.get()) Game::matchmaker = nullptr;
     if (Game::avatarsController == avatarsController.get()) Game::avatarsController = nullptr;
     if (IRewardVisuals::installed == rewardVisuals.get()) IRewardVisuals::installed = nullptr;
     SceneSingleton::OnDestroyInternal();

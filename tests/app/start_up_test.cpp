@@ -19,6 +19,7 @@
 #include "net/services/utility_services.h"
 #include "telemetry/app_telemetry.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/rewards/reward_visuals.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
 
@@ -178,6 +179,27 @@ TEST_F(StartUp, QuittingEndsTheBackEndClientAndDropsTheGamesParts) {
     EXPECT_EQ(backend->OpenSockets(), 0);
     EXPECT_EQ(Game::Vexo(), nullptr);
     EXPECT_EQ(Game::Mode(), GameMode::None);
+}
+
+// A game that has ended leaves no pointer to what it owned in the locator's slots.
+TEST_F(StartUp, AnEndedGameLeavesNothingOfItsOwnInTheLocator) {
+    ASSERT_TRUE(LaunchToEntry());
+    ASSERT_NE(Game::meta, nullptr);
+    ASSERT_NE(Game::matchmaker, nullptr);
+    ASSERT_NE(Game::survey, nullptr);
+    ASSERT_NE(IRewardVisuals::installed, nullptr);
+    ASSERT_TRUE(Game::setActiveUiInputBlocker);
+    StartGame(nullptr);
+    EXPECT_EQ(Game::configs, nullptr);
+    EXPECT_EQ(Game::uiManager, nullptr);
+    EXPECT_EQ(Game::routines, nullptr);
+    EXPECT_EQ(Game::meta, nullptr);
+    EXPECT_EQ(Game::matchmaker, nullptr);
+    EXPECT_EQ(Game::avatarsController, nullptr);
+    EXPECT_EQ(Game::mailSender, nullptr);
+    EXPECT_EQ(Game::survey, nullptr);
+    EXPECT_EQ(IRewardVisuals::installed, nullptr);
+    EXPECT_FALSE(Game::setActiveUiInputBlocker);
 }
 
 // The install's attribution, when the game's tracker reports it, is registered with the back end
