@@ -7,6 +7,7 @@
 
 #include "base/files.h"
 #include "base/routine.h"
+#include "devtools/drive/game_hooks.h"
 #include "engine/render/image.h"
 #include "engine/scene/fields.h"
 #include "engine/text/text.h"
@@ -236,6 +237,75 @@ TEST_F(Drive, AnErrorThatNoOneAnnouncedFailsItsCommand) {
     }
     GetWorld().loop.After(GetWorld().scene, Millis(500), [] { log.Error("the oven caught fire again"); });
     EXPECT_TRUE(Run("allow-error caught fire\nwait 1\n"));
+}
+
+// The game's hooks say where its kitchen cells, its events and its lesson's taps are; without
+// them the commands say that this build has none.
+TEST_F(Drive, CellsEventsTheLessonAndTheBotAreReachedThroughTheGamesHooks) {
+    using Zestory::Drive::GameHooks;
+    struct Unhook {
+        ~Unhook() {
+            GameHooks::cellPixel = nullptr;
+            GameHooks::eventPixel = nullptr;
+            GameHooks::tutorialTarget = nullptr;
+            GameHooks::tutorialBusy = nullptr;
+            GameHooks::autoplay = nullptr;
+        }
+    } unhook;
+    options.patienceSeconds = 30;  // a lesson is over after 8 quiet seconds
+    Start();
+    const std::pair<const char*, const char*> unhooked[] = {
+        {"tap-cell 1 0", "this build shows no kitchen cells to tap"},
+        {"pick-event 7", "this build has no event map to pick from"},
+        {"follow-tutorial", "this build has no tutorial to follow"},
+        {"autoplay", "this build has no level to hand to a bot"},
+    };
+    for (const auto& [command, why] : unhooked) EXPECT_EQ(Try(command).why, why) << command;
+
+    GameHooks::cellPixel = [](int x, int y) -> std::optional<Vec2> {
+        if (x == 1 && y == 0) return Pixel({0, 200});  // the Play button
+        return std::nullopt;
+    };
+    GameHooks::eventPixel = [](int id) -> std::optional<Vec2> {
+        if (id == 7) return Pixel({300, -400});  // PickThree
+        return std::nullopt;
+    };
+    ASSERT_TRUE(Run("tap-cell 1 0"));
+    EXPECT_EQ(panel->confirmed, 1);
+    EXPECT_EQ(Try("tap-cell 0 1").why, "cell 0 1 is not on screen after 30 s");
+    ASSERT_TRUE(Run("pick-event 7"));
+    EXPECT_EQ(panel->picked, 3);
+    EXPECT_EQ(Try("pick-event 8").why, "event 8 is not on the map after 30 s");
+
+    // The lesson asks for two taps, is busy for longer than a quiet spell (600 frames, 10 s), asks
+    // once more, then asks nothing.
+    int asked = 0, busy = 0;
+    GameHooks::tutorialTarget = [&]() -> std::optional<Vec2> {
+        if (asked == 2 && busy < 600) return std::nullopt;
+        if (asked >= 3) return std::nullopt;
+        ++asked;
+        return Pixel({0, 200});
+    };
+    GameHooks::tutorialBusy = [&] { return asked == 2 && ++busy <= 600; };
+    ASSERT_TRUE(Run("follow-tutorial"));
+    EXPECT_EQ(panel->confirmed, 4);
+    GameHooks::tutorialTarget = [] { return std::optional<Vec2>(Pixel({-300, -400})); };  // PickTwo, for ever
+    EXPECT_EQ(Try("follow-tutorial").why, "the tutorial still asks after 30 s");
+
+    GameHooks::autoplay = [] { return std::optional<std::string>("no level is being played"); };
+    EXPECT_EQ(Try("autoplay").why, "no level is being played");
+    GameHooks::autoplay = [] { return std::optional<std::string>(); };
+    EXPECT_TRUE(Run("autoplay"));
+}
+
+// expect-log waits for a line of the log that says the text.
+TEST_F(Drive, ExpectLogWaitsForALineThatSaysTheText) {
+    options.patienceSeconds = 5;
+    Start();
+    static const Logger log("Kitchen");
+    GetWorld().loop.After(GetWorld().scene, Millis(2000), [] { log.Info("the soup is ready"); });
+    EXPECT_TRUE(Run("expect-log soup is ready"));
+    EXPECT_EQ(Try("expect-log the soup burnt").why, "no recent log line says 'the soup burnt' after 5 s");
 }
 
 TEST_F(Drive, AGameThatCannotStartThrowsAndLeavesTheLogAsItWas) {
