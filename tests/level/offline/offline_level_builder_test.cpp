@@ -4,6 +4,8 @@
 
 #include "configs/kitchen_configs.h"
 #include "kitchen/devices/device_controller.h"
+#include "level/boosters/active_boosters.h"
+#include "level/boosters/passive_boosters.h"
 #include "level/countdown/timer_controller.h"
 #include "level/level_fixture.h"
 #include "support/log_guard.h"
@@ -90,6 +92,33 @@ TEST(OfflineLevelBuilder, ATutorialWithoutBotLeavesNoBot) {
     EXPECT_FALSE(builder.Level()->ContainsBotId(1));
     EXPECT_EQ(builder.Level()->GamePlayers().size(), 1u);
     EXPECT_EQ(builder.BotId(), 0u);
+}
+
+// The boosters that a lesson hands out are the player's own in the level it builds.
+TEST(OfflineLevelBuilder, ALessonsBoostersAreThePlayersInTheLevel) {
+    LevelWorld world;
+    OfflineLevelData data = LevelOne();
+    auto tutorial = std::make_shared<SvConfigGame::Tutorial::Item>();
+    auto& given = *tutorial->mutable_level()->mutable_availableboosters();
+    given.add_active()->set_id(2);
+    given.mutable_active(0)->set_count(3);
+    given.add_passive()->set_id(1);
+    given.add_passive()->set_id(3);
+    data.tutorialLevelConfig = tutorial;
+    Testing::ExpectLogError offGrid("off the grid");
+    Testing::ExpectLogError noGrillConfig("can't find device config");
+    OfflineLevelBuilder builder(world.context, data);
+    GameLevel* level = LevelCollector().Build(builder);
+    ASSERT_NE(level, nullptr);
+    const auto active = level->GetActiveBoostersController()->GetActiveBoosters(level->PlayerCharacterId);
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active[0]->BoosterId, 2u);
+    EXPECT_EQ(active[0]->RemainingUsageCount, 3u);
+    std::vector<std::uint32_t> passive;
+    for (const auto* booster : level->GetPassiveBoostersController()->GetPassiveBoosters(level->PlayerCharacterId))
+        passive.push_back(booster->BoosterId);
+    EXPECT_EQ(passive, (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_TRUE(level->GetPassiveBoostersController()->GetPassiveBoosters(1).empty()) << "the bot has none";
 }
 
 TEST(OfflineLevelBuilder, AnUnbuildableRoomMakesNoLevel) {
