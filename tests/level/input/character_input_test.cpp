@@ -49,6 +49,11 @@ TEST(CharacterInput, WalksEachTapInTurnAndUsesTheDeviceWhereTheWalkEnds) {
     EXPECT_EQ(k.Pending(), "1@0,5 2@3,8");
     EXPECT_EQ(k.Walk().startTime, 10'000);
     EXPECT_EQ(k.Walk().endTime, 12'000);
+    // The list sent carries each input's walk times.
+    const auto& sentItems = k.input->Message().playerinput().inputitems();
+    ASSERT_EQ(sentItems.size(), 2);
+    EXPECT_EQ(sentItems[0].starttime(), 10'000);
+    EXPECT_EQ(sentItems[0].endtime(), 12'000);
     // Frames of 300 ms: the walk ends between two of them, and the next starts at its end.
     k.Run(2'100, 300);
     EXPECT_EQ(k.chef.uses, Strings{"use Coord(X 0, Y 5) at 12000"});
@@ -309,7 +314,7 @@ TEST(CharacterInput, TakesTheServersListKeepingItsOwnTimesOfInputsItStarted) {
     k.Tap({3, 8});
     google::protobuf::RepeatedPtrField<SvMessages::PlayerInputItem> server;
     *server.Add() = Item(1, {3, 8}, 9'000, 12'000);
-    *server.Add() = Item(2, {0, 4});
+    *server.Add() = Item(2, {0, 4}, 14'000, 15'500);
     *server.Add() = Item(3, {9, 1});
     server.Add()->set_id(4);
     *server.Add() = Item(6, {1, 8});
@@ -318,6 +323,9 @@ TEST(CharacterInput, TakesTheServersListKeepingItsOwnTimesOfInputsItStarted) {
     EXPECT_EQ(offGrid.Count(), 2);
     EXPECT_EQ(k.Pending(), "1@3,8 2@0,4 6@1,8");
     EXPECT_EQ(k.input->Queue().Item(0).StartTime, 10'000);
+    // One that it has not started takes the server's times.
+    EXPECT_EQ(k.input->Queue().Item(1).StartTime, 14'000);
+    EXPECT_EQ(k.input->Queue().Item(1).EndTime, 15'500);
     EXPECT_EQ(k.input->Queue().LastInputId, 6u);
     k.Tap({5, 8});
     EXPECT_EQ(k.input->Queue().LastInputId, 7u);
