@@ -181,6 +181,11 @@ TEST(LevelResult, PaysTheVictoryBonusOnlyToAWinner) {
     EXPECT_EQ(Local(balance, 13, Stats(Field::Cheque, 30, 0), 5).VictoryBonusMoney, 50u);
     EXPECT_EQ(Local(balance, 13, Stats(Field::Cheque, 5, 0), 5).VictoryBonusMoney, 0u);
     EXPECT_EQ(Local(balance, 13, Stats(Field::Cheque, 30, 0), 6).VictoryBonusMoney, 0u);
+    // An activity that the balance does not know pays none.
+    EXPECT_EQ(Local(balance, 13, Stats(Field::Cheque, 30, 0), 99).VictoryBonusMoney, 0u);
+    EXPECT_EQ(LevelResult::VictoryBonus(balance.container, 99), nullptr);
+    EXPECT_EQ(LevelResult::VictoryBonus(balance.container, 6), nullptr);
+    ASSERT_NE(LevelResult::VictoryBonus(balance.container, 5), nullptr);
 }
 
 TEST(LevelResult, JudgesOnlyTheFailedConditionsThatTheLevelLists) {
