@@ -129,6 +129,7 @@ TEST(LevelStats, ACopyKeepsCountsButNeitherListenersNorRunningMovement) {
     stats.FoodBurned = 4;
     stats.PlayerLeft = true;
     stats.AddQueueClearing();
+    stats.AddArenaInput();
     stats.Update(0, 10);
     Recorder recorder;
     recorder.Listen(stats);
@@ -140,6 +141,8 @@ TEST(LevelStats, ACopyKeepsCountsButNeitherListenersNorRunningMovement) {
     EXPECT_TRUE(copy.PlayerLeft);
     EXPECT_EQ(copy.QueueClearingCount, 1u);
     EXPECT_EQ(copy.Pings(), (std::vector<std::int32_t>{5}));
+    EXPECT_EQ(copy.Clicks, 1u);
+    EXPECT_EQ(copy.ClicksPerTime(), (std::vector<std::int32_t>{1}));
     copy.AddWalletValue(1, Field::SoldRecipes, 1);
     EXPECT_TRUE(recorder.events.empty());
     EXPECT_EQ(stats.GetWalletValue(1, Field::SoldRecipes), 0u);
