@@ -206,6 +206,29 @@ TEST_F(HudScreens, EachBoosterButtonFiresOnceATapWhateverTheLevelsPlayed) {
     EXPECT_EQ(taps, 0);
 }
 
+// The booster bar shows only for a player who has boosters, with a button for each.
+TEST_F(HudScreens, TheBoosterBarShowsOnlyForAPlayerWithBoosters) {
+    Testing::BoosterLevel l;
+    l.Give({{1, 2}});
+    for (const bool has : {true, false, true}) {
+        SCOPED_TRACE(has ? "with a booster" : "without");
+        LevelStats stats;
+        stats.AddCharacter(0);
+        SvConfigGame::LevelConfig config;
+        config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
+        config.set_timerms(90'000);
+        hud->Init(config, &stats, l.boosters.get(), ArenaElementsState{});
+        ArenaCharacterInfo me{0, "Chef", "", true, false, {}, {}};
+        if (has) me.ActiveBoosters = l.boosters->GetActiveBoosters(0);
+        hud->AddCharacter(me);
+        EXPECT_EQ(hud->Object().Find("Boosters")->ActiveSelf(), has);
+        ASSERT_EQ(hud->BoosterButtons().size(), 2u);
+        EXPECT_EQ(hud->BoosterButtons()[0]->ActiveSelf(), has);
+        EXPECT_FALSE(hud->BoosterButtons()[1]->ActiveSelf());
+        hud->Release();
+    }
+}
+
 TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenReady) {
     constexpr std::uint32_t Money = 1;
     Testing::BoosterLevel l;
@@ -247,6 +270,7 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     button.Click();
     EXPECT_EQ(taps, 1);
     button.ActivateButton(true);
+    EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 0.0f) << "a ready booster is uncovered again";
     button.Click();
     EXPECT_EQ(taps, 2);
     button.Reset();

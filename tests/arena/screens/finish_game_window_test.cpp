@@ -235,6 +235,50 @@ TEST_F(FinishScreen, AWinsSparksAndConfettiDrawAboveTheWindowAtASizeThatShows) {
     ui->CloseAllWindows();
 }
 
+// The rewards phase takes the chefs and their podium up and smaller, in one second, from where
+// the verdict showed them.
+TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{}));
+    PlayOut();
+    Transform& podium = Find("Podium").GetTransform();
+    RectTransform& chefs = *Find("PlayersView").GetRectTransform();
+    EXPECT_EQ(podium.LocalPosition(), Vec3(0, 40, 0));
+    EXPECT_EQ(podium.LocalScale(), Vec3(1, 1, 1));
+    EXPECT_EQ(chefs.AnchoredPosition(), Vec2(0, 120));
+    EXPECT_EQ(chefs.GetTransform().LocalScale(), Vec3(1, 1, 1));
+    window->ContinueButtonClick();
+    Frames(25, Millis(20));
+    EXPECT_GT(podium.LocalPosition().y, 40);
+    EXPECT_LT(podium.LocalPosition().y, 360) << "half way";
+    EXPECT_GT(chefs.AnchoredPosition().y, 120);
+    EXPECT_LT(chefs.AnchoredPosition().y, 520);
+    Frames(26, Millis(20));
+    EXPECT_EQ(podium.LocalPosition(), Vec3(0, 360, 0));
+    EXPECT_EQ(podium.LocalScale(), Vec3(0.7f, 0.7f, 1));
+    EXPECT_EQ(chefs.AnchoredPosition(), Vec2(0, 520));
+    EXPECT_EQ(chefs.GetTransform().LocalScale(), Vec3(0.7f, 0.7f, 1));
+    ui->CloseAllWindows();
+}
+
+// A window shown again counts each score up from 0, not from the last match's.
+TEST_F(FinishScreen, AWindowShownAgainCountsTheScoresFromZero) {
+    CounterAnimator& winner = *Find("Pvp/Winner/Scale/Goal/Count").GetComponent<CounterAnimator>();
+    CounterAnimator& loser = *Find("Pvp/Loser/Goal/Count").GetComponent<CounterAnimator>();
+    ui->ShowWindow<FinishGameWindow>(Data(Match{}));
+    PlayOut();
+    ASSERT_EQ(winner.CurrentValue(), 150);
+    ASSERT_EQ(loser.CurrentValue(), 90);
+    ui->CloseAllWindows();
+    Frames(1);
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 40, .theirs = 20}));
+    EXPECT_EQ(winner.CurrentValue(), 0);
+    EXPECT_EQ(loser.CurrentValue(), 0);
+    PlayOut();
+    EXPECT_EQ(winner.CurrentValue(), 40);
+    EXPECT_EQ(loser.CurrentValue(), 20);
+    ui->CloseAllWindows();
+}
+
 TEST_F(FinishScreen, WithoutAPartnerTheOwnChefStandsAloneThroughBothPhases) {
     for (const bool coop : {false, true}) {
         SCOPED_TRACE(coop ? "co-operative" : "duel");
