@@ -48,6 +48,10 @@ TEST_F(HudAnimators, TheFollowerJumpsSmallStepsAndFollowsLargeOnesAtItsSpeed) {
     auto& follower = Make<ProgressFollower>("ProgressFollower", "{progress: ., speed: 1, threshold: 0.1}");
     follower.Init(0.3f);
     EXPECT_FLOAT_EQ(Bar(follower), 0.3f) << "the start shows at once";
+    for (const auto& [start, shown] : {std::pair{1.5f, 1.0f}, {-0.5f, 0.0f}, {0.3f, 0.3f}}) {
+        follower.Init(start);
+        EXPECT_FLOAT_EQ(Bar(follower), shown) << "a start outside the bar shows at its end: " << start;
+    }
     EXPECT_FALSE(follower.Set(0.35f));
     EXPECT_FLOAT_EQ(Bar(follower), 0.35f);
     EXPECT_TRUE(follower.Set(0.85f));

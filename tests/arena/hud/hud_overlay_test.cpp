@@ -78,6 +78,14 @@ TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) 
     ASSERT_NE(bars[std::size_t(ProgressType::Numeric)], nullptr);
     EXPECT_EQ(bars[std::size_t(ProgressType::TimerOver)], nullptr);
     EXPECT_EQ(pool->FreeCount("TimerProgress"), freeTimers - 1);
+    // Each bar of the product follows it on the screen.
+    Frames(1);
+    float before[2];
+    for (int i = 0; i < 2; ++i) before[i] = bars[std::size_t(types[i])]->Rect()->GetTransform().Position().x;
+    product.SetPosition(product.Position() + Vec3(1, 0, 0));
+    Frames(1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GT(bars[std::size_t(types[i])]->Rect()->GetTransform().Position().x, before[i] + 1) << i;
 
     auto& clock = dynamic_cast<TimerProgress&>(*bars[std::size_t(ProgressType::Timer)]);
     clock.SetValue(0.25f);
