@@ -7,11 +7,14 @@
 #include <sstream>
 
 #include "base/clock.h"
+#include "base/files.h"
 #include "base/loop.h"
 #include "engine/assets/data_node.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/video/video_clip.h"
@@ -47,6 +50,31 @@ TEST(Content, EveryTemplateAndDataAssetLoads) {
             EXPECT_NE(resources.LoadAs(typeid(DataAsset), true, path), nullptr);
         else
             EXPECT_NE(resources.LoadTemplate(path), nullptr);
+    }
+}
+
+// Every SVG picture is measured without being drawn: the size its texture says at load is the
+// size it draws at, or its sprites would be cut or stretched once it is shown.
+TEST(Content, EverySvgPictureDrawsAtTheSizeItLoadsWith) {
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    Resources resources(Testing::SourceContent(), loop);
+    resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
+    const std::vector<std::string> svg{".svg"};
+    const std::vector<std::string> paths = resources.List(svg);
+    ASSERT_GT(paths.size(), 100u);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const auto texture = resources.Load<Texture>(path);
+        ASSERT_TRUE(texture);
+        EXPECT_FALSE(texture->HoldsPixels());
+        const auto file = resources.FindFile(path, svg);
+        ASSERT_TRUE(file);
+        const auto bytes = IOUtils::ReadBinaryFile(*file);
+        ASSERT_TRUE(bytes);
+        const Image drawn = RasteriseSvg(*bytes);
+        EXPECT_EQ(texture->Size(), Vec2(float(drawn.width), float(drawn.height)));
+        EXPECT_EQ(texture->Pixels().size(), drawn.pixels.size());
     }
 }
 

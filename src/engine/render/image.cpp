@@ -266,6 +266,10 @@ Image RasteriseSvg(std::span<const std::uint8_t> bytes, int width, int height, s
     return FromSurface(surface, error);
 }
 
+std::pair<int, int> SvgPixelSize(const SvgInfo& info) {
+    return {std::max(1, int(std::ceil(info.width))), std::max(1, int(std::ceil(info.height)))};
+}
+
 Image RenderEmoji(std::string_view utf8, std::string* error) {
     EmojiFont& emoji = Emoji();
     std::lock_guard lock(emoji.mutex);

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/math.h"
@@ -64,6 +65,9 @@ struct SvgCheck {
 SvgCheck InspectSvg(std::span<const std::uint8_t> bytes);
 // Draws the document at `width` x `height` pixels (0, 0: its natural size).
 Image RasteriseSvg(std::span<const std::uint8_t> bytes, int width = 0, int height = 0, std::string* error = nullptr);
+// The pixels across and up that `RasteriseSvg` draws a document of that natural size at: its
+// size rounded up.
+std::pair<int, int> SvgPixelSize(const SvgInfo& info);
 
 // One emoji (a grapheme: "🍔", a flag, a ZWJ sequence) from the colour emoji font, at the
 // font's own bitmap size (about 136 x 128). Empty when the font or the glyph is missing.

@@ -30,11 +30,21 @@ std::string TrimmedText(std::span<const std::uint8_t> bytes) {
 const bool registered = [] {
     static const std::vector<std::string> pictures = {".png", ".svg", ".emoji"};
     AssetKinds::Register<Texture>(pictures, [](const AssetSource& source, Resources&) -> std::shared_ptr<Asset> {
-        // Drawn once to check the file and learn its size; most pictures are not shown before
-        // they are drawn again for the GPU, so none keeps its pixels meanwhile.
-        auto texture = std::make_shared<Texture>(LoadPicture(source));
-        texture->SetPixelSource([source] { return LoadPicture(source); });
-        texture->ReleasePixels();
+        // Most pictures are not shown before they are drawn for the GPU, so none keeps its
+        // pixels meanwhile. An SVG document says its own size: it is checked and measured here
+        // and drawn only when its pixels are asked for. Other pictures are drawn once to check
+        // the file and learn their size.
+        std::shared_ptr<Texture> texture;
+        if (Extension(source) == ".svg") {
+            const SvgCheck check = InspectSvg(source.bytes);
+            if (!check.info) Fail(source, check.line, check.error);
+            const auto [width, height] = SvgPixelSize(*check.info);
+            texture = Texture::Released(width, height, [source] { return LoadPicture(source); });
+        } else {
+            texture = std::make_shared<Texture>(LoadPicture(source));
+            texture->SetPixelSource([source] { return LoadPicture(source); });
+            texture->ReleasePixels();
+        }
         return texture;
     });
     AssetKinds::Register<Sprite>(pictures, [](const AssetSource& source, Resources& resources) {
@@ -81,6 +91,14 @@ Texture::Texture(int w, int h, TextureFormat f) : width(w), height(h), format(f)
 Texture::Texture(Image image, bool mips) : mipmaps(mips) { SetPixels(std::move(image)); }
 
 Texture::~Texture() = default;
+
+std::shared_ptr<Texture> Texture::Released(int w, int h, PixelSource source) {
+    auto texture = std::make_shared<Texture>();
+    texture->width = w;
+    texture->height = h;
+    texture->pixelSource = std::move(source);
+    return texture;
+}
 
 void Texture::SetPixels(Image image) {
     image.Premultiply();

@@ -44,6 +44,8 @@ public:
     Texture(int width, int height, TextureFormat format = TextureFormat::Rgba8);
     explicit Texture(Image image, bool mipmaps = true);
     ~Texture() override;
+    // A picture of that size whose pixels are drawn from `source` when first asked for.
+    static std::shared_ptr<Texture> Released(int width, int height, std::function<Image()> source);
 
     int Width() const { return width; }
     int Height() const { return height; }
