@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <map>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
 
 #include "base/log.h"
 #include "base/loop.h"
@@ -20,8 +24,12 @@ const Logger& SceneLog() {
     return log;
 }
 
+// Looked up by name for each component a template makes and by type for each one copied: a
+// deque keeps each entry where it is as more are added, so the indexes can point into it.
 struct Registry {
-    std::vector<ComponentRegistry::Entry> entries;
+    std::deque<ComponentRegistry::Entry> entries;
+    std::unordered_map<std::string_view, const ComponentRegistry::Entry*> byName;
+    std::unordered_map<std::type_index, const ComponentRegistry::Entry*> byType;
 };
 
 Registry& TheRegistry() {
@@ -108,27 +116,29 @@ void Component::StopAllRoutines() {
 }
 
 bool ComponentRegistry::Add(Entry entry) {
-    auto& entries = TheRegistry().entries;
-    auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == entry.name; });
-    if (same != entries.end()) {
+    Registry& registry = TheRegistry();
+    if (const auto same = registry.byName.find(entry.name); same != registry.byName.end()) {
         // Two classes under one name would make templates ambiguous.
-        if (same->type != entry.type) throw std::logic_error("component name registered twice: " + entry.name);
+        if (same->second->type != entry.type) throw std::logic_error("component name registered twice: " + entry.name);
         return true;
     }
-    entries.push_back(std::move(entry));
+    const Entry& added = registry.entries.emplace_back(std::move(entry));
+    registry.byName.emplace(added.name, &added);
+    // One class under two names is found by type as the first.
+    registry.byType.emplace(added.type, &added);
     return true;
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) {
-    for (const auto& e : TheRegistry().entries)
-        if (e.name == name) return &e;
-    return nullptr;
+    const Registry& registry = TheRegistry();
+    const auto found = registry.byName.find(name);
+    return found == registry.byName.end() ? nullptr : found->second;
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::Find(std::type_index type) {
-    for (const auto& e : TheRegistry().entries)
-        if (e.type == type) return &e;
-    return nullptr;
+    const Registry& registry = TheRegistry();
+    const auto found = registry.byType.find(type);
+    return found == registry.byType.end() ? nullptr : found->second;
 }
 
 std::string_view ComponentRegistry::NameOf(std::type_index type) {
