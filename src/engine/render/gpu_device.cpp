@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <vector>
 
 #include "base/log.h"
 #include "engine/platform/device.h"
@@ -294,7 +295,7 @@ struct GpuDevice::State {
         glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, w, h, 0, rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
                      data);
         const bool mips = texture.mipmaps;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        if (mips) UploadMipmaps(w, h, rgba ? 4 : 1, data);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter(texture.filter, mips, true));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter(texture.filter, mips, false));
         const GLint wrap = texture.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -305,6 +306,43 @@ struct GpuDevice::State {
         texture.MarkCopied();
         // The GPU holds the picture now; one with a source is drawn again if it is needed.
         texture.ReleasePixels();
+    }
+
+    // The smaller levels of the bound texture, each averaging 2 x 2 pixels of the one above, as
+    // the driver's own generation does. Made here rather than by the driver: a software
+    // rasteriser makes them by drawing, and compiles its drawing programs for that in every
+    // process, which cost a launch about a fifth of a second.
+    static void UploadMipmaps(int w, int h, int channels, const std::uint8_t* data) {
+        if (!data) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            return;
+        }
+        std::vector<std::uint8_t> above, level;
+        const std::uint8_t* source = data;
+        const GLenum format = channels == 4 ? GL_RGBA : GL_RED;
+        const GLint internal = channels == 4 ? GL_RGBA8 : GL_R8;
+        for (int n = 1; w > 1 || h > 1; ++n) {
+            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            level.resize(std::size_t(nw) * std::size_t(nh) * std::size_t(channels));
+            const std::size_t row = std::size_t(w) * std::size_t(channels);
+            for (int y = 0; y < nh; ++y) {
+                const std::uint8_t* top = source + std::size_t(std::min(h - 1, y * 2)) * row;
+                const std::uint8_t* bottom = source + std::size_t(std::min(h - 1, y * 2 + 1)) * row;
+                std::uint8_t* out = level.data() + std::size_t(y) * std::size_t(nw) * std::size_t(channels);
+                for (int x = 0; x < nw; ++x) {
+                    const std::size_t left = std::size_t(std::min(w - 1, x * 2)) * std::size_t(channels);
+                    const std::size_t right = std::size_t(std::min(w - 1, x * 2 + 1)) * std::size_t(channels);
+                    for (int c = 0; c < channels; ++c)
+                        *out++ = std::uint8_t(
+                            (unsigned(top[left + c]) + top[right + c] + bottom[left + c] + bottom[right + c] + 2) / 4);
+                }
+            }
+            glTexImage2D(GL_TEXTURE_2D, n, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, level.data());
+            above.swap(level);
+            source = above.data();
+            w = nw;
+            h = nh;
+        }
     }
 
     void MakeTarget(GlTexture& gl, const RenderTexture& target) {

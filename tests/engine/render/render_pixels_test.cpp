@@ -342,6 +342,32 @@ TEST_F(Pixels, AWorldSpriteShowsItsPictureAtItsSizeAndTheTextureLimitHalvesTextu
     EXPECT_PIXEL(Draw(), left, 32, Red) << "back to full size";
 }
 
+// A picture drawn much smaller than it is shows the average of its pixels, from the smaller
+// levels made when it was sent; the same picture drawn large keeps its columns apart.
+TEST_F(Pixels, AMinifiedPictureShowsTheAverageOfItsPixels) {
+    AddCamera({0, 0, -5});
+    Image picture(64, 64);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 64; ++y) picture.Set(x, y, x % 2 == 0 ? Red : Blue);
+    auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(std::move(picture)), 64);
+    SpriteRenderer& r = scene.CreateObject("sign").AddComponent<SpriteRenderer>();
+    r.sprite = sprite;
+    r.size = {0.2f, 0.2f};
+    const Color32 small = Draw().At(32, 32);
+    EXPECT_GT(small.r, 100) << Testing::Text(small);
+    EXPECT_GT(small.b, 100) << Testing::Text(small);
+    EXPECT_LT(std::abs(small.r - small.b), 24) << Testing::Text(small);
+    r.size = {40, 40};
+    const Image large = Draw();
+    int red = 0, blue = 0;
+    for (int x = 0; x < 64; ++x) {
+        red += Testing::Near(large.At(x, 32), Red);
+        blue += Testing::Near(large.At(x, 32), Blue);
+    }
+    EXPECT_GE(red, 2) << "columns drawn larger than a pixel";
+    EXPECT_GE(blue, 2);
+}
+
 // A picture file lets its pixels go once the GPU has them; a lower tier draws them again from
 // the file, halved.
 TEST_F(Pixels, APictureFileDrawnLetsItsPixelsGoAndALowerTierDrawsThemAgain) {
