@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/collection_util.h"
 #include "core/localization_manager.h"
 #include "engine/ui/selectable.h"
@@ -328,6 +330,39 @@ TEST(KitchenGradeInfo, EachKindOfUpgradeShowsWhatItChangesNowAndNext) {
     EXPECT_EQ(product.DeviceTypeId, SvConfigCommon::DeviceTypeUnknown);
     EXPECT_EQ(product.GradeValue, 10u);
     EXPECT_EQ(product.GradeNextValue, 12u);
+}
+
+// Each kind of upgrade names itself and wears its own icon on both sides of the arrow; the dish
+// washer's speed has a name of its own.
+TEST_F(KitchenScreen, TheDetailNamesEachKindOfUpgradeWithItsOwnIcon) {
+    Open(Burger());
+    KitchenFullInfoItem& detail = window->Detail();
+    const KitchenData data = Burger();
+    KitchenUpgradeDeviceData washer = data.UpgradeDevices[0];
+    washer.DeviceTypeId = SvConfigCommon::DishWasher;
+    const auto icon = [&](const char* path) {
+        return window->Object().Find(path)->GetComponent<UI::Image>()->GetSprite();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        const char* nameKey;
+        const char* sprite;
+    } cases[] = {
+        {"stove", [&] { detail.SetData(data.UpgradeDevices[0], false); }, "kitchen_upgrade_speed", "ui/Icons/Bolt"},
+        {"washer", [&] { detail.SetData(washer, false); }, "kitchen_upgrade_speed_dish_washer", "ui/Icons/Bolt"},
+        {"table", [&] { detail.SetData(data.AdditionalDevices[0], false); }, "kitchen_upgrade_equipment",
+         "ui/Icons/Wrench"},
+        {"patty", [&] { detail.SetData(data.Products[0], false); }, "kitchen_upgrade_cost", "ui/Icons/Coin"},
+    };
+    for (const Case& c : cases) {
+        c.show();
+        EXPECT_EQ(detail.UpgradeName().GetText(), Game::Loc()->Get(c.nameKey)) << c.what;
+        const auto sprite = resources.Load<Sprite>(c.sprite);
+        ASSERT_NE(sprite, nullptr) << c.sprite;
+        EXPECT_EQ(icon("Detail/Values/Now/IconBack/Icon"), sprite) << c.what;
+        EXPECT_EQ(icon("Detail/Values/Next/IconBack/Icon"), sprite) << c.what;
+    }
 }
 
 TEST_F(KitchenScreen, TheDetailShowsTheTopOfAnUpgradeTheCopiesItLacksAndLetsGoOfItsEffects) {
