@@ -2,6 +2,7 @@
 
 #include "base/time_data.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/scroll_rect.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby_fixture.h"
 #include "ui/screens/rewards/reward_box_view.h"
@@ -118,6 +119,21 @@ TEST_F(Ladder, AShortMoveOpensAGapAndALongOneScrollsTheWholeWay) {
     EXPECT_TRUE(window->IsAnimating());
     Frames(400);
     EXPECT_FALSE(window->IsAnimating());
+}
+
+// A list still gliding from a flick when the board comes again stops where the board puts it.
+TEST_F(Ladder, ABoardPlacedWhileTheListGlidesStopsTheGlide) {
+    Open(Board(100, 40));
+    Settle();
+    ScrollRect* scroll = window->Object().Find("Content/List")->GetComponent<ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    const float placed = window->ContentPosition(40);
+    ASSERT_GT(placed, 0.0f);
+    scroll->SetVelocity({0, 2000});
+    window->OnBoardUpdated(Board(100, 40));
+    Frames(10);
+    EXPECT_EQ(scroll->Velocity().y, 0.0f);
+    EXPECT_FLOAT_EQ(scroll->content->AnchoredPosition().y, placed);
 }
 
 TEST_F(Ladder, ARebuildDuringTheShortMovesWaitGivesTheListItsInputBack) {
