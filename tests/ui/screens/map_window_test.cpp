@@ -101,6 +101,7 @@ TEST_F(Map, KitchenStagesFillRowsOfTwoAndAnOddRowTakesTheLockFiller) {
         EXPECT_EQ(map->HasStageLockItem(), c.filler) << c.kitchens;
         EXPECT_EQ(map->IsStageTitleShown(), c.kitchens > 0);
         EXPECT_FLOAT_EQ(map->StageContainer().SizeDelta().y, 520.0f * float(c.rows)) << c.kitchens;
+        EXPECT_FLOAT_EQ(map->StageContainer().SizeDelta().x, 2 * 468.0f + 24.0f) << "two cards and the gap between";
         if (c.kitchens == 3) {
             ExpectLabelsFit(map->Object());
             Shoot("map_three_kitchens");
