@@ -61,6 +61,12 @@ TEST_F(AnimatorRig, BlendersFollowTheirGradientAndTheRingLightsAWindow) {
     EXPECT_FLOAT_EQ(strips[0]->Transition(), 0);
     EXPECT_NEAR(strips[3]->Transition(), 1.0f / 3, 1e-5f);
     EXPECT_NEAR(strips[4]->Transition(), 2.0f / 3, 1e-5f);
+
+    // A window narrower than one strip lights nothing: every strip goes dark, the lit ones too.
+    animator.ringWinSize = 0.02f;
+    animator.Transition = 0.36f;  // head and start both at 3, where the last window was lit
+    Frames(1);
+    for (std::size_t i = 0; i < strips.size(); ++i) EXPECT_FLOAT_EQ(strips[i]->Transition(), 0) << i;
 }
 
 TEST_F(AnimatorRig, AShadowShrinksAsItsTargetRises) {
