@@ -18,6 +18,8 @@
 #include "kitchen/devices/queue_product_generator.h"
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/devices/slicing_table_device.h"
+#include "level/input/game_input.h"
+#include "level/level_fixture.h"
 #include "view/base/animation_player.h"
 #include "view/devices/cooker_views.h"
 #include "view/devices/dispenser_views.h"
@@ -283,6 +285,33 @@ TEST_F(DeviceLooks, ACookerThatNeverBurnsStaysReady) {
     ASSERT_TRUE(kitchen.Use(cook, cooker));
     kitchen.Frame(16);
     EXPECT_EQ(Playing(view), "Ready") << "put back cooked";
+}
+
+// A tap on a device's view goes to the level's input, for a view made before the input came and
+// for one made while it is there; once the input goes, taps go nowhere.
+TEST_F(DeviceLooks, TapsOnADeviceReachTheInputWhetherItsViewCameBeforeOrAfterIt) {
+    struct Taps : GameInput {
+        using GameInput::GameInput;
+        std::vector<std::pair<Coord, std::uint32_t>> taps;
+        void OnInput(Coord to, std::uint32_t characterId) override { taps.emplace_back(to, characterId); }
+    };
+    Testing::LevelWorld world;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = Testing::BuildLevelOne(world.context, builder);
+    ASSERT_NE(level, nullptr);
+    Taps input(*level, 7, false);
+    const auto tap = [&](const BaseDevice& device) { ViewOf<DeviceViewAbstract>(device).Click(); };
+    auto& before = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {5, 8}, IceCreamBowl);
+    views.SetInput(&input);
+    auto& after = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {1, 0}, IceCreamBowl);
+    tap(before);
+    tap(after);
+    using Tap = std::pair<Coord, std::uint32_t>;
+    EXPECT_EQ(input.taps, (std::vector<Tap>{{Coord{5, 8}, 7u}, {Coord{1, 0}, 7u}}));
+    views.SetInput(nullptr);
+    tap(before);
+    tap(after);
+    EXPECT_EQ(input.taps.size(), 2u);
 }
 
 // The bowls on the box follow its count both ways, a bowl from the washer too, and its cover opens
