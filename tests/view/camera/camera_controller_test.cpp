@@ -139,13 +139,20 @@ TEST_F(CameraRig, AMissingAnchorSkipsTheMoveButStillFinishes) {
 }
 
 TEST_F(CameraRig, ATallScreenLiftsOnlyTheStatesOfPlay) {
-    graphics.SetScreenSize(1080, 2340);  // 0.3889 over 16:9: 3.889 units of lift
-    controller->SetStateForce(CameraState::Common, 1);
-    EXPECT_EQ(Position(), Vec3(0)) << "a V2 anchor does not lift Common";
-    controller->SetStateForce(CameraState::Game, 1);
-    const Vec3 lifted = Position();
-    EXPECT_NEAR(lifted.y, 10 + 3.889f * std::sin(glm::radians(60.0f)), 0.01f);
-    EXPECT_LT(lifted.z, -4) << "and moved back";
+    // Each tenth of height over 16:9 lifts by a unit: 0.3889 over gives 3.889, 0.1 over exactly 1.
+    struct Case {
+        int width, height;
+        float lift;
+    };
+    for (const Case c : {Case{1080, 2340, 3.889f}, Case{900, 1690, 1.0f}}) {
+        graphics.SetScreenSize(c.width, c.height);
+        controller->SetStateForce(CameraState::Common, 1);
+        EXPECT_EQ(Position(), Vec3(0)) << "a V2 anchor does not lift Common";
+        controller->SetStateForce(CameraState::Game, 1);
+        const Vec3 lifted = Position();
+        EXPECT_NEAR(lifted.y, 10 + c.lift * std::sin(glm::radians(60.0f)), 0.01f) << c.height;
+        EXPECT_LT(lifted.z, -4) << "and moved back " << c.height;
+    }
     graphics.SetScreenSize(1536, 2048);  // 3:4 is wider than 16:9
     controller->SetStateForce(CameraState::Game, 1);
     EXPECT_EQ(Position(), Vec3(0, 10, -4));
