@@ -96,6 +96,19 @@ TEST_F(CameraRig, GlidesToAStateAndFinishesOnceOnTheAnchor) {
     EXPECT_EQ(finished, 1);
 }
 
+// A glide ends on the frame whose time reaches its length exactly, not one frame later.
+TEST_F(CameraRig, AGlideEndsOnTheFrameThatReachesItsLength) {
+    int finished = 0;
+    controller->SetState(CameraState::Game, 1, [&] { ++finished; });
+    Frames(3, Millis(250));
+    EXPECT_TRUE(controller->IsLerping());
+    EXPECT_EQ(finished, 0);
+    Frames(1, Millis(250));  // 1 s: the transit's length
+    EXPECT_FALSE(controller->IsLerping());
+    EXPECT_EQ(finished, 1);
+    EXPECT_NEAR(Position().y, 10, 1e-4f);
+}
+
 TEST_F(CameraRig, ANewTransitionDropsTheEarlierFinishAndStartsWhereTheCameraIs) {
     int first = 0, second = 0;
     controller->SetState(CameraState::Game, 1, [&] { ++first; });
