@@ -58,8 +58,9 @@ struct Outcome {
     std::optional<int> stars;
     std::vector<std::uint32_t> wallets;
     std::int64_t finishedAt = -1;
-    // What the cooks' figures walked, as the level's statistics hear it.
+    // What the cooks' figures walked, as the level's statistics hear it, and whose figures they were.
     float walked = 0;
+    std::set<std::uint32_t> walkers, cooks;
     bool operator==(const Outcome& o) const {
         return mine == o.mine && theirs == o.theirs && stars == o.stars && wallets == o.wallets;
     }
@@ -122,6 +123,7 @@ std::pair<std::uint32_t, std::uint32_t> BurgerLevel(const Configs::ProtobuffConf
 Outcome Play(std::uint64_t seed, bool views) {
     World world(seed);
     float walked = 0;
+    std::set<std::uint32_t> walkers;
     const auto [activity, levelId] = BurgerLevel(world.balance);
     EXPECT_NE(levelId, 0u);
     OfflineLevelData data;
@@ -166,7 +168,10 @@ Outcome Play(std::uint64_t seed, bool views) {
         world.presenter.kitchen = kitchenViews.get();
         world.presenter.actors = actorsViews.get();
         actorsViews->SetMovementTracker(
-            Callback<std::uint32_t, float>([&walked](std::uint32_t, float distance) { walked += distance; }));
+            Callback<std::uint32_t, float>([&walked, &walkers](std::uint32_t id, float distance) {
+                walked += distance;
+                walkers.insert(id);
+            }));
     }
     OfflineLevelBuilder builder(*world.context, data);
     if (views) {
@@ -294,11 +299,14 @@ Outcome Play(std::uint64_t seed, bool views) {
         // The finish clips last 1.2 s; the result waits for them.
         EXPECT_GE(outcome.finishedAt - world.presenter.finishStartedAt, 1200);
     }
-    for (const auto& [id, chef] : level->GetCharacterController()->Characters())
+    for (const auto& [id, chef] : level->GetCharacterController()->Characters()) {
+        outcome.cooks.insert(id);
         for (int f = 0; f < int(CharacterWalletFieldsCount); ++f)
             outcome.wallets.push_back(level->stats->GetWalletValue(id, CharacterWalletField(f)));
+    }
     level->Release();
     outcome.walked = walked;
+    outcome.walkers = walkers;
     if (views) {
         actorsViews->ReleaseAll();
         kitchenViews->ReleaseDeviceViews();
@@ -320,6 +328,7 @@ TEST(ViewedLevel, EndsAsWithoutViewsAndShowsItsResultAfterTheCooksFinishClips) {
         // Every frame's step of a walking figure reaches the statistics; placements do not.
         EXPECT_GT(viewed.walked, 5.f) << "seed " << seed;
         EXPECT_EQ(plain.walked, 0.f);
+        EXPECT_EQ(viewed.walkers, viewed.cooks) << "each step counts for the cook who walked it, seed " << seed;
     }
 }
 
