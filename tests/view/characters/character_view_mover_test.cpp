@@ -47,8 +47,8 @@ struct MoverTest : ::testing::Test {
         follower.Init(3, grid, grid.GetCell(0, 0), timers, 4);
     }
     // Starts a walk over `cells` toward `target`; the figure's curve runs through the cells.
-    void Walk(const std::vector<Coordinate>& cells, Coord target) {
-        follower.Follow(cells, grid.GetCell(target), T0);
+    void Walk(const std::vector<Coordinate>& cells, Coord target, std::int64_t start = T0) {
+        follower.Follow(cells, grid.GetCell(target), start);
         std::vector<Vec3> points;
         points.reserve(cells.size());
         for (const Coordinate& c : cells) points.push_back(grid.GetCell(c.X, c.Y)->position);
@@ -77,6 +77,19 @@ TEST_F(MoverTest, CoversWhatIsLeftByTheWalkersTimeLeft) {
     At(T0 + 500, 0.25f);
     EXPECT_NEAR(Along(), 3, 1e-4f);
     EXPECT_NEAR(mover.Alpha(), 1, 1e-6f);
+}
+
+// A walk that ran to its end leaves nothing to the next one, which moves from its first frame on.
+TEST_F(MoverTest, TheNextWalkStartsFromItsOwnBeginning) {
+    Walk({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {3, 0});
+    At(T0 + 250, 0.25f);
+    At(T0 + 750, 0.5f);
+    ASSERT_NEAR(mover.Alpha(), 1, 1e-6f);
+    mover.Finish();
+    Walk({{3, 0}, {2, 0}, {1, 0}, {0, 0}}, {0, 0}, T0 + 750);
+    At(T0 + 1000, 0.25f);
+    EXPECT_NEAR(Along(), 1.5f, 1e-4f) << "half the way back with half its time left";
+    EXPECT_NEAR(mover.Alpha(), 0.5f, 1e-4f);
 }
 
 TEST_F(MoverTest, NeverMovesBackAndEndsInOneStepOnceTheTimeIsUp) {
