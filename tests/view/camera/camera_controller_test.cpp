@@ -78,6 +78,38 @@ TEST_F(CameraRig, AGlideAfterAResetRunsAsAFirstOne) {
     EXPECT_NEAR(again.z, first.z, 1e-5f);
 }
 
+// The ground under the view's centre is kept inside the corner markers, each axis on its own:
+// the camera moves back by what the centre is over, and the answer names the axes it corrected.
+TEST_F(CameraRig, TheViewIsPushedBackInsideTheMarkersAxisByAxis) {
+    graphics.SetScreenSize(540, 960);
+    Camera& camera = *controller->Object().GetComponent<Camera>();
+    SceneObject& low = scene.CreateObject("Low");
+    SceneObject& high = scene.CreateObject("High");
+    low.GetTransform().SetPosition({-5, 0, -5});
+    high.GetTransform().SetPosition({5, 0, 5});
+    CameraMover mover;
+    mover.Init(camera);
+    mover.minWorldPoint = Ref<Transform>(low.GetTransform());
+    mover.maxWorldPoint = Ref<Transform>(high.GetTransform());
+    camera.GetTransform().SetRotation(Euler({90, 0, 0}));  // straight down
+    struct Case {
+        float x, z;
+        AlignType moved;
+        float toX, toZ;
+    };
+    const Case cases[] = {
+        {0, 0, AlignType::None, 0, 0},     {7, 0, AlignType::Horizontal, 5, 0}, {-6, 1, AlignType::Horizontal, -5, 1},
+        {1, 8, AlignType::Vertical, 1, 5}, {2, -9, AlignType::Vertical, 2, -5}, {7, 8, AlignType::All, 5, 5},
+        {-8, -6, AlignType::All, -5, -5},  {-5, 5, AlignType::None, -5, 5},  // on the markers: inside
+    };
+    for (const Case& c : cases) {
+        camera.GetTransform().SetPosition({c.x, 10, c.z});
+        EXPECT_EQ(mover.TryAlignBounds(), c.moved) << c.x << " " << c.z;
+        EXPECT_NEAR(camera.GetTransform().Position().x, c.toX, 1e-3f) << c.x << " " << c.z;
+        EXPECT_NEAR(camera.GetTransform().Position().z, c.toZ, 1e-3f) << c.x << " " << c.z;
+    }
+}
+
 TEST_F(CameraRig, GlidesToAStateAndFinishesOnceOnTheAnchor) {
     EXPECT_EQ(controller->CurrentState(), CameraState::Common);
     int finished = 0;
