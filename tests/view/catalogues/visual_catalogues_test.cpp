@@ -60,6 +60,22 @@ TEST(KitchenVisuals, TwoEntriesOfOneKitchenEachAnswerWhatTheirRuleTakes) {
     EXPECT_EQ(config.GetPackedBoxPath(9), "");
 }
 
+// A device's and a product's picture for a grade is that grade's own; a grade without one has none.
+TEST(KitchenVisuals, EachGradeShowsItsOwnPicture) {
+    const auto zero = NewSprite(), one = NewSprite(), two = NewSprite();
+    const std::vector<KitchenConfig::GradeVisual> grades = {{0, zero}, {1, one}, {2, two}};
+    KitchenConfig::DeviceVisual device;
+    device.GradeVisuals = grades;
+    KitchenConfig::ProductVisual product;
+    product.GradeVisuals = grades;
+    const std::pair<std::uint32_t, std::shared_ptr<const Sprite>> cases[] = {
+        {0, zero}, {1, one}, {2, two}, {3, nullptr}};
+    for (const auto& [grade, sprite] : cases) {
+        EXPECT_EQ(device.GetGradeSprite(grade), sprite) << grade;
+        EXPECT_EQ(product.GetGradeSprite(grade), sprite) << grade;
+    }
+}
+
 TEST(RewardVisuals, OneLinePerEntryInTheFixedGroupOrderWithoutTheUnseen) {
     auto tokens = std::make_shared<RewardSpritesConfig>();
     tokens->tokenVisuals.resize(1);
