@@ -7,12 +7,16 @@
 #include "engine/animation/animator.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "kitchen/device_fixture.h"
+#include "kitchen/devices/customer_seat_device.h"
 #include "level/net/net_entity_manager.h"
 #include "level/timers/timer.h"
 #include "level/timers/timer_logic.h"
 #include "level/timers/timers_bucket.h"
 #include "support/fixed_states_flow.h"
 #include "view/customers/customer_fsm.h"
+#include "view/customers/customer_view.h"
+#include "view/customers/queue_view.h"
 
 namespace Zestory {
 namespace {
@@ -155,6 +159,38 @@ TEST_F(CustomerFsmTest, AWaitingCustomerLooksAsItsZoneAndPassesThroughClockAndAn
                 << "restored at " << steps[from].ms << " ms, now " << steps[i].ms << " ms";
         }
         timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
+    }
+}
+
+// A figure sits down at its seat when its customer starts to think over the order and when it
+// waits for it, and nowhere else: walking in, walking out and leaving keep it where it walks.
+TEST_F(CustomerFsmTest, AFigureIsPutAtItsSeatOnlyWhileItsCustomerOrders) {
+    struct Queue : Customers::IQueueView {
+        Vec3 GetSpawnPosition() override { return {}; }
+        const std::vector<Vec3>* GetEntrySeatPath(const Cell&, Vec3) override { return nullptr; }
+        const std::vector<Vec3>* GetExitPath(const Cell&, Vec3) override { return nullptr; }
+        Vec3 GetSeatPosition(Vec3, Vec3) override { return {4, 0, -2}; }
+    } queue;
+    Testing::DeviceKitchen kitchen;
+    auto& seat = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0});
+    customer.SetSeat(&seat);
+    const Vec3 seated{4, 0, -2};
+    auto& view = scene.CreateObject("Figure").AddComponent<CustomerView>();
+    view.Init(customer, queue);
+    const Vec3 away{9, 0, 9};
+    struct Step {
+        CustomerState state;
+        bool atSeat;
+    };
+    for (const Step step :
+         {Step{SvMessages::CustomerStateSpawning, false}, Step{SvMessages::CustomerStateEntrySeatMoving, false},
+          Step{SvMessages::CustomerStateOrderThinking, true}, Step{SvMessages::CustomerStateOrderWaiting, true},
+          Step{SvMessages::CustomerStateSeatExitMoving, false}, Step{SvMessages::CustomerStateExit, false}}) {
+        view.GetTransform().SetPosition(away);
+        customer.State = step.state;
+        view.UpdateVisualState(customer, 0);
+        EXPECT_EQ(view.GetTransform().Position(), step.atSeat ? seated : away)
+            << SvMessages::CustomerState_Name(step.state);
     }
 }
 
