@@ -4,6 +4,7 @@
 #include "net/services/pdata_holder.h"
 #include "net/services/profile_service.h"
 #include "net/services/tavo_service.h"
+#include "net/transport/vexo_websocket.h"
 #include "pdata/profiles/pdata_shared.pb.h"
 #include "srv/tavo/tavo.pb.h"
 
@@ -138,6 +139,47 @@ TEST_F(DocumentsOnline, BrokenFramesPushesAndDiffsAreLoggedAndDroppedWithTheDocu
     Push(::events::ETProfilesPDataDiff, DiffOf(1, 2, renamed, {3}).SerializeAsString());
     EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Zed");
     EXPECT_EQ(shared->settings().namedata().name(), "Chef Ada");
+}
+
+TEST_F(DocumentsOnline, JunkFramesFromTheServerAreLoggedOnceACoolDownWithTheCountLeftOut) {
+    ASSERT_TRUE(StartReady());
+    const auto loggedWith = [](const std::string& message) {
+        std::vector<LogRecord> found;
+        for (const LogRecord& record : Testing::CapturedLogs())
+            if (record.message == message) found.push_back(record);
+        return found;
+    };
+    Testing::ExpectLogError notEvent("websocket frame is not an event");
+    const auto junk = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            backend->PushRaw("\xff\xff\xff");
+            backend->PushText("junk");
+        }
+        RunFor(Millis(500));
+    };
+    junk(40);
+    EXPECT_EQ(notEvent.Count(), 1) << "one record a cool-down";
+    EXPECT_EQ(loggedWith("websocket got text message").size(), 1u);
+    RunFor(Millis(VexoWebSocket::ErrorLogCooldown));
+    junk(1);
+    EXPECT_EQ(notEvent.Count(), 2) << "after the cool-down the next is logged again";
+    EXPECT_EQ(loggedWith("websocket got text message").size(), 2u);
+    junk(10);
+    EXPECT_EQ(notEvent.Count(), 2) << "a new cool-down began with the second record";
+    EXPECT_EQ(loggedWith("websocket got text message").size(), 2u);
+    const auto leftOut = [](const LogRecord& record) {
+        for (const LogField& field : record.fields)
+            if (field.name == "left_out") return LogValueText(field.value);
+        return std::string();
+    };
+    // The second record of each kind says how many were left out before it.
+    for (const char* message : {"websocket frame is not an event", "websocket got text message"}) {
+        const auto records = loggedWith(message);
+        ASSERT_EQ(records.size(), 2u) << message;
+        EXPECT_EQ(leftOut(records[0]), "") << message;
+        EXPECT_EQ(leftOut(records[1]), "39") << message;
+    }
+    EXPECT_EQ(SocketRequests("tavo/GetProfile"), 1u) << "nothing of the junk reached the documents";
 }
 
 TEST_F(DocumentsOnline, AnAnswerThatDoesNotParseFreesTheCallAndSaysSo) {

@@ -74,8 +74,8 @@ public:
         });
     }
 
-    void Write(std::string frame, bool cutAfter = false) {
-        outbox.push_back({std::move(frame), cutAfter});
+    void Write(std::string frame, bool cutAfter = false, bool text = false) {
+        outbox.push_back({std::move(frame), cutAfter, text});
         if (outbox.size() == 1) WriteNext();
     }
 
@@ -90,9 +90,10 @@ public:
 private:
     void WriteNext() {
         if (outbox.empty() || !open) return;
-        ws.async_write(asio::buffer(outbox.front().first),
+        ws.text(outbox.front().text);
+        ws.async_write(asio::buffer(outbox.front().bytes),
                        [self = shared_from_this()](beast::error_code e, std::size_t) {
-                           const bool cut = self->outbox.front().second;
+                           const bool cut = self->outbox.front().cutAfter;
                            self->outbox.pop_front();
                            if (e) return;
                            if (cut) return self->state->CutSockets();
@@ -134,7 +135,12 @@ private:
     websocket::stream<beast::tcp_stream> ws;
     std::shared_ptr<ScriptedBackend::State> state;
     beast::flat_buffer buffer;
-    std::deque<std::pair<std::string, bool>> outbox;
+    struct Outgoing {
+        std::string bytes;
+        bool cutAfter = false;
+        bool text = false;  // a text frame, not a binary one
+    };
+    std::deque<Outgoing> outbox;
 };
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
@@ -310,6 +316,13 @@ void ScriptedBackend::PushRaw(std::string bytes) {
     state->OnNetworkSide([&] {
         for (auto& weak : state->sockets)
             if (auto session = weak.lock(); session && session->open) session->Write(bytes);
+    });
+}
+
+void ScriptedBackend::PushText(std::string text) {
+    state->OnNetworkSide([&] {
+        for (auto& weak : state->sockets)
+            if (auto session = weak.lock(); session && session->open) session->Write(text, false, true);
     });
 }
 

@@ -71,6 +71,8 @@ public:
 
     void Push(const ::events::Event& push);
     void PushRaw(std::string bytes);
+    // A text frame, which the game's socket does not take for an event.
+    void PushText(std::string text);
     void CutSockets();
     int OpenSockets() const;
 

@@ -130,14 +130,35 @@ void VexoWebSocket::NoteLoss() {
 void VexoWebSocket::OnBinary(const std::string& data) {
     ::events::Event ev;
     if (!ev.ParseFromString(data)) {
-        log.WithField("size", std::int64_t(data.size())).Error("websocket frame is not an event");
+        std::int64_t leftOut = 0;
+        if (MayLogServerRecord(notEventRecord, leftOut)) {
+            LogEntry entry = log.WithField("size", std::int64_t(data.size()));
+            if (leftOut > 0) entry.WithField("left_out", leftOut);
+            entry.Error("websocket frame is not an event");
+        }
         return;
     }
     OnMessage.Raise(ev);
 }
 
 void VexoWebSocket::OnText(const std::string& text) {
-    log.WithField("message", text).Warn("websocket got text message");
+    std::int64_t leftOut = 0;
+    if (!MayLogServerRecord(textRecord, leftOut)) return;
+    LogEntry entry = log.WithField("message", text);
+    if (leftOut > 0) entry.WithField("left_out", leftOut);
+    entry.Warn("websocket got text message");
+}
+
+bool VexoWebSocket::MayLogServerRecord(ServerRecord& record, std::int64_t& leftOut) {
+    const std::int64_t now = loop.GetClock().WallMillis();
+    if (record.loggedAtMs >= 0 && now - record.loggedAtMs < ErrorLogCooldown) {
+        ++record.leftOut;
+        return false;
+    }
+    leftOut = record.leftOut;
+    record.leftOut = 0;
+    record.loggedAtMs = now;
+    return true;
 }
 
 void VexoWebSocket::OnClosed(int, const std::string&) {

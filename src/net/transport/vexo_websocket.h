@@ -85,6 +85,14 @@ private:
     void OnClosed(int code, const std::string& reason);
     void OnFailed(const WebSocketFailure& failure);
     bool IsNeedToLogError(const std::string& message);
+    // What the server sends is said in the log at most once a cool-down for each kind, with the
+    // count of those left out since, so that a server sending junk cannot flood the log.
+    struct ServerRecord {
+        std::int64_t loggedAtMs = -1;
+        std::int64_t leftOut = 0;
+    };
+    // True when this one is to be logged; `leftOut` is then the count left out before it.
+    bool MayLogServerRecord(ServerRecord& record, std::int64_t& leftOut);
 
     AsioService& asio;
     Loop& loop;
@@ -103,6 +111,8 @@ private:
     bool needUpdate = false;
     std::string lastErrorMessage;
     std::int64_t lastErrorTime = 0;
+    ServerRecord notEventRecord;
+    ServerRecord textRecord;
 };
 
 }  // namespace Zestory
