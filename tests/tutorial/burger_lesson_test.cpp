@@ -13,8 +13,8 @@ using D = SvConfigCommon::DeviceTypeID;
 using T = TutorialIDType;
 
 // The lesson's data locks the sources when the level starts.
-struct BurgerLesson : ::testing::Test {
-    BurgerLesson() { world.manager->AutoLockDevices(true, {}); }
+struct BurgerLessonWorld {
+    BurgerLessonWorld() { world.manager->AutoLockDevices(true, {}); }
     Testing::LessonWorld world{3, 10301};
 
     BaseArenaTutorialStep* Running() const {
@@ -24,6 +24,7 @@ struct BurgerLesson : ::testing::Test {
     bool HandOn(D type) const { return Hand() == world.Mine(type).Uid(); }
     BaseProduct* Held() const { return world.Player().Product(); }
 };
+struct BurgerLesson : ::testing::Test, BurgerLessonWorld {};
 
 TEST_F(BurgerLesson, TheHandComesFourSecondsIntoEachLineAndStopsTheCountdown) {
     int finished = 0;
@@ -88,16 +89,25 @@ TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
 }
 
-TEST_F(BurgerLesson, LeavingTheLevelDropsTheStepsWaitsWithoutCompletingIt) {
-    int finished = 0;
-    ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel1CookBurger, [&] { ++finished; }));
-    world.Run(5.0);  // the hand's pause is pending
-    world.manager->OnGameLevelReleasing(*world.level);
-    EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
-    world.Run(10);
-    EXPECT_FALSE(world.level->IsPaused()) << "the pending pause died with the level";
-    EXPECT_EQ(finished, 0);
-    EXPECT_FALSE(world.manager->IsStepCompleted(T::BurgerLevel1CookBurger));
+// Either way of leaving: the level released, or the player's exit from it.
+TEST(BurgerLessonLeft, LeavingTheLevelDropsTheStepsWaitsWithoutCompletingIt) {
+    for (const bool released : {true, false}) {
+        BurgerLessonWorld lesson;
+        auto& world = lesson.world;
+        int finished = 0;
+        ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel1CookBurger, [&] { ++finished; }));
+        world.Run(5.0);  // the hand's pause is pending
+        if (released) {
+            world.manager->OnGameLevelReleasing(*world.level);
+        } else {
+            world.manager->OnExitLevel();
+        }
+        EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr) << released;
+        world.Run(10);
+        EXPECT_FALSE(world.level->IsPaused()) << "the pending pause died with the level " << released;
+        EXPECT_EQ(finished, 0) << released;
+        EXPECT_FALSE(world.manager->IsStepCompleted(T::BurgerLevel1CookBurger)) << released;
+    }
 }
 
 struct StepBase : ::testing::Test {

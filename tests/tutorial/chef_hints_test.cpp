@@ -122,8 +122,10 @@ TEST_F(ChefHintsFixture, AGroupRestsTogetherAndAScriptedStepSilencesNewHints) {
     EXPECT_TRUE(hints->GetHint("y")->IsCoolingDown()) << "its group rests with it";
     world.Run(33);
     EXPECT_TRUE(hints->GetHint("y")->IsCoolingDown());
+    EXPECT_TRUE(hints->GetHint("x")->IsCoolingDown()) << "the group's rest, not x's own 20 s";
     world.Run(1.5);
     EXPECT_FALSE(hints->GetHint("y")->IsCoolingDown()) << "30 s of the group plus x's 4 s";
+    EXPECT_FALSE(hints->GetHint("x")->IsCoolingDown());
 }
 
 TEST_F(ChefHintsFixture, AStoppedDriverForgetsItsWindowAndEveryWatch) {
@@ -155,6 +157,93 @@ TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
     EXPECT_FALSE(trigger->CanExecute()) << "a stop forgets what it saw";
     world.Run(30);
     EXPECT_EQ(fired, before) << "no timer outlives the stop";
+}
+
+// A new group of customers fires for every group when the list is empty, else only for the groups
+// it lists; what fired is remembered until the trigger stops.
+TEST(ChefHintTriggers, ANewGroupFiresOnlyForTheListedGroups) {
+    std::uint32_t first = 0;
+    double arrival = 0;
+    {
+        Testing::LessonWorld world{3, 10301};
+        bool seen = false;
+        world.level->GetCustomerController()->NewCustomerGroupMakeOrderEvent.Add(*world.manager, [&](Customer& c) {
+            if (!seen) first = c.Group;
+            seen = true;
+        });
+        ASSERT_TRUE(world.RunUntil([&] { return seen; }, 60)) << "a first group orders";
+        arrival = world.level->Time();
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> groups;
+        bool fires;
+    };
+    for (const Case& c : {Case{"any group", {}, true}, Case{"its group listed", {first + 7, first}, true},
+                          Case{"other groups only", {first + 7, first + 8}, false}}) {
+        Testing::LessonWorld world{3, 10301};
+        TutorialTriggerDefaultStateContainer config;
+        config.TriggerType = Kind::EnterNewCustomerGroup;
+        config.EnterNewCustomerGroup.GroupIds = c.groups;
+        auto trigger = CreateHintTrigger(config, *world.manager);
+        int fired = 0;
+        trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+        ASSERT_TRUE(trigger->Start());
+        EXPECT_FALSE(trigger->CanExecute()) << c.name;
+        world.RunUntil([&] { return world.level->Time() > arrival; }, 60);
+        world.Run(0.5);
+        EXPECT_EQ(fired > 0, c.fires) << c.name;
+        EXPECT_EQ(trigger->CanExecute(), c.fires) << c.name;
+        ASSERT_TRUE(trigger->Stop());
+        EXPECT_FALSE(trigger->CanExecute()) << c.name;
+    }
+}
+
+// Money left on one of the player's seats fires once it has lain there for its time, and counts
+// until it is taken; money taken before its time, or on the partner's seat, never fires.
+TEST(ChefHintTriggers, MoneyLeftOnThePlayersSeatFiresOnceItsTimeIsUp) {
+    Testing::LessonWorld world{3, 10302};
+    CustomerSeatDevice* mine = nullptr;
+    CustomerSeatDevice* partners = nullptr;
+    for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats())
+        (IsPlayerDevice(*world.manager, *seat) ? mine : partners) = seat;
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(partners, nullptr);
+    const auto money = [](CustomerSeatDevice& seat, std::int32_t ware) { seat.SetWareEvent.Raise(seat.Uid(), ware); };
+    TutorialTriggerDefaultStateContainer config;
+    config.TriggerType = Kind::MoneyOnStand;
+    config.MoneyOnStand.ExecuteTriggerTime = 3;
+    auto trigger = CreateHintTrigger(config, *world.manager);
+    int fired = 0;
+    trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+    ASSERT_TRUE(trigger->Start());
+
+    money(*partners, 70);
+    money(*mine, 71);
+    world.Run(1);
+    money(*mine, INetEntity::NoUid);  // taken in time
+    world.Run(3);
+    EXPECT_EQ(fired, 0) << "taken before its time; the partner's money is not the player's";
+    EXPECT_FALSE(trigger->CanExecute());
+
+    money(*mine, 72);
+    world.Run(2);
+    money(*mine, 73);  // more money starts the time again
+    world.Run(2.9);
+    EXPECT_EQ(fired, 0);
+    world.Run(0.2);
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(trigger->CanExecute()) << "the money still lies there";
+    world.Run(5);
+    EXPECT_EQ(fired, 1) << "once";
+    money(*mine, INetEntity::NoUid);
+    EXPECT_FALSE(trigger->CanExecute()) << "taken at last";
+
+    money(*mine, 74);
+    world.Run(3.1);
+    EXPECT_TRUE(trigger->CanExecute());
+    ASSERT_TRUE(trigger->Stop());
+    EXPECT_FALSE(trigger->CanExecute()) << "a stop forgets what it saw";
 }
 
 // A listed dish kept in the hands or on one of the player's tables fires once its time is up; put
