@@ -491,6 +491,29 @@ TEST(Wallet, CardsMakeAnItemAvailableAndANewAvatarNeverReplacesTheChosenOne) {
         EXPECT_EQ(game.avatars().collection(0).available(), c.available) << c.name;
         EXPECT_EQ(game.avatars().selected(), c.selectedAfter ? c.selectedAfter : 10u) << c.name;
     }
+
+    // An item once available stays so, also where the balance now asks more cards than it holds.
+    pdata::PDataGameBase game;
+    auto* avatar = game.mutable_avatars()->add_collection();
+    avatar->set_id(2);
+    avatar->set_cards(1);
+    avatar->set_available(true);
+    auto* emoji = game.mutable_emoji()->add_collection();
+    emoji->set_id(5);
+    emoji->set_cards(1);
+    emoji->set_available(true);
+    auto* skin = game.mutable_skins()->add_collection();
+    skin->set_skinid(config_common::SkinIDBoyHipster);
+    skin->set_cards(1);
+    skin->set_available(true);
+    config_game::Reward reward;
+    reward.add_avatars()->set_id(2);
+    reward.add_emoji()->set_id(5);
+    reward.add_skins()->set_skinid(config_common::SkinIDBoyHipster);
+    Server::ApplyReward(game, reward, balance.Configs());
+    EXPECT_TRUE(game.avatars().collection(0).available());
+    EXPECT_TRUE(game.emoji().collection(0).available());
+    EXPECT_TRUE(game.skins().collection(0).available());
 }
 
 TEST_F(Economy, AWonTutorialLevelPaysOnce) {
