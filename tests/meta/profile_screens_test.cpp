@@ -238,8 +238,10 @@ struct ScriptedLinks : ISocialLinkService {
         links.emplace_back(type, std::move(callback));
     }
     void Unlink(const std::string& type, ResultCallback callback) override {
+        ++unlinks;
         callback(type, LinkUnlinkResult::Unlinked);
     }
+    int unlinks = 0;
 };
 
 struct LinkFlow : ::testing::Test, Testing::MetaWorld {
@@ -265,7 +267,9 @@ TEST_F(LinkFlow, TheLinkRewardIsTakenOnceTheProfileShowsTheLink) {
     StartWithReward(true);
     social().Link(SocialTypes::SocialNetwork);
     social().Link(SocialTypes::SocialNetwork);  // a second tap sends nothing
+    social().UnLink(SocialTypes::SocialNetwork);  // nor does an unlink while the link is on its way
     ASSERT_EQ(links.links.size(), 1u);
+    EXPECT_EQ(links.unlinks, 0);
     links.links[0].second(SocialTypes::SocialNetwork, LinkUnlinkResult::LinkedToThisAccount);
     EXPECT_TRUE(social().IsWaitingForProfileUpdate());
     EXPECT_TRUE(tavo.takeReward.empty());
