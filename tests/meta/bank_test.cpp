@@ -161,6 +161,42 @@ TEST(BankBonuses, AShopItemIsOfferedWhenItsConditionHoldsOverTheBanksValues) {
     }
 }
 
+// Without a season: a gem pack shows when its condition holds; a bundle is listed only when its
+// condition holds and, like the season pass, shows only while a season runs.
+TEST(BankBonuses, EachShopItemIsListedAndShownByItsKind) {
+    struct Case {
+        const char* name;
+        const char* reward;
+        bool holds;
+        bool listed, visible;
+    };
+    const char* never = "Condition { IntCondition { Name: 'SeasonActiveFlag' Value: 1 OpType: Equal } } ";
+    for (const Case& c : {Case{"gems", "Tokens { TokenTypeID: 'gems' Count: 20 }", true, true, true},
+                          Case{"gems, not yet", "Tokens { TokenTypeID: 'gems' Count: 20 }", false, true, false},
+                          Case{"bundle", "ActiveBoosters { BoosterID: 1 Count: 2 }", true, true, false},
+                          Case{"bundle, not yet", "ActiveBoosters { BoosterID: 1 Count: 2 }", false, false, false},
+                          Case{"season pass", "SeasonPass { }", true, true, false}}) {
+        MetaWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+        world.Put(SvConfigCommon::ConfigDataTypeShop,
+                  std::string("ExternalLotTypes { LotTypeID: 'lot' Price { Tokens { TokenTypeID: 'gold' Count: 600 } } "
+                              "Reward { ") +
+                      c.reward + " } " + (c.holds ? "" : never) + "}");
+        world.Start("");
+        auto& bank = world.meta.GetBankController();
+        bank.UpdateWindow(true);
+        const auto& content = bank.Content();
+        std::vector<const LotCellData*> cells;
+        for (const auto& cell : content.SimpleShopItems) cells.push_back(&cell);
+        for (const auto& cell : content.Bundles) cells.push_back(&cell);
+        if (content.SeasonPass) cells.push_back(&*content.SeasonPass);
+        ASSERT_EQ(cells.size(), c.listed ? 1u : 0u) << c.name;
+        if (!c.listed) continue;
+        EXPECT_EQ(cells[0]->IsAvailable, c.holds) << c.name;
+        EXPECT_EQ(cells[0]->IsVisible, c.visible) << c.name;
+    }
+}
+
 struct BankScreen : MetaScreens {
     BankScreen() {
         Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);

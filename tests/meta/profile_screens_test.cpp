@@ -266,7 +266,7 @@ struct LinkFlow : ::testing::Test, Testing::MetaWorld {
 TEST_F(LinkFlow, TheLinkRewardIsTakenOnceTheProfileShowsTheLink) {
     StartWithReward(true);
     social().Link(SocialTypes::SocialNetwork);
-    social().Link(SocialTypes::SocialNetwork);  // a second tap sends nothing
+    social().Link(SocialTypes::SocialNetwork);    // a second tap sends nothing
     social().UnLink(SocialTypes::SocialNetwork);  // nor does an unlink while the link is on its way
     ASSERT_EQ(links.links.size(), 1u);
     EXPECT_EQ(links.unlinks, 0);
