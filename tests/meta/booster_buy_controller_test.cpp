@@ -48,17 +48,21 @@ TEST(BoosterPurchase, ShowsTheShopItemsCountPriceAndDescribedParameter) {
 TEST(BoosterPurchase, BuysOnceWhenTheWalletPaysAndNothingWhenGemsAreShort) {
     BoosterWorld world;
     world.Start(
-        "Tokens { ActualTokens { TokenTypeID: 'gold' Count: 100 } ActualTokens { TokenTypeID: 'gems' Count: 4 } }");
+        "Tokens { ActualTokens { TokenTypeID: 'gold' Count: 200 } ActualTokens { TokenTypeID: 'gems' Count: 4 } }");
     world.Buyer().OpenBoosterBuyWindow(1);
     world.Buyer().BuyClickHandler();
     world.Buyer().BuyClickHandler();
     ASSERT_EQ(world.tavo.purchases.size(), 1u);
     EXPECT_EQ(world.tavo.purchases[0].lotTypeId, "money_3");
     world.tavo.AnswerPurchase(0, 200, "PassiveBoosters { BoosterID: 1 Count: 3 }");
+    world.Buyer().OpenBoosterBuyWindow(1);
+    world.Buyer().BuyClickHandler();
+    EXPECT_EQ(world.tavo.purchases.size(), 2u) << "the answer lets the next purchase go";
+    world.tavo.AnswerPurchase(1, 200, "PassiveBoosters { BoosterID: 1 Count: 3 }");
 
     world.Buyer().OpenBoosterBuyWindow(3);
     world.Buyer().BuyClickHandler();
-    EXPECT_EQ(world.tavo.purchases.size(), 1u);
+    EXPECT_EQ(world.tavo.purchases.size(), 2u);
 }
 
 TEST(BoosterPurchase, ABoosterWithoutAShopItemIsNotOffered) {
