@@ -47,7 +47,11 @@ TEST(GoldCap, CountsOnlyTheGoldOfTheCurrentPhaseAndRenewsAtItsEnd) {
         Trackable owner;
         cap.OnCapUpdate.Add(owner, [&] { ++updates; });
         EXPECT_EQ(cap.GetTimeLeft(), Hour / 2);
-        world.clock.AdvanceMillis(Hour / 2);
+        world.clock.AdvanceMillis(Hour / 2 - 1);
+        EXPECT_EQ(cap.GetTimeLeft(), 1);
+        EXPECT_EQ(updates, 0) << "a millisecond before the end the phase still runs";
+        EXPECT_EQ(cap.GetCapData().CurrentValue, 30u);
+        world.clock.AdvanceMillis(1);
         EXPECT_EQ(cap.GetTimeLeft(), 0);  // the call that crosses the end recomputes
         EXPECT_EQ(updates, 1);
         EXPECT_EQ(cap.GetCapData().CurrentValue, 0u);
