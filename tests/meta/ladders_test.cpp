@@ -75,16 +75,26 @@ TEST_F(Ladders, PlacesAreDenseAServersPlaceStaysAndAZeroScoreWinsNothing) {
     }
 }
 
+// The score decides first, whatever the rest; for equal scores a defined place comes before an
+// undefined one, and then the own player before the others. Each order holds both ways round.
 TEST_F(Ladders, ForEqualScoresADefinedPlaceComesFirstThenThePlayer) {
     const LadderPlayerComparer comparer;
-    const LadderPlayer other{.Name = "other", .Score = 10};
-    const LadderPlayer own{.Name = "own", .Score = 10, .IsPlayer = true};
-    LadderPlayer undefinedOwn = own;
-    undefinedOwn.IsPlaceUndefined = true;
-    EXPECT_LT(comparer.Compare(own, other), 0);
-    EXPECT_LT(comparer.Compare(other, undefinedOwn), 0);
-    EXPECT_LT(comparer.Compare(LadderPlayer{.Score = 11}, own), 0);
-    EXPECT_EQ(comparer.Compare(other, other), 0);
+    const auto row = [](std::uint32_t score, bool own, bool undefined) {
+        return LadderPlayer{.Score = score, .IsPlayer = own, .IsPlaceUndefined = undefined};
+    };
+    struct Case {
+        const char* name;
+        LadderPlayer first, second;  // the expected order
+    };
+    for (const Case& c : {Case{"own before other", row(10, true, false), row(10, false, false)},
+                          Case{"defined before undefined own", row(10, false, false), row(10, true, true)},
+                          Case{"higher score before own", row(11, false, false), row(10, true, false)},
+                          Case{"higher undefined own before defined", row(11, true, true), row(10, false, false)},
+                          Case{"higher undefined before defined own", row(11, false, true), row(10, true, false)}}) {
+        EXPECT_LT(comparer.Compare(c.first, c.second), 0) << c.name;
+        EXPECT_GT(comparer.Compare(c.second, c.first), 0) << c.name;
+        EXPECT_EQ(comparer.Compare(c.first, c.first), 0) << c.name;
+    }
 }
 
 TEST_F(Ladders, TheOfflineLadderRanksTheOwnProgressAmongTheMadeUpCooks) {
