@@ -69,6 +69,7 @@ TEST(FinishFlow, AProfileUpdateDuringTheLevelShowsTheResultAtOnce) {
     EXPECT_EQ(controller->Shown(), Shown::Finish);
     EXPECT_EQ(world.tavo.getProfiles, 0);
     EXPECT_EQ(controller->GetWinState(), (std::pair{true, false}));
+    EXPECT_FALSE(controller->IsNeedShowSeasonBonus()) << "no star pass and no season gold";
 }
 
 TEST(FinishFlow, WaitingForTheProfileAsksAgainEveryFewSecondsUntilItComes) {
