@@ -65,6 +65,11 @@ TEST(ExpRoad, TheCountIsRaisedWhenExperienceChangesItAndOnEveryTakenReward) {
     world.Start(Game(110));
     world.RecordCounts();
     EXPECT_EQ(world.Player().GetAvailableRewardsCount(), 1u);
+    // A point is reached at its very threshold.
+    EXPECT_EQ(world.Player().GetAvailableRewardsCount(99), 0u);
+    EXPECT_EQ(world.Player().GetAvailableRewardsCount(100), 1u);
+    EXPECT_EQ(world.Player().GetAvailableRewardsCount(199), 1u);
+    EXPECT_EQ(world.Player().GetAvailableRewardsCount(200), 2u);
     world.SetExp(190);
     EXPECT_TRUE(world.raised.empty());
     world.SetExp(150);
