@@ -99,8 +99,10 @@ TEST(Rewards, ConversionShowsPlainRewardsThenSkinsThenWhatADuplicateSkinBecame) 
     const auto models = world.Convert(R"(
         Rewards { RewardGroupTypeID: RewardGroupTypeConvertible Skins { SkinID: SkinIDBoyHelper } Avatars { ID: 4 } }
         Rewards { Tokens { TokenTypeID: 'gold' Count: 100 } Avatars { ID: 5 } }
+        Rewards { Skins { SkinID: SkinIDBoyHelper } }
         Rewards { SeasonPass {} PassiveBoosters { BoosterID: 1 Count: 1 } Tokens { TokenTypeID: 'exp' Count: 1 } })");
-    EXPECT_EQ(Kinds(models), "avatar gold exp skin converted ");
+    // The same skin outside a convertible group is given as it is.
+    EXPECT_EQ(Kinds(models), "avatar gold exp skin skin converted ");
     ASSERT_TRUE(models.back().TokenReward.has_value());
     EXPECT_EQ(models.back().TokenReward->count(), 10u);
     EXPECT_TRUE(models.back().ConvertedFrom->SkinReward.has_value());
