@@ -48,5 +48,22 @@ TEST(Survey, NoSurveyIsOfferedOrShownWithoutOne) {
     EXPECT_TRUE(opened.empty());
 }
 
+// Once the lobby's Play step is done, a survey is offered from the number of levels it asks: not
+// before, and a survey of no levels at once.
+TEST(Survey, ASurveyIsOfferedOnceItsLevelsArePlayed) {
+    for (const int asked : {0, 1, 2}) {
+        Testing::MetaWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeGameSettings,
+                  "SurveyData { ID: 7 URL: 'https://survey.example' GamesCount: " + std::to_string(asked) + " }");
+        world.Start("");
+        world.meta.GetTutorialManager().AddCompletedTutorialId(Tutorial::TutorialIDType(1299));
+        SurveyController survey;
+        for (int played = 0; played <= 3; ++played) {
+            EXPECT_EQ(survey.GetSurveyData().has_value(), played >= asked) << asked << " asked, " << played;
+            survey.ProcessLevelFinish();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Zestory
