@@ -95,6 +95,9 @@ struct ChefChoice : Testing::MetaScreens {
     SelectCharacterController controller;
     SelectCharacterWindow* window = nullptr;
     void Open(std::vector<SvConfigCommon::SkinID> skins) {
+        Put(SvConfigCommon::ConfigDataTypeSkins, R"(Tiers { ID: 1 RarityTypeID: Common
+            Skins { SkinID: SkinIDGirlGinger LocKey: 'skin_girl_ginger' }
+            Skins { SkinID: SkinIDBoyPretty LocKey: 'skin_boy_pretty' } })");
         Start("");
         window = ui->GetWindow<SelectCharacterWindow>();
         ASSERT_NE(window, nullptr);
@@ -122,16 +125,22 @@ TEST_F(ChefChoice, ArrowsWrapAroundAndASnapLeavesTheChefInFrontChosen) {
         return chef.Renderers().at(0)->GetMaterial().GetColor("_Color").r;
     };
     const float greyed = red();
+    const SceneObject& namePlate = *window->Object().Find("Safe/Name");
+    EXPECT_FALSE(namePlate.ActiveSelf()) << "no name before a chef is chosen";
     controller.SelectDefaultCharacter();
     Frames(20);
     EXPECT_NEAR(greyed, red() * SelectCharacterController::DisableColor.r, 1e-3f);
     EXPECT_TRUE(window->PlayObject().ActiveSelf());
+    // The chef in front is named over the platform.
+    EXPECT_TRUE(namePlate.ActiveSelf());
+    EXPECT_EQ(window->ChefName()->GetText(), "Ginger");
     EXPECT_TRUE(controller.Characters()[0].Preview->IsSelected());
     ShootAll("select_character_window");
 
     controller.ChoosePreviousCharacter();  // from the first to the last
     Frames(30);
     EXPECT_EQ(controller.CharacterIndex(), 3);
+    EXPECT_EQ(window->ChefName()->GetText(), "Leo");
     EXPECT_FLOAT_EQ(controller.RotationY(), 270);
     EXPECT_TRUE(controller.Characters()[3].Preview->IsSelected());
     EXPECT_FALSE(controller.Characters()[0].Preview->IsSelected());

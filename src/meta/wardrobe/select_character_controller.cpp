@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "configs/booster_configs.h"
+#include "core/config_manager.h"
 #include "core/game.h"
+#include "core/localized_text.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -69,6 +72,7 @@ void SelectCharacterController::OpenWindow() {
     window->ChooseEvent.Remove(*this, &SelectCharacterController::OnCharacterChooseHandler);
     window->ChooseEvent.Add(*this, &SelectCharacterController::OnCharacterChooseHandler);
     window->ShowButtons(false);
+    window->ShowChefName({});
     if (GameCameraManager::HasInstance())
         if (BaseCameraController* camera = GameCameraManager::Instance()->MainCameraController())
             camera->SetSelectCharacterTutorialState();
@@ -151,7 +155,11 @@ void SelectCharacterController::SelectCharacter(SvConfigCommon::SkinID skinId) {
             const bool selected = character.SkinId == skinId;
             preview->Select(selected, selected ? ActiveColor : DisableColor);
         }
-    if (SelectCharacterWindow* window = selectCharacterWindow.Get()) window->ShowButtons(true);
+    SelectCharacterWindow* window = selectCharacterWindow.Get();
+    if (!window) return;
+    window->ShowButtons(true);
+    const auto* skins = Game::configs ? Game::configs->Get<Configs::SkinsConfigEntity>() : nullptr;
+    window->ShowChefName(skins ? LocalizedText(skins->GetSkinLocKey(skinId)) : std::string());
 }
 
 void SelectCharacterController::RotateToCharacter(SvConfigCommon::SkinID skinId) {

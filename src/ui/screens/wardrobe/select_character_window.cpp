@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/text.h"
 #include "engine/ui/canvas.h"
 
 namespace Zestory {
@@ -67,6 +68,8 @@ void CharacterSwipeReader::Step(const Frame& frame, ISelectCharacterActions& act
 void SelectCharacterWindow::Describe(Fields& fields) {
     BaseWindow::Describe(fields);
     fields.Required("playObject", playObject);
+    fields.Optional("namePlate", namePlate);
+    fields.Optional("nameText", nameText);
     fields.Required("environmentAnchor", environmentAnchor);
     fields.Required("stageCamera", stageCamera);
     fields.Value("fastSwipeSpeedNormalized", swipe.fastSwipeSpeedNormalized);
@@ -76,6 +79,11 @@ void SelectCharacterWindow::Describe(Fields& fields) {
 }
 
 void SelectCharacterWindow::ShowButtons(bool show) { playObject->SetActive(show); }
+
+void SelectCharacterWindow::ShowChefName(const std::string& name) {
+    if (Text* text = nameText.Get()) text->SetText(name);
+    if (SceneObject* plate = namePlate.Get()) plate->SetActive(!name.empty());
+}
 
 void SelectCharacterWindow::OnClose() {
     // Touches stay ignored until the next activation.

@@ -1,8 +1,10 @@
 #pragma once
 // The screen on which a new player picks a chef: the chefs stand in a circle on a platform drawn
-// behind it, a swipe turns the platform, and the green button confirms the chef in front. The
-// window only reads the touches and forwards them; the select-character controller owns the
-// platform, the chefs and the choice.
+// behind it, a swipe turns the platform, and the green button confirms the chef in front, whose
+// name shows over the platform. The window only reads the touches and forwards them; the
+// select-character controller owns the platform, the chefs and the choice.
+
+#include <string>
 
 #include "base/event.h"
 #include "engine/scene/math.h"
@@ -11,6 +13,7 @@
 namespace Zestory {
 
 class Camera;
+class Text;
 
 class ISelectCharacterActions {
 public:
@@ -62,6 +65,8 @@ public:
     void ActivateSwipe(bool isActivated) { isSwipeActivated = isActivated; }
     bool IsSwipeActivated() const { return isSwipeActivated; }
     void ShowButtons(bool show);
+    // The name of the chef in front over the platform; an empty name hides the plate.
+    void ShowChefName(const std::string& name);
     bool IsHidesOtherWindows() const override { return true; }
     void UpdateWindow() override {}
     void OnClose() override;
@@ -78,6 +83,7 @@ public:
     Transform& EnvironmentAnchor() const { return *environmentAnchor; }
     Camera* StageCamera() const { return stageCamera.Get(); }
     const SceneObject& PlayObject() const { return *playObject; }
+    const Text* ChefName() const { return nameText.Get(); }
     const CharacterSwipeReader& Swipe() const { return swipe; }
     void Describe(Fields& fields) override;
 
@@ -86,6 +92,8 @@ protected:
 
 private:
     Ref<SceneObject> playObject;
+    Ref<SceneObject> namePlate;
+    Ref<Text> nameText;
     Ref<Transform> environmentAnchor;
     Ref<Camera> stageCamera;
     ISelectCharacterActions* selectCharacterActions = nullptr;
