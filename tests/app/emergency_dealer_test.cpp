@@ -1,6 +1,8 @@
 // The feedback popup behind two fingers held on opposite corners, whatever screen is up.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/emergency_dealer.h"
 #include "app_fixture.h"
 #include "core/game.h"
@@ -62,6 +64,25 @@ TEST_F(Emergency, HoldingTwoCornersForThreeSecondsOpensTheFeedbackWithTheDeviceI
     const std::string& deviceId = AppSinglePoint::Instance()->AppData->DeviceId();
     ASSERT_FALSE(deviceId.empty());
     EXPECT_TRUE(ExpectText(deviceId));
+}
+
+// Both feedback popups mail through the developers' mail sender; with no mail settings in the
+// data folder, it is that sender that refuses.
+TEST_F(Emergency, TheFeedbackPopupsMailThroughTheDevelopersMailSender) {
+    ASSERT_TRUE(LaunchToEntry());
+    ASSERT_NE(Game::mailSender, nullptr);
+    for (FeedbackPopup* popup : std::initializer_list<FeedbackPopup*>{
+             Game::uiManager->GetWindow<FeedbackPopup>(), Game::uiManager->GetWindow<EmergencyDealerPopup>()}) {
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->sendMail);
+        std::optional<std::pair<std::string, bool>> answer;
+        popup->sendMail("FEEDBACK", "the fryer froze",
+                        [&](const std::string& message, bool success) { answer.emplace(message, success); });
+        for (int frame = 0; frame < 600 && !answer; ++frame) ASSERT_TRUE(Wait(0.05));
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_FALSE(answer->second);
+        EXPECT_NE(answer->first.find("the mail account is not configured"), std::string::npos) << answer->first;
+    }
 }
 
 }  // namespace
