@@ -116,6 +116,14 @@ TEST_F(StartUp, TheTimelineMarksComeInTheChainsOrder) {
 
 TEST_F(StartUp, TheLoadingWindowHoldsWhileThePrivacyWindowWaitsAndTheInputBlockerIsGoneByThen) {
     Launch();
+    // The bar's values at each frame's end, each once.
+    std::vector<float> bar;
+    const Trackable listener;
+    GetWorld().scene.LayoutPhase.Add(listener, [&] {
+        const LoadingWindow* window = Game::uiManager ? Game::uiManager->GetLoadingWindow() : nullptr;
+        if (window && window->IsActive() && (bar.empty() || bar.back() != window->ProgressValue()))
+            bar.push_back(window->ProgressValue());
+    });
     ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
     ASSERT_TRUE(Wait(5));
     EXPECT_EQ(Seen("/auth/register"), 0) << "nothing reaches the back end before the consent";
@@ -124,6 +132,12 @@ TEST_F(StartUp, TheLoadingWindowHoldsWhileThePrivacyWindowWaitsAndTheInputBlocke
     // The window's one green button is the accept.
     ASSERT_TRUE(Run("tap-main"));
     ASSERT_TRUE(WaitGone("LoadingWindow"));
+    // It starts at 5 %, moves only on, and stands at 95 % while the entry is decided.
+    ASSERT_GE(bar.size(), 3u);
+    EXPECT_FLOAT_EQ(bar.front(), 0.05f);
+    EXPECT_NE(std::find(bar.begin(), bar.end(), 0.15f), bar.end()) << "the interface's templates load from 15 %";
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    EXPECT_FLOAT_EQ(bar.back(), 0.95f);
     // The first tap lands: nothing blocks the input any more. A new player's first tap goes to
     // the mentor chef's greeting over the chef choice.
     ASSERT_TRUE(WaitFor("SelectCharacterWindow"));
