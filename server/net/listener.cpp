@@ -429,8 +429,9 @@ private:
             [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
     }
 
+    // The request is still awaited until its body has come whole: a body that never ends gives
+    // way to a newcomer as an idle connection does.
     void OnHeader(beast::error_code error) {
-        waitingSince = 0;
         if (error) return Failed(error);
         const auto& request = parser->get();
         if (websocket::is_upgrade(request)) {
@@ -452,6 +453,7 @@ private:
 
     void OnRequest(beast::error_code error) {
         deadline = 0;
+        waitingSince = 0;
         if (error) return Failed(error);
         const auto& request = parser->get();
         HttpResponse answer;
@@ -478,6 +480,7 @@ private:
     void Refuse(int status) { Write(HttpResponse{status, {}, {}, {}}, 11, false); }
 
     void Write(const HttpResponse& answer, unsigned version, bool keepAlive) {
+        waitingSince = 0;
         response.emplace();
         response->version(version);
         response->result(unsigned(answer.status));

@@ -118,6 +118,41 @@ TEST_F(ConnectionLimits, AFloodOfIdleConnectionsIsBoundedAndARealCallStillGoesTh
     EXPECT_LE(backEnd->Load().connections, 12u);
 }
 
+// Requests that never end fill every place from a few addresses, each within its own bound: a slow
+// header or a body that has not all come has not given its request yet, so a newcomer takes the
+// place of the one that has waited longest, and a request that came whole is never the one dropped.
+TEST_F(ConnectionLimits, RequestsThatNeverEndFromAFewAddressesGiveWayToARealCall) {
+    Limit([](Server::ListenerLimits& limits) {
+        limits.maxConnections = 12;
+        limits.maxConnectionsPerAddress = 4;
+    });
+    const std::string slowHeader = "POST /auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const std::string slowBody = "POST /auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n01";
+    // Every peer lives to the end: the read of a closed one may still be pending.
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (const std::string* request : {&slowBody, &slowHeader}) {
+        const std::size_t first = peers.size();
+        for (int i = 0; i < 24; ++i) {
+            peers.push_back(Peer("127.0.0." + std::to_string(4 + i % 6)));
+            peers.back()->Send(*request);
+            clock.AdvanceMillis(10);
+            Settle();
+        }
+        EXPECT_EQ(backEnd->Load().connections, 12u);
+        peers.push_back(Peer("127.0.0.2"));
+        RawPeer* real = peers.back().get();
+        real->Send(Unknown);
+        Settle();
+        EXPECT_TRUE(real->received.starts_with("HTTP/1.1 404")) << real->received;
+        EXPECT_EQ(Client().Post("/nowhere", "").status, 404);
+        // The oldest went first: the last four of the flood are still there.
+        for (std::size_t i = first + 20; i < first + 24; ++i) EXPECT_FALSE(peers[i]->closed) << i - first;
+        clock.AdvanceMillis(Server::ListenerLimits{}.bodyTimeout.count() + 1000);
+        Settle();
+        ASSERT_EQ(backEnd->Load().connections, 0u);
+    }
+}
+
 // A header past its bound and a body past its path's bound are refused before they are read; the
 // log collector's bodies may be larger than a call's. A refused body may be cut off unread, so the
 // sender sees the refusal or a dropped connection.

@@ -3,12 +3,13 @@
 Each flood runs while a second, honest player makes real calls, and gives its figures: what the
 back end holds, how long the honest call takes, the back end's CPU and memory.
   - idle: connections opened and left silent, past the usual 1,024 descriptors;
+  - slow: requests whose header or body never ends, from a few addresses, past the bound in all;
   - unread: one socket that sends request after request and reads no answer;
   - lists: one player looping calls with the longest list the back end takes, and one past it.
 Every flood is bounded in count and time. The run fails when the honest player is not served, when
 the back end holds more than its bounds, or when its memory grows with the flood.
 
-Usage: hostile_clients.py --server PROGRAM [--flood idle,unread,lists]
+Usage: hostile_clients.py --server PROGRAM [--flood idle,slow,unread,lists]
 """
 import argparse
 import os
@@ -28,6 +29,7 @@ import soak  # noqa: E402
 # The server's descriptors, as on a desktop that sets no limit of its own.
 SERVER_DESCRIPTORS = 1024
 IDLE_CONNECTIONS = 1100
+SLOW_ADDRESSES = 9  # more than the bound in all over the bound of one address
 MAX_CONNECTIONS = 512  # the back end's bound on connections in all
 UNREAD_REQUESTS = soak.pick(4000, 10000)
 LIST_SECONDS = soak.pick(3, 10)
@@ -229,6 +231,36 @@ def idle_flood(server: Server, token: str) -> str:
     return line
 
 
+def slow_flood(server: Server, token: str) -> str:
+    requests = {"header": b"POST /auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\n",
+                "body": b"POST /auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n01"}
+    lines = []
+    for name, request in requests.items():
+        flood = []
+        for i in range(IDLE_CONNECTIONS):
+            conn = socket.socket()
+            conn.settimeout(2)
+            try:
+                conn.bind((f"127.0.9.{1 + i % SLOW_ADDRESSES}", 0))
+                conn.connect(("127.0.0.1", server.port))
+                conn.sendall(request)
+                flood.append(conn)
+            except OSError:
+                conn.close()
+        time.sleep(1)
+        status, _, seconds = honest_call(server, token)
+        held = server.sockets()
+        for conn in flood:
+            conn.close()
+        line = f"slow {name}: {len(flood)} from {SLOW_ADDRESSES} addresses, {held} held, honest call {status} in " \
+               f"{seconds * 1000:.0f} ms"
+        if status != 200 or held > MAX_CONNECTIONS + 2:
+            soak.fail(line)
+        lines.append(line)
+        time.sleep(1)
+    return "; ".join(lines)
+
+
 def unread_flood(server: Server, token: str) -> str:
     before = server.memory_mb()
     conn = open_socket(server.port, token)
@@ -310,7 +342,7 @@ def list_flood(server: Server, token: str, hog_token: str) -> str:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
-    parser.add_argument("--flood", default="idle,unread,lists")
+    parser.add_argument("--flood", default="idle,slow,unread,lists")
     args = parser.parse_args()
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, 4096)), hard))
@@ -319,7 +351,8 @@ def main():
     try:
         token = register(server.port, "honest-device-0001")
         hog_token = register(server.port, "hostile-device-0001")
-        floods = {"idle": lambda: idle_flood(server, token), "unread": lambda: unread_flood(server, token),
+        floods = {"idle": lambda: idle_flood(server, token), "slow": lambda: slow_flood(server, token),
+                  "unread": lambda: unread_flood(server, token),
                   "lists": lambda: list_flood(server, token, hog_token)}
         for name in args.flood.split(","):
             soak.report(floods[name]())
