@@ -200,6 +200,45 @@ TEST_P(LogUpload, RepeatsAFailedBatchAfterFiveSecondsAndShipsTheSavedQueueAtTheN
     EXPECT_EQ(Lines(2), Lines(0));
 }
 
+// A collector that fails for minutes is asked less and less often: the first repeat still comes
+// after 5 s, each later one of the same batch up to twice as late, to at most 40 s less a random
+// part, and a delivered batch starts the next failure from 5 s again.
+TEST_P(LogUpload, RepeatsOfAFailingUploadBackOffAndADeliveryStartsThemAfresh) {
+    status = 503;
+    auto appender = MakeAppender();
+    Connect(*appender);
+    Log(*appender, 2);
+    std::vector<std::int64_t> sentAt;  // the game's milliseconds of each upload
+    const auto run = [&](Millis duration) {
+        for (Millis passed{0}; passed < duration; passed += Millis(100)) {
+            appender->Step();
+            Frame(Millis(100));
+            if (server.Seen().size() > sentAt.size()) sentAt.push_back(clock->MonotonicNanos() / 1'000'000);
+        }
+    };
+    run(Millis(180'000));
+    // Every 5 s, 36 uploads; backing off, 7 at least (at 0, 5, 15, 35, 75, 115 and 155 s).
+    ASSERT_GE(sentAt.size(), 7u);
+    EXPECT_LE(sentAt.size(), 12u);
+    EXPECT_NEAR(double(sentAt[1] - sentAt[0]), 5'000.0, 300.0);
+    for (std::size_t i = 2; i < sentAt.size(); ++i) {
+        EXPECT_GE(sentAt[i] - sentAt[i - 1], 5'000) << i;
+        EXPECT_LE(sentAt[i] - sentAt[i - 1], 40'300) << i;
+    }
+    EXPECT_EQ(Lines(sentAt.size() - 1), Lines(0)) << "the same batch, neither lost nor reordered";
+
+    const std::size_t failed = sentAt.size();
+    status = 200;
+    run(Millis(41'000));
+    const std::size_t delivered = sentAt.size();
+    ASSERT_EQ(delivered, failed + 1) << "the repeat that met the collector back, and nothing after it";
+    status = 503;
+    Log(*appender, 1, "later ");
+    run(Millis(12'000));  // the next tick takes the new entry; its failure is repeated 5 s later
+    ASSERT_GE(sentAt.size(), delivered + 2);
+    EXPECT_NEAR(double(sentAt[delivered + 1] - sentAt[delivered]), 5'000.0, 300.0);
+}
+
 // Text that is not UTF-8 cannot be written as JSON: that entry alone is lost, in the upload and in
 // the saved queue, and the queue is saved even when its file went missing during the run.
 TEST_P(LogUpload, AnEntryThatCannotBeWrittenCostsOnlyItselfInTheUploadAndTheSavedQueue) {

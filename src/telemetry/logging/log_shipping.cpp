@@ -1,5 +1,6 @@
 #include "telemetry/logging/log_shipping.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -121,7 +122,18 @@ std::string JsonLine(const VexoLoggingEvent& entry) {
 // --- the sender ---
 
 BulkSender::BulkSender(HttpClient& http, Loop& loop, IInternalLogger& internal)
-    : http(http), loop(loop), internal(internal), log(LogManager::GetLogger<BulkSender>()) {}
+    : http(http),
+      loop(loop),
+      internal(internal),
+      log(LogManager::GetLogger<BulkSender>()),
+      random(loop.Stream("Logging.BulkSender.Repeat")) {}
+
+std::int64_t BulkSender::NextRetryDelayMs() {
+    const int doublings = std::min(retries++, 16);
+    if (doublings == 0) return RetryDelayMs;
+    const std::int64_t full = std::min(RetryDelayMs << doublings, LongestRetryDelayMs);
+    return full - random.Range64(0, full / 2 + 1);
+}
 
 bool BulkSender::CanSend(const std::string& listenerUrl) {
     std::lock_guard lock(mutex);
@@ -133,6 +145,7 @@ void BulkSender::Send(std::vector<VexoLoggingEvent> entries, std::shared_ptr<con
     if (inFlight || sendPending || !sendOptions || sendOptions->ListenerUrl.empty()) return;
     sendPending = true;
     nextAttemptMs = 0;
+    retries = 0;
     batch = std::move(entries);
     options = std::move(sendOptions);
 }
@@ -158,7 +171,7 @@ void BulkSender::Update() {
                 failure.reset();
                 inFlight = false;
                 sendPending = true;
-                nextAttemptMs = NowMs(loop) + RetryDelayMs;
+                nextAttemptMs = NowMs(loop) + NextRetryDelayMs();
             } else if (delivered) {
                 if (options && options->Debug) internal.Log("Sent bulk log messages to server successfully.");
                 delivered = false;

@@ -4,8 +4,11 @@
 //
 // `VexoLogAppender` flattens each entry (any thread) into a field map and queues it in the
 // `Shipper`; a batch of 100 leaves at once, a smaller one at the next 5 s tick. `BulkSender`
-// posts a batch and repeats a failed upload every 5 s, so entries are neither lost nor reordered
-// while the collector is away; the queue is bounded (2,001 entries) and drops new ones beyond.
+// posts a batch and repeats a failed upload, so entries are neither lost nor reordered while the
+// collector is away: first after 5 s, then each repeat of the same batch up to twice as late as
+// the one before, to at most 40 s, less a random part of up to half (so a collector that is down
+// is asked a few times a minute, and the games it cut off do not all come back at one moment).
+// The queue is bounded (2,001 entries) and drops new ones beyond.
 // An entry stays queued until its batch was delivered and the next batch is taken, and an
 // orderly exit saves the whole queue to "TempLogQueue.dat", which the next start ships again.
 //
@@ -24,6 +27,7 @@
 #include "base/lifetime.h"
 #include "base/log.h"
 #include "base/log_manager.h"
+#include "base/random.h"
 #include "engine/platform/network_call.h"
 
 namespace Zestory {
@@ -86,6 +90,7 @@ public:
 class BulkSender final : public IBulkSender, public Trackable {
 public:
     static constexpr std::int64_t RetryDelayMs = 5'000;
+    static constexpr std::int64_t LongestRetryDelayMs = 40'000;
     static constexpr std::int64_t UploadTimeoutMs = 5'000;
 
     BulkSender(HttpClient& http, Loop& loop, IInternalLogger& internal);
@@ -96,6 +101,8 @@ public:
 
 private:
     void OnAnswer(const HttpResponse& response);
+    // The wait before the next repeat of the batch, which counts one more.
+    std::int64_t NextRetryDelayMs();
 
     HttpClient& http;
     Loop& loop;
@@ -110,6 +117,8 @@ private:
     std::optional<std::string> failure;  // how the upload in flight failed, once it answered so
     bool delivered = false;
     std::int64_t nextAttemptMs = 0;
+    int retries = 0;  // failed uploads of the current batch
+    Random random;
     NetworkCall call;
 };
 
