@@ -87,9 +87,19 @@ void MatchConnection::Handle(std::span<const std::uint8_t> message, std::int64_t
             return;
         }
         default:
-            log.WithField("link", std::int64_t(id))
-                .WithField("id", NetProto::MsgIdText(frame.id))
-                .Warn("unknown frame; dropped");
+            PeerLine(log.WithField("link", std::int64_t(id)).WithField("id", NetProto::MsgIdText(frame.id)),
+                     "unknown frame; dropped", true);
+    }
+}
+
+void MatchConnection::PeerLine(LogEntry entry, std::string_view message, bool warn) {
+    std::int64_t leftOut = 0;
+    if (!owner.TakePeerLine(leftOut)) return;
+    if (leftOut > 0) entry.WithField("leftOut", leftOut);
+    if (warn) {
+        entry.Warn(message);
+    } else {
+        entry.Info(message);
     }
 }
 
@@ -133,7 +143,13 @@ std::int64_t MatchConnection::MillisUntilUpdate(std::int64_t nowMs) const {
 void MatchConnection::Close(const std::string& why) {
     if (closed) return;
     closed = true;
-    log.WithField("link", std::int64_t(id)).WithField("why", why).Info("match link closed");
+    // Before its login a link may be anyone's, from any address.
+    if (loggedIn) {
+        log.WithField("link", std::int64_t(id)).WithField("why", why).Info("match link closed");
+    } else {
+        PeerLine(log.WithField("link", std::int64_t(id)).WithField("why", why), "match link closed before its login",
+                 false);
+    }
 }
 
 }  // namespace Zestory::Server

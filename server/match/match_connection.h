@@ -36,6 +36,13 @@ public:
     virtual void LoggedIn(MatchConnection& link) = 0;
     // One payload of a logged-in link.
     virtual void GameMessage(MatchConnection& link, std::span<const std::uint8_t> payload) = 0;
+    // Whether a line that a peer's bytes caused (an unknown frame, the close of a link that never
+    // logged in) may be written now, so that datagrams from forged addresses cannot fill the log;
+    // if so, `leftOut` is how many such lines were left out since the last one written.
+    virtual bool TakePeerLine(std::int64_t& leftOut) {
+        leftOut = 0;
+        return true;
+    }
 };
 
 class MatchConnection {
@@ -76,6 +83,8 @@ public:
 private:
     void Handle(std::span<const std::uint8_t> message, std::int64_t wallMs);
     void SendFrame(NetProto::ENetMsgId id, std::span<const std::uint8_t> body);
+    // Writes a line that the peer caused, if the owner lets it, with the count of those left out.
+    void PeerLine(LogEntry entry, std::string_view message, bool warn);
 
     Logger log{"Server.MatchConnection"};
     std::uint64_t id;

@@ -1,6 +1,7 @@
 #include "server/match/match_server.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "configs/booster_configs.h"
 #include "configs/bot_configs.h"
@@ -408,6 +409,17 @@ void MatchServer::GameMessage(MatchConnection& link, std::span<const std::uint8_
         return;
     }
     room->second->Receive(link.Id(), message, clock.WallMillis());
+}
+
+bool MatchServer::TakePeerLine(std::int64_t& leftOut) {
+    const std::int64_t now = MonotonicMs();
+    if (peerLineMs && now - *peerLineMs < PeerLineIntervalMs) {
+        ++peerLinesLeftOut;
+        return false;
+    }
+    peerLineMs = now;
+    leftOut = std::exchange(peerLinesLeftOut, 0);
+    return true;
 }
 
 void MatchServer::SendTo(std::uint64_t linkId, const SvMessages::GameMessage& message) {

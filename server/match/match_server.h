@@ -91,6 +91,9 @@ public:
     static constexpr std::size_t MaxUnseatedPerAddress = 8;
     // Datagrams one poll takes before it sends what its links have to say and lets the lock go.
     static constexpr std::size_t MaxDatagramsPerPoll = 512;
+    // Of the lines that links' peers cause, one is written in this time, the next with the count
+    // of those left out meanwhile.
+    static constexpr std::int64_t PeerLineIntervalMs = 15'000;
 
     MatchServer(MatchServerOptions options, Clock& clock, const Configs::ProtobuffConfigContainer& balance,
                 IMatchPushes& pushes);
@@ -122,6 +125,8 @@ public:
     bool Login(MatchConnection& link, std::span<const std::uint8_t> token) override;
     void LoggedIn(MatchConnection& link) override;
     void GameMessage(MatchConnection& link, std::span<const std::uint8_t> payload) override;
+    // One line each PeerLineIntervalMs.
+    bool TakePeerLine(std::int64_t& leftOut) override;
     // IRoomSender
     void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) override;
     void SendError(std::uint64_t link, const events::ArenaError& error) override;
@@ -204,6 +209,8 @@ private:
     // give way first.
     std::set<std::uint64_t> silent, keyed;
     std::uint64_t nextLinkId = 1;
+    std::optional<std::int64_t> peerLineMs;  // when the last line that a peer caused was written
+    std::int64_t peerLinesLeftOut = 0;
     std::vector<std::uint8_t> datagram;
     std::atomic<bool> stopping{false};
     std::thread worker;

@@ -17,6 +17,7 @@
 
 #include "configs/booster_configs.h"
 #include "configs/kitchen_configs.h"
+#include "support/log_guard.h"
 #include "tests/server/match/match_fixture.h"
 
 namespace Zestory::Server {
@@ -493,6 +494,57 @@ TEST_F(MatchServerTest, AFloodFromManyAddressesNeverPushesOutAPlayerWhoGotFurthe
     Settle(1);
     EXPECT_TRUE(ann->loggedIn);
     EXPECT_EQ(ann->Count(Case::kLoadRoom), 1);
+}
+
+// Forged links that ask for keys and then send frames of random ciphertext, 31 to a datagram, and
+// links whose first frame does not decode: each frame and each close would be a line of the log.
+// They are held to one line in the interval, and the next one says how many were left out.
+TEST_F(MatchServerTest, ForgedFramesCannotFillTheLog) {
+    std::mt19937 random(15);
+    const auto flood = [&](int hosts) {
+        for (int host = 0; host < hosts; ++host) {
+            RawSender sender(server->Port(),
+                             "127.2." + std::to_string(host / 200) + "." + std::to_string(1 + host % 200));
+            std::vector<std::uint8_t> keys = KeyRequest(random);
+            sender.Send(keys);
+            std::vector<std::uint8_t> frames;
+            for (std::uint32_t sn = 1; sn <= 31; ++sn) {
+                std::vector<std::uint8_t> segment(keys.begin(), keys.begin() + Kcp::Overhead);
+                for (int k = 0; k < 4; ++k) segment[std::size_t(12 + k)] = std::uint8_t(sn >> (8 * k));
+                segment[20] = 8;  // the segment's length
+                segment[21] = segment[22] = segment[23] = 0;
+                segment.insert(segment.end(), {0, 6});  // a frame of 6 ciphered bytes
+                for (int k = 0; k < 6; ++k) segment.push_back(std::uint8_t(random()));
+                frames.insert(frames.end(), segment.begin(), segment.end());
+            }
+            sender.Send(frames);
+            std::vector<std::uint8_t> cut = KeyRequest(random);
+            cut[Kcp::Overhead + 1] = 1;  // a frame length shorter than its header
+            sender.Send(cut);
+            server->Poll();
+        }
+    };
+    const auto peerLines = [] {
+        int lines = 0;
+        std::int64_t leftOut = 0;
+        for (const LogRecord& record : Testing::CapturedLogs()) {
+            if (record.logger != "Server.MatchConnection") continue;
+            ++lines;
+            for (const LogField& field : record.fields)
+                if (field.name == "leftOut") leftOut += std::get<std::int64_t>(field.value);
+        }
+        return std::pair(lines, leftOut);
+    };
+    flood(300);
+    EXPECT_EQ(peerLines(), std::pair(1, std::int64_t(0)));
+    clock.AdvanceMillis(MatchServer::PeerLineIntervalMs);
+    flood(1);
+    const auto [lines, leftOut] = peerLines();
+    EXPECT_EQ(lines, 2);
+    // Of 300 hosts' 31 frames and 2 closes each, all but the first; a frame that happened to decode
+    // as a known one makes no line.
+    EXPECT_GT(leftOut, 300 * 31);
+    EXPECT_LE(leftOut, 300 * 33 - 1);
 }
 
 TEST_F(TwoPlayerMatchTest, ASeatStaysWithTheAddressThatLoggedInToIt) {
