@@ -170,6 +170,7 @@ struct Listener::Impl : std::enable_shared_from_this<Listener::Impl> {
     void AcceptFailed(tcp::acceptor& acceptor, const beast::error_code& error);
     bool MakeRoom(const std::string& address);
     bool GiveWay(const std::string* address);
+    bool GiveWayFromBusiest(const std::string& address);
     void ShedWaiting(tcp::acceptor& acceptor);
     void Sweep();
     void ScheduleSweep();
@@ -588,7 +589,7 @@ bool Listener::Impl::MakeRoom(const std::string& address) {
         Log().WithField("address", address).Debug("too many connections from one address; refused one");
         return false;
     }
-    if (connections.size() >= limits.maxConnections && !GiveWay(nullptr)) {
+    if (connections.size() >= limits.maxConnections && !GiveWay(nullptr) && !GiveWayFromBusiest(address)) {
         Log().Debug("too many connections; refused one");
         return false;
     }
@@ -612,6 +613,34 @@ bool Listener::Impl::GiveWay(const std::string* address) {
     if (!oldest) return false;
     oldest->Abort();
     return true;
+}
+
+// At the bound in all with no connection waiting (event sockets, answers on their way): the oldest
+// connection of the address that holds the most gives way to a newcomer of one that holds at least
+// two fewer, so that a few addresses cannot keep every other one out.
+bool Listener::Impl::GiveWayFromBusiest(const std::string& address) {
+    const auto mine = perAddress.find(address);
+    const std::size_t held = mine == perAddress.end() ? 0 : mine->second;
+    const std::string* busiest = nullptr;
+    std::size_t most = 0;
+    for (const auto& [host, count] : perAddress) {
+        if (count > most) {
+            most = count;
+            busiest = &host;
+        }
+    }
+    if (!busiest || most < held + 2) return false;
+    // Ids grow with age, so the first of that address is its oldest. Its end changes both maps:
+    // nothing of them is touched after it.
+    for (const auto& [id, tracked] : connections) {
+        if (tracked.address != *busiest) continue;
+        if (auto connection = tracked.connection.lock()) {
+            Log().WithField("address", tracked.address).Debug("the busiest address gave way to a newcomer");
+            connection->Abort();
+            return true;
+        }
+    }
+    return false;
 }
 
 void Listener::Impl::Sweep() {

@@ -9,13 +9,14 @@
 // Either way the handler is called from one thread at a time and never concurrently.
 //
 // No one client can hold what the others need: the connections are bounded in all and per source
-// address (a newcomer over a bound takes the place of the connection that has waited longest for
-// its request to come whole, idle or with its header or body still coming, or is turned away), a
-// request's header and body and every answer must move within their time-outs, an event socket
-// falls silent for at most its idle time, and a socket whose answers pile up unread is read no
-// further until they drain, and closed if they still grow. A failed accept (no descriptors left)
-// sheds the waiting connections through a spare descriptor and pauses accepting until the next
-// sweep, instead of spinning.
+// address. A newcomer over a bound takes the place of the connection that has waited longest for
+// its request to come whole (idle, or with its header or body still coming); failing that, at the
+// bound in all, of the oldest connection of the address that holds the most, if that holds at
+// least two more than the newcomer's; else it is turned away. A request's header and body and
+// every answer must move within their time-outs, an event socket falls silent for at most its idle
+// time, and a socket whose answers pile up unread is read no further until they drain, and closed
+// if they still grow. A failed accept (no descriptors left) sheds the waiting connections through
+// a spare descriptor and pauses accepting until the next sweep, instead of spinning.
 //
 // Every time-out reads the given clock, so a pumped run repeats: the pumped listener sweeps for
 // them in `Poll()`, the network thread on an Asio timer that only wakes it.

@@ -153,6 +153,37 @@ TEST_F(ConnectionLimits, RequestsThatNeverEndFromAFewAddressesGiveWayToARealCall
     }
 }
 
+// Event sockets, which wait for no request, fill every place from a few addresses with one
+// account: at the bound in all, the address that holds the most gives way to a newcomer from one
+// that holds fewer, and the newcomer's own socket stays.
+TEST_F(ConnectionLimits, SocketsFromAFewAddressesGiveWayToAnAddressThatHoldsFewer) {
+    Limit([](Server::ListenerLimits& limits) {
+        limits.maxConnections = 12;
+        limits.maxConnectionsPerAddress = 4;
+    });
+    const std::string hog = Client().Register("hostile-device-01").sessionToken;
+    const std::string honest = Client().Register("honest-device-001").sessionToken;
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    peers.push_back(Peer("127.0.0.2"));
+    RawPeer* mine = peers.back().get();
+    mine->Send(Opening(honest));
+    Settle();
+    for (int i = 0; i < 16; ++i) {
+        peers.push_back(Peer("127.0.0." + std::to_string(4 + i % 3)));
+        peers.back()->Send(Opening(hog));
+        Settle();
+    }
+    EXPECT_EQ(backEnd->Load().connections, 12u);
+    peers.push_back(Peer("127.0.0.2"));
+    RawPeer* real = peers.back().get();
+    real->Send(Unknown);
+    Settle();
+    EXPECT_TRUE(real->received.starts_with("HTTP/1.1 404")) << real->received;
+    EXPECT_TRUE(mine->received.starts_with("HTTP/1.1 101")) << mine->received;
+    EXPECT_FALSE(mine->closed);
+    EXPECT_LE(backEnd->Load().connections, 12u);
+}
+
 // A header past its bound and a body past its path's bound are refused before they are read; the
 // log collector's bodies may be larger than a call's. A refused body may be cut off unread, so the
 // sender sees the refusal or a dropped connection.

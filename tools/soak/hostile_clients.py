@@ -5,11 +5,12 @@ back end holds, how long the honest call takes, the back end's CPU and memory.
   - idle: connections opened and left silent, past the usual 1,024 descriptors;
   - slow: requests whose header or body never ends, from a few addresses, past the bound in all;
   - unread: one socket that sends request after request and reads no answer;
+  - sockets: event sockets of one account from many addresses, past the bound in all;
   - lists: one player looping calls with the longest list the back end takes, and one past it.
 Every flood is bounded in count and time. The run fails when the honest player is not served, when
 the back end holds more than its bounds, or when its memory grows with the flood.
 
-Usage: hostile_clients.py --server PROGRAM [--flood idle,slow,unread,lists]
+Usage: hostile_clients.py --server PROGRAM [--flood idle,slow,unread,sockets,lists]
 """
 import argparse
 import os
@@ -30,6 +31,8 @@ import soak  # noqa: E402
 SERVER_DESCRIPTORS = 1024
 IDLE_CONNECTIONS = 1100
 SLOW_ADDRESSES = 9  # more than the bound in all over the bound of one address
+SOCKET_ADDRESSES = 40  # an address holds less than the bound of one address, and all of them more than the bound in all
+SOCKETS_PER_ADDRESS = 20
 MAX_CONNECTIONS = 512  # the back end's bound on connections in all
 UNREAD_REQUESTS = soak.pick(4000, 10000)
 LIST_SECONDS = soak.pick(3, 10)
@@ -125,19 +128,35 @@ def register(port: int, device: str) -> str:
     return parse(body)[2].decode()
 
 
-def open_socket(port: int, token: str) -> socket.socket:
-    conn = socket.create_connection(("127.0.0.1", port), timeout=HONEST_TIMEOUT)
-    conn.sendall((f"GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                  f"Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
-                  f"Authorization: {token}\r\n\r\n").encode())
-    answer = b""
-    while b"\r\n\r\n" not in answer:
-        chunk = conn.recv(4096)
-        if not chunk:
-            soak.fail("the event socket was refused")
-        answer += chunk
+def try_socket(port: int, token: str, source: str = ""):
+    """An open event socket, or None when the back end refuses or drops it."""
+    conn = socket.socket()
+    conn.settimeout(HONEST_TIMEOUT)
+    try:
+        if source:
+            conn.bind((source, 0))
+        conn.connect(("127.0.0.1", port))
+        conn.sendall((f"GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      f"Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                      f"Authorization: {token}\r\n\r\n").encode())
+        answer = b""
+        while b"\r\n\r\n" not in answer:
+            chunk = conn.recv(4096)
+            if not chunk:
+                break
+            answer += chunk
+    except OSError:
+        answer = b""
     if not answer.startswith(b"HTTP/1.1 101"):
-        soak.fail("the event socket was refused: " + answer.split(b"\r\n")[0].decode())
+        conn.close()
+        return None
+    return conn
+
+
+def open_socket(port: int, token: str) -> socket.socket:
+    conn = try_socket(port, token)
+    if conn is None:
+        soak.fail("the event socket was refused")
     return conn
 
 
@@ -298,6 +317,29 @@ def unread_flood(server: Server, token: str) -> str:
     return line
 
 
+def socket_flood(server: Server, token: str, hog_token: str) -> str:
+    """Sockets wait for no request, so none of them gives way as an idle connection does."""
+    flood = []
+    for i in range(SOCKET_ADDRESSES * SOCKETS_PER_ADDRESS):
+        conn = try_socket(server.port, hog_token, f"127.0.10.{1 + i % SOCKET_ADDRESSES}")
+        if conn is not None:
+            flood.append(conn)
+    time.sleep(1)
+    held = server.sockets()
+    status, _, seconds = honest_call(server, token)
+    own = try_socket(server.port, token, "127.0.11.1")
+    socket_status = "refused" if own is None else "opened"
+    if own is not None:
+        own.close()
+    for conn in flood:
+        conn.close()
+    line = (f"sockets: {len(flood)} of {SOCKET_ADDRESSES * SOCKETS_PER_ADDRESS} opened from {SOCKET_ADDRESSES} "
+            f"addresses, {held} held, honest call {status} in {seconds * 1000:.0f} ms, honest socket {socket_status}")
+    if status != 200 or socket_status != "opened" or held > MAX_CONNECTIONS + 2:
+        soak.fail(line)
+    return line
+
+
 def list_flood(server: Server, token: str, hog_token: str) -> str:
     status, _, seconds = http_post(server.port, "/profiles/GetUsersSettings", users_settings_body(25000), hog_token)
     long_line = f"25,000 ids answered {status} in {seconds * 1000:.0f} ms"
@@ -342,7 +384,7 @@ def list_flood(server: Server, token: str, hog_token: str) -> str:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
-    parser.add_argument("--flood", default="idle,slow,unread,lists")
+    parser.add_argument("--flood", default="idle,slow,unread,sockets,lists")
     args = parser.parse_args()
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, 4096)), hard))
@@ -353,6 +395,7 @@ def main():
         hog_token = register(server.port, "hostile-device-0001")
         floods = {"idle": lambda: idle_flood(server, token), "slow": lambda: slow_flood(server, token),
                   "unread": lambda: unread_flood(server, token),
+                  "sockets": lambda: socket_flood(server, token, hog_token),
                   "lists": lambda: list_flood(server, token, hog_token)}
         for name in args.flood.split(","):
             soak.report(floods[name]())
