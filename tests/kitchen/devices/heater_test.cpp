@@ -190,6 +190,27 @@ TEST(Heater, ProcessWithoutOverTimeNeverBurns) {
     EXPECT_FALSE(kitchen.HasTimer(meat->Uid(), TimerType::ProductProgressOver));
 }
 
+// A patty that may not be taken off half done cannot be swapped for another either: the cook keeps
+// the raw one until the first is fried, and then the two change places.
+TEST(Heater, KeepsAPattyItCooksFromACookWithAnotherUntilItIsDone) {
+    HeaterKitchen kitchen;
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
+    BaseProduct* first = kitchen.CarryMeatTo(cooker);
+    ASSERT_NE(first, nullptr);
+    kitchen.Run(3000);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.meatBox));
+    BaseProduct* second = kitchen.cook.Product();
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, cooker));
+    EXPECT_EQ(cooker.Product(), first);
+    EXPECT_EQ(kitchen.cook.Product(), second);
+
+    kitchen.Run(3000);
+    ASSERT_TRUE(DeviceKitchen::HasStage(first, Meat, Fried));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
+    EXPECT_EQ(cooker.Product(), second);
+    EXPECT_EQ(kitchen.cook.Product(), first);
+}
+
 TEST(HeaterState, DiffersByHeaterStateAndClonesEqual) {
     Devices::HeaterDeviceState a;
     a.heaterState = HeaterDevice::StateType::HeaterCooking;

@@ -85,6 +85,23 @@ TEST(SlicingTableDevice, AProductNoProcessTakesShowsReadyOrCutByItsTaps) {
     }
 }
 
+// The table's view is redrawn when its cut state changes, even where the product and its taps stay
+// the same: a half-cut cheese that the server reports as sliced shows as full.
+TEST(SlicingTableDevice, ItsViewIsRedrawnWhenOnlyTheCutStateChanges) {
+    Slicer kitchen;
+    BaseProduct* cheese = kitchen.products.CreateProduct(Cheese, 0, INetEntity::NoUid);
+    cheese->tapsCount = 2;
+    kitchen.table.SetProduct(cheese);
+    kitchen.Frame(16);
+    const int shown = kitchen.presenter.visualStates[kitchen.table.Uid()];
+    ASSERT_NE(kitchen.table.ActiveProcess(), nullptr);
+    ASSERT_TRUE(cheese->TrySwitchVertex(*kitchen.table.ActiveProcess()));
+    kitchen.table.SetProduct(cheese);
+    ASSERT_EQ(kitchen.table.SlicingState(), Slicing::SlicingFull);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[kitchen.table.Uid()], shown + 1);
+}
+
 TEST(SlicingTableDevice, RefusesPansAndWhatItCannotCut) {
     Slicer kitchen;
     kitchen.cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
@@ -188,6 +205,29 @@ TEST(DispenserAdderDevice, AddsItsToppingAndHandsTheConeBackWhenDone) {
     EXPECT_EQ(cone->costAdditions, cost + 1);
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.chocolate));
     EXPECT_EQ(kitchen.cook.Product(), cone);
+}
+
+// A second cone changes places with a topped one, never with one still being topped.
+TEST(DispenserAdderDevice, ASecondConeChangesPlacesWithAToppedOneOnly) {
+    Cones kitchen;
+    TestCook& other = kitchen.Cook(2);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cones));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
+    BaseProduct* first = kitchen.cook.Product();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.chocolate));
+    ASSERT_TRUE(kitchen.Use(other, kitchen.cones));
+    ASSERT_TRUE(kitchen.Use(other, kitchen.vanilla));
+    BaseProduct* second = other.Product();
+    kitchen.Run(1000);
+    EXPECT_FALSE(kitchen.Use(other, kitchen.chocolate));
+    EXPECT_EQ(kitchen.chocolate.Product(), first);
+    EXPECT_EQ(other.Product(), second);
+
+    kitchen.Run(1000);
+    ASSERT_EQ(first->GetRecipe(), VanillaIceCreamWaferConeWithChocolate);
+    ASSERT_TRUE(kitchen.Use(other, kitchen.chocolate));
+    EXPECT_EQ(other.Product(), first);
+    EXPECT_EQ(kitchen.chocolate.Product(), second);
 }
 
 TEST(DispenserAdderDevice, AnAddingProcessWithTapsStartsNoTimer) {
