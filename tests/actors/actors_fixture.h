@@ -34,6 +34,7 @@ struct RecordingActorsPresenter : NullActorsPresenter {
     using NullActorsPresenter::NullActorsPresenter;
     std::vector<std::string> calls;
     std::vector<Callback<>> walksOut;
+    std::map<std::int32_t, int> visualStates;  // refreshes of each customer's look
     bool walkOutAtOnce = true;
 
     void Record(const std::string& what, const Customer& c) { calls.push_back(what + " " + std::to_string(c.Uid())); }
@@ -48,6 +49,7 @@ struct RecordingActorsPresenter : NullActorsPresenter {
     void RemoveCustomerOrder(const Customer& c) override { Record("no order", c); }
     void AddCustomerSmile(const Customer& c) override { Record("smile", c); }
     void RestoreCustomerView(const Customer& c) override { Record("restore", c); }
+    void UpdateCustomerVisualState(const Customer& c, std::int64_t) override { ++visualStates[c.Uid()]; }
     bool DestroyCustomerView(const Customer& c) override {
         Record("gone", c);
         return true;

@@ -42,6 +42,7 @@ TEST(CustomerFlowTest, ShowsTheCurrentTimerAndActsOnTheSwitchesOnlyWhenReady) {
     bench.setState = true;
     bench.Update(8000);
     EXPECT_EQ(flow.CurrentState(), SvMessages::CustomerStateSeatExitMoving) << "a local flow ignores statuses";
+    EXPECT_FALSE(bench.setState);
     bench.goSeat = true;
     bench.Update(9000);
     EXPECT_EQ(flow.CurrentState(), SvMessages::CustomerStateSpawning);

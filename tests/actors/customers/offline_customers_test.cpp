@@ -188,6 +188,38 @@ TEST(OfflineCustomers, AnUnknownCustomerTypeIsLoggedAndTheNextEntryTakesTheSeat)
     EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{2}));
 }
 
+// In the fair mode the level's customers take turns between the seats that only the player reaches
+// and those that only the partner reaches.
+TEST(OfflineCustomers, FairSeatingTakesTurnsBetweenThePlayersAndThePartnersSide) {
+    ActorsLevel l(GameMode::Offline, 4, false, SvConfigCommon::OrderingFair);
+    l.characters->reaches = [](std::uint32_t id, const Cell& cell) {
+        return id == 0 ? cell.coord.x < 2 : cell.coord.x >= 2;
+    };
+    AbstractCustomerController& controller = l.Start(R"(
+        Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }
+        Customers { ID: 2 CustomerTypeID: 1 Recipes: [Burger] }
+        Customers { ID: 3 CustomerTypeID: 1 Recipes: [Burger] }
+        Customers { ID: 4 CustomerTypeID: 1 Recipes: [Burger] })");
+    for (int i = 0; i < 3; ++i) l.Frame(1);
+    std::vector<int> seats;
+    for (const Customer* c : controller.AllCustomers()) seats.push_back(c->Seat() ? c->Seat()->GetCell()->coord.x : -1);
+    EXPECT_TRUE(seats == (std::vector<int>{0, 2, 1, 3}) || seats == (std::vector<int>{2, 0, 3, 1}))
+        << ::testing::PrintToString(seats);
+}
+
+// A customer's look is refreshed when its state changed, not in every frame: ten seconds of walking
+// in, thinking and waiting in 10 ms frames change it a few times.
+TEST(OfflineCustomers, ACustomersLookIsRefreshedOnlyWhenItsStateChanged) {
+    ActorsLevel l(GameMode::Offline, 1);
+    AbstractCustomerController& controller = l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    const std::int32_t uid = controller.AllCustomers()[0]->Uid();
+    l.RunTo(10'000, 10);
+    EXPECT_EQ(controller.AllCustomers()[0]->State, SvMessages::CustomerStateOrderWaiting);
+    const int refreshes = l.presenter.actors.visualStates[uid];
+    EXPECT_GE(refreshes, 3) << "arriving, thinking and waiting each show";
+    EXPECT_LE(refreshes, 10);
+}
+
 TEST(OfflineCustomers, AnUnsupportedSeatModeIsLoggedAndSeatsAtRandom) {
     ActorsLevel l(GameMode::Offline, 2, false, SvConfigCommon::Ordering(9));
     Testing::ExpectLogError unsupported("unsupported seat selection mode");
