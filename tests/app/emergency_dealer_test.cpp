@@ -85,5 +85,16 @@ TEST_F(Emergency, TheFeedbackPopupsMailThroughTheDevelopersMailSender) {
     }
 }
 
+TEST_F(Emergency, OpensOverAStartThatWaitsBeforeTheBackEndClientAndNamesAnUnknownDevice) {
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_EQ(AppSinglePoint::Instance(), nullptr);
+    Input().PointerDown(0, At(0.95f, 0.95f));
+    Input().PointerDown(1, At(0.05f, 0.05f));
+    ASSERT_TRUE(Wait(3.1));
+    ASSERT_TRUE(PopupOpen());
+    EXPECT_TRUE(ExpectText("unknown"));
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -10,10 +10,13 @@
 #include "app/game_application.h"
 #include "app/game_host.h"
 #include "app_fixture.h"
+#include "core/avatars_controller.h"
 #include "core/game.h"
 #include "engine/platform/network_pump.h"
 #include "engine/platform/temp_folder.h"
 #include "engine/render/graphics.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
 #include "meta/survey_controller.h"
 #include "net/app_storage.h"
 #include "net/services/utility_services.h"
@@ -172,7 +175,11 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     EXPECT_EQ(lines("\"init_game\""), 1);
     EXPECT_EQ(lines("\"network_info\""), 1);
     auto& clock = dynamic_cast<SteppedClock&>(GetWorld().clock);
-    for (const auto& [away, sessions] : {std::pair{Millis(9 * 60'000), 1}, {Millis(11 * 60'000), 2}}) {
+    // Each away time comes on top of the second waited after the resume before it.
+    for (const auto& [away, sessions] : {std::pair{Millis(1'000), 1},
+                                         {Millis(9 * 60'000 + 58'000), 1},
+                                         {Millis(10 * 60'000), 2},
+                                         {Millis(11 * 60'000), 3}}) {
         ASSERT_TRUE(Run("background"));
         clock.Advance(away);
         ASSERT_TRUE(Run("foreground"));
@@ -180,7 +187,7 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
         EXPECT_EQ(lines("\"init_game\""), sessions) << away.count();
         EXPECT_EQ(lines("\"network_info\""), sessions) << away.count();
     }
-    EXPECT_EQ(lines("\"application_pause\""), 4);
+    EXPECT_EQ(lines("\"application_pause\""), 8);
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
 }
 
@@ -193,6 +200,58 @@ TEST_F(StartUp, QuittingEndsTheBackEndClientAndDropsTheGamesParts) {
     EXPECT_EQ(backend->OpenSockets(), 0);
     EXPECT_EQ(Game::Vexo(), nullptr);
     EXPECT_EQ(Game::Mode(), GameMode::None);
+}
+
+// A social picture is downloaded from its address by the game's own HTTP client, once for two
+// asks, and both get the decoded picture.
+TEST_F(StartUp, ASocialPictureIsDownloadedFromItsAddressOnceForTwoAsks) {
+    script = [](Testing::ScriptedBackend& server) {
+        server.http = [&server](const Testing::BackendLine& line) -> std::optional<Testing::HttpAnswer> {
+            if (line.path != "/pictures/chef.png") return server.DefaultHttp(line);
+            const std::vector<std::uint8_t> png = EncodePng(Image(3, 2, {200, 10, 10, 255}));
+            return Testing::HttpAnswer{200, std::string(png.begin(), png.end()), {}};
+        };
+    };
+    ASSERT_TRUE(LaunchToEntry());
+    ASSERT_NE(Game::avatarsController, nullptr);
+    std::vector<std::shared_ptr<ITextureProvider>> shown;
+    for (int ask = 0; ask < 2; ++ask)
+        Game::avatarsController->LoadAvatar(backend->Url() + "/pictures/chef.png",
+                                            [&shown](std::shared_ptr<ITextureProvider> p) { shown.push_back(p); });
+    ASSERT_TRUE(Wait(1));
+    EXPECT_EQ(Seen("/pictures/chef.png"), 1);
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& picture : shown) {
+        ASSERT_NE(picture->GetTexture(), nullptr);
+        EXPECT_EQ(picture->GetTexture()->Width(), 3);
+    }
+}
+
+// Analytics learns who plays where: the server's host, then, once signed in, the user, the device,
+// the country and the name.
+TEST_F(StartUp, AnalyticsHearsTheServerTheUserTheDeviceTheCountryAndTheName) {
+    ASSERT_TRUE(LaunchToEntry());
+    ASSERT_TRUE(Wait(1));
+    const std::string record = ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
+    std::string device = ReadFile(DataDir() / "device_id");
+    device.erase(device.find_last_not_of("\n") + 1);
+    ASSERT_FALSE(device.empty());
+    // In this order, each once.
+    const std::string calls[] = {
+        R"("call":"SetUserProperty","key":"server_address","value":"127.0.0.1")",
+        R"("call":"SetUserId","id":"00000000-0000-4000-8000-000000000001")",
+        R"("call":"SetUserProperty","key":"device_id","value":")" + device + "\"",
+        R"("call":"SetUserProperty","key":"country","value":"")",
+        R"("call":"SetUserProperty","key":"nickname","value":"Chef Ada")",
+    };
+    std::size_t at = 0;
+    for (const std::string& call : calls) {
+        const std::size_t found = record.find(call);
+        ASSERT_NE(found, std::string::npos) << call << "\n" << record;
+        EXPECT_GE(found, at) << call;
+        EXPECT_EQ(record.find(call, found + 1), std::string::npos) << call;
+        at = found;
+    }
 }
 
 // A game that has ended leaves no pointer to what it owned in the locator's slots.
