@@ -254,6 +254,17 @@ TEST_F(StartUp, AnalyticsHearsTheServerTheUserTheDeviceTheCountryAndTheName) {
     }
 }
 
+// A balance without the kitchen's graphs, recipes or devices is told of once, as a warning, and
+// the game still comes in.
+TEST_F(StartUp, ABalanceThatCannotCookIsWarnedOfOnceAndTheGameStillEnters) {
+    ASSERT_TRUE(LaunchToEntry());
+    int warnings = 0;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        warnings += record.logger == "GameApplication" && record.level == LogLevel::Warn &&
+                    record.message.find("no level can be cooked") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
+
 // A game that has ended leaves no pointer to what it owned in the locator's slots.
 TEST_F(StartUp, AnEndedGameLeavesNothingOfItsOwnInTheLocator) {
     ASSERT_TRUE(LaunchToEntry());
