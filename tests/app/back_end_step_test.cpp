@@ -238,6 +238,7 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     GameApplication::ReloadVexo();
     GameApplication::ReloadVexo();
     ASSERT_TRUE(WaitFor("LoadingWindow"));
+    EXPECT_FLOAT_EQ(Game::uiManager->GetLoadingWindow()->ProgressValue(), 0.0f) << "the bar starts over";
     ASSERT_TRUE(reloadFrameEnd.has_value());
     ASSERT_TRUE(reloadFrameEnd->released) << "the reload ran in the frame after it was asked for";
     EXPECT_TRUE(reloadFrameEnd->meta);
