@@ -46,9 +46,20 @@ TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn)
     device.erase(device.find_last_not_of("\n") + 1);
     ASSERT_FALSE(device.empty());
     std::vector<std::string> registrations;
-    for (const auto& line : backend->Log())
-        if (line.kind == Testing::BackendLine::Kind::Http && line.path == "/auth/register")
+    // The sign-up and the socket name the game's platform and version.
+    const std::string agent = "Zestory.linux/" + AppEnvironment::Current()->version;
+    int handshakes = 0;
+    for (const auto& line : backend->Log()) {
+        if (line.kind == Testing::BackendLine::Kind::Http && line.path == "/auth/register") {
             registrations.push_back(line.body);
+            EXPECT_EQ(line.Header("Custom-User-Agent"), agent);
+        }
+        if (line.kind == Testing::BackendLine::Kind::Handshake) {
+            ++handshakes;
+            EXPECT_EQ(line.Header("Custom-User-Agent"), agent);
+        }
+    }
+    EXPECT_EQ(handshakes, 1);
     ASSERT_EQ(registrations.size(), 1u);
     EXPECT_NE(registrations[0].find(device), std::string::npos) << "registered as another device than " << device;
     // The first launch measures the device: on the stepped clock its frames are quick, so the high tier.
