@@ -60,7 +60,7 @@ protected:
             host.contentDir = world.options.content;
             host.mode = NetworkMode::Pumped;
             host.pump = &world.pump;
-            host.quit = [this] { ++quits; };
+            if (hostCanQuit) host.quit = [this] { ++quits; };
             host.reachability = [this] { return reachability; };
             game->host = std::make_unique<GameHost>(world.loop, world.resources, world.folders, host);
             game->host->Start(world.scene);
@@ -106,6 +106,7 @@ protected:
     ScriptedBackend* backend = nullptr;
     Reachability reachability = Reachability::Lan;
     int quits = 0;
+    bool hostCanQuit = true;  // false: a host that gives the game no way to quit
 
 private:
     std::vector<std::tuple<std::string, ExpectLogError::Need, std::source_location>> allowed;

@@ -66,6 +66,19 @@ TEST_F(BackEndStep, ASignInAnsweredWithAServerErrorShowsOnePopupWhoseButtonQuits
     EXPECT_TRUE(Game::uiManager->IsOpenedWindow<LoadingWindow>()) << "start-up went no further";
 }
 
+// A host that gives the game no way to quit leaves the button harmless.
+TEST_F(BackEndStep, TheServerErrorButtonOfAHostThatCannotQuitDoesNothing) {
+    hostCanQuit = false;
+    RefuseSignIn(500);
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(WaitFor("ErrorPopup"));
+    ASSERT_TRUE(Tap("ErrorPopup.ButtonClick"));
+    ASSERT_TRUE(Wait(1));
+    EXPECT_TRUE(Game::uiManager->IsOpenedWindow<LoadingWindow>());
+}
+
 // Sent again a second later, then after waits that double (less a random part of up to half):
 // within 6 s the sends at 0, 1, 2-3 and 4-7 s.
 TEST_F(BackEndStep, ASignInAnsweredUnavailableIsSentAgainAfterGrowingWaitsWithoutAPopup) {
