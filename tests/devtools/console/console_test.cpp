@@ -6,8 +6,10 @@
 #include "base/files.h"
 #include "devtools/console/console_window.h"
 #include "devtools/console/logger.h"
+#include "devtools/mail/send_logs_window.h"
 #include "engine/render/graphics.h"
 #include "engine/ui/selectable.h"
+#include "profile/device_profile.h"
 #include "profile/profile_manager.h"
 #include "ui/ui_fixture.h"
 
@@ -222,6 +224,31 @@ TEST_F(ConsoleTest, SavesEveryEntrySeparatedByEmptyLines) {
     const auto path = console->SaveLogs();
     EXPECT_EQ(path, files.Content() / "Log.txt");
     EXPECT_EQ(IOUtils::ReadTextFile(path), "entry 1\ntrace 1\n\n\nentry 1\ntrace 1\n\n\n");
+}
+
+// Sending logs opens the send window with one attachment: this run's saved entries, or the log
+// file of the session before this one (the files count from 0, the sessions from 1).
+TEST_F(ConsoleTest, SendingLogsAttachesThisRunsEntriesOrThePreviousSessionsFile) {
+    ProfileManager::persistentDataPath = files.Content();
+    files.Write("ui/Windows/SendLogsWindow.yaml",
+                ScreenTemplate("SendLogsWindow", "{messageLabel: Input}\n"
+                                                 "Input: {RectTransform: {}, InputField: {textComponent: Input/Label},\n"
+                                                 "        Label: {RectTransform: {}, Text: {}}}\n"));
+    auto device = ProfileManager::Instance()->GetDeviceProfile();
+    const std::int32_t session = device->SessionNumber;
+    device->SessionNumber = 5;
+    console->SendPrevLogs();
+    auto* window = ui->GetWindow<SendLogsWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(ui->IsOpenedWindow<SendLogsWindow>());
+    EXPECT_EQ(window->attachments, std::vector{files.Content() / "Log3.txt"});
+    ui->CloseTopWindow();
+    Frames(1);
+    console->SendLogs();
+    EXPECT_TRUE(ui->IsOpenedWindow<SendLogsWindow>());
+    EXPECT_EQ(window->attachments, std::vector{files.Content() / "Log.txt"});
+    device->SessionNumber = session;
+    ProfileManager::persistentDataPath.clear();
 }
 
 }  // namespace
