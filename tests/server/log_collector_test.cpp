@@ -2,6 +2,9 @@
 
 #include "server/logs/log_collector.h"
 
+#include <optional>
+#include <vector>
+
 #include "base/files.h"
 #include "server_fixture.h"
 
@@ -40,16 +43,66 @@ TEST(LogCollector, KeepsTheNewestHalfPastItsCapFromALineStart) {
     EXPECT_NE(kept.find("{\"line\":19}\n"), std::string::npos);
 }
 
-// A file of exactly its cap is kept whole; one byte more and it is cut.
+// A file of exactly its cap is kept whole; one byte more and it is cut to the lines that start in
+// its newer half.
 TEST(LogCollector, CutsOnlyPastItsCap) {
-    for (const auto& [last, kept] : {std::pair<std::string, std::string>{"wxy", "0123456789\nabcd\nwxy\n"},
-                                     std::pair<std::string, std::string>{"wxyz", "wxyz\n"}}) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {{"0123456789", "abcd", "wxy"}, "0123456789\nabcd\nwxy\n"},
+        {{"0123456789", "abcd", "wxyz"}, "wxyz\n"},
+        // 25 bytes: the newer half starts at byte 13, inside "cccc\n", so "dddd" is the first line kept.
+        {{"aaaa", "bbbb", "cccc", "dddd", "eeee"}, "dddd\neeee\n"},
+    };
+    for (const Case& c : cases) {
         TempFolder folder;
         Server::LogCollector collector(folder.path, 20);
-        for (const std::string& line : {std::string("0123456789"), std::string("abcd"), last})
-            collector.Collect("multipart/form-data; boundary=\"b0und\"", Upload(line));
-        EXPECT_EQ(ReadFile(collector.File()), kept) << last;
+        for (const std::string& line : c.lines)
+            EXPECT_EQ(collector.Collect("multipart/form-data; boundary=\"b0und\"", Upload(line)), 200);
+        EXPECT_EQ(ReadFile(collector.File()), c.kept) << c.lines.back();
     }
+}
+
+// The part is found by its name among others, whatever the form of the boundary, and read to the
+// byte; a body cut short, a part after the closing delimiter or a content type without a boundary
+// give nothing.
+TEST(LogCollector, ReadsTheNamedPartOfAMultipartBody) {
+    const std::string headers = "Content-Disposition: form-data; name=\"file\"\r\n\r\n";
+    const std::string other = "Content-Disposition: form-data; name=\"other\"\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string contentType;
+        std::string body;
+        std::optional<std::string> part;
+    };
+    const Case cases[] = {
+        {"plain boundary, second part", "multipart/form-data; boundary=b0und",
+         "--b0und\r\n" + other + "x\r\n--b0und\r\n" + headers + "line 1\nline 2\r\n--b0und--\r\n", "line 1\nline 2"},
+        {"quoted boundary", "multipart/form-data; boundary=\"b0und\"",
+         "--b0und\r\n" + headers + "abc\r\n--b0und--\r\n", "abc"},
+        {"boundary before another parameter", "multipart/form-data; boundary=b0und; charset=utf-8",
+         "--b0und\r\n" + headers + "abc\r\n--b0und--\r\n", "abc"},
+        {"a quote only at the end is part of the boundary", "multipart/form-data; boundary=b0und\"",
+         "--b0und\"\r\n" + headers + "abc\r\n--b0und\"--\r\n", "abc"},
+        {"a lone quote is a boundary of its own", "multipart/form-data; boundary=\"",
+         "--\"\r\n" + headers + "abc\r\n--\"--\r\n", "abc"},
+        {"an empty part", "multipart/form-data; boundary=b0und",
+         "--b0und\r\n" + headers + "\r\n--b0und\r\n" + other + "x\r\n--b0und--\r\n", ""},
+        {"no such part", "multipart/form-data; boundary=b0und", "--b0und\r\n" + other + "x\r\n--b0und--\r\n",
+         std::nullopt},
+        {"a part after the closing delimiter", "multipart/form-data; boundary=b0und",
+         "--b0und\r\n" + other + "x\r\n--b0und--\r\n" + headers + "late\r\n--b0und\r\n", std::nullopt},
+        {"no closing delimiter", "multipart/form-data; boundary=b0und", "--b0und\r\n" + headers + "abc",
+         std::nullopt},
+        {"headers cut short", "multipart/form-data; boundary=b0und", "--b0und\r\nContent-Disposition: form-data",
+         std::nullopt},
+        {"an empty quoted boundary", "multipart/form-data; boundary=\"\"",
+         "--\"\"\r\n" + headers + "abc\r\n--\"\"--\r\n", std::nullopt},
+        {"no boundary", "multipart/form-data", "--b0und\r\n" + headers + "abc\r\n--b0und--\r\n", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Server::MultipartPart(c.contentType, c.body, "file"), c.part) << c.what;
 }
 
 }  // namespace
