@@ -73,5 +73,36 @@ TEST(ByteBuf, MovesBytesBetweenBuffers) {
     EXPECT_EQ(source.ReadableBytes(), 0);
 }
 
+// The setters write in place without moving either index, in the byte order that they name; a
+// copy from a source range that is not wholly inside the source writes nothing.
+TEST(ByteBuf, SetsValuesInPlaceInBothByteOrders) {
+    ByteBuf buf(Bytes(12, 0));
+    buf.SetShort(0, 0x1234).SetShortLE(2, 0x1234).SetInt(4, 0x01020304).SetIntLE(8, 0x01020304);
+    EXPECT_EQ(buf.GetRaw(), (Bytes{0x12, 0x34, 0x34, 0x12, 1, 2, 3, 4, 4, 3, 2, 1}));
+    EXPECT_EQ(buf.GetShortLE(2), 0x1234);
+    EXPECT_EQ(buf.GetIntLE(8), 0x01020304);
+    EXPECT_EQ(buf.ReaderIndex(), 0);
+    EXPECT_EQ(buf.WriterIndex(), 12);
+
+    const Bytes source{1, 2, 3, 4};
+    struct Case {
+        int index, from, length;
+        Bytes after;
+    };
+    const Case cases[] = {
+        {1, 1, 2, {0, 2, 3, 0, 0}},
+        {0, 0, 4, {1, 2, 3, 4, 0}},
+        {0, -1, 2, {0, 0, 0, 0, 0}},
+        {0, 1, -1, {0, 0, 0, 0, 0}},
+        {0, 2, 3, {0, 0, 0, 0, 0}},
+        {3, 0, 3, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ByteBuf target(Bytes(5, 0));
+        target.SetBytes(c.index, source, c.from, c.length);
+        EXPECT_EQ(target.GetRaw(), c.after) << c.index << " " << c.from << " " << c.length;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

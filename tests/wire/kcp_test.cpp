@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -109,6 +110,82 @@ TEST(Kcp, SplitsALongMessageIntoMtuSizedDatagrams) {
 
     for (const Bytes& d : client.sent) server.kcp.Input(d);
     EXPECT_EQ(server.Take(), message);
+}
+
+// Segments share a datagram while they fit in the MTU, up to exactly its 1200 bytes.
+TEST(Kcp, PacksSegmentsIntoADatagramUpToExactlyTheMtu) {
+    struct Row {
+        std::size_t first, second;
+        std::vector<std::size_t> datagrams;
+    };
+    const Row rows[] = {
+        {576, 576, {1200}},      // 24 + 576 twice
+        {576, 577, {600, 601}},  // a byte more: the second goes alone
+    };
+    for (const Row& row : rows) {
+        Endpoint end;
+        ASSERT_EQ(end.kcp.Send(Bytes(row.first, 'a')), 0);
+        ASSERT_EQ(end.kcp.Send(Bytes(row.second, 'b')), 0);
+        end.kcp.FlushAt(1000);
+        std::vector<std::size_t> sizes;
+        for (const Bytes& d : end.sent) sizes.push_back(d.size());
+        EXPECT_EQ(sizes, row.datagrams) << row.second;
+    }
+}
+
+// The (cmd, wnd, sn) of each segment of a datagram.
+std::vector<std::array<std::uint32_t, 3>> Segments(const Bytes& datagram) {
+    std::vector<std::array<std::uint32_t, 3>> segments;
+    ByteBuf in(datagram);
+    while (in.ReadableBytes() >= Kcp::Overhead) {
+        in.ReadIntLE();
+        const std::uint32_t cmd = in.ReadByte();
+        in.ReadByte();
+        const std::uint32_t wnd = std::uint16_t(in.ReadShortLE());
+        in.ReadIntLE();
+        const std::uint32_t sn = std::uint32_t(in.ReadIntLE());
+        in.ReadIntLE();
+        const int length = in.ReadIntLE();
+        in.SkipBytes(length);
+        segments.push_back({cmd, wnd, sn});
+    }
+    return segments;
+}
+
+// With the match link's fast resend of 1, a segment that a later one's ack skipped goes again at
+// the next flush, long before its time-out.
+TEST(Kcp, ASegmentSkippedByOneAckGoesAgainAtTheNextFlush) {
+    Endpoint end;
+    ASSERT_EQ(end.kcp.Send(Text("first")), 0);
+    ASSERT_EQ(end.kcp.Send(Text("second")), 0);
+    end.kcp.FlushAt(1000);
+    end.sent.clear();
+    ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 1, 0)), 0);
+    end.kcp.FlushAt(1001);
+    ASSERT_EQ(end.sent.size(), 1u);
+    EXPECT_EQ(Segments(end.sent[0]), (std::vector<std::array<std::uint32_t, 3>>{{Kcp::CmdPush, 128, 0}}));
+}
+
+// A segment sent again tells the receive window as it is then, not as it was at its first sending.
+TEST(Kcp, ASegmentSentAgainTellsTheWindowOfItsResending) {
+    Endpoint end;
+    ASSERT_EQ(end.kcp.Send(Text("lost")), 0);
+    end.kcp.FlushAt(1000);
+    ASSERT_EQ(Segments(end.sent.at(0)).at(0)[1], 128u);
+    // Three messages arrive that the game has not taken yet.
+    for (std::uint32_t sn = 0; sn < 3; ++sn)
+        ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdPush, 0, 1000, sn, 0)), 0);
+    end.sent.clear();
+    std::optional<std::array<std::uint32_t, 3>> resent;
+    for (std::uint32_t now = 1001; !resent && now < 5000; ++now) {
+        end.kcp.FlushAt(now);
+        for (const Bytes& d : end.sent)
+            for (const auto& segment : Segments(d))
+                if (segment[0] == Kcp::CmdPush) resent = segment;
+        end.sent.clear();
+    }
+    ASSERT_TRUE(resent);
+    EXPECT_EQ((*resent)[1], 125u);
 }
 
 // In stream mode a send first fills the last queued segment, and each segment is whole on its own:
@@ -326,6 +403,8 @@ TEST(KcpOnUdp, SaysHowLongUntilItsNextUpdateAndNoWaitOnceSomethingCame) {
     EXPECT_FALSE(end.NeedUpdate());
     EXPECT_EQ(end.MillisUntilUpdate(1005), 15);
     EXPECT_EQ(end.MillisUntilUpdate(1030), 0) << "overdue";
+    end.Update(1020);  // on time to the millisecond: the next one is an interval on
+    EXPECT_EQ(end.MillisUntilUpdate(1020), 20);
     peer.kcp.Send(Text("ping"));
     peer.kcp.Update(1000);
     end.Receive(peer.sent.at(0), 1006);

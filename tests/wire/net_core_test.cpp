@@ -107,6 +107,11 @@ TEST(NetCore, AgreesKeysWithTheServerAndCiphersEveryLaterFrame) {
     rig.core.Handle.HeartBeatReq(8);  // no socket: nothing
     rig.RunFor(40);
     EXPECT_EQ(rig.peer.raw.size(), 2u);
+    // Closing forgot the listeners: a core connected again does not wake the old ones.
+    const int wakesAtClose = wakes;
+    rig.Connect();
+    rig.core.Handle.HeartBeatReq(9);
+    EXPECT_EQ(wakes, wakesAtClose);
 }
 
 TEST(NetCore, NumbersFramesAndRefusesBodiesTheLengthCannotCarry) {
@@ -198,7 +203,9 @@ TEST(UdpSocket, TimesOutOnlyAfterHearingAndThenGoingSilent) {
         CoreRig rig(timeout);
         int timeouts = 0;
         Trackable owner;
+        int wakes = 0;
         rig.core.OnTimeoutEvent.Add(owner, [&] { ++timeouts; });
+        rig.core.OnUpdateRequestEvent.Add(owner, [&] { ++wakes; });
         rig.Connect();
         rig.RunFor(50);
         ASSERT_TRUE(rig.core.Keyed());
@@ -208,6 +215,12 @@ TEST(UdpSocket, TimesOutOnlyAfterHearingAndThenGoingSilent) {
         EXPECT_EQ(timeouts, timeout ? 1 : 0) << timeout;
         EXPECT_EQ(rig.core.IsConnected(), timeout == 0) << timeout;
         EXPECT_EQ(rig.core.Keyed(), timeout == 0) << timeout;
+        if (timeout == 0) continue;
+        // The time-out ended the link's listeners: a core connected again wakes none of them.
+        const int wakesAtTimeout = wakes;
+        rig.Connect();
+        rig.core.Handle.HeartBeatReq(2);
+        EXPECT_EQ(wakes, wakesAtTimeout);
     }
 }
 
