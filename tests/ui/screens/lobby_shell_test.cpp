@@ -48,6 +48,19 @@ TEST_F(Shell, TheSelectedButtonDoesNothing) {
     EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::LobbyWindowIndex);
 }
 
+// Only the selected screen's button is drawn wide; every other one is drawn narrow.
+TEST_F(Shell, OnlyTheSelectedButtonIsDrawnWide) {
+    OpenWithScreens();
+    for (const int selected : {LobbyWindowV2::LobbyWindowIndex, LobbyWindowV2::MapWindowIndex,
+                               LobbyWindowV2::BankWindowIndex, LobbyWindowV2::LobbyWindowIndex}) {
+        Button(selected).Click();
+        Settle();
+        ASSERT_EQ(shell->SelectedIndex(), selected);
+        for (int i = LobbyWindowV2::BankWindowIndex; i <= LobbyWindowV2::MapWindowIndex; ++i)
+            EXPECT_EQ(Button(i).IsSelectedLook(), i == selected) << "button " << i << " with " << selected;
+    }
+}
+
 TEST_F(Shell, TheMapCollectsFinishedRewardsFirstThenScrollsBehindABlocker) {
     OpenWithScreens();
     actions.holdCollect = true;

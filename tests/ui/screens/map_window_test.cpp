@@ -206,6 +206,39 @@ TEST_F(Map, EveryKitchenNameStandsInsideItsCardWithAMargin) {
     }
 }
 
+// How far a card's selection frame shows, and the size of the card inside it.
+float FrameShown(const MapEventItem& card) {
+    return card.Object().Find("Card/Selected")->GetComponent<CanvasGroup>()->Alpha();
+}
+float CardScale(const MapEventItem& card) { return card.Object().Find("Card")->GetTransform().LocalScale().x; }
+
+// Only the selected event's card stands out, larger and framed: every other card keeps its own
+// size and no frame, on each rebuild.
+TEST_F(Map, OnlyTheSelectedCardIsDrawnLargerAndFramed) {
+    EventData phase = Event(5, SvConfigCommon::EventVisualTypeDefault, 4, TimeData::ServerUnixTimeNowMs() + 3600'000);
+    std::vector<EventData> events = Kitchens(4);
+    events.push_back(phase);
+    OpenMap(events, 0);
+    for (const std::uint32_t selected : {20u, 40u, 50u, 0u}) {
+        map->UpdateData(events, selected, 0);
+        Frames(2);
+        ASSERT_EQ(map->StageItems().size(), 4u);
+        ASSERT_EQ(map->PhaseItems().size(), 1u);
+        std::vector<const MapEventItem*> cards;
+        for (const auto& item : map->StageItems()) cards.push_back(item.Get());
+        cards.push_back(map->PhaseItems()[0].Get());
+        for (const MapEventItem* card : cards) {
+            const bool isSelected = card->Data.Activity.ActivityId == selected;
+            EXPECT_EQ(card->IsSelected, isSelected) << selected;
+            SCOPED_TRACE(testing::Message()
+                         << "card " << card->Data.Activity.ActivityId << " with " << selected << " selected");
+            EXPECT_FLOAT_EQ(card->Object().GetTransform().LocalScale().x, isSelected ? 1.05f : 1.0f);
+            EXPECT_FLOAT_EQ(FrameShown(*card), isSelected ? 1.0f : 0.0f);
+            EXPECT_FLOAT_EQ(CardScale(*card), isSelected ? 1.03f : 1.0f);
+        }
+    }
+}
+
 TEST_F(Map, ATapSaysWhatIsMissingOrPicksTheEventAfterItsAnimation) {
     EventData soon = Event(1, SvConfigCommon::EventVisualTypeKitchen, 0);
     soon.IsComingSoon = true;
@@ -242,6 +275,8 @@ TEST_F(Map, ATapSaysWhatIsMissingOrPicksTheEventAfterItsAnimation) {
     EXPECT_EQ(mapActions.calls, (std::vector<std::string>{"block", "unblock"}));
     EXPECT_EQ(mapActions.picked, (std::vector<std::uint32_t>{40, 30}));
     EXPECT_FALSE(map->IsSelectionAnimationActive());
+    // The frame went over to the tapped card; the others stay unframed.
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_FLOAT_EQ(FrameShown(*items[i]), i == 2 ? 1.0f : 0.0f) << i;
 }
 
 TEST_F(Map, LosingFocusMidAnimationUnblocksInputAndTheEndStillPicks) {

@@ -83,6 +83,55 @@ TEST_F(LobbyRoad, PointsTheBarHasNotPassedWaitForIt) {
     EXPECT_EQ(play->Object().Find("Safe/Activity/Progress")->GetComponent<Text>()->GetText(), "35 / 50");
 }
 
+// A point is reached at its own progress exactly, whether the road opens there or the bar runs
+// there, and a tap on it then takes its reward rather than showing its tooltip.
+TEST_F(LobbyRoad, APointIsReachedAtItsExactProgress) {
+    OpenLobby(Testing::KitchenEvent(), Testing::FiveBoxRoad(0));
+    for (const bool animated : {false, true}) {
+        for (const std::uint32_t progress : {9u, 10u, 30u, 49u, 50u}) {
+            SCOPED_TRACE(testing::Message() << progress << (animated ? " animated" : " opened"));
+            road().SetData(Testing::FiveBoxRoad(animated ? 0 : progress));
+            if (animated) {
+                play->UpdateActivityProgress(Testing::FiveBoxRoad(progress));
+                play->UpdateActivityProgress(0u);
+                Frames(60);
+            }
+            for (std::size_t i = 0; i < 5; ++i) {
+                const bool reached = 10 * (i + 1) <= progress;
+                EXPECT_EQ(StateOf(i), reached ? ProgressRoadItemState::Available : ProgressRoadItemState::NotAvailable)
+                    << i;
+            }
+            if (progress % 10 != 0) continue;
+            actions.rewards.clear();
+            road().Points()[progress / 10 - 1]->Click();
+            EXPECT_EQ(actions.rewards.size(), 1u) << "the point at the progress itself";
+        }
+    }
+}
+
+// The bar runs on from where the road stood: the points it stood on stay reached, and the point the
+// hand shows is the last one the run passed, or the first untaken one when it passed none.
+TEST_F(LobbyRoad, ARunOnKeepsThePointsItStartedOnAndShowsTheLastOneItPassed) {
+    OpenLobby(Testing::KitchenEvent(), Testing::FiveBoxRoad(0));
+    struct Case {
+        std::uint32_t from, to;
+        std::size_t shown;
+    };
+    for (const Case c : {Case{20, 25, 0}, Case{25, 30, 2}, Case{10, 15, 0}, Case{20, 30, 2}, Case{0, 10, 0},
+                         Case{30, 50, 4}, Case{30, 30, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        road().SetData(Testing::FiveBoxRoad(c.from));
+        road().UpdateData(Testing::FiveBoxRoad(c.to), false);
+        Frames(60);
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(StateOf(i),
+                      10 * (i + 1) <= c.to ? ProgressRoadItemState::Available : ProgressRoadItemState::NotAvailable)
+                << i;
+        ASSERT_NE(road().Points()[c.shown]->TutorialAnchor(), nullptr);
+        EXPECT_EQ(road().GetCurrentVisiblePoint(), road().Points()[c.shown]->TutorialAnchor());
+    }
+}
+
 TEST_F(LobbyRoad, ATakenRewardShowsItsTickAndIgnoresTaps) {
     ProgressRoadData road = Testing::FiveBoxRoad(25);
     road.Points[0].IsRewardReceived = true;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "ui/screens/lobby_fixture.h"
+#include "ui/widgets/level_progress_animator.h"
 
 namespace Zestory {
 namespace {
@@ -132,6 +133,37 @@ TEST_F(Panel, TheLevelWidgetReadsTheRoadsThresholds) {
     level.UpdatePlayerProgress(460, 10);
     Seconds(1);
     EXPECT_EQ(finished, 0);
+}
+
+// The road's thresholds are 0, 50, 100, 200 and 400: a level begins at its threshold exactly,
+// both in the widget and in the count that animates a gain.
+TEST_F(Panel, ALevelBeginsAtItsExactThreshold) {
+    OpenLobby();
+    PlayerLevelWidget& level = panel->LevelWidget();
+    struct Case {
+        std::uint32_t exp;
+        const char* level;
+        float bar;
+    };
+    for (const Case c :
+         {Case{0, "1", 0}, Case{49, "1", 49.0f / 50}, Case{50, "2", 0}, Case{51, "2", 1.0f / 50}, Case{100, "3", 0},
+          Case{199, "3", 99.0f / 100}, Case{200, "4", 0}, Case{399, "4", 199.0f / 200}, Case{400, "5", 1}}) {
+        level.CurrentExp = c.exp;
+        level.SetPlayerProgress();
+        EXPECT_EQ(level.LevelText().GetText(), c.level) << c.exp;
+        EXPECT_FLOAT_EQ(level.Bar().Value(), c.bar) << c.exp;
+    }
+    struct Count {
+        std::uint32_t total, inLevel, inLevelMax, levelMax;
+    };
+    LevelProgressAnimator count({0, 50, 100, 200, 400}, FunctionType::linear);
+    for (const Count c :
+         {Count{49, 49, 50, 50}, Count{50, 0, 50, 100}, Count{100, 0, 100, 200}, Count{150, 50, 100, 200}}) {
+        count.Run(c.total, c.total, 0.0f, 1.0f);
+        EXPECT_EQ(count.InLevelProgress, c.inLevel) << c.total;
+        EXPECT_EQ(count.InLevelMaxProgress, c.inLevelMax) << c.total;
+        EXPECT_EQ(count.LevelMaxProgress, c.levelMax) << c.total;
+    }
 }
 
 TEST_F(Panel, AnInactivePanelsButtonsDoNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "support/log_guard.h"
@@ -73,6 +75,27 @@ TEST(LevelProgressAnimator, StopsAtEachLevelsLastPointBeforeMovingOn) {
     EXPECT_EQ(counter.LevelIndex, 2);
     EXPECT_EQ(counter.InLevelProgress, 5u);
     EXPECT_FALSE(counter.IsRunning());
+}
+
+// A count that jumps at once still stops on the last point of every tier it enters, also when it
+// lands exactly on the next tier's threshold.
+TEST(LevelProgressAnimator, AJumpShowsTheLastPointOfEachTierItCrosses) {
+    struct Case {
+        std::uint32_t from, to;
+        std::vector<std::uint32_t> shown;
+    };
+    const Case cases[] = {
+        {9, 20, {19, 20}}, {9, 30, {19, 29, 30}}, {5, 25, {9, 19, 25}}, {9, 10, {10}}, {12, 18, {18}}};
+    for (const Case& c : cases) {
+        LevelProgressAnimator counter({10, 20, 30}, FunctionType::linear);
+        counter.Run(c.from, c.to, 0.0f, 0.0f);
+        std::vector<std::uint32_t> seen;
+        for (int i = 1; i <= 6 && counter.IsRunning(); ++i) {
+            counter.Update(float(i));
+            seen.push_back(counter.TotalProgress);
+        }
+        EXPECT_EQ(seen, c.shown) << c.from << " to " << c.to;
+    }
 }
 
 }  // namespace
