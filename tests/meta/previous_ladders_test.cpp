@@ -9,6 +9,7 @@
 #include "profile/local_profile.h"
 #include "support/log_guard.h"
 #include "ui/screens/ladder/ladder_window.h"
+#include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 
 namespace Zestory {
@@ -214,6 +215,21 @@ struct PreviousLadderScreen : Testing::MetaScreens {
         boards.Answer(boardId);
     }
     TutorialPanel& Panel() { return *ui->GetPanel<TutorialPanel>(); }
+    // The ladder window's box for the player's place, read while it is open.
+    RewardBoxType PlayersBox() { return ui->GetWindow<LadderWindow>()->PlayerRewardBoxType(); }
+    // The taken reward, once answered, is revealed out of the box that the player's row showed.
+    void ExpectRevealedIn(std::size_t take, RewardBoxType box) {
+        const std::string gold = "Rewards { Tokens { TokenTypeID: 'gold' Count: 7 } }";
+        tavo.AnswerTakeReward(take, 200, &gold);
+        Frames(5);
+        auto* rewards = ui->GetWindow<RewardsWindow>();
+        ASSERT_TRUE(rewards && rewards->View());
+        EXPECT_TRUE(ui->IsOpenedWindow<RewardsWindow>());
+        LootboxView& lootbox = rewards->View()->Lootbox();
+        EXPECT_TRUE(lootbox.Object().ActiveSelf()) << "the reward comes in a box";
+        ASSERT_NE(lootbox.CurrentBox(), nullptr);
+        EXPECT_EQ(lootbox.CurrentBox()->Type(), box);
+    }
 };
 
 TEST_F(PreviousLadderScreen, ClosingTheScreenTakesTheAvailableRewardOnce) {
@@ -238,12 +254,16 @@ TEST_F(PreviousLadderScreen, ClosingTheScreenTakesTheAvailableRewardOnce) {
     Frames(60);
     ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
     EXPECT_TRUE(tavo.takeReward.empty()) << "opening takes nothing";
+    const RewardBoxType box = PlayersBox();
     ui->CloseTopWindow();
     Frames(30);
     ASSERT_EQ(tavo.takeReward.size(), 1u);
     EXPECT_EQ(tavo.takeReward[0].rewardId, 951);
     EXPECT_EQ(tavo.takeReward[0].source, 5u);
     EXPECT_EQ(tavo.takeReward[0].groupId, 6);
+    ExpectRevealedIn(0, box);
+    ui->CloseAllWindows();
+    Frames(30);
 
     PushGame("RewardsCollection { " + Testing::MetaWorld::Taken(951, 5, 6) + " }",
              {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
@@ -254,6 +274,48 @@ TEST_F(PreviousLadderScreen, ClosingTheScreenTakesTheAvailableRewardOnce) {
     Frames(60);
     ui->CloseTopWindow();
     Frames(30);
+    EXPECT_EQ(tavo.takeReward.size(), 1u) << "an earned reward is not taken again";
+}
+
+// The live ladder's window, closed, takes the reward only once its final results give one.
+TEST_F(PreviousLadderScreen, ClosingTheLiveLadderTakesItsAvailableRewardOnce) {
+    Start("Events { " + Testing::MetaWorld::Run(3, 31, 7, 5) + " }");
+    auto& live = meta.GetLadderController();
+    meta.GetMapController().SetActivity(3, 31, 7);
+    ASSERT_EQ(live.Data().BoardId, "b31next");
+    PlayerFirst(boards, "b31next");
+    boards.endTimes["b31next"] = TimeData::ServerUnixTimeNowMs() + 3600'000;
+    boards.Answer("b31next");
+    RewardBoxType box{};
+    const auto openAndClose = [&] {
+        live.OpenLadderWindow();
+        Frames(60);
+        ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+        box = PlayersBox();
+        ui->CloseTopWindow();
+        Frames(30);
+    };
+    openAndClose();
+    EXPECT_TRUE(tavo.takeReward.empty()) << "a live board holds no reward yet";
+
+    boards.calculated.insert("b31next");
+    boards.Answer("b31next");
+    ASSERT_EQ(live.Data().ActualRewardStatus, LadderRewardStatus::Available);
+    openAndClose();
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    EXPECT_EQ(tavo.takeReward[0].rewardId, 951);
+    EXPECT_EQ(tavo.takeReward[0].source, 5u);
+    EXPECT_EQ(tavo.takeReward[0].groupId, 7);
+    ExpectRevealedIn(0, box);
+    ui->CloseAllWindows();
+    Frames(30);
+
+    PushGame("Events { " + Testing::MetaWorld::Run(3, 31, 7, 5) + " } RewardsCollection { " +
+                 Testing::MetaWorld::Taken(951, 5, 7) + " }",
+             {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+    Frames(30);
+    EXPECT_EQ(live.Data().ActualRewardStatus, LadderRewardStatus::Earned);
+    openAndClose();
     EXPECT_EQ(tavo.takeReward.size(), 1u) << "an earned reward is not taken again";
 }
 
