@@ -1,4 +1,5 @@
 // The friends and notifications managers over the real clients and the scripted back end.
+#include <functional>
 #include <optional>
 
 #include "backend_fixture.h"
@@ -79,6 +80,37 @@ TEST_F(ManagersOnline, TheInvitesProfileGivesItsSectionAndItsOwnVersion) {
     ASSERT_NE(manager.Invites(), nullptr);
     EXPECT_EQ(manager.Invites()->invitecode(), "AB12CD");
     EXPECT_EQ(manager.InvitesVersion(), 4u);
+}
+
+// Every change to the friends, pushed or asked for here, loads the list again; other pushes do not.
+TEST_F(ManagersOnline, EachFriendChangeLoadsTheListAgain) {
+    ASSERT_TRUE(StartWithManagers());
+    FriendsManager& manager = *vexo->FriendsCircle();
+    int loaded = 0;
+    manager.OnFriendListUpdated.Add(owner, [&] { ++loaded; });
+    const auto reloads = [&](const std::function<void()>& change) {
+        const int before = loaded;
+        change();
+        RunUntil([&] { return loaded > before; }, 300);
+        return loaded - before;
+    };
+    struct Push {
+        int code;
+        const char* what;
+        int loads;
+    };
+    for (const Push p : {Push{2, "request", 1}, Push{3, "accept", 1}, Push{8, "remove", 1}, Push{1, "other", 0},
+                         Push{5, "other", 0}, Push{9, "other", 0}})
+        EXPECT_EQ(reloads([&] { PushNotifications(::events::ETNotifications, {p.code}); }), p.loads)
+            << "code " << p.code << " (" << p.what << ")";
+    struct Call {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Call calls[] = {{"add", [&] { manager.FriendsAdd({"ann"}); }},
+                          {"remove", [&] { manager.FriendsRemove({"ann"}); }},
+                          {"invite code", [&] { manager.FriendsAddByInviteCode("CODE1"); }}};
+    for (const Call& c : calls) EXPECT_EQ(reloads(c.call), 1) << c.what;
 }
 
 TEST_F(ManagersOnline, FriendNotificationsReloadTheListOnceAndPresenceCountsOnlyFriends) {

@@ -72,10 +72,15 @@ TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
         30))
         << "a burger in the hands";
     EXPECT_FALSE(world.level->IsPaused()) << "the hand and its pause went with the burger";
+    auto* seat = dynamic_cast<CustomerSeatDevice*>(&world.Mine(D::CustomerSeat));
+    ASSERT_NE(seat, nullptr);
+    world.Run(4.1);
+    EXPECT_EQ(Hand(), seat->Uid()) << "the hand on the first seat, for the burger";
     // A customer sits down and is served.
     ASSERT_TRUE(world.RunUntil([&] { return world.Use(D::CustomerSeat); }, 60)) << "the burger is served";
-    auto* seat = dynamic_cast<CustomerSeatDevice*>(&world.Mine(D::CustomerSeat));
     ASSERT_TRUE(world.RunUntil([&] { return seat->Ware() != nullptr; }, 30)) << "the customer leaves money";
+    world.Run(4.1);
+    EXPECT_EQ(Hand(), seat->Uid()) << "the hand on the seat that holds the money";
     ASSERT_TRUE(world.RunUntil([&] { return world.Use(D::CustomerSeat); }, 5)) << "the money is collected";
 
     // The partner appears: the level pauses for 5.2 s, then the step is over.

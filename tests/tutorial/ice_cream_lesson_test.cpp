@@ -47,6 +47,14 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
     EXPECT_FALSE(world.level->IsPaused()) << "the hand went with the cone";
 }
 
+// The first cone: the hand goes from the cone box to the ice cream, then to the player's first seat.
+TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeat) {
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1, {}));
+    ASSERT_TRUE(FollowTheHandTo(D::WaferConeBox));
+    ASSERT_TRUE(FollowTheHandTo(D::VanillaIceCreamBox));
+    ASSERT_TRUE(world.RunUntil([&] { return HandOn(D::CustomerSeat); }, 30)) << "the hand on the first seat";
+}
+
 TEST_F(FirstIceCreamLesson, SeatsThatOnlyAHiddenPartnerReachesStayClosedWhenAStepOpensEverySeat) {
     const auto& seats = world.level->GetDeviceController()->Seats();
     auto& characters = *world.level->GetCharacterController();

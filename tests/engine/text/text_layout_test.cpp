@@ -58,6 +58,39 @@ TEST(TextLayout, WrapsAtSpacesAndBreaksOnlyOverlongWords) {
     EXPECT_FALSE(narrow.fits);
 }
 
+// Where a line may end: after a space or a hyphen, between CJK characters, before and after an
+// emoji or an inline picture. Each box is one pixel wider than the first line should be, so the
+// line ends at the last chance inside it; a word with no chance at all breaks where it must.
+TEST(TextLayout, ALineEndsAtTheLastChanceToBreakInsideTheBox) {
+    struct Case {
+        const char* what;
+        std::string firstLine;  // its markup, as laid out alone
+        std::string text;
+        std::uint32_t endChar;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"space", "a soup ", "a soup pot", 7, true},
+        {"hyphen", "a sugar-", "a sugar-free", 8, true},
+        {"between CJK", "a \u6c49\u5b57", "a \u6c49\u5b57\u6c49\u5b57", 4, true},
+        {"before an emoji", "a b", "a b\U0001F354cd", 3, true},
+        {"after an emoji", "a \U0001F354", "a \U0001F354cd", 3, true},
+        {"after a picture", "a <sprite=0>", "a <sprite=0>cd", 3, true},
+        {"overlong word", "abcd", "abcdefgh", 4, false},
+    };
+    for (const Case& c : cases) {
+        TextLayout alone;
+        LayoutText(Shaped(c.firstLine), Box(4000, 200), alone);
+        ASSERT_EQ(alone.lines.size(), 1u) << c.what;
+        const ShapedText text = Shaped(c.text);
+        TextLayout laid;
+        LayoutText(text, Box(alone.width + 1, 400), laid);
+        ASSERT_GE(laid.lines.size(), 2u) << c.what;
+        EXPECT_EQ(laid.lines[0].endChar, c.endChar) << c.what;
+        EXPECT_EQ(laid.fits, c.fits) << c.what;
+    }
+}
+
 TEST(TextLayout, LineBreaksAndAlignment) {
     TextLayoutSettings box = Box(600, 300);
     box.alignment = TextAnchor::UpperRight;

@@ -414,6 +414,20 @@ TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
     EXPECT_FALSE(cook.WithWare());
 }
 
+// The emoji bubble hangs on the side away from the left wall: only the first column stands by it,
+// and the cook's latest cell decides.
+TEST_F(ViewPartsTest, OnlyTheFirstColumnIsByTheLeftWall) {
+    auto& cook = Make<CharacterView>("T/Cook");
+    EXPECT_FALSE(cook.IsNearLeftWall()) << "a cook on no cell";
+    for (const auto& [x, byTheWall] :
+         {std::pair{0, true}, std::pair{1, false}, std::pair{2, false}, std::pair{5, false}, std::pair{0, true}}) {
+        Cell cell(Coord{x, 3});
+        cook.CellChanged(&cell);
+        EXPECT_EQ(cook.IsNearLeftWall(), byTheWall) << "x " << x;
+        cook.CellChanged(nullptr);
+    }
+}
+
 TEST_F(ViewPartsTest, OnlyThePlayersWalkIsDottedAndAReusedFigureShowsNoDots) {
     files.Write("T/Dot.yaml", "Shape: {}\n");
     files.Write("T/DottedCook.yaml", R"(
