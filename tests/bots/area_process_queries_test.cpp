@@ -110,5 +110,21 @@ TEST(AreaProcessQueries, TheRichestPartnerAheadIsOneThatAddsWhatThePlanStillLack
     EXPECT_EQ(kitchen.Area().FindBestPossibleProductToMix(1, plan, *sliced(Tomato, 1).Vertex()), nullptr);
 }
 
+// Of two partners with as many pieces, the bread on a table wins over the bread in a box, whichever
+// the area lists first. Two plans, so that the box is open while one bread lies about.
+TEST(AreaProcessQueries, OfPartnersAsRichATableWinsOverABox) {
+    for (const bool boxFirst : {true, false}) {
+        BotKitchen kitchen;
+        BaseDevice* table = nullptr;
+        if (!boxFirst) table = &kitchen.Holding(EmptyTable, {0, 6}, kitchen.Fresh(Bread));
+        kitchen.PlaceBox(BreadBox, {0, 2}, Bread);
+        if (boxFirst) table = &kitchen.Holding(EmptyTable, {0, 6}, kitchen.Fresh(Bread));
+        kitchen.Build({0, 4});
+        const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger, 2);
+        const MixVertex& patty = *kitchen.Processed(Meat, CookerNoWare).Vertex();
+        EXPECT_EQ(kitchen.Area().FindBestPossibleProductToMix(1, burger, patty), table) << boxFirst;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory::Bots
