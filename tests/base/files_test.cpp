@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +76,36 @@ TEST_F(FilesTest, ReplacingKeepsTheOldFilesMode) {
     fs::permissions(dir / "token", fs::perms::owner_read | fs::perms::owner_write);
     IOUtils::WriteTextFile(dir, "token", "b");
     EXPECT_EQ(fs::status(dir / "token").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A path that cannot be opened for another reason than its absence is an error with that reason.
+TEST_F(FilesTest, APathThroughAFileIsAnErrorNotAMissingFile) {
+    IOUtils::WriteTextFile(dir, "a.txt", "a");
+    try {
+        IOUtils::ReadTextFile(dir / "a.txt" / "b.txt");
+        ADD_FAILURE() << "read through a file";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code().value(), ENOTDIR);
+        EXPECT_NE(std::string(error.what()).find("cannot open"), std::string::npos) << error.what();
+    }
+}
+
+// A server started with its standard input closed gets descriptor 0 for its temporary file.
+TEST_F(FilesTest, WritingWorksWithTheStandardInputClosed) {
+    fs::create_directories(dir);
+    const int input = ::dup(0);
+    ASSERT_GE(input, 0);
+    ::close(0);
+    std::optional<std::string> written;
+    try {
+        IOUtils::WriteTextFile(dir, "token", "b");
+        written = IOUtils::ReadTextFile(dir / "token");
+    } catch (const FileError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    ::dup2(input, 0);
+    ::close(input);
+    EXPECT_EQ(written, "b");
 }
 
 }  // namespace

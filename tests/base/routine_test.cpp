@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,23 @@ TEST_F(LoopFixture, RoutineMayStopItself) {
     handle = loop.Start(owner, StopsItself(&handle, &ticks));
     Frames(3);
     EXPECT_EQ(ticks, 2);
+}
+
+Routine WaitsFor(std::function<bool()> condition) { co_await WaitUntil(std::move(condition)); }
+
+// A stopped routine's wait condition is never asked again: what it reads may be gone.
+TEST_F(LoopFixture, AStoppedRoutinesConditionIsNeverAskedAgain) {
+    int asked = 0;
+    auto handle = loop.Start(owner, WaitsFor([&asked] {
+                                 ++asked;
+                                 return false;
+                             }));
+    Frames(2);
+    const int before = asked;
+    EXPECT_GT(before, 0);
+    handle.Stop();
+    Frames(3);
+    EXPECT_EQ(asked, before);
 }
 
 Routine Throws() {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
+#include "base/clock.h"
 #include "base/time_data.h"
 
 namespace Zestory {
@@ -83,6 +88,22 @@ TEST_F(TimerTest, DisposedOrDestroyedBeforeItsTimeCallsNothing) {
     Run(10);
     done.Dispose();  // after its call: changes nothing
     EXPECT_EQ(calls, 1);
+}
+
+// The real clock's local offset is the zone's, in minutes, half hours included.
+TEST(RealClockTest, TheLocalOffsetIsTheZonesInMinutes) {
+    const char* was = std::getenv("TZ");
+    const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
+    for (const auto& [zone, minutes] : {std::pair{"UTC0", 0}, {"<+0530>-5:30", 330}, {"<-03>3", -180}}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        EXPECT_EQ(RealClock().LocalOffsetMinutes(), minutes) << zone;
+    }
+    if (saved)
+        ::setenv("TZ", saved->c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 }  // namespace

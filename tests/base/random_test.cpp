@@ -1,0 +1,49 @@
+// The seeded streams and the secure source.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+#include <string>
+
+#include "base/random.h"
+
+namespace Zestory {
+namespace {
+
+// A seed gives the same numbers on every machine and in every build: replays, bots and both peers
+// of a match rely on it. These are the published generator's first outputs for its seeding.
+TEST(RandomStream, ASeedGivesTheSameNumbersEverywhere) {
+    const std::pair<std::uint64_t, std::array<std::uint64_t, 3>> cases[] = {
+        {0, {0x99ec5f36cb75f2b4, 0xbf6e1f784956452a, 0x1a5f849d4933e6e0}},
+        {12345, {0xbe6a36374160d49b, 0x214aaa0637a688c6, 0xf69d16de9954d388}},
+    };
+    for (const auto& [seed, expected] : cases) {
+        Random random(seed);
+        for (std::uint64_t value : expected) EXPECT_EQ(random.Next(), value) << seed;
+    }
+}
+
+// Every byte of a secure GUID or hex text is drawn: no two are alike, and no byte repeats its
+// neighbour in every one of them.
+TEST(SecureRandomTest, GuidsAndHexTextsAreDrawnAnew) {
+    std::set<std::string> guids, hexes;
+    bool versionGroupVaries = false;
+    for (int i = 0; i < 32; ++i) {
+        const std::string guid = SecureRandom::Guid();
+        ASSERT_EQ(guid.size(), 36u);
+        EXPECT_EQ(guid[14], '4') << guid;
+        // The third group is the version byte, then the byte after it.
+        versionGroupVaries = versionGroupVaries || guid.substr(14, 2) != guid.substr(16, 2);
+        guids.insert(guid);
+        const std::string hex = SecureRandom::Hex(16);
+        ASSERT_EQ(hex.size(), 32u);
+        hexes.insert(hex);
+    }
+    EXPECT_EQ(guids.size(), 32u);
+    EXPECT_EQ(hexes.size(), 32u);
+    EXPECT_TRUE(versionGroupVaries);
+}
+
+}  // namespace
+}  // namespace Zestory
