@@ -10,6 +10,7 @@
 #include "bots/brain/rules/create_customer_money_tasks_rule.h"
 #include "bots/brain/rules/create_customer_recipes_tasks_rule.h"
 #include "bots/brain/rules/create_recipes_tasks_rule.h"
+#include "bots/brain/rules/create_simple_devices_interaction_tasks_rule.h"
 #include "bots/brain/tasks_controller.h"
 #include "bots/tasks/housekeeping_tasks.h"
 
@@ -167,13 +168,14 @@ TEST(BotMoneyRule, AFinishedTaskComesBackWithTheNextIdAndWeightOnlyAWeightMakesO
 
 // A long idle task that gained weight while it waited comes back at its configured weight, while a
 // throw-to-trash task comes back at the weight it had when it finished; a ready product's
-// percentage becomes a fraction.
+// percentage becomes a fraction, and the slicing table's milliseconds seconds.
 TEST(BotSimpleRules, ARenewedTaskTakesTheWeightItsKindSays) {
     BotLevel level(
         "DefaultRules { CommonRulesParams {} "
         "CreateIdleTasksRule { LongIdleTaskWeight: 5 LongIdleIncWeight: 3 LongIdleMilliseconds: 200 } "
         "CreateSimpleDevicesInteractionTasksRule { ThrowToTrashTaskWeight: 2 ThrowToTrashIncWeight: 50 "
-        "ThrowToTrashWaitIdlesCount: 1 TakeReadyProductTaskWeight: 4 TakeReadyProductTaskProcess: 75 } }\n"
+        "ThrowToTrashWaitIdlesCount: 1 TakeReadyProductTaskWeight: 4 TakeReadyProductTaskProcess: 75 "
+        "SlicingTableInteractionTimeoutMilliseconds: 1500 } }\n"
         "RulesGroups { GroupID: 1 }\n"
         "LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 } } } } }\n"
         "Complexity { Items { ComplexityID: 3 RulesGroupID: 1 } Items { ComplexityID: 1 RulesGroupID: 1 } }");
@@ -190,6 +192,9 @@ TEST(BotSimpleRules, ARenewedTaskTakesTheWeightItsKindSays) {
     const auto* process = std::any_cast<std::shared_ptr<Tasks::TakeReadyProductContainer>>(&ready->InputData());
     ASSERT_TRUE(process && *process);
     EXPECT_FLOAT_EQ((*process)->Process, 0.75f);
+    auto* simple = RuleOf<CreateSimpleDevicesInteractionTasksRule>(level.Partner());
+    ASSERT_NE(simple, nullptr);
+    EXPECT_FLOAT_EQ(simple->SlicingTableInteractionTimeout(), 1.5f) << "seconds";
 
     loop.TaskFinishedEvent.Raise(*ready);     // real work: the long idle task gains 3
     loop.TaskFinishedEvent.Raise(*longIdle);  // an idle: throw-to-trash gains 50

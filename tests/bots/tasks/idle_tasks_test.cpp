@@ -77,6 +77,17 @@ TEST(BotChangeAreaTask, RealWorkAmongTheCandidatesPushesTheDeadline) {
     }
 }
 
+// The area changes only once its deadline has passed, not in the frame that reaches it.
+TEST(BotChangeAreaTask, WaitsUntilItsDeadlineHasPassed) {
+    TaskLevel l;
+    auto change = l.Make<ChangeAreaTask>(1, std::make_shared<ChangeAreaTaskData>(ChangeAreaTaskData{2, 3}));
+    l.Frame(2000);
+    ASSERT_EQ(l.world.loop.Time().time, change->ChangeAreaTime());
+    EXPECT_FALSE(change->CanExecute());
+    l.Frame(1);
+    EXPECT_TRUE(change->CanExecute());
+}
+
 TEST(BotChangeAreaTask, MovesToANeighbourOtherThanThePreviousAreaElseBack) {
     TaskLevel l;
     // From the cells in no zone, with no previous area.
