@@ -53,5 +53,19 @@ TEST(Avatars, ChoiceBecomesAKeyOrTheSocialPicture) {
     EXPECT_EQ(avatars.GetAvatarBuiltinKeyOrURL(std::string_view("\xff\xff\xff"), "http://pic", false), "chef");
 }
 
+// A built-in key answers at once; a picture's address is fetched.
+TEST(Avatars, LoadingABuiltInKeyAnswersAtOnceAndAnAddressIsFetched) {
+    std::vector<std::string> fetched;
+    AvatarsController avatars(nullptr, [&fetched](const std::string& url, auto) { fetched.push_back(url); });
+    int answered = 0;
+    avatars.LoadAvatar("avatar_back",
+                       [&answered](std::shared_ptr<ITextureProvider> texture) { answered += texture != nullptr; });
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(fetched.empty());
+    avatars.LoadAvatar("https://pictures.example/cat.png", [&answered](auto) { ++answered; });
+    EXPECT_EQ(fetched, std::vector<std::string>{"https://pictures.example/cat.png"});
+    EXPECT_EQ(answered, 1) << "the download has not come yet";
+}
+
 }  // namespace
 }  // namespace Zestory

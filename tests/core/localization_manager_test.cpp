@@ -2,6 +2,7 @@
 
 #include "core/localization_manager.h"
 #include "engine/engine_fixture.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -36,6 +37,20 @@ TEST_F(GameTexts, KeysGiveTheirTextsAndMissingKeysThemselves) {
 TEST_F(GameTexts, WithoutAnEntryForNoKeyTheEmptyKeyReadsAsItsName) {
     files.Write("en.json", R"({"strings": []})");
     EXPECT_EQ(Texts().Get(""), "#no_key");
+}
+
+// A text resource of another shape is reported once, and every key then reads as itself.
+TEST(GameTextsOfAnotherShape, AreReportedAndKeysReadAsThemselves) {
+    struct Scene : GameTexts {
+        void TestBody() override {}
+    };
+    for (const char* text : {R"([1, 2])", R"({"strings": 5})", R"({"language": "en"})", "not json"}) {
+        Scene scene;
+        scene.files.Write("en.json", text);
+        Testing::ExpectLogError wrong("the text resource 'en' is not an object with a 'strings' list");
+        EXPECT_EQ(scene.Texts().Get("order"), "order") << text;
+        EXPECT_EQ(wrong.Count(), 1) << text;
+    }
 }
 
 TEST_F(GameTexts, CountdownsUseTheLargestUnits) {
