@@ -117,7 +117,8 @@ TEST(KitchenModel, TheFullUpgradesRewardReadsAsTheRewardVisualsLines) {
 TEST(KitchenModel, ListsEachGradeKindWithItsNextStepAndBaseValues) {
     KitchenWorld world;
     world.Start(KitchenWorld::Player(
-        "Kitchens { ID: 1 Devices { TypeID: Grill Grades { GradeType: GradeTypeQuality GradeLevel: 3 } } }"));
+        "Kitchens { ID: 1 Devices { TypeID: Grill Grades { GradeType: GradeTypeQuality GradeLevel: 3 } } "
+        "Devices { TypeID: CookerNoWare Grades { GradeType: GradeTypeAmount GradeLevel: 1 } } }"));
     const KitchenData& data = world.Data();
     ASSERT_EQ(data.UpgradeDevices.size(), 2u);     // the stove and the box; neither table has quality grades
     ASSERT_EQ(data.AdditionalDevices.size(), 2u);  // the stove's copies and the table, not the board
@@ -136,6 +137,16 @@ TEST(KitchenModel, ListsEachGradeKindWithItsNextStepAndBaseValues) {
     EXPECT_EQ(stove.Price->tokens(0).count(), 100u);
     EXPECT_EQ(stove.SortOrder, 1u);
     EXPECT_EQ(stove.BaseProductCost, 0u);
+
+    // One extra stove is owned: the next copy is the second, at its own price; the table has none.
+    const auto& copies = data.AdditionalDevices[0];
+    EXPECT_EQ(copies.AdditionalCount, 1u);
+    EXPECT_EQ(copies.MaxAdditionalCount, 2u);
+    ASSERT_TRUE(copies.Price);
+    EXPECT_EQ(copies.Price->tokens(0).count(), 600u);
+    EXPECT_EQ(data.AdditionalDevices[1].AdditionalCount, 0u);
+    ASSERT_TRUE(data.AdditionalDevices[1].Price);
+    EXPECT_EQ(data.AdditionalDevices[1].Price->tokens(0).count(), 50u);
 
     const auto& box = data.UpgradeDevices[1];
     EXPECT_EQ(box.BaseProductCost, 10u);  // the kitchen's cost of the patty it hands out
@@ -165,6 +176,32 @@ TEST(KitchenModel, ReportsTheFirstUnmetRequirementWithOnlyWhatFallsShort) {
     EXPECT_EQ(device->MinimalAmount, 2u);
     EXPECT_EQ(device->MinimalGrade, 0u);
     ASSERT_NE(stove.UpgradeRequirements.GetDeviceVisual(SvConfigCommon::Grill), nullptr);
+}
+
+// Devices are asked first, then products: with the box placed, the patty's grade is what is missing.
+TEST(KitchenModel, AProductRequirementIsReportedOnceTheDevicesAreMet) {
+    const std::string stoveAt1 =
+        "Devices { TypeID: CookerNoWare Grades { GradeType: GradeTypeQuality GradeLevel: 1 } }";
+    const std::string grillAt1 = "Devices { TypeID: Grill Grades { GradeType: GradeTypeAmount GradeLevel: 1 } }";
+    const std::string meatAt2 = "Products { TypeID: Meat Grades { GradeType: GradeTypeQuality GradeLevel: 2 } }";
+    for (bool meatDone : {false, true}) {
+        KitchenWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeKitchensGradesRestrictions, R"(
+            Devices { KitchenID: 1 DeviceTypeID: CookerNoWare GradeType: GradeTypeQuality GradeLevel: 2
+                      Requirements { Devices { DeviceTypeID: Grill MinimalAmount: 1 }
+                                     Products { ProductTypeID: Meat MinimalGrade: 2 } } })");
+        world.Start(KitchenWorld::Player("Kitchens { ID: 1 " + stoveAt1 + grillAt1 + (meatDone ? meatAt2 : "") + " }"));
+        const auto requirement = world.Data().UpgradeDevices[0].UpgradeRequirements.GetRequirementData();
+        if (meatDone) {
+            EXPECT_FALSE(requirement);
+            continue;
+        }
+        ASSERT_TRUE(requirement);
+        const auto* product = std::get_if<Meta::Kitchen::KitchenRequirementProductData>(&*requirement);
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(product->ProductTypeId, SvConfigCommon::Meat);
+        EXPECT_EQ(product->MinimalGrade, 2u);
+    }
 }
 
 TEST(KitchenModel, RecommendsTheLowestPriorityOfEachKind) {

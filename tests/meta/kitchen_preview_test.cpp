@@ -17,6 +17,7 @@
 #include "telemetry/analytics/attribution_trackers.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/widgets/preview_picture.h"
+#include "view/characters/character_preview.h"
 
 namespace Zestory {
 namespace {
@@ -207,14 +208,30 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     }
     graphics.SetScreenSize(540, 960);
     Frames(2);
+    // The player's chef stands on the room's mark, facing as the room does.
+    const auto* chef = scene->Character();
+    ASSERT_NE(chef, nullptr);
+    EXPECT_EQ(chef->Object().Parent(), &scene->Anchors()->CharacterAnchor()->Object());
+    EXPECT_EQ(chef->GetTransform().LocalPosition(), Vec3{});
+    EXPECT_EQ(chef->GetTransform().LocalRotation(), Quat(1, 0, 0, 0));
+    // The devices' grid lies on the room's grid mark as it is, unturned and unscaled.
+    const SceneObject* grid = scene->Grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Parent(), &scene->Anchors()->DevicesGridAnchor()->Object());
+    EXPECT_EQ(grid->GetTransform().LocalPosition(), Vec3{});
+    EXPECT_EQ(grid->GetTransform().LocalRotation(), Quat(1, 0, 0, 0));
+    EXPECT_EQ(grid->GetTransform().LocalScale(), Vec3(1, 1, 1));
 
-    PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
-    Frames(2);
+    // The extra table stands in the kitchen only once one is bought, and comes boxed.
     const auto& elements = scene->Elements();
     const auto table = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
         return element.Data.DeviceConfig->devicetypeid() == SvConfigCommon::EmptyTable;
     });
     ASSERT_NE(table, elements.end());
+    EXPECT_FALSE(table->Device);
+    PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
+    Frames(2);
+    ASSERT_TRUE(table->Device);
     ASSERT_TRUE(table->Box);
     Shoot("lobby_kitchen_boxed");
 
@@ -239,6 +256,10 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     Preview().IsClicksLock = false;
     TapWorld(scene->Anchors()->KitchenEvents()->GetTransform().Position());
     EXPECT_EQ(plays, 1);
+    // A device of the preview handles no taps of its own: a tap on it is one on the kitchen.
+    ASSERT_TRUE(table->Device);
+    table->Device->Click();
+    EXPECT_EQ(plays, 2);
 }
 
 // The box's callback may clear the box, as the lobby's does when the first box opens: what the
@@ -258,6 +279,46 @@ TEST_F(LobbyKitchen, AnUnpackCallbackThatClearsItsBoxRunsToItsEnd) {
     });
     Frames(300);
     EXPECT_EQ(seen, held);
+}
+
+// A kitchen made again stands with its chef at once, before the lobby next asks for the chef.
+TEST_F(LobbyKitchen, AKitchenMadeAgainHasItsChefAtOnce) {
+    StartWithKitchen("");
+    auto* scene = Preview().Scene();
+    ASSERT_TRUE(scene && scene->IsCreated());
+    SceneObject* place = scene->Anchors()->Object().Parent()->Parent();
+    ASSERT_NE(place, nullptr);
+    scene->Init({}, 1, 3, 3, SvConfigCommon::SkinIDUnknown, place->GetTransform());
+    ASSERT_TRUE(scene->IsCreated());
+    ASSERT_NE(scene->Character(), nullptr);
+    EXPECT_EQ(scene->Character()->Object().Parent(), &scene->Anchors()->CharacterAnchor()->Object());
+}
+
+// The dish washer waits for its first upgrade to be unlocked (by an extra table here): until
+// then the kitchen shows no dish washer, then it stands there unboxed, still at grade 0.
+TEST_F(LobbyKitchen, ADeviceBehindARestrictionAppearsOnceItsFirstUpgradeIsUnlocked) {
+    Put(SvConfigCommon::ConfigDataTypeKitchens,
+        "Kitchens { ID: 1 Grades { Devices { DeviceTypeID: DishWasher Grades { GradeType: GradeTypeQuality "
+        "GradeLevel: 1 } } Devices { DeviceTypeID: EmptyTable Grades { GradeType: GradeTypeAmount GradeLevel: 1 } } } "
+        "}");
+    Put(SvConfigCommon::ConfigDataTypeKitchensGradesRestrictions,
+        "Devices { KitchenID: 1 DeviceTypeID: DishWasher GradeType: GradeTypeQuality GradeLevel: 1 "
+        "Requirements { Devices { DeviceTypeID: EmptyTable MinimalAmount: 1 } } }");
+    Put(SvConfigCommon::ConfigDataTypeDevices,
+        "devices { ID: 3 DeviceTypeID: EmptyTable } devices { ID: 4 DeviceTypeID: DishWasher }");
+    // This kitchen's steps have no shop items or costs: the upgrade window's model says so.
+    Testing::ExpectLogError noLot{"lotType isn't found"}, noCosts{"product costs wasn't found for kitchen"};
+    Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " } " + Kitchen(""));
+    const auto& elements = Preview().Scene()->Elements();
+    const auto washer = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
+        return element.Data.DeviceConfig->devicetypeid() == SvConfigCommon::DishWasher;
+    });
+    ASSERT_NE(washer, elements.end());
+    EXPECT_FALSE(washer->Device);
+    PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
+    Frames(2);
+    EXPECT_TRUE(washer->Device);
+    EXPECT_FALSE(washer->Box);
 }
 
 // A screen of another shape (a window made taller) scales the kitchen as one made for it: its
