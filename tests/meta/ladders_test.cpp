@@ -139,6 +139,9 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
 
     meta.GetMapController().SetActivity(3, 31, 7);
     EXPECT_EQ(live.Data().BoardId, "b31");
+    EXPECT_EQ(live.Data().EventId, 3u);
+    EXPECT_EQ(live.Data().ActivityId, 31u);
+    EXPECT_EQ(live.Data().SubActivityId, 7);
     ASSERT_EQ(boards.boardLoads, std::vector<std::string>{"b31"});
 
     // Another board's answer changes nothing; this one's makes the ladder.
@@ -175,6 +178,28 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
              {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
     EXPECT_EQ(live.Data().ActualRewardStatus, LadderRewardStatus::Earned);
     EXPECT_EQ(badges.Get(ladderBadge), 0u);
+}
+
+// A ladder reward is still to come for a run that the player has scored in and whose reward
+// was not taken yet.
+TEST(LadderReward, IsPossibleOnlyForAScoredRunWhoseRewardIsNotTaken) {
+    struct Case {
+        int best;
+        bool taken;
+        bool possible;
+    };
+    const Case cases[] = {{0, false, false}, {1, false, true}, {200, false, true}, {200, true, false}};
+    for (const Case& c : cases) {
+        struct World : Ladders {
+            void TestBody() override {}
+        } world;
+        world.Start(
+            "Events { Events { ID: 3 Activity { ID: 31 SubActivityID: 7 BestCoinsResult: " + std::to_string(c.best) +
+            " } } } RewardsCollection { " + (c.taken ? Testing::MetaWorld::Taken(952, 5, 7) : std::string()) + " }");
+        world.meta.GetMapController().SetActivity(3, 31, 7);
+        EXPECT_EQ(world.meta.GetLadderController().IsLadderRewardPossible(), c.possible)
+            << c.best << (c.taken ? " taken" : "");
+    }
 }
 
 TEST_F(Ladders, AFailedLoadOfTheCurrentBoardIsAskedAgain) {

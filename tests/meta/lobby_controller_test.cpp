@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "devtools/cheats/cheat_select_level_window.h"
+
 #include "meta/meta_services.h"
 #include "meta_screens.h"
 #include "meta_world.h"
@@ -218,6 +220,26 @@ TEST_F(LobbyScreen, ARoadBoxsRewardCarriesItsTokensPicture) {
     EXPECT_EQ(gold.DefaultData.Count, 50u);
     ASSERT_NE(gold.DefaultData.IconSmall, nullptr);
     EXPECT_EQ(gold.DefaultData.IconSmall, MetaServices::RewardVisuals()->GetTokenVisual("gold")->iconSmall);
+}
+
+// The developers' level picker lists the selected activity's levels; with no activity selected
+// there is nothing to list and it stays shut.
+TEST_F(LobbyScreen, TheLevelPickerOpensForTheSelectedActivity) {
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
+    meta.GetLobbyController().OpenCheatSelectLevelWindow();
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<UI::Cheat::CheatSelectLevelWindow>());
+}
+
+TEST_F(LobbyScreen, TheLevelPickerStaysShutWithNoActivitySelected) {
+    Put(SvConfigCommon::ConfigDataTypeEvents, R"(
+        Events { ID: 1 RequiredSimpleTokens: 'event_online_open' Visual { EventVisualType: EventVisualTypeKitchen }
+                 Stages { Activities { ID: 11 KitchenID: 1 Progress { Rewards { Threshold: 5 Manual { ID: 1 } } } } } })");
+    Testing::ExpectLogError guard("There are no activities, available for player!");
+    Start("");
+    meta.GetLobbyController().OpenCheatSelectLevelWindow();
+    Frames(2);
+    EXPECT_FALSE(ui->IsOpenedWindow<UI::Cheat::CheatSelectLevelWindow>());
 }
 
 TEST_F(LobbyScreen, RoadRewardsLeftAtEntryOpenThePlayerWindowOverTheLobby) {

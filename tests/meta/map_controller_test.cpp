@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "meta_world.h"
 #include "support/log_guard.h"
@@ -71,6 +72,9 @@ TEST(EventMap, AStageEventShowsItsFirstOpenActivityOrItsLastOneCompleted) {
     // Activity 11 is done but its last box is not taken: it stays.
     EXPECT_EQ(map.ExistingEvents()[0].Activity.ActivityId, 11u);
     EXPECT_TRUE(map.ExistingEvents()[0].Activity.IsCompleted);
+    // The lobby's dots: the first of the event's two activities.
+    EXPECT_EQ(map.ExistingEvents()[0].Activity.Visual.ActivityNumber, 1);
+    EXPECT_EQ(map.ExistingEvents()[0].Activity.Visual.ActivityCount, 2);
 
     world.PushGame(
         "Events { Events { ID: 1 Activity { ID: 11 } CompletedProgresses { ActivityID: 11 } } Events { "
@@ -81,6 +85,23 @@ TEST(EventMap, AStageEventShowsItsFirstOpenActivityOrItsLastOneCompleted) {
         {11, 12});
     EXPECT_EQ(map.ExistingEvents()[0].Activity.ActivityId, 12u);
     EXPECT_TRUE(map.ExistingEvents()[0].Activity.IsCompleted);
+    EXPECT_EQ(map.ExistingEvents()[0].Activity.Visual.ActivityNumber, 2);
+    EXPECT_EQ(map.ExistingEvents()[0].Activity.Visual.ActivityCount, 2);
+}
+
+TEST(EventMap, LetsGoOfEachProfileSourceOnRelease) {
+    MetaWorld world;
+    world.Start("");
+    auto& profile = Game::Profile();
+    const std::vector<std::pair<const char*, std::function<std::size_t()>>> sources = {
+        {"events", [&] { return profile.Events().ValueChangedEvent.Count(); }},
+        {"simple tokens", [&] { return profile.SimpleTokens().ValueChangedEvent.Count(); }},
+        {"rewards", [&] { return profile.RewardsCollection().ValueChangedEvent.Count(); }},
+    };
+    std::vector<std::size_t> heard;
+    for (const auto& [name, count] : sources) heard.push_back(count());
+    world.meta.GetMapController().Release();
+    for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_LT(sources[i].second(), heard[i]) << sources[i].first;
 }
 
 TEST(EventMap, ProgressCountsUpToTheLastThresholdAndOnlyReachedRewardsMustBeTaken) {
