@@ -15,6 +15,7 @@
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
+#include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/widgets/preview_picture.h"
 #include "view/characters/character_preview.h"
@@ -388,6 +389,25 @@ TEST_F(LobbyKitchen, AShortWalletTopsUpItsGoldBuysTheTableAndFindsItBoxedInTheLo
     ASSERT_NE(table, elements.end());
     TapWorld(table->Box->GetTransform().Position());
     EXPECT_EQ(Reported("upgrade_unboxed"), 1);
+}
+
+// A balance update that drops the kitchen while its upgrade window is open leaves the window as it
+// was: there is no kitchen left to show in it.
+TEST_F(LobbyKitchen, AnOpenUpgradeWindowOutlivesABalanceThatDropsItsKitchen) {
+    Put(SvConfigCommon::ConfigDataTypeKitchens,
+        "Kitchens { ID: 1 Visual { LocNameKey: 'kitchen_burger' } Grades { Devices { DeviceTypeID: EmptyTable "
+        "  Grades { GradeType: GradeTypeAmount GradeLevel: 1 } } } }");
+    Testing::ExpectLogError noLot{"lotType isn't found"};
+    StartWithKitchen("");
+    auto& kitchen = meta.GetKitchenController();
+    kitchen.OpenKitchenUpgradeWindow(1);
+    Frames(2);
+    ASSERT_TRUE(ui->IsOpenedWindow<KitchenUpgradeWindow>());
+    Put(SvConfigCommon::ConfigDataTypeKitchens, "");
+    PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
+    Frames(2);
+    EXPECT_EQ(kitchen.GetKitchenData(1), nullptr);
+    EXPECT_TRUE(ui->IsOpenedWindow<KitchenUpgradeWindow>());
 }
 
 }  // namespace

@@ -147,6 +147,9 @@ TEST_F(ChefChoice, ArrowsWrapAroundAndASnapLeavesTheChefInFrontChosen) {
     controller.ChooseNextCharacter();  // and back round to the first
     Frames(30);
     EXPECT_EQ(controller.CharacterIndex(), 0);
+    EXPECT_NEAR(std::fmod(controller.RotationY(), 360.0f), 0, 1e-3f);
+    EXPECT_TRUE(controller.Characters()[0].Preview->IsSelected());
+    EXPECT_FALSE(controller.Characters()[3].Preview->IsSelected());
     controller.ProcessFastSwipe(0.9f);
     Frames(30);
     EXPECT_EQ(controller.CharacterIndex(), 1);

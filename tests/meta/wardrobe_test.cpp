@@ -59,6 +59,24 @@ TEST(Wardrobe, ListsEverySkinWithItsRarityPriceOwnershipAndSelection) {
     EXPECT_EQ(smart->LocationInfo, "skin_from_season");
 }
 
+// Set up again, the wardrobe still hears each source once, and a skin that arrives in the
+// profile becomes owned in the list.
+TEST(Wardrobe, HearsItsSourcesOnceAndFollowsTheSkinsOwned) {
+    WardrobeWorld world;
+    world.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper"}));
+    auto& profile = Game::Profile();
+    const std::size_t skins = profile.Skins().ValueChangedEvent.Count();
+    const std::size_t season = profile.Season().ValueChangedEvent.Count();
+    world.Wardrobe().Init(world.meta.GetCurrencyConversionController(), world.meta.GetRewardsController());
+    EXPECT_EQ(profile.Skins().ValueChangedEvent.Count(), skins);
+    EXPECT_EQ(profile.Season().ValueChangedEvent.Count(), season);
+
+    EXPECT_FALSE(world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDBoyHipster)->IsAvailable);
+    world.PushGame(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper", "SkinIDBoyHipster"}),
+                   {std::uint32_t(pdata::PDataGameBase::kSkinsFieldNumber)});
+    EXPECT_TRUE(world.Wardrobe().GetSkinData(SvConfigCommon::SkinIDBoyHipster)->IsAvailable);
+}
+
 TEST(Wardrobe, ChoosingTheWornSkinSendsNothingAndAnotherWaitsForTheAnswer) {
     WardrobeWorld world;
     world.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
