@@ -386,7 +386,12 @@ TEST_F(Season, AnAvatarCellShowsThatAvatarsOwnPicture) {
     Put(SvConfigCommon::ConfigDataTypeAvatars,
         "Avatars { ID: 1 View: 'avatar_chef' } Avatars { ID: 3 View: 'avatar_burger' }");
     AvatarsController avatars{nullptr, nullptr};
-    AvatarsController* before = std::exchange(Game::avatarsController, &avatars);
+    // Put back even when an assertion below ends the test early: a slot left pointing at this
+    // controller would reach into freed memory in every test that the program runs after it.
+    const struct Restore {
+        AvatarsController* before;
+        ~Restore() { Game::avatarsController = before; }
+    } restore{std::exchange(Game::avatarsController, &avatars)};
     Tier avatar{1, true, true};
     avatar.freeReward = "Avatars { ID: 3 Cards: 1 }";
     StartSeason(1, Record(100, {avatar}));
@@ -398,7 +403,6 @@ TEST_F(Season, AnAvatarCellShowsThatAvatarsOwnPicture) {
     const auto burger = atlas->GetSprite("avatar_burger");
     ASSERT_NE(burger, nullptr);
     EXPECT_EQ(window.RewardItems()[0]->DefaultReward().RewardImage().GetSprite(), burger);
-    Game::avatarsController = before;
 }
 
 TEST_F(Season, TheLobbyWidgetShowsTheTierAndTheBarOfTheSeason) {
