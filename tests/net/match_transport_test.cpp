@@ -116,6 +116,11 @@ TEST(MatchTransport, KeysSyncsTheClockLogsInAndKeepsAHeartbeat) {
     rig.link.Connect(token, [](bool) {});
     rig.Run(100);
     EXPECT_EQ(rig.server.peer.Count(ENetMsgId::get_seed_req), 1);
+
+    // Past the login's deadline, a link that logged in still sleeps until its next flush.
+    rig.Run(GoNet2Transport::connectionTimeout);
+    EXPECT_GT(rig.link.MillisUntilWork(), 0);
+    EXPECT_TRUE(rig.closes.empty());
 }
 
 TEST(MatchTransport, LogsInThoughAFifthOfTheDatagramsAreLost) {
