@@ -2,6 +2,7 @@
 // the second run, readiness and its reloads.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "backend_fixture.h"
@@ -156,6 +157,13 @@ TEST_F(VexoStartup, AFailedLoadReloadsBothOncePerPairUntilBothLoad) {
     RunFor(Millis(500));
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(backend->Paths(Kind::SocketRequest).size(), 10u);
+    // Of the five game profile answers, the two without the profile say so, and only they.
+    const auto logs = Testing::CapturedLogs();
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const LogRecord& r) {
+                                return r.level == LogLevel::Warn && r.message == "profile answer holds no game profile";
+                            }),
+              2);
 }
 
 TEST_F(VexoStartup, PushesAreRoutedOnePerFrameAndDisconnectOnlyForThisDevice) {
