@@ -279,6 +279,21 @@ TEST_F(FinishScreen, AWindowShownAgainCountsTheScoresFromZero) {
     ui->CloseAllWindows();
 }
 
+// The emojis go with the rewards, and come back for each next verdict, duel or co-operative.
+TEST_F(FinishScreen, TheEmojisShowWithEachVerdictAndGoWithTheRewards) {
+    for (const bool coop : {true, false, true}) {
+        SCOPED_TRACE(coop ? "co-operative" : "duel");
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = coop}));
+        PlayOut();
+        EXPECT_TRUE(Find("PlayersView/Emoji").ActiveSelf());
+        window->ContinueButtonClick();
+        PlayOut();
+        EXPECT_FALSE(Find("PlayersView/Emoji").ActiveSelf());
+        ui->CloseAllWindows();
+        Frames(1);
+    }
+}
+
 TEST_F(FinishScreen, WithoutAPartnerTheOwnChefStandsAloneThroughBothPhases) {
     for (const bool coop : {false, true}) {
         SCOPED_TRACE(coop ? "co-operative" : "duel");
