@@ -72,16 +72,18 @@ TEST(GameLevel, ReadsTheLevelClockOncePerFrame) {
 
 TEST(GameLevel, TurnsDeviceHoldersByTheirCellAndSplitsTheKitchen) {
     Level l;
-    const auto angle = [&](int x, int y) {
-        return l.level->GetDeviceHolderInitialRotation(*l.level->GetGrid().GetCell(x, y));
-    };
-    EXPECT_EQ(angle(3, 5), 45.0f);
-    EXPECT_EQ(angle(5, 8), 135.0f);
-    EXPECT_EQ(angle(1, 8), 45.0f);
-    EXPECT_EQ(angle(3, 0), 0.0f);
+    // The larger board holds every rectangle: each at its corners, and cells outside them all.
     Grid seven;
     seven.Init(7, 10, nullptr);
-    EXPECT_EQ(l.level->GetDeviceHolderInitialRotation(*seven.GetCell(5, 9)), -135.0f);
+    const auto angle = [&](int x, int y) { return l.level->GetDeviceHolderInitialRotation(*seven.GetCell(x, y)); };
+    const struct {
+        int x, y;
+        float angle;
+    } cells[] = {{3, 5, 45},  {1, 8, 45},  {0, 1, 45},  {2, 8, 45},   {0, 9, -45},  {2, 9, -45},
+                 {4, 1, 135}, {6, 8, 135}, {5, 8, 135}, {4, 9, -135}, {5, 9, -135}, {3, 1, 45},
+                 {3, 9, 45},  {3, 0, 0},   {0, 0, 0},   {5, 0, 0},    {6, 9, -135}, {0, 8, 45}};
+    for (const auto& c : cells) EXPECT_EQ(angle(c.x, c.y), c.angle) << c.x << ", " << c.y;
+    EXPECT_EQ(l.level->GetDeviceHolderInitialRotation(*l.level->GetGrid().GetCell(5, 8)), 135.0f);
     EXPECT_FALSE(l.level->IsOnRightSide(2));
     EXPECT_TRUE(l.level->IsOnRightSide(3));
 }
