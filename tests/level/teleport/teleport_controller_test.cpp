@@ -107,6 +107,7 @@ TEST(TeleportController, CooksChangePlacesWithoutInputAndABotIsThePlayersForTheS
     TeleportLevel l;
     GameInput& input = *l.level->gameInput;
     input.OnInput({1, 6}, 0);
+    ASSERT_TRUE(l.Cook(0).PathFollower().IsMoving());
     bool botReleased = false;
     l.Cook(1).BotModule = std::make_unique<FakeBot>(botReleased);
 
@@ -116,6 +117,7 @@ TEST(TeleportController, CooksChangePlacesWithoutInputAndABotIsThePlayersForTheS
     EXPECT_FALSE(input.IsActive(0));
     EXPECT_EQ(input.GetCharacterInput(0)->Queue().Count(), 0u);
     EXPECT_EQ(l.Standing(0), (Coord{4, 4}));  // the model is there at once
+    EXPECT_FALSE(l.Cook(0).PathFollower().IsMoving()) << "the walk it was on ends";
     EXPECT_TRUE(botReleased);
     EXPECT_FALSE(l.Cook(1).IsControlledByBot());
     // One cook is not enough for the rig.
