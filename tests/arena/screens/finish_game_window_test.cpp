@@ -279,16 +279,21 @@ TEST_F(FinishScreen, AWindowShownAgainCountsTheScoresFromZero) {
     ui->CloseAllWindows();
 }
 
-// The emojis go with the rewards, and come back for each next verdict, duel or co-operative.
-TEST_F(FinishScreen, TheEmojisShowWithEachVerdictAndGoWithTheRewards) {
+// The emojis and the verdict's backdrop go with the rewards, and come back for each next verdict,
+// duel or co-operative.
+TEST_F(FinishScreen, TheEmojisAndTheBackdropShowWithEachVerdictAndGoWithTheRewards) {
+    const auto backdrop = [&] { return Find("BackgroundPreview").GetComponent<CanvasGroup>()->Alpha(); };
     for (const bool coop : {true, false, true}) {
         SCOPED_TRACE(coop ? "co-operative" : "duel");
         ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = coop}));
         PlayOut();
         EXPECT_TRUE(Find("PlayersView/Emoji").ActiveSelf());
+        EXPECT_FLOAT_EQ(backdrop(), 1);
         window->ContinueButtonClick();
         PlayOut();
+        Frames(60, Millis(20));
         EXPECT_FALSE(Find("PlayersView/Emoji").ActiveSelf());
+        EXPECT_FLOAT_EQ(backdrop(), 0);
         ui->CloseAllWindows();
         Frames(1);
     }
