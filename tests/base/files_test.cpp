@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -106,6 +107,30 @@ TEST_F(FilesTest, WritingWorksWithTheStandardInputClosed) {
     ::dup2(input, 0);
     ::close(input);
     EXPECT_EQ(written, "b");
+}
+
+// A new file gets what a plain create gives under the process's umask, read from the system in
+// octal: an owner-only umask keeps the file from the group and the others.
+TEST_F(FilesTest, ANewFileTakesTheModeThatTheUmaskLeaves) {
+    struct Case {
+        mode_t umask;
+        fs::perms expected;
+    };
+    using P = fs::perms;
+    const Case cases[] = {
+        {022, P::owner_read | P::owner_write | P::group_read | P::others_read},
+        {077, P::owner_read | P::owner_write},
+        {027, P::owner_read | P::owner_write | P::group_read},
+        {002, P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read},
+    };
+    const mode_t old = ::umask(022);
+    for (const Case& c : cases) {
+        ::umask(c.umask);
+        const std::string name = "new-" + std::to_string(c.umask);
+        IOUtils::WriteTextFile(dir, name, "x");
+        EXPECT_EQ(fs::status(dir / name).permissions() & P::all, c.expected) << "umask 0" << std::oct << c.umask;
+    }
+    ::umask(old);
 }
 
 }  // namespace

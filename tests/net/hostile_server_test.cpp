@@ -46,13 +46,25 @@ TEST_F(HostileServer, ASocketRefusedOrDroppedAgainAndAgainIsRetriedLessAndLessOf
         backend->CutSockets();
         // The first loss is retried at once.
         ASSERT_TRUE(RunUntil([&] { return Handshakes() > before; }, 2)) << test.what;
+        std::vector<Millis> seenAt;  // when each later attempt came
+        std::size_t seen = Handshakes();
         for (Millis passed{0}; passed < Millis(45'000); passed += FrameStep) {
             if (!test.refuse && backend->OpenSockets() > 0) backend->CutSockets();
             Frame();
+            if (Handshakes() > seen) seen = Handshakes(), seenAt.push_back(passed);
         }
         const std::size_t attempts = Handshakes() - before;
         EXPECT_GE(attempts, 6u) << test.what;
         EXPECT_LE(attempts, 20u) << test.what;
+        // A refusal is a loss at once, so the gaps are the waits: the second loss (before the loop)
+        // waits up to the first back-off, each one after up to twice as long, to the longest, less
+        // up to half.
+        for (std::size_t i = 1; test.refuse && i < std::min<std::size_t>(seenAt.size(), 7); ++i) {
+            const Millis full = std::min(VexoWebSocket::FirstBackOff * (1 << i), VexoWebSocket::LongestBackOff);
+            const Millis gap = seenAt[i] - seenAt[i - 1];
+            EXPECT_GE(gap, full / 2) << "attempt " << i;
+            EXPECT_LE(gap, full + 4 * FrameStep) << "attempt " << i;
+        }
 
         // Once the server is sound again the socket is back within the longest wait, and stays.
         backend->refuseHandshakes = 0;

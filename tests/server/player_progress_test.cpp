@@ -30,5 +30,30 @@ TEST(PlayerProgress, ProgressIsReadFromTheActivitysOwnEntries) {
     EXPECT_EQ(BestActivityProgress(game, 40), 0u);
 }
 
+// A new run of an activity goes in front of its older runs, with their gold cap; a run already
+// there is found, and a first run of an activity goes last.
+TEST(PlayerProgress, ANewRunIsPutInFrontOfTheActivitysOlderRuns) {
+    pdata::PDataGameBase game = Played();
+    game.mutable_events()->mutable_events(0)->mutable_activity()->mutable_goldcap();
+    const auto order = [&] {
+        std::string text;
+        for (const auto& entry : game.events().events())
+            text += std::to_string(entry.activity().id()) + "/" + std::to_string(entry.activity().subactivityid()) + " ";
+        return text;
+    };
+    EXPECT_EQ(&ActivityEntry(game, 4, 22, 1), &game.events().events(1));
+    EXPECT_EQ(order(), "22/2 22/1 31/0 ");
+    ActivityEntry(game, 4, 22, 3).mutable_activity()->mutable_progress()->set_value(1);
+    EXPECT_EQ(order(), "22/3 22/2 22/1 31/0 ");
+    EXPECT_TRUE(game.events().events(0).activity().has_goldcap());
+    EXPECT_EQ(ActivityProgress(game, 22, 3), 1u);
+    // The older run is the one just before the new entry.
+    ActivityEntry(game, 5, 31, 1);
+    EXPECT_EQ(order(), "22/3 22/2 22/1 31/1 31/0 ");
+    EXPECT_FALSE(game.events().events(3).activity().has_goldcap());
+    ActivityEntry(game, 6, 40, 0);
+    EXPECT_EQ(order(), "22/3 22/2 22/1 31/1 31/0 40/0 ");
+}
+
 }  // namespace
 }  // namespace Zestory::Server

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "actors/characters/base_character.h"
+#include "base/format.h"
 #include "actors/characters/character_controller.h"
 #include "arena/online/online_level_fixture.h"
 #include "kitchen/devices/base_device.h"
@@ -294,34 +295,51 @@ TEST_F(NetworkSnapshot, KeepsWhatMatchesAndRebuildsOrRemovesTheRest) {
     EXPECT_EQ(level.Entities().GetEntity<BaseProduct>(901), nullptr);
 }
 
-// A finish carries the server's kitchen right after the use: it is applied like a snapshot.
+// A finish carries the server's kitchen right after the use: it is applied like a snapshot, and a
+// rebuild it makes names that finish as its cause.
 TEST_F(NetworkSnapshot, AFinishBringsTheKitchenAsTheUseLeftIt) {
     GameLevel& level = world.level();
     BaseCharacter& mate = *level.GetCharacterController()->GetCharacter(MateCharacter);
     ASSERT_EQ(mate.Product(), nullptr);
-    const std::int64_t now = world.clock.WallMillis();
-    world.processor->Add(OnlineLevelWorld::Message(now, [&](SvMessages::GameMessage& m) {
-        m.mutable_inputfin()->set_characterid(MateCharacter);
-        m.mutable_inputfin()->set_inputid(1);
-        SvMessages::StateData& state = *m.mutable_inputfin()->mutable_state();
-        auto& status = *state.add_characters();
-        status.set_characterid(MateCharacter);
-        status.set_inputid(2);
-        status.mutable_endposition()->set_x(4);
-        status.mutable_endposition()->set_y(7);
-        *status.mutable_targetposition() = status.endposition();
-        *status.mutable_timer() =
-            TimerMessage(Timers::Timer{Timers::TimerType::CharacterMoving, now, now, 0, mate.Uid()});
-        auto* entry = state.add_keepers();
-        entry->set_type(SvMessages::Product);
-        entry->set_itemid(SvConfigCommon::Bread);
-        entry->set_keeperentityid(mate.Uid());
-        entry->set_entityid(900);
-        *entry->mutable_mixrouter() = bread;
-    }));
-    world.Frame();
+    const auto finish = [&](std::int32_t inputId, std::int32_t breadUid) {
+        const std::int64_t now = world.clock.WallMillis();
+        world.processor->Add(OnlineLevelWorld::Message(now, [&](SvMessages::GameMessage& m) {
+            m.mutable_inputfin()->set_characterid(MateCharacter);
+            m.mutable_inputfin()->set_inputid(inputId);
+            SvMessages::StateData& state = *m.mutable_inputfin()->mutable_state();
+            auto& status = *state.add_characters();
+            status.set_characterid(MateCharacter);
+            status.set_inputid(inputId + 1);
+            status.mutable_endposition()->set_x(4);
+            status.mutable_endposition()->set_y(7);
+            *status.mutable_targetposition() = status.endposition();
+            *status.mutable_timer() =
+                TimerMessage(Timers::Timer{Timers::TimerType::CharacterMoving, now, now, 0, mate.Uid()});
+            auto* entry = state.add_keepers();
+            entry->set_type(SvMessages::Product);
+            entry->set_itemid(SvConfigCommon::Bread);
+            entry->set_keeperentityid(mate.Uid());
+            entry->set_entityid(breadUid);
+            *entry->mutable_mixrouter() = bread;
+        }));
+        world.Frame();
+    };
+    finish(1, 900);
     ASSERT_NE(mate.Product(), nullptr) << "the bread the mate took on the server";
     EXPECT_EQ(mate.Product()->Uid(), 900);
+
+    finish(2, 901);
+    ASSERT_NE(mate.Product(), nullptr);
+    EXPECT_EQ(mate.Product()->Uid(), 901) << "another id rebuilds it";
+    const auto logs = Testing::CapturedLogs();
+    const auto rebuilt = std::find_if(logs.rbegin(), logs.rend(), [](const LogRecord& r) {
+        return r.message == NetworkMessagesProcessor::RebuiltMessage;
+    });
+    ASSERT_NE(rebuilt, logs.rend());
+    const auto cause = std::find_if(rebuilt->fields.begin(), rebuilt->fields.end(),
+                                    [](const LogField& f) { return f.name == "snapshot"; });
+    ASSERT_NE(cause, rebuilt->fields.end());
+    EXPECT_EQ(LogValueText(cause->value), Format("InputFIN {0}/{1}", MateCharacter, 2));
 }
 
 TEST_F(NetworkSnapshot, AtQuietMomentsTheKitchenIsComparedWithIt) {

@@ -207,6 +207,21 @@ TEST_F(StateSync, ADeviceWithoutAnEntryLosesItsPanAndWhatIsInIt) {
     const int rebuilt = Rebuilds();
     Send({table->Uid()}, {});
     EXPECT_EQ(Rebuilds(), rebuilt + 1) << "the pan foreseen wrongly is told";
+    // The line names the snapshot's message and marks what the server holds there as none.
+    const auto logs = Testing::CapturedLogs();
+    const auto line = std::find_if(logs.rbegin(), logs.rend(), [](const LogRecord& r) {
+        return r.message == NetworkMessagesProcessor::RebuiltMessage;
+    });
+    ASSERT_NE(line, logs.rend());
+    const auto field = [&](const char* name) {
+        for (const LogField& f : line->fields)
+            if (f.name == name) return LogValueText(f.value);
+        return std::string("missing");
+    };
+    EXPECT_EQ(field("uid"), "950");
+    EXPECT_EQ(field("serverEntity"), "-1");
+    EXPECT_EQ(field("serverItem"), "-1");
+    EXPECT_TRUE(field("snapshot").starts_with("StateUpdate at ")) << field("snapshot");
     EXPECT_EQ(table->Ware(), nullptr);
     EXPECT_EQ(table->Product(), nullptr);
     EXPECT_EQ(world.level().Entities().GetEntity<BaseWare>(950), nullptr);
@@ -296,6 +311,31 @@ TEST_F(StateSync, AGenerationThatEndedHereSinceTheSnapshotIsNotStartedAgain) {
         taken, [&](SvMessages::GameMessage& m) { *m.mutable_stateupdate()->mutable_state() = making; }));
     world.processor->Update(world.clock.WallMillis());
     EXPECT_FALSE(generating());
+}
+
+// A snapshot taken before a product's cooking ended here, and applied after, leaves that product as
+// it is now: a dish that has just fried does not jump back to raw and cook again.
+TEST_F(StateSync, AProductWhoseCookingEndedHereSinceTheSnapshotIsKeptAsItIs) {
+    constexpr std::int32_t uid = 920;
+    SvMessages::KeeperContent raw;
+    Product(raw, cooker->Uid(), uid, meat[0]);
+    *raw.mutable_timer() = Cooking(Timers::TimerType::ProductProgressNormal, uid, 90);
+    Send({cooker->Uid()}, {raw});
+    const auto history = [&] {
+        const BaseProduct* product = world.level().Entities().GetEntity<BaseProduct>(uid);
+        return product && product->GetMixRouter() ? Text(product->GetMixRouter()->Histories()) : std::string("none");
+    };
+    ASSERT_EQ(history(), Text(meat[0]));
+    SvMessages::StateData cooking;
+    DescribeKitchen(world.level(), cooking);
+    const std::int64_t taken = world.clock.WallMillis();
+    ASSERT_TRUE(world.FramesUntil([&] { return history() == Text(meat[1]); }, 3000)) << "the cooker fries it here";
+    const BaseProduct* fried = world.level().Entities().GetEntity<BaseProduct>(uid);
+    world.processor->Add(OnlineLevelWorld::Message(
+        taken, [&](SvMessages::GameMessage& m) { *m.mutable_stateupdate()->mutable_state() = cooking; }));
+    world.processor->Update(world.clock.WallMillis());
+    EXPECT_EQ(world.level().Entities().GetEntity<BaseProduct>(uid), fried) << "not made again";
+    EXPECT_EQ(history(), Text(meat[1]));
 }
 
 // Wherever a product is held (on a device, in a pan on it, in a cook's hands or pan), its progress

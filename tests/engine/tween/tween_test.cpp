@@ -164,6 +164,15 @@ TEST_F(TweenTest, PathsRunThroughTheirWaypointsAtAnEvenSpeed) {
     Seconds(1.5f);
     EXPECT_EQ(t.Position(), Vec3(1, 3, 0));
 
+    // Segments shorter than one unit, as on a screen's scale, are followed inside each segment too.
+    t.SetPosition({0, 0, 0});
+    Tweens::Path(t, {{0.5f, 0, 0}, {0.5f, 0.5f, 0}}, 1).SetEase(Ease::Linear);
+    Seconds(0.25f);
+    EXPECT_NEAR(glm::distance(t.Position(), Vec3(0.25f, 0, 0)), 0, 1e-5);
+    Seconds(0.5f);
+    EXPECT_NEAR(glm::distance(t.Position(), Vec3(0.5f, 0.25f, 0)), 0, 1e-5);
+    Seconds(0.25f);
+
     t.SetPosition({0, 0, 0});
     PathTweener& spline = Tweens::Path(t, {{1, 1, 0}, {2, 0, 0}}, 1, PathType::CatmullRom, 8);
     spline.SetEase(Ease::Linear);
