@@ -38,7 +38,8 @@ TEST(PlayerProgress, ANewRunIsPutInFrontOfTheActivitysOlderRuns) {
     const auto order = [&] {
         std::string text;
         for (const auto& entry : game.events().events())
-            text += std::to_string(entry.activity().id()) + "/" + std::to_string(entry.activity().subactivityid()) + " ";
+            text +=
+                std::to_string(entry.activity().id()) + "/" + std::to_string(entry.activity().subactivityid()) + " ";
         return text;
     };
     EXPECT_EQ(&ActivityEntry(game, 4, 22, 1), &game.events().events(1));

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "actors/characters/base_character.h"
-#include "base/format.h"
 #include "actors/characters/character_controller.h"
 #include "arena/online/online_level_fixture.h"
+#include "base/format.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"

@@ -231,9 +231,10 @@ TEST_F(ConsoleTest, SavesEveryEntrySeparatedByEmptyLines) {
 TEST_F(ConsoleTest, SendingLogsAttachesThisRunsEntriesOrThePreviousSessionsFile) {
     ProfileManager::persistentDataPath = files.Content();
     files.Write("ui/Windows/SendLogsWindow.yaml",
-                ScreenTemplate("SendLogsWindow", "{messageLabel: Input}\n"
-                                                 "Input: {RectTransform: {}, InputField: {textComponent: Input/Label},\n"
-                                                 "        Label: {RectTransform: {}, Text: {}}}\n"));
+                ScreenTemplate("SendLogsWindow",
+                               "{messageLabel: Input}\n"
+                               "Input: {RectTransform: {}, InputField: {textComponent: Input/Label},\n"
+                               "        Label: {RectTransform: {}, Text: {}}}\n"));
     auto device = ProfileManager::Instance()->GetDeviceProfile();
     const std::int32_t session = device->SessionNumber;
     device->SessionNumber = 5;
