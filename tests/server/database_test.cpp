@@ -24,6 +24,9 @@ TEST(Database, BindingAParameterTheStatementLacksThrows) {
     find.Bind(1, std::int64_t{7});
     ASSERT_TRUE(find.Step());
     EXPECT_EQ(find.Text(0), "seven");
+    // A statement that does not compile is an error when it is prepared.
+    EXPECT_THROW(db.Prepare("SELEC v FROM t"), DatabaseError);
+    EXPECT_THROW(db.Prepare("SELECT v FROM missing"), DatabaseError);
 }
 
 }  // namespace

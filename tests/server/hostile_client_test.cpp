@@ -258,6 +258,14 @@ TEST(KeptAnswers, AreBoundedPerAccountByCountAndAge) {
     store.ForgetLapsed(start + Server::AccountStore::AnswerKeptMs + Server::AccountStore::KeptAnswers + 10);
     EXPECT_FALSE(store.FindAnswer("user-1", "call-100"));
     EXPECT_FALSE(store.FindAnswer("user-2", "call-0"));
+
+    // Saving an answer forgets that account's answers older than the keeping time, not others'.
+    store.SaveAnswer("user-3", "old", {"/tavo/SelectSkin", 200, "x"}, start);
+    store.SaveAnswer("user-4", "old", {"/tavo/SelectSkin", 200, "x"}, start);
+    store.SaveAnswer("user-3", "new", {"/tavo/SelectSkin", 200, "x"}, start + Server::AccountStore::AnswerKeptMs);
+    EXPECT_FALSE(store.FindAnswer("user-3", "old"));
+    EXPECT_TRUE(store.FindAnswer("user-3", "new"));
+    EXPECT_TRUE(store.FindAnswer("user-4", "old"));
 }
 
 // A full table of budgets forgets a key whose budget is whole again before the oldest use, which
@@ -281,6 +289,26 @@ TEST(SealedAnswers, OneTextSealedTwiceUnderOneKeyDiffersAndBothOpen) {
     EXPECT_NE(first, second);
     EXPECT_EQ(Server::Tokens::Unseal(key, first), "the first answer");
     EXPECT_EQ(Server::Tokens::Unseal(key, second), "the first answer");
+}
+
+// Only the key itself opens a sealed text, and a text too short to hold a nonce and a tag opens to
+// nothing, whatever the key.
+TEST(SealedAnswers, OpenOnlyWithTheKeyOfTheRightLengthAndWhole) {
+    const std::string key(32, 'k');
+    const std::string sealed = Server::Tokens::Seal(key, "an answer");
+    const struct {
+        const char* what;
+        std::string key, sealed;
+    } cases[] = {
+        {"the key and a byte more", key + "k", sealed},
+        {"the key less a byte", key.substr(1), sealed},
+        {"another key", std::string(32, 'x'), sealed},
+        {"a tag changed", key, sealed.substr(0, sealed.size() - 1) + char(sealed.back() ^ 1)},
+        {"a nonce and a tag less a byte", key, sealed.substr(0, 27)},
+        {"nothing", key, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Server::Tokens::Unseal(c.key, c.sealed), std::nullopt) << c.what;
+    EXPECT_EQ(Server::Tokens::Unseal(key, sealed), "an answer");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "server/balance.h"
 #include "server/economy/player_progress.h"
 #include "server/economy/wallet.h"
+#include "support/log_guard.h"
 #include "support/source_tree.h"
 
 namespace Zestory::Server {
@@ -140,6 +141,38 @@ TEST(RewardsDue, EachRewardIsRefusedJustShortOfItsThresholdAndPaidAtAndAboveIt) 
             EXPECT_FALSE(DueReward(game, rule.claim, configs, value)) << rule.name << " taken";
         }
     }
+}
+
+// A balance without the kinds that a source reads pays nothing from that source: an empty one
+// nothing at all, one of the events alone nothing from the sources that read other kinds (a live
+// ladder reads the schedule too).
+TEST(RewardsDue, NothingIsDueFromAKindTheBalanceLacks) {
+    const Balance balance(Testing::SourceContent() / "balance");
+    Configs::ProtobuffConfigContainer empty, eventsOnly;
+    for (const auto& [kind, blob] : balance.Blobs())
+        if (dynamic_cast<const Configs::EventsConfigEntity*>(balance.Configs().Entity(kind)))
+            eventsOnly.UpdateConfig(kind, blob.bytes);
+    // Far on, with every run over, every token plenty and the ladder's first place held.
+    pdata::PDataGameBase game;
+    for (const char* token : {"exp", "gold", "gems"}) AddTokens(*game.mutable_tokens(), token, 1'000'000);
+    const auto first = [](const std::string&) -> std::optional<std::uint32_t> { return 1; };
+    Testing::ExpectLogError missing("Can't find config by type");
+    const struct {
+        const Configs::ProtobuffConfigContainer& balance;
+        std::vector<std::uint32_t> sources;
+    } cases[] = {
+        {empty, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {eventsOnly,
+         {RewardSource::RewardSourceExpRoad, RewardSource::RewardSourcePhaseActivityLadder,
+          RewardSource::RewardSourcePeriodicFreeBonus, RewardSource::RewardSourceKitchenUpgradeProgress,
+          RewardSource::RewardSourceOneTimeFreeReward, RewardSource::RewardSourceSocialNetworkLink}},
+    };
+    for (const auto& c : cases)
+        for (const std::uint32_t source : c.sources)
+            for (const std::int64_t rewardId : {1, 2, 301, 731, 732, 761, 1001})
+                for (const std::int64_t group : {0, 1})
+                    EXPECT_FALSE(DueReward(game, {rewardId, source, group}, c.balance, 1LL << 50, first))
+                        << source << " " << rewardId << " " << group;
 }
 
 }  // namespace

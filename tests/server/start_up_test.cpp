@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <set>
+
 #include "config/game_config/config_shop.pb.h"
 #include "pdata/invites/pdata_invites.pb.h"
 #include "server/accounts/account_template.h"
+#include "server/accounts/new_account.h"
 #include "server_fixture.h"
 #include "srv/config/config.pb.h"
 #include "srv/invites/invites.pb.h"
@@ -27,6 +30,18 @@ TEST(NewAccountNames, AreLettersDigitsDashesAndUnderscoresOnly) {
     for (const char* name : {"", "../regular", "a.b", "a b", "x/y"}) EXPECT_FALSE(Server::IsTemplateName(name)) << name;
 }
 
+// A new player's name is the template's, a bar and four digits from 0 to 8, each of them as likely.
+TEST(NewAccountNames, TakeASuffixOfFourDigitsFromZeroToEight) {
+    Random random(7);
+    std::set<char> digits;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = Server::NameWithRandomSuffix("Chef", random);
+        ASSERT_THAT(name, ::testing::MatchesRegex("Chef\\|[0-8]{4}"));
+        digits.insert(name.begin() + 5, name.end());
+    }
+    EXPECT_EQ(digits, (std::set<char>{'0', '1', '2', '3', '4', '5', '6', '7', '8'}));
+}
+
 TEST_F(StartUp, NewDeviceGetsBothDocumentsOfAFreshAccount) {
     const Device device = Client().Register();
     EXPECT_EQ(device.userId.size(), 36u);
@@ -44,6 +59,7 @@ TEST_F(StartUp, NewDeviceGetsBothDocumentsOfAFreshAccount) {
     std::uint64_t gameVersion = 0;
     const auto game = GameProfile(Client(), &gameVersion);
     EXPECT_EQ(gameVersion, 1u);
+    EXPECT_EQ(game.stats().accountcreationtime(), std::uint32_t(clock.WallMillis() / 1000));
     // The balance's initial reward: 300 gold, 20 gems, avatar 1 and two kinds of boosters.
     EXPECT_EQ(TokenCount(game, "gold"), 300u);
     EXPECT_EQ(TokenCount(game, "gems"), 20u);
