@@ -280,6 +280,18 @@ TEST(KeyedBudgets, AFullTableForgetsAWholeBudgetBeforeTheOldestUse) {
     EXPECT_FALSE(budget.Take("spent", 1010));
 }
 
+// With every key spent, a newcomer takes the place of the oldest use: the table never holds more
+// than its keys, so the forgotten key starts whole again.
+TEST(KeyedBudgets, AFullTableOfSpentKeysForgetsTheOldestUse) {
+    Server::KeyedBudget budget(1, 1000, 2);
+    ASSERT_TRUE(budget.Take("first", 0));
+    ASSERT_TRUE(budget.Take("second", 1));
+    ASSERT_TRUE(budget.Take("third", 2));  // "first" goes
+    EXPECT_FALSE(budget.Take("third", 2));
+    EXPECT_TRUE(budget.Take("first", 3));  // "second" goes
+    EXPECT_FALSE(budget.Take("third", 3));
+}
+
 // Each sealing draws a nonce of its own: one text sealed twice under one key differs, and both open.
 TEST(SealedAnswers, OneTextSealedTwiceUnderOneKeyDiffersAndBothOpen) {
     const std::string key(32, 'k');

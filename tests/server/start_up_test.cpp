@@ -17,6 +17,7 @@
 #include "srv/profiles/profiles.pb.h"
 #include "srv/ratings/ratings.pb.h"
 #include "srv/tavo/tavo.pb.h"
+#include "support/log_guard.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -55,6 +56,13 @@ TEST_F(StartUp, NewDeviceGetsBothDocumentsOfAFreshAccount) {
     EXPECT_EQ(shared.settings().commoninfo().userid(), device.userId);
     EXPECT_EQ(shared.settings().regiondata().region(), "US");
     EXPECT_THAT(shared.settings().namedata().name(), ::testing::MatchesRegex("Chef\\|[0-8]{4}"));
+    // The back end's log names the template that the account was made from.
+    std::vector<std::string> templates;
+    for (const LogRecord& record : CapturedLogs())
+        if (record.message == "account made")
+            for (const LogField& field : record.fields)
+                if (field.name == "template") templates.push_back(LogValueText(field.value));
+    EXPECT_EQ(templates, std::vector<std::string>{Options().newAccount});
 
     std::uint64_t gameVersion = 0;
     const auto game = GameProfile(Client(), &gameVersion);
