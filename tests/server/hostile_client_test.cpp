@@ -290,6 +290,13 @@ TEST(KeyedBudgets, AFullTableOfSpentKeysForgetsTheOldestUse) {
     EXPECT_FALSE(budget.Take("third", 2));
     EXPECT_TRUE(budget.Take("first", 3));  // "second" goes
     EXPECT_FALSE(budget.Take("third", 3));
+
+    // Of uses in one millisecond, the key first in order goes, so that a run repeats.
+    Server::KeyedBudget tied(1, 1000, 2);
+    ASSERT_TRUE(tied.Take("a", 0));
+    ASSERT_TRUE(tied.Take("b", 0));
+    ASSERT_TRUE(tied.Take("c", 0));  // "a" goes
+    EXPECT_FALSE(tied.Take("b", 0));
 }
 
 // Each sealing draws a nonce of its own: one text sealed twice under one key differs, and both open.
