@@ -77,7 +77,9 @@ TEST(BoostersConfig, GradesAreFoundByIdAndRank) {
         Active { CooldownDurationMs: 30000 Items { ID: 1 Grades { Rank: 0 } }
                  Items { ID: 1 Grades { Rank: 1 ActionDurationMs: 5 } } }
         Passive { Items { ID: 1 Grades { Rank: 0 CoinsBonus { Percent: 15 } } }
+                  Items { ID: 1 Grades { Rank: 1 CustomerGreenZoneTimeIncrease { DurationMs: 4000 } } }
                   Items { ID: 2 Grades { Rank: 0 CustomerGreenZoneTimeIncrease { DurationMs: 2999 } } }
+                  Items { ID: 2 Grades { Rank: 1 CoinsBonus { Percent: 9 } } }
                   Items { ID: 3 Grades { Rank: 0 CoinsBonus { Percent: 15 } } } }
     )");
     EXPECT_EQ(boosters->GetCooldownDurationMs(), 30000);
@@ -87,6 +89,9 @@ TEST(BoostersConfig, GradesAreFoundByIdAndRank) {
     EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(2, 0), "2");
     EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(3, 0), "");
     EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(1, 7), "");
+    // Each booster shows only its own kind of bonus.
+    EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(1, 1), "");
+    EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(2, 1), "");
 }
 
 TEST(ProgressionConfig, TutorialItemsAnswerForTheirActivityAndLevel) {
