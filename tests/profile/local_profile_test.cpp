@@ -44,6 +44,18 @@ TEST_F(SavedProfile, OneTimeMarksKeepOneIdentifierPerIdAndSubId) {
     EXPECT_FALSE(profile.IsSingletimeHappened(SingleTimeType::OfferLookedUp, "a", 1));
     EXPECT_EQ(profile.ToJson()["singleTimes"][0].dump(), R"({"Type":19,"Identifiers":[]})")
         << "the type's element stays, empty";
+
+    // A removal takes the mark of that id and sub-id only, by text or by number.
+    profile.AddSingletime(SingleTimeType::SkinLookedUp, "a", 1, false);
+    profile.AddSingletime(SingleTimeType::SkinLookedUp, "a", 2, false);
+    profile.AddSingletime(SingleTimeType::SkinLookedUp, "b", 1, false);
+    profile.AddSingletime(SingleTimeType::SkinLookedUp, 12u, 3, false);
+    profile.RemoveSingletime(SingleTimeType::SkinLookedUp, "a", 1, false);
+    profile.RemoveSingletime(SingleTimeType::SkinLookedUp, 12u, 3, false);
+    EXPECT_FALSE(profile.IsSingletimeHappened(SingleTimeType::SkinLookedUp, "a", 1));
+    EXPECT_TRUE(profile.IsSingletimeHappened(SingleTimeType::SkinLookedUp, "a", 2));
+    EXPECT_TRUE(profile.IsSingletimeHappened(SingleTimeType::SkinLookedUp, "b", 1));
+    EXPECT_FALSE(profile.IsSingletimeHappened(SingleTimeType::SkinLookedUp, 12u, 3));
 }
 
 TEST_F(SavedProfile, CountersAddUpAndWrapAsThirtyTwoBits) {

@@ -153,6 +153,16 @@ TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
     // Before any sign-in too (the sound switch is read at start).
     ProfileFacade fresh;
     EXPECT_EQ(&fresh.Device(), ProfileManager::Instance()->GetDeviceProfile().get());
+    // Screens made before the sign-in find every part, still without a document.
+    EXPECT_EQ(
+        fresh.Gold().GetValue() + fresh.HistoryGold().GetValue() + fresh.Gems().GetValue() + fresh.Exp().GetValue(),
+        0u);
+    const auto empty = [](auto& field) { return field.GetValue() == nullptr; };
+    EXPECT_TRUE(empty(fresh.Stats()) && empty(fresh.Skins()) && empty(fresh.Season()) && empty(fresh.Quests()) &&
+                empty(fresh.Achievements()) && empty(fresh.Chests()) && empty(fresh.SimpleTokens()) &&
+                empty(fresh.Kitchens()) && empty(fresh.Events()) && empty(fresh.Avatars()) && empty(fresh.Emoji()) &&
+                empty(fresh.Tutorial()) && empty(fresh.RewardsCollection()) && empty(fresh.Boosters()) &&
+                empty(fresh.SharedSettings()));
 }
 
 // A network counts as linked when it has an id (a name alone is none); a kitchen's device is found

@@ -70,6 +70,7 @@ TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
     local->SetMatchState(state);
     local->SetSurveyRequestShownForLevel(10105);
     local->MarkLadderCompleted("board");
+    local->SetLastAvailableBeginnerSubActivityId(6);
     EXPECT_EQ(Read(ProfileManager::ProfileFile),
               R"({"useKitchenNotify":true,"surveyButtonState":0,"lastSelectedLevelIndex":0,"seasonFinishTimeMs":0,)"
               R"("surveyRequestShownLevels":[10105],"completedLadders":["board"],)"
@@ -77,13 +78,14 @@ TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
               R"("counters":[{"Type":1,"Id":4,"Value":2}],)"
               R"("matchState":{"MatchId":"m1","IsGameStarted":true,"IsGameFinished":false,"PrevBestResult":90,)"
               R"("IsNotPassedLevel":true,"AnalyticContext":"map"},"currentEventId":5,"currentActivityId":22,)"
-              R"("currentSubActivityId":7,"lastAvailableBeginnerSubActivityId":0,"tavoProfileVersion":0})");
+              R"("currentSubActivityId":7,"lastAvailableBeginnerSubActivityId":6,"tavoProfileVersion":0})");
 
     ProfileManager::DestroyIfHasInstance();
     auto again = ProfileManager::Instance()->GetLocalProfile();
     ASSERT_NE(again, local);
     EXPECT_EQ(again->CurrentActivityId(), 22u);
     EXPECT_EQ(again->CurrentSubActivityId(), 7);
+    EXPECT_EQ(again->LastAvailableBeginnerSubActivityId(), 6);
     EXPECT_TRUE(again->IsSingletimeHappened(SingleTimeType::SkinLookedUp, 12u, 3));
     EXPECT_TRUE(again->IsSurveyRequestShownForLevel(10105));
     EXPECT_EQ(again->GetMatchState("m1").PrevBestResult, 90);
@@ -106,6 +108,10 @@ TEST_F(Profiles, MissingKeysKeepTheirDefaultsAndUnknownOnesAreIgnored) {
     Put(ProfileManager::DeviceProfileFile, R"({"SessionNumber":3,"soundOn":false,"isFirstLaunc#":false})");
     EXPECT_FALSE(Manager().GetDeviceProfile()->IsFirstLaunch()) << "a file that lost the key is no first launch";
     EXPECT_FALSE(Manager().GetDeviceProfile()->SoundOn());
+
+    ProfileManager::DestroyIfHasInstance();
+    Put(ProfileManager::DeviceProfileFile, R"({"isFirstLaunch":true})");
+    EXPECT_TRUE(Manager().GetDeviceProfile()->IsFirstLaunch()) << "a stored first launch stays one";
 }
 
 TEST_F(Profiles, ADamagedFileIsMovedAsideAndDefaultsAreWrittenInItsPlace) {
@@ -114,14 +120,16 @@ TEST_F(Profiles, ADamagedFileIsMovedAsideAndDefaultsAreWrittenInItsPlace) {
         const char* error;
         std::string text;
     };
-    for (const Case& c : {Case{ProfileManager::DeviceProfileFile, "cant load device profile", "{\"soundOn\":tr"},
-                          Case{ProfileManager::DeviceProfileFile, "cant load device profile", R"({"soundOn":"yes"})"},
-                          // Read up to its bad value: nothing read before it is kept.
-                          Case{ProfileManager::DeviceProfileFile, "cant load device profile",
-                               R"({"SessionNumber":4,"soundOn":false,"qualityIndex":"high"})"},
-                          Case{ProfileManager::ProfileFile, "cant load profile", "[1,2]"},
-                          Case{ProfileManager::ProfileFile, "cant load profile", std::string("\0\0", 2)},
-                          Case{ProfileManager::DebugProfileFile, "cant load debug profile", ""}}) {
+    for (const Case& c :
+         {Case{ProfileManager::DeviceProfileFile, "cant load device profile", "{\"soundOn\":tr"},
+          Case{ProfileManager::DeviceProfileFile, "cant load device profile", R"({"soundOn":"yes"})"},
+          // Read up to its bad value: nothing read before it is kept.
+          Case{ProfileManager::DeviceProfileFile, "cant load device profile",
+               R"({"SessionNumber":4,"soundOn":false,"qualityIndex":"high"})"},
+          Case{ProfileManager::ProfileFile, "cant load profile", "[1,2]"},
+          Case{ProfileManager::ProfileFile, "cant load profile", R"({"singleTimes":[{"Type":16,"Identifiers":null}]})"},
+          Case{ProfileManager::ProfileFile, "cant load profile", std::string("\0\0", 2)},
+          Case{ProfileManager::DebugProfileFile, "cant load debug profile", ""}}) {
         ProfileManager::DestroyIfHasInstance();
         Put(c.file, c.text);
         Testing::ExpectLogError expected(c.error);
