@@ -332,6 +332,21 @@ TEST_F(ProfileFixture, SimpleTokensAreReadFromTheRunsAsWritten) {
     EXPECT_FALSE(profile.SimpleTokens().Contains("tutorial_done"));
 }
 
+// The skin cards of the profile, counted on: a skin not in the collection has none, before and after
+// cards of another skin are added.
+TEST_F(ProfileFixture, SkinCardsStartFromTheCollectionAndAnUnknownSkinHasNone) {
+    Start("Skins { Collection { SkinID: 10 Cards: 3 } }");
+    EXPECT_EQ(profile.Skins().GetSkinCount(config_common::SkinID(10)), 3u);
+    EXPECT_EQ(profile.Skins().GetSkinCount(config_common::SkinID(11)), 0u);
+    Profile::ProfileStateModel model(profile);
+    EXPECT_EQ(model.GetSkinCards(config_common::SkinID(10)), 3u);
+    EXPECT_EQ(model.GetSkinCards(config_common::SkinID(11)), 0u);
+    model.AddSkinCards(config_common::SkinID(10), 2);
+    EXPECT_EQ(model.GetSkinCards(config_common::SkinID(10)), 5u);
+    ProfileFacade fresh;
+    EXPECT_EQ(fresh.Skins().GetSkinCount(config_common::SkinID(10)), 0u) << "no document yet";
+}
+
 TEST_F(ProfileFixture, ASkinUnlocksOnlyWhenALockedEntryBecomesAvailable) {
     Start("Skins { Collection { SkinID: 10 } Collection { SkinID: 9 } }");
     int unlocked = 0;

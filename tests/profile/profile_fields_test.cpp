@@ -68,6 +68,8 @@ TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
     EXPECT_FALSE(events.IsLevelCompleted(9, 91));
     EXPECT_EQ(events.GetGoldCapData(5), std::make_pair(0u, std::int64_t(0)));
     EXPECT_EQ(events.GetGoldCapData(8), std::make_pair(40u, std::int64_t(1700)));
+    EXPECT_EQ(events.GetPreviousBestResult(9, 0), 0) << "no record, no best result";
+    EXPECT_EQ(events.GetActivityProgress(9, 0), 0u);
 }
 
 TEST(EventsField, ACompletedActivityIsAtItsLastLevel) {
@@ -118,6 +120,11 @@ TEST(ChestsField, FindsTheChestOfASourceAndClearsTheAnswerOtherwise) {
     EXPECT_EQ(std::tuple(int(data.ChestType), int(data.ChestSourceId), data.Count), std::tuple(2, 3, 5u));
     EXPECT_FALSE(chests.GetChestData(config_common::ChestSourceID(7), data));
     EXPECT_EQ(data.Count, 0u);
+    // The lobby's chest is the one of source 3, the tutorial's of source 1.
+    ASSERT_TRUE(chests.GetLobbyChest(data));
+    EXPECT_EQ(data.Count, 5u);
+    ASSERT_TRUE(chests.GetTutorialChest(data));
+    EXPECT_EQ(int(data.ChestType), 4);
 }
 
 TEST(BoostersField, CountsAndSelectionsMatchIdAndGradeRankTogether) {
