@@ -535,6 +535,20 @@ TEST_F(Heard, CurrencyFlowsAddTheDetailsOfTheirCategory) {
         EXPECT_EQ(Only(c.earn ? "earn_virtual_currency" : "spend_virtual_currency"), expected)
             << (c.earn ? "earn " : "spend ") << c.category;
     }
+
+    // A level's report carries its own place into the same details.
+    CurrencyReport report{"gold", "level_result", 5, 9, 72, 73, 77};
+    events.clear();
+    analytics.EarnVirtualCurrency(report);
+    EXPECT_EQ(Only("earn_virtual_currency"),
+              (Params{base[0], "category:text=level_result", base[1], base[2], "detail_1:uint32=72",
+                      "detail_2:uint32=73", "detail_3:uint32=77"}));
+    report.category = "level";
+    events.clear();
+    analytics.SpendVirtualCurrency(report);
+    EXPECT_EQ(Only("spend_virtual_currency"),
+              (Params{base[0], "category:text=level", base[1], base[2], "detail_1:uint32=72", "detail_2:uint32=73",
+                      "detail_3:uint32=77"}));
 }
 
 TEST_F(Heard, InitGameReadsThePlayersBalancesAndItsBoostersOfRankZero) {

@@ -526,6 +526,19 @@ TEST_F(FacadeFixture, ProfileSetUpTwiceStillReportsEachChangeOnce) {
     Game::Reset();
 }
 
+// A new skin in the profile's own field is reported as the handler reports it.
+TEST_F(ConfiguredFacade, TheProfilesSkinsFieldReportsANewSkin) {
+    Game::Reset();
+    Profile::ProfileFacade& profile = Game::Profile();
+    analytics.SetupProfile(profile);
+    analytics.SetupConfigs(&balance);
+    auto skins = std::make_shared<pdata::Skins>();
+    skins->add_collection()->set_skinid(SvConfigCommon::SkinIDGirlPrincess);
+    profile.Skins().SetValue(skins);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "event skin_acquired skin_id='chef_red'"), 1);
+    Game::Reset();
+}
+
 TEST_F(FacadeFixture, FunnelTimesTheAttemptOnTheGamesOwnClock) {
     Game::Reset();
     Game::Analytics().Initialize(states, loop);
