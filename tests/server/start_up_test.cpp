@@ -76,6 +76,12 @@ TEST_F(StartUp, NewDeviceGetsBothDocumentsOfAFreshAccount) {
     EXPECT_EQ(game.boosters().passive().boosters_size(), 3);
     // No chef chosen yet: the client asks for the first character choice.
     EXPECT_EQ(game.skins().collection_size(), 0);
+
+    // A reload is answered and changes nothing.
+    EXPECT_EQ(Client().Call("/tavo/ReloadProfile", tavo::ReloadProfileRequest()).statuscode(), 200u);
+    EXPECT_EQ(Server::SerializeDeterministic(GameProfile(Client(), &gameVersion)),
+              Server::SerializeDeterministic(game));
+    EXPECT_EQ(gameVersion, 1u);
 }
 
 TEST_F(StartUp, BalanceComesWholeThenOnlyWhatChanged) {
@@ -122,17 +128,24 @@ TEST_F(StartUp, SocialServicesAnswerAtEveryStart) {
     pdata::PDataInvites document;
     ASSERT_TRUE(document.ParseFromString(invites.profileentry().profile()));
     EXPECT_EQ(document.invites().invitecode().size(), 6u);
+    EXPECT_EQ(invites.profileentry().version(), 1u) << "the invites document never changes";
 
     const auto invoices =
         Client().CallOk<invoices::GetInvoicesResponse>("/invoices/GetInvoices", invoices::GetInvoicesRequest());
     EXPECT_EQ(invoices.invoices_size() + invoices.globalinvoices_size(), 0);
 
-    ratings::GetUserLastBoardsRequest boards;
-    boards.set_limit(10);
-    EXPECT_EQ(Client().CallOk<ratings::GetUserLastBoardsResponse>("/ratings/GetUserLastBoards", boards).boards_size(),
-              0);
-    boards.set_limit(50);
-    EXPECT_EQ(Client().Call("/ratings/GetUserLastBoards", boards).statuscode(), 400u);
+    // More than one board and at most ten.
+    const std::pair<std::uint32_t, std::uint32_t> limits[] = {{0, 400},  {1, 400},  {2, 200},
+                                                              {10, 200}, {11, 400}, {50, 400}};
+    for (const auto& [limit, status] : limits) {
+        ratings::GetUserLastBoardsRequest boards;
+        boards.set_limit(limit);
+        const auto answer = Client().Call("/ratings/GetUserLastBoards", boards);
+        EXPECT_EQ(answer.statuscode(), status) << limit;
+        ratings::GetUserLastBoardsResponse last;
+        EXPECT_TRUE(last.ParseFromString(answer.payload()));
+        EXPECT_EQ(last.boards_size(), 0) << limit;
+    }
 
     const auto state =
         Client().CallOk<matchmake::CheckStateResponse>("/matchmake/CheckState", matchmake::CheckStateRequest());
