@@ -128,16 +128,23 @@ TEST(BankBonuses, ARebuildThatFindsTheLinkBonusBackTellsTheBadgesOnce) {
 
 // A shop item's condition is read against the bank's named values: the season flags, a purchase
 // time that lies ever after, no purchase on the same day, 0 for any other name and the empty text.
+// The season flags are 1 while the profile's season runs and while its star pass is unlocked.
 TEST(BankBonuses, AShopItemIsOfferedWhenItsConditionHoldsOverTheBanksValues) {
+    enum SeasonNow { NoSeason, Running, RunningWithPass };
     struct Case {
         const char* condition;
         bool available;
+        SeasonNow season = NoSeason;
     };
     const Case cases[] = {
         {"", true},
         {"IntCondition { Name: 'SeasonActiveFlag' Value: 0 OpType: Equal }", true},
         {"IntCondition { Name: 'SeasonActiveFlag' Value: 1 OpType: Equal }", false},
+        {"IntCondition { Name: 'SeasonActiveFlag' Value: 1 OpType: Equal }", true, Running},
+        {"IntCondition { Name: 'SeasonActiveFlag' Value: 0 OpType: Equal }", false, RunningWithPass},
         {"IntCondition { Name: 'SeasonPassUnlockedFlag' Value: 1 OpType: Less }", true},
+        {"IntCondition { Name: 'SeasonPassUnlockedFlag' Value: 1 OpType: Less }", true, Running},
+        {"IntCondition { Name: 'SeasonPassUnlockedFlag' Value: 1 OpType: Equal }", true, RunningWithPass},
         {"IntCondition { Name: 'SeasonFinishPurchaseAllowedFlag' Value: 0 OpType: Greater }", false},
         {"IntCondition { Name: 'PurchaseTime' Value: 9000000000000000000 OpType: Greater }", true},
         {"IntCondition { Name: 'SameDayFlag' Value: 0 OpType: Equal }", true},
@@ -153,11 +160,18 @@ TEST(BankBonuses, AShopItemIsOfferedWhenItsConditionHoldsOverTheBanksValues) {
                   std::string("ExternalLotTypes { LotTypeID: 'gems_small' Price { Tokens { TokenTypeID: 'gold' "
                               "Count: 600 } } Reward { Tokens { TokenTypeID: 'gems' Count: 20 } } ") +
                       (*c.condition ? std::string("Condition { ") + c.condition + " } " : "") + "}");
+        if (c.season != NoSeason)
+            world.Put(SvConfigCommon::ConfigDataTypeSeasons, "Seasons { SeasonID: 7 Tiers { ID: 1 Threshold: 100 } }");
         world.Start("");
+        if (c.season != NoSeason)
+            Game::Profile().Season().SetValue(
+                std::make_shared<const pdatalegacy::Season>(Testing::Parse<pdatalegacy::Season>(
+                    std::string("ID: 7 Progress: 0 FinishMs: 1900000000000 Active: true IsPassUnlocked: ") +
+                    (c.season == RunningWithPass ? "true" : "false"))));
         auto& bank = world.meta.GetBankController();
         bank.UpdateWindow(true);
         ASSERT_EQ(bank.Content().SimpleShopItems.size(), 1u) << c.condition;
-        EXPECT_EQ(bank.Content().SimpleShopItems[0].IsAvailable, c.available) << c.condition;
+        EXPECT_EQ(bank.Content().SimpleShopItems[0].IsAvailable, c.available) << c.condition << " season " << c.season;
     }
 }
 
