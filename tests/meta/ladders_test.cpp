@@ -160,9 +160,12 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
     EXPECT_EQ(data.TimeLeft, 3600'000);
     EXPECT_EQ(data.ActualRewardStatus, LadderRewardStatus::NotAvailable);
 
+    // The final results come after the board's end: no time is left, never less than none.
     boards.calculated.insert("b31");
+    boards.endTimes["b31"] = Now() - 60'000;
     boards.Answer("b31");
     EXPECT_EQ(live.Data().Status, LadderStatus::FinalResults);
+    EXPECT_EQ(live.Data().TimeLeft, 0);
     ASSERT_TRUE(live.Data().MyPlayer.Reward);
     EXPECT_EQ(live.Data().MyPlayer.Reward->id(), 952);  // an undefined place takes the open-ended range
     EXPECT_TRUE(live.IsRewardAvailable());
