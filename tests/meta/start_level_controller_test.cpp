@@ -90,6 +90,20 @@ TEST(LevelStart, TheWindowShowsTheLevelAndWhyABoosterCannotBeChosen) {
               "start_level_window_disabled_booster_in_kitchen");
 }
 
+// A level whose balance names no goal steps shows a goal of none, with its own kind and time.
+TEST(LevelStart, ALevelWithoutGoalStepsShowsAGoalOfNone) {
+    MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeLevels,
+              Testing::MetaLevels + "Levels { LevelID: 103 TimerMs: 60000 GoalType: GoalTypeEarnMoney }");
+    world.Start("");
+    world.meta.StartMatch(MatchmakerInfo{.LevelId = 103});
+    const auto data = world.meta.GetStartLevelController().WindowData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GoalType, SvConfigCommon::GoalTypeEarnMoney);
+    EXPECT_EQ(data->LevelGoal, 0u);
+    EXPECT_EQ(data->TimeInSec, 60);
+}
+
 TEST(LevelStart, LevelZeroOfAFinishedKitchenShowsAGoallessLevel) {
     MetaWorld world;
     world.Start("");
