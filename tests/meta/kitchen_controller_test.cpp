@@ -345,6 +345,24 @@ TEST(KitchenUpgrades, FirstAndAnyUpgradeFollowGradesRequirementsAndWallet) {
     }
 }
 
+// Set up again, the kitchen model still hears the map and the profile once; released, it hears
+// none of them.
+TEST(KitchenModel, HearsTheMapAndTheProfileOnceUntilReleased) {
+    KitchenWorld world;
+    world.Start(KitchenWorld::Player(""));
+    auto& map = world.meta.GetMapController();
+    auto& profile = Game::Profile();
+    const auto counts = [&] {
+        return std::vector<std::size_t>{map.EventIdChangedEvent.Count(), profile.Kitchens().ValueChangedEvent.Count(),
+                                        profile.RewardsCollection().ValueChangedEvent.Count()};
+    };
+    const auto before = counts();
+    world.Kitchen().Init(map, world.meta.GetRewardsController(), world.meta.GetCurrencyConversionController());
+    EXPECT_EQ(counts(), before);
+    world.Kitchen().Release();
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{before[0] - 1, before[1] - 1, before[2] - 1}));
+}
+
 TEST(KitchenUpgrades, ATakenFullUpgradeRewardIsMarkedAtOnce) {
     KitchenWorld world;
     world.Start(KitchenWorld::Player(""));
