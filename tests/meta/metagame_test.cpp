@@ -13,9 +13,29 @@ namespace {
 
 using Testing::MetaWorld;
 
+// How many listen to each of the profile's fields.
+std::vector<std::size_t> ProfileListeners() {
+    auto& p = Game::Profile();
+    return {p.Gold().ValueChangedEvent.Count(),
+            p.Gems().ValueChangedEvent.Count(),
+            p.Exp().ValueChangedEvent.Count(),
+            p.Level().ValueChangedEvent.Count(),
+            p.SimpleTokens().ValueChangedEvent.Count(),
+            p.Kitchens().ValueChangedEvent.Count(),
+            p.Events().ValueChangedEvent.Count(),
+            p.Chests().ValueChangedEvent.Count(),
+            p.Skins().ValueChangedEvent.Count(),
+            p.Avatars().ValueChangedEvent.Count(),
+            p.Season().ValueChangedEvent.Count(),
+            p.Tutorial().ValueChangedEvent.Count(),
+            p.RewardsCollection().ValueChangedEvent.Count(),
+            p.Boosters().ValueChangedEvent.Count()};
+}
+
 TEST(Metagame, ResumingBeforeInitializeTouchesNothingAndReleaseUnhooksTheLevelFlow) {
     MetaWorld world;
     world.StartProfile("");
+    const auto listeners = ProfileListeners();
     world.meta.ApplicationUnpauseHandler(std::chrono::minutes(20));
     EXPECT_TRUE(world.meta.GetMapController().ExistingEvents().empty());
     EXPECT_EQ(Game::Profile().Local().CurrentActivityId(), 0u);
@@ -23,10 +43,13 @@ TEST(Metagame, ResumingBeforeInitializeTouchesNothingAndReleaseUnhooksTheLevelFl
     world.meta.Initialize();
     EXPECT_TRUE(Game::Arena().makeFinishGameController);
     EXPECT_TRUE(Game::GetRoom().openLobby);
+    EXPECT_NE(ProfileListeners(), listeners);
     world.meta.Release();
     EXPECT_FALSE(world.meta.IsInitialized());
     EXPECT_FALSE(Game::Arena().makeFinishGameController);
     EXPECT_FALSE(Game::GetRoom().openLobby);
+    // Released, no part of the meta game hears the profile any more.
+    EXPECT_EQ(ProfileListeners(), listeners);
 }
 
 // Season tokens count what the season's progress rose by since the last look; a record that goes
