@@ -555,12 +555,29 @@ TEST_F(Economy, AWonTutorialLevelPaysOnce) {
 }
 
 TEST_F(Economy, SelectionsTakeOnlyWhatThePlayerHas) {
-    SignIn();
+    SignIn("fresh", true);
     tavo::SelectAvatarRequest avatar;
     avatar.set_avatarid(2);  // not held
     EXPECT_EQ(Client().Call("/tavo/SelectAvatar", avatar).statuscode(), 400u);
-    avatar.set_avatarid(1);
+    config_game::Reward cards;
+    auto* second = cards.add_avatars();
+    second->set_id(2);
+    second->set_cards(100);
+    tavo::ApplyRewardRequest grant;
+    grant.set_payload(cards.SerializeAsString());
+    ASSERT_EQ(Client().Call("/tavo/ApplyReward", grant).statuscode(), 200u);
     EXPECT_EQ(Client().Call("/tavo/SelectAvatar", avatar).statuscode(), 200u);
+    EXPECT_EQ(GameProfile(Client()).avatars().selected(), 2u);
+    // A built-in avatar chosen after the social picture takes its place again.
+    tavo::SelectAvatarRequest picture;
+    picture.set_ignoregameavatar(true);
+    picture.set_avatarurl("https://pictures.example/chef.png");
+    ASSERT_EQ(Client().Call("/tavo/SelectAvatar", picture).statuscode(), 200u);
+    EXPECT_TRUE(GameProfile(Client()).avatars().ignore());
+    avatar.set_avatarid(1);
+    ASSERT_EQ(Client().Call("/tavo/SelectAvatar", avatar).statuscode(), 200u);
+    EXPECT_EQ(GameProfile(Client()).avatars().selected(), 1u);
+    EXPECT_FALSE(GameProfile(Client()).avatars().ignore());
 
     tavo::SelectPassiveBoostersRequest boosters;
     boosters.add_boosters()->set_id(1);

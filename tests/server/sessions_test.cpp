@@ -67,14 +67,21 @@ TEST_F(Sessions, RegistrationRefusesWhatTheProtocolDoesNotAllow) {
         std::string deviceId;
         std::string region;
     };
-    for (const Case& bad :
-         {Case{"short", "US"}, Case{std::string(64, 'd'), "US"}, Case{"test-device-0001", "USA"},
-          Case{"test-device-0001", "1A"}, Case{"test-device-0001", "A1"}, Case{"test-device-0001", ""}}) {
+    for (const Case& bad : {Case{"short", "US"}, Case{std::string(8, 'd'), "US"}, Case{std::string(64, 'd'), "US"},
+                            Case{"test-device-0001", "USA"}, Case{"test-device-0001", "1A"},
+                            Case{"test-device-0001", "A1"}, Case{"test-device-0001", ""}}) {
         auth::RegisterRequest request;
         request.set_deviceid(bad.deviceId);
         request.set_region(bad.region);
         EXPECT_EQ(Client().Post("/auth/register", request.SerializeAsString()).status, 400)
             << bad.deviceId << " " << bad.region;
+    }
+    // A device id of 9 to 63 characters is one.
+    for (const std::size_t length : {9, 63}) {
+        auth::RegisterRequest request;
+        request.set_deviceid(std::string(length, 'e'));
+        request.set_region("US");
+        EXPECT_EQ(Client().Post("/auth/register", request.SerializeAsString()).status, 200) << length;
     }
     auth::AuthRequest neither;
     neither.set_deviceid("test-device-0001");
