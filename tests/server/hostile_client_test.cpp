@@ -158,6 +158,19 @@ TEST_F(HostileClient, ClientSettingsCallsTakeAHundredSettingsAtMost) {
         EXPECT_EQ(Client().Call("/profiles/UpdateClientSettings", update).statuscode(), wanted) << count;
         EXPECT_EQ(Client().Call("/profiles/DeleteClientSettings", removal).statuscode(), wanted) << count;
     }
+    // A name of 100 characters and a value of 2048 at most.
+    const struct {
+        std::size_t name, value;
+        std::uint32_t status;
+    } sizes[] = {{100, 2048, 200}, {101, 1, 400}, {1, 2049, 400}};
+    for (const auto& size : sizes) {
+        profiles::UpdateClientSettingsRequest update;
+        auto* param = update.add_params();
+        param->set_name(std::string(size.name, 'n'));
+        param->set_value(std::string(size.value, 'v'));
+        EXPECT_EQ(Client().Call("/profiles/UpdateClientSettings", update).statuscode(), size.status)
+            << size.name << " " << size.value;
+    }
 }
 
 TEST_F(HostileClient, AFreshPlayerIsNotMatchedInAnEventItHasNotOpened) {
