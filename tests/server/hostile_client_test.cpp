@@ -173,6 +173,28 @@ TEST_F(HostileClient, ClientSettingsCallsTakeAHundredSettingsAtMost) {
     }
 }
 
+// Only changes are kept under their request id: a read repeated with its id reads afresh, and
+// the id stays free for a change.
+TEST_F(HostileClient, AReadIsNeverKeptUnderItsRequestId) {
+    const Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    const auto version = [&] {
+        const auto answer = Client().CallOk<profiles::GetProfileResponse>("/profiles/GetProfile",
+                                                                          profiles::GetProfileRequest(), "read-1");
+        return answer.profiles().at(1).version();
+    };
+    EXPECT_EQ(version(), 1u);
+    profiles::UpdateClientSettingsRequest update;
+    auto* param = update.add_params();
+    param->set_name("music");
+    param->set_value("off");
+    ASSERT_EQ(Client().Call("/profiles/UpdateClientSettings", update, "change-1").statuscode(), 200u);
+    EXPECT_EQ(version(), 2u);
+    param->set_value("on");
+    EXPECT_EQ(Client().Call("/profiles/UpdateClientSettings", update, "read-1").statuscode(), 200u);
+    EXPECT_EQ(version(), 3u);
+}
+
 TEST_F(HostileClient, AFreshPlayerIsNotMatchedInAnEventItHasNotOpened) {
     const Device device = Client().Register();
     ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
