@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/mesh.h"
@@ -71,6 +72,33 @@ TEST(Shapes, RepeatedProfilePointMakesASharpEdge) {
     }
     EXPECT_GT(down, 0) << "the bottom rim's own normals point down";
     EXPECT_GT(side, 0) << "the wall's own normals point sideways";
+}
+
+// A lathe's texture runs once around it and once along its profile, from the first point to the last.
+TEST(Shapes, ALathesTextureSpansItsProfileAndItsTurn) {
+    const Vec2 pot[] = {{0, 0}, {0.5f, 0}, {0.6f, 0.8f}, {0, 0.8f}};
+    const Mesh m = Shapes::Lathe(pot, 8);
+    ASSERT_EQ(m.uvs.size(), m.positions.size());
+    float lowV = 1, highV = 0, lowU = 1, highU = 0;
+    for (const Vec2& uv : m.uvs) {
+        lowU = std::min(lowU, uv.x), highU = std::max(highU, uv.x);
+        lowV = std::min(lowV, uv.y), highV = std::max(highV, uv.y);
+    }
+    EXPECT_FLOAT_EQ(lowU, 0);
+    EXPECT_FLOAT_EQ(highU, 1);
+    EXPECT_FLOAT_EQ(lowV, 0);
+    EXPECT_FLOAT_EQ(highV, 1);
+}
+
+// Recalculated normals are the faces' normals; a point that no face uses looks up.
+TEST(Shapes, RecalculatedNormalsFollowTheFacesAndAnUnusedPointLooksUp) {
+    Mesh m;
+    m.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {5, 5, 5}};
+    m.indices = {0, 1, 2};
+    m.RecalculateNormals();
+    ASSERT_EQ(m.normals.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(glm::distance(m.normals[std::size_t(i)], Vec3(0, 1, 0)), 0, 1e-6f) << i;
+    EXPECT_EQ(m.normals[3], Vec3(0, 1, 0));
 }
 
 TEST(Shapes, EqualShapesShareOneMesh) {

@@ -108,6 +108,14 @@ TEST_F(Layouts, FitterSizesToContentAndGridFillsRows) {
     EXPECT_FLOAT_EQ(TopLeft(*items[1]).x - TopLeft(*items[0]).x, 110 * 0.5f);
     EXPECT_FLOAT_EQ(TopLeft(*items[3]).x, TopLeft(*items[0]).x);
     EXPECT_FLOAT_EQ(TopLeft(*items[0]).y - TopLeft(*items[3]).y, 60 * 0.5f);
+
+    // From the upper right corner the rows fill leftwards over the same columns.
+    const float leftColumn = TopLeft(*items[0]).x, rightColumn = TopLeft(*items[2]).x;
+    cells.startCorner = GridLayoutGroup::Corner::UpperRight;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*grid.GetRectTransform());
+    EXPECT_FLOAT_EQ(TopLeft(*items[0]).x, rightColumn);
+    EXPECT_FLOAT_EQ(TopLeft(*items[2]).x, leftColumn);
+    EXPECT_FLOAT_EQ(TopLeft(*items[3]).x, rightColumn);
 }
 
 TEST_F(Layouts, LabelsReportTheirSizeRightAfterTheTextChanges) {
