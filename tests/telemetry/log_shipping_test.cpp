@@ -239,6 +239,30 @@ TEST_P(LogUpload, RepeatsOfAFailingUploadBackOffAndADeliveryStartsThemAfresh) {
     EXPECT_NEAR(double(sentAt[delivered + 1] - sentAt[delivered]), 5'000.0, 300.0);
 }
 
+// A delivery is told on standard error only by a sender in debug mode.
+TEST_P(LogUpload, OnlyADebugSenderTellsOfADeliveryOnStandardError) {
+    for (const bool debug : {false, true}) {
+        auto appender = MakeAppender();
+        appender->AddBulkSenderOptions(
+            {server.Url("http", "/upload_file"), "Zestory/desktop/1.0", debug, "en", [this] { return sessionToken; }});
+        const std::size_t before = server.Seen().size();
+        ::testing::internal::CaptureStderr();
+        Log(*appender, 2);
+        const bool sent = RunUntil([&] {
+            appender->Step();
+            return server.Seen().size() == before + 1;
+        });
+        // The answer's frames.
+        for (int i = 0; i < 10; ++i) {
+            appender->Step();
+            Frame(Millis(100));
+        }
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(sent) << debug;
+        EXPECT_EQ(told.find("Sent bulk log messages to server successfully.") != std::string::npos, debug) << told;
+    }
+}
+
 // Text that is not UTF-8 cannot be written as JSON: that entry alone is lost, in the upload and in
 // the saved queue, and the queue is saved even when its file went missing during the run.
 TEST_P(LogUpload, AnEntryThatCannotBeWrittenCostsOnlyItselfInTheUploadAndTheSavedQueue) {
