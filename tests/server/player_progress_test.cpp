@@ -56,5 +56,27 @@ TEST(PlayerProgress, ANewRunIsPutInFrontOfTheActivitysOlderRuns) {
     EXPECT_EQ(order(), "22/3 22/2 22/1 31/1 31/0 40/0 ");
 }
 
+// A won level is found in its run's chain by its id, played once more and completed, and marked as
+// the one played last; a level not in the chain yet is added to it.
+TEST(PlayerProgress, AWonLevelIsCountedInItsRunsChain) {
+    pdata::PDataGameBase game = Played();
+    config_game::Activity activity;
+    activity.set_id(22);
+    const auto chain = [&] {
+        std::string text;
+        for (const auto& level : game.events().events(1).activity().levels().levels())
+            text += std::to_string(level.levelid()) + ":" + std::to_string(level.playedcounter()) +
+                    (level.iscompleted() ? "c" : "") + (level.isrecentlyplayed() ? "r" : "") + " ";
+        return text;
+    };
+    CompleteLevel(game, 4, activity, 1, 501, 5);
+    CompleteLevel(game, 4, activity, 1, 502, 5);
+    EXPECT_EQ(chain(), "501:1c 502:1cr ");
+    CompleteLevel(game, 4, activity, 1, 501, 5);
+    EXPECT_EQ(chain(), "501:2cr 502:1c ");
+    EXPECT_EQ(ActivityProgress(game, 22, 1), 45u);
+    EXPECT_EQ(ActivityProgress(game, 22, 2), 7u) << "another run";
+}
+
 }  // namespace
 }  // namespace Zestory::Server
