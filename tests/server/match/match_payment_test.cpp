@@ -84,6 +84,13 @@ TEST(MatchPayment, APassiveCoinsBoosterAddsItsPercentBesideTheCapAndIsUsedUp) {
     ApplyMatchPayment(game, payment, balance.Configs());
     EXPECT_EQ(game.boosters().passive().boosters(0).count(), 2u);
     EXPECT_EQ(Testing::TokenCount(game, "gold"), 12u);
+
+    // A stock already used up stays at none.
+    held.set_count(0);
+    pdata::PDataGameBase spent;
+    *spent.mutable_boosters()->mutable_passive()->add_boosters() = held;
+    ApplyMatchPayment(spent, payment, balance.Configs());
+    EXPECT_EQ(spent.boosters().passive().boosters(0).count(), 0u);
 }
 
 TEST(MatchPayment, TheCapPeriodStartsAgainOnceItIsOver) {
