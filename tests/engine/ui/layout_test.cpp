@@ -84,6 +84,18 @@ TEST_F(Layouts, ChangesAreLaidOutInTheNextFrameAndDisabledGroupsLeaveChildrenAlo
     EXPECT_EQ(b.GetRectTransform()->LocalPosition(), before);
 }
 
+// A group lays its children out again in the frame after its own rect was resized.
+TEST_F(Layouts, AResizedGroupLaysItsChildrenOutAgain) {
+    SceneObject& column = Rect("Column", {0, 0}, {200, 600});
+    column.AddComponent<VerticalLayoutGroup>().childForceExpandHeight = false;
+    SceneObject& a = Child(column, "A", 50, 100);
+    Frames(1);
+    ASSERT_FLOAT_EQ(a.GetRectTransform()->Size().x, 200);
+    column.GetRectTransform()->SetSizeWithCurrentAnchors(RectTransform::Axis2::Horizontal, 300);
+    Frames(1);
+    EXPECT_FLOAT_EQ(a.GetRectTransform()->Size().x, 300);
+}
+
 TEST_F(Layouts, FitterSizesToContentAndGridFillsRows) {
     SceneObject& box = Rect("Box", {0, 0}, {10, 10});
     box.AddComponent<VerticalLayoutGroup>().padding = {0, 0, 10, 10};

@@ -166,6 +166,11 @@ TEST_F(Widgets, RecyclingListsKeepObjectsOnlyForRowsNearTheView) {
     EXPECT_EQ(content.ChildCount(), made);
     EXPECT_NE(std::find(bound.begin(), bound.end(), 500), bound.end());
     EXPECT_FLOAT_EQ(list.RowOffset(500), 250 * 100 + 250 * 200 + 500 * 10);
+
+    // A refresh binds the rows in view again, to show what changed in them.
+    bound.clear();
+    list.Refresh();
+    EXPECT_NE(std::find(bound.begin(), bound.end(), 500), bound.end());
 }
 
 struct ShopWindow : Component {
