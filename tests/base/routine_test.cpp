@@ -118,6 +118,31 @@ TEST_F(LoopFixture, AStoppedRoutinesConditionIsNeverAskedAgain) {
     EXPECT_EQ(asked, before);
 }
 
+// Starts a routine of `owner` when its frame goes, as a clean-up may.
+struct StartsWhenGone {
+    Loop* loop;
+    const Trackable* owner;
+    int* ticks;
+    ~StartsWhenGone() { loop->Start(*owner, Forever(ticks)); }
+};
+
+Routine EndsByStartingAnother(Loop* loop, const Trackable* owner, int* ticks) {
+    StartsWhenGone cleanUp{loop, owner, ticks};
+    for (;;) co_await NextFrame();
+}
+
+// Stopping an owner's routines stops those it had; one that a clean-up starts meanwhile runs.
+TEST_F(LoopFixture, StoppingAnOwnersRoutinesSparesOneStartedWhileStopping) {
+    int ticks = 0;
+    loop.Start(owner, EndsByStartingAnother(&loop, &owner, &ticks));
+    Frames(1);
+    loop.Routines().StopAll(owner);
+    EXPECT_EQ(ticks, 1) << "started by the clean-up";
+    Frames(2);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(loop.Routines().Count(), 1u);
+}
+
 Routine Throws() {
     co_await NextFrame();
     throw std::runtime_error("kaboom");
