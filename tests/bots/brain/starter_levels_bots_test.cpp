@@ -169,6 +169,7 @@ TEST(StarterBots, ASharedTableClosedForTheOtherSidesCustomerOpensOnceThatCustome
 TEST(StarterBots, StrongBotsStarTogetherAndOutEarnWeakOnes) {
     StarterBots bots;
     constexpr std::uint32_t Weak = 3;
+    int compared = 0;
     for (const StarterLevel& level : bots.Levels()) {
         std::uint64_t strongCheque = 0, weakCheque = 0;
         for (std::uint64_t seed : {1u, 2u}) {
@@ -189,8 +190,10 @@ TEST(StarterBots, StrongBotsStarTogetherAndOutEarnWeakOnes) {
         }
         if (strongCheque + weakCheque > 0) {
             EXPECT_GT(strongCheque, weakCheque) << level.levelId;
+            ++compared;
         }
     }
+    EXPECT_GT(compared, 0) << "no duel level earned anything to compare";
 }
 
 // The cocktail lesson: a bot brings a scoop to the blender with its milk and never leaves a lone
