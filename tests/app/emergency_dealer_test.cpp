@@ -32,6 +32,12 @@ TEST(EmergencyGesture, TakesOppositeCornersInEitherOrderAndStrictLimits) {
         {{0.1f, 0.9f}, {0.9f, 0.9f}, false},  // two top corners
         {{0.1f, 0.9f}, {0.1f, 0.9f}, false},  // one corner twice
         {{0.5f, 0.5f}, {0.9f, 0.1f}, false},  //
+        // The middle of an edge is no corner, whichever of its two limits it meets.
+        {{0.5f, 0.9f}, {0.1f, 0.1f}, false},  // top middle, bottom left
+        {{0.9f, 0.5f}, {0.1f, 0.1f}, false},  // right middle, bottom left
+        {{0.1f, 0.5f}, {0.9f, 0.1f}, false},  // left middle, bottom right
+        {{0.1f, 0.5f}, {0.9f, 0.9f}, false},  // left middle, top right
+        {{0.5f, 0.1f}, {0.1f, 0.9f}, false},  // bottom middle, top left
     };
     for (const Case& c : cases)
         EXPECT_EQ(EmergencyDealer::IsGesture(c.first, c.second), c.gesture)

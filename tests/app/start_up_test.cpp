@@ -276,6 +276,17 @@ TEST_F(StartUp, ABalanceThatCannotCookIsWarnedOfOnceAndTheGameStillEnters) {
     EXPECT_EQ(warnings, 1);
 }
 
+// A game begins with a locator of its own: a mode and a state that something before it left
+// there are gone, and start-up runs from Loading.
+TEST_F(StartUp, AGameBeginsWithAnEmptyLocatorWhateverWasLeftInIt) {
+    Game::SetMode(GameMode::Master);
+    Game::State().SetGameState(GameState::Arena);
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    EXPECT_EQ(Game::Mode(), GameMode::None);
+    EXPECT_TRUE(Game::State().Is(GameState::Loading));
+}
+
 // A game that has ended leaves no pointer to what it owned in the locator's slots.
 TEST_F(StartUp, AnEndedGameLeavesNothingOfItsOwnInTheLocator) {
     ASSERT_TRUE(LaunchToEntry());
