@@ -9,6 +9,7 @@
 #include "app/game_application.h"
 #include "app/loading/init_vexo_step.h"
 #include "app_fixture.h"
+#include "base/files.h"
 #include "base/lifetime.h"
 #include "base/loop.h"
 #include "core/game.h"
@@ -59,6 +60,14 @@ TEST_F(BackEndStep, ASignInAnsweredWithAServerErrorShowsOnePopupWhoseButtonQuits
     ASSERT_TRUE(WaitFor("ErrorPopup"));
     ASSERT_TRUE(Wait(10));
     EXPECT_EQ(Seen("/auth/register"), 3) << "three sends, then the popup";
+    // Analytics hears of each failed send, with its status and path, as on a first launch.
+    const std::string analytics = IOUtils::ReadTextFile(DataDir() / "analytics" / "app_analytics.jsonl").value_or("");
+    const std::string failed =
+        R"("name":"request_error","params":{"code":500,"method":"/auth/register","first_launch":"True")";
+    int reported = 0;
+    for (std::size_t at = analytics.find(failed); at != std::string::npos; at = analytics.find(failed, at + 1))
+        ++reported;
+    EXPECT_EQ(reported, 3) << analytics;
     ASSERT_TRUE(ExpectText(InitVexoLoadingStep::ServerErrorText));
     EXPECT_EQ(quits, 0);
     ASSERT_TRUE(Tap("ErrorPopup.ButtonClick"));

@@ -173,8 +173,8 @@ TEST_F(StartUp, TheInputBlockerSwallowsTapsWhileTheMapHoldsIt) {
     ASSERT_TRUE(WaitGone("LoadingWindow"));
 }
 
-// Coming back more than ten minutes after the last resume is a new play session: analytics hears
-// of the game and the network again. Each pause is stamped with the game's own clock.
+// Coming back more than ten minutes after the last resume, time away included, is a new play
+// session: analytics hears of the game and the network again. Each pause is stamped with the game's own clock.
 TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     ASSERT_TRUE(LaunchToEntry());
     auto lines = [&](const std::string& text) {
@@ -198,7 +198,14 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
         EXPECT_EQ(lines("\"init_game\""), sessions) << away.count();
         EXPECT_EQ(lines("\"network_info\""), sessions) << away.count();
     }
-    EXPECT_EQ(lines("\"application_pause\""), 8);
+    // Ten minutes played count as well: the pause after them sends nothing, the resume does.
+    clock.Advance(Millis(10 * 60'000));
+    ASSERT_TRUE(Run("background"));
+    EXPECT_EQ(lines("\"init_game\""), 3) << "a pause begins no session";
+    ASSERT_TRUE(Run("foreground"));
+    ASSERT_TRUE(Wait(1));
+    EXPECT_EQ(lines("\"init_game\""), 4);
+    EXPECT_EQ(lines("\"application_pause\""), 10);
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
 }
 
