@@ -79,6 +79,8 @@ TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn)
     Launch();
     ASSERT_TRUE(WaitGone("LoadingWindow"));
     EXPECT_TRUE(std::filesystem::exists(DataDir() / "Log1.txt"));
+    EXPECT_NE(ReadFile(DataDir() / "DeviceProfile.json").find(R"("SessionNumber":2,)"), std::string::npos)
+        << "the session counted is kept at once";
     EXPECT_EQ(Seen("/auth/register"), 0) << "the stored device signs in";
     EXPECT_EQ(Seen("/auth/authenticate"), 1);
     EXPECT_FALSE(Game::uiManager->IsOpenedWindow<PrivacyPolicyWindow>());

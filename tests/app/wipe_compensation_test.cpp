@@ -116,6 +116,21 @@ TEST_F(WipeCompensation, TheWindowHoldsStartUpUntilTheTapAndTheGemsChooseItsText
     }
 }
 
+// A tap that finds the back-end client gone confirms nothing, and start-up still goes on.
+TEST_F(WipeCompensation, ATapWithoutTheBackEndClientConfirmsNothingAndStartUpGoesOn) {
+    Offer(GemsReward(10));
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(WaitFor("WipeCompensationWindow"));
+    const std::shared_ptr<IVexo> client = Game::ReleaseVexo();
+    ASSERT_TRUE(Tap("WipeCompensationWindow.TakeCompensationClick"));
+    const bool wentOn = WaitGone("LoadingWindow");
+    Game::SetVexo(client);
+    EXPECT_TRUE(wentOn);
+    EXPECT_TRUE(confirmed.empty());
+}
+
 TEST_F(WipeCompensation, ARewardThatDoesNotParseIsLeftUnconfirmedAndStartUpGoesOn) {
     Offer("\x0a\xff\xff");
     Allow("The compensation's reward does not parse");
