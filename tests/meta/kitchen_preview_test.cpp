@@ -265,6 +265,15 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
 
 // The box's callback may clear the box, as the lobby's does when the first box opens: what the
 // callback holds stays alive to its end.
+// Set up again, the preview still hears the profile's kitchens once.
+TEST_F(LobbyKitchen, SetUpAgainThePreviewHearsTheKitchensOnce) {
+    StartWithKitchen("");
+    const auto& kitchens = Game::Profile().Kitchens().ValueChangedEvent;
+    const std::size_t heard = kitchens.Count();
+    Preview().Init(meta.GetLobbyController());
+    EXPECT_EQ(kitchens.Count(), heard);
+}
+
 TEST_F(LobbyKitchen, AnUnpackCallbackThatClearsItsBoxRunsToItsEnd) {
     StartWithKitchen("");
     PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
