@@ -263,8 +263,6 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     EXPECT_EQ(plays, 2);
 }
 
-// The box's callback may clear the box, as the lobby's does when the first box opens: what the
-// callback holds stays alive to its end.
 // Set up again, the preview still hears the profile's kitchens once.
 TEST_F(LobbyKitchen, SetUpAgainThePreviewHearsTheKitchensOnce) {
     StartWithKitchen("");
@@ -274,6 +272,28 @@ TEST_F(LobbyKitchen, SetUpAgainThePreviewHearsTheKitchensOnce) {
     EXPECT_EQ(kitchens.Count(), heard);
 }
 
+// Unpacking every box at once, as the lobby does when it opens after a level, ends an unpacking
+// that was under way.
+TEST_F(LobbyKitchen, UnpackingEverythingAtOnceEndsAnUnpackingUnderWay) {
+    StartWithKitchen("");
+    auto* scene = Preview().Scene();
+    ASSERT_TRUE(scene && scene->IsCreated());
+    PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
+    Frames(2);
+    const auto& elements = scene->Elements();
+    const auto table = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
+        return element.Data.DeviceConfig->devicetypeid() == SvConfigCommon::EmptyTable;
+    });
+    ASSERT_TRUE(table != elements.end() && table->Box);
+    TapWorld(table->Box->GetTransform().Position());
+    ASSERT_TRUE(Preview().IsDeviceUnpackInProgress());
+    Preview().UnpackAllDevices();
+    EXPECT_FALSE(Preview().IsDeviceUnpackInProgress());
+    EXPECT_TRUE(scene->IsAllUnpacked());
+}
+
+// The box's callback may clear the box, as the lobby's does when the first box opens: what the
+// callback holds stays alive to its end.
 TEST_F(LobbyKitchen, AnUnpackCallbackThatClearsItsBoxRunsToItsEnd) {
     StartWithKitchen("");
     PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
