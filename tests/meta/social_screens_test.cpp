@@ -2,6 +2,7 @@
 
 #include "arena/start/start_level_window.h"
 #include "fake_friends_manager.h"
+#include "meta/ladders/abstract_ladder_controller.h"
 #include "meta_screens.h"
 #include "support/log_guard.h"
 #include "ui/screens/lobby/lobby_window.h"
@@ -361,6 +362,39 @@ TEST_F(Social, TheBalloonsAddShortcutSendsOnceAndOnlyToAStranger) {
     Tap(*balloon->Object().Find("Add")->GetComponent<Button>());
     EXPECT_EQ(friends.added, (std::vector<std::string>{"stranger"}));
     EXPECT_EQ(Toast(), "Friend request sent!");
+}
+
+// A tap on a ladder's row offers what fits the player in it: a friend's balloon for a friend, the
+// add balloon for a stranger or one already asked, and nothing for the player's own row, for a
+// player whose request waits for an answer, or for one blocked.
+TEST_F(Social, ALadderRowOffersTheBalloonThatFitsThePlayer) {
+    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend),
+                    FakeFriendsManager::Entry("cat", "Cat|3", FriendStateInvited),
+                    FakeFriendsManager::Entry("req", "Req|6", FriendStateInvite),
+                    FakeFriendsManager::Entry("bad", "Bad|7", FriendStateBlocked)};
+    StartLobby();
+    auto& anchor = *ui->GetWindow<LobbyWindow>()->Object().Find("Safe/Friends")->GetRectTransform();
+    struct Case {
+        const char* userId;
+        const char* balloon;  // none: nullptr
+    };
+    for (const Case& c :
+         {Case{"me", nullptr}, Case{"ann", FriendTooltip::FriendBalloon}, Case{"cat", FriendTooltip::AddFriendBalloon},
+          Case{"stranger", FriendTooltip::AddFriendBalloon}, Case{"req", nullptr}, Case{"bad", nullptr},
+          Case{"", nullptr}}) {
+        TooltipManager::Instance()->HideCurrent();
+        Frames(30);
+        AbstractLadderController::ShowFriendTooltip(c.userId, anchor);
+        Frames(30);
+        auto* balloon = dynamic_cast<FriendTooltip*>(TooltipManager::Instance()->Current());
+        if (!c.balloon) {
+            EXPECT_EQ(balloon, nullptr) << c.userId;
+            continue;
+        }
+        ASSERT_NE(balloon, nullptr) << c.userId;
+        EXPECT_EQ(balloon->Object().Name().rfind(c.balloon, 0), 0u)
+            << c.userId << ": " << balloon->Object().Name();  // the pool names its objects
+    }
 }
 
 struct Picker : Social {
