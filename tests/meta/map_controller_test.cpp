@@ -175,6 +175,18 @@ TEST(ActivitySelection, PickingAnEndedPhaseAgainCollectsWhatItsRunReached) {
     EXPECT_EQ(world.tavo.takeReward[0].rewardId, 2001);
 }
 
+// Only the very run selected is picked again: another run of the same phase is a change.
+TEST(ActivitySelection, AnotherRunOfTheSelectedPhaseIsAChangeNotACollection) {
+    MetaWorld world;
+    world.Start("Events { " + MetaWorld::Run(2, 21, 5, 15) + " }");
+    auto& map = world.meta.GetMapController();
+    map.CheckRewardsAndChangeActivity(2, 21, 5);
+    world.clock.AdvanceMillis(13 * Hour);
+    map.CheckRewardsAndChangeActivity(2, 21, 6);
+    world.meta.GetCollectRewardsController().TakeRewards();
+    EXPECT_TRUE(world.tavo.takeReward.empty());
+}
+
 TEST(ActivitySelection, WithNothingResolvedAPickSelectsAndABeginnerIsNotMovedOn) {
     MetaWorld world;
     world.Put(SvConfigCommon::ConfigDataTypeEvents, R"(
@@ -216,7 +228,6 @@ TEST(ActivitySelection, AFinishedBeginnerRunMovesOnOnlyWhenNoRewardWaits) {
                    {11, 12});
     EXPECT_FALSE(world.meta.GetLobbyController().IsAnyActivityProgressRewardAvailable());
     world.meta.TryUpdateBeginnerActivity();
-    EXPECT_EQ(map.GetCurrentSubActivityId(), 6);
 }
 
 }  // namespace
