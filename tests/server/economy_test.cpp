@@ -2,11 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "config/game_config/config_reward.pb.h"
+#include "configs/economy_configs.h"
 #include "configs/event_configs.h"
 #include "server/balance.h"
 #include "server/economy/wallet.h"
@@ -374,6 +377,77 @@ TEST(Wallet, AChestOfARewardIsOpenedAndItsSlotsAreGiven) {
         // The tutorial chest's one variation: 100 gold, and skin cards drawn by rarity.
         EXPECT_EQ(Server::TokenCount(game.tokens(), "gold"), 80u + 100u * opened) << chests;
     }
+}
+
+// A chest whose slots hold chests again is opened to a depth of four; deeper, the balance is taken
+// to loop and the chest is left out with a warning.
+TEST(Wallet, ChestsInsideChestsAreOpenedFourDeep) {
+    const Server::Balance balance(SourceTree() / "content" / "balance");
+    const auto* types = balance.Configs().GetConfig<Configs::ChestConfigEntity>();
+    const std::uint32_t variationId = types->FindChest(config_common::ChestTypeTutorial)->chestvariations(0);
+    config_game::Chest tutorial;
+    tutorial.set_chesttype(config_common::ChestTypeTutorial);
+    tutorial.set_chestsourceid(config_common::ChestSourceIDTutorial);
+    // The tutorial chest's variation holds a tutorial chest too.
+    Configs::ProtobuffConfigContainer looping;
+    for (const auto& [kind, blob] : balance.Blobs()) {
+        if (!dynamic_cast<const Configs::ChestVariationsConfigEntity*>(balance.Configs().Entity(kind))) {
+            looping.UpdateConfig(kind, blob.bytes);
+            continue;
+        }
+        config_game::ConfigChestVariations variations;
+        ASSERT_TRUE(variations.ParseFromString(blob.bytes));
+        for (auto& variation : *variations.mutable_chestvariations())
+            if (variation.chestvariationid() == variationId)
+                *variation.add_slots()->mutable_reward()->add_chests() = tutorial;
+        looping.UpdateConfig(kind, variations.SerializeAsString());
+    }
+    pdata::PDataGameBase game;
+    config_game::Reward reward;
+    *reward.add_chests() = tutorial;
+    Server::ApplyReward(game, reward, looping);
+    EXPECT_EQ(Server::TokenCount(game.tokens(), "gold"), 400u) << "100 gold a chest";
+    EXPECT_TRUE(LogContains("reward names a chest that the balance cannot open; left out"));
+}
+
+// What a reward holds that the profile has no place for, or that the balance does not know, is
+// left out with a warning; a skin reward of no cards is one card.
+TEST(Wallet, WhatARewardCannotGiveIsLeftOutWithAWarning) {
+    const Server::Balance balance(SourceTree() / "content" / "balance");
+    const struct {
+        const char* what;
+        std::function<void(config_game::Reward&)> make;
+        const char* warning;
+    } cases[] = {
+        {"an unknown simple token", [](config_game::Reward& r) { r.add_simpletokens()->set_simpletokentypeid("nope"); },
+         "reward names an unknown simple token; left out"},
+        {"a skin rarity reward", [](config_game::Reward& r) { r.mutable_skinrarityreward(); },
+         "reward entry has no place in the game profile; left out"},
+        {"season progress", [](config_game::Reward& r) { r.mutable_seasonprogress(); },
+         "reward entry has no place in the game profile; left out"},
+    };
+    const auto warnings = [](const std::string& text) {
+        const auto logs = CapturedLogs();
+        return std::count_if(logs.begin(), logs.end(),
+                             [&](const LogRecord& r) { return r.level == LogLevel::Warn && r.message == text; });
+    };
+    for (const auto& c : cases) {
+        pdata::PDataGameBase game;
+        config_game::Reward reward;
+        c.make(reward);
+        const auto before = warnings(c.warning);
+        Server::ApplyReward(game, reward, balance.Configs());
+        EXPECT_EQ(warnings(c.warning), before + 1) << c.what;
+        EXPECT_TRUE(game.simpletokens().bitarraysimpletokens().empty()) << c.what;
+        EXPECT_TRUE(game.skins().collection().empty()) << c.what;
+    }
+
+    pdata::PDataGameBase game;
+    config_game::Reward reward;
+    reward.add_skins()->set_skinid(config_common::SkinIDBoyHipster);
+    Server::ApplyReward(game, reward, balance.Configs());
+    ASSERT_EQ(game.skins().collection_size(), 1);
+    EXPECT_EQ(game.skins().collection(0).cards(), 1u);
 }
 
 // Every count of the profile adds up to the 32-bit maximum and stops there: tokens (held and
