@@ -128,7 +128,9 @@ struct StartsWhenGone {
 
 Routine EndsByStartingAnother(Loop* loop, const Trackable* owner, int* ticks) {
     StartsWhenGone cleanUp{loop, owner, ticks};
-    for (;;) co_await NextFrame();
+    for (;;) {
+        co_await NextFrame();
+    }
 }
 
 // Stopping an owner's routines stops those it had; one that a clean-up starts meanwhile runs.
