@@ -183,14 +183,18 @@ TEST_F(RoomLevelTest, ATeleportMovesTheSeatedCustomersTimersOnByTheConfiguredTim
     ASSERT_EQ(reports.teleports.size(), 2u);
     ASSERT_EQ(reports.teleports[1].type(), SvMessages::TeleportEvent::Start);
     EXPECT_GT(reports.snapshots, snapshots) << "the clients are sent the customers' new timers";
+    int checked = 0, waiting = 0;
     for (const auto& [customer, timer] : before) {
         if (!customer->Timer || customer->Timer->type != timer.type) continue;  // it moved on meanwhile
+        ++checked;
         EXPECT_EQ(customer->Timer->startTime, timer.startTime + increase) << customer->Uid();
         EXPECT_EQ(customer->Timer->endTime, timer.endTime + increase) << customer->Uid();
-        if (customer->State == SvMessages::CustomerStateOrderWaiting) {
-            EXPECT_EQ(customer->GetWaitStatus(), WaitStatus::Green) << "the waiting one's tips are back";
-        }
+        if (customer->State != SvMessages::CustomerStateOrderWaiting) continue;
+        ++waiting;
+        EXPECT_EQ(customer->GetWaitStatus(), WaitStatus::Green) << "the waiting one's tips are back";
     }
+    EXPECT_GT(checked, 0) << "some customer kept its timer through the teleport";
+    EXPECT_GT(waiting, 0) << "a waiting one among them";
 }
 
 // A client hears of a customer a trip after the server made it and meanwhile numbers the things of
