@@ -287,6 +287,15 @@ TEST_F(Season, ACellCollectedMeanwhilePlaysItsCollectedClipWhenTheWindowComesBac
     Set(Record(250, {{1, true, true, true}, second}));
     showAgain();
     EXPECT_TRUE(playing(1, false));
+    // Hidden half-way through its clip, it comes back at the clip's end at once.
+    Frames(5);
+    showAgain();
+    float at = -1;
+    for (ClipPlayer* clip : cell(1, false).Object().GetComponentsInChildren<ClipPlayer>())
+        if (ClipState* state = clip->State(SeasonRewardItem::AnimationCollectedState);
+            state && clip->IsPlaying(SeasonRewardItem::AnimationCollectedState))
+            at = state->NormalizedTime();
+    EXPECT_FLOAT_EQ(at, 1.0f);
     EXPECT_FALSE(playing(2, true)) << "collected, but not now";
     EXPECT_FALSE(playing(2, false));
     // Played once, the mark is spent.

@@ -390,5 +390,31 @@ TEST_F(StateSync, TheProgressOfEveryHeldProductIsTakenFromItsTimer) {
     }
 }
 
+// A product kept because it matches takes the server's cooking timer, in the hands as on a device,
+// and so does a conveyor's next product made from the snapshot.
+TEST_F(StateSync, AKeptProductAndANewNextProductTakeTheServersTimer) {
+    GameLevel& level = world.level();
+    std::int32_t uid = 940;
+    for (const std::int32_t keeper : {cook->Uid(), table->Uid()}) {
+        SvMessages::KeeperContent entry;
+        Product(entry, keeper, ++uid, meat[0]);
+        Send({keeper}, {entry});
+        const BaseProduct* made = level.Entities().GetEntity<BaseProduct>(uid);
+        ASSERT_NE(made, nullptr);
+        *entry.mutable_timer() = Cooking(Timers::TimerType::ProductProgressNormal, uid, 40);
+        Send({keeper}, {entry});
+        EXPECT_EQ(level.Entities().GetEntity<BaseProduct>(uid), made) << "kept";
+        EXPECT_EQ(made->GetProgressType(), ProgressType::Timer);
+        EXPECT_NEAR(made->Progress(), 0.4f, 0.02f);
+    }
+    SvMessages::KeeperContent next;
+    Product(next, conveyor->Uid(), 911, meat[0]);
+    next.set_type(SvMessages::NextProduct);
+    *next.mutable_timer() = Cooking(Timers::TimerType::ProductProgressNormal, 911, 40);
+    Send({conveyor->Uid()}, {next});
+    ASSERT_NE(conveyor->NextProduct(), nullptr);
+    EXPECT_TRUE(level.GetTimersBucket().IsExists(911, Timers::TimerType::ProductProgressNormal));
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -1,0 +1,67 @@
+// The duel's two score bars are coloured by the side that the player's cook stands on.
+#include "view/level/level_show_animators.h"
+
+#include <gtest/gtest.h>
+
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
+#include "engine/assets/resources.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "level/level_fixture.h"
+#include "support/source_tree.h"
+
+namespace Zestory::Core::Views {
+namespace {
+
+TEST(ChefDuelBars, ThePlayersOwnSideIsRedAndAnAbsentBarIsSkipped) {
+    Testing::LevelWorld world;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = Testing::BuildLevelOne(world.context, builder);
+    ASSERT_NE(level, nullptr);
+    SteppedClock clock;
+    Loop loop{clock, 5};
+    Resources resources{Testing::SourceContent(), loop};
+    Scene scene{loop, resources};
+    scene.MakeActive();
+    const auto red = std::make_shared<Material>();
+    const auto blue = std::make_shared<Material>();
+    BaseCharacter& player = *level->GetCharacterController()->GetPlayer();
+    const int half = level->GetGrid().Width() / 2;
+    struct Case {
+        int x;
+        bool withLeftBar;
+        const Material* left;  // null: no bar there
+        const Material* right;
+    };
+    const Case cases[] = {
+        {0, true, red.get(), blue.get()},
+        {half - 1, true, red.get(), blue.get()},
+        {half, true, blue.get(), red.get()},  // the first column of the right half
+        {half, false, nullptr, red.get()},
+    };
+    for (const Case& c : cases) {
+        player.GetPathFollower().SetCell(level->GetGrid().GetCell(c.x, 1));
+        auto& duel = scene.CreateObject("Duel").AddComponent<ChefDuelLevelAnimator>();
+        duel.redBarCounterMaterial = red;
+        duel.blueBarCounterMaterial = blue;
+        MeshRenderer& right = scene.CreateObject("Right").AddComponent<MeshRenderer>();
+        duel.rightBarCounter = Ref<MeshRenderer>(right);
+        MeshRenderer* left = nullptr;
+        if (c.withLeftBar) {
+            left = &scene.CreateObject("Left").AddComponent<MeshRenderer>();
+            duel.leftBarCounter = Ref<MeshRenderer>(*left);
+        }
+        duel.PostInitialize(*level);
+        if (left) {
+            EXPECT_EQ(left->SharedMaterial(), c.left) << "x " << c.x;
+        }
+        EXPECT_EQ(right.SharedMaterial(), c.right) << "x " << c.x;
+    }
+    scene.Clear();
+}
+
+}  // namespace
+}  // namespace Zestory::Core::Views
