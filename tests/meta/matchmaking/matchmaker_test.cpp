@@ -219,6 +219,19 @@ TEST(Matchmaker, AnEmptyMatchFoundPushFailsTheMatchmakingInsteadOfStartingAnAren
     EXPECT_FALSE(world.matchmaker->CurrentMatchmakeUUID());
 }
 
+// An empty push that comes while a leave waits for its answer ends the wait: the way back to the
+// lobby is the error's button alone.
+TEST(Matchmaker, AnEmptyMatchFoundPushDuringTheLeavingWaitLeavesTheWayBackToTheError) {
+    MatchmakingWorld world;
+    Testing::ExpectLogError expected("Closing matchmaking with error");
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{});
+    world.matchmaker->Cancel(true);
+    world.service.OnMatchmakeResult.Raise(SvEvents::MatchmakeResult{});
+    ASSERT_EQ(world.errors.size(), 1u);
+    world.Run(40);
+    EXPECT_TRUE(world.lobbies.empty());
+}
+
 TEST(Matchmaker, ALateEnterAnswerOfAnEndedMatchmakingIsIgnored) {
     MatchmakingWorld world;
     world.service.answerAtOnce = false;
