@@ -58,6 +58,10 @@ TEST(ExpRoad, PointsSkipEntriesWithoutThresholdOrManualRewardAndColourBoxesByLev
     }
     EXPECT_EQ(road.Points[0].RewardId, 3);
     EXPECT_EQ(road.CurrentProgress, 120u);
+
+    // Set up again, the road is made afresh, not added to.
+    world.Player().Init(world.meta.GetRewardsController());
+    EXPECT_EQ(road.Points.size(), std::size(expected));
 }
 
 TEST(ExpRoad, TheCountIsRaisedWhenExperienceChangesItAndOnEveryTakenReward) {
