@@ -94,6 +94,45 @@ config_game::RewardList RewardsOf(const events::Event& answer) {
     return list;
 }
 
+// A price is paid when the wallet holds at least its total of each token, the entries of one token
+// added up: the exact amount pays and leaves nothing, one less pays nothing.
+TEST(Wallet, APriceIsPaidFromExactlyItsTotalAndNotFromOneLess) {
+    const auto price = [](std::initializer_list<std::pair<const char*, std::uint32_t>> tokens) {
+        config_game::Price made;
+        for (const auto& [id, count] : tokens) {
+            auto* token = made.add_tokens();
+            token->set_tokentypeid(id);
+            token->set_count(count);
+        }
+        return made;
+    };
+    const struct {
+        const char* what;
+        std::uint32_t gold, gems;
+        config_game::Price price;
+        bool pays;
+        std::uint32_t goldLeft, gemsLeft;
+    } cases[] = {
+        {"exactly the price", 80, 0, price({{"gold", 80}}), true, 0, 0},
+        {"one less", 79, 5, price({{"gold", 80}}), false, 79, 5},
+        {"more", 300, 0, price({{"gold", 80}}), true, 220, 0},
+        {"two entries of one token, exactly", 80, 0, price({{"gold", 50}, {"gold", 30}}), true, 0, 0},
+        {"two entries of one token, one less", 79, 0, price({{"gold", 50}, {"gold", 30}}), false, 79, 0},
+        {"two tokens, both exact", 10, 3, price({{"gold", 10}, {"gems", 3}}), true, 0, 0},
+        {"two tokens, one short", 10, 2, price({{"gold", 10}, {"gems", 3}}), false, 10, 2},
+        {"a token the wallet lacks", 10, 0, price({{"gems", 1}}), false, 10, 0},
+    };
+    for (const auto& c : cases) {
+        pdata::Tokens tokens;
+        Server::AddTokens(tokens, "gold", c.gold);
+        Server::AddTokens(tokens, "gems", c.gems);
+        EXPECT_EQ(Server::CanPay(tokens, c.price), c.pays) << c.what;
+        EXPECT_EQ(Server::Pay(tokens, c.price), c.pays) << c.what;
+        EXPECT_EQ(Server::TokenCount(tokens, "gold"), c.goldLeft) << c.what;
+        EXPECT_EQ(Server::TokenCount(tokens, "gems"), c.gemsLeft) << c.what;
+    }
+}
+
 // A grade reward raises the one entry its device has, never a second, and only upwards; what the
 // profile has no place for is left out with a warning, and only what the reward holds.
 TEST(Wallet, AGradeRewardRaisesTheDevicesOneEntryAndLeavesOutOnlyWhatTheRewardHolds) {

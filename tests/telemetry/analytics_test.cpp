@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
+#include "base/format.h"
 #include "base/loop.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "config/game_config/config_emoji.pb.h"
@@ -388,20 +390,39 @@ struct ConfiguredFacade : FacadeFixture {
     }
 };
 
+// A threshold is passed when the progress moves from below it to it or beyond; only the first one
+// crossed is told.
 TEST_F(ConfiguredFacade, EventProgressPassesOnlyTheFirstThresholdCrossed) {
-    pdata::Events before, after;
-    auto* old = before.add_events();
-    old->set_id(2);
-    old->mutable_activity()->set_id(3);
-    old->mutable_activity()->mutable_progress()->set_value(40);
-    *after.add_events() = *old;
-    after.mutable_events(0)->mutable_activity()->mutable_progress()->set_value(130);
-    analytics.OnEventsChangedHandler(after, before);
-    EXPECT_EQ(sent, (std::vector<std::string>{
-                        "event event_progress_tokens_acquired event_id=2 activity_id=3 subactivity_id=0 amount=90 "
-                        "balance=130",
-                        "event event_progress_threshold_passed event_id=2 activity_id=3 subactivity_id=0 "
-                        "threshold=50"}));
+    const struct {
+        std::uint32_t from, to;
+        std::optional<std::uint32_t> passed;
+    } moves[] = {
+        {40, 130, 50},         {40, 50, 50},
+        {49, 50, 50},          {50, 99, std::nullopt},
+        {50, 100, 100},        {100, 149, std::nullopt},
+        {149, 150, 150},       {150, 400, std::nullopt},
+        {0, 49, std::nullopt},
+    };
+    for (const auto& move : moves) {
+        sent.clear();
+        pdata::Events before, after;
+        auto* old = before.add_events();
+        old->set_id(2);
+        old->mutable_activity()->set_id(3);
+        old->mutable_activity()->mutable_progress()->set_value(move.from);
+        *after.add_events() = *old;
+        after.mutable_events(0)->mutable_activity()->mutable_progress()->set_value(move.to);
+        analytics.OnEventsChangedHandler(after, before);
+        std::vector<std::string> expected{
+            Format("event event_progress_tokens_acquired event_id=2 activity_id=3 subactivity_id=0 amount={0} "
+                   "balance={1}",
+                   move.to - move.from, move.to)};
+        if (move.passed)
+            expected.push_back(
+                Format("event event_progress_threshold_passed event_id=2 activity_id=3 subactivity_id=0 threshold={0}",
+                       *move.passed));
+        EXPECT_EQ(sent, expected) << move.from << " to " << move.to;
+    }
 }
 
 // An emoji or skin that the balance does not hold sends nothing rather than a made-up name.

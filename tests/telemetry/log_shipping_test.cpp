@@ -200,6 +200,28 @@ TEST_P(LogUpload, RepeatsAFailedBatchAfterFiveSecondsAndShipsTheSavedQueueAtTheN
     EXPECT_EQ(Lines(2), Lines(0));
 }
 
+// Any answer from 400 up is a failure that keeps the batch for a repeat; below it, the batch is
+// delivered and not sent again.
+TEST_P(LogUpload, AnAnswerFrom400UpKeepsTheBatchForARepeat) {
+    for (const int answer : {200, 204, 399, 400, 404, 500}) {
+        status = answer;
+        // Each case in a folder of its own, so that no saved queue of one is shipped by the next.
+        auto appender = std::make_unique<VexoLogAppender>(http, loop, folder.path / std::to_string(answer));
+        Connect(*appender);
+        const std::size_t before = server.Seen().size();
+        Log(*appender, 1);
+        ASSERT_TRUE(RunUntil([&] {
+            appender->Step();
+            return server.Seen().size() == before + 1;
+        })) << answer;
+        for (int i = 0; i < 60; ++i) {
+            appender->Step();
+            Frame(Millis(100));
+        }
+        EXPECT_EQ(server.Seen().size(), before + (answer >= 400 ? 2 : 1)) << answer;
+    }
+}
+
 // A collector that fails for minutes is asked less and less often: the first repeat still comes
 // after 5 s, each later one of the same batch up to twice as late, to at most 40 s less a random
 // part, and a delivered batch starts the next failure from 5 s again.
