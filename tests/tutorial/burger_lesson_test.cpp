@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kitchen/devices/slicing_table_device.h"
 #include "level/countdown/timer_controller.h"
 #include "support/log_guard.h"
 #include "tutorial/lesson_fixture.h"
@@ -266,6 +267,45 @@ TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAS
     EXPECT_FALSE(world.level->IsPaused());
     EXPECT_EQ(Running(), step) << "still waiting for a serving";
     EXPECT_EQ(finished, 0);
+}
+
+// The salad lesson followed as its hints say: a lettuce chopped on the board, then a burger made and
+// the chopped salad added to it at the board.
+TEST(SaladLesson, TheBurgerTakesTheChoppedSaladAtTheBoardAndTheLessonEnds) {
+    Testing::LessonWorld world{3, 10304};
+    world.manager->AutoLockDevices(true, {});
+    int finished = 0;
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel4MixSalad, [&] { ++finished; }));
+    world.Run(3.1);
+    ASSERT_TRUE(world.Use(D::SaladBox));
+    ASSERT_TRUE(world.Use(D::SlicingTable)) << "the lettuce goes onto the board";
+    const auto sliced = [&] {
+        const auto* board = dynamic_cast<const SlicingTableDevice*>(&world.Mine(D::SlicingTable));
+        return board && board->SlicingState() == SlicingTableDevice::StateType::SlicingFull;
+    };
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            world.Use(D::SlicingTable);
+            return sliced();
+        },
+        30))
+        << "chopped";
+    world.Run(4.1);
+    ASSERT_TRUE(world.Use(D::MeatBox));
+    ASSERT_TRUE(world.Use(D::CookerNoWare));
+    ASSERT_TRUE(world.Use(D::BreadBox));
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            world.Use(D::CookerNoWare);
+            return world.Player().Product() && world.Player().Product()->GetRecipe() == SvConfigCommon::Burger;
+        },
+        30))
+        << "a burger in the hands";
+    ASSERT_TRUE(world.Use(D::SlicingTable)) << "the chopped salad goes onto the burger";
+    ASSERT_NE(world.Player().Product(), nullptr);
+    EXPECT_EQ(world.Player().Product()->GetRecipe(), SvConfigCommon::BurgerSalad);
+    world.Run(10);
+    EXPECT_EQ(finished, 1);
 }
 
 }  // namespace
