@@ -110,6 +110,12 @@ Cover:
   active: false
   RectTransform: {anchoredPosition: [0, 200], sizeDelta: [1080, 400]}
   Image: {color: '#00000080'}
+Faded:
+  RectTransform: {anchoredPosition: [0, 850], sizeDelta: [900, 100]}
+  Text: {text: Faded, color: '#FFFFFF00', raycastTarget: false}
+Untyped:
+  RectTransform: {anchoredPosition: [0, 850], sizeDelta: [900, 100]}
+  Text: {text: Untyped, maxVisibleCharacters: 0, raycastTarget: false}
 Result:
   active: false
   ResultPanel: {}
@@ -212,7 +218,8 @@ TEST_F(Drive, TheDumpListsWindowsTextsAndControlsOnScreen) {
     EXPECT_EQ(dump["windows"], nlohmann::json::array({"ResultPanel"})) << "the test panel is no window";
     std::vector<std::string> texts;
     for (const auto& t : dump["texts"]) texts.push_back(t["text"]);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Ready", "Play", "Well done"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Ready", "Play", "Well done"}))
+        << "neither a transparent text nor one with no character shown yet";
     const auto& confirm = dump["controls"][0];
     EXPECT_EQ(confirm["path"], "TestScreen/Confirm");
     EXPECT_EQ(confirm["class"], "Button");

@@ -17,10 +17,11 @@ TEST(DriveScript, CommandsTakeWordsNumbersOrTheRestOfTheLine) {
         "drag 10 20.5 300 -4\r\n"
         "dump\n"
         "monkey 40\n"
-        "monkey 40 LobbyWindow",
+        "monkey 40 LobbyWindow\n"
+        "expect-text Tom says \"hi",
         error);
     ASSERT_FALSE(error) << error->message;
-    ASSERT_EQ(script.commands.size(), 8u);
+    ASSERT_EQ(script.commands.size(), 9u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].line, 3);
     EXPECT_EQ(c[0].name, "wait-for");
@@ -33,6 +34,7 @@ TEST(DriveScript, CommandsTakeWordsNumbersOrTheRestOfTheLine) {
     EXPECT_TRUE(c[5].arguments.empty());
     EXPECT_EQ(c[6].arguments, std::vector<std::string>{"40"});
     EXPECT_EQ(c[7].arguments, (std::vector<std::string>{"40", "LobbyWindow"}));
+    EXPECT_EQ(c[8].arguments, std::vector<std::string>{"Tom says \"hi"}) << "a quote inside a text is a character";
 }
 
 TEST(DriveScript, AMistakeNamesItsLine) {

@@ -15,6 +15,7 @@
 #include "devtools/mail/mailer.h"
 #include "devtools/mail/send_logs_window.h"
 #include "engine/platform/curl_service.h"
+#include "engine/platform/sdk.h"
 #include "engine/platform/smtp_client.h"
 #include "engine/platform/temp_folder.h"
 #include "engine/platform/test_certificates.h"
@@ -315,6 +316,34 @@ TEST_F(MailTest, TheSendLogsWindowMailsItsMessageAndClosesOnlyItself) {
 
 namespace Zestory {
 namespace {
+
+// On a phone the mail goes to the plug-in, whose state text is the answer: only its own "sent"
+// text is a success.
+TEST_F(MailTest, ThePhonesPlugInTakesTheMailAndItsStateTextIsTheAnswer) {
+    struct Plugin : IMailPlugin {
+        std::string state;
+        std::vector<PluginMail> mails;
+        void SendMail(PluginMail mail, std::function<void(std::string)> done) override {
+            mails.push_back(std::move(mail));
+            done(state);
+        }
+    };
+    for (const auto& [state, result] : {std::pair{std::string(IMailPlugin::SentState), Mailer::Result::Success},
+                                        std::pair{std::string("no mail account on the phone"), Mailer::Result::Fail}}) {
+        Plugin plugin;
+        plugin.state = state;
+        mailer->UsePlugin(plugin);
+        MakeSender(Settings());
+        const Answer answer = Send(MailSender::Recipient::Developers);
+        EXPECT_EQ(answer.calls, 1) << state;
+        EXPECT_EQ(answer.result, result) << state;
+        EXPECT_EQ(answer.message, state);
+        ASSERT_EQ(plugin.mails.size(), 1u) << state;
+        EXPECT_EQ(plugin.mails[0].sender, Account);
+        EXPECT_EQ(plugin.mails[0].to, (std::vector<std::string>{"dev1@kitchen.test", "dev2@kitchen.test"}));
+    }
+    EXPECT_EQ(server.Connections(), 0);
+}
 
 TEST(MailSettingsFile, IsReadOnlyWhenNobodyElseMayReadIt) {
     Testing::TempFolder folder;
