@@ -119,6 +119,29 @@ TEST(MixSystem2, AnUnknownMixIsCachedAsForbiddenAndConfiguredEdgesBlockMixAndSta
     EXPECT_EQ(uncut.VertexId, FreshCheese);
 }
 
+// The configuration's enums are open: an ingredient of a type or stage past either end is left
+// out of the dish, and a stage past the end is added to no product.
+TEST(MixSystem2, AnIngredientOfAnUnknownTypeOrStageIsLeftOut) {
+    const auto stages = StageTypeID(MixSystem::AllStageTypeIds().size());
+    const auto types = ProductTypeID(MixSystem::AllProductTypeIds().size());
+    config_game::ConfigMixSystem::Dish dish;
+    dish.set_vertexid(Bun);
+    const std::pair<ProductTypeID, StageTypeID> ingredients[] = {
+        {Cheese, stages}, {Cheese, StageTypeID(-1)}, {types, Fresh}, {ProductTypeID(-1), Fresh}, {BreadHotdog, Fresh}};
+    for (const auto& [type, stage] : ingredients) {
+        auto* ingredient = dish.add_ingredients();
+        ingredient->set_producttypeid(type);
+        ingredient->set_stage(stage);
+    }
+    Product bun(dish);
+    EXPECT_EQ(bun.Hash.IngredientsHash, "00000000100000000000000000");
+    EXPECT_EQ(bun.Hash.StagesHash, "8:1000000");
+    const MixSystem mix(Config());
+    EXPECT_FALSE(mix.TryAddStage(bun, BreadHotdog, stages));
+    EXPECT_FALSE(mix.TryAddStage(bun, types, Fresh));
+    EXPECT_EQ(bun.Hash.StagesHash, "8:1000000");
+}
+
 TEST(MixSystem2, EdgeHashIsAnUnorderedPair) {
     const EdgeHash a(3, 9), b(9, 3);
     EXPECT_TRUE(EdgeHashEqualityComparer()(a, b));

@@ -338,6 +338,7 @@ TEST_F(MailTest, ThePhonesPlugInTakesTheMailAndItsStateTextIsTheAnswer) {
         EXPECT_EQ(answer.calls, 1) << state;
         EXPECT_EQ(answer.result, result) << state;
         EXPECT_EQ(answer.message, state);
+        EXPECT_TRUE(Testing::LogContains("RESULT_" + state)) << "the log tells the answer too";
         ASSERT_EQ(plugin.mails.size(), 1u) << state;
         EXPECT_EQ(plugin.mails[0].sender, Account);
         EXPECT_EQ(plugin.mails[0].to, (std::vector<std::string>{"dev1@kitchen.test", "dev2@kitchen.test"}));
