@@ -117,6 +117,12 @@ TEST(MixSystem2, AnUnknownMixIsCachedAsForbiddenAndConfiguredEdgesBlockMixAndSta
     EXPECT_FALSE(strict.TryAddStage(uncut, Cheese, Sliced));
     EXPECT_TRUE(Testing::LogContains("forbiddenEdges.ContainsKey(edgeHash)"));
     EXPECT_EQ(uncut.VertexId, FreshCheese);
+
+    // A forbidden edge of one vertex id is told of and left out.
+    config = Config();
+    config.add_forbiddenedges()->add_vertexids(Bun);
+    EXPECT_EQ(MixSystem(config).ForbiddenEdgeCount(), configured);
+    EXPECT_TRUE(Testing::LogContains("a forbidden edge needs two vertex ids"));
 }
 
 // The configuration's enums are open: an ingredient of a type or stage past either end is left

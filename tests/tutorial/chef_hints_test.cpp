@@ -43,6 +43,17 @@ struct ChefHintsFixture : ::testing::Test {
     Testing::LessonWorld world{3, 10301};
 };
 
+// The driver builds its hints heaviest first, whatever order the settings list them in.
+TEST_F(ChefHintsFixture, HintsAreHeldHeaviestFirst) {
+    world.settings->DefaultStateHints = {Hint("light", 1, Kind::PlayerGiveWrongOrder),
+                                         Hint("heavy", 9, Kind::PlayerGiveWrongOrder),
+                                         Hint("middle", 5, Kind::PlayerGiveWrongOrder)};
+    auto hints = Start();
+    std::vector<std::string> names;
+    for (const auto& hint : hints->Hints()) names.push_back(hint->Config().FieldName);
+    EXPECT_EQ(names, (std::vector<std::string>{"heavy", "middle", "light"}));
+}
+
 TEST_F(ChefHintsFixture, TheHeaviestHintOfAWindowIsShownAndRestsForItsCooldown) {
     world.settings->DefaultStateHints = {
         Hint("zone", 1, Kind::NoInTheZone), Hint("wrong", 5, Kind::PlayerGiveWrongOrder),
