@@ -8,11 +8,9 @@
 
 #include "arena/hud/arena_window.h"
 #include "arena/offline/offline_match.h"
-#include "arena/room/room_fixture.h"
+#include "arena/offline/shown_match_fixture.h"
 #include "tutorial/tutorial_level_hooks.h"
-#include "ui/kit_fixture.h"
 #include "view/camera/camera_controller.h"
-#include "view/camera/game_camera_manager.h"
 #include "view/level/game_level_view.h"
 #include "view/pools/pool_manager.h"
 
@@ -42,67 +40,7 @@ struct KeptTriggers : Tutorial::ITutorialLevelHooks {
     bool IsStepRunning() const override { return false; }
 };
 
-struct ShownMatch : Testing::KitFixture {
-    Configs::ProtobuffConfigContainer balance;
-    std::shared_ptr<Testing::KeptFinish> finish = std::make_shared<Testing::KeptFinish>();
-    BaseCameraController* camera = nullptr;
-
-    void SetUp() override {
-        resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
-        Game::Reset();
-        Game::routines = &loop;
-        StartInterface();
-        Configs::LoadBalanceFolder(Testing::SourceBalance(), balance);
-        // The pools find a product's view through the game's own mix graphs.
-        MixController& mix = Game::GetMixController();
-        mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
-                 *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
-                 *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
-        Room& room = Game::GetRoom();
-        room.SetBalance(&balance, &mix);
-        LevelPlayerProfile player;
-        player.skinId = 1;
-        player.userId = "me";
-        room.SetPlayerProfile(player);
-        Game::Arena().FinishGameController = finish;
-        camera = GameCameraManager::Instance()->MainCameraController();
-        ASSERT_NE(camera, nullptr);
-        camera->Init();
-    }
-    void TearDown() override {
-        Game::tutorial = nullptr;
-        Game::ExitLevel();
-        Game::GetRoom().ExitRoom();
-        Frame();
-        PoolManager::DestroyIfHasInstance();
-        Game::Reset();
-        Game::routines = nullptr;
-    }
-
-    void Frame() {
-        Frames(1);
-        Game::GetRoom().Update();
-    }
-    template <class F>
-    bool FramesUntil(F done, int limit = 400) {
-        for (int i = 0; i < limit && !done(); ++i) Frame();
-        return done();
-    }
-    OfflineLevelData FirstLevel() const {
-        OfflineLevelData data;
-        for (const auto& event : balance.GetConfig<Configs::EventsConfigEntity>()->Config()->events()) {
-            const auto& activities = event.has_phases() ? event.phases().activities() : event.stages().activities();
-            for (const auto& activity : activities)
-                if (!activity.levels().levels().empty()) {
-                    data.activityId = activity.id();
-                    data.levelId = activity.levels().levels(0);
-                    data.randomSeed = 42;
-                    return data;
-                }
-        }
-        return data;
-    }
-};
+struct ShownMatch : Testing::ShownMatchFixture {};
 
 TEST_F(ShownMatch, ALoadedLevelStandsInItsKitchenWithTheInterfacesPoolsBeforeItsIntro) {
     KeptTriggers tutorial;

@@ -60,6 +60,22 @@ struct KeptFinish : IFinishGameControllerActions {
     bool IsNeedToShowHintAfterLose() override { return false; }
 };
 
+// The first level of the first activity of the balance that has levels.
+inline OfflineLevelData FirstLevelOf(const Configs::ProtobuffConfigContainer& balance) {
+    OfflineLevelData data;
+    for (const auto& event : balance.GetConfig<Configs::EventsConfigEntity>()->Config()->events()) {
+        const auto& activities = event.has_phases() ? event.phases().activities() : event.stages().activities();
+        for (const auto& activity : activities)
+            if (!activity.levels().levels().empty()) {
+                data.activityId = activity.id();
+                data.levelId = activity.levels().levels(0);
+                data.randomSeed = 42;
+                return data;
+            }
+    }
+    return data;
+}
+
 struct RoomWorld {
     SteppedClock clock;
     Loop loop{clock, 5};
@@ -89,21 +105,7 @@ struct RoomWorld {
     }
     Room& room() { return Game::GetRoom(); }
 
-    // The first level of the first activity of the starter balance that has levels.
-    OfflineLevelData FirstLevel() const {
-        OfflineLevelData data;
-        for (const auto& event : balance.GetConfig<Configs::EventsConfigEntity>()->Config()->events()) {
-            const auto& activities = event.has_phases() ? event.phases().activities() : event.stages().activities();
-            for (const auto& activity : activities)
-                if (!activity.levels().levels().empty()) {
-                    data.activityId = activity.id();
-                    data.levelId = activity.levels().levels(0);
-                    data.randomSeed = 42;
-                    return data;
-                }
-        }
-        return data;
-    }
+    OfflineLevelData FirstLevel() const { return FirstLevelOf(balance); }
 
     void Load(const OfflineLevelData& data, Callback<> loaded) {
         room().SetLoadingUI(&loadingUI);

@@ -1,0 +1,67 @@
+#pragma once
+// An offline level played as the game shows it: the interface, the object pools and the scene's
+// cameras around the room over the starter balance.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "arena/offline/offline_match.h"
+#include "arena/room/room_fixture.h"
+#include "ui/kit_fixture.h"
+#include "view/camera/camera_controller.h"
+#include "view/camera/game_camera_manager.h"
+#include "view/pools/pool_manager.h"
+
+namespace Zestory::Testing {
+
+struct ShownMatchFixture : KitFixture {
+    Configs::ProtobuffConfigContainer balance;
+    std::shared_ptr<KeptFinish> finish = std::make_shared<KeptFinish>();
+    BaseCameraController* camera = nullptr;
+
+    void SetUp() override {
+        resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
+        Game::Reset();
+        Game::routines = &loop;
+        StartInterface();
+        Configs::LoadBalanceFolder(SourceBalance(), balance);
+        // The pools find a product's view through the game's own mix graphs.
+        MixController& mix = Game::GetMixController();
+        mix.Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
+                 *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                 *balance.GetConfig<Configs::RecipeConfigEntity>(), *balance.GetConfig<Configs::DeviceConfigEntity>());
+        Room& room = Game::GetRoom();
+        room.SetBalance(&balance, &mix);
+        LevelPlayerProfile player;
+        player.skinId = 1;
+        player.userId = "me";
+        room.SetPlayerProfile(player);
+        Game::Arena().FinishGameController = finish;
+        camera = GameCameraManager::Instance()->MainCameraController();
+        ASSERT_NE(camera, nullptr);
+        camera->Init();
+    }
+    void TearDown() override {
+        Game::tutorial = nullptr;
+        Game::ExitLevel();
+        Game::GetRoom().ExitRoom();
+        Frame();
+        PoolManager::DestroyIfHasInstance();
+        Game::Reset();
+        Game::routines = nullptr;
+    }
+
+    void Frame() {
+        Frames(1);
+        Game::GetRoom().Update();
+    }
+    template <class F>
+    bool FramesUntil(F done, int limit = 400) {
+        for (int i = 0; i < limit && !done(); ++i) Frame();
+        return done();
+    }
+    OfflineLevelData FirstLevel() const { return FirstLevelOf(balance); }
+};
+
+}  // namespace Zestory::Testing
