@@ -157,6 +157,20 @@ TEST(KitchenModel, ListsEachGradeKindWithItsNextStepAndBaseValues) {
 
     EXPECT_EQ(data.Products[0].BaseCost, 10u);
     EXPECT_EQ(data.Products[0].Grade->params().cost(), 10u);
+
+    // Each next step carries what its shop item gives, for its card to show.
+    ASSERT_TRUE(stove.Reward);
+    ASSERT_EQ(stove.Reward->kitchendevicegrades_size(), 1);
+    EXPECT_EQ(stove.Reward->kitchendevicegrades(0).devicetypeid(), SvConfigCommon::CookerNoWare);
+    EXPECT_EQ(stove.Reward->kitchendevicegrades(0).gradelevel(), 1u);
+    ASSERT_TRUE(copies.Reward);
+    ASSERT_EQ(copies.Reward->kitchendevicegrades_size(), 1);
+    EXPECT_EQ(copies.Reward->kitchendevicegrades(0).gradetype(), SvConfigCommon::GradeTypeAmount);
+    EXPECT_EQ(copies.Reward->kitchendevicegrades(0).gradelevel(), 2u);
+    ASSERT_TRUE(data.Products[0].Reward);
+    ASSERT_EQ(data.Products[0].Reward->kitchenproductgrades_size(), 1);
+    EXPECT_EQ(data.Products[0].Reward->kitchenproductgrades(0).gradelevel(), 1u);
+    EXPECT_FALSE(box.Reward) << "the top grade has no next step";
     EXPECT_EQ(data.GetMaxProgress(), 3u + 3u + 2u + 1u + 2u);
 }
 

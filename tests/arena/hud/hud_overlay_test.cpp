@@ -15,6 +15,7 @@
 #include "engine/animation/clip.h"
 #include "engine/engine_fixture.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/image.h"
 #include "kitchen/device_fixture.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "level/net/net_entity_manager.h"
@@ -380,6 +381,12 @@ TEST_F(HudBubbles, AServedDishIsTickedAndARolledBackTimerStopsThePulse) {
     panel->UpdateRecipe(customer);
     EXPECT_FALSE(Bubble().Orders()[0]->IsDone());
     EXPECT_TRUE(Bubble().Orders()[1]->IsDone());
+    // The dish still wanted stands out; the one served fades behind its tick.
+    const auto alpha = [&](std::size_t i) {
+        return Bubble().Orders()[i]->Object().Find("Picture")->GetComponent<UI::Image>()->GetColor().a;
+    };
+    EXPECT_FLOAT_EQ(alpha(0), 1);
+    EXPECT_FLOAT_EQ(alpha(1), 0.45f);
     // Served: the patience goes back to the yellow zone.
     timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
     timers.Add(customer.Uid(), Timers::TimerType::CustomerOrderWaiting, 3'000, 13'000, 0);

@@ -29,7 +29,7 @@ TEST_F(Widgets, TheGoalStarsLightAsManyAsTheCountAndLabelTheirSteps) {
                 "SpecialCoopStars: {starTemplate: Star}\n"
                 "Star:\n"
                 "  RectTransform: {}\n"
-                "  Image: {}\n"
+                "  Image: {sprite: Off}\n"
                 "  StarState: {image: Star, starOn: On, starOff: Off, tir: Star/Step, scalerAnimator: Star}\n"
                 "  PingPongScalerAnimator: {}\n"
                 "  Step: {RectTransform: {}, Text: {}}\n");
@@ -37,10 +37,17 @@ TEST_F(Widgets, TheGoalStarsLightAsManyAsTheCountAndLabelTheirSteps) {
     ASSERT_NE(made, nullptr);
     SpecialCoopStars& row = *made->GetComponent<SpecialCoopStars>();
     const std::vector<std::uint32_t> steps{10, 20, 30};
+    // Lit as the star says and as its picture shows.
+    const auto lit = resources.Load<Sprite>("On"), unlit = resources.Load<Sprite>("Off");
+    ASSERT_TRUE(lit && unlit && lit != unlit);
     const auto on = [&] {
-        std::vector<bool> lit;
-        for (const auto& star : row.Stars()) lit.push_back(star->IsOn());
-        return lit;
+        std::vector<bool> shown;
+        for (const auto& star : row.Stars()) {
+            const auto& sprite = star->Object().GetComponent<UI::Image>()->GetSprite();
+            EXPECT_EQ(sprite, star->IsOn() ? lit : unlit);
+            shown.push_back(star->IsOn());
+        }
+        return shown;
     };
     row.Show(2, steps, true, true);
     ASSERT_EQ(row.Stars().size(), 3u);

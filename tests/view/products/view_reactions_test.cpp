@@ -143,6 +143,18 @@ TEST_F(ViewReactions, MoneyShowsOneStateAndGoesBackToThePoolPlain) {
     EXPECT_EQ(money.GetMoneyCoins(), nullptr);
 }
 
+// A stack of dirty bowls shows one bowl for each that it holds, up to the bowls it has.
+TEST_F(ViewReactions, ADirtyBowlStackShowsAsManyBowlsAsItHolds) {
+    auto& stack = Make<IceCreamDirtyBowlView>("T/Bowls",
+                                              "IceCreamDirtyBowlView: {bowls: [B0, B1, B2]}\nB0: {}\nB1: {}\nB2: {}\n");
+    for (const std::uint32_t count : {1u, 3u, 2u, 0u, 5u}) {
+        stack.OnProductCountChanged(count);
+        for (std::uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(stack.Object().Find("B" + std::to_string(i))->ActiveSelf(), i < count)
+                << "bowl " << i << " of " << count;
+    }
+}
+
 // The glow over a product about to burn: slow at first, fast in its last three seconds, and
 // fast at once when it is first seen with less than that left.
 TEST_F(ViewReactions, TheBurnWarningBlinksFastInItsLastSecondsAndGoesOutWithTheProduct) {
