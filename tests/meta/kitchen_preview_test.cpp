@@ -351,6 +351,25 @@ TEST_F(LobbyKitchen, ADeviceBehindARestrictionAppearsOnceItsFirstUpgradeIsUnlock
     EXPECT_FALSE(washer->Box);
 }
 
+// A box packed again while it unpacks forgets that unpack: its end, come late, reports nothing.
+TEST_F(LobbyKitchen, ABoxPackedAgainWhileItUnpacksNeverReportsThatUnpack) {
+    StartWithKitchen("");
+    PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
+    Frames(2);
+    const auto& elements = Preview().Scene()->Elements();
+    const auto table = std::find_if(elements.begin(), elements.end(), [](const auto& element) { return element.Box; });
+    ASSERT_NE(table, elements.end());
+    auto* animator = table->Box->Object().GetComponentInChildren<Meta::Kitchen::PackedDeviceBoxAnimator>();
+    ASSERT_NE(animator, nullptr);
+    int finished = 0;
+    table->Box->Unpack([&finished](Meta::Kitchen::PackedDeviceBox&) { ++finished; });
+    table->Box->Pack();
+    animator->OnUnpackFinished();
+    Frames(300);
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(table->Box->IsUnpacked());
+}
+
 // A screen of another shape (a window made taller) scales the kitchen as one made for it: its
 // depth follows the canvas's new scale and the room takes the new shape's scale.
 TEST_F(LobbyKitchen, TheKitchenFitsAScreenThatChangesShape) {
