@@ -655,6 +655,30 @@ TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) 
     hud->SetCoinPool(nullptr);
 }
 
+// In a duel the coins fly to the player's own counter, which counts once the first of them lands.
+TEST_F(HudOverlay, InADuelCoinsFlyToThePlayersOwnCounterWhichCountsWhenTheFirstLands) {
+    LevelStats stats;
+    stats.AddCharacter(0);
+    stats.AddCharacter(1);
+    Open(SvConfigCommon::GoalTypeEarnMaxMoney, true, stats);
+    hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+    hud->AddCharacter({1, "Rival", "", false, true, {}, {}});
+    TestCoins coins(scene);
+    hud->SetCoinPool(&coins);
+    auto& duel = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
+    stats.SetWalletValue(0, CharacterWalletField::Cheque, 45);
+    const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}}};
+    hud->CollectCoins(0, &ware, stats, 45);
+    EXPECT_EQ(coins.taken, 2);
+    Frames(5);
+    EXPECT_EQ(duel.LeftWallet().Wallet().ShownValue(), 0) << "nothing counts before a coin lands";
+    Frames(120);
+    EXPECT_EQ(coins.returned, 2);
+    EXPECT_EQ(duel.LeftWallet().Wallet().ShownValue(), 45);
+    EXPECT_EQ(duel.RightWallet().Wallet().ShownValue(), 0);
+    hud->SetCoinPool(nullptr);
+}
+
 TEST_F(HudOverlay, ACoOperativeGoalOfZeroFillsTheBarOnlyAboveZero) {
     LevelStats stats;
     stats.AddCharacter(0);
