@@ -149,6 +149,19 @@ TEST_F(ChefHintsFixture, AStoppedDriverForgetsItsWindowAndEveryWatch) {
     EXPECT_EQ(hints->ActiveHint(), nullptr) << "the window's end died with the stop";
 }
 
+// A hint with nothing to say is an error in the settings: it is told of and never shown.
+TEST_F(ChefHintsFixture, AHintWithoutTextsIsToldOfAndNeverShown) {
+    TutorialDefaultHint mute = Hint("zone", 1, Kind::NoInTheZone);
+    mute.LocalizationKeys.clear();
+    world.settings->DefaultStateHints = {mute};
+    Testing::ExpectLogError noTexts("Not found localization keys!");
+    auto hints = Start();
+    ASSERT_NE(hints->WaitingHint(), nullptr);
+    world.Run(2);
+    EXPECT_EQ(noTexts.Count(), 1);
+    EXPECT_EQ(hints->ActiveHint(), nullptr);
+}
+
 TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
     TutorialTriggerDefaultStateContainer config;
     config.TriggerType = Kind::ActiveOrders;
