@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bots/brain/bot_control_player_module.h"
 #include "kitchen/devices/simple_devices.h"
 #include "support/log_guard.h"
 #include "tutorial/hints/chef_hints.h"
@@ -185,6 +186,30 @@ TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
 
 // A new group of customers fires for every group when the list is empty, else only for the groups
 // it lists; what fired is remembered until the trigger stops.
+// The partner's zone is the area that its bot works in, or, with no bot, the devices it can reach:
+// boxes left out either way.
+TEST(ChefHintTriggers, ThePartnersZoneIsItsWorkingAreaWithoutBoxes) {
+    Testing::LessonWorld world{3, 10301};
+    BaseCharacter* partner = world.level->GetCharacterController()->GetPartner();
+    ASSERT_NE(partner, nullptr);
+    auto expectNoBox = [](const std::vector<BaseDevice*>& zone, const char* how) {
+        EXPECT_FALSE(zone.empty()) << how;
+        for (const BaseDevice* device : zone) EXPECT_NE(device->Role(), config_common::Box) << how;
+    };
+    expectNoBox(BotZoneDevices(*world.level, *partner), "reached");
+    partner->TransformIntoBot();
+    const auto* bot = dynamic_cast<const Characters::BotControlPlayerModule*>(partner->BotModule.get());
+    ASSERT_NE(bot, nullptr);
+    const auto* area = bot->AvailableItems().Areas().Find(bot->AreaMask());
+    ASSERT_TRUE(area && *area) << "the bot works in an area";
+    std::size_t boxes = 0;
+    for (const BaseDevice* device : (*area)->Devices) boxes += device->Role() == config_common::Box;
+    ASSERT_GT(boxes, 0u) << "an area with a box shows that it is left out";
+    expectNoBox(BotZoneDevices(*world.level, *partner), "the bot's area");
+    EXPECT_EQ(BotZoneDevices(*world.level, *partner).size(), (*area)->Devices.size() - boxes);
+    partner->TransformIntoPlayer();
+}
+
 TEST(ChefHintTriggers, ANewGroupFiresOnlyForTheListedGroups) {
     std::uint32_t first = 0;
     double arrival = 0;
