@@ -73,6 +73,44 @@ TEST_F(FirstIceCreamLesson, SeatsThatOnlyAHiddenPartnerReachesStayClosedWhenASte
     for (const CustomerSeatDevice* seat : seats) EXPECT_FALSE(seat->IsLockedForCustomer);
 }
 
+// The second lesson: after the chef's word the hand leads from the bowl through both flavours to
+// the seat, and once the guest has eaten, to the dirty bowl left on its table.
+TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatThenToTheDirtyBowl) {
+    Testing::LessonWorld world{1, 10103};
+    world.manager->AutoLockDevices(true, {});
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel2, {}));
+    const auto handOn = [&](D type) {
+        auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+        return step && step->HandDevice() == world.Mine(type).Uid();
+    };
+    const auto follow = [&](D type) { return world.RunUntil([&] { return handOn(type); }, 30) && world.Use(type); };
+    // The seat that the hand points at, if it points at one.
+    const auto seatInHand = [&]() -> CustomerSeatDevice* {
+        auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+        if (!step || !step->HandDevice()) return nullptr;
+        for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats())
+            if (seat->Uid() == *step->HandDevice()) return seat;
+        return nullptr;
+    };
+    ASSERT_TRUE(follow(D::BowlBox));
+    ASSERT_TRUE(follow(D::PistachioIceCreamBox));
+    ASSERT_TRUE(follow(D::VanillaIceCreamBox));
+    // The hand goes to the first seat; the bowl is served there once its guest sits.
+    BaseCharacter& player = world.Player();
+    ASSERT_TRUE(world.RunUntil([&] { return seatInHand() != nullptr; }, 30));
+    CustomerSeatDevice* seat = seatInHand();
+    ASSERT_NE(player.Product(), nullptr);
+    EXPECT_EQ(player.Product()->GetRecipe(), SvConfigCommon::VanillaPistachioIceMixInBowl);
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            player.SetTargetDevice(seat);
+            return player.InteractWithDevice(world.level->Time());
+        },
+        60));
+    EXPECT_FALSE(handOn(D::DirtyBowlTable)) << "the guest has not eaten yet";
+    EXPECT_TRUE(world.RunUntil([&] { return handOn(D::DirtyBowlTable); }, 60));
+}
+
 // The fourth lesson's sub-steps each wait for a use of their own device that worked: a failed
 // one, or one of another device, leaves the hand where it is.
 TEST(FourthIceCreamLesson, EachSubStepWaitsForAWorkingUseOfItsDevice) {
