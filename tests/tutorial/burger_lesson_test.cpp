@@ -275,7 +275,10 @@ TEST(SaladLesson, TheBurgerTakesTheChoppedSaladAtTheBoardAndTheLessonEnds) {
     Testing::LessonWorld world{3, 10304};
     world.manager->AutoLockDevices(true, {});
     int finished = 0;
+    const BaseDevice& saladBox = world.Mine(D::SaladBox);
+    ASSERT_TRUE(saladBox.IsLockedProductAndWare()) << "the lesson's data locks its sources";
     ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel4MixSalad, [&] { ++finished; }));
+    EXPECT_FALSE(saladBox.IsLockedProductAndWare()) << "the first sub-step opens the salad box";
     world.Run(3.1);
     ASSERT_TRUE(world.Use(D::SaladBox));
     ASSERT_TRUE(world.Use(D::SlicingTable)) << "the lettuce goes onto the board";
