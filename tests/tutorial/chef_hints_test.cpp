@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "actors/customers/customer.h"
+#include "actors/customers/customer_controller.h"
 #include "bots/brain/bot_control_player_module.h"
 #include "kitchen/devices/simple_devices.h"
 #include "support/log_guard.h"
 #include "tutorial/hints/chef_hints.h"
 #include "tutorial/lesson_fixture.h"
 #include "tutorial/steps/step_bases.h"
+#include "tutorial/tutorial_trigger_util.h"
 
 namespace Zestory {
 namespace {
@@ -184,8 +187,32 @@ TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
     EXPECT_EQ(fired, before) << "no timer outlives the stop";
 }
 
-// A new group of customers fires for every group when the list is empty, else only for the groups
-// it lists; what fired is remembered until the trigger stops.
+// An order whose watched dish was served while another dish still waits is no longer waiting for
+// the watched one: its time running out fires nothing.
+TEST(ChefHintTriggers, AServedWatchedDishFiresNothingWhileTheRestOfTheOrderWaits) {
+    Testing::LessonWorld world{3, 10302};
+    TutorialTriggerDefaultStateContainer config;
+    config.TriggerType = Kind::ActiveOrders;
+    config.ActiveOrders.ExecuteTriggerTime = 3;
+    config.ActiveOrders.Recipes = {SvConfigCommon::ColaRecipe};
+    auto trigger = CreateHintTrigger(config, *world.manager);
+    int fired = 0;
+    trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+    ASSERT_TRUE(trigger->Start());
+    // Each cola is served the moment it is ordered; a guest who also wants a burger stays.
+    int stayed = 0;
+    world.level->GetCustomerController()->CustomerMakeOrderEvent.Add(*world.manager, [&](Customer& customer) {
+        const bool more = customer.RecipeStates().size() > 1;
+        if (more && Tutorial::TutorialTriggerUtil::IsPlayerCustomer(*world.level, customer)) ++stayed;
+        customer.GiveRecipe(SvConfigCommon::ColaRecipe, 1);
+    });
+    ASSERT_TRUE(world.RunUntil([&] { return stayed > 0; }, 120)) << "a guest of the player's wants more than a cola";
+    world.Run(config.ActiveOrders.ExecuteTriggerTime + 2);
+    EXPECT_EQ(fired, 0);
+    EXPECT_FALSE(trigger->CanExecute());
+    ASSERT_TRUE(trigger->Stop());
+}
+
 // The partner's zone is the area that its bot works in, or, with no bot, the devices it can reach:
 // boxes left out either way.
 TEST(ChefHintTriggers, ThePartnersZoneIsItsWorkingAreaWithoutBoxes) {
@@ -210,6 +237,8 @@ TEST(ChefHintTriggers, ThePartnersZoneIsItsWorkingAreaWithoutBoxes) {
     partner->TransformIntoPlayer();
 }
 
+// A new group of customers fires for every group when the list is empty, else only for the groups
+// it lists; what fired is remembered until the trigger stops.
 TEST(ChefHintTriggers, ANewGroupFiresOnlyForTheListedGroups) {
     std::uint32_t first = 0;
     double arrival = 0;
