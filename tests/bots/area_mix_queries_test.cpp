@@ -201,5 +201,20 @@ TEST(AreaMixQueries, TheRicherPartnerWinsWhenItCanBeReached) {
     EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {0, 7}, burger, NoAreaMask), &far);
 }
 
+// A conveyor offering a product of another dish's graph is passed over.
+TEST(AreaMixQueries, AConveyorOfAnotherDishIsPassedOver) {
+    BotKitchen kitchen;
+    kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
+    auto& cola = kitchen.Place<GeneratorDevice>(ProductGenerator, {5, 0});
+    cola.SetNextProduct(&kitchen.Fresh(Cola));
+    cola.SetActiveProcess(nullptr);
+    auto& bread = kitchen.Place<GeneratorDevice>(ProductGenerator, {0, 8});
+    bread.SetNextProduct(&kitchen.Fresh(Bread));
+    bread.SetActiveProcess(nullptr);
+    kitchen.Build({0, 7});
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+    EXPECT_EQ(kitchen.Area().FindProductToMixInGeneratorDevice(1, {0, 7}, burger, NoAreaMask), &bread);
+}
+
 }  // namespace
 }  // namespace Zestory::Bots
