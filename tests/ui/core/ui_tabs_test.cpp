@@ -88,6 +88,10 @@ TEST_F(Tabs, ShowsATabOfExactlyTheAskedType) {
     EXPECT_EQ(missing.Count(), 1);
     EXPECT_TRUE(Tab("Three").IsOpened());
     EXPECT_EQ(bar->ActiveTab(), &Tab("Three"));
+    // The tab shown becomes the active one.
+    bar->ShowSpecific<FriendsTab>(false);
+    EXPECT_TRUE(Tab("One").IsOpened());
+    EXPECT_EQ(bar->ActiveTab(), &Tab("One"));
 }
 
 TEST_F(Tabs, ASwitcherWithoutItsOpenLookChangesNothing) {
@@ -135,6 +139,30 @@ TEST(SortOrders, FindsTheFirstOrderOfAListAndKitchenAndItsElementsByName) {
     EXPECT_EQ(lamp.CompareTo(&lamp), 0);
     EXPECT_EQ(lamp.CompareTo(nullptr), 1);
     EXPECT_LT(order->GetContainer("sofa")->CompareTo(&lamp), 0);
+}
+
+// The file names each order's list and kitchen by name.
+TEST_F(Tabs, ASortOrderFileNamesEachListAndKitchen) {
+    files.Write("Orders.yaml",
+                "asset: UiSortOrderConfig\n"
+                "Orders:\n"
+                "  - {OrderType: ShopEquipment, KitchenTypeId: BurgerKitchen, SortedElements: [{ElementName: fryer, "
+                "Order: 1}]}\n"
+                "  - {OrderType: ShopInterior, KitchenTypeId: HotdogKitchen}\n"
+                "  - {OrderType: Achievements, KitchenTypeId: KitchenNone}\n");
+    const auto config = resources.Load<UiSortOrderConfig>("Orders");
+    ASSERT_NE(config, nullptr);
+    ASSERT_EQ(config->Orders.size(), 3u);
+    EXPECT_EQ(config->Orders[0].OrderType, UiSortOrderType::ShopEquipment);
+    EXPECT_EQ(config->Orders[0].KitchenTypeId, SvConfigCommon::BurgerKitchen);
+    EXPECT_EQ(config->Orders[1].OrderType, UiSortOrderType::ShopInterior);
+    EXPECT_EQ(config->Orders[1].KitchenTypeId, SvConfigCommon::HotdogKitchen);
+    EXPECT_EQ(config->Orders[2].OrderType, UiSortOrderType::Achievements);
+    EXPECT_EQ(config->Orders[2].KitchenTypeId, SvConfigCommon::KitchenNone);
+    config->PrepareElements();
+    const SortOrder* fryers = config->GetOrder(UiSortOrderType::ShopEquipment, SvConfigCommon::BurgerKitchen);
+    ASSERT_NE(fryers, nullptr);
+    EXPECT_EQ(fryers->GetContainer("fryer")->Order, 1);
 }
 
 }  // namespace
