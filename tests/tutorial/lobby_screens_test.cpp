@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "arena/start/start_level_window.h"
 #include "engine/text/text.h"
 #include "engine/ui/scroll_rect.h"
 #include "meta/meta_screens.h"
@@ -117,6 +118,21 @@ TEST_F(LobbySteps, ThePlayLessonWaitsWhilePlayLeadsToTheMap) {
     lobby->UpdateActivityEventData(open);
     ASSERT_EQ(lobby->GetEventState(), LobbyWindow::EventState::Available);
     EXPECT_TRUE(step.CanExecute());
+}
+
+// Play opens the start window: the lesson waits there for the selection to be complete, and only
+// then ends.
+TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
+    Start("");
+    auto* start = ui->GetWindow<StartLevelWindow>();
+    ASSERT_NE(start, nullptr);
+    LobbyPlayStep step;
+    Run(step, T::LobbyPlay);
+    ui->GetWindow<LobbyWindow>()->StartMatchEvent.Raise();
+    Frames(2);
+    EXPECT_EQ(finished, 0) << "the start window's choice is still to come";
+    start->OnCompleteSelection.Raise();
+    EXPECT_EQ(finished, 1);
 }
 
 // A won lesson's progress flies to the road from the resource bar; where the icons land the
