@@ -48,7 +48,8 @@ TEST_F(Shell, TheSelectedButtonDoesNothing) {
     EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::LobbyWindowIndex);
 }
 
-// Only the selected screen's button is drawn wide; every other one is drawn narrow.
+// Only the selected screen's button is drawn wide, its icon at full size; every other one is drawn
+// narrow with a smaller icon, also those that no selection has touched since the shell opened.
 TEST_F(Shell, OnlyTheSelectedButtonIsDrawnWide) {
     OpenWithScreens();
     for (const int selected : {LobbyWindowV2::LobbyWindowIndex, LobbyWindowV2::MapWindowIndex,
@@ -56,8 +57,11 @@ TEST_F(Shell, OnlyTheSelectedButtonIsDrawnWide) {
         Button(selected).Click();
         Settle();
         ASSERT_EQ(shell->SelectedIndex(), selected);
-        for (int i = LobbyWindowV2::BankWindowIndex; i <= LobbyWindowV2::MapWindowIndex; ++i)
+        for (int i = LobbyWindowV2::BankWindowIndex; i <= LobbyWindowV2::MapWindowIndex; ++i) {
             EXPECT_EQ(Button(i).IsSelectedLook(), i == selected) << "button " << i << " with " << selected;
+            const Vec3 icon = Button(i).Object().Find("Icon")->GetTransform().LocalScale();
+            EXPECT_NEAR(icon.x, i == selected ? 1.0f : 0.78f, 1e-4f) << "button " << i << " with " << selected;
+        }
     }
 }
 
