@@ -212,6 +212,21 @@ TEST_F(KitchenScreen, ARefreshWithMoreUpgradesRebuildsTheRows) {
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"Table", "Patty", "Stove"}));
 }
 
+// A refresh flies a star to the bar, whose star then pulses; closing the window mid-pulse puts the
+// bar's star back at its size for good.
+TEST_F(KitchenScreen, ClosingMidPulseLeavesTheBarsStarAtItsSize) {
+    Open(Burger());
+    Transform& star = window->Object().Find("Progress/Star")->GetTransform();
+    window->UpdateData(Burger());
+    int frames = 0;
+    while (star.LocalScale().x < 1.05f && frames++ < 240) Frames(1);
+    ASSERT_GE(star.LocalScale().x, 1.05f) << "the star pulses once the flying star arrives";
+    window->Close(false);
+    EXPECT_EQ(star.LocalScale(), Vec3(1, 1, 1));
+    Frames(3);
+    EXPECT_EQ(star.LocalScale(), Vec3(1, 1, 1)) << "the pulse was stopped";
+}
+
 TEST_F(KitchenScreen, AFullBarTakesTheRewardOnceAndATakenOneIsHidden) {
     KitchenData data = Burger();
     data.UpgradeDevices[0].CurrentGrade = 3;  // the bar counts the upgrade token, which this player lacks
