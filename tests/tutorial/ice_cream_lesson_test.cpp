@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "core/game_state.h"
+#include "devtools/drive/game_hooks.h"
 #include "engine/assets/resources.h"
 #include "support/source_tree.h"
 #include "tutorial/lesson_fixture.h"
@@ -53,6 +55,18 @@ TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeat) {
     ASSERT_TRUE(FollowTheHandTo(D::WaferConeBox));
     ASSERT_TRUE(FollowTheHandTo(D::VanillaIceCreamBox));
     ASSERT_TRUE(world.RunUntil([&] { return HandOn(D::CustomerSeat); }, 30)) << "the hand on the first seat";
+}
+
+// A script waits on a running step only inside a level: in the lobby a step may wait on a window
+// that the script itself fills in.
+TEST_F(FirstIceCreamLesson, AScriptWaitsOnARunningStepOnlyInsideALevel) {
+    ASSERT_TRUE(Drive::GameHooks::tutorialBusy);
+    Game::State().SetGameState(GameState::Arena);
+    EXPECT_FALSE(Drive::GameHooks::tutorialBusy()) << "no step runs";
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1, {}));
+    EXPECT_TRUE(Drive::GameHooks::tutorialBusy());
+    Game::State().SetGameState(GameState::Lobby);
+    EXPECT_FALSE(Drive::GameHooks::tutorialBusy()) << "in the lobby";
 }
 
 TEST_F(FirstIceCreamLesson, SeatsThatOnlyAHiddenPartnerReachesStayClosedWhenAStepOpensEverySeat) {
