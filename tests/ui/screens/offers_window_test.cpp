@@ -146,6 +146,10 @@ TEST_F(Offers, APageShowsOnlyItsOwnPriceBeforeTheDiscount) {
         {"no price value", std::nullopt, 50, "$4.99", ""},
         {"a whole discount", 4.99, 100, "$4.99", ""},
         {"no cents to replace", 60, 50, "💎 60", "💎 60"},
+        // Prices from 0 to a million millions have an old price; others none.
+        {"the greatest price", 1e12, 50, "$9.99", "$2000000000000.10"},
+        {"a price past the greatest", 1.5e12, 50, "$9.99", ""},
+        {"a price below nothing", -1, 50, "$1.00", ""},
     };
     for (const auto& c : cases) {
         // The same pooled page shows one offer after another.

@@ -178,6 +178,10 @@ TEST_F(Reveal, ASecondBoxInARowSkipsThePodiumsStart) {
     Show({Token("gold", 10)}, LootboxAnimationType::LootboxOpen);
     Show({Token("gold", 10)}, LootboxAnimationType::LootboxOpen);
     EXPECT_EQ(view->State(), RewardsView::AnimationState::LootboxAppearingFinish);
+    Tap();  // the box comes to rest, then lets its reward out
+    EXPECT_EQ(view->State(), RewardsView::AnimationState::LootboxIdle);
+    Tap();
+    EXPECT_EQ(view->State(), RewardsView::AnimationState::ShowReward);
 }
 
 TEST_F(Reveal, ARewardWithoutAVisualShowsItsCountAlone) {
