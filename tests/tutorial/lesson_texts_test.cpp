@@ -45,5 +45,17 @@ TEST(LessonTexts, ALineNamesItsDeviceAsTheKitchenDoes) {
     }
 }
 
+// The map's hint sends the player to the event card by the heading the map shows over it.
+TEST(LessonTexts, TheMapHintNamesTheEventAsTheMapsHeadingDoes) {
+    const auto texts = EnglishTexts();
+    ASSERT_TRUE(texts.contains("map_phase_title"));
+    const std::string heading = Lower(texts.at("map_phase_title"));
+    for (const char* line : {"tutorial_event_map_1_coop", "tutorial_event_map_1"}) {
+        ASSERT_TRUE(texts.contains(line)) << line;
+        EXPECT_NE(Lower(texts.at(line)).find(heading), std::string::npos)
+            << line << ": \"" << texts.at(line) << "\" does not say \"" << texts.at("map_phase_title") << "\"";
+    }
+}
+
 }  // namespace
 }  // namespace Zestory
