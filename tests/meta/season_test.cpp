@@ -14,6 +14,7 @@
 #include "ui/screens/season/season_rewards_window.h"
 #include "ui/widgets/flying_text.h"
 #include "ui/widgets/message_manager.h"
+#include "ui/widgets/progress_bars.h"
 #include "ui/widgets/tooltips.h"
 #include "view/catalogues/reward_visuals.h"
 #include "view/catalogues/visual_catalogues.h"
@@ -122,6 +123,16 @@ TEST_F(Season, TheModelOrdersTiersByThresholdAndFindsThePreviousAndCurrentTier) 
     Set(Record(300, {{1, true}, {2, true}, {3, true}}));
     EXPECT_EQ(Model().CurrentTier()->ThresholdProgress(), 300u);
     EXPECT_EQ(Model().CurrentTierIndex(), 2);
+}
+
+// A season without tiers has no length to fill: its bar stands empty, not at a number divided by
+// nothing.
+TEST_F(Season, ASeasonWithoutTiersShowsAnEmptyBar) {
+    StartSeason(0, Record(0, {}));
+    SeasonRewardsWindow& window = OpenWindow();
+    const auto* bar = window.Object().Find("List/Viewport/Content/Bar")->GetComponent<ScaleProgress>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Value(), 0.0f);
 }
 
 TEST_F(Season, TheEndOfTheSeasonReloadsTheProfileOnce) {
