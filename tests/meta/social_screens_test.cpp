@@ -123,6 +123,21 @@ TEST_F(Social, TheFriendsTabListsConfirmedFriendsAndTheOwnRowByNameWithTheirDots
     Shoot("social_friends");
 }
 
+// The friends page scrolls only when its rows run past what it shows.
+TEST_F(Social, TheFriendsPageScrollsOnlyWhenItsRowsRunPastIt) {
+    friends.list = {FakeFriendsManager::Entry("ann", "Ann|1", FriendStateFriend)};
+    StartLobby();
+    SocialWindowV2& window = OpenFriends();
+    const ScrollRect& page = *window.Object().Find("Content/FriendsPage")->GetComponent<ScrollRect>();
+    EXPECT_FALSE(page.vertical);
+    for (int i = 0; i < 30; ++i) {
+        const std::string id = "f" + std::to_string(i);
+        friends.list.push_back(FakeFriendsManager::Entry(id, id + "|1", FriendStateFriend));
+    }
+    Reload();
+    EXPECT_TRUE(page.vertical);
+}
+
 TEST_F(Social, WithNoFriendTheTabShowsTheNoteTheAddEntryAndTheGamesPageOnly) {
     friends.list = {FakeFriendsManager::Entry("asks", "Asker|3333", FriendStateInvite)};
     StartLobby();
