@@ -67,6 +67,16 @@ TEST_F(Holes, AHoleAtTheCentreIsFramedByFourFillersAndTheOverlayFadesIn) {
     EXPECT_FLOAT_EQ(hole->Alpha(), 0.7f);
 }
 
+// A hole on a point of the world stands there, measured from the overlay's centre.
+TEST_F(Holes, AHoleOnAPointStandsThereFromTheCentre) {
+    ImageHoleData data;
+    data.Size = {100, 100};
+    data.TargetPoint = [] { return std::optional<Vec3>(Vec3{100, 300, 0}); };
+    hole->Set(data);
+    EXPECT_NEAR(hole->HolePosition().x, 100, 1e-3f);
+    EXPECT_NEAR(hole->HolePosition().y, 300, 1e-3f);
+}
+
 TEST_F(Holes, AnAnchoredHoleAcrossTheWidthAndAnInvisibleBlocker) {
     ImageHoleData data;
     data.Anchor = {0.5f, 1};
