@@ -117,6 +117,23 @@ TEST(EventMap, ProgressCountsUpToTheLastThresholdAndOnlyReachedRewardsMustBeTake
     EXPECT_FALSE(info.IsAllRewardsReceived);
 }
 
+// A threshold is reached at its own value: from there its reward must be taken.
+TEST(EventMap, AThresholdIsReachedExactlyAtItsValue) {
+    const auto activity = Testing::Parse<config_game::Activity>(
+        "ID: 21 Progress { Rewards { Threshold: 50 Manual { ID: 50 } } Rewards { Threshold: 100 Manual { ID: 100 } }"
+        " }");
+    for (const auto& [progress, allTaken] : {std::pair{99u, true}, std::pair{100u, false}}) {
+        SCOPED_TRACE(progress);
+        MetaWorld world;
+        world.Start("Events { " + MetaWorld::Run(2, 21, 5, progress) + " } RewardsCollection { " +
+                    MetaWorld::Taken(50, PhaseSource, 5) + " }");
+        const ProgressInfo info =
+            MapController::GetActivityProgress(activity, 5, SvConfigCommon::EventVisualTypeBeginner);
+        EXPECT_EQ(info.CurrentProgress, progress);
+        EXPECT_EQ(info.IsAllRewardsReceived, allTaken);
+    }
+}
+
 TEST(EventMap, AnEventsBannerComesFromTheEventsVisualsByItsName) {
     MetaWorld world;
     world.files.Write("Restaurant/Configs/EventsConfig.yaml",
