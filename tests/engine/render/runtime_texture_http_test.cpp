@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "../platform/loopback_server.h"
 #include "../platform/net_fixture.h"
 #include "engine/platform/http_client.h"
@@ -35,6 +37,27 @@ TEST_P(RuntimeTexturesOverHttp, APictureComesOverHttpAndAnErrorStatusFails) {
     ASSERT_TRUE(RunUntil([&] { return got.size() == 2; }));
     EXPECT_FALSE(got[1]->GetTexture());
     EXPECT_EQ(guard.Count(), 1);
+}
+
+// Only a 2xx answer carries a picture: the statuses just past either end of that range fail.
+TEST_P(RuntimeTexturesOverHttp, OnlyATwoHundredsStatusCarriesAPicture) {
+    Testing::LoopbackServer server(serverAsio);
+    int status = 200;
+    server.Answer([&](const Testing::SeenRequest&) { return Testing::CannedResponse{status, "picture"}; });
+    const TextureFetch fetch = HttpTextureFetch(http, owner);
+    for (const auto& [answered, ok] : {std::pair{200, true}, std::pair{299, true}, std::pair{300, false},
+                                       std::pair{400, false}, std::pair{500, false}}) {
+        SCOPED_TRACE(answered);
+        status = answered;
+        std::optional<TextureFetchResult> got;
+        fetch(server.Url("http", "/avatar.png"), [&](TextureFetchResult result) { got = std::move(result); });
+        ASSERT_TRUE(RunUntil([&] { return got.has_value(); }));
+        EXPECT_EQ(got->ok, ok);
+        EXPECT_EQ(got->error.empty(), ok) << got->error;
+        if (!ok) {
+            EXPECT_EQ(got->error.rfind("HTTP " + std::to_string(answered), 0), 0u) << got->error;
+        }
+    }
 }
 
 }  // namespace
