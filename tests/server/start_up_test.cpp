@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <set>
 
+#include "base/files.h"
 #include "config/game_config/config_shop.pb.h"
 #include "pdata/invites/pdata_invites.pb.h"
 #include "server/accounts/account_template.h"
@@ -18,6 +20,7 @@
 #include "srv/ratings/ratings.pb.h"
 #include "srv/tavo/tavo.pb.h"
 #include "support/log_guard.h"
+#include "support/source_tree.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -82,6 +85,23 @@ TEST_F(StartUp, NewDeviceGetsBothDocumentsOfAFreshAccount) {
     EXPECT_EQ(Server::SerializeDeterministic(GameProfile(Client(), &gameVersion)),
               Server::SerializeDeterministic(game));
     EXPECT_EQ(gameVersion, 1u);
+}
+
+// The balance's label changes with any one kind, and only that kind's checksum changes with it.
+TEST(BalanceLabel, ChangesWhenOneKindDoes) {
+    TempFolder folder;
+    std::filesystem::copy(SourceTree() / "content" / "balance", folder.path, std::filesystem::copy_options::recursive);
+    const Server::Balance before(folder.path);
+    std::string text = ReadFile(folder.path / "InitialParams.txtpb").value_or("");
+    const auto at = text.find("Avatars { ID: 1 Cards: 1 }");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 26, "Avatars { ID: 1 Cards: 2 }");
+    IOUtils::WriteTextFile(folder.path, "InitialParams.txtpb", text);
+    const Server::Balance after(folder.path);
+    EXPECT_NE(after.Version(), before.Version());
+    int changed = 0;
+    for (const auto& [kind, blob] : after.Blobs()) changed += blob.crc != before.Blob(kind)->crc;
+    EXPECT_EQ(changed, 1);
 }
 
 TEST_F(StartUp, BalanceComesWholeThenOnlyWhatChanged) {
