@@ -8,6 +8,7 @@
 #include "arena/online/scripted_link.h"
 #include "configs/booster_configs.h"
 #include "core/avatars_controller.h"
+#include "level/boosters/active_boosters.h"
 #include "level/input/game_input.h"
 #include "level/result/level_result.h"
 #include "profile/profile_facade.h"
@@ -77,6 +78,43 @@ TEST(ArenaController, SendsReadyLeaveAndEmojiAsTheServerReadsThem) {
     world.arena.FinishGame();
     EXPECT_EQ(world.link.sent.back(), ScriptedLink::Bytes("10 0A 1A 02 08 05")) << "leave";
     EXPECT_TRUE(world.room().IsCreated()) << "the player leaves only on the server's GameLeave";
+}
+
+// A booster tap in a match is sent and fired only when the booster would do something: the
+// multiplier with no customer seated changes nothing, fast cooking always helps.
+TEST(ArenaController, ABoosterTapIsSentOnlyWhenTheBoosterWouldHelp) {
+    constexpr std::uint32_t Money = 1, FastCooking = 2;
+    MatchWorld world;
+    SvMessages::LoadRoom loadRoom = world.RoomOf(21, 20201);
+    for (auto& player : *loadRoom.mutable_players())
+        if (player.userid() == "me")
+            for (const std::uint32_t id : {Money, FastCooking}) {
+                auto* booster = player.mutable_boosters()->add_active();
+                booster->set_id(id);
+                booster->set_count(2);
+            }
+    world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = loadRoom; });
+    ASSERT_TRUE(world.FramesUntil([&] { return Game::State().Is(GameState::WaitGameStart); }));
+    world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_gamestart() = world.StartOf(); });
+    ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 2000));
+    ActiveBoostersController& boosters = *world.level().GetActiveBoostersController();
+    const auto uses = [&](std::uint32_t id) {
+        for (const auto* booster : boosters.GetActiveBoosters(Testing::OwnCharacter))
+            if (booster->BoosterId == id) return booster->RemainingUsageCount;
+        return 99u;
+    };
+    const struct {
+        std::uint32_t booster;
+        bool sent;
+    } taps[] = {{Money, false}, {FastCooking, true}};
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.booster);
+        ASSERT_EQ(uses(tap.booster), 2u);
+        const std::size_t before = world.link.sent.size();
+        world.arena.ActivateBoosterHandler(tap.booster);
+        EXPECT_EQ(world.link.sent.size(), before + (tap.sent ? 1 : 0));
+        EXPECT_EQ(uses(tap.booster), tap.sent ? 1u : 2u);
+    }
 }
 
 TEST(ArenaController, OnlyTheServersLeavePayloadReturnsToTheLobby) {
