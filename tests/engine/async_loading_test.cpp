@@ -2,6 +2,7 @@
 
 #include "engine/assets/async_loading.h"
 #include "engine_fixture.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -63,6 +64,46 @@ TEST_F(AsyncLoading, AsyncRequestsNeverCompleteInsideTheCall) {
     EXPECT_TRUE(request->IsDone());
     ASSERT_NE(got, nullptr);
     EXPECT_TRUE(got->IsValid());
+}
+
+TEST_F(AsyncLoading, RequestsMadeByCompletionsCompleteInTheSameFrameWhileItsSliceLasts) {
+    // A chain of eight requests, each made by the completion before it, each completion taking
+    // `cost` of the frame: how many complete in the first frame, and how many after two.
+    struct Case {
+        Millis cost;
+        int inFirstFrame, afterTwo;
+    };
+    const std::int64_t slice = Resources::AsyncLoadSliceNanos / 1'000'000;
+    for (const Case& c : {Case{Millis(0), 8, 8}, Case{Millis(slice / 4), 4, 8}, Case{Millis(slice), 1, 2}}) {
+        int completed = 0;
+        std::function<void()> next = [&] {
+            LoadTemplateAsync(resources, "UI/Item" + std::to_string(completed), [&](std::shared_ptr<Template> t) {
+                EXPECT_NE(t, nullptr);
+                ++completed;
+                clock.Advance(c.cost);
+                if (completed < 8) next();
+            });
+        };
+        next();
+        EXPECT_EQ(completed, 0) << "never inside the call";
+        Frames(1);
+        EXPECT_EQ(completed, c.inFirstFrame) << c.cost.count() << " ms each";
+        Frames(1);
+        EXPECT_EQ(completed, c.afterTwo) << c.cost.count() << " ms each";
+        Frames(8);
+    }
+}
+
+TEST_F(AsyncLoading, AThrowingCompletionLeavesTheOtherRequestsForTheNextFrame) {
+    Testing::ExpectLogError expected("posted callback failed: broken");
+    int completed = 0;
+    LoadTemplateAsync(resources, "UI/Item1", [](std::shared_ptr<Template>) { throw std::runtime_error("broken"); });
+    LoadTemplateAsync(resources, "UI/Item2", [&](std::shared_ptr<Template>) { ++completed; });
+    Frames(2);
+    EXPECT_EQ(completed, 1);
+    LoadTemplateAsync(resources, "UI/Item3", [&](std::shared_ptr<Template>) { ++completed; });
+    Frames(1);
+    EXPECT_EQ(completed, 2) << "later requests still complete";
 }
 
 TEST_F(AsyncLoading, InstantiatingOverFramesReportsProgress) {

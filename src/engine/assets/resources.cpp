@@ -331,9 +331,34 @@ std::shared_ptr<Template> Resources::TemplateForField(const DataNode& at) {
 
 void Resources::LoadAsyncAs(std::type_index type, bool dataAsset, std::string_view path,
                             std::function<void(std::shared_ptr<Asset>)> done) {
-    loop.Post(Callback<>(life, [this, type, dataAsset, key = std::string(path), done = std::move(done)] {
-        done(LoadAs(type, dataAsset, key));
-    }));
+    pendingLoads.push_back(PendingLoad{type, dataAsset, std::string(path), std::move(done)});
+    // One run a frame takes every request; while it runs, the requests it makes join it.
+    if (pendingRunPosted) return;
+    pendingRunPosted = true;
+    loop.Post(Callback<>(life, [this] { RunPendingLoads(); }));
+}
+
+void Resources::RunPendingLoads() {
+    // What was asked before this frame completes now; what the completions ask for then, while
+    // the frame's slice lasts (a list loaded a few requests at a time would take a frame each).
+    // The rest waits for the next frame, also when a completion throws.
+    struct PostTheRest {
+        Resources& self;
+        ~PostTheRest() {
+            self.pendingRunPosted = !self.pendingLoads.empty();
+            if (self.pendingRunPosted) self.loop.Post(Callback<>(self.life, [s = &self] { s->RunPendingLoads(); }));
+        }
+    } postTheRest{*this};
+    const Clock& clock = loop.GetClock();
+    const std::int64_t start = clock.MonotonicNanos();
+    std::size_t askedBefore = pendingLoads.size();
+    while (!pendingLoads.empty()) {
+        if (askedBefore == 0 && clock.MonotonicNanos() - start >= AsyncLoadSliceNanos) break;
+        if (askedBefore > 0) --askedBefore;
+        PendingLoad next = std::move(pendingLoads.front());
+        pendingLoads.pop_front();
+        next.done(LoadAs(next.type, next.dataAsset, next.path));
+    }
 }
 
 std::optional<std::vector<std::uint8_t>> ReadBinaryFile(Resources& resources, std::string_view path) {

@@ -10,6 +10,7 @@
 // with its file and line, and then reads as missing.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -131,7 +132,8 @@ public:
     std::shared_ptr<TextAsset> LoadText(std::string_view path) { return Load<TextAsset>(path); }
 
     // Completes on the main thread in a later frame, never inside the call; the callback may
-    // get null. Requests complete in any order.
+    // get null. Requests complete in any order. A request made by a completion may complete in
+    // the same frame, while that frame's loading has time left (`AsyncLoadSliceNanos`).
     template <class T>
     void LoadAsync(std::string_view path, Callback<std::shared_ptr<T>> done) {
         LoadAsyncAs(typeid(T), IsDataAsset<T>(), path,
@@ -142,6 +144,8 @@ public:
     std::shared_ptr<Asset> LoadAs(std::type_index type, bool dataAsset, std::string_view path);
     void LoadAsyncAs(std::type_index type, bool dataAsset, std::string_view path,
                      std::function<void(std::shared_ptr<Asset>)> done);
+    // The time a frame spends on requests made by completions in that frame.
+    static constexpr std::int64_t AsyncLoadSliceNanos = 20'000'000;
 
     // A template whose file exists, parsed when first used; null when there is no such file.
     std::shared_ptr<Template> TemplateHandle(std::string_view path);
@@ -195,6 +199,15 @@ private:
     std::map<std::string, std::shared_ptr<Template>> templates;
     std::vector<std::string> loadingDataAssets;  // for cycles between data assets
     std::vector<std::string> refusedPaths;
+    struct PendingLoad {
+        std::type_index type;
+        bool dataAsset;
+        std::string path;
+        std::function<void(std::shared_ptr<Asset>)> done;
+    };
+    void RunPendingLoads();
+    std::deque<PendingLoad> pendingLoads;  // asked for, in order
+    bool pendingRunPosted = false;
     Trackable life;
 };
 
