@@ -4,6 +4,7 @@
 
 #include "base/collection_util.h"
 #include "core/localization_manager.h"
+#include "engine/text/rich_text.h"
 #include "engine/ui/selectable.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/lobby_fixture.h"
@@ -262,6 +263,10 @@ TEST_F(KitchenScreen, ARowFilledWithAnimationPopsOnlyItsLastFilledStarAndListsGe
     ASSERT_EQ(row.Price().Items().size(), 2u);
     EXPECT_EQ(row.Price().Items()[0]->PriceText().GetText(), "4");
     EXPECT_EQ(row.Price().Items()[1]->PriceText().GetText(), "900");
+    // An open row's card and name; a locked one greys both.
+    const auto card = [&] { return row.Object().Find("Content/Background")->GetComponent<UI::Image>()->GetSprite(); };
+    EXPECT_EQ(card(), resources.Load<Sprite>("ui/Art/Card"));
+    EXPECT_EQ(row.Name().GetColor(), *ParseColor("#5A3A1E"));
 
     // Gems first; other ids the greater first.
     std::vector<SvConfigGame::Token> tokens(4);
@@ -283,6 +288,8 @@ TEST_F(KitchenScreen, ARowFilledWithAnimationPopsOnlyItsLastFilledStarAndListsGe
     EXPECT_FALSE(row.Price().Object().ActiveSelf());
     EXPECT_FALSE(row.Xp().Object().ActiveSelf());
     EXPECT_TRUE(row.Lock().ActiveSelf());
+    EXPECT_EQ(card(), resources.Load<Sprite>("ui/Art/Kitchen/CardLocked"));
+    EXPECT_EQ(row.Name().GetColor(), *ParseColor("#9C8064"));
 
     // An extra copy of a device other than the table says so with the device's name.
     KitchenAdditionalDeviceData stoves = Burger().AdditionalDevices[0];

@@ -66,7 +66,8 @@ TEST_F(ShopRows, APooledRowTakesThePremiumLookOnlyForAPremiumItem) {
     }
     ASSERT_TRUE(shown[1] && shown[2]);
     EXPECT_EQ(shown[1], shown[3]);
-    EXPECT_NE(shown[1], shown[2]);
+    EXPECT_EQ(shown[1], resources.Load<Sprite>("ui/Gold")) << "the premium back";
+    EXPECT_EQ(shown[2], resources.Load<Sprite>("ui/Cream")) << "the normal back";
 }
 
 TEST_F(ShopRows, ATapSelectsAndInstallsUnlessInstallingIsOff) {
