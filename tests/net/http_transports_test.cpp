@@ -156,6 +156,28 @@ TEST_F(HttpTransports, ATimeOutFollowsTheLoopsClockInTheTransportsUnit) {
     }
 }
 
+// The engine transport's error names an HTTP error from 400 up; below that a status other than
+// 200 is refused without being one.
+TEST_F(HttpTransports, TheEngineTransportNamesHttpErrorsFromFourHundred) {
+    const Kind engine = Kinds()[1];
+    ASSERT_EQ(std::string(engine.name), "EngineWebRequest");
+    for (const auto& [status, httpError] : {std::pair{304, false}, std::pair{399, false}, std::pair{400, true},
+                                            std::pair{404, true}, std::pair{500, true}}) {
+        SCOPED_TRACE(status);
+        backend->http = [status](const BackendLine&) {
+            return std::optional<HttpAnswer>(HttpAnswer{.status = status});
+        };
+        auto request = engine.make(*this, Post());
+        request->Post();
+        ASSERT_TRUE(RunToDone(*request));
+        EXPECT_TRUE(request->IsError());
+        EXPECT_EQ(request->Code(), status);
+        ASSERT_TRUE(request->Error());
+        EXPECT_NE(request->Error()->find(httpError ? "isHttpError: True" : "isHttpError: False"), std::string::npos)
+            << *request->Error();
+    }
+}
+
 TEST_F(HttpTransports, ARepeatAfterResetSendsTheKeptHeadersAndANewTokenReplacesTheOld) {
     for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
