@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "core/game.h"
 #include "engine/scene/fields.h"
 #include "support/drive_fixture.h"
+#include "support/source_tree.h"
 #include "ui/core/base_window.h"
 #include "ui/core/ui_manager.h"
 
@@ -117,6 +119,9 @@ TEST_F(LeaveTo, TakesTheSurestWayOutOfTheWindowOnTop) {
     const std::string cancel = Button("Cancel", "OverWindow.Cancel", 520);
     const std::string close = Button("Close", "OverWindow.Close", 670);
     const std::string pickTwo = Button("PickTwo", "OverWindow.Pick(2)", 850);
+    std::string mainPick = Button("MainPick", "OverWindow.Pick(4)", 850);
+    mainPick.replace(mainPick.find("Image: {}"), 9, "Image: {sprite: ui/Art/ButtonGreen}");
+    files.Write("ui/Art/ButtonGreen.svg", *IOUtils::ReadTextFile(Testing::SourceContent() / "ui/Art/ButtonGreen.svg"));
     struct Case {
         const char* name;
         std::string buttons;
@@ -128,6 +133,7 @@ TEST_F(LeaveTo, TakesTheSurestWayOutOfTheWindowOnTop) {
         {"the first of two of one rank", Button("CloseAll", "OverWindow.CloseAll", 370) + close, {"CloseAll"}},
         {"a cancel before going on", pickOne + reveal + big + cancel, {"Cancel"}},
         {"going on before a big area", pickOne + big + reveal, {"OnRevealTap"}},
+        {"the window's green button before a big area", pickOne + big + mainPick, {"Pick 4"}},
         {"a big area before another control", pickOne + big + pickTwo, {"Pick 3"}},
         {"the one thing to tap", pickTwo, {"Pick 2"}},
     };
