@@ -35,6 +35,21 @@ TEST_F(Loading, WritesWholePerCentsOnlyWhenTheyChange) {
     EXPECT_EQ(Percent(), "0%");
 }
 
+// The bar lights as many of its ten segments as the progress has whole tenths.
+TEST_F(Loading, TheBarLightsOneSegmentForEachWholeTenth) {
+    SceneObject& segments = *root->FindDeep("Segments");
+    const auto lit = [&] {
+        int count = 0;
+        for (int i = 0; i < 10; ++i) count += segments.Find("S" + std::to_string(i))->ActiveSelf() ? 1 : 0;
+        return count;
+    };
+    for (const auto& [progress, shown] :
+         {std::pair{0.0f, 0}, std::pair{0.3f, 3}, std::pair{0.999f, 9}, std::pair{1.0f, 10}, std::pair{0.1f, 1}}) {
+        window->SetProgress(progress);
+        EXPECT_EQ(lit(), shown) << progress;
+    }
+}
+
 TEST_F(Loading, FollowsAnOperationBetweenItsBoundsAndFinishesOnce) {
     struct Case {
         float from, to, lower, upper;
