@@ -32,6 +32,14 @@ TutorialDefaultHint Hint(const std::string& name, int weight, Kind kind, std::ve
 }
 
 // The first burger lesson with no bot: "nobody in the zone" holds from the start.
+// The trigger that `config` makes in the lesson, each of its firings counted in `fired`.
+std::unique_ptr<IDefaultTutorialTrigger> CountingTrigger(const TutorialTriggerDefaultStateContainer& config,
+                                                         Testing::LessonWorld& world, int& fired) {
+    auto trigger = CreateHintTrigger(config, *world.manager);
+    trigger->TriggerEvent.Add(*world.manager, [&fired](IDefaultTutorialTrigger&) { ++fired; });
+    return trigger;
+}
+
 struct ChefHintsFixture : ::testing::Test {
     ChefHintsFixture() { world.settings->HintsAggregateTime = 1.5f; }
     std::unique_ptr<ChefHints> Start() {
@@ -171,9 +179,8 @@ TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
     config.TriggerType = Kind::ActiveOrders;
     config.ActiveOrders.ExecuteTriggerTime = 5;
     config.ActiveOrders.Recipes = {SvConfigCommon::Burger};
-    auto trigger = CreateHintTrigger(config, *world.manager);
     int fired = 0;
-    trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+    auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
     EXPECT_FALSE(trigger->Start());
     ASSERT_TRUE(world.RunUntil([&] { return !world.level->GetCustomerController()->AllCustomers().empty(); }, 20));
@@ -195,9 +202,8 @@ TEST(ChefHintTriggers, AServedWatchedDishFiresNothingWhileTheRestOfTheOrderWaits
     config.TriggerType = Kind::ActiveOrders;
     config.ActiveOrders.ExecuteTriggerTime = 3;
     config.ActiveOrders.Recipes = {SvConfigCommon::ColaRecipe};
-    auto trigger = CreateHintTrigger(config, *world.manager);
     int fired = 0;
-    trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+    auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
     // Each cola is served the moment it is ordered; a guest who also wants a burger stays.
     int stayed = 0;
@@ -263,9 +269,8 @@ TEST(ChefHintTriggers, ANewGroupFiresOnlyForTheListedGroups) {
         TutorialTriggerDefaultStateContainer config;
         config.TriggerType = Kind::EnterNewCustomerGroup;
         config.EnterNewCustomerGroup.GroupIds = c.groups;
-        auto trigger = CreateHintTrigger(config, *world.manager);
         int fired = 0;
-        trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+        auto trigger = CountingTrigger(config, world, fired);
         ASSERT_TRUE(trigger->Start());
         EXPECT_FALSE(trigger->CanExecute()) << c.name;
         world.RunUntil([&] { return world.level->Time() > arrival; }, 60);
@@ -291,9 +296,8 @@ TEST(ChefHintTriggers, MoneyLeftOnThePlayersSeatFiresOnceItsTimeIsUp) {
     TutorialTriggerDefaultStateContainer config;
     config.TriggerType = Kind::MoneyOnStand;
     config.MoneyOnStand.ExecuteTriggerTime = 3;
-    auto trigger = CreateHintTrigger(config, *world.manager);
     int fired = 0;
-    trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+    auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
 
     money(*partners, 70);
@@ -332,9 +336,8 @@ TEST(ChefHintTriggers, ADrinkKeptInTheHandsOrOnATableFiresOnlyOnceItsTimeIsUp) {
     config.TriggerType = Kind::RecipeOnTableOrCharacter;
     config.RecipeOnTableOrCharacter.ExecuteTriggerTime = 2;
     config.RecipeOnTableOrCharacter.Recipes = {SvConfigCommon::ColaRecipe};
-    auto trigger = CreateHintTrigger(config, *world.manager);
     int fired = 0;
-    trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+    auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
     BaseDevice& machine = world.Mine(D::ColaMachine);
     ASSERT_TRUE(world.RunUntil(
@@ -383,9 +386,8 @@ TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
     TutorialTriggerDefaultStateContainer config;
     config.TriggerType = Kind::StartSliceProductProcess;
     config.StartSliceProductProcess.ProductParts = {{SvConfigCommon::Salad, SvConfigCommon::Fresh}};
-    auto trigger = CreateHintTrigger(config, *world.manager);
     int fired = 0;
-    trigger->TriggerEvent.Add(*world.manager, [&](IDefaultTutorialTrigger&) { ++fired; });
+    auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
     BaseDevice& table = world.Mine(D::SlicingTable);
     ASSERT_EQ(table.Product(), nullptr);
