@@ -158,6 +158,13 @@ struct RecordingMetrics final : IAppMetricsSdk {
 
 // The real lobby over the real content: the kitchen's camera draws into the lobby's picture, and
 // a tap on the picture reaches what the camera shows there.
+// The first element of the room's list that stands for a device of that type, or the list's end.
+template <class Elements>
+auto ElementOf(const Elements& elements, SvConfigCommon::DeviceTypeID type) {
+    return std::find_if(elements.begin(), elements.end(),
+                        [type](const auto& element) { return element.Data.DeviceConfig->devicetypeid() == type; });
+}
+
 struct LobbyKitchen : Testing::MetaScreens {
     RecordingMetrics metrics;
     Analytic::AnalyticManager analytics{Analytic::AnalyticSdks{&metrics, nullptr, nullptr, nullptr}, nullptr};
@@ -225,9 +232,7 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
 
     // The extra table stands in the kitchen only once one is bought, and comes boxed.
     const auto& elements = scene->Elements();
-    const auto table = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
-        return element.Data.DeviceConfig->devicetypeid() == SvConfigCommon::EmptyTable;
-    });
+    const auto table = ElementOf(elements, SvConfigCommon::EmptyTable);
     ASSERT_NE(table, elements.end());
     EXPECT_FALSE(table->Device);
     PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
@@ -281,9 +286,7 @@ TEST_F(LobbyKitchen, UnpackingEverythingAtOnceEndsAnUnpackingUnderWay) {
     PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});
     Frames(2);
     const auto& elements = scene->Elements();
-    const auto table = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
-        return element.Data.DeviceConfig->devicetypeid() == SvConfigCommon::EmptyTable;
-    });
+    const auto table = ElementOf(elements, SvConfigCommon::EmptyTable);
     ASSERT_TRUE(table != elements.end() && table->Box);
     TapWorld(table->Box->GetTransform().Position());
     ASSERT_TRUE(Preview().IsDeviceUnpackInProgress());
@@ -340,9 +343,7 @@ TEST_F(LobbyKitchen, ADeviceBehindARestrictionAppearsOnceItsFirstUpgradeIsUnlock
     Testing::ExpectLogError noLot{"lotType isn't found"}, noCosts{"product costs wasn't found for kitchen"};
     Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " } " + Kitchen(""));
     const auto& elements = Preview().Scene()->Elements();
-    const auto washer = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
-        return element.Data.DeviceConfig->devicetypeid() == SvConfigCommon::DishWasher;
-    });
+    const auto washer = ElementOf(elements, SvConfigCommon::DishWasher);
     ASSERT_NE(washer, elements.end());
     EXPECT_FALSE(washer->Device);
     PushGame(Kitchen(Device("EmptyTable", 0, 1)), {KitchensField});

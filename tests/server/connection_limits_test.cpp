@@ -91,6 +91,14 @@ protected:
         return std::make_unique<RawPeer>(context, from, backEnd->Port());
     }
 
+    // A newcomer's call to an unknown path from an address that holds nothing, once it has settled.
+    std::unique_ptr<RawPeer> NewcomersCall() {
+        auto peer = Peer("127.0.0.2");
+        peer->Send(Unknown);
+        Settle();
+        return peer;
+    }
+
     asio::io_context context{1};
 };
 
@@ -110,9 +118,7 @@ TEST_F(ConnectionLimits, AFloodOfIdleConnectionsIsBoundedAndARealCallStillGoesTh
     EXPECT_EQ(dropped, 32 - 12);
 
     // Newcomers, from the flooding address and from another, take the place of the idlest.
-    auto real = Peer("127.0.0.2");
-    real->Send(Unknown);
-    Settle();
+    auto real = NewcomersCall();
     EXPECT_TRUE(real->received.starts_with("HTTP/1.1 404")) << real->received;
     EXPECT_EQ(Client().Post("/nowhere", "").status, 404);
     EXPECT_LE(backEnd->Load().connections, 12u);
@@ -139,10 +145,8 @@ TEST_F(ConnectionLimits, RequestsThatNeverEndFromAFewAddressesGiveWayToARealCall
             Settle();
         }
         EXPECT_EQ(backEnd->Load().connections, 12u);
-        peers.push_back(Peer("127.0.0.2"));
+        peers.push_back(NewcomersCall());
         RawPeer* real = peers.back().get();
-        real->Send(Unknown);
-        Settle();
         EXPECT_TRUE(real->received.starts_with("HTTP/1.1 404")) << real->received;
         EXPECT_EQ(Client().Post("/nowhere", "").status, 404);
         // The oldest went first: the last four of the flood are still there.
@@ -174,10 +178,8 @@ TEST_F(ConnectionLimits, SocketsFromAFewAddressesGiveWayToAnAddressThatHoldsFewe
         Settle();
     }
     EXPECT_EQ(backEnd->Load().connections, 12u);
-    peers.push_back(Peer("127.0.0.2"));
+    peers.push_back(NewcomersCall());
     RawPeer* real = peers.back().get();
-    real->Send(Unknown);
-    Settle();
     EXPECT_TRUE(real->received.starts_with("HTTP/1.1 404")) << real->received;
     EXPECT_TRUE(mine->received.starts_with("HTTP/1.1 101")) << mine->received;
     EXPECT_FALSE(mine->closed);
