@@ -102,6 +102,25 @@ protected:
     asio::io_context context{1};
 };
 
+// A pumped back end's poll tells whether it ran anything, which is how its pump knows it has
+// settled: nothing when idle, something while it answers a request.
+TEST_F(ConnectionLimits, APollTellsWhetherAnythingRan) {
+    Settle();
+    EXPECT_EQ(backEnd->Poll(), 0u);
+    auto peer = Peer();
+    peer->Send(Unknown);
+    std::size_t ran = 0;
+    for (int round = 0; round < MaxRounds && peer->received.empty(); ++round) {
+        context.restart();
+        ran += backEnd->Poll();
+        context.poll();
+    }
+    EXPECT_TRUE(peer->received.starts_with("HTTP/1.1 404")) << peer->received;
+    EXPECT_GT(ran, 0u);
+    Settle();
+    EXPECT_EQ(backEnd->Poll(), 0u);
+}
+
 TEST_F(ConnectionLimits, AFloodOfIdleConnectionsIsBoundedAndARealCallStillGoesThrough) {
     Limit([](Server::ListenerLimits& limits) {
         limits.maxConnections = 12;

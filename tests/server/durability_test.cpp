@@ -5,8 +5,11 @@
 #include "configs/economy_configs.h"
 #include "server/balance.h"
 #include "server/economy/wallet.h"
+#include "server/match/match_payment.h"
+#include "server/store/database.h"
 #include "server_fixture.h"
 #include "srv/tavo/tavo.pb.h"
+#include "support/log_guard.h"
 #include "support/source_tree.h"
 
 namespace Zestory::Testing {
@@ -96,6 +99,44 @@ TEST(Durability, AKillMidStreamLeavesWalletAndGoodsInAgreement) {
     EXPECT_EQ(TokenCount(game, "gold"), StartingGold - paid);
     EXPECT_EQ(TokenCount(game, "upgrade_icecream") + TokenCount(game, "upgrade_burger"), owned);
     EXPECT_EQ(version, 1u + owned);
+}
+
+using StoreFaults = ServerTest;
+
+// The value of a field of the records of `message`, in the order logged.
+std::vector<std::string> FieldsOf(const std::string& message, const std::string& name) {
+    std::vector<std::string> values;
+    for (const LogRecord& record : CapturedLogs())
+        if (record.message == message)
+            for (const LogField& field : record.fields)
+                if (field.name == name) values.push_back(LogValueText(field.value));
+    return values;
+}
+
+// A store that fails behind a presence change or a match payment is logged with whom it was
+// about, and the back end goes on answering.
+TEST_F(StoreFaults, APresenceChangeOrAPaymentThatTheStoreFailsIsLoggedAndTheBackEndGoesOn) {
+    // Told at the socket's opening, and again at its closing when the test ends.
+    ExpectLogError presence("a presence change could not be told");
+    const Device device = Client().Register();
+    {
+        Server::Database store(Options().dataDir / "back_end.sqlite");
+        store.Execute("DROP TABLE friends; DROP TABLE board_results;");
+    }
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    EXPECT_EQ(FieldsOf("a presence change could not be told", "user"), std::vector<std::string>{device.userId});
+    {
+        ExpectLogError expected("a match payment failed");
+        Server::MatchPayment payment;
+        payment.userId = device.userId;
+        payment.matchId = "match-of-a-broken-store";
+        payment.activityId = 21;
+        payment.gold = 40;
+        backEnd->Pay(payment);
+        EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), 300u) << "nothing of the payment is kept";
+    }
+    EXPECT_EQ(FieldsOf("a match payment failed", "match"), std::vector<std::string>{"match-of-a-broken-store"});
+    StopBackEnd();
 }
 
 }  // namespace

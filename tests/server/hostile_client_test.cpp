@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include <fstream>
 
 #include "base/files.h"
@@ -259,6 +261,25 @@ TEST_F(HostileClient, TextThatIsNotUtf8IsRefusedAndLoggedByUs) {
     EXPECT_EQ(status, 400);
     EXPECT_EQ(printed.find("UTF-8"), std::string::npos) << printed;
     EXPECT_TRUE(LogContains("invalid UTF-8"));
+}
+
+// The protocol library's other complaints keep their level in our log: only the one about a
+// sender's text is lowered to a warning.
+TEST_F(HostileClient, TheProtocolLibrarysOtherComplaintsKeepTheirLevel) {
+    {
+        ExpectLogError expected("a complaint of the library");
+        GOOGLE_LOG(ERROR) << "a complaint of the library";
+    }
+    GOOGLE_LOG(WARNING) << "a warning of the library";
+    GOOGLE_LOG(ERROR) << "String field contains invalid UTF-8 data when parsing a protocol buffer.";
+    std::vector<std::pair<LogLevel, std::string>> seen;
+    for (const LogRecord& record : CapturedLogs())
+        if (record.logger == "Protobuf") seen.emplace_back(record.level, record.message);
+    const std::vector<std::pair<LogLevel, std::string>> expected = {
+        {LogLevel::Error, "a complaint of the library"},
+        {LogLevel::Warn, "a warning of the library"},
+        {LogLevel::Warn, "String field contains invalid UTF-8 data when parsing a protocol buffer."}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(HostileClient, OnlyASignedInClientUploadsLogsAndABigBatchFits) {
