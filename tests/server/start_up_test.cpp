@@ -104,6 +104,19 @@ TEST(BalanceLabel, ChangesWhenOneKindDoes) {
     EXPECT_EQ(changed, 1);
 }
 
+// A kind with nothing set serialises to no bytes, whose CRC-32 is 0; its checksum is still not 0,
+// which would tell a client "no copy" and leave it asking for the kind again and again.
+TEST(BalanceLabel, AnEmptyKindStillHasAChecksum) {
+    TempFolder folder;
+    std::filesystem::copy(SourceTree() / "content" / "balance", folder.path, std::filesystem::copy_options::recursive);
+    IOUtils::WriteTextFile(folder.path, "OffersVisual.txtpb", "");
+    const Server::Balance balance(folder.path);
+    const Server::BalanceBlob* blob = balance.Blob(47);
+    ASSERT_NE(blob, nullptr);
+    EXPECT_TRUE(blob->bytes.empty());
+    EXPECT_NE(blob->crc, 0u);
+}
+
 TEST_F(StartUp, BalanceComesWholeThenOnlyWhatChanged) {
     const Device device = Client().Register();
     ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
