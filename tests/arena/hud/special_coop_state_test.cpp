@@ -5,7 +5,9 @@
 
 #include "arena/hud/hud_states.h"
 #include "engine/engine_fixture.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/image.h"
 #include "support/log_guard.h"
 #include "ui/widgets/goal_stars.h"
 
@@ -23,9 +25,11 @@ Timer:
   Label: {RectTransform: {}, Text: {}}
 Money:
   RectTransform: {}
-  GameWallet: {moneyIcon: Money/Icon, counterAnimator: Money/Amount}
+  GameWallet: {moneyIcon: Money/Icon, counterAnimator: Money/Amount, progressFill: Money/Fill,
+               moneyGoalComplete: On, moneyGoalNotComplete: Off}
   Icon: {RectTransform: {}}
   Amount: {RectTransform: {}, Text: {}, CounterAnimator: {}}
+  Fill: {RectTransform: {}, Image: {}}
 Goal:
   RectTransform: {}
   GameWalletSpecial: {moneyIcon: Goal/Icon, counterAnimator: Goal/Amount, goalStars: Goal/Stars}
@@ -141,6 +145,23 @@ TEST_F(SpecialCoop, AnUnknownGoalFirstThingLogsAndBindsTheMoneyCounter) {
     stats.AddWalletValue(0, CharacterWalletField::Cheque, 30);
     state->UpdateWallets(stats);
     EXPECT_EQ(state->MoneyCounter().ShownValue(), 30);
+    state->OnClose();
+}
+
+TEST_F(SpecialCoop, TheMoneyBarTakesTheCompleteLookFromTheGoalItself) {
+    Open(SvConfigCommon::GoalTypeEarnMaxMoney, {100});
+    GameWallet& wallet = state->MoneyCounter();
+    const UI::Image* fill = wallet.Object().Find("Fill")->GetComponent<UI::Image>();
+    ASSERT_NE(fill, nullptr);
+    struct Case {
+        int money;
+        const char* look;
+    } cases[] = {{0, "Off"}, {99, "Off"}, {100, "On"}, {150, "On"}, {99, "Off"}};
+    for (const Case& c : cases) {
+        wallet.ShowProgressEffect(c.money);
+        ASSERT_NE(fill->GetSprite(), nullptr);
+        EXPECT_EQ(fill->GetSprite()->Name(), c.look) << c.money;
+    }
     state->OnClose();
 }
 
