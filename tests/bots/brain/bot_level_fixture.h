@@ -47,12 +47,13 @@ Complexity {
 })";
 
 struct BotLevel {
-    // `levels` and `recipes`, when given, replace the kitchen's level and recipe configurations;
-    // the mix system is built again over the new recipes.
+    // `levels`, `recipes` and `environments`, when given, replace the kitchen's level, recipe and
+    // environment configurations; the mix system is built again over the new recipes.
     explicit BotLevel(const std::string& botLevels = BrainBotLevelsText, const char* levels = nullptr,
-                      const char* recipes = nullptr) {
+                      const char* recipes = nullptr, const char* environments = nullptr) {
         world.balance.Apply(55, botLevels.c_str());
         if (levels) world.balance.Apply(64, levels);
+        if (environments) world.balance.Apply(58, environments);
         if (recipes) {
             world.balance.Apply(SvConfigCommon::ConfigDataTypeRecipes, recipes);
             const auto& configs = world.balance.container;

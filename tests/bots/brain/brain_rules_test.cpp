@@ -12,6 +12,7 @@
 #include "bots/brain/rules/create_recipes_tasks_rule.h"
 #include "bots/brain/rules/create_simple_devices_interaction_tasks_rule.h"
 #include "bots/brain/tasks_controller.h"
+#include "bots/samples/sample_products.h"
 #include "bots/tasks/housekeeping_tasks.h"
 
 namespace Zestory::Bots::Rules {
@@ -121,6 +122,44 @@ Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10,
         ASSERT_NE(plans, nullptr);
         EXPECT_EQ(plans->size(), 1u) << "the burger's plan only";
         EXPECT_EQ(skipped.Count(), 1);
+    }
+}
+
+// A customer is shared when every cook can walk to its seat; a row of stands down the kitchen's
+// middle leaves the seat to the cook on its side. The walled kitchen keeps the small kitchen's
+// unconfigured grill and its box off the grid, which the level complains of.
+TEST(BotCustomerRecipesRule, ACustomerIsSharedOnlyWhenEveryCookReachesItsSeat) {
+    std::string walled =
+        R"(Environments { EnvironmentID: 1 BotAreaID: 1 EnvironmentSize: EnvironmentSize6X9 KitchenID: 7
+  Characters { x: 1 y: 4 } Characters { x: 4 y: 4 }
+  Devices { DeviceTypeID: BreadBox Position { x: 0 y: 0 } }
+  Devices { DeviceTypeID: MeatBox Position { x: 5 y: 0 } Rotation: 2 }
+  Devices { DeviceTypeID: Cooker Position { x: 2 y: 3 } }
+  Devices { DeviceTypeID: CustomerSeat Position { x: 0 y: 8 } }
+  Devices { DeviceTypeID: TrashBox Position { x: 5 y: 8 } }
+  Devices { DeviceTypeID: Grill Position { x: 4 y: 6 } }
+  Devices { DeviceTypeID: BreadBox Position { x: 9 y: 2 } })";
+    for (int y = 0; y < 9; ++y)
+        walled += " Devices { DeviceTypeID: Stand Position { x: 3 y: " + std::to_string(y) + " } }";
+    walled += " }";
+    for (const bool wall : {false, true}) {
+        SCOPED_TRACE(wall ? "a wall of stands" : "an open kitchen");
+        BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 "
+                              "GiveOrderCustomerTaskWeight: 5 }"),
+                       nullptr, nullptr, wall ? walled.c_str() : nullptr);
+        level.Start();
+        auto& loop = BotLevel::Bot(level.Partner())->TasksController();
+        std::shared_ptr<Tasks::SampleDataContainer> data;
+        for (int i = 0; i < 1000 && !data; ++i) {
+            level.Frame();
+            for (const std::vector<Tasks::TaskPtr>* list :
+                 {&loop.Tasks(), static_cast<const std::vector<Tasks::TaskPtr>*>(&loop.TaskConveyor())})
+                for (const auto& task : *list)
+                    if (auto* made = std::any_cast<std::shared_ptr<Tasks::SampleDataContainer>>(&task->InputData()))
+                        data = *made;
+        }
+        ASSERT_TRUE(data) << "no task was made for the customer";
+        EXPECT_EQ(data->IsSharedCustomer, !wall);
     }
 }
 
