@@ -175,5 +175,48 @@ TEST(RewardsDue, NothingIsDueFromAKindTheBalanceLacks) {
                         << source << " " << rewardId << " " << group;
 }
 
+// A live ladder pays, once its run is over, the reward of the place held when the claim names its
+// id; a place whose reward has no id pays nothing, not even to a claim that names none.
+TEST(RewardsDue, ALiveLaddersPlaceIsPaidByItsRewardsIdAndNeverWithoutOne) {
+    constexpr std::uint32_t Activity = 21;  // the beginners' co-op event, run 1
+    const Balance balance(Testing::SourceContent() / "balance");
+    Configs::ProtobuffConfigContainer configs;  // the balance, with places 2 to 10 paying reward 1, 11 on none
+    for (const auto& [kind, blob] : balance.Blobs()) {
+        if (!dynamic_cast<const Configs::EventsConfigEntity*>(balance.Configs().Entity(kind))) {
+            configs.UpdateConfig(kind, blob.bytes);
+            continue;
+        }
+        config_game::Events events;
+        ASSERT_TRUE(events.ParseFromString(blob.bytes));
+        int renumbered = 0;
+        for (auto& event : *events.mutable_events())
+            for (auto& activity : *event.mutable_phases()->mutable_activities()) {
+                if (activity.id() != Activity) continue;
+                auto& rewards = *activity.mutable_ladder()->mutable_rewards();
+                ASSERT_EQ(rewards.size(), 3);
+                rewards[1].mutable_reward()->set_id(1);
+                rewards[2].mutable_reward()->clear_id();
+                ++renumbered;
+            }
+        ASSERT_EQ(renumbered, 1);
+        configs.UpdateConfig(kind, events.SerializeAsString());
+    }
+    const auto* schedule = configs.GetConfig<Configs::EventsActivitiesScheduleConfigEntity>();
+    const auto run = schedule->TryGetActivityTimeRangeById(Activity, 1);
+    ASSERT_TRUE(run);
+    const pdata::PDataGameBase game;
+    const struct {
+        std::uint32_t place;
+        std::int64_t rewardId;
+        bool due;
+    } cases[] = {{2, 1, true}, {2, 0, false}, {11, 0, false}, {11, 1, false}, {1, 731, true}};
+    for (const auto& c : cases) {
+        const auto placeOf = [&](const std::string&) -> std::optional<std::uint32_t> { return c.place; };
+        const RewardClaim claim{c.rewardId, RewardSource::RewardSourcePhaseActivityLadder, 1};
+        const auto due = DueReward(game, claim, configs, run->FinishTime + 1, placeOf);
+        EXPECT_EQ(due ? due->id() : -1, c.due ? c.rewardId : -1) << "place " << c.place << ", reward " << c.rewardId;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory::Server

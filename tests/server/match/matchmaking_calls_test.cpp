@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "base/files.h"
 #include "server/balance.h"
+#include "server/match/match_payment.h"
 #include "server/server_fixture.h"
 #include "srv/matchmake/matchmake.pb.h"
 #include "srv/tavo/tavo.pb.h"
@@ -13,7 +15,42 @@
 namespace Zestory::Testing {
 namespace {
 
-using MatchmakingCalls = ServerTest;
+constexpr std::uint32_t PartyActivity = 21;  // the beginners' co-op event
+constexpr std::uint32_t PartyLevel = 20201;
+
+class MatchmakingCalls : public ServerTest {
+protected:
+    tavo::EnterMatchmakeRequest Request(std::uint32_t playersCount) {
+        tavo::EnterMatchmakeRequest request;
+        request.set_matchmakeid("7d1b2c3e-0000-4000-8000-00000000000" + std::to_string(++requests));
+        request.set_activityid(PartyActivity);
+        request.set_levelid(PartyLevel);
+        request.set_playerscount(playersCount);
+        return request;
+    }
+
+    // The room description that the match link sends on logging in with the token of `state`.
+    SvMessages::LoadRoom LoadRoomOf(const matchmake::CheckStateResponse& state) {
+        MatchClient link(clock, backEnd->MatchPort(), 1001);
+        auto settle = [&] {
+            for (int i = 0; i < 10; ++i) {
+                clock.AdvanceMillis(10);
+                backEnd->Poll();
+                link.Pump();
+                backEnd->Poll();
+            }
+        };
+        link.AgreeKeys();
+        settle();
+        link.Login(DecodeMatchToken(state.inmatchdata().udptoken()).bytes);
+        settle();
+        EXPECT_TRUE(link.loggedIn);
+        const auto* load = link.Last(SvMessages::GameMessage::kLoadRoom);
+        return load ? load->loadroom() : SvMessages::LoadRoom();
+    }
+
+    int requests = 0;
+};
 
 TEST_F(MatchmakingCalls, TheEnterAnswerComesBeforeTheMatchAndTheStateCheckNamesIt) {
     StartBackEnd([](Server::BackEndOptions& options) { options.newAccount = "regular"; });
@@ -21,8 +58,8 @@ TEST_F(MatchmakingCalls, TheEnterAnswerComesBeforeTheMatchAndTheStateCheckNamesI
     ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
     tavo::EnterMatchmakeRequest request;
     request.set_matchmakeid("7d1b2c3e-0000-4000-8000-000000000001");
-    request.set_activityid(21);
-    request.set_levelid(20201);
+    request.set_activityid(PartyActivity);
+    request.set_levelid(PartyLevel);
     request.set_playerscount(1);
     Client().CallOk<tavo::EnterMatchmakeResponse>("/tavo/EnterMatchmake", request);
     EXPECT_TRUE(Client().pushes.empty()) << "the result is pushed after the answer";
@@ -61,12 +98,7 @@ TEST_F(MatchmakingCalls, ALonePlayerWaitsTheBotTimeThenPlaysBesideANamedBot) {
     });
     Device device = Client().Register();
     ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
-    tavo::EnterMatchmakeRequest request;
-    request.set_matchmakeid("7d1b2c3e-0000-4000-8000-000000000002");
-    request.set_activityid(21);
-    request.set_levelid(20201);
-    request.set_playerscount(2);
-    Client().CallOk<tavo::EnterMatchmakeResponse>("/tavo/EnterMatchmake", request);
+    Client().CallOk<tavo::EnterMatchmakeResponse>("/tavo/EnterMatchmake", Request(2));
     auto check = [&] {
         return Client().CallOk<matchmake::CheckStateResponse>("/matchmake/CheckState", matchmake::CheckStateRequest{});
     };
@@ -79,28 +111,67 @@ TEST_F(MatchmakingCalls, ALonePlayerWaitsTheBotTimeThenPlaysBesideANamedBot) {
     const auto state = check();
     ASSERT_EQ(state.state(), matchmake::StateInMatch);
 
-    MatchClient link(clock, backEnd->MatchPort(), 1001);
-    auto settle = [&] {
-        for (int i = 0; i < 10; ++i) {
-            clock.AdvanceMillis(10);
-            backEnd->Poll();
-            link.Pump();
-            backEnd->Poll();
-        }
-    };
-    link.AgreeKeys();
-    settle();
-    link.Login(DecodeMatchToken(state.inmatchdata().udptoken()).bytes);
-    settle();
-    ASSERT_TRUE(link.loggedIn);
-    const auto* load = link.Last(SvMessages::GameMessage::kLoadRoom);
-    ASSERT_NE(load, nullptr);
-    ASSERT_EQ(load->loadroom().players_size(), 2);
-    const std::string botName = load->loadroom().players(1).name();
+    const SvMessages::LoadRoom room = LoadRoomOf(state);
+    ASSERT_EQ(room.players_size(), 2);
+    const std::string botName = room.players(1).name();
     const Server::Balance balance(SourceTree() / "content" / "balance");
     const auto& names = balance.BotNames().names();
     EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const auto& name) { return name.name() == botName; }))
         << "the bot partner is named from the balance: '" << botName << "'";
+}
+
+// The gold a player has counted against the activity's cap goes into the match while its window
+// lasts: a window of no length never ends, one of a day ends on the day.
+TEST_F(MatchmakingCalls, TheGoldCountedInTheCapGoesIntoTheMatchWhileItsWindowLasts) {
+    constexpr std::int64_t Day = 86'400'000;
+    const struct {
+        std::int64_t window;
+        std::int64_t ago;  // the earlier match's end
+        std::uint32_t counted;
+    } cases[] = {{0, 2 * Day, 40}, {1, 1, 0}, {Day, Day - 1, 40}, {Day, Day, 0}};
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("window " + std::to_string(c.window) + ", " + std::to_string(c.ago) + " ms ago");
+        TempFolder content;
+        std::filesystem::copy(SourceTree() / "content" / "balance", content.path / "balance",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::create_directory_symlink(SourceTree() / "content" / "accounts", content.path / "accounts");
+        std::string events = ReadFile(content.path / "balance" / "Events.txtpb").value_or("");
+        const std::string cap =
+            "Levels { Levels: 20201 LevelsChainOrder: LevelsChainOrderNone "
+            "GoldCapSettings { Threshold: 2000 DurationMs: 86400000 }";
+        const auto at = events.find(cap);
+        ASSERT_NE(at, std::string::npos);
+        events.replace(at, cap.size(), cap.substr(0, cap.size() - 10) + std::to_string(c.window) + " }");
+        IOUtils::WriteTextFile(content.path / "balance", "Events.txtpb", events);
+        StartBackEnd([&](Server::BackEndOptions& options) {
+            options.newAccount = "regular";
+            options.contentDir = content.path;
+        });
+        Device device = Client().Register("cap-device-000" + std::to_string(++row));
+        ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+        Server::MatchPayment payment;
+        payment.userId = device.userId;
+        payment.matchId = "an-earlier-match";
+        payment.activityId = PartyActivity;
+        payment.levelId = PartyLevel;
+        payment.gold = 40;
+        payment.finishedAtMs = clock.WallMillis() - c.ago;
+        backEnd->Pay(payment);
+        std::uint32_t paid = 0;
+        const auto game = GameProfile(Client());
+        for (const auto& event : game.events().events())
+            if (event.activity().id() == PartyActivity) paid = event.activity().goldcap().curvalue();
+        ASSERT_EQ(paid, 40u);
+        Client().CallOk<tavo::EnterMatchmakeResponse>("/tavo/EnterMatchmake", Request(1));
+        const auto state =
+            Client().CallOk<matchmake::CheckStateResponse>("/matchmake/CheckState", matchmake::CheckStateRequest{});
+        ASSERT_EQ(state.state(), matchmake::StateInMatch);
+        const SvMessages::LoadRoom room = LoadRoomOf(state);
+        ASSERT_GE(room.players_size(), 1);
+        EXPECT_EQ(room.players(0).goldcap().curvalue(), c.counted);
+        EXPECT_EQ(room.players(0).goldcap().threshold(), 2000u);
+    }
 }
 
 }  // namespace
