@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "configs/event_configs.h"
 #include "server/balance.h"
 #include "server/match/match_payment.h"
@@ -56,8 +58,15 @@ TEST(MatchPayment, GoldStopsAtTheCapAsItStoodBeforeTheMatchAndPointsFollowTheTas
         EXPECT_EQ(rewards.rewards(0).rewardgrouptypeid(), config_common::RewardGroupTypeArenaGeneral);
         EXPECT_EQ(rewards.rewards(0).tokens(0).count(), c.gold);
     }
-    EXPECT_EQ(PaymentFor(balance.Configs(), Outcome(true, 120, 0), 1000).eventId,
-              balance.Configs().GetConfig<Configs::EventsConfigEntity>()->GetEventId(PartyActivity));
+    // It names the match it settles, whose it is, where and when it ended.
+    MatchOutcome named = Outcome(true, 120, 0);
+    named.matchId = "match-7";
+    const MatchPayment payment = PaymentFor(balance.Configs(), named, 1000);
+    EXPECT_EQ(std::tie(payment.userId, payment.matchId, payment.activityId, payment.subActivityId, payment.levelId,
+                       payment.finishedAtMs),
+              std::make_tuple(std::string("ann"), std::string("match-7"), PartyActivity, PartyRun, PartyLevel,
+                              std::int64_t{1000}));
+    EXPECT_EQ(payment.eventId, balance.Configs().GetConfig<Configs::EventsConfigEntity>()->GetEventId(PartyActivity));
 }
 
 // A passive coins booster (10 % at its first grade) pays beside the cap and is used up by one.

@@ -23,6 +23,29 @@
 namespace Zestory::Server {
 namespace {
 
+// A port that is let go, by the end of its owner or by binding another, is free again: a match
+// server that stops and starts again gets the same port back.
+TEST(MatchPortTest, APortLetGoIsFreeToBindAgain) {
+    const auto bindsAgain = [](std::uint16_t number) {
+        ASSERT_NE(number, 0);
+        MatchPort again;
+        EXPECT_NO_THROW(again.Bind("127.0.0.1", number)) << number;
+        EXPECT_EQ(again.Port(), number);
+    };
+    std::uint16_t ended = 0;
+    {
+        MatchPort port;
+        port.Bind("127.0.0.1", 0);
+        ended = port.Port();
+    }
+    bindsAgain(ended);
+    MatchPort rebound;
+    rebound.Bind("127.0.0.1", 0);
+    const std::uint16_t replaced = rebound.Port();
+    rebound.Bind("127.0.0.1", 0);
+    bindsAgain(replaced);
+}
+
 TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives) {
     Enter("ann");
     ASSERT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 1);
