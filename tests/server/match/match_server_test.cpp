@@ -46,6 +46,28 @@ TEST(MatchPortTest, APortLetGoIsFreeToBindAgain) {
     bindsAgain(replaced);
 }
 
+// Every waiting datagram is taken, an empty one too, and then none waits.
+TEST(MatchPortTest, TakesEveryWaitingDatagramAnEmptyOneToo) {
+    MatchPort port;
+    port.Bind("127.0.0.1", 0);
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port.Port());
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    for (const std::string& datagram : {std::string(), std::string("kcp")})
+        ASSERT_EQ(::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+                  ssize_t(datagram.size()));
+    ::close(fd);
+    std::vector<std::uint8_t> datagram{1, 2};
+    PeerAddress from;
+    ASSERT_TRUE(port.Receive(datagram, from));
+    EXPECT_TRUE(datagram.empty());
+    ASSERT_TRUE(port.Receive(datagram, from));
+    EXPECT_EQ(std::string(datagram.begin(), datagram.end()), "kcp");
+    EXPECT_FALSE(port.Receive(datagram, from));
+}
+
 TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives) {
     Enter("ann");
     ASSERT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 1);
@@ -132,6 +154,9 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     const auto& players = ann.Last(Case::kLoadRoom)->loadroom().players();
     ASSERT_EQ(players.size(), 2);
     EXPECT_EQ(players[1].userid(), "bob");
+    ann.Send(Input(1, 9));
+    Settle();
+    EXPECT_EQ(bob.Count(Case::kPlayerInput), 0) << "no input goes on before the game starts";
     Ready(ann);
     EXPECT_EQ(ann.Count(Case::kGameStart), 0) << "waits for the other player's ready";
     Ready(bob);
