@@ -49,15 +49,18 @@ TEST_F(HostileClient, NoOneElseCanReadTheStoreOrTakeAnAccountOverWithWhatItHolds
     const std::string deviceId = "victim-device-0001", requestId = "6f1c0e52-9a0b-4d8e-b2a1-3c5d7e9f1a2b";
     const Device victim = Client().Register(deviceId, requestId);
     EXPECT_EQ(ModeOf(folder), 0700u);
+    int storeFiles = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().filename().string().starts_with("back_end.sqlite")) {
             EXPECT_EQ(ModeOf(entry.path()), 0600u) << entry.path();
+            ++storeFiles;
         }
         // Whoever reads the files finds neither value that names the registration.
         const std::string bytes = ReadFile(entry.path()).value_or("");
         EXPECT_EQ(bytes.find(deviceId), std::string::npos) << entry.path();
         EXPECT_EQ(bytes.find(requestId), std::string::npos) << entry.path();
     }
+    EXPECT_GE(storeFiles, 1) << "the store's files were among those checked";
 
     // One who saw the registration on the wire and replays it gets the answer it saw, nothing new,
     // and the victim keeps its device.
