@@ -309,6 +309,62 @@ TEST_F(TwoPlayerMatchTest, FriendsArePairedOnlyWithEachOtherAndLeavingIsConfirme
     EXPECT_EQ(server->CheckState("dora").state(), matchmake::StateNone);
 }
 
+// An invitation pairs the one who names a friend with that friend, once the friend accepts it or
+// names back; nobody else, and never two who only accept.
+TEST_F(TwoPlayerMatchTest, AnInvitationPairsOnlyTheFriendItNamesWhoAcceptsOrNamesBack) {
+    struct Entry {
+        std::vector<std::string> friends;  // of "a", "b" and "c", made unique for each case
+        bool invited = false;
+    };
+    const struct {
+        const char* what;
+        Entry first, second;
+        bool paired;
+    } cases[] = {
+        {"named, and accepts", {{"b"}, false}, {{}, true}, true},
+        {"named, and names back", {{"b"}, false}, {{"a"}, false}, true},
+        {"accepts one who names it", {{}, true}, {{"a"}, false}, true},
+        {"named, but waits for another", {{"b"}, false}, {{"c"}, false}, false},
+        {"accepts, but the other names another", {{"c"}, false}, {{}, true}, false},
+        {"both only accept", {{}, true}, {{}, true}, false},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        const std::string suffix = std::to_string(++row);
+        const auto enter = [&](const std::string& who, const Entry& entry) {
+            tavo::EnterMatchmakeRequest request;
+            request.set_activityid(PartyActivity);
+            request.set_levelid(PartyLevel);
+            request.set_playerscount(2);
+            request.set_isinvited(entry.invited);
+            for (const std::string& name : entry.friends) request.add_friends(name + suffix);
+            ASSERT_EQ(server->EnterMatchmake(Side(who + suffix), request), 200) << c.what;
+        };
+        enter("a", c.first);
+        enter("b", c.second);
+        EXPECT_EQ(pushes.Count("a" + suffix, events::ETMatchmakeResult), c.paired ? 1 : 0) << c.what;
+        EXPECT_EQ(pushes.Count("b" + suffix, events::ETMatchmakeResult), c.paired ? 1 : 0) << c.what;
+        server->LeaveMatchmake("a" + suffix);
+        server->LeaveMatchmake("b" + suffix);
+    }
+}
+
+// On a thread of its own the match server answers by itself, with nobody pumping it.
+TEST(MatchServerThread, AnswersALinkWithNobodyPumpingIt) {
+    const Balance balance{Testing::SourceTree() / "content" / "balance"};
+    RealClock clock;
+    RecordedPushes pushes;
+    MatchServer server({}, clock, balance.Configs(), pushes);
+    server.Bind();
+    server.StartThread();
+    MatchClient link(clock, server.Port(), 1001);
+    link.AgreeKeys();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (link.frames.empty() && std::chrono::steady_clock::now() < giveUp) link.Pump();
+    server.Stop();
+    EXPECT_FALSE(link.frames.empty()) << "the keys were agreed";
+}
+
 TEST_F(MatchServerTest, AMatchThatNobodyGetsReadyForIsGivenUpWithError3) {
     Enter("ann");
     const std::vector<std::uint8_t> token = TokenOf("ann");

@@ -39,6 +39,7 @@ const SvMessages::KeeperContent* NetworkKeeper(const SvMessages::StateData& stat
 
 constexpr std::uint32_t DuelActivity = 22;  // the burger duel: teleports at 60 and 140 coins
 constexpr std::uint32_t DuelLevel = 20101;
+constexpr std::uint32_t FastCooking = 2;  // an active booster
 
 struct Reports final : IRoomLevelEvents {
     void InputStarted(const SvMessages::InputACK& ack) override { acks.push_back(ack); }
@@ -61,7 +62,8 @@ protected:
                              *configs.GetConfig<Configs::DeviceConfigEntity>()));
         Build(DuelActivity, DuelLevel);
     }
-    void Build(std::uint32_t activityId, std::uint32_t levelId) {
+    // `fastCooking`: the uses of the fast-cooking booster that ann brings.
+    void Build(std::uint32_t activityId, std::uint32_t levelId, std::uint32_t fastCooking = 0) {
         if (kitchen) {
             kitchen->Release();
             loop.DestroyLater(std::move(kitchen));
@@ -70,6 +72,11 @@ protected:
         MatchSide ann;
         ann.userId = "ann";
         ann.skinId = 1;
+        if (fastCooking > 0) {
+            auto& booster = *ann.boosters.add_active();
+            booster.set_id(FastCooking);
+            booster.set_count(fastCooking);
+        }
         const auto room = DescribeMatchRoom(balance.Configs(), activityId, levelId, ann, nullptr);
         ASSERT_TRUE(room) << levelId;
         kitchen = RoomLevel::Build(rules, *room, 7, reports);
@@ -200,6 +207,17 @@ TEST_F(RoomLevelTest, ATeleportMovesTheSeatedCustomersTimersOnByTheConfiguredTim
 // A client hears of a customer a trip after the server made it and meanwhile numbers the things of
 // its own uses on from the start's last id. The customers' uids come from a block at or below that
 // id, in the order they come, so the two never meet.
+// A cook's booster fires while play goes on; once play is over the kitchen stands still and
+// nothing fires.
+TEST_F(RoomLevelTest, ABoosterFiresDuringPlayAndNeverOncePlayIsOver) {
+    for (const bool over : {false, true}) {
+        Build(DuelActivity, DuelLevel, 2);
+        Run(100);
+        if (over) kitchen->Finish();
+        EXPECT_EQ(kitchen->ActivateBooster(1, FastCooking), !over) << (over ? "over" : "in play");
+    }
+}
+
 TEST_F(RoomLevelTest, CustomersTakeTheirUidsFromABlockBelowTheStartsLastId) {
     const std::int32_t lastAtStart = std::int32_t(kitchen->LastEntityId());
     std::map<std::uint32_t, std::int32_t> uidBySeqNumber;
