@@ -10,6 +10,7 @@
 #include "arena/hud/game_timer.h"
 #include "arena/hud/process_progress.h"
 #include "arena/hud/wallets.h"
+#include "engine/animation/animator.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "ui/widgets/counter_animator.h"
@@ -109,6 +110,48 @@ TEST_F(HudWidgets, MoneyStarsFillTowardTheirStepsAndTurnOnOnceEach) {
     EXPECT_EQ(earned, 3);
     counter.ValueChangedEvent.Raise(30);
     EXPECT_EQ(earned, 3) << "a star turns on once";
+}
+
+// A duel's counter: the leader's crown, sparks and win animation, and the plain look otherwise.
+TEST_F(HudWidgets, TheDuelsCounterPlaysTheWinAnimationOnlyWhileItLeads) {
+    files.Write("Anim/Wallet.yaml",
+                "asset: AnimatorController\n"
+                "layers:\n"
+                "  - states:\n"
+                "      Default: {}\n"
+                "      ArenaWalletCounterWinAnimation: {}\n"
+                "      ArenaWalletCounterCoinsAnimation: {}\n");
+    files.Write("Wallet.yaml",
+                "RectTransform: {}\n"
+                "SimpleGameWallet: {walletResourceAnchor: Coin, counterAnimator: Amount}\n"
+                "CoinsWalletPvPMaxMoneyVersion: {wallet: ., normalBackground: Normal, winBackground: Win,\n"
+                "                                winParticles: [Sparks], animator: .}\n"
+                "Animator: {controller: Anim/Wallet}\n"
+                "Coin: {RectTransform: {}}\n"
+                "Amount: {RectTransform: {}, Text: {}, CounterAnimator: {}}\n"
+                "Normal: {RectTransform: {}}\n"
+                "Win: {active: false, RectTransform: {}}\n"
+                "Sparks: {active: false, RectTransform: {}}\n");
+    SceneObject& made = *scene.Instantiate("Wallet");
+    auto& wallet = *made.GetComponent<CoinsWalletPvPMaxMoneyVersion>();
+    auto& animator = *made.GetComponent<Animator>();
+    using State = CoinsWalletPvPMaxMoneyVersion::State;
+    const std::string_view win = CoinsWalletPvPMaxMoneyVersion::AnimatorWinState;
+    const std::string_view plain = CoinsWalletPvPMaxMoneyVersion::AnimatorDefaultState;
+    struct Case {
+        State state;
+        bool leads;
+    };
+    for (Case c : {Case{State::Win, true}, Case{State::Equal, false}, Case{State::Win, true}, Case{State::Lose, false},
+                   Case{State::Win, true}, Case{State::Equal, false}}) {
+        wallet.SetState(c.state);
+        animator.Update(0);
+        EXPECT_EQ(wallet.CurrentState(), c.state);
+        EXPECT_EQ(animator.GetCurrentStateInfo(0).name, c.leads ? win : plain) << int(c.state);
+        EXPECT_EQ(made.Find("Win")->ActiveSelf(), c.leads) << int(c.state);
+        EXPECT_EQ(made.Find("Sparks")->ActiveSelf(), c.leads) << int(c.state);
+        EXPECT_EQ(made.Find("Normal")->ActiveSelf(), !c.leads) << int(c.state);
+    }
 }
 
 struct GoalStars : Testing::SceneFixture {
