@@ -480,6 +480,27 @@ TEST_F(Picker, ListsOnlineFriendsThatAreNotBusyAndPlayFollowsTheTicks) {
     EXPECT_TRUE(ui->IsOpenedWindow<PickFriendWindow>());
 }
 
+// Play's caption wears the grey shadow while nobody is ticked and the green one once somebody is,
+// in the colours that content gives the window.
+TEST_F(Picker, PlaysCaptionShadowTurnsGreenOnlyWhileAFriendIsTicked) {
+    auto& picker = Open();
+    const Color green{0, 1, 0, 1}, grey{1, 0, 0, 1};
+    int set = 0;
+    for (const FieldSlot& slot : CollectFields([&](Fields& f) { picker.Describe(f); })) {
+        if (slot.name == "greenShadowColor") *static_cast<Color*>(slot.field) = green, ++set;
+        if (slot.name == "grayShadowColor") *static_cast<Color*>(slot.field) = grey, ++set;
+    }
+    ASSERT_EQ(set, 2) << "content can set both colours";
+    const Text& caption = *picker.Object().Find("Content/Play/Caption")->GetComponent<Text>();
+    Tick(*picker.Items()[0]);
+    EXPECT_EQ(caption.outlineColor, green);
+    Tick(*picker.Items()[1]);
+    Tick(*picker.Items()[0]);
+    EXPECT_EQ(caption.outlineColor, green) << "one friend is still ticked";
+    Tick(*picker.Items()[1]);
+    EXPECT_EQ(caption.outlineColor, grey);
+}
+
 TEST_F(Picker, ARebuildUntickingTheRowsLeavesNoWayToPlayWithoutAFriend) {
     auto& picker = Open();
     for (PickFriendItem* row : picker.Items()) Tick(*row);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 
 #include "ui/widgets/flying_items.h"
 
@@ -81,6 +82,30 @@ TEST_F(Flights, IconsFanOutFromTheMiddleAndLandOnTheirRowsEndPoint) {
     Seconds(1.85);
     const Vec3 end = target->GetTransform().Position();
     EXPECT_NEAR(glm::length(icons[1]->GetTransform().Position() - end), 0.0f, 0.5f);
+}
+
+// Once shown and before they fly, a row's icons stand on an arc of radius 3 whose top is the
+// row's place, each row one unit below the one before, 12 degrees apart.
+TEST_F(Flights, ShownIconsWaitOnAnArcEachRowOneUnitBelowThePrevious) {
+    PooledName gold("FlyingGold");
+    gold.EndPoint = Ref<Transform>(&target->GetTransform());
+    flying->Add(gold, 3, {});
+    flying->Add(gold, 1, {});
+    flying->Run();
+    auto icons = flying->Icons();
+    ASSERT_EQ(icons.size(), 4u);
+    Seconds(0.7);
+    const float step = 2 * std::numbers::pi_v<float> / 30;
+    const Vec3 expected[] = {{3 * std::sin(-step), 3 * std::cos(step) - 3, 0},
+                             {0, 0, 0},
+                             {3 * std::sin(step), 3 * std::cos(step) - 3, 0},
+                             {0, -1, 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vec3 at = icons[i]->GetTransform().LocalPosition();
+        EXPECT_NEAR(at.x, expected[i].x, 1e-3f) << i;
+        EXPECT_NEAR(at.y, expected[i].y, 1e-3f) << i;
+        EXPECT_FLOAT_EQ(icons[i]->GetTransform().LocalScale().x, 1.0f) << i;
+    }
 }
 
 TEST_F(Flights, ReleaseWhilePlayingDropsPendingCallbacksAndReturnsTheIcons) {
