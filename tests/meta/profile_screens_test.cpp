@@ -71,6 +71,12 @@ TEST_F(Screens, TheNameWindowWantsFourLettersAndSendsTheNameWithASuffix) {
     Frames(30);
 
     auto* done = name->Object().Find("Content/Body/Done")->GetComponent<Button>();
+    // Only ASCII letters and digits are typed in, the first and last of each range included.
+    name->Input().SetText("");
+    name->Input().ActivateInputField();
+    name->Input().Type("aA0 z_Z-9!\u00e9{@`/:[");
+    EXPECT_EQ(name->Input().GetText(), "aA0zZ9");
+    name->Input().DeactivateInputField();
     name->Input().SetText("Abc");
     Tap(*done);
     EXPECT_TRUE(profiles.changeName.empty());

@@ -60,35 +60,43 @@ TEST_F(Placement, TheRowFilterChoosesTopOrFallsBackToTheBottomRow) {
     EXPECT_EQ(tip->GetAnchorType(size, {0, -450}, container), AnchorType::BottomMiddle);
 }
 
-// Templates name each anchor's corner or side; every name stands for its own anchor.
-TEST_F(Placement, EachAnchorNameOfATemplateIsItsOwnAnchor) {
-    const std::pair<const char*, AnchorType> names[] = {
-        {"LeftTop", AnchorType::LeftTop},
-        {"LeftMiddle", AnchorType::LeftMiddle},
-        {"LeftBottom", AnchorType::LeftBottom},
-        {"RightTop", AnchorType::RightTop},
-        {"RightMiddle", AnchorType::RightMiddle},
-        {"RightBottom", AnchorType::RightBottom},
-        {"TopLeft", AnchorType::TopLeft},
-        {"TopMiddle", AnchorType::TopMiddle},
-        {"TopRight", AnchorType::TopRight},
-        {"BottomLeft", AnchorType::BottomLeft},
-        {"BottomMiddle", AnchorType::BottomMiddle},
-        {"BottomRight", AnchorType::BottomRight},
-        {"RightTopCorner", AnchorType::RightTopCorner},
-        {"RightBottomCorner", AnchorType::RightBottomCorner},
-        {"LeftTopCorner", AnchorType::LeftTopCorner},
-        {"LeftBottomCorner", AnchorType::LeftBottomCorner},
+// Templates name each anchor's corner or side; every name stands for its own anchor, on its cell
+// of the ring around the tooltip: columns 0 to 4 from the left, rows 0 to 4 from the bottom.
+TEST_F(Placement, EachAnchorNameOfATemplateIsItsOwnAnchorOnItsCell) {
+    struct Case {
+        const char* name;
+        AnchorType type;
+        int x, y;
+    };
+    const Case names[] = {
+        {"LeftTop", AnchorType::LeftTop, 0, 3},
+        {"LeftMiddle", AnchorType::LeftMiddle, 0, 2},
+        {"LeftBottom", AnchorType::LeftBottom, 0, 1},
+        {"RightTop", AnchorType::RightTop, 4, 3},
+        {"RightMiddle", AnchorType::RightMiddle, 4, 2},
+        {"RightBottom", AnchorType::RightBottom, 4, 1},
+        {"TopLeft", AnchorType::TopLeft, 1, 4},
+        {"TopMiddle", AnchorType::TopMiddle, 2, 4},
+        {"TopRight", AnchorType::TopRight, 3, 4},
+        {"BottomLeft", AnchorType::BottomLeft, 1, 0},
+        {"BottomMiddle", AnchorType::BottomMiddle, 2, 0},
+        {"BottomRight", AnchorType::BottomRight, 3, 0},
+        {"RightTopCorner", AnchorType::RightTopCorner, 4, 4},
+        {"RightBottomCorner", AnchorType::RightBottomCorner, 4, 0},
+        {"LeftTopCorner", AnchorType::LeftTopCorner, 0, 4},
+        {"LeftBottomCorner", AnchorType::LeftBottomCorner, 0, 0},
     };
     std::string anchors;
-    for (const auto& [name, type] : names)
-        anchors += std::string(name) + ": {RectTransform: {}, TooltipAnchor: {anchorType: " + name + "}}\n";
+    for (const Case& c : names)
+        anchors += std::string(c.name) + ": {RectTransform: {}, TooltipAnchor: {anchorType: " + c.name + "}}\n";
     BaseTooltip* tip = Make(anchors);
     ASSERT_NE(tip, nullptr);
-    for (const auto& [name, type] : names) {
-        const SceneObject* anchor = tip->Object().Find(name);
-        ASSERT_NE(anchor, nullptr) << name;
-        EXPECT_EQ(anchor->GetComponent<TooltipAnchor>()->Type(), type) << name;
+    for (const Case& c : names) {
+        const SceneObject* anchor = tip->Object().Find(c.name);
+        ASSERT_NE(anchor, nullptr) << c.name;
+        EXPECT_EQ(anchor->GetComponent<TooltipAnchor>()->Type(), c.type) << c.name;
+        EXPECT_EQ(TooltipAnchor::GetAnchorCoord(c.type), std::make_pair(c.x, c.y)) << c.name;
+        EXPECT_EQ(TooltipAnchor::GetAnchorTypeByIndex(c.x, c.y), c.type) << c.name;
     }
 }
 

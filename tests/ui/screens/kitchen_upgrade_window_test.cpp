@@ -197,6 +197,9 @@ TEST_F(KitchenScreen, AKitchenWithoutUpgradesSelectsNothingAndSaysSo) {
     EXPECT_TRUE(window->EmptyText().ActiveSelf());
     EXPECT_EQ(window->ProgressText().GetText(), "0/0");
     EXPECT_EQ(window->ProgressValue(), 0.0f);
+    // An empty bar of nothing is not a full one: no reward to take.
+    EXPECT_EQ(window->GetRewardType(), KitchenUpgradeWindow::RewardType::Unavailable);
+    Press("Progress/RewardBack");
     Press("Detail/Upgrade");  // hidden, and nothing to buy anyway
     EXPECT_TRUE(kitchenActions.calls.empty());
     Shoot("kitchen_upgrade_window_empty");

@@ -136,6 +136,33 @@ TEST_F(Ladder, ABoardPlacedWhileTheListGlidesStopsTheGlide) {
     EXPECT_FLOAT_EQ(scroll->content->AnchoredPosition().y, placed);
 }
 
+// The own row rides with its place in the list, and waits at the list's top or bottom edge while
+// its place is scrolled out past it.
+TEST_F(Ladder, TheOwnRowFollowsItsPlaceButStaysBetweenTheListsEdges) {
+    Open(Board(100, 40));
+    Settle();
+    ScrollRect& scroll = *window->Object().Find("Content/List")->GetComponent<ScrollRect>();
+    const auto y = [&](const char* path) { return window->Object().Find(path)->GetTransform().Position().y; };
+    const float top = y("Content/List/MaxTop"), bottom = y("Content/List/MaxBottom");
+    ASSERT_GT(top, bottom);
+    struct Case {
+        int shownIndex;
+        const char* expected;
+    };
+    for (Case c : {Case{40, "place"}, Case{0, "bottom"}, Case{95, "top"}, Case{38, "place"}}) {
+        const Vec2 at = scroll.content->AnchoredPosition();
+        scroll.content->SetAnchoredPosition({at.x, window->ContentPosition(c.shownIndex)});
+        Frames(1);
+        const float place = y("Content/List/Viewport/Rows/PlayerPosition"), own = y("Content/Player");
+        const std::string expected = c.expected;
+        if (expected == "place") {
+            EXPECT_GT(place, bottom) << c.shownIndex;
+            EXPECT_LT(place, top) << c.shownIndex;
+        }
+        EXPECT_NEAR(own, expected == "top" ? top : expected == "bottom" ? bottom : place, 0.01f) << c.shownIndex;
+    }
+}
+
 TEST_F(Ladder, ARebuildDuringTheShortMovesWaitGivesTheListItsInputBack) {
     Open(Board(20, 8));
     CloseAndFinish();

@@ -63,7 +63,14 @@ TEST_F(MatchmakingScreen, TheRouletteSpinsWithoutKeysAndDrawsFromTheNewestList) 
     window->Init(std::vector<std::string>{});
     Open();
     Frames(30);
-    EXPECT_TRUE(window->OpponentFrame().Roulette().IsRunning());
+    MatchmakingPlayerSearchAnimation& roulette = window->OpponentFrame().Roulette();
+    EXPECT_TRUE(roulette.IsRunning());
+    // Cleared mid-spin, it stands still on the card back.
+    window->OpponentFrame().Clear();
+    EXPECT_FALSE(roulette.IsRunning());
+    Frames(20);
+    ASSERT_NE(roulette.SlotInView(), nullptr);
+    EXPECT_EQ(roulette.SlotInView()->Key(), "avatar_back");
     window->Init({"only"});
     window->Init({"only"});
     ui->CloseAllWindows();

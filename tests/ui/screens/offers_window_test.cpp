@@ -147,6 +147,7 @@ TEST_F(Offers, APageShowsOnlyItsOwnPriceBeforeTheDiscount) {
         {"a whole discount", 4.99, 100, "$4.99", ""},
         {"no cents to replace", 60, 50, "💎 60", "💎 60"},
         // Prices from 0 to a million millions have an old price; others none.
+        {"a price under one", 0.5, 50, "$0.50", "$1.10"},
         {"the greatest price", 1e12, 50, "$9.99", "$2000000000000.10"},
         {"a price past the greatest", 1.5e12, 50, "$9.99", ""},
         {"a price below nothing", -1, 50, "$1.00", ""},

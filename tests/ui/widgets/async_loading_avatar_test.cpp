@@ -4,6 +4,7 @@
 #include "core/game.h"
 #include "engine/engine_fixture.h"
 #include "engine/render/image.h"
+#include "engine/render/runtime_texture_loader.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "ui/widgets/async_loading_avatar.h"
@@ -62,6 +63,24 @@ TEST_F(Avatars, APictureArrivingAfterClearIsNotShown) {
     EXPECT_EQ(ShownWidth(), 0);
     EXPECT_TRUE(Shows("Picture"));
     EXPECT_FALSE(avatar->IsLoading());
+}
+
+// A picture shared with others is given back once for each time it was shown, however often the
+// avatar is cleared: another user of it keeps it.
+TEST_F(Avatars, ClearingGivesThePictureBackOnce) {
+    const std::string url = "https://pictures.example.test/first.png";
+    avatar->SetAvatar(url);
+    Finish(0);
+    std::shared_ptr<ITextureProvider> other;
+    controller.LoadAvatar(url, [&](std::shared_ptr<ITextureProvider> picture) { other = std::move(picture); });
+    Frames(1);
+    auto* picture = dynamic_cast<RuntimeTextureWrapper*>(other.get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->UsagesCount, 2);
+    avatar->Clear();
+    avatar->Clear();
+    avatar->SetAvatar("");
+    EXPECT_EQ(picture->UsagesCount, 1);
 }
 
 }  // namespace
