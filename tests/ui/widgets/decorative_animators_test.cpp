@@ -133,6 +133,17 @@ TEST_F(Decorations, APingPongAppearanceGrowsInItsTimeAndShrinksInHalfOfIt) {
     EXPECT_NEAR(thing->GetTransform().LocalScale().x, 1, 1e-4f) << "one pulse only";
 }
 
+TEST_F(Decorations, APingPongAppearanceToTheSizeItHasLeavesItsScaleAlone) {
+    SceneObject* thing = Make(
+        "RectTransform: {scale: [1.2, 1.2, 1]}\n"
+        "AppearanceAnimator: {apearanceType: PingPongScale, apearTime: 1, scaleValue: 1.2}\n");
+    thing->GetComponent<AppearanceAnimator>()->Run();
+    for (int i = 0; i < 3; ++i) {
+        Run(0.5f);
+        EXPECT_EQ(thing->GetTransform().LocalScale(), Vec3(1.2f, 1.2f, 1)) << i;
+    }
+}
+
 TEST_F(Decorations, AMoveEndsExactlyOnItsTarget) {
     SceneObject* thing = Make("RectTransform: {}\nSmoothMover: {}\n");
     thing->GetComponent<SmoothMover>()->Move({0, 0, 0}, {10, 3, 0}, 0.25f, FunctionType::easeOutCubic, true);

@@ -59,6 +59,8 @@ TEST_F(Widgets, TheGoalStarsLightAsManyAsTheCountAndLabelTheirSteps) {
     EXPECT_EQ(on(), (std::vector<bool>{true, true, true}));
     row.Show(1, steps, false, false);
     EXPECT_EQ(on(), (std::vector<bool>{true, false, false}));
+    row.Show(0, steps, false, false);
+    EXPECT_EQ(on(), (std::vector<bool>{false, false, false})) << "the first star goes out too";
 }
 
 // The camera draws into a texture of the picture's size in screen pixels.

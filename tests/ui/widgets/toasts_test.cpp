@@ -65,8 +65,10 @@ TEST_F(Toasts, AFlyingTextRisesGrowsAndFadesOnRealTime) {
     text->Fly({100, 100, 0}, "Hi", [&] { ++finished; });
     auto& label = *text->Object().GetComponent<Text>();
     EXPECT_EQ(label.GetColor().a, 0);
+    EXPECT_EQ(text->GetTransform().LocalScale(), Vec3(1, 1, 1) * settings.startScale) << "as small on each axis";
     Frames(int(settings.scalingTime / 0.016f) + 2);
     EXPECT_NEAR(label.GetColor().a, 1, 1e-3f);
+    EXPECT_EQ(text->GetTransform().LocalScale(), Vec3(1, 1, 1));
     EXPECT_GT(text->GetTransform().Position().y, 100);
     Frames(int((settings.flyingTime + settings.disapearTime) / 0.016f) + 4);
     EXPECT_EQ(finished, 1);
