@@ -251,6 +251,30 @@ TEST_F(DrinksLesson, TheTakenJuicePointsAtTheSeatWhoseCustomerOrderedIt) {
     EXPECT_EQ(step->HandDevice(), seat->Uid());
 }
 
+// The lesson keeps every seat but the player's first closed, as its level asks, so that the juice
+// goes to a guest of the player's; once the juice is served the partner's seats take guests too.
+TEST_F(DrinksLesson, ServingTheJuiceOpensEverySeatToGuests) {
+    world.manager->LockAllSeatsExcept({0});
+    JuiceOnItsTable();
+    if (HasFatalFailure()) return;
+    auto* step = dynamic_cast<BurgerLevel2CoopStep*>(Running());
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return step->FindSeatWithDrink(SvConfigCommon::JuiceRecipe) != nullptr; }, 60));
+    CustomerSeatDevice* seat = step->FindSeatWithDrink(SvConfigCommon::JuiceRecipe);
+    ASSERT_TRUE(UseAt(3, 6)) << "the juice is taken";
+    world.Player().SetTargetDevice(seat);
+    ASSERT_TRUE(world.Player().InteractWithDevice(world.level->Time())) << "the juice is served";
+    ASSERT_TRUE(world.RunUntil([&] { return finished == 1; }, 10));
+    const auto seats = world.level->GetDeviceController()->Seats();
+    for (const CustomerSeatDevice* each : seats) EXPECT_FALSE(each->IsLockedForCustomer);
+    const auto partnersGuest = [&] {
+        return std::ranges::any_of(seats, [&](const CustomerSeatDevice* each) {
+            return each->GetCustomer() && !IsPlayerDevice(*world.manager, *each);
+        });
+    };
+    EXPECT_TRUE(world.RunUntil(partnersGuest, 30)) << "a guest sits down on the partner's side";
+}
+
 TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAServing) {
     JuiceOnItsTable();
     if (HasFatalFailure()) return;

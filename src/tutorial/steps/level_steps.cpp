@@ -408,6 +408,10 @@ void BurgerLevel2CoopStep::StartGiveJuiceToCustomerStep() {
 void BurgerLevel2CoopStep::StartFinishStep() {
     PauseBot(false);
     UnlockAllDevices();
+    // The level kept every seat but the player's first closed for the juice; the lessons' other
+    // last steps open them all, and here too the rest of the lesson needs guests on both sides.
+    if (IGameLevel* level = Level(); level && level->GetDeviceController())
+        manager->LockCustomerSeats(false, level->GetDeviceController()->Seats(), true);
     Say("tutorial_burger_6_6", [this] {
         if (ArenaWindow* window = Window()) window->SetActiveExit(true);
         colaDevices.clear();
