@@ -324,23 +324,30 @@ TEST_F(ConnectionLimits, RunningOutOfDescriptorsShedsTheWaitingAndAcceptsAgainLa
     EXPECT_EQ(Client().Post("/nowhere", "").status, 404);
 }
 
-// The peer sends request after request and reads none of the answers.
+// The peer sends request after request and reads none of the answers: the back end reads no
+// further, or closes the socket when its queue outgrows the bound, or when an answer has been on
+// its way out for the whole write time-out.
 TEST_F(ConnectionLimits, ASocketThatReadsNoAnswersIsReadNoFurtherOrClosed) {
     struct Case {
         const char* what;
         std::size_t pauseAt;
         std::size_t closeAt;
         bool closed;
+        bool outwaited = false;  // the peer never reads again
     };
     const Case cases[] = {
         {"reading pauses", 64 << 10, 64 << 20, false},
         {"the socket closes", 64 << 20, 256 << 10, true},
+        {"the write times out", 64 << 10, 64 << 20, false, true},
     };
+    constexpr std::int64_t WriteTimeoutMs = 30'000;
     int device = 0;
     for (const Case& test : cases) {
         Limit([&](Server::ListenerLimits& limits) {
             limits.socketQueuePause = test.pauseAt;
             limits.socketQueueClose = test.closeAt;
+            limits.writeTimeout = Millis(WriteTimeoutMs);
+            limits.socketIdleTimeout = Millis(10 * 60'000);  // only the write's time-out counts
         });
         const Device player = Client().Register("flooding-device-" + std::to_string(++device));
         websocket::stream<tcp::socket> ws(context);
@@ -382,6 +389,15 @@ TEST_F(ConnectionLimits, ASocketThatReadsNoAnswersIsReadNoFurtherOrClosed) {
             EXPECT_EQ(load.connections, 1u) << test.what;
             EXPECT_GT(load.queuedBytes, 0u) << test.what;
             EXPECT_LE(load.queuedBytes, test.pauseAt + (1 << 20)) << test.what;
+        }
+        if (test.outwaited) {
+            clock.AdvanceMillis(WriteTimeoutMs - 1);
+            Settle();
+            EXPECT_EQ(backEnd->Load().connections, 1u) << test.what;
+            clock.AdvanceMillis(1);
+            Settle();
+            EXPECT_EQ(backEnd->Load().connections, 0u) << test.what;
+        } else if (!test.closed) {
             // Once the client reads, the back end reads on too and answers every request.
             int answers = 0;
             beast::flat_buffer buffer;

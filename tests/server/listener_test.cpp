@@ -5,9 +5,12 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -115,6 +118,121 @@ TEST(Listener, TakesACallWhoseHeaderIsLongerThanEightKilobytes) {
     EXPECT_EQ(std::string(static_cast<const char*>(answer.data().data()), std::min<std::size_t>(answer.size(), 12)),
               "HTTP/1.1 404")
         << error.message();
+}
+
+// Keeps what each call asked, from the network thread.
+class RecordingHandler final : public ConnectionHandler {
+public:
+    std::vector<std::pair<std::string, std::string>> CommonHeaders() override { return {}; }
+    HttpResponse HandleHttp(const HttpRequest& request) override {
+        const std::lock_guard lock(mutex);
+        calls.push_back(request);
+        return HttpResponse{404, {}, {}, {}};
+    }
+    int OpenSocket(const HttpRequest&, SocketPeer&) override { return 404; }
+    void SocketReceived(SocketPeer&, std::string_view) override {}
+    void SocketClosed(SocketPeer&) override {}
+
+    std::mutex mutex;
+    std::vector<HttpRequest> calls;
+};
+
+// The handler gets the path apart from the query, which stays as it came, and none without a "?".
+TEST(Listener, HandsOnThePathAndTheQueryApart) {
+    RecordingHandler handler;
+    RealClock clock;
+    Listener listener(RunMode::OwnThread, handler, clock);
+    listener.Listen("127.0.0.1", 0);
+    listener.Start();
+    const struct {
+        const char* target;
+        const char* path;
+        const char* query;
+    } cases[] = {{"/auth/register?a=1&b=%20", "/auth/register", "a=1&b=%20"},
+                 {"/auth/register", "/auth/register", ""},
+                 {"/x?", "/x", ""}};
+    for (const auto& c : cases) {
+        boost::asio::io_context client;
+        tcp::socket peer(client);
+        peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+        const std::string call =
+            "POST " + std::string(c.target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+        boost::asio::write(peer, boost::asio::buffer(call));
+        boost::asio::streambuf answer;
+        boost::system::error_code error;
+        boost::asio::read_until(peer, answer, "\r\n\r\n", error);
+        ASSERT_FALSE(error) << error.message();
+    }
+    listener.Stop();
+    ASSERT_EQ(handler.calls.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(handler.calls[i].path, cases[i].path) << cases[i].target;
+        EXPECT_EQ(handler.calls[i].query, cases[i].query) << cases[i].target;
+    }
+}
+
+// An event-socket opening that the handler refuses is answered with its status and the
+// connection's end.
+TEST(Listener, ARefusedSocketOpeningSaysTheConnectionCloses) {
+    RecordingHandler handler;
+    boost::asio::io_context client;
+    tcp::socket peer(client);
+    RealClock clock;
+    Listener listener(RunMode::OwnThread, handler, clock);
+    listener.Listen("127.0.0.1", 0);
+    listener.Start();
+    peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+    const std::string opening =
+        "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    boost::asio::write(peer, boost::asio::buffer(opening));
+    boost::asio::streambuf answer;
+    boost::system::error_code error;
+    boost::asio::read(peer, answer, error);  // to the end, which the listener makes
+    EXPECT_EQ(error, boost::asio::error::eof) << error.message();
+    const std::string head(static_cast<const char*>(answer.data().data()), answer.size());
+    EXPECT_TRUE(head.starts_with("HTTP/1.1 404")) << head;
+    EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << head;
+}
+
+// Sends, for each message it hears, ten pushes of 100 bytes back at once.
+class EchoingHandler final : public ConnectionHandler {
+public:
+    std::vector<std::pair<std::string, std::string>> CommonHeaders() override { return {}; }
+    HttpResponse HandleHttp(const HttpRequest&) override { return HttpResponse{404, {}, {}, {}}; }
+    int OpenSocket(const HttpRequest&, SocketPeer&) override { return 101; }
+    void SocketReceived(SocketPeer& from, std::string_view) override {
+        for (int i = 0; i < 10; ++i) from.Send(std::string(100, 'x'));
+    }
+    void SocketClosed(SocketPeer&) override {}
+};
+
+// What a socket's queue may hold is a bound it may reach: pushes that fill it exactly all go out,
+// one byte more closes the socket.
+TEST(Listener, ASocketsQueueMayFillToItsBoundAndNoFurther) {
+    for (const std::size_t bound : {1000u, 999u}) {
+        EchoingHandler handler;
+        RealClock clock;
+        ListenerLimits limits;
+        limits.socketQueueClose = bound;
+        Listener listener(RunMode::OwnThread, handler, clock, limits);
+        listener.Listen("127.0.0.1", 0);
+        listener.Start();
+        boost::asio::io_context client;
+        boost::beast::websocket::stream<tcp::socket> ws(client);
+        ws.next_layer().connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+        ws.handshake("127.0.0.1", "/subscribe");
+        ws.binary(true);
+        ws.write(boost::asio::buffer(std::string("go")));
+        int pushes = 0;
+        boost::beast::error_code error;
+        while (!error && pushes < 10) {
+            boost::beast::flat_buffer buffer;
+            ws.read(buffer, error);
+            if (!error) ++pushes;
+        }
+        EXPECT_EQ(pushes == 10, bound == 1000u) << bound << ": " << pushes << " pushes, " << error.message();
+    }
 }
 
 // Answers each message with three pushes of 30 bytes to every other open socket.
