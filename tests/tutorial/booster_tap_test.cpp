@@ -7,6 +7,7 @@
 #include "actors/characters/character_controller.h"
 #include "actors/customers/customer.h"
 #include "arena/hud/arena_window.h"
+#include "arena/hud/booster_button.h"
 #include "arena/offline/shown_match_fixture.h"
 #include "core/localized_text.h"
 #include "engine/text/text.h"
@@ -15,6 +16,7 @@
 #include "level/boosters/active_boosters.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_trigger_util.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/message_manager.h"
 
 namespace Zestory {
@@ -27,19 +29,31 @@ struct BoosterTap : Testing::ShownMatchFixture {
         auto* text = dynamic_cast<Component*>(MessageManager::Instance()->Current());
         return text ? text->Object().GetComponent<Text>()->GetText() : "";
     }
+    // The first level, with two of the coins booster taken into it, started.
+    IGameLevel& StartWithCoinsBooster() {
+        OfflineLevelData data = FirstLevel();
+        auto lesson = std::make_shared<SvConfigGame::Tutorial::Item>();
+        auto* given = lesson->mutable_level()->mutable_availableboosters()->add_active();
+        given->set_id(Money);
+        given->set_count(2);
+        data.tutorialLevelConfig = lesson;
+        Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+        Room& room = Game::GetRoom();
+        EXPECT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+        return *room.Level();
+    }
+    // A press and release at a point of the screen, through hit-testing.
+    void TapAt(Vec2 pixel) {
+        input.PointerDown(0, pixel);
+        Frame();
+        input.PointerUp(0, pixel);
+        Frame();
+    }
 };
 
 TEST_F(BoosterTap, AnIneffectiveTapOnlySaysSoAndAnEffectiveOneFires) {
-    OfflineLevelData data = FirstLevel();
-    auto lesson = std::make_shared<SvConfigGame::Tutorial::Item>();
-    auto* given = lesson->mutable_level()->mutable_availableboosters()->add_active();
-    given->set_id(Money);
-    given->set_count(2);
-    data.tutorialLevelConfig = lesson;
-    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
-    Room& room = Game::GetRoom();
-    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
-    IGameLevel& level = *room.Level();
+    IGameLevel& level = StartWithCoinsBooster();
+    ASSERT_FALSE(HasFailure());
     ActiveBoostersController& boosters = *level.GetActiveBoostersController();
     const std::uint32_t me = level.GetCharacterController()->GetPlayer()->Id();
     const auto uses = [&] { return boosters.GetActiveBoosters(me).at(0)->RemainingUsageCount; };
@@ -67,6 +81,56 @@ TEST_F(BoosterTap, AnIneffectiveTapOnlySaysSoAndAnEffectiveOneFires) {
     EXPECT_EQ(Toast(), ineffective);
     EXPECT_EQ(uses(), 1u);
     manager.OnGameLevelReleasing(level);
+}
+
+// The coins booster's lesson over the real HUD: after its lines it holds the kitchen still and
+// points the hand, through a hole, at the booster's button; the player's tap there lets the kitchen
+// go on, and after the closing line the closed seats open, the exit
+// comes back and the lesson ends.
+TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
+    IGameLevel& level = StartWithCoinsBooster();
+    ASSERT_FALSE(HasFailure());
+    ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
+    window.SetActiveExit(false);
+    SceneObject& exit = *window.Object().FindDeep("Exit");
+    RectTransform* button = window.GetTutorialBoosterButton();
+    ASSERT_NE(button, nullptr);
+    window.ActivateBoosterButtons(false);
+
+    Tutorial::TutorialManager manager;
+    manager.Init({});
+    const auto seats = level.GetDeviceController()->Seats();
+    manager.LockCustomerSeats(true, seats, false);
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::CoinsBoosterUsage, [&] { ++finished; }));
+    TutorialPanel& panel = *ui->GetPanel<TutorialPanel>();
+    ASSERT_TRUE(FramesUntil([&] { return panel.IsHandShown(); }, 2000));
+    EXPECT_TRUE(level.IsPaused());
+    EXPECT_TRUE(button->Object().GetComponent<BoosterButton>()->Interactable()) << "the button takes the tap";
+    const std::optional<Vec2> target = panel.TapTarget();
+    ASSERT_TRUE(target);
+    const auto corners = button->WorldCorners();
+    EXPECT_TRUE(target->x > corners[0].x && target->x < corners[2].x && target->y > corners[0].y &&
+                target->y < corners[2].y)
+        << "the hand is over the booster's button";
+    // Elsewhere the cover takes the taps: the emoji button beside the boosters is out of reach.
+    const auto emoji = window.Object().FindDeep("Emoji")->GetRectTransform()->WorldCorners();
+    const auto hits = input.RaycastAll(Vec2((emoji[0] + emoji[2]) * 0.5f));
+    ASSERT_FALSE(hits.empty());
+    EXPECT_TRUE(hits.front().object->IsChildOf(panel.Object())) << hits.front().object->Path();
+    for (const CustomerSeatDevice* seat : seats) EXPECT_TRUE(seat->IsLockedForCustomer);
+    EXPECT_FALSE(exit.ActiveSelf());
+
+    TapAt(*target);
+    EXPECT_FALSE(level.IsPaused()) << "the tap went through the hole to the booster";
+    EXPECT_FALSE(panel.IsVisible());
+    for (const CustomerSeatDevice* seat : seats) EXPECT_FALSE(seat->IsLockedForCustomer);
+    EXPECT_EQ(finished, 0) << "the closing line is still to come";
+    ASSERT_TRUE(FramesUntil([&] { return finished == 1; }, 2000));
+    EXPECT_TRUE(exit.ActiveSelf());
+    EXPECT_TRUE(manager.IsStepCompleted(Tutorial::TutorialIDType::CoinsBoosterUsage));
+    window.BoosterClickEvent.Raise(Money);
+    EXPECT_FALSE(FramesUntil([&] { return finished > 1; }, 600)) << "a later tap is no longer the lesson's";
 }
 
 }  // namespace
