@@ -3,14 +3,22 @@
 #include "arena/start/start_level_window.h"
 #include "engine/text/text.h"
 #include "engine/ui/scroll_rect.h"
+#include "meta/kitchen/kitchen_controller.h"
 #include "meta/meta_screens.h"
+#include "meta/metagame.h"
+#include "meta/survey_controller.h"
 #include "support/log_guard.h"
 #include "tutorial/steps/lobby_steps.h"
+#include "ui/core/tooltip_manager.h"
+#include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/map/map_window.h"
+#include "ui/screens/player/player_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 namespace {
@@ -29,6 +37,19 @@ struct LobbySteps : Testing::MetaScreens {
         return step;
     }
     TutorialPanel& Panel() const { return *ui->GetPanel<TutorialPanel>(); }
+    // Whether the panel asks for a tap on that control.
+    bool PointsAt(const RectTransform& target) const {
+        const std::optional<Vec2> at = Panel().TapTarget();
+        const auto corners = target.WorldCorners();
+        return at && at->x >= corners[0].x && at->x <= corners[2].x && at->y >= corners[0].y &&
+               at->y <= corners[2].y;
+    }
+    void PressAt(Vec2 at) {
+        input.PointerDown(0, at);
+        Frames(1);
+        input.PointerUp(0, at);
+        Frames(20);
+    }
     int finished = 0;
 };
 
@@ -199,6 +220,66 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
     const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
     ASSERT_FALSE(scrolls.empty());
     for (auto* scroll : scrolls) EXPECT_FALSE(scroll->IsEnabled()) << "held still while the chef points";
+}
+
+// The first upgrade over the real screens: the hand leads from the lobby into the kitchen's window,
+// onto its upgrade button and, once bought, to the way out. While the purchase runs a press outside
+// leaves a tooltip open (a conversion window may come first); once bought, tooltips close on such a
+// press again, and leaving the window ends the step, wakes the wallets bar and lets the survey be
+// offered.
+TEST_F(LobbySteps, TheFirstUpgradeLeadsIntoTheKitchensWindowThroughThePurchaseAndOut) {
+    Testing::ExpectLogError noVisual("visual not found"), noLot("lotType isn't found"),
+        noCosts("product costs wasn't found for kitchen");
+    Put(SvConfigCommon::ConfigDataTypeKitchens,
+        "Kitchens { ID: 1 Grades { Devices { DeviceTypeID: CookerNoWare Grades { GradeType: "
+        "GradeTypeQuality GradeLevel: 1 } } } }");
+    SurveyController survey;
+    Game::survey = &survey;
+    Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) +
+          " } Kitchens { Kitchens { ID: 1 Devices { TypeID: CookerNoWare Grades { GradeType: "
+          "GradeTypeQuality GradeLevel: 0 } } } }");
+    TutorialManager& manager = meta.GetTutorialManager();
+    ASSERT_TRUE(manager.TryExecuteStep(T::UpgradeDevice, [this] { ++finished; }));
+    Frames(60);
+    ASSERT_TRUE(Panel().IsVisible()) << "the chef's line in the lobby";
+    EXPECT_TRUE(survey.IsLocked());
+    ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
+    wallets.OpenPlayerWindow();
+    Frames(2);
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar waits";
+
+    meta.GetKitchenController().OpenKitchenUpgradeWindow(1);
+    Frames(30);
+    auto* window = ui->GetWindow<KitchenUpgradeWindow>();
+    ASSERT_TRUE(ui->IsOpenedWindow<KitchenUpgradeWindow>());
+    EXPECT_TRUE(PointsAt(window->GetUpgradeTutorialAnchor())) << "the upgrade button";
+
+    TooltipManager& tooltips = *TooltipManager::Instance();
+    const auto pressOutsideATooltip = [&] {
+        tooltips.Show<TextAnimatedTooltip>("the price", window->GetUpgradeTutorialAnchor());
+        Frames(20);
+        EXPECT_NE(tooltips.Current(), nullptr);
+        PressAt({270, 60});
+        return tooltips.Current() == nullptr;
+    };
+    window->OnPressUpgrade.Raise();
+    EXPECT_FALSE(pressOutsideATooltip()) << "the purchase is under way";
+    window->OnBuyUpgrade.Raise();
+    Frames(30);
+    EXPECT_TRUE(PointsAt(window->BackButtonAnchor())) << "the way out";
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(pressOutsideATooltip()) << "bought";
+
+    window->Close();
+    Frames(2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(manager.IsStepCompleted(T::UpgradeDevice));
+    EXPECT_FALSE(survey.IsLocked());
+    EXPECT_FALSE(Panel().IsVisible());
+    wallets.OpenPlayerWindow();
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar answers again";
+    Game::survey = nullptr;
 }
 
 }  // namespace
