@@ -4,6 +4,7 @@
 #include "engine/text/text.h"
 #include "engine/ui/scroll_rect.h"
 #include "meta/kitchen/kitchen_controller.h"
+#include "meta/kitchen/kitchen_preview_controller.h"
 #include "meta/meta_screens.h"
 #include "meta/metagame.h"
 #include "meta/survey_controller.h"
@@ -154,6 +155,38 @@ TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
     EXPECT_EQ(finished, 0) << "the start window's choice is still to come";
     start->OnCompleteSelection.Raise();
     EXPECT_EQ(finished, 1);
+}
+
+// The lesson's new cooker stands boxed in the lobby's kitchen: the hand points at the box, not at
+// Play, and a tap in the hole opens it; once it is open the chef sends the player to Play.
+TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
+    Put(SvConfigCommon::ConfigDataTypeDevices, "devices { ID: 1 DeviceTypeID: CookerNoWare }");
+    Put(SvConfigCommon::ConfigDataTypeEvents, R"(
+        Events { ID: 1 Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }
+                 Stages { Activities { ID: 11 KitchenID: 2 Levels { Levels: 101 } } } })");
+    Put(SvConfigCommon::ConfigDataTypeKitchens, "Kitchens { ID: 2 Visual { LocNameKey: 'kitchen_burger' } }");
+    const std::string run = "Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " } ";
+    Start(run);
+    PushGame(run + "Kitchens { Kitchens { ID: 2 Devices { TypeID: CookerNoWare Grades { GradeType: "
+                   "GradeTypeQuality GradeLevel: 1 } } } }",
+             {std::uint32_t(pdata::PDataGameBase::kKitchensFieldNumber)});
+    Frames(2);
+    Meta::Kitchen::KitchenPreviewController& preview = meta.GetKitchenPreviewController();
+    ASSERT_NE(preview.GetDeviceAnchor(SvConfigCommon::CookerNoWare), nullptr);
+    ASSERT_FALSE(preview.IsAllUnpacked());
+    RectTransform& play = *ui->GetWindow<LobbyWindow>()->PlayButton();
+    LobbyPlayStep step;
+    Run(step, T::LobbyPlay);
+    Frames(30);
+    ASSERT_TRUE(Panel().IsHandShown());
+    EXPECT_FALSE(PointsAt(play)) << "the box first";
+    const std::optional<Vec2> box = Panel().TapTarget();
+    ASSERT_TRUE(box);
+    PressAt(*box);
+    Frames(300);
+    EXPECT_TRUE(preview.IsAllUnpacked());
+    EXPECT_TRUE(PointsAt(play));
+    EXPECT_EQ(finished, 0);
 }
 
 // A won lesson's progress flies to the road from the resource bar; where the icons land the
