@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "arena/start/start_level_window.h"
 #include "engine/text/text.h"
 #include "engine/ui/scroll_rect.h"
@@ -9,6 +13,8 @@
 #include "meta/metagame.h"
 #include "meta/survey_controller.h"
 #include "support/log_guard.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/attribution_trackers.h"
 #include "tutorial/steps/lobby_steps.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
@@ -54,6 +60,19 @@ struct LobbySteps : Testing::MetaScreens {
     int finished = 0;
 };
 
+// The tutorial's reports, as the app-metrics service receives them.
+struct StepReports final : IAppMetricsSdk {
+    std::vector<std::string> steps;
+    void ReportEvent(std::string_view name, const SdkParams& params) override {
+        if (name != "finish_tutorial_step") return;
+        for (const auto& [key, value] : params)
+            if (key == "tutorial_step") steps.push_back(std::get<std::string>(value));
+    }
+    void ReportUserProfile(const TextPairs&) override {}
+    void SendEventsBuffer() override {}
+    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
+};
+
 // The activity ends while the leaderboard waits to point at the player's row: nothing is shown
 // after the step has ended, and the board scrolls.
 TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
@@ -77,6 +96,38 @@ TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
     const auto scrolls = ladder->Object().GetComponentsInChildren<ScrollRect>(true);
     ASSERT_FALSE(scrolls.empty());
     for (auto* scroll : scrolls) EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
+}
+
+// The map opens on the beginner event: the chef points at it and holds the map still, and the
+// player's pick of it ends the step, with the map scrolling and the badges unlocked again.
+TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
+    StepReports reports;
+    Analytic::AnalyticManager analytics{Analytic::AnalyticSdks{&reports, nullptr, nullptr, nullptr}, nullptr};
+    Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&reports);
+    Start("");
+    TutorialManager& manager = meta.GetTutorialManager();
+    int done = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(T::MapEventTransition, [&] { ++done; }));
+    ui->GetWindow<LobbyWindowV2>()->SelectMapWindow();
+    Frames(60);
+    auto* map = ui->GetWindow<MapWindow>();
+    MapPhaseItem* item = map->GetNoviceEventItem();
+    ASSERT_NE(item, nullptr);
+    for (int i = 0; i < 300 && !Panel().IsHandShown(); ++i) Frames(1);
+    ASSERT_TRUE(Panel().IsVisible());
+    EXPECT_TRUE(PointsAt(*item->GetEventItemAnchor()));
+    const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
+    ASSERT_FALSE(scrolls.empty());
+    for (auto* scroll : scrolls) EXPECT_FALSE(scroll->IsEnabled()) << "held still while the chef points";
+    EXPECT_EQ(done, 0);
+
+    PressAt(*Panel().TapTarget());
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(manager.IsStepCompleted(T::MapEventTransition));
+    EXPECT_FALSE(meta.GetNotificationBadges().IsBadgesLocked());
+    for (auto* scroll : scrolls) EXPECT_TRUE(scroll->IsEnabled()) << scroll->Object().Path();
+    EXPECT_FALSE(Panel().IsVisible());
+    EXPECT_EQ(reports.steps, (std::vector<std::string>{"tutorial_event_map_13.1", "tutorial_event_map_13.2"}));
 }
 
 // A map without a beginner event: the step says so, leaves the map scrolling and the badges
