@@ -48,8 +48,7 @@ struct LobbySteps : Testing::MetaScreens {
     bool PointsAt(const RectTransform& target) const {
         const std::optional<Vec2> at = Panel().TapTarget();
         const auto corners = target.WorldCorners();
-        return at && at->x >= corners[0].x && at->x <= corners[2].x && at->y >= corners[0].y &&
-               at->y <= corners[2].y;
+        return at && at->x >= corners[0].x && at->x <= corners[2].x && at->y >= corners[0].y && at->y <= corners[2].y;
     }
     void PressAt(Vec2 at) {
         input.PointerDown(0, at);
@@ -218,8 +217,9 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     Put(SvConfigCommon::ConfigDataTypeKitchens, "Kitchens { ID: 2 Visual { LocNameKey: 'kitchen_burger' } }");
     const std::string run = "Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) + " } ";
     Start(run);
-    PushGame(run + "Kitchens { Kitchens { ID: 2 Devices { TypeID: CookerNoWare Grades { GradeType: "
-                   "GradeTypeQuality GradeLevel: 1 } } } }",
+    PushGame(run +
+                 "Kitchens { Kitchens { ID: 2 Devices { TypeID: CookerNoWare Grades { GradeType: "
+                 "GradeTypeQuality GradeLevel: 1 } } } }",
              {std::uint32_t(pdata::PDataGameBase::kKitchensFieldNumber)});
     Frames(2);
     Meta::Kitchen::KitchenPreviewController& preview = meta.GetKitchenPreviewController();
