@@ -31,28 +31,54 @@ TEST(AreaMixQueries, FinishedDishesCoverPlansUnlessTheyLieInABox) {
     EXPECT_EQ(area.GetRemainingSamplesCount(*burger.Vertex, -1), 2);
 }
 
+// A vertex's bit is its place in the graph's list, so the burnt patty is tried also as the
+// graph's first vertex, whose bit is 1.
 TEST(AreaMixQueries, ACookingPattyCoversItsPlanBeforeItIsDoneButNotOnceItBurns) {
-    BotKitchen kitchen;
-    BaseDevice& cooker = kitchen.Holding(CookerNoWare, {0, 0}, kitchen.Fresh(Meat));
-    cooker.SetActiveProcess(&cooker.ProcessContainers().begin()->second.front());
-    kitchen.Build();
-    AreasDeviceAggregator& area = kitchen.Area();
-    // A plan for the fried patty itself, as a level asks for intermediate products.
-    const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
-    const SampleProduct* fried = kitchen.model->SampleProductManager().GetSampleProduct(
-        *patty.Vertex()->graph,
-        Zestory::Testing::Parse<SvConfigGame::Recipe>("Components { ProductTypeID: Meat Stages: [Fresh, Fried] }")
-            ->components(),
-        SvConfigCommon::RecipeNone);
-    ASSERT_TRUE(fried && fried->Vertex);
-    kitchen.plans.push_back(
-        kitchen.model->SampleProductManager().AddSampleProductContainer(*fried, SampleType::Level, 1));
-    kitchen.model->SampleProductManager().UpdateAvailableSamples();
+    for (const bool burntFirst : {false, true}) {
+        SCOPED_TRACE(burntFirst ? "the burnt patty listed first" : "the starter order");
+        BotKitchen kitchen;
+        if (burntFirst) {
+            auto config = std::make_shared<SvConfigGame::ConfigMixGraphs>(*kitchen.graphs.Config());
+            auto& vertices = *config->mutable_mixgraphs(0)->mutable_mixvertices();
+            for (int i = 0; i < vertices.size(); ++i)
+                if (vertices[i].stagetypeid() == SvConfigCommon::Burned) vertices.SwapElements(0, i);
+            kitchen.graphs.UpdateConfig(config);
+            ASSERT_TRUE(kitchen.mix.Init(kitchen.graphs, kitchen.entries, kitchen.recipes, kitchen.deviceConfigs));
+        }
+        BaseDevice& cooker = kitchen.Holding(CookerNoWare, {0, 0}, kitchen.Fresh(Meat));
+        cooker.SetActiveProcess(&cooker.ProcessContainers().begin()->second.front());
+        kitchen.Build();
+        AreasDeviceAggregator& area = kitchen.Area();
+        // A plan for the fried patty itself, as a level asks for intermediate products.
+        const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
+        const SampleProduct* fried = kitchen.model->SampleProductManager().GetSampleProduct(
+            *patty.Vertex()->graph,
+            Zestory::Testing::Parse<SvConfigGame::Recipe>("Components { ProductTypeID: Meat Stages: [Fresh, Fried] }")
+                ->components(),
+            SvConfigCommon::RecipeNone);
+        ASSERT_TRUE(fried && fried->Vertex);
+        kitchen.plans.push_back(
+            kitchen.model->SampleProductManager().AddSampleProductContainer(*fried, SampleType::Level, 1));
+        kitchen.model->SampleProductManager().UpdateAvailableSamples();
 
-    EXPECT_EQ(area.GetRemainingSamplesCount(*fried->Vertex, -1), 0);
-    ASSERT_TRUE(cooker.Product()->TrySwitchVertex(*cooker.ActiveProcess()));
-    ASSERT_TRUE(cooker.Product()->TrySwitchVertex(*cooker.ActiveProcess()));
-    EXPECT_EQ(area.GetRemainingSamplesCount(*fried->Vertex, -1), 1) << cooker.Product()->Vertex()->ToString();
+        EXPECT_EQ(area.GetRemainingSamplesCount(*fried->Vertex, -1), 0);
+        ASSERT_TRUE(cooker.Product()->TrySwitchVertex(*cooker.ActiveProcess()));
+        ASSERT_TRUE(cooker.Product()->TrySwitchVertex(*cooker.ActiveProcess()));
+        EXPECT_EQ(area.GetRemainingSamplesCount(*fried->Vertex, -1), 1) << cooker.Product()->Vertex()->ToString();
+        // Burning on a running cooker, it is on its way to the trash even for a plan that names it.
+        const SampleProduct* burnt = kitchen.model->SampleProductManager().GetSampleProduct(
+            *patty.Vertex()->graph,
+            Zestory::Testing::Parse<SvConfigGame::Recipe>(
+                "Components { ProductTypeID: Meat Stages: [Fresh, Fried, Burned] }")
+                ->components(),
+            SvConfigCommon::RecipeNone);
+        ASSERT_TRUE(burnt && burnt->Vertex);
+        ASSERT_EQ(burnt->Buffer, cooker.Product()->Vertex()->buffer);
+        kitchen.plans.push_back(
+            kitchen.model->SampleProductManager().AddSampleProductContainer(*burnt, SampleType::Level, 1));
+        kitchen.model->SampleProductManager().UpdateAvailableSamples();
+        EXPECT_EQ(area.GetRemainingSamplesCount(*burnt->Vertex, -1), 1);
+    }
 }
 
 TEST(AreaMixQueries, EachLyingRawPieceLowersTheCountForItsVertexDownToZero) {
