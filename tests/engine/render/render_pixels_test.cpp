@@ -253,6 +253,19 @@ TEST_F(Pixels, AMeshMadeInCodeDrawsAndABrokenOneIsRefused) {
     EXPECT_EQ(guard.Count(), 1);
 }
 
+TEST_F(Pixels, AMeshsVertexColoursWithTheirAlphaTintAParticleMaterial) {
+    AddCamera({0, 0, -5});
+    auto mesh = std::make_shared<Mesh>(Shapes::Quad({3, 3}));
+    mesh->colors.assign(mesh->positions.size(), Color32{255, 0, 0, 128});
+    mesh->Apply();
+    MeshRenderer& r = scene.CreateObject("glow").AddComponent<MeshRenderer>();
+    r.SetMesh(mesh);
+    auto glow = std::make_shared<Material>(Shader::Find("Zs/Particles/Alpha"));
+    glow->SetColor("_TintColor", {1, 1, 1, 1});
+    r.SetSharedMaterial(glow);
+    EXPECT_PIXEL(Draw(), 32, 32, (Color32{128, 0, 0, 255})) << "half-transparent red over black";
+}
+
 TEST_F(Pixels, MirroredObjectsStayVisible) {
     AddCamera({0, 0, -5});
     MeshShape quad;
