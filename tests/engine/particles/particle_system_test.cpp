@@ -154,5 +154,34 @@ TEST_F(ParticlesTest, AMisshapenRangeIsAContentError) {
     EXPECT_TRUE(Testing::LogContains("Effects/Bad.yaml:1"));
 }
 
+TEST_F(ParticlesTest, AStartColourIsOneColourOrAPairInEitherForm) {
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, faded{1, 0, 0, 0.5f};
+    const struct {
+        const char* yaml;
+        Color min, max;
+    } cases[] = {
+        {"'#FF0000'", red, red},
+        {"[1, 0, 0, 0.5]", faded, faded},
+        {"[[1, 0, 0, 1], [0, 0, 1, 1]]", red, blue},
+        {"['#FF0000', '#0000FF']", red, blue},
+        {"['#FF0000', [0, 0, 1, 1]]", red, blue},
+        {"[[1, 0, 0, 1], '#0000FF']", red, blue},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "Effects/Colour" + std::to_string(n++);
+        files.Write(name + ".yaml", std::string("ParticleSystem: {startColor: ") + c.yaml + "}\n");
+        SceneObject* made = scene.Instantiate(name);
+        ASSERT_NE(made, nullptr) << c.yaml;
+        const ColorRange& colour = made->GetComponent<ParticleSystem>()->startColor;
+        EXPECT_EQ(colour.min, c.min) << c.yaml;
+        EXPECT_EQ(colour.max, c.max) << c.yaml;
+    }
+    // Two numbers are a colour short of its parts, not a pair of colours.
+    files.Write("Effects/Short.yaml", "ParticleSystem: {startColor: [1, 0]}\n");
+    Testing::ExpectLogError expected("[r, g, b, a]");
+    EXPECT_EQ(scene.Instantiate("Effects/Short"), nullptr);
+}
+
 }  // namespace
 }  // namespace Zestory
