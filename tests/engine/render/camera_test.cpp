@@ -72,6 +72,8 @@ TEST_F(Cameras, ScreenSizeAndTargetGiveTheAspect) {
     camera.targetTexture = std::make_shared<RenderTexture>(256, 128);
     EXPECT_FLOAT_EQ(camera.Aspect(), 2);
     EXPECT_EQ(camera.TargetSize(), Vec2(256, 128));
+    camera.viewport = {0, 0, 1, 0};
+    EXPECT_FLOAT_EQ(camera.Aspect(), 1) << "a viewport of no height";
 }
 
 TEST_F(Cameras, MainIsTheActiveCameraMarkedMain) {

@@ -59,6 +59,23 @@ TEST(Shapes, FacesPointOutwardAndNormalsAgree) {
     }
 }
 
+// Every shape is its own mirror image across its middle: a missing point on one side shows as
+// a dent or a slope where the other side is flat.
+TEST(Shapes, EachShapeIsItsOwnMirrorImage) {
+    for (ShapeCase& c : Cases()) {
+        const Mesh& m = c.mesh;
+        const float middle = m.GetBounds().Center().x;
+        int unmatched = 0;
+        for (const Vec3& p : m.positions) {
+            const Vec3 mirrored(2 * middle - p.x, p.y, p.z);
+            const bool found = std::any_of(m.positions.begin(), m.positions.end(),
+                                           [&](const Vec3& q) { return glm::distance(q, mirrored) < 1e-4f; });
+            if (!found) ++unmatched;
+        }
+        EXPECT_EQ(unmatched, 0) << c.name;
+    }
+}
+
 TEST(Shapes, RepeatedProfilePointMakesASharpEdge) {
     const Vec2 puck[] = {{0, 0}, {1, 0}, {1, 0}, {1, 1}};
     const Mesh m = Shapes::Lathe(puck, 16);
@@ -94,7 +111,10 @@ TEST(Shapes, ALathesTextureSpansItsProfileAndItsTurn) {
 TEST(Shapes, RecalculatedNormalsFollowTheFacesAndAnUnusedPointLooksUp) {
     Mesh m;
     m.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {5, 5, 5}};
-    m.indices = {0, 1, 2};
+    // A trailing index short of a triangle makes no face; the index past it stays in memory
+    // after the pop, so reading past the end would make one of points 3, 1 and 0.
+    m.indices = {0, 1, 2, 3, 1, 0};
+    m.indices.pop_back();
     m.RecalculateNormals();
     ASSERT_EQ(m.normals.size(), 4u);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(glm::distance(m.normals[std::size_t(i)], Vec3(0, 1, 0)), 0, 1e-6f) << i;

@@ -74,6 +74,17 @@ TEST_F(SequenceTest, HooksRunEachTimeTheTimelinePassesThemEitherWay) {
     s.Kill();
 }
 
+TEST_F(SequenceTest, AFrameEndingOnAHookRunsItOnceAndTheNextFrameNotAgain) {
+    Sequence& s = Tweens::MakeSequence(t);
+    s.AppendCallback(Note("start"));
+    s.Append(ScaleTo(2, 1));
+    s.InsertCallback(0.5f, Note("middle"));
+    Frames(1, Millis(500));
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "middle"}));
+    Frames(1, Millis(250));
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "middle"}));
+}
+
 TEST_F(SequenceTest, KillingWithCompleteRunsTheCompletionActionsOnce) {
     Sequence& s = Tweens::MakeSequence(t);
     s.Append(ScaleTo(3, 1));

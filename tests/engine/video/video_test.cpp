@@ -161,6 +161,9 @@ TEST_F(Video, ALoopingPlayerStartsAgainAndAPauseHoldsItsFrame) {
     scene.ApplicationPause(false);
     Seconds(0.1);
     EXPECT_EQ(player.Frame(), 3);
+    // A long frame that runs past the end goes on into the next lap, not back to its start.
+    SceneFixture::Frames(1, Millis(750));
+    EXPECT_EQ(player.Frame(), 2);
 }
 
 TEST_F(Video, TheEndTimeIsTheShareOfFramesShown) {
