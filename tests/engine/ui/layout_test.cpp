@@ -4,6 +4,7 @@
 
 #include "engine/text/text.h"
 #include "engine/ui/canvas_fixture.h"
+#include "engine/ui/image.h"
 
 namespace Zestory {
 namespace {
@@ -148,11 +149,15 @@ TEST_F(Layouts, LabelsReportTheirSizeRightAfterTheTextChanges) {
     EXPECT_NEAR(o.GetRectTransform()->Size().y, label.PreferredHeight(), 0.01f);
 }
 
-TEST_F(Layouts, TemplatesSetEveryLayoutAndGroupFieldByName) {
+TEST_F(Layouts, TemplatesSetEveryLayoutGroupAndPictureFieldByName) {
     files.Write("UI/Sheet.yaml",
                 R"(GridLayoutGroup: {startCorner: LowerRight, startAxis: Vertical, constraint: FixedRowCount}
 ContentSizeFitter: {horizontalFit: PreferredSize, verticalFit: MinSize}
 CanvasGroup: {alpha: 0.5, interactable: false, blocksRaycasts: false, ignoreParentGroups: true}
+LayoutElement: {ignoreLayout: true, minWidth: 1, minHeight: 2, preferredWidth: 3, preferredHeight: 4,
+                flexibleWidth: 5, flexibleHeight: 6, layoutPriority: 7}
+RectTransform: {}
+Image: {type: Filled, fillMethod: Radial90, fillAmount: 0.25, fillClockwise: false, fillOrigin: 2}
 )");
     SceneObject* sheet = scene.Instantiate("UI/Sheet", &root);
     ASSERT_NE(sheet, nullptr);
@@ -168,6 +173,18 @@ CanvasGroup: {alpha: 0.5, interactable: false, blocksRaycasts: false, ignorePare
     EXPECT_FALSE(group.interactable);
     EXPECT_FALSE(group.blocksRaycasts);
     EXPECT_TRUE(group.ignoreParentGroups);
+    const auto& element = *sheet->GetComponent<LayoutElement>();
+    EXPECT_TRUE(element.ignoreLayout);
+    EXPECT_EQ((std::vector<float>{element.minWidth, element.minHeight, element.preferredWidth, element.preferredHeight,
+                                  element.flexibleWidth, element.flexibleHeight}),
+              (std::vector<float>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(element.layoutPriority, 7);
+    const auto& picture = *sheet->GetComponent<UI::Image>();
+    EXPECT_EQ(picture.type, UI::Image::Type::Filled);
+    EXPECT_EQ(picture.fillMethod, UI::Image::FillMethod::Radial90);
+    EXPECT_FLOAT_EQ(picture.FillAmount(), 0.25f);
+    EXPECT_FALSE(picture.fillClockwise);
+    EXPECT_EQ(picture.fillOrigin, 2);
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ TEST_F(Widgets, TogglesRaiseTheirChangeAlsoWhenSetFromCodeAndGroupsKeepOneOn) {
     EXPECT_FALSE(group.AnyTogglesOn());
     toggles[1]->SetIsOnWithoutNotify(true);
     EXPECT_EQ(changes.back(), "2-");
+    // A tab taken out of the group keeps its state when another one turns on.
+    toggles[0]->SetGroup(nullptr);
+    toggles[0]->SetIsOn(true);
+    toggles[2]->SetIsOn(true);
+    EXPECT_TRUE(toggles[0]->IsOn()) << "no longer in the group";
+    EXPECT_FALSE(toggles[1]->IsOn());
 }
 
 TEST_F(Widgets, SlidersClampRoundAndFollowThePointer) {
