@@ -60,6 +60,27 @@ TEST(KitchenVisuals, TwoEntriesOfOneKitchenEachAnswerWhatTheirRuleTakes) {
     EXPECT_EQ(config.GetPackedBoxPath(9), "");
 }
 
+TEST(SkinVisuals, ARarityFindsItsOwnVisualAndAMissingOneIsNamedInAWarning) {
+    SkinConfigDB skins;
+    skins.skinRarityVisuals.resize(2);
+    skins.skinRarityVisuals[0].RarityTypeId = SvConfigCommon::Common;
+    skins.skinRarityVisuals[1].RarityTypeId = SvConfigCommon::Epic;
+    skins.skinRarityVisuals[1].RarityColor = {1, 0, 1, 1};
+    const auto* epic = skins.GetRarityVisual(SvConfigCommon::Epic);
+    ASSERT_NE(epic, nullptr);
+    EXPECT_EQ(epic->RarityColor, (Color{1, 0, 1, 1}));
+    EXPECT_FALSE(Testing::LogContains("rarity visual not found"));
+    EXPECT_EQ(skins.GetRarityVisual(SvConfigCommon::Mystic), nullptr);
+    const auto logs = Testing::CapturedLogs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].level, LogLevel::Warn);
+    EXPECT_EQ(logs[0].message, "rarity visual not found");
+    const auto type = std::find_if(logs[0].fields.begin(), logs[0].fields.end(),
+                                   [](const LogField& f) { return f.name == "type"; });
+    ASSERT_NE(type, logs[0].fields.end());
+    EXPECT_EQ(LogValueText(type->value), "Mystic");
+}
+
 // A device's and a product's picture for a grade is that grade's own; a grade without one has none.
 TEST(KitchenVisuals, EachGradeShowsItsOwnPicture) {
     const auto zero = NewSprite(), one = NewSprite(), two = NewSprite();

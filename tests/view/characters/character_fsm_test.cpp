@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/animation/animator.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
@@ -145,13 +147,16 @@ TEST_F(CharacterFsmTest, HandsSetOneBoolAndIdleNeverRepeatsItsVariant) {
     auto* idle = fsm->GetState<CharacterIdleState>();
     ASSERT_NE(idle, nullptr);
     int previous = idle->ChooseVariant(CharacterHandsState::Without);
+    std::set<int> seen{previous};
     for (int i = 0; i < 50; ++i) {
         int next = idle->ChooseVariant(CharacterHandsState::Without);
         EXPECT_NE(next, previous);
         EXPECT_GE(next, 0);
         EXPECT_LT(next, 5);
         previous = next;
+        seen.insert(next);
     }
+    EXPECT_EQ(seen.size(), 5u) << "equal weights give every variant its turn";
     // With a cup the two variants take turns.
     int a = idle->ChooseVariant(CharacterHandsState::WithCup);
     EXPECT_NE(idle->ChooseVariant(CharacterHandsState::WithCup), a);
