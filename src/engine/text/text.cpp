@@ -191,7 +191,8 @@ void Text::AddGlyphQuads(UiMesh& mesh, float pixelScale, bool outlinePass) {
         if (maxVisibleCharacters >= 0 && visibleOrdinal[laid.charIndex] >= maxVisibleCharacters) continue;
         const ShapedText::Glyph& g = *laid.glyph;
         const TextStyle& style = parsed.styles[parsed.style[laid.charIndex]];
-        Color tint = style.color.value_or(color);
+        // A style's colour is faded by the label's alpha, the label's own colour only once.
+        Color tint = style.color.value_or(Color{color.r, color.g, color.b, 1});
         tint.a *= color.a;
         const AtlasGlyph* entry = nullptr;
         if (g.item >= 0) {

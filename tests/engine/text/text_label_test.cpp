@@ -40,13 +40,14 @@ TEST_F(Labels, MaxVisibleCharactersDrawsOnlyTheFirstOnes) {
     EXPECT_EQ(Quads(label), 0u);
 }
 
-TEST_F(Labels, GlyphsAreTintedButColourEmojiAreNot) {
-    Text& label = Label("A\U0001F354");
-    label.SetColor({1, 0, 0, 1});
+TEST_F(Labels, GlyphsAreTintedButColourEmojiAreNotAndBothFadeWithTheLabel) {
+    Text& label = Label("A\U0001F354<color=#00FF0080>B</color>");
+    label.SetColor({1, 0, 0, 0.5f});
     const UiMesh& mesh = label.Mesh();
-    ASSERT_EQ(mesh.vertices.size(), 8u);
-    EXPECT_EQ(mesh.vertices[0].color, (Color{1, 0, 0, 1}));
-    EXPECT_EQ(mesh.vertices[4].color, (Color{1, 1, 1, 1}));
+    ASSERT_EQ(mesh.vertices.size(), 12u);
+    EXPECT_EQ(mesh.vertices[0].color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(mesh.vertices[4].color, (Color{1, 1, 1, 0.5f}));
+    EXPECT_NEAR(mesh.vertices[8].color.a, 0.25f, 0.01f) << "a half-transparent style colour, faded by half";
     // The burger's picture in the atlas has colour of its own.
     const Vec2 uv = (mesh.vertices[4].uv + mesh.vertices[6].uv) * 0.5f;
     const GlyphAtlas& atlas = GlyphAtlas::Shared();
@@ -58,14 +59,18 @@ TEST_F(Labels, GlyphsAreTintedButColourEmojiAreNot) {
 TEST_F(Labels, InlineSpritesComeFromTheLabelsSpriteAsset) {
     files.Write("UI/Icons.yaml", "asset: SpriteAtlas\nsprites: [UI/Coin]\n");
     files.Write("UI/Coin.emoji", "\U0001FA99");
-    Text& label = Label("5 <sprite name=\"Coin\"> and <sprite=0 color=#00FF00> <sprite name=\"Nope\">");
+    Text& label =
+        Label("5 <sprite name=\"Coin\"> and <sprite=0 color=#00FF00> <sprite=0 tint=1> <sprite name=\"Nope\">");
     label.spriteAsset = "UI/Icons";
+    label.SetColor({0, 0, 1, 0.5f});
     label.SetSettingsDirty();
     const UiMesh& mesh = label.Mesh();
-    // "5", "and", two coins; the unknown sprite draws nothing.
-    ASSERT_EQ(mesh.vertices.size() / 4, 6u);
-    const CanvasVertex& tinted = mesh.vertices[std::size_t{5} * 4];
-    EXPECT_EQ(tinted.color, (Color{0, 1, 0, 1}));
+    // "5", "and", three coins; the unknown sprite draws nothing.
+    ASSERT_EQ(mesh.vertices.size() / 4, 7u);
+    const auto quadColour = [&](std::size_t quad) { return mesh.vertices[quad * 4].color; };
+    EXPECT_EQ(quadColour(1), (Color{1, 1, 1, 0.5f})) << "a sprite keeps its own colours, faded with the label";
+    EXPECT_EQ(quadColour(5), (Color{0, 1, 0, 1})) << "its own colour";
+    EXPECT_EQ(quadColour(6), (Color{0, 0, 1, 0.5f})) << "the text's colour";
     // A sprite stands as tall as the line, beside the text.
     const float height = mesh.vertices[4 + 1].position.y - mesh.vertices[4].position.y;
     EXPECT_GT(height, label.fontSize * 0.9f);
