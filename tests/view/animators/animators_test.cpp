@@ -139,6 +139,24 @@ TEST_F(AnimatorRig, APlayerOnRealTimeRunsItsClipWhileTheGameStands) {
     loop.SetTimeScale(1);
 }
 
+TEST_F(AnimatorRig, APausedPlayerOnGameTimeHoldsItsPose) {
+    files.Write("Clips/Rise.yaml",
+                "asset: AnimationClip\nlength: 0.5\ntracks:\n"
+                "  - {path: Box, property: position.y, mode: Linear, keys: [[0, 0], [0.5, 1]]}\n");
+    files.Write("Riser.yaml",
+                "ClipPlayer: {clip: Clips/Rise, playAutomatically: false}\nAnimationPlayer: {}\nBox: {}\n");
+    SceneObject* made = scene.Instantiate("Riser");
+    ASSERT_NE(made, nullptr);
+    auto& player = *made->GetComponent<AnimationPlayer>();
+    player.Play("");
+    Frames(2, Millis(50));
+    player.Pause(true);
+    const float held = made->Find("Box")->GetTransform().LocalPosition().y;
+    EXPECT_GT(held, 0.1f);
+    Frames(3, Millis(50));
+    EXPECT_FLOAT_EQ(made->Find("Box")->GetTransform().LocalPosition().y, held);
+}
+
 TEST_F(AnimatorRig, AGroupPlayerRestartsEachDeviceAnimatorAtItsState) {
     // References go from the template's root.
     const auto burst = [](const std::string& path) {

@@ -3,6 +3,7 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include "engine/render/texture.h"
 #include "support/log_guard.h"
 #include "ui/core/ui_configs.h"
 #include "view/catalogues/asset_configs.h"
@@ -60,6 +61,21 @@ TEST(KitchenVisuals, TwoEntriesOfOneKitchenEachAnswerWhatTheirRuleTakes) {
     EXPECT_EQ(config.GetPackedBoxPath(9), "");
 }
 
+// What the level's pools ask the catalogue for: each kind of figure wears its kitchen's own matcap.
+TEST(KitchenVisuals, DevicesProductsAndCooksEachWearTheirKitchensOwnMatCap) {
+    KitchenConfig config;
+    auto kitchen = Kitchen(3);
+    kitchen.ArenaDeviceMatCapTexture = std::make_shared<Texture>();
+    kitchen.ArenaProductMatCapTexture = std::make_shared<Texture>();
+    kitchen.CharactersMatCapTexture = std::make_shared<Texture>();
+    config.Kitchens = {Kitchen(1), kitchen};
+    const ITemplateCatalogue& catalogue = config;
+    EXPECT_EQ(catalogue.DeviceMatCap(3), kitchen.ArenaDeviceMatCapTexture);
+    EXPECT_EQ(catalogue.ProductsMatCap(3), kitchen.ArenaProductMatCapTexture);
+    EXPECT_EQ(catalogue.CharactersMatCap(3), kitchen.CharactersMatCapTexture);
+    EXPECT_EQ(catalogue.DeviceMatCap(1), nullptr);
+}
+
 TEST(SkinVisuals, ARarityFindsItsOwnVisualAndAMissingOneIsNamedInAWarning) {
     SkinConfigDB skins;
     skins.skinRarityVisuals.resize(2);
@@ -75,8 +91,8 @@ TEST(SkinVisuals, ARarityFindsItsOwnVisualAndAMissingOneIsNamedInAWarning) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].level, LogLevel::Warn);
     EXPECT_EQ(logs[0].message, "rarity visual not found");
-    const auto type = std::find_if(logs[0].fields.begin(), logs[0].fields.end(),
-                                   [](const LogField& f) { return f.name == "type"; });
+    const auto type =
+        std::find_if(logs[0].fields.begin(), logs[0].fields.end(), [](const LogField& f) { return f.name == "type"; });
     ASSERT_NE(type, logs[0].fields.end());
     EXPECT_EQ(LogValueText(type->value), "Mystic");
 }

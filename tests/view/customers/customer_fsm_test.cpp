@@ -7,6 +7,7 @@
 #include "engine/animation/animator.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/image.h"
 #include "kitchen/device_fixture.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "level/net/net_entity_manager.h"
@@ -15,6 +16,7 @@
 #include "level/timers/timers_bucket.h"
 #include "support/fixed_states_flow.h"
 #include "view/customers/customer_fsm.h"
+#include "view/customers/customer_status.h"
 #include "view/customers/customer_view.h"
 #include "view/customers/queue_view.h"
 
@@ -191,6 +193,33 @@ TEST_F(CustomerFsmTest, AFigureIsPutAtItsSeatOnlyWhileItsCustomerOrders) {
         view.UpdateVisualState(customer, 0);
         EXPECT_EQ(view.GetTransform().Position(), step.atSeat ? seated : away)
             << SvMessages::CustomerState_Name(step.state);
+    }
+}
+
+// The smile over a customer shows the customer's own smile, and nothing for none or for a smile
+// that the template has no picture of.
+TEST_F(CustomerFsmTest, TheSmileShowsTheCustomersOwnAndNothingWithoutOne) {
+    for (const char* name : {"None", "Happy", "Cool"}) files.Write(std::string("UI/") + name + ".emoji", "\U0001F600");
+    files.Write("T/Smile.yaml",
+                "RectTransform: {}\nCustomerSmile: {smileImage: Icon, smileSprites: [UI/None, UI/Happy, "
+                "UI/Cool]}\nIcon:\n  RectTransform: {}\n  Image: {}\n");
+    SceneObject* made = scene.Instantiate("T/Smile");
+    ASSERT_NE(made, nullptr);
+    auto& smile = *made->GetComponent<CustomerSmile>();
+    const auto& icon = *made->Find("Icon")->GetComponent<UI::Image>();
+    const struct {
+        SmileType type;
+        const char* picture;  // null: hidden
+    } cases[] = {{SmileType::None, nullptr},
+                 {SmileType::Cool, "UI/Cool"},
+                 {SmileType::Angry, nullptr},
+                 {SmileType::Happy, "UI/Happy"}};
+    smile.Init(customer);
+    for (const auto& c : cases) {
+        customer.Smile = c.type;
+        smile.UpdateSmile();
+        const auto shown = smile.IsShown() ? icon.GetSprite() : nullptr;
+        EXPECT_EQ(shown, c.picture ? resources.Load<Sprite>(c.picture) : nullptr) << int(c.type);
     }
 }
 

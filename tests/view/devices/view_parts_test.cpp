@@ -213,9 +213,10 @@ TEST_F(ViewPartsTest, TheSelectionRingFadesInAndOutAndIsDrawnOnlyWhileItShows) {
     Frames(10, Millis(20));
     EXPECT_FALSE(ring.IsEnabled()) << "gone";
     table.ShowSelection();
+    Frames(5, Millis(20));
     table.ShowSelection();
-    Frames(15, Millis(20));
-    EXPECT_FLOAT_EQ(alpha(), 1.f) << "a second call changes nothing";
+    Frames(6, Millis(20));
+    EXPECT_FLOAT_EQ(alpha(), 1.f) << "a second call while it fades in neither restarts nor slows the fade";
 }
 
 // A cook's hands name each kind of holder in its template and hold that kind there.

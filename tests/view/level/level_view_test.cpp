@@ -296,6 +296,25 @@ struct NoCooks final : ICookViews {
     Transform* ChiefView() override { return nullptr; }
 };
 
+struct OneChief final : ICookViews {
+    Transform* chief = nullptr;
+    Transform* CookView(std::uint32_t) override { return nullptr; }
+    Transform* ChiefView() override { return chief; }
+};
+
+TEST_F(LevelViews, TheMentorChefFacesThePlayersALittleForwardOfItsCell) {
+    SceneObject& figure = scene.CreateObject("Chief");
+    figure.GetTransform().SetPosition({2, 0, 3});
+    figure.GetTransform().SetLocalEulerAngles({0, 90, 0});
+    OneChief cooks;
+    cooks.chief = &figure.GetTransform();
+    LevelViewPresenter presenter(cooks);
+    presenter.PlaceChiefView();
+    const Vec3 facing = figure.GetTransform().Forward();
+    EXPECT_NEAR(glm::distance(facing, Vec3(0, 0, -1)), 0, 1e-5f) << "towards the players";
+    EXPECT_NEAR(glm::distance(figure.GetTransform().Position(), Vec3(2, 0, 4.1f)), 0, 1e-5f);
+}
+
 // The driver taps a cell where the level's view says it shows. Seen at a tilt, a tall device in
 // the row nearer the camera stands over the floor of the cell behind it: the tap must find the
 // device of the cell it names, not the one in front.

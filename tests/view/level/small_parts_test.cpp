@@ -62,6 +62,15 @@ TEST_F(SmallParts, AnObjectTakesTheFourLightsThatOverlapItMost) {
     EXPECT_TRUE(manager.GetLitObjectsList(near).empty());
 }
 
+TEST_F(SmallParts, BatchingGroupsMergeByTheirNamedIdAndUnknownOnesNever) {
+    files.Write("T/Shadow.yaml", "BatchingGroup: {batchingGroupId: DeviceShadow}\n");
+    files.Write("T/Table.yaml", "BatchingGroup: {batchingGroupId: TableLittle}\n");
+    files.Write("T/Loose.yaml", "BatchingGroup: {}\n");
+    for (const char* path : {"T/Shadow", "T/Table", "T/Table", "T/Loose"}) ASSERT_NE(scene.Instantiate(path), nullptr);
+    GroupsBatcher::Instance()->Batch();
+    EXPECT_EQ(GroupsBatcher::Instance()->RootCount(), 2u) << "one root for the shadows, one for the tables";
+}
+
 TEST_F(SmallParts, ADragKeepsTheGroundUnderTheFingerAndTheBoundsPushBack) {
     Graphics graphics{scene};
     graphics.SetScreenSize(540, 960);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -40,7 +41,11 @@ TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
     EXPECT_EQ(graphics.quality.level, QualitySettings::High) << "measured at the high tier";
     Frames(40, Millis(10));  // 10 ms frames: fast
     EXPECT_FALSE(tier);
-    // While it runs, the test geometry wears the chooser's material.
+    // While it runs, the test camera draws off the screen and the test geometry wears the
+    // chooser's material.
+    const Camera* eye = QualityChooser::Instance()->Object().Find("Eye")->GetComponent<Camera>();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_NE(eye->targetTexture, nullptr);
     const SceneObject& box = *QualityChooser::Instance()->Object().Find("Box");
     ASSERT_EQ(box.ChildCount(), 1u);
     const SceneObject& meshes = box.GetChild(0);
@@ -58,6 +63,7 @@ TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
     EXPECT_EQ(graphics.quality.level, QualitySettings::Low);
     EXPECT_EQ(graphics.quality.targetFrameRate, 30);
     EXPECT_EQ(QualityChooser::Instance()->Object().Find("Box")->ChildCount(), 0u) << "the test geometry is gone";
+    EXPECT_EQ(eye->targetTexture, nullptr);
 
     std::optional<Tier> slow;
     QualityChooser::Instance()->SetAutoQualityLevel([&](Tier t) { slow = t; });
