@@ -440,6 +440,42 @@ TEST_F(LobbyKitchen, AShortWalletTopsUpItsGoldBuysTheTableAndFindsItBoxedInTheLo
     EXPECT_EQ(Reported("upgrade_unboxed"), 1);
 }
 
+// A refresh that raises the kitchen's progress grows the bar's lighter next part on from where it
+// stood, not from empty, before the bar itself follows.
+TEST_F(LobbyKitchen, ARaisedProgressGrowsTheBarsNextPartFromWhereItStood) {
+    std::string grades;
+    for (int level = 1; level <= 6; ++level)
+        grades += "Grades { GradeType: GradeTypeAmount GradeLevel: " + std::to_string(level) + " } ";
+    Put(SvConfigCommon::ConfigDataTypeKitchens,
+        "Kitchens { ID: 1 Visual { LocNameKey: 'kitchen_burger' } UpgradeTokenTypeID: 'burger_up' "
+        "  Grades { Devices { DeviceTypeID: EmptyTable " +
+            grades + "} } }");
+    Testing::ExpectLogError noLot{"lotType isn't found"};
+    const auto upgrades = [](int count) {
+        return "Tokens { ActualTokens { TokenTypeID: 'burger_up' Count: " + std::to_string(count) + " } } ";
+    };
+    StartWithKitchen("");
+    PushGame(upgrades(1), {TokensField});
+    auto& kitchen = meta.GetKitchenController();
+    kitchen.OpenKitchenUpgradeWindow(1);
+    Frames(40);
+    auto& window = *ui->GetWindow<KitchenUpgradeWindow>();
+    ASSERT_EQ(window.ProgressText().GetText(), "1/6");
+    const auto next = [&] {
+        const float width = window.Object().Find("Progress/Bar")->GetRectTransform()->SizeDelta().x;
+        return window.Object().Find("Progress/Bar/NextFill")->GetRectTransform()->SizeDelta().x / width;
+    };
+    EXPECT_NEAR(next(), 1.0f / 6, 1e-4f);
+    PushGame(upgrades(2) + Kitchen(Device("EmptyTable", 0, 1)), {TokensField, KitchensField});
+    for (int i = 0; i < 300 && window.ProgressText().GetText() != "2/6"; ++i) Frames(1);
+    ASSERT_EQ(window.ProgressText().GetText(), "2/6") << "the flying star has landed";
+    Frames(1);
+    EXPECT_GE(next(), 1.0f / 6 - 1e-4f);
+    EXPECT_LT(next(), 2.0f / 6);
+    Frames(120);
+    EXPECT_NEAR(next(), 2.0f / 6, 1e-4f);
+}
+
 // A balance update that drops the kitchen while its upgrade window is open leaves the window as it
 // was: there is no kitchen left to show in it.
 TEST_F(LobbyKitchen, AnOpenUpgradeWindowOutlivesABalanceThatDropsItsKitchen) {
