@@ -109,7 +109,20 @@ TEST_F(Bars, AWidthBarSizesItsFillLessItsPadding) {
                                "Fill: {RectTransform: {sizeDelta: [0, 40]}}\n");
     auto& bar = *object->GetComponent<ScaleProgressV2>();
     bar.SetValue(0.5f);
-    EXPECT_FLOAT_EQ(object->Find("Fill")->GetRectTransform()->SizeDelta().x, 160);
+    const auto fill = [&] { return object->Find("Fill")->GetRectTransform()->SizeDelta().x; };
+    EXPECT_FLOAT_EQ(fill(), 160);
+    // Animated over a time scaled by the distance, it fills over that time and says when it is full.
+    int done = 0;
+    EXPECT_FLOAT_EQ(bar.Animate(
+                        0.5f, 1, 2, [&] { ++done; }, true),
+                    1.0f);
+    Frames(30, Millis(16));
+    EXPECT_GT(fill(), 160);
+    EXPECT_LT(fill(), 360);
+    EXPECT_EQ(done, 0);
+    Frames(40, Millis(16));
+    EXPECT_FLOAT_EQ(fill(), 360);
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(Bars, ACountdownPulsesOnceAtEachOfItsLastSecondsAndAtZero) {
