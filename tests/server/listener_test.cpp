@@ -12,9 +12,13 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/log_guard.h"
 
 namespace Zestory::Server {
 namespace {
@@ -129,12 +133,13 @@ public:
         calls.push_back(request);
         return HttpResponse{404, {}, {}, {}};
     }
-    int OpenSocket(const HttpRequest&, SocketPeer&) override { return 404; }
+    int OpenSocket(const HttpRequest&, SocketPeer&) override { return open(); }
     void SocketReceived(SocketPeer&, std::string_view) override {}
     void SocketClosed(SocketPeer&) override {}
 
     std::mutex mutex;
     std::vector<HttpRequest> calls;
+    std::function<int()> open = [] { return 404; };
 };
 
 // The handler gets the path apart from the query, which stays as it came, and none without a "?".
@@ -171,28 +176,103 @@ TEST(Listener, HandsOnThePathAndTheQueryApart) {
     }
 }
 
-// An event-socket opening that the handler refuses is answered with its status and the
-// connection's end.
+// An event-socket opening that the handler refuses, or fails to take, is answered with its status
+// and the connection's end; a failure is logged.
 TEST(Listener, ARefusedSocketOpeningSaysTheConnectionCloses) {
+    const struct {
+        const char* what;
+        std::function<int()> open;
+        const char* status;
+        bool failed;
+    } cases[] = {
+        {"refused", [] { return 404; }, "HTTP/1.1 404", false},
+        {"failed", []() -> int { throw std::runtime_error("the store is gone"); }, "HTTP/1.1 500", true},
+    };
+    for (const auto& c : cases) {
+        std::optional<Testing::ExpectLogError> failure;
+        if (c.failed) failure.emplace("opening an event socket failed");
+        RecordingHandler handler;
+        handler.open = c.open;
+        boost::asio::io_context client;
+        tcp::socket peer(client);
+        RealClock clock;
+        Listener listener(RunMode::OwnThread, handler, clock);
+        listener.Listen("127.0.0.1", 0);
+        listener.Start();
+        peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+        const std::string opening =
+            "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+        boost::asio::write(peer, boost::asio::buffer(opening));
+        boost::asio::streambuf answer;
+        boost::system::error_code error;
+        boost::asio::read(peer, answer, error);  // to the end, which the listener makes
+        EXPECT_EQ(error, boost::asio::error::eof) << c.what << ": " << error.message();
+        const std::string head(static_cast<const char*>(answer.data().data()), answer.size());
+        EXPECT_TRUE(head.starts_with(c.status)) << c.what << ": " << head;
+        EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << c.what << ": " << head;
+    }
+}
+
+// A peer that hangs up, before a word or after a whole call, is let go without a word; one that
+// speaks no HTTP is refused with 400, and that is logged.
+TEST(Listener, OnlyAPeerThatSpeaksNoHttpIsRefusedAndLogged) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* answer;
+        bool refused;
+    } cases[] = {
+        {"hangs up at once", "", "", false},
+        {"hangs up after a call", "POST /x HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 404",
+         false},
+        {"speaks no HTTP", "HELLO THERE\r\n\r\n", "HTTP/1.1 400", true},
+    };
     RecordingHandler handler;
-    boost::asio::io_context client;
-    tcp::socket peer(client);
     RealClock clock;
     Listener listener(RunMode::OwnThread, handler, clock);
     listener.Listen("127.0.0.1", 0);
     listener.Start();
+    for (const auto& c : cases) {
+        boost::asio::io_context client;
+        tcp::socket peer(client);
+        peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+        boost::asio::write(peer, boost::asio::buffer(c.bytes));
+        peer.shutdown(tcp::socket::shutdown_send);
+        boost::asio::streambuf answer;
+        boost::system::error_code error;
+        boost::asio::read(peer, answer, error);
+        EXPECT_EQ(error, boost::asio::error::eof) << c.what << ": " << error.message();
+        const std::string got(static_cast<const char*>(answer.data().data()), answer.size());
+        EXPECT_TRUE(got.starts_with(c.answer)) << c.what << ": " << got;
+        EXPECT_EQ(got.find("HTTP/1.1 400") != std::string::npos, c.refused) << c.what << ": " << got;
+        EXPECT_EQ(Testing::LogContains("not sound HTTP"), c.refused) << c.what;
+    }
+}
+
+// A call refused before its body was read still gets its answer and a clean end: the bytes it
+// sent on are no reason to reset the connection, which would lose the answer on some peers.
+TEST(Listener, ACallRefusedBeforeItsBodyEndsCleanly) {
+    RecordingHandler handler;
+    RealClock clock;
+    ListenerLimits limits;
+    limits.maxBody = 1000;
+    Listener listener(RunMode::OwnThread, handler, clock, limits);
+    listener.Listen("127.0.0.1", 0);
+    listener.Start();
+    boost::asio::io_context client;
+    tcp::socket peer(client);
     peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
-    const std::string opening =
-        "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-    boost::asio::write(peer, boost::asio::buffer(opening));
+    const std::string call =
+        "POST /auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n" + std::string(100'000, 'x');
+    boost::asio::write(peer, boost::asio::buffer(call));
     boost::asio::streambuf answer;
     boost::system::error_code error;
-    boost::asio::read(peer, answer, error);  // to the end, which the listener makes
+    boost::asio::read(peer, answer, error);
     EXPECT_EQ(error, boost::asio::error::eof) << error.message();
     const std::string head(static_cast<const char*>(answer.data().data()), answer.size());
-    EXPECT_TRUE(head.starts_with("HTTP/1.1 404")) << head;
-    EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << head;
+    EXPECT_TRUE(head.starts_with("HTTP/1.1 400")) << head;
+    EXPECT_TRUE(handler.calls.empty());
 }
 
 // Sends, for each message it hears, ten pushes of 100 bytes back at once.
