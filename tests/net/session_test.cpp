@@ -107,6 +107,34 @@ TEST_F(SessionFlow, ASocialLoginIsLinkedSentOrDroppedByWhatTheSessionHolds) {
     EXPECT_EQ(social.links.size(), 1u);
 }
 
+TEST_F(SessionFlow, ALinkThatFailsSignsInWithTheDeviceAloneAndOneThatMovesTheLoginSignsInNot) {
+    ASSERT_TRUE(StartReady());
+    SessionService& session = vexo->Session();
+    session.SetSocial(&social);
+    social.provider.data = Google("g-1");
+    struct Case {
+        LinkUnlinkResult result;
+        bool signsIn;
+    };
+    for (Case c : {Case{LinkUnlinkResult::Failed, true}, Case{LinkUnlinkResult::Canceled, true},
+                   Case{LinkUnlinkResult::LinkedToOtherAccount, false}, Case{LinkUnlinkResult::Unlinked, false}}) {
+        SCOPED_TRACE(int(c.result));
+        social.result = c.result;
+        const std::size_t before = backend->Paths(Kind::Http).size();
+        session.InitSession(&social.provider, nullptr, false);
+        RunFor(Millis(500));
+        const auto paths = backend->Paths(Kind::Http);
+        ASSERT_EQ(paths.size(), before + (c.signsIn ? 1 : 0));
+        if (c.signsIn) {
+            EXPECT_EQ(paths.back(), "/auth/authenticate");
+            EXPECT_FALSE(LastSignIn().has_social());
+        }
+        // The login was not taken: the next start tries the link again.
+        EXPECT_EQ(preferences->GetString("SvAuthSocialType"), "");
+    }
+    EXPECT_EQ(social.links.size(), 4u);
+}
+
 TEST_F(SessionFlow, An601ForgetsTheIdentityInMemoryOnlyUntilTheNewRegistrationStoresIt) {
     ASSERT_TRUE(StartReady());
     SessionService& session = vexo->Session();
@@ -126,6 +154,33 @@ TEST_F(SessionFlow, An601ForgetsTheIdentityInMemoryOnlyUntilTheNewRegistrationSt
     ASSERT_TRUE(RunUntil([&] { return results.size() == 2; }));  // the facade registers anew
     EXPECT_TRUE(results[1].success);
     EXPECT_EQ(preferences->GetString("SvAuthSessionToken"), "session-token-2-secret");
+}
+
+TEST_F(SessionFlow, ANewSessionSignsInWithTheHeldDeviceAndRegistersOnlyWhenForced) {
+    ASSERT_TRUE(StartReady());  // registered: the device token is held and stored
+    SessionService& session = vexo->Session();
+    struct Case {
+        bool forceRegistration;
+        bool withProvider;
+        const char* path;
+    };
+    for (Case c : {Case{false, false, "/auth/authenticate"}, Case{true, false, "/auth/register"},
+                   Case{false, true, "/auth/authenticate"}, Case{true, true, "/auth/register"}}) {
+        SCOPED_TRACE(testing::Message() << "forced " << c.forceRegistration << ", provider " << c.withProvider);
+        const std::size_t before = backend->Paths(Kind::Http).size();
+        bool answered = false;
+        Trackable listener;
+        session.OnSessionInfoResult.Add(listener, [&](SessionService::Result r) { answered = r.success; });
+        session.InitSession(c.withProvider ? &social.provider : nullptr, nullptr, c.forceRegistration);
+        ASSERT_TRUE(RunUntil([&] { return answered; }));
+        const auto paths = backend->Paths(Kind::Http);
+        ASSERT_EQ(paths.size(), before + 1);
+        EXPECT_EQ(paths.back(), c.path);
+        if (!c.forceRegistration) {
+            EXPECT_EQ(LastSignIn().device().devicetoken(), "device-token-secret-0001");
+        }
+        EXPECT_EQ(session.DeviceToken(), "device-token-secret-0001");
+    }
 }
 
 struct ThrowingAdvertisingId final : IAdvertisingId {
