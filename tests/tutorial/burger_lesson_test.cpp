@@ -83,6 +83,7 @@ TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
     world.Run(4.1);
     EXPECT_EQ(Hand(), seat->Uid()) << "the hand on the seat that holds the money";
     ASSERT_TRUE(world.RunUntil([&] { return world.Use(D::CustomerSeat); }, 5)) << "the money is collected";
+    EXPECT_EQ(Hand(), std::nullopt) << "the hand went with the money";
 
     // The partner appears: the level pauses for 5.2 s, then the step is over.
     EXPECT_TRUE(world.level->IsPaused());

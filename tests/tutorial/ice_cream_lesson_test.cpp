@@ -49,6 +49,33 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
     EXPECT_FALSE(world.level->IsPaused()) << "the hand went with the cone";
 }
 
+// The chef's line comes first: the hand that follows it holds the kitchen still only a second
+// after the line has had its three seconds, so that the player reads it while the kitchen runs
+// (the burger lessons' hand is held to the same in their own tests).
+TEST(LessonHand, HoldsTheKitchenOnlyASecondAfterTheChefsLine) {
+    struct Case {
+        std::uint32_t activity, level;
+        T step;
+        D device;
+    };
+    for (const Case c :
+         {Case{1, 10102, T::IceCreamLevel1, D::WaferConeBox}, Case{1, 10102, T::IceCreamLevel1Topping, D::WaferConeBox},
+          Case{1, 10103, T::IceCreamLevel2, D::BowlBox}}) {
+        Testing::LessonWorld world{c.activity, c.level};
+        world.manager->AutoLockDevices(true, {});
+        ASSERT_TRUE(world.manager->TryExecuteStep(c.step, {}));
+        const auto handOn = [&] {
+            auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+            return step && step->HandDevice() == world.Mine(c.device).Uid();
+        };
+        ASSERT_TRUE(world.RunUntil(handOn, 30)) << c.level;
+        world.Run(3.5);
+        EXPECT_FALSE(world.level->IsPaused()) << "the line is still read; level " << c.level;
+        world.Run(1);
+        EXPECT_TRUE(world.level->IsPaused()) << "level " << c.level;
+    }
+}
+
 // The first cone: the hand goes from the cone box to the ice cream, then to the player's first seat.
 TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeat) {
     ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1, {}));
