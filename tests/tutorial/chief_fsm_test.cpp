@@ -21,6 +21,8 @@ struct Triggers : IChiefAnimator {
         EXPECT_LE(value, 1.0f);
     }
     int Count(std::string_view name) const { return int(std::ranges::count(set, std::string(name))); }
+    // The clips of entered moods, the idle's variations aside.
+    std::size_t Moods() const { return set.size() - std::size_t(Count("IdleVar")); }
 };
 
 // The chef of the first burger lesson, ticked by hand: one UpdateState is 0.1 s.
@@ -77,6 +79,40 @@ TEST_F(ChefStates, RejectingWinsOverTalking) {
     chief->IsRejecting = false;
     Ticks(1);
     EXPECT_EQ(fsm.CurrentState(), ChiefFSMState::Talk) << "a flip and its reversal between ticks are never seen";
+}
+
+// From each mood, each pair of flags: the chef moves at the next tick and then holds that mood,
+// playing its clip once, for as long as the flags stay (a rejecting chef who also talks keeps
+// rejecting; no two moods take turns).
+TEST_F(ChefStates, EachMoodFollowsTheFlagsAtTheNextTickAndHoldsWhileTheyStay) {
+    using S = ChiefFSMState;
+    struct Flags {
+        bool talking, rejecting;
+    };
+    const auto moodOf = [](Flags f) { return f.rejecting ? S::Reject : f.talking ? S::Talk : S::Idle; };
+    const Flags all[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    const auto set = [&](Flags f) {
+        chief->IsTalking = f.talking;
+        chief->IsRejecting = f.rejecting;
+    };
+    for (const Flags from : all) {
+        for (const Flags to : all) {
+            set(from);
+            Ticks(1);
+            ASSERT_EQ(fsm.CurrentState(), moodOf(from)) << from.talking << from.rejecting;
+            const std::size_t before = triggers.Moods();
+            set(to);
+            Ticks(1);
+            const std::string where = "from " + std::to_string(from.talking) + std::to_string(from.rejecting) + " to " +
+                                      std::to_string(to.talking) + std::to_string(to.rejecting);
+            EXPECT_EQ(fsm.CurrentState(), moodOf(to)) << where;
+            EXPECT_EQ(triggers.Moods() != before, moodOf(to) != moodOf(from)) << where << ": a clip for a new mood";
+            const std::size_t entered = triggers.Moods();
+            Ticks(20);
+            EXPECT_EQ(fsm.CurrentState(), moodOf(to)) << where;
+            EXPECT_EQ(triggers.Moods(), entered) << where << ": the mood is held, not entered again";
+        }
+    }
 }
 
 // The chef's figure in the game's content: the state machine's triggers move its model.
