@@ -130,6 +130,7 @@ TEST(ChefFigure, VariesItsIdleAndNodsWhileTalking) {
     EXPECT_EQ(figure->GetComponentsInChildren<Animator>(true).size(), 1u);
     ChiefCharacter chief(*world.level, BaseCharacter::ChiefId, 0);
     fsm->Initialize(chief);
+    fsm->Initialize(chief);  // each lesson level sets him up again: still one tick of his rules
     const auto run = [&](double seconds) {
         for (double passed = 0; passed < seconds; passed += 0.016) {
             world.clock.AdvanceMillis(16);
@@ -138,7 +139,12 @@ TEST(ChefFigure, VariesItsIdleAndNodsWhileTalking) {
     };
     const auto state = [&] { return std::string(animator->GetCurrentStateInfo(0).name); };
     const auto varying = [&] { return state() == "IdleArmsCrossed" || state() == "IdleTapFoot"; };
-    run(9.5);
+    bool variedEarly = false;
+    for (int frame = 0; frame < 594; ++frame) {  // 9.5 s
+        run(0.016);
+        variedEarly = variedEarly || varying();
+    }
+    EXPECT_FALSE(variedEarly) << "the first variation comes ten seconds in";
     EXPECT_EQ(state(), "Idle");
     // A hundred ticks of 0.1 s at least: each waits for the frame that passes its time.
     double waited = 0;
