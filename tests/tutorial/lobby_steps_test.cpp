@@ -104,5 +104,30 @@ TEST(UpgradeStep, RunsOnlyForACookerAtItsBaseLevelAndLocksTheSurveyMeanwhile) {
     }
 }
 
+// The lesson of the road's first box counts as done when the player already took that box of
+// this stage (on another device, say), so that it is never shown again and the server hears of
+// it; any other reward taken leaves it to be played. Without the lobby or its balance it waits.
+TEST(ProgressRewardLesson, IsDoneOnlyWhenTheStagesFirstBoxWasTakenAlready) {
+    using Testing::MetaWorld;
+    struct Case {
+        std::string taken;
+        bool balance, done;
+    };
+    for (const Case& c :
+         {Case{"", true, false}, Case{MetaWorld::Taken(1001, 2, 0), true, true},
+          Case{MetaWorld::Taken(1001, 3, 0), true, false}, Case{MetaWorld::Taken(1002, 2, 0), true, false},
+          Case{MetaWorld::Taken(1001, 2, 0), false, false}}) {
+        MetaWorld world;
+        world.Start("Events { " + MetaWorld::Run(1, 11, 0, 25) + " } RewardsCollection { " + c.taken + " }");
+        if (!c.balance) Game::configs = nullptr;
+        CollectProgressRewardStep step;
+        EXPECT_EQ(step.AlreadyCompleted(), c.done) << c.taken << " balance " << c.balance;
+    }
+    Testing::MetaWorld world;
+    world.Start("RewardsCollection { " + MetaWorld::Taken(1001, 2, 0) + " }");
+    Game::meta = nullptr;
+    EXPECT_FALSE(CollectProgressRewardStep().AlreadyCompleted()) << "no lobby yet";
+}
+
 }  // namespace
 }  // namespace Zestory
