@@ -319,6 +319,141 @@ TEST(TutorialSettings, AHintTriggersProductPartsKeepTheirStage) {
     EXPECT_EQ(int(parts[0].StageTypeId), 2);
 }
 
+// Every setting that a script can hold is read from its file into its own field (a key that no
+// field takes fails the load), down to the conditions on tokens that the game's script never uses.
+TEST(TutorialSettings, EveryFieldOfTheScriptIsReadFromItsFile) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "zestory-tutorial-settings-all";
+    std::filesystem::create_directories(root / "tutorial");
+    std::ofstream(root / "tutorial" / "TutorialSettings.yaml")
+        << "asset: TutorialSettingsConfig\n"
+           "IsCoop: false\n"
+           "HintsAggregateTime: 2.5\n"
+           "noSkipLevels: [7]\n"
+           "TutorialHeaders:\n"
+           "  - RequiredLevelIds: [5]\n"
+           "    DisableArenaExitButton: true\n"
+           "    IsNeededToShowGoals: false\n"
+           "    IsHelper: true\n"
+           "    LockSeatsData: {IsLockSeats: true, NonBlockingSeatsIndexes: [1, 2]}\n"
+           "    BoosterData: {IsBoosterInfinite: true}\n"
+           "    TutorialActions:\n"
+           "      - FieldName: act\n"
+           "        TutorialTriggerType: 3\n"
+           "        TutorialActionType: 2\n"
+           "        loadRoomAction: {LoadLevelID: 10301, ActivityID: 3, IsExitEnabled: false, IsBotHidden: true}\n"
+           "        LockDeviceAction: {DeviceActionType: 1, Devices: [4, 5]}\n"
+           "        ExecuteStepAction: {ExecuteStep: 1499}\n"
+           "        CreateCharacterAction: {CharacterType: 1}\n"
+           "        ChefHeadData: {}\n"
+           "        StepComparators: [{Comparator: 1, Ids: [1499, 1599]}]\n"
+           "        StepSimpleTokensData: [{CompareType: 1, SimpleTokens: [event_online_open]}]\n"
+           "AggregateHintCooldowns:\n"
+           "  - {FieldName: agg, Hints: [money], UseOverrideCooldown: true, OverrideCooldown: 12}\n"
+           "DefaultStateHints:\n"
+           "  - FieldName: hint\n"
+           "    TutorialHintPriority: 1\n"
+           "    Weight: 3\n"
+           "    LocalizationKeys: [key]\n"
+           "    Cooldown: 4\n"
+           "    ShowHintTime: 5\n"
+           "    TutorialMessageShowOrderType: 1\n"
+           "    ExecuteLevelIds: [9]\n"
+           "    Triggers:\n"
+           "      - TriggerType: 2\n"
+           "        ActiveOrders: {ExecuteTriggerTime: 1, Recipes: [1]}\n"
+           "        ServedCustomerGroup: {GroupIds: [2]}\n"
+           "        RecipeOnTableOrCharacter: {ExecuteTriggerTime: 3, Recipes: [2]}\n"
+           "        EnterNewCustomerGroup: {GroupIds: [4]}\n"
+           "        MoneyOnStand: {ExecuteTriggerTime: 5}\n"
+           "        StartSliceProductProcess: {ProductParts: [{ProductTypeId: 6, StageTypeId: 1}]}\n"
+           "        PutProductToDrippingPan: {ProductParts: [{ProductTypeId: 7, StageTypeId: 2}]}\n"
+           "        NoInTheZone: {ProductParts: [{ProductTypeId: 8, StageTypeId: 3}]}\n"
+           "HintShowLevels: [{LevelId: 10102, HintShowType: 1, BgFlipX: true, TooltipOrientation: 1}]\n"
+           "TutorialStepsRecoveryData: [{ServerId: 1699, ClientIds: [1499]}]\n"
+           "ServerSyncData: [{ClientId: 1599, ServerId: 1700}]\n";
+    SteppedClock clock;
+    Loop loop(clock, 1);
+    Resources resources(root, loop);
+    const auto settings = resources.Load<TutorialSettingsConfig>(TutorialSettingsConfig::Path);
+    std::filesystem::remove_all(root);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->IsCoop);
+    EXPECT_EQ(settings->HintsAggregateTime, 2.5f);
+    EXPECT_FALSE(settings->CanSkip(7));
+
+    ASSERT_EQ(settings->TutorialHeaders.size(), 1u);
+    const TutorialHeader& header = settings->TutorialHeaders[0];
+    EXPECT_EQ(header.RequiredLevelIds, std::vector<std::uint32_t>{5});
+    EXPECT_TRUE(header.DisableArenaExitButton);
+    EXPECT_FALSE(header.IsNeededToShowGoals);
+    EXPECT_TRUE(header.IsHelper);
+    EXPECT_TRUE(header.LockSeatsData.IsLockSeats);
+    EXPECT_EQ(header.LockSeatsData.NonBlockingSeatsIndexes, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_TRUE(header.BoosterData.IsBoosterInfinite);
+    ASSERT_EQ(header.TutorialActions.size(), 1u);
+    const TutorialLevelAction& action = header.TutorialActions[0];
+    EXPECT_EQ(action.FieldName, "act");
+    EXPECT_EQ(int(action.TriggerType), 3);
+    EXPECT_EQ(int(action.ActionType), 2);
+    EXPECT_EQ(action.loadRoomAction.LoadLevelID, 10301u);
+    EXPECT_EQ(action.loadRoomAction.ActivityID, 3u);
+    EXPECT_FALSE(action.loadRoomAction.IsExitEnabled);
+    EXPECT_TRUE(action.loadRoomAction.IsBotHidden);
+    EXPECT_EQ(action.LockDeviceAction.DeviceActionType, LockDeviceActionType::Unlock);
+    EXPECT_EQ(action.LockDeviceAction.Devices.size(), 2u);
+    EXPECT_EQ(int(action.ExecuteStepAction.ExecuteStep), 1499);
+    EXPECT_EQ(action.CreateCharacterAction.Character, CharacterType::Player);
+    ASSERT_EQ(action.StepComparators.size(), 1u);
+    EXPECT_EQ(action.StepComparators[0].Comparator, TutorialIDCompare::NonPasses);
+    EXPECT_EQ(action.StepComparators[0].Ids.size(), 2u);
+    ASSERT_EQ(action.StepSimpleTokensData.size(), 1u);
+    EXPECT_EQ(action.StepSimpleTokensData[0].CompareType, TutorialSimpleTokenCompareType::NotExist);
+    EXPECT_EQ(action.StepSimpleTokensData[0].SimpleTokens, std::vector<std::string>{"event_online_open"});
+
+    ASSERT_EQ(settings->AggregateHintCooldowns.size(), 1u);
+    const TutorialDefaultTriggerOverrideCooldown& cooldown = settings->AggregateHintCooldowns[0];
+    EXPECT_EQ(cooldown.FieldName, "agg");
+    EXPECT_EQ(cooldown.Hints, std::vector<std::string>{"money"});
+    EXPECT_TRUE(cooldown.UseOverrideCooldown);
+    EXPECT_EQ(cooldown.OverrideCooldown, 12.0f);
+
+    ASSERT_EQ(settings->DefaultStateHints.size(), 1u);
+    const TutorialDefaultHint& hint = settings->DefaultStateHints[0];
+    EXPECT_EQ(hint.FieldName, "hint");
+    EXPECT_EQ(hint.Priority, TutorialHintPriority::High);
+    EXPECT_EQ(hint.Weight, 3);
+    EXPECT_EQ(hint.LocalizationKeys, std::vector<std::string>{"key"});
+    EXPECT_EQ(hint.Cooldown, 4.0f);
+    EXPECT_EQ(hint.ShowHintTime, 5.0f);
+    EXPECT_EQ(hint.ShowOrder, TutorialMessageShowOrderType::Linear);
+    EXPECT_EQ(hint.ExecuteLevelIds, std::vector<std::uint32_t>{9});
+    ASSERT_EQ(hint.Triggers.size(), 1u);
+    const TutorialTriggerDefaultStateContainer& trigger = hint.Triggers[0];
+    EXPECT_EQ(int(trigger.TriggerType), 2);
+    EXPECT_EQ(trigger.ActiveOrders.ExecuteTriggerTime, 1.0f);
+    EXPECT_EQ(trigger.ActiveOrders.Recipes.size(), 1u);
+    EXPECT_EQ(trigger.ServedCustomerGroup.GroupIds, std::vector<std::uint32_t>{2});
+    EXPECT_EQ(trigger.RecipeOnTableOrCharacter.ExecuteTriggerTime, 3.0f);
+    EXPECT_EQ(trigger.EnterNewCustomerGroup.GroupIds, std::vector<std::uint32_t>{4});
+    EXPECT_EQ(trigger.MoneyOnStand.ExecuteTriggerTime, 5.0f);
+    const auto product = [](const std::vector<ProductPart>& parts) {
+        return parts.size() == 1 ? int(parts[0].ProductTypeId) * 10 + int(parts[0].StageTypeId) : -1;
+    };
+    EXPECT_EQ(product(trigger.StartSliceProductProcess.ProductParts), 61);
+    EXPECT_EQ(product(trigger.PutProductToDrippingPan.ProductParts), 72) << "a part keeps its stage";
+    EXPECT_EQ(product(trigger.NoInTheZone.ProductParts), 83);
+
+    const HintShowLevel* shown = settings->GetHintShowType(10102);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ShowType, HintShowType::CustomerChief);
+    EXPECT_TRUE(shown->BgFlipX);
+    EXPECT_EQ(shown->Orientation, TooltipOrientation::Below);
+    EXPECT_EQ(settings->GetServerId(TutorialIDType(1499)), 1699u);
+    ASSERT_EQ(settings->ServerSyncData.size(), 1u);
+    EXPECT_EQ(int(settings->ServerSyncData[0].ClientId), 1599);
+    EXPECT_EQ(settings->ServerSyncData[0].ServerId, 1700u);
+}
+
 // The game's own script against the starter balance: every lesson has its header, a won lesson's
 // item id recovers its steps, and no step of a lesson reports itself (the level's win does).
 TEST(TutorialContent, EveryLessonHasAHeaderAndIsRecoveredByItsItem) {
