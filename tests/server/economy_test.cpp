@@ -757,6 +757,7 @@ TEST_F(Economy, NamesAreCheckedAndMadeUnique) {
         EXPECT_EQ(Client().Call("/profiles/ChangeName", request).statuscode(), c.status) << c.name;
     }
     EXPECT_EQ(SharedProfile(Client()).settings().namedata().name(), "Chef Ana|1234");
+    EXPECT_EQ(SharedProfile(Client()).settings().namedata().lastchangetime(), std::uint64_t(clock.WallMillis() / 1000));
 
     // Another player asks for the same full name.
     const Device other = Client().Register("test-device-0002");

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "configs/booster_configs.h"
+#include "configs/bot_configs.h"
 #include "configs/kitchen_configs.h"
 #include "support/log_guard.h"
 #include "tests/server/match/match_fixture.h"
@@ -104,7 +105,18 @@ TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives)
     EXPECT_EQ(room.players(0).goldcap().curvalue(), 120u) << "the cap as it stands before the match";
     EXPECT_EQ(room.players(0).goldcap().threshold(), 2000u);
     EXPECT_FALSE(room.players(1).has_goldcap());
+    const auto botAvatar = skins->GetAvatarId(SvConfigCommon::SkinID(room.players(1).characterskinid()));
+    ASSERT_TRUE(botAvatar && *botAvatar != 0);
+    EXPECT_EQ(room.players(1).avatarinfo().avatarid(), *botAvatar) << "the bot partner wears its outfit's avatar";
     EXPECT_EQ(room.bots_size(), 2);
+    const auto* botLevels = balance.Configs().GetConfig<Configs::BotLevelsConfigEntity>();
+    ASSERT_TRUE(botLevels);
+    ASSERT_NE(botLevels->GetComplexityId(PartyLevel), 1u);
+    // The partner plays at the level's difficulty; the player's own cook, if a bot takes it over, at the first.
+    std::map<std::uint32_t, std::uint32_t> complexities;
+    for (const auto& bot : room.bots()) complexities[bot.characterid()] = bot.complexityid();
+    EXPECT_EQ(complexities,
+              (std::map<std::uint32_t, std::uint32_t>{{1, 1}, {2, botLevels->GetComplexityId(PartyLevel)}}));
     std::map<std::uint32_t, int> characterCells;
     std::uint32_t lowestEntity = ~0u;
     for (const auto& cell : room.env().cells()) {

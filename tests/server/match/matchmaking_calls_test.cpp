@@ -83,6 +83,11 @@ TEST_F(MatchmakingCalls, TheEnterAnswerComesBeforeTheMatchAndTheStateCheckNamesI
     const std::string name = SharedProfile(Client()).settings().namedata().name();
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(state.inmatchdata().users(0).name(), name);
+    // The pushed result names the same players.
+    ASSERT_EQ(result.users_size(), 1);
+    EXPECT_EQ(result.users(0).usersettings().userid(), device.userId);
+    EXPECT_EQ(result.users(0).usersettings().name(), name);
+    EXPECT_EQ(result.userid(), device.userId);
 
     tavo::EnterMatchmakeRequest foreign = request;
     foreign.set_levelid(20101);  // a level of another activity
