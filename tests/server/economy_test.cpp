@@ -190,6 +190,39 @@ TEST_F(Economy, RefusedPurchasesChangeNothing) {
     EXPECT_EQ(version, 2u);
 }
 
+// With gold enough for all, a lot sells only the next level of a device's or a product's grade,
+// and only an outfit not yet worn.
+TEST_F(Economy, ALotSellsOnlyTheNextGradeAndAnOutfitNotYetHeld) {
+    SignIn("fresh", true);
+    config_game::Reward gold;
+    auto* coins = gold.add_tokens();
+    coins->set_tokentypeid("gold");
+    coins->set_count(5000);
+    tavo::ApplyRewardRequest cheat;
+    cheat.set_payload(gold.SerializeAsString());
+    ASSERT_EQ(Client().Call("/tavo/ApplyReward", cheat).statuscode(), 200u);
+    struct Case {
+        const char* lot;
+        std::uint32_t status;
+    };
+    const Case cases[] = {
+        {"kitchen1_CaramelToppingDispenser_quality_2", 400},  // skips a level
+        {"kitchen1_CaramelToppingDispenser_quality_1", 200},
+        {"kitchen1_CaramelToppingDispenser_quality_1", 400},  // held
+        {"kitchen1_CaramelToppingDispenser_quality_2", 200},
+        {"kitchen1_VanillaIceCream_quality_2", 400},  // skips a level
+        {"kitchen1_VanillaIceCream_quality_1", 200},
+        {"kitchen1_VanillaIceCream_quality_1", 400},  // held
+        {"kitchen1_VanillaIceCream_quality_2", 200},
+        {"skin_boy_hipster", 200},
+        {"skin_boy_hipster", 400},  // worn already
+        {"skin_girl_rebel", 200},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Buy(c.lot).statuscode(), c.status) << c.lot;
+    // Only the sales paid: 200 and 600 for the dispenser, 150 and 500 for the ice cream, 400 each outfit.
+    EXPECT_EQ(TokenCount(GameProfile(Client()), "gold"), 300u + 5000u - 2250u);
+}
+
 TEST_F(Economy, ARepeatedRequestGetsItsFirstAnswerAndPaysOnce) {
     SignIn();
     const auto first = Buy("kitchen1_EmptyTable_amount_1", "purchase-1");
@@ -695,14 +728,29 @@ TEST_F(Economy, SelectionsTakeOnlyWhatThePlayerHas) {
     tavo::SelectPassiveBoostersRequest boosters;
     boosters.add_boosters()->set_id(1);
     boosters.add_boosters()->set_id(3);
+    boosters.mutable_boosters(0)->set_graderank(2);
     ASSERT_EQ(Client().Call("/tavo/SelectPassiveBoosters", boosters).statuscode(), 200u);
     EXPECT_THAT(GameProfile(Client()).boosters().passive().selection(), ElementsAre(1, 3));
+    // Each with the grade that it was chosen at.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> grades;
+    const auto chosen = GameProfile(Client());
+    for (const auto& grade : chosen.boosters().passive().selectionboostergrades())
+        grades.emplace_back(grade.boosterid(), grade.graderank());
+    EXPECT_THAT(grades, ElementsAre(std::pair(1u, 2u), std::pair(3u, 0u)));
     boosters.add_boosters()->set_id(1);
     EXPECT_EQ(Client().Call("/tavo/SelectPassiveBoosters", boosters).statuscode(), 400u);
     boosters.mutable_boosters()->RemoveLast();
     boosters.add_boosters()->set_id(77);
     EXPECT_EQ(Client().Call("/tavo/SelectPassiveBoosters", boosters).statuscode(), 400u);
     EXPECT_THAT(GameProfile(Client()).boosters().passive().selection(), ElementsAre(1, 3));
+    // A new choice replaces the old one whole.
+    tavo::SelectPassiveBoostersRequest another;
+    another.add_boosters()->set_id(2);
+    ASSERT_EQ(Client().Call("/tavo/SelectPassiveBoosters", another).statuscode(), 200u);
+    const auto changed = GameProfile(Client());
+    EXPECT_THAT(changed.boosters().passive().selection(), ElementsAre(2));
+    ASSERT_EQ(changed.boosters().passive().selectionboostergrades_size(), 1);
+    EXPECT_EQ(changed.boosters().passive().selectionboostergrades(0).boosterid(), 2u);
 }
 
 TEST_F(Economy, TheSocialPictureChangesBothDocuments) {
