@@ -133,5 +133,34 @@ TEST_F(HostileServer, ASignInAnswerWithAnAbsurdTokenIsRefusedAndNeverSent) {
     }
 }
 
+// A sign-in of a known device whose answer holds an absurd token keeps the session held before.
+TEST_F(HostileServer, ASignInAnswerWithAnAbsurdTokenLeavesTheHeldSessionAsItWas) {
+    ASSERT_TRUE(StartReady());
+    SessionService& session = vexo->Session();
+    const std::string held = session.SessionToken();
+    ASSERT_FALSE(held.empty());
+    std::vector<SessionService::Result> results;
+    session.OnSessionInfoResult.Add(owner, [&](SessionService::Result r) { results.push_back(r); });
+    const std::string absurd[] = {std::string(1 << 20, 't'), "token\r\nX-Injected: 1", ""};
+    for (const std::string& token : absurd) {
+        backend->http = [&](const BackendLine& line) -> std::optional<Testing::HttpAnswer> {
+            auto answer = backend->DefaultHttp(line);
+            if (answer && line.path == "/auth/authenticate") {
+                ::auth::AuthResponse response;
+                response.ParseFromString(answer->body);
+                response.set_sessiontoken(token);
+                answer->body = response.SerializeAsString();
+            }
+            return answer;
+        };
+        const std::size_t before = results.size();
+        session.RefreshSession();
+        ASSERT_TRUE(RunUntil([&] { return results.size() > before; })) << token.size();
+        EXPECT_FALSE(results.back().success) << token.size();
+        EXPECT_EQ(session.SessionToken(), held) << token.size();
+        EXPECT_EQ(preferences->GetString("SvAuthSessionToken"), held) << token.size();
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -4,6 +4,7 @@
 
 #include "backend_fixture.h"
 #include "engine/platform/sdk.h"
+#include "net/auth_service.h"
 #include "net/services/social_login_providers.h"
 #include "net/services/social_service.h"
 #include "srv/auth/auth.pb.h"
@@ -220,6 +221,44 @@ TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
     ASSERT_TRUE(RunUntil([&] { return unlinked.has_value(); }));
     EXPECT_EQ(unlinked, LinkUnlinkResult::Unlinked);
     EXPECT_EQ(logouts, 2);
+}
+
+// Below the social service, the back-end client itself sends one link or unlink at a time: one
+// asked for meanwhile is dropped with a warning, and the next after the answer goes.
+TEST_F(SocialLink, TheBackEndClientSendsOneLinkOrUnlinkAtATimeAndWarnsOfTheRest) {
+    AuthService& auth = vexo->Auth();
+    Trackable listener;
+    std::vector<std::string> answered;
+    auth.OnLinkSocialResult.Add(listener, [&](int code, const std::string& type, const std::string&, const auto*) {
+        answered.push_back("link " + type + " " + std::to_string(code));
+    });
+    auth.OnUnlinkSocialResult.Add(listener, [&](int code, const std::string& type, const auto*) {
+        answered.push_back("unlink " + type + " " + std::to_string(code));
+    });
+    const auto warnings = [] {
+        int n = 0;
+        for (const LogRecord& record : Testing::CapturedLogs())
+            n += record.level == LogLevel::Warn && record.message == "link/unlink social is already running";
+        return n;
+    };
+    const SocialData google{"google", "g-1", "google-token", std::nullopt};
+    auth.LinkSocial(google, false);
+    auth.UnlinkSocial("google");
+    auth.LinkSocial(google, true);
+    EXPECT_EQ(warnings(), 2);
+    ASSERT_TRUE(RunUntil([&] { return !answered.empty(); }));
+    RunFor(Millis(500));
+    EXPECT_EQ(answered, std::vector<std::string>{"link google 200"});
+    EXPECT_EQ(Sent("/auth/LinkSocial"), 1u);
+    EXPECT_EQ(Sent("/auth/UnlinkSocial"), 0u);
+    EXPECT_EQ(forceLinks, std::vector<bool>{false});
+
+    auth.UnlinkSocial("google");
+    auth.UnlinkSocial("google");
+    EXPECT_EQ(warnings(), 3);
+    ASSERT_TRUE(RunUntil([&] { return answered.size() == 2; }));
+    EXPECT_EQ(answered.back(), "unlink google 200");
+    EXPECT_EQ(Sent("/auth/UnlinkSocial"), 1u);
 }
 
 TEST_F(SocialLink, TheRegistryKeepsTheFirstProviderOfATypeAndForgetsARemovedMain) {
