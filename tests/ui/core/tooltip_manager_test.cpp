@@ -100,6 +100,29 @@ TEST_F(Placement, EachAnchorNameOfATemplateIsItsOwnAnchorOnItsCell) {
     }
 }
 
+// A tooltip with one arrow of its own carries it to the anchor that it is placed by, undoing
+// whatever the template did to it.
+TEST_F(Placement, TheOneArrowMovesOntoTheChosenAnchorAtItsOwnSize) {
+    files.Write("Arrowed.yaml",
+                "RectTransform: {sizeDelta: [200, 100]}\nBaseTooltip: {arrow: Arrow}\n"
+                "Arrow: {RectTransform: {anchoredPosition: [30, 40], sizeDelta: [20, 10], scale: [3, 2, 1]}}\n"
+                "Up: {RectTransform: {anchoredPosition: [0, 60]}, TooltipAnchor: {anchorType: TopMiddle}}\n"
+                "Down: {RectTransform: {anchoredPosition: [0, -60]}, TooltipAnchor: {anchorType: BottomMiddle}}\n");
+    SceneObject* tip = scene.Instantiate("Arrowed");
+    ASSERT_NE(tip, nullptr);
+    SceneObject& holder = scene.CreateObject("Holder", nullptr, true);
+    RectTransform& container = holder.AddComponent<RectTransform>();
+    container.SetSizeDelta({1000, 1000});
+    SceneObject& target = scene.CreateObject("Target", &holder, true);
+    RectTransform& targetRect = target.AddComponent<RectTransform>();
+    tip->GetComponent<BaseTooltip>()->Show(targetRect, container, AnchorType::TopMiddle, Filter::Any);
+    const SceneObject* arrow = tip->FindDeep("Arrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->Parent(), tip->Find("Up"));
+    EXPECT_EQ(arrow->GetTransform().LocalPosition(), Vec3(0, 0, 0));
+    EXPECT_EQ(arrow->GetTransform().LocalScale(), Vec3(1, 1, 1));
+}
+
 struct Tooltips : Testing::KitFixture {
     TooltipManager* manager = nullptr;
     SceneObject* target = nullptr;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include "engine/ui/layout.h"
+#include "ui/core/function_type_names.h"
 #include "ui/core/ui_infrastructure.h"
 #include "ui/ui_fixture.h"
 
@@ -70,6 +74,18 @@ TEST_F(Infrastructure, AWorldCanvasMarkerFindsTheCanvasBesideIt) {
     EXPECT_EQ(board.AddComponent<WorldUICanvas>().GetCanvas(), &canvas);
     SceneObject& bare = scene.CreateObject("Bare", nullptr, true);
     EXPECT_EQ(bare.AddComponent<WorldUICanvas>().GetCanvas(), nullptr);
+}
+
+// Content names its easing curves; each name reads as its own curve, and every curve has one.
+TEST(EasingNames, EveryCurveHasOneNameThatReadsAsThatCurve) {
+    std::set<std::string_view> names;
+    for (int i = 0; i < int(std::size(FunctionTypeNames)); ++i) {
+        const EnumName& entry = FunctionTypeNames[i];
+        EXPECT_EQ(entry.value, i) << entry.name;
+        EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
+    }
+    EXPECT_EQ(FunctionTypeNames[int(FunctionType::easeInOutQuad)].name, "easeInOutQuad");
+    EXPECT_EQ(FunctionTypeNames[int(FunctionType::easeInOutElastic)].name, "easeInOutElastic");
 }
 
 }  // namespace

@@ -326,5 +326,43 @@ TEST_F(WindowManager, ShowingWindowsAgainCreatesNoObjects) {
     EXPECT_EQ(ObjectCount(), objects);
 }
 
+// Content marks the layers of the interface by name; each name finds its own layer.
+struct UiLayers : Testing::UiFixture {};
+
+TEST_F(UiLayers, EachCategoryNameOfContentFindsItsOwnLayerRoot) {
+    const std::pair<const char*, UICategory> names[] = {
+        {"None", UICategory::None},
+        {"LowerPanels", UICategory::LowerPanels},
+        {"Windows", UICategory::Windows},
+        {"UpperPanels", UICategory::UpperPanels},
+        {"Popups", UICategory::Popups},
+        {"OverAll", UICategory::OverAll},
+        {"Blockers", UICategory::Blockers},
+        {"Screens", UICategory::Screens},
+        {"ScreenEffects", UICategory::ScreenEffects},
+        {"BackgroundEffects", UICategory::BackgroundEffects},
+        {"PreScreens", UICategory::PreScreens},
+        {"UpperEffects", UICategory::UpperEffects},
+        {"OverAllPopups", UICategory::OverAllPopups},
+    };
+    std::string layers = "Layers:\n", list;
+    for (const auto& [name, category] : names) {
+        layers += std::string("    ") + name + ": {RectTransform: {}, UICategoryRoot: {Category: " + name + "}}\n";
+        list += std::string(list.empty() ? "" : ", ") + "Layers/" + name;
+    }
+    std::string text = RootTemplate(layers);
+    const std::string fading = "fadingTime: 1}";
+    text.replace(text.find(fading), fading.size(), "fadingTime: 1,\n            roots: [" + list + "]}");
+    files.Write("UIRoot.yaml", text);
+    SceneObject* made = scene.Instantiate("UIRoot");
+    ASSERT_NE(made, nullptr);
+    const UIManager& manager = *made->GetComponent<UIManager>();
+    for (const auto& [name, category] : names) {
+        const RectTransform* layer = manager.GetRoot(category);
+        ASSERT_NE(layer, nullptr) << name;
+        EXPECT_EQ(layer->Object().Name(), name);
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "base/collection_util.h"
@@ -221,10 +222,14 @@ TEST_F(KitchenScreen, ARefreshWithMoreUpgradesRebuildsTheRows) {
 TEST_F(KitchenScreen, ClosingMidPulseLeavesTheBarsStarAtItsSize) {
     Open(Burger());
     Transform& star = window->Object().Find("Progress/Star")->GetTransform();
+    const SceneObject& flying = *window->Object().Find("FlyingStar");
+    EXPECT_FALSE(flying.ActiveSelf());
     window->UpdateData(Burger());
+    EXPECT_TRUE(flying.ActiveSelf()) << "a star flies from the upgraded row to the bar";
     int frames = 0;
     while (star.LocalScale().x < 1.05f && frames++ < 240) Frames(1);
     ASSERT_GE(star.LocalScale().x, 1.05f) << "the star pulses once the flying star arrives";
+    EXPECT_FALSE(flying.ActiveSelf());
     window->Close(false);
     EXPECT_EQ(star.LocalScale(), Vec3(1, 1, 1));
     Frames(3);
@@ -263,6 +268,15 @@ TEST_F(KitchenScreen, ARowFilledWithAnimationPopsOnlyItsLastFilledStarAndListsGe
         // Only the third pops in from nothing.
         EXPECT_EQ(row.Stars[i]->StarImage().GetTransform().LocalScale().x, i == 2 ? 0.0f : 1.0f) << i;
     }
+    // It swells past its size, then settles back to it.
+    const Transform& popping = row.Stars[2]->StarImage().GetTransform();
+    float largest = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        Frames(1);
+        largest = std::max(largest, popping.LocalScale().x);
+    }
+    EXPECT_GT(largest, 1.4f);
+    EXPECT_FLOAT_EQ(popping.LocalScale().x, 1.0f);
     ASSERT_EQ(row.Price().Items().size(), 2u);
     EXPECT_EQ(row.Price().Items()[0]->PriceText().GetText(), "4");
     EXPECT_EQ(row.Price().Items()[1]->PriceText().GetText(), "900");
@@ -426,8 +440,13 @@ TEST_F(KitchenScreen, TheDetailShowsTheTopOfAnUpgradeTheCopiesItLacksAndLetsGoOf
     EXPECT_TRUE(detail.ConfirmButton().ActiveSelf());
     EXPECT_FALSE(detail.UpgradeButton().ActiveSelf());
     detail.SetConfirmActive(false);
+    // A lesson may have held both buttons back.
+    const auto button = [](const SceneObject& object) { return object.GetComponent<Button>(); };
+    for (const SceneObject* held : {&detail.UpgradeButton(), &detail.ConfirmButton()})
+        button(*held)->SetInteractable(false);
     detail.Release();
     EXPECT_TRUE(detail.UpgradeButtonInteractable());
+    EXPECT_TRUE(button(detail.ConfirmButton())->IsInteractable());
     EXPECT_FALSE(window->Object().Find("Detail/Values/ArrowFlare")->ActiveSelf());
 }
 

@@ -75,6 +75,8 @@ TEST_F(SeasonPass, ThePopupShowsAtMostFourPicturesARowAndCountsChestsByType) {
     EXPECT_EQ(Shown(popup->Chests()), 2);
     EXPECT_EQ(popup->Chests().Items()[0]->CountText->GetText(), "5");
     EXPECT_EQ(popup->Chests().Items()[1]->CountText->GetText(), "1");
+    EXPECT_TRUE(popup->Chests().Items()[1]->CountText->Object().ActiveSelf());
+    EXPECT_FALSE(popup->Avatars().Items()[0]->CountText->Object().ActiveSelf()) << "avatars come uncounted";
     EXPECT_EQ(popup->TimerText().GetText(), "3h 0m");
     EXPECT_EQ(controller.asked, (std::vector<std::string>{"chest 6", "chest 5", "chef"}));
     ExpectLabelsFit(popup->Object());

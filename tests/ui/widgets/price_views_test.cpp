@@ -47,13 +47,14 @@ TEST_F(Prices, ANewPriceGivesTheOldItemsBackFirstAndTheyComeBackEmpty) {
     ASSERT_EQ(panel->Items().size(), 1u);
     EXPECT_EQ(TextOf(0).GetText(), "3");
     EXPECT_EQ(ui->UIPool()->FreeCount("PriceItem"), free + 1);
-    // Both went back before the new one was taken: at least one of them waits in the pool, emptied.
-    ASSERT_TRUE(old[0]->IsFree() || old[1]->IsFree());
-    for (PriceItem* item : old) {
-        if (!item->IsFree()) continue;
-        EXPECT_EQ(item->PriceText().GetText(), "");
-        EXPECT_EQ(item->PriceImage().GetSprite(), nullptr);
-    }
+    // Both went back before the new one was taken, so the new one is one of them and the other
+    // waits in the pool, emptied.
+    PriceItem* const reused = panel->Items()[0].Get();
+    ASSERT_TRUE(reused == old[0] || reused == old[1]);
+    PriceItem* const waiting = reused == old[0] ? old[1] : old[0];
+    EXPECT_TRUE(waiting->IsFree());
+    EXPECT_EQ(waiting->PriceText().GetText(), "");
+    EXPECT_EQ(waiting->PriceImage().GetSprite(), nullptr);
     panel->Release();
     EXPECT_TRUE(panel->Items().empty());
 }
