@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "meta/badges/notification_badges.h"
 #include "meta_screens.h"
@@ -205,6 +206,10 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     window->Left();
     Frames(60);
     EXPECT_TRUE(window->CurrentView()->PriceContainer().ActiveSelf());
+    // Gold has no plate of its own: its icon shows alone over a clear back.
+    const auto* price = window->CurrentView()->Object().GetComponentInChildren<WardrobePriceItem>();
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->Object().Find("Back")->GetComponent<UI::Image>()->GetColor(), (Color{1, 1, 1, 0}));
     ShootAll("wardrobe_window_for_sale");
 }
 
@@ -257,6 +262,47 @@ TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndAFingerThatRestsOrTouchesS
     EXPECT_FLOAT_EQ(rotator.RotationY(), held);
     input.PointerUp(0, {centre.x, centre.y});
     Frames(1);
+}
+
+// On a slow frame a drag brings several moves, and a quick one starts within its touch's own
+// frame: the chef turns by the distance moved after the touch, however many events bring it.
+TEST_F(WardrobeScreen, ADragTurnsTheChefByTheDistanceMovedHoweverTheFramesCutIt) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    const SceneObject& spin = *window->CurrentView()->Object().Find("Content/Spin");
+    const CharacterRotator& rotator = *spin.GetComponent<CharacterRotator>();
+    const auto corners = spin.GetRectTransform()->WorldCorners();
+    const Vec2 centre = Vec2((corners[0] + corners[2]) * 0.5f);
+    const auto turnedBy = [&](const std::function<void()>& drag) {
+        const float start = rotator.RotationY();
+        drag();
+        const float turned = rotator.RotationY() - start;
+        input.PointerUp(0, centre);
+        Frames(1);
+        input.PointerDown(0, centre);  // stops what is left of a spin
+        Frames(1);
+        input.PointerUp(0, centre);
+        Frames(1);
+        return turned;
+    };
+    // Two moves of 30 pixels in one frame.
+    EXPECT_NEAR(turnedBy([&] {
+                    input.PointerDown(0, centre);
+                    Frames(1);
+                    input.PointerMove(0, centre + Vec2(30, 0));
+                    input.PointerMove(0, centre + Vec2(60, 0));
+                    Frames(1);
+                }),
+                -10, 1e-3f)
+        << "a sixth of a degree a pixel";
+    // The touch lands away from where the last one lifted, and moves in the same frame.
+    EXPECT_NEAR(turnedBy([&] {
+                    input.PointerMove(0, centre + Vec2(-100, 0));
+                    Frames(1);
+                    input.PointerDown(0, centre);
+                    input.PointerMove(0, centre + Vec2(60, 0));
+                    Frames(1);
+                }),
+                -10, 1e-3f);
 }
 
 // The same drag of 120 pixels in a fifth of a second, then a fling, at 50 and at 20 frames a

@@ -57,8 +57,9 @@ void CharacterRotator::ResetRotation() {
     spinSpeed = 0;
 }
 
-void CharacterRotator::OnPointerDown(PointerEventData&) {
+void CharacterRotator::OnPointerDown(PointerEventData& event) {
     touchDown = true;
+    beforeTouch = {event.delta.x, event.delta.y, 0};
     delta = {0, 0, 0};
     spinSpeed = 0;
 }
@@ -66,8 +67,8 @@ void CharacterRotator::OnPointerDown(PointerEventData&) {
 void CharacterRotator::OnPointerUp(PointerEventData&) { touchDown = false; }
 
 void CharacterRotator::OnDrag(PointerEventData& event) {
-    // Every movement of the frame counts, however many events bring it.
-    delta += Vec3{event.delta.x, event.delta.y, 0};
+    // The last event of the frame carries all of its movement, however many events bring it.
+    delta = Vec3{event.delta.x, event.delta.y, 0} - beforeTouch;
     draggedThisFrame = true;
 }
 
@@ -102,6 +103,8 @@ void CharacterRotator::Update() {
             timer = 0;
             initialRotation = toRotation;
         }
+        // The chef turns by itself: a drag meanwhile does not add to it.
+        EndFrame();
         return;
     }
     if (draggedThisFrame) {
@@ -120,9 +123,14 @@ void CharacterRotator::Update() {
         rotationY += spinSpeed * (1 - kept) / decayRate * SpinDegreesPerPixel;
         spinSpeed *= kept;
     }
-    delta = {0, 0, 0};
-    draggedThisFrame = false;
+    EndFrame();
     target->SetLocalRotation(initialRotation * AngleAxis(rotationY, Axis::Up));
+}
+
+void CharacterRotator::EndFrame() {
+    delta = {0, 0, 0};
+    beforeTouch = {0, 0, 0};
+    draggedThisFrame = false;
 }
 
 // ---- the price ----

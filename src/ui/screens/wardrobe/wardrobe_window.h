@@ -52,14 +52,17 @@ protected:
 
 private:
     void StartTurn(const Vec3& eulerAngles, const Transform* anchor);
+    void EndFrame();
 
     float lerpTime = 0.4f;
     FunctionType lerpFunction = FunctionType::easeOutQuad;
     Ref<Transform> lobbyAnchor, wardrobeAnchor, rotatableTransform;
     bool touchDown = false;
     bool draggedThisFrame = false;
-    // The drag's movement in this frame.
+    // The drag's movement in this frame. A pointer event carries the frame's whole movement so
+    // far, which for a touch of this frame began before it landed: that part is no drag.
     Vec3 delta{0, 0, 0};
+    Vec3 beforeTouch{0, 0, 0};
     float spinSpeed = 0;
     float rotationY = 0;
     float timer = 0;
