@@ -219,6 +219,9 @@ TEST_F(Screens, ANewlyOwnedAvatarIsMarkedOnItsFirstShowingOnlyAndAChosenOnePulse
             EXPECT_EQ(item->IsBadgeShown(), first && item->AvatarId == 2) << "avatar " << item->AvatarId;
             // The one in use wears the tick.
             EXPECT_EQ(item->IsMarkedChosen(), item->AvatarId == 1) << "avatar " << item->AvatarId;
+            // An owned one shows in its own colours.
+            EXPECT_FALSE(item->IsGreyed());
+            EXPECT_EQ(item->Object().Find("Picture")->GetComponent<UI::Image>()->GetColor(), (Color{1, 1, 1, 1}));
         }
         if (first) Shoot("choose_avatar_new");
         avatars->Close(true);

@@ -12,6 +12,7 @@
 #include "ui/screens/social/link_collision_window.h"
 #include "ui/screens/social/pick_friend_window.h"
 #include "ui/screens/social/social_window.h"
+#include "ui/widgets/decorative_animators.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/system_popups.h"
 
@@ -255,6 +256,12 @@ TEST_F(Social, TheCodeBoxTakesSixCapitalLettersOrDigitsAndChecksTheCodeBeforeSen
     Tap(add->Input());
     add->Input().Type("ab c-1d2e9");
     EXPECT_EQ(add->Input().GetText(), "ABC1D2");
+    // The ends of each range are taken, the signs just past them are not.
+    add->Input().SetText("");
+    add->Input().Type("`{@[/:zZ09aA");
+    EXPECT_EQ(add->Input().GetText(), "ZZ09AA");
+    add->Input().SetText("");
+    add->Input().Type("ab c-1d2e9");
     struct Case {
         std::string code;
         std::string toast;
@@ -449,6 +456,7 @@ TEST_F(Picker, ListsOnlineFriendsThatAreNotBusyAndPlayFollowsTheTicks) {
     EXPECT_EQ(picker.Items()[0]->Name().GetText(), "Ann");
     EXPECT_EQ(picker.Online().GetText(), "Friends online: 3");
     EXPECT_FALSE(picker.PlayButton().Interactable());
+    EXPECT_EQ(picker.Object().GetComponentInChildren<GrayscaleAnimator>(true)->GetGrayscale(), 0) << "in colour";
 
     for (PickFriendItem* row : picker.Items()) Tick(*row);
     EXPECT_TRUE(picker.SelectAll().IsOn());
@@ -520,6 +528,7 @@ TEST_F(Picker, WithNobodyOnlineThePickerSaysSoAndGreysPlay) {
     Reload();
     auto& picker = *ui->GetWindow<PickFriendWindow>();
     EXPECT_TRUE(picker.IsNoFriendsShown());
+    EXPECT_EQ(picker.Object().GetComponentInChildren<GrayscaleAnimator>(true)->GetGrayscale(), 1) << "greyed";
     EXPECT_FALSE(picker.SelectAll().Interactable());
     EXPECT_FALSE(picker.PlayButton().Interactable());
     Shoot("pick_friend_empty");

@@ -65,5 +65,41 @@ TEST_F(EventWidgets, AnItemHiddenMidGrowthShowsItsEndStateWhenShownAgain) {
     EXPECT_FLOAT_EQ(item->Find("Root")->GetTransform().LocalScale().x, 2.0f);
 }
 
+// A selected item hands its stars over to its level's name: growing, the stars fade out in the
+// first half and the name fades in over the second; shrinking, the other way round.
+TEST_F(EventWidgets, AGrowingItemFadesItsStarsOutFirstAndItsNameInLast) {
+    struct Case {
+        bool forward;
+        const char* starts;
+        float name[2], stars[2];  // after a quarter and three quarters of the time
+    };
+    const Case cases[] = {
+        {true, "startlevelAlpha: 0, startStarsAlpha: 1", {0, 0.5f}, {0.5f, 0}},
+        {false, "startlevelAlpha: 1, startStarsAlpha: 0", {0.5f, 0}, {0, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.forward ? "Growing" : "Shrinking";
+        files.Write(file + ".yaml", std::string("RectTransform: {sizeDelta: [100, 50]}\n"
+                                                "LevelItemAnimator: {lerpTime: 1, scaleValue: 2, root: Root, "
+                                                "levelText: Name, starsGroup: Stars, ") +
+                                        c.starts +
+                                        "}\nRoot: {RectTransform: {}}\n"
+                                        "Name: {RectTransform: {}, CanvasGroup: {}}\n"
+                                        "Stars: {RectTransform: {}, CanvasGroup: {}}\n");
+        SceneObject* item = scene.Instantiate(file);
+        ASSERT_NE(item, nullptr);
+        const CanvasGroup& name = *item->Find("Name")->GetComponent<CanvasGroup>();
+        const CanvasGroup& stars = *item->Find("Stars")->GetComponent<CanvasGroup>();
+        item->GetComponent<LevelItemAnimator>()->Run(c.forward, true);
+        for (int at = 0; at < 2; ++at) {
+            Frames(at == 0 ? 1 : 2, Millis(250));
+            EXPECT_NEAR(name.Alpha(), c.name[at], 1e-4f) << c.forward << " " << at;
+            EXPECT_NEAR(stars.Alpha(), c.stars[at], 1e-4f) << c.forward << " " << at;
+        }
+        item->Destroy();
+        Frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

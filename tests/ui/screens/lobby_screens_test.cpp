@@ -184,10 +184,16 @@ TEST_F(Lobby, NewDevicesArePresentedOneAfterAnother) {
     int completed = 0;
     animation.OnComplete.Add(*root, [&] { ++completed; });
     animation.Stop();  // idle: nothing to stop
-    play->ShowDeviceRewardAnimation({{}, {}});
+    const auto stove = resources.Load<Sprite>("ui/Art/Card"),
+               board = resources.Load<Sprite>("ui/Art/Kitchen/CardLocked");
+    ASSERT_TRUE(stove && board);
+    const UI::Image& picture = *play->Object().Find("Safe/DeviceReward/Device")->GetComponent<UI::Image>();
+    play->ShowDeviceRewardAnimation({{stove}, {board}});
     EXPECT_EQ(animation.Pending(), 1u);
+    EXPECT_EQ(picture.GetSprite(), stove);
     Frames(100);
     EXPECT_EQ(animation.Pending(), 0u);
+    EXPECT_EQ(picture.GetSprite(), board);
     EXPECT_EQ(completed, 0);
     Frames(100);
     EXPECT_EQ(completed, 1);

@@ -398,6 +398,7 @@ TEST_F(Map, ALockedEventsTapPointsTheHandAtTheActivityThatOpensItForFourSeconds)
 TEST_F(Map, StageItemsShowStarsProgressAndTheOnlineDuelGate) {
     EventData stage = Event(1, SvConfigCommon::EventVisualTypeKitchen, 0);
     stage.Activity.Visual.ActivityNumber = 2;
+    stage.IsNewEvent = true;
     EventData empty = Event(2, SvConfigCommon::EventVisualTypeKitchen, 1);
     empty.Activity.Progress = {};
     // The duel stage: its event is open, its activity token missing.
@@ -410,6 +411,9 @@ TEST_F(Map, StageItemsShowStarsProgressAndTheOnlineDuelGate) {
     EXPECT_TRUE(items[0]->Stars()[0]->IsFilled());
     EXPECT_TRUE(items[0]->Stars()[1]->IsFilled());
     EXPECT_FALSE(items[0]->Stars()[2]->IsFilled());
+    // Only the new one wears the mark.
+    EXPECT_TRUE(items[0]->Object().Find("Card/New")->ActiveSelf());
+    EXPECT_FALSE(items[1]->Object().Find("Card/New")->ActiveSelf());
     EXPECT_FLOAT_EQ(items[0]->ProgressValue(), 0.25f);
     EXPECT_FLOAT_EQ(items[1]->ProgressValue(), 0.0f);  // a road without thresholds
     // No Default event listed: the duel stays locked, with its requirement line.

@@ -252,6 +252,14 @@ TEST_F(Reveal, AnOutfitShownOnItsOwnSetsOffFireworksAtTheUpperCornersAndNoneOutO
         EXPECT_FALSE(left->IsPlaying() || right->IsPlaying()) << w;
         Frames(40);
     }
+    // A reveal cut short puts the fireworks out with the outfit.
+    Show({Skin(10)});
+    ParticleSystem& burning =
+        *view->CurrentRewardView()->Object().Find("Fireworks/Left")->GetComponent<ParticleSystem>();
+    ASSERT_TRUE(burning.IsPlaying());
+    window->Clear(true);
+    EXPECT_FALSE(burning.IsPlaying());
+
     Show({Skin(10)}, LootboxAnimationType::LootboxOpen);
     Tap();
     Tap();

@@ -145,7 +145,11 @@ TEST_F(Decorations, APingPongAppearanceToTheSizeItHasLeavesItsScaleAlone) {
 }
 
 TEST_F(Decorations, AMoveEndsExactlyOnItsTarget) {
-    SceneObject* thing = Make("RectTransform: {}\nSmoothMover: {}\n");
+    // Content may give a mover its settings; it stands still until told to move.
+    SceneObject* thing =
+        Make("RectTransform: {}\nSmoothMover: {functionType: easeInQuad, flyingTime: 2, isLocal: true}\n");
+    ASSERT_NE(thing, nullptr);
+    EXPECT_FALSE(thing->GetComponent<SmoothMover>()->IsMoving());
     thing->GetComponent<SmoothMover>()->Move({0, 0, 0}, {10, 3, 0}, 0.25f, FunctionType::easeOutCubic, true);
     EXPECT_EQ(thing->GetTransform().LocalPosition(), Vec3(0, 0, 0));
     Frames(1, Millis(100));
