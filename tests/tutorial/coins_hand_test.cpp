@@ -1,5 +1,5 @@
-// The coins helper over a level played as the game shows it: its hand taps over the seat where
-// the player's money lies.
+// The lessons' helpers over a level played as the game shows it: the coins helper's hand taps
+// over the seat where the player's money lies, and the chef's hints speak in the tutorial panel.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,14 @@
 #include "arena/hud/arena_window.h"
 #include "arena/hud/level_widgets.h"
 #include "arena/offline/shown_match_fixture.h"
+#include "engine/scene/scene_object.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
+#include "tutorial/hints/chef_hints.h"
 #include "tutorial/tutorial_helpers.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_trigger_util.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 
 namespace Zestory {
 namespace {
@@ -41,6 +44,45 @@ TEST_F(CoinsHand, TheHandTapsOverTheSeatWithMoneyUntilItIsTaken) {
     mine.front()->SetWareEvent.Raise(mine.front()->Uid(), -1);
     EXPECT_FALSE(shown()) << "the money taken";
     helper.Dispose();
+}
+
+// With no lesson running the tutorial panel is down; a hint of the chef brings it up and speaks
+// in its tooltip, over the real arena window.
+TEST_F(CoinsHand, AChefHintSpeaksInTheTutorialPanelsTooltip) {
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    IGameLevel& level = *room.Level();
+    CustomerSeatDevice* seat = nullptr;
+    for (CustomerSeatDevice* candidate : level.GetDeviceController()->Seats())
+        if (!seat && Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *candidate)) seat = candidate;
+    ASSERT_NE(seat, nullptr);
+
+    auto settings = std::make_shared<TutorialSettingsConfig>();
+    settings->HintShowLevels = {{Tutorial::HintShowType::CustomerChief, false, level.LevelId(), {}}};
+    Tutorial::TutorialDefaultHint money;
+    money.FieldName = "money";
+    money.LocalizationKeys = {"tutorial_hint_money_1"};
+    money.Cooldown = 20;
+    money.ShowHintTime = 3;
+    Tutorial::TutorialTriggerDefaultStateContainer trigger;
+    trigger.TriggerType = Tutorial::TutorialTriggerDefaultStateType::MoneyOnStand;
+    trigger.MoneyOnStand.ExecuteTriggerTime = 1;
+    money.Triggers = {trigger};
+    settings->DefaultStateHints = {money};
+    Tutorial::TutorialManager manager(settings);
+    TutorialPanel& panel = *ui->GetPanel<TutorialPanel>();
+    panel.Object().SetActive(false);
+    SceneObject& chef = scene.CreateObject("Chef");
+    Tutorial::ChefHints hints(&chef.GetTransform(), level, manager);
+
+    seat->SetWareEvent.Raise(seat->Uid(), 1);
+    ChiefCharacterInfoPanel& tooltip = *panel.CharacterInfo();
+    EXPECT_TRUE(FramesUntil([&] { return tooltip.IsVisible(); }, 200)) << "the money waits a second";
+    EXPECT_TRUE(panel.Object().ActiveSelf());
+    EXPECT_FALSE(tooltip.Text().empty());
+    EXPECT_NE(tooltip.Text(), "tutorial_hint_money_1") << "the line in the player's language";
+    hints.Stop();
 }
 
 }  // namespace
