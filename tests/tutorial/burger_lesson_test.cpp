@@ -4,6 +4,7 @@
 #include "level/countdown/timer_controller.h"
 #include "support/log_guard.h"
 #include "tutorial/lesson_fixture.h"
+#include "tutorial/step_reports.h"
 #include "tutorial/steps/level_steps.h"
 
 namespace Zestory {
@@ -54,6 +55,7 @@ TEST_F(BurgerLesson, TheHandComesFourSecondsIntoEachLineAndStopsTheCountdown) {
 }
 
 TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
+    Testing::StepReportsRecorder recorder;
     int finished = 0;
     ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel1CookBurger, [&] { ++finished; }));
     world.Run(3.1);
@@ -94,6 +96,26 @@ TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
     EXPECT_FALSE(world.level->IsPaused());
     EXPECT_TRUE(world.manager->IsStepCompleted(T::BurgerLevel1CookBurger));
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
+    // Each part of the lesson is reported once, as it is done.
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_burger_lvl1_start", "tutorial_burger_lvl1_substep_1",
+                                        "tutorial_burger_lvl1_substep_2", "tutorial_burger_lvl1_substep_3",
+                                        "tutorial_burger_lvl1_substep_4", "tutorial_burger_lvl1_substep_5",
+                                        "tutorial_burger_lvl1_substep_6", "tutorial_burger_5.1"}));
+}
+
+// The steps that ask nothing of the player end by themselves, at once or on the next frame, and
+// the tutorial goes on.
+TEST(SilentSteps, EndByThemselvesAndLetTheTutorialGoOn) {
+    for (const T id : {T::BurgerLevel1BeginningOutro, T::BurgerLevel2CoopBeginning, T::CoinsBoosterPreIntro}) {
+        Testing::LessonWorld world{3, 10301};
+        int finished = 0;
+        ASSERT_TRUE(world.manager->TryExecuteStep(id, [&] { ++finished; })) << int(id);
+        world.Run(0.1);
+        EXPECT_EQ(finished, 1) << int(id);
+        EXPECT_TRUE(world.manager->IsStepCompleted(id)) << int(id);
+        EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr) << int(id);
+    }
 }
 
 // Either way of leaving: the level released, or the player's exit from it.

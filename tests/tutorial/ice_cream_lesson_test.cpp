@@ -7,6 +7,7 @@
 #include "engine/assets/resources.h"
 #include "support/source_tree.h"
 #include "tutorial/lesson_fixture.h"
+#include "tutorial/step_reports.h"
 #include "tutorial/steps/level_steps.h"
 
 namespace Zestory {
@@ -115,11 +116,14 @@ TEST_F(FirstIceCreamLesson, SeatsThatOnlyAHiddenPartnerReachesStayClosedWhenASte
 }
 
 // The second lesson: after the chef's word the hand leads from the bowl through both flavours to
-// the seat, and once the guest has eaten, to the dirty bowl left on its table.
+// the seat, and once the guest has eaten, to the dirty bowl left on its table and into the
+// dishwasher, where the lesson ends and the tutorial goes on.
 TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatThenToTheDirtyBowl) {
+    Testing::StepReportsRecorder recorder;
     Testing::LessonWorld world{1, 10103};
     world.manager->AutoLockDevices(true, {});
-    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel2, {}));
+    int finished = 0;
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel2, [&] { ++finished; }));
     const auto handOn = [&](D type) {
         auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
         return step && step->HandDevice() == world.Mine(type).Uid();
@@ -149,7 +153,18 @@ TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatTh
         },
         60));
     EXPECT_FALSE(handOn(D::DirtyBowlTable)) << "the guest has not eaten yet";
-    EXPECT_TRUE(world.RunUntil([&] { return handOn(D::DirtyBowlTable); }, 60));
+    ASSERT_TRUE(follow(D::DirtyBowlTable));
+    EXPECT_EQ(finished, 0);
+    ASSERT_TRUE(follow(D::DishWasher));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(world.manager->IsStepCompleted(T::IceCreamLevel2));
+    EXPECT_FALSE(world.level->IsPaused());
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_icecream_step19_1", "tutorial_icecream_step19_2",
+                                        "tutorial_icecream_step19_3", "tutorial_icecream_step19_4",
+                                        "tutorial_icecream_step19_5", "tutorial_icecream_step20_1",
+                                        "tutorial_icecream_step20_2"}))
+        << "each part once, as it is done";
 }
 
 // The fourth lesson's sub-steps each wait for a use of their own device that worked: a failed

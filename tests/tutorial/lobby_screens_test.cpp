@@ -15,6 +15,7 @@
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
+#include "tutorial/step_reports.h"
 #include "tutorial/steps/lobby_steps.h"
 #include "ui/core/tooltip_manager.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
@@ -59,18 +60,7 @@ struct LobbySteps : Testing::MetaScreens {
     int finished = 0;
 };
 
-// The tutorial's reports, as the app-metrics service receives them.
-struct StepReports final : IAppMetricsSdk {
-    std::vector<std::string> steps;
-    void ReportEvent(std::string_view name, const SdkParams& params) override {
-        if (name != "finish_tutorial_step") return;
-        for (const auto& [key, value] : params)
-            if (key == "tutorial_step") steps.push_back(std::get<std::string>(value));
-    }
-    void ReportUserProfile(const TextPairs&) override {}
-    void SendEventsBuffer() override {}
-    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
-};
+using Testing::StepReports;
 
 // The activity ends while the leaderboard waits to point at the player's row: nothing is shown
 // after the step has ended, and the board scrolls.
