@@ -102,6 +102,21 @@ TEST_F(TutorialScreens, ABubbleReportsItsStepWhenTappedPastOnlyIfItNamesOne) {
     EXPECT_EQ(reports.steps, (std::vector<std::string>{"intro_seen"}));
 }
 
+// A head hidden before its bubble has come up never asks for the tap that the bubble would have.
+TEST_F(TutorialScreens, ABubbleHiddenBeforeItCameUpAsksForNoTap) {
+    const SceneObject& tapToContinue = *panel->Object().FindDeep("TapToContinue");
+    auto late = Line("tutorial_burger_lvl1_intro_1");
+    late.ShowDelay = 0.5f;
+    panel->ShowChefMessage({late});
+    panel->Show();
+    Frames(2);
+    ASSERT_FALSE(tapToContinue.ActiveSelf());
+    panel->ChiefHead()->Disable();
+    EXPECT_FALSE(tapToContinue.ActiveSelf());
+    Frames(60);
+    EXPECT_FALSE(tapToContinue.ActiveSelf());
+}
+
 TEST_F(TutorialScreens, AMessageWithAHandWaitsForItsTargetNotForATap) {
     auto* lobbyButton = ui->GetPanel<TutorialPanel>()->Object().GetRectTransform();
     auto message = Line("tutorial_burger_lobby_play_go_battle");

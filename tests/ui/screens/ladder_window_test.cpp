@@ -160,6 +160,11 @@ TEST_F(Ladder, TheOwnRowFollowsItsPlaceButStaysBetweenTheListsEdges) {
             EXPECT_LT(place, top) << c.shownIndex;
         }
         EXPECT_NEAR(own, expected == "top" ? top : expected == "bottom" ? bottom : place, 0.01f) << c.shownIndex;
+        // The place stays in the middle of the list's column.
+        const float middle = window->Object().Find("Content/List/Viewport/Rows")->GetRectTransform()->Position().x;
+        EXPECT_NEAR(window->Object().Find("Content/List/Viewport/Rows/PlayerPosition")->GetTransform().Position().x,
+                    middle, 0.01f)
+            << c.shownIndex;
     }
 }
 
@@ -182,6 +187,25 @@ TEST_F(Ladder, AStoredPlaceBeyondTheNewListIsClampedAndAShortListNeverScrollsBel
     Open(Board(4, 2));
     EXPECT_EQ(window->Items().size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(window->ContentPosition(i), 0.0f) << i;
+}
+
+// A stored place at the new list's very end is past it as much as one far beyond: both move from
+// the list's last place.
+TEST_F(Ladder, AStoredPlaceAtTheNewListsEndMovesLikeOneFarPastIt) {
+    std::vector<float> marker;
+    for (int stored : {25, 4}) {
+        Open(Board(30, stored));
+        CloseAndFinish();
+        Open(Board(4, 2));
+        ASSERT_TRUE(window->IsAnimating()) << stored;
+        marker.push_back(window->Object()
+                             .Find("Content/List/Viewport/Rows/PlayerPosition")
+                             ->GetRectTransform()
+                             ->AnchoredPosition()
+                             .y);
+        CloseAndFinish();
+    }
+    EXPECT_FLOAT_EQ(marker[1], marker[0]);
 }
 
 TEST_F(Ladder, CalculatingResultsShowThePlaceholderAndTheTimerSaysWhenItEnded) {

@@ -98,5 +98,17 @@ TEST(LevelProgressAnimator, AJumpShowsTheLastPointOfEachTierItCrosses) {
     }
 }
 
+// Given a speed, a count takes as long as its distance needs at that many points a second.
+TEST(LevelProgressAnimator, ACountAtASpeedTakesItsDistanceOverThatSpeed) {
+    LevelProgressAnimator counter({100}, FunctionType::linear);
+    counter.Run(10u, 50u, 1.0f, 20u);  // 40 points at 20 a second: two seconds
+    counter.Update(2.0f);
+    EXPECT_EQ(counter.TotalProgress, 30u);
+    EXPECT_TRUE(counter.IsRunning());
+    counter.Update(3.0f);
+    EXPECT_EQ(counter.TotalProgress, 50u);
+    EXPECT_FALSE(counter.IsRunning());
+}
+
 }  // namespace
 }  // namespace Zestory
