@@ -5,8 +5,7 @@
 #include "engine/text/text.h"
 #include "engine/video/video_player.h"
 #include "support/log_guard.h"
-#include "telemetry/analytics/analytic_manager.h"
-#include "telemetry/analytics/attribution_trackers.h"
+#include "tutorial/step_reports.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/screens/video/video_window.h"
@@ -67,25 +66,11 @@ TEST_F(TutorialScreens, TapsFinishTheAppearingBubbleThenAdvanceAndTheLastOneEnds
     EXPECT_EQ(ended, 2);
 }
 
-// The tutorial's reports, as the app-metrics service receives them.
-struct StepReports final : IAppMetricsSdk {
-    std::vector<std::string> steps;
-    void ReportEvent(std::string_view name, const SdkParams& params) override {
-        if (name != "finish_tutorial_step") return;
-        for (const auto& [key, value] : params)
-            if (key == "tutorial_step") steps.push_back(std::get<std::string>(value));
-    }
-    void ReportUserProfile(const TextPairs&) override {}
-    void SendEventsBuffer() override {}
-    void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
-};
-
 // A bubble that names a step reports it when the player taps past it; one without a name reports
 // nothing, and neither does an ended head.
 TEST_F(TutorialScreens, ABubbleReportsItsStepWhenTappedPastOnlyIfItNamesOne) {
-    StepReports reports;
-    Analytic::AnalyticManager analytics{Analytic::AnalyticSdks{&reports, nullptr, nullptr, nullptr}, nullptr};
-    Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&reports);
+    Testing::StepReportsRecorder recorder;
+    const std::vector<std::string>& reports = recorder.reports.steps;
     auto named = Line("tutorial_burger_lvl1_intro_1");
     named.AnalyticsKey = "intro_seen";
     panel->ShowChefMessage({named, Line("tutorial_burger_lvl1_intro_2"), Line("tutorial_burger_lvl1_outro")});
@@ -93,13 +78,13 @@ TEST_F(TutorialScreens, ABubbleReportsItsStepWhenTappedPastOnlyIfItNamesOne) {
     Frames(40);
     Tap();
     EXPECT_EQ(Bubble(), "tutorial_burger_lvl1_intro_2");
-    EXPECT_EQ(reports.steps, (std::vector<std::string>{"intro_seen"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"intro_seen"}));
     Frames(40);
     Tap();
     Frames(40);
     Tap();
     Tap();
-    EXPECT_EQ(reports.steps, (std::vector<std::string>{"intro_seen"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"intro_seen"}));
 }
 
 // A head hidden before its bubble has come up never asks for the tap that the bubble would have.
