@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "core/localization_manager.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/lobby/resource_panel.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
 
@@ -64,20 +65,24 @@ TEST(WipeCompensationInvoice, AGlobalOneComesFirstAndTheLastOfItsKindWins) {
 }
 
 struct WipeCompensation : Testing::AppFixture {
-    // The player's own invoice list holds one compensation with `reward`.
-    void Offer(const std::string& reward) {
-        script = [this, reward](ScriptedBackend& b) {
-            b.socketRequest = [this, &b, reward](const ::events::Event& request) -> std::optional<::events::Event> {
+    // One compensation with `reward`: in the player's own invoice list, or a global one.
+    void Offer(const std::string& reward, bool global = false) {
+        script = [this, reward, global](ScriptedBackend& b) {
+            b.socketRequest = [this, &b, reward,
+                               global](const ::events::Event& request) -> std::optional<::events::Event> {
                 if (request.path() == "invoices/GetInvoices") {
                     ::invoices::GetInvoicesResponse response;
-                    AddInvoice(*response.mutable_invoices(), "00000000-0000-4000-8000-0000000000aa",
-                               "WipeCompensation2", reward);
+                    auto& list = global ? *response.mutable_globalinvoices() : *response.mutable_invoices();
+                    AddInvoice(list, "00000000-0000-4000-8000-0000000000aa", "WipeCompensation2", reward);
+                    list.rbegin()->set_isglobal(global);
                     return ScriptedBackend::Answer(request, 200, response.SerializeAsString());
                 }
                 if (request.path() == "invoices/ConfirmInvoice") {
                     ::invoices::ConfirmInvoiceRequest sent;
                     sent.ParseFromString(request.payload());
                     confirmed.push_back(sent.invoiceid());
+                    confirmedGlobal.push_back(sent.isglobal());
+                    if (confirmCode != 200) return ScriptedBackend::Answer(request, confirmCode);
                 }
                 return b.DefaultSocket(request);
             };
@@ -86,18 +91,23 @@ struct WipeCompensation : Testing::AppFixture {
     static std::string Text(const char* key) { return LocalizationManager::Instance()->Get(key); }
 
     std::vector<std::string> confirmed;
+    std::vector<bool> confirmedGlobal;  // the confirmations' IsGlobal, in order
+    int confirmCode = 200;              // the server's answer to a confirmation
 };
 
+// The confirmation names the invoice and says whether it is a global one, as the server files them apart.
 TEST_F(WipeCompensation, TheWindowHoldsStartUpUntilTheTapAndTheGemsChooseItsText) {
     struct Case {
         std::uint32_t gems;
+        bool global;
         const char* body;
     };
-    for (const Case c :
-         {Case{201, "wipe_compensation_window_body_payer"}, Case{200, "wipe_compensation_window_body_non_payer"}}) {
+    for (const Case c : {Case{201, false, "wipe_compensation_window_body_payer"},
+                         Case{200, true, "wipe_compensation_window_body_non_payer"}}) {
         SCOPED_TRACE(c.gems);
         confirmed.clear();
-        Offer(GemsReward(c.gems));
+        confirmedGlobal.clear();
+        Offer(GemsReward(c.gems), c.global);
         Launch();
         if (c.gems == 201) {
             // The first launch asks for the consent first.
@@ -113,6 +123,34 @@ TEST_F(WipeCompensation, TheWindowHoldsStartUpUntilTheTapAndTheGemsChooseItsText
         ASSERT_TRUE(Tap("WipeCompensationWindow.TakeCompensationClick"));
         ASSERT_TRUE(WaitGone("LoadingWindow"));
         EXPECT_EQ(confirmed, std::vector<std::string>{"00000000-0000-4000-8000-0000000000aa"});
+        EXPECT_EQ(confirmedGlobal, std::vector<bool>{c.global});
+    }
+}
+
+// Once the server has confirmed, the paid gems land in the wallet at once rather than as a flight; a refused
+// confirmation is logged, pays nothing, and start-up goes on.
+TEST_F(WipeCompensation, OnlyAConfirmedCompensationSkipsTheWalletsFlight) {
+    for (const int code : {200, 400}) {  // an allowed error holds for every later launch
+        SCOPED_TRACE(code);
+        confirmCode = code;
+        confirmed.clear();
+        Offer(GemsReward(10));
+        if (code != 200) {
+            Allow("failed to make request");
+            Allow("Bad ConfirmInvoice response");
+        }
+        Launch();
+        if (code == 200) {  // the first launch asks for the consent first
+            ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+            ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+        }
+        ASSERT_TRUE(WaitFor("WipeCompensationWindow"));
+        ASSERT_TRUE(Tap("WipeCompensationWindow.TakeCompensationClick"));
+        ASSERT_TRUE(WaitGone("LoadingWindow"));
+        EXPECT_EQ(confirmed.size(), 1u);
+        auto* panel = Game::uiManager->GetPanel<ResourcePanel>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->IgnoreNextReceivedResourcesAnimation, code == 200);
     }
 }
 
