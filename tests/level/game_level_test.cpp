@@ -35,7 +35,8 @@ struct Level {
     std::shared_ptr<FakeCharacterController> characters;
     std::shared_ptr<TimerController> countdown;
 
-    explicit Level(SvMessages::Env env = {}, std::initializer_list<std::uint32_t> cooks = {0, 1}) {
+    explicit Level(SvMessages::Env env = {}, std::initializer_list<std::uint32_t> cooks = {0, 1},
+                   std::uint32_t levelId = 1) {
         SvConfigGame::ConfigKitchenForms::KitchenForm form;
         form.set_kitchenformid(SvConfigCommon::EnvironmentSize6X9);
         SvMessages::GamePlayer you, mate;
@@ -43,7 +44,7 @@ struct Level {
         you.set_userid("me");
         mate.set_characterid(1);
         mate.set_userid("mate");
-        level = std::make_unique<GameLevel>(context, 1, 1, std::move(env), std::vector{you, mate}, 1, form);
+        level = std::make_unique<GameLevel>(context, 1, levelId, std::move(env), std::vector{you, mate}, 1, form);
         Grid grid;
         grid.Init(6, 9, nullptr);
         level->SetGrid(std::move(grid), nullptr);
@@ -123,6 +124,15 @@ TEST(GameLevel, PlaysTheIntroByItsLength) {
     }
 }
 
+// Level 2 has no goal steps: its goal window shows a goal of 0.
+TEST(GameLevel, AGoalWindowOfALevelWithoutStepsShowsNoGoal) {
+    Level l({}, {0, 1}, 2);
+    l.presenter.startCountdownMs = 3000;
+    l.world.loop.Step();
+    l.level->TryShowIntro(4001, {});
+    EXPECT_EQ(l.presenter.shown, (std::vector<std::string>{"goal 1001 0", "name 0", "name 1"}));
+}
+
 TEST(GameLevel, TheCountdownShowsTheHudThenStartsThePlay) {
     Level l;
     l.presenter.startCountdownMs = 3000;
@@ -193,6 +203,26 @@ TEST(GameLevel, RunsNothingBeforeItIsBuiltAndStarted) {
     l.level->IsInitialized = true;
     l.level->Update(l.Now() + 1'000);
     EXPECT_EQ(announced, (std::vector<std::int64_t>{119'000}));
+}
+
+// A started level steps the cooks and the devices only once each kind has been built.
+TEST(GameLevel, StepsTheCooksAndDevicesOnlyOnceTheyAreBuilt) {
+    Level l;
+    auto devices = std::make_shared<FakeDeviceController>();
+    l.level->SetDeviceController(devices);
+    l.level->StartLevel(l.Now(), false);
+    l.characters->calls.clear();
+    devices->calls.clear();
+    l.level->Update(l.Now());
+    EXPECT_TRUE(l.characters->calls.empty());
+    EXPECT_TRUE(devices->calls.empty());
+    l.level->IsInitializedDevices = true;
+    l.level->Update(l.Now());
+    EXPECT_TRUE(l.characters->calls.empty());
+    EXPECT_EQ(devices->calls, (std::vector<std::string>{"update", "visual"}));
+    l.level->IsInitializedCharacters = true;
+    l.level->Update(l.Now());
+    EXPECT_EQ(l.characters->calls, (std::vector<std::string>{"update"}));
 }
 
 TEST(GameLevel, StartsOnceAndInTheStatedOrder) {
@@ -312,9 +342,13 @@ TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {
     SvMessages::Cell unplaced = DeviceCell(0, 0, SvConfigCommon::BreadBox, 14);
     unplaced.clear_position();
     *env.add_cells() = unplaced;
+    *env.add_cells() = DeviceCell(1, 3, SvConfigCommon::Cooker, 15);
     auto* grade = env.add_devices();
     grade->set_deviceid(10);
     grade->set_gradelevel(2);
+    grade = env.add_devices();
+    grade->set_deviceid(15);
+    grade->set_gradelevel(1);
     Level l(env);
     auto devices = std::make_shared<FakeDeviceController>();
     l.level->SetDeviceController(devices);
@@ -323,7 +357,7 @@ TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {
     l.level->InitializeDevices();
     EXPECT_EQ(noConfig.Count(), 1);
     EXPECT_EQ(offGrid.Count(), 2);
-    ASSERT_EQ(devices->created.size(), 2u);
+    ASSERT_EQ(devices->created.size(), 3u);
     const Devices::DeviceInfo& graded = devices->created[0];
     ASSERT_TRUE(graded.GradeConfig);
     EXPECT_EQ(graded.GradeConfig->params().timer(), 3000u);
@@ -335,9 +369,28 @@ TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {
     EXPECT_TRUE(extra.IsExtra);
     EXPECT_TRUE(extra.IsMirror);
     EXPECT_EQ(extra.Side, GridSide::Right);
-    EXPECT_EQ(devices->netIds, (std::vector<std::int32_t>{10, 11}));
+    ASSERT_TRUE(devices->created[2].GradeConfig) << "the first grade counts too";
+    EXPECT_EQ(devices->created[2].GradeConfig->params().timer(), 4000u);
+    EXPECT_EQ(devices->netIds, (std::vector<std::int32_t>{10, 11, 15}));
     EXPECT_EQ(devices->calls, (std::vector<std::string>{"link"}));
     EXPECT_EQ(l.presenter.shown, (std::vector<std::string>{"placeholder Coord(X 3, Y 3)"}));
+}
+
+// A board of odd width has a middle column that belongs to neither cook.
+TEST(GameLevel, ADeviceInTheMiddleOfAnOddBoardIsOnNeitherSide) {
+    SvMessages::Env env;
+    for (int x : {2, 3, 4}) *env.add_cells() = DeviceCell(x, 5, SvConfigCommon::Cooker, std::uint32_t(20 + x));
+    Level l(env);
+    Grid seven;
+    seven.Init(7, 9, nullptr);
+    l.level->SetGrid(std::move(seven), nullptr);
+    auto devices = std::make_shared<FakeDeviceController>();
+    l.level->SetDeviceController(devices);
+    l.level->InitializeDevices();
+    ASSERT_EQ(devices->created.size(), 3u);
+    EXPECT_EQ(devices->created[0].Side, GridSide::Left);
+    EXPECT_EQ(devices->created[1].Side, GridSide::Center);
+    EXPECT_EQ(devices->created[2].Side, GridSide::Right);
 }
 
 TEST(GameLevel, CreatesTheCooksOfTheRoomOnTheirCells) {

@@ -38,11 +38,13 @@ TEST(ActiveBoosters, FiringSpendsAUseAndEveryBoosterOfTheCookWaitsForThePowerToR
     EXPECT_EQ(l.Booster(FastCooking).State, ActiveBooster::VisualState::Cooldown);
     EXPECT_EQ(l.boosters->GetActiveBoostersState(0), Filling);
     EXPECT_EQ(l.boosters->GetCurrentReleasingBooster(0), &l.Booster(Money));
+    EXPECT_EQ(l.boosters->GetCurrentReleasingBooster(1), nullptr) << "another cook's booster";
     EXPECT_EQ(l.boosters->GetIncreaseTimer(0).endTime - l.level->Time(), 25'000);
     EXPECT_EQ(l.boosters->GetReleaseTimer(0).endTime - l.level->Time(), 10'000);
 
     l.RunTo(10'000);
     EXPECT_FALSE(l.Booster(Money).IsActive);
+    EXPECT_EQ(l.boosters->GetCurrentReleasingBooster(0), nullptr);
     EXPECT_EQ(l.boosters->GetActiveBoostersState(0), Filling);
     l.RunTo(25'000);
     EXPECT_EQ(l.boosters->GetActiveBoostersState(0), Ready);

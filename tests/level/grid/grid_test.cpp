@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kitchen/device_fixture.h"
+
 #include "config/game_config/config_bot_areas.pb.h"
 #include "messages/arenas/messages.pb.h"
 
@@ -82,6 +84,16 @@ TEST(Grid, ListsEachCookOnACellOnce) {
     EXPECT_EQ(cell.characters, (std::vector<std::uint32_t>{1, 0}));
     cell.RemoveCharacter(1);
     EXPECT_EQ(cell.characters, (std::vector<std::uint32_t>{0}));
+}
+
+// A cook serves a device from any free cell around it, straight ones first; a free cell is its own.
+TEST(Grid, APlaceToServeADeviceIsAFreeCellAroundIt) {
+    Testing::DeviceKitchen kitchen;
+    kitchen.Place(SvConfigCommon::Stand, {0, 0});
+    kitchen.Place(SvConfigCommon::Stand, {1, 0});
+    Grid& grid = kitchen.grid;
+    EXPECT_EQ(grid.GetPreferedCell(*grid.GetCell(0, 0)), (std::vector<Cell*>{grid.GetCell(0, 1), grid.GetCell(1, 1)}));
+    EXPECT_EQ(grid.GetPreferedCell(*grid.GetCell(3, 3)), (std::vector<Cell*>{grid.GetCell(3, 3)}));
 }
 
 TEST(Coord, ConvertsAndPrints) {

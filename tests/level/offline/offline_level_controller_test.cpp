@@ -99,6 +99,15 @@ TEST(OfflineLevelController, MoneyGoalsEndOnTheSumOrOnOneCooksOwnCount) {
     }
 }
 
+TEST(OfflineLevelController, TheResultNamesTheLevelAndTheActivityItWasPlayedIn) {
+    OfflineKitchen kitchen("GoalType: GoalTypeEarnMoney GoalsSteps: [500]");
+    kitchen.Earn(OfflinePlayerCharacterId, 500);
+    kitchen.Frames(11);
+    ASSERT_EQ(kitchen.finished.size(), 1u);
+    EXPECT_EQ(kitchen.finished[0].LevelId, 1u);
+    EXPECT_EQ(kitchen.finished[0].ActivityId, 3u);
+}
+
 TEST(OfflineLevelController, DecidesNothingBeforeTheCountdownRuns) {
     OfflineKitchen kitchen("GoalType: GoalTypeEarnMoney GoalsSteps: [500]");
     OfflineLevelController referee(*kitchen.level, nullptr, kitchen.level->GetCustomerController(),

@@ -152,6 +152,13 @@ TEST(OfflineRoom, CostsFollowTheKitchensGradeOfEachCooksLevel) {
     EXPECT_EQ(none, (ProductCosts{{SvConfigCommon::Bread, 5}, {SvConfigCommon::Meat, 8}}));
     const ProductCosts bot = GetProductsCosts(balance.container, 1, {{1, 2}, {3, 3}});
     EXPECT_EQ(bot, (ProductCosts{{SvConfigCommon::Bread, 7}, {SvConfigCommon::Meat, 8}}));
+    // A balance without kitchens has no grades to read: the configured costs stand.
+    Configs::ProtobuffConfigContainer costsOnly;
+    costsOnly.UpdateConfig(92, Testing::MessageFor(*costsOnly.Entity(92), Testing::CostsText));
+    Testing::ExpectLogError noKitchens("Can't find config by type");
+    EXPECT_EQ(GetProductsCosts(costsOnly, 1, {{1, 2}}),
+              (ProductCosts{{SvConfigCommon::Bread, 5}, {SvConfigCommon::Meat, 8}}));
+    EXPECT_GE(noKitchens.Count(), 1);
 }
 
 TEST(OfflineRoom, TheBotNeverWearsThePlayersSkin) {

@@ -108,7 +108,11 @@ TEST(TimersBucket, ATimerDueWhenAddedFinishesOnTheNextUpdate) {
     Bucket b;
     const Timer t = b.bucket.Add(1, TimerType::CharacterMoving, T0, T0, 0);
     EXPECT_FLOAT_EQ(t.GetNormValue(T0), 1.0f);
-    EXPECT_EQ(b.Take(), (Calls{"start 1:1"}));
+    // The shortest timer that has a length still starts at 0.
+    const Timer shortest = b.bucket.Add(2, TimerType::CharacterMoving, T0, T0 + 1, 0);
+    EXPECT_FLOAT_EQ(shortest.GetNormValue(T0), 0.0f);
+    EXPECT_FLOAT_EQ(shortest.GetNormValue(T0 + 1), 1.0f);
+    EXPECT_EQ(b.Take(), (Calls{"start 1:1", "start 1:2"}));
     b.bucket.Update(T0);
     EXPECT_EQ(b.Take(), (Calls{"finish 1:1"}));
 }
