@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "configs/kitchen_configs.h"
+#include "kitchen/products/product_controller.h"
+#include "kitchen/wares/ware_controller.h"
 #include "level/countdown/timer_controller.h"
 #include "level/level_fakes.h"
 #include "level/level_fixture.h"
@@ -406,6 +409,32 @@ TEST(GameLevel, CreatesTheCooksOfTheRoomOnTheirCells) {
     Testing::ExpectLogError offGrid("character cell is not on the grid");
     l.level->InitializeCharacters();
     EXPECT_EQ(l.characters->calls, (std::vector<std::string>{"create 0 at Coord(X 1, Y 4)", "init"}));
+}
+
+// The level's net actions stand on the product and ware controllers: they come with the second of
+// the two, in either order.
+TEST(GameLevel, ItsNetActionsComeWithTheSecondOfTheProductAndWareControllers) {
+    for (const bool waresFirst : {true, false}) {
+        Level l;
+        const auto* wareConfigs = l.world.balance.container.GetConfig<Configs::WareConfigEntity>();
+        ASSERT_NE(wareConfigs, nullptr);
+        IKitchenPresenter& kitchen = l.presenter.Kitchen();
+        auto wares = std::make_shared<WareController>(*wareConfigs, l.level->Entities(), l.level->GetTimersBucket(),
+                                                      l.world.loop, kitchen);
+        auto products = std::make_shared<ProductController>(
+            l.world.mix, l.level->Entities(), l.level->GetTimersBucket(), l.world.loop, kitchen, *wares,
+            SvConfigGame::KitchensProductsCosts::CostCoefficientsConfig::default_instance(), CharactersProductsCosts{});
+        if (waresFirst) {
+            l.level->SetWareController(wares);
+            EXPECT_EQ(l.level->GetNetSync(), nullptr);
+            l.level->SetProductController(products);
+        } else {
+            l.level->SetProductController(products);
+            EXPECT_EQ(l.level->GetNetSync(), nullptr);
+            l.level->SetWareController(wares);
+        }
+        EXPECT_NE(l.level->GetNetSync(), nullptr) << (waresFirst ? "wares first" : "products first");
+    }
 }
 
 TEST(GameLevel, NamesItsMate) {
