@@ -47,6 +47,11 @@ TEST(DriveScript, AMistakeNamesItsLine) {
              Case{"wait 1\nfly away", 2, "unknown command 'fly'"},
              Case{"wait", 1, "wait takes SECONDS"},
              Case{"wait soon", 1, "'soon' is not a number"},
+             // Every count and place is a number, the last of them too.
+             Case{"monkey many", 1, "'many' is not a number"},
+             Case{"pick-event first", 1, "'first' is not a number"},
+             Case{"tap-cell 1 y", 1, "'y' is not a number"},
+             Case{"drag 1 2 3 x", 1, "'x' is not a number"},
              Case{"tap-at 1", 1, "tap-at takes X Y"},
              Case{"dump now", 1, "dump takes nothing"},
              Case{"monkey", 1, "monkey takes N [CLASS]"},
