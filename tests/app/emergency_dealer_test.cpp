@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "net/app_data.h"
 #include "net/app_single_point.h"
+#include "support/log_guard.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/feedback_popup.h"
 
@@ -23,12 +24,19 @@ TEST(EmergencyGesture, TakesOppositeCornersInEitherOrderAndStrictLimits) {
         bool gesture;
     };
     const Case cases[] = {
-        {{0.1f, 0.9f}, {0.9f, 0.1f}, true},   // top left, bottom right
-        {{0.9f, 0.1f}, {0.1f, 0.9f}, true},   // the other way round
-        {{0.9f, 0.9f}, {0.1f, 0.1f}, true},   // top right, bottom left
-        {{0.1f, 0.1f}, {0.9f, 0.9f}, true},   //
-        {{0.2f, 0.9f}, {0.9f, 0.1f}, false},  // 0.2 is not below 0.2
-        {{0.1f, 0.8f}, {0.9f, 0.1f}, false},  // 0.8 is not above 0.8
+        {{0.1f, 0.9f}, {0.9f, 0.1f}, true},  // top left, bottom right
+        {{0.9f, 0.1f}, {0.1f, 0.9f}, true},  // the other way round
+        {{0.9f, 0.9f}, {0.1f, 0.1f}, true},  // top right, bottom left
+        {{0.1f, 0.1f}, {0.9f, 0.9f}, true},  //
+        // Each corner's two limits are strict: 0.2 is not below 0.2, 0.8 not above 0.8.
+        {{0.2f, 0.9f}, {0.9f, 0.1f}, false},  // top left
+        {{0.1f, 0.8f}, {0.9f, 0.1f}, false},  //
+        {{0.1f, 0.9f}, {0.8f, 0.1f}, false},  // bottom right
+        {{0.1f, 0.9f}, {0.9f, 0.2f}, false},  //
+        {{0.8f, 0.9f}, {0.1f, 0.1f}, false},  // top right
+        {{0.9f, 0.8f}, {0.1f, 0.1f}, false},  //
+        {{0.9f, 0.9f}, {0.2f, 0.1f}, false},  // bottom left
+        {{0.9f, 0.9f}, {0.1f, 0.2f}, false},  //
         {{0.1f, 0.9f}, {0.9f, 0.9f}, false},  // two top corners
         {{0.1f, 0.9f}, {0.1f, 0.9f}, false},  // one corner twice
         {{0.5f, 0.5f}, {0.9f, 0.1f}, false},  //
@@ -89,6 +97,8 @@ TEST_F(Emergency, TheFeedbackPopupsMailThroughTheDevelopersMailSender) {
         EXPECT_FALSE(answer->second);
         EXPECT_NE(answer->first.find("the mail account is not configured"), std::string::npos) << answer->first;
     }
+    // The report names the back end that the game speaks to.
+    EXPECT_TRUE(Testing::LogContains("Server : " + backend->Url()));
 }
 
 TEST_F(Emergency, OpensOverAStartThatWaitsBeforeTheBackEndClientAndNamesAnUnknownDevice) {

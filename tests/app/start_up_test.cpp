@@ -20,6 +20,7 @@
 #include "meta/survey_controller.h"
 #include "net/app_storage.h"
 #include "net/services/utility_services.h"
+#include "profile/profile_manager.h"
 #include "telemetry/app_telemetry.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/rewards/reward_visuals.h"
@@ -106,14 +107,19 @@ TEST_F(StartUp, TheTimelineMarksComeInTheChainsOrder) {
     std::vector<std::string> marks = LoadingMarks();
     // Each mark reaches analytics too, in the same order.
     std::vector<std::string> reported;
+    std::string qualityLine;
     std::istringstream analytics(ReadFile(DataDir() / "analytics" / "app_analytics.jsonl"));
     for (std::string line; std::getline(analytics, line);) {
         const auto at = line.find("\"mark\":\"");
         if (line.find("\"app_loading_time\"") == std::string::npos || at == std::string::npos) continue;
         const auto begin = at + std::string("\"mark\":\"").size();
         reported.push_back(line.substr(begin, line.find('"', begin) - begin));
+        if (reported.back() == "ChooseQualityFinish") qualityLine = line;
     }
     EXPECT_EQ(reported, marks);
+    // The chosen graphics tier goes with its mark: the stepped clock's fast frames measure High.
+    EXPECT_EQ(ProfileManager::Instance()->GetDeviceProfile()->QualityIndex(), 1);
+    EXPECT_NE(qualityLine.find("\"detail_1\":\"High\""), std::string::npos) << qualityLine;
     // The interface's templates load on the side: their finish falls anywhere before the scene.
     const auto finish = std::find(marks.begin(), marks.end(), "LoadResourcesFinish");
     ASSERT_NE(finish, marks.end());
@@ -187,6 +193,7 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     };
     EXPECT_EQ(lines("\"init_game\""), 1);
     EXPECT_EQ(lines("\"network_info\""), 1);
+    EXPECT_EQ(lines("ReachableViaLocalAreaNetwork"), 1);
     auto& clock = dynamic_cast<SteppedClock&>(GetWorld().clock);
     // Each away time comes on top of the second waited after the resume before it.
     for (const auto& [away, sessions] : {std::pair{Millis(1'000), 1},
@@ -204,9 +211,11 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     clock.Advance(Millis(10 * 60'000));
     ASSERT_TRUE(Run("background"));
     EXPECT_EQ(lines("\"init_game\""), 3) << "a pause begins no session";
+    reachability = Reachability::Carrier;  // each session reports the network of its start
     ASSERT_TRUE(Run("foreground"));
     ASSERT_TRUE(Wait(1));
     EXPECT_EQ(lines("\"init_game\""), 4);
+    EXPECT_EQ(lines("ReachableViaCarrierDataNetwork"), 1);
     EXPECT_EQ(lines("\"application_pause\""), 10);
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
 }
@@ -315,6 +324,28 @@ TEST_F(StartUp, AnEndedGameLeavesNothingOfItsOwnInTheLocator) {
     EXPECT_EQ(Game::survey, nullptr);
     EXPECT_EQ(IRewardVisuals::installed, nullptr);
     EXPECT_FALSE(Game::setActiveUiInputBlocker);
+}
+
+// ... and leaves alone what another owner put there.
+TEST_F(StartUp, AnEndedGameLeavesAnotherOwnersSurveyAndRewardVisualsInTheLocator) {
+    struct OtherSurvey : ISurveyHooks {
+        void ProcessLevelFinish() override {}
+        void TryShowSurveyRequest() override {}
+        void LockSurvey(bool) override {}
+    } survey;
+    struct OtherVisuals : IRewardVisuals {
+        std::optional<Booster> GetBooster(std::uint32_t, bool) const override { return std::nullopt; }
+        Device CreateDevice(const SvConfigGame::KitchenDeviceGrade&, Transform&) override { return {}; }
+        std::shared_ptr<const Sprite> GetChestSprite(int) const override { return nullptr; }
+    } visuals;
+    ASSERT_TRUE(LaunchToEntry());
+    Game::survey = &survey;
+    IRewardVisuals::installed = &visuals;
+    StartGame(nullptr);
+    EXPECT_EQ(Game::survey, &survey);
+    EXPECT_EQ(IRewardVisuals::installed, &visuals);
+    Game::survey = nullptr;
+    IRewardVisuals::installed = nullptr;
 }
 
 // The install's attribution, when the game's tracker reports it, is registered with the back end
