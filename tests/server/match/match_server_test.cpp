@@ -478,6 +478,26 @@ std::vector<std::uint8_t> Junk(std::mt19937& random, bool wellFormed) {
     return datagram;
 }
 
+// What one player sends goes on to the other in the same poll, however the other's link stands
+// on its interval.
+TEST_F(TwoPlayerMatchTest, AnInputReachesTheOtherPlayerInThePollThatTookIt) {
+    Enter("ann", 2);
+    Enter("bob", 2);
+    MatchClient& ann = Join("ann");
+    MatchClient& bob = Join("bob");
+    Ready(ann);
+    Ready(bob);
+    PlayToStart(ann);
+    for (std::uint32_t step = 0; step < 4; ++step) {
+        const int heard = bob.Count(Case::kPlayerInput);
+        clock.AdvanceMillis(5);
+        ann.Send(Input(1, 1 + step));
+        server->Poll();
+        bob.Pump();
+        EXPECT_EQ(bob.Count(Case::kPlayerInput), heard + 1) << step;
+    }
+}
+
 TEST_F(MatchServerTest, AJunkFloodFromOneAddressLeavesRoomForAPlayerWhoStartsAMatchMeanwhile) {
     Enter("ann");
     const std::vector<std::uint8_t> token = TokenOf("ann");
@@ -610,6 +630,49 @@ TEST_F(MatchServerTest, AFloodFromManyAddressesNeverPushesOutAPlayerWhoGotFurthe
     Settle(1);
     EXPECT_TRUE(ann->loggedIn);
     EXPECT_EQ(ann->Count(Case::kLoadRoom), 1);
+}
+
+// Only a frame that a player's game sends, in the agreed cipher, shows a link to be more than a
+// forger's: a link that sent a frame of an id the server does not speak, or a heartbeat without
+// keys, gives way to a flood like any other.
+TEST_F(MatchServerTest, AFrameOfNoPlayersKindProvesNothingAndItsLinkGivesWayToAFlood) {
+    struct Case {
+        const char* what;
+        bool keys;
+        NetProto::ENetMsgId frame;
+    };
+    const Case cases[] = {{"an unknown frame after the keys", true, NetProto::ENetMsgId(77)},
+                          {"a heartbeat without keys", false, NetProto::ENetMsgId::heart_beat_req}};
+    std::mt19937 random(16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clients.clear();
+        server = std::make_unique<MatchServer>(MatchServerOptions{}, clock, balance.Configs(), pushes);
+        server->Bind();
+        Enter("ann");
+        auto& ann = clients["ann"];
+        ann = std::make_unique<MatchClient>(clock, server->Port(), 77, "127.0.0.1");
+        if (c.keys) {
+            ann->AgreeKeys();
+            Settle();
+            ASSERT_TRUE(ann->keyed());
+        }
+        ann->Frame(c.frame, NetProto::PackToBytes(NetProto::auto_id{}));
+        Settle(1);
+        for (int host = 0; host < 600; ++host) {
+            RawSender sender(server->Port(),
+                             "127.3." + std::to_string(1 + host / 200) + "." + std::to_string(1 + host % 200));
+            for (int i = 0; i < 8; ++i) sender.Send(KeyRequest(random));
+            server->Poll();
+        }
+        ASSERT_EQ(server->LinkCount(), MatchServer::MaxLinks);
+        // Her link is gone: what she sends next lands on a new link that her stream does not fit.
+        if (!c.keys) ann->AgreeKeys();
+        Settle();
+        ann->Login(TokenOf("ann"));
+        Settle();
+        EXPECT_FALSE(ann->loggedIn);
+    }
 }
 
 // Forged links that ask for keys and then send frames of random ciphertext, 31 to a datagram, and
