@@ -478,6 +478,37 @@ std::vector<std::uint8_t> Junk(std::mt19937& random, bool wellFormed) {
     return datagram;
 }
 
+// A partner who never comes holds the start back for the login wait exactly, then a bot plays
+// beside the one who came.
+TEST_F(TwoPlayerMatchTest, APartnerWhoNeverComesHoldsTheStartForTheLoginWaitExactly) {
+    Enter("ann", 2);
+    Enter("bob", 2);
+    const std::int64_t madeAt = clock.WallMillis();
+    MatchClient& ann = Join("ann");
+    Ready(ann);
+    const auto runTo = [&](std::int64_t at) {
+        while (clock.WallMillis() < at) {
+            clock.AdvanceMillis(std::min<std::int64_t>(at - clock.WallMillis(), 400));
+            ann.Frame(NetProto::ENetMsgId::heart_beat_req, NetProto::PackToBytes(NetProto::auto_id{}));
+            server->Poll();
+            ann.Pump();
+        }
+    };
+    const std::int64_t wait = RoomTimings{}.loginWaitMs;
+    // What a room says in its tick goes out with the next poll's update.
+    runTo(madeAt + wait - 1);
+    server->Poll();
+    ann.Pump();
+    EXPECT_EQ(ann.Count(Case::kGameStart), 0);
+    runTo(madeAt + wait);
+    server->Poll();
+    ann.Pump();
+    ASSERT_EQ(ann.Count(Case::kGameStart), 1);
+    EXPECT_EQ(std::vector<std::uint32_t>(ann.Last(Case::kGameStart)->gamestart().botcharacters().begin(),
+                                         ann.Last(Case::kGameStart)->gamestart().botcharacters().end()),
+              std::vector<std::uint32_t>{2});
+}
+
 // What one player sends goes on to the other in the same poll, however the other's link stands
 // on its interval.
 TEST_F(TwoPlayerMatchTest, AnInputReachesTheOtherPlayerInThePollThatTookIt) {
