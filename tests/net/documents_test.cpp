@@ -172,12 +172,20 @@ TEST_F(DocumentsOnline, JunkFramesFromTheServerAreLoggedOnceACoolDownWithTheCoun
             if (field.name == "left_out") return LogValueText(field.value);
         return std::string();
     };
-    // The second record of each kind says how many were left out before it.
+    // A third after the next cool-down, with one more left out behind it; then a fourth.
+    RunFor(Millis(VexoWebSocket::ErrorLogCooldown));
+    junk(2);
+    RunFor(Millis(VexoWebSocket::ErrorLogCooldown));
+    junk(1);
+    EXPECT_EQ(notEvent.Count(), 4);
+    // Each record after the first says how many were left out before it, however few.
     for (const char* message : {"websocket frame is not an event", "websocket got text message"}) {
         const auto records = loggedWith(message);
-        ASSERT_EQ(records.size(), 2u) << message;
+        ASSERT_EQ(records.size(), 4u) << message;
         EXPECT_EQ(leftOut(records[0]), "") << message;
         EXPECT_EQ(leftOut(records[1]), "39") << message;
+        EXPECT_EQ(leftOut(records[2]), "10") << message;
+        EXPECT_EQ(leftOut(records[3]), "1") << message;
     }
     EXPECT_EQ(SocketRequests("tavo/GetProfile"), 1u) << "nothing of the junk reached the documents";
 }

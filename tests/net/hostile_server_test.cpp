@@ -56,6 +56,14 @@ TEST_F(HostileServer, ASocketRefusedOrDroppedAgainAndAgainIsRetriedLessAndLessOf
         const std::size_t attempts = Handshakes() - before;
         EXPECT_GE(attempts, 6u) << test.what;
         EXPECT_LE(attempts, 20u) << test.what;
+        if (test.refuse) {
+            // The same refusal again and again is a warning once in each cool-down of the 45 s.
+            int warnings = 0;
+            for (const LogRecord& record : Testing::CapturedLogs())
+                warnings += record.level == LogLevel::Warn && record.message == "websocket error";
+            EXPECT_GE(warnings, 3);
+            EXPECT_LE(warnings, 4);
+        }
         // A refusal is a loss at once, so the gaps are the waits: the second loss (before the loop)
         // waits up to the first back-off, each one after up to twice as long, to the longest, less
         // up to half.

@@ -123,6 +123,22 @@ TEST(MatchTransport, KeysSyncsTheClockLogsInAndKeepsAHeartbeat) {
     EXPECT_TRUE(rig.closes.empty());
 }
 
+// The clock-sync heartbeats go back to back, each as the answer to the last comes: the five and
+// the login take five round trips of the link's cadence, not five heartbeat periods.
+TEST(MatchTransport, SendsTheClockSyncHeartbeatsBackToBack) {
+    LinkRig rig;
+    rig.Connect();
+    std::optional<std::int64_t> firstBeatAt, loginAt;
+    for (int step = 0; step < 1500 && !loginAt; ++step) {
+        rig.Settle();
+        if (!firstBeatAt && rig.Beats() > 0) firstBeatAt = rig.clock.MonotonicMillis();
+        if (!rig.server.peer.logins.empty()) loginAt = rig.clock.MonotonicMillis();
+        rig.clock.AdvanceMillis(1);
+    }
+    ASSERT_TRUE(firstBeatAt && loginAt);
+    EXPECT_LE(*loginAt - *firstBeatAt, 5 * 20);
+}
+
 TEST(MatchTransport, LogsInThoughAFifthOfTheDatagramsAreLost) {
     for (std::uint64_t seed : {1, 2, 3}) {
         LinkRig rig(0.2, seed);

@@ -236,6 +236,23 @@ TEST_F(RequestPolicy, ASecondCallWhilePendingIsAnsweredRunningAtOnceAndAFullQueu
     EXPECT_EQ(vexo->Requests().Count(), 101u);
 }
 
+// A socket call that the server took but never answered times out: the server is there, only
+// slow, so the call goes again without telling the game that the server is out of reach.
+TEST_F(RequestPolicy, ASocketCallNeverAnsweredTimesOutAndGoesAgainWithTheServerReached) {
+    ASSERT_TRUE(StartReady());
+    backend->socketRequest = [](const ::events::Event&) -> std::optional<::events::Event> { return std::nullopt; };
+    Testing::ExpectLogError repeating("failed request repeating");
+    std::vector<bool> reached;
+    AppSinglePoint::Instance()->ServerReachabilityEvent.Add(owner, [&](bool r) { reached.push_back(r); });
+    bool answered = false;
+    vexo->Profiles().ChangeName("Chef Bea", [&](int, const auto*) { answered = true; });
+    ASSERT_TRUE(RunUntil([&] { return SocketRequests("profiles/ChangeName") >= 2; }));
+    EXPECT_FALSE(answered);
+    ASSERT_FALSE(reached.empty());
+    EXPECT_EQ(reached, std::vector<bool>(reached.size(), true));
+    EXPECT_GE(repeating.Count(), 1);
+}
+
 TEST_F(RequestPolicy, ASocketCutAtEveryStageAnswersEachCallerOnce) {
     ASSERT_TRUE(StartReady());
     // Before the send: the socket is down and stays down a while; the call waits, unsent.

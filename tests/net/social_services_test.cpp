@@ -237,6 +237,7 @@ TEST_F(SocialOnline, FinancialLogsGoOneAtATimeInCallOrderAndGeoIPGoesOverHttpWit
             ::logs::SaveFinLogRequest batch;
             batch.ParseFromString(line.body);
             order.push_back("sent " + batch.events(0).eventtype());
+            if (batch.events(0).eventtype() == "second") return Testing::HttpAnswer{400};  // refused
             return Testing::HttpAnswer{};
         }
         if (line.path.starts_with("/geoip/GetGeoDataByIP")) {
@@ -247,11 +248,13 @@ TEST_F(SocialOnline, FinancialLogsGoOneAtATimeInCallOrderAndGeoIPGoesOverHttpWit
         }
         return backend->DefaultHttp(line);
     };
+    Testing::ExpectLogError refused("failed to make request");
     for (const char* kind : {"first", "second", "third"}) {
         ::logs::SaveFinLogRequest batch;
         batch.add_events()->set_eventtype(kind);
-        vexo->Logs().SaveFinLog(batch, [&order, kind](int code, const auto*) {
-            order.push_back(std::string("done ") + kind + " " + std::to_string(code));
+        vexo->Logs().SaveFinLog(batch, [&order, kind](int code, const auto* answer) {
+            order.push_back(std::string("done ") + kind + " " + std::to_string(code) +
+                            (answer ? "" : " without answer"));
         });
     }
     EXPECT_EQ(vexo->Logs().Queued(), 2u);
@@ -265,8 +268,8 @@ TEST_F(SocialOnline, FinancialLogsGoOneAtATimeInCallOrderAndGeoIPGoesOverHttpWit
     std::vector<std::string> saves;
     for (const auto& line : logs)
         if (!line.starts_with("geoip")) saves.push_back(line);
-    EXPECT_EQ(saves, (std::vector<std::string>{"sent first", "done first 200", "sent second", "done second 200",
-                                               "sent third", "done third 200"}));
+    EXPECT_EQ(saves, (std::vector<std::string>{"sent first", "done first 200", "sent second",
+                                               "done second 400 without answer", "sent third", "done third 200"}));
 }
 
 struct FakeTracker final : IAttributionSource {
