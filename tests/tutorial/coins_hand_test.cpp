@@ -9,6 +9,7 @@
 #include "arena/hud/arena_window.h"
 #include "arena/hud/level_widgets.h"
 #include "arena/offline/shown_match_fixture.h"
+#include "core/localized_text.h"
 #include "engine/scene/scene_object.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
@@ -22,6 +23,7 @@ namespace Zestory {
 namespace {
 
 struct CoinsHand : Testing::ShownMatchFixture {};
+struct ShownLesson : Testing::ShownMatchFixture {};
 
 TEST_F(CoinsHand, TheHandTapsOverTheSeatWithMoneyUntilItIsTaken) {
     Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
@@ -48,7 +50,7 @@ TEST_F(CoinsHand, TheHandTapsOverTheSeatWithMoneyUntilItIsTaken) {
 
 // With no lesson running the tutorial panel is down; a hint of the chef brings it up and speaks
 // in its tooltip, over the real arena window.
-TEST_F(CoinsHand, AChefHintSpeaksInTheTutorialPanelsTooltip) {
+TEST_F(ShownLesson, AChefHintSpeaksInTheTutorialPanelsTooltip) {
     Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
     Room& room = Game::GetRoom();
     ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
@@ -83,6 +85,27 @@ TEST_F(CoinsHand, AChefHintSpeaksInTheTutorialPanelsTooltip) {
     EXPECT_FALSE(tooltip.Text().empty());
     EXPECT_NE(tooltip.Text(), "tutorial_hint_money_1") << "the line in the player's language";
     hints.Stop();
+}
+
+// The drinks lesson in a shown level: the partner says the first line over his figure while the
+// hand waits on the cola machine.
+TEST_F(ShownLesson, TheDrinksLessonsFirstLineIsSaidOverThePartner) {
+    OfflineLevelData data;
+    data.activityId = 3;
+    data.levelId = 10302;
+    data.randomSeed = 42;
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    auto settings = std::make_shared<TutorialSettingsConfig>();
+    settings->HintShowLevels = {{Tutorial::HintShowType::Bot, false, 10302, {}}};
+    Tutorial::TutorialManager manager(settings);
+    manager.Init({});
+    TutorialPanel& panel = *ui->GetPanel<TutorialPanel>();
+    ChiefCharacterInfoPanel& tooltip = *panel.CharacterInfo();
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel2, {}));
+    EXPECT_TRUE(FramesUntil([&] { return tooltip.IsVisible(); }, 200));
+    EXPECT_EQ(tooltip.Text(), LocalizedText("tutorial_burger_6_1"));
 }
 
 }  // namespace

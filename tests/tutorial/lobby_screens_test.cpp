@@ -62,6 +62,39 @@ struct LobbySteps : Testing::MetaScreens {
 
 using Testing::StepReports;
 
+// The leaderboard lesson: once the board opens, a clear cover takes every tap while the board
+// plays; 0.3 s after it settles the chef points at the player's own row through a wide hole, and a
+// tap ends the lesson.
+TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePlayersRow) {
+    Start("");
+    meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
+    NoviceEventLeaderboardStep step;
+    Run(step, T::NoviceEventLeaderboard);
+    ASSERT_TRUE(Panel().IsVisible()) << "the chef points at the leaderboard button";
+    ui->GetWindow<LobbyWindow>()->OnLadderButtonClick.Raise();
+    Frames(2);
+    ImageHole& hole = *Panel().Hole();
+    EXPECT_TRUE(hole.IsShown()) << "the board's animations are not to be tapped through";
+    EXPECT_TRUE(hole.Data().IsTransparent);
+    EXPECT_TRUE(hole.Data().IsRaycastTarget);
+    auto* ladder = ui->GetWindow<LadderWindow>();
+    ladder->OnWindowBoardUpdated.Raise();
+    ladder->LadderWindowAnimationsComplete.Raise();
+    Frames(30);
+    ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->LocalizationKey, "tutorial_leaderboard_14");
+    EXPECT_TRUE(hole.IsShown());
+    EXPECT_FALSE(hole.Data().IsTransparent) << "the row's hole darkens the rest";
+    EXPECT_EQ(hole.Data().Size, (Vec2{1000, 200}));
+    EXPECT_EQ(finished, 0);
+    Panel().ChiefHead()->OnBackgroundTap();
+    Frames(30);
+    Panel().ChiefHead()->OnBackgroundTap();
+    Frames(2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(Panel().IsVisible());
+}
+
 // The activity ends while the leaderboard waits to point at the player's row: nothing is shown
 // after the step has ended, and the board scrolls.
 TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
