@@ -14,6 +14,7 @@
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "tutorial/hints/chef_hints.h"
+#include "tutorial/tutorial_actions.h"
 #include "tutorial/tutorial_helpers.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_trigger_util.h"
@@ -106,6 +107,23 @@ TEST_F(ShownLesson, TheDrinksLessonsFirstLineIsSaidOverThePartner) {
     ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel2, {}));
     EXPECT_TRUE(FramesUntil([&] { return tooltip.IsVisible(); }, 200));
     EXPECT_EQ(tooltip.Text(), LocalizedText("tutorial_burger_6_1"));
+}
+
+// The script's load-room action starts the lesson's level of its activity, as a special level.
+TEST_F(ShownLesson, TheLoadRoomActionStartsTheScriptsLevelOfItsActivity) {
+    Tutorial::TutorialManager manager(std::make_shared<TutorialSettingsConfig>());
+    Tutorial::TutorialHeader header;
+    Tutorial::TutorialLevelAction record;
+    record.ActionType = Tutorial::TutorialActionType::LoadRoom;
+    record.loadRoomAction.LoadLevelID = 10302;
+    record.loadRoomAction.ActivityID = 3;
+    auto action = Tutorial::CreateTutorialAction(manager, record, header);
+    ASSERT_NE(action, nullptr);
+    action->Execute({});
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.Level() != nullptr; }));
+    EXPECT_EQ(room.Level()->LevelId(), 10302u);
+    EXPECT_EQ(room.Level()->ActivityId(), 3u);
 }
 
 }  // namespace
