@@ -159,6 +159,21 @@ TEST_F(StepBase, ASecondHandWithPauseReplacesTheFirstSoOneHideLiftsEveryPause) {
     EXPECT_FALSE(world.level->IsPaused()) << "hidden before its delay: no pause at all";
 }
 
+// A scripted piece on a device that the player has none of says its line and waits, with no hand
+// and no pause.
+TEST_F(StepBase, ASubStepOnADeviceThePlayerLacksShowsNoHand) {
+    BaseTutorialSubStepData data;
+    data.TargetDevice = D::WaferConeBox;
+    data.LocalizationKey = "tutorial_burger_substep_1";
+    data.ChefMessageTime = 1;
+    data.LevelId = 10301;
+    BaseTutorialSubStep piece(data, step, *world.manager);
+    piece.Execute();
+    world.Run(1.5);
+    EXPECT_EQ(step.HandDevice(), std::nullopt);
+    EXPECT_FALSE(world.level->IsPaused());
+}
+
 TEST_F(StepBase, AHandPointsAtTheDeviceOfItsIndexOrTheLastAndAtSeatsWithACustomer) {
     const auto cookers = world.level->GetDeviceController()->GetDevices(D::TutorialCookerNoWare);
     ASSERT_EQ(cookers.size(), 2u);
