@@ -14,6 +14,7 @@
 #include "support/log_guard.h"
 #include "tutorial/lesson_fixture.h"
 #include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorial_trigger_util.h"
 
 namespace Zestory {
 namespace {
@@ -136,13 +137,17 @@ TEST(CustomerOrders, ACustomerWaitingForAnOrderRaisesTheTutorialsTrigger) {
     auto bread = world.level->GetDeviceController()->GetDevices(Device::BreadBox);
     ASSERT_FALSE(bread.empty());
     EXPECT_FALSE(bread.front()->IsLockedProductAndWare()) << "no order yet";
-    const auto ordered = [&] {
+    // Only an order at one of the player's own seats counts; the partner's guests are his.
+    const auto orderedAtMine = [&] {
         for (Customer* customer : world.level->GetCustomerController()->AllCustomers())
-            if (customer->State == SvMessages::CustomerStateOrderWaiting) return true;
+            if (customer->State == SvMessages::CustomerStateOrderWaiting && customer->Seat() &&
+                TutorialTriggerUtil::IsPlayerDevice(*world.level, *customer->Seat()))
+                return true;
         return false;
     };
-    ASSERT_TRUE(world.RunUntil([&] { return bread.front()->IsLockedProductAndWare(); }, 90));
-    EXPECT_TRUE(ordered()) << "locked when an order began";
+    ASSERT_TRUE(world.RunUntil([&] { return bread.front()->IsLockedProductAndWare() || orderedAtMine(); }, 90));
+    EXPECT_TRUE(orderedAtMine()) << "locked when an order began at the player's seat";
+    EXPECT_TRUE(bread.front()->IsLockedProductAndWare()) << "at once";
 }
 
 }  // namespace
