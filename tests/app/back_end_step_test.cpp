@@ -14,6 +14,7 @@
 #include "base/loop.h"
 #include "core/game.h"
 #include "engine/scene/scene.h"
+#include "meta/matchmaking/matchmaker.h"
 #include "meta/metagame.h"
 #include "net/services/utility_services.h"
 #include "net/vexo.h"
@@ -241,6 +242,7 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     // client and back-end step go at that frame's end, not at once.
     // The listener's first call comes in the reload's frame, which is the next one.
     const Ref<Metagame> oldMeta(*Game::meta);
+    const Ref<Matchmaker> oldMatchmaker(*Game::matchmaker);
     std::shared_ptr<IVexo> client = Game::ReleaseVexo();
     const std::weak_ptr<IVexo> oldClient = client;
     const IVexo* oldClientObject = client.get();
@@ -268,6 +270,7 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     EXPECT_EQ(reloadFrameEnd->doomed, 4u) << "what the old meta game's release lets go of, then the old meta game, "
                                              "client and back-end step";
     EXPECT_FALSE(oldMeta) << "gone after its frame";
+    EXPECT_FALSE(oldMatchmaker) << "a match search of the old client is not the new one's";
     EXPECT_TRUE(oldClient.expired());
     ASSERT_TRUE(WaitGone("LoadingWindow"));
     const std::vector<std::string> all = LoadingMarks();

@@ -281,6 +281,11 @@ TEST_F(StartUp, AnalyticsHearsTheServerTheUserTheDeviceTheCountryAndTheName) {
         EXPECT_EQ(record.find(call, found + 1), std::string::npos) << call;
         at = found;
     }
+    // The server's address look-up is reported with what it found, and with no time: start-up
+    // does not time its first look-up.
+    EXPECT_NE(record.find(R"("name":"dns_resolver_result","params":{"context":"web_socket","ipv4_0":"127.0.0.1"}})"),
+              std::string::npos)
+        << record;
 }
 
 // A balance without the kitchen's graphs, recipes or devices is told of once, as a warning, and
