@@ -579,6 +579,18 @@ struct TestCoins final : IFlyingCoinPool {
     }
 };
 
+// The counter that a coin wallet counts with.
+const CounterAnimator& CounterOf(const SimpleGameWallet& wallet) {
+    return *wallet.Object().GetComponentInChildren<CounterAnimator>();
+}
+
+// Runs frames until the next coin lands; the number of coins that landed in that frame.
+int UntilACoinLands(Testing::KitFixture& fixture, const TestCoins& coins) {
+    const int before = coins.returned;
+    for (int frame = 0; frame < 120 && coins.returned == before; ++frame) fixture.Frames(1);
+    return coins.returned - before;
+}
+
 // A "+N" over the kitchen rises from its first frame, at the editor's ease, and goes back to the
 // pool once it has risen.
 TEST_F(HudOverlay, APlusCountRisesFromItsFirstFrameAndGoesBack) {
@@ -636,19 +648,33 @@ TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) 
     hud->CollectCoins(0, &ware, stats, 45);
     EXPECT_EQ(coins.taken, 3);
     EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), freeTexts - 1) << "one +45 for the collection";
+    const SimpleGameWallet& money = coop.MoneyWallet().Wallet();
     Frames(5);
-    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownValue(), 0) << "nothing counts before a coin lands";
+    EXPECT_EQ(money.ShownValue(), 0) << "nothing counts before a coin lands";
+    EXPECT_EQ(CounterOf(money).TargetValue(), 0);
+    // The count starts as the first coin lands, not the second.
+    ASSERT_EQ(UntilACoinLands(*this, coins), 1);
+    EXPECT_EQ(CounterOf(money).TargetValue(), 45);
     Frames(120);
     EXPECT_EQ(coins.returned, 3);
     EXPECT_EQ(std::count(coins.landedLooks.begin(), coins.landedLooks.end(), note.get()), 1);
-    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownValue(), 45);
-    EXPECT_EQ(coop.MoneyWallet().Wallet().ShownText(), "45/200");
+    EXPECT_EQ(money.ShownValue(), 45);
+    EXPECT_EQ(money.ShownText(), "45/200");
     EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), freeTexts);
+    // A ware of a single coin counts when that one lands.
+    stats.SetWalletValue(0, CharacterWalletField::Cheque, 50);
+    const MoneyWareCoins single{{0, 0, 10}, {{{0, 0, 10}}}};
+    hud->CollectCoins(0, &single, stats, 5);
+    EXPECT_EQ(CounterOf(money).TargetValue(), 45);
+    ASSERT_EQ(UntilACoinLands(*this, coins), 1);
+    EXPECT_EQ(CounterOf(money).TargetValue(), 50);
+    Frames(60);
+    EXPECT_EQ(money.ShownValue(), 50);
     // A ware that shows no coin: no text, no flight, the total at once.
     stats.SetWalletValue(0, CharacterWalletField::Cheque, 60);
     const MoneyWareCoins bare{{0, 0, 10}, {}};
-    hud->CollectCoins(0, &bare, stats, 15);
-    EXPECT_EQ(coins.taken, 3);
+    hud->CollectCoins(0, &bare, stats, 10);
+    EXPECT_EQ(coins.taken, 4);
     EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), freeTexts);
     Frames(40);
     EXPECT_EQ(coop.MoneyWallet().Wallet().ShownValue(), 60);
@@ -670,12 +696,23 @@ TEST_F(HudOverlay, InADuelCoinsFlyToThePlayersOwnCounterWhichCountsWhenTheFirstL
     const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}}};
     hud->CollectCoins(0, &ware, stats, 45);
     EXPECT_EQ(coins.taken, 2);
+    const SimpleGameWallet& own = duel.LeftWallet().Wallet();
     Frames(5);
-    EXPECT_EQ(duel.LeftWallet().Wallet().ShownValue(), 0) << "nothing counts before a coin lands";
+    EXPECT_EQ(own.ShownValue(), 0) << "nothing counts before a coin lands";
+    EXPECT_EQ(CounterOf(own).TargetValue(), 0);
+    ASSERT_EQ(UntilACoinLands(*this, coins), 1);
+    EXPECT_EQ(CounterOf(own).TargetValue(), 45);
     Frames(120);
     EXPECT_EQ(coins.returned, 2);
-    EXPECT_EQ(duel.LeftWallet().Wallet().ShownValue(), 45);
+    EXPECT_EQ(own.ShownValue(), 45);
     EXPECT_EQ(duel.RightWallet().Wallet().ShownValue(), 0);
+    // A ware of a single coin counts when that one lands.
+    stats.SetWalletValue(0, CharacterWalletField::Cheque, 50);
+    const MoneyWareCoins single{{0, 0, 10}, {{{0, 0, 10}}}};
+    hud->CollectCoins(0, &single, stats, 5);
+    ASSERT_EQ(UntilACoinLands(*this, coins), 1);
+    Frames(60);
+    EXPECT_EQ(own.ShownValue(), 50);
     hud->SetCoinPool(nullptr);
 }
 
