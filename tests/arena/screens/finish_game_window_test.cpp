@@ -14,6 +14,7 @@
 #include "arena/room/room.h"
 #include "configs/config_container.h"
 #include "configs/config_text.h"
+#include "engine/render/layers.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -171,6 +172,9 @@ TEST_F(FinishScreen, EachDuelBlockStandsOverItsOwnChefWhoeverWon) {
         PlayOut();
         FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
         ASSERT_TRUE(view && view->PlayerView() && view->PartnerView());
+        // Only the stage's camera draws the chefs, and it sees the preview layer alone.
+        for (const CharacterPreview* chef : {view->PlayerView(), view->PartnerView()})
+            EXPECT_EQ(chef->Object().layer, Layers::Preview);
         const float player = view->PlayerView()->GetTransform().Position().x;
         const float partner = view->PartnerView()->GetTransform().Position().x;
         const float winnerChef = won ? player : partner, loserChef = won ? partner : player;
@@ -252,6 +256,10 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
     EXPECT_LT(podium.LocalPosition().y, 360) << "half way";
     EXPECT_GT(chefs.AnchoredPosition().y, 120);
     EXPECT_LT(chefs.AnchoredPosition().y, 520);
+    for (const Transform* shrinking : {&podium, &chefs.GetTransform()}) {
+        EXPECT_LT(shrinking->LocalScale().x, 1) << "half way";
+        EXPECT_GT(shrinking->LocalScale().x, 0.7f) << "half way";
+    }
     Frames(26, Millis(20));
     EXPECT_EQ(podium.LocalPosition(), Vec3(0, 360, 0));
     EXPECT_EQ(podium.LocalScale(), Vec3(0.7f, 0.7f, 1));
