@@ -250,8 +250,22 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
     EXPECT_EQ(podium.LocalScale(), Vec3(1, 1, 1));
     EXPECT_EQ(chefs.AnchoredPosition(), Vec2(0, 120));
     EXPECT_EQ(chefs.GetTransform().LocalScale(), Vec3(1, 1, 1));
+    // Both chefs walk to the middle in the same second; the partner leaves on the way.
+    FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
+    ASSERT_TRUE(view && view->PlayerView() && view->PartnerView());
+    Transform& player = view->PlayerView()->GetTransform();
+    Transform& partner = view->PartnerView()->GetTransform();
+    const float centre = view->CentreAnchor().Position().x;
+    const float playerFrom = player.Position().x - centre, partnerFrom = partner.Position().x - centre;
+    ASSERT_NE(playerFrom, 0);
+    ASSERT_NE(partnerFrom, 0);
     window->ContinueButtonClick();
     Frames(25, Millis(20));
+    const float playerLeft = (player.Position().x - centre) / playerFrom;
+    EXPECT_GT(playerLeft, 0) << "half way";
+    EXPECT_LT(playerLeft, 1) << "half way";
+    EXPECT_NEAR((partner.Position().x - centre) / partnerFrom, playerLeft, 0.01f) << "side by side";
+    EXPECT_TRUE(partner.Object().ActiveSelf());
     EXPECT_GT(podium.LocalPosition().y, 40);
     EXPECT_LT(podium.LocalPosition().y, 360) << "half way";
     EXPECT_GT(chefs.AnchoredPosition().y, 120);
@@ -265,6 +279,8 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
     EXPECT_EQ(podium.LocalScale(), Vec3(0.7f, 0.7f, 1));
     EXPECT_EQ(chefs.AnchoredPosition(), Vec2(0, 520));
     EXPECT_EQ(chefs.GetTransform().LocalScale(), Vec3(0.7f, 0.7f, 1));
+    EXPECT_FLOAT_EQ(player.Position().x, centre);
+    EXPECT_FALSE(partner.Object().ActiveSelf());
     ui->CloseAllWindows();
 }
 
