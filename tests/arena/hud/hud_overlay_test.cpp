@@ -199,6 +199,57 @@ TEST_F(HudOverlay, ADeviceBarFollowsItsTimerAndGivesWayToACheckMark) {
     panel->SetTimers(nullptr);
 }
 
+// A served product's tick and price follow their product; when a product takes another's place
+// (an assembled dish), the tick moves over to it, and the tick that it had goes back.
+TEST_F(HudOverlay, ATickAndAPriceFollowTheirProductAndATickMovesToTheProductThatReplacesIt) {
+    Transform& first = Thing("First");
+    Transform& second = Thing("Second", {1, 0, 10});
+    const auto shownMarks = [&] { return panel->Object().GetComponentsInChildren<CheckMark>(); };
+    const auto shownPrices = [&] { return panel->Object().GetComponentsInChildren<ArenaInfoElement>(); };
+    ASSERT_TRUE(shownMarks().empty());
+    ASSERT_TRUE(shownPrices().empty());
+    panel->AddCheckMark(first);
+    panel->AddCheckMark(first);
+    Frames(1);
+    ASSERT_EQ(shownMarks().size(), 1u) << "one tick a product";
+    const CheckMark& mark = *shownMarks()[0];
+    const Vec3 overFirst = mark.GetTransform().Position();
+    panel->AddCheckMark(second);
+    EXPECT_EQ(shownMarks().size(), 2u);
+    panel->UpdateCheckMark(first, second);
+    ASSERT_EQ(shownMarks().size(), 1u) << "the second product's own tick went back";
+    EXPECT_EQ(shownMarks()[0], &mark);
+    Frames(1);
+    const Vec3 overSecond = mark.GetTransform().Position();
+    EXPECT_GT(overSecond.x, overFirst.x + 1);
+    first.SetPosition({-1, 0, 10});
+    Frames(1);
+    EXPECT_EQ(mark.GetTransform().Position(), overSecond) << "the first product no longer leads it";
+    panel->RemoveCheckMark(first);
+    EXPECT_EQ(shownMarks().size(), 1u);
+    panel->RemoveCheckMark(second);
+    EXPECT_TRUE(shownMarks().empty());
+
+    panel->AddProductPrice(first, 12);
+    panel->AddProductPrice(first, 99);
+    ASSERT_EQ(shownPrices().size(), 1u) << "one price a product";
+    const ArenaInfoElement& price = *shownPrices()[0];
+    EXPECT_EQ(price.Shown(), "12");
+    panel->UpdateProductPrice(second, 7);
+    EXPECT_EQ(price.Shown(), "12") << "another product's price";
+    panel->UpdateProductPrice(first, 15);
+    EXPECT_EQ(price.Shown(), "15");
+    Frames(1);
+    const Vec3 before = price.GetTransform().Position();
+    first.SetPosition({-2, 0, 10});
+    Frames(1);
+    EXPECT_LT(price.GetTransform().Position().x, before.x - 1) << "it follows its product";
+    panel->RemoveProductPrice(second);
+    EXPECT_EQ(shownPrices().size(), 1u);
+    panel->RemoveProductPrice(first);
+    EXPECT_TRUE(shownPrices().empty());
+}
+
 TEST_F(HudOverlay, NamePlatesShowTheCleanNameAndGoBackOneAFrameOnceRead) {
     Transform& chef = Thing("Chef");
     Transform& rival = Thing("Rival", {1, 0, 10});
