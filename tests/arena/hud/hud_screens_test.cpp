@@ -113,6 +113,22 @@ TEST_F(HudScreens, FiveQuickTapsShowTheConsolesPing) {
     EXPECT_EQ(shown.substr(0, shown.find('\n')), "ping: 0");
 }
 
+// The match's debug panel, opened during a level, is closed again when the next level starts.
+TEST_F(HudScreens, TheDebugPanelOpenedInOneLevelIsClosedAtTheNext) {
+    std::list<LevelStats> kept;
+    StartDuel(kept.emplace_back());
+    SceneObject& panel = *hud->Object().FindDeep("DebugInfo");
+    EXPECT_FALSE(panel.ActiveSelf());
+    hud->ToggleDebugInfo();
+    EXPECT_TRUE(panel.ActiveSelf());
+    hud->Release();
+    StartDuel(kept.emplace_back(), false);
+    hud->ShowUI();
+    EXPECT_FALSE(panel.ActiveSelf());
+    hud->ToggleDebugInfo();
+    EXPECT_TRUE(panel.ActiveSelf());
+}
+
 TEST_F(HudScreens, ACoOperativeLevelShowsTheSharedGoalBetweenThePlayers) {
     LevelStats stats;
     stats.AddCharacter(0);
@@ -274,6 +290,29 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     button.Click();
     EXPECT_EQ(taps, 2);
     button.Reset();
+}
+
+// Faster cooking needs a cooker within the cook's reach: without one its button takes no tap.
+TEST_F(HudScreens, AFastCookingBoosterTakesTapsOnlyWithACookerInReach) {
+    constexpr std::uint32_t FastCooking = 2;
+    for (const bool oven : {false, true}) {
+        SCOPED_TRACE(oven ? "with an oven" : "without");
+        Testing::BoosterLevel l;
+        l.Give({{FastCooking, 2}});
+        if (oven) l.Oven({1, 2});
+        l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+        BoosterButton& button = *hud->BoosterButtons()[0];
+        button.SetActive(true);
+        button.Init(l.Booster(FastCooking), l.boosters.get(), false);
+        int taps = 0;
+        button.ClickedEvent.Add(button, [&](std::uint32_t) { ++taps; });
+        EXPECT_EQ(button.Interactable(), oven);
+        button.UpdateState(l.level->Time());
+        button.Click();
+        EXPECT_EQ(taps, oven ? 1 : 0);
+        button.ClickedEvent.RemoveAll(button);
+        button.Reset();
+    }
 }
 
 TEST_F(HudScreens, ABoosterButtonSinksWhilePressedAndRisesWhenTheFingerSlidesOff) {
