@@ -159,6 +159,30 @@ TEST_F(HudEffects, TheBookGrowsAndFliesToItsPlaceOrStopsWhereItIsAtATapOnTheBack
     EXPECT_EQ(book.Position().x, stopped) << "the book stays where it was";
 }
 
+// The editor sets how long the book grows and how long it flies.
+TEST_F(HudEffects, TheBookTakesTheEditorsTimesToGrowAndToFly) {
+    files.Write("SlowBook.yaml",
+                "Anchor: {RectTransform: {anchoredPosition: [300, 0]}}\n"
+                "State:\n"
+                "  ShowBookSpecialState: {bookImage: State/Book, bookObject: State/Book,"
+                " anchorEndPosition: Anchor, scaleTime: 1, moveTime: 2}\n"
+                "  Book: {RectTransform: {sizeDelta: [100, 100]}, Image: {}}\n");
+    SceneObject& window = *scene.Instantiate("SlowBook");
+    auto& state = *window.Find("State")->GetComponent<ShowBookSpecialState>();
+    Transform& book = window.Find("State/Book")->GetTransform();
+    const Vec3 end = window.Find("Anchor")->GetTransform().Position();
+    state.Execute(Vec3(0), std::shared_ptr<const Sprite>(), Vec3(0.5f));
+    Steps(0.5f);
+    EXPECT_NEAR(book.LocalScale().x, 0.75f, 0.03f) << "half grown";
+    EXPECT_NEAR(book.Position().x, end.x / 4, 10) << "a quarter of the way";
+    Steps(1.0f);
+    EXPECT_TRUE(state.IsFlying());
+    EXPECT_NEAR(book.LocalScale().x, 1, 0.03f);
+    Steps(0.6f);
+    EXPECT_FALSE(state.IsFlying());
+    EXPECT_NEAR(book.Position().x, end.x, 10);
+}
+
 TEST_F(HudEffects, TheSlicerHighlightSweepsTwoWidthsInASecondThenRestsAtItsStart) {
     files.Write("Slicer.yaml",
                 "RectTransform: {sizeDelta: [50, 50]}\n"
