@@ -118,6 +118,14 @@ TEST_F(HandTap, AHandPastTheRightEdgeIsMirroredUntilHidden) {
     hand->Hide();
     hand->Init(Data(0, 0, -300));
     EXPECT_FALSE(hand->IsMirrored());
+    // Hidden, it has its own size again, whether or not it had a container to go back to.
+    for (const bool container : {true, false}) {
+        HandTapData data = Data(0, 0, 600);
+        if (!container) data.Container = {};
+        hand->Init(data);
+        hand->Hide();
+        EXPECT_EQ(hand->GetTransform().LocalScale(), Vec3(1, 1, 1)) << container;
+    }
 }
 
 struct HudEffects : Testing::SceneFixture {
