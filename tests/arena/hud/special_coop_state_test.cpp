@@ -165,16 +165,22 @@ TEST_F(SpecialCoop, TheMoneyBarTakesTheCompleteLookFromTheGoalItself) {
     state->OnClose();
 }
 
+// Also a ware whose coins cannot fly (here the HUD has no coin pool) shows its money at once.
 TEST_F(SpecialCoop, MoneyFromAWareWithoutCoinsShowsAtOnceAndNothingWaitsForACoin) {
     Open(SvConfigCommon::GoalTypeEarnMaxMoney, {100});
-    stats.AddWalletValue(1, CharacterWalletField::Cheque, 45);
     const MoneyWareCoins bare{{0, 0, 0}, {}};
-    for (const MoneyWareCoins* ware : {static_cast<const MoneyWareCoins*>(nullptr), &bare}) {
-        state->CollectCoins(1, ware, stats, 45);
-        EXPECT_FALSE(state->MoneyCounter().IsFlying());
-        EXPECT_EQ(state->MoneyCounter().ShownValue(), 45);
-        EXPECT_EQ(state->MoneyCounter().CurrentValue, 45);
+    const MoneyWareCoins grounded{{0, 0, 10}, {{{0, 0, 10}}}};
+    int total = 0;
+    for (const MoneyWareCoins* ware : {static_cast<const MoneyWareCoins*>(nullptr), &bare, &grounded}) {
+        stats.AddWalletValue(1, CharacterWalletField::Cheque, 15);
+        total += 15;
+        state->CollectCoins(1, ware, stats, 15);
+        EXPECT_FALSE(state->MoneyCounter().IsFlying()) << total;
+        EXPECT_EQ(state->MoneyCounter().ShownValue(), total);
+        EXPECT_EQ(state->MoneyCounter().CurrentValue, total);
     }
+    state->MoneyCounter().SetCurrentValue(70);
+    EXPECT_EQ(state->MoneyCounter().ShownValue(), 70) << "no coin is awaited";
     state->OnClose();
 }
 
