@@ -260,6 +260,18 @@ protected:
     HistoryList bread;
 };
 
+// The cause that the last rebuild logged.
+std::string LastRebuildCause() {
+    const auto logs = Testing::CapturedLogs();
+    const auto rebuilt = std::find_if(logs.rbegin(), logs.rend(), [](const LogRecord& r) {
+        return r.message == NetworkMessagesProcessor::RebuiltMessage;
+    });
+    if (rebuilt == logs.rend()) return "no rebuild";
+    const auto cause = std::find_if(rebuilt->fields.begin(), rebuilt->fields.end(),
+                                    [](const LogField& f) { return f.name == "snapshot"; });
+    return cause == rebuilt->fields.end() ? "no cause" : LogValueText(cause->value);
+}
+
 TEST_F(NetworkSnapshot, KeepsWhatMatchesAndRebuildsOrRemovesTheRest) {
     GameLevel& level = world.level();
     BaseCharacter& cook = Cook();
@@ -331,15 +343,39 @@ TEST_F(NetworkSnapshot, AFinishBringsTheKitchenAsTheUseLeftIt) {
     finish(2, 901);
     ASSERT_NE(mate.Product(), nullptr);
     EXPECT_EQ(mate.Product()->Uid(), 901) << "another id rebuilds it";
-    const auto logs = Testing::CapturedLogs();
-    const auto rebuilt = std::find_if(logs.rbegin(), logs.rend(), [](const LogRecord& r) {
-        return r.message == NetworkMessagesProcessor::RebuiltMessage;
-    });
-    ASSERT_NE(rebuilt, logs.rend());
-    const auto cause = std::find_if(rebuilt->fields.begin(), rebuilt->fields.end(),
-                                    [](const LogField& f) { return f.name == "snapshot"; });
-    ASSERT_NE(cause, rebuilt->fields.end());
-    EXPECT_EQ(LogValueText(cause->value), Format("InputFIN {0}/{1}", MateCharacter, 2));
+    EXPECT_EQ(LastRebuildCause(), Format("InputFIN {0}/{1}", MateCharacter, 2));
+}
+
+// A rebuild names the message whose kitchen made it: a snapshot or a booster's activation.
+TEST_F(NetworkSnapshot, ARebuildNamesTheMessageThatBroughtTheKitchen) {
+    BaseCharacter& cook = Cook();
+    // The first makes the cook's bread; each later one brings another id, which rebuilds it.
+    std::int32_t uid = 900;
+    for (const bool booster : {false, false, true, false}) {
+        SCOPED_TRACE(uid);
+        const std::int64_t stamp = world.clock.WallMillis();
+        world.processor->Add(OnlineLevelWorld::Message(stamp, [&](SvMessages::GameMessage& m) {
+            SvMessages::StateData* state = nullptr;
+            if (booster) {
+                m.mutable_activatedbooster()->set_characterid(OwnCharacter);
+                state = m.mutable_activatedbooster()->mutable_state();
+            } else {
+                state = m.mutable_stateupdate()->mutable_state();
+            }
+            auto* entry = state->add_keepers();
+            entry->set_type(SvMessages::Product);
+            entry->set_itemid(SvConfigCommon::Bread);
+            entry->set_keeperentityid(cook.Uid());
+            entry->set_entityid(uid);
+            *entry->mutable_mixrouter() = bread;
+        }));
+        world.Frame();
+        ASSERT_NE(cook.Product(), nullptr);
+        EXPECT_EQ(cook.Product()->Uid(), uid);
+        if (uid++ == 900) continue;
+        EXPECT_EQ(LastRebuildCause(),
+                  booster ? Format("ActivatedBooster {0}", OwnCharacter) : Format("StateUpdate at {0}", stamp));
+    }
 }
 
 TEST_F(NetworkSnapshot, AtQuietMomentsTheKitchenIsComparedWithIt) {
