@@ -59,7 +59,7 @@ struct StartLevelScreen : Testing::KitFixture {
 
 TEST_F(StartLevelScreen, ShowsTheGoalAndTimeThatTheLevelHasAndNoStaleOne) {
     for (auto [seconds, text] : std::initializer_list<std::pair<std::int64_t, const char*>>{
-             {90, "1:30"}, {600, "10:00"}, {59, "0:59"}, {3600, "60:00"}})
+             {90, "1:30"}, {600, "10:00"}, {59, "0:59"}, {3600, "60:00"}, {70, "1:10"}, {69, "1:09"}})
         EXPECT_EQ(StartLevelWindow::TimeText(seconds), text);
 
     ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeServeCustomers, 90));
