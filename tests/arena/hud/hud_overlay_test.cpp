@@ -767,6 +767,55 @@ TEST_F(HudOverlay, InADuelCoinsFlyToThePlayersOwnCounterWhichCountsWhenTheFirstL
     hud->SetCoinPool(nullptr);
 }
 
+// The special co-operative counters: the number and the bar move when the first coin of a
+// collection lands, the counter dips while coins land, and it is home again after the last.
+TEST_F(HudOverlay, ASpecialCounterCountsAtTheFirstLandingAndDipsUntilTheLast) {
+    Testing::TempContent extra;
+    extra.Write("SpecialMoney.yaml", R"(RectTransform: {}
+GameWallet: {moneyIcon: Icon, counterAnimator: Amount, goalMoney: 100}
+Icon: {RectTransform: {}}
+Amount: {RectTransform: {}, Text: {}, CounterAnimator: {}}
+)");
+    resources.AddSearchRoot(extra.Content());
+    GameWallet& wallet = *scene.Instantiate("SpecialMoney", &panel->Object())->GetComponent<GameWallet>();
+    wallet.Initialized = true;
+    RectTransform& rect = *wallet.Object().GetRectTransform();
+    const Vec3 home = rect.LocalPosition();
+    const float rest = rect.AnchoredPosition().y;
+    TestCoins coins(scene);
+    hud->SetCoinPool(&coins);
+    const MoneyWareCoins three{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}, {{0.2f, 0, 10}}}};
+    const MoneyWareCoins one{{0, 0, 10}, {{{0, 0, 10}}}};
+    struct Case {
+        const MoneyWareCoins* ware;
+        int total;
+    };
+    for (const Case c : {Case{&three, 40}, Case{&one, 55}}) {
+        SCOPED_TRACE(c.total);
+        const int before = wallet.ShownValue();
+        const int landed = coins.returned;
+        wallet.CollectCoins(c.ware, c.total, c.total - before);
+        EXPECT_TRUE(wallet.IsFlying());
+        Frames(3);
+        EXPECT_EQ(wallet.ShownValue(), before) << "nothing counts before a coin lands";
+        EXPECT_FLOAT_EQ(wallet.BarTarget(), before / 100.0f);
+        ASSERT_EQ(UntilACoinLands(*this, coins), 1);
+        EXPECT_FLOAT_EQ(wallet.BarTarget(), c.total / 100.0f) << "the bar moves at the first landing";
+        Frames(1);
+        EXPECT_GT(wallet.ShownValue(), before) << "and so does the number";
+        if (c.ware == &three) {
+            ASSERT_EQ(coins.returned - landed, 1) << "the others still fly";
+            EXPECT_LT(rect.AnchoredPosition().y, rest) << "the counter dips while coins land";
+        }
+        Frames(120);
+        EXPECT_EQ(coins.returned - landed, int(c.ware->coins.size()));
+        EXPECT_FALSE(wallet.IsFlying());
+        EXPECT_EQ(wallet.ShownValue(), c.total);
+        EXPECT_EQ(rect.LocalPosition(), home);
+    }
+    hud->SetCoinPool(nullptr);
+}
+
 TEST_F(HudOverlay, ACoOperativeGoalOfZeroFillsTheBarOnlyAboveZero) {
     LevelStats stats;
     stats.AddCharacter(0);
