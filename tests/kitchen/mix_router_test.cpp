@@ -113,7 +113,8 @@ TEST(MixRouter, ASuccessfulMergeLeavesTheGraphsTheOtherIsNotIn) {
     EXPECT_EQ(PlacesOf(*bread), (Places{{0, {0}}, {3, {0}}}));
     ASSERT_TRUE(bread->TryMerge(*At(fixture, SvConfigCommon::Meat, "[5]")));
     EXPECT_EQ(PlacesOf(*bread), (Places{{0, {1}}}));
-    EXPECT_EQ(bread->RouterOf(3), nullptr);
+    // Left graphs, and indexes that name no graph, have no router.
+    for (int index : {3, 4, 1000, -1}) EXPECT_EQ(bread->RouterOf(index), nullptr) << index;
 }
 
 TEST(MixRouter, AProcessMovesCandidatesAlongSwitchEdgesOnly) {

@@ -136,6 +136,29 @@ TEST(Heater, PanOnACookerCooksThePattyInside) {
     EXPECT_FALSE(kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressOver).IsRunning());
 }
 
+// A cook with a pan in hand trades it for the one on a cooker, and the use counts as done.
+TEST(Heater, ACookTradesThePanInHandForTheOneOnACooker) {
+    HeaterKitchen kitchen;
+    auto& first = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    auto& second = kitchen.Place<HeaterDevice>(Cooker, {4, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    ASSERT_TRUE(first.Ware() && second.Ware());
+    const BaseWare* mine = first.Ware();
+    const BaseWare* theirs = second.Ware();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, first));
+    ASSERT_EQ(kitchen.cook.Ware(), mine);
+    EXPECT_TRUE(kitchen.Use(kitchen.cook, second));
+    EXPECT_EQ(kitchen.cook.Ware(), theirs);
+    EXPECT_EQ(second.Ware(), mine);
+    // The pan put down cooks what it is given.
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, first));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.meatBox));
+    BaseProduct* meat = kitchen.cook.Product();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, second));
+    EXPECT_EQ(second.Ware()->Product(), meat);
+    kitchen.Run(5000);
+    EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried));
+}
+
 // The view of the device that a ware lands on holds it; only a heater's shows the over-cooking.
 TEST(Heater, AWareIsHeldByTheViewOfItsDeviceWithTheOverCookingOnlyOnAHeater) {
     HeaterKitchen kitchen;
