@@ -199,6 +199,30 @@ TEST_F(HudOverlay, ADeviceBarFollowsItsTimerAndGivesWayToACheckMark) {
     panel->SetTimers(nullptr);
 }
 
+// A device's view may go before its bar does (the level's views are torn down first): the bar
+// stays where it was and nothing breaks.
+TEST_F(HudOverlay, ADeviceBarOutlivesItsDevicesView) {
+    Timers::TimersBucket timers;
+    timers.SetTimerLogic(Timers::TimerType::ProductProgressNormal, std::make_unique<Timers::AbstractTimerLogic>());
+    panel->SetTimers(&timers);
+    Transform& device = Thing("Device");
+    panel->AddDeviceProgress(5, device, ProgressType::Timer, Timers::TimerType::ProductProgressNormal, false, {});
+    timers.SetTime(1000);
+    timers.Add(5, Timers::TimerType::ProductProgressNormal, 1000, 3000, 0);
+    timers.SetTime(1500);
+    Frames(1);
+    const auto bars = panel->Object().GetComponentsInChildren<TimerProgress>();
+    ASSERT_EQ(bars.size(), 1u);
+    const Vec3 placed = bars[0]->GetTransform().Position();
+    device.Object().Destroy();
+    Frames(2);
+    timers.SetTime(2500);
+    Frames(2);
+    EXPECT_EQ(bars[0]->GetTransform().Position(), placed);
+    EXPECT_EQ(panel->DeviceProgressCount(), 1u);
+    panel->SetTimers(nullptr);
+}
+
 // A served product's tick and price follow their product; when a product takes another's place
 // (an assembled dish), the tick moves over to it, and the tick that it had goes back.
 TEST_F(HudOverlay, ATickAndAPriceFollowTheirProductAndATickMovesToTheProductThatReplacesIt) {
