@@ -76,6 +76,26 @@ TEST_F(ShownMatch, ALoadedLevelStandsInItsKitchenWithTheInterfacesPoolsBeforeIts
     EXPECT_TRUE(hud->IsUiActive());
 }
 
+// Once a level's views are detached (the kitchen went back to the pools), a late call of its
+// flow no longer moves the camera.
+TEST_F(ShownMatch, ALevelWhoseViewsWereDetachedNoLongerMovesTheCamera) {
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return Game::State().Is(GameState::Arena); }));
+    ArenaLevelPresenter& presenter = room.Presenter();
+    const auto form = std::int32_t(SvConfigCommon::EnvironmentSize6X9);
+    ASSERT_EQ(camera->CurrentState(), CameraState::PreStartGame);
+    presenter.ForceCameraToGame(form);
+    ASSERT_EQ(camera->CurrentState(), CameraState::Game) << "attached, the flow moves the camera";
+    presenter.ForceCameraToPreStart(form, 0);
+    ASSERT_EQ(camera->CurrentState(), CameraState::PreStartGame);
+    presenter.DetachViews();
+    EXPECT_EQ(presenter.ActorsViews(), nullptr);
+    presenter.ForceCameraToGame(form);
+    presenter.MoveCameraToGame(form);
+    EXPECT_EQ(camera->CurrentState(), CameraState::PreStartGame);
+}
+
 // The countdown shows the HUD on its way; a lesson without the bot has no intro, and its play
 // shows the HUD as it starts.
 TEST_F(ShownMatch, PlayStartsWithTheHudShownWithOrWithoutAnIntro) {
