@@ -53,14 +53,14 @@ void CharacterRotator::Describe(Fields& fields) {
 void CharacterRotator::ResetRotation() {
     rotationY = 0;
     initialRotation = IdentityRotation;
-    delta = {0, 0, 0};
+    dragged = 0;
     spinSpeed = 0;
 }
 
 void CharacterRotator::OnPointerDown(PointerEventData& event) {
     touchDown = true;
-    beforeTouch = {event.delta.x, event.delta.y, 0};
-    delta = {0, 0, 0};
+    beforeTouch = event.delta.x;
+    dragged = 0;
     spinSpeed = 0;
 }
 
@@ -68,7 +68,7 @@ void CharacterRotator::OnPointerUp(PointerEventData&) { touchDown = false; }
 
 void CharacterRotator::OnDrag(PointerEventData& event) {
     // The last event of the frame carries all of its movement, however many events bring it.
-    delta = Vec3{event.delta.x, event.delta.y, 0} - beforeTouch;
+    dragged = event.delta.x - beforeTouch;
     draggedThisFrame = true;
 }
 
@@ -80,7 +80,7 @@ void CharacterRotator::StartTurn(const Vec3& eulerAngles, const Transform* ancho
     fromPosition = target->Position();
     toPosition = anchor ? anchor->Position() : fromPosition;
     timer = lerpTime;
-    delta = {0, 0, 0};
+    dragged = 0;
     spinSpeed = 0;
     rotationY = 0;
 }
@@ -110,8 +110,8 @@ void CharacterRotator::Update() {
     if (draggedThisFrame) {
         // The chef turns with the finger, by the distance dragged; the speed of the drag is what a
         // fling goes on with.
-        rotationY += delta.x * SpinDegreesPerPixel;
-        if (dt > 0) spinSpeed = delta.x / dt;
+        rotationY += dragged * SpinDegreesPerPixel;
+        if (dt > 0) spinSpeed = dragged / dt;
     } else if (touchDown) {
         // A finger that rests on the chef holds it.
         spinSpeed = 0;
@@ -128,8 +128,8 @@ void CharacterRotator::Update() {
 }
 
 void CharacterRotator::EndFrame() {
-    delta = {0, 0, 0};
-    beforeTouch = {0, 0, 0};
+    dragged = 0;
+    beforeTouch = 0;
     draggedThisFrame = false;
 }
 

@@ -59,10 +59,10 @@ private:
     Ref<Transform> lobbyAnchor, wardrobeAnchor, rotatableTransform;
     bool touchDown = false;
     bool draggedThisFrame = false;
-    // The drag's movement in this frame. A pointer event carries the frame's whole movement so
-    // far, which for a touch of this frame began before it landed: that part is no drag.
-    Vec3 delta{0, 0, 0};
-    Vec3 beforeTouch{0, 0, 0};
+    // The drag across the chef in this frame, in pixels. A pointer event carries the frame's whole
+    // movement so far, which for a touch of this frame began before it landed: that part is no drag.
+    float dragged = 0;
+    float beforeTouch = 0;
     float spinSpeed = 0;
     float rotationY = 0;
     float timer = 0;
