@@ -207,9 +207,18 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     Frames(60);
     EXPECT_TRUE(window->CurrentView()->PriceContainer().ActiveSelf());
     // Gold has no plate of its own: its icon shows alone over a clear back.
-    const auto* price = window->CurrentView()->Object().GetComponentInChildren<WardrobePriceItem>();
+    auto* price = window->CurrentView()->Object().GetComponentInChildren<WardrobePriceItem>();
     ASSERT_NE(price, nullptr);
-    EXPECT_EQ(price->Object().Find("Back")->GetComponent<UI::Image>()->GetColor(), (Color{1, 1, 1, 0}));
+    const UI::Image& plate = *price->Object().Find("Back")->GetComponent<UI::Image>();
+    EXPECT_EQ(plate.GetColor(), (Color{1, 1, 1, 0}));
+    // A token with a plate shows it as drawn.
+    RewardSpritesConfig::TokenVisual plated;
+    plated.sprite = resources.Load<Sprite>("ui/Icons/Coin");
+    plated.backgroundIconSmall = resources.Load<Sprite>("ui/Art/Card");
+    ASSERT_TRUE(plated.backgroundIconSmall);
+    price->SetPrice(plated, 400);
+    EXPECT_EQ(plate.GetSprite(), plated.backgroundIconSmall);
+    EXPECT_EQ(plate.GetColor(), (Color{1, 1, 1, 1}));
     ShootAll("wardrobe_window_for_sale");
 }
 
