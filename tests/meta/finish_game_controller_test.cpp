@@ -17,15 +17,20 @@ struct FinishWorld : MetaWorld {
     FinishWorld() {
         Put(SvConfigCommon::ConfigDataTypeGameSettings,
             "HintAfterLose { ShowsMaxCount: 2 ShowsMaxLevel: 10 LosesBetweenShows: 1 }");
+        Put(SvConfigCommon::ConfigDataTypeLevels,
+            Testing::MetaLevels +
+                "Levels { LevelID: 201 TimerMs: 60000 GoalType: GoalTypeEarnMoney "
+                "GoalsSteps: 30 }");
         Start("");
     }
-    std::shared_ptr<const FinishGameData> Finished(LevelResultState state) {
+    std::shared_ptr<const FinishGameData> Finished(LevelResultState state, std::uint32_t activityId = 11,
+                                                   std::uint32_t levelId = 101) {
         auto stats = std::make_shared<LevelStats>();
         stats->AddCharacter(0);
         LevelResultSource source;
         source.stats = stats;
-        source.activityId = 11;
-        source.levelId = 101;
+        source.activityId = activityId;
+        source.levelId = levelId;
         LevelResult result(configs.Container(), source);
         result.MyState = state;
         std::vector<SvMessages::GamePlayer> players(1);
@@ -118,6 +123,38 @@ TEST(FinishFlow, LeavingTheFinishScreenFetchesTheOffersAgainAtTheNextLook) {
     ASSERT_FALSE(world.meta.GetOffersController().IsMarkedForActualize());
     controller->Exit();
     EXPECT_TRUE(world.meta.GetOffersController().IsMarkedForActualize());
+}
+
+// The finish screen names the level's activity; a level of an activity played in order also shows
+// its number, counted from the levels completed before it.
+TEST(FinishFlow, TheFinishScreenNamesTheActivityAndNumbersALevelPlayedInOrder) {
+    const struct {
+        std::uint32_t activityId, levelId;
+        std::int32_t number;
+        const char* name;
+        const char* subName;
+    } cases[] = {
+        {11, 102, 2, "activity_burger", "activity_burger_sub"},
+        {11, 101, 1, "activity_burger", "activity_burger_sub"},  // completed already: its own place
+        {21, 201, 0, "", ""},                                    // the beginners' levels come in any order
+    };
+    for (const auto& c : cases) {
+        FinishWorld world;
+        Game::SetMode(GameMode::Offline);
+        world.PushGame(
+            "Events { " +
+                MetaWorld::Run(1, 11, 0, 0,
+                               "Levels { Levels { LevelID: 101 IsCompleted: true } Levels { LevelID: 102 } }") +
+                " }",
+            {12});
+        auto controller = world.NewLevel();
+        EXPECT_EQ(controller->GetLevelVisualData().NameLocKey, "") << "nothing finished yet";
+        controller->ProcessFinishData(world.Finished(LevelResultState::Win, c.activityId, c.levelId));
+        const LevelVisualData visual = controller->GetLevelVisualData();
+        EXPECT_EQ(visual.LevelNumber, c.number) << c.levelId;
+        EXPECT_EQ(visual.NameLocKey, c.name) << c.levelId;
+        EXPECT_EQ(visual.SubNameLocKey, c.subName) << c.levelId;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <utility>
 
@@ -240,6 +242,18 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     ASSERT_TRUE(table->Device);
     ASSERT_TRUE(table->Box);
     Shoot("lobby_kitchen_boxed");
+    // Each device stands in the grid's cell of its place, in the first row or further back.
+    std::set<int> rows;
+    for (const auto& element : elements) {
+        if (!element.Device) continue;
+        const SceneObject* cell = &element.Device->Object();
+        while (cell && cell->Parent() != grid) cell = cell->Parent();
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->Name(),
+                  "CELL_x" + std::to_string(element.Data.coord.x) + "_y" + std::to_string(element.Data.coord.y));
+        rows.insert(element.Data.coord.y);
+    }
+    EXPECT_GT(rows.size(), 1u) << "devices in more than one row";
 
     int started = 0, finished = 0;
     Preview().OnStartUnpack.Add(meta, [&] { ++started; });

@@ -172,6 +172,14 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
     auto& badges = meta.GetNotificationBadges();
     const auto ladderBadge = Meta::Notification::NotificationBadgeType::Ladder;
     EXPECT_EQ(badges.Get(ladderBadge), 1u) << "the badge hears of the reward";
+    {
+        // Badges set up while the reward waits count it at once.
+        Meta::Notification::NotificationBadges fresh;
+        fresh.Init(meta.GetBankController(), &meta.GetPlayerController(), live, meta.GetMapController(),
+                   meta.GetTutorialManager(), meta.GetKitchenController());
+        EXPECT_EQ(fresh.Get(ladderBadge), 1u);
+        fresh.Release();
+    }
     live.TakeLadderReward(RewardBoxType::Blue, true);
     ASSERT_EQ(tavo.takeReward.size(), 1u);
     EXPECT_EQ(tavo.takeReward[0].source, 5u);

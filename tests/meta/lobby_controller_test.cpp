@@ -193,6 +193,40 @@ TEST(LobbyPlay, LevelZeroOfAnActivityInOrderIsItsFirstUncompletedLevel) {
     EXPECT_TRUE(data.IsCoop);
 }
 
+// A road point's box lists each part of its reward in the order of the reward's kinds, with its
+// count: tokens, skins, active then passive boosters, and device grades.
+TEST(LobbyRoad, ARoadBoxListsEveryPartOfItsReward) {
+    MetaWorld world;
+    std::string events = Testing::MetaEvents;
+    const std::string first = Testing::Reward(1001, 10);
+    events.replace(events.find(first), first.size(),
+                   "{ ID: 1001 Tokens { TokenTypeID: 'gold' Count: 10 } Skins { SkinID: SkinIDBoyHelper Cards: 3 } "
+                   "ActiveBoosters { BoosterID: 2 Count: 3 } PassiveBoosters { BoosterID: 1 Count: 4 } "
+                   "KitchenDeviceGrades { DeviceTypeID: Grill GradeType: GradeTypeAmount GradeLevel: 1 } }");
+    world.Put(SvConfigCommon::ConfigDataTypeEvents, events);
+    world.Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
+    const ProgressRoadData& road = world.meta.GetProgressRoadData();
+    ASSERT_FALSE(road.Points.empty());
+    const auto& items = road.Points[0].Reward.Items;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].Type, RewardVisualType::Token);
+    EXPECT_EQ(items[0].TokenData.TokenTypeId, "gold");
+    EXPECT_EQ(items[0].DefaultData.Count, 10u);
+    EXPECT_EQ(items[1].Type, RewardVisualType::Skin);
+    EXPECT_EQ(items[1].SkinData.SkinId, std::uint32_t(SvConfigCommon::SkinIDBoyHelper));
+    EXPECT_EQ(items[1].DefaultData.Count, 1u);
+    EXPECT_EQ(items[2].Type, RewardVisualType::Booster);
+    EXPECT_EQ(items[2].BoosterData.BoosterType, 2);
+    EXPECT_EQ(items[2].DefaultData.Count, 3u);
+    EXPECT_EQ(items[3].Type, RewardVisualType::Booster);
+    EXPECT_EQ(items[3].BoosterData.BoosterType, 1);
+    EXPECT_EQ(items[3].DefaultData.Count, 4u);
+    EXPECT_EQ(items[4].Type, RewardVisualType::Device);
+    EXPECT_EQ(items[4].DeviceData.DeviceTypeId, std::uint32_t(SvConfigCommon::Grill));
+    EXPECT_EQ(items[4].DeviceData.GradeType, std::uint32_t(SvConfigCommon::GradeTypeAmount));
+    EXPECT_EQ(items[4].DefaultData.Count, 1u);
+}
+
 // Level 2 at 100 experience gives 50 gold; no level-up is waiting to be shown.
 struct LobbyScreen : Testing::MetaScreens {
     // Enters the lobby as start-up does with that much experience.

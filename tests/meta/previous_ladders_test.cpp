@@ -345,6 +345,15 @@ struct BeginnersReward : PreviousLadderScreen {
             ASSERT_NE(message, nullptr);
             EXPECT_EQ(message->LocalizationKey, PreviousLadderController::TutorialMessageKey);
         }
+        // A round hole the size of the reward box over it, which takes the tap; see-through once the
+        // chef no longer speaks.
+        ImageHole* hole = Panel().Hole();
+        ASSERT_TRUE(hole && hole->IsShown());
+        EXPECT_EQ(hole->Data().Size, (Vec2{160, 160}));
+        EXPECT_EQ(hole->Data().HoleType, ImageHoleType::Circle);
+        EXPECT_TRUE(hole->Data().IsRaycastTarget);
+        EXPECT_EQ(hole->Data().IsTransparent, seenBefore);
+        EXPECT_EQ(hole->Data().TargetTransform.Get(), window.PlayerRating().LootBoxAnchor());
 
         Previous().TakeLadderReward(RewardBoxType::Blue, false);
         Frames(10);

@@ -123,6 +123,12 @@ TEST_F(Season, TheModelOrdersTiersByThresholdAndFindsThePreviousAndCurrentTier) 
     Set(Record(300, {{1, true}, {2, true}, {3, true}}));
     EXPECT_EQ(Model().CurrentTier()->ThresholdProgress(), 300u);
     EXPECT_EQ(Model().CurrentTierIndex(), 2);
+
+    // Before the first tier is reached there is neither a previous nor a current tier.
+    Set(Record(50, {{1}, {2}, {3}}));
+    EXPECT_EQ(Model().PreviousTier(), nullptr);
+    EXPECT_EQ(Model().CurrentTier(), nullptr);
+    EXPECT_EQ(Model().CurrentTierIndex(), -1);
 }
 
 // A season without tiers has no length to fill: its bar stands empty, not at a number divided by

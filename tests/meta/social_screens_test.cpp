@@ -213,10 +213,13 @@ TEST_F(Social, ARowThatShowedTheOwnAvatarShowsTheTemplatesPictureForAFriend) {
     for (const char* name : {"Aaron|3", "Zoe|4", "Bea|5"}) {
         friends.list.push_back(FakeFriendsManager::Entry(name, name, FriendStateFriend));
         Reload();
+        std::size_t friendRows = 0;
         for (const FriendItemV2* row : FriendsTab().Items())
             if (!row->IsPlayer()) {
+                ++friendRows;
                 EXPECT_EQ(row->Avatar().Key(), "") << row->NameText().GetText();
             }
+        EXPECT_EQ(friendRows, friends.list.size()) << "every friend has a row";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "arena/offline/offline_match.h"
 #include "arena/start/start_level_window.h"
 #include "engine/scene/scene_object.h"
+#include "meta/matchmaking/matchmaker.h"
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
@@ -46,19 +47,37 @@ TEST(LevelStart, ATutorialLevelRunsOfflineWithNoBoosterChoiceAndNoMatchmaking) {
     EXPECT_EQ(Game::Mode(), GameMode::Offline);
 }
 
+// The match requests that reach the matchmaking service.
+struct MatchmakeEntries : IMatchmakeService {
+    std::vector<::tavo::EnterMatchmakeRequest> entries;
+    void EnterMatchmake(const ::tavo::EnterMatchmakeRequest& request,
+                        ResponseCallback<::tavo::EnterMatchmakeResponse>) override {
+        entries.push_back(request);
+    }
+    void LeaveMatchmake(ResponseCallback<::tavo::LeaveMatchmakeResponse>) override {}
+    void MatchmakeCheckState(ResponseCallback<::matchmake::CheckStateResponse>) override {}
+};
+
+// The level's match is looked for once the choice is stored, whatever the answer, or at once when
+// the choice is the one held.
 TEST(LevelStart, AnOnlineLevelStoresAChangedBoosterChoiceFirst) {
     struct Case {
         std::string held;
         std::vector<std::uint32_t> chosen;
         bool sent;
+        int answer;
     };
     const Case cases[] = {
-        {"", {1}, true},
-        {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {1}, false},
-        {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {}, true},  // an empty choice is sent too
+        {"", {1}, true, 200},
+        {"", {1}, true, 500},
+        {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {1}, false, 0},
+        {"Selection: 1 SelectionBoosterGrades { BoosterID: 1 }", {}, true, 200},  // an empty choice is sent too
     };
     for (const auto& c : cases) {
         MetaWorld world;
+        MatchmakeEntries service;
+        Matchmaker matchmaker(Matchmaker::Wiring{.service = [&] { return &service; }});
+        Game::matchmaker = &matchmaker;
         world.Start("Boosters { Passive { Boosters { ID: 1 Count: 3 } " + c.held + " } }");
         auto& start = world.meta.GetStartLevelController();
         world.meta.StartMatch(MatchmakerInfo{.LevelId = 102});
@@ -67,7 +86,13 @@ TEST(LevelStart, AnOnlineLevelStoresAChangedBoosterChoiceFirst) {
         ASSERT_EQ(world.tavo.selectPassiveBoosters.size(), c.sent ? 1u : 0u) << c.held;
         if (c.sent) {
             EXPECT_EQ(world.tavo.selectPassiveBoosters[0].size(), c.chosen.size());
+            EXPECT_TRUE(service.entries.empty()) << "the choice is stored first";
+            world.tavo.selectPassiveBoostersCallbacks[0](c.answer, nullptr);
         }
+        ASSERT_EQ(service.entries.size(), 1u) << c.held << " " << c.answer;
+        EXPECT_EQ(service.entries[0].activityid(), 11u);
+        EXPECT_EQ(service.entries[0].levelid(), 102u);
+        Game::matchmaker = nullptr;
     }
 }
 
@@ -119,6 +144,42 @@ TEST(LevelStart, LevelZeroOfAFinishedKitchenShowsAGoallessLevel) {
     Testing::ExpectLogError guard("startLevelWindow == null");
     start.StartLevel();
     EXPECT_EQ(guard.Count(), 1);
+}
+
+// A kitchen's level shows the goal step that wins it, the first of its steps, and its whole seconds;
+// the next window, for a level the balance lacks, shows none of them again.
+TEST(LevelStart, AKitchenLevelShowsItsFirstGoalStepAndWholeSecondsAndTheNextWindowForgetsThem) {
+    const struct {
+        std::uint32_t levelId;
+        SvConfigCommon::GoalType goalType;
+        std::uint32_t goal;
+        std::int64_t seconds;
+    } cases[] = {
+        {101, SvConfigCommon::GoalTypeEarnMoney, 40, 90},       // 40 then 80: the first step wins
+        {104, SvConfigCommon::GoalTypeServeCustomers, 7, 179},  // 179.999 s is 179 whole seconds
+    };
+    for (const auto& c : cases) {
+        MetaWorld world;
+        world.Put(
+            SvConfigCommon::ConfigDataTypeLevels,
+            Testing::MetaLevels +
+                "Levels { LevelID: 104 TimerMs: 179999 GoalType: GoalTypeServeCustomers GoalsSteps: [7, 9, 12] }");
+        world.Start("");
+        auto& start = world.meta.GetStartLevelController();
+        const EventData kitchen = world.meta.GetEventData(11);
+        start.OpenStartLevelWindow(StartLevelData{.LevelId = c.levelId, .Event = kitchen, .Matchmaker = {}});
+        const auto& data = *start.WindowData();
+        EXPECT_EQ(data.GoalType, c.goalType) << c.levelId;
+        EXPECT_EQ(data.LevelGoal, c.goal) << c.levelId;
+        EXPECT_EQ(data.TimeInSec, c.seconds) << c.levelId;
+        EXPECT_EQ(data.KitchenId, 1u) << c.levelId;
+
+        start.StartLevel();
+        start.OpenStartLevelWindow(StartLevelData{.LevelId = 0, .Event = kitchen, .Matchmaker = {}});
+        EXPECT_EQ(data.GoalType, SvConfigCommon::GoalTypeEarnMaxMoney) << c.levelId;
+        EXPECT_EQ(data.LevelGoal, 0u) << c.levelId;
+        EXPECT_EQ(data.TimeInSec, 0) << c.levelId;
+    }
 }
 
 struct LevelStartScreen : Testing::MetaScreens {};

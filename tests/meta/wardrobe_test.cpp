@@ -382,6 +382,21 @@ TEST_F(WardrobeScreen, WithOneSkinBothArrowsAreHidden) {
     ExpectNoArrowsAndNoMove(*window);
 }
 
+// A skin that comes by another way while the screen is open (a gift, another device) turns its
+// page from the price to the choice at once.
+TEST_F(WardrobeScreen, ASkinGainedWhileTheScreenIsOpenRedrawsItsPage) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    window->Right();
+    Frames(60);
+    ASSERT_EQ(window->CurrentView()->Skin().SkinId, std::uint32_t(SvConfigCommon::SkinIDBoyHipster));
+    ASSERT_TRUE(window->CurrentView()->PriceContainer().ActiveSelf());
+    PushGame(Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger", "SkinIDBoyHipster"}),
+             {std::uint32_t(pdata::PDataGameBase::kSkinsFieldNumber)});
+    Frames(10);
+    EXPECT_FALSE(window->CurrentView()->PriceContainer().ActiveSelf());
+    EXPECT_TRUE(window->CurrentView()->ChooseButton().Object().ActiveSelf());
+}
+
 // The page bought from stays as it was while the purchase is on its way, however the profile
 // changes meanwhile.
 TEST_F(WardrobeScreen, ThePageBoughtFromStaysStillWhileThePurchaseIsOnItsWay) {
