@@ -122,6 +122,39 @@ TEST_F(Ladders, TheOfflineLadderRanksTheOwnProgressAmongTheMadeUpCooks) {
     EXPECT_EQ(offline.CurrentLadderActivityId(), 0u);
 }
 
+// Moved to another activity, the offline ladder keeps nothing of the one before: the next one's
+// title (none when it names none), and no debug mark once no made-up ladder is left.
+TEST_F(Ladders, TheOfflineLadderForgetsTheTitleAndDebugMarkOfTheActivityBefore) {
+    std::string events = Testing::MetaLadderEvents;
+    const std::string kitchen = "Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }";
+    events.replace(events.find(kitchen), 0, "IsDebug: true ");
+    const std::string stages = "Stages { Activities {";
+    events.replace(events.find(stages), stages.size(),
+                   "Stages { Activities { ID: 12 KitchenID: 1 Levels { Levels: 101 } "
+                   "FakeLadder { Players { Name: 'Rosa' AvatarID: 1 Score: 300 } } } Activities {");
+    Put(SvConfigCommon::ConfigDataTypeEvents, events);
+    {
+        // A debug event is offered to no player; the ladder is asked for it directly here.
+        Testing::ExpectLogError hidden("There are no activities, available for player!");
+        Start(Game(200));
+    }
+    auto& offline = meta.GetOfflineLadderController();
+    ASSERT_TRUE(offline.TryUpdateOfflineLadder(1, 11));
+    EXPECT_EQ(offline.Data().TitleKey, "activity_burger");
+    EXPECT_EQ(offline.Data().SubtitleKey, "activity_burger_sub");
+    EXPECT_TRUE(offline.Data().IsDebugEvent);
+
+    ASSERT_TRUE(offline.TryUpdateOfflineLadder(1, 12));
+    EXPECT_EQ(offline.Data().TitleKey, "");
+    EXPECT_EQ(offline.Data().SubtitleKey, "");
+    EXPECT_EQ(offline.Data().BoardId, "12");
+
+    EXPECT_FALSE(offline.TryUpdateOfflineLadder(3, 31));
+    EXPECT_FALSE(offline.Data().IsDebugEvent);
+    EXPECT_EQ(offline.Data().BoardId, "");
+    EXPECT_TRUE(offline.Data().LadderPlayers.empty());
+}
+
 TEST_F(Ladders, AnOwnProgressOfZeroTakesNoReward) {
     Start("");
     auto& offline = meta.GetOfflineLadderController();
@@ -159,6 +192,10 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
     EXPECT_EQ(data.Status, LadderStatus::Live);
     EXPECT_EQ(data.TimeLeft, 3600'000);
     EXPECT_EQ(data.ActualRewardStatus, LadderRewardStatus::NotAvailable);
+    // An answer that no longer tells when the board ends keeps the time left that was known.
+    boards.endTimes.erase("b31");
+    boards.Answer("b31");
+    EXPECT_EQ(live.Data().TimeLeft, 3600'000);
 
     // The final results come after the board's end: no time is left, never less than none.
     boards.calculated.insert("b31");
