@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/arena_window.h"
 #include "arena/hud/level_widgets.h"
@@ -19,6 +21,9 @@
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_trigger_util.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
+#include "view/base/actors_view_presenter.h"
+#include "view/characters/character_fsm.h"
+#include "view/characters/character_view.h"
 
 namespace Zestory {
 namespace {
@@ -124,6 +129,29 @@ TEST_F(ShownLesson, TheLoadRoomActionStartsTheScriptsLevelOfItsActivity) {
     ASSERT_TRUE(FramesUntil([&] { return room.Level() != nullptr; }));
     EXPECT_EQ(room.Level()->LevelId(), 10302u);
     EXPECT_EQ(room.Level()->ActivityId(), 3u);
+}
+
+// The first burger lesson in a shown level: the partner's figure is set to jump in over the
+// counter, as he does when the player has served the first guest.
+TEST_F(ShownLesson, TheFirstBurgerLessonReadiesThePartnersJumpOverTheCounter) {
+    OfflineLevelData data;
+    data.activityId = 3;
+    data.levelId = 10301;
+    data.randomSeed = 42;
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    BaseCharacter* partner = room.Level()->GetCharacterController()->GetPartner();
+    ASSERT_NE(partner, nullptr);
+    CharacterView* view = room.Presenter().ActorsViews()->GetCharacterView(partner->Id());
+    ASSERT_TRUE(view && view->Fsm());
+    EXPECT_FALSE(view->Fsm()->Data().IsJumpBorder);
+    auto settings = std::make_shared<TutorialSettingsConfig>();
+    settings->HintShowLevels = {{Tutorial::HintShowType::CustomerChief, false, 10301, {}}};
+    Tutorial::TutorialManager manager(settings);
+    manager.Init({});
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel1CookBurger, {}));
+    EXPECT_TRUE(view->Fsm()->Data().IsJumpBorder);
 }
 
 }  // namespace
