@@ -95,6 +95,26 @@ TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePla
     EXPECT_FALSE(Panel().IsVisible());
 }
 
+// Each purchase lesson frames the kitchen window's buy button with its own hole: the upgrade's
+// wide one, the first ice-cream table's narrower one.
+TEST_F(LobbySteps, EachPurchaseLessonFramesTheBuyButtonWithItsOwnHole) {
+    Start("Kitchens { Kitchens { ID: 1 } }");
+    UpgradeDeviceStep upgrade;
+    BuyIceCreamTableStep table;
+    const std::pair<KitchenPurchaseStep*, Vec2> lessons[] = {{&upgrade, {340, 180}}, {&table, {265, 115}}};
+    for (const auto& [step, size] : lessons) {
+        Run(*step, T::UpgradeDevice);
+        meta.GetKitchenController().OpenKitchenUpgradeWindow(1);
+        Frames(30);
+        auto* window = ui->GetWindow<KitchenUpgradeWindow>();
+        ASSERT_TRUE(window && ui->IsOpenedWindow<KitchenUpgradeWindow>());
+        EXPECT_TRUE(Panel().Hole()->IsShown());
+        EXPECT_EQ(Panel().Hole()->Data().Size, size);
+        window->Close();
+        Frames(30);
+    }
+}
+
 // The activity ends while the leaderboard waits to point at the player's row: nothing is shown
 // after the step has ended, and the board scrolls.
 TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
