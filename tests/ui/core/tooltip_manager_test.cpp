@@ -253,9 +253,30 @@ TEST_F(Tooltips, ARewardRowShowsTokenCountsGroupedAndThingsWithAMultiplier) {
     ASSERT_EQ(tip->Cells().size(), 2u);
     EXPECT_EQ(dynamic_cast<RewardTooltipVisualDefault*>(tip->Cells()[0])->CountText(), "1 500");
     EXPECT_EQ(dynamic_cast<RewardTooltipVisualDefault*>(tip->Cells()[1])->CountText(), "x3");
+    // The row is laid out before the bubble takes its width: both cells lie inside it.
+    const auto bubble = tip->Rect().WorldCorners();
+    for (const auto* cell : tip->Cells()) {
+        const auto corners = dynamic_cast<const Component*>(cell)->Object().GetRectTransform()->WorldCorners();
+        EXPECT_GE(corners[0].x, bubble[0].x);
+        EXPECT_LE(corners[2].x, bubble[2].x);
+    }
+    EXPECT_LT(tip->Rect().Size().x, 420) << "two cells need less than the template's width";
     const std::size_t free = ui->UIPool()->FreeCount("RewardTooltipVisualDefault");
     manager->HideCurrent();
     EXPECT_EQ(ui->UIPool()->FreeCount("RewardTooltipVisualDefault"), free + 2);
+}
+
+// An outfit whose chef has no avatar of its own shows no avatar picture.
+TEST_F(Tooltips, AnOutfitWithoutAnAvatarShowsNoAvatarPicture) {
+    std::vector<RewardVisualData> rewards(1);
+    rewards[0].Type = RewardVisualType::Skin;
+    rewards[0].SkinData.SkinId = 10;
+    auto* tip = manager->Show<RewardTooltip>(rewards, Target());
+    ASSERT_NE(tip, nullptr);
+    ASSERT_EQ(tip->Cells().size(), 1u);
+    auto* skin = dynamic_cast<RewardTooltipVisualSkin*>(tip->Cells()[0]);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_FALSE(skin->Object().Find("Avatar")->ActiveSelf());
 }
 
 TEST_F(Tooltips, AChestListsItsCardsWithTheHeaderBeforeTheRarities) {

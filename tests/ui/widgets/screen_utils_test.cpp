@@ -61,6 +61,17 @@ TEST_F(Positions, AWorldPointFollowsTheInterfaceObjectOnlyWhenItMoves) {
     icon.GetTransform().SetPosition({270, 900, 0});
     EXPECT_EQ(follow.Get(), moved);  // computed once a frame
 
+    // An interface drawn by a camera of its own is placed through that camera's view: an icon in
+    // the middle of its view points along the main camera's middle.
+    SceneObject& mark = scene.CreateObject("Mark");
+    mark.GetTransform().SetPosition({0, 0, 0});
+    WorldToUIPositionCalculator seen(camera, &camera, mark.GetTransform());
+    seen.SetWorldObjectPosition({0, 0, 10});
+    const Vec3 ahead = seen.Get();
+    EXPECT_NEAR(ahead.x, 0, 1e-3f);
+    EXPECT_NEAR(ahead.y, 0, 1e-3f);
+    EXPECT_NEAR(ahead.z, 10, 0.5f);
+
     UIPositionCalculator offset(icon.GetTransform());
     icon.GetTransform().SetPosition({270, 700, 0});
     offset.SetPositionOffset({100, 100, 5});
