@@ -529,13 +529,16 @@ TEST_F(Friends, BoardOverviewListsTheBoardBestFirstWithTheAskersOwnRow) {
 }
 
 // A data folder of the back end before friends existed gains their table and keeps its accounts,
-// and what it held of registrations in the clear is gone from the file.
+// and what it held of registrations in the clear is gone from the file; so too from a folder
+// that had friends and notifications but still kept registrations in the clear.
 TEST(FriendsStore, OlderDataFolderGainsFriends) {
-    TempFolder folder;
-    const auto file = folder.path / "accounts.db";
-    {
-        Server::Database old(file);
-        old.Execute(R"sql(
+    for (const int version : {1, 3}) {
+        SCOPED_TRACE(version);
+        TempFolder folder;
+        const auto file = folder.path / "accounts.db";
+        {
+            Server::Database old(file);
+            old.Execute(R"sql(
 CREATE TABLE accounts (user_id TEXT PRIMARY KEY, device_id TEXT NOT NULL, device_token_hash BLOB NOT NULL UNIQUE,
     register_request TEXT NOT NULL, invite_code TEXT NOT NULL UNIQUE, name TEXT NOT NULL, created_at INTEGER NOT NULL);
 CREATE INDEX accounts_by_name ON accounts (name);
@@ -554,21 +557,41 @@ INSERT INTO accounts VALUES ('11111111-1111-4111-8111-111111111111', 'old-device
     'old-request-secret-1', 'AAAAAA', 'Ann|1234', 1);
 INSERT INTO accounts VALUES ('22222222-2222-4222-8222-222222222222', 'old-device-secret-2', 'hash-2', '', 'BBBBBB',
     'Bob|5678', 1);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)
+INSERT INTO accounts SELECT printf('u-%04d', i), printf('old-device-secret-%04d', i), printf('hash-%04d', i),
+    printf('old-request-secret-%04d-%s', i, hex(zeroblob(40))), printf('C%05d', i), printf('Chef|%04d', i), 1 FROM n;
 PRAGMA user_version = 1;
 )sql");
-    }
-    Server::AccountStore store(file);
-    EXPECT_TRUE(store.AccountExists("11111111-1111-4111-8111-111111111111"));
-    store.SetFriendState("11111111-1111-4111-8111-111111111111", "22222222-2222-4222-8222-222222222222",
-                         friends::FriendStateInvited);
-    const auto relations = store.Friends("11111111-1111-4111-8111-111111111111");
-    ASSERT_EQ(relations.size(), 1u);
-    EXPECT_EQ(relations[0].name, "Bob|5678");
-    EXPECT_EQ(relations[0].state, std::uint32_t(friends::FriendStateInvited));
-    for (const char* suffix : {"", "-wal"}) {
-        const std::string bytes = ReadFile(file.string() + suffix).value_or("");
-        EXPECT_EQ(bytes.find("old-device-secret"), std::string::npos) << suffix;
-        EXPECT_EQ(bytes.find("old-request-secret"), std::string::npos) << suffix;
+            if (version == 3)
+                old.Execute(R"sql(
+CREATE TABLE friends (user_id TEXT NOT NULL REFERENCES accounts (user_id),
+    other_id TEXT NOT NULL REFERENCES accounts (user_id), state INTEGER NOT NULL, PRIMARY KEY (user_id, other_id));
+CREATE TABLE notifications (seq INTEGER PRIMARY KEY AUTOINCREMENT, notification_id TEXT NOT NULL UNIQUE,
+    user_id TEXT NOT NULL REFERENCES accounts (user_id), code INTEGER NOT NULL, sender_id TEXT NOT NULL,
+    description TEXT NOT NULL, created_at INTEGER NOT NULL, finished_at INTEGER NOT NULL,
+    closed INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX notifications_by_user ON notifications (user_id, closed);
+PRAGMA user_version = 3;
+)sql");
+        }
+        Server::AccountStore store(file);
+        EXPECT_TRUE(store.AccountExists("11111111-1111-4111-8111-111111111111"));
+        store.SetFriendState("11111111-1111-4111-8111-111111111111", "22222222-2222-4222-8222-222222222222",
+                             friends::FriendStateInvited);
+        const auto relations = store.Friends("11111111-1111-4111-8111-111111111111");
+        ASSERT_EQ(relations.size(), 1u);
+        EXPECT_EQ(relations[0].name, "Bob|5678");
+        EXPECT_EQ(relations[0].state, std::uint32_t(friends::FriendStateInvited));
+        for (const char* suffix : {"", "-wal"}) {
+            const std::string bytes = ReadFile(file.string() + suffix).value_or("");
+            EXPECT_EQ(bytes.find("old-device-secret"), std::string::npos) << suffix;
+            EXPECT_EQ(bytes.find("old-request-secret"), std::string::npos) << suffix;
+        }
+        // Nor in a free page, whatever the library does with the pages it frees.
+        Server::Database check(file);
+        Server::Statement free = check.Prepare("PRAGMA freelist_count");
+        ASSERT_TRUE(free.Step());
+        EXPECT_EQ(free.Int(0), 0);
     }
 }
 
