@@ -2,6 +2,8 @@
 // the gems, the confirmation only after the tap, and rewards that do not parse.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/loading/wipe_compensation_step.h"
 #include "app_fixture.h"
 #include "core/game.h"
@@ -71,6 +73,7 @@ struct WipeCompensation : Testing::AppFixture {
             b.socketRequest = [this, &b, reward,
                                global](const ::events::Event& request) -> std::optional<::events::Event> {
                 if (request.path() == "invoices/GetInvoices") {
+                    if (onAsked) onAsked();
                     ::invoices::GetInvoicesResponse response;
                     auto& list = global ? *response.mutable_globalinvoices() : *response.mutable_invoices();
                     AddInvoice(list, "00000000-0000-4000-8000-0000000000aa", "WipeCompensation2", reward);
@@ -93,6 +96,7 @@ struct WipeCompensation : Testing::AppFixture {
     std::vector<std::string> confirmed;
     std::vector<bool> confirmedGlobal;  // the confirmations' IsGlobal, in order
     int confirmCode = 200;              // the server's answer to a confirmation
+    std::function<void()> onAsked;      // runs when the game asks for its invoices
 };
 
 // The confirmation names the invoice and says whether it is a global one, as the server files them apart.
@@ -166,6 +170,16 @@ TEST_F(WipeCompensation, ATapWithoutTheBackEndClientLetsStartUpGoOn) {
     const bool wentOn = WaitGone("LoadingWindow");
     Game::SetVexo(client);
     EXPECT_TRUE(wentOn);
+}
+
+// An interface that lacks the window cannot show the compensation: it stays unconfirmed, and start-up
+// goes on rather than waiting for a tap that cannot come.
+TEST_F(WipeCompensation, AnInterfaceWithoutTheWindowLetsStartUpGoOn) {
+    Offer(GemsReward(10));
+    onAsked = [] { Game::uiManager->GetWindow<WipeCompensationWindow>()->Object().Destroy(); };
+    Allow("No window of this type is loaded");
+    ASSERT_TRUE(LaunchToEntry());
+    EXPECT_TRUE(confirmed.empty());
 }
 
 TEST_F(WipeCompensation, ARewardThatDoesNotParseIsLeftUnconfirmedAndStartUpGoesOn) {
