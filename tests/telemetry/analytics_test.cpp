@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "profile/profile_fields.h"
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/analytic_params.h"
 #include "telemetry/analytics/arena_start_analytic.h"
 #include "telemetry/analytics/attribution_trackers.h"
 #include "telemetry/analytics/fps_tracker.h"
@@ -143,6 +145,20 @@ TEST(AnalyticFanOut, AppAnalyticsCutsPropertiesRefusesFlagsAndTakesTheUserId) {
     AnalyticManager::LogEvent("flags", AnalyticParams{{"on", true}, {"gone", NoValue{}}, {"time", 1.5f}});
     EXPECT_EQ(s.app.lines.back(), "event flags on=0 gone=0 time=1.500");
     EXPECT_EQ(unsupported.Count(), 2);
+}
+
+// A crash-report line carries its parameters, and one logged before the reporter is ready waits
+// for it.
+TEST(AnalyticFanOut, CrashLinesCarryTheirParametersAndWaitForTheReporter) {
+    Services s;
+    AppAnalyticTracker& tracker = *AnalyticManager::GetTracker<AppAnalyticTracker>();
+    const AnalyticParams params{{"level", 3}, {"mode", std::string("duel")}};
+    tracker.LogCrashReportEvent("early", &params);
+    EXPECT_TRUE(s.app.crashes.lines.empty());
+    s.app.pendingCheck(SdkDependencyStatus::Available);
+    tracker.LogCrashReportEvent("late", nullptr);
+    EXPECT_EQ(s.app.crashes.lines, (std::vector<std::string>{"crash message: early, params: { level: 3, mode: duel, }",
+                                                             "crash message: late"}));
 }
 
 TEST(AnalyticFanOut, AppAnalyticsWithoutItsDependenciesSaysSoAndKeepsCaching) {
@@ -276,6 +292,18 @@ struct FacadeFixture : ::testing::Test {
         loop.Step();
     }
 };
+
+// Halves go to the even neighbour under any rounding mode the process was left in, and that
+// mode is left as it was.
+TEST(GameAnalyticsHelpers, RoundsHalvesToEvenWhateverTheRoundingMode) {
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        const std::pair<double, double> cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4, 2}, {2.6, 3}, {-2.6, -3}};
+        for (const auto& [in, out] : cases) EXPECT_EQ(RoundHalfEven(in), out) << in << " mode " << mode;
+        EXPECT_EQ(std::fegetround(), mode);
+    }
+    std::fesetround(FE_TONEAREST);
+}
 
 TEST(GameAnalyticsHelpers, RoundsTimesToEvenTenthsAndNamesBoosters) {
     const std::pair<float, double> times[] = {{2.25f, 2.2}, {2.75f, 2.8}, {3.26f, 3.3}, {0.0f, 0.0}};
