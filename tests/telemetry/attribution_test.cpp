@@ -80,6 +80,17 @@ TEST_F(Attribution, BeginnerRewardWaitsForItsOwnEventAndOnlyTwoPropertiesPass) {
               (std::vector<std::string>{"start production", "track h8lzam", "push t0k", "session user_id=u1"}));
 }
 
+// The properties set before the service has started wait for it, and are sent once it starts.
+TEST_F(Attribution, PropertiesBeforeTheStartAreSentOnceItStarts) {
+    ZsAttributionAnalyticTracker tracker(
+        [](std::uint32_t, std::uint32_t levelId) { return std::int32_t(levelId) - 100; });
+    tracker.SetProperty("device_token", "t0k");
+    tracker.SetProperty("user_id", "u1");
+    EXPECT_TRUE(sdk.calls.empty());
+    tracker.Initialize(&sdk);
+    EXPECT_EQ(sdk.calls, (std::vector<std::string>{"start production", "push t0k", "session user_id=u1"}));
+}
+
 // The 1st to 4th level of the two listed activities each have a token of their own, sent for a
 // win; a level of another activity has none, and a tracker that cannot number levels sends none.
 TEST_F(Attribution, EachListedLevelsWinHasATokenOfItsOwn) {
