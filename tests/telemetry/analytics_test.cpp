@@ -588,6 +588,42 @@ TEST_F(ConfiguredFacade, TheProfilesSkinsFieldReportsANewSkin) {
     Game::Reset();
 }
 
+// The profile's own fields reach the analytics: an event's progress that grows, and an avatar
+// that changes (the same avatar set again is no change).
+TEST_F(FacadeFixture, TheProfilesEventsAndAvatarFieldsReportTheirChanges) {
+    Game::Reset();
+    Profile::ProfileFacade& profile = Game::Profile();
+    analytics.SetupProfile(profile);
+    const auto events = [](int progress) {
+        auto value = std::make_shared<pdata::Events>();
+        auto* event = value->add_events();
+        event->set_id(2);
+        event->mutable_activity()->set_id(3);
+        event->mutable_activity()->mutable_progress()->set_value(progress);
+        return value;
+    };
+    profile.Events().SetValue(events(40));
+    profile.Events().SetValue(events(130));
+    EXPECT_EQ(std::count(sent.begin(), sent.end(),
+                         "event event_progress_tokens_acquired event_id=2 activity_id=3 subactivity_id=0 amount=90 "
+                         "balance=130"),
+              1);
+    const auto avatar = [](std::uint32_t id) {
+        auto value = std::make_shared<pdata::Avatars>();
+        value->set_selected(id);
+        return value;
+    };
+    const auto changes = [&] {
+        return std::ranges::count_if(sent,
+                                     [](const std::string& line) { return line.starts_with("event avatar_changed"); });
+    };
+    profile.Avatars().SetValue(avatar(5));
+    EXPECT_EQ(changes(), 1);
+    profile.Avatars().SetValue(avatar(5));
+    EXPECT_EQ(changes(), 1) << "the same avatar again";
+    Game::Reset();
+}
+
 TEST_F(FacadeFixture, FunnelTimesTheAttemptOnTheGamesOwnClock) {
     Game::Reset();
     Game::Analytics().Initialize(states, loop);
