@@ -10,6 +10,7 @@
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "common/game_config/config_initial_data.pb.h"
+#include "config/game_config/config_reward.pb.h"
 #include "configs/config_text.h"
 #include "configs/event_configs.h"
 #include "configs/kitchen_configs.h"
@@ -417,6 +418,25 @@ TEST_F(Matchmade, MatchmakingCountsTheMatchesOfTheActivitysKitchenAndAddsOnlyARe
 }
 
 // --- the application, the tutorial and the economy ---
+
+// A bought lot of boosters reports each booster in it, the active ones first, with its amount.
+TEST_F(Heard, ABoughtLotReportsEachOfItsBoosters) {
+    config_game::Reward lot;
+    auto* active = lot.add_activeboosters();
+    active->set_boosterid(2);
+    active->set_count(3);
+    auto* passive = lot.add_passiveboosters();
+    passive->set_boosterid(1);
+    passive->set_count(5);
+    analytics.BoostersBuyed(&lot);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].first, "booster_buyed");
+    EXPECT_EQ(events[0].second, (Params{"booster_id:text=speed_cooking", "amount:uint32=3"}));
+    EXPECT_EQ(events[1].first, "booster_buyed");
+    EXPECT_EQ(events[1].second.back(), "amount:uint32=5");
+    analytics.BoostersBuyed(nullptr);
+    EXPECT_EQ(events.size(), 2u);
+}
 
 TEST_F(Heard, EventsOfPlainFiguresCarryTheirKeysKindsAndOrder) {
     InitGameFigures figures;

@@ -367,6 +367,22 @@ TEST_F(FacadeFixture, FrameRateSamplerFoldsFramesAndReportsPeriodsByGameState) {
     EXPECT_EQ(periods.back().substr(0, 6), "Arena ");
 }
 
+// The facade's own sampler: the end of each period of a game state is reported as "fps_info".
+TEST_F(FacadeFixture, TheFacadeReportsEachFrameRatePeriodAsItEnds) {
+    analytics.Initialize(states, loop);
+    for (Millis f : {Millis(20), Millis(40), Millis(20)}) {
+        Frame(f);
+        analytics.Update();
+    }
+    states.SetGameState(GameState::Lobby);
+    Frame(Millis(4100));
+    analytics.Update();
+    const auto reports = std::ranges::count_if(sent, [](const std::string& line) {
+        return line.starts_with("event fps_info ") && line.ends_with("game_state='Loading'");
+    });
+    EXPECT_EQ(reports, 1);
+}
+
 TEST_F(FacadeFixture, FrameOfNoTimeGivesNoSample) {
     FpsTracker sampler(states, loop);
     loop.Step();  // no time passed
