@@ -212,11 +212,18 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     ASSERT_TRUE(Run("background"));
     EXPECT_EQ(lines("\"init_game\""), 3) << "a pause begins no session";
     reachability = Reachability::Carrier;  // each session reports the network of its start
+    const std::int64_t resumed = clock.LocalWallMillis();
     ASSERT_TRUE(Run("foreground"));
     ASSERT_TRUE(Wait(1));
     EXPECT_EQ(lines("\"init_game\""), 4);
     EXPECT_EQ(lines("ReachableViaCarrierDataNetwork"), 1);
-    EXPECT_EQ(lines("\"application_pause\""), 10);
+    // A resume exactly ten minutes after the last one is not yet more than ten minutes away.
+    ASSERT_TRUE(Run("background"));
+    clock.Advance(Millis(10 * 60'000 - (clock.LocalWallMillis() - resumed)));
+    ASSERT_TRUE(Run("foreground"));
+    ASSERT_TRUE(Wait(1));
+    EXPECT_EQ(lines("\"init_game\""), 4);
+    EXPECT_EQ(lines("\"application_pause\""), 12);
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
 }
 
