@@ -37,11 +37,13 @@ void Mask::Describe(Fields& fields) {
 }
 
 Vec4 RectMask2D::CanvasRect(Canvas& canvas) const {
-    RectTransform* rect = Object().GetRectTransform();
-    if (!rect) return {0, 0, 0, 0};
-    const Mat4 toCanvas = glm::inverse(canvas.GetTransform().LocalToWorld());
+    // Grown from nothing by the corners; with no rect it stays inside out, so that it shows no
+    // part of the children and takes no tap, not even one on the canvas's centre.
     constexpr float Huge = std::numeric_limits<float>::max();
     Vec4 area{Huge, Huge, -Huge, -Huge};
+    RectTransform* rect = Object().GetRectTransform();
+    if (!rect) return area;
+    const Mat4 toCanvas = glm::inverse(canvas.GetTransform().LocalToWorld());
     for (const Vec3& corner : rect->WorldCorners()) {
         const Vec3 p = Vec3(toCanvas * Vec4(corner, 1));
         area = {std::min(area.x, p.x), std::min(area.y, p.y), std::max(area.z, p.x), std::max(area.w, p.y)};

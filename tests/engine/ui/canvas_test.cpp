@@ -112,6 +112,25 @@ TEST_F(CanvasFixture, TapsHitTheTopmostGraphicUnlessAGroupOrMaskLetsThemThrough)
     EXPECT_EQ(innerClicks.clicks, 1);
 }
 
+TEST_F(CanvasFixture, ARectMaskWithNoRectHidesItsChildrenAndTakesNoTapsEvenAtTheCentre) {
+    SceneObject& bare = scene.CreateObject("Bare", &root);
+    bare.AddComponent<RectMask2D>();
+    SceneObject& inside = Rect("Inside", {0, 0}, {400, 400}, &bare);
+    inside.AddComponent<Graphic>();
+    auto& clicks = inside.AddComponent<Clicks>();
+    Frames(1);
+    EXPECT_TRUE(canvas.Batches().empty());
+    for (Vec2 at : {Vec2{0, 0}, Vec2{100, -50}}) {
+        Tap(at);
+        EXPECT_EQ(clicks.clicks, 0) << at.x << "," << at.y;
+    }
+    bare.GetComponent<RectMask2D>()->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(canvas.Batches().size(), 1u);
+    Tap({0, 0});
+    EXPECT_EQ(clicks.clicks, 1);
+}
+
 TEST_F(CanvasFixture, OverridingCanvasesHitTestAtTheirOwnSortingOrder) {
     SceneObject& popup = Rect("Popup", {0, 0}, {400, 400});
     auto& nested = popup.AddComponent<Canvas>();
