@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/assets/resources.h"
 #include "engine/render/texture.h"
@@ -65,7 +66,7 @@ bool IsWhite(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == 0xA
 
 }  // namespace
 
-void Text::SetSpriteLookup(SpriteLookup lookup) { Lookup() = std::move(lookup); }
+Text::SpriteLookup Text::SetSpriteLookup(SpriteLookup lookup) { return std::exchange(Lookup(), std::move(lookup)); }
 
 void Text::SetText(std::string_view value) {
     if (text == value) return;

@@ -37,8 +37,8 @@ class Text : public Graphic, public ILayoutElement, public ITextLabel {
 public:
     using SpriteLookup = std::function<std::optional<InlineSpritePicture>(const Text& label, const InlineItem& item)>;
     // Finds the pictures of <sprite> tags. By default: in the label's (or the tag's) sprite
-    // asset, by name or index, or a sprite by its resource path.
-    static void SetSpriteLookup(SpriteLookup lookup);
+    // asset, by name or index, or a sprite by its resource path. Gives back the lookup replaced.
+    static SpriteLookup SetSpriteLookup(SpriteLookup lookup);
 
     const std::string& GetText() const { return text; }
     void SetText(std::string_view value) override;

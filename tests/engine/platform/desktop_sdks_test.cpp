@@ -42,6 +42,58 @@ TEST_F(DesktopSdksTest, TrackersWriteWhatTheyAreToldAsJsonLines) {
     EXPECT_EQ(sdks.attribution.record.File().File(), folder.path / "analytics" / "attribution.jsonl");
 }
 
+TEST_F(DesktopSdksTest, EveryTrackerCallLeavesItsOwnLineWithWhatItWasGiven) {
+    sdks.appAnalytics.SetCollectionEnabled(true);
+    sdks.appAnalytics.SetSessionTimeoutMinutes(30);
+    sdks.appAnalytics.SetLogLevel(SdkLogLevel::Warning);
+    sdks.appAnalytics.SetCurrentScreen("LobbyWindow", "Window");
+    sdks.appAnalytics.SetUserId("u-7");
+    sdks.appMetrics.ReportUserProfile({{"grade", "3"}});
+    sdks.socialNetwork.ActivateApp();
+    sdks.socialNetwork.LogAppEvent("tutorial_done", {{"step", std::int64_t(4)}});
+    sdks.attribution.Start({.appToken = "t", .environment = AttributionEnvironment::Production});
+    sdks.attribution.SetPushToken("secret");
+    sdks.attribution.AddSessionCallbackParameter("user", "u-7");
+    auto& crashes = sdks.appAnalytics.CrashReporter();
+    crashes.SetCollectionEnabled(true);
+    crashes.SetUserId("u-7");
+    crashes.SetCustomKey("build", "release");
+
+    struct Case {
+        SdkRecord& record;
+        std::size_t index;
+        const char* call;
+        const char* field;
+        json value;
+    };
+    const Case cases[] = {
+        {sdks.appAnalytics.record, 0, "SetCollectionEnabled", "enabled", true},
+        {sdks.appAnalytics.record, 1, "SetSessionTimeout", "minutes", 30},
+        {sdks.appAnalytics.record, 2, "SetLogLevel", "level", int(SdkLogLevel::Warning)},
+        {sdks.appAnalytics.record, 3, "SetCurrentScreen", "class", "Window"},
+        {sdks.appAnalytics.record, 4, "SetUserId", "id", "u-7"},
+        {sdks.appMetrics.record, 0, "ReportUserProfile", "attributes", {{"grade", "3"}}},
+        {sdks.socialNetwork.record, 0, "ActivateApp", nullptr, nullptr},
+        {sdks.socialNetwork.record, 1, "LogAppEvent", "params", {{"step", 4}}},
+        {sdks.attribution.record, 0, "Start", "environment", "production"},
+        {sdks.attribution.record, 1, "SetPushToken", nullptr, nullptr},
+        {sdks.attribution.record, 2, "AddSessionCallbackParameter", "value", "u-7"},
+        {sdks.appAnalytics.crashes.record, 0, "SetUserId", "id", "u-7"},
+        {sdks.appAnalytics.crashes.record, 1, "SetCustomKey", "value", "release"},
+    };
+    for (const Case& c : cases) {
+        const auto lines = c.record.File().ReadLines();
+        ASSERT_LT(c.index, lines.size()) << c.call;
+        const json line = json::parse(lines[c.index]);
+        EXPECT_EQ(line["call"], c.call);
+        if (c.field)
+            EXPECT_EQ(line[c.field], c.value) << c.call;
+        else
+            EXPECT_EQ(line.size(), 2u) << c.call << " records its time and name only";
+    }
+    EXPECT_EQ(sdks.appAnalytics.record.File().ReadLines().size(), 5u);
+}
+
 TEST_F(DesktopSdksTest, CrashReporterRecordsOnlyOnceCollectionIsOn) {
     auto& crashes = sdks.appAnalytics.CrashReporter();
     crashes.RecordNonFatal("before");

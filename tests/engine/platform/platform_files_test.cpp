@@ -55,11 +55,15 @@ TEST(Preferences, EveryChangeIsOnDiskInAnOwnerOnlyFile) {
     Testing::TempFolder folder;
     const auto file = folder.path / Preferences::FileName;
     {
+        // Each change is read back by a new reader at once, with no later write to carry it.
         Preferences prefs(file);
         prefs.SetString("SvAuthSessionToken", "token-1");
-        prefs.SetInt("SvFlag", 2);
+        EXPECT_EQ(Preferences(file).GetString("SvAuthSessionToken"), "token-1");
         prefs.SetString("AppLangugage", "ru");
+        prefs.SetInt("SvFlag", 2);
+        EXPECT_EQ(Preferences(file).GetInt("SvFlag"), 2);
         prefs.Remove("AppLangugage");
+        EXPECT_FALSE(Preferences(file).HasKey("AppLangugage"));
     }
     EXPECT_EQ(ModeOf(file), 0600u);
     EXPECT_EQ(ModeOf(file.string() + Preferences::CopySuffix), 0600u);

@@ -64,6 +64,10 @@ TEST(UrlOpener, OnlyAbsoluteWebLinksAreOpened) {
     for (const char* url : {"http://host.test/", "HTTPS://host.test:8443/a?b=c#d", "https://[::1]:8080/x"})
         EXPECT_TRUE(UrlOpener::IsOpenable(url)) << url;
     EXPECT_FALSE(UrlOpener("/no/such/opener").Open("https://host.test/"));
+    // A working opener is not started for a link it may not open.
+    const UrlOpener opener("true");
+    for (const char* url : {"file:///etc/passwd", "--help"}) EXPECT_FALSE(opener.Spawn(url).has_value()) << url;
+    EXPECT_FALSE(opener.Open("javascript:alert(1)"));
 }
 
 class DnsTest : public Testing::NetFixture {};

@@ -76,6 +76,28 @@ TEST_F(Labels, InlineSpritesComeFromTheLabelsSpriteAsset) {
     EXPECT_GT(height, label.fontSize * 0.9f);
 }
 
+TEST_F(Labels, ASpritesPictureIsReadOnceForEachSizeItIsDrawnAt) {
+    static const char picture = 0;
+    int reads = 0;
+    const Text::SpriteLookup before = Text::SetSpriteLookup([&](const Text&, const InlineItem&) {
+        return InlineSpritePicture{&picture, 2, 2, [&](std::vector<std::uint8_t>& rgba) {
+                                       ++reads;
+                                       rgba.assign(2 * 2 * 4, 255);
+                                   }};
+    });
+    Text& label = Label("<sprite=0> x <sprite=0><sprite=0>");
+    EXPECT_EQ(label.Mesh().vertices.size() / 4, 4u);
+    EXPECT_EQ(reads, 1) << "three of one picture at one size";
+    label.SetColor({1, 0, 0, 1});
+    EXPECT_EQ(label.Mesh().vertices.size() / 4, 4u);
+    EXPECT_EQ(reads, 1) << "a rebuild finds it in the atlas";
+    label.fontSize = 72;
+    label.SetSettingsDirty();
+    EXPECT_EQ(label.Mesh().vertices.size() / 4, 4u);
+    EXPECT_EQ(reads, 2) << "a new size is a new picture";
+    Text::SetSpriteLookup(before);
+}
+
 TEST_F(Labels, ShrinkToFitFollowsTheRect) {
     Text& label = Label("Fresh tomato soup of the day", {300, 60});
     label.autoSize = true;
