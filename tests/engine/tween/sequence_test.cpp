@@ -74,6 +74,30 @@ TEST_F(SequenceTest, HooksRunEachTimeTheTimelinePassesThemEitherWay) {
     s.Kill();
 }
 
+TEST_F(SequenceTest, OneLongFrameAcrossLapsPassesEveryLapsHooksEitherWay) {
+    for (LoopType loops : {LoopType::Restart, LoopType::Yoyo}) {
+        calls.clear();
+        t.SetLocalScale(Vec3(1));
+        Sequence& s = Tweens::MakeSequence(t);
+        s.Append(ScaleTo(2, 2));
+        s.InsertCallback(0.5f, Note("early"));
+        s.InsertCallback(1.5f, Note("late"));
+        s.SetLoops(2, loops);
+        s.SetAutoKill(false);
+        Frames(1, Millis(4000));
+        const bool yoyo = loops == LoopType::Yoyo;
+        EXPECT_EQ(calls, (yoyo ? std::vector<std::string>{"early", "late", "late", "early"}
+                               : std::vector<std::string>{"early", "late", "early", "late"}));
+        calls.clear();
+        s.PlayBackwards();
+        Frames(1, Millis(4000));
+        EXPECT_EQ(calls, (yoyo ? std::vector<std::string>{"early", "late", "late", "early"}
+                               : std::vector<std::string>{"late", "early", "late", "early"}));
+        EXPECT_FLOAT_EQ(t.LocalScale().x, 1);
+        s.Kill();
+    }
+}
+
 TEST_F(SequenceTest, AFrameEndingOnAHookRunsItOnceAndTheNextFrameNotAgain) {
     Sequence& s = Tweens::MakeSequence(t);
     s.AppendCallback(Note("start"));

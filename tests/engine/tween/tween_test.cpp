@@ -180,7 +180,15 @@ TEST_F(TweenTest, PathsRunThroughTheirWaypointsAtAnEvenSpeed) {
     // The curve passes through its middle waypoint, rounder than the straight path.
     EXPECT_NEAR(t.Position().x, 1, 0.02f);
     EXPECT_NEAR(t.Position().y, 1, 0.02f);
-    EXPECT_EQ(spline.Points().size(), 17u);
+    ASSERT_EQ(spline.Points().size(), 17u);
+    // Each end stands in for the knot before or after it, so a symmetric path gives a symmetric curve.
+    const std::vector<Vec3>& points = spline.Points();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(points[i].x, 2 - points[16 - i].x, 1e-5f) << i;
+        EXPECT_NEAR(points[i].y, points[16 - i].y, 1e-5f) << i;
+    }
+    EXPECT_NEAR(points[4].x, 0.4375f, 1e-5f);
+    EXPECT_NEAR(points[4].y, 0.5625f, 1e-5f);
     Seconds(1);
     EXPECT_EQ(t.Position(), Vec3(2, 0, 0));
 }

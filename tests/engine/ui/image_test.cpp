@@ -52,10 +52,18 @@ TEST(SpriteMeshes, FillsCoverTheirShareFromTheirOrigin) {
         {M::Radial360, 0, true, 0.25f, {25, 25}, {75, 25}},
         {M::Radial360, 0, false, 0.25f, {75, 25}, {25, 25}},
         {M::Radial360, 2, true, 0.5f, {75, 50}, {25, 50}},
-        // Radial90 from the bottom left, clockwise from the top edge.
+        // Radial90 about each corner from the bottom left on, clockwise: from the top edge, the
+        // right, the bottom and the left.
         {M::Radial90, 0, true, 0.5f, {20, 80}, {80, 20}},
-        // Radial180 about the bottom's middle, clockwise from the left.
+        {M::Radial90, 1, true, 0.5f, {80, 80}, {20, 20}},
+        {M::Radial90, 2, true, 0.5f, {80, 20}, {20, 80}},
+        {M::Radial90, 3, true, 0.5f, {10, 30}, {70, 90}},
+        // Radial180 about each edge's middle from the bottom on, clockwise: from the left, the
+        // top, the right and the bottom.
         {M::Radial180, 0, true, 0.5f, {20, 50}, {80, 50}},
+        {M::Radial180, 1, true, 0.5f, {50, 80}, {50, 20}},
+        {M::Radial180, 2, true, 0.5f, {80, 50}, {20, 50}},
+        {M::Radial180, 3, true, 0.5f, {30, 20}, {70, 80}},
     };
     for (const Case& c : cases) {
         UiMesh mesh;

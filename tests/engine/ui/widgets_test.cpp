@@ -79,6 +79,13 @@ TEST_F(Widgets, SlidersClampRoundAndFollowThePointer) {
     slider.maxValue = 10;
     slider.SetValue(3.4f);
     EXPECT_EQ(slider.Value(), 3);
+    EXPECT_EQ(fill.GetRectTransform()->AnchorMax().x, 0.3f);
+
+    // A bar of nothing to fill, such as a goal of 0, shows empty.
+    slider.minValue = slider.maxValue = 5;
+    slider.SetValue(5);
+    EXPECT_EQ(slider.NormalizedValue(), 0);
+    EXPECT_EQ(fill.GetRectTransform()->AnchorMax().x, 0);
 }
 
 TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
