@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/render/texture.h"
 #include "engine/text/font_library.h"
 #include "engine/text/glyph_atlas.h"
@@ -77,10 +80,12 @@ TEST_F(Labels, InlineSpritesComeFromTheLabelsSpriteAsset) {
 }
 
 TEST_F(Labels, ASpritesPictureIsReadOnceForEachSizeItIsDrawnAt) {
-    static const char picture = 0;
+    // A picture that the shared atlas has never held, however often the test runs.
+    static std::vector<std::unique_ptr<char>> pictures;
+    const void* picture = pictures.emplace_back(std::make_unique<char>()).get();
     int reads = 0;
     const Text::SpriteLookup before = Text::SetSpriteLookup([&](const Text&, const InlineItem&) {
-        return InlineSpritePicture{&picture, 2, 2, [&](std::vector<std::uint8_t>& rgba) {
+        return InlineSpritePicture{picture, 2, 2, [&](std::vector<std::uint8_t>& rgba) {
                                        ++reads;
                                        rgba.assign(2 * 2 * 4, 255);
                                    }};
