@@ -98,6 +98,34 @@ TEST_F(CharacterFsmTest, OneStepGesturesReturnToIdleAndAWalkDropsAPendingReject)
     EXPECT_EQ(fsm->CurrentState(), S::Idle);
 }
 
+// The refusal plays on the upper body's layer, which starts silent and is turned up for it.
+TEST_F(CharacterFsmTest, ARefusalTurnsUpTheUpperBodysLayer) {
+    files.Write("Anim/Refuse.yaml", R"(asset: AnimatorController
+parameters: {Reject: Trigger}
+layers:
+  - default: Idle
+    states: {Idle: {clip: Anim/Clip}}
+  - weight: 0
+    default: Empty
+    anyState: [{to: Reject, when: [Reject]}]
+    states:
+      Empty: {}
+      Reject: {clip: Anim/Clip, behaviours: [CharacterRejectBehaviour], transitions: [{to: Empty, exitTime: 1}]}
+  - weight: 0.5
+    default: Empty
+    states: {Empty: {}}
+)");
+    SceneObject& rig = scene.CreateObject("Refusing");
+    Animator& refusing = rig.AddComponent<Animator>();
+    refusing.controller = resources.Load<AnimatorController>("Anim/Refuse");
+    Frames(1);
+    EXPECT_EQ(refusing.GetLayerWeight(1), 0);
+    refusing.SetTrigger("Reject");
+    Frames(2);
+    EXPECT_EQ(refusing.GetLayerWeight(1), 1);
+    EXPECT_EQ(refusing.GetLayerWeight(2), 0.5f) << "no other layer";
+}
+
 TEST_F(CharacterFsmTest, TheFinishActionRunsOnceWhenTheFinishClipHasLeftByItself) {
     Step();
     int done = 0;

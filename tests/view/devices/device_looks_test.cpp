@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
 
 #include "engine/animation/animator.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/mesh_renderer.h"
 #include "kitchen/devices/blender_device.h"
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/dispenser_devices.h"
@@ -126,8 +128,10 @@ layers:
                                             "{animator: Door}}\n"));
         files.Write("T/ColaMachine_0.yaml",
                     Device("DispenserView", "deviceAnimator: .",
-                           "DispencerAnimator: {animator: Tap, pouringAnchoir: Tap, pouringFX: Fx/Pour}\n"
-                           "Tap: {Animator: {controller: Anim/Bottle}}\n"));
+                           "DispencerAnimator: {animator: Tap, pouringAnchoir: Tap, pouringFX: Fx/Pour, "
+                           "tapAnimator: Handle, streamAnimator: Stream}\n"
+                           "Tap: {Animator: {controller: Anim/Bottle}}\nHandle: {Animator: {controller: Anim/Bottle}}\n"
+                           "Stream: {Animator: {controller: Anim/Bottle}}\n"));
         const std::string still =
             "{ParticleSystem: {looping: true, rate: 5, playOnAwake: false}, ParticlesAnimationContainer: "
             "{particleSystem: ";
@@ -414,11 +418,14 @@ TEST_F(DeviceLooks, AReleasedKitchenGivesBackTheViewsOfProductsOnTablesAndInHand
     ASSERT_NE(onTable, nullptr);
     ASSERT_NE(inHand, nullptr);
     ASSERT_NE(onTable, inHand);
+    const std::int32_t uids[] = {table.Product()->Uid(), cook.Product()->Uid()};
     kitchen.products.Release();
     EXPECT_FALSE(onTable->IsUsed()) << "the product on the table";
     EXPECT_FALSE(inHand->IsUsed()) << "the product in the cook's hand";
     EXPECT_FALSE(onTable->Object().ActiveSelf());
     EXPECT_FALSE(inHand->Object().ActiveSelf());
+    // A view given back is no product's any more, so a later product cannot reach it by an old id.
+    for (std::int32_t uid : uids) EXPECT_EQ(views.GetProductView(uid), nullptr) << uid;
 }
 
 // The oven's door plays its cooking look while the product turns inside, its ready look once the
@@ -620,6 +627,27 @@ TEST_F(DeviceLooks, DrinkMachinesFillTheCupWithItsTimerAndKeepItFull) {
     kitchen.Frame(16);
     EXPECT_TRUE(simpleView.IsStarted()) << "the next cup";
     EXPECT_NEAR(LevelOf(simpleView), 0.f, 0.05f);
+}
+
+// The cup that a drink machine makes for its drink shines with the kitchen's matcap like the
+// machine itself.
+TEST_F(DeviceLooks, ADrinkMachinesCupTakesTheKitchensMatCap) {
+    files.Write("M/Cola.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+    files.Write(
+        "T/Drink.yaml",
+        "DrinkView: {progressObject: Liquid}\nLiquid: {MeshRenderer: {shape: {kind: Sphere}, material: M/Cola}}\n");
+    for (const char* kind : {"SimpleDrinkDispenserView", "DrinkDispenserView"}) {
+        files.Write(std::string("T/") + kind + ".yaml",
+                    Device(kind, "animationPlayer: Player, drinkContainer: Cup, drinkViewTemplate: T/Drink",
+                           "Player: {ClipPlayer: {playAutomatically: false}, AnimationPlayer: {}}\nCup: {}\n"));
+        auto& view = *scene.Instantiate(std::string("T/") + kind)->GetComponent<DeviceViewAbstract>();
+        Cell cell(Coord{5, 5});
+        view.Init(Devices::DeviceInfo{}, &cell);
+        const MeshRenderer* liquid = view.Object().Find("Cup")->GetComponentInChildren<MeshRenderer>(true);
+        ASSERT_NE(liquid, nullptr) << kind;
+        const auto& shining = view.MatCapRenderers();
+        EXPECT_NE(std::find(shining.begin(), shining.end(), liquid), shining.end()) << kind;
+    }
 }
 
 // The sauce follows the adding timer to the full cone; a view that first sees a topped cone
@@ -900,7 +928,11 @@ TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
             Frames(2);
         }
         const auto* fx = view.Object().Find(tap)->GetComponentInChildren<ParticleSystem>(true);
-        EXPECT_EQ(StateOf(view, tap), c.look) << (c.sauce ? "sauce " : "drink ") << c.steps;
+        // The drink machine's handle and stream follow its tap.
+        std::vector<const char*> parts{tap};
+        if (!c.sauce) parts.insert(parts.end(), {"Handle", "Stream"});
+        for (const char* part : parts)
+            EXPECT_EQ(StateOf(view, part), c.look) << (c.sauce ? "sauce " : "drink ") << part << " " << c.steps;
         EXPECT_EQ(fx && fx->IsPlaying(), c.pours) << (c.sauce ? "sauce " : "drink ") << c.steps;
     }
 }

@@ -13,6 +13,7 @@
 #include "kitchen/devices/slicing_table_device.h"
 #include "level/grid/cell.h"
 #include "support/log_guard.h"
+#include "view/characters/character_preview.h"
 #include "view/characters/character_view.h"
 #include "view/customers/queue_view.h"
 #include "view/devices/dispenser_views.h"
@@ -219,6 +220,37 @@ TEST_F(ViewPartsTest, TheSelectionRingFadesInAndOutAndIsDrawnOnlyWhileItShows) {
     EXPECT_FLOAT_EQ(alpha(), 1.f) << "a second call while it fades in neither restarts nor slows the fade";
 }
 
+// The wardrobe tints a figure over and over as it fades a choice in and out.
+TEST_F(ViewPartsTest, APreviewsTintMultipliesEachPartsOwnColourHoweverOftenItIsSet) {
+    files.Write("M/Skin.yaml", "asset: Material\nshader: Zs/MatCap/Common\n_Color: '#8040FF'\n");
+    files.Write(
+        "T/Preview.yaml",
+        "CharacterPreview: {renderers: [Body]}\nBody: {MeshRenderer: {shape: {kind: Sphere}, material: M/Skin}}\n");
+    auto& preview = Make<CharacterPreview>("T/Preview");
+    Material& body = preview.Object().Find("Body")->GetComponent<MeshRenderer>()->GetMaterial();
+    const int colour = PropertyId("_Color");
+    const Color made = body.GetColor(colour);
+    for (int i = 0; i < 3; ++i) preview.SetColor({0.5f, 1, 1, 1});
+    EXPECT_NEAR(body.GetColor(colour).r, made.r * 0.5f, 1e-5f);
+    EXPECT_NEAR(body.GetColor(colour).g, made.g, 1e-5f);
+    preview.SetColor({1, 1, 1, 1});
+    EXPECT_EQ(body.GetColor(colour), made) << "white shows the part as it was made";
+}
+
+// A preview of a device whose look is missing, or is no device, shows nothing and says which.
+TEST_F(ViewPartsTest, ADevicePreviewWithoutADeviceViewIsNamedAndLeavesNothing) {
+    files.Write("T/NotADevice.yaml", "Mesh: {}\n");
+    SceneObject& shelf = scene.CreateObject("Shelf");
+    const Logger log("Preview");
+    for (const char* path : {"T/Missing", "T/NotADevice"}) {
+        Testing::ExpectLogError named(std::string("cannot load device"));
+        EXPECT_EQ(MakeDevicePreview(scene, path, shelf, {}, nullptr, log), nullptr) << path;
+        EXPECT_EQ(named.Count(), 1) << path;
+    }
+    Frames(1);
+    EXPECT_EQ(shelf.ChildCount(), 0u);
+}
+
 // A cook's hands name each kind of holder in its template and hold that kind there.
 TEST_F(ViewPartsTest, EachHolderKindHasItsOwnAnchorInTheHands) {
     const std::pair<const char*, HolderTypeID> kinds[] = {{"PlateHolder", HolderTypeID::PlateHolder},
@@ -413,6 +445,19 @@ TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
     cook.OnSetProduct(5, &plate);
     EXPECT_EQ(cook.Fsm()->HandsSate(), CharacterHandsState::WithPlate);
     EXPECT_FALSE(cook.WithWare());
+
+    // Each product is held the way its holder asks: a cone like a cup, an ice cream in a bowl
+    // like a pan.
+    files.Write("T/Cone.yaml", "WaferConeView: {}\n");
+    files.Write("T/IceCream.yaml", "IceCreamView: {}\n");
+    const std::pair<const char*, CharacterHandsState> held[] = {{"T/Cone", CharacterHandsState::WithCup},
+                                                                {"T/IceCream", CharacterHandsState::WithPan},
+                                                                {"T/Plate", CharacterHandsState::WithPlate}};
+    std::int32_t uid = 10;
+    for (const auto& [path, hands] : held) {
+        cook.OnSetProduct(++uid, &Make<ProductViewAbstract>(path));
+        EXPECT_EQ(cook.Fsm()->HandsSate(), hands) << path;
+    }
 }
 
 // The emoji bubble hangs on the side away from the left wall: only the first column stands by it,

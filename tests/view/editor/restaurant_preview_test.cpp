@@ -83,6 +83,7 @@ TEST_F(Board, TheNearestCellSkipsTheRowsThatTheDeviceMayNotUse) {
     Make(3, 4);
     EXPECT_EQ(grid->GetNearestCell({1.2f, 0, 0.1f}, CustomerSeat)->coord, Coord(1, 0));
     EXPECT_EQ(grid->GetNearestCell({1.2f, 0, 0.1f}, EmptyTable)->coord, Coord(1, 2));
+    EXPECT_EQ(grid->GetNearestCell({0.5f, 0, 3}, EmptyTable)->coord, Coord(0, 3)) << "a tie goes to the earlier cell";
     EXPECT_EQ(grid->GetScope(*grid->GetCell(0, 0)).size(), 3u);
 }
 

@@ -5,7 +5,9 @@
 
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
+#include "engine/engine_fixture.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
@@ -61,6 +63,48 @@ TEST(ChefDuelBars, ThePlayersOwnSideIsRedAndAnAbsentBarIsSkipped) {
         EXPECT_EQ(right.SharedMaterial(), c.right) << "x " << c.x;
     }
     scene.Clear();
+}
+
+// The cooking show's scene and lights play each step of the show from its beginning.
+struct CookingShow : Testing::SceneFixture {
+    Animator& Part(const char* name) {
+        Animator& animator = scene.CreateObject(name).AddComponent<Animator>();
+        animator.controller = resources.Load<AnimatorController>("Anim/Show");
+        return animator;
+    }
+};
+
+TEST_F(CookingShow, EachStepOfTheShowPlaysFromItsBeginning) {
+    using Show = CookingShowLevelAnimator;
+    files.Write("Anim/Long.yaml", "asset: AnimationClip\nlength: 4\n");
+    std::string controller = "asset: AnimatorController\nlayers:\n  - default: Rest\n    states:\n      Rest: {}\n";
+    for (const char* state : {Show::AnimStartLights, Show::AnimStartLightsTable, Show::AnimStartScene,
+                              Show::AnimGiveFoodScene, Show::AnimGiveFoodLights}) {
+        controller += "      ";
+        controller += state;
+        controller += ": {clip: Anim/Long}\n";
+    }
+    files.Write("Anim/Show.yaml", controller);
+    auto& show = scene.CreateObject("Show").AddComponent<Show>();
+    Animator &ring = Part("Ring"), &table = Part("Table"), &stage = Part("Stage"), &lights = Part("Lights");
+    show.ringColors = {Ref<Animator>(ring)};
+    show.ringColorsTable = {Ref<Animator>(table)};
+    show.sceneElements = {Ref<Animator>(stage)};
+    show.zebraColor = {Ref<Animator>(lights)};
+    Frames(1);
+    const auto fromItsStart = [](Animator& a, std::string_view state) {
+        const AnimatorStateInfo info = a.GetCurrentStateInfo(0);
+        EXPECT_EQ(info.name, state);
+        EXPECT_LT(info.normalizedTime, 0.1f) << state;
+    };
+    show.LevelStart();
+    Frames(2);
+    fromItsStart(ring, Show::AnimStartLights);
+    fromItsStart(table, Show::AnimStartLightsTable);
+    fromItsStart(stage, Show::AnimStartScene);
+    show.GiveRecipe();
+    Frames(2);
+    fromItsStart(stage, Show::AnimGiveFoodScene);
 }
 
 }  // namespace

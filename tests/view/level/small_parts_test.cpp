@@ -7,7 +7,10 @@
 #include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
+#include "engine/text/text.h"
+#include "engine/ui/image.h"
 #include "view/camera/camera_mover.h"
+#include "view/level/grid_view.h"
 #include "view/level/level_show_animators.h"
 #include "view/level/requirement_widgets.h"
 #include "view/level/sync_position_markers.h"
@@ -191,6 +194,39 @@ Failed:
         Frames(20);
         EXPECT_FALSE(cross.ActiveSelf()) << path << ": back in the pool";
     }
+}
+
+TEST_F(SmallParts, ANewRecipesItemTakesItsCountAndPictureFromItsTemplate) {
+    files.Write("T/NewRecipe.yaml",
+                "RecipeNewItem: {countText: Count, image: Picture}\nCount: {RectTransform: {}, Text: {}}\n"
+                "Picture: {RectTransform: {}, Image: {}}\n");
+    auto& item = *scene.Instantiate("T/NewRecipe")->GetComponent<RecipeNewItem>();
+    EXPECT_EQ(item.countText.Get(), item.Object().Find("Count")->GetComponent<Text>());
+    EXPECT_EQ(item.image.Get(), item.Object().Find("Picture")->GetComponent<UI::Image>());
+}
+
+// The editor's grid lights the row and the column of the chosen cell, but never the counter's
+// two rows at the bottom of the board, and its backdrop covers only the rows above them.
+TEST_F(SmallParts, TheEditorsGridLightsTheChosenRowAndColumnAboveTheCounter) {
+    files.Write("T/GridCell.yaml", "SpriteRenderer: {}\n");
+    files.Write("T/Grid.yaml",
+                "GridDrawer: {cellTemplate: T/GridCell, grid: Backdrop, container: Cells}\n"
+                "Backdrop: {SpriteRenderer: {}}\nCells: {}\n");
+    auto& drawer = *scene.Instantiate("T/Grid")->GetComponent<GridDrawer>();
+    drawer.Init({4, 6});
+    EXPECT_EQ(drawer.grid->size, Vec2(4, 4));
+    drawer.DrawSelection({1, 3});
+    std::string lit;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 4; ++x) lit += drawer.GetCell(x, y)->Object().ActiveSelf() ? '#' : '.';
+        lit += '|';
+    }
+    EXPECT_EQ(lit, "....|....|.#..|####|.#..|.#..|");
+    drawer.HideSelection();
+    drawer.DrawSelection({2, 0});
+    EXPECT_TRUE(drawer.GetCell(2, 0)->Object().ActiveSelf()) << "a chosen counter cell itself shows";
+    EXPECT_FALSE(drawer.GetCell(2, 1)->Object().ActiveSelf());
+    EXPECT_TRUE(drawer.GetCell(2, 2)->Object().ActiveSelf());
 }
 
 // A shot taken on black and on white gives each pixel back its own colour and coverage.

@@ -77,6 +77,10 @@ TEST_F(TeleportRig, EachArmTakesTheNearerCookAndSetsItDownOnTheOtherSide) {
     EXPECT_EQ(rig->GetCharacter(TeleportSetup::CharacterNumber::One).characterId, 0u);
     Run(1.2f);
     EXPECT_EQ(moves[1].character->Object().Parent(), &rig->arm1->holder->Object()) << "caught";
+    EXPECT_EQ(moves[1].character->GetTransform().LocalPosition(), Vec3(0)) << "it hangs right at the holder";
+    // The arm turned down toward the cook as it reached (the switch only turns it about the up axis).
+    const Vec3 toward = rig->GetCatchPosition(moves[1].startPosition) - rig->arm1->armStartPoint->Position();
+    EXPECT_NEAR(rig->arm1->arm->Forward().y, glm::normalize(toward).y, 1e-3f);
     EXPECT_TRUE(Teleporting(moves[1])) << "it hangs in its teleport pose";
     Run(3.2f);
     for (const auto& move : moves) {
