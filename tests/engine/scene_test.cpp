@@ -200,6 +200,21 @@ TEST_F(SceneLife, DestroyInsideAnUpdateIsSafeAndSkipsNothingElse) {
     EXPECT_EQ(scene.RootCount(), 0u);
 }
 
+TEST_F(SceneLife, ClearingTheSceneDestroysEveryObjectTheFirstIncluded) {
+    for (const char* name : {"first", "second", "third"}) {
+        SceneObject& o = scene.CreateObject(name);
+        o.AddComponent<Recorder>().tag = name;
+        scene.CreateObject(std::string(name) + "/child", &o);
+    }
+    Frames(1);
+    Take();
+    scene.Clear();
+    EXPECT_EQ(Take(), (Hooks{"first.Disabled", "first.Destroyed", "second.Disabled", "second.Destroyed",
+                             "third.Disabled", "third.Destroyed"}));
+    Frames(1);
+    EXPECT_EQ(scene.RootCount(), 0u);
+}
+
 TEST_F(SceneLife, ComponentLookUpsSeeInactiveObjectsOnlyWhenAsked) {
     SceneObject& root = scene.CreateObject("root");
     SceneObject& hidden = scene.CreateObject("hidden", &root);

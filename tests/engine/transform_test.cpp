@@ -60,6 +60,23 @@ TEST(SceneMath, MoveTowardsStepsByTheMostAllowedAndStopsOnTheTarget) {
             << c.current << " towards " << c.target << " by " << c.maxDelta;
 }
 
+TEST(SceneMath, SmoothDampEasesInWithoutOvershootAndAFrameOfNoTimeChangesNothing) {
+    float velocity = 0, at = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        const float next = SmoothDamp(at, 10, velocity, 0.3f, 1.0f / 60);
+        EXPECT_GE(next, at) << frame;
+        EXPECT_LE(next, 10) << frame;
+        at = next;
+    }
+    EXPECT_NEAR(at, 10, 0.01f);
+    // A paused frame keeps the motion, even one that is passing the target right now.
+    for (float current : {4.0f, 10.0f}) {
+        velocity = 2;
+        EXPECT_EQ(SmoothDamp(current, 10, velocity, 0.3f, 0), current);
+        EXPECT_EQ(velocity, 2) << current;
+    }
+}
+
 struct Transforms : Testing::SceneFixture {};
 
 TEST_F(Transforms, WorldPoseFollowsParentsAndReparentingKeepsWhatIsAsked) {
