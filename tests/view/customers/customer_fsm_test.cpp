@@ -166,13 +166,15 @@ TEST_F(CustomerFsmTest, AWaitingCustomerLooksAsItsZoneAndPassesThroughClockAndAn
 
 // A figure sits down at its seat when its customer starts to think over the order and when it
 // waits for it, and nowhere else: walking in, walking out and leaving keep it where it walks.
+struct FixedQueue : Customers::IQueueView {
+    Vec3 GetSpawnPosition() override { return {}; }
+    const std::vector<Vec3>* GetEntrySeatPath(const Cell&, Vec3) override { return nullptr; }
+    const std::vector<Vec3>* GetExitPath(const Cell&, Vec3) override { return nullptr; }
+    Vec3 GetSeatPosition(Vec3, Vec3) override { return {4, 0, -2}; }
+};
+
 TEST_F(CustomerFsmTest, AFigureIsPutAtItsSeatOnlyWhileItsCustomerOrders) {
-    struct Queue : Customers::IQueueView {
-        Vec3 GetSpawnPosition() override { return {}; }
-        const std::vector<Vec3>* GetEntrySeatPath(const Cell&, Vec3) override { return nullptr; }
-        const std::vector<Vec3>* GetExitPath(const Cell&, Vec3) override { return nullptr; }
-        Vec3 GetSeatPosition(Vec3, Vec3) override { return {4, 0, -2}; }
-    } queue;
+    FixedQueue queue;
     Testing::DeviceKitchen kitchen;
     auto& seat = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0});
     customer.SetSeat(&seat);
@@ -193,6 +195,25 @@ TEST_F(CustomerFsmTest, AFigureIsPutAtItsSeatOnlyWhileItsCustomerOrders) {
         view.UpdateVisualState(customer, 0);
         EXPECT_EQ(view.GetTransform().Position(), step.atSeat ? seated : away)
             << SvMessages::CustomerState_Name(step.state);
+    }
+}
+
+// A figure made before its customer had a seat, or whose customer moves to another, walks and
+// turns toward the seat that the customer has now.
+TEST_F(CustomerFsmTest, AFigureFollowsTheSeatItsCustomerHasNow) {
+    FixedQueue queue;
+    Testing::DeviceKitchen kitchen;
+    auto& first = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0});
+    auto& second = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {4, 0});
+    auto& view = scene.CreateObject("Figure").AddComponent<CustomerView>();
+    customer.State = SvMessages::CustomerStateSpawning;
+    view.Init(customer, queue);
+    ASSERT_NE(view.PathFollower(), nullptr);
+    EXPECT_FALSE(view.PathFollower()->seatPosition.has_value());
+    for (CustomerSeatDevice* seat : {&first, &second}) {
+        customer.SetSeat(seat);
+        view.UpdateVisualState(customer, 0);
+        EXPECT_EQ(view.PathFollower()->seatPosition, seat->GetCell()->position) << seat->GetCell()->coord.x;
     }
 }
 

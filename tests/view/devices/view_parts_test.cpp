@@ -13,6 +13,7 @@
 #include "kitchen/devices/slicing_table_device.h"
 #include "level/grid/cell.h"
 #include "support/log_guard.h"
+#include "view/base/enum_names.h"
 #include "view/characters/character_preview.h"
 #include "view/characters/character_view.h"
 #include "view/customers/queue_view.h"
@@ -235,6 +236,28 @@ TEST_F(ViewPartsTest, APreviewsTintMultipliesEachPartsOwnColourHoweverOftenItIsS
     EXPECT_NEAR(body.GetColor(colour).g, made.g, 1e-5f);
     preview.SetColor({1, 1, 1, 1});
     EXPECT_EQ(body.GetColor(colour), made) << "white shows the part as it was made";
+}
+
+// A device shows the object of the product it holds, each named in its template, and none when
+// it holds nothing it knows.
+TEST_F(ViewPartsTest, ADeviceShowsTheObjectOfTheProductItHolds) {
+    files.Write("T/Shelf.yaml",
+                "DeviceProductView: {productStates: [{Products: [{product: Meat, stages: [Fresh]}], SceneObject: Raw}, "
+                "{Products: [{product: Meat, stages: [Fried]}], SceneObject: Cooked}]}\nRaw: {}\nCooked: {}\n");
+    auto& shelf = Make<DeviceProductView>("T/Shelf");
+    const MixController& mix = Game::GetMixController();
+    shelf.Init(mix);
+    const SceneObject& raw = *shelf.Object().Find("Raw");
+    const SceneObject& cooked = *shelf.Object().Find("Cooked");
+    const auto& graph = *mix.Graphs().front();
+    for (const auto& [stage, shown] : {std::pair{"Fresh", &raw}, std::pair{"Fried", &cooked}}) {
+        const std::vector<ProductEntry> entry{{SvConfigCommon::Meat, {stage}}};
+        shelf.SetState(mix.GetProductBuffer(graph, ToContainers(entry)), graph.MixGraphID());
+        EXPECT_EQ(raw.ActiveSelf(), shown == &raw) << stage;
+        EXPECT_EQ(cooked.ActiveSelf(), shown == &cooked) << stage;
+    }
+    shelf.ClearState();
+    EXPECT_FALSE(raw.ActiveSelf() || cooked.ActiveSelf());
 }
 
 // A preview of a device whose look is missing, or is no device, shows nothing and says which.
