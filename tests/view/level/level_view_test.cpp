@@ -70,9 +70,16 @@ struct LevelViews : Testing::ViewFixture {
                     "  renderSettings: {fog: true, fogStartDistance: 20, fogEndDistance: 40, anbientColor: '#FFEEDD'}\n"
                     "  levelView: Show\n"
                     "Walls: {}\nCurtain: {}\nShow: {CelebrationCounter: {}}\n");
+        std::string rig = "TeleportSetup: {arm1: Arm1, arm2: Arm2}\n";
+        for (const char* n : {"1", "2"})
+            rig += std::string("Arm") + n + "Start: {}\nArm" + n + "End: {}\nArm" + n +
+                   ":\n  ArmHandler: {teleportSetup: ., aimTransform: Arm" + n + "/Arm/Aim, armStartPoint: Arm" + n +
+                   "Start, armEndPoint: Arm" + n + "End, arm: Arm" + n + "/Arm, number: " + n + ", holder: Arm" + n +
+                   "/Arm/Holder}\n  Arm: {Aim: {}, Holder: {}}\n";
+        files.Write("TeleportSetup.yaml", rig);
         PoolManager& pools = *PoolManager::Instance();
         std::vector<PoolItem> items;
-        for (const char* path : {"Level", "ExtraDevicePlaceholder", "ExtraDeviceUnpackEffects"}) {
+        for (const char* path : {"Level", "ExtraDevicePlaceholder", "ExtraDeviceUnpackEffects", "TeleportSetup"}) {
             PoolItem item;
             item.source = resources.LoadTemplate(path);
             item.InitialCount = 1;
@@ -301,6 +308,22 @@ struct OneChief final : ICookViews {
     Transform* CookView(std::uint32_t) override { return nullptr; }
     Transform* ChiefView() override { return chief; }
 };
+
+// A move whose cook has no figure, or whose cell is off the board, is left out of the switch,
+// and the rig, short of two cooks, catches no one.
+TEST_F(LevelViews, ATeleportSwitchLeavesOutACookWithNoFigureOrNoCell) {
+    auto& level = TakeLevel(1);
+    NoCooks cooks;
+    LevelViewPresenter presenter(cooks);
+    presenter.Bind(level, 1, nullptr);
+    ASSERT_TRUE(presenter.CreateTeleportRig());
+    const TeleportMove moves[] = {{0, {0, 2}}, {1, {99, 99}}};
+    presenter.ShowTeleportArms(1);
+    presenter.RunTeleportSwitch(moves, 1);
+    Frames(30, Millis(50));
+    presenter.ReleaseTeleportRig();
+    presenter.Unbind();
+}
 
 TEST_F(LevelViews, TheMentorChefFacesThePlayersALittleForwardOfItsCell) {
     SceneObject& figure = scene.CreateObject("Chief");
