@@ -217,6 +217,32 @@ TEST_F(CustomerFsmTest, AFigureFollowsTheSeatItsCustomerHasNow) {
     }
 }
 
+// The bar over a waiting customer shrinks with the patience left, and a status given back to
+// its pool is full again.
+TEST_F(CustomerFsmTest, TheWaitingBarShrinksWithTheCustomersPatience) {
+    files.Write("T/Status.yaml", R"(RectTransform: {}
+CustomerStatus: {doubleMoneyContainer: Money, progressRect: Bar/Fill, progressImage: Bar/Fill, customerOrderContainer: Orders}
+Money: {RectTransform: {}}
+Bar:
+  RectTransform: {}
+  Fill: {RectTransform: {sizeDelta: [20, 100]}, Image: {}}
+Orders: {RectTransform: {}}
+)");
+    timers.SetTimerLogic(Timers::TimerType::CustomerOrderWaiting, std::make_unique<Timers::AbstractTimerLogic>());
+    Seat(SvMessages::CustomerStateOrderWaiting);
+    timers.Add(customer.Uid(), Timers::TimerType::CustomerOrderWaiting, 0, 3000, 0);
+    timers.SetTime(750);
+    auto& status = *scene.Instantiate("T/Status")->GetComponent<CustomerStatus>();
+    status.Init(customer);
+    EXPECT_NEAR(status.BarHeight(), 75, 0.5f) << "a quarter of the wait gone";
+    timers.SetTime(2250);
+    Frames(1);
+    EXPECT_NEAR(status.BarHeight(), 25, 0.5f);
+    status.OnReturnToPull();
+    EXPECT_NEAR(status.BarHeight(), 100, 0.5f);
+    timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
+}
+
 // The smile over a customer shows the customer's own smile, and nothing for none or for a smile
 // that the template has no picture of.
 TEST_F(CustomerFsmTest, TheSmileShowsTheCustomersOwnAndNothingWithoutOne) {
