@@ -394,9 +394,11 @@ TEST_F(Pixels, APictureFileDrawnLetsItsPixelsGoAndALowerTierDrawsThemAgain) {
     ASSERT_TRUE(sprite && texture);
     texture->mipmaps = false;
     texture->filter = TextureFilter::Point;
-    SpriteRenderer& r = scene.CreateObject("sign").AddComponent<SpriteRenderer>();
-    r.sprite = sprite;
-    r.size = {2, 1};
+    // The sign's template names its picture and the size it stands at.
+    files.Write("Signs/Sign.yaml", "SpriteRenderer: {sprite: Signs/Half, size: [2, 1]}\n");
+    SceneObject* sign = scene.Instantiate("Signs/Sign");
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->GetComponent<SpriteRenderer>()->DrawnSize(), Vec2(2, 1));
     const int left = PixelOf(camera, {-0.5f, 0, 0}).first, right = PixelOf(camera, {0.5f, 0, 0}).first;
     Image image = Draw();
     EXPECT_PIXEL(image, left, 32, Red);
