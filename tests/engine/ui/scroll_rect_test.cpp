@@ -161,5 +161,18 @@ TEST_F(Scrolling, ScrollbarsFollowWithTheirSizeScaled) {
     EXPECT_FALSE(barObject.ActiveSelf());
 }
 
+// A bar may take room from a viewport beside it only: a view that is its own viewport keeps the
+// size that its parent gives it.
+TEST_F(Scrolling, ABarTakesRoomOnlyFromAViewportBesideIt) {
+    SceneObject& barObject = Rect("Bar", {220, 0}, {20, 400}, &view);
+    auto& bar = barObject.AddComponent<Scrollbar>();
+    scroll.SetVerticalScrollbar(&bar);
+    scroll.verticalScrollbarVisibility = ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport;
+    rect.SetSizeDelta({400, 1300});
+    Frames(3);
+    EXPECT_EQ(view.GetRectTransform()->SizeDelta(), Vec2(400, 400));
+    EXPECT_EQ(view.GetRectTransform()->AnchorMin(), view.GetRectTransform()->AnchorMax());
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -58,6 +58,8 @@ TEST_F(Widgets, SlidersClampRoundAndFollowThePointer) {
     SceneObject& fill = Rect("Fill", {0, 0}, {0, 0}, &area);
     fill.GetRectTransform()->SetAnchors({0, 0}, {0, 1});
     slider.SetFillRect(fill.GetRectTransform());
+    SceneObject& handle = Rect("Handle", {0, 0}, {20, 40}, &area);
+    slider.SetHandleRect(handle.GetRectTransform());
     float last = -1;
     slider.ValueChanged.Add(o, [&](float v) { last = v; });
     Frames(1);
@@ -69,6 +71,7 @@ TEST_F(Widgets, SlidersClampRoundAndFollowThePointer) {
     input.PointerDown(0, Screen({100, 0}));  // three quarters along
     Frames(1);
     EXPECT_NEAR(slider.Value(), 0.75f, 1e-3f);
+    EXPECT_NEAR(handle.GetRectTransform()->AnchorMin().x, 0.75f, 1e-3f) << "the handle follows the value";
     input.PointerMove(0, Screen({-100, 0}));
     Frames(1);
     EXPECT_NEAR(slider.Value(), 0.25f, 1e-3f);
