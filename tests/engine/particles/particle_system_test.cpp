@@ -147,6 +147,36 @@ TEST_F(ParticlesTest, TheRendererGetsWorldBillboardsSizedTintedAndTiledOverEachL
     EXPECT_TRUE(r.particles.empty());
 }
 
+// Particles that move with their emitter start on its shape too, and one with no flip-book
+// shows its whole picture.
+TEST_F(ParticlesTest, LocalParticlesStartOnTheShapeAndAnUntiledOneShowsItsWholePicture) {
+    SceneObject& object = scene.CreateObject("Fizz");
+    object.GetTransform().SetPosition({10, 0, 0});
+    ParticleSystem& s = object.AddComponent<ParticleSystem>();
+    ParticleRenderer& r = object.AddComponent<ParticleRenderer>();
+    s.playOnAwake = false;
+    s.rate = 0;
+    s.looping = false;
+    s.bursts = {ParticleBurst{0, 20}};
+    s.startSpeed = {0, 0};
+    s.startLifetime = {1, 1};
+    s.simulationSpace = ParticleSystem::Space::Local;
+    s.shape.kind = EmitterKind::Sphere;
+    s.shape.radius = 1;
+    s.Play();
+    Tick(1);
+    Seconds(0.25f);
+    ASSERT_EQ(r.particles.size(), 20u);
+    float farthest = 0;
+    for (const Billboard& b : r.particles) {
+        const float out = glm::length(b.position - Vec3(10, 0, 0));
+        EXPECT_LE(out, 1.0001f);
+        farthest = std::max(farthest, out);
+        EXPECT_EQ(b.uvRect, Vec4(0, 0, 1, 1));
+    }
+    EXPECT_GT(farthest, 0.25f) << "spread over the sphere, not all at its centre";
+}
+
 TEST_F(ParticlesTest, AMisshapenRangeIsAContentError) {
     files.Write("Effects/Bad.yaml", "ParticleSystem: {startSize: [2, 1]}\n");
     Testing::ExpectLogError expected("a range runs from its smaller number");
