@@ -18,6 +18,8 @@
 #include "meta/metagame.h"
 #include "net/services/utility_services.h"
 #include "net/vexo.h"
+#include "profile/local_profile.h"
+#include "profile/profile_manager.h"
 #include "ui/core/ui_manager.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/new_update_panel.h"
@@ -259,6 +261,9 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
             reloadFrameEnd = ReloadFrameEnd{Game::Vexo() != oldClientObject, bool(oldMeta), !oldClient.expired(),
                                             loop.PendingDestructions()};
     });
+    // The device-side memory belongs to the account signed in: the reload, which may sign in to
+    // another, starts it afresh.
+    ProfileManager::Instance()->GetLocalProfile()->SetLastSelectedLevelIndex(7);
     GameApplication::ReloadVexo();
     GameApplication::ReloadVexo();
     ASSERT_TRUE(WaitFor("LoadingWindow"));
@@ -283,6 +288,7 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     EXPECT_EQ(Seen("/auth/authenticate"), 1) << "the reload signs in with the stored device";
     EXPECT_TRUE(Game::State().Is(GameState::Lobby));
     EXPECT_EQ(Seen("tavo/GetProfile"), 2) << "both documents come whole again";
+    EXPECT_EQ(ProfileManager::Instance()->GetLocalProfile()->LastSelectedLevelIndex(), 0);
     // The dropped request is not a lost server: no panel, however long the lobby stays.
     ASSERT_TRUE(Wait(20));
     EXPECT_FALSE(Panel().IsVisible());
