@@ -76,6 +76,33 @@ TEST_F(ShownMatch, ALoadedLevelStandsInItsKitchenWithTheInterfacesPoolsBeforeIts
     EXPECT_TRUE(hud->IsUiActive());
 }
 
+// A device that the player bought beyond the kitchen's base stands under its unpacking effect
+// until the start plays it.
+TEST_F(ShownMatch, ABoughtExtraDeviceWaitsUnderItsUnpackingEffect) {
+    for (const std::uint32_t bought : {0u, 1u}) {
+        SCOPED_TRACE(bought);
+        LevelPlayerProfile player;
+        player.skinId = 1;
+        player.userId = "me";
+        for (const auto type : {SvConfigCommon::EmptyTable, SvConfigCommon::CookerNoWare})
+            player.kitchens[2].devices[std::uint32_t(type)].amount = bought;
+        Room& room = Game::GetRoom();
+        room.SetPlayerProfile(player);
+        OfflineLevelData duel;
+        duel.activityId = 22;
+        duel.levelId = 20101;
+        duel.randomSeed = 42;
+        Game::GetOfflineMatch().Start(LevelBuilderType::Offline, duel);
+        ASSERT_TRUE(FramesUntil([&] { return Game::State().Is(GameState::Arena); }));
+        ASSERT_NE(room.LevelView(), nullptr);
+        EXPECT_EQ(room.LevelView()->UnpackEffectCount() > 0, bought > 0);
+        EXPECT_GT(room.LevelView()->PlaceholderCount(), 0u) << "each place for one stays marked";
+        Game::ExitLevel();
+        room.ExitRoom();
+        Frame();
+    }
+}
+
 // Once a level's views are detached (the kitchen went back to the pools), a late call of its
 // flow no longer moves the camera.
 TEST_F(ShownMatch, ALevelWhoseViewsWereDetachedNoLongerMovesTheCamera) {
