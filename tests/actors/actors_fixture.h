@@ -74,6 +74,8 @@ struct RecordingActorsPresenter : NullActorsPresenter {
     void CharacterUsedDevice(std::uint32_t id, std::int32_t device, bool success) override {
         calls.push_back("chef " + std::to_string(id) + " used " + std::to_string(device) + (success ? "" : " in vain"));
     }
+    void DestroyCharacterView(std::uint32_t id) override { calls.push_back("chef " + std::to_string(id) + " gone"); }
+    void DestroyChiefView() override { calls.push_back("chief gone"); }
     void CharacterIsPlayerChanged(std::uint32_t id, bool isPlayer) override {
         calls.push_back("chef " + std::to_string(id) + (isPlayer ? " is the player" : " is no player"));
     }

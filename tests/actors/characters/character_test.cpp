@@ -231,6 +231,27 @@ TEST(Character, TheControllerMakesEachChefWithItsSkinAndTheChiefApart) {
     EXPECT_EQ(l.chefs->GetCharacter(BaseCharacter::ChiefId), nullptr);
     EXPECT_EQ(l.chefs->Characters().size(), 2u);
     EXPECT_EQ(chief->ToString(), "[-2]Character_isPlayer_False");
+    // Released with the level, the controller lets every figure go.
+    l.Calls().clear();
+    l.chefs->Release();
+    EXPECT_EQ(l.Calls(), (std::vector<std::string>{"chef 0 gone", "chef 1 gone", "chief gone"}));
+    EXPECT_TRUE(l.chefs->Characters().empty());
+}
+
+// Emptying a chef's hands destroys only what they hold, and announces only that.
+TEST(Character, EmptiedHandsLoseOnlyWhatTheyHeld) {
+    for (const bool pan : {false, true}) {
+        SCOPED_TRACE(pan ? "a pan in hand" : "empty-handed");
+        ChefLevel l;
+        BaseCharacter& chef = l.Chef();
+        if (pan) chef.SetWare(l.level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid));
+        int changes = 0;
+        Trackable heard;
+        chef.SetWareEvent.Add(heard, [&changes](std::int32_t, std::int32_t) { ++changes; });
+        chef.DestroyWare();
+        EXPECT_EQ(chef.Ware(), nullptr);
+        EXPECT_EQ(changes, pan ? 1 : 0);
+    }
 }
 
 }  // namespace
