@@ -57,18 +57,21 @@ TEST(BotChangeAreaTask, RealWorkAmongTheCandidatesPushesTheDeadline) {
         int idles;
         int work;
         bool pushed;
+        bool workFirst = false;  // the work stands first among the candidates
     };
-    for (const Case& c : {Case{4, 0, true}, Case{1, 1, true}, Case{3, 0, false}, Case{0, 0, false}}) {
+    for (const Case& c :
+         {Case{4, 0, true}, Case{1, 1, true}, Case{3, 0, false}, Case{0, 0, false}, Case{0, 1, true, true}}) {
         TaskLevel l;
         auto change = l.Make<ChangeAreaTask>(1, std::make_shared<ChangeAreaTaskData>(ChangeAreaTaskData{2, 3}));
         const double firstDeadline = change->ChangeAreaTime();
         EXPECT_NEAR(firstDeadline, l.world.loop.Time().time + 2, 1e-9);
         EXPECT_FALSE(change->CanExecute());
-        l.bot->loop.available.push_back(change);
+        auto& available = l.bot->loop.available;
+        available.push_back(change);
         for (int i = 0; i < c.idles; ++i)
-            l.bot->loop.available.push_back(
-                l.Make<ShortIdleTask>(1, std::make_shared<ShortIdleTaskData>(ShortIdleTaskData{1})));
-        for (int i = 0; i < c.work; ++i) l.bot->loop.available.push_back(l.Make<WorkTask>(5));
+            available.push_back(l.Make<ShortIdleTask>(1, std::make_shared<ShortIdleTaskData>(ShortIdleTaskData{1})));
+        for (int i = 0; i < c.work; ++i)
+            available.insert(c.workFirst ? available.begin() : available.end(), l.Make<WorkTask>(5));
         l.Frame(1000);
         l.bot->loop.Finished(*l.Make<WorkTask>(5));
         EXPECT_EQ(change->ChangeAreaTime() > firstDeadline, c.pushed) << c.idles << " idles, " << c.work << " work";
