@@ -113,6 +113,10 @@ TEST(BotOutsideAreaRules, ALimitHoldsOnceTheSharedTablesCarryThatManyOfTheProduc
     EXPECT_FALSE(free.Excluded() || free.AtMax(*k.bot));
     EXPECT_FALSE(limited.Excluded());
 
+    // Another product of the graph on the shared tables is not the one limited.
+    for (const Coord at : SharedTables) k.Put(Meat, at);
+    EXPECT_FALSE(limited.AtMax(*k.bot)) << "patties are no bread";
+    for (const Coord at : SharedTables) k.DeviceAt(at).SetProduct(nullptr);
     // Bread on the bot's own table does not count; on the shared tables it does.
     k.Put(Bread, OwnTable);
     EXPECT_FALSE(limited.AtMax(*k.bot));
