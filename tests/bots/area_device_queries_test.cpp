@@ -94,6 +94,7 @@ TEST(AreaDeviceQueries, WaresGoBackToFreePlacesOfTheirTypeUnlessTheirProductOver
     EXPECT_FALSE(area.HasEmptyWareContainer(GrillGrid));
     EXPECT_EQ(area.FindNearestEmptyWareContainer({0, 4}, DrippingPan), &cooker);
     EXPECT_EQ(area.FindNearestEmptyWareContainer({0, 4}, GrillGrid), nullptr);
+    EXPECT_EQ(kitchen.model->FindNearestEmptyWareContainer(DrippingPan), &cooker);
 
     for (BaseDevice* table : {&nearTable, &farTable}) {
         BaseWare* pan = kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid);
@@ -203,7 +204,9 @@ TEST(AreaDeviceQueries, DevicesThatMakeAComponentFromNothingAndTheDishCycle) {
     EXPECT_EQ(area.FindEmptyInputProductDevice(1, {0, 4}, kitchen.Sample(ColaRecipe)), nullptr);
 
     EXPECT_EQ(area.FindNearestWasherDevice({0, 4}), &washer);
+    EXPECT_EQ(kitchen.model->FindNearestWasherDevice(), &washer) << "the bot's own look-up, from where it stands";
     EXPECT_EQ(area.FindNearestDeviceWithDirtyBowl({0, 4}), nullptr);
+    EXPECT_EQ(kitchen.model->FindNearestDeviceWithDirtyBowl(), nullptr);
     dirtyTable.SetProduct(&kitchen.Fresh(IceCreamDirtyBowl));
     EXPECT_EQ(kitchen.model->FindNearestDeviceWithDirtyBowl(), &dirtyTable);
 }
