@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/animation_fixture.h"
+#include "engine/animation/animation_system.h"
 #include "engine/animation/clip_player.h"
 #include "support/log_guard.h"
 
@@ -223,6 +224,30 @@ TEST_F(ClipPlayerTest, AClipWithAMistakeIsOneErrorWithItsLine) {
         EXPECT_EQ(expected.Count(), 1) << c.body;
         EXPECT_TRUE(Testing::LogContains(path + ".yaml:" + std::to_string(c.line))) << c.body;
     }
+}
+
+// Many things that animate come and go in a level: the ones left each advance once a frame and
+// are counted right, however often the list was packed.
+struct AnimatedList : Testing::AnimationFixture {};
+
+TEST_F(AnimatedList, TheAnimatedLeftAfterManyLeaveAdvanceOnceAFrameAndAreCounted) {
+    struct Counter : Animated {
+        int steps = 0;
+        void Advance(const FrameTime&) override { ++steps; }
+    };
+    AnimationSystem& system = AnimationSystem::Of(scene);
+    const std::size_t before = system.Count();
+    std::vector<Counter> counters(40);
+    for (Counter& c : counters) system.Add(c, Animated::Group::Clips);
+    system.Add(counters[0], Animated::Group::Clips);  // twice: still once
+    EXPECT_EQ(system.Count(), before + 40);
+    for (std::size_t i = 0; i < 30; ++i) system.Remove(counters[i]);
+    system.Remove(counters[0]);  // not there any more
+    EXPECT_EQ(system.Count(), before + 10);
+    Tick(2);
+    for (std::size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(counters[i].steps, i < 30 ? 0 : 2) << i;
+    for (std::size_t i = 30; i < 40; ++i) system.Remove(counters[i]);
+    EXPECT_EQ(system.Count(), before);
 }
 
 }  // namespace

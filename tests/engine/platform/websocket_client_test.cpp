@@ -107,6 +107,18 @@ TEST_P(WebSocketTest, EndsOnceWhicheverSideCloses) {
     }
 }
 
+// A socket closed before it opened gives up the connection at once and never opens.
+TEST_P(WebSocketTest, ClosingWhileConnectingGivesUpQuietly) {
+    LoopbackServer server(serverAsio);
+    socket.Connect(server.Url("ws", "/subscribe"));
+    ASSERT_EQ(socket.State(), WebSocketState::Connecting);
+    socket.Close();
+    EXPECT_EQ(socket.State(), WebSocketState::Closed);
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(socket.State(), WebSocketState::Closed);
+    EXPECT_TRUE(transcript.lines.empty()) << transcript.lines.front();
+}
+
 TEST_P(WebSocketTest, ReconnectsFromItsOwnFailure) {
     LoopbackServer server(serverAsio);
     int failures = 0;
