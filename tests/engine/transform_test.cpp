@@ -94,6 +94,17 @@ TEST_F(Transforms, WorldPoseFollowsParentsAndReparentingKeepsWhatIsAsked) {
     parent.GetTransform().SetLocalPosition({0, 5, 0});
     ExpectNear(child.GetTransform().Position(), {2, 5, 0});
 
+    // Out to the scene's root, the world pose becomes the local one, its scale included.
+    child.SetParent(nullptr, true);
+    ExpectNear(child.GetTransform().LocalPosition(), {2, 5, 0});
+    ExpectNear(child.GetTransform().LocalScale(), {2, 2, 2});
+    // A turn in world space comes before what the object had already.
+    child.GetTransform().Rotate({0, 90, 0}, Space::World);
+    ExpectNear(child.GetTransform().Forward(), -Axis::Forward);
+    child.GetTransform().SetRotation(Euler({0, 90, 0}));
+    child.SetParent(&parent, true);
+    ExpectNear(child.GetTransform().LocalScale(), {1, 1, 1});
+
     SceneObject& other = scene.CreateObject("other");
     other.GetTransform().SetLocalPosition({1, 1, 1});
     child.SetParent(&other, true);

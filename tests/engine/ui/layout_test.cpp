@@ -179,6 +179,15 @@ Image: {type: Filled, fillMethod: Radial90, fillAmount: 0.25, fillClockwise: fal
                                   element.flexibleWidth, element.flexibleHeight}),
               (std::vector<float>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(element.layoutPriority, 7);
+    // The element of the highest priority speaks for the object, whatever the others say; among
+    // equals the largest wins.
+    EXPECT_EQ(LayoutUtility::GetPreferredWidth(*sheet->GetRectTransform()), 3);
+    EXPECT_EQ(LayoutUtility::GetPreferredHeight(*sheet->GetRectTransform()), 4);
+    files.Write("UI/Tie.yaml",
+                "RectTransform: {}\nText: {text: Hi}\nLayoutElement: {layoutPriority: 0, preferredWidth: 1000}\n");
+    SceneObject* tie = scene.Instantiate("UI/Tie", &root);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(LayoutUtility::GetPreferredWidth(*tie->GetRectTransform()), 1000);
     const auto& picture = *sheet->GetComponent<UI::Image>();
     EXPECT_EQ(picture.type, UI::Image::Type::Filled);
     EXPECT_EQ(picture.fillMethod, UI::Image::FillMethod::Radial90);

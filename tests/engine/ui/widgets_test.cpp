@@ -91,6 +91,14 @@ TEST_F(Widgets, SlidersClampRoundAndFollowThePointer) {
     EXPECT_EQ(fill.GetRectTransform()->AnchorMax().x, 0);
 }
 
+TEST_F(Widgets, AScrollbarTakesItsPlaceAndSizeFromItsTemplate) {
+    files.Write("UI/Bar.yaml", "RectTransform: {}\nImage: {}\nScrollbar: {value: 0.25, size: 0.5, numberOfSteps: 0}\n");
+    SceneObject* bar = scene.Instantiate("UI/Bar", &root);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->GetComponent<Scrollbar>()->Value(), 0.25f);
+    EXPECT_FLOAT_EQ(bar->GetComponent<Scrollbar>()->Size(), 0.5f);
+}
+
 TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
     SceneObject& o = Rect("Name", {0, 0}, {400, 100});
     o.AddComponent<UI::Image>();
