@@ -31,8 +31,9 @@ T Parse(const std::string& text) {
     return message;
 }
 
-std::string Tokens(int gold, int exp, int burger = 0) {
-    return "Tokens { ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) +
+std::string Tokens(int gold, int exp, int burger = 0, int gems = 0) {
+    return "Tokens { ActualTokens { TokenTypeID: 'gems' Count: " + std::to_string(gems) +
+           " } ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold) +
            " } ActualTokens { TokenTypeID: 'exp' Count: " + std::to_string(exp) +
            " } ActualTokens { TokenTypeID: 'burger_up' Count: " + std::to_string(burger) +
            " } HistoryTokens { TokenTypeID: 'gold' Count: " + std::to_string(gold + 1000) + " } }";
@@ -75,7 +76,8 @@ struct ProfileFixture : Testing::SceneFixture {
 };
 
 TEST_F(ProfileFixture, ATokensDiffSyncsEveryCounterBeforeAnyListenerHears) {
-    Start(Tokens(5, 150, 3));
+    Start(Tokens(5, 150, 3, 9));
+    EXPECT_EQ(profile.Gems().GetValue(), 9u);
     EXPECT_EQ(profile.Gold().GetValue(), 5u);
     EXPECT_EQ(profile.HistoryGold().GetValue(), 1005u);
     EXPECT_EQ(profile.Level().GetValue(), 1u);

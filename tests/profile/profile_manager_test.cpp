@@ -128,6 +128,11 @@ TEST_F(Profiles, ADamagedFileIsMovedAsideAndDefaultsAreWrittenInItsPlace) {
                R"({"SessionNumber":4,"soundOn":false,"qualityIndex":"high"})"},
           Case{ProfileManager::ProfileFile, "cant load profile", "[1,2]"},
           Case{ProfileManager::ProfileFile, "cant load profile", R"({"singleTimes":[{"Type":16,"Identifiers":null}]})"},
+          // A list of marks that is none, a mark or an identifier that is no record.
+          Case{ProfileManager::ProfileFile, "cant load profile", R"({"singleTimes":{"Type":16}})"},
+          Case{ProfileManager::ProfileFile, "cant load profile", R"({"singleTimes":[16]})"},
+          Case{ProfileManager::ProfileFile, "cant load profile",
+               R"({"singleTimes":[{"Type":16,"Identifiers":["a"]}]})"},
           Case{ProfileManager::ProfileFile, "cant load profile", std::string("\0\0", 2)},
           Case{ProfileManager::DebugProfileFile, "cant load debug profile", ""}}) {
         ProfileManager::DestroyIfHasInstance();
