@@ -192,6 +192,25 @@ TEST_F(ProfileFixture, APartTheSharedDocumentLacksIsAbsent) {
     EXPECT_NE(profile.SharedSettings().GetValue(), nullptr);
 }
 
+// Each section of the shared document reaches its own field, by the number a diff names it by.
+TEST_F(ProfileFixture, EachSectionOfASharedDiffReachesItsOwnField) {
+    Start("");
+    profile.SharedSettings().ValueChangedEvent.Add(profile,
+                                                   [this](const auto&, const auto&) { heard.push_back("settings"); });
+    profile.ClientSettings().ValueChangedEvent.Add(profile,
+                                                   [this](const auto&, const auto&) { heard.push_back("client"); });
+    int round = 0;
+    for (const auto& [number, name] :
+         std::vector<std::pair<std::uint32_t, const char*>>{{3, "settings"}, {4, "client"}}) {
+        const std::string n = std::to_string(++round);
+        heard.clear();
+        profiles.Push(Parse<pdata::PDataShared>("Settings { NameData { LastChangeTime: " + n +
+                                                " } } ClientSettings { Entries { Name: 'a' Value: '" + n + "' } }"),
+                      {number});
+        EXPECT_EQ(heard, (Log{name})) << number;
+    }
+}
+
 TEST_F(ProfileFixture, SubscribingCatchesUpWithChangesMadeSinceInitialize) {
     tavo.SetSilently(Parse<pdata::PDataGameBase>(Tokens(100, 0)));
     profile.Initialize(tavo, profiles);
