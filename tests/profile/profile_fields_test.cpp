@@ -127,6 +127,14 @@ TEST(ChestsField, FindsTheChestOfASourceAndClearsTheAnswerOtherwise) {
     EXPECT_EQ(int(data.ChestType), 4);
 }
 
+// The emoji on offer are the ones the player selected, in their order; none before the document.
+TEST(EmojiField, OffersTheSelectedEmojiInOrder) {
+    Profile::EmojiSynchedField emoji;
+    EXPECT_TRUE(emoji.GetAvailableEmojies().empty());
+    Bind<Profile::EmojiSynchedField, pdata::Emoji>(emoji, "Selected: 5 Selected: 2 Selected: 9");
+    EXPECT_EQ(emoji.GetAvailableEmojies(), (std::vector<std::int32_t>{5, 2, 9}));
+}
+
 TEST(BoostersField, CountsAndSelectionsMatchIdAndGradeRankTogether) {
     Profile::BoostersSynchedField boosters;
     Bind<Profile::BoostersSynchedField, pdata::Boosters>(
