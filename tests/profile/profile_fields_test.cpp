@@ -135,6 +135,19 @@ TEST(EmojiField, OffersTheSelectedEmojiInOrder) {
     EXPECT_EQ(emoji.GetAvailableEmojies(), (std::vector<std::int32_t>{5, 2, 9}));
 }
 
+// A skin may be worn only once unlocked: collected cards alone do not make it available, and one
+// that is not collected at all is not.
+TEST(SkinsField, OnlyAnUnlockedSkinIsAvailable) {
+    Profile::SkinsSynchedField skins;
+    Bind<Profile::SkinsSynchedField, pdata::Skins>(skins,
+                                                   "Collection { SkinID: SkinIDGirlPrincess Cards: 3 Available: false }"
+                                                   " Collection { SkinID: SkinIDGirlGinger Cards: 1 Available: true }");
+    EXPECT_FALSE(skins.IsAvailable(config_common::SkinIDGirlPrincess));
+    EXPECT_TRUE(skins.IsAvailable(config_common::SkinIDGirlGinger));
+    EXPECT_FALSE(skins.IsAvailable(config_common::SkinID(7))) << "not in the collection";
+    EXPECT_EQ(skins.GetSkinCount(config_common::SkinIDGirlPrincess), 3u);
+}
+
 TEST(BoostersField, CountsAndSelectionsMatchIdAndGradeRankTogether) {
     Profile::BoostersSynchedField boosters;
     Bind<Profile::BoostersSynchedField, pdata::Boosters>(
