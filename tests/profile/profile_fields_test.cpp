@@ -53,6 +53,7 @@ TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
     EXPECT_EQ(events.GetLastPlayedLevel(5), 52u);
     EXPECT_TRUE(events.IsPlayedAnyLevel(5, 3));
     EXPECT_FALSE(events.IsPlayedAnyLevel(5, 4));
+    EXPECT_FALSE(events.IsPlayedAnyLevel(6, 3)) << "activity 5's run 3 is no run of activity 6";
     EXPECT_FALSE(events.IsActivityCompleted(5));
 
     // The first record's answer wins over a later completion of the activity.
