@@ -110,6 +110,16 @@ TEST(KitchensField, ChangedDevicesAreThoseWhoseQualityOrAmountDiffer) {
     EXPECT_TRUE(K::GetChangedDevices(nullptr, kitchen(grill).get(), 2).empty());
 }
 
+// A kitchen's matches of a rank are its counter's value; no counter, or no such kitchen, none.
+TEST(KitchensField, MatchesOfARankAreItsCountersOrNone) {
+    Profile::KitchensSynchedField kitchens;
+    Bind<Profile::KitchensSynchedField, pdata::Kitchens>(
+        kitchens, "Kitchens { ID: 2 MatchmakingInfo { Counters { Rank: MatchmakingRankGood Value: 4 } } }");
+    EXPECT_EQ(kitchens.GetMatchesCountWithRank(2, config_common::MatchmakingRankGood), 4);
+    EXPECT_EQ(kitchens.GetMatchesCountWithRank(2, config_common::MatchmakingRankBad), 0);
+    EXPECT_EQ(kitchens.GetMatchesCountWithRank(3, config_common::MatchmakingRankGood), 0);
+}
+
 TEST(ChestsField, FindsTheChestOfASourceAndClearsTheAnswerOtherwise) {
     Profile::ChestsSynchedField chests;
     Bind<Profile::ChestsSynchedField, pdatalegacy::Chests>(
