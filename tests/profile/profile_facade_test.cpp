@@ -111,6 +111,17 @@ TEST_F(ProfileFixture, FieldsAreNotifiedInTheOrderTheDiffNamesThem) {
     EXPECT_EQ(heard, (Log{"boosters", "stats", "stats", "boosters"}));
 }
 
+// Without the experience road in the balance no level is known: 0, not the first level.
+TEST_F(ProfileFixture, WithoutTheExperienceRoadTheLevelIsNone) {
+    Start(Tokens(5, 150));
+    EXPECT_EQ(profile.Level().GetValue(), 1u);
+    ConfigManager none(files.Content().parent_path() / "no-balance", loop);
+    Testing::ExpectLogError missing("Can't find config by type");
+    profile.InitializeClientFields(none);
+    EXPECT_GE(missing.Count(), 1) << "the missing road is reported";
+    EXPECT_EQ(profile.Level().GetValue(), 0u);
+}
+
 // Each section of the game document reaches its own field, by the number that a diff names it by.
 TEST_F(ProfileFixture, EachSectionOfADiffReachesItsOwnField) {
     Start("");
