@@ -83,11 +83,15 @@ struct ServiceRig {
     ArenaService service{clock, [this] { return std::make_unique<FakeLink>(links); }};
     Trackable owner;
     int messages = 0, errors = 0;
+    std::vector<std::string> errorTexts;
     std::vector<std::pair<int, std::string>> closes;
 
     ServiceRig() {
         service.ReceiveMessageEvent.Add(owner, [this](const SvMessages::GameMessage&) { ++messages; });
-        service.ReceiveErrorMessageEvent.Add(owner, [this](const SvEvents::ArenaError&) { ++errors; });
+        service.ReceiveErrorMessageEvent.Add(owner, [this](const SvEvents::ArenaError& error) {
+            ++errors;
+            errorTexts.push_back(error.message());
+        });
         service.CloseEvent.Add(owner,
                                [this](int code, const std::string& reason) { closes.emplace_back(code, reason); });
     }
@@ -108,6 +112,7 @@ TEST(ArenaService, DeliversWhatTheLinkReceivedOnlyFromUpdateAndOnlyWithAToken) {
     rig.service.Update();
     EXPECT_EQ(rig.messages, 1);
     EXPECT_EQ(rig.errors, 1);
+    EXPECT_EQ(rig.errorTexts, std::vector<std::string>{"match closed"}) << "an envelope of another type is no error";
 
     // Bytes that do not parse fail on the link's side, which ends that link.
     EXPECT_THROW(rig.Current().OnMessage.Raise(Bytes{0xFF, 0xFF, 0xFF}), std::runtime_error);

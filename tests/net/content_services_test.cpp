@@ -193,6 +193,26 @@ TEST_F(ContentOnline, MatchmakingEntersOnceAppliesItsDiffFirstAndTurnsPushesInto
     }
     RunFor(Millis(200));
     EXPECT_EQ(pushes, (std::vector<std::string>{"result", "kick", "left"}));
+
+    // Asking where the player stands, and leaving, each reach their caller with the answer.
+    backend->socketRequest = [&](const ::events::Event& asked) -> std::optional<::events::Event> {
+        if (asked.path() == "matchmake/CheckState") {
+            ::matchmake::CheckStateResponse state;
+            state.set_state(::matchmake::StateInMatch);
+            state.mutable_inmatchdata()->set_matchid("match-7");
+            return ScriptedBackend::Answer(asked, 200, state.SerializeAsString());
+        }
+        if (asked.path() == "tavo/LeaveMatchmake")
+            return ScriptedBackend::Answer(asked, 200, ::tavo::LeaveMatchmakeResponse().SerializeAsString());
+        return backend->DefaultSocket(asked);
+    };
+    std::vector<std::string> answers;
+    vexo->Matchmake().MatchmakeCheckState([&](int code, const ::matchmake::CheckStateResponse* state) {
+        answers.push_back(std::to_string(code) + " " + (state ? state->inmatchdata().matchid() : "none"));
+    });
+    vexo->Matchmake().LeaveMatchmake([&](int code, const auto*) { answers.push_back(std::to_string(code) + " left"); });
+    ASSERT_TRUE(RunUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers, (std::vector<std::string>{"200 match-7", "200 left"}));
 }
 
 }  // namespace

@@ -109,8 +109,14 @@ TEST(ServerAddresses, ALookupWithoutAnswerLeavesTheGivenAddressAndTheLastOfAList
     EXPECT_EQ(resolver.AddressIpv6(), "::1");
     EXPECT_EQ(resolver.AllIpv6Addresses(), std::vector<std::string>{"::1"});
     EXPECT_TRUE(resolver.AllIpv4Addresses().empty());
-    // A name that the system looks up: its IPv4 answer is kept as such.
+    // A name that no lookup can answer says why, and leaves nothing to connect to.
+    resolver.ResolveNow("");
+    ASSERT_TRUE(resolver.IsCompleted());
+    EXPECT_TRUE(resolver.HasError());
+    EXPECT_TRUE(resolver.AllIpv4Addresses().empty() && resolver.AllIpv6Addresses().empty());
+    // A name that the system looks up: its IPv4 answer is kept as such, and the error is gone.
     resolver.ResolveNow("localhost");
+    EXPECT_FALSE(resolver.HasError());
     const auto v4 = resolver.AllIpv4Addresses();
     EXPECT_NE(std::find(v4.begin(), v4.end(), "127.0.0.1"), v4.end());
 }
