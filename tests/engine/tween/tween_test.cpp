@@ -53,6 +53,15 @@ TEST_F(TweenTest, StartsFromTheValueItFindsAndEndsExactlyAtItsEnd) {
     EXPECT_FLOAT_EQ(value, 2.5f);
 }
 
+// However it gets there, every ease starts exactly at 0 and ends exactly at 1.
+TEST(Eases, EveryEaseStartsAtNoneAndEndsAtAll) {
+    for (int e = int(Ease::Linear); e <= int(Ease::InOutBounce); ++e) {
+        EXPECT_EQ(EaseFraction(Ease(e), 0), 0) << e;
+        EXPECT_EQ(EaseFraction(Ease(e), 1), 1) << e;
+        EXPECT_EQ(EaseFraction(Ease(e), 1.5f), 1) << e;
+    }
+}
+
 TEST_F(TweenTest, TheCompletionHookRunsBeforeTheKillHookWhichAlsoRunsAlone) {
     Ref<Tween> ended(Value(1, 0.5f).OnComplete(Note("complete")).OnKill(Note("kill")));
     Seconds(1);

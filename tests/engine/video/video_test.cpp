@@ -143,6 +143,19 @@ TEST_F(Video, PlaysByUnscaledTimeAndReportsItsEndOnce) {
     EXPECT_EQ(player.Frame(), 0) << "played again from the start";
 }
 
+TEST_F(Video, PlayAfterAPauseGoesOnFromWhereItHeld) {
+    VideoPlayer& player = Player(Clip("Video/Test", TestClip()));
+    player.Play();
+    Seconds(0.35);
+    EXPECT_EQ(player.Frame(), 3);
+    player.Pause();
+    Seconds(1);
+    player.Play();
+    Seconds(0.1);
+    EXPECT_EQ(player.Frame(), 4);
+    EXPECT_EQ(ends, 0);
+}
+
 TEST_F(Video, ALoopingPlayerStartsAgainAndAPauseHoldsItsFrame) {
     VideoPlayer& player = Player(Clip("Video/Test", TestClip()));
     player.isLooping = true;
