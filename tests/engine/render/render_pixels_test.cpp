@@ -610,6 +610,8 @@ TEST_F(Pixels, BlobShadowDarkensTheGroundUnderItsObject) {
 
     const Image image = Draw();
     EXPECT_LT(image.At(32, 32).r, 200) << "under the chef";
+    EXPECT_EQ(image.At(32, 32).g, image.At(32, 32).r) << "a grey shadow, no colour of its own";
+    EXPECT_EQ(image.At(32, 32).b, image.At(32, 32).r);
     EXPECT_PIXEL(image, 4, 4, (Color32{255, 255, 255, 255})) << "away from the chef";
 }
 
