@@ -218,6 +218,12 @@ layers:
     EXPECT_FLOAT_EQ(a.GetLayerWeight(1), 1);
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(lid.level, 5);
+    // Layers the graph does not have weigh nothing, and setting them changes nothing.
+    for (int missing : {-1, 2, 3}) {
+        a.SetLayerWeight(missing, 0.75f);
+        EXPECT_EQ(a.GetLayerWeight(missing), 0) << missing;
+    }
+    EXPECT_EQ(a.GetLayerWeight(0), 1) << "the first layer always weighs in full";
 }
 
 TEST_F(AnimatorTest, ClipCurvesDriveFloatParameters) {

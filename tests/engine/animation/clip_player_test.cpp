@@ -228,6 +228,18 @@ TEST_F(ClipPlayerTest, AClipWithAMistakeIsOneErrorWithItsLine) {
 
 // Many things that animate come and go in a level: the ones left each advance once a frame and
 // are counted right, however often the list was packed.
+// A template's own objects stand outside any scene; an operation named on them still runs.
+TEST_F(ClipPlayerTest, AnOperationRunsOnAnObjectOutsideAnyScene) {
+    files.Write("T/Dial.yaml", "Gauge: {}\n");
+    const std::shared_ptr<Template> dial = resources.LoadTemplate("T/Dial");
+    ASSERT_NE(dial, nullptr);
+    SceneObject* own = dial->Root()->Find(".");
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->GetScene(), nullptr);
+    EXPECT_EQ(own->CallOperation("Ping"), 1);
+    EXPECT_EQ(own->GetComponent<Gauge>()->calls, std::vector<std::string>{"Ping"});
+}
+
 struct AnimatedList : Testing::AnimationFixture {};
 
 TEST_F(AnimatedList, TheAnimatedLeftAfterManyLeaveAdvanceOnceAFrameAndAreCounted) {
