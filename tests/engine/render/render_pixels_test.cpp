@@ -615,6 +615,18 @@ TEST_F(Pixels, BlobShadowDarkensTheGroundUnderItsObject) {
     EXPECT_PIXEL(image, 4, 4, (Color32{255, 255, 255, 255})) << "away from the chef";
 }
 
+// A screen larger than the device can draw to says so once, with its size, instead of failing
+// in silence.
+TEST_F(Pixels, AFrameTooLargeForTheDeviceIsNamed) {
+    AddCamera({0, 0, -5});
+    graphics.SetScreenSize(100000, 8);
+    Testing::ExpectLogError named("cannot make the frame target");
+    Frames(1);
+    graphics.DrawFrame();
+    EXPECT_EQ(named.Count(), 1);
+    graphics.SetScreenSize(64, 64);
+}
+
 TEST_F(Pixels, ParticlesFaceTheCameraAndAddLight) {
     Camera& camera = AddCamera({0, 0, -5});
     camera.GetTransform().SetLocalEulerAngles({0, 30, 0});
