@@ -80,6 +80,8 @@ TEST_F(Audio, StoppingASoundStopsOnlyItsEarliestVoice) {
     manager->PlaySound("coin", true);
     manager->PlaySound("coin", true);
     manager->StopSound("chop_01");
+    EXPECT_EQ(Playing(voice1), "coin") << "no voice plays that sound: nothing stops";
+    EXPECT_EQ(Playing(voice2), "coin");
     manager->StopSound("coin");
     EXPECT_EQ(Playing(voice1), "-");
     EXPECT_EQ(Playing(voice2), "coin");
