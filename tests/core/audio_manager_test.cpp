@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/audio_manager.h"
 #include "engine/engine_fixture.h"
+#include "profile/profile_manager.h"
 #include "support/wav_file.h"
 
 namespace Zestory {
@@ -93,6 +95,22 @@ TEST_F(Audio, StoppingASoundStopsOnlyItsEarliestVoice) {
     EXPECT_EQ(Playing(music), "ArenaMusic") << "the music is not a sound";
     manager->StopMusic();
     EXPECT_EQ(Playing(music), "-");
+}
+
+// Before the player's files are open (no profile manager yet) the game is not silent; once they
+// are, the device's switch decides.
+TEST_F(Audio, TheDevicesSwitchDecidesOnceTheProfileIsOpen) {
+    manager->soundOn = {};
+    ASSERT_FALSE(ProfileManager::HasInstance());
+    manager->PlayMusic("LobbyMusic", true);
+    EXPECT_EQ(Playing(music), "LobbyMusic");
+    manager->StopMusic();
+    ProfileManager::persistentDataPath = files.Content().parent_path() / "data";
+    std::filesystem::create_directories(ProfileManager::persistentDataPath);
+    ProfileManager::Instance()->GetDeviceProfile()->SetSoundOn(false);
+    manager->PlayMusic("LobbyMusic", true);
+    EXPECT_EQ(Playing(music), "-");
+    ProfileManager::DestroyIfHasInstance();
 }
 
 TEST_F(Audio, WithSoundOffEveryCallDoesNothingStopsIncluded) {
