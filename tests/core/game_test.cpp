@@ -28,6 +28,7 @@ TEST(GameStateManager, NotifiesOncePerChangeBeforeStoringTheState) {
 }
 
 TEST(GameStateExt, NamesEveryStateAndNothingElse) {
+    EXPECT_EQ(GameStateExt::StringValue(GameState::Loading), "Loading") << "the first state has its name too";
     EXPECT_EQ(GameStateExt::StringValue(GameState(4)), "Arena");
     EXPECT_EQ(GameStateExt::StringValue(GameState::ConnectingToServer), "ConnectingToServer");
     EXPECT_EQ(GameStateExt::StringValue(GameState(7)), std::nullopt);
