@@ -93,6 +93,12 @@ TEST_F(MatchRulesTest, TheStartHoldsTheWholeKitchenWithExplicitPowerAndNumbersFr
         EXPECT_EQ(status.finishedinputid(), 0u);
         EXPECT_EQ(status.inputid(), 1u);
         EXPECT_FALSE(status.has_timer()) << "placed, never walking";
+        // Standing still, it is where it starts, ends and aims.
+        ASSERT_TRUE(status.has_startposition() && status.has_endposition() && status.has_targetposition());
+        EXPECT_EQ(status.startposition().x(), status.endposition().x());
+        EXPECT_EQ(status.startposition().y(), status.endposition().y());
+        EXPECT_EQ(status.targetposition().x(), status.endposition().x());
+        EXPECT_EQ(status.targetposition().y(), status.endposition().y());
         EXPECT_EQ(status.activeboosters().powerstate(), SvMessages::BoosterPowerStateReady);
     }
     ASSERT_EQ(start.state().scores_size(), 2);
@@ -290,6 +296,7 @@ TEST_F(MatchRulesTest, ABoosterFiresOnTheServerOnceThePowerIsReadyAndItsSpentUse
     ASSERT_EQ(status->activeboosters().boosters_size(), 1);
     EXPECT_EQ(status->activeboosters().boosters(0).count(), 1u);
     EXPECT_TRUE(status->activeboosters().has_activated()) << "fast cooking acts for a while";
+    EXPECT_EQ(status->activeboosters().activated().id(), 2u);
     EXPECT_FALSE(status->has_timer()) << "the walk stopped and its input is gone";
     EXPECT_EQ(status->inputid(), 1u) << "none finished yet";
 
