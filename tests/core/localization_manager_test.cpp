@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/localization_manager.h"
+#include "core/localized_text.h"
 #include "engine/engine_fixture.h"
 #include "support/log_guard.h"
 
@@ -32,6 +33,12 @@ TEST_F(GameTexts, KeysGiveTheirTextsAndMissingKeysThemselves) {
     EXPECT_EQ(Texts().Get(""), "???");
     EXPECT_EQ(Texts().Get("order", {"x", "y"}), "y-x-y");
     EXPECT_EQ(Texts().Get("chain", {"{1}", "z"}), "z") << "a substituted placeholder is replaced in a later step";
+}
+
+// The shorthand that views use reads the game's texts, with or without arguments.
+TEST_F(GameTexts, TheShorthandReadsTheGamesTexts) {
+    EXPECT_EQ(LocalizedText("twice"), "new");
+    EXPECT_EQ(LocalizedText("order", {"x", "y"}), "y-x-y");
 }
 
 TEST_F(GameTexts, WithoutAnEntryForNoKeyTheEmptyKeyReadsAsItsName) {
