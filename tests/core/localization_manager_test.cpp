@@ -66,9 +66,10 @@ TEST_F(GameTexts, CountdownsUseTheLargestUnits) {
         const char* text;
     };
     const std::int64_t second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
-    for (const Case& c : {Case{minute - 1, "59s"}, Case{minute, "1m 0s"}, Case{hour, "1h 0m"},
-                          Case{2 * hour - second, "1h 59m"}, Case{day - second, "23h 59m"}, Case{day, "1d 0h"},
-                          Case{day + hour + minute + second, "1d 1h"}, Case{-1500, "-1s"}})
+    for (const Case& c :
+         {Case{minute - 1, "59s"}, Case{minute, "1m 0s"}, Case{hour, "1h 0m"}, Case{2 * hour - second, "1h 59m"},
+          Case{day - second, "23h 59m"}, Case{day, "1d 0h"}, Case{day + hour + minute + second, "1d 1h"},
+          Case{2 * day - second, "1d 23h"}, Case{-1500, "-1s"}})
         EXPECT_EQ(Texts().GetCommonCountdown(c.ms), c.text) << c.ms;
 }
 
