@@ -316,6 +316,8 @@ TEST_F(ViewPartsTest, HoldingAgainAtTheSameAnchorKeepsThePoseAndAnotherAnchorRes
     EXPECT_FLOAT_EQ(held.LocalPosition().y, 0);
     EXPECT_EQ(held.LocalScale(), Vec3(1, 1, 1));
     EXPECT_NEAR(glm::length(EulerAngles(held.LocalRotation())), 0, 1e-3f);
+    const Transform& anchor = table.Object().Find("Root/View")->GetTransform();
+    EXPECT_NEAR(glm::distance(held.Forward(), anchor.Forward()), 0, 1e-4f) << "it takes the holder's turn";
 }
 
 TEST_F(ViewPartsTest, DevicesTurnHeldItemsInEighthsAndMirrorUntilTheyGoBack) {
