@@ -146,9 +146,12 @@ TEST_F(CameraRig, ANewTransitionDropsTheEarlierFinishAndStartsWhereTheCameraIs) 
     controller->SetState(CameraState::Game, 1, [&] { ++first; });
     Run(0.5f);
     const Vec3 halfway = Position();
+    const float tilt = EulerAngles(controller->GetTransform().Rotation()).x;
+    EXPECT_GT(tilt, 10);
     controller->SetState(CameraState::Common, 1, [&] { ++second; });  // by the default: 2 s
     Run(0.1f);
     EXPECT_LT(glm::length(Position() - halfway), 0.5f);
+    EXPECT_NEAR(EulerAngles(controller->GetTransform().Rotation()).x, tilt, 5) << "it turns on from its tilt too";
     Run(2);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
