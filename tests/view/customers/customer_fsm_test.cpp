@@ -235,6 +235,7 @@ Orders: {RectTransform: {}}
     auto& status = *scene.Instantiate("T/Status")->GetComponent<CustomerStatus>();
     status.Init(customer);
     EXPECT_NEAR(status.BarHeight(), 75, 0.5f) << "a quarter of the wait gone";
+    EXPECT_FALSE(status.IsPulsing()) << "a status with no pulse of its own never pulses";
     timers.SetTime(2250);
     Frames(1);
     EXPECT_NEAR(status.BarHeight(), 25, 0.5f);
