@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include <algorithm>
@@ -244,6 +245,7 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
     Shoot("lobby_kitchen_boxed");
     // Each device stands in the grid's cell of its place, in the first row or further back.
     std::set<int> rows;
+    std::map<std::string, Vec3> places;
     for (const auto& element : elements) {
         if (!element.Device) continue;
         const SceneObject* cell = &element.Device->Object();
@@ -252,8 +254,13 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
         EXPECT_EQ(cell->Name(),
                   "CELL_x" + std::to_string(element.Data.coord.x) + "_y" + std::to_string(element.Data.coord.y));
         rows.insert(element.Data.coord.y);
+        places.insert({cell->Name(), cell->GetTransform().LocalPosition()});
     }
     EXPECT_GT(rows.size(), 1u) << "devices in more than one row";
+    // Each cell lies at its own place on the grid, one step apart in each direction.
+    for (auto a = places.begin(); a != places.end(); ++a)
+        for (auto b = std::next(a); b != places.end(); ++b)
+            EXPECT_GE(glm::length(a->second - b->second), 1.0f) << a->first << " and " << b->first;
 
     int started = 0, finished = 0;
     Preview().OnStartUnpack.Add(meta, [&] { ++started; });

@@ -156,6 +156,14 @@ TEST_F(ChefChoice, ArrowsWrapAroundAndASnapLeavesTheChefInFrontChosen) {
     controller.ProcessFastSwipe(0);
     Frames(30);
     EXPECT_EQ(controller.CharacterIndex(), 0);
+    // The lobby's lesson turns the platform to the player's own chef, and the chef in front is chosen.
+    controller.RotateToCharacter(controller.Characters()[2].SkinId);
+    Frames(30);
+    EXPECT_EQ(controller.CharacterIndex(), 2);
+    EXPECT_FLOAT_EQ(controller.RotationY(), -controller.Characters()[2].RotationAngle);
+    EXPECT_TRUE(controller.Characters()[2].Preview->IsSelected());
+    controller.RotateToCharacter(controller.Characters()[0].SkinId);
+    Frames(30);
 
     std::vector<SvConfigCommon::SkinID> chosen;
     controller.OnSelectCharacter.Add(controller, [&](SvConfigCommon::SkinID skin) { chosen.push_back(skin); });
@@ -230,7 +238,9 @@ TEST_F(ChefChoice, ADragTurnsThePlatformByTheFingersTravelAtAnyFrameRate) {
         Frames(40);
     }
     ASSERT_EQ(turns.size(), 2u);
-    EXPECT_GT(turns[0], 0);
+    // The first ten points stay within the drag threshold; the fifty after it, on a screen 540
+    // wide, turn the platform by the drag's speed over that share of the width.
+    EXPECT_NEAR(turns[0], 50.0f / 540 * SelectCharacterController::RotationSpeed * 1000 / 60, 0.005f);
     EXPECT_NEAR(turns[1], turns[0], 0.01f);
 }
 
