@@ -2,6 +2,7 @@
 
 #include "meta/survey_controller.h"
 #include "meta_world.h"
+#include "profile/local_profile.h"
 
 namespace Zestory {
 namespace {
@@ -63,6 +64,19 @@ TEST(Survey, ASurveyIsOfferedOnceItsLevelsArePlayed) {
             survey.ProcessLevelFinish();
         }
     }
+}
+
+// Without an interface an available survey has no window to ask in, and waits.
+TEST(Survey, AnAvailableSurveyWaitsWithoutAnInterface) {
+    Testing::MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeGameSettings,
+              "SurveyData { ID: 7 URL: 'https://survey.example' GamesCount: 0 }");
+    world.Start("");
+    world.meta.GetTutorialManager().AddCompletedTutorialId(Tutorial::TutorialIDType(1299));
+    SurveyController survey;
+    ASSERT_TRUE(survey.GetSurveyData().has_value());
+    survey.TryShowSurveyRequest();
+    EXPECT_FALSE(Game::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::SurveyRequestRequested, 7u, 0));
 }
 
 }  // namespace
