@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "configs/booster_configs.h"
+#include "core/avatars_controller.h"
 #include "meta/meta_services.h"
 #include "pdatalegacy/tavo/season.pb.h"
 #include "profile/profile_facade.h"
@@ -54,6 +56,22 @@ TEST(Metagame, ResumingBeforeInitializeTouchesNothingAndReleaseUnhooksTheLevelFl
 
 // Season tokens count what the season's progress rose by since the last look; a record that goes
 // away brings none.
+// Without a scene nothing has a picture: an avatar known by its key asks for none rather than
+// reaching into visuals that were never loaded.
+TEST(Metagame, WithoutASceneAnAvatarHasNoPicture) {
+    MetaWorld world;
+    world.Start("");
+    AvatarsController avatars{nullptr, nullptr};
+    const struct Restore {
+        AvatarsController* before;
+        ~Restore() { Game::avatarsController = before; }
+    } restore{std::exchange(Game::avatarsController, &avatars)};
+    avatars.Initialize(*MetaServices::Config<Configs::AvatarsConfigEntity>());
+    ASSERT_TRUE(avatars.GetAvatarBuiltinKey(1, false).has_value());
+    EXPECT_EQ(MetaServices::AvatarSprite(1), nullptr);
+    EXPECT_EQ(MetaServices::EmojiSprite(1), nullptr);
+}
+
 TEST(Metagame, SeasonTokensCountOnlyTheProgressGained) {
     MetaWorld world;
     world.Start("");

@@ -9,6 +9,8 @@
 #include "support/log_guard.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
+#include "telemetry/analytics/game_analytics.h"
+#include "telemetry/analytics/game_analytics.h"
 #include "view/camera/game_camera_manager.h"
 
 namespace Zestory {
@@ -170,17 +172,19 @@ TEST(Rewards, TheMainCameraIsOffWhileARevealShowsAndOnAfterIt) {
     EXPECT_FALSE(main.ActiveSelf());
 }
 
-// What the earn analytics said: currency and amount, in order.
+// What the earn analytics said: currency, amount and the balance after it, in order.
 struct EarnRecorder final : IAppMetricsSdk {
     std::vector<std::string> earned;
     void ReportEvent(std::string_view name, const SdkParams& params) override {
         if (name != "earn_virtual_currency") return;
         std::string line;
+        std::int64_t balance = -1;
         for (const auto& [key, value] : params) {
             if (key == "currency_name") line.insert(0, std::get<std::string>(value));
             if (key == "amount") line += " " + std::to_string(std::get<std::int64_t>(value));
+            if (key == "balance") balance = std::get<std::int64_t>(value);
         }
-        earned.push_back(line);
+        earned.push_back(line + " of " + std::to_string(balance));
     }
     void ReportUserProfile(const TextPairs&) override {}
     void SendEventsBuffer() override {}
@@ -192,13 +196,19 @@ TEST(Rewards, EarnAnalyticsCountWhatADuplicateSkinBecameInAFixedCurrencyOrder) {
     EarnRecorder recorder;
     Analytic::AnalyticManager manager{Analytic::AnalyticSdks{&recorder, nullptr, nullptr, nullptr}, nullptr};
     Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&recorder);
+    // A currency's balance is the wallet's; a booster's is the profile's count of it (none here).
+    auto& analytics = Game::Analytics();
+    const auto balances = std::exchange(analytics.balances, [](std::string_view currency) -> std::int64_t {
+        return currency == "gold" ? 250 : currency == "gems" ? 40 : 0;
+    });
     world.Convert(R"(
         Rewards { RewardGroupTypeID: RewardGroupTypeConvertible Skins { SkinID: SkinIDBoyHelper } }
         Rewards { PassiveBoosters { BoosterID: 3 Count: 1 } ActiveBoosters { BoosterID: 1 Count: 2 }
                   Tokens { TokenTypeID: 'gems' Count: 5 } Tokens { TokenTypeID: 'gold' Count: 100 }
                   Tokens { TokenTypeID: 'kitchen_token' Count: 7 } })");
-    EXPECT_EQ(recorder.earned,
-              (std::vector<std::string>{"gold 100", "gems 15", "chefs_complement 2", "nonstick_surface 1"}));
+    EXPECT_EQ(recorder.earned, (std::vector<std::string>{"gold 100 of 250", "gems 15 of 40", "chefs_complement 2 of 0",
+                                                         "nonstick_surface 1 of 0"}));
+    analytics.balances = balances;
 }
 
 TEST(Rewards, TheAnalyticsCategoryFollowsTheSource) {
