@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "meta_world.h"
+#include "profile/local_profile.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -59,6 +60,54 @@ TEST(EventMap, APhaseRunIsListedUpToItsFinishAndAfterItOnlyWhileARewardWaits) {
         EXPECT_EQ(map.ExistingEvents()[1].Activity.SubActivityId, 5);
         EXPECT_EQ(map.ExistingEvents()[1].Activity.FinishTime, SteppedClock::DefaultStartWallMillis + 12 * Hour);
     }
+}
+
+// An event is marked new until it is chosen once or played in: never the one selected, one chosen
+// before on this device, or one with progress.
+TEST(EventMap, AnEventIsNewUntilItIsSelectedChosenOrPlayed) {
+    struct Case {
+        const char* name;
+        std::string game;
+        bool chosenBefore;
+        bool beginnersNew;
+    };
+    const Case cases[] = {
+        {"untouched", "", false, true},
+        {"chosen before", "", true, false},
+        {"played", "Events { " + MetaWorld::Run(2, 21, 5, 10) + " }", false, false},
+    };
+    for (const Case& c : cases) {
+        MetaWorld world;
+        world.Start(c.game);
+        auto& map = world.meta.GetMapController();
+        if (c.chosenBefore) Game::Profile().Local().AddSingletime(Profile::SingleTimeType::EventChoose, 21u, 5, true);
+        map.UpdateEvents();
+        ASSERT_EQ(Listed(map), (std::vector<std::uint32_t>{1, 2})) << c.name;
+        ASSERT_TRUE(map.IsCurrentEvent(map.ExistingEvents()[0])) << c.name;
+        EXPECT_FALSE(map.ExistingEvents()[0].IsNewEvent) << c.name << ": the selected kitchen";
+        EXPECT_EQ(map.ExistingEvents()[1].IsNewEvent, c.beginnersNew) << c.name;
+    }
+}
+
+// A selection that has left the map, a kitchen activity finished with all its boxes taken, still
+// stands as the current one, from the balance.
+TEST(EventMap, ASelectedKitchenActivityThatLeftTheMapStaysCurrent) {
+    MetaWorld world;
+    world.Start("");
+    auto& map = world.meta.GetMapController();
+    map.SetActivity(1, 11, 0);
+    std::string taken;
+    for (int id = 1001; id <= 1005; ++id) taken += MetaWorld::Taken(id, StageSource, 0);
+    world.PushGame(
+        "Events { Events { ID: 1 Activity { ID: 11 } CompletedProgresses { ActivityID: 11 } } } "
+        "RewardsCollection { " +
+            taken + " }",
+        {12, 11});
+    map.UpdateEvents();
+    ASSERT_EQ(map.ExistingEvents()[0].Activity.ActivityId, 12u) << "the kitchen moved on";
+    EXPECT_EQ(map.GetCurrentEventData().Activity.ActivityId, 11u);
+    EXPECT_EQ(map.GetCurrentEventData().EventId, 1u);
+    EXPECT_TRUE(map.GetCurrentEventData().Activity.IsCompleted);
 }
 
 TEST(EventMap, AStageEventShowsItsFirstOpenActivityOrItsLastOneCompleted) {

@@ -10,7 +10,6 @@
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
 #include "telemetry/analytics/game_analytics.h"
-#include "telemetry/analytics/game_analytics.h"
 #include "view/camera/game_camera_manager.h"
 
 namespace Zestory {
