@@ -9,6 +9,7 @@
 
 #include "balance_rules.h"
 #include "base/clock.h"
+#include "base/files.h"
 #include "base/format.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "config_text.h"
@@ -96,9 +97,13 @@ TEST(BalanceFolder, ReportsTheFileAndLineOfAMistake) {
         FAIL() << "a mistake went unnoticed";
     } catch (const BalanceError& error) {
         EXPECT_EQ(error.file.filename(), "Kitchens.txtpb");
-        EXPECT_GT(error.line, 1);
-        EXPECT_NE(std::string(error.what()).find("Kitchens.txtpb:" + std::to_string(error.line) + ":"),
-                  std::string::npos);
+        // The third line appended, and "two" from its seventh column, both counted from 1.
+        const std::string source = ReadFile(Testing::SourceBalance() / "Kitchens.txtpb").value_or("");
+        const int appendedAt = int(std::count(source.begin(), source.end(), '\n')) + 3;
+        EXPECT_EQ(error.line, appendedAt);
+        EXPECT_NE(std::string(error.what()).find("Kitchens.txtpb:" + std::to_string(appendedAt) + ": 7: "),
+                  std::string::npos)
+            << error.what();
     }
 
     std::filesystem::remove(folder.path / "Kitchens.txtpb");

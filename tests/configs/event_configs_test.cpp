@@ -2,6 +2,7 @@
 
 #include "config_text.h"
 #include "configs/event_configs.h"
+#include "configs/match_points.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -90,6 +91,38 @@ TEST(ScheduleConfig, RunsAreCurrentWithBothEndsIncluded) {
     EXPECT_EQ(schedule->TryGetClosestActivityFinishTime(finish), start + 2 * day);
     EXPECT_EQ(schedule->TryGetClosestActivityFinishTime(finish - 1), finish);
     EXPECT_FALSE(schedule->TryGetClosestActivityFinishTime(start + 4 * day));
+}
+
+// A match's points by its activity's tasks: a victory, each full unit of the coins counted (one
+// coin a unit when the task names none), each full unit of customers served.
+TEST(MatchPoints, EachTaskCountsItsWholeUnits) {
+    struct Case {
+        const char* tasks;
+        std::uint32_t victory, coins, customers;
+    };
+    const Case cases[] = {
+        {"Tasks { ID: EventTaskVictory Data { Progress: 3 } }", 3, 0, 0},
+        {"Tasks { ID: EventTaskEarnCoins Data { Progress: 2 Params { Coins: 10 } } }", 0, 2 * 4 + 2 * 1, 0},
+        {"Tasks { ID: EventTaskEarnCoins Data { Progress: 1 } }", 0, 45 + 12, 0},
+        {"Tasks { ID: EventTaskEarnCoins Data { Progress: 1 Params { Coins: 0 } } }", 0, 0, 0},
+        {"Tasks { ID: EventTaskServeCustomers Data { Progress: 5 Params { Customers: 2 } } }", 0, 0, 5 * 3},
+        {"Tasks { ID: EventTaskServeCustomers Data { Progress: 5 } }", 0, 0, 0},
+    };
+    MatchProgressInput match;
+    match.won = true;
+    match.customerMoney = 40;
+    match.victoryBonusMoney = 5;
+    match.boosterBonusMoney = 12;
+    match.servedCustomers = 7;
+    match.remainingGold = 1000;  // the cap is far
+    for (const Case& c : cases) {
+        SvConfigGame::Activity activity;
+        ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(c.tasks, &activity)) << c.tasks;
+        const ProgressPointsInfo points = ActivityProgressPoints(activity, match);
+        EXPECT_EQ(points.VictoryBonusPoints, c.victory) << c.tasks;
+        EXPECT_EQ(points.CoinsBonusPoints, c.coins) << c.tasks;
+        EXPECT_EQ(points.CustomersBonusPoints, c.customers) << c.tasks;
+    }
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ TEST(SimpleTokenBits, WritesWholeGroupsThatReadBack) {
         {Bits({0, 1, 2, 62}, 63), {0x70000000u, 0x8000001Fu, 0x40000000u}},
         // Two whole groups of ones, then one more bit.
         {std::vector<bool>(63, true), {0xC000003Eu, 0x40000000u}},
+        // Whole groups of ones to the very end: the run that closes the words.
+        {std::vector<bool>(62, true), {0xC000003Eu}},
         // Zeros past the last set bit cost nothing.
         {Bits({30}, 200), {0x00000001u}},
     };
