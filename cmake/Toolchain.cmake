@@ -36,6 +36,18 @@ if(ZESTORY_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+if(ZESTORY_SANITIZE OR ZESTORY_TSAN)
+    # Every test program links the whole game, and the checks' data makes each one large: the
+    # tree must still fit on a small build machine. Position-dependent programs need no dynamic
+    # relocation for each check's record (a quarter of a program), debug sections are written
+    # compressed, and archives only name their objects instead of copying them.
+    add_compile_options(-fno-pie -gz)
+    add_link_options(-no-pie -gz)
+    foreach(lang C CXX)
+        set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+        set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    endforeach()
+endif()
 if(ZESTORY_TSAN)
     # g++ 12 warns that ThreadSanitizer cannot see std::atomic_thread_fence (used inside Asio);
     # the warning is about the tool, not our code.
