@@ -48,6 +48,10 @@ TEST(ByteBuf, IgnoresOutOfRangeAccess) {
     EXPECT_EQ(buf.ReaderIndex(), 0);
     buf.SetIndex(3, 2);
     EXPECT_EQ(buf.ReaderIndex(), 0);
+    buf.SetIndex(1, 3);  // both at once, in range
+    EXPECT_EQ(buf.ReaderIndex(), 1);
+    EXPECT_EQ(buf.WriterIndex(), 3);
+    buf.SetIndex(0, 4);
 
     buf.SkipBytes(3);
     EXPECT_EQ(buf.ReadShort(), 0);  // one byte left: nothing read

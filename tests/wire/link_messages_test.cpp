@@ -31,6 +31,17 @@ TEST(LinkMessages, PackBigEndianWithoutTags) {
     EXPECT_EQ(back.msg, "é");
 }
 
+TEST(LinkMessages, FloatsAndDoublesGoBigEndianInFourAndEightBytes) {
+    ByteArray writer;
+    writer.WriteFloat(1.5f);
+    writer.WriteDouble(-2.25);
+    EXPECT_EQ(writer.Data(), (Bytes{0x3F, 0xC0, 0x00, 0x00, 0xC0, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+    ByteArray reader(writer.Data());
+    EXPECT_EQ(reader.ReadFloat(), 1.5f);
+    EXPECT_EQ(reader.ReadDouble(), -2.25);
+    EXPECT_EQ(reader.Remaining(), 0u);
+}
+
 TEST(LinkMessages, NeverReadPastTheData) {
     ByteArray shortBytes(Bytes{0, 5, 1, 2, 3});
     EXPECT_EQ(shortBytes.ReadBytes(), (Bytes{1, 2, 3, 0, 0}));
