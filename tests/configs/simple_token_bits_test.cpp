@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "configs/simple_token_bits.h"
 
 namespace Zestory::Configs {
@@ -38,6 +40,21 @@ TEST(SimpleTokenBits, WritesWholeGroupsThatReadBack) {
         {std::vector<bool>(63, true), {0xC000003Eu, 0x40000000u}},
         // Whole groups of ones to the very end: the run that closes the words.
         {std::vector<bool>(62, true), {0xC000003Eu}},
+        // A group of ones, a group of zeros, then one more bit: each run closed as the next begins.
+        {[] {
+             std::vector<bool> bits(63);
+             std::fill_n(bits.begin(), 31, true);
+             bits[62] = true;
+             return bits;
+         }(),
+         {0xC000001Fu, 0x8000001Fu, 0x40000000u}},
+        // A group of zeros, then one of ones.
+        {[] {
+             std::vector<bool> bits(62);
+             std::fill(bits.begin() + 31, bits.end(), true);
+             return bits;
+         }(),
+         {0x8000001Fu, 0xC000001Fu}},
         // Zeros past the last set bit cost nothing.
         {Bits({30}, 200), {0x00000001u}},
     };
