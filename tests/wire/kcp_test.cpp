@@ -465,13 +465,29 @@ TEST(Kcp, AskingForAClosedWindowStartsOverOnceTheWindowOpened) {
     };
     a.kcp.Update(now);
     tell(0);
-    for (; now < 31'000; now += 10) a.kcp.Update(now);
-    EXPECT_EQ(asks(), 2) << "after 7 s, then 10.5 s later";
+    const std::uint32_t closedAt = now;
+    std::vector<std::uint32_t> askedAfter;
+    for (; now < 31'000; now += 10) {
+        a.kcp.Update(now);
+        if (asks() > 0) askedAfter.push_back(now - closedAt);
+    }
+    // After 7 s, then half as long again: 10.5 s later.
+    ASSERT_EQ(askedAfter.size(), 2u);
+    EXPECT_NEAR(double(askedAfter[0]), 7000.0, 20.0);
+    EXPECT_NEAR(double(askedAfter[1] - askedAfter[0]), 10500.0, 20.0);
     tell(128);
     a.kcp.Update(now += 10);
     tell(0);
     for (int i = 0; i < 100; ++i) a.kcp.Update(now += 10);
     EXPECT_EQ(asks(), 0) << "the first ask waits its whole time again";
+
+    // The peer asks for our window: the answer tells it, and asks nothing back.
+    EXPECT_EQ(a.kcp.Input(Segment(a.kcp.Conv(), Kcp::CmdWindowAsk, 0, now, 0, 0)), 0);
+    a.kcp.Update(now += 10);
+    int tells = 0;
+    for (const Bytes& d : a.sent) tells += d.size() > 4 && d[4] == Kcp::CmdWindowTell;
+    EXPECT_EQ(tells, 1);
+    EXPECT_EQ(asks(), 0);
 }
 
 // Two sessions on a clean network, in 10 ms steps; what `a` sends can be lost on purpose.
