@@ -671,6 +671,33 @@ TEST(Kcp, ALostSegmentGoesAgainAfterTheTimeOutThatItsRoundTripsGive) {
 // With congestion control on (the match link turns it off), a session starts with one segment in
 // flight, doubles while below its threshold and grows slower after; a loss that the time-out finds
 // starts it again from one.
+// Without no-delay, as the protocol's default has it, each time-out of the same lost segment is
+// twice the one before; with it, half as long again.
+TEST(Kcp, EachResendOfALostSegmentWaitsLongerByTheNoDelaySetting) {
+    for (const int nodelay : {0, 1}) {
+        Endpoint end;
+        end.kcp.NoDelay(nodelay, -1, -1, -1);
+        std::uint32_t now = 1000;
+        ASSERT_EQ(end.kcp.Send(Text("lost")), 0);
+        end.kcp.FlushAt(now);
+        std::vector<std::uint32_t> gaps;
+        for (int resend = 0; resend < 4; ++resend) {
+            end.sent.clear();
+            const std::uint32_t from = now;
+            while (end.sent.empty() && now - from < 70000) end.kcp.FlushAt(++now);
+            gaps.push_back(now - from);
+        }
+        // The first wait holds the least time-out besides; the backing-off shows from the second.
+        for (std::size_t i = 2; i < gaps.size(); ++i) {
+            if (nodelay == 0) {
+                EXPECT_EQ(gaps[i], 2 * gaps[i - 1]) << i;
+            } else {
+                EXPECT_EQ(gaps[i], gaps[i - 1] + gaps[i - 1] / 2) << i;
+            }
+        }
+    }
+}
+
 TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
     Endpoint end;
     end.kcp.NoDelay(1, 20, 0, 0);
