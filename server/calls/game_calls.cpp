@@ -92,8 +92,7 @@ int CompleteTutorial(CallContext& context, const tavo::CompleteTutorialRequest& 
             CompleteLevel(game, events->GetEventId(activity->id()), *activity, 0, found->level().levelid(),
                           VictoryPoints(*activity));
     }
-    ApplyReward(game, found->reward(), configs);
-    response.set_rewards(RewardListOf({&found->reward()}));
+    response.set_rewards(SerializeDeterministic(ApplyReward(game, found->reward(), configs)));
     return Status::Ok;
 }
 
@@ -109,9 +108,9 @@ int TakeReward(CallContext& context, const tavo::TakeRewardRequest& request, tav
     };
     const auto reward = DueReward(game, claim, Configs(context), context.NowMs(), placeOf);
     if (!reward) return Status::BadRequest;
-    ApplyReward(game, *reward, Configs(context));
+    const auto given = ApplyReward(game, *reward, Configs(context));
     RecordTakenReward(game, claim, Configs(context), context.NowMs());
-    response.set_rewards(RewardListOf({&*reward}));
+    response.set_rewards(SerializeDeterministic(given));
     return Status::Ok;
 }
 
@@ -169,8 +168,7 @@ int MakeInGamePurchase(CallContext& context, const tavo::MakeInGamePurchaseReque
         return Status::BadRequest;
     if (!IsStillWanted(game, lot->reward())) return Status::BadRequest;
     if (!Pay(*game.mutable_tokens(), lot->price())) return Status::BadRequest;
-    ApplyReward(game, lot->reward(), configs);
-    response.set_rewards(RewardListOf({&lot->reward()}));
+    response.set_rewards(SerializeDeterministic(ApplyReward(game, lot->reward(), configs)));
     return Status::Ok;
 }
 

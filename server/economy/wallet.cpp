@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "base/log.h"
 #include "configs/booster_configs.h"
@@ -212,12 +213,12 @@ constexpr int MaxChestDepth = 4;
 constexpr std::uint32_t MaxChestsOfOneEntry = 100;
 
 void ApplyRewardAt(pdata::PDataGameBase& game, const config_game::Reward& reward,
-                   const Configs::ProtobuffConfigContainer& balance, int depth);
+                   const Configs::ProtobuffConfigContainer& balance, int depth, config_game::RewardList& given);
 
 // The profile keeps no chests: a chest given is opened at once, and what its slots hold is given.
 // A type of several variations yields its first.
 void OpenChests(pdata::PDataGameBase& game, const config_game::Chest& chest,
-                const Configs::ProtobuffConfigContainer& balance, int depth) {
+                const Configs::ProtobuffConfigContainer& balance, int depth, config_game::RewardList& given) {
     const auto* types = balance.GetConfig<Configs::ChestConfigEntity>();
     const auto type = types ? types->FindChest(chest.chesttype()) : nullptr;
     const auto* variations = balance.GetConfig<Configs::ChestVariationsConfigEntity>();
@@ -236,15 +237,93 @@ void OpenChests(pdata::PDataGameBase& game, const config_game::Chest& chest,
     }
     const std::uint32_t count = std::min(std::max(chest.count(), 1u), MaxChestsOfOneEntry);
     for (std::uint32_t opened = 0; opened < count; ++opened)
-        for (const auto& slot : variation->slots()) ApplyRewardAt(game, slot.reward(), balance, depth + 1);
+        for (const auto& slot : variation->slots()) ApplyRewardAt(game, slot.reward(), balance, depth + 1, given);
+}
+
+std::uint32_t CardsHeld(const pdata::Skins& skins, config_common::SkinID skinId) {
+    for (const auto& skin : skins.collection())
+        if (skin.skinid() == skinId) return skin.cards();
+    return 0;
+}
+
+// Skin cards by rarity become cards of named skins: of the rarity's skins that the wardrobe offers
+// (of the worn skin's gender when the reward asks so, and some of it exist), each card goes to the
+// one that lacks the most cards to its whole, else to the one held least; the first in the
+// balance's order on a tie.
+std::vector<config_game::SkinReward> DrawSkins(const pdata::Skins& skins, const config_game::SkinRarityReward& reward,
+                                               const Configs::ProtobuffConfigContainer& balance) {
+    std::vector<config_game::SkinReward> drawn;
+    const auto* config = balance.GetConfig<Configs::SkinsConfigEntity>();
+    if (!config) return drawn;
+    std::optional<config_common::Gender> gender;
+    if (reward.droptype() == config_common::DropTypeCurrentGender)
+        for (const auto* skin : config->AllSkins())
+            if (skin->skinid() == skins.selected()) gender = skin->gender();
+    for (const auto& rarity : reward.skinrarities()) {
+        std::vector<const config_game::SkinCfg*> candidates;
+        for (const bool byGender : {true, false}) {
+            for (const auto* skin : config->AllSkins())
+                if (config->GetRarityTypeId(skin->skinid()) == rarity.raritytypeid() &&
+                    (!byGender || (gender && skin->gender() == *gender)))
+                    candidates.push_back(skin);
+            if (!candidates.empty()) break;
+        }
+        if (candidates.empty()) {
+            Log()
+                .WithField("rarity", std::int64_t(rarity.raritytypeid()))
+                .Warn("no skin of the rarity to draw; left out");
+            continue;
+        }
+        std::vector<std::uint64_t> held;
+        for (const auto* skin : candidates) held.push_back(CardsHeld(skins, skin->skinid()));
+        for (std::uint32_t card = 0; card < std::min(rarity.cards(), MaxChestsOfOneEntry); ++card) {
+            const auto lacking = [&](std::size_t i) {
+                const std::uint64_t whole = std::max(candidates[i]->cards(), 1u);
+                return held[i] < whole ? whole - held[i] : 0;
+            };
+            std::size_t pick = 0;
+            for (std::size_t i = 1; i < candidates.size(); ++i)
+                if (lacking(i) > lacking(pick) || (lacking(pick) == 0 && lacking(i) == 0 && held[i] < held[pick]))
+                    pick = i;
+            ++held[pick];
+            const auto same = std::find_if(drawn.begin(), drawn.end(), [&](const config_game::SkinReward& skin) {
+                return skin.skinid() == candidates[pick]->skinid();
+            });
+            if (same != drawn.end()) {
+                same->set_cards(same->cards() + 1);
+            } else {
+                auto& added = drawn.emplace_back();
+                added.set_skinid(candidates[pick]->skinid());
+                added.set_cards(1);
+            }
+        }
+    }
+    return drawn;
+}
+
+// Whether a reward, its identity and group aside, still names anything.
+bool GivesAnything(config_game::Reward reward) {
+    reward.clear_id();
+    reward.clear_rewardgrouptypeid();
+    return reward.ByteSizeLong() != 0;
 }
 
 void ApplyRewardAt(pdata::PDataGameBase& game, const config_game::Reward& reward,
-                   const Configs::ProtobuffConfigContainer& balance, int depth) {
+                   const Configs::ProtobuffConfigContainer& balance, int depth, config_game::RewardList& given) {
+    // What the player sees of this reward: its chests stand for what they held, which follows it,
+    // and its skin cards by rarity for the skins that they turned into.
+    config_game::Reward shown = reward;
+    shown.clear_chests();
+    shown.clear_skinrarityreward();
     for (const auto& token : reward.tokens()) AddTokens(*game.mutable_tokens(), token.tokentypeid(), token.count());
     for (const auto& token : reward.simpletokens())
         SetSimpleToken(*game.mutable_simpletokens(), token.simpletokentypeid(), balance);
     for (const auto& skin : reward.skins()) AddSkin(*game.mutable_skins(), skin, balance);
+    if (reward.has_skinrarityreward())
+        for (const auto& skin : DrawSkins(game.skins(), reward.skinrarityreward(), balance)) {
+            AddSkin(*game.mutable_skins(), skin, balance);
+            *shown.add_skins() = skin;
+        }
     for (const auto& avatar : reward.avatars()) AddAvatar(*game.mutable_avatars(), avatar, balance);
     for (const auto& emoji : reward.emoji()) AddEmoji(*game.mutable_emoji(), emoji, balance);
     for (const auto& booster : reward.activeboosters())
@@ -264,16 +343,18 @@ void ApplyRewardAt(pdata::PDataGameBase& game, const config_game::Reward& reward
                        grade.gradetype(), grade.gradelevel());
         AddUpgradeProgress(game, grade.kitchenid(), gained, balance);
     }
-    for (const auto& chest : reward.chests()) OpenChests(game, chest, balance, depth);
-    if (reward.has_skinrarityreward()) WarnLeftOut("SkinRarityReward");
     if (reward.has_seasonprogress() || reward.has_seasonpass()) WarnLeftOut("Season");
+    if (GivesAnything(shown) || reward.chests().empty()) *given.add_rewards() = std::move(shown);
+    for (const auto& chest : reward.chests()) OpenChests(game, chest, balance, depth, given);
 }
 
 }  // namespace
 
-void ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
-                 const Configs::ProtobuffConfigContainer& balance) {
-    ApplyRewardAt(game, reward, balance, 0);
+config_game::RewardList ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
+                                    const Configs::ProtobuffConfigContainer& balance) {
+    config_game::RewardList given;
+    ApplyRewardAt(game, reward, balance, 0, given);
+    return given;
 }
 
 std::uint32_t DeviceGradeLevel(const pdata::PDataGameBase& game, std::uint32_t kitchenId,

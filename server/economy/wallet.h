@@ -33,10 +33,12 @@ bool Pay(pdata::Tokens& tokens, const config_game::Price& price);
 
 // Adds every entry of the reward that the profile keeps; each level a kitchen grade gains also
 // raises that kitchen's upgrade token by one. A chest is opened at once and its slots' rewards
-// are added. Entries of kinds that the profile has no place for (season points, adverts) are
-// left out with a warning.
-void ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
-                 const Configs::ProtobuffConfigContainer& balance);
+// are added; skin cards by rarity are drawn into cards of the rarity's skins. Entries of kinds
+// that the profile has no place for (season points, adverts) are left out with a warning.
+// Returns what was given, for the answer to show: the reward without its chests and with the
+// skins drawn, then what each chest's slots gave, in order.
+config_game::RewardList ApplyReward(pdata::PDataGameBase& game, const config_game::Reward& reward,
+                                    const Configs::ProtobuffConfigContainer& balance);
 
 // The level the player holds of a kitchen grade; 0 without one.
 std::uint32_t DeviceGradeLevel(const pdata::PDataGameBase& game, std::uint32_t kitchenId,

@@ -11,6 +11,7 @@
 #include "config/game_config/config_reward.pb.h"
 #include "configs/economy_configs.h"
 #include "configs/event_configs.h"
+#include "configs/progression_configs.h"
 #include "server/balance.h"
 #include "server/economy/wallet.h"
 #include "server/store/account_store.h"
@@ -451,6 +452,58 @@ TEST(Wallet, AChestOfARewardIsOpenedAndItsSlotsAreGiven) {
     }
 }
 
+// What a reward gives is what its answer lists: a chest is listed as what it held, after the
+// reward's own entries, and skin cards by rarity as the skins they went to. So the gold that the
+// lesson's finish screen counts from the list is the gold that the wallet gains. Each card goes to
+// a skin of the rarity (of the worn skin's gender when the chest asks so) that lacks cards, then to
+// the one held least.
+TEST(Wallet, AChestIsListedAsWhatItGaveAndItsSkinCardsGoToSkinsOfTheirRarity) {
+    const Server::Balance balance(SourceTree() / "content" / "balance");
+    const auto* tutorial = balance.Configs().GetConfig<Configs::TutorialConfigEntity>();
+    const auto lesson = tutorial->GetTutorialConfigForLevel(1, 10105);  // the fourth ice-cream lesson
+    ASSERT_TRUE(lesson);
+    ASSERT_EQ(lesson->reward().chests_size(), 1);
+    const struct {
+        config_common::SkinID worn;
+        std::vector<std::pair<config_common::SkinID, std::uint32_t>> drawn;
+    } cases[] = {
+        {config_common::SkinIDGirlGinger,
+         {{config_common::SkinIDGirlConfident, 1}, {config_common::SkinIDGirlGinger, 1}}},
+        {config_common::SkinIDBoyHelper, {{config_common::SkinIDBoyPretty, 1}, {config_common::SkinIDBoyHelper, 1}}},
+    };
+    for (const auto& c : cases) {
+        pdata::PDataGameBase game;
+        game.mutable_skins()->set_selected(c.worn);
+        auto& worn = *game.mutable_skins()->add_collection();
+        worn.set_skinid(c.worn);
+        worn.set_cards(1);
+        worn.set_available(true);
+        const auto given = Server::ApplyReward(game, lesson->reward(), balance.Configs());
+
+        std::uint32_t listedGold = 0;
+        std::vector<std::pair<config_common::SkinID, std::uint32_t>> listedSkins;
+        for (const auto& reward : given.rewards()) {
+            EXPECT_EQ(reward.chests_size(), 0) << c.worn;
+            EXPECT_FALSE(reward.has_skinrarityreward()) << c.worn;
+            for (const auto& token : reward.tokens())
+                if (token.tokentypeid() == "gold") listedGold += token.count();
+            for (const auto& skin : reward.skins()) listedSkins.emplace_back(skin.skinid(), skin.cards());
+        }
+        ASSERT_GE(given.rewards_size(), 2) << c.worn;
+        EXPECT_EQ(given.rewards(0).tokens(0).count(), 80u) << "the lesson's own gold comes first";
+        EXPECT_EQ(listedGold, Server::TokenCount(game.tokens(), "gold")) << c.worn;
+        EXPECT_EQ(listedGold, 180u) << c.worn;
+        EXPECT_EQ(listedSkins, c.drawn) << c.worn;
+        std::vector<std::pair<config_common::SkinID, std::uint32_t>> held;
+        for (const auto& skin : game.skins().collection()) {
+            held.emplace_back(skin.skinid(), skin.cards());
+            EXPECT_TRUE(skin.available()) << skin.skinid();
+        }
+        EXPECT_THAT(held, ::testing::UnorderedElementsAre(std::pair{c.worn, 2u}, c.drawn.front())) << c.worn;
+    }
+    EXPECT_FALSE(LogContains("reward entry has no place in the game profile; left out"));
+}
+
 // A chest whose slots hold chests again is opened to a depth of four; deeper, the balance is taken
 // to loop and the chest is left out with a warning.
 TEST(Wallet, ChestsInsideChestsAreOpenedFourDeep) {
@@ -493,8 +546,13 @@ TEST(Wallet, WhatARewardCannotGiveIsLeftOutWithAWarning) {
     } cases[] = {
         {"an unknown simple token", [](config_game::Reward& r) { r.add_simpletokens()->set_simpletokentypeid("nope"); },
          "reward names an unknown simple token; left out"},
-        {"a skin rarity reward", [](config_game::Reward& r) { r.mutable_skinrarityreward(); },
-         "reward entry has no place in the game profile; left out"},
+        {"skin cards of a rarity that no skin has",
+         [](config_game::Reward& r) {
+             auto& rarity = *r.mutable_skinrarityreward()->add_skinrarities();
+             rarity.set_raritytypeid(config_common::Mystic);
+             rarity.set_cards(2);
+         },
+         "no skin of the rarity to draw; left out"},
         {"season progress", [](config_game::Reward& r) { r.mutable_seasonprogress(); },
          "reward entry has no place in the game profile; left out"},
     };
