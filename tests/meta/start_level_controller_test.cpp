@@ -129,6 +129,32 @@ TEST(LevelStart, ALevelWithoutGoalStepsShowsAGoalOfNone) {
     EXPECT_EQ(data->TimeInSec, 60);
 }
 
+// A beginner's or a default event's level asks, before it starts, for the goal and the time that
+// its HUD will count; only a level that the balance lacks is shown as earning together.
+TEST(LevelStart, AnOnlineEventsLevelShowsItsOwnGoalAndTime) {
+    const struct {
+        std::uint32_t levelId;
+        SvConfigCommon::GoalType goal;
+        std::uint32_t count;
+        std::int64_t seconds;
+    } cases[] = {{201, SvConfigCommon::GoalTypeServeCustomers, 10, 180},
+                 {202, SvConfigCommon::GoalTypeEarnMaxMoney, 0, 0}};
+    for (const auto& c : cases) {
+        MetaWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeLevels,
+                  Testing::MetaLevels +
+                      "Levels { LevelID: 201 TimerMs: 180000 GoalType: GoalTypeServeCustomers GoalsSteps: [10, 13] }");
+        world.Start("");
+        auto& start = world.meta.GetStartLevelController();
+        start.OpenStartLevelWindow(
+            StartLevelData{.LevelId = c.levelId, .Event = world.meta.GetEventData(21), .Matchmaker = MatchmakerInfo{}});
+        const auto& data = *start.WindowData();
+        EXPECT_EQ(data.GoalType, c.goal) << c.levelId;
+        EXPECT_EQ(data.LevelGoal, c.count) << c.levelId;
+        EXPECT_EQ(data.TimeInSec, c.seconds) << c.levelId;
+    }
+}
+
 TEST(LevelStart, LevelZeroOfAFinishedKitchenShowsAGoallessLevel) {
     MetaWorld world;
     world.Start("");

@@ -100,18 +100,19 @@ void StartLevelController::OpenStartLevelWindow(const StartLevelData& startData)
     data.GoalType = SvConfigCommon::GoalTypeEarnMaxMoney;
     data.LevelGoal = 0;
     data.TimeInSec = 0;
+    // The goal and time of the level that will be played, in every kind of event, so that the
+    // window asks what the HUD will count. Level 0 (a free-order or fully completed activity) has
+    // no configuration: shown as earning together, and the level id stays 0.
+    const auto* levels = MetaServices::Config<Configs::LevelsConfigEntity>();
+    if (auto level = levels && startData.LevelId != 0 ? levels->GetLevelConfig(startData.LevelId) : nullptr) {
+        data.GoalType = level->goaltype();
+        // The count that wins the level, as the HUD and the finish screen show it.
+        data.LevelGoal = level->goalssteps().empty() ? 0 : level->goalssteps(0);
+        data.TimeInSec = level->timerms() / 1000;
+    }
     if (startData.Event.EventVisualType() != SvConfigCommon::EventVisualTypeKitchen) {
         data.LevelNameLocalized = startData.Event.Activity.GetSubName();
     } else {
-        const auto* levels = MetaServices::Config<Configs::LevelsConfigEntity>();
-        // Level 0 (a free-order or fully completed activity) has no configuration: shown like a
-        // beginner level's goal, and the level id stays 0.
-        if (auto level = levels && startData.LevelId != 0 ? levels->GetLevelConfig(startData.LevelId) : nullptr) {
-            data.GoalType = level->goaltype();
-            // The count that wins the level, as the HUD and the finish screen show it.
-            data.LevelGoal = level->goalssteps().empty() ? 0 : level->goalssteps(0);
-            data.TimeInSec = level->timerms() / 1000;
-        }
         const std::uint32_t number = MetaServices::Profile().Events().GetCurrentLevelNumber(activityId);
         data.LevelNameLocalized = MetaServices::Text("level_number", {std::to_string(number)});
     }
