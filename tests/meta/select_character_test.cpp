@@ -172,6 +172,24 @@ TEST_F(ChefChoice, ArrowsWrapAroundAndASnapLeavesTheChefInFrontChosen) {
     EXPECT_TRUE(ui->IsOpenedWindow<SelectCharacterWindow>());  // the window does not close itself
 }
 
+// Every chef on the platform looks the way the one in front does, at the player, and keeps doing
+// so where the platform turns it: none shows its back.
+TEST_F(ChefChoice, EveryChefFacesThePlayerWhereverThePlatformTurnsIt) {
+    Open(FourChefs);
+    ASSERT_EQ(controller.Characters().size(), 4u);
+    const Vec3 front = controller.Characters()[0].Preview->GetTransform().Forward();
+    for (const int turns : {0, 1, 2}) {
+        if (turns > 0) {
+            controller.ChooseNextCharacter();
+            Frames(30);
+        }
+        for (const auto& chef : controller.Characters()) {
+            const Vec3 facing = chef.Preview->GetTransform().Forward();
+            EXPECT_GT(glm::dot(facing, front), 0.999f) << "after " << turns << " turns";
+        }
+    }
+}
+
 TEST_F(ChefChoice, SwipesAreReadOnlyWhileSwitchedOnAndTheCloseClearsThePlatform) {
     Open(FourChefs);
     controller.SelectDefaultCharacter();

@@ -100,6 +100,10 @@ void SelectCharacterController::SetEnvironment() {
         SetUpCharacter(*preview, angle);
         characters.push_back({angle, skin, Ref<CharacterPreview>(*preview)});
     }
+    std::vector<Ref<Transform>> riders;
+    for (const auto& character : characters)
+        if (CharacterPreview* preview = character.Preview.Get()) riders.emplace_back(preview->GetTransform());
+    scene->KeepFacing(std::move(riders), initialRotation);
 }
 
 // The platform faces the camera that draws it: a chef at angle 0 stands between its centre and the camera.

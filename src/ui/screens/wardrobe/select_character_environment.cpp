@@ -44,6 +44,20 @@ void SelectCharacterEnvironment::Describe(Fields& fields) {
     fields.Value("characterScale", characterScale);
 }
 
+void SelectCharacterEnvironment::KeepFacing(std::vector<Ref<Transform>> riders, Quat facing) {
+    facingRiders = std::move(riders);
+    riderFacing = facing;
+    LateUpdate();
+}
+
+void SelectCharacterEnvironment::LateUpdate() {
+    RotatablePlatform* turning = platform.Get();
+    if (!turning) return;
+    const Quat local = glm::inverse(turning->GetTransform().LocalRotation()) * riderFacing;
+    for (const Ref<Transform>& rider : facingRiders)
+        if (Transform* transform = rider.Get()) transform->SetLocalRotation(local);
+}
+
 void SelectCharacterAnchor::Describe(Fields& fields) { Component::Describe(fields); }
 
 }  // namespace Zestory

@@ -3,8 +3,10 @@
 // holds it, and a tap spot per chef.
 
 #include <functional>
+#include <vector>
 
 #include "base/event.h"
+#include "base/lifetime.h"
 #include "common/game_config/config_enums.pb.h"
 #include "engine/input/pointer.h"
 #include "engine/scene/component.h"
@@ -33,6 +35,11 @@ class SelectCharacterEnvironment : public Component {
 public:
     RotatablePlatform& Platform() const { return *platform; }
     void Describe(Fields& fields) override;
+    // The chefs on the platform keep facing `facing` (a rotation in the platform's parent's
+    // space) while the platform turns under them, so that each one looks at the player from
+    // wherever it stands, and not only the one in front.
+    void KeepFacing(std::vector<Ref<Transform>> riders, Quat facing);
+    void LateUpdate() override;
 
     // A chef's own scale on the platform. The platform's scale spreads the circle of chefs, and
     // this keeps each chef at the size the scene draws it.
@@ -40,6 +47,8 @@ public:
 
 private:
     Ref<RotatablePlatform> platform;
+    std::vector<Ref<Transform>> facingRiders;
+    Quat riderFacing{1, 0, 0, 0};
 };
 
 // A chef's tap spot on the platform; nothing in the game listens yet.
