@@ -23,10 +23,14 @@ void CustomerSeatView::Describe(Fields& fields) {
     fields.Optional("centerSideMaterial", centerSideMaterial);
     fields.Optional("deviceRenderer", deviceRenderer);
     fields.Optional("boosterHolder", boosterHolder);
+    fields.Optional("guestInputCell", guestInputCell);
 }
 
 void CustomerSeatView::Init(const Devices::DeviceInfo& info, const Cell* c) {
     DeviceViewAbstract::Init(info, c);
+    // A tap on the seated guest serves it as a tap on its seat or its order bubble does.
+    if (guestInputCell)
+        guestInputCell->Init(Callback<>(*this, [this] { Click(); }), Callback<>(*this, [this] { Swipe(); }));
     if (!deviceRenderer) return;
     const auto& m = Side == GridSide::Left     ? leftSideMaterial
                     : Side == GridSide::Center ? centerSideMaterial

@@ -26,6 +26,8 @@ private:
     std::shared_ptr<Material> leftSideMaterial, rightSideMaterial, centerSideMaterial;
     Ref<MeshRenderer> deviceRenderer;
     Ref<Transform> boosterHolder;
+    // The place of the guest seated in front of the seat, which takes taps as the seat does.
+    Ref<DeviceGameInputCell> guestInputCell;
 };
 
 class TableView : public DeviceViewAbstract {
