@@ -26,6 +26,18 @@ TEST(RandomStream, ASeedGivesTheSameNumbersEverywhere) {
 
 // Every byte of a secure GUID or hex text is drawn: no two are alike, and no byte repeats its
 // neighbour in every one of them.
+TEST(SecureRandomTest, BelowStaysUnderItsBoundAndReachesEveryValue) {
+    EXPECT_EQ(SecureRandom::Below(0), 0u);
+    EXPECT_EQ(SecureRandom::Below(1), 0u);
+    std::set<std::uint64_t> seen;
+    for (int i = 0; i < 400; ++i) {
+        const std::uint64_t v = SecureRandom::Below(4);
+        EXPECT_LT(v, 4u);
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen.size(), 4u);  // a miss is one chance in about 10^49
+}
+
 TEST(SecureRandomTest, GuidsAndHexTextsAreDrawnAnew) {
     std::set<std::string> guids, hexes;
     bool versionGroupVaries = false;
