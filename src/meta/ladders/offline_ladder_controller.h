@@ -29,11 +29,7 @@ public:
 private:
     void InitLadderPlayers(const SvConfigGame::Activity::FakeLadderConfig& fake);
     void UpdateLadderStatus();
-    // A window closed some other way than by taking its reward takes its hint along.
-    void OnCloseWindow() {
-        StopPointingAtOwnReward(false);
-        ladderWindow = {};
-    }
+    void OnCloseWindow() { ladderWindow = {}; }
     void RewardsCollectionChangedHandler();
 
     Logger log{"OfflineLadderController"};
