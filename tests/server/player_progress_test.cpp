@@ -4,6 +4,8 @@
 
 #include <google/protobuf/text_format.h>
 
+#include <limits>
+
 namespace Zestory::Server {
 namespace {
 
@@ -76,6 +78,52 @@ TEST(PlayerProgress, AWonLevelIsCountedInItsRunsChain) {
     EXPECT_EQ(chain(), "501:2cr 502:1c ");
     EXPECT_EQ(ActivityProgress(game, 22, 1), 45u);
     EXPECT_EQ(ActivityProgress(game, 22, 2), 7u) << "another run";
+}
+
+// A run's activity is listed completed once, when the last level of its chain is won, and stays
+// listed once however often its levels are won again; an activity with no levels never completes.
+TEST(PlayerProgress, AnActivityIsListedCompletedOnceWhenItsWholeChainIsWon) {
+    pdata::PDataGameBase game = Played();
+    config_game::Activity activity;
+    activity.set_id(22);
+    activity.mutable_levels()->add_levels(501);
+    activity.mutable_levels()->add_levels(502);
+    config_game::Activity empty;
+    empty.set_id(31);
+    const auto listed = [&](std::uint32_t activityId, std::int64_t sub) {
+        int count = 0;
+        for (const auto& done : ActivityEntry(game, 4, activityId, sub).completedprogresses())
+            count += done.activityid() == activityId ? 1 : 0;
+        return count;
+    };
+    CompleteLevel(game, 4, activity, 1, 502, 5);
+    CompleteLevel(game, 4, activity, 1, 503, 5);
+    EXPECT_EQ(listed(22, 1), 0) << "501 is still to win";
+    CompleteLevel(game, 4, activity, 1, 501, 5);
+    EXPECT_EQ(listed(22, 1), 1);
+    CompleteLevel(game, 4, activity, 1, 501, 5);
+    CompleteLevel(game, 4, activity, 1, 502, 5);
+    EXPECT_EQ(listed(22, 1), 1);
+    EXPECT_EQ(listed(22, 2), 0) << "another run";
+    CompleteLevel(game, 5, empty, 0, 601, 5);
+    EXPECT_EQ(listed(31, 0), 0);
+}
+
+// Counts near the top of their range stay there instead of wrapping round to small numbers.
+TEST(PlayerProgress, PlayCountsAndProgressStopAtTheirLargestValue) {
+    pdata::PDataGameBase game = Played();
+    config_game::Activity activity;
+    activity.set_id(22);
+    CompleteLevel(game, 4, activity, 1, 501, 5);
+    auto& info = *ActivityEntry(game, 4, 22, 1).mutable_activity();
+    info.mutable_levels()->mutable_levels(0)->set_playedcounter(std::numeric_limits<std::uint32_t>::max() - 1);
+    info.mutable_progress()->set_value(std::numeric_limits<std::uint32_t>::max() - 3);
+    CompleteLevel(game, 4, activity, 1, 501, 2);
+    EXPECT_EQ(info.levels().levels(0).playedcounter(), std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(ActivityProgress(game, 22, 1), std::numeric_limits<std::uint32_t>::max() - 1);
+    CompleteLevel(game, 4, activity, 1, 501, 5);
+    EXPECT_EQ(info.levels().levels(0).playedcounter(), std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(ActivityProgress(game, 22, 1), std::numeric_limits<std::uint32_t>::max());
 }
 
 }  // namespace

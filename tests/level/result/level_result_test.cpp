@@ -92,6 +92,27 @@ TEST(LevelResult, CountsAStarForEveryGoalStepReachedInOrder) {
     EXPECT_EQ(Local(balance, 10, Stats(Field::Cheque, 120, 100)).StarsCount, std::nullopt);
 }
 
+// The goal is reached at exactly its count, alone or together, and only then is the level won.
+TEST(LevelResult, ReachesTheGoalAtExactlyItsCount) {
+    const Balance balance;
+    const struct {
+        std::uint32_t level;
+        Field field;
+        std::uint32_t player, opponent;
+        bool reached;
+    } cases[] = {
+        {13, Field::Cheque, 10, 0, true},          {13, Field::Cheque, 9, 50, false},
+        {12, Field::ServedCustomers, 4, 4, true},  {12, Field::ServedCustomers, 4, 3, false},
+        {11, Field::ServedCustomers, 10, 0, true}, {11, Field::ServedCustomers, 9, 10, false},
+    };
+    for (const auto& c : cases) {
+        const LevelResult result = Local(balance, c.level, Stats(c.field, c.player, c.opponent));
+        EXPECT_EQ(result.GoalReached, c.reached) << c.level << " " << c.player << ":" << c.opponent;
+        EXPECT_EQ(result.State(), c.reached ? State::Win : State::Lose) << c.level << " " << c.player;
+        EXPECT_EQ(result.MyState, c.reached ? State::Win : State::Lose) << c.level << " " << c.player;
+    }
+}
+
 TEST(LevelResult, AddsUpATeamsWalletsAndKeepsTheShares) {
     const Balance balance;
     const LevelResult result = Local(balance, 12, Stats(Field::ServedCustomers, 4, 5));
@@ -164,6 +185,7 @@ TEST(LevelResult, TakesTheServersScoresVerdictsAndFailedConditions) {
     const LevelResult result(balance.container, std::move(source));
     EXPECT_FALSE(result.ConditionsDone);
     EXPECT_EQ(result.Reasons, "restriction_burn;restriction_unhappy;");
+    EXPECT_TRUE(result.GoalReached) << "the server's verdict, whatever the counts";
     EXPECT_EQ(result.State(), State::Lose);
     EXPECT_EQ(result.MyState, State::Win);
     EXPECT_EQ(result.PartnerState, State::Lose);
