@@ -51,18 +51,31 @@ struct FinishWorld : MetaWorld {
     }
 };
 
+// Every second loss shows the hint, twice at most, and only up to the player level that the
+// settings name; a win in between neither shows it nor counts.
 TEST(FinishFlow, AnOfflineLossOffersARestartAndCountsTowardsTheHint) {
-    FinishWorld world;
-    Game::SetMode(GameMode::Offline);
-    std::vector<bool> hints;
-    for (int loss = 1; loss <= 6; ++loss) {
-        auto controller = world.NewLevel();
-        ASSERT_NE(controller, nullptr);
-        controller->ProcessFinishData(world.Finished(LevelResultState::Lose));
-        EXPECT_EQ(controller->Shown(), Shown::Restart);
-        hints.push_back(controller->IsNeedToShowHintAfterLose());
+    const std::vector<bool> never(6, false);
+    for (const auto& [playerLevel, expected] :
+         {std::pair{1u, std::vector<bool>{false, true, false, true, false, false}},
+          {10u, {false, true, false, true, false, false}},
+          {11u, never}}) {
+        FinishWorld world;
+        Game::SetMode(GameMode::Offline);
+        MetaServices::Profile().Level().SetValue(playerLevel);
+        std::vector<bool> hints;
+        for (int loss = 1; loss <= 6; ++loss) {
+            auto controller = world.NewLevel();
+            ASSERT_NE(controller, nullptr);
+            controller->ProcessFinishData(world.Finished(LevelResultState::Lose));
+            EXPECT_EQ(controller->Shown(), Shown::Restart);
+            hints.push_back(controller->IsNeedToShowHintAfterLose());
+            if (loss != 2) continue;
+            auto won = world.NewLevel();
+            won->ProcessFinishData(world.Finished(LevelResultState::Win));
+            EXPECT_FALSE(won->IsNeedToShowHintAfterLose()) << playerLevel;
+        }
+        EXPECT_EQ(hints, expected) << "player level " << playerLevel;
     }
-    EXPECT_EQ(hints, (std::vector<bool>{false, true, false, true, false, false}));
 }
 
 TEST(FinishFlow, AProfileUpdateDuringTheLevelShowsTheResultAtOnce) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "meta/timers/timer_manager.h"
 #include "meta_world.h"
 #include "profile/local_profile.h"
 #include "support/log_guard.h"
@@ -198,6 +199,40 @@ TEST(EventMap, AnEventsBannerComesFromTheEventsVisualsByItsName) {
     const MapBanner other = world.meta.GetMapController().GetMapBanner("duel");
     EXPECT_EQ(other.BannerName, "duel");
     EXPECT_EQ(other.Banner, nullptr);
+}
+
+// The map's timer runs to the first end among the listed events that still run; reaching it takes
+// the ended event off the map and sets the timer to the next end.
+TEST(EventMap, TheMapsTimerRunsToTheFirstListedEventToEnd) {
+    using Meta::Timers::TimerType;
+    MetaWorld world;
+    world.Put(
+        SvConfigCommon::ConfigDataTypeEvents,
+        Testing::MetaEvents + "Events { ID: 4 Phases { Activities { ID: 41 KitchenID: 1 Levels { Levels: 401 } } } }");
+    world.Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule,
+              Testing::MetaSchedule +
+                  "Events { ID: 4 Schedule { ActivityID: 41 SubActivityID: 1 "
+                  "CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 6 1 1 2026' } } }");
+    world.Start("");
+    auto& map = world.meta.GetMapController();
+    map.FocusMapWindow();
+    const auto listed = [&] {
+        std::vector<std::uint32_t> ids = Listed(map);
+        std::ranges::sort(ids);
+        return ids;
+    };
+    ASSERT_EQ(listed(), (std::vector<std::uint32_t>{1, 2, 4}));
+    const auto* timer = world.meta.GetTimerManager().GetTimer(TimerType::Event, 0);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->EndTime(), SteppedClock::DefaultStartWallMillis + 6 * Hour);
+
+    world.clock.AdvanceMillis(6 * Hour + 1);
+    world.meta.Update();
+    EXPECT_EQ(listed(), (std::vector<std::uint32_t>{1, 2}));
+    timer = world.meta.GetTimerManager().GetTimer(TimerType::Event, 0);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->IsActive);
+    EXPECT_EQ(timer->EndTime(), SteppedClock::DefaultStartWallMillis + 12 * Hour);
 }
 
 TEST(ActivitySelection, TheFirstRunIsTheFirstOpenEventAndAPickMovesItWithItsEvents) {

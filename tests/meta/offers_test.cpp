@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "meta/meta_services.h"
 #include "meta/offers/offers_controller.h"
 #include "meta_screens.h"
@@ -80,6 +82,33 @@ TEST_F(OfferScreens, AnOfferLeavesTheOpenWindowAndTheButtonWhenItsSaleEnds) {
     window->Close(false);
     Frames(30);
     EXPECT_FALSE(OfferButtonShown());
+}
+
+// The list is made anew only when a sale with an end has passed it: a sale without one, or one
+// still running, leaves it as it is.
+TEST_F(OfferScreens, TheListIsMadeAnewOnlyWhenASaleEnds) {
+    const std::int64_t endSeconds = NowSeconds() + 60;
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("forever") + Lot("minute", endSeconds));
+    Start("");
+    Trackable listener;
+    int changes = 0;
+    Offers().OffersChangedEvent.Add(listener, [&] { ++changes; });
+    while (TimeData::ServerUnixTimeNowMs() < endSeconds * 1000) {
+        clock.AdvanceMillis(std::min<std::int64_t>(1000, endSeconds * 1000 - TimeData::ServerUnixTimeNowMs()));
+        meta.Update();
+    }
+    EXPECT_EQ(changes, 0) << "nothing ended up to the sale's last millisecond";
+    EXPECT_EQ(Offers().Offers().size(), 2u);
+    clock.AdvanceMillis(1);
+    meta.Update();
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(Offers().Offers().size(), 1u);
+    EXPECT_EQ(Offers().Offers()[0].LotTypeId, "forever");
+    for (int second = 0; second < 5; ++second) {
+        clock.AdvanceMillis(1000);
+        meta.Update();
+    }
+    EXPECT_EQ(changes, 1) << "a sale without an end never rebuilds the list";
 }
 
 TEST_F(OfferScreens, AnOfferSoldOnceLeavesTheOpenWindowWhenThePlayerGainsItsToken) {

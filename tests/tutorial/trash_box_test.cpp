@@ -316,5 +316,50 @@ TEST(TrashBoxAnswers, ADishThatNoWaitingCustomerWantsWithNoFreeTableCallsForTheT
     }
 }
 
+// What the player holds matches an order that still waits for that dish or for one that it can
+// become; a dish that the customer was served already matches nothing.
+TEST(RecipeMatch, WhatIsHeldMatchesOnlyTheDishesAnOrderStillWaitsFor) {
+    Testing::LessonWorld world{3, 10302};
+    StillPartner still(world, true);
+    LessonHands hands(world);
+    using R = SvConfigCommon::RecipeTypeID;
+    const struct {
+        const char* what;
+        D held;
+        std::vector<std::pair<R, bool>> dishes;  // each dish ordered, and whether it was served
+        bool match, exact;
+    } cases[] = {
+        {"a patty that becomes the burger", D::MeatBox, {{SvConfigCommon::Burger, false}}, true, false},
+        {"a patty for a burger served already",
+         D::MeatBox,
+         {{SvConfigCommon::Burger, true}, {SvConfigCommon::ColaRecipe, false}},
+         false,
+         false},
+        {"a cola for a cola", D::ColaMachine, {{SvConfigCommon::ColaRecipe, false}}, true, true},
+        {"a cola served already", D::ColaMachine, {{SvConfigCommon::ColaRecipe, true}}, false, false},
+        {"a cola for a burger beside a served cola",
+         D::ColaMachine,
+         {{SvConfigCommon::Burger, false}, {SvConfigCommon::ColaRecipe, true}},
+         false,
+         false},
+        {"a cola for a juice", D::ColaMachine, {{SvConfigCommon::JuiceRecipe, false}}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.Run(5);  // the cola machine pours the next
+        hands.Hold(c.held);
+        const BaseProduct* held = world.Player().Product();
+        ASSERT_TRUE(held && held->Vertex());
+        std::vector<SvMessages::Recipe> recipes;
+        for (const auto& [type, served] : c.dishes) {
+            auto& recipe = recipes.emplace_back();
+            recipe.set_typeid_(type);
+            recipe.set_isdone(served);
+        }
+        EXPECT_EQ(RecipeCheckerUtility::IsMatch(*held->Vertex(), recipes), c.match);
+        EXPECT_EQ(RecipeCheckerUtility::IsBufferMatch(*held->Vertex(), recipes), c.exact);
+    }
+}
+
 }  // namespace
 }  // namespace Zestory
