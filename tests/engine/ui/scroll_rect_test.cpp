@@ -161,6 +161,33 @@ TEST_F(Scrolling, ScrollbarsFollowWithTheirSizeScaled) {
     EXPECT_FALSE(barObject.ActiveSelf());
 }
 
+// A view that scrolls along one axis keeps the content still along the other, whichever way the
+// finger drags and while it glides on after the release.
+TEST_F(Scrolling, AViewScrollsOnlyAlongItsOwnAxis) {
+    rect.SetSizeDelta({1200, 1200});
+    for (const bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        scroll.vertical = vertical;
+        scroll.horizontal = !vertical;
+        scroll.StopMovement();
+        rect.SetAnchoredPosition({0, 200});
+        Frames(1);
+        const Vec2 start = Screen({0, 0});
+        input.PointerDown(0, start);
+        Frames(1);
+        for (float step : {20.0f, 40.0f, 60.0f}) {
+            input.PointerMove(0, start + Vec2{step, -step});
+            Frames(1);
+        }
+        const Vec2 dragged = rect.AnchoredPosition();
+        EXPECT_NE(vertical ? dragged.y : dragged.x, vertical ? 200.0f : 0.0f) << "the drag moves it";
+        EXPECT_EQ(vertical ? dragged.x : dragged.y, vertical ? 0.0f : 200.0f);
+        Release();
+        Frames(30);
+        EXPECT_EQ(vertical ? rect.AnchoredPosition().x : rect.AnchoredPosition().y, vertical ? 0.0f : 200.0f);
+    }
+}
+
 // A bar may take room from a viewport beside it only: a view that is its own viewport keeps the
 // size that its parent gives it.
 TEST_F(Scrolling, ABarTakesRoomOnlyFromAViewportBesideIt) {
