@@ -2,6 +2,7 @@
 
 #include <google/protobuf/stubs/logging.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "base/log.h"
@@ -27,14 +28,34 @@ const Logger& Log() {
     return log;
 }
 
+// A line that any sender can cause once a request, as often as it likes, is written for the first
+// one and then for every thousandth, with the count so far: a flood fills neither the log nor the
+// console.
+constexpr std::int64_t FloodLineEvery = 1000;
+
+bool IsFloodLineWritten(std::int64_t count) { return count == 1 || count % FloodLineEvery == 0; }
+
+// Requests refused for text that is not UTF-8, since the back end started.
+std::atomic<std::int64_t> notUtf8Requests{0};
+
 // The protocol library's own complaints go to our log, not to standard error. Text that is not
-// UTF-8 in a request is the sender's fault: the request is refused, and a warning is enough.
+// UTF-8 in a request is the sender's fault: the request is refused, and a warning now and then is
+// enough.
 void ProtobufLog(google::protobuf::LogLevel level, const char* file, int line, const std::string& message) {
     static const Logger log("Protobuf");
+    if (message.find("invalid UTF-8 data when parsing") != std::string::npos) {
+        const std::int64_t count = ++notUtf8Requests;
+        if (!IsFloodLineWritten(count)) return;
+        // The library names the field as "String field 'NAME' contains ...".
+        const auto from = message.find('\'');
+        const auto to = from == std::string::npos ? from : message.find('\'', from + 1);
+        auto entry = log.WithField("count", count);
+        if (to != std::string::npos) entry.WithField("field", message.substr(from + 1, to - from - 1));
+        entry.Warn("requests refused for text that is invalid UTF-8");
+        return;
+    }
     auto described = log.WithField("file", file).WithField("line", std::int64_t(line));
-    if (message.find("invalid UTF-8 data when parsing") != std::string::npos)
-        described.Warn(message);
-    else if (level >= google::protobuf::LOGLEVEL_ERROR)
+    if (level >= google::protobuf::LOGLEVEL_ERROR)
         described.Error(message);
     else
         described.Warn(message);
@@ -54,6 +75,7 @@ void BackEnd::Start() {
     if (listener) return;
     static std::once_flag protobufLog;
     std::call_once(protobufLog, [] { google::protobuf::SetLogHandler(&ProtobufLog); });
+    notUtf8Requests = 0;
     try {
         balance = std::make_unique<Balance>(options.contentDir / "balance");
     } catch (const Configs::BalanceError& e) {
@@ -159,7 +181,11 @@ HttpResponse BackEnd::HandleHttp(const HttpRequest& request) {
         return {logs->Collect(request.Header("content-type"), request.body), {}, "text/plain", {}};
     }
     if (request.path == RegisterPath && !registrations.Take(request.peer, clock.MonotonicMillis())) {
-        Log().WithField("peer", request.peer).Warn("too many registrations from one address; refused");
+        if (IsFloodLineWritten(++refusedRegistrations))
+            Log()
+                .WithField("peer", request.peer)
+                .WithField("count", refusedRegistrations)
+                .Warn("too many registrations from one address; refused");
         return {Status::TooManyRequests, {}, {}, {}};
     }
     Call call{request.path, request.body, request.Header("x-request-id"), request.Header("authorization"), {}};

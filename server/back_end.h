@@ -128,6 +128,7 @@ private:
     std::unique_ptr<LogCollector> logs;
     Router router{*this};
     RegistrationBudget registrations;
+    std::int64_t refusedRegistrations = 0;  // in all, for the line now and then
     FriendNoticeBudget friendNotices;
     std::map<std::uint64_t, OpenSocketInfo> sockets;
     std::unique_ptr<MatchServer> matches;

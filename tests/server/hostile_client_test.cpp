@@ -5,9 +5,11 @@
 
 #include <google/protobuf/stubs/logging.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "base/files.h"
+#include "base/log_setup.h"
 #include "server/accounts/registration_budget.h"
 #include "server/store/account_store.h"
 #include "server/store/tokens.h"
@@ -266,8 +268,50 @@ TEST_F(HostileClient, TextThatIsNotUtf8IsRefusedAndLoggedByUs) {
     EXPECT_TRUE(LogContains("invalid UTF-8"));
 }
 
+// What any sender may have refused as often as it likes is written now and then, not once a
+// request: the console, where the program writes its warnings, and the log stay readable under a
+// flood.
+TEST_F(HostileClient, RequestsRefusedByTheHundredWriteAFewLinesNotOneEach) {
+    auth::AuthRequest notUtf8;
+    notUtf8.set_deviceid("bad-XX-device");
+    notUtf8.mutable_device()->set_devicetoken(std::string(32, 'd'));
+    std::string notUtf8Bytes = notUtf8.SerializeAsString();
+    notUtf8Bytes.replace(notUtf8Bytes.find("XX"), 2, "\xff\xfe");
+    auth::RegisterRequest registration;
+    registration.set_deviceid("flood-device-0001");
+    registration.set_region("US");
+    for (int i = 0; i < Server::RegistrationBudget::Burst; ++i)
+        ASSERT_EQ(Client().Post("/auth/register", registration.SerializeAsString()).status, 200);
+    struct Case {
+        const char* name;
+        const char* path;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {"text that is not UTF-8", "/auth/authenticate", notUtf8Bytes, 400},
+        {"a registration past its address's budget", "/auth/register", registration.SerializeAsString(), 429},
+    };
+    constexpr int Requests = 300;
+    const auto console = std::make_shared<ConsoleLogSink>(LogLevel::Warn);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t logged = CapturedLogs().size();
+        Log::AddSink(console);
+        ::testing::internal::CaptureStderr();
+        int refused = 0;
+        for (int i = 0; i < Requests; ++i) refused += Client().Post(c.path, c.body).status == c.status;
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        Log::RemoveSink(console);
+        EXPECT_EQ(refused, Requests);
+        EXPECT_LE(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+        EXPECT_LE(CapturedLogs().size() - logged, 1u);
+        EXPECT_EQ(printed.find("'bytes' type"), std::string::npos) << "the library's own words: " << printed;
+    }
+}
+
 // The protocol library's other complaints keep their level in our log: only the one about a
-// sender's text is lowered to a warning.
+// sender's text is lowered to a warning of our own.
 TEST_F(HostileClient, TheProtocolLibrarysOtherComplaintsKeepTheirLevel) {
     {
         ExpectLogError expected("a complaint of the library");
@@ -281,7 +325,7 @@ TEST_F(HostileClient, TheProtocolLibrarysOtherComplaintsKeepTheirLevel) {
     const std::vector<std::pair<LogLevel, std::string>> expected = {
         {LogLevel::Error, "a complaint of the library"},
         {LogLevel::Warn, "a warning of the library"},
-        {LogLevel::Warn, "String field contains invalid UTF-8 data when parsing a protocol buffer."}};
+        {LogLevel::Warn, "requests refused for text that is invalid UTF-8"}};
     EXPECT_EQ(seen, expected);
 }
 
