@@ -38,6 +38,7 @@
 #include "ui/widgets/system_popups.h"
 #include "view/catalogues/reward_visuals.h"
 #include "view/catalogues/visual_catalogues.h"
+#include "view/quality/quality_chooser.h"
 
 namespace Zestory {
 
@@ -157,6 +158,10 @@ void GameApplication::AwakeInternal() {
             device->SetIsFirstLaunch(false);
             // The keys of an earlier installation, the back end's session among them, go.
             AppStorage::Clear();
+        } else {
+            // The tier chosen at the first launch draws the loading window too: a low-tier device
+            // never makes the multisampled frame (16 MiB at 540 x 960) for its first frames.
+            QualityChooser::SetQualityIndex(device->QualityIndex());
         }
     } catch (const std::exception& e) {
         log.WithField("exception", std::string(e.what())).Error("Failed to get local profile");

@@ -77,8 +77,16 @@ TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn)
     EXPECT_TRUE(std::filesystem::exists(DataDir() / "Log0.txt"));
     EXPECT_TRUE(Game::State().Is(GameState::Lobby));
 
+    // The next launch draws at the stored tier from its first frame: a low-tier device never
+    // makes the high tier's multisampled frame for its loading window.
+    const std::string lowTier = before + "0" + after;
+    { std::ofstream(DataDir() / "DeviceProfile.json", std::ios::binary | std::ios::trunc) << lowTier; }
     Launch();
+    ASSERT_NE(Scene::Active(), nullptr);
+    ASSERT_NE(Graphics::Of(*Scene::Active()), nullptr);
+    EXPECT_EQ(Graphics::Of(*Scene::Active())->quality.level, QualitySettings::Low);
     ASSERT_TRUE(WaitGone("LoadingWindow"));
+    EXPECT_EQ(Graphics::Of(*Scene::Active())->quality.level, QualitySettings::Low);
     EXPECT_TRUE(std::filesystem::exists(DataDir() / "Log1.txt"));
     EXPECT_NE(ReadFile(DataDir() / "DeviceProfile.json").find(R"("SessionNumber":2,)"), std::string::npos)
         << "the session counted is kept at once";
