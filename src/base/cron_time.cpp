@@ -24,12 +24,13 @@ bool TryParse(std::string_view text, std::int64_t& milliseconds) {
     const auto [second, minute, hour, day, month, year] =
         std::tuple{dateParts[0], dateParts[1], dateParts[2], dateParts[3], dateParts[4], dateParts[5]};
     if (second < 0 || second > 59 || minute < 0 || minute > 59 || hour < 0 || hour > 23) return false;
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    if (year < 1 || year > 9999 || month < 1 || month > 12) return false;
     using namespace std::chrono;
-    const year_month_day date{std::chrono::year(year), std::chrono::month(unsigned(month)),
-                              std::chrono::day(unsigned(day))};
-    if (!date.ok()) return false;
-    const auto moment = sys_days(date) + hours(hour) + minutes(minute) + seconds(second);
+    const year_month yearMonth{std::chrono::year(year), std::chrono::month(unsigned(month))};
+    // Checked against the month's length before it becomes a calendar day, which keeps only a byte.
+    if (day < 1 || unsigned(day) > unsigned((yearMonth / last).day())) return false;
+    const auto moment =
+        sys_days(yearMonth / std::chrono::day(unsigned(day))) + hours(hour) + minutes(minute) + seconds(second);
     milliseconds = duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
     return true;
 }

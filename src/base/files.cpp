@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <utility>
 
 namespace Zestory {
 namespace {
@@ -22,6 +23,8 @@ struct Descriptor {
     ~Descriptor() {
         if (fd >= 0) ::close(fd);
     }
+    // Hands the descriptor over, to be closed by the caller, who checks the close.
+    int Release() { return std::exchange(fd, -1); }
 };
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -57,6 +60,7 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
                 i += 2;
             }
         }
+        if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // half of a pair without its other half
         AppendUtf8(out, c);
     }
     return out;
@@ -101,9 +105,7 @@ void ReplaceFile(const fs::path& file, std::span<const std::byte> bytes, std::op
             done += std::size_t(n);
         }
         if (::fsync(out.fd) != 0) Fail("cannot sync", file);
-        const int fd = out.fd;
-        out.fd = -1;
-        if (::close(fd) != 0) Fail("cannot write", file);
+        if (::close(out.Release()) != 0) Fail("cannot write", file);
         if (::rename(temp.c_str(), file.c_str()) != 0) Fail("cannot replace", file);
         renamed = true;
         // The rename itself is durable only once the folder is synced.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +71,72 @@ TEST_F(FilesTest, TextDropsAUtf8MarkAndConvertsUtf16) {
     // The last character of three bytes and the first of four.
     std::ofstream(dir / "d.txt", std::ios::binary) << std::string("\xFE\xFF\xFF\xFF\xD8\x00\xDC\x00", 8);
     EXPECT_EQ(*IOUtils::ReadTextFile(dir / "d.txt"), "\xEF\xBF\xBF\xF0\x90\x80\x80");
+}
+
+// UTF-16 text in either byte order: a surrogate pair is one character of four bytes; a half
+// without its other half, or one cut by the end of the file, becomes the replacement mark; an odd
+// last byte is dropped.
+TEST_F(FilesTest, Utf16SurrogatesPairOnlyHighThenLow) {
+    const std::string mark = "\xEF\xBF\xBD";
+    struct Case {
+        std::string units, text;
+        const char* what;
+    };
+    const Case cases[] = {
+        {std::string("\xD8\x3D\xDE\x00", 4), "\xF0\x9F\x98\x80", "a pair"},
+        {std::string("\xDB\xFF\xDF\xFF", 4), "\xF4\x8F\xBF\xBF", "the last pair"},
+        {std::string("\x00\xE9\xDC\x00", 4), "\xC3\xA9" + mark, "a low half after a plain character"},
+        {std::string("\xDC\x00\xD8\x00", 4), mark + mark, "low then high"},
+        {std::string("\xD8\x00\x00\x41", 4), mark + "A", "a high half before a plain character"},
+        {std::string("\xD8\x00\xE0\x00", 4), mark + "\xEE\x80\x80", "a high half before the first past the halves"},
+        {std::string("\x00\x41\xD8\x00", 4), "A" + mark, "a high half at the end"},
+        {std::string("\xD8\x00\xDC", 3), mark, "a pair cut by the end"},
+        {std::string("\x00\x41\x00", 3), "A", "an odd last byte"},
+    };
+    fs::create_directories(dir);
+    for (const Case& c : cases) {
+        std::string little;
+        for (std::size_t i = 0; i + 1 < c.units.size(); i += 2) little += std::string{c.units[i + 1], c.units[i]};
+        if (c.units.size() % 2 == 1) little += c.units.back();
+        std::ofstream(dir / "big.txt", std::ios::binary | std::ios::trunc) << "\xFE\xFF" << c.units;
+        std::ofstream(dir / "little.txt", std::ios::binary | std::ios::trunc) << "\xFF\xFE" << little;
+        EXPECT_EQ(IOUtils::ReadTextFile(dir / "big.txt"), c.text) << c.what;
+        EXPECT_EQ(IOUtils::ReadTextFile(dir / "little.txt"), c.text) << c.what << ", little-endian";
+    }
+}
+
+// Each folder on the way is made owner-only; what exists stays as it is. A path that cannot be a
+// folder names the first part that could not be made, with the system's reason.
+TEST_F(FilesTest, OwnerOnlyFoldersAreMadeOnTheWayAndAFailureNamesItsPart) {
+    using P = fs::perms;
+    fs::create_directories(dir);
+    fs::permissions(dir, P::owner_all | P::group_read | P::group_exec);
+    MakeOwnerOnlyFolder(dir / "a" / "b");
+    MakeOwnerOnlyFolder(dir / "a" / "b");  // again: nothing to do
+    EXPECT_EQ(fs::status(dir).permissions() & P::all, P::owner_all | P::group_read | P::group_exec);
+    EXPECT_EQ(fs::status(dir / "a").permissions() & P::all, P::owner_all);
+    EXPECT_EQ(fs::status(dir / "a" / "b").permissions() & P::all, P::owner_all);
+
+    IOUtils::WriteTextFile(dir, "file", "x");
+    struct Case {
+        fs::path folder, named;
+        int error;
+    };
+    const Case cases[] = {
+        {dir / "file" / "sub" / "deeper", dir / "file" / "sub", ENOTDIR},
+        {dir / "file", dir / "file", ENOTDIR},
+        {dir / std::string(300, 'n') / "sub", dir / std::string(300, 'n'), ENAMETOOLONG},
+    };
+    for (const Case& c : cases) {
+        try {
+            MakeOwnerOnlyFolder(c.folder);
+            ADD_FAILURE() << "made " << c.folder;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code().value(), c.error) << c.folder;
+            const std::string what = error.what();
+            EXPECT_TRUE(what.ends_with(c.named.string() + ": " + std::strerror(c.error))) << what;
+        }
+    }
 }
 
 TEST_F(FilesTest, ReplacingKeepsTheOldFilesMode) {

@@ -1,10 +1,13 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 
 #include <memory>
 
 #include "base/cron_time.h"
 #include "base/global_constants.h"
 #include "base/small_utils.h"
+#include "base/socket_address.h"
 
 namespace Zestory {
 namespace {
@@ -27,6 +30,14 @@ TEST(CronTime, TakesTheFirstSixNumbersSkippingStars) {
         {"60 0 0 1 1 2021", false, 0},
         {"0 0 0 1 13 2021", false, 0},
         {"0 0 0 1 1 0", false, 0},
+        {"0 0 0 1 0 2021", false, 0},
+        {"0 0 0 0 1 2021", false, 0},
+        {"0 0 0 257 1 2021", false, 0},  // not read as the 1st
+        {"0 0 0 -255 1 2021", false, 0},
+        {"0 0 0 1 -244 2021", false, 0},
+        {"0 0 0 29 2 2021", false, 0},
+        {"0 0 0 29 2 2020", true, 1582934400000},
+        {"59 59 23 31 12 2021", true, 1640995199000},
         {"a 0 0 0 1 1 2000", true, 946684800000},
     };
     for (auto& c : cases) {
@@ -34,6 +45,29 @@ TEST(CronTime, TakesTheFirstSixNumbersSkippingStars) {
         EXPECT_EQ(CronTime::TryParse(c.text, millis), c.ok) << c.text;
         EXPECT_EQ(millis, c.millis) << c.text;
     }
+}
+
+// Numeric addresses of either family become the system's form with the port in network order;
+// a host name or a broken address is none.
+TEST(SocketAddressTest, ReadsBothFamiliesInNumbersOnly) {
+    const auto v4 = SocketAddress::Parse("127.0.0.1", 4433);
+    ASSERT_TRUE(v4);
+    EXPECT_EQ(v4->Family(), AF_INET);
+    EXPECT_EQ(v4->length, sizeof(sockaddr_in));
+    const auto& in4 = *reinterpret_cast<const sockaddr_in*>(v4->Get());
+    EXPECT_EQ(ntohs(in4.sin_port), 4433);
+    EXPECT_EQ(ntohl(in4.sin_addr.s_addr), 0x7F000001u);
+
+    const auto v6 = SocketAddress::Parse("::1", 80);
+    ASSERT_TRUE(v6);
+    EXPECT_EQ(v6->Family(), AF_INET6);
+    EXPECT_EQ(v6->length, sizeof(sockaddr_in6));
+    const auto& in6 = *reinterpret_cast<const sockaddr_in6*>(v6->Get());
+    EXPECT_EQ(ntohs(in6.sin6_port), 80);
+    EXPECT_TRUE(IN6_IS_ADDR_LOOPBACK(&in6.sin6_addr));
+
+    for (const char* refused : {"localhost", "", "1.2.3", "::1::2", "127.0.0.1:80"})
+        EXPECT_FALSE(SocketAddress::Parse(refused, 1)) << refused;
 }
 
 TEST(SimplePool, HandsOutLastReturnedFirstAndMakesMoreWhenEmpty) {
