@@ -7,7 +7,8 @@
 namespace Zestory::CSVReader {
 namespace {
 
-// Lines end at "\r\n", "\n\r", "\n" or "\r"; the two-character forms are one break.
+// Lines end at "\n" or "\r". A break of two characters ("\r\n", "\n\r") leaves an empty line
+// between them, which the reader skips as it skips every empty line.
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -15,7 +16,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
         const char c = text[i];
         if (c != '\n' && c != '\r') continue;
         lines.push_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c) ++i;
         start = i + 1;
     }
     lines.push_back(text.substr(start));

@@ -23,7 +23,6 @@ Spec ParseSpec(std::string_view text) {
     const char kind = char(text[0] & ~0x20);
     int digits = -1;
     if (text.size() > 1) {
-        digits = 0;
         auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), digits);
         if (error != std::errc() || end != text.data() + text.size() || digits > 99)
             throw FormatError("bad format spec: " + std::string(text));
@@ -165,7 +164,7 @@ std::string FormatArgs(std::string_view pattern, const FormatArg* args, std::siz
 
 std::string ToText(double value) {
     if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isinf(value)) return std::signbit(value) ? "-Infinity" : "Infinity";
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
@@ -173,7 +172,7 @@ std::string ToText(double value) {
 
 std::string ToText(float value) {
     if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isinf(value)) return std::signbit(value) ? "-Infinity" : "Infinity";
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);

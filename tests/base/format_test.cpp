@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "base/format.h"
@@ -33,6 +34,8 @@ TEST(Format, FillsHolesByPosition) {
         {Format("{0}/{1}", true, false), "True/False"},
         {Format("{{{0}}}", 5u), "{5}"},
         {Format("no holes"), "no holes"},
+        {Format("{0} {1} {2:F1}", HUGE_VAL, -HUGE_VALF, std::nan("")), "Infinity -Infinity NaN"},
+        {Format("{0} {1}", -HUGE_VAL, HUGE_VALF), "-Infinity Infinity"},
     };
     for (auto& c : cases) EXPECT_EQ(c.got, c.want);
 }

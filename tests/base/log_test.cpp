@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,82 @@ TEST_F(LogTest, ConfigurationSetsLevelsByHierarchyAndWritesTheSessionFile) {
               std::string::npos);
     EXPECT_NE(text->find("WARN"), std::string::npos);
     EXPECT_EQ(recorder->records.size(), 2u);
+    // Shutting down forgets the configured levels too.
+    EXPECT_TRUE(Logger("Vexo.AuthService").Enabled(LogLevel::Info));
+    EXPECT_TRUE(Logger("Game").Enabled(LogLevel::Debug));
+}
+
+// A logger takes the level of the longest configured name that is its own or a dotted parent of
+// it, whatever the order they were set in; a name set again keeps its new level. An empty name
+// is no parent: it holds only for a logger without a name.
+TEST_F(LogTest, ALoggerTakesTheLevelOfTheLongestNameAboveIt) {
+    Testing::ExpectLogError expected("line");
+    Log::SetLevel(LogLevel::Info);
+    Log::SetLoggerLevel("Vexo.Auth", LogLevel::Debug);
+    Log::SetLoggerLevel("Vexo", LogLevel::Warn);
+    Log::SetLoggerLevel("", LogLevel::Error);
+    Log::SetLoggerLevel("Vexo", LogLevel::Error);
+    struct Case {
+        const char* logger;
+        LogLevel level;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"Vexo", LogLevel::Warn, false},
+        {"Vexo", LogLevel::Error, true},
+        {"Vexo.Net", LogLevel::Warn, false},
+        {"Vexo.Auth", LogLevel::Debug, true},
+        {"Vexo.Auth", LogLevel::Trace, false},
+        {"Vexo.Auth.Token", LogLevel::Debug, true},
+        {"Vexo.Authority", LogLevel::Warn, false},
+        {"VexoLike", LogLevel::Info, true},
+        {"Game", LogLevel::Debug, false},
+        {"", LogLevel::Warn, false},
+        {"", LogLevel::Error, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Logger(c.logger).Enabled(c.level), c.enabled) << c.logger << " " << LogLevelName(c.level);
+        recorder->records.clear();
+        Logger(c.logger).Write(c.level, "line");
+        EXPECT_EQ(recorder->records.size(), c.enabled ? 1u : 0u) << c.logger << " " << LogLevelName(c.level);
+    }
+    Log::ClearLoggerLevels();
+    EXPECT_TRUE(Logger("Vexo").Enabled(LogLevel::Info));
+    EXPECT_FALSE(Logger("Vexo.Auth").Enabled(LogLevel::Debug));
+}
+
+// Fields set for the whole log go with every record in the order first set; setting one again
+// replaces its value in place, and a removed one goes.
+TEST_F(LogTest, GlobalFieldsGoWithEveryRecord) {
+    Log::SetGlobalField("SvUserName", "Ann");
+    Log::SetGlobalField("SvDeviceId", "d1");
+    Log::SetGlobalField("SvUserName", "Bo");
+    Logger("Game").Info("one");
+    Log::RemoveGlobalField("SvUserName");
+    Logger("Game").Info("two");
+    Log::RemoveGlobalField("SvDeviceId");
+    auto text = [](const LogRecord& record) {
+        std::string out;
+        for (auto& f : record.globalFields) out += f.name + "=" + LogValueText(f.value) + ";";
+        return out;
+    };
+    ASSERT_EQ(recorder->records.size(), 2u);
+    EXPECT_EQ(text(recorder->records[0]), "SvUserName=Bo;SvDeviceId=d1;");
+    EXPECT_EQ(text(recorder->records[1]), "SvDeviceId=d1;");
+}
+
+// With no sink at all, warnings and worse still reach the standard error stream; nothing below.
+TEST(LogWithoutSinks, WarningsGoToStandardError) {
+    EXPECT_EXIT(
+        {
+            Log::ClearSinks();
+            Logger("Alone").Info("quiet");
+            Logger("Alone").Warn("heard");
+            Logger("Alone").Error("also heard");
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^WARN \\[Alone\\] heard\nERROR \\[Alone\\] also heard\n$");
 }
 
 TEST_F(LogTest, ABrokenConfigurationChangesNothing) {

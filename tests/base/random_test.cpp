@@ -5,6 +5,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "base/random.h"
 
@@ -40,13 +41,17 @@ TEST(SecureRandomTest, BelowStaysUnderItsBoundAndReachesEveryValue) {
 
 TEST(SecureRandomTest, GuidsAndHexTextsAreDrawnAnew) {
     std::set<std::string> guids, hexes;
-    bool versionGroupVaries = false;
+    std::array<bool, 15> differsFromNext{};  // byte i of some GUID differs from byte i + 1
     for (int i = 0; i < 32; ++i) {
         const std::string guid = SecureRandom::Guid();
         ASSERT_EQ(guid.size(), 36u);
-        EXPECT_EQ(guid[14], '4') << guid;
-        // The third group is the version byte, then the byte after it.
-        versionGroupVaries = versionGroupVaries || guid.substr(14, 2) != guid.substr(16, 2);
+        for (std::size_t dash : {8u, 13u, 18u, 23u}) EXPECT_EQ(guid[dash], '-') << guid;
+        EXPECT_EQ(guid[14], '4') << guid;  // version 4: random
+        EXPECT_NE(std::string_view("89ab").find(guid[19]), std::string_view::npos) << guid;
+        std::string digits = guid;
+        std::erase(digits, '-');
+        for (std::size_t b = 0; b + 1 < 16; ++b)
+            differsFromNext[b] = differsFromNext[b] || digits.substr(2 * b, 2) != digits.substr(2 * b + 2, 2);
         guids.insert(guid);
         const std::string hex = SecureRandom::Hex(16);
         ASSERT_EQ(hex.size(), 32u);
@@ -54,7 +59,7 @@ TEST(SecureRandomTest, GuidsAndHexTextsAreDrawnAnew) {
     }
     EXPECT_EQ(guids.size(), 32u);
     EXPECT_EQ(hexes.size(), 32u);
-    EXPECT_TRUE(versionGroupVaries);
+    for (std::size_t b = 0; b < differsFromNext.size(); ++b) EXPECT_TRUE(differsFromNext[b]) << "byte " << b;
 }
 
 }  // namespace

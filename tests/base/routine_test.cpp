@@ -254,6 +254,16 @@ Routine Waits(double seconds, bool real, int* done) {
     ++*done;
 }
 
+Routine NextFrameThenCounts(int* done) {
+    co_await NextFrame();
+    ++*done;
+}
+
+Routine WaitsThenCounts(std::function<bool()> condition, int* done) {
+    co_await WaitUntil(std::move(condition));
+    ++*done;
+}
+
 // A wait ends on the frame that reaches its time exactly, not one frame later.
 TEST_F(LoopFixture, AWaitEndsOnTheFrameThatReachesItsTime) {
     for (const bool real : {false, true}) {
@@ -277,6 +287,57 @@ TEST_F(LoopFixture, ScaledWaitsFreezeWithTheTimeScaleAndRealOnesDoNot) {
     loop.SetTimeScale(2);
     Frames(2);
     EXPECT_EQ(scaled, 1);
+}
+
+// Every kind of wait gives up the frame it began in, even when it is over at once: a routine
+// started by a posted callback waits for the next frame before it goes on.
+TEST_F(LoopFixture, AWaitThatIsOverAtOnceStillEndsOnTheNextFrame) {
+    struct Case {
+        const char* what;
+        std::function<Routine(int*)> make;
+    };
+    const Case cases[] = {
+        {"next frame", [](int* done) { return NextFrameThenCounts(done); }},
+        {"scaled time", [](int* done) { return Waits(0, false, done); }},
+        {"real time", [](int* done) { return Waits(0, true, done); }},
+        {"condition", [](int* done) { return WaitsThenCounts([] { return true; }, done); }},
+    };
+    for (const Case& c : cases) {
+        int done = 0;
+        loop.Post([&] { loop.Start(owner, c.make(&done)); });
+        Frames(1);
+        EXPECT_EQ(done, 0) << c.what;
+        Frames(1);
+        EXPECT_EQ(done, 1) << c.what;
+    }
+}
+
+// The frame's times: the delta is the clock's step scaled by the time scale, the unscaled delta
+// and the real time are not scaled, and the scaled time adds up the scaled deltas.
+TEST_F(LoopFixture, FrameTimesFollowTheClockAndTheTimeScale) {
+    Frames(2, Millis(100));
+    loop.SetTimeScale(0.5f);
+    Frames(1, Millis(40));
+    const FrameTime& time = loop.Time();
+    EXPECT_EQ(time.frame, 3u);
+    EXPECT_FLOAT_EQ(time.deltaTime, 0.02f);
+    EXPECT_FLOAT_EQ(time.unscaledDeltaTime, 0.04f);
+    EXPECT_NEAR(time.realTime, 0.24, 1e-12);
+    EXPECT_NEAR(time.time, 0.22, 1e-12);
+}
+
+// A timer of no delay, or of a negative one, runs at the next run of posted work with the clock
+// standing still; one of a millisecond waits for the clock to reach it.
+TEST_F(LoopFixture, ATimerOfNoDelayIsDueAtOnce) {
+    std::vector<int> fired;
+    loop.After(owner, Millis(0), [&] { fired.push_back(0); });
+    loop.After(owner, Millis(-5), [&] { fired.push_back(-5); });
+    loop.After(owner, Millis(1), [&] { fired.push_back(1); });
+    loop.RunPosted();
+    EXPECT_EQ(fired, (std::vector<int>{0, -5}));
+    clock.Advance(Millis(1));
+    loop.RunPosted();
+    EXPECT_EQ(fired, (std::vector<int>{0, -5, 1}));
 }
 
 TEST_F(LoopFixture, TimerWhoseOwnerDiedEarlierInTheSameFrameDoesNotFire) {
