@@ -87,6 +87,7 @@ TEST_F(FilesTest, Utf16SurrogatesPairOnlyHighThenLow) {
         {std::string("\xDB\xFF\xDF\xFF", 4), "\xF4\x8F\xBF\xBF", "the last pair"},
         {std::string("\x00\xE9\xDC\x00", 4), "\xC3\xA9" + mark, "a low half after a plain character"},
         {std::string("\xDC\x00\xD8\x00", 4), mark + mark, "low then high"},
+        {std::string("\xDC\x00\xDC\x00", 4), mark + mark, "two low halves"},
         {std::string("\xD8\x00\x00\x41", 4), mark + "A", "a high half before a plain character"},
         {std::string("\xD8\x00\xE0\x00", 4), mark + "\xEE\x80\x80", "a high half before the first past the halves"},
         {std::string("\x00\x41\xD8\x00", 4), "A" + mark, "a high half at the end"},

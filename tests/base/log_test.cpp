@@ -61,6 +61,22 @@ TEST_F(LogTest, AnEntryIsAFieldMapWithItsMessageUnderMsg) {
     EXPECT_EQ(recorder->records[2].level, LogLevel::Warn);
 }
 
+// A record names its thread: by the name it was given, else by an id of its own.
+TEST_F(LogTest, ARecordNamesItsThread) {
+    const Logger log("Threads");
+    log.Info("unnamed");
+    std::thread([&log] { log.Info("another"); }).join();
+    std::thread([&log] {
+        Log::SetThreadName("match-link");
+        log.Info("named");
+    }).join();
+    ASSERT_EQ(recorder->records.size(), 3u);
+    EXPECT_FALSE(recorder->records[0].thread.empty());
+    EXPECT_FALSE(recorder->records[1].thread.empty());
+    EXPECT_NE(recorder->records[0].thread, recorder->records[1].thread);
+    EXPECT_EQ(recorder->records[2].thread, "match-link");
+}
+
 TEST_F(LogTest, AClassesLoggerIsNamedWithItsNamespaces) {
     EXPECT_EQ(LogManager::GetLogger<LogFactory>().Name(), "Zestory.LogFactory");
     EXPECT_EQ(LogManager::GetLogger<NetProtoProbe::Dispatcher>().Name(), "Zestory.NetProtoProbe.Dispatcher");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -23,6 +24,36 @@ TEST(RandomStream, ASeedGivesTheSameNumbersEverywhere) {
         Random random(seed);
         for (std::uint64_t value : expected) EXPECT_EQ(random.Next(), value) << seed;
     }
+}
+
+// A stream's fractions lie in [0, 1) and spread over all of it; its ranges keep inside their
+// bounds, the low one included and the high one not (a float range may reach its high end).
+TEST(RandomStream, FractionsAndRangesCoverTheirWholeSpan) {
+    Random random(3);
+    double lowest = 1, highest = 0;
+    std::set<int> ints;
+    float fewest = 10, most = -10;
+    for (int i = 0; i < 2000; ++i) {
+        const double unit = random.Unit();
+        lowest = std::min(lowest, unit);
+        highest = std::max(highest, unit);
+        const int n = random.Range(-2, 3);
+        EXPECT_GE(n, -2);
+        EXPECT_LT(n, 3);
+        ints.insert(n);
+        const float f = random.Range(-1.0f, 2.0f);
+        fewest = std::min(fewest, f);
+        most = std::max(most, f);
+    }
+    EXPECT_GE(lowest, 0.0);
+    EXPECT_LT(lowest, 0.01);
+    EXPECT_LT(highest, 1.0);
+    EXPECT_GT(highest, 0.99);
+    EXPECT_EQ(ints.size(), 5u);
+    EXPECT_GE(fewest, -1.0f);
+    EXPECT_LT(fewest, -0.99f);
+    EXPECT_LE(most, 2.0f);
+    EXPECT_GT(most, 1.99f);
 }
 
 // Every byte of a secure GUID or hex text is drawn: no two are alike, and no byte repeats its

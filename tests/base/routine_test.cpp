@@ -340,6 +340,24 @@ TEST_F(LoopFixture, ATimerOfNoDelayIsDueAtOnce) {
     EXPECT_EQ(fired, (std::vector<int>{0, -5, 1}));
 }
 
+// A cancelled timer, or one whose owner died, lets go of its callback (and what that holds) at
+// the next run of posted work, long before its time.
+TEST_F(LoopFixture, ATimerThatCannotFireLetsGoOfItsCallbackAtOnce) {
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> cancelledHeld = held;
+    auto cancelled = loop.After(owner, Millis(3'600'000), [held] { ++*held; });
+    held = std::make_shared<int>(0);
+    const std::weak_ptr<int> orphanHeld = held;
+    auto shortLived = std::make_unique<Trackable>();
+    loop.After(*shortLived, Millis(3'600'000), [held] { ++*held; });
+    held.reset();
+    cancelled.Cancel();
+    shortLived.reset();
+    Frames(1);
+    EXPECT_TRUE(cancelledHeld.expired());
+    EXPECT_TRUE(orphanHeld.expired());
+}
+
 TEST_F(LoopFixture, TimerWhoseOwnerDiedEarlierInTheSameFrameDoesNotFire) {
     auto victim = std::make_unique<Trackable>();
     bool fired = false;
