@@ -59,6 +59,8 @@ TEST(MixSystem2, NamesAProductByItsCountsInText) {
     EXPECT_EQ(cheeseBun->Hash.StagesHash, "6:1010000;8:1000000");
     EXPECT_EQ(cheeseBun->Hash.ToString(),
               "ProductHash (IngredientsHash: 00000010100000000000000000, StagesHash: 6:1010000;8:1000000)");
+    EXPECT_EQ(Product().Ingredients, std::vector<std::uint8_t>(cheeseBun->Ingredients.size(), 0))
+        << "an empty product counts nothing";
     EXPECT_FALSE(mix.CreateProduct(99));
     // The single fresh dish of a type is the registry's own, not a copy.
     EXPECT_EQ(mix.CreateProduct(Cheese), mix.CreateProduct(Cheese));

@@ -48,6 +48,18 @@ struct ProfilingTest : Testing::SceneFixture {
     ~ProfilingTest() override { Game::Reset(); }
 };
 
+TEST_F(ProfilingTest, ACollectorIsFoundByItsMarkersName) {
+    for (std::string_view name : {ProfilingController::ZsRoomUpdate, ProfilingController::ZsArenaKcpUpdate,
+                                  ProfilingController::ZsArenaTickWorker, ProfilingController::ZsBotGetTask,
+                                  ProfilingController::ZsBotExecuteTask, ProfilingController::ZsBotCreateTask,
+                                  ProfilingController::ZsScriptRunBehaviourUpdate}) {
+        const ProfilingController::Collector* collector = controller->GetCollector(name);
+        ASSERT_NE(collector, nullptr) << name;
+        EXPECT_EQ(collector->Name, name);
+    }
+    EXPECT_EQ(controller->GetCollector("ZsNothing"), nullptr);
+}
+
 TEST_F(ProfilingTest, SamplesEveryFrameOfALevelAndLogsTheBucketsWhenItEnds) {
     // Leaving a state other than Arena with nothing sampled logs nothing.
     Game::State().SetGameState(GameState::Lobby);

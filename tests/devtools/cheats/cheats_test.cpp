@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/game_config/config_initial_data.pb.h"
 #include "config/game_config/config_events.pb.h"
 #include "config/game_config/config_reward.pb.h"
+#include "configs/booster_configs.h"
+#include "configs/config_text.h"
+#include "core/config_manager.h"
 #include "devtools/cheats/cheat_select_level_window.h"
 #include "devtools/cheats/cheats_window.h"
 #include "devtools/developer_windows.h"
@@ -215,6 +219,43 @@ TEST_F(CheatsTest, SwitchesStartOffAndLinksShowTheirState) {
     links.answer = LinkUnlinkResult::Failed;
     cheats->LinkUnlinkSocial();
     EXPECT_EQ(links.linked.back(), "google") << "a platform without a main social service links the games platform";
+}
+
+// Opening every avatar grants, in one reward, each configured avatar with the cards that unlock
+// it; with no avatar list there is nothing to send.
+TEST_F(CheatsTest, OpenAllAvatarsGrantsEveryConfiguredAvatarWithItsCards) {
+    cheats->OpenAllAvatars();
+    EXPECT_TRUE(tavo.rewards.empty());
+    ConfigManager configs{files.Content(), loop};
+    Testing::Apply<Configs::AvatarsConfigEntity>(configs.Container(), SvConfigCommon::ConfigDataTypeAvatars,
+                                                 "Avatars { ID: 1 View: 'chef' Cards: 3 } "
+                                                 "Avatars { ID: 7 View: 'cat' Cards: 5 } "
+                                                 "FakeSocialAvatars { ID: 50 View: 'fox' }");
+    Game::configs = &configs;
+    const struct Unbind {
+        ~Unbind() { Game::configs = nullptr; }
+    } unbind;
+    cheats->OpenAllAvatars();
+    ASSERT_EQ(tavo.rewards.size(), 1u);
+    config_game::Reward reward;
+    ASSERT_TRUE(reward.ParseFromString(tavo.rewards.front()));
+    ASSERT_EQ(reward.avatars_size(), 2);
+    EXPECT_EQ(reward.avatars(0).id(), 1u);
+    EXPECT_EQ(reward.avatars(0).cards(), 3u);
+    EXPECT_EQ(reward.avatars(1).id(), 7u);
+    EXPECT_EQ(reward.avatars(1).cards(), 5u);
+}
+
+// Initialised again, the window keeps one listener on the account's settings and one on each
+// switch: a change is handled once.
+TEST_F(CheatsTest, InitialisedAgainItListensOnce) {
+    auto& settings = Game::Profile().SharedSettings().ValueChangedEvent;
+    auto& toggle = root->Find("Windows")->FindDeep("T1")->GetComponent<Zestory::Toggle>()->ValueChanged;
+    const std::size_t settingsListeners = settings.Count(), toggleListeners = toggle.Count();
+    cheats->Init();
+    cheats->Init();
+    EXPECT_EQ(settings.Count(), settingsListeners);
+    EXPECT_EQ(toggle.Count(), toggleListeners);
 }
 
 TEST_F(CheatsTest, WithoutAServiceNothingIsSent) {

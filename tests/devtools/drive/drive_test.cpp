@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <regex>
+#include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -153,6 +157,9 @@ TEST_F(Drive, ATapByOperationPressesItsButtonThroughHitTesting) {
     EXPECT_EQ(panel->confirmed, 2) << "a label's tap reaches the button under it";
     EXPECT_TRUE(TapAt(Pixel({0, 200})));
     EXPECT_EQ(panel->confirmed, 3);
+    Find("Status").GetComponent<Text>()->SetText("Play later");  // before the button's label, and holds its text
+    EXPECT_TRUE(TapText("Play"));
+    EXPECT_EQ(panel->confirmed, 4) << "a label that says exactly the text comes before one that holds it";
 }
 
 TEST_F(Drive, CoveredDisabledAndMissingControlsFailAsTheyWouldForAPlayer) {
@@ -196,6 +203,11 @@ TEST_F(Drive, WaitsFollowPanelsShownAndHiddenByGameTime) {
     EXPECT_NEAR(GetWorld().loop.Time().realTime - started, 5, 0.1);
     EXPECT_TRUE(Wait(1.5));
     EXPECT_NEAR(GetWorld().loop.Time().realTime - started, 6.5, 0.1);
+    // A frame is 16 666 667 ns: a wait longer by less than a nanosecond, as sums of seconds
+    // come out, still takes the one frame.
+    const std::uint64_t frame = GetWorld().loop.Frame();
+    EXPECT_TRUE(Wait(0.0166666675));
+    EXPECT_EQ(GetWorld().loop.Frame(), frame + 1);
 }
 
 TEST_F(Drive, TypingGoesToTheFieldTappedAndDragsMoveSliders) {
@@ -296,6 +308,17 @@ TEST_F(Drive, CellsEventsTheLessonAndTheBotAreReachedThroughTheGamesHooks) {
     GameHooks::tutorialBusy = [&] { return asked == 2 && ++busy <= 600; };
     ASSERT_TRUE(Run("follow-tutorial"));
     EXPECT_EQ(panel->confirmed, 4);
+    // One tap asked, then nothing: the lesson is over eight quiet seconds after that tap.
+    bool once = false;
+    GameHooks::tutorialTarget = [&]() -> std::optional<Vec2> {
+        if (std::exchange(once, true)) return std::nullopt;
+        return Pixel({0, 200});
+    };
+    GameHooks::tutorialBusy = nullptr;
+    const double started = GetWorld().loop.Time().realTime;
+    ASSERT_TRUE(Run("follow-tutorial"));
+    EXPECT_EQ(panel->confirmed, 5);
+    EXPECT_NEAR(GetWorld().loop.Time().realTime - started, 8, 0.1);
     GameHooks::tutorialTarget = [] { return std::optional<Vec2>(Pixel({-300, -400})); };  // PickTwo, for ever
     EXPECT_EQ(Try("follow-tutorial").why, "the tutorial still asks after 30 s");
 
@@ -315,11 +338,107 @@ TEST_F(Drive, ExpectLogWaitsForALineThatSaysTheText) {
     EXPECT_EQ(Try("expect-log the soup burnt").why, "no recent log line says 'the soup burnt' after 5 s");
 }
 
+// A text half off the screen is placed by the part of it that is on screen.
+TEST_F(Drive, APartlyShownTextIsPlacedByItsPartOnScreen) {
+    Start();
+    struct Case {
+        Vec2 canvas;  // where its middle is put, a corner of the screen
+        int x, y;
+    };
+    // 450 x 60 pixels: a quarter of it shows.
+    for (const Case& c : {Case{{-540, -960}, 113, 15}, Case{{540, 960}, 428, 945}}) {
+        Find("Status").GetComponent<RectTransform>()->SetAnchoredPosition(c.canvas);
+        ASSERT_TRUE(Wait(0.1));
+        const auto dump = nlohmann::json::parse(Dump());
+        const auto ready = std::find_if(dump["texts"].begin(), dump["texts"].end(),
+                                        [](const nlohmann::json& t) { return t["text"] == "Ready"; });
+        ASSERT_NE(ready, dump["texts"].end()) << dump.dump();
+        EXPECT_EQ((*ready)["x"], c.x) << dump.dump();
+        EXPECT_EQ((*ready)["y"], c.y) << dump.dump();
+    }
+}
+
+// What the failed start kept alive ends first, while the driver's stepped clock still stamps the
+// log; then the log is the machine's again.
 TEST_F(Drive, AGameThatCannotStartThrowsAndLeavesTheLogAsItWas) {
-    EXPECT_THROW(StartGame([](Zestory::Drive::World&) { throw std::runtime_error("no kitchen"); }), std::runtime_error);
     static const Logger log("Kitchen");
+    EXPECT_THROW(StartGame([](Zestory::Drive::World& world) {
+                     world.game = std::shared_ptr<int>(new int(0), [](int* host) {
+                         log.Info("the host closes");
+                         delete host;
+                     });
+                     throw std::runtime_error("no kitchen");
+                 }),
+                 std::runtime_error);
     log.Info("the log's clock is the machine's again");
-    EXPECT_TRUE(Testing::LogContains("the log's clock is the machine's again"));
+    const auto stamp = [](const std::string& message) {
+        for (const LogRecord& record : Testing::CapturedLogs())
+            if (record.message == message) return record.timeMillis;
+        return std::int64_t(-1);
+    };
+    EXPECT_EQ(stamp("the host closes"), SteppedClock::DefaultStartWallMillis);
+    const std::int64_t machine = stamp("the log's clock is the machine's again");
+    EXPECT_NE(machine, -1);
+    EXPECT_GT(std::abs(machine - SteppedClock::DefaultStartWallMillis), 60'000);
+}
+
+// An announcement made before the first command also covers the errors that the start already
+// logged, and only those that it names; one made after a command covers only errors to come.
+TEST_F(Drive, AnEarlyAnnouncementCoversOnlyTheStartsErrorsThatItNames) {
+    static const Logger log("Kitchen");
+    Testing::ExpectLogError fridge("the fridge is warm"), oven("the oven is cold"), sink("the sink");
+    StartGame([](Zestory::Drive::World&) {
+        log.Error("the fridge is warm");
+        log.Error("the oven is cold");
+    });
+    ASSERT_EQ(Game().UnexpectedErrors().size(), 2u);
+    Game().AllowError("fridge");
+    const auto left = Game().UnexpectedErrors();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left.front().find("the oven is cold"), std::string::npos) << left.front();
+    EXPECT_TRUE(Try("allow-error oven")) << "the script's own command, before any other";
+    EXPECT_EQ(Game().UnexpectedErrors(), std::vector<std::string>{});
+
+    EXPECT_TRUE(Try("wait 0.1"));
+    log.Error("the sink overflows");
+    EXPECT_TRUE(Try("allow-error sink"));
+    EXPECT_EQ(Game().UnexpectedErrors().size(), 1u) << "logged before the announcement, after a command";
+    GetWorld().loop.After(GetWorld().scene, Millis(100), [] { log.Error("the sink overflows again"); });
+    EXPECT_TRUE(Try("wait 0.5"));
+}
+
+// A failing script prints where, why, the dump and the last forty lines of the log.
+TEST_F(Drive, AFailedScriptEndsWithTheLastFortyLinesOfTheLog) {
+    Start();
+    static const Logger log("Kitchen");
+    for (int i = 1; i <= 50; ++i) log.Info("line " + std::to_string(i));
+    std::optional<Zestory::Drive::ScriptError> mistake;
+    const auto script = Zestory::Drive::Script::Parse("wait 0.1\nwait-for Nothing\n", mistake);
+    ASSERT_FALSE(mistake);
+    std::ostringstream out;
+    EXPECT_EQ(Zestory::Drive::RunScript(Game(), script, out), 1);
+    const std::string text = out.str();
+    EXPECT_EQ(text.rfind("line 2: wait-for Nothing\n  no component class is named Nothing\ndump: {", 0), 0u) << text;
+    const std::size_t tail = text.find("\nlog:\n");
+    ASSERT_NE(tail, std::string::npos) << text;
+    std::vector<std::string> lines;
+    std::istringstream rest(text.substr(tail + 6));
+    for (std::string line; std::getline(rest, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 40u) << text;
+    EXPECT_EQ(lines.front(), "  [INFO] Kitchen: line 11");
+    EXPECT_EQ(lines.back(), "  [INFO] Kitchen: line 50");
+}
+
+// Against a real back end the game runs on the machine's clock, a frame each sixtieth of a second,
+// not as fast as the machine can.
+TEST_F(Drive, OnTheMachinesClockFramesKeepTheirPace) {
+    options.server = "127.0.0.1:1";
+    StartGame(nullptr);
+    const std::uint64_t before = GetWorld().loop.Frame();
+    ASSERT_TRUE(Wait(0.25));
+    const std::uint64_t frames = GetWorld().loop.Frame() - before;
+    EXPECT_GE(frames, 1u);
+    EXPECT_LE(frames, 60u) << "paced at 60 a second, about 15 frames";
 }
 
 TEST_F(Drive, BackgroundAndForegroundPauseTheGameInTurn) {

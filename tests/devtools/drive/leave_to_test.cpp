@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/routine.h"
 #include "core/game.h"
 #include "engine/scene/fields.h"
 #include "support/drive_fixture.h"
+#include "support/log_guard.h"
 #include "support/source_tree.h"
 #include "ui/core/base_window.h"
 #include "ui/core/ui_manager.h"
@@ -144,6 +146,42 @@ TEST_F(LeaveTo, TakesTheSurestWayOutOfTheWindowOnTop) {
         EXPECT_EQ(taken, c.taken);
         EXPECT_EQ(Game::uiManager->TopWindow(), Game::uiManager->GetWindow<HomeWindow>());
     }
+}
+
+Routine SlideDown(Ref<RectTransform> rect, int frames) {
+    static const Logger log("Slide");
+    for (int i = 1; i <= frames; ++i) {
+        rect->SetAnchoredPosition({0, float(670 - 4 * i)});
+        co_await NextFrame();
+    }
+    log.Info("the close button stands still");
+}
+
+// A way out that still moves (a button sliding in) is tapped once it has stood still, where it
+// stands.
+TEST_F(LeaveTo, AWayOutIsTappedOnlyOnceItStandsStill) {
+    Start(Button("Close", "OverWindow.Close", 670));
+    SceneObject* close = Game::uiManager->GetWindow<OverWindow>()->Object().FindDeep("Close");
+    ASSERT_NE(close, nullptr);
+    GetWorld().loop.Start(GetWorld().scene, SlideDown(Ref<RectTransform>(close->GetComponent<RectTransform>()), 60));
+    ASSERT_TRUE(Run("leave-to HomeWindow"));
+    EXPECT_EQ(taken, std::vector<std::string>{"Close"});
+    std::vector<std::string> order;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        if (record.message.starts_with("leaving: a tap") || record.message.starts_with("the close button"))
+            order.push_back(record.message);
+    EXPECT_EQ(order, (std::vector<std::string>{"the close button stands still", "leaving: a tap at 270 695"}));
+}
+
+// A monkey told where to stay leaves a window that came on top for that screen, and goes on.
+TEST_F(LeaveTo, AMonkeyLeavesAWindowOnTopForTheScreenAskedFor) {
+    std::string stays;
+    for (int i = 0; i < 6; ++i)
+        stays += Button("Stay" + std::to_string(i), "OverWindow.Stay", -800 + 250 * i, 200, 100);
+    Start(stays + Button("Close", "OverWindow.Close", 900));
+    ASSERT_TRUE(Run("monkey 3 HomeWindow"));
+    EXPECT_TRUE(Testing::LogContains("monkey leaves OverWindow for HomeWindow"));
+    EXPECT_EQ(Game::uiManager->TopWindow(), Game::uiManager->GetWindow<HomeWindow>());
 }
 
 TEST_F(LeaveTo, FailsWithWhyWhenNothingLeadsOutAWayOutLeadsNowhereOrTheScreenIsUnknown) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "devtools/drive/script.h"
 
 namespace Zestory::Drive {
@@ -35,6 +38,65 @@ TEST(DriveScript, CommandsTakeWordsNumbersOrTheRestOfTheLine) {
     EXPECT_EQ(c[6].arguments, std::vector<std::string>{"40"});
     EXPECT_EQ(c[7].arguments, (std::vector<std::string>{"40", "LobbyWindow"}));
     EXPECT_EQ(c[8].arguments, std::vector<std::string>{"Tom says \"hi"}) << "a quote inside a text is a character";
+}
+
+// Every command with the arguments that it takes; each refuses one word more, and each that
+// takes something refuses nothing.
+TEST(DriveScript, EachCommandTakesItsOwnArguments) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"wait 1.5", {"1.5"}},
+        {"wait-for LobbyWindow", {"LobbyWindow"}},
+        {"wait-gone LobbyWindow", {"LobbyWindow"}},
+        {"tap LobbyWindow.Play", {"LobbyWindow.Play"}},
+        {"tap-main", {}},
+        {"tap-text Play now", {"Play now"}},
+        {"tap-at 10 20", {"10", "20"}},
+        {"tap-cell 1 2", {"1", "2"}},
+        {"drag 1 2 3 4", {"1", "2", "3", "4"}},
+        {"type Sam Smith", {"Sam Smith"}},
+        {"pick-event 7", {"7"}},
+        {"follow-tutorial", {}},
+        {"autoplay", {}},
+        {"monkey 5", {"5"}},
+        {"monkey 5 LobbyWindow", {"5", "LobbyWindow"}},
+        {"background", {}},
+        {"foreground", {}},
+        {"expect-text Well done", {"Well done"}},
+        {"expect-log soup is ready", {"soup is ready"}},
+        {"screenshot shots/a.png", {"shots/a.png"}},
+        {"dump", {}},
+        {"allow-error caught fire", {"caught fire"}},
+        {"server restart", {"restart"}},
+        {"network off", {"off"}},
+        {"leave-to LobbyWindow", {"LobbyWindow"}},
+        {"print the consent waits", {"the consent waits"}},
+        {"dump-profile", {}},
+    };
+    std::size_t commands = 0;
+    for (const Case& c : cases) {
+        std::optional<ScriptError> error;
+        const Script script = Script::Parse(c.line, error);
+        ASSERT_FALSE(error) << c.line << ": " << error->message;
+        ASSERT_EQ(script.commands.size(), 1u) << c.line;
+        EXPECT_EQ(script.commands[0].arguments, c.arguments) << c.line;
+        const std::string name = script.commands[0].name;
+        const bool text = c.arguments.size() == 1 && c.arguments[0].find(' ') != std::string::npos;
+        const bool roomForMore = name == "monkey" && c.arguments.size() == 1;  // its class may follow
+        if (!text && !roomForMore) {
+            Script::Parse(std::string(c.line) + " 9", error);
+            EXPECT_TRUE(error) << c.line << " and one word more";
+        }
+        if (!c.arguments.empty()) {
+            Script::Parse(name, error);
+            EXPECT_TRUE(error) << name << " alone";
+        }
+        commands += name == "monkey" && c.arguments.size() == 2 ? 0 : 1;
+    }
+    EXPECT_EQ(commands, CommandShapes().size()) << "a case for every command";
 }
 
 TEST(DriveScript, AMistakeNamesItsLine) {

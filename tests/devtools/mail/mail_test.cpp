@@ -227,8 +227,12 @@ TEST_F(MailTest, ALogMailReachesTheServerOverStartTlsWithItsAttachment) {
     EXPECT_NE(mail.data.find("filename=\"Log.txt\""), std::string::npos);
     // The attachment, in base64: "ERROR the fryer froze\nstack of the fryer\n".
     EXPECT_NE(mail.data.find("RVJST1IgdGhlIGZyeWVyIGZyb3plCnN0YWNrIG9mIHRoZSBmcnllcgo="), std::string::npos);
-    // The password went to the server and nowhere else.
+    // The password went to the server and nowhere else; once the mail is sent the mailer keeps
+    // neither the account nor the mail.
     EXPECT_EQ(server.TriedPasswords(), std::vector<std::string>{Password});
+    EXPECT_EQ(mailer->host + mailer->sender + mailer->password + mailer->subject + mailer->body, "");
+    EXPECT_TRUE(mailer->to.empty());
+    EXPECT_TRUE(mailer->attachments.empty());
     for (const LogRecord& record : Testing::CapturedLogs())
         EXPECT_EQ(record.message.find(Password), std::string::npos) << record.message;
 }
@@ -360,6 +364,14 @@ TEST(MailSettingsFile, IsReadOnlyWhenNobodyElseMayReadIt) {
     EXPECT_TRUE(settings.Configured());
     EXPECT_EQ(settings.smtpPort, 2525);
     EXPECT_EQ(settings.developerEmails, std::vector<std::string>{"a@kitchen.test"});
+
+    // A port outside 1..65535, or not a whole number, leaves the usual one.
+    for (const char* port : {"65535", "65536", "0", "-25", "25.5", "\"2525\""}) {
+        IOUtils::WriteTextFile(folder.path, MailSettings::FileName,
+                               std::string(R"({"senderMailAddress": "tools@kitchen.test", "smtpPort": )") + port + "}");
+        ::chmod(file.c_str(), 0600);
+        EXPECT_EQ(MailSettings::Load(folder.path).smtpPort, std::string(port) == "65535" ? 65535 : 587) << port;
+    }
 
     ::chmod(file.c_str(), 0644);
     EXPECT_FALSE(MailSettings::Load(folder.path).Configured());
