@@ -216,6 +216,20 @@ TEST_F(ConsoleTest, TheDragThresholdFollowsTheStandardDpi) {
     EXPECT_EQ(console->DpiLabel().GetText(), "DPI = 480");
 }
 
+// A scene without an input system has no drag threshold to scale: the label says 0.
+struct ConsoleWithoutInput : Testing::SceneFixture {};
+
+TEST_F(ConsoleWithoutInput, ShowsNoThreshold) {
+    files.Write("ConsoleRow.yaml", RowTemplate);
+    files.Write("Console.yaml", Testing::UiFixture::ScreenTemplate("ConsoleWindow", ConsoleFields));
+    SceneObject* object = scene.Instantiate("Console");
+    ASSERT_NE(object, nullptr);
+    ConsoleWindow& console = *object->GetComponent<ConsoleWindow>();
+    console.UpdateDragThreshold(std::string("160"));
+    EXPECT_EQ(console.ThresholdLabel().GetText(), "Threshold = 0");
+    EXPECT_EQ(console.DpiLabel().GetText(), "DPI = 0");
+}
+
 TEST_F(ConsoleTest, SavesEveryEntrySeparatedByEmptyLines) {
     ProfileManager::persistentDataPath = files.Content();
     IOUtils::WriteTextFile(files.Content(), "Log.txt", "old");
