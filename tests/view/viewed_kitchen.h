@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
@@ -37,9 +39,25 @@ class TemplatePools : public IViewPools {
 public:
     explicit TemplatePools(Scene& scene) : scene(scene) {}
 
+    // Whether a returned device view is taken again before a new one is made, as the game's
+    // pools do from one level to the next.
+    bool reuse = false;
+
     IPoolableObject* Take(std::string_view assetName) override {
-        const std::string path = "T/" + std::string(assetName);
-        return Make(scene.GetResources().LoadTemplate(path) ? path : "T/Device", 0);
+        std::string path = "T/" + std::string(assetName);
+        if (!scene.GetResources().LoadTemplate(path)) path = "T/Device";
+        for (auto it = parked.begin(); it != parked.end(); ++it) {
+            if (it->first != path) continue;
+            View* view = it->second;
+            parked.erase(it);
+            view->Object().SetActive(true);
+            view->SetUsed(true);
+            view->OnGetFromPool();
+            return view;
+        }
+        View* view = Make(path, 0);
+        if (view) made.emplace_back(view, path);
+        return view;
     }
     View* TakeProductView(std::uint32_t, std::uint64_t, std::int32_t uid) override { return Make("T/Product", uid); }
     View* TakeWareView(std::uint32_t, std::uint64_t) override { return Make("T/FullWare", 0); }
@@ -47,6 +65,9 @@ public:
         object.OnReturnToPull();
         object.SetUsed(false);
         object.PoolObject().SetActive(false);
+        if (!reuse) return;
+        for (const auto& [view, path] : made)
+            if (view == &object) parked.emplace_back(path, view);
     }
 
 private:
@@ -62,6 +83,8 @@ private:
     }
 
     Scene& scene;
+    std::vector<std::pair<View*, std::string>> made;    // the device views, by template
+    std::vector<std::pair<std::string, View*>> parked;  // returned ones, to take again
 };
 
 struct ViewedKitchen : ViewFixture {

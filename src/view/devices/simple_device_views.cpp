@@ -104,6 +104,11 @@ void BoxView::UpdateVisualState(const BaseDevice& device, std::int64_t time) {
             if (bowls[i]) bowls[i]->SetActive(i < box->GetBowlsCount());
 }
 
+void BoxView::OnReturnToPull() {
+    prevInteractionsCounter = 0;
+    DeviceViewAbstract::OnReturnToPull();
+}
+
 void BoxView::OpenCover() {
     if (deviceAnimator) deviceAnimator->SetState(DeviceAnimatorAbstract::OpenCover);
     if (deviceAnimator2) {

@@ -53,6 +53,9 @@ public:
     void Describe(Fields& fields) override;
     void UpdateVisualState(const BaseDevice& device, std::int64_t time) override;
     void OpenCover();
+    // Taken again for another device, the box counts that device's uses from none: its cover
+    // stays closed until the new device is used.
+    void OnReturnToPull() override;
 
 protected:
     std::vector<Ref<SceneObject>> bowls;

@@ -108,6 +108,43 @@ TEST_F(CameraRig, TheViewIsPushedBackInsideTheMarkersAxisByAxis) {
         EXPECT_NEAR(camera.GetTransform().Position().x, c.toX, 1e-3f) << c.x << " " << c.z;
         EXPECT_NEAR(camera.GetTransform().Position().z, c.toZ, 1e-3f) << c.x << " " << c.z;
     }
+    // Without both markers, or without a camera, nothing is pushed.
+    CameraMover unseen;
+    unseen.minWorldPoint = mover.minWorldPoint;
+    unseen.maxWorldPoint = mover.maxWorldPoint;
+    EXPECT_EQ(unseen.Align(), AlignType::None) << "no camera";
+    camera.GetTransform().SetPosition({9, 10, 9});
+    for (const bool lowKept : {true, false}) {
+        CameraMover half;
+        half.Init(camera);
+        (lowKept ? half.minWorldPoint : half.maxWorldPoint) = Ref<Transform>((lowKept ? low : high).GetTransform());
+        EXPECT_EQ(half.TryAlignBounds(), AlignType::None) << lowKept;
+        EXPECT_EQ(camera.GetTransform().Position(), Vec3(9, 10, 9)) << lowKept;
+    }
+}
+
+// A drag moves the camera so that the ground stays under the finger, and the glide after it keeps
+// the speed of the last step that took time: a step in the same frame moves but sets no speed.
+TEST_F(CameraRig, ADragStepInNoTimeMovesTheCameraButKeepsTheGlidesSpeed) {
+    graphics.SetScreenSize(540, 960);
+    Camera& camera = *controller->Object().GetComponent<Camera>();
+    camera.GetTransform().SetPosition({0, 10, 0});
+    camera.GetTransform().SetRotation(Euler({90, 0, 0}));
+    CameraMover mover;
+    mover.Init(camera);
+    mover.StartCameraMove({270, 480});
+    mover.ProcessCameraMove({300, 480}, camera, 0.1f);
+    const Vec3 moved = camera.GetTransform().Position();
+    ASSERT_GT(std::abs(moved.x), 0.1f);
+    const Vec3 speed = mover.movementVelocity;
+    EXPECT_NEAR(speed.x, moved.x / 0.1f, 1e-3f);
+    mover.ProcessCameraMove({330, 480}, camera, 0);
+    EXPECT_NEAR(camera.GetTransform().Position().x, 2 * moved.x, 1e-3f);
+    EXPECT_EQ(mover.movementVelocity, speed);
+    mover.StartInertia();
+    mover.UpdateInertia(0.05f);
+    EXPECT_TRUE(std::isfinite(camera.GetTransform().Position().x));
+    EXPECT_TRUE(mover.HasInertia());
 }
 
 TEST_F(CameraRig, GlidesToAStateAndFinishesOnceOnTheAnchor) {

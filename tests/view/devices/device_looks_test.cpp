@@ -268,6 +268,40 @@ TEST_F(DeviceLooks, ACookerSmokesAsItsProductCooksIsReadyAndBurns) {
     EXPECT_EQ(Playing(view), "") << "taken off";
 }
 
+// The game's pools hand a device view on from one level to the next: taken again for a new
+// device, it shows what a new view would, nothing of its last device.
+TEST_F(DeviceLooks, AViewTakenAgainShowsItsNewDeviceAsANewViewWould) {
+    pools.reuse = true;
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& bowls = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {5, 8}, IceCreamBowl);
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
+    Testing::TestCook& cook = kitchen.Cook();
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    ASSERT_TRUE(kitchen.Use(cook, bowls));
+    kitchen.Frame(16);
+    const auto* usedCooker = &ViewOf<CookerNoWareView>(cooker);
+    const auto* usedBox = &ViewOf<BowlBoxView>(bowls);
+    ASSERT_EQ(Playing(*usedCooker), "Cooking");
+    ASSERT_EQ(StateOf(*usedBox, "Cover"), "OpenCover");
+    views.ReleaseDeviceViews();  // the level ends while the patty cooks and the box is open
+
+    // The next level's devices: a cooker that the room gives a patty, and a box nobody used yet.
+    auto& again = kitchen.Place<HeaterDevice>(CookerNoWare, {4, 3}, kitchen.Content(SvMessages::Product, Meat));
+    auto& box = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {1, 0}, IceCreamBowl);
+    ASSERT_EQ(&ViewOf<CookerNoWareView>(again), usedCooker) << "the same view, taken again";
+    ASSERT_EQ(&ViewOf<BowlBoxView>(box), usedBox);
+    EXPECT_EQ(BowlsShown(*usedBox), 3) << "the new box's bowls as soon as it is taken";
+    pools.reuse = false;
+    auto& fresh = kitchen.Place<HeaterDevice>(CookerNoWare, {5, 3}, kitchen.Content(SvMessages::Product, Meat));
+    auto& freshBox = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {3, 0}, IceCreamBowl);
+    kitchen.Frame(16);
+    EXPECT_EQ(Playing(*usedCooker), Playing(ViewOf<CookerNoWareView>(fresh)));
+    EXPECT_EQ(StateOf(*usedBox, "Cover"), "Default") << "nobody used the new box yet";
+    EXPECT_EQ(StateOf(ViewOf<BowlBoxView>(freshBox), "Cover"), "Default");
+    EXPECT_EQ(BowlsShown(*usedBox), BowlsShown(ViewOf<BowlBoxView>(freshBox)));
+}
+
 // Without over-cooking a cooked product stays ready; put back on, it steams without the burst.
 TEST_F(DeviceLooks, ACookerThatNeverBurnsStaysReady) {
     auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
@@ -327,8 +361,9 @@ TEST_F(DeviceLooks, ABowlBoxShowsItsBowlsAsTheyAreTakenAndBroughtBack) {
     Testing::TestCook& third = kitchen.Cook(3);
     Testing::TestCook& fourth = kitchen.Cook(4);
     auto& view = ViewOf<BowlBoxView>(box);
-    kitchen.Frame(16);
     ASSERT_EQ(box.GetBowlsCount(), 3u);
+    EXPECT_EQ(BowlsShown(view), 3) << "as placed, before the level's first frame";
+    kitchen.Frame(16);
     EXPECT_EQ(BowlsShown(view), 3);
     EXPECT_EQ(StateOf(view, "Cover"), "Default") << "closed until used";
     struct Step {

@@ -236,6 +236,19 @@ TEST_F(ViewPartsTest, APreviewsTintMultipliesEachPartsOwnColourHoweverOftenItIsS
     EXPECT_NEAR(body.GetColor(colour).g, made.g, 1e-5f);
     preview.SetColor({1, 1, 1, 1});
     EXPECT_EQ(body.GetColor(colour), made) << "white shows the part as it was made";
+
+    // A tweened change starts from the tint last set; one cut short snaps to its target, and the
+    // next starts from there.
+    preview.SetColor({0.5f, 1, 1, 1});
+    preview.PlayColorAnimation({1, 1, 1, 1}, Ease::Linear, 0.2f);
+    Frames(5, Millis(20));
+    EXPECT_NEAR(body.GetColor(colour).r, made.r * 0.75f, made.r * 0.06f) << "half-way from the tint to white";
+    preview.PlayColorAnimation({0, 1, 1, 1}, Ease::Linear, 0.2f);
+    EXPECT_NEAR(body.GetColor(colour).r, made.r, 1e-5f);
+    Frames(5, Millis(20));
+    EXPECT_NEAR(body.GetColor(colour).r, made.r * 0.5f, made.r * 0.06f);
+    Frames(10, Millis(20));
+    EXPECT_NEAR(body.GetColor(colour).r, 0, 1e-5f);
 }
 
 // A device shows the object of the product it holds, each named in its template, and none when
