@@ -138,7 +138,42 @@ void Kcp::ParseAck(std::uint32_t sn) {
 }
 
 void Kcp::ParseUna(std::uint32_t una) {
-    while (!sndBuf.empty() && Diff(una, sndBuf.front().sn) > 0) sndBuf.pop_front();
+    while (!sndBuf.empty() && Diff(una, sndBuf.front().sn) > 0) {
+        Segment& segment = sndBuf.front();
+        segment.clearedAt = current;
+        // Unconfirmed by then, it goes again, so that a peer that never got it does. On a link
+        // that carries anything, an ack of a later segment comes well before.
+        segment.resendTs = current + std::uint32_t(std::min(4 * rxRto, RtoMax));
+        cleared.push_back(std::move(segment));
+        sndBuf.pop_front();
+        if (cleared.size() > sndWnd) cleared.pop_front();
+    }
+}
+
+void Kcp::RecheckCleared(std::uint32_t una, std::uint32_t ackTs) {
+    // The peer's una never falls, and an ack of a segment sent after a clearing was written after
+    // that una. So such an ack tells whether the peer holds what the una cleared: the una is
+    // confirmed, or it was not the peer's, and the segments it cleared go again.
+    bool restored = false;
+    for (auto it = cleared.begin(); it != cleared.end();) {
+        if (Diff(ackTs, it->clearedAt) <= 0) {
+            ++it;
+            continue;
+        }
+        if (Diff(una, it->sn) <= 0) {
+            it->resendTs = current;
+            Restore(std::move(*it));
+            restored = true;
+        }
+        it = cleared.erase(it);
+    }
+    if (restored) ShrinkBuf();
+}
+
+void Kcp::Restore(Segment segment) {
+    auto at = sndBuf.begin();
+    while (at != sndBuf.end() && Diff(at->sn, segment.sn) < 0) ++at;
+    sndBuf.insert(at, std::move(segment));
 }
 
 void Kcp::ParseFastAck(std::uint32_t sn) {
@@ -171,10 +206,7 @@ const Kcp::Segment* Kcp::InFlight(std::uint32_t sn) const {
     return nullptr;
 }
 
-bool Kcp::IsPossible(std::uint32_t cmd, std::uint32_t frg, std::uint32_t ts, std::uint32_t sn,
-                     std::uint32_t una) const {
-    // The peer cannot have received what was never sent.
-    if (Diff(una, sndNxt) > 0) return false;
+bool Kcp::IsPossible(std::uint32_t cmd, std::uint32_t frg, std::uint32_t ts, std::uint32_t sn) const {
     // A message of more fragments than the receive queue holds could never be taken whole.
     if (cmd == CmdPush && frg >= rcvWnd) return false;
     // An ack echoes the time of one of the segment's transmissions.
@@ -203,20 +235,27 @@ int Kcp::Input(std::span<const std::uint8_t> datagram) {
         const std::uint32_t length = std::uint32_t(in.ReadIntLE());
         if (length > std::uint32_t(in.ReadableBytes())) return -2;
         if (cmd < CmdPush || cmd > CmdWindowTell) return -3;
-        if (!IsPossible(cmd, frg, ts, sn, una)) return -4;
+        if (!IsPossible(cmd, frg, ts, sn)) return -4;
 
         // Only an ack of a segment still in flight measures the round trip.
         const bool timesRoundTrip = cmd == CmdAck && InFlight(sn) && Diff(current, ts) >= 0;
         rmtWnd = wnd;
-        ParseUna(una);
-        ShrinkBuf();
         if (cmd == CmdAck) {
             if (timesRoundTrip) UpdateAck(Diff(current, ts));
+            // Its own ack first: a segment acked by its echoed time need not wait for a check.
             ParseAck(sn);
-            ShrinkBuf();
+            RecheckCleared(una, ts);
             if (!acked || Diff(sn, maxAck) > 0) maxAck = sn;
             acked = true;
-        } else if (cmd == CmdPush) {
+        }
+        // The peer cannot have received what was never sent: such a una clears nothing, or one
+        // forged segment would drop every segment in flight, lost ones too. The rest of the
+        // segment is still taken, since a genuine peer sends one too once forged pushes moved
+        // its receive window past what was sent here; refused whole, its acks and data would
+        // be lost with it, and both directions would stop for good.
+        if (Diff(una, sndNxt) <= 0) ParseUna(una);
+        ShrinkBuf();
+        if (cmd == CmdPush) {
             if (Diff(sn, rcvNxt + rcvWnd) < 0) {
                 ackList.push_back({sn, ts});
                 if (Diff(sn, rcvNxt) >= 0) {
@@ -321,6 +360,19 @@ void Kcp::Flush() {
         Encode(control);
     }
     probe = 0;
+
+    // What a una cleared and no ack confirmed in time goes again, and holds the window as before.
+    bool restored = false;
+    for (auto it = cleared.begin(); it != cleared.end();) {
+        if (Diff(current, it->resendTs) < 0) {
+            ++it;
+            continue;
+        }
+        Restore(std::move(*it));
+        it = cleared.erase(it);
+        restored = true;
+    }
+    if (restored) ShrinkBuf();
 
     std::uint32_t window = std::min(sndWnd, rmtWnd);
     if (!noCwnd) window = std::min(cwnd, window);
@@ -430,11 +482,12 @@ std::uint32_t Kcp::Check(std::uint32_t now) const {
     if (Diff(now, flushAt) >= FlushResync || Diff(now, flushAt) < -FlushResync) flushAt = now;
     if (Diff(now, flushAt) >= 0) return now;
     std::int32_t wait = Diff(flushAt, now);
-    for (const Segment& segment : sndBuf) {
-        const std::int32_t due = Diff(segment.resendTs, now);
-        if (due <= 0) return now;
-        wait = std::min(wait, due);
-    }
+    for (const auto* segments : {&sndBuf, &cleared})
+        for (const Segment& segment : *segments) {
+            const std::int32_t due = Diff(segment.resendTs, now);
+            if (due <= 0) return now;
+            wait = std::min(wait, due);
+        }
     return now + std::uint32_t(std::min(wait, std::int32_t(interval)));
 }
 

@@ -43,9 +43,9 @@ public:
     int Receive(std::span<std::uint8_t> buffer);
     // Feeds one datagram. Returns 0, or negative when it is refused at a segment (the segments
     // before it were taken): -1 too short or another conversation, -2 a length beyond the
-    // datagram, -3 an unknown command, -4 a segment no peer could send: a una beyond what was
-    // sent, more fragments than the receive window, or an ack stamped with a time at which its
-    // segment was never sent.
+    // datagram, -3 an unknown command, -4 a segment no peer could send: more fragments than the
+    // receive window, or an ack stamped with a time at which its segment was never sent. A una
+    // beyond what was sent clears nothing, and the rest of its segment is taken.
     int Input(std::span<const std::uint8_t> datagram);
 
     void Update(std::uint32_t now);
@@ -76,7 +76,9 @@ public:
     // Segments queued or in flight, not yet acknowledged.
     int WaitSnd() const { return int(sndBuf.size() + sndQueue.size()); }
     // Everything held: for checks that memory stays bounded.
-    std::size_t HeldSegments() const { return sndQueue.size() + sndBuf.size() + rcvQueue.size() + rcvBuf.size(); }
+    std::size_t HeldSegments() const {
+        return sndQueue.size() + sndBuf.size() + cleared.size() + rcvQueue.size() + rcvBuf.size();
+    }
     std::size_t PendingAcks() const { return ackList.size(); }
     // -1 once a segment has been sent the dead-link number of times.
     int State() const { return state; }
@@ -85,7 +87,8 @@ private:
     struct Segment {
         std::uint32_t conv = 0, cmd = 0, frg = 0, wnd = 0, ts = 0, sn = 0, una = 0;
         std::uint32_t resendTs = 0, rto = 0, fastAck = 0, xmit = 0;
-        std::uint32_t firstTs = 0;  // of the first transmission; `ts` is of the latest
+        std::uint32_t firstTs = 0;    // of the first transmission; `ts` is of the latest
+        std::uint32_t clearedAt = 0;  // when a una took it off the send buffer
         std::vector<std::uint8_t> data;
     };
     struct Ack {
@@ -96,10 +99,12 @@ private:
 
     void UpdateAck(std::int32_t sample);
     const Segment* InFlight(std::uint32_t sn) const;
-    bool IsPossible(std::uint32_t cmd, std::uint32_t frg, std::uint32_t ts, std::uint32_t sn, std::uint32_t una) const;
+    bool IsPossible(std::uint32_t cmd, std::uint32_t frg, std::uint32_t ts, std::uint32_t sn) const;
     void ShrinkBuf();
     void ParseAck(std::uint32_t sn);
     void ParseUna(std::uint32_t una);
+    void RecheckCleared(std::uint32_t una, std::uint32_t ackTs);
+    void Restore(Segment segment);
     void ParseFastAck(std::uint32_t sn);
     void ParseData(Segment segment);
     void MoveReadyToQueue();
@@ -128,6 +133,10 @@ private:
     bool noCwnd = false, stream = false;
 
     std::deque<Segment> sndQueue, rcvQueue, sndBuf, rcvBuf;
+    // Segments that a una cleared without an ack of their own, kept (at most a send window of
+    // them) until an ack of a later segment shows that the peer holds them, and sent again if none
+    // does within a time-out: a forged una must not drop what the peer never got.
+    std::deque<Segment> cleared;
     std::vector<Ack> ackList;
     ByteBuf out;
 };

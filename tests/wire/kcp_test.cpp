@@ -532,7 +532,9 @@ TEST(Kcp, ACraftedSegmentNeitherBreaksTheSessionNorStallsItPastTheLinkTimeout) {
         {"an ack of an old segment stamped 59 s ago, before the send", ToSender, BeforeSend,
          [](std::uint32_t now) { return Segment(CleanPair::Conv, Kcp::CmdAck, 0, now - 59000, 0, 1); }, false},
         {"a una beyond everything sent while data is lost", ToSender, AfterLoss,
-         [](std::uint32_t now) { return Segment(CleanPair::Conv, Kcp::CmdWindowTell, 0, now, 0, 1000); }, true},
+         [](std::uint32_t now) { return Segment(CleanPair::Conv, Kcp::CmdWindowTell, 0, now, 0, 1000); }, false},
+        {"a una of everything sent while the last of it is lost", ToSender, AfterLoss,
+         [](std::uint32_t now) { return Segment(CleanPair::Conv, Kcp::CmdWindowTell, 0, now, 0, 2); }, false},
         {"255 fragments at the next expected sequence number", ToReceiver, BeforeSend,
          [](std::uint32_t now) { return Segment(CleanPair::Conv, Kcp::CmdPush, 255, now, 1, 0); }, true},
     };
@@ -592,6 +594,161 @@ TEST(Kcp, AForgedFragmentCountThatTheNextSegmentBreaksHoldsBackNoLaterMessage) {
         EXPECT_EQ(taken, std::vector<std::string>{"the next"});
         EXPECT_EQ(pair.b.kcp.PeekSize(), -1);
     }
+}
+
+// A una beyond what was sent clears nothing, yet its segment's ack and data are taken: a genuine
+// peer sends such a una once forged pushes moved its receive window on.
+TEST(Kcp, AUnaBeyondWhatWasSentClearsNothingAndTheRestOfItsSegmentIsTaken) {
+    Endpoint end;
+    ASSERT_EQ(end.kcp.Send(Text("first")), 0);
+    ASSERT_EQ(end.kcp.Send(Text("second")), 0);
+    end.kcp.FlushAt(1000);
+    ASSERT_EQ(end.kcp.WaitSnd(), 2);
+    ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 0, 1000)), 0);
+    EXPECT_EQ(end.kcp.WaitSnd(), 1) << "the ack takes its segment, the una clears no more";
+    Bytes push = Segment(end.kcp.Conv(), Kcp::CmdPush, 0, 1000, 0, 5000);
+    push[20] = 2;  // two bytes of data
+    push.insert(push.end(), {'o', 'k'});
+    ASSERT_EQ(end.kcp.Input(push), 0);
+    EXPECT_EQ(end.Take(), Text("ok"));
+    EXPECT_EQ(end.kcp.WaitSnd(), 1);
+}
+
+// What one side last put on the wire, as someone listening would learn it.
+struct Overheard {
+    std::uint32_t nextSn = 0;  // after its highest push
+    std::uint32_t una = 0;     // its receive window's start
+    void Note(const Bytes& datagram) {
+        ByteBuf in(datagram);
+        while (in.ReadableBytes() >= Kcp::Overhead) {
+            in.SkipBytes(4);
+            const std::uint8_t cmd = in.ReadByte();
+            in.SkipBytes(7);
+            const std::uint32_t sn = std::uint32_t(in.ReadIntLE());
+            una = std::uint32_t(in.ReadIntLE());
+            in.SkipBytes(in.ReadIntLE());
+            if (cmd == Kcp::CmdPush && Diff(sn + 1, nextSn) > 0) nextSn = sn + 1;
+        }
+    }
+    static std::int32_t Diff(std::uint32_t later, std::uint32_t earlier) { return std::int32_t(later - earlier); }
+};
+
+// Bursts of forged segments, spread over 20 ms among a lossy two-way stream: whatever they make
+// one side believe, neither direction stops. A forged push at a sequence number the peer has not
+// yet used is taken like the peer's own, so the messages the peer later sends there are lost; no
+// burst takes more than two receive windows of them, and the link delivers again within its
+// time-out.
+TEST(Kcp, ABurstOfForgedSegmentsAmongLossyTrafficStopsNeitherDirection) {
+    constexpr std::int64_t LinkTimeoutMs = 5000, BurstAt = 3000, StopAt = 11000;
+    constexpr int Taken = 2 * int(Kcp::MinReceiveWindow);
+    using Forge =
+        std::function<Bytes(const Overheard& target, const Overheard& peer, std::uint32_t now, std::uint32_t i)>;
+    const auto push = [](std::uint8_t frg, std::uint32_t ts, std::uint32_t sn, std::uint32_t una,
+                         std::uint16_t wnd = 128) {
+        Bytes segment = Segment(CleanPair::Conv, Kcp::CmdPush, frg, ts, sn, una);
+        segment[6] = std::uint8_t(wnd);
+        segment[7] = std::uint8_t(wnd >> 8);
+        return segment;
+    };
+    struct Kind {
+        const char* name;
+        Forge forge;
+    };
+    const std::vector<Kind> kinds{
+        {"pushes at the next sequence numbers, una 2^31 past what was sent",
+         [&](const Overheard& t, const Overheard&, std::uint32_t now, std::uint32_t i) {
+             return push(0, now, t.una + i, t.nextSn + 0x80000000u + i);
+         }},
+        {"pushes at the next sequence numbers, una just past what was sent",
+         [&](const Overheard& t, const Overheard&, std::uint32_t now, std::uint32_t i) {
+             return push(0, now, t.una + i, t.nextSn + 1 + i);
+         }},
+        {"first fragments of 127 at the next sequence numbers",
+         [&](const Overheard& t, const Overheard& p, std::uint32_t now, std::uint32_t i) {
+             return push(127, now, t.una + i % 40, p.una);
+         }},
+        {"255 fragments at the next sequence numbers",
+         [&](const Overheard& t, const Overheard& p, std::uint32_t now, std::uint32_t i) {
+             return push(255, now, t.una + i % 40, p.una);
+         }},
+        {"pushes outside the receive window, una of everything sent",
+         [&](const Overheard& t, const Overheard&, std::uint32_t now, std::uint32_t i) {
+             return push(0, now, t.una + 1000 + i, t.nextSn + i % 8);
+         }},
+        {"acks of segments in flight stamped 59 s ago",
+         [](const Overheard& t, const Overheard& p, std::uint32_t now, std::uint32_t i) {
+             return Segment(CleanPair::Conv, Kcp::CmdAck, 0, now - 59000, t.nextSn - 1 - i % 32, p.una);
+         }},
+        {"acks of sequence numbers never sent",
+         [](const Overheard& t, const Overheard& p, std::uint32_t now, std::uint32_t i) {
+             return Segment(CleanPair::Conv, Kcp::CmdAck, 0, now, t.nextSn + i, p.una);
+         }},
+        {"pushes far outside the receive window",
+         [&](const Overheard& t, const Overheard& p, std::uint32_t now, std::uint32_t i) {
+             return push(0, now, t.una + 1000 + i * 7919u, p.una);
+         }},
+        {"pushes that close the window", [&](const Overheard& t, const Overheard& p, std::uint32_t now,
+                                             std::uint32_t i) { return push(0, now, t.una + 1000 + i, p.una, 0); }},
+        {"pushes longer than their datagram",
+         [&](const Overheard& t, const Overheard& p, std::uint32_t now, std::uint32_t i) {
+             Bytes segment = push(0, now, t.una + i, p.una);
+             segment[20] = 200;
+             return segment;
+         }},
+    };
+    for (const Kind& kind : kinds)
+        for (const int burst : {1, 33, 1000})
+            for (const int target : {0, 1})
+                for (const double loss : {0.1, 0.3}) {
+                    SCOPED_TRACE(::testing::Message() << kind.name << ", " << burst << " of them, to side " << target
+                                                      << ", " << loss * 100 << " % lost");
+                    Endpoint ends[2];
+                    Overheard heard[2];
+                    std::pair<Overheard, Overheard> known;
+                    LossyNetwork net(std::uint64_t(burst * 2 + target), loss, 0.05, 1, 30);
+                    int sent[2] = {0, 0}, next[2] = {0, 0}, lost[2] = {0, 0};
+                    std::int64_t firstAfterBurst[2] = {-1, -1};
+                    for (std::int64_t now = 1000; now < StopAt + LinkTimeoutMs; now += 5) {
+                        for (int side = 0; side < 2; ++side)
+                            if (now < StopAt && now % 10 == 0) {
+                                Bytes message(std::size_t(8 + sent[side] % 300), 'm');
+                                for (int k = 0; k < 4; ++k)
+                                    message[std::size_t(k)] = std::uint8_t(sent[side] >> (8 * k));
+                                ASSERT_EQ(ends[side].kcp.Send(message), 0);
+                                ++sent[side];
+                            }
+                        net.Arrive(now, [&](int to, const Bytes& d) { ends[to].kcp.Input(d); });
+                        // What the forger knows is what it overheard before the burst.
+                        if (now == BurstAt) known = {heard[target], heard[1 - target]};
+                        if (now >= BurstAt && now < BurstAt + 20)
+                            for (int i = int(now - BurstAt) / 5; i < burst; i += 4)
+                                ends[target].kcp.Input(
+                                    kind.forge(known.first, known.second, std::uint32_t(now), std::uint32_t(i)));
+                        for (int side = 0; side < 2; ++side)
+                            while (auto message = ends[side].Take()) {
+                                if (message->size() < 8) continue;  // a forged one
+                                int index = 0;
+                                for (int k = 0; k < 4; ++k) index |= (*message)[std::size_t(k)] << (8 * k);
+                                ASSERT_GE(index, next[side]) << "out of order or twice";
+                                lost[side] += index - next[side];
+                                next[side] = index + 1;
+                                if (now > BurstAt && firstAfterBurst[side] < 0) firstAfterBurst[side] = now;
+                            }
+                        for (int side = 0; side < 2; ++side) {
+                            ends[side].kcp.Update(std::uint32_t(now));
+                            for (const Bytes& d : ends[side].sent) heard[side].Note(d);
+                            net.Carry(ends[side].sent, 1 - side, now);
+                        }
+                    }
+                    for (int side = 0; side < 2; ++side) {
+                        SCOPED_TRACE(::testing::Message() << "received by side " << side);
+                        EXPECT_EQ(next[side], sent[1 - side]) << "the last message never came";
+                        EXPECT_LE(lost[side], Taken);
+                        EXPECT_GE(firstAfterBurst[side], 0);
+                        EXPECT_LT(firstAfterBurst[side] - BurstAt, LinkTimeoutMs);
+                        EXPECT_EQ(ends[side].kcp.State(), 0);
+                    }
+                }
 }
 
 TEST(Kcp, SurvivesRandomAndMutatedDatagramsWithBoundedMemory) {
