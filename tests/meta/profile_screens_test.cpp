@@ -19,6 +19,7 @@
 #include "ui/screens/profile/choose_avatar_window.h"
 #include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/settings/settings_window.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/message_manager.h"
 
 namespace Zestory {
@@ -37,7 +38,6 @@ TEST_F(Screens, AFirstPlaceOnTheOfflineLadderOpensItWithTheLobbyAndItsBoxTakesTh
     ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
     EXPECT_FALSE(ladder->CanBeClosed());  // the reward waits
     EXPECT_EQ(ladder->Data().MyPlayer.Place, 1u);
-    ShootAll("ladder_offline_reward");
     // The wallet bar comes with the ladder, above it: its level opens the player window.
     Tap(*ui->GetPanel<ResourcePanel>()->Object().Find("Safe/Bar/Level")->GetComponent<RectTransform>());
     Frames(30);
@@ -45,11 +45,54 @@ TEST_F(Screens, AFirstPlaceOnTheOfflineLadderOpensItWithTheLobbyAndItsBoxTakesTh
     ui->CloseTopWindow();
     Frames(30);
     ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+    ShootAll("ladder_offline_reward");
     Tap(ladder->PlayerRating().LootBox());
     ASSERT_EQ(tavo.takeReward.size(), 1u);
     EXPECT_EQ(tavo.takeReward[0].rewardId, 901);
     EXPECT_EQ(tavo.takeReward[0].source, 4u);
     EXPECT_EQ(tavo.takeReward[0].groupId, 0);
+}
+
+// The ladder that a waiting reward keeps open points at that reward once its rows have settled:
+// the hand taps the box, even after an earlier hint darkened the screen around another control;
+// taking it ends the hint.
+TEST_F(Screens, AnOfflineLadderThatMustStayOpenPointsAtItsReward) {
+    Put(SvConfigCommon::ConfigDataTypeEvents, Testing::MetaLadderEvents);
+    Start(Progress(300));
+    auto* ladder = ui->GetWindow<LadderWindow>();
+    ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+    auto& hints = *ui->GetPanel<TutorialPanel>();
+    ImageHoleData earlier;
+    earlier.TargetTransform = Ref<RectTransform>(
+        *ui->GetPanel<ResourcePanel>()->Object().Find("Safe/Bar/Level")->GetComponent<RectTransform>());
+    earlier.Size = {160, 160};
+    earlier.IsRaycastTarget = true;
+    hints.Show();
+    hints.ShowImageHole(earlier);
+    hints.Hide();
+    Frames(120);
+    ASSERT_TRUE(hints.IsVisible());
+    EXPECT_TRUE(hints.IsHandShown());
+    ShootAll("ladder_offline_reward_hint");
+
+    Tap(ladder->PlayerRating().LootBox());
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    Frames(10);
+    EXPECT_FALSE(hints.IsVisible());
+}
+
+// A ladder closed with its reward still waiting (all windows closed at once) takes its hint along.
+TEST_F(Screens, AnOfflineLadderClosedWithItsRewardWaitingTakesItsHintAlong) {
+    Put(SvConfigCommon::ConfigDataTypeEvents, Testing::MetaLadderEvents);
+    Start(Progress(300));
+    ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+    auto& hints = *ui->GetPanel<TutorialPanel>();
+    Frames(120);
+    ASSERT_TRUE(hints.IsVisible());
+    ui->CloseAllWindows();
+    Frames(10);
+    EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>());
+    EXPECT_FALSE(hints.IsVisible());
 }
 
 TEST_F(Screens, ASecondPlaceOpensNothingByItself) {

@@ -9,9 +9,20 @@
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/ladder/ladder_window.h"
+#include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/social/friend_dialogs.h"
+#include "ui/screens/tutorial/tutorial_panel.h"
 
 namespace Zestory {
+
+namespace {
+
+constexpr double RewardHintDelay = 0.5;
+
+ResourcePanel* Wallets() { return Game::uiManager ? Game::uiManager->GetPanel<ResourcePanel>() : nullptr; }
+TutorialPanel* Hints() { return Game::uiManager ? Game::uiManager->GetPanel<TutorialPanel>() : nullptr; }
+
+}  // namespace
 
 void AbstractLadderController::SetInitialObjects(RewardsController& rewards) {
     rewardsController = &rewards;
@@ -24,6 +35,73 @@ void AbstractLadderController::SetInitialObjects(RewardsController& rewards) {
 void AbstractLadderController::Release() {
     MetaServices::Profile().Avatars().PreferredAvatarChangedEvent.Remove(
         *this, &AbstractLadderController::OnPlayerAvatarChanged);
+    rewardHintRoutine.Stop();
+}
+
+void AbstractLadderController::PointAtOwnRewardOnceShown(LadderWindow& window, bool lesson) {
+    rewardHintIsLesson = lesson;
+    rewardHintAsked = true;
+    window.LadderWindowAnimationsComplete.Remove(*this, &AbstractLadderController::OnLadderWindowAnimationsComplete);
+    window.LadderWindowAnimationsComplete.Add(*this, &AbstractLadderController::OnLadderWindowAnimationsComplete);
+}
+
+void AbstractLadderController::OnLadderWindowAnimationsComplete() {
+    LadderWindow* window = ladderWindow.Get();
+    if (!window) return;
+    window->LadderWindowAnimationsComplete.Remove(*this, &AbstractLadderController::OnLadderWindowAnimationsComplete);
+    rewardHintRoutine.Stop();
+    if (rewardHintIsLesson) {
+        if (ResourcePanel* panel = Wallets()) panel->SetActivePanel(false);
+        window->EnableScroll(false);
+    }
+    if (Game::routines) rewardHintRoutine = Game::routines->Routines().Start(*this, ShowRewardHintLater());
+}
+
+Routine AbstractLadderController::ShowRewardHintLater() {
+    co_await WaitSeconds(RewardHintDelay);
+    LadderWindow* window = ladderWindow.Get();
+    TutorialPanel* panel = Hints();
+    if (!window || !panel) co_return;
+    RectTransform* lootBox = window->PlayerRating().LootBoxAnchor();
+    if (!rewardHintIsLesson) {
+        panel->Show();
+        if (lootBox) panel->ShowHand(*lootBox, 0, true, 0);
+        co_return;
+    }
+    ImageHoleData hole;
+    if (lootBox) hole.TargetTransform = Ref<RectTransform>(*lootBox);
+    hole.Size = {160, 160};
+    hole.HoleType = ImageHoleType::Circle;
+    hole.IsRaycastTarget = true;
+    // The chef explains the reward once; later the hand alone points at it.
+    if (!MetaServices::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::ChefLadderRewardPassed, 0u, 0)) {
+        Tutorial::ChefMessageData message;
+        message.LocalizationKey = TutorialMessageKey;
+        message.ImageHole = hole;
+        if (lootBox) message.HandTarget = Ref<RectTransform>(*lootBox);
+        panel->ShowChefMessage({message});
+        panel->Show();
+        co_return;
+    }
+    hole.IsTransparent = true;
+    panel->Show();
+    panel->ShowImageHole(hole);
+    if (lootBox) panel->ShowHand(*lootBox, 0, true, 0);
+}
+
+bool AbstractLadderController::StopPointingAtOwnReward(bool lesson) {
+    rewardHintRoutine.Stop();
+    // The hints panel is left alone when this ladder did not ask for it: another lesson may use it.
+    if (rewardHintAsked || lesson)
+        if (TutorialPanel* panel = Hints()) panel->Hide();
+    rewardHintAsked = false;
+    if (!lesson) return false;
+    if (ResourcePanel* panel = Wallets()) panel->SetActivePanel(true);
+    if (LadderWindow* window = ladderWindow.Get()) window->EnableScroll(true);
+    auto& local = MetaServices::Profile().Local();
+    if (local.IsSingletimeHappened(Profile::SingleTimeType::ChefLadderRewardPassed, 0u, 0)) return false;
+    local.AddSingletime(Profile::SingleTimeType::ChefLadderRewardPassed, true);
+    return true;
 }
 
 LadderWindow* AbstractLadderController::Window() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/lifetime.h"
+#include "base/routine.h"
 #include "meta/ladders/ladder_actions.h"
 #include "meta/ladders/ladder_data.h"
 #include "meta/meta_services.h"
@@ -23,6 +24,9 @@ class EventsConfigEntity;
 
 class AbstractLadderController : public ILadderActions, public Trackable {
 public:
+    // What the mentor chef says the first time a ladder's reward must be taken.
+    static constexpr const char* TutorialMessageKey = "tutorial_leaderboard_reward";
+
     std::vector<RewardVisualData> RewardVisualItems(const SvConfigGame::Reward& reward) override {
         return MetaServices::RewardVisualItems(reward);
     }
@@ -46,10 +50,25 @@ protected:
     static void FillFromBalance(LadderData& data, std::uint32_t eventId, std::uint32_t activityId);
     static bool IsRewardTaken(const LadderData& data, RewardSource source, std::int64_t groupId);
 
+    // A reward that must be taken is pointed at once the rows have come to rest: the hand taps the
+    // own row's box. With `lesson`, the list and the wallets hold still meanwhile, and the first
+    // time the mentor chef says what to do.
+    void PointAtOwnRewardOnceShown(LadderWindow& window, bool lesson);
+    void OnLadderWindowAnimationsComplete();
+    // Ends the pointing; with `lesson` (a beginners' ladder, pointed at or not) the list and the
+    // wallets move again and the chef's words are marked as heard: true when they were not until now.
+    bool StopPointingAtOwnReward(bool lesson);
+
     Ref<LadderWindow> ladderWindow;
     LadderPlayerComparer ladderComparer;
     RewardsController* rewardsController = nullptr;
     const Configs::EventsConfigEntity* eventsConfigEntity = nullptr;
+    RoutineHandle rewardHintRoutine;
+    bool rewardHintIsLesson = false;
+    bool rewardHintAsked = false;
+
+private:
+    Routine ShowRewardHintLater();
 };
 
 }  // namespace Zestory

@@ -90,6 +90,7 @@ void OfflineLadderController::OpenLadderWindow(std::uint32_t eventId, std::uint3
     window->Init(*this, ladderData, scene ? UiConfigs::RewardSprites(scene->GetResources()) : nullptr);
     if (ladderData.ActualRewardStatus == LadderRewardStatus::Available) {
         window->SetCanBeClosed(false);
+        PointAtOwnRewardOnceShown(*window, false);
         auto& collection = MetaServices::Profile().RewardsCollection().ValueChangedEvent;
         collection.RemoveAll(*this);
         collection.Add(*this, [this](const auto&, const auto&) { RewardsCollectionChangedHandler(); });
@@ -99,6 +100,7 @@ void OfflineLadderController::OpenLadderWindow(std::uint32_t eventId, std::uint3
 
 void OfflineLadderController::TakeLadderReward(RewardBoxType boxType, bool packInLootbox) {
     if (!ladderData.MyPlayer.Reward || !rewardsController) return;
+    StopPointingAtOwnReward(false);
     CurrencySourceAnalyticInfo info;
     info.EventId = ladderData.EventId;
     info.ActivityId = ladderData.ActivityId;

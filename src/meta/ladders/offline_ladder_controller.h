@@ -29,7 +29,11 @@ public:
 private:
     void InitLadderPlayers(const SvConfigGame::Activity::FakeLadderConfig& fake);
     void UpdateLadderStatus();
-    void OnCloseWindow() { ladderWindow = {}; }
+    // A window closed some other way than by taking its reward takes its hint along.
+    void OnCloseWindow() {
+        StopPointingAtOwnReward(false);
+        ladderWindow = {};
+    }
     void RewardsCollectionChangedHandler();
 
     Logger log{"OfflineLadderController"};

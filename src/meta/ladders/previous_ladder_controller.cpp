@@ -9,8 +9,6 @@
 #include "telemetry/analytics/game_analytics.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/ladder/ladder_window.h"
-#include "ui/screens/lobby/resource_panel.h"
-#include "ui/screens/tutorial/tutorial_panel.h"
 
 namespace Zestory {
 
@@ -19,10 +17,6 @@ namespace {
 using Meta::Timers::TimerType;
 
 constexpr std::uint32_t BoardLimit = 100;
-constexpr double TutorialHintDelay = 0.5;
-
-ResourcePanel* Wallets() { return Game::uiManager ? Game::uiManager->GetPanel<ResourcePanel>() : nullptr; }
-
 }  // namespace
 
 void PreviousLadderController::Init(RewardsController& rewards, Meta::Timers::TimerManager& timers) {
@@ -63,7 +57,7 @@ void PreviousLadderController::Release() {
         ladders->OnBoardUpdateFailed.RemoveAll(*this);
     }
     MetaServices::Profile().RewardsCollection().ValueChangedEvent.RemoveAll(*this);
-    tutorialRoutine.Stop();
+    rewardHintRoutine.Stop();
 }
 
 bool PreviousLadderController::IsPreviousLadderResultsCalculating(std::uint32_t eventId) const {
@@ -225,9 +219,7 @@ void PreviousLadderController::OpenPreviousLadderWindow(std::uint32_t eventId) {
     window->Init(*this, *ladder, scene ? UiConfigs::RewardSprites(scene->GetResources()) : nullptr);
     if (ladder->EventVisualType == SvConfigCommon::EventVisualTypeBeginner &&
         ladder->ActualRewardStatus == LadderRewardStatus::Available) {
-        window->LadderWindowAnimationsComplete.Remove(*this,
-                                                      &PreviousLadderController::OnLadderWindowAnimationsComplete);
-        window->LadderWindowAnimationsComplete.Add(*this, &PreviousLadderController::OnLadderWindowAnimationsComplete);
+        PointAtOwnRewardOnceShown(*window, true);
     }
     Game::uiManager->ShowWindow<LadderWindow>();
 }
@@ -272,53 +264,8 @@ void PreviousLadderController::OnPlayerAvatarChanged(const std::string&) {
 
 // ---- the beginners' reward lesson ----
 
-void PreviousLadderController::OnLadderWindowAnimationsComplete() {
-    LadderWindow* window = ladderWindow.Get();
-    if (!window) return;
-    window->LadderWindowAnimationsComplete.Remove(*this, &PreviousLadderController::OnLadderWindowAnimationsComplete);
-    tutorialRoutine.Stop();
-    if (ResourcePanel* panel = Wallets()) panel->SetActivePanel(false);
-    window->EnableScroll(false);
-    if (Game::routines) tutorialRoutine = Game::routines->Routines().Start(*this, ShowImageHoleLater());
-}
-
-Routine PreviousLadderController::ShowImageHoleLater() {
-    co_await WaitSeconds(TutorialHintDelay);
-    LadderWindow* window = ladderWindow.Get();
-    TutorialPanel* panel = Game::uiManager ? Game::uiManager->GetPanel<TutorialPanel>() : nullptr;
-    if (!window || !panel) co_return;
-    RectTransform* lootBox = window->PlayerRating().LootBoxAnchor();
-    ImageHoleData hole;
-    if (lootBox) hole.TargetTransform = Ref<RectTransform>(*lootBox);
-    hole.Size = {160, 160};
-    hole.HoleType = ImageHoleType::Circle;
-    hole.IsRaycastTarget = true;
-    // The chef explains the reward once; later the hand alone points at it.
-    if (!MetaServices::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::ChefLadderRewardPassed, 0u, 0)) {
-        Tutorial::ChefMessageData message;
-        message.LocalizationKey = TutorialMessageKey;
-        message.ImageHole = hole;
-        if (lootBox) message.HandTarget = Ref<RectTransform>(*lootBox);
-        panel->ShowChefMessage({message});
-        panel->Show();
-        co_return;
-    }
-    hole.IsTransparent = true;
-    panel->Show();
-    panel->ShowImageHole(hole);
-    if (lootBox) panel->ShowHand(*lootBox, 0, true, 0);
-}
-
 void PreviousLadderController::FinishLadderTutorial() {
-    if (ResourcePanel* panel = Wallets()) panel->SetActivePanel(true);
-    if (LadderWindow* window = ladderWindow.Get()) window->EnableScroll(true);
-    tutorialRoutine.Stop();
-    if (TutorialPanel* panel = Game::uiManager ? Game::uiManager->GetPanel<TutorialPanel>() : nullptr) panel->Hide();
-    auto& local = MetaServices::Profile().Local();
-    if (!local.IsSingletimeHappened(Profile::SingleTimeType::ChefLadderRewardPassed, 0u, 0)) {
-        Game::Analytics().CompleteTutorialStep(TutorialStepKey);
-        local.AddSingletime(Profile::SingleTimeType::ChefLadderRewardPassed, true);
-    }
+    if (StopPointingAtOwnReward(true)) Game::Analytics().CompleteTutorialStep(TutorialStepKey);
 }
 
 }  // namespace Zestory

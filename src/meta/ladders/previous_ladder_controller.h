@@ -9,7 +9,6 @@
 #include "base/event.h"
 #include "base/log.h"
 #include "base/ordered_map.h"
-#include "base/routine.h"
 #include "meta/ladders/abstract_ladder_controller.h"
 
 namespace Zestory {
@@ -21,7 +20,6 @@ class TimerManager;
 class PreviousLadderController : public AbstractLadderController {
 public:
     static constexpr std::uint32_t BoardsLimit = 10;
-    static constexpr const char* TutorialMessageKey = "tutorial_leaderboard_reward";
     static constexpr const char* TutorialStepKey = "tutorial_leaderboard_15";
 
     Event<> PreviousLaddersChangedEvent;
@@ -53,8 +51,6 @@ private:
     void ScheduleLadderBoardLoading(std::uint32_t eventId, const std::string& boardId);
     LadderStatus StatusOf(const std::string& boardId, std::int64_t endTime) const;
     void OnWindowClose();
-    void OnLadderWindowAnimationsComplete();
-    Routine ShowImageHoleLater();
     void FinishLadderTutorial();
 
     Logger log{"PreviousLadderController"};
@@ -62,7 +58,6 @@ private:
     Meta::Timers::TimerManager* timerManager = nullptr;
     std::int64_t ladderCalculationTime = 0;
     std::uint32_t currentEventId = 0;
-    RoutineHandle tutorialRoutine;
 };
 
 }  // namespace Zestory

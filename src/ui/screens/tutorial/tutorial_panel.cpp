@@ -455,6 +455,9 @@ void TutorialPanel::Show(bool show) {
 void TutorialPanel::Hide() {
     if (!IsVisible()) return;
     chiefHead->Disable();
+    // The hole goes too: a later hint that shows only the hand must not bring back a darkened
+    // screen that lets taps through elsewhere.
+    imageHole->Show(false);
     container->SetActive(false);
     HideHand();
     chiefHead->EndEvent.Remove(*this, &TutorialPanel::OnEndAction);
