@@ -190,6 +190,43 @@ TEST_F(ChefChoice, EveryChefFacesThePlayerWhereverThePlatformTurnsIt) {
     }
 }
 
+// Seen by the stage's camera, the chef behind stands clear of the one in front: all of it but its
+// shoes shows above the front chef's hat, at every shape of the screen.
+TEST_F(ChefChoice, TheChefBehindShowsOverTheOneInFront) {
+    Open(FourChefs);
+    controller.SelectDefaultCharacter();
+    Frames(30);
+    ASSERT_EQ(controller.Characters().size(), 4u);
+    const Camera& camera = *window->Object().Find("Stage/StageCamera")->GetComponent<Camera>();
+    // A chef's outline on the stage's picture, from the corners of each of its parts.
+    const auto outline = [&](CharacterPreview& chef) {
+        Bounds box{Vec3(1e9f), Vec3(-1e9f)};
+        for (const MeshRenderer* part : chef.Renderers()) {
+            const Bounds local = part->GetMesh()->GetBounds();
+            const Bounds world = local.Transformed(part->GetTransform().LocalToWorld());
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vec3 point{corner & 1 ? world.max.x : world.min.x, corner & 2 ? world.max.y : world.min.y,
+                                 corner & 4 ? world.max.z : world.min.z};
+                box.Encapsulate(camera.WorldToScreenPoint(point));
+            }
+        }
+        return box;
+    };
+    constexpr float HiddenAtMost = 0.2f;  // its shoes, behind the hat
+    for (const auto& [w, h] : Testing::ShotSizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        graphics.SetScreenSize(w, h);
+        Frames(2);
+        const Bounds front = outline(*controller.Characters()[0].Preview);
+        const Bounds back = outline(*controller.Characters()[2].Preview);
+        ASSERT_LT(back.min.x, front.max.x) << "the chef behind stands right behind the one in front";
+        const float height = back.max.y - back.min.y;
+        ASSERT_GT(height, 0);
+        EXPECT_LE((front.max.y - back.min.y) / height, HiddenAtMost);
+    }
+    graphics.SetScreenSize(540, 960);
+}
+
 TEST_F(ChefChoice, SwipesAreReadOnlyWhileSwitchedOnAndTheCloseClearsThePlatform) {
     Open(FourChefs);
     controller.SelectDefaultCharacter();
