@@ -455,7 +455,9 @@ TEST(TutorialSettings, EveryFieldOfTheScriptIsReadFromItsFile) {
 }
 
 // The game's own script against the starter balance: every lesson has its header, a won lesson's
-// item id recovers its steps, and no step of a lesson reports itself (the level's win does).
+// item id recovers its steps, no step of a lesson reports itself (the level's win does), and a
+// lesson's sources are locked as its level loads only until the lesson is won: its level played
+// again would keep them shut, with no step left to open them.
 TEST(TutorialContent, EveryLessonHasAHeaderAndIsRecoveredByItsItem) {
     const std::filesystem::path root = Testing::SourceTree();
     SteppedClock clock;
@@ -478,6 +480,18 @@ TEST(TutorialContent, EveryLessonHasAHeaderAndIsRecoveredByItsItem) {
         const auto* steps = settings->GetTutorialIdTypes(item.id());
         ASSERT_NE(steps, nullptr) << "item " << item.id();
         for (const auto step : *steps) lessonSteps.insert(std::uint32_t(step));
+        for (const TutorialHeader& header : settings->TutorialHeaders) {
+            if (std::ranges::find(header.RequiredLevelIds, levelId) == header.RequiredLevelIds.end()) continue;
+            for (const TutorialLevelAction& action : header.TutorialActions) {
+                if (action.ActionType != TutorialActionType::AutoLockDevice) continue;
+                const bool endsWithTheWin = std::ranges::any_of(action.StepComparators, [&](const TutorialSteps& c) {
+                    return c.Comparator == TutorialIDCompare::NonPasses && std::ranges::any_of(c.Ids, [&](T id) {
+                               return std::ranges::find(*steps, id) != steps->end();
+                           });
+                });
+                EXPECT_TRUE(endsWithTheWin) << "the locks of level " << levelId;
+            }
+        }
     }
     EXPECT_EQ(lessonSteps.size(), 22u);
     for (const auto& sync : settings->ServerSyncData) {
