@@ -192,8 +192,8 @@ std::vector<Step> LobbySteps() {
     return steps;
 }
 
-// The map, last: a finished run's rewards come first, a tap for each, and then a lesson points at
-// the event that the rewards opened.
+// The map, last: a finished run's rewards come first, a box and then what it held, a tap for each,
+// and then a lesson points at the event that the rewards opened.
 Step MapStep() {
     return Step{"map", "MapWindow", [](Driver& driver, const Shoot& shoot) {
                     Lobby().OpenMapWindow();
@@ -204,9 +204,12 @@ Step MapStep() {
                     if (Outcome shown = driver.WaitFor("RewardsWindow"); !shown) return shown;
                     driver.Wait(Settle);
                     shoot("rewards");
+                    // The first tap opens the box: what it held stands over it.
                     for (int tap = 0; tap < 12 && Shown(driver, "RewardsWindow"); ++tap) {
                         driver.Tap("RewardsWindow.Tap");
-                        driver.Wait(2);
+                        driver.Wait(1);
+                        if (tap == 0) shoot("rewards_opened");
+                        driver.Wait(1);
                     }
                     return Outcome::Held();
                 }};
