@@ -316,7 +316,7 @@ private:
     void PlayToTheEnd() {
         const double patience = 300;
         for (double waited = 0; waited < patience; waited += 1) {
-            if (Shown(driver, "FinishGameWindow") || Shown(driver, "RestartLevelWindow")) break;
+            if (LevelEnded()) break;
             driver.Wait(1);
         }
         driver.Wait(3);
@@ -344,9 +344,11 @@ private:
         return false;
     }
 
+    bool LevelEnded() { return Shown(driver, "FinishGameWindow") || Shown(driver, "RestartLevelWindow"); }
+
     void LeaveLevel(const std::string& name) {
         // A level whose goal was already reached goes out through its end.
-        if (Shown(driver, "FinishGameWindow") || Shown(driver, "RestartLevelWindow")) {
+        if (LevelEnded()) {
             PlayToTheEnd();
             return;
         }
@@ -355,9 +357,16 @@ private:
             driver.Tap("TutorialChiefHead.OnBackgroundTap");
             driver.Wait(1);
         }
-        if (Check(name, driver.Tap("ArenaWindow.Exit")) && Check(name, driver.WaitFor("PauseGameWindow")) &&
-            Check(name, driver.Tap("PauseGameWindow.Exit")) && Check(name, driver.WaitFor("ExitArenaWindow")))
-            Check(name, driver.Tap("ExitArenaWindow.Exit"));
+        // The pause window does not stop the level: its goal may be reached on the way out.
+        Outcome left = driver.Tap("ArenaWindow.Exit");
+        if (left) left = driver.WaitFor("PauseGameWindow");
+        if (left) left = driver.Tap("PauseGameWindow.Exit");
+        if (left) left = driver.WaitFor("ExitArenaWindow");
+        if (left) left = driver.Tap("ExitArenaWindow.Exit");
+        if (!left && LevelEnded())
+            PlayToTheEnd();
+        else
+            Check(name, left);
     }
 
     // Closes what a step opened until the lobby's play screen is shown alone.
