@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "base/clock.h"
@@ -44,6 +45,14 @@ struct SceneFixture : ::testing::Test {
     Loop loop{clock, 7};
     Resources resources{files.Content(), loop};
     Scene scene{loop, resources};
+
+    // Writes the template `name` and makes an object of it in the scene.
+    SceneObject& Make(const std::string& name, const std::string& yaml) {
+        files.Write(name + ".yaml", yaml);
+        SceneObject* made = scene.Instantiate(name);
+        if (!made) throw std::runtime_error("the template " + name + " made nothing");
+        return *made;
+    }
 
     void Frames(int count, Millis step = Millis(16)) {
         for (int i = 0; i < count; ++i) {

@@ -25,6 +25,35 @@ namespace {
 
 using tcp = boost::asio::ip::tcp;
 
+// The opening request of an event socket, with any further header lines before its end.
+std::string SocketOpening(std::string_view moreHeaders = "") {
+    return "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" +
+           std::string(moreHeaders) + "\r\n";
+}
+
+// A listener started on a free loopback port.
+struct StartedListener {
+    explicit StartedListener(ConnectionHandler& handler, ListenerLimits limits = {}, RunMode mode = RunMode::OwnThread)
+        : listener(mode, handler, clock, limits) {
+        listener.Listen("127.0.0.1", 0);
+        listener.Start();
+    }
+
+    tcp::endpoint Endpoint() const { return {boost::asio::ip::make_address("127.0.0.1"), listener.Port()}; }
+
+    RealClock clock;
+    Listener listener;
+};
+
+// Sends the bytes and reads what comes back to the end of the connection, which the listener makes.
+std::string SendAndReadToEnd(tcp::socket& peer, std::string_view bytes, boost::system::error_code& error) {
+    boost::asio::write(peer, boost::asio::buffer(bytes));
+    boost::asio::streambuf answer;
+    boost::asio::read(peer, answer, error);
+    return {static_cast<const char*>(answer.data().data()), answer.size()};
+}
+
 // Accepts every socket and counts what it hears, from the network thread.
 class CountingHandler final : public ConnectionHandler {
 public:
@@ -62,18 +91,11 @@ TEST(Listener, StoppingWithOpenSocketsClosesEachAndKeepsNothingAlive) {
     boost::asio::io_context client;
     std::vector<tcp::socket> peers;
     {
-        RealClock clock;
-        Listener listener(RunMode::OwnThread, handler, clock);
-        listener.Listen("127.0.0.1", 0);
-        listener.Start();
-        const tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port());
+        StartedListener started(handler);
         for (int i = 0; i < Sockets; ++i) {
             tcp::socket& peer = peers.emplace_back(client);
-            peer.connect(endpoint);
-            const std::string opening =
-                "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-            boost::asio::write(peer, boost::asio::buffer(opening));
+            peer.connect(started.Endpoint());
+            boost::asio::write(peer, boost::asio::buffer(SocketOpening()));
             boost::asio::streambuf answer;
             boost::asio::read_until(peer, answer, "\r\n\r\n");
             EXPECT_EQ(std::string(static_cast<const char*>(answer.data().data()), 12), "HTTP/1.1 101");
@@ -88,15 +110,9 @@ TEST(Listener, RefusesAnEventSocketOpeningThatDeclaresABody) {
     CountingHandler handler;
     boost::asio::io_context client;
     tcp::socket peer(client);
-    RealClock clock;
-    Listener listener(RunMode::OwnThread, handler, clock);
-    listener.Listen("127.0.0.1", 0);
-    listener.Start();
-    peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
-    const std::string opening =
-        "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nContent-Length: 5\r\n\r\n";
-    boost::asio::write(peer, boost::asio::buffer(opening));
+    StartedListener started(handler);
+    peer.connect(started.Endpoint());
+    boost::asio::write(peer, boost::asio::buffer(SocketOpening("Content-Length: 5\r\n")));
     boost::asio::streambuf answer;
     boost::asio::read_until(peer, answer, "\r\n\r\n");
     EXPECT_EQ(std::string(static_cast<const char*>(answer.data().data()), 12), "HTTP/1.1 400");
@@ -109,11 +125,8 @@ TEST(Listener, TakesACallWhoseHeaderIsLongerThanEightKilobytes) {
     CountingHandler handler;
     boost::asio::io_context client;
     tcp::socket peer(client);
-    RealClock clock;
-    Listener listener(RunMode::OwnThread, handler, clock);
-    listener.Listen("127.0.0.1", 0);
-    listener.Start();
-    peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+    StartedListener started(handler);
+    peer.connect(started.Endpoint());
     const std::string call = "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(12'000, 'a') + "\r\n\r\n";
     boost::asio::write(peer, boost::asio::buffer(call));
     boost::asio::streambuf answer;
@@ -145,10 +158,7 @@ public:
 // The handler gets the path apart from the query, which stays as it came, and none without a "?".
 TEST(Listener, HandsOnThePathAndTheQueryApart) {
     RecordingHandler handler;
-    RealClock clock;
-    Listener listener(RunMode::OwnThread, handler, clock);
-    listener.Listen("127.0.0.1", 0);
-    listener.Start();
+    StartedListener started(handler);
     const struct {
         const char* target;
         const char* path;
@@ -159,7 +169,7 @@ TEST(Listener, HandsOnThePathAndTheQueryApart) {
     for (const auto& c : cases) {
         boost::asio::io_context client;
         tcp::socket peer(client);
-        peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+        peer.connect(started.Endpoint());
         const std::string call =
             "POST " + std::string(c.target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
         boost::asio::write(peer, boost::asio::buffer(call));
@@ -168,7 +178,7 @@ TEST(Listener, HandsOnThePathAndTheQueryApart) {
         boost::asio::read_until(peer, answer, "\r\n\r\n", error);
         ASSERT_FALSE(error) << error.message();
     }
-    listener.Stop();
+    started.listener.Stop();
     ASSERT_EQ(handler.calls.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(handler.calls[i].path, cases[i].path) << cases[i].target;
@@ -195,20 +205,11 @@ TEST(Listener, ARefusedSocketOpeningSaysTheConnectionCloses) {
         handler.open = c.open;
         boost::asio::io_context client;
         tcp::socket peer(client);
-        RealClock clock;
-        Listener listener(RunMode::OwnThread, handler, clock);
-        listener.Listen("127.0.0.1", 0);
-        listener.Start();
-        peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
-        const std::string opening =
-            "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-        boost::asio::write(peer, boost::asio::buffer(opening));
-        boost::asio::streambuf answer;
+        StartedListener started(handler);
+        peer.connect(started.Endpoint());
         boost::system::error_code error;
-        boost::asio::read(peer, answer, error);  // to the end, which the listener makes
+        const std::string head = SendAndReadToEnd(peer, SocketOpening(), error);
         EXPECT_EQ(error, boost::asio::error::eof) << c.what << ": " << error.message();
-        const std::string head(static_cast<const char*>(answer.data().data()), answer.size());
         EXPECT_TRUE(head.starts_with(c.status)) << c.what << ": " << head;
         EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << c.what << ": " << head;
     }
@@ -229,14 +230,11 @@ TEST(Listener, OnlyAPeerThatSpeaksNoHttpIsRefusedAndLogged) {
         {"speaks no HTTP", "HELLO THERE\r\n\r\n", "HTTP/1.1 400", true},
     };
     RecordingHandler handler;
-    RealClock clock;
-    Listener listener(RunMode::OwnThread, handler, clock);
-    listener.Listen("127.0.0.1", 0);
-    listener.Start();
+    StartedListener started(handler);
     for (const auto& c : cases) {
         boost::asio::io_context client;
         tcp::socket peer(client);
-        peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+        peer.connect(started.Endpoint());
         boost::asio::write(peer, boost::asio::buffer(c.bytes));
         peer.shutdown(tcp::socket::shutdown_send);
         boost::asio::streambuf answer;
@@ -254,23 +252,17 @@ TEST(Listener, OnlyAPeerThatSpeaksNoHttpIsRefusedAndLogged) {
 // sent on are no reason to reset the connection, which would lose the answer on some peers.
 TEST(Listener, ACallRefusedBeforeItsBodyEndsCleanly) {
     RecordingHandler handler;
-    RealClock clock;
     ListenerLimits limits;
     limits.maxBody = 1000;
-    Listener listener(RunMode::OwnThread, handler, clock, limits);
-    listener.Listen("127.0.0.1", 0);
-    listener.Start();
+    StartedListener started(handler, limits);
     boost::asio::io_context client;
     tcp::socket peer(client);
-    peer.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+    peer.connect(started.Endpoint());
     const std::string call =
         "POST /auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n" + std::string(100'000, 'x');
-    boost::asio::write(peer, boost::asio::buffer(call));
-    boost::asio::streambuf answer;
     boost::system::error_code error;
-    boost::asio::read(peer, answer, error);
+    const std::string head = SendAndReadToEnd(peer, call, error);
     EXPECT_EQ(error, boost::asio::error::eof) << error.message();
-    const std::string head(static_cast<const char*>(answer.data().data()), answer.size());
     EXPECT_TRUE(head.starts_with("HTTP/1.1 400")) << head;
     EXPECT_TRUE(handler.calls.empty());
 }
@@ -292,15 +284,12 @@ public:
 TEST(Listener, ASocketsQueueMayFillToItsBoundAndNoFurther) {
     for (const std::size_t bound : {1000u, 999u}) {
         EchoingHandler handler;
-        RealClock clock;
         ListenerLimits limits;
         limits.socketQueueClose = bound;
-        Listener listener(RunMode::OwnThread, handler, clock, limits);
-        listener.Listen("127.0.0.1", 0);
-        listener.Start();
+        StartedListener started(handler, limits);
         boost::asio::io_context client;
         boost::beast::websocket::stream<tcp::socket> ws(client);
-        ws.next_layer().connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port()));
+        ws.next_layer().connect(started.Endpoint());
         ws.handshake("127.0.0.1", "/subscribe");
         ws.binary(true);
         ws.write(boost::asio::buffer(std::string("go")));
@@ -347,17 +336,13 @@ TEST(Listener, APushToASocketClosingMeanwhileEndsCleanly) {
     constexpr int Rounds = 8;
     RelayingHandler handler;
     boost::asio::io_context client;
-    RealClock clock;
     ListenerLimits limits;
     limits.socketQueuePause = 32;
     limits.socketQueueClose = 64;
-    Listener listener(RunMode::Pumped, handler, clock, limits);
-    listener.Listen("127.0.0.1", 0);
-    listener.Start();
-    const tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"), listener.Port());
-    const std::string opening =
-        "GET /subscribe HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    StartedListener started(handler, limits, RunMode::Pumped);
+    Listener& listener = started.listener;
+    const tcp::endpoint endpoint = started.Endpoint();
+    const std::string opening = SocketOpening();
     // One masked binary frame of "hi" (mask 0).
     const std::string frame{"\x82\x82\x00\x00\x00\x00hi", 8};
     for (int round = 0; round < Rounds; ++round) {

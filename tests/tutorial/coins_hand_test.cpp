@@ -28,14 +28,35 @@
 namespace Zestory {
 namespace {
 
-struct CoinsHand : Testing::ShownMatchFixture {};
-struct ShownLesson : Testing::ShownMatchFixture {};
+struct ShownLesson : Testing::ShownMatchFixture {
+    // Starts the level and plays until its kitchen opens.
+    bool StartLevel(const OfflineLevelData& data) {
+        Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+        return FramesUntil([] { return Game::GetRoom().IsGameStarted(); });
+    }
+
+    // A lesson's level of the burger activity.
+    static OfflineLevelData BurgerLesson(std::uint32_t levelId) {
+        OfflineLevelData data;
+        data.activityId = 3;
+        data.levelId = levelId;
+        data.randomSeed = 42;
+        return data;
+    }
+
+    // A script that only says who speaks the hints of the level.
+    static std::shared_ptr<TutorialSettingsConfig> HintsSpokenBy(Tutorial::HintShowType speaker,
+                                                                 std::uint32_t levelId) {
+        auto settings = std::make_shared<TutorialSettingsConfig>();
+        settings->HintShowLevels = {{speaker, false, levelId, {}}};
+        return settings;
+    }
+};
+struct CoinsHand : ShownLesson {};
 
 TEST_F(CoinsHand, TheHandTapsOverTheSeatWithMoneyUntilItIsTaken) {
-    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
-    Room& room = Game::GetRoom();
-    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
-    IGameLevel& level = *room.Level();
+    ASSERT_TRUE(StartLevel(FirstLevel()));
+    IGameLevel& level = *Game::GetRoom().Level();
     std::vector<CustomerSeatDevice*> mine;
     for (CustomerSeatDevice* seat : level.GetDeviceController()->Seats())
         if (Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *seat)) mine.push_back(seat);
@@ -57,17 +78,14 @@ TEST_F(CoinsHand, TheHandTapsOverTheSeatWithMoneyUntilItIsTaken) {
 // With no lesson running the tutorial panel is down; a hint of the chef brings it up and speaks
 // in its tooltip, over the real arena window.
 TEST_F(ShownLesson, AChefHintSpeaksInTheTutorialPanelsTooltip) {
-    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
-    Room& room = Game::GetRoom();
-    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
-    IGameLevel& level = *room.Level();
+    ASSERT_TRUE(StartLevel(FirstLevel()));
+    IGameLevel& level = *Game::GetRoom().Level();
     CustomerSeatDevice* seat = nullptr;
     for (CustomerSeatDevice* candidate : level.GetDeviceController()->Seats())
         if (!seat && Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *candidate)) seat = candidate;
     ASSERT_NE(seat, nullptr);
 
-    auto settings = std::make_shared<TutorialSettingsConfig>();
-    settings->HintShowLevels = {{Tutorial::HintShowType::CustomerChief, false, level.LevelId(), {}}};
+    auto settings = HintsSpokenBy(Tutorial::HintShowType::CustomerChief, level.LevelId());
     Tutorial::TutorialDefaultHint money;
     money.FieldName = "money";
     money.LocalizationKeys = {"tutorial_hint_money_1"};
@@ -96,16 +114,8 @@ TEST_F(ShownLesson, AChefHintSpeaksInTheTutorialPanelsTooltip) {
 // The drinks lesson in a shown level: the partner says the first line over his figure while the
 // hand waits on the cola machine.
 TEST_F(ShownLesson, TheDrinksLessonsFirstLineIsSaidOverThePartner) {
-    OfflineLevelData data;
-    data.activityId = 3;
-    data.levelId = 10302;
-    data.randomSeed = 42;
-    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
-    Room& room = Game::GetRoom();
-    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
-    auto settings = std::make_shared<TutorialSettingsConfig>();
-    settings->HintShowLevels = {{Tutorial::HintShowType::Bot, false, 10302, {}}};
-    Tutorial::TutorialManager manager(settings);
+    ASSERT_TRUE(StartLevel(BurgerLesson(10302)));
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10302));
     manager.Init({});
     TutorialPanel& panel = *ui->GetPanel<TutorialPanel>();
     ChiefCharacterInfoPanel& tooltip = *panel.CharacterInfo();
@@ -134,21 +144,14 @@ TEST_F(ShownLesson, TheLoadRoomActionStartsTheScriptsLevelOfItsActivity) {
 // The first burger lesson in a shown level: the partner's figure is set to jump in over the
 // counter, as he does when the player has served the first guest.
 TEST_F(ShownLesson, TheFirstBurgerLessonReadiesThePartnersJumpOverTheCounter) {
-    OfflineLevelData data;
-    data.activityId = 3;
-    data.levelId = 10301;
-    data.randomSeed = 42;
-    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+    ASSERT_TRUE(StartLevel(BurgerLesson(10301)));
     Room& room = Game::GetRoom();
-    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
     BaseCharacter* partner = room.Level()->GetCharacterController()->GetPartner();
     ASSERT_NE(partner, nullptr);
     CharacterView* view = room.Presenter().ActorsViews()->GetCharacterView(partner->Id());
     ASSERT_TRUE(view && view->Fsm());
     EXPECT_FALSE(view->Fsm()->Data().IsJumpBorder);
-    auto settings = std::make_shared<TutorialSettingsConfig>();
-    settings->HintShowLevels = {{Tutorial::HintShowType::CustomerChief, false, 10301, {}}};
-    Tutorial::TutorialManager manager(settings);
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10301));
     manager.Init({});
     ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel1CookBurger, {}));
     EXPECT_TRUE(view->Fsm()->Data().IsJumpBorder);

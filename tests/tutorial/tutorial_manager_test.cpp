@@ -294,22 +294,29 @@ TEST(TutorialSettings, LooksUpIdsHintsAndSkips) {
     EXPECT_EQ(settings->GetHintShowType(10103), nullptr);
 }
 
-// A hint's product parts are read with their stage.
-TEST(TutorialSettings, AHintTriggersProductPartsKeepTheirStage) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "zestory-tutorial-settings";
+// Reads a settings script written to a temporary folder of that name, gone again after.
+std::shared_ptr<TutorialSettingsConfig> ReadSettingsFile(const std::string& folder, const std::string& script) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / folder;
     std::filesystem::create_directories(root / "tutorial");
-    std::ofstream(root / "tutorial" / "TutorialSettings.yaml")
-        << "asset: TutorialSettingsConfig\n"
-           "DefaultStateHints:\n"
-           "  - FieldName: pan\n"
-           "    Triggers:\n"
-           "      - TriggerType: 6\n"
-           "        PutProductToDrippingPan: {ProductParts: [{ProductTypeId: 3, StageTypeId: 2}]}\n";
+    std::ofstream(root / "tutorial" / "TutorialSettings.yaml") << script;
     SteppedClock clock;
     Loop loop(clock, 1);
     Resources resources(root, loop);
-    const auto settings = resources.Load<TutorialSettingsConfig>(TutorialSettingsConfig::Path);
+    auto settings = resources.Load<TutorialSettingsConfig>(TutorialSettingsConfig::Path);
     std::filesystem::remove_all(root);
+    return settings;
+}
+
+// A hint's product parts are read with their stage.
+TEST(TutorialSettings, AHintTriggersProductPartsKeepTheirStage) {
+    const auto settings =
+        ReadSettingsFile("zestory-tutorial-settings",
+                         "asset: TutorialSettingsConfig\n"
+                         "DefaultStateHints:\n"
+                         "  - FieldName: pan\n"
+                         "    Triggers:\n"
+                         "      - TriggerType: 6\n"
+                         "        PutProductToDrippingPan: {ProductParts: [{ProductTypeId: 3, StageTypeId: 2}]}\n");
     ASSERT_NE(settings, nullptr);
     ASSERT_EQ(settings->DefaultStateHints.size(), 1u);
     ASSERT_EQ(settings->DefaultStateHints[0].Triggers.size(), 1u);
@@ -322,60 +329,54 @@ TEST(TutorialSettings, AHintTriggersProductPartsKeepTheirStage) {
 // Every setting that a script can hold is read from its file into its own field (a key that no
 // field takes fails the load), down to the conditions on tokens that the game's script never uses.
 TEST(TutorialSettings, EveryFieldOfTheScriptIsReadFromItsFile) {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "zestory-tutorial-settings-all";
-    std::filesystem::create_directories(root / "tutorial");
-    std::ofstream(root / "tutorial" / "TutorialSettings.yaml")
-        << "asset: TutorialSettingsConfig\n"
-           "IsCoop: false\n"
-           "HintsAggregateTime: 2.5\n"
-           "noSkipLevels: [7]\n"
-           "TutorialHeaders:\n"
-           "  - RequiredLevelIds: [5]\n"
-           "    DisableArenaExitButton: true\n"
-           "    IsNeededToShowGoals: false\n"
-           "    IsHelper: true\n"
-           "    LockSeatsData: {IsLockSeats: true, NonBlockingSeatsIndexes: [1, 2]}\n"
-           "    BoosterData: {IsBoosterInfinite: true}\n"
-           "    TutorialActions:\n"
-           "      - FieldName: act\n"
-           "        TutorialTriggerType: 3\n"
-           "        TutorialActionType: 2\n"
-           "        loadRoomAction: {LoadLevelID: 10301, ActivityID: 3, IsExitEnabled: false, IsBotHidden: true}\n"
-           "        LockDeviceAction: {DeviceActionType: 1, Devices: [4, 5]}\n"
-           "        ExecuteStepAction: {ExecuteStep: 1499}\n"
-           "        CreateCharacterAction: {CharacterType: 1}\n"
-           "        ChefHeadData: {}\n"
-           "        StepComparators: [{Comparator: 1, Ids: [1499, 1599]}]\n"
-           "        StepSimpleTokensData: [{CompareType: 1, SimpleTokens: [event_online_open]}]\n"
-           "AggregateHintCooldowns:\n"
-           "  - {FieldName: agg, Hints: [money], UseOverrideCooldown: true, OverrideCooldown: 12}\n"
-           "DefaultStateHints:\n"
-           "  - FieldName: hint\n"
-           "    TutorialHintPriority: 1\n"
-           "    Weight: 3\n"
-           "    LocalizationKeys: [key]\n"
-           "    Cooldown: 4\n"
-           "    ShowHintTime: 5\n"
-           "    TutorialMessageShowOrderType: 1\n"
-           "    ExecuteLevelIds: [9]\n"
-           "    Triggers:\n"
-           "      - TriggerType: 2\n"
-           "        ActiveOrders: {ExecuteTriggerTime: 1, Recipes: [1]}\n"
-           "        ServedCustomerGroup: {GroupIds: [2]}\n"
-           "        RecipeOnTableOrCharacter: {ExecuteTriggerTime: 3, Recipes: [2]}\n"
-           "        EnterNewCustomerGroup: {GroupIds: [4]}\n"
-           "        MoneyOnStand: {ExecuteTriggerTime: 5}\n"
-           "        StartSliceProductProcess: {ProductParts: [{ProductTypeId: 6, StageTypeId: 1}]}\n"
-           "        PutProductToDrippingPan: {ProductParts: [{ProductTypeId: 7, StageTypeId: 2}]}\n"
-           "        NoInTheZone: {ProductParts: [{ProductTypeId: 8, StageTypeId: 3}]}\n"
-           "HintShowLevels: [{LevelId: 10102, HintShowType: 1, BgFlipX: true, TooltipOrientation: 1}]\n"
-           "TutorialStepsRecoveryData: [{ServerId: 1699, ClientIds: [1499]}]\n"
-           "ServerSyncData: [{ClientId: 1599, ServerId: 1700}]\n";
-    SteppedClock clock;
-    Loop loop(clock, 1);
-    Resources resources(root, loop);
-    const auto settings = resources.Load<TutorialSettingsConfig>(TutorialSettingsConfig::Path);
-    std::filesystem::remove_all(root);
+    const auto settings = ReadSettingsFile(
+        "zestory-tutorial-settings-all",
+        "asset: TutorialSettingsConfig\n"
+        "IsCoop: false\n"
+        "HintsAggregateTime: 2.5\n"
+        "noSkipLevels: [7]\n"
+        "TutorialHeaders:\n"
+        "  - RequiredLevelIds: [5]\n"
+        "    DisableArenaExitButton: true\n"
+        "    IsNeededToShowGoals: false\n"
+        "    IsHelper: true\n"
+        "    LockSeatsData: {IsLockSeats: true, NonBlockingSeatsIndexes: [1, 2]}\n"
+        "    BoosterData: {IsBoosterInfinite: true}\n"
+        "    TutorialActions:\n"
+        "      - FieldName: act\n"
+        "        TutorialTriggerType: 3\n"
+        "        TutorialActionType: 2\n"
+        "        loadRoomAction: {LoadLevelID: 10301, ActivityID: 3, IsExitEnabled: false, IsBotHidden: true}\n"
+        "        LockDeviceAction: {DeviceActionType: 1, Devices: [4, 5]}\n"
+        "        ExecuteStepAction: {ExecuteStep: 1499}\n"
+        "        CreateCharacterAction: {CharacterType: 1}\n"
+        "        ChefHeadData: {}\n"
+        "        StepComparators: [{Comparator: 1, Ids: [1499, 1599]}]\n"
+        "        StepSimpleTokensData: [{CompareType: 1, SimpleTokens: [event_online_open]}]\n"
+        "AggregateHintCooldowns:\n"
+        "  - {FieldName: agg, Hints: [money], UseOverrideCooldown: true, OverrideCooldown: 12}\n"
+        "DefaultStateHints:\n"
+        "  - FieldName: hint\n"
+        "    TutorialHintPriority: 1\n"
+        "    Weight: 3\n"
+        "    LocalizationKeys: [key]\n"
+        "    Cooldown: 4\n"
+        "    ShowHintTime: 5\n"
+        "    TutorialMessageShowOrderType: 1\n"
+        "    ExecuteLevelIds: [9]\n"
+        "    Triggers:\n"
+        "      - TriggerType: 2\n"
+        "        ActiveOrders: {ExecuteTriggerTime: 1, Recipes: [1]}\n"
+        "        ServedCustomerGroup: {GroupIds: [2]}\n"
+        "        RecipeOnTableOrCharacter: {ExecuteTriggerTime: 3, Recipes: [2]}\n"
+        "        EnterNewCustomerGroup: {GroupIds: [4]}\n"
+        "        MoneyOnStand: {ExecuteTriggerTime: 5}\n"
+        "        StartSliceProductProcess: {ProductParts: [{ProductTypeId: 6, StageTypeId: 1}]}\n"
+        "        PutProductToDrippingPan: {ProductParts: [{ProductTypeId: 7, StageTypeId: 2}]}\n"
+        "        NoInTheZone: {ProductParts: [{ProductTypeId: 8, StageTypeId: 3}]}\n"
+        "HintShowLevels: [{LevelId: 10102, HintShowType: 1, BgFlipX: true, TooltipOrientation: 1}]\n"
+        "TutorialStepsRecoveryData: [{ServerId: 1699, ClientIds: [1499]}]\n"
+        "ServerSyncData: [{ClientId: 1599, ServerId: 1700}]\n");
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(settings->IsCoop);
     EXPECT_EQ(settings->HintsAggregateTime, 2.5f);

@@ -10,6 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "level/stats/level_stats.h"
 #include "support/log_guard.h"
+#include "support/scene_parts.h"
 
 namespace Zestory {
 namespace {
@@ -60,7 +61,7 @@ struct FinishMoneyCounter : Testing::SceneFixture {
         result->IsCoop = coop;
         return result;
     }
-    std::string Shown(const char* path) { return made->Find(path)->GetComponent<Text>()->GetText(); }
+    std::string Shown(const char* path) { return Testing::ComponentAt<Text>(*made, path).GetText(); }
 };
 
 TEST_F(FinishMoneyCounter, EachLookCountsItsMoneyAndTellsWhenTheCountIsDone) {
@@ -77,10 +78,10 @@ TEST_F(FinishMoneyCounter, EachLookCountsItsMoneyAndTellsWhenTheCountIsDone) {
         EXPECT_EQ(done, 1) << coop;
         if (coop) {
             EXPECT_EQ(Shown("Coop/Max"), "150");
-            EXPECT_EQ(made->Find("Coop/Max")->GetComponent<Text>()->GetColor(), (Color{1, 1, 1, 1}))
+            EXPECT_EQ(Testing::ComponentAt<Text>(*made, "Coop/Max").GetColor(), (Color{1, 1, 1, 1}))
                 << "the label starts white";
             counter->SetMaxMoneyColor(Color{1, 0, 0, 1});
-            EXPECT_EQ(made->Find("Coop/Max")->GetComponent<Text>()->GetColor().g, 0);
+            EXPECT_EQ(Testing::ComponentAt<Text>(*made, "Coop/Max").GetColor().g, 0);
         } else {
             EXPECT_EQ(Shown("Pvp/Mine"), "150");
             EXPECT_EQ(Shown("Pvp/Theirs"), "80") << "the other cook's own money";
@@ -91,7 +92,7 @@ TEST_F(FinishMoneyCounter, EachLookCountsItsMoneyAndTellsWhenTheCountIsDone) {
 }
 
 TEST_F(FinishMoneyCounter, ABonusLabelWithoutAClipShowsItsTextAndIsDoneAtOnce) {
-    auto& label = *made->Find("Label")->GetComponent<FinishGameBonusLabel>();
+    auto& label = Testing::ComponentAt<FinishGameBonusLabel>(*made, "Label");
     bool done = false;
     label.Play("+40", Callback<>(label, [&] { done = true; }));
     EXPECT_EQ(Shown("Label"), "+40");
@@ -101,16 +102,16 @@ TEST_F(FinishMoneyCounter, ABonusLabelWithoutAClipShowsItsTextAndIsDoneAtOnce) {
 using FinishNicknames = Testing::SceneFixture;
 
 TEST_F(FinishNicknames, EachNameTakesItsSidesColourOrWhiteAndShowsAsWritten) {
-    files.Write("Names.yaml",
-                "RectTransform: {}\n"
-                "FinishGameNicknames: {playerNameText: [A, B], redColorMaterial: {color: '#FF0000'},\n"
-                "                      blueColorMaterial: {color: '#0000FF'}, whiteColorMaterial: {color: '#FFFFFF'}}\n"
-                "A: {RectTransform: {}, Text: {}}\n"
-                "B: {RectTransform: {}, Text: {}}\n");
-    SceneObject& made = *scene.Instantiate("Names");
-    auto& names = *made.GetComponent<FinishGameNicknames>();
-    const Text& a = *made.Find("A")->GetComponent<Text>();
-    const Text& b = *made.Find("B")->GetComponent<Text>();
+    SceneObject& made =
+        Make("Names",
+             "RectTransform: {}\n"
+             "FinishGameNicknames: {playerNameText: [A, B], redColorMaterial: {color: '#FF0000'},\n"
+             "                      blueColorMaterial: {color: '#0000FF'}, whiteColorMaterial: {color: '#FFFFFF'}}\n"
+             "A: {RectTransform: {}, Text: {}}\n"
+             "B: {RectTransform: {}, Text: {}}\n");
+    auto& names = Testing::ComponentAt<FinishGameNicknames>(made);
+    const Text& a = Testing::ComponentAt<Text>(made, "A");
+    const Text& b = Testing::ComponentAt<Text>(made, "B");
     names.SetPlayerName(0, "<b>Ann</b>", true, true);
     names.SetPlayerName(1, "Bo", true, false);
     EXPECT_EQ(a.GetText(), "<b>Ann</b>");

@@ -13,6 +13,7 @@
 #include "engine/animation/animator.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "support/scene_parts.h"
 #include "ui/widgets/counter_animator.h"
 #include "ui/widgets/goal_stars.h"
 
@@ -37,7 +38,7 @@ struct HudWidgets : Testing::SceneFixture {
 
 TEST_F(HudWidgets, TheClockShowsMinutesAndSecondsLeft) {
     GameTimer& timer = MakeTimer();
-    const Text& label = *timer.Object().Find("Label")->GetComponent<Text>();
+    const Text& label = Testing::ComponentAt<Text>(timer.Object(), "Label");
     EXPECT_EQ(label.GetText(), "00:00");
     const std::pair<std::int64_t, const char*> cases[] = {{754'500, "12:34"}, {600'000, "10:00"}, {599'999, "09:59"},
                                                           {65'000, "01:05"},  {999, "00:00"},     {0, "00:00"}};
@@ -50,7 +51,7 @@ TEST_F(HudWidgets, TheClockShowsMinutesAndSecondsLeft) {
 
 TEST_F(HudWidgets, TheClockTakesTheDangerLookAtTenSecondsAndKeepsItUntilReset) {
     GameTimer& timer = MakeTimer();
-    const Text& label = *timer.Object().Find("Label")->GetComponent<Text>();
+    const Text& label = Testing::ComponentAt<Text>(timer.Object(), "Label");
     const SceneObject& glow = *timer.Object().Find("Glow");
     timer.UpdateTimer(11'000);
     EXPECT_FALSE(timer.IsInDanger());
@@ -76,18 +77,17 @@ TEST_F(HudWidgets, TheClockTakesTheDangerLookAtTenSecondsAndKeepsItUntilReset) {
 }
 
 TEST_F(HudWidgets, MoneyStarsFillTowardTheirStepsAndTurnOnOnceEach) {
-    files.Write("Stars.yaml",
-                "RectTransform: {}\n"
-                "NewStarProduction: {starTemplate: Star}\n"
-                "Star:\n"
-                "  RectTransform: {}\n"
-                "  NewStarState: {imageOn: Star/On, imageProgress: Star/Fill}\n"
-                "  On: {RectTransform: {}, Image: {}}\n"
-                "  Fill: {RectTransform: {}, Image: {type: Filled}}\n"
-                "Counter: {RectTransform: {}, Text: {}, CounterAnimator: {}}\n");
-    SceneObject& row = *scene.Instantiate("Stars");
-    auto& production = *row.GetComponent<NewStarProduction>();
-    auto& counter = *row.Find("Counter")->GetComponent<CounterAnimator>();
+    SceneObject& row = Make("Stars",
+                            "RectTransform: {}\n"
+                            "NewStarProduction: {starTemplate: Star}\n"
+                            "Star:\n"
+                            "  RectTransform: {}\n"
+                            "  NewStarState: {imageOn: Star/On, imageProgress: Star/Fill}\n"
+                            "  On: {RectTransform: {}, Image: {}}\n"
+                            "  Fill: {RectTransform: {}, Image: {type: Filled}}\n"
+                            "Counter: {RectTransform: {}, Text: {}, CounterAnimator: {}}\n");
+    auto& production = Testing::ComponentAt<NewStarProduction>(row);
+    auto& counter = Testing::ComponentAt<CounterAnimator>(row, "Counter");
     int earned = 0;
     production.StarEarnedEvent.Add(production, [&] { ++earned; });
     // Made twice: the second row replaces the first.
@@ -121,20 +121,20 @@ TEST_F(HudWidgets, TheDuelsCounterPlaysTheWinAnimationOnlyWhileItLeads) {
                 "      Default: {}\n"
                 "      ArenaWalletCounterWinAnimation: {}\n"
                 "      ArenaWalletCounterCoinsAnimation: {}\n");
-    files.Write("Wallet.yaml",
-                "RectTransform: {}\n"
-                "SimpleGameWallet: {walletResourceAnchor: Coin, counterAnimator: Amount}\n"
-                "CoinsWalletPvPMaxMoneyVersion: {wallet: ., normalBackground: Normal, winBackground: Win,\n"
-                "                                winParticles: [Sparks], animator: .}\n"
-                "Animator: {controller: Anim/Wallet}\n"
-                "Coin: {RectTransform: {}}\n"
-                "Amount: {RectTransform: {}, Text: {}, CounterAnimator: {}}\n"
-                "Normal: {RectTransform: {}}\n"
-                "Win: {active: false, RectTransform: {}}\n"
-                "Sparks: {active: false, RectTransform: {}}\n");
-    SceneObject& made = *scene.Instantiate("Wallet");
-    auto& wallet = *made.GetComponent<CoinsWalletPvPMaxMoneyVersion>();
-    auto& animator = *made.GetComponent<Animator>();
+    SceneObject& made =
+        Make("Wallet",
+             "RectTransform: {}\n"
+             "SimpleGameWallet: {walletResourceAnchor: Coin, counterAnimator: Amount}\n"
+             "CoinsWalletPvPMaxMoneyVersion: {wallet: ., normalBackground: Normal, winBackground: Win,\n"
+             "                                winParticles: [Sparks], animator: .}\n"
+             "Animator: {controller: Anim/Wallet}\n"
+             "Coin: {RectTransform: {}}\n"
+             "Amount: {RectTransform: {}, Text: {}, CounterAnimator: {}}\n"
+             "Normal: {RectTransform: {}}\n"
+             "Win: {active: false, RectTransform: {}}\n"
+             "Sparks: {active: false, RectTransform: {}}\n");
+    auto& wallet = Testing::ComponentAt<CoinsWalletPvPMaxMoneyVersion>(made);
+    auto& animator = Testing::ComponentAt<Animator>(made);
     using State = CoinsWalletPvPMaxMoneyVersion::State;
     const std::string_view win = CoinsWalletPvPMaxMoneyVersion::AnimatorWinState;
     const std::string_view plain = CoinsWalletPvPMaxMoneyVersion::AnimatorDefaultState;
@@ -254,8 +254,8 @@ TEST_F(HudWidgets, ACountLeftPopsUpAtEachChangeAndFadesOverItsOwnTimes) {
                 "  Check: {RectTransform: {}, Image: {}}\n");
     SceneObject* made = scene.Instantiate("Count");
     ASSERT_NE(made, nullptr);
-    auto& count = *made->GetComponent<NumericProgress>();
-    const Text& text = *made->Find("Root/Label")->GetComponent<Text>();
+    auto& count = Testing::ComponentAt<NumericProgress>(*made);
+    const Text& text = Testing::ComponentAt<Text>(*made, "Root/Label");
     const SceneObject& check = *made->Find("Root/Check");
     count.OnGetFromPool();
     EXPECT_FALSE(count.IsVisible());

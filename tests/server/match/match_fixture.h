@@ -156,6 +156,23 @@ protected:
 class TwoPlayerMatchTest : public MatchServerTest {
 protected:
     TwoPlayerMatchTest() : MatchServerTest(60000) {}
+
+    struct Players {
+        MatchClient& ann;
+        MatchClient& bob;
+    };
+
+    // Pairs ann and bob, both ready, and plays to the kitchen's start.
+    Players PlayAnnAndBobToTheStart() {
+        Enter("ann", 2);
+        Enter("bob", 2);
+        MatchClient& ann = Join("ann");
+        MatchClient& bob = Join("bob");
+        Ready(ann);
+        Ready(bob);
+        PlayToStart(ann);
+        return {ann, bob};
+    }
 };
 
 }  // namespace Zestory::Server

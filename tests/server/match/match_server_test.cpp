@@ -512,13 +512,7 @@ TEST_F(TwoPlayerMatchTest, APartnerWhoNeverComesHoldsTheStartForTheLoginWaitExac
 // What one player sends goes on to the other in the same poll, however the other's link stands
 // on its interval.
 TEST_F(TwoPlayerMatchTest, AnInputReachesTheOtherPlayerInThePollThatTookIt) {
-    Enter("ann", 2);
-    Enter("bob", 2);
-    MatchClient& ann = Join("ann");
-    MatchClient& bob = Join("bob");
-    Ready(ann);
-    Ready(bob);
-    PlayToStart(ann);
+    const auto [ann, bob] = PlayAnnAndBobToTheStart();
     for (std::uint32_t step = 0; step < 4; ++step) {
         const int heard = bob.Count(Case::kPlayerInput);
         clock.AdvanceMillis(5);
@@ -789,13 +783,7 @@ TEST_F(TwoPlayerMatchTest, ASeatStaysWithTheAddressThatLoggedInToIt) {
 
 // Garbage and mutated frames from a logged-in client close at most that link, never the server.
 TEST_F(TwoPlayerMatchTest, MutatedInputNeverBreaksTheServer) {
-    Enter("ann", 2);
-    Enter("bob", 2);
-    MatchClient& ann = Join("ann");
-    MatchClient& bob = Join("bob");
-    Ready(ann);
-    Ready(bob);
-    PlayToStart(ann);
+    const auto [ann, bob] = PlayAnnAndBobToTheStart();
     std::mt19937 random(7);
     const std::string valid = [] {
         events::Event envelope;

@@ -4,6 +4,7 @@
 
 #include "configs/event_configs.h"
 #include "configs/progression_configs.h"
+#include "support/scene_parts.h"
 #include "ui/ui_fixture.h"
 #include "ui/widgets/screen_utils.h"
 #include "ui/widgets/tapper.h"
@@ -80,16 +81,16 @@ TEST_F(Positions, AWorldPointFollowsTheInterfaceObjectOnlyWhenItMoves) {
 }
 
 TEST_F(Positions, ATapReusesTheRippleClosestToFinishingWhenAllAreBusy) {
-    files.Write("Taps.yaml",
-                "RectTransform: {}\nCanvas: {}\nTapper: {rect: ., tapEffects: [A, B]}\n"
-                "A: {RectTransform: {}, ClipPlayer: {}, TapEffect: {rect: A, effectAnimation: A, circle: A, center: A, "
-                "lifeTime: 1}, Image: {}}\n"
-                "B: {RectTransform: {}, ClipPlayer: {}, TapEffect: {rect: B, effectAnimation: B, circle: B, center: B, "
-                "lifeTime: 1}, Image: {}}\n");
-    SceneObject& taps = *scene.Instantiate("Taps");
-    auto& tapper = *taps.GetComponent<Tapper>();
-    auto& a = *taps.Find("A")->GetComponent<TapEffect>();
-    auto& b = *taps.Find("B")->GetComponent<TapEffect>();
+    SceneObject& taps =
+        Make("Taps",
+             "RectTransform: {}\nCanvas: {}\nTapper: {rect: ., tapEffects: [A, B]}\n"
+             "A: {RectTransform: {}, ClipPlayer: {}, TapEffect: {rect: A, effectAnimation: A, circle: A, center: A, "
+             "lifeTime: 1}, Image: {}}\n"
+             "B: {RectTransform: {}, ClipPlayer: {}, TapEffect: {rect: B, effectAnimation: B, circle: B, center: B, "
+             "lifeTime: 1}, Image: {}}\n");
+    auto& tapper = Testing::ComponentAt<Tapper>(taps);
+    auto& a = Testing::ComponentAt<TapEffect>(taps, "A");
+    auto& b = Testing::ComponentAt<TapEffect>(taps, "B");
     input.PointerDown(0, {100, 100});
     Frames(10);
     EXPECT_TRUE(a.IsBusy);
