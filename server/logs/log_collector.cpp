@@ -6,6 +6,13 @@
 #include "base/files.h"
 
 namespace Zestory::Server {
+namespace {
+
+// A boundary is at most 70 characters; a longer one makes every search of the body cost as much
+// again, and one upload would hold the back end for seconds.
+constexpr std::size_t MaxBoundary = 70;
+
+}  // namespace
 
 std::optional<std::string> MultipartPart(std::string_view contentType, std::string_view body, std::string_view name) {
     const std::size_t at = contentType.find("boundary=");
@@ -14,7 +21,7 @@ std::optional<std::string> MultipartPart(std::string_view contentType, std::stri
     if (const std::size_t end = boundary.find(';'); end != std::string_view::npos) boundary = boundary.substr(0, end);
     if (boundary.size() >= 2 && boundary.front() == '"' && boundary.back() == '"')
         boundary = boundary.substr(1, boundary.size() - 2);
-    if (boundary.empty()) return std::nullopt;
+    if (boundary.empty() || boundary.size() > MaxBoundary) return std::nullopt;
 
     const std::string delimiter = "--" + std::string(boundary);
     const std::string wanted = "name=\"" + std::string(name) + "\"";

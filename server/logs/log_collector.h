@@ -13,7 +13,8 @@
 namespace Zestory::Server {
 
 // The content of the part named `name` of a multipart/form-data body; none when the content type
-// names no boundary or no such part is found.
+// names no boundary, or one longer than the 70 characters a boundary may have, or no such part is
+// found.
 std::optional<std::string> MultipartPart(std::string_view contentType, std::string_view body, std::string_view name);
 
 class LogCollector {

@@ -66,8 +66,8 @@ TEST(LogCollector, CutsOnlyPastItsCap) {
 }
 
 // The part is found by its name among others, whatever the form of the boundary, and read to the
-// byte; a body cut short, a part after the closing delimiter or a content type without a boundary
-// give nothing.
+// byte; a body cut short, a part after the closing delimiter or a content type without a boundary,
+// or with one past the 70 characters a boundary may have, give nothing.
 TEST(LogCollector, ReadsTheNamedPartOfAMultipartBody) {
     const std::string headers = "Content-Disposition: form-data; name=\"file\"\r\n\r\n";
     const std::string other = "Content-Disposition: form-data; name=\"other\"\r\n\r\n";
@@ -100,6 +100,10 @@ TEST(LogCollector, ReadsTheNamedPartOfAMultipartBody) {
         {"an empty quoted boundary", "multipart/form-data; boundary=\"\"",
          "--\"\"\r\n" + headers + "abc\r\n--\"\"--\r\n", std::nullopt},
         {"no boundary", "multipart/form-data", "--b0und\r\n" + headers + "abc\r\n--b0und--\r\n", std::nullopt},
+        {"a boundary of 70 characters, the longest there is", "multipart/form-data; boundary=" + std::string(70, '-'),
+         "--" + std::string(70, '-') + "\r\n" + headers + "abc\r\n--" + std::string(70, '-') + "--\r\n", "abc"},
+        {"a boundary of 71 characters", "multipart/form-data; boundary=" + std::string(71, '-'),
+         "--" + std::string(71, '-') + "\r\n" + headers + "abc\r\n--" + std::string(71, '-') + "--\r\n", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(Server::MultipartPart(c.contentType, c.body, "file"), c.part) << c.what;
 }
