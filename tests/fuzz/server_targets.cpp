@@ -1,6 +1,6 @@
 // The back end's parsers: each call's request body by path, with and without a session, over
-// HTTP and as an event-socket envelope; and the raw bytes of the listener itself, an HTTP request
-// of any shape and the WebSocket frames after an opening.
+// HTTP and as an event-socket envelope; the raw bytes of the listener itself, an HTTP request of
+// any shape and the WebSocket frames after an opening; and a log upload's multipart body.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,6 +20,7 @@
 #include "events/core/base_events.pb.h"
 #include "fuzz/fuzz.h"
 #include "server/back_end.h"
+#include "server/logs/log_collector.h"
 #include "server/store/account_store.h"
 #include "srv/auth/auth.pb.h"
 
@@ -383,6 +384,37 @@ ZESTORY_FUZZ_TARGET(websocket_frames, WebSocketSeeds)(std::span<const std::uint8
     connection.Send(ToBytes(opening));
     if (!connection.Received(" 101 ")) throw std::runtime_error("the event socket did not open");
     connection.Send(input);
+}
+
+namespace {
+
+std::vector<Bytes> UploadSeeds() {
+    const std::string part =
+        "Content-Disposition: form-data; name=\"file\"; filename=\"file\"\r\n"
+        "Content-Type: text/plain; charset=utf-8\r\n\r\n{\"a\":1}\n{\"a\":2}\r\n";
+    const std::string other = "Content-Disposition: form-data; name=\"other\"\r\n\r\nx\r\n";
+    std::vector<Bytes> seeds;
+    // Ours, and one of the shape the game's HTTP library makes.
+    const std::string boundaries[] = {"b0und", "------------------------a1b2c3d4e5f6a7b8c9d0e1"};
+    for (const std::string& boundary : boundaries)
+        for (const bool quoted : {false, true})
+            seeds.push_back(ToBytes("multipart/form-data; boundary=" + (quoted ? "\"" + boundary + "\"" : boundary) +
+                                    "\n--" + boundary + "\r\n" + other + "--" + boundary + "\r\n" + part + "--" +
+                                    boundary + "--\r\n"));
+    return seeds;
+}
+
+}  // namespace
+
+// A log upload as the collector reads it: the content type up to the first line break, then the
+// body. A part that is found lies within the body.
+ZESTORY_FUZZ_TARGET(log_uploads, UploadSeeds)(std::span<const std::uint8_t> input) {
+    const std::string_view text = AsText(input);
+    const std::size_t split = std::min(text.find('\n'), text.size());
+    const std::string_view body = text.substr(std::min(split + 1, text.size()));
+    const auto part = Server::MultipartPart(text.substr(0, split), body, "file");
+    if (part && body.find(*part) == std::string_view::npos)
+        throw std::logic_error("a part that the body does not hold");
 }
 
 }  // namespace Zestory::Fuzz
