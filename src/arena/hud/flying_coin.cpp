@@ -46,6 +46,9 @@ FlyingCoin* ViewCoinPool::GetCoin() {
     IPoolableObject* taken = pools.Take(FlyingCoin::TemplateName);
     auto* coin = dynamic_cast<FlyingCoin*>(taken);
     if (taken && !coin) pools.Return(*taken);
+    // Idle coins wait under the pools' hidden container, where nothing updates: one in the air
+    // flies at the top of the scene, and goes back under the container when it is returned.
+    if (coin) coin->PoolObject().SetParent(nullptr, true);
     return coin;
 }
 

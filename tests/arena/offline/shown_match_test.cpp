@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "arena/hud/arena_window.h"
+#include "arena/hud/flying_coin.h"
+#include "arena/hud/hud_states.h"
 #include "arena/offline/offline_match.h"
 #include "arena/offline/shown_match_fixture.h"
+#include "level/game_level.h"
 #include "tutorial/tutorial_level_hooks.h"
 #include "view/camera/camera_controller.h"
 #include "view/level/game_level_view.h"
@@ -144,6 +147,31 @@ TEST_F(ShownMatch, PlayStartsWithTheHudShownWithOrWithoutAnIntro) {
         Game::ExitLevel();
         ASSERT_TRUE(FramesUntil([&] { return !room.IsCreated(); }));
     }
+}
+
+// The coins of a collected money fly from the level's pools, whose idle instances wait out of
+// sight: they land, and the shared money goal counts what was collected.
+TEST_F(ShownMatch, CollectedCoinsFromTheLevelsPoolsLandAndTheMoneyGoalCounts) {
+    constexpr std::uint32_t EarnMoneyLesson = 10104;
+    OfflineLevelData data = FirstLevel();
+    data.activityId = 1;
+    data.levelId = EarnMoneyLesson;
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    GameLevel* level = room.GetGameLevel();
+    ASSERT_TRUE(level && level->stats);
+    ArenaWindow* hud = ui->GetWindow<ArenaWindow>();
+    ASSERT_NE(hud, nullptr);
+    auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
+    const SimpleGameWallet& money = coop.MoneyWallet().Wallet();
+    ASSERT_EQ(money.ShownText(), "0/40");
+    const std::uint32_t cook = level->stats->CharacterIds().at(0);
+    level->stats->AddWalletValue(cook, CharacterWalletField::Cheque, 13);
+    const MoneyWareCoins ware{{0, 0, 0}, {{{0, 0, 0}}, {{0.1f, 0, 0}}}};
+    hud->CollectCoins(cook, &ware, *level->stats, 13);
+    EXPECT_TRUE(FramesUntil([&] { return money.ShownValue() == 13; }, 200)) << money.ShownText();
+    EXPECT_EQ(money.ShownText(), "13/40");
 }
 
 }  // namespace
