@@ -59,6 +59,24 @@ std::int64_t SteadyNanos() {
         .count();
 }
 
+// The process's resident memory now, in MiB: anonymous and mapped from files.
+struct Resident {
+    double anonMiB = 0, fileMiB = 0;
+};
+Resident ResidentNow() {
+    std::ifstream in("/proc/self/status");
+    Resident r;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        double kiB = 0;
+        fields >> key >> kiB;
+        if (key == "RssAnon:") r.anonMiB = kiB / 1024.0;
+        if (key == "RssFile:" || key == "RssShmem:") r.fileMiB += kiB / 1024.0;
+    }
+    return r;
+}
+
 // The milliseconds this thread has waited for a core while ready to run (the scheduler's own
 // figure); 0 where the system does not tell.
 double RunQueueMillis() {
@@ -70,7 +88,8 @@ double RunQueueMillis() {
 
 // With ZESTORY_BENCH_TIMELINE set, a launch made on its own prints a line a frame to the error
 // stream: milliseconds since its spawn, the frame's wall time, the game thread's CPU and its wait
-// for a core (on a loaded machine), the game state and the open windows. What the wall time holds
+// for a core (on a loaded machine), the process's resident memory (anonymous + mapped from
+// files), the game state and the open windows. What the wall time holds
 // beyond the two is waiting: for the driver, the disk or another thread.
 struct Timeline {
     std::int64_t spawned = 0;
@@ -88,10 +107,12 @@ struct Timeline {
         std::string windows;
         if (UIManager* ui = Game::uiManager)
             for (BaseWindow* w : ui->OpenedWindows()) windows += " " + w->Object().Name();
-        std::fprintf(stderr, "at %.1f ms: frame %.1f ms, cpu %.1f ms, queued %.1f ms, state %d,%s\n",
-                     double(frameStart - spawned) / 1e6, double(SteadyNanos() - frameStart) / 1e6,
-                     Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID) - cpuStart, RunQueueMillis() - queuedStart,
-                     Game::uiManager ? int(Game::State().CurrentGameState()) : -1, windows.c_str());
+        const Resident resident = ResidentNow();
+        std::fprintf(
+            stderr, "at %.1f ms: frame %.1f ms, cpu %.1f ms, queued %.1f ms, resident %.1f + %.1f MiB, state %d,%s\n",
+            double(frameStart - spawned) / 1e6, double(SteadyNanos() - frameStart) / 1e6,
+            Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID) - cpuStart, RunQueueMillis() - queuedStart, resident.anonMiB,
+            resident.fileMiB, Game::uiManager ? int(Game::State().CurrentGameState()) : -1, windows.c_str());
     }
 };
 Timeline timeline;
