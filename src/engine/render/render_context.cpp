@@ -215,6 +215,7 @@ void RenderContext::Finish() {
         if (camera && a.depth != b.depth) return a.depth > b.depth;
         return a.sequence < b.sequence;
     });
+    OrderOpaqueGroupsNearestFirst();
     sorted.clear();
     for (std::uint32_t i : order) sorted.push_back(items[i]);
     items.swap(sorted);
@@ -258,6 +259,32 @@ void RenderContext::Finish() {
         for (std::uint32_t k = 0; k < item.count; ++k) batchedIndices.push_back(base + streamIndices[item.first + k]);
         batches.back().count += item.count;
     }
+}
+
+void RenderContext::OrderOpaqueGroupsNearestFirst() {
+    const auto sameGroup = [this](std::uint32_t ia, std::uint32_t ib) {
+        const DrawItem& a = items[ia];
+        const DrawItem& b = items[ib];
+        return !a.Sorted() && !b.Sorted() && a.queue == b.queue && a.sortingOrder == b.sortingOrder &&
+               a.material == b.material && a.propertiesKey == b.propertiesKey;
+    };
+    groupDepths.assign(items.size(), 0.0f);
+    for (std::size_t start = 0; start < order.size();) {
+        std::size_t end = start + 1;
+        float nearest = items[order[start]].depth;
+        for (; end < order.size() && sameGroup(order[start], order[end]); ++end)
+            nearest = std::min(nearest, items[order[end]].depth);
+        for (std::size_t k = start; k < end; ++k) groupDepths[order[k]] = nearest;
+        start = end;
+    }
+    std::stable_sort(order.begin(), order.end(), [this](std::uint32_t ia, std::uint32_t ib) {
+        const DrawItem& a = items[ia];
+        const DrawItem& b = items[ib];
+        if (a.Sorted() || b.Sorted()) return !a.Sorted() && b.Sorted();
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return groupDepths[ia] < groupDepths[ib];
+    });
 }
 
 bool RenderContext::CanMergeMeshes(const DrawItem& a, const DrawItem& b) {

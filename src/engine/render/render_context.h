@@ -168,6 +168,9 @@ private:
     static bool CanMerge(const DrawItem& a, const DrawItem& b);
     static bool CanMergeMeshes(const DrawItem& a, const DrawItem& b);
     void MergeMesh(const DrawItem& item);
+    // Opaque draws of one material stay together, so that they merge; the groups go nearest
+    // first, so that what lies behind fails the depth test before it is shaded.
+    void OrderOpaqueGroupsNearestFirst();
 
     Graphics& graphics;
     const Camera* camera;
@@ -182,6 +185,7 @@ private:
     std::vector<std::uint32_t> streamIndices;
     std::vector<std::uint32_t> order;
     std::vector<DrawItem> sorted;
+    std::vector<float> groupDepths;  // by item: the nearest depth of its opaque group
     std::vector<DrawBatch> batches;
     std::vector<UiVertex> batchedVertices;
     std::vector<std::uint32_t> batchedIndices;
