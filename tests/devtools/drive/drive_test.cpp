@@ -220,6 +220,10 @@ TEST_F(Drive, TypingGoesToTheFieldTappedAndDragsMoveSliders) {
     EXPECT_GT(volume->Value(), 0.9f);
     ASSERT_TRUE(Drag(Pixel({380, -850}), Pixel({-200, -850})));
     EXPECT_NEAR(volume->Value(), 0.25f, 0.05f);
+    // Taps and drags are the mouse's: no second pointer is left hovering where one began.
+    EXPECT_EQ(GetWorld().events.LastEvent(1), nullptr);
+    ASSERT_NE(GetWorld().events.LastEvent(0), nullptr);
+    EXPECT_EQ(GetWorld().events.LastEvent(0)->position, Pixel({-200, -850}));
 }
 
 TEST_F(Drive, TheDumpListsWindowsTextsAndControlsOnScreen) {
