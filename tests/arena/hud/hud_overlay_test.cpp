@@ -332,6 +332,33 @@ TEST_F(HudOverlay, ADeviceLockedOnceGetsNoSecondLockUntilTheHistoryIsCleared) {
     EXPECT_EQ(pool->FreeCount("LockElement"), freeLocks);
 }
 
+// A lock unlocked while it still grows shrinks from the size it had reached, and never grows again,
+// also when the unlock comes in the middle of a frame, before the frame's routines run.
+TEST_F(HudOverlay, ALockUnlockedWhileItGrowsShrinksFromWhereItStood) {
+    Transform& cell = Thing("Cell");
+    const std::size_t freeLocks = pool->FreeCount("LockElement");
+    panel->LockDeviceVisual(9, 3, cell);
+    Frames(3);
+    const SceneObject& container = *panel->Object().Find("Locks");
+    const UiLockElement* lock = nullptr;
+    for (std::size_t i = 0; i < container.ChildCount() && !lock; ++i)
+        if (container.GetChild(i).ActiveSelf()) lock = container.GetChild(i).GetComponent<UiLockElement>();
+    ASSERT_NE(lock, nullptr);
+    float scale = lock->GetTransform().LocalScale().x;
+    ASSERT_GT(scale, 0.0f);
+    ASSERT_LT(scale, 1.0f) << "still growing";
+    loop.Post(Callback<>([this] { panel->UnlockDeviceVisualByUid(9, true); }));
+    int frame = 0;
+    for (; frame < 30; ++frame) {
+        Frames(1);
+        if (pool->FreeCount("LockElement") == freeLocks) break;  // shrunk to nothing and put back
+        const float now = lock->GetTransform().LocalScale().x;
+        EXPECT_LE(now, scale) << "frame " << frame;
+        scale = now;
+    }
+    EXPECT_LT(frame, 30) << "never put back";
+}
+
 // Seen by the kitchen camera, a column of locked devices (a lesson locks five in a row) shows each
 // lock on its own device's top, clear of the device behind it and of its neighbours' locks.
 TEST_F(HudOverlay, EachLockOfARowOfLockedDevicesLiesOnItsOwnDevice) {
