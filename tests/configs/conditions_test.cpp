@@ -56,24 +56,25 @@ TEST(Conditions, AnAbsentConditionHoldsWithoutAskingAndAnEmptyOneFailsWithAnErro
 }
 
 TEST(Conditions, IntegerTestsCompareSignedAndAskEvenWhenTheOperatorCannotHold) {
+    // Each operator just below, at and just above the configured value, which is 0 so that the
+    // value below it is negative.
     struct Case {
         const char* op;
-        std::int64_t v;
-        std::int64_t value;
-        bool holds;
+        bool below, at, above;
     };
     const std::vector<Case> cases = {
-        {"GreaterOrEqual", 3, 3, true}, {"Greater", 3, 3, false},     {"Equal", 3, 3, true},
-        {"NotEqual", 3, 3, false},      {"Less", -1, 0, true},        {"LessOrEqual", 4, 3, false},
-        {"Contains", 3, 3, false},      {"NotContains", 3, 3, false},
+        {"GreaterOrEqual", false, true, true}, {"Greater", false, false, true},      {"Equal", false, true, false},
+        {"NotEqual", true, false, true},       {"Less", true, false, false},         {"LessOrEqual", true, true, false},
+        {"Contains", false, false, false},     {"NotContains", false, false, false},
     };
     for (const auto& c : cases) {
-        Values values;
-        values.ints["level"] = c.v;
-        const auto condition = Condition(std::string("IntCondition { Name: 'level' Value: ") + std::to_string(c.value) +
-                                         " OpType: " + c.op + " }");
-        EXPECT_EQ(ConditionsService::CheckCondition(&condition, values), c.holds) << c.op;
-        EXPECT_EQ(values.asked, std::vector<std::string>{"level"}) << c.op;
+        const auto condition = Condition(std::string("IntCondition { Name: 'level' Value: 0 OpType: ") + c.op + " }");
+        for (const auto& [v, holds] : {std::pair{-1, c.below}, std::pair{0, c.at}, std::pair{1, c.above}}) {
+            Values values;
+            values.ints["level"] = v;
+            EXPECT_EQ(ConditionsService::CheckCondition(&condition, values), holds) << c.op << " at " << v;
+            EXPECT_EQ(values.asked, std::vector<std::string>{"level"}) << c.op;
+        }
     }
 }
 
