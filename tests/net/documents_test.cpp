@@ -94,6 +94,12 @@ TEST(GameProfileHolder, AppliesOnlyTheNextVersionAndReloadsOncePerGapOrUnusableD
     EXPECT_TRUE(holder.PDataGameBase()->has_skins());         // not listed: untouched
     EXPECT_EQ(before->tutorial().completedtutorials(0), 1u);  // a reader's copy stays as it was
     EXPECT_EQ(changes.diffs.back(), true);
+    // A listed section that the diff does not carry is gone afterwards; the others stay.
+    const auto emptied = DiffOf(3, 9, ::pdata::PDataGameBase(), {6});
+    holder.ApplyPDataDiff(&emptied);
+    EXPECT_EQ(holder.Version(), 9u);
+    EXPECT_FALSE(holder.PDataGameBase()->has_skins());
+    EXPECT_EQ(holder.PDataGameBase()->tutorial().completedtutorials(0), 2u);
 
     // A full load may go back in version.
     profiles[3].set_version(3);

@@ -1,6 +1,7 @@
 // The economy by the balance's own rules and the player's real wallet.
 
 #include <gmock/gmock.h>
+#include <google/protobuf/util/message_differencer.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -172,6 +173,9 @@ TEST_F(Economy, APurchasePaysItsPriceAndRaisesTheKitchen) {
     const auto game = GameProfile(Client());
     EXPECT_EQ(TokenCount(game, "gold"), 300u - 80u);
     EXPECT_EQ(TokenCount(game, "upgrade_icecream"), 1u);
+    // The diff carries the two sections as they now stand, so that a client needs no reload.
+    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(diff.game.tokens(), game.tokens()));
+    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(diff.game.kitchens(), game.kitchens()));
     ASSERT_EQ(game.kitchens().kitchens_size(), 1);
     EXPECT_EQ(game.kitchens().kitchens(0).devices(0).grades(0).gradelevel(), 1u);
 }

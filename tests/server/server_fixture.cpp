@@ -315,6 +315,7 @@ std::vector<DiffEntry> DiffEntries(const std::string& pdataDiff) {
             EXPECT_TRUE(partial.ParseFromString(change.payload()));
             entry.changed.assign(partial.changedfields().changedfields().begin(),
                                  partial.changedfields().changedfields().end());
+            entry.game = std::move(partial);
         } else {
             pdata::PDataShared partial;
             EXPECT_TRUE(partial.ParseFromString(change.payload()));

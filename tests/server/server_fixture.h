@@ -103,11 +103,13 @@ pdata::PDataShared SharedProfile(TestClient& client, std::uint64_t* version = nu
 pdata::PDataGameBase GameProfile(TestClient& client, std::uint64_t* version = nullptr);
 std::uint32_t TokenCount(const pdata::PDataGameBase& game, const std::string& tokenTypeId);
 
-// The one entry of a diff that an answer or a push carries: its version and changed sections.
+// The one entry of a diff that an answer or a push carries: its version and changed sections, and
+// for the game profile the sections as the diff carries them.
 struct DiffEntry {
     std::uint32_t kind = 0;
     std::uint64_t version = 0;
     std::vector<std::uint32_t> changed;
+    pdata::PDataGameBase game;
 };
 std::vector<DiffEntry> DiffEntries(const std::string& pdataDiff);
 
