@@ -7,6 +7,7 @@
 
 #include "arena/hud/arena_window.h"
 #include "engine/animation/animator.h"
+#include "engine/ui/image.h"
 #include "level/boosters/booster_fixture.h"
 #include "level/stats/level_stats.h"
 #include "profile/profile_facade.h"
@@ -253,10 +254,15 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     BoosterButton& button = *hud->BoosterButtons()[0];
     button.SetActive(true);
     button.Init(l.Booster(Money), l.boosters.get(), false);
+    // The count's badge: the available look while a use is left, down to the last one.
+    const UI::Image* badge = button.Object().Find("Count")->GetComponent<UI::Image>();
+    ASSERT_NE(badge, nullptr);
+    const auto look = [&] { return badge->GetSprite() ? badge->GetSprite()->Name() : std::string("none"); };
     int taps = 0;
     button.ClickedEvent.Add(button, [&](std::uint32_t) { ++taps; });
     button.UpdateState(l.level->Time());
     EXPECT_EQ(button.CountText(), "2");
+    EXPECT_EQ(look(), "Badge");
     button.Click();
     EXPECT_EQ(taps, 1);
 
@@ -264,6 +270,7 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     button.UpdateState(l.level->Time());
     button.Activate();
     EXPECT_EQ(button.CountText(), "1");
+    EXPECT_EQ(look(), "Badge") << "one use left";
     EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 1.0f) << "covered at once";
     button.Click();
     EXPECT_EQ(taps, 1) << "no tap while the power refills";
@@ -289,6 +296,12 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 0.0f) << "a ready booster is uncovered again";
     button.Click();
     EXPECT_EQ(taps, 2);
+    // The last use spent: the count reads 0 on the other badge.
+    l.boosters->ActivateBooster(Money, 0);
+    button.UpdateState(l.level->Time());
+    button.Activate();
+    EXPECT_EQ(button.CountText(), "0");
+    EXPECT_EQ(look(), "Segment");
     button.Reset();
 }
 
