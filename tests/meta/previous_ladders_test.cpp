@@ -152,6 +152,22 @@ TEST_F(PreviousLadders, ABoardStillBeingCalculatedIsLoadedWhenItsResultsAreDue) 
     EXPECT_EQ(boards.statusLoads, 2);
 }
 
+// The statuses are refreshed at the next finish of a run, once: a refresh asked for again meanwhile
+// (after a failure) takes the planned one's place, and its answer plans the next.
+TEST(PreviousLadderRefresh, TheNextFinishOfARunRefreshesTheStatusesOnce) {
+    for (const bool askedAgain : {false, true}) {
+        SCOPED_TRACE(askedAgain ? "asked again before the finish" : "left to the finish");
+        PreviousLadderWorld world;
+        world.Start("");
+        world.Statuses({"b21"}, {"b21"});  // the next finish of a run: 1 February 2026
+        const int asked = world.boards.statusLoads;
+        if (askedAgain) world.boards.OnUserBoardsStatusesUpdateFailed.Raise();
+        world.clock.Advance(std::chrono::hours(24 * 32));
+        world.meta.Update();
+        EXPECT_EQ(world.boards.statusLoads, asked + 1);
+    }
+}
+
 // Final results with the player's place hold the reward until the collection holds it.
 TEST(PreviousLadderRewards, ARewardIsAvailableUntilTheCollectionHoldsIt) {
     struct Case {
