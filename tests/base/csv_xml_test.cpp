@@ -78,11 +78,18 @@ TEST_F(XmlTest, MissingOrMalformedAttributesThrow) {
     EXPECT_THROW(GetTime(node, "feb"), XmlError);
 }
 
-// The edges of a date and time: the last year, minute and second are read; one past any is refused.
+// The edges of a date and time: the last year, minute and second are read; one past any is refused,
+// and so is an empty or blank value.
 TEST(XmlTime, AcceptsTheLastOfEachFieldAndRefusesOnePast) {
     const std::pair<const char*, bool> cases[] = {
-        {"9999-12-31 23:59:59", true}, {"0001-01-01 00:00", true},  {"0000-01-01 00:00", false},
-        {"2021-12-25 24:00", false},   {"2021-12-25 12:60", false}, {"2021-12-25 12:30:60", false},
+        {"9999-12-31 23:59:59", true},
+        {"0001-01-01 00:00", true},
+        {"0000-01-01 00:00", false},
+        {"2021-12-25 24:00", false},
+        {"2021-12-25 12:60", false},
+        {"2021-12-25 12:30:60", false},
+        {"", false},
+        {"  ", false},
     };
     for (const auto& [text, valid] : cases) {
         pugi::xml_document doc;

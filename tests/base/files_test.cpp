@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -85,6 +86,10 @@ TEST_F(FilesTest, Utf16SurrogatesPairOnlyHighThenLow) {
     const Case cases[] = {
         {std::string("\xD8\x3D\xDE\x00", 4), "\xF0\x9F\x98\x80", "a pair"},
         {std::string("\xDB\xFF\xDF\xFF", 4), "\xF4\x8F\xBF\xBF", "the last pair"},
+        {std::string("\xD8\x3D\xDE\x00\x00\x41", 6),
+         "\xF0\x9F\x98\x80"
+         "A",
+         "a pair then a plain character"},
         {std::string("\x00\xE9\xDC\x00", 4), "\xC3\xA9" + mark, "a low half after a plain character"},
         {std::string("\xDC\x00\xD8\x00", 4), mark + mark, "low then high"},
         {std::string("\xDC\x00\xDC\x00", 4), mark + mark, "two low halves"},
@@ -148,18 +153,32 @@ TEST_F(FilesTest, ReplacingKeepsTheOldFilesMode) {
 }
 
 // A path that cannot be opened for another reason than its absence is an error with that reason.
-TEST_F(FilesTest, APathThroughAFileIsAnErrorNotAMissingFile) {
+// A path through a file, or a folder read as a file, is an error with the system's reason, not a
+// missing file.
+TEST_F(FilesTest, APathThroughAFileOrAFolderIsAnErrorNotAMissingFile) {
     IOUtils::WriteTextFile(dir, "a.txt", "a");
-    try {
-        IOUtils::ReadTextFile(dir / "a.txt" / "b.txt");
-        ADD_FAILURE() << "read through a file";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.code().value(), ENOTDIR);
-        EXPECT_NE(std::string(error.what()).find("cannot open"), std::string::npos) << error.what();
+    struct Case {
+        fs::path path;
+        int error;
+        const char* what;
+    };
+    const Case cases[] = {
+        {dir / "a.txt" / "b.txt", ENOTDIR, "cannot open"},
+        {dir, EISDIR, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        try {
+            IOUtils::ReadTextFile(c.path);
+            ADD_FAILURE() << "read " << c.path;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code().value(), c.error) << c.path;
+            EXPECT_NE(std::string(error.what()).find(c.what), std::string::npos) << error.what();
+        }
     }
 }
 
-// A server started with its standard input closed gets descriptor 0 for its temporary file.
+// A server started with its standard input closed gets descriptor 0 for its temporary file, and
+// for the file it reads: each is closed again once done.
 TEST_F(FilesTest, WritingWorksWithTheStandardInputClosed) {
     fs::create_directories(dir);
     const int input = ::dup(0);
@@ -172,9 +191,11 @@ TEST_F(FilesTest, WritingWorksWithTheStandardInputClosed) {
     } catch (const FileError& error) {
         ADD_FAILURE() << error.what();
     }
+    const bool leftOpen = ::fcntl(0, F_GETFD) != -1;
     ::dup2(input, 0);
     ::close(input);
     EXPECT_EQ(written, "b");
+    EXPECT_FALSE(leftOpen);
 }
 
 // A new file gets what a plain create gives under the process's umask, read from the system in

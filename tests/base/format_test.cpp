@@ -32,6 +32,8 @@ TEST(Format, FillsHolesByPosition) {
         {Format("{0:N0} {1:N1} {2:N0}", 123.0, -123.5, 1000.0), "123 -123.5 1,000"},
         {Format("{0:F0} {1:F0} {2:00}", 9.5, -9.5, 99.5), "10 -10 100"},  // a carry through every digit
         {Format("{0:n2}", -1234.5), "-1,234.50"},
+        {Format("{0:F} {1:N}", 1.5, 1234.5), "1.50 1,234.50"},          // two decimals unless told
+        {Format("{0:00} {1:0} {2:000}", -5, -0.4, -0.0), "-05 0 000"},  // no sign on a shown zero
         {Format("{0} {1} {2}", 2.5, 0.1f, 1.0), "2.5 0.1 1"},
         {Format("{0}/{1}", true, false), "True/False"},
         {Format("{{{0}}}", 5u), "{5}"},
@@ -48,6 +50,9 @@ TEST(Format, RefusesHolesWithoutArgumentsAndStrayBraces) {
     EXPECT_THROW(Format("a } b"), FormatError);
     EXPECT_THROW(Format("{x}", 1), FormatError);
     EXPECT_THROW(Format("{0:D2}", 1.5), FormatError);
+    for (const char* spec : {"{0:D5x}", "{0:D100}", "{0:Q2}"}) EXPECT_THROW(Format(spec, 1), FormatError) << spec;
+    // A pattern cut from longer text ends where it is cut: the brace after it is not its own.
+    EXPECT_THROW(Format(std::string_view("x}}").substr(0, 2)), FormatError);
 }
 
 TEST(RoundHalfEven, SendsHalvesToTheEvenNeighbour) {

@@ -53,7 +53,9 @@ TEST_F(LogTest, AnEntryIsAFieldMapWithItsMessageUnderMsg) {
     auto context = log.GetContext();
     context.WithField("a", 1).WithField("a", 2).Warn("x");  // the replaced field keeps its place
     context.WithField("b", true).Warn("again");             // a held context sends its fields again
-    ASSERT_EQ(recorder->records.size(), 3u);
+    log.WithField("path", "p").WithField("attempt", 3).Info("chained");
+    ASSERT_EQ(recorder->records.size(), 4u);
+    EXPECT_EQ(Map(recorder->records[3]), "path=p;attempt=3;msg=chained;");
     EXPECT_EQ(Map(recorder->records[0]), "msg=done;");
     EXPECT_EQ(Map(recorder->records[1]), "a=2;msg=x;");
     EXPECT_EQ(Map(recorder->records[2]), "a=2;msg=again;b=True;");
@@ -99,9 +101,14 @@ TEST_F(LogTest, OnceTheManagerRegisteredItsFactoryADifferentOneFails) {
     EXPECT_EQ(LogManager::GetLogger("ProfileManager").Name(), "ProfileManager");
 }
 
+// A configuration replaces the one before it: its file and levels go.
 TEST_F(LogTest, ConfigurationSetsLevelsByHierarchyAndWritesTheSessionFile) {
     Log::SetProperty("PersistentDataPath", dir.string());
     Log::SetProperty("LogFileName", Format("Log{0}", 0));
+    Log::Configure(R"(<log level="INFO">
+        <logger name="VexoLike" level="ERROR"/>
+        <appender type="file" file="${PersistentDataPath}/Earlier.txt"/>
+    </log>)");
     Log::Configure(R"(<log level="INFO">
         <logger name="Vexo" level="WARN"/>
         <appender type="file" file="${PersistentDataPath}/${LogFileName}.txt"/>
@@ -119,6 +126,7 @@ TEST_F(LogTest, ConfigurationSetsLevelsByHierarchyAndWritesTheSessionFile) {
               std::string::npos);
     EXPECT_NE(text->find("WARN"), std::string::npos);
     EXPECT_EQ(recorder->records.size(), 2u);
+    EXPECT_EQ(IOUtils::ReadTextFile(dir / "Earlier.txt").value_or(""), "");
     // Shutting down forgets the configured levels too.
     EXPECT_TRUE(Logger("Vexo.AuthService").Enabled(LogLevel::Info));
     EXPECT_TRUE(Logger("Game").Enabled(LogLevel::Debug));

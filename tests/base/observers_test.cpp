@@ -148,6 +148,9 @@ TEST(SynchedFieldsDispatcher, RemovedOrReleasedFieldsHearNothingMore) {
     EXPECT_EQ(notices, 1);
     dispatcher.Release();
     EXPECT_TRUE(gems.ValueChangedEvent.Empty());
+    doc = {2, 2};
+    dispatcher.SyncValues(std::nullopt);
+    EXPECT_EQ(gems.Value(), 1) << "a released dispatcher forgets its fields";
 }
 
 TEST(SynchedField, SettingTheValueNotifiesAtOnceAndOnlyOnChange) {

@@ -56,8 +56,6 @@ TEST(RandomStream, FractionsAndRangesCoverTheirWholeSpan) {
     EXPECT_GT(most, 1.99f);
 }
 
-// Every byte of a secure GUID or hex text is drawn: no two are alike, and no byte repeats its
-// neighbour in every one of them.
 TEST(SecureRandomTest, BelowStaysUnderItsBoundAndReachesEveryValue) {
     EXPECT_EQ(SecureRandom::Below(0), 0u);
     EXPECT_EQ(SecureRandom::Below(1), 0u);
@@ -70,9 +68,27 @@ TEST(SecureRandomTest, BelowStaysUnderItsBoundAndReachesEveryValue) {
     EXPECT_EQ(seen.size(), 4u);  // a miss is one chance in about 10^49
 }
 
+// Every bit of a secure number is drawn: over 200 of them each is seen set and clear. A source
+// that fails is an error, not a wait.
+TEST(SecureRandomTest, EveryBitIsDrawnAndAFailingSourceThrows) {
+    std::uint64_t any = 0, all = ~std::uint64_t(0);
+    for (int i = 0; i < 200; ++i) {
+        const std::uint64_t v = SecureRandom::Next64();
+        any |= v;
+        all &= v;
+    }
+    EXPECT_EQ(any, ~std::uint64_t(0));
+    EXPECT_EQ(all, 0u);
+    // An address the process cannot write: the system refuses to fill it.
+    EXPECT_THROW(SecureRandom::Fill(std::span(reinterpret_cast<std::uint8_t*>(8), 8)), std::runtime_error);
+}
+
+// Every byte of a secure GUID or hex text is drawn: no two are alike, and no byte repeats its
+// neighbour in every one of them (in the bits that the version and variant leave free).
 TEST(SecureRandomTest, GuidsAndHexTextsAreDrawnAnew) {
     std::set<std::string> guids, hexes;
     std::array<bool, 15> differsFromNext{};  // byte i of some GUID differs from byte i + 1
+    const auto freeBits = [](std::size_t b) { return b == 6 ? 0x0f : b == 8 ? 0x3f : 0xff; };
     for (int i = 0; i < 32; ++i) {
         const std::string guid = SecureRandom::Guid();
         ASSERT_EQ(guid.size(), 36u);
@@ -81,8 +97,12 @@ TEST(SecureRandomTest, GuidsAndHexTextsAreDrawnAnew) {
         EXPECT_NE(std::string_view("89ab").find(guid[19]), std::string_view::npos) << guid;
         std::string digits = guid;
         std::erase(digits, '-');
-        for (std::size_t b = 0; b + 1 < 16; ++b)
-            differsFromNext[b] = differsFromNext[b] || digits.substr(2 * b, 2) != digits.substr(2 * b + 2, 2);
+        for (std::size_t b = 0; b + 1 < 16; ++b) {
+            const int mask = freeBits(b) & freeBits(b + 1);
+            const int here = std::stoi(digits.substr(2 * b, 2), nullptr, 16) & mask;
+            const int next = std::stoi(digits.substr(2 * b + 2, 2), nullptr, 16) & mask;
+            differsFromNext[b] = differsFromNext[b] || here != next;
+        }
         guids.insert(guid);
         const std::string hex = SecureRandom::Hex(16);
         ASSERT_EQ(hex.size(), 32u);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "base/loop.h"
@@ -82,6 +83,19 @@ TEST_F(LoopFixture, EndsWhenOwnerDiesOrWhenStopped) {
     EXPECT_EQ(b, 3);
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_EQ(loop.Routines().Count(), 0u);
+    EXPECT_EQ(handle.State(), nullptr) << "the runner lets go of what ended";
+    handle.Stop();  // and of one that is gone
+}
+
+// A routine moved onto itself stays whole.
+TEST_F(LoopFixture, ARoutineMovedOntoItselfStillRuns) {
+    int ticks = 0;
+    Routine routine = Forever(&ticks);
+    Routine& same = routine;
+    routine = std::move(same);
+    loop.Start(owner, std::move(routine));
+    Frames(2);
+    EXPECT_EQ(ticks, 3);
 }
 
 Routine StopsItself(RoutineHandle* self, int* ticks) {
@@ -163,14 +177,17 @@ TEST_F(LoopFixture, ExceptionInRoutineIsLoggedAndFrameGoesOn) {
 TEST_F(LoopFixture, PostedCallbacksAndTimersRunInOrder) {
     std::vector<int> order;
     loop.Post([&] { order.push_back(1); });
+    std::thread([&] {
+        loop.PostFromAnyThread([&] { order.push_back(0); });
+    }).join();  // from another thread: runs first
     auto t = loop.After(owner, Millis(30), [&] { order.push_back(3); });
     auto cancelled = loop.After(owner, Millis(10), [&] { order.push_back(99); });
     cancelled.Cancel();
     loop.After(owner, Millis(20), [&] { order.push_back(2); });
     Frames(1);
-    EXPECT_EQ(order, std::vector<int>{1});
+    EXPECT_EQ(order, (std::vector<int>{0, 1}));
     Frames(2);
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_FALSE(t.Pending());
 }
 
