@@ -190,18 +190,19 @@ TEST_F(ChefChoice, EveryChefFacesThePlayerWhereverThePlatformTurnsIt) {
     }
 }
 
-// Seen by the stage's camera, the chef behind stands clear of the one in front: all of it but its
-// shoes shows above the front chef's hat, at every shape of the screen.
-TEST_F(ChefChoice, TheChefBehindShowsOverTheOneInFront) {
+// Seen by the stage's camera, the platform shows whole on the stage's picture, and the chef behind
+// stands clear of the one in front: all of it but its shoes shows above the front chef's hat, at
+// every shape of the screen.
+TEST_F(ChefChoice, ThePlatformShowsWholeAndTheChefBehindOverTheOneInFront) {
     Open(FourChefs);
     controller.SelectDefaultCharacter();
     Frames(30);
     ASSERT_EQ(controller.Characters().size(), 4u);
     const Camera& camera = *window->Object().Find("Stage/StageCamera")->GetComponent<Camera>();
-    // A chef's outline on the stage's picture, from the corners of each of its parts.
-    const auto outline = [&](CharacterPreview& chef) {
+    // The outline on the stage's picture of these parts, from the corners of each.
+    const auto outline = [&](const auto& parts) {
         Bounds box{Vec3(1e9f), Vec3(-1e9f)};
-        for (const MeshRenderer* part : chef.Renderers()) {
+        for (const MeshRenderer* part : parts) {
             const Bounds local = part->GetMesh()->GetBounds();
             const Bounds world = local.Transformed(part->GetTransform().LocalToWorld());
             for (int corner = 0; corner < 8; ++corner) {
@@ -212,13 +213,20 @@ TEST_F(ChefChoice, TheChefBehindShowsOverTheOneInFront) {
         }
         return box;
     };
+    const SceneObject& platform = *window->Object().Find("Stage/Environment");
     constexpr float HiddenAtMost = 0.2f;  // its shoes, behind the hat
     for (const auto& [w, h] : Testing::ShotSizes) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         graphics.SetScreenSize(w, h);
         Frames(2);
-        const Bounds front = outline(*controller.Characters()[0].Preview);
-        const Bounds back = outline(*controller.Characters()[2].Preview);
+        const Bounds stage = outline(platform.GetComponentsInChildren<MeshRenderer>());
+        const Vec2 picture = camera.TargetSize();
+        EXPECT_GE(stage.min.x, 0);
+        EXPECT_GE(stage.min.y, 0) << "the platform's near rim is cut off";
+        EXPECT_LE(stage.max.x, picture.x);
+        EXPECT_LE(stage.max.y, picture.y);
+        const Bounds front = outline(controller.Characters()[0].Preview->Renderers());
+        const Bounds back = outline(controller.Characters()[2].Preview->Renderers());
         ASSERT_LT(back.min.x, front.max.x) << "the chef behind stands right behind the one in front";
         const float height = back.max.y - back.min.y;
         ASSERT_GT(height, 0);
