@@ -153,6 +153,7 @@ TEST_F(CustomerFsmTest, AWaitingCustomerLooksAsItsZoneAndPassesThroughClockAndAn
         customer.Update(steps[from].ms);
         ASSERT_EQ(int(customer.GetWaitStatus()), int(from));
         fsm->SetState(SvMessages::CustomerStateOrderWaiting, customer.GetWaitStatus());
+        EXPECT_EQ(fsm->CurrentState(), steps[from].look) << "restored at " << steps[from].ms << " ms";
         for (std::size_t i = from; i < steps.size(); ++i) {
             timers.SetTime(steps[i].ms);
             customer.Update(steps[i].ms);
@@ -162,6 +163,25 @@ TEST_F(CustomerFsmTest, AWaitingCustomerLooksAsItsZoneAndPassesThroughClockAndAn
         }
         timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
     }
+}
+
+// A customer restored while it waits has waved, and seen the clock and the anger its zone brings:
+// served its first dish, it nods and goes back to waiting, as one that lived through them does.
+TEST_F(CustomerFsmTest, ARestoredWaitingCustomerNodsAtItsFirstDishAndWaitsAgain) {
+    timers.SetTimerLogic(Timers::TimerType::CustomerOrderWaiting, std::make_unique<Timers::AbstractTimerLogic>());
+    Seat(SvMessages::CustomerStateOrderWaiting);
+    timers.Add(customer.Uid(), Timers::TimerType::CustomerOrderWaiting, 0, 3000, 0);
+    timers.SetTime(2500);
+    customer.Update(2500);
+    ASSERT_EQ(customer.GetWaitStatus(), WaitStatus::Red);
+    fsm->SetState(SvMessages::CustomerStateOrderWaiting, customer.GetWaitStatus());
+    customer.GiveRecipe(SvConfigCommon::Burger, 5);
+    Seconds(0.15);
+    EXPECT_EQ(fsm->CurrentState(), S::Nod);
+    Seconds(0.3);
+    const S now = fsm->CurrentState();
+    EXPECT_TRUE(now == S::IdleInGreenZone || now == S::IdleInYellowZone || now == S::IdleInRedZone) << int(now);
+    timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
 }
 
 // A figure sits down at its seat when its customer starts to think over the order and when it
@@ -196,6 +216,34 @@ TEST_F(CustomerFsmTest, AFigureIsPutAtItsSeatOnlyWhileItsCustomerOrders) {
         EXPECT_EQ(view.GetTransform().Position(), step.atSeat ? seated : away)
             << SvMessages::CustomerState_Name(step.state);
     }
+}
+
+// Walking in, a figure is where its customer's timer says along the queue's path; once the customer
+// has sat down, the frames no longer move it along that path.
+TEST_F(CustomerFsmTest, AFigureWalksInPacedByItsCustomersTimer) {
+    struct StraightQueue : FixedQueue {
+        std::vector<Vec3> path{{10, 0, 0}};
+        const std::vector<Vec3>* GetEntrySeatPath(const Cell&, Vec3) override { return &path; }
+    } queue;
+    Testing::DeviceKitchen kitchen;
+    auto& seat = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0});
+    customer.SetSeat(&seat);
+    customer.State = SvMessages::CustomerStateEntrySeatMoving;
+    auto& view = scene.CreateObject("Figure").AddComponent<CustomerView>();
+    view.Init(customer, queue);
+    view.StartEntryWalk(customer, Timers::TimerType::CustomerEntrySeatMoving);
+    Timers::Timer walk;
+    walk.type = Timers::TimerType::CustomerEntrySeatMoving;
+    walk.endTime = 1000;
+    walk.entityID = customer.Uid();
+    customer.Timer = walk;
+    view.UpdateView(customer, 250);
+    EXPECT_NEAR(view.GetTransform().Position().x, 2.5f, 1e-3f) << "a quarter of the way in";
+    view.UpdateView(customer, 500);
+    EXPECT_NEAR(view.GetTransform().Position().x, 5.f, 1e-3f);
+    customer.State = SvMessages::CustomerStateOrderThinking;
+    view.UpdateView(customer, 750);
+    EXPECT_NEAR(view.GetTransform().Position().x, 5.f, 1e-3f) << "seated, the walk's timer moves it no more";
 }
 
 // A figure made before its customer had a seat, or whose customer moves to another, walks and
@@ -241,6 +289,60 @@ Orders: {RectTransform: {}}
     EXPECT_NEAR(status.BarHeight(), 25, 0.5f);
     status.OnReturnToPull();
     EXPECT_NEAR(status.BarHeight(), 100, 0.5f);
+    timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
+}
+
+// The bubble takes the colour of its customer's patience and pulses only while it is red; it shows
+// the object of its state alone, and a bubble taken from the pool starts thinking.
+TEST_F(CustomerFsmTest, TheBubbleTakesItsPatiencesColourPulsesWhenRedAndShowsItsStateAlone) {
+    files.Write("T/Bubble.yaml", R"(RectTransform: {}
+PingPongScalerAnimator: {lerpTime: 0.2}
+CustomerStatus:
+  doubleMoneyContainer: Money
+  progressRect: Bar/Fill
+  progressImage: Bar/Fill
+  customerOrderContainer: Orders
+  scaleAnimator: .
+  states: [Thinking, Waiting]
+  colorStatuses: [{WaitStatus: Green, Color: '#00FF00'}, {WaitStatus: Yellow, Color: '#FFFF00'}, {WaitStatus: Red, Color: '#FF0000'}]
+Money: {RectTransform: {}}
+Bar:
+  RectTransform: {}
+  Fill: {RectTransform: {sizeDelta: [20, 100]}, Image: {}}
+Orders: {RectTransform: {}}
+Thinking: {RectTransform: {}}
+Waiting: {RectTransform: {}}
+)");
+    timers.SetTimerLogic(Timers::TimerType::CustomerOrderWaiting, std::make_unique<Timers::AbstractTimerLogic>());
+    Seat(SvMessages::CustomerStateOrderWaiting);
+    timers.Add(customer.Uid(), Timers::TimerType::CustomerOrderWaiting, 0, 3000, 0);
+    SceneObject& made = *scene.Instantiate("T/Bubble");
+    auto& status = *made.GetComponent<CustomerStatus>();
+    status.Init(customer);
+    const struct {
+        std::int64_t ms;
+        Color colour;
+        bool pulses;
+    } steps[] = {{1500, {1, 1, 0, 1}, false},
+                 {2500, {1, 0, 0, 1}, true},
+                 {1500, {1, 1, 0, 1}, false},
+                 {500, {0, 1, 0, 1}, false}};
+    for (const auto& step : steps) {
+        timers.SetTime(step.ms);
+        customer.Update(step.ms);
+        Frames(1);
+        EXPECT_EQ(status.BarColor(), step.colour) << step.ms;
+        EXPECT_EQ(status.IsPulsing(), step.pulses) << step.ms;
+    }
+    using State = CustomerStatus::StateType;
+    for (const State state : {State::Waiting, State::Thinking, State::Waiting}) {
+        status.SetState(state);
+        EXPECT_EQ(made.Find("Thinking")->ActiveSelf(), state == State::Thinking) << int(state);
+        EXPECT_EQ(made.Find("Waiting")->ActiveSelf(), state == State::Waiting) << int(state);
+    }
+    status.OnGetFromPool();
+    EXPECT_TRUE(made.Find("Thinking")->ActiveSelf());
+    EXPECT_FALSE(made.Find("Waiting")->ActiveSelf());
     timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
 }
 

@@ -227,6 +227,21 @@ layers:
             shown += view.Object().Find(bowl)->ActiveSelf() ? 1 : 0;
         return shown;
     }
+    // A cooker with the patty that `cook` put on it, which may stay `ms` there cooked before it burns (0: it
+    // never burns).
+    HeaterDevice& CookingPatty(Testing::TestCook& cook, std::int64_t ms) {
+        auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+        auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3}, std::nullopt, std::nullopt,
+                                                   [ms](SvConfigGame::DeviceConfig& config) {
+                                                       for (auto& group : *config.mutable_processesaggregator())
+                                                           for (auto& p : *group.mutable_processes())
+                                                               p.set_timerover(ms);
+                                                   });
+        EXPECT_TRUE(kitchen.Use(cook, meat));
+        EXPECT_TRUE(kitchen.Use(cook, cooker));
+        kitchen.Frame(16);
+        return cooker;
+    }
     // Frames of 100 ms until `done`, at most a minute of them.
     template <class Done>
     void RunUntil(Done done) {
@@ -249,6 +264,10 @@ TEST_F(DeviceLooks, ACookerSmokesAsItsProductCooksIsReadyAndBurns) {
     kitchen.Frame(16);
     EXPECT_EQ(Playing(view), "Cooking");
     EXPECT_FALSE(glow.ActiveSelf());
+    cooker.EnableSpeedBoost(1, 1000);  // a change of the cooker that leaves its timer as it was
+    kitchen.Frame(16);
+    EXPECT_EQ(Playing(view), "Cooking") << "boosted";
+    cooker.DisableSpeedBoost(1);
     RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterReady; });
     EXPECT_EQ(Playing(view), "Ready ProductReady");
     EXPECT_TRUE(glow.ActiveSelf()) << "the burn is coming";
@@ -266,6 +285,28 @@ TEST_F(DeviceLooks, ACookerSmokesAsItsProductCooksIsReadyAndBurns) {
     ASSERT_TRUE(kitchen.Use(cook, cooker));
     kitchen.Frame(16);
     EXPECT_EQ(Playing(view), "") << "taken off";
+}
+
+// The shortest over-cooking there is still burns: the burnt burst and the dark smoke follow.
+TEST_F(DeviceLooks, ACookerWhoseOverCookingLastsAMillisecondStillBurns) {
+    auto& cooker = CookingPatty(kitchen.Cook(), 1);
+    auto& view = ViewOf<CookerNoWareView>(cooker);
+    RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterOver; });
+    EXPECT_EQ(Playing(view), "Burned ProductBurn");
+}
+
+// A view made for a device that already runs (as the presenter is asked for one at any time)
+// shows the device as it stands, before any frame.
+TEST_F(DeviceLooks, AViewMadeForARunningDeviceShowsItAtOnce) {
+    kitchen.presenter.views = nullptr;
+    auto& box = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {5, 8}, IceCreamBowl);
+    ASSERT_TRUE(kitchen.Use(kitchen.Cook(1), box));
+    ASSERT_EQ(box.GetBowlsCount(), 2u);
+    kitchen.presenter.views = &views;
+    Devices::DeviceInfo info;
+    info.Config = *kitchen.deviceConfigs.FindDevice(BowlBox);
+    views.CreateDeviceView(box, info);
+    EXPECT_EQ(BowlsShown(ViewOf<BowlBoxView>(box)), 2);
 }
 
 // The game's pools hand a device view on from one level to the next: taken again for a new
@@ -302,19 +343,32 @@ TEST_F(DeviceLooks, AViewTakenAgainShowsItsNewDeviceAsANewViewWould) {
     EXPECT_EQ(BowlsShown(*usedBox), BowlsShown(ViewOf<BowlBoxView>(freshBox)));
 }
 
+// A box's lid puffs each time a cook takes from it, the second time as the first.
+TEST_F(DeviceLooks, ABoxsLidPlaysAgainAtEachUse) {
+    files.Write(
+        "T/MeatBox_0.yaml",
+        Device("BoxView", "deviceAnimator2: Lid",
+               "Lid:\n  DeviceAnimator: {States: [{StateId: 1, Animations: {animationContainers: [Lid/Puff]}}]}\n"
+               "  Puff:\n    ParticleSystem: {duration: 0.2, looping: false, playOnAwake: false, rate: 0, "
+               "bursts: [{time: 0, count: 3}], startLifetime: 0.3}\n"
+               "    ParticlesAnimationContainer: {particleSystem: Lid/Puff}\n"));
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    const auto& view = ViewOf<BoxView>(meat);
+    EXPECT_FALSE(Plays(view, "Lid/Puff")) << "closed until used";
+    for (std::uint32_t cook : {1u, 2u}) {
+        ASSERT_TRUE(kitchen.Use(kitchen.Cook(cook), meat));
+        kitchen.Frame(16);
+        EXPECT_TRUE(Plays(view, "Lid/Puff")) << "use " << cook;
+        Run(1000);
+        EXPECT_FALSE(Plays(view, "Lid/Puff")) << "use " << cook << ", a second on";
+    }
+}
+
 // Without over-cooking a cooked product stays ready; put back on, it steams without the burst.
 TEST_F(DeviceLooks, ACookerThatNeverBurnsStaysReady) {
-    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
-    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3}, std::nullopt, std::nullopt,
-                                               [](SvConfigGame::DeviceConfig& config) {
-                                                   for (auto& group : *config.mutable_processesaggregator())
-                                                       for (auto& p : *group.mutable_processes()) p.set_timerover(0);
-                                               });
     Testing::TestCook& cook = kitchen.Cook();
+    auto& cooker = CookingPatty(cook, 0);
     auto& view = ViewOf<CookerNoWareView>(cooker);
-    ASSERT_TRUE(kitchen.Use(cook, meat));
-    ASSERT_TRUE(kitchen.Use(cook, cooker));
-    kitchen.Frame(16);
     RunUntil([&] { return !kitchen.HasTimer(cooker.Product()->Uid(), Timers::TimerType::ProductProgressNormal); });
     EXPECT_EQ(Playing(view), "Ready ProductReady");
     kitchen.Run(20'000);

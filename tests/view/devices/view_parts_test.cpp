@@ -5,6 +5,7 @@
 
 #include "engine/animation/clip_player.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -251,6 +252,28 @@ TEST_F(ViewPartsTest, APreviewsTintMultipliesEachPartsOwnColourHoweverOftenItIsS
     EXPECT_NEAR(body.GetColor(colour).r, 0, 1e-5f);
 }
 
+// A figure made see-through wears the transparent shader its template names on every part; a name
+// no shader has, or none, leaves each part as it was.
+TEST_F(ViewPartsTest, APreviewMadeSeeThroughWearsItsNamedShader) {
+    files.Write("M/Skin.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+    const Shader* common = Shader::Find("Zs/MatCap/Common");
+    const Shader* transparent = Shader::Find("Zs/MatCap/Transparent");
+    ASSERT_NE(transparent, nullptr);
+    int made = 0;
+    for (const auto& [name, wears] : std::vector<std::pair<std::string, const Shader*>>{
+             {"Zs/MatCap/Transparent", transparent}, {"Zs/NoSuchShader", common}, {"", common}}) {
+        const std::string path = "T/SeeThrough" + std::to_string(++made);
+        files.Write(path + ".yaml", "CharacterPreview: {renderers: [Body, Hat], transparentShader: '" + name +
+                                        "'}\nBody: {MeshRenderer: {shape: {kind: Sphere}, material: M/Skin}}\n"
+                                        "Hat: {MeshRenderer: {shape: {kind: Sphere}, material: M/Skin}}\n");
+        auto& preview = Make<CharacterPreview>(path);
+        preview.SetTransparent();
+        for (const char* part : {"Body", "Hat"})
+            EXPECT_EQ(preview.Object().Find(part)->GetComponent<MeshRenderer>()->GetMaterial().GetShader(), wears)
+                << name << " " << part;
+    }
+}
+
 // A device shows the object of the product it holds, each named in its template, and none when
 // it holds nothing it knows.
 TEST_F(ViewPartsTest, ADeviceShowsTheObjectOfTheProductItHolds) {
@@ -285,6 +308,17 @@ TEST_F(ViewPartsTest, ADevicePreviewWithoutADeviceViewIsNamedAndLeavesNothing) {
     }
     Frames(1);
     EXPECT_EQ(shelf.ChildCount(), 0u);
+
+    // A device's preview stands as its level places it, turned and mirrored, and takes no taps.
+    Devices::DeviceInfo info;
+    info.Rotation = 1;
+    info.IsMirror = true;
+    DeviceViewAbstract* preview = MakeDevicePreview(scene, "T/Table", shelf, info, nullptr, log);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Object().Parent(), &shelf);
+    EXPECT_NEAR(preview->Object().Find("Root/View")->GetTransform().LocalEulerAngles().y, 90.f, 1e-3f);
+    EXPECT_LT(preview->Object().Find("Root")->GetTransform().LocalScale().x, 0.f);
+    EXPECT_FALSE(preview->CanHandleClicks);
 }
 
 // A cook's hands name each kind of holder in its template and hold that kind there.

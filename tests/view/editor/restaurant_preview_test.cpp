@@ -111,8 +111,11 @@ TEST_F(Board, ADeviceTurnsInQuarterTurnsAndALockedOrUnheardOneStaysDown) {
     device.UnlockDevice();
     device.Click();
     EXPECT_TRUE(device.Fly());
+    EXPECT_GT(device.Object().Find("View/Mesh")->GetTransform().LocalPosition().y, 0.f) << "lifted";
     device.Move();
     device.MouseUp();
+    EXPECT_FALSE(device.Fly()) << "let go, it comes down";
+    EXPECT_EQ(device.Object().Find("View/Mesh")->GetTransform().LocalPosition(), Vec3(0));
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(moves, 1);
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
@@ -63,6 +66,49 @@ TEST_F(SmallParts, AnObjectTakesTheFourLightsThatOverlapItMost) {
     EXPECT_EQ(manager.FindLights(lit)[1], found[2]) << "the next one moves up";
     manager.AddLight(near);
     EXPECT_TRUE(manager.GetLitObjectsList(near).empty());
+}
+
+// A light or a lit object is marked for relighting when any one of its values changed since the
+// last look, and only then.
+struct Change {
+    const char* what;
+    std::function<void()> make;
+};
+
+template <class Part>
+void ExpectMarkedOnceForEach(Part& part, const std::vector<Change>& changes) {
+    part.Refresh();
+    for (const Change& change : changes) {
+        part.isDirty = false;
+        change.make();
+        part.Refresh();
+        EXPECT_TRUE(part.isDirty) << change.what;
+        part.isDirty = false;
+        part.Refresh();
+        EXPECT_FALSE(part.isDirty) << change.what << ", then nothing";
+    }
+}
+
+TEST_F(SmallParts, ALightAndALitObjectAreMarkedOnceForEachChange) {
+    ZsLight& light = Light({1, 0, 0}, 1);
+    ExpectMarkedOnceForEach(light, {{"moved",
+                                     [&] {
+                                         light.GetTransform().SetPosition({2, 0, 0});
+                                     }},
+                                    {"recoloured",
+                                     [&] {
+                                         light.color = {0, 0, 1, 1};
+                                     }},
+                                    {"reaching further", [&] { light.range = 3; }},
+                                    {"brighter", [&] { light.intensity = 5; }}});
+    SceneObject& cake = scene.CreateObject("Cake");
+    auto& lit = cake.AddComponent<LitObject>();
+    ExpectMarkedOnceForEach(lit, {{"moved",
+                                   [&] {
+                                       cake.GetTransform().SetPosition({0, 0, 4});
+                                   }},
+                                  {"reaching further", [&] { lit.range = 2; }},
+                                  {"ignoring its normals more", [&] { lit.normalIgnoreCoeff = 0.5f; }}});
 }
 
 TEST_F(SmallParts, BatchingGroupsMergeByTheirNamedIdAndUnknownOnesNever) {
@@ -169,7 +215,8 @@ Failed:
     files.Write("T/Pulsing.yaml", icon + "PingPongScalerAnimator: {lerpTime: 0.25}\n" +
                                       "Requirement: {requirementImage: Icon, failedImage: Failed, "
                                       "failedImageScalerAnimator: Failed, scalerAnimator: .}\n");
-    files.Write("T/Still.yaml", icon + "Requirement: {requirementImage: Icon, failedImage: Failed}\n");
+    files.Write("T/Still.yaml",
+                icon + "Requirement: {requirementImage: Icon, failedImage: Failed, nativeSize: false}\n");
     for (const char* path : {"T/Pulsing", "T/Still"}) {
         const bool pulses = std::string(path) == "T/Pulsing";
         auto& rule = *scene.Instantiate(path)->GetComponent<Requirement>();
@@ -177,10 +224,14 @@ Failed:
         rule.Init(3);
         EXPECT_EQ(rule.RequirementTypeId, 3);
         EXPECT_FALSE(cross.ActiveSelf()) << path << ": kept";
+        EXPECT_EQ(rule.requirementImage->preserveAspect, !pulses)
+            << path << ": off its native size, it keeps its shape";
         rule.SetFailed(true);
         EXPECT_EQ(cross.ActiveSelf(), !pulses) << path << ": just broken";
         if (pulses) {
-            Frames(16);  // the icon's pulse peaks at 0.25 s
+            Frames(8);
+            EXPECT_GT(rule.GetTransform().LocalScale().x, 1.01f) << path << ": the icon pulses";
+            Frames(8);  // the icon's pulse peaks at 0.25 s
             EXPECT_TRUE(cross.ActiveSelf()) << path << ": the cross pops in";
             Frames(3);
             EXPECT_GT(cross.GetTransform().LocalScale().x, 1.01f) << path << ": with a pulse of its own";

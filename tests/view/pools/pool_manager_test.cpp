@@ -122,8 +122,10 @@ TEST_F(Pools, ReleasePutsAnInstanceBackUnderTheContainerAtItsOrigin) {
     SetParentAndReset(*stove, &room);
     EXPECT_EQ(stove->PoolObject().Parent(), &room);
     EXPECT_EQ(stove->PoolObject().GetTransform().Position(), Vec3(3, 0, 2));
+    stove->PoolObject().GetTransform().SetLocalScale(Vec3(3));  // as a bought device grows in
 
     pools.Release(*stove);
+    EXPECT_EQ(stove->PoolObject().GetTransform().LocalScale(), Vec3(1));
     SceneObject* container = PoolManager::Instance()->Object().Find("Container");
     EXPECT_EQ(stove->PoolObject().Parent(), container);
     EXPECT_EQ(stove->PoolObject().GetTransform().LocalPosition(), Vec3(0));

@@ -9,6 +9,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "kitchen/kitchen_fixture.h"
+#include "kitchen/wares/ware_controller.h"
 #include "view/devices/cooker_views.h"
 #include "view/devices/generator_view.h"
 #include "view/products/product_view.h"
@@ -129,15 +131,26 @@ TEST_F(ViewReactions, MoneyShowsOneStateAndGoesBackToThePoolPlain) {
                             "coins: [Tips/Coin]}, "
                             "{stateType: OrderBonus, stateObject: Bonus, coins: [Bonus/Coin]}]}\nTips:\n  Coin: " +
                                 coin + "\nBonus:\n  Coin: " + coin + "\n");
-    const auto* tips = money.Object().Find("Tips/Coin")->GetComponent<MeshRenderer>();
-    const auto* bonus = money.Object().Find("Bonus/Coin")->GetComponent<MeshRenderer>();
+    auto* tips = money.Object().Find("Tips/Coin")->GetComponent<MeshRenderer>();
+    auto* bonus = money.Object().Find("Bonus/Coin")->GetComponent<MeshRenderer>();
     EXPECT_FALSE(tips->IsEnabled()) << "no coins before the ware tells its state";
     money.OnStateChanged(int(MoneyWare::MoneyStateType::OrderTips));
     EXPECT_TRUE(tips->IsEnabled());
     EXPECT_FALSE(bonus->IsEnabled());
     ASSERT_NE(money.GetMoneyCoins(), nullptr);
     EXPECT_EQ(money.GetMoneyCoins()->size(), 1u);
+    // Money that the player may not take yet shows see-through; back in the pool it is plain again.
+    Testing::ProductKitchen kitchen;
+    BaseWare* ware = kitchen.wares.CreateWare(SvConfigCommon::Money, nullptr, 50, {});
+    ASSERT_NE(ware, nullptr);
+    money.Init(*ware);
+    const int alpha = PropertyId("_Alpha");
+    money.SetMoneyTransparency(true);
+    EXPECT_FLOAT_EQ(tips->GetMaterial().GetFloat(alpha), 0.6f);
+    EXPECT_FLOAT_EQ(bonus->GetMaterial().GetFloat(alpha), 0.6f);
     money.OnReturnToPull();
+    EXPECT_FLOAT_EQ(tips->GetMaterial().GetFloat(alpha), 1.f);
+    EXPECT_FLOAT_EQ(bonus->GetMaterial().GetFloat(alpha), 1.f);
     EXPECT_FALSE(tips->IsEnabled());
     EXPECT_EQ(money.CurrentState(), MoneyWare::MoneyStateType::None);
     EXPECT_EQ(money.GetMoneyCoins(), nullptr);

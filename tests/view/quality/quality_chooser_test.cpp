@@ -5,7 +5,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
 #include "view/view_fixture.h"
 
 namespace Zestory {
@@ -71,6 +73,54 @@ TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
     ASSERT_TRUE(slow);
     EXPECT_EQ(*slow, Tier::Low);
     EXPECT_EQ(graphics.quality.level, QualitySettings::Low) << "the measured tier is applied";
+}
+
+// The frames are timed on a fixed load, drawn only into the test camera's own target: five grids
+// of 100 x 100 textured quads, two triangles a quad, under a texture of opaque random colours.
+TEST_F(Quality, TheTestTimesAFixedLoadDrawnOffTheScreen) {
+    files.Write("Singleton/QualityChooser/M.yaml", "asset: Material\nshader: Zs/Unlit/Texture\n");
+    files.Write("Singleton/QualityChooser.yaml",
+                "QualityChooser: {material: Singleton/QualityChooser/M, camera: Eye, container: Box}\n"
+                "Eye: {active: false, Camera: {}}\nBox: {}\n");
+    QualityChooser::Instance()->RunTest([](Tier) {});
+    Frames(3);
+    const auto* target = dynamic_cast<const RenderTexture*>(
+        QualityChooser::Instance()->Object().Find("Eye")->GetComponent<Camera>()->targetTexture.get());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->Width(), 1024);
+    EXPECT_EQ(target->Height(), 1024);
+    EXPECT_EQ(target->DepthBits(), 24);
+    EXPECT_EQ(target->Samples(), 1);
+
+    const SceneObject& meshes = QualityChooser::Instance()->Object().Find("Box")->GetChild(0);
+    EXPECT_EQ(meshes.Name(), "MeshesContainer");
+    const Vec3 places[] = {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {-1, 3, 0}};
+    ASSERT_EQ(meshes.ChildCount(), std::size(places));
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        const SceneObject& part = meshes.GetChild(i);
+        EXPECT_EQ(part.Name(), "TestMesh");
+        EXPECT_EQ(part.GetTransform().LocalPosition(), places[i]) << i;
+        const auto mesh = part.GetComponent<MeshRenderer>()->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->VertexCount(), 40'000) << i;
+        EXPECT_EQ(mesh->TriangleCount(), 20'000) << i;
+    }
+    // Each quad is split along its diagonal into two triangles that share it and nothing else.
+    const auto mesh = meshes.GetChild(0).GetComponent<MeshRenderer>()->GetMesh();
+    for (std::uint32_t quad : {0u, 1u, 9'999u}) {
+        const std::uint32_t n = 4 * quad;
+        const std::vector<std::uint32_t> drawn(mesh->indices.begin() + 6 * quad, mesh->indices.begin() + 6 * quad + 6);
+        EXPECT_EQ(drawn, (std::vector<std::uint32_t>{n, n + 1, n + 2, n + 1, n + 3, n + 2})) << quad;
+    }
+
+    const auto texture = meshes.GetChild(0).GetComponent<MeshRenderer>()->SharedMaterial()->GetTexture("_MainTex");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 512);
+    const auto pixels = texture->Pixels();
+    ASSERT_EQ(pixels.size(), std::size_t(512 * 512 * 4));
+    std::size_t seeThrough = 0;
+    for (std::size_t i = 3; i < pixels.size(); i += 4) seeThrough += pixels[i] != 255 ? 1 : 0;
+    EXPECT_EQ(seeThrough, 0u) << "every pixel is opaque";
 }
 
 }  // namespace
