@@ -259,14 +259,10 @@ int Kcp::Input(std::span<const std::uint8_t> datagram) {
             if (Diff(sn, rcvNxt + rcvWnd) < 0) {
                 ackList.push_back({sn, ts});
                 if (Diff(sn, rcvNxt) >= 0) {
+                    // Only the place, the fragment count and the data of a received segment are read.
                     Segment segment;
-                    segment.conv = conv;
-                    segment.cmd = cmd;
                     segment.frg = frg;
-                    segment.wnd = wnd;
-                    segment.ts = ts;
                     segment.sn = sn;
-                    segment.una = una;
                     const auto body = in.Readable().first(length);
                     segment.data.assign(body.begin(), body.end());
                     ParseData(std::move(segment));

@@ -61,6 +61,18 @@ TEST(ByteBuf, IgnoresOutOfRangeAccess) {
 
     buf.MarkReaderIndex().ReaderIndex(1).ResetReaderIndex();
     EXPECT_EQ(buf.ReaderIndex(), 4);
+
+    // The reader may stand anywhere up to the writer, the end included, and not beyond it.
+    ByteBuf partly(Bytes{1, 2, 3, 4});
+    partly.WriterIndex(3);
+    partly.ReaderIndex(3);
+    EXPECT_EQ(partly.ReaderIndex(), 3);
+    EXPECT_EQ(partly.ReadableBytes(), 0);
+    partly.ReaderIndex(4);
+    EXPECT_EQ(partly.ReaderIndex(), 3);
+    // The writer likewise, from the reader up to the capacity.
+    for (const int refused : {2, 5}) EXPECT_EQ(partly.WriterIndex(refused).WriterIndex(), 3) << refused;
+    EXPECT_EQ(partly.WriterIndex(4).WriterIndex(), 4);
 }
 
 TEST(ByteBuf, MovesBytesBetweenBuffers) {

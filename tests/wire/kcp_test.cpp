@@ -164,6 +164,10 @@ TEST(Kcp, ASegmentSkippedByOneAckGoesAgainAtTheNextFlush) {
     end.kcp.FlushAt(1001);
     ASSERT_EQ(end.sent.size(), 1u);
     EXPECT_EQ(Segments(end.sent[0]), (std::vector<std::array<std::uint32_t, 3>>{{Kcp::CmdPush, 128, 0}}));
+    // Once, for that skip: the next flush waits for another skip or the time-out.
+    end.sent.clear();
+    end.kcp.FlushAt(1002);
+    EXPECT_TRUE(end.sent.empty());
 }
 
 // A segment sent again tells the receive window as it is then, not as it was at its first sending.
@@ -196,13 +200,18 @@ TEST(Kcp, InStreamModeASendFillsTheLastSegmentAndEachSegmentStandsAlone) {
     ASSERT_EQ(sender.kcp.SetMtu(50), 0);  // 26 bytes a segment
     ASSERT_EQ(sender.kcp.Send(Text("abc")), 0);
     ASSERT_EQ(sender.kcp.Send(Bytes(30, 'x')), 0);
-    ASSERT_EQ(sender.kcp.Send(Text("yz")), 0);  // all of it into the last segment
+    ASSERT_EQ(sender.kcp.Send(Text("yz")), 0);               // all of it into the last segment
+    ASSERT_EQ(sender.kcp.Send(Bytes(17 + 26 + 4, 'z')), 0);  // fills it, then two new ones
     sender.kcp.Update(1000);
     for (const Bytes& datagram : sender.sent) ASSERT_EQ(receiver.kcp.Input(datagram), 0);
     Bytes first = Text("abc");
     first.resize(26, 'x');
     EXPECT_EQ(receiver.Take(), first);
-    EXPECT_EQ(receiver.Take(), Text("xxxxxxxyz"));
+    Bytes second = Text("xxxxxxxyz");
+    second.resize(26, 'z');
+    EXPECT_EQ(receiver.Take(), second);
+    EXPECT_EQ(receiver.Take(), Bytes(26, 'z'));
+    EXPECT_EQ(receiver.Take(), Bytes(4, 'z'));
     EXPECT_EQ(receiver.Take(), std::nullopt);
 }
 
@@ -259,6 +268,13 @@ TEST(Kcp, RefusesDatagramsThatAreNotItsOwn) {
     badCommand[4] = 99;
     EXPECT_EQ(client.kcp.Input(badCommand), -3);
     EXPECT_EQ(client.kcp.Input(Bytes(10)), -1);
+    // Segments no peer could send: more fragments than the receive window holds, and an ack stamped
+    // before its segment first went.
+    EXPECT_EQ(client.kcp.Input(Segment(client.kcp.Conv(), Kcp::CmdPush, 128, 1, 0, 0)), -4);
+    ASSERT_EQ(client.kcp.Send(Text("out")), 0);
+    client.kcp.FlushAt(1000);
+    EXPECT_EQ(client.kcp.Input(Segment(client.kcp.Conv(), Kcp::CmdAck, 0, 999, 0, 0)), -4);
+    EXPECT_EQ(client.kcp.WaitSnd(), 1);
     EXPECT_EQ(client.kcp.PeekSize(), -1);
 }
 
