@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
@@ -216,6 +217,7 @@ void RenderContext::Finish() {
         return a.sequence < b.sequence;
     });
     OrderOpaqueGroupsNearestFirst();
+    LeaveOutWhatACoverHides();
     sorted.clear();
     for (std::uint32_t i : order) sorted.push_back(items[i]);
     items.swap(sorted);
@@ -285,6 +287,67 @@ void RenderContext::OrderOpaqueGroupsNearestFirst() {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return groupDepths[ia] < groupDepths[ib];
     });
+}
+
+void RenderContext::LeaveOutWhatACoverHides() {
+    if (camera || order.size() < 2) return;
+    std::size_t cover = order.size();
+    for (std::size_t k = order.size(); k-- > 1;)
+        if (CoversTheTarget(items[order[k]])) {
+            cover = k;
+            break;
+        }
+    if (cover == order.size()) return;
+    // Only interface draws, which write no depth, and no mask that a later draw would test.
+    for (std::size_t k = 0; k < cover; ++k) {
+        const DrawItem& hidden = items[order[k]];
+        if (hidden.kind != DrawItem::Kind::Stream || hidden.stencil.mode != StencilState::Mode::Off ||
+            !FadesWithVertexAlpha(*hidden.material->GetShader()))
+            return;
+    }
+    order.erase(order.begin(), order.begin() + std::ptrdiff_t(cover));
+}
+
+// A quad of the plain interface shader, unclipped and unmasked, wholly opaque (picture, vertex
+// colours and `_Alpha`), whose corners are at least the target's.
+bool RenderContext::CoversTheTarget(const DrawItem& item) const {
+    static const Shader* const plain = Shader::Find("Zs/UI/Default");
+    static const int alphaId = PropertyId("_Alpha");
+    if (item.kind != DrawItem::Kind::Stream || item.vertexCount != 4 || item.count != 6) return false;
+    if (item.material->GetShader() != plain || item.stencil.mode != StencilState::Mode::Off) return false;
+    if (item.clip != DrawItem{}.clip || !item.mainTexture || !item.mainTexture->IsOpaque()) return false;
+    const float alpha = item.properties && item.properties->Has(alphaId) ? item.properties->GetFloat(alphaId)
+                                                                         : item.material->GetFloat(alphaId);
+    if (alpha < 1) return false;
+    float left = 1e30f, bottom = 1e30f, right = -1e30f, top = -1e30f;
+    const auto quad = std::span(streamVertices).subspan(item.vertexFirst, 4);
+    for (const UiVertex& v : quad) {
+        if (v.color.a != 255) return false;
+        const Vec4 p = item.model * Vec4(v.position, 1);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    // The four corners of one upright rectangle, each once, and two triangles that each leave
+    // out one of two opposite corners: together they fill it.
+    std::array<int, 4> cornerOf{};
+    int seen = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vec4 p = item.model * Vec4(quad[i].position, 1);
+        if ((p.x != left && p.x != right) || (p.y != bottom && p.y != top)) return false;
+        cornerOf[i] = (p.x == right ? 1 : 0) | (p.y == top ? 2 : 0);
+        seen |= 1 << cornerOf[i];
+    }
+    if (seen != 0b1111 || left == right || bottom == top) return false;
+    const auto leftOut = [&](std::size_t triangle) {
+        int in = 0;
+        for (std::size_t i = 0; i < 3; ++i) in |= 1 << cornerOf[streamIndices[item.first + triangle * 3 + i]];
+        return in == 0b1111 || std::popcount(unsigned(in)) != 3 ? -1 : std::countr_zero(unsigned(~in & 0b1111));
+    };
+    const int a = leftOut(0), b = leftOut(1);
+    if (a < 0 || b < 0 || (a ^ b) != 0b11) return false;
+    return left <= 0 && bottom <= 0 && right >= targetSize.x && top >= targetSize.y;
 }
 
 bool RenderContext::CanMergeMeshes(const DrawItem& a, const DrawItem& b) {

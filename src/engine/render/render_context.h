@@ -171,6 +171,10 @@ private:
     // Opaque draws of one material stay together, so that they merge; the groups go nearest
     // first, so that what lies behind fails the depth test before it is shaded.
     void OrderOpaqueGroupsNearestFirst();
+    // In the overlay, an opaque picture over the whole target hides all that the interface drew
+    // before it (a layer under a full-screen backdrop): that is left out.
+    void LeaveOutWhatACoverHides();
+    bool CoversTheTarget(const DrawItem& item) const;
 
     Graphics& graphics;
     const Camera* camera;

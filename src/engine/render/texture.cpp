@@ -129,6 +129,7 @@ std::span<std::uint8_t> Texture::MutablePixels() {
     RestorePixels();
     pixelSource = {};
     alpha.clear();
+    opacityVersion = 0;
     return pixels;
 }
 
@@ -164,8 +165,23 @@ void Texture::MarkCopied() const {
 
 void Texture::SetPixelSource(PixelSource source) { pixelSource = std::move(source); }
 
+bool Texture::IsOpaque() const {
+    if (IsRenderTarget() || format != TextureFormat::Rgba8) return false;
+    if (opacityVersion != version) NoteOpacity();
+    return opacityVersion == version && opaque;
+}
+
+void Texture::NoteOpacity() const {
+    if (pixels.empty() || pixels.size() != std::size_t(width) * std::size_t(height) * 4) return;
+    opaque = true;
+    for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) opaque = pixels[i] == 255;
+    opacityVersion = version;
+}
+
 void Texture::ReleasePixels() const {
     if (!pixelSource) return;
+    // Seen once while held, so that a draw can tell afterwards what the picture hides.
+    if (opacityVersion != version && format == TextureFormat::Rgba8) NoteOpacity();
     pixels.clear();
     pixels.shrink_to_fit();
 }

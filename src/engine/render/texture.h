@@ -69,6 +69,9 @@ public:
     void ReleasePixels() const;
     // 0..255 at a pixel (bottom row first), for hit tests: kept when the pixels are released.
     std::uint8_t AlphaAt(int x, int y) const;
+    // Whether every pixel of this version is wholly opaque, as seen while its pixels were held;
+    // false while that is not known (a released picture not yet drawn) and for render targets.
+    bool IsOpaque() const;
     // Sends changed pixels to the GPU at the next draw: all of them, or only rows `first` to
     // `first + count` (bottom row first); the GPU's copy keeps the other rows.
     void Apply();
@@ -104,9 +107,12 @@ protected:
 
 private:
     void RestorePixels() const;
+    void NoteOpacity() const;
 
     PixelSource pixelSource;
-    mutable std::vector<std::uint8_t> alpha;  // one byte a pixel, made at the first hit test
+    mutable std::vector<std::uint8_t> alpha;   // one byte a pixel, made at the first hit test
+    mutable std::uint64_t opacityVersion = 0;  // the version `opaque` was seen at; 0: none
+    mutable bool opaque = false;
 };
 
 // What a camera draws into, and then a texture like any other (a 3D preview on a UI image).

@@ -1,10 +1,14 @@
-// The order a pass sends its opaque draws in: no GPU needed, only the sorted requests.
+// The order a pass sends its draws in, and what it leaves out: no GPU needed, only the sorted
+// requests.
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/material.h"
 #include "engine/render/render_context.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
 #include "render_fixture.h"
 
 namespace Zestory {
@@ -42,6 +46,117 @@ TEST_F(DrawOrder, TheMaterialWithTheNearestDrawGoesFirstAndStillMerges) {
         EXPECT_EQ(batches[0].items, 2u);
         EXPECT_EQ(pass.Items()[batches[1].item].material, other.get()) << "near made first: " << nearMadeFirst;
     }
+}
+
+// A picture of 2 x 2 pixels, opaque unless one pixel's alpha is given.
+std::shared_ptr<Texture> Picture(std::uint8_t alphaOfOnePixel = 255) {
+    Image image(2, 2, Color32{200, 100, 50, 255});
+    image.Set(1, 1, Color32{200, 100, 50, alphaOfOnePixel});
+    return std::make_shared<Texture>(std::move(image), false);
+}
+
+TEST(Opacity, APictureIsOpaqueOnlyWhenEveryPixelIsAndOnceItsPixelsWereSeen) {
+    EXPECT_TRUE(Picture()->IsOpaque());
+    EXPECT_FALSE(Picture(254)->IsOpaque());
+    EXPECT_FALSE(RenderTexture(2, 2).IsOpaque()) << "a render target's pixels are never seen";
+
+    // A released picture is known once it was drawn, and stays known when its pixels go.
+    auto released = Texture::Released(2, 2, [] { return Image(2, 2, Color32{1, 2, 3, 255}); });
+    EXPECT_FALSE(released->IsOpaque());
+    (void)released->Pixels();
+    released->ReleasePixels();
+    EXPECT_FALSE(released->HoldsPixels());
+    EXPECT_TRUE(released->IsOpaque());
+
+    // Changed pixels are seen again.
+    auto changed = Picture();
+    changed->MutablePixels()[3] = 0;
+    changed->Apply();
+    EXPECT_FALSE(changed->IsOpaque());
+}
+
+// The overlay of a 64 x 64 target: a layer, then a backdrop drawn over it.
+struct Overlay : RenderFixture {
+    std::vector<UiVertex> Quad(float left, float bottom, float right, float top, std::uint8_t alpha = 255) const {
+        const Color32 c{255, 255, 255, alpha};
+        return {{{left, bottom, 0}, {0, 0}, c},
+                {{right, bottom, 0}, {1, 0}, c},
+                {{left, top, 0}, {0, 1}, c},
+                {{right, top, 0}, {1, 1}, c}};
+    }
+    static constexpr std::uint32_t Indices[] = {0, 2, 1, 2, 3, 1};
+
+    // How many draws of the pass are left once the layer and then `backdrop` are asked for.
+    std::size_t DrawsLeft(const UiDraw& backdrop, const Camera* camera = nullptr, StencilState layerStencil = {}) {
+        const auto layerVertices = Quad(0, 0, 64, 64);
+        UiDraw layer;
+        layer.vertices = layerVertices;
+        layer.indices = Indices;
+        layer.texture = sunburst.get();
+        layer.stencil = layerStencil;
+        RenderContext pass(graphics, camera, {64, 64});
+        pass.DrawUi(layer);
+        pass.DrawUi(backdrop);
+        pass.Finish();
+        return pass.Items().size();
+    }
+
+    std::shared_ptr<Texture> sunburst = Picture(0), opaque = Picture();
+};
+
+TEST_F(Overlay, AnOpaquePictureOverTheWholeTargetHidesTheLayersUnderIt) {
+    const auto whole = Quad(0, 0, 64, 64), larger = Quad(-8, -8, 72, 80), short_ = Quad(0, 0, 64, 63),
+               faded = Quad(0, 0, 64, 64, 254);
+    const auto half = std::make_shared<Material>(Shader::Find("Zs/UI/Default"));
+    half->SetFloat("_Alpha", 0.5f);
+    const auto coverage = std::make_shared<Material>(Shader::Find("Zs/UI/Coverage"));
+    const std::uint32_t halfOnly[] = {0, 2, 1, 0, 1, 2};
+    const auto seeThrough = Picture(254);
+    struct Case {
+        const char* what;
+        std::span<const UiVertex> vertices;
+        const Texture* texture;
+        const Material* material = nullptr;
+        std::optional<Vec4> clip = std::nullopt;
+        std::span<const std::uint32_t> indices = Indices;
+        std::size_t left = 2;
+    };
+    const Case cases[] = {
+        {"the whole target", whole, opaque.get(), nullptr, std::nullopt, Indices, 1},
+        {"past the target", larger, opaque.get(), nullptr, std::nullopt, Indices, 1},
+        {"one row short", short_, opaque.get()},
+        {"a vertex not wholly opaque", faded, opaque.get()},
+        {"a picture with a see-through pixel", whole, seeThrough.get()},
+        {"faded by its material", whole, opaque.get(), half.get()},
+        {"another shader", whole, opaque.get(), coverage.get()},
+        {"clipped", whole, opaque.get(), nullptr, Vec4{0, 0, 32, 32}},
+        {"one triangle twice", whole, opaque.get(), nullptr, std::nullopt, halfOnly},
+    };
+    for (const Case& c : cases) {
+        UiDraw backdrop;
+        backdrop.vertices = c.vertices;
+        backdrop.indices = c.indices;
+        backdrop.texture = c.texture;
+        backdrop.material = c.material;
+        backdrop.clip = c.clip;
+        EXPECT_EQ(DrawsLeft(backdrop), c.left) << c.what;
+    }
+
+    UiDraw backdrop;
+    backdrop.vertices = whole;
+    backdrop.indices = Indices;
+    backdrop.texture = opaque.get();
+    PropertyBlock faded50;
+    faded50.SetFloat("_Alpha", 0.5f);
+    backdrop.properties = &faded50;
+    EXPECT_EQ(DrawsLeft(backdrop), 2u) << "faded by its block";
+    backdrop.properties = nullptr;
+    const Camera& camera = AddCamera();
+    EXPECT_EQ(DrawsLeft(backdrop, &camera), 2u) << "a camera's pass, whose units are not the target's pixels";
+    StencilState mask;
+    mask.mode = StencilState::Mode::Push;
+    mask.level = 1;
+    EXPECT_EQ(DrawsLeft(backdrop, nullptr, mask), 2u) << "a mask that later draws may test";
 }
 
 }  // namespace
