@@ -409,5 +409,41 @@ TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
     EXPECT_EQ(fired, 1) << "the salad that lies there now";
 }
 
+// "Nobody in the zone" looks at the partner's bot's zone when it starts: a watched product lying
+// there holds it back, an empty zone fires at once.
+TEST(ChefHintTriggers, NobodyInTheZoneFiresOnlyWhenThePartnersZoneLacksTheWatchedProduct) {
+    for (const bool saladThere : {true, false}) {
+        Testing::LessonWorld world{3, 10304};
+        const auto& balance = world.balance;
+        ASSERT_TRUE(Game::GetMixController().Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
+                                                  *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                                                  *balance.GetConfig<Configs::RecipeConfigEntity>(),
+                                                  *balance.GetConfig<Configs::DeviceConfigEntity>()));
+        BaseCharacter* partner = world.level->GetCharacterController()->GetPartner();
+        ASSERT_NE(partner, nullptr);
+        partner->TransformIntoBot();
+        BaseDevice* table = nullptr;
+        for (BaseDevice* device : BotZoneDevices(*world.level, *partner))
+            if (device->Type() == D::SlicingTable && !device->Product()) table = device;
+        ASSERT_NE(table, nullptr) << "the partner's zone has a free slicing table";
+        if (saladThere) {
+            ASSERT_TRUE(world.Use(D::SaladBox));
+            BaseProduct* salad = world.Player().Product();
+            ASSERT_NE(salad, nullptr);
+            world.Player().SetProduct(nullptr);
+            table->SetProduct(salad);
+        }
+        TutorialTriggerDefaultStateContainer config;
+        config.TriggerType = Kind::NoInTheZone;
+        config.NoInTheZone.ProductParts = {{SvConfigCommon::Salad, SvConfigCommon::Fresh}};
+        int fired = 0;
+        auto trigger = CountingTrigger(config, world, fired);
+        ASSERT_TRUE(trigger->Start());
+        EXPECT_EQ(fired, saladThere ? 0 : 1) << (saladThere ? "a fresh salad in the zone" : "an empty zone");
+        ASSERT_TRUE(trigger->Stop());
+        partner->TransformIntoPlayer();
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

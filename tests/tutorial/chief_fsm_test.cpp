@@ -160,7 +160,11 @@ TEST(ChefFigure, VariesItsIdleAndNodsWhileTalking) {
     chief.IsTalking = false;
     run(0.5);
     EXPECT_EQ(state(), "Idle");
+    // Returned to the pool, he stops ticking: his flags no longer move him.
     fsm->Reset();
+    chief.IsTalking = true;
+    run(0.5);
+    EXPECT_EQ(state(), "Idle") << "a reset chef has no tick left";
 }
 
 }  // namespace

@@ -77,12 +77,37 @@ TEST(LessonHand, HoldsTheKitchenOnlyASecondAfterTheChefsLine) {
     }
 }
 
-// The first cone: the hand goes from the cone box to the ice cream, then to the player's first seat.
-TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeat) {
-    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1, {}));
+// The first cone: the hand goes from the cone box to the ice cream, then to the player's first
+// seat; once the cone is served it stays on that seat for the money, whose taking ends the lesson.
+TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeatAndStaysThereForTheMoney) {
+    Testing::StepReportsRecorder recorder;
+    int finished = 0;
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1, [&] { ++finished; }));
     ASSERT_TRUE(FollowTheHandTo(D::WaferConeBox));
     ASSERT_TRUE(FollowTheHandTo(D::VanillaIceCreamBox));
     ASSERT_TRUE(world.RunUntil([&] { return HandOn(D::CustomerSeat); }, 30)) << "the hand on the first seat";
+    BaseDevice& seat = world.Mine(D::CustomerSeat);
+    BaseCharacter& player = world.Player();
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            player.SetTargetDevice(&seat);
+            return player.InteractWithDevice(world.level->Time());
+        },
+        60))
+        << "the cone served";
+    ASSERT_TRUE(world.RunUntil([&] { return seat.Ware() != nullptr; }, 60)) << "the guest pays";
+    world.Run(0.1);
+    EXPECT_TRUE(HandOn(D::CustomerSeat)) << "the hand stays there for the money";
+    EXPECT_EQ(finished, 0);
+    ASSERT_TRUE(world.Use(D::CustomerSeat)) << "the money taken";
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(Running() && Running()->HandDevice()) << "the hand went with the lesson";
+    EXPECT_TRUE(world.manager->IsStepCompleted(T::IceCreamLevel1));
+    EXPECT_FALSE(world.level->IsPaused());
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_icecream_step17_1", "tutorial_icecream_step17_2",
+                                        "tutorial_icecream_step17_3", "tutorial_icecream_step17_4",
+                                        "tutorial_icecream_step17_5"}));
 }
 
 // A script waits on a running step only inside a level: in the lobby a step may wait on a window
