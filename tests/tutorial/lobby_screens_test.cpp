@@ -25,7 +25,9 @@
 #include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/map/map_window.h"
 #include "ui/screens/player/player_window.h"
+#include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
+#include "ui/screens/video/video_window.h"
 #include "ui/widgets/tooltips.h"
 
 namespace Zestory {
@@ -71,9 +73,14 @@ TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePla
     NoviceEventLeaderboardStep step;
     Run(step, T::NoviceEventLeaderboard);
     ASSERT_TRUE(Panel().IsVisible()) << "the chef points at the leaderboard button";
+    ImageHole& hole = *Panel().Hole();
+    for (int i = 0; i < 120 && !hole.IsShown(); ++i) Frames(1);
+    ASSERT_TRUE(hole.IsShown());
+    EXPECT_EQ(hole.Data().Size, (Vec2{320, 320}));
+    EXPECT_EQ(hole.Data().HoleType, ImageHoleType::Circle) << "a round hole over the round button";
+    EXPECT_EQ(hole.Data().TargetTransform.Get(), ui->GetWindow<LobbyWindow>()->GetLeaderboardButtonRectTransform());
     ui->GetWindow<LobbyWindow>()->OnLadderButtonClick.Raise();
     Frames(2);
-    ImageHole& hole = *Panel().Hole();
     EXPECT_TRUE(hole.IsShown()) << "the board's animations are not to be tapped through";
     EXPECT_TRUE(hole.Data().IsTransparent);
     EXPECT_TRUE(hole.Data().IsRaycastTarget);
@@ -394,6 +401,9 @@ TEST_F(LobbySteps, TheFirstUpgradeLeadsIntoTheKitchensWindowThroughThePurchaseAn
     window->OnBuyUpgrade.Raise();
     Frames(30);
     EXPECT_TRUE(PointsAt(window->BackButtonAnchor())) << "the way out";
+    EXPECT_TRUE(Panel().Hole()->IsShown());
+    EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{185, 185})) << "a hole the size of the back button";
+    EXPECT_EQ(Panel().Hole()->Data().HoleType, ImageHoleType::Square);
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(pressOutsideATooltip()) << "bought";
 
@@ -407,6 +417,41 @@ TEST_F(LobbySteps, TheFirstUpgradeLeadsIntoTheKitchensWindowThroughThePurchaseAn
     Frames(2);
     EXPECT_TRUE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar answers again";
     Game::survey = nullptr;
+}
+
+// The intro clip's lesson plays the clip and ends with it, however much of it was watched.
+TEST_F(LobbySteps, TheIntroClipLessonEndsWithTheClip) {
+    Testing::StepReportsRecorder recorder;
+    Start("");
+    VideoIntroStep step;
+    Run(step, T::Intro);
+    ASSERT_TRUE(ui->IsOpenedWindow<VideoWindow>()) << "the clip plays";
+    Frames(10);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(recorder.reports.steps.empty());
+    ui->GetWindow<VideoWindow>()->SkipVideo();
+    Frames(2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_intro_trailer_step1"}));
+}
+
+// The road's first box: the chef's line goes when the rewards open, and the lesson ends, reported,
+// when the player closes them.
+TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
+    Testing::StepReportsRecorder recorder;
+    Start("");
+    CollectProgressRewardStep step;
+    Run(step, T::CollectProgressReward);
+    Frames(30);
+    ASSERT_TRUE(Panel().IsVisible()) << "the chef points at the first box";
+    ui->ShowWindow<RewardsWindow>();
+    Frames(30);
+    EXPECT_FALSE(Panel().IsVisible());
+    EXPECT_EQ(finished, 0) << "the rewards are still open";
+    ui->GetWindow<RewardsWindow>()->Close();
+    Frames(30);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_burger_final_reward"}));
 }
 
 }  // namespace
