@@ -161,6 +161,17 @@ TEST_F(ChefHintsFixture, AStoppedDriverForgetsItsWindowAndEveryWatch) {
     EXPECT_EQ(hints->ActiveHint(), nullptr) << "the window's end died with the stop";
 }
 
+// The chef's hints run until the level ends, also when his figure is not on screen.
+TEST_F(ChefHintsFixture, TheChefsHintsRunUntilTheLevelEnds) {
+    world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone)};
+    world.manager->InitializeChefHints(*world.level);
+    ASSERT_NE(world.manager->Hints(), nullptr);
+    EXPECT_NE(world.manager->Hints()->WaitingHint(), nullptr) << "and watches it";
+    world.manager->OnGameLevelEnded();
+    world.Run(0.1);
+    EXPECT_EQ(world.manager->Hints(), nullptr) << "the level's end stops them";
+}
+
 // A hint with nothing to say is an error in the settings: it is told of and never shown.
 TEST_F(ChefHintsFixture, AHintWithoutTextsIsToldOfAndNeverShown) {
     TutorialDefaultHint mute = Hint("zone", 1, Kind::NoInTheZone);

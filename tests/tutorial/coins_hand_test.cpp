@@ -141,6 +141,62 @@ TEST_F(ShownLesson, TheLoadRoomActionStartsTheScriptsLevelOfItsActivity) {
     EXPECT_EQ(room.Level()->ActivityId(), 3u);
 }
 
+// Each load of a lesson's level by the script draws a seed of its own, which chooses, among
+// other things, the partner's outfit.
+TEST_F(ShownLesson, EachLoadRoomActionDrawsItsLevelANewSeed) {
+    Tutorial::TutorialManager manager(std::make_shared<TutorialSettingsConfig>());
+    Tutorial::TutorialHeader header;
+    Tutorial::TutorialLevelAction record;
+    record.ActionType = Tutorial::TutorialActionType::LoadRoom;
+    record.loadRoomAction.LoadLevelID = 10302;
+    record.loadRoomAction.ActivityID = 3;
+    auto action = Tutorial::CreateTutorialAction(manager, record, header);
+    ASSERT_NE(action, nullptr);
+    std::vector<std::int32_t> seeds;
+    for (int load = 0; load < 2; ++load) {
+        action->Execute({});
+        seeds.push_back(Game::GetOfflineMatch().LevelData().randomSeed);
+        ASSERT_TRUE(FramesUntil([&] { return Game::GetRoom().Level() != nullptr; }));
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
+}
+
+// A lesson's level whose header says so starts with the arena's exit hidden; others keep it.
+TEST_F(ShownLesson, ALessonsHeaderHidesTheExitWhenItsLevelStarts) {
+    for (const bool disables : {true, false}) {
+        ASSERT_TRUE(StartLevel(BurgerLesson(10302)));
+        IGameLevel& level = *Game::GetRoom().Level();
+        ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
+        window.SetActiveExit(true);
+        SceneObject& exit = *window.Object().FindDeep("Exit");
+        auto settings = std::make_shared<TutorialSettingsConfig>();
+        Tutorial::TutorialHeader header;
+        header.RequiredLevelIds = {10302};
+        header.DisableArenaExitButton = disables;
+        settings->TutorialHeaders = {header};
+        Tutorial::TutorialManager manager(settings);
+        manager.Init({});
+        manager.OnGameLevelPreStart(level);
+        EXPECT_EQ(exit.ActiveSelf(), !disables) << "the header disables the exit: " << disables;
+        manager.OnGameLevelReleasing(level);
+    }
+}
+
+// The milk cocktail lesson speaks each of its sub-steps' own lines, the first one at once.
+TEST_F(ShownLesson, TheMilkCocktailLessonSaysItsFirstSubStepsLine) {
+    OfflineLevelData data;
+    data.activityId = 1;
+    data.levelId = 10105;
+    data.randomSeed = 42;
+    ASSERT_TRUE(StartLevel(data));
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10105));
+    manager.Init({});
+    ChiefCharacterInfoPanel& tooltip = *ui->GetPanel<TutorialPanel>()->CharacterInfo();
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::IceCreamLevel4, {}));
+    EXPECT_TRUE(FramesUntil([&] { return tooltip.IsVisible(); }, 200));
+    EXPECT_EQ(tooltip.Text(), LocalizedText("tutorial_icecream_step22_1"));
+}
+
 // The first burger lesson in a shown level: the partner's figure is set to jump in over the
 // counter, as he does when the player has served the first guest.
 TEST_F(ShownLesson, TheFirstBurgerLessonReadiesThePartnersJumpOverTheCounter) {
