@@ -40,6 +40,23 @@ std::unique_ptr<IDefaultTutorialTrigger> CountingTrigger(const TutorialTriggerDe
     return trigger;
 }
 
+// The product triggers know products by the game's mix graphs.
+bool InitMixGraphs(Testing::LessonWorld& world) {
+    const auto& balance = world.balance;
+    return Game::GetMixController().Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
+                                         *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
+                                         *balance.GetConfig<Configs::RecipeConfigEntity>(),
+                                         *balance.GetConfig<Configs::DeviceConfigEntity>());
+}
+
+// A fresh salad from the player's box, taken off the player's hands to be put somewhere.
+BaseProduct* FreshSalad(Testing::LessonWorld& world) {
+    if (!world.Use(D::SaladBox)) return nullptr;
+    BaseProduct* salad = world.Player().Product();
+    world.Player().SetProduct(nullptr);
+    return salad;
+}
+
 struct ChefHintsFixture : ::testing::Test {
     ChefHintsFixture() { world.settings->HintsAggregateTime = 1.5f; }
     std::unique_ptr<ChefHints> Start() {
@@ -388,12 +405,7 @@ TEST(ChefHintTriggers, ADrinkKeptInTheHandsOrOnATableFiresOnlyOnceItsTimeIsUp) {
 // of, and the next one put there is watched in its place.
 TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
     Testing::LessonWorld world{3, 10304};
-    // The trigger knows products by the game's mix graphs.
-    const auto& balance = world.balance;
-    ASSERT_TRUE(Game::GetMixController().Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
-                                              *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
-                                              *balance.GetConfig<Configs::RecipeConfigEntity>(),
-                                              *balance.GetConfig<Configs::DeviceConfigEntity>()));
+    ASSERT_TRUE(InitMixGraphs(world));
     TutorialTriggerDefaultStateContainer config;
     config.TriggerType = Kind::StartSliceProductProcess;
     config.StartSliceProductProcess.ProductParts = {{SvConfigCommon::Salad, SvConfigCommon::Fresh}};
@@ -402,19 +414,15 @@ TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
     ASSERT_TRUE(trigger->Start());
     BaseDevice& table = world.Mine(D::SlicingTable);
     ASSERT_EQ(table.Product(), nullptr);
-    ASSERT_TRUE(world.Use(D::SaladBox));
-    BaseProduct* first = world.Player().Product();
+    BaseProduct* first = FreshSalad(world);
     ASSERT_NE(first, nullptr);
-    world.Player().SetProduct(nullptr);
     table.SetProduct(first);
     table.SetProduct(nullptr);
     first->ProgressEvent.Raise(ProgressType::Numeric, 0.5f);
     EXPECT_EQ(fired, 0) << "the salad taken off is let go of";
 
-    ASSERT_TRUE(world.Use(D::SaladBox));
-    BaseProduct* second = world.Player().Product();
+    BaseProduct* second = FreshSalad(world);
     ASSERT_NE(second, nullptr);
-    world.Player().SetProduct(nullptr);
     table.SetProduct(second);
     second->ProgressEvent.Raise(ProgressType::Numeric, 0.5f);
     EXPECT_EQ(fired, 1) << "the salad that lies there now";
@@ -425,11 +433,7 @@ TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
 TEST(ChefHintTriggers, NobodyInTheZoneFiresOnlyWhenThePartnersZoneLacksTheWatchedProduct) {
     for (const bool saladThere : {true, false}) {
         Testing::LessonWorld world{3, 10304};
-        const auto& balance = world.balance;
-        ASSERT_TRUE(Game::GetMixController().Init(*balance.GetConfig<Configs::MixGraphsConfigEntity>(),
-                                                  *balance.GetConfig<Configs::ProductsGraphEntryConfigEntity>(),
-                                                  *balance.GetConfig<Configs::RecipeConfigEntity>(),
-                                                  *balance.GetConfig<Configs::DeviceConfigEntity>()));
+        ASSERT_TRUE(InitMixGraphs(world));
         BaseCharacter* partner = world.level->GetCharacterController()->GetPartner();
         ASSERT_NE(partner, nullptr);
         partner->TransformIntoBot();
@@ -438,10 +442,8 @@ TEST(ChefHintTriggers, NobodyInTheZoneFiresOnlyWhenThePartnersZoneLacksTheWatche
             if (device->Type() == D::SlicingTable && !device->Product()) table = device;
         ASSERT_NE(table, nullptr) << "the partner's zone has a free slicing table";
         if (saladThere) {
-            ASSERT_TRUE(world.Use(D::SaladBox));
-            BaseProduct* salad = world.Player().Product();
+            BaseProduct* salad = FreshSalad(world);
             ASSERT_NE(salad, nullptr);
-            world.Player().SetProduct(nullptr);
             table->SetProduct(salad);
         }
         TutorialTriggerDefaultStateContainer config;

@@ -124,8 +124,9 @@ TEST_F(ShownLesson, TheDrinksLessonsFirstLineIsSaidOverThePartner) {
     EXPECT_EQ(tooltip.Text(), LocalizedText("tutorial_burger_6_1"));
 }
 
-// The script's load-room action starts the lesson's level of its activity, as a special level.
-TEST_F(ShownLesson, TheLoadRoomActionStartsTheScriptsLevelOfItsActivity) {
+// The script's load-room action starts the lesson's level of its activity, as a special level;
+// each load draws a seed of its own, which chooses, among other things, the partner's outfit.
+TEST_F(ShownLesson, TheLoadRoomActionStartsTheScriptsLevelOfItsActivityWithANewSeed) {
     Tutorial::TutorialManager manager(std::make_shared<TutorialSettingsConfig>());
     Tutorial::TutorialHeader header;
     Tutorial::TutorialLevelAction record;
@@ -139,26 +140,10 @@ TEST_F(ShownLesson, TheLoadRoomActionStartsTheScriptsLevelOfItsActivity) {
     ASSERT_TRUE(FramesUntil([&] { return room.Level() != nullptr; }));
     EXPECT_EQ(room.Level()->LevelId(), 10302u);
     EXPECT_EQ(room.Level()->ActivityId(), 3u);
-}
-
-// Each load of a lesson's level by the script draws a seed of its own, which chooses, among
-// other things, the partner's outfit.
-TEST_F(ShownLesson, EachLoadRoomActionDrawsItsLevelANewSeed) {
-    Tutorial::TutorialManager manager(std::make_shared<TutorialSettingsConfig>());
-    Tutorial::TutorialHeader header;
-    Tutorial::TutorialLevelAction record;
-    record.ActionType = Tutorial::TutorialActionType::LoadRoom;
-    record.loadRoomAction.LoadLevelID = 10302;
-    record.loadRoomAction.ActivityID = 3;
-    auto action = Tutorial::CreateTutorialAction(manager, record, header);
-    ASSERT_NE(action, nullptr);
-    std::vector<std::int32_t> seeds;
-    for (int load = 0; load < 2; ++load) {
-        action->Execute({});
-        seeds.push_back(Game::GetOfflineMatch().LevelData().randomSeed);
-        ASSERT_TRUE(FramesUntil([&] { return Game::GetRoom().Level() != nullptr; }));
-    }
-    EXPECT_NE(seeds[0], seeds[1]);
+    const std::int32_t first = Game::GetOfflineMatch().LevelData().randomSeed;
+    action->Execute({});
+    EXPECT_NE(Game::GetOfflineMatch().LevelData().randomSeed, first);
+    ASSERT_TRUE(FramesUntil([&] { return room.Level() != nullptr; }));
 }
 
 // A lesson's level whose header says so starts with the arena's exit hidden; others keep it.
