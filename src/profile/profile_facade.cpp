@@ -226,12 +226,9 @@ void ProfileFacade::RunReleaseDone() {
 }
 
 void ProfileFacade::UnregisterSynchedField(ProfileType document, ISynchedField& field) {
+    // A document without a dispatcher has had no field registered yet: there is nothing to undo.
     const auto found = dispatchers.find(document);
-    if (found == dispatchers.end()) {
-        field.Release();
-        return;
-    }
-    found->second.RemoveSyncedField(field);
+    if (found != dispatchers.end()) found->second.RemoveSyncedField(field);
 }
 
 void ProfileFacade::UnregisterSynchedFields() {

@@ -104,5 +104,31 @@ TEST_F(SavedProfile, ListsOfLevelsAndLaddersFollowTheirOwnSaveRules) {
     EXPECT_EQ(profile.ToJson()["completedLadders"].dump(), R"(["b","b"])");
 }
 
+// The file reads back every value it holds, whatever the profile held before, and a list or
+// record of the wrong shape is refused rather than read as something else.
+TEST_F(SavedProfile, TheFileReadsBackEveryValueItHolds) {
+    const std::string file =
+        R"({"useKitchenNotify":false,"surveyButtonState":2,"lastSelectedLevelIndex":5,"seasonFinishTimeMs":99,)"
+        R"("surveyRequestShownLevels":[3],"completedLadders":["b"],)"
+        R"("singleTimes":[{"Type":16,"Identifiers":[{"Id":"a","SubId":2}]}],)"
+        R"("counters":[{"Type":2,"Id":3,"Value":4}],)"
+        R"("matchState":{"MatchId":"m","IsGameStarted":true,"IsGameFinished":true,"PrevBestResult":7,)"
+        R"("IsNotPassedLevel":true,"AnalyticContext":"c"},)"
+        R"("currentEventId":11,"currentActivityId":12,"currentSubActivityId":13,)"
+        R"("lastAvailableBeginnerSubActivityId":14,"tavoProfileVersion":15})";
+    profile.AddSingletime(SingleTimeType::EventChoose, false);
+    profile.AddCounter(CounterType::EventPlayedLevels, 1, 1, false);
+    LocalProfile::FromJson(nlohmann::json::parse(file), profile);
+    EXPECT_EQ(profile.ToJson().dump(), file);
+    EXPECT_FALSE(profile.IsSingletimeHappened(SingleTimeType::EventChoose, 0u, 0)) << "the file's marks replace";
+
+    for (const char* wrong :
+         {R"({"singleTimes":{"a":{"Type":16}}})", R"({"counters":{"a":{"Type":2}}})",
+          R"({"singleTimes":[{"Type":16,"Identifiers":{"a":{"Id":"x"}}}]})", R"({"matchState":[]})", R"([])"}) {
+        LocalProfile fresh;
+        EXPECT_THROW(LocalProfile::FromJson(nlohmann::json::parse(wrong), fresh), nlohmann::json::exception) << wrong;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory::Profile

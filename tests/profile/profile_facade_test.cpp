@@ -254,6 +254,17 @@ TEST_F(ProfileFixture, ACompleteLoadSyncsAllAndOnlyChangedFieldsSpeak) {
     EXPECT_EQ(profile.Local().TavoProfileVersion(), 44u);
 }
 
+// The document that a change event carries is the one read, also from a service that holds another.
+TEST_F(ProfileFixture, TheDocumentOfAChangeEventIsTheOneRead) {
+    Start(Tokens(5, 0), "Settings { NameData { Name: 'Ann' } }");
+    const auto game = Parse<pdata::PDataGameBase>(Tokens(8, 0));
+    tavo.OnPDataGameBaseChanged.Raise(game, nullptr);
+    EXPECT_EQ(profile.Gold().GetValue(), 8u);
+    const auto shared = Parse<pdata::PDataShared>("Settings { NameData { Name: 'Bob' } }");
+    profiles.OnPDataSharedChanged.Raise(shared, nullptr);
+    EXPECT_EQ(profile.SharedSettings().FullName(), "Bob");
+}
+
 TEST_F(ProfileFixture, ResourcesAndNames) {
     Start("Tokens { ActualTokens { TokenTypeID: 'gold' Count: 100 } ActualTokens { TokenTypeID: 'gold' Count: 1 } }");
     EXPECT_EQ(profile.Gold().GetValue(), 100u) << "the first of two gold entries is the wallet";
@@ -268,7 +279,8 @@ TEST_F(ProfileFixture, ResourcesAndNames) {
 }
 
 TEST_F(ProfileFixture, SharedSettingsKeepTheCleanNameAndComplainOfADiffWithoutChanges) {
-    Start("", "Settings { NameData { Name: 'Ann' } RegionData { Region: 'DE' } }");
+    Start("", "Settings { NameData { Name: 'Ann|0042' } RegionData { Region: 'DE' } }");
+    EXPECT_EQ(profile.SharedSettings().PlayerName(), "Ann") << "clean from the first document on";
     std::string seen;
     profile.SharedSettings().ValueChangedEvent.Add(
         profile, [&](const auto&, const auto&) { seen = profile.SharedSettings().PlayerName(); });

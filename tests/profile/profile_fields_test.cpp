@@ -73,6 +73,38 @@ TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
     EXPECT_EQ(events.GetActivityProgress(9, 0), 0u);
 }
 
+// Progress and best result belong to one run of one activity: a record of another activity, or of
+// another run, before it tells nothing.
+TEST(EventsField, ProgressAndBestResultAreThoseOfTheRunAskedFor) {
+    Profile::EventsSynchedField events;
+    const auto run = [](int activity, int sub, int progress, int best) {
+        return "Events { Activity { ID: " + std::to_string(activity) + " SubActivityID: " + std::to_string(sub) +
+               " Progress { Value: " + std::to_string(progress) + " } BestCoinsResult: " + std::to_string(best) +
+               " } }";
+    };
+    Bind<Profile::EventsSynchedField, pdata::Events>(
+        events, " Events { ID: 1 }" + run(5, 3, 10, 100) + run(6, 4, 20, 200) + run(5, 4, 30, 300));
+    struct Case {
+        std::uint32_t activity;
+        std::int64_t sub;
+        std::uint32_t progress;
+        std::int64_t best;
+    };
+    for (const Case& c : {Case{5, 3, 10, 100}, Case{6, 4, 20, 200}, Case{5, 4, 30, 300}, Case{6, 3, 0, 0}}) {
+        EXPECT_EQ(events.GetActivityProgress(c.activity, c.sub), c.progress) << c.activity << "/" << c.sub;
+        EXPECT_EQ(events.GetPreviousBestResult(c.activity, c.sub), c.best) << c.activity << "/" << c.sub;
+    }
+}
+
+// The player's name is shown without the number that makes it unique, from binding on, before any
+// change of the document.
+TEST(SharedSettingsField, ThePlayersNameIsCleanFromTheStart) {
+    Profile::SharedSettingsSynchedField settings;
+    Bind<Profile::SharedSettingsSynchedField, pdata::Settings>(settings, "NameData { Name: 'Ann|0042' }");
+    EXPECT_EQ(settings.PlayerName(), "Ann");
+    EXPECT_EQ(settings.FullName(), "Ann|0042");
+}
+
 TEST(EventsField, ACompletedActivityIsAtItsLastLevel) {
     Profile::EventsSynchedField events;
     Bind<Profile::EventsSynchedField, pdata::Events>(
