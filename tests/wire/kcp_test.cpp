@@ -90,6 +90,20 @@ TEST(Kcp, FlushesKeepTheirIntervalsCadenceWhenAnUpdateIsLate) {
     EXPECT_EQ(a.kcp.Check(1025), 1040u);
 }
 
+// Acks and window messages share datagrams too, never beyond the MTU.
+TEST(Kcp, AcksAndAWindowAnswerFillDatagramsUpToTheMtu) {
+    for (const std::uint32_t acks : {50u, 51u}) {
+        Endpoint end;
+        for (std::uint32_t sn = 0; sn < acks; ++sn)  // fifty acks take exactly 1200 bytes
+            ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdPush, 0, 1, sn, 0)), 0);
+        ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdWindowAsk, 0, 1, 0, 0)), 0);
+        end.kcp.FlushAt(1000);
+        std::vector<std::size_t> sizes;
+        for (const Bytes& d : end.sent) sizes.push_back(d.size());
+        EXPECT_EQ(sizes, (std::vector<std::size_t>{1200, 24 * (acks - 49)})) << acks;
+    }
+}
+
 TEST(Kcp, RefusesAnMtuBelowFiftyBytes) {
     Endpoint end;
     for (int size : {10, 30, 49}) EXPECT_EQ(end.kcp.SetMtu(size), -1) << size;
@@ -845,9 +859,10 @@ TEST(Kcp, ALostSegmentGoesAgainAfterTheTimeOutThatItsRoundTripsGive) {
 // flight, doubles while below its threshold and grows slower after; a loss that the time-out finds
 // starts it again from one.
 // Without no-delay, as the protocol's default has it, each time-out of the same lost segment is
-// twice the one before; with it, half as long again.
+// twice the one before; with it, half as long again; with no-delay 2, longer by half the session's
+// time-out each time.
 TEST(Kcp, EachResendOfALostSegmentWaitsLongerByTheNoDelaySetting) {
-    for (const int nodelay : {0, 1}) {
+    for (const int nodelay : {0, 1, 2}) {
         Endpoint end;
         end.kcp.NoDelay(nodelay, -1, -1, -1);
         std::uint32_t now = 1000;
@@ -864,8 +879,10 @@ TEST(Kcp, EachResendOfALostSegmentWaitsLongerByTheNoDelaySetting) {
         for (std::size_t i = 2; i < gaps.size(); ++i) {
             if (nodelay == 0) {
                 EXPECT_EQ(gaps[i], 2 * gaps[i - 1]) << i;
-            } else {
+            } else if (nodelay == 1) {
                 EXPECT_EQ(gaps[i], gaps[i - 1] + gaps[i - 1] / 2) << i;
+            } else {
+                EXPECT_EQ(gaps[i], gaps[i - 1] + 100) << i;  // half of the 200 ms before any round trip
             }
         }
     }
