@@ -241,6 +241,17 @@ TEST(BotLoop, TheDrawWeighsTheHeaviestDistinctWeights) {
     EXPECT_NEAR(share(5), 30.0 / 126, 0.03);
     EXPECT_NEAR(share(4), 10.0 / 126, 0.02);
     EXPECT_NEAR(share(0), 5.0 / 126, 0.015);
+
+    // The first task's extra value shows plainly with two of weight 1: two values of three.
+    HandLoop pair(bot);
+    const auto first = pair.Add(1);
+    pair.Add(1);
+    int firstChosen = 0;
+    for (int i = 0; i < Draws; ++i) {
+        pair.GenerateTasks();
+        firstChosen += pair.GetNextTask() == first.get();
+    }
+    EXPECT_NEAR(double(firstChosen) / Draws, 2.0 / 3, 0.03);
 }
 
 TEST(BotHost, SetActiveAreaRecordsThePreviousMaskAndAnnouncesOnlyChangesUntilReleased) {
