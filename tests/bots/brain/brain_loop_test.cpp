@@ -130,12 +130,24 @@ TEST(BotLoop, StepsBetweenTheGroupsInListOrder) {
     Characters::BotControlPlayerModule bot(*level.level, level.Player());
     BaseTasksController& loop = bot.TasksController();
     const auto current = [&] { return loop.ComplexityRulesGroupId(); };
+    // The plans that the bot works from follow the group: a plan of group 3 counts only there.
+    ISampleProductManager& samples = bot.AvailableItems().SampleProductManager();
+    const SampleProduct* burger = samples.GetSampleProduct(SvConfigCommon::Burger);
+    ASSERT_NE(burger, nullptr);
+    samples.AddSampleProductContainer(*burger, SampleType::Customer, 3);
+    const auto planned = [&] {
+        samples.UpdateAvailableSamples();
+        return samples.AvailableSamples().size();
+    };
     loop.NextComplexity();
     EXPECT_EQ(current(), 2u) << "the last group has no next";
+    EXPECT_EQ(planned(), 0u);
     loop.PreviousComplexity();
     EXPECT_EQ(current(), 3u);
+    EXPECT_EQ(planned(), 1u);
     loop.PreviousComplexity();
     EXPECT_EQ(current(), 1u);
+    EXPECT_EQ(planned(), 0u);
     loop.PreviousComplexity();
     EXPECT_EQ(current(), 1u) << "the first group has no previous";
     loop.ChangeComplexity(7);

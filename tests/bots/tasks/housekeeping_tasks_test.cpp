@@ -166,6 +166,12 @@ TEST(BotThrowToTrashTask, GrowsAfterEnoughIdleTasksInARowAndResetsOnWorkOrNewHan
     EXPECT_EQ(finish(*idle), 6u);
     k.Hold(Meat);
     EXPECT_EQ(task->Weight(), 1u) << "the hands changed";
+    k.BotCook().SetProduct(nullptr);
+    finish(*idle);
+    EXPECT_EQ(finish(*idle), 6u);
+    k.BotCook().SetWare(&k.NewWare(DrippingPan));
+    EXPECT_EQ(task->Weight(), 1u) << "a ware in the hands";
+    k.BotCook().SetWare(nullptr);
     task->Dispose();
     EXPECT_EQ(k.bot->loop.TaskFinishedEvent.Count(), 1u) << "only the idle task still listens";
 }

@@ -150,6 +150,9 @@ TEST(BotMixTasks, CooksAPattyAndPutsItOnTheBunButHandsOverOnlyForACustomer) {
         k.Make<TakeReadyProductTask>(10, std::make_shared<TakeReadyProductContainer>(TakeReadyProductContainer{0.1f}));
     EXPECT_FALSE(takeOff->CanExecute());
     ASSERT_TRUE(k.RunUntil([&] { return patty.OverCookProgress() > 0.1f; }, 30));
+    k.BotCook().SetProduct(&bun);
+    EXPECT_FALSE(takeOff->CanExecute()) << "the hands are full";
+    k.BotCook().SetProduct(nullptr);
     ASSERT_TRUE(takeOff->CanExecute());
     ASSERT_TRUE(k.RunTask(*takeOff));
     ASSERT_EQ(k.BotCook().Product(), &patty);

@@ -1,4 +1,5 @@
 #include "bots/tasks/serving_tasks.h"
+#include "bots/tasks/mix_tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,18 @@ TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf)
     EXPECT_EQ(serve->TargetCell, k.level->GetGrid().GetCell(Seat));
     serve->Execute();
     ASSERT_TRUE(k.RunUntil([&] { return guest.RecipeStates().front().isdone(); }));
+}
+
+// A part of a customer's dish that the other half combines goes onto a table both halves reach.
+TEST(BotMixTasks, APartOfADishForACustomerOfTheOtherHalfGoesOntoASharedTable) {
+    Kitchen k;
+    auto handOver = k.Make<MixProductsOutsideAreaTask>(10, k.GuestPlan(Burger));
+    EXPECT_FALSE(handOver->CanExecute()) << "empty hands";
+    k.Hold(Bread);
+    ASSERT_TRUE(handOver->CanExecute());
+    const BaseDevice* table = handOver->TargetDevice.Get();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table == &k.DeviceAt({3, 3}) || table == &k.DeviceAt({3, 6}));
 }
 
 TEST(BotTakeMoneyTask, CollectsTheMoneyLeftOnASeatWhateverTheBotHolds) {
