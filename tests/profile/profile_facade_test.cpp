@@ -100,6 +100,12 @@ TEST_F(ProfileFixture, ATokensDiffSyncsEveryCounterBeforeAnyListenerHears) {
     Diff(Tokens(7, 200, 4), {4});
     // The level follows inside the experience's notification, through the facade's own listener.
     EXPECT_EQ(heard, (Log{"level 1->2", "exp 200"}));
+
+    // A kitchen's progress is its upgrade token's count; none without the tokens.
+    EXPECT_EQ(profile.Kitchens().GetKitchenProgress(2), 4u);
+    EXPECT_EQ(profile.Kitchens().GetKitchenProgress(3), 0u) << "no such kitchen";
+    Diff("", {4});
+    EXPECT_EQ(profile.Kitchens().GetKitchenProgress(2), 0u);
 }
 
 TEST_F(ProfileFixture, FieldsAreNotifiedInTheOrderTheDiffNamesThem) {
@@ -160,8 +166,12 @@ TEST_F(ProfileFixture, EachSectionOfADiffReachesItsOwnField) {
 TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
     Start(Tokens(5, 0));
     EXPECT_TRUE(profile.IsInitialized());
+    int heardGold = 0;
+    profile.Gold().ValueChangedEvent.Add(profile, [&](std::uint32_t, std::uint32_t) { ++heardGold; });
     profile.ReleaseUserProfile();
     EXPECT_FALSE(profile.IsInitialized());
+    profile.Gold().SetValue(9);
+    EXPECT_EQ(heardGold, 0) << "the screens' listeners went with the user";
     EXPECT_EQ(&profile.Device(), ProfileManager::Instance()->GetDeviceProfile().get());
     // Before any sign-in too (the sound switch is read at start).
     ProfileFacade fresh;
@@ -427,7 +437,8 @@ TEST_F(ProfileFixture, ThePreferredAvatarSpeaksOnlyWhenWhatIsShownChanges) {
     preferred.clear();
     Diff("Avatars { Selected: 1 }", {7});
     Diff("", {7});
-    EXPECT_EQ(preferred, (std::vector<std::string>{"avatar_chef", ""}));
+    Diff("Avatars { Selected: 7 }", {7});  // the part back: whatever it holds is news
+    EXPECT_EQ(preferred, (std::vector<std::string>{"avatar_chef", "", "avatar_cat"}));
 }
 
 TEST(SynchedProfileField, CopiesComparesLocksAndNotifiesByValue) {

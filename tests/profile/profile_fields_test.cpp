@@ -41,6 +41,7 @@ const std::string Played =
           " Levels { LevelID: 53 } Levels { LevelID: 54 } Levels { LevelID: 55 }") +
     Chain(6, 0, "Levels { LevelID: 61 }") + " Events { CompletedProgresses { ActivityID: 6 } }" +
     Chain(7, 0, "Levels { LevelID: 72 }") + " Events { CompletedProgresses { ActivityID: 7 } }" +
+    Chain(5, 6, "Levels { LevelID: 51 PlayedCounter: 1 }") +
     " Events { Activity { ID: 8 GoldCap { LastResetAt: 1700 CurValue: 40 } } }";
 
 TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
@@ -53,6 +54,7 @@ TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
     EXPECT_EQ(events.GetLastPlayedLevel(5), 52u);
     EXPECT_TRUE(events.IsPlayedAnyLevel(5, 3));
     EXPECT_FALSE(events.IsPlayedAnyLevel(5, 4));
+    EXPECT_TRUE(events.IsPlayedAnyLevel(5, 6)) << "played once";
     EXPECT_FALSE(events.IsPlayedAnyLevel(6, 3)) << "activity 5's run 3 is no run of activity 6";
     EXPECT_FALSE(events.IsActivityCompleted(5));
 
@@ -168,6 +170,18 @@ TEST(ChestsField, FindsTheChestOfASourceAndClearsTheAnswerOtherwise) {
     EXPECT_EQ(data.Count, 5u);
     ASSERT_TRUE(chests.GetTutorialChest(data));
     EXPECT_EQ(int(data.ChestType), 4);
+
+    // An event's chest is that of its event type's source: 5, 6 and 7 for types 1, 2 and 4.
+    Bind<Profile::ChestsSynchedField, pdatalegacy::Chests>(
+        chests,
+        "ChestEntries { ChestType: 5 ChestSources { ChestSourceID: 5 Count: 1 } }"
+        " ChestEntries { ChestType: 6 ChestSources { ChestSourceID: 6 Count: 1 } }"
+        " ChestEntries { ChestType: 7 ChestSources { ChestSourceID: 7 Count: 1 } }"
+        " ChestEntries { ChestType: 8 ChestSources { ChestSourceID: 0 Count: 1 } }");
+    for (const auto& [type, chest] : {std::pair{1, 5}, std::pair{2, 6}, std::pair{4, 7}, std::pair{3, 8}}) {
+        ASSERT_TRUE(chests.GetEventChest(config_common::EventType(type), data)) << type;
+        EXPECT_EQ(int(data.ChestType), chest) << type;
+    }
 }
 
 // The emoji on offer are the ones the player selected, in their order; none before the document.
@@ -201,6 +215,8 @@ TEST(BoostersField, CountsAndSelectionsMatchIdAndGradeRankTogether) {
     EXPECT_EQ(boosters.GetActiveBoosterCount(1, 0), 9u);
     EXPECT_EQ(boosters.GetActiveBoosterCount(1, 2), 0u);
     EXPECT_EQ(Profile::BoostersSynchedField().GetActiveBoosterCount(1, 0), 0u) << "no document holds none";
+    EXPECT_EQ(Profile::BoostersSynchedField().GetPassiveBoosterCount(2, 0), 0u);
+    EXPECT_FALSE(Profile::BoostersSynchedField().IsBoosterSelected(2, 1));
     EXPECT_EQ(boosters.GetPassiveBoosterCount(2, 0), 3u);
     EXPECT_EQ(boosters.GetPassiveBoosterCount(1, 0), 0u);
     EXPECT_TRUE(boosters.IsBoosterSelected(2, 1));
