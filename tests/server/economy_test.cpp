@@ -722,6 +722,17 @@ TEST(Wallet, CardsMakeAnItemAvailableAndANewAvatarNeverReplacesTheChosenOne) {
     EXPECT_TRUE(game.avatars().collection(0).available());
     EXPECT_TRUE(game.emoji().collection(0).available());
     EXPECT_TRUE(game.skins().collection(0).available());
+
+    // An avatar or emoji that the balance does not list is available with its first card.
+    pdata::PDataGameBase fresh;
+    config_game::Reward unlisted;
+    unlisted.add_avatars()->set_id(9999);
+    unlisted.add_emoji()->set_id(9999);
+    Server::ApplyReward(fresh, unlisted, balance.Configs());
+    ASSERT_EQ(fresh.avatars().collection_size(), 1);
+    ASSERT_EQ(fresh.emoji().collection_size(), 1);
+    EXPECT_TRUE(fresh.avatars().collection(0).available());
+    EXPECT_TRUE(fresh.emoji().collection(0).available());
 }
 
 TEST_F(Economy, AWonTutorialLevelPaysOnce) {

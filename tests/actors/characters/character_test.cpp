@@ -7,6 +7,7 @@
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/products/base_product.h"
 #include "kitchen/wares/base_ware.h"
+#include "level/paths/path_finder.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
@@ -181,6 +182,10 @@ TEST(Character, ServerStatusesPutTheChefOnItsCellAndOnlyOnTheBoard) {
         {"CharacterID: 0 Timer {} StartPosition { X: 1 Y: 4 } EndPosition { X: 3 Y: 4 }",
          "character is moving",
          {3, 4}},
+        {"CharacterID: 0 Timer {} StartPosition { X: 2 Y: 4 } EndPosition { X: 2 Y: 5 }",
+         "character is moving",
+         {2, 5}},
+        {"CharacterID: 0 Timer {} StartPosition { X: 2 Y: 5 } EndPosition { X: 2 Y: 5 }", nullptr, {2, 5}},
         {"CharacterID: 0 EndPosition { X: 9 Y: 5 }", "off the grid", {1, 4}},
         {"CharacterID: 0 EndPosition { X: 2 Y: 5 } TargetPosition { X: 2 Y: -1 }", "off the grid", {1, 4}},
         {"CharacterID: 7 EndPosition { X: 2 Y: 5 }", "unknown character", {1, 4}},
@@ -232,10 +237,43 @@ TEST(Character, TheControllerMakesEachChefWithItsSkinAndTheChiefApart) {
     EXPECT_EQ(l.chefs->Characters().size(), 2u);
     EXPECT_EQ(chief->ToString(), "[-2]Character_isPlayer_False");
     // Released with the level, the controller lets every figure go.
+    Heard heard;
+    heard.Watch(*chief);
     l.Calls().clear();
     l.chefs->Release();
     EXPECT_EQ(l.Calls(), (std::vector<std::string>{"chef 0 gone", "chef 1 gone", "chief gone"}));
     EXPECT_TRUE(l.chefs->Characters().empty());
+    chief->SetProduct(l.Make(SvConfigCommon::Bread));
+    EXPECT_TRUE(heard.events.empty()) << "the chief, released too, tells its listeners nothing more";
+}
+
+// Each chef may use the listed cells that its walks reach: across a wall, its own side's and the
+// wall's, never the far side's nor a cell that the environment does not list.
+TEST(Character, EachChefReachesOnlyTheListedCellsOnItsSideOfAWall) {
+    ChefLevel l;  // chef 0 on (1, 4), chef 1 on (4, 4)
+    Paths::Area area(6, 9);
+    for (int y = 0; y < 9; ++y) area.MarkAsBusy(2, y);
+    Grid grid = std::move(l.level->GetGrid());
+    l.level->SetGrid(std::move(grid), std::make_unique<Paths::PathFinderServer>(std::move(area)));
+    SvMessages::Env env;
+    for (const Coord at : {Coord{0, 8}, Coord{2, 6}, Coord{5, 1}}) {
+        SvMessages::Position& position = *env.add_cells()->mutable_position();
+        position.set_x(at.x);
+        position.set_y(at.y);
+    }
+    env.add_cells();  // a cell without a position names no cell
+    l.chefs->InitCharacters(env);
+    struct Case {
+        Coord at;
+        bool first, second;
+    };
+    for (const Case& c : {Case{{0, 8}, true, false}, Case{{2, 6}, true, true}, Case{{5, 1}, false, true},
+                          Case{{0, 0}, false, false}, Case{{4, 3}, false, false}}) {
+        const Cell& cell = *l.level->GetGrid().GetCell(c.at);
+        EXPECT_EQ(l.chefs->IsCellAvailable(0, cell), c.first) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(l.chefs->IsCellAvailable(1, cell), c.second) << c.at.x << "," << c.at.y;
+        EXPECT_FALSE(l.chefs->IsCellAvailable(7, cell)) << "an unknown chef";
+    }
 }
 
 // Emptying a chef's hands destroys only what they hold, and announces only that.

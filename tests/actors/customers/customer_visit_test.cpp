@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/actors_fixture.h"
+#include "actors/customers/customer_behaviours.h"
 #include "level/stats/level_stats.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
@@ -213,6 +214,26 @@ TEST(CustomerVisit, EachStateShowsItsPresentationOnceAndALeaverSkipsTheWaitingLo
     EXPECT_EQ(other.Calls(), (std::vector<std::string>{"no order " + std::to_string(leaver.Uid()),
                                                        "smile " + std::to_string(leaver.Uid()),
                                                        "walk out " + std::to_string(leaver.Uid())}));
+}
+
+// Patience shows full for a waiting customer whose timer is gone, and a state that no behaviour
+// handles is reported and shows nothing.
+TEST(CustomerVisit, AWaitWithoutATimerShowsFullPatienceAndAStateWithoutABehaviourIsReported) {
+    ActorsLevel l;
+    l.Start(OneBurger);
+    Customer& c = *l.First();
+    l.RunTo(10000);
+    ASSERT_TRUE(c.IsWaitingOrder());
+    ASSERT_LT(c.OrderWaitingProgress(), 1.0f);
+    l.level->GetTimersBucket().Stop(c.Uid(), TimerType::CustomerOrderWaiting);
+    EXPECT_FLOAT_EQ(c.OrderWaitingProgress(), 1.0f);
+
+    l.Calls().clear();
+    Customers::CustomerBehaviourStrategy strategy(*l.level, l.presenter.Actors());
+    c.State = SvMessages::CustomerStateUnknown;
+    Testing::ExpectLogError expected("can't find handler for CustomerStateUnknown");
+    strategy.SetBehaviour(c);
+    EXPECT_TRUE(l.Calls().empty());
 }
 
 TEST(CustomerVisit, AnOrderOfTwoIdenticalDishesNeedsTwoServesAndReportsEach) {

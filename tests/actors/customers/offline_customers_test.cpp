@@ -132,6 +132,38 @@ TEST(OfflineCustomers, GroupsAndTheLastCustomerAreAnnouncedOnceServed) {
     EXPECT_TRUE(controller.QueueIsOver());
 }
 
+// Released with its level, the controller counts no customer and keeps no listener of any of its
+// events.
+TEST(OfflineCustomers, AReleasedControllerKeepsNoListenerAndCountsNoCustomer) {
+    ActorsLevel l(GameMode::Offline, 3);
+    AbstractCustomerController& controller = l.Start(R"(
+        Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }
+        Customers { ID: 2 CustomerTypeID: 1 Recipes: [Burger] })");
+    EXPECT_EQ(controller.TotalCustomers(), 2);
+    Trackable owner;
+    controller.CustomersGotRecipeEvent.Add(owner, [](auto&&...) {});
+    controller.CustomerLeaveUnservicedEvent.Add(owner, [](auto&&...) {});
+    controller.CustomerCreated.Add(owner, [](auto&&...) {});
+    controller.CustomerRemoved.Add(owner, [](auto&&...) {});
+    controller.ServedCustomerGroupEvent.Add(owner, [](auto&&...) {});
+    controller.ServedLastCustomerEvent.Add(owner, [](auto&&...) {});
+    controller.NewCustomerGroupMakeOrderEvent.Add(owner, [](auto&&...) {});
+    controller.CustomerMakeOrderEvent.Add(owner, [](auto&&...) {});
+    l.RunTo(6000);
+    controller.Release();
+    const std::size_t listeners[] = {controller.CustomersGotRecipeEvent.Count(),
+                                     controller.CustomerLeaveUnservicedEvent.Count(),
+                                     controller.CustomerCreated.Count(),
+                                     controller.CustomerRemoved.Count(),
+                                     controller.ServedCustomerGroupEvent.Count(),
+                                     controller.ServedLastCustomerEvent.Count(),
+                                     controller.NewCustomerGroupMakeOrderEvent.Count(),
+                                     controller.CustomerMakeOrderEvent.Count()};
+    for (std::size_t i = 0; i < std::size(listeners); ++i) EXPECT_EQ(listeners[i], 0u) << "event " << i;
+    EXPECT_EQ(controller.TotalCustomers(), 0);
+    EXPECT_TRUE(controller.AllCustomers().empty());
+}
+
 TEST(OfflineCustomers, TheLastCustomerServedAfterOneLeftUnservedIsNotEveryCustomerServed) {
     ActorsLevel l(GameMode::Offline, 3);
     AbstractCustomerController& controller = l.Start(R"(

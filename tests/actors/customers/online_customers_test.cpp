@@ -70,6 +70,10 @@ TEST(OnlineCustomers, AStatusOfAnUnknownCustomerMakesItWithItsOrderSeatLookAndLo
     EXPECT_EQ(l.controller->TotalCustomers(), 7);
     EXPECT_EQ(l.TimerOf(40, TimerType::CustomerOrderWaiting)->endTime, l.start + 20500);
     EXPECT_EQ(l.Calls(), (std::vector<std::string>{"view Afro 40", "restore 40"}));
+    // Cleared, the level counts its configured customers again (none here).
+    l.controller->Clear();
+    EXPECT_EQ(l.controller->TotalCustomers(), 0);
+    EXPECT_TRUE(l.controller->AllCustomers().empty());
 }
 
 TEST(OnlineCustomers, AStatusThatArrivesLateMovesOnThroughTheFollowingStates) {
