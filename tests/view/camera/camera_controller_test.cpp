@@ -76,6 +76,12 @@ TEST_F(CameraRig, AGlideAfterAResetRunsAsAFirstOne) {
     const Vec3 again = glide(used, 8);
     EXPECT_NEAR(again.x, first.x, 1e-5f);
     EXPECT_NEAR(again.z, first.z, 1e-5f);
+    // Without a new drag, a glide started after a reset has no speed to glide with.
+    used.ResetInertia(AlignType::All);
+    const Vec3 still = camera.GetTransform().Position();
+    used.StartInertia();
+    used.UpdateInertia(0.05f);
+    EXPECT_EQ(camera.GetTransform().Position(), still);
 }
 
 // The ground under the view's centre is kept inside the corner markers, each axis on its own:

@@ -246,6 +246,20 @@ TEST_F(CustomerFsmTest, AFigureWalksInPacedByItsCustomersTimer) {
     EXPECT_NEAR(view.GetTransform().Position().x, 5.f, 1e-3f) << "seated, the walk's timer moves it no more";
 }
 
+// A customer that starts to leave keeps its figure for three seconds from that moment, however
+// often its state is looked at again meanwhile.
+TEST_F(CustomerFsmTest, ALeavingFigureStaysThreeSecondsFromWhenItBeganToLeave) {
+    FixedQueue queue;
+    auto& view = scene.CreateObject("Figure").AddComponent<CustomerView>();
+    view.Init(customer, queue);
+    customer.State = SvMessages::CustomerStateSeatExitMoving;
+    view.UpdateVisualState(customer, 1000);
+    EXPECT_TRUE(view.IsMovingOut(3999));
+    view.UpdateVisualState(customer, 2000);
+    EXPECT_TRUE(view.IsMovingOut(3999));
+    EXPECT_FALSE(view.IsMovingOut(4000)) << "three seconds after it began to leave, not after the last look";
+}
+
 // A figure made before its customer had a seat, or whose customer moves to another, walks and
 // turns toward the seat that the customer has now.
 TEST_F(CustomerFsmTest, AFigureFollowsTheSeatItsCustomerHasNow) {

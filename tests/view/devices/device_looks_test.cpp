@@ -893,6 +893,9 @@ layers:
     Run(1'000);
     EXPECT_EQ(basket(waiting), "B0") << "offered";
     EXPECT_EQ(basket(next), "B1");
+    for (const char* anchor : {"B0/P", "B1/N"})
+        EXPECT_EQ(view.Object().Find(anchor)->GetTransform().LocalPosition(), Vec3(0))
+            << anchor << " sits on its basket";
 }
 
 // A pan smokes while its patty fries on the stove; in a cook's hands or on a table it does not,

@@ -250,6 +250,16 @@ TEST_F(ViewPartsTest, APreviewsTintMultipliesEachPartsOwnColourHoweverOftenItIsS
     EXPECT_NEAR(body.GetColor(colour).r, made.r * 0.5f, made.r * 0.06f);
     Frames(10, Millis(20));
     EXPECT_NEAR(body.GetColor(colour).r, 0, 1e-5f);
+
+    // Chosen, a figure takes the choice's tint over the same fifth of a second; chosen again, it
+    // keeps it.
+    preview.SetColor({1, 1, 1, 1});
+    preview.Select(true, {0.5f, 1, 1, 1});
+    Frames(15, Millis(20));
+    EXPECT_NEAR(body.GetColor(colour).r, made.r * 0.5f, 1e-5f);
+    preview.Select(true, {1, 1, 1, 1});
+    Frames(15, Millis(20));
+    EXPECT_NEAR(body.GetColor(colour).r, made.r * 0.5f, 1e-5f);
 }
 
 // A figure made see-through wears the transparent shader its template names on every part; a name

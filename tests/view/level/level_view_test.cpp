@@ -6,6 +6,8 @@
 #include "engine/input/pointer.h"
 #include "engine/render/camera.h"
 #include "engine/render/collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "level/net/net_entity_manager.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
@@ -13,6 +15,7 @@
 #include "view/level/cook_views.h"
 #include "view/level/extra_devices.h"
 #include "view/level/game_input_pointer.h"
+#include "view/level/kitchen_view.h"
 #include "view/level/level_view_animator.h"
 #include "view/level/level_view_presenter.h"
 #include "view/pools/pool_manager.h"
@@ -110,6 +113,24 @@ struct LevelViews : Testing::ViewFixture {
 
     Graphics graphics{scene};
 };
+
+// A form's fog takes the colour it is given on its own copy of its material, the others that
+// share the material keeping theirs.
+TEST_F(LevelViews, AFormsFogTakesItsColourOnItsOwnMaterial) {
+    files.Write("M/Fog.yaml", "asset: Material\nshader: Zs/Unlit/Color\n_Color: '#FFFFFF'\n");
+    std::string form = Form("Foggy", 3, 1, 1);
+    const std::string bare = "  FogEffect: {}\n";
+    ASSERT_NE(form.find(bare), std::string::npos);
+    form.replace(form.find(bare), bare.size(),
+                 "  FogEffect: {MeshRenderer: {shape: {kind: Sphere}, material: M/Fog}}\n");
+    files.Write("T/Foggy.yaml", form);
+    SceneObject& made = *scene.Instantiate("T/Foggy");
+    auto& foggy = *made.Find("Foggy")->GetComponent<KitchenFormView>();
+    const Color dusk{0.2f, 0.3f, 0.4f, 0.5f};
+    foggy.SetFogEffectColor(dusk);
+    EXPECT_EQ(made.Find("Foggy/FogEffect")->GetComponent<MeshRenderer>()->GetMaterial().GetColor("_Color"), dusk);
+    EXPECT_EQ(resources.Load<Material>("M/Fog")->GetColor("_Color"), (Color{1, 1, 1, 1}));
+}
 
 TEST_F(LevelViews, ShowsTheLevelsFormWithItsBoardAndNothingOfTheLobby) {
     auto& level = TakeLevel(2);
@@ -321,8 +342,16 @@ TEST_F(LevelViews, ATeleportSwitchLeavesOutACookWithNoFigureOrNoCell) {
     presenter.ShowTeleportArms(1);
     presenter.RunTeleportSwitch(moves, 1);
     Frames(30, Millis(50));
-    presenter.ReleaseTeleportRig();
+    const auto rigsInUse = [] {
+        int used = 0;
+        for (const PoolItem& pool : PoolManager::Instance()->Pools())
+            if (pool.GetTemplateName() == "TeleportSetup")
+                for (const auto& made : pool.Objects) used += made.object && made.object->IsUsed() ? 1 : 0;
+        return used;
+    };
+    EXPECT_EQ(rigsInUse(), 1);
     presenter.Unbind();
+    EXPECT_EQ(rigsInUse(), 0) << "the level's end gives the rig back";
 }
 
 TEST_F(LevelViews, TheMentorChefFacesThePlayersALittleForwardOfItsCell) {

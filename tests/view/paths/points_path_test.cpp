@@ -53,6 +53,9 @@ TEST(PointsPath, SegmentsOfNoLengthNeverGiveNaN) {
     const auto look = still.GetLookAtPoint(0);
     ExpectNear(look.point, {5, 0, 1}, "look-ahead of a path of no length");
     EXPECT_TRUE(look.isOverDistance);
+    PointsPath near = Path({{5, 0, 1}, {5, 0, 1}});
+    near.lookAtOffset = 0;
+    EXPECT_FALSE(near.GetLookAtPoint(0).isOverDistance) << "no look-ahead reaches no further than the path";
 }
 
 TEST(PointsPath, LookAheadStopsAtTheEndAndSaysSo) {

@@ -76,6 +76,9 @@ TEST_F(Pools, FillsEveryPoolOnceAndGrowsToItsHighWaterMark) {
     PoolManager::DestroyIfHasInstance();
     EXPECT_TRUE(logLines->Has("Unloaded 3 objects in 1 frame"));
     EXPECT_FALSE(PoolManager::HasInstance());
+    PoolManager::DestroyIfHasInstance();
+    EXPECT_FALSE(logLines->Has("Unloaded 0 objects in 1 frame")) << "without a manager there is nothing to unload";
+    EXPECT_FALSE(PoolManager::HasInstance());
     EXPECT_EQ(PoolManager::Instance()->PoolCount(), 0u) << "the next access makes an empty manager";
 }
 

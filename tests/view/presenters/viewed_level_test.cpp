@@ -182,12 +182,13 @@ Outcome Play(std::uint64_t seed, bool views) {
         EXPECT_NE(pool, nullptr);
         std::vector<PoolItem> items;
         bool loaded = false;
-        templates.GetPoolItems(*resources, world.loop, *pool, [&](std::vector<PoolItem> made) {
+        const auto progress = templates.GetPoolItems(*resources, world.loop, *pool, [&](std::vector<PoolItem> made) {
             items = std::move(made);
             loaded = true;
         });
         for (int i = 0; i < 200 && !loaded; ++i) frame();
         EXPECT_TRUE(loaded);
+        EXPECT_TRUE(progress && progress->IsDone()) << "the loading screen follows the templates' loading";
         PoolManager& pools = *PoolManager::Instance();
         pools.AddPoolItems(std::move(items));
         bool populated = false;

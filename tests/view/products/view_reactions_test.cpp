@@ -78,8 +78,10 @@ TEST_F(ViewReactions, ProgressWidgetsShowWhileAProcessRunsAndACheckMarksItsEnd) 
     EXPECT_FALSE(w[3].visible);
     w[1].value = 0.5f;
     w[2].value = 0.2f;
+    w[1].visible = w[3].visible = true;
     patty.OnProgressTypeChanged(ProgressType::TimerOver);
-    EXPECT_FALSE(w[1].visible);
+    EXPECT_FALSE(w[1].visible) << "the other kinds' bars go";
+    EXPECT_FALSE(w[3].visible);
     EXPECT_TRUE(w[2].visible);
     // The new kind's bar shows only while its process is under way: neither unbegun nor done.
     for (const auto& [value, shown] : {std::pair{0.0f, false}, std::pair{1.0f, false}, std::pair{0.6f, true}}) {
