@@ -36,6 +36,7 @@ TEST(DeviceProcessContainer, TranslatesTheProcessIntoBuffersPerGraph) {
     EXPECT_EQ(frying.overBuffers, (std::vector<std::uint64_t>{0, 0}));
     EXPECT_TRUE(frying.HasWaitingProduct(4, 0));
     EXPECT_FALSE(frying.HasWaitingProduct(4, 1));
+    EXPECT_FALSE(frying.HasWaitingProduct(4, 2));
     EXPECT_FALSE(frying.HasWaitingProduct(4, 7));
 
     // An empty stage list stands for Fresh; a stage a graph lacks empties that graph's buffer.

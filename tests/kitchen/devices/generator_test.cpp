@@ -33,6 +33,11 @@ TEST(QueueProductGenerator, InsertsBeforeTheLastOfTheLeadingNonDuplicates) {
     EXPECT_EQ(Listed(queue),
               (decltype(Listed(queue)){{Bread, 1, false}, {Tomato, 2, false}, {Meat, 2, false}, {Cheese, 3, true}}));
 
+    // Without a duplicate, the insertion goes before the queue's last item.
+    queue.Queue = {Make(Bread, 1), Make(Meat, 2)};
+    queue.InsertProducts(tomato);
+    EXPECT_EQ(Listed(queue), (decltype(Listed(queue)){{Bread, 1, false}, {Tomato, 2, false}, {Meat, 2, false}}));
+
     queue.Queue = {Make(Bread, 1, true), Make(Meat, 2)};
     const ProductTypeID two[] = {Tomato, Salad};
     queue.InsertProducts(two);
@@ -136,6 +141,20 @@ TEST(GeneratorDevice, MixingWithTheOfferedProductRollsTheConveyor) {
     EXPECT_EQ(kitchen.generator.Product(), waiting);
     EXPECT_FALSE(kitchen.generator.IsProductReady());
     EXPECT_EQ(kitchen.TimerOf(kitchen.generator.Uid(), TimerType::DeviceProductGeneration).startTime, kitchen.Now());
+}
+
+// A product that does not mix with the offered one is a wrong mix: refused, counted, and nothing moves.
+TEST(GeneratorDevice, AProductThatDoesNotMixIsRefusedAndCounted) {
+    Conveyor kitchen(Meat);
+    auto& cones = kitchen.PlaceBox(WaferConeBox, {0, 0}, WaferCone);
+    BaseProduct* offered = kitchen.generator.Product();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, cones));
+    BaseProduct* cone = kitchen.cook.Product();
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.generator));
+    EXPECT_EQ(kitchen.cook.Product(), cone);
+    EXPECT_EQ(kitchen.generator.Product(), offered);
+    EXPECT_TRUE(kitchen.generator.IsProductReady());
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::WrongMix), 1u);
 }
 
 }  // namespace

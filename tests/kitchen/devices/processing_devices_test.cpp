@@ -48,6 +48,18 @@ TEST(SlicingTableDevice, CutsTapByTap) {
     EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingEmpty);
 }
 
+// A cut switched without the taps that fill its bar, as a peer's cut arrives, still shows full.
+TEST(SlicingTableDevice, ACutSwitchedWithoutTapsShowsFull) {
+    Slicer kitchen;
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cheese));
+    BaseProduct* cheese = kitchen.cook.Product();
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    ASSERT_FLOAT_EQ(cheese->Progress(), 0.0f);
+    ASSERT_TRUE(cheese->TrySwitchVertex(*kitchen.table.ActiveProcess()));
+    EXPECT_TRUE(DeviceKitchen::HasStage(cheese, Cheese, Sliced));
+    EXPECT_FLOAT_EQ(cheese->Progress(), 1.0f);
+}
+
 TEST(SlicingTableDevice, HalfCutProductKeepsItsCutsAndAFreshOneIsExchangedForASlicedOne) {
     Slicer kitchen;
     BaseProduct* cheese = kitchen.products.CreateProduct(Cheese, 0, INetEntity::NoUid);

@@ -32,6 +32,23 @@ TEST(BoxDevice, HandsOutItsIngredientAndRefills) {
     EXPECT_EQ(box.Product(), own);
 }
 
+// Each ingredient a box hands out, the first and every refill, carries its process's cost addition.
+TEST(BoxDevice, ItsIngredientsCarryTheProcessCostAddition) {
+    DeviceKitchen kitchen;
+    auto& box = kitchen.Place<BoxDevice>(
+        BreadBox, {0, 0}, kitchen.Content(SvMessages::Product, Bread), std::nullopt,
+        [](SvConfigGame::DeviceConfig& config) {
+            config.mutable_processesaggregator(0)->mutable_processes(0)->set_productcostaddition(4);
+        });
+    TestCook& cook = kitchen.Cook();
+    ASSERT_NE(box.Product(), nullptr);
+    EXPECT_EQ(box.ProductCost, 4u);
+    ASSERT_TRUE(kitchen.Use(cook, box));
+    EXPECT_EQ(cook.Product()->costAdditions, 4u);
+    ASSERT_NE(box.Product(), nullptr);
+    EXPECT_EQ(box.Product()->costAdditions, 4u);
+}
+
 TEST(BoxDevice, FillsTheMatchingPanAndRefusesAnother) {
     DeviceKitchen kitchen;
     auto& sausages = kitchen.PlaceBox<BoxDevice>(SausageBox, {0, 0}, Sausage);
