@@ -888,6 +888,23 @@ TEST(Kcp, EachResendOfALostSegmentWaitsLongerByTheNoDelaySetting) {
     }
 }
 
+// The (sn, ts) of every push in the datagrams, in order.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> Pushes(const std::vector<Bytes>& datagrams) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pushes;
+    for (const Bytes& datagram : datagrams)
+        for (std::size_t at = 0; at + Kcp::Overhead <= datagram.size();) {
+            ByteBuf in(std::span<const std::uint8_t>(datagram).subspan(at));
+            in.SkipBytes(4);
+            const std::uint8_t cmd = in.ReadByte();
+            in.SkipBytes(3);
+            const std::uint32_t ts = std::uint32_t(in.ReadIntLE()), sn = std::uint32_t(in.ReadIntLE());
+            in.SkipBytes(4);
+            at += Kcp::Overhead + std::uint32_t(in.ReadIntLE());
+            if (cmd == Kcp::CmdPush) pushes.emplace_back(sn, ts);
+        }
+    return pushes;
+}
+
 TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
     Endpoint end;
     end.kcp.NoDelay(1, 20, 0, 0);
@@ -898,19 +915,7 @@ TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
     const auto round = [&](bool acked) {
         end.sent.clear();
         end.kcp.FlushAt(now);
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> pushes;  // sn, ts
-        for (const Bytes& datagram : end.sent)
-            for (std::size_t at = 0; at + Kcp::Overhead <= datagram.size();) {
-                ByteBuf in(std::span<const std::uint8_t>(datagram).subspan(at));
-                in.SkipBytes(4);
-                const std::uint8_t cmd = in.ReadByte();
-                in.SkipBytes(3);
-                const std::uint32_t ts = std::uint32_t(in.ReadIntLE()), sn = std::uint32_t(in.ReadIntLE());
-                in.SkipBytes(4);
-                const std::uint32_t length = std::uint32_t(in.ReadIntLE());
-                if (cmd == Kcp::CmdPush) pushes.emplace_back(sn, ts);
-                at += Kcp::Overhead + length;
-            }
+        const auto pushes = Pushes(end.sent);
         now += 10;
         if (!acked) return pushes.size();
         for (const auto& [sn, ts] : pushes)
@@ -929,6 +934,37 @@ TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
     now += 1000;
     EXPECT_EQ(round(true), 6u);
     EXPECT_EQ(round(true), 5u);
+}
+
+// A window that the peer's window held back grows again from that window: past the threshold each
+// ack adds a segment's share (mss / window) and a sixteenth of a segment, so from five segments the
+// sum passes six at the fifth ack, and the window takes the seven segments it then reaches.
+TEST(Kcp, AWindowThatThePeersWindowHeldBackGrowsAgainFromIt) {
+    Endpoint end;
+    end.kcp.NoDelay(1, 20, 0, 0);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(end.kcp.Send(Text("queued")), 0);
+    std::uint32_t now = 1000;
+    std::deque<std::pair<std::uint32_t, std::uint32_t>> inFlight;  // sn, ts
+    // One flush, then an ack of the oldest segment in flight telling `window`; the pushes it sent.
+    const auto step = [&](std::uint8_t window) {
+        end.sent.clear();
+        end.kcp.FlushAt(now++);
+        const auto pushes = Pushes(end.sent);
+        inFlight.insert(inFlight.end(), pushes.begin(), pushes.end());
+        if (!inFlight.empty()) {
+            Bytes ack = Segment(end.kcp.Conv(), Kcp::CmdAck, 0, inFlight.front().second, inFlight.front().first,
+                                inFlight.front().first + 1);
+            ack[6] = window;
+            EXPECT_EQ(end.kcp.Input(ack), 0);
+            inFlight.pop_front();
+        }
+        return pushes.size();
+    };
+    for (int i = 0; i < 40; ++i) step(5);
+    ASSERT_EQ(inFlight.size(), 4u) << "held at five segments in flight";
+    int acks = 0;
+    while (step(128) == 1u && acks < 20) ++acks;
+    EXPECT_EQ(acks, 5);
 }
 
 // The link's own socket closes its carrier once the server has gone silent past the time-out, and
