@@ -44,6 +44,23 @@ TEST_F(HudAnimators, ATimedChangeTakesItsTimeAndOnlyTheLastCallbackRuns) {
     EXPECT_EQ(second, 1);
 }
 
+// A bar set outright forgets the callback of the change it cut short, also when a holder that
+// knows it as a plain animator runs it next.
+TEST_F(HudAnimators, ABarSetOutrightDropsTheCallbackOfTheChangeItCut) {
+    auto& animator = Make<ProgressAnimatorV2>("ProgressAnimatorV2", "{progress: ., lerpTime: 0.5}");
+    animator.Init(0);
+    int finished = 0;
+    animator.Run(1, [&] { ++finished; });
+    Frames(5);
+    animator.Init(0.2f);
+    EXPECT_FLOAT_EQ(Bar(animator), 0.2f);
+    ProgressAnimator& plain = animator;
+    plain.Run(0.6f);
+    Frames(40);
+    EXPECT_FLOAT_EQ(Bar(animator), 0.6f);
+    EXPECT_EQ(finished, 0);
+}
+
 TEST_F(HudAnimators, TheFollowerJumpsSmallStepsAndFollowsLargeOnesAtItsSpeed) {
     auto& follower = Make<ProgressFollower>("ProgressFollower", "{progress: ., speed: 1, threshold: 0.1}");
     follower.Init(0.3f);

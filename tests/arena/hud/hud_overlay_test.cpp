@@ -169,11 +169,25 @@ TEST_F(HudOverlay, TheBurningBarShowsItsMarkOnlyInTheLastSeconds) {
     // Off a heater the bar goes and comes back with its product.
     const SceneObject& track = *bar.Object().Find("Bar");
     EXPECT_TRUE(track.ActiveSelf());
+    // Showing the bar plays the mark from its start, held there; hiding it leaves the mark's pose.
+    ClipPlayer& markClip = *bar.Object().Find("Mark")->GetComponent<ClipPlayer>();
+    bar.SetValue(0.95f);
+    const float posed = markClip.DefaultState()->time;
+    ASSERT_GT(posed, 0);
     bar.Show(false);
     EXPECT_FALSE(track.ActiveSelf());
+    EXPECT_FLOAT_EQ(markClip.DefaultState()->time, posed);
     bar.Show(true);
     EXPECT_TRUE(track.ActiveSelf());
     EXPECT_TRUE(bar.IsMarkShown());
+    EXPECT_FLOAT_EQ(markClip.DefaultState()->time, 0);
+    EXPECT_FLOAT_EQ(markClip.DefaultState()->speed, 0);
+    // A bar shown before its last seconds plays no mark.
+    bar.SetValue(0.2f);
+    markClip.Stop();
+    bar.Show(true);
+    EXPECT_FALSE(bar.IsMarkShown());
+    EXPECT_FALSE(markClip.IsPlaying());
 }
 
 TEST_F(HudOverlay, ADeviceBarFollowsItsTimerAndGivesWayToACheckMark) {
@@ -253,6 +267,15 @@ TEST_F(HudOverlay, ATickAndAPriceFollowTheirProductAndATickMovesToTheProductThat
     EXPECT_EQ(shownMarks().size(), 1u);
     panel->RemoveCheckMark(second);
     EXPECT_TRUE(shownMarks().empty());
+    // A tick that has played out goes back by itself, and the product's next serving ticks again.
+    const std::size_t freeMarks = pool->FreeCount("CheckMark");
+    panel->AddCheckMark(first);
+    EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks - 1);
+    Frames(300, Millis(20));
+    EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks) << "played out";
+    panel->AddCheckMark(first);
+    EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks - 1) << "ticked again";
+    panel->RemoveCheckMark(first);
 
     panel->AddProductPrice(first, 12);
     panel->AddProductPrice(first, 99);
@@ -272,6 +295,33 @@ TEST_F(HudOverlay, ATickAndAPriceFollowTheirProductAndATickMovesToTheProductThat
     EXPECT_EQ(shownPrices().size(), 1u);
     panel->RemoveProductPrice(first);
     EXPECT_TRUE(shownPrices().empty());
+}
+
+// A customer's number hangs up and to the left of it, a device's grade up and to the right, and
+// both follow their views.
+TEST_F(HudOverlay, ACustomersNumberHangsUpLeftAndADevicesGradeUpRightOfTheirViews) {
+    Transform& guest = Thing("Guest");
+    Transform& device = Thing("Device");
+    const auto labels = [&] { return panel->Object().GetComponentsInChildren<ArenaInfoElement>(); };
+    panel->AddCustomerId(7, guest, 2, 31);
+    panel->AddCustomerId(7, guest, 3, 32);
+    ASSERT_EQ(labels().size(), 1u) << "one number a customer";
+    const ArenaInfoElement& number = *labels()[0];
+    EXPECT_EQ(number.Shown(), "number: 2\nId: 31");
+    panel->AddDeviceGrade(device, 3);
+    ASSERT_EQ(labels().size(), 2u);
+    const ArenaInfoElement& grade = *(labels()[0] == &number ? labels()[1] : labels()[0]);
+    Frames(1);
+    const Vec3 left = number.GetTransform().Position(), right = grade.GetTransform().Position();
+    EXPECT_LT(left.x, right.x - 1);
+    EXPECT_NEAR(left.y, right.y, 0.01f) << "the same height over views at the same place";
+    EXPECT_NEAR(left.x + right.x, 2 * panel->GetTransform().Position().x, 0.01f) << "the same distance aside";
+    guest.SetPosition({-2, 0, 10});
+    Frames(1);
+    EXPECT_LT(number.GetTransform().Position().x, left.x - 1);
+    EXPECT_NEAR(number.GetTransform().Position().y, left.y, 0.01f);
+    panel->RemoveCustomerId(7);
+    EXPECT_EQ(labels().size(), 1u);
 }
 
 TEST_F(HudOverlay, NamePlatesShowTheCleanNameAndGoBackOneAFrameOnceRead) {
@@ -691,6 +741,25 @@ int UntilACoinLands(Testing::KitFixture& fixture, const TestCoins& coins) {
     const int before = coins.returned;
     for (int frame = 0; frame < 120 && coins.returned == before; ++frame) fixture.Frames(1);
     return coins.returned - before;
+}
+
+// A collector counts its coins in the air and tells each landing of the collection in turn.
+TEST_F(HudOverlay, ACollectorCountsItsCoinsInTheAirAndEachLanding) {
+    TestCoins coins(scene);
+    hud->SetCoinPool(&coins);
+    CoinsCollector collector(*panel->Object().GetRectTransform());
+    std::vector<int> landings;
+    const Callback<int> landed([&](int n) { landings.push_back(n); });
+    const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}, {{0.2f, 0, 10}}}};
+    EXPECT_EQ(collector.CollectCoins(ware, 30, landed), 3);
+    EXPECT_EQ(collector.Flying(), 3);
+    ASSERT_EQ(UntilACoinLands(*this, coins), 1);
+    EXPECT_EQ(collector.Flying(), 2);
+    Frames(120);
+    EXPECT_EQ(collector.Flying(), 0);
+    EXPECT_EQ(landings, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(collector.CollectCoins({{0, 0, 10}, {}}, 5, landed), 0) << "a ware without coins sends none";
+    hud->SetCoinPool(nullptr);
 }
 
 // A "+N" over the kitchen rises from its first frame, at the editor's ease, and goes back to the

@@ -12,6 +12,7 @@
 #include "level/stats/level_stats.h"
 #include "profile/profile_facade.h"
 #include "ui/kit_fixture.h"
+#include "ui/widgets/small_animators.h"
 
 namespace Zestory {
 namespace {
@@ -272,6 +273,9 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     EXPECT_EQ(button.CountText(), "1");
     EXPECT_EQ(look(), "Badge") << "one use left";
     EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 1.0f) << "covered at once";
+    // The button pulses once, when its power has refilled; not while it is ready, nor when spent.
+    const PingPongScalerAnimator& pulse = *button.Object().Find("Visual")->GetComponent<PingPongScalerAnimator>();
+    EXPECT_FALSE(pulse.IsRunning());
     button.Click();
     EXPECT_EQ(taps, 1) << "no tap while the power refills";
     // Half of the 25 s refill: half covered, and a second update does not cover it again.
@@ -286,6 +290,13 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     button.ActivateButton(true);
     EXPECT_NEAR(button.Visual()->CooldownTarget(), 0.5f, 0.01f);
 
+    EXPECT_FALSE(pulse.IsRunning());
+    // The step at the refill's very end, while the booster still reads Cooldown.
+    l.RunTo(24'990);
+    button.UpdateTimer(l.level->Time());
+    EXPECT_FALSE(pulse.IsRunning()) << "not yet refilled";
+    button.UpdateTimer(l.level->Time() + 10);
+    EXPECT_TRUE(pulse.IsRunning()) << "refilled";
     l.RunTo(25'000);
     button.UpdateState(l.level->Time());
     EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 0.0f);

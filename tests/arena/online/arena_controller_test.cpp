@@ -171,6 +171,7 @@ TEST(ArenaController, TheLoadingScreenShowsThePartnerWithItsAvatarOrTheFirstOne)
 TEST(ArenaController, AGameStartRunsTheIntroThenStartsTheLevelAtTheServersTime) {
     MatchWorld world;
     ASSERT_TRUE(world.LoadRoomAndReady());
+    EXPECT_EQ(world.room().LevelId(), 20201u) << "the room knows the match's level";
     const std::int64_t start = world.clock.WallMillis() + 2000;
     world.Receive(world.clock.WallMillis(), [&](auto& m) {
         *m.mutable_gamestart() = world.StartOf(7);
@@ -223,6 +224,12 @@ TEST(ArenaController, FlowMessagesThatNameNothingAreRefused) {
         Testing::ExpectLogError expected("GameStart before LoadRoom dropped");
         world.Receive(world.clock.WallMillis(), [](auto& m) { m.mutable_gamestart()->set_starttimems(1); });
         EXPECT_FALSE(world.arena.HasPendingStart());
+    }
+    {
+        // A level's message before any level was loaded has nobody to play it: it is dropped.
+        Testing::ExpectLogError dropped("messagesProcessor is null");
+        world.Receive(world.clock.WallMillis(), [](auto& m) { m.mutable_stateupdate()->mutable_state(); });
+        EXPECT_EQ(dropped.Count(), 1);
     }
     Testing::ExpectLogError unknown("LoadRoom of an unknown level");
     world.Receive(world.clock.WallMillis(), [](auto& m) {

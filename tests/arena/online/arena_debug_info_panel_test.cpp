@@ -86,7 +86,12 @@ TEST(ArenaDebugInfo, TheTextNamesTheLevelAndAddsThePartnersMoneyOnlyForOtherGoal
     DebugWorld world;
     world.StartDuel();
     const std::string text = world.info.Text();
-    EXPECT_EQ(text.rfind("MATCHMAKE INFO:\nWins: 0\n", 0), 0u) << text;
+    // Without a player's documents every count of the matchmaking reads 0.
+    EXPECT_EQ(
+        text.rfind("MATCHMAKE INFO:\nWins: 0\nStreaks(+ Wins, - Loses): 0\nNormal matches: 0\nGood matches: 0\n", 0),
+        0u)
+        << text;
+    EXPECT_NE(text.find("\nKitchen progress (upgrades): 0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nActivity ID: 22\nLevel ID: 20101\nLevel GoalType: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nPartner unserved customers: 0\nPlayer tips: 0\nPartner tips: 0"), std::string::npos);
     const bool moneyGoal = !LevelUtils::IsGoalTypeNotMoney(world.level().GetConfig().goaltype());

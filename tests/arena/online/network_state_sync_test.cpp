@@ -198,6 +198,16 @@ int Rebuilds() {
 }
 
 // A table holding a pan of meat loses both when the server's table is empty, and says so.
+// A snapshot is laid quietly, and the chefs' views follow the model again once it is in.
+TEST_F(StateSync, TheKitchenSpeaksAndTheChefsShowAgainOnceTheStartAndEachSnapshotAreIn) {
+    GameLevel& level = world.level();
+    for (const char* after : {"the start", "a snapshot"}) {
+        EXPECT_TRUE(level.GetCharacterController()->SyncVisual()) << after;
+        EXPECT_FALSE(level.GetProductController()->keepSilence) << after;
+        Send({}, {});
+    }
+}
+
 TEST_F(StateSync, ADeviceWithoutAnEntryLosesItsPanAndWhatIsInIt) {
     SvMessages::KeeperContent entry;
     Pan(entry, table->Uid(), 950, 951, meat[1]);

@@ -1,8 +1,14 @@
-// The level presenter opens the co-op teleport popup on the level's clock and closes only its own.
+// The level presenter opens the co-op teleport popup on the level's clock and closes only its own,
+// and hands a finished lesson to the back end, giving the level the server's answer.
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "arena/room/arena_level_presenter.h"
+#include "core/game.h"
+#include "net/vexo.h"
+#include "support/fake_game_services.h"
 #include "ui/kit_fixture.h"
 #include "ui/widgets/loading_spinner.h"
 #include "ui/widgets/teleport_popup.h"
@@ -49,6 +55,47 @@ TEST_F(TeleportPresenter, AWindowOpenedOverThePopupIsNotClosedByTheTeleportEnd) 
     ASSERT_EQ(ui->TopWindow(), static_cast<BaseWindow*>(other));
     presenter->CloseTeleportPopup();
     EXPECT_EQ(ui->TopWindow(), static_cast<BaseWindow*>(other));
+}
+
+// A back-end client that knows only the lesson service.
+struct LessonsOnly final : IVexo {
+    Testing::FakeTavoService& tavo;
+    explicit LessonsOnly(Testing::FakeTavoService& tavo) : tavo(tavo) {}
+    NetworkInfo GetNetworkInfo() override { return {}; }
+    bool IsStarted() const override { return true; }
+    bool IsInitialized() const override { return true; }
+    bool IsSessionTokenObtained() const override { return true; }
+    bool IsReady() const override { return true; }
+    IAuthService& AuthService() override { throw std::logic_error("no auth"); }
+    IProfileService& ProfileService() override { throw std::logic_error("no profiles"); }
+    ISession& SessionService() override { throw std::logic_error("no session"); }
+    ITavoService& TavoService() override { return tavo; }
+    IArenaService& ArenaService() override { throw std::logic_error("no arena"); }
+    void StartUp(ISocialServiceForceLinkDelegate*) override {}
+    void InitManagers() override {}
+    void Update() override {}
+    void ReloadServerData() override {}
+    void Dispose() override {}
+};
+
+TEST_F(TeleportPresenter, AFinishedLessonIsStoredOnTheBackEndAndItsAnswerReachesTheLevel) {
+    Testing::FakeTavoService tavo;
+    Game::SetVexo(std::make_shared<LessonsOnly>(tavo));
+    std::vector<std::optional<std::string>> answers;
+    const Callback<const std::string*> answered(
+        [&](const std::string* rewards) { answers.push_back(rewards ? std::optional(*rewards) : std::nullopt); });
+    presenter->CompleteTutorial(1599, answered);
+    presenter->CompleteTutorial(1600, answered);
+    ASSERT_EQ(tavo.completeTutorial.size(), 2u);
+    EXPECT_EQ(tavo.completeTutorial[0].first, 1599u);
+    EXPECT_TRUE(answers.empty()) << "the level waits for the server";
+    ::tavo::CompleteTutorialResponse response;
+    response.set_rewards("gold 40");
+    tavo.completeTutorial[0].second(0, &response);
+    tavo.completeTutorial[1].second(-3, nullptr);
+    // A refusal lets the level finish too, without rewards.
+    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{"gold 40", std::nullopt}));
+    Game::SetVexo(nullptr);
 }
 
 }  // namespace

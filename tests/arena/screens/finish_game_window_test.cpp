@@ -307,17 +307,22 @@ TEST_F(FinishScreen, AWindowShownAgainCountsTheScoresFromZero) {
 // duel or co-operative.
 TEST_F(FinishScreen, TheEmojisAndTheBackdropShowWithEachVerdictAndGoWithTheRewards) {
     const auto backdrop = [&] { return Find("BackgroundPreview").GetComponent<CanvasGroup>()->Alpha(); };
+    SceneObject& rewardsBackdrop = Find("BackgroundReward");
     for (const bool coop : {true, false, true}) {
         SCOPED_TRACE(coop ? "co-operative" : "duel");
         ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = coop}));
         PlayOut();
         EXPECT_TRUE(Find("PlayersView/Emoji").ActiveSelf());
         EXPECT_FLOAT_EQ(backdrop(), 1);
+        EXPECT_FALSE(rewardsBackdrop.ActiveSelf());
         window->ContinueButtonClick();
         PlayOut();
         Frames(60, Millis(20));
         EXPECT_FALSE(Find("PlayersView/Emoji").ActiveSelf());
         EXPECT_FLOAT_EQ(backdrop(), 0);
+        EXPECT_TRUE(rewardsBackdrop.ActiveSelf());
+        EXPECT_FLOAT_EQ(rewardsBackdrop.GetComponent<CanvasGroup>()->Alpha(), 1)
+            << "the rewards' backdrop took its place";
         ui->CloseAllWindows();
         Frames(1);
     }
@@ -372,11 +377,15 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     ui->CloseAllWindows();
     EXPECT_TRUE(window->RewardItems().empty()) << "closing gives the pooled items back";
 
-    // Gems won come with their own line among the rewards.
+    // Gems won come with their own line among the rewards; each reward rises from below its place,
+    // also in a window shown again, whose pooled items stood in place at its last showing.
     ui->ShowWindow<FinishGameWindow>(Data(Match{.gems = 12}));
     PlayOut();
     window->ContinueButtonClick();
+    ASSERT_FALSE(window->RewardItems().empty());
+    for (const auto& item : window->RewardItems()) EXPECT_EQ(item->Content().AnchoredPosition(), Vec2(0, -700));
     PlayOut();
+    for (const auto& item : window->RewardItems()) EXPECT_EQ(item->Content().AnchoredPosition(), Vec2(0, 0));
     std::vector<int> counts;
     for (const auto& item : window->RewardItems()) counts.push_back(item->Counter().TargetValue());
     EXPECT_NE(std::find(counts.begin(), counts.end(), 12), counts.end()) << "the gems";

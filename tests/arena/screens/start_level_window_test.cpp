@@ -63,6 +63,8 @@ TEST_F(StartLevelScreen, ShowsTheGoalAndTimeThatTheLevelHasAndNoStaleOne) {
         EXPECT_EQ(StartLevelWindow::TimeText(seconds), text);
 
     ui->ShowWindow<StartLevelWindow>(Data(SvConfigCommon::GoalTypeServeCustomers, 90));
+    EXPECT_EQ(Shown("Content/Ribbon/Title"), "Burger Bar");
+    EXPECT_EQ(Shown("Content/Body/SubHeader"), "Level 3");
     EXPECT_TRUE(Find("Serve").ActiveSelf());
     EXPECT_FALSE(Find("Money").ActiveSelf());
     EXPECT_EQ(Shown("Content/Body/Level/Facts/Serve/Count"), "500");
