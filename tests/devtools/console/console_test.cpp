@@ -8,6 +8,7 @@
 #include "devtools/console/logger.h"
 #include "devtools/mail/send_logs_window.h"
 #include "engine/render/graphics.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "profile/device_profile.h"
 #include "profile/profile_manager.h"
@@ -200,6 +201,17 @@ TEST(LoggerPing, HalfTheRoundTripRoundsHalvesToEven) {
     EXPECT_EQ(Logger::HalfRoundTrip(101), 50);
 }
 
+// Opened again, the console still listens once to the DPI field.
+TEST_F(ConsoleTest, OpenedAgainItListensToTheDpiFieldOnce) {
+    Store(LogType::Log, 3);
+    Open();
+    auto& endEdit = root->Find("Windows")->FindDeep("Dpi")->GetComponent<InputField>()->EndEdit;
+    const std::size_t listeners = endEdit.Count();
+    ui->CloseTopWindow();
+    Open();
+    EXPECT_EQ(endEdit.Count(), listeners);
+}
+
 TEST_F(ConsoleTest, TheDragThresholdFollowsTheStandardDpi) {
     graphics.screen.dpi = 480;
     struct Case {
@@ -230,14 +242,18 @@ TEST_F(ConsoleWithoutInput, ShowsNoThreshold) {
     EXPECT_EQ(console.DpiLabel().GetText(), "DPI = 0");
 }
 
+// The saved file is made anew: an old one, even read-only, leaves neither its text nor its mode.
 TEST_F(ConsoleTest, SavesEveryEntrySeparatedByEmptyLines) {
     ProfileManager::persistentDataPath = files.Content();
     IOUtils::WriteTextFile(files.Content(), "Log.txt", "old");
+    std::filesystem::permissions(files.Content() / "Log.txt", std::filesystem::perms::owner_read);
     Store(LogType::Log, 1);
     Store(LogType::Warning, 1);
     const auto path = console->SaveLogs();
     EXPECT_EQ(path, files.Content() / "Log.txt");
     EXPECT_EQ(IOUtils::ReadTextFile(path), "entry 1\ntrace 1\n\n\nentry 1\ntrace 1\n\n\n");
+    EXPECT_NE(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
 }
 
 // Sending logs opens the send window with one attachment: this run's saved entries, or the log

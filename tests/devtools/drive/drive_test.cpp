@@ -386,6 +386,28 @@ TEST_F(Drive, AGameThatCannotStartThrowsAndLeavesTheLogAsItWas) {
     EXPECT_GT(std::abs(machine - SteppedClock::DefaultStartWallMillis), 60'000);
 }
 
+// What the game's start keeps alive, in its host or in its control, ends when the driver ends and
+// while the engine's objects still stand.
+TEST_F(Drive, WhatTheStartKeepsEndsBeforeTheEngine) {
+    struct Probe {
+        Probe(LifeToken screen, bool* sawScreen) : screen(std::move(screen)), sawScreen(sawScreen) {}
+        ~Probe() { *sawScreen = screen.Alive(); }
+        LifeToken screen;
+        bool* sawScreen;
+    };
+    bool hostSaw = false, controlSaw = false;
+    StartGame([&](Zestory::Drive::World& world) {
+        SceneObject* screen = world.scene.Instantiate("TestScreen");
+        ASSERT_NE(screen, nullptr);
+        world.game = std::make_shared<Probe>(LifeToken(*screen), &hostSaw);
+        auto control = std::make_shared<Probe>(LifeToken(*screen), &controlSaw);
+        world.control = [control](const std::string&) { return std::optional<std::string>(); };
+    });
+    StartGame([](Zestory::Drive::World&) {});  // the first game ends
+    EXPECT_TRUE(hostSaw);
+    EXPECT_TRUE(controlSaw);
+}
+
 // An announcement made before the first command also covers the errors that the start already
 // logged, and only those that it names; one made after a command covers only errors to come.
 TEST_F(Drive, AnEarlyAnnouncementCoversOnlyTheStartsErrorsThatItNames) {

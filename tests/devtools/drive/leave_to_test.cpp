@@ -8,6 +8,7 @@
 #include "base/routine.h"
 #include "core/game.h"
 #include "engine/scene/fields.h"
+#include "engine/ui/input_field.h"
 #include "support/drive_fixture.h"
 #include "support/log_guard.h"
 #include "support/source_tree.h"
@@ -73,6 +74,13 @@ std::string Button(const std::string& name, const std::string& onClick, int y, i
            "}\n";
 }
 
+// A button of the green sprite, which marks a window's main button.
+std::string MainButton(const std::string& name, const std::string& onClick, int y) {
+    std::string button = Button(name, onClick, y);
+    button.replace(button.find("Image: {}"), 9, "Image: {sprite: ui/Art/ButtonGreen}");
+    return button;
+}
+
 constexpr const char* Root =
     "RectTransform: {}\n"
     "Canvas: {}\n"
@@ -90,6 +98,8 @@ struct LeaveTo : Testing::DriveFixture {
         options.patienceSeconds = 5;
         files.Write("UIRoot.yaml", Root);
         files.Write("HomeWindow.yaml", WindowTemplate("HomeWindow", Button("Play", "HomeWindow.Play", 0)));
+        files.Write("ui/Art/ButtonGreen.svg",
+                    *IOUtils::ReadTextFile(Testing::SourceContent() / "ui/Art/ButtonGreen.svg"));
     }
     ~LeaveTo() override { Game::uiManager = nullptr; }
 
@@ -121,9 +131,7 @@ TEST_F(LeaveTo, TakesTheSurestWayOutOfTheWindowOnTop) {
     const std::string cancel = Button("Cancel", "OverWindow.Cancel", 520);
     const std::string close = Button("Close", "OverWindow.Close", 670);
     const std::string pickTwo = Button("PickTwo", "OverWindow.Pick(2)", 850);
-    std::string mainPick = Button("MainPick", "OverWindow.Pick(4)", 850);
-    mainPick.replace(mainPick.find("Image: {}"), 9, "Image: {sprite: ui/Art/ButtonGreen}");
-    files.Write("ui/Art/ButtonGreen.svg", *IOUtils::ReadTextFile(Testing::SourceContent() / "ui/Art/ButtonGreen.svg"));
+    const std::string mainPick = MainButton("MainPick", "OverWindow.Pick(4)", 850);
     struct Case {
         const char* name;
         std::string buttons;
@@ -155,6 +163,24 @@ Routine SlideDown(Ref<RectTransform> rect, int frames) {
         co_await NextFrame();
     }
     log.Info("the close button stands still");
+}
+
+// A window that waits for a name, its field focused and empty, gets one typed, and then its main
+// button is tapped.
+TEST_F(LeaveTo, AWindowWaitingForANameGetsOneThenItsMainButton) {
+    Start(MainButton("MainPick", "OverWindow.Pick(4)", 600) +
+          "Name:\n"
+          "  RectTransform: {anchoredPosition: [0, 0], sizeDelta: [600, 120]}\n"
+          "  Image: {}\n"
+          "  InputField: {textComponent: Name/Label}\n"
+          "  Label:\n"
+          "    RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}\n"
+          "    Text: {text: '', raycastTarget: false}\n");
+    InputField* name = Game::uiManager->GetWindow<OverWindow>()->Object().FindDeep("Name")->GetComponent<InputField>();
+    name->ActivateInputField();
+    ASSERT_TRUE(Run("leave-to HomeWindow"));
+    EXPECT_EQ(name->GetText(), "Rover");
+    EXPECT_EQ(taken, std::vector<std::string>{"Pick 4"});
 }
 
 // A way out that still moves (a button sliding in) is tapped once it has stood still, where it
