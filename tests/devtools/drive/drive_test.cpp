@@ -467,11 +467,15 @@ TEST_F(Drive, OnTheMachinesClockFramesKeepTheirPace) {
     EXPECT_LE(frames, 60u) << "paced at 60 a second, about 15 frames";
 }
 
+// Each step runs one frame in the new state, so that what the game does on it shows.
 TEST_F(Drive, BackgroundAndForegroundPauseTheGameInTurn) {
     Start();
+    const std::uint64_t frame = GetWorld().loop.Frame();
     EXPECT_TRUE(Background());
+    EXPECT_EQ(GetWorld().loop.Frame(), frame + 1);
     EXPECT_FALSE(Try("background"));
     EXPECT_TRUE(Foreground());
+    EXPECT_EQ(GetWorld().loop.Frame(), frame + 2);
     EXPECT_FALSE(Try("foreground"));
     EXPECT_EQ(panel->pauses, (std::vector<bool>{true, false}));
 }
@@ -512,8 +516,8 @@ TEST_F(Drive, TheSameSeedAndScriptGiveTheSameGameDrawnOrNot) {
     EXPECT_NE(play(false), first) << "another seed plays another game";
 }
 
-// A monkey mostly presses live controls, and also drags and taps anywhere; with nothing to
-// press it still acts.
+// A monkey mostly presses live controls, and also drags and taps anywhere, a quarter of a second
+// of game time after each; with nothing to press it still acts.
 TEST_F(Drive, AMonkeyMixesControlTapsDragsAndTapsAnywhere) {
     const auto actions = [] {
         std::map<std::string, int> seen;
@@ -523,7 +527,9 @@ TEST_F(Drive, AMonkeyMixesControlTapsDragsAndTapsAnywhere) {
         return seen;
     };
     Start();
+    const double started = GetWorld().loop.Time().realTime;
     ASSERT_TRUE(Run("monkey 40"));
+    EXPECT_GE(GetWorld().loop.Time().realTime - started, 40 * 0.25);
     const auto mixed = actions();
     for (const char* kind : {"monkey taps TestScreen/", "monkey drags from ", "monkey taps at "})
         EXPECT_GT(mixed.count(kind) ? mixed.at(kind) : 0, 0) << kind;

@@ -217,6 +217,12 @@ TEST_F(LeaveTo, FailsWithWhyWhenNothingLeadsOutAWayOutLeadsNowhereOrTheScreenIsU
     EXPECT_FALSE(stuck);
     EXPECT_EQ(stuck.why, "cannot leave for HomeWindow: OverWindow shows no way out after 5 s");
     EXPECT_EQ(taken, std::vector<std::string>{});
+    // A monkey that cannot leave says after how many of its actions.
+    Start(Button("StayOne", "OverWindow.Stay", -600) + Button("StayTwo", "OverWindow.Stay", 600));
+    const Drive::Outcome monkey = Try("monkey 3 HomeWindow");
+    EXPECT_FALSE(monkey);
+    EXPECT_EQ(monkey.why,
+              "after 1 actions, from OverWindow: cannot leave for HomeWindow: OverWindow shows no way out after 5 s");
 
     // A way out that never leads out is tried up to a bound.
     Start(Button("Stay", "OverWindow.Stay", 0));
