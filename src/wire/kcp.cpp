@@ -375,16 +375,11 @@ void Kcp::Flush() {
     while (Diff(sndNxt, sndUna + window) < 0 && !sndQueue.empty()) {
         Segment segment = std::move(sndQueue.front());
         sndQueue.pop_front();
+        // Not yet sent (no transmission counted): the loop below sends it at once, and sets its
+        // times, window and una then.
         segment.conv = conv;
         segment.cmd = CmdPush;
-        segment.wnd = control.wnd;
-        segment.ts = current;
         segment.sn = sndNxt++;
-        segment.una = rcvNxt;
-        segment.resendTs = current;
-        segment.rto = std::uint32_t(rxRto);
-        segment.fastAck = 0;
-        segment.xmit = 0;
         sndBuf.push_back(std::move(segment));
     }
 

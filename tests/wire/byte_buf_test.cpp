@@ -87,6 +87,14 @@ TEST(ByteBuf, MovesBytesBetweenBuffers) {
     target.WriteBytes(source);
     EXPECT_EQ(target.ReadableBytes(), 2);
     EXPECT_EQ(source.ReadableBytes(), 0);
+
+    // A range that is not wholly inside the bytes writes nothing.
+    const Bytes four{1, 2, 3, 4};
+    ByteBuf out;
+    out.WriteBytes(four, 2, 3).WriteBytes(four, -1, 2).WriteBytes(four, 0, 0);
+    EXPECT_EQ(out.WriterIndex(), 0);
+    out.WriteBytes(four, 2, 2);
+    EXPECT_EQ(out.GetRaw(), (Bytes{3, 4}));
 }
 
 // The setters write in place without moving either index, in the byte order that they name; a
@@ -97,6 +105,8 @@ TEST(ByteBuf, SetsValuesInPlaceInBothByteOrders) {
     EXPECT_EQ(buf.GetRaw(), (Bytes{0x12, 0x34, 0x34, 0x12, 1, 2, 3, 4, 4, 3, 2, 1}));
     EXPECT_EQ(buf.GetShortLE(2), 0x1234);
     EXPECT_EQ(buf.GetIntLE(8), 0x01020304);
+    EXPECT_EQ(buf.GetShort(10), 0x0201) << "the last two bytes";
+    EXPECT_EQ(buf.GetShortLE(10), 0x0102);
     EXPECT_EQ(buf.ReaderIndex(), 0);
     EXPECT_EQ(buf.WriterIndex(), 12);
 

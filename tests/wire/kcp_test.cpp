@@ -81,6 +81,17 @@ TEST(Kcp, AnUnansweredSegmentEndsTheLinkOnItsTwentiethTransmission) {
     EXPECT_EQ(transmissions, 20u);
 }
 
+// The update interval is clamped into 10 to 5000 ms; a negative one keeps the setting.
+TEST(Kcp, ClampsTheUpdateInterval) {
+    for (const auto& [asked, interval] :
+         {std::pair{0, 10u}, std::pair{5, 10u}, std::pair{7000, 5000u}, std::pair{30, 30u}, std::pair{-1, 20u}}) {
+        Endpoint a;
+        a.kcp.NoDelay(-1, asked, -1, -1);
+        a.kcp.Update(1000);
+        EXPECT_EQ(a.kcp.Check(1000), 1000 + interval) << asked;
+    }
+}
+
 // Flushes keep their cadence: an update that comes late does not push the next one later.
 TEST(Kcp, FlushesKeepTheirIntervalsCadenceWhenAnUpdateIsLate) {
     Endpoint a;
@@ -166,6 +177,23 @@ std::vector<std::array<std::uint32_t, 3>> Segments(const Bytes& datagram) {
     return segments;
 }
 
+// The (sn, ts) of every push in the datagrams, in order.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> Pushes(const std::vector<Bytes>& datagrams) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pushes;
+    for (const Bytes& datagram : datagrams)
+        for (std::size_t at = 0; at + Kcp::Overhead <= datagram.size();) {
+            ByteBuf in(std::span<const std::uint8_t>(datagram).subspan(at));
+            in.SkipBytes(4);
+            const std::uint8_t cmd = in.ReadByte();
+            in.SkipBytes(3);
+            const std::uint32_t ts = std::uint32_t(in.ReadIntLE()), sn = std::uint32_t(in.ReadIntLE());
+            in.SkipBytes(4);
+            at += Kcp::Overhead + std::uint32_t(in.ReadIntLE());
+            if (cmd == Kcp::CmdPush) pushes.emplace_back(sn, ts);
+        }
+    return pushes;
+}
+
 // With the match link's fast resend of 1, a segment that a later one's ack skipped goes again at
 // the next flush, long before its time-out.
 TEST(Kcp, ASegmentSkippedByOneAckGoesAgainAtTheNextFlush) {
@@ -182,6 +210,26 @@ TEST(Kcp, ASegmentSkippedByOneAckGoesAgainAtTheNextFlush) {
     end.sent.clear();
     end.kcp.FlushAt(1002);
     EXPECT_TRUE(end.sent.empty());
+    // An ack of a number never sent skips nothing.
+    ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 5, 0)), 0);
+    end.kcp.FlushAt(1003);
+    EXPECT_TRUE(end.sent.empty());
+}
+
+// A segment goes again for skips only while it has gone at most five times; then only its
+// time-out sends it.
+TEST(Kcp, FastResendsOfASegmentStopAfterItsFifthTransmission) {
+    Endpoint end;
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(end.kcp.Send(Text("m")), 0);
+    end.kcp.FlushAt(1000);
+    int resent = 0;
+    for (std::uint32_t sn = 1; sn < 10; ++sn) {
+        ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, sn, 0)), 0);
+        end.sent.clear();
+        end.kcp.FlushAt(1000 + sn);
+        for (const auto& [pushed, ts] : Pushes(end.sent)) resent += pushed == 0;
+    }
+    EXPECT_EQ(resent, 5);
 }
 
 // A segment sent again tells the receive window as it is then, not as it was at its first sending.
@@ -888,23 +936,6 @@ TEST(Kcp, EachResendOfALostSegmentWaitsLongerByTheNoDelaySetting) {
     }
 }
 
-// The (sn, ts) of every push in the datagrams, in order.
-std::vector<std::pair<std::uint32_t, std::uint32_t>> Pushes(const std::vector<Bytes>& datagrams) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pushes;
-    for (const Bytes& datagram : datagrams)
-        for (std::size_t at = 0; at + Kcp::Overhead <= datagram.size();) {
-            ByteBuf in(std::span<const std::uint8_t>(datagram).subspan(at));
-            in.SkipBytes(4);
-            const std::uint8_t cmd = in.ReadByte();
-            in.SkipBytes(3);
-            const std::uint32_t ts = std::uint32_t(in.ReadIntLE()), sn = std::uint32_t(in.ReadIntLE());
-            in.SkipBytes(4);
-            at += Kcp::Overhead + std::uint32_t(in.ReadIntLE());
-            if (cmd == Kcp::CmdPush) pushes.emplace_back(sn, ts);
-        }
-    return pushes;
-}
-
 TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
     Endpoint end;
     end.kcp.NoDelay(1, 20, 0, 0);
@@ -934,6 +965,26 @@ TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
     now += 1000;
     EXPECT_EQ(round(true), 6u);
     EXPECT_EQ(round(true), 5u);
+}
+
+// With congestion control and fast resend, a segment that the acks of its round skipped goes again
+// at the next flush, and the window becomes half of the six in flight plus the one skip: four.
+TEST(Kcp, AFastResendHalvesTheWindowToWhatWasInFlight) {
+    Endpoint end;
+    end.kcp.NoDelay(1, 20, 1, 0);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(end.kcp.Send(Text("queued")), 0);
+    std::uint32_t now = 1000;
+    std::vector<std::size_t> sent;
+    for (int round = 0; round < 9; ++round) {
+        end.sent.clear();
+        end.kcp.FlushAt(now);
+        const auto pushes = Pushes(end.sent);
+        sent.push_back(pushes.size());
+        now += 5;
+        for (std::size_t i = round == 6 ? 1 : 0; i < pushes.size(); ++i)
+            EXPECT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, pushes[i].second, pushes[i].first, 0)), 0);
+    }
+    EXPECT_EQ(sent, (std::vector<std::size_t>{0, 1, 2, 4, 4, 6, 6, 1, 4}));
 }
 
 // A window that the peer's window held back grows again from that window: past the threshold each

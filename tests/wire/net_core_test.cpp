@@ -92,6 +92,7 @@ TEST(NetCore, AgreesKeysWithTheServerAndCiphersEveryLaterFrame) {
     Trackable listener;
     int wakes = 0;
     rig.core.OnUpdateRequestEvent.Add(listener, [&wakes] { ++wakes; });
+    rig.core.OnTimeoutEvent.Add(listener, [] {});
     rig.core.Handle.HeartBeatReq(7);
     EXPECT_GT(wakes, 0);
     rig.RunFor(40);
@@ -104,6 +105,7 @@ TEST(NetCore, AgreesKeysWithTheServerAndCiphersEveryLaterFrame) {
     rig.core.Close();
     EXPECT_FALSE(rig.core.Keyed());
     EXPECT_FALSE(rig.wire->open);
+    EXPECT_EQ(rig.core.OnTimeoutEvent.Count(), 0u);
     rig.core.Handle.HeartBeatReq(8);  // no socket: nothing
     rig.RunFor(40);
     EXPECT_EQ(rig.peer.raw.size(), 2u);
