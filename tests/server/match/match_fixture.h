@@ -42,6 +42,7 @@ inline MatchSide Side(const std::string& userId) {
     side.userId = userId;
     side.name = userId + "|1234";
     side.skinId = 1;
+    side.avatarId = 3;
     side.goldCounted = 120;
     auto& fastCooking = *side.boosters.add_active();
     fastCooking.set_id(2);

@@ -100,6 +100,10 @@ TEST(MatchPayment, APassiveCoinsBoosterAddsItsPercentBesideTheCapAndIsUsedUp) {
     *spent.mutable_boosters()->mutable_passive()->add_boosters() = held;
     ApplyMatchPayment(spent, payment, balance.Configs());
     EXPECT_EQ(spent.boosters().passive().boosters(0).count(), 0u);
+
+    // A booster the player brought none of pays nothing.
+    outcome.passiveBoosters[0].set_count(0);
+    EXPECT_EQ(PaymentFor(balance.Configs(), outcome, 1000).boosterGold, 0u);
 }
 
 TEST(MatchPayment, TheCapPeriodStartsAgainOnceItIsOver) {

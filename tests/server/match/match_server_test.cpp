@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -45,6 +46,16 @@ TEST(MatchPortTest, APortLetGoIsFreeToBindAgain) {
     const std::uint16_t replaced = rebound.Port();
     rebound.Bind("127.0.0.1", 0);
     bindsAgain(replaced);
+}
+
+// A wake ends the next wait at once, also on a port not bound yet.
+TEST(MatchPortTest, AWakeEndsTheNextWaitBoundOrNot) {
+    MatchPort port;
+    port.Wake();
+    port.Wait(std::numeric_limits<int>::max());
+    port.Bind("127.0.0.1", 0);
+    port.Wake();
+    port.Wait(std::numeric_limits<int>::max());
 }
 
 // Every waiting datagram is taken, an empty one too, and then none waits.
@@ -91,6 +102,7 @@ TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives)
     ASSERT_EQ(room.players_size(), 2);
     EXPECT_EQ(room.players(0).characterid(), 1u);
     EXPECT_EQ(room.players(0).userid(), "ann");
+    EXPECT_EQ(room.players(0).avatarinfo().avatarid(), 3u) << "the player's own avatar";
     EXPECT_EQ(room.players(1).characterid(), 2u);
     EXPECT_EQ(room.players(1).userid(), "");
     EXPECT_TRUE(room.players(1).has_avatarinfo());
@@ -657,6 +669,25 @@ TEST_F(MatchServerTest, AFloodFromManyAddressesNeverPushesOutAPlayerWhoGotFurthe
     EXPECT_EQ(ann->Count(Case::kLoadRoom), 1);
 }
 
+// Once half the table is taken, a link that has taken no seat is given up after three seconds,
+// and not a moment before.
+TEST_F(MatchServerTest, AtHalfTheTableALinkWithoutASeatIsGivenUpAfterThreeSeconds) {
+    std::mt19937 random(17);
+    for (int host = 0; host < 256; ++host) {
+        RawSender sender(server->Port(),
+                         "127.4." + std::to_string(1 + host / 200) + "." + std::to_string(1 + host % 200));
+        for (int i = 0; i < 8; ++i) sender.Send(KeyRequest(random));
+        server->Poll();
+    }
+    ASSERT_EQ(server->LinkCount(), MatchServer::MaxLinks / 2);
+    clock.AdvanceMillis(3000);
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), MatchServer::MaxLinks / 2);
+    clock.AdvanceMillis(1);
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), 0u);
+}
+
 // Only a frame that a player's game sends, in the agreed cipher, shows a link to be more than a
 // forger's: a link that sent a frame of an id the server does not speak, or a heartbeat without
 // keys, gives way to a flood like any other.
@@ -749,6 +780,22 @@ TEST_F(MatchServerTest, ForgedFramesCannotFillTheLog) {
     // as a known one makes no line.
     EXPECT_GT(leftOut, 300 * 31);
     EXPECT_LE(leftOut, 300 * 33 - 1);
+
+    // A line alone in its interval tells of none left out.
+    const auto closeOne = [&](int host) {
+        RawSender sender(server->Port(), "127.2.250." + std::to_string(host));
+        std::vector<std::uint8_t> cut = KeyRequest(random);
+        cut[Kcp::Overhead + 1] = 1;
+        sender.Send(cut);
+        server->Poll();
+    };
+    clock.AdvanceMillis(MatchServer::PeerLineIntervalMs);
+    closeOne(1);
+    const auto third = peerLines();
+    EXPECT_EQ(third.first, 3);
+    clock.AdvanceMillis(MatchServer::PeerLineIntervalMs);
+    closeOne(2);
+    EXPECT_EQ(peerLines(), std::pair(4, third.second));
 }
 
 TEST_F(TwoPlayerMatchTest, ASeatStaysWithTheAddressThatLoggedInToIt) {
@@ -799,6 +846,7 @@ TEST_F(TwoPlayerMatchTest, MutatedInputNeverBreaksTheServer) {
         if (round % 50 == 0) Settle(1);
     }
     Settle();
+    EXPECT_TRUE(Testing::LogContains("match message that does not parse; dropped"));
     // Game messages that still parse, with whatever their mutated fields now say, reach the
     // kitchen's rules: inputs, boosters and reactions alike.
     SvMessages::GameMessage booster;
