@@ -177,6 +177,7 @@ TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
     ProfileFacade fresh;
     EXPECT_EQ(&fresh.Device(), ProfileManager::Instance()->GetDeviceProfile().get());
     // Screens made before the sign-in find every part, still without a document.
+    EXPECT_EQ(fresh.Session().MatchId(), "");
     EXPECT_EQ(
         fresh.Gold().GetValue() + fresh.HistoryGold().GetValue() + fresh.Gems().GetValue() + fresh.Exp().GetValue(),
         0u);
@@ -246,6 +247,10 @@ TEST_F(ProfileFixture, SubscribingCatchesUpWithChangesMadeSinceInitialize) {
     profile.SubscribeToDocuments(tavo, profiles);
     Diff(Tokens(170, 0), {4});
     EXPECT_EQ(goldEvents, 2) << "subscribed once";
+    Testing::ExpectLogError complaint("Received shared profile pdataDiff with no changes");
+    const auto noChanges = Parse<pdata::PDataShared>("Settings { }");
+    profiles.OnPDataSharedChanged.Raise(*profiles.document, &noChanges);
+    EXPECT_EQ(complaint.Count(), 1) << "to the shared document too";
 }
 
 TEST_F(ProfileFixture, ACompleteLoadSyncsAllAndOnlyChangedFieldsSpeak) {
