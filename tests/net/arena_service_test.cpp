@@ -41,6 +41,12 @@ public:
         delay = d;
     }
     void Send(const Bytes& payload) override { sent.push_back(payload); }
+    bool Pump() override {
+        if (work == 0) return false;
+        --work;
+        return true;
+    }
+    std::int64_t MillisUntilWork() const override { return untilWork; }
     void Close() override {
         if (closed) return;
         closed = true;
@@ -52,6 +58,8 @@ public:
     }
 
     bool open = false, connected = false, closed = false;
+    int work = 0;  // pumps that still find something to do
+    std::int64_t untilWork = 0;
     std::string token;
     ConnectCallback callback;
     milliseconds delay{-1};
@@ -127,6 +135,23 @@ TEST(ArenaService, DeliversWhatTheLinkReceivedOnlyFromUpdateAndOnlyWithAToken) {
     rig.service.SetToken("token");
     rig.service.Update();
     EXPECT_EQ(rig.messages, 1);
+}
+
+// The stepped driver pumps the match link through the service until it has nothing more to do,
+// and waits for it as long as it says.
+TEST(ArenaService, PumpsItsCurrentLinkAndTellsWhenItHasWorkAgain) {
+    ServiceRig rig;
+    EXPECT_FALSE(rig.service.Pump()) << "no link";
+    EXPECT_EQ(rig.service.MillisUntilWork(), 1000);
+    rig.service.Connect("token", nullptr);
+    rig.Current().work = 2;
+    rig.Current().untilWork = 35;
+    EXPECT_TRUE(rig.service.Pump());
+    EXPECT_TRUE(rig.service.Pump());
+    EXPECT_FALSE(rig.service.Pump()) << "the link has done its work";
+    EXPECT_EQ(rig.service.MillisUntilWork(), 35);
+    rig.service.Close();
+    EXPECT_FALSE(rig.service.Pump());
 }
 
 TEST(ArenaService, ReplacesALinkThatFailedAndReportsTheClose) {

@@ -123,6 +123,27 @@ TEST_F(ContentOnline, TheServerTimeIsAskedOnceWhateverTheAnswer) {
     EXPECT_EQ(failed.Count(), 1);
 }
 
+// The direct call over the event socket asks for the held locales as text tables.
+TEST_F(ContentOnline, TheTranslationsCallOverTheSocketAnswersWithTheServersTables) {
+    ASSERT_TRUE(StartReady());
+    ::internationalization::GetTranslationsResponse tables;
+    (*tables.mutable_locales())["en"] = "key,text";
+    ::internationalization::GetTranslationsRequest asked;
+    backend->socketRequest = [&](const ::events::Event& request) -> std::optional<::events::Event> {
+        if (request.path() != "internationalization/GetTranslations") return backend->DefaultSocket(request);
+        asked.ParseFromString(request.payload());
+        return ScriptedBackend::Answer(request, 200, tables.SerializeAsString());
+    };
+    std::optional<std::string> english;
+    vexo->I18n().GetTranslations({{"en", 4}}, [&](int, const auto* r) {
+        english = r && r->locales().count("en") ? r->locales().at("en") : "none";
+    });
+    ASSERT_TRUE(RunUntil([&] { return english.has_value(); }));
+    EXPECT_EQ(*english, "key,text");
+    EXPECT_TRUE(asked.iscsv());
+    EXPECT_EQ(asked.localecrc32().at("en"), 4u);
+}
+
 TEST_F(ContentOnline, TheTranslationsFlowAsksForChangedHeldLocalesSorted) {
     ASSERT_TRUE(StartReady());
     ::internationalization::GetMetadataResponse metadata;

@@ -254,6 +254,30 @@ TEST(MatchTransport, KeepsItsTimersWhenTheDeviceDateChanges) {
                 double(1'700'000'000'000 - rig.clock.WallMillis()), 100);
 }
 
+// A pumped link says whether a pump did anything, so that its driver knows when to let time pass;
+// the pumps that end the wait for login and that close the link count as work.
+TEST(MatchTransport, APumpSaysWhetherItDidAnything) {
+    LinkRig rig;
+    EXPECT_FALSE(rig.link.Pump()) << "not connecting";
+    rig.Connect();
+    EXPECT_TRUE(rig.link.Pump()) << "the connection starts";
+    const auto pumpUntil = [&](auto done) {
+        for (int step = 0; step < 2000 && !done(); ++step) {
+            rig.clock.AdvanceMillis(5);
+            const bool worked = rig.link.Pump();
+            rig.server.Pump(rig.Now());
+            if (done()) return worked;
+        }
+        return false;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return !rig.callbacks.empty(); })) << "logged in";
+    rig.Settle();
+    EXPECT_FALSE(rig.link.Pump()) << "settled";
+    rig.server.silent = true;
+    EXPECT_TRUE(pumpUntil([&] { return !rig.closes.empty(); })) << "closed";
+    EXPECT_FALSE(rig.link.Pump()) << "closed";
+}
+
 TEST(MatchTransport, ClosesOnceAndFreesTheSocketWhateverTheStage) {
     const int filesBefore = OpenFileCount();
     LinkRig rig;

@@ -303,6 +303,26 @@ TEST_F(AppDataTest, TheDeviceIdIsMadeOnceCutTo64AndKeptAsSaved) {
     EXPECT_EQ(first->ABTag(), "b-group");
 }
 
+// A store that cannot write costs the saved id only: the id is still made, and the failure is told.
+TEST_F(AppDataTest, ADeviceIdThatCannotBeSavedIsStillMadeAndTheFailureLogged) {
+    struct ReadOnly final : IAppStorage {
+        bool HasKey(std::string_view) const override { return false; }
+        std::string Get(std::string_view, std::string_view fallback) const override { return std::string(fallback); }
+        void Add(std::string_view, std::string_view) override { throw std::runtime_error("disk full"); }
+        bool Get(std::string_view, bool fallback) const override { return fallback; }
+        void Add(std::string_view, bool) override { throw std::runtime_error("disk full"); }
+        std::int32_t Get(std::string_view, std::int32_t fallback) const override { return fallback; }
+        void Add(std::string_view, std::int32_t) override { throw std::runtime_error("disk full"); }
+        void Remove(std::string_view) override {}
+        void Clear() override {}
+    };
+    AppStorage::Use(std::make_shared<ReadOnly>());
+    Testing::ExpectLogError failed("failed to save prefs");
+    EXPECT_EQ(Make("English", "unit-7")->DeviceId(), "unit-7");
+    EXPECT_EQ(failed.Count(), 1);
+    UseDataFolder();
+}
+
 // Each platform's device id comes from its own source: Android's advertising id, the platform's
 // own identifier elsewhere, a new one where there is none.
 TEST_F(AppDataTest, EachPlatformTakesItsDeviceIdFromItsOwnSource) {

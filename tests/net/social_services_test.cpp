@@ -202,6 +202,16 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
     });
     ladder.LoadBoard("board-a", 10, 0, true);
     ASSERT_TRUE(RunUntil([&] { return events.size() == 3; }));
+    // The call made is told with its request id, for reading the server's logs beside the client's.
+    const auto logs = Testing::CapturedLogs();
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const LogRecord& r) {
+                                return r.message == "get board overview" &&
+                                       std::any_of(r.fields.begin(), r.fields.end(), [](const LogField& f) {
+                                           return f.name == "request.ID" && !LogValueText(f.value).empty();
+                                       });
+                            }),
+              1);
     EXPECT_EQ(ladder.GetBoard("board-a"), nullptr);
     ASSERT_NE(ladder.GetPrevBoard("board-a"), nullptr);
     EXPECT_EQ(ladder.GetPrevUserRecord("board-a")->place(), 5u);

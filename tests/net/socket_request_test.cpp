@@ -1,0 +1,105 @@
+// One back-end call over the event socket, against a socket made in code: the envelope that goes
+// out, the answer that ends it, and how long the attempt took on the loop's clock.
+#include <gtest/gtest.h>
+
+#include "base/clock.h"
+#include "base/loop.h"
+#include "net/transport/vexo_websocket.h"
+#include "net/transport/web_request_via_websocket.h"
+
+namespace Zestory {
+namespace {
+
+class HeldSocket final : public IWebSocket {
+public:
+    WebSocketState State() const override { return WebSocketState::Open; }
+    std::int64_t Latency() const override { return 10; }
+    void Send(const ::events::Event& ev) override { sent.push_back(ev); }
+    void Connect(ISession&) override {}
+    void Close() override {}
+    void Update() override {}
+    void Dispose() override {}
+
+    std::vector<::events::Event> sent;
+};
+
+struct SocketCall {
+    SteppedClock clock;
+    Loop loop{clock, 1};
+    HeldSocket socket;
+    WebRequestViaWebSocket request{loop};
+
+    SocketCall() {
+        WRVWDataContainer data;
+        data.Socket = &socket;
+        data.Method = "/ratings/GetBoardOverview";
+        data.RequestData = "body";
+        data.Timeout = 5;
+        request.Initialize("wss://backend", data);
+        request.SetHeaders({{"X-Request-Id", "req-1"}, {"Authorization", "Bearer t"}, {"X-Other", "stays"}});
+    }
+    ::events::Event Response(const std::string& id, int status) const {
+        ::events::Event answer;
+        answer.set_type(::events::ETResponse);
+        answer.set_requestid(id);
+        answer.set_statuscode(status);
+        answer.set_payload("answer");
+        return answer;
+    }
+    void Wait(std::int64_t ms) {
+        clock.AdvanceMillis(ms);
+        loop.BeginFrame();
+        loop.RunPosted();
+    }
+};
+
+TEST(SocketRequest, TheAnswerWithItsIdEndsTheCallAndTheCallTakesItsTimeOnTheLoopsClock) {
+    SocketCall call;
+    call.request.Post();
+    ASSERT_EQ(call.socket.sent.size(), 1u);
+    const ::events::Event& out = call.socket.sent[0];
+    EXPECT_EQ(out.path(), "ratings/GetBoardOverview");
+    EXPECT_EQ(out.requestid(), "req-1");
+    EXPECT_EQ(out.payload(), "body");
+    EXPECT_EQ(out.headers().count("Authorization"), 1u);
+    EXPECT_EQ(out.headers().count("X-Other"), 0u) << "only the listed headers travel";
+    call.Wait(250);
+    call.socket.OnMessage.Raise(call.Response("req-2", 200));
+    EXPECT_FALSE(call.request.IsDone()) << "another call's answer";
+    call.Wait(120);
+    call.socket.OnMessage.Raise(call.Response("req-1", 200));
+    ASSERT_TRUE(call.request.IsDone());
+    EXPECT_FALSE(call.request.IsError());
+    EXPECT_EQ(call.request.RawResponse(), "answer");
+    EXPECT_EQ(call.request.Duration(), 370);
+    call.Wait(10'000);
+    EXPECT_FALSE(call.request.IsError()) << "the deadline of an answered call passes unheard";
+}
+
+TEST(SocketRequest, ACallEndsOnceByItsDeadlineOrTheSocketsLossAndTellsHowLongItWaited) {
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "socket lost" : "deadline");
+        SocketCall call;
+        call.request.Post();
+        if (lost) {
+            call.Wait(800);
+            call.socket.OnClose.Raise();
+        } else {
+            call.Wait(5999);
+            EXPECT_FALSE(call.request.IsDone()) << "the time-out and one second";
+            call.Wait(1);
+        }
+        ASSERT_TRUE(call.request.IsDone());
+        EXPECT_TRUE(call.request.IsError());
+        EXPECT_EQ(call.request.Code(), lost ? 0 : 408);
+        const std::int64_t waited = lost ? 800 : 6000;
+        EXPECT_EQ(call.request.Duration(), waited);
+        EXPECT_NE(call.request.Error()->find("duration: " + std::to_string(waited)), std::string::npos)
+            << *call.request.Error();
+        call.socket.OnMessage.Raise(call.Response("req-1", 200));
+        EXPECT_TRUE(call.request.IsError()) << "a late answer is ignored";
+    }
+}
+
+}  // namespace
+}  // namespace Zestory
