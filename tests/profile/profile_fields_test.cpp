@@ -118,6 +118,9 @@ TEST(EventsField, ACompletedActivityIsAtItsLastLevel) {
 
     EXPECT_EQ(events.GetCurrentLevelNumber(5), 5u);
     EXPECT_EQ(events.GetLastPlayedLevel(5), 55u);
+    // Completed with its chain gone, it has no last level.
+    Bind<Profile::EventsSynchedField, pdata::Events>(events, Chain(5, 3, "", true));
+    EXPECT_EQ(events.GetLastPlayedLevel(5), 0u);
 }
 
 TEST(KitchensField, ChangedDevicesAreThoseWhoseQualityOrAmountDiffer) {
@@ -203,6 +206,7 @@ TEST(SkinsField, OnlyAnUnlockedSkinIsAvailable) {
     EXPECT_TRUE(skins.IsAvailable(config_common::SkinIDGirlGinger));
     EXPECT_FALSE(skins.IsAvailable(config_common::SkinID(7))) << "not in the collection";
     EXPECT_EQ(skins.GetSkinCount(config_common::SkinIDGirlPrincess), 3u);
+    EXPECT_EQ(Profile::SkinsSynchedField().SelectedSkin(), config_common::SkinID(0)) << "none without a document";
 }
 
 TEST(BoostersField, CountsAndSelectionsMatchIdAndGradeRankTogether) {
