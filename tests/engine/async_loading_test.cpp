@@ -64,6 +64,13 @@ TEST_F(AsyncLoading, AsyncRequestsNeverCompleteInsideTheCall) {
     EXPECT_TRUE(request->IsDone());
     ASSERT_NE(got, nullptr);
     EXPECT_TRUE(got->IsValid());
+
+    // A request made once the earlier ones are done completes at the next frame as well.
+    bool later = false;
+    auto next = LoadTemplateAsync(resources, "UI/Item2", [&](std::shared_ptr<Template>) { later = true; });
+    Frames(1);
+    EXPECT_TRUE(later);
+    EXPECT_TRUE(next->IsDone());
 }
 
 TEST_F(AsyncLoading, RequestsMadeByCompletionsCompleteInTheSameFrameWhileItsSliceLasts) {

@@ -77,6 +77,12 @@ TEST_F(SceneLife, HooksRunInOrderOverALife) {
     EXPECT_FALSE(component);
     EXPECT_EQ(scene.RootCount(), 1u) << "freed only at the frame's end";
     EXPECT_EQ(scene.Find("o"), nullptr) << "but no longer found";
+    SceneObject& first = scene.CreateObject("first");
+    SceneObject& second = scene.CreateObject("second");
+    EXPECT_EQ(scene.Find("second"), &second) << "a root found by its name among others";
+    EXPECT_EQ(scene.Find("first"), &first);
+    first.Destroy();
+    second.Destroy();
     Frames(1);
     EXPECT_EQ(scene.RootCount(), 0u);
     EXPECT_TRUE(Take().empty());

@@ -148,6 +148,20 @@ TEST_F(Templates, UseWithOverridesBuildsOneTreeWithBoundOperations) {
     EXPECT_FALSE(popup->Find("Body/Logs")->ActiveSelf());
 }
 
+// A component named over a used template's own changes that one, and a layer is any of 0 to 31.
+TEST_F(Templates, AComponentOverAUsedOnesChangesItAndLayersRunFromZeroTo31) {
+    files.Write("Over.yaml", "use: UI/Paragraph\nLabel: {key: over}\nlayer: 31\n");
+    SceneObject* over = scene.Instantiate("Over");
+    ASSERT_NE(over, nullptr);
+    ASSERT_EQ(over->GetComponents<Label>().size(), 1u);
+    EXPECT_EQ(over->GetComponent<Label>()->key, "over");
+    EXPECT_EQ(over->GetComponent<Label>()->color, (Color{1, 1, 1, 1})) << "the used template's colour stays";
+    EXPECT_EQ(over->layer, 31);
+    files.Write("Ground.yaml", "Label: {}\nlayer: 0\n");
+    ASSERT_NE(scene.Instantiate("Ground"), nullptr);
+    EXPECT_EQ(scene.Instantiate("Ground")->layer, 0);
+}
+
 TEST_F(Templates, APrototypeAnswersLookUpsWithoutRunningAndIsReadOnce) {
     auto popup = resources.LoadTemplate("LeavePopup");
     ASSERT_NE(popup, nullptr);
@@ -258,6 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"A.yaml", "use: B\n"}, {"B.yaml", "Label: {}\nC: {use: A}\n"}},
                 "A",
                 "B.yaml:2: templates use each other in a cycle: A -> B -> A"},
+        Mistake{
+            "LayerAbove31", {{"A.yaml", "Label: {}\nlayer: 32\n"}}, "A", "A.yaml:2: a layer is a number from 0 to 31"},
+        Mistake{
+            "LayerBelow0", {{"A.yaml", "Label: {}\nlayer: -1\n"}}, "A", "A.yaml:2: a layer is a number from 0 to 31"},
         Mistake{"BadYaml", {{"A.yaml", "Label: {key: x}\nBody: [unclosed\n"}}, "A", "A.yaml:3: bad YAML"},
         Mistake{"PathLeavesContent",
                 {{"A.yaml", "Label: {}\nB: {use: ../../etc/passwd}\n"}},

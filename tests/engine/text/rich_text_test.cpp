@@ -68,5 +68,31 @@ TEST(RichText, MalformedUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(DecodeUtf8("\xF0\x9F\x8D\x94"), U"\U0001F354");
 }
 
+// Each code point is written in the fewest bytes, at the edges of every length too.
+TEST(RichText, CodePointsAreWrittenInTheFewestUtf8Bytes) {
+    const std::pair<char32_t, std::string> cases[] = {{U'\x7F', "\x7F"},
+                                                      {0x80, "\xC2\x80"},
+                                                      {0x7FF, "\xDF\xBF"},
+                                                      {0x800, "\xE0\xA0\x80"},
+                                                      {0xFFFF, "\xEF\xBF\xBF"},
+                                                      {0x10000, "\xF0\x90\x80\x80"},
+                                                      {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+    for (const auto& [c, bytes] : cases) {
+        std::string out;
+        AppendUtf8(out, c);
+        EXPECT_EQ(out, bytes) << std::hex << std::uint32_t(c);
+        EXPECT_EQ(DecodeUtf8(out), std::u32string(1, c)) << std::hex << std::uint32_t(c);
+    }
+}
+
+// Letters of every script are letters; digits, punctuation, symbols and emoji are not.
+TEST(RichText, LettersOfEveryScriptAndNothingElse) {
+    const std::pair<char32_t, bool> cases[] = {{U'a', true},    {U'Z', true},    {U'5', false},   {0xBF, false},
+                                               {0xE9, true},    {0xD7, false},   {0x1FFF, true},  {0x2000, false},
+                                               {0x2BFF, false}, {0x2C00, true},  {0x3000, false}, {0x4E00, true},
+                                               {0xFE0F, false}, {0x1F354, false}};
+    for (const auto& [c, letter] : cases) EXPECT_EQ(IsLetter(c), letter) << std::hex << std::uint32_t(c);
+}
+
 }  // namespace
 }  // namespace Zestory

@@ -121,6 +121,8 @@ TEST_F(Layouts, FitterSizesToContentAndGridFillsRows) {
     EXPECT_FLOAT_EQ(TopLeft(*items[1]).x - TopLeft(*items[0]).x, 110 * 0.5f);
     EXPECT_FLOAT_EQ(TopLeft(*items[3]).x, TopLeft(*items[0]).x);
     EXPECT_FLOAT_EQ(TopLeft(*items[0]).y - TopLeft(*items[3]).y, 60 * 0.5f);
+    EXPECT_FLOAT_EQ(TopLeft(*items[0]).x, TopLeft(grid).x) << "the first cell in the grid's corner";
+    EXPECT_FLOAT_EQ(TopLeft(*items[0]).y, TopLeft(grid).y);
 
     // From the upper right corner the rows fill leftwards over the same columns.
     const float leftColumn = TopLeft(*items[0]).x, rightColumn = TopLeft(*items[2]).x;

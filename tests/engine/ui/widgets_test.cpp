@@ -190,6 +190,11 @@ TEST_F(Widgets, RecyclingListsKeepObjectsOnlyForRowsNearTheView) {
     EXPECT_EQ(content.ChildCount(), made);
     EXPECT_NE(std::find(bound.begin(), bound.end(), 500), bound.end());
     EXPECT_FLOAT_EQ(list.RowOffset(500), 250 * 100 + 250 * 200 + 500 * 10);
+    // Scrolled to where it stands, it binds no row again, the last one in view neither.
+    bound.clear();
+    list.ScrollTo(500);
+    Frames(1);
+    EXPECT_TRUE(bound.empty()) << bound.front();
 
     // A refresh binds the rows in view again, to show what changed in them.
     bound.clear();
