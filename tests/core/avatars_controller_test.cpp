@@ -51,6 +51,10 @@ TEST(Avatars, ChoiceBecomesAKeyOrTheSocialPicture) {
 
     Testing::ExpectLogError broken("extended info does not parse");
     EXPECT_EQ(avatars.GetAvatarBuiltinKeyOrURL(std::string_view("\xff\xff\xff"), "http://pic", false), "chef");
+    // What parsed before the break counts for nothing either.
+    profiles::ExtendedInfo cat;
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString("IntValues { key: 'Avatar' value: 7 }", &cat));
+    EXPECT_EQ(avatars.GetAvatarBuiltinKeyOrURL(cat.SerializeAsString() + "\xff\xff\xff", std::nullopt, false), "chef");
 }
 
 // A built-in key answers at once; a picture's address is fetched.
