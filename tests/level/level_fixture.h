@@ -2,8 +2,11 @@
 // A small kitchen for the level's tests: one 6 x 9 environment with boxes, a cooker, an extra
 // cooker that has to be bought, a seat and a trash box, and the balance around it.
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/loop.h"
@@ -132,7 +135,8 @@ Passive {
 
 struct TestBalance {
     Configs::ProtobuffConfigContainer container;
-    TestBalance() {
+    // `missing`: kinds left unloaded, as a balance that lacks them.
+    explicit TestBalance(std::initializer_list<std::uint32_t> missing = {}) : missing(missing) {
         Apply(87, EventsText);
         Apply(68, SkinsText);
         Apply(64, LevelsText);
@@ -155,12 +159,17 @@ struct TestBalance {
     }
     static std::uint32_t WaresKind() { return SvConfigCommon::ConfigDataTypeWares; }
     void Apply(std::uint32_t kind, const char* text) {
+        if (std::find(missing.begin(), missing.end(), kind) != missing.end()) return;
         container.UpdateConfig(kind, MessageFor(*container.Entity(kind), text));
     }
+
+private:
+    std::vector<std::uint32_t> missing;
 };
 
 // A level's surroundings on the stepped clock: loop, clock, presenter, context.
 struct LevelWorld {
+    explicit LevelWorld(std::initializer_list<std::uint32_t> missingKinds = {}) : balance(missingKinds) {}
     SteppedClock clock;
     Loop loop{clock, 7};
     TestBalance balance;

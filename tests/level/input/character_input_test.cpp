@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "kitchen/devices/simple_devices.h"
 #include "level/input/input_fixture.h"
@@ -222,6 +223,24 @@ TEST(CharacterInput, TheServersTimesMoveTheInputsAndTheRunningWalk) {
     EXPECT_EQ(k.Walk().endTime, 12'031);
 }
 
+// The server's times of an input the cook here has finished already move it, every input after
+// it and the walk under way.
+TEST(CharacterInput, TheServersTimesOfAFinishedInputMoveEveryInputAfterIt) {
+    Kitchen k(5, true);
+    k.Tap(StandA);
+    k.Tap({3, 8});
+    k.Run(2'100);
+    ASSERT_EQ(k.input->Queue().Finished().size(), 1u);
+    const Inputs::QueueItem walking = k.input->Queue().Item(0);
+    const std::int64_t end = k.Walk().endTime;
+    k.input->AckInput(Ack(1, 10'040, 12'040));
+    EXPECT_EQ(k.input->Queue().Finished()[0].StartTime, 10'040);
+    EXPECT_EQ(k.input->Queue().Finished()[0].EndTime, 12'040);
+    EXPECT_EQ(k.input->Queue().Item(0).StartTime, walking.StartTime + 40);
+    EXPECT_EQ(k.input->Queue().Item(0).EndTime, walking.EndTime + 40);
+    EXPECT_EQ(k.Walk().endTime, end + 40);
+}
+
 TEST(CharacterInput, AServerFinishedInputUsesNoDeviceAndAFinishWithoutStatusStillCounts) {
     Kitchen k(5, true);
     k.Tap(StandA);
@@ -353,6 +372,31 @@ TEST(CharacterInput, ASnapshotReplaysTheUsesOfTheFinishedInputsFromTheOneItNames
     EXPECT_EQ(k.chef.uses.back(),
               "replay Coord(X 5, Y 5) at " + std::to_string(k.input->Queue().Finished()[1].EndTime));
     EXPECT_EQ(k.chef.uses.size(), 3u);
+}
+
+// A listener of the walk's start may change the queue: the walk's times and its start are told
+// only for the input that is still at the head.
+TEST(CharacterInput, AQueueChangedAsTheWalkStartsTimesOnlyTheNewHead) {
+    for (const bool tapAgain : {false, true}) {
+        Kitchen k;
+        std::vector<std::uint32_t> started;
+        k.input->InputStartedEvent.Add(k.listener, [&](const Inputs::QueueItem& item) { started.push_back(item.Id); });
+        bool changed = false;
+        k.chef.follower.MoveStartedEvent.Add(k.listener, [&] {
+            if (std::exchange(changed, true)) return;
+            k.input->ClearQueue();
+            if (tapAgain) k.Tap(StandB);
+        });
+        k.Tap(StandA);
+        if (!tapAgain) {
+            EXPECT_EQ(k.input->Queue().Count(), 0u);
+            EXPECT_TRUE(started.empty());
+            continue;
+        }
+        EXPECT_EQ(k.Pending(), "2@5,5");
+        EXPECT_EQ(started, std::vector<std::uint32_t>{2});
+        EXPECT_EQ(k.input->Queue().Item(0).EndTime, k.Walk().endTime);
+    }
 }
 
 TEST(CharacterInput, ReadingPastTheQueueIsAProgrammingError) {

@@ -4,6 +4,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "actors/actors_fixture.h"
+#include "configs/booster_configs.h"
+#include "level/boosters/active_boosters.h"
 
 namespace Zestory {
 namespace {
@@ -77,6 +82,66 @@ TEST(KitchenDifference, NamesTheFirstEntryThatDiffersLeavingTimersAside) {
     SvMessages::StateData none = Kitchen();
     none.clear_devices();
     EXPECT_EQ(KitchenDifference(bare, none), std::nullopt);
+}
+
+// A cook's status carries its boosters: their uses, the power's state, its refill and the booster
+// that acts, so that the other side shows the same buttons.
+TEST(DescribeCharacter, SendsTheCooksBoostersPowerAndTheActingBooster) {
+    constexpr std::uint32_t Money = 1;
+    Testing::ChefLevel l;
+    auto boosters = std::make_shared<ActiveBoostersController>(*l.level);
+    l.level->activeBoostersController = boosters;
+    SvMessages::GamePlayer players[2];
+    players[0].set_characterid(0);
+    players[1].set_characterid(1);
+    auto& money = *players[0].mutable_boosters()->add_active();
+    money.set_id(Money);
+    money.set_count(2);
+    boosters->Init(*l.world.balance.container.GetConfig<Configs::BoostersConfigEntity>(), players);
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+
+    const SvMessages::CharacterStatus ready = DescribeCharacter(*l.level, l.Chef(), {});
+    EXPECT_EQ(ready.activeboosters().powerstate(), SvMessages::BoosterPowerStateReady);
+    ASSERT_EQ(ready.activeboosters().boosters_size(), 1);
+    EXPECT_EQ(ready.activeboosters().boosters(0).id(), Money);
+    EXPECT_EQ(ready.activeboosters().boosters(0).count(), 2u);
+    EXPECT_FALSE(ready.activeboosters().has_activated());
+
+    boosters->ActivateBooster(Money, 0);
+    const std::int64_t now = l.level->Time();
+    const SvMessages::CharacterStatus firing = DescribeCharacter(*l.level, l.Chef(), {});
+    const auto& info = firing.activeboosters();
+    EXPECT_EQ(info.powerstate(), SvMessages::BoosterPowerStateFilling);
+    EXPECT_EQ(info.boosters(0).count(), 1u);
+    EXPECT_EQ(info.cooldowntimer().endtime() - now, 25'000);
+    EXPECT_EQ(info.activated().id(), Money);
+    EXPECT_EQ(info.activated().timer().endtime() - now, 10'000);
+    EXPECT_EQ(DescribeCharacter(*l.level, l.Chef(1), {}).activeboosters().boosters_size(), 0) << "the other cook";
+}
+
+// A cook's status names its inputs, its walk's timer and the step of the walk under way, and a
+// standing cook is all on its own cell.
+TEST(DescribeCharacter, SendsTheCooksInputsAndTheStepOfItsWalk) {
+    Testing::ChefLevel l;
+    const std::vector<Paths::Coordinate> path{{1, 4}, {1, 5}, {1, 6}};
+    l.Chef().PathFollower().Follow(path, l.level->GetGrid().GetCell(1, 7), l.level->Time());
+    CharacterProgress progress{.inputId = 4, .finishedInputId = 3, .walk = SvMessages::Timer{}};
+    progress.walk->set_endtime(999);
+    const SvMessages::CharacterStatus walking = DescribeCharacter(*l.level, l.Chef(), progress);
+    EXPECT_EQ(walking.characterid(), 0u);
+    EXPECT_EQ(walking.inputid(), 4u);
+    EXPECT_EQ(walking.finishedinputid(), 3u);
+    EXPECT_EQ(walking.timer().endtime(), 999);
+    const auto at = [](const SvMessages::Position& p) { return Coord{p.x(), p.y()}; };
+    EXPECT_EQ(at(walking.startposition()), (Coord{1, 4}));
+    EXPECT_EQ(at(walking.endposition()), (Coord{1, 5}));
+    EXPECT_EQ(at(walking.targetposition()), (Coord{1, 7}));
+
+    const SvMessages::CharacterStatus standing = DescribeCharacter(*l.level, l.Chef(1), {});
+    EXPECT_EQ(standing.characterid(), 1u);
+    EXPECT_FALSE(standing.has_timer());
+    for (const auto* position : {&standing.startposition(), &standing.endposition(), &standing.targetposition()})
+        EXPECT_EQ(at(*position), (Coord{4, 4}));
 }
 
 }  // namespace

@@ -121,6 +121,19 @@ TEST(OfflineLevelBuilder, ALessonsBoostersAreThePlayersInTheLevel) {
     EXPECT_TRUE(level->GetPassiveBoostersController()->GetPassiveBoosters(1).empty()) << "the bot has none";
 }
 
+// A balance without the bots' grades still makes the level: the bot plays at the base grades.
+TEST(OfflineLevelBuilder, WithoutBotGradesTheBotPlaysAtTheBaseGrades) {
+    LevelWorld world({SvConfigCommon::ConfigDataTypeBotGrades});
+    Testing::ExpectLogError missing("Can't find config by type");
+    Testing::ExpectLogError offGrid("off the grid");
+    Testing::ExpectLogError noGrillConfig("can't find device config");
+    OfflineLevelBuilder builder(world.context, LevelOne());
+    GameLevel* level = LevelCollector().Build(builder);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->ContainsBotId(1));
+    EXPECT_EQ(builder.ProductsCosts().at(1).at(SvConfigCommon::Bread), 5u);
+}
+
 TEST(OfflineLevelBuilder, AnUnbuildableRoomMakesNoLevel) {
     LevelWorld world;
     OfflineLevelData data = LevelOne();

@@ -90,6 +90,12 @@ TEST(PathFollower, WalksCellByCellAndArrivesWhenTheTimerEnds) {
     w.At(T0 + 130);
     EXPECT_EQ(w.follower.GetCell()->coord, (Coord{1, 0}));
     EXPECT_EQ(w.follower.TimeLeft(), 370);
+    // The step under way, which the snapshot sends as the walk's end and the view draws between.
+    EXPECT_EQ(w.follower.FromPathCell(), w.grid.GetCell(0, 0));
+    EXPECT_EQ(w.follower.ToPathCell(), w.grid.GetCell(1, 0));
+    w.At(T0 + 300);
+    EXPECT_EQ(w.follower.FromPathCell(), w.grid.GetCell(1, 0));
+    EXPECT_EQ(w.follower.ToPathCell(), w.grid.GetCell(2, 0));
     w.At(T0 + 500);
     EXPECT_FALSE(w.follower.IsMoving());
     EXPECT_EQ(w.arrivals, 1);

@@ -129,6 +129,13 @@ TEST(TeleportController, CooksChangePlacesWithoutInputAndABotIsThePlayersForTheS
               (Strings{"view 0>Coord(X 4, Y 4)", "view 1>Coord(X 1, Y 4)", "popup close", "name 0 arrow"}));
     EXPECT_EQ(l.Standing(1), (Coord{1, 4}));
     EXPECT_TRUE(input.IsActive(0));
+    EXPECT_TRUE(l.Cook(1).IsControlledByBot()) << "the bot takes the cook back after the swap";
+
+    // The partner's own player is back before the next teleport: that one leaves the cook to it.
+    l.Cook(1).TransformIntoPlayer();
+    l.teleport->DoTeleport(l.Event(TeleportEvent::Start, 0, {{0, {1, 4}}, {1, {4, 4}}}));
+    l.teleport->DoTeleport(l.Event(TeleportEvent::End, 0, {{0, {1, 4}}, {1, {4, 4}}}));
+    EXPECT_FALSE(l.Cook(1).IsControlledByBot());
 }
 
 TEST(TeleportController, EventsPlayWithoutARig) {

@@ -229,6 +229,42 @@ TEST(TimersBucket, ExplicitPausesOutliveTheSuspensionAndExplicitResumesWaitForIt
     EXPECT_TRUE(two.IsRunning());
 }
 
+// An ended suspension lets go of its timers: a timer paused by hand after it stays paused through the
+// next suspension.
+TEST(TimersBucket, AnEndedSuspensionHoldsNoTimerForTheNextOne) {
+    Bucket b;
+    b.bucket.Add(1, TimerType::ProductProgressNormal, 1'000);
+    b.bucket.Add(2, TimerType::ProductProgressNormal, 1'000);
+    b.bucket.Suspend();
+    b.bucket.Unsuspend();
+    EXPECT_FALSE(b.bucket.IsSuspended(1, TimerType::ProductProgressNormal));
+    b.bucket.Pause(1, TimerType::ProductProgressNormal, T0 + 10);
+    const TimerType waiting[] = {TimerType::CustomerOrderWaiting};
+    b.bucket.Suspend(waiting);
+    b.bucket.Unsuspend();
+    Timer one;
+    ASSERT_TRUE(b.bucket.TryGetTimerByEntityID(1, TimerType::ProductProgressNormal, one));
+    EXPECT_FALSE(one.IsRunning());
+}
+
+// A released bucket forgets its suspension too: a timer of the next round resumes with its own length.
+TEST(TimersBucket, AReleaseForgetsTheSuspendedTimers) {
+    Bucket b;
+    b.bucket.Add(1, TimerType::ProductProgressNormal, 1'000);
+    b.bucket.Suspend();
+    b.bucket.Release();
+    EXPECT_FALSE(b.bucket.IsAnyTypesSuspended());
+    EXPECT_FALSE(b.bucket.IsSuspended(1, TimerType::ProductProgressNormal));
+    b.bucket.SetTimerLogic(TimerType::ProductProgressNormal, std::make_unique<RecordingLogic>(b.journal));
+    b.bucket.Add(1, TimerType::ProductProgressNormal, 300);
+    b.bucket.Suspend();
+    b.bucket.SetTime(T0 + 5'000);
+    b.bucket.Unsuspend();
+    Timer again;
+    ASSERT_TRUE(b.bucket.TryGetTimerByEntityID(1, TimerType::ProductProgressNormal, again));
+    EXPECT_EQ(again.endTime, T0 + 5'300);
+}
+
 TEST(TimersBucket, OnlyOneSuspensionAtATimeAndAnEmptyOneSuspendsNothing) {
     Bucket b;
     b.bucket.Add(1, TimerType::ProductProgressNormal, 1'000);
