@@ -67,9 +67,9 @@ TEST_F(GameTexts, CountdownsUseTheLargestUnits) {
     };
     const std::int64_t second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
     for (const Case& c :
-         {Case{minute - 1, "59s"}, Case{minute, "1m 0s"}, Case{hour, "1h 0m"}, Case{2 * hour - second, "1h 59m"},
-          Case{day - second, "23h 59m"}, Case{day, "1d 0h"}, Case{day + hour + minute + second, "1d 1h"},
-          Case{2 * day - second, "1d 23h"}, Case{-1500, "-1s"}})
+         {Case{minute - 1, "59s"}, Case{minute, "1m 0s"}, Case{2 * minute - second, "1m 59s"}, Case{hour, "1h 0m"},
+          Case{2 * hour - second, "1h 59m"}, Case{day - second, "23h 59m"}, Case{day, "1d 0h"},
+          Case{day + hour + minute + second, "1d 1h"}, Case{2 * day - second, "1d 23h"}, Case{-1500, "-1s"}})
         EXPECT_EQ(Texts().GetCommonCountdown(c.ms), c.text) << c.ms;
 }
 
@@ -77,6 +77,7 @@ TEST(GameNumbers, DigitsAreGroupedByThreeWithSpaces) {
     EXPECT_EQ(LocalizationManager::FormatNumericValue(1234567), "1 234 567");
     EXPECT_EQ(LocalizationManager::FormatNumericValue(-1000), "-1 000");
     EXPECT_EQ(LocalizationManager::FormatNumericValue(999), "999");
+    EXPECT_EQ(LocalizationManager::FormatNumericValue(0), "0");
     EXPECT_EQ(LocalizationManager::FormatNumericValue(std::int32_t(-2147483647 - 1)), "-2 147 483 648");
     EXPECT_EQ(LocalizationManager::FormatNumericValue(std::uint32_t(3'000'000'000u)), "-1 294 967 296")
         << "an unsigned value goes through a signed one, as callers expect of values below 2^31";
