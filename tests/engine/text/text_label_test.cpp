@@ -57,6 +57,7 @@ TEST_F(Labels, GlyphsAreTintedButColourEmojiAreNotAndBothFadeWithTheLabel) {
     const int x = int(uv.x * float(atlas.Width())), y = int(uv.y * float(atlas.Height()));
     const std::uint8_t* p = &atlas.Pixels()[(std::size_t(y) * std::size_t(atlas.Width()) + std::size_t(x)) * 4];
     EXPECT_FALSE(p[0] == p[1] && p[1] == p[2]) << "a grey pixel: the emoji was drawn as a plain glyph";
+    EXPECT_GT(p[0], p[2]) << "the burger's middle is warm, red over blue, once the font's blue-first pixels are turned";
 }
 
 TEST_F(Labels, InlineSpritesComeFromTheLabelsSpriteAsset) {

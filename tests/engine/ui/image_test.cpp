@@ -76,6 +76,13 @@ TEST(SpriteMeshes, FillsCoverTheirShareFromTheirOrigin) {
         // UVs follow the positions.
         for (const CanvasVertex& v : mesh.vertices) EXPECT_NEAR(v.uv.x, v.position.x / 100, 1e-5f) << what;
     }
+    // Nearly whole, past all four corners: open only over the last 36 degrees, a wedge that
+    // reaches the bottom edge beside its middle.
+    UiMesh most;
+    SpriteMesh::Filled(most, Square, WholeUv, M::Radial360, 0, true, 0.9f, Color{});
+    EXPECT_NEAR(Area(most), 10000 - 0.5f * 50 * 50 * std::tan(glm::radians(36.0f)), 1);
+    EXPECT_TRUE(Covers(most, {10, 10}));
+    EXPECT_TRUE(Covers(most, {90, 90}));
 }
 
 TEST(SpriteMeshes, FillEndsDrawNothingOrAll) {
