@@ -367,5 +367,51 @@ TEST(Listener, APushToASocketClosingMeanwhileEndsCleanly) {
     EXPECT_EQ(handler.closed, 2 * Rounds);
 }
 
+// Keeps the one socket it is given, so that the test may close it.
+class KeepingHandler final : public ConnectionHandler {
+public:
+    std::vector<std::pair<std::string, std::string>> CommonHeaders() override { return {}; }
+    HttpResponse HandleHttp(const HttpRequest&) override { return HttpResponse{404, {}, {}, {}}; }
+    int OpenSocket(const HttpRequest&, SocketPeer& peer) override {
+        kept = &peer;
+        return 101;
+    }
+    void SocketReceived(SocketPeer&, std::string_view) override {}
+    void SocketClosed(SocketPeer&) override { kept = nullptr; }
+
+    SocketPeer* kept = nullptr;
+};
+
+// A socket that the back end closes, and whose peer never answers the close, is let go when the
+// write's time-out passes, long before the idle one.
+TEST(Listener, AClosingThatThePeerNeverAnswersEndsAtTheWriteTimeOut) {
+    KeepingHandler handler;
+    ListenerLimits limits;
+    limits.writeTimeout = Millis(30'000);
+    limits.socketIdleTimeout = Millis(10 * 60'000);
+    SteppedClock clock;
+    Listener listener(RunMode::Pumped, handler, clock, limits);
+    listener.Listen("127.0.0.1", 0);
+    listener.Start();
+    boost::asio::io_context client;
+    tcp::socket peer(client);
+    peer.connect({boost::asio::ip::make_address("127.0.0.1"), listener.Port()});
+    boost::asio::write(peer, boost::asio::buffer(SocketOpening()));
+    while (!handler.kept) listener.Poll();
+    for (int i = 0; i < 8; ++i) listener.Poll();
+    boost::asio::streambuf answer;
+    boost::asio::read_until(peer, answer, "\r\n\r\n");
+    handler.kept->Close();
+    for (int i = 0; i < 8; ++i) listener.Poll();
+    ASSERT_EQ(listener.Load().connections, 1u) << "the close waits for the peer's answer";
+    clock.AdvanceMillis(29'999);
+    for (int i = 0; i < 4; ++i) listener.Poll();
+    EXPECT_EQ(listener.Load().connections, 1u);
+    clock.AdvanceMillis(1);
+    for (int i = 0; i < 4; ++i) listener.Poll();
+    EXPECT_EQ(listener.Load().connections, 0u);
+    listener.Stop();
+}
+
 }  // namespace
 }  // namespace Zestory::Server
