@@ -66,6 +66,11 @@ TEST(RichText, MalformedUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(DecodeUtf8("a\xC3"), U"a\uFFFD");
     EXPECT_EQ(DecodeUtf8("\xE2\x82\xAC\xFF"), U"\u20AC\uFFFD");
     EXPECT_EQ(DecodeUtf8("\xF0\x9F\x8D\x94"), U"\U0001F354");
+    // Past the last code point, and the surrogate halves, are no characters.
+    EXPECT_EQ(DecodeUtf8("\xF4\x90\x80\x80"), U"\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(DecodeUtf8("\xED\xBF\xBF"), U"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(DecodeUtf8("\xED\x9F\xBF"), U"\uD7FF");
 }
 
 // Each code point is written in the fewest bytes, at the edges of every length too.
