@@ -59,6 +59,7 @@ TEST(SampleProducts, OneCanonicalSamplePerCompositionAndGraph) {
     EXPECT_EQ(burger->Buffer, 11u);
     ASSERT_NE(burger->Vertex, nullptr);
     EXPECT_EQ(burger->Vertex->buffer, 11u);
+    EXPECT_EQ(burger->ToString(), "SampleProduct (RecipeTypeId: " + std::to_string(int(SvConfigCommon::Burger)) + ")");
     EXPECT_EQ(manager.GetSampleProduct(SvConfigCommon::BurgerTomatoSalad)->Buffer, 15u);
     // Equal components in another order share the first recipe's sample, and only it is registered.
     EXPECT_EQ(manager.GetSampleProduct(SvConfigCommon::BurgerSalad), nullptr);

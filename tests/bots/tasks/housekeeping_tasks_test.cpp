@@ -178,6 +178,9 @@ TEST(BotThrowToTrashTask, GrowsAfterEnoughIdleTasksInARowAndResetsOnWorkOrNewHan
 
 TEST(BotTableTasks, TheOwnTableRefusesABurntProductAndTheSharedOneTakesIt) {
     Kitchen k;
+    EXPECT_EQ(k.bot->model->FindNearestOwnEmptyTable(), &k.DeviceAt(OwnTable));
+    const BaseDevice* sharedTable = k.bot->model->FindNearestSharedEmptyTable();
+    EXPECT_TRUE(sharedTable == &k.DeviceAt({3, 3}) || sharedTable == &k.DeviceAt({3, 6}));
     BaseProduct& held = k.Hold(Meat);
     held.SetOverProgress(1);
     auto own = k.Make<SetProductToOwnEmptyTableTask>();

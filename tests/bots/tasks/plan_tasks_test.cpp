@@ -150,7 +150,15 @@ TEST(BotMixTasks, CooksAPattyAndPutsItOnTheBunButHandsOverOnlyForACustomer) {
         k.Make<TakeReadyProductTask>(10, std::make_shared<TakeReadyProductContainer>(TakeReadyProductContainer{0.1f}));
     EXPECT_FALSE(takeOff->CanExecute());
     ASSERT_TRUE(k.RunUntil([&] { return patty.OverCookProgress() > 0.1f; }, 30));
+    // Seen from the other half, the same patty is ready in another area.
+    auto fromElsewhere = k.Make<TakeReadyProductOtherAreasTask>(
+        10, std::make_shared<TakeReadyProductOtherAreasContainer>(TakeReadyProductOtherAreasContainer{0.1f}));
+    EXPECT_FALSE(fromElsewhere->CanExecute()) << "the patty lies in the bot's own half";
+    k.bot->SetActiveArea(2);
+    EXPECT_TRUE(fromElsewhere->CanExecute());
     k.BotCook().SetProduct(&bun);
+    EXPECT_FALSE(fromElsewhere->CanExecute()) << "the hands are full";
+    k.bot->SetActiveArea(4);
     EXPECT_FALSE(takeOff->CanExecute()) << "the hands are full";
     k.BotCook().SetProduct(nullptr);
     ASSERT_TRUE(takeOff->CanExecute());

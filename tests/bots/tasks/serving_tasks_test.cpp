@@ -91,6 +91,13 @@ TEST(BotOrderTasks, GiveOrderWeightOfASharedCustomerDependsOnTheOpenDishes) {
     EXPECT_EQ(shared->Weight(), 70u);
     EXPECT_EQ(nothingLeft->Weight(), 0u);
     EXPECT_EQ(own->Weight(), 600u);
+    // A plan that goes stops its task, which is back at its own weight.
+    auto plan = k.GuestPlan(JuiceRecipe);
+    auto stopped = k.Make<GiveOrderToCustomerTask>(100, plan);
+    ASSERT_EQ(stopped->Weight(), 600u);
+    ASSERT_TRUE(k.bot->model->SampleProductManager().TryRemoveSampleProductContainer(plan->Container->UID));
+    EXPECT_EQ(stopped->GetTaskStatus(), TaskStatus::InternalStopped);
+    EXPECT_EQ(stopped->Weight(), 100u);
     // One dish left: the full weight, and the red zone's gain while it lasts (a served dish buys
     // the customer some patience).
     guest.GiveRecipe(JuiceRecipe, 5);
