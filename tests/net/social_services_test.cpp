@@ -1,8 +1,9 @@
 // The social and utility service clients against the scripted back end: what each call sends,
-// the busy answer, pushes, and the managers' caches.
+// that each hears its own answer, the busy answer, pushes, and the managers' caches.
 #include "net/services/social_services.h"
 #include "backend_fixture.h"
 #include "net/app_storage.h"
+#include "net/services/content_services.h"
 #include "net/services/ladder_manager.h"
 #include "net/services/profile_service.h"
 #include "net/services/ratings_service.h"
@@ -84,6 +85,30 @@ TEST_F(SocialOnline, CallsSendTheirArgumentsInOrderAndASecondCallWhileOneWaitsIs
     const auto distribution = LastBody<::ratings::GetRatingDistributionRequest>("ratings/GetRatingDistribution");
     EXPECT_EQ(distribution.ratingtype(), 3u);
     EXPECT_EQ(distribution.region(), "AS");
+}
+
+// Each call's answer reaches that call's callback, also for the calls that nothing else here makes.
+TEST_F(SocialOnline, EveryCallHearsItsOwnAnswer) {
+    ASSERT_TRUE(StartReady());
+    std::map<std::string, bool> heard;
+    const auto tell = [&](std::string path) {
+        return [&heard, path](int code, const auto* response) { heard[path] = code == 200 && response; };
+    };
+    vexo->Config().GetDynamicItems(tell("config/GetDynamicItems"));
+    vexo->Ratings().GetRecordsForDivision(1, 2, 10, "EU", tell("ratings/GetRatingRecordsForDivision"));
+    vexo->Ratings().GetRoomRecords(7, 100, tell("ratings/GetRoomRecords"));
+    vexo->Friends().FriendsBlock({"u-1"}, tell("friends/FriendsBlock"));
+    vexo->Friends().RecentsRemove({"u-2"}, tell("friends/RecentsRemove"));
+    vexo->Friends().RecentsList(tell("friends/RecentsList"));
+    vexo->Topics().TopicsList(tell("topics/TopicsList"));
+    vexo->Topics().TopicsLeave("t-1", tell("topics/TopicsLeave"));
+    vexo->Topics().TopicMessagesList("t-1", tell("topics/MessagesList"));
+    vexo->Notifications().SetPushToken("push-1", 1, tell("notifications/SetPushToken"));
+    vexo->Notifications().GetNotifications(tell("notifications/GetNotifications"));
+    vexo->Invites().ActivateInviteCode("CODE1", tell("invites/ActivateInviteCode"));
+    vexo->Invites().GetReferralReward(tell("invites/GetReferralReward"));
+    ASSERT_TRUE(RunUntil([&] { return heard.size() == 13; })) << heard.size() << " answered";
+    for (const auto& [path, answered] : heard) EXPECT_TRUE(answered) << path;
 }
 
 TEST_F(SocialOnline, ATopicsKindFollowsItsArgumentsAndNoArgumentsSendNothing) {
@@ -202,16 +227,6 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
     });
     ladder.LoadBoard("board-a", 10, 0, true);
     ASSERT_TRUE(RunUntil([&] { return events.size() == 3; }));
-    // The call made is told with its request id, for reading the server's logs beside the client's.
-    const auto logs = Testing::CapturedLogs();
-    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
-                            [](const LogRecord& r) {
-                                return r.message == "get board overview" &&
-                                       std::any_of(r.fields.begin(), r.fields.end(), [](const LogField& f) {
-                                           return f.name == "request.ID" && !LogValueText(f.value).empty();
-                                       });
-                            }),
-              1);
     EXPECT_EQ(ladder.GetBoard("board-a"), nullptr);
     ASSERT_NE(ladder.GetPrevBoard("board-a"), nullptr);
     EXPECT_EQ(ladder.GetPrevUserRecord("board-a")->place(), 5u);
@@ -237,6 +252,16 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
     EXPECT_FALSE(ladder.IsBoardCalculated("board-a"));
     EXPECT_FALSE(ladder.TryGetBoardCalculationStartTime("board-a"));
     EXPECT_NE(ladder.GetPrevBoard("board-a"), nullptr);  // the records stay
+    // Each call made is told with its request id, for reading the server's logs beside the client's.
+    const auto logs = Testing::CapturedLogs();
+    for (const auto& [told, calls] : {std::pair{"get board overview", 2}, {"get my boards", 1}}) {
+        const auto withId = [&](const LogRecord& r) {
+            return r.message == told && std::any_of(r.fields.begin(), r.fields.end(), [](const LogField& f) {
+                       return f.name == "request.ID" && !LogValueText(f.value).empty();
+                   });
+        };
+        EXPECT_EQ(std::count_if(logs.begin(), logs.end(), withId), calls) << told;
+    }
 }
 
 TEST_F(SocialOnline, FinancialLogsGoOneAtATimeInCallOrderAndGeoIPGoesOverHttpWithoutAToken) {

@@ -204,6 +204,7 @@ TEST_F(StateSync, TheKitchenSpeaksAndTheChefsShowAgainOnceTheStartAndEachSnapsho
     for (const char* after : {"the start", "a snapshot"}) {
         EXPECT_TRUE(level.GetCharacterController()->SyncVisual()) << after;
         EXPECT_FALSE(level.GetProductController()->keepSilence) << after;
+        EXPECT_FALSE(dynamic_cast<DeviceController&>(*level.GetDeviceController()).Level().keepSilence) << after;
         Send({}, {});
     }
 }
