@@ -16,6 +16,7 @@
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "tutorial/hints/chef_hints.h"
+#include "tutorial/steps/level_steps.h"
 #include "tutorial/tutorial_actions.h"
 #include "tutorial/tutorial_helpers.h"
 #include "tutorial/tutorial_manager.h"
@@ -144,6 +145,33 @@ TEST_F(ShownLesson, TheLoadRoomActionStartsTheScriptsLevelOfItsActivityWithANewS
     action->Execute({});
     EXPECT_NE(Game::GetOfflineMatch().LevelData().randomSeed, first);
     ASSERT_TRUE(FramesUntil([&] { return room.Level() != nullptr; }));
+}
+
+// A screen's in-level state points the arena's hand at a device of its step's level and, after
+// the hand's delay, holds that level still; hiding the hand lets the level go on.
+TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
+    ASSERT_TRUE(StartLevel(BurgerLesson(10301)));
+    IGameLevel& level = *Game::GetRoom().Level();
+    CustomerSeatDevice* seat = nullptr;
+    for (CustomerSeatDevice* candidate : level.GetDeviceController()->Seats())
+        if (!seat && Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *candidate)) seat = candidate;
+    ASSERT_NE(seat, nullptr);
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10301));
+    manager.Init({});
+    Tutorial::BurgerLevel1CoopStep step;
+    step.Initialize(manager, Tutorial::TutorialIDType::BurgerLevel1CookBurger);
+    auto& state = scene.CreateObject("State").AddComponent<Tutorial::BaseArenaTutorialState>();
+    state.Init(step);
+    ArenaPanel& panel = *ui->GetWindow<ArenaWindow>()->Panel();
+    const auto shown = [&] { return panel.HandTap() && panel.HandTap()->IsShown(); };
+    ASSERT_FALSE(shown());
+    state.ShowHandSingleTap(*seat, true, 1);
+    EXPECT_FALSE(level.IsPaused()) << "the hand's delay";
+    EXPECT_TRUE(FramesUntil(shown, 200));
+    EXPECT_TRUE(FramesUntil([&] { return level.IsPaused(); }, 200));
+    state.HideHand();
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(level.IsPaused());
 }
 
 // A lesson's level whose header says so starts with the arena's exit hidden; others keep it.
