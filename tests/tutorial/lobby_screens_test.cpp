@@ -122,6 +122,31 @@ TEST_F(LobbySteps, EachPurchaseLessonFramesTheBuyButtonWithItsOwnHole) {
     }
 }
 
+// The leaderboard lesson is for a beginner event that the player has played and scored in; once
+// that event is over there is nothing to show, and the lesson counts as seen, once.
+TEST_F(LobbySteps, TheLeaderboardLessonOfAnEventThatIsOverCountsAsSeenOnce) {
+    Testing::StepReportsRecorder recorder;
+    Start("Events { " +
+          Testing::MetaWorld::Run(2, 21, 5, 0,
+                                  "BestCoinsResult: 40 Levels { Levels { LevelID: 201 PlayedCounter: 1 } }") +
+          " }");
+    meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
+    TutorialManager& manager = meta.GetTutorialManager();
+    NoviceEventLeaderboardStep step;
+    step.Initialize(manager, T::NoviceEventLeaderboard);
+    EXPECT_TRUE(step.CanExecute()) << "played, scored, still open";
+    auto* lobby = ui->GetWindow<LobbyWindow>();
+    EventData over = meta.GetCurrentEventData();
+    over.Activity.FinishTime = 1;
+    lobby->UpdateActivityEventData(over);
+    ASSERT_EQ(lobby->GetEventState(), LobbyWindow::EventState::Finished);
+    EXPECT_FALSE(step.CanExecute());
+    EXPECT_TRUE(manager.IsStepCompleted(T::NoviceEventLeaderboard));
+    EXPECT_FALSE(step.CanExecute());
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.2"}));
+}
+
 // The activity ends while the leaderboard waits to point at the player's row: nothing is shown
 // after the step has ended, and the board scrolls.
 TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
