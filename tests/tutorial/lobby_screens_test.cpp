@@ -182,6 +182,11 @@ TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
     TutorialManager& manager = meta.GetTutorialManager();
     int done = 0;
     ASSERT_TRUE(manager.TryExecuteStep(T::MapEventTransition, [&] { ++done; }));
+    for (int i = 0; i < 120 && !Panel().Hole()->IsShown(); ++i) Frames(1);
+    ASSERT_TRUE(Panel().Hole()->IsShown()) << "first the map's button";
+    EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{200, 200}));
+    EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(),
+              ui->GetWindow<LobbyWindowV2>()->GetEventButtonRectTransform());
     ui->GetWindow<LobbyWindowV2>()->SelectMapWindow();
     Frames(60);
     auto* map = ui->GetWindow<MapWindow>();
@@ -190,6 +195,8 @@ TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
     for (int i = 0; i < 300 && !Panel().IsHandShown(); ++i) Frames(1);
     ASSERT_TRUE(Panel().IsVisible());
     EXPECT_TRUE(PointsAt(*item->GetEventItemAnchor()));
+    EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{935, 485})) << "the whole card";
+    EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(), item->GetEventItemAnchor());
     const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
     ASSERT_FALSE(scrolls.empty());
     for (auto* scroll : scrolls) EXPECT_FALSE(scroll->IsEnabled()) << "held still while the chef points";
@@ -306,12 +313,17 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     Frames(30);
     ASSERT_TRUE(Panel().IsHandShown());
     EXPECT_FALSE(PointsAt(play)) << "the box first";
+    EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{450, 200}));
+    EXPECT_TRUE(Panel().Hole()->Data().IsTransparent) << "the kitchen stays seen around the box";
     const std::optional<Vec2> box = Panel().TapTarget();
     ASSERT_TRUE(box);
     PressAt(*box);
     Frames(300);
     EXPECT_TRUE(preview.IsAllUnpacked());
     EXPECT_TRUE(PointsAt(play));
+    EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{450, 200}));
+    EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(), &play);
+    EXPECT_FALSE(Panel().Hole()->Data().IsTransparent);
     EXPECT_EQ(finished, 0);
 }
 
@@ -376,6 +388,8 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
     Run(step, T::BasePVPEventStep);
     ASSERT_TRUE(Panel().IsVisible());
     EXPECT_TRUE(inView());
+    EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{935, 485})) << "the whole card";
+    EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(), item->GetEventItemAnchor());
     const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
     ASSERT_FALSE(scrolls.empty());
     for (auto* scroll : scrolls) EXPECT_FALSE(scroll->IsEnabled()) << "held still while the chef points";
