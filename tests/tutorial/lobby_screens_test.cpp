@@ -68,6 +68,7 @@ using Testing::StepReports;
 // plays; 0.3 s after it settles the chef points at the player's own row through a wide hole, and a
 // tap ends the lesson.
 TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePlayersRow) {
+    Testing::StepReportsRecorder recorder;
     Start("");
     meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
     NoviceEventLeaderboardStep step;
@@ -100,6 +101,8 @@ TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePla
     Frames(2);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(Panel().IsVisible());
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.2"}));
 }
 
 // Each purchase lesson frames the kitchen window's buy button with its own hole: the upgrade's
@@ -150,6 +153,7 @@ TEST_F(LobbySteps, TheLeaderboardLessonOfAnEventThatIsOverCountsAsSeenOnce) {
 // The activity ends while the leaderboard waits to point at the player's row: nothing is shown
 // after the step has ended, and the board scrolls.
 TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
+    Testing::StepReportsRecorder recorder;
     Start("");
     meta.GetMapController().CheckRewardsAndChangeActivity(2, 21, 5);
     Meta::Timers::Timer* timer = meta.GetCurrentActivityTimer();
@@ -164,6 +168,10 @@ TEST_F(LobbySteps, TheLeaderboardsRowMessageIsDroppedWhenTheActivityEndsFirst) {
     Frames(6);  // 0.1 s of the 0.3 s wait
     timer->EndTimeEvent.Raise();
     EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.1",
+                                        "tutorial_leaderboard_14.2"}))
+        << "the board settled, then the activity's end";
     Frames(60);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(Panel().IsVisible()) << "no row message after the end";
@@ -277,6 +285,7 @@ TEST_F(LobbySteps, ThePlayLessonWaitsWhilePlayLeadsToTheMap) {
 // Play opens the start window: the lesson waits there for the selection to be complete, and only
 // then ends.
 TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
+    Testing::StepReportsRecorder recorder;
     Start("");
     auto* start = ui->GetWindow<StartLevelWindow>();
     ASSERT_NE(start, nullptr);
@@ -287,11 +296,15 @@ TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
     EXPECT_EQ(finished, 0) << "the start window's choice is still to come";
     start->OnCompleteSelection.Raise();
     EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_burger_lobby_play_start", "tutorial_burger_lobby_play_substep_2",
+                                        "tutorial_burger_lobby_play_finish"}));
 }
 
 // The lesson's new cooker stands boxed in the lobby's kitchen: the hand points at the box, not at
 // Play, and a tap in the hole opens it; once it is open the chef sends the player to Play.
 TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
+    Testing::StepReportsRecorder recorder;
     Put(SvConfigCommon::ConfigDataTypeDevices, "devices { ID: 1 DeviceTypeID: CookerNoWare }");
     Put(SvConfigCommon::ConfigDataTypeEvents, R"(
         Events { ID: 1 Visual { EventSortOrder: 1 EventVisualType: EventVisualTypeKitchen }
@@ -325,6 +338,8 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(), &play);
     EXPECT_FALSE(Panel().Hole()->Data().IsTransparent);
     EXPECT_EQ(finished, 0);
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_burger_lobby_play_start", "tutorial_burger_lobby_play_substep_1"}));
 }
 
 // A won lesson's progress flies to the road from the resource bar; where the icons land the
@@ -353,6 +368,7 @@ TEST_F(LobbySteps, TheRoadRedrawnWhereTheProgressLandsIsTheNewOne) {
 // lies above the map's view, under the wallet bar. The lesson that points at it scrolls it into
 // view before it holds the map still, so the hand and the hole are on a card the player can tap.
 TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScreen) {
+    Testing::StepReportsRecorder recorder;
     std::string events = R"(
         Events { ID: 2 Visual { EventVisualType: EventVisualTypeBeginner }
                  Phases { Activities { ID: 21 KitchenID: 1 Levels { Levels: 201 } } } }
@@ -393,6 +409,10 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
     const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);
     ASSERT_FALSE(scrolls.empty());
     for (auto* scroll : scrolls) EXPECT_FALSE(scroll->IsEnabled()) << "held still while the chef points";
+    EXPECT_TRUE(recorder.reports.steps.empty());
+    item->Click();
+    EXPECT_EQ(finished, 1) << "the card picked";
+    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_pvp_tips_16.1"}));
 }
 
 // The first upgrade over the real screens: the hand leads from the lobby into the kitchen's window,
@@ -401,6 +421,7 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
 // press again, and leaving the window ends the step, wakes the wallets bar and lets the survey be
 // offered.
 TEST_F(LobbySteps, TheFirstUpgradeLeadsIntoTheKitchensWindowThroughThePurchaseAndOut) {
+    Testing::StepReportsRecorder recorder;
     Testing::ExpectLogError noVisual("visual not found"), noLot("lotType isn't found"),
         noCosts("product costs wasn't found for kitchen");
     Put(SvConfigCommon::ConfigDataTypeKitchens,
@@ -455,6 +476,9 @@ TEST_F(LobbySteps, TheFirstUpgradeLeadsIntoTheKitchensWindowThroughThePurchaseAn
     wallets.OpenPlayerWindow();
     Frames(2);
     EXPECT_TRUE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar answers again";
+    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_burger_lobby_upgrade_start",
+                                                                "tutorial_burger_lobby_upgrade_substep_1",
+                                                                "tutorial_burger_lobby_upgrade_screen_exit"}));
     Game::survey = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "meta/survey_controller.h"
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
+#include "tutorial/step_reports.h"
 #include "tutorial/steps/lobby_steps.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -49,6 +50,7 @@ struct CharacterChoice : ::testing::Test {
 };
 
 TEST_F(CharacterChoice, AFreshChefIsClaimedThenSelectedAndOnlyThenTheStepGoesOn) {
+    Testing::StepReportsRecorder recorder;
     int finished = 0;
     ASSERT_TRUE(manager.TryExecuteStep(TutorialIDType::CharacterSelection, [&] { ++finished; }));
     // No chef is owned yet: after the greeting the first chef is claimed, whatever the answer.
@@ -61,6 +63,8 @@ TEST_F(CharacterChoice, AFreshChefIsClaimedThenSelectedAndOnlyThenTheStepGoesOn)
     tavo.AnswerOldest();
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(manager.IsStepCompleted(TutorialIDType::CharacterSelection));
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_select_character_step2_1", "tutorial_select_character_step2_2"}));
 }
 
 // The first upgrade is asked for only while the cooker of the lobby's kitchen stands at its base
