@@ -670,7 +670,7 @@ TEST_F(MatchServerTest, AFloodFromManyAddressesNeverPushesOutAPlayerWhoGotFurthe
 }
 
 // Once half the table is taken, a link that has taken no seat is given up after three seconds,
-// and not a moment before.
+// and not a moment before; below half, one that never logs in has twelve seconds of silence.
 TEST_F(MatchServerTest, AtHalfTheTableALinkWithoutASeatIsGivenUpAfterThreeSeconds) {
     std::mt19937 random(17);
     for (int host = 0; host < 256; ++host) {
@@ -683,6 +683,18 @@ TEST_F(MatchServerTest, AtHalfTheTableALinkWithoutASeatIsGivenUpAfterThreeSecond
     clock.AdvanceMillis(3000);
     server->Poll();
     EXPECT_EQ(server->LinkCount(), MatchServer::MaxLinks / 2);
+    clock.AdvanceMillis(1);
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), 0u);
+
+    // Below half, a link that never logs in has twelve seconds of silence.
+    RawSender lone(server->Port(), "127.4.9.1");
+    lone.Send(KeyRequest(random));
+    server->Poll();
+    ASSERT_EQ(server->LinkCount(), 1u);
+    clock.AdvanceMillis(12'000);
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), 1u);
     clock.AdvanceMillis(1);
     server->Poll();
     EXPECT_EQ(server->LinkCount(), 0u);
