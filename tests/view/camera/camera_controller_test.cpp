@@ -25,6 +25,8 @@ Main:
     defaultLerpTime: 2
     transits:
       - {from: Common, to: Game, lerpTime: 1, useOverrideFunction: true, overrideLerpFunction: easeInOutQuad}
+      - {from: Edit, to: Game, lerpTime: 1, useOverrideCurves: true, relativePosY: [[0, 0], [0.5, 1], [1, 1]],
+         relativeRot: [[0, 0], [0.5, 0], [1, 1]], relativeFOV: [[0, 0], [0.5, 0.25], [1, 1]]}
 Anchors:
   CameraRestaurantAnchors: {kitchenAnchors: [Anchors/Burger]}
   Burger:
@@ -151,6 +153,24 @@ TEST_F(CameraRig, ADragStepInNoTimeMovesTheCameraButKeepsTheGlidesSpeed) {
     mover.UpdateInertia(0.05f);
     EXPECT_TRUE(std::isfinite(camera.GetTransform().Position().x));
     EXPECT_TRUE(mover.HasInertia());
+}
+
+// A transit with curves of its own moves each part of the view along its own curve: here the
+// camera rises first, and only then turns.
+TEST_F(CameraRig, ATransitsOwnCurvesPaceEachPartOfTheViewOnItsOwn) {
+    controller->SetState(CameraState::Edit, 1);
+    Run(2.1f);
+    ASSERT_FALSE(controller->IsLerping());
+    controller->SetState(CameraState::Game, 1);
+    Run(0.5f);
+    ASSERT_TRUE(controller->IsLerping());
+    EXPECT_NEAR(Position().y, 10, 0.01f) << "risen by half time";
+    EXPECT_NEAR(Position().z, -2, 0.01f) << "half the way along, by the straight curve";
+    EXPECT_NEAR(EulerAngles(controller->GetTransform().Rotation()).x, 90, 0.5f) << "not turned yet";
+    EXPECT_NEAR(controller->MainCamera()->fieldOfView, 50 - 20 * 0.25f, 0.05f);
+    Run(0.6f);
+    EXPECT_FALSE(controller->IsLerping());
+    EXPECT_NEAR(EulerAngles(controller->GetTransform().Rotation()).x, 60, 0.5f);
 }
 
 TEST_F(CameraRig, GlidesToAStateAndFinishesOnceOnTheAnchor) {

@@ -65,6 +65,21 @@ TEST(ChefDuelBars, ThePlayersOwnSideIsRedAndAnAbsentBarIsSkipped) {
     scene.Clear();
 }
 
+// The duel's bars take their two materials from the show's template.
+using ChefDuelTemplate = Testing::SceneFixture;
+
+TEST_F(ChefDuelTemplate, TheBarsMaterialsComeFromTheTemplate) {
+    files.Write("M/Red.yaml", "asset: Material\nshader: Zs/Unlit/Color\n_Color: '#FF0000'\n");
+    files.Write("M/Blue.yaml", "asset: Material\nshader: Zs/Unlit/Color\n_Color: '#0000FF'\n");
+    files.Write("T/Duel.yaml",
+                "ChefDuelLevelAnimator: {redBarCounterMaterial: M/Red, blueBarCounterMaterial: M/Blue}\n");
+    SceneObject* made = scene.Instantiate("T/Duel");
+    ASSERT_NE(made, nullptr);
+    const auto& duel = *made->GetComponent<ChefDuelLevelAnimator>();
+    EXPECT_EQ(duel.redBarCounterMaterial, resources.Load<Material>("M/Red"));
+    EXPECT_EQ(duel.blueBarCounterMaterial, resources.Load<Material>("M/Blue"));
+}
+
 // The cooking show's scene and lights play each step of the show from its beginning.
 struct CookingShow : Testing::SceneFixture {
     Animator& Part(const char* name) {
