@@ -337,6 +337,25 @@ TEST_F(BankScreen, AShortWalletOffersTheExchangeBeforeAnyPurchase) {
     EXPECT_FALSE(Controller().IsPurchaseInProcess());
 }
 
+// Short of gems for the exchange too: the exchange gives way to the window that sends the player
+// to the gems, which closes as the bank's gems open.
+TEST_F(BankScreen, AWalletShortOfGemsForTheExchangeSendsThePlayerToTheGems) {
+    Open(Wallet(500, 0));
+    meta.GetLobbyController().OpenBankWindow("gems");
+    Frames(2);
+    Tap(Buy(*bank->GemCells().at(0)));
+    ASSERT_TRUE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    meta.GetCurrencyConversionController().ConfirmConversion();
+    Frames(2);
+    EXPECT_TRUE(tavo.exchanges.empty());
+    EXPECT_FALSE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    ASSERT_TRUE(ui->IsOpenedWindow<NotEnoughGemsWindow>());
+    ui->GetWindow<NotEnoughGemsWindow>()->OpenBankClick();
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<NotEnoughGemsWindow>());
+    EXPECT_EQ(shell->SelectedIndex(), LobbyWindowV2::BankWindowIndex);
+}
+
 TEST_F(BankScreen, ABundleShowsItsGoldAndItsActiveBoostersFirst) {
     Open(Wallet(100, 100));
     ASSERT_EQ(bank->BundleCells().size(), 1u);

@@ -290,6 +290,16 @@ TEST_F(LobbyKitchen, TheKitchenIsDrawnIntoTheLobbysPictureAndATapUnpacksItsBoxes
 }
 
 // Set up again, the preview still hears the profile's kitchens once.
+// A kitchen that the balance gives no preview leaves the picture empty, and says so.
+TEST_F(LobbyKitchen, AKitchenWithoutAPreviewLeavesThePictureEmpty) {
+    StartWithKitchen("");
+    ASSERT_TRUE(Preview().Scene()->IsCreated());
+    Testing::ExpectLogError missing("KitchenPreviewConfig for that kitchen is not found");
+    Preview().UpdatePreview(99);
+    EXPECT_FALSE(Preview().Scene()->IsCreated());
+    EXPECT_EQ(Preview().KitchenId(), 99u);
+}
+
 TEST_F(LobbyKitchen, SetUpAgainThePreviewHearsTheKitchensOnce) {
     StartWithKitchen("");
     const auto& kitchens = Game::Profile().Kitchens().ValueChangedEvent;

@@ -196,6 +196,7 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
     boards.endTimes.erase("b31");
     boards.Answer("b31");
     EXPECT_EQ(live.Data().TimeLeft, 3600'000);
+    EXPECT_EQ(live.Data().Status, LadderStatus::Live) << "no known end is no end passed";
 
     // The final results come after the board's end: no time is left, never less than none.
     boards.calculated.insert("b31");

@@ -130,6 +130,19 @@ TEST(NotificationBadges, EachSourceIsHeardOnceAndLetGoOfOnRelease) {
         EXPECT_LT(sources[i].second(), heard[i]) << sources[i].first << ": released";
 }
 
+// A change of the ladder recounts its badge and redraws the badges once, whatever the count.
+TEST(NotificationBadges, ALadderChangeRedrawsTheBadges) {
+    Testing::MetaWorld world;
+    world.Start("");
+    auto& badges = world.meta.GetNotificationBadges();
+    Trackable listener;
+    int redraws = 0;
+    badges.ChangedEvent.Add(listener, [&] { ++redraws; });
+    world.meta.GetLadderController().LadderChangedEvent.Raise();
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(badges.Get(Type::Ladder), 0u);
+}
+
 struct BadgeScreens : Testing::MetaScreens {};
 
 TEST_F(BadgeScreens, TheShopButtonCarriesTheBankCountAndHidesItWhileALessonRuns) {

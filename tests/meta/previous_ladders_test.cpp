@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "fake_ladder_manager.h"
 #include "meta/ladders/ladder_data.h"
 #include "meta/meta_services.h"
@@ -144,12 +148,40 @@ TEST_F(PreviousLadders, ABoardStillBeingCalculatedIsLoadedWhenItsResultsAreDue) 
     clock.Advance(std::chrono::milliseconds(1000));
     meta.Update();
     EXPECT_EQ(boards.boardLoads, std::vector<std::string>{"b31"});
+    // The loaded board, calculated by now, shows its final results.
+    boards.calculated.insert("b31");
+    PlayerFirst(boards, "b31");
+    boards.Answer("b31");
+    EXPECT_FALSE(Previous().IsPreviousLadderResultsCalculating(3));
+    EXPECT_TRUE(Previous().HasPreviousLadderResults(3));
 
     boards.OnBoardUpdateFailed.Raise("b31", false);
     boards.OnBoardUpdateFailed.Raise("nowhere", false);
     EXPECT_EQ(boards.boardLoads, (std::vector<std::string>{"b31", "b31"}));
     boards.OnUserBoardsStatusesUpdateFailed.Raise();
     EXPECT_EQ(boards.statusLoads, 2);
+}
+
+// Set up again, the previous ladders hear the ratings service and the reward collection once, and
+// let go of them all when released.
+TEST_F(PreviousLadders, SetUpAgainTheyHearTheirSourcesOnceAndLetGoOnRelease) {
+    Start("");
+    auto& collection = MetaServices::Profile().RewardsCollection().ValueChangedEvent;
+    const std::vector<std::pair<const char*, std::function<std::size_t()>>> sources = {
+        {"statuses", [&] { return boards.OnUserBoardsStatusesUpdated.Count(); }},
+        {"statuses failed", [&] { return boards.OnUserBoardsStatusesUpdateFailed.Count(); }},
+        {"board", [&] { return boards.OnBoardUpdated.Count(); }},
+        {"board failed", [&] { return boards.OnBoardUpdateFailed.Count(); }},
+        {"collection", [&] { return collection.Count(); }},
+    };
+    std::vector<std::size_t> heard;
+    for (const auto& [name, count] : sources) heard.push_back(count());
+    Previous().Init(meta.GetRewardsController(), meta.GetTimerManager());
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(sources[i].second(), heard[i]) << sources[i].first << ": set up again";
+    Previous().Release();
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_LT(sources[i].second(), heard[i]) << sources[i].first << ": released";
 }
 
 // The statuses are refreshed at the next finish of a run, once: a refresh asked for again meanwhile
