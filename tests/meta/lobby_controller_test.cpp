@@ -262,7 +262,12 @@ TEST_F(LobbyScreen, TheLevelPickerOpensForTheSelectedActivity) {
     Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
     meta.GetLobbyController().OpenCheatSelectLevelWindow();
     Frames(2);
-    EXPECT_TRUE(ui->IsOpenedWindow<UI::Cheat::CheatSelectLevelWindow>());
+    ASSERT_TRUE(ui->IsOpenedWindow<UI::Cheat::CheatSelectLevelWindow>());
+    // Its play buttons start the level through the lobby, and its complete button asks the back end.
+    const auto* picker = ui->GetWindow<UI::Cheat::CheatSelectLevelWindow>();
+    EXPECT_EQ(picker->lobbyControllerActions, static_cast<ILobbyControllerActions*>(&meta.GetLobbyController()));
+    EXPECT_EQ(picker->tavo, MetaServices::Tavo());
+    EXPECT_NE(picker->tavo, nullptr);
 }
 
 TEST_F(LobbyScreen, TheLevelPickerStaysShutWithNoActivitySelected) {

@@ -367,6 +367,24 @@ TEST_F(PreviousLadderScreen, ClosingTheLiveLadderTakesItsAvailableRewardOnce) {
     EXPECT_EQ(tavo.takeReward.size(), 1u) << "an earned reward is not taken again";
 }
 
+// While the live ladder's window is open, a new answer of its board reaches the window.
+TEST_F(PreviousLadderScreen, AnOpenLiveLadderShowsItsBoardsNewAnswer) {
+    Start("Events { " + Testing::MetaWorld::Run(3, 31, 7, 5) + " }");
+    auto& live = meta.GetLadderController();
+    meta.GetMapController().SetActivity(3, 31, 7);
+    PlayerFirst(boards, "b31next");
+    boards.endTimes["b31next"] = TimeData::ServerUnixTimeNowMs() + 3600'000;
+    boards.Answer("b31next");
+    live.OpenLadderWindow();
+    Frames(60);
+    ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+    const LadderWindow& window = *ui->GetWindow<LadderWindow>();
+    EXPECT_EQ(window.Data().Status, LadderStatus::Live);
+    boards.calculated.insert("b31next");
+    boards.Answer("b31next");
+    EXPECT_EQ(window.Data().Status, LadderStatus::FinalResults);
+}
+
 // The beginners' first reward: half a second after the rows settle the chef points at it, and
 // says why only until the reward has been taken once on this device.
 struct BeginnersReward : PreviousLadderScreen {
