@@ -302,6 +302,12 @@ TEST(Matchmaker, AtGameEntryResumesWhatTheServerStillRuns) {
             EXPECT_EQ(world.windows, (std::vector<std::pair<bool, bool>>{{true, false}}));
         }
     }
+    // A call that gets no answer resumes nothing.
+    MatchmakingWorld world;
+    std::optional<bool> done;
+    world.matchmaker->TryStartExisting([&](bool resumed) { done = resumed; });
+    world.service.checkState(500, nullptr);
+    EXPECT_EQ(done, std::optional<bool>(false));
 }
 
 // The server's end of a matchmaking, by its reason: the error window for an error, else the lobby
