@@ -214,6 +214,17 @@ TEST(Kcp, ASegmentSkippedByOneAckGoesAgainAtTheNextFlush) {
     ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 5, 0)), 0);
     end.kcp.FlushAt(1003);
     EXPECT_TRUE(end.sent.empty());
+
+    // A fast resend of 0 turns them off.
+    Endpoint patient;
+    patient.kcp.NoDelay(-1, -1, 0, -1);
+    ASSERT_EQ(patient.kcp.Send(Text("first")), 0);
+    ASSERT_EQ(patient.kcp.Send(Text("second")), 0);
+    patient.kcp.FlushAt(1000);
+    patient.sent.clear();
+    ASSERT_EQ(patient.kcp.Input(Segment(patient.kcp.Conv(), Kcp::CmdAck, 0, 1000, 1, 0)), 0);
+    patient.kcp.FlushAt(1001);
+    EXPECT_TRUE(patient.sent.empty());
 }
 
 // A segment goes again for skips only while it has gone at most five times; then only its
@@ -492,17 +503,19 @@ TEST(KcpOnUdp, SaysHowLongUntilItsNextUpdateAndNoWaitOnceSomethingCame) {
 
 // Silence ends the link once it has lasted longer than the time-out, not when it reaches it.
 TEST(KcpOnUdp, TimesOutOnlyOnceTheSilenceOutlastsTheTimeOut) {
-    Endpoint peer;
-    MemoryEnd end(peer.kcp.Conv());
-    end.Timeout(100);
-    peer.kcp.Send(Text("ping"));
-    peer.kcp.Update(1000);
-    end.pipe.in.push_back(peer.sent.at(0));
-    end.Update(1000);  // heard at 1000
-    end.Update(1100);
-    EXPECT_EQ(end.timeouts, 0);
-    end.Update(1101);
-    EXPECT_EQ(end.timeouts, 1);
+    for (const int timeout : {100, 1}) {
+        Endpoint peer;
+        MemoryEnd end(peer.kcp.Conv());
+        end.Timeout(timeout);
+        peer.kcp.Send(Text("ping"));
+        peer.kcp.Update(1000);
+        end.pipe.in.push_back(peer.sent.at(0));
+        end.Update(1000);  // heard at 1000
+        end.Update(1000 + timeout);
+        EXPECT_EQ(end.timeouts, 0) << timeout;
+        end.Update(1001 + timeout);
+        EXPECT_EQ(end.timeouts, 1) << timeout;
+    }
 }
 
 // Through the delay simulator, a datagram is acked on the update that lets it in, as without it.
@@ -965,6 +978,26 @@ TEST(Kcp, WithCongestionControlTheWindowOpensAsAcksComeAndClosesOnALoss) {
     now += 1000;
     EXPECT_EQ(round(true), 6u);
     EXPECT_EQ(round(true), 5u);
+}
+
+// After a time-out, the window is one segment, which the resent one fills until it is acked.
+TEST(Kcp, AfterATimeOutTheResentSegmentAloneIsInFlight) {
+    Endpoint end;
+    end.kcp.NoDelay(1, 20, 0, 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(end.kcp.Send(Text("queued")), 0);
+    std::uint32_t now = 1000;
+    const auto flush = [&] {
+        end.sent.clear();
+        end.kcp.FlushAt(now++);
+        return Pushes(end.sent);
+    };
+    ASSERT_TRUE(flush().empty()) << "no window yet";
+    ASSERT_EQ(flush().size(), 1u);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resent;
+    while (resent.empty() && now < 5000) resent = flush();
+    ASSERT_EQ(resent.size(), 1u);
+    EXPECT_EQ(resent[0].first, 0u);
+    EXPECT_TRUE(flush().empty());
 }
 
 // With congestion control and fast resend, a segment that the acks of its round skipped goes again
