@@ -66,6 +66,24 @@ TEST(MixSystem2, NamesAProductByItsCountsInText) {
     EXPECT_EQ(mix.CreateProduct(Cheese), mix.CreateProduct(Cheese));
     EXPECT_EQ(mix.CreateProduct(Cheese)->VertexId, FreshCheese);
     EXPECT_EQ(mix.CreateProduct(config_common::Tomato), nullptr);
+    // A composition is found by its hash; one that no dish has is not.
+    Product found;
+    ASSERT_TRUE(mix.TryCreateProduct(cheeseBun->Hash, found));
+    EXPECT_EQ(found.VertexId, CheeseBun);
+    EXPECT_EQ(found.Ingredients, cheeseBun->Ingredients);
+    EXPECT_FALSE(mix.TryCreateProduct(Product().Hash, found));
+}
+
+// Mixing adds the counts of every slot, the first one too.
+TEST(MixSystem2, MixingAddsEveryCount) {
+    Product a, b;
+    a.Ingredients.front() = 1;
+    a.Ingredients.back() = 2;
+    b.Ingredients.front() = 3;
+    b.Ingredients.back() = 4;
+    MixSystem::MixProduct(a, b);
+    EXPECT_EQ(a.Ingredients.front(), 4);
+    EXPECT_EQ(a.Ingredients.back(), 6);
 }
 
 TEST(MixSystem2, SlicesOnceThenMixesAndCachesTheEdgeBothWays) {

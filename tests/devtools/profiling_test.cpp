@@ -81,6 +81,13 @@ TEST_F(ProfilingTest, SamplesEveryFrameOfALevelAndLogsTheBucketsWhenItEnds) {
     EXPECT_TRUE(Testing::LogContains("ProfilingResults ZsRoomUpdate 0 CpuTimeBucket(Bottom 2, Top 4, Count 4)"));
     // The other markers were never opened: their frames took 0 ms.
     EXPECT_TRUE(Testing::LogContains("ProfilingResults ZsBotGetTask 0 CpuTimeBucket(Bottom 0, Top 2, Count 4)"));
+
+    // Sampling stops with the level: frames between levels count nowhere, the next level anew.
+    Frames(2, Millis(0));
+    Game::State().SetGameState(GameState::Arena);
+    Frames(3, Millis(0));
+    Game::State().SetGameState(GameState::Lobby);
+    EXPECT_TRUE(Testing::LogContains("ProfilingResults ZsBotGetTask 0 CpuTimeBucket(Bottom 0, Top 2, Count 3)"));
 }
 
 }  // namespace
