@@ -195,36 +195,32 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> Pushes(const std::vector<By
 }
 
 // With the match link's fast resend of 1, a segment that a later one's ack skipped goes again at
-// the next flush, long before its time-out.
+// the next flush, long before its time-out; a fast resend of 0 turns that off.
 TEST(Kcp, ASegmentSkippedByOneAckGoesAgainAtTheNextFlush) {
-    Endpoint end;
-    ASSERT_EQ(end.kcp.Send(Text("first")), 0);
-    ASSERT_EQ(end.kcp.Send(Text("second")), 0);
-    end.kcp.FlushAt(1000);
-    end.sent.clear();
-    ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 1, 0)), 0);
-    end.kcp.FlushAt(1001);
-    ASSERT_EQ(end.sent.size(), 1u);
-    EXPECT_EQ(Segments(end.sent[0]), (std::vector<std::array<std::uint32_t, 3>>{{Kcp::CmdPush, 128, 0}}));
-    // Once, for that skip: the next flush waits for another skip or the time-out.
-    end.sent.clear();
-    end.kcp.FlushAt(1002);
-    EXPECT_TRUE(end.sent.empty());
-    // An ack of a number never sent skips nothing.
-    ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 5, 0)), 0);
-    end.kcp.FlushAt(1003);
-    EXPECT_TRUE(end.sent.empty());
-
-    // A fast resend of 0 turns them off.
-    Endpoint patient;
-    patient.kcp.NoDelay(-1, -1, 0, -1);
-    ASSERT_EQ(patient.kcp.Send(Text("first")), 0);
-    ASSERT_EQ(patient.kcp.Send(Text("second")), 0);
-    patient.kcp.FlushAt(1000);
-    patient.sent.clear();
-    ASSERT_EQ(patient.kcp.Input(Segment(patient.kcp.Conv(), Kcp::CmdAck, 0, 1000, 1, 0)), 0);
-    patient.kcp.FlushAt(1001);
-    EXPECT_TRUE(patient.sent.empty());
+    for (const int resend : {1, 0}) {
+        Endpoint end;
+        end.kcp.NoDelay(-1, -1, resend, -1);
+        ASSERT_EQ(end.kcp.Send(Text("first")), 0);
+        ASSERT_EQ(end.kcp.Send(Text("second")), 0);
+        end.kcp.FlushAt(1000);
+        end.sent.clear();
+        ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 1, 0)), 0);
+        end.kcp.FlushAt(1001);
+        if (resend == 0) {
+            EXPECT_TRUE(end.sent.empty());
+            continue;
+        }
+        ASSERT_EQ(end.sent.size(), 1u);
+        EXPECT_EQ(Segments(end.sent[0]), (std::vector<std::array<std::uint32_t, 3>>{{Kcp::CmdPush, 128, 0}}));
+        // Once, for that skip: the next flush waits for another skip or the time-out.
+        end.sent.clear();
+        end.kcp.FlushAt(1002);
+        EXPECT_TRUE(end.sent.empty());
+        // An ack of a number never sent skips nothing.
+        ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 5, 0)), 0);
+        end.kcp.FlushAt(1003);
+        EXPECT_TRUE(end.sent.empty());
+    }
 }
 
 // A segment goes again for skips only while it has gone at most five times; then only its
