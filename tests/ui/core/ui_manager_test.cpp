@@ -261,6 +261,9 @@ TEST_F(WindowManager, GlobalPanelsSitOnTheTopWindowAndStayWithAnEmptyStack) {
 
 TEST_F(WindowManager, OpensTheCandidateOfTheHighestPriorityWhoseCheckPasses) {
     int offers = 0, ladder = 0, offersChecks = 0, other = 0;
+    ui->AddAutoOpeningWindowCandidate<WindowA>(nullptr, [&] { ++other; });
+    ui->TryShowAutoOpeningWindow();
+    EXPECT_EQ(other, 0) << "alone, a type outside the table has no priority to open by";
     ui->AddAutoOpeningWindowCandidate<LadderWindow>(nullptr, [&] { ++ladder; });
     ui->AddAutoOpeningWindowCandidate<OffersWindow>(
         [&] {
@@ -268,7 +271,6 @@ TEST_F(WindowManager, OpensTheCandidateOfTheHighestPriorityWhoseCheckPasses) {
             return true;
         },
         [&] { ++offers; });
-    ui->AddAutoOpeningWindowCandidate<WindowA>(nullptr, [&] { ++other; });
     ui->TryShowAutoOpeningWindow();
     EXPECT_EQ(ladder, 1);
     EXPECT_EQ(offers, 0);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "ui/kit_fixture.h"
+#include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/settings/settings_window.h"
 
 namespace Zestory {
@@ -23,6 +26,22 @@ TEST_F(SettingsScreen, ALinkStatusShowsOnItsOwnButtonOnly) {
         settings->UpdateSocialButtonState(linked, true);
         for (const char* type : types)
             EXPECT_EQ(settings->LinkButton(type).IsLinkedLook(), type == linked) << linked << " linked, " << type;
+    }
+}
+
+// Cancelled, the name window closes when the settings opened it, and stays when the account's
+// link did, which must end with a name.
+TEST_F(SettingsScreen, CancellingTheNameWindowClosesItOnlyFromTheSettings) {
+    for (const auto& [state, closes] :
+         {std::pair{EnterNamePopupState::Social, false}, std::pair{EnterNamePopupState::Settings, true}}) {
+        auto* window = ui->ShowWindow<EnterNameWindow>(EnterNameWindowData{.PlayerName = "Ann", .State = state});
+        ASSERT_NE(window, nullptr);
+        Frames(30);
+        window->CancelEnterName();
+        Frames(30);
+        EXPECT_EQ(ui->IsOpenedWindow<EnterNameWindow>(), !closes) << int(state);
+        ui->CloseAllWindows();
+        Frames(30);
     }
 }
 
