@@ -328,6 +328,20 @@ TEST_F(ChefChoice, ADragLetGoSnapsToTheNearestChef) {
     }
 }
 
+// A finger that stops a turn under way holds the platform where it stands: a drag goes on from
+// there rather than from the chef the turn left.
+TEST_F(ChefChoice, AStoppedTurnIsDraggedOnFromWhereThePlatformStands) {
+    Open(FourChefs);
+    controller.SelectDefaultCharacter();
+    Frames(30);
+    controller.ChooseNextCharacter();
+    Frames(6);
+    controller.StopPlatformRotate();
+    const float stopped = PlatformYaw();
+    controller.RotatePlatform(0, 0.016f);
+    EXPECT_NEAR(std::remainder(PlatformYaw() - stopped, 360.0f), 0, 0.5f);
+}
+
 TEST_F(ChefChoice, WithNoChefsThePlatformStandsEmptyAndNothingCanBeChosen) {
     Open({});
     controller.SelectDefaultCharacter();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "meta/survey_controller.h"
+#include "meta_screens.h"
 #include "meta_world.h"
 #include "profile/local_profile.h"
+#include "ui/widgets/system_popups.h"
 
 namespace Zestory {
 namespace {
@@ -77,6 +79,21 @@ TEST(Survey, AnAvailableSurveyWaitsWithoutAnInterface) {
     ASSERT_TRUE(survey.GetSurveyData().has_value());
     survey.TryShowSurveyRequest();
     EXPECT_FALSE(Game::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::SurveyRequestRequested, 7u, 0));
+}
+
+// Once the survey is passed, its button shows the thanks, and never the request again.
+struct SurveyScreen : Testing::MetaScreens {};
+
+TEST_F(SurveyScreen, APassedSurveysButtonShowsTheThanks) {
+    Put(SvConfigCommon::ConfigDataTypeGameSettings, "SurveyData { ID: 7 URL: 'https://survey.example' GamesCount: 0 }");
+    Start("");
+    meta.GetTutorialManager().AddCompletedTutorialId(Tutorial::TutorialIDType(1299));
+    Game::Profile().Local().SetSurveyButtonState(std::int32_t(SurveyController::SurveyState::Passed));
+    SurveyController survey;
+    survey.ShowSurveyWindow();
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<SurveyPassedWindow>());
+    EXPECT_FALSE(ui->IsOpenedWindow<SurveyRequestWindow>());
 }
 
 }  // namespace
