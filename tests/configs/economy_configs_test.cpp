@@ -79,6 +79,7 @@ TEST(BoostersConfig, GradesAreFoundByIdAndRank) {
         Passive { Items { ID: 1 Grades { Rank: 0 CoinsBonus { Percent: 15 } } }
                   Items { ID: 1 Grades { Rank: 1 CustomerGreenZoneTimeIncrease { DurationMs: 4000 } } }
                   Items { ID: 2 Grades { Rank: 0 CustomerGreenZoneTimeIncrease { DurationMs: 2999 } } }
+                  Items { ID: 2 Grades { Rank: 2 CustomerGreenZoneTimeIncrease { DurationMs: 3000 } } }
                   Items { ID: 2 Grades { Rank: 1 CoinsBonus { Percent: 9 } } }
                   Items { ID: 3 Grades { Rank: 0 CoinsBonus { Percent: 15 } } } }
     )");
@@ -86,7 +87,8 @@ TEST(BoostersConfig, GradesAreFoundByIdAndRank) {
     EXPECT_EQ(boosters->GetActiveBooster(1, 1)->actiondurationms(), 5);
     EXPECT_EQ(boosters->GetActiveBooster(2, 0), nullptr);
     EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(1, 0), "15");
-    EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(2, 0), "2");
+    EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(2, 0), "2") << "whole seconds, cut down";
+    EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(2, 2), "3") << "exactly three seconds";
     EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(3, 0), "");
     EXPECT_EQ(boosters->GetPassiveBoosterDescriptionParam(1, 7), "");
     // Each booster shows only its own kind of bonus.

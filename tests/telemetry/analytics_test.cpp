@@ -11,6 +11,7 @@
 #include "base/format.h"
 #include "base/loop.h"
 #include "common/game_config/config_initial_data.pb.h"
+#include "config/game_config/config_avatars.pb.h"
 #include "config/game_config/config_emoji.pb.h"
 #include "config/game_config/config_events.pb.h"
 #include "config/game_config/config_skins.pb.h"
@@ -430,6 +431,11 @@ struct ConfiguredFacade : FacadeFixture {
         skin->set_skinid(SvConfigCommon::SkinIDGirlPrincess);
         skin->set_view("chef_red");
         balance.UpdateConfig(SvConfigCommon::ConfigDataTypeSkins, skins);
+        auto avatars = std::make_shared<SvConfigGame::ConfigAvatars>();
+        avatars->add_avatars()->set_id(5);
+        avatars->mutable_avatars(0)->set_view("avatar_fox");
+        avatars->add_avatars()->set_id(6);
+        balance.UpdateConfig(SvConfigCommon::ConfigDataTypeAvatars, avatars);
         analytics.SetupConfigs(&balance);
     }
 };
@@ -601,6 +607,26 @@ TEST_F(ConfiguredFacade, TheProfilesSkinsFieldReportsANewSkin) {
     skins->add_collection()->set_skinid(SvConfigCommon::SkinIDGirlPrincess);
     profile.Skins().SetValue(skins);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "event skin_acquired skin_id='chef_red'"), 1);
+    Game::Reset();
+}
+
+// A new avatar is told by its picture's name, and one whose picture the balance leaves unnamed is
+// told too.
+TEST_F(ConfiguredFacade, ANewAvatarIsToldByItsPicturesName) {
+    Game::Reset();
+    Profile::ProfileFacade& profile = Game::Profile();
+    analytics.SetupProfile(profile);
+    analytics.SetupConfigs(&balance);
+    for (const std::uint32_t id : {5u, 6u}) {
+        auto value = std::make_shared<pdata::Avatars>();
+        value->set_selected(id);
+        profile.Avatars().SetValue(value);
+    }
+    const auto told = [&](const std::string& line) { return std::count(sent.begin(), sent.end(), line); };
+    EXPECT_EQ(told("event avatar_changed avatar_id='avatar_fox'"), 1);
+    EXPECT_EQ(
+        std::ranges::count_if(sent, [](const std::string& line) { return line.starts_with("event avatar_changed"); }),
+        2);
     Game::Reset();
 }
 
