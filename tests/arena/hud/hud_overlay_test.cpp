@@ -114,6 +114,17 @@ TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) 
     Frames(1);
     EXPECT_TRUE(dynamic_cast<IPoolableUIElement&>(*steps).IsFree());
     EXPECT_EQ(pool->FreeCount("DiscreteProgress"), freeCounters);
+    // A counter still showing when the level ends goes back with the level, and the next level's
+    // product of the same uid takes its own from the pool.
+    Transform& last = Thing("LastProduct");
+    auto* shown = panel->AddProductProgress(last, 43, std::span(types + 1, 1))[std::size_t(ProgressType::Numeric)];
+    shown->SetScale(7);
+    shown->SetValue(3.0f / 7);
+    panel->RemoveProductProgress(last);
+    panel->Release();
+    EXPECT_EQ(pool->FreeCount("DiscreteProgress"), freeCounters);
+    panel->AddProductProgress(Thing("NextLevelsProduct"), 43, std::span(types + 1, 1));
+    EXPECT_EQ(pool->FreeCount("DiscreteProgress"), freeCounters - 1) << "taken anew";
 }
 
 // A step counter's ring fills from the last step to the new one, not in a jump, and shows the

@@ -313,7 +313,9 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     button.Activate();
     EXPECT_EQ(button.CountText(), "0");
     EXPECT_EQ(look(), "Segment");
+    EXPECT_TRUE(button.HasBooster());
     button.Reset();
+    EXPECT_FALSE(button.HasBooster()) << "a reset button holds no booster";
 }
 
 // Faster cooking needs a cooker within the cook's reach: without one its button takes no tap.

@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "net/vexo.h"
 #include "support/fake_game_services.h"
+#include "support/log_guard.h"
 #include "ui/kit_fixture.h"
 #include "ui/widgets/loading_spinner.h"
 #include "ui/widgets/teleport_popup.h"
@@ -95,7 +96,13 @@ TEST_F(TeleportPresenter, AFinishedLessonIsStoredOnTheBackEndAndItsAnswerReaches
     tavo.completeTutorial[1].second(-3, nullptr);
     // A refusal lets the level finish too, without rewards.
     EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{"gold 40", std::nullopt}));
+    // Without a back-end client the lesson is not stored, and that is told; the level still goes on.
     Game::SetVexo(nullptr);
+    presenter->CompleteTutorial(1601, answered);
+    EXPECT_TRUE(Testing::LogContains("no back-end client: the tutorial stays open"));
+    Frames(2);
+    EXPECT_EQ(answers.size(), 3u);
+    EXPECT_EQ(tavo.completeTutorial.size(), 2u);
 }
 
 }  // namespace
