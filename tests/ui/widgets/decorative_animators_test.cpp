@@ -87,7 +87,9 @@ TEST_F(Decorations, AFadingJumpDiesAfterOneSecondWhateverItsLength) {
 }
 
 TEST_F(Decorations, ALoopedWobbleRestartsEachLengthAndHidingRestoresTheRotation) {
-    SceneObject* thing = Make("RectTransform: {}\nRotationWaveAnimator: {}\n");
+    // Turned at the start, so that the rotation it returns to is not the identity.
+    SceneObject* thing = Make("RectTransform: {rotation: [0, 0, 40]}\nRotationWaveAnimator: {}\n");
+    const Quat initial = thing->GetTransform().Rotation();
     auto& wobble = *thing->GetComponent<RotationWaveAnimator>();
     wobble.Run(1, 10, 20, FunctionType::linear, true);
     Run(0.3f);
@@ -98,7 +100,8 @@ TEST_F(Decorations, ALoopedWobbleRestartsEachLengthAndHidingRestoresTheRotation)
     Run(0.3f);
     EXPECT_NEAR(EulerAngles(thing->GetTransform().LocalRotation()).z, at03, 1e-3f);
     thing->SetActive(false);
-    EXPECT_EQ(thing->GetTransform().Rotation(), IdentityRotation);
+    EXPECT_NEAR(EulerAngles(thing->GetTransform().Rotation()).z, EulerAngles(initial).z, 1e-3f);
+    EXPECT_NEAR(EulerAngles(initial).z, 40, 1e-3f);
 }
 
 TEST_F(Decorations, AnAppearanceWaitsItsDelayThenFadesItsPicturesIn) {
