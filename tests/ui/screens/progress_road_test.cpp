@@ -2,7 +2,9 @@
 
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/screens/lobby_fixture.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 namespace {
@@ -130,6 +132,19 @@ TEST_F(LobbyRoad, ARunOnKeepsThePointsItStartedOnAndShowsTheLastOneItPassed) {
         ASSERT_NE(road().Points()[c.shown]->TutorialAnchor(), nullptr);
         EXPECT_EQ(road().GetCurrentVisiblePoint(), road().Points()[c.shown]->TutorialAnchor());
     }
+}
+
+// A tap on a point the bar has not reached shows what it gives, over the point, and takes nothing.
+TEST_F(LobbyRoad, APointNotYetReachedShowsItsRewardsWhenTapped) {
+    OpenLobby(Testing::KitchenEvent(), Testing::FiveBoxRoad(25));
+    TooltipManager* tooltips = TooltipManager::Instance();
+    ASSERT_NE(tooltips, nullptr);
+    EXPECT_EQ(tooltips->Current(), nullptr);
+    road().Points()[3]->Click();
+    EXPECT_TRUE(actions.rewards.empty());
+    auto* tip = dynamic_cast<RewardTooltip*>(tooltips->Current());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->Cells().size(), 2u);
 }
 
 TEST_F(LobbyRoad, ATakenRewardShowsItsTickAndIgnoresTaps) {
