@@ -110,6 +110,36 @@ TEST(AreaProcessQueries, TheRichestPartnerAheadIsOneThatAddsWhatThePlanStillLack
     EXPECT_EQ(kitchen.Area().FindBestPossibleProductToMix(1, plan, *sliced(Tomato, 1).Vertex()), nullptr);
 }
 
+// A partner whose device is still at work for someone else is no partner.
+TEST(AreaProcessQueries, APartnerStillBeingSlicedIsPassedOver) {
+    for (const bool beingSliced : {false, true}) {
+        BotKitchen kitchen(true);
+        BaseDevice& slicer = kitchen.Holding(SlicingTable, {0, 8}, kitchen.Processed(Salad, SlicingTable));
+        // Laying it down starts the slicing; all its taps made, the slicer lets it go.
+        ASSERT_TRUE(slicer.ActiveProcess());
+        slicer.Product()->tapsCount = slicer.ActiveProcess()->tapCount.Value() - (beingSliced ? 1 : 0);
+        ASSERT_EQ(slicer.CanInterrupt(1), !beingSliced);
+        kitchen.Build({0, 4});
+        const SampleProduct& plan = kitchen.Want(SvConfigCommon::BurgerSalad);
+        const MixVertex& patty = *kitchen.Processed(Meat, CookerNoWare).Vertex();
+        EXPECT_EQ(kitchen.Area().FindBestPossibleProductToMix(1, plan, patty), beingSliced ? nullptr : &slicer)
+            << beingSliced;
+    }
+}
+
+// Raw meat cannot be mixed into the bun until it is fried, however well it would fit the plan.
+TEST(AreaProcessQueries, AProductThatMustBeProcessedFirstIsNoPartner) {
+    for (const bool fried : {false, true}) {
+        BotKitchen kitchen(true);
+        BaseDevice& meat =
+            kitchen.Holding(EmptyTable, {0, 6}, fried ? kitchen.Processed(Meat, CookerNoWare) : kitchen.Fresh(Meat));
+        kitchen.Build({0, 4});
+        const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+        const MixVertex& bun = *kitchen.Fresh(Bread).Vertex();
+        EXPECT_EQ(kitchen.Area().FindBestPossibleProductToMix(1, burger, bun), fried ? &meat : nullptr) << fried;
+    }
+}
+
 // Of two partners with as many pieces, the bread on a table wins over the bread in a box, whichever
 // the area lists first. Two plans, so that the box is open while one bread lies about.
 TEST(AreaProcessQueries, OfPartnersAsRichATableWinsOverABox) {
