@@ -180,13 +180,17 @@ TEST_F(HudOverlay, TheBurningBarShowsItsMarkOnlyInTheLastSeconds) {
     // Off a heater the bar goes and comes back with its product.
     const SceneObject& track = *bar.Object().Find("Bar");
     EXPECT_TRUE(track.ActiveSelf());
-    // Showing the bar plays the mark from its start, held there; hiding it leaves the mark's pose.
-    ClipPlayer& markClip = *bar.Object().Find("Mark")->GetComponent<ClipPlayer>();
+    // Showing the bar plays the mark from its start, held there; hiding it takes the mark off the
+    // screen with it and leaves the mark's pose.
+    const SceneObject& mark = *bar.Object().Find("Bar/Mark");
+    ClipPlayer& markClip = *mark.GetComponent<ClipPlayer>();
     bar.SetValue(0.95f);
     const float posed = markClip.DefaultState()->time;
     ASSERT_GT(posed, 0);
+    EXPECT_TRUE(mark.ActiveInHierarchy());
     bar.Show(false);
     EXPECT_FALSE(track.ActiveSelf());
+    EXPECT_FALSE(mark.ActiveInHierarchy()) << "a hidden bar shows no mark";
     EXPECT_FLOAT_EQ(markClip.DefaultState()->time, posed);
     bar.Show(true);
     EXPECT_TRUE(track.ActiveSelf());
