@@ -3,10 +3,12 @@
 #include <set>
 
 #include "core/localization_manager.h"
+#include "engine/engine_fixture.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/scene_object.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
+#include "ui/screens/rewards/reward_views.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "view/catalogues/reward_visuals.h"
 #include "view/devices/device_view.h"
@@ -319,6 +321,32 @@ TEST_F(Reveal, LooksLikeAPrizeOnEveryScreen) {
         Show({Skin(10)});
         Frames(20);
         Shoot("rewards_outfit");
+    }
+}
+
+struct RewardClipEvents : Testing::SceneFixture {};
+
+// Each call a reward view's clip makes by name reaches its own event, and only that one.
+TEST_F(RewardClipEvents, EachClipCallRaisesItsOwnEvent) {
+    files.Write("Listener.yaml", "RewardAnimatorListener: {}\n");
+    SceneObject* object = scene.Instantiate("Listener");
+    ASSERT_NE(object, nullptr);
+    auto& listener = *object->GetComponent<RewardAnimatorListener>();
+    const std::pair<const char*, Event<>*> calls[] = {
+        {"OpenRewardFinishedAnimationEvent", &listener.OpenRewardFinishedEvent},
+        {"ConvertToGoldStartedAnimationEvent", &listener.ConvertToGoldStartedEvent},
+        {"ConvertToGoldFinishedAnimationEvent", &listener.ConvertToGoldFinishedEvent},
+        {"SwitchToGoldContainerAnimationEvent", &listener.SwitchToGoldContainerEvent},
+        {"FlipSkinCardAnimationEvent", &listener.FlipSkinCardEvent},
+        {"RotateSkinCardAnimationEvent", &listener.RotateSkinCardEvent}};
+    std::vector<int> raised(std::size(calls), 0);
+    Trackable owner;
+    for (std::size_t i = 0; i < std::size(calls); ++i) calls[i].second->Add(owner, [&raised, i] { ++raised[i]; });
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        object->CallOperation(calls[i].first);
+        std::vector<int> expected(std::size(calls), 0);
+        for (std::size_t k = 0; k <= i; ++k) expected[k] = 1;
+        EXPECT_EQ(raised, expected) << calls[i].first;
     }
 }
 
