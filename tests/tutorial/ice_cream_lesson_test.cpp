@@ -33,6 +33,7 @@ struct FirstIceCreamLesson : ::testing::Test {
 };
 
 TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
+    Testing::StepReportsRecorder recorder;
     int finished = 0;
     ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1Topping, [&] { ++finished; }));
     ASSERT_TRUE(FollowTheHandTo(D::WaferConeBox)) << "the guest with the caramel order came";
@@ -48,6 +49,10 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
     EXPECT_EQ(world.Player().Product()->GetRecipe(), SvConfigCommon::PistachioIceCreamWaferConeWithCaramel);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(world.level->IsPaused()) << "the hand went with the cone";
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_icecream_step18_1", "tutorial_icecream_step18_2",
+                                        "tutorial_icecream_step18_3", "tutorial_icecream_step18_4",
+                                        "tutorial_icecream_step18_5"}));
 }
 
 // The chef's line comes first: the hand that follows it holds the kitchen still only a second
