@@ -14,6 +14,7 @@
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "level/boosters/active_boosters.h"
+#include "tutorial/step_reports.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_trigger_util.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
@@ -88,6 +89,7 @@ TEST_F(BoosterTap, AnIneffectiveTapOnlySaysSoAndAnEffectiveOneFires) {
 // go on, and after the closing line the closed seats open, the exit
 // comes back and the lesson ends.
 TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
+    Testing::StepReportsRecorder recorder;
     IGameLevel& level = StartWithCoinsBooster();
     ASSERT_FALSE(HasFailure());
     ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
@@ -129,6 +131,8 @@ TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
     ASSERT_TRUE(FramesUntil([&] { return finished == 1; }, 2000));
     EXPECT_TRUE(exit.ActiveSelf());
     EXPECT_TRUE(manager.IsStepCompleted(Tutorial::TutorialIDType::CoinsBoosterUsage));
+    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_booster1_step1", "tutorial_booster1_step2",
+                                                                "tutorial_booster1_step3"}));
     window.BoosterClickEvent.Raise(Money);
     EXPECT_FALSE(FramesUntil([&] { return finished > 1; }, 600)) << "a later tap is no longer the lesson's";
 }

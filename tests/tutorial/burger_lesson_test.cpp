@@ -334,6 +334,7 @@ TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAS
 // The salad lesson followed as its hints say: a lettuce chopped on the board, then a burger made and
 // the chopped salad added to it at the board.
 TEST(SaladLesson, TheBurgerTakesTheChoppedSaladAtTheBoardAndTheLessonEnds) {
+    Testing::StepReportsRecorder recorder;
     Testing::LessonWorld world{3, 10304};
     world.manager->AutoLockDevices(true, {});
     int finished = 0;
@@ -371,6 +372,9 @@ TEST(SaladLesson, TheBurgerTakesTheChoppedSaladAtTheBoardAndTheLessonEnds) {
     EXPECT_EQ(world.Player().Product()->GetRecipe(), SvConfigCommon::BurgerSalad);
     world.Run(10);
     EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_salad_substep_1", "tutorial_salad_substep_2",
+                                                                "tutorial_salad_substep_3", "tutorial_salad_substep_4",
+                                                                "tutorial_salad_finish"}));
 }
 
 }  // namespace
