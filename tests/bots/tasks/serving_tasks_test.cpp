@@ -18,14 +18,15 @@ using Testing::StarterTaskLevel;
 
 // The drinks lesson's kitchen with one impatient customer who orders a juice and a burger. The
 // customer takes the first seat, (1, 0), in the left half (mask 2); the bot works the right half
-// (mask 4) from (5, 5), with the juice machine at (6, 3); the tables at (3, 3) and (3, 6) lie in both.
+// (mask 4) from (5, 5), with the juice machine at (6, 3) and a cooker at (6, 6); the tables at (3, 3)
+// and (3, 6) lie in both.
 constexpr std::uint32_t DrinksLesson = 10302;
 constexpr const char* OneGuestText = R"(
 Levels { LevelID: 10302 EnvironmentID: 302 TimerMs: 180000 GoalType: GoalTypeServeCustomers GoalsSteps: [5, 7, 9]
          CustomerSeatSelectMode: OrderingASC GoalSplit: false
          Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [JuiceRecipe, Burger] Group: 1 } })";
 constexpr std::uint64_t LeftHalf = 2;
-constexpr Coord Seat{1, 0}, JuiceMachine{6, 3};
+constexpr Coord Seat{1, 0}, JuiceMachine{6, 3}, Cooker{6, 6}, SharedTables[] = {{3, 3}, {3, 6}};
 
 struct OneGuestWorld : Testing::StarterWorld {
     OneGuestWorld() {
@@ -181,6 +182,31 @@ TEST(BotMixTasks, APartOfADishForACustomerOfTheOtherHalfGoesOntoASharedTable) {
     const BaseDevice* table = handOver->TargetDevice.Get();
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table == &k.DeviceAt({3, 3}) || table == &k.DeviceAt({3, 6}));
+}
+
+// A patty of the bot's half that the other half's customer needs is carried to a shared table,
+// until the shared tables hold as many patties as the plan allows.
+TEST(BotMixTasks, APattyForTheOtherHalfGoesToASharedTableOnlyUpToThePlansLimit) {
+    Kitchen k;
+    auto plan = k.GuestPlan(Burger);
+    BaseDevice& cooker = k.DeviceAt(Cooker);
+    const auto fried = [&] {
+        BaseProduct& patty = k.NewProduct(Meat);
+        EXPECT_TRUE(patty.TrySwitchVertex(cooker.ProcessContainers().begin()->second.front()));
+        return &patty;
+    };
+    BaseProduct& patty = *fried();
+    for (const auto& history : patty.GetMixRouter()->Routers()) {
+        const auto graph = std::size_t(history->graph->GraphIndex());
+        if (plan->ExcludedMixBuffers.size() <= graph) plan->ExcludedMixBuffers.resize(graph + 1);
+        plan->ExcludedMixBuffers[graph].push_back({history->GetFirst().currentVertex->buffer, 1});
+    }
+    auto take = k.Make<TakeProductForMixOutsideAreaTask>(10, plan);
+    cooker.SetProduct(&patty);
+    ASSERT_TRUE(take->CanExecute());
+    EXPECT_EQ(take->TargetDevice.Get(), &cooker);
+    k.DeviceAt(SharedTables[0]).SetProduct(fried());
+    EXPECT_FALSE(take->CanExecute()) << "a shared table already holds the one patty allowed";
 }
 
 TEST(BotTakeMoneyTask, CollectsTheMoneyLeftOnASeatWhateverTheBotHolds) {
