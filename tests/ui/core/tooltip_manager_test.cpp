@@ -123,6 +123,32 @@ TEST_F(Placement, TheOneArrowMovesOntoTheChosenAnchorAtItsOwnSize) {
     EXPECT_EQ(arrow->GetTransform().LocalScale(), Vec3(1, 1, 1));
 }
 
+// A fitted frame takes the label's preferred width plus the margin it had around the label; a label
+// that fills the frame, or overflows it, leaves no margin at all.
+TEST_F(Placement, AWidthFittedFrameKeepsOnlyTheMarginItHadAroundItsLabel) {
+    const struct {
+        float labelInset;
+        float margin;
+    } cases[] = {{-56, 56}, {0, 0}, {20, 0}};
+    int made = 0;
+    for (const auto& c : cases) {
+        const std::string name = "Fit" + std::to_string(++made);
+        files.Write(name + ".yaml",
+                    "RectTransform: {sizeDelta: [300, 100]}\n"
+                    "TextAnimatedTooltip: {tooltipContainer: ., text: Label, fitter: Horizontal}\n"
+                    "Label:\n  RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [" +
+                        std::to_string(c.labelInset) + ", 0]}\n  Text: {fontSize: 30, wrap: false}\n");
+        SceneObject* object = scene.Instantiate(name);
+        ASSERT_NE(object, nullptr);
+        auto& tip = *object->GetComponent<TextAnimatedTooltip>();
+        tip.SetData("Serve the soup while it is hot");
+        Text& label = *object->Find("Label")->GetComponent<Text>();
+        ASSERT_GT(label.PreferredWidth(), 0);
+        EXPECT_FLOAT_EQ(object->GetRectTransform()->Size().x, label.PreferredWidth() + c.margin) << c.labelInset;
+        EXPECT_FLOAT_EQ(object->GetRectTransform()->Size().y, 100) << "a horizontal fit keeps the height";
+    }
+}
+
 struct Tooltips : Testing::KitFixture {
     TooltipManager* manager = nullptr;
     SceneObject* target = nullptr;

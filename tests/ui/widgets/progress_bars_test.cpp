@@ -25,7 +25,8 @@ struct Bars : Testing::SceneFixture {
                          "}\n"
                          "Fill: {RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]},"
                          " Image: {type: Filled, fillMethod: Horizontal}}\n"
-                         "Count: {RectTransform: {}, Text: {}}\n")
+                         "Count: {RectTransform: {}, Text: {}}\n"
+                         "Tail: {RectTransform: {anchoredPosition: [0, 7]}, Image: {}}\n")
                     ->GetComponent<ScaleProgress>();
     }
     int made = 0;
@@ -40,6 +41,22 @@ TEST_F(Bars, AScaleBarFillsBetweenItsStartAndEnd) {
     EXPECT_FLOAT_EQ(off.ProgressImage().FillAmount(), 0.0f);
     on.SetValue(1);
     EXPECT_FLOAT_EQ(on.ProgressImage().FillAmount(), 0.9f);
+}
+
+// The tail sits at the fill's end along the bar's width, keeps its height, and hides with the start.
+TEST_F(Bars, AScaleBarsTailFollowsTheEndOfItsFill) {
+    ScaleProgress& bar = Scale(
+        "tailImage: Tail, progressStartPosition: 0.1, progressEndPosition: 0.9, "
+        "showStartProgressIfZero: false");
+    const UI::Image& tail = *bar.Object().Find("Tail")->GetComponent<UI::Image>();
+    const RectTransform& tailRect = *tail.Object().GetRectTransform();
+    bar.SetValue(0.5f);
+    EXPECT_FLOAT_EQ(tailRect.AnchoredPosition().x, 0.5f * 500);
+    EXPECT_FLOAT_EQ(tailRect.AnchoredPosition().y, 7);
+    EXPECT_TRUE(tail.IsEnabled());
+    bar.SetValue(0);
+    EXPECT_FLOAT_EQ(tailRect.AnchoredPosition().x, 0);
+    EXPECT_FALSE(tail.IsEnabled());
 }
 
 TEST_F(Bars, AValueShowsAHiddenBarAndFillsItsCounter) {
@@ -93,7 +110,8 @@ TEST_F(Bars, ATaskReadsDoneOnceFull) {
                                "RectTransform: {sizeDelta: [500, 40]}\n"
                                "ScaleProgress: {progressImage: Fill, counterText: Count}\nTaskProgress: {}\n"
                                "Fill: {RectTransform: {}, Image: {type: Filled}}\n"
-                               "Count: {RectTransform: {}, Text: {}}\n");
+                               "Count: {RectTransform: {}, Text: {}}\n"
+                               "Tail: {RectTransform: {anchoredPosition: [0, 7]}, Image: {}}\n");
     auto& task = *object->GetComponent<TaskProgress>();
     task.SetValue(1u, 3u);
     EXPECT_EQ(object->GetComponent<ScaleProgress>()->GetText(), "1 / 3");
