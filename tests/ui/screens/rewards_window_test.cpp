@@ -176,6 +176,25 @@ TEST_F(Reveal, AnOutfitBlowsTheBoxUpAndLaterRewardsComeOutWithoutIt) {
     EXPECT_EQ(box->PlayedState(), "Lootbox_Open") << "no jump of a box that is gone";
 }
 
+// The box that comes up after one that blew up is a whole box again: the first reward opens it.
+TEST_F(Reveal, TheBoxAfterOneThatBlewUpOpensAfresh) {
+    Show({Token("gold", 10), Skin(10)}, LootboxAnimationType::LootboxOpen);
+    Tap();
+    Tap();
+    Frames(50);
+    Tap();
+    ASSERT_TRUE(view->Lootbox().IsExploded());
+    Show({Token("gold", 10), Token("gems", 5)}, LootboxAnimationType::LootboxOpen);
+    EXPECT_FALSE(view->Lootbox().IsExploded());
+    EXPECT_FALSE(view->Lootbox().IsOpened());
+    Tap();  // the box comes to rest
+    Tap();  // the gold opens it
+    RewardBoxView* box = view->Lootbox().CurrentBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->Object().ActiveSelf());
+    EXPECT_EQ(box->PlayedState(), "Lootbox_Open");
+}
+
 TEST_F(Reveal, ASecondBoxInARowSkipsThePodiumsStart) {
     Show({Token("gold", 10)}, LootboxAnimationType::LootboxOpen);
     Show({Token("gold", 10)}, LootboxAnimationType::LootboxOpen);
