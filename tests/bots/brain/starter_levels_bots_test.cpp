@@ -16,6 +16,7 @@
 #include "kitchen/mix/mix_graph.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/base_ware.h"
+#include "kitchen/wares/ware_controller.h"
 #include "support/log_guard.h"
 
 namespace Zestory::Testing {
@@ -107,11 +108,12 @@ TEST(StarterBots, AScoopOrMilkLeadsForwardIntoEveryDishThatHoldsIt) {
 // to the partner while a customer on the player's side waits for a burger the bun could become,
 // and opens again once that customer is served or has left: a table left closed would keep the
 // partner from every later product on it, while the player's bot keeps off it for the partner's
-// customers.
+// customers. A bun brought in a pan closes the table as a bare one does.
 TEST(StarterBots, ASharedTableClosedForTheOtherSidesCustomerOpensOnceThatCustomerIsDone) {
     StarterBots bots;
-    for (const bool served : {true, false}) {
-        SCOPED_TRACE(served ? "served" : "left");
+    const struct { bool served, inPan; } cases[] = {{true, false}, {false, false}, {true, true}};
+    for (const auto [served, inPan] : cases) {
+        SCOPED_TRACE(std::string(served ? "served" : "left") + (inPan ? ", in a pan" : ""));
         Ref<BaseDevice> table;
         RecipeTypeID recipe = SvConfigCommon::RecipeNone;
         bool placed = false, closed = false, opened = false;
@@ -145,8 +147,16 @@ TEST(StarterBots, ASharedTableClosedForTheOtherSidesCustomerOpensOnceThatCustome
                         recipe = dish.typeid_();
                 if (recipe == SvConfigCommon::RecipeNone) continue;
                 BaseDevice& shared = *level.GetGrid().GetCell({3, 3})->device;
-                shared.SetProduct(
-                    level.GetProductController()->CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid));
+                BaseProduct* bun =
+                    level.GetProductController()->CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid);
+                if (inPan) {
+                    BaseWare* pan =
+                        level.GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid);
+                    pan->SetProduct(bun);
+                    shared.SetWare(pan);
+                } else {
+                    shared.SetProduct(bun);
+                }
                 closed = world.DeviceRuntimeDatas().Find(shared.Uid())->IsDisabled();
                 if (served)
                     customer->GiveRecipe(recipe, 10);
