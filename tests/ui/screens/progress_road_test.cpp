@@ -147,6 +147,32 @@ TEST_F(LobbyRoad, APointNotYetReachedShowsItsRewardsWhenTapped) {
     EXPECT_EQ(tip->Cells().size(), 2u);
 }
 
+// A player-level point shows a lone outfit on its card, also where the road shown before had a
+// token at that place.
+TEST_F(LobbyRoad, APlayerLevelPointShowsItsOutfitWhereATokenStoodBefore) {
+    OpenLobby(Testing::KitchenEvent(), Testing::FiveBoxRoad(25));
+    const auto road = [](RewardVisualType type) {
+        ProgressRoadData data;
+        ProgressRoadPoint point;
+        point.TemplateName = "PlayerExpLevelUpRoadPointItem";
+        point.Progress = 10;
+        point.Name = "2";
+        point.Reward.Items.resize(1);
+        point.Reward.Items[0].Type = type;
+        point.Reward.Items[0].SkinData.SkinId = 10;
+        data.Points.push_back(point);
+        return data;
+    };
+    for (const auto type : {RewardVisualType::Default, RewardVisualType::Skin}) {
+        this->road().SetData(road(type));
+        Frames(2);
+        ASSERT_EQ(this->road().Points().size(), 1u);
+        const SceneObject* skin = this->road().Points()[0]->Object().Find("Card/Skin");
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->ActiveSelf(), type == RewardVisualType::Skin);
+    }
+}
+
 TEST_F(LobbyRoad, ATakenRewardShowsItsTickAndIgnoresTaps) {
     ProgressRoadData road = Testing::FiveBoxRoad(25);
     road.Points[0].IsRewardReceived = true;
