@@ -100,6 +100,35 @@ TEST_F(SmallMotions, AScalerOnADisabledButtonIgnoresThePointer) {
     EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(0.5f, 0.5f, 1));
 }
 
+// Held, the button shrinks; the finger leaving it or lifting grows it back, and re-entering it
+// shrinks it again only while the finger is still down.
+TEST_F(SmallMotions, AScalerShrinksOnlyWhileTheFingerIsDownOnIt) {
+    files.Write("Held.yaml",
+                "RectTransform: {}\nButtonScaler: {downPointer: {EffectTime: 0.1, EndScale: [0.5, 0.5, 1]},"
+                " upPointer: {EffectTime: 0.1, EndScale: [1, 1, 1]}}\n");
+    SceneObject* button = scene.Instantiate("Held");
+    auto& scaler = *button->GetComponent<ButtonScaler>();
+    PointerEventData event;
+    using Step = void (ButtonScaler::*)(PointerEventData&);
+    const struct {
+        Step step;
+        float scale;
+        const char* what;
+    } steps[] = {
+        {&ButtonScaler::OnPointerDown, 0.5f, "pressed"},
+        {&ButtonScaler::OnPointerExit, 1, "finger left while held"},
+        {&ButtonScaler::OnPointerEnter, 0.5f, "finger back while held"},
+        {&ButtonScaler::OnPointerUp, 1, "lifted"},
+        {&ButtonScaler::OnPointerEnter, 1, "entered after lifting"},
+        {&ButtonScaler::OnPointerExit, 1, "left after lifting"},
+    };
+    for (const auto& s : steps) {
+        (scaler.*s.step)(event);
+        Run(0.3f);
+        EXPECT_FLOAT_EQ(button->GetTransform().LocalScale().x, s.scale) << s.what;
+    }
+}
+
 TEST_F(SmallMotions, AClickReleasedHalfwayShrinksInHalfTheTime) {
     files.Write("Click.yaml", "RectTransform: {}\nButtonClickAnimator: {transitionTime: 0.4, amplitude: 0.4}\n");
     SceneObject* button = scene.Instantiate("Click");
