@@ -125,6 +125,30 @@ TEST_F(LobbySteps, EachPurchaseLessonFramesTheBuyButtonWithItsOwnHole) {
     }
 }
 
+// The first ice-cream table's lesson ends as soon as the table is bought, each of its parts
+// reported once.
+TEST_F(LobbySteps, TheFirstTableLessonEndsWhenTheTableIsBought) {
+    Testing::StepReportsRecorder recorder;
+    Start("Kitchens { Kitchens { ID: 1 } }");
+    BuyIceCreamTableStep table;
+    Run(table, T::BuyIceCreamTable);
+    meta.GetKitchenController().OpenKitchenUpgradeWindow(1);
+    Frames(30);
+    auto* window = ui->GetWindow<KitchenUpgradeWindow>();
+    ASSERT_TRUE(window && ui->IsOpenedWindow<KitchenUpgradeWindow>());
+    window->OnPressUpgrade.Raise();
+    Frames(2);
+    EXPECT_EQ(finished, 0);
+    window->OnBuyAdditionalDevice.Raise();
+    Frames(2);
+    EXPECT_EQ(finished, 1) << "bought: the window may stay open";
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"forcing_buy_first_table_start", "forcing_buy_first_table_substep_1",
+                                        "forcing_buy_first_table_finish"}));
+    window->Close();
+    Frames(30);
+}
+
 // The leaderboard lesson is for a beginner event that the player has played and scored in; once
 // that event is over there is nothing to show, and the lesson counts as seen, once.
 TEST_F(LobbySteps, TheLeaderboardLessonOfAnEventThatIsOverCountsAsSeenOnce) {
