@@ -292,6 +292,7 @@ TEST_F(DrinksLesson, TheTakenJuicePointsAtTheSeatWhoseCustomerOrderedIt) {
 // The lesson keeps every seat but the player's first closed, as its level asks, so that the juice
 // goes to a guest of the player's; once the juice is served the partner's seats take guests too.
 TEST_F(DrinksLesson, ServingTheJuiceOpensEverySeatToGuests) {
+    Testing::StepReportsRecorder recorder;
     world.manager->LockAllSeatsExcept({0});
     JuiceOnItsTable();
     if (HasFatalFailure()) return;
@@ -303,6 +304,9 @@ TEST_F(DrinksLesson, ServingTheJuiceOpensEverySeatToGuests) {
     world.Player().SetTargetDevice(seat);
     ASSERT_TRUE(world.Player().InteractWithDevice(world.level->Time())) << "the juice is served";
     ASSERT_TRUE(world.RunUntil([&] { return finished == 1; }, 10));
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_burger_6_1", "tutorial_burger_6_2", "tutorial_burger_6_3",
+                                        "tutorial_burger_6_4", "tutorial_burger_6_5", "tutorial_burger_6_6"}));
     const auto seats = world.level->GetDeviceController()->Seats();
     for (const CustomerSeatDevice* each : seats) EXPECT_FALSE(each->IsLockedForCustomer);
     const auto partnersGuest = [&] {
