@@ -11,6 +11,7 @@
 #include "profile/profile_manager.h"
 #include "support/fake_game_services.h"
 #include "tutorial/lesson_fixture.h"
+#include "tutorial/step_reports.h"
 #include "tutorial/tutorial_helpers.h"
 #include "tutorial/tutorial_trigger_util.h"
 
@@ -83,6 +84,7 @@ TEST_F(TrashBoxWatch, AGivenUpHintWatchesAgainWithOneListenerOfItsOwn) {
 // The showing that brings the count to five completes the hint when the player moves on; after
 // more than five the watcher completes it by itself at its first look and lets go.
 TEST_F(TrashBoxWatch, TheFifthShowingCompletesTheHintAndASixthIsNeverAskedFor) {
+    Testing::StepReportsRecorder recorder;
     SetShown(3);
     ASSERT_TRUE(world.Use(D::MeatBox));
     ASSERT_TRUE(world.manager->TryExecuteStep(TutorialIDType::TrashBox, {}));
@@ -93,6 +95,8 @@ TEST_F(TrashBoxWatch, TheFifthShowingCompletesTheHintAndASixthIsNeverAskedFor) {
     ASSERT_TRUE(world.Use(D::TrashBox));
     EXPECT_TRUE(world.manager->IsStepCompleted(TutorialIDType::TrashBox));
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"trashbox_start", "trashbox_interrupt", "trashbox_start", "trashbox_finish"}));
 }
 
 TEST_F(TrashBoxWatch, MoreThanFiveShowingsCompleteTheHintAtTheWatchersFirstLook) {
