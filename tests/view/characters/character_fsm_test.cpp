@@ -190,6 +190,21 @@ TEST_F(CharacterFsmTest, HandsSetOneBoolAndIdleNeverRepeatsItsVariant) {
     EXPECT_NE(idle->ChooseVariant(CharacterHandsState::WithCup), a);
 }
 
+// A restarted change of the idle variant replaces the pending one: the variant changes once, after
+// the new delay, not also when the earlier one would have come.
+TEST_F(CharacterFsmTest, ARestartedIdleVariantChangeReplacesThePendingOne) {
+    Step();
+    auto* idle = fsm->GetState<CharacterIdleState>();
+    ASSERT_NE(idle, nullptr);
+    const int before = animator->GetInteger("IdleVariant");
+    idle->StartVariantRoutine(0.1f);
+    idle->StartVariantRoutine(2.0f);
+    Step(20);
+    EXPECT_EQ(animator->GetInteger("IdleVariant"), before) << "the replaced change came after 0.1 s";
+    Step(20);
+    EXPECT_NE(animator->GetInteger("IdleVariant"), before) << "the change came after 2 s";
+}
+
 using CharacterFsmWeights = Testing::SceneFixture;
 
 TEST_F(CharacterFsmWeights, AFigureWithoutWeightsOfItsOwnTakesTheGamesAsset) {

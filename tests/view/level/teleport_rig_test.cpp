@@ -81,6 +81,8 @@ TEST_F(TeleportRig, EachArmTakesTheNearerCookAndSetsItDownOnTheOtherSide) {
     // The arm turned down toward the cook as it reached (the switch only turns it about the up axis).
     const Vec3 toward = rig->GetCatchPosition(moves[1].startPosition) - rig->arm1->armStartPoint->Position();
     EXPECT_NEAR(rig->arm1->arm->Forward().y, glm::normalize(toward).y, 1e-3f);
+    // Caught, the cook hangs by the place it stood: no phase still to come has moved the arm.
+    EXPECT_LT(glm::length(moves[1].character->GetTransform().Position() - moves[1].startPosition), 0.5f);
     EXPECT_TRUE(Teleporting(moves[1])) << "it hangs in its teleport pose";
     Run(3.2f);
     for (const auto& move : moves) {
