@@ -2,6 +2,7 @@
 
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
+#include "ui/screens/wardrobe/wardrobe_window.h"
 #include "ui/widgets/price_views.h"
 
 namespace Zestory {
@@ -79,6 +80,28 @@ TEST_F(Prices, ATokenWithoutAVisualShowsNothing) {
     panel->SetPrice(PriceOf({{"keys", 10}, {"gold", 1}}));
     EXPECT_EQ(missing.Count(), 1);
     EXPECT_EQ(panel->Items().size(), 1u);
+}
+
+// The skin's price stands on its token's small background; a token without one shows its icon
+// alone, with the plate hidden rather than drawn blank or tinted.
+TEST_F(Prices, AWardrobePriceShowsItsTokensPlateOrHidesIt) {
+    SceneObject* object = scene.Instantiate("ui/Pool/WardrobePriceItem", root);
+    ASSERT_NE(object, nullptr);
+    auto& item = *object->GetComponent<WardrobePriceItem>();
+    const UI::Image& plate = *object->Find("Back")->GetComponent<UI::Image>();
+    PriceItem::TokenVisual plated;
+    plated.iconSmall = resources.Load<Sprite>("ui/Icons/Coin");
+    plated.backgroundIconSmall = resources.Load<Sprite>("ui/Art/Card");
+    ASSERT_NE(plated.backgroundIconSmall, nullptr);
+    item.SetPrice(plated, 1500);
+    EXPECT_EQ(item.PriceText().GetText(), "1 500");
+    EXPECT_EQ(plate.GetSprite(), plated.backgroundIconSmall);
+    EXPECT_EQ(plate.GetColor(), (Color{1, 1, 1, 1}));
+    PriceItem::TokenVisual bare = plated;
+    bare.backgroundIconSmall = nullptr;
+    item.SetPrice(bare, 20);
+    EXPECT_EQ(plate.GetSprite(), nullptr);
+    EXPECT_EQ(plate.GetColor().a, 0);
 }
 
 }  // namespace
