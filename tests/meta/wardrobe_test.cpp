@@ -222,6 +222,34 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     ShootAll("wardrobe_window_for_sale");
 }
 
+// The pages stand side by side a screen apart, also once the screen changes size, and a move
+// slides the strip over to the next one rather than jumping there.
+TEST_F(WardrobeScreen, ThePagesStandAScreenApartAndAMoveSlidesToTheNext) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    ASSERT_EQ(window->Views().size(), 4u);
+    for (const bool resized : {false, true}) {
+        SCOPED_TRACE(resized ? "resized" : "as opened");
+        if (resized) {
+            graphics.SetScreenSize(768, 1024);
+            Frames(5);
+        }
+        const float width = window->Object().GetRectTransform()->Size().x;
+        ASSERT_GT(width, 0);
+        for (std::size_t i = 0; i < window->Views().size(); ++i)
+            EXPECT_FLOAT_EQ(window->Views()[i]->Object().GetRectTransform()->AnchoredPosition().x, width * float(i))
+                << i;
+        const float from = -width * float(window->SkinIndex());
+        EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, from);
+        window->Right();
+        Frames(2);
+        const float x = window->Strip().AnchoredPosition().x;
+        EXPECT_LT(x, from);
+        EXPECT_GT(x, from - width) << "still on its way";
+        Frames(60);
+        EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, from - width);
+    }
+}
+
 TEST_F(WardrobeScreen, WearingAnOwnedSkinWaitsForTheServerAndClosesTheScreen) {
     Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
     window->Left();
