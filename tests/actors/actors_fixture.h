@@ -103,7 +103,11 @@ struct ActorsLevelPresenter : NullLevelPresenter {
     IActorsPresenter& Actors() override { return actors; }
     void ShowFinishMessage(const FinishMessageData& data) override { finishMessages.push_back(data); }
     void ReportSpentCurrency(const CurrencyReport& report) override { spent.push_back(report); }
+    void UpdateBoosters(std::uint32_t characterId, std::int64_t time) override {
+        if (boosters) boosters(characterId, time);
+    }
     RecordingActorsPresenter actors;
+    std::function<void(std::uint32_t, std::int64_t)> boosters;
     std::vector<FinishMessageData> finishMessages;
     std::vector<CurrencyReport> spent;
 };

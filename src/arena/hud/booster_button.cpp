@@ -108,6 +108,7 @@ void BoosterButton::Init(const Boosters::ActiveBooster& booster, const ActiveBoo
     isAvailable = booster.IsAvailable();
     button->SetInteractable(isAvailable);
     prevProgressValue = 1;
+    wasRefilling = false;
     prevVisualState = VisualState::Ready;
     isBoosterActiveBefore = false;
     SetBoosterInfinite(isBoosterInfinite);
@@ -163,9 +164,14 @@ void BoosterButton::UpdateTimer(std::int64_t time) {
     const float v = cooldown ? p : 1 - p;
     if (cooldown)
         if (BoosterButtonData* visual = boosterButtonData.Get()) visual->SetCooldownProgress(1 - v);
-    if (prevProgressValue < 1 && Approximately(v, 1))
+    // In a level the refill timer's end turns the booster ready before any step can read a full
+    // refill, so the first ready step after a refill counts as the end too; a step that already read
+    // it full leaves nothing for that one to pulse.
+    const bool refilled = cooldown ? Approximately(v, 1) : wasRefilling;
+    if (prevProgressValue < 1 && refilled)
         if (PingPongScalerAnimator* pulse = pingPongScalerAnimator.Get()) pulse->Run();
     prevProgressValue = v;
+    wasRefilling = cooldown;
     if (booster->IsActive != isBoosterActiveBefore) {
         if (BoosterButtonData* visual = boosterButtonData.Get()) {
             if (booster->IsActive)
@@ -207,6 +213,7 @@ void BoosterButton::Reset() {
     isSkillReady = isAvailable = false;
     button->SetInteractable(true);
     prevProgressValue = 1;
+    wasRefilling = false;
     prevVisualState = VisualState::Ready;
     isBoosterActiveBefore = false;
     countText->SetText("");

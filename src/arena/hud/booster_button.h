@@ -129,6 +129,7 @@ private:
     bool isSkillReady = false;
     bool isAvailable = false;
     float prevProgressValue = 1;
+    bool wasRefilling = false;  // the last timer step read the power refilling
     Boosters::ActiveBooster::VisualState prevVisualState = Boosters::ActiveBooster::VisualState::Ready;
     bool isBoosterActiveBefore = false;
 };

@@ -274,7 +274,7 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     EXPECT_EQ(look(), "Badge") << "one use left";
     EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 1.0f) << "covered at once";
     // The button pulses once, when its power has refilled; not while it is ready, nor when spent.
-    const PingPongScalerAnimator& pulse = *button.Object().Find("Visual")->GetComponent<PingPongScalerAnimator>();
+    PingPongScalerAnimator& pulse = *button.Object().Find("Visual")->GetComponent<PingPongScalerAnimator>();
     EXPECT_FALSE(pulse.IsRunning());
     button.Click();
     EXPECT_EQ(taps, 1) << "no tap while the power refills";
@@ -291,14 +291,17 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     EXPECT_NEAR(button.Visual()->CooldownTarget(), 0.5f, 0.01f);
 
     EXPECT_FALSE(pulse.IsRunning());
-    // The step at the refill's very end, while the booster still reads Cooldown.
+    // The step at the refill's very end, while the booster still reads Cooldown, pulses; the
+    // ready update that follows does not pulse again.
     l.RunTo(24'990);
     button.UpdateTimer(l.level->Time());
     EXPECT_FALSE(pulse.IsRunning()) << "not yet refilled";
     button.UpdateTimer(l.level->Time() + 10);
     EXPECT_TRUE(pulse.IsRunning()) << "refilled";
+    pulse.Stop();
     l.RunTo(25'000);
     button.UpdateState(l.level->Time());
+    EXPECT_FALSE(pulse.IsRunning()) << "one pulse a refill";
     EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 0.0f);
     button.ActivateButton(false);
     button.Click();
@@ -307,10 +310,24 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     EXPECT_FLOAT_EQ(button.Visual()->CooldownTarget(), 0.0f) << "a ready booster is uncovered again";
     button.Click();
     EXPECT_EQ(taps, 2);
-    // The last use spent: the count reads 0 on the other badge.
+    // The second refill as a level drives it: the refill timer's end turns the booster ready and
+    // updates the buttons, and each frame's countdown step follows. The pulse plays once, at the end.
+    l.presenter.boosters = [&](std::uint32_t cook, std::int64_t time) {
+        if (cook == 0) button.UpdateState(time);
+    };
+    const std::int64_t fired = l.Elapsed();
     l.boosters->ActivateBooster(Money, 0);
     button.UpdateState(l.level->Time());
     button.Activate();
+    std::vector<std::int64_t> pulses;
+    while (l.Elapsed() < fired + 27'000) {
+        l.Frame(100);
+        button.UpdateTimer(l.level->Time());
+        if (pulse.IsRunning()) pulses.push_back(l.Elapsed() - fired), pulse.Stop();
+    }
+    EXPECT_EQ(pulses, std::vector<std::int64_t>{25'000});
+    l.presenter.boosters = nullptr;
+    // The last use spent: the count reads 0 on the other badge.
     EXPECT_EQ(button.CountText(), "0");
     EXPECT_EQ(look(), "Segment");
     EXPECT_TRUE(button.HasBooster());
