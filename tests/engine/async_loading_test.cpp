@@ -73,6 +73,19 @@ TEST_F(AsyncLoading, AsyncRequestsNeverCompleteInsideTheCall) {
     EXPECT_TRUE(next->IsDone());
 }
 
+// No run stays posted once the requests are served: a later request completes in posting order,
+// after a callback posted before it.
+TEST_F(AsyncLoading, ALaterRequestCompletesAfterTheCallbacksPostedBeforeIt) {
+    Trackable owner;
+    std::vector<std::string> order;
+    LoadTemplateAsync(resources, "UI/Item1", [&](std::shared_ptr<Template>) { order.push_back("first load"); });
+    Frames(2);
+    loop.Post(Callback<>(owner, [&] { order.push_back("posted"); }));
+    LoadTemplateAsync(resources, "UI/Item2", [&](std::shared_ptr<Template>) { order.push_back("second load"); });
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"first load", "posted", "second load"}));
+}
+
 TEST_F(AsyncLoading, RequestsMadeByCompletionsCompleteInTheSameFrameWhileItsSliceLasts) {
     // A chain of eight requests, each made by the completion before it, each completion taking
     // `cost` of the frame: how many complete in the first frame, and how many after two.

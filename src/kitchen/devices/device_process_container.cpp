@@ -29,7 +29,8 @@ DeviceProcessContainer::DeviceProcessContainer(const SvConfigGame::DeviceProcess
 
 bool DeviceProcessContainer::HasWaitingProduct(std::uint64_t buffer, int graphIndex) const {
     if (graphIndex < 0 || std::size_t(graphIndex) >= waitingBuffers.size()) return false;
-    const auto& list = waitingBuffers[std::size_t(graphIndex)];
+    // Checked as well, so that a slip in the guard fails loudly instead of reading past the list.
+    const auto& list = waitingBuffers.at(std::size_t(graphIndex));
     return std::find(list.begin(), list.end(), buffer) != list.end();
 }
 
