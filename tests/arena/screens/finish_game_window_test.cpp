@@ -19,6 +19,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "level/stats/level_stats.h"
+#include "profile/profile_facade.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
 
@@ -172,6 +173,10 @@ TEST_F(FinishScreen, EachDuelBlockStandsOverItsOwnChefWhoeverWon) {
         PlayOut();
         FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
         ASSERT_TRUE(view && view->PlayerView() && view->PartnerView());
+        // The stage stands on its anchor, each time it is shown.
+        const Vec3 stage = view->GetTransform().Position(), anchor = Find("PlayersView").GetTransform().Position();
+        EXPECT_NEAR(stage.x, anchor.x, 1e-5f);
+        EXPECT_NEAR(stage.y, anchor.y, 1e-5f);
         // Only the stage's camera draws the chefs, and it sees the preview layer alone.
         for (const CharacterPreview* chef : {view->PlayerView(), view->PartnerView()})
             EXPECT_EQ(chef->Object().layer, Layers::Preview);
@@ -191,6 +196,31 @@ TEST_F(FinishScreen, EachDuelBlockStandsOverItsOwnChefWhoeverWon) {
         EXPECT_EQ(Find("Pvp/Winner").GetTransform().Position().x < winnerBlock, winnerBlock < loserBlock);
         ui->CloseAllWindows();
     }
+}
+
+// The player's own name comes from the profile, the partner's from the match, in a duel and in co-op.
+TEST_F(FinishScreen, TheOwnNameComesFromTheProfileAndThePartnersFromTheMatch) {
+    Profile::SharedSettingsSynchedField& settings = Game::Profile().SharedSettings();
+    auto named = std::make_shared<pdata::Settings>();
+    named->mutable_namedata()->set_name("Ann|0042");
+    settings.Initialize(3, [named]() -> std::shared_ptr<const pdata::Settings> { return named; });
+    struct Restore {
+        Profile::SharedSettingsSynchedField& settings;
+        ~Restore() {
+            settings.Initialize(3, [] { return std::make_shared<const pdata::Settings>(); });
+        }
+    } restore{settings};
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.won = won}));
+        PlayOut();
+        EXPECT_EQ(Shown("Pvp/Winner/Scale/Name"), won ? "Ann" : "Chef");
+        ui->CloseAllWindows();
+    }
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .mine = 70, .theirs = 50}));
+    PlayOut();
+    EXPECT_EQ(Shown("Coop/MyName"), "Ann");
+    EXPECT_EQ(Shown("Coop/MateName"), "Chef");
 }
 
 // A duel's winner block stands over the winner and the loser block over the loser; without an
