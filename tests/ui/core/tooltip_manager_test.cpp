@@ -123,29 +123,42 @@ TEST_F(Placement, TheOneArrowMovesOntoTheChosenAnchorAtItsOwnSize) {
     EXPECT_EQ(arrow->GetTransform().LocalScale(), Vec3(1, 1, 1));
 }
 
-// A fitted frame takes the label's preferred width plus the margin it had around the label; a label
-// that fills the frame, or overflows it, leaves no margin at all.
-TEST_F(Placement, AWidthFittedFrameKeepsOnlyTheMarginItHadAroundItsLabel) {
+// A fitted frame takes the label's preferred size plus the margin it had around the label, on the
+// axis its fitter names; a label that fills the frame, or overflows it, leaves no margin at all.
+TEST_F(Placement, AFittedFrameKeepsOnlyTheMarginItHadAroundItsLabel) {
     const struct {
+        const char* fitter;
         float labelInset;
         float margin;
-    } cases[] = {{-56, 56}, {0, 0}, {20, 0}};
+    } cases[] = {{"Horizontal", -56, 56}, {"Horizontal", 0, 0}, {"Horizontal", 20, 0},
+                 {"Vertical", -48, 48},   {"Vertical", 0, 0},   {"Vertical", 20, 0}};
     int made = 0;
     for (const auto& c : cases) {
+        const bool wide = std::string(c.fitter) == "Horizontal";
+        const std::string inset = std::to_string(c.labelInset);
         const std::string name = "Fit" + std::to_string(++made);
         files.Write(name + ".yaml",
                     "RectTransform: {sizeDelta: [300, 100]}\n"
-                    "TextAnimatedTooltip: {tooltipContainer: ., text: Label, fitter: Horizontal}\n"
-                    "Label:\n  RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [" +
-                        std::to_string(c.labelInset) + ", 0]}\n  Text: {fontSize: 30, wrap: false}\n");
+                    "TextAnimatedTooltip: {tooltipContainer: ., text: Label, fitter: " +
+                        std::string(c.fitter) +
+                        "}\n"
+                        "Label:\n  RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [" +
+                        (wide ? inset + ", 0" : "0, " + inset) +
+                        "]}\n  Text: {fontSize: 30, wrap: " + (wide ? "false" : "true") + "}\n");
         SceneObject* object = scene.Instantiate(name);
         ASSERT_NE(object, nullptr);
-        auto& tip = *object->GetComponent<TextAnimatedTooltip>();
-        tip.SetData("Serve the soup while it is hot");
+        object->GetComponent<TextAnimatedTooltip>()->SetData("Serve the soup while it is hot, then wash the pan");
         Text& label = *object->Find("Label")->GetComponent<Text>();
-        ASSERT_GT(label.PreferredWidth(), 0);
-        EXPECT_FLOAT_EQ(object->GetRectTransform()->Size().x, label.PreferredWidth() + c.margin) << c.labelInset;
-        EXPECT_FLOAT_EQ(object->GetRectTransform()->Size().y, 100) << "a horizontal fit keeps the height";
+        const Vec2 size = object->GetRectTransform()->Size();
+        if (wide) {
+            ASSERT_GT(label.PreferredWidth(), 0);
+            EXPECT_FLOAT_EQ(size.x, label.PreferredWidth() + c.margin) << c.fitter << " " << c.labelInset;
+            EXPECT_FLOAT_EQ(size.y, 100) << "a horizontal fit keeps the height";
+        } else {
+            ASSERT_GT(label.PreferredHeightAt(300), 0);
+            EXPECT_FLOAT_EQ(size.y, label.PreferredHeightAt(300) + c.margin) << c.fitter << " " << c.labelInset;
+            EXPECT_FLOAT_EQ(size.x, 300) << "a vertical fit keeps the width";
+        }
     }
 }
 
