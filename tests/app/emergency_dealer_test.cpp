@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "app/emergency_dealer.h"
 #include "app_fixture.h"
@@ -96,6 +97,14 @@ TEST_F(Emergency, TheFeedbackPopupsMailThroughTheDevelopersMailSender) {
         ASSERT_TRUE(answer.has_value());
         EXPECT_FALSE(answer->second);
         EXPECT_NE(answer->first.find("the mail account is not configured"), std::string::npos) << answer->first;
+        // Without a mail sender the popup hears of the failure at once.
+        MailSender* sender = std::exchange(Game::mailSender, nullptr);
+        answer.reset();
+        popup->sendMail("FEEDBACK", "the fryer froze",
+                        [&](const std::string& message, bool success) { answer.emplace(message, success); });
+        Game::mailSender = sender;
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, std::pair(std::string("no mail sender"), false));
     }
     // The report names the back end that the game speaks to.
     EXPECT_TRUE(Testing::LogContains("Server : " + backend->Url()));

@@ -228,10 +228,17 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     // A resume exactly ten minutes after the last one is not yet more than ten minutes away.
     ASSERT_TRUE(Run("background"));
     clock.Advance(Millis(10 * 60'000 - (clock.LocalWallMillis() - resumed)));
+    const std::int64_t resumedAtTen = clock.LocalWallMillis();
     ASSERT_TRUE(Run("foreground"));
     ASSERT_TRUE(Wait(1));
     EXPECT_EQ(lines("\"init_game\""), 4);
-    EXPECT_EQ(lines("\"application_pause\""), 12);
+    // One millisecond more is.
+    ASSERT_TRUE(Run("background"));
+    clock.Advance(Millis(10 * 60'000 + 1 - (clock.LocalWallMillis() - resumedAtTen)));
+    ASSERT_TRUE(Run("foreground"));
+    ASSERT_TRUE(Wait(1));
+    EXPECT_EQ(lines("\"init_game\""), 5);
+    EXPECT_EQ(lines("\"application_pause\""), 14);
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
 }
 
