@@ -68,6 +68,11 @@ TEST_F(Bars, AValueShowsAHiddenBarAndFillsItsCounter) {
     bar.SetMaxCount(0);
     bar.SetValue(0.5f);
     EXPECT_FALSE(bar.Object().Find("Count")->ActiveSelf());
+    // A count of one again shows the counter that no count had hidden.
+    bar.SetMaxCount(1);
+    EXPECT_TRUE(bar.Object().Find("Count")->ActiveSelf());
+    bar.SetValue(1);
+    EXPECT_EQ(bar.GetText(), "1 / 1");
 }
 
 TEST_F(Bars, AnAnimationBackwardsWithAScaledDurationJumpsAndFinishes) {
