@@ -78,6 +78,23 @@ TEST_F(BackEndStep, ASignInAnsweredWithAServerErrorShowsOnePopupWhoseButtonQuits
     EXPECT_TRUE(Game::uiManager->IsOpenedWindow<LoadingWindow>()) << "start-up went no further";
 }
 
+// Only a server error is one: a sign-in refused for the request itself shows no server error popup.
+TEST_F(BackEndStep, ASignInRefusedWithAClientErrorShowsNoServerErrorPopup) {
+    Allow("failed to make request");
+    script = [](ScriptedBackend& b) {
+        b.http = [&b](const BackendLine& line) -> std::optional<HttpAnswer> {
+            if (line.path == "/auth/register") return HttpAnswer{400, {}, {}};
+            return b.DefaultHttp(line);
+        };
+    };
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(Wait(10));
+    EXPECT_GE(Seen("/auth/register"), 1);
+    EXPECT_FALSE(Game::uiManager->IsOpenedWindow<ErrorPopup>());
+}
+
 // A host that gives the game no way to quit leaves the button harmless.
 TEST_F(BackEndStep, TheServerErrorButtonOfAHostThatCannotQuitDoesNothing) {
     hostCanQuit = false;
