@@ -310,6 +310,14 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     ASSERT_TRUE(Wait(20));
     EXPECT_FALSE(Panel().IsVisible());
     EXPECT_EQ(pendingAnswers, 0) << "its caller went with the old meta game, so nothing calls back into it";
+    // The crash reports keep the one error appender of the first start: an error is reported once.
+    Allow("the fryer froze");
+    Logger("Kitchen").Error("the fryer froze");
+    const std::string crashes = IOUtils::ReadTextFile(DataDir() / "analytics" / "crash_reports.jsonl").value_or("");
+    const std::string report = "release | the fryer froze";
+    const std::size_t first = crashes.find(report);
+    ASSERT_NE(first, std::string::npos) << crashes;
+    EXPECT_EQ(crashes.find(report, first + 1), std::string::npos) << crashes;
 }
 
 }  // namespace
