@@ -20,6 +20,7 @@
 #include "meta/survey_controller.h"
 #include "net/app_storage.h"
 #include "net/services/utility_services.h"
+#include "net/vexo.h"
 #include "profile/profile_manager.h"
 #include "telemetry/app_telemetry.h"
 #include "ui/core/ui_manager.h"
@@ -42,6 +43,10 @@ struct StartUp : Testing::AppFixture {};
 TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn) {
     ASSERT_TRUE(LaunchToEntry());
     EXPECT_EQ(Seen("/auth/register"), 1);
+    // Once the balance is in, the lobby has the ladders, the friends list and the notifications.
+    EXPECT_NE(Game::Vexo()->LadderBoards(), nullptr);
+    EXPECT_NE(Game::Vexo()->FriendsList(), nullptr);
+    EXPECT_NE(Game::Vexo()->NotificationsBox(), nullptr);
     // The device registers with the identity kept in its data folder.
     std::string device = ReadFile(DataDir() / "device_id");
     device.erase(device.find_last_not_of("\n") + 1);
