@@ -105,7 +105,8 @@ TEST_F(SmallMotions, AScalerOnADisabledButtonIgnoresThePointer) {
 TEST_F(SmallMotions, AScalerShrinksOnlyWhileTheFingerIsDownOnIt) {
     files.Write("Held.yaml",
                 "RectTransform: {}\nButtonScaler: {downPointer: {EffectTime: 0.1, EndScale: [0.5, 0.5, 1]},"
-                " upPointer: {EffectTime: 0.1, EndScale: [1, 1, 1]}}\n");
+                " upPointer: {EffectTime: 0.1, EndScale: [1, 1, 1]},"
+                " additionalRectTransforms: [Extra]}\nExtra: {RectTransform: {}}\n");
     SceneObject* button = scene.Instantiate("Held");
     auto& scaler = *button->GetComponent<ButtonScaler>();
     PointerEventData event;
@@ -126,7 +127,16 @@ TEST_F(SmallMotions, AScalerShrinksOnlyWhileTheFingerIsDownOnIt) {
         (scaler.*s.step)(event);
         Run(0.3f);
         EXPECT_FLOAT_EQ(button->GetTransform().LocalScale().x, s.scale) << s.what;
+        EXPECT_FLOAT_EQ(button->Find("Extra")->GetTransform().LocalScale().x, s.scale) << s.what;
     }
+    // A reset stands the button up at once and cuts the shrink under way.
+    scaler.OnPointerDown(event);
+    Frames(2, Millis(40));
+    ASSERT_LT(button->GetTransform().LocalScale().x, 1);
+    scaler.ResetAnimation();
+    EXPECT_FLOAT_EQ(button->GetTransform().LocalScale().x, 1);
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(button->GetTransform().LocalScale().x, 1);
 }
 
 TEST_F(SmallMotions, AClickReleasedHalfwayShrinksInHalfTheTime) {
