@@ -98,6 +98,14 @@ TEST_F(SmallMotions, AScalerOnADisabledButtonIgnoresThePointer) {
     button->GetComponent<ButtonScaler>()->OnPointerDown(press);
     Run(0.5f);
     EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(0.5f, 0.5f, 1));
+    // Disabled while held, the finger passing back over it no longer shrinks it.
+    button->GetComponent<ButtonScaler>()->OnPointerExit(press);
+    Run(0.5f);
+    EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(1, 1, 1));
+    button->GetComponent<Button>()->SetInteractable(false);
+    button->GetComponent<ButtonScaler>()->OnPointerEnter(press);
+    Run(0.5f);
+    EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(1, 1, 1));
 }
 
 // Held, the button shrinks; the finger leaving it or lifting grows it back, and re-entering it
