@@ -90,22 +90,26 @@ TEST_F(SmallMotions, AScalerOnADisabledButtonIgnoresThePointer) {
                 "RectTransform: {}\nImage: {}\nButton: {interactable: false}\nButtonScaler: {button: ., downPointer: "
                 "{EffectTime: 0.1, EndScale: [0.5, 0.5, 1]}}\n");
     SceneObject* button = scene.Instantiate("Button");
+    auto& scaler = *button->GetComponent<ButtonScaler>();
     PointerEventData press;
-    button->GetComponent<ButtonScaler>()->OnPointerDown(press);
-    Run(0.5f);
-    EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(1, 1, 1));
-    button->GetComponent<Button>()->SetInteractable(true);
-    button->GetComponent<ButtonScaler>()->OnPointerDown(press);
-    Run(0.5f);
-    EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(0.5f, 0.5f, 1));
-    // Disabled while held, the finger passing back over it no longer shrinks it.
-    button->GetComponent<ButtonScaler>()->OnPointerExit(press);
-    Run(0.5f);
-    EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(1, 1, 1));
-    button->GetComponent<Button>()->SetInteractable(false);
-    button->GetComponent<ButtonScaler>()->OnPointerEnter(press);
-    Run(0.5f);
-    EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(1, 1, 1));
+    // Each step: the button's state, the pointer's call, the scale it settles at.
+    const struct {
+        bool interactable;
+        void (ButtonScaler::*call)(PointerEventData&);
+        float scale;
+    } steps[] = {
+        {false, &ButtonScaler::OnPointerDown, 1},
+        {true, &ButtonScaler::OnPointerDown, 0.5f},
+        {true, &ButtonScaler::OnPointerExit, 1},
+        // Disabled while held, the finger passing back over it no longer shrinks it.
+        {false, &ButtonScaler::OnPointerEnter, 1},
+    };
+    for (const auto& step : steps) {
+        button->GetComponent<Button>()->SetInteractable(step.interactable);
+        (scaler.*step.call)(press);
+        Run(0.5f);
+        EXPECT_EQ(button->GetTransform().LocalScale(), Vec3(step.scale, step.scale, 1)) << int(&step - steps);
+    }
 }
 
 // Held, the button shrinks; the finger leaving it or lifting grows it back, and re-entering it
