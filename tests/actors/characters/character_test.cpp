@@ -274,6 +274,12 @@ TEST(Character, EachChefReachesOnlyTheListedCellsOnItsSideOfAWall) {
         EXPECT_EQ(l.chefs->IsCellAvailable(1, cell), c.second) << c.at.x << "," << c.at.y;
         EXPECT_FALSE(l.chefs->IsCellAvailable(7, cell)) << "an unknown chef";
     }
+    // Without a path finder nobody reaches anything, and the last answer is forgotten.
+    Grid again = std::move(l.level->GetGrid());
+    l.level->SetGrid(std::move(again), nullptr);
+    l.chefs->InitCharacters(env);
+    EXPECT_FALSE(l.chefs->IsCellAvailable(0, *l.level->GetGrid().GetCell(0, 8)));
+    EXPECT_FALSE(l.chefs->IsCellAvailable(1, *l.level->GetGrid().GetCell(2, 6)));
 }
 
 // Emptying a chef's hands destroys only what they hold, and announces only that.

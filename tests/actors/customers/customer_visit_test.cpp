@@ -166,6 +166,23 @@ TEST(CustomerVisit, ANegativeWaitLastsWithoutEndAndSurvivesAdditionsAndRollbacks
     EXPECT_FLOAT_EQ(c.OrderWaitingProgress(), 1.0f);
 }
 
+TEST(CustomerVisit, TheOrderWaitIsTheConfiguredOneOfItsSizeAndOnlyANegativeOneIsEndless) {
+    struct Case {
+        std::int64_t wait1, wait2;
+        std::int32_t recipes;
+        std::int64_t expected;
+    };
+    for (const Case& c : {Case{10000, 20000, 1, 10000}, Case{10000, 20000, 2, 20000}, Case{10000, 20000, 3, 20000},
+                          Case{1, 5, 1, 1}, Case{0, 5, 1, 0}, Case{-1, 5, 1, Customers::EndlessWaitMs},
+                          Case{5, -1, 2, Customers::EndlessWaitMs}}) {
+        auto config = std::make_shared<Customers::CustomerConfig>();
+        config->set_wait_1_time(c.wait1);
+        config->set_wait_2_time(c.wait2);
+        const Customers::StatesInfo info(SvConfigGame::LevelCustomer{}, config, c.recipes);
+        EXPECT_EQ(info.GetOrderWaitTime(), c.expected) << c.wait1 << " " << c.wait2 << " " << c.recipes;
+    }
+}
+
 TEST(CustomerVisit, OnlyTheStateFoundAtAnUpdateRaisesItsEvents) {
     ActorsLevel l;
     l.Start(OneBurger);
@@ -249,15 +266,46 @@ TEST(CustomerVisit, AnOrderOfTwoIdenticalDishesNeedsTwoServesAndReportsEach) {
     EXPECT_NEAR(c.OrderWaitingProgress(), 0.75f, 1e-6);
     EXPECT_TRUE(c.CheckRecipe(SvConfigCommon::Burger, 0));
     EXPECT_FALSE(c.CheckRecipe(SvConfigCommon::ColaRecipe, 0));
+    const auto alreadyServed = [&l](std::uint32_t chef) {
+        return l.level->stats->GetWalletValue(chef, CharacterWalletField::AlreadyServedOrder);
+    };
+    EXPECT_EQ(alreadyServed(0), 0u) << "a dish never ordered is no dish served twice";
     c.GiveRecipe(SvConfigCommon::Burger, 7);
     EXPECT_TRUE(c.RecipeStates()[0].isdone());
     EXPECT_FALSE(c.RecipeStates()[1].isdone());
     l.Frame(10);
     EXPECT_EQ(got.size(), 1u);
+    EXPECT_TRUE(c.CheckRecipe(SvConfigCommon::Burger, 1));
+    EXPECT_EQ(alreadyServed(1), 0u) << "one burger is still wanted";
     c.GiveRecipe(SvConfigCommon::Burger, 7);
+    // Each offer of a dish the order holds only served counts once, for the chef who made it.
     EXPECT_FALSE(c.CheckRecipe(SvConfigCommon::Burger, 0));
+    EXPECT_FALSE(c.CheckRecipe(SvConfigCommon::Burger, 1));
+    EXPECT_FALSE(c.CheckRecipe(SvConfigCommon::Burger, 1));
+    EXPECT_EQ(alreadyServed(0), 1u);
+    EXPECT_EQ(alreadyServed(1), 2u);
     l.Frame(10);
     EXPECT_EQ(got, (std::vector<RecipeTypeID>{SvConfigCommon::Burger, SvConfigCommon::Burger}));
+}
+
+TEST(CustomerVisit, ACustomerSetUpAgainHoldsOnlyItsNewOrderAndOneWithoutAFlowStaysGreen) {
+    ActorsLevel l;
+    l.Start(OneBurger);
+    Customer& c = *l.First();
+    l.RunTo(10000);
+    ASSERT_TRUE(c.IsWaitingOrder());
+    const auto config = std::make_shared<const Customers::CustomerConfig>(*c.Config());
+    google::protobuf::RepeatedField<int> order;
+    order.Add(SvConfigCommon::ColaRecipe);
+    order.Add(SvConfigCommon::Burger);
+    c.Init(config, 5, 2, order, l.level->GetTimersBucket(), nullptr);
+    ASSERT_EQ(c.RecipeStates().size(), 2u);
+    EXPECT_EQ(c.RecipeStates()[0].typeid_(), SvConfigCommon::ColaRecipe);
+    EXPECT_EQ(c.RecipeStates()[1].typeid_(), SvConfigCommon::Burger);
+    EXPECT_FALSE(c.IsAnyRecipe(true));
+    // Its waiting timer still runs on the level's timers, but without a flow there is no wait to colour.
+    l.RunTo(25000);
+    EXPECT_EQ(c.GetWaitStatus(), WaitStatus::Green);
 }
 
 TEST(CustomerVisit, BowlDishesSendTheirBowlsToTheSeatWhenTheOrderIsComplete) {
