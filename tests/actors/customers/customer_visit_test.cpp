@@ -172,9 +172,9 @@ TEST(CustomerVisit, TheOrderWaitIsTheConfiguredOneOfItsSizeAndOnlyANegativeOneIs
         std::int32_t recipes;
         std::int64_t expected;
     };
-    for (const Case& c : {Case{10000, 20000, 1, 10000}, Case{10000, 20000, 2, 20000}, Case{10000, 20000, 3, 20000},
-                          Case{1, 5, 1, 1}, Case{0, 5, 1, 0}, Case{-1, 5, 1, Customers::EndlessWaitMs},
-                          Case{5, -1, 2, Customers::EndlessWaitMs}}) {
+    for (const Case& c :
+         {Case{10000, 20000, 1, 10000}, Case{10000, 20000, 2, 20000}, Case{10000, 20000, 3, 20000}, Case{1, 5, 1, 1},
+          Case{0, 5, 1, 0}, Case{-1, 5, 1, Customers::EndlessWaitMs}, Case{5, -1, 2, Customers::EndlessWaitMs}}) {
         auto config = std::make_shared<Customers::CustomerConfig>();
         config->set_wait_1_time(c.wait1);
         config->set_wait_2_time(c.wait2);
