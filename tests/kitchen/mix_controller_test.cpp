@@ -39,6 +39,12 @@ TEST(CachedRecipes, FindsTheRecipeVertexInEveryGraphAndRemembersTheLast) {
     EXPECT_EQ(recipes.GetRecipesTypeId(0, 15), SvConfigCommon::RecipeNone);
     EXPECT_EQ(recipes.GetGraphIndex(SvConfigCommon::Burger), 2);
     EXPECT_EQ(fixture.controller.GetGraphIndex(SvConfigCommon::Burger), &fixture.Graph(2));
+    EXPECT_EQ(fixture.controller.GetGraphIndex(3u), 2);
+    {
+        ExpectLogError missing("Don't find graph index by id 9");
+        EXPECT_EQ(fixture.controller.GetGraphIndex(9u), -1) << "no graph, not the first";
+        EXPECT_EQ(missing.Count(), 1);
+    }
     EXPECT_EQ(recipes.GetComponents(SvConfigCommon::Burger),
               (std::vector<ProductTypeID>{SvConfigCommon::Bread, SvConfigCommon::Meat}));
     EXPECT_TRUE(recipes.GetComponents(SvConfigCommon::HotdogKetchup).empty());

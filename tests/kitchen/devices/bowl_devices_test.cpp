@@ -57,6 +57,22 @@ TEST(BowlBoxDevice, HandsOutAndTakesBackSingleBowls) {
     EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.box));
 }
 
+// The box's count is part of its look: a bowl taken or brought back refreshes its view once.
+TEST(BowlBoxDevice, ItsViewIsRefreshedWhenItsCountChangesAndOnlyThen) {
+    BowlKitchen kitchen;
+    kitchen.Frame(16);
+    const int shown = kitchen.presenter.visualStates[kitchen.box.Uid()];
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[kitchen.box.Uid()], shown);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
+    kitchen.Frame(16);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[kitchen.box.Uid()], shown + 1);
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[kitchen.box.Uid()], shown + 2);
+}
+
 // A bowl box holds only bowls: given any other product it starts empty, and that product is gone.
 TEST(BowlBoxDevice, StartsEmptyWhenGivenAnythingButABowl) {
     BowlKitchen kitchen;

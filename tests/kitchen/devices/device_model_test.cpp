@@ -162,9 +162,37 @@ TEST(BaseDevice, TakingTheProductOutOfTheWareKeepsTheProcess) {
     std::vector<std::int32_t> wareProducts;
     TestCook& cook = kitchen.Cook();
     cooker.SetWareProductEvent.Add(cook, [&](std::int32_t, std::int32_t uid) { wareProducts.push_back(uid); });
+    std::vector<std::pair<std::int32_t, std::int32_t>> chosen;
+    cooker.SetWareAndCreateProcessEvent.Add(
+        cook, [&](std::int32_t device, std::int32_t uid) { chosen.emplace_back(device, uid); });
     pan->SetProduct(nullptr);
     EXPECT_EQ(cooker.ActiveProcess(), process);
     EXPECT_EQ(wareProducts, std::vector<std::int32_t>{INetEntity::NoUid});
+    BaseProduct* again = kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid);
+    pan->SetProduct(again);
+    EXPECT_EQ(chosen, (std::vector<std::pair<std::int32_t, std::int32_t>>{{cooker.Uid(), INetEntity::NoUid},
+                                                                          {cooker.Uid(), again->Uid()}}));
+}
+
+// The state record that decides a view's refresh is read from the device as it stands.
+TEST(BaseDeviceState, IsReadFromTheDeviceAsItStands) {
+    DeviceKitchen kitchen;
+    auto& box = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& oven = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
+    TestCook& cook = kitchen.Cook();
+    ASSERT_TRUE(kitchen.Use(cook, box));
+    ASSERT_TRUE(kitchen.Use(cook, oven));
+    BaseProduct* meat = oven.Product();
+    ASSERT_NE(meat, nullptr);
+    ASSERT_TRUE(oven.Timer().has_value());
+    const Devices::BaseDeviceState& state = oven.GetState();
+    EXPECT_EQ(state.productUid, meat->Uid());
+    ASSERT_TRUE(state.timer.has_value());
+    EXPECT_TRUE(Timers::Timer::IsSame(state.timer, oven.Timer()));
+    EXPECT_EQ(state.timer->endTime, oven.Timer()->endTime);
+    oven.SetProduct(nullptr);
+    EXPECT_EQ(oven.GetState().productUid, INetEntity::NoUid);
+    EXPECT_TRUE(Timers::Timer::IsSame(oven.GetState().timer, oven.Timer()));
 }
 
 TEST(BaseDeviceState, ComparesProductsByUidWaresByIdentityAndTimersWithoutTheirTimes) {
@@ -267,6 +295,21 @@ TEST(MixDevice, HoldsADishWhosePiecesFillEverySlot) {
     ASSERT_TRUE(kitchen.Use(cook, vanilla));
     EXPECT_TRUE(kitchen.device.CanHold(*cook.Product()));
     EXPECT_FALSE(kitchen.device.CanHold(*kitchen.Make(WaferCone)));
+    // A dish goes only onto an empty device: beside a cone it stays in the cook's hands.
+    BaseProduct* dish = cook.Product();
+    ASSERT_TRUE(kitchen.device.AddProduct(*kitchen.Make(WaferCone)));
+    EXPECT_FALSE(kitchen.device.TrySwap(cook, kitchen.Now()));
+    EXPECT_EQ(cook.Product(), dish);
+    EXPECT_EQ(kitchen.device.Products().size(), 1u);
+    MixKitchen empty;
+    TestCook& other = empty.Cook();
+    ASSERT_TRUE(empty.Use(other, empty.PlaceBox(WaferConeBox, {1, 0}, WaferCone)));
+    ASSERT_TRUE(empty.Use(other, empty.PlaceBox(VanillaIceCreamBox, {2, 0}, VanillaIceCream)));
+    BaseProduct* held = other.Product();
+    ASSERT_TRUE(empty.device.TrySwap(other, empty.Now()));
+    EXPECT_EQ(other.Product(), nullptr);
+    ASSERT_EQ(empty.device.Products().size(), 1u);
+    EXPECT_EQ(empty.device.Products().front().Get(), held);
 }
 
 }  // namespace

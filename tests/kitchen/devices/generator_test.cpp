@@ -86,7 +86,12 @@ TEST(GeneratorDevice, OffersOneProductPerGenerationTime) {
 
     BaseProduct* offered = kitchen.generator.Product();
     BaseProduct* waiting = kitchen.generator.NextProduct();
+    std::vector<BaseProduct*> changed;
+    kitchen.generator.NextProductChangedEvent.Add(kitchen.cook, [&](BaseProduct& p) { changed.push_back(&p); });
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.generator));
+    ASSERT_NE(kitchen.generator.NextProduct(), nullptr);
+    EXPECT_EQ(changed, std::vector<BaseProduct*>{kitchen.generator.NextProduct()});
+    EXPECT_TRUE(kitchen.generator.NextProduct()->IsVisible());
     EXPECT_EQ(kitchen.cook.Product(), offered);
     EXPECT_EQ(kitchen.generator.Product(), waiting);
     EXPECT_FALSE(kitchen.generator.IsProductReady());

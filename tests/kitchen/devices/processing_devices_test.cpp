@@ -167,6 +167,20 @@ TEST(DispenserDevice, FillsACupWheneverItIsEmpty) {
     EXPECT_FALSE(kitchen.Use(other, kitchen.cola));
 }
 
+// A filled cup is not handed over for something no process of the machine takes.
+TEST(DispenserDevice, ACookHoldingWhatNoProcessTakesKeepsIt) {
+    Drinks kitchen;
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    kitchen.Run(4000);
+    BaseProduct* cup = kitchen.cola.Product();
+    ASSERT_NE(cup, nullptr);
+    BaseProduct* bread = kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid);
+    kitchen.cook.SetProduct(bread);
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.cola));
+    EXPECT_EQ(kitchen.cook.Product(), bread);
+    EXPECT_EQ(kitchen.cola.Product(), cup);
+}
+
 // Without auto-run a cook with free hands asks for the cup; a creating process with inputs never
 // answers that request.
 TEST(DispenserDevice, MakesACupOnRequestOnlyFromAProcessWithoutInputs) {
