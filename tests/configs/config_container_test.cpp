@@ -35,6 +35,12 @@ TEST(ConfigContainer, AnEntityIsFoundOnlyOnceItsKindWasLoadedOrReceived) {
         ExpectLogError missing("Can't find config by type");
         EXPECT_EQ(container.GetConfig<KitchenConfigEntity>(), nullptr);
         EXPECT_EQ(missing.Count(), 1);
+        std::string named;
+        for (const LogRecord& record : Testing::CapturedLogs())
+            for (const LogField& field : record.fields)
+                if (record.message == "Can't find config by type" && field.name == "t")
+                    named = LogValueText(field.value);
+        EXPECT_EQ(named, "Zestory::Configs::KitchenConfigEntity") << "the type is named as the code names it";
     }
     EXPECT_TRUE(container.IsRegistered(KitchensKind));
     const auto& kitchens = Apply<KitchenConfigEntity>(container, KitchensKind, R"(Kitchens { ID: 2 Name: "burger" })");

@@ -2,7 +2,9 @@
 
 #include "config_text.h"
 #include "configs/booster_configs.h"
+#include "configs/bot_configs.h"
 #include "configs/economy_configs.h"
+#include "configs/kitchen_configs.h"
 #include "configs/progression_configs.h"
 #include "support/log_guard.h"
 
@@ -21,6 +23,39 @@ TEST(ExchangeRatesConfig, TheFirstRateOfATypeCountsAndAMissingOneIsMinusOne) {
     EXPECT_EQ(rates->GetRateValue(SvConfigCommon::ExchangeTypeGemToGold), 40.0);
     ExpectLogError missing("Can't find exhange type");
     EXPECT_EQ(EntityFrom<ExchangeRatesConfigEntity>("")->GetRateValue(SvConfigCommon::ExchangeTypeGemToGold), -1.0);
+}
+
+// A balance read again (the server's after the one built in) answers from the new message only: no
+// index keeps an entry of the old one.
+TEST(ConfigEntities, AnEntityUpdatedAgainAnswersFromTheNewMessageOnly) {
+    using Testing::MessageFor;
+    const auto skins = EntityFrom<SkinsConfigEntity>("Tiers { ID: 1 Skins { SkinID: SkinIDGirlGinger AvatarID: 10 } }");
+    skins->UpdateConfig(MessageFor(*skins, "Tiers { ID: 1 Skins { SkinID: SkinIDBoyHipster AvatarID: 13 } }"));
+    ASSERT_EQ(skins->AllSkins().size(), 1u);
+    EXPECT_EQ(skins->AllSkins()[0]->avatarid(), 13u);
+
+    const auto areas = EntityFrom<BotAreasConfigEntity>("Areas { AreaID: 3 Zones { } } Areas { AreaID: 4 }");
+    areas->UpdateConfig(MessageFor(*areas, "Areas { AreaID: 3 Zones { } Zones { } }"));
+    ASSERT_NE(areas->GetArea(3), nullptr);
+    EXPECT_EQ(areas->GetArea(3)->zones_size(), 2);
+    EXPECT_EQ(areas->GetArea(4), nullptr);
+
+    const auto shop = EntityFrom<ShopConfigEntity>(R"(InternalLotTypes { LotTypeID: "old" Reward {
+        Skins { SkinID: SkinIDGirlGinger } ActiveBoosters { BoosterID: 5 Count: 3 } PassiveBoosters { BoosterID: 6 Count: 1 } } })");
+    shop->UpdateConfig(MessageFor(*shop, R"(InternalLotTypes { LotTypeID: "new" Reward {
+        Skins { SkinID: SkinIDGirlGinger } PassiveBoosters { BoosterID: 7 Count: 2 } } })"));
+    ASSERT_NE(shop->GetSkinLotType(SvConfigCommon::SkinIDGirlGinger), nullptr);
+    EXPECT_EQ(shop->GetSkinLotType(SvConfigCommon::SkinIDGirlGinger)->lottypeid(), "new");
+    EXPECT_EQ(shop->GetBoosterLot(5, true), nullptr);
+    EXPECT_EQ(shop->GetBoosterLot(6, false), nullptr);
+    EXPECT_EQ(shop->GetBoosterCount(7, false), 2u);
+
+    const auto environments = EntityFrom<EnvironmentConfigEntity>(
+        "Environments { EnvironmentID: 2 Devices { DeviceTypeID: Cooker Position { x: 1 y: 0 } } }");
+    environments->UpdateConfig(MessageFor(
+        *environments, "Environments { EnvironmentID: 2 Devices { DeviceTypeID: Grill Position { x: 1 y: 0 } } }"));
+    ASSERT_NE(environments->GetDeviceInfo(2, 1, 0), nullptr);
+    EXPECT_EQ(environments->GetDeviceInfo(2, 1, 0)->devicetypeid(), SvConfigCommon::Grill);
 }
 
 TEST(ShopConfig, IndexesSkinsByTheirFirstItemAndBoostersByTheirLast) {

@@ -123,6 +123,14 @@ TEST(MatchPoints, EachTaskCountsItsWholeUnits) {
         EXPECT_EQ(points.CoinsBonusPoints, c.coins) << c.tasks;
         EXPECT_EQ(points.CustomersBonusPoints, c.customers) << c.tasks;
     }
+    // The gold left caps the coins counted only when it is below the customers' money.
+    SvConfigGame::Activity coins;
+    ASSERT_TRUE(
+        google::protobuf::TextFormat::ParseFromString("Tasks { ID: EventTaskEarnCoins Data { Progress: 1 } }", &coins));
+    for (const auto& [left, counted] : {std::pair{40u, 45u + 12u}, {39u, 39u + 12u}, {41u, 45u + 12u}}) {
+        match.remainingGold = left;
+        EXPECT_EQ(ActivityProgressPoints(coins, match).CoinsBonusPoints, counted) << left;
+    }
 }
 
 }  // namespace

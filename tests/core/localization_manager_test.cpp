@@ -41,6 +41,15 @@ TEST_F(GameTexts, TheShorthandReadsTheGamesTexts) {
     EXPECT_EQ(LocalizedText("order", {"x", "y"}), "y-x-y");
 }
 
+// A manager placed in the scene (by its template) is the instance as soon as it is made.
+TEST_F(GameTexts, AManagerPlacedInTheSceneIsTheInstanceAtOnce) {
+    ASSERT_FALSE(LocalizationManager::HasInstance());
+    auto& placed = scene.CreateObject("Texts").AddComponent<LocalizationManager>();
+    EXPECT_TRUE(LocalizationManager::HasInstance());
+    EXPECT_EQ(LocalizationManager::Instance(), &placed);
+    EXPECT_EQ(placed.Get("twice"), "new");
+}
+
 TEST_F(GameTexts, WithoutAnEntryForNoKeyTheEmptyKeyReadsAsItsName) {
     files.Write("en.json", R"({"strings": []})");
     EXPECT_EQ(Texts().Get(""), "#no_key");
@@ -68,8 +77,9 @@ TEST_F(GameTexts, CountdownsUseTheLargestUnits) {
     const std::int64_t second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
     for (const Case& c :
          {Case{minute - 1, "59s"}, Case{minute, "1m 0s"}, Case{2 * minute - second, "1m 59s"}, Case{hour, "1h 0m"},
-          Case{2 * hour - second, "1h 59m"}, Case{day - second, "23h 59m"}, Case{day, "1d 0h"},
-          Case{day + hour + minute + second, "1d 1h"}, Case{2 * day - second, "1d 23h"}, Case{-1500, "-1s"}})
+          Case{2 * hour - second, "1h 59m"}, Case{hour + minute, "1h 1m"}, Case{5 * hour + 2 * minute, "5h 2m"},
+          Case{day - second, "23h 59m"}, Case{day, "1d 0h"}, Case{day + hour + minute + second, "1d 1h"},
+          Case{2 * day - second, "1d 23h"}, Case{-1500, "-1s"}})
         EXPECT_EQ(Texts().GetCommonCountdown(c.ms), c.text) << c.ms;
 }
 

@@ -867,9 +867,14 @@ TEST_F(Economy, NamesAreCheckedAndMadeUnique) {
     };
     std::string tooLong(70, 'a');
     tooLong.append(1, '|').append(4, '1');
+    // The full name's limits: 4 to 64 characters, the suffix's bar and digits included.
+    std::string longest(59, 'a'), pastLongest(60, 'a');
+    longest.append("|1234");
+    pastLongest.append("|1234");
     const Case cases[] = {
-        {"Chef Ana|1234", 200}, {"Chef  Ana|1234", 641}, {"Ana", 400},
-        {"Chef|12a4", 641},     {"Chef-Ana|1234", 641},  {tooLong.c_str(), 400},
+        {longest.c_str(), 200}, {pastLongest.c_str(), 400}, {"a|12", 641}, {"|12", 400},
+        {"Chef Ana|1234", 200}, {"Chef  Ana|1234", 641},    {"Ana", 400},  {"Chef|12a4", 641},
+        {"Chef-Ana|1234", 641}, {tooLong.c_str(), 400},
     };
     for (const Case& c : cases) {
         profiles::ChangeNameRequest request;

@@ -521,8 +521,10 @@ TEST_F(Friends, BoardOverviewListsTheBoardBestFirstWithTheAskersOwnRow) {
     EXPECT_EQ(none.records_size(), 2);
     EXPECT_FALSE(none.has_me());
 
-    request.set_limit(5);
-    EXPECT_EQ(Post<ratings::GetBoardOverviewResponse>(ann, "/ratings/GetBoardOverview", request), 400);
+    for (const auto& [limit, status] : {std::pair{5u, 400}, {9u, 400}, {10u, 200}, {101u, 400}}) {
+        request.set_limit(limit);
+        EXPECT_EQ(Post<ratings::GetBoardOverviewResponse>(ann, "/ratings/GetBoardOverview", request), status) << limit;
+    }
     request.set_limit(100);
     request.set_boardid("short");
     EXPECT_EQ(Post<ratings::GetBoardOverviewResponse>(ann, "/ratings/GetBoardOverview", request), 400);

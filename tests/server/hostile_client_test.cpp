@@ -310,6 +310,29 @@ TEST_F(HostileClient, RequestsRefusedByTheHundredWriteAFewLinesNotOneEach) {
     }
 }
 
+// Under a long flood the warning comes back at every thousandth refusal, with the count so far and
+// the field that held the text.
+TEST_F(HostileClient, AFloodOfTextThatIsNotUtf8IsWarnedOfAtEveryThousandth) {
+    const std::size_t before = CapturedLogs().size();
+    for (int i = 0; i < 2000; ++i)
+        GOOGLE_LOG(ERROR) << "String field 'name' contains invalid UTF-8 data when parsing a protocol buffer.";
+    const std::vector<LogRecord> logs = CapturedLogs();
+    std::vector<std::int64_t> counts;
+    for (std::size_t i = before; i < logs.size(); ++i) {
+        if (logs[i].message != "requests refused for text that is invalid UTF-8") continue;
+        std::string field;
+        for (const LogField& f : logs[i].fields) {
+            if (f.name == "count") counts.push_back(std::get<std::int64_t>(f.value));
+            if (f.name == "field") field = std::get<std::string>(f.value);
+        }
+        EXPECT_EQ(field, "name");
+    }
+    std::erase(counts, 1);  // the very first refusal, when this is the program's first flood
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[0] % 1000, 0);
+    EXPECT_EQ(counts[1] - counts[0], 1000);
+}
+
 // The protocol library's other complaints keep their level in our log: only the one about a
 // sender's text is lowered to a warning of our own.
 TEST_F(HostileClient, TheProtocolLibrarysOtherComplaintsKeepTheirLevel) {

@@ -107,6 +107,11 @@ TEST(PlayerProgress, AnActivityIsListedCompletedOnceWhenItsWholeChainIsWon) {
     EXPECT_EQ(listed(22, 2), 0) << "another run";
     CompleteLevel(game, 5, empty, 0, 601, 5);
     EXPECT_EQ(listed(31, 0), 0);
+    config_game::Activity single;
+    single.set_id(41);
+    single.mutable_levels()->add_levels(701);
+    CompleteLevel(game, 6, single, 0, 701, 5);
+    EXPECT_EQ(listed(41, 0), 1) << "a chain of one level is whole once that level is won";
 }
 
 // Counts near the top of their range stay there instead of wrapping round to small numbers.

@@ -136,6 +136,11 @@ TEST(RewardsDue, EachRewardIsRefusedJustShortOfItsThresholdAndPaidAtAndAboveIt) 
                 EXPECT_EQ(due->id(), rule.claim.rewardId) << rule.name;
             }
             if (delta != 0) continue;
+            if (rule.claim.source == RewardSource::RewardSourceFakeActivityLadder) {
+                RewardClaim grouped = rule.claim;
+                grouped.groupId = 1;
+                EXPECT_FALSE(DueReward(game, grouped, configs, value)) << "the offline ladder has no groups";
+            }
             // Taken once, never again; nor from another source or group.
             RecordTakenReward(game, rule.claim, configs, value);
             EXPECT_FALSE(DueReward(game, rule.claim, configs, value)) << rule.name << " taken";
