@@ -97,6 +97,64 @@ TEST(SkinVisuals, ARarityFindsItsOwnVisualAndAMissingOneIsNamedInAWarning) {
     EXPECT_EQ(LogValueText(type->value), "Mystic");
 }
 
+// The wardrobe's and the bank's pictures: each skin, chest and tier answers its own entry's, the first of
+// several; one without an entry has none.
+TEST(SkinVisuals, EachSkinChestAndTierShowsItsOwnPictures) {
+    SkinConfigDB skins;
+    const auto ginger = std::make_shared<Sprite>(std::make_shared<Texture>());
+    const auto gingerFigure = NewSprite(), pretty = NewSprite();
+    skins.skinTextureViews = {{SvConfigCommon::SkinIDGirlGinger, ginger, gingerFigure},
+                              {SvConfigCommon::SkinIDBoyPretty, pretty, nullptr},
+                              {SvConfigCommon::SkinIDGirlGinger, NewSprite(), NewSprite()}};
+    const auto lobby = std::make_shared<Texture>(), tutorial = std::make_shared<Texture>();
+    skins.boxTextureViews = {{SvConfigCommon::ChestTypeLobby, lobby},
+                             {SvConfigCommon::ChestTypeTutorial, tutorial},
+                             {SvConfigCommon::ChestTypeLobby, std::make_shared<Texture>()}};
+    const auto tierOne = std::make_shared<Texture>(), tierTwo = std::make_shared<Texture>();
+    skins.skinTierViews = {{1, tierOne}, {2, tierTwo}, {1, std::make_shared<Texture>()}};
+
+    EXPECT_EQ(skins.GetSkinSprite(SvConfigCommon::SkinIDGirlGinger), ginger);
+    EXPECT_EQ(skins.GetCharacterSprite(SvConfigCommon::SkinIDGirlGinger), gingerFigure);
+    EXPECT_EQ(skins.GetSkinTexture(SvConfigCommon::SkinIDGirlGinger), ginger->texture);
+    EXPECT_NE(ginger->texture, nullptr);
+    EXPECT_EQ(skins.GetSkinSprite(SvConfigCommon::SkinIDBoyPretty), pretty);
+    EXPECT_EQ(skins.GetCharacterSprite(SvConfigCommon::SkinIDBoyPretty), nullptr);
+    EXPECT_EQ(skins.GetSkinTexture(SvConfigCommon::SkinIDBoyPretty), nullptr);
+    EXPECT_EQ(skins.GetSkinSprite(SvConfigCommon::SkinIDBoyHelper), nullptr);
+    EXPECT_EQ(skins.GetCharacterSprite(SvConfigCommon::SkinIDBoyHelper), nullptr);
+    EXPECT_EQ(skins.GetSkinTexture(SvConfigCommon::SkinIDBoyHelper), nullptr);
+
+    EXPECT_EQ(skins.GetBoxTexture(SvConfigCommon::ChestTypeLobby), lobby);
+    EXPECT_EQ(skins.GetBoxTexture(SvConfigCommon::ChestTypeTutorial), tutorial);
+    EXPECT_EQ(skins.GetBoxTexture(SvConfigCommon::ChestTypeShowStudio), nullptr);
+    EXPECT_EQ(skins.GetTierTexture(1), tierOne);
+    EXPECT_EQ(skins.GetTierTexture(2), tierTwo);
+    EXPECT_EQ(skins.GetTierTexture(0), nullptr);
+    EXPECT_EQ(skins.GetTierTexture(3), nullptr);
+}
+
+// A map banner and a dish picture are the first entry's of their name; a missing one shows nothing.
+TEST(EventVisuals, ABannerAndADishFindTheirFirstEntry) {
+    EventsConfig events;
+    const auto big = NewSprite(), small = NewSprite();
+    events.banners = {{"halloween", big, small}, {"spring", NewSprite(), nullptr}, {"halloween", NewSprite(), nullptr}};
+    const auto banner = events.GetBanner("halloween");
+    EXPECT_EQ(banner.BannerName, "halloween");
+    EXPECT_EQ(banner.MapBanner, big);
+    EXPECT_EQ(banner.MapBannerSmall, small);
+    const auto missing = events.GetBanner("winter");
+    EXPECT_EQ(missing.MapBanner, nullptr);
+    EXPECT_EQ(missing.MapBannerSmall, nullptr);
+
+    RecipeConfigDB recipes;
+    const auto burger = NewSprite();
+    recipes.recipesViews = {{NewSprite(), SvConfigCommon::RecipeTypeID(2)},
+                            {burger, SvConfigCommon::RecipeTypeID(1)},
+                            {NewSprite(), SvConfigCommon::RecipeTypeID(1)}};
+    EXPECT_EQ(recipes.GetSprite(SvConfigCommon::RecipeTypeID(1)), burger);
+    EXPECT_EQ(recipes.GetSprite(SvConfigCommon::RecipeTypeID(3)), nullptr);
+}
+
 // A device's and a product's picture for a grade is that grade's own; a grade without one has none.
 TEST(KitchenVisuals, EachGradeShowsItsOwnPicture) {
     const auto zero = NewSprite(), one = NewSprite(), two = NewSprite();

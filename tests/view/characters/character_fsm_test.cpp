@@ -126,6 +126,42 @@ layers:
     EXPECT_EQ(refusing.GetLayerWeight(2), 0.5f) << "no other layer";
 }
 
+// Once no refusal runs, a state that carries the fade takes the upper body's layer from where it
+// stood down to silence, linearly over its lerp time; while a refusal still plays it waits.
+TEST_F(CharacterFsmTest, TheRefusalsLayerFadesOutOnceNoRefusalRuns) {
+    files.Write("Anim/Fade.yaml", R"(asset: AnimatorController
+parameters: {Reject: Trigger, Walk: Trigger}
+layers:
+  - default: Idle
+    states:
+      Idle: {clip: Anim/Clip, transitions: [{to: Walk, when: [Walk]}]}
+      Walk: {clip: Anim/Clip, behaviours: [CharacterDefaultBehaviour]}
+  - weight: 0
+    default: Empty
+    states:
+      Empty: {transitions: [{to: Reject, when: [Reject]}]}
+      Reject: {clip: Anim/Clip, behaviours: [CharacterRejectBehaviour], transitions: [{to: Empty, exitTime: 1}]}
+)");
+    animator->controller = resources.Load<AnimatorController>("Anim/Fade");
+    animator->Rebind();
+    Frames(1, Millis(50));
+    animator->SetTrigger("Reject");
+    Frames(2, Millis(50));
+    ASSERT_EQ(animator->GetLayerWeight(1), 1);
+    animator->SetTrigger("Walk");  // the fade starts while the refusal still plays
+    Frames(6, Millis(50));
+    EXPECT_EQ(animator->GetLayerWeight(1), 1) << "held while the refusal runs";
+    std::vector<float> weights;
+    for (int i = 0; i < 12 && weights.size() < 8; ++i) {
+        Frames(1, Millis(50));
+        const float w = animator->GetLayerWeight(1);
+        if (w < 1 || !weights.empty()) weights.push_back(w);
+    }
+    const float expected[] = {5 / 6.f, 4 / 6.f, 3 / 6.f, 2 / 6.f, 1 / 6.f, 0, 0, 0};
+    ASSERT_EQ(weights.size(), std::size(expected));
+    for (std::size_t i = 0; i < weights.size(); ++i) EXPECT_NEAR(weights[i], expected[i], 1e-4f) << i;
+}
+
 TEST_F(CharacterFsmTest, TheFinishActionRunsOnceWhenTheFinishClipHasLeftByItself) {
     Step();
     int done = 0;

@@ -135,6 +135,64 @@ TEST_F(CustomerFsmTest, AZoneNeverDrawsTheSameIdleTwiceInARow) {
     }
 }
 
+// Each gesture draws its variant from its own record of the figure's weights: a record that gives all
+// its weight to one variant always shows that one. A leaving customer walks sad with a dish still
+// owed and happy when served; it claps only when fully served.
+TEST_F(CustomerFsmTest, EachVariantFollowsItsOwnRecordOfWeights) {
+    files.Write("T/Weights.yaml", R"(asset: CustomerConfigFSM
+walkWights: {walkWeight: 1, walkVarWeight: 0}
+greenZoneWights: {idleWeight: 0, idleVarWeight: 0, lookAroundWeight: 0, confusedWeight: 1}
+yellowZoneWights: {idleWeight: 0, idleVarWeight: 0, lookAroundWeight: 1, clockWeight: 0}
+redZoneWights: {idleWeight: 0, idleVarWeight: 1, lookAroundWeight: 0, angryWeight: 0, angryVarWeight: 0}
+angryWights: {angryWeight: 1, angryVarWeight: 0}
+moveOutWights: {angryWeight: 0, angryVarWeight: 1}
+)");
+    files.Write("T/Weighed.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/Weights}\n");
+    SceneObject& rig = *scene.Instantiate("T/Weighed");
+    Animator& weighed = *rig.GetComponent<Animator>();
+    CustomerFSM& machine = *rig.GetComponent<CustomerFSM>();
+    machine.Initialize(customer);
+    CustomerFSMData data;
+    const auto enter = [&](S state, const char* variant) {
+        machine.GetState(state)->OnStateEnter(customer, data);
+        return weighed.GetInteger(variant);
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(enter(S::Walk, "WalkVariant"), 0) << "walk";
+        EXPECT_EQ(enter(S::IdleInGreenZone, "IdleGreenVariant"), 3) << "green, then its next";
+        EXPECT_EQ(machine.GetState<CustomerStateIdleInGreenZone>()->ChooseVariant(), 0);
+        EXPECT_EQ(enter(S::IdleInYellowZone, "IdleYellowVariant"), 2) << "yellow, then its next";
+        EXPECT_EQ(machine.GetState<CustomerStateIdleInYellowZone>()->ChooseVariant(), 3);
+        EXPECT_EQ(enter(S::IdleInRedZone, "IdleRedVariant"), 1) << "red, then its next";
+        EXPECT_EQ(machine.GetState<CustomerStateIdleInRedZone>()->ChooseVariant(), 2);
+        EXPECT_EQ(enter(S::MoveOut, "MoveOutVariant"), 2) << "an angry leave of one not served";
+    }
+    Seat(SvMessages::CustomerStateSeatExitMoving);
+    EXPECT_EQ(enter(S::Walk, "WalkVariant"), 3) << "sad";
+    customer.GiveRecipe(SvConfigCommon::Burger, 5);
+    EXPECT_EQ(enter(S::Walk, "WalkVariant"), 3) << "one dish still owed";
+    EXPECT_EQ(enter(S::MoveOut, "MoveOutVariant"), 2);
+    customer.GiveRecipe(SvConfigCommon::Burger, 5);
+    EXPECT_EQ(enter(S::Walk, "WalkVariant"), 2) << "happy";
+    EXPECT_EQ(enter(S::MoveOut, "MoveOutVariant"), 0) << "claps";
+}
+
+// A figure returned to the pool mid-wait keeps no gesture waiting in its animator: taken again it
+// walks in, not straight into the last customer's idle.
+TEST_F(CustomerFsmTest, AResetFigureKeepsNoTriggerOfItsLastCustomer) {
+    const S states[] = {S::IdleInGreenZone, S::IdleInYellowZone, S::IdleInRedZone, S::Angry,
+                        S::Clock,           S::WaveHand,         S::Nod,           S::MoveOut,
+                        S::Loyal,           S::FinishHappy};
+    CustomerFSMData data;
+    for (S state : states) {
+        auto* s = fsm->GetState(state);
+        s->OnStateEnter(customer, data);
+        ASSERT_TRUE(animator->GetBool(s->trigger)) << s->trigger;
+        fsm->Reset();
+        EXPECT_FALSE(animator->GetBool(s->trigger)) << s->trigger;
+    }
+}
+
 // Each zone of a waiting customer has its own look, reached through its gesture, whatever zone the
 // customer was restored in.
 TEST_F(CustomerFsmTest, AWaitingCustomerLooksAsItsZoneAndPassesThroughClockAndAnger) {
@@ -244,6 +302,43 @@ TEST_F(CustomerFsmTest, AFigureWalksInPacedByItsCustomersTimer) {
     customer.State = SvMessages::CustomerStateOrderThinking;
     view.UpdateView(customer, 750);
     EXPECT_NEAR(view.GetTransform().Position().x, 5.f, 1e-3f) << "seated, the walk's timer moves it no more";
+}
+
+// A walking figure turns, at its customer's turning speed, to face where its path goes.
+TEST_F(CustomerFsmTest, AWalkingFigureTurnsToWhereItsPathGoes) {
+    struct StraightQueue : FixedQueue {
+        std::vector<Vec3> path{{10, 0, 0}};
+        const std::vector<Vec3>* GetEntrySeatPath(const Cell&, Vec3) override { return &path; }
+    } queue;
+    Testing::DeviceKitchen kitchen;
+    std::vector<std::unique_ptr<Customer>> walkers;
+    // The figure of a customer turning at that speed, a tenth of a second into its walk.
+    const auto walkFor = [&](float degreesPerSecond, int seatX) -> Transform& {
+        auto config = std::make_shared<Customers::CustomerConfig>();
+        config->set_character_angular_speed(degreesPerSecond);
+        Customer& walker = *walkers.emplace_back(std::make_unique<Customer>(entities, nullptr));
+        google::protobuf::RepeatedField<int> order;
+        order.Add(SvConfigCommon::Burger);
+        walker.Init(config, std::int32_t(10 + seatX), 1, order, timers, std::make_unique<SetFlow>());
+        walker.SetSeat(&kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {seatX, 0}));
+        walker.State = SvMessages::CustomerStateEntrySeatMoving;
+        Timers::Timer walk;
+        walk.type = Timers::TimerType::CustomerEntrySeatMoving;
+        walk.endTime = 1000;
+        walk.entityID = walker.Uid();
+        walker.Timer = walk;
+        auto& view = scene.CreateObject("Walker").AddComponent<CustomerView>();
+        view.Init(walker, queue);
+        view.StartEntryWalk(walker, Timers::TimerType::CustomerEntrySeatMoving);
+        view.UpdateView(walker, 0);  // the first step of the walk sets the heading
+        Frames(1, Millis(100));
+        view.UpdateView(walker, 100);
+        return view.GetTransform();
+    };
+    const Quat start = LookRotation(-Axis::Forward);
+    EXPECT_NEAR(Angle(start, walkFor(90, 2).Rotation()), 9, 0.5f) << "a tenth of a second at 90 degrees a second";
+    const Vec3 facing = walkFor(100'000, 4).Rotation() * Axis::Forward;
+    EXPECT_NEAR(facing.x, 1, 1e-3f) << "faces along the path";
 }
 
 // A customer that starts to leave keeps its figure for three seconds from that moment, however

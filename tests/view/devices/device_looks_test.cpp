@@ -113,8 +113,9 @@ layers:
       - {to: FillStart, when: [FillStart]}
       - {to: FillEnd, when: [FillEnd]}
       - {to: FillPrepare, when: [FillPrepare]}
-    states: {Default: {}, FillStart: {}, FillEnd: {}, FillPrepare: {}}
+    states: {Default: {}, FillStart: {clip: Anim/Second}, FillEnd: {clip: Anim/Second}, FillPrepare: {clip: Anim/Second}}
 )");
+        files.Write("Anim/Second.yaml", "asset: AnimationClip\nlength: 1\n");
         files.Write("Fx/Pour.yaml", "ParticleSystem: {playOnAwake: false, looping: true, rate: 10}\n");
         files.Write("T/ChocoToppingDispenser_0.yaml",
                     Device("DispenserView", "deviceAnimator: .",
@@ -1023,9 +1024,54 @@ TEST_F(DeviceLooks, EachDispenserShowsItsTapsStateForEveryPlaceRunAndTake) {
         // The drink machine's handle and stream follow its tap.
         std::vector<const char*> parts{tap};
         if (!c.sauce) parts.insert(parts.end(), {"Handle", "Stream"});
-        for (const char* part : parts)
+        for (const char* part : parts) {
             EXPECT_EQ(StateOf(view, part), c.look) << (c.sauce ? "sauce " : "drink ") << part << " " << c.steps;
+            const float played =
+                view.Object().Find(part)->GetComponent<Animator>()->GetCurrentStateInfo(0).normalizedTime;
+            EXPECT_LT(played, 0.2f) << "each part's clip starts from its beginning: " << part << " " << c.steps;
+        }
         EXPECT_EQ(fx && fx->IsPlaying(), c.pours) << (c.sauce ? "sauce " : "drink ") << c.steps;
+    }
+}
+
+// Two changes of a sauce bottle in one frame show the later at once, with no frame of the earlier.
+TEST_F(DeviceLooks, ASauceBottleChangedTwiceInAFrameShowsTheLaterAtOnce) {
+    struct Case {
+        bool running;  // the bottle pours before the two changes, else it waits over a product
+        std::function<void(DispenserView&, std::int32_t)> changes;
+        const char* look;
+    };
+    const Case cases[] = {
+        {false,
+         [](DispenserView& v, std::int32_t uid) {
+             v.OnSetProduct(uid, -1, nullptr);
+             v.OnSetProduct(uid, 901, nullptr);
+         },
+         "FillPrepare"},
+        {false,
+         [](DispenserView& v, std::int32_t) {
+             v.OnRunProcess(true, false);
+             v.OnRunProcess(false, false);
+         },
+         "FillPrepare"},
+        {true,
+         [](DispenserView& v, std::int32_t) {
+             v.OnRunProcess(false, false);
+             v.OnRunProcess(true, false);
+         },
+         "FillStart"},
+    };
+    int column = 0;
+    for (const Case& c : cases) {
+        auto& device = kitchen.Place<DispenserAdderDevice>(ChocoToppingDispenser, {column++, 5});
+        auto& view = ViewOf<DispenserView>(device);
+        view.OnSetProduct(device.Uid(), 901, nullptr);
+        if (c.running) view.OnRunProcess(true, false);
+        Frames(2);
+        c.changes(view, device.Uid());
+        EXPECT_EQ(StateOf(view, "Bottle"), c.look) << column;
+        Frames(2);
+        EXPECT_EQ(StateOf(view, "Bottle"), c.look) << column;
     }
 }
 

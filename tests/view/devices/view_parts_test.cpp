@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/actors_fixture.h"
 #include "engine/animation/clip_player.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
@@ -14,6 +15,7 @@
 #include "kitchen/devices/slicing_table_device.h"
 #include "level/grid/cell.h"
 #include "support/log_guard.h"
+#include "view/base/actors_view_presenter.h"
 #include "view/base/enum_names.h"
 #include "view/characters/character_preview.h"
 #include "view/characters/character_view.h"
@@ -331,6 +333,34 @@ TEST_F(ViewPartsTest, ADevicePreviewWithoutADeviceViewIsNamedAndLeavesNothing) {
     EXPECT_FALSE(preview->CanHandleClicks);
 }
 
+// A device holds a dripping pan and a grill grid at their own anchors when its template has them,
+// and everything else, or those two without their anchor, at its product holder.
+TEST_F(ViewPartsTest, ADeviceHoldsEachWareAtItsOwnAnchor) {
+    files.Write("T/Grill.yaml", Testing::DeviceTemplate("BoxView", "drippingpanHolder: Drip, grillGridHolder: Grid",
+                                                        "Drip: {}\nGrid: {}\n"));
+    files.Write("T/Plain.yaml", Testing::DeviceTemplate("BoxView"));
+    auto& grill = Make<DeviceViewAbstract>("T/Grill");
+    auto& plain = Make<DeviceViewAbstract>("T/Plain");
+    auto& plate = Make<ProductViewAbstract>("T/Plate");
+    const auto ware = [this](SvConfigCommon::WareTypeID type) -> View* {
+        auto& pan = Make<FryingWareView>("T/Pan");
+        pan.WareTypeId = type;
+        return &pan;
+    };
+    const struct {
+        View* held;
+        const char* atGrill;
+    } cases[] = {{ware(SvConfigCommon::DrippingPan), "Drip"},
+                 {ware(SvConfigCommon::GrillGrid), "Grid"},
+                 {ware(SvConfigCommon::WareIceCreamBowl), "Holder"},
+                 {&plate, "Holder"},
+                 {nullptr, "Holder"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(grill.GetHolderAnchor(c.held)->Object().Name(), c.atGrill) << c.atGrill;
+        EXPECT_EQ(plain.GetHolderAnchor(c.held)->Object().Name(), "Holder") << c.atGrill;
+    }
+}
+
 // A cook's hands name each kind of holder in its template and hold that kind there.
 TEST_F(ViewPartsTest, EachHolderKindHasItsOwnAnchorInTheHands) {
     const std::pair<const char*, HolderTypeID> kinds[] = {{"PlateHolder", HolderTypeID::PlateHolder},
@@ -540,6 +570,73 @@ TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
         cook.OnSetProduct(++uid, &Make<ProductViewAbstract>(path));
         EXPECT_EQ(cook.Fsm()->HandsSate(), hands) << path;
     }
+}
+
+// A cook returned while the level's end played (or mid-teleport) is taken again for the next level
+// standing idle: the old finish neither replays nor calls the old level back.
+TEST_F(ViewPartsTest, AReusedCookStartsIdleAndForgetsTheLastLevelsFinish) {
+    auto& cook = Make<CharacterView>("T/Cook");
+    CharacterFSM& fsm = *cook.Fsm();
+    int finished = 0;
+    for (bool teleport : {false, true}) {
+        fsm.Initialize([] { return false; });
+        fsm.UpdateState();
+        ASSERT_EQ(fsm.CurrentState(), CharacterFSMState::Idle);
+        if (teleport)
+            fsm.SetTeleport(true);
+        else
+            fsm.Finish(true, [&finished] { ++finished; });
+        fsm.UpdateState();
+        ASSERT_EQ(fsm.CurrentState(), teleport ? CharacterFSMState::Teleport : CharacterFSMState::Finish);
+        cook.OnReturnToPull();
+
+        fsm.Initialize([] { return false; });
+        fsm.UpdateState();
+        EXPECT_EQ(fsm.CurrentState(), CharacterFSMState::Idle) << (teleport ? "teleport" : "finish");
+        EXPECT_FALSE(fsm.Data().finish);
+        fsm.UpdateState();
+        EXPECT_EQ(finished, 0) << "the last level's finish action";
+        cook.OnReturnToPull();
+    }
+}
+
+// Each cook is shown by a figure of its own from its template's pool; a cook that leaves gives its
+// figure back, taken again for the next cook, and a pooled object that is no figure shows none.
+TEST_F(ViewPartsTest, EachCookHasAFigureOfItsOwnUntilItLeaves) {
+    Testing::ChefLevel chefs;
+    Testing::TemplatePools pools{scene};
+    pools.reuse = true;
+    files.Write("T/Device.yaml", Testing::DeviceTemplate("BoxView"));
+    SceneObject& root = scene.CreateObject("Kitchen");
+    NullKitchenPresenter kitchenOverlay;
+    KitchenViewPresenter kitchenViews{pools, root.GetTransform(), chefs.world.mix, kitchenOverlay};
+    NullActorsPresenter actorsOverlay(loop);
+    ActorsViewPresenter actors(loop, pools, root.GetTransform(), kitchenViews, actorsOverlay);
+    const Cell& cell = *chefs.level->GetGrid().GetCell(1, 1);
+    actors.CreateCharacterView(chefs.Chef(0), "Cook", cell);
+    actors.CreateCharacterView(chefs.Chef(1), "Cook", cell);
+    CharacterView* first = actors.GetCharacterView(0);
+    CharacterView* second = actors.GetCharacterView(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->Object().ActiveSelf());
+
+    actors.DestroyCharacterView(0);
+    EXPECT_EQ(actors.GetCharacterView(0), nullptr);
+    EXPECT_FALSE(first->Object().ActiveSelf());
+    EXPECT_EQ(actors.GetCharacterView(1), second);
+    actors.CreateCharacterView(chefs.Chef(0), "Cook", cell);
+    EXPECT_EQ(actors.GetCharacterView(0), first) << "the figure given back";
+
+    actors.DestroyCharacterView(0);
+    Testing::ExpectLogError none("cannot get view for character");
+    actors.CreateCharacterView(chefs.Chef(0), "Device", cell);
+    EXPECT_EQ(none.Count(), 1);
+    EXPECT_EQ(actors.GetCharacterView(0), nullptr);
+    EXPECT_TRUE(scene.FindComponents<BoxView>().empty()) << "the box went back, hidden";
+    actors.CreateCharacterView(chefs.Chef(0), "Cook", cell);
+    EXPECT_EQ(actors.GetCharacterView(0), first) << "the pool still holds the figure";
 }
 
 // The emoji bubble hangs on the side away from the left wall: only the first column stands by it,

@@ -176,7 +176,7 @@ TEST_F(ViewReactions, TheBurnWarningBlinksFastInItsLastSecondsAndGoesOutWithTheP
     files.Write("M/Glow.yaml", "asset: Material\nshader: Zs/Unlit/Transparent\n");
     auto& glow = Make<CookerMeatWarningOverProcessAnimation>(
         "T/Glow",
-        "CookerMeatWarningOverProcessAnimation: {renderer: ., maxAlphaValue: 0.5}\n"
+        "CookerMeatWarningOverProcessAnimation: {renderer: ., maxAlphaValue: 0.5, baseColor: [1, 0.5, 0, 1]}\n"
         "MeshRenderer: {shape: {kind: Cylinder, radius: 0.3, height: 0.01}, material: M/Glow}\n"
         "active: false\n");
     const auto* renderer = glow.GetComponent<MeshRenderer>();
@@ -185,7 +185,9 @@ TEST_F(ViewReactions, TheBurnWarningBlinksFastInItsLastSecondsAndGoesOutWithTheP
     EXPECT_FALSE(glow.IsFastBlinking());
     Frames(15, Millis(20));  // 0.3 s of a 0.5 s rise
     EXPECT_NEAR(glow.CurrentAlpha(), 0.5f * 0.6f, 0.05f);
-    EXPECT_NEAR(renderer->SharedMaterial()->GetColor(PropertyId("_TintColor")).a, glow.CurrentAlpha(), 0.05f);
+    const Color tint = renderer->SharedMaterial()->GetColor(PropertyId("_TintColor"));
+    EXPECT_NEAR(tint.a, glow.CurrentAlpha(), 0.05f);
+    EXPECT_EQ((Color{tint.r, tint.g, tint.b, 1}), (Color{1, 0.5f, 0, 1})) << "the template's own colour";
     Frames(85, Millis(20));  // 2 s in: 3 s before the burn, still slow
     EXPECT_FALSE(glow.IsFastBlinking());
     const float slow = glow.CurrentAlpha();
