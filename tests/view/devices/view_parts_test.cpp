@@ -186,6 +186,21 @@ TEST_F(ViewPartsTest, ASeatWearsTheColourOfItsSide) {
     }
 }
 
+// The studio's table takes a seat's place: it stands at the seat's root, and the seat's own cutter
+// hides.
+TEST_F(ViewPartsTest, AStudioTableStandsInPlaceOfTheSeat) {
+    files.Write("T/StudioSeat.yaml", Testing::DeviceTemplate("CustomerSeatView", "cutterV2: Cutter", "Cutter: {}\n"));
+    auto& seat = Make<CustomerSeatView>("T/StudioSeat");
+    seat.GetTransform().SetPosition({4, 0, 2});
+    SceneObject& table = scene.CreateObject("Table");
+    table.GetTransform().SetPosition({1, 1, 1});
+    seat.OverrideView(table);
+    EXPECT_EQ(table.Parent(), seat.Object().Find("Root"));
+    EXPECT_EQ(table.GetTransform().LocalPosition(), Vec3(0));
+    EXPECT_NEAR(glm::length(table.GetTransform().Position() - Vec3{4, 0, 2}), 0, 1e-5f);
+    EXPECT_FALSE(seat.Object().Find("Cutter")->ActiveSelf());
+}
+
 // The ring under a device fades in when its cook comes near and out when it leaves, and is drawn
 // only while it shows.
 TEST_F(ViewPartsTest, TheSelectionRingFadesInAndOutAndIsDrawnOnlyWhileItShows) {

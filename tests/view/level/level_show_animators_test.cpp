@@ -122,5 +122,65 @@ TEST_F(CookingShow, EachStepOfTheShowPlaysFromItsBeginning) {
     fromItsStart(stage, Show::AnimGiveFoodScene);
 }
 
+// Before the start the show's lights are its zebra; the start turns on the ring lights, which run
+// the template's count of loops before the studio settles back to the zebra and its idle.
+TEST_F(CookingShow, TheRingLightsRunTheirLoopsBetweenTheStartAndTheIdle) {
+    using Show = CookingShowLevelAnimator;
+    std::string controller = "asset: AnimatorController\nlayers:\n  - default: Rest\n    states:\n      Rest: {}\n";
+    for (const char* state : {Show::AnimStartLights, Show::AnimStartLightsTable, Show::AnimStartScene,
+                              Show::AnimIdleScene, Show::AnimIdleLights}) {
+        controller += "      ";
+        controller += state;
+        controller += ": {}\n";
+    }
+    files.Write("Anim/Show.yaml", controller);
+    files.Write("T/Seat.yaml", "{}\n");
+    files.Write("T/Show.yaml", R"(CookingShowLevelAnimator:
+  ringColors: [Ring]
+  ringColorsTable: [Table]
+  sceneElements: [Stage]
+  zebraColor: [Lights]
+  zebraColorsOdd: Odd
+  zebraColorsEven: Even
+  ringColorsTableAnimator: Table
+  ringEventListener: Ring
+  customerSeatView: T/Seat
+Ring: {Animator: {controller: Anim/Show}, ShowRoomAnimationEventListener: {animationLoopCount: 2}}
+Table: {Animator: {controller: Anim/Show}, MaterialColorsAnimator: {}}
+Stage: {Animator: {controller: Anim/Show}}
+Lights: {Animator: {controller: Anim/Show}}
+Odd: {MaterialColorsAnimator: {}}
+Even: {MaterialColorsAnimator: {}}
+)");
+    Testing::LevelWorld world;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = Testing::BuildLevelOne(world.context, builder);
+    ASSERT_NE(level, nullptr);
+    SceneObject& made = *scene.Instantiate("T/Show");
+    auto& show = *made.GetComponent<Show>();
+    const auto part = [&made](const char* name) -> Animator& { return *made.Find(name)->GetComponent<Animator>(); };
+    Animator &ring = part("Ring"), &table = part("Table"), &stage = part("Stage"), &lights = part("Lights");
+    // Which of the ring, its table and the zebra shine.
+    const auto shining = [&] { return std::vector<bool>{ring.IsEnabled(), table.IsEnabled(), lights.IsEnabled()}; };
+    show.PostInitialize(*level);
+    EXPECT_EQ(shining(), (std::vector<bool>{false, false, true})) << "before the start";
+    show.LevelStart();
+    EXPECT_EQ(shining(), (std::vector<bool>{true, true, false})) << "the start";
+    auto& loops = *made.Find("Ring")->GetComponent<ShowRoomAnimationEventListener>();
+    loops.RingFinish();
+    EXPECT_EQ(shining(), (std::vector<bool>{true, true, false})) << "one loop of two";
+    loops.RingFinish();
+    EXPECT_EQ(shining(), (std::vector<bool>{false, false, true})) << "settled";
+    Frames(1);
+    EXPECT_EQ(stage.GetCurrentStateInfo(0).name, Show::AnimIdleScene);
+    EXPECT_EQ(lights.GetCurrentStateInfo(0).name, Show::AnimIdleLights);
+    show.LevelStart();
+    loops.RingFinish();
+    EXPECT_EQ(shining(), (std::vector<bool>{true, true, false})) << "the count starts over";
+    loops.RingFinish();
+    EXPECT_EQ(shining(), (std::vector<bool>{false, false, true}));
+    scene.Clear();
+}
+
 }  // namespace
 }  // namespace Zestory::Core::Views

@@ -59,11 +59,41 @@ TEST_F(TeleportRig, ArmsShowToFitAndSwitchInExactlyTheTimeLeft) {
     EXPECT_EQ(arm.speed, 2);
     rig->ShowArms(0);
     EXPECT_EQ(arm.speed, ArmHandler::InstantSpeed) << "no time left: over at once";
+    EXPECT_EQ(rig->arm2->ArmAnimator()->speed, ArmHandler::InstantSpeed) << "both arms";
     SceneObject& kitchen = scene.CreateObject("Kitchen");
     const std::vector<TeleportSetup::CharacterData> moves{Cook(0, kitchen, {1, 0, 4}, {5, 0, 4}),
                                                           Cook(1, kitchen, {5, 0, 4}, {1, 0, 4})};
     rig->RunSwitch(moves, 2);
     EXPECT_EQ(arm.speed, 2);
+    EXPECT_EQ(rig->arm2->ArmAnimator()->speed, 2);
+}
+
+// Cooks set down a cell short of each other's place: each is carried on its arm all the way to its
+// own place, never jumping there when let go.
+TEST_F(TeleportRig, ACarriedCookMovesSmoothlyToItsOwnPlace) {
+    SceneObject& kitchen = scene.CreateObject("Kitchen");
+    const std::vector<TeleportSetup::CharacterData> moves{Cook(0, kitchen, {1, 0, 4}, {4, 0, 4}),
+                                                          Cook(1, kitchen, {5, 0, 4}, {2, 0, 4})};
+    rig->ShowArms(1);
+    Run(1.2f);
+    rig->RunSwitch(moves, 4);
+    std::vector<Vec3> last{moves[0].character->GetTransform().Position(),
+                           moves[1].character->GetTransform().Position()};
+    float largestStep = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        Run(0.05f);
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            const Vec3 now = moves[i].character->GetTransform().Position();
+            largestStep = std::max(largestStep, glm::length(now - last[i]));
+            last[i] = now;
+        }
+    }
+    for (const auto& move : moves) {
+        EXPECT_EQ(move.character->Object().Parent(), &kitchen) << move.characterId;
+        EXPECT_NEAR(glm::length(move.character->GetTransform().Position() - move.endPosition), 0, 1e-3f)
+            << move.characterId;
+    }
+    EXPECT_LT(largestStep, 0.5f);
 }
 
 TEST_F(TeleportRig, EachArmTakesTheNearerCookAndSetsItDownOnTheOtherSide) {

@@ -9,6 +9,7 @@
 #include "configs/balance_folder.h"
 #include "configs/config_container.h"
 #include "engine/assets/resources.h"
+#include "engine/engine_fixture.h"
 #include "support/log_guard.h"
 #include "support/source_tree.h"
 
@@ -118,6 +119,50 @@ TEST_F(TemplateLists, TheCustomersRecipesAndTheTeleportJoinWhenTheLevelHasThem) 
     Testing::ExpectLogError guard("cannot find recipe 'RecipeNone'");
     data.customers[0].add_recipes(SvConfigCommon::RecipeNone);
     EXPECT_EQ(CountOf(List(data), "Products/Bun"), GameplayTemplates::ProductsPoolSize);
+}
+
+// A clock on which every reading finds another `step` gone, as if each template took that long.
+struct TickingClock final : Clock {
+    explicit TickingClock(std::int64_t step) : step(step) {}
+    std::int64_t step;
+    mutable std::int64_t now = 0;
+    std::int64_t MonotonicNanos() const override { return now += step; }
+    std::int64_t WallMillis() const override { return SteppedClock::DefaultStartWallMillis; }
+    int LocalOffsetMinutes() const override { return 0; }
+};
+
+// The templates load in slices of 11 ms a frame, each slice at least one template long: two of
+// 10.5 ms, or of exactly 5.5 ms, fill a slice. On a clock that stands still, all load before the
+// call returns.
+TEST_F(TemplateLists, TemplatesLoadInElevenMillisecondSlicesOfFrames) {
+    Testing::TempContent files;
+    Kitchen data(balance, 2);
+    data.deviceDatas = {{SvConfigCommon::Cooker, 1}, {SvConfigCommon::Stand, 0}};
+    const auto elements = GameplayTemplates(balance, catalogue).GetPoolElements(data);
+    ASSERT_GT(elements.size(), 4u);
+    for (const auto& element : elements) files.Write(element.path + ".yaml", "{}\n");
+    const auto load = [&](Clock& clock) {
+        Loop loop{clock, 5};
+        Resources resources{files.Content(), loop};
+        std::size_t loaded = 0;
+        const auto progress =
+            GameplayTemplates(balance, catalogue).GetPoolItems(resources, loop, data, [&](std::vector<PoolItem> items) {
+                loaded = items.size();
+            });
+        int frames = 0;
+        while (!progress->IsDone() && frames < 1000) {
+            loop.Step();
+            ++frames;
+        }
+        EXPECT_EQ(loaded, elements.size());
+        return frames;
+    };
+    for (const std::int64_t step : {10'500'000, 5'500'000}) {
+        TickingClock ticking(step);
+        EXPECT_EQ(load(ticking), int(elements.size() / 2)) << step << " ns a template";
+    }
+    SteppedClock standing;
+    EXPECT_EQ(load(standing), 0);
 }
 
 // Menus and result screens show a skin's figure, or the dummy chef for a skin that has none.
