@@ -251,6 +251,12 @@ struct FixedQueue : Customers::IQueueView {
     Vec3 GetSeatPosition(Vec3, Vec3) override { return {4, 0, -2}; }
 };
 
+// The way in is straight along +x, ten units long.
+struct StraightQueue : FixedQueue {
+    std::vector<Vec3> path{{10, 0, 0}};
+    const std::vector<Vec3>* GetEntrySeatPath(const Cell&, Vec3) override { return &path; }
+};
+
 TEST_F(CustomerFsmTest, AFigureIsPutAtItsSeatOnlyWhileItsCustomerOrders) {
     FixedQueue queue;
     Testing::DeviceKitchen kitchen;
@@ -279,10 +285,7 @@ TEST_F(CustomerFsmTest, AFigureIsPutAtItsSeatOnlyWhileItsCustomerOrders) {
 // Walking in, a figure is where its customer's timer says along the queue's path; once the customer
 // has sat down, the frames no longer move it along that path.
 TEST_F(CustomerFsmTest, AFigureWalksInPacedByItsCustomersTimer) {
-    struct StraightQueue : FixedQueue {
-        std::vector<Vec3> path{{10, 0, 0}};
-        const std::vector<Vec3>* GetEntrySeatPath(const Cell&, Vec3) override { return &path; }
-    } queue;
+    StraightQueue queue;
     Testing::DeviceKitchen kitchen;
     auto& seat = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0});
     customer.SetSeat(&seat);
@@ -306,10 +309,7 @@ TEST_F(CustomerFsmTest, AFigureWalksInPacedByItsCustomersTimer) {
 
 // A walking figure turns, at its customer's turning speed, to face where its path goes.
 TEST_F(CustomerFsmTest, AWalkingFigureTurnsToWhereItsPathGoes) {
-    struct StraightQueue : FixedQueue {
-        std::vector<Vec3> path{{10, 0, 0}};
-        const std::vector<Vec3>* GetEntrySeatPath(const Cell&, Vec3) override { return &path; }
-    } queue;
+    StraightQueue queue;
     Testing::DeviceKitchen kitchen;
     std::vector<std::unique_ptr<Customer>> walkers;
     // The figure of a customer turning at that speed, a tenth of a second into its walk.

@@ -87,19 +87,20 @@ struct CookingShow : Testing::SceneFixture {
         animator.controller = resources.Load<AnimatorController>("Anim/Show");
         return animator;
     }
+    // The show's animator graph: a resting state and these, each playing `state` (a YAML map).
+    void WriteController(std::initializer_list<const char*> states, const std::string& state) {
+        std::string controller = "asset: AnimatorController\nlayers:\n  - default: Rest\n    states:\n      Rest: {}\n";
+        for (const char* name : states) controller += std::string("      ") + name + ": " + state + "\n";
+        files.Write("Anim/Show.yaml", controller);
+    }
 };
 
 TEST_F(CookingShow, EachStepOfTheShowPlaysFromItsBeginning) {
     using Show = CookingShowLevelAnimator;
     files.Write("Anim/Long.yaml", "asset: AnimationClip\nlength: 4\n");
-    std::string controller = "asset: AnimatorController\nlayers:\n  - default: Rest\n    states:\n      Rest: {}\n";
-    for (const char* state : {Show::AnimStartLights, Show::AnimStartLightsTable, Show::AnimStartScene,
-                              Show::AnimGiveFoodScene, Show::AnimGiveFoodLights}) {
-        controller += "      ";
-        controller += state;
-        controller += ": {clip: Anim/Long}\n";
-    }
-    files.Write("Anim/Show.yaml", controller);
+    WriteController({Show::AnimStartLights, Show::AnimStartLightsTable, Show::AnimStartScene, Show::AnimGiveFoodScene,
+                     Show::AnimGiveFoodLights},
+                    "{clip: Anim/Long}");
     auto& show = scene.CreateObject("Show").AddComponent<Show>();
     Animator &ring = Part("Ring"), &table = Part("Table"), &stage = Part("Stage"), &lights = Part("Lights");
     show.ringColors = {Ref<Animator>(ring)};
@@ -126,14 +127,9 @@ TEST_F(CookingShow, EachStepOfTheShowPlaysFromItsBeginning) {
 // the template's count of loops before the studio settles back to the zebra and its idle.
 TEST_F(CookingShow, TheRingLightsRunTheirLoopsBetweenTheStartAndTheIdle) {
     using Show = CookingShowLevelAnimator;
-    std::string controller = "asset: AnimatorController\nlayers:\n  - default: Rest\n    states:\n      Rest: {}\n";
-    for (const char* state : {Show::AnimStartLights, Show::AnimStartLightsTable, Show::AnimStartScene,
-                              Show::AnimIdleScene, Show::AnimIdleLights}) {
-        controller += "      ";
-        controller += state;
-        controller += ": {}\n";
-    }
-    files.Write("Anim/Show.yaml", controller);
+    WriteController({Show::AnimStartLights, Show::AnimStartLightsTable, Show::AnimStartScene, Show::AnimIdleScene,
+                     Show::AnimIdleLights},
+                    "{}");
     files.Write("T/Seat.yaml", "{}\n");
     files.Write("T/Show.yaml", R"(CookingShowLevelAnimator:
   ringColors: [Ring]
