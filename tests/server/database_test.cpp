@@ -29,5 +29,24 @@ TEST(Database, BindingAParameterTheStatementLacksThrows) {
     EXPECT_THROW(db.Prepare("SELECT v FROM missing"), DatabaseError);
 }
 
+// A statement reset runs again from its first row, and its old values are gone: unbound, a
+// parameter is null and matches nothing.
+TEST(Database, AResetStatementRunsAgainWithoutItsOldValues) {
+    Testing::TempFolder folder;
+    Database db(folder.path / "store.db");
+    db.Execute("CREATE TABLE t (k INTEGER, v TEXT)");
+    db.Execute("INSERT INTO t VALUES (7, 'seven'), (7, 'sieben')");
+    Statement find = db.Prepare("SELECT v FROM t WHERE k = ? ORDER BY v");
+    find.Bind(1, std::int64_t{7});
+    ASSERT_TRUE(find.Step());
+    EXPECT_EQ(find.Text(0), "seven");
+    find.Reset();
+    find.Bind(1, std::int64_t{7});
+    ASSERT_TRUE(find.Step());
+    EXPECT_EQ(find.Text(0), "seven") << "from the first row again";
+    find.Reset();
+    EXPECT_FALSE(find.Step()) << "the old value was cleared";
+}
+
 }  // namespace
 }  // namespace Zestory::Server

@@ -19,6 +19,7 @@
 #include "configs/booster_configs.h"
 #include "configs/bot_configs.h"
 #include "configs/kitchen_configs.h"
+#include "matchdata/arenas/matchdata.pb.h"
 #include "support/log_guard.h"
 #include "tests/server/match/match_fixture.h"
 
@@ -173,6 +174,16 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     Enter("bob", 2);
     ASSERT_EQ(pushes.Count("ann", events::ETMatchmakeResult), 1);
     ASSERT_EQ(pushes.Count("bob", events::ETMatchmakeResult), 1);
+    // Each one's match parameters name the level, the activity and that player.
+    for (const std::string user : {"ann", "bob"}) {
+        matchdata::Params params;
+        ASSERT_TRUE(params.ParseFromString(server->CheckState(user).inmatchdata().userparams()));
+        EXPECT_EQ(params.user().id(), user);
+        EXPECT_EQ(params.user().name(), user + "|1234");
+        EXPECT_EQ(params.user().skinid(), 1u);
+        EXPECT_EQ(params.levels().levelid(), PartyLevel);
+        EXPECT_EQ(params.activity().activityid(), PartyActivity);
+    }
     MatchClient& ann = Join("ann");
     MatchClient& bob = Join("bob");
     const auto& players = ann.Last(Case::kLoadRoom)->loadroom().players();
