@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "arena/arena_controller.h"
 #include "arena/online/online_level_fixture.h"
 #include "arena/online/scripted_link.h"
@@ -14,6 +17,8 @@
 #include "profile/profile_facade.h"
 #include "profile/session_profile.h"
 #include "support/log_guard.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/attribution_trackers.h"
 
 namespace Zestory {
 namespace {
@@ -313,6 +318,40 @@ TEST(ArenaController, ContinueAfterTheFinishLeavesAlsoWhenTheServerHasClosedTheM
     EXPECT_GE(world.clock.WallMillis() - asked, ArenaController::LeaveAnswerWait.count()) << "the answer had its time";
     EXPECT_EQ(Game::Mode(), GameMode::None);
     EXPECT_TRUE(Game::State().Is(GameState::Lobby));
+}
+
+// Hears each analytics event as "name" and its "key=value" parameters.
+struct HeardEvents final : Analytic::AttributionAbstractAnalyticTracker {
+    std::map<std::string, std::map<std::string, std::string>>& heard;
+    explicit HeardEvents(std::map<std::string, std::map<std::string, std::string>>& into) : heard(into) {}
+    void LogEvent(std::string_view eventType, const Analytic::AnalyticParams* parameters) override {
+        auto& event = heard[std::string(eventType)];
+        if (parameters)
+            for (const auto& [key, value] : *parameters) event[key] = Analytic::ValueText(value);
+    }
+};
+
+// A player who leaves a running match reports the level left: its match, the partner and the
+// seconds since the matchmaking began; the bank learns who left, and the server is told.
+TEST(ArenaController, LeavingARunningMatchReportsTheLevelLeftAndTellsTheServer) {
+    MatchWorld world;
+    ASSERT_TRUE(world.LoadRoomAndStart());
+    world.FramesUntil([] { return false; }, 150);
+    std::map<std::string, std::map<std::string, std::string>> events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
+    const double since = world.room().TimePassedSinceMatchmakingStart();
+    ASSERT_GT(since, 1.0);
+    world.arena.LeaveGame();
+    EXPECT_TRUE(world.room().Bank()->PlayerLeft);
+    EXPECT_EQ(world.link.sent.back(), ScriptedLink::Bytes("10 0A 1A 02 08 05")) << "leave";
+    ASSERT_TRUE(events.contains("finish_level"));
+    auto& left = events["finish_level"];
+    EXPECT_EQ(left["arena_id"], "match-1");
+    EXPECT_EQ(left["activity_id"], "21");
+    EXPECT_EQ(left["level_id"], "20201");
+    EXPECT_EQ(left["opponent_id"], "mate");
+    EXPECT_EQ(left["is_somebody_left"], "player");
+    EXPECT_NEAR(std::stod(left["time"]), since, 0.051) << "to a tenth of a second";
 }
 
 TEST(ArenaController, TheGameShutsDownWithAFinishedMatchBehindTheFinishScreen) {
