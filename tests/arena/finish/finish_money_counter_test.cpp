@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "arena/finish/finish_game_window.h"
 #include "arena/finish/finish_money_counter.h"
 #include "configs/config_container.h"
@@ -67,12 +69,15 @@ struct FinishMoneyCounter : Testing::SceneFixture {
 TEST_F(FinishMoneyCounter, EachLookCountsItsMoneyAndTellsWhenTheCountIsDone) {
     ASSERT_NE(counter, nullptr);
     const SvConfigGame::LevelConfig config;
-    for (bool coop : {true, false}) {
+    // Each look opened again counts from 0, not from its last count.
+    for (bool coop : {true, false, true, false}) {
         int done = 0;
         counter->CountDoneEvent.Add(*counter, [&] { ++done; });
         counter->OnOpen(config, Result(coop));
         EXPECT_EQ(made->Find("Coop")->ActiveSelf(), coop);
         EXPECT_EQ(made->Find("Pvp")->ActiveSelf(), !coop);
+        for (const char* shown : coop ? std::vector{"Coop/Max"} : std::vector{"Pvp/Mine", "Pvp/Theirs"})
+            EXPECT_EQ(Shown(shown), "0") << shown;
         counter->RunCounter(150);
         Frames(60);
         EXPECT_EQ(done, 1) << coop;

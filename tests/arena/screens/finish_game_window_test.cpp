@@ -283,6 +283,7 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
     // Both chefs walk to the middle in the same second; the partner leaves on the way.
     FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
     ASSERT_TRUE(view && view->PlayerView() && view->PartnerView());
+    EXPECT_EQ(view->GetTransform().LocalPosition(), Vec3(0, 0, 0)) << "the stage stands on the players view";
     Transform& player = view->PlayerView()->GetTransform();
     Transform& partner = view->PartnerView()->GetTransform();
     const float centre = view->CentreAnchor().Position().x;
@@ -385,6 +386,13 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     const auto alpha = [&](const std::string& path) { return Find(path).GetComponent<CanvasGroup>()->Alpha(); };
     const auto at = [&](const std::string& path) { return Find(path).GetRectTransform()->AnchoredPosition(); };
     const std::vector<Ref<FinishGameGoldDetailItem>> lines = window->GoldDetailItems();
+    // Each line says where its gold came from and how much it was before the cap.
+    const std::pair<std::string, std::string> said[] = {{"30", "Victory bonus"}, {"120", "From customers"}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SceneObject& content = lines[i]->Content().Object();
+        EXPECT_EQ(content.Find("Value")->GetComponent<Text>()->GetText(), said[i].first);
+        EXPECT_EQ(content.Find("Description")->GetComponent<Text>()->GetText(), said[i].second);
+    }
     EXPECT_EQ(at("Cap/Block"), Vec2(700, 0));
     EXPECT_EQ(alpha("Cap/Block"), 0);
     for (const auto& line : lines) {
