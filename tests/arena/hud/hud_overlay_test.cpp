@@ -205,16 +205,19 @@ TEST_F(HudOverlay, TheBurningBarShowsItsMarkOnlyInTheLastSeconds) {
     EXPECT_FALSE(markClip.IsPlaying());
 }
 
+// The mark takes the bar's place over the device; without a world camera (a kitchen not yet
+// shown) it still comes, only unplaced.
 TEST_F(HudOverlay, ADeviceBarFollowsItsTimerAndGivesWayToACheckMark) {
     Timers::TimersBucket timers;
     timers.SetTimerLogic(Timers::TimerType::ProductProgressNormal, std::make_unique<Timers::AbstractTimerLogic>());
     panel->SetTimers(&timers);
-    Transform& device = Thing("Device");
+    Transform& device = Thing("Device", {2, 1, 10});
     const std::size_t freeMarks = pool->FreeCount("CheckMark");
     panel->AddDeviceProgress(5, device, ProgressType::Timer, Timers::TimerType::ProductProgressNormal, true, {});
     {
         Testing::ExpectLogError guard("progress type isn't supported");
         panel->AddDeviceProgress(6, device, ProgressType::Numeric, Timers::TimerType::ProductProgressNormal, true, {});
+        EXPECT_EQ(guard.Count(), 1);
     }
     EXPECT_EQ(panel->DeviceProgressCount(), 1u);
     timers.SetTime(1000);
@@ -222,9 +225,28 @@ TEST_F(HudOverlay, ADeviceBarFollowsItsTimerAndGivesWayToACheckMark) {
     timers.SetTime(2000);
     Frames(1);
     EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks);
+    const auto bars = panel->Object().GetComponentsInChildren<TimerProgress>();
+    ASSERT_EQ(bars.size(), 1u);
+    const Vec3 barAt = bars[0]->GetTransform().Position();
+    EXPECT_NE(barAt, Vec3(0, 0, 0)) << "placed over the device";
     timers.Stop(5, Timers::TimerType::ProductProgressNormal);
     Frames(1);
     EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks - 1);
+    const auto marks = panel->Object().GetComponentsInChildren<CheckMark>();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]->GetTransform().Position(), barAt);
+
+    scene.FindComponent<Camera>()->main = false;
+    panel->AddDeviceProgress(7, Thing("Unseen"), ProgressType::Timer, Timers::TimerType::ProductProgressNormal, true,
+                             {});
+    timers.Add(7, Timers::TimerType::ProductProgressNormal, 2000, 3000, 0);
+    Frames(1);
+    timers.Stop(7, Timers::TimerType::ProductProgressNormal);
+    Frames(1);
+    EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks - 2);
+    scene.FindComponent<Camera>()->main = true;
+    Frames(300, Millis(20));
+    EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks) << "both played out and went back";
     panel->SetTimers(nullptr);
 }
 
