@@ -125,6 +125,36 @@ TEST_F(EmojiScreens, OneBubblePerAuthorAndNoneForAnEmojiWithoutAPicture) {
     EXPECT_EQ(panel->PlayingCount(), 0u) << "a change of state finishes every bubble";
 }
 
+// A bubble pops out of nothing with a small overshoot and then stays at its size; the partner's
+// is mirrored.
+TEST_F(EmojiScreens, ABubblePopsOutOfNothingOvershootsAndSettles) {
+    panel->IsPanelVisible = true;
+    panel->Show(true);
+    panel->ShowAnimatingEmoji(1, 2, *anchor, false);
+    panel->ShowAnimatingEmoji(2, 1, *anchor, true);
+    const auto bubbles = panel->Object().GetComponentsInChildren<AnimatingEmoji>();
+    ASSERT_EQ(bubbles.size(), 2u);
+    const auto scale = [&](std::size_t i, const char* path) {
+        return bubbles[i]->Object().Find(path)->GetTransform().LocalScale();
+    };
+    const std::int32_t sent[] = {2, 1};
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_NE(panel->EmojiPicture(sent[i]), nullptr);
+        EXPECT_EQ(bubbles[i]->Object().Find("Bubble/Emoji")->GetComponent<UI::Image>()->GetSprite(),
+                  panel->EmojiPicture(sent[i]));
+        EXPECT_EQ(scale(i, "Bubble/Emoji"), Vec3(0, 0, 1));
+        EXPECT_EQ(scale(i, "Bubble").x, i == 0 ? 1 : -1) << "each author on its own side";
+    }
+    Frames(6, Millis(20));  // 0.12 s of the 0.2 s pop
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_GT(scale(i, "Bubble/Emoji").x, 1.05f) << "the overshoot";
+    Frames(10, Millis(20));
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_FLOAT_EQ(scale(i, "Bubble/Emoji").x, 1);
+        EXPECT_FLOAT_EQ(scale(i, "Bubble/Emoji").y, 1);
+    }
+    EXPECT_EQ(panel->PlayingCount(), 2u) << "and stays";
+}
+
 TEST_F(EmojiScreens, AHiddenPanelStaysHidden) {
     panel->IsPanelVisible = false;
     panel->Show(true);
