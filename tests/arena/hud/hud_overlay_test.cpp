@@ -799,6 +799,39 @@ TEST_F(HudOverlay, ACollectorCountsItsCoinsInTheAirAndEachLanding) {
     hud->SetCoinPool(nullptr);
 }
 
+// A coin waits its delay, then flies to a target it reads each frame, turned by half the flight
+// to lie along its way (its up axis on the line of flight), and lands once.
+TEST_F(HudOverlay, AFlyingCoinWaitsTurnsAlongItsWayAndLandsOnItsMovingTarget) {
+    struct Target final : IPositionProvider {
+        Vec3 at{0, 4, 10};
+        Vec3 Get() override { return at; }
+    } target;
+    FlyingCoin& coin = *scene.Instantiate("Restaurant/Arena/FlyingCoin")->GetComponent<FlyingCoin>();
+    const Vec3 from{3, 0, 10};
+    int landed = 0;
+    coin.Fly(from, target, Callback<>(coin, [&] { ++landed; }), 0.1f);
+    const Quat start = coin.GetTransform().Rotation();
+    Frames(5, Millis(16));  // 0.08 s: still waiting
+    EXPECT_EQ(coin.GetTransform().Position(), from);
+    EXPECT_EQ(coin.GetTransform().Rotation(), start);
+    Frames(22, Millis(16));  // about half of the 0.6 s flight
+    const Vec3 way = glm::normalize(target.Get() - from);
+    const Vec3 up = coin.GetTransform().Rotation() * Vec3(0, 1, 0);
+    EXPECT_NEAR(glm::dot(up, way), 1, 1e-5f) << "turned along its way";
+    const Vec3 gone = coin.GetTransform().Position() - from;
+    EXPECT_GT(glm::length(gone), 0.1f);
+    EXPECT_LT(glm::length(glm::cross(gone, way)), 1e-4f) << "on the line to the target";
+    EXPECT_EQ(landed, 0);
+    target.at = {-2, 5, 10};
+    Frames(30, Millis(16));
+    EXPECT_EQ(landed, 1);
+    EXPECT_LT(glm::length(coin.GetTransform().Position() - target.at), 1e-4f) << "on the target where it moved to";
+    EXPECT_FALSE(coin.IsFlying());
+    Frames(5);
+    EXPECT_EQ(landed, 1) << "once";
+    coin.Object().Destroy();
+}
+
 // A "+N" over the kitchen rises from its first frame, at the editor's ease, and goes back to the
 // pool once it has risen.
 TEST_F(HudOverlay, APlusCountRisesFromItsFirstFrameAndGoesBack) {
