@@ -7,11 +7,13 @@
 #include <string>
 
 #include "arena/arena_controller.h"
+#include "arena/hud/hud_presenter.h"
 #include "arena/online/online_level_fixture.h"
 #include "arena/online/scripted_link.h"
 #include "configs/booster_configs.h"
 #include "core/avatars_controller.h"
 #include "level/boosters/active_boosters.h"
+#include "level/boosters/passive_boosters.h"
 #include "level/input/game_input.h"
 #include "level/result/level_result.h"
 #include "profile/profile_facade.h"
@@ -120,6 +122,39 @@ TEST(ArenaController, ABoosterTapIsSentOnlyWhenTheBoosterWouldHelp) {
         EXPECT_EQ(world.link.sent.size(), before + (tap.sent ? 1 : 0));
         EXPECT_EQ(uses(tap.booster), tap.sent ? 1u : 2u);
     }
+}
+
+// The HUD's record of each cook: its clean name, whether it is the player, and the boosters the
+// server gave it, active and passive; the partner was given none.
+TEST(ArenaController, TheHudsRecordOfEachCookCarriesItsNameAndItsOwnBoosters) {
+    MatchWorld world;
+    SvMessages::LoadRoom loadRoom = world.RoomOf(21, 20201);
+    for (auto& player : *loadRoom.mutable_players())
+        if (player.userid() == "me") {
+            for (const std::uint32_t id : {1u, 2u}) {
+                auto* booster = player.mutable_boosters()->add_active();
+                booster->set_id(id);
+                booster->set_count(2);
+            }
+            auto* passive = player.mutable_boosters()->add_passive();
+            passive->set_id(1);
+            passive->set_count(1);
+        }
+    world.Receive(world.clock.WallMillis(), [&](auto& m) { *m.mutable_loadroom() = loadRoom; });
+    ASSERT_TRUE(world.FramesUntil([&] { return Game::State().Is(GameState::WaitGameStart); }));
+    const ArenaCharacterInfo me = HudPresenter::MakeCharacterInfo(world.level(), Testing::OwnCharacter);
+    EXPECT_EQ(me.Name, "Me");
+    EXPECT_TRUE(me.IsPlayer);
+    std::vector<std::uint32_t> active, passive;
+    for (const auto* booster : me.ActiveBoosters) active.push_back(booster->BoosterId);
+    for (const auto* booster : me.PassiveBoosters) passive.push_back(booster->BoosterId);
+    EXPECT_EQ(active, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(passive, std::vector<std::uint32_t>{1});
+    const ArenaCharacterInfo mate = HudPresenter::MakeCharacterInfo(world.level(), Testing::MateCharacter);
+    EXPECT_EQ(mate.Name, "Mate");
+    EXPECT_FALSE(mate.IsPlayer);
+    EXPECT_TRUE(mate.ActiveBoosters.empty());
+    EXPECT_TRUE(mate.PassiveBoosters.empty());
 }
 
 TEST(ArenaController, OnlyTheServersLeavePayloadReturnsToTheLobby) {
