@@ -293,6 +293,39 @@ TEST_F(HudWidgets, ACountLeftPopsUpAtEachChangeAndFadesOverItsOwnTimes) {
     EXPECT_FALSE(check.ActiveSelf());
 }
 
+// Each change turns the count's background 10 degrees further, up to a whole turn where it stays,
+// also in a count taken from the pool again; the check mark at zero stands upright.
+TEST_F(HudWidgets, ACountLeftTurnsItsBackgroundAtEachChangeUpToAWholeTurn) {
+    files.Write("Count.yaml",
+                "RectTransform: {}\n"
+                "NumericProgress: {root: Root, progressText: Root/Label, backgroundImage: Root/Back,\n"
+                "                  checkMarkImage: Root/Check, appearTime: 0.1, showTime: 0.2, disapearTime: 0.4}\n"
+                "Root:\n"
+                "  RectTransform: {}\n"
+                "  Back: {RectTransform: {}, Image: {}}\n"
+                "  Label: {RectTransform: {}, Text: {}}\n"
+                "  Check: {RectTransform: {}, Image: {}}\n");
+    SceneObject* made = scene.Instantiate("Count");
+    ASSERT_NE(made, nullptr);
+    auto& count = Testing::ComponentAt<NumericProgress>(*made);
+    const Transform& back = made->Find("Root/Back")->GetTransform();
+    // The angle within a turn, so that 360 and 0 read alike.
+    const auto turned = [&] { return std::fmod(back.LocalEulerAngles().z + 720.0f, 360.0f); };
+    count.OnGetFromPool();
+    count.SetScale(50);
+    for (int change = 1; change <= 40; ++change) {
+        // The fourth change reaches zero: the check mark stands upright, and the turning goes on.
+        count.SetValue(change == 4 ? 1 : float(change - 1) / 50);
+        const float expected = change == 4 ? 0 : std::fmod(float(std::min(10 * change, 360)), 360.0f);
+        EXPECT_NEAR(turned(), expected, 0.01f) << change;
+    }
+    count.OnReturnToPull();
+    count.OnGetFromPool();
+    count.SetScale(5);
+    count.SetValue(0);
+    EXPECT_NEAR(turned(), 0, 0.01f) << "still at its whole turn";
+}
+
 TEST(HudGoals, AGoalOfZeroIsEmptyAtZeroAndFullAboveIt) {
     EXPECT_EQ(GoalShare(0, 0), 0.0f);
     EXPECT_EQ(GoalShare(3, 0), 1.0f);
