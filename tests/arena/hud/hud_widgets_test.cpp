@@ -326,6 +326,50 @@ TEST_F(HudWidgets, ACountLeftTurnsItsBackgroundAtEachChangeUpToAWholeTurn) {
     EXPECT_NEAR(turned(), 0, 0.01f) << "still at its whole turn";
 }
 
+// In urgent mode each step's clip ends in one pulse of the counter, played once, not restarted
+// while the step stands; otherwise there is no pulse.
+TEST_F(HudWidgets, AnUrgentStepCounterPulsesOnceAtTheEndOfEachStep) {
+    files.Write("Fill.yaml", "asset: AnimationClip\nwrap: ClampForever\nlength: 1\n"
+                             "tracks:\n  - {path: Root/Step, property: scale, keys: [[0, [1, 1, 1]], [1, [2, 2, 1]]]}\n");
+    files.Write("Pulse.yaml", "asset: AnimationClip\nwrap: Once\nlength: 0.3\n"
+                              "tracks:\n  - {property: scale, keys: [[0, [1, 1, 1]], [0.3, [1.2, 1.2, 1]]]}\n");
+    files.Write("Steps.yaml",
+                "RectTransform: {}\n"
+                "DiscreteProgress: {root: Root, progressText: Root/Step, animation: ., scaleAnimation: Root,\n"
+                "                   startValue: 0, endValue: 1}\n"
+                "ClipPlayer: {clips: [Fill], clip: Fill, playAutomatically: false}\n"
+                "Root:\n"
+                "  RectTransform: {}\n"
+                "  ClipPlayer: {clips: [Pulse], clip: Pulse, playAutomatically: false}\n"
+                "  Step: {RectTransform: {}, Text: {}}\n");
+    SceneObject* made = scene.Instantiate("Steps");
+    ASSERT_NE(made, nullptr);
+    auto& steps = Testing::ComponentAt<DiscreteProgress>(*made);
+    ClipPlayer& pulse = Testing::ComponentAt<ClipPlayer>(*made, "Root");
+    steps.OnGetFromPool();
+    steps.SetScale(4);
+    steps.SetUrgent(true);
+    steps.SetValue(0.25f);
+    Frames(8, Millis(20));  // 0.16 s of the 0.25 s step
+    EXPECT_FALSE(pulse.IsPlaying()) << "not before the step's end";
+    Frames(6, Millis(20));
+    EXPECT_TRUE(pulse.IsPlaying()) << "at the step's end";
+    Frames(20, Millis(20));
+    EXPECT_FALSE(pulse.IsPlaying()) << "played once and done";
+    // Returned in the middle of an urgent step and taken again for a calm counter: no pulse.
+    steps.SetValue(0.5f);
+    Frames(2, Millis(20));
+    steps.OnReturnToPull();
+    steps.OnGetFromPool();
+    steps.SetScale(4);
+    steps.SetUrgent(false);
+    steps.SetValue(0.25f);
+    for (int frame = 0; frame < 30; ++frame) {
+        Frames(1, Millis(20));
+        ASSERT_FALSE(pulse.IsPlaying()) << frame;
+    }
+}
+
 TEST(HudGoals, AGoalOfZeroIsEmptyAtZeroAndFullAboveIt) {
     EXPECT_EQ(GoalShare(0, 0), 0.0f);
     EXPECT_EQ(GoalShare(3, 0), 1.0f);
