@@ -154,6 +154,36 @@ TEST_F(HudWidgets, TheDuelsCounterPlaysTheWinAnimationOnlyWhileItLeads) {
     }
 }
 
+// A wallet counts to each new value, and a value told again on the way does not start the count
+// again. Set up again for a new level it shows its new count, also one that ends in a single long
+// frame on the number the last level ended on.
+TEST_F(HudWidgets, AWalletCountsOnWhenToldAgainAndShowsANewLevelsCount) {
+    SceneObject& made = Make("Wallet",
+                             "RectTransform: {}\n"
+                             "SimpleGameWallet: {walletResourceAnchor: Coin, counterAnimator: Amount}\n"
+                             "Coin: {RectTransform: {}}\n"
+                             "Amount: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.5}}\n");
+    auto& wallet = Testing::ComponentAt<SimpleGameWallet>(made);
+    const Text& shown = Testing::ComponentAt<Text>(made, "Amount");
+    wallet.Init(std::nullopt);
+    wallet.SetCurrentValue(150, false);
+    Frames(10, Millis(20));
+    const int before = std::stoi(shown.GetText());
+    wallet.SetCurrentValue(150, false);
+    Frames(3, Millis(20));
+    EXPECT_GT(std::stoi(shown.GetText()), before) << "the count goes on";
+    Frames(40, Millis(20));
+    EXPECT_EQ(shown.GetText(), "150");
+    // The next level: its statistics report 0 at the start, then 150 counted in one long frame.
+    wallet.Init(std::nullopt);
+    EXPECT_EQ(shown.GetText(), "0");
+    wallet.SetCurrentValue(0, false);
+    Frames(30, Millis(20));
+    wallet.SetCurrentValue(150, false);
+    Frames(1, Millis(600));
+    EXPECT_EQ(shown.GetText(), "150");
+}
+
 struct GoalStars : Testing::SceneFixture {
     SpecialCoopStars* row = nullptr;
     std::vector<bool> changes;
