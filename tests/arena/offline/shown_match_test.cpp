@@ -11,8 +11,10 @@
 #include "arena/hud/hud_states.h"
 #include "arena/offline/offline_match.h"
 #include "arena/offline/shown_match_fixture.h"
+#include "arena/pause/arena_windows.h"
 #include "level/game_level.h"
 #include "tutorial/tutorial_level_hooks.h"
+#include "ui/widgets/loading_window.h"
 #include "view/camera/camera_controller.h"
 #include "view/level/game_level_view.h"
 #include "view/pools/pool_manager.h"
@@ -147,6 +149,24 @@ TEST_F(ShownMatch, PlayStartsWithTheHudShownWithOrWithoutAnIntro) {
         Game::ExitLevel();
         ASSERT_TRUE(FramesUntil([&] { return !room.IsCreated(); }));
     }
+}
+
+// A level loads behind the loading window: whatever window was open goes, and the room's loading
+// follows that window.
+TEST_F(ShownMatch, ALevelLoadsBehindTheLoadingWindowWithTheOpenWindowsClosed) {
+    ExitArenaWindow* open = ui->ShowWindow<ExitArenaWindow>();
+    ASSERT_TRUE(open && open->IsActive());
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
+    EXPECT_FALSE(open->IsActive());
+    const std::vector<BaseWindow*> opened = ui->OpenedWindows();
+    EXPECT_EQ(std::find(opened.begin(), opened.end(), open), opened.end()) << "closed, not hidden behind";
+    LoadingWindow* loading = ui->GetLoadingWindow();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(loading->IsActive());
+    EXPECT_EQ(Game::State().CurrentGameState(), GameState::LoadingArena);
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    EXPECT_FALSE(loading->IsActive()) << "gone once the level stands";
 }
 
 // The coins of a collected money fly from the level's pools, whose idle instances wait out of
