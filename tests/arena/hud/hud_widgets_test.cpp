@@ -34,6 +34,19 @@ struct HudWidgets : Testing::SceneFixture {
         timer->Reset();
         return *timer;
     }
+    // A pop-up count of what is left: 0.1 s to grow in, 0.2 s held, a 0.4 s fade.
+    SceneObject* MakeCount() {
+        files.Write("Count.yaml",
+                    "RectTransform: {}\n"
+                    "NumericProgress: {root: Root, progressText: Root/Label, backgroundImage: Root/Back,\n"
+                    "                  checkMarkImage: Root/Check, appearTime: 0.1, showTime: 0.2, disapearTime: 0.4}\n"
+                    "Root:\n"
+                    "  RectTransform: {}\n"
+                    "  Back: {RectTransform: {}, Image: {}}\n"
+                    "  Label: {RectTransform: {}, Text: {}}\n"
+                    "  Check: {RectTransform: {}, Image: {}}\n");
+        return scene.Instantiate("Count");
+    }
 };
 
 TEST_F(HudWidgets, TheClockShowsMinutesAndSecondsLeft) {
@@ -273,16 +286,7 @@ TEST_F(GoalStars, OnTheArcTheMiddleStarStandsHighestAndLargest) {
 // The pop-up count of what is left: it grows in, holds, fades over the editor's times and hides;
 // each change starts the pop-up again, and at zero a check mark stands in place of the number.
 TEST_F(HudWidgets, ACountLeftPopsUpAtEachChangeAndFadesOverItsOwnTimes) {
-    files.Write("Count.yaml",
-                "RectTransform: {}\n"
-                "NumericProgress: {root: Root, progressText: Root/Label, backgroundImage: Root/Back,\n"
-                "                  checkMarkImage: Root/Check, appearTime: 0.1, showTime: 0.2, disapearTime: 0.4}\n"
-                "Root:\n"
-                "  RectTransform: {}\n"
-                "  Back: {RectTransform: {}, Image: {}}\n"
-                "  Label: {RectTransform: {}, Text: {}}\n"
-                "  Check: {RectTransform: {}, Image: {}}\n");
-    SceneObject* made = scene.Instantiate("Count");
+    SceneObject* made = MakeCount();
     ASSERT_NE(made, nullptr);
     auto& count = Testing::ComponentAt<NumericProgress>(*made);
     const Text& text = Testing::ComponentAt<Text>(*made, "Root/Label");
@@ -326,16 +330,7 @@ TEST_F(HudWidgets, ACountLeftPopsUpAtEachChangeAndFadesOverItsOwnTimes) {
 // Each change turns the count's background 10 degrees further, up to a whole turn where it stays,
 // also in a count taken from the pool again; the check mark at zero stands upright.
 TEST_F(HudWidgets, ACountLeftTurnsItsBackgroundAtEachChangeUpToAWholeTurn) {
-    files.Write("Count.yaml",
-                "RectTransform: {}\n"
-                "NumericProgress: {root: Root, progressText: Root/Label, backgroundImage: Root/Back,\n"
-                "                  checkMarkImage: Root/Check, appearTime: 0.1, showTime: 0.2, disapearTime: 0.4}\n"
-                "Root:\n"
-                "  RectTransform: {}\n"
-                "  Back: {RectTransform: {}, Image: {}}\n"
-                "  Label: {RectTransform: {}, Text: {}}\n"
-                "  Check: {RectTransform: {}, Image: {}}\n");
-    SceneObject* made = scene.Instantiate("Count");
+    SceneObject* made = MakeCount();
     ASSERT_NE(made, nullptr);
     auto& count = Testing::ComponentAt<NumericProgress>(*made);
     const Transform& back = made->Find("Root/Back")->GetTransform();
@@ -359,10 +354,12 @@ TEST_F(HudWidgets, ACountLeftTurnsItsBackgroundAtEachChangeUpToAWholeTurn) {
 // In urgent mode each step's clip ends in one pulse of the counter, played once, not restarted
 // while the step stands; otherwise there is no pulse.
 TEST_F(HudWidgets, AnUrgentStepCounterPulsesOnceAtTheEndOfEachStep) {
-    files.Write("Fill.yaml", "asset: AnimationClip\nwrap: ClampForever\nlength: 1\n"
-                             "tracks:\n  - {path: Root/Step, property: scale, keys: [[0, [1, 1, 1]], [1, [2, 2, 1]]]}\n");
-    files.Write("Pulse.yaml", "asset: AnimationClip\nwrap: Once\nlength: 0.3\n"
-                              "tracks:\n  - {property: scale, keys: [[0, [1, 1, 1]], [0.3, [1.2, 1.2, 1]]]}\n");
+    files.Write("Fill.yaml",
+                "asset: AnimationClip\nwrap: ClampForever\nlength: 1\n"
+                "tracks:\n  - {path: Root/Step, property: scale, keys: [[0, [1, 1, 1]], [1, [2, 2, 1]]]}\n");
+    files.Write("Pulse.yaml",
+                "asset: AnimationClip\nwrap: Once\nlength: 0.3\n"
+                "tracks:\n  - {property: scale, keys: [[0, [1, 1, 1]], [0.3, [1.2, 1.2, 1]]]}\n");
     files.Write("Steps.yaml",
                 "RectTransform: {}\n"
                 "DiscreteProgress: {root: Root, progressText: Root/Step, animation: ., scaleAnimation: Root,\n"
