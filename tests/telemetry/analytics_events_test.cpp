@@ -391,7 +391,7 @@ TEST_F(Matchmade, MatchmakingCountsTheMatchesOfTheActivitysKitchenAndAddsOnlyARe
     const struct {
         std::int32_t arenaError;
         std::optional<std::string> last;
-    } cases[] = {{0, std::nullopt}, {-1, std::nullopt}, {4, "arena_error:int32=4"}};
+    } cases[] = {{0, std::nullopt}, {-1, std::nullopt}, {1, "arena_error:int32=1"}, {4, "arena_error:int32=4"}};
     for (const auto& c : cases) {
         events.clear();
         analytics.Matchmaking("connected_to_server", 4, 5, 13, "m-3", "u-2", 2.25f, true, c.arenaError, &kitchens);

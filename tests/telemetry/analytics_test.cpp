@@ -106,6 +106,20 @@ struct RecordingSocial final : ISocialNetworkSdk, Record {
     void LogOut() override {}
 };
 
+// A social network SDK that is ready only when its start-up answers.
+struct LateSocial final : ISocialNetworkSdk, Record {
+    bool ready = false;
+    std::function<void()> whenReady;
+    bool IsInitialized() const override { return ready; }
+    void Initialize(std::function<void()> done) override { whenReady = std::move(done); }
+    void ActivateApp() override { lines.push_back("activate"); }
+    void LogAppEvent(std::string_view name, const SdkParams& params) override { Event(name, params); }
+    bool IsLoggedIn() const override { return false; }
+    void LogIn(const std::vector<std::string>&, std::function<void(std::string)>) override {}
+    std::optional<SocialAccessToken> AccessToken() const override { return std::nullopt; }
+    void LogOut() override {}
+};
+
 struct Services {
     RecordingMetrics metrics;
     RecordingAppAnalytics app;
@@ -275,6 +289,21 @@ TEST(AnalyticFanOut, SocialNetworkHearsOnlyLevelUpsAndSignInsUnderItsStandardNam
         AnalyticParams{{"new_level", std::uint32_t(7)}});
     GameAnalytics::SocialNetworkParam::MapToStandardSocialNetworkParams(AnalyticParams{});
     EXPECT_TRUE(first.empty());
+}
+
+// What the social network hears before its SDK is ready waits, and follows the activation.
+TEST(AnalyticFanOut, SocialNetworkEventsWaitForItsSdkAndFollowTheActivation) {
+    RecordingMetrics metrics;
+    LateSocial social;
+    AnalyticManager manager{AnalyticSdks{&metrics, nullptr, &social, nullptr}, nullptr};
+    AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(3)}});
+    EXPECT_TRUE(social.lines.empty());
+    ASSERT_TRUE(social.whenReady);
+    social.ready = true;
+    social.whenReady();
+    AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(4)}});
+    EXPECT_EQ(social.lines, (std::vector<std::string>{"activate", "event fb_mobile_level_achieved fb_level=3",
+                                                      "event fb_mobile_level_achieved fb_level=4"}));
 }
 
 // --- the facade ---

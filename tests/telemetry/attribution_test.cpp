@@ -16,7 +16,9 @@ struct RecordingAttribution final : IAttributionSdk {
     void Start(AttributionConfig config) override {
         calls.push_back(config.environment == AttributionEnvironment::Production ? "start production"
                                                                                  : "start sandbox");
+        started = std::move(config);
     }
+    std::optional<AttributionConfig> started;
     void TrackEvent(std::string_view token) override { calls.push_back("track " + std::string(token)); }
     void SetPushToken(std::string_view token) override { calls.push_back("push " + std::string(token)); }
     void AddSessionCallbackParameter(std::string_view k, std::string_view v) override {
@@ -89,6 +91,11 @@ TEST_F(Attribution, PropertiesBeforeTheStartAreSentOnceItStarts) {
     EXPECT_TRUE(sdk.calls.empty());
     tracker.Initialize(&sdk);
     EXPECT_EQ(sdk.calls, (std::vector<std::string>{"start production", "push t0k", "session user_id=u1"}));
+    // It starts quiet but for errors, sending in the background and opening deferred links.
+    ASSERT_TRUE(sdk.started);
+    EXPECT_EQ(sdk.started->logLevel, SdkLogLevel::Error);
+    EXPECT_TRUE(sdk.started->sendInBackground);
+    EXPECT_TRUE(sdk.started->launchDeferredDeepLinks);
 }
 
 // The 1st to 4th level of the two listed activities each have a token of their own, sent for a

@@ -344,22 +344,46 @@ TEST_P(LogUpload, ManyThreadsLogWhileTheCollectorIsDownWithoutBlockingOrGrowing)
 // The batches leave on the 5 s tick of the game's clock, so the stepped clock keeps this quick.
 // An entry's time is the local time of the game's clock, written with its offset.
 TEST_P(LogUpload, AnEntrysTimeIsLocalWithItsOffset) {
-    const std::pair<int, const char*> cases[] = {{120, "2023-11-15T00:13:20.1230000+02:00"},
-                                                 {-330, "2023-11-14T16:43:20.1230000-05:30"},
-                                                 {0, "2023-11-14T22:13:20.1230000+00:00"}};
-    for (const auto& [offset, text] : cases) {
+    constexpr std::int64_t Late2023 = 1'700'000'000'123;  // 2023-11-14 22:13:20.123 UTC
+    const struct {
+        int offset;
+        std::int64_t millis;
+        const char* text;
+    } cases[] = {{120, Late2023, "2023-11-15T00:13:20.1230000+02:00"},
+                 {-330, Late2023, "2023-11-14T16:43:20.1230000-05:30"},
+                 {0, Late2023, "2023-11-14T22:13:20.1230000+00:00"},
+                 // Before 1970 the second is the one below, and the fraction counts up from it.
+                 {0, -1, "1969-12-31T23:59:59.9990000+00:00"},
+                 {0, -1000, "1969-12-31T23:59:59.0000000+00:00"},
+                 {0, -1001, "1969-12-31T23:59:58.9990000+00:00"}};
+    int n = 0;
+    for (const auto& [offset, millis, text] : cases) {
         SteppedClock local(0, offset);
         Loop localLoop(local, 1);
-        VexoLogAppender appender(http, localLoop, folder.path / std::to_string(offset));
+        VexoLogAppender appender(http, localLoop, folder.path / std::to_string(n++));
         LogRecord record;
-        record.timeMillis = 1'700'000'000'123;  // 2023-11-14 22:13:20.123 UTC
+        record.timeMillis = millis;
         record.message = "m";
         const VexoLoggingEvent entry = appender.Flatten(record);
         const auto time = std::find_if(entry.LogData.begin(), entry.LogData.end(),
                                        [](const LogField& f) { return f.name == "time"; });
         ASSERT_NE(time, entry.LogData.end());
-        EXPECT_EQ(LogValueText(time->value), text) << offset;
+        EXPECT_EQ(LogValueText(time->value), text) << offset << " " << millis;
     }
+}
+
+// The collector reads field names without dots and colons; a field of empty text is left out.
+TEST_P(LogUpload, FieldNamesLoseTheirDotsAndColonsAndEmptyFieldsAreLeftOut) {
+    VexoLogAppender appender(http, loop, folder.path / "names");
+    LogRecord record;
+    record.message = "m";
+    record.globalFields = {{"user.id", std::string("u-1")}, {"a:b.c", std::int64_t{4}}, {"empty", std::string()}};
+    const VexoLoggingEvent entry = appender.Flatten(record);
+    std::map<std::string, std::string> fields;
+    for (const LogField& f : entry.LogData) fields[f.name] = LogValueText(f.value);
+    EXPECT_EQ(fields["userid"], "u-1");
+    EXPECT_EQ(fields["abc"], "4");
+    EXPECT_EQ(fields.count("user.id") + fields.count("a:b.c") + fields.count("empty"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stepped, LogUpload, ::testing::Values(NetworkMode::Pumped), Testing::ModeName);
