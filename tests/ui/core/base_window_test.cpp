@@ -84,23 +84,29 @@ TEST_F(Windows, ThePopupScalesItsContentInAndHidesAtOnce) {
     window.SetSortingOrder(100);
     EXPECT_EQ(popup.GetComponent<Canvas>()->sortingOrder, 100);
 
-    window.Show(true);
     Transform& content = popup.Find("Content")->GetTransform();
     auto& dim = *popup.Find("Dim")->GetComponent<UI::Image>();
-    EXPECT_EQ(content.LocalScale().x, 0);
-    EXPECT_EQ(dim.GetColor().a, 0);
-    float largest = 0;
-    for (int i = 0; i < 30; ++i) {
-        Frames(1);
-        largest = std::max(largest, content.LocalScale().x);
-    }
-    EXPECT_GT(largest, 1.02f);  // the overshoot
-    EXPECT_NEAR(content.LocalScale().x, 1, 1e-4f);
-    EXPECT_NEAR(dim.GetColor().a, 0.6f, 0.01f);
+    // Opened again, it grows from nothing again, as the first time.
+    for (int open = 1; open <= 2; ++open) {
+        SCOPED_TRACE(open);
+        window.Show(true);
+        EXPECT_EQ(content.LocalScale().x, 0);
+        EXPECT_EQ(dim.GetColor().a, 0);
+        float smallest = 2, largest = 0;
+        for (int i = 0; i < 30; ++i) {
+            Frames(1);
+            smallest = std::min(smallest, content.LocalScale().x);
+            largest = std::max(largest, content.LocalScale().x);
+        }
+        EXPECT_LT(smallest, 0.5f);  // grown from nothing
+        EXPECT_GT(largest, 1.02f);  // the overshoot
+        EXPECT_NEAR(content.LocalScale().x, 1, 1e-4f);
+        EXPECT_NEAR(dim.GetColor().a, 0.6f, 0.01f);
 
-    window.Close(true);
-    EXPECT_FALSE(window.IsActive());
-    EXPECT_EQ(window.closed, 1);
+        window.Close(true);
+        EXPECT_FALSE(window.IsActive());
+        EXPECT_EQ(window.closed, open);
+    }
 }
 
 TEST_F(Windows, APopupTooLargeForTheCanvasRestsSmallerWithItsCloseButtonInside) {

@@ -100,6 +100,26 @@ TEST_F(Placement, EachAnchorNameOfATemplateIsItsOwnAnchorOnItsCell) {
     }
 }
 
+// The orders in which placement tries columns and rows, for each row filter: the middle first,
+// then outwards, and only the rows that the filter lets the tooltip hang from.
+TEST(TooltipAnchorOrder, EachFilterTriesItsRowsInTheirOrder) {
+    using Rows = std::vector<int>;
+    EXPECT_EQ(TooltipAnchor::GetXIndexes(), (Rows{2, 1, 3, 0, 4}));
+    const struct {
+        Filter filter;
+        Rows all, outer;
+    } cases[] = {
+        {Filter::Any, {1, 2, 3, 0, 4}, {0, 4}},
+        {Filter::Middle, {2}, {0, 4}},
+        {Filter::Top, {3, 4}, {4}},
+        {Filter::Bottom, {1, 0}, {0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TooltipAnchor::GetAllYIndexes(c.filter), c.all) << int(c.filter);
+        EXPECT_EQ(TooltipAnchor::GetOuterYIndexes(c.filter), c.outer) << int(c.filter);
+    }
+}
+
 // A tooltip with one arrow of its own carries it to the anchor that it is placed by, undoing
 // whatever the template did to it.
 TEST_F(Placement, TheOneArrowMovesOntoTheChosenAnchorAtItsOwnSize) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/log_guard.h"
 #include "ui/ui_fixture.h"
 
@@ -326,6 +328,36 @@ TEST_F(WindowManager, ShowingWindowsAgainCreatesNoObjects) {
     }
     Frames(2);
     EXPECT_EQ(ObjectCount(), objects);
+}
+
+// A root without global panels: the windows' panels are the whole list.
+struct PanelsAlone : Testing::UiFixture {
+    void SetUp() override {
+        for (const char* name : {"WindowA", "WindowB", "PanelA", "PanelB"})
+            files.Write(std::string(name) + ".yaml", ScreenTemplate(name));
+        Build({"PanelA", "PanelB", "WindowA", "WindowB"});
+        ui->AddWindowPanel<WindowA, PanelA>();
+        ui->AddWindowPanel<WindowB, PanelB>();
+    }
+};
+
+// However the last window goes, no panel of any window stays on the empty screen.
+TEST_F(PanelsAlone, EveryWayOfEmptyingTheStackHidesEveryPanel) {
+    const std::pair<const char*, std::function<void(UIManager&)>> closers[] = {
+        {"CloseTopWindow", [](UIManager& m) { m.CloseTopWindow(), m.CloseTopWindow(); }},
+        {"CloseTopWindowsTo", [](UIManager& m) { m.CloseTopWindowsToWindow<HidingWindow>(); }},
+        {"CloseAllWindows", [](UIManager& m) { m.CloseAllWindows(); }},
+    };
+    for (const auto& [name, close] : closers) {
+        ui->ShowWindow<WindowA>();
+        ui->ShowWindow<WindowB>();
+        ui->GetPanel<PanelA>()->Show(true);
+        ASSERT_TRUE(ui->GetPanel<PanelB>()->IsActive()) << name;
+        close(*ui);
+        EXPECT_TRUE(ui->OpenedWindows().empty()) << name;
+        EXPECT_FALSE(ui->GetPanel<PanelA>()->IsActive()) << name;
+        EXPECT_FALSE(ui->GetPanel<PanelB>()->IsActive()) << name;
+    }
 }
 
 // Content marks the layers of the interface by name; each name finds its own layer.

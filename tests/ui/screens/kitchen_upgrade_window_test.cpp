@@ -5,6 +5,9 @@
 
 #include "base/collection_util.h"
 #include "core/localization_manager.h"
+#include "engine/animation/clip.h"
+#include "engine/animation/clip_player.h"
+#include "engine/scene/fields.h"
 #include "engine/text/rich_text.h"
 #include "engine/ui/selectable.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
@@ -186,6 +189,29 @@ TEST_F(KitchenScreen, TapsSelectRowsAndTheButtonBuysTheSelectedKind) {
     EXPECT_EQ(window->Detail().UnavailableText().GetText(), "<size=42><sprite=0></size>Needs Cutting Board at grade 1");
     Shoot("kitchen_upgrade_window_locked");
     EXPECT_EQ(kitchenActions.calls, (std::vector<std::string>{"device 2 CookerNoWare", "extra EmptyTable"}));
+}
+
+// The row that the window selects as it opens stands slid aside at once, its tab shown; a row the
+// player taps slides there, and the one it replaces stands back at once.
+TEST_F(KitchenScreen, TheOpeningSelectionStandsAtOnceAndATappedRowSlidesThere) {
+    ui->ShowWindow<KitchenUpgradeWindow>(Burger());
+    const auto offsets = [&](std::size_t row) {
+        return window->Rows()[row]->Object().Find("Content")->GetRectTransform()->OffsetMin();
+    };
+    const Vec2 selected = offsets(2), unselected = offsets(0);  // the stove is recommended
+    EXPECT_GT(selected.x, unselected.x + 10);
+    EXPECT_TRUE(window->Rows()[2]->Object().Find("Selected")->ActiveSelf());
+    Frames(40);
+    EXPECT_EQ(offsets(2), selected);
+
+    window->Rows()[0]->Click();
+    EXPECT_EQ(offsets(0), unselected);
+    EXPECT_EQ(offsets(2), unselected);
+    Frames(10);
+    EXPECT_GT(offsets(0).x, unselected.x);
+    EXPECT_LT(offsets(0).x, selected.x);
+    Frames(40);
+    EXPECT_EQ(offsets(0), selected);
 }
 
 TEST_F(KitchenScreen, AKitchenWithoutUpgradesSelectsNothingAndSaysSo) {
@@ -461,6 +487,30 @@ TEST_F(KitchenScreen, TheDetailShowsEachPieceOnlyInTheStatesThatHaveIt) {
         bool locked;  // its requirements unmet
     };
     Open(Burger());
+    // The attention effects that content may give the detail: two players of a looping clip and two
+    // particle objects.
+    KitchenFullInfoItem& item = window->Detail();
+    std::vector<ClipPlayer*> players;
+    std::vector<SceneObject*> particles;
+    const auto effect = [&](std::string_view name) -> SceneObject& {
+        return scene.CreateObject(std::string(name), window->Object().Find("Detail/Values"), true);
+    };
+    for (const FieldSlot& slot : CollectFields([&](Fields& f) { item.Describe(f); })) {
+        const std::string_view name = slot.name;
+        if (name == "upgradeArrowAnimation" || name == "upgradeButtonAnimation") {
+            ClipPlayer& player = effect(name).AddComponent<ClipPlayer>();
+            player.playAutomatically = false;
+            player.AddClip(std::make_shared<AnimationClip>(1.0f, WrapMode::Loop), "Attention");
+            *static_cast<Ref<ClipPlayer>*>(slot.field) = Ref<ClipPlayer>(player);
+            players.push_back(&player);
+        } else if (name == "upgradeArrowParticles" || name == "upgradeButtonParticles") {
+            SceneObject& particle = effect(name);
+            *static_cast<Ref<SceneObject>*>(slot.field) = Ref<SceneObject>(particle);
+            particles.push_back(&particle);
+        }
+    }
+    ASSERT_EQ(players.size(), 2u);
+    ASSERT_EQ(particles.size(), 2u);
     for (const Case& c : {Case{"open stove", 2, false, false}, Case{"stove at its top", 2, true, false},
                           Case{"locked patty", 1, false, true}, Case{"patty at its top", 1, true, false},
                           Case{"patty at its top, its board still missing", 1, true, true},
@@ -493,7 +543,13 @@ TEST_F(KitchenScreen, TheDetailShowsEachPieceOnlyInTheStatesThatHaveIt) {
         EXPECT_EQ(detail.PricePlate().ActiveSelf(), open) << c.name;
         EXPECT_FALSE(detail.ConfirmButton().ActiveSelf()) << c.name;
         EXPECT_EQ(window->Object().Find("Detail/Values/ArrowFlare")->ActiveSelf(), open) << c.name;
+        for (const ClipPlayer* player : players) EXPECT_EQ(player->IsPlaying(), open) << c.name;
+        for (const SceneObject* effect : particles) EXPECT_EQ(effect->ActiveSelf(), open) << c.name;
     }
+    // Released while they run, the effects stop.
+    window->Detail().Release();
+    for (const ClipPlayer* player : players) EXPECT_FALSE(player->IsPlaying());
+    for (const SceneObject* effect : particles) EXPECT_FALSE(effect->ActiveSelf());
 }
 
 TEST(KitchenUpgradeProgress, AKitchenWithoutStepsIsNotDividedByZero) {
