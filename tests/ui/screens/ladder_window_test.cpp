@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/time_data.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/scroll_rect.h"
 #include "ui/screens/ladder/ladder_window.h"
@@ -107,9 +108,15 @@ TEST_F(Ladder, AShortMoveOpensAGapAndALongOneScrollsTheWholeWay) {
     EXPECT_TRUE(window->IsAnimating());
     EXPECT_FALSE(window->IsListInputEnabled());
     EXPECT_FLOAT_EQ(window->AnimationDuration(10, 6), 4.0f);
+    // Meanwhile the gap closes from a row's height to none as the row at the new place opens.
+    const float full = window->Items()[0].Size.y;
+    EXPECT_GT(window->Items()[10].Size.y, 0.9f * full);
+    EXPECT_LT(window->Items()[6].Size.y, 0.1f * full);
     Frames(400);
     EXPECT_FALSE(window->IsAnimating());
     EXPECT_TRUE(window->IsListInputEnabled());
+    EXPECT_LE(window->Items()[10].Size.y, 0);
+    EXPECT_FLOAT_EQ(window->Items()[6].Size.y, full);
     CloseAndFinish();
 
     // From 6 to 25: no gap, the content scrolls for the longest time.
@@ -399,6 +406,50 @@ TEST_F(Ladder, ARowShowsTheBoxOfItsLadderTypeAndItsRewardByStatus) {
         EXPECT_EQ(row.Object().Find("Body/Progress")->ActiveSelf(), c.bar) << what;
         EXPECT_EQ(row.LootBox().Object().ActiveSelf(), c.box) << what;
         EXPECT_EQ(row.LootBox().View() != nullptr, c.boxView) << what;
+    }
+}
+
+// A row without a 3D box shows its place's box picture instead: none once the reward is earned,
+// and one that pulses from its rest size, and only while the reward waits to be taken.
+TEST_F(Ladder, ARowsBoxPicturePulsesFromItsRestSizeOnlyWhileTheRewardWaits) {
+    Open(Board(12, 0));
+    LadderElement& row = window->PlayerRating();
+    for (const FieldSlot& slot : CollectFields([&](Fields& f) { row.Describe(f); }))
+        if (slot.name == "isLadderLootBox3D") *static_cast<bool*>(slot.field) = false;
+    LadderPlayer player = window->Data().MyPlayer;
+    player.Reward = Gems(2);
+    const Transform& icon = row.LootBox().Object().Find("Icon")->GetTransform();
+    const struct {
+        LadderRewardStatus status;
+        bool shown, pulses;
+    } cases[] = {{LadderRewardStatus::Available, true, true},
+                 {LadderRewardStatus::NotAvailable, true, false},
+                 {LadderRewardStatus::Available, true, true},
+                 {LadderRewardStatus::Earned, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.status));
+        Frames(7);  // a pulse running from before
+        row.Init(player, c.status, LadderElement::LadderType::Gold);
+        EXPECT_FALSE(row.LootBox().Object().Find("View")->ActiveSelf());
+        EXPECT_EQ(icon.Object().ActiveSelf(), c.shown);
+        EXPECT_EQ(icon.LocalScale(), Vec3(1, 1, 1));
+        Frames(1);
+        const float first = icon.LocalScale().x;
+        float largest = first, smallest = first;
+        for (int i = 0; i < 50; ++i) {
+            Frames(1);
+            largest = std::max(largest, icon.LocalScale().x);
+            smallest = std::min(smallest, icon.LocalScale().x);
+        }
+        if (c.pulses) {
+            EXPECT_GT(first, 1.0f);
+            EXPECT_LT(first, 1.02f);  // grown one frame's worth from its rest size
+            EXPECT_NEAR(largest, 1.08f, 0.005f);
+            EXPECT_NEAR(smallest, 0.92f, 0.005f);
+        } else {
+            EXPECT_EQ(largest, 1);
+            EXPECT_EQ(smallest, 1);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "ui/screens/lobby_fixture.h"
@@ -38,6 +39,36 @@ struct Shell : Testing::LobbyFixture {
     static bool Drawn(const Component& screen) { return screen.Object().GetComponent<Canvas>()->IsEnabled(); }
     void Settle() { Frames(40); }
 };
+
+// A bottom button shows the side arrows that its selection asks for and its name while selected,
+// and none of them once unselected.
+struct BottomButton : Testing::SceneFixture {};
+
+TEST_F(BottomButton, ShowsTheArrowsItsSelectionAsksForAndNothingOnceUnselected) {
+    files.Write("Button.yaml",
+                "RectTransform: {}\n"
+                "LobbyButton: {rectTransform: ., imageRectTransform: Icon, leftObject: Left, rightObject: Right,\n"
+                "              nameObject: Name}\n"
+                "Icon: {RectTransform: {}}\nLeft: {RectTransform: {}}\nRight: {RectTransform: {}}\n"
+                "Name: {RectTransform: {}}\n");
+    SceneObject& object = *scene.Instantiate("Button");
+    LobbyButton& button = *object.GetComponent<LobbyButton>();
+    const auto shown = [&] {
+        return std::vector<bool>{object.Find("Left")->ActiveSelf(), object.Find("Right")->ActiveSelf(),
+                                 object.Find("Name")->ActiveSelf()};
+    };
+    const struct {
+        bool left, right;
+    } selections[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const auto& s : selections) {
+        button.Select(s.left, s.right, false);
+        EXPECT_EQ(shown(), (std::vector<bool>{s.left, s.right, true})) << s.left << s.right;
+        EXPECT_TRUE(button.IsSelectedLook());
+        button.Unselect(false);
+        EXPECT_EQ(shown(), (std::vector<bool>{false, false, false})) << s.left << s.right;
+        EXPECT_FALSE(button.IsSelectedLook());
+    }
+}
 
 TEST_F(Shell, TheSelectedButtonDoesNothing) {
     OpenWithScreens();
