@@ -65,6 +65,13 @@ TEST_F(MatchmakingScreen, TheRouletteSpinsWithoutKeysAndDrawsFromTheNewestList) 
     Frames(30);
     MatchmakingPlayerSearchAnimation& roulette = window->OpponentFrame().Roulette();
     EXPECT_TRUE(roulette.IsRunning());
+    // The card back leaves with the first card that scrolls away: the spinning column shows none.
+    SceneObject& column = Find("Content/Opponent/Frame/Window/Column");
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        for (std::size_t i = 1; i < column.ChildCount(); ++i)
+            EXPECT_EQ(column.GetChild(i).GetComponent<AsyncLoadingAvatar>()->Key(), "") << frame << ", " << i;
+    }
     // Cleared mid-spin, it stands still on the card back.
     window->OpponentFrame().Clear();
     EXPECT_FALSE(roulette.IsRunning());
@@ -76,7 +83,6 @@ TEST_F(MatchmakingScreen, TheRouletteSpinsWithoutKeysAndDrawsFromTheNewestList) 
     ui->CloseAllWindows();
     Open();
     Frames(30);
-    SceneObject& column = Find("Content/Opponent/Frame/Window/Column");
     for (std::size_t i = 0; i < column.ChildCount(); ++i) {
         const std::string key = column.GetChild(i).GetComponent<AsyncLoadingAvatar>()->Key();
         EXPECT_TRUE(key == "only" || key == "avatar_back") << i << ": " << key;
