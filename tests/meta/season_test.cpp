@@ -247,6 +247,30 @@ TEST_F(Season, TheWindowScrollsToTheFirstRewardWaitingAndFillsTheBarToTheTierRea
     ExpectLabelsFit(window.Object());
 }
 
+// A tier's highlight leans towards the reward it points at, the star pass's to the left and the
+// free one to the right, its bar growing from that side, and keeps its height.
+TEST_F(Season, ATiersHighlightLeansTowardsTheRewardItPointsAt) {
+    StartSeason(5, Record(250, {{1, true, true, true}, {2, true, true}, {3}, {4}, {5}}));
+    SeasonRewardsWindow& window = OpenWindow();
+    ASSERT_TRUE(window.Highlighted());
+    SeasonTierRewardsItem& row = *window.Highlighted()->TierItem;
+    const RectTransform& highlight = *row.Object().Find("Highlight")->GetRectTransform();
+    const RectTransform& bar = *row.Object().Find("Highlight/Bar")->GetRectTransform();
+    const float y = highlight.AnchoredPosition().y;
+    const struct {
+        pdatalegacy::SeasonTierRewardType type;
+        float x;
+        Vec2 pivot;
+    } cases[] = {{pdatalegacy::SeasonTierRewardTypeExtra, -20, {1, 0.5f}},
+                 {pdatalegacy::SeasonTierRewardTypeDefault, 20, {0, 0.5f}}};
+    for (const auto& c : cases) {
+        row.Highlight(c.type);
+        EXPECT_TRUE(row.IsHighlighted()) << int(c.type);
+        EXPECT_EQ(highlight.AnchoredPosition(), Vec2(c.x, y)) << int(c.type);
+        EXPECT_EQ(bar.Pivot(), c.pivot) << int(c.type);
+    }
+}
+
 TEST_F(Season, TheWindowsButtonsExplainTokensAndTheStarPass) {
     StartSeason(3, Record(150, {{1, true, true}, {2}, {3}}, true, 1900000000000, true));
     SeasonRewardsWindow& window = OpenWindow();
