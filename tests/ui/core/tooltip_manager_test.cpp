@@ -376,6 +376,28 @@ TEST_F(Tooltips, AChestListsItsCardsWithTheHeaderBeforeTheRarities) {
     EXPECT_FALSE(cards[1]->Object().ActiveSelf());
     EXPECT_FALSE(tip->Object().Find("Season")->ActiveSelf());
     EXPECT_FALSE(tip->Object().Find("NoSeason")->ActiveSelf());
+
+    // A season's chest lists its details past the season's and the chest's cards, another chest
+    // past its own; a card without a colour of its own wears the chest's.
+    const struct {
+        const char* what;
+        LootboxTooltip::LootBoxTooltipData data;
+        std::vector<Color> colours;
+        bool details;
+    } cases[] = {
+        {"season, two cards", {"At least:", 1, {5, 12}, {}, {}, true}, {seasonColour, mainColour}, false},
+        {"season, three cards", {"At least:", 1, {5, 12, 8}, {}, {{}}, true},
+         {seasonColour, mainColour, mainColour}, true},
+        {"chest, two cards", {"At least:", 1, {7, 3}, {}, {{}, rare}, false}, {mainColour, rare}, true},
+        {"chest, two cards, one colour", {"At least:", 1, {7, 3}, {}, {}, false}, {mainColour, mainColour}, false},
+    };
+    for (const auto& c : cases) {
+        tip->Set(c.data);
+        for (std::size_t i = 0; i < c.colours.size(); ++i) EXPECT_EQ(caption(i).GetColor(), c.colours[i]) << c.what;
+        EXPECT_EQ(header.ActiveSelf(), c.details) << c.what;
+        EXPECT_EQ(tip->Object().Find("Season")->ActiveSelf(), c.details && c.data.IsSeason) << c.what;
+        EXPECT_EQ(tip->Object().Find("NoSeason")->ActiveSelf(), c.details && !c.data.IsSeason) << c.what;
+    }
 }
 
 }  // namespace
