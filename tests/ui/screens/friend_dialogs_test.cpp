@@ -4,6 +4,7 @@
 
 #include "ui/kit_fixture.h"
 #include "ui/screens/social/friend_dialogs.h"
+#include "ui/screens/social/social_window.h"
 
 namespace Zestory {
 namespace {
@@ -22,6 +23,18 @@ TEST_F(FriendDialogs, TheCodeBoxLetsInOnlyLatinLettersAndDigits) {
     for (const char32_t c : {U'a', U'z', U'A', U'Z', U'0', U'9', U'm'}) EXPECT_EQ(validate("", 0, c), c) << char(c);
     for (const char32_t c : {U'`', U'{', U'@', U'[', U'/', U':', U' ', U'-', U'\u00e9', U'\u0416'})
         EXPECT_EQ(validate("", 0, c), char32_t(0)) << std::uint32_t(c);
+}
+
+// Without the friends service (before the back end is up, or while it is rebuilt) the friends
+// window opens on its friends tab, with nobody listed and nobody online.
+TEST_F(FriendDialogs, WithoutTheFriendsServiceTheWindowOpensOnAnEmptyFriendsTab) {
+    auto* window = ui->ShowWindow<SocialWindowV2>();
+    ASSERT_NE(window, nullptr);
+    Frames(30);
+    EXPECT_EQ(window->Tabs().ActiveTab(), static_cast<IUiTab*>(window->Tabs().Get<UiFriendsTabV2>()));
+    const SceneObject& page = *window->Object().Find("Content/FriendsPage");
+    EXPECT_TRUE(page.ActiveInHierarchy());
+    EXPECT_EQ(page.Find("Online")->GetComponent<Text>()->GetText(), "Online: 0");
 }
 
 }  // namespace
