@@ -83,6 +83,23 @@ TEST(CharacterSwipe, TheFirstMovementIsMeasuredFromThePress) {
     EXPECT_NEAR(reader.SpeedNormalized(), 20 / 0.016f / 1000, 1e-4f);
 }
 
+// A window closed mid-flick forgets it: the next press, released a frame later, measured no speed
+// of its own and turns to the nearest chef, not the old flick's way.
+TEST(CharacterSwipe, AResetDragLeavesNoSpeedForTheNextRelease) {
+    CharacterSwipeReader reader;
+    RecordedActions actions;
+    reader.Step(Press(500), actions);
+    reader.Step(Hold(440), actions);
+    ASSERT_GT(reader.SpeedNormalized(), reader.fastSwipeSpeedNormalized);
+    reader.Reset();
+    EXPECT_FALSE(reader.IsPointerDown());
+    EXPECT_EQ(reader.SpeedNormalized(), 0);
+    actions.calls.clear();
+    reader.Step(Press(500), actions);
+    reader.Step(Release(440), actions);
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"stop", "nearest"}));
+}
+
 TEST(CharacterCircle, ChefsStandInIntegerStepsOfTheCircle) {
     const float four[] = {0, -90, -180, -270};
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(SelectCharacterController::RotationAngleOf(i, 4), four[i]);
