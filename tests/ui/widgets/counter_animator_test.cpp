@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
 
@@ -116,6 +118,30 @@ TEST_F(Counters, TheMultiplierWaitsItsDelayThenCallsBackOnce) {
     Run(0.7f);
     EXPECT_EQ(object->GetComponent<Text>()->GetText(), "x3");
     EXPECT_EQ(finished, 1);
+}
+
+// The multiplier holds its old value for exactly its delay, none or some, and counts from the
+// next frame on.
+TEST_F(Counters, TheMultiplierCountsFromTheFrameItsDelayEnds) {
+    for (const char* delay : {"0", "0.25"}) {
+        files.Write(std::string("Quick") + delay + ".yaml",
+                    std::string("RectTransform: {}\nText: {}\nCounterAnimatorV2: {lerpTime: 0.25, delayTime: ") +
+                        delay + ", functionType: linear, label: .}\n");
+        SceneObject* object = scene.Instantiate(std::string("Quick") + delay);
+        ASSERT_NE(object, nullptr);
+        auto* multiplier = object->GetComponent<CounterAnimatorV2>();
+        const Text& text = *object->GetComponent<Text>();
+        multiplier->Init(1);
+        multiplier->Run(3, {});
+        for (float waited = 0; waited < std::stof(delay); waited += 0.125f) {
+            Frames(1, Millis(125));
+            EXPECT_EQ(text.GetText(), "x1") << delay;
+        }
+        Frames(1, Millis(125));
+        EXPECT_EQ(text.GetText(), "x2") << delay;
+        Frames(1, Millis(125));
+        EXPECT_EQ(text.GetText(), "x3") << delay;
+    }
 }
 
 }  // namespace
