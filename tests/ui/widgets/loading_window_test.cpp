@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
+#include "ui/widgets/loading_spinner.h"
 #include "ui/widgets/loading_window.h"
 
 namespace Zestory {
@@ -74,6 +77,41 @@ TEST_F(Loading, FollowsAnOperationBetweenItsBoundsAndFinishesOnce) {
     Frames(1);
     EXPECT_EQ(Percent(), "90%");
     window->Fade({}, false);
+}
+
+// The spinner turns in the screen's plane at its 90 degrees a second, stands where it is asked to,
+// and blocks taps only when asked.
+struct Spinner : Testing::KitFixture {
+    void SetUp() override { StartInterface(); }
+};
+
+TEST_F(Spinner, TurnsInTheScreensPlaneAtItsSpeedWhereItIsAsked) {
+    auto* popup = ui->ShowWindow<LoadingSpinnerPopup>();
+    ASSERT_NE(popup, nullptr);
+    SceneObject& target = scene.CreateObject("Target", root, true);
+    target.GetTransform().SetPosition({30, 40, 0});
+    popup->Show(false, &target.GetTransform());
+    const Transform& spinner = popup->Object().Find("Spinner")->GetTransform();
+    EXPECT_FALSE(popup->Object().Find("Blocker")->ActiveSelf());
+    EXPECT_NEAR(spinner.Position().x, 30, 1e-3f);
+    EXPECT_NEAR(spinner.Position().y, 40, 1e-3f);
+    Frames(3, Millis(100));
+    for (int i = 0; i < 5; ++i) {
+        const Vec3 before = spinner.Up();
+        Frames(1, Millis(100));
+        const Vec3 after = spinner.Up();
+        EXPECT_NEAR(after.z, 0, 1e-4f) << "the spinner tilts out of the screen";
+        const float turned = glm::degrees(std::atan2(after.y, after.x) - std::atan2(before.y, before.x));
+        EXPECT_NEAR(std::remainder(turned, 360.0f), 9, 1e-2f);
+    }
+    // Shown again while it spins, it keeps its one spin.
+    popup->Show(true, nullptr);
+    EXPECT_TRUE(popup->Object().Find("Blocker")->ActiveSelf());
+    EXPECT_EQ(spinner.AsRect()->AnchoredPosition(), Vec2(0, 0));
+    const Vec3 before = spinner.Up();
+    Frames(1, Millis(100));
+    const float turned = glm::degrees(std::atan2(spinner.Up().y, spinner.Up().x) - std::atan2(before.y, before.x));
+    EXPECT_NEAR(std::remainder(turned, 360.0f), 9, 1e-2f);
 }
 
 TEST(Stopwatch, ReadsWholeSecondsAndHundredths) {
