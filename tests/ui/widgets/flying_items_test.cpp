@@ -139,8 +139,19 @@ TEST_F(Flights, ABurstReportsEachArrivalDipsOnceAndPutsItselfBack) {
     SceneObject& wallet = scene.CreateObject("Wallet", &burst, true);
     wallet.GetRectTransform()->SetAnchoredPosition({10, 20});
     resources.tremblingTransform = Ref<RectTransform>(wallet.GetRectTransform());
+    // The icons set out turned and sized as their start point is, whatever their template's turn.
+    start.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(30.0f), Vec3(0, 0, 1)));
+    coin.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1)));
+    start.GetTransform().SetLocalScale({2, 2, 1});
     const Vec3 before = burst.GetTransform().LocalPosition();
     resources.Run(30);
+    Frames(1);
+    ASSERT_EQ(start.ChildCount(), 5u);
+    for (std::size_t i = 0; i < start.ChildCount(); ++i) {
+        const Transform& icon = start.GetChild(i).GetTransform();
+        EXPECT_NEAR(std::abs(glm::dot(icon.Rotation(), start.GetTransform().Rotation())), 1, 1e-5f) << i;
+        EXPECT_EQ(icon.LocalScale(), Vec3(2, 2, 1)) << i;
+    }
     Seconds(0.1);
     EXPECT_EQ(resources.FlyingCount(), 5u);
     Seconds(3);
