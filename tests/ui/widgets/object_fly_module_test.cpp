@@ -183,6 +183,14 @@ TEST_F(SmallMotions, ASlideKeepsItsPictureUntilThreeQuartersAndThenFadesIt) {
     Run(0.2f);
     EXPECT_NEAR(image->GetColor().a, 0, 1e-4f);
     EXPECT_EQ(done, 1);
+    // Run again, it jumps back to where it was made and slides again, shown again.
+    slide->GetComponent<ChangePositionAnimator>()->Run({0, 8, 0}, Callback<>(*slide, [&] { ++done; }));
+    EXPECT_EQ(slide->GetTransform().LocalPosition(), Vec3(0, 0, 0));
+    Run(0.5f);
+    EXPECT_NEAR(slide->GetTransform().LocalPosition().y, 4, 1e-3f);
+    EXPECT_FLOAT_EQ(image->GetColor().a, 1);
+    Run(0.6f);
+    EXPECT_EQ(done, 2);
 }
 
 TEST_F(SmallMotions, AHintHidesItselfAfterItsTimeEachTimeItIsShown) {
