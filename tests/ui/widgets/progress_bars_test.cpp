@@ -146,6 +146,26 @@ TEST_F(Bars, AWidthBarSizesItsFillLessItsPadding) {
     Frames(40, Millis(16));
     EXPECT_FLOAT_EQ(fill(), 360);
     EXPECT_EQ(done, 1);
+    // The padding is the share of the width that the bar had when it was first drawn.
+    object->GetRectTransform()->SetSizeDelta({800, 40});
+    bar.SetValue(1);
+    EXPECT_FLOAT_EQ(fill(), 720);
+}
+
+// A bar told not to show its start at zero is empty at zero and draws every other value from its
+// start position on.
+TEST_F(Bars, ABarWithoutAStartAtZeroIsEmptyOnlyAtZero) {
+    SceneObject* object = Make("NoStart",
+                               "RectTransform: {sizeDelta: [400, 40]}\n"
+                               "ScaleProgressV2: {progressImage: Fill, progressStartPosition: 0.25,\n"
+                               "                  showStartProgressIfZero: false}\n"
+                               "Fill: {RectTransform: {sizeDelta: [0, 40]}}\n");
+    auto& bar = *object->GetComponent<ScaleProgressV2>();
+    const auto fill = [&] { return object->Find("Fill")->GetRectTransform()->SizeDelta().x; };
+    for (const auto& [value, width] : {std::pair{0.0f, 0.0f}, {0.5f, 250.0f}, {1.0f, 400.0f}}) {
+        bar.SetValue(value);
+        EXPECT_FLOAT_EQ(fill(), width) << value;
+    }
 }
 
 TEST_F(Bars, ACountdownPulsesOnceAtEachOfItsLastSecondsAndAtZero) {
