@@ -57,6 +57,21 @@ TEST_F(AutoScrolling, AGlideComesFromTheFarEndAndArrivesExactly) {
     EXPECT_NEAR(list.GetVerticalNormalizedPosition(), 0.2f, 1e-3f);
     Frames(1, Millis(100));
     EXPECT_NEAR(list.GetVerticalNormalizedPosition(), 0.24f, 1e-3f);
+    // Done, the list stays where it is put.
+    list.SetVerticalNormalizedPosition(0.5f);
+    Frames(2, Millis(100));
+    EXPECT_NEAR(list.GetVerticalNormalizedPosition(), 0.5f, 1e-3f);
+    // Up to a row 0.3 higher: a jump to the bottom, then up at the same speed, stopping on the row.
+    rows[2]->VerticalNormalizedPosition = 0.8f;
+    list.AutoScrollByPosition(*rows[2]);
+    EXPECT_FLOAT_EQ(list.GetVerticalNormalizedPosition(), 0);
+    Frames(1, Millis(100));
+    EXPECT_NEAR(list.GetVerticalNormalizedPosition(), 0.25f, 1e-3f);
+    Frames(2, Millis(100));
+    EXPECT_NEAR(list.GetVerticalNormalizedPosition(), 0.75f, 1e-3f);
+    Frames(1, Millis(100));
+    EXPECT_NEAR(list.GetVerticalNormalizedPosition(), 0.8f, 1e-3f);
+    EXPECT_FALSE(list.IsAutoScrolled());
 }
 
 }  // namespace
