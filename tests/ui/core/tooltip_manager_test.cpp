@@ -301,7 +301,7 @@ TEST_F(Tooltips, ACountdownRefreshesEveryFrameAndAWindowOpeningHidesIt) {
     EXPECT_EQ(manager->Current(), nullptr);
 }
 
-TEST_F(Tooltips, ARewardRowShowsTokenCountsGroupedAndThingsWithAMultiplier) {
+TEST_F(Tooltips, ARewardRowShowsTokenCountsGroupedAndThingsWithAMultiplierAndGoesBackWhole) {
     std::vector<RewardVisualData> rewards(2);
     rewards[0].Type = RewardVisualType::Token;
     rewards[0].DefaultData.Count = 1500;
@@ -323,6 +323,10 @@ TEST_F(Tooltips, ARewardRowShowsTokenCountsGroupedAndThingsWithAMultiplier) {
     const std::size_t free = ui->UIPool()->FreeCount("RewardTooltipVisualDefault");
     manager->HideCurrent();
     EXPECT_EQ(ui->UIPool()->FreeCount("RewardTooltipVisualDefault"), free + 2);
+    // Its closing clip played, the bubble itself goes back too.
+    Frames(60);
+    EXPECT_EQ(manager->Current(), nullptr);
+    EXPECT_FALSE(tip->Object().ActiveInHierarchy());
 }
 
 // An outfit whose chef has no avatar of its own shows no avatar picture.
