@@ -390,8 +390,10 @@ TEST_F(Tooltips, AChestListsItsCardsWithTheHeaderBeforeTheRarities) {
         bool details;
     } cases[] = {
         {"season, two cards", {"At least:", 1, {5, 12}, {}, {}, true}, {seasonColour, mainColour}, false},
-        {"season, three cards", {"At least:", 1, {5, 12, 8}, {}, {{}}, true},
-         {seasonColour, mainColour, mainColour}, true},
+        {"season, three cards",
+         {"At least:", 1, {5, 12, 8}, {}, {{}}, true},
+         {seasonColour, mainColour, mainColour},
+         true},
         {"chest, two cards", {"At least:", 1, {7, 3}, {}, {{}, rare}, false}, {mainColour, rare}, true},
         {"chest, two cards, one colour", {"At least:", 1, {7, 3}, {}, {}, false}, {mainColour, mainColour}, false},
     };

@@ -57,9 +57,7 @@ TEST_F(BottomButton, ShowsTheArrowsItsSelectionAsksForAndNothingOnceUnselected) 
         return std::vector<bool>{object.Find("Left")->ActiveSelf(), object.Find("Right")->ActiveSelf(),
                                  object.Find("Name")->ActiveSelf()};
     };
-    const struct {
-        bool left, right;
-    } selections[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    const struct { bool left, right; } selections[] = {{true, false}, {false, true}, {true, true}, {false, false}};
     for (const auto& s : selections) {
         button.Select(s.left, s.right, false);
         EXPECT_EQ(shown(), (std::vector<bool>{s.left, s.right, true})) << s.left << s.right;

@@ -48,8 +48,8 @@ TEST_F(SettingsScreen, CancellingTheNameWindowClosesItOnlyFromTheSettings) {
 // A name keeps its words one space apart, with no space before or after them.
 TEST(TypedName, SpacesAroundAreTrimmedAndEachRunBetweenWordsBecomesOne) {
     const std::pair<const char*, const char*> names[] = {
-        {"Chef", "Chef"},         {"Big Chef", "Big Chef"}, {"  Big   Chef  ", "Big Chef"},
-        {"a b  c", "a b c"},      {"   ", ""},              {"", ""},
+        {"Chef", "Chef"}, {"Big Chef", "Big Chef"}, {"  Big   Chef  ", "Big Chef"}, {"a b  c", "a b c"}, {"   ", ""},
+        {"", ""},
     };
     for (const auto& [typed, clean] : names) EXPECT_EQ(EnterNameWindow::CleanTypedName(typed), clean) << typed;
 }

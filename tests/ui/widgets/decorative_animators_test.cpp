@@ -212,8 +212,9 @@ TEST_F(Decorations, GreyingGivesEachImageItsOwnMaterialWithTheAmount) {
     EXPECT_EQ(b->GetFloat("_EffectAmount"), 0);
 
     // An empty slot of the list keeps its place: the image after it greys.
-    SceneObject* two = Make("RectTransform: {}\nGrayscaleAnimator: {material: ui/Grey, images: [null, B]}\n"
-                            "B: {RectTransform: {}, Image: {}}\n");
+    SceneObject* two = Make(
+        "RectTransform: {}\nGrayscaleAnimator: {material: ui/Grey, images: [null, B]}\n"
+        "B: {RectTransform: {}, Image: {}}\n");
     ASSERT_NE(two, nullptr);
     two->GetComponent<GrayscaleAnimator>()->SetGrayscale(1);
     const Material* greyB = two->Find("B")->GetComponent<UI::Image>()->GetMaterial();
