@@ -163,13 +163,36 @@ TEST_F(ProfileFixture, EachSectionOfADiffReachesItsOwnField) {
 }
 
 // Signing out leaves the facade to be initialized again; the device's profile stays the manager's.
+// The local profile is brought up to the server document's version; without a document nothing is
+// moved on. The first token counts, with nothing before them, tell every kitchen's upgrades.
+TEST_F(ProfileFixture, TheLocalProfileFollowsTheDocumentsVersionAndTheFirstTokensTellTheKitchens) {
+    tavo.document = nullptr;
+    profile.Initialize(tavo, profiles);
+    ASSERT_TRUE(profile.HasLocal());
+    EXPECT_EQ(profile.Local().TavoProfileVersion(), 0u);
+    EXPECT_EQ(profile.GetHistoryTokenCount(nullptr, "gold"), 0u);
+    EXPECT_EQ(profile.GetActualTokenCount(nullptr, "gold"), 0u);
+    profile.ReleaseUserProfile();
+    Start("Version { Ver: 2 }");
+    EXPECT_EQ(profile.Local().TavoProfileVersion(), 2u);
+    profile.Kitchens().KitchenUpgradedEvent.Add(profile, [&](std::uint32_t kitchen, std::uint32_t count) {
+        heard.push_back("kitchen " + std::to_string(kitchen) + "=" + std::to_string(count));
+    });
+    Diff("Version { Ver: 2 } " + Tokens(5, 0, 3), {4});
+    EXPECT_EQ(heard, (Log{"kitchen 2=3"}));
+}
+
 TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
     Start(Tokens(5, 0));
     EXPECT_TRUE(profile.IsInitialized());
     int heardGold = 0;
     profile.Gold().ValueChangedEvent.Add(profile, [&](std::uint32_t, std::uint32_t) { ++heardGold; });
+    ASSERT_NE(profile.SharedDocument(), nullptr);
     profile.ReleaseUserProfile();
     EXPECT_FALSE(profile.IsInitialized());
+    EXPECT_EQ(profile.GameDocument(), nullptr);
+    EXPECT_EQ(profile.SharedDocument(), nullptr) << "nothing of the last user is kept";
+    EXPECT_FALSE(profile.HasLocal());
     profile.Gold().SetValue(9);
     EXPECT_EQ(heardGold, 0) << "the screens' listeners went with the user";
     EXPECT_EQ(&profile.Device(), ProfileManager::Instance()->GetDeviceProfile().get());
