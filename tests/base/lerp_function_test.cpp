@@ -25,6 +25,8 @@ TEST(LerpFunction, EdgeValuesOfTheCurves) {
         {Get(5, 1, 1, F::punch), 0, "punch at 1"},
         {LerpFunction::clerp(350, 10, 0.5f), 360, "clerp forward over 360"},
         {LerpFunction::clerp(10, 350, 0.5f), 0, "clerp backward over 0"},
+        {LerpFunction::clerp(0, 180, 0.5f), 90, "clerp half a turn forward goes the direct way"},
+        {LerpFunction::clerp(180, 0, 0.5f), 90, "clerp half a turn back goes the direct way"},
         {Get(0, 1, 0.3f, F(34)), 0, "type past the end"},
         {Get(0, 1, 0.3f, F(-1)), 0, "negative type"},
         {Get(2, 4, 0.5f, F::linear), 3, "linear"},

@@ -152,11 +152,15 @@ TEST_F(LoopFixture, StoppingAnOwnersRoutinesSparesOneStartedWhileStopping) {
     int ticks = 0;
     loop.Start(owner, EndsByStartingAnother(&loop, &owner, &ticks));
     Frames(1);
+    Trackable other;
+    int otherTicks = 0;
+    loop.Start(other, Forever(&otherTicks));
     loop.Routines().StopAll(owner);
     EXPECT_EQ(ticks, 1) << "started by the clean-up";
     Frames(2);
     EXPECT_EQ(ticks, 3);
-    EXPECT_EQ(loop.Routines().Count(), 1u);
+    EXPECT_EQ(otherTicks, 3) << "another owner's routine goes on";
+    EXPECT_EQ(loop.Routines().Count(), 2u);
 }
 
 Routine Throws() {
