@@ -211,6 +211,85 @@ TEST(BankBonuses, EachShopItemIsListedAndShownByItsKind) {
     }
 }
 
+// A price names each token by its sign (gems, gold) or else by its id, then its count, two spaces
+// apart, in the price's order; a shop item that costs nothing is free.
+TEST(BankBonuses, AShopItemsPriceNamesEachOfItsTokensWithItsCount) {
+    struct Case {
+        const char* tokens;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"Tokens { TokenTypeID: 'gold' Count: 600 }", "🪙 600"},
+        {"Tokens { TokenTypeID: 'gems' Count: 1500 }", "💎 1 500"},
+        {"Tokens { TokenTypeID: 'season_token' Count: 5 }", "season_token 5"},
+        {"Tokens { TokenTypeID: 'gems' Count: 5 } Tokens { TokenTypeID: 'gold' Count: 70 } "
+         "Tokens { TokenTypeID: 'key' Count: 1 }",
+         "💎 5  🪙 70  key 1"},
+        {"", "bank_free"},  // the text of that key
+    };
+    for (const auto& c : cases) {
+        MetaWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeShop, std::string("ExternalLotTypes { LotTypeID: 'lot' Price { ") +
+                                                          c.tokens + " } Reward { Tokens { TokenTypeID: 'gems' "
+                                                                     "Count: 20 } } }");
+        world.Start("");
+        auto& bank = world.meta.GetBankController();
+        bank.UpdateWindow(true);
+        ASSERT_EQ(bank.Content().SimpleShopItems.size(), 1u) << c.tokens;
+        EXPECT_EQ(bank.Content().SimpleShopItems[0].Price, c.shows) << c.tokens;
+    }
+}
+
+// Every rebuild starts the shop's cells afresh: a season pass bought since shows bought, and an item
+// that the shop no longer holds is gone, of every kind. Of two season-pass items the first is offered.
+TEST(BankBonuses, ARebuildShowsTheShopAsItNowStands) {
+    MetaWorld world;
+    const std::string pass =
+        "ExternalLotTypes { LotTypeID: 'pass' Price { Tokens { TokenTypeID: 'gems' Count: 90 } } "
+        "  Reward { SeasonPass { } } Condition { IntCondition { Name: 'SeasonPassUnlockedFlag' Value: 0 OpType: Equal "
+        "} } } "
+        "ExternalLotTypes { LotTypeID: 'other_pass' Price { Tokens { TokenTypeID: 'gems' Count: 10 } } "
+        "  Reward { SeasonPass { } } } ";
+    const std::string gems = std::string(Shop).substr(0, std::string(Shop).find("ExternalLotTypes { LotTypeID: 'chef"));
+    world.Put(SvConfigCommon::ConfigDataTypeShop, pass + Shop);
+    world.Put(SvConfigCommon::ConfigDataTypeSeasons, "Seasons { SeasonID: 7 Tiers { ID: 1 Threshold: 100 } }");
+    world.Start("");
+    const auto season = [](bool passUnlocked) {
+        Game::Profile().Season().SetValue(std::make_shared<const pdatalegacy::Season>(
+            Testing::Parse<pdatalegacy::Season>(std::string("ID: 7 Progress: 0 FinishMs: 1900000000000 Active: true "
+                                                            "IsPassUnlocked: ") +
+                                                (passUnlocked ? "true" : "false"))));
+    };
+    auto& bank = world.meta.GetBankController();
+    const auto& content = bank.Content();
+    season(false);
+    bank.UpdateWindow(true);
+    ASSERT_TRUE(content.SeasonPass);
+    EXPECT_EQ(content.SeasonPass->LotTypeId, "pass");
+    EXPECT_TRUE(content.SeasonPass->IsAvailable);
+    EXPECT_EQ(content.Bundles.size(), 1u);
+    EXPECT_EQ(content.SimpleShopItems.size(), 1u);
+
+    season(true);
+    bank.UpdateWindow(true);
+    ASSERT_TRUE(content.SeasonPass);
+    EXPECT_EQ(content.SeasonPass->LotTypeId, "pass");
+    EXPECT_FALSE(content.SeasonPass->IsAvailable) << "bought";
+    EXPECT_EQ(content.Bundles.size(), 1u);
+    EXPECT_EQ(content.SimpleShopItems.size(), 1u);
+
+    world.Put(SvConfigCommon::ConfigDataTypeShop, gems);
+    bank.UpdateWindow(true);
+    EXPECT_FALSE(content.SeasonPass);
+    EXPECT_TRUE(content.Bundles.empty());
+    ASSERT_EQ(content.SimpleShopItems.size(), 1u);
+    EXPECT_EQ(content.SimpleShopItems[0].LotTypeId, "gems_small");
+
+    world.Put(SvConfigCommon::ConfigDataTypeShop, "");
+    bank.UpdateWindow(true);
+    EXPECT_TRUE(content.SimpleShopItems.empty());
+}
+
 struct BankScreen : MetaScreens {
     BankScreen() {
         Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
