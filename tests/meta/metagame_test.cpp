@@ -15,23 +15,34 @@ namespace {
 
 using Testing::MetaWorld;
 
-// How many listen to each of the profile's fields.
+// How many listen to each of the profile's fields and to each of its other events.
 std::vector<std::size_t> ProfileListeners() {
     auto& p = Game::Profile();
     return {p.Gold().ValueChangedEvent.Count(),
+            p.HistoryGold().ValueChangedEvent.Count(),
             p.Gems().ValueChangedEvent.Count(),
             p.Exp().ValueChangedEvent.Count(),
             p.Level().ValueChangedEvent.Count(),
             p.SimpleTokens().ValueChangedEvent.Count(),
             p.Kitchens().ValueChangedEvent.Count(),
+            p.Kitchens().KitchenUpgradedEvent.Count(),
+            p.Stats().ValueChangedEvent.Count(),
+            p.Quests().ValueChangedEvent.Count(),
             p.Events().ValueChangedEvent.Count(),
+            p.Achievements().ValueChangedEvent.Count(),
             p.Chests().ValueChangedEvent.Count(),
             p.Skins().ValueChangedEvent.Count(),
+            p.Skins().UnlockedEvent.Count(),
             p.Avatars().ValueChangedEvent.Count(),
+            p.Avatars().PreferredAvatarChangedEvent.Count(),
+            p.Emoji().ValueChangedEvent.Count(),
             p.Season().ValueChangedEvent.Count(),
             p.Tutorial().ValueChangedEvent.Count(),
             p.RewardsCollection().ValueChangedEvent.Count(),
-            p.Boosters().ValueChangedEvent.Count()};
+            p.Boosters().ValueChangedEvent.Count(),
+            p.SharedSettings().ValueChangedEvent.Count(),
+            p.ClientSettings().ValueChangedEvent.Count(),
+            p.ProfileDataUpdateEvent.Count()};
 }
 
 TEST(Metagame, ResumingBeforeInitializeTouchesNothingAndReleaseUnhooksTheLevelFlow) {
