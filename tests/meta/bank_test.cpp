@@ -416,6 +416,48 @@ TEST_F(BankScreen, AShortWalletOffersTheExchangeBeforeAnyPurchase) {
     EXPECT_FALSE(Controller().IsPurchaseInProcess());
 }
 
+// Confirmed, the exchange closes its window when its answer comes and buys the item it was offered
+// for; an answer that never came leaves the window open for another try.
+TEST_F(BankScreen, AConfirmedExchangeClosesItsWindowOnTheAnswerAndBuysTheItem) {
+    Open(Wallet(500, 10));
+    meta.GetLobbyController().OpenBankWindow("gems");
+    Frames(2);
+    Tap(Buy(*bank->GemCells().at(0)));
+    ASSERT_TRUE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    auto& conversion = meta.GetCurrencyConversionController();
+    conversion.ConfirmConversion();
+    ASSERT_EQ(tavo.exchanges.size(), 1u);
+    tavo.exchanges[0].callback(-3, nullptr);
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<CurrencyConversionWindow>()) << "no answer";
+    EXPECT_TRUE(tavo.purchases.empty());
+
+    conversion.ConfirmConversion();
+    ASSERT_EQ(tavo.exchanges.size(), 2u);
+    ::tavo::MakeExchangeResponse answer;
+    tavo.exchanges[1].callback(200, &answer);
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    EXPECT_FALSE(ui->IsOpenedWindow<NotEnoughGemsWindow>());
+    ASSERT_EQ(tavo.purchases.size(), 1u);
+    EXPECT_EQ(tavo.purchases[0].lotTypeId, "gems_small");
+}
+
+// An item whose own gems the wallet lacks offers no exchange: the window that sends the player to
+// the gems opens at once, and nothing is bought.
+TEST_F(BankScreen, AnItemShortOfItsOwnGemsSendsThePlayerToTheGemsAtOnce) {
+    Open(Wallet(5000, 10));
+    BankCell* kit = CellOf("chef_kit");
+    ASSERT_NE(kit, nullptr);
+    Tap(Buy(*kit));
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<NotEnoughGemsWindow>());
+    EXPECT_FALSE(ui->IsOpenedWindow<CurrencyConversionWindow>());
+    EXPECT_TRUE(tavo.purchases.empty());
+    EXPECT_TRUE(tavo.exchanges.empty());
+    EXPECT_FALSE(Controller().IsPurchaseInProcess());
+}
+
 // Short of gems for the exchange too: the exchange gives way to the window that sends the player
 // to the gems, which closes as the bank's gems open.
 TEST_F(BankScreen, AWalletShortOfGemsForTheExchangeSendsThePlayerToTheGems) {
