@@ -367,6 +367,51 @@ TEST_F(PreviousLadderScreen, ClosingTheLiveLadderTakesItsAvailableRewardOnce) {
     EXPECT_EQ(tavo.takeReward.size(), 1u) << "an earned reward is not taken again";
 }
 
+// A reward taken from the open screen is revealed over it, and the screen shown again under the
+// reveal shows the reward earned once the collection holds it: on a previous ladder and on the
+// live one alike.
+TEST_F(PreviousLadderScreen, ARewardTakenFromTheOpenScreenShowsEarnedThereAfterItsReveal) {
+    Start("Events { " + Testing::MetaWorld::Run(3, 31, 7, 5) + " }");
+    Won("b31");
+    auto& live = meta.GetLadderController();
+    meta.GetMapController().SetActivity(3, 31, 7);
+    PlayerFirst(boards, "b31next");
+    boards.calculated.insert("b31next");
+    boards.endTimes["b31next"] = TimeData::ServerUnixTimeNowMs() - 1000;
+    boards.Answer("b31next");
+    struct Case {
+        const char* ladder;
+        std::function<void()> open;
+        ILadderActions* actions;
+    };
+    const Case cases[] = {
+        {"previous", [&] { Previous().OpenPreviousLadderWindow(3); }, &Previous()},
+        {"live", [&] { live.OpenLadderWindow(); }, &live},
+    };
+    std::string collection;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        c.open();
+        Frames(60);
+        ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>()) << c.ladder;
+        const LadderWindow& window = *ui->GetWindow<LadderWindow>();
+        ASSERT_EQ(window.Data().ActualRewardStatus, LadderRewardStatus::Available) << c.ladder;
+        c.actions->TakeLadderReward(PlayersBox(), true);
+        ASSERT_EQ(tavo.takeReward.size(), i + 1) << c.ladder;
+        ExpectRevealedIn(i, PlayersBox());
+        collection += Testing::MetaWorld::Taken(951, 5, i == 0 ? 6 : 7);
+        PushGame("RewardsCollection { " + collection + " }",
+                 {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+        ui->GetWindow<RewardsWindow>()->Close(false);
+        Frames(30);
+        EXPECT_TRUE(ui->IsOpenedWindow<LadderWindow>()) << c.ladder;
+        EXPECT_EQ(window.Data().ActualRewardStatus, LadderRewardStatus::Earned) << c.ladder;
+        ui->CloseAllWindows();
+        Frames(30);
+        EXPECT_EQ(tavo.takeReward.size(), i + 1) << c.ladder << ": closing takes nothing more";
+    }
+}
+
 // While the live ladder's window is open, a new answer of its board reaches the window.
 TEST_F(PreviousLadderScreen, AnOpenLiveLadderShowsItsBoardsNewAnswer) {
     Start("Events { " + Testing::MetaWorld::Run(3, 31, 7, 5) + " }");

@@ -1,5 +1,7 @@
 #include "meta/ladders/ladder_controller.h"
 
+#include <algorithm>
+
 #include "configs/event_configs.h"
 #include "configs/progression_configs.h"
 #include "meta/map/map_controller.h"
@@ -101,8 +103,12 @@ LadderStatus LadderController::StatusOf(std::int64_t endTime) const {
     return LadderStatus::Live;
 }
 
+// The screen that this controller opened stays open until it closes, also while a window that
+// hides the others covers it (the reveal of a reward taken from it).
 bool LadderController::IsOpenHere() const {
-    return ladderWindow && Game::uiManager && Game::uiManager->IsOpenedWindow<LadderWindow>();
+    if (!ladderWindow || !Game::uiManager) return false;
+    const std::vector<BaseWindow*> opened = Game::uiManager->OpenedWindows();
+    return std::ranges::find(opened, ladderWindow.Get()) != opened.end();
 }
 
 void LadderController::OnBoardUpdated(const std::string& boardId, bool prevResultsOnly) {
