@@ -124,6 +124,29 @@ TEST(LobbyRoad, AnEndedPhaseRunCollectsWhatItReachedInItsOwnGroup) {
     EXPECT_EQ(world.tavo.takeReward[0].groupId, 5);
 }
 
+// The lobby's activity timer runs to the selected run's end and refreshes the lobby there once, however
+// often the road is refilled meanwhile; a run without an end selected after stops it.
+TEST(LobbyRoad, TheActivityTimerRunsToTheSelectedRunsEndOnly) {
+    MetaWorld world;
+    world.Start("Events { " + MetaWorld::Run(2, 21, 5, 15) + " }");
+    auto& map = world.meta.GetMapController();
+    map.SetActivity(2, 21, 5);
+    Meta::Timers::Timer* timer = world.meta.GetCurrentActivityTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->IsActive);
+    EXPECT_EQ(timer->EndTime(), map.GetEventData(21).Activity.FinishTime);
+    EXPECT_EQ(timer->EndTimeEvent.Count(), 1u);
+    // A road reward taken refills the road.
+    world.PushGame("Events { " + MetaWorld::Run(2, 21, 5, 15) + " } RewardsCollection { " +
+                       MetaWorld::Taken(2001, 3, 5) + " }",
+                   {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+    EXPECT_EQ(timer->EndTimeEvent.Count(), 1u) << "refilled";
+
+    map.SetActivity(1, 11, 0);
+    EXPECT_FALSE(timer->IsActive) << "a kitchen stage has no end";
+    EXPECT_EQ(timer->EndTimeEvent.Count(), 0u);
+}
+
 TEST(LobbyRoad, WithNoEventForTheSelectionTheRoadIsEmptyAndNothingIsCollected) {
     MetaWorld world;
     world.Put(SvConfigCommon::ConfigDataTypeEvents, R"(
