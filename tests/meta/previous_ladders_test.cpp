@@ -12,7 +12,9 @@
 #include "meta_world.h"
 #include "profile/local_profile.h"
 #include "support/log_guard.h"
+#include "ui/screens/bank/currency_conversion_windows.h"
 #include "ui/screens/ladder/ladder_window.h"
+#include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 
@@ -428,6 +430,37 @@ TEST_F(PreviousLadderScreen, AnOpenLiveLadderShowsItsBoardsNewAnswer) {
     boards.calculated.insert("b31next");
     boards.Answer("b31next");
     EXPECT_EQ(window.Data().Status, LadderStatus::FinalResults);
+}
+
+// The beginners' ladder with its reward waiting opens by itself over the lobby while the
+// beginners' run is selected: once the lobby has the focus, not while another window covers it.
+TEST_F(PreviousLadderScreen, TheBeginnersLadderWithItsRewardOpensByItselfOnceTheLobbyHasTheFocus) {
+    std::string schedule = PreviousSchedule;
+    schedule.replace(schedule.find("} } }"), 5,
+                     "} } Schedule { ActivityID: 21 SubActivityID: 5 BoardID: 'b21next' CronRangeSpec { Start: '0 0 0 1 1 "
+                     "2026' Finish: '0 0 0 1 2 2026' } } }");
+    Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, schedule);
+    Start("Events { " + Testing::MetaWorld::Run(2, 21, 5, 1) + " }");
+    meta.GetMapController().SetActivity(1, 11, 0);
+    Won("b21");
+    ASSERT_TRUE(Previous().HasAvailableRewardForPreviousLadder(2));
+    EXPECT_FALSE(ui->HasAutoOpeningCandidate(typeid(LadderWindow))) << "a kitchen stage selected";
+    EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>());
+
+    meta.GetMapController().SetActivity(2, 21, 5);
+    ui->ShowWindow<NotEnoughGemsWindow>();
+    Frames(2);
+    Won("b21");
+    ASSERT_TRUE(ui->HasAutoOpeningCandidate(typeid(LadderWindow)));
+    ui->TryShowAutoOpeningWindow();
+    Frames(2);
+    EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>()) << "another window covers the lobby";
+
+    ui->GetWindow<NotEnoughGemsWindow>()->Close(false);
+    Frames(30);
+    ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+    EXPECT_EQ(ui->GetWindow<LadderWindow>()->Data().EventId, 2u);
+    EXPECT_FALSE(ui->HasAutoOpeningCandidate(typeid(LadderWindow)));
 }
 
 // The beginners' first reward: half a second after the rows settle the chef points at it, and

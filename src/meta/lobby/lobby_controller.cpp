@@ -331,7 +331,12 @@ void LobbyController::OnPreviousLaddersChanged() {
         [] {
             UIManager* ui = Game::uiManager;
             const bool lessonRunning = Game::meta && Game::meta->GetTutorialManager().CurrentTutorialStep();
-            return ui && !lessonRunning && (ui->IsFocusedWindow<LobbyWindow>() || ui->IsFocusedWindow<MapWindow>());
+            if (!ui || lessonRunning || !ui->IsFocusedWindow<LobbyWindowV2>()) return false;
+            // The play and map screens are never on the stack themselves: each has the focus while
+            // the shell does and shows it.
+            const LobbyWindow* play = ui->GetWindow<LobbyWindow>();
+            const MapWindow* map = ui->GetWindow<MapWindow>();
+            return (play && play->IsFocused()) || (map && map->IsFocused());
         },
         Callback<>(*this,
                    [self, eventId] {
