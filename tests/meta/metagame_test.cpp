@@ -65,6 +65,35 @@ TEST(Metagame, ResumingBeforeInitializeTouchesNothingAndReleaseUnhooksTheLevelFl
     EXPECT_EQ(ProfileListeners(), listeners);
 }
 
+// Each part set up again over the same profile hears it as often as the first time.
+TEST(Metagame, EachPartSetUpAgainHearsTheProfileAsOftenAsBefore) {
+    MetaWorld world;
+    world.Start("");
+    Metagame& m = world.meta;
+    const std::vector<std::pair<const char*, std::function<void()>>> parts = {
+        {"bank", [&] { m.GetBankController().Init(m.GetRewardsController(), m.GetTimerManager(),
+                                                   &m.GetSocialServicesController(),
+                                                   &m.GetCurrencyConversionController()); }},
+        {"wardrobe", [&] { m.GetWardrobeController().Init(m.GetCurrencyConversionController(),
+                                                           m.GetRewardsController()); }},
+        {"kitchen preview", [&] { m.GetKitchenPreviewController().Init(m.GetLobbyController()); }},
+        {"player", [&] { m.GetPlayerController().Init(m.GetRewardsController()); }},
+        {"offline ladder", [&] { m.GetOfflineLadderController().Init(m.GetRewardsController()); }},
+        {"previous ladders", [&] { m.GetPreviousLadderController().Init(m.GetRewardsController(),
+                                                                         m.GetTimerManager()); }},
+        {"live ladder", [&] { m.GetLadderController().Init(m.GetRewardsController(), m.GetTimerManager(),
+                                                            m.GetMapController()); }},
+        {"kitchens", [&] { m.GetKitchenController().Init(m.GetMapController(), m.GetRewardsController(),
+                                                          m.GetCurrencyConversionController()); }},
+        {"offers", [&] { m.GetOffersController().Init(m.GetBankController()); }},
+    };
+    const auto once = ProfileListeners();
+    for (const auto& [name, setUp] : parts) {
+        setUp();
+        EXPECT_EQ(ProfileListeners(), once) << name;
+    }
+}
+
 // Season tokens count what the season's progress rose by since the last look; a record that goes
 // away brings none.
 // Without a scene nothing has a picture: an avatar known by its key asks for none rather than
