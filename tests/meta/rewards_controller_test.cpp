@@ -195,7 +195,10 @@ TEST(Rewards, EarnAnalyticsCountWhatADuplicateSkinBecameInAFixedCurrencyOrder) {
     EarnRecorder recorder;
     Analytic::AnalyticManager manager{Analytic::AnalyticSdks{&recorder, nullptr, nullptr, nullptr}, nullptr};
     Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&recorder);
-    // A currency's balance is the wallet's; a booster's is the profile's count of it (none here).
+    // A currency's balance is the wallet's; a booster's is the profile's count of it at grade rank 0.
+    world.PushGame("Boosters { Active { Boosters { ID: 1 Count: 4 GradeRank: 1 } Boosters { ID: 1 Count: 9 } } "
+                   "Passive { Boosters { ID: 3 Count: 6 } Boosters { ID: 3 Count: 2 GradeRank: 2 } } }",
+                   {std::uint32_t(pdata::PDataGameBase::kBoostersFieldNumber)});
     auto& analytics = Game::Analytics();
     const auto balances = std::exchange(analytics.balances, [](std::string_view currency) -> std::int64_t {
         return currency == "gold" ? 250 : currency == "gems" ? 40 : 0;
@@ -205,8 +208,8 @@ TEST(Rewards, EarnAnalyticsCountWhatADuplicateSkinBecameInAFixedCurrencyOrder) {
         Rewards { PassiveBoosters { BoosterID: 3 Count: 1 } ActiveBoosters { BoosterID: 1 Count: 2 }
                   Tokens { TokenTypeID: 'gems' Count: 5 } Tokens { TokenTypeID: 'gold' Count: 100 }
                   Tokens { TokenTypeID: 'kitchen_token' Count: 7 } })");
-    EXPECT_EQ(recorder.earned, (std::vector<std::string>{"gold 100 of 250", "gems 15 of 40", "chefs_complement 2 of 0",
-                                                         "nonstick_surface 1 of 0"}));
+    EXPECT_EQ(recorder.earned, (std::vector<std::string>{"gold 100 of 250", "gems 15 of 40", "chefs_complement 2 of 9",
+                                                         "nonstick_surface 1 of 6"}));
     analytics.balances = balances;
 }
 
