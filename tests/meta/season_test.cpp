@@ -215,6 +215,16 @@ TEST_F(Season, ALockedChestRewardShowsWhatTheChestHoldsAtLeast) {
     EXPECT_TRUE(tavo.seasonTierReward.empty());
 }
 
+// The season window flies in the tokens gained since it last asked: each gain is handed over once.
+TEST_F(Season, TheTokensGainedSinceTheLastLookAreHandedOverOnce) {
+    StartSeason(3, Record(150, {{1}, {2}, {3}}));
+    EXPECT_EQ(Controller().GetNewSeasonTokens(), 150u);
+    EXPECT_EQ(Controller().GetNewSeasonTokens(), 0u) << "asked again";
+    Set(Record(250, {{1}, {2}, {3}}));
+    Set(Record(270, {{1}, {2}, {3}}));
+    EXPECT_EQ(Controller().GetNewSeasonTokens(), 120u);
+}
+
 TEST_F(Season, TheWindowRedrawsForTheSameSeasonAndClosesWithAMessageForAnother) {
     StartSeason(3, Record(150, {{1, true, true}, {2}, {3}}));
     SeasonRewardsWindow& window = OpenWindow();
