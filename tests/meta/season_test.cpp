@@ -164,6 +164,14 @@ TEST_F(Season, ANewlyCompletedTierIsReportedOnceAndAnUnknownSeasonIsAnError) {
     ASSERT_NE(passed, nullptr);
     EXPECT_EQ(passed->Id(), 2u);
     EXPECT_EQ(model.Update(record(Record(260, {{1, true}, {2, true}, {3}})), config), nullptr);
+    // A first tier that asks for no tokens is a tier reached like any other: the next one is reported.
+    const auto fromNothing = Testing::Parse<config_game::ConfigSeasons>(
+        "Seasons { SeasonID: 7 Tiers { ID: 1 Threshold: 0 } Tiers { ID: 2 Threshold: 100 } }");
+    SeasonModel free;
+    EXPECT_EQ(free.Update(record(Record(0, {{1, true}, {2}})), fromNothing), nullptr);
+    const auto* next = free.Update(record(Record(100, {{1, true}, {2, true}})), fromNothing);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Id(), 2u);
 
     Testing::ExpectLogError error{"season config not found"};
     auto other = Testing::Parse<pdatalegacy::Season>(Record(260, {{1, true}}));
