@@ -230,8 +230,9 @@ TEST(BankBonuses, AShopItemsPriceNamesEachOfItsTokensWithItsCount) {
     for (const auto& c : cases) {
         MetaWorld world;
         world.Put(SvConfigCommon::ConfigDataTypeShop, std::string("ExternalLotTypes { LotTypeID: 'lot' Price { ") +
-                                                          c.tokens + " } Reward { Tokens { TokenTypeID: 'gems' "
-                                                                     "Count: 20 } } }");
+                                                          c.tokens +
+                                                          " } Reward { Tokens { TokenTypeID: 'gems' "
+                                                          "Count: 20 } } }");
         world.Start("");
         auto& bank = world.meta.GetBankController();
         bank.UpdateWindow(true);

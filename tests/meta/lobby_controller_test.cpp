@@ -137,9 +137,9 @@ TEST(LobbyRoad, TheActivityTimerRunsToTheSelectedRunsEndOnly) {
     EXPECT_EQ(timer->EndTime(), map.GetEventData(21).Activity.FinishTime);
     EXPECT_EQ(timer->EndTimeEvent.Count(), 1u);
     // A road reward taken refills the road.
-    world.PushGame("Events { " + MetaWorld::Run(2, 21, 5, 15) + " } RewardsCollection { " +
-                       MetaWorld::Taken(2001, 3, 5) + " }",
-                   {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+    world.PushGame(
+        "Events { " + MetaWorld::Run(2, 21, 5, 15) + " } RewardsCollection { " + MetaWorld::Taken(2001, 3, 5) + " }",
+        {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
     EXPECT_EQ(timer->EndTimeEvent.Count(), 1u) << "refilled";
 
     map.SetActivity(1, 11, 0);

@@ -71,20 +71,25 @@ TEST(Metagame, EachPartSetUpAgainHearsTheProfileAsOftenAsBefore) {
     world.Start("");
     Metagame& m = world.meta;
     const std::vector<std::pair<const char*, std::function<void()>>> parts = {
-        {"bank", [&] { m.GetBankController().Init(m.GetRewardsController(), m.GetTimerManager(),
-                                                   &m.GetSocialServicesController(),
-                                                   &m.GetCurrencyConversionController()); }},
-        {"wardrobe", [&] { m.GetWardrobeController().Init(m.GetCurrencyConversionController(),
-                                                           m.GetRewardsController()); }},
+        {"bank",
+         [&] {
+             m.GetBankController().Init(m.GetRewardsController(), m.GetTimerManager(), &m.GetSocialServicesController(),
+                                        &m.GetCurrencyConversionController());
+         }},
+        {"wardrobe",
+         [&] { m.GetWardrobeController().Init(m.GetCurrencyConversionController(), m.GetRewardsController()); }},
         {"kitchen preview", [&] { m.GetKitchenPreviewController().Init(m.GetLobbyController()); }},
         {"player", [&] { m.GetPlayerController().Init(m.GetRewardsController()); }},
         {"offline ladder", [&] { m.GetOfflineLadderController().Init(m.GetRewardsController()); }},
-        {"previous ladders", [&] { m.GetPreviousLadderController().Init(m.GetRewardsController(),
-                                                                         m.GetTimerManager()); }},
-        {"live ladder", [&] { m.GetLadderController().Init(m.GetRewardsController(), m.GetTimerManager(),
-                                                            m.GetMapController()); }},
-        {"kitchens", [&] { m.GetKitchenController().Init(m.GetMapController(), m.GetRewardsController(),
-                                                          m.GetCurrencyConversionController()); }},
+        {"previous ladders",
+         [&] { m.GetPreviousLadderController().Init(m.GetRewardsController(), m.GetTimerManager()); }},
+        {"live ladder",
+         [&] { m.GetLadderController().Init(m.GetRewardsController(), m.GetTimerManager(), m.GetMapController()); }},
+        {"kitchens",
+         [&] {
+             m.GetKitchenController().Init(m.GetMapController(), m.GetRewardsController(),
+                                           m.GetCurrencyConversionController());
+         }},
         {"offers", [&] { m.GetOffersController().Init(m.GetBankController()); }},
     };
     const auto once = ProfileListeners();

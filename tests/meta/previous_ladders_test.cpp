@@ -436,9 +436,10 @@ TEST_F(PreviousLadderScreen, AnOpenLiveLadderShowsItsBoardsNewAnswer) {
 // beginners' run is selected: once the lobby has the focus, not while another window covers it.
 TEST_F(PreviousLadderScreen, TheBeginnersLadderWithItsRewardOpensByItselfOnceTheLobbyHasTheFocus) {
     std::string schedule = PreviousSchedule;
-    schedule.replace(schedule.find("} } }"), 5,
-                     "} } Schedule { ActivityID: 21 SubActivityID: 5 BoardID: 'b21next' CronRangeSpec { Start: '0 0 0 1 1 "
-                     "2026' Finish: '0 0 0 1 2 2026' } } }");
+    schedule.replace(
+        schedule.find("} } }"), 5,
+        "} } Schedule { ActivityID: 21 SubActivityID: 5 BoardID: 'b21next' CronRangeSpec { Start: '0 0 0 1 1 "
+        "2026' Finish: '0 0 0 1 2 2026' } } }");
     Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, schedule);
     Start("Events { " + Testing::MetaWorld::Run(2, 21, 5, 1) + " }");
     meta.GetMapController().SetActivity(1, 11, 0);

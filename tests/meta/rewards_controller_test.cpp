@@ -196,9 +196,10 @@ TEST(Rewards, EarnAnalyticsCountWhatADuplicateSkinBecameInAFixedCurrencyOrder) {
     Analytic::AnalyticManager manager{Analytic::AnalyticSdks{&recorder, nullptr, nullptr, nullptr}, nullptr};
     Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&recorder);
     // A currency's balance is the wallet's; a booster's is the profile's count of it at grade rank 0.
-    world.PushGame("Boosters { Active { Boosters { ID: 1 Count: 4 GradeRank: 1 } Boosters { ID: 1 Count: 9 } } "
-                   "Passive { Boosters { ID: 3 Count: 6 } Boosters { ID: 3 Count: 2 GradeRank: 2 } } }",
-                   {std::uint32_t(pdata::PDataGameBase::kBoostersFieldNumber)});
+    world.PushGame(
+        "Boosters { Active { Boosters { ID: 1 Count: 4 GradeRank: 1 } Boosters { ID: 1 Count: 9 } } "
+        "Passive { Boosters { ID: 3 Count: 6 } Boosters { ID: 3 Count: 2 GradeRank: 2 } } }",
+        {std::uint32_t(pdata::PDataGameBase::kBoostersFieldNumber)});
     auto& analytics = Game::Analytics();
     const auto balances = std::exchange(analytics.balances, [](std::string_view currency) -> std::int64_t {
         return currency == "gold" ? 250 : currency == "gems" ? 40 : 0;
