@@ -6,10 +6,44 @@
 #include <stdexcept>
 
 #include "app/windowed_scene.h"
+#include "engine/scene/fields.h"
 #include "support/source_tree.h"
 
 namespace Zestory {
 namespace {
+
+// Counts the frames it sees drawn and the scene's quit, and ends the run after `frames`.
+class RunWatcher : public Component {
+public:
+    WindowedScene* windowed = nullptr;
+    int frames = 3;
+    int updates = 0;
+    int drawn = 0;
+    int quits = 0;
+
+    void Describe(Fields&) override {}
+
+protected:
+    void Update() override {
+        if (++updates == frames) windowed->quit = true;
+    }
+    void Quit() override { ++quits; }
+};
+ZESTORY_COMPONENT(RunWatcher);
+
+std::unique_ptr<WindowedScene> OpenOffscreen() {
+    WindowedSceneOptions options;
+    options.content = Testing::SourceContent();
+    options.builtContent = ZESTORY_BUILT_CONTENT_DIR;
+    options.window.offscreen = true;
+    options.window.visible = false;
+    options.window.width = options.window.height = 64;
+    try {
+        return std::make_unique<WindowedScene>(options);
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
 
 TEST(WindowSize, IsWidthByHeightInWholePositivePixels) {
     struct Case {
@@ -33,21 +67,26 @@ TEST(WindowedScene, SearchesTheBuiltContentAndIsTheActiveScene) {
     Resources resources(Testing::SourceContent(), loop);
     Scene earlier(loop, resources);
     ASSERT_EQ(Scene::Active(), &earlier);
-    WindowedSceneOptions options;
-    options.content = Testing::SourceContent();
-    options.builtContent = ZESTORY_BUILT_CONTENT_DIR;
-    options.window.offscreen = true;
-    options.window.visible = false;
-    options.window.width = options.window.height = 64;
-    std::unique_ptr<WindowedScene> windowed;
-    try {
-        windowed = std::make_unique<WindowedScene>(options);
-    } catch (const std::runtime_error& noWindow) {
-        GTEST_SKIP() << noWindow.what();
-    }
+    const std::unique_ptr<WindowedScene> windowed = OpenOffscreen();
+    if (!windowed) GTEST_SKIP() << "no display to open a window on";
     EXPECT_EQ(Scene::Active(), &windowed->scene);
     const std::array<std::string, 1> sound{".wav"};
     EXPECT_TRUE(windowed->resources.FindFile("Audio/tap", sound).has_value());
+}
+
+// A run draws frames until something sets `quit`, then tells the scene's components that the
+// game quits, once.
+TEST(WindowedScene, RunsDrawnFramesUntilQuitThenQuitsTheSceneOnce) {
+    const std::unique_ptr<WindowedScene> windowed = OpenOffscreen();
+    if (!windowed) GTEST_SKIP() << "no display to open a window on";
+    RunWatcher& watcher = windowed->scene.CreateObject("watcher").AddComponent<RunWatcher>();
+    watcher.windowed = windowed.get();
+    const Trackable listener;
+    windowed->scene.DrawPhase.Add(listener, [&] { ++watcher.drawn; });
+    windowed->Run();
+    EXPECT_EQ(watcher.updates, 3);
+    EXPECT_EQ(watcher.drawn, 3) << "every frame of a window is drawn";
+    EXPECT_EQ(watcher.quits, 1);
 }
 
 }  // namespace
