@@ -281,6 +281,10 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     // The device-side memory belongs to the account signed in: the reload, which may sign in to
     // another, starts it afresh.
     ProfileManager::Instance()->GetLocalProfile()->SetLastSelectedLevelIndex(7);
+    // The windows' close listeners belong to the game before the reload: none is called when the
+    // reloaded game closes the loading window.
+    int closesHeard = 0;
+    Game::uiManager->AddCloseListener<LoadingWindow>(listener, [&] { ++closesHeard; });
     GameApplication::ReloadVexo();
     GameApplication::ReloadVexo();
     ASSERT_TRUE(WaitFor("LoadingWindow"));
@@ -295,6 +299,7 @@ TEST_F(BackEndStep, TwoReloadsInOneFrameMakeOneAndTheGameComesBackSignedIn) {
     EXPECT_FALSE(oldMatchmaker) << "a match search of the old client is not the new one's";
     EXPECT_TRUE(oldClient.expired());
     ASSERT_TRUE(WaitGone("LoadingWindow"));
+    EXPECT_EQ(closesHeard, 0);
     const std::vector<std::string> all = LoadingMarks();
     const std::vector<std::string> again(all.begin() + marks, all.end());
     const std::vector<std::string> expected = {"InitVexoStart",          "InitVexoFinish", "ActualizeBalanceStart",

@@ -237,12 +237,18 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
     ASSERT_TRUE(Run("foreground"));
     ASSERT_TRUE(Wait(1));
     EXPECT_EQ(lines("\"init_game\""), 4);
-    // One millisecond more is.
+    // One millisecond more is; a session begun without a network says so.
     ASSERT_TRUE(Run("background"));
     clock.Advance(Millis(10 * 60'000 + 1 - (clock.LocalWallMillis() - resumedAtTen)));
+    reachability = Reachability::None;
     ASSERT_TRUE(Run("foreground"));
     ASSERT_TRUE(Wait(1));
     EXPECT_EQ(lines("\"init_game\""), 5);
+    EXPECT_EQ(lines("\"NotReachable\""), 1);
+    int logged = 0;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        logged += record.logger == "GameApplication" && record.message == "a new play session begins";
+    EXPECT_EQ(logged, 4) << "each session after the first is logged";
     EXPECT_EQ(lines("\"application_pause\""), 14);
     EXPECT_EQ(lines("\"time\":\"1970-"), 0) << ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
 }
