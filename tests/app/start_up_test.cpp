@@ -19,14 +19,19 @@
 #include "engine/render/texture.h"
 #include "meta/survey_controller.h"
 #include "net/app_storage.h"
+#include "net/services/matchmake_service.h"
+#include "net/services/tavo_service.h"
 #include "net/services/utility_services.h"
 #include "net/vexo.h"
 #include "profile/profile_manager.h"
 #include "telemetry/app_telemetry.h"
 #include "ui/core/ui_manager.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/matchmaking/matchmaking_window.h"
 #include "ui/screens/rewards/reward_visuals.h"
 #include "ui/widgets/loading_window.h"
 #include "ui/widgets/system_popups.h"
+#include "wire/match_token.h"
 
 namespace Zestory {
 namespace {
@@ -384,6 +389,56 @@ TEST_F(StartUp, AnEndedGameLeavesAnotherOwnersSurveyAndRewardVisualsInTheLocator
     EXPECT_EQ(IRewardVisuals::installed, &visuals);
     Game::survey = nullptr;
     IRewardVisuals::installed = nullptr;
+}
+
+// A launch while this player's matchmaking or match still runs goes back to it instead of the
+// lobby, which is not entered (the matchmaker's windows would cover it again at once).
+struct StartUpResuming : StartUp {
+    void LaunchWith(const ::matchmake::CheckStateResponse& state) {
+        script = [state](Testing::ScriptedBackend& server) {
+            server.socketRequest = [&server, state](const ::events::Event& request) -> std::optional<::events::Event> {
+                if (request.path() != "matchmake/CheckState") return server.DefaultSocket(request);
+                return Testing::ScriptedBackend::Answer(request, 200, state.SerializeAsString());
+            };
+        };
+        Launch();
+        ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+        ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    }
+};
+
+TEST_F(StartUpResuming, AMatchmakingGoesBackToTheSearch) {
+    ::tavo::EnterMatchmakeRequest entered;
+    entered.set_matchmakeid("00000000-0000-4000-8000-0000000000bb");
+    ::matchmake::CheckStateResponse state;
+    state.set_state(::matchmake::StateMatchmaking);
+    state.mutable_matchmakingdata()->set_entermmreq(entered.SerializeAsString());
+    LaunchWith(state);
+    ASSERT_TRUE(WaitFor("MatchmakingWindow"));
+    EXPECT_EQ(Seen("matchmake/CheckState"), 1);
+    EXPECT_FALSE(Game::uiManager->IsOpenedWindow<LoadingWindow>());
+    ASSERT_TRUE(Wait(1));
+    EXPECT_TRUE(Game::uiManager->IsOpenedWindow<MatchmakingWindow>());
+    EXPECT_FALSE(Game::uiManager->IsOpenedWindow<LobbyWindowV2>());
+    EXPECT_FALSE(Testing::LogContains("the game is entered"));
+}
+
+// Going back into a match keeps the loading window up, its bar full, while the match connects.
+TEST_F(StartUpResuming, AMatchKeepsTheLoadingWindowFullWhileItConnects) {
+    ::matchmake::CheckStateResponse state;
+    state.set_state(::matchmake::StateInMatch);
+    state.mutable_inmatchdata()->set_udptoken(EncodeMatchToken("127.0.0.1", 9, "me", "match-1"));
+    // Nothing listens at the match's address.
+    Allow("TickWorker exception receive", Testing::ExpectLogError::MayNotCome);
+    LaunchWith(state);
+    for (int frame = 0; frame < 300 && !Game::State().Is(GameState::ConnectingToServer); ++frame)
+        ASSERT_TRUE(Wait(0.01));
+    ASSERT_TRUE(Game::State().Is(GameState::ConnectingToServer));
+    ASSERT_TRUE(Wait(0.1));
+    EXPECT_EQ(Seen("matchmake/CheckState"), 1);
+    ASSERT_TRUE(Game::uiManager->IsOpenedWindow<LoadingWindow>());
+    EXPECT_FLOAT_EQ(Game::uiManager->GetLoadingWindow()->ProgressValue(), 1.0f);
+    EXPECT_FALSE(Testing::LogContains("the game is entered"));
 }
 
 // The install's attribution, when the game's tracker reports it, is registered with the back end
