@@ -66,6 +66,16 @@ TEST(WipeCompensationInvoice, AGlobalOneComesFirstAndTheLastOfItsKindWins) {
     }
 }
 
+// With no back-end client there is nobody to ask: the step goes on at once, once.
+TEST(WipeCompensationStep, WithoutABackEndClientGoesOnAtOnce) {
+    ASSERT_EQ(Game::Vexo(), nullptr);
+    CheckWipeCompensationLoadingStep step;
+    int finishes = 0;
+    const Trackable owner;
+    step.Run(Callback<>(owner, [&] { ++finishes; }));
+    EXPECT_EQ(finishes, 1);
+}
+
 struct WipeCompensation : Testing::AppFixture {
     // One compensation with `reward`: in the player's own invoice list, or a global one.
     void Offer(const std::string& reward, bool global = false) {
