@@ -24,6 +24,8 @@
 #include "net/services/utility_services.h"
 #include "net/vexo.h"
 #include "profile/profile_manager.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/attribution_trackers.h"
 #include "telemetry/app_telemetry.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
@@ -442,18 +444,27 @@ TEST_F(StartUpResuming, AMatchKeepsTheLoadingWindowFullWhileItConnects) {
 }
 
 // The install's attribution, when the game's tracker reports it, is registered with the back end
-// once: an id it accepted is not sent again.
-TEST_F(StartUp, AnAttributionThatTheTrackerReportsIsRegisteredOnce) {
+// once (an id it accepted is not sent again), and reaches analytics at the next frame, each time.
+TEST_F(StartUp, AnAttributionThatTheTrackerReportsIsRegisteredOnceAndReachesAnalytics) {
     ASSERT_TRUE(LaunchToEntry());
-    ASSERT_NE(AppEnvironment::Current()->telemetry, nullptr);
-    IAttributionSource* tracker = AppEnvironment::Current()->telemetry->Attribution();
+    auto* tracker = Analytic::AnalyticManager::GetTracker<Analytic::ZsAttributionAnalyticTracker>();
     ASSERT_NE(tracker, nullptr);
     const auto registered = [&] { return Seen("referrals/RegisterADID") + Seen("/referrals/RegisterADID"); };
+    const auto heard = [&] {
+        const std::string record = ReadFile(DataDir() / "analytics" / "app_analytics.jsonl");
+        int count = 0;
+        for (std::size_t at = 0; (at = record.find(R"("key":"adjust_adid","value":"adid-7")", at)) != std::string::npos;
+             ++at)
+            ++count;
+        return count;
+    };
     EXPECT_EQ(registered(), 0);
     for (int report = 1; report <= 2; ++report) {
-        tracker->OnGetAttributes.Raise("adid-7");
+        tracker->OnGetAttributes.Raise(AttributionData{"tok-7", "adid-7"});
+        EXPECT_EQ(heard(), report - 1) << "not before the next frame";
         ASSERT_TRUE(Wait(1));
         EXPECT_EQ(registered(), 1) << report;
+        EXPECT_EQ(heard(), report);
     }
     EXPECT_EQ(AppStorage::Get(ReferralsService::AdIdKey, ""), "adid-7");
 }
