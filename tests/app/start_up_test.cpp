@@ -107,6 +107,19 @@ TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn)
     EXPECT_FALSE(Game::uiManager->IsOpenedWindow<PrivacyPolicyWindow>());
 }
 
+// A first launch over the keys of an earlier installation (its device profile gone, its stored
+// keys left) drops them, the back end's session among them: the device signs up again.
+TEST_F(StartUp, AFirstLaunchDropsTheKeysOfAnEarlierInstallation) {
+    ASSERT_TRUE(LaunchToEntry());
+    AppStorage::Add("left_behind", "yes");
+    ASSERT_TRUE(Wait(1));
+    std::filesystem::remove(DataDir() / "DeviceProfile.json");
+    ASSERT_TRUE(LaunchToEntry());
+    EXPECT_FALSE(AppStorage::HasKey("left_behind"));
+    EXPECT_EQ(Seen("/auth/register"), 1);
+    EXPECT_EQ(Seen("/auth/authenticate"), 0);
+}
+
 // The application's survey controller works its state out once the balance is in.
 TEST_F(StartUp, TheSurveyStateIsWorkedOutOnceTheBalanceIsIn) {
     Launch();
