@@ -12,6 +12,8 @@
 
 #include "configs/config_container.h"
 #include "configs/event_configs.h"
+#include "arena/room/room.h"
+#include "level/game_level.h"
 #include "core/game.h"
 #include "drive/local_game.h"
 #include "meta/metagame.h"
@@ -118,6 +120,32 @@ protected:
         ASSERT_TRUE(Run("tap-main\nwait 3\ntap-main\nwait-for LobbyWindow"));
     }
 };
+
+// A level played offline (a new player's first lesson) is paused while the game is in the
+// background, and goes on when it comes back.
+struct OfflineLevel : DriveFixture {
+    OfflineLevel() {
+        options.content = Testing::SourceContent();
+        options.builtContent = {ZESTORY_BUILT_CONTENT_DIR};
+    }
+};
+
+TEST_F(OfflineLevel, IsPausedWhileTheGameIsInTheBackground) {
+    StartGame(StartLocalGame);
+    ASSERT_TRUE(Run("wait-for PrivacyPolicyWindow\ntap-main\nwait-for VideoWindow\ntap VideoWindow.SkipVideo\n"
+                    "wait-for TutorialPanel\nwait 1\ntap TutorialChiefHead.OnBackgroundTap\n"
+                    "wait-for SelectCharacterWindow\ntap SelectCharacterWindow.Choose\nwait-for EnterNameWindow\n"
+                    "type Basil1\ntap EnterNameWindow.EnterName\nwait-for ArenaWindow\nwait 1\n"
+                    "tap TutorialChiefHead.OnBackgroundTap\nwait 1\ntap TutorialChiefHead.OnBackgroundTap\nwait 3"));
+    GameLevel* level = Game::GetRoom().GetGameLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->IsOffline());
+    ASSERT_FALSE(level->IsPaused());
+    ASSERT_TRUE(Run("background"));
+    EXPECT_TRUE(level->IsPaused());
+    ASSERT_TRUE(Run("foreground"));
+    EXPECT_FALSE(level->IsPaused());
+}
 
 TEST_F(OnlineLevels, AreTheBurgerPartyAndTheBurgerDuel) {
     std::vector<std::uint32_t> ids;
