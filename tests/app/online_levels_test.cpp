@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "core/game.h"
 #include "drive/local_game.h"
 #include "meta/metagame.h"
+#include "net/match/arena_service.h"
+#include "net/vexo.h"
 #include "server/balance.h"
 #include "support/drive_fixture.h"
 #include "support/source_tree.h"
@@ -145,6 +148,22 @@ TEST_F(OfflineLevel, IsPausedWhileTheGameIsInTheBackground) {
     EXPECT_TRUE(level->IsPaused());
     ASSERT_TRUE(Run("foreground"));
     EXPECT_FALSE(level->IsPaused());
+}
+
+// An online match lets its link go while the game is in the background and connects again when
+// it comes back.
+TEST_F(OnlineLevels, AMatchLetsItsLinkGoInTheBackgroundAndConnectsAgainOnReturn) {
+    StartGame(StartLocalGame);
+    ASSERT_TRUE(Run("wait-for PrivacyPolicyWindow\ntap-main\nwait-for LobbyWindow\nwait 1"));
+    Game::meta->GetMapController().SetActivity(4, 21, 1);
+    ASSERT_TRUE(Run("tap LobbyWindow.PlayButtonClick\nwait-for StartLevelWindow\ntap-main\nwait-for ArenaWindow\nwait 2"));
+    IArenaService& link = Game::Vexo()->ArenaService();
+    const auto noLink = std::numeric_limits<std::int64_t>::max();
+    EXPECT_LT(link.HeartbeatRTT(), noLink);
+    ASSERT_TRUE(Run("background"));
+    EXPECT_EQ(link.HeartbeatRTT(), noLink);
+    ASSERT_TRUE(Run("foreground\nwait 2"));
+    EXPECT_LT(link.HeartbeatRTT(), noLink);
 }
 
 TEST_F(OnlineLevels, AreTheBurgerPartyAndTheBurgerDuel) {
