@@ -17,6 +17,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
+#include "meta/metagame.h"
 #include "meta/survey_controller.h"
 #include "net/app_storage.h"
 #include "net/services/matchmake_service.h"
@@ -239,6 +240,8 @@ TEST_F(StartUp, AResumeMoreThanTenMinutesLaterBeginsANewPlaySession) {
         ASSERT_TRUE(Wait(1));
         EXPECT_EQ(lines("\"init_game\""), sessions) << away.count();
         EXPECT_EQ(lines("\"network_info\""), sessions) << away.count();
+        // The meta game hears the same time away: more than ten minutes fetch the offers again.
+        EXPECT_EQ(Game::meta->GetOffersController().IsMarkedForActualize(), sessions > 1) << away.count();
     }
     // Ten minutes played count as well: the pause after them sends nothing, the resume does.
     clock.Advance(Millis(10 * 60'000));
