@@ -92,7 +92,10 @@ TEST(OfflineRoom, DescribesPlayersAndBotDifficulties) {
     ASSERT_TRUE(room);
     ASSERT_EQ(room->players.size(), 2u);
     EXPECT_EQ(room->players[0].characterid(), 0u);
+    EXPECT_EQ(room->players[1].characterid(), 1u);
     EXPECT_EQ(room->players[0].userid(), "u1");
+    EXPECT_EQ(room->players[0].characterskinid(), 1u);
+    EXPECT_EQ(room->players[1].characterskinid(), 10u);
     EXPECT_EQ(room->players[1].userid(), "bot");
     EXPECT_EQ(room->players[1].name(), "Partner");
     EXPECT_EQ(room->players[0].boosters().active_size(), 0);
@@ -204,8 +207,12 @@ TEST(OfflineRoom, AnExtraDeviceStaysOnlyWhenSomeoneWhoReachesItBoughtIt) {
         Upgraded u;
         KitchenUpgrades player;
         player.devices[std::uint32_t(SvConfigCommon::Cooker)] = {.quality = 1, .amount = amount};
+        const std::uint32_t entity = u.At({3, 3}).content().entityid();
+        ASSERT_NE(entity, 0u);
         ApplyKitchenUpgrades(u.room, *u.environment, *u.finder, player, nullptr);
         EXPECT_EQ(u.At({3, 3}).content().type(), amount == 0 ? SvMessages::None : SvMessages::Device) << amount;
+        // A hidden device keeps its place in the ids and its type, for a later purchase to show it.
+        EXPECT_EQ(u.At({3, 3}).content().entityid(), entity) << amount;
         EXPECT_EQ(u.At({3, 3}).content().itemid(), std::uint32_t(SvConfigCommon::Cooker));
         EXPECT_EQ(u.At({2, 3}).content().type(), SvMessages::Device);
         EXPECT_EQ(u.GradeOf({2, 3}), 1u);
