@@ -95,6 +95,18 @@ TEST(TeleportController, TheSwitchRunsForWhatIsLeftOfItsDuration) {
     }
 }
 
+// A level's second teleport moves the cooks from where the first left them: its switch carries
+// its own moves only.
+TEST(TeleportController, EachSwitchCarriesOnlyItsOwnMoves) {
+    TeleportLevel l;
+    l.teleport->DoTeleport(l.Event(TeleportEvent::Start, 0, {{0, {4, 4}}, {1, {1, 4}}}));
+    l.teleport->DoTeleport(l.Event(TeleportEvent::End, 0, {{0, {4, 4}}, {1, {1, 4}}}));
+    l.teleport->DoTeleport(l.Event(TeleportEvent::Start, 0, {{0, {1, 4}}, {1, {4, 4}}}));
+    EXPECT_EQ(l.presenter.shown.back(), "switch 2.000000 0>Coord(X 1, Y 4) 1>Coord(X 4, Y 4)");
+    EXPECT_EQ(l.Standing(0), (Coord{1, 4}));
+    EXPECT_EQ(l.Standing(1), (Coord{4, 4}));
+}
+
 TEST(TeleportController, APrepareCountsDownToTheTeleportsStart) {
     TeleportLevel l;
     const TeleportEvent prepare = l.Event(TeleportEvent::Prepare, 1000);
