@@ -217,16 +217,22 @@ TEST(TimersBucket, ExplicitPausesOutliveTheSuspensionAndExplicitResumesWaitForIt
     Bucket b;
     b.bucket.Add(1, TimerType::ProductProgressNormal, 1'000);
     b.bucket.Add(2, TimerType::ProductProgressNormal, 1'000);
+    b.bucket.Add(3, TimerType::ProductProgressNormal, 1'000);
+    b.bucket.Pause(3, TimerType::ProductProgressNormal, T0 + 5);  // paused before the suspension
     b.bucket.Suspend();
     b.bucket.Pause(1, TimerType::ProductProgressNormal, T0 + 10);  // taken back from the suspension
     const Timer held = b.bucket.Resume(2, TimerType::ProductProgressNormal, T0 + 10, 1'000);
     EXPECT_FALSE(held.IsRunning());
+    // A timer that the suspension did not hold, resumed during it, waits for its end too.
+    EXPECT_FALSE(b.bucket.Resume(3, TimerType::ProductProgressNormal, T0 + 10, 1'000).IsRunning());
     b.bucket.Unsuspend();
-    Timer one, two;
+    Timer one, two, three;
     b.bucket.TryGetTimerByEntityID(1, TimerType::ProductProgressNormal, one);
     b.bucket.TryGetTimerByEntityID(2, TimerType::ProductProgressNormal, two);
+    b.bucket.TryGetTimerByEntityID(3, TimerType::ProductProgressNormal, three);
     EXPECT_FALSE(one.IsRunning());
     EXPECT_TRUE(two.IsRunning());
+    EXPECT_TRUE(three.IsRunning());
 }
 
 // An ended suspension lets go of its timers: a timer paused by hand after it stays paused through the
