@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "arena/room/room.h"
 #include "configs/config_container.h"
 #include "configs/event_configs.h"
-#include "arena/room/room.h"
-#include "level/game_level.h"
 #include "core/game.h"
 #include "drive/local_game.h"
+#include "level/game_level.h"
 #include "meta/metagame.h"
 #include "net/match/arena_service.h"
 #include "net/vexo.h"
@@ -135,11 +135,12 @@ struct OfflineLevel : DriveFixture {
 
 TEST_F(OfflineLevel, IsPausedWhileTheGameIsInTheBackground) {
     StartGame(StartLocalGame);
-    ASSERT_TRUE(Run("wait-for PrivacyPolicyWindow\ntap-main\nwait-for VideoWindow\ntap VideoWindow.SkipVideo\n"
-                    "wait-for TutorialPanel\nwait 1\ntap TutorialChiefHead.OnBackgroundTap\n"
-                    "wait-for SelectCharacterWindow\ntap SelectCharacterWindow.Choose\nwait-for EnterNameWindow\n"
-                    "type Basil1\ntap EnterNameWindow.EnterName\nwait-for ArenaWindow\nwait 1\n"
-                    "tap TutorialChiefHead.OnBackgroundTap\nwait 1\ntap TutorialChiefHead.OnBackgroundTap\nwait 3"));
+    ASSERT_TRUE(
+        Run("wait-for PrivacyPolicyWindow\ntap-main\nwait-for VideoWindow\ntap VideoWindow.SkipVideo\n"
+            "wait-for TutorialPanel\nwait 1\ntap TutorialChiefHead.OnBackgroundTap\n"
+            "wait-for SelectCharacterWindow\ntap SelectCharacterWindow.Choose\nwait-for EnterNameWindow\n"
+            "type Basil1\ntap EnterNameWindow.EnterName\nwait-for ArenaWindow\nwait 1\n"
+            "tap TutorialChiefHead.OnBackgroundTap\nwait 1\ntap TutorialChiefHead.OnBackgroundTap\nwait 3"));
     GameLevel* level = Game::GetRoom().GetGameLevel();
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(level->IsOffline());
@@ -156,7 +157,8 @@ TEST_F(OnlineLevels, AMatchLetsItsLinkGoInTheBackgroundAndConnectsAgainOnReturn)
     StartGame(StartLocalGame);
     ASSERT_TRUE(Run("wait-for PrivacyPolicyWindow\ntap-main\nwait-for LobbyWindow\nwait 1"));
     Game::meta->GetMapController().SetActivity(4, 21, 1);
-    ASSERT_TRUE(Run("tap LobbyWindow.PlayButtonClick\nwait-for StartLevelWindow\ntap-main\nwait-for ArenaWindow\nwait 2"));
+    ASSERT_TRUE(
+        Run("tap LobbyWindow.PlayButtonClick\nwait-for StartLevelWindow\ntap-main\nwait-for ArenaWindow\nwait 2"));
     IArenaService& link = Game::Vexo()->ArenaService();
     const auto noLink = std::numeric_limits<std::int64_t>::max();
     EXPECT_LT(link.HeartbeatRTT(), noLink);

@@ -75,8 +75,8 @@ TEST(UIResourcesStep, TheBarFollowsThePoolToEightyPerCentAndNeverGoesBack) {
         bool laterStep;  // moves the bar to 90 % while the pool fills
         float last;
     };
-    for (const Case c : {Case{false, false, 0.8f}, Case{true, false, 0.8f}, Case{false, true, 0.9f},
-                         Case{true, true, 0.9f}}) {
+    for (const Case c :
+         {Case{false, false, 0.8f}, Case{true, false, 0.8f}, Case{false, true, 0.9f}, Case{true, true, 0.9f}}) {
         SCOPED_TRACE(::testing::Message() << (c.slowDevice ? "slow" : "quick") << (c.laterStep ? ", later step" : ""));
         Testing::TempContent files;
         files.Write("UIResourcesConfig.json", R"({"Elements": ["ui/Pool/Many"]})");
