@@ -52,8 +52,11 @@ struct RecordingActorsPresenter : NullActorsPresenter {
     void UpdateCustomerVisualState(const Customer& c, std::int64_t) override { ++visualStates[c.Uid()]; }
     bool DestroyCustomerView(const Customer& c) override {
         Record("gone", c);
-        return true;
+        return viewsExist;
     }
+    bool viewsExist = true;                    // what DestroyCustomerView answers
+    std::map<std::int32_t, int> orderUpdates;  // UpdateCustomerRecipes of each customer
+    void UpdateCustomerRecipes(const Customer& c) override { ++orderUpdates[c.Uid()]; }
     void WalkCustomerOut(const Customer& c, Callback<> done) override {
         Record("walk out", c);
         if (walkOutAtOnce)

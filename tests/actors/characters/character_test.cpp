@@ -247,6 +247,22 @@ TEST(Character, TheControllerMakesEachChefWithItsSkinAndTheChiefApart) {
     EXPECT_TRUE(heard.events.empty()) << "the chief, released too, tells its listeners nothing more";
 }
 
+// A chef played by a bot is made with the complexity set for it before; any other with none.
+TEST(Character, AChefIsMadeWithTheComplexitySetForIt) {
+    ChefLevel l;
+    l.chefs->AddCharacterComplexity(2, 3);
+    for (const std::uint32_t id : {2u, 3u}) {
+        Characters::CreateCharacterInfo info;
+        info.ID = id;
+        info.Level = l.level.get();
+        info.StartCell = l.level->GetGrid().GetCell(int(id), 6);
+        ASSERT_NE(l.chefs->CreateCharacter(info), nullptr);
+    }
+    EXPECT_EQ(l.Chef(2).ComplexityId, 3u);
+    EXPECT_EQ(l.Chef(3).ComplexityId, 0u);
+    EXPECT_EQ(l.Chef(0).ComplexityId, 0u);
+}
+
 // Each chef may use the listed cells that its walks reach: across a wall, its own side's and the
 // wall's, never the far side's nor a cell that the environment does not list.
 TEST(Character, EachChefReachesOnlyTheListedCellsOnItsSideOfAWall) {

@@ -273,8 +273,11 @@ TEST(CustomerVisit, AnOrderOfTwoIdenticalDishesNeedsTwoServesAndReportsEach) {
     c.GiveRecipe(SvConfigCommon::Burger, 7);
     EXPECT_TRUE(c.RecipeStates()[0].isdone());
     EXPECT_FALSE(c.RecipeStates()[1].isdone());
+    EXPECT_TRUE(c.GetStateData().RecipeStates[0].isdone()) << "the look's record shows the serve";
+    EXPECT_EQ(c.GetStateData().RecipeStates[0].cost(), 7u);
     l.Frame(10);
     EXPECT_EQ(got.size(), 1u);
+    EXPECT_EQ(l.presenter.actors.orderUpdates[c.Uid()], 1) << "the order bubble shows the dish served";
     EXPECT_TRUE(c.CheckRecipe(SvConfigCommon::Burger, 1));
     EXPECT_EQ(alreadyServed(1), 0u) << "one burger is still wanted";
     c.GiveRecipe(SvConfigCommon::Burger, 7);

@@ -275,11 +275,18 @@ TEST(OfflineCustomers, RemovingNobodyWarnsAndClearingEmptiesTheLevel) {
     ASSERT_TRUE(
         l.level->GetTimersBucket().TryGetTimerByEntityID(leavingUid, Timers::TimerType::CustomerSpawning, spawning));
     controller.RemoveCustomer(leaving);
+    EXPECT_FALSE(Testing::LogContains("Can't find customer view"));
     EXPECT_FALSE(
         l.level->GetTimersBucket().TryGetTimerByEntityID(leavingUid, Timers::TimerType::CustomerSpawning, spawning));
     EXPECT_EQ(controller.AllCustomers().size(), before - 1);
     l.Frame(1);
     EXPECT_FALSE(held);
+    // A customer whose view has already gone is removed all the same, with a warning.
+    l.presenter.actors.viewsExist = false;
+    Customer* viewless = controller.AllCustomers()[1];
+    const std::int32_t viewlessUid = viewless->Uid();
+    controller.RemoveCustomer(viewless);
+    EXPECT_TRUE(Testing::LogContains("Can't find customer view " + std::to_string(viewlessUid)));
     const std::int32_t uid = controller.AllCustomers()[0]->Uid();
     controller.Clear();
     EXPECT_TRUE(controller.AllCustomers().empty());
