@@ -317,6 +317,42 @@ TEST_F(DrinksLesson, ServingTheJuiceOpensEverySeatToGuests) {
     EXPECT_TRUE(world.RunUntil(partnersGuest, 30)) << "a guest sits down on the partner's side";
 }
 
+// Each piece of the lesson goes on only at a successful use of its own device: a tap that failed on
+// it, or a use of any other device, leaves the lesson where it stands.
+TEST_F(DrinksLesson, EachPieceGoesOnOnlyAtASuccessfulUseOfItsOwnDevice) {
+    Testing::StepReportsRecorder recorder;
+    const std::vector<std::string> pieces{"tutorial_burger_6_1", "tutorial_burger_6_2", "tutorial_burger_6_3",
+                                          "tutorial_burger_6_4", "tutorial_burger_6_5"};
+    const auto reported = [&](std::size_t count) {
+        return std::vector<std::string>(pieces.begin(), pieces.begin() + std::ptrdiff_t(count));
+    };
+    const std::int32_t cola = world.Mine(D::ColaMachine).Uid(), table = At(3, 3).Uid(),
+                       seat = world.Mine(D::CustomerSeat).Uid();
+    const auto offTarget = [&](std::initializer_list<std::pair<std::int32_t, bool>> uses, std::size_t count,
+                               const char* piece) {
+        for (const auto& [uid, success] : uses) {
+            world.Player().InteractWithDeviceEvent.Raise(uid, success, 0);
+            EXPECT_EQ(recorder.reports.steps, reported(count)) << piece << ": device " << uid << " success "
+                                                               << success;
+        }
+    };
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel2, [this] { ++finished; }));
+    world.Run(3.1);
+    offTarget({{cola, false}, {table, true}, {seat, true}, {INetEntity::NoUid, true}}, 0, "take the cola");
+    ASSERT_TRUE(world.Use(D::ColaMachine));
+    ASSERT_EQ(recorder.reports.steps, reported(1));
+    offTarget({{table, false}, {cola, true}, {seat, true}, {INetEntity::NoUid, true}}, 1, "set the cola down");
+    ASSERT_TRUE(UseAt(3, 3));
+    ASSERT_TRUE(world.RunUntil([&] { return At(3, 6).Product() != nullptr; }, 60)) << "the partner's juice";
+    ASSERT_EQ(recorder.reports.steps, reported(3));
+    offTarget({{At(3, 6).Uid(), false}, {cola, true}, {seat, true}, {INetEntity::NoUid, true}}, 3, "take the juice");
+    ASSERT_TRUE(UseAt(3, 6));
+    ASSERT_EQ(recorder.reports.steps, reported(4));
+    offTarget({{seat, false}, {table, true}, {cola, true}, {INetEntity::NoUid, true}}, 4, "serve the juice");
+    world.Player().InteractWithDeviceEvent.Raise(seat, true, 0);
+    EXPECT_EQ(recorder.reports.steps, reported(5));
+}
+
 TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAServing) {
     JuiceOnItsTable();
     if (HasFatalFailure()) return;

@@ -25,6 +25,7 @@
 #include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/map/map_window.h"
 #include "ui/screens/player/player_window.h"
+#include "ui/screens/profile/enter_name_window.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/screens/video/video_window.h"
@@ -539,6 +540,48 @@ TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
     Frames(30);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_burger_final_reward"}));
+}
+
+// A player who chose a chef before (on another device, say) goes straight to the name, shown
+// with the account's own; the window cannot be closed without one, and the lesson ends, reported,
+// when the name is accepted.
+TEST_F(LobbySteps, AChefChosenBeforeGoesStraightToTheNameThatMustBeGiven) {
+    Testing::StepReportsRecorder recorder;
+    Start("Skins { Selected: SkinIDBoyHelper Collection { SkinID: SkinIDBoyHelper Available: true } }",
+          "Settings { NameData { Name: 'Basil' } }");
+    SelectCharacterAndNameStep step;
+    Run(step, T::CharacterSelection);
+    auto* name = ui->GetWindow<EnterNameWindow>();
+    ASSERT_TRUE(name && ui->IsOpenedWindow<EnterNameWindow>());
+    EXPECT_EQ(name->Input().GetText(), "Basil");
+    name->Close();
+    Frames(30);
+    EXPECT_TRUE(ui->IsOpenedWindow<EnterNameWindow>()) << "no chef without a name";
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(recorder.reports.steps.empty()) << "the chef was not chosen here";
+    name->Input().SetText("Rosemary");
+    name->EnterName();
+    ASSERT_EQ(profiles.changeName.size(), 1u);
+    EXPECT_EQ(finished, 0) << "the name is not accepted yet";
+    ::profiles::ChangeNameResponse answer;
+    profiles.changeName[0].second(200, &answer);
+    Frames(30);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_choose_nickname_step2_3"}));
+
+    // A later rename from the settings is no longer the lesson's.
+    ui->CloseAllWindows();  // as the lesson level that follows does
+    Frames(30);
+    clock.AdvanceMillis(120'000);
+    name = ui->ShowWindow<EnterNameWindow>(EnterNameWindowData{.PlayerName = "Rosemary"});
+    Frames(30);
+    name->Input().SetText("Thyme");
+    name->EnterName();
+    ASSERT_EQ(profiles.changeName.size(), 2u);
+    profiles.changeName[1].second(200, &answer);
+    Frames(30);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps.size(), 1u);
 }
 
 }  // namespace

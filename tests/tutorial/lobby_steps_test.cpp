@@ -67,6 +67,29 @@ TEST_F(CharacterChoice, AFreshChefIsClaimedThenSelectedAndOnlyThenTheStepGoesOn)
               (std::vector<std::string>{"tutorial_select_character_step2_1", "tutorial_select_character_step2_2"}));
 }
 
+// A chosen chef is claimed as the one-time free reward that gives its skin, with that reward's
+// group; a skin that no reward gives is claimed with ids 0, as is any without a balance.
+TEST(CharacterChoiceReward, IsTheFreeRewardThatGivesTheSkinAndItsGroup) {
+    using S = config_common::SkinID;
+    Testing::MetaWorld world;
+    Testing::PutConfig(world.configs, SvConfigCommon::ConfigDataTypeGameSettings,
+                       "OneTimeFreeRewardGroups { GroupID: 4 RewardsSelection { ID: 41 Skins { SkinID: SkinIDBoyHelper "
+                       "} } } OneTimeFreeRewardGroups { GroupID: 7 RewardsSelection { ID: 71 Skins { SkinID: "
+                       "SkinIDGirlGinger } } RewardsSelection { ID: 72 Skins { SkinID: SkinIDBoyHelper } Skins { "
+                       "SkinID: SkinIDBoyPretty } } }");
+    world.Start("");
+    const std::pair<S, std::pair<std::int64_t, std::int64_t>> cases[] = {
+        {S::SkinIDBoyHelper, {41, 4}},  // the first reward that gives it
+        {S::SkinIDGirlGinger, {71, 7}},
+        {S::SkinIDBoyPretty, {72, 7}},  // a second skin of a reward
+        {S::SkinIDGirlConfident, {0, 0}},
+    };
+    for (const auto& [skin, ids] : cases)
+        EXPECT_EQ(SelectCharacterAndNameStep::FindSkinReward(skin), ids) << int(skin);
+    Game::configs = nullptr;
+    EXPECT_EQ(SelectCharacterAndNameStep::FindSkinReward(S::SkinIDBoyHelper), (std::pair<std::int64_t, std::int64_t>{}));
+}
+
 // The first upgrade is asked for only while the cooker of the lobby's kitchen stands at its base
 // level, and never in a kitchen that has no cooker to upgrade (there the hand would point at
 // another row's purchase and the step would hold the window forever); a step that runs holds the

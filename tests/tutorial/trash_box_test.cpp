@@ -12,6 +12,7 @@
 #include "support/fake_game_services.h"
 #include "tutorial/lesson_fixture.h"
 #include "tutorial/step_reports.h"
+#include "tutorial/steps/step_bases.h"
 #include "tutorial/tutorial_helpers.h"
 #include "tutorial/tutorial_trigger_util.h"
 
@@ -165,6 +166,48 @@ TEST_F(CookerLesson, ALevelStartedWithABurntPattyInTheHandsCallsForTheTrashAtOnc
     ASSERT_TRUE(world.Use(D::CookerNoWare));
     world.manager->OnGameLevelStarted(*world.level);
     EXPECT_TRUE(HintShown(world));
+}
+
+// A showing ends when the player uses the trash or puts something down (the hand goes with it), or
+// when the partner uses a free table of the player's (the hand is left); a tap on the trash that
+// failed, or a use of anything else that changes nothing in the hands, leaves the hint showing.
+TEST(TrashBoxShowing, EndsOnlyAtAUseThatAnswersIt) {
+    struct Case {
+        const char* what;
+        bool byPartner;
+        D device;
+        bool success, ends, hidesHand;
+    };
+    const Case cases[] = {
+        {"the player uses the trash", false, D::TrashBox, true, true, true},
+        {"the player's tap on the trash failed", false, D::TrashBox, false, false, false},
+        {"the player uses a seat", false, D::CustomerSeat, true, false, false},
+        {"the partner uses a free table of the player's", true, D::EmptyTable, true, true, false},
+        {"the partner's tap on that table failed", true, D::EmptyTable, false, false, false},
+        {"the partner uses a seat of the player's", true, D::CustomerSeat, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::StepReportsRecorder recorder;
+        HintLesson lesson(10302);
+        Testing::LessonWorld& world = lesson.world;
+        ASSERT_TRUE(world.Use(D::MeatBox));
+        ASSERT_TRUE(world.manager->TryExecuteStep(TutorialIDType::TrashBox, {}));
+        auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+        ASSERT_NE(step, nullptr);
+        world.Run(1.1);
+        EXPECT_EQ(step->HandDevice(), world.Mine(D::TrashBox).Uid()) << "the hand is on the trash";
+        BaseCharacter& who = c.byPartner ? *world.level->GetCharacterController()->GetPartner() : world.Player();
+        if (c.device == D::TrashBox && c.success) {
+            ASSERT_TRUE(world.Use(D::TrashBox));
+        } else {
+            who.InteractWithDeviceEvent.Raise(world.Mine(c.device).Uid(), c.success, 0);
+        }
+        EXPECT_EQ(HintShown(world), !c.ends);
+        EXPECT_EQ(step->HandDevice().has_value(), !c.hidesHand);
+        const std::vector<std::string> ended{"trashbox_start", "trashbox_interrupt"}, shown{"trashbox_start"};
+        EXPECT_EQ(recorder.reports.steps, c.ends ? ended : shown);
+    }
 }
 
 // The player's tables and seats of a lesson, laid out by hand while no frame runs.
