@@ -440,6 +440,78 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
     EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_pvp_tips_16.1"}));
 }
 
+// The Default event's lesson ends, reported once, at whatever picks that event: a tap on its card
+// (through the hole, which hears it too), its previous ladder, or a new card that is not an open
+// Default event; a new open Default card leaves it waiting. A map without a Default event ends it
+// at once.
+TEST_F(LobbySteps, TheDefaultEventLessonEndsOnceAtAnyPickOfTheEvent) {
+    Testing::StepReportsRecorder recorder;
+    Put(SvConfigCommon::ConfigDataTypeEvents, R"(
+        Events { ID: 2 Visual { EventVisualType: EventVisualTypeBeginner }
+                 Phases { Activities { ID: 21 KitchenID: 1 Levels { Levels: 201 } } } }
+        Events { ID: 3 Visual { EventVisualType: EventVisualTypeDefault }
+                 Phases { Activities { ID: 31 KitchenID: 1 Levels { Levels: 301 } } } })");
+    Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
+        Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5
+                                  CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } } }
+        Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7
+                                  CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
+    Start("");
+    ui->GetWindow<LobbyWindowV2>()->SelectMapWindow();
+    Frames(30);
+    auto* map = ui->GetWindow<MapWindow>();
+    MapPhaseItem* item = map->GetDefaultEventItem();
+    ASSERT_NE(item, nullptr);
+    const EventData open = item->Data;
+    ASSERT_TRUE(open.IsFullyAvailable());
+    EventData beginner = open, comingSoon = open;
+    beginner.EventVisual.set_eventvisualtype(config_common::EventVisualTypeBeginner);
+    comingSoon.IsComingSoon = true;
+    const auto centre = [](RectTransform& rect) {
+        const auto corners = rect.WorldCorners();
+        return Vec2((corners[0] + corners[2]) * 0.5f);
+    };
+    const std::pair<const char*, std::function<void()>> picks[] = {
+        {"a tap on the card", [&] { PressAt(centre(*item->GetEventItemAnchor())); }},
+        {"its previous ladder",
+         [&] {
+             Testing::ExpectLogError noLadder("There is no previous ladder");
+             item->PreviousLadderClick();
+             EXPECT_EQ(noLadder.Count(), 1);
+         }},
+        {"a new card of another kind", [&] { map->OnEventCreate.Raise(beginner); }},
+        {"a new Default card not yet open", [&] { map->OnEventCreate.Raise(comingSoon); }},
+    };
+    int ended = 0;
+    for (const auto& [what, pick] : picks) {
+        SCOPED_TRACE(what);
+        BasePVPEventStep step;
+        Run(step, T::BasePVPEventStep);
+        ASSERT_TRUE(Panel().IsVisible());
+        map->OnEventCreate.Raise(open);
+        EXPECT_EQ(finished, ended) << "another open Default card changes nothing";
+        pick();
+        Frames(2);
+        EXPECT_EQ(finished, ++ended);
+        EXPECT_EQ(recorder.reports.steps.size(), std::size_t(ended)) << "reported once";
+        EXPECT_FALSE(Panel().IsVisible());
+        for (auto* scroll : map->Object().GetComponentsInChildren<ScrollRect>(true))
+            EXPECT_TRUE(scroll->IsEnabled()) << "the map scrolls again";
+    }
+
+    Put(SvConfigCommon::ConfigDataTypeEvents, R"(
+        Events { ID: 2 Visual { EventVisualType: EventVisualTypeBeginner }
+                 Phases { Activities { ID: 21 KitchenID: 1 Levels { Levels: 201 } } } })");
+    meta.GetMapController().ChangeActivity(2, 21, 5);
+    Frames(30);
+    ASSERT_EQ(map->GetDefaultEventItem(), nullptr);
+    Testing::ExpectLogError none("the event map has no Default event to show");
+    BasePVPEventStep step;
+    Run(step, T::BasePVPEventStep);
+    EXPECT_EQ(none.Count(), 1);
+    EXPECT_EQ(finished, ++ended);
+}
+
 // The first upgrade over the real screens: the hand leads from the lobby into the kitchen's window,
 // onto its upgrade button and, once bought, to the way out. While the purchase runs a press outside
 // leaves a tooltip open (a conversion window may come first); once bought, tooltips close on such a
