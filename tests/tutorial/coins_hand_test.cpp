@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "actors/characters/base_character.h"
@@ -16,6 +18,7 @@
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "tutorial/hints/chef_hints.h"
+#include "tutorial/step_reports.h"
 #include "tutorial/steps/level_steps.h"
 #include "tutorial/tutorial_actions.h"
 #include "tutorial/tutorial_helpers.h"
@@ -208,6 +211,65 @@ TEST_F(ShownLesson, TheMilkCocktailLessonSaysItsFirstSubStepsLine) {
     ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::IceCreamLevel4, {}));
     EXPECT_TRUE(FramesUntil([&] { return tooltip.IsVisible(); }, 200));
     EXPECT_EQ(tooltip.Text(), LocalizedText("tutorial_icecream_step22_1"));
+}
+
+// The milk cocktail lesson over the real HUD, each sub-step answered by a working use of its own
+// device: the boxes lock again after their use, the seats open at the fourth, and the last one
+// opens every device and gives the exit back as the lesson ends, each part reported once.
+TEST_F(ShownLesson, TheMilkCocktailLessonOpensTheKitchenAndTheExitOnlyAtItsEnd) {
+    using D = SvConfigCommon::DeviceTypeID;
+    Testing::StepReportsRecorder recorder;
+    OfflineLevelData data;
+    data.activityId = 1;
+    data.levelId = 10105;
+    data.randomSeed = 42;
+    ASSERT_TRUE(StartLevel(data));
+    IGameLevel& level = *Game::GetRoom().Level();
+    BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
+    const auto mine = [&](D type) -> BaseDevice& {
+        for (BaseDevice* device : level.GetDeviceController()->GetDevices(type))
+            if (Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *device)) return *device;
+        throw std::runtime_error("the player has no such device");
+    };
+    ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
+    window.SetActiveExit(false);
+    const SceneObject& exit = *window.Object().FindDeep("Exit");
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10105));
+    manager.Init({});
+    manager.AutoLockDevices(true, {});
+    const auto seats = level.GetDeviceController()->Seats();
+    manager.LockCustomerSeats(true, seats, false);
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::IceCreamLevel4, [&] { ++finished; }));
+    const auto locked = [&](D type) { return mine(type).IsLockedProductAndWare(); };
+    const auto seatsLocked = [&] {
+        return std::ranges::all_of(seats, [](const CustomerSeatDevice* seat) { return seat->IsLockedForCustomer; });
+    };
+    const struct {
+        D device;
+        bool lockedAfter, seatsLockedAfter;
+    } pieces[] = {{D::PistachioIceCreamBox, true, true},
+                  {D::MilkIceCreamBlender, false, true},
+                  {D::MilkBox, true, true},
+                  {D::MilkIceCreamBlender, false, false}};
+    for (const auto& piece : pieces) {
+        SCOPED_TRACE(int(piece.device));
+        EXPECT_FALSE(locked(piece.device)) << "the piece opens its device";
+        player.InteractWithDeviceEvent.Raise(mine(piece.device).Uid(), true, player.Id());
+        EXPECT_EQ(locked(piece.device), piece.lockedAfter);
+        EXPECT_EQ(seatsLocked(), piece.seatsLockedAfter);
+        EXPECT_FALSE(exit.ActiveSelf());
+    }
+    EXPECT_TRUE(locked(D::PistachioIceCreamBox));
+    EXPECT_EQ(finished, 0) << "the last line is still said";
+    ASSERT_TRUE(FramesUntil([&] { return finished == 1; }, 400));
+    EXPECT_TRUE(exit.ActiveSelf());
+    EXPECT_FALSE(locked(D::PistachioIceCreamBox)) << "every device opens";
+    EXPECT_FALSE(locked(D::MilkBox));
+    EXPECT_EQ(recorder.reports.steps,
+              (std::vector<std::string>{"tutorial_icecream_step22_1", "tutorial_icecream_step22_2",
+                                        "tutorial_icecream_step22_3", "tutorial_icecream_step22_4",
+                                        "tutorial_icecream_step22_5"}));
 }
 
 // The first burger lesson in a shown level: the partner's figure is set to jump in over the
