@@ -26,6 +26,8 @@
 #include "tutorial/tutorial_trigger_util.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "view/base/actors_view_presenter.h"
+#include "view/base/kitchen_view_presenter.h"
+#include "view/devices/device_view.h"
 #include "view/characters/character_fsm.h"
 #include "view/characters/character_view.h"
 
@@ -116,8 +118,9 @@ TEST_F(ShownLesson, AChefHintSpeaksInTheTutorialPanelsTooltip) {
 }
 
 // The drinks lesson in a shown level: the partner says the first line over his figure while the
-// hand waits on the cola machine.
-TEST_F(ShownLesson, TheDrinksLessonsFirstLineIsSaidOverThePartner) {
+// hand waits on the cola machine; the cola then goes to the player's table that stands in the
+// kitchen's middle, as its view has it.
+TEST_F(ShownLesson, TheDrinksLessonsFirstLineIsSaidOverThePartnerAndTheColaGoesToTheMiddle) {
     ASSERT_TRUE(StartLevel(BurgerLesson(10302)));
     Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10302));
     manager.Init({});
@@ -126,6 +129,25 @@ TEST_F(ShownLesson, TheDrinksLessonsFirstLineIsSaidOverThePartner) {
     ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel2, {}));
     EXPECT_TRUE(FramesUntil([&] { return tooltip.IsVisible(); }, 200));
     EXPECT_EQ(tooltip.Text(), LocalizedText("tutorial_burger_6_1"));
+
+    // The cola goes to the table that the kitchen's views stand in the middle.
+    IGameLevel& level = *Game::GetRoom().Level();
+    BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
+    KitchenViewPresenter& views = *Game::GetRoom().Presenter().KitchenViews();
+    std::optional<std::int32_t> centre;
+    for (BaseDevice* table : level.GetDeviceController()->GetDevices(SvConfigCommon::EmptyTable)) {
+        const DeviceViewAbstract* view = views.GetDeviceView(table->Uid());
+        if (!centre && view && view->Side == GridSide::Center &&
+            Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *table))
+            centre = table->Uid();
+    }
+    ASSERT_TRUE(centre);
+    for (BaseDevice* machine : level.GetDeviceController()->GetDevices(SvConfigCommon::ColaMachine))
+        if (Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *machine))
+            player.InteractWithDeviceEvent.Raise(machine->Uid(), true, player.Id());
+    auto* step = dynamic_cast<Tutorial::BaseArenaTutorialStep*>(manager.CurrentTutorialStep());
+    ASSERT_NE(step, nullptr);
+    EXPECT_TRUE(FramesUntil([&] { return step->HandDevice() == centre; }, 400));
 }
 
 // The script's load-room action starts the lesson's level of its activity, as a special level;
