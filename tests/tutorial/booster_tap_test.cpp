@@ -15,6 +15,7 @@
 #include "kitchen/devices/device_controller.h"
 #include "level/boosters/active_boosters.h"
 #include "tutorial/step_reports.h"
+#include "tutorial/steps/lobby_steps.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_trigger_util.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
@@ -135,6 +136,61 @@ TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
                                                                 "tutorial_booster1_step3"}));
     window.BoosterClickEvent.Raise(Money);
     EXPECT_FALSE(FramesUntil([&] { return finished > 1; }, 600)) << "a later tap is no longer the lesson's";
+}
+
+// The instant-fry booster's lesson holds the kitchen and frames the booster's button with a round
+// hole, the hand on it; the tap on the booster lets the kitchen go on and ends the lesson. A HUD
+// without a booster button gets the hole where the button would stand.
+TEST_F(BoosterTap, TheInstantFryLessonHoldsTheKitchenUntilTheBoosterIsTapped) {
+    Testing::StepReportsRecorder recorder;
+    IGameLevel& level = StartWithCoinsBooster();
+    ASSERT_FALSE(HasFailure());
+    ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
+    RectTransform* button = window.GetTutorialBoosterButton();
+    ASSERT_NE(button, nullptr);
+    window.ActivateBoosterButtons(false);
+    Tutorial::TutorialManager manager;
+    manager.Init({});
+    Tutorial::BoosterInstantFryUsageStep step;
+    step.Initialize(manager, Tutorial::TutorialIDType::InstantFryBoosterUsage);
+    int finished = 0;
+    step.Execute([&] { ++finished; });
+    TutorialPanel& panel = *ui->GetPanel<TutorialPanel>();
+    ASSERT_TRUE(FramesUntil([&] { return panel.IsHandShown(); }, 2000));
+    EXPECT_TRUE(level.IsPaused());
+    EXPECT_TRUE(button->Object().GetComponent<BoosterButton>()->Interactable());
+    ImageHole& hole = *panel.Hole();
+    EXPECT_TRUE(hole.IsShown());
+    EXPECT_EQ(hole.Data().TargetTransform.Get(), button);
+    EXPECT_EQ(hole.Data().Size, (Vec2{234, 255}));
+    EXPECT_EQ(hole.Data().HoleType, ImageHoleType::Circle);
+    EXPECT_EQ(finished, 0);
+    window.BoosterClickEvent.Raise(Money);
+    EXPECT_FALSE(level.IsPaused());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps, std::vector<std::string>{"tutorial_booster2_step2"});
+    window.BoosterClickEvent.Raise(Money);
+    EXPECT_EQ(finished, 1) << "a later tap is no longer the lesson's";
+}
+
+TEST_F(BoosterTap, WithoutABoosterButtonTheInstantFryLessonsHoleStandsWhereTheButtonWould) {
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
+    ASSERT_TRUE(FramesUntil([] { return Game::GetRoom().IsGameStarted(); }));
+    ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
+    ASSERT_EQ(window.GetTutorialBoosterButton(), nullptr) << "no booster taken into the level";
+    Tutorial::TutorialManager manager;
+    manager.Init({});
+    Tutorial::BoosterInstantFryUsageStep step;
+    step.Initialize(manager, Tutorial::TutorialIDType::InstantFryBoosterUsage);
+    step.Execute({});
+    Frames(60);
+    ImageHole& hole = *ui->GetPanel<TutorialPanel>()->Hole();
+    EXPECT_TRUE(hole.IsShown());
+    EXPECT_EQ(hole.Data().TargetTransform.Get(), nullptr);
+    EXPECT_EQ(hole.Data().Anchor, (Vec2{0.5f, 0}));
+    EXPECT_EQ(hole.Data().Position, (Vec2{0, 125}));
+    EXPECT_EQ(hole.Data().Size, (Vec2{234, 255}));
+    EXPECT_EQ(hole.Data().HoleType, ImageHoleType::Circle);
 }
 
 }  // namespace

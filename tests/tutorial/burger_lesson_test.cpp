@@ -139,6 +139,23 @@ TEST(BurgerLessonLeft, LeavingTheLevelDropsTheStepsWaitsWithoutCompletingIt) {
     }
 }
 
+// The instant-fry booster's closing line comes 3 s into the step and is read for 4 s; the step
+// ends, reported, with it.
+TEST(InstantFryOutro, SaysItsLineAfterThreeSecondsAndEndsWhenItIsRead) {
+    Testing::StepReportsRecorder recorder;
+    Testing::LessonWorld world{3, 10301};
+    BoosterInstantFryOutroState step;
+    step.Initialize(*world.manager, T::InstantFryBoosterPreOutro);
+    int finished = 0;
+    step.Execute([&] { ++finished; });
+    world.Run(6.9);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(recorder.reports.steps.empty());
+    world.Run(0.2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps, std::vector<std::string>{"tutorial_booster2_step3"});
+}
+
 struct StepBase : ::testing::Test {
     StepBase() { step.Initialize(*world.manager, TutorialIDType::BurgerLevel1CookBurger); }
     Testing::LessonWorld world{3, 10301};

@@ -183,8 +183,10 @@ TEST_F(ChefHintsFixture, TheChefsHintsRunUntilTheLevelEnds) {
     world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone)};
     world.manager->InitializeChefHints(*world.level);
     ASSERT_NE(world.manager->Hints(), nullptr);
-    EXPECT_NE(world.manager->Hints()->WaitingHint(), nullptr) << "and watches it";
+    const ChefHints* hints = world.manager->Hints();
+    EXPECT_NE(hints->WaitingHint(), nullptr) << "and watches it";
     world.manager->OnGameLevelEnded();
+    EXPECT_EQ(hints->WaitingHint(), nullptr) << "stopped at once, though freed at the frame's end";
     world.Run(0.1);
     EXPECT_EQ(world.manager->Hints(), nullptr) << "the level's end stops them";
 }
