@@ -116,6 +116,10 @@ TEST_F(BoosterTap, TheCoinsLessonHoldsTheKitchenUntilItsBoosterIsTapped) {
     EXPECT_TRUE(target->x > corners[0].x && target->x < corners[2].x && target->y > corners[0].y &&
                 target->y < corners[2].y)
         << "the hand is over the booster's button";
+    const ImageHole& hole = *panel.Hole();
+    EXPECT_EQ(hole.Data().TargetTransform.Get(), button);
+    EXPECT_EQ(hole.Data().Size, (Vec2{214, 235}));
+    EXPECT_EQ(hole.Data().HoleType, ImageHoleType::Circle);
     // Elsewhere the cover takes the taps: the emoji button beside the boosters is out of reach.
     const auto emoji = window.Object().FindDeep("Emoji")->GetRectTransform()->WorldCorners();
     const auto hits = input.RaycastAll(Vec2((emoji[0] + emoji[2]) * 0.5f));

@@ -595,8 +595,8 @@ TEST_F(LobbySteps, TheIntroClipLessonEndsWithTheClip) {
     EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_intro_trailer_step1"}));
 }
 
-// The road's first box: the chef's line goes when the rewards open, and the lesson ends, reported,
-// when the player closes them.
+// The road's first box: the chef frames the box with a round hole while the wallets bar waits; his
+// line goes when the rewards open, and the lesson ends, reported, when the player closes them.
 TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
     Testing::StepReportsRecorder recorder;
     Start("");
@@ -604,6 +604,16 @@ TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
     Run(step, T::CollectProgressReward);
     Frames(30);
     ASSERT_TRUE(Panel().IsVisible()) << "the chef points at the first box";
+    const ImageHole& hole = *Panel().Hole();
+    EXPECT_EQ(hole.Data().Size, (Vec2{150, 150}));
+    EXPECT_EQ(hole.Data().HoleType, ImageHoleType::Circle);
+    Transform* box = ui->GetWindow<LobbyWindow>()->GetFirstRewardPoint();
+    ASSERT_TRUE(box && box->AsRect());
+    EXPECT_EQ(hole.Data().TargetTransform.Get(), box->AsRect());
+    ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
+    wallets.OpenPlayerWindow();
+    Frames(2);
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar waits while the chef points";
     ui->ShowWindow<RewardsWindow>();
     Frames(30);
     EXPECT_FALSE(Panel().IsVisible());
