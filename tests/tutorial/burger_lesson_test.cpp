@@ -349,8 +349,7 @@ TEST_F(DrinksLesson, EachPieceGoesOnOnlyAtASuccessfulUseOfItsOwnDevice) {
                                const char* piece) {
         for (const auto& [uid, success] : uses) {
             world.Player().InteractWithDeviceEvent.Raise(uid, success, 0);
-            EXPECT_EQ(recorder.reports.steps, reported(count)) << piece << ": device " << uid << " success "
-                                                               << success;
+            EXPECT_EQ(recorder.reports.steps, reported(count)) << piece << ": device " << uid << " success " << success;
         }
     };
     ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel2, [this] { ++finished; }));

@@ -27,9 +27,9 @@
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "view/base/actors_view_presenter.h"
 #include "view/base/kitchen_view_presenter.h"
-#include "view/devices/device_view.h"
 #include "view/characters/character_fsm.h"
 #include "view/characters/character_view.h"
+#include "view/devices/device_view.h"
 
 namespace Zestory {
 namespace {

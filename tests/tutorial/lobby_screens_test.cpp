@@ -47,6 +47,20 @@ struct LobbySteps : Testing::MetaScreens {
         Frames(2);
         return step;
     }
+    // An open Beginner event and an open Default event, and the events of `more` besides.
+    void PutBeginnerAndDefaultEvents(const std::string& more = "") {
+        const std::string both = R"(
+            Events { ID: 2 Visual { EventVisualType: EventVisualTypeBeginner }
+                     Phases { Activities { ID: 21 KitchenID: 1 Levels { Levels: 201 } } } }
+            Events { ID: 3 Visual { EventVisualType: EventVisualTypeDefault }
+                     Phases { Activities { ID: 31 KitchenID: 1 Levels { Levels: 301 } } } })";
+        Put(SvConfigCommon::ConfigDataTypeEvents, both + more);
+        Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
+            Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5
+                                      CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } } }
+            Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7
+                                      CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
+    }
     TutorialPanel& Panel() const { return *ui->GetPanel<TutorialPanel>(); }
     // Whether the panel asks for a tap on that control.
     bool PointsAt(const RectTransform& target) const {
@@ -394,23 +408,14 @@ TEST_F(LobbySteps, TheRoadRedrawnWhereTheProgressLandsIsTheNewOne) {
 // view before it holds the map still, so the hand and the hole are on a card the player can tap.
 TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScreen) {
     Testing::StepReportsRecorder recorder;
-    std::string events = R"(
-        Events { ID: 2 Visual { EventVisualType: EventVisualTypeBeginner }
-                 Phases { Activities { ID: 21 KitchenID: 1 Levels { Levels: 201 } } } }
-        Events { ID: 3 Visual { EventVisualType: EventVisualTypeDefault }
-                 Phases { Activities { ID: 31 KitchenID: 1 Levels { Levels: 301 } } } })";
+    std::string events;
     for (int i = 0; i < 8; ++i) {
         const std::string id = std::to_string(10 + i);
         events.append(" Events { ID: ").append(id).append(" Visual { EventSortOrder: ").append(id);
         events.append(" EventVisualType: EventVisualTypeKitchen } Stages { Activities { ID: ").append(id);
         events.append("1 KitchenID: 1 Levels { Levels: 101 } } } }");
     }
-    Put(SvConfigCommon::ConfigDataTypeEvents, events);
-    Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
-        Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5
-                                  CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } } }
-        Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7
-                                  CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
+    PutBeginnerAndDefaultEvents(events);
     Start("");
     graphics.SetScreenSize(768, 1024);
     meta.GetMapController().ChangeActivity(17, 171, 0);
@@ -446,16 +451,7 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
 // at once.
 TEST_F(LobbySteps, TheDefaultEventLessonEndsOnceAtAnyPickOfTheEvent) {
     Testing::StepReportsRecorder recorder;
-    Put(SvConfigCommon::ConfigDataTypeEvents, R"(
-        Events { ID: 2 Visual { EventVisualType: EventVisualTypeBeginner }
-                 Phases { Activities { ID: 21 KitchenID: 1 Levels { Levels: 201 } } } }
-        Events { ID: 3 Visual { EventVisualType: EventVisualTypeDefault }
-                 Phases { Activities { ID: 31 KitchenID: 1 Levels { Levels: 301 } } } })");
-    Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, R"(
-        Events { ID: 2 Schedule { ActivityID: 21 SubActivityID: 5
-                                  CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 12 1 1 2026' } } }
-        Events { ID: 3 Schedule { ActivityID: 31 SubActivityID: 7
-                                  CronRangeSpec { Start: '0 0 0 1 1 2026' Finish: '0 0 0 1 2 2026' } } })");
+    PutBeginnerAndDefaultEvents();
     Start("");
     ui->GetWindow<LobbyWindowV2>()->SelectMapWindow();
     Frames(30);

@@ -84,10 +84,10 @@ TEST(CharacterChoiceReward, IsTheFreeRewardThatGivesTheSkinAndItsGroup) {
         {S::SkinIDBoyPretty, {72, 7}},  // a second skin of a reward
         {S::SkinIDGirlConfident, {0, 0}},
     };
-    for (const auto& [skin, ids] : cases)
-        EXPECT_EQ(SelectCharacterAndNameStep::FindSkinReward(skin), ids) << int(skin);
+    for (const auto& [skin, ids] : cases) EXPECT_EQ(SelectCharacterAndNameStep::FindSkinReward(skin), ids) << int(skin);
     Game::configs = nullptr;
-    EXPECT_EQ(SelectCharacterAndNameStep::FindSkinReward(S::SkinIDBoyHelper), (std::pair<std::int64_t, std::int64_t>{}));
+    EXPECT_EQ(SelectCharacterAndNameStep::FindSkinReward(S::SkinIDBoyHelper),
+              (std::pair<std::int64_t, std::int64_t>{}));
 }
 
 // The first upgrade is asked for only while the cooker of the lobby's kitchen stands at its base
