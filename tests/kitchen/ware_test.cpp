@@ -180,6 +180,12 @@ TEST(WareController, MakesOnlyConfiguredKindsAndKeepsAWareWithoutAView) {
         EXPECT_EQ(kitchen.wares.CreateWare(type, nullptr, 70, SvMessages::SpecificParams()), nullptr) << type;
     EXPECT_EQ(cannot.Count(), 3);
     EXPECT_EQ(kitchen.entities.GetEntity<BaseWare>(70), nullptr);
+    std::vector<std::string> configured;  // whether the balance lists the kind that could not be made
+    for (const LogRecord& record : Testing::CapturedLogs())
+        for (const LogField& field : record.fields)
+            if (record.message == "cannot create ware of this type" && field.name == "configured")
+                configured.push_back(LogValueText(field.value));
+    EXPECT_EQ(configured.back(), "False") << "kind 40 is in no configuration";
 
     kitchen.presenter.wareViews = false;
     ExpectLogError noView("cannot get view for ware");
@@ -217,7 +223,12 @@ TEST(WareController, ChangingTheProductRebuildsTheViewAndDestroyingGivesItBack) 
 
     kitchen.wares.DestroyWare(again);
     EXPECT_EQ(kitchen.presenter.calls.back(), "ware view back " + w);
+    // Released with the level, every ware still shown gives its view back.
+    BaseWare& grill = MakeWare(kitchen, SvConfigCommon::DrippingPan);
+    kitchen.presenter.calls.clear();
     kitchen.wares.Release();
+    EXPECT_EQ(kitchen.presenter.calls,
+              (std::vector<std::string>{"ware view back " + std::to_string(grill.Uid()), "parked views back"}));
     EXPECT_TRUE(kitchen.wares.Wares().empty());
 }
 

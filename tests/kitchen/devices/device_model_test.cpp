@@ -29,9 +29,19 @@ TEST(DeviceController, GradesRewriteOnlyTheValuesAProcessHas) {
     auto config = Parse<SvConfigGame::DeviceConfig>(R"(
         ProcessesAggregator { DeviceProcessID: TimerProcess
           Processes { Timer: 0 ProductCostAddition: 1 }
-          Processes { Timer: 8000 ProductCostAddition: 2 ProductCostAdditionEnabled: true } })");
-    DeviceController::UpgradeDeviceConfig(*config, Grade(6000, 5));
+          Processes { Timer: 8000 ProductCostAddition: 2 ProductCostAdditionEnabled: true }
+          Processes { TapCount: 1 }
+          Processes { TapCount: 0 } })");
+    auto tapping = Grade(6000, 5);
+    tapping.mutable_params()->set_tapcount(3);
+    DeviceController::UpgradeDeviceConfig(*config, tapping);
     const auto& processes = config->processesaggregator(0).processes();
+    EXPECT_EQ(processes[2].tapcount(), 3u) << "a process of one tap takes the grade's taps";
+    EXPECT_EQ(processes[3].tapcount(), 0u);
+    EXPECT_EQ(processes[2].timer(), 0);
+    tapping.mutable_params()->set_tapcount(1);
+    DeviceController::UpgradeDeviceConfig(*config, tapping);
+    EXPECT_EQ(processes[2].tapcount(), 1u) << "a grade of one tap is a grade too";
     EXPECT_EQ(processes[0].timer(), 0);
     EXPECT_EQ(processes[0].productcostaddition(), 1u);
     EXPECT_EQ(processes[1].timer(), 6000);
@@ -117,6 +127,7 @@ TEST(DeviceController, RefreshesAViewOnlyWhenItsDeviceChanged) {
     DeviceKitchen kitchen;
     auto& table = kitchen.Place(EmptyTable, {0, 0});
     const int shown = kitchen.presenter.visualStates[table.Uid()];
+    EXPECT_EQ(shown, 1) << "a device is shown as it is made";
     kitchen.Frame(16);
     kitchen.Frame(16);
     EXPECT_EQ(kitchen.presenter.visualStates[table.Uid()], shown);
