@@ -104,6 +104,8 @@ TEST(BalanceFolder, ReportsTheFileAndLineOfAMistake) {
         EXPECT_NE(std::string(error.what()).find("Kitchens.txtpb:" + std::to_string(appendedAt) + ": 7: "),
                   std::string::npos)
             << error.what();
+        EXPECT_NE(std::string(error.what()).find("two"), std::string::npos)
+            << "the parser's own words: " << error.what();
     }
 
     std::filesystem::remove(folder.path / "Kitchens.txtpb");

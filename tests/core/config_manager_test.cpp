@@ -197,7 +197,7 @@ TEST_F(ConfigCache, RecipesAreCachedWithTheFreshStageTheEntityAdds) {
 TEST_F(ConfigCache, ABrokenCrcMapCountsAsMissing) {
     Launch(ServedBlobs(), CrcsOfAll(1000));
     for (const char* broken : {"[1,2]", R"({"23":"x"})", R"({"23":-4})", "{not json", R"({"x":1})", R"({"23x":1})",
-                               R"({"13":1013,"23":"x"})"}) {
+                               R"({"13":1013,"23":"x"})", R"({"23":4294967296})"}) {
         std::ofstream(Balance() / "CrcMap.json") << broken;
         ExpectLogError error("crc map is not an object of numbers");
         const auto sent = Launch({}, CrcsOfAll(1000));
@@ -206,6 +206,10 @@ TEST_F(ConfigCache, ABrokenCrcMapCountsAsMissing) {
         for (const auto& [kind, crc] : sent) EXPECT_EQ(crc, 0u) << broken << " " << kind;
         EXPECT_TRUE(CrcFile().starts_with(R"({"13":1013,)")) << broken;
     }
+    std::ofstream(Balance() / "CrcMap.json") << R"({"13":4294967295})";
+    const auto sent = Launch({}, CrcsOfAll(1000));
+    ASSERT_TRUE(sent.contains(13));
+    EXPECT_EQ(sent.at(13), 4294967295u) << "the largest 32-bit crc is a crc";
 }
 
 TEST_F(ConfigCache, AFailedAttemptStartsAgainFromTheCacheUntilOneCompletes) {
