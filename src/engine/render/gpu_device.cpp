@@ -26,6 +26,11 @@ const void* BufferOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr): the API's own form
 }
 
+// A draw of this many triangles or more is heavy (see `State::BeforeHeavyDraw`); no draw of the
+// kitchens or screens comes near it (the busiest kitchen's largest is about 3,400).
+constexpr std::uint32_t HeavyDrawTriangles = 10'000;
+constexpr GLuint64 HeavyDrawWaitNanos = 1'000'000'000;
+
 // Shared by a device and the GPU copies it made: they free their GL objects only while it lives.
 struct DeviceLife {
     bool alive = true;
@@ -167,6 +172,9 @@ struct GpuDevice::State {
     GLuint mergedVao = 0, mergedVbo = 0, mergedIbo = 0;
     const RenderTexture* passTarget = nullptr;
 
+    // The last heavy draw, until the next one has waited for it to be drawn (see `BeforeHeavyDraw`).
+    GLsync heavyDrawn = nullptr;
+
     // What the GPU is set to, so that unchanged state is not sent again.
     const GlProgram* program = nullptr;
     int blend = -1, depthWrite = -1, depthTest = -1, cull = -1, frontFace = -1;
@@ -182,8 +190,24 @@ struct GpuDevice::State {
         vao = 0;
     }
 
+    // A software rasteriser holds every triangle sent and not yet drawn, tens of bytes each, and
+    // keeps that memory for later frames: a few heavy draws sent together (the quality test's
+    // 100,000 triangles) grew the process by about 40 MiB for good. So a heavy draw waits until the
+    // heavy draw before it has been drawn, and is sent on at once; lighter draws go as they come.
+    void BeforeHeavyDraw() {
+        if (!heavyDrawn) return;
+        glClientWaitSync(heavyDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, HeavyDrawWaitNanos);
+        glDeleteSync(heavyDrawn);
+        heavyDrawn = nullptr;
+    }
+    void AfterHeavyDraw() {
+        heavyDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+    }
+
     ~State() {
         life->alive = false;
+        if (heavyDrawn) glDeleteSync(heavyDrawn);
         GLuint framebuffers[] = {drawFramebuffer, frameFramebuffer};
         glDeleteFramebuffers(2, framebuffers);
         GLuint renderbuffers[] = {frameColor, frameDepth, frameDepthSingle};
@@ -924,8 +948,11 @@ void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, Fr
         s.ApplyState(shader->Definition(), item, mirrored);
         s.SetPassUniforms(program, uniforms);
         s.SetItemUniforms(program, item, *model, stats);
+        const bool heavy = count / 3 >= HeavyDrawTriangles;
+        if (heavy) s.BeforeHeavyDraw();
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                        BufferOffset(std::size_t(first) * sizeof(std::uint32_t)));
+        if (heavy) s.AfterHeavyDraw();
         ++stats.drawCalls;
         stats.triangles += int(count / 3);
     }

@@ -253,6 +253,31 @@ TEST_F(Pixels, AMeshMadeInCodeDrawsAndABrokenOneIsRefused) {
     EXPECT_EQ(guard.Count(), 1);
 }
 
+// Meshes of many triangles are sent one at a time, each after the one before has been drawn: they
+// still all show, hide by depth and draw again the next frame.
+TEST_F(Pixels, HeavyMeshesAllDrawAndHideByDepthFrameAfterFrame) {
+    AddCamera({0, 0, -5});
+    auto sphere = std::make_shared<Mesh>(Shapes::Sphere(1, 120, 60));
+    ASSERT_GE(sphere->indices.size() / 3, 10'000u);
+    auto add = [&](Vec3 position, float scale, Color color) {
+        SceneObject& o = scene.CreateObject("heavy");
+        o.GetTransform().SetPosition(position);
+        o.GetTransform().SetLocalScale({scale, scale, scale});
+        MeshRenderer& r = o.AddComponent<MeshRenderer>();
+        r.SetMesh(sphere);
+        r.SetSharedMaterial(Unlit(color));
+    };
+    add({0, 0, 0}, 0.5f, {1, 0, 0, 1});
+    add({0, 0, 4}, 3, {0, 0, 1, 1});
+    add({-1.4f, 0, 0}, 0.3f, {0, 1, 0, 1});
+    for (int frame = 0; frame < 2; ++frame) {
+        const Image image = Draw();
+        EXPECT_PIXEL(image, 32, 32, Red) << "frame " << frame;
+        EXPECT_PIXEL(image, 32, 52, Blue) << "frame " << frame;
+        EXPECT_PIXEL(image, 8, 32, (Color32{0, 255, 0, 255})) << "frame " << frame;
+    }
+}
+
 TEST_F(Pixels, AMeshsVertexColoursWithTheirAlphaTintAParticleMaterial) {
     AddCamera({0, 0, -5});
     auto mesh = std::make_shared<Mesh>(Shapes::Quad({3, 3}));
