@@ -43,6 +43,9 @@ public:
     Vec4 viewport{0, 0, 1, 1};
     // Null: the screen.
     std::shared_ptr<RenderTexture> targetTexture;
+    // With a target: drawn in a GL context of its own, closed once no such camera draws (see
+    // `GpuDevice::BeginApart`), for heavy one-off work whose driver memory must not stay.
+    bool drawnApart = false;
     // The camera `Main` gives.
     bool main = false;
     // Taps hit-test the colliders that this camera sees.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
@@ -29,11 +30,28 @@ const void* BufferOffset(std::size_t bytes) {
 // A draw of this many triangles or more is heavy (see `State::BeforeHeavyDraw`); no draw of the
 // kitchens or screens comes near it (the busiest kitchen's largest is about 3,400).
 constexpr std::uint32_t HeavyDrawTriangles = 10'000;
-constexpr GLuint64 HeavyDrawWaitNanos = 1'000'000'000;
+constexpr GLuint64 HeavyDrawWaitNanos = 1'000'000'000;  // and for a frame
 
-// Shared by a device and the GPU copies it made: they free their GL objects only while it lives.
+// Shared by a device's context and the GPU copies made in it: they free their GL objects only
+// while it lives, and in it: what is let go while another context is current is freed when this
+// one is current again.
 struct DeviceLife {
-    bool alive = true;
+    bool alive = true, current = true;
+    std::vector<std::function<void()>> later;
+
+    void Free(std::function<void()> free) {
+        if (!alive) return;
+        if (current)
+            free();
+        else
+            later.push_back(std::move(free));
+    }
+    void BecomeCurrent() {
+        current = true;
+        auto due = std::move(later);
+        later.clear();
+        for (auto& free : due) free();
+    }
 };
 
 struct GlTexture : GpuResource {
@@ -45,12 +63,13 @@ struct GlTexture : GpuResource {
     GLuint depthBuffer = 0;
     int width = 0, height = 0, limit = 0;
     ~GlTexture() override {
-        if (!life || !life->alive) return;
-        glDeleteTextures(1, &texture);
-        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-        if (resolved) glDeleteFramebuffers(1, &resolved);
-        if (colorBuffer) glDeleteRenderbuffers(1, &colorBuffer);
-        if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
+        if (!life) return;
+        life->Free([texture = texture, framebuffers = std::array{framebuffer, resolved},
+                    renderbuffers = std::array{colorBuffer, depthBuffer}] {
+            glDeleteTextures(1, &texture);
+            glDeleteFramebuffers(2, framebuffers.data());
+            glDeleteRenderbuffers(2, renderbuffers.data());
+        });
     }
 };
 
@@ -59,10 +78,11 @@ struct GlMesh : GpuResource {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint32_t indexCount = 0;
     ~GlMesh() override {
-        if (!life || !life->alive) return;
-        glDeleteVertexArrays(1, &vao);
-        glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ibo);
+        if (!life) return;
+        life->Free([vao = vao, buffers = std::array{vbo, ibo}] {
+            glDeleteVertexArrays(1, &vao);
+            glDeleteBuffers(2, buffers.data());
+        });
     }
 };
 
@@ -84,7 +104,7 @@ struct GlProgram {
     GlProgram() = default;
     GlProgram(const GlProgram&) = delete;
     ~GlProgram() {
-        if (life && life->alive && program) glDeleteProgram(program);
+        if (life && program) life->Free([program = program] { glDeleteProgram(program); });
     }
 };
 
@@ -174,6 +194,8 @@ struct GpuDevice::State {
 
     // The last heavy draw, until the next one has waited for it to be drawn (see `BeforeHeavyDraw`).
     GLsync heavyDrawn = nullptr;
+    // The last frame, until the next one has waited for it at its end (see `GpuDevice::EndFrame`).
+    GLsync frameDrawn = nullptr;
 
     // What the GPU is set to, so that unchanged state is not sent again.
     const GlProgram* program = nullptr;
@@ -205,9 +227,21 @@ struct GpuDevice::State {
         glFlush();
     }
 
+    // Frames sent faster than they are drawn (no wait for the display, nothing to do between)
+    // would each leave the driver a scene of its own to keep: at most one frame is left to draw
+    // when the next is sent.
+    void AfterFrame() {
+        if (frameDrawn) {
+            glClientWaitSync(frameDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, HeavyDrawWaitNanos);
+            glDeleteSync(frameDrawn);
+        }
+        frameDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+
     ~State() {
         life->alive = false;
         if (heavyDrawn) glDeleteSync(heavyDrawn);
+        if (frameDrawn) glDeleteSync(frameDrawn);
         GLuint framebuffers[] = {drawFramebuffer, frameFramebuffer};
         glDeleteFramebuffers(2, framebuffers);
         GLuint renderbuffers[] = {frameColor, frameDepth, frameDepthSingle};
@@ -787,9 +821,9 @@ GraphicsFacts ContextGraphics() {
 
 }  // namespace
 
-GpuDevice::GpuDevice() : state(std::make_unique<State>()) {}
+GpuDevice::GpuDevice() : own(std::make_unique<State>()), state(own.get()) {}
 
-GpuDevice::~GpuDevice() = default;
+GpuDevice::~GpuDevice() { CloseApart(); }
 
 std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(std::string* error) {
     const auto fail = [error](const std::string& why) {
@@ -798,12 +832,17 @@ std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(std::string* error) {
     };
     if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) return fail("the GL context is not OpenGL ES 3");
     std::unique_ptr<GpuDevice> device(new GpuDevice());
-    State& s = *device->state;
+    DeviceFacts::SetGraphics(ContextGraphics());
+    Prepare(*device->own);
+    return device;
+}
+
+// The device's objects in the current context, and what the context offers.
+void GpuDevice::Prepare(State& s) {
     s.description = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + " (" +
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")";
     glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
     s.maxSamples = std::max(1, s.maxSamples);
-    DeviceFacts::SetGraphics(ContextGraphics());
     glGenVertexArrays(1, &s.streamVao);
     glGenBuffers(1, &s.streamVbo);
     glGenBuffers(1, &s.streamIbo);
@@ -831,7 +870,6 @@ std::unique_ptr<GpuDevice> GpuDevice::ForCurrentContext(std::string* error) {
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
                                           &stencilBits);
     s.windowHasDepth = depthBits >= 24 && stencilBits >= 8;
-    return device;
 }
 
 const std::string& GpuDevice::Description() const { return state->description; }
@@ -985,6 +1023,7 @@ void GpuDevice::EndFrame() {
                           GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, s.frameFramebuffer);
+    s.AfterFrame();
 }
 
 void GpuDevice::PresentFrame(int windowWidth, int windowHeight) {
@@ -999,6 +1038,56 @@ void GpuDevice::PresentFrame(int windowWidth, int windowHeight) {
 }
 
 void GpuDevice::Finish() { glFinish(); }
+
+void GpuDevice::SetContexts(Contexts value) { contexts = std::move(value); }
+
+void GpuDevice::BeginApart() {
+    if (state != own.get() || !contexts.open || !contexts.makeCurrent || !contexts.close) return;
+    if (!apart) {
+        void* context = contexts.open();
+        if (!context) {
+            // Drawn as any other pass from now on.
+            contexts.makeCurrent(nullptr);
+            contexts = {};
+            return;
+        }
+        apartContext = context;
+        contexts.makeCurrent(context);
+        apart = std::make_unique<State>();
+        Prepare(*apart);
+    } else {
+        contexts.makeCurrent(apartContext);
+        apart->life->BecomeCurrent();
+    }
+    own->life->current = false;
+    apart->textureLimit = own->textureLimit;
+    state = apart.get();
+    state->Forget();
+}
+
+void GpuDevice::EndApart() {
+    if (state != apart.get()) return;
+    // The apart work starts now, beside the rest of the frame.
+    glFlush();
+    apart->life->current = false;
+    contexts.makeCurrent(nullptr);
+    state = own.get();
+    own->life->BecomeCurrent();
+    state->Forget();
+}
+
+void GpuDevice::CloseApart() {
+    if (!apart) return;
+    EndApart();
+    contexts.makeCurrent(apartContext);
+    own->life->current = false;
+    apart->life->current = true;
+    apart.reset();
+    contexts.makeCurrent(nullptr);
+    own->life->BecomeCurrent();
+    contexts.close(apartContext);
+    apartContext = nullptr;
+}
 
 Image GpuDevice::ReadFrame() {
     State& s = *state;

@@ -4,6 +4,7 @@
 //
 // Only this module's .cpp files see GL; everything else talks in scene terms.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,13 +57,34 @@ public:
     void PresentFrame(int windowWidth, int windowHeight);
     // Waits until everything sent so far has been drawn: for timing whole frames.
     void Finish();
+
+    // How the device reaches GL contexts besides its own: `open` makes one (null when it cannot),
+    // `makeCurrent` makes one current (null: the device's own), `close` closes one.
+    struct Contexts {
+        std::function<void*()> open;
+        std::function<void(void*)> makeCurrent;
+        std::function<void(void*)> close;
+    };
+    void SetContexts(Contexts value);
+    // Passes between these two go to a GL context of its own, opened by the first and kept until
+    // `CloseApart`: closing it frees all the driver keeps of that work, which a software rasteriser
+    // otherwise holds for the process's life. Only render textures are drawn there, with what is
+    // drawn nowhere else (what is drawn in both is copied to each again). Without `SetContexts`
+    // they are drawn as any other pass.
+    void BeginApart();
+    void EndApart();
+    void CloseApart();
     Image ReadFrame();
     Image ReadTexture(const RenderTexture& texture);
 
 private:
     GpuDevice();
     struct State;
-    std::unique_ptr<State> state;
+    static void Prepare(State& s);
+    std::unique_ptr<State> own, apart;
+    State* state;  // the current context's: `own`, or `apart` between BeginApart and EndApart
+    Contexts contexts;
+    void* apartContext = nullptr;
 };
 
 }  // namespace Zestory

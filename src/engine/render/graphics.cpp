@@ -159,7 +159,18 @@ void Graphics::DrawFrame() {
     CollectRenderers();
     CollectCameras();
     if (!context) context = std::make_unique<RenderContext>(*this, nullptr, screen.Size());
-    for (const Camera* camera : cameras) DrawCamera(*camera, stats);
+    bool apart = false;
+    for (const Camera* camera : cameras) {
+        if (camera->drawnApart && camera->targetTexture) {
+            device->BeginApart();
+            DrawCamera(*camera, stats);
+            device->EndApart();
+            apart = true;
+        } else {
+            DrawCamera(*camera, stats);
+        }
+    }
+    if (!apart) device->CloseApart();
     if (std::any_of(renderers.begin(), renderers.end(), [](const auto& r) { return r.second; })) {
         context->Reset(nullptr, screen.Size());
         DrawPass(*context, true, LayerMask::Everything());

@@ -57,6 +57,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     std::string why;
     made->device = GpuDevice::ForCurrentContext(&why);
     if (!made->device) return fail(why);
+    Native* native = made->native.get();
+    made->device->SetContexts({
+        [native] { return static_cast<void*>(SDL_GL_CreateContext(native->window)); },
+        [native](void* context) {
+            SDL_GL_MakeCurrent(native->window, context ? static_cast<SDL_GLContext>(context) : native->context);
+        },
+        [](void* context) { SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context)); },
+    });
     return made;
 }
 

@@ -114,6 +114,8 @@ Routine QualityChooser::CameraStressRoutine(float duration, Callback<float> done
     }
     auto target = std::make_shared<RenderTexture>(TargetSize, TargetSize, 24, 1);
     camera->targetTexture = target;
+    // What the driver keeps of this second's work goes with the context it was drawn in.
+    camera->drawnApart = true;
     Random random = GetLoop().Stream("QualityChooser");
     Ref<SceneObject> geometry(MakeGeometry(GenerateTexture(random)));
     co_await NextFrame();

@@ -278,6 +278,41 @@ TEST_F(Pixels, HeavyMeshesAllDrawAndHideByDepthFrameAfterFrame) {
     }
 }
 
+// A camera drawn apart draws in a GL context of its own, which closes once no such camera draws; the
+// screen's drawing goes on in the device's own context before, between and after.
+TEST_F(Pixels, ACameraDrawnApartLeavesTheScreenAsItWasWhileItDrawsAndAfterItCloses) {
+    Camera& apart = AddCamera({100, 0, -5});
+    apart.targetTexture = std::make_shared<RenderTexture>(32, 32, 24, 1);
+    apart.depth = -1;
+    apart.cullingMask = LayerMask::Of({Layers::Preview});
+    apart.drawnApart = true;
+    auto sphere = std::make_shared<Mesh>(Shapes::Sphere(1, 120, 60));
+    const int sphereTriangles = int(sphere->indices.size() / 3);
+    SceneObject& heavy = scene.CreateObject("heavy");
+    heavy.layer = Layers::Preview;
+    heavy.GetTransform().SetPosition({100, 0, 0});
+    MeshRenderer& r = heavy.AddComponent<MeshRenderer>();
+    r.SetMesh(sphere);
+    r.SetSharedMaterial(Unlit({0, 1, 0, 1}));
+    AddCamera({0, 0, -5}).cullingMask = LayerMask::Of({Layers::Default});
+    AddShape("near", Box(1), Unlit({1, 0, 0, 1}));
+    for (int frame = 0; frame < 2; ++frame) {
+        const Image image = Draw();
+        EXPECT_PIXEL(image, 32, 32, Red) << "frame " << frame;
+        EXPECT_PIXEL(image, 2, 2, Black) << "frame " << frame;
+        EXPECT_GT(graphics.LastFrame().triangles, sphereTriangles) << "frame " << frame;
+    }
+    apart.Object().Destroy();
+    heavy.Destroy();
+    sphere.reset();
+    EXPECT_PIXEL(Draw(), 32, 32, Red) << "the apart context closed";
+    AddShape("far", Box(3), Unlit({0, 0, 1, 1}), {0, 0, 3});
+    const Image after = Draw();
+    EXPECT_PIXEL(after, 32, 32, Red);
+    EXPECT_PIXEL(after, 32, 48, Blue) << "a mesh first drawn after the close";
+    EXPECT_LT(graphics.LastFrame().triangles, sphereTriangles);
+}
+
 TEST_F(Pixels, AMeshsVertexColoursWithTheirAlphaTintAParticleMaterial) {
     AddCamera({0, 0, -5});
     auto mesh = std::make_shared<Mesh>(Shapes::Quad({3, 3}));
