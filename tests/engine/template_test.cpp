@@ -277,6 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{
             "LayerBelow0", {{"A.yaml", "Label: {}\nlayer: -1\n"}}, "A", "A.yaml:2: a layer is a number from 0 to 31"},
         Mistake{"BadYaml", {{"A.yaml", "Label: {key: x}\nBody: [unclosed\n"}}, "A", "A.yaml:3: bad YAML"},
+        Mistake{"RepeatedKey",
+                {{"A.yaml", "Label: {}\nBody:\n  Label: {}\n  Label: {}\n"}},
+                "A",
+                "A.yaml:4: 'Label' is given twice"},
+        Mistake{"KeyNotAName", {{"A.yaml", "Label: {}\n? [a, b]\n: x\n"}}, "A", "A.yaml:2: a key must be a name"},
         Mistake{"PathLeavesContent",
                 {{"A.yaml", "Label: {}\nB: {use: ../../etc/passwd}\n"}},
                 "A",

@@ -1,8 +1,12 @@
 #include "engine/assets/data_node.h"
 
 #include <charconv>
+#include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include "base/format.h"
@@ -14,38 +18,93 @@ SourcePlace PlaceOf(const std::shared_ptr<const std::string>& file, const YAML::
     return SourcePlace{file, mark.line >= 0 ? mark.line + 1 : 0};
 }
 
-DataNode Convert(const YAML::Node& node, const std::shared_ptr<const std::string>& file) {
-    const SourcePlace place = PlaceOf(file, node.Mark());
-    switch (node.Type()) {
-        case YAML::NodeType::Scalar:
-            // yaml-cpp tags quoted scalars "!" and plain ones "?".
-            return DataNode::MakeScalar(node.Scalar(), place, node.Tag() == "!");
-        case YAML::NodeType::Sequence: {
-            std::vector<DataNode> items;
-            items.reserve(node.size());
-            for (const auto& item : node) items.push_back(Convert(item, file));
-            return DataNode::MakeSequence(std::move(items), place);
+// Builds the document from the parser's events, as they come: no tree of the parser's own is made
+// and copied (that took about half of parsing a template).
+class Builder : public YAML::EventHandler {
+public:
+    explicit Builder(std::shared_ptr<const std::string> file) : file(std::move(file)) {}
+
+    DataNode result;
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        DataNode null;
+        null.SetPlace(PlaceOf(file, mark));
+        Add(std::move(null), anchor);
+    }
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        const auto it = anchors.find(anchor);
+        if (it == anchors.end()) throw ContentError(PlaceOf(file, mark), "an alias of nothing");
+        Add(DataNode(it->second), 0);
+    }
+    void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
+                  const std::string& value) override {
+        // Quoted scalars come tagged "!" and plain ones "?".
+        Add(DataNode::MakeScalar(value, PlaceOf(file, mark), tag == "!"), anchor);
+    }
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value) override {
+        Open(DataNode::Kind::Sequence, mark, anchor);
+    }
+    void OnSequenceEnd() override { Close(); }
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                    YAML::EmitterStyle::value) override {
+        Open(DataNode::Kind::Map, mark, anchor);
+    }
+    void OnMapEnd() override { Close(); }
+
+private:
+    // A sequence or map being read; a map alternates between its keys and their values.
+    struct Collection {
+        DataNode::Kind kind;
+        SourcePlace place;
+        YAML::anchor_t anchor;
+        std::vector<DataNode> items;
+        std::vector<DataNode::Entry> entries;
+        std::optional<std::string> key;
+        std::set<std::string> seen;
+    };
+
+    bool ExpectsKey() const { return !open.empty() && open.back().kind == DataNode::Kind::Map && !open.back().key; }
+
+    void Open(DataNode::Kind kind, const YAML::Mark& mark, YAML::anchor_t anchor) {
+        if (ExpectsKey()) throw ContentError(PlaceOf(file, mark), "a key must be a name");
+        open.push_back(Collection{kind, PlaceOf(file, mark), anchor, {}, {}, {}, {}});
+    }
+
+    void Close() {
+        Collection done = std::move(open.back());
+        open.pop_back();
+        Add(done.kind == DataNode::Kind::Map ? DataNode::MakeMap(std::move(done.entries), std::move(done.place))
+                                             : DataNode::MakeSequence(std::move(done.items), std::move(done.place)),
+            done.anchor);
+    }
+
+    void Add(DataNode node, YAML::anchor_t anchor) {
+        if (anchor) anchors[anchor] = node;
+        if (open.empty()) {
+            result = std::move(node);
+            return;
         }
-        case YAML::NodeType::Map: {
-            std::vector<DataNode::Entry> entries;
-            std::set<std::string> seen;
-            for (const auto& pair : node) {
-                if (!pair.first.IsScalar())
-                    throw ContentError(PlaceOf(file, pair.first.Mark()), "a key must be a name");
-                const std::string key = pair.first.Scalar();
-                if (!seen.insert(key).second)
-                    throw ContentError(PlaceOf(file, pair.first.Mark()), "'" + key + "' is given twice");
-                entries.emplace_back(key, Convert(pair.second, file));
-            }
-            return DataNode::MakeMap(std::move(entries), place);
-        }
-        default: {
-            DataNode null;
-            null.SetPlace(place);
-            return null;
+        Collection& into = open.back();
+        if (into.kind == DataNode::Kind::Sequence) {
+            into.items.push_back(std::move(node));
+        } else if (into.key) {
+            into.entries.emplace_back(std::move(*into.key), std::move(node));
+            into.key.reset();
+        } else {
+            if (!node.IsScalar()) throw ContentError(node.Place(), "a key must be a name");
+            if (!into.seen.insert(node.Text()).second)
+                throw ContentError(node.Place(), "'" + node.Text() + "' is given twice");
+            into.key = node.Text();
         }
     }
-}
+
+    std::shared_ptr<const std::string> file;
+    std::vector<Collection> open;
+    std::map<YAML::anchor_t, DataNode> anchors;
+};
 
 }  // namespace
 
@@ -85,15 +144,20 @@ DataNode DataNode::MakeMap(std::vector<Entry> entries, SourcePlace place) {
 
 DataNode DataNode::Parse(std::string_view text, const std::string& fileName) {
     auto file = std::make_shared<const std::string>(fileName);
-    YAML::Node root;
+    Builder builder(file);
     try {
-        root = YAML::Load(std::string(text));
+        std::istringstream stream{std::string(text)};
+        YAML::Parser parser(stream);
+        parser.HandleNextDocument(builder);
     } catch (const YAML::Exception& e) {
         throw ContentError(PlaceOf(file, e.mark), "bad YAML: " + e.msg);
     }
-    DataNode converted = Convert(root, file);
-    if (converted.place.line == 0) converted.place.line = 1;
-    return converted;
+    DataNode& document = builder.result;
+    SourcePlace place = document.Place();
+    if (!place.file) place.file = file;
+    if (place.line == 0) place.line = 1;
+    document.SetPlace(std::move(place));
+    return std::move(document);
 }
 
 void DataNode::Fail(const std::string& message) const { throw ContentError(place, message); }
