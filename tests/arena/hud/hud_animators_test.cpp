@@ -83,6 +83,83 @@ TEST_F(HudAnimators, TheFollowerJumpsSmallStepsAndFollowsLargeOnesAtItsSpeed) {
     EXPECT_LE(follower.CurrentValue(), 1.0f);
 }
 
+// A bar with a second, "next" value beside its value.
+struct TwoValueBar final : Component, IDoubleValueProgress {
+    float value = 0, next = 0;
+    float Value() const override { return value; }
+    void SetValue(float v) override { value = v; }
+    float NextValue() const override { return next; }
+    void SetNextValue(float v) override { next = v; }
+    float Scale() const override { return 1; }
+    void SetScale(float) override {}
+    bool IsVisible() const override { return true; }
+    void SetIsVisible(bool) override {}
+    RectTransform* Rect() const override { return nullptr; }
+    void SetTimeLeft(const std::string&) override {}
+};
+
+// The two values of a bar move in their time, each from where the bar shows it: a change of the
+// next value leaves the value where it stands, a change of the value the next one, also when the
+// change cuts another short or comes through the plain animator; each ends with its own callback.
+TEST_F(HudAnimators, ADoubleBarMovesItsValueAndItsNextValueEachFromWhereItStands) {
+    files.Write("Double.yaml", "RectTransform: {}\nProgressAnimatorV2DoubleValue: {progress: ., lerpTime: 0.5}\n");
+    SceneObject* made = scene.Instantiate("Double");
+    ASSERT_NE(made, nullptr);
+    auto& bar = made->AddComponent<TwoValueBar>();
+    auto& animator = *made->GetComponent<ProgressAnimatorV2DoubleValue>();
+    ProgressAnimator& plain = animator;
+    animator.Init(0.2f, 0.4f);
+    EXPECT_FLOAT_EQ(bar.value, 0.2f);
+    EXPECT_FLOAT_EQ(bar.next, 0.4f);
+    plain.Run(0.3f);
+    Frames(40);
+    EXPECT_FLOAT_EQ(bar.value, 0.3f);
+    EXPECT_FLOAT_EQ(bar.next, 0.4f) << "the plain animator leaves the next value";
+
+    int ran = 0, ranNext = 0;
+    animator.RunNext(0.8f, [&] { ++ranNext; });
+    Frames(16);  // 0.256 s
+    EXPECT_GT(bar.next, 0.4f);
+    EXPECT_LT(bar.next, 0.8f);
+    EXPECT_FLOAT_EQ(bar.value, 0.3f) << "the value stays";
+    // Cut short by a change of the value: the next value stays where it stood.
+    const float stood = bar.next;
+    animator.Run(0.6f, [&] { ++ran; });
+    Frames(10);
+    EXPECT_FLOAT_EQ(bar.next, stood);
+    Frames(6);
+    EXPECT_GT(bar.value, 0.3f);
+    EXPECT_LT(bar.value, 0.6f);
+    EXPECT_FLOAT_EQ(bar.next, stood);
+    // And that cut short by a change of the next value: the value stays where it stood, the next
+    // value goes on from where it stands.
+    const float valueStood = bar.value;
+    animator.RunNext(1.0f, [&] { ++ranNext; });
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar.value, valueStood);
+    EXPECT_GE(bar.next, stood);
+    Frames(40);
+    EXPECT_FLOAT_EQ(bar.next, 1.0f);
+    EXPECT_FLOAT_EQ(bar.value, valueStood);
+    EXPECT_EQ(ran, 0) << "its change was cut short";
+    EXPECT_EQ(ranNext, 1);
+    // A change of the next value cut short by another goes on from where it stands.
+    animator.RunNext(0.5f);
+    Frames(16);
+    const float turned = bar.next;
+    animator.RunNext(0.9f);
+    Frames(1);
+    EXPECT_NEAR(bar.next, turned, 0.05f);
+    Frames(40);
+    EXPECT_FLOAT_EQ(bar.next, 0.9f);
+    plain.Run(0.9f);
+    Frames(16);
+    EXPECT_FLOAT_EQ(bar.next, 0.9f) << "the next value stays where its change ended";
+    Frames(24);
+    EXPECT_FLOAT_EQ(bar.value, 0.9f);
+    EXPECT_FLOAT_EQ(bar.next, 0.9f);
+}
+
 struct HandTap : Testing::SceneFixture {
     HandTapEffect* hand = nullptr;
     Ref<RectTransform> area;
