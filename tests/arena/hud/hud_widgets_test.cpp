@@ -397,6 +397,24 @@ TEST_F(HudWidgets, AnUrgentStepCounterPulsesOnceAtTheEndOfEachStep) {
     }
 }
 
+// A step counter's clip moves only with its steps, also one that its template plays at once.
+TEST_F(HudWidgets, AStepCountersClipStandsStillUntilItsFirstStep) {
+    files.Write("Fill.yaml",
+                "asset: AnimationClip\nwrap: ClampForever\nlength: 1\n"
+                "tracks:\n  - {path: Root/Step, property: scale, keys: [[0, [1, 1, 1]], [1, [2, 2, 1]]]}\n");
+    files.Write("Steps.yaml",
+                "RectTransform: {}\n"
+                "DiscreteProgress: {root: Root, progressText: Root/Step, animation: ., startValue: 0, endValue: 1}\n"
+                "ClipPlayer: {clips: [Fill], clip: Fill, playAutomatically: true}\n"
+                "Root:\n"
+                "  RectTransform: {}\n"
+                "  Step: {RectTransform: {}, Text: {}}\n");
+    SceneObject* made = scene.Instantiate("Steps");
+    ASSERT_NE(made, nullptr);
+    Frames(30, Millis(20));
+    EXPECT_EQ(made->Find("Root/Step")->GetTransform().LocalScale(), Vec3(1, 1, 1));
+}
+
 TEST(HudGoals, AGoalOfZeroIsEmptyAtZeroAndFullAboveIt) {
     EXPECT_EQ(GoalShare(0, 0), 0.0f);
     EXPECT_EQ(GoalShare(3, 0), 1.0f);
