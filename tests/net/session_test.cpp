@@ -177,7 +177,12 @@ TEST_F(SessionFlow, ANewSessionSignsInWithTheHeldDeviceAndRegistersOnlyWhenForce
         ASSERT_EQ(paths.size(), before + 1);
         EXPECT_EQ(paths.back(), c.path);
         if (!c.forceRegistration) {
-            EXPECT_EQ(LastSignIn().device().devicetoken(), "device-token-secret-0001");
+            // The sign-in names this device and describes it, as the registration did.
+            const ::auth::AuthRequest signIn = LastSignIn();
+            EXPECT_EQ(signIn.device().devicetoken(), "device-token-secret-0001");
+            EXPECT_EQ(signIn.deviceid(), "device-of-this-test-folder");
+            EXPECT_EQ(signIn.deviceinfo().deviceinfo().count("device_model"), 1u);
+            EXPECT_FALSE(signIn.has_social());
         }
         EXPECT_EQ(session.DeviceToken(), "device-token-secret-0001");
     }
