@@ -278,6 +278,31 @@ TEST(MatchTransport, APumpSaysWhetherItDidAnything) {
     EXPECT_FALSE(rig.link.Pump()) << "closed";
 }
 
+// A link that no server answers is due for work at its login deadline at the latest, and closes
+// there with the connection's time-out.
+TEST(MatchTransport, AnUnansweredLinkIsDueAtItsLoginDeadlineAndClosesThere) {
+    LinkRig rig;
+    rig.server.silent = true;
+    rig.Connect();
+    const std::int64_t started = rig.clock.MonotonicMillis();
+    rig.link.Pump();
+    EXPECT_LE(rig.link.MillisUntilWork(), 12000);
+    while (rig.clock.MonotonicMillis() < started + 12000 - 10) {
+        rig.clock.AdvanceMillis(10);
+        rig.link.Pump();
+    }
+    while (rig.clock.MonotonicMillis() < started + 12000 - 1) {
+        rig.clock.AdvanceMillis(1);
+        rig.link.Pump();
+    }
+    ASSERT_TRUE(rig.closes.empty());
+    rig.clock.AdvanceMillis(1);
+    EXPECT_EQ(rig.link.MillisUntilWork(), 0) << "due at the deadline";
+    rig.link.Pump();
+    EXPECT_EQ(rig.closes, (std::vector<Close>{{ReliableUdpCloseCode::ConnectionTimeout, ""}}));
+    EXPECT_EQ(rig.callbacks, std::vector<bool>{false});
+}
+
 TEST(MatchTransport, ClosesOnceAndFreesTheSocketWhateverTheStage) {
     const int filesBefore = OpenFileCount();
     LinkRig rig;
