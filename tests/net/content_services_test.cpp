@@ -1,6 +1,9 @@
 // The configuration and translations clients' content flows, and the matchmaking client, against
 // the scripted back end.
 #include "net/services/content_services.h"
+
+#include <algorithm>
+
 #include "backend_fixture.h"
 #include "net/app_storage.h"
 #include "net/requests_worker.h"
@@ -76,6 +79,15 @@ TEST_F(ContentOnline, TheConfigurationFlowDownloadsOnlyHeldTypesWhoseCrcChanged)
     vexo->Config().GetConfig("12", "b", {7}, nullptr);
     ASSERT_TRUE(RunUntil([&] { return HttpGets("/config/GetConfig").size() == 2; }));
     EXPECT_EQ(HttpGets("/config/GetConfig").back(), "/config/GetConfig?version=12&items=7&abtag=b");
+    // Every request names the stored A/B group in its headers from then on, and none did before.
+    std::vector<std::string> tags;
+    for (const BackendLine& line : backend->Log()) {
+        if (line.kind != Kind::Http || !line.path.starts_with("/config/GetConfig")) continue;
+        const auto tag = std::ranges::find(line.headers, std::string("x-ab-tag"),
+                                           [](const auto& header) { return header.first; });
+        tags.push_back(tag == line.headers.end() ? "(none)" : tag->second);
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"(none)", "b"}));
 }
 
 TEST_F(ContentOnline, ABusyMetadataCallGivesTheFlowMinusThreeWithAnEmptyAnswer) {
