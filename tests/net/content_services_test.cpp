@@ -83,8 +83,8 @@ TEST_F(ContentOnline, TheConfigurationFlowDownloadsOnlyHeldTypesWhoseCrcChanged)
     std::vector<std::string> tags;
     for (const BackendLine& line : backend->Log()) {
         if (line.kind != Kind::Http || !line.path.starts_with("/config/GetConfig")) continue;
-        const auto tag = std::ranges::find(line.headers, std::string("x-ab-tag"),
-                                           [](const auto& header) { return header.first; });
+        const auto tag =
+            std::ranges::find(line.headers, std::string("x-ab-tag"), [](const auto& header) { return header.first; });
         tags.push_back(tag == line.headers.end() ? "(none)" : tag->second);
     }
     EXPECT_EQ(tags, (std::vector<std::string>{"(none)", "b"}));

@@ -5,9 +5,11 @@
 #include "net/app_storage.h"
 #include "net/services/content_services.h"
 #include "net/services/ladder_manager.h"
+#include "net/services/matchmake_service.h"
 #include "net/services/profile_service.h"
 #include "net/services/ratings_service.h"
 #include "net/services/utility_services.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -342,6 +344,31 @@ TEST_F(SocialOnline, AnAdvertisingIdIsRegisteredOnceAndKeptOnlyWhenTheBackEndToo
     for (const auto& p : backend->Paths(Kind::SocketRequest)) registrations += p == "referrals/RegisterADID";
     EXPECT_EQ(registrations, 2u);
     referrals.Dispose();
+}
+
+// A push of a kind that a service does not take is logged with its kind's number, and dropped.
+TEST_F(SocialOnline, EachServiceLogsAPushOfAKindItDoesNotTake) {
+    ASSERT_TRUE(StartReady());
+    ::events::Event push;
+    push.set_type(::events::ETInvoices);
+    push.set_payload("\x0a\x01");
+    const std::string logged = "unsupported event type " + std::to_string(int(::events::ETInvoices));
+    const std::pair<const char*, std::function<void()>> services[] = {
+        {"topics", [&] { vexo->Topics().Notify(push); }},
+        {"notifications", [&] { vexo->Notifications().Notify(push); }},
+        {"profiles", [&] { vexo->Profiles().Notify(push); }},
+        {"matchmake", [&] { vexo->Matchmake().Notify(push); }},
+    };
+    const auto warnings = [&] {
+        return std::ranges::count_if(Testing::CapturedLogs(), [&](const LogRecord& record) {
+            return record.level == LogLevel::Warn && record.message.find(logged) != std::string::npos;
+        });
+    };
+    for (const auto& [name, notify] : services) {
+        const auto before = warnings();
+        notify();
+        EXPECT_EQ(warnings(), before + 1) << name;
+    }
 }
 
 }  // namespace
