@@ -4,6 +4,7 @@
 
 #include "backend_fixture.h"
 #include "engine/platform/sdk.h"
+#include "net/app_storage.h"
 #include "net/auth_service.h"
 #include "net/services/social_login_providers.h"
 #include "net/services/social_service.h"
@@ -252,6 +253,12 @@ TEST_F(SocialLink, TheBackEndClientSendsOneLinkOrUnlinkAtATimeAndWarnsOfTheRest)
     EXPECT_EQ(Sent("/auth/LinkSocial"), 1u);
     EXPECT_EQ(Sent("/auth/UnlinkSocial"), 0u);
     EXPECT_EQ(forceLinks, std::vector<bool>{false});
+    // The session keeps the linked login, also for the next launch.
+    const auto stored = [] {
+        return AppStorage::Get("SvAuthSocialType", "?") + " " + AppStorage::Get("SvAuthSocialUserId", "?");
+    };
+    EXPECT_EQ(vexo->Session().SocialType(), "google");
+    EXPECT_EQ(stored(), "google g-1");
 
     auth.UnlinkSocial("google");
     auth.UnlinkSocial("google");
@@ -259,6 +266,8 @@ TEST_F(SocialLink, TheBackEndClientSendsOneLinkOrUnlinkAtATimeAndWarnsOfTheRest)
     ASSERT_TRUE(RunUntil([&] { return answered.size() == 2; }));
     EXPECT_EQ(answered.back(), "unlink google 200");
     EXPECT_EQ(Sent("/auth/UnlinkSocial"), 1u);
+    EXPECT_EQ(vexo->Session().SocialType(), "");
+    EXPECT_EQ(stored(), " ");
 }
 
 TEST_F(SocialLink, TheRegistryKeepsTheFirstProviderOfATypeAndForgetsARemovedMain) {
