@@ -222,6 +222,19 @@ TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
     ASSERT_TRUE(RunUntil([&] { return unlinked.has_value(); }));
     EXPECT_EQ(unlinked, LinkUnlinkResult::Unlinked);
     EXPECT_EQ(logouts, 2);
+
+    // A login of a kind that no provider signs in with fails at once, named, and asks nothing.
+    Testing::ExpectLogError unknown("SocialDataProvider with that type is not found");
+    std::vector<std::string> failed;
+    vexo->SocialService().Link(
+        std::optional<std::string>("elsewhere"), nullptr,
+        [&](const SocialData& data, LinkUnlinkResult r) {
+            failed.push_back(data.SocialType.value_or("") + (r == LinkUnlinkResult::Failed ? " failed" : " ?"));
+        },
+        false);
+    EXPECT_EQ(failed, std::vector<std::string>{"elsewhere failed"});
+    EXPECT_EQ(unknown.Count(), 1);
+    EXPECT_EQ(logouts, 2);
 }
 
 // Below the social service, the back-end client itself sends one link or unlink at a time: one
