@@ -6,6 +6,7 @@
 #include "net/transport/vexo_websocket.h"
 #include "net/transport/web_request.h"
 #include "srv/auth/auth.pb.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -85,6 +86,43 @@ TEST_F(HostileServer, ASocketRefusedOrDroppedAgainAndAgainIsRetriedLessAndLessOf
         backend->CutSockets();
         EXPECT_TRUE(RunUntil([&] { return Handshakes() > steady; }, 2)) << test.what;
     }
+}
+
+// Asked to connect while its socket is open, the client says so, gives the open socket up and
+// opens a new one.
+TEST_F(HostileServer, AConnectWhileTheSocketIsOpenGivesTheOldOneUpFirst) {
+    ASSERT_TRUE(StartReady());
+    auto& socket = dynamic_cast<VexoWebSocket&>(vexo->WebSocket());
+    int closes = 0;
+    Trackable listener;
+    socket.OnClose.Add(listener, [&] { ++closes; });
+    const std::size_t before = Handshakes();
+    {
+        Testing::ExpectLogError reopened("Socket exists already");
+        socket.Connect(vexo->Session());
+        EXPECT_EQ(reopened.Count(), 1);
+    }
+    EXPECT_EQ(closes, 1);
+    ASSERT_TRUE(RunUntil([&] { return Handshakes() == before + 1 && socket.State() == WebSocketState::Open; }));
+    RunFor(Millis(500));
+    EXPECT_EQ(Handshakes(), before + 1) << "one new socket";
+    EXPECT_EQ(backend->OpenSockets(), 1u) << "the old one is gone";
+    // Given up while it still connects, a socket is aborted: that is the one close, and no
+    // reconnection follows it.
+    socket.Close();
+    EXPECT_EQ(closes, 2);
+    {
+        Testing::ExpectLogError reopened("Socket exists already", Testing::ExpectLogError::MayNotCome);
+        socket.Connect(vexo->Session());
+    }
+    socket.Close();
+    EXPECT_EQ(closes, 3);
+    const std::size_t after = Handshakes();
+    RunFor(Millis(2000));
+    EXPECT_EQ(closes, 3);
+    EXPECT_LE(Handshakes(), after + 1);
+    EXPECT_EQ(socket.State(), WebSocketState::Closed);
+    EXPECT_EQ(backend->OpenSockets(), 0u) << "nothing of it is left open on the server";
 }
 
 TEST_F(HostileServer, AnAnswerOrFramePastItsBoundIsRefused) {
