@@ -118,6 +118,9 @@ TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives)
     EXPECT_EQ(room.players(0).goldcap().curvalue(), 120u) << "the cap as it stands before the match";
     EXPECT_EQ(room.players(0).goldcap().threshold(), 2000u);
     EXPECT_FALSE(room.players(1).has_goldcap());
+    // Each cook's ingredients come with what they are worth on its side.
+    ASSERT_GT(room.players(0).products_size(), 0);
+    for (const auto& product : room.players(0).products()) EXPECT_GT(product.cost(), 0u) << product.typeid_();
     const auto botAvatar = skins->GetAvatarId(SvConfigCommon::SkinID(room.players(1).characterskinid()));
     ASSERT_TRUE(botAvatar && *botAvatar != 0);
     EXPECT_EQ(room.players(1).avatarinfo().avatarid(), *botAvatar) << "the bot partner wears its outfit's avatar";
@@ -253,6 +256,15 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     ann.Send(Input(2, 1));  // now ann drives the bot
     Settle();
     EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateInMatch);
+}
+
+// One who asked to play alone is never paired with one waiting for a partner, nor the other way.
+TEST_F(TwoPlayerMatchTest, ASoloRequestIsNeverPairedWithOneWaitingForAPartner) {
+    Enter("bob", 2);
+    Enter("ann", 1);
+    EXPECT_EQ(server->CheckState("bob").state(), matchmake::StateMatchmaking);
+    ASSERT_EQ(server->CheckState("ann").state(), matchmake::StateInMatch);
+    EXPECT_EQ(server->CheckState("ann").inmatchdata().users_size(), 1) << "ann plays beside a bot";
 }
 
 TEST_F(TwoPlayerMatchTest, ADroppedPlayerIsReplacedByABotAndRejoinsWithTheOriginalStart) {
