@@ -49,6 +49,12 @@ TEST(KitchenGrades, GradeLookUpMatchesLevelAndAxisFirstInListOrder) {
     EXPECT_EQ(GetGrade(cooker, 1, SvConfigCommon::GradeTypeQuality), nullptr);
     EXPECT_EQ(GetGrade(cooker, 0, SvConfigCommon::GradeTypeQuality), nullptr);
     EXPECT_EQ(GetGrade(cooker, 2, SvConfigCommon::GradeTypeAmount), nullptr);
+    const auto meat = FromText<KitchenProduct>(R"(
+        ProductTypeID: Meat
+        Grades { GradeType: GradeTypeQuality GradeLevel: 1 }
+        Grades { GradeType: GradeTypeQuality GradeLevel: 2 })");
+    EXPECT_EQ(GetGrade(meat, 2, SvConfigCommon::GradeTypeQuality), &meat.grades(1));
+    EXPECT_EQ(GetGrade(meat, 3, SvConfigCommon::GradeTypeQuality), nullptr);
 }
 
 TEST(KitchenGrades, DeviceAndProductLookUpsTakeTheFirstEntry) {
