@@ -18,6 +18,7 @@
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "meta/metagame.h"
+#include "meta/timers/timer_manager.h"
 #include "meta/survey_controller.h"
 #include "net/app_storage.h"
 #include "net/services/matchmake_service.h"
@@ -353,6 +354,29 @@ TEST_F(StartUp, ABalanceThatCannotCookIsWarnedOfOnceAndTheGameStillEnters) {
         warnings += record.logger == "GameApplication" && record.level == LogLevel::Warn &&
                     record.message.find("no level can be cooked") != std::string::npos;
     EXPECT_EQ(warnings, 1);
+}
+
+// The meta game's countdowns tick at every lobby frame, and not while a level is played: an end
+// that passes meanwhile is told at the first lobby frame after it.
+TEST_F(StartUp, TheMetaGamesCountdownsTickInTheLobbyOnly) {
+    ASSERT_TRUE(LaunchToEntry());
+    ASSERT_TRUE(Game::State().Is(GameState::Lobby));
+    const Trackable listener;
+    int ticks = 0, ends = 0;
+    auto& timers = Game::meta->GetTimerManager();
+    Meta::Timers::Timer& daily = timers.Init(Meta::Timers::TimerType::BankDailyBonusUpdate, 1, Metagame::Time() + 2'000);
+    daily.UpdateTimeEvent.Add(listener, [&](std::int64_t) { ++ticks; });
+    daily.EndTimeEvent.Add(listener, [&] { ++ends; });
+    ASSERT_TRUE(Wait(1));
+    EXPECT_GT(ticks, 0);
+    Game::State().SetGameState(GameState::Arena);
+    const int ticked = ticks;
+    ASSERT_TRUE(Wait(2));
+    EXPECT_EQ(ticks, ticked);
+    EXPECT_EQ(ends, 0);
+    Game::State().SetGameState(GameState::Lobby);
+    ASSERT_TRUE(Wait(0.1));
+    EXPECT_EQ(ends, 1);
 }
 
 // A game begins with a locator of its own: a mode and a state that something before it left
