@@ -379,6 +379,18 @@ TEST_F(StartUp, TheMetaGamesCountdownsTickInTheLobbyOnly) {
     EXPECT_EQ(ends, 1);
 }
 
+// The game's log goes to the back end's collector within seconds, once the
+// back-end client has said where it listens.
+TEST_F(StartUp, TheLogReachesTheBackEndsCollector) {
+    ASSERT_TRUE(LaunchToEntry());
+    Logger("Kitchen").Info("the soup is ready");
+    ASSERT_TRUE(Wait(8));
+    std::string shipped;
+    for (const auto& line : backend->Log())
+        if (line.kind == Testing::BackendLine::Kind::Http && line.path == "/upload_file") shipped += line.body;
+    EXPECT_NE(shipped.find("the soup is ready"), std::string::npos) << shipped.substr(0, 2000);
+}
+
 // A game begins with a locator of its own: a mode and a state that something before it left
 // there are gone, and start-up runs from Loading.
 TEST_F(StartUp, AGameBeginsWithAnEmptyLocatorWhateverWasLeftInIt) {
