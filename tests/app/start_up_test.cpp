@@ -18,8 +18,8 @@
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "meta/metagame.h"
-#include "meta/timers/timer_manager.h"
 #include "meta/survey_controller.h"
+#include "meta/timers/timer_manager.h"
 #include "net/app_storage.h"
 #include "net/services/matchmake_service.h"
 #include "net/services/tavo_service.h"
@@ -364,7 +364,8 @@ TEST_F(StartUp, TheMetaGamesCountdownsTickInTheLobbyOnly) {
     const Trackable listener;
     int ticks = 0, ends = 0;
     auto& timers = Game::meta->GetTimerManager();
-    Meta::Timers::Timer& daily = timers.Init(Meta::Timers::TimerType::BankDailyBonusUpdate, 1, Metagame::Time() + 2'000);
+    Meta::Timers::Timer& daily =
+        timers.Init(Meta::Timers::TimerType::BankDailyBonusUpdate, 1, Metagame::Time() + 2'000);
     daily.UpdateTimeEvent.Add(listener, [&](std::int64_t) { ++ticks; });
     daily.EndTimeEvent.Add(listener, [&] { ++ends; });
     ASSERT_TRUE(Wait(1));

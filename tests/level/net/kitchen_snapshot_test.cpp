@@ -119,6 +119,39 @@ TEST(DescribeCharacter, SendsTheCooksBoostersPowerAndTheActingBooster) {
     EXPECT_EQ(DescribeCharacter(*l.level, l.Chef(1), {}).activeboosters().boosters_size(), 0) << "the other cook";
 }
 
+// The kitchen as the server compares it: what each cook holds, by its kind and its type, and a
+// ware's product inside the ware.
+TEST(DescribeKitchen, NamesWhatEachCookHoldsByKindAndType) {
+    Testing::ChefLevel l;
+    BaseProduct* bread = l.Make(SvConfigCommon::Bread);
+    ASSERT_NE(bread, nullptr);
+    l.Chef().SetProduct(bread);
+    BaseWare* pan = l.level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid);
+    ASSERT_NE(pan, nullptr);
+    BaseProduct* meat = l.Make(SvConfigCommon::Meat);
+    ASSERT_TRUE(pan->TrySetProduct(*meat));
+    l.Chef(1).SetWare(pan);
+    SvMessages::StateData state;
+    DescribeKitchen(*l.level, state);
+    std::vector<std::string> held;
+    for (const auto& keeper : state.keepers()) {
+        std::string text = std::to_string(keeper.keeperentityid()) + " " + SvMessages::ContentType_Name(keeper.type()) +
+                           " " + std::to_string(keeper.itemid()) + " #" + std::to_string(keeper.entityid());
+        if (keeper.has_content())
+            text += " with " + SvMessages::ContentType_Name(keeper.content().type()) + " " +
+                    std::to_string(keeper.content().itemid()) + " #" + std::to_string(keeper.content().entityid()) +
+                    " in " + std::to_string(keeper.content().keeperentityid());
+        held.push_back(text);
+    }
+    const std::string chef = std::to_string(l.Chef().Uid()), partner = std::to_string(l.Chef(1).Uid());
+    EXPECT_EQ(held,
+              (std::vector<std::string>{
+                  chef + " Product " + std::to_string(int(SvConfigCommon::Bread)) + " #" + std::to_string(bread->Uid()),
+                  partner + " Ware " + std::to_string(int(SvConfigCommon::DrippingPan)) + " #" +
+                      std::to_string(pan->Uid()) + " with Product " + std::to_string(int(SvConfigCommon::Meat)) + " #" +
+                      std::to_string(meat->Uid()) + " in " + std::to_string(pan->Uid())}));
+}
+
 // A cook's status names its inputs, its walk's timer and the step of the walk under way, and a
 // standing cook is all on its own cell.
 TEST(DescribeCharacter, SendsTheCooksInputsAndTheStepOfItsWalk) {
