@@ -20,6 +20,12 @@ struct Seat : IWareKeeper {
     void SetWare(BaseWare* value) override { ware = value; }
 };
 
+struct Tray : IProductKeeper {
+    BaseProduct* product = nullptr;
+    BaseProduct* Product() const override { return product; }
+    void SetProduct(BaseProduct* value) override { product = value; }
+};
+
 struct Coins : NullLevelPresenter {
     using NullLevelPresenter::NullLevelPresenter;
     std::vector<std::tuple<std::uint32_t, std::int32_t, std::uint32_t>> flown;
@@ -103,6 +109,31 @@ TEST(NetSync, TakingTheMoneyCountsItFliesItsCoinsAndEmptiesTheSeat) {
     EXPECT_EQ(k.presenter.flown.size(), 1u);
     EXPECT_EQ(k.level->stats->GetWalletValue(1, CharacterWalletField::Cheque), 38u);
     EXPECT_EQ(k.level->stats->GetWalletValue(1, CharacterWalletField::Tips), 5u);
+}
+
+// What a keeper holds, destroyed, is gone from the level and from the keeper's hands.
+TEST(NetSync, DestroyingWhatAKeeperHoldsEmptiesTheKeeper) {
+    Kitchen k;
+    Tray tray;
+    tray.product = k.level->GetProductController()->CreateProduct(SvConfigCommon::Meat, 0, INetEntity::NoUid);
+    ASSERT_NE(tray.product, nullptr);
+    const std::int32_t uid = tray.product->Uid();
+    k.Actions().DestroyProduct(tray);
+    EXPECT_EQ(tray.product, nullptr);
+    EXPECT_EQ(k.level->Entities().GetEntity<BaseProduct>(uid), nullptr);
+}
+
+// A sync made without statistics (it takes none as well) still pays and empties the seat.
+TEST(NetSync, WithoutStatisticsTheMoneyStillGoes) {
+    Kitchen k;
+    NetSync actions(*k.level->GetProductController(), *k.level->GetWareController(), k.presenter, nullptr);
+    Seat seat;
+    const auto lines = Lines({40});
+    MoneyWare* money = actions.CreateMoney(seat, lines, 10, false);
+    ASSERT_NE(money, nullptr);
+    actions.TakeMoney(seat, *money, 0, false);
+    EXPECT_EQ(seat.ware, nullptr);
+    EXPECT_EQ(k.presenter.flown.size(), 1u);
 }
 
 TEST(NetSync, NoMoneyOnTheSeatIsAnError) {
