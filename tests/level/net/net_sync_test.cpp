@@ -123,7 +123,7 @@ TEST(NetSync, DestroyingWhatAKeeperHoldsEmptiesTheKeeper) {
     EXPECT_EQ(k.level->Entities().GetEntity<BaseProduct>(uid), nullptr);
 }
 
-// A sync made without statistics (it takes none as well) still pays and empties the seat.
+// A sync made without statistics still pays for an order and empties the seat.
 TEST(NetSync, WithoutStatisticsTheMoneyStillGoes) {
     Kitchen k;
     NetSync actions(*k.level->GetProductController(), *k.level->GetWareController(), k.presenter, nullptr);
