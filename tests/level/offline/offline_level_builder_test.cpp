@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/customers/customer_controller.h"
 #include "configs/kitchen_configs.h"
 #include "kitchen/devices/device_controller.h"
 #include "level/boosters/active_boosters.h"
@@ -59,6 +60,9 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     EXPECT_EQ(devices.Level().customers, level->GetCustomerController());
     EXPECT_EQ(builder.BotId(), 5u);
     EXPECT_EQ(level->GetTimerController()->TimeLeft(), 120'000);
+    // The level's customers wait to come, as many as it lists.
+    ASSERT_GT(level->GetConfig().customers_size(), 0);
+    EXPECT_EQ(level->GetCustomerController()->TotalCustomers(), level->GetConfig().customers_size());
     // The extra cooker nobody bought is hidden, and its cell still blocks the way.
     bool extraHidden = false;
     for (const auto& cell : level->Env().cells())
