@@ -361,6 +361,24 @@ TEST(CharacterInput, TakesTheServersListKeepingItsOwnTimesOfInputsItStarted) {
     EXPECT_EQ(k.Walk().startTime, k.Now());  // a new head starts at once
 }
 
+// A cook with nothing queued starts the head of the server's list at once; the same list again
+// leaves the walk under way as it is.
+TEST(CharacterInput, TheServersListStartsANewHeadOnceAndLeavesAWalkUnderWayAlone) {
+    Kitchen k(5, true);
+    int started = 0;
+    k.input->InputStartedEvent.Add(k.listener, [&](const Inputs::QueueItem&) { ++started; });
+    google::protobuf::RepeatedPtrField<SvMessages::PlayerInputItem> server;
+    *server.Add() = Item(1, {3, 8});
+    k.input->SetQueue(server);
+    EXPECT_EQ(started, 1);
+    const std::int64_t walkStart = k.Walk().startTime;
+    EXPECT_EQ(walkStart, k.Now());
+    k.Run(500);
+    k.input->SetQueue(server);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(k.Walk().startTime, walkStart);
+}
+
 TEST(CharacterInput, ASnapshotReplaysTheUsesOfTheFinishedInputsFromTheOneItNames) {
     Kitchen k(5, true);
     k.Tap(StandA);
