@@ -8,6 +8,7 @@
 
 #include "actors/actors_fixture.h"
 #include "configs/booster_configs.h"
+#include "kitchen/devices/bowl_devices.h"
 #include "level/boosters/active_boosters.h"
 
 namespace Zestory {
@@ -150,6 +151,26 @@ TEST(DescribeKitchen, NamesWhatEachCookHoldsByKindAndType) {
                   partner + " Ware " + std::to_string(int(SvConfigCommon::DrippingPan)) + " #" +
                       std::to_string(pan->Uid()) + " with Product " + std::to_string(int(SvConfigCommon::Meat)) + " #" +
                       std::to_string(meat->Uid()) + " in " + std::to_string(pan->Uid())}));
+}
+
+// A dirty-bowl table is described with its batches still to come, as the server's parameters
+// set them: each batch's time and its count.
+TEST(DescribeKitchen, ADirtyBowlTableSendsItsBatchesToCome) {
+    Testing::ChefLevel l;
+    auto& table =
+        l.Place<DirtyBowlTableDevice>(SvConfigCommon::DirtyBowlTable, {2, 8}, "DeviceRoleID: DirtyBowlTableRole");
+    SvMessages::DeviceSpecificParams params;
+    for (const auto& [at, count] : {std::pair<std::int64_t, std::uint32_t>{5'000, 2}, {7'500, 3}}) {
+        auto& item = *params.mutable_dirtybowltable()->add_items();
+        item.set_finishtime(at);
+        item.set_count(count);
+    }
+    table.SetSpecificParams(params);
+    SvMessages::StateData state;
+    DescribeKitchen(*l.level, state);
+    ASSERT_EQ(state.devices_size(), 1);
+    EXPECT_EQ(state.devices(0).entityid(), std::uint32_t(table.Uid()));
+    EXPECT_EQ(state.devices(0).devicespecificparams().ShortDebugString(), params.ShortDebugString());
 }
 
 // A cook's status names its inputs, its walk's timer and the step of the walk under way, and a
