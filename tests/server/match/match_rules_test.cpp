@@ -189,6 +189,10 @@ TEST_F(MatchRulesTest, ACustomerServedByTapsIsCountedInTheFinish) {
         return false;
     });
     ASSERT_TRUE(ordered);
+    const auto& statuses = ann.Last(Case::kStateUpdate)->stateupdate().state().customers();
+    ASSERT_GT(statuses.size(), 0);
+    for (const auto& status : statuses)
+        EXPECT_GT(status.configlevelcustomerid(), 0u) << "each customer names its entry of the level";
 
     const auto seat = CellOf(room, seatId);
     ASSERT_TRUE(seat);
