@@ -26,6 +26,7 @@ struct FirstIceCreamLesson : ::testing::Test {
         return dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
     }
     bool HandOn(D type) const { return Running() && Running()->HandDevice() == world.Mine(type).Uid(); }
+    bool Locked(D type) const { return world.Mine(type).IsLockedProductAndWare(); }
     // Waits for the hand on the device, then taps it as the hand asks.
     bool FollowTheHandTo(D type) {
         return world.RunUntil([&] { return HandOn(type); }, 30) && world.Use(type);
@@ -37,7 +38,9 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
     int finished = 0;
     ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1Topping, [&] { ++finished; }));
     ASSERT_TRUE(FollowTheHandTo(D::WaferConeBox)) << "the guest with the caramel order came";
+    EXPECT_TRUE(Locked(D::WaferConeBox)) << "each box closes again once its part is taken";
     ASSERT_TRUE(FollowTheHandTo(D::PistachioIceCreamBox));
+    EXPECT_TRUE(Locked(D::PistachioIceCreamBox));
     ASSERT_TRUE(FollowTheHandTo(D::CaramelToppingDispenser)) << "the cone goes under the pump";
     EXPECT_EQ(world.Player().Product(), nullptr);
     world.Run(2.5);  // the caramel runs
@@ -89,7 +92,10 @@ TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeatAndStaysThereFo
     int finished = 0;
     ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1, [&] { ++finished; }));
     ASSERT_TRUE(FollowTheHandTo(D::WaferConeBox));
+    EXPECT_TRUE(Locked(D::WaferConeBox)) << "each box closes again once its part is taken";
     ASSERT_TRUE(FollowTheHandTo(D::VanillaIceCreamBox));
+    EXPECT_TRUE(Locked(D::VanillaIceCreamBox));
+    EXPECT_TRUE(Locked(D::CaramelToppingDispenser)) << "the caramel is the next lesson's";
     ASSERT_TRUE(world.RunUntil([&] { return HandOn(D::CustomerSeat); }, 30)) << "the hand on the first seat";
     BaseDevice& seat = world.Mine(D::CustomerSeat);
     BaseCharacter& player = world.Player();
@@ -167,9 +173,11 @@ TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatTh
             if (seat->Uid() == *step->HandDevice()) return seat;
         return nullptr;
     };
-    ASSERT_TRUE(follow(D::BowlBox));
-    ASSERT_TRUE(follow(D::PistachioIceCreamBox));
-    ASSERT_TRUE(follow(D::VanillaIceCreamBox));
+    // Each box closes again once its part is taken.
+    for (const D box : {D::BowlBox, D::PistachioIceCreamBox, D::VanillaIceCreamBox}) {
+        ASSERT_TRUE(follow(box)) << int(box);
+        EXPECT_TRUE(world.Mine(box).IsLockedProductAndWare()) << int(box);
+    }
     // The hand goes to the first seat; the bowl is served there once its guest sits.
     BaseCharacter& player = world.Player();
     ASSERT_TRUE(world.RunUntil([&] { return seatInHand() != nullptr; }, 30));

@@ -194,23 +194,33 @@ TEST_F(TutorialFixture, TheExitActionLetsItsCallerGoOn) {
     EXPECT_EQ(finished, 1);
 }
 
+// A type of the enumeration that has no class is told of by its name, one past the enumeration by
+// its number.
 TEST(TutorialActions, AnActionTypeWithoutAClassIsNamedAndLeftOut) {
-    auto settings = std::make_shared<TutorialSettingsConfig>();
-    TutorialHeader header;
-    header.TutorialActions = {Step(Trigger::StartGame, T::Intro)};
-    header.TutorialActions[0].ActionType = TutorialActionType::LockSalad;
-    settings->TutorialHeaders = {header};
-    TutorialManager manager(settings);
-    manager.tavoService = []() -> ITavoService* { return nullptr; };
-    {
-        Testing::ExpectLogError unknown("Not found tutorial action type: LockSalad");
-        manager.Init({});
-        EXPECT_EQ(unknown.Count(), 1);
+    const std::pair<TutorialActionType, const char*> cases[] = {
+        {TutorialActionType::StartLoadArenaWithoutBot, "StartLoadArenaWithoutBot"},
+        {TutorialActionType::LockSalad, "LockSalad"},
+        {TutorialActionType::UnlockSalad, "UnlockSalad"},
+        {TutorialActionType(12), "12"},
+    };
+    for (const auto& [type, name] : cases) {
+        auto settings = std::make_shared<TutorialSettingsConfig>();
+        TutorialHeader header;
+        header.TutorialActions = {Step(Trigger::StartGame, T::Intro)};
+        header.TutorialActions[0].ActionType = type;
+        settings->TutorialHeaders = {header};
+        TutorialManager manager(settings);
+        manager.tavoService = []() -> ITavoService* { return nullptr; };
+        {
+            Testing::ExpectLogError unknown(std::string("Not found tutorial action type: ") + name);
+            manager.Init({});
+            EXPECT_EQ(unknown.Count(), 1) << name;
+        }
+        int finished = 0;
+        manager.InvokeTrigger(Trigger::StartGame, [&] { ++finished; });
+        EXPECT_EQ(finished, 1) << "nothing is bound to the trigger: " << name;
+        Game::Reset();
     }
-    int finished = 0;
-    manager.InvokeTrigger(Trigger::StartGame, [&] { ++finished; });
-    EXPECT_EQ(finished, 1) << "nothing is bound to the trigger";
-    Game::Reset();
 }
 
 TEST_F(TutorialFixture, AStepThatIsNotPendingStillCallsItsCaller) {
