@@ -367,6 +367,8 @@ TEST_F(DrinksLesson, EachPieceGoesOnOnlyAtASuccessfulUseOfItsOwnDevice) {
     offTarget({{seat, false}, {table, true}, {cola, true}, {INetEntity::NoUid, true}}, 4, "serve the juice");
     world.Player().InteractWithDeviceEvent.Raise(seat, true, 0);
     EXPECT_EQ(recorder.reports.steps, reported(5));
+    world.Player().InteractWithDeviceEvent.Raise(seat, true, 0);
+    EXPECT_EQ(recorder.reports.steps, reported(5)) << "a second serving is no longer the lesson's";
 }
 
 TEST_F(DrinksLesson, WithNobodyWaitingForTheJuiceNoHandShowsAndTheStepWaitsForAServing) {
