@@ -377,6 +377,11 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(), &play);
     EXPECT_FALSE(Panel().Hole()->Data().IsTransparent);
     EXPECT_EQ(finished, 0);
+    // A later unpacking in the lobby is no longer the lesson's.
+    PackedDeviceBoxRewardAnimation* animation = ui->GetWindow<LobbyWindow>()->DeviceRewardAnimation();
+    ASSERT_NE(animation, nullptr);
+    animation->OnComplete.Raise();
+    preview.OnStartUnpack.Raise();
     EXPECT_EQ(recorder.reports.steps,
               (std::vector<std::string>{"tutorial_burger_lobby_play_start", "tutorial_burger_lobby_play_substep_1"}));
 }
