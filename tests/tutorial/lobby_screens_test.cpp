@@ -487,8 +487,10 @@ TEST_F(LobbySteps, TheDefaultEventLessonEndsOnceAtAnyPickOfTheEvent) {
     for (const auto& [what, pick] : picks) {
         SCOPED_TRACE(what);
         BasePVPEventStep step;
+        EXPECT_TRUE(step.CanExecute()) << "the Default event is open on the map";
         Run(step, T::BasePVPEventStep);
         ASSERT_TRUE(Panel().IsVisible());
+        EXPECT_FALSE(step.CanExecute()) << "it runs already";
         map->OnEventCreate.Raise(open);
         EXPECT_EQ(finished, ended) << "another open Default card changes nothing";
         pick();
@@ -508,6 +510,7 @@ TEST_F(LobbySteps, TheDefaultEventLessonEndsOnceAtAnyPickOfTheEvent) {
     ASSERT_EQ(map->GetDefaultEventItem(), nullptr);
     Testing::ExpectLogError none("the event map has no Default event to show");
     BasePVPEventStep step;
+    EXPECT_FALSE(step.CanExecute());
     Run(step, T::BasePVPEventStep);
     EXPECT_EQ(none.Count(), 1);
     EXPECT_EQ(finished, ++ended);
