@@ -78,7 +78,12 @@ TEST_F(CoinsHand, TheHandTapsOverTheSeatWithMoneyUntilItIsTaken) {
     EXPECT_TRUE(FramesUntil(shown, 200)) << "over the seat with money";
     mine.front()->SetWareEvent.Raise(mine.front()->Uid(), -1);
     EXPECT_FALSE(shown()) << "the money taken";
+    mine.front()->SetWareEvent.Raise(mine.front()->Uid(), 1);
+    ASSERT_TRUE(FramesUntil(shown, 200));
     helper.Dispose();
+    EXPECT_FALSE(shown()) << "the helper takes its hand along";
+    mine.front()->SetWareEvent.Raise(mine.front()->Uid(), 1);
+    EXPECT_FALSE(FramesUntil(shown, 200)) << "and hears of the seats no more";
 }
 
 // With no lesson running the tutorial panel is down; a hint of the chef brings it up and speaks
