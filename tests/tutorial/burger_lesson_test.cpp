@@ -156,6 +156,19 @@ TEST(InstantFryOutro, SaysItsLineAfterThreeSecondsAndEndsWhenItIsRead) {
     EXPECT_EQ(recorder.reports.steps, std::vector<std::string>{"tutorial_booster2_step3"});
 }
 
+// The script read again (a new account, say) forgets the step that ran, and says so.
+TEST(BurgerLessonLeft, ReadingTheScriptAgainForgetsTheRunningStep) {
+    BurgerLessonWorld lesson;
+    auto& manager = *lesson.world.manager;
+    ASSERT_TRUE(manager.TryExecuteStep(T::BurgerLevel1CookBurger, {}));
+    ASSERT_NE(manager.CurrentTutorialStep(), nullptr);
+    std::vector<ITutorialStep*> changes;
+    manager.OnTutorialStepChanged.Add(manager, [&](ITutorialStep* step) { changes.push_back(step); });
+    manager.Init({});
+    EXPECT_EQ(manager.CurrentTutorialStep(), nullptr);
+    EXPECT_EQ(changes, std::vector<ITutorialStep*>{nullptr});
+}
+
 struct StepBase : ::testing::Test {
     StepBase() { step.Initialize(*world.manager, TutorialIDType::BurgerLevel1CookBurger); }
     Testing::LessonWorld world{3, 10301};
