@@ -161,6 +161,17 @@ TEST_F(CookerLesson, ABurntPattyCallsForTheTrashEvenWithAFreeTable) {
     EXPECT_TRUE(HintShown(world));
 }
 
+// Leaving the level lets go of the watcher at once, though it is freed only at the frame's end:
+// what the hands take meanwhile calls for nothing.
+TEST_F(CookerLesson, ALeftLevelsWatcherLooksNoMoreEvenBeforeItIsFreed) {
+    world.manager->OnGameLevelStarted(*world.level);
+    BurnAPatty();
+    world.manager->OnExitLevel();
+    ASSERT_TRUE(world.Use(D::CookerNoWare));
+    ASSERT_TRUE(Burnt(world.Player().Product()));
+    EXPECT_FALSE(HintShown(world));
+}
+
 TEST_F(CookerLesson, ALevelStartedWithABurntPattyInTheHandsCallsForTheTrashAtOnce) {
     BurnAPatty();
     ASSERT_TRUE(world.Use(D::CookerNoWare));
