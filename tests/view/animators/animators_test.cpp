@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/scene.h"
+#include "support/log_guard.h"
 #include "view/animators/material_animators.h"
 #include "view/animators/path_tween_animator.h"
 #include "view/base/animation_player.h"
@@ -155,6 +156,28 @@ TEST_F(AnimatorRig, APausedPlayerOnGameTimeHoldsItsPose) {
     EXPECT_GT(held, 0.1f);
     Frames(3, Millis(50));
     EXPECT_FLOAT_EQ(made->Find("Box")->GetTransform().LocalPosition().y, held);
+}
+
+// A player asked to pose a clip before any plays says so as an error and poses nothing; once a clip
+// plays, the pose follows the time asked for.
+TEST_F(AnimatorRig, APlayerPosesOnlyAPlayingClip) {
+    files.Write("Clips/Rise.yaml",
+                "asset: AnimationClip\nlength: 0.5\ntracks:\n"
+                "  - {path: Box, property: position.y, mode: Linear, keys: [[0, 0], [0.5, 1]]}\n");
+    files.Write("Riser.yaml",
+                "ClipPlayer: {clip: Clips/Rise, playAutomatically: false}\nAnimationPlayer: {}\nBox: {}\n");
+    SceneObject* made = scene.Instantiate("Riser");
+    ASSERT_NE(made, nullptr);
+    auto& player = *made->GetComponent<AnimationPlayer>();
+    {
+        Testing::ExpectLogError none("animationState == null");
+        player.SetNormalizedTime(0.5f);
+        EXPECT_EQ(none.Count(), 1);
+    }
+    EXPECT_EQ(made->Find("Box")->GetTransform().LocalPosition().y, 0);
+    player.Play("");
+    player.SetNormalizedTime(0.5f);
+    EXPECT_NEAR(made->Find("Box")->GetTransform().LocalPosition().y, 0.5f, 1e-3f);
 }
 
 TEST_F(AnimatorRig, AGroupPlayerRestartsEachDeviceAnimatorAtItsState) {
