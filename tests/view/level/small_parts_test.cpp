@@ -6,12 +6,15 @@
 #include <functional>
 #include <vector>
 
+#include "core/game.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/text/text.h"
 #include "engine/ui/image.h"
+#include "ui/core/ui_manager.h"
+#include "ui/ui_fixture.h"
 #include "view/camera/camera_mover.h"
 #include "view/level/grid_view.h"
 #include "view/level/level_show_animators.h"
@@ -245,6 +248,36 @@ Failed:
         Frames(20);
         EXPECT_FALSE(cross.ActiveSelf()) << path << ": back in the pool";
     }
+}
+
+// A row of requirement icons takes one pooled icon a condition, and cleared it gives them all back:
+// it holds none after, and a new row takes the icons again.
+TEST_F(SmallParts, ARowOfRequirementsGivesItsIconsBackWhenCleared) {
+    files.Write("UIRoot.yaml", Testing::UiFixture::RootTemplate());
+    files.Write("T/Requirement.yaml", "RectTransform: {}\nImage: {}\nRequirement: {requirementImage: .}\n");
+    auto* ui = scene.Instantiate("UIRoot")->GetComponent<UIManager>();
+    ASSERT_NE(ui, nullptr);
+    Game::uiManager = ui;
+    ui->PreLoad();
+    ui->Init();
+    ui->UIPool()->AddElementNow(resources.LoadTemplate("T/Requirement"));
+    auto& row = scene.CreateObject("Row").AddComponent<SpecialRequirements>();
+    row.Initialize({3, 5});
+    ASSERT_EQ(row.Count(), 2u);
+    Requirement* three = row.Get(3);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->RequirementTypeId, 3);
+    EXPECT_EQ(row.Get(5)->RequirementTypeId, 5);
+    EXPECT_EQ(row.Get(9), nullptr);
+    row.Clear();
+    EXPECT_EQ(row.Count(), 0u);
+    EXPECT_EQ(row.Get(3), nullptr);
+    EXPECT_FALSE(three->Object().ActiveSelf()) << "back in the pool";
+    row.Initialize({7});
+    EXPECT_EQ(row.Count(), 1u);
+    ASSERT_NE(row.Get(7), nullptr);
+    EXPECT_TRUE(row.Get(7)->Object().ActiveSelf());
+    Game::uiManager = nullptr;
 }
 
 TEST_F(SmallParts, ANewRecipesItemTakesItsCountAndPictureFromItsTemplate) {
