@@ -148,6 +148,31 @@ TEST_F(AsyncLoading, InstantiatingOverFramesReportsProgress) {
     EXPECT_TRUE(progress->IsDone());
     EXPECT_EQ(pool.ChildCount(), 5u);
     EXPECT_EQ(progress->Progress(), 1.0f);
+
+    // The handle of a finished run, given to a second one, counts the second run from 0.
+    progress->isDone = false;
+    progress->routine = loop.Start(owner, InstantiateOverFrames(scene, resources.LoadTemplate("UI/Item2"),
+                                                                Ref<SceneObject>(pool), 3, 2, progress, count));
+    EXPECT_EQ(progress->Loaded(), 2);
+    EXPECT_EQ(progress->Total(), 3);
+    Frames(1);
+    EXPECT_TRUE(progress->IsDone());
+    EXPECT_EQ(made, 8);
+    EXPECT_EQ(pool.ChildCount(), 8u);
+}
+
+// A run whose parent goes away stops placing copies, and is done with what it made.
+TEST_F(AsyncLoading, InstantiatingUnderAParentThatGoesAwayStops) {
+    SceneObject& pool = scene.CreateObject("pool");
+    auto progress = std::make_shared<AsyncInstantiate>();
+    Trackable owner;
+    progress->routine = loop.Start(owner, InstantiateOverFrames(scene, resources.LoadTemplate("UI/Item2"),
+                                                                Ref<SceneObject>(pool), 6, 2, progress, {}));
+    EXPECT_EQ(progress->Loaded(), 2);
+    pool.Destroy();
+    Frames(2);
+    EXPECT_TRUE(progress->IsDone());
+    EXPECT_EQ(progress->Loaded(), 2);
 }
 
 }  // namespace

@@ -223,6 +223,11 @@ TEST_F(MailTest, ALogMailReachesTheServerOverStartTlsWithItsAttachment) {
     EXPECT_EQ(mail.from, Account);
     EXPECT_EQ(mail.to, (std::vector<std::string>{"dev1@kitchen.test", "dev2@kitchen.test"}));
     EXPECT_NE(mail.data.find("Subject: [LOG] (:Pixel)\r\n"), std::string::npos);
+    EXPECT_NE(mail.data.find("From: " + std::string(Account) + "\r\n"), std::string::npos);
+    EXPECT_NE(mail.data.find("To: dev1@kitchen.test, dev2@kitchen.test\r\n"), std::string::npos);
+    // Dated by the game's clock, which stands at its first day.
+    EXPECT_NE(mail.data.find("Date: Thu, 01 Jan 2026 00:00:00 +0000\r\n"), std::string::npos)
+        << mail.data.substr(0, 300);
     EXPECT_NE(mail.data.find("the fryer froze"), std::string::npos);
     EXPECT_NE(mail.data.find("filename=\"Log.txt\""), std::string::npos);
     // The attachment, in base64: "ERROR the fryer froze\nstack of the fryer\n".

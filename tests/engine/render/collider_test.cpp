@@ -128,5 +128,29 @@ TEST_F(Picking, PhysicsRaycastGivesPointNormalAndDistance) {
     EXPECT_FALSE(Physics::Raycast(scene, Ray{{0, 0, -10}, {0, 0, -1}})) << "behind the ray";
 }
 
+// A hit's normal is the face's that the ray meets, also for a ray that starts on that face; a ray
+// from inside the box hits where it starts, facing back along the ray.
+TEST_F(Picking, AHitFacesOutOfTheFaceTheRayMeets) {
+    Add<BoxCollider>("box", {0, 0, 0}).size = {2, 2, 2};
+    const Vec3 slant = glm::normalize(Vec3{1, 0, 1});
+    const struct {
+        const char* what;
+        Ray ray;
+        Vec3 normal;
+        float distance;
+    } cases[] = {
+        {"from the right", Ray{{10, 0.5f, 0}, {-1, 0, 0}}, {1, 0, 0}, 9},
+        {"from above", Ray{{0.5f, 6, 0}, {0, -1, 0}}, {0, 1, 0}, 5},
+        {"slanting from the face", Ray{{0, 0, -1}, slant}, {0, 0, -1}, 0},
+        {"from inside", Ray{{0, 0, 0}, slant}, -slant, 0},
+    };
+    for (const auto& c : cases) {
+        const auto hit = Physics::Raycast(scene, c.ray);
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_NEAR(glm::length(hit->normal - c.normal), 0, 1e-4f) << c.what;
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory

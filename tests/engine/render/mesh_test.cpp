@@ -142,6 +142,44 @@ TEST(Shapes, EqualShapesShareOneMesh) {
     EXPECT_EQ(MeshShape{}.Build(), nullptr);
 }
 
+// A shape asked for too few segments or rings gets the least that still makes it, the same mesh
+// as asked for those.
+TEST(Shapes, TooFewSegmentsOrRingsMakeTheLeastShape) {
+    const auto same = [](const Mesh& a, const Mesh& b) { return a.positions == b.positions; };
+    EXPECT_TRUE(same(Shapes::Torus(0.5f, 0.1f, 1, 2), Shapes::Torus(0.5f, 0.1f, 3, 3)));
+    EXPECT_FALSE(same(Shapes::Torus(0.5f, 0.1f, 4, 3), Shapes::Torus(0.5f, 0.1f, 3, 3)));
+    EXPECT_TRUE(same(Shapes::Sphere(0.5f, 8, 1), Shapes::Sphere(0.5f, 8, 2)));
+    EXPECT_TRUE(same(Shapes::Cylinder(0.5f, 1, 2), Shapes::Cylinder(0.5f, 1, 3)));
+    EXPECT_TRUE(same(Shapes::Capsule(0.25f, 1, 8, 0), Shapes::Capsule(0.25f, 1, 8, 1)));
+    EXPECT_FALSE(same(Shapes::Capsule(0.25f, 1, 8, 2), Shapes::Capsule(0.25f, 1, 8, 1)));
+
+    // A template's shape: at least 3 segments and 1 ring (3 sides for a torus).
+    MeshShape capsule;
+    capsule.kind = ShapeKind::Capsule;
+    capsule.radius = 0.25f;
+    capsule.height = 1;
+    capsule.segments = 1;
+    capsule.rings = 0;
+    EXPECT_TRUE(same(*capsule.Build(), Shapes::Capsule(0.25f, 1, 3, 1)));
+    MeshShape torus;
+    torus.kind = ShapeKind::Torus;
+    torus.radius = 0.5f;
+    torus.tube = 0.1f;
+    torus.segments = 2;
+    torus.rings = 1;
+    EXPECT_TRUE(same(*torus.Build(), Shapes::Torus(0.5f, 0.1f, 3, 3)));
+}
+
+TEST(Bounds, EncapsulatingAnotherBoxTakesBothCorners) {
+    Bounds b{{0, 0, 0}, {1, 1, 1}};
+    b.Encapsulate(Bounds{{-1, 2, 0.5f}, {0, 3, 4}});
+    EXPECT_EQ(b.min, Vec3(-1, 0, 0));
+    EXPECT_EQ(b.max, Vec3(1, 3, 4));
+    b.Encapsulate(Vec3{2, -2, 0});
+    EXPECT_EQ(b.min, Vec3(-1, -2, 0));
+    EXPECT_EQ(b.max, Vec3(2, 3, 4));
+}
+
 TEST(Bounds, TransformedBoxHoldsTheTurnedBox) {
     Bounds b{{-1, -1, -1}, {1, 1, 1}};
     const Mat4 turn = glm::mat4_cast(AngleAxis(45, Axis::Up));

@@ -22,6 +22,8 @@ TEST(RichText, TagsStyleTheCharactersAndUnknownTagsShowAsWritten) {
         {"<color=nope>x", "<color=nope>x"},
         {"a < b > c", "a < b > c"},
         {"</color>stray", "stray"},
+        {"< color=red >Red</color>", "Red"},  // spaces around a tag's body
+        {"<size=50% >half</size>", "half"},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseRichText(c.markup, true).PlainText(), c.shown) << c.markup;
 }
@@ -45,6 +47,10 @@ TEST(RichText, ColoursSizesAndOffsetsNestAndRestore) {
     EXPECT_EQ(style(3).color, Color::FromHex(0x112233FF));
     EXPECT_EQ(style(4), TextStyle{});
     EXPECT_FALSE(p.smallCapital[0]);
+
+    const ParsedText spaced = ParseRichText("<color= ' #112233 ' >b</color>", true);
+    ASSERT_EQ(spaced.chars, U"b");
+    EXPECT_EQ(spaced.styles[spaced.style[0]].color, Color::FromHex(0x112233FF)) << "spaces around a value";
 }
 
 TEST(RichText, SpritesAndSpacesBecomeInlineItems) {

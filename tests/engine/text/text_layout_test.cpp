@@ -109,6 +109,23 @@ TEST(TextLayout, LineBreaksAndAlignment) {
     EXPECT_NEAR(centred.glyphs.front().pen.x, -centred.width / 2, 0.5f);
 }
 
+// The nine anchors, left to right and top to bottom: each moves the text by its share of the room
+// left across and down.
+TEST(TextLayout, EachAnchorPlacesTheTextInItsPartOfTheBox) {
+    TextLayoutSettings box = Box(600, 300);
+    TextLayout upperLeft;
+    LayoutText(Shaped("abc"), box, upperLeft);
+    const Vec2 origin = upperLeft.glyphs.front().pen;
+    for (int anchor = 0; anchor < 9; ++anchor) {
+        box.alignment = TextAnchor(anchor);
+        TextLayout laid;
+        LayoutText(Shaped("abc"), box, laid);
+        const float column = float(anchor % 3), row = float(anchor / 3);
+        EXPECT_NEAR(laid.glyphs.front().pen.x, origin.x + column * 0.5f * (600 - laid.width), 0.5f) << anchor;
+        EXPECT_NEAR(laid.glyphs.front().pen.y, origin.y - row * 0.5f * (300 - laid.height), 0.5f) << anchor;
+    }
+}
+
 TEST(TextLayout, ShrinksToFitBetweenItsLimits) {
     TextLayoutSettings box = Box(300, 60);
     box.autoSize = true;

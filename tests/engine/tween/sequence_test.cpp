@@ -170,5 +170,21 @@ TEST_F(SequenceTest, ATweenCanJoinOnlyOneSequenceBeforeItStarts) {
     EXPECT_TRUE(Testing::LogContains("cannot join a sequence"));
 }
 
+// A tween set to loop for ever plays once inside a sequence, with a warning, so that the sequence
+// still ends; a tween with a count of loops plays them all.
+TEST_F(SequenceTest, ATweenLoopingForEverPlaysOnceInASequence) {
+    Sequence& s = Tweens::MakeSequence(t);
+    s.Append(ScaleTo(2, 1).SetLoops(-1));
+    s.Append(Alpha(0, 1).SetLoops(2));
+    EXPECT_TRUE(Testing::LogContains("a tween inside a sequence cannot loop for ever: it plays once"));
+    EXPECT_FLOAT_EQ(s.Duration(), 3);
+    s.OnComplete(Note("done"));
+    Seconds(1.5f);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 2) << "the scale is over";
+    EXPECT_FLOAT_EQ(alpha, 0.5f);
+    Seconds(1.75f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
+}
+
 }  // namespace
 }  // namespace Zestory

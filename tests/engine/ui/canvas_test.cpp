@@ -110,6 +110,12 @@ TEST_F(CanvasFixture, TapsHitTheTopmostGraphicUnlessAGroupOrMaskLetsThemThrough)
     EXPECT_EQ(backClicks.clicks, 3);
     Tap({150, 0});
     EXPECT_EQ(innerClicks.clicks, 1);
+    // The mask's edges are inside it.
+    for (Vec2 edge : {Vec2{200, 0}, Vec2{150, 100}, Vec2{150, -100}}) {
+        const int before = innerClicks.clicks;
+        Tap(edge);
+        EXPECT_EQ(innerClicks.clicks, before + 1) << edge.x << "," << edge.y;
+    }
 }
 
 TEST_F(CanvasFixture, ARectMaskWithNoRectHidesItsChildrenAndTakesNoTapsEvenAtTheCentre) {

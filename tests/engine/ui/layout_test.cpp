@@ -49,6 +49,32 @@ TEST_F(Layouts, HorizontalGroupPlacesChildrenWithPaddingSpacingAndAlignment) {
     EXPECT_NEAR(b.GetRectTransform()->LocalPosition().y, -2.5f, 1e-3f);  // the top padding pushes down
 }
 
+// Children whose width the group does not control keep their own and pack from the start, however
+// flexible they say they are; forced expansion spreads them out without resizing them.
+TEST_F(Layouts, ChildrenOfUncontrolledSizeKeepItAndPackFromTheStart) {
+    SceneObject& row = Rect("Row", {0, 0}, {500, 100});
+    auto& group = row.AddComponent<HorizontalLayoutGroup>();
+    group.childControlWidth = false;
+    group.childControlHeight = false;
+    group.childForceExpandWidth = false;
+    group.childForceExpandHeight = false;
+    SceneObject& a = Rect("A", {0, 0}, {80, 30}, &row);
+    auto& element = a.AddComponent<LayoutElement>();
+    element.flexibleWidth = 1;
+    element.preferredWidth = 200;
+    SceneObject& b = Rect("B", {0, 0}, {60, 30}, &row);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+    EXPECT_EQ(a.GetRectTransform()->Size(), Vec2(80, 30));
+    EXPECT_EQ(b.GetRectTransform()->Size(), Vec2(60, 30));
+    EXPECT_FLOAT_EQ(a.GetRectTransform()->LocalPosition().x - 40, -250);
+    EXPECT_FLOAT_EQ(b.GetRectTransform()->LocalPosition().x - 30, -250 + 80);
+
+    group.childForceExpandWidth = true;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+    EXPECT_EQ(a.GetRectTransform()->Size(), Vec2(80, 30));
+    EXPECT_FLOAT_EQ(b.GetRectTransform()->LocalPosition().x - 30, -250 + 80 + 180) << "half the 360 left over";
+}
+
 TEST_F(Layouts, ForcedExpansionSharesTheSurplusByFlexibleWeight) {
     SceneObject& column = Rect("Column", {0, 0}, {200, 600});
     auto& group = column.AddComponent<VerticalLayoutGroup>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/scene/fields.h"
 #include "engine/text/text.h"
 #include "engine/ui/canvas_fixture.h"
@@ -13,6 +15,47 @@ namespace Zestory {
 namespace {
 
 using Widgets = Testing::CanvasFixture;
+
+// A control takes each look as the pointer comes, presses, lets go and leaves, and the disabled one
+// while it cannot be used; its colour fades to each over its fade time.
+TEST_F(Widgets, AControlLooksAsThePointerComesPressesAndLeaves) {
+    SceneObject& o = Rect("Button", {0, 0}, {100, 40});
+    auto& image = o.AddComponent<UI::Image>();
+    auto& button = o.AddComponent<Button>();
+    button.colors.highlightedColor = {1, 1, 0, 1};
+    button.colors.pressedColor = {0, 1, 0, 1};
+    button.colors.disabledColor = {1, 0, 0, 1};
+    button.colors.fadeDuration = 0;
+    using S = Selectable::State;
+    PointerEventData pointer;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        S state;
+        Color tint;
+    } steps[] = {
+        {"comes", [&] { button.OnPointerEnter(pointer); }, S::Highlighted, {1, 1, 0, 1}},
+        {"presses", [&] { button.OnPointerDown(pointer); }, S::Pressed, {0, 1, 0, 1}},
+        {"lets go", [&] { button.OnPointerUp(pointer); }, S::Highlighted, {1, 1, 0, 1}},
+        {"leaves", [&] { button.OnPointerExit(pointer); }, S::Normal, {1, 1, 1, 1}},
+        {"presses unhovered", [&] { button.OnPointerDown(pointer); }, S::Pressed, {0, 1, 0, 1}},
+        {"is disabled", [&] { button.SetInteractable(false); }, S::Disabled, {1, 0, 0, 1}},
+        {"comes while disabled", [&] { button.OnPointerEnter(pointer); }, S::Disabled, {1, 0, 0, 1}},
+        {"is enabled under the pointer", [&] { button.SetInteractable(true); }, S::Highlighted, {1, 1, 0, 1}},
+    };
+    for (const auto& step : steps) {
+        step.step();
+        EXPECT_EQ(button.CurrentState(), step.state) << step.what;
+        EXPECT_EQ(image.Tint(), step.tint) << step.what;
+    }
+
+    button.colors.fadeDuration = 0.2f;
+    button.OnPointerExit(pointer);
+    Frames(1, Millis(100));
+    EXPECT_NEAR(image.Tint().b, 0.5f, 0.05f) << "half-way back to white";
+    Frames(2, Millis(100));
+    EXPECT_EQ(image.Tint(), (Color{1, 1, 1, 1}));
+}
 
 TEST_F(Widgets, TogglesRaiseTheirChangeAlsoWhenSetFromCodeAndGroupsKeepOneOn) {
     SceneObject& groupObject = Rect("Tabs", {0, 0}, {600, 100});

@@ -47,6 +47,21 @@ bool NearGrey(Color32 c, int grey) {
     return std::abs(c.r - grey) <= 12 && std::abs(c.g - grey) <= 12 && std::abs(c.b - grey) <= 12 && c.a == 255;
 }
 
+// The smallest picture there is, a single pixel, is a video like any other.
+TEST(VideoDecoder, OpensAOnePixelClip) {
+    const auto bytes =
+        Media::EncodeTheora(Media::ClipFormat{1, 1, Fps, 2, 63},
+                            [](int, std::vector<std::uint8_t>& rgba) { std::fill_n(rgba.data(), 3, 255); });
+    std::string error;
+    auto decoder = VideoDecoder::Open(bytes, &error);
+    ASSERT_TRUE(decoder) << error;
+    EXPECT_EQ(decoder->Info().width, 1);
+    EXPECT_EQ(decoder->Info().height, 1);
+    EXPECT_EQ(decoder->Info().frameCount, 2);
+    ASSERT_TRUE(decoder->Next());
+    EXPECT_TRUE(NearGrey(decoder->Picture().At(0, 0), 255));
+}
+
 TEST(VideoDecoder, ReadsEveryFrameInOrderWithItsPictureUpright) {
     const auto bytes = TestClip();
     std::string error;
