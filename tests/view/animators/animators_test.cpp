@@ -158,8 +158,8 @@ TEST_F(AnimatorRig, APausedPlayerOnGameTimeHoldsItsPose) {
     EXPECT_FLOAT_EQ(made->Find("Box")->GetTransform().LocalPosition().y, held);
 }
 
-// A player asked to pose a clip before any plays says so as an error and poses nothing; once a clip
-// plays, the pose follows the time asked for.
+// A player asked to pose a clip before any plays, or to play one it lacks, says so as an error and
+// poses nothing; once a clip plays, the pose follows the time asked for.
 TEST_F(AnimatorRig, APlayerPosesOnlyAPlayingClip) {
     files.Write("Clips/Rise.yaml",
                 "asset: AnimationClip\nlength: 0.5\ntracks:\n"
@@ -175,6 +175,11 @@ TEST_F(AnimatorRig, APlayerPosesOnlyAPlayingClip) {
         EXPECT_EQ(none.Count(), 1);
     }
     EXPECT_EQ(made->Find("Box")->GetTransform().LocalPosition().y, 0);
+    {
+        Testing::ExpectLogError missing("cannot find clip in animation");
+        player.Play("Clips/Missing");
+        EXPECT_EQ(missing.Count(), 1);
+    }
     player.Play("");
     player.SetNormalizedTime(0.5f);
     EXPECT_NEAR(made->Find("Box")->GetTransform().LocalPosition().y, 0.5f, 1e-3f);

@@ -99,6 +99,15 @@ TEST_F(CharacterFsmTest, OneStepGesturesReturnToIdleAndAWalkDropsAPendingReject)
 }
 
 // The refusal plays on the upper body's layer, which starts silent and is turned up for it.
+// A figure reset for the pool keeps no gesture waiting in its animator.
+TEST_F(CharacterFsmTest, AResetFigureKeepsNoTriggerWaiting) {
+    for (const char* trigger : {"Walk", "Idle", "Cut", "Reject", "Handwave", "Finish", "Teleport", "JumpBorder"}) {
+        animator->SetTrigger(trigger);
+        fsm->Reset();
+        EXPECT_FALSE(animator->GetBool(trigger)) << trigger;
+    }
+}
+
 TEST_F(CharacterFsmTest, ARefusalTurnsUpTheUpperBodysLayer) {
     files.Write("Anim/Refuse.yaml", R"(asset: AnimatorController
 parameters: {Reject: Trigger}

@@ -123,6 +123,8 @@ TEST_F(CustomerFsmTest, TheLevelsEndIsFinalAndARestoredWaitingCustomerSkipsItsGe
     fsm->Reset();
     EXPECT_EQ(fsm->CurrentState(), S::Walk);
     EXPECT_FALSE(fsm->IsFinishLevel());
+    fsm->UpdateState();  // a reset figure has no customer to follow
+    EXPECT_EQ(fsm->CurrentState(), S::Walk);
 }
 
 TEST_F(CustomerFsmTest, AZoneNeverDrawsTheSameIdleTwiceInARow) {
@@ -376,6 +378,33 @@ TEST_F(CustomerFsmTest, AFigureFollowsTheSeatItsCustomerHasNow) {
 
 // The bar over a waiting customer shrinks with the patience left, and a status given back to
 // its pool is full again.
+// A served dish of an order shows its tick and fades to the template's share, keeping its colour;
+// taken back, or returned to the pool, it shows whole again.
+TEST_F(CustomerFsmTest, AServedDishFadesAndShowsItsTick) {
+    files.Write("T/Order.yaml", R"(RectTransform: {}
+CustomerOrder: {statusDone: Done, order: Dish, doneAlpha: 0.3}
+Done: {RectTransform: {}, Image: {}}
+Dish: {RectTransform: {}, Image: {color: '#FF8000'}}
+)");
+    auto& order = *scene.Instantiate("T/Order")->GetComponent<CustomerOrder>();
+    const auto& dish = *order.Object().Find("Dish")->GetComponent<UI::Image>();
+    order.OnGetFromPool();
+    EXPECT_FALSE(order.IsDone());
+    order.SetDone(true);
+    EXPECT_TRUE(order.IsDone());
+    EXPECT_TRUE(order.Object().Find("Done")->ActiveSelf());
+    EXPECT_NEAR(dish.GetColor().a, 0.3f, 1e-4f);
+    EXPECT_NEAR(dish.GetColor().g, 0.5f, 0.01f) << "its colour stays";
+    order.SetDone(false);
+    EXPECT_FALSE(order.IsDone());
+    EXPECT_EQ(dish.GetColor().a, 1);
+    order.SetDone(true);
+    order.OnReturnToPull();
+    EXPECT_EQ(dish.GetColor().a, 1);
+    order.OnGetFromPool();
+    EXPECT_FALSE(order.IsDone()) << "taken again, it starts unserved";
+}
+
 TEST_F(CustomerFsmTest, TheWaitingBarShrinksWithTheCustomersPatience) {
     files.Write("T/Status.yaml", R"(RectTransform: {}
 CustomerStatus: {doubleMoneyContainer: Money, progressRect: Bar/Fill, progressImage: Bar/Fill, customerOrderContainer: Orders}

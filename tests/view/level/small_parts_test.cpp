@@ -294,7 +294,8 @@ TEST_F(SmallParts, ANewRecipesItemTakesItsCountAndPictureFromItsTemplate) {
 TEST_F(SmallParts, TheEditorsGridLightsTheChosenRowAndColumnAboveTheCounter) {
     files.Write("T/GridCell.yaml", "SpriteRenderer: {}\n");
     files.Write("T/Grid.yaml",
-                "GridDrawer: {cellTemplate: T/GridCell, grid: Backdrop, container: Cells}\n"
+                "GridDrawer: {cellTemplate: T/GridCell, grid: Backdrop, container: Cells, enabledColor: '#00FF00',"
+                " disabledColor: '#FF0000'}\n"
                 "Backdrop: {SpriteRenderer: {}}\nCells: {}\n");
     auto& drawer = *scene.Instantiate("T/Grid")->GetComponent<GridDrawer>();
     drawer.Init({4, 6});
@@ -306,6 +307,13 @@ TEST_F(SmallParts, TheEditorsGridLightsTheChosenRowAndColumnAboveTheCounter) {
         lit += '|';
     }
     EXPECT_EQ(lit, "....|....|.#..|####|.#..|.#..|");
+    // The lit cells take the template's colour of a place the device may take, or may not.
+    EXPECT_EQ(drawer.GetCell(1, 3)->color, (Color{0, 1, 0, 1}));
+    drawer.SetSelectionState(false);
+    EXPECT_EQ(drawer.GetCell(1, 3)->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(drawer.GetCell(0, 3)->color, (Color{1, 0, 0, 1}));
+    drawer.SetSelectionState(true);
+    EXPECT_EQ(drawer.GetCell(1, 4)->color, (Color{0, 1, 0, 1}));
     drawer.HideSelection();
     drawer.DrawSelection({2, 0});
     EXPECT_TRUE(drawer.GetCell(2, 0)->Object().ActiveSelf()) << "a chosen counter cell itself shows";
