@@ -12,6 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/text/text.h"
+#include "engine/ui/canvas_fixture.h"
 #include "engine/ui/image.h"
 #include "ui/core/ui_manager.h"
 #include "ui/ui_fixture.h"
@@ -21,6 +22,7 @@
 #include "view/level/requirement_widgets.h"
 #include "view/level/sync_position_markers.h"
 #include "view/render/custom_lights.h"
+#include "view/render/preview_stage.h"
 #include "view/render/render_utils.h"
 #include "view/view_fixture.h"
 
@@ -69,6 +71,72 @@ TEST_F(SmallParts, AnObjectTakesTheFourLightsThatOverlapItMost) {
     EXPECT_EQ(manager.FindLights(lit)[1], found[2]) << "the next one moves up";
     manager.AddLight(near);
     EXPECT_TRUE(manager.GetLitObjectsList(near).empty());
+}
+
+// A lit object hands its lights to every renderer under it: through a property block, or into each
+// renderer's own material when that material is animated.
+TEST_F(SmallParts, ALitObjectGivesItsLightsToEachOfItsRenderers) {
+    std::array<Vec4, 4> positions{}, colors{};
+    positions[0] = {1, 2, 3, 1};
+    colors[0] = {1, 0.5f, 0, 2};
+    const auto columns = [](const std::array<Vec4, 4>& v) { return Mat4(v[0], v[1], v[2], v[3]); };
+    // The cake's two renderers, after it was lit.
+    const auto light = [&](bool animated) {
+        SceneObject& cake = scene.CreateObject("Cake");
+        auto& lit = cake.AddComponent<LitObject>();
+        lit.animatedMaterial = animated;
+        lit.normalIgnoreCoeff = 0.25f;
+        std::vector<MeshRenderer*> renderers;
+        for (const char* part : {"Top", "Base"}) {
+            auto& r = scene.CreateObject(part, &cake).AddComponent<MeshRenderer>();
+            r.SetSharedMaterial(std::make_shared<Material>());
+            renderers.push_back(&r);
+        }
+        lit.SetMaterialProps(positions, colors, 1);
+        return renderers;
+    };
+    for (const MeshRenderer* r : light(false)) {
+        const PropertyBlock& block = r->GetPropertyBlock();
+        ASSERT_NE(block.Find(PropertyId("lPositions")), nullptr);
+        ASSERT_NE(block.Find(PropertyId("lColors")), nullptr);
+        ASSERT_NE(block.Find(PropertyId("_NormalIgnoreCoeff")), nullptr);
+        EXPECT_EQ(block.Find(PropertyId("lPositions"))->matrix, columns(positions));
+        EXPECT_EQ(block.Find(PropertyId("lColors"))->matrix, columns(colors));
+        EXPECT_EQ(block.GetFloat(PropertyId("_NormalIgnoreCoeff")), 0.25f);
+    }
+    for (const MeshRenderer* r : light(true)) {
+        EXPECT_EQ(r->GetPropertyBlock().Find(PropertyId("lPositions")), nullptr);
+        EXPECT_EQ(r->SharedMaterial()->GetFloat("_NormalIgnoreCoeff"), 0.25f) << "in its own material";
+    }
+}
+
+// A stage draws into a picture of its rectangle's size on the screen, through its own camera
+// looking straight at it; the picture resized, the same target takes the new size.
+using Stage = Testing::CanvasFixture;
+
+TEST_F(Stage, ThePictureShowsTheStageAtItsSizeOnTheScreen) {
+    files.Write("T/Stage.yaml", R"(RectTransform: {sizeDelta: [400, 200]}
+RawImage: {}
+PreviewStage: {picture: ., stageCamera: Eye}
+Eye: {Camera: {}}
+)");
+    SceneObject& made = *scene.Instantiate("T/Stage", &root);
+    const auto& stage = *made.GetComponent<PreviewStage>();
+    const Camera& eye = *made.Find("Eye")->GetComponent<Camera>();
+    Frames(1);
+    const RenderTexture* target = stage.Target();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->Size(), Vec2(200, 100)) << "half the canvas units on this screen";
+    EXPECT_EQ(made.GetComponent<UI::RawImage>()->GetTexture().get(), target);
+    EXPECT_EQ(eye.targetTexture.get(), target);
+    EXPECT_TRUE(eye.orthographic);
+    EXPECT_NEAR(eye.orthographicSize * 2,
+                glm::length(made.GetRectTransform()->WorldCorners()[1] - made.GetRectTransform()->WorldCorners()[0]),
+                1e-3f);
+    made.GetRectTransform()->SetSizeDelta({600, 200});
+    Frames(1);
+    EXPECT_EQ(stage.Target(), target);
+    EXPECT_EQ(target->Size(), Vec2(300, 100));
 }
 
 // A light or a lit object is marked for relighting when any one of its values changed since the
