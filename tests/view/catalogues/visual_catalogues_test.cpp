@@ -3,6 +3,7 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include "engine/engine_fixture.h"
 #include "engine/render/texture.h"
 #include "support/log_guard.h"
 #include "ui/core/ui_configs.h"
@@ -153,6 +154,35 @@ TEST(EventVisuals, ABannerAndADishFindTheirFirstEntry) {
                             {NewSprite(), SvConfigCommon::RecipeTypeID(1)}};
     EXPECT_EQ(recipes.GetSprite(SvConfigCommon::RecipeTypeID(1)), burger);
     EXPECT_EQ(recipes.GetSprite(SvConfigCommon::RecipeTypeID(3)), nullptr);
+}
+
+// The rarity and shop pictures come from their assets' files, each field by its name.
+using VisualAssets = Testing::SceneFixture;
+
+TEST_F(VisualAssets, RarityAndShopPicturesAreReadByName) {
+    const char* dot =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#fc0"/></svg>)";
+    for (const char* name : {"S/Card", "S/Fill", "S/Bar", "S/Gem"}) files.Write(std::string(name) + ".svg", dot);
+    files.Write("T/Skins.yaml", R"(asset: SkinConfigDB
+skinRarityVisuals:
+  - {RarityTypeId: Epic, ProgressBarCardSprite: S/Bar, ProgressBarFillSprite: S/Fill, RewardCardSprite: S/Card,
+     RarityColor: '#FF00FF'}
+)");
+    files.Write("T/Shop.yaml", "asset: ShopSpritesConfig\nspriteData:\n  - {LotId: gems_small, Icon: S/Gem}\n");
+    const auto skins = resources.Load<SkinConfigDB>("T/Skins");
+    ASSERT_NE(skins, nullptr);
+    const auto* epic = skins->GetRarityVisual(SvConfigCommon::Epic);
+    ASSERT_NE(epic, nullptr);
+    EXPECT_EQ(epic->ProgressBarCardSprite, resources.Load<Sprite>("S/Bar"));
+    EXPECT_EQ(epic->ProgressBarFillSprite, resources.Load<Sprite>("S/Fill"));
+    EXPECT_EQ(epic->RewardCardSprite, resources.Load<Sprite>("S/Card"));
+    EXPECT_NE(epic->RewardCardSprite, nullptr);
+    EXPECT_EQ(epic->RarityColor, (Color{1, 0, 1, 1}));
+    const auto shop = resources.Load<ShopSpritesConfig>("T/Shop");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->GetSprite("gems_small"), resources.Load<Sprite>("S/Gem"));
+    EXPECT_NE(shop->GetSprite("gems_small"), nullptr);
+    EXPECT_EQ(shop->GetSprite("gold_small"), nullptr);
 }
 
 // A device's and a product's picture for a grade is that grade's own; a grade without one has none.
