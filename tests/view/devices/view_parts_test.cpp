@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/actors_fixture.h"
+#include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
@@ -445,6 +446,23 @@ TEST_F(ViewPartsTest, DevicesTurnHeldItemsInEighthsAndMirrorUntilTheyGoBack) {
     EXPECT_FLOAT_EQ(table.Object().Find("Root")->GetTransform().LocalScale().x, 1);
 }
 
+// A tapped device bounces through its click clip from the start, again at each tap.
+TEST_F(ViewPartsTest, ATappedDeviceBouncesFromTheStartOfItsClip) {
+    auto& view = Make<TableView>("T/Table");
+    Cell cell(Coord{2, 2});
+    view.Init(Devices::DeviceInfo{}, &cell);
+    Animator& pulse = *view.Object().Find("Pulse")->GetComponent<Animator>();
+    Frames(1);
+    for (int tap = 0; tap < 2; ++tap) {
+        view.ShowClick();
+        Frames(1, Millis(50));
+        const AnimatorStateInfo info = pulse.GetCurrentStateInfo(0);
+        EXPECT_EQ(info.name, "DeviceClick") << tap;
+        EXPECT_NEAR(info.normalizedTime, 0.25f, 0.01f) << "50 ms of the 0.2 s clip, tap " << tap;
+        Frames(2, Millis(50));
+    }
+}
+
 // Standing at a table that holds a product to cut, a tap is a cut and does not pulse the table;
 // from afar, at an empty table or at a cut product waiting to be taken, the tap pulses it.
 TEST_F(ViewPartsTest, ATapAtATableMidCutDoesNotPulseIt) {
@@ -550,6 +568,13 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
     topping.UpdateAnimation(1'000);
     EXPECT_FALSE(topping.IsStarted());
     EXPECT_NEAR(stream.LocalScale().y, 1.f, 0.02f);
+    // A pour whose animation went away (its object destroyed) still starts and ends.
+    topping.Object().Find("Pour")->Destroy();
+    Frames(1);
+    topping.PlayAnimation(2'000, 3'000);
+    EXPECT_TRUE(topping.IsStarted());
+    topping.UpdateAnimation(3'000);
+    EXPECT_FALSE(topping.IsStarted());
 }
 
 TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
