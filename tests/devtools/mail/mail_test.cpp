@@ -273,6 +273,9 @@ TEST_F(MailTest, AFailedMailReportsFailWithItsReasonAndNeverTheSentText) {
         EXPECT_EQ(server.Connections(), connections) << c.name;
     }
     EXPECT_TRUE(server.Mails().empty());
+    // A mail refused before any connection is told in a warning with its reason.
+    EXPECT_TRUE(
+        Testing::LogContains("mail refused: cannot read attachment " + (folder.path / "NoSuchLog.txt").string()));
 
     // A send the transport cancelled brings no error text of its own.
     Answer cancelled;

@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation_fixture.h"
 #include "engine/animation/animation_system.h"
+#include "engine/animation/clip.h"
 #include "engine/animation/clip_player.h"
 #include "support/log_guard.h"
 
@@ -18,6 +19,33 @@ struct ClipPlayerTest : Testing::AnimationFixture {
 
     void SetUp() override { player.playAutomatically = false; }
 };
+
+// Where in a two-second clip each wrap mode plays at a given time: held at its ends, around
+// again, or there and back.
+TEST(ClipTime, EachWrapModeFoldsTimeIntoTheClip) {
+    const AnimationClip clip(2, WrapMode::Once);
+    const struct {
+        WrapMode mode;
+        float time, local;
+    } cases[] = {
+        {WrapMode::Once, -1, 0},
+        {WrapMode::Once, 1.5f, 1.5f},
+        {WrapMode::Once, 3, 2},
+        {WrapMode::ClampForever, 5, 2},
+        {WrapMode::Loop, 2.5f, 0.5f},
+        {WrapMode::Loop, -0.5f, 1.5f},
+        {WrapMode::Loop, 4, 0},
+        {WrapMode::PingPong, 1.5f, 1.5f},
+        {WrapMode::PingPong, 2, 2},
+        {WrapMode::PingPong, 2.5f, 1.5f},
+        {WrapMode::PingPong, 3.5f, 0.5f},
+        {WrapMode::PingPong, 4.5f, 0.5f},
+        {WrapMode::PingPong, -0.5f, 0.5f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(clip.LocalTime(c.time, c.mode), c.local, 1e-5f) << int(c.mode) << " at " << c.time;
+    EXPECT_EQ(AnimationClip(0, WrapMode::Loop).LocalTime(3, WrapMode::Loop), 0) << "a clip of no length";
+}
 
 TEST_F(ClipPlayerTest, WritesTransformsAndFieldsOfTheTreeWithoutDrawing) {
     player.AddClip(WriteClip("Anim/Open", R"(

@@ -70,6 +70,12 @@ TEST_P(HttpClientTest, EveryStatusReachesTheCallerWithItsBody) {
         EXPECT_EQ(r.status, status);
         EXPECT_EQ(r.body, "body of " + std::to_string(status));
     }
+    // The status line's words come with the answer, for the caller's log.
+    for (const auto& [status, reason] :
+         {std::pair{200, "OK"}, std::pair{403, "Forbidden"}, std::pair{503, "Service Unavailable"}}) {
+        const HttpResponse r = Fetch({.url = server.Url("http", "/" + std::to_string(status))});
+        EXPECT_EQ(r.reason, reason) << status;
+    }
 }
 
 TEST_P(HttpClientTest, UploadsAFilePartAsAMultipartForm) {
