@@ -9,6 +9,25 @@
 namespace Zestory {
 namespace {
 
+// A picture made smaller averages every channel, coverage too, over the area each new pixel covers;
+// made larger, each pixel repeats.
+TEST(PictureResampling, EachNewPixelAveragesTheAreaItCovers) {
+    // 2 x 2: opaque red, clear, opaque blue, half-covered white (premultiplied).
+    const std::vector<std::uint8_t> source = {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 255, 128, 128, 128, 128};
+    std::vector<std::uint8_t> one;
+    ResamplePicture(source, 2, 2, one, 1, 1);
+    EXPECT_EQ(one, (std::vector<std::uint8_t>{96, 32, 96, 160}));
+    std::vector<std::uint8_t> row;
+    ResamplePicture(source, 2, 2, row, 1, 2);
+    EXPECT_EQ(row, (std::vector<std::uint8_t>{128, 0, 0, 128, 64, 64, 192, 192}));
+    std::vector<std::uint8_t> large;
+    ResamplePicture(source, 2, 2, large, 4, 4);
+    ASSERT_EQ(large.size(), 64u);
+    EXPECT_EQ(std::vector<std::uint8_t>(large.begin() + 4, large.begin() + 8),
+              (std::vector<std::uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(std::vector<std::uint8_t>(large.end() - 4, large.end()), (std::vector<std::uint8_t>{128, 128, 128, 128}));
+}
+
 TEST(GlyphAtlas, GrowsWhenFullThenStartsAgainAndSaysSo) {
     GlyphAtlas& atlas = GlyphAtlas::Shared();
     static const int source = 0;
