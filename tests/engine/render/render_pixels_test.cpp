@@ -363,6 +363,17 @@ TEST_F(Pixels, ACameraDrawsIntoARenderTextureThatAnotherShows) {
     EXPECT_PIXEL(image, 2, 2, Black) << "the main camera does not see the preview layer";
 }
 
+// A new render target starts transparent black, never with what its memory held.
+TEST_F(Pixels, ANewRenderTargetStartsTransparentBlack) {
+    for (int size : {8, 64}) {
+        const auto target = std::make_shared<RenderTexture>(size, size);
+        const Image read = graphics.ReadPixels(*target);
+        ASSERT_EQ(read.width, size);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{size / 2, size / 2}, std::pair{size - 1, size - 1}})
+            EXPECT_EQ(read.At(x, y), (Color32{0, 0, 0, 0})) << size << " at " << x << "," << y;
+    }
+}
+
 TEST_F(Pixels, ACameraDrawnOnDemandOnTwoBackgroundsGivesCoverage) {
     Camera& camera = AddCamera({0, 0, -5});
     camera.targetTexture = std::make_shared<RenderTexture>(32, 32);
@@ -419,17 +430,27 @@ TEST_F(Pixels, AWorldSpriteShowsItsPictureAtItsSizeAndTheTextureLimitHalvesTextu
 // levels made when it was sent; the same picture drawn large keeps its columns apart.
 TEST_F(Pixels, AMinifiedPictureShowsTheAverageOfItsPixels) {
     AddCamera({0, 0, -5});
+    // Striped by rows too: each smaller level takes both rows of each pair, not just the first.
+    for (bool rows : {true, false}) {
+        Image striped(64, 64);
+        for (int x = 0; x < 64; ++x)
+            for (int y = 0; y < 64; ++y) striped.Set(x, y, (rows ? y : x) % 2 == 0 ? Red : Blue);
+        SpriteRenderer& far = scene.CreateObject("far").AddComponent<SpriteRenderer>();
+        far.sprite = std::make_shared<Sprite>(std::make_shared<Texture>(std::move(striped)), 64);
+        far.size = {0.2f, 0.2f};
+        const Color32 small = Draw().At(32, 32);
+        EXPECT_GT(small.r, 100) << Testing::Text(small) << rows;
+        EXPECT_GT(small.b, 100) << Testing::Text(small) << rows;
+        EXPECT_LT(std::abs(small.r - small.b), 24) << Testing::Text(small) << rows;
+        far.Object().Destroy();
+        Frames(1);
+    }
     Image picture(64, 64);
     for (int x = 0; x < 64; ++x)
         for (int y = 0; y < 64; ++y) picture.Set(x, y, x % 2 == 0 ? Red : Blue);
     auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(std::move(picture)), 64);
     SpriteRenderer& r = scene.CreateObject("sign").AddComponent<SpriteRenderer>();
     r.sprite = sprite;
-    r.size = {0.2f, 0.2f};
-    const Color32 small = Draw().At(32, 32);
-    EXPECT_GT(small.r, 100) << Testing::Text(small);
-    EXPECT_GT(small.b, 100) << Testing::Text(small);
-    EXPECT_LT(std::abs(small.r - small.b), 24) << Testing::Text(small);
     r.size = {40, 40};
     const Image large = Draw();
     int red = 0, blue = 0;
