@@ -154,20 +154,18 @@ TEST(Shapes, TooFewSegmentsOrRingsMakeTheLeastShape) {
     EXPECT_FALSE(same(Shapes::Capsule(0.25f, 1, 8, 2), Shapes::Capsule(0.25f, 1, 8, 1)));
 
     // A template's shape: at least 3 segments and 1 ring (3 sides for a torus).
-    MeshShape capsule;
-    capsule.kind = ShapeKind::Capsule;
-    capsule.radius = 0.25f;
-    capsule.height = 1;
-    capsule.segments = 1;
-    capsule.rings = 0;
-    EXPECT_TRUE(same(*capsule.Build(), Shapes::Capsule(0.25f, 1, 3, 1)));
-    MeshShape torus;
-    torus.kind = ShapeKind::Torus;
-    torus.radius = 0.5f;
-    torus.tube = 0.1f;
-    torus.segments = 2;
-    torus.rings = 1;
-    EXPECT_TRUE(same(*torus.Build(), Shapes::Torus(0.5f, 0.1f, 3, 3)));
+    const auto built = [](ShapeKind kind, int segments, int rings) {
+        MeshShape shape;
+        shape.kind = kind;
+        shape.radius = 0.25f;
+        shape.height = 1;
+        shape.tube = 0.1f;
+        shape.segments = segments;
+        shape.rings = rings;
+        return shape.Build();
+    };
+    EXPECT_TRUE(same(*built(ShapeKind::Capsule, 1, 0), Shapes::Capsule(0.25f, 1, 3, 1)));
+    EXPECT_TRUE(same(*built(ShapeKind::Torus, 2, 1), Shapes::Torus(0.25f, 0.1f, 3, 3)));
 }
 
 TEST(Bounds, EncapsulatingAnotherBoxTakesBothCorners) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
@@ -20,6 +21,20 @@ namespace {
 
 struct AnimatorRig : Testing::ViewFixture {
     void Run(float seconds) { Frames(int(std::lround(seconds / 0.05f)), Millis(50)); }
+    // A player (with these fields) over a half-second clip that raises its Box from 0 to 1.
+    AnimationPlayer& Riser(const std::string& player = "{}") {
+        files.Write("Clips/Rise.yaml",
+                    "asset: AnimationClip\nlength: 0.5\ntracks:\n"
+                    "  - {path: Box, property: position.y, mode: Linear, keys: [[0, 0], [0.5, 1]]}\n");
+        files.Write("Riser.yaml", "ClipPlayer: {clip: Clips/Rise, playAutomatically: false}\nAnimationPlayer: " +
+                                      player + "\nBox: {}\n");
+        SceneObject* made = scene.Instantiate("Riser");
+        if (!made) throw std::runtime_error("the riser made nothing");
+        return *made->GetComponent<AnimationPlayer>();
+    }
+    static float Height(const AnimationPlayer& player) {
+        return player.Object().Find("Box")->GetTransform().LocalPosition().y;
+    }
 };
 
 // A scene object that hears the states of an animator graph through the state proxy.
@@ -125,56 +140,35 @@ layers:
 // was already in that state and whose effect has ended.
 // A player on real time runs its clip through a stopped game, a short clip too.
 TEST_F(AnimatorRig, APlayerOnRealTimeRunsItsClipWhileTheGameStands) {
-    files.Write("Clips/Rise.yaml",
-                "asset: AnimationClip\nlength: 0.5\ntracks:\n"
-                "  - {path: Box, property: position.y, mode: Linear, keys: [[0, 0], [0.5, 1]]}\n");
-    files.Write("Riser.yaml",
-                "ClipPlayer: {clip: Clips/Rise, playAutomatically: false}\n"
-                "AnimationPlayer: {unscaledTime: true}\nBox: {}\n");
-    SceneObject* made = scene.Instantiate("Riser");
-    ASSERT_NE(made, nullptr);
+    AnimationPlayer& player = Riser("{unscaledTime: true}");
     loop.SetTimeScale(0);
-    made->GetComponent<AnimationPlayer>()->Play("");
+    player.Play("");
     Frames(4, Millis(50));
-    EXPECT_NEAR(made->Find("Box")->GetTransform().LocalPosition().y, 0.4f, 0.11f) << "0.2 s of the clip's 0.5 s";
+    EXPECT_NEAR(Height(player), 0.4f, 0.11f) << "0.2 s of the clip's 0.5 s";
     loop.SetTimeScale(1);
 }
 
 TEST_F(AnimatorRig, APausedPlayerOnGameTimeHoldsItsPose) {
-    files.Write("Clips/Rise.yaml",
-                "asset: AnimationClip\nlength: 0.5\ntracks:\n"
-                "  - {path: Box, property: position.y, mode: Linear, keys: [[0, 0], [0.5, 1]]}\n");
-    files.Write("Riser.yaml",
-                "ClipPlayer: {clip: Clips/Rise, playAutomatically: false}\nAnimationPlayer: {}\nBox: {}\n");
-    SceneObject* made = scene.Instantiate("Riser");
-    ASSERT_NE(made, nullptr);
-    auto& player = *made->GetComponent<AnimationPlayer>();
+    AnimationPlayer& player = Riser();
     player.Play("");
     Frames(2, Millis(50));
     player.Pause(true);
-    const float held = made->Find("Box")->GetTransform().LocalPosition().y;
+    const float held = Height(player);
     EXPECT_GT(held, 0.1f);
     Frames(3, Millis(50));
-    EXPECT_FLOAT_EQ(made->Find("Box")->GetTransform().LocalPosition().y, held);
+    EXPECT_FLOAT_EQ(Height(player), held);
 }
 
 // A player asked to pose a clip before any plays, or to play one it lacks, says so as an error and
 // poses nothing; once a clip plays, the pose follows the time asked for.
 TEST_F(AnimatorRig, APlayerPosesOnlyAPlayingClip) {
-    files.Write("Clips/Rise.yaml",
-                "asset: AnimationClip\nlength: 0.5\ntracks:\n"
-                "  - {path: Box, property: position.y, mode: Linear, keys: [[0, 0], [0.5, 1]]}\n");
-    files.Write("Riser.yaml",
-                "ClipPlayer: {clip: Clips/Rise, playAutomatically: false}\nAnimationPlayer: {}\nBox: {}\n");
-    SceneObject* made = scene.Instantiate("Riser");
-    ASSERT_NE(made, nullptr);
-    auto& player = *made->GetComponent<AnimationPlayer>();
+    AnimationPlayer& player = Riser();
     {
         Testing::ExpectLogError none("animationState == null");
         player.SetNormalizedTime(0.5f);
         EXPECT_EQ(none.Count(), 1);
     }
-    EXPECT_EQ(made->Find("Box")->GetTransform().LocalPosition().y, 0);
+    EXPECT_EQ(Height(player), 0);
     {
         Testing::ExpectLogError missing("cannot find clip in animation");
         player.Play("Clips/Missing");
@@ -182,7 +176,7 @@ TEST_F(AnimatorRig, APlayerPosesOnlyAPlayingClip) {
     }
     player.Play("");
     player.SetNormalizedTime(0.5f);
-    EXPECT_NEAR(made->Find("Box")->GetTransform().LocalPosition().y, 0.5f, 1e-3f);
+    EXPECT_NEAR(Height(player), 0.5f, 1e-3f);
 }
 
 TEST_F(AnimatorRig, AGroupPlayerRestartsEachDeviceAnimatorAtItsState) {
