@@ -286,6 +286,12 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
     EXPECT_EQ(view->GetTransform().LocalPosition(), Vec3(0, 0, 0)) << "the stage stands on the players view";
     Transform& player = view->PlayerView()->GetTransform();
     Transform& partner = view->PartnerView()->GetTransform();
+    // Each chef stands on its own anchor, at the anchor's size, turned round to face the stage's camera.
+    for (const Transform* chef : {&player, &partner}) {
+        EXPECT_EQ(chef->LocalPosition(), Vec3(0, 0, 0));
+        EXPECT_EQ(chef->LocalScale(), Vec3(1, 1, 1));
+        EXPECT_NEAR(chef->LocalEulerAngles().y, 180, 1e-3);
+    }
     const float centre = view->CentreAnchor().Position().x;
     const float playerFrom = player.Position().x - centre, partnerFrom = partner.Position().x - centre;
     ASSERT_NE(playerFrom, 0);
