@@ -513,6 +513,16 @@ TEST_F(FinishScreen, InACoopMatchEachCooksNameStandsOverThatCooksHead) {
         EXPECT_NEAR(shown.y, head.y, 1e-3f) << name;
     }
     EXPECT_LT(Find("Coop/MyName").GetTransform().Position().x, Find("Coop/MateName").GetTransform().Position().x);
+    // The names fade in after the team's bar has filled, also in a window shown again.
+    const auto alpha = [&](const char* name) { return Find(name).GetComponent<Text>()->GetColor().a; };
+    for (const char* name : {"Coop/MyName", "Coop/MateName"}) EXPECT_FLOAT_EQ(alpha(name), 1) << name;
+    ui->CloseAllWindows();
+    Frames(1);
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.coop = true, .won = true, .mine = 70, .theirs = 50}));
+    Frames(1);
+    for (const char* name : {"Coop/MyName", "Coop/MateName"}) EXPECT_FLOAT_EQ(alpha(name), 0) << name;
+    PlayOut();
+    for (const char* name : {"Coop/MyName", "Coop/MateName"}) EXPECT_FLOAT_EQ(alpha(name), 1) << name;
     ui->CloseAllWindows();
 }
 
