@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "arena/arena_controller.h"
@@ -442,6 +443,31 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     PlayOut();
     EXPECT_EQ(window->Gold().gold, 0u);
     ui->CloseAllWindows();
+}
+
+// A line of gold that meets the cap holds the next line back half a second while the cap shakes.
+TEST_F(FinishScreen, TheLineAfterTheCapIsMetWaitsHalfASecondMore) {
+    // The seconds between the first and the second line of gold starting to fade in.
+    const auto between = [&](std::optional<std::pair<std::uint32_t, std::uint32_t>> cap) {
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .victoryBonus = 30, .cap = cap}));
+        PlayOut();
+        window->ContinueButtonClick();
+        const std::vector<Ref<FinishGameGoldDetailItem>> lines = window->GoldDetailItems();
+        EXPECT_EQ(lines.size(), 2u);
+        std::vector<int> startedAt(lines.size(), -1);
+        for (int frame = 0; frame < 400 && lines.size() == 2 && startedAt[1] < 0; ++frame) {
+            Frames(1, Millis(10));
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (startedAt[i] < 0 && lines[i]->Group().Alpha() > 0) startedAt[i] = frame;
+        }
+        ui->CloseAllWindows();
+        Frames(1);
+        return (startedAt[1] - startedAt[0]) / 100.0f;
+    };
+    const float free = between(std::nullopt);
+    const float capped = between(std::pair{480u, 500u});  // 20 left: the bonus of 30 meets it
+    EXPECT_GT(free, 0);
+    EXPECT_NEAR(capped - free, 0.5f, 0.03f);
 }
 
 TEST_F(FinishScreen, ACoopMatchWithoutAGoalFillsNothingAndPlaysTheClipsOfItsVerdict) {
