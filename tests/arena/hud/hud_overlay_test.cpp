@@ -142,6 +142,28 @@ TEST_F(HudOverlay, TheBarsShowUnlessTheFlagHidesThem) {
     EXPECT_TRUE(timers.ActiveSelf() && queue.ActiveSelf());
 }
 
+// A panel released at a level's end gives each of its product bars and ticks back to the pool
+// once, and the next level's ticks are its own.
+TEST_F(HudOverlay, AReleasedPanelGivesEveryBarAndTickBackOnce) {
+    const std::pair<const char*, std::size_t> pools[] = {{"TimerProgress", pool->FreeCount("TimerProgress")},
+                                                         {"DiscreteProgress", pool->FreeCount("DiscreteProgress")},
+                                                         {"CheckMark", pool->FreeCount("CheckMark")}};
+    Transform& product = Thing("Product");
+    const ProgressType both[] = {ProgressType::Timer, ProgressType::Numeric};
+    panel->AddProductProgress(product, 42, both);
+    panel->AddCheckMark(product);
+    for (const auto& [name, free] : pools) EXPECT_EQ(pool->FreeCount(name), free - 1) << name;
+    panel->Release();
+    for (const auto& [name, free] : pools) EXPECT_EQ(pool->FreeCount(name), free) << name;
+    // The next level's ticks are its own, also one on the same pooled view at once.
+    panel->AddCheckMark(product);
+    EXPECT_EQ(pool->FreeCount("CheckMark"), pools[2].second - 1);
+    panel->AddCheckMark(Thing("Next"));
+    Frames(2);
+    EXPECT_EQ(pool->FreeCount("CheckMark"), pools[2].second - 2) << "both stay";
+    panel->Release();
+}
+
 TEST_F(HudOverlay, AStepCounterFillsItsRingAStepAtATime) {
     Transform& product = Thing("Product");
     const ProgressType numeric[] = {ProgressType::Numeric};
