@@ -851,6 +851,16 @@ TEST_F(HudOverlay, AFlyingCoinWaitsTurnsAlongItsWayAndLandsOnItsMovingTarget) {
     EXPECT_FALSE(coin.IsFlying());
     Frames(5);
     EXPECT_EQ(landed, 1) << "once";
+    // Returned to the pool in the air, a coin stops there and never lands.
+    coin.Fly(from, target, Callback<>(coin, [&] { ++landed; }), 0);
+    Frames(5, Millis(16));
+    ASSERT_TRUE(coin.IsFlying());
+    coin.OnReturnToPull();
+    EXPECT_FALSE(coin.IsFlying());
+    const Vec3 stopped = coin.GetTransform().Position();
+    Frames(60, Millis(16));
+    EXPECT_EQ(landed, 1);
+    EXPECT_EQ(coin.GetTransform().Position(), stopped);
     coin.Object().Destroy();
 }
 

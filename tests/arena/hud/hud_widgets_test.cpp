@@ -383,6 +383,9 @@ TEST_F(HudWidgets, AnUrgentStepCounterPulsesOnceAtTheEndOfEachStep) {
     EXPECT_TRUE(pulse.IsPlaying()) << "at the step's end";
     Frames(20, Millis(20));
     EXPECT_FALSE(pulse.IsPlaying()) << "played once and done";
+    ASSERT_NE(made->Find("Root")->GetTransform().LocalScale(), Vec3(1, 1, 1)) << "left at the pulse's end";
+    steps.SetValue(0.5f);
+    EXPECT_EQ(made->Find("Root")->GetTransform().LocalScale(), Vec3(1, 1, 1)) << "the next step stands at its size";
     // Returned in the middle of an urgent step and taken again for a calm counter: no pulse.
     steps.SetValue(0.5f);
     Frames(2, Millis(20));
