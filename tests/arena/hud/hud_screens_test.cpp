@@ -247,6 +247,35 @@ TEST_F(HudScreens, TheBoosterBarShowsOnlyForAPlayerWithBoosters) {
     }
 }
 
+// A booster fired by the player shows on its own button only; another cook's shows on none.
+TEST_F(HudScreens, AFiredBoosterShowsOnItsOwnButtonOnly) {
+    constexpr std::uint32_t Money = 1, FastCooking = 2;
+    Testing::BoosterLevel l;
+    l.Give({{Money, 2}, {FastCooking, 2}});
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    LevelStats stats;
+    stats.AddCharacter(0);
+    SvConfigGame::LevelConfig config;
+    config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
+    config.set_timerms(90'000);
+    hud->Init(config, &stats, l.boosters.get(), ArenaElementsState{});
+    ArenaCharacterInfo me{0, "Chef", "", true, false, {}, {}};
+    me.ActiveBoosters = l.boosters->GetActiveBoosters(0);
+    hud->AddCharacter(me);
+    ASSERT_EQ(hud->BoosterButtons().size(), 2u);
+    const auto counts = [&] {
+        return hud->BoosterButtons()[0]->CountText() + " " + hud->BoosterButtons()[1]->CountText();
+    };
+    hud->UpdateBoosters(0, l.level->Time());
+    ASSERT_EQ(counts(), "2 2");
+    l.boosters->ActivateBooster(FastCooking, 0);
+    hud->ActivateBooster(1, FastCooking);
+    EXPECT_EQ(counts(), "2 2") << "another cook's booster";
+    hud->ActivateBooster(0, FastCooking);
+    EXPECT_EQ(counts(), "2 1");
+    hud->Release();
+}
+
 TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenReady) {
     constexpr std::uint32_t Money = 1;
     Testing::BoosterLevel l;
