@@ -301,8 +301,14 @@ TEST_F(HudEffects, TheSlicerHighlightSweepsTwoWidthsInASecondThenRestsAtItsStart
     EXPECT_NEAR(x(), -50, 1) << "resting";
     Steps(0.8f);
     EXPECT_GT(x(), -45) << "sweeping again";
-    slicer.Find("Shine")->GetComponent<SlicerButtonAnimation>()->SetEnabled(false);
+    auto& sweep = *slicer.Find("Shine")->GetComponent<SlicerButtonAnimation>();
+    sweep.SetEnabled(false);
     EXPECT_EQ(x(), -50) << "disabling puts it back at the start";
+    // Enabled again, it sweeps from the start, not from where it was stopped.
+    sweep.SetEnabled(true);
+    Steps(0.15f);
+    EXPECT_LT(x(), -35);
+    EXPECT_GT(x(), -50);
 }
 
 }  // namespace
