@@ -8,6 +8,7 @@
 
 #include "arena/arena_controller.h"
 #include "arena/hud/hud_presenter.h"
+#include "arena/online/arena_service_adapter.h"
 #include "arena/online/online_level_fixture.h"
 #include "arena/online/scripted_link.h"
 #include "configs/booster_configs.h"
@@ -327,6 +328,23 @@ TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefused
     EXPECT_TRUE(Game::State().Is(GameState::ArenaFinish));
     ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
     EXPECT_EQ(world.finish->received[0]->levelResult.LevelId, 20201u);
+}
+
+// The link's adapter connects again with the token it keeps, across a pause, and not once the
+// token is forgotten.
+TEST(ArenaServiceAdapter, ConnectsAgainWithItsTokenUntilTheTokenIsForgotten) {
+    ScriptedLink link;
+    ArenaServiceAdapter adapter(link);
+    adapter.StartClient("token-7", 0);
+    adapter.Close(false);
+    adapter.ConnectInternal();
+    EXPECT_EQ(link.connects, (std::vector<std::string>{"token-7", "token-7"}));
+    adapter.Close(true);
+    EXPECT_FALSE(adapter.HasToken());
+    adapter.ConnectInternal();
+    EXPECT_EQ(link.connects.size(), 2u);
+    EXPECT_TRUE(Testing::LogContains("no match token to connect with"));
+    EXPECT_EQ(link.closes, 2);
 }
 
 TEST(ArenaController, AfterAnArenaErrorAResumeDoesNotConnectWithoutAToken) {
