@@ -175,10 +175,16 @@ TEST(NetworkLevel, AfterTheFinishOnlyReactionsApply) {
         stat->set_type(SvMessages::LevelStatCoins);
         stat->set_value(77);
     }));
+    // A reaction's id is its four bytes, lowest first, as a signed number; more bytes are ignored.
     world.processor->Add(Reaction(now, MateCharacter, Emoji(7)));
+    world.processor->Add(Reaction(now, MateCharacter, Emoji(0x12345678)));
+    world.processor->Add(Reaction(now, MateCharacter, Emoji(-4)));
+    world.processor->Add(Reaction(now, MateCharacter, Emoji(300) + "\x09"));
     world.processor->Update(now);
     EXPECT_EQ(world.level().stats->GetWalletValue(OwnCharacter, CharacterWalletField::Cheque), 0u);
-    EXPECT_EQ(world.reactions, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{MateCharacter, 7}}));
+    EXPECT_EQ(world.reactions, (std::vector<std::pair<std::uint32_t, std::int32_t>>{
+                                   {MateCharacter, 7}, {MateCharacter, 0x12345678}, {MateCharacter, -4},
+                                   {MateCharacter, 300}}));
     EXPECT_EQ(world.processor->QueuedCount(), 0u);
 }
 
@@ -202,6 +208,7 @@ TEST(NetworkLevel, MalformedServerMessagesAreDroppedNotApplied) {
          })
         world.processor->Add(OnlineLevelWorld::Message(now, fill));
     world.processor->Add(Reaction(now, MateCharacter, "\x05"));
+    world.processor->Add(Reaction(now, MateCharacter, Emoji(5).substr(0, 3)));
     world.processor->Add(Reaction(now, 77, Emoji(5)));
     world.processor->Update(now);
     EXPECT_TRUE(world.reactions.empty()) << "a short reaction and one of an unknown cook show nothing";
