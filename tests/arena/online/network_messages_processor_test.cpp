@@ -182,9 +182,9 @@ TEST(NetworkLevel, AfterTheFinishOnlyReactionsApply) {
     world.processor->Add(Reaction(now, MateCharacter, Emoji(300) + "\x09"));
     world.processor->Update(now);
     EXPECT_EQ(world.level().stats->GetWalletValue(OwnCharacter, CharacterWalletField::Cheque), 0u);
-    EXPECT_EQ(world.reactions, (std::vector<std::pair<std::uint32_t, std::int32_t>>{
-                                   {MateCharacter, 7}, {MateCharacter, 0x12345678}, {MateCharacter, -4},
-                                   {MateCharacter, 300}}));
+    EXPECT_EQ(world.reactions,
+              (std::vector<std::pair<std::uint32_t, std::int32_t>>{
+                  {MateCharacter, 7}, {MateCharacter, 0x12345678}, {MateCharacter, -4}, {MateCharacter, 300}}));
     EXPECT_EQ(world.processor->QueuedCount(), 0u);
 }
 

@@ -10,6 +10,8 @@
 #include "arena/start/start_windows.h"
 #include "engine/scene/scene_object.h"
 #include "profile/profile_manager.h"
+#include "telemetry/analytics/analytic_manager.h"
+#include "telemetry/analytics/attribution_trackers.h"
 #include "ui/kit_fixture.h"
 
 namespace Zestory {
@@ -107,6 +109,50 @@ TEST_F(ArenaScreens, ThePauseWindowsTwoSwitchesAreOneSetting) {
         ui->CloseAllWindows();
         ui->ShowWindow<PauseGameWindow>();
     });
+}
+
+// Hears the screens that the analytics are told of, by their class.
+struct ShownScreens final : Analytic::AttributionAbstractAnalyticTracker {
+    std::vector<std::string>& shown;
+    explicit ShownScreens(std::vector<std::string>& into) : shown(into) {}
+    void LogEvent(std::string_view, const Analytic::AnalyticParams*) override {}
+    void SetCurrentScreen(std::string_view, std::string_view screenClass) override { shown.emplace_back(screenClass); }
+};
+
+// Each window of the match that opens is reported as the screen in view, but the error window,
+// whose opening replaces the base one.
+TEST_F(ArenaScreens, EachMatchWindowThatOpensIsReportedAsTheScreenInViewButTheError) {
+    std::vector<std::string> shown;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<ShownScreens>(shown)};
+    struct Case {
+        std::string name;
+        std::function<void()> open;
+        bool reported;
+    };
+    const Case windows[] = {
+        {"LevelStartCountdownWindow", [&] { ui->ShowWindow<LevelStartCountdownWindow>(LevelStartCountdownData{}); },
+         true},
+        {"LevelStartGoalWindow",
+         [&] {
+             ui->ShowWindow<LevelStartGoalWindow>(
+                 LevelStartGoalData{[] {}, 1000, 5, 60'000, SvConfigCommon::GoalTypeServeCustomers});
+         },
+         true},
+        {"PauseGameWindow", [&] { ui->ShowWindow<PauseGameWindow>(); }, true},
+        {"ErrorArenaWindow",
+         [&] {
+             ui->ShowWindow<ErrorArenaWindow>(ErrorArenaWindow::Data{ArenaErrorWindowType::Fatal, 0, "", {}});
+         },
+         false},
+    };
+    for (const Case& c : windows) {
+        ui->CloseAllWindows();
+        shown.clear();
+        c.open();
+        const bool reported = !shown.empty() && shown.back().find(c.name) != std::string::npos;
+        EXPECT_EQ(reported, c.reported) << c.name;
+    }
+    ui->CloseAllWindows();
 }
 
 TEST_F(ArenaScreens, TheCountdownRunsWholeSecondsAndTheHudComesJustBeforeItsEnd) {
