@@ -152,6 +152,11 @@ TEST(AnalyticFanOut, AppAnalyticsCutsPropertiesRefusesFlagsAndTakesTheUserId) {
     AnalyticManager::SetProperty("server_address", forty);
     AnalyticManager::SetProperty("user_id", std::string(40, 'u'));
     EXPECT_EQ(s.app.lines[0], "property server_address=" + std::string(36, 'x'));
+    // Cut by characters, from the first: a name of two-byte letters keeps its first 36 whole.
+    std::string accented;
+    for (int i = 0; i < 40; ++i) accented += i == 0 ? "A" : "\xC3\xA9";
+    AnalyticManager::SetProperty("nickname", accented);
+    EXPECT_EQ(s.app.lines.back(), "property nickname=" + accented.substr(0, 1 + 35 * 2));
     EXPECT_EQ(s.app.crashes.lines[0], "crash-key server_address=" + forty);
     EXPECT_EQ(s.app.lines[1], "user " + std::string(40, 'u'));
     EXPECT_EQ(s.app.crashes.lines[1], "crash-user " + std::string(40, 'u'));
@@ -291,6 +296,18 @@ TEST(AnalyticFanOut, SocialNetworkHearsOnlyLevelUpsAndSignInsUnderItsStandardNam
     EXPECT_TRUE(first.empty());
 }
 
+// A manager gone takes its place with it: what is logged after reaches nothing, and another
+// manager's end leaves the one in place.
+TEST(AnalyticFanOut, AManagerGoneIsNoLongerTheOneInPlace) {
+    {
+        RecordingMetrics metrics;
+        AnalyticManager manager{AnalyticSdks{&metrics, nullptr, nullptr, nullptr}, nullptr};
+        EXPECT_EQ(AnalyticManager::Instance(), &manager);
+    }
+    EXPECT_EQ(AnalyticManager::Instance(), nullptr);
+    AnalyticManager::LogEvent("after", nullptr);
+}
+
 // What the social network hears before its SDK is ready waits, and follows the activation.
 TEST(AnalyticFanOut, SocialNetworkEventsWaitForItsSdkAndFollowTheActivation) {
     RecordingMetrics metrics;
@@ -342,6 +359,7 @@ TEST(GameAnalyticsHelpers, RoundsTimesToEvenTenthsAndNamesBoosters) {
     EXPECT_EQ(GameAnalytics::GetPassiveBoosterAnalyticName(0), std::nullopt);
     EXPECT_EQ(GameAnalytics::GetActiveBoosterName(2), "speed_cooking");
     EXPECT_EQ(GameAnalytics::Min({}), 0);
+    EXPECT_EQ(GameAnalytics::Max({}), 0);
     EXPECT_EQ(GameAnalytics::Average({}), 0.0);
     EXPECT_EQ(GameAnalytics::GetOpponentId(""), "");
 }
@@ -634,6 +652,7 @@ TEST_F(ConfiguredFacade, TheProfilesSkinsFieldReportsANewSkin) {
     analytics.SetupConfigs(&balance);
     auto skins = std::make_shared<pdata::Skins>();
     skins->add_collection()->set_skinid(SvConfigCommon::SkinIDGirlPrincess);
+    analytics.SetupProfile(profile);  // set up again, as after a sign-in: still heard once
     profile.Skins().SetValue(skins);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "event skin_acquired skin_id='chef_red'"), 1);
     Game::Reset();

@@ -88,7 +88,9 @@ TEST_F(Attribution, PropertiesBeforeTheStartAreSentOnceItStarts) {
         [](std::uint32_t, std::uint32_t levelId) { return std::int32_t(levelId) - 100; });
     tracker.SetProperty("device_token", "t0k");
     tracker.SetProperty("user_id", "u1");
-    EXPECT_TRUE(sdk.calls.empty());
+    const AnalyticParams won = Finish(5, 9, 101, "win");
+    tracker.LogEvent("finish_level", &won);
+    EXPECT_TRUE(sdk.calls.empty()) << "nothing goes out before the start, and a level's end is not kept";
     tracker.Initialize(&sdk);
     EXPECT_EQ(sdk.calls, (std::vector<std::string>{"start production", "push t0k", "session user_id=u1"}));
     // It starts quiet but for errors, sending in the background and opening deferred links.
