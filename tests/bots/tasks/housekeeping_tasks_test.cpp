@@ -52,6 +52,7 @@ TEST(BotSliceProductTask, TapsTheSlicingTableUntilTheProductIsSliced) {
         int cuts = 0;
         k.BotCook().CutEvent.Add(finished, [&cuts](std::int32_t) { ++cuts; });
         task->Execute();
+        EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Executed) << online;
         for (int i = 0; i < 600 && finished.count == 0; ++i) {
             k.Frame(50);
             if (online && !k.BotCook().PathFollower().IsMoving() && task->IsGetFinishSyncArrived() &&
@@ -104,6 +105,8 @@ TEST(BotSliceProductTask, OnlineATapThatQueuesNothingEndsTheSlicingAtOnce) {
 
 TEST(BotThrowTasks, PutAProductBackIntoItsBoxAndABurntOneIntoTheTrash) {
     Kitchen k;
+    // Away from the boxes, so that the bot walks back with it.
+    k.Use({5, 8});
     k.Hold(Meat);
     auto back =
         k.Make<ThrowToTrashTask>(1, std::make_shared<ThrowToTrashTaskContainer>(ThrowToTrashTaskContainer{1, 2, 5}));

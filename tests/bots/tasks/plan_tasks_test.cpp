@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "bots/tasks/device_tasks.h"
 #include "bots/tasks/housekeeping_tasks.h"
 #include "bots/tasks/mix_tasks.h"
@@ -61,6 +63,31 @@ TEST(BotDeviceTasks, FetchesAProductForItsDeviceOnlyWithEmptyHandsAndTakesItTher
     EXPECT_EQ(k.BotCook().Product(), nullptr);
     EXPECT_EQ(k.DeviceAt(Cooker).Product(), &meat);
     EXPECT_NE(k.DeviceAt(Cooker).ActiveProcess(), nullptr);
+}
+
+// The third lesson's kitchen has a cola machine in each half: the bot's stands at (6, 3). The
+// machine puts out an empty cup whenever it stands empty; a tap on an empty one makes a cup too.
+TEST(BotDeviceTasks, ACookWithoutAProductInHandIsSentToAnEmptyMachineThatMakesThePlansDrink) {
+    StarterTaskLevel k(false, 10303);
+    BaseDevice& machine = k.DeviceAt({6, 3});
+    auto create = k.Make<CreateDeviceProductTask>(10, k.Plan(ColaRecipe));
+    auto burger = k.Make<CreateDeviceProductTask>(10, k.Plan(Burger));
+    ASSERT_NE(machine.Product(), nullptr) << "a cup from the start";
+    EXPECT_FALSE(create->CanExecute()) << "the machine is busy";
+    machine.SetProduct(nullptr);
+    EXPECT_FALSE(burger->CanExecute()) << "no machine makes a burger from nothing";
+    k.BotCook().SetProduct(&k.NewProduct(Bread));
+    EXPECT_FALSE(create->CanExecute()) << "a product in the hands";
+    k.BotCook().SetProduct(nullptr);
+    k.BotCook().SetWare(&k.NewWare(DrippingPan));
+    EXPECT_TRUE(create->CanExecute()) << "a ware in the hands is allowed";
+    k.BotCook().SetWare(nullptr);
+    ASSERT_TRUE(create->CanExecute());
+    ASSERT_TRUE(k.RunTask(*create));
+    // The bot went to that machine, not to the other half's.
+    const Coord at = k.BotCook().PathFollower().GetCell()->coord;
+    EXPECT_TRUE(std::abs(at.x - 6) <= 1 && std::abs(at.y - 3) <= 1) << at.x << ", " << at.y;
+    EXPECT_NE(machine.ProductEntry(), nullptr);
 }
 
 TEST(BotDeviceTasks, AProductOutsideThePlansGraphHasNoPlaceToGo) {
@@ -130,6 +157,26 @@ TEST(BotOutsideAreaRules, ALimitHoldsOnceTheSharedTablesCarryThatManyOfTheProduc
     const LimitedBread alone(small.NewProduct(Bread), 1);
     small.DeviceAt({0, 0}).SetProduct(&small.NewProduct(Bread));
     EXPECT_FALSE(alone.AtMax(*small.bot));
+}
+
+TEST(BotMixTasks, FetchesAPieceOfTheDishOnlyWithEmptyHands) {
+    Kitchen k;
+    auto take = k.Make<TakeProductForMixTask>(10, k.Plan(Burger));
+    EXPECT_FALSE(take->CanExecute()) << "a bun alone makes no burger";
+    // A patty on the bot's own table: the bun from the bread box is worth fetching now.
+    BaseProduct& patty = k.NewProduct(Meat);
+    ASSERT_TRUE(patty.TrySwitchVertex(k.DeviceAt(Cooker).ProcessContainers().begin()->second.front()));
+    k.DeviceAt(OwnTable).SetProduct(&patty);
+    k.Hold(Meat);
+    EXPECT_FALSE(take->CanExecute()) << "a product in the hands";
+    k.BotCook().SetProduct(nullptr);
+    k.BotCook().SetWare(&k.NewWare(DrippingPan));
+    EXPECT_FALSE(take->CanExecute()) << "a ware in the hands";
+    k.BotCook().SetWare(nullptr);
+    ASSERT_TRUE(take->CanExecute());
+    ASSERT_TRUE(k.RunTask(*take));
+    ASSERT_NE(k.BotCook().Product(), nullptr);
+    EXPECT_TRUE(k.BotCook().Product() == &patty || k.BotCook().Product()->GetProductTypeID() == Bread);
 }
 
 TEST(BotMixTasks, CooksAPattyAndPutsItOnTheBunButHandsOverOnlyForACustomer) {

@@ -8,6 +8,9 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "actors/characters/base_character.h"
@@ -231,14 +234,27 @@ struct BasicTaskLevel {
     }
     // Executes the task and runs frames until it has finished and the bot's cook has used the
     // device it walked to (a cook already next to it finishes the task before the use); whether
-    // both happened.
+    // both happened. Under way a task is executed, except the kinds that stay waiting while they
+    // run; once finished it is completed.
     bool RunTask(ITask& task, double seconds = 30) {
+        static const std::set<std::string_view> staysWaiting{
+            "SetToEmptyTableWareWithReadyProductTask", "SetProductToOwnEmptyTableTask",
+            "SetProductToSharedEmptyTableTask",        "TakeBurntProductTask",
+            "TakeReadyProductTask",                    "TakeReadyProductOtherAreasTask",
+            "ThrowInTrashBoxBurntProductTask"};
         int finished = 0;
         Trackable listener;
         task.FinishEvent.Add(listener, [&finished](ITask&) { ++finished; });
         task.Execute();
+        const std::string text = task.ToString();
+        const Tasks::TaskStatus underWay = staysWaiting.contains(text.substr(0, text.find('(')))
+                                               ? Tasks::TaskStatus::Waiting
+                                               : Tasks::TaskStatus::Executed;
+        EXPECT_EQ(task.GetTaskStatus(), finished > 0 ? Tasks::TaskStatus::Completed : underWay) << task.ToString();
         const Inputs::InputQueue& queue = level->GetGameInput()->GetCharacterInput(BotId)->Queue();
-        return RunUntil([&] { return finished > 0 && queue.Count() == 0; }, seconds);
+        const bool done = RunUntil([&] { return finished > 0 && queue.Count() == 0; }, seconds);
+        EXPECT_EQ(task.GetTaskStatus(), Tasks::TaskStatus::Completed) << task.ToString();
+        return done;
     }
 
     RecordingSink sink;
