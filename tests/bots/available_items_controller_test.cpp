@@ -78,7 +78,14 @@ TEST(BotWorldModel, ZonesOverlapTouchAndShareTheirTables) {
     kitchen.host.MoveTo(4);
     // Only the trash box follows the bot; the lists stay the start area's.
     EXPECT_EQ(model->TrashBox(), &rightTrash);
+    EXPECT_EQ(&model->CustomerSeats(), &zone0.CustomerSeats);
+    EXPECT_EQ(&model->SlicingDevices(), &zone0.SlicingDevices);
     EXPECT_EQ(&model->EmptyTableDevices(), &zone0.TableDevices);
+    EXPECT_EQ(&model->SharedTableDevices(), &zone0.SharedTables);
+    EXPECT_EQ(&model->OwnTableDevices(), &zone0.OwnTables);
+    EXPECT_EQ(model->OwnTableDevices(), std::vector<BaseDevice*>{&left});
+    EXPECT_EQ(&model->Devices(), &zone0.Devices);
+    EXPECT_EQ(&model->ProductDevices(), &zone0.ProductDevices);
 
     model->SetInteractionTimeout(&shared, 0.5f);
     model->SetInteractionTimeout(nullptr, 0.5f);
