@@ -168,5 +168,30 @@ TEST(WorldModelQueries, AProductForAnotherAreaIsLookedForInEachOverlappingAreaIn
     EXPECT_EQ(kitchen.model->FindProductForDeviceOutsideArea(burger), nullptr);
 }
 
+// A raw patty on a seat whose money is kept for the other cook is not the bot's to pick up, to fry
+// in its own area or to carry to the other one.
+TEST(WorldModelQueries, AProductOnASeatKeptForTheOtherCookIsNotTheBotsToTake) {
+    for (const std::uint32_t keptFor : {1u, 2u}) {
+        BotKitchen kitchen(true);
+        kitchen.Zone(3, [](int zone, Coord c) {
+            if (zone == 0) return c.x <= 2;
+            return c.x >= 2 && (zone == 1 ? c.y <= 4 : c.y >= 4);
+        });
+        auto& seat = kitchen.Place<CustomerSeatDevice>(CustomerSeatLockable, {0, 6});
+        seat.SetProduct(&kitchen.Fresh(Meat));
+        seat.SetTimer(Timers::Timer{Timers::TimerType::CustomerSeatLocked, 0, 99'000, 0, seat.Uid()});
+        seat.LockedByCharacterId = keptFor;
+        kitchen.Place(CookerNoWare, {1, 2});
+        kitchen.Place(EmptyTable, {2, 1});
+        kitchen.Place(EmptyTable, {2, 7});
+        kitchen.Place(CookerNoWare, {4, 7});
+        kitchen.Build({0, 4});
+        const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+        BaseDevice* const expected = keptFor == 1 ? &seat : nullptr;
+        EXPECT_EQ(kitchen.model->FindProductForDevice(burger), expected) << keptFor;
+        EXPECT_EQ(kitchen.model->FindProductForDeviceOutsideArea(burger), expected) << keptFor;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory::Bots
