@@ -182,6 +182,7 @@ TEST(WorldModelQueries, AProductOnASeatKeptForTheOtherCookIsNotTheBotsToTake) {
         seat.SetTimer(Timers::Timer{Timers::TimerType::CustomerSeatLocked, 0, 99'000, 0, seat.Uid()});
         seat.LockedByCharacterId = keptFor;
         kitchen.Place(CookerNoWare, {1, 2});
+        BaseDevice& bunTable = kitchen.Place(EmptyTable, {0, 8});
         kitchen.Place(EmptyTable, {2, 1});
         kitchen.Place(EmptyTable, {2, 7});
         kitchen.Place(CookerNoWare, {4, 7});
@@ -190,6 +191,13 @@ TEST(WorldModelQueries, AProductOnASeatKeptForTheOtherCookIsNotTheBotsToTake) {
         BaseDevice* const expected = keptFor == 1 ? &seat : nullptr;
         EXPECT_EQ(kitchen.model->FindProductForDevice(burger), expected) << keptFor;
         EXPECT_EQ(kitchen.model->FindProductForDeviceOutsideArea(burger), expected) << keptFor;
+
+        // Fried: not the bot's to pass over as a part of the dish, nor to put on a bun.
+        seat.SetProduct(&kitchen.Processed(Meat, CookerNoWare));
+        std::uint64_t hash = 0;
+        EXPECT_EQ(kitchen.model->FindDeviceWithRequiredProduct(burger, hash), expected) << keptFor;
+        bunTable.SetProduct(&kitchen.Fresh(Bread));
+        EXPECT_EQ(kitchen.model->FindProductToMix(burger) == &seat, keptFor == 1) << keptFor;
     }
 }
 
