@@ -237,11 +237,13 @@ struct BasicTaskLevel {
     // both happened. Under way a task is executed, except the kinds that stay waiting while they
     // run; once finished it is completed.
     bool RunTask(ITask& task, double seconds = 30) {
-        static const std::set<std::string_view> staysWaiting{
-            "SetToEmptyTableWareWithReadyProductTask", "SetProductToOwnEmptyTableTask",
-            "SetProductToSharedEmptyTableTask",        "TakeBurntProductTask",
-            "TakeReadyProductTask",                    "TakeReadyProductOtherAreasTask",
-            "ThrowInTrashBoxBurntProductTask"};
+        static const std::set<std::string_view> staysWaiting{"SetToEmptyTableWareWithReadyProductTask",
+                                                             "SetProductToOwnEmptyTableTask",
+                                                             "SetProductToSharedEmptyTableTask",
+                                                             "TakeBurntProductTask",
+                                                             "TakeReadyProductTask",
+                                                             "TakeReadyProductOtherAreasTask",
+                                                             "ThrowInTrashBoxBurntProductTask"};
         int finished = 0;
         Trackable listener;
         task.FinishEvent.Add(listener, [&finished](ITask&) { ++finished; });
