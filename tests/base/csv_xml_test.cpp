@@ -88,6 +88,8 @@ TEST(XmlTime, AcceptsTheLastOfEachFieldAndRefusesOnePast) {
         {"2021-12-25 24:00", false},
         {"2021-12-25 12:60", false},
         {"2021-12-25 12:30:60", false},
+        {"10000-01-01 00:00", false},
+        {"2021-012-25 00:00", false},
         {"", false},
         {"  ", false},
     };
@@ -98,6 +100,23 @@ TEST(XmlTime, AcceptsTheLastOfEachFieldAndRefusesOnePast) {
             EXPECT_NO_THROW(XmlNodeExtentions::GetTime(doc.child("a"), "t")) << text;
         else
             EXPECT_THROW(XmlNodeExtentions::GetTime(doc.child("a"), "t"), XmlError) << text;
+    }
+}
+
+// A whole number written with a fraction is cut toward zero while it fits 32 bits; past that it
+// reads as 0.
+TEST(XmlInt, AFractionIsCutTowardZeroWhileItFits) {
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"2147483647.9", 2147483647},
+        {"-2147483647.9", -2147483647},
+        {"2147483648.0", 0},
+        {"-2147483648.5", 0},
+        {"-0.5", 0},
+    };
+    for (const auto& [text, value] : cases) {
+        pugi::xml_document doc;
+        doc.append_child("a").append_attribute("n").set_value(text);
+        EXPECT_EQ(XmlNodeExtentions::GetInt(doc.child("a"), "n"), value) << text;
     }
 }
 
