@@ -28,6 +28,24 @@ TEST(PictureResampling, EachNewPixelAveragesTheAreaItCovers) {
     EXPECT_EQ(std::vector<std::uint8_t>(large.end() - 4, large.end()), (std::vector<std::uint8_t>{128, 128, 128, 128}));
 }
 
+// A glyph's rows, written top down, land bottom up at its place: its first row at the top.
+TEST(GlyphAtlas, AGlyphsTopRowLandsAtTheTopOfItsPlace) {
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    static const int source = 0;
+    std::vector<std::uint8_t> picture;
+    for (std::uint8_t level : {10, 20, 30})  // three rows of two pixels, top down
+        for (int i = 0; i < 8; ++i) picture.push_back(level);
+    const AtlasGlyph* glyph = atlas.Add({&source, 7, 3, 0}, 2, 3, 0, 0, picture);
+    ASSERT_NE(glyph, nullptr);
+    const auto pixels = atlas.Pixels();
+    const auto at = [&](int row) {
+        return pixels[(std::size_t(glyph->y + row) * std::size_t(atlas.Width()) + std::size_t(glyph->x + 1)) * 4];
+    };
+    EXPECT_EQ(at(0), 30) << "the bottom row";
+    EXPECT_EQ(at(1), 20);
+    EXPECT_EQ(at(2), 10) << "the top row";
+}
+
 TEST(GlyphAtlas, GrowsWhenFullThenStartsAgainAndSaysSo) {
     GlyphAtlas& atlas = GlyphAtlas::Shared();
     static const int source = 0;
