@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/text/text.h"
@@ -108,6 +109,29 @@ TEST_F(SmallParts, ALitObjectGivesItsLightsToEachOfItsRenderers) {
         EXPECT_EQ(r->GetPropertyBlock().Find(PropertyId("lPositions")), nullptr);
         EXPECT_EQ(r->SharedMaterial()->GetFloat("_NormalIgnoreCoeff"), 0.25f) << "in its own material";
     }
+}
+
+// A label's glow is set on its own copy of its material, made once; the shared one stays as it was.
+TEST_F(SmallParts, ALabelsGlowGoesOntoItsOwnMaterial) {
+    SceneObject& o = scene.CreateObject("Label", nullptr, true);
+    auto& label = o.AddComponent<UI::Image>();
+    const auto shared = std::make_shared<Material>();
+    label.SetMaterial(shared);
+    auto& proxy = o.AddComponent<RichTextMaterialProxy>();
+    proxy.InnerGlow = 0.5f;
+    proxy.GlowPower = 2;
+    Frames(1);
+    Material* own = proxy.GetMaterial();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared.get());
+    EXPECT_EQ(label.GetMaterial(), own);
+    EXPECT_EQ(own->GetFloat("_GlowInner"), 0.5f);
+    EXPECT_EQ(own->GetFloat("_GlowPower"), 2);
+    EXPECT_EQ(shared->GetFloat("_GlowInner"), 0);
+    proxy.InnerGlow = 0.75f;
+    Frames(1);
+    EXPECT_EQ(proxy.GetMaterial(), own) << "made once";
+    EXPECT_EQ(own->GetFloat("_GlowInner"), 0.75f);
 }
 
 // A stage draws into a picture of its rectangle's size on the screen, through its own camera
