@@ -2,7 +2,10 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas_fixture.h"
+#include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/sorting_group.h"
@@ -73,6 +76,34 @@ struct Clicks : Component, IPointerClickHandler {
     int clicks = 0;
     void OnPointerClick(PointerEventData&) override { ++clicks; }
 };
+
+// A picture with an alpha threshold takes taps only where its pixels are at least that opaque; a
+// threshold of 0 takes them anywhere, one above 1 nowhere, and a picture with no area nowhere.
+TEST_F(CanvasFixture, APicturesAlphaThresholdLetsTapsThroughItsClearPixels) {
+    Image pixels(2, 2);
+    for (int y = 0; y < 2; ++y) {
+        pixels.Set(0, y, Color32{255, 255, 255, 255});
+        pixels.Set(1, y, Color32{255, 255, 255, 0});
+    }
+    auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(std::move(pixels), false));
+    SceneObject& o = Rect("Picture", {0, 0}, {100, 100});
+    auto& picture = o.AddComponent<UI::Image>();
+    picture.SetSprite(sprite);
+    const struct {
+        float threshold;
+        bool opaqueSide, clearSide;
+    } cases[] = {{0.5f, true, false}, {0, true, true}, {1, true, false}, {1.5f, false, false}};
+    for (const auto& c : cases) {
+        picture.alphaHitTestMinimumThreshold = c.threshold;
+        EXPECT_EQ(picture.IsRaycastLocationValid({-25, 0}), c.opaqueSide) << c.threshold;
+        EXPECT_EQ(picture.IsRaycastLocationValid({25, 0}), c.clearSide) << c.threshold;
+    }
+    picture.alphaHitTestMinimumThreshold = 0.5f;
+    for (const Vec2 size : {Vec2{100, 0}, Vec2{0, 100}}) {
+        o.GetRectTransform()->SetSizeDelta(size);
+        EXPECT_FALSE(picture.IsRaycastLocationValid({-size.x / 4, -size.y / 4})) << size.x << " x " << size.y;
+    }
+}
 
 TEST_F(CanvasFixture, TapsHitTheTopmostGraphicUnlessAGroupOrMaskLetsThemThrough) {
     SceneObject& back = Rect("Back", {0, 0}, {600, 600});
