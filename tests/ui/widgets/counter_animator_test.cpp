@@ -58,14 +58,22 @@ TEST_F(Counters, ShowsNothingAnewWhenTheValueIsAlreadyShown) {
     EXPECT_EQ(done, 1);
 }
 
-TEST_F(Counters, ARunRestartsFromWhereTheLastCountStarted) {
-    counter->Init(0);
-    counter->Run(100);
-    Run(0.5f);
-    EXPECT_EQ(counter->CurrentValue(), 50);
-    counter->Run(200);
-    Frames(1, Millis(100));
-    EXPECT_EQ(counter->CurrentValue(), 20);
+// A run in the middle of a count starts again from where that count started; a run after a count
+// ended starts from the value that it reached.
+TEST_F(Counters, ARunStartsFromTheLastStartOrFromTheValueReached) {
+    struct Case {
+        float before;
+        int reached, afterOneFrame;
+    };
+    for (const Case c : {Case{0.5f, 50, 20}, Case{1.1f, 100, 110}}) {
+        counter->Init(0);
+        counter->Run(100);
+        Run(c.before);
+        EXPECT_EQ(counter->CurrentValue(), c.reached) << c.before;
+        counter->Run(200);
+        Frames(1, Millis(100));
+        EXPECT_EQ(counter->CurrentValue(), c.afterOneFrame) << c.before;
+    }
 }
 
 // A run always starts the count again, also towards the target it is counting to: owners run it
