@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "actors/customers/customer.h"
 #include "actors/customers/states_flow.h"
@@ -341,6 +342,34 @@ TEST_F(CustomerFsmTest, AWalkingFigureTurnsToWhereItsPathGoes) {
     EXPECT_NEAR(Angle(start, walkFor(90, 2).Rotation()), 9, 0.5f) << "a tenth of a second at 90 degrees a second";
     const Vec3 facing = walkFor(100'000, 4).Rotation() * Axis::Forward;
     EXPECT_NEAR(facing.x, 1, 1e-3f) << "faces along the path";
+}
+
+// A figure taken again from the pool walks its new customer out from the new customer's seat.
+TEST_F(CustomerFsmTest, AFigureTakenAgainWalksOutFromItsNewSeat) {
+    struct SeatQueue : FixedQueue {
+        std::map<int, std::vector<Vec3>> ways;
+        const std::vector<Vec3>* GetExitPath(const Cell& seat, Vec3) override {
+            const float x = float(seat.coord.x);
+            return &(ways[seat.coord.x] = {{x, 0, 0}, {x, 0, 10}});
+        }
+    } queue;
+    Testing::DeviceKitchen kitchen;
+    customer.SetSeat(&kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0}));
+    auto& view = fsm->Object().AddComponent<CustomerView>();
+    view.Init(customer, queue);
+    view.OnReturnToPull();
+
+    Customer next{entities, nullptr};
+    google::protobuf::RepeatedField<int> order;
+    order.Add(SvConfigCommon::Burger);
+    next.Init(std::make_shared<Customers::CustomerConfig>(), 9, 1, order, timers, std::make_unique<SetFlow>());
+    next.SetSeat(&kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {4, 0}));
+    view.Init(next, queue);
+    next.State = SvMessages::CustomerStateSeatExitMoving;
+    view.UpdateVisualState(next, 1000);
+    fsm->GetState<CustomerStateMoveOut>()->finishState();  // its leaving gesture is over
+    view.UpdateView(next, 1000);
+    EXPECT_NEAR(glm::length(view.GetTransform().Position() - Vec3{4, 0, 10}), 0, 1e-4f);
 }
 
 // A customer that starts to leave keeps its figure for three seconds from that moment, however
