@@ -7,6 +7,7 @@
 #include "core/localization_manager.h"
 #include "engine/animation/clip.h"
 #include "engine/animation/clip_player.h"
+#include "engine/engine_fixture.h"
 #include "engine/scene/fields.h"
 #include "engine/text/rich_text.h"
 #include "engine/ui/selectable.h"
@@ -550,6 +551,26 @@ TEST_F(KitchenScreen, TheDetailShowsEachPieceOnlyInTheStatesThatHaveIt) {
     window->Detail().Release();
     for (const ClipPlayer* player : players) EXPECT_FALSE(player->IsPlaying());
     for (const SceneObject* effect : particles) EXPECT_FALSE(effect->ActiveSelf());
+}
+
+// The reward's looks as content lists them: each state's name reads as that very state.
+struct RewardLooks : Component {
+    std::vector<KitchenUpgradeWindow::RewardVisual> looks;
+    void Describe(Fields& fields) override { fields.Value("looks", looks); }
+};
+ZESTORY_COMPONENT(RewardLooks);
+
+struct RewardLookNames : Testing::SceneFixture {};
+
+TEST_F(RewardLookNames, EachRewardStateOfContentReadsAsItsOwnState) {
+    using Type = KitchenUpgradeWindow::RewardType;
+    files.Write("Looks.yaml",
+                "RewardLooks: {looks: [{RewardType: Received}, {RewardType: Available}, {RewardType: Unavailable}]}\n");
+    SceneObject* object = scene.Instantiate("Looks");
+    ASSERT_NE(object, nullptr);
+    std::vector<Type> read;
+    for (const auto& look : object->GetComponent<RewardLooks>()->looks) read.push_back(look.Type);
+    EXPECT_EQ(read, (std::vector<Type>{Type::Received, Type::Available, Type::Unavailable}));
 }
 
 TEST(KitchenUpgradeProgress, AKitchenWithoutStepsIsNotDividedByZero) {
