@@ -90,6 +90,19 @@ TEST_F(Panel, ACutFlightLeavesNothingToAddOnceTheWalletShowsTheProfile) {
     EXPECT_EQ(Label("gold"), "90");
 }
 
+// Experience taken back mid-flight (the account's progress reset) leaves the bar where it stood:
+// the flight that never landed is not flown again.
+TEST_F(Panel, ExperienceTakenBackMidFlightLeavesNothingToFly) {
+    OpenLobby();
+    ASSERT_EQ(panel->LevelWidget().CurrentExp, 30u);
+    Push(GameDocument(100, 20, 60));
+    Seconds(0.3);
+    Push(GameDocument(100, 20, 30));
+    EXPECT_TRUE(panel->Flights().IsEmpty());
+    Seconds(3);
+    EXPECT_EQ(panel->LevelWidget().CurrentExp, 30u);
+}
+
 TEST_F(Panel, ConversionScreensShowNewValuesAtOnce) {
     OpenLobby();
     panel->ApplyPanelSettings({0, true});

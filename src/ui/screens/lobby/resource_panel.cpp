@@ -313,7 +313,8 @@ void ResourcePanel::UpdateResources(bool syncPreviousResources) {
         if (eventProgressWallet.Delta != 0)
             if (ActivityWidget* activity = eventProgressWallet.Widget.Get()) activity->UpdateProgressRoadData();
     } else {
-        if (widget.CurrentExp < exp) expWallet.Delta = exp - widget.CurrentExp;
+        // As with the tokens, no gain flies nothing: a flight cut short is not flown again.
+        expWallet.Delta = std::max(exp, widget.CurrentExp) - widget.CurrentExp;
         std::uint32_t e = expWallet.Delta;
         std::uint32_t v = eventProgressWallet.Delta;
         if (e != 0 || v != 0) {
