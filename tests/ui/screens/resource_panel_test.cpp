@@ -109,6 +109,22 @@ TEST_F(Panel, ConversionScreensShowNewValuesAtOnce) {
     Push(GameDocument(400, 20, 30));
     EXPECT_TRUE(panel->Flights().IsEmpty());
     EXPECT_EQ(Label("gold"), "400");
+    // Experience too: the bar counts it at once, with nothing left to fly.
+    Push(GameDocument(400, 20, 45));
+    EXPECT_TRUE(panel->Flights().IsEmpty());
+    EXPECT_EQ(panel->LevelWidget().CurrentExp, 45u);
+    EXPECT_EQ(panel->LevelWidget().ExpCounter().Label()->GetText(), "45");
+    // A gain still flying when a conversion screen shows the next one at once is not added again
+    // when the wallets settle.
+    panel->ApplyPanelSettings({0, false});
+    Push(GameDocument(400, 20, 60));
+    EXPECT_FALSE(panel->Flights().IsEmpty());
+    panel->ApplyPanelSettings({0, true});
+    Push(GameDocument(400, 20, 70));
+    EXPECT_EQ(panel->LevelWidget().CurrentExp, 70u);
+    panel->OnUnfocus();
+    Seconds(3);
+    EXPECT_EQ(panel->LevelWidget().CurrentExp, 70u);
 }
 
 // A frozen bar shows no change, except once, at once, what the start-up compensation brings.
