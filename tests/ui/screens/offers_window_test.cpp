@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/time_data.h"
+#include "core/localization_manager.h"
 #include "engine/ui/selectable.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/offers/offers_window.h"
@@ -167,6 +169,18 @@ TEST_F(Offers, APageShowsOnlyItsOwnPriceBeforeTheDiscount) {
         EXPECT_EQ(window->Items().at(0)->OldPriceText().GetText(), c.oldPrice) << c.name;
         EXPECT_EQ(window->Items()[0]->DiscountText().GetText(), "-" + std::to_string(c.discount) + "%") << c.name;
     }
+}
+
+// A page with an end shows the time left to it, counted from the server's clock.
+TEST_F(Offers, APageWithAnEndShowsTheTimeLeftToIt) {
+    OfferData offer = Offer("pouch", 1);
+    offer.FinishTime = TimeData::ServerUnixTimeNowMs() + (2 * 3600 + 30 * 60 + 30) * 1000;
+    Show({offer});
+    const OfferItem& page = *window->Items().at(0);
+    EXPECT_TRUE(page.IsTimerShown());
+    const std::string shown = page.TimerText().GetText();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown, Game::Loc()->GetCommonCountdown(offer.FinishTime - TimeData::ServerUnixTimeNowMs()));
 }
 
 TEST_F(Offers, APageKeepsItsBlockWhileTheTemplateStaysAndATapBuysIt) {
