@@ -173,6 +173,45 @@ TEST_F(LobbyRoad, APlayerLevelPointShowsItsOutfitWhereATokenStoodBefore) {
     }
 }
 
+// A player-level point wears the card and the level mark of its state; its outfit's chef stands on
+// the card's own spot.
+TEST_F(LobbyRoad, APlayerLevelPointWearsTheCardOfItsStateWithItsChefOnItsSpot) {
+    OpenLobby(Testing::KitchenEvent(), Testing::FiveBoxRoad(25));
+    ProgressRoadData data;
+    ProgressRoadPoint point;
+    point.TemplateName = "PlayerExpLevelUpRoadPointItem";
+    point.Progress = 10;
+    point.Name = "2";
+    point.Reward.Items.resize(1);
+    point.Reward.Items[0].Type = RewardVisualType::Skin;
+    point.Reward.Items[0].SkinData.SkinId = 10;
+    data.Points.push_back(point);
+    road().SetData(data);
+    Frames(2);
+    ASSERT_EQ(road().Points().size(), 1u);
+    AbstractProgressRoadPointItem& item = *road().Points()[0];
+    const SceneObject& card = item.Object();
+    const SceneObject& spot = *card.Find("Card/Skin/Stand/Facing");
+    ASSERT_EQ(spot.ChildCount(), 1u);
+    EXPECT_EQ(spot.GetChild(0).GetTransform().LocalPosition(), Vec3(0, 0, 0));
+    using State = ProgressRoadItemState;
+    const struct {
+        State state;
+        bool available, locked, taken;
+    } cases[] = {{State::Available, true, false, false},
+                 {State::NotAvailable, false, true, false},
+                 {State::AlreadyUsed, false, false, true},
+                 {State::Available, true, false, false}};
+    for (const auto& c : cases) {
+        item.SetState(c.state, false);
+        EXPECT_EQ(card.Find("Card/Available")->ActiveSelf(), c.available) << int(c.state);
+        EXPECT_EQ(card.Find("Card/Locked")->ActiveSelf(), c.locked) << int(c.state);
+        EXPECT_EQ(card.Find("Card/Taken")->ActiveSelf(), c.taken) << int(c.state);
+        EXPECT_EQ(card.Find("Level/Reached")->ActiveSelf(), !c.locked) << int(c.state);
+        EXPECT_EQ(card.Find("Level/Ahead")->ActiveSelf(), c.locked) << int(c.state);
+    }
+}
+
 TEST_F(LobbyRoad, ATakenRewardShowsItsTickAndIgnoresTaps) {
     ProgressRoadData road = Testing::FiveBoxRoad(25);
     road.Points[0].IsRewardReceived = true;
