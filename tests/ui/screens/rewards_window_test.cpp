@@ -261,6 +261,10 @@ TEST_F(Reveal, AnOutfitShownOnItsOwnSetsOffFireworksAtTheUpperCornersAndNoneOutO
         Show({Skin(10)});
         auto* shown = view->CurrentRewardView();
         ASSERT_NE(shown, nullptr);
+        // The outfit's chef stands on the reveal's own spot, and only one of it.
+        const SceneObject& spot = *shown->Object().Find("Container/Sprite/Stage/Skin/Facing");
+        ASSERT_EQ(spot.ChildCount(), 1u) << w;
+        EXPECT_EQ(spot.GetChild(0).GetTransform().LocalPosition(), Vec3(0, 0, 0)) << w;
         auto* left = shown->Object().Find("Fireworks/Left")->GetComponent<ParticleSystem>();
         auto* right = shown->Object().Find("Fireworks/Right")->GetComponent<ParticleSystem>();
         ASSERT_TRUE(left && right);
