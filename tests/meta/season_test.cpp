@@ -267,6 +267,25 @@ TEST_F(Season, TheWindowScrollsToTheFirstRewardWaitingAndFillsTheBarToTheTierRea
 
 // A tier's highlight leans towards the reward it points at, the star pass's to the left and the
 // free one to the right, its bar growing from that side, and keeps its height.
+// Redrawn with another tier to take, the bar first runs to the new progress and only then lights
+// that tier; the same tier again lights at once.
+TEST_F(Season, ANewTierToTakeLightsUpOnceTheBarHasRunToIt) {
+    StartSeason(5, Record(250, {{1, true, true, true}, {2, true, true}, {3}, {4}, {5}}));
+    SeasonRewardsWindow& window = OpenWindow();
+    ASSERT_TRUE(window.Highlighted());
+    ASSERT_EQ(window.Highlighted()->TierNumber, 2u);
+    Set(Record(350, {{1, true, true, true}, {2, true, true, true}, {3, true, true}, {4}, {5}}));
+    ASSERT_TRUE(window.Highlighted());
+    ASSERT_EQ(window.Highlighted()->TierNumber, 3u);
+    SeasonTierRewardsItem& row = *window.Highlighted()->TierItem;
+    EXPECT_FALSE(row.IsHighlighted()) << "lit before the bar reached it";
+    Frames(60);
+    EXPECT_TRUE(row.IsHighlighted());
+    Set(Record(360, {{1, true, true, true}, {2, true, true, true}, {3, true, true}, {4}, {5}}));
+    ASSERT_EQ(window.Highlighted()->TierNumber, 3u);
+    EXPECT_TRUE(window.Highlighted()->TierItem->IsHighlighted());
+}
+
 TEST_F(Season, ATiersHighlightLeansTowardsTheRewardItPointsAt) {
     StartSeason(5, Record(250, {{1, true, true, true}, {2, true, true}, {3}, {4}, {5}}));
     SeasonRewardsWindow& window = OpenWindow();
