@@ -552,6 +552,19 @@ TEST_F(Social, TheLinkCollisionWindowAnswersOnceAfterTheConfirmation) {
     };
     auto* window = show();
     EXPECT_EQ(window->Header().GetText(), "This the games platform account belongs to a level 12 chef");
+    // Each card tells its own account's name, level and wallet.
+    const auto card = [&](const char* which, const char* part) {
+        return window->Object()
+            .Find(std::string("Content/Body/Cards/") + which + "/" + part)
+            ->GetComponent<Text>()
+            ->GetText();
+    };
+    const std::vector<std::string> current{"Chef", "3", "120", "5"}, other{"Борис", "12", "9000", "40"};
+    const char* parts[] = {"Name", "Level/Count", "Gold/Count", "Gems/Count"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(card("Current", parts[i]), current[i]) << parts[i];
+        EXPECT_EQ(card("Other", parts[i]), other[i]) << parts[i];
+    }
     ExpectLabelsFit(window->Object());
     Shoot("link_collision");
 
