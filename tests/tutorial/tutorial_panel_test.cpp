@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/text.h"
+#include "engine/ui/image.h"
 #include "engine/video/video_player.h"
 #include "support/log_guard.h"
 #include "tutorial/step_reports.h"
@@ -64,6 +65,23 @@ TEST_F(TutorialScreens, TapsFinishTheAppearingBubbleThenAdvanceAndTheLastOneEnds
     Frames(40);
     Tap();
     EXPECT_EQ(ended, 2);
+}
+
+// A head ended before its backdrop has darkened leaves the backdrop clear: nothing of the ended
+// head comes later.
+TEST_F(TutorialScreens, AHeadEndedBeforeItsBackdropDarkensLeavesItClear) {
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_intro_1")});
+    panel->Show();
+    const UI::Image& dark = *panel->Object().FindDeep("Dark")->GetComponent<UI::Image>();
+    Frames(2);
+    panel->ChiefHead()->End();
+    Frames(40);
+    EXPECT_EQ(dark.GetColor().a, 0);
+    // Shown to its end, it does darken.
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_intro_1")});
+    panel->Show();
+    Frames(40);
+    EXPECT_GT(dark.GetColor().a, 0);
 }
 
 // A bubble that names a step reports it when the player taps past it; one without a name reports
