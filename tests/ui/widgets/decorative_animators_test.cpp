@@ -124,6 +124,44 @@ TEST_F(Decorations, AnAppearanceWaitsItsDelayThenFadesItsPicturesIn) {
     EXPECT_EQ(alpha("Child"), 1);
 }
 
+// A slide comes in from its start on its own axis only, a scaled fade grows from nothing on every
+// axis as its pictures fade in; each ends where the template put it.
+TEST_F(Decorations, EachAppearanceStartsFromItsOwnStartAndEndsWhereTheTemplatePutIt) {
+    struct Case {
+        const char* type;
+        Vec2 start, half;
+        Vec3 startScale, halfScale;
+        float startAlpha, halfAlpha;
+    };
+    const Case cases[] = {
+        {"Horizontal", {-100, 20}, {-40, 20}, {1, 1, 1}, {1, 1, 1}, 1, 1},
+        {"Vertical", {20, -60}, {20, -20}, {1, 1, 1}, {1, 1, 1}, 1, 1},
+        {"ScaleFade", {20, 20}, {20, 20}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SceneObject* thing = Make(std::string("RectTransform: {anchoredPosition: [20, 20]}\n"
+                                              "AppearanceAnimator: {apearanceType: ") +
+                                  c.type +
+                                  ", functionType: linear, startPosition: [-100, -60, 0], apearTime: 1}\n"
+                                  "Child: {RectTransform: {}, Image: {}}\n");
+        ASSERT_NE(thing, nullptr) << c.type;
+        const RectTransform& rect = *thing->GetRectTransform();
+        const auto alpha = [&] { return thing->Find("Child")->GetComponent<UI::Image>()->GetColor().a; };
+        thing->GetComponent<AppearanceAnimator>()->Run();
+        EXPECT_EQ(rect.AnchoredPosition(), c.start) << c.type;
+        EXPECT_EQ(thing->GetTransform().LocalScale(), c.startScale) << c.type;
+        EXPECT_EQ(alpha(), c.startAlpha) << c.type;
+        Run(0.5f);
+        EXPECT_NEAR(glm::distance(rect.AnchoredPosition(), c.half), 0, 1e-3f) << c.type;
+        EXPECT_NEAR(glm::distance(thing->GetTransform().LocalScale(), c.halfScale), 0, 1e-3f) << c.type;
+        EXPECT_NEAR(alpha(), c.halfAlpha, 1e-3f) << c.type;
+        Run(0.6f);
+        EXPECT_NEAR(glm::distance(rect.AnchoredPosition(), Vec2(20, 20)), 0, 1e-3f) << c.type;
+        EXPECT_EQ(thing->GetTransform().LocalScale(), Vec3(1, 1, 1)) << c.type;
+        EXPECT_EQ(alpha(), 1) << c.type;
+    }
+}
+
 TEST_F(Decorations, APingPongAppearanceGrowsInItsTimeAndShrinksInHalfOfIt) {
     SceneObject* thing =
         Make("RectTransform: {}\nAppearanceAnimator: {apearanceType: PingPongScale, apearTime: 1, scaleValue: 1.2}\n");
