@@ -123,6 +123,34 @@ TEST_F(Flights, ReleaseWhilePlayingDropsPendingCallbacksAndReturnsTheIcons) {
     EXPECT_TRUE(flying->IsEmpty());
 }
 
+// A coin crosses at an even pace over the whole of its flying time and lands, calling back once,
+// only when that time is up.
+TEST_F(Flights, ACoinCrossesAtAnEvenPaceAndLandsWhenItsTimeIsUp) {
+    struct Fixed : IPositionProvider {
+        Vec3 at;
+        explicit Fixed(Vec3 point) : at(point) {}
+        Vec3 Get() override { return at; }
+    };
+    SceneObject& object = scene.CreateObject("Coin", root, true);
+    auto& coin = object.AddComponent<FlyingCoinV2>();  // one second, linear
+    int landed = 0;
+    coin.Fly(std::make_shared<Fixed>(Vec3(0, 0, 0)), std::make_shared<Fixed>(Vec3(100, 200, 0)), 0, false, false,
+             [&] { ++landed; });
+    Frames(25, Millis(20));
+    EXPECT_NEAR(object.GetTransform().Position().x, 50, 0.5f);
+    EXPECT_NEAR(object.GetTransform().Position().y, 100, 1);
+    EXPECT_TRUE(coin.IsFlying());
+    EXPECT_EQ(landed, 0);
+    Frames(24, Millis(20));
+    EXPECT_EQ(landed, 0);
+    Frames(2, Millis(20));
+    EXPECT_NEAR(glm::distance(object.GetTransform().Position(), Vec3(100, 200, 0)), 0, 1e-3f);
+    EXPECT_FALSE(coin.IsFlying());
+    EXPECT_EQ(landed, 1);
+    Frames(5, Millis(20));
+    EXPECT_EQ(landed, 1);
+}
+
 TEST_F(Flights, ABurstReportsEachArrivalDipsOnceAndPutsItselfBack) {
     SceneObject& burst = scene.CreateObject("Burst", root->Find("LowerPanels"), true);
     SceneObject& start = scene.CreateObject("Start", &burst, true);
