@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "common/game_config/config_initial_data.pb.h"
@@ -52,6 +53,12 @@ TEST_F(Popups, TheErrorButtonShowsOnlyWithACaptionAndRunsItsHandlerOnce) {
     error.SetInProgress(true);
     EXPECT_FALSE(ButtonOf<ErrorPopup>("Action").Interactable());
     EXPECT_TRUE(error.Object().FindDeep("Spinner")->ActiveSelf());
+    // The busy ring ticks clockwise, a twelfth of a turn each tenth of a second.
+    const Transform& ring = error.Object().FindDeep("Spinner")->Find("Ring")->GetTransform();
+    const auto angle = [&] { return glm::degrees(std::atan2(ring.Up().y, ring.Up().x)); };
+    const float before = angle();
+    Frames(10, Millis(50));
+    EXPECT_NEAR(std::remainder(angle() - before, 360.0f), -150, 1e-2f);
     error.SetInProgress(false);
     EXPECT_FALSE(error.Object().FindDeep("Spinner")->ActiveSelf());
 }
