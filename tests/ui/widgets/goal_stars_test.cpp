@@ -63,6 +63,45 @@ TEST_F(Widgets, TheGoalStarsLightAsManyAsTheCountAndLabelTheirSteps) {
     EXPECT_EQ(on(), (std::vector<bool>{false, false, false})) << "the first star goes out too";
 }
 
+// Stars that the template lists, as well as stars the row makes, tell the row when they come on,
+// with their place in the row and their picture.
+TEST_F(Widgets, EachStarThatComesOnTellsItsPlaceAndPicture) {
+    files.Write("On.svg", Dot);
+    files.Write("Off.svg", Dot);
+    const std::string star = "  Image: {sprite: Off}\n  PingPongScalerAnimator: {}\n";
+    files.Write("Listed.yaml",
+                "RectTransform: {sizeDelta: [600, 40]}\n"
+                "SpecialCoopStars: {starTemplate: Star, stars: [A, B]}\n"
+                "Star: {active: false, RectTransform: {}, Image: {}, StarState: {image: Star, starOn: "
+                "On, starOff: Off, scalerAnimator: Star}, PingPongScalerAnimator: {}}\n"
+                "A:\n  RectTransform: {}\n  StarState: {image: A, starOn: On, starOff: Off, "
+                "scalerAnimator: A}\n" +
+                    star +
+                    "B:\n  RectTransform: {}\n  StarState: {image: B, starOn: On, starOff: Off, "
+                    "scalerAnimator: B}\n" +
+                    star);
+    SceneObject* made = scene.Instantiate("Listed");
+    ASSERT_NE(made, nullptr);
+    SpecialCoopStars& row = *made->GetComponent<SpecialCoopStars>();
+    std::vector<std::pair<int, bool>> told;
+    std::vector<const RectTransform*> pictures;
+    row.StarChangedEvent.Add(*made, [&](int index, bool on, RectTransform* picture) {
+        told.emplace_back(index, on);
+        pictures.push_back(picture);
+    });
+    row.Show(2, {10, 20}, false, true);
+    Frames(150);
+    EXPECT_EQ(told, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}}));
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0], made->Find("A")->GetRectTransform());
+    EXPECT_EQ(pictures[1], made->Find("B")->GetRectTransform());
+    // Made afresh, the new stars tell the same.
+    told.clear();
+    row.Show(1, {10, 20}, true, true);
+    Frames(150);
+    EXPECT_EQ(told, (std::vector<std::pair<int, bool>>{{0, true}}));
+}
+
 // The camera draws into a texture of the picture's size in screen pixels.
 TEST_F(Widgets, APreviewPictureGivesItsCameraATextureOfItsOwnSize) {
     files.Write(
