@@ -15,6 +15,7 @@
 #include "ui/widgets/loading_spinner.h"
 #include "ui/widgets/message_manager.h"
 #include "ui/widgets/new_update_panel.h"
+#include "ui/widgets/no_internet_connection_panel.h"
 #include "ui/widgets/system_popups.h"
 #include "ui/widgets/teleport_popup.h"
 
@@ -65,6 +66,40 @@ TEST_F(Popups, TheErrorButtonShowsOnlyWithACaptionAndRunsItsHandlerOnce) {
 
 // A popup opened over another leaves only its own ribbon and close button in sight: the one below
 // shows again when it is back on top.
+// The lost-connection panel shows either its message or its small icon, a retry only with an action
+// to run; hidden, it shows neither; a retry hides it and runs the action once.
+TEST_F(Popups, TheLostConnectionPanelShowsItsMessageOrItsIconAndRetriesOnce) {
+    NoInternetConnectionPanel& panel = *ui->GetNoInternetConnectionPanel();
+    const auto shown = [&](const char* path) { return panel.Object().Find(path)->ActiveSelf(); };
+    int retried = 0;
+    panel.Show(true, Callback<>([&] { ++retried; }));
+    EXPECT_TRUE(shown("Overlay/Message"));
+    EXPECT_FALSE(shown("Safe/Icon"));
+    EXPECT_TRUE(shown("Overlay/Message/Card/Body/Retry"));
+    panel.Retry();
+    EXPECT_EQ(retried, 1);
+    EXPECT_FALSE(panel.IsVisible());
+    EXPECT_FALSE(shown("Overlay/Message"));
+    panel.Retry();
+    EXPECT_EQ(retried, 1) << "one action, one retry";
+
+    panel.Show(false, {});
+    EXPECT_TRUE(shown("Safe/Icon"));
+    EXPECT_FALSE(shown("Overlay/Message"));
+    EXPECT_FALSE(shown("Overlay/Message/Card/Body/Retry"));
+    // Shown again while up, it keeps its look and takes the new action.
+    panel.Show(true, Callback<>([&] { retried += 10; }));
+    EXPECT_TRUE(shown("Safe/Icon"));
+    EXPECT_FALSE(shown("Overlay/Message"));
+    panel.Hide();
+    EXPECT_FALSE(shown("Safe/Icon"));
+    EXPECT_FALSE(shown("Overlay/Message"));
+    panel.Show(true, {});
+    panel.Hide();
+    EXPECT_FALSE(shown("Overlay/Message"));
+    EXPECT_FALSE(panel.IsVisible());
+}
+
 TEST_F(Popups, APopupUnderAnotherShowsOnlyThroughItsDim) {
     Game::uiManager = ui;
     auto& error = *ui->GetWindow<ErrorPopup>();
