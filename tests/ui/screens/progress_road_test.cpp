@@ -66,6 +66,20 @@ TEST_F(BareRoad, EmptyAndFlatRoadsStayOnTheBar) {
     EXPECT_FLOAT_EQ(widget->MainBar().Value(), 0);
 }
 
+// A road of one player-level point at 10, opening level 2, whose reward is of that type.
+ProgressRoadData PlayerLevelRoad(RewardVisualType type) {
+    ProgressRoadData data;
+    ProgressRoadPoint point;
+    point.TemplateName = "PlayerExpLevelUpRoadPointItem";
+    point.Progress = 10;
+    point.Name = "2";
+    point.Reward.Items.resize(1);
+    point.Reward.Items[0].Type = type;
+    point.Reward.Items[0].SkinData.SkinId = 10;
+    data.Points.push_back(point);
+    return data;
+}
+
 struct LobbyRoad : Testing::LobbyFixture {
     ProgressRoadWidget& road() { return play->GetActivityWidget().Road(); }
     ProgressRoadItemState StateOf(std::size_t i) { return road().Points()[i]->State; }
@@ -151,20 +165,8 @@ TEST_F(LobbyRoad, APointNotYetReachedShowsItsRewardsWhenTapped) {
 // token at that place.
 TEST_F(LobbyRoad, APlayerLevelPointShowsItsOutfitWhereATokenStoodBefore) {
     OpenLobby(Testing::KitchenEvent(), Testing::FiveBoxRoad(25));
-    const auto road = [](RewardVisualType type) {
-        ProgressRoadData data;
-        ProgressRoadPoint point;
-        point.TemplateName = "PlayerExpLevelUpRoadPointItem";
-        point.Progress = 10;
-        point.Name = "2";
-        point.Reward.Items.resize(1);
-        point.Reward.Items[0].Type = type;
-        point.Reward.Items[0].SkinData.SkinId = 10;
-        data.Points.push_back(point);
-        return data;
-    };
     for (const auto type : {RewardVisualType::Default, RewardVisualType::Skin}) {
-        this->road().SetData(road(type));
+        this->road().SetData(PlayerLevelRoad(type));
         Frames(2);
         ASSERT_EQ(this->road().Points().size(), 1u);
         const SceneObject* skin = this->road().Points()[0]->Object().Find("Card/Skin");
@@ -177,16 +179,7 @@ TEST_F(LobbyRoad, APlayerLevelPointShowsItsOutfitWhereATokenStoodBefore) {
 // the card's own spot.
 TEST_F(LobbyRoad, APlayerLevelPointWearsTheCardOfItsStateWithItsChefOnItsSpot) {
     OpenLobby(Testing::KitchenEvent(), Testing::FiveBoxRoad(25));
-    ProgressRoadData data;
-    ProgressRoadPoint point;
-    point.TemplateName = "PlayerExpLevelUpRoadPointItem";
-    point.Progress = 10;
-    point.Name = "2";
-    point.Reward.Items.resize(1);
-    point.Reward.Items[0].Type = RewardVisualType::Skin;
-    point.Reward.Items[0].SkinData.SkinId = 10;
-    data.Points.push_back(point);
-    road().SetData(data);
+    road().SetData(PlayerLevelRoad(RewardVisualType::Skin));
     Frames(2);
     ASSERT_EQ(road().Points().size(), 1u);
     AbstractProgressRoadPointItem& item = *road().Points()[0];
