@@ -677,6 +677,17 @@ TEST_F(ViewPartsTest, EachCookHasAFigureOfItsOwnUntilItLeaves) {
     EXPECT_TRUE(scene.FindComponents<BoxView>().empty()) << "the box went back, hidden";
     actors.CreateCharacterView(chefs.Chef(0), "Cook", cell);
     EXPECT_EQ(actors.GetCharacterView(0), first) << "the pool still holds the figure";
+
+    // A product handed to a cook is held in its hands.
+    files.Write("T/Product.yaml", "ProductViewAbstract: {}\n");
+    BaseProduct* patty = chefs.Make(SvConfigCommon::Meat);
+    ASSERT_NE(patty, nullptr);
+    ASSERT_TRUE(kitchenViews.CreateProductView(*patty));
+    ProductViewAbstract* held = kitchenViews.GetProductView(patty->Uid());
+    ASSERT_NE(held, nullptr);
+    actors.ShowCharacterProduct(0, patty->Uid());
+    EXPECT_EQ(held->Object().Parent(), first->Object().Find("Model/Hands"));
+    EXPECT_EQ(first->Fsm()->HandsSate(), CharacterHandsState::WithPlate);
 }
 
 // The emoji bubble hangs on the side away from the left wall: only the first column stands by it,
