@@ -78,6 +78,22 @@ TEST_F(BackEndStep, ASignInAnsweredWithAServerErrorShowsOnePopupWhoseButtonQuits
     EXPECT_TRUE(Game::uiManager->IsOpenedWindow<LoadingWindow>()) << "start-up went no further";
 }
 
+// The last code of the server errors is one too.
+TEST_F(BackEndStep, ASignInAnsweredWith599ShowsTheServerErrorPopup) {
+    Allow("failed to make request");
+    script = [](ScriptedBackend& b) {
+        b.http = [&b](const BackendLine& line) -> std::optional<HttpAnswer> {
+            if (line.path == "/auth/register") return HttpAnswer{599, {}, {}};
+            return b.DefaultHttp(line);
+        };
+    };
+    Launch();
+    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
+    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    ASSERT_TRUE(WaitFor("ErrorPopup"));
+    ASSERT_TRUE(ExpectText(InitVexoLoadingStep::ServerErrorText));
+}
+
 // Only a server error is one: a sign-in refused for the request itself shows no server error popup.
 TEST_F(BackEndStep, ASignInRefusedWithAClientErrorShowsNoServerErrorPopup) {
     Allow("failed to make request");
