@@ -10,6 +10,7 @@
 #include "app/game_application.h"
 #include "app/game_host.h"
 #include "app_fixture.h"
+#include "common/game_config/config_initial_data.pb.h"
 #include "core/avatars_controller.h"
 #include "core/game.h"
 #include "engine/platform/network_pump.h"
@@ -26,6 +27,7 @@
 #include "net/services/utility_services.h"
 #include "net/vexo.h"
 #include "profile/profile_manager.h"
+#include "server/balance.h"
 #include "telemetry/analytics/analytic_manager.h"
 #include "telemetry/analytics/attribution_trackers.h"
 #include "telemetry/app_telemetry.h"
@@ -48,6 +50,11 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 struct StartUp : Testing::AppFixture {};
+
+// What the kitchen is cooked from: the graphs, the products graph, the recipes and the devices.
+constexpr std::uint32_t KitchenParts[] = {SvConfigCommon::ConfigDataTypeMixGraphs,
+                                          SvConfigCommon::ConfigDataTypeProductsGraphEntry,
+                                          SvConfigCommon::ConfigDataTypeRecipes, SvConfigCommon::ConfigDataTypeDevices};
 
 TEST_F(StartUp, AFirstLaunchAsksForConsentKeepsItAndTheNextLaunchGoesStraightIn) {
     ASSERT_TRUE(LaunchToEntry());
@@ -391,6 +398,34 @@ TEST_F(StartUp, TheLogReachesTheBackEndsCollector) {
         if (line.kind == Testing::BackendLine::Kind::Http && line.path == "/upload_file") shipped += line.body;
     EXPECT_NE(shipped.find("the soup is ready"), std::string::npos) << shipped.substr(0, 2000);
 }
+
+// A balance that lacks any one of the kitchen's graphs, products graph, recipes or devices cannot
+// cook either: it is warned of the same way, and the game still comes in.
+struct StartUpWithABalanceLacking : StartUp, ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(StartUpWithABalanceLacking, OneOfTheKitchensPartsIsWarnedOfAndTheGameStillEnters) {
+    const Server::Balance balance(Testing::SourceContent() / "balance");
+    const std::uint32_t missing = GetParam();
+    script = [&balance, missing](Testing::ScriptedBackend& server) {
+        server.socketRequest = [&server, &balance,
+                                missing](const ::events::Event& request) -> std::optional<::events::Event> {
+            if (request.path() != "config/GetFullConfig") return server.DefaultSocket(request);
+            ::config::GetFullConfigResponse response;
+            response.set_configversion("1");
+            for (const std::uint32_t kind : KitchenParts)
+                if (kind != missing) (*response.mutable_configs())[kind] = balance.Blob(kind)->bytes;
+            return Testing::ScriptedBackend::Answer(request, 200, response.SerializeAsString());
+        };
+    };
+    ASSERT_TRUE(LaunchToEntry());
+    int warnings = 0;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        warnings += record.logger == "GameApplication" && record.level == LogLevel::Warn &&
+                    record.message.find("no level can be cooked") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPart, StartUpWithABalanceLacking, ::testing::ValuesIn(KitchenParts));
 
 // A game begins with a locator of its own: a mode and a state that something before it left
 // there are gone, and start-up runs from Loading.
