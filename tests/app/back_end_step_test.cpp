@@ -46,12 +46,21 @@ struct BackEndStep : Testing::AppFixture {
     void RefuseSignIn(int status, std::source_location where = std::source_location::current()) {
         Allow("failed request repeating", Testing::ExpectLogError::MustCome, where);
         if (status == 500) Allow("failed to make request", Testing::ExpectLogError::MustCome, where);
+        AnswerSignIn(status);
+    }
+    // Sign-in answered with `status` every time.
+    void AnswerSignIn(int status) {
         script = [status](ScriptedBackend& b) {
             b.http = [&b, status](const BackendLine& line) -> std::optional<HttpAnswer> {
                 if (line.path == "/auth/register") return HttpAnswer{status, {}, {}};
                 return b.DefaultHttp(line);
             };
         };
+    }
+    // A first launch, to the consent's accept.
+    bool LaunchAndAccept() {
+        Launch();
+        return WaitFor("PrivacyPolicyWindow") && Tap("PrivacyPolicyWindow.AcceptGDPR");
     }
 };
 
@@ -81,15 +90,8 @@ TEST_F(BackEndStep, ASignInAnsweredWithAServerErrorShowsOnePopupWhoseButtonQuits
 // The last code of the server errors is one too.
 TEST_F(BackEndStep, ASignInAnsweredWith599ShowsTheServerErrorPopup) {
     Allow("failed to make request");
-    script = [](ScriptedBackend& b) {
-        b.http = [&b](const BackendLine& line) -> std::optional<HttpAnswer> {
-            if (line.path == "/auth/register") return HttpAnswer{599, {}, {}};
-            return b.DefaultHttp(line);
-        };
-    };
-    Launch();
-    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
-    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    AnswerSignIn(599);
+    ASSERT_TRUE(LaunchAndAccept());
     ASSERT_TRUE(WaitFor("ErrorPopup"));
     ASSERT_TRUE(ExpectText(InitVexoLoadingStep::ServerErrorText));
 }
@@ -97,15 +99,8 @@ TEST_F(BackEndStep, ASignInAnsweredWith599ShowsTheServerErrorPopup) {
 // Only a server error is one: a sign-in refused for the request itself shows no server error popup.
 TEST_F(BackEndStep, ASignInRefusedWithAClientErrorShowsNoServerErrorPopup) {
     Allow("failed to make request");
-    script = [](ScriptedBackend& b) {
-        b.http = [&b](const BackendLine& line) -> std::optional<HttpAnswer> {
-            if (line.path == "/auth/register") return HttpAnswer{400, {}, {}};
-            return b.DefaultHttp(line);
-        };
-    };
-    Launch();
-    ASSERT_TRUE(WaitFor("PrivacyPolicyWindow"));
-    ASSERT_TRUE(Tap("PrivacyPolicyWindow.AcceptGDPR"));
+    AnswerSignIn(400);
+    ASSERT_TRUE(LaunchAndAccept());
     ASSERT_TRUE(Wait(10));
     EXPECT_GE(Seen("/auth/register"), 1);
     EXPECT_FALSE(Game::uiManager->IsOpenedWindow<ErrorPopup>());

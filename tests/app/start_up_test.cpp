@@ -49,7 +49,16 @@ std::string ReadFile(const std::filesystem::path& file) {
     return text.str();
 }
 
-struct StartUp : Testing::AppFixture {};
+struct StartUp : Testing::AppFixture {
+    // How many times the balance was found unable to cook.
+    static int CookingWarnings() {
+        int warnings = 0;
+        for (const LogRecord& record : Testing::CapturedLogs())
+            warnings += record.logger == "GameApplication" && record.level == LogLevel::Warn &&
+                        record.message.find("no level can be cooked") != std::string::npos;
+        return warnings;
+    }
+};
 
 // What the kitchen is cooked from: the graphs, the products graph, the recipes and the devices.
 constexpr std::uint32_t KitchenParts[] = {SvConfigCommon::ConfigDataTypeMixGraphs,
@@ -356,11 +365,7 @@ TEST_F(StartUp, AnalyticsHearsTheServerTheUserTheDeviceTheCountryAndTheName) {
 // the game still comes in.
 TEST_F(StartUp, ABalanceThatCannotCookIsWarnedOfOnceAndTheGameStillEnters) {
     ASSERT_TRUE(LaunchToEntry());
-    int warnings = 0;
-    for (const LogRecord& record : Testing::CapturedLogs())
-        warnings += record.logger == "GameApplication" && record.level == LogLevel::Warn &&
-                    record.message.find("no level can be cooked") != std::string::npos;
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(CookingWarnings(), 1);
 }
 
 // The meta game's countdowns tick at every lobby frame, and not while a level is played: an end
@@ -418,11 +423,7 @@ TEST_P(StartUpWithABalanceLacking, OneOfTheKitchensPartsIsWarnedOfAndTheGameStil
         };
     };
     ASSERT_TRUE(LaunchToEntry());
-    int warnings = 0;
-    for (const LogRecord& record : Testing::CapturedLogs())
-        warnings += record.logger == "GameApplication" && record.level == LogLevel::Warn &&
-                    record.message.find("no level can be cooked") != std::string::npos;
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(CookingWarnings(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPart, StartUpWithABalanceLacking, ::testing::ValuesIn(KitchenParts));
