@@ -2,14 +2,17 @@
 
 #include "engine/ui/selectable.h"
 #include "meta/bank/bank_controller.h"
+#include "meta/meta_services.h"
 #include "meta/timers/timer_manager.h"
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
+#include "ui/core/ui_configs.h"
 #include "ui/screens/bank/bank_window.h"
 #include "ui/screens/bank/currency_conversion_windows.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/rewards/rewards_window.h"
+#include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
 namespace {
@@ -534,6 +537,39 @@ TEST_F(BankScreen, ACellShowsOnlyTheShopItemItWasGiven) {
     EXPECT_TRUE(bank->GemCells()[0]->Object().ActiveSelf());
     EXPECT_FALSE(bank->GemCells()[1]->Object().ActiveSelf());
     EXPECT_FALSE(bank->GemCells()[2]->Object().ActiveSelf());
+}
+
+// A shop item's picture is the big icon of the token it grants most of (gems on a tie); a booster's
+// is its visual's icon of its kind; the season bonus reads as a percentage.
+TEST_F(BankScreen, EachPictureTheBankGivesIsThatOfItsItem) {
+    std::string shop = Shop;
+    shop +=
+        " ExternalLotTypes { LotTypeID: 'tie' Price { Tokens { TokenTypeID: 'gold' Count: 1 } } Reward { Tokens { "
+        "TokenTypeID: 'gold' Count: 30 } Tokens { TokenTypeID: 'gems' Count: 30 } } }";
+    Put(SvConfigCommon::ConfigDataTypeShop, shop);
+    Put(SvConfigCommon::ConfigDataTypeSeasons, "ExtraRewardPercentage: 25");
+    Open(Wallet(100, 100));
+    auto& bank = Controller();
+    const auto tokens = UiConfigs::RewardSprites(scene.GetResources());
+    ASSERT_TRUE(tokens);
+    const auto icon = [&](const char* token) { return tokens->GetTokenVisual(token)->iconBig; };
+    ASSERT_TRUE(icon("gems") && icon("gold") && icon("gems") != icon("gold"));
+    EXPECT_EQ(bank.GetLotSprite("gems_small"), icon("gems"));
+    EXPECT_EQ(bank.GetLotSprite("chef_kit"), icon("gold"));
+    EXPECT_EQ(bank.GetLotSprite("tie"), icon("gems"));
+    EXPECT_EQ(bank.GetLotSprite("none"), nullptr);
+
+    const auto* boosters = MetaServices::BoosterVisuals();
+    ASSERT_NE(boosters, nullptr);
+    using Type = Configs::BoostersConfig::BoosterType;
+    for (const auto& [id, active] : {std::pair{1u, true}, std::pair{1u, false}, std::pair{3u, false}}) {
+        const auto* visual = boosters->GetVisual(id, active ? Type::Active : Type::Passive);
+        ASSERT_NE(visual, nullptr) << id << active;
+        EXPECT_EQ(bank.GetBoosterSprite(id, active), visual->BoosterIcon) << id << active;
+    }
+    EXPECT_NE(bank.GetBoosterSprite(1, true), bank.GetBoosterSprite(1, false));
+    EXPECT_EQ(bank.GetBoosterSprite(99, true), nullptr);
+    EXPECT_EQ(bank.GetRewardBonus(), "+25%");
 }
 
 TEST_F(BankScreen, TheScrollBringsACurrencyToTheTopAndReturnsToWhereAPurchaseBegan) {
