@@ -5,8 +5,10 @@
 #include "meta/badges/notification_badges.h"
 #include "meta/ladders/ladder_data.h"
 #include "meta/meta_services.h"
+#include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
+#include "ui/screens/ladder/ladder_window.h"
 
 namespace Zestory {
 namespace {
@@ -291,6 +293,38 @@ TEST_F(Ladders, PreviousLaddersKeepTheNewestEndedRunOfEachEventWithItsOwnTitles)
     boards.Answer("b32");
     EXPECT_TRUE(previous.HasAvailableRewardForPreviousLadder(3));
     EXPECT_EQ(previous.Ladder(3)->MyPlayer.Place, 2u);
+}
+
+// The lobby opens the offline ladder by itself while its first place's reward waits: the screen
+// cannot be closed until that reward is taken, and once the collection holds it the screen shows
+// it earned and may be closed.
+struct OfflineLadderScreen : Testing::MetaScreens {
+    FakeLadderManager boards;
+    OfflineLadderScreen() {
+        Put(SvConfigCommon::ConfigDataTypeEvents, Testing::MetaLadderEvents);
+        Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, LadderSchedule);
+        dynamic_cast<Testing::FakeVexo&>(*Game::Vexo()).ladderBoards = &boards;
+    }
+    ~OfflineLadderScreen() override {
+        if (meta.IsInitialized()) meta.Release();
+    }
+};
+
+TEST_F(OfflineLadderScreen, AWaitingFirstPlaceHoldsTheScreenOpenUntilItsRewardIsTaken) {
+    Start(Ladders::Game(300));
+    ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+    const LadderWindow& window = *ui->GetWindow<LadderWindow>();
+    EXPECT_EQ(window.Data().BoardId, "11");
+    EXPECT_EQ(window.Data().ActualRewardStatus, LadderRewardStatus::Available);
+    EXPECT_FALSE(window.CanBeClosed());
+
+    meta.GetOfflineLadderController().TakeLadderReward(RewardBoxType::Blue, true);
+    ASSERT_EQ(tavo.takeReward.size(), 1u);
+    PushGame(Ladders::Game(300, Testing::MetaWorld::Taken(901, 4, 0)),
+             {std::uint32_t(pdata::PDataGameBase::kRewardsCollectionFieldNumber)});
+    EXPECT_EQ(window.Data().ActualRewardStatus, LadderRewardStatus::Earned);
+    EXPECT_TRUE(window.CanBeClosed());
+    EXPECT_FALSE(meta.GetOfflineLadderController().IsLadderRewardAvailable());
 }
 
 }  // namespace
