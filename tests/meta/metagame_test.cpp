@@ -91,6 +91,11 @@ TEST(Metagame, EachPartSetUpAgainHearsTheProfileAsOftenAsBefore) {
                                            m.GetCurrencyConversionController());
          }},
         {"offers", [&] { m.GetOffersController().Init(m.GetBankController()); }},
+        {"badges",
+         [&] {
+             m.GetNotificationBadges().Init(m.GetBankController(), &m.GetPlayerController(), m.GetLadderController(),
+                                            m.GetMapController(), m.GetTutorialManager(), m.GetKitchenController());
+         }},
     };
     const auto once = ProfileListeners();
     for (const auto& [name, setUp] : parts) {
