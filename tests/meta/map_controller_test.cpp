@@ -233,6 +233,17 @@ TEST(EventMap, TheMapsTimerRunsToTheFirstListedEventToEnd) {
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->IsActive);
     EXPECT_EQ(timer->EndTime(), SteppedClock::DefaultStartWallMillis + 12 * Hour);
+    EXPECT_EQ(timer->EndTimeEvent.Count(), 1u);
+    map.FocusMapWindow();
+    EXPECT_EQ(timer->EndTimeEvent.Count(), 1u) << "focused again";
+
+    // Away from the map the timer stops; the map shown again sets it going again.
+    map.UnfocusMapWindow();
+    EXPECT_FALSE(timer->IsActive);
+    EXPECT_EQ(timer->EndTimeEvent.Count(), 0u);
+    map.FocusMapWindow();
+    EXPECT_TRUE(timer->IsActive);
+    EXPECT_EQ(timer->EndTimeEvent.Count(), 1u);
 }
 
 TEST(ActivitySelection, TheFirstRunIsTheFirstOpenEventAndAPickMovesItWithItsEvents) {
