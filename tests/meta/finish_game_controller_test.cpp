@@ -14,9 +14,8 @@ using Testing::MetaWorld;
 using Shown = FinishGameController::ShownWindow;
 
 struct FinishWorld : MetaWorld {
-    FinishWorld() {
-        Put(SvConfigCommon::ConfigDataTypeGameSettings,
-            "HintAfterLose { ShowsMaxCount: 2 ShowsMaxLevel: 10 LosesBetweenShows: 1 }");
+    explicit FinishWorld(const std::string& hint = "ShowsMaxCount: 2 ShowsMaxLevel: 10 LosesBetweenShows: 1") {
+        Put(SvConfigCommon::ConfigDataTypeGameSettings, "HintAfterLose { " + hint + " }");
         Put(SvConfigCommon::ConfigDataTypeLevels,
             Testing::MetaLevels +
                 "Levels { LevelID: 201 TimerMs: 60000 GoalType: GoalTypeEarnMoney "
@@ -51,17 +50,27 @@ struct FinishWorld : MetaWorld {
     }
 };
 
-// Every second loss shows the hint, twice at most, and only up to the player level that the
-// settings name; a win in between neither shows it nor counts.
+// After the first loss, which never shows it, every (between + 1)th counted loss shows the hint, up
+// to a count of max + between x max, and only up to the player level that the settings name; a win
+// in between neither shows it nor counts.
 TEST(FinishFlow, AnOfflineLossOffersARestartAndCountsTowardsTheHint) {
+    struct Case {
+        const char* hint;
+        std::uint32_t playerLevel;
+        std::vector<bool> shown;
+    };
     const std::vector<bool> never(6, false);
-    for (const auto& [playerLevel, expected] :
-         {std::pair{1u, std::vector<bool>{false, true, false, true, false, false}},
-          {10u, {false, true, false, true, false, false}},
-          {11u, never}}) {
-        FinishWorld world;
+    const Case cases[] = {
+        {"ShowsMaxCount: 2 ShowsMaxLevel: 10 LosesBetweenShows: 1", 1, {false, true, false, true, false, false}},
+        {"ShowsMaxCount: 2 ShowsMaxLevel: 10 LosesBetweenShows: 1", 10, {false, true, false, true, false, false}},
+        {"ShowsMaxCount: 2 ShowsMaxLevel: 10 LosesBetweenShows: 1", 11, never},
+        {"ShowsMaxCount: 1 ShowsMaxLevel: 10 LosesBetweenShows: 2", 1, {false, false, true, false, false, false}},
+        {"ShowsMaxCount: 3 ShowsMaxLevel: 10 LosesBetweenShows: 0", 1, {false, true, true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        FinishWorld world(c.hint);
         Game::SetMode(GameMode::Offline);
-        MetaServices::Profile().Level().SetValue(playerLevel);
+        MetaServices::Profile().Level().SetValue(c.playerLevel);
         std::vector<bool> hints;
         for (int loss = 1; loss <= 6; ++loss) {
             auto controller = world.NewLevel();
@@ -72,9 +81,9 @@ TEST(FinishFlow, AnOfflineLossOffersARestartAndCountsTowardsTheHint) {
             if (loss != 2) continue;
             auto won = world.NewLevel();
             won->ProcessFinishData(world.Finished(LevelResultState::Win));
-            EXPECT_FALSE(won->IsNeedToShowHintAfterLose()) << playerLevel;
+            EXPECT_FALSE(won->IsNeedToShowHintAfterLose()) << c.hint;
         }
-        EXPECT_EQ(hints, expected) << "player level " << playerLevel;
+        EXPECT_EQ(hints, c.shown) << c.hint << ", player level " << c.playerLevel;
     }
 }
 
