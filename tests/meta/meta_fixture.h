@@ -64,6 +64,8 @@ public:
         ResponseCallback<::tavo::SelectSkinResponse> callback;
     };
     std::vector<SelectSkinCall> selectSkin;
+    // The social pictures that avatar selections asked for, oldest first.
+    std::vector<std::string> socialAvatars;
 
     void TakeReward(std::int64_t id, std::uint32_t source, std::int64_t group,
                     ResponseCallback<::tavo::TakeRewardResponse> callback) override {
@@ -75,6 +77,10 @@ public:
         selectPassiveBoostersCallbacks.push_back(std::move(callback));
     }
     void GetProfiles() override { ++getProfiles; }
+    void SetAvatarID(std::uint32_t, bool social, const std::string& url,
+                     ResponseCallback<::tavo::SelectAvatarResponse>) override {
+        if (social) socialAvatars.push_back(url);
+    }
     void SetSkinID(std::uint32_t skinId, ResponseCallback<::tavo::SelectSkinResponse> callback) override {
         selectSkin.push_back({skinId, std::move(callback)});
     }

@@ -57,5 +57,93 @@ TEST(PlatformSocialLinks, LinksAndUnlinksGoToTheClientsFlowAndFailWithoutOne) {
     }
 }
 
+// The device's sign-in providers held back: each link or unlink waits for the test's answer.
+struct HeldLinks final : ISocialLinkService {
+    std::string MainSocialType() const override { return "facebook"; }
+    bool IsAvailable(const std::string&) const override { return true; }
+    void CheckIsLoggedIn(const std::string&, std::function<void(bool)> callback) override { callback(true); }
+    void Link(const std::string& type, ResultCallback callback) override { pending.emplace_back(type, callback); }
+    void Unlink(const std::string& type, ResultCallback callback) override { pending.emplace_back(type, callback); }
+    void Answer(LinkUnlinkResult result) {
+        auto [type, callback] = pending.at(0);
+        pending.erase(pending.begin());
+        callback(type, result);
+    }
+    std::vector<std::pair<std::string, ResultCallback>> pending;
+};
+
+// A link of the social network takes its one-time reward: at once when the profile already shows
+// the link, else when the profile's settings come to show it within a few seconds; never when it
+// was taken before, for another social type or another account, which reloads the back end instead.
+// The social picture is chosen when the profile shows the link.
+TEST(SocialLinkReward, ALinkTakesItsRewardOnceTheProfileShowsIt) {
+    enum class When { Before, Soon, Never };
+    struct Case {
+        const char* name;
+        const char* type;
+        LinkUnlinkResult result;
+        When profileLinked;
+        bool takenBefore;
+        bool takes, reloads;
+    };
+    using enum LinkUnlinkResult;
+    const Case cases[] = {
+        {"linked in the profile before the answer", "facebook", LinkedToThisAccount, When::Before, false, true, false},
+        {"linked in the profile soon after", "facebook", LinkedToThisAccount, When::Soon, false, true, false},
+        {"the profile never shows it", "facebook", LinkedToThisAccount, When::Never, false, false, false},
+        {"taken before", "facebook", LinkedToThisAccount, When::Before, true, false, false},
+        {"another social type", "google", LinkedToThisAccount, When::Before, false, false, false},
+        {"already linked", "facebook", AlreadyLinkedToThisAccount, When::Before, false, false, false},
+        {"another account", "facebook", LinkedToOtherAccount, When::Before, false, false, true},
+    };
+    for (const Case& c : cases) {
+        Testing::MetaWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeGameSettings,
+                  "SocialNetworkLinkRewardGroups { GroupID: 1 Reward { ID: 321 Tokens { TokenTypeID: 'gems' Count: 20 "
+                  "} } }");
+        world.Start(c.takenBefore ? "RewardsCollection { " + Testing::MetaWorld::Taken(321, 9, 1) + " }" : "");
+        HeldLinks links;
+        auto& social = world.meta.GetSocialServicesController();
+        social.Init(world.meta.GetRewardsController(), links);
+        int reloads = 0;
+        social.reloadBackEnd = [&] { ++reloads; };
+        const auto link = [&] {
+            pdata::PDataShared shared;
+            auto& data = *shared.mutable_settings()->mutable_linkstosocialnetworksdata();
+            data.set_facebookid("fb-1");
+            data.set_facebookurl("https://pictures.example/fb-1");
+            world.profiles.Push(shared, {std::uint32_t(pdata::PDataShared::kSettingsFieldNumber)});
+        };
+        social.Link(c.type);
+        social.Link(c.type);  // a second tap while the first is on its way
+        ASSERT_EQ(links.pending.size(), 1u) << c.name;
+        if (c.profileLinked == When::Before) link();
+        links.Answer(c.result);
+        if (c.profileLinked == When::Soon) {
+            EXPECT_TRUE(world.tavo.takeReward.empty()) << c.name << ": not before the profile shows the link";
+            world.clock.AdvanceMillis(4000);
+            world.loop.Step();
+            link();
+        }
+        if (c.profileLinked == When::Never) {
+            world.clock.AdvanceMillis(6000);
+            world.loop.Step();
+            link();  // too late: the reward waits in the bank
+        }
+        ASSERT_EQ(world.tavo.takeReward.size(), c.takes ? 1u : 0u) << c.name;
+        if (c.takes) {
+            EXPECT_EQ(world.tavo.takeReward[0].rewardId, 321) << c.name;
+            EXPECT_EQ(world.tavo.takeReward[0].source, 9u) << c.name;
+            EXPECT_EQ(world.tavo.takeReward[0].groupId, 1) << c.name;
+        }
+        EXPECT_EQ(reloads, c.reloads ? 1 : 0) << c.name;
+        EXPECT_FALSE(world.tavo.socialAvatars.empty()) << c.name << ": the profile shows the link";
+        for (const auto& url : world.tavo.socialAvatars) EXPECT_EQ(url, "https://pictures.example/fb-1") << c.name;
+        // The next link starts afresh.
+        social.Link(c.type);
+        EXPECT_EQ(links.pending.size(), 1u) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace Zestory
