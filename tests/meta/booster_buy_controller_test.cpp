@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
+#include "ui/screens/boosters/booster_buy_window.h"
 
 namespace Zestory {
 namespace {
@@ -72,6 +74,40 @@ TEST(BoosterPurchase, ABoosterWithoutAShopItemIsNotOffered) {
     world.Buyer().OpenBoosterBuyWindow(2);
     EXPECT_EQ(error.Count(), 1);
     EXPECT_EQ(world.Buyer().BuyData().Booster.BoosterId, 0u);
+}
+
+// The window shows the booster asked for last: its name, picture, count and what it does.
+struct BoosterScreen : Testing::MetaScreens {
+    BoosterScreen() {
+        Put(SvConfigCommon::ConfigDataTypeBoosters, R"(
+            Passive { Items { ID: 1 Name: 'extra_money' Grades { Rank: 0 CoinsBonus { Percent: 15 } } }
+                      Items { ID: 3 Name: 'nonstick_surface' Grades { Rank: 0 } } AvailableSlots: 2 })");
+        Put(SvConfigCommon::ConfigDataTypeShop, R"(
+            InternalLotTypes { LotTypeID: 'money_3' Price { Tokens { TokenTypeID: 'gold' Count: 90 } }
+                               Reward { PassiveBoosters { BoosterID: 1 Count: 3 } } }
+            InternalLotTypes { LotTypeID: 'pans_2' Price { Tokens { TokenTypeID: 'gems' Count: 5 } }
+                               Reward { PassiveBoosters { BoosterID: 3 Count: 2 } } })");
+    }
+};
+
+TEST_F(BoosterScreen, TheWindowShowsTheBoosterAskedForLast) {
+    Start("");
+    auto& buyer = meta.GetBoosterBuyController();
+    for (const auto& [id, count] : {std::pair{1u, "x3"}, std::pair{3u, "x2"}}) {
+        buyer.OpenBoosterBuyWindow(id);
+        Frames(2);
+        ASSERT_TRUE(ui->IsOpenedWindow<BoosterBuyWindow>()) << id;
+        const BoosterBuyWindow& window = *ui->GetWindow<BoosterBuyWindow>();
+        const auto& data = buyer.BuyData();
+        EXPECT_EQ(window.Count().GetText(), count) << id;
+        EXPECT_EQ(window.Title().GetText(), data.Title) << id;
+        EXPECT_FALSE(data.Title.empty()) << id;
+        EXPECT_EQ(window.Description().GetText(), data.Description) << id;
+        ASSERT_NE(data.BoosterSprite, nullptr) << id;
+        EXPECT_EQ(window.BoosterImage().GetSprite(), data.BoosterSprite) << id;
+        ui->CloseTopWindow();
+        Frames(30);
+    }
 }
 
 }  // namespace

@@ -119,6 +119,12 @@ TEST(KitchenPreviewScene, LaysTheGridOutAndScalesByScreenShape) {
     EXPECT_NEAR(anchors.ScaleFor(0.625f), 1.065f, 1e-4);
     EXPECT_FLOAT_EQ(anchors.ScaleFor(0.4f), 0.73f);
     EXPECT_FLOAT_EQ(anchors.ScaleFor(0.9f), 1.4f);
+    // Bounds that make no range (a template that names one shape) keep the smallest scale.
+    for (const float bound : {0.75f, 0.5f}) {
+        anchors.minScreenAspect = 0.75f;
+        anchors.maxScreenAspect = bound;
+        for (const float aspect : {0.4f, 0.75f, 0.9f}) EXPECT_FLOAT_EQ(anchors.ScaleFor(aspect), 0.73f) << bound;
+    }
     EXPECT_EQ(KitchenPreview::GetDeviceHolderRotation(SvConfigCommon::Cooker), 135.0f);
     world.files.Write("Restaurant/Meta/Characters/BoyHelper.yaml", "Transform: {}\n");
     world.files.Write("Restaurant/Meta/Characters/Chef.yaml", "Transform: {}\n");

@@ -109,6 +109,13 @@ TEST(EventMap, ASelectedKitchenActivityThatLeftTheMapStaysCurrent) {
     EXPECT_EQ(map.GetCurrentEventData().Activity.ActivityId, 11u);
     EXPECT_EQ(map.GetCurrentEventData().EventId, 1u);
     EXPECT_TRUE(map.GetCurrentEventData().Activity.IsCompleted);
+    // Looked up by activity: the current one as it stays, a listed one as listed, another as none.
+    EXPECT_TRUE(map.GetEventData(11).Activity.IsCompleted);
+    EXPECT_EQ(map.GetEventData(11).EventId, 1u);
+    EXPECT_EQ(map.GetEventData(12).Activity.ActivityId, 12u);
+    EXPECT_EQ(map.GetEventData(21).Activity.ActivityId, 21u);
+    EXPECT_EQ(map.GetEventData(21).EventId, 2u);
+    EXPECT_FALSE(map.GetEventData(99).IsResolved());
 }
 
 TEST(EventMap, AStageEventShowsItsFirstOpenActivityOrItsLastOneCompleted) {

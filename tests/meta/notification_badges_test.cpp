@@ -130,6 +130,24 @@ TEST(NotificationBadges, EachSourceIsHeardOnceAndLetGoOfOnRelease) {
         EXPECT_LT(sources[i].second(), heard[i]) << sources[i].first << ": released";
 }
 
+// Set up without the player's screen, the badges count no player rewards and hear nothing of them;
+// the other kinds count as before.
+TEST(NotificationBadges, WithoutThePlayersScreenNoPlayerRewardIsCounted) {
+    Testing::MetaWorld world;
+    world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+    world.Start(NextBonusAt(0));
+    Metagame& meta = world.meta;
+    auto& player = meta.GetPlayerController();
+    const std::size_t heard = player.OnAvailableRewardsCountChanged.Count();
+    NotificationBadges badges;
+    badges.Init(meta.GetBankController(), nullptr, meta.GetLadderController(), meta.GetMapController(),
+                meta.GetTutorialManager(), meta.GetKitchenController());
+    EXPECT_EQ(player.OnAvailableRewardsCountChanged.Count(), heard);
+    EXPECT_EQ(badges.Get(Type::Player), 0u);
+    EXPECT_EQ(badges.Get(Type::Bank), 2u) << "the daily and the link bonus";
+    badges.Release();
+}
+
 // A change of the ladder recounts its badge and redraws the badges once, whatever the count.
 TEST(NotificationBadges, ALadderChangeRedrawsTheBadges) {
     Testing::MetaWorld world;
