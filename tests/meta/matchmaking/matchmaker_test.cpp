@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/loop.h"
 #include "core/game.h"
 #include "meta/fake_inbox.h"
@@ -354,6 +356,63 @@ TEST(Matchmaker, AKickEndsTheMatchmakingWithTheToastOfItsReason) {
         world.Run(30);
         EXPECT_EQ(world.service.entries.size(), 1u) << "no re-entry after the kick";
     }
+}
+
+// Each matchmaking asks for its own request only: its activity, level, invitation, friends and,
+// without friends, whether a bot may fill the seat; nothing of the matchmaking before it.
+TEST(Matchmaker, EachMatchmakingAsksWithItsOwnRequestOnly) {
+    MatchmakingWorld world;
+    struct Case {
+        std::uint32_t activity, level;
+        MatchmakerInfo info;
+        std::uint32_t players;
+    };
+    const Case cases[] = {
+        {21, 20201, MatchmakerInfo{.FriendIds = {"ann", "bob"}, .IsInvited = true}, 0},
+        {31, 30101, MatchmakerInfo{.PlayWithBot = true}, 1},
+        {21, 20202, MatchmakerInfo{}, 0},
+    };
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        world.matchmaker->StartNew(c.activity, c.level, c.info);
+        ASSERT_EQ(world.service.entries.size(), i + 1);
+        const auto& request = world.service.entries[i].request;
+        EXPECT_EQ(request.activityid(), c.activity) << i;
+        EXPECT_EQ(request.levelid(), c.level) << i;
+        EXPECT_EQ(request.isinvited(), c.info.IsInvited) << i;
+        EXPECT_EQ(std::vector<std::string>(request.friends().begin(), request.friends().end()), c.info.FriendIds) << i;
+        EXPECT_EQ(request.playerscount(), c.players) << i;
+        ASSERT_TRUE(world.matchmaker->CurrentMatchmakeUUID()) << i;
+        EXPECT_EQ(request.matchmakeid(), *world.matchmaker->CurrentMatchmakeUUID()) << i;
+        ids.insert(request.matchmakeid());
+        SvEvents::MatchmakeKickNotification kick;
+        kick.set_reason(SvEvents::MatchmakeKickNotification::Time);
+        world.service.OnMatchmakeKickNotification.Raise(kick);
+    }
+    EXPECT_EQ(ids.size(), std::size(cases)) << "a new id for each";
+}
+
+// A matchmaking resumed at game entry counts as a random one, whatever the one before invited.
+TEST(Matchmaker, AResumedMatchmakingEndsAsARandomOne) {
+    MatchmakingWorld world;
+    SvEvents::MatchmakeKickNotification kick;
+    kick.set_reason(SvEvents::MatchmakeKickNotification::Time);
+    world.matchmaker->StartNew(21, 20201, MatchmakerInfo{.FriendIds = {"ann"}});
+    world.service.OnMatchmakeKickNotification.Raise(kick);
+    std::optional<bool> done;
+    world.matchmaker->TryStartExisting([&](bool resumed) { done = resumed; });
+    ::matchmake::CheckStateResponse answer;
+    answer.set_state(::matchmake::StateMatchmaking);
+    ::tavo::EnterMatchmakeRequest request;
+    request.set_matchmakeid("abc");
+    answer.mutable_matchmakingdata()->set_entermmreq(request.SerializeAsString());
+    world.service.checkState(0, &answer);
+    ASSERT_EQ(done, std::optional<bool>(true));
+    world.service.OnMatchmakeKickNotification.Raise(kick);
+    ASSERT_EQ(world.lobbies.size(), 2u);
+    EXPECT_EQ(world.lobbies[0].first, "Waiting time has expired.");
+    EXPECT_EQ(world.lobbies[1].first, "No mate found, please try again later.");
 }
 
 }  // namespace
