@@ -10,16 +10,22 @@ namespace {
 
 using Testing::MetaWorld;
 
+// Two passive boosters and the shop items that sell them.
+template <class World>
+void PutBoosterShop(World& world) {
+    world.Put(SvConfigCommon::ConfigDataTypeBoosters, R"(
+        Passive { Items { ID: 1 Name: 'extra_money' Grades { Rank: 0 CoinsBonus { Percent: 15 } } }
+                  Items { ID: 3 Name: 'nonstick_surface' Grades { Rank: 0 } } AvailableSlots: 2 })");
+    world.Put(SvConfigCommon::ConfigDataTypeShop, R"(
+        InternalLotTypes { LotTypeID: 'money_3' Price { Tokens { TokenTypeID: 'gold' Count: 90 } }
+                           Reward { PassiveBoosters { BoosterID: 1 Count: 3 } } }
+        InternalLotTypes { LotTypeID: 'pans_2' Price { Tokens { TokenTypeID: 'gems' Count: 5 } }
+                           Reward { PassiveBoosters { BoosterID: 3 Count: 2 } } })");
+}
+
 struct BoosterWorld : MetaWorld {
     BoosterWorld() {
-        Put(SvConfigCommon::ConfigDataTypeBoosters, R"(
-            Passive { Items { ID: 1 Name: 'extra_money' Grades { Rank: 0 CoinsBonus { Percent: 15 } } }
-                      Items { ID: 3 Name: 'nonstick_surface' Grades { Rank: 0 } } AvailableSlots: 2 })");
-        Put(SvConfigCommon::ConfigDataTypeShop, R"(
-            InternalLotTypes { LotTypeID: 'money_3' Price { Tokens { TokenTypeID: 'gold' Count: 90 } }
-                               Reward { PassiveBoosters { BoosterID: 1 Count: 3 } } }
-            InternalLotTypes { LotTypeID: 'pans_2' Price { Tokens { TokenTypeID: 'gems' Count: 5 } }
-                               Reward { PassiveBoosters { BoosterID: 3 Count: 2 } } })");
+        PutBoosterShop(*this);
         Put(SvConfigCommon::ConfigDataTypeExchangeRates,
             "ExchangeRates { ExchangeType: ExchangeTypeGemToGold Value: 10 }");
         files.Write("Restaurant/Configs/BoostersConfig.yaml", R"(asset: BoostersConfig
@@ -78,16 +84,7 @@ TEST(BoosterPurchase, ABoosterWithoutAShopItemIsNotOffered) {
 
 // The window shows the booster asked for last: its name, picture, count and what it does.
 struct BoosterScreen : Testing::MetaScreens {
-    BoosterScreen() {
-        Put(SvConfigCommon::ConfigDataTypeBoosters, R"(
-            Passive { Items { ID: 1 Name: 'extra_money' Grades { Rank: 0 CoinsBonus { Percent: 15 } } }
-                      Items { ID: 3 Name: 'nonstick_surface' Grades { Rank: 0 } } AvailableSlots: 2 })");
-        Put(SvConfigCommon::ConfigDataTypeShop, R"(
-            InternalLotTypes { LotTypeID: 'money_3' Price { Tokens { TokenTypeID: 'gold' Count: 90 } }
-                               Reward { PassiveBoosters { BoosterID: 1 Count: 3 } } }
-            InternalLotTypes { LotTypeID: 'pans_2' Price { Tokens { TokenTypeID: 'gems' Count: 5 } }
-                               Reward { PassiveBoosters { BoosterID: 3 Count: 2 } } })");
-    }
+    BoosterScreen() { PutBoosterShop(*this); }
 };
 
 TEST_F(BoosterScreen, TheWindowShowsTheBoosterAskedForLast) {
