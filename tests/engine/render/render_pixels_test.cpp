@@ -394,6 +394,23 @@ TEST_F(Pixels, ACameraDrawnOnDemandOnTwoBackgroundsGivesCoverage) {
     EXPECT_NEAR(onWhite.g, 128, 3);
 }
 
+// A target drawn once keeps its picture when the texture limit changes: the limit halves pictures,
+// never a camera's target.
+TEST_F(Pixels, ATargetDrawnOnceKeepsItsPictureThroughATextureLimitChange) {
+    Camera& once = AddCamera({100, 0, -5}, {0, 0, 0, 1});
+    once.targetTexture = std::make_shared<RenderTexture>(32, 32);
+    once.cullingMask = LayerMask::Of({Layers::Preview});
+    once.SetEnabled(false);
+    MeshRenderer& hidden = AddShape("preview", Box(2), Unlit({1, 0, 0, 1}), {100, 0, 0});
+    hidden.Object().layer = Layers::Preview;
+    graphics.Render(once);
+    EXPECT_PIXEL(graphics.ReadPixels(*once.targetTexture), 16, 16, Red);
+    graphics.quality.textureLimit = 1;
+    Draw();
+    EXPECT_PIXEL(graphics.ReadPixels(*once.targetTexture), 16, 16, Red) << "the picture stays";
+    EXPECT_EQ(graphics.ReadPixels(*once.targetTexture).width, 32);
+}
+
 TEST_F(Pixels, AWorldSpriteShowsItsPictureAtItsSizeAndTheTextureLimitHalvesTextures) {
     const Camera& camera = AddCamera({0, 0, -5});
     // Columns red, blue, red, blue; the sprite is the middle two: blue, red.
