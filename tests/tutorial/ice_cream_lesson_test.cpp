@@ -5,6 +5,7 @@
 #include "core/game_state.h"
 #include "devtools/drive/game_hooks.h"
 #include "engine/assets/resources.h"
+#include "kitchen/products/product_controller.h"
 #include "support/source_tree.h"
 #include "tutorial/lesson_fixture.h"
 #include "tutorial/step_reports.h"
@@ -203,6 +204,15 @@ TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatTh
                                         "tutorial_icecream_step19_5", "tutorial_icecream_step20_1",
                                         "tutorial_icecream_step20_2"}))
         << "each part once, as it is done";
+
+    // The next guest's bowl on the table is no longer the lesson's.
+    BaseProduct& next =
+        *world.level->GetProductController()->CreateProduct(SvConfigCommon::IceCreamDirtyBowl, 0, INetEntity::NoUid);
+    BaseDevice& table = world.Mine(D::DirtyBowlTable);
+    table.SetProductEvent.Raise(table.Uid(), next.Uid());
+    world.Run(4.1);
+    EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
+    EXPECT_FALSE(world.level->IsPaused());
 }
 
 // The fourth lesson's sub-steps each wait for a use of their own device that worked: a failed
