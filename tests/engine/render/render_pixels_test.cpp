@@ -80,6 +80,18 @@ TEST_F(Layered, SortingOrderBeatsDistanceAmongTransparentObjects) {
     EXPECT_PIXEL(Draw(), 32, 32, (Color32{191, 128, 128, 255}));
 }
 
+// Of two opaque faces in one place, the one drawn later (the higher sorting order) shows: a draw at
+// the depth already there passes the depth test.
+TEST_F(Pixels, TheLaterOfTwoOpaqueFacesInOnePlaceShows) {
+    AddCamera({0, 0, -5});
+    MeshShape quad;
+    quad.kind = ShapeKind::Quad;
+    quad.size = {3, 3, 1};
+    AddShape("under", quad, Unlit({1, 0, 0, 1})).sortingOrder = 0;
+    AddShape("over", quad, Unlit({0, 0, 1, 1})).sortingOrder = 1;
+    EXPECT_PIXEL(Draw(), 32, 32, Blue);
+}
+
 // A matcap whose quadrants are red (bottom left), green, blue (top left) and white.
 std::shared_ptr<Texture> QuadrantMatCap() {
     Image image(32, 32);
