@@ -81,6 +81,37 @@ TEST(BotCustomerRecipesRule, TakesAnOrderOnAfterItsDelayAndClosesItsPlanWhenTheC
     }
 }
 
+// Each served dish closes one plan of its kind, the first; the customer's other plans stay open.
+// An order told again meanwhile is not waited for once a dish has come.
+TEST(BotCustomerRecipesRule, AServedDishClosesOnePlanOfItsKindAndEndsAnOrderToldAgain) {
+    BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 }"), R"(
+Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10, 20, 30] EnvironmentID: 1
+         Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger, Burger] } })");
+    std::vector<Customer*> ordered;
+    level.level->GetCustomerController()->CustomerMakeOrderEvent.Add(
+        *level.level, [&ordered](Customer& customer) { ordered.push_back(&customer); });
+    level.Start();
+    auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
+    for (int i = 0; i < 1000 && ordered.empty(); ++i) level.Frame();
+    ASSERT_EQ(ordered.size(), 1u);
+    Customer& customer = *ordered[0];
+    level.Run(300);
+    const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(customer.Uid(), false);
+    ASSERT_NE(plans, nullptr);
+    ASSERT_EQ(plans->size(), 2u) << "a plan per burger";
+    const std::vector<std::int32_t> opened = *plans;
+    ISampleProductManager& samples = BotLevel::Bot(level.Partner())->AvailableItems().SampleProductManager();
+
+    level.level->GetCustomerController()->CustomerMakeOrderEvent.Raise(customer);
+    ASSERT_TRUE(rule->IsWaitingOrder(customer.Uid()));
+    customer.GiveRecipe(SvConfigCommon::Burger, 5);
+    level.Frame();
+    EXPECT_FALSE(rule->IsWaitingOrder(customer.Uid()));
+    EXPECT_EQ(*plans, std::vector<std::int32_t>{opened[1]});
+    EXPECT_EQ(samples.GetContainer(opened[0]), nullptr);
+    EXPECT_NE(samples.GetContainer(opened[1]), nullptr);
+}
+
 // A dish the bot cannot plan is left to the other cook: logged, and the order goes on without it.
 // The kitchen's one graph holds no sausage, so a hot dog has no sample; it joins bread only with
 // fried meat, so bread with raw meat has a sample but no vertex to plan along.
