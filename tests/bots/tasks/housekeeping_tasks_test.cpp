@@ -198,6 +198,19 @@ TEST(BotTableTasks, TheOwnTableRefusesABurntProductAndTheSharedOneTakesIt) {
     BaseProduct& salad = k.Hold(Salad);
     salad.SetOverProgress(0);
     ASSERT_TRUE(own->CanExecute());
+    k.BotCook().SetProduct(nullptr);
+
+    // A product without a box of its own goes onto the table each kind names.
+    BaseProduct& toShared = k.Hold(Tomato);
+    auto sharing = k.Make<SetProductToSharedEmptyTableTask>();
+    ASSERT_TRUE(sharing->CanExecute());
+    ASSERT_TRUE(k.RunTask(*sharing));
+    EXPECT_TRUE(k.DeviceAt({3, 3}).Product() == &toShared || k.DeviceAt({3, 6}).Product() == &toShared);
+    BaseProduct& toOwn = k.Hold(Tomato);
+    auto keeping = k.Make<SetProductToOwnEmptyTableTask>();
+    ASSERT_TRUE(keeping->CanExecute());
+    ASSERT_TRUE(k.RunTask(*keeping));
+    EXPECT_EQ(k.DeviceAt(OwnTable).Product(), &toOwn);
 }
 
 TEST(BotTakeBurntProductTask, FetchesABurntProductOnlyWithEmptyHands) {
