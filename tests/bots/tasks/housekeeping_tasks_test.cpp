@@ -88,6 +88,26 @@ TEST(BotSliceProductTask, AReleasedOrFinishedLevelStopsTheReTaps) {
     EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed);
 }
 
+// Disposed on its way to the table, the task is left alone by the arrival: the tap already sent
+// makes its cut, and the task neither taps again nor finishes.
+TEST(BotSliceProductTask, ATaskDisposedOnItsWayNeverSlicesOrFinishes) {
+    Kitchen k;
+    k.Hold(Salad);
+    k.Use(SlicingTable);
+    k.Use({5, 8});
+    auto task =
+        k.Make<SliceProductTask>(10, std::make_shared<SliceProductTaskContainer>(SliceProductTaskContainer{250}));
+    ASSERT_TRUE(task->CanExecute());
+    FinishCounter finished(*task);
+    task->Execute();
+    ASSERT_TRUE(k.BotCook().PathFollower().IsMoving());
+    task->Dispose();
+    for (int i = 0; i < 100; ++i) k.Frame(50);
+    EXPECT_EQ(task->GetTaskStatus(), TaskStatus::Disposed);
+    EXPECT_EQ(finished.count, 0);
+    EXPECT_LT(k.DeviceAt(SlicingTable).Product()->Progress(), 1.0f);
+}
+
 TEST(BotSliceProductTask, OnlineATapThatQueuesNothingEndsTheSlicingAtOnce) {
     Kitchen k(true);
     k.Hold(Salad);
