@@ -227,6 +227,30 @@ TEST(AreaMixQueries, TheRicherPartnerWinsWhenItCanBeReached) {
     EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {0, 7}, burger, NoAreaMask), &far);
 }
 
+// A richer piece replaces the one chosen so far only when it is also nearer than that one: the
+// distance to beat is the current choice's, not the first one's.
+TEST(AreaMixQueries, APieceToPickUpMustBeRicherAndNearerThanTheOneChosenSoFar) {
+    BotKitchen kitchen;
+    BaseDevice& far = kitchen.Holding(EmptyTable, {5, 8}, kitchen.Fresh(Bread));
+    BaseDevice& near = kitchen.Holding(EmptyTable, {1, 4},
+                                       kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)));
+    BaseDevice& richest = kitchen.Holding(
+        EmptyTable, {3, 6},
+        kitchen.Mixed(kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)),
+                      kitchen.Processed(Tomato, SlicingTable, 1)));
+    kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
+    kitchen.Build({0, 4});
+    AreasDeviceAggregator& area = kitchen.Area();
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::BurgerTomatoSalad);
+    const int toNear = area.GetNearestPathLength(near, {0, 4});
+    const int toRichest = area.GetNearestPathLength(richest, {0, 4});
+    ASSERT_LT(toNear, toRichest);
+    ASSERT_LT(toRichest, area.GetNearestPathLength(far, {0, 4}));
+    EXPECT_EQ(area.FindProductToMix(1, {0, 4}, burger, NoAreaMask), &near);
+    // From beside the richest piece, it is the nearest as well.
+    EXPECT_EQ(area.FindProductToMix(1, {3, 5}, burger, NoAreaMask), &richest);
+}
+
 // A conveyor offering a product of another dish's graph is passed over.
 TEST(AreaMixQueries, AConveyorOfAnotherDishIsPassedOver) {
     BotKitchen kitchen;
