@@ -234,10 +234,10 @@ TEST(AreaMixQueries, APieceToPickUpMustBeRicherAndNearerThanTheOneChosenSoFar) {
     BaseDevice& far = kitchen.Holding(EmptyTable, {5, 8}, kitchen.Fresh(Bread));
     BaseDevice& near = kitchen.Holding(EmptyTable, {1, 4},
                                        kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)));
-    BaseDevice& richest = kitchen.Holding(
-        EmptyTable, {3, 6},
-        kitchen.Mixed(kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)),
-                      kitchen.Processed(Tomato, SlicingTable, 1)));
+    BaseDevice& richest =
+        kitchen.Holding(EmptyTable, {3, 6},
+                        kitchen.Mixed(kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)),
+                                      kitchen.Processed(Tomato, SlicingTable, 1)));
     kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
     kitchen.Build({0, 4});
     AreasDeviceAggregator& area = kitchen.Area();

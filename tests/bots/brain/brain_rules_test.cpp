@@ -27,6 +27,18 @@ R* RuleOf(BaseCharacter& cook) {
     return nullptr;
 }
 
+// Starts the level and runs frames until a customer orders; that customer, or null when none or
+// several ordered at once.
+Customer* StartUntilFirstOrder(BotLevel& level) {
+    std::vector<Customer*> ordered;
+    Trackable listener;
+    level.level->GetCustomerController()->CustomerMakeOrderEvent.Add(
+        listener, [&ordered](Customer& customer) { ordered.push_back(&customer); });
+    level.Start();
+    for (int i = 0; i < 1000 && ordered.empty(); ++i) level.Frame();
+    return ordered.size() == 1 ? ordered.front() : nullptr;
+}
+
 std::string Levels(const std::string& defaultRules) {
     return "DefaultRules { CommonRulesParams {} CreateIdleTasksRule { LongIdleTaskWeight: 1 LongIdleMilliseconds: "
            "200 } " +
@@ -87,14 +99,10 @@ TEST(BotCustomerRecipesRule, AServedDishClosesOnePlanOfItsKindAndEndsAnOrderTold
     BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 }"), R"(
 Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10, 20, 30] EnvironmentID: 1
          Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger, Burger] } })");
-    std::vector<Customer*> ordered;
-    level.level->GetCustomerController()->CustomerMakeOrderEvent.Add(
-        *level.level, [&ordered](Customer& customer) { ordered.push_back(&customer); });
-    level.Start();
+    Customer* ordering = StartUntilFirstOrder(level);
+    ASSERT_NE(ordering, nullptr);
+    Customer& customer = *ordering;
     auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
-    for (int i = 0; i < 1000 && ordered.empty(); ++i) level.Frame();
-    ASSERT_EQ(ordered.size(), 1u);
-    Customer& customer = *ordered[0];
     level.Run(300);
     const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(customer.Uid(), false);
     ASSERT_NE(plans, nullptr);
@@ -141,15 +149,11 @@ TEST(BotCustomerRecipesRule, ADishWithoutASampleOrAVertexIsLoggedAndSkipped) {
 Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10, 20, 30] EnvironmentID: 1
          Customers { ID: 1 CustomerTypeID: 1 Recipes: [Hotdog, Burger] } })",
                        recipes.c_str());
-        std::vector<Customer*> ordered;
-        level.level->GetCustomerController()->CustomerMakeOrderEvent.Add(
-            *level.level, [&ordered](Customer& customer) { ordered.push_back(&customer); });
-        level.Start();
+        Customer* ordering = StartUntilFirstOrder(level);
+        ASSERT_NE(ordering, nullptr);
         auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
-        for (int i = 0; i < 1000 && ordered.empty(); ++i) level.Frame();
-        ASSERT_EQ(ordered.size(), 1u);
         level.Run(300);
-        const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(ordered[0]->Uid(), false);
+        const std::vector<std::int32_t>* plans = rule->GetActiveCustomerRecipes(ordering->Uid(), false);
         ASSERT_NE(plans, nullptr);
         EXPECT_EQ(plans->size(), 1u) << "the burger's plan only";
         EXPECT_EQ(skipped.Count(), 1);
