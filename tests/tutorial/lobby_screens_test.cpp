@@ -47,6 +47,17 @@ struct LobbySteps : Testing::MetaScreens {
         Frames(2);
         return step;
     }
+    // Kitchen events 10 to 17, sorted after every other event of the map.
+    static std::string EightKitchenEvents() {
+        std::string events;
+        for (int i = 0; i < 8; ++i) {
+            const std::string id = std::to_string(10 + i);
+            events.append(" Events { ID: ").append(id).append(" Visual { EventSortOrder: ").append(id);
+            events.append(" EventVisualType: EventVisualTypeKitchen } Stages { Activities { ID: ").append(id);
+            events.append("1 KitchenID: 1 Levels { Levels: 101 } } } }");
+        }
+        return events;
+    }
     // An open Beginner event and an open Default event, and the events of `more` besides.
     void PutBeginnerAndDefaultEvents(const std::string& more = "") {
         const std::string both = R"(
@@ -413,14 +424,7 @@ TEST_F(LobbySteps, TheRoadRedrawnWhereTheProgressLandsIsTheNewOne) {
 // view before it holds the map still, so the hand and the hole are on a card the player can tap.
 TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScreen) {
     Testing::StepReportsRecorder recorder;
-    std::string events;
-    for (int i = 0; i < 8; ++i) {
-        const std::string id = std::to_string(10 + i);
-        events.append(" Events { ID: ").append(id).append(" Visual { EventSortOrder: ").append(id);
-        events.append(" EventVisualType: EventVisualTypeKitchen } Stages { Activities { ID: ").append(id);
-        events.append("1 KitchenID: 1 Levels { Levels: 101 } } } }");
-    }
-    PutBeginnerAndDefaultEvents(events);
+    PutBeginnerAndDefaultEvents(EightKitchenEvents());
     Start("");
     graphics.SetScreenSize(768, 1024);
     meta.GetMapController().ChangeActivity(17, 171, 0);
@@ -448,6 +452,28 @@ TEST_F(LobbySteps, TheEventThatTheChefPointsAtIsWhollyInTheMapsViewOnAShortScree
     item->Click();
     EXPECT_EQ(finished, 1) << "the card picked";
     EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_pvp_tips_16.1"}));
+}
+
+// The same for the map step's Beginner event (the Default one still locked), which the step
+// scrolls into view as the map opens.
+TEST_F(LobbySteps, TheBeginnerEventThatTheMapStepPointsAtIsWhollyInTheMapsView) {
+    Put(SvConfigCommon::ConfigDataTypeEvents, Testing::MetaEvents + EightKitchenEvents());
+    Start("");
+    graphics.SetScreenSize(768, 1024);
+    meta.GetMapController().ChangeActivity(17, 171, 0);
+    ASSERT_TRUE(meta.GetTutorialManager().TryExecuteStep(T::MapEventTransition, {}));
+    Frames(30);
+    ui->GetWindow<LobbyWindowV2>()->SelectMapWindow();
+    Frames(60);
+    for (int i = 0; i < 300 && !Panel().IsHandShown(); ++i) Frames(1);
+    auto* map = ui->GetWindow<MapWindow>();
+    MapPhaseItem* item = map->GetNoviceEventItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(Panel().IsVisible());
+    const auto card = item->GetEventItemAnchor()->WorldCorners();
+    const auto view = map->Scroll().Viewport()->WorldCorners();
+    EXPECT_TRUE(card[0].y >= view[0].y && card[2].y <= view[2].y) << "the card in the map's view";
+    EXPECT_TRUE(PointsAt(*item->GetEventItemAnchor()));
 }
 
 // The Default event's lesson ends, reported once, at whatever picks that event: a tap on its card
