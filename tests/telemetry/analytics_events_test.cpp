@@ -415,6 +415,15 @@ TEST_F(Matchmade, MatchmakingCountsTheMatchesOfTheActivitysKitchenAndAddsOnlyARe
     EXPECT_EQ(other[6], "is_app_reloaded:text=False");
     EXPECT_EQ(other[8], "good_matches_count:int32=0") << "an activity of no kitchen counts none";
     EXPECT_EQ(other[9], "normal_matches_count:int32=0");
+    // Without the events' balance no activity has a kitchen, not even the first one played.
+    Configs::ProtobuffConfigContainer none;
+    analytics.SetupConfigs(&none);
+    Testing::ExpectLogError missing("Can't find config by type");
+    events.clear();
+    analytics.Matchmaking("start", 4, 5, 13, "", "", 0, false, 0, &kitchens);
+    const Params unknown = Only("matchmaking");
+    ASSERT_EQ(unknown.size(), 10u);
+    EXPECT_EQ(unknown[8], "good_matches_count:int32=0");
 }
 
 // --- the application, the tutorial and the economy ---

@@ -88,6 +88,7 @@ TEST_F(Attribution, PropertiesBeforeTheStartAreSentOnceItStarts) {
         [](std::uint32_t, std::uint32_t levelId) { return std::int32_t(levelId) - 100; });
     tracker.SetProperty("device_token", "t0k");
     tracker.SetProperty("user_id", "u1");
+    tracker.appToken = "build-token";
     const AnalyticParams won = Finish(5, 9, 101, "win");
     tracker.LogEvent("finish_level", &won);
     EXPECT_TRUE(sdk.calls.empty()) << "nothing goes out before the start, and a level's end is not kept";
@@ -98,6 +99,7 @@ TEST_F(Attribution, PropertiesBeforeTheStartAreSentOnceItStarts) {
     EXPECT_EQ(sdk.started->logLevel, SdkLogLevel::Error);
     EXPECT_TRUE(sdk.started->sendInBackground);
     EXPECT_TRUE(sdk.started->launchDeferredDeepLinks);
+    EXPECT_EQ(sdk.started->appToken, "build-token");
 }
 
 // The 1st to 4th level of the two listed activities each have a token of their own, sent for a
