@@ -954,6 +954,38 @@ TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) 
     hud->SetCoinPool(nullptr);
 }
 
+// A coin wallet dips at its first landing only once its owner has set it up for that (no part
+// of the game does), and stands at home again when its coins are in.
+TEST_F(HudOverlay, ACoinWalletDipsAtItsFirstLandingOnlyWhenSetUpToDip) {
+    Testing::TempContent extra;
+    extra.Write("Wallet.yaml", R"(RectTransform: {sizeDelta: [200, 100]}
+GameWallet: {moneyIcon: Coin, counterAnimator: Amount}
+Coin: {RectTransform: {sizeDelta: [40, 40]}}
+Amount: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.2}}
+)");
+    resources.AddSearchRoot(extra.Content());
+    auto& wallet = *scene.Instantiate("Wallet", &panel->Object())->GetComponent<GameWallet>();
+    TestCoins coins(scene);
+    hud->SetCoinPool(&coins);
+    const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}}};
+    RectTransform& rect = *wallet.Object().GetRectTransform();
+    const Vec2 home = rect.AnchoredPosition();
+    for (const bool setUp : {false, true}) {
+        SCOPED_TRACE(setUp ? "set up to dip" : "as the game has it");
+        wallet.Initialized = setUp;
+        wallet.CollectCoins(&ware, setUp ? 20 : 10, 10);
+        float lowest = home.y;
+        for (int frame = 0; frame < 120 && wallet.IsFlying(); ++frame) {
+            Frames(1);
+            lowest = std::min(lowest, rect.AnchoredPosition().y);
+        }
+        EXPECT_FALSE(wallet.IsFlying());
+        EXPECT_EQ(lowest < home.y - 1, setUp);
+        EXPECT_EQ(rect.AnchoredPosition(), home);
+    }
+    hud->SetCoinPool(nullptr);
+}
+
 // In a duel the coins fly to the player's own counter, which counts once the first of them lands.
 TEST_F(HudOverlay, InADuelCoinsFlyToThePlayersOwnCounterWhichCountsWhenTheFirstLands) {
     LevelStats stats;
