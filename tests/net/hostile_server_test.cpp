@@ -123,6 +123,16 @@ TEST_F(HostileServer, AConnectWhileTheSocketIsOpenGivesTheOldOneUpFirst) {
     EXPECT_LE(Handshakes(), after + 1);
     EXPECT_EQ(socket.State(), WebSocketState::Closed);
     EXPECT_EQ(backend->OpenSockets(), 0u) << "nothing of it is left open on the server";
+    // An open socket given up whose connection then breaks tells nothing more: no second close,
+    // no reconnection.
+    socket.Connect(vexo->Session());
+    ASSERT_TRUE(RunUntil([&] { return socket.State() == WebSocketState::Open; }));
+    socket.Close();
+    backend->CutSockets();
+    const std::size_t cut = Handshakes();
+    RunFor(Millis(2000));
+    EXPECT_EQ(closes, 4);
+    EXPECT_EQ(Handshakes(), cut);
 }
 
 TEST_F(HostileServer, AnAnswerOrFramePastItsBoundIsRefused) {
