@@ -508,6 +508,33 @@ TEST(Wallet, AChestIsListedAsWhatItGaveAndItsSkinCardsGoToSkinsOfTheirRarity) {
     EXPECT_FALSE(LogContains("reward entry has no place in the game profile; left out"));
 }
 
+// A chest opens to the slots of its own type's variation: for every chest type of the balance the
+// gold and gems it gives are those its variation's slots name.
+TEST(Wallet, AChestOpensToItsOwnTypesVariation) {
+    const Server::Balance balance(SourceTree() / "content" / "balance");
+    const auto* types = balance.Configs().GetConfig<Configs::ChestConfigEntity>();
+    const auto* variations = balance.Configs().GetConfig<Configs::ChestVariationsConfigEntity>();
+    ASSERT_TRUE(types && variations);
+    int notTheFirst = 0;
+    for (const auto& type : types->Config()->chesttypes()) {
+        const config_game::ChestVariationCfg* own = nullptr;
+        for (const auto& candidate : variations->Config()->chestvariations())
+            if (candidate.chestvariationid() == type.chestvariations(0)) own = &candidate;
+        ASSERT_NE(own, nullptr) << type.chesttype();
+        if (own != &variations->Config()->chestvariations(0)) ++notTheFirst;
+        std::map<std::string, std::uint32_t> expected;
+        for (const auto& slot : own->slots())
+            for (const auto& token : slot.reward().tokens()) expected[token.tokentypeid()] += token.count();
+        pdata::PDataGameBase game;
+        config_game::Reward reward;
+        reward.add_chests()->set_chesttype(type.chesttype());
+        Server::ApplyReward(game, reward, balance.Configs());
+        for (const char* token : {"gold", "gems"})
+            EXPECT_EQ(Server::TokenCount(game.tokens(), token), expected[token]) << type.chesttype() << " " << token;
+    }
+    EXPECT_GT(notTheFirst, 0) << "some type's variation is not the balance's first";
+}
+
 // A chest whose slots hold chests again is opened to a depth of four; deeper, the balance is taken
 // to loop and the chest is left out with a warning.
 TEST(Wallet, ChestsInsideChestsAreOpenedFourDeep) {
