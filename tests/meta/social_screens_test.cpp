@@ -209,6 +209,13 @@ TEST_F(Social, ARowThatShowedTheOwnAvatarShowsTheTemplatesPictureForAFriend) {
     Reload();
     ASSERT_NE(FriendsTab().UserItem(), nullptr);
     EXPECT_EQ(FriendsTab().UserItem()->Avatar().Key(), "avatar_chef");
+    // A profile whose avatar choice is emptied shows no avatar on the own row.
+    PushGame("", {pdata::PDataGameBase::kAvatarsFieldNumber});
+    Frames(5);
+    EXPECT_EQ(FriendsTab().UserItem()->Avatar().Key(), "");
+    PushGame(OwnGame, {pdata::PDataGameBase::kAvatarsFieldNumber});
+    Frames(5);
+    EXPECT_EQ(FriendsTab().UserItem()->Avatar().Key(), "avatar_chef");
     // Each rebuild returns every row to the pool and takes them again in another order.
     for (const char* name : {"Aaron|3", "Zoe|4", "Bea|5"}) {
         friends.list.push_back(FakeFriendsManager::Entry(name, name, FriendStateFriend));
