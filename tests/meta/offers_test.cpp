@@ -149,6 +149,8 @@ TEST_F(OfferScreens, AnOfferIsBoughtThroughTheBankOnce) {
 TEST_F(OfferScreens, TheWindowOpensByItselfOnlyOutsideALessonAndOnlyForSomethingNew) {
     Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("old"));
     Start("");
+    Offers().ActualizeOffers();
+    EXPECT_FALSE(ui->HasAutoOpeningCandidate(typeid(OffersWindow))) << "nothing new";
     Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("old") + Lot("fresh"));
     Offers().UpdateOffers();
     ASSERT_TRUE(Offers().HasNewOffers());

@@ -37,8 +37,10 @@ struct PlayerWorld : MetaWorld {
 };
 
 TEST(ExpRoad, PointsSkipEntriesWithoutThresholdOrManualRewardAndColourBoxesByLevel) {
-    PlayerWorld world(Entry(1, 0, 1) + Entry(2, 50, 0, false) + Entry(3, 100, 1) + Entry(4, 200, 2) + Entry(5, 300, 3) +
-                      Entry(6, 400, 4) + Entry(7, 450, 0));
+    // Entry 8's reward is given without a tap: it has no box on the road.
+    const std::string automatic = "ExpRoad { ID: 8 Threshold: 60 ProgressReward { Auto { ID: 8 } } }";
+    PlayerWorld world(Entry(1, 0, 1) + Entry(2, 50, 0, false) + automatic + Entry(3, 100, 1) + Entry(4, 200, 2) +
+                      Entry(5, 300, 3) + Entry(6, 400, 4) + Entry(7, 450, 0));
     world.Start(Game(120));
     const ProgressRoadData& road = world.Player().ExpRoadData();
     using enum RewardBoxType;
