@@ -12,6 +12,7 @@
 #include "meta_world.h"
 #include "profile/local_profile.h"
 #include "support/log_guard.h"
+#include "tutorial/tutorial_manager.h"
 #include "ui/screens/bank/currency_conversion_windows.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
@@ -433,7 +434,8 @@ TEST_F(PreviousLadderScreen, AnOpenLiveLadderShowsItsBoardsNewAnswer) {
 }
 
 // The beginners' ladder with its reward waiting opens by itself over the lobby while the
-// beginners' run is selected: once the lobby has the focus, not while another window covers it.
+// beginners' run is selected: once the lobby has the focus, not while another window covers it or a
+// lesson runs.
 TEST_F(PreviousLadderScreen, TheBeginnersLadderWithItsRewardOpensByItselfOnceTheLobbyHasTheFocus) {
     std::string schedule = PreviousSchedule;
     schedule.replace(
@@ -457,7 +459,15 @@ TEST_F(PreviousLadderScreen, TheBeginnersLadderWithItsRewardOpensByItselfOnceThe
     Frames(2);
     EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>()) << "another window covers the lobby";
 
+    // Nor while a lesson runs over the lobby.
+    Tutorial::TutorialManager& lessons = meta.GetTutorialManager();
+    ASSERT_TRUE(lessons.TryExecuteStep(Tutorial::TutorialIDType::MapEventTransition, {}));
     ui->GetWindow<NotEnoughGemsWindow>()->Close(false);
+    Frames(30);
+    EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>()) << "during a lesson";
+
+    lessons.InterruptStep(Tutorial::TutorialIDType::MapEventTransition);
+    ui->TryShowAutoOpeningWindow();
     Frames(30);
     ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
     EXPECT_EQ(ui->GetWindow<LadderWindow>()->Data().EventId, 2u);
