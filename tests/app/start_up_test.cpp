@@ -569,8 +569,10 @@ TEST(GameHostAlone, HostsTheGameOnItsOwnNetworkThreadsOrAPumpAndLeavesNothingBeh
             return 0;
         }
     };
-    for (const NetworkMode mode : {NetworkMode::Threaded, NetworkMode::Pumped}) {
-        SCOPED_TRACE(mode == NetworkMode::Pumped ? "pumped" : "threaded");
+    // A pumped host given no pump runs no network at all, and still ends cleanly.
+    for (const auto& [mode, joins] :
+         {std::pair{NetworkMode::Threaded, false}, {NetworkMode::Pumped, true}, {NetworkMode::Pumped, false}}) {
+        SCOPED_TRACE(mode == NetworkMode::Pumped ? (joins ? "pumped" : "pumped without a pump") : "threaded");
         SteppedClock clock;
         Loop loop{clock, 1};
         Resources resources{Testing::SourceContent(), loop};
@@ -582,7 +584,7 @@ TEST(GameHostAlone, HostsTheGameOnItsOwnNetworkThreadsOrAPumpAndLeavesNothingBeh
         options.contentDir = Testing::SourceContent();
         options.serverUrl = "http://127.0.0.1:9";
         options.mode = mode;
-        if (mode == NetworkMode::Pumped) options.pump = &pump;
+        if (joins) options.pump = &pump;
         {
             GameHost host(loop, resources, DataFolders::Open(folder.path), options);
             ASSERT_NE(AppEnvironment::Current(), nullptr);
