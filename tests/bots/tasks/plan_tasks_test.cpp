@@ -236,6 +236,10 @@ TEST(BotHandoffWatch, OnlyAProductLyingDirectlyOnTheTableKeepsTheBotAway) {
         BaseProduct& product = k.NewProduct(Bread);
         ASSERT_NE(product.Uid(), -1);
         const std::size_t listeners = table.SetProductEvent.Count() + table.SetWareEvent.Count();
+        HandoffWatch stopped;
+        stopped.Watch(table, product.Uid(), *k.bot, 3, c.alsoWares);
+        stopped.Stop();
+        EXPECT_EQ(table.SetProductEvent.Count() + table.SetWareEvent.Count(), listeners) << "stopped before it came";
         HandoffWatch watch;
         watch.Watch(table, product.Uid(), *k.bot, 3, c.alsoWares);
         // Another product first: the watch waits for its own.

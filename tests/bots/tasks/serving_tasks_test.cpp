@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "actors/customers/customer_controller.h"
 #include "bots/tasks/task_fixture.h"
 #include "configs/config_text.h"
@@ -168,20 +170,48 @@ TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf)
     ASSERT_TRUE(k.RunUntil([&] { return k.Cook(0).Product() == juice; }));
     ASSERT_TRUE(serve->CanExecute());
     EXPECT_EQ(serve->TargetCell, k.level->GetGrid().GetCell(Seat));
+    // Heavier while the customer is in the red, back to its own weight as it finishes, so that the
+    // task renewed from it starts light.
+    ASSERT_TRUE(k.RunUntil([&] { return guest.GetWaitStatus() == WaitStatus::Red; }, 60));
+    ASSERT_EQ(serve->Weight(), 600u);
+    std::optional<std::uint32_t> weightAtFinish;
+    Trackable listener;
+    serve->FinishEvent.Add(listener, [&](ITask& task) { weightAtFinish = task.Weight(); });
     serve->Execute();
     ASSERT_TRUE(k.RunUntil([&] { return guest.RecipeStates().front().isdone(); }));
+    ASSERT_TRUE(k.RunUntil([&] { return weightAtFinish.has_value(); }));
+    EXPECT_EQ(weightAtFinish, 100u);
 }
 
 // A part of a customer's dish that the other half combines goes onto a table both halves reach.
 TEST(BotMixTasks, APartOfADishForACustomerOfTheOtherHalfGoesOntoASharedTable) {
     Kitchen k;
-    auto handOver = k.Make<MixProductsOutsideAreaTask>(10, k.GuestPlan(Burger));
+    auto guestPlan = k.GuestPlan(Burger);
+    auto handOver = k.Make<MixProductsOutsideAreaTask>(10, guestPlan);
     EXPECT_FALSE(handOver->CanExecute()) << "empty hands";
     k.Hold(Bread);
     ASSERT_TRUE(handOver->CanExecute());
     const BaseDevice* table = handOver->TargetDevice.Get();
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table == &k.DeviceAt({3, 3}) || table == &k.DeviceAt({3, 6}));
+
+    // A bun the plan never hands over stays; so does one the shared tables already hold as many
+    // of as the plan allows.
+    SampleDataContainer& plan = *guestPlan;
+    const auto limit = [&](std::int32_t count) {
+        plan.ExcludedMixBuffers.clear();
+        for (const auto& history : k.BotCook().Product()->GetMixRouter()->Routers()) {
+            const auto graph = std::size_t(history->graph->GraphIndex());
+            if (plan.ExcludedMixBuffers.size() <= graph) plan.ExcludedMixBuffers.resize(graph + 1);
+            plan.ExcludedMixBuffers[graph].push_back({history->GetFirst().currentVertex->buffer, count});
+        }
+    };
+    limit(0);
+    EXPECT_FALSE(handOver->CanExecute()) << "never handed over";
+    limit(1);
+    EXPECT_TRUE(handOver->CanExecute()) << "none handed over yet";
+    k.DeviceAt(SharedTables[0]).SetProduct(&k.NewProduct(Bread));
+    EXPECT_FALSE(handOver->CanExecute()) << "the one allowed lies there";
 }
 
 // A patty of the bot's half that the other half's customer needs is carried to a shared table,
@@ -207,6 +237,11 @@ TEST(BotMixTasks, APattyForTheOtherHalfGoesToASharedTableOnlyUpToThePlansLimit) 
     EXPECT_EQ(take->TargetDevice.Get(), &cooker);
     k.DeviceAt(SharedTables[0]).SetProduct(fried());
     EXPECT_FALSE(take->CanExecute()) << "a shared table already holds the one patty allowed";
+    k.DeviceAt(SharedTables[0]).SetProduct(nullptr);
+    ASSERT_TRUE(take->CanExecute());
+    for (auto& listed : plan->ExcludedMixBuffers)
+        for (ExcludedBuffer& entry : listed) entry.Count = 0;
+    EXPECT_FALSE(take->CanExecute()) << "a patty the plan never hands over";
 }
 
 TEST(BotTakeMoneyTask, CollectsTheMoneyLeftOnASeatWhateverTheBotHolds) {
