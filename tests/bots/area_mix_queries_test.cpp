@@ -251,6 +251,31 @@ TEST(AreaMixQueries, APieceToPickUpMustBeRicherAndNearerThanTheOneChosenSoFar) {
     EXPECT_EQ(area.FindProductToMix(1, {3, 5}, burger, NoAreaMask), &richest);
 }
 
+// Of partners as rich, the nearest on a table wins, whichever the area lists first.
+TEST(AreaMixQueries, OfPartnersAsRichTheHeldProductGoesToTheNearest) {
+    BotKitchen kitchen;
+    BaseDevice& far = kitchen.Holding(EmptyTable, {5, 8}, kitchen.Fresh(Bread));
+    BaseDevice& near = kitchen.Holding(EmptyTable, {1, 4}, kitchen.Fresh(Bread));
+    kitchen.Build({0, 4});
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+    const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
+    EXPECT_EQ(kitchen.Area().FindDeviceForMix(1, {0, 4}, patty, burger, NoAreaMask), &near);
+    EXPECT_EQ(kitchen.Area().FindDeviceForMix(1, {5, 7}, patty, burger, NoAreaMask), &far);
+}
+
+// A piece whose only partner would make another dish is not picked up for the plan.
+TEST(AreaMixQueries, APartnerThatLeadsAwayFromThePlanIsNoPartner) {
+    BotKitchen kitchen;
+    BaseDevice& bun = kitchen.Holding(EmptyTable, {1, 4}, kitchen.Fresh(Bread));
+    kitchen.Holding(EmptyTable, {0, 8}, kitchen.Processed(Tomato, SlicingTable, 1));
+    BaseDevice& pattyTable = kitchen.Place(EmptyTable, {5, 8});
+    kitchen.Build({0, 4});
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
+    EXPECT_EQ(kitchen.Area().FindProductToMix(1, {0, 4}, burger, NoAreaMask), nullptr) << "a tomato bun is no burger";
+    pattyTable.SetProduct(&kitchen.Processed(Meat, CookerNoWare));
+    EXPECT_EQ(kitchen.Area().FindProductToMix(1, {0, 4}, burger, NoAreaMask), &bun);
+}
+
 // A conveyor offering a product of another dish's graph is passed over.
 TEST(AreaMixQueries, AConveyorOfAnotherDishIsPassedOver) {
     BotKitchen kitchen;
