@@ -20,6 +20,7 @@ struct Wire {
     std::deque<Bytes> toPeer, toClient;
     bool open = true;
     std::optional<std::string> failure;
+    std::optional<std::string> closeFailure;
 };
 
 class MemoryChannel : public DatagramChannel {
@@ -37,7 +38,10 @@ public:
         wire->toClient.pop_front();
         return true;
     }
-    void Close() override { wire->open = false; }
+    void Close() override {
+        wire->open = false;
+        if (wire->closeFailure) throw SocketError(*wire->closeFailure);
+    }
 
 private:
     std::shared_ptr<Wire> wire;
@@ -140,6 +144,47 @@ TEST(NetCore, NumbersFramesAndRefusesBodiesTheLengthCannotCarry) {
     EXPECT_EQ(Hex(rig.peer.raw[1]),
               "00060000000300"
               "00");
+}
+
+// A core connected again numbers its frames from 1 again.
+TEST(NetCore, AConnectionAgainNumbersItsFramesFromTheStart) {
+    CoreRig rig;
+    std::vector<std::uint32_t> firsts;
+    for (int connection = 0; connection < 2; ++connection) {
+        rig.peer = Testing::MatchPeer();
+        rig.peer.answerSeeds = false;
+        rig.peer.output = [&rig](std::span<const std::uint8_t> d) {
+            rig.wire->toClient.emplace_back(d.begin(), d.end());
+        };
+        rig.wire->open = true;
+        rig.core.Connect("127.0.0.1", 9);
+        rig.core.Send(ENetMsgId::heart_beat_req, nullptr);
+        rig.core.Send(ENetMsgId::heart_beat_req, nullptr);
+        rig.RunFor(100);
+        ASSERT_EQ(rig.peer.frames.size(), 2u) << connection;
+        firsts.push_back(rig.peer.frames[0].seq);
+        rig.core.Close();
+    }
+    EXPECT_EQ(firsts, (std::vector<std::uint32_t>{1, 1}));
+}
+
+// A carrier that fails to close is logged, and the core is closed all the same.
+TEST(NetCore, ACarrierThatFailsToCloseIsLoggedAndTheCoreClosesAnyway) {
+    CoreRig rig;
+    rig.Connect();
+    rig.RunFor(40);
+    ASSERT_TRUE(rig.core.Keyed());
+    rig.wire->closeFailure = "close: bad descriptor";
+    {
+        Testing::ExpectLogError logged("close: bad descriptor");
+        rig.core.Close();
+        EXPECT_EQ(logged.Count(), 1);
+    }
+    EXPECT_FALSE(rig.core.Keyed());
+    const std::size_t sent = rig.peer.raw.size();
+    rig.core.Handle.HeartBeatReq(8);
+    rig.RunFor(40);
+    EXPECT_EQ(rig.peer.raw.size(), sent) << "nothing goes out of a closed core";
 }
 
 TEST(NetCore, DispatchesWellFormedFramesAndFailsOnBrokenOnes) {
