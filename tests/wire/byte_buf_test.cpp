@@ -97,6 +97,19 @@ TEST(ByteBuf, MovesBytesBetweenBuffers) {
     EXPECT_EQ(out.GetRaw(), (Bytes{3, 4}));
 }
 
+// A copy has bytes of its own: what is written into either leaves the other as it was.
+TEST(ByteBuf, ACopyHasBytesOfItsOwn) {
+    ByteBuf original(Bytes{1, 2, 3});
+    original.ReadByte();
+    ByteBuf copy = original.Copy();
+    EXPECT_EQ(copy.ReaderIndex(), 1);
+    EXPECT_EQ(copy.GetRaw(), (Bytes{1, 2, 3}));
+    copy.SetByte(0, 9);
+    original.SetByte(2, 7);
+    EXPECT_EQ(copy.GetRaw(), (Bytes{9, 2, 3}));
+    EXPECT_EQ(original.GetRaw(), (Bytes{1, 2, 7}));
+}
+
 // The setters write in place without moving either index, in the byte order that they name; a
 // copy from a source range that is not wholly inside the source writes nothing.
 TEST(ByteBuf, SetsValuesInPlaceInBothByteOrders) {
