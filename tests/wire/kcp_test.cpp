@@ -310,6 +310,9 @@ TEST(Kcp, KeepsItsReceiveWindowAndFragmentLimits) {
     EXPECT_EQ(client.kcp.ReceiveWindow(), 500u);
     client.kcp.WndSize(0, 0);  // keeps it
     EXPECT_EQ(client.kcp.ReceiveWindow(), 500u);
+    client.kcp.WndSize(0, 1);  // raised to the least window
+    EXPECT_EQ(client.kcp.ReceiveWindow(), 128u);
+    client.kcp.WndSize(0, 500);
 
     // A push is acked up to the last number the window holds, and not beyond it.
     for (const std::uint32_t sn : {499u, 500u})
