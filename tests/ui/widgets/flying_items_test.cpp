@@ -82,6 +82,18 @@ TEST_F(Flights, IconsFanOutFromTheMiddleAndLandOnTheirRowsEndPoint) {
     Seconds(1.85);
     const Vec3 end = target->GetTransform().Position();
     EXPECT_NEAR(glm::length(icons[1]->GetTransform().Position() - end), 0.0f, 0.5f);
+
+    // With a delay the whole row waits it out, then starts as before.
+    flying->Release();
+    flying->AnimationDelay = 0.5f;
+    flying->Add(gold, 3, {});
+    flying->Run();
+    icons = flying->Icons();
+    ASSERT_EQ(icons.size(), 3u);
+    Seconds(0.45);
+    for (const auto& icon : icons) EXPECT_EQ(icon->GetTransform().LocalScale().x, 0.0f);
+    Seconds(0.1);
+    EXPECT_GT(icons[1]->GetTransform().LocalScale().x, 0.0f);
 }
 
 // Once shown and before they fly, a row's icons stand on an arc of radius 3 whose top is the
