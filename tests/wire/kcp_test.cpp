@@ -425,9 +425,10 @@ public:
     struct Pipe {
         std::deque<Bytes> in, out;
     };
-    explicit MemoryEnd(std::uint32_t conv) {
+    explicit MemoryEnd(std::uint32_t conv, int receiveWindow = 0) {
         NoDelay(NetProto::MatchLinkKcp::NoDelay, NetProto::MatchLinkKcp::Interval, NetProto::MatchLinkKcp::Resend,
                 NetProto::MatchLinkKcp::NoCongestion);
+        if (receiveWindow > 0) WndSize(0, receiveWindow);
         SetConv(conv);
         Connect(std::make_unique<Channel>(pipe));
     }
@@ -461,6 +462,12 @@ private:
         Pipe& pipe;
     };
 };
+
+// The windows asked of the session before it connects are the ones it connects with.
+TEST(KcpOnUdp, ConnectsWithTheWindowsItWasAskedFor) {
+    EXPECT_EQ(MemoryEnd(1).Session().ReceiveWindow(), 128u);
+    EXPECT_EQ(MemoryEnd(1, 300).Session().ReceiveWindow(), 300u);
+}
 
 TEST(KcpOnUdp, AcksWhatAnUpdateTookAndSendsWhatItQueuedWithoutWaitingForTheInterval) {
     Endpoint peer;
