@@ -100,6 +100,22 @@ TEST(AreaMixQueries, EachLyingRawPieceLowersTheCountForItsVertexDownToZero) {
     EXPECT_EQ(area.GetRemainingSamplesCount(bread, -1), 0);
 }
 
+// For a piece of several products, a lying dish further along its way to the plan covers the plan
+// as well as one just like it does; one that could not have come from it covers nothing.
+TEST(AreaMixQueries, ARicherPieceOnItsWayCoversThePlanOfAMixedPiece) {
+    BotKitchen kitchen;
+    BaseDevice& table = kitchen.Place(EmptyTable, {0, 2});
+    kitchen.Build();
+    AreasDeviceAggregator& area = kitchen.Area();
+    kitchen.Want(SvConfigCommon::BurgerTomatoSalad);
+    const MixVertex& pattyBun = *Burger(kitchen).Vertex();
+    EXPECT_EQ(area.GetRemainingSamplesCount(pattyBun, -1), 1);
+    table.SetProduct(&kitchen.Mixed(Burger(kitchen), kitchen.Processed(Salad, SlicingTable)));
+    EXPECT_EQ(area.GetRemainingSamplesCount(pattyBun, -1), 0) << "a salad burger on its way";
+    table.SetProduct(&kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)));
+    EXPECT_EQ(area.GetRemainingSamplesCount(pattyBun, -1), 1) << "a salad bun has no patty yet";
+}
+
 TEST(AreaMixQueries, ABoxIsOpenedOnlyWhileFewerPiecesLieAroundThanPlansUseThem) {
     BotKitchen kitchen;
     BaseDevice& box = kitchen.PlaceBox(TomatoBox, {0, 0}, Tomato);
