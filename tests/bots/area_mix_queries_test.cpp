@@ -267,12 +267,16 @@ TEST(AreaMixQueries, APieceToPickUpMustBeRicherAndNearerThanTheOneChosenSoFar) {
     EXPECT_EQ(area.FindProductToMix(1, {3, 5}, burger, NoAreaMask), &richest);
 }
 
-// Of partners as rich, the nearest on a table wins, whichever the area lists first.
+// Of partners as rich, the nearest on a table wins, whichever the area lists first: a later one
+// must be nearer than the choice so far, not only than the first.
 TEST(AreaMixQueries, OfPartnersAsRichTheHeldProductGoesToTheNearest) {
     BotKitchen kitchen;
     BaseDevice& far = kitchen.Holding(EmptyTable, {5, 8}, kitchen.Fresh(Bread));
     BaseDevice& near = kitchen.Holding(EmptyTable, {1, 4}, kitchen.Fresh(Bread));
+    BaseDevice& between = kitchen.Holding(EmptyTable, {3, 6}, kitchen.Fresh(Bread));
     kitchen.Build({0, 4});
+    ASSERT_LT(kitchen.Area().GetNearestPathLength(near, {0, 4}), kitchen.Area().GetNearestPathLength(between, {0, 4}));
+    ASSERT_LT(kitchen.Area().GetNearestPathLength(between, {0, 4}), kitchen.Area().GetNearestPathLength(far, {0, 4}));
     const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
     const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
     EXPECT_EQ(kitchen.Area().FindDeviceForMix(1, {0, 4}, patty, burger, NoAreaMask), &near);
