@@ -1093,6 +1093,14 @@ TEST(UdpSocket, ClosesItsCarrierWhenTheServerFallsSilentAndSaysSoOnce) {
     socket.Update(1000);
     ASSERT_FALSE(wire.out.empty());
     const std::uint32_t conv = std::uint32_t(ByteBuf(wire.out.front()).ReadIntLE());
+    // Each connection draws a conversation number of its own, never 0.
+    EXPECT_NE(conv, 0u);
+    Wire otherWire;
+    NetProto::UdpSocket other([](std::span<const std::uint8_t>) {}, 100,
+                              [&](const std::string&, std::uint16_t) { return std::make_unique<Channel>(otherWire); });
+    other.Connect("127.0.0.1", 9);
+    EXPECT_NE(other.Session().Conv(), conv);
+    EXPECT_NE(other.Session().Conv(), 0u);
     Endpoint server(conv);
     for (const Bytes& datagram : wire.out) server.kcp.Input(datagram);
     server.kcp.Update(1001);
