@@ -281,12 +281,6 @@ TEST(OfflineCustomers, RemovingNobodyWarnsAndClearingEmptiesTheLevel) {
     EXPECT_EQ(controller.AllCustomers().size(), before - 1);
     l.Frame(1);
     EXPECT_FALSE(held);
-    // A customer whose view has already gone is removed all the same, with a warning.
-    l.presenter.actors.viewsExist = false;
-    Customer* viewless = controller.AllCustomers()[1];
-    const std::int32_t viewlessUid = viewless->Uid();
-    controller.RemoveCustomer(viewless);
-    EXPECT_TRUE(Testing::LogContains("Can't find customer view " + std::to_string(viewlessUid)));
     const std::int32_t uid = controller.AllCustomers()[0]->Uid();
     controller.Clear();
     EXPECT_TRUE(controller.AllCustomers().empty());
@@ -294,6 +288,22 @@ TEST(OfflineCustomers, RemovingNobodyWarnsAndClearingEmptiesTheLevel) {
     EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
     Timers::Timer timer;
     EXPECT_FALSE(l.level->GetTimersBucket().TryGetTimerByEntityID(uid, Timers::TimerType::CustomerSpawning, timer));
+}
+
+// A customer whose view has already gone is removed all the same, with a warning.
+TEST(OfflineCustomers, ACustomerWhoseViewIsGoneIsRemovedWithAWarning) {
+    ActorsLevel l(GameMode::Offline, 3);
+    AbstractCustomerController& controller = l.Start(ThreeEntries);
+    l.Frame(1);
+    ASSERT_FALSE(controller.AllCustomers().empty());
+    l.presenter.actors.viewsExist = false;
+    Customer* viewless = controller.AllCustomers().front();
+    const std::int32_t uid = viewless->Uid();
+    const std::size_t before = controller.AllCustomers().size();
+    controller.RemoveCustomer(viewless);
+    EXPECT_TRUE(Testing::LogContains("Can't find customer view " + std::to_string(uid)));
+    EXPECT_EQ(controller.AllCustomers().size(), before - 1);
+    EXPECT_EQ(l.level->Entities().GetEntity<Customer>(uid), nullptr);
 }
 
 // What decides whether a customer's view is told of a change: any recipe's kind, cost or
