@@ -296,6 +296,28 @@ TEST(AreaMixQueries, APartnerThatLeadsAwayFromThePlanIsNoPartner) {
     EXPECT_EQ(kitchen.Area().FindProductToMix(1, {0, 4}, burger, NoAreaMask), &bun);
 }
 
+// A richer conveyor replaces the one chosen only when it is nearer: one as near is passed over.
+TEST(AreaMixQueries, ARicherConveyorAsNearAsTheChosenOneIsPassedOver) {
+    BotKitchen kitchen;
+    kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
+    const auto conveyor = [&](Coord at, BaseProduct& next) -> GeneratorDevice& {
+        auto& generator = kitchen.Place<GeneratorDevice>(ProductGenerator, at);
+        generator.SetNextProduct(&next);
+        generator.SetActiveProcess(nullptr);
+        return generator;
+    };
+    GeneratorDevice& plain = conveyor({5, 2}, kitchen.Fresh(Bread));
+    GeneratorDevice& richer =
+        conveyor({5, 6}, kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)));
+    kitchen.Build({5, 4});
+    AreasDeviceAggregator& area = kitchen.Area();
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::BurgerSalad);
+    ASSERT_EQ(area.GetNearestPathLength(plain, {5, 4}), area.GetNearestPathLength(richer, {5, 4}));
+    EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {5, 4}, burger, NoAreaMask), &plain);
+    // From one step nearer the richer one, it wins.
+    EXPECT_EQ(area.FindProductToMixInGeneratorDevice(1, {5, 5}, burger, NoAreaMask), &richer);
+}
+
 // A conveyor offering a product of another dish's graph is passed over.
 TEST(AreaMixQueries, AConveyorOfAnotherDishIsPassedOver) {
     BotKitchen kitchen;
