@@ -165,6 +165,22 @@ TEST_F(PreviousLadders, ABoardStillBeingCalculatedIsLoadedWhenItsResultsAreDue) 
     EXPECT_EQ(boards.statusLoads, 2);
 }
 
+// A later board of an event replaces the held ladder only with a larger run id: of two ended boards
+// of the same run the first listed stays.
+TEST_F(PreviousLadders, OnlyALaterRunReplacesTheHeldLadderOfItsEvent) {
+    std::string schedule = PreviousSchedule;
+    schedule +=
+        "Events { ID: 3 Schedule { ActivityID: 32 SubActivityID: 6 BoardID: 'b32' "
+        "CronRangeSpec { Start: '0 0 0 1 12 2025' Finish: '0 0 0 31 12 2025' } } }";
+    Put(SvConfigCommon::ConfigDataTypeEventsActivitiesSchedule, schedule);
+    Start("");
+    for (const auto& order : {std::vector<std::string>{"b31", "b32"}, std::vector<std::string>{"b32", "b31"}}) {
+        Statuses(order, {});
+        ASSERT_TRUE(Previous().Ladder(3)) << order[0];
+        EXPECT_EQ(Previous().Ladder(3)->BoardId, order[0]);
+    }
+}
+
 // Set up again, the previous ladders hear the ratings service and the reward collection once, and
 // let go of them all when released.
 TEST_F(PreviousLadders, SetUpAgainTheyHearTheirSourcesOnceAndLetGoOnRelease) {
