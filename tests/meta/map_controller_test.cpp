@@ -244,13 +244,20 @@ TEST(EventMap, TheMapsTimerRunsToTheFirstListedEventToEnd) {
     map.FocusMapWindow();
     EXPECT_EQ(timer->EndTimeEvent.Count(), 1u) << "focused again";
 
-    // Away from the map the timer stops; the map shown again sets it going again.
+    // Away from the map the timer stops; the map shown again sets it going again, and lists only
+    // what still runs.
     map.UnfocusMapWindow();
     EXPECT_FALSE(timer->IsActive);
     EXPECT_EQ(timer->EndTimeEvent.Count(), 0u);
     map.FocusMapWindow();
     EXPECT_TRUE(timer->IsActive);
     EXPECT_EQ(timer->EndTimeEvent.Count(), 1u);
+    map.UnfocusMapWindow();
+    world.clock.AdvanceMillis(6 * Hour);
+    world.meta.Update();
+    EXPECT_EQ(listed(), (std::vector<std::uint32_t>{1, 2})) << "away from the map";
+    map.FocusMapWindow();
+    EXPECT_EQ(listed(), (std::vector<std::uint32_t>{1}));
 }
 
 TEST(ActivitySelection, TheFirstRunIsTheFirstOpenEventAndAPickMovesItWithItsEvents) {
