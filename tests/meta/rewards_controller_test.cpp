@@ -222,5 +222,24 @@ TEST(Rewards, TheAnalyticsCategoryFollowsTheSource) {
     EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource(42)), "");
 }
 
+// Without the back-end client a purchase ends at once as failed, with code 0, and says so.
+TEST(Rewards, APurchaseWithoutTheBackEndEndsAtOnceAsFailed) {
+    RewardsWorld world;
+    Game::SetVexo(nullptr);
+    Testing::ExpectLogError error("Get internal reward result not contains any expected rewards");
+    std::optional<int> code;
+    config_game::LotType lot;
+    lot.set_lottypeid("gems_small");
+    world.Rewards().GetInternalReward(lot, "bank", true, [&](int c) { code = c; }, false, RewardBoxType::Blue, {});
+    EXPECT_EQ(code, std::optional<int>(0));
+    EXPECT_EQ(error.Count(), 1);
+    const auto logs = Testing::CapturedLogs();
+    const auto logged = std::ranges::find(logs, LogLevel::Error, &LogRecord::level);
+    ASSERT_NE(logged, logs.end());
+    const auto field = std::ranges::find(logged->fields, std::string("code"), &LogField::name);
+    ASSERT_NE(field, logged->fields.end());
+    EXPECT_EQ(LogValueText(field->value), "0");
+}
+
 }  // namespace
 }  // namespace Zestory
