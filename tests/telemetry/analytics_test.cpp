@@ -95,20 +95,9 @@ struct RecordingMetrics final : IAppMetricsSdk, Record {
     std::function<void(std::optional<std::string>, std::string)> deviceIdAnswer;
 };
 
+// A social network SDK, ready at once unless told to wait for its start-up's answer.
 struct RecordingSocial final : ISocialNetworkSdk, Record {
-    bool IsInitialized() const override { return true; }
-    void Initialize(std::function<void()>) override {}
-    void ActivateApp() override { lines.push_back("activate"); }
-    void LogAppEvent(std::string_view name, const SdkParams& params) override { Event(name, params); }
-    bool IsLoggedIn() const override { return false; }
-    void LogIn(const std::vector<std::string>&, std::function<void(std::string)>) override {}
-    std::optional<SocialAccessToken> AccessToken() const override { return std::nullopt; }
-    void LogOut() override {}
-};
-
-// A social network SDK that is ready only when its start-up answers.
-struct LateSocial final : ISocialNetworkSdk, Record {
-    bool ready = false;
+    bool ready = true;
     std::function<void()> whenReady;
     bool IsInitialized() const override { return ready; }
     void Initialize(std::function<void()> done) override { whenReady = std::move(done); }
@@ -311,7 +300,8 @@ TEST(AnalyticFanOut, AManagerGoneIsNoLongerTheOneInPlace) {
 // What the social network hears before its SDK is ready waits, and follows the activation.
 TEST(AnalyticFanOut, SocialNetworkEventsWaitForItsSdkAndFollowTheActivation) {
     RecordingMetrics metrics;
-    LateSocial social;
+    RecordingSocial social;
+    social.ready = false;
     AnalyticManager manager{AnalyticSdks{&metrics, nullptr, &social, nullptr}, nullptr};
     AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(3)}});
     EXPECT_TRUE(social.lines.empty());

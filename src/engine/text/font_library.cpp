@@ -16,14 +16,11 @@
 #include "engine/text/glyph_atlas.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps a part of its parsed configuration that it never frees; on an X display the
-// video driver opens the desktop bus, whose library keeps a buffer for the life of the process;
-// and the software rasteriser keeps blocks of the scenes it binned in a second context after that
-// context is closed. The leak checker should not count the libraries' own blocks against the
-// program. (One list for the whole program: there can be only one such function.)
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:swrast_dri.so\n";
-}
+// Fontconfig keeps a part of its parsed configuration that it never frees, and on an X display
+// the video driver opens the desktop bus, whose library keeps a buffer for the life of the
+// process; the leak checker should not count them against the program. (One list for the
+// whole program: there can be only one such function.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif
 
 namespace Zestory {

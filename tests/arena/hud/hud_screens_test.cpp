@@ -27,6 +27,19 @@ struct HudScreens : Testing::KitFixture {
         ASSERT_NE(hud, nullptr);
     }
 
+    // The HUD of a 90-second money level for the player alone (cook 0, "Chef"), with the level's
+    // boosters, or none.
+    void StartWithBoosters(LevelStats& stats, ActiveBoostersController* boosters, bool withBoosters = true) {
+        stats.AddCharacter(0);
+        SvConfigGame::LevelConfig config;
+        config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
+        config.set_timerms(90'000);
+        hud->Init(config, &stats, boosters, ArenaElementsState{});
+        ArenaCharacterInfo me{0, "Chef", "", true, false, {}, {}};
+        if (withBoosters) me.ActiveBoosters = boosters->GetActiveBoosters(0);
+        hud->AddCharacter(me);
+    }
+
     void StartDuel(LevelStats& stats, bool show = true, const std::string& rival = "Rival|77") {
         SvConfigGame::LevelConfig config;
         config.set_goalsplit(true);
@@ -231,14 +244,7 @@ TEST_F(HudScreens, TheBoosterBarShowsOnlyForAPlayerWithBoosters) {
     for (const bool has : {true, false, true}) {
         SCOPED_TRACE(has ? "with a booster" : "without");
         LevelStats stats;
-        stats.AddCharacter(0);
-        SvConfigGame::LevelConfig config;
-        config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
-        config.set_timerms(90'000);
-        hud->Init(config, &stats, l.boosters.get(), ArenaElementsState{});
-        ArenaCharacterInfo me{0, "Chef", "", true, false, {}, {}};
-        if (has) me.ActiveBoosters = l.boosters->GetActiveBoosters(0);
-        hud->AddCharacter(me);
+        StartWithBoosters(stats, l.boosters.get(), has);
         EXPECT_EQ(hud->Object().Find("Boosters")->ActiveSelf(), has);
         ASSERT_EQ(hud->BoosterButtons().size(), 2u);
         EXPECT_EQ(hud->BoosterButtons()[0]->ActiveSelf(), has);
@@ -254,14 +260,7 @@ TEST_F(HudScreens, AFiredBoosterShowsOnItsOwnButtonOnly) {
     l.Give({{Money, 2}, {FastCooking, 2}});
     l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
     LevelStats stats;
-    stats.AddCharacter(0);
-    SvConfigGame::LevelConfig config;
-    config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
-    config.set_timerms(90'000);
-    hud->Init(config, &stats, l.boosters.get(), ArenaElementsState{});
-    ArenaCharacterInfo me{0, "Chef", "", true, false, {}, {}};
-    me.ActiveBoosters = l.boosters->GetActiveBoosters(0);
-    hud->AddCharacter(me);
+    StartWithBoosters(stats, l.boosters.get());
     ASSERT_EQ(hud->BoosterButtons().size(), 2u);
     const auto counts = [&] {
         return hud->BoosterButtons()[0]->CountText() + " " + hud->BoosterButtons()[1]->CountText();
