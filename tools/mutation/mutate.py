@@ -486,6 +486,11 @@ def kill_group(process: subprocess.Popen) -> None:
 
 
 STOP = threading.Event()
+# Set while the main thread waits for the workers. A signal then only asks them to stop: an
+# exception raised inside Thread.join can mark a live thread as ended, so that the run would restore
+# and exit while a worker still holds its mutant.
+JOINING = threading.Event()
+INTERRUPTED = threading.Event()
 
 # ---------------------------------------------------------------------------------------------
 # Which test programs cover a file
@@ -745,10 +750,14 @@ class Runner:
             for item in pending:
                 jobs.put(item)
             workers = [threading.Thread(target=self.work_on, args=(tree, jobs, graph)) for tree in self.trees]
-            for w in workers:
-                w.start()
+            JOINING.set()
             try:
+                for w in workers:
+                    w.start()
                 while any(w.is_alive() for w in workers):
+                    if STOP.is_set():
+                        for tree in self.trees:
+                            tree.stop()
                     for w in workers:
                         w.join(timeout=0.2)
             finally:
@@ -756,7 +765,11 @@ class Runner:
                 for tree in self.trees:
                     tree.stop()
                 for w in workers:
-                    w.join()
+                    if w.is_alive():
+                        w.join()
+                JOINING.clear()
+            if INTERRUPTED.is_set():
+                raise KeyboardInterrupt
 
 
 def report(results: Results, groups: list[str], ids: set[str] | None = None) -> None:
@@ -829,10 +842,12 @@ def main(argv: list[str]) -> int:
 
     def interrupted(signum, frame):
         STOP.set()
-        raise KeyboardInterrupt
+        INTERRUPTED.set()
+        if not JOINING.is_set():
+            raise KeyboardInterrupt
 
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGHUP, interrupted)
+    for stop_signal in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(stop_signal, interrupted)
     try:
         return runner.run(args.paths)
     except KeyboardInterrupt:
