@@ -11,9 +11,12 @@
 #include "actors/characters/character_controller.h"
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/arena_window.h"
+#include "arena/hud/hud_states.h"
 #include "arena/hud/level_widgets.h"
 #include "arena/offline/shown_match_fixture.h"
+#include "configs/progression_configs.h"
 #include "core/localized_text.h"
+#include "engine/animation/animator.h"
 #include "engine/scene/scene_object.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
@@ -48,6 +51,13 @@ struct ShownLesson : Testing::ShownMatchFixture {
         data.levelId = levelId;
         data.randomSeed = 42;
         return data;
+    }
+
+    // The player's first device of the type.
+    static BaseDevice& Mine(IGameLevel& level, SvConfigCommon::DeviceTypeID type) {
+        for (BaseDevice* device : level.GetDeviceController()->GetDevices(type))
+            if (Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *device)) return *device;
+        throw std::runtime_error("the player has no such device");
     }
 
     // A script that only says who speaks the hints of the level.
@@ -253,11 +263,7 @@ TEST_F(ShownLesson, TheMilkCocktailLessonOpensTheKitchenAndTheExitOnlyAtItsEnd) 
     ASSERT_TRUE(StartLevel(data));
     IGameLevel& level = *Game::GetRoom().Level();
     BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
-    const auto mine = [&](D type) -> BaseDevice& {
-        for (BaseDevice* device : level.GetDeviceController()->GetDevices(type))
-            if (Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *device)) return *device;
-        throw std::runtime_error("the player has no such device");
-    };
+    const auto mine = [&](D type) -> BaseDevice& { return Mine(level, type); };
     ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
     window.SetActiveExit(false);
     const SceneObject& exit = *window.Object().FindDeep("Exit");
@@ -313,6 +319,109 @@ TEST_F(ShownLesson, TheFirstBurgerLessonReadiesThePartnersJumpOverTheCounter) {
     manager.Init({});
     ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel1CookBurger, {}));
     EXPECT_TRUE(view->Fsm()->Data().IsJumpBorder);
+}
+
+// The first burger lesson played in a shown level up to the partner's entrance, as the player
+// meets it: a burger made and served and its money taken, then the hidden partner's figure comes
+// in while the kitchen stands, greets the player over the chef, and after the entrance the
+// partner's side of the HUD shows, its seats take guests, the figure no longer jumps, the kitchen
+// goes on and the lesson ends with the exit given back.
+TEST_F(ShownLesson, TheFirstBurgerLessonBringsInThePartnerWithHisGreetingHisWalletAndHisSeats) {
+    using D = SvConfigCommon::DeviceTypeID;
+    Testing::StepReportsRecorder recorder;
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10301));
+    manager.Init({});
+    Game::tutorial = &manager;
+    OfflineLevelData data = BurgerLesson(10301);
+    data.arenaElementsState.IsBotHidden = true;
+    data.tutorialLevelConfig = balance.GetConfig<Configs::TutorialConfigEntity>()->GetTutorialConfigForLevel(3, 10301);
+    ASSERT_NE(data.tutorialLevelConfig, nullptr) << "the lesson's level, with its chef";
+    ASSERT_TRUE(StartLevel(data));
+    IGameLevel& level = *Game::GetRoom().Level();
+    BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
+    BaseCharacter& partner = *level.GetCharacterController()->GetPartner();
+    const auto mine = [&](D type) -> BaseDevice& { return Mine(level, type); };
+    const auto use = [&](D type) {
+        player.SetTargetDevice(&mine(type));
+        return player.InteractWithDevice(level.Time());
+    };
+    const auto play = [&](double seconds) {
+        for (int frame = 0; frame < int(seconds * 1000 / 16) + 1; ++frame) Frame();
+    };
+    // Each try is a use, so the condition is asked once a frame.
+    const auto playUntil = [&](auto done, double seconds) {
+        for (int frame = 0; frame < int(seconds * 1000 / 16) + 1; ++frame) {
+            if (done()) return true;
+            Frame();
+        }
+        return false;
+    };
+    std::vector<CustomerSeatDevice*> partnersSeats;
+    for (CustomerSeatDevice* seat : level.GetDeviceController()->Seats())
+        if (!Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *seat)) partnersSeats.push_back(seat);
+    ASSERT_FALSE(partnersSeats.empty());
+    const auto partnersSeatsLocked = [&] {
+        return std::ranges::all_of(partnersSeats,
+                                   [](const CustomerSeatDevice* seat) { return seat->IsLockedForCustomer; });
+    };
+    ArenaWindow& window = *ui->GetWindow<ArenaWindow>();
+    auto* coop = dynamic_cast<ArenaCoopState*>(window.CurrentState());
+    ASSERT_NE(coop, nullptr);
+    const auto infosShown = [&] {
+        return int(coop->LeftInfo().Object().ActiveSelf()) + int(coop->RightInfo().Object().ActiveSelf());
+    };
+    CharacterView* view = Game::GetRoom().Presenter().ActorsViews()->GetCharacterView(partner.Id());
+    ASSERT_TRUE(view && view->Fsm());
+    const auto figureShown = [&] {
+        const auto animators = view->Object().GetComponentsInChildren<Animator>(true);
+        return !animators.empty() && animators.front()->Object().ActiveSelf();
+    };
+    ASSERT_FALSE(figureShown()) << "the partner is hidden at the start";
+    ASSERT_EQ(infosShown(), 1) << "only the player's side of the HUD";
+    ASSERT_TRUE(partnersSeatsLocked());
+    window.SetActiveExit(false);
+    const SceneObject& exit = *window.Object().FindDeep("Exit");
+    ChiefCharacterInfoPanel& tooltip = *ui->GetPanel<TutorialPanel>()->CharacterInfo();
+
+    manager.AutoLockDevices(true, {});
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel1CookBurger, [&] { ++finished; }));
+    ASSERT_TRUE(playUntil([&] { return use(D::MeatBox); }, 10)) << "the meat box opens after the first line";
+    ASSERT_TRUE(use(D::TutorialCookerNoWare)) << "the meat goes onto the cooker";
+    play(1);  // the way to the bread box
+    ASSERT_TRUE(playUntil([&] { return use(D::BreadBox); }, 10));
+    const auto burger = [&] { return player.Product() && player.Product()->GetRecipe() == SvConfigCommon::Burger; };
+    ASSERT_TRUE(playUntil([&] { return use(D::TutorialCookerNoWare) && burger(); }, 30)) << "a burger in the hands";
+    auto& seat = dynamic_cast<CustomerSeatDevice&>(mine(D::CustomerSeat));
+    ASSERT_TRUE(playUntil([&] { return use(D::CustomerSeat); }, 60)) << "the burger is served";
+    ASSERT_TRUE(playUntil([&] { return seat.Ware() != nullptr; }, 30)) << "the customer leaves money";
+    play(4.1);
+    ASSERT_FALSE(figureShown());
+    ASSERT_TRUE(playUntil([&] { return use(D::CustomerSeat); }, 5)) << "the money is collected";
+
+    // The entrance: the figure comes in, controlled by a bot, while the kitchen stands.
+    EXPECT_TRUE(figureShown());
+    EXPECT_TRUE(partner.IsControlledByBot());
+    EXPECT_TRUE(level.IsPaused());
+    EXPECT_EQ(infosShown(), 1) << "the partner's side shows only once he is in";
+    play(1.4);
+    EXPECT_TRUE(tooltip.IsVisible());
+    EXPECT_EQ(tooltip.Text(), LocalizedText("tutorial_burger_5.1_coop")) << "the partner's greeting";
+    EXPECT_TRUE(level.IsPaused());
+    EXPECT_TRUE(partnersSeatsLocked());
+    EXPECT_TRUE(view->Fsm()->Data().IsJumpBorder);
+    EXPECT_FALSE(exit.ActiveSelf());
+    EXPECT_EQ(finished, 0);
+
+    play(4.0);
+    EXPECT_EQ(infosShown(), 2) << "the partner's side of the HUD";
+    EXPECT_FALSE(partnersSeatsLocked()) << "guests may sit at the partner's seats";
+    EXPECT_FALSE(view->Fsm()->Data().IsJumpBorder);
+    EXPECT_FALSE(level.IsPaused());
+    EXPECT_TRUE(exit.ActiveSelf());
+    EXPECT_EQ(finished, 1);
+    ASSERT_FALSE(recorder.reports.steps.empty());
+    EXPECT_EQ(recorder.reports.steps.back(), "tutorial_burger_5.1");
 }
 
 }  // namespace

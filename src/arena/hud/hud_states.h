@@ -117,6 +117,8 @@ public:
     SimpleGameWallet& CustomersWallet() const { return *customersGoalWallet; }
     SimpleGameWallet& OrdersWallet() const { return *ordersGoalWallet; }
     CoinsWalletCoopEarnMoneyVersion& MoneyWallet() const { return *moneyGoalWallet; }
+    PlayerInfo& LeftInfo() const { return *leftPlayerInfo; }
+    PlayerInfo& RightInfo() const { return *rightPlayerInfo; }
     GameTimer& Timer() const { return *gameTimer; }
 
     void Describe(Fields& fields) override;
