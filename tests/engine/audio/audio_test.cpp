@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/format.h"
@@ -138,13 +139,15 @@ TEST_F(Audio, SourcesFromATemplateCarryTheirClipLoopAndVolume) {
 }
 
 // The mixer itself, on SDL's driver that plays to nowhere.
-TEST_F(Audio, TheMixerSoundsStopsAndForgetsClips) {
-    std::string error;
-    if (!AudioDevice::Open(&error, "dummy")) GTEST_SKIP() << error;
-    struct CloseAtEnd {
-        ~CloseAtEnd() { AudioDevice::Close(); }
-    } closeAtEnd;
+struct Mixer : Audio {
+    void SetUp() override {
+        std::string error;
+        if (!AudioDevice::Open(&error, "dummy")) GTEST_SKIP() << error;
+    }
+    void TearDown() override { AudioDevice::Close(); }
+};
 
+TEST_F(Mixer, SoundsStopsAndForgetsClips) {
     auto clip = Clip("Audio/long", 2.0, {22050, 1, 16});
     AudioDevice::Voice first = AudioDevice::Play(*clip, true, 0.5f);
     ASSERT_TRUE(first);
@@ -174,6 +177,19 @@ TEST_F(Audio, TheMixerSoundsStopsAndForgetsClips) {
     EXPECT_FALSE(AudioDevice::IsSounding(second));
     EXPECT_FALSE(AudioDevice::IsSounding(third));
     EXPECT_TRUE(AudioDevice::IsSounding(fourth));
+}
+
+// A clip that reads as a sound here but that the mixer refuses (an extensible format chunk cut to
+// the plain one's size) stays silent, said once, and is not tried again at every play.
+TEST_F(Mixer, AClipItCannotReadIsSilentAndNamedOnce) {
+    auto odd = Clip("Audio/odd", 0.5, {8000, 1, 16, 0xFFFE});
+    ASSERT_TRUE(odd);
+    for (int play = 0; play < 2; ++play) EXPECT_FALSE(AudioDevice::Play(*odd, false, 1)) << play;
+    const auto logs = Testing::CapturedLogs();
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const LogRecord& r) { return r.message.find("the mixer cannot read it") == 0; }),
+              1);
+    EXPECT_TRUE(AudioDevice::Play(*Clip("Audio/plain", 0.5), false, 1)) << "other clips still sound";
 }
 
 TEST_F(Audio, WithoutADeviceNothingSoundsButSourcesStillPlay) {

@@ -184,6 +184,17 @@ TEST(Device, LanguageOfLocale) {
     EXPECT_EQ(CurrentLanguage().name, "French");
 }
 
+// The system's own name for itself closes the text, without the quotes of its file.
+TEST(Device, TheOperatingSystemEndsWithTheReleasesName) {
+    std::string name;
+    std::ifstream release("/etc/os-release");
+    for (std::string line; name.empty() && std::getline(release, line);)
+        if (line.starts_with("PRETTY_NAME=\"") && line.size() > 14) name = line.substr(13, line.size() - 14);
+    if (name.empty()) GTEST_SKIP() << "this system names no release";
+    const std::string system = DeviceFacts::Read().operatingSystem;
+    EXPECT_TRUE(system.ends_with(" (" + name + ")")) << system;
+}
+
 TEST(Device, FactsComeInTheirFixedOrderAsText) {
     const DeviceFacts facts = DeviceFacts::Read();
     EXPECT_GT(facts.systemMemoryMb, 0);

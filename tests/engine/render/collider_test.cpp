@@ -48,6 +48,22 @@ struct Picking : Testing::SceneFixture {
         const Vec3 s = camera->WorldToScreenPoint(world);
         return {s.x, s.y};
     }
+
+    // A ray, and the normal and distance of what it must hit first.
+    struct RayCase {
+        const char* what;
+        Ray ray;
+        Vec3 normal;
+        float distance;
+    };
+    void ExpectHits(std::initializer_list<RayCase> cases, float tolerance) {
+        for (const RayCase& c : cases) {
+            const auto hit = Physics::Raycast(scene, c.ray);
+            ASSERT_TRUE(hit) << c.what;
+            EXPECT_NEAR(glm::length(hit->normal - c.normal), 0, tolerance) << c.what;
+            EXPECT_NEAR(hit->distance, c.distance, tolerance) << c.what;
+        }
+    }
 };
 
 TEST_F(Picking, ATapClicksTheNearestColliderUnderIt) {
@@ -133,23 +149,33 @@ TEST_F(Picking, PhysicsRaycastGivesPointNormalAndDistance) {
 TEST_F(Picking, AHitFacesOutOfTheFaceTheRayMeets) {
     Add<BoxCollider>("box", {0, 0, 0}).size = {2, 2, 2};
     const Vec3 slant = glm::normalize(Vec3{1, 0, 1});
-    const struct {
-        const char* what;
-        Ray ray;
-        Vec3 normal;
-        float distance;
-    } cases[] = {
-        {"from the right", Ray{{10, 0.5f, 0}, {-1, 0, 0}}, {1, 0, 0}, 9},
-        {"from above", Ray{{0.5f, 6, 0}, {0, -1, 0}}, {0, 1, 0}, 5},
-        {"slanting from the face", Ray{{0, 0, -1}, slant}, {0, 0, -1}, 0},
-        {"from inside", Ray{{0, 0, 0}, slant}, -slant, 0},
-    };
-    for (const auto& c : cases) {
-        const auto hit = Physics::Raycast(scene, c.ray);
-        ASSERT_TRUE(hit) << c.what;
-        EXPECT_NEAR(glm::length(hit->normal - c.normal), 0, 1e-4f) << c.what;
-        EXPECT_NEAR(hit->distance, c.distance, 1e-4f) << c.what;
-    }
+    ExpectHits(
+        {
+            {"from the right", Ray{{10, 0.5f, 0}, {-1, 0, 0}}, {1, 0, 0}, 9},
+            {"from above", Ray{{0.5f, 6, 0}, {0, -1, 0}}, {0, 1, 0}, 5},
+            {"slanting from the face", Ray{{0, 0, -1}, slant}, {0, 0, -1}, 0},
+            {"from inside", Ray{{0, 0, 0}, slant}, -slant, 0},
+        },
+        1e-4f);
+}
+
+// A capsule is its side between two half spheres: a ray meets the side even when it only grazes
+// it or starts close to it, and an end beyond the side's reach.
+TEST_F(Picking, ACapsuleIsHitOnItsSideAndOnItsEnds) {
+    auto& capsule = Add<CapsuleCollider>("capsule", {0, 0, 0});
+    capsule.radius = 0.5f;
+    capsule.height = 3;  // the side runs from y = -1 to y = 1
+    ExpectHits(
+        {
+            {"the side from afar", Ray{{0, 0.5f, -10}, {0, 0, 1}}, {0, 0, -1}, 9.5f},
+            {"the side from close by", Ray{{0, 0, -1}, {0, 0, 1}}, {0, 0, -1}, 0.5f},
+            {"grazing the side", Ray{{0.5f, 0, -5}, {0, 0, 1}}, {1, 0, 0}, 5},
+            {"the top end from above", Ray{{0, 5, 0}, {0, -1, 0}}, {0, 1, 0}, 3.5f},
+            {"the lower end from the front", Ray{{0, -1.3f, -5}, {0, 0, 1}}, {0, -0.6f, -0.8f}, 4.6f},
+        },
+        1e-3f);
+    EXPECT_FALSE(Physics::Raycast(scene, Ray{{0.6f, 0, -5}, {0, 0, 1}})) << "passing beside it";
+    EXPECT_FALSE(Physics::Raycast(scene, Ray{{0, 1.6f, -5}, {0, 0, 1}})) << "passing over its top";
 }
 
 }  // namespace

@@ -38,6 +38,28 @@ TEST_F(Pixels, EveryBuiltInShaderCompilesAndDraws) {
     }
 }
 
+// Stages that compile but do not fit together are refused once, with the linker's reason: the
+// object is not drawn and the next frames do not try again.
+TEST_F(Pixels, AShaderWhoseStagesDoNotLinkIsOneErrorAndDrawsNothing) {
+    ShaderDefinition mismatched;
+    mismatched.name = "Test/StagesApart";
+    mismatched.vertex =
+        "out vec3 vShade;\nvoid main() { vShade = zs_Position; gl_Position = zs_Projection * "
+        "zs_View * zs_Model * vec4(zs_Position, 1.0); }\n";
+    mismatched.fragment = "in vec4 vShade;\nvoid main() { zs_Out = vShade; }\n";
+    const Shader* shader = Shader::Register(mismatched);
+    ASSERT_NE(shader, nullptr);
+    AddCamera({0, 0, -5});
+    AddShape("apart", Box(2), std::make_shared<Material>(shader));
+    Testing::ExpectLogError refused("the shader does not compile");
+    for (int frame = 0; frame < 3; ++frame) {
+        const Image image = Draw();
+        EXPECT_PIXEL(image, 32, 32, Black) << "frame " << frame;
+        EXPECT_EQ(graphics.LastFrame().drawCalls, 0) << "frame " << frame;
+    }
+    EXPECT_EQ(refused.Count(), 1);
+}
+
 // Last, the window is connected: a frame of its size at the low tier is drawn into the window's
 // own buffer, which must hide by depth as the frame target does.
 TEST_F(Pixels, NearerOpaqueObjectHidesTheFartherWhateverTheOrderOfCreation) {
@@ -249,6 +271,24 @@ TEST_F(Pixels, HighTierSmoothsEdgesAndLowTierDoesNot) {
     EXPECT_EQ(PartlyCoveredPixels(Draw()), 0);
     graphics.SetQualityLevel(QualitySettings::High);
     EXPECT_GT(PartlyCoveredPixels(Draw()), 20) << "the slanted edges get in-between shades";
+}
+
+// A target asks for its own samples, whatever the tier, as the figures' shots do.
+TEST_F(Pixels, ARenderTargetWithSamplesSmoothsEdges) {
+    if (Testing::SharedWindow::Get().window->Device().MaxSamples() < 2) GTEST_SKIP() << "no multisampling";
+    Camera& camera = AddCamera({0, 0, -5});
+    camera.SetEnabled(false);
+    MeshRenderer& box = AddShape("box", Box(1.5f), Unlit({1, 1, 1, 1}), {0, 0, 0});
+    box.GetTransform().SetLocalEulerAngles({0, 0, 30});
+    const auto shot = [&](int samples) {
+        camera.targetTexture = std::make_shared<RenderTexture>(64, 64, 24, samples);
+        graphics.Render(camera);
+        return graphics.ReadPixels(*camera.targetTexture);
+    };
+    const Image sharp = shot(1), smooth = shot(4);
+    EXPECT_PIXEL(smooth, 32, 32, (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(PartlyCoveredPixels(sharp), 0);
+    EXPECT_GT(PartlyCoveredPixels(smooth), 20) << "the slanted edges get in-between shades";
 }
 
 TEST_F(Pixels, AMeshMadeInCodeDrawsAndABrokenOneIsRefused) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/text/font_library.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -35,6 +36,18 @@ TEST(TextLayout, FindsTheBoldRoundedFaceAndEmojiFallback) {
     FontFace* cyrillic = FontLibrary::Shared().FaceFor(U'Ж', face, true);
     ASSERT_NE(cyrillic, nullptr);
     EXPECT_TRUE(cyrillic->HasGlyph(U'Ж')) << cyrillic->File();
+}
+
+// A list of families is tried in its order, each name without the spaces around it; only when
+// none is installed does another face stand in, with a warning.
+TEST(TextLayout, AFamilyListIsTriedInOrderAndAMissingFamilyIsNamed) {
+    FontFace* listed = FontLibrary::Shared().Face(" Nope Sans , Quicksand ", true);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->Family(), "Quicksand");
+    EXPECT_FALSE(Testing::LogContains("font family is not installed"));
+    FontFace* standIn = FontLibrary::Shared().Face("Nope Sans", false);
+    EXPECT_NE(standIn, nullptr);
+    EXPECT_TRUE(Testing::LogContains("font family is not installed"));
 }
 
 TEST(TextLayout, WrapsAtSpacesAndBreaksOnlyOverlongWords) {

@@ -315,6 +315,30 @@ TEST_F(CanvasFixture, CameraCanvasesStandBeforeTheirCameraAndAreHitThroughIt) {
     EXPECT_EQ(clicks.clicks, 1);
 }
 
+TEST_F(CanvasFixture, TemplatesSetEveryCanvasAndScalerFieldByName) {
+    files.Write("UI/Board.yaml", R"(RectTransform: {}
+Canvas: {renderMode: ScreenSpaceCamera, overrideSorting: true, sortingOrder: 7, planeDistance: 10,
+         referencePixelsPerUnit: 50}
+CanvasScaler: {uiScaleMode: ConstantPixelSize, referenceResolution: [800, 600], screenMatchMode: Shrink,
+               matchWidthOrHeight: 0.25, scaleFactor: 2, referencePixelsPerUnit: 64}
+)");
+    SceneObject* board = scene.Instantiate("UI/Board", &root);
+    ASSERT_NE(board, nullptr);
+    const Canvas& read = *board->GetComponent<Canvas>();
+    EXPECT_EQ(read.renderMode, CanvasRenderMode::ScreenSpaceCamera);
+    EXPECT_TRUE(read.overrideSorting);
+    EXPECT_EQ(read.sortingOrder, 7);
+    EXPECT_FLOAT_EQ(read.planeDistance, 10);
+    EXPECT_FLOAT_EQ(read.referencePixelsPerUnit, 50);
+    const CanvasScaler& scales = *board->GetComponent<CanvasScaler>();
+    EXPECT_EQ(scales.uiScaleMode, CanvasScaleMode::ConstantPixelSize);
+    EXPECT_EQ(scales.referenceResolution, (Vec2{800, 600}));
+    EXPECT_EQ(scales.screenMatchMode, ScreenMatchMode::Shrink);
+    EXPECT_FLOAT_EQ(scales.matchWidthOrHeight, 0.25f);
+    EXPECT_FLOAT_EQ(scales.ScaleFor({540, 960}), 2) << "a constant pixel size";
+    EXPECT_FLOAT_EQ(scales.referencePixelsPerUnit, 64);
+}
+
 TEST_F(CanvasFixture, SwitchedOffCanvasesHideAndSortingGroupsOrderWhatIsBelow) {
     SceneObject& panel = Rect("Panel", {0, 0}, {200, 200});
     auto& nested = panel.AddComponent<Canvas>();

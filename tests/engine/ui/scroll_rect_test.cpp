@@ -201,5 +201,37 @@ TEST_F(Scrolling, ABarTakesRoomOnlyFromAViewportBesideIt) {
     EXPECT_EQ(view.GetRectTransform()->AnchorMin(), view.GetRectTransform()->AnchorMax());
 }
 
+// Two bars beside a viewport that both scroll stop short of each other's corner; a bar whose
+// scrolling is not needed hides and gives its room back to the viewport and the other bar.
+TEST_F(Scrolling, BarsBesideAViewportMakeRoomForEachOther) {
+    SceneObject& frame = Rect("Frame", {0, 0}, {400, 400});
+    frame.AddComponent<Graphic>();
+    auto& both = frame.AddComponent<ScrollRect>();
+    SceneObject& port = Rect("Port", {0, 0}, {400, 400}, &frame);
+    SceneObject& sheet = Rect("Sheet", {0, 0}, {1200, 1200}, &port);
+    SceneObject& across = Rect("Across", {0, -190}, {400, 20}, &frame);
+    SceneObject& down = Rect("Down", {190, 0}, {20, 400}, &frame);
+    both.content = Ref<RectTransform>(*sheet.GetRectTransform());
+    both.SetViewport(port.GetRectTransform());
+    both.horizontalScrollbarVisibility = ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport;
+    both.verticalScrollbarVisibility = ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport;
+    both.horizontalScrollbarSpacing = 4;
+    both.verticalScrollbarSpacing = 6;
+    both.SetHorizontalScrollbar(&across.AddComponent<Scrollbar>());
+    both.SetVerticalScrollbar(&down.AddComponent<Scrollbar>());
+    Frames(3);
+    EXPECT_EQ(port.GetRectTransform()->GetRect().size, (Vec2{374, 376}));
+    EXPECT_FLOAT_EQ(across.GetRectTransform()->GetRect().size.x, 374) << "short of the upright bar";
+    EXPECT_FLOAT_EQ(down.GetRectTransform()->GetRect().size.y, 376) << "short of the lying bar";
+
+    sheet.GetRectTransform()->SetSizeDelta({1200, 300});
+    // as a size fitter on the content would, the change asks the view's layout again
+    LayoutRebuilder::MarkLayoutForRebuild(*frame.GetRectTransform());
+    Frames(3);
+    EXPECT_FALSE(down.ActiveSelf());
+    EXPECT_EQ(port.GetRectTransform()->GetRect().size, (Vec2{400, 376}));
+    EXPECT_FLOAT_EQ(across.GetRectTransform()->GetRect().size.x, 400) << "the whole width";
+}
+
 }  // namespace
 }  // namespace Zestory
