@@ -90,5 +90,18 @@ TEST_F(ProfilingTest, SamplesEveryFrameOfALevelAndLogsTheBucketsWhenItEnds) {
     EXPECT_TRUE(Testing::LogContains("ProfilingResults ZsBotGetTask 0 CpuTimeBucket(Bottom 0, Top 2, Count 3)"));
 }
 
+// Set up again, the controller starts afresh: each marker is sampled and logged once.
+TEST_F(ProfilingTest, ASecondInitKeepsOneCollectorAMarker) {
+    controller->Init();
+    Game::State().SetGameState(GameState::Arena);
+    Frames(2, Millis(0));
+    Game::State().SetGameState(GameState::Lobby);
+    int logged = 0;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        logged += record.message.starts_with("ProfilingResults ZsBotGetTask ");
+    EXPECT_EQ(logged, 1);
+    EXPECT_TRUE(Testing::LogContains("ProfilingResults ZsBotGetTask 0 CpuTimeBucket(Bottom 0, Top 2, Count 2)"));
+}
+
 }  // namespace
 }  // namespace Zestory

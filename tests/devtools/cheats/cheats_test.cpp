@@ -295,6 +295,7 @@ struct LevelPickerTest : Testing::UiFixture {
         for (auto level : levels) activity.mutable_levels()->add_levels(level);
         return activity;
     }
+    std::size_t ShownRows() const { return picker->Object().FindDeep("Rows")->ChildCount(); }
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
         for (const auto& item : picker->Items())
@@ -308,6 +309,7 @@ TEST_F(LevelPickerTest, ListsTheActivitysLevelsOnceAndSelectsByTap) {
     ui->CloseTopWindow();
     ui->ShowWindow<CheatSelectLevelWindow>(Activity(4, {5, 7, 9}));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"LevelId: 5 *", "LevelId: 7", "LevelId: 9"}));
+    EXPECT_EQ(ShownRows(), 3u) << "the first opening's rows went back to the pool";
     EXPECT_EQ(picker->SelectedLevelId(), 5u);
 
     picker->Items()[2]->Click();
@@ -318,6 +320,7 @@ TEST_F(LevelPickerTest, ListsTheActivitysLevelsOnceAndSelectsByTap) {
     EXPECT_TRUE(actions.matches[0].PlayWithBot);
     EXPECT_EQ(ui->TopWindow(), nullptr);
     EXPECT_TRUE(picker->Items().empty());
+    EXPECT_EQ(ShownRows(), 0u);
 }
 
 TEST_F(LevelPickerTest, AnActivityWithoutLevelsShowsNoRowAndPlaysLevelZero) {

@@ -332,6 +332,24 @@ TEST_F(Drive, CellsEventsTheLessonAndTheBotAreReachedThroughTheGamesHooks) {
     EXPECT_TRUE(Run("autoplay"));
 }
 
+// The back end's commands go, whole, to the control that the game's start gave; its answer is the
+// command's, and a game without one says so.
+TEST_F(Drive, ServerAndNetworkCommandsGoToTheBackEndsControl) {
+    Start();
+    EXPECT_EQ(Try("server stop").why, "this game has no back end to server stop");
+    std::vector<std::string> heard;
+    StartGame([&](Zestory::Drive::World& world) {
+        world.control = [&heard](const std::string& command) -> std::optional<std::string> {
+            heard.push_back(command);
+            if (command == "server hold") return "nothing to hold";
+            return std::nullopt;
+        };
+    });
+    EXPECT_TRUE(Run("server restart\nnetwork off\nnetwork on"));
+    EXPECT_EQ(Try("server hold").why, "nothing to hold");
+    EXPECT_EQ(heard, (std::vector<std::string>{"server restart", "network off", "network on", "server hold"}));
+}
+
 // expect-log waits for a line of the log that says the text.
 TEST_F(Drive, ExpectLogWaitsForALineThatSaysTheText) {
     options.patienceSeconds = 5;

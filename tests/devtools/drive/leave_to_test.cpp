@@ -156,6 +156,36 @@ TEST_F(LeaveTo, TakesTheSurestWayOutOfTheWindowOnTop) {
     }
 }
 
+// tap-main presses the top window's green button, or the window itself where a tap anywhere
+// advances it; otherwise it says why not.
+TEST_F(LeaveTo, TapMainPressesTheGreenButtonOrTheWindowThatATapAdvances) {
+    std::string disabled = MainButton("MainPick", "OverWindow.Pick(4)", 600);
+    disabled.replace(disabled.find("Button: {"), 9, "Button: {interactable: false, ");
+    struct Case {
+        const char* name;
+        std::string buttons;
+        std::vector<std::string> taken;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"the green button",
+         Button("PickOne", "OverWindow.Pick(1)", 0) + MainButton("MainPick", "OverWindow.Pick(4)", 600),
+         {"Pick 4"},
+         ""},
+        {"the window itself", "Button: {onClick: OverWindow.Stay}\n", {"Stay"}, ""},
+        {"a green button that cannot be pressed", disabled, {}, "MainPick is not interactable after 5 s"},
+        {"no green button", Button("PickOne", "OverWindow.Pick(1)", 0), {}, "OverWindow has no main button after 5 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.buttons);
+        const Drive::Outcome outcome = Try("tap-main");
+        EXPECT_EQ(bool(outcome), c.why.empty()) << outcome.why;
+        EXPECT_TRUE(outcome.why.ends_with(c.why)) << outcome.why;
+        EXPECT_EQ(taken, c.taken);
+    }
+}
+
 Routine SlideDown(Ref<RectTransform> rect, int frames) {
     static const Logger log("Slide");
     for (int i = 1; i <= frames; ++i) {

@@ -253,6 +253,8 @@ TEST_F(MailTest, AFailedMailReportsFailWithItsReasonAndNeverTheSentText) {
     const std::vector<Case> cases = {
         {"unconfigured", [](MailSettings& s) { s = MailSettings{}; }, false, "not configured", 0},
         {"no password", [](MailSettings& s) { s.senderPassword.clear(); }, false, "not configured", 0},
+        {"no host", [](MailSettings& s) { s.smtpHost.clear(); }, false, "not configured", 0},
+        {"no sender", [](MailSettings& s) { s.senderMailAddress.clear(); }, false, "not configured", 0},
         {"wrong password", [](MailSettings& s) { s.senderPassword = "guess"; }, false, "[] ", 1},
         {"untrusted certificate", [](MailSettings& s) { s.caFile.clear(); }, false, "[] ", 1},
         {"missing attachment", [](MailSettings&) {}, true, "cannot read attachment", 0},
