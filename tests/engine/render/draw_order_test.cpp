@@ -48,6 +48,20 @@ TEST_F(DrawOrder, TheMaterialWithTheNearestDrawGoesFirstAndStillMerges) {
     }
 }
 
+// A mesh with no triangles, or a material with no shader, asks for no draw at all.
+TEST_F(DrawOrder, NothingToDrawAsksForNoDraw) {
+    const Camera& camera = AddCamera({0, 0, -10});
+    const auto box = Box(1).Build();
+    const Mesh empty;
+    const Material shaderless;
+    RenderContext pass(graphics, &camera, {64, 64});
+    pass.DrawMesh(empty, *Unlit({1, 0, 0, 1}), Mat4(1));
+    pass.DrawMesh(*box, shaderless, Mat4(1));
+    pass.Finish();
+    EXPECT_TRUE(pass.Items().empty());
+    EXPECT_TRUE(pass.Batches().empty());
+}
+
 // A picture of 2 x 2 pixels, opaque unless one pixel's alpha is given.
 std::shared_ptr<Texture> Picture(std::uint8_t alphaOfOnePixel = 255) {
     Image image(2, 2, Color32{200, 100, 50, 255});
@@ -157,6 +171,27 @@ TEST_F(Overlay, AnOpaquePictureOverTheWholeTargetHidesTheLayersUnderIt) {
     mask.mode = StencilState::Mode::Push;
     mask.level = 1;
     EXPECT_EQ(DrawsLeft(backdrop, nullptr, mask), 2u) << "a mask that later draws may test";
+}
+
+// A pass is kept from frame to frame: each frame starts it empty, so its stream holds only that
+// frame's vertices and indices, and nothing grows with the frames.
+TEST_F(Overlay, APassReusedForTheNextFrameHoldsOnlyThatFrame) {
+    const auto whole = Quad(0, 0, 64, 64);
+    UiDraw draw;
+    draw.vertices = whole;
+    draw.indices = Indices;
+    draw.texture = sunburst.get();
+    RenderContext pass(graphics, nullptr, {64, 64});
+    for (int frame = 0; frame < 2; ++frame) {
+        pass.Reset(nullptr, {64, 64});
+        pass.DrawUi(draw);
+        pass.Finish();
+        ASSERT_EQ(pass.Items().size(), 1u) << frame;
+        EXPECT_EQ(pass.Items()[0].first, 0u) << frame;
+        EXPECT_EQ(pass.Items()[0].vertexFirst, 0u) << frame;
+        EXPECT_EQ(pass.StreamVertices().size(), 4u) << frame;
+        EXPECT_EQ(pass.StreamIndices().size(), 6u) << frame;
+    }
 }
 
 }  // namespace
