@@ -253,8 +253,12 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     EXPECT_EQ(std::vector<std::uint32_t>(update.characters().begin(), update.characters().end()),
               std::vector<std::uint32_t>{2});
     EXPECT_EQ(server->CheckState("bob").state(), matchmake::StateNone);
-    ann.Send(Input(2, 1));  // now ann drives the bot
+    // Now ann drives the bot, though bob's link is still open.
+    const int acks = ann.Count(Case::kInputACK);
+    ann.Send(Input(2, 1));
     Settle();
+    ASSERT_EQ(ann.Count(Case::kInputACK), acks + 1);
+    EXPECT_EQ(ann.Last(Case::kInputACK)->inputack().character().characterid(), 2u);
     EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateInMatch);
 }
 
@@ -265,6 +269,24 @@ TEST_F(TwoPlayerMatchTest, ASoloRequestIsNeverPairedWithOneWaitingForAPartner) {
     EXPECT_EQ(server->CheckState("bob").state(), matchmake::StateMatchmaking);
     ASSERT_EQ(server->CheckState("ann").state(), matchmake::StateInMatch);
     EXPECT_EQ(server->CheckState("ann").inmatchdata().users_size(), 1) << "ann plays beside a bot";
+}
+
+// An ordinary start sends no count of players (0) and is paired with one of its own activity only.
+TEST_F(TwoPlayerMatchTest, OrdinaryStartsArePairedWithinTheirActivityOnly) {
+    Enter("ann", 0);
+    tavo::EnterMatchmakeRequest duel;
+    duel.set_matchmakeid("mm-bob");
+    duel.set_activityid(22);
+    duel.set_levelid(20101);
+    ASSERT_EQ(server->EnterMatchmake(Side("bob"), duel), 200);
+    EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateMatchmaking);
+    EXPECT_EQ(server->CheckState("bob").state(), matchmake::StateMatchmaking) << "another activity";
+    Enter("carl", 0);
+    const auto match = server->CheckState("carl");
+    ASSERT_EQ(match.state(), matchmake::StateInMatch);
+    EXPECT_EQ(match.inmatchdata().users_size(), 2);
+    EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateInMatch);
+    EXPECT_EQ(server->CheckState("bob").state(), matchmake::StateMatchmaking);
 }
 
 TEST_F(TwoPlayerMatchTest, ADroppedPlayerIsReplacedByABotAndRejoinsWithTheOriginalStart) {

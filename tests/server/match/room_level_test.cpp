@@ -23,6 +23,7 @@
 #include "level/grid/grid.h"
 #include "level/stats/level_stats.h"
 #include "server/balance.h"
+#include "server/match/match_room.h"
 #include "server/match/match_server.h"
 #include "server/match/room_level.h"
 #include "support/source_tree.h"
@@ -204,9 +205,63 @@ TEST_F(RoomLevelTest, ATeleportMovesTheSeatedCustomersTimersOnByTheConfiguredTim
     EXPECT_GT(waiting, 0) << "a waiting one among them";
 }
 
-// A client hears of a customer a trip after the server made it and meanwhile numbers the things of
-// its own uses on from the start's last id. The customers' uids come from a block at or below that
-// id, in the order they come, so the two never meet.
+struct SentMessages final : IRoomSender {
+    void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) override { sent.emplace_back(link, message); }
+    void SendError(std::uint64_t, const events::ArenaError&) override {}
+    void Pay(const MatchPayment&) override {}
+    std::vector<std::pair<std::uint64_t, SvMessages::GameMessage>> sent;
+};
+
+// A match room tells both players of each teleport as a message of its own type, which is all that
+// a client reads to tell it from the other messages.
+TEST_F(RoomLevelTest, AMatchRoomSendsEachTeleportToBothPlayersAsATeleportMessage) {
+    MatchSide ann, bob;
+    ann.userId = "ann";
+    bob.userId = "bob";
+    ann.skinId = bob.skinId = 1;
+    const auto room = DescribeMatchRoom(balance.Configs(), DuelActivity, DuelLevel, ann, &bob);
+    ASSERT_TRUE(room);
+    const std::vector<std::uint8_t> secret{7, 7};
+    std::vector<MatchRoom::Seat> seats(2);
+    seats[0].characterId = MatchRoom::FirstCharacterId;
+    seats[0].userId = "ann";
+    seats[1].characterId = MatchRoom::SecondCharacterId;
+    seats[1].userId = "bob";
+    for (auto& seat : seats) seat.secret = secret;
+    SentMessages sender;
+    MatchRoom match("duel", *room, seats, rules, 7, clock.WallMillis(), sender);
+    SvMessages::GameMessage ready;
+    ready.set_type(SvMessages::GameMessageTypeGameReady);
+    for (const auto& [link, user] : {std::pair{11u, "ann"}, {12u, "bob"}}) {
+        ASSERT_TRUE(match.Login(link, user, secret, "127.0.0.1", clock.WallMillis()));
+        match.Receive(link, ready, clock.WallMillis());
+    }
+    ASSERT_TRUE(match.IsStarted());
+    const auto play = [&](std::int64_t ms) {
+        for (std::int64_t passed = 0; passed < ms; passed += 10) {
+            clock.AdvanceMillis(10);
+            loop.BeginFrame();
+            loop.RunPosted();
+            match.Tick(clock.WallMillis());
+            loop.EndFrame();
+        }
+    };
+    play(*match.StartTime() - clock.WallMillis() + 100);
+    sender.sent.clear();
+    match.Kitchen().Level().stats->AddWalletValue(1, CharacterWalletField::Cheque, 60);
+    play(20);
+    std::map<std::uint64_t, std::vector<SvMessages::GameMessage>> teleports;
+    for (const auto& [link, message] : sender.sent)
+        if (message.has_teleportevent()) teleports[link].push_back(message);
+    ASSERT_EQ(teleports.size(), 2u) << "both players";
+    for (const auto& [link, messages] : teleports) {
+        ASSERT_EQ(messages.size(), 1u) << link;
+        EXPECT_EQ(messages[0].type(), SvMessages::GameMessageTypeTeleportEvent) << link;
+        EXPECT_EQ(messages[0].teleportevent().type(), SvMessages::TeleportEvent::Prepare) << link;
+        EXPECT_EQ(messages[0].timestamp(), clock.WallMillis() - 10) << "stamped with its frame";
+    }
+}
+
 // A cook's booster fires while play goes on; once play is over the kitchen stands still and
 // nothing fires.
 TEST_F(RoomLevelTest, ABoosterFiresDuringPlayAndNeverOncePlayIsOver) {
@@ -218,6 +273,9 @@ TEST_F(RoomLevelTest, ABoosterFiresDuringPlayAndNeverOncePlayIsOver) {
     }
 }
 
+// A client hears of a customer a trip after the server made it and meanwhile numbers the things of
+// its own uses on from the start's last id. The customers' uids come from a block at or below that
+// id, in the order they come, so the two never meet.
 TEST_F(RoomLevelTest, CustomersTakeTheirUidsFromABlockBelowTheStartsLastId) {
     const std::int32_t lastAtStart = std::int32_t(kitchen->LastEntityId());
     std::map<std::uint32_t, std::int32_t> uidBySeqNumber;
@@ -263,8 +321,6 @@ TEST_F(RoomLevelTest, InputsOfAnyShapeNeverBreakTheRules) {
     for (const auto& fin : reports.fins) EXPECT_NE(GetCharacterStatus(fin.state(), fin.characterid()), nullptr);
 }
 
-// Every level of the balance plays in a match room: both cooks walk to every device of the kitchen
-// in turn, using each, for a minute, with no error from the rules.
 // A finish is reported with the kitchen as its frame leaves it, as a client's kitchen stands when
 // it applies the snapshot: the cup that the drink machine starts at once in place of the one taken
 // is in it.
@@ -295,6 +351,8 @@ TEST_F(RoomLevelTest, AnInputsFinishShowsWhatTheDevicesDidInTheSameFrame) {
     EXPECT_GT(next->entityid(), first);
 }
 
+// Every level of the balance plays in a match room: both cooks walk to every device of the kitchen
+// in turn, using each, for a minute, with no error from the rules.
 TEST_F(RoomLevelTest, EveryLevelOfTheBalancePlaysInARoom) {
     const auto* events = balance.Configs().GetConfig<Configs::EventsConfigEntity>();
     int levels = 0;
