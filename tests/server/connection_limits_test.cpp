@@ -187,7 +187,9 @@ TEST_F(ConnectionLimits, SocketsFromAFewAddressesGiveWayToAnAddressThatHoldsFewe
     const std::string hog = Client().Register("hostile-device-01").sessionToken;
     const std::string honest = Client().Register("honest-device-001").sessionToken;
     std::vector<std::unique_ptr<RawPeer>> peers;
-    peers.push_back(Peer("127.0.0.2"));
+    // From the address that sorts last, so that a search that took the last address in place of
+    // the busiest would find one that holds too few to give way.
+    peers.push_back(Peer("127.0.0.9"));
     RawPeer* mine = peers.back().get();
     mine->Send(Opening(honest));
     Settle();
