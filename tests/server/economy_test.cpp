@@ -319,13 +319,16 @@ TEST_F(Economy, GemsBuyGoldAtTheBalancesRate) {
         const char* rewardToken;
         std::uint32_t gold;
         std::uint32_t status;
+        bool withChest = false;  // the reward asks for a chest beside its gold
     };
     // 25 gold a gem; the player holds 20 gems.
     const Case cases[] = {
-        {"gems", 3, "gold", 76, 400},    // more gold than 3 gems buy
-        {"gems", 21, "gold", 500, 400},  // more gems than the player has
-        {"gold", 3, "gold", 75, 400},    // the price must be in gems
-        {"gems", 3, "gems", 75, 400},    // the reward must be gold
+        {"gems", 3, "gold", 76, 400},        // more gold than 3 gems buy
+        {"gems", 21, "gold", 500, 400},      // more gems than the player has
+        {"gold", 3, "gold", 75, 400},        // the price must be in gems
+        {"gems", 3, "gems", 75, 400},        // the reward must be gold
+        {"gems", 0, "gold", 0, 400},         // nothing for nothing
+        {"gems", 3, "gold", 75, 400, true},  // gold and nothing else
         {"gems", 3, "gold", 75, 200},
     };
     for (const Case& c : cases) {
@@ -337,6 +340,7 @@ TEST_F(Economy, GemsBuyGoldAtTheBalancesRate) {
         config_game::Reward reward;
         reward.add_tokens()->set_tokentypeid(c.rewardToken);
         reward.mutable_tokens(0)->set_count(c.gold);
+        if (c.withChest) reward.add_chests()->set_count(1);
         request.set_expectedprice(price.SerializeAsString());
         request.set_expectedreward(reward.SerializeAsString());
         EXPECT_EQ(Client().Call("/tavo/MakeExchange", request).statuscode(), c.status) << c.gems << " " << c.gold;
@@ -666,6 +670,61 @@ TEST(Wallet, CountsAddUpToTheirMaximumAndStopThere) {
         ASSERT_EQ(game.boosters().active().boosters_size(), 1) << label;
         EXPECT_EQ(game.boosters().active().boosters(0).count(), c.expected) << label;
     }
+}
+
+// A price takes each of its tokens, however small, summed where it names one twice; a part of no
+// tokens asks for nothing, even of a kind the player never held; a price the player cannot meet
+// takes nothing at all.
+TEST(Wallet, APriceTakesEveryTokenItNamesOrNothing) {
+    pdata::PDataGameBase game;
+    Server::AddTokens(*game.mutable_tokens(), "gems", 5);
+    Server::AddTokens(*game.mutable_tokens(), "gold", 10);
+    const auto priceOf = [](std::initializer_list<std::pair<const char*, std::uint32_t>> tokens) {
+        config_game::Price price;
+        for (const auto& [id, count] : tokens) {
+            auto& token = *price.add_tokens();
+            token.set_tokentypeid(id);
+            token.set_count(count);
+        }
+        return price;
+    };
+    ASSERT_TRUE(Server::Pay(*game.mutable_tokens(), priceOf({{"gems", 1}, {"gold", 2}, {"gold", 3}, {"energy", 0}})));
+    EXPECT_EQ(Server::TokenCount(game.tokens(), "gems"), 4u);
+    EXPECT_EQ(Server::TokenCount(game.tokens(), "gold"), 5u);
+    EXPECT_FALSE(Server::Pay(*game.mutable_tokens(), priceOf({{"gems", 1}, {"gold", 6}})));
+    EXPECT_EQ(Server::TokenCount(game.tokens(), "gems"), 4u);
+    EXPECT_EQ(Server::TokenCount(game.tokens(), "gold"), 5u);
+}
+
+// A booster of a grade the player does not hold yet is a new entry of its own grade, active or
+// passive; the same grade again adds to its count.
+TEST(Wallet, ABoosterRewardKeepsItsGrade) {
+    const Server::Balance balance(SourceTree() / "content" / "balance");
+    pdata::PDataGameBase game;
+    auto* held = game.mutable_boosters()->mutable_active()->add_boosters();
+    held->set_id(1);
+    held->set_graderank(1);
+    held->set_count(2);
+    config_game::Reward reward;
+    const auto fill = [](auto& booster) {
+        booster.set_boosterid(1);
+        booster.set_graderank(3);
+        booster.set_count(4);
+    };
+    fill(*reward.add_activeboosters());
+    fill(*reward.add_passiveboosters());
+    Server::ApplyReward(game, reward, balance.Configs());
+    Server::ApplyReward(game, reward, balance.Configs());
+    const auto& active = game.boosters().active().boosters();
+    ASSERT_EQ(active.size(), 2);
+    EXPECT_EQ(active[0].count(), 2u) << "the grade held is left alone";
+    EXPECT_EQ(active[1].id(), 1u);
+    EXPECT_EQ(active[1].graderank(), 3u);
+    EXPECT_EQ(active[1].count(), 8u);
+    const auto& passive = game.boosters().passive().boosters();
+    ASSERT_EQ(passive.size(), 1);
+    EXPECT_EQ(passive[0].graderank(), 3u);
+    EXPECT_EQ(passive[0].count(), 8u);
 }
 
 // Cards make a skin, avatar or emoji available once they reach the number its balance asks (a
