@@ -610,6 +610,20 @@ TEST_F(MatchServerTest, AJunkFloodFromOneAddressLeavesRoomForAPlayerWhoStartsAMa
     EXPECT_LE(server->LinkCount(), MatchServer::MaxLinksPerAddress + 1);
 }
 
+// An address holds so many links without a seat and no more: each new one past that takes the
+// place of one of its own, and another address keeps its share.
+TEST_F(MatchServerTest, AnAddressHoldsItsShareOfLinksWithoutASeatAndNoMore) {
+    std::mt19937 random(13);
+    RawSender one(server->Port(), "127.0.0.2");
+    for (int i = 0; i < 20; ++i) one.Send(Junk(random, true));
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), MatchServer::MaxUnseatedPerAddress);
+    RawSender other(server->Port(), "127.0.0.3");
+    for (int i = 0; i < 3; ++i) other.Send(Junk(random, true));
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), MatchServer::MaxUnseatedPerAddress + 3);
+}
+
 TEST_F(MatchServerTest, AFloodFromManyAddressesIsDroppedEarlyAndStillLetsAPlayerIn) {
     Enter("ann");
     std::mt19937 random(12);
@@ -853,6 +867,17 @@ TEST_F(MatchServerTest, ForgedFramesCannotFillTheLog) {
     clock.AdvanceMillis(MatchServer::PeerLineIntervalMs);
     closeOne(2);
     EXPECT_EQ(peerLines(), std::pair(4, third.second));
+
+    // A frame of no kind that a client sends is a warning; a link closed before its login, which
+    // may be anyone's, only information.
+    int warnings = 0;
+    for (const LogRecord& record : Testing::CapturedLogs()) {
+        if (record.logger != "Server.MatchConnection") continue;
+        const bool unknown = record.message.starts_with("unknown frame");
+        warnings += unknown;
+        EXPECT_EQ(record.level, unknown ? LogLevel::Warn : LogLevel::Info) << record.message;
+    }
+    EXPECT_GE(warnings, 1);
 }
 
 TEST_F(TwoPlayerMatchTest, ASeatStaysWithTheAddressThatLoggedInToIt) {
