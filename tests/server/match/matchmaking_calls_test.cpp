@@ -179,5 +179,55 @@ TEST_F(MatchmakingCalls, TheGoldCountedInTheCapGoesIntoTheMatchWhileItsWindowLas
     }
 }
 
+// The match carries the boosters that the player brings: every active one with its uses and grade,
+// and of the chosen passive ones only those held at the grade they were chosen at.
+TEST_F(MatchmakingCalls, TheMatchCarriesTheActiveBoostersAndTheChosenPassiveOnesHeld) {
+    StartBackEnd([](Server::BackEndOptions& options) {
+        options.newAccount = "regular";
+        options.allowCheats = true;
+    });
+    Device device = Client().Register();
+    ASSERT_EQ(Client().OpenSocket(device.sessionToken), 101);
+    config_game::Reward graded;
+    auto& active = *graded.add_activeboosters();
+    active.set_boosterid(2);
+    active.set_graderank(1);
+    active.set_count(3);
+    auto& passive = *graded.add_passiveboosters();
+    passive.set_boosterid(1);
+    passive.set_graderank(2);
+    passive.set_count(1);
+    tavo::ApplyRewardRequest grant;
+    grant.set_payload(graded.SerializeAsString());
+    ASSERT_EQ(Client().Call("/tavo/ApplyReward", grant).statuscode(), 200u);
+    tavo::SelectPassiveBoostersRequest chosen;
+    chosen.add_boosters()->set_id(1);
+    chosen.mutable_boosters(0)->set_graderank(2);
+    chosen.add_boosters()->set_id(2);
+    chosen.mutable_boosters(1)->set_graderank(1);  // held at grade 0 only
+    ASSERT_EQ(Client().Call("/tavo/SelectPassiveBoosters", chosen).statuscode(), 200u);
+
+    Client().CallOk<tavo::EnterMatchmakeResponse>("/tavo/EnterMatchmake", Request(1));
+    const auto state =
+        Client().CallOk<matchmake::CheckStateResponse>("/matchmake/CheckState", matchmake::CheckStateRequest{});
+    ASSERT_EQ(state.state(), matchmake::StateInMatch);
+    const SvMessages::LoadRoom room = LoadRoomOf(state);
+    ASSERT_GE(room.players_size(), 1);
+    const auto& brought = room.players(0).boosters();
+    ASSERT_EQ(brought.passive_size(), 1);
+    EXPECT_EQ(brought.passive(0).id(), 1u);
+    EXPECT_EQ(brought.passive(0).graderank(), 2u);
+    EXPECT_EQ(brought.passive(0).count(), 1u);
+    const auto game = GameProfile(Client());
+    const auto& held = game.boosters().active().boosters();
+    ASSERT_EQ(brought.active_size(), held.size());
+    for (int i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(brought.active(i).id(), held[i].id()) << i;
+        EXPECT_EQ(brought.active(i).count(), held[i].count()) << i;
+        EXPECT_EQ(brought.active(i).graderank(), held[i].graderank()) << i;
+    }
+    EXPECT_TRUE(std::any_of(held.begin(), held.end(), [](const auto& b) { return b.graderank() == 1; }));
+}
+
 }  // namespace
 }  // namespace Zestory::Testing
