@@ -262,6 +262,51 @@ TEST_F(TwoPlayerMatchTest, TwoPlayersOfOneActivityArePairedAndOnlyTheirOwnInputR
     EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateInMatch);
 }
 
+// A ping is answered to its sender alone, with its ticks; a reaction goes on to the partner only
+// in play, only for a character its sender drives and only within the protocol's 63 bytes.
+TEST_F(TwoPlayerMatchTest, APingIsAnsweredAndOnlySoundReactionsGoOn) {
+    Enter("ann", 2);
+    Enter("bob", 2);
+    MatchClient& ann = Join("ann");
+    MatchClient& bob = Join("bob");
+    const auto reaction = [](std::uint32_t character, std::size_t bytes) {
+        SvMessages::GameMessage message;
+        message.set_type(SvMessages::GameMessageTypePlayerReaction);
+        message.mutable_playerreaction()->set_characterid(character);
+        message.mutable_playerreaction()->set_reaction(std::string(bytes, '\x05'));
+        return message;
+    };
+    bob.Send(reaction(2, 4));
+    Settle();
+    EXPECT_EQ(ann.Count(Case::kPlayerReaction), 0) << "before the start";
+
+    Ready(ann);
+    Ready(bob);
+    PlayToStart(ann);
+    SvMessages::GameMessage ping;
+    ping.set_type(SvMessages::GameMessageTypePing);
+    ping.mutable_ping()->set_ticks(1234567);
+    bob.Send(ping);
+    Settle();
+    ASSERT_EQ(bob.Count(Case::kPong), 1);
+    EXPECT_EQ(bob.Last(Case::kPong)->type(), SvMessages::GameMessageTypePong);
+    EXPECT_EQ(bob.Last(Case::kPong)->pong().ticks(), 1234567);
+    EXPECT_EQ(ann.Count(Case::kPong), 0);
+
+    const struct {
+        std::uint32_t character;
+        std::size_t bytes;
+        bool goesOn;
+    } cases[] = {{2, 63, true}, {2, 64, false}, {1, 4, false}, {3, 4, false}};
+    for (const auto& c : cases) {
+        const int heard = ann.Count(Case::kPlayerReaction);
+        bob.Send(reaction(c.character, c.bytes));
+        Settle();
+        EXPECT_EQ(ann.Count(Case::kPlayerReaction), heard + (c.goesOn ? 1 : 0)) << c.character << " " << c.bytes;
+    }
+    EXPECT_EQ(bob.Count(Case::kPlayerReaction), 0) << "never echoed";
+}
+
 // One who asked to play alone is never paired with one waiting for a partner, nor the other way.
 TEST_F(TwoPlayerMatchTest, ASoloRequestIsNeverPairedWithOneWaitingForAPartner) {
     Enter("bob", 2);
