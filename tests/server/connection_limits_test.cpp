@@ -423,5 +423,34 @@ TEST_F(ConnectionLimits, ASocketThatReadsNoAnswersIsReadNoFurtherOrClosed) {
     }
 }
 
+// A quiet event socket whose peer answers the back end's pings stays open however long it is
+// quiet, even when each answer comes in the very tick of its ping.
+TEST_F(ConnectionLimits, AQuietSocketThatAnswersPingsStaysOpen) {
+    const Device player = Client().Register();
+    websocket::stream<tcp::socket> ws(context);
+    ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), backEnd->Port()));
+    ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
+        request.set(beast::http::field::authorization, player.sessionToken);
+    }));
+    bool open = false;
+    ws.async_handshake("127.0.0.1", Server::BackEnd::SocketPath, [&](beast::error_code error) { open = !error; });
+    Settle();
+    ASSERT_TRUE(open);
+    // A pending read is what answers a ping; it ends only with the socket.
+    beast::flat_buffer buffer;
+    bool closed = false;
+    ws.async_read(buffer, [&](beast::error_code, std::size_t) { closed = true; });
+    const Server::ListenerLimits limits;
+    for (Millis quiet{0}; quiet < 3 * limits.socketIdleTimeout; quiet += Millis(1000)) {
+        clock.AdvanceMillis(1000);
+        Settle();
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(backEnd->Load().connections, 1u);
+    beast::error_code ignored;
+    ws.next_layer().close(ignored);
+    Settle();
+}
+
 }  // namespace
 }  // namespace Zestory::Testing
