@@ -162,8 +162,11 @@ TEST_F(MatchServerTest, ALoginIsRefusedUnlessItsTokenCarriesTheSeatsRandomBytes)
     flipped.back() ^= 1;
     std::vector<std::uint8_t> cut(good.begin(), good.end() - 1);
     std::vector<std::uint8_t> bare(good.begin(), good.end() - MatchServer::SecretBytes);
+    // A guess that knows the match id and fills the random bytes with zeros.
+    std::vector<std::uint8_t> zeros = bare;
+    zeros.resize(good.size(), 0);
     int conv = 0;
-    for (const auto& token : {flipped, cut, bare}) {
+    for (const auto& token : {flipped, cut, bare, zeros}) {
         MatchClient& client = Connect("try" + std::to_string(conv++), token);
         EXPECT_FALSE(client.loggedIn);
         EXPECT_TRUE(client.refused);

@@ -88,6 +88,7 @@ TEST_F(MatchmakingCalls, TheEnterAnswerComesBeforeTheMatchAndTheStateCheckNamesI
     EXPECT_EQ(result.users(0).usersettings().userid(), device.userId);
     EXPECT_EQ(result.users(0).usersettings().name(), name);
     EXPECT_EQ(result.userid(), device.userId);
+    EXPECT_EQ(result.name(), name);
 
     tavo::EnterMatchmakeRequest foreign = request;
     foreign.set_levelid(20101);  // a level of another activity
