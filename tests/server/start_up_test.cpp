@@ -150,6 +150,11 @@ TEST_F(StartUp, BalanceComesWholeThenOnlyWhatChanged) {
     config_game::ConfigShop relations;
     EXPECT_TRUE(relations.ParseFromString(dynamic.items(0).payload()));
     EXPECT_EQ(dynamic.items(0).payload(), full.configs().at(46));
+
+    // The server's time, in milliseconds of its clock.
+    clock.AdvanceMillis(1234);
+    const auto time = Client().CallOk<config::GetTimeResponse>("/config/GetTime", config::GetTimeRequest());
+    EXPECT_EQ(time.time(), clock.WallMillis());
 }
 
 TEST_F(StartUp, SocialServicesAnswerAtEveryStart) {
