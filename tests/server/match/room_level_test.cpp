@@ -206,7 +206,9 @@ TEST_F(RoomLevelTest, ATeleportMovesTheSeatedCustomersTimersOnByTheConfiguredTim
 }
 
 struct SentMessages final : IRoomSender {
-    void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) override { sent.emplace_back(link, message); }
+    void SendTo(std::uint64_t link, const SvMessages::GameMessage& message) override {
+        sent.emplace_back(link, message);
+    }
     void SendError(std::uint64_t, const events::ArenaError&) override {}
     void Pay(const MatchPayment&) override {}
     std::vector<std::pair<std::uint64_t, SvMessages::GameMessage>> sent;
