@@ -99,6 +99,18 @@ protected:
         return peer;
     }
 
+    // Connects `ws` (opened already or not) and opens the player's event socket on it.
+    bool OpenEventSocket(websocket::stream<tcp::socket>& ws, const std::string& sessionToken) {
+        ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), backEnd->Port()));
+        ws.set_option(websocket::stream_base::decorator([sessionToken](websocket::request_type& request) {
+            request.set(beast::http::field::authorization, sessionToken);
+        }));
+        bool open = false;
+        ws.async_handshake("127.0.0.1", Server::BackEnd::SocketPath, [&](beast::error_code error) { open = !error; });
+        Settle();
+        return open;
+    }
+
     asio::io_context context{1};
 };
 
@@ -357,14 +369,7 @@ TEST_F(ConnectionLimits, ASocketThatReadsNoAnswersIsReadNoFurtherOrClosed) {
         ws.next_layer().open(tcp::v4());
         ws.next_layer().set_option(asio::socket_base::receive_buffer_size(4096));
         ws.next_layer().set_option(tcp::no_delay(true));
-        ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), backEnd->Port()));
-        ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
-            request.set(beast::http::field::authorization, player.sessionToken);
-        }));
-        bool open = false;
-        ws.async_handshake("127.0.0.1", Server::BackEnd::SocketPath, [&](beast::error_code error) { open = !error; });
-        Settle();
-        ASSERT_TRUE(open) << test.what;
+        ASSERT_TRUE(OpenEventSocket(ws, player.sessionToken)) << test.what;
 
         events::Event request;
         request.set_type(events::ETRequest);
@@ -428,14 +433,7 @@ TEST_F(ConnectionLimits, ASocketThatReadsNoAnswersIsReadNoFurtherOrClosed) {
 TEST_F(ConnectionLimits, AQuietSocketThatAnswersPingsStaysOpen) {
     const Device player = Client().Register();
     websocket::stream<tcp::socket> ws(context);
-    ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), backEnd->Port()));
-    ws.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
-        request.set(beast::http::field::authorization, player.sessionToken);
-    }));
-    bool open = false;
-    ws.async_handshake("127.0.0.1", Server::BackEnd::SocketPath, [&](beast::error_code error) { open = !error; });
-    Settle();
-    ASSERT_TRUE(open);
+    ASSERT_TRUE(OpenEventSocket(ws, player.sessionToken));
     // A pending read is what answers a ping; it ends only with the socket.
     beast::flat_buffer buffer;
     bool closed = false;

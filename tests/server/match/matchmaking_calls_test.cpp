@@ -49,6 +49,15 @@ protected:
         return load ? load->loadroom() : SvMessages::LoadRoom();
     }
 
+    // Enters a match beside a bot and returns the room it loads.
+    SvMessages::LoadRoom PlayAlone() {
+        Client().CallOk<tavo::EnterMatchmakeResponse>("/tavo/EnterMatchmake", Request(1));
+        const auto state =
+            Client().CallOk<matchmake::CheckStateResponse>("/matchmake/CheckState", matchmake::CheckStateRequest{});
+        EXPECT_EQ(state.state(), matchmake::StateInMatch);
+        return LoadRoomOf(state);
+    }
+
     int requests = 0;
 };
 
@@ -169,11 +178,7 @@ TEST_F(MatchmakingCalls, TheGoldCountedInTheCapGoesIntoTheMatchWhileItsWindowLas
         for (const auto& event : game.events().events())
             if (event.activity().id() == PartyActivity) paid = event.activity().goldcap().curvalue();
         ASSERT_EQ(paid, 40u);
-        Client().CallOk<tavo::EnterMatchmakeResponse>("/tavo/EnterMatchmake", Request(1));
-        const auto state =
-            Client().CallOk<matchmake::CheckStateResponse>("/matchmake/CheckState", matchmake::CheckStateRequest{});
-        ASSERT_EQ(state.state(), matchmake::StateInMatch);
-        const SvMessages::LoadRoom room = LoadRoomOf(state);
+        const SvMessages::LoadRoom room = PlayAlone();
         ASSERT_GE(room.players_size(), 1);
         EXPECT_EQ(room.players(0).goldcap().curvalue(), c.counted);
         EXPECT_EQ(room.players(0).goldcap().threshold(), 2000u);
@@ -208,11 +213,7 @@ TEST_F(MatchmakingCalls, TheMatchCarriesTheActiveBoostersAndTheChosenPassiveOnes
     chosen.mutable_boosters(1)->set_graderank(1);  // held at grade 0 only
     ASSERT_EQ(Client().Call("/tavo/SelectPassiveBoosters", chosen).statuscode(), 200u);
 
-    Client().CallOk<tavo::EnterMatchmakeResponse>("/tavo/EnterMatchmake", Request(1));
-    const auto state =
-        Client().CallOk<matchmake::CheckStateResponse>("/matchmake/CheckState", matchmake::CheckStateRequest{});
-    ASSERT_EQ(state.state(), matchmake::StateInMatch);
-    const SvMessages::LoadRoom room = LoadRoomOf(state);
+    const SvMessages::LoadRoom room = PlayAlone();
     ASSERT_GE(room.players_size(), 1);
     const auto& brought = room.players(0).boosters();
     ASSERT_EQ(brought.passive_size(), 1);
