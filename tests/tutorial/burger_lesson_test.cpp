@@ -54,6 +54,19 @@ TEST_F(BurgerLesson, TheHandComesFourSecondsIntoEachLineAndStopsTheCountdown) {
     EXPECT_EQ(finished, 0);
 }
 
+// Only meat in the hands answers the first piece: a bun taken from a box opened by other means
+// leaves the hand on the meat box.
+TEST_F(BurgerLesson, OnlyMeatInTheHandsAnswersTheFirstPiece) {
+    Testing::StepReportsRecorder recorder;
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::BurgerLevel1CookBurger, {}));
+    world.Run(3.1);
+    world.manager->UnlockDevice(D::BreadBox, true);
+    ASSERT_TRUE(world.Use(D::BreadBox));
+    world.Run(4.1);
+    EXPECT_TRUE(HandOn(D::MeatBox));
+    EXPECT_EQ(recorder.reports.steps, std::vector<std::string>{"tutorial_burger_lvl1_start"});
+}
+
 TEST_F(BurgerLesson, MeatCookerBreadCustomerMoneyThenThePartnerJumpsIn) {
     Testing::StepReportsRecorder recorder;
     int finished = 0;
@@ -372,6 +385,12 @@ TEST_F(DrinksLesson, EachPieceGoesOnOnlyAtASuccessfulUseOfItsOwnDevice) {
     ASSERT_EQ(recorder.reports.steps, reported(1));
     offTarget({{table, false}, {cola, true}, {seat, true}, {INetEntity::NoUid, true}}, 1, "set the cola down");
     ASSERT_TRUE(UseAt(3, 3));
+    ASSERT_EQ(recorder.reports.steps, reported(2));
+    ASSERT_NE(At(3, 3).Product(), nullptr);
+    for (const std::int32_t other : {At(3, 3).Product()->Uid(), INetEntity::NoUid}) {
+        At(3, 6).SetProductEvent.Raise(At(3, 6).Uid(), other);
+        EXPECT_EQ(recorder.reports.steps, reported(2)) << "only a juice is the partner's piece, not " << other;
+    }
     ASSERT_TRUE(world.RunUntil([&] { return At(3, 6).Product() != nullptr; }, 60)) << "the partner's juice";
     ASSERT_EQ(recorder.reports.steps, reported(3));
     offTarget({{At(3, 6).Uid(), false}, {cola, true}, {seat, true}, {INetEntity::NoUid, true}}, 3, "take the juice");

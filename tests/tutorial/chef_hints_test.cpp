@@ -40,6 +40,15 @@ std::unique_ptr<IDefaultTutorialTrigger> CountingTrigger(const TutorialTriggerDe
     return trigger;
 }
 
+// "Orders left waiting" for one recipe, after `seconds`.
+TutorialTriggerDefaultStateContainer OrdersLeftWaiting(float seconds, SvConfigCommon::RecipeTypeID recipe) {
+    TutorialTriggerDefaultStateContainer config;
+    config.TriggerType = Kind::ActiveOrders;
+    config.ActiveOrders.ExecuteTriggerTime = seconds;
+    config.ActiveOrders.Recipes = {recipe};
+    return config;
+}
+
 // The product triggers know products by the game's mix graphs.
 bool InitMixGraphs(Testing::LessonWorld& world) {
     const auto& balance = world.balance;
@@ -205,10 +214,7 @@ TEST_F(ChefHintsFixture, AHintWithoutTextsIsToldOfAndNeverShown) {
 }
 
 TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
-    TutorialTriggerDefaultStateContainer config;
-    config.TriggerType = Kind::ActiveOrders;
-    config.ActiveOrders.ExecuteTriggerTime = 5;
-    config.ActiveOrders.Recipes = {SvConfigCommon::Burger};
+    const auto config = OrdersLeftWaiting(5, SvConfigCommon::Burger);
     int fired = 0;
     auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
@@ -224,14 +230,35 @@ TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
     EXPECT_EQ(fired, before) << "no timer outlives the stop";
 }
 
+// Only the orders of the player's guests are watched: with guests seated on one side alone, an
+// order left waiting fires on the player's side and says nothing on the partner's.
+TEST(ChefHintTriggers, OnlyTheOrdersOfThePlayersGuestsAreWatched) {
+    for (const bool playersSide : {true, false}) {
+        SCOPED_TRACE(playersSide ? "the player's guests" : "the partner's guests");
+        Testing::LessonWorld world{3, 10301};
+        for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats())
+            seat->IsLockedForCustomer = TutorialTriggerUtil::IsPlayerDevice(*world.level, *seat) != playersSide;
+        int orders = 0;
+        world.level->GetCustomerController()->CustomerMakeOrderEvent.Add(*world.manager, [&](Customer&) { ++orders; });
+        // The level's first guest was on his way before the seats closed: the watch starts after his order.
+        ASSERT_TRUE(world.RunUntil([&] { return orders > 0; }, 60));
+        const auto config = OrdersLeftWaiting(3, SvConfigCommon::Burger);
+        int fired = 0;
+        auto trigger = CountingTrigger(config, world, fired);
+        ASSERT_TRUE(trigger->Start());
+        ASSERT_TRUE(world.RunUntil([&] { return orders > 1; }, 60)) << "a guest of the open side orders";
+        world.Run(config.ActiveOrders.ExecuteTriggerTime + 1);
+        EXPECT_EQ(fired > 0, playersSide);
+        EXPECT_EQ(trigger->CanExecute(), playersSide);
+        ASSERT_TRUE(trigger->Stop());
+    }
+}
+
 // An order whose watched dish was served while another dish still waits is no longer waiting for
 // the watched one: its time running out fires nothing.
 TEST(ChefHintTriggers, AServedWatchedDishFiresNothingWhileTheRestOfTheOrderWaits) {
     Testing::LessonWorld world{3, 10302};
-    TutorialTriggerDefaultStateContainer config;
-    config.TriggerType = Kind::ActiveOrders;
-    config.ActiveOrders.ExecuteTriggerTime = 3;
-    config.ActiveOrders.Recipes = {SvConfigCommon::ColaRecipe};
+    const auto config = OrdersLeftWaiting(3, SvConfigCommon::ColaRecipe);
     int fired = 0;
     auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
@@ -431,9 +458,18 @@ TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
 }
 
 // "Nobody in the zone" looks at the partner's bot's zone when it starts: a watched product lying
-// there holds it back, an empty zone fires at once.
+// there holds it back, an empty zone fires at once. A level with no bot has no zone, so nothing
+// lies in it, whatever the partner could reach.
 TEST(ChefHintTriggers, NobodyInTheZoneFiresOnlyWhenThePartnersZoneLacksTheWatchedProduct) {
-    for (const bool saladThere : {true, false}) {
+    const struct {
+        bool bot, saladThere;
+        int fired;
+        const char* why;
+    } cases[] = {{true, true, 0, "a fresh salad in the zone"},
+                 {true, false, 1, "an empty zone"},
+                 {false, true, 1, "no bot, no zone"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.why);
         Testing::LessonWorld world{3, 10304};
         ASSERT_TRUE(InitMixGraphs(world));
         BaseCharacter* partner = world.level->GetCharacterController()->GetPartner();
@@ -443,18 +479,20 @@ TEST(ChefHintTriggers, NobodyInTheZoneFiresOnlyWhenThePartnersZoneLacksTheWatche
         for (BaseDevice* device : BotZoneDevices(*world.level, *partner))
             if (device->Type() == D::SlicingTable && !device->Product()) table = device;
         ASSERT_NE(table, nullptr) << "the partner's zone has a free slicing table";
-        if (saladThere) {
+        if (each.saladThere) {
             BaseProduct* salad = FreshSalad(world);
             ASSERT_NE(salad, nullptr);
             table->SetProduct(salad);
         }
+        if (!each.bot) partner->TransformIntoPlayer();
         TutorialTriggerDefaultStateContainer config;
         config.TriggerType = Kind::NoInTheZone;
         config.NoInTheZone.ProductParts = {{SvConfigCommon::Salad, SvConfigCommon::Fresh}};
         int fired = 0;
         auto trigger = CountingTrigger(config, world, fired);
         ASSERT_TRUE(trigger->Start());
-        EXPECT_EQ(fired, saladThere ? 0 : 1) << (saladThere ? "a fresh salad in the zone" : "an empty zone");
+        EXPECT_EQ(fired, each.fired);
+        EXPECT_EQ(trigger->CanExecute(), each.fired == 1);
         ASSERT_TRUE(trigger->Stop());
         partner->TransformIntoPlayer();
     }
