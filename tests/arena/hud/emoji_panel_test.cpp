@@ -145,14 +145,38 @@ TEST_F(EmojiScreens, ABubblePopsOutOfNothingOvershootsAndSettles) {
         EXPECT_EQ(scale(i, "Bubble/Emoji"), Vec3(0, 0, 1));
         EXPECT_EQ(scale(i, "Bubble").x, i == 0 ? 1 : -1) << "each author on its own side";
     }
-    Frames(6, Millis(20));  // 0.12 s of the 0.2 s pop
-    for (std::size_t i = 0; i < 2; ++i) EXPECT_GT(scale(i, "Bubble/Emoji").x, 1.05f) << "the overshoot";
+    // The pop eases out with the usual back overshoot of 1.70158: still short of its size at 0.06 s,
+    // about 10 % over it at 0.12 s.
+    Frames(3, Millis(20));
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(scale(i, "Bubble/Emoji").x, 0.907f, 0.002f);
+    Frames(3, Millis(20));
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(scale(i, "Bubble/Emoji").x, 1.099f, 0.002f) << "the overshoot";
     Frames(10, Millis(20));
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_FLOAT_EQ(scale(i, "Bubble/Emoji").x, 1);
         EXPECT_FLOAT_EQ(scale(i, "Bubble/Emoji").y, 1);
     }
     EXPECT_EQ(panel->PlayingCount(), 2u) << "and stays";
+}
+
+// The panel opens again with its selector closed, whether it was left open or closing.
+TEST_F(EmojiScreens, APanelShownAgainStartsWithTheSelectorClosed) {
+    panel->IsPanelVisible = true;
+    panel->Init({1, 2});
+    SceneObject& selector = *panel->Object().Find("Buttons/Selector");
+    for (const bool wasOpened : {true, false}) {
+        SCOPED_TRACE(wasOpened ? "left open" : "left opening");
+        panel->Show(true);
+        panel->ToggleVisibility();
+        if (wasOpened) Frames(20);
+        ASSERT_EQ(panel->IsSelectorVisible(), wasOpened);
+        panel->Show(false);
+        panel->Show(true);
+        EXPECT_FALSE(panel->IsSelectorVisible());
+        EXPECT_FALSE(selector.ActiveSelf());
+        Frames(20);
+        EXPECT_FALSE(panel->IsSelectorVisible()) << "no show clip left to end";
+    }
 }
 
 TEST_F(EmojiScreens, AHiddenPanelStaysHidden) {

@@ -7,6 +7,7 @@
 
 #include "arena/hud/arena_window.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
 #include "engine/ui/image.h"
 #include "level/boosters/booster_fixture.h"
 #include "level/stats/level_stats.h"
@@ -361,6 +362,48 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
     EXPECT_TRUE(button.HasBooster());
     button.Reset();
     EXPECT_FALSE(button.HasBooster()) << "a reset button holds no booster";
+}
+
+// A booster whose effect lasts glows on its button while the effect runs, and a button reset while
+// it glows gives its picture back dark: taken again, it does not glow.
+TEST_F(HudScreens, ABoosterGlowsOnItsButtonWhileItsEffectRuns) {
+    constexpr std::uint32_t Money = 1;
+    Testing::BoosterLevel l;
+    l.Give({{Money, 2}});
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    BoosterButton& button = *hud->BoosterButtons()[0];
+    button.SetActive(true);
+    const auto glowing = [&] {
+        const BoosterButtonData& visual = *button.Visual();
+        const bool playing = visual.Object().Find("Glow")->GetComponent<ClipPlayer>()->IsPlaying();
+        EXPECT_EQ(visual.IsReleasing(), playing);
+        return playing;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first button" : "its picture taken again");
+        button.Init(l.Booster(Money), l.boosters.get(), false);
+        ASSERT_NE(button.Visual(), nullptr);
+        button.UpdateTimer(l.level->Time());
+        EXPECT_FALSE(glowing());
+        l.boosters->StartReleasingActiveBooster(0, Money);
+        button.UpdateTimer(l.level->Time());
+        EXPECT_TRUE(glowing());
+        button.UpdateTimer(l.level->Time() + 100);
+        EXPECT_TRUE(glowing()) << "the glow goes on while the effect does";
+        if (round == 0) {
+            l.boosters->StopReleasingActiveBoosters(0);
+            button.UpdateTimer(l.level->Time());
+            EXPECT_FALSE(glowing()) << "the effect has ended";
+            l.boosters->StartReleasingActiveBooster(0, Money);
+            button.UpdateTimer(l.level->Time());
+            EXPECT_TRUE(glowing()) << "and glows again at the next use";
+        }
+        BoosterButtonData& visual = *button.Visual();
+        button.Reset();
+        EXPECT_FALSE(visual.IsReleasing());
+        EXPECT_FALSE(visual.Object().Find("Glow")->GetComponent<ClipPlayer>()->IsPlaying());
+        l.boosters->StopReleasingActiveBoosters(0);
+    }
 }
 
 // Faster cooking needs a cooker within the cook's reach: without one its button takes no tap.
