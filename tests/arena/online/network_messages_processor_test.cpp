@@ -911,6 +911,25 @@ TEST(NetworkLevelBuilder, RoomsThatCannotMakeALevelBuildNothing) {
     }
 }
 
+// The grid's own edges hold cells; one step past any edge is off the grid. The kitchen is 6 x 9.
+TEST(NetworkLevelBuilder, ACellJustPastAnyEdgeIsSkippedAndOneOnTheEdgeKept) {
+    const struct {
+        Coord mate;
+        bool kept;
+    } cases[] = {{{5, 8}, true}, {{0, 0}, true}, {{6, 4}, false}, {{2, 9}, false}, {{-1, 4}, false}, {{2, -1}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mate.x << "," << c.mate.y);
+        OnlineLevelWorld world;
+        Testing::ExpectLogError offGrid("skipped a cell off the grid", Testing::ExpectLogError::MayNotCome);
+        ASSERT_TRUE(world.LoadRoom(FreeFloor({1, 1}, c.mate)));
+        EXPECT_EQ(offGrid.Count(), c.kept ? 0 : 1);
+        const BaseCharacter* mate = world.level().GetCharacterController()->GetCharacter(MateCharacter);
+        const Cell* cell = mate ? mate->PathFollower().GetCell() : nullptr;
+        const Coord nowhere{-9, -9};
+        EXPECT_EQ(cell ? cell->coord : nowhere, c.kept ? c.mate : nowhere) << "the mate stands where sent";
+    }
+}
+
 TEST(NetworkLevelBuilder, BuildsTheServersKitchenAndSkipsCellsThatNameNothing) {
     OnlineLevelWorld world;
     SvMessages::LoadRoom room = world.RoomOf(PartyActivity, PartyLevel);
