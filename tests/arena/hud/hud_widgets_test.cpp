@@ -41,10 +41,10 @@ struct HudWidgets : Testing::SceneFixture {
                     "NumericProgress: {root: Root, progressText: Root/Label, backgroundImage: Root/Back,\n"
                     "                  checkMarkImage: Root/Check, appearTime: 0.1, showTime: 0.2, disapearTime: 0.4}\n"
                     "Root:\n"
-                    "  RectTransform: {}\n"
-                    "  Back: {RectTransform: {}, Image: {}}\n"
-                    "  Label: {RectTransform: {}, Text: {}}\n"
-                    "  Check: {RectTransform: {}, Image: {}}\n");
+                    "  RectTransform: {scale: [0.8, 0.8, 1]}\n"
+                    "  Back: {RectTransform: {}, Image: {color: '#FF8000'}}\n"
+                    "  Label: {RectTransform: {}, Text: {color: '#203040'}}\n"
+                    "  Check: {RectTransform: {}, Image: {color: '#00C000'}}\n");
         return scene.Instantiate("Count");
     }
 };
@@ -310,7 +310,7 @@ TEST_F(HudWidgets, ACountLeftPopsUpAtEachChangeAndFadesOverItsOwnTimes) {
     Frames(2, Millis(20));
     EXPECT_LT(made->Find("Root")->GetTransform().LocalScale().x, 0.8f) << "growing in";
     Frames(5, Millis(20));
-    EXPECT_EQ(made->Find("Root")->GetTransform().LocalScale(), Vec3(1, 1, 1)) << "grown in";
+    EXPECT_EQ(made->Find("Root")->GetTransform().LocalScale(), Vec3(0.8f, 0.8f, 1)) << "grown in to its own size";
     EXPECT_FLOAT_EQ(text.GetColor().a, 1);
     Frames(10 + 17, Millis(20));
     EXPECT_TRUE(count.IsVisible()) << "0.34 s into the fade";
@@ -323,6 +323,12 @@ TEST_F(HudWidgets, ACountLeftPopsUpAtEachChangeAndFadesOverItsOwnTimes) {
     EXPECT_TRUE(check.ActiveSelf());
     EXPECT_EQ(text.GetText(), "");
     EXPECT_FLOAT_EQ(text.GetColor().a, 1) << "a new pop-up starts opaque";
+    // Each part in its own colour again, opaque after the fade.
+    const std::pair<const char*, Color> colours[] = {{"Root/Back", Color{1, 128 / 255.0f, 0, 1}},
+                                                     {"Root/Check", Color{0, 192 / 255.0f, 0, 1}}};
+    for (const auto& [path, colour] : colours)
+        EXPECT_EQ(Testing::ComponentAt<UI::Image>(*made, path).GetColor(), colour) << path;
+    EXPECT_EQ(text.GetColor(), (Color{32 / 255.0f, 48 / 255.0f, 64 / 255.0f, 1}));
     count.OnReturnToPull();
     EXPECT_FALSE(check.ActiveSelf());
 }
@@ -366,14 +372,16 @@ TEST_F(HudWidgets, AnUrgentStepCounterPulsesOnceAtTheEndOfEachStep) {
                 "                   startValue: 0, endValue: 1}\n"
                 "ClipPlayer: {clips: [Fill], clip: Fill, playAutomatically: false}\n"
                 "Root:\n"
-                "  RectTransform: {}\n"
+                "  RectTransform: {scale: [0.5, 0.5, 1]}\n"
                 "  ClipPlayer: {clips: [Pulse], clip: Pulse, playAutomatically: false}\n"
                 "  Step: {RectTransform: {}, Text: {}}\n");
     SceneObject* made = scene.Instantiate("Steps");
     ASSERT_NE(made, nullptr);
     auto& steps = Testing::ComponentAt<DiscreteProgress>(*made);
     ClipPlayer& pulse = Testing::ComponentAt<ClipPlayer>(*made, "Root");
+    ASSERT_TRUE(steps.IsVisible());
     steps.OnGetFromPool();
+    EXPECT_FALSE(steps.IsVisible()) << "taken from the pool, hidden until its first step";
     steps.SetScale(4);
     steps.SetUrgent(true);
     steps.SetValue(0.25f);
@@ -390,6 +398,8 @@ TEST_F(HudWidgets, AnUrgentStepCounterPulsesOnceAtTheEndOfEachStep) {
     steps.SetValue(0.5f);
     Frames(2, Millis(20));
     steps.OnReturnToPull();
+    EXPECT_FALSE(steps.IsVisible());
+    EXPECT_EQ(made->Find("Root")->GetTransform().LocalScale(), Vec3(0.5f, 0.5f, 1)) << "returned at its own size";
     steps.OnGetFromPool();
     steps.SetScale(4);
     steps.SetUrgent(false);
