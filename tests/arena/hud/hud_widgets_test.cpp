@@ -8,6 +8,7 @@
 #include "arena/hud/arena_character_info.h"
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/game_timer.h"
+#include "arena/hud/level_widgets.h"
 #include "arena/hud/process_progress.h"
 #include "arena/hud/wallets.h"
 #include "engine/animation/animator.h"
@@ -331,6 +332,37 @@ TEST_F(HudWidgets, ACountLeftPopsUpAtEachChangeAndFadesOverItsOwnTimes) {
     EXPECT_EQ(text.GetColor(), (Color{32 / 255.0f, 48 / 255.0f, 64 / 255.0f, 1}));
     count.OnReturnToPull();
     EXPECT_FALSE(check.ActiveSelf());
+}
+
+// A name plate grows, is held and fades, each phase starting on the frame the last one ends; the
+// phases here are a quarter second each, at an eighth of a second a frame.
+TEST_F(HudWidgets, ANamePlatesPhasesFollowEachOtherOnTheFrameTheyEnd) {
+    files.Write("Name.yaml",
+                "RectTransform: {}\n"
+                "PlayerName: {playerName: Root/Name, arrowImage: Root/Arrow, root: Root,\n"
+                "             appearTime: 0.25, showTime: 0.25, disapearTime: 0.25}\n"
+                "Root:\n"
+                "  RectTransform: {scale: [2, 2, 1]}\n"
+                "  Name: {RectTransform: {}, Text: {}}\n"
+                "  Arrow: {RectTransform: {}, Image: {}}\n");
+    SceneObject* made = scene.Instantiate("Name");
+    ASSERT_NE(made, nullptr);
+    auto& plate = Testing::ComponentAt<PlayerName>(*made);
+    const Text& name = Testing::ComponentAt<Text>(*made, "Root/Name");
+    const Transform& root = made->Find("Root")->GetTransform();
+    plate.OnGetFromPool();
+    EXPECT_FLOAT_EQ(root.LocalScale().x, 0.4f) << "a fifth of its own size at first";
+    const struct {
+        float scale, alpha;
+    } frames[] = {{1.2f, 1}, {2, 1}, {2, 1}, {2, 1}, {2, 0.5f}};
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        Frames(1, Millis(125));
+        EXPECT_FLOAT_EQ(root.LocalScale().x, frames[i].scale) << i;
+        EXPECT_FLOAT_EQ(name.GetColor().a, frames[i].alpha) << i;
+        EXPECT_TRUE(made->ActiveSelf()) << i;
+    }
+    Frames(1, Millis(125));
+    EXPECT_FALSE(made->ActiveSelf()) << "faded out";
 }
 
 // Each change turns the count's background 10 degrees further, up to a whole turn where it stays,
