@@ -12,6 +12,8 @@
 #include "arena/offline/offline_match.h"
 #include "arena/offline/shown_match_fixture.h"
 #include "arena/pause/arena_windows.h"
+#include "bots/brain/bot_complexity_controller.h"
+#include "core/localized_text.h"
 #include "level/game_level.h"
 #include "tutorial/tutorial_level_hooks.h"
 #include "ui/widgets/loading_window.h"
@@ -148,6 +150,31 @@ TEST_F(ShownMatch, PlayStartsWithTheHudShownWithOrWithoutAnIntro) {
         EXPECT_TRUE(hud->IsUiActive());
         Game::ExitLevel();
         ASSERT_TRUE(FramesUntil([&] { return !room.IsCreated(); }));
+    }
+}
+
+// The HUD's difficulty buttons step the bot of the level played through its complexities, and the
+// HUD names the one it plays now.
+TEST_F(ShownMatch, TheHudsDifficultyButtonsStepTheBotsComplexity) {
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    ArenaWindow& hud = *ui->GetWindow<ArenaWindow>();
+    Bots::BotComplexityController* bots = room.GetGameLevel()->botComplexityController.get();
+    ASSERT_NE(bots, nullptr);
+    ASSERT_TRUE(bots->IsBound());
+    const auto shown = [&] { return hud.Object().Find("Debug/Complexity")->GetComponent<Text>()->GetText(); };
+    // The first level's bot starts at its hardest: a step down, then back up.
+    EXPECT_EQ(bots->GetComplexityRules().LocKey(), "bot_difficulty_hard");
+    EXPECT_EQ(shown(), "Hard");
+    const std::pair<bool, const char*> steps[] = {{false, "Normal"}, {true, "Hard"}};
+    for (const auto& [up, expected] : steps) {
+        if (up)
+            hud.IncreaseBotComplexity();
+        else
+            hud.DecreaseBotComplexity();
+        EXPECT_EQ(shown(), expected);
+        EXPECT_EQ(LocalizedText(bots->GetComplexityRules().LocKey()), expected) << "the bot plays it";
     }
 }
 
