@@ -15,6 +15,7 @@
 #include "core/avatars_controller.h"
 #include "level/boosters/active_boosters.h"
 #include "level/boosters/passive_boosters.h"
+#include "level/countdown/timer_controller.h"
 #include "level/input/game_input.h"
 #include "level/result/level_result.h"
 #include "profile/profile_facade.h"
@@ -221,6 +222,19 @@ TEST(ArenaController, AGameStartRunsTheIntroThenStartsTheLevelAtTheServersTime) 
     EXPECT_TRUE(world.arena.HasPendingStart());
     ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }, 2000));
     EXPECT_TRUE(Game::State().Is(GameState::Arena));
+    // The level's clock runs its whole duration from the server's start.
+    const ITimerController* countdown = world.level().GetTimerController();
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_TRUE(countdown->IsRunning());
+    const std::int64_t duration = world.level().GetConfig().timerms();
+    ASSERT_GT(duration, 2000);
+    EXPECT_EQ(countdown->LevelDuration(), duration);
+    // The scripted link's server time, which the level reads, follows the stepped clock from here.
+    world.FramesUntil([&] {
+        world.link.now = world.clock.WallMillis();
+        return world.link.now >= start + 1000;
+    });
+    EXPECT_NEAR(double(countdown->TimeLeft()), double(duration - 1000), 40);
     world.level().GetGameInput()->OnInput({3, 3}, Testing::OwnCharacter);
     SvEvents::Event envelope;
     ASSERT_TRUE(envelope.ParseFromString(world.link.sent.back()));

@@ -37,6 +37,38 @@ inline constexpr std::uint32_t OwnCharacter = 1;
 inline constexpr std::uint32_t MateCharacter = 2;
 inline constexpr std::uint32_t FirstServerEntity = 100;
 
+// The room the server would write for a level: its devices from the balance, the player
+// "me" on character 1 and "mate" on character 2, entity ids from 100.
+inline SvMessages::LoadRoom MatchRoomOf(const Configs::ProtobuffConfigContainer& balance, std::uint32_t activityId,
+                                        std::uint32_t levelId) {
+    OfflineRoomInput input;
+    input.levelId = levelId;
+    input.kitchenId = balance.GetConfig<Configs::EventsConfigEntity>()->GetKitchenId(activityId);
+    input.player.userId = "me";
+    input.player.skinId = 1;
+    input.player.name = "Me";
+    input.bot = RoomSide{.skinId = 2, .userId = "mate", .name = "Mate"};
+    input.firstEntityId = FirstServerEntity;
+    const auto described = DescribeOfflineRoom(balance, input);
+    SvMessages::LoadRoom room;
+    room.mutable_activityinfo()->set_activityid(activityId);
+    room.mutable_activityinfo()->set_levelid(levelId);
+    *room.mutable_env() = described->env;
+    // Online cooks are characters 1 and 2.
+    for (auto& cell : *room.mutable_env()->mutable_cells())
+        if (cell.content().type() == SvMessages::Character)
+            cell.mutable_content()->set_itemid(cell.content().itemid() + 1);
+    for (auto bot : described->botConfigs) {
+        bot.set_characterid(bot.characterid() + 1);
+        *room.add_bots() = bot;
+    }
+    for (auto player : described->players) {
+        player.set_characterid(player.characterid() + 1);
+        *room.add_players() = player;
+    }
+    return room;
+}
+
 struct OnlineLevelWorld : RoomWorld {
     SteppedMatchClock matchClock{clock};
     KeptMessages sink;
@@ -55,35 +87,8 @@ struct OnlineLevelWorld : RoomWorld {
         if (processor) processor->Release();
     }
 
-    // The room the server would write for a level: its devices from the balance, the player
-    // "me" on character 1 and "mate" on character 2, entity ids from 100.
     SvMessages::LoadRoom RoomOf(std::uint32_t activityId, std::uint32_t levelId) const {
-        OfflineRoomInput input;
-        input.levelId = levelId;
-        input.kitchenId = balance.GetConfig<Configs::EventsConfigEntity>()->GetKitchenId(activityId);
-        input.player.userId = "me";
-        input.player.skinId = 1;
-        input.player.name = "Me";
-        input.bot = RoomSide{.skinId = 2, .userId = "mate", .name = "Mate"};
-        input.firstEntityId = FirstServerEntity;
-        const auto described = DescribeOfflineRoom(balance, input);
-        SvMessages::LoadRoom room;
-        room.mutable_activityinfo()->set_activityid(activityId);
-        room.mutable_activityinfo()->set_levelid(levelId);
-        *room.mutable_env() = described->env;
-        // Online cooks are characters 1 and 2.
-        for (auto& cell : *room.mutable_env()->mutable_cells())
-            if (cell.content().type() == SvMessages::Character)
-                cell.mutable_content()->set_itemid(cell.content().itemid() + 1);
-        for (auto bot : described->botConfigs) {
-            bot.set_characterid(bot.characterid() + 1);
-            *room.add_bots() = bot;
-        }
-        for (auto player : described->players) {
-            player.set_characterid(player.characterid() + 1);
-            *room.add_players() = player;
-        }
-        return room;
+        return MatchRoomOf(balance, activityId, levelId);
     }
 
     // Loads the room and waits for the load; false when it did not load.
@@ -121,8 +126,9 @@ struct OnlineLevelWorld : RoomWorld {
         *entry.mutable_mixrouter() = HistoriesOf(product);
     }
     // What the devices hold now, as a full snapshot lists it.
-    void DescribeKeepers(SvMessages::StateData& state) {
-        for (const BaseDevice* device : level().GetDeviceController()->Devices()) {
+    void DescribeKeepers(SvMessages::StateData& state) { DescribeKeepersOf(level(), state); }
+    static void DescribeKeepersOf(GameLevel& level, SvMessages::StateData& state) {
+        for (const BaseDevice* device : level.GetDeviceController()->Devices()) {
             if (const BaseWare* ware = device->Ware()) {
                 auto& entry = *state.add_keepers();
                 entry.set_type(SvMessages::Ware);
@@ -140,11 +146,15 @@ struct OnlineLevelWorld : RoomWorld {
     // The server's start: a state of the cooks where they stand, what the devices hold, and the
     // level started now.
     SvMessages::GameStart StartOf(std::uint32_t finishedInputId = 0, std::uint32_t lastEntityId = 500) {
+        return StartOf(level(), clock.WallMillis(), finishedInputId, lastEntityId);
+    }
+    static SvMessages::GameStart StartOf(GameLevel& level, std::int64_t now, std::uint32_t finishedInputId = 0,
+                                         std::uint32_t lastEntityId = 500) {
         SvMessages::GameStart start;
-        DescribeKeepers(*start.mutable_state());
-        start.set_starttimems(clock.WallMillis());
+        DescribeKeepersOf(level, *start.mutable_state());
+        start.set_starttimems(now);
         start.set_lastentityid(lastEntityId);
-        for (const auto& [id, character] : level().GetCharacterController()->Characters()) {
+        for (const auto& [id, character] : level.GetCharacterController()->Characters()) {
             auto* status = start.mutable_state()->add_characters();
             status->set_characterid(id);
             status->set_finishedinputid(finishedInputId);

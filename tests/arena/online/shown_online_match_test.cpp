@@ -1,0 +1,58 @@
+// An online match played as the game shows it: the interface and pools around the room, the
+// server's flow messages from a scripted match link.
+
+#include <gtest/gtest.h>
+
+#include "arena/hud/arena_panel.h"
+#include "arena/hud/arena_window.h"
+#include "arena/offline/shown_match_fixture.h"
+#include "arena/online/online_level_fixture.h"
+#include "arena/online/scripted_link.h"
+
+namespace Zestory {
+namespace {
+
+struct ShownOnlineMatch : Testing::ShownMatchFixture {
+    Testing::ScriptedLink link;
+    Testing::RecordingLoadingUI loadingUI;
+
+    void TearDown() override {
+        if (Game::Mode() == GameMode::Master) Game::Arena().ExitArena();
+        ShownMatchFixture::TearDown();
+    }
+    void Receive(const std::function<void(SvMessages::GameMessage&)>& fill) {
+        SvMessages::GameMessage message;
+        message.set_timestamp(link.now);
+        fill(message);
+        link.Deliver(message);
+    }
+};
+
+// The server's start of a match shows the HUD over the level, its finish message allowed.
+TEST_F(ShownOnlineMatch, TheServersStartShowsTheHudOverTheLevel) {
+    ArenaController& arena = Game::Arena();
+    arena.arenaService = [this] { return &link; };
+    arena.ownUserId = [] { return std::string("me"); };
+    arena.makeFinishGameController = [this] { return finish; };
+    link.now = Game::GetRoom().Now();
+    arena.RunArena("token-1", &loadingUI, nullptr, Game::GetRoom().Now(), "match-1");
+    SvMessages::LoadRoom room = Testing::MatchRoomOf(balance, 21, 20201);
+    // Skins that have figures.
+    room.mutable_players(0)->set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
+    room.mutable_players(1)->set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
+    Receive([&](auto& m) { *m.mutable_loadroom() = room; });
+    ASSERT_TRUE(FramesUntil([] { return Game::State().Is(GameState::WaitGameStart); }));
+    ArenaWindow* hud = ui->GetWindow<ArenaWindow>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->IsActive()) << "not before the start";
+    GameLevel& level = *Game::GetRoom().GetGameLevel();
+    Receive([&](auto& m) { *m.mutable_gamestart() = Testing::OnlineLevelWorld::StartOf(level, link.now); });
+    ASSERT_TRUE(FramesUntil([] { return Game::GetRoom().IsGameStarted(); }));
+    EXPECT_TRUE(hud->IsActive());
+    EXPECT_TRUE(hud->IsUiActive());
+    ASSERT_NE(hud->Panel(), nullptr);
+    EXPECT_TRUE(hud->Panel()->IsFinishMessageEnabled);
+}
+
+}  // namespace
+}  // namespace Zestory
