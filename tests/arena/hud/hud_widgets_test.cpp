@@ -352,9 +352,7 @@ TEST_F(HudWidgets, ANamePlatesPhasesFollowEachOtherOnTheFrameTheyEnd) {
     const Transform& root = made->Find("Root")->GetTransform();
     plate.OnGetFromPool();
     EXPECT_FLOAT_EQ(root.LocalScale().x, 0.4f) << "a fifth of its own size at first";
-    const struct {
-        float scale, alpha;
-    } frames[] = {{1.2f, 1}, {2, 1}, {2, 1}, {2, 1}, {2, 0.5f}};
+    const struct { float scale, alpha; } frames[] = {{1.2f, 1}, {2, 1}, {2, 1}, {2, 1}, {2, 0.5f}};
     for (std::size_t i = 0; i < std::size(frames); ++i) {
         Frames(1, Millis(125));
         EXPECT_FLOAT_EQ(root.LocalScale().x, frames[i].scale) << i;
