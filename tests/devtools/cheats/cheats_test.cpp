@@ -72,6 +72,16 @@ std::string Input(const std::string& name) {
 }
 std::string Toggle(const std::string& name) { return name + ": {RectTransform: {}, Toggle: {isOn: true}}\n"; }
 std::string Label(const std::string& name) { return name + ": {RectTransform: {}, Text: {text: unset}}\n"; }
+// A button for each of the window's operations, named after it: a template may bind every one.
+std::string OperationButtons() {
+    std::string buttons;
+    for (const char* operation : {"MoneyCheat", "Close", "GemsCheat", "ExpCheat", "CheatActiveBooster",
+                                  "OpenAllAvatars", "SeasonTokenCheat", "ResetProgress", "LinkUnlinkSocial",
+                                  "ClickSocialNetworkButton", "ReloadVexo", "OpenConsole", "ApplyBadNetworkSettings"})
+        buttons += std::string("Do") + operation + ": {RectTransform: {}, Button: {onClick: CheatsWindow." + operation +
+                   "}}\n";
+    return buttons;
+}
 
 const std::string CheatsFields =
     "{mixedPriceVisibleToggle: T1, hideProgress: T2, numericTimersVisibleToggle: T3, deviceGradeVisibleToggle: T4,\n"
@@ -82,7 +92,8 @@ const std::string CheatsFields =
     "  activeBoosterInputs: [{Id: 1, Input: B1}, {Id: 2, Input: B2}]}\n" +
     Toggle("T1") + Toggle("T2") + Toggle("T3") + Toggle("T4") + Toggle("T5") + Toggle("T6") +
     "Reset: {RectTransform: {}, Image: {}, Button: {}}\n" + Label("ResetText") + Label("Auth") + Label("Link") +
-    Label("LinkFb") + Input("Gold") + Input("Gems") + Input("B1") + Input("B2") + "BadNetwork: {RectTransform: {}}\n";
+    Label("LinkFb") + Input("Gold") + Input("Gems") + Input("B1") + Input("B2") + "BadNetwork: {RectTransform: {}}\n" +
+    OperationButtons();
 
 struct CheatsTest : Testing::UiFixture {
     RecordingTavo tavo;
@@ -213,7 +224,7 @@ TEST_F(CheatsTest, SwitchesStartOffAndLinksShowTheirState) {
     links.answer = LinkUnlinkResult::LinkedToOtherAccount;
     cheats->LinkUnlinkSocial();
     EXPECT_EQ(reloads, 1);
-    cheats->ReloadVexo();
+    root->Find("Windows")->FindDeep("DoReloadVexo")->GetComponent<Button>()->Press();
     EXPECT_EQ(reloads, 2);
     links.main.clear();
     links.answer = LinkUnlinkResult::Failed;
@@ -269,8 +280,12 @@ TEST_F(CheatsTest, WithoutAServiceNothingIsSent) {
 // ---- the level picker ----
 
 struct LevelPickerTest : Testing::UiFixture {
+    struct Actions : Testing::LobbyActions {
+        std::vector<std::uint32_t> offline;
+        void StartOfflineMatch(std::uint32_t levelId) override { offline.push_back(levelId); }
+    };
     RecordingTavo tavo;
-    Testing::LobbyActions actions;
+    Actions actions;
     CheatSelectLevelWindow* picker = nullptr;
 
     void SetUp() override {
@@ -280,8 +295,15 @@ struct LevelPickerTest : Testing::UiFixture {
                     "                       completeButton: Complete}\n"
                     "Label: {RectTransform: {}, Text: {}}\nSelected: {RectTransform: {}}\nDone: {RectTransform: {}}\n"
                     "Complete: {RectTransform: {}, Image: {}, Button: {}}\n");
-        files.Write("Picker.yaml",
-                    ScreenTemplate("CheatSelectLevelWindow", "{eventContainer: Rows}\nRows: {RectTransform: {}}\n"));
+        files.Write("Picker.yaml", ScreenTemplate("CheatSelectLevelWindow",
+                                                  "{eventContainer: Rows, isHidesOtherWindows: false}\n"
+                                                  "Rows: {RectTransform: {}}\n"
+                                                  "Play: {RectTransform: {}, Button: {onClick: "
+                                                  "CheatSelectLevelWindow.PlayLevel}}\n"
+                                                  "Offline: {RectTransform: {}, Button: {onClick: "
+                                                  "CheatSelectLevelWindow.PlayOffline}}\n"
+                                                  "Shut: {RectTransform: {}, Button: {onClick: "
+                                                  "CheatSelectLevelWindow.Close}}\n"));
         Build({});
         // As the lobby does: the picker and its rows are loaded when first wanted.
         picker = DeveloperWindows::Get<CheatSelectLevelWindow>(*ui, {"CheatSelectLevelItem", "Picker"});
@@ -295,6 +317,7 @@ struct LevelPickerTest : Testing::UiFixture {
         for (auto level : levels) activity.mutable_levels()->add_levels(level);
         return activity;
     }
+    void Press(const char* button) const { picker->Object().FindDeep(button)->GetComponent<Button>()->Press(); }
     std::size_t ShownRows() const { return picker->Object().FindDeep("Rows")->ChildCount(); }
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
@@ -314,13 +337,28 @@ TEST_F(LevelPickerTest, ListsTheActivitysLevelsOnceAndSelectsByTap) {
 
     picker->Items()[2]->Click();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"LevelId: 5", "LevelId: 7", "LevelId: 9 *"}));
-    picker->PlayLevel();
+    Press("Play");
     ASSERT_EQ(actions.matches.size(), 1u);
     EXPECT_EQ(actions.matches[0].LevelId, 9u);
     EXPECT_TRUE(actions.matches[0].PlayWithBot);
     EXPECT_EQ(ui->TopWindow(), nullptr);
     EXPECT_TRUE(picker->Items().empty());
     EXPECT_EQ(ShownRows(), 0u);
+}
+
+// Offline, the chosen level is played without a match; closing plays nothing. Either way the
+// picker closes and gives its rows back.
+TEST_F(LevelPickerTest, PlaysTheChosenLevelOfflineOrClosesWithoutPlaying) {
+    for (const char* button : {"Offline", "Shut"}) {
+        SCOPED_TRACE(button);
+        ui->ShowWindow<CheatSelectLevelWindow>(Activity(4, {5, 7}));
+        picker->Items()[1]->Click();
+        Press(button);
+        EXPECT_EQ(ui->TopWindow(), nullptr);
+        EXPECT_EQ(ShownRows(), 0u);
+    }
+    EXPECT_EQ(actions.offline, std::vector<std::uint32_t>{7});
+    EXPECT_TRUE(actions.matches.empty());
 }
 
 TEST_F(LevelPickerTest, AnActivityWithoutLevelsShowsNoRowAndPlaysLevelZero) {

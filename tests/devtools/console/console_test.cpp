@@ -20,8 +20,9 @@ namespace {
 using Console::Logger;
 using Console::LogType;
 
+// Made away from its parent's origin and scaled, as a row saved out of place would be.
 constexpr const char* RowTemplate =
-    "RectTransform: {sizeDelta: [400, 40]}\n"
+    "RectTransform: {sizeDelta: [400, 40], position: [30, 50, 7], scale: [2, 2, 2]}\n"
     "Image: {}\n"
     "LogDataView: {text: Label, background: ., layout: .}\n"
     "Label: {RectTransform: {}, Text: {}}\n";
@@ -81,9 +82,13 @@ TEST_F(ConsoleTest, OpensOnTheLastPageAndTurnsWithinTheBounds) {
     ASSERT_EQ(Shown().size(), 5u);
     EXPECT_EQ(Shown().front(), "entry 41");
     EXPECT_EQ(Shown().back(), "entry 45");
-    // Rows alternate light, dark from the top.
-    EXPECT_FALSE(console->ActiveRows()[0]->IsDark());
-    EXPECT_TRUE(console->ActiveRows()[1]->IsDark());
+    // Rows alternate light, dark from the top, each at the list's origin and its own size.
+    for (std::size_t i = 0; i < console->ActiveRows().size(); ++i) {
+        const auto& row = console->ActiveRows()[i];
+        EXPECT_EQ(row->IsDark(), i % 2 == 1) << i;
+        EXPECT_EQ(row->GetTransform().LocalPosition(), (Vec3{0, 0, 0})) << i;
+        EXPECT_EQ(row->GetTransform().LocalScale(), (Vec3{1, 1, 1})) << i;
+    }
 
     console->Left();
     EXPECT_EQ(console->PageNumber().GetText(), "1/2");
