@@ -107,7 +107,16 @@ TEST(MixSystem2, SlicesOnceThenMixesAndCachesTheEdgeBothWays) {
     ASSERT_TRUE(mix.TryMix(bunFirst, *mix.CreateProduct(SlicedCheese)));
     EXPECT_EQ(bunFirst.VertexId, CheeseBun);
     EXPECT_EQ(bunFirst.Hash, cheese.Hash);
+    EXPECT_EQ(bunFirst.Ingredients, cheese.Ingredients) << "the cached mix still adds the counts";
+    EXPECT_EQ(bunFirst.StagesMap, cheese.StagesMap);
     EXPECT_EQ(mix.AllowedEdgeCount(), 1u);
+
+    // A stage that makes no dish of the configuration is refused and leaves the product as it was.
+    Product sausage = *mix.CreateProduct(Sausage);
+    EXPECT_FALSE(mix.TryAddStage(sausage, Sausage, Sliced));
+    EXPECT_TRUE(Testing::LogContains("hashToProductMap.TryGetValue(hash, out var sampleProduct) == false"));
+    EXPECT_EQ(sausage.VertexId, FreshSausage);
+    EXPECT_EQ(sausage.Hash, mix.CreateProduct(Sausage)->Hash);
 }
 
 TEST(MixSystem2, AnUnknownMixIsCachedAsForbiddenAndConfiguredEdgesBlockMixAndStage) {
