@@ -82,6 +82,21 @@ TEST(AreasDeviceAggregator, ReleasedAreaKeepsItsTablesAndStopsFollowingDevices) 
     shared.SetProduct(nullptr);
 }
 
+// A bot's area may be let go after the level's devices are gone (the level ends first): it
+// passes over them.
+TEST(AreasDeviceAggregator, AnAreaReleasedAfterItsDevicesAreGoneLetsGoQuietly) {
+    std::unique_ptr<AreasDeviceAggregator> area;
+    {
+        AreaKitchen kitchen;
+        area = std::make_unique<AreasDeviceAggregator>(kitchen.Context());
+        kitchen.Add(*area, kitchen.Shared());
+        kitchen.Add(*area, kitchen.Place(EmptyTable, {0, 0}));
+    }
+    EXPECT_NO_THROW(area->Dispose());
+    EXPECT_TRUE(area->Devices.empty());
+    EXPECT_TRUE(area->TableDevices.empty());
+}
+
 TEST(AreasDeviceAggregator, UnreachableDevicesAreNeverNearest) {
     AreaKitchen kitchen;
     AreasDeviceAggregator area(kitchen.Context());
