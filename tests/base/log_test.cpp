@@ -101,6 +101,30 @@ TEST_F(LogTest, OnceTheManagerRegisteredItsFactoryADifferentOneFails) {
     EXPECT_EQ(LogManager::GetLogger("ProfileManager").Name(), "ProfileManager");
 }
 
+// The manager's configuration lasts as long as the manager: its end closes the file it opened and
+// gives the levels back.
+TEST_F(LogTest, TheManagersEndClosesItsConfiguration) {
+    Log::SetProperty("PersistentDataPath", dir.string());
+    {
+        VexoLogManager manager(
+            {"LogConfig", false},
+            [](std::string_view) {
+                return std::optional<std::string>(
+                    R"(<log level="WARN"><appender type="file" file="${PersistentDataPath}/Managed.txt"/></log>)");
+            },
+            nullptr);
+        ASSERT_TRUE(manager.Start());
+        Logger("Game").Warn("while it runs");
+        EXPECT_FALSE(Logger("Game").Enabled(LogLevel::Info));
+    }
+    Logger("Game").Warn("after its end");
+    EXPECT_TRUE(Logger("Game").Enabled(LogLevel::Debug));
+    const auto text = IOUtils::ReadTextFile(dir / "Managed.txt");
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("while it runs"), std::string::npos);
+    EXPECT_EQ(text->find("after its end"), std::string::npos);
+}
+
 // A configuration replaces the one before it: its file and levels go.
 TEST_F(LogTest, ConfigurationSetsLevelsByHierarchyAndWritesTheSessionFile) {
     Log::SetProperty("PersistentDataPath", dir.string());
