@@ -14,6 +14,7 @@
 #include "bots/brain/tasks_controller.h"
 #include "bots/samples/sample_products.h"
 #include "bots/tasks/housekeeping_tasks.h"
+#include "bots/tasks/idle_tasks.h"
 
 namespace Zestory::Bots::Rules {
 namespace {
@@ -291,6 +292,44 @@ TEST(BotSimpleRules, ARenewedTaskTakesTheWeightItsKindSays) {
     renewedTrash->FinishEvent.Raise(*renewedTrash);
     renewedIdle->FinishEvent.Raise(*renewedIdle);
     EXPECT_EQ(loop.TaskConveyor().size(), pooled);
+}
+
+// Each idle kind comes back once it finishes, at its configured weight and with the same settings:
+// a bot that changed area once keeps changing area, as it keeps idling.
+TEST(BotSimpleRules, EveryIdleKindComesBackWithItsSettingsOnceItFinishes) {
+    BotLevel level(
+        "DefaultRules { CommonRulesParams {} "
+        "CreateIdleTasksRule { ShortIdleTaskWeight: 6 ShortIdleMilliseconds: 300 LongIdleTaskWeight: 5 "
+        "LongIdleMilliseconds: 200 ChangeAreaTaskWeight: 7 ChangeAreaTaskTimeoutMilliseconds: 4000 } }\n"
+        "RulesGroups { GroupID: 1 }\n"
+        "LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 } } } } }\n"
+        "Complexity { Items { ComplexityID: 3 RulesGroupID: 1 } Items { ComplexityID: 1 RulesGroupID: 1 } }");
+    level.Start();
+    auto& loop = BotLevel::Bot(level.Partner())->TasksController();
+    const auto find = [&loop](const std::string& name) {
+        Tasks::TaskPtr last;
+        for (const auto& task : loop.TaskConveyor())
+            if (task->ToString().rfind(name + "(", 0) == 0) last = task;
+        return last;
+    };
+    for (const auto& [name, weight] : {std::pair{"ShortIdleTask", 6u}, {"LongIdleTask", 5u}, {"ChangeAreaTask", 7u}}) {
+        const Tasks::TaskPtr first = find(name);
+        ASSERT_TRUE(first) << name;
+        first->FinishEvent.Raise(*first);
+        const Tasks::TaskPtr again = find(name);
+        ASSERT_TRUE(again && again != first) << name;
+        EXPECT_EQ(again->Weight(), weight) << name;
+        // The finished one no longer renews: told again, it adds nothing.
+        const std::size_t tasks = loop.TaskConveyor().size();
+        first->FinishEvent.Raise(*first);
+        EXPECT_EQ(loop.TaskConveyor().size(), tasks) << name;
+        again->FinishEvent.Raise(*again);
+        EXPECT_NE(find(name), again) << name << " comes back every time";
+    }
+    const auto* changeArea =
+        std::any_cast<std::shared_ptr<Tasks::ChangeAreaTaskData>>(&find("ChangeAreaTask")->InputData());
+    ASSERT_TRUE(changeArea && *changeArea);
+    EXPECT_FLOAT_EQ((*changeArea)->Timeout, 4.0f) << "seconds";
 }
 
 }  // namespace
