@@ -125,6 +125,22 @@ TEST_F(LogTest, TheManagersEndClosesItsConfiguration) {
     EXPECT_EQ(text->find("after its end"), std::string::npos);
 }
 
+// An appender added while the manager runs hears every entry until the manager's end; a null one
+// is passed over.
+TEST_F(LogTest, AnAddedAppenderHearsEntriesWhileTheManagerRuns) {
+    auto added = std::make_shared<Recorder>();
+    {
+        VexoLogManager manager({"LogConfig", false}, nullptr, nullptr);
+        ASSERT_TRUE(manager.Start());
+        VexoLogManager::AddAppender(nullptr);
+        VexoLogManager::AddAppender(added);
+        Logger("Game").Info("heard");
+    }
+    Logger("Game").Info("after the end");
+    ASSERT_EQ(added->records.size(), 1u);
+    EXPECT_EQ(added->records[0].message, "heard");
+}
+
 // A configuration replaces the one before it: its file and levels go.
 TEST_F(LogTest, ConfigurationSetsLevelsByHierarchyAndWritesTheSessionFile) {
     Log::SetProperty("PersistentDataPath", dir.string());
