@@ -152,7 +152,14 @@ TEST(Wallet, AGradeRewardRaisesTheDevicesOneEntryAndLeavesOutOnlyWhatTheRewardHo
     ASSERT_EQ(game.kitchens().kitchens_size(), 1);
     EXPECT_EQ(game.kitchens().kitchens(0).devices_size(), 1);
     EXPECT_EQ(Server::DeviceGradeLevel(game, 1, config_common::DeviceTypeID(3), config_common::GradeType(1)), 3u);
+    EXPECT_EQ(Server::TokenCount(game.tokens(), "upgrade_icecream"), 3u) << "one step a level gained";
     EXPECT_FALSE(LogContains("left out"));
+    // A kitchen that the balance lacks gains its grade and no progress.
+    grade.set_kitchenid(99);
+    Server::ApplyReward(game, reward, balance.Configs());
+    EXPECT_EQ(Server::DeviceGradeLevel(game, 99, config_common::DeviceTypeID(3), config_common::GradeType(1)), 3u);
+    EXPECT_EQ(game.tokens().actualtokens_size(), 1);
+    grade.set_kitchenid(1);
 
     reward.add_chests();
     Server::ApplyReward(game, reward, balance.Configs());
