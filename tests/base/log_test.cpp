@@ -125,6 +125,29 @@ TEST_F(LogTest, TheManagersEndClosesItsConfiguration) {
     EXPECT_EQ(text->find("after its end"), std::string::npos);
 }
 
+// Each level's call writes at its own level, and the forms that take an exception keep its text.
+TEST_F(LogTest, EachLevelsCallWritesAtItsLevelWithTheExceptionsText) {
+    Testing::ExpectLogError expected("went wrong");
+    Log::SetLevel(LogLevel::Trace);
+    const Logger log("Game");
+    const std::runtime_error why("the cause");
+    log.Trace("went wrong: trace");
+    log.Debug("went wrong: debug", why);
+    log.Info("went wrong: info", why);
+    log.Warn("went wrong: warn", why);
+    log.Error("went wrong: error", why);
+    log.Fatal("went wrong: fatal");
+    log.Fatal("went wrong: fatal", why);
+    const std::pair<LogLevel, bool> written[] = {
+        {LogLevel::Trace, false}, {LogLevel::Debug, true},  {LogLevel::Info, true}, {LogLevel::Warn, true},
+        {LogLevel::Error, true},  {LogLevel::Fatal, false}, {LogLevel::Fatal, true}};
+    ASSERT_EQ(recorder->records.size(), std::size(written));
+    for (std::size_t i = 0; i < std::size(written); ++i) {
+        EXPECT_EQ(recorder->records[i].level, written[i].first) << recorder->records[i].message;
+        EXPECT_EQ(recorder->records[i].exception, written[i].second ? "the cause" : "") << recorder->records[i].message;
+    }
+}
+
 // An appender added while the manager runs hears every entry until the manager's end; a null one
 // is passed over.
 TEST_F(LogTest, AnAddedAppenderHearsEntriesWhileTheManagerRuns) {

@@ -56,6 +56,23 @@ TEST(RandomStream, FractionsAndRangesCoverTheirWholeSpan) {
     EXPECT_GT(most, 1.99f);
 }
 
+// A named stream depends on the seed and the name alone (the name's FNV-1a hash mixed into the
+// seed), so both peers of a match and a replay fork the same streams; drawing from one leaves the
+// stream it came from alone.
+TEST(RandomStream, AStreamForkedByNameIsTheSameEverywhereAndIndependent) {
+    EXPECT_EQ(Random(0).Fork("").Seed(), 0xcbf29ce484222325ULL);
+    EXPECT_EQ(Random(0).Fork("a").Seed(), 0xaf63dc4c8601ec8cULL);
+    EXPECT_EQ(Random(0xaf63dc4c8601ec8cULL).Fork("a").Seed(), 0u);
+    Random parent(7), untouched(7);
+    Random customers = parent.Fork("customers"), again = parent.Fork("customers"), seats = parent.Fork("seats");
+    for (int i = 0; i < 5; ++i) {
+        const std::uint64_t drawn = customers.Next();
+        EXPECT_EQ(drawn, again.Next()) << i;
+        EXPECT_NE(drawn, seats.Next()) << i;
+    }
+    EXPECT_EQ(parent.Next(), untouched.Next());
+}
+
 TEST(SecureRandomTest, BelowStaysUnderItsBoundAndReachesEveryValue) {
     EXPECT_EQ(SecureRandom::Below(0), 0u);
     EXPECT_EQ(SecureRandom::Below(1), 0u);

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -206,6 +208,24 @@ TEST_F(LoopFixture, DeferredDestructionHappensAtFrameEnd) {
     EXPECT_FALSE(dead);
     loop.EndFrame();
     EXPECT_TRUE(dead);
+}
+
+// A loop that ends before its frame's end still frees what was doomed, and what that frees dooms
+// in turn; a destruction that fails is logged and the rest still go.
+TEST(LoopEnd, FreesWhatWasDoomedAndWhatThatDooms) {
+    SteppedClock clock;
+    std::vector<std::string> freed;
+    Testing::ExpectLogError failed("destruction failed");
+    {
+        Loop loop{clock, 1};
+        loop.DestroyLater([] { throw std::runtime_error("broken"); });
+        loop.DestroyLater([&] {
+            freed.push_back("first");
+            loop.DestroyLater([&] { freed.push_back("second"); });
+        });
+    }
+    EXPECT_EQ(freed, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(failed.Count(), 1);
 }
 
 struct Oven : Trackable {
