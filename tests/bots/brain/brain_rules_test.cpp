@@ -40,13 +40,16 @@ Customer* StartUntilFirstOrder(BotLevel& level) {
     return ordered.size() == 1 ? ordered.front() : nullptr;
 }
 
-std::string Levels(const std::string& defaultRules) {
-    return "DefaultRules { CommonRulesParams {} CreateIdleTasksRule { LongIdleTaskWeight: 1 LongIdleMilliseconds: "
-           "200 } " +
-           defaultRules +
+// The bot levels of one group whose default rules are `rules`.
+std::string WithRules(const std::string& rules) {
+    return "DefaultRules { CommonRulesParams {} " + rules +
            " }\nRulesGroups { GroupID: 1 }\n"
            "LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 } } } } }\n"
            "Complexity { Items { ComplexityID: 3 RulesGroupID: 1 } Items { ComplexityID: 1 RulesGroupID: 1 } }";
+}
+
+std::string Levels(const std::string& defaultRules) {
+    return WithRules("CreateIdleTasksRule { LongIdleTaskWeight: 1 LongIdleMilliseconds: 200 } " + defaultRules);
 }
 
 // No task weights: the plans open and close, and no task cooks for them. A customer is let go of
@@ -246,14 +249,10 @@ TEST(BotMoneyRule, AFinishedTaskComesBackWithTheNextIdAndWeightOnlyAWeightMakesO
 // percentage becomes a fraction, and the slicing table's milliseconds seconds.
 TEST(BotSimpleRules, ARenewedTaskTakesTheWeightItsKindSays) {
     BotLevel level(
-        "DefaultRules { CommonRulesParams {} "
-        "CreateIdleTasksRule { LongIdleTaskWeight: 5 LongIdleIncWeight: 3 LongIdleMilliseconds: 200 } "
-        "CreateSimpleDevicesInteractionTasksRule { ThrowToTrashTaskWeight: 2 ThrowToTrashIncWeight: 50 "
-        "ThrowToTrashWaitIdlesCount: 1 TakeReadyProductTaskWeight: 4 TakeReadyProductTaskProcess: 75 "
-        "SlicingTableInteractionTimeoutMilliseconds: 1500 } }\n"
-        "RulesGroups { GroupID: 1 }\n"
-        "LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 } } } } }\n"
-        "Complexity { Items { ComplexityID: 3 RulesGroupID: 1 } Items { ComplexityID: 1 RulesGroupID: 1 } }");
+        WithRules("CreateIdleTasksRule { LongIdleTaskWeight: 5 LongIdleIncWeight: 3 LongIdleMilliseconds: 200 } "
+                  "CreateSimpleDevicesInteractionTasksRule { ThrowToTrashTaskWeight: 2 ThrowToTrashIncWeight: 50 "
+                  "ThrowToTrashWaitIdlesCount: 1 TakeReadyProductTaskWeight: 4 TakeReadyProductTaskProcess: 75 "
+                  "SlicingTableInteractionTimeoutMilliseconds: 1500 }"));
     level.Start();
     auto& loop = BotLevel::Bot(level.Partner())->TasksController();
     const auto find = [&loop](const std::string& name) {
@@ -298,12 +297,8 @@ TEST(BotSimpleRules, ARenewedTaskTakesTheWeightItsKindSays) {
 // a bot that changed area once keeps changing area, as it keeps idling.
 TEST(BotSimpleRules, EveryIdleKindComesBackWithItsSettingsOnceItFinishes) {
     BotLevel level(
-        "DefaultRules { CommonRulesParams {} "
-        "CreateIdleTasksRule { ShortIdleTaskWeight: 6 ShortIdleMilliseconds: 300 LongIdleTaskWeight: 5 "
-        "LongIdleMilliseconds: 200 ChangeAreaTaskWeight: 7 ChangeAreaTaskTimeoutMilliseconds: 4000 } }\n"
-        "RulesGroups { GroupID: 1 }\n"
-        "LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 } } } } }\n"
-        "Complexity { Items { ComplexityID: 3 RulesGroupID: 1 } Items { ComplexityID: 1 RulesGroupID: 1 } }");
+        WithRules("CreateIdleTasksRule { ShortIdleTaskWeight: 6 ShortIdleMilliseconds: 300 LongIdleTaskWeight: 5 "
+                  "LongIdleMilliseconds: 200 ChangeAreaTaskWeight: 7 ChangeAreaTaskTimeoutMilliseconds: 4000 }"));
     level.Start();
     auto& loop = BotLevel::Bot(level.Partner())->TasksController();
     const auto find = [&loop](const std::string& name) {
