@@ -86,6 +86,40 @@ TEST_F(CameraRig, AGlideAfterAResetRunsAsAFirstOne) {
     EXPECT_EQ(camera.GetTransform().Position(), still);
 }
 
+// A push back on one axis stops the glide along that axis only; with nothing left on the other
+// axis the glide is over.
+TEST_F(CameraRig, AResetOnOneAxisStopsTheGlideAlongThatAxisOnly) {
+    Camera& camera = *controller->Object().GetComponent<Camera>();
+    struct Case {
+        AlignType reset;
+        Vec3 speed;
+        bool glides;
+        Vec3 direction;  // of what is left of the glide
+    };
+    const Case cases[] = {
+        {AlignType::Horizontal, {2, 0, 1}, true, {0, 0, 1}}, {AlignType::Vertical, {2, 0, 1}, true, {1, 0, 0}},
+        {AlignType::Horizontal, {2, 0, 0}, false, {}},       {AlignType::Vertical, {0, 0, 1}, false, {}},
+        {AlignType::None, {2, 0, 1}, true, {2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        CameraMover mover;
+        mover.Init(camera);
+        mover.movementVelocity = c.speed;
+        mover.StartInertia();
+        mover.ResetInertia(c.reset);
+        EXPECT_EQ(mover.HasInertia(), c.glides) << int(c.reset) << " " << c.speed.x;
+        const Vec3 from = camera.GetTransform().Position();
+        mover.UpdateInertia(0.05f);
+        const Vec3 moved = camera.GetTransform().Position() - from;
+        if (!c.glides) {
+            EXPECT_EQ(moved, Vec3(0)) << int(c.reset);
+            continue;
+        }
+        ASSERT_GT(glm::length(moved), 0) << int(c.reset);
+        EXPECT_NEAR(glm::length(glm::normalize(moved) - glm::normalize(c.direction)), 0, 1e-5f) << int(c.reset);
+    }
+}
+
 // The ground under the view's centre is kept inside the corner markers, each axis on its own:
 // the camera moves back by what the centre is over, and the answer names the axes it corrected.
 TEST_F(CameraRig, TheViewIsPushedBackInsideTheMarkersAxisByAxis) {
@@ -226,6 +260,13 @@ TEST_F(CameraRig, JumpsAndProjectionsAreImmediate) {
     EXPECT_EQ(Position(), Vec3(0, 5, 0));
     EXPECT_TRUE(controller->MainCamera()->orthographic);
     EXPECT_EQ(controller->MainCamera()->orthographicSize, 7);
+    // Set up again mid-glide, the camera rests on the lobby's view and glides no further.
+    controller->SetState(CameraState::Game, 1);
+    Run(0.3f);
+    controller->Init();
+    EXPECT_FALSE(controller->IsLerping());
+    Run(0.5f);
+    EXPECT_EQ(Position(), Vec3(0));
     controller->OverrideCameraStateAnchor(CameraState::Game, 1, {2, 10, 1});
     controller->SetStateForce(CameraState::Game, 1);
     EXPECT_EQ(Position(), Vec3(2, 10, 1));

@@ -245,6 +245,32 @@ TEST_F(CustomerFsmTest, ARestoredWaitingCustomerNodsAtItsFirstDishAndWaitsAgain)
     timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
 }
 
+// A restored figure jumps straight into its zone's idle look (the graph's "Force"), and only there:
+// one restored walking in or out walks as usual.
+TEST_F(CustomerFsmTest, ARestoredFigureForcesOnlyTheIdleLooks) {
+    struct Case {
+        CustomerState state;
+        WaitStatus wait;
+        S look;
+        bool forced;
+    };
+    const Case cases[] = {
+        {SvMessages::CustomerStateOrderThinking, WaitStatus::Green, S::IdleInGreenZone, true},
+        {SvMessages::CustomerStateOrderWaiting, WaitStatus::Yellow, S::IdleInYellowZone, true},
+        {SvMessages::CustomerStateOrderWaiting, WaitStatus::Red, S::IdleInRedZone, true},
+        {SvMessages::CustomerStateSeatExitMoving, WaitStatus::Red, S::Walk, false},
+        {SvMessages::CustomerStateEntrySeatMoving, WaitStatus::Green, S::Walk, false},
+    };
+    for (const Case& c : cases) {
+        fsm->Reset();
+        animator->ResetTrigger("Force");
+        fsm->SetState(c.state, c.wait);
+        EXPECT_EQ(fsm->CurrentState(), c.look) << int(c.state) << " " << int(c.wait);
+        EXPECT_EQ(animator->GetBool("Force"), c.forced) << int(c.state) << " " << int(c.wait);
+        EXPECT_TRUE(animator->GetBool(fsm->GetState(c.look)->trigger)) << int(c.state);
+    }
+}
+
 // A figure sits down at its seat when its customer starts to think over the order and when it
 // waits for it, and nowhere else: walking in, walking out and leaving keep it where it walks.
 struct FixedQueue : Customers::IQueueView {
@@ -370,6 +396,37 @@ TEST_F(CustomerFsmTest, AFigureTakenAgainWalksOutFromItsNewSeat) {
     fsm->GetState<CustomerStateMoveOut>()->finishState();  // its leaving gesture is over
     view.UpdateView(next, 1000);
     EXPECT_NEAR(glm::length(view.GetTransform().Position() - Vec3{4, 0, 10}), 0, 1e-4f);
+}
+
+// A leaving customer that the match sends back to wait (its leave undone) stops its walk out and
+// sits down again at its seat.
+TEST_F(CustomerFsmTest, ACustomerSentBackToWaitStopsWalkingOut) {
+    struct ExitQueue : FixedQueue {
+        std::vector<Vec3> way{{2, 0, 0}, {2, 0, 10}};
+        const std::vector<Vec3>* GetExitPath(const Cell&, Vec3) override { return &way; }
+    } queue;
+    Testing::DeviceKitchen kitchen;
+    auto config = std::make_shared<Customers::CustomerConfig>();
+    config->set_character_linear_speed(1);  // ten seconds to the door
+    Customer leaving{entities, nullptr};
+    google::protobuf::RepeatedField<int> order;
+    order.Add(SvConfigCommon::Burger);
+    leaving.Init(config, 9, 1, order, timers, std::make_unique<SetFlow>());
+    leaving.SetSeat(&kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0}));
+    auto& view = fsm->Object().AddComponent<CustomerView>();
+    view.Init(leaving, queue);
+    leaving.State = SvMessages::CustomerStateSeatExitMoving;
+    view.UpdateVisualState(leaving, 1000);
+    fsm->GetState<CustomerStateMoveOut>()->finishState();
+    view.UpdateView(leaving, 2000);
+    ASSERT_TRUE(view.IsWalkingOut());
+    ASSERT_GT(view.GetTransform().Position().z, 0.5f);
+    leaving.State = SvMessages::CustomerStateOrderWaiting;
+    view.UpdateVisualState(leaving, 2100);
+    EXPECT_FALSE(view.IsWalkingOut());
+    view.UpdateView(leaving, 5000);
+    EXPECT_EQ(view.GetTransform().Position(), Vec3(4, 0, -2)) << "at its seat";
+    EXPECT_FALSE(view.IsMovingOut(10'000));
 }
 
 // A customer that starts to leave keeps its figure for three seconds from that moment, however

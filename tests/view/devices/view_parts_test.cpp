@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "actors/actors_fixture.h"
+#include "core/audio_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -16,6 +21,7 @@
 #include "kitchen/devices/slicing_table_device.h"
 #include "level/grid/cell.h"
 #include "support/log_guard.h"
+#include "support/wav_file.h"
 #include "view/base/actors_view_presenter.h"
 #include "view/base/enum_names.h"
 #include "view/characters/character_preview.h"
@@ -688,6 +694,78 @@ TEST_F(ViewPartsTest, EachCookHasAFigureOfItsOwnUntilItLeaves) {
     actors.ShowCharacterProduct(0, patty->Uid());
     EXPECT_EQ(held->Object().Parent(), first->Object().Find("Model/Hands"));
     EXPECT_EQ(first->Fsm()->HandsSate(), CharacterHandsState::WithPlate);
+}
+
+// A cut starts the cut gesture, picks the knife of the table's grade in the table's material (a
+// grade with no knife keeps the last one) and plays one of the three chop sounds, each in turn.
+TEST_F(ViewPartsTest, ACutTakesTheTablesKnifeAndPlaysEveryChopSound) {
+    const char* const chops[] = {"chop_01", "chop_02", "chop_03"};
+    std::string clips;
+    for (const char* name : chops) {
+        const auto bytes = Testing::WavFile(1.0);
+        files.Write(std::string("Audio/") + name + ".wav", std::string(bytes.begin(), bytes.end()));
+        clips += std::string(clips.empty() ? "" : ", ") + "Audio/" + name;
+    }
+    files.Write("Singleton/AudioManager.yaml", "AudioManager: {musicSource: Voice, soundSource: [Voice], sound: [" +
+                                                   clips + "]}\nVoice: {AudioSource: {}}\n");
+    AudioManager& audio = *AudioManager::Instance();
+    audio.soundOn = [] { return true; };
+    const AudioSource& voice = *audio.Object().Find("Voice")->GetComponent<AudioSource>();
+    files.Write("M/Blade.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+    const std::string knife = "{MeshRenderer: {shape: {kind: Cylinder, size: [0.1, 1, 0.1]}, material: M/Blade}}";
+    files.Write("T/Cutter.yaml", R"(
+CharacterView: {animator: Model, holderAnchors: Model}
+Model:
+  Animator: {}
+  HolderAnchors: {knives: [Model/Knife0, Model/Knife1, Model/Knife2]}
+  CharacterFSM: {}
+  Knife0: )" + knife +
+                                     "\n  Knife1: " + knife + "\n  Knife2: " + knife + "\n");
+    auto& cook = Make<CharacterView>("T/Cutter");
+    cook.Fsm()->Initialize([] { return false; });
+    std::vector<SceneObject*> knives;
+    for (const char* name : {"Model/Knife0", "Model/Knife1", "Model/Knife2"})
+        knives.push_back(cook.Object().Find(name));
+    const auto shown = [&] {
+        std::string out;
+        for (const SceneObject* k : knives) out += k->ActiveSelf() ? "1" : "0";
+        return out;
+    };
+    Cell cell(Coord{1, 1});
+    cook.CellChanged(&cell);
+    EXPECT_EQ(shown(), "000") << "a cook entering a cell puts the knives away";
+    const Material* blade = knives[2]->GetComponent<MeshRenderer>()->SharedMaterial();
+    const auto steel = std::make_shared<Material>();
+    cook.OnCut(1, steel);
+    EXPECT_TRUE(cook.Fsm()->Data().chopChop);
+    EXPECT_EQ(knives[1]->GetComponent<MeshRenderer>()->SharedMaterial(), steel.get());
+    EXPECT_NE(knives[0]->GetComponent<MeshRenderer>()->SharedMaterial(), steel.get());
+    EXPECT_EQ(shown(), "000") << "the knife comes out with the cut clip only";
+    cook.TakeKnife();
+    EXPECT_EQ(shown(), "010");
+    cook.OnCut(3, std::make_shared<Material>());
+    cook.TakeKnife();
+    EXPECT_EQ(shown(), "010") << "no knife for grade 3: the last one stays";
+    cook.OnSwapProduct(false);
+    EXPECT_EQ(shown(), "010") << "a swap elsewhere keeps it";
+    cook.OnSwapProduct(true);
+    EXPECT_EQ(shown(), "000") << "a swap at the slicing table puts it away";
+    cook.OnCut(2, nullptr);
+    cook.TakeKnife();
+    EXPECT_EQ(shown(), "001");
+    EXPECT_EQ(knives[2]->GetComponent<MeshRenderer>()->SharedMaterial(), blade) << "no material keeps its own";
+    cook.OnSetProduct(7, nullptr);
+    EXPECT_EQ(shown(), "000") << "a product in the hands puts it away";
+    cook.CellChanged(nullptr);
+
+    std::set<std::string> heard;
+    for (int i = 0; i < 30; ++i) {
+        cook.OnCut(0, nullptr);
+        ASSERT_TRUE(voice.IsPlaying()) << i;
+        heard.insert(voice.clip->Name());
+        audio.StopAllSound();
+    }
+    EXPECT_EQ(heard, (std::set<std::string>{chops[0], chops[1], chops[2]}));
 }
 
 // The emoji bubble hangs on the side away from the left wall: only the first column stands by it,

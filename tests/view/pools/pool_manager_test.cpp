@@ -82,6 +82,25 @@ TEST_F(Pools, FillsEveryPoolOnceAndGrowsToItsHighWaterMark) {
     EXPECT_EQ(PoolManager::Instance()->PoolCount(), 0u) << "the next access makes an empty manager";
 }
 
+// Filling spends at most about ten milliseconds a frame: past that it waits for the next frame and
+// starts counting from nothing again. Here each object takes 5 ms, so frames make 3 objects each.
+TEST_F(Pools, FillingWaitsAFrameEachTimeItHasSpentTenMilliseconds) {
+    PoolManager& pools = *PoolManager::Instance();
+    std::vector<PoolItem> items;
+    items.push_back(Item("Views/Stove", 10, [this](SceneObject&) { clock.AdvanceMillis(5); }));
+    pools.AddPoolItems(std::move(items));
+    bool done = false;
+    auto progress = pools.Populate([&] { done = true; });
+    std::vector<int> loaded{progress->Loaded()};
+    while (!done && loaded.size() < 10) {
+        Frames(1);
+        loaded.push_back(progress->Loaded());
+    }
+    EXPECT_EQ(loaded, (std::vector<int>{3, 6, 9, 10}));
+    EXPECT_TRUE(progress->IsDone());
+    EXPECT_TRUE(logLines->Has("Loaded 10 objects in 3 frames"));
+}
+
 TEST_F(Pools, AnUnknownTemplateOrBufferIsAnErrorAndNone) {
     PoolManager& pools = *PoolManager::Instance();
     Testing::ExpectLogError guard("no pool holds the template");
