@@ -10,6 +10,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/audio/audio_source.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
@@ -694,6 +695,52 @@ TEST_F(ViewPartsTest, EachCookHasAFigureOfItsOwnUntilItLeaves) {
     actors.ShowCharacterProduct(0, patty->Uid());
     EXPECT_EQ(held->Object().Parent(), first->Object().Find("Model/Hands"));
     EXPECT_EQ(first->Fsm()->HandsSate(), CharacterHandsState::WithPlate);
+}
+
+// A pan's template names the state it stands for, and its smoke follows that state while it fries
+// on a heater: a little smoke while cooking, white once done, dark with a burst when burnt.
+TEST_F(ViewPartsTest, APanSmokesAsTheStateItsTemplateNames) {
+    files.Write("Fx/Puff.yaml", "ParticleSystem: {playOnAwake: false, looping: true, rate: 10}\n");
+    const char* const anchors[] = {"Small", "White", "Dark", "Done", "Spoiled"};
+    std::string fields = "productHolder: .";
+    std::string children;
+    const char* const names[] = {"smallSmoke", "whiteSmoke", "darkSmoke", "productReady", "productSpoiled"};
+    for (int i = 0; i < 5; ++i) {
+        fields += std::string(", ") + names[i] + "Anchoir: " + anchors[i] + ", " + names[i] + "FX: Fx/Puff";
+        children += std::string(anchors[i]) + ": {}\n";
+    }
+    struct Case {
+        const char* state;
+        const char* playing;  // of Small, White, Dark, Done, Spoiled
+    };
+    for (const Case& c :
+         {Case{"Empty", "00000"}, Case{"Processed", "10000"}, Case{"Ready", "01000"}, Case{"Over", "00100"}}) {
+        const std::string path = std::string("T/Pan_") + c.state;
+        files.Write(path + ".yaml", "FryingWareView: {" + fields + ", defaultStateType: " + c.state + "}\n" + children);
+        auto& pan = Make<FryingWareView>(path);
+        const auto playing = [&] {
+            std::string out;
+            for (const char* anchor : anchors) {
+                const auto* fx = pan.Object().Find(anchor)->GetComponentInChildren<ParticleSystem>(true);
+                out += fx && fx->IsPlaying() ? "1" : "0";
+            }
+            return out;
+        };
+        pan.InitState();
+        pan.OnSetProduct(1, 5);
+        EXPECT_EQ(playing(), "00000") << c.state << ": not on a heater";
+        pan.SetOnHeater(true);
+        EXPECT_EQ(playing(), c.playing) << c.state;
+        pan.OnSetProduct(1, -1);
+        EXPECT_EQ(playing(), "00000") << c.state << ": emptied";
+        // Burning on the heater bursts once, and the burst plays out even if the pan is taken off.
+        pan.OnSetProduct(1, 5);
+        pan.OnStateChanged(int(FryingWareView::StateType::Ready));
+        pan.OnStateChanged(int(FryingWareView::StateType::Over));
+        EXPECT_EQ(playing(), "00101") << c.state << ": burnt while frying";
+        pan.SetOnHeater(false);
+        EXPECT_EQ(playing(), "00001") << c.state << ": taken off";
+    }
 }
 
 // A cut starts the cut gesture, picks the knife of the table's grade in the table's material (a

@@ -107,6 +107,11 @@ TEST_F(SmallParts, ALitObjectGivesItsLightsToEachOfItsRenderers) {
     }
     for (const MeshRenderer* r : light(true)) {
         EXPECT_EQ(r->GetPropertyBlock().Find(PropertyId("lPositions")), nullptr);
+        const PropertyBlock& own = r->SharedMaterial()->Properties();
+        ASSERT_NE(own.Find(PropertyId("lPositions")), nullptr);
+        ASSERT_NE(own.Find(PropertyId("lColors")), nullptr);
+        EXPECT_EQ(own.Find(PropertyId("lPositions"))->matrix, columns(positions)) << "in its own material";
+        EXPECT_EQ(own.Find(PropertyId("lColors"))->matrix, columns(colors)) << "in its own material";
         EXPECT_EQ(r->SharedMaterial()->GetFloat("_NormalIgnoreCoeff"), 0.25f) << "in its own material";
     }
 }
@@ -157,6 +162,18 @@ Eye: {Camera: {}}
     EXPECT_NEAR(eye.orthographicSize * 2,
                 glm::length(made.GetRectTransform()->WorldCorners()[1] - made.GetRectTransform()->WorldCorners()[0]),
                 1e-3f);
+    // A figure on the stage is seen whole, from well before the picture's plane to as far behind it
+    // as the camera stands before it; nothing past that.
+    const auto corners = made.GetRectTransform()->WorldCorners();
+    const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    const Vec3 back = glm::normalize(glm::cross(corners[1] - corners[0], corners[3] - corners[0]));
+    const auto seen = [&](float behind) {
+        const Vec4 clip = eye.ProjectionMatrix(2) * eye.ViewMatrix() * Vec4(centre - back * behind, 1);
+        return std::abs(clip.z / clip.w) <= 1;
+    };
+    EXPECT_NEAR(glm::length(eye.GetTransform().Position() - centre), PreviewStage::CameraDistance, 0.01f);
+    for (float behind : {-500.f, 0.f, 1000.f, 1990.f}) EXPECT_TRUE(seen(behind)) << behind;
+    EXPECT_FALSE(seen(2010)) << "past the far plane";
     made.GetRectTransform()->SetSizeDelta({600, 200});
     Frames(1);
     EXPECT_EQ(stage.Target(), target);
