@@ -180,6 +180,38 @@ moveOutWights: {angryWeight: 0, angryVarWeight: 1}
     EXPECT_EQ(enter(S::MoveOut, "MoveOutVariant"), 0) << "claps";
 }
 
+// A figure reset for the pool forgets its last customer's leave: a move-out hook that comes late,
+// as the graph enters its leaving state, lets no customer of the figure's next use walk away.
+TEST_F(CustomerFsmTest, ALateMoveOutHookAfterAResetSendsNoOneAway) {
+    Seat(SvMessages::CustomerStateOrderWaiting);
+    fsm->SetState(SvMessages::CustomerStateOrderWaiting, WaitStatus::Green);
+    Seat(SvMessages::CustomerStateSeatExitMoving);
+    Seconds(0.15);
+    ASSERT_EQ(fsm->CurrentState(), S::MoveOut);
+    fsm->Reset();
+    Seat(SvMessages::CustomerStateOrderWaiting);
+    fsm->Initialize(customer);
+    AnimatorStateInfo leaving;
+    leaving.length = 0.2f;
+    CustomerMoveOutBehaviour{}.OnStateEnter(*animator, leaving, 0);
+    Seconds(0.5);
+    EXPECT_FALSE(fsm->Data().isMoveOut);
+}
+
+// A record whose weights are all zero shows its last variant, and its first when that would repeat.
+TEST_F(CustomerFsmTest, ARecordOfNoWeightsShowsItsLastVariant) {
+    files.Write("T/NoWeights.yaml",
+                "asset: CustomerConfigFSM\n"
+                "yellowZoneWights: {idleWeight: 0, idleVarWeight: 0, lookAroundWeight: 0, clockWeight: 0}\n");
+    files.Write("T/Unweighed.yaml", "Animator: {controller: Anim/Customer}\nCustomerFSM: {config: T/NoWeights}\n");
+    CustomerFSM& machine = *scene.Instantiate("T/Unweighed")->GetComponent<CustomerFSM>();
+    machine.Initialize(customer);
+    auto& yellow = *machine.GetState<CustomerStateIdleInYellowZone>();
+    std::vector<int> shown;
+    for (int i = 0; i < 4; ++i) shown.push_back(yellow.ChooseVariant());
+    EXPECT_EQ(shown, (std::vector<int>{3, 0, 3, 0}));
+}
+
 // A figure returned to the pool mid-wait keeps no gesture waiting in its animator: taken again it
 // walks in, not straight into the last customer's idle.
 TEST_F(CustomerFsmTest, AResetFigureKeepsNoTriggerOfItsLastCustomer) {

@@ -52,6 +52,18 @@ TEST_F(FollowerTest, FacesAlongThePathThenTurnsToTheSeatOverTheLastTenth) {
     EXPECT_FALSE(follower.IsMoving());
 }
 
+// A walk up or down a slope, or to a seat set higher, turns the figure only about the vertical:
+// it stays upright.
+TEST_F(FollowerTest, AFigureStaysUprightOnASlopeAndFacingAHigherSeat) {
+    follower.SetPath({{0, 0, 0}, {10, 5, 0}}, TimerType::CustomerEntrySeatMoving);
+    follower.seatPosition = Vec3(10, 3, 10);
+    for (float t : {0.5f, 0.95f}) {
+        follower.Update(t);
+        ExpectNear(rotations.back() * Axis::Up, Axis::Up, "upright at " + std::to_string(t));
+    }
+    ExpectNear(Facing(rotations.front()), {1, 0, 0}, "along the slope, level");
+}
+
 TEST_F(FollowerTest, ClampsProgressAndEndsOnce) {
     follower.Update(-3.f);
     ExpectNear(positions.back(), {0, 0, 0}, "below 0");

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "engine/animation/animator.h"
 #include "engine/particles/particle_system.h"
@@ -72,9 +73,13 @@ struct Bars : IProductProgressHud {
         return slots;
     }
     void RemoveProductProgress(ProductViewAbstract& view) override { bars.erase(&view); }
-    void AddCheckMark(ProductViewAbstract&) override {}
-    void MoveCheckMark(ProductViewAbstract&, ProductViewAbstract&) override {}
-    void RemoveCheckMark(ProductViewAbstract&) override {}
+    // The views that show a check mark.
+    std::set<const ProductViewAbstract*> marks;
+    void AddCheckMark(ProductViewAbstract& view) override { marks.insert(&view); }
+    void MoveCheckMark(ProductViewAbstract& from, ProductViewAbstract& to) override {
+        if (marks.erase(&from)) marks.insert(&to);
+    }
+    void RemoveCheckMark(ProductViewAbstract& view) override { marks.erase(&view); }
     void AddDeviceProgress(std::int32_t, const Transform&, Timers::TimerType, bool, std::function<bool()>) override {}
 };
 
@@ -286,6 +291,24 @@ TEST_F(DeviceLooks, ACookerSmokesAsItsProductCooksIsReadyAndBurns) {
     ASSERT_TRUE(kitchen.Use(cook, cooker));
     kitchen.Frame(16);
     EXPECT_EQ(Playing(view), "") << "taken off";
+}
+
+// A patty's cooking ends with a check mark over it, and the mark stays over the patty when the
+// cooked one's view takes the raw one's place.
+TEST_F(DeviceLooks, ACookedPattysCheckMarkStaysOverItsNewView) {
+    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
+    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
+    Testing::TestCook& cook = kitchen.Cook();
+    ASSERT_TRUE(kitchen.Use(cook, meat));
+    ASSERT_TRUE(kitchen.Use(cook, cooker));
+    kitchen.Frame(16);
+    const ProductViewAbstract* raw = ViewOf(cooker.Product());
+    ASSERT_NE(raw, nullptr);
+    EXPECT_TRUE(hud.marks.empty());
+    RunUntil([&] { return cooker.HeaterState == HeaterDevice::StateType::HeaterReady; });
+    const ProductViewAbstract* cooked = ViewOf(cooker.Product());
+    ASSERT_NE(cooked, raw) << "a view of its own";
+    EXPECT_EQ(hud.marks, (std::set<const ProductViewAbstract*>{cooked}));
 }
 
 // The shortest over-cooking there is still burns: the burnt burst and the dark smoke follow.

@@ -548,7 +548,7 @@ TEST_F(ViewPartsTest, ADrinkFillSeenLateSkipsTheStartClipAndTheDrinkFollowsTheTi
 }
 
 // The one-clip machine and the topping dispenser place their clips by the timer and stop at its
-// end; a paused fill shows where it got to.
+// end, the shortest one too; a paused fill shows where it got to.
 TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
     auto& simple = Make<SimpleDrinkDispenserView>("T/SimpleDrinks");
     Devices::DeviceInfo info;
@@ -565,6 +565,12 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
     simple.UpdateAnimation(3'000);
     EXPECT_FALSE(simple.IsStarted());
     EXPECT_NEAR(level.LocalScale().y, 1.f, 0.02f) << "the drink stays full";
+    simple.PlayAnimation(4'000, 4'001);
+    simple.UpdateAnimation(4'000);
+    EXPECT_TRUE(simple.IsStarted()) << "a millisecond's fill";
+    EXPECT_NEAR(level.LocalScale().y, 0.f, 0.02f);
+    simple.UpdateAnimation(4'001);
+    EXPECT_FALSE(simple.IsStarted());
 
     auto& topping = Make<SauceDispenserView>("T/Topping");
     topping.Init(info, &cell);
@@ -575,6 +581,13 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
     topping.UpdateAnimation(1'000);
     EXPECT_FALSE(topping.IsStarted());
     EXPECT_NEAR(stream.LocalScale().y, 1.f, 0.02f);
+    // The shortest pour still starts empty and ends at its end.
+    topping.PlayAnimation(1'500, 1'501);
+    topping.UpdateAnimation(1'500);
+    EXPECT_TRUE(topping.IsStarted()) << "a millisecond's pour";
+    EXPECT_NEAR(stream.LocalScale().y, 0.f, 0.02f);
+    topping.UpdateAnimation(1'501);
+    EXPECT_FALSE(topping.IsStarted());
     // A pour whose animation went away (its object destroyed) still starts and ends.
     topping.Object().Find("Pour")->Destroy();
     Frames(1);
@@ -695,6 +708,37 @@ TEST_F(ViewPartsTest, EachCookHasAFigureOfItsOwnUntilItLeaves) {
     actors.ShowCharacterProduct(0, patty->Uid());
     EXPECT_EQ(held->Object().Parent(), first->Object().Find("Model/Hands"));
     EXPECT_EQ(first->Fsm()->HandsSate(), CharacterHandsState::WithPlate);
+}
+
+// Each holder type that a template names is the anchor at which items of that type are held; a
+// type that no anchor names is held nowhere.
+TEST_F(ViewPartsTest, EachNamedHolderTypeHasItsOwnAnchor) {
+    const std::pair<const char*, HolderTypeID> types[] = {
+        {"None", HolderTypeID::None},
+        {"PlateHolder", HolderTypeID::PlateHolder},
+        {"CupHolder", HolderTypeID::CupHolder},
+        {"GrillGridHolder", HolderTypeID::GrillGridHolder},
+        {"FryingPanHolder", HolderTypeID::FryingPanHolder},
+        {"LollypopHolder", HolderTypeID::LollypopHolder},
+        {"ChipsHolder", HolderTypeID::ChipsHolder},
+        {"ChocoHolder", HolderTypeID::ChocoHolder},
+        {"IceCreamHolder", HolderTypeID::IceCreamHolder},
+        {"BowlHolder", HolderTypeID::BowlHolder},
+    };
+    std::string list, children;
+    for (const auto& [name, type] : types) {
+        list += std::string(list.empty() ? "" : ", ") + "{holderType: " + name + ", anchor: " + name + "}";
+        children += std::string(name) + ": {}\n";
+    }
+    files.Write("T/Anchors.yaml", "HolderAnchors: {holderAnchors: [" + list + "]}\n" + children);
+    const auto& anchors = Make<HolderAnchors>("T/Anchors");
+    for (const auto& [name, type] : types) {
+        const Transform* anchor = anchors.GetHolderAnchor(type);
+        ASSERT_NE(anchor, nullptr) << name;
+        EXPECT_EQ(anchor->Object().Name(), name);
+    }
+    files.Write("T/CupOnly.yaml", "HolderAnchors: {holderAnchors: [{holderType: CupHolder, anchor: Cup}]}\nCup: {}\n");
+    EXPECT_EQ(Make<HolderAnchors>("T/CupOnly").GetHolderAnchor(HolderTypeID::PlateHolder), nullptr);
 }
 
 // A pan's template names the state it stands for, and its smoke follows that state while it fries

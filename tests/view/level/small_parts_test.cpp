@@ -15,6 +15,7 @@
 #include "engine/text/text.h"
 #include "engine/ui/canvas_fixture.h"
 #include "engine/ui/image.h"
+#include "support/log_guard.h"
 #include "ui/core/ui_manager.h"
 #include "ui/ui_fixture.h"
 #include "view/camera/camera_mover.h"
@@ -428,6 +429,25 @@ TEST_F(SmallParts, TheEditorsGridLightsTheChosenRowAndColumnAboveTheCounter) {
     EXPECT_TRUE(drawer.GetCell(2, 0)->Object().ActiveSelf()) << "a chosen counter cell itself shows";
     EXPECT_FALSE(drawer.GetCell(2, 1)->Object().ActiveSelf());
     EXPECT_TRUE(drawer.GetCell(2, 2)->Object().ActiveSelf());
+}
+
+// A broken cell template is told of once; the grid keeps its size with no cells in it, and
+// choosing a cell lights nothing.
+TEST_F(SmallParts, AGridWhoseCellTemplateIsBrokenHasNoCellsToLight) {
+    files.Write("T/BrokenCell.yaml", "SpriteRenderer: {noSuchField: 1}\n");
+    files.Write("T/Grid.yaml",
+                "GridDrawer: {cellTemplate: T/BrokenCell, grid: Backdrop, container: Cells}\n"
+                "Backdrop: {SpriteRenderer: {}}\nCells: {}\n");
+    Testing::ExpectLogError broken("noSuchField");
+    auto& drawer = *scene.Instantiate("T/Grid")->GetComponent<GridDrawer>();
+    drawer.Init({3, 4});
+    EXPECT_EQ(broken.Count(), 1);
+    EXPECT_EQ(drawer.grid->size, Vec2(3, 2));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(drawer.GetCell(x, y), nullptr) << x << " " << y;
+    drawer.DrawSelection({1, 2});
+    drawer.SetSelectionState(true);
+    EXPECT_EQ(drawer.Object().Find("Cells")->ChildCount(), 0u);
 }
 
 // A shot taken on black and on white gives each pixel back its own colour and coverage.
