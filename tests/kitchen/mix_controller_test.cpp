@@ -87,6 +87,8 @@ TEST(CachedRecipes, MatchesPiecesByCountAndStage) {
         {"Components { ProductTypeID: Meat Stages: [Fresh, Grilled] }", 0},
         {"Components { ProductTypeID: Meat Stages: [Fried, Grilled] }", 10},
         {"Components { ProductTypeID: Bread Stages: Fresh } Components { ProductTypeID: Cheese Stages: Fresh }", 5},
+        // The graph's first vertex is searched too: bread alone.
+        {"Components { ProductTypeID: Bread Stages: Fresh }", 1},
     };
     for (const auto& c : cases) {
         auto recipe = FromText<SvConfigGame::Recipe>(c.components);

@@ -57,6 +57,20 @@ TEST(BowlBoxDevice, HandsOutAndTakesBackSingleBowls) {
     EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.box));
 }
 
+// A box can hand out while it holds a bowl, its last one too; emptied, it has nothing to give.
+TEST(BowlBoxDevice, CanBeTakenFromWhileItHoldsABowl) {
+    BowlKitchen kitchen;
+    EXPECT_TRUE(kitchen.box.CanInterrupt(kitchen.cook.Id()));
+    kitchen.box.SetProduct(kitchen.box.CreateProduct(1));
+    EXPECT_TRUE(kitchen.box.CanInterrupt(kitchen.cook.Id())) << "the last bowl";
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 0u);
+    EXPECT_FALSE(kitchen.box.CanInterrupt(kitchen.cook.Id()));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box)) << "the bowl brought back";
+    EXPECT_EQ(kitchen.box.GetBowlsCount(), 1u);
+    EXPECT_TRUE(kitchen.box.CanInterrupt(kitchen.cook.Id()));
+}
+
 // The box's count is part of its look: a bowl taken or brought back refreshes its view once.
 TEST(BowlBoxDevice, ItsViewIsRefreshedWhenItsCountChangesAndOnlyThen) {
     BowlKitchen kitchen;

@@ -105,8 +105,11 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     ExpectLogError expected("Don't find device to lock. Id: Cooker");
     kitchen.devices.LockDevice(Cooker);
     EXPECT_EQ(expected.Count(), 1);
-    // Released, it lists nothing any more.
+    // Released, it lists nothing any more, and its devices let go of what they held.
+    auto& stove = kitchen.Place<HeaterDevice>(Cooker, {4, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    ASSERT_NE(stove.Ware(), nullptr);
     kitchen.devices.Release();
+    EXPECT_EQ(stove.Ware(), nullptr);
     EXPECT_TRUE(kitchen.devices.Devices().empty());
     EXPECT_TRUE(kitchen.devices.GetDevices(Oven).empty());
     EXPECT_TRUE(kitchen.devices.Seats().empty());

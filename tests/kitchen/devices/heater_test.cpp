@@ -120,10 +120,20 @@ TEST(Heater, PanOnACookerCooksThePattyInside) {
     // No bare patty on a cooker.
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.meatBox));
     BaseProduct* meat = kitchen.cook.Product();
+    std::vector<std::pair<ProgressType, float>> scales;  // as its bar is told
+    meat->ProgressScaleEvent.Add(kitchen.cook,
+                                 [&](ProgressType type, float scale) { scales.emplace_back(type, scale); });
     ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
     EXPECT_EQ(cooker.Ware()->Product(), meat);
     EXPECT_EQ(cooker.Product(), nullptr);
     EXPECT_EQ(meat->Device(), &cooker);
+    // The patty in the pan shows its cooking bar over the cooking's length.
+    const Timers::Timer frying = kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal);
+    ASSERT_TRUE(frying.IsRunning());
+    EXPECT_EQ(meat->GetProgressType(), ProgressType::Timer);
+    EXPECT_FLOAT_EQ(meat->ProgressScale(), float(frying.endTime - frying.startTime) / 1000.0f);
+    ASSERT_FALSE(scales.empty());
+    EXPECT_EQ(scales.back(), std::make_pair(ProgressType::Timer, meat->ProgressScale()));
     kitchen.Run(2000);
     // The cooker's process keeps the pan until the patty is fried.
     EXPECT_FALSE(kitchen.Use(kitchen.cook, cooker));

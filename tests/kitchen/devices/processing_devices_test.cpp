@@ -5,6 +5,7 @@
 #include "kitchen/devices/dispenser_devices.h"
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/devices/slicing_table_device.h"
+#include "support/log_guard.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -202,6 +203,19 @@ TEST(DispenserDevice, MakesACupOnRequestOnlyFromAProcessWithoutInputs) {
             making->add_inputproducts()->set_productid(Creamsoda);
         });
     EXPECT_FALSE(guarded.SwapNewProduct(kitchen.cook, kitchen.Now()));
+}
+
+// A drink machine configured with no timed process is told of, and makes nothing.
+TEST(DispenserDevice, AMachineWithoutATimedProcessIsAnErrorAndMakesNothing) {
+    Drinks kitchen;
+    ExpectLogError none("Don't find timer processes!");
+    auto& idle =
+        kitchen.Place<DispenserDevice>(JuiceMachine, {4, 0}, std::nullopt, std::nullopt,
+                                       [](SvConfigGame::DeviceConfig& config) { config.clear_processesaggregator(); });
+    EXPECT_EQ(none.Count(), 1);
+    kitchen.Frame(16);
+    EXPECT_EQ(idle.Product(), nullptr);
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, idle));
 }
 
 struct Cones : DeviceKitchen {
