@@ -296,12 +296,7 @@ TEST_F(DeviceLooks, ACookerSmokesAsItsProductCooksIsReadyAndBurns) {
 // A patty's cooking ends with a check mark over it, and the mark stays over the patty when the
 // cooked one's view takes the raw one's place.
 TEST_F(DeviceLooks, ACookedPattysCheckMarkStaysOverItsNewView) {
-    auto& meat = kitchen.PlaceBox<BoxDevice>(MeatBox, {0, 0}, Meat);
-    auto& cooker = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
-    Testing::TestCook& cook = kitchen.Cook();
-    ASSERT_TRUE(kitchen.Use(cook, meat));
-    ASSERT_TRUE(kitchen.Use(cook, cooker));
-    kitchen.Frame(16);
+    auto& cooker = CookingPatty(kitchen.Cook(), 5000);
     const ProductViewAbstract* raw = ViewOf(cooker.Product());
     ASSERT_NE(raw, nullptr);
     EXPECT_TRUE(hud.marks.empty());

@@ -386,7 +386,8 @@ TEST_F(ViewPartsTest, ADeviceHoldsEachWareAtItsOwnAnchor) {
 
 // A cook's hands name each kind of holder in its template and hold that kind there.
 TEST_F(ViewPartsTest, EachHolderKindHasItsOwnAnchorInTheHands) {
-    const std::pair<const char*, HolderTypeID> kinds[] = {{"PlateHolder", HolderTypeID::PlateHolder},
+    const std::pair<const char*, HolderTypeID> kinds[] = {{"None", HolderTypeID::None},
+                                                          {"PlateHolder", HolderTypeID::PlateHolder},
                                                           {"CupHolder", HolderTypeID::CupHolder},
                                                           {"GrillGridHolder", HolderTypeID::GrillGridHolder},
                                                           {"FryingPanHolder", HolderTypeID::FryingPanHolder},
@@ -407,6 +408,9 @@ TEST_F(ViewPartsTest, EachHolderKindHasItsOwnAnchorInTheHands) {
         ASSERT_NE(anchor, nullptr) << name;
         EXPECT_EQ(anchor->Object().Name(), name);
     }
+    files.Write("T/CupOnly.yaml", "HolderAnchors: {holderAnchors: [{holderType: CupHolder, anchor: Cup}]}\nCup: {}\n");
+    EXPECT_EQ(Make<HolderAnchors>("T/CupOnly").GetHolderAnchor(HolderTypeID::PlateHolder), nullptr)
+        << "a kind that no anchor names is held nowhere";
 }
 
 TEST_F(ViewPartsTest, HoldingAgainAtTheSameAnchorKeepsThePoseAndAnotherAnchorResetsIt) {
@@ -565,12 +569,16 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
     simple.UpdateAnimation(3'000);
     EXPECT_FALSE(simple.IsStarted());
     EXPECT_NEAR(level.LocalScale().y, 1.f, 0.02f) << "the drink stays full";
-    simple.PlayAnimation(4'000, 4'001);
-    simple.UpdateAnimation(4'000);
-    EXPECT_TRUE(simple.IsStarted()) << "a millisecond's fill";
-    EXPECT_NEAR(level.LocalScale().y, 0.f, 0.02f);
-    simple.UpdateAnimation(4'001);
-    EXPECT_FALSE(simple.IsStarted());
+    // The shortest fill or pour still starts empty and ends at its end.
+    const auto lastsAMillisecond = [](auto& view, const Transform& shown, std::int64_t at) {
+        view.PlayAnimation(at, at + 1);
+        view.UpdateAnimation(at);
+        EXPECT_TRUE(view.IsStarted()) << at;
+        EXPECT_NEAR(shown.LocalScale().y, 0.f, 0.02f) << at;
+        view.UpdateAnimation(at + 1);
+        EXPECT_FALSE(view.IsStarted()) << at;
+    };
+    lastsAMillisecond(simple, level, 4'000);
 
     auto& topping = Make<SauceDispenserView>("T/Topping");
     topping.Init(info, &cell);
@@ -581,13 +589,7 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
     topping.UpdateAnimation(1'000);
     EXPECT_FALSE(topping.IsStarted());
     EXPECT_NEAR(stream.LocalScale().y, 1.f, 0.02f);
-    // The shortest pour still starts empty and ends at its end.
-    topping.PlayAnimation(1'500, 1'501);
-    topping.UpdateAnimation(1'500);
-    EXPECT_TRUE(topping.IsStarted()) << "a millisecond's pour";
-    EXPECT_NEAR(stream.LocalScale().y, 0.f, 0.02f);
-    topping.UpdateAnimation(1'501);
-    EXPECT_FALSE(topping.IsStarted());
+    lastsAMillisecond(topping, stream, 1'500);
     // A pour whose animation went away (its object destroyed) still starts and ends.
     topping.Object().Find("Pour")->Destroy();
     Frames(1);
@@ -708,37 +710,6 @@ TEST_F(ViewPartsTest, EachCookHasAFigureOfItsOwnUntilItLeaves) {
     actors.ShowCharacterProduct(0, patty->Uid());
     EXPECT_EQ(held->Object().Parent(), first->Object().Find("Model/Hands"));
     EXPECT_EQ(first->Fsm()->HandsSate(), CharacterHandsState::WithPlate);
-}
-
-// Each holder type that a template names is the anchor at which items of that type are held; a
-// type that no anchor names is held nowhere.
-TEST_F(ViewPartsTest, EachNamedHolderTypeHasItsOwnAnchor) {
-    const std::pair<const char*, HolderTypeID> types[] = {
-        {"None", HolderTypeID::None},
-        {"PlateHolder", HolderTypeID::PlateHolder},
-        {"CupHolder", HolderTypeID::CupHolder},
-        {"GrillGridHolder", HolderTypeID::GrillGridHolder},
-        {"FryingPanHolder", HolderTypeID::FryingPanHolder},
-        {"LollypopHolder", HolderTypeID::LollypopHolder},
-        {"ChipsHolder", HolderTypeID::ChipsHolder},
-        {"ChocoHolder", HolderTypeID::ChocoHolder},
-        {"IceCreamHolder", HolderTypeID::IceCreamHolder},
-        {"BowlHolder", HolderTypeID::BowlHolder},
-    };
-    std::string list, children;
-    for (const auto& [name, type] : types) {
-        list += std::string(list.empty() ? "" : ", ") + "{holderType: " + name + ", anchor: " + name + "}";
-        children += std::string(name) + ": {}\n";
-    }
-    files.Write("T/Anchors.yaml", "HolderAnchors: {holderAnchors: [" + list + "]}\n" + children);
-    const auto& anchors = Make<HolderAnchors>("T/Anchors");
-    for (const auto& [name, type] : types) {
-        const Transform* anchor = anchors.GetHolderAnchor(type);
-        ASSERT_NE(anchor, nullptr) << name;
-        EXPECT_EQ(anchor->Object().Name(), name);
-    }
-    files.Write("T/CupOnly.yaml", "HolderAnchors: {holderAnchors: [{holderType: CupHolder, anchor: Cup}]}\nCup: {}\n");
-    EXPECT_EQ(Make<HolderAnchors>("T/CupOnly").GetHolderAnchor(HolderTypeID::PlateHolder), nullptr);
 }
 
 // A pan's template names the state it stands for, and its smoke follows that state while it fries
