@@ -213,6 +213,10 @@ TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatTh
     world.Run(4.1);
     EXPECT_EQ(world.manager->CurrentTutorialStep(), nullptr);
     EXPECT_FALSE(world.level->IsPaused());
+    // Nor is the next use of the dishwasher.
+    player.InteractWithDeviceEvent.Raise(world.Mine(D::DishWasher).Uid(), true, player.Id());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps.size(), 7u);
 }
 
 // The fourth lesson's sub-steps each wait for a use of their own device that worked: a failed

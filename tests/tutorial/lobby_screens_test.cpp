@@ -74,7 +74,9 @@ struct LobbySteps : Testing::MetaScreens {
     }
     TutorialPanel& Panel() const { return *ui->GetPanel<TutorialPanel>(); }
     // Whether the panel asks for a tap on that control.
+    // The hand is shown over the target.
     bool PointsAt(const RectTransform& target) const {
+        if (!Panel().IsHandShown()) return false;
         const std::optional<Vec2> at = Panel().TapTarget();
         const auto corners = target.WorldCorners();
         return at && at->x >= corners[0].x && at->x <= corners[2].x && at->y >= corners[0].y && at->y <= corners[2].y;
@@ -120,12 +122,14 @@ TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePla
     EXPECT_TRUE(hole.IsShown());
     EXPECT_FALSE(hole.Data().IsTransparent) << "the row's hole darkens the rest";
     EXPECT_EQ(hole.Data().Size, (Vec2{1000, 200}));
+    EXPECT_FALSE(ladder->IsListInputEnabled()) << "the framed row stays where it is";
     EXPECT_EQ(finished, 0);
     Panel().ChiefHead()->OnBackgroundTap();
     Frames(30);
     Panel().ChiefHead()->OnBackgroundTap();
     Frames(2);
     EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(ladder->IsListInputEnabled()) << "the board scrolls again";
     EXPECT_FALSE(Panel().IsVisible());
     EXPECT_EQ(recorder.reports.steps,
               (std::vector<std::string>{"tutorial_leaderboard_14.1", "tutorial_leaderboard_14.2"}));
@@ -574,6 +578,8 @@ TEST_F(LobbySteps, TheFirstUpgradeLeadsIntoTheKitchensWindowThroughThePurchaseAn
     auto* window = ui->GetWindow<KitchenUpgradeWindow>();
     ASSERT_TRUE(ui->IsOpenedWindow<KitchenUpgradeWindow>());
     EXPECT_TRUE(PointsAt(window->GetUpgradeTutorialAnchor())) << "the upgrade button";
+    Frames(180);
+    EXPECT_TRUE(PointsAt(window->GetUpgradeTutorialAnchor())) << "the hand waits for the press";
 
     TooltipManager& tooltips = *TooltipManager::Instance();
     const auto pressOutsideATooltip = [&] {

@@ -131,6 +131,33 @@ TEST(UpgradeStep, RunsOnlyForACookerAtItsBaseLevelAndLocksTheSurveyMeanwhile) {
     }
 }
 
+// A cooker already upgraded (on another device, say) while the server has not heard of the lesson:
+// the next start counts the lesson done, so that it is never offered; at the base level it waits.
+TEST(UpgradeStep, ACookerUpgradedBeforeCountsTheLessonDoneAtTheNextStart) {
+    for (const int quality : {1, 0}) {
+        Testing::MetaWorld world;
+        Testing::ExpectLogError noVisual("visual not found"), noCosts("product costs wasn't found for kitchen");
+        // Below the top grade the next one is looked up in a shop that this kitchen lacks.
+        std::optional<Testing::ExpectLogError> noLot;
+        if (quality == 0) noLot.emplace("lotType isn't found");
+        Testing::PutConfig(world.configs, SvConfigCommon::ConfigDataTypeKitchens,
+                           "Kitchens { ID: 1 Grades { Devices { DeviceTypeID: CookerNoWare Grades { GradeType: "
+                           "GradeTypeQuality GradeLevel: 1 } } } }");
+        world.Start("Events { " + Testing::MetaWorld::Run(1, 11, 0, 0) +
+                    " } Kitchens { Kitchens { ID: 1 Devices { TypeID: CookerNoWare Grades { GradeType: "
+                    "GradeTypeQuality GradeLevel: " +
+                    std::to_string(quality) + " } } } }");
+        auto settings = std::make_shared<TutorialSettingsConfig>();
+        settings->TutorialStepsRecoveryData = {{1199, {TutorialIDType::UpgradeDevice}}};
+        TutorialManager manager(settings);
+        manager.Init({});
+        Game::tutorial = &world.meta.GetTutorialManager();
+        EXPECT_EQ(manager.IsStepCompleted(TutorialIDType::UpgradeDevice), quality == 1) << "quality " << quality;
+        EXPECT_EQ(manager.GetTutorialStep(TutorialIDType::UpgradeDevice) == nullptr, quality == 1)
+            << "quality " << quality;
+    }
+}
+
 // The lesson of the road's first box counts as done when the player already took that box of
 // this stage (on another device, say), so that it is never shown again and the server hears of
 // it; any other reward taken leaves it to be played. Without the lobby or its balance it waits.
