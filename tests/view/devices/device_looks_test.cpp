@@ -11,6 +11,7 @@
 #include <set>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/clip_player.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "kitchen/devices/blender_device.h"
@@ -786,6 +787,7 @@ TEST_F(DeviceLooks, ASaucePoursWithTheAddingTimerAndAToppedConeShowsDone) {
     ASSERT_TRUE(kitchen.Use(cook, chocolate));
     late.UpdateVisualState(chocolate, kitchen.Now());
     EXPECT_FALSE(late.IsStarted()) << "seen empty";
+    EXPECT_FALSE(late.Object().Find("Pour")->GetComponent<ClipPlayer>()->IsPlaying()) << "no pour over an empty one";
 }
 
 // The table shows the stage of its own product as it is cut, hides the knife for a moment at each
