@@ -310,5 +310,34 @@ TEST(ArenaService, TellsTheResolvedServerAddressOncePerConnectNotPerReconnect) {
     rig.service.Close();
 }
 
+
+// The simulated bad network of the developer console: kept by the service, handed to each link it
+// makes from then on, and gone for the links after it is turned off.
+TEST(ArenaService, HandsTheSimulatedBadNetworkToEachLinkItMakes) {
+    ServiceRig rig;
+    EXPECT_FALSE(rig.service.GetBadNetworkSettings());
+    rig.service.Connect("token", nullptr);
+    EXPECT_FALSE(rig.Current().badNetworkSettings) << "none asked for";
+    rig.service.SetBadNetworkSettings(BadNetworkSettings{.SendingDelay = 40, .ReceivingDelay = 70, .Accuracy = 0.5f});
+    ASSERT_TRUE(rig.service.GetBadNetworkSettings());
+    EXPECT_EQ(rig.service.GetBadNetworkSettings()->ReceivingDelay, 70);
+    for (int connect = 0; connect < 2; ++connect) {
+        if (connect == 0)
+            rig.service.Connect("token", nullptr);
+        else
+            rig.service.Reconnect(nullptr);
+        const std::optional<BadNetworkSettings>& given = rig.Current().badNetworkSettings;
+        ASSERT_TRUE(given) << connect;
+        EXPECT_EQ(given->SendingDelay, 40);
+        EXPECT_EQ(given->ReceivingDelay, 70);
+        EXPECT_FLOAT_EQ(given->Accuracy, 0.5f);
+    }
+    rig.service.SetBadNetworkSettings(std::nullopt);
+    EXPECT_FALSE(rig.service.GetBadNetworkSettings());
+    rig.service.Connect("token", nullptr);
+    EXPECT_FALSE(rig.Current().badNetworkSettings);
+    rig.service.Close();
+}
+
 }  // namespace
 }  // namespace Zestory
