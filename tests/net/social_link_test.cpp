@@ -160,6 +160,15 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
          0,
          true},
         {"cancelled", false, 200, true, ForceLinkResult::Cancel, LinkUnlinkResult::Canceled, {}, 1, true},
+        {"load the other account",
+         false,
+         200,
+         true,
+         ForceLinkResult::LoginToOtherAccount,
+         LinkUnlinkResult::LinkedToOtherAccount,
+         {},
+         0,
+         true},
         // The collision window needs both players: an answer without the other one fails the flow.
         {"other missing", false, 200, false, ForceLinkResult::Cancel, LinkUnlinkResult::Failed, {}, 1, false},
     };
@@ -195,6 +204,27 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
     EXPECT_EQ(unlinked, LinkUnlinkResult::Unlinked);
     EXPECT_EQ(vexo->Session().SocialType(), "");
     EXPECT_EQ(vexo->Session().SocialUserId(), "");
+}
+
+// The collision window answered after the back-end client is gone does nothing.
+TEST_F(SocialLink, AChoiceMadeAfterTheClientIsGoneDoesNothing) {
+    struct HeldWindow final : ISocialServiceForceLinkDelegate {
+        void OnForceLinkToThisAccount(const std::string&, const ::profiles::GetUsersSettingsResponse::Entry&,
+                                      const ::profiles::GetUsersSettingsResponse::Entry&,
+                                      std::function<void(ForceLinkResult)> answer) override {
+            action = std::move(answer);
+        }
+        std::function<void(ForceLinkResult)> action;
+    } window;
+    const std::string other = "00000000-0000-4000-8000-000000000099";
+    owner = other;
+    entries = {{self, "Me"}, {other, "Them"}};
+    vexo->SocialService().Link(std::optional<std::string>("google"), &window, nullptr, false);
+    ASSERT_TRUE(RunUntil([&] { return bool(window.action); }));
+    vexo->Dispose();
+    vexo.reset();
+    EXPECT_NO_THROW(window.action(ForceLinkResult::LinkToThisAccount));
+    EXPECT_TRUE(forceLinks.empty());
 }
 
 TEST_F(SocialLink, ABusyFlowRefusesTheNextAndADeclinedLoginAsksNothing) {
