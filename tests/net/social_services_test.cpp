@@ -204,6 +204,7 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
         owner, [&](const std::string& id, bool prev) { events.push_back("board " + id + (prev ? " prev" : "")); });
     ladder.OnUserBoardsStatusesUpdated.Add(owner, [&] { events.push_back("statuses"); });
     ladder.OnBoardUpdateFailed.Add(owner, [&](const std::string& id, bool) { events.push_back("failed " + id); });
+    ladder.OnUserRatingUpdateFailed.Add(owner, [&](std::uint32_t, bool) { events.push_back("rating failed"); });
 
     ladder.LoadUserRating(2, false);
     ladder.LoadUserRating(2, false);  // busy: dropped silently
@@ -217,6 +218,33 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
     ASSERT_NE(ladder.GetPrevUserRating(2), nullptr);
     EXPECT_EQ(ladder.GetPrevUserRating(2)->rating(), 1234);
 
+    // The ladder's records, the current and the previous season's kept apart.
+    ladder.OnLadderUpdated.Add(owner, [&](std::uint32_t type, bool prev) {
+        events.push_back("ladder " + std::to_string(type) + (prev ? " prev" : ""));
+    });
+    ladder.OnLadderUpdateFailed.Add(owner, [&](std::uint32_t, bool) { events.push_back("ladder failed"); });
+    ::ratings::GetRecordsResponse records;
+    records.add_ratingrecorditems()->set_userid("first");
+    records.add_ratingrecorditems()->set_userid("second");
+    AnswerOnSocket("ratings/GetRatingRecords", [&](const ::events::Event& request) {
+        return ScriptedBackend::Answer(request, 200, records.SerializeAsString());
+    });
+    ladder.LoadLadder(3, 0, 20, false);
+    ladder.LoadLadder(3, 0, 20, false);  // busy: dropped silently
+    ASSERT_TRUE(RunUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events.back(), "ladder 3");
+    ASSERT_NE(ladder.GetLadder(3), nullptr);
+    ASSERT_EQ(ladder.GetLadder(3)->size(), 2u);
+    EXPECT_EQ((*ladder.GetLadder(3))[1].userid(), "second");
+    EXPECT_EQ(ladder.GetPrevLadder(3), nullptr);
+    records.mutable_ratingrecorditems()->RemoveLast();
+    ladder.LoadLadder(3, 0, 20, true);
+    ASSERT_TRUE(RunUntil([&] { return events.size() == 4; }));
+    ASSERT_NE(ladder.GetPrevLadder(3), nullptr);
+    EXPECT_EQ(ladder.GetPrevLadder(3)->size(), 1u);
+    EXPECT_EQ(ladder.GetLadder(3)->size(), 2u) << "the current season's stays";
+    events.erase(events.begin() + 2, events.end());
+
     ::ratings::GetBoardOverviewResponse board;
     board.add_records()->set_userid("top");
     board.mutable_me()->set_place(5);
@@ -228,7 +256,9 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
         return ScriptedBackend::Answer(request, 200, board.SerializeAsString());
     });
     ladder.LoadBoard("board-a", 10, 0, true);
+    ladder.LoadBoard("board-a", 10, 0, true);  // busy: dropped silently
     ASSERT_TRUE(RunUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events.back(), "board board-a prev");
     EXPECT_EQ(ladder.GetBoard("board-a"), nullptr);
     ASSERT_NE(ladder.GetPrevBoard("board-a"), nullptr);
     EXPECT_EQ(ladder.GetPrevUserRecord("board-a")->place(), 5u);
@@ -248,8 +278,11 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
     AnswerOnSocket("ratings/GetUserLastBoards", [&](const ::events::Event& request) {
         return ScriptedBackend::Answer(request, 200, last.SerializeAsString());
     });
+    ladder.OnUserBoardsStatusesUpdateFailed.Add(owner, [&] { events.push_back("statuses failed"); });
     ladder.LoadUserBoardsStatuses(5, 0);
+    ladder.LoadUserBoardsStatuses(5, 0);  // busy: dropped silently
     ASSERT_TRUE(RunUntil([&] { return events.size() == 5; }));
+    EXPECT_EQ(events.back(), "statuses");
     EXPECT_EQ(ladder.GetUserBoards(), std::vector<std::string>{"board-b"});
     EXPECT_FALSE(ladder.IsBoardCalculated("board-a"));
     EXPECT_FALSE(ladder.TryGetBoardCalculationStartTime("board-a"));
