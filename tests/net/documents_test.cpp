@@ -57,6 +57,7 @@ TEST(GameProfileHolder, AppliesOnlyTheNextVersionAndReloadsOncePerGapOrUnusableD
     profiles[3].set_version(7);
     profiles[3].set_payload(GameWith(1, true).SerializeAsString());
     ASSERT_TRUE(holder.SetupProfiles(profiles));
+    EXPECT_EQ(changes.diffs, std::vector<bool>{false}) << "a full load is told, without a diff";
     const auto before = holder.PDataGameBase();
 
     struct Row {
@@ -103,8 +104,11 @@ TEST(GameProfileHolder, AppliesOnlyTheNextVersionAndReloadsOncePerGapOrUnusableD
 
     // A full load may go back in version.
     profiles[3].set_version(3);
+    const std::size_t told = changes.diffs.size();
     ASSERT_TRUE(holder.SetupProfiles(profiles));
     EXPECT_EQ(holder.Version(), 3u);
+    EXPECT_EQ(changes.diffs.size(), told + 1);
+    EXPECT_FALSE(changes.diffs.back());
 }
 
 class DocumentsOnline : public Testing::BackendFixture {
@@ -130,6 +134,7 @@ TEST_F(DocumentsOnline, BrokenFramesPushesAndDiffsAreLoggedAndDroppedWithTheDocu
     Push(::events::ETProfilesPDataDiff, "\x0a\xff");
     EXPECT_EQ(SocketRequests("tavo/GetProfile"), 1u);
     EXPECT_EQ(SocketRequests("profiles/GetProfile"), 1u);
+    EXPECT_TRUE(Testing::LogContains("pushed game profile diff does not parse"));
 
     Push(::events::ETGLPDataDiff, DiffOf(3, 2, GameWith(9), {9, 77}).SerializeAsString());
     ::pdata::PDataShared renamed;
@@ -145,6 +150,14 @@ TEST_F(DocumentsOnline, BrokenFramesPushesAndDiffsAreLoggedAndDroppedWithTheDocu
     Push(::events::ETProfilesPDataDiff, DiffOf(1, 2, renamed, {3}).SerializeAsString());
     EXPECT_EQ(vexo->Profiles().PDataShared()->settings().namedata().name(), "Chef Zed");
     EXPECT_EQ(shared->settings().namedata().name(), "Chef Ada");
+
+    // A diff whose shared entry does not parse is named in a warning and loads the document again.
+    ::events::PDataDiff unreadable;
+    (*unreadable.mutable_diffs())[1].set_version(3);
+    (*unreadable.mutable_diffs())[1].set_payload("\xff\xff\xff");
+    Push(::events::ETProfilesPDataDiff, unreadable.SerializeAsString());
+    EXPECT_TRUE(Testing::LogContains("shared profile diff does not parse"));
+    EXPECT_TRUE(RunUntil([&] { return SocketRequests("profiles/GetProfile") == 3; }));
 }
 
 TEST_F(DocumentsOnline, JunkFramesFromTheServerAreLoggedOnceACoolDownWithTheCountLeftOut) {
