@@ -26,6 +26,12 @@ template <class Document>
     return diff;
 }
 
+template <class Message>
+std::string Read(const std::string& body) {
+    Message message;
+    return message.ParseFromString(body) ? message.ShortDebugString() : "unreadable";
+}
+
 // Field 9 (`Tutorial`) carries the marker; field 6 (`Skins`) is present only when asked.
 ::pdata::PDataGameBase GameWith(std::uint32_t tutorial, bool skins = false) {
     ::pdata::PDataGameBase game;
@@ -268,6 +274,44 @@ TEST_F(DocumentsOnline, AQuestRewardsDiffReachesTheGameDocumentBeforeTheCaller) 
     });
     ASSERT_TRUE(RunUntil([&] { return !seenInCallback.empty(); }));
     EXPECT_EQ(seenInCallback, (std::vector<std::uint32_t>{77, 200}));
+}
+
+// Each game-profile call goes to its own method with every argument in its body.
+TEST_F(DocumentsOnline, EachGameProfileCallCarriesItsArguments) {
+    ASSERT_TRUE(StartReady());
+    TavoService& tavo = vexo->Tavo();
+    const struct {
+        const char* path;
+        std::function<void()> call;
+        std::function<std::string(const std::string&)> read;
+        std::string expected;
+    } calls[] = {
+        {"tavo/MakeExchange", [&] { tavo.MakeExchange(5, "gold:10", "gems:1", nullptr); },
+         [](const std::string& b) { return Read<::tavo::MakeExchangeRequest>(b); },
+         R"(ExchangeType: 5 ExpectedPrice: "gold:10" ExpectedReward: "gems:1")"},
+        {"tavo/OpenChest", [&] { tavo.OpenChest(7, 3, nullptr); },
+         [](const std::string& b) { return Read<::tavo::OpenChestRequest>(b); }, "ChestType: 3 ChestSourceID: 7"},
+        {"tavo/SelectPassiveBoosters",
+         [&] {
+             tavo.SelectPassiveBoosters({{4, 2}, {6, 1}}, nullptr);
+         },
+         [](const std::string& b) { return Read<::tavo::SelectPassiveBoostersRequest>(b); },
+         "Boosters { ID: 4 GradeRank: 2 } Boosters { ID: 6 GradeRank: 1 }"},
+        {"tavo/DeclineInvite", [&] { tavo.DeclineInvite("note-1", ::tavo::DeclineInviteRequest::Auto, nullptr); },
+         [](const std::string& b) { return Read<::tavo::DeclineInviteRequest>(b); },
+         R"(NotificationID: "note-1" Reason: Auto)"},
+        {"tavo/GetSeasonTierReward", [&] { tavo.GetSeasonTierReward(2, 8, nullptr); },
+         [](const std::string& b) { return Read<::tavo::GetSeasonTierRewardRequest>(b); }, "TierID: 2 RewardID: 8"},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.path);
+        c.call();
+        ASSERT_TRUE(RunUntil([&] { return SocketRequests(c.path) == 1; }));
+        std::string body;
+        for (const auto& line : backend->Log())
+            if (line.kind == Testing::BackendLine::Kind::SocketRequest && line.path == c.path) body = line.body;
+        EXPECT_EQ(c.read(body), c.expected);
+    }
 }
 
 TEST_F(DocumentsOnline, APartialSharedDiffBeforeTheFirstLoadWritesNothingAndTheLoadStands) {
