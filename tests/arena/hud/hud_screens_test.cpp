@@ -6,6 +6,7 @@
 #include <list>
 
 #include "arena/hud/arena_window.h"
+#include "arena/hud/hud_states.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/ui/image.h"
@@ -170,6 +171,48 @@ TEST_F(HudScreens, ACoOperativeLevelShowsTheSharedGoalBetweenThePlayers) {
     EXPECT_FALSE(coop.CustomersWallet().Object().ActiveSelf());
     Shoot("hud_coop");
     ExpectLabelsFit(hud->Object());
+}
+
+// A side of the HUD is hidden and shown again whole by its cook's id, in a duel and in a shared
+// level alike; the other side and an unknown id change nothing.
+TEST_F(HudScreens, ACooksSideOfTheHudIsHiddenAndShownByItsId) {
+    for (const bool duel : {true, false}) {
+        SCOPED_TRACE(duel ? "duel" : "shared goal");
+        LevelStats stats;
+        stats.AddCharacter(0);
+        stats.AddCharacter(1);
+        SvConfigGame::LevelConfig config;
+        config.set_goalsplit(duel);
+        config.set_goaltype(duel ? SvConfigCommon::GoalTypeEarnMaxMoney : SvConfigCommon::GoalTypeEarnMoney);
+        config.set_timerms(90'000);
+        hud->Init(config, &stats, nullptr, ArenaElementsState{});
+        hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
+        hud->AddCharacter({1, "Rival", "", false, true, {}, {}});
+        ui->ShowWindow<ArenaWindow>();
+        hud->ShowUI();
+        const std::string state = duel ? "Versus" : "Coop";
+        // Which of the side's info, boosters' row and (in a duel) score are shown.
+        const auto shown = [&](const std::string& side) {
+            std::string parts;
+            for (const std::string part : {"Info", "Boosters", "Wallet"})
+                if (const SceneObject* found = hud->Object().Find(state + "/" + side + "/" + part))
+                    parts += found->ActiveSelf() ? "1" : "0";
+            return parts;
+        };
+        const std::string all = duel ? "111" : "11";
+        const std::string none = duel ? "000" : "00";
+        const std::string left = shown("Left");
+        hud->SetActiveWallet(1, false);
+        EXPECT_EQ(shown("Right"), none);
+        EXPECT_EQ(shown("Left"), left) << "the player's side stays";
+        hud->SetActiveWallet(7, true);
+        EXPECT_EQ(shown("Right"), none) << "an id of no cook";
+        hud->SetActiveWallet(1, true);
+        EXPECT_EQ(shown("Right"), all) << "its boosters' row shown too";
+        EXPECT_EQ(shown("Left"), left);
+        ui->CloseAllWindows();
+        hud->Release();
+    }
 }
 
 // A team's counter is the one of its goal, and counts both cooks toward it.

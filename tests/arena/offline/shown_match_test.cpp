@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "arena/hud/arena_window.h"
 #include "arena/hud/flying_coin.h"
 #include "arena/hud/hud_states.h"
@@ -14,10 +16,14 @@
 #include "arena/pause/arena_windows.h"
 #include "bots/brain/bot_complexity_controller.h"
 #include "core/localized_text.h"
+#include "engine/animation/animator.h"
 #include "level/game_level.h"
+#include "level/offline/offline_room.h"
 #include "tutorial/tutorial_level_hooks.h"
 #include "ui/widgets/loading_window.h"
+#include "view/base/actors_view_presenter.h"
 #include "view/camera/camera_controller.h"
+#include "view/characters/character_view.h"
 #include "view/level/game_level_view.h"
 #include "view/pools/pool_manager.h"
 
@@ -43,7 +49,8 @@ struct KeptTriggers : Tutorial::ITutorialLevelHooks {
     bool IsBoosterInfinite(std::uint32_t) const override { return false; }
     bool IsNeededToShowGoal(std::uint32_t) const override { return false; }
     bool CanDisableArenaExitButton(std::uint32_t) const override { return false; }
-    void LockCustomerSeats(std::uint32_t, bool) override {}
+    void LockCustomerSeats(std::uint32_t id, bool locked) override { seatLocks.emplace_back(id, locked); }
+    std::vector<std::pair<std::uint32_t, bool>> seatLocks;
     bool IsStepRunning() const override { return false; }
 };
 
@@ -150,6 +157,39 @@ TEST_F(ShownMatch, PlayStartsWithTheHudShownWithOrWithoutAnIntro) {
         EXPECT_TRUE(hud->IsUiActive());
         Game::ExitLevel();
         ASSERT_TRUE(FramesUntil([&] { return !room.IsCreated(); }));
+    }
+}
+
+// A lesson that hides the partner: its figure is out of sight, the seats only it reaches are
+// locked, its side of the HUD is hidden, and once play starts it stands still as a player would.
+TEST_F(ShownMatch, AHiddenPartnerIsOutOfSightOffTheHudAndNoBot) {
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        KeptTriggers tutorial;
+        Game::tutorial = &tutorial;
+        OfflineLevelData data = FirstLevel();
+        data.arenaElementsState.IsBotHidden = hidden;
+        Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+        Room& room = Game::GetRoom();
+        ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+        const CharacterView* view = room.Presenter().ActorsViews()->GetCharacterView(OfflineBotCharacterId);
+        ASSERT_NE(view, nullptr);
+        // The figure is its animated model; the view itself stays for its place and anchors.
+        const auto figures = view->Object().GetComponentsInChildren<Animator>(true);
+        ASSERT_EQ(figures.size(), 1u);
+        EXPECT_EQ(figures[0]->Object().ActiveSelf(), !hidden);
+        using Locks = std::vector<std::pair<std::uint32_t, bool>>;
+        const Locks locks = hidden ? Locks{{OfflineBotCharacterId, true}} : Locks{};
+        EXPECT_EQ(tutorial.seatLocks, locks);
+        ArenaWindow& hud = *ui->GetWindow<ArenaWindow>();
+        const std::string state = hud.Object().Find("Versus")->ActiveSelf() ? "Versus" : "Coop";
+        EXPECT_EQ(hud.Object().Find(state + "/Right/Info")->ActiveSelf(), !hidden);
+        const BaseCharacter* partner = room.GetGameLevel()->GetCharacterController()->GetPartner();
+        ASSERT_NE(partner, nullptr);
+        EXPECT_EQ(partner->IsControlledByBot(), !hidden);
+        Game::ExitLevel();
+        ASSERT_TRUE(FramesUntil([&] { return !room.IsCreated(); }));
+        Game::tutorial = nullptr;
     }
 }
 
