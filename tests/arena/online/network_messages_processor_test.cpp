@@ -13,12 +13,14 @@
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
+#include "kitchen/devices/queue_product_generator.h"
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/mix/mix_router.h"
 #include "kitchen/products/product_controller.h"
 #include "level/input/game_input.h"
 #include "level/net/kitchen_snapshot.h"
 #include "level/stats/level_stats.h"
+#include "level/teleport/product_generator_controller.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
 
@@ -160,6 +162,38 @@ TEST(NetworkLevel, MessagesApplyInArrivalOrderOnceTheHeadIsDue) {
     world.processor->Update(t0 + 2000);
     using R = std::vector<std::pair<std::uint32_t, std::int32_t>>;
     EXPECT_EQ(world.reactions, (R{{MateCharacter, 1}, {MateCharacter, 2}}));
+}
+
+// The server's queue of the conveyors' ingredients replaces the level's own, item by item in its
+// order, while the match is played; after the finish it is left alone.
+TEST(NetworkLevel, TheServersIngredientQueueReplacesTheLevelsWhilePlaying) {
+    OnlineLevelWorld world;
+    ASSERT_TRUE(StartParty(world));
+    QueueProductGenerator& queue = world.level().GetProductGeneratorController()->GetQueueProductGenerator();
+    queue.Queue.assign(4, QueueProductGenerator::Item());
+    const auto sent = [&](std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>> items) {
+        return OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+            for (const auto& [type, group, duplicate] : items) {
+                auto* item = m.mutable_productsqueue()->mutable_generatorsproductsqueue()->add_queue();
+                item->set_producttypeid(SvConfigCommon::ProductTypeID(type));
+                item->set_group(group);
+                item->set_duplicate(duplicate);
+            }
+        });
+    };
+    const auto shown = [&] {
+        std::string text;
+        for (const auto& item : queue.Queue)
+            text += Format("{0}/{1}{2} ", int(item.producttypeid()), item.group(), item.duplicate() ? "d" : "");
+        return text;
+    };
+    world.processor->Add(sent({{SvConfigCommon::Bread, 1, false}, {SvConfigCommon::Meat, 2, true}}));
+    world.Frame();
+    EXPECT_EQ(shown(), Format("{0}/1 {1}/2d ", int(SvConfigCommon::Bread), int(SvConfigCommon::Meat)));
+    Game::State().SetGameState(GameState::ArenaFinish);
+    world.processor->Add(sent({{SvConfigCommon::Meat, 5, false}}));
+    world.Frame();
+    EXPECT_EQ(queue.Queue.size(), 2u) << "not after the finish";
 }
 
 TEST(NetworkLevel, AfterTheFinishOnlyReactionsApply) {
