@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "arena/room/room_fixture.h"
+#include "level/countdown/timer_controller.h"
 #include "level/stats/level_stats.h"
 #include "support/log_guard.h"
 
@@ -85,6 +88,37 @@ TEST(Room, APlayedLevelHandsItsResultToTheFinishFlow) {
     world.room().ExitRoom();
     world.Frame();
     EXPECT_FALSE(world.room().IsCreated());
+}
+
+// While the application is in the background an offline level stands still, its clock too, and
+// goes on when it comes back; a tap on a kitchen cell walks the player's cook there.
+TEST(Room, AnOfflineLevelStandsStillInTheBackgroundAndTakesTheTapsOnItsCells) {
+    RoomWorld world;
+    bool loaded = false;
+    world.Load(world.FirstLevel(), [&] { loaded = true; });
+    ASSERT_TRUE(world.FramesUntil([&] { return loaded; }));
+    GameLevel& level = *world.room().GetGameLevel();
+    world.room().ShowLevelView();
+    world.room().StartLevel(level.Time(), true);
+    world.Frame(500);
+    const ITimerController& clock = *level.GetTimerController();
+    world.room().OnApplicationPause(true);
+    EXPECT_TRUE(level.IsPaused());
+    const std::int64_t left = clock.TimeLeft();
+    for (int i = 0; i < 10; ++i) world.Frame(500);
+    EXPECT_EQ(clock.TimeLeft(), left) << "the clock stands";
+    world.room().OnApplicationPause(false);
+    EXPECT_FALSE(level.IsPaused());
+    for (int i = 0; i < 4; ++i) world.Frame(500);
+    EXPECT_LT(clock.TimeLeft(), left - 1000) << "and runs again";
+
+    const BaseCharacter& cook = *level.GetCharacterController()->GetPlayer();
+    const Coord from = cook.PathFollower().GetCell()->coord;
+    const Coord to{from.x, from.y == 4 ? 5 : 4};
+    world.room().OnCellInput(to);
+    ASSERT_TRUE(world.FramesUntil([&] { return cook.PathFollower().GetCell()->coord == to; }, 200));
+    world.room().ExitRoom();
+    world.Frame();
 }
 
 TEST(Room, LeavingAtAnyMomentStopsEverythingThatLevelStarted) {
