@@ -310,7 +310,6 @@ TEST(ArenaService, TellsTheResolvedServerAddressOncePerConnectNotPerReconnect) {
     rig.service.Close();
 }
 
-
 // The simulated bad network of the developer console: kept by the service, handed to each link it
 // makes from then on, and gone for the links after it is turned off.
 TEST(ArenaService, HandsTheSimulatedBadNetworkToEachLinkItMakes) {
