@@ -62,6 +62,49 @@ TEST(Eases, EveryEaseStartsAtNoneAndEndsAtAll) {
     }
 }
 
+// Each named ease has its own shape: its value a quarter or half of the way in (an in-out ease is
+// its in-form at twice the pace, halved, up to the middle).
+TEST(Eases, EachNamedEaseTakesItsOwnShape) {
+    const struct {
+        Ease ease;
+        float t;
+        float fraction;
+    } cases[] = {
+        {Ease::Linear, 0.25f, 0.25f},
+        {Ease::InSine, 0.5f, 0.292893f},
+        {Ease::OutSine, 0.5f, 0.707107f},
+        {Ease::InOutSine, 0.25f, 0.146447f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InQuart, 0.5f, 0.0625f},
+        {Ease::OutQuart, 0.5f, 0.9375f},
+        {Ease::InOutQuart, 0.25f, 0.03125f},
+        {Ease::InQuint, 0.5f, 0.03125f},
+        {Ease::OutQuint, 0.5f, 0.96875f},
+        {Ease::InOutQuint, 0.25f, 0.015625f},
+        {Ease::InExpo, 0.5f, 0.03125f},
+        {Ease::OutExpo, 0.5f, 0.96875f},
+        {Ease::InOutExpo, 0.25f, 0.015625f},
+        {Ease::InCirc, 0.5f, 0.133975f},
+        {Ease::OutCirc, 0.5f, 0.866025f},
+        {Ease::InOutCirc, 0.25f, 0.066987f},
+        {Ease::InElastic, 0.5f, -0.015625f},
+        {Ease::OutElastic, 0.5f, 1.015625f},
+        {Ease::InOutElastic, 0.25f, -0.0078125f},
+        {Ease::InBack, 0.5f, -0.087698f},
+        {Ease::OutBack, 0.5f, 1.087698f},
+        {Ease::InOutBack, 0.25f, -0.099682f},
+        {Ease::InBounce, 0.5f, 0.234375f},
+        {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::InOutBounce, 0.25f, 0.117188f},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(EaseFraction(c.ease, c.t), c.fraction, 1e-4f) << int(c.ease);
+}
+
 TEST_F(TweenTest, TheCompletionHookRunsBeforeTheKillHookWhichAlsoRunsAlone) {
     Ref<Tween> ended(Value(1, 0.5f).OnComplete(Note("complete")).OnKill(Note("kill")));
     Seconds(1);
@@ -163,6 +206,63 @@ TEST_F(TweenTest, RotationsTurnTheShortWayOrPastAWholeTurn) {
     Tweens::LocalRotate(t, {0, 0, 350}, 1).SetEase(Ease::Linear);
     Seconds(0.5f);
     EXPECT_NEAR(t.LocalEulerAngles().z, 355, 1e-2);  // the short way: back through 355
+}
+
+// Under a parent that is moved and turned, the world helpers reach their value in the world and
+// the local ones in the parent's space; each moves only what it names, half-way at half the time.
+TEST_F(TweenTest, EachHelperMovesItsOwnPropertyInItsOwnSpace) {
+    SceneObject& parent = scene.CreateObject("Tray");
+    parent.GetTransform().SetPosition({10, 0, 0});
+    parent.GetTransform().SetRotation(Euler({0, 0, 90}));
+    icon.SetParent(&parent, false);
+    const auto run = [this](Tween& tween) {
+        tween.SetEase(Ease::Linear);
+        Seconds(0.5f);
+    };
+    const auto near = [](Vec3 a, Vec3 b) { return glm::distance(a, b) < 1e-4f; };
+
+    t.SetLocalPosition({0, 0, 0});
+    run(Tweens::Move(t, {12, 4, 0}, 1));
+    EXPECT_PRED2(near, t.Position(), Vec3(11, 2, 0));
+    Seconds(0.5f);
+    EXPECT_PRED2(near, t.Position(), Vec3(12, 4, 0));
+
+    run(Tweens::MoveX(t, 14, 1));
+    EXPECT_PRED2(near, t.Position(), Vec3(13, 4, 0)) << "only x moves";
+    Seconds(0.5f);
+
+    t.SetLocalPosition({0, 0, 0});
+    run(Tweens::LocalPath(t, {{2, 0, 0}, {2, 2, 0}}, 1));
+    EXPECT_PRED2(near, t.LocalPosition(), Vec3(2, 0, 0));
+    Seconds(0.5f);
+    EXPECT_PRED2(near, t.LocalPosition(), Vec3(2, 2, 0));
+    EXPECT_PRED2(near, t.Position(), Vec3(8, 2, 0)) << "in the turned parent's space";
+
+    t.SetLocalRotation(Quat(1, 0, 0, 0));
+    run(Tweens::Rotate(t, {0, 0, 180}, 1));
+    EXPECT_NEAR(glm::dot(t.Rotation(), Euler({0, 0, 135})), 1, 1e-4f) << "from the parent's 90 in the world";
+    Seconds(0.5f);
+    EXPECT_NEAR(std::abs(glm::dot(t.Rotation(), Euler({0, 0, 180}))), 1, 1e-4f);
+    run(Tweens::Rotate(t, {0, 0, 360}, 1, RotateMode::FastBeyond360));
+    EXPECT_NEAR(t.EulerAngles().z, 270, 1e-2f);
+    Seconds(0.5f);
+
+    SceneObject& panel = scene.CreateObject("Panel", nullptr, true);
+    RectTransform& rect = *panel.GetRectTransform();
+    rect.SetSizeDelta({100, 100});
+    run(Tweens::AnchorPos(rect, {40, -20}, 1));
+    EXPECT_EQ(rect.AnchoredPosition(), Vec2(20, -10));
+    Seconds(0.5f);
+    run(Tweens::SizeDelta(rect, {200, 300}, 1));
+    EXPECT_EQ(rect.SizeDelta(), Vec2(150, 200));
+    EXPECT_EQ(rect.AnchoredPosition(), Vec2(40, -20));
+    Seconds(0.5f);
+    const Vec2 corner = rect.OffsetMin();
+    run(Tweens::OffsetMin(rect, corner - Vec2(20, 40), 1));
+    EXPECT_EQ(rect.OffsetMin(), corner - Vec2(10, 20));
+    Seconds(0.5f);
+    EXPECT_EQ(rect.OffsetMin(), corner - Vec2(20, 40));
+    EXPECT_EQ(rect.OffsetMax(), corner + Vec2(200, 300)) << "the far corner stays";
 }
 
 TEST_F(TweenTest, PathsRunThroughTheirWaypointsAtAnEvenSpeed) {

@@ -77,6 +77,12 @@ struct Clicks : Component, IPointerClickHandler {
     void OnPointerClick(PointerEventData&) override { ++clicks; }
 };
 
+// Makes the object a graphic that taps hit, and counts its clicks.
+Clicks& Clickable(SceneObject& o) {
+    o.AddComponent<Graphic>();
+    return o.AddComponent<Clicks>();
+}
+
 // A picture with an alpha threshold takes taps only where its pixels are at least that opaque; a
 // threshold of 0 takes them anywhere, one above 1 nowhere, and a picture with no area nowhere.
 TEST_F(CanvasFixture, APicturesAlphaThresholdLetsTapsThroughItsClearPixels) {
@@ -107,11 +113,9 @@ TEST_F(CanvasFixture, APicturesAlphaThresholdLetsTapsThroughItsClearPixels) {
 
 TEST_F(CanvasFixture, TapsHitTheTopmostGraphicUnlessAGroupOrMaskLetsThemThrough) {
     SceneObject& back = Rect("Back", {0, 0}, {600, 600});
-    back.AddComponent<Graphic>();
-    auto& backClicks = back.AddComponent<Clicks>();
+    auto& backClicks = Clickable(back);
     SceneObject& front = Rect("Front", {100, 0}, {200, 200});
-    front.AddComponent<Graphic>();
-    auto& frontClicks = front.AddComponent<Clicks>();
+    auto& frontClicks = Clickable(front);
     Frames(1);
 
     Tap({100, 0});
@@ -132,8 +136,7 @@ TEST_F(CanvasFixture, TapsHitTheTopmostGraphicUnlessAGroupOrMaskLetsThemThrough)
     // A child outside its parent's rect mask cannot be hit where it is clipped.
     group.blocksRaycasts = true;
     SceneObject& inner = Rect("Inner", {150, 0}, {200, 200}, &front);
-    inner.AddComponent<Graphic>();
-    auto& innerClicks = inner.AddComponent<Clicks>();
+    auto& innerClicks = Clickable(inner);
     front.AddComponent<RectMask2D>();
     Frames(1);
     Tap({250, 0});  // inside Inner, outside Front
@@ -149,12 +152,32 @@ TEST_F(CanvasFixture, TapsHitTheTopmostGraphicUnlessAGroupOrMaskLetsThemThrough)
     }
 }
 
+// A stencil mask keeps taps to its shape as a rect mask does, shown or not.
+TEST_F(CanvasFixture, AStencilMaskKeepsTapsInsideItsShape) {
+    SceneObject& back = Rect("Back", {0, 0}, {600, 600});
+    auto& backClicks = Clickable(back);
+    SceneObject& window = Rect("Window", {100, 0}, {200, 200});
+    window.AddComponent<Graphic>();
+    auto& mask = window.AddComponent<Mask>();
+    SceneObject& inner = Rect("Inner", {150, 0}, {200, 200}, &window);
+    auto& innerClicks = Clickable(inner);
+    for (const bool shown : {true, false}) {
+        mask.showMaskGraphic = shown;
+        Frames(1);
+        const int inside = innerClicks.clicks, behind = backClicks.clicks;
+        Tap({250, 0});  // inside Inner, outside the mask
+        EXPECT_EQ(innerClicks.clicks, inside) << shown;
+        EXPECT_EQ(backClicks.clicks, behind + 1) << shown;
+        Tap({150, 0});
+        EXPECT_EQ(innerClicks.clicks, inside + 1) << shown;
+    }
+}
+
 TEST_F(CanvasFixture, ARectMaskWithNoRectHidesItsChildrenAndTakesNoTapsEvenAtTheCentre) {
     SceneObject& bare = scene.CreateObject("Bare", &root);
     bare.AddComponent<RectMask2D>();
     SceneObject& inside = Rect("Inside", {0, 0}, {400, 400}, &bare);
-    inside.AddComponent<Graphic>();
-    auto& clicks = inside.AddComponent<Clicks>();
+    auto& clicks = Clickable(inside);
     Frames(1);
     EXPECT_TRUE(canvas.Batches().empty());
     for (Vec2 at : {Vec2{0, 0}, Vec2{100, -50}}) {
@@ -173,12 +196,10 @@ TEST_F(CanvasFixture, OverridingCanvasesHitTestAtTheirOwnSortingOrder) {
     auto& nested = popup.AddComponent<Canvas>();
     nested.overrideSorting = true;
     nested.sortingOrder = 10;
-    popup.AddComponent<Graphic>();
-    auto& popupClicks = popup.AddComponent<Clicks>();
+    auto& popupClicks = Clickable(popup);
     // Later in the hierarchy, but drawn under the popup's canvas.
     SceneObject& later = Rect("Later", {0, 0}, {400, 400});
-    later.AddComponent<Graphic>();
-    auto& laterClicks = later.AddComponent<Clicks>();
+    auto& laterClicks = Clickable(later);
     Frames(1);
     Tap({0, 0});
     EXPECT_EQ(popupClicks.clicks, 1);
@@ -299,8 +320,7 @@ TEST_F(CanvasFixture, CameraCanvasesStandBeforeTheirCameraAndAreHitThroughIt) {
     canvas.worldCamera = Ref<Camera>(camera);
     canvas.planeDistance = 10;
     SceneObject& box = Rect("Box", {270, 0}, {200, 200});
-    box.AddComponent<Graphic>();
-    auto& clicks = box.AddComponent<Clicks>();
+    auto& clicks = Clickable(box);
     Frames(1);
     // The canvas fills the camera's view, 10 in front of it.
     const auto corners = root.GetRectTransform()->WorldCorners();
@@ -321,6 +341,8 @@ Canvas: {renderMode: ScreenSpaceCamera, overrideSorting: true, sortingOrder: 7, 
          referencePixelsPerUnit: 50}
 CanvasScaler: {uiScaleMode: ConstantPixelSize, referenceResolution: [800, 600], screenMatchMode: Shrink,
                matchWidthOrHeight: 0.25, scaleFactor: 2, referencePixelsPerUnit: 64}
+Tabs: {RectTransform: {}, ToggleGroup: {allowSwitchOff: true}, Image: {}, Mask: {showMaskGraphic: false},
+       SortingGroup: {sortingOrder: 3}}
 )");
     SceneObject* board = scene.Instantiate("UI/Board", &root);
     ASSERT_NE(board, nullptr);
@@ -337,6 +359,10 @@ CanvasScaler: {uiScaleMode: ConstantPixelSize, referenceResolution: [800, 600], 
     EXPECT_FLOAT_EQ(scales.matchWidthOrHeight, 0.25f);
     EXPECT_FLOAT_EQ(scales.ScaleFor({540, 960}), 2) << "a constant pixel size";
     EXPECT_FLOAT_EQ(scales.referencePixelsPerUnit, 64);
+    const SceneObject& tabs = *board->Find("Tabs");
+    EXPECT_TRUE(tabs.GetComponent<ToggleGroup>()->allowSwitchOff);
+    EXPECT_FALSE(tabs.GetComponent<Mask>()->showMaskGraphic);
+    EXPECT_EQ(tabs.GetComponent<SortingGroup>()->SortingOrder(), 3);
 }
 
 TEST_F(CanvasFixture, SwitchedOffCanvasesHideAndSortingGroupsOrderWhatIsBelow) {

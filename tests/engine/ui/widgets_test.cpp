@@ -91,6 +91,16 @@ TEST_F(Widgets, TogglesRaiseTheirChangeAlsoWhenSetFromCodeAndGroupsKeepOneOn) {
     toggles[2]->SetIsOn(true);
     EXPECT_TRUE(toggles[0]->IsOn()) << "no longer in the group";
     EXPECT_FALSE(toggles[1]->IsOn());
+
+    // Switched all off from code even where a player may not, and still not by a tap after.
+    group.allowSwitchOff = false;
+    group.SetAllTogglesOff(true);
+    EXPECT_FALSE(group.AnyTogglesOn());
+    EXPECT_EQ(changes.back(), "2-");
+    EXPECT_FALSE(group.allowSwitchOff);
+    Tap({200, 0});
+    Tap({200, 0});
+    EXPECT_TRUE(toggles[2]->IsOn());
 }
 
 TEST_F(Widgets, SlidersClampRoundAndFollowThePointer) {
@@ -140,6 +150,59 @@ TEST_F(Widgets, AScrollbarTakesItsPlaceAndSizeFromItsTemplate) {
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->GetComponent<Scrollbar>()->Value(), 0.25f);
     EXPECT_FLOAT_EQ(bar->GetComponent<Scrollbar>()->Size(), 0.5f);
+}
+
+// A scrollbar's handle follows a drag, keeping where on it the drag began, within its ends; the
+// reversed direction reads the value from the other end.
+TEST_F(Widgets, AScrollbarsHandleFollowsADragKeepingWhereItBegan) {
+    for (const char* direction : {"BottomToTop", "TopToBottom"}) {
+        SCOPED_TRACE(direction);
+        // A bar 400 high whose handle is a quarter of it: 300 to travel.
+        const std::string path = std::string("UI/") + direction;
+        files.Write(path + ".yaml", std::string("RectTransform: {sizeDelta: [40, 400]}\nImage: {}\n"
+                                                "Scrollbar: {handleRect: Track/Handle, size: 0.25, direction: ") +
+                                        direction +
+                                        "}\n"
+                                        "Track:\n"
+                                        "  RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}\n"
+                                        "  Handle: {RectTransform: {sizeDelta: [0, 0]}, Image: {}}\n");
+        SceneObject* made = scene.Instantiate(path, &root);
+        ASSERT_NE(made, nullptr);
+        Scrollbar& bar = *made->GetComponent<Scrollbar>();
+        const RectTransform& handle = *made->FindDeep("Handle")->GetRectTransform();
+        Frames(1);
+        const float up = std::string(direction) == "BottomToTop" ? 1 : -1;
+        const float start = -150 * up;  // the handle's middle at value 0
+        // The pointer goes along the bar from `from`, through each of `to` in turn (canvas units).
+        const auto drag = [&](float from, std::initializer_list<float> to) {
+            input.PointerDown(0, Screen({0, start + from * up}));
+            Frames(1);
+            for (const float y : to) {
+                input.PointerMove(0, Screen({0, start + y * up}));
+                Frames(1);
+            }
+        };
+        const auto release = [&] {
+            input.PointerUp(0, *input.PointerPosition(0));
+            Frames(1);
+        };
+        // The drag begins 50 off the handle's middle, and the handle keeps that offset.
+        drag(20, {50, 200});
+        EXPECT_NEAR(bar.Value(), 0.5f, 1e-3f);
+        const auto corners = handle.WorldCorners();
+        EXPECT_NEAR((corners[0].y + corners[2].y) / 2, Screen({0, 0}).y, 0.5f) << "its middle in the middle";
+        input.PointerMove(0, Screen({0, start + 900 * up}));
+        Frames(1);
+        EXPECT_FLOAT_EQ(bar.Value(), 1) << "no further than its end";
+        release();
+
+        bar.SetInteractable(false);
+        bar.SetValue(0);
+        drag(0, {50, 150});
+        release();
+        EXPECT_FLOAT_EQ(bar.Value(), 0) << "not while it cannot be used";
+        made->DestroyNow();
+    }
 }
 
 TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
