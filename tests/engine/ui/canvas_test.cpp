@@ -173,6 +173,37 @@ TEST_F(CanvasFixture, AStencilMaskKeepsTapsInsideItsShape) {
     }
 }
 
+// A picture set to its native size takes its sprite's pixels at the sprite's density over the
+// canvas's, anchored at one point; an override sprite, while set, is the one measured.
+TEST_F(CanvasFixture, APictureTakesItsNativeSizeFromTheSpriteItShows) {
+    const auto sprite = [](int w, int h, float pixelsPerUnit) {
+        return std::make_shared<Sprite>(std::make_shared<Texture>(Image(w, h), false), pixelsPerUnit);
+    };
+    SceneObject& o = Rect("Icon", {0, 0}, {10, 10});
+    o.GetRectTransform()->SetAnchors({0.2f, 0.3f}, {0.8f, 0.9f});
+    auto& picture = o.AddComponent<UI::Image>();
+    picture.SetNativeSize();
+    EXPECT_EQ(o.GetRectTransform()->SizeDelta(), Vec2(10, 10)) << "no sprite: no change";
+    picture.SetSprite(sprite(64, 32, 100));
+    picture.pixelsPerUnitMultiplier = 2;
+    picture.SetNativeSize();
+    EXPECT_EQ(o.GetRectTransform()->SizeDelta(), Vec2(32, 16));
+    EXPECT_EQ(o.GetRectTransform()->AnchorMax(), Vec2(0.2f, 0.3f));
+    picture.SetOverrideSprite(sprite(40, 80, 50));
+    picture.SetNativeSize();
+    EXPECT_EQ(o.GetRectTransform()->SizeDelta(), Vec2(40, 80));
+    picture.SetOverrideSprite(nullptr);
+    picture.SetNativeSize();
+    EXPECT_EQ(o.GetRectTransform()->SizeDelta(), Vec2(32, 16));
+
+    SceneObject& raw = Rect("Raw", {0, 0}, {10, 10});
+    auto& shot = raw.AddComponent<UI::RawImage>();
+    shot.SetTexture(std::make_shared<Texture>(Image(64, 32), false));
+    shot.uvRect = {0, 0, 0.5f, 0.25f};
+    shot.SetNativeSize();
+    EXPECT_EQ(raw.GetRectTransform()->SizeDelta(), Vec2(32, 8)) << "the part of the texture it shows";
+}
+
 TEST_F(CanvasFixture, ARectMaskWithNoRectHidesItsChildrenAndTakesNoTapsEvenAtTheCentre) {
     SceneObject& bare = scene.CreateObject("Bare", &root);
     bare.AddComponent<RectMask2D>();
