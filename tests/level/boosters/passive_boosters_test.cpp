@@ -44,6 +44,10 @@ TEST(PassiveBoosters, EveryEntryWithACountMakesItsBoosterForItsCook) {
 
     l.passives->SendGameStartAnalytic([](std::uint32_t id, std::uint32_t) { return id * 10; });
     ASSERT_EQ(l.presenter.spent.size(), 2u);
+    for (const CurrencyReport& each : l.presenter.spent) {
+        EXPECT_EQ(each.amount, 1u) << "one of each is spent on the level";
+        EXPECT_EQ(each.category, "level");
+    }
     EXPECT_EQ(l.presenter.spent[0].currency, "extra_money");
     EXPECT_EQ(l.presenter.spent[0].balance, 9);
     EXPECT_EQ(l.presenter.spent[1].currency, "nonstick_surface");

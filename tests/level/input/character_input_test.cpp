@@ -386,6 +386,9 @@ TEST(CharacterInput, ASnapshotReplaysTheUsesOfTheFinishedInputsFromTheOneItNames
     k.Tap({4, 8});
     k.Run(20'000);
     ASSERT_EQ(k.chef.uses.size(), 2u);
+    // The named input's own use counts; the floor tap after the last use has none to repeat.
+    EXPECT_TRUE(k.input->HasUsesToRepeat(2));
+    EXPECT_FALSE(k.input->HasUsesToRepeat(3));
     k.input->RepeatInput(2);
     EXPECT_EQ(k.chef.uses.back(),
               "replay Coord(X 5, Y 5) at " + std::to_string(k.input->Queue().Finished()[1].EndTime));

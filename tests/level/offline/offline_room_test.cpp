@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "configs/kitchen_configs.h"
+#include "kitchen/devices/base_device.h"
+#include "kitchen/devices/device_controller.h"
 #include "level/grid/grid.h"
 #include "level/level_fixture.h"
 #include "level/paths/path_finder.h"
+#include "level/starter_world.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -137,12 +140,44 @@ TEST(OfflineRoom, ATutorialCanDropTheBotAddAChefAndSwapTheSides) {
     EXPECT_EQ(room->botConfigs[0].characterid(), 0u);
 }
 
-TEST(OfflineRoom, AnEnvironmentWithoutStartCellsStopsTheLoad) {
-    TestBalance balance;
-    OfflineRoomInput input = WithBot();
-    input.levelId = 2;
-    Testing::ExpectLogError expected("no character start positions");
-    EXPECT_FALSE(DescribeOfflineRoom(balance.container, input));
+// Every box of the starter kitchens, the bowl boxes among them, starts the level holding what it
+// hands out.
+TEST(OfflineRoom, EveryBoxOfTheStarterKitchensStartsWithItsProduct) {
+    Testing::StarterWorld world(1);
+    int bowlBoxes = 0;
+    for (const auto& [activity, levelId] : world.Levels(false)) {
+        GameLevel* level = world.Build(activity, levelId, 1);
+        ASSERT_NE(level, nullptr) << levelId;
+        for (BaseDevice* device : level->GetDeviceController()->Devices()) {
+            if (device->Role() != SvConfigCommon::Box && device->Role() != SvConfigCommon::BowlBoxRole) continue;
+            bowlBoxes += device->Role() == SvConfigCommon::BowlBoxRole;
+            EXPECT_NE(device->Product(), nullptr)
+                << "level " << levelId << ": " << SvConfigCommon::DeviceTypeID_Name(device->Type());
+        }
+        level->Release();
+    }
+    EXPECT_GT(bowlBoxes, 0);
+}
+
+// A level that the balance does not have, a balance without environments, or an environment
+// without start cells: the load stops with its reason.
+TEST(OfflineRoom, ALoadStopsWithoutItsLevelItsEnvironmentOrItsStartCells) {
+    const struct {
+        std::uint32_t levelId;
+        std::initializer_list<std::uint32_t> missing;
+        const char* error;
+    } cases[] = {{77, {}, "no level or environment to build"},
+                 {1, {SvConfigCommon::ConfigDataTypeEnvironment}, "no level or environment to build"},
+                 {2, {}, "no character start positions"}};
+    for (const auto& c : cases) {
+        TestBalance balance(c.missing);
+        std::optional<Testing::ExpectLogError> notLoaded;
+        if (c.missing.size() > 0) notLoaded.emplace("Can't find config by type");
+        OfflineRoomInput input = WithBot();
+        input.levelId = c.levelId;
+        Testing::ExpectLogError expected(c.error);
+        EXPECT_FALSE(DescribeOfflineRoom(balance.container, input)) << c.levelId;
+    }
 }
 
 TEST(OfflineRoom, CostsFollowTheKitchensGradeOfEachCooksLevel) {

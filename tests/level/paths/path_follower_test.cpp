@@ -126,6 +126,33 @@ TEST(PathFollower, StoppingKeepsTheCookWhereItWasCounted) {
     EXPECT_EQ(w.arrivals, 0);
 }
 
+// A released follower (its cook gone with the level) tells its listeners nothing more: a walk
+// started, stopped and walked to its end, a look or a new start after the release reach none.
+TEST(PathFollower, AReleasedFollowerTellsItsListenersNothingMore) {
+    Walker w;
+    int told = 0;
+    const auto count = [&] { ++told; };
+    w.follower.InitializeEvent.Add(w, count);
+    w.follower.SetPathEvent.Add(w, [&](const std::vector<Cell*>&) { ++told; });
+    w.follower.MoveStartedEvent.Add(w, count);
+    w.follower.MoveStoppedEvent.Add(w, count);
+    w.follower.MoveFinishedEvent.Add(w, count);
+    w.follower.LookAtEvent.Add(w, [&](Vec3) { ++told; });
+    const std::size_t changes = w.cellChanges.size();
+    w.follower.Release();
+    const std::vector<Coordinate> path{{0, 0}, {1, 0}, {2, 0}};
+    w.follower.Follow(path, nullptr, T0);
+    w.At(T0 + 200);
+    w.follower.Stop();
+    w.follower.Follow(path, nullptr, T0 + 200);
+    w.At(T0 + 10'000);
+    w.follower.LookAt({1, 0, 1});
+    w.follower.Init(3, w.grid, w.grid.GetCell(0, 0), w.bucket, 4);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(w.arrivals, 0);
+    EXPECT_EQ(w.cellChanges.size(), changes);
+}
+
 TEST(PathFollower, AZeroSpeedWalkEndsAtOnceOnItsLastCell) {
     Testing::ExpectLogError expected("walking speed");
     Walker w(0);

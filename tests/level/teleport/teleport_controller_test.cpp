@@ -60,9 +60,10 @@ struct TeleportLevel {
     GameLevel* level = nullptr;
     std::unique_ptr<TeleportController> teleport;
 
-    explicit TeleportLevel(bool teleports = true) {
-        world.balance.Apply(SvConfigCommon::ConfigDataTypeTeleportMechanics,
-                            "delay_before_teleport: 3000 teleport_duration: 2000");
+    explicit TeleportLevel(bool teleports = true, bool mechanics = true) {
+        if (mechanics)
+            world.balance.Apply(SvConfigCommon::ConfigDataTypeTeleportMechanics,
+                                "delay_before_teleport: 3000 teleport_duration: 2000");
         level = Testing::BuildLevelOne(context, builder);
         level->StartLevel(level->Time(), true);
         SvConfigGame::LevelConfig config;
@@ -113,6 +114,18 @@ TEST(TeleportController, APrepareCountsDownToTheTeleportsStart) {
     l.teleport->DoTeleport(prepare);
     EXPECT_EQ(l.presenter.shown,
               (Strings{"rig", "arms 2.000000", "popup " + std::to_string(prepare.starttime() + 3000)}));
+}
+
+// A balance without the teleports' timing announces each teleport for its own start and switches
+// at once.
+TEST(TeleportController, WithoutItsTimingATeleportStartsWhenAnnouncedAndSwitchesAtOnce) {
+    Testing::ExpectLogError missing("Can't find config by type");
+    TeleportLevel l(true, false);
+    const TeleportEvent prepare = l.Event(TeleportEvent::Prepare, 0);
+    l.teleport->DoTeleport(prepare);
+    l.teleport->DoTeleport(l.Event(TeleportEvent::Start, 0, {{0, {4, 4}}, {1, {1, 4}}}));
+    EXPECT_EQ(l.presenter.shown, (Strings{"rig", "arms 0.000000", "popup " + std::to_string(prepare.starttime()),
+                                          "popup start", "switch 0.000000 0>Coord(X 4, Y 4) 1>Coord(X 1, Y 4)"}));
 }
 
 TEST(TeleportController, CooksChangePlacesWithoutInputAndABotIsThePlayersForTheSwap) {
