@@ -51,6 +51,21 @@ TEST(SceneMath, LookRotationAndTurningTowards) {
     EXPECT_EQ(Lerp(0.0f, 10.0f, 2.0f), 10.0f) << "t is clamped";
 }
 
+// Blends are clamped to their ends; turns blend the short way round, a quaternion's sign aside.
+TEST(SceneMath, BlendsStayBetweenTheirEndsAndTurnTheShortWay) {
+    ExpectNear(Lerp(Vec3{0, 2, 4}, Vec3{4, 2, 0}, 0.25f), {1, 2, 3});
+    ExpectNear(Lerp(Vec3{0, 2, 4}, Vec3{4, 2, 0}, 3), {4, 2, 0});
+    const Quat from = Euler({0, 10, 0});
+    const Quat to = -Euler({0, 90, 0});  // the same turn written the long way
+    for (auto blend : {Slerp, Nlerp}) {
+        EXPECT_NEAR(Yaw(blend(from, to, 0.5f)), 50, 1e-2f);
+        EXPECT_NEAR(Yaw(blend(from, to, -1)), 10, 1e-3f);
+        EXPECT_NEAR(Yaw(blend(from, to, 2)), 90, 1e-3f);
+        EXPECT_NEAR(glm::length(blend(from, to, 0.3f)), 1, 1e-5f);
+    }
+    EXPECT_NEAR(Yaw(Slerp(from, to, 0.25f)), 30, 1e-2f) << "an even pace of turning";
+}
+
 TEST(SceneMath, MoveTowardsStepsByTheMostAllowedAndStopsOnTheTarget) {
     struct Case {
         float current, target, maxDelta, expected;
@@ -117,6 +132,17 @@ TEST_F(Transforms, WorldPoseFollowsParentsAndReparentingKeepsWhatIsAsked) {
     ExpectNear(child.GetTransform().Position(), parent.GetTransform().TransformPoint({1, 4, -1}));
     EXPECT_EQ(child.Parent(), &parent);
     EXPECT_EQ(child.SiblingIndex(), 0);
+
+    // Directions turn only; vectors turn and scale but do not move; a pose is set in one go,
+    // its turn made whole.
+    const Transform& frame = parent.GetTransform();
+    ExpectNear(frame.TransformDirection(Axis::Forward), Axis::Right);
+    ExpectNear(frame.InverseTransformDirection(Axis::Right), Axis::Forward);
+    ExpectNear(frame.TransformVector({0, 0, 1}), {2, 0, 0});
+    ExpectNear(frame.InverseTransformVector({2, 0, 0}), {0, 0, 1});
+    child.GetTransform().SetLocalPose({0, 1, 0}, Quat(2, 0, 0, 0));
+    ExpectNear(child.GetTransform().Position(), {0, 7, 0});
+    ExpectNear(child.GetTransform().Forward(), Axis::Right);
 }
 
 TEST_F(Transforms, ReparentingUnderItselfIsRefused) {

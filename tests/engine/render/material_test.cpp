@@ -95,6 +95,23 @@ TEST_F(Materials, ACopiedRendererGetsItsOwnMaterialCopyAndBlock) {
     EXPECT_EQ(b->GetPropertyBlock(), block);
 }
 
+// A block reads back what was set and zero for what was not; clearing empties it, and every change
+// moves its version on, so that caches built on it are made again.
+TEST(PropertyBlocks, ReadBackWhatWasSetAndClearWhole) {
+    PropertyBlock block;
+    block.SetColor("_Color", {0.1f, 0.2f, 0.3f, 0.4f});
+    block.SetVector("_Offset", {1, 2, 3, 4});
+    EXPECT_EQ(block.GetColor(PropertyId("_Color")), (Color{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(block.GetVector(PropertyId("_Offset")), Vec4(1, 2, 3, 4));
+    EXPECT_EQ(block.GetVector(PropertyId("_Unset")), Vec4(0, 0, 0, 0));
+    EXPECT_EQ(block.GetColor(PropertyId("_Unset")), (Color{0, 0, 0, 0}));
+    const std::uint64_t before = block.Version();
+    block.Clear();
+    EXPECT_TRUE(block.Empty());
+    EXPECT_FALSE(block.Has(PropertyId("_Color")));
+    EXPECT_GT(block.Version(), before);
+}
+
 TEST(PropertyIds, OneNameOneIdForTheWholeRun) {
     EXPECT_EQ(PropertyId("_MatCap"), PropertyId(std::string("_Mat") + "Cap"));
     EXPECT_NE(PropertyId("_MatCap"), PropertyId("_MatCap2"));

@@ -252,11 +252,31 @@ TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
     EXPECT_TRUE(field.IsFocused());
     Tap({0, 600});
     EXPECT_FALSE(field.IsFocused());
-    field.contentType = InputField::ContentType::IntegerNumber;
-    field.SetText("");
-    Tap({0, 0});
-    field.Type("-12a3");
-    EXPECT_EQ(field.GetText(), "-123");
+    field.characterLimit = 0;
+    field.onValidateInput = nullptr;
+    using Kind = InputField::ContentType;
+    const struct {
+        Kind kind;
+        const char* typed;
+        const char* kept;
+        const char* shown;
+    } kinds[] = {
+        {Kind::IntegerNumber, "-12a-3.5", "-1235", "-1235"},
+        {Kind::DecimalNumber, "-1,5.2-", "-1,52", "-1,52"},
+        {Kind::Alphanumeric, "Ab1 _é9", "Ab19", "Ab19"},
+        {Kind::Name, "Zoë O'Neil-2!", "Zoë O'Neil-", "Zoë O'Neil-"},
+        {Kind::EmailAddress, "chef+1@pan.io <x>", "chef+1@pan.iox", "chef+1@pan.iox"},
+        {Kind::Password, "s3cr\tét", "s3crét", "******"},
+    };
+    for (const auto& k : kinds) {
+        field.contentType = k.kind;
+        field.SetText("");
+        Tap({0, 0});
+        field.Type(k.typed);
+        EXPECT_EQ(field.GetText(), k.kept) << k.typed;
+        Tap({0, 600});
+        EXPECT_EQ(text.GetText(), k.shown) << k.typed;
+    }
 }
 
 TEST_F(Widgets, RecyclingListsKeepObjectsOnlyForRowsNearTheView) {
