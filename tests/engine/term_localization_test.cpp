@@ -27,8 +27,12 @@ struct TermTexts : ::testing::Test {
     MemoryStorage storage;
     TermTexts() {
         Terms::ResetForTests();
-        TermTable::Shared().SetTerms("en", {{"TIME_COMMON_MINUTES", "{2} min"},
+        TermTable::Shared().SetTerms("en", {{"TIME_COMMON_SECONDS", "{3} s"},
+                                            {"TIME_COMMON_MINUTES", "{2} min"},
                                             {"TIME_COMMON_MINUTES_SECONDS", "{2} min {3} s"},
+                                            {"TIME_COMMON_HOURS", "{1} h"},
+                                            {"TIME_COMMON_HOURS_MINUTES", "{1} h {2} min"},
+                                            {"TIME_COMMON_DAYS", "{0} d"},
                                             {"TIME_COMMON_DAYS_HOURS", "{0} d {1} h"},
                                             {"m_common_progress", "{0}/{1}"}});
         TermTable::Shared().SetTerms("ru", {{"m_common_progress", "{0} из {1}"}});
@@ -68,6 +72,26 @@ TEST_F(TermTexts, AMissingTermIsItselfWithOneWarning) {
     EXPECT_EQ(warnings, 1);
     EXPECT_FALSE(Terms::IsHaveText("nope"));
     EXPECT_TRUE(Terms::IsHaveText("m_common_progress"));
+}
+
+// A time names its largest part and the one below it, leaving the lower one out when it is zero
+// (seconds only when asked to trim them).
+TEST_F(TermTexts, ATimeNamesItsTwoLargestParts) {
+    Terms::Init("en", storage);
+    const struct {
+        std::int64_t seconds;
+        bool trim;
+        const char* text;
+    } cases[] = {
+        {0, false, "0 s"},     {59, false, "59 s"},        {60, false, "1 min 0 s"},
+        {60, true, "1 min"},   {61, true, "1 min 1 s"},    {3599, true, "59 min 59 s"},
+        {3600, false, "1 h"},  {3660, false, "1 h 1 min"}, {86399, false, "23 h 59 min"},
+        {86400, false, "1 d"}, {90000, false, "1 d 1 h"},  {176400, true, "2 d 1 h"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Terms::GetTimeString(std::chrono::seconds(c.seconds), c.trim),
+                  std::string("<smallcaps>") + c.text + "</smallcaps>")
+            << c.seconds;
 }
 
 TEST_F(TermTexts, TimesPercentagesAndShortNumbers) {

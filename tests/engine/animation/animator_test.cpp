@@ -135,6 +135,14 @@ layers:
     a.SetBool("Alarm", false);
     Tick(1);
     EXPECT_EQ(Current(a), "Idle");
+
+    // A parameter that the graph lacks is named in a warning and sets no other.
+    a.SetBool("Alert", true);
+    EXPECT_TRUE(Testing::LogContains("SetBool: the graph has no such parameter"));
+    EXPECT_FALSE(a.GetBool("Alarm"));
+    EXPECT_FALSE(a.GetBool("Alert"));
+    Tick(1);
+    EXPECT_EQ(Current(a), "Idle");
 }
 
 TEST_F(AnimatorTest, ASpeedParameterScalesTheStateAndReachesItsHooks) {
