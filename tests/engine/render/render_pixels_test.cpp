@@ -531,6 +531,32 @@ TEST_F(Pixels, AMinifiedPictureShowsTheAverageOfItsPixels) {
     EXPECT_GE(blue, 2);
 }
 
+// Rows changed in a picture that has smaller levels, or that a texture limit halves, reach what is
+// drawn: a small picture shows the new rows too, at every limit.
+TEST_F(Pixels, ChangedRowsReachAPictureDrawnSmallOrHalved) {
+    AddCamera({0, 0, -5});
+    for (const int limit : {0, 1}) {
+        SCOPED_TRACE(limit);
+        graphics.quality.textureLimit = limit;
+        Image red(64, 64);
+        for (int x = 0; x < 64; ++x)
+            for (int y = 0; y < 64; ++y) red.Set(x, y, Red);
+        auto texture = std::make_shared<Texture>(std::move(red));
+        SpriteRenderer& sign = scene.CreateObject("sign").AddComponent<SpriteRenderer>();
+        sign.sprite = std::make_shared<Sprite>(texture, 64);
+        sign.size = {0.2f, 0.2f};
+        EXPECT_PIXEL(Draw(), 32, 32, Red);
+        const auto pixels = texture->MutablePixels();
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i] = 0;
+            pixels[i + 2] = 255;
+        }
+        texture->ApplyRows(0, 64);
+        EXPECT_PIXEL(Draw(), 32, 32, Blue);
+        sign.Object().DestroyNow();
+    }
+}
+
 // A picture file lets its pixels go once the GPU has them; a lower tier draws them again from
 // the file, halved.
 TEST_F(Pixels, APictureFileDrawnLetsItsPixelsGoAndALowerTierDrawsThemAgain) {
