@@ -4,6 +4,8 @@
 #include "actors/customers/customer_controller.h"
 #include "bots/brain/bot_control_player_module.h"
 #include "kitchen/devices/simple_devices.h"
+#include "kitchen/products/product_controller.h"
+#include "kitchen/wares/base_ware.h"
 #include "support/log_guard.h"
 #include "tutorial/hints/chef_hints.h"
 #include "tutorial/lesson_fixture.h"
@@ -494,6 +496,51 @@ TEST(ChefHintTriggers, NobodyInTheZoneFiresOnlyWhenThePartnersZoneLacksTheWatche
         EXPECT_EQ(fired, each.fired);
         EXPECT_EQ(trigger->CanExecute(), each.fired == 1);
         ASSERT_TRUE(trigger->Stop());
+        partner->TransformIntoPlayer();
+    }
+}
+
+// "Put into the dripping pan" watches the wares that the partner's bot reaches: fresh meat put
+// into the cooker's pan fires and holds, a product of other parts does not, and without a bot no
+// pan is watched.
+TEST(ChefHintTriggers, MeatInThePartnersPanFiresTheDrippingPanHint) {
+    const struct {
+        bool bot;
+        SvConfigCommon::ProductTypeID product;
+        bool fires;
+        const char* why;
+    } cases[] = {{true, SvConfigCommon::Meat, true, "fresh meat in the pan"},
+                 {true, SvConfigCommon::Bread, false, "bread is not watched"},
+                 {false, SvConfigCommon::Meat, false, "no bot"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Testing::LessonWorld world{3, 10303};
+        ASSERT_TRUE(InitMixGraphs(world));
+        BaseCharacter* partner = world.level->GetCharacterController()->GetPartner();
+        ASSERT_NE(partner, nullptr);
+        if (c.bot) {
+            partner->TransformIntoBot();
+        } else {
+            partner->TransformIntoPlayer();
+        }
+        const auto cookers = world.level->GetDeviceController()->GetDevices(D::TutorialCooker);
+        ASSERT_EQ(cookers.size(), 1u);
+        BaseWare* pan = cookers.front()->Ware();
+        ASSERT_NE(pan, nullptr);
+        TutorialTriggerDefaultStateContainer config;
+        config.TriggerType = Kind::PutProductToDrippingPan;
+        config.PutProductToDrippingPan.ProductParts = {{SvConfigCommon::Meat, SvConfigCommon::Fresh}};
+        int fired = 0;
+        auto trigger = CountingTrigger(config, world, fired);
+        ASSERT_TRUE(trigger->Start());
+        EXPECT_FALSE(trigger->CanExecute());
+        pan->SetProduct(world.level->GetProductController()->CreateProduct(c.product, 0, INetEntity::NoUid));
+        EXPECT_EQ(fired, c.fires ? 1 : 0);
+        EXPECT_EQ(trigger->CanExecute(), c.fires);
+        ASSERT_TRUE(trigger->Stop());
+        pan->SetProduct(nullptr);
+        pan->SetProduct(world.level->GetProductController()->CreateProduct(c.product, 0, INetEntity::NoUid));
+        EXPECT_EQ(fired, c.fires ? 1 : 0) << "a stopped watch hears nothing";
         partner->TransformIntoPlayer();
     }
 }
