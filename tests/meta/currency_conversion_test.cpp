@@ -92,12 +92,27 @@ TEST(CurrencyConversion, AFailedExchangeKeepsTheOfferForAnotherTry) {
     EXPECT_EQ(world.runs, 1);
 }
 
-TEST(CurrencyConversion, AConversionThatNeedsMoreGemsThanHeldSendsNothing) {
-    ConversionWorld world(Wallet(900, 10));
-    world.Conversion().TryConvertIfNotEnough(Price(1000, 10), world.Count());
+TEST(CurrencyConversion, AConversionIsSentOnlyWhenTheGemsCoverTheWholeFinalPrice) {
+    struct Case {
+        int gems, priceGems;
+        bool sent;
+    };
+    // The exchange costs 1 gem for the missing 100 gold; the final price adds the price's own gems.
+    for (const auto& c : {Case{10, 10, false}, Case{11, 10, true}}) {
+        ConversionWorld world(Wallet(900, c.gems));
+        world.Conversion().TryConvertIfNotEnough(Price(1000, c.priceGems), world.Count());
+        world.Conversion().ConfirmConversion();
+        EXPECT_EQ(world.tavo.exchanges.size(), c.sent ? 1u : 0u) << c.gems;
+        EXPECT_EQ(world.runs, 0) << c.gems;
+    }
+}
+
+TEST(CurrencyConversion, BeforeAnyCheckTheOfferIsNothingAndAConfirmSendsNothing) {
+    ConversionWorld world(Wallet(750, 40));
+    EXPECT_EQ(world.Conversion().SpendingGems().ShortDebugString(), "Tokens { TokenTypeID: \"gems\" }");
+    EXPECT_EQ(world.Conversion().ReceivingGold().ShortDebugString(), "Tokens { TokenTypeID: \"gold\" }");
     world.Conversion().ConfirmConversion();
     EXPECT_TRUE(world.tavo.exchanges.empty());
-    EXPECT_EQ(world.runs, 0);
 }
 
 TEST(CurrencyConversion, ABrokenRateOffersNoExchangeAndBuysNothing) {

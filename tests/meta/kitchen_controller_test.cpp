@@ -172,6 +172,13 @@ TEST(KitchenModel, ListsEachGradeKindWithItsNextStepAndBaseValues) {
     EXPECT_EQ(data.Products[0].Reward->kitchenproductgrades(0).gradelevel(), 1u);
     EXPECT_FALSE(box.Reward) << "the top grade has no next step";
     EXPECT_EQ(data.GetMaxProgress(), 3u + 3u + 2u + 1u + 2u);
+
+    // Every card finds its icon and name in the kitchen's visuals.
+    const auto name = [](const auto* visual) { return visual ? visual->NameLocKey : std::string("none"); };
+    EXPECT_EQ(name(stove.Visual), "device_CookerNoWare");
+    EXPECT_EQ(name(box.Visual), "device_Grill");
+    EXPECT_EQ(name(data.AdditionalDevices[1].Visual), "device_EmptyTable");
+    EXPECT_EQ(name(data.Products[0].Visual), "product_Meat");
 }
 
 TEST(KitchenModel, ReportsTheFirstUnmetRequirementWithOnlyWhatFallsShort) {

@@ -417,13 +417,16 @@ TEST_F(LobbyKitchen, TheKitchenFitsAScreenThatChangesShape) {
     auto& anchors = *scene->Anchors();
     const float wide = float(graphics.screen.width) / float(graphics.screen.height);
     const Vec3 made = anchors.GetTransform().LocalScale() / anchors.ScaleFor(wide);
-    graphics.SetScreenSize(1080, 2340);
-    Frames(3);
-    const Vec3 world = anchors.GetTransform().LossyScale();
-    EXPECT_NEAR(world.z / world.x, 1, 1e-4);
-    const Vec3 local = anchors.GetTransform().LocalScale();
-    EXPECT_NEAR(local.x, made.x * anchors.ScaleFor(1080.0f / 2340.0f), 1e-4);
-    EXPECT_NEAR(local.y, made.y * anchors.ScaleFor(1080.0f / 2340.0f), 1e-4);
+    // The last is a window squeezed to one row of pixels: still a shape, the widest there is.
+    for (auto [w, h] : {std::pair{1080, 2340}, std::pair{540, 1}}) {
+        graphics.SetScreenSize(w, h);
+        Frames(3);
+        const Vec3 world = anchors.GetTransform().LossyScale();
+        EXPECT_NEAR(world.z / world.x, 1, 1e-4) << h;
+        const Vec3 local = anchors.GetTransform().LocalScale();
+        EXPECT_NEAR(local.x, made.x * anchors.ScaleFor(float(w) / float(h)), 1e-4) << h;
+        EXPECT_NEAR(local.y, made.y * anchors.ScaleFor(float(w) / float(h)), 1e-4) << h;
+    }
 }
 
 // The whole road of an upgrade bought with gold made up from gems: 1000 gold asked, 750 gold and

@@ -16,6 +16,8 @@
 #include "ui/screens/bank/currency_conversion_windows.h"
 #include "ui/screens/ladder/ladder_window.h"
 #include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
+#include "ui/screens/lobby/resource_panel.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 
@@ -509,6 +511,12 @@ struct BeginnersReward : PreviousLadderScreen {
         Frames(20);
         ASSERT_TRUE(Panel().IsVisible());
         EXPECT_TRUE(Panel().IsHandShown());
+        // While the chef points, the list holds still and the wallets take the player nowhere.
+        ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
+        EXPECT_FALSE(window.IsListInputEnabled());
+        wallets.OpenBankWindowOnGold();
+        Frames(1);
+        EXPECT_TRUE(ui->IsOpenedWindow<LadderWindow>());
         const auto* message = Panel().ChiefHead() ? Panel().ChiefHead()->CurrentMessage() : nullptr;
         if (seenBefore) {
             EXPECT_EQ(message, nullptr);
@@ -529,6 +537,11 @@ struct BeginnersReward : PreviousLadderScreen {
         Previous().TakeLadderReward(RewardBoxType::Blue, false);
         Frames(10);
         EXPECT_FALSE(Panel().IsVisible());
+        EXPECT_TRUE(window.IsListInputEnabled());
+        wallets.OpenBankWindowOnGold();
+        Frames(1);
+        EXPECT_FALSE(ui->IsOpenedWindow<LadderWindow>());
+        EXPECT_EQ(ui->GetWindow<LobbyWindowV2>()->SelectedIndex(), LobbyWindowV2::BankWindowIndex);
         EXPECT_TRUE(
             Game::Profile().Local().IsSingletimeHappened(Profile::SingleTimeType::ChefLadderRewardPassed, 0u, 0));
     }
