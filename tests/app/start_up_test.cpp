@@ -590,11 +590,14 @@ TEST(GameHostAlone, HostsTheGameOnItsOwnNetworkThreadsOrAPumpAndLeavesNothingBeh
             ASSERT_NE(AppEnvironment::Current(), nullptr);
             EXPECT_EQ(AppEnvironment::Current()->folders.data, folder.path);
             AppStorage::Add("hosted", "yes");
+            // HTTP, the sockets and the match link.
+            EXPECT_EQ(pump.Count(), joins ? 3u : 0u);
         }
         // Nothing of the host outlives it: its environment, its stored keys and its services in
         // the pump go with it.
         EXPECT_EQ(AppEnvironment::Current(), nullptr);
         EXPECT_FALSE(AppStorage::HasKey("hosted"));
+        EXPECT_EQ(pump.Count(), 0u);
         Counted counted;
         pump.Add(counted);
         EXPECT_EQ(pump.PumpUntilQuiet(), 0u);

@@ -41,16 +41,24 @@ TEST(LobbyRoad, FiveManualRewardsDrawYellowPinkBlueYellowStars) {
 }
 
 TEST(LobbyRoad, PointsWithoutAManualRewardKeepTheColourAndTheLargestThresholdsAreStars) {
-    MetaWorld world;
-    world.Put(SvConfigCommon::ConfigDataTypeEvents, R"(
-        Events { ID: 1 Visual { EventVisualType: EventVisualTypeKitchen } Stages { Activities {
-          ID: 11 KitchenID: 1 Levels { Levels: 101 }
-          Progress { Rewards { Threshold: 10 Manual { ID: 1 } } Rewards { Threshold: 20 Auto { ID: 2 } }
-                     Rewards { Threshold: 30 Manual { ID: 3 } } Rewards { Threshold: 40 Manual { ID: 4 } }
-                     Rewards { Threshold: 40 Manual { ID: 5 } } } } } })");
-    world.Start("");
     using enum RewardBoxType;
-    EXPECT_EQ(Colours(world.meta.GetProgressRoadData()), (std::vector{Yellow, Pink, Stars, Stars}));
+    const std::pair<const char*, std::vector<RewardBoxType>> roads[] = {
+        {"Rewards { Threshold: 10 Manual { ID: 1 } } Rewards { Threshold: 20 Auto { ID: 2 } } "
+         "Rewards { Threshold: 30 Manual { ID: 3 } } Rewards { Threshold: 40 Manual { ID: 4 } } "
+         "Rewards { Threshold: 40 Manual { ID: 5 } }",
+         {Yellow, Pink, Stars, Stars}},
+        // A road of one box given at once: that box is its last.
+        {"Rewards { Threshold: 0 Manual { ID: 1 } }", {Stars}},
+    };
+    for (const auto& [rewards, colours] : roads) {
+        MetaWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeEvents,
+                  std::string("Events { ID: 1 Visual { EventVisualType: EventVisualTypeKitchen } Stages { Activities { "
+                              "ID: 11 KitchenID: 1 Levels { Levels: 101 } Progress { ") +
+                      rewards + " } } } }");
+        world.Start("");
+        EXPECT_EQ(Colours(world.meta.GetProgressRoadData()), colours) << rewards;
+    }
 }
 
 TEST(LobbyRoad, ATapOnAReachedBoxOfAKitchenStageTakesItAndAFailedAnswerLeavesTheLobbyUsable) {

@@ -146,7 +146,7 @@ TEST(EventMap, AStageEventShowsItsFirstOpenActivityOrItsLastOneCompleted) {
     EXPECT_EQ(map.ExistingEvents()[0].Activity.Visual.ActivityCount, 2);
 }
 
-TEST(EventMap, LetsGoOfEachProfileSourceOnRelease) {
+TEST(EventMap, SetUpAgainItHearsEachSourceOnceAndLetsGoOnRelease) {
     MetaWorld world;
     world.Start("");
     auto& profile = Game::Profile();
@@ -154,9 +154,13 @@ TEST(EventMap, LetsGoOfEachProfileSourceOnRelease) {
         {"events", [&] { return profile.Events().ValueChangedEvent.Count(); }},
         {"simple tokens", [&] { return profile.SimpleTokens().ValueChangedEvent.Count(); }},
         {"rewards", [&] { return profile.RewardsCollection().ValueChangedEvent.Count(); }},
+        {"previous ladders",
+         [&] { return world.meta.GetPreviousLadderController().PreviousLaddersChangedEvent.Count(); }},
     };
     std::vector<std::size_t> heard;
     for (const auto& [name, count] : sources) heard.push_back(count());
+    world.meta.GetMapController().Init(world.meta.GetTimerManager(), world.meta.GetLobbyController());
+    for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(sources[i].second(), heard[i]) << sources[i].first;
     world.meta.GetMapController().Release();
     for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_LT(sources[i].second(), heard[i]) << sources[i].first;
 }

@@ -46,6 +46,8 @@ public:
 
     void Add(Pumpable& service);
     void Remove(Pumpable& service);
+    // How many services are registered: an owner that goes must leave none of its own behind.
+    std::size_t Count() const { return services.size(); }
 
     // Polls every service, round after round, until two rounds in a row run nothing. Returns the
     // work done in all.
