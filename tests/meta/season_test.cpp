@@ -198,6 +198,21 @@ TEST_F(Season, RewardsAreTakenLowestFirstAndTheStarPassRewardOfATierBeforeItsFre
     EXPECT_EQ(tavo.seasonTierReward.size(), 1u);
 }
 
+// A reward whose tier the record does not list is still taken once nothing before it waits.
+TEST_F(Season, ARewardOfAnUnlistedTierIsTakenOnceNothingEarlierWaits) {
+    StartSeason(3, Record(300, {{1, true, true, true}, {2, true, true, true}}) +
+                       Reward(30, 3, "SeasonTierRewardTypeDefault", true, true, false,
+                              "Tokens { TokenTypeID: 'gold' Count: 50 }"));
+    ASSERT_EQ(Model().Tiers().size(), 2u);
+    const auto& record = *MetaServices::Profile().Season().GetValue();
+    const auto unlisted = std::find_if(record.rewards().begin(), record.rewards().end(),
+                                       [](const auto& reward) { return reward.tierid() == 3; });
+    ASSERT_NE(unlisted, record.rewards().end());
+    Controller().CollectReward(*unlisted, nullptr);
+    EXPECT_EQ(tavo.seasonTierReward.size(), 1u);
+    EXPECT_EQ(Message(), "");
+}
+
 TEST_F(Season, ALockedUnreachedOrTakenRewardIsNotCollected) {
     StartSeason(3, Record(150, {{1, true, true, false, false, false}, {2}, {3}}));
     Controller().CollectReward(RewardOf(0, true), nullptr);   // the star pass is not held

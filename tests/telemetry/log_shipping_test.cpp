@@ -169,6 +169,35 @@ TEST_P(LogUpload, ShipsJsonLinesAsOneFilePartWithTheClientsHeaders) {
         << lines[0];
 }
 
+// Fewer lines than fill the buffer leave with the five-second tick, not at the next frame.
+TEST_P(LogUpload, AShortBatchWaitsForTheFiveSecondTick) {
+    auto appender = MakeAppender();
+    Connect(*appender);
+    Log(*appender, 3);
+    for (Millis passed{0}; passed < Millis(4'900); passed += Millis(100)) {
+        appender->Step();
+        Frame(Millis(100));
+    }
+    EXPECT_TRUE(server.Seen().empty());
+    ASSERT_TRUE(RunUntil([&] {
+        appender->Step();
+        return server.Seen().size() == 1;
+    }));
+    EXPECT_EQ(Lines(0).size(), 3u);
+    // The next lines wait for the next tick, five seconds after that one.
+    Log(*appender, 2, "closed ");
+    for (Millis passed{0}; passed < Millis(4'500); passed += Millis(100)) {
+        appender->Step();
+        Frame(Millis(100));
+    }
+    EXPECT_EQ(server.Seen().size(), 1u);
+    ASSERT_TRUE(RunUntil([&] {
+        appender->Step();
+        return server.Seen().size() == 2;
+    }));
+    EXPECT_EQ(Lines(1).size(), 2u);
+}
+
 TEST_P(LogUpload, RepeatsAFailedBatchAfterFiveSecondsAndShipsTheSavedQueueAtTheNextStart) {
     status = 500;
     {
