@@ -127,6 +127,23 @@ TEST(Wardrobe, ABoughtSkinIsPaidOnceThenWornAndAShortWalletWaitsForTheExchange) 
     ASSERT_EQ(poor.tavo.purchases.size(), 1u);
 }
 
+// Gold that came by itself while an exchange was on its way bought the skin at once: the exchange's
+// answer, come later, buys it no second time.
+TEST(Wardrobe, AnExchangeAnsweredWhileTheSkinIsBeingBoughtBuysNothingMore) {
+    WardrobeWorld world;
+    world.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper"}, 250, 10));
+    world.Wardrobe().BuySkin(SvConfigCommon::SkinIDBoyHipster);
+    world.meta.GetCurrencyConversionController().ConfirmConversion();
+    ASSERT_EQ(world.tavo.exchanges.size(), 1u);
+    world.PushGame(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper"}, 1000, 10),
+                   {std::uint32_t(pdata::PDataGameBase::kTokensFieldNumber)});
+    world.Wardrobe().BuySkin(SvConfigCommon::SkinIDBoyHipster);
+    ASSERT_EQ(world.tavo.purchases.size(), 1u);
+    ::tavo::MakeExchangeResponse answer;
+    world.tavo.exchanges[0].callback(200, &answer);
+    EXPECT_EQ(world.tavo.purchases.size(), 1u);
+}
+
 TEST(Wardrobe, ASkinIsLookedUpOnceAndOnlyWhenOwned) {
     WardrobeWorld world;
     world.Start(Owned("SkinIDBoyHelper", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
