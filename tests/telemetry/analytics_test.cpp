@@ -626,7 +626,18 @@ TEST_F(FacadeFixture, ProfileSetUpTwiceStillReportsEachChangeOnce) {
     Game::Reset();
     Profile::ProfileFacade& profile = Game::Profile();
     analytics.SetupProfile(profile);
+    const std::vector<std::pair<const char*, std::function<std::size_t()>>> sources = {
+        {"events", [&] { return profile.Events().ValueChangedEvent.Count(); }},
+        {"level", [&] { return profile.Level().ValueChangedEvent.Count(); }},
+        {"rewards", [&] { return profile.RewardsCollection().ValueChangedEvent.Count(); }},
+        {"skins", [&] { return profile.Skins().ValueChangedEvent.Count(); }},
+        {"avatars", [&] { return profile.Avatars().ValueChangedEvent.Count(); }},
+        {"kitchens", [&] { return profile.Kitchens().KitchenUpgradedEvent.Count(); }},
+    };
+    std::vector<std::size_t> heard;
+    for (const auto& [name, count] : sources) heard.push_back(count());
     analytics.SetupProfile(profile);
+    for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(sources[i].second(), heard[i]) << sources[i].first;
     profile.Level().SetValue(1);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "event levelup new_level=1"), 1);
     profile.Gold().SetValue(70);
