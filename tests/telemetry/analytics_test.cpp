@@ -277,12 +277,39 @@ TEST(AnalyticFanOut, SocialNetworkHearsOnlyLevelUpsAndSignInsUnderItsStandardNam
     Services s;
     AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(7)}, {"time", 1.5}});
     AnalyticManager::LogEvent("finish_level", AnalyticParams{{"level_id", std::uint32_t(1)}});
-    EXPECT_EQ(s.social.lines, (std::vector<std::string>{"activate", "event fb_mobile_level_achieved fb_level=7"}));
+    AnalyticManager::LogEvent("social_auth",
+                              AnalyticParams{{"is_success", std::string("True")}, {"social_type", std::string("google")}});
+    EXPECT_EQ(s.social.lines,
+              (std::vector<std::string>{"activate", "event fb_mobile_level_achieved fb_level=7",
+                                        "event fb_mobile_complete_registration fb_registration_method='google'"}));
     // The shared result map is emptied by the next call.
     const auto& first = GameAnalytics::SocialNetworkParam::MapToStandardSocialNetworkParams(
         AnalyticParams{{"new_level", std::uint32_t(7)}});
     GameAnalytics::SocialNetworkParam::MapToStandardSocialNetworkParams(AnalyticParams{});
     EXPECT_TRUE(first.empty());
+}
+
+// A key set again keeps its place and takes the later value.
+TEST(AnalyticFanOut, AParameterSetAgainReplacesItsValueInPlace) {
+    AnalyticParams parameters{{"a", std::int32_t(1)}, {"b", std::int32_t(2)}, {"a", std::int32_t(3)}};
+    parameters.Set("b", std::string("two"));
+    std::vector<std::string> seen;
+    for (const auto& [key, value] : parameters) seen.push_back(key + "=" + ValueText(value));
+    EXPECT_EQ(seen, (std::vector<std::string>{"a=3", "b=two"}));
+}
+
+// A debugging manager writes each event and property it passes on to its own log.
+TEST(AnalyticFanOut, ADebuggingManagerLogsWhatItPassesOn) {
+    RecordingMetrics metrics;
+    AnalyticManager manager{AnalyticSdks{&metrics, nullptr, nullptr, nullptr}, nullptr, true};
+    AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(7)}});
+    AnalyticManager::SetProperty("nickname", "Chef");
+    std::vector<std::string> lines;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        if (record.level == LogLevel::Debug && (record.message.starts_with("LogEvent") ||
+                                                record.message.starts_with("SetProperty")))
+            lines.push_back(record.message);
+    EXPECT_EQ(lines, (std::vector<std::string>{"LogEvent levelup; params (new_level : 7) ", "SetProperty nickname : Chef"}));
 }
 
 // A manager gone takes its place with it: what is logged after reaches nothing, and another

@@ -73,6 +73,8 @@ TEST_F(Attribution, BeginnerRewardWaitsForItsOwnEventAndOnlyTwoPropertiesPass) {
     const AnalyticParams beginner{{"event_id", std::uint32_t(4)}};
     tracker->LogEvent("event_progress_reward_earned", &other);
     EXPECT_EQ(sdk.calls, std::vector<std::string>{"start production"}) << "another event's reward";
+    tracker->LogEvent("event_progress_tokens_acquired", &beginner);
+    EXPECT_EQ(sdk.calls, std::vector<std::string>{"start production"}) << "progress, not a reward";
     tracker->LogEvent("event_progress_reward_earned", &beginner);
     tracker->LogEvent("event_progress_reward_earned", &beginner);
     tracker->SetProperty("device_token", "t0k");

@@ -380,6 +380,7 @@ TEST_P(LogUpload, AnEntrysTimeIsLocalWithItsOffset) {
         const char* text;
     } cases[] = {{120, Late2023, "2023-11-15T00:13:20.1230000+02:00"},
                  {-330, Late2023, "2023-11-14T16:43:20.1230000-05:30"},
+                 {-59, Late2023, "2023-11-14T21:14:20.1230000-00:59"},  // the most minutes an offset shows
                  {0, Late2023, "2023-11-14T22:13:20.1230000+00:00"},
                  // Before 1970 the second is the one below, and the fraction counts up from it.
                  {0, -1, "1969-12-31T23:59:59.9990000+00:00"},
