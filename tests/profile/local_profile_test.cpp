@@ -125,8 +125,14 @@ TEST_F(SavedProfile, TheFileReadsBackEveryValueItHolds) {
     for (const char* wrong :
          {R"({"singleTimes":{"a":{"Type":16}}})", R"({"counters":{"a":{"Type":2}}})",
           R"({"singleTimes":[{"Type":16,"Identifiers":{"a":{"Id":"x"}}}]})", R"({"matchState":[]})", R"([])"}) {
+        // A part of the wrong kind is a type error, as the library's own readers report one.
         LocalProfile fresh;
-        EXPECT_THROW(LocalProfile::FromJson(nlohmann::json::parse(wrong), fresh), nlohmann::json::exception) << wrong;
+        try {
+            LocalProfile::FromJson(nlohmann::json::parse(wrong), fresh);
+            ADD_FAILURE() << wrong;
+        } catch (const nlohmann::json::type_error& e) {
+            EXPECT_EQ(e.id, 302) << wrong;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "configs/config_text.h"
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
+#include "core/game.h"
 #include "engine/engine_fixture.h"
 #include "profile/profile_facade.h"
 #include "profile/profile_manager.h"
@@ -185,8 +186,10 @@ TEST_F(ProfileFixture, TheLocalProfileFollowsTheDocumentsVersionAndTheFirstToken
 TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
     Start(Tokens(5, 0));
     EXPECT_TRUE(profile.IsInitialized());
-    int heardGold = 0;
+    int heardGold = 0, heardShared = 0;
     profile.Gold().ValueChangedEvent.Add(profile, [&](std::uint32_t, std::uint32_t) { ++heardGold; });
+    profile.SharedSettings().ValueChangedEvent.Add(profile, [&](const auto&, const auto&) { ++heardShared; });
+    profile.ClientSettings().ValueChangedEvent.Add(profile, [&](const auto&, const auto&) { ++heardShared; });
     ASSERT_NE(profile.SharedDocument(), nullptr);
     profile.ReleaseUserProfile();
     EXPECT_FALSE(profile.IsInitialized());
@@ -195,12 +198,20 @@ TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
     EXPECT_FALSE(profile.HasLocal());
     profile.Gold().SetValue(9);
     EXPECT_EQ(heardGold, 0) << "the screens' listeners went with the user";
+    profile.SharedSettings().SetValue(
+        std::make_shared<const pdata::Settings>(Parse<pdata::Settings>("NameData { Name: 'x|0001' }")));
+    profile.ClientSettings().SetValue(
+        std::make_shared<const pdata::ClientSettings>(Parse<pdata::ClientSettings>("Entries { Name: 'a' Value: 'b' }")));
+    EXPECT_EQ(heardShared, 0) << "those of the shared document's parts too";
     EXPECT_EQ(&profile.Device(), ProfileManager::Instance()->GetDeviceProfile().get());
     // Before any sign-in too (the sound switch is read at start).
     ProfileFacade fresh;
     EXPECT_EQ(&fresh.Device(), ProfileManager::Instance()->GetDeviceProfile().get());
-    // Screens made before the sign-in find every part, still without a document.
+    // Screens made before the sign-in find every part, still without a document (and, here, without
+    // a balance to name the simple tokens).
     EXPECT_EQ(fresh.Session().MatchId(), "");
+    ASSERT_EQ(Game::configs, nullptr);
+    EXPECT_FALSE(fresh.SimpleTokens().Contains("tutorial_done"));
     EXPECT_EQ(
         fresh.Gold().GetValue() + fresh.HistoryGold().GetValue() + fresh.Gems().GetValue() + fresh.Exp().GetValue(),
         0u);
@@ -210,6 +221,22 @@ TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
                 empty(fresh.Kitchens()) && empty(fresh.Events()) && empty(fresh.Avatars()) && empty(fresh.Emoji()) &&
                 empty(fresh.Tutorial()) && empty(fresh.RewardsCollection()) && empty(fresh.Boosters()) &&
                 empty(fresh.SharedSettings()));
+}
+
+// The parts that only the client fills (season, quests, achievements, chests) start empty for the
+// next user: nothing of the last one shows.
+TEST_F(ProfileFixture, TheNextUserStartsWithTheClientsOwnPartsEmpty) {
+    Start(Tokens(5, 0));
+    profile.Season().SetValue(std::make_shared<const pdatalegacy::Season>(Parse<pdatalegacy::Season>("ID: 7")));
+    profile.Quests().SetValue(std::make_shared<const pdatalegacy::Quests>());
+    profile.Achievements().SetValue(std::make_shared<const pdatalegacy::Achievements>());
+    profile.Chests().SetValue(std::make_shared<const pdatalegacy::Chests>());
+    profile.ReleaseUserProfile();
+    Start(Tokens(6, 0));
+    EXPECT_EQ(profile.Season().GetValue(), nullptr);
+    EXPECT_EQ(profile.Quests().GetValue(), nullptr);
+    EXPECT_EQ(profile.Achievements().GetValue(), nullptr);
+    EXPECT_EQ(profile.Chests().GetValue(), nullptr);
 }
 
 // A network counts as linked when it has an id (a name alone is none); a kitchen's device is found
