@@ -221,6 +221,7 @@ TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
                 empty(fresh.Kitchens()) && empty(fresh.Events()) && empty(fresh.Avatars()) && empty(fresh.Emoji()) &&
                 empty(fresh.Tutorial()) && empty(fresh.RewardsCollection()) && empty(fresh.Boosters()) &&
                 empty(fresh.SharedSettings()));
+    EXPECT_EQ(fresh.ClientSettings().GetValue(Profile::ClientSettingsSynchedField::FirstPaymentName), "");
 }
 
 // The parts that only the client fills (season, quests, achievements, chests) start empty for the

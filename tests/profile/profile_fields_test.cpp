@@ -73,6 +73,13 @@ TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
     EXPECT_EQ(events.GetGoldCapData(8), std::make_pair(40u, std::int64_t(1700)));
     EXPECT_EQ(events.GetPreviousBestResult(9, 0), 0) << "no record, no best result";
     EXPECT_EQ(events.GetActivityProgress(9, 0), 0u);
+    EXPECT_EQ(events.GetLastPlayedLevel(9), 0u) << "no level played";
+
+    // Before the document has any events, nothing is played and nothing has progress.
+    Profile::EventsSynchedField none;
+    EXPECT_EQ(none.GetActivityProgress(5, 0), 0u);
+    EXPECT_EQ(none.GetLastPlayedLevel(5), 0u);
+    EXPECT_EQ(none.GetCurrentLevelNumber(5), 1u);
 }
 
 // Progress and best result belong to one run of one activity: a record of another activity, or of

@@ -57,6 +57,21 @@ TEST_F(Profiles, AFirstLaunchWithPrivacyAcceptedLeavesTheDeviceFileInItsExactFor
     EXPECT_EQ(Read(ProfileManager::DebugProfileFile), "{}");
 }
 
+// Each setting of the device is on disk the moment it changes, not only with a later one.
+TEST_F(Profiles, EachDeviceSettingIsWrittenTheMomentItChanges) {
+    auto device = Manager().GetDeviceProfile();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {R"("soundOn":false)", [&] { device->SetSoundOn(false); }},
+        {R"("qualityIndex":2)", [&] { device->SetQualityIndex(2); }},
+        {R"("isFirstLaunch":false)", [&] { device->SetIsFirstLaunch(false); }},
+        {R"("isGDPRAccepted":true)", [&] { device->SetIsGDPRAccepted(true); }},
+    };
+    for (const auto& [written, change] : changes) {
+        change();
+        EXPECT_NE(Read(ProfileManager::DeviceProfileFile).find(written), std::string::npos) << written;
+    }
+}
+
 TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
     auto local = Manager().GetLocalProfile();
     local->SetCurrentActivity(5, 22, 7);
