@@ -200,8 +200,8 @@ TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
     EXPECT_EQ(heardGold, 0) << "the screens' listeners went with the user";
     profile.SharedSettings().SetValue(
         std::make_shared<const pdata::Settings>(Parse<pdata::Settings>("NameData { Name: 'x|0001' }")));
-    profile.ClientSettings().SetValue(
-        std::make_shared<const pdata::ClientSettings>(Parse<pdata::ClientSettings>("Entries { Name: 'a' Value: 'b' }")));
+    profile.ClientSettings().SetValue(std::make_shared<const pdata::ClientSettings>(
+        Parse<pdata::ClientSettings>("Entries { Name: 'a' Value: 'b' }")));
     EXPECT_EQ(heardShared, 0) << "those of the shared document's parts too";
     EXPECT_EQ(&profile.Device(), ProfileManager::Instance()->GetDeviceProfile().get());
     // Before any sign-in too (the sound switch is read at start).

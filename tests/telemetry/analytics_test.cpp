@@ -277,8 +277,8 @@ TEST(AnalyticFanOut, SocialNetworkHearsOnlyLevelUpsAndSignInsUnderItsStandardNam
     Services s;
     AnalyticManager::LogEvent("levelup", AnalyticParams{{"new_level", std::uint32_t(7)}, {"time", 1.5}});
     AnalyticManager::LogEvent("finish_level", AnalyticParams{{"level_id", std::uint32_t(1)}});
-    AnalyticManager::LogEvent("social_auth",
-                              AnalyticParams{{"is_success", std::string("True")}, {"social_type", std::string("google")}});
+    AnalyticManager::LogEvent(
+        "social_auth", AnalyticParams{{"is_success", std::string("True")}, {"social_type", std::string("google")}});
     EXPECT_EQ(s.social.lines,
               (std::vector<std::string>{"activate", "event fb_mobile_level_achieved fb_level=7",
                                         "event fb_mobile_complete_registration fb_registration_method='google'"}));
@@ -306,10 +306,11 @@ TEST(AnalyticFanOut, ADebuggingManagerLogsWhatItPassesOn) {
     AnalyticManager::SetProperty("nickname", "Chef");
     std::vector<std::string> lines;
     for (const LogRecord& record : Testing::CapturedLogs())
-        if (record.level == LogLevel::Debug && (record.message.starts_with("LogEvent") ||
-                                                record.message.starts_with("SetProperty")))
+        if (record.level == LogLevel::Debug &&
+            (record.message.starts_with("LogEvent") || record.message.starts_with("SetProperty")))
             lines.push_back(record.message);
-    EXPECT_EQ(lines, (std::vector<std::string>{"LogEvent levelup; params (new_level : 7) ", "SetProperty nickname : Chef"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"LogEvent levelup; params (new_level : 7) ", "SetProperty nickname : Chef"}));
 }
 
 // A manager gone takes its place with it: what is logged after reaches nothing, and another
