@@ -4,6 +4,11 @@
 #include <functional>
 
 #include "base/collection_util.h"
+#include "common/game_config/config_initial_data.pb.h"
+#include "configs/booster_configs.h"
+#include "configs/config_text.h"
+#include "configs/kitchen_configs.h"
+#include "core/config_manager.h"
 #include "core/localization_manager.h"
 #include "engine/animation/clip.h"
 #include "engine/animation/clip_player.h"
@@ -215,6 +220,21 @@ TEST_F(KitchenScreen, TheOpeningSelectionStandsAtOnceAndATappedRowSlidesThere) {
     EXPECT_EQ(offsets(0), selected);
 }
 
+// The grade stars of the detail and of every row, given while the window was still shut, stand
+// side by side once it opens.
+TEST_F(KitchenScreen, TheGradeStarsGivenBeforeOpeningStandInARowOnceOpen) {
+    Open(Burger());
+    // The detail shows the stove; the locked patty has no stars.
+    for (const KitchenInfoItem* item :
+         {static_cast<KitchenInfoItem*>(&window->Detail()), static_cast<KitchenInfoItem*>(window->Rows()[0].Get()),
+          static_cast<KitchenInfoItem*>(window->Rows()[2].Get())}) {
+        ASSERT_GE(item->Stars.size(), 2u) << item->Name().GetText();
+        for (std::size_t i = 1; i < item->Stars.size(); ++i)
+            EXPECT_GT(item->Stars[i]->GetTransform().Position().x, item->Stars[i - 1]->GetTransform().Position().x + 1)
+                << item->Name().GetText() << " star " << i;
+    }
+}
+
 TEST_F(KitchenScreen, AKitchenWithoutUpgradesSelectsNothingAndSaysSo) {
     KitchenData empty;
     empty.KitchenId = 3;
@@ -261,6 +281,34 @@ TEST_F(KitchenScreen, ClosingMidPulseLeavesTheBarsStarAtItsSize) {
     EXPECT_EQ(star.LocalScale(), Vec3(1, 1, 1));
     Frames(3);
     EXPECT_EQ(star.LocalScale(), Vec3(1, 1, 1)) << "the pulse was stopped";
+}
+
+// The bar opens standing at the kitchen's upgrade tokens out of every step of its upgrades; from
+// half way on its fill stops short of the end, where the reward's box sits.
+TEST_F(KitchenScreen, TheBarOpensAtTheKitchensProgressAndStopsShortOfTheBoxFromHalfWay) {
+    ConfigManager configs{data, loop};
+    Testing::Apply<Configs::KitchenConfigEntity>(configs.Container(), SvConfigCommon::ConfigDataTypeKitchens,
+                                                 "Kitchens { ID: 2 UpgradeTokenTypeID: 'burger_up' }");
+    // The client's other fields read their balance too: empty here.
+    Testing::Apply<Configs::ExpRoadConfigEntity>(configs.Container(), SvConfigCommon::ConfigDataTypeExpRoad, "");
+    Testing::Apply<Configs::SimpleTokenTypesConfigEntity>(configs.Container(),
+                                                          SvConfigCommon::ConfigDataTypeSimpleTokenTypes, "");
+    Testing::Apply<Configs::AvatarsConfigEntity>(configs.Container(), SvConfigCommon::ConfigDataTypeAvatars, "");
+    Game::Profile().InitializeClientFields(configs);
+    const RectTransform& bar = *window->Object().Find("Progress/Bar")->GetRectTransform();
+    const auto width = [&](const char* fill) { return window->Object().Find(fill)->GetRectTransform()->SizeDelta().x; };
+    const float padding = 10 / bar.SizeDelta().x;
+    for (const auto& [tokens, padded] : {std::pair{3u, false}, {4u, true}, {6u, true}}) {
+        Push("Tokens { ActualTokens { TokenTypeID: 'burger_up' Count: " + std::to_string(tokens) + " } }");
+        Open(Burger());  // 3 + 2 + 3 steps
+        EXPECT_EQ(window->ProgressText().GetText(), std::to_string(tokens) + "/8");
+        EXPECT_FLOAT_EQ(window->ProgressValue(), float(tokens) / 8) << tokens;
+        const float fill = (float(tokens) / 8 - (padded ? padding : 0)) * bar.SizeDelta().x;
+        EXPECT_NEAR(width("Progress/Bar/Fill"), fill, 0.01f) << tokens;
+        EXPECT_NEAR(width("Progress/Bar/NextFill"), fill, 0.01f) << tokens;
+        window->Close(false);
+        Frames(30);
+    }
 }
 
 TEST_F(KitchenScreen, AFullBarTakesTheRewardOnceAndATakenOneIsHidden) {
@@ -475,6 +523,40 @@ TEST_F(KitchenScreen, TheDetailShowsTheTopOfAnUpgradeTheCopiesItLacksAndLetsGoOf
     EXPECT_TRUE(detail.UpgradeButtonInteractable());
     EXPECT_TRUE(button(detail.ConfirmButton())->IsInteractable());
     EXPECT_FALSE(window->Object().Find("Detail/Values/ArrowFlare")->ActiveSelf());
+}
+
+// Whichever kind of upgrade is locked, the detail names what that upgrade itself lacks, never what
+// the upgrade shown before it lacked.
+TEST_F(KitchenScreen, EachLockedKindOfUpgradeNamesItsOwnRequirement) {
+    Open(Burger());
+    KitchenFullInfoItem& detail = window->Detail();
+    const KitchenData data = Burger();
+    const auto needs = [&](const char* what, const char* grade) {
+        return "<size=42><sprite=0></size>" +
+               Game::Loc()->Get(KitchenFullInfoItem::RequirementUpgradeItemLocKey, {what, grade});
+    };
+    Meta::Kitchen::Restrictions::ProductUpgradeRequirement patty;
+    patty.set_producttypeid(SvConfigCommon::Meat);
+    patty.set_minimalgrade(2);
+    Meta::Kitchen::Restrictions::DeviceUpgradeRequirement stoves;
+    stoves.set_devicetypeid(SvConfigCommon::CookerNoWare);
+    stoves.set_minimalgrade(3);
+
+    KitchenUpgradeDeviceData stove = data.UpgradeDevices[0];
+    stove.UpgradeRequirements = data.Products[0].UpgradeRequirements;
+    stove.UpgradeRequirements.Devices.reset();
+    stove.UpgradeRequirements.Products.emplace({patty});
+    KitchenAdditionalDeviceData table = data.AdditionalDevices[0];
+    table.UpgradeRequirements = data.Products[0].UpgradeRequirements;
+    table.UpgradeRequirements.Devices.emplace({stoves});
+
+    detail.SetData(data.Products[0], false);
+    EXPECT_EQ(detail.UnavailableText().GetText(), needs("Cutting Board", "1"));
+    detail.SetData(stove, false);
+    EXPECT_EQ(detail.UnavailableText().GetText(), needs("Patty", "2"));
+    detail.SetData(table, false);
+    EXPECT_EQ(detail.UnavailableText().GetText(), needs("Stove", "3"));
+    EXPECT_TRUE(detail.UnavailableText().Object().ActiveSelf());
 }
 
 // Each piece of the detail shows by the row's state: an open upgrade offers its next grade, its
