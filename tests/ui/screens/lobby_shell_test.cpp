@@ -140,6 +140,26 @@ TEST_F(Shell, ANewSelectionCutsTheScrollShort) {
     EXPECT_FALSE(Drawn(*map));
 }
 
+// A window resized, even in the middle of a scroll, lays the screens out one new width apart and
+// ends with the selected one filling the view.
+TEST_F(Shell, AResizeMidScrollLaysTheScreensOutAgainAndEndsOnTheSelectedOne) {
+    OpenWithScreens();
+    const float before = root->GetRectTransform()->Size().x;
+    Button(LobbyWindowV2::MapWindowIndex).Click();
+    Frames(3);
+    graphics.SetScreenSize(768, 1024);
+    Settle();
+    const float width = root->GetRectTransform()->Size().x;
+    ASSERT_GT(std::abs(width - before), 100.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(shell->Item(i).WindowRectTransform->AnchoredPosition().x, float(i) * width) << i;
+        EXPECT_FLOAT_EQ(shell->Item(i).WindowRectTransform->SizeDelta().x, width) << i;
+    }
+    EXPECT_FLOAT_EQ(shell->ScrollContent().AnchoredPosition().x, -3 * width);
+    EXPECT_EQ(map->finishedOpen, 1);
+    EXPECT_FALSE(shell->Object().Find("Blocker")->ActiveSelf());
+}
+
 TEST_F(Shell, ClosingTheMapGoesBackToThePlayScreenButOnlyWhileItIsFocused) {
     OpenWithScreens();
     wardrobe->Close();

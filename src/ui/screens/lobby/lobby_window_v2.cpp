@@ -208,10 +208,13 @@ void LobbyWindowV2::Update() {
     if (CanvasSize() != laidOutSize) LayOutSlots();
 }
 
-// Each slot is one canvas wide, side by side.
+// Each slot is one canvas wide, side by side. A scroll under way was aimed at the old width: it
+// ends at once, and the strip stands on the selected slot at the new one.
 void LobbyWindowV2::LayOutSlots() {
     const Vec2 size = CanvasSize();
     if (size.x <= 0 || windowItems.size() != 4) return;
+    if (Sequence* running = selectWindowSequence.Get()) running->Kill(true);
+    selectWindowSequence = {};
     laidOutSize = size;
     scrollAnchorOffsetX = size.x;
     for (std::size_t i = 0; i < windowItems.size(); ++i) {
