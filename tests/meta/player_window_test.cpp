@@ -81,6 +81,23 @@ TEST_F(PlayerScreen, ANewPlayerIsShownTheHandOnTheFirstReachedRewardAndATapTakes
     EXPECT_FALSE(meta.GetRewardsController().IsRevealShown());
 }
 
+// A road longer than the screen grows its scrolled content to the road's length: the level cards
+// keep their spacing, never overlapping, and the last one stands on the content to be scrolled to.
+TEST_F(PlayerScreen, ALongRoadGrowsSoThatItsCardsStandApartAndAllOnIt) {
+    Open(8, Game(250));
+    const auto& points = window->Road().Points();
+    ASSERT_EQ(points.size(), 8u);
+    const auto content = window->Object().Find("Safe/Scroll/Viewport/Content")->GetRectTransform()->WorldCorners();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto card = points[i]->Object().GetRectTransform()->WorldCorners();
+        if (i > 0) {
+            const auto below = points[i - 1]->Object().GetRectTransform()->WorldCorners();
+            EXPECT_GT(card[0].y, below[2].y) << i << " overlaps the card below";
+        }
+        EXPECT_LE(points[i]->GetTransform().Position().y, content[2].y + 0.5f) << i;
+    }
+}
+
 TEST_F(PlayerScreen, OnceAnyLevelRewardIsTakenNoHandComesBack) {
     Open(8, Game(450, Testing::MetaWorld::Taken(2, ExpRoadSource, 0)));
     EXPECT_FALSE(window->IsHintPending());
