@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <set>
 
 #include "core/localization_manager.h"
 #include "engine/engine_fixture.h"
 #include "engine/particles/particle_system.h"
+#include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
+#include "ui/screens/rewards/reward_box_view.h"
 #include "ui/screens/rewards/reward_views.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "view/catalogues/reward_visuals.h"
@@ -205,6 +209,34 @@ TEST_F(Reveal, ASecondBoxInARowSkipsThePodiumsStart) {
     EXPECT_EQ(view->State(), RewardsView::AnimationState::ShowReward);
 }
 
+// Set up again, the podium keeps a box of the same colour, fresh (shut, whole, heard once), and
+// swaps a box of another colour for one of the new colour: there is only ever one box on it.
+TEST_F(Reveal, ThePodiumKeepsItsBoxForTheSameColourAndSwapsItForAnother) {
+    LootboxView& podium = view->Lootbox();
+    const SceneObject& anchor = *view->Object().Find("Lootbox/Anchor");
+    Show({Token("gold", 10)}, LootboxAnimationType::LootboxOpen, RewardBoxType::Yellow);
+    RewardBoxView* first = podium.CurrentBox();
+    ASSERT_NE(first, nullptr);
+    podium.Next();
+    ASSERT_TRUE(podium.IsOpened());
+    int appeared = 0;
+    podium.AppearingDoneEvent.Add(*root, [&] { ++appeared; });
+
+    podium.Init(RewardBoxType::Yellow);
+    Frames(1);
+    EXPECT_EQ(podium.CurrentBox(), first);
+    EXPECT_FALSE(podium.IsOpened());
+    EXPECT_EQ(anchor.ChildCount(), 1u);
+    first->Object().CallOperation("OnAppearingDone");
+    EXPECT_EQ(appeared, 1);
+
+    podium.Init(RewardBoxType::Pink);
+    Frames(1);
+    ASSERT_NE(podium.CurrentBox(), nullptr);
+    EXPECT_EQ(podium.CurrentBox()->Type(), RewardBoxType::Pink);
+    EXPECT_EQ(anchor.ChildCount(), 1u);
+}
+
 TEST_F(Reveal, ARewardWithoutAVisualShowsItsCountAlone) {
     // No booster visual has this id: the booster shows without its picture.
     Show({Booster(2)});
@@ -345,6 +377,105 @@ TEST_F(Reveal, LooksLikeAPrizeOnEveryScreen) {
         Frames(20);
         Shoot("rewards_outfit");
     }
+}
+
+// A box of the reward templates with one particle effect in each of its effect lists, which
+// content may give it.
+struct BoxEffects : Testing::KitFixture {
+    RewardBoxView* box = nullptr;
+    std::map<std::string, ParticleSystem*> effects;
+
+    void SetUp() override {
+        const auto source = GetRewardBoxViewTemplate(resources, RewardBoxType::Yellow);
+        ASSERT_NE(source, nullptr);
+        SceneObject* made = scene.Instantiate(*source);
+        ASSERT_NE(made, nullptr);
+        box = made->GetComponent<RewardBoxView>();
+        for (const FieldSlot& slot : CollectFields([&](Fields& f) { box->Describe(f); })) {
+            const std::string name(slot.name);
+            if (!name.ends_with("Effects")) continue;
+            ParticleSystem& effect = scene.CreateObject(name, made).AddComponent<ParticleSystem>();
+            static_cast<Effects*>(slot.field)->emplace_back(effect);
+            effects[name.substr(0, name.size() - 7)] = &effect;
+        }
+        ASSERT_EQ(effects.size(), 6u);
+        box->Init();
+    }
+    void SetAll(bool playing) {
+        for (auto& [name, effect] : effects) playing ? effect->Play() : effect->Stop();
+    }
+    std::set<std::string> Playing() const {
+        std::set<std::string> names;
+        for (const auto& [name, effect] : effects)
+            if (effect->IsPlaying()) names.insert(name);
+        return names;
+    }
+};
+
+// Each step of a box plays its state and its own effects and stops the others it names, leaving
+// the rest as they were; an inactive box does nothing at all.
+TEST_F(BoxEffects, EachStepPlaysItsStateAndItsOwnEffectsOnly) {
+    using Names = std::set<std::string>;
+    const Names everything{"start", "open", "finish", "idle", "inLobbyAvailable", "specialJump"};
+    struct Case {
+        const char* state;
+        std::function<void()> play;
+        Names stopped, played;
+    } cases[] = {
+        {"Lootbox_Appear", [&] { box->PlayAppear(); }, {"inLobbyAvailable", "open", "finish", "idle"}, {"start"}},
+        {"Lootbox_Idle", [&] { box->PlayIdle(); }, {"inLobbyAvailable", "start", "finish", "open"}, {"idle"}},
+        {"Lootbox_Open", [&] { box->PlayOpen(); }, {"inLobbyAvailable", "start", "finish"}, {"idle", "open"}},
+        {"Lootbox_Tap", [&] { box->PlayTap(); }, {"inLobbyAvailable", "start", "finish"}, {"idle", "open"}},
+        {"Lootbox_Open_Idle", [&] { box->PlayOpenIdle(); }, {"inLobbyAvailable", "start", "finish", "open"}, {"idle"}},
+        {"Lootbox_Finish", [&] { box->PlayDisappear(); }, {"inLobbyAvailable", "start", "open", "idle"}, {"finish"}},
+        {"Lootbox_Idle_UI",
+         [&] { box->PlayLobbyIdleAnimation(false); },
+         {"inLobbyAvailable", "start", "open", "finish", "idle"},
+         {}},
+        {"Lootbox_Idle_Click_UI",
+         [&] { box->PlayLobbyRewardAvailableAnimation(); },
+         {"start", "open", "finish", "idle"},
+         {"inLobbyAvailable"}},
+    };
+    for (const Case& c : cases) {
+        SetAll(false);
+        c.play();
+        EXPECT_EQ(box->PlayedState(), c.state);
+        EXPECT_EQ(Playing(), c.played) << c.state << " from all stopped";
+        SetAll(true);
+        c.play();
+        Names left;
+        for (const auto& name : everything)
+            if (!c.stopped.contains(name)) left.insert(name);
+        EXPECT_EQ(Playing(), left) << c.state << " from all playing";
+
+        box->PlayLobbyIdleAnimation(false);
+        box->Object().SetActive(false);
+        SetAll(false);
+        c.play();
+        EXPECT_EQ(box->PlayedState(), "Lootbox_Idle_UI") << c.state << " inactive";
+        EXPECT_TRUE(Playing().empty()) << c.state << " inactive";
+        box->Object().SetActive(true);
+    }
+    // The box's jump plays its own effects; a reset stops all but those.
+    SetAll(false);
+    box->Object().CallOperation("OnBoxJump");
+    EXPECT_EQ(Playing(), Names{"specialJump"});
+    SetAll(true);
+    box->ResetAnimations();
+    EXPECT_EQ(Playing(), Names{"specialJump"});
+}
+
+// In the lobby a box greys out only when asked, and stays grey until its reward is available.
+TEST_F(BoxEffects, ALobbyBoxGreysWhenAskedAndColoursAgainWhenItsRewardIsAvailable) {
+    box->PlayLobbyIdleAnimation(true);
+    EXPECT_EQ(box->GrayscaleAmount(), 0.5f);
+    box->PlayLobbyIdleAnimation(false);
+    EXPECT_EQ(box->GrayscaleAmount(), 0.5f);
+    box->PlayLobbyRewardAvailableAnimation();
+    EXPECT_EQ(box->GrayscaleAmount(), 0.0f);
+    box->PlayLobbyIdleAnimation(false);
+    EXPECT_EQ(box->GrayscaleAmount(), 0.0f);
 }
 
 struct RewardClipEvents : Testing::SceneFixture {};
