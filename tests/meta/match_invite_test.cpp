@@ -50,6 +50,7 @@ TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch)
     Tap(*panel.Object().Find("Card/Accept")->GetComponent<Button>());
     EXPECT_EQ(inbox.confirmed, std::vector<std::string>{"11111111-2222-4333-8444-555555555555"});
     EXPECT_FALSE(panel.IsActive);
+    EXPECT_FALSE(Widget().Current()) << "an accepted invitation is never offered again";
     Frames(30);
     EXPECT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
 }
@@ -78,9 +79,19 @@ TEST_F(Invites, AnExpiredOrMalformedInvitationShowsNothing) {
         {R"({"UserID":"ann-id","Name":"Ann","LevelID":"x","EventType":3,"CharacterSkinID":2})", 60},
         {R"(["UserID"])", 60},
     };
+    const auto warned = [] {
+        int count = 0;
+        for (const LogRecord& record : Testing::CapturedLogs())
+            count += record.level == LogLevel::Warn && record.message == "not a match invitation";
+        return count;
+    };
+    int expectedWarnings = 0;
     for (const Case& c : cases) {
         Push(Invitation(c.payload, c.secondsLeft));
         EXPECT_FALSE(Widget().Panel().IsActive) << c.payload;
+        // What is no invitation at all is logged; an expired one is not.
+        expectedWarnings += c.secondsLeft > 0;
+        EXPECT_EQ(warned(), expectedWarnings) << c.payload;
     }
 }
 
