@@ -120,6 +120,22 @@ TEST_F(TutorialScreens, ABubbleHiddenBeforeItCameUpAsksForNoTap) {
     EXPECT_FALSE(tapToContinue.ActiveSelf());
 }
 
+// A panel hidden in the middle of the chef's messages forgets them: shown again for something
+// else, it brings back neither the bubble, its backdrop nor the wait for a tap.
+TEST_F(TutorialScreens, APanelHiddenMidMessageShowsNoneOfItAgain) {
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_intro_1"), Line("tutorial_burger_lvl1_intro_2")});
+    panel->Show();
+    Frames(40);
+    ASSERT_TRUE(panel->ChiefHead()->IsWaitingForTap());
+    panel->Hide();
+    panel->Show();
+    Frames(40);
+    EXPECT_FALSE(panel->ChiefHead()->IsWaitingForTap());
+    EXPECT_FALSE(panel->TapTarget().has_value());
+    EXPECT_EQ(Bubble(), "");
+    EXPECT_FALSE(panel->Object().FindDeep("TapToContinue")->ActiveInHierarchy());
+}
+
 TEST_F(TutorialScreens, AMessageWithAHandWaitsForItsTargetNotForATap) {
     auto* lobbyButton = ui->GetPanel<TutorialPanel>()->Object().GetRectTransform();
     auto message = Line("tutorial_burger_lobby_play_go_battle");

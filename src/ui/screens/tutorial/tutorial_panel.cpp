@@ -286,6 +286,8 @@ void TutorialChiefHead::Disable() {
     Release();
     StopDelays();
     windowsBackground->SetActive(false);
+    // No tap is awaited any more: a panel shown again for a hand alone must not ask for one.
+    tapToContinueObject->SetActive(false);
     chiefHeadInfoPanel->Hide();
 }
 
