@@ -5,6 +5,7 @@
 #include "meta/wardrobe/select_character_controller.h"
 #include "meta_screens.h"
 #include "ui/screens/wardrobe/select_character_environment.h"
+#include "ui/screens/wardrobe/select_character_window.h"
 #include "view/characters/character_preview.h"
 
 namespace Zestory {
@@ -37,6 +38,18 @@ Frame Hold(float x, float dt = 0.016f) {
     return {.held = true, .position = {x, 500}, .deltaTime = dt, .screenWidth = 1000};
 }
 Frame Release(float x) { return {.released = true, .position = {x, 500}, .deltaTime = 0.016f, .screenWidth = 1000}; }
+
+// A screen point as a fraction of the screen; a screen with no width or height gives the origin.
+TEST(CharacterSwipe, AScreenPointIsAFractionOfTheScreenAndOfNoScreenTheOrigin) {
+    const std::tuple<Vec2, Vec2, Vec2> cases[] = {
+        {{270, 240}, {540, 960}, {0.5f, 0.25f}},
+        {{270, 240}, {0, 960}, {0, 0}},
+        {{270, 240}, {540, 0}, {0, 0}},
+        {{270, 240}, {-540, 960}, {0, 0}},
+    };
+    for (const auto& [point, screen, fraction] : cases)
+        EXPECT_EQ(SelectCharacterWindow::GetScreenPositionNorm(point, screen), fraction) << screen.x << "x" << screen.y;
+}
 
 // What a press, some frames and a release lead to.
 TEST(CharacterSwipe, PressesDragsAndReleasesBecomeThePlatformsCalls) {
