@@ -206,11 +206,18 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     window->Left();  // at the first skin: nothing more
     EXPECT_EQ(window->SkinIndex(), 0);
 
-    // Two quick moves: the first slide snaps when the second starts.
+    // Two quick moves: the first slide snaps when the second starts, and the pages it passed stand
+    // dark at once; once the last slide ends only the page shown is lit.
+    const auto podium = [&](std::size_t page) {
+        return window->Views()[page]->Object().Find("Content/Podium")->GetComponent<UI::Image>()->GetColor();
+    };
+    const Color dark = *ParseColor("#333333"), lit = *ParseColor("#FFFFFF");
     window->Right();
     window->Right();
     window->Right();
+    for (std::size_t page : {0u, 1u}) EXPECT_EQ(podium(page), dark) << page;
     Frames(60);
+    for (std::size_t page = 0; page < 4; ++page) EXPECT_EQ(podium(page), page == 3 ? lit : dark) << page;
     EXPECT_EQ(window->SkinIndex(), 3);
     EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, -3 * window->Object().GetRectTransform()->Size().x);
     int shown = 0;
@@ -253,7 +260,7 @@ TEST_F(WardrobeScreen, ThePagesStandAScreenApartAndAMoveSlidesToTheNext) {
         const float width = window->Object().GetRectTransform()->Size().x;
         ASSERT_GT(width, 0);
         for (std::size_t i = 0; i < window->Views().size(); ++i)
-            EXPECT_FLOAT_EQ(window->Views()[i]->Object().GetRectTransform()->AnchoredPosition().x, width * float(i))
+            EXPECT_EQ(window->Views()[i]->Object().GetRectTransform()->AnchoredPosition(), Vec2(width * float(i), 0))
                 << i;
         const float from = -width * float(window->SkinIndex());
         EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, from);
