@@ -72,12 +72,19 @@ struct Filters : Testing::SceneFixture {
 
 TEST_F(Filters, OrdersTheItemsAndShowsWhatTheChosenButtonSelects) {
     int prepared = 0;
+    std::vector<float> allAlphaAtPrepare;
     std::vector<Filter*> changed;
-    bar->OnFilterPrepareChange.Add(*bar, [&] { ++prepared; });
+    // The bar lights its active button before the list's owner hears of the first change.
+    bar->OnFilterPrepareChange.Add(*bar, [&] {
+        ++prepared;
+        allAlphaAtPrepare.push_back(Alpha("All"));
+    });
     bar->OnFilterChange.Add(*bar, [&](Filter& f) { changed.push_back(&f); });
     items[3]->Object().SetActive(false);
 
+    Button("All").SetActiveFilter(false);
     bar->Initialize(Items());
+    EXPECT_EQ(allAlphaAtPrepare, std::vector<float>{1.0f});
     EXPECT_EQ(bar->ActiveFilter(), &Button("All"));
     EXPECT_EQ(Shown(), "Pan Table Oven ");
     EXPECT_EQ(items[3]->Object().SiblingIndex(), 0);
