@@ -62,25 +62,24 @@ TEST_F(Decorations, AColourPulseClampsAnOvershootAndReturnsToItsFirstColourNotIt
     EXPECT_EQ(image.GetColor(), (Color{0, 0, 0, 1})) << "hidden, it shows its initial colour";
 }
 
-TEST_F(Decorations, AFadingJumpDiesAfterOneSecondWhateverItsLength) {
-    struct Case {
-        bool acceleration;
-        float expectedAt05;  // y offset half a second in
-    };
-    // Without acceleration the phase is the raw seconds: sin(0.5 * 20) * 40 * (1 - 0.5).
-    for (const Case c : {Case{false, std::sin(10.0f) * 20}}) {
+// A fading jump dies after one second whatever its length; one told not to fade keeps jumping as
+// high until its length is over.
+TEST_F(Decorations, AFadingJumpDiesAfterOneSecondWhateverItsLengthAndAnotherKeepsItsHeight) {
+    for (const bool fade : {true, false}) {
+        SCOPED_TRACE(fade ? "fading" : "not fading");
         SceneObject* thing = Make(
             "RectTransform: {anchoredPosition: [0, 100]}\n"
             "JumpWaveAnimator: {lerpTime: 3, jumpAmptitude: 40, frequency: 20, useScale: false, acceleration: "
-            "false}\n");
+            "false, fade: " +
+            std::string(fade ? "true" : "false") + "}\n");
         thing->GetComponent<JumpWaveAnimator>()->Run();
+        // Without acceleration the phase is the raw seconds: sin(0.5 * 20) * 40, half of it faded.
         Run(0.5f);
-        EXPECT_NEAR(Anchored(*thing).y - 100, c.expectedAt05, 1e-3f);
-        Run(0.5f);
-        const float afterOne = Anchored(*thing).y;
-        EXPECT_NEAR(afterOne, 100, 1e-3f);
-        Run(1.5f);
-        EXPECT_EQ(Anchored(*thing).y, afterOne) << "still running but no longer moving";
+        EXPECT_NEAR(Anchored(*thing).y - 100, std::sin(10.0f) * (fade ? 20 : 40), 1e-3f);
+        Run(1.0f);
+        EXPECT_NEAR(Anchored(*thing).y - 100, fade ? 0 : std::sin(30.0f) * 40, 1e-3f);
+        Run(1.0f);
+        EXPECT_NEAR(Anchored(*thing).y - 100, fade ? 0 : std::sin(50.0f) * 40, 1e-3f);
         EXPECT_TRUE(thing->GetComponent<JumpWaveAnimator>()->IsRunning());
         EXPECT_EQ(Anchored(*thing).x, 0) << "an undriven axis keeps its value";
     }
@@ -163,15 +162,23 @@ TEST_F(Decorations, EachAppearanceStartsFromItsOwnStartAndEndsWhereTheTemplatePu
 }
 
 TEST_F(Decorations, APingPongAppearanceGrowsInItsTimeAndShrinksInHalfOfIt) {
-    SceneObject* thing =
-        Make("RectTransform: {}\nAppearanceAnimator: {apearanceType: PingPongScale, apearTime: 1, scaleValue: 1.2}\n");
-    thing->GetComponent<AppearanceAnimator>()->Run();
-    Run(1);
-    EXPECT_NEAR(thing->GetTransform().LocalScale().x, 1.2f, 1e-4f);
-    Run(0.5f);
-    EXPECT_NEAR(thing->GetTransform().LocalScale().x, 1, 1e-4f);
-    Run(1);
-    EXPECT_NEAR(thing->GetTransform().LocalScale().x, 1, 1e-4f) << "one pulse only";
+    for (const float top : {1.2f, 2.0f}) {
+        SCOPED_TRACE(top);
+        SceneObject* thing =
+            Make("RectTransform: {}\nAppearanceAnimator: {apearanceType: PingPongScale, apearTime: 1, scaleValue: " +
+                 std::to_string(top) + "}\n");
+        thing->GetComponent<AppearanceAnimator>()->Run();
+        Run(0.5f);
+        EXPECT_NEAR(thing->GetTransform().LocalScale().x, (1 + top) / 2, 1e-4f) << "linear on the way up";
+        Run(0.5f);
+        EXPECT_NEAR(thing->GetTransform().LocalScale().x, top, 1e-4f);
+        Run(0.2f);
+        EXPECT_NEAR(thing->GetTransform().LocalScale().x, top - (top - 1) * 0.4f, 1e-4f) << "twice as fast back";
+        Run(0.3f);
+        EXPECT_NEAR(thing->GetTransform().LocalScale().x, 1, 1e-4f);
+        Run(1);
+        EXPECT_NEAR(thing->GetTransform().LocalScale().x, 1, 1e-4f) << "one pulse only";
+    }
 }
 
 TEST_F(Decorations, APingPongAppearanceToTheSizeItHasLeavesItsScaleAlone) {
@@ -191,8 +198,8 @@ TEST_F(Decorations, AMoveEndsExactlyOnItsTarget) {
         Make("RectTransform: {}\nSmoothMover: {functionType: easeInQuad, flyingTime: 2, isLocal: true}\n");
     ASSERT_NE(thing, nullptr);
     EXPECT_FALSE(thing->GetComponent<SmoothMover>()->IsMoving());
-    thing->GetComponent<SmoothMover>()->Move({0, 0, 0}, {10, 3, 0}, 0.25f, FunctionType::easeOutCubic, true);
-    EXPECT_EQ(thing->GetTransform().LocalPosition(), Vec3(0, 0, 0));
+    thing->GetComponent<SmoothMover>()->Move({-2, 1, 0}, {10, 3, 0}, 0.25f, FunctionType::easeOutCubic, true);
+    EXPECT_EQ(thing->GetTransform().LocalPosition(), Vec3(-2, 1, 0)) << "it starts from where it was told";
     Frames(1, Millis(100));
     EXPECT_GT(thing->GetTransform().LocalPosition().x, 4) << "eased out: most of the way early";
     Frames(2, Millis(100));
