@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kitchen/devices/slicing_table_device.h"
+#include "kitchen/products/product_controller.h"
 #include "level/countdown/timer_controller.h"
 #include "support/log_guard.h"
 #include "tutorial/lesson_fixture.h"
@@ -167,6 +168,34 @@ TEST(InstantFryOutro, SaysItsLineAfterThreeSecondsAndEndsWhenItIsRead) {
     world.Run(0.2);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(recorder.reports.steps, std::vector<std::string>{"tutorial_booster2_step3"});
+}
+
+// The instant-fry booster's first lesson waits for a sausage on one of the player's grills:
+// anything else on the grill leaves it waiting; the sausage's line is read for 3 s and the step
+// ends, reported, with it.
+TEST(InstantFryIntro, WaitsForASausageOnThePlayersGrillThenSaysItsLineAndEnds) {
+    Testing::StepReportsRecorder recorder;
+    Testing::LessonWorld world{31, 30101};
+    BoosterInstantFryBeginningState step;
+    step.Initialize(*world.manager, T::InstantFryBoosterBeginningIntro);
+    int finished = 0;
+    step.Execute([&] { ++finished; });
+    BaseDevice& grill = world.Mine(D::Grill);
+    BaseProduct* bread =
+        world.level->GetProductController()->CreateProduct(SvConfigCommon::Bread, 0, INetEntity::NoUid);
+    grill.SetWareProductEvent.Raise(grill.Uid(), bread->Uid());
+    grill.SetWareProductEvent.Raise(grill.Uid(), INetEntity::NoUid);
+    world.Run(5);
+    EXPECT_EQ(finished, 0) << "no sausage yet";
+    BaseProduct* sausage =
+        world.level->GetProductController()->CreateProduct(SvConfigCommon::Sausage, 0, INetEntity::NoUid);
+    grill.SetWareProductEvent.Raise(grill.Uid(), sausage->Uid());
+    grill.SetWareProductEvent.Raise(grill.Uid(), sausage->Uid());
+    world.Run(2.9);
+    EXPECT_EQ(finished, 0) << "the line is read";
+    world.Run(0.2);
+    EXPECT_EQ(finished, 1) << "once, however often the grill tells";
+    EXPECT_EQ(recorder.reports.steps, std::vector<std::string>{"tutorial_booster2_step1"});
 }
 
 // The script read again (a new account, say) forgets the step that ran, and says so.
