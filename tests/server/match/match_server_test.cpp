@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "configs/booster_configs.h"
@@ -153,6 +154,32 @@ TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives)
     EXPECT_EQ(start.state().characters_size(), 2);
     EXPECT_LE(ann.Last(Case::kGameStart)->timestamp(), clock.WallMillis());
     ASSERT_FALSE(ann.heartbeatTimes.size() > 0 && ann.heartbeatTimes.back() > clock.WallMillis());
+}
+
+// A bot partner wears one of the four outfits that bots wear offline, drawn at random, never the
+// player's own.
+TEST_F(MatchServerTest, ABotPartnerWearsABotOutfitOtherThanThePlayers) {
+    int player = 0;
+    const auto worn = [&](std::uint32_t playersSkin) {
+        std::set<std::uint32_t> skins;
+        for (int match = 0; match < 60; ++match) {
+            const std::string user = "cook" + std::to_string(++player);
+            MatchSide side = Side(user);
+            side.skinId = playersSkin;
+            tavo::EnterMatchmakeRequest request;
+            request.set_activityid(PartyActivity);
+            request.set_levelid(PartyLevel);
+            request.set_playerscount(1);
+            EXPECT_EQ(server->EnterMatchmake(side, request), 200);
+            MatchClient& client = Join(user);
+            if (client.Count(Case::kLoadRoom) == 1)
+                skins.insert(client.Last(Case::kLoadRoom)->loadroom().players(1).characterskinid());
+            clients.erase(user);
+        }
+        return skins;
+    };
+    EXPECT_EQ(worn(1), (std::set<std::uint32_t>{9, 10, 11, 12}));
+    EXPECT_EQ(worn(10), (std::set<std::uint32_t>{9, 11, 12}));
 }
 
 TEST_F(MatchServerTest, ALoginIsRefusedUnlessItsTokenCarriesTheSeatsRandomBytes) {
