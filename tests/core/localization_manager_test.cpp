@@ -78,8 +78,8 @@ TEST_F(GameTexts, CountdownsUseTheLargestUnits) {
     for (const Case& c :
          {Case{minute - 1, "59s"}, Case{minute, "1m 0s"}, Case{2 * minute - second, "1m 59s"}, Case{hour, "1h 0m"},
           Case{2 * hour - second, "1h 59m"}, Case{hour + minute, "1h 1m"}, Case{5 * hour + 2 * minute, "5h 2m"},
-          Case{day - second, "23h 59m"}, Case{day, "1d 0h"}, Case{day + hour + minute + second, "1d 1h"},
-          Case{2 * day - second, "1d 23h"}, Case{-1500, "-1s"}})
+          Case{day - second, "23h 59m"}, Case{day, "1d 0h"}, Case{day + hour, "1d 1h"},
+          Case{day + hour + minute + second, "1d 1h"}, Case{2 * day - second, "1d 23h"}, Case{-1500, "-1s"}})
         EXPECT_EQ(Texts().GetCommonCountdown(c.ms), c.text) << c.ms;
 }
 
