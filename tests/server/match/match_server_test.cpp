@@ -400,6 +400,8 @@ TEST_F(TwoPlayerMatchTest, ADroppedPlayerIsReplacedByABotAndRejoinsWithTheOrigin
 
 TEST_F(MatchServerTest, TheMatchFinishesAfterTheLevelsDurationAndThenAnswersLeave) {
     Enter("ann");
+    const std::string matchId = server->CheckState("ann").inmatchdata().matchid();
+    ASSERT_FALSE(matchId.empty());
     MatchClient& ann = Join("ann");
     Ready(ann);
     const auto& levels = *balance.Configs().GetConfig<Configs::LevelsConfigEntity>();
@@ -418,6 +420,10 @@ TEST_F(MatchServerTest, TheMatchFinishesAfterTheLevelsDurationAndThenAnswersLeav
     EXPECT_EQ(finish.players_size(), 2);
     EXPECT_EQ(finish.players(0).goldcap().curvalue(), 120u);
     EXPECT_EQ(finish.results_size(), 2);
+    EXPECT_EQ(finish.matchid(), matchId);
+    ASSERT_EQ(pushes.payments.size(), 1u);
+    EXPECT_EQ(pushes.payments[0].userId, "ann");
+    EXPECT_EQ(pushes.payments[0].matchId, matchId) << "the payment names its match";
     EXPECT_EQ(server->CheckState("ann").state(), matchmake::StateNone);
 
     SvMessages::GameMessage leave;
@@ -686,17 +692,20 @@ TEST_F(MatchServerTest, AJunkFloodFromOneAddressLeavesRoomForAPlayerWhoStartsAMa
 }
 
 // An address holds so many links without a seat and no more: each new one past that takes the
-// place of one of its own, and another address keeps its share.
+// place of one of its own, and another address keeps its share. A player seated from the address
+// takes nothing of that share.
 TEST_F(MatchServerTest, AnAddressHoldsItsShareOfLinksWithoutASeatAndNoMore) {
+    Enter("ann");
+    ASSERT_TRUE(Connect("ann", TokenOf("ann"), "127.0.0.2").loggedIn);
     std::mt19937 random(13);
     RawSender one(server->Port(), "127.0.0.2");
     for (int i = 0; i < 20; ++i) one.Send(Junk(random, true));
     server->Poll();
-    EXPECT_EQ(server->LinkCount(), MatchServer::MaxUnseatedPerAddress);
+    EXPECT_EQ(server->LinkCount(), 1 + MatchServer::MaxUnseatedPerAddress);
     RawSender other(server->Port(), "127.0.0.3");
     for (int i = 0; i < 3; ++i) other.Send(Junk(random, true));
     server->Poll();
-    EXPECT_EQ(server->LinkCount(), MatchServer::MaxUnseatedPerAddress + 3);
+    EXPECT_EQ(server->LinkCount(), 1 + MatchServer::MaxUnseatedPerAddress + 3);
 }
 
 TEST_F(MatchServerTest, AFloodFromManyAddressesIsDroppedEarlyAndStillLetsAPlayerIn) {
