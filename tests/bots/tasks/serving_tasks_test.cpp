@@ -111,6 +111,20 @@ TEST(BotOrderTasks, GiveOrderWeightOfASharedCustomerDependsOnTheOpenDishes) {
     EXPECT_EQ(own->Weight(), full);
 }
 
+// A dish served to a patient customer, whose mood does not change, still brings the shared
+// customer's task to its full weight once one dish is left.
+TEST(BotOrderTasks, AServedDishWeighsAtOnceWithoutAChangeOfMood) {
+    Kitchen k;
+    Customer& guest = k.Guest();
+    ASSERT_EQ(guest.GetWaitStatus(), WaitStatus::Green);
+    auto shared = k.Make<GiveOrderToCustomerTask>(100, k.GuestPlan(JuiceRecipe, true));
+    ASSERT_EQ(shared->Weight(), 70u);
+    guest.GiveRecipe(JuiceRecipe, 5);
+    k.Frame();
+    ASSERT_EQ(guest.GetWaitStatus(), WaitStatus::Green);
+    EXPECT_EQ(shared->Weight(), 100u);
+}
+
 TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf) {
     Kitchen k;
     Customer& guest = k.Guest();
