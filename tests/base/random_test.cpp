@@ -56,6 +56,13 @@ TEST(RandomStream, FractionsAndRangesCoverTheirWholeSpan) {
     EXPECT_GT(most, 1.99f);
 }
 
+// A float range reaches both of its ends exactly, and never passes them: the first draws of these
+// seeds have their top 24 bits all set and all clear.
+TEST(RandomStream, AFloatRangeReachesBothEndsExactly) {
+    EXPECT_EQ(Random(8280086).Range(-1.0f, 2.0f), 2.0f);
+    EXPECT_EQ(Random(15115159).Range(-1.0f, 2.0f), -1.0f);
+}
+
 // A named stream depends on the seed and the name alone (the name's FNV-1a hash mixed into the
 // seed), so both peers of a match and a replay fork the same streams; drawing from one leaves the
 // stream it came from alone.

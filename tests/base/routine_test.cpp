@@ -317,6 +317,22 @@ TEST_F(LoopFixture, AWaitEndsOnTheFrameThatReachesItsTime) {
     }
 }
 
+// Each wait counts from now on its own clock, however far the scaled clock has run ahead of the
+// real one.
+TEST_F(LoopFixture, AWaitCountsOnItsOwnClockOnceTheClocksHaveDrifted) {
+    loop.SetTimeScale(2);
+    Frames(10, Millis(100));  // scaled time 2 s, real time 1 s
+    loop.SetTimeScale(1);
+    for (const bool real : {false, true}) {
+        int done = 0;
+        loop.Start(owner, Waits(0.25, real, &done));
+        Frames(1, Millis(125));
+        EXPECT_EQ(done, 0) << real;
+        Frames(1, Millis(125));
+        EXPECT_EQ(done, 1) << real;
+    }
+}
+
 TEST_F(LoopFixture, ScaledWaitsFreezeWithTheTimeScaleAndRealOnesDoNot) {
     int scaled = 0, real = 0;
     loop.SetTimeScale(0);

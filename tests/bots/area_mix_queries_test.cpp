@@ -223,6 +223,18 @@ TEST(AreaMixQueries, TheRicherPartnerWinsWhenItCanBeReached) {
         const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
         EXPECT_EQ(kitchen.Area().FindDeviceForMix(1, {0, 4}, patty, burger, NoAreaMask), c.walled ? &bread : &richer);
     }
+    {
+        SCOPED_TRACE("the richer one right beside the bot");
+        BotKitchen kitchen;
+        kitchen.Holding(EmptyTable, {5, 8}, kitchen.Fresh(Bread));
+        BaseDevice& richer = kitchen.Holding(
+            EmptyTable, {1, 4}, kitchen.Mixed(kitchen.Fresh(Bread), kitchen.Processed(Salad, SlicingTable)));
+        kitchen.Build({0, 4});
+        ASSERT_EQ(kitchen.Area().GetNearestPathLength(richer, {0, 4}), 0);
+        const SampleProduct& burger = kitchen.Want(SvConfigCommon::BurgerSalad);
+        EXPECT_EQ(kitchen.Area().FindDeviceForMix(1, {0, 4}, kitchen.Processed(Meat, CookerNoWare), burger, NoAreaMask),
+                  &richer);
+    }
 
     BotKitchen kitchen;
     BaseDevice& patty = kitchen.Holding(EmptyTable, {0, 0}, kitchen.Processed(Meat, CookerNoWare));
