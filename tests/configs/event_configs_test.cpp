@@ -41,6 +41,8 @@ TEST(EventsConfig, ActivitiesAreFoundThroughPhasesOrStages) {
     EXPECT_TRUE(events->IsActiveBoosterAvailable(22, 1));
     EXPECT_FALSE(events->IsActiveBoosterAvailable(22, 2));
     EXPECT_FALSE(events->IsActiveBoosterAvailable(31, 1));
+    EXPECT_FALSE(events->IsActiveBoosterAvailable(99, 1)) << "no such activity";
+    EXPECT_FALSE(events->IsPassiveBoosterAvailable(99, 3));
     EXPECT_EQ(events->GetDefaultEvent()->id(), 5u);
     EXPECT_EQ(events->GetBeginnersEvent()->id(), 4u);
 
