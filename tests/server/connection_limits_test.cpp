@@ -18,6 +18,7 @@
 #include "srv/config/config.pb.h"
 #include "srv/profiles/profiles.pb.h"
 #include "srv/topics/topics.pb.h"
+#include "support/log_guard.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -426,6 +427,39 @@ TEST_F(ConnectionLimits, ASocketThatReadsNoAnswersIsReadNoFurtherOrClosed) {
         EXPECT_EQ(backEnd->Load().connections, 0u) << test.what;
         EXPECT_EQ(backEnd->Load().queuedBytes, 0u) << test.what;
     }
+}
+
+// A text message on an event socket is no call: it is dropped with a warning, and the socket goes
+// on answering the calls that come after it.
+TEST_F(ConnectionLimits, ATextMessageOnAnEventSocketIsDroppedAndTheSocketGoesOn) {
+    const Device player = Client().Register();
+    websocket::stream<tcp::socket> ws(context);
+    ws.next_layer().open(tcp::v4());
+    ws.next_layer().set_option(tcp::no_delay(true));
+    ASSERT_TRUE(OpenEventSocket(ws, player.sessionToken));
+    events::Event request;
+    request.set_type(events::ETRequest);
+    request.set_path("config/GetTime");
+    request.set_payload(config::GetTimeRequest().SerializeAsString());
+    const std::string frame = request.SerializeAsString();
+    ws.text(true);
+    ws.async_write(asio::buffer(frame), [](beast::error_code, std::size_t) {});
+    Settle();
+    ws.binary(true);
+    ws.async_write(asio::buffer(frame), [](beast::error_code, std::size_t) {});
+    beast::flat_buffer buffer;
+    int answers = 0;
+    ws.async_read(buffer, [&](beast::error_code error, std::size_t) { answers += !error; });
+    for (int round = 0; round < 5 && answers == 0; ++round) Settle();
+    EXPECT_EQ(answers, 1);
+    int warned = 0;
+    for (const LogRecord& record : CapturedLogs())
+        warned += record.level == LogLevel::Warn && record.message == "event socket got a text message; dropped";
+    EXPECT_EQ(warned, 1);
+    EXPECT_EQ(backEnd->Load().connections, 1u);
+    beast::error_code ignored;
+    ws.next_layer().close(ignored);
+    Settle();
 }
 
 // A quiet event socket whose peer answers the back end's pings stays open however long it is

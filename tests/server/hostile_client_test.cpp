@@ -436,6 +436,16 @@ TEST(SealedAnswers, OneTextSealedTwiceUnderOneKeyDiffersAndBothOpen) {
     EXPECT_EQ(Server::Tokens::Unseal(key, second), "the first answer");
 }
 
+// A sealed text is the standard AES-256-GCM form that the stored answers keep: a 12-byte nonce, the
+// cipher text and a 16-byte tag. This one was sealed by the cipher itself under a nonce of 1 to 12.
+TEST(SealedAnswers, AStoredAnswerOfTheStandardFormOpens) {
+    const std::string hex = "0102030405060708090a0b0c167c760c036af3a65d8ad9fda5d8e40837fc0cd91a7dbd9987";
+    std::string sealed;
+    for (std::size_t at = 0; at < hex.size(); at += 2) sealed += char(std::stoi(hex.substr(at, 2), nullptr, 16));
+    EXPECT_EQ(Server::Tokens::Unseal(std::string(32, 'k'), sealed), "an answer");
+    EXPECT_EQ(Server::Tokens::Seal(std::string(32, 'k'), "an answer").size(), sealed.size());
+}
+
 // Only the key itself opens a sealed text, and a text too short to hold a nonce and a tag opens to
 // nothing, whatever the key.
 TEST(SealedAnswers, OpenOnlyWithTheKeyOfTheRightLengthAndWhole) {
