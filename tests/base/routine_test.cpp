@@ -305,31 +305,23 @@ Routine WaitsThenCounts(std::function<bool()> condition, int* done) {
     ++*done;
 }
 
-// A wait ends on the frame that reaches its time exactly, not one frame later.
+// A wait ends on the frame that reaches its time exactly, not one frame later, counted from now on
+// its own clock, also once the scaled clock has run ahead of the real one.
 TEST_F(LoopFixture, AWaitEndsOnTheFrameThatReachesItsTime) {
-    for (const bool real : {false, true}) {
-        int done = 0;
-        loop.Start(owner, Waits(0.25, real, &done));
-        Frames(1, Millis(125));
-        EXPECT_EQ(done, 0) << real;
-        Frames(1, Millis(125));
-        EXPECT_EQ(done, 1) << real;
-    }
-}
-
-// Each wait counts from now on its own clock, however far the scaled clock has run ahead of the
-// real one.
-TEST_F(LoopFixture, AWaitCountsOnItsOwnClockOnceTheClocksHaveDrifted) {
-    loop.SetTimeScale(2);
-    Frames(10, Millis(100));  // scaled time 2 s, real time 1 s
-    loop.SetTimeScale(1);
-    for (const bool real : {false, true}) {
-        int done = 0;
-        loop.Start(owner, Waits(0.25, real, &done));
-        Frames(1, Millis(125));
-        EXPECT_EQ(done, 0) << real;
-        Frames(1, Millis(125));
-        EXPECT_EQ(done, 1) << real;
+    for (const bool drifted : {false, true}) {
+        if (drifted) {
+            loop.SetTimeScale(2);
+            Frames(10, Millis(100));  // the scaled clock a second ahead
+            loop.SetTimeScale(1);
+        }
+        for (const bool real : {false, true}) {
+            int done = 0;
+            loop.Start(owner, Waits(0.25, real, &done));
+            Frames(1, Millis(125));
+            EXPECT_EQ(done, 0) << real << drifted;
+            Frames(1, Millis(125));
+            EXPECT_EQ(done, 1) << real << drifted;
+        }
     }
 }
 
