@@ -149,6 +149,35 @@ TEST_F(Templates, UseWithOverridesBuildsOneTreeWithBoundOperations) {
 }
 
 // A component named over a used template's own changes that one, and a layer is any of 0 to 31.
+// A bound operation's text reads around the spaces a writer leaves, and refuses what it cannot read.
+TEST(Bindings, TheirTextReadsAroundSpacesAndRefusesTheRest) {
+    using Argument = Binding::Argument;
+    const struct {
+        const char* text;
+        const char* operation;  // null: refused
+        Argument argument;
+    } cases[] = {
+        {"  Shop.BuyAll  ", "BuyAll", {}},
+        {"Shop.Pick( 2 )", "Pick", 2},
+        {"\tShop.Pick (-7)", "Pick", -7},
+        {"Shop.Say( 'hi there' )", "Say", std::string("hi there")},
+        {"Shop.Pick(2", nullptr, {}},
+        {"Shop.Pick(2x)", nullptr, {}},
+        {"Shop.Pick(3000000000)", nullptr, {}},
+        {".Pick", nullptr, {}},
+        {"Sh op.Pick", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        std::string component, operation;
+        Argument argument;
+        const bool read = Binding::ParseText(c.text, component, operation, argument);
+        EXPECT_EQ(read, c.operation != nullptr) << c.text;
+        if (!c.operation) continue;
+        EXPECT_EQ(component + "." + operation, std::string("Shop.") + c.operation) << c.text;
+        EXPECT_EQ(argument, c.argument) << c.text;
+    }
+}
+
 TEST_F(Templates, AComponentOverAUsedOnesChangesItAndLayersRunFromZeroTo31) {
     files.Write("Over.yaml", "use: UI/Paragraph\nLabel: {key: over}\nlayer: 31\n");
     SceneObject* over = scene.Instantiate("Over");

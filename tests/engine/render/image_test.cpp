@@ -70,6 +70,16 @@ TEST(Pictures, SvgDrawsAtItsNaturalSizeWithBorders) {
     EXPECT_NEAR(half.b, 128, 2) << "premultiplied";
 }
 
+// Sizes in points are four thirds of a pixel; pixels and plain numbers are themselves.
+TEST(Pictures, SvgSizesReadInPixelsOrPoints) {
+    for (const auto& [width, height, w, h] : {std::tuple{"6pt", "3pt", 8, 4}, std::tuple{"10px", "5", 10, 5}}) {
+        const SvgCheck check = InspectSvg(Bytes(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") +
+                                                width + "\" height=\"" + height + "\"/>"));
+        ASSERT_TRUE(check.info) << width << ": " << check.error;
+        EXPECT_EQ(SvgPixelSize(*check.info), (std::pair{w, h})) << width;
+    }
+}
+
 TEST(Pictures, SvgWithAnUnsupportedElementFailsAtItsLine) {
     for (std::string_view element : UnsupportedSvgElements) {
         const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">\n<g>\n<" +

@@ -105,6 +105,15 @@ TEST(Eases, EachNamedEaseTakesItsOwnShape) {
     for (const auto& c : cases) EXPECT_NEAR(EaseFraction(c.ease, c.t), c.fraction, 1e-4f) << int(c.ease);
 }
 
+// A punch starts and ends where it was, whatever its swings.
+TEST(Punches, LeaveNothingAtEitherEnd) {
+    for (const float t : {-0.5f, 0.0f, 1.0f, 1.5f}) {
+        EXPECT_EQ(PunchShape(t, 1, 10, 1), 0) << t;
+        EXPECT_EQ(PunchShape(t, 0.3f, 2, 0.5f), 0) << t;
+    }
+    EXPECT_GT(std::abs(PunchShape(0.1f, 1, 10, 1)), 0.1f) << "and swings between";
+}
+
 TEST_F(TweenTest, TheCompletionHookRunsBeforeTheKillHookWhichAlsoRunsAlone) {
     Ref<Tween> ended(Value(1, 0.5f).OnComplete(Note("complete")).OnKill(Note("kill")));
     Seconds(1);

@@ -52,6 +52,8 @@ TEST(SpriteMeshes, FillsCoverTheirShareFromTheirOrigin) {
         {M::Radial360, 0, true, 0.25f, {25, 25}, {75, 25}},
         {M::Radial360, 0, false, 0.25f, {75, 25}, {25, 25}},
         {M::Radial360, 2, true, 0.5f, {75, 50}, {25, 50}},
+        // From the right edge's middle, counter-clockwise: just above that middle, not just below.
+        {M::Radial360, 1, false, 0.25f, {95, 50.4f}, {95, 49.6f}},
         // Radial90 about each corner from the bottom left on, clockwise: from the top edge, the
         // right, the bottom and the left.
         {M::Radial90, 0, true, 0.5f, {20, 80}, {80, 20}},

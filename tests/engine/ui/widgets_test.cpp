@@ -137,6 +137,16 @@ TEST_F(Widgets, SlidersClampRoundAndFollowThePointer) {
     EXPECT_EQ(slider.Value(), 3);
     EXPECT_EQ(fill.GetRectTransform()->AnchorMax().x, 0.3f);
 
+    // A track however narrow still follows the pointer.
+    area.GetRectTransform()->SetSizeDelta({1, 40});
+    slider.minValue = 0;
+    slider.SetValue(0);
+    input.PointerDown(0, Screen({100, 0}));
+    Frames(1);
+    EXPECT_EQ(slider.Value(), 10);
+    input.PointerUp(0, Screen({100, 0}));
+    Frames(1);
+
     // A bar of nothing to fill, such as a goal of 0, shows empty.
     slider.minValue = slider.maxValue = 5;
     slider.SetValue(5);
@@ -150,6 +160,10 @@ TEST_F(Widgets, AScrollbarTakesItsPlaceAndSizeFromItsTemplate) {
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->GetComponent<Scrollbar>()->Value(), 0.25f);
     EXPECT_FLOAT_EQ(bar->GetComponent<Scrollbar>()->Size(), 0.5f);
+    for (const auto& [set, kept] : {std::pair{1.5f, 1.0f}, std::pair{-0.5f, 0.0f}}) {
+        bar->GetComponent<Scrollbar>()->SetValue(set);
+        EXPECT_FLOAT_EQ(bar->GetComponent<Scrollbar>()->Value(), kept) << "between its ends";
+    }
 }
 
 // A scrollbar's handle follows a drag, keeping where on it the drag began, within its ends; the
@@ -348,7 +362,7 @@ Icon: {RectTransform: {sizeDelta: [160, 160]}, Image: {sprite: UI/Icons/Burger, 
 Buy:
   RectTransform: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], anchoredPosition: [0, 120], sizeDelta: [600, 160]}
   Image: {type: Sliced, color: '#4CC85A'}
-  Button: {onClick: ShopWindow.BuyAll, colors: {pressedColor: '#C8C8C8'}}
+  Button: {onClick: ShopWindow.BuyAll, colors: {pressedColor: '#C8C8C8'}, targetGraphic: Buy/Caption}
   Caption: {RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}, Text: {text: Buy all, alignment: MiddleCenter}}
 )");
     SceneObject* shop = scene.Instantiate("UI/Shop", &root);
@@ -361,6 +375,9 @@ Buy:
     EXPECT_EQ(shop->GetComponent<ShopWindow>()->bought, 1);
     const auto& binding = shop->Find("Buy")->GetComponent<Button>()->onClick;
     EXPECT_EQ(binding.ComponentName() + "." + binding.OperationName(), "ShopWindow.BuyAll");
+    EXPECT_EQ(shop->Find("Buy")->GetComponent<Button>()->TargetGraphic(),
+              shop->Find("Buy/Caption")->GetComponent<Text>())
+        << "the caption takes the pressed tint";
 
     files.Write("UI/Broken.yaml", "RectTransform: {}\nImage: {type: Stretchy}\n");
     Testing::ExpectLogError guard("Broken.yaml:2");
