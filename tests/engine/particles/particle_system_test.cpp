@@ -94,6 +94,23 @@ TEST_F(ParticlesTest, RatesAndBurstsRepeatEveryLoopAndGravityPullsDown) {
     EXPECT_LT(s.Particles().front().position.y, -4.0f);  // about half of 9.81 after a second
 }
 
+// A frame that spans many loops (a long hitch) fires each loop's burst, but no more than a
+// thousand loops' worth, however long the frame.
+TEST_F(ParticlesTest, ALongFrameFiresAtMostAThousandLoopsOfBursts) {
+    ParticleSystem& s = scene.CreateObject("Drip").AddComponent<ParticleSystem>();
+    s.playOnAwake = false;
+    s.duration = 0.01f;
+    s.rate = 0;
+    s.bursts = {ParticleBurst{0.005f, 1}};
+    s.startLifetime = {100, 100};
+    s.maxParticles = 5000;
+    s.Play();
+    Frames(1, Millis(500));  // fifty loops
+    EXPECT_EQ(s.ParticleCount(), 50u);
+    Frames(1, Millis(30'000));  // three thousand
+    EXPECT_EQ(s.ParticleCount(), 1050u);
+}
+
 TEST_F(ParticlesTest, TheSameSeedGivesTheSameParticles) {
     auto run = [](std::uint64_t seed) {
         Testing::TempContent content;

@@ -202,5 +202,20 @@ TEST_F(CanvasPixels, ParticlesOnAnOverlayCanvasDrawAmongItsGraphicsInTheirOrder)
     EXPECT_PIXEL(image, 66, 64, Red);
 }
 
+// A canvas picture drawn with a matcap material is shaded as a surface facing the camera: the
+// matcap's middle.
+TEST_F(CanvasPixels, APictureWithAMatCapMaterialFacesTheCamera) {
+    Image look(3, 3, Red);
+    look.Set(1, 1, Green);
+    auto matCap = std::make_shared<Texture>(std::move(look), false);
+    matCap->filter = TextureFilter::Point;
+    auto material = std::make_shared<Material>(Shader::Find("Zs/MatCap/Common"));
+    material->SetTexture("_MatCap", matCap);
+    SceneObject& tile = Rect("Tile", {32, 32}, {64, 64});
+    auto& picture = tile.AddComponent<UI::Image>();
+    picture.SetMaterial(material);
+    EXPECT_PIXEL(Draw(), 64, 64, Green);
+}
+
 }  // namespace
 }  // namespace Zestory
