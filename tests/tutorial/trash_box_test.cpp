@@ -221,6 +221,40 @@ TEST(TrashBoxShowing, EndsOnlyAtAUseThatAnswersIt) {
     }
 }
 
+// The showing also ends when the player's hands change, which takes the hand along, or when a
+// customer of the player's walks out, which leaves the hand where it is.
+TEST(TrashBoxShowing, EndsWhenTheHandsChangeOrAPlayersCustomerLeaves) {
+    for (const bool customerLeaves : {false, true}) {
+        SCOPED_TRACE(customerLeaves ? "a customer leaves" : "the hands change");
+        Testing::StepReportsRecorder recorder;
+        HintLesson lesson(10302);
+        Testing::LessonWorld& world = lesson.world;
+        Customer* customer = nullptr;
+        ASSERT_TRUE(world.RunUntil(
+            [&] {
+                for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats())
+                    if (seat->GetCustomer() && TutorialTriggerUtil::IsPlayerDevice(*world.level, *seat))
+                        customer = seat->GetCustomer();
+                return customer != nullptr;
+            },
+            60));
+        ASSERT_TRUE(world.Use(D::MeatBox));
+        ASSERT_TRUE(world.manager->TryExecuteStep(TutorialIDType::TrashBox, {}));
+        auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+        ASSERT_NE(step, nullptr);
+        world.Run(1.1);
+        ASSERT_TRUE(step->HandDevice());
+        if (customerLeaves) {
+            customer->MoveOutEvent.Raise(*customer);
+        } else {
+            world.Player().SetProductEvent.Raise(world.Player().Uid(), INetEntity::NoUid, 0);
+        }
+        EXPECT_FALSE(HintShown(world));
+        EXPECT_EQ(step->HandDevice().has_value(), customerLeaves);
+        EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"trashbox_start", "trashbox_interrupt"}));
+    }
+}
+
 // The player's tables and seats of a lesson, laid out by hand while no frame runs.
 struct LessonHands {
     explicit LessonHands(Testing::LessonWorld& world) : world(world) {
