@@ -986,6 +986,32 @@ Amount: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.2}}
     hud->SetCoinPool(nullptr);
 }
 
+// A wallet set back to zero for a new level while the last level's coins are still in the air
+// shows zero when they land.
+TEST_F(HudOverlay, CoinsLandingOnAWalletSetBackToZeroLeaveItAtZero) {
+    Testing::TempContent extra;
+    extra.Write("Wallet.yaml", R"(RectTransform: {sizeDelta: [200, 100]}
+GameWallet: {moneyIcon: Coin, counterAnimator: Amount}
+Coin: {RectTransform: {sizeDelta: [40, 40]}}
+Amount: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.2}}
+)");
+    resources.AddSearchRoot(extra.Content());
+    auto& wallet = *scene.Instantiate("Wallet", &panel->Object())->GetComponent<GameWallet>();
+    TestCoins coins(scene);
+    hud->SetCoinPool(&coins);
+    const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}}};
+    wallet.CollectCoins(&ware, 40, 40);
+    ASSERT_TRUE(wallet.IsFlying());
+    Frames(1);
+    wallet.Reset();
+    for (int frame = 0; frame < 120 && wallet.IsFlying(); ++frame) Frames(1);
+    Frames(30);
+    const CounterAnimator& amount = *wallet.Object().Find("Amount")->GetComponent<CounterAnimator>();
+    EXPECT_EQ(amount.TargetValue(), 0);
+    EXPECT_EQ(amount.CurrentValue(), 0);
+    hud->SetCoinPool(nullptr);
+}
+
 // In a duel the coins fly to the player's own counter, which counts once the first of them lands.
 TEST_F(HudOverlay, InADuelCoinsFlyToThePlayersOwnCounterWhichCountsWhenTheFirstLands) {
     LevelStats stats;

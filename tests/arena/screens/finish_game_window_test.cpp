@@ -19,6 +19,7 @@
 #include "engine/render/particle_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "level/stats/level_stats.h"
 #include "profile/profile_facade.h"
 #include "support/log_guard.h"
@@ -468,6 +469,49 @@ TEST_F(FinishScreen, TheLineAfterTheCapIsMetWaitsHalfASecondMore) {
     const float capped = between(std::pair{480u, 500u});  // 20 left: the bonus of 30 meets it
     EXPECT_GT(free, 0);
     EXPECT_NEAR(capped - free, 0.5f, 0.03f);
+}
+
+// When a line of gold meets the cap, the cap's count turns red and a pale blocker lies over the
+// cap while it shakes; half a second later the blocker goes and the cap stands at its size. Here
+// both lines meet it: the bonus fills the 20 left, the customers' gold finds none.
+TEST_F(FinishScreen, AMetCapTurnsRedUnderAPaleBlockerWhileItShakes) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .victoryBonus = 30, .cap = std::pair{480u, 500u}}));
+    PlayOut();
+    window->ContinueButtonClick();
+    const SceneObject& blocker = Find("Cap/Block/Blocker");
+    const Text& count = *Find("Cap/Block/Count").GetComponent<Text>();
+    const Transform& cap = Find("Cap/Block").GetTransform();
+    EXPECT_EQ(count.GetColor(), (Color{1, 1, 1, 1}));
+    float blockedFor = 0;
+    std::optional<Color> blockerColour;
+    bool shook = false;
+    for (int frame = 0; frame < 400 && !ContinueEnabled(); ++frame) {
+        Frames(1, Millis(10));
+        if (blocker.ActiveInHierarchy()) {
+            blockedFor += 0.01f;
+            blockerColour = blocker.GetComponent<UI::Image>()->GetColor();
+            shook = shook || cap.LocalScale().x != 1;
+        }
+    }
+    EXPECT_NEAR(blockedFor, 1.0f, 0.04f);
+    ASSERT_TRUE(blockerColour);
+    EXPECT_EQ(*blockerColour, (Color{1, 1, 1, 0.6f}));
+    EXPECT_TRUE(shook);
+    EXPECT_FALSE(blocker.ActiveSelf());
+    EXPECT_EQ(cap.LocalScale(), Vec3(1, 1, 1));
+    EXPECT_EQ(count.GetColor(), (Color{1, 0x5A / 255.0f, 0x3C / 255.0f, 1})) << "the empty cap's red";
+    ui->CloseAllWindows();
+    // Shown again with room under the cap: white, and no blocker.
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .victoryBonus = 30, .cap = std::pair{0u, 500u}}));
+    PlayOut();
+    window->ContinueButtonClick();
+    EXPECT_EQ(count.GetColor(), (Color{1, 1, 1, 1}));
+    for (int frame = 0; frame < 400 && !ContinueEnabled(); ++frame) {
+        Frames(1, Millis(10));
+        ASSERT_FALSE(blocker.ActiveInHierarchy()) << frame;
+    }
+    EXPECT_EQ(count.GetColor(), (Color{1, 1, 1, 1}));
+    ui->CloseAllWindows();
 }
 
 TEST_F(FinishScreen, ACoopMatchWithoutAGoalFillsNothingAndPlaysTheClipsOfItsVerdict) {
