@@ -14,6 +14,7 @@
 #include "engine/animation/animator.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/image.h"
 #include "support/scene_parts.h"
 #include "ui/widgets/counter_animator.h"
 #include "ui/widgets/goal_stars.h"
@@ -23,10 +24,14 @@ namespace {
 
 struct HudWidgets : Testing::SceneFixture {
     GameTimer& MakeTimer() {
+        for (const char* name : {"Normal.svg", "Danger.svg"})
+            files.Write(name, "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+                              "<rect width='100%' height='100%' fill='#fff'/></svg>\n");
         files.Write("Timer.yaml",
                     "RectTransform: {}\n"
                     "Image: {}\n"
-                    "GameTimer: {background: ., glow: Glow, timerLabel: Label, dangerTextColor: '#FF3B30'}\n"
+                    "GameTimer: {background: ., glow: Glow, timerLabel: Label, dangerTextColor: '#FF3B30',\n"
+                    "            normalBackgroundSprite: Normal, dangerBackgroundSprite: Danger}\n"
                     "Glow: {RectTransform: {}}\n"
                     "Label: {RectTransform: {}, Text: {}}\n");
         SceneObject* made = scene.Instantiate("Timer");
@@ -67,10 +72,13 @@ TEST_F(HudWidgets, TheClockTakesTheDangerLookAtTenSecondsAndKeepsItUntilReset) {
     GameTimer& timer = MakeTimer();
     const Text& label = Testing::ComponentAt<Text>(timer.Object(), "Label");
     const SceneObject& glow = *timer.Object().Find("Glow");
+    const auto backdrop = [&] { return Testing::ComponentAt<UI::Image>(timer.Object()).GetSprite()->Name(); };
     timer.UpdateTimer(11'000);
     EXPECT_FALSE(timer.IsInDanger());
     EXPECT_FALSE(glow.ActiveSelf());
+    EXPECT_EQ(backdrop(), "Normal");
     timer.UpdateTimer(10'000);
+    EXPECT_EQ(backdrop(), "Danger");
     EXPECT_EQ(label.GetText(), "00:10");
     EXPECT_TRUE(timer.IsInDanger());
     EXPECT_TRUE(glow.ActiveSelf());
@@ -85,6 +93,7 @@ TEST_F(HudWidgets, TheClockTakesTheDangerLookAtTenSecondsAndKeepsItUntilReset) {
     EXPECT_FALSE(glow.ActiveSelf());
     EXPECT_EQ(glow.GetTransform().LocalScale(), Vec3(1, 1, 1));
     EXPECT_NE(label.GetColor(), Color::FromHex(0xFF3B30FF)) << "the normal colour again";
+    EXPECT_EQ(backdrop(), "Normal") << "and the normal backdrop";
     // A level that starts with eight seconds on the clock is in danger at once.
     timer.UpdateTimer(8'000);
     EXPECT_TRUE(timer.IsInDanger());
