@@ -93,6 +93,8 @@ TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) 
     EXPECT_TRUE(clock.IsVisible());
     EXPECT_FLOAT_EQ(clock.Object().Find("Fill")->GetComponent<UI::Image>()->FillAmount(), 0.25f);
     EXPECT_NEAR(clock.Object().Find("Hand")->GetTransform().LocalEulerAngles().z, 270, 0.01f);
+    clock.SetValue(0);
+    EXPECT_FLOAT_EQ(clock.Object().Find("Fill")->GetComponent<UI::Image>()->FillAmount(), 0) << "a clock not begun";
 
     auto* steps = bars[std::size_t(ProgressType::Numeric)];
     steps->SetScale(7);
@@ -225,6 +227,12 @@ TEST_F(HudOverlay, TheBurningBarShowsItsMarkOnlyInTheLastSeconds) {
     bar.Show(true);
     EXPECT_FALSE(bar.IsMarkShown());
     EXPECT_FALSE(markClip.IsPlaying());
+    // The mark comes after the last three seconds begin, not at their very start.
+    bar.SetScale(8);
+    bar.SetValue(0.625f);
+    EXPECT_FALSE(bar.IsMarkShown()) << "three seconds left exactly";
+    bar.SetValue(0.63f);
+    EXPECT_TRUE(bar.IsMarkShown());
 }
 
 // The mark takes the bar's place over the device; without a world camera (a kitchen not yet
