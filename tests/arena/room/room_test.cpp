@@ -12,6 +12,8 @@
 #include "arena/room/room_fixture.h"
 #include "level/countdown/timer_controller.h"
 #include "level/stats/level_stats.h"
+#include "profile/profile_facade.h"
+#include "profile/session_profile.h"
 #include "support/log_guard.h"
 
 namespace Zestory {
@@ -140,6 +142,8 @@ TEST(Room, LeavingAtAnyMomentStopsEverythingThatLevelStarted) {
         }
         bool exitRaised = false;
         world.room().ExitLevelEvent.Add(world.room(), [&] { exitRaised = true; });
+        Game::Profile().Session().SetMatchId("match-7");
+        Game::Profile().Session().SetMateId("mate-7");
         const int loadedBefore = loaded;
         world.room().ExitRoom();
         EXPECT_TRUE(exitRaised) << moment;
@@ -152,6 +156,8 @@ TEST(Room, LeavingAtAnyMomentStopsEverythingThatLevelStarted) {
         EXPECT_EQ(world.loop.PendingDestructions(), 0u) << moment;
         EXPECT_EQ(Game::State().CurrentGameState(), GameState::Lobby) << moment;
         EXPECT_EQ(Game::Mode(), GameMode::None) << moment;
+        EXPECT_EQ(Game::Profile().Session().MatchId(), "") << moment << ": the match is forgotten";
+        EXPECT_EQ(Game::Profile().Session().MateId(), "") << moment;
     }
 }
 
