@@ -6,6 +6,8 @@
 #include "net/services/tavo_service.h"
 #include "net/transport/vexo_websocket.h"
 #include "pdata/profiles/pdata_shared.pb.h"
+#include "srv/ads/ads.pb.h"
+#include "srv/profiles/profiles.pb.h"
 #include "srv/tavo/tavo.pb.h"
 
 namespace Zestory {
@@ -276,32 +278,62 @@ TEST_F(DocumentsOnline, AQuestRewardsDiffReachesTheGameDocumentBeforeTheCaller) 
     EXPECT_EQ(seenInCallback, (std::vector<std::uint32_t>{77, 200}));
 }
 
-// Each game-profile call goes to its own method with every argument in its body.
-TEST_F(DocumentsOnline, EachGameProfileCallCarriesItsArguments) {
+// Each call on the player's documents goes to its own method with every argument in its body.
+TEST_F(DocumentsOnline, EachDocumentCallCarriesItsArguments) {
     ASSERT_TRUE(StartReady());
     TavoService& tavo = vexo->Tavo();
+    ProfileService& profiles = vexo->Profiles();
     const struct {
         const char* path;
         std::function<void()> call;
-        std::function<std::string(const std::string&)> read;
+        std::string (*read)(const std::string&);
         std::string expected;
     } calls[] = {
         {"tavo/MakeExchange", [&] { tavo.MakeExchange(5, "gold:10", "gems:1", nullptr); },
-         [](const std::string& b) { return Read<::tavo::MakeExchangeRequest>(b); },
-         R"(ExchangeType: 5 ExpectedPrice: "gold:10" ExpectedReward: "gems:1")"},
-        {"tavo/OpenChest", [&] { tavo.OpenChest(7, 3, nullptr); },
-         [](const std::string& b) { return Read<::tavo::OpenChestRequest>(b); }, "ChestType: 3 ChestSourceID: 7"},
+         &Read<::tavo::MakeExchangeRequest>, R"(ExchangeType: 5 ExpectedPrice: "gold:10" ExpectedReward: "gems:1")"},
+        {"tavo/OpenChest", [&] { tavo.OpenChest(7, 3, nullptr); }, &Read<::tavo::OpenChestRequest>,
+         "ChestType: 3 ChestSourceID: 7"},
         {"tavo/SelectPassiveBoosters",
          [&] {
              tavo.SelectPassiveBoosters({{4, 2}, {6, 1}}, nullptr);
          },
-         [](const std::string& b) { return Read<::tavo::SelectPassiveBoostersRequest>(b); },
+         &Read<::tavo::SelectPassiveBoostersRequest>,
          "Boosters { ID: 4 GradeRank: 2 } Boosters { ID: 6 GradeRank: 1 }"},
         {"tavo/DeclineInvite", [&] { tavo.DeclineInvite("note-1", ::tavo::DeclineInviteRequest::Auto, nullptr); },
-         [](const std::string& b) { return Read<::tavo::DeclineInviteRequest>(b); },
-         R"(NotificationID: "note-1" Reason: Auto)"},
+         &Read<::tavo::DeclineInviteRequest>, R"(NotificationID: "note-1" Reason: Auto)"},
         {"tavo/GetSeasonTierReward", [&] { tavo.GetSeasonTierReward(2, 8, nullptr); },
-         [](const std::string& b) { return Read<::tavo::GetSeasonTierRewardRequest>(b); }, "TierID: 2 RewardID: 8"},
+         &Read<::tavo::GetSeasonTierRewardRequest>, "TierID: 2 RewardID: 8"},
+        {"tavo/CompleteTutorial", [&] { tavo.CompleteTutorial(12, nullptr); }, &Read<::tavo::CompleteTutorialRequest>,
+         "TutorialID: 12"},
+        {"tavo/MakeInGamePurchase", [&] { tavo.MakeInGamePurchase("lot-3", nullptr); },
+         &Read<::tavo::MakeInGamePurchaseRequest>, R"(LotTypeID: "lot-3")"},
+        {"tavo/SelectSkin", [&] { tavo.SetSkinID(4, nullptr); }, &Read<::tavo::SelectSkinRequest>, "SkinID: 4"},
+        {"tavo/SelectAvatar", [&] { tavo.SetAvatarID(6, true, "https://pics/a.png", nullptr); },
+         &Read<::tavo::SelectAvatarRequest>, R"(AvatarID: 6 IgnoreGameAvatar: true AvatarURL: "https://pics/a.png")"},
+        {"tavo/GetAchievementReward", [&] { tavo.GetAchievementReward(9, nullptr); },
+         &Read<::tavo::GetAchievementRewardRequest>, "AchievementTypeID: 9"},
+        {"tavo/ApplyReward", [&] { tavo.ApplyRewardCheat("gold:5", nullptr); }, &Read<::tavo::ApplyRewardRequest>,
+         R"(Payload: "gold:5")"},
+        {"tavo/ReloadProfile", [&] { tavo.ReloadProfile(nullptr); }, &Read<::tavo::ReloadProfileRequest>, ""},
+        {"profiles/ChangeRegion", [&] { profiles.ChangeRegion("EU", nullptr); }, &Read<::profiles::ChangeRegionRequest>,
+         R"(Region: "EU")"},
+        {"profiles/ChangeUTCOffset", [&] { profiles.ChangeUTCOffset(-90, nullptr); },
+         &Read<::profiles::ChangeUTCOffsetRequest>, "UTCOffsetMin: -90"},
+        {"ads/OnWatchingEnded", [&] { profiles.OnAdsWatchingEnded("tx-1", "ad-2", 1, nullptr); },
+         &Read<::ads::OnWatchingEndedRequest>, R"(TransactionID: "tx-1" AdsUniqueID: "ad-2" WatchResult: 1)"},
+        {"profiles/UpdateClientSettings",
+         [&] {
+             profiles.UpdateClientSettings({{"music", "off"}, {"hints", "on"}}, nullptr);
+         },
+         &Read<::profiles::UpdateClientSettingsRequest>,
+         R"(Params { Name: "music" Value: "off" } Params { Name: "hints" Value: "on" })"},
+        {"profiles/DeleteClientSettings",
+         [&] {
+             profiles.DeleteClientSettings({"music", "hints"}, nullptr);
+         },
+         &Read<::profiles::DeleteClientSettingsRequest>, R"(Names: "music" Names: "hints")"},
+        {"profiles/AgreeWithGDPR", [&] { profiles.AgreeWithGDPR(true, nullptr); },
+         &Read<::profiles::AgreeWithGDPRRequest>, "Agreement: true"},
     };
     for (const auto& c : calls) {
         SCOPED_TRACE(c.path);
