@@ -71,6 +71,25 @@ TEST_F(VexoStartup, FreshFolderRegistersOpensTheSocketAndLoadsBothDocumentsOneAt
     EXPECT_TRUE(vexo->Tavo().PDataGameBase());
 }
 
+// A session obtained is told once, and the network info of the debug panel shows the socket open
+// once it is, then its latency on later asks.
+TEST_F(VexoStartup, AnObtainedSessionIsToldOnceAndTheNetworkInfoShowsTheSocket) {
+    MakeClient();
+    int obtained = 0, failed = 0;
+    vexo->OnInitSessionSuccess.Add(owner, [&] { ++obtained; });
+    vexo->OnInitSessionFailed.Add(owner, [&](int) { ++failed; });
+    EXPECT_FALSE(vexo->GetNetworkInfo().webSocket.isOpen) << "not before the start";
+    vexo->StartUp(nullptr);
+    ASSERT_TRUE(RunUntil([this] { return vexo->IsReady(); }));
+    EXPECT_EQ(obtained, 1);
+    EXPECT_EQ(failed, 0);
+    const NetworkInfo info = vexo->GetNetworkInfo();
+    EXPECT_TRUE(info.webSocket.isInitialized);
+    EXPECT_TRUE(info.webSocket.isOpen);
+    RunFor(Millis(200));
+    EXPECT_EQ(vexo->GetNetworkInfo().webSocket.startTime, info.webSocket.startTime) << "open since then";
+}
+
 TEST_F(VexoStartup, SecondRunSignsInWithTheStoredDeviceAnd601RegistersAnew) {
     ASSERT_TRUE(StartReady());
     const std::size_t firstRun = backend->Log().size();
