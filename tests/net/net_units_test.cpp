@@ -55,6 +55,7 @@ TEST(ServerAddresses, FromUrlKeepsLiteralsAndAPortThatTheUserWrote) {
         auto resolver = AddressResolver::FromUrl(row.url, error);
         ASSERT_TRUE(resolver) << row.url << ": " << error;
         resolver->Run(dns);
+        EXPECT_EQ(resolver->Address(), row.address) << "also while the lookup runs";
         for (int i = 0; i < 100 && !resolver->IsCompleted(); ++i) {
             asio.Poll();
             loop.Step();
