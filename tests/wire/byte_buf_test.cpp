@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "wire/byte_buf.h"
 
 namespace Zestory {
@@ -19,6 +21,37 @@ TEST(ByteBuf, ReadsAndWritesBothByteOrders) {
 
     ByteBuf negative(Bytes{0xFF, 0xFE});
     EXPECT_EQ(negative.ReadShort(), -2);
+}
+
+// Each writer puts exactly its own bytes, in its order, and its reader gives the value back.
+TEST(ByteBuf, EachWriterPutsItsBytesAndItsReaderGivesTheValueBack) {
+    const struct {
+        const char* what;
+        std::function<void(ByteBuf&)> write;
+        std::function<std::int64_t(ByteBuf&)> read;
+        Bytes bytes;
+        std::int64_t value;
+    } rows[] = {
+        {"byte", [](ByteBuf& b) { b.WriteByte(0xA5); }, [](ByteBuf& b) { return b.ReadByte(); }, {0xA5}, 0xA5},
+        {"short", [](ByteBuf& b) { b.WriteShort(-2); }, [](ByteBuf& b) { return b.ReadShort(); }, {0xFF, 0xFE}, -2},
+        {"short, lowest first", [](ByteBuf& b) { b.WriteShortLE(0x1234); }, [](ByteBuf& b) { return b.ReadShortLE(); },
+         {0x34, 0x12}, 0x1234},
+        {"int", [](ByteBuf& b) { b.WriteInt(-0x12345678); }, [](ByteBuf& b) { return b.ReadInt(); },
+         {0xED, 0xCB, 0xA9, 0x88}, -0x12345678},
+        {"int, lowest first", [](ByteBuf& b) { b.WriteIntLE(0x01020304); }, [](ByteBuf& b) { return b.ReadIntLE(); },
+         {0x04, 0x03, 0x02, 0x01}, 0x01020304},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ByteBuf buf(0);
+        row.write(buf);
+        buf.WriteByte(0x7E);  // the next write starts right after
+        Bytes expected = row.bytes;
+        expected.push_back(0x7E);
+        EXPECT_EQ(buf.GetRaw(), expected);
+        EXPECT_EQ(row.read(buf), row.value);
+        EXPECT_EQ(buf.ReadByte(), 0x7E);
+    }
 }
 
 TEST(ByteBuf, GrowsToExactlyTheSizeNeeded) {
