@@ -324,6 +324,21 @@ TEST(Kcp, KeepsItsReceiveWindowAndFragmentLimits) {
     EXPECT_EQ(client.kcp.Send(Bytes(128 * mss)), -2);
 }
 
+// The send window bounds the segments in flight; asking for a window of 0 keeps the one set.
+TEST(Kcp, TheSendWindowBoundsWhatIsInFlightAndZeroKeepsIt) {
+    for (const int asked : {1, 0}) {
+        SCOPED_TRACE(asked);
+        Endpoint client;
+        client.kcp.WndSize(1, 0);
+        client.kcp.WndSize(asked, 0);
+        for (const char* message : {"a", "b", "c"}) ASSERT_EQ(client.kcp.Send(Text(message)), 0);
+        client.kcp.Update(1);
+        ASSERT_EQ(client.sent.size(), 1u);
+        EXPECT_EQ(client.sent[0].size(), std::size_t(Kcp::Overhead) + 1) << "one segment of the three";
+        EXPECT_EQ(client.kcp.WaitSnd(), 3);
+    }
+}
+
 TEST(Kcp, RefusesDatagramsThatAreNotItsOwn) {
     Endpoint client, stranger(0x55555555);
     stranger.kcp.Send(Text("hi"));
