@@ -1,6 +1,8 @@
 // The match link's key exchange, ciphers and frames, byte for byte as both ends must see them.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/random.h"
 #include "support/hex.h"
 #include "support/log_guard.h"
@@ -20,6 +22,18 @@ struct Exchange {
     DiffieHellman clientSend{keys, 1000003}, clientReceive{keys, 2000003};
     DiffieHellman serverSend{keys, 3000017}, serverReceive{keys, 4000037};
 };
+
+// A link's private values are 31 random bits each, drawn anew for each: over 64 draws every one is
+// below 2^31, and they are not all one value.
+TEST(LinkFrames, PrivateValuesAreThirtyOneRandomBits) {
+    std::set<std::uint32_t> seen;
+    for (int i = 0; i < 64; ++i) {
+        const std::uint32_t value = DiffieHellman::RandomPrivateValue();
+        EXPECT_LT(value, std::uint32_t(1) << 31);
+        seen.insert(value);
+    }
+    EXPECT_GT(seen.size(), 60u);
+}
 
 TEST(LinkFrames, KeyExchangeGivesTheKnownKeysAndFrames) {
     Exchange x;

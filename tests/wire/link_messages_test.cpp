@@ -17,6 +17,10 @@ TEST(LinkMessages, PackBigEndianWithoutTags) {
     seeds.client_send_seed = 1;
     seeds.client_receive_seed = 2;
     EXPECT_EQ(PackToBytes(seeds), (Bytes{0, 0, 0, 1, 0, 0, 0, 2}));
+    ByteArray seedsBack(PackToBytes(seeds));
+    const seed_info unpacked = seed_info::UnPack(seedsBack);
+    EXPECT_EQ(unpacked.client_send_seed, 1);
+    EXPECT_EQ(unpacked.client_receive_seed, 2);
     game_message message;
     message.payload = {0xAA, 0xBB, 0xCC};
     EXPECT_EQ(PackToBytes(message), (Bytes{0, 3, 0xAA, 0xBB, 0xCC}));
