@@ -484,6 +484,25 @@ TEST(KcpOnUdp, ConnectsWithTheWindowsItWasAskedFor) {
     EXPECT_EQ(MemoryEnd(1, 300).Session().ReceiveWindow(), 300u);
 }
 
+// The no-delay settings asked of the session before it connects are the ones it runs with: a lost
+// segment's waits grow by half each time (they would double without no-delay), on a 20 ms cadence.
+TEST(KcpOnUdp, ConnectsWithTheNoDelaySettingsItWasAskedFor) {
+    MemoryEnd end(7);
+    end.Send(ByteBuf(Text("lost")));
+    std::vector<std::int64_t> sentAt;
+    for (std::int64_t now = 1000; now < 4000 && sentAt.size() < 5; ++now) {
+        const std::size_t before = end.pipe.out.size();
+        end.Update(now);
+        if (end.pipe.out.size() > before) sentAt.push_back(now);
+    }
+    ASSERT_EQ(sentAt.size(), 5u);
+    for (std::size_t i = 1; i < sentAt.size(); ++i) EXPECT_EQ((sentAt[i] - sentAt[0]) % 20, 0) << i;
+    for (std::size_t i = 3; i < sentAt.size(); ++i) {
+        const double gap = double(sentAt[i] - sentAt[i - 1]), last = double(sentAt[i - 1] - sentAt[i - 2]);
+        EXPECT_NEAR(gap, 1.5 * last, 20) << i;
+    }
+}
+
 TEST(KcpOnUdp, AcksWhatAnUpdateTookAndSendsWhatItQueuedWithoutWaitingForTheInterval) {
     Endpoint peer;
     MemoryEnd end(peer.kcp.Conv());
