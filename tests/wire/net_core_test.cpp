@@ -109,6 +109,10 @@ TEST(NetCore, AgreesKeysWithTheServerAndCiphersEveryLaterFrame) {
     rig.core.Close();
     EXPECT_FALSE(rig.core.Keyed());
     EXPECT_FALSE(rig.wire->open);
+    // The socket is dropped: no work, and the link's wake-ups fall back to the interval.
+    EXPECT_FALSE(rig.core.HasSocket());
+    EXPECT_FALSE(rig.core.NeedUpdate());
+    EXPECT_EQ(rig.core.MillisUntilUpdate(0), MatchLinkKcp::Interval);
     EXPECT_EQ(rig.core.OnTimeoutEvent.Count(), 0u);
     rig.core.Handle.HeartBeatReq(8);  // no socket: nothing
     rig.RunFor(40);
