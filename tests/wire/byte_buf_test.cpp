@@ -34,12 +34,21 @@ TEST(ByteBuf, EachWriterPutsItsBytesAndItsReaderGivesTheValueBack) {
     } rows[] = {
         {"byte", [](ByteBuf& b) { b.WriteByte(0xA5); }, [](ByteBuf& b) { return b.ReadByte(); }, {0xA5}, 0xA5},
         {"short", [](ByteBuf& b) { b.WriteShort(-2); }, [](ByteBuf& b) { return b.ReadShort(); }, {0xFF, 0xFE}, -2},
-        {"short, lowest first", [](ByteBuf& b) { b.WriteShortLE(0x1234); }, [](ByteBuf& b) { return b.ReadShortLE(); },
-         {0x34, 0x12}, 0x1234},
-        {"int", [](ByteBuf& b) { b.WriteInt(-0x12345678); }, [](ByteBuf& b) { return b.ReadInt(); },
-         {0xED, 0xCB, 0xA9, 0x88}, -0x12345678},
-        {"int, lowest first", [](ByteBuf& b) { b.WriteIntLE(0x01020304); }, [](ByteBuf& b) { return b.ReadIntLE(); },
-         {0x04, 0x03, 0x02, 0x01}, 0x01020304},
+        {"short, lowest first",
+         [](ByteBuf& b) { b.WriteShortLE(0x1234); },
+         [](ByteBuf& b) { return b.ReadShortLE(); },
+         {0x34, 0x12},
+         0x1234},
+        {"int",
+         [](ByteBuf& b) { b.WriteInt(-0x12345678); },
+         [](ByteBuf& b) { return b.ReadInt(); },
+         {0xED, 0xCB, 0xA9, 0x88},
+         -0x12345678},
+        {"int, lowest first",
+         [](ByteBuf& b) { b.WriteIntLE(0x01020304); },
+         [](ByteBuf& b) { return b.ReadIntLE(); },
+         {0x04, 0x03, 0x02, 0x01},
+         0x01020304},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -25,8 +25,9 @@ namespace {
 struct HudWidgets : Testing::SceneFixture {
     GameTimer& MakeTimer() {
         for (const char* name : {"Normal.svg", "Danger.svg"})
-            files.Write(name, "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
-                              "<rect width='100%' height='100%' fill='#fff'/></svg>\n");
+            files.Write(name,
+                        "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+                        "<rect width='100%' height='100%' fill='#fff'/></svg>\n");
         files.Write("Timer.yaml",
                     "RectTransform: {}\n"
                     "Image: {}\n"
