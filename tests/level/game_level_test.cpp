@@ -8,6 +8,7 @@
 #include "level/countdown/timer_controller.h"
 #include "level/level_fakes.h"
 #include "level/level_fixture.h"
+#include "level/offline/offline_level_builder.h"
 #include "level/result/level_result.h"
 #include "support/log_guard.h"
 
@@ -334,6 +335,33 @@ TEST(GameLevel, AnOfflineLevelPausedFor3sAt40sHas80sLeftOnResuming) {
     Timers::Timer cooking;
     ASSERT_TRUE(bucket.TryGetTimerByEntityID(2, TimerType::ProductProgressNormal, cooking));
     EXPECT_EQ(cooking.endTime, l.level->Time() + 2'000);
+}
+
+// Putting the game away pauses an offline level until it comes back, on top of any other pause;
+// a level played with the match server goes on, since the partner still plays.
+TEST(GameLevel, PuttingTheGameAwayPausesOnlyAnOfflineLevel) {
+    Testing::LevelWorld world;
+    NullLevelPresenter presenter{world.loop};
+    LevelContext context{world.balance.container, world.mix, GameMode::Offline, world.loop,
+                         world.levelClock,        Random(2), presenter};
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* offline = Testing::BuildLevelOne(context, builder);
+    ASSERT_NE(offline, nullptr);
+    offline->StartLevel(offline->Time(), true);
+    offline->OnApplicationPause(true);
+    EXPECT_TRUE(offline->IsPaused());
+    offline->Pause(false, PauseSource::Tutorial);
+    EXPECT_TRUE(offline->IsPaused()) << "a lesson lifting a pause of its own lifts not this one";
+    offline->Pause(true, PauseSource::Tutorial);
+    offline->OnApplicationPause(false);
+    EXPECT_TRUE(offline->IsPaused()) << "the lesson's pause stays";
+    offline->Pause(false, PauseSource::Tutorial);
+    EXPECT_FALSE(offline->IsPaused());
+
+    Level online;
+    online.level->StartLevel(online.Now(), true);
+    online.level->OnApplicationPause(true);
+    EXPECT_FALSE(online.level->IsPaused());
 }
 
 TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {

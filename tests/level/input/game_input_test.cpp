@@ -141,5 +141,29 @@ TEST(GameInput, StopsTakingTapsWhenSwitchedOffAndSkipsMessagesForUnknownCooks) {
     EXPECT_EQ(unknown.Count(), 4);
 }
 
+// The server's list of a cook's inputs and a clearing reach only the cook they name, and a
+// switched-off input takes no list.
+TEST(GameInput, TheServersListsAndClearingsReachOnlyTheCookTheyName) {
+    Level l(true);
+    const auto count = [&](std::uint32_t id) { return l.Input().GetCharacterInput(id)->Queue().TotalCount(); };
+    SvMessages::PlayerInput list;
+    list.set_characterid(1);
+    auto& item = *list.add_inputitems();
+    item.set_id(1);
+    item.mutable_position()->set_x(4);
+    item.mutable_position()->set_y(6);
+    l.Input().PlayerInput(list, 0);
+    EXPECT_EQ(count(1), 1u);
+    EXPECT_EQ(count(0), 0u);
+    l.Input().OnInput({1, 6}, 0);
+    ASSERT_EQ(count(0), 1u);
+    l.Input().ClearQueue(1);
+    EXPECT_EQ(count(1), 0u);
+    EXPECT_EQ(count(0), 1u) << "the other cook's walk stays";
+    l.Input().SetActive(false);
+    l.Input().PlayerInput(list, 0);
+    EXPECT_EQ(count(1), 0u) << "switched off";
+}
+
 }  // namespace
 }  // namespace Zestory
