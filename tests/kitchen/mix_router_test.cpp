@@ -184,6 +184,30 @@ TEST(MixRouter, TakesTheServersPlaceAndSurvivesAMalformedOne) {
     EXPECT_EQ(product->recipeTypeId, SvConfigCommon::RecipeNone);
 }
 
+// A product's candidates as a snapshot carries them: each joined graph by its index, in order,
+// with each candidate's vertex index; read back, they give the same places.
+TEST(MixRouter, ItsHistoriesReadBackToTheSamePlaces) {
+    std::string graphs;
+    for (int id : {1, 2}) graphs += "MixGraphs {" + BurgerGraph(id) + "}";
+    MixFixture fixture(graphs, R"(
+        Products { ProductTypeID: 1 Containers { GraphID: 1 GraphEntryPointIDs: [10] }
+                                    Containers { GraphID: 2 GraphEntryPointIDs: [10] } })");
+    auto bread = fixture.Router(SvConfigCommon::Bread);
+    bread->UpdateHistories(ServerHistories(
+        "MixRouter { GraphIndex: 0 VertexIndexes: [1, 2] } MixRouter { GraphIndex: 1 VertexIndexes: [3] }"));
+    const HistoryList sent = bread->Histories();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent.Get(0).graphindex(), 0);
+    EXPECT_EQ(std::vector<int>(sent.Get(0).vertexindexes().begin(), sent.Get(0).vertexindexes().end()),
+              (std::vector<int>{1, 2}));
+    EXPECT_EQ(sent.Get(1).graphindex(), 1);
+    EXPECT_EQ(std::vector<int>(sent.Get(1).vertexindexes().begin(), sent.Get(1).vertexindexes().end()),
+              (std::vector<int>{3}));
+    auto other = fixture.Router(SvConfigCommon::Bread);
+    other->UpdateHistories(sent);
+    EXPECT_EQ(PlacesOf(*other), PlacesOf(*bread));
+}
+
 TEST(MixRouter, ComparesFirstCandidatesWithTheServer) {
     std::string graphs;
     for (int id : {1, 2}) graphs += "MixGraphs {" + BurgerGraph(id) + "}";

@@ -27,6 +27,7 @@ TEST(SlicingTableDevice, CutsTapByTap) {
     Slicer kitchen;
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cheese));
     BaseProduct* cheese = kitchen.cook.Product();
+    EXPECT_TRUE(kitchen.table.CanInterrupt(kitchen.cook.Id())) << "an empty table";
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
     EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingReady);
     EXPECT_EQ(cheese->GetProgressType(), ProgressType::Numeric);
@@ -37,9 +38,11 @@ TEST(SlicingTableDevice, CutsTapByTap) {
         EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingProcessed);
         EXPECT_FLOAT_EQ(cheese->Progress(), expected);
         EXPECT_FALSE(kitchen.table.TrySwap(kitchen.cook, kitchen.Now()));
+        EXPECT_FALSE(kitchen.table.CanInterrupt(kitchen.cook.Id())) << "half cut";
     }
     ASSERT_TRUE(kitchen.table.TryProcess(kitchen.cook));
     EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingFull);
+    EXPECT_TRUE(kitchen.table.CanInterrupt(kitchen.cook.Id())) << "cut through";
     EXPECT_FLOAT_EQ(cheese->Progress(), 1.0f);
     EXPECT_TRUE(DeviceKitchen::HasStage(cheese, Cheese, Sliced));
     EXPECT_EQ(cheese->costAdditions, cost + 1);
