@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/image.h"
 #include "support/log_guard.h"
 #include "view/animators/material_animators.h"
 #include "view/animators/path_tween_animator.h"
@@ -83,6 +84,47 @@ TEST_F(AnimatorRig, BlendersFollowTheirGradientAndTheRingLightsAWindow) {
     animator.Transition = 0.36f;  // head and start both at 3, where the last window was lit
     Frames(1);
     for (std::size_t i = 0; i < strips.size(); ++i) EXPECT_FLOAT_EQ(strips[i]->Transition(), 0) << i;
+
+    // A window of one strip clears the strips below its start and leaves the rest as they were.
+    animator.ringWinSize = 0.3f;
+    animator.Transition = 0.55f;
+    Frames(1);
+    animator.ringWinSize = 0.1f;
+    animator.Transition = 0.56f;  // head at 5, start at 4
+    Frames(1);
+    EXPECT_FLOAT_EQ(strips[3]->Transition(), 0);
+    EXPECT_NEAR(strips[4]->Transition(), 2.0f / 3, 1e-5f);
+}
+
+// A fader darkens every graphic under it toward opaque black from its own colour, and applies a
+// value once: a colour set on a graphic afterwards stays until the value changes.
+TEST_F(AnimatorRig, AFaderDarkensItsGraphicsTowardBlack) {
+    files.Write("T/Faded.yaml",
+                "Fader: {}\nPanel: {RectTransform: {}, Image: {color: '#FF804080'}}\n"
+                "Icon: {active: false, RectTransform: {}, Image: {color: '#FFFFFFFF'}}\n");
+    SceneObject& made = *scene.Instantiate("T/Faded");
+    auto& fader = *made.GetComponent<Helpers::Fader>();
+    auto& panel = *made.Find("Panel")->GetComponent<UI::Image>();
+    auto& icon = *made.Find("Icon")->GetComponent<UI::Image>();
+    const Color warm = panel.GetColor();
+    fader.value = 0.5f;
+    Frames(1);
+    EXPECT_NEAR(panel.GetColor().r, warm.r * 0.5f, 1e-5f);
+    EXPECT_NEAR(panel.GetColor().g, warm.g * 0.5f, 1e-5f);
+    EXPECT_NEAR(panel.GetColor().b, warm.b * 0.5f, 1e-5f);
+    EXPECT_NEAR(panel.GetColor().a, warm.a * 0.5f + 0.5f, 1e-5f);
+    EXPECT_NEAR(icon.GetColor().r, 0.5f, 1e-5f) << "a hidden graphic too";
+    panel.SetColor({0, 1, 0, 1});
+    Frames(1);
+    EXPECT_EQ(panel.GetColor(), (Color{0, 1, 0, 1})) << "the same value is not applied again";
+    fader.value = 1;
+    Frames(1);
+    EXPECT_EQ(panel.GetColor(), (Color{0, 0, 0, 1})) << "from its first colour, to opaque black";
+    fader.value = 0;
+    Frames(1);
+    EXPECT_NEAR(glm::length(Vec4(panel.GetColor().r - warm.r, panel.GetColor().g - warm.g, panel.GetColor().b - warm.b,
+                                 panel.GetColor().a - warm.a)),
+                0, 1e-5f);
 }
 
 TEST_F(AnimatorRig, AShadowShrinksAsItsTargetRises) {
@@ -146,6 +188,21 @@ TEST_F(AnimatorRig, APlayerOnRealTimeRunsItsClipWhileTheGameStands) {
     Frames(4, Millis(50));
     EXPECT_NEAR(Height(player), 0.4f, 0.11f) << "0.2 s of the clip's 0.5 s";
     loop.SetTimeScale(1);
+}
+
+// A clip that has played to its end and stopped plays again from its start when asked, and its
+// end action runs once each time.
+TEST_F(AnimatorRig, AFinishedClipPlaysAgainFromItsStart) {
+    AnimationPlayer& player = Riser();
+    int ended = 0;
+    for (int round = 0; round < 2; ++round) {
+        player.Play("", [&ended] { ++ended; });
+        Frames(2, Millis(100));
+        EXPECT_NEAR(Height(player), 0.4f, 0.05f) << round;
+        Frames(5, Millis(100));
+        EXPECT_FALSE(player.IsEnabled()) << round;
+        EXPECT_EQ(ended, round + 1);
+    }
 }
 
 TEST_F(AnimatorRig, APausedPlayerOnGameTimeHoldsItsPose) {

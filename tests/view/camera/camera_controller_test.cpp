@@ -86,6 +86,26 @@ TEST_F(CameraRig, AGlideAfterAResetRunsAsAFirstOne) {
     EXPECT_EQ(camera.GetTransform().Position(), still);
 }
 
+// The ground meets a ray in front of its origin, or at the origin itself when that lies on it;
+// a ray that runs along it or away from it meets nothing.
+TEST(GroundPlane, MeetsARayInFrontOfItsOrigin) {
+    const GroundPlane ground{{0, 1, 0}, 2};
+    struct Case {
+        Vec3 origin, direction;
+        std::optional<Vec3> hit;
+    };
+    const Case cases[] = {
+        {{1, 10, 3}, {0, -1, 0}, Vec3{1, 2, 3}}, {{0, 4, 0}, glm::normalize(Vec3{1, -1, 0}), Vec3{2, 2, 0}},
+        {{5, 2, 5}, {0, -1, 0}, Vec3{5, 2, 5}},  {{1, 10, 3}, {0, 1, 0}, std::nullopt},
+        {{1, 10, 3}, {1, 0, 0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto hit = ground.Hit(Ray{c.origin, c.direction});
+        ASSERT_EQ(hit.has_value(), c.hit.has_value()) << c.origin.y << " " << c.direction.y;
+        EXPECT_NEAR(glm::length(hit.value_or(Vec3(0)) - c.hit.value_or(Vec3(0))), 0, 1e-4f) << c.origin.y;
+    }
+}
+
 // A push back on one axis stops the glide along that axis only; with nothing left on the other
 // axis the glide is over.
 TEST_F(CameraRig, AResetOnOneAxisStopsTheGlideAlongThatAxisOnly) {
