@@ -277,8 +277,8 @@ TEST_F(CustomerFsmTest, ARestoredWaitingCustomerNodsAtItsFirstDishAndWaitsAgain)
     timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
 }
 
-// A restored figure jumps straight into its zone's idle look (the graph's "Force"), and only there:
-// one restored walking in or out walks as usual.
+// A restored figure jumps straight into its zone's idle look (the graph's "Force") without waving
+// again, and only there: one restored walking in or out walks as usual.
 TEST_F(CustomerFsmTest, ARestoredFigureForcesOnlyTheIdleLooks) {
     struct Case {
         CustomerState state;
@@ -300,6 +300,8 @@ TEST_F(CustomerFsmTest, ARestoredFigureForcesOnlyTheIdleLooks) {
         EXPECT_EQ(fsm->CurrentState(), c.look) << int(c.state) << " " << int(c.wait);
         EXPECT_EQ(animator->GetBool("Force"), c.forced) << int(c.state) << " " << int(c.wait);
         EXPECT_TRUE(animator->GetBool(fsm->GetState(c.look)->trigger)) << int(c.state);
+        EXPECT_EQ(fsm->Data().isWaveHand && fsm->Data().isWaveHandDone, c.forced)
+            << int(c.state) << ": a seated customer has waved already, a walking one has not";
     }
 }
 

@@ -354,6 +354,21 @@ TEST_F(ViewPartsTest, ADevicePreviewWithoutADeviceViewIsNamedAndLeavesNothing) {
     EXPECT_NEAR(preview->Object().Find("Root/View")->GetTransform().LocalEulerAngles().y, 90.f, 1e-3f);
     EXPECT_LT(preview->Object().Find("Root")->GetTransform().LocalScale().x, 0.f);
     EXPECT_FALSE(preview->CanHandleClicks);
+    // A tap or a swipe on it reaches no kitchen input; a tap goes to the screen that shows it.
+    Cell cell(Coord{2, 1});
+    preview->Init(info, &cell);
+    int inputs = 0, fallbacks = 0;
+    preview->DeviceInputEvent.Add(shelf.GetTransform(), [&](Coord, std::uint32_t) { ++inputs; });
+    preview->FallbackClickDeviceEvent.Add(shelf.GetTransform(), [&] { ++fallbacks; });
+    preview->Click();
+    preview->Swipe();
+    EXPECT_EQ(inputs, 0);
+    EXPECT_EQ(fallbacks, 1);
+    preview->CanHandleClicks = true;
+    preview->Click();
+    preview->Swipe();
+    EXPECT_EQ(inputs, 2) << "a device in play takes both";
+    EXPECT_EQ(fallbacks, 1);
 }
 
 // A device holds a dripping pan and a grill grid at their own anchors when its template has them,
@@ -828,6 +843,47 @@ Model:
         audio.StopAllSound();
     }
     EXPECT_EQ(heard, (std::set<std::string>{chops[0], chops[1], chops[2]}));
+}
+
+// The teleport carries a cook on its arm, placed at the arm's own pose or kept where it stands,
+// and hides it with its shadow while the animator keeps its state.
+TEST_F(ViewPartsTest, TheTeleportCarriesAndHidesACook) {
+    files.Write("T/Carried.yaml", R"(
+CharacterView: {animator: Model, holderAnchors: Model/Hands, skillContainer: Skills}
+Model:
+  Animator: {}
+  CharacterFSM: {}
+  Hands: {HolderAnchors: {}}
+Shadow: {BlobShadow: {}}
+Skills: {}
+)");
+    auto& cook = Make<CharacterView>("T/Carried");
+    cook.GetTransform().SetPosition({1, 0, 2});
+    SceneObject& arm = scene.CreateObject("Arm");
+    arm.GetTransform().SetPosition({5, 1, 5});
+    arm.GetTransform().SetEulerAngles({0, 90, 0});
+    cook.SetCustomParent(arm.GetTransform(), true);
+    EXPECT_EQ(cook.Object().Parent(), &arm);
+    EXPECT_EQ(cook.GetTransform().LocalPosition(), Vec3(0));
+    EXPECT_LT(Angle(cook.GetTransform().LocalRotation(), IdentityRotation), 0.01f) << "turned as the arm";
+    SceneObject& other = scene.CreateObject("Other");
+    other.GetTransform().SetPosition({-3, 0, 0});
+    cook.SetCustomParent(other.GetTransform(), false);
+    EXPECT_NEAR(glm::length(cook.GetTransform().Position() - Vec3(5, 1, 5)), 0, 1e-4f) << "kept where it was";
+
+    const SceneObject& model = *cook.Object().Find("Model");
+    cook.Activate(false);
+    EXPECT_FALSE(model.ActiveSelf());
+    EXPECT_FALSE(cook.Object().Find("Shadow")->ActiveSelf()) << "no shadow left on the floor";
+    EXPECT_TRUE(model.GetComponent<Animator>()->keepStateOnDisable);
+    cook.Activate(true);
+    EXPECT_TRUE(cook.Object().Find("Shadow")->ActiveSelf());
+    EXPECT_FALSE(model.GetComponent<Animator>()->keepStateOnDisable);
+    cook.SetHolderAnchorsVisible(false);
+    EXPECT_FALSE(model.Find("Hands")->ActiveSelf());
+    EXPECT_EQ(&cook.SkillEffectAnchor(), &cook.Object().Find("Skills")->GetTransform());
+    auto& plain = Make<CharacterView>("T/Cook");
+    EXPECT_EQ(&plain.SkillEffectAnchor(), &plain.GetTransform()) << "no skill container: the cook itself";
 }
 
 // The emoji bubble hangs on the side away from the left wall: only the first column stands by it,

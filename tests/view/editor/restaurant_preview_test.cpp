@@ -130,7 +130,8 @@ TEST_F(Board, ADeviceTurnsInQuarterTurnsAndALockedOrUnheardOneStaysDown) {
 TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeats) {
     files.Write("Restaurant/Meta/Selection.yaml",
                 "DevicePreviewSelection: {enabled: [On], disabled: [Off], right: Right, top: Top, cell: Cell}\n"
-                "On: {}\nOff: {}\nRight: {position: [0.5, 0, 0]}\nTop: {position: [0, 0, 0.5]}\nCell: {}\n");
+                "On: {}\nOff: {}\nRight: {position: [0.5, 0, 0]}\nTop: {position: [0, 0, 0.5]}\nCell: {position: [0, "
+                "0.1, 0]}\n");
     Make(3, 3);
     DevicePreview& table = Device(EmptyTable, {1, 1});
     DevicePreview& seat = Device(CustomerSeat, {1, 0});
@@ -152,6 +153,8 @@ TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeat
     EXPECT_EQ(frame->Object().Find("Right")->GetTransform().LocalPosition(), Vec3(1.5f, 0, 0));
     EXPECT_EQ(frame->Object().Find("Top")->GetTransform().LocalPosition(), Vec3(0.5f, 0, 0.5f));
     EXPECT_EQ(frame->Object().Find("Cell")->GetTransform().LocalScale(), Vec3(2, 1, 1));
+    EXPECT_EQ(frame->Object().Find("Cell")->GetTransform().LocalPosition(), Vec3(0.5f, 0.1f, 0))
+        << "from its own place";
     frame->Init({1, 1}, {0, 0});  // again from the first place, not from the last
     EXPECT_EQ(frame->Object().Find("Right")->GetTransform().LocalPosition(), Vec3(0.5f, 0, 0));
 

@@ -70,7 +70,8 @@ struct LevelViews : Testing::ViewFixture {
         files.Write("Level.yaml",
                     "GameLevelViewWithRenderSettingsV2:\n  kitchenViewTemplate: Kitchen\n"
                     "  hideObjects: [Walls]\n  showObjects: [Curtain]\n"
-                    "  renderSettings: {fog: true, fogStartDistance: 20, fogEndDistance: 40, anbientColor: '#FFEEDD'}\n"
+                    "  renderSettings: {fog: true, fogMode: ExponentialSquared, fogStartDistance: 20, fogEndDistance: "
+                    "40, anbientColor: '#FFEEDD'}\n"
                     "  levelView: Show\n"
                     "Walls: {}\nCurtain: {}\nShow: {CelebrationCounter: {}}\n");
         std::string rig = "TeleportSetup: {arm1: Arm1, arm2: Arm2}\n";
@@ -196,6 +197,7 @@ TEST_F(LevelViews, RenderSettingsAreTheLevelsWhileShownAndTheLobbysAfter) {
     auto& level = TakeLevel(1);
     level.ShowView();
     EXPECT_TRUE(graphics.settings.fog);
+    EXPECT_EQ(graphics.settings.fogMode, FogMode::ExponentialSquared);
     EXPECT_NEAR(graphics.settings.fogStartDistance, 23.889f, 0.01f) << "pushed back on a tall screen";
     EXPECT_NEAR(graphics.settings.fogEndDistance, 43.889f, 0.01f);
     PoolManager::Instance()->Release(level);
