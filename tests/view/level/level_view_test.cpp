@@ -11,6 +11,7 @@
 #include "level/net/net_entity_manager.h"
 #include "level/timers/timers_bucket.h"
 #include "support/log_guard.h"
+#include "view/customers/queue_view.h"
 #include "view/devices/device_view.h"
 #include "view/level/cook_views.h"
 #include "view/level/extra_devices.h"
@@ -73,7 +74,8 @@ struct LevelViews : Testing::ViewFixture {
                     "  renderSettings: {fog: true, fogMode: ExponentialSquared, fogStartDistance: 20, fogEndDistance: "
                     "40, anbientColor: '#FFEEDD'}\n"
                     "  levelView: Show\n"
-                    "Walls: {}\nCurtain: {}\nShow: {CelebrationCounter: {}}\n");
+                    "QueueView: {spawnPoint: Door, exitPoint: Door}\n"
+                    "Walls: {}\nCurtain: {}\nShow: {CelebrationCounter: {}}\nDoor: {position: [-4, 0, 6]}\n");
         std::string rig = "TeleportSetup: {arm1: Arm1, arm2: Arm2}\n";
         for (const char* n : {"1", "2"})
             rig += std::string("Arm") + n + "Start: {}\nArm" + n + "End: {}\nArm" + n +
@@ -184,6 +186,15 @@ TEST_F(LevelViews, TheShowCelebratesAnOrderOnlyWhenItsLastDishIsServed) {
     order.RemoveLast();
     next.Init(nullptr, 2, 1, order, timers, nullptr);
     serve(next, SvConfigCommon::Burger);  // no animator any more: nothing to call
+}
+
+// The customers walk by the queue that the level's own view carries.
+TEST_F(LevelViews, ALevelViewGivesItsOwnQueue) {
+    auto& level = TakeLevel(1);
+    Customers::QueueView* queue = level.QueueView();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue, level.GetComponent<Customers::QueueView>());
+    EXPECT_EQ(queue->GetSpawnPosition(), Vec3(-4, 0, 6));
 }
 
 TEST_F(LevelViews, RenderSettingsAreTheLevelsWhileShownAndTheLobbysAfter) {

@@ -228,7 +228,12 @@ TEST_F(SmallParts, BatchingGroupsMergeByTheirNamedIdAndUnknownOnesNever) {
     files.Write("T/Shadow.yaml", "BatchingGroup: {batchingGroupId: DeviceShadow}\n");
     files.Write("T/Table.yaml", "BatchingGroup: {batchingGroupId: TableLittle}\n");
     files.Write("T/Loose.yaml", "BatchingGroup: {}\n");
-    for (const char* path : {"T/Shadow", "T/Table", "T/Table", "T/Loose"}) ASSERT_NE(scene.Instantiate(path), nullptr);
+    files.Write("T/Named.yaml", "BatchingGroup: {batchingGroupId: Unknown}\n");
+    for (const char* path : {"T/Table", "T/Table", "T/Loose", "T/Named", "T/Named"})
+        ASSERT_NE(scene.Instantiate(path), nullptr);
+    GroupsBatcher::Instance()->Batch();
+    EXPECT_EQ(GroupsBatcher::Instance()->RootCount(), 1u) << "the tables only: unknown ones, named or not, never";
+    ASSERT_NE(scene.Instantiate("T/Shadow"), nullptr);
     GroupsBatcher::Instance()->Batch();
     EXPECT_EQ(GroupsBatcher::Instance()->RootCount(), 2u) << "one root for the shadows, one for the tables";
 }
@@ -429,6 +434,21 @@ TEST_F(SmallParts, TheEditorsGridLightsTheChosenRowAndColumnAboveTheCounter) {
     EXPECT_TRUE(drawer.GetCell(2, 0)->Object().ActiveSelf()) << "a chosen counter cell itself shows";
     EXPECT_FALSE(drawer.GetCell(2, 1)->Object().ActiveSelf());
     EXPECT_TRUE(drawer.GetCell(2, 2)->Object().ActiveSelf());
+}
+
+// A grid takes the cells inside its size by their coordinates and leaves out any outside it.
+TEST_F(SmallParts, AGridTakesOnlyTheCellsInsideItsSize) {
+    std::string cells;
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 1}, {2, 0}, {0, 2}, {-1, 0}, {0, -1}})
+        cells += "C" + std::to_string(x) + "_" + std::to_string(y) + ": {CellView: {x: " + std::to_string(x) +
+                 ", y: " + std::to_string(y) + "}}\n";
+    files.Write("T/Board.yaml", "GridView: {width: 2, height: 2}\n" + cells);
+    SceneObject& board = *scene.Instantiate("T/Board");
+    const GridView& grid = *board.GetComponent<GridView>();
+    EXPECT_EQ(grid.GetCell(0, 0), board.Find("C0_0")->GetComponent<CellView>());
+    EXPECT_EQ(grid.GetCell(1, 1), board.Find("C1_1")->GetComponent<CellView>());
+    EXPECT_EQ(grid.GetCell(1, 0), nullptr) << "a place with no cell";
+    EXPECT_EQ(grid.GetCell(0, 1), nullptr) << "not the cell at (2, 0) wrapped round";
 }
 
 // A broken cell template is told of once; the grid keeps its size with no cells in it, and
