@@ -108,6 +108,7 @@ public:
         if (views) views->AddDeviceProgress(device);
     }
     void ListenToDevice(BaseDevice& device) override {
+        listened.push_back(device.Uid());
         if (views) views->ListenToDevice(device);
     }
     void InitGeneratorView(const GeneratorDevice& generator, std::int64_t generationTime) override {
@@ -127,6 +128,7 @@ public:
     std::map<std::int32_t, int> animations;
     std::map<std::int32_t, std::pair<std::uint32_t, std::uint64_t>> productStates;
     std::vector<std::int32_t> unpacked;
+    std::vector<std::int32_t> listened;  // the devices whose views were told to listen to them
     // The ware each device's view holds, and whether it shows the over-cooking bar.
     std::map<std::int32_t, std::pair<std::int32_t, bool>> held;
     IKitchenPresenter* views = nullptr;

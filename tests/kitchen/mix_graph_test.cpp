@@ -53,6 +53,10 @@ TEST(BitMasks, EachVertexOwnsTheBitOfItsPositionAtItsOwnStage) {
     // The vertex of an unknown stage has no bit; its neighbours keep theirs.
     for (int stage = 0; stage < StagesCount; ++stage) EXPECT_EQ(masks.GetProductMask(2, StageTypeID(stage)), 0u);
     EXPECT_EQ(masks.GetProductMask(3, SvConfigCommon::Burned), 0x8u);
+    // Past the graph's vertices, or at no stage, there is no bit.
+    EXPECT_EQ(masks.GetProductMask(4, SvConfigCommon::Fresh), 0u);
+    EXPECT_EQ(masks.GetProductMask(-1, SvConfigCommon::Fresh), 0u);
+    EXPECT_EQ(masks.GetProductMask(1, StageTypeID(StagesCount)), 0u);
 
     ExpectLogError missing("Don't find product mask by vertexIndex: 1_Fresh");
     EXPECT_EQ(masks.GetProductMaskError(1, SvConfigCommon::Fresh), 0u);

@@ -111,10 +111,12 @@ TEST(BowlBoxDevice, TheLastBowlEmptiesTheBoxAndABowlBroughtBackRefillsIt) {
 TEST(BowlBoxDevice, MixingAScoopAtTheBoxTakesABowl) {
     BowlKitchen kitchen;
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
+    const std::int32_t scoop = kitchen.cook.Product()->Uid();
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.box));
     ASSERT_NE(kitchen.cook.Product(), nullptr);
     EXPECT_TRUE(DeviceKitchen::HasStage(kitchen.cook.Product(), IceCreamBowl, Fresh));
     EXPECT_EQ(kitchen.box.GetBowlsCount(), 2u);
+    EXPECT_EQ(kitchen.entities.GetEntity<BaseProduct>(scoop), nullptr) << "the scoop went into the bowl";
 }
 
 TEST(DirtyBowlTableDevice, BowlsReturnedInOneFrameMakeOneBatch) {

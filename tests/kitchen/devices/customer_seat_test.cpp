@@ -147,6 +147,9 @@ TEST(CustomerSeatDevice, TakingTheMoneyBringsTheNextCustomer) {
     TestCook& cook = l.Cook(1);
     l.RunTo(7000);
     Customer* first = seat.GetCustomer();
+    // What the seat tells its listeners (the tutorial's hints): who sits down, and when no one sits.
+    std::vector<const Customer*> told;
+    seat.CustomerSettedEvent.Add(cook, [&](CustomerSeatDevice&, Customer* c) { told.push_back(c); });
     cook.SetProduct(l.Dish());
     ASSERT_TRUE(l.Use(cook, seat));
     ASSERT_NE(seat.Ware(), nullptr);
@@ -154,6 +157,7 @@ TEST(CustomerSeatDevice, TakingTheMoneyBringsTheNextCustomer) {
     EXPECT_EQ(seat.Ware(), nullptr);
     ASSERT_NE(seat.GetCustomer(), nullptr);
     EXPECT_NE(seat.GetCustomer(), first);
+    EXPECT_EQ(told, (std::vector<const Customer*>{nullptr, seat.GetCustomer()}));
 }
 
 // On a lockable seat the money waits for the cook who served the order; once the lock ends

@@ -148,6 +148,17 @@ TEST(DeviceInteraction, AFailedMixLeavesBothAndTheUseSwaps) {
     EXPECT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
     EXPECT_EQ(Hands::What(kitchen.cook), Held::Meat);
     EXPECT_EQ(kitchen.table.InteractionCounter(), 1u);
+
+    // Nor with the raw patty in a pan, on the table or in the hands: the pan keeps its patty.
+    for (const auto& [inHands, onTable] :
+         {std::pair{Held::Bread, Held::PanWithMeat}, {Held::PanWithMeat, Held::Bread}}) {
+        Hands again;
+        again.Give(again.cook, inHands);
+        again.Give(again.table, onTable);
+        EXPECT_FALSE(again.table.TryMix(again.cook, again.Now())) << int(inHands);
+        EXPECT_EQ(Hands::What(again.cook), inHands);
+        EXPECT_EQ(Hands::What(again.table), onTable);
+    }
 }
 
 }  // namespace

@@ -141,6 +141,14 @@ TEST(DeviceController, RefreshesAViewOnlyWhenItsDeviceChanged) {
     EXPECT_NE(kitchen.presenter.productStates[table.Uid()].second, 0u);
     table.SetProduct(nullptr);
     EXPECT_EQ(kitchen.presenter.productStates[table.Uid()].second, 0u);
+    EXPECT_EQ(kitchen.presenter.listened, std::vector<std::int32_t>{table.Uid()}) << "its view hears the table";
+
+    // The next level's devices are compared with their own states, not with the last level's.
+    kitchen.devices.Release();
+    auto& next = kitchen.Place(Oven, {3, 3});
+    kitchen.Frame(16);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[next.Uid()], 1) << "shown once, as it was made";
 }
 
 TEST(BaseDevice, ProductEventsAndTheProcessChosenForIt) {

@@ -52,6 +52,28 @@ TEST(SlicingTableDevice, CutsTapByTap) {
     EXPECT_EQ(kitchen.table.SlicingState(), Slicing::SlicingEmpty);
 }
 
+// A bun brought to cut cheese takes the cheese: the bun in the hands holds both, and the table is
+// empty; raw meat makes nothing with it, and both stay.
+TEST(SlicingTableDevice, ABunTakesTheCutCheese) {
+    Slicer kitchen;
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cheese));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    for (int tap = 0; tap < 4; ++tap) ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
+    ASSERT_EQ(kitchen.table.SlicingState(), Slicing::SlicingFull);
+    BaseProduct* cheese = kitchen.table.Product();
+    kitchen.cook.SetProduct(kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.table.TryMix(kitchen.cook, kitchen.Now()));
+    EXPECT_EQ(kitchen.table.Product(), cheese);
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::WrongMix), 1u);
+    BaseProduct* bun = kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid);
+    kitchen.cook.SetProduct(bun);
+    EXPECT_TRUE(kitchen.table.TryMix(kitchen.cook, kitchen.Now()));
+    EXPECT_EQ(kitchen.table.Product(), nullptr);
+    EXPECT_EQ(kitchen.cook.Product(), bun);
+    EXPECT_TRUE(DeviceKitchen::HasStage(bun, Cheese, Sliced));
+    EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::WrongMix), 1u);
+}
+
 // A cut switched without the taps that fill its bar, as a peer's cut arrives, still shows full.
 TEST(SlicingTableDevice, ACutSwitchedWithoutTapsShowsFull) {
     Slicer kitchen;

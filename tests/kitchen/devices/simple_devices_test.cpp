@@ -132,6 +132,14 @@ TEST(TableDevice, StacksDirtyBowls) {
     EXPECT_TRUE(kitchen.Use(cook, table));
     EXPECT_EQ(table.Product(), nullptr);
     EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(cook.Product()), 5u);
+    // With a stack on one side only, the use is a plain put-down or pick-up.
+    BaseProduct* carried = cook.Product();
+    EXPECT_TRUE(kitchen.Use(cook, table));
+    EXPECT_EQ(table.Product(), carried);
+    EXPECT_EQ(cook.Product(), nullptr);
+    EXPECT_TRUE(kitchen.Use(cook, table));
+    EXPECT_EQ(cook.Product(), carried);
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(carried), 5u);
 }
 
 struct TrashKitchen : DeviceKitchen {
