@@ -261,6 +261,14 @@ TEST(Character, AChefIsMadeWithTheComplexitySetForIt) {
     EXPECT_EQ(l.Chef(2).ComplexityId, 3u);
     EXPECT_EQ(l.Chef(3).ComplexityId, 0u);
     EXPECT_EQ(l.Chef(0).ComplexityId, 0u);
+    // A chef with no cell to start on is an error and is not made.
+    Characters::CreateCharacterInfo nowhere;
+    nowhere.ID = 4;
+    nowhere.Level = l.level.get();
+    Testing::ExpectLogError noCell("character has no start cell");
+    EXPECT_EQ(l.chefs->CreateCharacter(nowhere), nullptr);
+    EXPECT_EQ(noCell.Count(), 1);
+    EXPECT_EQ(l.chefs->GetCharacter(4), nullptr);
 }
 
 // Each chef may use the listed cells that its walks reach: across a wall, its own side's and the

@@ -46,6 +46,11 @@ TEST(CustomerFlowTest, ShowsTheCurrentTimerAndActsOnTheSwitchesOnlyWhenReady) {
     bench.goSeat = true;
     bench.Update(9000);
     EXPECT_EQ(flow.CurrentState(), SvMessages::CustomerStateSpawning);
+    EXPECT_FALSE(bench.goSeat) << "one switch, one start";
+    bench.Update(9500);
+    bench.Update(9800);
+    ASSERT_TRUE(bench.timer.has_value());
+    EXPECT_EQ(bench.timer->startTime, 9000) << "the spawning goes on from its start";
 }
 
 }  // namespace
