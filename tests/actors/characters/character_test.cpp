@@ -5,6 +5,7 @@
 #include "actors/actors_fixture.h"
 #include "kitchen/devices/heater_device.h"
 #include "kitchen/devices/simple_devices.h"
+#include "kitchen/devices/slicing_table_device.h"
 #include "kitchen/products/base_product.h"
 #include "kitchen/wares/base_ware.h"
 #include "level/paths/path_finder.h"
@@ -73,6 +74,23 @@ TEST(Character, AUseSwapsWithTheDeviceAndSaysSoOnceAtItsEnd) {
     heard.events.clear();
     EXPECT_TRUE(l.Use(table));
     EXPECT_EQ(heard.events.front(), "product " + chefUid + " " + breadUid + " -1");
+}
+
+// A tap that cuts at a slicing table says so, naming the table, before the use is told.
+TEST(Character, ACutAtASlicingTableIsToldWithTheTable) {
+    ChefLevel l;
+    BaseCharacter& chef = l.Chef();
+    // The test balance knows only buns and patties: this table cuts a patty in two taps.
+    auto& slicer = l.Place<SlicingTableDevice>(SvConfigCommon::SlicingTable, {2, 2}, R"(
+        ID: 4 DeviceRoleID: Slicer ProcessesAggregator { DeviceProcessID: CounterProcess
+          Processes { TapCount: 2 InputProducts { ProductID: Meat } AddedProduct { ProductID: Meat ProcessStages: [Fresh, Fried] } } })");
+    chef.SetProduct(l.Make(SvConfigCommon::Meat));
+    ASSERT_TRUE(l.Use(slicer)) << "the patty goes down";
+    Heard heard;
+    heard.Watch(chef);
+    ASSERT_TRUE(l.Use(slicer));
+    const std::string table = std::to_string(slicer.Uid());
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"cut " + table, "used " + table + " ok 0"}));
 }
 
 // A released chef, whose level is going away, tells its listeners nothing more.
