@@ -150,7 +150,14 @@ TEST(OfflineCustomers, AReleasedControllerKeepsNoListenerAndCountsNoCustomer) {
     controller.NewCustomerGroupMakeOrderEvent.Add(owner, [](auto&&...) {});
     controller.CustomerMakeOrderEvent.Add(owner, [](auto&&...) {});
     l.RunTo(6000);
+    ASSERT_FALSE(controller.AllCustomers().empty());
+    Customer& seated = *controller.AllCustomers().front();  // freed only at the frame's end
     controller.Release();
+    EXPECT_EQ(seated.StateChangedEvent.Count() + seated.GotRecipeEvent.Count() + seated.MoveOutEvent.Count() +
+                  seated.MakeOrderEvent.Count(),
+              0u)
+        << "its customers keep no listener of the level either";
+    EXPECT_EQ(seated.Seat(), nullptr);
     const std::size_t listeners[] = {controller.CustomersGotRecipeEvent.Count(),
                                      controller.CustomerLeaveUnservicedEvent.Count(),
                                      controller.CustomerCreated.Count(),
