@@ -184,14 +184,19 @@ TEST(MixRouter, TakesTheServersPlaceAndSurvivesAMalformedOne) {
     EXPECT_EQ(product->recipeTypeId, SvConfigCommon::RecipeNone);
 }
 
+// Two burger graphs with the bun entering both.
+MixFixture BunInTwoGraphs() {
+    std::string graphs;
+    for (int id : {1, 2}) graphs += "MixGraphs {" + BurgerGraph(id) + "}";
+    return MixFixture(graphs, R"(
+        Products { ProductTypeID: 1 Containers { GraphID: 1 GraphEntryPointIDs: [10] }
+                                    Containers { GraphID: 2 GraphEntryPointIDs: [10] } })");
+}
+
 // A product's candidates as a snapshot carries them: each joined graph by its index, in order,
 // with each candidate's vertex index; read back, they give the same places.
 TEST(MixRouter, ItsHistoriesReadBackToTheSamePlaces) {
-    std::string graphs;
-    for (int id : {1, 2}) graphs += "MixGraphs {" + BurgerGraph(id) + "}";
-    MixFixture fixture(graphs, R"(
-        Products { ProductTypeID: 1 Containers { GraphID: 1 GraphEntryPointIDs: [10] }
-                                    Containers { GraphID: 2 GraphEntryPointIDs: [10] } })");
+    auto fixture = BunInTwoGraphs();
     auto bread = fixture.Router(SvConfigCommon::Bread);
     bread->UpdateHistories(ServerHistories(
         "MixRouter { GraphIndex: 0 VertexIndexes: [1, 2] } MixRouter { GraphIndex: 1 VertexIndexes: [3] }"));
@@ -209,11 +214,7 @@ TEST(MixRouter, ItsHistoriesReadBackToTheSamePlaces) {
 }
 
 TEST(MixRouter, ComparesFirstCandidatesWithTheServer) {
-    std::string graphs;
-    for (int id : {1, 2}) graphs += "MixGraphs {" + BurgerGraph(id) + "}";
-    MixFixture fixture(graphs, R"(
-        Products { ProductTypeID: 1 Containers { GraphID: 1 GraphEntryPointIDs: [10] }
-                                    Containers { GraphID: 2 GraphEntryPointIDs: [10] } })");
+    auto fixture = BunInTwoGraphs();
     auto bread = fixture.Router(SvConfigCommon::Bread);
     EXPECT_TRUE(bread->IsEquals(ServerHistories(
         "MixRouter { GraphIndex: 0 VertexIndexes: [0] } MixRouter { GraphIndex: 1 VertexIndexes: [3] }")));
