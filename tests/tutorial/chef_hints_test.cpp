@@ -256,6 +256,34 @@ TEST(ChefHintTriggers, OnlyTheOrdersOfThePlayersGuestsAreWatched) {
     }
 }
 
+// A second order of the same guest starts the wait again: the first wait ends unfired.
+TEST(ChefHintTriggers, ASecondOrderOfTheSameGuestStartsItsWaitAgain) {
+    Testing::LessonWorld world{3, 10301};
+    const auto config = OrdersLeftWaiting(3, SvConfigCommon::Burger);
+    int fired = 0;
+    auto trigger = CountingTrigger(config, world, fired);
+    ASSERT_TRUE(trigger->Start());
+    Customer* guest = nullptr;
+    auto& customers = *world.level->GetCustomerController();
+    customers.CustomerMakeOrderEvent.Add(*world.manager, [&](Customer& customer) {
+        if (!guest && TutorialTriggerUtil::IsPlayerCustomer(*world.level, customer)) guest = &customer;
+    });
+    ASSERT_TRUE(world.RunUntil([&] { return guest != nullptr; }, 60));
+    // No new guest comes, and every wait begun meanwhile runs out.
+    world.manager->LockCustomerSeats(true, world.level->GetDeviceController()->Seats(), false);
+    world.Run(10);
+    const int before = fired;
+    ASSERT_GT(before, 0);
+    customers.CustomerMakeOrderEvent.Raise(*guest);
+    world.Run(2);
+    customers.CustomerMakeOrderEvent.Raise(*guest);
+    world.Run(1.5);
+    EXPECT_EQ(fired, before) << "the first wait ended with the second order";
+    world.Run(2);
+    EXPECT_EQ(fired, before + 1);
+    ASSERT_TRUE(trigger->Stop());
+}
+
 // An order whose watched dish was served while another dish still waits is no longer waiting for
 // the watched one: its time running out fires nothing.
 TEST(ChefHintTriggers, AServedWatchedDishFiresNothingWhileTheRestOfTheOrderWaits) {
