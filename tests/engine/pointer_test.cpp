@@ -81,6 +81,22 @@ TEST_F(Pointers, APressAndReleaseOverAButtonClicksIt) {
         << "the hit label passes the events to its button";
 }
 
+// The wheel's turn reaches the scroll handler under the pointer and only that event: what the
+// pointer does next carries no scroll.
+TEST_F(Pointers, AWheelTurnIsTheScrollEventsAlone) {
+    struct Wheeled : Component, IScrollHandler, IPointerClickHandler {
+        std::vector<Vec2> seen;
+        void OnScroll(PointerEventData& e) override { seen.push_back(e.scrollDelta); }
+        void OnPointerClick(PointerEventData& e) override { seen.push_back(e.scrollDelta); }
+    };
+    auto& wheeled = list.AddComponent<Wheeled>();
+    input.Scroll(0, {300, 300}, {0, -3});
+    input.PointerDown(0, {300, 300});
+    input.PointerUp(0, {300, 300});
+    Frames(1);
+    EXPECT_EQ(wheeled.seen, (std::vector<Vec2>{{0, -3}, {0, 0}}));
+}
+
 TEST_F(Pointers, ReleasingElsewhereIsNoClick) {
     input.PointerDown(0, {150, 120});
     Frames(1);

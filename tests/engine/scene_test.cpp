@@ -255,6 +255,23 @@ TEST_F(SceneLife, AComponentCanBeRemovedAtRunTime) {
     EXPECT_EQ(o.ComponentCount(), 1u);
 }
 
+// A component added by its registered name lives as one added by type; an unknown name or a
+// second transform is an error and adds nothing.
+TEST_F(SceneLife, AComponentIsAddedByItsName) {
+    SceneObject& o = scene.CreateObject("o");
+    Component* added = o.AddComponent("Recorder");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added, o.GetComponent<Recorder>());
+    Frames(1);
+    EXPECT_EQ(Take(), (Hooks{"r.Created", "r.Enabled", "r.Start", "r.Update", "r.LateUpdate"}));
+    for (const char* refused : {"Nothing", "Transform"}) {
+        Testing::ExpectLogError error(std::string(refused) == "Nothing" ? "unknown component 'Nothing'"
+                                                                        : "an object has one transform");
+        EXPECT_EQ(o.AddComponent(refused), nullptr) << refused;
+        EXPECT_EQ(o.ComponentCount(), 2u) << refused;
+    }
+}
+
 TEST_F(SceneLife, OperationsAreCalledByName) {
     struct Counter : Component {
         int hits = 0;

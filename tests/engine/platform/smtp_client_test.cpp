@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine_fixture.h"
+#include "engine/platform/curl_service.h"
+#include "support/log_guard.h"
+
 namespace Zestory {
 namespace {
 
@@ -9,6 +13,54 @@ TEST(MailHeaders, NonAsciiSubjectsAreEncodedWords) {
     EXPECT_EQ(EncodeHeaderWord("[LOG] (Ann:Pixel)"), "[LOG] (Ann:Pixel)");
     EXPECT_EQ(EncodeHeaderWord("Zoë"), "=?UTF-8?B?Wm/Dqw==?=");
     EXPECT_EQ(EncodeHeaderWord("a\r\nBcc: x"), "=?UTF-8?B?YQ0KQmNjOiB4?=");
+}
+
+// A mail whose host, addresses or files could not be sent as they are is refused before any
+// connection, with its reason, on the next frame.
+using MailChecks = Testing::SceneFixture;
+
+TEST_F(MailChecks, AMailThatCannotGoAsItIsIsRefusedWithItsReason) {
+    CurlService curl{NetworkMode::Pumped};
+    SmtpClient client{curl, loop};
+    const Trackable& owner = scene.CreateObject("Mailer").GetTransform();
+    MailMessage plain;
+    plain.host = "mail.kitchen.test";
+    plain.sender = "chef@kitchen.test";
+    plain.to = {"dev@kitchen.test"};
+    const struct {
+        const char* what;
+        std::function<void(MailMessage&)> change;
+        std::string reason;
+    } cases[] = {
+        {"no host", [](MailMessage& m) { m.host.clear(); }, "bad mail host"},
+        {"a path", [](MailMessage& m) { m.host = "mail.kitchen.test/x"; }, "bad mail host"},
+        {"an account", [](MailMessage& m) { m.host = "me@mail.kitchen.test"; }, "bad mail host"},
+        {"a query", [](MailMessage& m) { m.host = "mail.kitchen.test?x"; }, "bad mail host"},
+        {"a fragment", [](MailMessage& m) { m.host = "mail.kitchen.test#x"; }, "bad mail host"},
+        {"a space", [](MailMessage& m) { m.host = "mail.kitchen.test x"; }, "bad mail host"},
+        {"a sender with a line break", [](MailMessage& m) { m.sender = "chef@kitchen.test\r\nRCPT TO:<x@y>"; },
+         "bad sender address"},
+        {"no recipient", [](MailMessage& m) { m.to.clear(); }, "no recipient"},
+        {"two recipients in one",
+         [](MailMessage& m) {
+             m.to = {"dev@kitchen.test", "a@b.test,c@d.test"};
+         },
+         "bad recipient address"},
+        {"a missing file", [](MailMessage& m) { m.attachments = {"/nonexistent/log.txt"}; },
+         "cannot read attachment /nonexistent/log.txt"},
+    };
+    for (const auto& c : cases) {
+        MailMessage mail = plain;
+        c.change(mail);
+        std::optional<MailResult> result;
+        client.Send(owner, mail, [&result](const MailResult& r) { result = r; });
+        EXPECT_FALSE(result) << c.what << ": told on the next frame, not inside the call";
+        Frames(1);
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_FALSE(result->sent) << c.what;
+        EXPECT_EQ(result->error, c.reason) << c.what;
+    }
+    EXPECT_EQ(curl.Poll(), 0u) << "nothing was started";
 }
 
 }  // namespace

@@ -222,6 +222,28 @@ TEST_F(Pixels, APointLightLightsOnlyTheMatCapItReaches) {
     for (float x : {xs[1], xs[2]}) EXPECT_PIXEL(image, front(x).first, front(x).second, Black) << x;
 }
 
+// The scene's light, set in a template, adds its colour times its intensity to the ambient on a
+// lit surface that faces it, and nothing on one turned away.
+TEST_F(Pixels, TheScenesLightLightsWhatFacesItByItsColourAndIntensity) {
+    graphics.settings.ambientLight = {0, 0, 0.2f, 1};
+    files.Write("Sun.yaml", "Light: {color: '#FF0000', intensity: 0.5}\n");
+    SceneObject* sun = scene.Instantiate("Sun");
+    ASSERT_NE(sun, nullptr);
+    sun->GetTransform().SetRotation(Euler({0, 0, 0}));  // shining along +Z, onto the camera's side
+    AddCamera({0, 0, -5});
+    MeshShape quad;
+    quad.kind = ShapeKind::Quad;
+    quad.size = {4, 4, 1};
+    MeshRenderer& wall = AddShape("wall", quad, Unlit({1, 1, 1, 1}, "Zs/Lit/Diffuse"));
+    EXPECT_PIXEL(Draw(), 32, 32, (Color32{128, 0, 51, 255}));
+    sun->GetTransform().SetRotation(Euler({0, 180, 0}));
+    EXPECT_PIXEL(Draw(), 32, 32, (Color32{0, 0, 51, 255})) << "from behind: the ambient alone";
+    sun->GetTransform().SetRotation(Euler({0, 0, 0}));
+    sun->GetComponent<Light>()->SetEnabled(false);
+    EXPECT_PIXEL(Draw(), 32, 32, (Color32{0, 0, 51, 255})) << "switched off";
+    wall.Object().DestroyNow();
+}
+
 TEST_F(Pixels, OwnMaterialCopyAndShaderSwapLeaveTheSharedMaterialAlone) {
     AddCamera({0, 0, -6});
     auto shared = Unlit({1, 0, 0, 1});
