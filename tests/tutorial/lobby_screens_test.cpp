@@ -249,6 +249,9 @@ TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
     EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{200, 200}));
     EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(),
               ui->GetWindow<LobbyWindowV2>()->GetEventButtonRectTransform());
+    LobbyButton& mapButton = *ui->GetWindow<LobbyWindowV2>()->GetMapEventButton();
+    mapButton.ClickedEvent.Raise(mapButton);
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage(), nullptr) << "the tap on the map's button ends the line";
     ui->GetWindow<LobbyWindowV2>()->SelectMapWindow();
     Frames(60);
     auto* map = ui->GetWindow<MapWindow>();
