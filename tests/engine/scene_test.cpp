@@ -102,6 +102,13 @@ TEST_F(SceneLife, InactiveObjectsWaitForTheirFirstActivation) {
     EXPECT_EQ(Take(), (Hooks{"r.Created", "r.Enabled"}));
     Frames(1);
     EXPECT_EQ(Take(), (Hooks{"r.Start", "r.Update", "r.LateUpdate"}));
+
+    // Switched off again, the parent takes its children's components out of the frame.
+    parent.SetActive(false);
+    EXPECT_EQ(Take(), (Hooks{"r.Disabled"}));
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    Frames(1);
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(SceneLife, DisabledComponentIsCreatedButNeverRuns) {

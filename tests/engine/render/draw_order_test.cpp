@@ -181,17 +181,28 @@ TEST_F(Overlay, APassReusedForTheNextFrameHoldsOnlyThatFrame) {
     draw.vertices = whole;
     draw.indices = Indices;
     draw.texture = sunburst.get();
-    RenderContext pass(graphics, nullptr, {64, 64});
+    const Camera& camera = AddCamera({0, 0, -10});
+    const auto box = Box(1).Build();
+    const auto material = Unlit({1, 0, 0, 1});
+    RenderContext pass(graphics, &camera, {64, 64});
+    std::size_t merged = 0;
     for (int frame = 0; frame < 2; ++frame) {
-        pass.Reset(nullptr, {64, 64});
+        pass.Reset(&camera, {64, 64});
         pass.DrawUi(draw);
+        pass.DrawMesh(*box, *material, Mat4(1));
+        pass.DrawMesh(*box, *material, glm::translate(Mat4(1), Vec3(2, 0, 0)));
         pass.Finish();
-        ASSERT_EQ(pass.Items().size(), 1u) << frame;
-        EXPECT_EQ(pass.Items()[0].first, 0u) << frame;
-        EXPECT_EQ(pass.Items()[0].vertexFirst, 0u) << frame;
+        ASSERT_EQ(pass.Items().size(), 3u) << frame;
+        const DrawItem& ui = pass.Items().back();
+        EXPECT_EQ(ui.first, 0u) << frame;
+        EXPECT_EQ(ui.vertexFirst, 0u) << frame;
         EXPECT_EQ(pass.StreamVertices().size(), 4u) << frame;
         EXPECT_EQ(pass.StreamIndices().size(), 6u) << frame;
+        if (frame == 0) merged = pass.MergedVertices().size();
+        EXPECT_EQ(pass.MergedVertices().size(), merged) << frame;
+        EXPECT_EQ(pass.MergedIndices().size(), 2 * box->indices.size()) << frame;
     }
+    EXPECT_EQ(merged, 2 * box->positions.size()) << "the two boxes went as one draw";
 }
 
 }  // namespace

@@ -295,6 +295,20 @@ TEST_F(Pixels, HighTierSmoothsEdgesAndLowTierDoesNot) {
     EXPECT_GT(PartlyCoveredPixels(Draw()), 20) << "the slanted edges get in-between shades";
 }
 
+// The frame read back after a camera drew into a target is the frame's, also at the tier whose
+// frame is multisampled.
+TEST_F(Pixels, TheFrameReadAfterATargetsDrawingIsTheFrames) {
+    graphics.SetQualityLevel(QualitySettings::High);
+    AddCamera({0, 0, -5}, {1, 0, 0, 1});
+    Camera& shot = AddCamera({100, 0, -5}, {0, 0, 1, 1});
+    shot.targetTexture = std::make_shared<RenderTexture>(16, 16, 24, 4);
+    shot.SetEnabled(false);
+    Draw();
+    graphics.Render(shot);
+    EXPECT_PIXEL(graphics.Capture(), 32, 32, Red);
+    EXPECT_PIXEL(graphics.ReadPixels(*shot.targetTexture), 8, 8, Blue);
+}
+
 // A target asks for its own samples, whatever the tier, as the figures' shots do.
 TEST_F(Pixels, ARenderTargetWithSamplesSmoothsEdges) {
     if (Testing::SharedWindow::Get().window->Device().MaxSamples() < 2) GTEST_SKIP() << "no multisampling";

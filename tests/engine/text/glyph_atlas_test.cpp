@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -44,6 +46,32 @@ TEST(GlyphAtlas, AGlyphsTopRowLandsAtTheTopOfItsPlace) {
     EXPECT_EQ(at(0), 30) << "the bottom row";
     EXPECT_EQ(at(1), 20);
     EXPECT_EQ(at(2), 10) << "the top row";
+}
+
+// Glyphs fill the atlas shelf by shelf, and no two share a pixel.
+TEST(GlyphAtlas, GlyphsNeverOverlapAcrossShelves) {
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    static const int source = 0;
+    const std::vector<std::uint8_t> picture(std::size_t(40) * 30 * 4, 90);
+    const std::uint64_t generation = atlas.Generation();
+    std::vector<AtlasGlyph> placed;
+    for (std::uint32_t id = 0; id < 40 && atlas.Generation() == generation; ++id) {
+        const AtlasGlyph* glyph = atlas.Add({&source, 1000 + id, 30, 0}, 40, 30, 0, 0, picture);
+        ASSERT_NE(glyph, nullptr);
+        if (atlas.Generation() == generation) placed.push_back(*glyph);
+    }
+    ASSERT_GT(placed.size(), 12u) << "more than one shelf";
+    std::set<int> shelves;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        shelves.insert(placed[i].y);
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const AtlasGlyph &a = placed[i], &b = placed[j];
+            const bool apart =
+                a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << i << " and " << j;
+        }
+    }
+    EXPECT_GT(shelves.size(), 1u);
 }
 
 TEST(GlyphAtlas, GrowsWhenFullThenStartsAgainAndSaysSo) {

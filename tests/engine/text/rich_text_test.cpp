@@ -24,6 +24,8 @@ TEST(RichText, TagsStyleTheCharactersAndUnknownTagsShowAsWritten) {
         {"</color>stray", "stray"},
         {"< color=red >Red</color>", "Red"},  // spaces around a tag's body
         {"<size=50% >half</size>", "half"},
+        {"<size=0>hidden</size>", "hidden"},  // no size at all is a size
+        {"<size=-2>x", "<size=-2>x"},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseRichText(c.markup, true).PlainText(), c.shown) << c.markup;
 }

@@ -353,6 +353,36 @@ struct ShopWindow : Component {
 };
 ZESTORY_COMPONENT(ShopWindow);
 
+// Every kind a template may name for a picture or a text box reads as that kind.
+TEST_F(Widgets, TemplatesNameEveryKindOfPictureAndTextBox) {
+    int made = 0;
+    const auto read = [&](const std::string& component) -> SceneObject& {
+        const std::string path = "UI/Kind" + std::to_string(made++);
+        files.Write(path + ".yaml", "RectTransform: {}\n" + component + "\n");
+        SceneObject* object = scene.Instantiate(path, &root);
+        if (!object) throw std::runtime_error("not read: " + component);
+        return *object;
+    };
+    const char* types[] = {"Simple", "Sliced", "Tiled", "Filled"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(int(read(std::string("Image: {type: ") + types[i] + "}").GetComponent<UI::Image>()->type), i)
+            << types[i];
+    const char* fills[] = {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(int(read(std::string("Image: {fillMethod: ") + fills[i] + "}").GetComponent<UI::Image>()->fillMethod),
+                  i)
+            << fills[i];
+    const char* contents[] = {"Standard", "IntegerNumber", "DecimalNumber", "Alphanumeric",
+                              "Name",     "EmailAddress",  "Password"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(int(read(std::string("InputField: {textComponent: Caption, contentType: ") + contents[i] +
+                           "}\nCaption: {RectTransform: {}, Text: {}}")
+                          .GetComponent<InputField>()
+                          ->contentType),
+                  i)
+            << contents[i];
+}
+
 TEST_F(Widgets, TemplatesBindButtonsToOperationsByName) {
     files.Write("UI/Icons/Burger.emoji", "\U0001F354");
     files.Write("UI/Shop.yaml", R"(
