@@ -316,7 +316,11 @@ TEST(ChefHintTriggers, ThePartnersZoneIsItsWorkingAreaWithoutBoxes) {
         EXPECT_FALSE(zone.empty()) << how;
         for (const BaseDevice* device : zone) EXPECT_NE(device->Role(), config_common::Box) << how;
     };
-    expectNoBox(BotZoneDevices(*world.level, *partner), "reached");
+    partner->TransformIntoPlayer();
+    const auto reached = BotZoneDevices(*world.level, *partner);
+    expectNoBox(reached, "reached");
+    for (const BaseDevice* device : reached)
+        EXPECT_TRUE(TutorialTriggerUtil::IsCharacterDevice(*world.level, partner->Id(), *device));
     partner->TransformIntoBot();
     const auto* bot = dynamic_cast<const Characters::BotControlPlayerModule*>(partner->BotModule.get());
     ASSERT_NE(bot, nullptr);

@@ -32,15 +32,21 @@ struct FirstIceCreamLesson : ::testing::Test {
     bool FollowTheHandTo(D type) {
         return world.RunUntil([&] { return HandOn(type); }, 30) && world.Use(type);
     }
+    // Waits until the hand on the device holds the kitchen still, then taps it: the hand's pause
+    // must go with the tap.
+    bool FollowTheHandOnceItHolds(D type) {
+        return world.RunUntil([&] { return HandOn(type) && world.level->IsPaused(); }, 30) && world.Use(type) &&
+               !world.level->IsPaused();
+    }
 };
 
 TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
     Testing::StepReportsRecorder recorder;
     int finished = 0;
     ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1Topping, [&] { ++finished; }));
-    ASSERT_TRUE(FollowTheHandTo(D::WaferConeBox)) << "the guest with the caramel order came";
+    ASSERT_TRUE(FollowTheHandOnceItHolds(D::WaferConeBox)) << "the guest with the caramel order came";
     EXPECT_TRUE(Locked(D::WaferConeBox)) << "each box closes again once its part is taken";
-    ASSERT_TRUE(FollowTheHandTo(D::PistachioIceCreamBox));
+    ASSERT_TRUE(FollowTheHandOnceItHolds(D::PistachioIceCreamBox));
     EXPECT_TRUE(Locked(D::PistachioIceCreamBox));
     ASSERT_TRUE(FollowTheHandTo(D::CaramelToppingDispenser)) << "the cone goes under the pump";
     EXPECT_EQ(world.Player().Product(), nullptr);
@@ -92,9 +98,9 @@ TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeatAndStaysThereFo
     Testing::StepReportsRecorder recorder;
     int finished = 0;
     ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1, [&] { ++finished; }));
-    ASSERT_TRUE(FollowTheHandTo(D::WaferConeBox));
+    ASSERT_TRUE(FollowTheHandOnceItHolds(D::WaferConeBox));
     EXPECT_TRUE(Locked(D::WaferConeBox)) << "each box closes again once its part is taken";
-    ASSERT_TRUE(FollowTheHandTo(D::VanillaIceCreamBox));
+    ASSERT_TRUE(FollowTheHandOnceItHolds(D::VanillaIceCreamBox));
     EXPECT_TRUE(Locked(D::VanillaIceCreamBox));
     EXPECT_TRUE(Locked(D::CaramelToppingDispenser)) << "the caramel is the next lesson's";
     ASSERT_TRUE(world.RunUntil([&] { return HandOn(D::CustomerSeat); }, 30)) << "the hand on the first seat";
