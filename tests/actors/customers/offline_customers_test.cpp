@@ -50,6 +50,23 @@ TEST(OfflineCustomers, WaitForAFreeSeatWhichAnUnservedCustomerFreesAsItLeaves) {
     EXPECT_EQ(controller.AllCustomers()[1]->LevelCustomerId, 5u);
 }
 
+// One customer is spawned at a time: two seats freed in one frame take the next two customers one
+// after the other, the second once the first walks to its seat.
+TEST(OfflineCustomers, SeatsFreedTogetherAreFilledOneCustomerAtATime) {
+    ActorsLevel l(GameMode::Offline, 2);
+    AbstractCustomerController& controller = l.Start(R"(
+        Customers { ID: 1 CustomerTypeID: 1 Group: 1 Recipes: [Burger] }
+        Customers { ID: 2 CustomerTypeID: 1 Group: 1 Recipes: [Burger] }
+        Customers { ID: 3 CustomerTypeID: 1 Group: 2 Recipes: [Burger] }
+        Customers { ID: 4 CustomerTypeID: 1 Group: 2 Recipes: [Burger] })");
+    l.RunTo(20000);
+    ASSERT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{1, 2}));
+    l.Frame(8000);  // both wait out their patience in this frame
+    EXPECT_EQ(LevelCustomerIds(controller).size(), 3u) << "the next one comes alone";
+    l.Frame(100);
+    EXPECT_EQ(LevelCustomerIds(controller).size(), 4u) << "and the last one after it";
+}
+
 TEST(OfflineCustomers, ASeatWithMoneyOrLockedByTheTutorialTakesNobody) {
     ActorsLevel l(GameMode::Offline, 2);
     l.Seat(0).SetWare(l.level->GetWareController()->CreateWare(SvConfigCommon::Money, INetEntity::NoUid));
