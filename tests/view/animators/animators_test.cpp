@@ -127,6 +127,34 @@ TEST_F(AnimatorRig, AFaderDarkensItsGraphicsTowardBlack) {
                 0, 1e-5f);
 }
 
+// A helper switches together the renderers and behaviours that its shown children offer: a mesh's
+// renderer, or the first other component of the object; a hidden child is left out.
+TEST_F(AnimatorRig, AnEnableHelperSwitchesItsChildrensPartsTogether) {
+    const std::string mesh = "MeshRenderer: {shape: {kind: Sphere, size: [1, 1, 1]}, material: M/Plain}";
+    files.Write("M/Plain.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+    files.Write("T/Lamp.yaml",
+                "ComponentsEnableHelper: {}\n"
+                "Bulb: {" +
+                    mesh +
+                    ", MeshRendererComponentEnabler: {}}\n"
+                    "Spin: {Animator: {}, BehaviorComponentEnabler: {}}\n"
+                    "Spare: {active: false, " +
+                    mesh + ", MeshRendererComponentEnabler: {}}\n");
+    SceneObject& lamp = *scene.Instantiate("T/Lamp");
+    auto& helper = *lamp.GetComponent<Helpers::Components::ComponentsEnableHelper>();
+    const auto* bulb = lamp.Find("Bulb")->GetComponent<MeshRenderer>();
+    const auto* spin = lamp.Find("Spin")->GetComponent<Animator>();
+    const auto* spare = lamp.Find("Spare")->GetComponent<MeshRenderer>();
+    helper.Init();
+    helper.Enable(false);
+    EXPECT_FALSE(bulb->IsEnabled());
+    EXPECT_FALSE(spin->IsEnabled());
+    EXPECT_TRUE(spare->IsEnabled()) << "hidden when the helper looked";
+    helper.Enable(true);
+    EXPECT_TRUE(bulb->IsEnabled());
+    EXPECT_TRUE(spin->IsEnabled());
+}
+
 TEST_F(AnimatorRig, AShadowShrinksAsItsTargetRises) {
     SceneObject& cook = scene.CreateObject("Cook");
     auto& shadow = scene.CreateObject("Shadow").AddComponent<Helpers::FollowingShadow>();
