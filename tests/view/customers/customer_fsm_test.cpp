@@ -20,6 +20,7 @@
 #include "view/customers/customer_status.h"
 #include "view/customers/customer_view.h"
 #include "view/customers/queue_view.h"
+#include "view/pools/pooled_component.h"
 
 namespace Zestory {
 namespace {
@@ -432,27 +433,36 @@ TEST_F(CustomerFsmTest, AFigureTakenAgainWalksOutFromItsNewSeat) {
     EXPECT_NEAR(glm::length(view.GetTransform().Position() - Vec3{4, 0, 10}), 0, 1e-4f);
 }
 
-// A leaving customer that the match sends back to wait (its leave undone) stops its walk out and
-// sits down again at its seat.
-TEST_F(CustomerFsmTest, ACustomerSentBackToWaitStopsWalkingOut) {
+// A customer of a seat at (2, 0) a second into its walk out, which takes it ten seconds at a unit a
+// second along the queue's way out, turning at once.
+struct WalkingOut : CustomerFsmTest {
     struct ExitQueue : FixedQueue {
         std::vector<Vec3> way{{2, 0, 0}, {2, 0, 10}};
         const std::vector<Vec3>* GetExitPath(const Cell&, Vec3) override { return &way; }
     } queue;
     Testing::DeviceKitchen kitchen;
-    auto config = std::make_shared<Customers::CustomerConfig>();
-    config->set_character_linear_speed(1);  // ten seconds to the door
     Customer leaving{entities, nullptr};
-    google::protobuf::RepeatedField<int> order;
-    order.Add(SvConfigCommon::Burger);
-    leaving.Init(config, 9, 1, order, timers, std::make_unique<SetFlow>());
-    leaving.SetSeat(&kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0}));
-    auto& view = fsm->Object().AddComponent<CustomerView>();
-    view.Init(leaving, queue);
-    leaving.State = SvMessages::CustomerStateSeatExitMoving;
-    view.UpdateVisualState(leaving, 1000);
-    fsm->GetState<CustomerStateMoveOut>()->finishState();
-    view.UpdateView(leaving, 2000);
+    CustomerView& view = fsm->Object().AddComponent<CustomerView>();
+
+    WalkingOut() {
+        auto config = std::make_shared<Customers::CustomerConfig>();
+        config->set_character_linear_speed(1);
+        config->set_character_angular_speed(100'000);
+        google::protobuf::RepeatedField<int> order;
+        order.Add(SvConfigCommon::Burger);
+        leaving.Init(config, 9, 1, order, timers, std::make_unique<SetFlow>());
+        leaving.SetSeat(&kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {2, 0}));
+        view.Init(leaving, queue);
+        leaving.State = SvMessages::CustomerStateSeatExitMoving;
+        view.UpdateVisualState(leaving, 1000);
+        fsm->GetState<CustomerStateMoveOut>()->finishState();
+        view.UpdateView(leaving, 2000);
+    }
+};
+
+// A leaving customer that the match sends back to wait (its leave undone) stops its walk out and
+// sits down again at its seat.
+TEST_F(WalkingOut, ACustomerSentBackToWaitStopsWalkingOut) {
     ASSERT_TRUE(view.IsWalkingOut());
     ASSERT_GT(view.GetTransform().Position().z, 0.5f);
     leaving.State = SvMessages::CustomerStateOrderWaiting;
@@ -461,6 +471,66 @@ TEST_F(CustomerFsmTest, ACustomerSentBackToWaitStopsWalkingOut) {
     view.UpdateView(leaving, 5000);
     EXPECT_EQ(view.GetTransform().Position(), Vec3(4, 0, -2)) << "at its seat";
     EXPECT_FALSE(view.IsMovingOut(10'000));
+}
+
+// At the level's end a figure walking out stops where it is, turns to face the room and stays for
+// its finish, however long that takes.
+TEST_F(WalkingOut, AtTheLevelsEndAFigureStopsFacingTheRoom) {
+    ASSERT_TRUE(view.IsWalkingOut());
+    const Vec3 stopped = view.GetTransform().Position();
+    view.FinishLevel();
+    EXPECT_FALSE(view.IsWalkingOut());
+    EXPECT_TRUE(fsm->IsFinishLevel());
+    Frames(1, Millis(50));
+    view.UpdateView(leaving, 5000);
+    EXPECT_EQ(view.GetTransform().Position(), stopped);
+    EXPECT_NEAR(glm::length(view.GetTransform().Forward() - (-Axis::Forward)), 0, 1e-3f) << "facing the room";
+    EXPECT_TRUE(view.IsMovingOut(1'000'000)) << "kept for its finish";
+}
+
+// A loyal customer's donut waits on its seat; the loyal clip hands it to the customer a tenth into
+// the clip and takes it away three tenths later. A customer who leaves takes it away at once.
+TEST_F(CustomerFsmTest, ALoyalCustomersDonutGoesFromTheSeatToItsHandAndAway) {
+    files.Write("T/Guest.yaml",
+                "CustomerView: {boosterHolder: Hand}\nAnimator: {controller: Anim/Customer}\n"
+                "CustomerFSM: {}\nHand: {}\n");
+    files.Write("T/Donut.yaml", "PooledObject: {}\n");
+    FixedQueue queue;
+    customer.IsLoyal = true;
+    SceneObject& seat = scene.CreateObject("Seat");
+    for (const bool leaves : {false, true}) {
+        auto& view = *scene.Instantiate("T/Guest")->GetComponent<CustomerView>();
+        view.Init(customer, queue);
+        auto& donut = *scene.Instantiate("T/Donut")->GetComponent<PooledObject>();
+        int released = 0;
+        view.SetLoyalVisual(&donut, &seat.GetTransform(),
+                            Callback<IPoolableObject&>(seat.GetTransform(), [&](IPoolableObject& d) {
+                                EXPECT_EQ(&d, &donut);
+                                ++released;
+                            }));
+        EXPECT_EQ(donut.Object().Parent(), &seat) << leaves;
+        EXPECT_TRUE(view.HasLoyalVisual());
+        if (leaves) {
+            customer.State = SvMessages::CustomerStateSeatExitMoving;
+            view.UpdateVisualState(customer, 1000);
+            EXPECT_EQ(released, 1);
+            EXPECT_FALSE(view.HasLoyalVisual());
+            continue;
+        }
+        AnimatorStateInfo clip;
+        clip.length = 1;
+        CustomerLoyalBehaviour{}.OnStateEnter(*view.Object().GetComponent<Animator>(), clip, 0);
+        Seconds(0.05);
+        EXPECT_EQ(donut.Object().Parent(), &seat) << "not yet";
+        Seconds(0.1);
+        EXPECT_EQ(donut.Object().Parent(), view.Object().Find("Hand")) << "in the customer's hand";
+        EXPECT_EQ(released, 0);
+        Seconds(0.2);
+        EXPECT_EQ(released, 0) << "still in the hand";
+        Seconds(0.15);
+        EXPECT_EQ(released, 1) << "eaten";
+        EXPECT_FALSE(view.HasLoyalVisual());
+    }
 }
 
 // A customer that starts to leave keeps its figure for three seconds from that moment, however
