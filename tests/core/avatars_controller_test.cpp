@@ -31,6 +31,13 @@ TEST(Avatars, ChoiceBecomesAKeyOrTheSocialPicture) {
     avatars.Initialize(config);
     EXPECT_EQ(avatars.BuiltinKeys(),
               (std::vector<std::string>{"avatar_back", "chef", "chef_arena", "cat", "cat_arena", "fox", "fox_arena"}));
+    // Without an atlas no key has its picture, and each says so.
+    std::vector<std::string> missing;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        if (record.level == LogLevel::Warn && record.message == "sprite not found")
+            for (const LogField& field : record.fields)
+                if (field.name == "name") missing.push_back(LogValueText(field.value));
+    EXPECT_EQ(missing, avatars.BuiltinKeys());
 
     struct Case {
         const char* info;
