@@ -72,6 +72,15 @@ TEST(BotOrderTasks, TakeOrderWeightGainsAtEachRedNoticeAndFallsBackOtherwise) {
     EXPECT_EQ(task->Weight(), 1010u);
     guest.WaitStatusChangedEvent.Raise(WaitStatus::Green);
     EXPECT_EQ(task->Weight(), 10u);
+    // A plan that goes stops its task, which is back at its own weight.
+    auto plan = k.GuestPlan(JuiceRecipe);
+    auto stopped = k.Make<TakeOrderForCustomerTask>(10, plan);
+    guest.WaitStatusChangedEvent.Raise(WaitStatus::Red);
+    ASSERT_EQ(stopped->Weight(), 510u);
+    ASSERT_TRUE(k.bot->model->SampleProductManager().TryRemoveSampleProductContainer(plan->Container->UID));
+    EXPECT_EQ(stopped->GetTaskStatus(), TaskStatus::InternalStopped);
+    EXPECT_EQ(stopped->Weight(), 10u);
+    guest.WaitStatusChangedEvent.Raise(WaitStatus::Green);
 
     // Made while the customer is already in the red, it starts heavier.
     ASSERT_TRUE(k.RunUntil([&] { return guest.GetWaitStatus() == WaitStatus::Red; }, 60));
