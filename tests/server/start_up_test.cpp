@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 
@@ -29,6 +33,59 @@ using StartUp = ServerTest;
 
 // A new account's template is named by letters, digits, '-' and '_' only: a name cannot reach out
 // of the accounts folder.
+// The stand-alone server run with `arguments`: its exit status and what it wrote, for a run that
+// should stop by itself. One that starts to listen instead is stopped, with the status -1.
+std::pair<int, std::string> RunServerProgram(const std::vector<std::string>& arguments) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("no pipe");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv{const_cast<char*>(ZESTORY_SERVER_PROGRAM)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(ZESTORY_SERVER_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char c = 0;
+    bool listening = false;
+    while (!listening && read(out[0], &c, 1) == 1) {
+        text += c;
+        listening = c == '\n' && text.find("listening on ") != std::string::npos;
+    }
+    if (listening) kill(pid, SIGTERM);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {listening || !WIFEXITED(status) ? -1 : WEXITSTATUS(status), text};
+}
+
+// An address the server cannot listen on, or one open to every interface without the address that
+// players' games reach, stops the program with one line that says why.
+TEST(ServerProgram, RefusesAnAddressItCannotServe) {
+    TempFolder data;
+    const std::pair<const char*, const char*> cases[] = {
+        {"127.0.0.1", "--listen wants ADDRESS:PORT"},  {":8080", "--listen wants ADDRESS:PORT"},
+        {"127.0.0.1:", "--listen wants ADDRESS:PORT"}, {"127.0.0.1:65536", "not a port: 65536"},
+        {"127.0.0.1:80x", "not a port: 80x"},          {"127.0.0.1:-1", "not a port: -1"},
+        {"0.0.0.0:0", "needs --match-address"},        {"[::]:0", "needs --match-address"},
+    };
+    for (const auto& [listen, reason] : cases) {
+        const auto [status, text] = RunServerProgram({"--listen", listen, "--data-dir", data.path.string()});
+        EXPECT_EQ(status, 1) << listen;
+        EXPECT_TRUE(text.starts_with("zestory-server: ")) << text;
+        EXPECT_NE(text.find(reason), std::string::npos) << listen << ": " << text;
+    }
+    const auto [status, text] = RunServerProgram({"--no-such-option"});
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(text.starts_with("zestory-server: ")) << text;
+}
+
 TEST(NewAccountNames, AreLettersDigitsDashesAndUnderscoresOnly) {
     for (const char* name : {"regular", "fresh-2", "a_b"}) EXPECT_TRUE(Server::IsTemplateName(name)) << name;
     for (const char* name : {"", "../regular", "a.b", "a b", "x/y"}) EXPECT_FALSE(Server::IsTemplateName(name)) << name;
