@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 #include "core/game.h"
 #include "core/time_manager.h"
-#include "net/vexo.h"
+#include "support/stub_vexo.h"
 
 namespace Zestory {
 namespace {
@@ -48,26 +47,12 @@ TEST(Game, ResetGivesFreshServices) {
 }
 
 // A client whose only news is its event socket's latency.
-struct MeasuredClient final : IVexo {
+struct MeasuredClient final : Testing::StubVexo {
     NetworkInfo GetNetworkInfo() override {
         NetworkInfo info;
         info.webSocket.latency = 42;
         return info;
     }
-    bool IsStarted() const override { return true; }
-    bool IsInitialized() const override { return true; }
-    bool IsSessionTokenObtained() const override { return true; }
-    bool IsReady() const override { return true; }
-    IAuthService& AuthService() override { throw std::logic_error("no auth"); }
-    IProfileService& ProfileService() override { throw std::logic_error("no profiles"); }
-    ISession& SessionService() override { throw std::logic_error("no session"); }
-    ITavoService& TavoService() override { throw std::logic_error("no tavo"); }
-    IArenaService& ArenaService() override { throw std::logic_error("no arena"); }
-    void StartUp(ISocialServiceForceLinkDelegate*) override {}
-    void InitManagers() override {}
-    void Update() override {}
-    void ReloadServerData() override {}
-    void Dispose() override {}
 };
 
 TEST(TimeManager, TheMetaRoundTripIsTheEventSocketsLatency) {

@@ -3,13 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "arena/room/arena_level_presenter.h"
 #include "core/game.h"
-#include "net/vexo.h"
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
+#include "support/stub_vexo.h"
 #include "ui/kit_fixture.h"
 #include "ui/widgets/loading_spinner.h"
 #include "ui/widgets/teleport_popup.h"
@@ -59,24 +57,10 @@ TEST_F(TeleportPresenter, AWindowOpenedOverThePopupIsNotClosedByTheTeleportEnd) 
 }
 
 // A back-end client that knows only the lesson service.
-struct LessonsOnly final : IVexo {
+struct LessonsOnly final : Testing::StubVexo {
     Testing::FakeTavoService& tavo;
     explicit LessonsOnly(Testing::FakeTavoService& tavo) : tavo(tavo) {}
-    NetworkInfo GetNetworkInfo() override { return {}; }
-    bool IsStarted() const override { return true; }
-    bool IsInitialized() const override { return true; }
-    bool IsSessionTokenObtained() const override { return true; }
-    bool IsReady() const override { return true; }
-    IAuthService& AuthService() override { throw std::logic_error("no auth"); }
-    IProfileService& ProfileService() override { throw std::logic_error("no profiles"); }
-    ISession& SessionService() override { throw std::logic_error("no session"); }
     ITavoService& TavoService() override { return tavo; }
-    IArenaService& ArenaService() override { throw std::logic_error("no arena"); }
-    void StartUp(ISocialServiceForceLinkDelegate*) override {}
-    void InitManagers() override {}
-    void Update() override {}
-    void ReloadServerData() override {}
-    void Dispose() override {}
 };
 
 TEST_F(TeleportPresenter, AFinishedLessonIsStoredOnTheBackEndAndItsAnswerReachesTheLevel) {
