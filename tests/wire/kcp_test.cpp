@@ -727,6 +727,34 @@ TEST(Kcp, AForgedFragmentCountThatTheNextSegmentBreaksHoldsBackNoLaterMessage) {
     }
 }
 
+// The commands of every segment in the datagrams, in order.
+std::vector<std::uint8_t> Commands(const std::vector<Bytes>& datagrams) {
+    std::vector<std::uint8_t> commands;
+    for (const Bytes& datagram : datagrams)
+        for (std::size_t at = 0; at + Kcp::Overhead <= datagram.size();) {
+            commands.push_back(datagram[at + 4]);
+            const std::size_t length = std::size_t(datagram[at + 20]) | std::size_t(datagram[at + 21]) << 8 |
+                                       std::size_t(datagram[at + 22]) << 16 | std::size_t(datagram[at + 23]) << 24;
+            at += std::size_t(Kcp::Overhead) + length;
+        }
+    return commands;
+}
+
+// A forged first fragment that arrives last and fills the receive window is dropped, and the
+// session tells its peer at once that its window has room again.
+TEST(Kcp, DroppingABrokenRunFromAFullWindowTellsThePeerItHasRoom) {
+    Endpoint receiver;
+    const std::uint32_t conv = receiver.kcp.Conv();
+    const std::uint32_t window = receiver.kcp.ReceiveWindow();
+    for (std::uint32_t sn = 1; sn < window; ++sn)
+        ASSERT_EQ(receiver.kcp.Input(Segment(conv, Kcp::CmdPush, 0, 1000, sn, 0)), 0);
+    ASSERT_EQ(receiver.kcp.Input(Segment(conv, Kcp::CmdPush, 3, 1000, 0, 0)), 0);
+    receiver.kcp.Update(1000);
+    const std::vector<std::uint8_t> commands = Commands(receiver.sent);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), Kcp::CmdWindowTell), 1);
+    EXPECT_EQ(receiver.kcp.PeekSize(), 0) << "the next message, empty, is whole";
+}
+
 // A una beyond what was sent clears nothing, yet its segment's ack and data are taken: a genuine
 // peer sends such a una once forged pushes moved its receive window on.
 TEST(Kcp, AUnaBeyondWhatWasSentClearsNothingAndTheRestOfItsSegmentIsTaken) {
