@@ -361,6 +361,36 @@ TEST(ArenaServiceAdapter, ConnectsAgainWithItsTokenUntilTheTokenIsForgotten) {
     EXPECT_EQ(link.closes, 2);
 }
 
+// The adapter passes on the link's messages, errors and closes while connected, each once also
+// after a second start, and none of them once it has closed.
+TEST(ArenaServiceAdapter, PassesOnWhatTheLinkTellsOnlyWhileConnected) {
+    ScriptedLink link;
+    ArenaServiceAdapter adapter(link);
+    std::vector<std::string> told;
+    Trackable owner;
+    adapter.ReceiveMessageEvent.Add(owner, [&](const SvMessages::GameMessage&) { told.push_back("message"); });
+    adapter.ReceiveArenaErrorEvent.Add(owner,
+                                       [&](const SvEvents::ArenaError& e) { told.push_back("error " + e.message()); });
+    adapter.CloseEvent.Add(owner, [&](int code, const std::string& reason) {
+        told.push_back("close " + std::to_string(code) + " " + reason);
+    });
+    const auto tellAll = [&] {
+        link.Deliver(SvMessages::GameMessage());
+        SvEvents::ArenaError error;
+        error.set_message("full");
+        link.ReceiveErrorMessageEvent.Raise(error);
+        link.CloseEvent.Raise(4, "gone");
+    };
+    adapter.StartClient("token-7", 0);
+    adapter.StartClient("token-7", 0);
+    tellAll();
+    EXPECT_EQ(told, (std::vector<std::string>{"message", "error full", "close 4 gone"}));
+    told.clear();
+    adapter.Close(false);
+    tellAll();
+    EXPECT_TRUE(told.empty());
+}
+
 TEST(ArenaController, AfterAnArenaErrorAResumeDoesNotConnectWithoutAToken) {
     MatchWorld world;
     world.arena.CloseInternal();
