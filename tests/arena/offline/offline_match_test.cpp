@@ -109,6 +109,18 @@ TEST(OfflineMatch, LeavingDuringTheIntroNeverStartsTheLevel) {
     match.isNeededToShowGoal = nullptr;
 }
 
+// Giving up an offline level (the pause window's exit) leaves it at once, with no server to ask.
+TEST(OfflineMatch, GivingUpAnOfflineLevelLeavesIt) {
+    RoomWorld world;
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, world.FirstLevel());
+    ASSERT_TRUE(world.FramesUntil([&] { return world.room().IsGameStarted(); }));
+    Game::Arena().FinishGame();
+    for (int i = 0; i < 3; ++i) world.Frame();
+    EXPECT_FALSE(world.room().IsCreated());
+    EXPECT_EQ(Game::State().CurrentGameState(), GameState::Lobby);
+    EXPECT_TRUE(world.finish->received.empty()) << "no finish screen for a level given up";
+}
+
 // The first level after a launch, before the room holds a balance of its own, still shows the
 // kitchen of its size: a smaller room would hide the back row behind its wall.
 TEST(OfflineMatch, TheFirstLevelOfALaunchShowsTheKitchenItIsBuiltOn) {
