@@ -257,6 +257,8 @@ TEST_F(ShownMatch, CollectedCoinsFromTheLevelsPoolsLandAndTheMoneyGoalCounts) {
     level->stats->AddWalletValue(cook, CharacterWalletField::Cheque, 13);
     const MoneyWareCoins ware{{0, 0, 0}, {{{0, 0, 0}}, {{0.1f, 0, 0}}}};
     hud->CollectCoins(cook, &ware, *level->stats, 13);
+    Frame();
+    EXPECT_EQ(money.ShownValue(), 0) << "the coins are in the air";
     EXPECT_TRUE(FramesUntil([&] { return money.ShownValue() == 13; }, 200)) << money.ShownText();
     EXPECT_EQ(money.ShownText(), "13/40");
 }
