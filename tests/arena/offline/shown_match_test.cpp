@@ -10,6 +10,7 @@
 #include "actors/characters/character_controller.h"
 #include "arena/hud/arena_window.h"
 #include "arena/hud/flying_coin.h"
+#include "arena/hud/hud_presenter.h"
 #include "arena/hud/hud_states.h"
 #include "arena/offline/offline_match.h"
 #include "arena/offline/shown_match_fixture.h"
@@ -17,13 +18,17 @@
 #include "bots/brain/bot_complexity_controller.h"
 #include "core/localized_text.h"
 #include "engine/animation/animator.h"
+#include "kitchen/devices/base_device.h"
+#include "kitchen/devices/device_controller.h"
 #include "level/game_level.h"
 #include "level/offline/offline_room.h"
 #include "tutorial/tutorial_level_hooks.h"
 #include "ui/widgets/loading_window.h"
 #include "view/base/actors_view_presenter.h"
+#include "view/base/kitchen_view_presenter.h"
 #include "view/camera/camera_controller.h"
 #include "view/characters/character_view.h"
+#include "view/devices/device_view.h"
 #include "view/level/game_level_view.h"
 #include "view/pools/pool_manager.h"
 
@@ -216,6 +221,25 @@ TEST_F(ShownMatch, TheHudsDifficultyButtonsStepTheBotsComplexity) {
         EXPECT_EQ(shown(), expected);
         EXPECT_EQ(LocalizedText(bots->GetComplexityRules().LocKey()), expected) << "the bot plays it";
     }
+}
+
+// A device the player's cook is on the way to is ringed, and the ring fades out when it is not
+// (the ring's strength; the first device of this kitchen has no ring renderer of its own).
+TEST_F(ShownMatch, ADeviceIsRingedWhileSelectedAndTheRingFadesWhenItIsNot) {
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, FirstLevel());
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    const BaseDevice& device = *room.GetGameLevel()->GetDeviceController()->Devices().front();
+    const DeviceViewAbstract* view = room.Presenter().KitchenViews()->GetDeviceView(device.Uid());
+    ASSERT_TRUE(view && view->Selection());
+    const DeviceSelection& ring = *view->Selection();
+    HudPresenter& hud = room.Presenter().Hud();
+    hud.ShowDeviceSelection(device.Uid(), true);
+    Frames(40);
+    EXPECT_FLOAT_EQ(ring.CurrentSelectionValue(), 1);
+    hud.ShowDeviceSelection(device.Uid(), false);
+    Frames(40);
+    EXPECT_FLOAT_EQ(ring.CurrentSelectionValue(), 0);
 }
 
 // A level loads behind the loading window: whatever window was open goes, and the room's loading
