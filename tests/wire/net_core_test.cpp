@@ -1,6 +1,7 @@
 // The link's message protocol and its KCP socket, over an in-memory carrier.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <deque>
 
 #include "support/hex.h"
@@ -122,6 +123,40 @@ TEST(NetCore, AgreesKeysWithTheServerAndCiphersEveryLaterFrame) {
     rig.Connect();
     rig.core.Handle.HeartBeatReq(9);
     EXPECT_EQ(wakes, wakesAtClose);
+}
+
+// Over the keyed link the client logs in with its token and exchanges game messages; the server's
+// answers reach their actions: the user id of a login, nothing of a refusal, a message's payload.
+TEST(NetCore, LogsInAndCarriesGameMessagesBothWays) {
+    CoreRig rig;
+    rig.peer.uid = 0x01020304;
+    std::vector<std::string> heard;
+    rig.core.RegisterAction(ENetMsgId::user_login_succeed_ack, [&](const std::any& v) {
+        heard.push_back("logged in " + std::to_string(std::any_cast<std::int32_t>(v)));
+    });
+    rig.core.RegisterAction(ENetMsgId::user_login_faild_ack, [&](const std::any& v) {
+        heard.push_back(v.has_value() ? "refused with a value" : "refused");
+    });
+    rig.core.RegisterAction(ENetMsgId::game_message_ack, [&](const std::any& v) {
+        const auto& payload = std::any_cast<const Bytes&>(v);
+        heard.push_back("message " + std::string(payload.begin(), payload.end()));
+    });
+    rig.Connect();
+    rig.RunFor(40);
+    ASSERT_TRUE(rig.core.Keyed());
+    rig.core.Handle.UserLoginReq(Bytes{'t', 'o', 'k'});
+    rig.RunFor(40);
+    EXPECT_EQ(rig.peer.logins, std::vector<Bytes>{(Bytes{'t', 'o', 'k'})});
+    rig.core.Handle.GetGameMessageReq(Bytes{'u', 'p'});
+    rig.RunFor(40);
+    ASSERT_FALSE(rig.peer.frames.empty());
+    EXPECT_EQ(rig.peer.frames.back().id, ENetMsgId::game_message_req);
+    EXPECT_EQ(rig.peer.frames.back().body, (Bytes{0, 2, 'u', 'p'}));
+    rig.peer.SendGameMessage(Bytes{'d', 'o', 'w', 'n'});
+    rig.peer.Send(ENetMsgId::user_login_faild_ack, Bytes{9, 9});
+    rig.peer.Flush();
+    rig.RunFor(40);
+    EXPECT_EQ(heard, (std::vector<std::string>{"logged in 16909060", "message down", "refused"}));
 }
 
 TEST(NetCore, NumbersFramesAndRefusesBodiesTheLengthCannotCarry) {
