@@ -424,5 +424,54 @@ TEST_F(ShownLesson, TheFirstBurgerLessonBringsInThePartnerWithHisGreetingHisWall
     EXPECT_EQ(recorder.reports.steps.back(), "tutorial_burger_5.1");
 }
 
+// The first cone lesson in a shown level speaks each of its lines over the chef, in turn, as
+// the player takes the cone and the ice cream and serves the cone.
+TEST_F(ShownLesson, TheFirstConeLessonSpeaksEachOfItsLinesOverTheChef) {
+    using D = SvConfigCommon::DeviceTypeID;
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10102));
+    manager.Init({});
+    OfflineLevelData data;
+    data.activityId = 1;
+    data.levelId = 10102;
+    data.randomSeed = 42;
+    data.tutorialLevelConfig = balance.GetConfig<Configs::TutorialConfigEntity>()->GetTutorialConfigForLevel(1, 10102);
+    ASSERT_NE(data.tutorialLevelConfig, nullptr) << "the lesson's level, with its chef";
+    ASSERT_TRUE(StartLevel(data));
+    IGameLevel& level = *Game::GetRoom().Level();
+    BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
+    ChiefCharacterInfoPanel& tooltip = *ui->GetPanel<TutorialPanel>()->CharacterInfo();
+    std::vector<std::string> said;
+    const auto frame = [&] {
+        Frame();
+        if (tooltip.IsVisible() && (said.empty() || said.back() != tooltip.Text())) said.push_back(tooltip.Text());
+    };
+    // Each try is a use, so the condition is asked once a frame.
+    const auto playUntil = [&](auto done, double seconds) {
+        for (int i = 0; i < int(seconds * 1000 / 16) + 1; ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return false;
+    };
+    const auto use = [&](D type) {
+        player.SetTargetDevice(&Mine(level, type));
+        return player.InteractWithDevice(level.Time());
+    };
+    manager.AutoLockDevices(true, {});
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::IceCreamLevel1, {}));
+    const auto walk = [&] { playUntil([] { return false; }, 1); };
+    ASSERT_TRUE(playUntil([&] { return use(D::WaferConeBox); }, 30));
+    walk();
+    ASSERT_TRUE(playUntil([&] { return use(D::VanillaIceCreamBox); }, 30));
+    walk();
+    ASSERT_TRUE(playUntil([&] { return use(D::CustomerSeat); }, 60)) << "the cone served";
+    playUntil([] { return false; }, 4);
+    EXPECT_EQ(said, (std::vector<std::string>{LocalizedText("tutorial_icecream_step4_client"),
+                                              LocalizedText("tutorial_icecream_step4_cone"),
+                                              LocalizedText("tutorial_icecream_step4_icecream_ready"),
+                                              LocalizedText("tutorial_icecream_step4_icecream_pass"),
+                                              LocalizedText("tutorial_icecream_step5_icecream_pass")}));
+}
+
 }  // namespace
 }  // namespace Zestory
