@@ -425,6 +425,9 @@ TEST_F(FacadeFixture, FrameRateSamplerFoldsFramesAndReportsPeriodsByGameState) {
     sampler.Update();
     ASSERT_EQ(periods.size(), 1u);
     EXPECT_EQ(periods[0].substr(0, 8), "Loading ");  // the loading period runs on into the lobby
+    // The next period starts afresh from the frame that ended this one (0 a second).
+    EXPECT_EQ(periods[0], "Loading 0/21/50");
+    EXPECT_EQ(std::vector({sampler.Min, sampler.Average, sampler.Max}), std::vector({0, 0, 0}));
     states.SetGameState(GameState::LoadingArena);
     EXPECT_EQ(periods.size(), 1u);
     states.SetGameState(GameState::Arena);

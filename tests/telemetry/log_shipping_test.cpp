@@ -71,6 +71,23 @@ TEST(LogShipper, SendsFullBatchesAtOnceAndDropsBeyondTheBound) {
     EXPECT_EQ(shipper.QueueSize(), 2001u);
 }
 
+// A forced send does not wait for the buffer or its tick, and sends nothing from an empty queue.
+TEST(LogShipper, AForcedSendShipsWhatIsQueuedAtOnce) {
+    Testing::TempFolder folder;
+    RecordingSender sender;
+    SilentLog internal;
+    Shipper shipper(sender, internal, folder.path / "TempLogQueue.dat");
+    ShipperOptions options;
+    options.bulkSenderOptions =
+        std::make_shared<BulkSenderOptions>(BulkSenderOptions{"http://collector", "", false, ""});
+    shipper.Init(options);
+    shipper.ForceSendLogs(options);
+    EXPECT_TRUE(sender.batches.empty());
+    for (int i = 0; i < 3; ++i) shipper.Ship({}, options);
+    shipper.ForceSendLogs(options);
+    EXPECT_EQ(sender.batches, std::vector<std::size_t>{3});
+}
+
 // A missing queue file is made at the start; a saved queue is read, and its file is not wiped.
 TEST(LogShipper, StartMakesAMissingQueueFileAndKeepsASavedOne) {
     Testing::TempFolder folder;
@@ -145,6 +162,34 @@ protected:
     int status = 200;
     std::string sessionToken = "session-7";
 };
+
+// The sender takes one batch at a time: another handed over while the first waits to leave or is on
+// its way is refused, and the first goes as it was.
+TEST_P(LogUpload, ABatchHandedOverWhileAnotherIsUnderWayIsRefused) {
+    SilentLog internal;
+    BulkSender sender(http, loop, internal);
+    const auto options = std::make_shared<const BulkSenderOptions>(
+        BulkSenderOptions{server.Url("http", "/upload_file"), "", false, "en", nullptr});
+    const auto batch = [](const char* text) {
+        VexoLoggingEvent entry;
+        entry.LogData = {{"msg", std::string(text)}};
+        return std::vector{entry};
+    };
+    sender.Send(batch("first"), options);
+    sender.Send(batch("waiting"), options);
+    sender.Update();  // on its way
+    sender.Send(batch("flying"), options);
+    ASSERT_TRUE(RunUntil([&] {
+        sender.Update();
+        return server.Seen().size() == 1;
+    }));
+    for (int i = 0; i < 20; ++i) {
+        sender.Update();
+        Frame();
+    }
+    ASSERT_EQ(server.Seen().size(), 1u);
+    EXPECT_EQ(Lines(0), std::vector<std::string>{R"({"msg":"first"})"});
+}
 
 TEST_P(LogUpload, ShipsJsonLinesAsOneFilePartWithTheClientsHeaders) {
     auto appender = MakeAppender();
