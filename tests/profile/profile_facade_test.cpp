@@ -212,9 +212,9 @@ TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
     EXPECT_EQ(fresh.Session().MatchId(), "");
     ASSERT_EQ(Game::configs, nullptr);
     EXPECT_FALSE(fresh.SimpleTokens().Contains("tutorial_done"));
-    EXPECT_EQ(
-        fresh.Gold().GetValue() + fresh.HistoryGold().GetValue() + fresh.Gems().GetValue() + fresh.Exp().GetValue(),
-        0u);
+    EXPECT_EQ(fresh.Gold().GetValue() + fresh.HistoryGold().GetValue() + fresh.Gems().GetValue() +
+                  fresh.Exp().GetValue() + fresh.Level().GetValue(),
+              0u);
     const auto empty = [](auto& field) { return field.GetValue() == nullptr; };
     EXPECT_TRUE(empty(fresh.Stats()) && empty(fresh.Skins()) && empty(fresh.Season()) && empty(fresh.Quests()) &&
                 empty(fresh.Achievements()) && empty(fresh.Chests()) && empty(fresh.SimpleTokens()) &&
