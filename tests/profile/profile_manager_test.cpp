@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,10 @@ TEST_F(Profiles, AFreshInstallHasDefaultsAndWritesOnlyWhenAsked) {
     EXPECT_FALSE(fs::exists(ProfileManager::DeviceProfilePath()));
     EXPECT_FALSE(fs::exists(ProfileManager::ProfilePath()));
     EXPECT_EQ(Manager().GetDeviceProfile(), device) << "loaded once";
+    EXPECT_EQ(Manager().GetLocalProfile(), local) << "loaded once";
+    const auto debug = Manager().GetDebugProfile();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(Manager().GetDebugProfile(), debug) << "loaded once";
 }
 
 TEST_F(Profiles, AFirstLaunchWithPrivacyAcceptedLeavesTheDeviceFileInItsExactForm) {
@@ -169,20 +174,44 @@ TEST_F(Profiles, ADamagedFileIsMovedAsideAndDefaultsAreWrittenInItsPlace) {
 }
 
 TEST_F(Profiles, AFileThatCannotBeReadIsNeitherMovedAsideNorWrittenOverUntilAReset) {
-    // Reading the process's own memory from address 0 fails with an input/output error: a file
-    // that opens but cannot be read, as a failing disk gives.
-    fs::create_symlink("/proc/self/mem", ProfileManager::ProfilePath());
-    {
-        Testing::ExpectLogError expected("cant load profile");
-        auto local = Manager().GetLocalProfile();
-        EXPECT_EQ(expected.Count(), 1);
-        local->SetLastSelectedLevelIndex(3);
-        EXPECT_EQ(local->LastSelectedLevelIndex(), 3) << "the run goes on with defaults";
+    struct Case {
+        const char* file;
+        const char* error;
+        std::function<void()> change, reset;
+        std::string written;
+    };
+    const Case cases[] = {
+        {ProfileManager::ProfileFile, "cant load profile",
+         [&] {
+             auto local = Manager().GetLocalProfile();
+             local->SetLastSelectedLevelIndex(3);
+             EXPECT_EQ(local->LastSelectedLevelIndex(), 3) << "the run goes on with defaults";
+         },
+         [&] { Manager().ResetLocalProfile(); }, Profile::LocalProfile().ToJson().dump()},
+        {ProfileManager::DeviceProfileFile, "cant load device profile",
+         [&] {
+             auto device = Manager().GetDeviceProfile();
+             device->SetQualityIndex(2);
+             EXPECT_EQ(device->QualityIndex(), 2) << "the run goes on with defaults";
+         },
+         [&] { Manager().ResetDeviceProfile(); }, DeviceProfile().ToJson().dump()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ProfileManager::DestroyIfHasInstance();
+        // Reading the process's own memory from address 0 fails with an input/output error: a file
+        // that opens but cannot be read, as a failing disk gives.
+        fs::create_symlink("/proc/self/mem", data / c.file);
+        {
+            Testing::ExpectLogError expected(c.error);
+            c.change();
+            EXPECT_EQ(expected.Count(), 1);
+        }
+        EXPECT_TRUE(fs::is_symlink(data / c.file)) << "neither moved aside nor replaced";
+        EXPECT_FALSE(fs::exists(data / (std::string(c.file) + ProfileManager::BrokenSuffix)));
+        c.reset();
+        EXPECT_EQ(Read(c.file), c.written) << "a reset writes";
     }
-    EXPECT_TRUE(fs::is_symlink(ProfileManager::ProfilePath())) << "neither moved aside nor replaced";
-    EXPECT_FALSE(fs::exists(data / (std::string(ProfileManager::ProfileFile) + ProfileManager::BrokenSuffix)));
-    Manager().ResetLocalProfile();
-    EXPECT_EQ(Read(ProfileManager::ProfileFile), Profile::LocalProfile().ToJson().dump()) << "a reset writes";
 }
 
 TEST_F(Profiles, ADamagedFileThatCannotBeMovedAsideStaysAsItIsUntilAReset) {
