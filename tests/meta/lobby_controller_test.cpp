@@ -6,6 +6,8 @@
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
+#include "ui/screens/kitchen/kitchen_upgrade_window.h"
+#include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/player/player_window.h"
 
 namespace Zestory {
@@ -310,6 +312,43 @@ TEST_F(LobbyScreen, TheLevelPickerStaysShutWithNoActivitySelected) {
     meta.GetLobbyController().OpenCheatSelectLevelWindow();
     Frames(2);
     EXPECT_FALSE(ui->IsOpenedWindow<UI::Cheat::CheatSelectLevelWindow>());
+}
+
+// The lobby's ways elsewhere: the bank and the map are pages of the lobby, and the bank, opened over
+// another window, comes back to the lobby first; the player's and the kitchen's windows open over it.
+TEST_F(LobbyScreen, EachWayOutOfTheLobbyOpensItsScreen) {
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
+    auto& lobby = meta.GetLobbyController();
+    const auto selected = [&] {
+        Frames(30);
+        return ui->GetWindow<LobbyWindowV2>()->SelectedIndex();
+    };
+    lobby.OpenMapWindow();
+    EXPECT_EQ(selected(), LobbyWindowV2::MapWindowIndex);
+    lobby.OpenPlayerWindow();
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<PlayerWindow>());
+    lobby.OpenBankWindow();
+    EXPECT_EQ(selected(), LobbyWindowV2::BankWindowIndex);
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerWindow>());
+    lobby.OpenKitchenUpgradeWindow();
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<KitchenUpgradeWindow>());
+}
+
+// A level started from the lobby's own offline button is played offline, with a bot, at once; the
+// lobby tells whether the selected activity is done.
+TEST(LobbyPlay, AnOfflineStartOpensThatLevelAndTheActivitysCompletionIsTheProfiles) {
+    for (const bool completed : {false, true}) {
+        MetaWorld world;
+        world.Start("Events { " + MetaWorld::Run(1, 11, 0, 0) +
+                    (completed ? " Events { CompletedProgresses { ActivityID: 11 } }" : "") + " }");
+        auto& lobby = world.meta.GetLobbyController();
+        EXPECT_EQ(lobby.IsCurrentActivityCompleted(), completed);
+        lobby.StartOfflineMatch(102);
+        ASSERT_NE(world.meta.GetStartLevelController().WindowData(), nullptr) << completed;
+        EXPECT_EQ(world.meta.GetStartLevelController().BuildOfflineLevelData().levelId, 102u);
+    }
 }
 
 TEST_F(LobbyScreen, RoadRewardsLeftAtEntryOpenThePlayerWindowOverTheLobby) {
