@@ -46,16 +46,21 @@ struct SilentLog final : IInternalLogger {
     void Log(std::string_view) override {}
 };
 
-TEST(LogShipper, SendsFullBatchesAtOnceAndDropsBeyondTheBound) {
+// A started queue in a folder of its own, before a collector that takes every batch.
+struct StartedShipper : ::testing::Test {
+    StartedShipper() {
+        options.bulkSenderOptions =
+            std::make_shared<BulkSenderOptions>(BulkSenderOptions{"http://collector", "", false, ""});
+        shipper.Init(options);
+    }
     Testing::TempFolder folder;
     RecordingSender sender;
     SilentLog internal;
-    Shipper shipper(sender, internal, folder.path / "TempLogQueue.dat");
+    Shipper shipper{sender, internal, folder.path / "TempLogQueue.dat"};
     ShipperOptions options;
-    options.bulkSenderOptions =
-        std::make_shared<BulkSenderOptions>(BulkSenderOptions{"http://collector", "", false, ""});
-    shipper.Init(options);
+};
 
+TEST_F(StartedShipper, SendsFullBatchesAtOnceAndDropsBeyondTheBound) {
     for (int i = 0; i < 99; ++i) shipper.Ship({}, options);
     EXPECT_TRUE(sender.batches.empty());  // waits for the 5 s tick
     shipper.Ship({}, options);
@@ -72,15 +77,7 @@ TEST(LogShipper, SendsFullBatchesAtOnceAndDropsBeyondTheBound) {
 }
 
 // A forced send does not wait for the buffer or its tick, and sends nothing from an empty queue.
-TEST(LogShipper, AForcedSendShipsWhatIsQueuedAtOnce) {
-    Testing::TempFolder folder;
-    RecordingSender sender;
-    SilentLog internal;
-    Shipper shipper(sender, internal, folder.path / "TempLogQueue.dat");
-    ShipperOptions options;
-    options.bulkSenderOptions =
-        std::make_shared<BulkSenderOptions>(BulkSenderOptions{"http://collector", "", false, ""});
-    shipper.Init(options);
+TEST_F(StartedShipper, AForcedSendShipsWhatIsQueuedAtOnce) {
     shipper.ForceSendLogs(options);
     EXPECT_TRUE(sender.batches.empty());
     for (int i = 0; i < 3; ++i) shipper.Ship({}, options);
