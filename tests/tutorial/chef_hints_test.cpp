@@ -215,6 +215,18 @@ TEST_F(ChefHintsFixture, AHintWithoutTextsIsToldOfAndNeverShown) {
     EXPECT_EQ(hints->ActiveHint(), nullptr);
 }
 
+// A hint of several triggers holds only while each of them holds: a wrong order always would, an
+// order left waiting only once one has waited.
+TEST_F(ChefHintsFixture, AHintHoldsOnlyWhileEachOfItsTriggersHolds) {
+    TutorialDefaultHint both = Hint("both", 1, Kind::PlayerGiveWrongOrder);
+    both.Triggers.push_back(OrdersLeftWaiting(3, SvConfigCommon::Burger));
+    world.settings->DefaultStateHints = {both};
+    auto hints = Start();
+    const DefaultTutorialHint& hint = *hints->GetHint("both");
+    EXPECT_FALSE(hint.CanExecute()) << "no order has waited yet";
+    EXPECT_TRUE(world.RunUntil([&] { return hint.CanExecute(); }, 60)) << "an order waits";
+}
+
 TEST_F(ChefHintsFixture, ATriggerStoppedBeforeItsTimeNeverFires) {
     const auto config = OrdersLeftWaiting(5, SvConfigCommon::Burger);
     int fired = 0;

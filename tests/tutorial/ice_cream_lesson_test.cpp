@@ -251,6 +251,24 @@ TEST(FourthIceCreamLesson, EachSubStepWaitsForAWorkingUseOfItsDevice) {
 
 // The third lesson has no script after the chef's word: its guests come as the level's data has
 // them, to both cooks' seats, and the chef's hints watch every order they make.
+// Leaving the level in the middle of the fourth lesson leaves its sub-steps deaf: a use of the
+// device that the hand was on neither reports nor moves the lesson on.
+TEST(FourthIceCreamLesson, LeavingTheLevelLeavesItsSubStepsDeaf) {
+    Testing::StepReportsRecorder recorder;
+    Testing::LessonWorld world{1, 10105};
+    world.manager->AutoLockDevices(true, {});
+    int finished = 0;
+    ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel4, [&] { ++finished; }));
+    auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+    ASSERT_TRUE(world.RunUntil([&] { return step->HandDevice() == world.Mine(D::PistachioIceCreamBox).Uid(); }, 30));
+    world.manager->OnExitLevel();
+    BaseCharacter& player = world.Player();
+    player.InteractWithDeviceEvent.Raise(world.Mine(D::PistachioIceCreamBox).Uid(), true, player.Id());
+    world.Run(5);
+    EXPECT_TRUE(recorder.reports.steps.empty());
+    EXPECT_EQ(finished, 0);
+}
+
 TEST(ThirdIceCreamLesson, GuestsSitAtEverySeatAndTheHintsWatchEachOfTheirOrders) {
     Testing::LessonWorld world{1, 10104};
     Resources resources(Testing::SourceTree() / "content", world.loop);
