@@ -620,6 +620,39 @@ Orders: {RectTransform: {}}
     timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
 }
 
+// A tap on the bubble, or a finger dragged onto it, is a tap on its customer's seat; a customer with
+// no seat yet takes no tap. The bubble shows the double money of a loyal customer only.
+TEST_F(CustomerFsmTest, ATapOnTheBubbleIsATapOnTheSeat) {
+    files.Write("T/Status.yaml", R"(RectTransform: {}
+CustomerStatus: {doubleMoneyContainer: Money, progressRect: Fill, progressImage: Fill, customerOrderContainer: Orders}
+Money: {RectTransform: {}}
+Fill: {RectTransform: {sizeDelta: [20, 100]}, Image: {}}
+Orders: {RectTransform: {}}
+)");
+    auto& status = *scene.Instantiate("T/Status")->GetComponent<CustomerStatus>();
+    status.Init(customer);
+    EXPECT_FALSE(status.IsDoubleMoneyShown());
+    customer.IsLoyal = true;
+    status.UpdateLoyalState();
+    EXPECT_TRUE(status.IsDoubleMoneyShown());
+    std::vector<std::pair<std::int32_t, Coord>> taps;
+    status.CustomerInputEvent.Add(status, [&](std::int32_t seat, Coord at) { taps.emplace_back(seat, at); });
+    status.OnClick();
+    EXPECT_TRUE(taps.empty()) << "no seat yet";
+    Testing::DeviceKitchen kitchen;
+    auto& seat = kitchen.Place<CustomerSeatDevice>(SvConfigCommon::CustomerSeat, {3, 0});
+    customer.SetSeat(&seat);
+    status.OnClick();
+    bool down = false;
+    status.isPointerDown = [&down] { return down; };
+    PointerEventData pointer;
+    status.OnPointerEnter(pointer);
+    down = true;
+    status.OnPointerEnter(pointer);
+    const std::pair<std::int32_t, Coord> onSeat{seat.Uid(), Coord{3, 0}};
+    EXPECT_EQ(taps, (std::vector<std::pair<std::int32_t, Coord>>{onSeat, onSeat})) << "the tap, then the drag in";
+}
+
 // The bubble takes the colour of its customer's patience and pulses only while it is red; it shows
 // the object of its state alone, and a bubble taken from the pool starts thinking.
 TEST_F(CustomerFsmTest, TheBubbleTakesItsPatiencesColourPulsesWhenRedAndShowsItsStateAlone) {
