@@ -725,6 +725,31 @@ TEST_F(ViewPartsTest, EachCookHasAFigureOfItsOwnUntilItLeaves) {
     actors.ShowCharacterProduct(0, patty->Uid());
     EXPECT_EQ(held->Object().Parent(), first->Object().Find("Model/Hands"));
     EXPECT_EQ(first->Fsm()->HandsSate(), CharacterHandsState::WithPlate);
+
+    // So is a pan, held the pan's way; the pan given back leaves the hands empty.
+    files.Write("T/DrippingPan.yaml", "FryingWareView: {productHolder: .}\n");
+    actors.ShowCharacterProduct(0, -1);
+    BaseWare* pan = chefs.level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid);
+    ASSERT_NE(pan, nullptr);
+    ASSERT_TRUE(kitchenViews.CreateWareView(*pan, nullptr));
+    WareViewAbstract* panView = kitchenViews.GetWareView(pan->Uid());
+    ASSERT_NE(panView, nullptr);
+    actors.ShowCharacterWare(0, pan->Uid());
+    EXPECT_EQ(panView->Object().Parent(), first->Object().Find("Model/Hands"));
+    EXPECT_EQ(first->Fsm()->HandsSate(), CharacterHandsState::WithPan);
+    EXPECT_TRUE(first->WithWare());
+    actors.ShowCharacterWare(0, -1);
+    EXPECT_EQ(first->Fsm()->HandsSate(), CharacterHandsState::Without);
+    EXPECT_FALSE(first->WithWare());
+
+    // The level waves a cook's hand, and puts it straight onto a cell, the emoji side following.
+    actors.CharacterWaveHand(0);
+    EXPECT_TRUE(first->Fsm()->Data().handwave);
+    EXPECT_FALSE(second->Fsm()->Data().handwave);
+    const Cell& byTheWall = *chefs.level->GetGrid().GetCell(0, 3);
+    actors.PlaceCharacterAtCell(0, byTheWall);
+    EXPECT_EQ(first->GetTransform().Position(), byTheWall.position);
+    EXPECT_TRUE(first->IsNearLeftWall());
 }
 
 // A pan's template names the state it stands for, and its smoke follows that state while it fries
