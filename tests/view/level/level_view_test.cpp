@@ -367,6 +367,36 @@ TEST_F(LevelViews, ATeleportSwitchLeavesOutACookWithNoFigureOrNoCell) {
     EXPECT_EQ(rigsInUse(), 0) << "the level's end gives the rig back";
 }
 
+// The level's presenter puts the new devices' placeholders on their cells, then plays their unpack
+// with the effects, or, skipping the show, ends the effects and hides the placeholders at once.
+TEST_F(LevelViews, ThePresenterPlaysOrSkipsTheExtraDevicesUnpack) {
+    NoCooks cooks;
+    for (const bool skip : {false, true}) {
+        auto& level = TakeLevel(1);
+        LevelViewPresenter presenter(cooks);
+        presenter.Bind(level, 1, nullptr);
+        SceneObject& stove = scene.CreateObject("Stove", &level.GetGridView()->GetCell(1, 1)->Object());
+        level.CreateExtraDeviceUnpackEffects({1, 1}, &stove.GetTransform());
+        presenter.CreateExtraDevicePlaceholder({0, 1});
+        ASSERT_EQ(level.PlaceholderCount(), 1u) << skip;
+        SceneObject& placeholder = level.GetGridView()->GetCell(0, 1)->Object().GetChild(0);
+        if (skip) {
+            presenter.UnpackExtraDevicesImmediately();
+            EXPECT_EQ(level.UnpackEffectCount(), 0u);
+            EXPECT_FALSE(placeholder.ActiveSelf());
+        } else {
+            presenter.PlayExtraDevicesUnpack();
+            EXPECT_TRUE(placeholder.ActiveSelf());
+            EXPECT_TRUE(stove.ActiveSelf()) << "shown by its effect";
+            Frames(2, Millis(100));
+            EXPECT_LT(stove.GetTransform().LocalScale().x, 1) << "growing with the effect";
+            EXPECT_GT(placeholder.Find("Box")->GetTransform().LocalPosition().y, 0) << "the placeholder pulses";
+        }
+        presenter.Unbind();
+        PoolManager::Instance()->Release(level);
+    }
+}
+
 TEST_F(LevelViews, TheMentorChefFacesThePlayersALittleForwardOfItsCell) {
     SceneObject& figure = scene.CreateObject("Chief");
     figure.GetTransform().SetPosition({2, 0, 3});
