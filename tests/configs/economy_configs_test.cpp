@@ -218,6 +218,7 @@ TEST(CosmeticsConfig, HiddenSkinsAreLeftOutOfTheWardrobeOnly) {
     EXPECT_FALSE(skins->ContainsAvatarID(99));
     EXPECT_EQ(skins->GetRarityTypeIdForAvatar(99), SvConfigCommon::NoRarity);
     EXPECT_EQ(skins->GetMaxSkinCount(SvConfigCommon::SkinIDGirlGinger), 5u);
+    EXPECT_EQ(skins->GetMaxSkinCount(SvConfigCommon::SkinID(999)), 0u) << "no such skin";
     EXPECT_EQ(skins->GetTier(SvConfigCommon::SkinIDBoyHipster), 1u);
     // The wardrobe's list: every skin that is not hidden, tier by tier.
     ASSERT_EQ(skins->AllSkins().size(), 2u);

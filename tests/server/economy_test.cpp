@@ -352,6 +352,17 @@ TEST_F(Economy, GemsBuyGoldAtTheBalancesRate) {
         request.set_expectedreward(reward.SerializeAsString());
         EXPECT_EQ(Client().Call("/tavo/MakeExchange", request).statuscode(), c.status) << c.gems << " " << c.gold;
     }
+    // A price or reward that does not parse, or another kind of exchange, is refused too.
+    tavo::MakeExchangeRequest broken;
+    broken.set_exchangetype(1);
+    broken.set_expectedprice("\xff\xff\xff");
+    EXPECT_EQ(Client().Call("/tavo/MakeExchange", broken).statuscode(), 400u);
+    broken.set_expectedprice("");
+    broken.set_expectedreward("\xff\xff\xff");
+    EXPECT_EQ(Client().Call("/tavo/MakeExchange", broken).statuscode(), 400u);
+    broken.set_exchangetype(2);
+    broken.set_expectedreward("");
+    EXPECT_EQ(Client().Call("/tavo/MakeExchange", broken).statuscode(), 400u);
     const auto game = GameProfile(Client());
     EXPECT_EQ(TokenCount(game, "gems"), 17u);
     EXPECT_EQ(TokenCount(game, "gold"), 375u);

@@ -221,6 +221,11 @@ TEST(RewardsDue, ALiveLaddersPlaceIsPaidByItsRewardsIdAndNeverWithoutOne) {
         const auto due = DueReward(game, claim, configs, run->FinishTime + 1, placeOf);
         EXPECT_EQ(due ? due->id() : -1, c.due ? c.rewardId : -1) << "place " << c.place << ", reward " << c.rewardId;
     }
+    // Only once the run is over: at its very end the board may still change.
+    const auto second = [](const std::string&) -> std::optional<std::uint32_t> { return 2; };
+    const RewardClaim claim{1, RewardSource::RewardSourcePhaseActivityLadder, 1};
+    EXPECT_FALSE(DueReward(game, claim, configs, run->FinishTime, second));
+    EXPECT_TRUE(DueReward(game, claim, configs, run->FinishTime + 1, second));
 }
 
 }  // namespace

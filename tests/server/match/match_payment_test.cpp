@@ -123,6 +123,24 @@ TEST(MatchPayment, TheCapPeriodStartsAgainOnceItIsOver) {
     EXPECT_EQ(game.events().events(0).activity().levels().levels_size(), 0) << "a loss completes no level";
 }
 
+// A win adds to the wins and the win streak and ends a losing streak; a loss the other way round.
+TEST(MatchPayment, AWinOrALossEndsTheOtherStreak) {
+    const Balance balance(Testing::SourceTree() / "content" / "balance");
+    pdata::PDataGameBase game;
+    const struct {
+        bool won;
+        int wins, winStreak, loseStreak;
+    } matches[] = {{true, 1, 1, 0}, {true, 2, 2, 0}, {false, 2, 0, 1}, {false, 2, 0, 2}, {true, 3, 1, 0}};
+    int played = 0;
+    for (const auto& m : matches) {
+        ApplyMatchPayment(game, PaymentFor(balance.Configs(), Outcome(m.won, 100, 0), 1000), balance.Configs());
+        const auto& stats = game.events().stats();
+        EXPECT_EQ(int(stats.wins()), m.wins) << "after match " << ++played;
+        EXPECT_EQ(int(stats.streaks().wins()), m.winStreak) << "after match " << played;
+        EXPECT_EQ(int(stats.streaks().loses()), m.loseStreak) << "after match " << played;
+    }
+}
+
 // The client looks a phase activity's last run up in the schedule and claims its rewards by it: the
 // match's progress goes to that run. A new run's entry comes first, with the activity's gold cap,
 // and the older run keeps its points for rewards still to be taken.

@@ -415,6 +415,7 @@ TEST_F(MatchServerTest, TheMatchFinishesAfterTheLevelsDurationAndThenAnswersLeav
     EXPECT_EQ(ann.Count(Case::kGameFinish), 0);
     Settle(40);
     ASSERT_EQ(ann.Count(Case::kGameFinish), 1);
+    EXPECT_EQ(ann.Last(Case::kGameFinish)->type(), SvMessages::GameMessageTypeGameFinish);
     const auto& finish = ann.Last(Case::kGameFinish)->gamefinish();
     EXPECT_EQ(finish.activityinfo().levelid(), PartyLevel);
     EXPECT_EQ(finish.players_size(), 2);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "actors/characters/base_character.h"
@@ -19,6 +21,7 @@
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/mix/mix_controller.h"
 #include "kitchen/products/base_product.h"
+#include "level/boosters/passive_boosters.h"
 #include "level/game_level.h"
 #include "level/grid/grid.h"
 #include "level/stats/level_stats.h"
@@ -63,8 +66,10 @@ protected:
                              *configs.GetConfig<Configs::DeviceConfigEntity>()));
         Build(DuelActivity, DuelLevel);
     }
-    // `fastCooking`: the uses of the fast-cooking booster that ann brings.
-    void Build(std::uint32_t activityId, std::uint32_t levelId, std::uint32_t fastCooking = 0) {
+    // `fastCooking`: the uses of the fast-cooking booster that ann brings; `passive`: the passive
+    // boosters she brings.
+    void Build(std::uint32_t activityId, std::uint32_t levelId, std::uint32_t fastCooking = 0,
+               const std::vector<SvMessages::PassiveBoosterInfo>& passive = {}) {
         if (kitchen) {
             kitchen->Release();
             loop.DestroyLater(std::move(kitchen));
@@ -78,6 +83,7 @@ protected:
             booster.set_id(FastCooking);
             booster.set_count(fastCooking);
         }
+        for (const auto& booster : passive) *ann.boosters.add_passive() = booster;
         const auto room = DescribeMatchRoom(balance.Configs(), activityId, levelId, ann, nullptr);
         ASSERT_TRUE(room) << levelId;
         kitchen = RoomLevel::Build(rules, *room, 7, reports);
@@ -273,6 +279,41 @@ TEST_F(RoomLevelTest, ABoosterFiresDuringPlayAndNeverOncePlayIsOver) {
         if (over) kitchen->Finish();
         EXPECT_EQ(kitchen->ActivateBooster(1, FastCooking), !over) << (over ? "over" : "in play");
     }
+}
+
+// A customer the level has taken out stays in the snapshots as one walking away from no seat, so
+// that a client that missed its going still sees it go.
+TEST_F(RoomLevelTest, ACustomerTakenOutStaysInTheStateAsWalkingAway) {
+    std::set<std::int32_t> seen;
+    std::optional<std::int32_t> gone;
+    for (int step = 0; step < 400 && !gone; ++step) {
+        Run(500);
+        std::set<std::int32_t> present;
+        for (const Customer* customer : kitchen->Level().GetCustomerController()->AllCustomers())
+            present.insert(customer->Uid());
+        for (const std::int32_t uid : seen)
+            if (!present.contains(uid)) gone = uid;
+        seen.insert(present.begin(), present.end());
+    }
+    ASSERT_TRUE(gone) << "no customer left within the level's time";
+    const SvMessages::StateData state = kitchen->State(false);
+    const auto entry = std::find_if(state.customers().begin(), state.customers().end(),
+                                    [&](const SvMessages::CustomerStatus& c) { return c.customerentityid() == *gone; });
+    ASSERT_NE(entry, state.customers().end());
+    EXPECT_EQ(entry->state(), SvMessages::CustomerStateSeatExitMoving);
+    EXPECT_EQ(entry->seatentityid(), 0);
+}
+
+// The passive boosters a player brings take effect in the server's kitchen too: the cook has them
+// from the start.
+TEST_F(RoomLevelTest, APassiveBoosterBroughtIntoTheMatchIsTheCooks) {
+    SvMessages::PassiveBoosterInfo patience;
+    patience.set_id(2);
+    patience.set_count(1);
+    Build(DuelActivity, DuelLevel, 0, {patience});
+    const auto brought = kitchen->Level().passiveBoostersController->GetPassiveBoosters(1);
+    ASSERT_EQ(brought.size(), 1u);
+    EXPECT_TRUE(kitchen->Level().passiveBoostersController->GetPassiveBoosters(2).empty());
 }
 
 // A client hears of a customer a trip after the server made it and meanwhile numbers the things of
