@@ -5,7 +5,9 @@
 #include <set>
 
 #include "core/localization_manager.h"
+#include "meta/rewards/collect_rewards_actions.h"
 #include "engine/engine_fixture.h"
+#include "engine/ui/selectable.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
@@ -476,6 +478,56 @@ TEST_F(BoxEffects, ALobbyBoxGreysWhenAskedAndColoursAgainWhenItsRewardIsAvailabl
     EXPECT_EQ(box->GrayscaleAmount(), 0.0f);
     box->PlayLobbyIdleAnimation(false);
     EXPECT_EQ(box->GrayscaleAmount(), 0.0f);
+}
+
+// The window that offers a finished activity's rewards in their box, over the real interface.
+struct CollectScreen : Testing::KitFixture, ICollectRewardsControllerActions {
+    int taken = 0;
+    void TakeRewards() override { ++taken; }
+    CollectRewardsWindow* Open(bool isEvent, RewardBoxType box) {
+        auto* window = ui->ShowWindow<CollectRewardsWindow>(CollectRewardsWindowData{.IsEvent = isEvent, .BoxType = box});
+        if (window) window->Init(*this);
+        Frames(30);
+        return window;
+    }
+    void SetUp() override {
+        StartInterface();
+        Game::uiManager = ui;
+    }
+};
+
+// The box of the rewards' colour stands ready, coloured, under a header for an event or a stage;
+// the button closes the window and takes the rewards once. Opened again, a box of the same colour
+// is kept and one of another colour replaced.
+TEST_F(CollectScreen, ShowsTheBoxOfItsColourAndTheButtonTakesTheRewardsOnce) {
+    CollectRewardsWindow* window = Open(true, RewardBoxType::Pink);
+    ASSERT_NE(window, nullptr);
+    RewardBoxView* box = window->Box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Type(), RewardBoxType::Pink);
+    EXPECT_EQ(box->PlayedState(), "Lootbox_Idle_Click_UI");
+    EXPECT_EQ(box->GrayscaleAmount(), 0);
+    const Text& header = *window->Object().Find("Content/Body/Header")->GetComponent<Text>();
+    EXPECT_EQ(header.GetText(), Game::Loc()->Get("collect_rewards_window_header_event"));
+    ExpectLabelsFit(window->Object());
+
+    window->Object().Find("Content/Body/Take")->GetComponent<Button>()->Press();
+    Frames(30);
+    EXPECT_EQ(taken, 1);
+    EXPECT_FALSE(ui->IsOpenedWindow<CollectRewardsWindow>());
+
+    const SceneObject& anchor = *window->Object().Find("Content/Body/Box/Anchor");
+    ASSERT_EQ(Open(false, RewardBoxType::Pink), window);
+    EXPECT_EQ(window->Box(), box);
+    EXPECT_EQ(header.GetText(), Game::Loc()->Get("collect_rewards_window_header_stage"));
+    ui->CloseAllWindows();
+    Frames(30);
+    Open(false, RewardBoxType::Stars);
+    Frames(1);
+    ASSERT_NE(window->Box(), nullptr);
+    EXPECT_EQ(window->Box()->Type(), RewardBoxType::Stars);
+    EXPECT_EQ(anchor.ChildCount(), 1u);
+    EXPECT_EQ(taken, 1);
 }
 
 struct RewardClipEvents : Testing::SceneFixture {};
