@@ -34,12 +34,14 @@ struct LobbyActions : ILobbyControllerActions {
     bool IsCurrentActivityCompleted() override { return false; }
     void OpenSettingWindow() override { calls.push_back("OpenSettingWindow"); }
     void OpenSocialWindow() override { calls.push_back("OpenSocialWindow"); }
-    void OpenPickFriendWindow(std::uint32_t) override {}
+    void OpenPickFriendWindow(std::uint32_t level) override {
+        calls.push_back("OpenPickFriendWindow " + std::to_string(level));
+    }
     void OpenLadderWindow() override { calls.push_back("OpenLadderWindow"); }
-    void OpenSeasonRewardWindow() override {}
+    void OpenSeasonRewardWindow() override { calls.push_back("OpenSeasonRewardWindow"); }
     void OpenKitchenUpgradeWindow() override { calls.push_back("OpenKitchenUpgradeWindow"); }
     void OpenPlayerWindow() override {}
-    void OpenCheatsWindow() override {}
+    void OpenCheatsWindow() override { calls.push_back("OpenCheatsWindow"); }
     void OpenCheatSelectLevelWindow() override {}
     void OpenChooseAvatarWindow() override {}
     void OpenEnterNameWindow(const std::string&, EnterNamePopupState) override {}
@@ -74,7 +76,8 @@ struct Cap : ICapActions {
     CapData data;
     CapData GetCapData() const override { return data; }
     std::string GetRemainingCapTimeString() override { return {}; }
-    std::int64_t GetTimeLeft() override { return 0; }
+    std::int64_t GetTimeLeft() override { return timeLeft; }
+    std::int64_t timeLeft = 0;
     void Init(const EventData&) override {}
     void ReInit() override {}
 };

@@ -2,10 +2,13 @@
 
 #include "base/time_data.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/selectable.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/screens/lobby_fixture.h"
 #include "ui/screens/tutorial/tutorial_panel.h"
 #include "ui/widgets/cheats_controller.h"
 #include "ui/widgets/message_manager.h"
+#include "ui/widgets/tooltips.h"
 
 namespace Zestory {
 namespace {
@@ -43,6 +46,65 @@ TEST_F(Lobby, FiveManualRewardsDrawTheirBoxesAndAReachedOneIsTakenInItsBox) {
     EXPECT_EQ(actions.rewards[0], std::make_tuple(std::int64_t(501), true, RewardBoxType::Pink));
     Tap(*points[3]);  // not reached: no reward asked
     EXPECT_EQ(actions.rewards.size(), 1u);
+}
+
+// Each button of the play screen asks the lobby for its own screen, and only for it; the ladder's
+// button tells its listeners first.
+TEST_F(Lobby, EachButtonOpensItsOwnScreen) {
+    OpenLobby();
+    int ladderClicks = 0;
+    play->OnLadderButtonClick.Add(*root, [&] { ++ladderClicks; });
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Safe/Upgrade", "OpenKitchenUpgradeWindow"},
+        {"Safe/Ladder", "OpenLadderWindow"},
+        {"Safe/Settings", "OpenSettingWindow"},
+        {"Safe/Friends", "OpenSocialWindow"},
+        {"Safe/WithFriends", "OpenPickFriendWindow 0"},
+        {"Safe/Cheats", "OpenCheatsWindow"},
+        {"Safe/Offers", "OpenOffersWindow"},
+        {"Safe/Season", "OpenSeasonRewardWindow"},
+    };
+    for (const auto& [path, call] : buttons) {
+        actions.calls.clear();
+        SceneObject* button = play->Object().Find(path);
+        ASSERT_NE(button, nullptr) << path;
+        button->SetActive(true);  // some show only with their feature
+        button->GetComponent<Button>()->Press();
+        EXPECT_EQ(actions.calls, std::vector<std::string>{call}) << path;
+    }
+    EXPECT_EQ(ladderClicks, 1);
+}
+
+// A tap on the gold cap tells in a tooltip, counting down as it stands, when the cap opens again.
+TEST_F(Lobby, TheCapsTooltipCountsDownToItsReopening) {
+    cap.data = {0, 30, 100, 0};
+    cap.timeLeft = 3 * 3600 + 5 * 60;
+    OpenLobby();
+    play->Object().Find("Safe/Cap")->GetComponent<Button>()->Press();
+    Frames(2);
+    auto* tip = dynamic_cast<TimeTooltip*>(TooltipManager::Instance()->Current());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->Shown(),
+              Game::Loc()->Get(LobbyWindow::EventCapTooltipKey, {Game::Loc()->GetCommonCountdown(cap.timeLeft)}));
+    cap.timeLeft -= 60;
+    Frames(2);
+    EXPECT_EQ(tip->Shown(),
+              Game::Loc()->Get(LobbyWindow::EventCapTooltipKey, {Game::Loc()->GetCommonCountdown(cap.timeLeft)}));
+}
+
+// Playing with friends needs an event that can be played now: not a completed one, nor one whose
+// tokens the player lacks.
+TEST_F(Lobby, PlayingWithFriendsWaitsForAnAvailableEvent) {
+    OpenLobby();
+    for (const bool completed : {true, false}) {
+        EventData event = KitchenEvent();
+        event.Activity.IsCompleted = completed;
+        if (!completed) event.Activity.ActivityRequiredSimpleTokens = {"kitchen_never_opened"};
+        play->UpdateActivityEventData(event);
+        actions.calls.clear();
+        play->PlayWithFriends();
+        EXPECT_TRUE(actions.calls.empty()) << completed;
+    }
 }
 
 // A hand asked to follow its target goes with it when the target moves; one that is not asked
