@@ -224,6 +224,53 @@ TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     EXPECT_TRUE(ui->IsOpenedWindow<SettingsWindow>());
 }
 
+// The settings' pages open the balance's links; without a support link the window says so; the
+// quality buttons switch the device's tier and light the chosen one.
+TEST_F(Screens, SettingsOpenTheBalancesPagesAndSwitchTheQuality) {
+    Put(SvConfigCommon::ConfigDataTypeGameSettings,
+        "user_agreement_link: 'https://terms.example' facebook_link: 'https://page.example' "
+        "FacebookMessengerLink: 'https://help.example'");
+    Start(Progress(0));
+    auto* settings = ui->ShowWindow<SettingsWindow>();
+    Frames(30);
+    std::vector<std::string> opened;
+    settings->openUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    std::vector<int> applied;
+    settings->applyQuality = [&](int tier) { applied.push_back(tier); };
+    const auto press = [&](const char* path) {
+        Tap(*settings->Object().Find(path)->GetComponent<Button>());
+        Frames(5);
+    };
+    press("Content/Pages/Terms");
+    press("Content/Pages/Page");
+    press("Content/Pages/Support");
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://terms.example", "https://page.example", "https://help.example"}));
+
+    Put(SvConfigCommon::ConfigDataTypeGameSettings, "");
+    press("Content/Pages/Support");
+    EXPECT_EQ(opened.size(), 3u);
+    auto* toast = dynamic_cast<Component*>(MessageManager::Instance()->Current());
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->Object().GetComponent<Text>()->GetText(), SettingsWindow::SupportLinkMissing);
+
+    auto device = ProfileManager::Instance()->GetDeviceProfile();
+    const auto lit = [&](const char* tier) {
+        return settings->Object().Find(std::string("Content/Quality/") + tier + "/On")->ActiveSelf();
+    };
+    const int other = 1 - device->QualityIndex();
+    settings->SetQuality(other);
+    EXPECT_EQ(device->QualityIndex(), other);
+    EXPECT_EQ(applied, std::vector<int>{other});
+    EXPECT_EQ(lit("High"), other == 1);
+    EXPECT_EQ(lit("Low"), other == 0);
+    settings->SetQuality(other);  // already so: nothing to apply
+    EXPECT_EQ(applied.size(), 1u);
+}
+
 TEST_F(Screens, TheAvatarButtonListsTheAvatarsAndTheChosenOneClosesWithoutARequest) {
     Start(Progress(0));
     auto* settings = ui->ShowWindow<SettingsWindow>();
