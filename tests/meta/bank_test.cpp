@@ -356,6 +356,29 @@ TEST_F(BankScreen, TheDailyBonusAsksForItsMomentThenWaitsUntilItComesAgain) {
     EXPECT_TRUE(cell.IsAvailableShown());
 }
 
+// A daily-bonus cell set up again hears only its new timer, and a released one none.
+TEST_F(BankScreen, TheDailyBonusCellHearsOnlyTheTimerItWasLastGiven) {
+    Open(Wallet(100, 10));
+    BankCellDailyBonus& cell = bank->DailyBonusCell();
+    Meta::Timers::Timer first, second;
+    Meta::Bank::DailyBonusLotCellData data;
+    data.Timer = &first;
+    cell.Setup(data);
+    data.Timer = &second;
+    cell.Setup(data);
+    second.UpdateTimeEvent.Raise(2 * 3600 * 1000);
+    const std::string shown = cell.TimerText().GetText();
+    first.UpdateTimeEvent.Raise(60 * 1000);
+    first.EndTimeEvent.Raise();
+    EXPECT_EQ(cell.TimerText().GetText(), shown);
+    EXPECT_FALSE(cell.IsAvailableShown());
+    second.EndTimeEvent.Raise();
+    EXPECT_TRUE(cell.IsAvailableShown());
+    cell.Release();
+    second.UpdateTimeEvent.Raise(60 * 1000);
+    EXPECT_EQ(cell.TimerText().GetText(), shown);
+}
+
 TEST_F(BankScreen, LinkingTheAccountTurnsTheLinkCellsButtonIntoTake) {
     Open("");
     BankCellSocialNetworkBonus& cell = bank->SocialNetworkBonusCell();

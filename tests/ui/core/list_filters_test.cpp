@@ -82,6 +82,10 @@ TEST_F(Filters, OrdersTheItemsAndShowsWhatTheChosenButtonSelects) {
     bar->OnFilterChange.Add(*bar, [&](Filter& f) { changed.push_back(&f); });
     items[3]->Object().SetActive(false);
 
+    // Each kind named in a template reads as that kind.
+    EXPECT_EQ(Button("All").filterType, FilterType::None);
+    EXPECT_EQ(Button("Kitchen").filterType, FilterType::Kitchen);
+    EXPECT_EQ(Button("Restaurant").filterType, FilterType::Restaurant);
     Button("All").SetActiveFilter(false);
     bar->Initialize(Items());
     EXPECT_EQ(allAlphaAtPrepare, std::vector<float>{1.0f});

@@ -80,6 +80,12 @@ TEST_F(Pool, HandsOutOnDemandBeyondThePreloadAndKeepsWhatComesBack) {
     EXPECT_EQ(rows[0]->returned, 1);
     EXPECT_EQ(pool->FreeCount("Two"), 3u);
 
+    // Taken again, a copy that came back is in use once more.
+    Row* again = pool->GetElement<Row>("Two", &List());
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsFree());
+    EXPECT_EQ(pool->FreeCount("Two"), 2u);
+
     ASSERT_NE(pool->GetElement<Row>("None", &List()), nullptr);
 }
 
