@@ -51,6 +51,7 @@ TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch)
     EXPECT_EQ(inbox.confirmed, std::vector<std::string>{"11111111-2222-4333-8444-555555555555"});
     EXPECT_FALSE(panel.IsActive);
     EXPECT_FALSE(Widget().Current()) << "an accepted invitation is never offered again";
+    EXPECT_EQ(retiredAnalytics.Count(), 2) << "the invitation and its acceptance are each reported";
     Frames(30);
     EXPECT_TRUE(ui->IsOpenedWindow<StartLevelWindow>());
 }
@@ -64,6 +65,7 @@ TEST_F(Invites, DecliningTellsTheGameLogicWhichInvitation) {
     EXPECT_EQ(tavo.declinedInvites, std::vector<std::string>{"99999999-2222-4333-8444-555555555555"});
     EXPECT_TRUE(inbox.confirmed.empty());
     EXPECT_FALSE(Widget().Current());
+    EXPECT_EQ(retiredAnalytics.Count(), 2) << "the invitation and its refusal are each reported";
 }
 
 TEST_F(Invites, AnExpiredOrMalformedInvitationShowsNothing) {

@@ -460,6 +460,21 @@ struct Picker : Social {
     }
 };
 
+// While the friends online are on their way nothing can be ticked or played, and the picker says
+// nothing about who is there.
+TEST_F(Picker, WhileTheFriendsLoadNothingCanBeTickedOrPlayed) {
+    StartLobby();
+    meta.GetLobbyController().OpenPickFriendWindow(0);
+    Frames(30);
+    auto& picker = *ui->GetWindow<PickFriendWindow>();
+    ASSERT_TRUE(picker.IsSpinnerShown());
+    EXPECT_FALSE(picker.PlayButton().Interactable());
+    EXPECT_FALSE(picker.SelectAll().Interactable());
+    EXPECT_FALSE(picker.SelectAll().IsOn());
+    EXPECT_TRUE(picker.Items().empty());
+    EXPECT_FALSE(picker.Object().Find("Content/List/Empty")->ActiveSelf());
+}
+
 TEST_F(Picker, ListsOnlineFriendsThatAreNotBusyAndPlayFollowsTheTicks) {
     auto& picker = Open();
     ASSERT_EQ(picker.Items().size(), 3u);  // busy Dan, offline Eve and the request are not here

@@ -66,6 +66,47 @@ TEST_F(BareRoad, EmptyAndFlatRoadsStayOnTheBar) {
     EXPECT_FLOAT_EQ(widget->MainBar().Value(), 0);
 }
 
+// A road that may grow takes the length its points need along its own axis only, the content
+// keeping what it has beside the bar; a road short enough, or one that may not grow, keeps its size.
+TEST_F(BareRoad, AGrowingRoadLengthensAlongItsOwnAxisOnly) {
+    struct Case {
+        const char* orientation;
+        Vec2 size;   // the content's
+        Vec2 inset;  // the bar's size delta inside it
+        int points;
+        bool scalable;
+        Vec2 grown;
+    } cases[] = {
+        {"Horizontal", {600, 40}, {-100, 0}, 4, true, {1100, 40}},
+        {"Vertical", {40, 600}, {0, -100}, 4, true, {40, 1100}},
+        {"Horizontal", {600, 40}, {-100, 0}, 1, true, {600, 40}},
+        {"Horizontal", {600, 40}, {-100, 0}, 4, false, {600, 40}},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Growing" + std::to_string(++made);
+        const auto vec = [](Vec2 v) { return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + "]"; };
+        files.Write(name + ".yaml",
+                    "RectTransform: {sizeDelta: " + vec(c.size) +
+                        "}\n"
+                        "ProgressRoadWidget: {content: ., mainProgressBar: Bar, initialAnchor: Bar/Points,"
+                        " orientation: " +
+                        c.orientation + ", canBeScaled: " + (c.scalable ? "true" : "false") +
+                        ", distanceBetweenRoadPoints: 250}\n"
+                        "Bar: {RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: " +
+                        vec(c.inset) +
+                        "}, Slider: {}, ExcludedSectionsProgressBar: {}, Points: {RectTransform: {}}}\n");
+        SceneObject* object = scene.Instantiate(name);
+        ASSERT_NE(object, nullptr);
+        auto& road = *object->GetComponent<ProgressRoadWidget>();
+        road.Init({});
+        std::vector<std::uint32_t> thresholds;
+        for (int i = 1; i <= c.points; ++i) thresholds.push_back(std::uint32_t(10 * i));
+        road.SetData(Road(thresholds), ProgressRoadPointsPlacingType::ConstantDistance);
+        EXPECT_EQ(object->GetRectTransform()->Size(), c.grown) << c.orientation << " " << c.points;
+    }
+}
+
 // A road of one player-level point at 10, opening level 2, whose reward is of that type.
 ProgressRoadData PlayerLevelRoad(RewardVisualType type) {
     ProgressRoadData data;
