@@ -5,12 +5,12 @@
 #include <set>
 
 #include "core/localization_manager.h"
-#include "meta/rewards/collect_rewards_actions.h"
 #include "engine/engine_fixture.h"
-#include "engine/ui/selectable.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/fields.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/selectable.h"
+#include "meta/rewards/collect_rewards_actions.h"
 #include "support/log_guard.h"
 #include "ui/kit_fixture.h"
 #include "ui/screens/rewards/reward_box_view.h"
@@ -485,7 +485,8 @@ struct CollectScreen : Testing::KitFixture, ICollectRewardsControllerActions {
     int taken = 0;
     void TakeRewards() override { ++taken; }
     CollectRewardsWindow* Open(bool isEvent, RewardBoxType box) {
-        auto* window = ui->ShowWindow<CollectRewardsWindow>(CollectRewardsWindowData{.IsEvent = isEvent, .BoxType = box});
+        auto* window =
+            ui->ShowWindow<CollectRewardsWindow>(CollectRewardsWindowData{.IsEvent = isEvent, .BoxType = box});
         if (window) window->Init(*this);
         Frames(30);
         return window;
