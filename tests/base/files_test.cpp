@@ -69,9 +69,10 @@ TEST_F(FilesTest, TextDropsAUtf8MarkAndConvertsUtf16) {
     EXPECT_EQ(*IOUtils::ReadTextFile(dir / "a.txt"), "h\xC3\xA9");
     EXPECT_EQ(*IOUtils::ReadTextFile(dir / "b.txt"), "h\xC3\xA9");
     EXPECT_EQ(*IOUtils::ReadTextFile(dir / "c.txt"), "\xF0\x9F\x98\x80");
-    // The last character of three bytes and the first of four.
-    std::ofstream(dir / "d.txt", std::ios::binary) << std::string("\xFE\xFF\xFF\xFF\xD8\x00\xDC\x00", 8);
-    EXPECT_EQ(*IOUtils::ReadTextFile(dir / "d.txt"), "\xEF\xBF\xBF\xF0\x90\x80\x80");
+    // The last character of each length and the first of the next.
+    std::ofstream(dir / "d.txt", std::ios::binary)
+        << std::string("\xFE\xFF\x00\x7F\x00\x80\x07\xFF\x08\x00\xFF\xFF\xD8\x00\xDC\x00", 16);
+    EXPECT_EQ(*IOUtils::ReadTextFile(dir / "d.txt"), "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80");
 }
 
 // UTF-16 text in either byte order: a surrogate pair is one character of four bytes; a half
