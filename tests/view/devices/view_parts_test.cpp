@@ -6,6 +6,7 @@
 #include <set>
 
 #include "actors/actors_fixture.h"
+#include "actors/customers/customer.h"
 #include "core/audio_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
@@ -909,6 +910,36 @@ Skills: {}
     EXPECT_EQ(&cook.SkillEffectAnchor(), &cook.Object().Find("Skills")->GetTransform());
     auto& plain = Make<CharacterView>("T/Cook");
     EXPECT_EQ(&plain.SkillEffectAnchor(), &plain.GetTransform()) << "no skill container: the cook itself";
+}
+
+// A customer that the level walks out before its figure saw it leave still keeps its figure for
+// the leave's grace time from then, and is told gone once, when it has passed.
+TEST_F(ViewPartsTest, ACustomerWalkedOutIsGoneOnceItsFigureHasLeft) {
+    files.Write("T/Guest.yaml", "CustomerView: {}\nAnimator: {}\nCustomerFSM: {}\n");
+    files.Write("T/Door.yaml", "QueueView: {spawnPoint: ., exitPoint: .}\n");
+    Testing::TemplatePools pools{scene};
+    SceneObject& root = scene.CreateObject("Kitchen");
+    Testing::DeviceKitchen kitchen;
+    NullKitchenPresenter kitchenOverlay;
+    KitchenViewPresenter kitchenViews{pools, root.GetTransform(), kitchen.mix, kitchenOverlay};
+    NullActorsPresenter actorsOverlay(loop);
+    auto& door = *scene.Instantiate("T/Door")->GetComponent<Customers::QueueView>();
+    ActorsViewPresenter actors(loop, pools, root.GetTransform(), kitchenViews, door, actorsOverlay);
+    Customer guest{kitchen.entities, nullptr};
+    google::protobuf::RepeatedField<int> order;
+    order.Add(SvConfigCommon::Burger);
+    guest.Init(std::make_shared<Customers::CustomerConfig>(), 1, 1, order, kitchen.timers, nullptr);
+    actors.CreateCustomerView(guest, "Guest");
+    ASSERT_NE(actors.GetCustomerView(guest.Uid()), nullptr);
+    guest.State = SvMessages::CustomerStateSeatExitMoving;
+    int gone = 0;
+    actors.WalkCustomerOut(guest, Callback<>(root.GetTransform(), [&gone] { ++gone; }));
+    actors.UpdateCustomerView(guest, 1000);
+    actors.UpdateCustomerView(guest, 3999);
+    EXPECT_EQ(gone, 0) << "three seconds from the walk out";
+    actors.UpdateCustomerView(guest, 4000);
+    actors.UpdateCustomerView(guest, 5000);
+    EXPECT_EQ(gone, 1);
 }
 
 // The emoji bubble hangs on the side away from the left wall: only the first column stands by it,
