@@ -104,6 +104,16 @@ Model:
   Hands: {}
 )");
     }
+    // A cook with a knife for each of three slicing table grades.
+    void WriteCutter() {
+        files.Write("M/Blade.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+        const std::string knife = "{MeshRenderer: {shape: {kind: Cylinder, size: [0.1, 1, 0.1]}, material: M/Blade}}";
+        files.Write("T/Cutter.yaml",
+                    "CharacterView: {animator: Model, holderAnchors: Model}\nModel:\n  Animator: {}\n"
+                    "  HolderAnchors: {knives: [Model/Knife0, Model/Knife1, Model/Knife2]}\n"
+                    "  CharacterFSM: {}\n  Knife0: " +
+                        knife + "\n  Knife1: " + knife + "\n  Knife2: " + knife + "\n");
+    }
     template <class T>
     T& Make(const std::string& path) {
         SceneObject* o = scene.Instantiate(path);
@@ -753,6 +763,38 @@ TEST_F(ViewPartsTest, EachCookHasAFigureOfItsOwnUntilItLeaves) {
     EXPECT_TRUE(first->IsNearLeftWall());
 }
 
+// The level's cut reaches the cook's figure with the knife of the table's grade in the material
+// that the table's view gives its knife.
+TEST_F(ViewPartsTest, ACutAtATableGivesTheCooksKnifeTheTablesMaterial) {
+    WriteCutter();
+    files.Write("M/Steel.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
+    files.Write("T/SlicingTable_0.yaml", Testing::DeviceTemplate("SlicingTableView", "knifeMaterial: M/Steel"));
+    files.Write("T/SlicingTable_1.yaml", Testing::DeviceTemplate("SlicingTableView", "knifeMaterial: M/Steel"));
+    Testing::ChefLevel chefs;
+    Testing::TemplatePools pools{scene};
+    SceneObject& root = scene.CreateObject("Kitchen");
+    NullKitchenPresenter kitchenOverlay;
+    KitchenViewPresenter kitchenViews{pools, root.GetTransform(), chefs.world.mix, kitchenOverlay};
+    NullActorsPresenter actorsOverlay(loop);
+    ActorsViewPresenter actors(loop, pools, root.GetTransform(), kitchenViews, actorsOverlay);
+    actors.CreateCharacterView(chefs.Chef(0), "Cutter", *chefs.level->GetGrid().GetCell(1, 1));
+    CharacterView& cook = *actors.GetCharacterView(0);
+    auto& table = chefs.Place<SlicingTableDevice>(SvConfigCommon::SlicingTable, {2, 2}, "DeviceRoleID: Slicer");
+    table.GradeId = 1;
+    Devices::DeviceInfo info;
+    info.Config = table.Config();
+    kitchenViews.CreateDeviceView(table, info);
+    const auto* view = dynamic_cast<SlicingTableView*>(kitchenViews.GetDeviceView(table.Uid()));
+    ASSERT_NE(view, nullptr);
+    actors.CharacterCut(0, table.Uid());
+    EXPECT_TRUE(cook.Fsm()->Data().chopChop);
+    EXPECT_EQ(cook.Object().Find("Model/Knife1")->GetComponent<MeshRenderer>()->SharedMaterial(),
+              view->KnifeMaterial().get());
+    cook.TakeKnife();
+    EXPECT_TRUE(cook.Object().Find("Model/Knife1")->ActiveSelf());
+    EXPECT_FALSE(cook.Object().Find("Model/Knife0")->ActiveSelf());
+}
+
 // A pan's template names the state it stands for, and its smoke follows that state while it fries
 // on a heater: a little smoke while cooking, white once done, dark with a burst when burnt.
 TEST_F(ViewPartsTest, APanSmokesAsTheStateItsTemplateNames) {
@@ -814,16 +856,7 @@ TEST_F(ViewPartsTest, ACutTakesTheTablesKnifeAndPlaysEveryChopSound) {
     AudioManager& audio = *AudioManager::Instance();
     audio.soundOn = [] { return true; };
     const AudioSource& voice = *audio.Object().Find("Voice")->GetComponent<AudioSource>();
-    files.Write("M/Blade.yaml", "asset: Material\nshader: Zs/MatCap/Common\n");
-    const std::string knife = "{MeshRenderer: {shape: {kind: Cylinder, size: [0.1, 1, 0.1]}, material: M/Blade}}";
-    files.Write("T/Cutter.yaml", R"(
-CharacterView: {animator: Model, holderAnchors: Model}
-Model:
-  Animator: {}
-  HolderAnchors: {knives: [Model/Knife0, Model/Knife1, Model/Knife2]}
-  CharacterFSM: {}
-  Knife0: )" + knife +
-                                     "\n  Knife1: " + knife + "\n  Knife2: " + knife + "\n");
+    WriteCutter();
     auto& cook = Make<CharacterView>("T/Cutter");
     cook.Fsm()->Initialize([] { return false; });
     std::vector<SceneObject*> knives;
