@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,6 +33,7 @@
 #include "app/game_host.h"
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "base/loop.h"
 #include "core/game.h"
 #include "engine/assets/resources.h"
@@ -102,6 +104,10 @@ struct Timeline {
         cpuStart = Bench::CpuMillis(CLOCK_THREAD_CPUTIME_ID);
         queuedStart = RunQueueMillis();
     }
+    // A step of the launch before its frames, with the milliseconds since the spawn.
+    void Mark(const char* what) const {
+        if (on) std::fprintf(stderr, "at %.1f ms: %s\n", double(SteadyNanos() - spawned) / 1e6, what);
+    }
     void End() const {
         if (!on) return;
         std::string windows;
@@ -117,8 +123,18 @@ struct Timeline {
 };
 Timeline timeline;
 
+// With the timeline on, the game's loading marks too, each with its milliseconds since the spawn.
+struct LoadingMarkSink : LogSink {
+    void Write(const LogRecord& record) override {
+        if (record.message != "app_loading_time") return;
+        std::string fields;
+        for (const auto& f : record.fields) fields += " " + LogValueText(f.value);
+        std::fprintf(stderr, "at %.1f ms: mark%s\n", double(SteadyNanos() - timeline.spawned) / 1e6, fields.c_str());
+    }
+};
+
 struct Launch {
-    RealClock clock;
+    RealClock clock, backEndClock;
     Loop loop{clock, 5};
     Resources resources{ZESTORY_CONTENT_DIR, loop};
     Scene scene{loop, resources};
@@ -132,27 +148,34 @@ struct Launch {
         resources.AddSearchRoot(ZESTORY_BUILT_CONTENT_DIR);
         scene.MakeActive();
         graphics.SetScreenSize(540, 960);
-        if (Window* window = SharedWindow()) window->Connect(graphics, nullptr);
+        // As the game does: the back end starts on a thread while the window opens.
         Server::BackEndOptions options;
         options.dataDir = folders.data / "backend";
         options.contentDir = ZESTORY_CONTENT_DIR;
         options.newAccount = account;
-        backEnd = std::make_unique<Server::BackEnd>(options, clock);
-        backEnd->Start();
+        backEnd = std::make_unique<Server::BackEnd>(options, backEndClock);
+        std::future<void> started = std::async(std::launch::async, [this] { backEnd->Start(); });
+        if (Window* window = SharedWindow()) window->Connect(graphics, nullptr);
+        timeline.Mark("the window is open");
+        started.get();
+        timeline.Mark("the back end is started");
         GameHostOptions hostOptions;
         hostOptions.serverUrl = backEnd->Url();
         hostOptions.contentDir = ZESTORY_CONTENT_DIR;
         host = std::make_unique<GameHost>(loop, resources, folders, hostOptions);
         host->Start(scene);
+        timeline.Mark("the first scene is made");
     }
     ~Launch() {
         host.reset();
         backEnd->Stop();
     }
 
-    // Frames, drawn and shown, until the game is entered (or 30 s pass); false when it was not.
+    // Frames, drawn and shown and paced as the game's window paces them, until the game is
+    // entered (or 30 s pass); false when it was not.
     bool RunToTheGame(bool acceptPrivacy) {
         const std::int64_t deadline = clock.MonotonicNanos() + 30'000'000'000LL;
+        FramePacer pacer(clock, loop);
         while (clock.MonotonicNanos() < deadline) {
             timeline.Begin();
             scene.RunFrame(true);
@@ -164,6 +187,7 @@ struct Launch {
                         privacy->AcceptGDPR();
                 if (Game::State().Is(GameState::Lobby) && !ui->IsOpenedWindow<LoadingWindow>()) return true;
             }
+            pacer.Wait();
         }
         return false;
     }
@@ -200,6 +224,7 @@ bool MakeTheOneLaunchAsked() {
     in >> spawned;
     timeline.spawned = spawned;
     timeline.on = std::getenv("ZESTORY_BENCH_TIMELINE") != nullptr;
+    if (timeline.on) Log::AddSink(std::make_shared<LoadingMarkSink>());
     bool reached = false;
     double seconds = 0;
     {

@@ -3,10 +3,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <future>
 #include <iostream>
 
 #include "app/game_host.h"
 #include "app/windowed_scene.h"
+#include "base/clock.h"
 #include "core/audio_manager.h"
 #include "engine/audio/audio_device.h"
 #include "engine/platform/data_folders.h"
@@ -45,6 +47,19 @@ int main(int argc, char** argv) {
     try {
         const DataFolders folders =
             DataFolders::Open(dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir));
+        // The local back end starts on a thread while the window opens: neither needs the other,
+        // and the game needs both before its first scene.
+        RealClock backEndClock;
+        std::unique_ptr<Server::BackEnd> backEnd;
+        std::future<void> backEndStarted;
+        if (server.empty()) {
+            Server::BackEndOptions backEndOptions;
+            backEndOptions.dataDir = folders.data / "backend";
+            backEndOptions.contentDir = ZESTORY_CONTENT_DIR;
+            backEndOptions.allowCheats = allowCheats;
+            backEnd = std::make_unique<Server::BackEnd>(backEndOptions, backEndClock);
+            backEndStarted = std::async(std::launch::async, [&backEnd] { backEnd->Start(); });
+        }
         WindowedScene world(sceneOptions);
         // Without a sound device the game runs silent.
         std::string audioError;
@@ -52,14 +67,8 @@ int main(int argc, char** argv) {
         // Up before the first tap, so that the lobby's taps sound too, not only a level's.
         AudioManager::Instance();
 
-        std::unique_ptr<Server::BackEnd> backEnd;
-        if (server.empty()) {
-            Server::BackEndOptions backEndOptions;
-            backEndOptions.dataDir = folders.data / "backend";
-            backEndOptions.contentDir = ZESTORY_CONTENT_DIR;
-            backEndOptions.allowCheats = allowCheats;
-            backEnd = std::make_unique<Server::BackEnd>(backEndOptions, world.clock);
-            backEnd->Start();
+        if (backEndStarted.valid()) {
+            backEndStarted.get();
             server = backEnd->Url();
         }
 

@@ -1,6 +1,7 @@
 #include "base/loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "base/log.h"
@@ -47,8 +48,17 @@ Loop::~Loop() {
 void Loop::Post(Callback<> fn) { posted.push_back(std::move(fn)); }
 
 void Loop::PostFromAnyThread(std::function<void()> fn) {
-    std::lock_guard lock(foreignMutex);
-    foreign.push_back(std::move(fn));
+    {
+        std::lock_guard lock(foreignMutex);
+        foreign.push_back(std::move(fn));
+    }
+    foreignPosted.notify_all();
+}
+
+bool Loop::WaitForPostFromAnyThread(std::int64_t nanos) {
+    std::unique_lock lock(foreignMutex);
+    return foreignPosted.wait_for(lock, std::chrono::nanoseconds(std::max<std::int64_t>(0, nanos)),
+                                  [this] { return !foreign.empty(); });
 }
 
 TimerHandle Loop::After(const Trackable& owner, Millis delay, Callback<> fn) {

@@ -11,6 +11,7 @@
 // `Step()` does all four with no update between, for the back end and for tests.
 // An exception that leaves a posted callback or timer is logged and the frame goes on.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +67,10 @@ public:
     void Post(Callback<> fn);
     // The same from any thread: the only way another thread reaches the loop.
     void PostFromAnyThread(std::function<void()> fn);
+    // Waits up to `nanos` of real time for a callback posted from another thread; true when one
+    // is waiting, at once if one was posted before. For a frame loop that sleeps between frames
+    // but answers a reply from the network as soon as it comes.
+    bool WaitForPostFromAnyThread(std::int64_t nanos);
     // One-shot timer on the loop's monotonic clock; its callback runs in `RunPosted`.
     TimerHandle After(const Trackable& owner, Millis delay, Callback<> fn);
 
@@ -104,6 +109,7 @@ private:
     std::int64_t lastNanos;
     std::vector<Callback<>> posted;
     std::mutex foreignMutex;
+    std::condition_variable foreignPosted;
     std::vector<std::function<void()>> foreign;
     std::vector<Timer> timers;
     std::uint64_t timerOrder = 0;

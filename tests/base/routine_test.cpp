@@ -197,6 +197,27 @@ TEST_F(LoopFixture, PostedCallbacksAndTimersRunInOrder) {
     EXPECT_FALSE(t.Pending());
 }
 
+// A frame loop sleeping between frames wakes for a reply from another thread, and only for one.
+TEST_F(LoopFixture, APostFromAnotherThreadEndsTheWaitForIt) {
+    EXPECT_FALSE(loop.WaitForPostFromAnyThread(0)) << "nothing was posted";
+    loop.Post([] {});
+    EXPECT_FALSE(loop.WaitForPostFromAnyThread(0)) << "a post from this loop's own thread runs next frame anyway";
+
+    loop.PostFromAnyThread([] {});
+    EXPECT_TRUE(loop.WaitForPostFromAnyThread(0)) << "posted before the wait";
+    Frames(1);
+    EXPECT_FALSE(loop.WaitForPostFromAnyThread(0)) << "the frame ran it";
+
+    // A minute is far more than the other thread takes: the wait ends when it posts.
+    constexpr std::int64_t Minute = 60'000'000'000;
+    RealClock real;
+    std::thread other([&] { loop.PostFromAnyThread([] {}); });
+    const std::int64_t start = real.MonotonicNanos();
+    EXPECT_TRUE(loop.WaitForPostFromAnyThread(Minute));
+    EXPECT_LT(real.MonotonicNanos() - start, Minute / 2);
+    other.join();
+}
+
 TEST_F(LoopFixture, DeferredDestructionHappensAtFrameEnd) {
     struct Flag {
         explicit Flag(bool* d) : dead(d) {}

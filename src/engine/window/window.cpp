@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "base/clock.h"
+#include "base/loop.h"
 #include "engine/input/pointer.h"
 #include "engine/render/gpu_device.h"
 #include "engine/render/graphics.h"
@@ -214,19 +214,24 @@ void Window::Present() {
     SDL_GL_SwapWindow(native->window);
 }
 
+FramePacer::FramePacer(const Clock& c, Loop& l) : clock(c), loop(l), next(c.MonotonicNanos() + FrameNanos) {}
+
+void FramePacer::Wait() {
+    const std::int64_t wait = next - clock.MonotonicNanos();
+    if (wait > 0 && !loop.WaitForPostFromAnyThread(wait)) {
+        next += FrameNanos;
+        return;
+    }
+    next = clock.MonotonicNanos() + FrameNanos;
+}
+
 void RunFrames(Window& window, Scene& scene, const Clock& clock, const bool& quit) {
-    constexpr std::int64_t FrameNanos = 16'666'667;
-    std::int64_t next = clock.MonotonicNanos();
+    FramePacer pacer(clock, scene.GetLoop());
     while (!quit) {
         window.PumpEvents();
         scene.RunFrame(true);
         window.Present();
-        next += FrameNanos;
-        const std::int64_t wait = next - clock.MonotonicNanos();
-        if (wait > 0)
-            std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-        else
-            next = clock.MonotonicNanos();
+        pacer.Wait();
     }
 }
 

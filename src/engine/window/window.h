@@ -18,6 +18,7 @@
 namespace Zestory {
 
 class Clock;
+class Loop;
 class Scene;
 
 class EventSystem;
@@ -86,8 +87,25 @@ private:
     std::vector<long long> fingers;  // slot i is pointer i + 1; -1 when free
 };
 
-// Runs `scene` into `window` a frame at a time, about 60 frames a second of `clock`, until `quit`
-// is set: the window's events, the frame drawn, then shown.
+// Keeps a frame loop at about 60 frames a second of `clock`. `Wait`, after each frame, sleeps until
+// the next frame is due, but a callback posted to `loop` from another thread (a reply from the
+// network) ends the sleep: the frame that handles it starts at once, and the next is due a frame
+// after it. A frame that took longer than its share is followed at once.
+class FramePacer {
+public:
+    static constexpr std::int64_t FrameNanos = 16'666'667;
+
+    FramePacer(const Clock& clock, Loop& loop);
+    void Wait();
+
+private:
+    const Clock& clock;
+    Loop& loop;
+    std::int64_t next;
+};
+
+// Runs `scene` into `window` a frame at a time, paced by a `FramePacer` on the scene's loop, until
+// `quit` is set: the window's events, the frame drawn, then shown.
 void RunFrames(Window& window, Scene& scene, const Clock& clock, const bool& quit);
 
 }  // namespace Zestory
