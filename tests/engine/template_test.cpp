@@ -269,6 +269,18 @@ TEST_P(TemplateMistakes, GiveOneErrorWithFileAndLineAndNoObject) {
     EXPECT_EQ(scene.RootCount(), before);
 }
 
+// The same mistakes, with the files parsed on other threads first: the same one error, once.
+TEST_P(TemplateMistakes, GiveTheSameErrorWhenParsedAhead) {
+    const Mistake& m = GetParam();
+    for (const auto& [file, text] : m.files) files.Write(file, text);
+    Testing::ExpectLogError expected(m.expected);
+    resources.ParseTemplatesAhead({m.broken});
+    EXPECT_EQ(scene.Instantiate(m.broken), nullptr);
+    EXPECT_EQ(scene.Instantiate(m.broken), nullptr);
+    resources.StopParsingAhead();
+    EXPECT_EQ(expected.Count(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Content, TemplateMistakes,
     ::testing::Values(
@@ -330,6 +342,49 @@ INSTANTIATE_TEST_SUITE_P(
                 "B.yaml:1: expected a single value"},
         Mistake{"DataAssetAsTemplate", {{"A.yaml", "asset: Catalogue\n"}}, "A", "A.yaml:1: this file is a data asset"}),
     [](const ::testing::TestParamInfo<Mistake>& info) { return std::string(info.param.name); });
+
+// The objects, components, labels' keys and references of a tree, one line each.
+std::string Outline(const SceneObject& object, const std::string& indent = "") {
+    std::string text = indent + object.Name() + (object.ActiveSelf() ? "" : " (inactive)") + ":";
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
+        text += " " + std::string(object.GetComponentAt(i).TypeName());
+    if (const Label* label = object.GetComponent<Label>()) text += " key=" + label->key;
+    if (const Popup* popup = object.GetComponent<Popup>())
+        text += " message=" + (popup->message ? popup->message->Object().Name() : std::string("none"));
+    text += "\n";
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) text += Outline(object.GetChild(i), indent + "  ");
+    return text;
+}
+
+// Many templates that share what they use, built in the list's order with their files parsed
+// on other threads meanwhile, come out as they do when each is parsed as it is built.
+TEST_F(Templates, TemplatesParsedAheadBuildTheSameTrees) {
+    std::vector<std::string> list;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "Many/T" + std::to_string(i);
+        list.push_back(name);
+        files.Write(name + ".yaml", "use: UI/Popup\nPopup: {message: Body/M}\nBody:\n  M: {use: UI/Paragraph, key: m" +
+                                        std::to_string(i) + "}\n  B: {use: Many/Shared" + std::to_string(i % 7) +
+                                        "}\n");
+    }
+    for (int i = 0; i < 7; ++i)
+        files.Write("Many/Shared" + std::to_string(i) + ".yaml",
+                    "use: UI/MainButton\nkey: shared" + std::to_string(i) + "\nInner: {use: UI/Paragraph}\n");
+    list.push_back("Many/Missing");
+
+    const auto outlines = [&](bool ahead) {
+        Resources fresh{files.Content(), loop};
+        if (ahead) fresh.ParseTemplatesAhead(list);
+        std::string all;
+        for (const std::string& path : list)
+            if (auto made = fresh.LoadTemplate(path)) all += Outline(*made->Root());
+        fresh.StopParsingAhead();
+        return all;
+    };
+    const std::string each = outlines(false);
+    EXPECT_NE(each.find("key=shared6"), std::string::npos) << each;
+    for (int turn = 0; turn < 5; ++turn) EXPECT_EQ(outlines(true), each) << "turn " << turn;
+}
 
 TEST_F(Templates, PathsThatLeaveContentAreRefused) {
     files.Write("../secret.txt", "no");

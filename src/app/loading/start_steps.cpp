@@ -78,6 +78,8 @@ void UIResourcesLoadingStep::Run(Callback<> finish) {
         StepsLog().Error(std::string("Can't read ") + ResourcesConfigFileName, e);
         return;
     }
+    // The files are read on other threads meanwhile; the templates are built here, in this order.
+    resources.ParseTemplatesAhead(config.Elements);
     loader = std::make_unique<ResourcesAsyncLoader>(resources);
     loader->Load(std::move(config),
                  [this, alive = LifeToken(*this)](const std::vector<std::shared_ptr<Template>>& loaded) {
@@ -86,6 +88,7 @@ void UIResourcesLoadingStep::Run(Callback<> finish) {
 }
 
 void UIResourcesLoadingStep::OnLoaded(const std::vector<std::shared_ptr<Template>>& templates) {
+    resources.StopParsingAhead();
     for (const auto& loaded : templates) {
         // A path that loads nothing gives a null entry: there is nothing to register.
         if (!loaded || !loaded->IsValid()) {

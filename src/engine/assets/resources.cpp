@@ -1,11 +1,14 @@
 #include "engine/assets/resources.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "base/log.h"
 #include "base/loop.h"
+#include "engine/assets/parse_ahead.h"
 #include "engine/assets/template.h"
 #include "engine/scene/fields.h"
 
@@ -40,6 +43,10 @@ std::vector<DataAssetEntry>& DataAssetEntries() {
 
 const std::vector<std::string> YamlExtensions{".yaml"};
 
+// Threads that parse templates ahead: with three the start was no faster than with two, and each
+// keeps about half a MiB of its heap for the process's life.
+constexpr int ParseAheadThreads = 2;
+
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -61,6 +68,27 @@ bool Within(const std::filesystem::path& file, const std::filesystem::path& root
     for (; r != root.end(); ++r, ++f)
         if (f == real.end() || *r != *f) return false;
     return true;
+}
+
+// Where a resource path's file is, among the searched folders in order; refused when the path
+// leaves content/. Touches nothing but the file system: any thread may ask.
+struct Found {
+    std::optional<std::filesystem::path> file;
+    bool refused = false;
+};
+Found Locate(std::span<const std::filesystem::path> folders, std::string_view path,
+             std::span<const std::string> extensions) {
+    if (!Resources::IsSafePath(path)) return Found{std::nullopt, true};
+    for (const auto& folder : folders) {
+        for (const std::string& extension : extensions) {
+            std::filesystem::path file = folder / (std::string(path) + extension);
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            if (!Within(file, folder)) return Found{std::nullopt, true};
+            return Found{file, false};
+        }
+    }
+    return {};
 }
 
 bool IsDataAssetType(std::type_index type) {
@@ -179,25 +207,15 @@ bool Resources::IsSafePath(std::string_view path) {
 
 std::optional<std::filesystem::path> Resources::FindFile(std::string_view path,
                                                          std::span<const std::string> extensions) {
-    auto refuse = [&] {
+    const Found found = Locate(searchRoots, path, extensions);
+    if (found.refused) {
         const std::string text(path);
         if (std::find(refusedPaths.begin(), refusedPaths.end(), text) == refusedPaths.end()) {
             refusedPaths.push_back(text);
             ContentLog().WithField("path", text).Error("resource path leaves content/");
         }
-        return std::nullopt;
-    };
-    if (!IsSafePath(path)) return refuse();
-    for (const auto& folder : searchRoots) {
-        for (const std::string& extension : extensions) {
-            std::filesystem::path file = folder / (std::string(path) + extension);
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(file, ec)) continue;
-            if (!Within(file, folder)) return refuse();
-            return file;
-        }
     }
-    return std::nullopt;
+    return found.file;
 }
 
 std::vector<std::string> Resources::List(std::span<const std::string> extensions) const {
@@ -232,6 +250,22 @@ std::shared_ptr<Template> Resources::TemplateHandle(std::string_view path) {
     made->resourcePath = key;
     templates.emplace(key, made);
     return made;
+}
+
+void Resources::ParseTemplatesAhead(const std::vector<std::string>& paths) {
+    parsedAhead.reset();
+    // The threads get their own copy of the folders: this object's may grow meanwhile.
+    parsedAhead = std::make_unique<TemplatesParsedAhead>(
+        paths, [folders = searchRoots](const std::string& path) { return Locate(folders, path, YamlExtensions).file; },
+        ParseAheadThreads);
+}
+
+void Resources::StopParsingAhead() {
+    if (!parsedAhead) return;
+    parsedAhead.reset();
+    // The documents were made in the threads' own heaps and freed here: what those heaps hold
+    // free goes back to the system rather than staying in the process for its whole life.
+    malloc_trim(0);
 }
 
 std::shared_ptr<Template> Resources::LoadTemplate(std::string_view path) {

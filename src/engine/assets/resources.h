@@ -30,6 +30,7 @@ namespace Zestory {
 class Resources;
 class Loop;
 class Template;
+class TemplatesParsedAhead;
 class Fields;
 class FieldReader;
 
@@ -150,6 +151,12 @@ public:
     // A template whose file exists, parsed when first used; null when there is no such file.
     std::shared_ptr<Template> TemplateHandle(std::string_view path);
 
+    // Parses the files of these templates, and of the templates they use, on threads of their
+    // own (two; see parse_ahead.h) until `StopParsingAhead`: a template built meanwhile finds its
+    // document parsed. What is built, and every mistake reported, is the same as without.
+    void ParseTemplatesAhead(const std::vector<std::string>& paths);
+    void StopParsingAhead();
+
     // Whether `path` stays inside content/ and names something that may be there.
     static bool IsSafePath(std::string_view path);
     // The file at `path` with one of these extensions, or none. Logs an error (once per path)
@@ -197,6 +204,7 @@ private:
     Loop& loop;
     std::map<Key, Cached> cache;
     std::map<std::string, std::shared_ptr<Template>> templates;
+    std::unique_ptr<TemplatesParsedAhead> parsedAhead;
     std::vector<std::string> loadingDataAssets;  // for cycles between data assets
     std::vector<std::string> refusedPaths;
     struct PendingLoad {

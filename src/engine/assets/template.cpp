@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "base/log.h"
+#include "engine/assets/parse_ahead.h"
 #include "engine/scene/fields.h"
 
 namespace Zestory {
@@ -234,10 +233,9 @@ const SceneObject* Template::Root() {
     state = State::Building;
     BuildStack().push_back(ResourcePath());
     try {
-        std::ifstream in(file, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-        const DataNode document = DataNode::Parse(text, fileName);
+        std::optional<DataNode> ahead =
+            resources.parsedAhead ? resources.parsedAhead->Take(ResourcePath()) : std::nullopt;
+        const DataNode document = ahead ? std::move(*ahead) : ParseTemplateFile(file, fileName);
         TemplateCompiler compiler(resources, *this);
         prototype = compiler.Build(document);
         state = State::Built;
