@@ -158,6 +158,43 @@ TEST(UpgradeStep, ACookerUpgradedBeforeCountsTheLessonDoneAtTheNextStart) {
     }
 }
 
+// The first ice-cream table's lesson can run once the fourth cone lesson is won and the player can
+// pay for the table; a kitchen that has a table has done it already.
+TEST(FirstTableStep, RunsOnlyAfterTheLessonForAPlayerWhoCanPayAndHasNoTable) {
+    const struct {
+        const char* what;
+        bool won;
+        int gold;
+        bool hasTable, runs;
+    } cases[] = {{"won, can pay, no table", true, 500, false, true},
+                 {"the lesson not won", false, 500, false, false},
+                 {"too little gold", true, 50, false, false},
+                 {"a table already", true, 500, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::MetaWorld world;
+        Testing::PutConfig(world.configs, SvConfigCommon::ConfigDataTypeKitchens,
+                           "Kitchens { ID: 1 Grades { Devices { DeviceTypeID: EmptyTable Grades { GradeType: "
+                           "GradeTypeAmount GradeLevel: 1 } } } }");
+        Testing::PutConfig(world.configs, SvConfigCommon::ConfigDataTypeShop,
+                           "InternalLotTypes { LotTypeID: 'table_a1' ShowWeight: 1 Price { Tokens { TokenTypeID: "
+                           "'gold' Count: 100 } } Reward { KitchenDeviceGrades { KitchenID: 1 DeviceTypeID: "
+                           "EmptyTable GradeType: GradeTypeAmount GradeLevel: 1 } } }");
+        // The kitchen has no visual of its own.
+        Testing::ExpectLogError noVisual("visual not found");
+        const std::string lesson =
+            std::string("Levels { Levels { LevelID: 10105 IsCompleted: ") + (c.won ? "true" : "false") + " } }";
+        world.Start("Tokens { ActualTokens { TokenTypeID: 'gold' Count: " + std::to_string(c.gold) + " } } Events { " +
+                    Testing::MetaWorld::Run(1, 1, 0, 0, lesson) + " }" +
+                    (c.hasTable ? " Kitchens { Kitchens { ID: 1 Devices { TypeID: EmptyTable } } }" : ""));
+        // No script runs this step by itself: a caller asks it.
+        BuyIceCreamTableStep step;
+        step.Initialize(world.meta.GetTutorialManager(), TutorialIDType::BuyIceCreamTable);
+        EXPECT_EQ(step.CanExecute(), c.runs);
+        EXPECT_EQ(step.AlreadyCompleted(), c.hasTable);
+    }
+}
+
 // The lesson of the road's first box counts as done when the player already took that box of
 // this stage (on another device, say), so that it is never shown again and the server hears of
 // it; any other reward taken leaves it to be played. Without the lobby or its balance it waits.
