@@ -62,6 +62,23 @@ TEST(VideoDecoder, OpensAOnePixelClip) {
     EXPECT_TRUE(NearGrey(decoder->Picture().At(0, 0), 255));
 }
 
+// Before its first frame a clip shows opaque black, written into the picture it is given and not a
+// byte past it.
+TEST(VideoDecoder, BeforeItsFirstFrameAClipIsOpaqueBlackWithinItsPicture) {
+    const auto bytes =
+        Media::EncodeTheora(Media::ClipFormat{2, 2, Fps, 1, 63},
+                            [](int, std::vector<std::uint8_t>& rgba) { std::fill(rgba.begin(), rgba.end(), 200); });
+    auto decoder = VideoDecoder::Open(bytes);
+    ASSERT_TRUE(decoder);
+    std::vector<std::uint8_t> buffer(2 * 2 * 4 + 8, 7);
+    decoder->Picture(std::span(buffer).first(2 * 2 * 4));
+    for (std::size_t i = 0; i < 16; i += 4)
+        EXPECT_EQ((std::vector<int>{buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 3]}),
+                  (std::vector<int>{0, 0, 0, 255}))
+            << i / 4;
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 16, buffer.end()), std::vector<std::uint8_t>(8, 7));
+}
+
 TEST(VideoDecoder, ReadsEveryFrameInOrderWithItsPictureUpright) {
     const auto bytes = TestClip();
     std::string error;
