@@ -17,6 +17,7 @@
 #include "support/log_guard.h"
 #include "ui/screens/lobby_fixture.h"
 #include "ui/ui_fixture.h"
+#include "ui/widgets/object_fly_module.h"
 
 namespace Zestory {
 namespace {
@@ -213,6 +214,7 @@ TEST_F(CheatsTest, SwitchesStartOffAndLinksShowTheirState) {
     EXPECT_EQ(cheats->LinkLabel().GetText(), "LINK");
     EXPECT_EQ(cheats->SocialNetworkLabel().GetText(), "LINK FB");
     EXPECT_EQ(cheats->AuthorizationLabel().GetText(), "User not authenticated");
+    EXPECT_FALSE(root->Find("Windows")->FindDeep("BadNetwork")->ActiveSelf()) << "no bad-network settings here";
 
     // Each result is a toast; this interface has no toast templates.
     Testing::ExpectLogError noToasts("Can't find FlyingTextDefault");
@@ -292,7 +294,8 @@ struct LevelPickerTest : Testing::UiFixture {
         files.Write("CheatSelectLevelItem.yaml",
                     "RectTransform: {}\nImage: {}\nButton: {}\n"
                     "CheatSelectLevelItem: {descriptionText: Label, selectedObject: Selected, completedObject: Done,\n"
-                    "                       completeButton: Complete}\n"
+                    "                       completeButton: Complete, buttonScaler: .}\n"
+                    "ButtonScaler: {downPointer: {EffectTime: 0.1, EndScale: [0.5, 0.5, 1]}}\n"
                     "Label: {RectTransform: {}, Text: {}}\nSelected: {RectTransform: {}}\nDone: {RectTransform: {}}\n"
                     "Complete: {RectTransform: {}, Image: {}, Button: {}}\n");
         files.Write("Picker.yaml", ScreenTemplate("CheatSelectLevelWindow",
@@ -344,6 +347,17 @@ TEST_F(LevelPickerTest, ListsTheActivitysLevelsOnceAndSelectsByTap) {
     EXPECT_EQ(ui->TopWindow(), nullptr);
     EXPECT_TRUE(picker->Items().empty());
     EXPECT_EQ(ShownRows(), 0u);
+}
+
+// A row pressed while the picker closes goes back to the pool at its full size.
+TEST_F(LevelPickerTest, ARowGoesBackToThePoolAtItsFullSize) {
+    ui->ShowWindow<CheatSelectLevelWindow>(Activity(4, {5}));
+    CheatSelectLevelItem& row = *picker->Items()[0];
+    row.GetComponent<ButtonScaler>()->StartDownAnimation();
+    Frames(10, Millis(20));
+    EXPECT_LT(row.GetTransform().LocalScale().x, 0.6f) << "pressed";
+    ui->CloseTopWindow();
+    EXPECT_EQ(row.GetTransform().LocalScale(), Vec3(1, 1, 1));
 }
 
 // Offline, the chosen level is played without a match; closing plays nothing. Either way the
