@@ -215,6 +215,13 @@ TEST_F(CheatsTest, SwitchesStartOffAndLinksShowTheirState) {
     EXPECT_EQ(cheats->SocialNetworkLabel().GetText(), "LINK FB");
     EXPECT_EQ(cheats->AuthorizationLabel().GetText(), "User not authenticated");
     EXPECT_FALSE(root->Find("Windows")->FindDeep("BadNetwork")->ActiveSelf()) << "no bad-network settings here";
+    // A link made elsewhere shows at once.
+    auto linkedAccount = std::make_shared<pdata::Settings>();
+    linkedAccount->mutable_linkstosocialnetworksdata()->set_googleid("g-1");
+    Game::Profile().SharedSettings().SetValue(linkedAccount);
+    EXPECT_EQ(cheats->LinkLabel().GetText(), "UNLINK");
+    Game::Profile().SharedSettings().SetValue(std::make_shared<pdata::Settings>());
+    EXPECT_EQ(cheats->LinkLabel().GetText(), "LINK");
 
     // Each result is a toast; this interface has no toast templates.
     Testing::ExpectLogError noToasts("Can't find FlyingTextDefault");
