@@ -199,7 +199,7 @@ TEST_F(Drive, WaitsFollowPanelsShownAndHiddenByGameTime) {
             "wait-for ResultPanel\n"
             "expect-text Well done\n"));
     EXPECT_NEAR(GetWorld().loop.Time().realTime - started, 2, 0.1);
-    EXPECT_TRUE(WaitGone("ResultPanel"));
+    EXPECT_TRUE(Run("wait-gone ResultPanel"));
     EXPECT_NEAR(GetWorld().loop.Time().realTime - started, 5, 0.1);
     EXPECT_TRUE(Wait(1.5));
     EXPECT_NEAR(GetWorld().loop.Time().realTime - started, 6.5, 0.1);
@@ -208,6 +208,10 @@ TEST_F(Drive, WaitsFollowPanelsShownAndHiddenByGameTime) {
     const std::uint64_t frame = GetWorld().loop.Frame();
     EXPECT_TRUE(Wait(0.0166666675));
     EXPECT_EQ(GetWorld().loop.Frame(), frame + 1);
+
+    // A wait that is never met fails after the patience, saying what it waited for.
+    EXPECT_EQ(Try("wait-for ResultPanel").why, "ResultPanel is not shown after 300 s");
+    EXPECT_EQ(Try("wait-gone TestPanel").why, "TestPanel is still shown after 300 s");
 }
 
 TEST_F(Drive, TypingGoesToTheFieldTappedAndDragsMoveSliders) {
