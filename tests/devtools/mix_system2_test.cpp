@@ -152,6 +152,18 @@ TEST(MixSystem2, AnUnknownMixIsCachedAsForbiddenAndConfiguredEdgesBlockMixAndSta
     config.add_forbiddenedges()->add_vertexids(Bun);
     EXPECT_EQ(MixSystem(config).ForbiddenEdgeCount(), configured);
     EXPECT_TRUE(Testing::LogContains("a forbidden edge needs two vertex ids"));
+
+    // A second dish of a vertex id already taken is told of, and the first keeps the id.
+    config = Config();
+    auto* twin = config.add_dishes();
+    twin->set_vertexid(Bun);
+    auto* sausage = twin->add_ingredients();
+    sausage->set_producttypeid(Sausage);
+    sausage->set_stage(Sliced);
+    MixSystem twins(config);
+    EXPECT_TRUE(Testing::LogContains("two dishes share the vertex id " + std::to_string(Bun)));
+    ASSERT_TRUE(twins.CreateProduct(Bun));
+    EXPECT_EQ(twins.CreateProduct(Bun)->Ingredients, twins.CreateProduct(BreadHotdog)->Ingredients);
 }
 
 // The configuration's enums are open: an ingredient of a type or stage past either end is left

@@ -275,6 +275,7 @@ TEST_F(MailTest, AFailedMailReportsFailWithItsReasonAndNeverTheSentText) {
         EXPECT_EQ(server.Connections(), connections) << c.name;
     }
     EXPECT_TRUE(server.Mails().empty());
+    EXPECT_FALSE(mailer->mailSentCallback) << "once told, the mailer forgets whom it told";
     // A mail refused before any connection is told in a warning with its reason.
     EXPECT_TRUE(
         Testing::LogContains("mail refused: cannot read attachment " + (folder.path / "NoSuchLog.txt").string()));
@@ -323,6 +324,14 @@ TEST_F(MailTest, TheSendLogsWindowMailsItsMessageAndClosesOnlyItself) {
     Frames(5);
     EXPECT_EQ(ui->TopWindow(), ui->GetWindow<OtherWindow>());
     EXPECT_TRUE(window->IsActive());
+
+    // With no way to mail, the window still answers, and closes.
+    ui->CloseTopWindow();
+    Frames(1);
+    ASSERT_EQ(ui->TopWindow(), window);
+    Game::mailSender = nullptr;
+    window->Send();
+    EXPECT_EQ(ui->TopWindow(), nullptr);
 }
 
 }  // namespace
@@ -376,11 +385,13 @@ TEST(MailSettingsFile, IsReadOnlyWhenNobodyElseMayReadIt) {
     EXPECT_EQ(settings.developerEmails, std::vector<std::string>{"a@kitchen.test"});
 
     // A port outside 1..65535, or not a whole number, leaves the usual one.
-    for (const char* port : {"65535", "65536", "0", "-25", "25.5", "\"2525\""}) {
+    for (const auto& [port, kept] :
+         {std::pair{"65535", 65535}, std::pair{"1", 1}, std::pair{"65536", 587}, std::pair{"0", 587},
+          std::pair{"-25", 587}, std::pair{"25.5", 587}, std::pair{"\"2525\"", 587}}) {
         IOUtils::WriteTextFile(folder.path, MailSettings::FileName,
                                std::string(R"({"senderMailAddress": "tools@kitchen.test", "smtpPort": )") + port + "}");
         ::chmod(file.c_str(), 0600);
-        EXPECT_EQ(MailSettings::Load(folder.path).smtpPort, std::string(port) == "65535" ? 65535 : 587) << port;
+        EXPECT_EQ(MailSettings::Load(folder.path).smtpPort, kept) << port;
     }
 
     ::chmod(file.c_str(), 0644);
