@@ -187,6 +187,8 @@ TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatTh
     }
     // The hand goes to the first seat; the bowl is served there once its guest sits.
     BaseCharacter& player = world.Player();
+    ASSERT_NE(player.Product(), nullptr);
+    player.SetProductEvent.Raise(player.Uid(), player.Product()->Uid(), 0);  // the full bowl told again is no news
     ASSERT_TRUE(world.RunUntil([&] { return seatInHand() != nullptr; }, 30));
     CustomerSeatDevice* seat = seatInHand();
     ASSERT_NE(player.Product(), nullptr);
