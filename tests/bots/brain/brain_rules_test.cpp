@@ -122,6 +122,12 @@ Levels { LevelID: 1 TimerMs: 120000 GoalType: GoalTypeEarnMoney GoalsSteps: [10,
     EXPECT_EQ(*plans, std::vector<std::int32_t>{opened[1]});
     EXPECT_EQ(samples.GetContainer(opened[0]), nullptr);
     EXPECT_NE(samples.GetContainer(opened[1]), nullptr);
+
+    // A released rule hears no more of its customers.
+    const std::size_t dishes = customer.GotRecipeEvent.Count(), leaving = customer.MoveOutEvent.Count();
+    rule->Dispose();
+    EXPECT_EQ(customer.GotRecipeEvent.Count(), dishes - 1);
+    EXPECT_EQ(customer.MoveOutEvent.Count(), leaving - 1);
 }
 
 // A dish the bot cannot plan is left to the other cook: logged, and the order goes on without it.
@@ -210,11 +216,12 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
                                         : "";
         BotLevel level(Levels(weights + " CreateRecipesTasksRule { Recipes { Count: 2 RecipeTypeID: Burger } "
                                         "Recipes { Count: 0 RecipeTypeID: Burger } "
-                                        "Recipes { Count: 3 RecipeTypeID: RecipeNone } }"));
+                                        "Recipes { Count: 3 RecipeTypeID: RecipeNone } "
+                                        "Products { Count: 2 Components { ProductTypeID: Bread Stages: Fresh } } }"));
         level.Start();
         auto* rule = RuleOf<CreateRecipesTasksRule>(level.Partner());
         ASSERT_NE(rule, nullptr);
-        EXPECT_EQ(rule->Samples().size(), 2u);
+        EXPECT_EQ(rule->Samples().size(), 4u) << "two burgers by recipe and two buns by their product";
         int mixTasks = 0;
         auto& loop = BotLevel::Bot(level.Partner())->TasksController();
         for (const std::vector<Tasks::TaskPtr>* list :
