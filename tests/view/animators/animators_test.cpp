@@ -168,6 +168,17 @@ TEST_F(AnimatorRig, AShadowShrinksAsItsTargetRises) {
     Frames(1);
     EXPECT_FLOAT_EQ(shadow.GetTransform().LocalScale().x, 0.8f);
     EXPECT_EQ(shadow.GetTransform().LocalPosition().y, 0);
+
+    // Between two targets, at its template's height, shrinking from its template's start.
+    files.Write("T/Shadow.yaml",
+                "Low: {position: [0, 1, 0]}\nHigh: {position: [4, 3, 0]}\n"
+                "Blob: {FollowingShadow: {target1: Low, target2: High, betweenTargetsLerp: 0.25, "
+                "minScale: 0.5, maxScale: 1, distanceFrameStart: 0.5, distanceFrameEnd: 2.5, yPosition: 0.5}}\n");
+    SceneObject& pair = *scene.Instantiate("T/Shadow");
+    Frames(1);
+    const Transform& blob = pair.Find("Blob")->GetTransform();
+    EXPECT_NEAR(glm::length(blob.LocalPosition() - Vec3(1, 0.5f, 0)), 0, 1e-5f) << "a quarter of the way, at 0.5";
+    EXPECT_FLOAT_EQ(blob.LocalScale().x, 0.875f) << "1 above it: a quarter through its range";
 }
 
 // The proxy tells the nearest listener up the hierarchy when its state begins and ends, and a
