@@ -353,6 +353,18 @@ TEST_F(AnimatorRig, APathTweenMovesTurnsAndScalesTogetherAndRewindsToItsInitialP
     animator.Play();
     Run(1.1f);
     ExpectNear(star.GetTransform().Position(), {2, 0, 2}, "played again");
+
+    // Asked to play before any tween was built, it builds one, ready at its start; the next play
+    // runs it.
+    SceneObject& comet = scene.CreateObject("Comet");
+    auto& fresh = comet.AddComponent<PathTweenAnimator>();
+    fresh.Settings() = settings;
+    fresh.Play();
+    Run(0.5f);
+    ExpectNear(comet.GetTransform().Position(), {0, 0, 0}, "built, not run");
+    fresh.Play();
+    Run(1.1f);
+    ExpectNear(comet.GetTransform().Position(), {2, 0, 2}, "run by the next play");
 }
 
 // Two waypoint objects are read where they stand when the tween is built; the initial pose is

@@ -708,6 +708,7 @@ TEST_F(ViewPartsTest, EachCookHasAFigureOfItsOwnUntilItLeaves) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetTransform().Position(), cell.position) << "standing on its start cell";
     EXPECT_TRUE(first->Object().ActiveSelf());
 
     actors.DestroyCharacterView(0);
