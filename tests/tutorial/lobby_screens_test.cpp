@@ -383,6 +383,8 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     Frames(30);
     ASSERT_TRUE(Panel().IsHandShown());
     EXPECT_FALSE(PointsAt(play)) << "the box first";
+    Frames(120);
+    EXPECT_TRUE(Panel().IsHandShown()) << "the hand waits on the box";
     EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{450, 200}));
     EXPECT_TRUE(Panel().Hole()->Data().IsTransparent) << "the kitchen stays seen around the box";
     const std::optional<Vec2> box = Panel().TapTarget();

@@ -17,6 +17,7 @@
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
 #include "support/source_tree.h"
+#include "tutorial/tutorial_actions.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace Zestory {
@@ -108,6 +109,38 @@ TEST_F(TutorialFixture, LaunchesRebuildProgressFromTheServersIds) {
     EXPECT_EQ(manager.GetTutorialStep(T::BurgerLevel1BeginningOutro), nullptr);
     EXPECT_TRUE(manager.IsAllStepsCompleted(std::vector{T::BurgerLevel1BeginningIntro}));
     EXPECT_FALSE(manager.IsAllStepsCompleted(std::vector{T::BurgerLevel1BeginningIntro, T::IceCreamLevel1Outro}));
+}
+
+// An action's step conditions compare the steps done in four ways: all of them done, none done,
+// some done, some not done.
+TEST_F(TutorialFixture, AnActionsStepConditionsCompareTheStepsDoneInFourWays) {
+    manager.Init({});
+    manager.ReInit({399});
+    const T done = T::IceCreamLevel1Outro, open = T::IceCreamLevel2Outro;
+    ASSERT_TRUE(manager.IsStepCompleted(done));
+    ASSERT_FALSE(manager.IsStepCompleted(open));
+    using C = TutorialIDCompare;
+    const struct {
+        C comparator;
+        std::vector<T> ids;
+        bool holds;
+    } cases[] = {{C::Passes, {done}, true},
+                 {C::Passes, {done, open}, false},
+                 {C::NonPasses, {open}, true},
+                 {C::NonPasses, {done, open}, false},
+                 {C::OneMorePasses, {done, open}, true},
+                 {C::OneMorePasses, {open}, false},
+                 {C::OneMoreNonPasses, {done, open}, true},
+                 {C::OneMoreNonPasses, {done}, false}};
+    const TutorialHeader anyLevel;
+    for (const auto& c : cases) {
+        TutorialLevelAction record;
+        record.ActionType = TutorialActionType::LoadRoom;
+        record.StepComparators = {{c.comparator, c.ids}};
+        const auto action = CreateTutorialAction(manager, record, anyLevel);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->CanExecute(), c.holds) << int(c.comparator) << " over " << c.ids.size() << " ids";
+    }
 }
 
 // A won lesson's item stored by the back end during the level: its steps count as done once the
