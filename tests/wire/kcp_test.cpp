@@ -101,6 +101,21 @@ TEST(Kcp, FlushesKeepTheirIntervalsCadenceWhenAnUpdateIsLate) {
     EXPECT_EQ(a.kcp.Check(1025), 1040u);
 }
 
+// A clock set back by more than ten seconds from the next flush starts the schedule over at once;
+// by ten seconds or less, the schedule waits for the clock to catch up. After an update at 100 s
+// the next flush is due at 100.02 s.
+TEST(Kcp, AClockSetBackByMoreThanTenSecondsFlushesAtOnce) {
+    for (const std::uint32_t back : {10'000u, 10'001u}) {
+        SCOPED_TRACE(back);
+        Endpoint a;
+        a.kcp.Update(100'000);
+        ASSERT_EQ(a.kcp.Send(Text("after the jump")), 0);
+        const std::uint32_t now = 100'020 - back;
+        a.kcp.Update(now);
+        EXPECT_EQ(a.sent.size(), back > 10'000 ? 1u : 0u);
+    }
+}
+
 // Acks and window messages share datagrams too, never beyond the MTU.
 TEST(Kcp, AcksAndAWindowAnswerFillDatagramsUpToTheMtu) {
     for (const std::uint32_t acks : {50u, 51u}) {
