@@ -975,6 +975,7 @@ TEST(Kcp, ALostSegmentGoesAgainAfterTheTimeOutThatItsRoundTripsGive) {
         {{1000, 10}, 3364},                      // 876 + 4 x 622
         {{40, 40, 40, 40, 40, 40, 40, 40}, 60},  // 40 + the 20 ms interval
         {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 30},    // the link's least time-out
+        {{0, 100}, 300},                         // a first 0 ms leaves nothing measured
     };
     for (const Row& row : rows) {
         Endpoint end;
