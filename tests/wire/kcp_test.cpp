@@ -333,6 +333,7 @@ TEST(Kcp, KeepsItsReceiveWindowAndFragmentLimits) {
     for (const std::uint32_t sn : {499u, 500u})
         ASSERT_EQ(client.kcp.Input(Segment(client.kcp.Conv(), Kcp::CmdPush, 0, 1, sn, 0)), 0);
     EXPECT_EQ(client.kcp.PendingAcks(), 1u);
+    EXPECT_EQ(client.kcp.HeldSegments(), 1u) << "the one beyond the window is not kept either";
 
     const std::size_t mss = std::size_t(client.kcp.Mtu() - Kcp::Overhead);
     EXPECT_EQ(client.kcp.Send(Bytes(127 * mss)), 0);
@@ -554,6 +555,22 @@ TEST(KcpOnUdp, SaysHowLongUntilItsNextUpdateAndNoWaitOnceSomethingCame) {
     end.Receive(peer.sent.at(0), 1006);
     EXPECT_TRUE(end.NeedUpdate());
     EXPECT_EQ(end.MillisUntilUpdate(1006), 0);
+}
+
+// A session with a time-out is due when its silence would outlast it; without one (0) only its
+// interval counts.
+TEST(KcpOnUdp, ATimeOutBringsTheNextUpdateForwardOnlyWhenThereIsOne) {
+    for (const int timeout : {0, 5}) {
+        Endpoint peer;
+        MemoryEnd end(peer.kcp.Conv());
+        end.Timeout(timeout);
+        peer.kcp.Send(Text("ping"));
+        peer.kcp.Update(1000);
+        end.pipe.in.push_back(peer.sent.at(0));
+        end.Update(1000);  // heard at 1000; the next flush at 1020
+        EXPECT_EQ(end.MillisUntilUpdate(1003), timeout == 0 ? 17 : 3) << timeout;
+        EXPECT_EQ(end.MillisUntilUpdate(1010), timeout == 0 ? 10 : 0) << timeout;
+    }
 }
 
 // Silence ends the link once it has lasted longer than the time-out, not when it reaches it.
@@ -778,8 +795,10 @@ TEST(Kcp, AUnaBeyondWhatWasSentClearsNothingAndTheRestOfItsSegmentIsTaken) {
     ASSERT_EQ(end.kcp.Send(Text("second")), 0);
     end.kcp.FlushAt(1000);
     ASSERT_EQ(end.kcp.WaitSnd(), 2);
-    ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 0, 1000)), 0);
-    EXPECT_EQ(end.kcp.WaitSnd(), 1) << "the ack takes its segment, the una clears no more";
+    ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 1, 3)), 0);
+    EXPECT_EQ(end.kcp.WaitSnd(), 1) << "one past what was sent: the ack takes its segment, the una nothing";
+    ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, 1000, 1, 1000)), 0);
+    EXPECT_EQ(end.kcp.WaitSnd(), 1) << "far past it: still nothing";
     Bytes push = Segment(end.kcp.Conv(), Kcp::CmdPush, 0, 1000, 0, 5000);
     push[20] = 2;  // two bytes of data
     push.insert(push.end(), {'o', 'k'});
