@@ -1039,6 +1039,8 @@ TEST(Kcp, EachResendOfALostSegmentWaitsLongerByTheNoDelaySetting) {
             while (end.sent.empty() && now - from < 70000) end.kcp.FlushAt(++now);
             gaps.push_back(now - from);
         }
+        // Without no-delay the first wait is an eighth longer than the time-out.
+        EXPECT_EQ(gaps[0], nodelay == 0 ? 225u : 200u) << nodelay;
         // The first wait holds the least time-out besides; the backing-off shows from the second.
         for (std::size_t i = 2; i < gaps.size(); ++i) {
             if (nodelay == 0) {
