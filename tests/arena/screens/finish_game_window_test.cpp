@@ -136,6 +136,8 @@ struct FinishScreen : Testing::KitFixture {
 TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict) {
     ui->ShowWindow<FinishGameWindow>(Data(Match{.won = false}));
     EXPECT_FALSE(ContinueEnabled());
+    // The event's name drops in from above the window with the verdict.
+    EXPECT_EQ(Find("EventName").GetRectTransform()->AnchoredPosition(), Vec2(0, 260));
     EXPECT_EQ(Shown("Pvp/Winner/Scale/Name"), "Chef") << "the other's name without its tag, in the winner block";
     EXPECT_FLOAT_EQ(Find("Pvp/Winner/Scale/Name").GetComponent<Text>()->GetColor().a, 0.75f);
     EXPECT_FLOAT_EQ(ContinueAlpha(), 0);
@@ -143,6 +145,7 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     EXPECT_TRUE(ContinueEnabled());
     Frames(30, Millis(20));
     EXPECT_FLOAT_EQ(ContinueAlpha(), 1) << "Continue has faded in";
+    EXPECT_EQ(Find("EventName").GetRectTransform()->AnchoredPosition(), Vec2(0, -150));
     EXPECT_EQ(Find("Pvp/Winner/Scale/Goal/Count").GetComponent<CounterAnimator>()->TargetValue(), 90);
     EXPECT_EQ(Find("Pvp/Loser/Goal/Count").GetComponent<CounterAnimator>()->TargetValue(), 150);
     EXPECT_NE(Shown("EventName").find("LEVEL 3"), std::string::npos) << "in the capitals of the event's name";
