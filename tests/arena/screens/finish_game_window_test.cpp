@@ -449,6 +449,23 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     ui->CloseAllWindows();
 }
 
+// The rewards after the gold rise one after another, a twentieth of a second apart.
+TEST_F(FinishScreen, TheRewardsAfterTheGoldRiseOneAfterAnother) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.gems = 12}));
+    PlayOut();
+    window->ContinueButtonClick();
+    const std::vector<Ref<FinishGameRewardItem>> items = window->RewardItems();
+    ASSERT_GE(items.size(), 3u);
+    std::vector<int> startedAt(items.size(), -1);
+    for (int frame = 0; frame < 600 && startedAt.back() < 0; ++frame) {
+        Frames(1, Millis(10));
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (startedAt[i] < 0 && items[i]->Content().AnchoredPosition().y > -700) startedAt[i] = frame;
+    }
+    for (std::size_t i = 2; i < items.size(); ++i) EXPECT_EQ(startedAt[i] - startedAt[i - 1], 5) << i;
+    ui->CloseAllWindows();
+}
+
 // A line of gold that meets the cap holds the next line back half a second while the cap shakes.
 TEST_F(FinishScreen, TheLineAfterTheCapIsMetWaitsHalfASecondMore) {
     // The seconds between the first and the second line of gold starting to fade in.
