@@ -195,6 +195,19 @@ TEST(ArenaService, ReplacesALinkThatFailedAndReportsTheClose) {
     }
 }
 
+// A link that fails after the token was forgotten is not replaced: there is nothing to log in with.
+TEST(ArenaService, ALinkThatFailsAfterTheTokenWasForgottenIsNotReplaced) {
+    ServiceRig rig;
+    rig.service.Connect("token", nullptr);
+    rig.Current().open = true;
+    rig.service.SetToken(std::nullopt);
+    rig.Link(0).Fail(ReliableUdpCloseCode::Timeout, "silent");
+    rig.service.Update();
+    EXPECT_EQ(rig.links.made.size(), 1u);
+    EXPECT_TRUE(rig.closes.empty());
+    rig.service.Close();
+}
+
 TEST(ArenaService, CallsTheConnectCallbackOnceFromUpdate) {
     ServiceRig rig;
     std::vector<bool> results;
