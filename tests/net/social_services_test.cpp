@@ -211,10 +211,13 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
     ASSERT_TRUE(RunUntil([&] { return events.size() == 1; }));
     EXPECT_EQ(ladder.GetUserRating(2), nullptr);
     EXPECT_EQ(LastBody<::ratings::GetRecordsHaystackRequest>("ratings/GetRatingRecordsHaystack").limit(), 10u);
+    EXPECT_FALSE(LastBody<::ratings::GetRecordsHaystackRequest>("ratings/GetRatingRecordsHaystack").prevresultsonly());
     window.add_ratingrecorditems()->set_userid(me);
     window.mutable_ratingrecorditems(1)->set_rating(1234);
     ladder.LoadUserRating(2, true);
     ASSERT_TRUE(RunUntil([&] { return events.size() == 2; }));
+    EXPECT_TRUE(LastBody<::ratings::GetRecordsHaystackRequest>("ratings/GetRatingRecordsHaystack").prevresultsonly())
+        << "the previous season's";
     ASSERT_NE(ladder.GetPrevUserRating(2), nullptr);
     EXPECT_EQ(ladder.GetPrevUserRating(2)->rating(), 1234);
 
