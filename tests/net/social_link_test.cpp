@@ -1,5 +1,6 @@
 // The social link and unlink flow with a login provider and a collision window of the tests' own,
 // against the scripted back end.
+#include <list>
 #include <map>
 
 #include "backend_fixture.h"
@@ -171,6 +172,15 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
          true},
         // The collision window needs both players: an answer without the other one fails the flow.
         {"other missing", false, 200, false, ForceLinkResult::Cancel, LinkUnlinkResult::Failed, {}, 1, false},
+        {"the owner cannot be asked",
+         false,
+         404,
+         true,
+         ForceLinkResult::Cancel,
+         LinkUnlinkResult::Failed,
+         {},
+         1,
+         false},
     };
     TestWindow window;
     for (const auto& c : cases) {
@@ -183,12 +193,15 @@ TEST_F(SocialLink, EachAnswerOfTheServerAndChoiceOfThePlayerEndsTheFlowOnce) {
         window.shown.clear();
         forceLinks.clear();
         logouts = 0;
-        // A 601 is a final error of its request; a missing player is the flow's own.
-        std::optional<Testing::ExpectLogError> expected;
-        if (c.infoStatus == 601) expected.emplace("failed to make request");
-        if (!c.bothEntries) expected.emplace("failed to get user settings");
+        // A 601 or 404 is a final error of its request, and a 404 fails the flow, named; a missing
+        // player is the flow's own.
+        std::list<Testing::ExpectLogError> expected;
+        if (c.infoStatus != 200) expected.emplace_back("failed to make request");
+        if (c.infoStatus == 404) expected.emplace_back("failed to get social info");
+        if (!c.bothEntries) expected.emplace_back("failed to get user settings");
         const std::optional<LinkUnlinkResult> result = LinkNow(&window);
-        expected.reset();
+        for (const auto& error : expected) EXPECT_GE(error.Count(), 1);
+        expected.clear();
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(forceLinks, c.forceLinks);
         EXPECT_EQ(logouts, c.logouts);
