@@ -12,6 +12,7 @@
 #include "net/transport/http_client_logger.h"
 #include "net/transport/vexo_websocket.h"
 #include "srv/profiles/profiles.pb.h"
+#include "support/log_guard.h"
 
 namespace Zestory {
 namespace {
@@ -83,6 +84,7 @@ TEST_F(VexoStartup, AnObtainedSessionIsToldOnceAndTheNetworkInfoShowsTheSocket) 
     ASSERT_TRUE(RunUntil([this] { return vexo->IsReady(); }));
     EXPECT_EQ(obtained, 1);
     EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(Testing::LogContains("attribution tracker is missing")) << "this platform has none";
     const NetworkInfo info = vexo->GetNetworkInfo();
     EXPECT_TRUE(info.webSocket.isInitialized);
     EXPECT_TRUE(info.webSocket.isOpen);
