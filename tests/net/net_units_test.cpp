@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <future>
 
+#include <fmt/format.h>
+
 #include "backend_fixture.h"
+#include "base/clock.h"
 #include "engine/platform/dns_resolver.h"
+#include "net/app_data.h"
 #include "net/app_storage.h"
 #include "net/network_info.h"
 #include "net/transport/address_resolver.h"
@@ -14,6 +18,40 @@
 
 namespace Zestory {
 namespace {
+
+// A made-up device id: region, platform, the Unix seconds, the microseconds since start and a
+// random number, the last three in upper-case hexadecimal; without a clock the times are 0.
+TEST(GeneratedDeviceId, NamesTheRegionPlatformTimesAndARandomNumber) {
+    const auto parts = [](const std::string& id) {
+        std::vector<std::string> out(1);
+        for (const char c : id) {
+            if (c == '-')
+                out.emplace_back();
+            else
+                out.back().push_back(c);
+        }
+        return out;
+    };
+    SteppedClock clock;
+    AppDataEnvironment environment;
+    environment.clock = &clock;
+    environment.platform = "linux";
+    environment.appStartNanos = clock.MonotonicNanos() - 2'500'000'000;  // started 2.5 s ago
+    const eRegionEnum russia = *RegionByName("RU");
+    const auto made = parts(DeviceIdProvider::GenerateId(russia, environment));
+    ASSERT_EQ(made.size(), 5u);
+    EXPECT_EQ(made[0], "RU");
+    EXPECT_EQ(made[1], "linux");
+    EXPECT_EQ(made[2], fmt::format("{:X}", clock.WallMillis() / 1000));
+    EXPECT_EQ(made[3], "2625A0");  // 2,500,000 microseconds
+    EXPECT_LT(std::stoull(made[4], nullptr, 16), 1'000'000'000u);
+    EXPECT_EQ(made[4].find_first_of("abcdef"), std::string::npos);
+    environment.clock = nullptr;
+    const auto timeless = parts(DeviceIdProvider::GenerateId(russia, environment));
+    ASSERT_EQ(timeless.size(), 5u);
+    EXPECT_EQ(timeless[2], "0");
+    EXPECT_EQ(timeless[3], "0");
+}
 
 TEST(ServerAddresses, SocketAndCollectorPortsFollow8080AndOnlyTheSchemeChanges) {
     struct Row {
