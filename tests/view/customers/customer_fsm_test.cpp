@@ -488,6 +488,17 @@ TEST_F(WalkingOut, AtTheLevelsEndAFigureStopsFacingTheRoom) {
     EXPECT_TRUE(view.IsMovingOut(1'000'000)) << "kept for its finish";
 }
 
+// The figure reacts to its customer's new state in the same frame, not at its own next step.
+TEST_F(CustomerFsmTest, AFigureReactsToItsCustomersStateAtOnce) {
+    FixedQueue queue;
+    auto& view = fsm->Object().AddComponent<CustomerView>();
+    view.Init(customer, queue);
+    ASSERT_EQ(fsm->CurrentState(), S::Walk);
+    Seat(SvMessages::CustomerStateOrderThinking);
+    view.UpdateVisualState(customer, 1000);
+    EXPECT_EQ(fsm->CurrentState(), S::WaveHand);
+}
+
 // A loyal customer's donut waits on its seat; the loyal clip hands it to the customer a tenth into
 // the clip and takes it away three tenths later. A customer who leaves takes it away at once.
 TEST_F(CustomerFsmTest, ALoyalCustomersDonutGoesFromTheSeatToItsHandAndAway) {

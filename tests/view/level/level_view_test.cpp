@@ -321,6 +321,9 @@ TEST_F(LevelViews, APressClicksTheCellUnderItAndADragSwipesEachNewCell) {
     Frames(1);
     ASSERT_EQ(taps.size(), 1u);
     EXPECT_EQ(taps[0], (Coord{0, 1}));
+    events.PointerMove(0, at({0, 1}) + Vec2(events.dragThreshold + 2, 0));  // a drag inside the pressed cell
+    Frames(1);
+    EXPECT_EQ(taps.size(), 1u) << "the pressed cell is not swiped again";
     events.PointerMove(0, at({1, 1}));
     Frames(1);
     events.PointerMove(0, at({2, 1}));

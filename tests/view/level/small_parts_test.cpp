@@ -422,6 +422,8 @@ TEST_F(SmallParts, TheEditorsGridLightsTheChosenRowAndColumnAboveTheCounter) {
         lit += '|';
     }
     EXPECT_EQ(lit, "....|....|.#..|####|.#..|.#..|");
+    EXPECT_EQ(drawer.GetCell(4, 1), nullptr) << "past the last column, not the next row's first";
+    EXPECT_EQ(drawer.GetCell(1, 6), nullptr);
     // The lit cells take the template's colour of a place the device may take, or may not.
     EXPECT_EQ(drawer.GetCell(1, 3)->color, (Color{0, 1, 0, 1}));
     drawer.SetSelectionState(false);
