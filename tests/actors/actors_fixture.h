@@ -35,6 +35,8 @@ struct RecordingActorsPresenter : NullActorsPresenter {
     std::vector<std::string> calls;
     std::vector<Callback<>> walksOut;
     std::map<std::int32_t, int> visualStates;  // refreshes of each customer's look
+    std::map<std::int32_t, int> viewUpdates;   // frames of each customer's figure
+    void UpdateCustomerView(const Customer& c, std::int64_t) override { ++viewUpdates[c.Uid()]; }
     bool walkOutAtOnce = true;
 
     void Record(const std::string& what, const Customer& c) { calls.push_back(what + " " + std::to_string(c.Uid())); }

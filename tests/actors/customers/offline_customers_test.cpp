@@ -264,7 +264,7 @@ TEST(OfflineCustomers, FairSeatingTakesTurnsBetweenThePlayersAndThePartnersSide)
 }
 
 // A customer's look is refreshed when its state changed, not in every frame: ten seconds of walking
-// in, thinking and waiting in 10 ms frames change it a few times.
+// in, thinking and waiting in 10 ms frames change it a few times. Its figure is stepped every frame.
 TEST(OfflineCustomers, ACustomersLookIsRefreshedOnlyWhenItsStateChanged) {
     ActorsLevel l(GameMode::Offline, 1);
     AbstractCustomerController& controller = l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
@@ -274,6 +274,10 @@ TEST(OfflineCustomers, ACustomersLookIsRefreshedOnlyWhenItsStateChanged) {
     const int refreshes = l.presenter.actors.visualStates[uid];
     EXPECT_GE(refreshes, 3) << "arriving, thinking and waiting each show";
     EXPECT_LE(refreshes, 10);
+    // Its figure itself moves on every frame.
+    const int frames = l.presenter.actors.viewUpdates[uid];
+    l.RunTo(10'100, 10);
+    EXPECT_EQ(l.presenter.actors.viewUpdates[uid], frames + 10);
 }
 
 TEST(OfflineCustomers, AnUnsupportedSeatModeIsLoggedAndSeatsAtRandom) {
