@@ -265,6 +265,28 @@ TEST(Character, TheControllerMakesEachChefWithItsSkinAndTheChiefApart) {
     EXPECT_TRUE(heard.events.empty()) << "the chief, released too, tells its listeners nothing more";
 }
 
+// A lesson's pause stops the partner's bot, and only it; a level without a bot partner has none
+// to stop.
+TEST(Character, PausingTheBotPausesThePartnersBotOnly) {
+    struct Bot : ICharacterBot {
+        std::vector<bool>* heard = nullptr;
+        void Pause(bool paused) override { heard->push_back(paused); }
+        void Release() override {}
+    };
+    ChefLevel l;
+    l.chefs->PauseBot(true);  // no bot yet: nothing to pause
+    std::vector<bool> player, partner;
+    for (auto [id, heard] : {std::pair{0u, &player}, std::pair{1u, &partner}}) {
+        auto bot = std::make_unique<Bot>();
+        bot->heard = heard;
+        l.Chef(id).BotModule = std::move(bot);
+    }
+    l.chefs->PauseBot(true);
+    l.chefs->PauseBot(false);
+    EXPECT_EQ(partner, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(player.empty()) << "the player's own chef is never the one paused";
+}
+
 // A chef played by a bot is made with the complexity set for it before; any other with none.
 TEST(Character, AChefIsMadeWithTheComplexitySetForIt) {
     ChefLevel l;
