@@ -293,13 +293,15 @@ TEST_F(Ladder, TheOwnBoxTakesAnAvailableRewardAndOtherNamesShowAsTyped) {
     ExpectLabelsFit(window->Object());
 }
 
-// The own place that the board does not list reads "N+", unless nobody else is on the board.
+// The own place that the board does not list reads "N+", unless nobody else is on the board;
+// standing first in the list of several does not drop it.
 TEST_F(Ladder, AnUnlistedOwnPlaceHasItsPlusUnlessThePlayerIsAloneOnTheBoard) {
     struct Case {
         int others;
+        bool first;
         const char* shown;
     };
-    for (const Case c : {Case{0, "1"}, Case{3, "4+"}}) {
+    for (const Case c : {Case{0, false, "1"}, Case{3, false, "4+"}, Case{3, true, "4+"}}) {
         LadderData data = Board(c.others, -1);
         LadderPlayer me;
         me.Name = "Me";
@@ -307,10 +309,10 @@ TEST_F(Ladder, AnUnlistedOwnPlaceHasItsPlusUnlessThePlayerIsAloneOnTheBoard) {
         me.IsPlayer = true;
         me.IsPlaceUndefined = true;
         me.Place = std::uint32_t(c.others + 1);
-        data.LadderPlayers.push_back(me);
+        data.LadderPlayers.insert(c.first ? data.LadderPlayers.begin() : data.LadderPlayers.end(), me);
         data.MyPlayer = me;
         Open(data);
-        EXPECT_EQ(window->PlayerRating().PlaceText().GetText(), c.shown) << c.others << " others";
+        EXPECT_EQ(window->PlayerRating().PlaceText().GetText(), c.shown) << c.others << " others, first " << c.first;
         CloseAndFinish();
     }
 }

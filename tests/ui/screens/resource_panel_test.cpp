@@ -73,6 +73,10 @@ TEST_F(Panel, LosingFocusMidFlightSettlesEveryWalletAtOnce) {
     panel->OnUnfocus();
     EXPECT_EQ(Label("gold"), "160");
     EXPECT_TRUE(panel->Flights().IsEmpty());
+    // Out of focus, a later gain flies nothing.
+    Push(GameDocument(220, 20, 30));
+    Seconds(0.1);
+    EXPECT_TRUE(panel->Flights().IsEmpty());
 }
 
 TEST_F(Panel, ACutFlightLeavesNothingToAddOnceTheWalletShowsTheProfile) {

@@ -74,6 +74,14 @@ TEST_F(Counters, ARunStartsFromTheLastStartOrFromTheValueReached) {
         Frames(1, Millis(100));
         EXPECT_EQ(counter->CurrentValue(), c.afterOneFrame) << c.before;
     }
+    // A count whose frames end exactly on its length has ended too.
+    counter->Init(0);
+    counter->Run(100);
+    Frames(4, Millis(250));
+    ASSERT_EQ(counter->CurrentValue(), 100);
+    counter->Run(200);
+    Frames(1, Millis(250));
+    EXPECT_EQ(counter->CurrentValue(), 125);
 }
 
 // A run always starts the count again, also towards the target it is counting to: owners run it
