@@ -103,6 +103,19 @@ TEST_F(Offers, TheCarouselShowsTheHighestSortOrderFirstAndMovesPageByPage) {
     window->ScrollToOffer("five");
     EXPECT_EQ(window->OfferIndex(), 0);
     EXPECT_EQ(shown.size(), 2u);  // a jump raises nothing
+    EXPECT_EQ(window->Strip().AnchoredPosition().x, 0) << "a jump stands on its page at once";
+    EXPECT_EQ(MarkedDot(), 0);
+    // The left arrow pages back, and at the first page does nothing.
+    window->LeftArrowClick();
+    EXPECT_EQ(window->OfferIndex(), 0);
+    window->RightArrowClick();
+    Frames(40);
+    window->LeftArrowClick();
+    Frames(40);
+    EXPECT_EQ(window->OfferIndex(), 0);
+    EXPECT_EQ(MarkedDot(), 0);
+    EXPECT_NEAR(window->Strip().AnchoredPosition().x, 0, 0.5f);
+    EXPECT_EQ(shown, (std::vector<std::string>{"three", "one", "three", "five"}));
 
     Show({Offer("only", 1)});
     EXPECT_FALSE(window->IsLeftArrowShown());

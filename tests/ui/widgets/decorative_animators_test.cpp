@@ -85,6 +85,18 @@ TEST_F(Decorations, AFadingJumpDiesAfterOneSecondWhateverItsLengthAndAnotherKeep
     }
 }
 
+// A jump told to go sideways moves along x only.
+TEST_F(Decorations, ASidewaysJumpMovesAlongXOnly) {
+    SceneObject* thing = Make(
+        "RectTransform: {anchoredPosition: [0, 100]}\n"
+        "JumpWaveAnimator: {lerpTime: 3, jumpAmptitude: 40, frequency: 20, useScale: false, acceleration: false, "
+        "fade: false, x: true, y: false}\n");
+    thing->GetComponent<JumpWaveAnimator>()->Run();
+    Run(0.5f);
+    EXPECT_NEAR(Anchored(*thing).x, std::sin(10.0f) * 40, 1e-3f);
+    EXPECT_EQ(Anchored(*thing).y, 100);
+}
+
 TEST_F(Decorations, ALoopedWobbleRestartsEachLengthAndHidingRestoresTheRotation) {
     // Turned at the start, so that the rotation it returns to is not the identity.
     SceneObject* thing = Make("RectTransform: {rotation: [0, 0, 40]}\nRotationWaveAnimator: {}\n");
@@ -170,6 +182,7 @@ TEST_F(Decorations, APingPongAppearanceGrowsInItsTimeAndShrinksInHalfOfIt) {
         thing->GetComponent<AppearanceAnimator>()->Run();
         Run(0.5f);
         EXPECT_NEAR(thing->GetTransform().LocalScale().x, (1 + top) / 2, 1e-4f) << "linear on the way up";
+        EXPECT_NEAR(thing->GetTransform().LocalScale().y, (1 + top) / 2, 1e-4f) << "and alike on both axes";
         Run(0.5f);
         EXPECT_NEAR(thing->GetTransform().LocalScale().x, top, 1e-4f);
         Run(0.2f);
