@@ -12,6 +12,7 @@
 #include "configs/kitchen_configs.h"
 #include "configs/progression_configs.h"
 #include "core/config_manager.h"
+#include "devtools/drive/game_hooks.h"
 #include "engine/animation/clip_player.h"
 #include "engine/scene/scene_object.h"
 #include "support/source_tree.h"
@@ -81,6 +82,24 @@ struct Map : Testing::LobbyFixture {
         Frames(2);
     }
 };
+
+// The driver's pick of an event: the centre of its card on the screen once the map has scrolled
+// it into view, and nothing for an event that the map does not list.
+TEST_F(Map, TheDriversPickFindsAnEventsCardOnTheScreen) {
+    OpenMap(Kitchens(20));
+    ASSERT_TRUE(Drive::GameHooks::eventPixel);
+    std::optional<Vec2> pixel;
+    for (int frame = 0; frame < 120 && !pixel; ++frame) {
+        pixel = Drive::GameHooks::eventPixel(20);
+        Frames(1);
+    }
+    ASSERT_TRUE(pixel);
+    EXPECT_GT(pixel->x, 0);
+    EXPECT_LT(pixel->x, 540);
+    EXPECT_GT(pixel->y, 0);
+    EXPECT_LT(pixel->y, 960);
+    EXPECT_FALSE(Drive::GameHooks::eventPixel(77));
+}
 
 TEST_F(Map, KitchenStagesFillRowsOfTwoAndAnOddRowTakesTheLockFiller) {
     struct Case {
