@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+#include <vector>
+
 #include "meta/badges/notification_badges.h"
 #include "meta/bank/bank_controller.h"
 #include "meta_screens.h"
@@ -148,16 +152,30 @@ TEST(NotificationBadges, WithoutThePlayersScreenNoPlayerRewardIsCounted) {
     badges.Release();
 }
 
-// A change of the ladder recounts its badge and redraws the badges once, whatever the count.
-TEST(NotificationBadges, ALadderChangeRedrawsTheBadges) {
+// Each change of a source recounts its badge and redraws the badges, once per count it makes,
+// whatever the counts: a change of the ladder, of the bank's content or marks, of the kitchen's
+// upgrades and of the events' list (which recounts the events and the kitchen).
+TEST(NotificationBadges, EachSourcesChangeRedrawsTheBadges) {
     Testing::MetaWorld world;
     world.Start("");
     auto& badges = world.meta.GetNotificationBadges();
+    auto& meta = world.meta;
     Trackable listener;
     int redraws = 0;
     badges.ChangedEvent.Add(listener, [&] { ++redraws; });
-    world.meta.GetLadderController().LadderChangedEvent.Raise();
-    EXPECT_EQ(redraws, 1);
+    const std::vector<std::tuple<const char*, std::function<void()>, int>> sources = {
+        {"ladder", [&] { meta.GetLadderController().LadderChangedEvent.Raise(); }, 1},
+        {"bank content", [&] { meta.GetBankController().ContentChangedEvent.Raise(); }, 1},
+        {"bank viewed", [&] { meta.GetBankController().NotificationViewedEvent.Raise(); }, 1},
+        {"bank updated", [&] { meta.GetBankController().NotificationUpdatedEvent.Raise(); }, 1},
+        {"kitchen bought", [&] { meta.GetKitchenController().OnBuyUpgrade.Raise(); }, 1},
+        {"events listed", [&] { meta.GetMapController().EventsUpdated.Raise(); }, 2},
+    };
+    for (const auto& [name, change, times] : sources) {
+        redraws = 0;
+        change();
+        EXPECT_EQ(redraws, times) << name;
+    }
     EXPECT_EQ(badges.Get(Type::Ladder), 0u);
 }
 
