@@ -7,6 +7,7 @@
 
 #include "app_fixture.h"
 #include "core/game.h"
+#include "net/app_storage.h"
 #include "net/vexo.h"
 #include "ui/core/ui_manager.h"
 #include "ui/screens/settings/settings_window.h"
@@ -73,6 +74,15 @@ TEST_F(SocialLogin, ALaterLaunchSignsInSilentlyWithTheGamesPlatformAndGoesOnWith
     EXPECT_EQ(social->MainSocialType().value_or(""), "google");
     EXPECT_EQ(Seen("/auth/authenticate"), 1);
     EXPECT_EQ(Seen("/auth/GetSocialInfo") + Seen("auth/GetSocialInfo"), 0);
+}
+
+// A session made by a social sign-in keeps its network as the main one at the next launch.
+TEST_F(SocialLogin, ALaunchOverASessionOfASocialSignInKeepsThatNetworkAsTheMainOne) {
+    ASSERT_TRUE(LaunchToEntry());
+    AppStorage::Add("SvAuthSocialType", "facebook");
+    Launch();
+    ASSERT_TRUE(WaitGone("LoadingWindow"));
+    EXPECT_EQ(Game::Vexo()->SocialLinks()->MainSocialType().value_or(""), "facebook");
 }
 
 }  // namespace
