@@ -124,6 +124,17 @@ TEST_F(Ladders, TheOfflineLadderRanksTheOwnProgressAmongTheMadeUpCooks) {
     EXPECT_EQ(offline.CurrentLadderActivityId(), 0u);
 }
 
+// A player who prefers the social network's picture, and has one, wears it in the own row.
+TEST_F(Ladders, TheOwnRowWearsThePreferredSocialPicture) {
+    StartProfile(Game(200) + " Avatars { Selected: 1 Ignore: true }",
+                 "Settings { LinksToSocialNetworksData { FacebookURL: 'https://pictures.example/me.png' } }");
+    ::Zestory::Game::meta = &meta;
+    meta.Initialize();
+    auto& offline = meta.GetOfflineLadderController();
+    ASSERT_TRUE(offline.TryUpdateOfflineLadder(1, 11));
+    EXPECT_EQ(offline.Data().MyPlayer.Avatar, "https://pictures.example/me.png");
+}
+
 // Moved to another activity, the offline ladder keeps nothing of the one before: the next one's
 // title (none when it names none), and no debug mark once no made-up ladder is left.
 TEST_F(Ladders, TheOfflineLadderForgetsTheTitleAndDebugMarkOfTheActivityBefore) {
