@@ -133,6 +133,10 @@ TEST_F(Ladders, TheOwnRowWearsThePreferredSocialPicture) {
     auto& offline = meta.GetOfflineLadderController();
     ASSERT_TRUE(offline.TryUpdateOfflineLadder(1, 11));
     EXPECT_EQ(offline.Data().MyPlayer.Avatar, "https://pictures.example/me.png");
+    // Not preferred, the built-in one is worn, which this world has no pictures for.
+    PushGame(Game(200) + " Avatars { Selected: 1 }", {std::uint32_t(pdata::PDataGameBase::kAvatarsFieldNumber)});
+    ASSERT_TRUE(offline.TryUpdateOfflineLadder(1, 11));
+    EXPECT_EQ(offline.Data().MyPlayer.Avatar, "");
 }
 
 // Moved to another activity, the offline ladder keeps nothing of the one before: the next one's
