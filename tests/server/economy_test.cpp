@@ -588,6 +588,40 @@ TEST(Wallet, ChestsInsideChestsAreOpenedFourDeep) {
     EXPECT_TRUE(LogContains("reward names a chest that the balance cannot open; left out"));
 }
 
+// A card of a rarity goes to the skin of it that lacks the most cards; once every one is whole, to
+// the one held least, whichever the balance lists first.
+TEST(Wallet, ARarityCardGoesToTheSkinLackingMostElseTheOneHeldLeast) {
+    const Server::Balance balance(SourceTree() / "content" / "balance");
+    const struct {
+        std::uint32_t hipster, rebel;  // cards held of the two rare skins, 10 to be whole
+        config_common::SkinID gains;
+    } cases[] = {
+        {3, 5, config_common::SkinIDBoyHipster},
+        {5, 3, config_common::SkinIDGirlRebel},
+        {12, 10, config_common::SkinIDGirlRebel},
+        {10, 12, config_common::SkinIDBoyHipster},
+    };
+    for (const auto& c : cases) {
+        pdata::PDataGameBase game;
+        for (const auto& [skin, cards] : {std::pair{config_common::SkinIDBoyHipster, c.hipster},
+                                          std::pair{config_common::SkinIDGirlRebel, c.rebel}}) {
+            auto& held = *game.mutable_skins()->add_collection();
+            held.set_skinid(skin);
+            held.set_cards(cards);
+        }
+        config_game::Reward reward;
+        auto& rarity = *reward.mutable_skinrarityreward()->add_skinrarities();
+        rarity.set_raritytypeid(config_common::Rare);
+        rarity.set_cards(1);
+        Server::ApplyReward(game, reward, balance.Configs());
+        for (const auto& held : game.skins().collection()) {
+            const std::uint32_t before = held.skinid() == config_common::SkinIDBoyHipster ? c.hipster : c.rebel;
+            EXPECT_EQ(held.cards(), before + (held.skinid() == c.gains ? 1 : 0))
+                << c.hipster << "/" << c.rebel << ", skin " << held.skinid();
+        }
+    }
+}
+
 // What a reward holds that the profile has no place for, or that the balance does not know, is
 // left out with a warning; a skin reward of no cards is one card.
 TEST(Wallet, WhatARewardCannotGiveIsLeftOutWithAWarning) {
@@ -946,6 +980,13 @@ TEST_F(Economy, TheSocialPictureChangesBothDocuments) {
     EXPECT_EQ(pushed[0].version, 2u);
     EXPECT_THAT(pushed[0].changed, ElementsAre(3));
     EXPECT_EQ(SharedProfile(Client()).settings().commoninfo().avatarurl(), "https://pictures.example/chef.png");
+    // An address of the protocol's 254 characters is taken; one more is refused.
+    const std::string prefix = "https://pictures.example/";
+    avatar.set_avatarurl(prefix + std::string(254 - prefix.size(), 'a'));
+    EXPECT_EQ(Client().Call("/tavo/SelectAvatar", avatar).statuscode(), 200u);
+    EXPECT_EQ(SharedProfile(Client()).settings().commoninfo().avatarurl().size(), 254u);
+    avatar.set_avatarurl(prefix + std::string(255 - prefix.size(), 'a'));
+    EXPECT_EQ(Client().Call("/tavo/SelectAvatar", avatar).statuscode(), 400u);
 }
 
 TEST_F(Economy, CheatsAreServedOnlyWhenAllowed) {

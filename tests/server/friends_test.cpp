@@ -448,6 +448,9 @@ TEST_F(Invitations, AnInviterWhoGivesUpWithdrawsTheInvitation) {
     notifications::NotificationsResponse last;
     ASSERT_TRUE(last.ParseFromString(Client().pushes.back().payload()));
     EXPECT_EQ(last.notifications(0).senderid(), ann.userId);
+    // A notification of its own, which the game tells apart from the invitation by its id.
+    EXPECT_EQ(last.notifications(0).notificationid().size(), 36u);
+    EXPECT_NE(last.notifications(0).notificationid(), box.notifications(0).notificationid());
 
     // Ann is sent home once the wait for her friends is over.
     Client().pushes.clear();
