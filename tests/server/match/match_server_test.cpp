@@ -154,6 +154,21 @@ TEST_F(MatchServerTest, ALonePlayerGetsABotPartnerWhoseCharacterTheClientDrives)
     EXPECT_EQ(start.state().characters_size(), 2);
     EXPECT_LE(ann.Last(Case::kGameStart)->timestamp(), clock.WallMillis());
     ASSERT_FALSE(ann.heartbeatTimes.size() > 0 && ann.heartbeatTimes.back() > clock.WallMillis());
+
+    // The client drives its own cook and the bot's, and no character that the room lacks.
+    PlayToStart(ann);
+    const auto refused = [] {
+        int n = 0;
+        for (const LogRecord& record : Testing::CapturedLogs())
+            n += record.message == "input for a character that the sender does not drive; dropped";
+        return n;
+    };
+    for (const std::uint32_t character : {1u, 2u, 3u}) {
+        const int before = refused();
+        ann.Send(Input(character, 1));
+        Settle();
+        EXPECT_EQ(refused(), before + (character == 3 ? 1 : 0)) << character;
+    }
 }
 
 // A bot partner wears one of the four outfits that bots wear offline, drawn at random, never the
