@@ -89,6 +89,7 @@ TEST(XmlTime, AcceptsTheLastOfEachFieldAndRefusesOnePast) {
         {"2021-12-25 12:60", false},
         {"2021-12-25 12:30:60", false},
         {"10000-01-01 00:00", false},
+        {"02021-12-25 00:00", false},
         {"2021-012-25 00:00", false},
         {"12/31/9999 23:59", true},
         {"012/25/2021 00:00", false},

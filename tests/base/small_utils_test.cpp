@@ -89,6 +89,8 @@ TEST(SmallUtils, TextHelpers) {
     EXPECT_EQ(Extensions::SplitCamelCase("SplitCamelCase"), "Split Camel Case");
     EXPECT_EQ(Extensions::SplitCamelCase("XMLParser"), "XML Parser");
     EXPECT_EQ(Extensions::SplitCamelCase("already split"), "already split");
+    // A view of part of a text: what follows its end is not the next letter.
+    EXPECT_EQ(Extensions::SplitCamelCase(std::string_view("XMLd", 3)), "XML");
     EXPECT_EQ(Extensions::EventTypeLocalizationKey(4), "event_type_chef_duel");
     EXPECT_EQ(Extensions::EventTypeLocalizationKey(5), "default");
     EXPECT_EQ(Extensions::QualityLocalizationKey(1), "medium_quality");
