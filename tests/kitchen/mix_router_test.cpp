@@ -50,6 +50,10 @@ TEST(MixRouter, AFreshProductStandsAtTheRootsOfItsEntryPoints) {
     EXPECT_EQ(bread->recipeTypeId, SvConfigCommon::RecipeNone);
     EXPECT_EQ(bread->GetOtherRouterVertex()->buffer, 1u);
     EXPECT_TRUE(bread->Components().empty());
+    // Where a fresh piece is a dish by itself, it is that dish from the start.
+    MixFixture plain(std::string("MixGraphs {") + BurgerGraph() + "}", Testing::BurgerEntries,
+                     "Recipes { RecipeTypeID: Burger Components { ProductTypeID: Bread Stages: Fresh } }");
+    EXPECT_EQ(plain.Router(SvConfigCommon::Bread)->recipeTypeId, SvConfigCommon::Burger);
 }
 
 TEST(MixRouter, BreadAndFriedMeatMakeTheBurgerFromEitherSide) {

@@ -92,6 +92,11 @@ TEST(GeneratorDevice, OffersOneProductPerGenerationTime) {
     ASSERT_NE(kitchen.generator.NextProduct(), nullptr);
     EXPECT_EQ(changed, std::vector<BaseProduct*>{kitchen.generator.NextProduct()});
     EXPECT_TRUE(kitchen.generator.NextProduct()->IsVisible());
+    // Whatever hid a product before (a box, a pan), as the next one it shows.
+    BaseProduct* hidden = kitchen.generator.NextProduct();
+    hidden->SetVisible(false);
+    kitchen.generator.SetNextProduct(hidden);
+    EXPECT_TRUE(hidden->IsVisible());
     EXPECT_EQ(kitchen.cook.Product(), offered);
     EXPECT_EQ(kitchen.generator.Product(), waiting);
     EXPECT_FALSE(kitchen.generator.IsProductReady());
