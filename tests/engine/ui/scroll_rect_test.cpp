@@ -231,6 +231,13 @@ TEST_F(Scrolling, BarsBesideAViewportMakeRoomForEachOther) {
     EXPECT_FALSE(down.ActiveSelf());
     EXPECT_EQ(port.GetRectTransform()->GetRect().size, (Vec2{400, 376}));
     EXPECT_FLOAT_EQ(across.GetRectTransform()->GetRect().size.x, 400) << "the whole width";
+
+    // A sheet that fits the full height but not what the lying bar leaves needs the upright bar too.
+    sheet.GetRectTransform()->SetSizeDelta({1200, 390});
+    LayoutRebuilder::MarkLayoutForRebuild(*frame.GetRectTransform());
+    Frames(3);
+    EXPECT_TRUE(down.ActiveSelf());
+    EXPECT_EQ(port.GetRectTransform()->GetRect().size, (Vec2{374, 376}));
 }
 
 }  // namespace
