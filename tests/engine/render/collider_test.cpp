@@ -113,6 +113,20 @@ TEST_F(Picking, LayersTheCameraDoesNotSeeAndIgnoredLayersAreNotHit) {
     EXPECT_EQ(Clicks(box), 0) << "the camera does not pick";
 }
 
+// Each named layer reads back under its own name and number; other names and numbers are none.
+TEST(LayerNames, EachNameAndNumberGoBothWays) {
+    const std::pair<const char*, int> named[] = {
+        {"Default", Layers::Default}, {"Ignore Raycast", Layers::IgnoreRaycast},
+        {"UI", Layers::UI},           {"GridCell", Layers::GridCell},
+        {"Lootbox", Layers::Lootbox}, {"Preview", Layers::Preview}};
+    for (const auto& [name, layer] : named) {
+        EXPECT_EQ(Layers::NameToLayer(name), layer) << name;
+        EXPECT_EQ(Layers::LayerToName(layer), name) << layer;
+    }
+    EXPECT_EQ(Layers::NameToLayer("Kitchen"), -1);
+    EXPECT_EQ(Layers::LayerToName(31), "");
+}
+
 struct LatePicking : Testing::SceneFixture {};
 
 TEST_F(LatePicking, AnEventSystemMadeAfterTheGraphicsStillReachesColliders) {

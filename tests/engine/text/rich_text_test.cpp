@@ -17,6 +17,7 @@ TEST(RichText, TagsStyleTheCharactersAndUnknownTagsShowAsWritten) {
         {"<uppercase>shout</uppercase>ed", "SHOUTed"},
         {"<smallcaps>Chef</smallcaps>", "CHEF"},
         {"<uppercase>привет, café, ǆ ÿ</uppercase>", "ПРИВЕТ, CAFÉ, ǆ Ÿ"},
+        {"<uppercase>ąčĺňžźż ĄĹŽ</uppercase>", "ĄČĹŇŽŹŻ ĄĹŽ"},  // pairs of both parities
         {"<size=20>small</size>", "small"},
         {"<b>bold</b>", "<b>bold</b>"},
         {"<color=nope>x", "<color=nope>x"},
