@@ -6,6 +6,7 @@
 #include "arena/start/start_level_window.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/image.h"
 #include "ui/kit_fixture.h"
 
 namespace Zestory {
@@ -46,7 +47,8 @@ struct StartLevelScreen : Testing::KitFixture {
             b.Count = id == 1 ? 2 : 0;
             b.IsUnlocked = id != 3;
             b.IsAvailableOnKitchen = true;
-            b.Icon = b.DisabledIcon = resources.Load<Sprite>(icons[id - 1]);
+            b.Icon = resources.Load<Sprite>(icons[id - 1]);
+            b.DisabledIcon = resources.Load<Sprite>("ui/Icons/Hourglass");
         }
         return data;
     }
@@ -117,6 +119,20 @@ TEST_F(StartLevelScreen, EachBoosterShowsItsCountAPlusOrALock) {
         EXPECT_EQ(item.Find("Tick")->ActiveSelf(), false) << c.item << ": nothing chosen yet";
     }
     EXPECT_EQ(Find("ExtraMoney").Find("Counter/Count")->GetComponent<Text>()->GetText(), "2");
+    // An unlocked booster shows its own picture; a locked one, or one this kitchen cannot use, the
+    // greyed one.
+    const auto picture = [&](const char* item) {
+        const auto& sprite = Find(item).Find("Icon")->GetComponent<UI::Image>()->GetSprite();
+        return sprite ? sprite->Name() : std::string("none");
+    };
+    EXPECT_EQ(picture("ExtraMoney"), "Coin");
+    EXPECT_EQ(picture("NonStick"), "Hourglass");
+    ui->CloseAllWindows();
+    auto elsewhere = Data(SvConfigCommon::GoalTypeEarnMoney, 90);
+    elsewhere->PassiveBoosters[1].IsAvailableOnKitchen = false;
+    ui->ShowWindow<StartLevelWindow>(elsewhere);
+    EXPECT_EQ(picture("ExtraMoney"), "Hourglass") << "not for this kitchen";
+    EXPECT_EQ(picture("PatientCustomers"), "Star");
     ui->CloseAllWindows();
 }
 
