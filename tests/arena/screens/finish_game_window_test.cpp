@@ -301,8 +301,13 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
     const float playerFrom = player.Position().x - centre, partnerFrom = partner.Position().x - centre;
     ASSERT_NE(playerFrom, 0);
     ASSERT_NE(partnerFrom, 0);
+    const auto alpha = [&](const char* path) { return Find(path).GetComponent<CanvasGroup>()->Alpha(); };
     window->ContinueButtonClick();
     Frames(25, Millis(20));
+    // The backdrops cross-fade over the same second.
+    EXPECT_GT(alpha("BackgroundReward"), 0.5f);
+    EXPECT_LT(alpha("BackgroundReward"), 1);
+    EXPECT_NEAR(alpha("BackgroundPreview"), 1 - alpha("BackgroundReward"), 0.01f);
     const float playerLeft = (player.Position().x - centre) / playerFrom;
     EXPECT_GT(playerLeft, 0) << "half way";
     EXPECT_LT(playerLeft, 1) << "half way";
@@ -317,6 +322,8 @@ TEST_F(FinishScreen, TheRewardsPhaseGlidesTheChefsAndTheirPodiumUpInASecond) {
         EXPECT_GT(shrinking->LocalScale().x, 0.7f) << "half way";
     }
     Frames(26, Millis(20));
+    EXPECT_FLOAT_EQ(alpha("BackgroundReward"), 1);
+    EXPECT_FLOAT_EQ(alpha("BackgroundPreview"), 0);
     EXPECT_EQ(podium.LocalPosition(), Vec3(0, 360, 0));
     EXPECT_EQ(podium.LocalScale(), Vec3(0.7f, 0.7f, 1));
     EXPECT_EQ(chefs.AnchoredPosition(), Vec2(0, 520));
