@@ -456,6 +456,22 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     ui->CloseAllWindows();
 }
 
+// The cap block fades in over a fifth of a second, easing out, not at once.
+TEST_F(FinishScreen, TheCapFadesInOverAFifthOfASecond) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .victoryBonus = 30, .cap = std::pair{0u, 500u}}));
+    PlayOut();
+    window->ContinueButtonClick();
+    const CanvasGroup& cap = *Find("Cap/Block").GetComponent<CanvasGroup>();
+    int partial = 0;
+    for (int frame = 0; frame < 600 && cap.Alpha() < 1; ++frame) {
+        Frames(1, Millis(10));
+        if (cap.Alpha() > 0 && cap.Alpha() < 1) ++partial;
+    }
+    EXPECT_FLOAT_EQ(cap.Alpha(), 1);
+    EXPECT_GE(partial, 15) << "of the 20 frames of its fade";
+    ui->CloseAllWindows();
+}
+
 // The rewards after the gold rise one after another, a twentieth of a second apart.
 TEST_F(FinishScreen, TheRewardsAfterTheGoldRiseOneAfterAnother) {
     ui->ShowWindow<FinishGameWindow>(Data(Match{.gems = 12}));
