@@ -15,6 +15,7 @@
 #include "arena/offline/offline_match.h"
 #include "arena/offline/shown_match_fixture.h"
 #include "arena/pause/arena_windows.h"
+#include "arena/start/start_windows.h"
 #include "bots/brain/bot_complexity_controller.h"
 #include "core/localized_text.h"
 #include "engine/animation/animator.h"
@@ -240,6 +241,28 @@ TEST_F(ShownMatch, ADeviceIsRingedWhileSelectedAndTheRingFadesWhenItIsNot) {
     hud.ShowDeviceSelection(device.Uid(), false);
     Frames(40);
     EXPECT_FLOAT_EQ(ring.CurrentSelectionValue(), 0);
+}
+
+// The level's goal window shows the goal and time the level asks for, for as long as it asks.
+TEST_F(ShownMatch, TheGoalWindowStaysAsLongAsTheLevelAsks) {
+    for (const std::int64_t shown : {1000, 3000}) {
+        SCOPED_TRACE(shown);
+        bool closed = false;
+        Game::GetRoom().Presenter().ShowGoalWindow(GoalWindowData{shown, 40, 90'000, SvConfigCommon::GoalTypeEarnMoney},
+                                                   Callback<>([&] { closed = true; }));
+        LevelStartGoalWindow* goal = ui->GetWindow<LevelStartGoalWindow>();
+        ASSERT_TRUE(goal && goal->IsActive());
+        EXPECT_EQ(goal->Object().FindDeep("Number")->GetComponent<Text>()->GetText(), "40");
+        EXPECT_EQ(goal->Object().FindDeep("Value")->GetComponent<Text>()->GetText(), "01:30");
+        int frames = 0;
+        while (!closed && frames < 1000) {
+            Frames(1, Millis(20));
+            ++frames;
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_GE(frames * 20, shown) << "not before its time";
+        EXPECT_LT(frames * 20, shown + 1500) << "nor long after";
+    }
 }
 
 // A level loads behind the loading window: whatever window was open goes, and the room's loading
