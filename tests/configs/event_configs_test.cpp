@@ -32,6 +32,7 @@ TEST(EventsConfig, ActivitiesAreFoundThroughPhasesOrStages) {
     EXPECT_EQ(events->GetEventId(30), 7u);
     EXPECT_EQ(events->GetEventId(99), 0u);
     EXPECT_EQ(events->GetKitchenId(31), 3u);
+    EXPECT_EQ(events->GetKitchenId(99), 0u) << "no such activity";
     EXPECT_EQ(events->GetActivityGoal(22), 30u);
     EXPECT_TRUE(events->IsConsequentActivity(22));
     EXPECT_FALSE(events->IsConsequentActivity(31));

@@ -449,9 +449,14 @@ TEST_F(ConnectionLimits, ATextMessageOnAnEventSocketIsDroppedAndTheSocketGoesOn)
     ws.async_write(asio::buffer(frame), [](beast::error_code, std::size_t) {});
     beast::flat_buffer buffer;
     int answers = 0;
-    ws.async_read(buffer, [&](beast::error_code error, std::size_t) { answers += !error; });
+    bool binary = false;
+    ws.async_read(buffer, [&](beast::error_code error, std::size_t) {
+        answers += !error;
+        binary = ws.got_binary();
+    });
     for (int round = 0; round < 5 && answers == 0; ++round) Settle();
     EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(binary) << "answers go out as binary messages";
     int warned = 0;
     for (const LogRecord& record : CapturedLogs())
         warned += record.level == LogLevel::Warn && record.message == "event socket got a text message; dropped";
