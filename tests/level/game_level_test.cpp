@@ -364,6 +364,25 @@ TEST(GameLevel, PuttingTheGameAwayPausesOnlyAnOfflineLevel) {
     EXPECT_FALSE(online.level->IsPaused());
 }
 
+// The server's finish of an input reaches the level's listeners through the processor that is
+// set, and no more through one that was replaced.
+TEST(GameLevel, TellsTheInputsThatTheSetProcessorsServerFinished) {
+    struct Processor : IMatchMessagesProcessor {
+        void Update(std::int64_t) override {}
+    } first, second;
+    Level l;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> finished;
+    l.level->InputFinEvent.Add(*l.level,
+                               [&](std::uint32_t cook, std::uint32_t input) { finished.emplace_back(cook, input); });
+    l.level->SetMessagesProcessor(&first);
+    first.InputFinEvent.Raise(1, 7);
+    l.level->SetMessagesProcessor(&second);
+    first.InputFinEvent.Raise(1, 8);
+    second.InputFinEvent.Raise(0, 9);
+    l.level->SetMessagesProcessor(nullptr);
+    EXPECT_EQ(finished, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 7}, {0, 9}}));
+}
+
 TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {
     SvMessages::Env env;
     *env.add_cells() = DeviceCell(2, 3, SvConfigCommon::Cooker, 10);

@@ -47,6 +47,9 @@ TEST(PassiveBoosters, EveryEntryWithACountMakesItsBoosterForItsCook) {
     for (const CurrencyReport& each : l.presenter.spent) {
         EXPECT_EQ(each.amount, 1u) << "one of each is spent on the level";
         EXPECT_EQ(each.category, "level");
+        EXPECT_EQ(each.levelId, l.level->LevelId());
+        EXPECT_EQ(each.activityId, l.level->ActivityId());
+        EXPECT_EQ(each.eventId, l.level->EventId());
     }
     EXPECT_EQ(l.presenter.spent[0].currency, "extra_money");
     EXPECT_EQ(l.presenter.spent[0].balance, 9);

@@ -40,6 +40,13 @@ TEST(Grid, LaysCellsOutRowMajorAndAnswersNothingOffTheBoard) {
     EXPECT_EQ(GridSize(1), (Coord{6, 9}));
     EXPECT_EQ(GridSize(2), (Coord{7, 10}));
     EXPECT_EQ(GridSize(0), (Coord{0, 0}));
+    // A board of no rows, or of fewer, has no cells at all.
+    for (const int rows : {0, -3}) {
+        Grid flat;
+        flat.Init(6, rows, nullptr);
+        EXPECT_TRUE(flat.Cells().empty()) << rows;
+        EXPECT_EQ(flat.GetCell(0, 0), nullptr) << rows;
+    }
 }
 
 TEST(Grid, MarksEachCellWithTheZonesThatHoldIt) {
