@@ -42,6 +42,26 @@ struct Board : Testing::SceneFixture {
     int made = 0;
 };
 
+// A device lifted off the board leaves its cell and hides; put back, it is on its cell once and
+// shows again, however often it is put back.
+TEST_F(Board, ADeviceLiftedOffItsCellLeavesItAndComesBackOnce) {
+    Make(3, 3);
+    DevicePreview& table = Device(EmptyTable, {1, 1});
+    CellPreview& cell = *grid->GetCell({1, 1});
+    const SceneObject& mesh = *table.Object().Find("View/Mesh");
+    ASSERT_TRUE(cell.ContainsDevice(table));
+    table.Detach();
+    EXPECT_FALSE(cell.ContainsDevice(table));
+    EXPECT_FALSE(mesh.ActiveSelf());
+    table.Attach();
+    table.Attach();
+    EXPECT_EQ(cell.Devices().size(), 1u);
+    EXPECT_TRUE(mesh.ActiveSelf());
+    table.SetActive(false);
+    EXPECT_FALSE(mesh.ActiveSelf());
+    EXPECT_TRUE(cell.ContainsDevice(table)) << "hiding keeps its place";
+}
+
 TEST_F(Board, TheFreeCellSearchGoesRingByRingFromTheClampedPreferredCell) {
     Make(4, 5);
     Device(EmptyTable, {1, 3});
