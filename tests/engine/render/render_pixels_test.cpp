@@ -423,6 +423,8 @@ TEST_F(Pixels, MirroredObjectsStayVisible) {
     EXPECT_PIXEL(Draw(), 32, 32, Red);
     r.GetTransform().SetLocalScale({-1, 1, 1});
     EXPECT_PIXEL(Draw(), 32, 32, Red) << "the winding turns with the mirror";
+    r.GetTransform().SetLocalScale({1, 1, 0});
+    EXPECT_PIXEL(Draw(), 32, 32, Red) << "flattened along its depth, a quad is no mirror";
     r.GetTransform().SetLocalEulerAngles({0, 180, 0});
     r.GetTransform().SetLocalScale({1, 1, 1});
     EXPECT_PIXEL(Draw(), 32, 32, Black) << "a quad seen from behind is culled";
@@ -449,6 +451,25 @@ TEST_F(Pixels, ACameraDrawsIntoARenderTextureThatAnotherShows) {
     EXPECT_PIXEL(image, 32, 32, Red) << "the quad shows the preview";
     EXPECT_PIXEL(graphics.ReadPixels(*offscreen.targetTexture), 16, 16, Red);
     EXPECT_PIXEL(image, 2, 2, Black) << "the main camera does not see the preview layer";
+}
+
+// A target reads back pixel for pixel: its first column is its own, not its neighbour's.
+TEST_F(Pixels, ATargetReadsBackPixelForPixel) {
+    Camera& camera = AddCamera({0, 0, -5});
+    camera.orthographic = true;
+    camera.orthographicSize = 1;
+    camera.targetTexture = std::make_shared<RenderTexture>(2, 2, 24, 1);
+    camera.SetEnabled(false);
+    MeshShape half;
+    half.kind = ShapeKind::Quad;
+    half.size = {1, 2, 1};
+    AddShape("left", half, Unlit({1, 0, 0, 1}), {-0.5f, 0, 0});
+    graphics.Render(camera);
+    const Image read = graphics.ReadPixels(*camera.targetTexture);
+    for (int y : {0, 1}) {
+        EXPECT_PIXEL(read, 0, y, Red);
+        EXPECT_PIXEL(read, 1, y, Black);
+    }
 }
 
 // A new render target starts transparent black, never with what its memory held.
