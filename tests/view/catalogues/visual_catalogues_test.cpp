@@ -75,6 +75,14 @@ TEST(KitchenVisuals, DevicesProductsAndCooksEachWearTheirKitchensOwnMatCap) {
     EXPECT_EQ(catalogue.ProductsMatCap(3), kitchen.ArenaProductMatCapTexture);
     EXPECT_EQ(catalogue.CharactersMatCap(3), kitchen.CharactersMatCapTexture);
     EXPECT_EQ(catalogue.DeviceMatCap(1), nullptr);
+    // And the product figures it lists, each with the products it shows.
+    config.Products = {{"Burger/Patty", {{SvConfigCommon::Meat, {}}}, ""},
+                       {"Burger/Bun", {{SvConfigCommon::Bread, {}}}, ""}};
+    const auto paths = catalogue.ProductPaths();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0].Path, "Burger/Patty");
+    EXPECT_EQ(paths[1].GetTemplateName(), "Bun");
+    ASSERT_EQ(paths[0].Products.size(), 1u);
 }
 
 TEST(SkinVisuals, ARarityFindsItsOwnVisualAndAMissingOneIsNamedInAWarning) {
