@@ -202,6 +202,17 @@ TEST_F(ChefHintsFixture, TheChefsHintsRunUntilTheLevelEnds) {
     EXPECT_EQ(world.manager->Hints(), nullptr) << "the level's end stops them";
 }
 
+// With no routine loop to free them at the end of a frame, the level's end frees the hints at once.
+TEST_F(ChefHintsFixture, WithoutARoutineLoopTheLevelsEndFreesTheHintsAtOnce) {
+    world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone)};
+    world.manager->InitializeChefHints(*world.level);
+    ASSERT_NE(world.manager->Hints(), nullptr);
+    Game::routines = nullptr;
+    world.manager->OnGameLevelEnded();
+    EXPECT_EQ(world.manager->Hints(), nullptr);
+    Game::routines = &world.loop;
+}
+
 // A hint with nothing to say is an error in the settings: it is told of and never shown.
 TEST_F(ChefHintsFixture, AHintWithoutTextsIsToldOfAndNeverShown) {
     TutorialDefaultHint mute = Hint("zone", 1, Kind::NoInTheZone);
