@@ -109,11 +109,14 @@ TEST(Shapes, ALathesTextureSpansItsProfileAndItsTurn) {
 
 // Recalculated normals are the faces' normals; a point that no face uses looks up.
 // A quad's texture runs across it the way it lies: each corner takes the matching corner of the texture.
-TEST(Shapes, AQuadsTextureCornersMatchItsCorners) {
+TEST(Shapes, AQuadsTextureCornersMatchItsCornersAndEveryCornerFacesBack) {
     const Mesh quad = Shapes::Quad({2, 4});
     ASSERT_EQ(quad.uvs.size(), quad.positions.size());
-    for (std::size_t i = 0; i < quad.positions.size(); ++i)
+    ASSERT_EQ(quad.normals.size(), quad.positions.size());
+    for (std::size_t i = 0; i < quad.positions.size(); ++i) {
         EXPECT_EQ(quad.uvs[i], Vec2(quad.positions[i].x / 2 + 0.5f, quad.positions[i].y / 4 + 0.5f)) << i;
+        EXPECT_EQ(quad.normals[i], Vec3(0, 0, -1)) << i;
+    }
 }
 
 TEST(Shapes, RecalculatedNormalsFollowTheFacesAndAnUnusedPointLooksUp) {
