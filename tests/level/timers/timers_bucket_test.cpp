@@ -14,17 +14,21 @@ namespace {
 
 constexpr std::int64_t T0 = 1'000'000;
 
-// Writes down every call it gets, and lets a test act from inside Finish.
+// Writes down every call it gets, and lets a test act from inside Finish and Pause.
 struct Journal {
     std::vector<std::string> calls;
     std::function<void(const Timer&)> onFinish;
+    std::function<void(const Timer&)> onPause;
 };
 
 class RecordingLogic : public AbstractTimerLogic {
 public:
     explicit RecordingLogic(Journal& journal) : journal(journal) {}
     void Start(const Timer& t) override { Note("start", t); }
-    void Pause(const Timer& t, bool paused) override { Note(paused ? "pause" : "resume", t); }
+    void Pause(const Timer& t, bool paused) override {
+        Note(paused ? "pause" : "resume", t);
+        if (paused && journal.onPause) journal.onPause(t);
+    }
     void Update(const Timer& t) override { Note("update", t); }
     void Stop(const Timer& t) override { Note("stop", t); }
     void Finish(const Timer& t) override {
@@ -115,6 +119,19 @@ TEST(TimersBucket, ATimerDueWhenAddedFinishesOnTheNextUpdate) {
     EXPECT_EQ(b.Take(), (Calls{"start 1:1", "start 1:2"}));
     b.bucket.Update(T0);
     EXPECT_EQ(b.Take(), (Calls{"finish 1:1"}));
+}
+
+// A logic may stop its timer as it is paused: suspending goes on with the timer that came after it.
+TEST(TimersBucket, SuspendingGoesOnWhenAPausedTimersLogicStopsIt) {
+    Bucket b;
+    b.bucket.Add(1, TimerType::CharacterMoving, 100);
+    b.bucket.Add(2, TimerType::CharacterMoving, 100);
+    b.journal.onPause = [&](const Timer& t) {
+        if (t.entityID == 1) b.bucket.Stop(1, TimerType::CharacterMoving);
+    };
+    b.bucket.Suspend();
+    EXPECT_FALSE(b.bucket.IsExists(1, TimerType::CharacterMoving));
+    EXPECT_TRUE(b.bucket.IsSuspended(2, TimerType::CharacterMoving));
 }
 
 TEST(TimersBucket, AddingASecondTimerOfAnEntityAndTypeStopsTheFirst) {
