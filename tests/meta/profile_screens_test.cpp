@@ -211,6 +211,11 @@ TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     // The games platform is there, and signs nobody in.
     LinkSocialButton& platform = settings->LinkButton(SocialTypes::GamesPlatform);
     EXPECT_TRUE(platform.Object().ActiveSelf());
+    // Not linked, it offers to link with its own network; linked, it would say so.
+    EXPECT_EQ(platform.NotLinkedText().GetText(),
+              Game::Loc()->Get("social_link_with_service", {Game::Loc()->Get("social_service_name_GooglePlayGames")}));
+    EXPECT_EQ(settings->Object().Find("Content/Links/GamesPlatform/Linked/Caption")->GetComponent<Text>()->GetText(),
+              Game::Loc()->Get("social_linked_with_service"));
     EXPECT_FALSE(settings->LinkButton(SocialTypes::GameCenter).Object().ActiveSelf());
     EXPECT_FALSE(settings->LinkButton(SocialTypes::AppleSignIn).Object().ActiveSelf());
     ExpectLabelsFit(settings->Object());

@@ -239,6 +239,24 @@ TEST_F(Reveal, ThePodiumKeepsItsBoxForTheSameColourAndSwapsItForAnother) {
     EXPECT_EQ(anchor.ChildCount(), 1u);
 }
 
+// An avatar shows no count, under the header that names it a new avatar; a token after it shows
+// no header.
+TEST_F(Reveal, AnAvatarIsHeadedAsANewAvatarWithNoCount) {
+    RewardModel avatar;
+    avatar.AvatarReward.emplace().set_id(7);
+    Show({avatar, Token("gold", 10)});
+    Frames(20);
+    ASSERT_TRUE(Shown());
+    EXPECT_TRUE(dynamic_cast<const AvatarRewardSpriteView*>(Shown()));
+    EXPECT_EQ(Shown()->Header().GetText(), Game::Loc()->Get("rewards_window_new_avatar"));
+    EXPECT_EQ(Shown()->CountText().GetText(), "");
+    Frames(40);
+    Tap();
+    Frames(20);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Shown()->Header().GetText(), "");
+}
+
 TEST_F(Reveal, ARewardWithoutAVisualShowsItsCountAlone) {
     // No booster visual has this id: the booster shows without its picture.
     Show({Booster(2)});
