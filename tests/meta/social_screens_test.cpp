@@ -321,11 +321,27 @@ TEST_F(Social, ThePlayerCardOffersWhatFitsTheRelation) {
     // The stored name is shown as given: the own card keeps its suffix.
     EXPECT_EQ(card->PlayerName().GetText(), "Name|9");
 
-    // Accepting a received request makes the card a friend's card once the list comes back.
     FriendWindows::ShowPlayerInfo(friends.list[1]);
     Frames(30);
     ExpectLabelsFit(card->Object());
     Shoot("player_card");
+    // A stranger's card asks the friends service to add that player; a request sent or received
+    // is withdrawn or declined through it.
+    const auto press = [&](const char* path) { card->Object().Find(path)->GetComponent<Button>()->Press(); };
+    card->Init("Dan|4", FriendStateBlocked, "dan");
+    press("Content/Body/Actions/Add");
+    card->Init("Cat|3", FriendStateInvited, "cat");
+    press("Content/Body/Actions/Sent/Cancel");
+    card->Init("Bob|2", FriendStateInvite, "bob");
+    press("Content/Body/Actions/Received/Decline");
+    Frames(2);
+    EXPECT_EQ(friends.added, std::vector<std::string>{"dan"});
+    EXPECT_EQ(friends.removed, (std::vector<std::string>{"cat", "bob"}));
+    friends.added.clear();
+    friends.removed.clear();
+    // Accepting a received request makes the card a friend's card once the list comes back.
+    card->Init(friends.list[1]);
+    Frames(2);
     TapButton(*card, "Content/Body/Actions/Received/Accept");
     EXPECT_EQ(friends.added, (std::vector<std::string>{"bob"}));
     friends.list[1].set_state(FriendStateFriend);
