@@ -68,6 +68,41 @@ TEST_F(Popups, TheErrorButtonShowsOnlyWithACaptionAndRunsItsHandlerOnce) {
 // shows again when it is back on top.
 // The lost-connection panel shows either its message or its small icon, a retry only with an action
 // to run; hidden, it shows neither; a retry hides it and runs the action once.
+// In an online match the panel watches the match link's heartbeat: two seconds in, a heartbeat it
+// cannot hear (no back-end client here) shows it, and one before the start is logged. Switched off
+// (a pause), it hides and watches no more; switched on again, it watches again.
+TEST_F(Popups, InAnOnlineMatchAnUnheardHeartbeatShowsTheLostConnection) {
+    NoInternetConnectionPanel& panel = *ui->GetNoInternetConnectionPanel();
+    const GameMode mode = Game::Mode();
+    Game::SetMode(GameMode::Master);
+    Game::State().SetGameState(GameState::LoadingArena);
+    const struct Restore {
+        GameMode mode;
+        ~Restore() {
+            Game::SetMode(mode);
+            Game::State().SetGameState(GameState::Loading);
+        }
+    } restore{mode};
+    int warned = 0;
+    panel.Enable();
+    Frames(100);  // 1.6 s
+    EXPECT_FALSE(panel.IsVisible());
+    Frames(60);
+    EXPECT_TRUE(panel.IsVisible());
+    for (const LogRecord& record : Testing::CapturedLogs())
+        warned += record.level == LogLevel::Warn && record.message == "Long heartbeat time in arena";
+    EXPECT_EQ(warned, 1) << "logged once, when it first shows";
+    EXPECT_FALSE(panel.Object().Find("Overlay")->ActiveSelf()) << "a match is not blocked by the overlay";
+
+    panel.Disable();
+    EXPECT_FALSE(panel.IsVisible());
+    Frames(180);
+    EXPECT_FALSE(panel.IsVisible());
+    panel.Enable();
+    Frames(180);
+    EXPECT_TRUE(panel.IsVisible());
+}
+
 TEST_F(Popups, TheLostConnectionPanelShowsItsMessageOrItsIconAndRetriesOnce) {
     NoInternetConnectionPanel& panel = *ui->GetNoInternetConnectionPanel();
     const auto shown = [&](const char* path) { return panel.Object().Find(path)->ActiveSelf(); };
