@@ -73,6 +73,13 @@ TEST(CharacterSwipe, PressesDragsAndReleasesBecomeThePlatformsCalls) {
         {"zero-length frame",
          {Press(500), Hold(460), Hold(450, 0), Release(450)},
          {"stop", "rotate", "rotate", "flick+"}},
+        // A frame that knows no screen width measures no speed either.
+        {"no screen width",
+         {Press(500),
+          Hold(460),
+          {.held = true, .position = {450, 500}, .deltaTime = 0.016f, .screenWidth = 0},
+          Release(450)},
+         {"stop", "rotate", "rotate", "flick+"}},
         {"release without a press", {Hold(500), Release(400)}, {}},
         // A click pressed and released within one slow frame stops nothing: the arrow it hit turns on.
         {"click within one frame", {{.pressed = true, .released = true, .position = {500, 500}}}, {}},

@@ -551,6 +551,23 @@ TEST_F(CollectScreen, ShowsTheBoxOfItsColourAndTheButtonTakesTheRewardsOnce) {
 
 struct RewardClipEvents : Testing::SceneFixture {};
 
+// A reward's mark: done, a tick over its dimmed icon; not done, its count over the icon in full.
+TEST_F(RewardClipEvents, ARewardsMarkShowsATickWhenDoneAndItsCountOtherwise) {
+    files.Write("Mark.yaml",
+                "RectTransform: {}\nRewardState: {icoImage: Icon, CheckmarkImage: Tick, countText: Count}\n"
+                "Icon: {RectTransform: {}, Image: {color: '#FF8000'}}\nTick: {RectTransform: {}, Image: {}}\n"
+                "Count: {RectTransform: {}, Text: {}}\n");
+    SceneObject* mark = scene.Instantiate("Mark");
+    ASSERT_NE(mark, nullptr);
+    for (const bool done : {true, false, true}) {
+        mark->GetComponent<RewardState>()->SetCompleteness(done);
+        EXPECT_EQ(mark->Find("Tick")->ActiveSelf(), done);
+        EXPECT_EQ(mark->Find("Count")->ActiveSelf(), !done);
+        EXPECT_EQ(mark->Find("Icon")->GetComponent<UI::Image>()->GetColor(),
+                  (Color{1, 128.0f / 255, 0, done ? 0.5f : 1}));
+    }
+}
+
 // Each call a reward view's clip makes by name reaches its own event, and only that one.
 TEST_F(RewardClipEvents, EachClipCallRaisesItsOwnEvent) {
     files.Write("Listener.yaml", "RewardAnimatorListener: {}\n");
