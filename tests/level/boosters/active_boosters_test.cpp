@@ -68,6 +68,19 @@ TEST(ActiveBoosters, ABoosterThatTheCookLacksOrTheBalanceDoesNotHoldIsSkipped) {
     EXPECT_TRUE(Testing::LogContains("booster not found for Activate"));
 }
 
+// A booster of the balance whose grade has no effect of a known kind is still kept, so that its
+// uses count, and is told of.
+TEST(ActiveBoosters, ABoosterWithAnEffectOfNoKnownKindIsKeptAndToldOf) {
+    BoosterLevel l;
+    l.world.balance.Apply(
+        SvConfigCommon::ConfigDataTypeBoosters,
+        "Active { CooldownDurationMs: 25000 Items { ID: 9 Grades { Rank: 0 ActionDurationMs: 1000 } } }");
+    l.Give({{9, 2}});
+    ASSERT_EQ(l.boosters->GetActiveBoosters(0).size(), 1u);
+    EXPECT_EQ(l.boosters->GetActiveBoosters(0).front()->RemainingUsageCount, 2u);
+    EXPECT_TRUE(Testing::LogContains("booster id not processed"));
+}
+
 TEST(ActiveBoosters, TheMoneyMultiplierMakesCustomersLoyalOnlyOnTheCooksSeatsAndOnlyWhileItActs) {
     BoosterLevel l;
     l.Give({{Money, 2}});
