@@ -6,6 +6,8 @@
 
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "engine/text/text.h"
+#include "engine/ui/image.h"
 
 namespace Zestory {
 namespace {
@@ -123,6 +125,49 @@ TEST_F(Bars, ATaskReadsDoneOnceFull) {
     task.SetValue(3u, 3u);
     EXPECT_EQ(object->GetComponent<ScaleProgress>()->GetText(), "Done");
     EXPECT_FLOAT_EQ(task.ValueNorm(), 1.0f);
+}
+
+// A task's bar animated to full reads "Done" once the run ends, and then calls back once.
+TEST_F(Bars, ATaskAnimatedToFullReadsDoneAtTheEnd) {
+    SceneObject* object = Make("Task",
+                               "RectTransform: {sizeDelta: [500, 40]}\n"
+                               "ScaleProgress: {progressImage: Fill, counterText: Count}\n"
+                               "TaskProgress: {animationDuration: 0.5}\n"
+                               "Fill: {RectTransform: {}, Image: {type: Filled}}\n"
+                               "Count: {RectTransform: {}, Text: {}}\n");
+    auto& task = *object->GetComponent<TaskProgress>();
+    auto& bar = *object->GetComponent<ScaleProgress>();
+    task.SetValue(1u, 3u);
+    int done = 0;
+    task.Animate(1.0f / 3, 1, Callback<>(*object, [&] { ++done; }));
+    Frames(2, Millis(100));
+    EXPECT_EQ(done, 0);
+    EXPECT_NE(bar.GetText(), "Done");
+    Frames(6, Millis(100));
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(bar.Value(), 1);
+    EXPECT_EQ(bar.GetText(), "Done");
+}
+
+// A pooled bar shows its time left and its tail's picture, and comes back from the pool with no
+// time left.
+TEST_F(Bars, APooledBarComesBackWithoutItsTimeLeft) {
+    files.Write("ui/Dot.emoji", "\U0001F354");
+    SceneObject* object = Make("Timed",
+                               "RectTransform: {sizeDelta: [500, 40]}\n"
+                               "ScaleProgress: {progressImage: Fill, timeLeftText: Left, tailImage: Tail}\n"
+                               "Fill: {RectTransform: {}, Image: {type: Filled}}\n"
+                               "Left: {RectTransform: {}, Text: {}}\nTail: {RectTransform: {}, Image: {}}\n");
+    auto& bar = *object->GetComponent<ScaleProgress>();
+    bar.SetTimeLeft("3m 5s");
+    EXPECT_EQ(object->Find("Left")->GetComponent<Text>()->GetText(), "3m 5s");
+    const auto sprite = resources.Load<Sprite>("ui/Dot");
+    ASSERT_NE(sprite, nullptr);
+    bar.SetTailSprite(sprite);
+    EXPECT_EQ(object->Find("Tail")->GetComponent<UI::Image>()->GetSprite(), sprite);
+    bar.SetValue(0.6f);
+    bar.OnReturnToPull();
+    EXPECT_EQ(object->Find("Left")->GetComponent<Text>()->GetText(), "");
 }
 
 TEST_F(Bars, AWidthBarSizesItsFillLessItsPadding) {
