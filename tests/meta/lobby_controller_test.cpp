@@ -122,6 +122,13 @@ TEST(LobbyRoad, AnEndedPhaseRunCollectsWhatItReachedInItsOwnGroup) {
     lobby.TryCollectRewardsFromFinishedActivity([&] { ++collected; });
     EXPECT_EQ(collected, 1) << "the run is still on: nothing to collect";
     EXPECT_TRUE(world.tavo.takeReward.empty());
+    // At its very last millisecond it is still on.
+    const std::int64_t finish = world.meta.GetEventData(21).Activity.FinishTime;
+    ASSERT_GT(finish, world.Now());
+    world.clock.AdvanceMillis(finish - world.Now());
+    lobby.TryCollectRewardsFromFinishedActivity([&] { ++collected; });
+    EXPECT_EQ(collected, 2);
+    EXPECT_TRUE(world.tavo.takeReward.empty());
 
     // The run ended at noon; its reached box waits in the run's own group.
     world.clock.AdvanceMillis(std::int64_t{13} * 3'600'000);
