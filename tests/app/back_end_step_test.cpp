@@ -96,15 +96,20 @@ TEST_F(BackEndStep, ASignInAnsweredWith599ShowsTheServerErrorPopup) {
     ASSERT_TRUE(ExpectText(InitVexoLoadingStep::ServerErrorText));
 }
 
-// Only a server error is one: a sign-in refused for the request itself shows no server error popup.
-TEST_F(BackEndStep, ASignInRefusedWithAClientErrorShowsNoServerErrorPopup) {
+// Only a server error is one: a sign-in refused for the request itself, or answered with a code past
+// the server errors, shows no server error popup.
+struct NotAServerError : BackEndStep, ::testing::WithParamInterface<int> {};
+
+TEST_P(NotAServerError, ShowsNoServerErrorPopup) {
     Allow("failed to make request");
-    AnswerSignIn(400);
+    AnswerSignIn(GetParam());
     ASSERT_TRUE(LaunchAndAccept());
     ASSERT_TRUE(Wait(10));
     EXPECT_GE(Seen("/auth/register"), 1);
     EXPECT_FALSE(Game::uiManager->IsOpenedWindow<ErrorPopup>());
 }
+
+INSTANTIATE_TEST_SUITE_P(SignIn, NotAServerError, ::testing::Values(400, 600));
 
 // A host that gives the game no way to quit leaves the button harmless.
 TEST_F(BackEndStep, TheServerErrorButtonOfAHostThatCannotQuitDoesNothing) {
