@@ -51,6 +51,16 @@ TEST_F(OfferScreens, OnlyOffersThatComeLaterAreNewAndOpenTheWindowByThemselvesOn
     EXPECT_EQ(window->Items().at(std::size_t(window->OfferIndex()))->Data.LotTypeId, "fresh");
     EXPECT_FALSE(Offers().HasNewOffers());  // the page in view has been seen
     ASSERT_EQ(window->Items().size(), 2u);
+    // An offer that turns new while the window is open is seen once the arrows move to it.
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("old", 0, 5) + Lot("fresh", 0, 1) + Lot("newer", 0, 3));
+    Offers().UpdateOffers();
+    ASSERT_TRUE(Offers().IsNewOffer("newer"));
+    for (int page = 0; page < int(window->Items().size()) && Offers().IsNewOffer("newer"); ++page) {
+        window->RightArrowClick();
+        Frames(30);
+    }
+    EXPECT_FALSE(Offers().IsNewOffer("newer"));
+    ASSERT_EQ(window->Items().size(), 3u);
     for (const auto& item : window->Items()) EXPECT_FALSE(item->IsTimerShown()) << "a sale without an end";
 
     window->Close(false);
