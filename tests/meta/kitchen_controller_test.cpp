@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "earn_details.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
-#include "telemetry/analytics/analytic_manager.h"
-#include "telemetry/analytics/attribution_trackers.h"
 
 namespace Zestory {
 namespace {
@@ -393,21 +392,8 @@ TEST(KitchenUpgrades, ATakenFullUpgradeRewardIsMarkedAtOnce) {
     world.PushGame(KitchenWorld::Player("") + " RewardsCollection { " + MetaWorld::Taken(77, 7, 0) + " }", {11});
     EXPECT_TRUE(world.Data().IsRewardAlreadyReceived);
     // The gold it gives is told with the kitchen and the reward it came from.
-    struct Details final : IAppMetricsSdk {
-        std::vector<std::string> earned;
-        void ReportEvent(std::string_view name, const SdkParams& params) override {
-            if (name != "earn_virtual_currency") return;
-            std::string line;
-            for (const auto& [key, value] : params)
-                if (key.starts_with("detail_")) line += key + "=" + std::to_string(std::get<std::int64_t>(value)) + " ";
-            earned.push_back(line);
-        }
-        void ReportUserProfile(const TextPairs&) override {}
-        void SendEventsBuffer() override {}
-        void RequestDeviceId(std::function<void(std::optional<std::string>, std::string)>) override {}
-    } details;
-    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{&details, nullptr, nullptr, nullptr}, nullptr};
-    Analytic::AnalyticManager::GetTracker<Analytic::ProfileMetricsAnalyticTracker>()->Initialize(&details);
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{nullptr, nullptr, nullptr, nullptr}, nullptr};
+    Testing::EarnDetails details;
     world.Kitchen().TakeReward(77, 1);
     ASSERT_EQ(world.tavo.takeReward.size(), 1u);
     EXPECT_EQ(world.tavo.takeReward[0].rewardId, 77);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "earn_details.h"
 #include "meta_world.h"
 
 namespace Zestory {
@@ -104,6 +105,19 @@ TEST(ExpRoad, ARoadRewardIsTakenFromTheExpRoadSourceInGroupZero) {
     EXPECT_EQ(world.tavo.takeReward[0].rewardId, 3);
     EXPECT_EQ(world.tavo.takeReward[0].source, std::uint32_t(ExpRoadSource));
     EXPECT_EQ(world.tavo.takeReward[0].groupId, 0);
+}
+
+// The gold of a road box is told with the level it belongs to and its own reward.
+TEST(ExpRoad, ARoadRewardIsToldWithItsLevelAndItsId) {
+    PlayerWorld world;
+    world.Start(Game(250));
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{nullptr, nullptr, nullptr, nullptr}, nullptr};
+    Testing::EarnDetails details;
+    world.Player().GetReward(3, false, RewardBoxType::Pink);
+    ASSERT_EQ(world.tavo.takeReward.size(), 1u);
+    const std::string gold = "Rewards { Tokens { TokenTypeID: 'gold' Count: 10 } }";
+    world.tavo.AnswerTakeReward(0, 200, &gold);
+    EXPECT_EQ(details.earned, std::vector<std::string>{"detail_1=3 detail_2=3 "});
 }
 
 TEST(ExpRoad, ALevelUpIsToShowUntilThePlayerWindowHadTheFocus) {
