@@ -48,6 +48,8 @@ TEST_F(LinkCollisionWindow, AForcedLinkShowsThisAccountBesideTheOther) {
     ASSERT_TRUE(WaitFor("SocialServiceLinkCollisionWindow"));
     EXPECT_TRUE(Run("expect-text Ada"));
     EXPECT_TRUE(Run("expect-text Bob"));
+    // The header names the network the link was asked for.
+    EXPECT_TRUE(Run("expect-text This the games platform account belongs to a level 0 chef"));
 }
 
 }  // namespace
