@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "meta_screens.h"
 #include "meta_world.h"
+#include "ui/widgets/loading_spinner.h"
 
 namespace Zestory {
 namespace {
@@ -143,6 +145,26 @@ TEST(SocialLinkReward, ALinkTakesItsRewardOnceTheProfileShowsIt) {
         social.Link(c.type);
         EXPECT_EQ(links.pending.size(), 1u) << c.name;
     }
+}
+
+// A released controller waits no more: its wait's end, come later, leaves the spinner to whoever
+// shows it then.
+struct LinkScreens : Testing::MetaScreens {};
+
+TEST_F(LinkScreens, AReleasedControllersWaitForTheProfileEndsWithIt) {
+    Put(SvConfigCommon::ConfigDataTypeGameSettings,
+        "SocialNetworkLinkRewardGroups { GroupID: 1 Reward { ID: 321 Tokens { TokenTypeID: 'gems' Count: 20 } } }");
+    Start("");
+    HeldLinks links;
+    auto& social = meta.GetSocialServicesController();
+    social.Init(meta.GetRewardsController(), links);
+    social.Link("facebook");
+    links.Answer(LinkUnlinkResult::LinkedToThisAccount);
+    Frames(2);
+    ASSERT_TRUE(ui->IsOpenedWindow<LoadingSpinnerPopup>()) << "waiting for the profile to show the link";
+    social.Release();
+    Frames(6 * 60);
+    EXPECT_TRUE(ui->IsOpenedWindow<LoadingSpinnerPopup>());
 }
 
 }  // namespace
