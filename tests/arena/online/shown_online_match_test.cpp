@@ -5,6 +5,8 @@
 
 #include "arena/hud/arena_panel.h"
 #include "arena/hud/arena_window.h"
+#include "arena/hud/hud_states.h"
+#include "arena/hud/wallets.h"
 #include "arena/offline/shown_match_fixture.h"
 #include "arena/online/online_level_fixture.h"
 #include "arena/online/scripted_link.h"
@@ -52,6 +54,20 @@ TEST_F(ShownOnlineMatch, TheServersStartShowsTheHudOverTheLevel) {
     EXPECT_TRUE(hud->IsUiActive());
     ASSERT_NE(hud->Panel(), nullptr);
     EXPECT_TRUE(hud->Panel()->IsFinishMessageEnabled);
+
+    // The server's scores reach the HUD's counter with the snapshot that brings them.
+    const SimpleGameWallet& served = dynamic_cast<ArenaCoopState&>(*hud->CurrentState()).CustomersWallet();
+    EXPECT_EQ(served.ShownValue(), 0);
+    Receive([&](auto& m) {
+        SvMessages::StateData& state = *m.mutable_stateupdate()->mutable_state();
+        state = Testing::OnlineLevelWorld::StartOf(level, link.now).state();
+        auto* score = state.add_scores();
+        score->set_characterid(Testing::OwnCharacter);
+        auto* stat = score->add_stats();
+        stat->set_type(SvMessages::LevelStatServedCustomers);
+        stat->set_value(3);
+    });
+    EXPECT_TRUE(FramesUntil([&] { return served.ShownValue() == 3; }, 100)) << served.ShownText();
 }
 
 }  // namespace
