@@ -364,6 +364,8 @@ TEST(KitchenUpgrades, FirstAndAnyUpgradeFollowGradesRequirementsAndWallet) {
         world.Start(KitchenWorld::Player(c.kitchen, c.gold));
         EXPECT_EQ(world.Kitchen().IsFirstUpgradeAvailable(), c.first) << c.kitchen << " " << c.gold;
         EXPECT_EQ(world.Kitchen().IsAnyUpgradeAvailable(), c.any) << c.kitchen << " " << c.gold;
+        // The level's start window asks the same of the kitchen.
+        EXPECT_EQ(world.meta.GetStartLevelController().IsFirstUpgradeAvailable(), c.first) << c.kitchen;
     }
 }
 
