@@ -7,6 +7,7 @@
 
 #include "arena/hud/arena_window.h"
 #include "arena/hud/hud_states.h"
+#include "arena/hud/progress_animators.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/ui/image.h"
@@ -447,6 +448,29 @@ TEST_F(HudScreens, ABoosterGlowsOnItsButtonWhileItsEffectRuns) {
         EXPECT_FALSE(visual.Object().Find("Glow")->GetComponent<ClipPlayer>()->IsPlaying());
         l.boosters->StopReleasingActiveBoosters(0);
     }
+}
+
+// On a shown HUD a booster's cover moves over frames to the share of the refill still to come.
+TEST_F(HudScreens, ABoostersCoverMovesToTheRefillStillToCome) {
+    constexpr std::uint32_t Money = 1;
+    Testing::BoosterLevel l;
+    l.Give({{Money, 2}});
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+    LevelStats stats;
+    StartWithBoosters(stats, l.boosters.get());
+    ui->ShowWindow<ArenaWindow>();
+    hud->ShowUI();
+    BoosterButton& button = *hud->BoosterButtons()[0];
+    ASSERT_TRUE(button.Object().ActiveInHierarchy());
+    l.boosters->ActivateBooster(Money, 0);
+    button.UpdateState(l.level->Time());
+    button.Activate();
+    l.RunTo(12'500);
+    button.UpdateTimer(l.level->Time());
+    const ProgressFollower& cover = *button.Visual()->Object().Find("Cover")->GetComponent<ProgressFollower>();
+    Frames(60);
+    EXPECT_NEAR(cover.CurrentValue(), 0.5f, 0.03f);
+    hud->Release();
 }
 
 // Faster cooking needs a cooker within the cook's reach: without one its button takes no tap.
