@@ -323,6 +323,12 @@ TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndAFingerThatRestsOrTouchesS
     EXPECT_FLOAT_EQ(rotator.RotationY(), held);
     input.PointerUp(0, {centre.x, centre.y});
     Frames(1);
+    // The wardrobe shown again faces every chef forwards, still.
+    ASSERT_NE(rotator.RotationY(), 0);
+    window->OnLobbyScreenWindowOpen();
+    Frames(2);
+    EXPECT_EQ(rotator.RotationY(), 0);
+    EXPECT_EQ(rotator.SpinSpeed(), 0);
 }
 
 // On a slow frame a drag brings several moves, and a quick one starts within its touch's own
