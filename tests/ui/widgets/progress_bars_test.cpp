@@ -31,6 +31,17 @@ struct Bars : Testing::SceneFixture {
                          "Tail: {RectTransform: {anchoredPosition: [0, 7]}, Image: {}}\n")
                     ->GetComponent<ScaleProgress>();
     }
+    // A task's bar: a scale bar with its counter, and the task's own fields.
+    SceneObject* Task(const std::string& taskFields = "{}") {
+        return Make("Task",
+                    "RectTransform: {sizeDelta: [500, 40]}\n"
+                    "ScaleProgress: {progressImage: Fill, counterText: Count}\nTaskProgress: " +
+                        taskFields +
+                        "\n"
+                        "Fill: {RectTransform: {}, Image: {type: Filled}}\n"
+                        "Count: {RectTransform: {}, Text: {}}\n"
+                        "Tail: {RectTransform: {anchoredPosition: [0, 7]}, Image: {}}\n");
+    }
     int made = 0;
 };
 
@@ -113,12 +124,7 @@ TEST_F(Bars, ExcludedSectionsLeaveGapsBeforeThresholds) {
 }
 
 TEST_F(Bars, ATaskReadsDoneOnceFull) {
-    SceneObject* object = Make("Task",
-                               "RectTransform: {sizeDelta: [500, 40]}\n"
-                               "ScaleProgress: {progressImage: Fill, counterText: Count}\nTaskProgress: {}\n"
-                               "Fill: {RectTransform: {}, Image: {type: Filled}}\n"
-                               "Count: {RectTransform: {}, Text: {}}\n"
-                               "Tail: {RectTransform: {anchoredPosition: [0, 7]}, Image: {}}\n");
+    SceneObject* object = Task();
     auto& task = *object->GetComponent<TaskProgress>();
     task.SetValue(1u, 3u);
     EXPECT_EQ(object->GetComponent<ScaleProgress>()->GetText(), "1 / 3");
@@ -129,12 +135,7 @@ TEST_F(Bars, ATaskReadsDoneOnceFull) {
 
 // A task's bar animated to full reads "Done" once the run ends, and then calls back once.
 TEST_F(Bars, ATaskAnimatedToFullReadsDoneAtTheEnd) {
-    SceneObject* object = Make("Task",
-                               "RectTransform: {sizeDelta: [500, 40]}\n"
-                               "ScaleProgress: {progressImage: Fill, counterText: Count}\n"
-                               "TaskProgress: {animationDuration: 0.5}\n"
-                               "Fill: {RectTransform: {}, Image: {type: Filled}}\n"
-                               "Count: {RectTransform: {}, Text: {}}\n");
+    SceneObject* object = Task("{animationDuration: 0.5}");
     auto& task = *object->GetComponent<TaskProgress>();
     auto& bar = *object->GetComponent<ScaleProgress>();
     task.SetValue(1u, 3u);
