@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_application.h"
 #include "arena/room/room.h"
 #include "configs/config_container.h"
 #include "configs/event_configs.h"
@@ -147,8 +148,11 @@ TEST_F(OfflineLevel, IsPausedWhileTheGameIsInTheBackground) {
     ASSERT_FALSE(level->IsPaused());
     ASSERT_TRUE(Run("background"));
     EXPECT_TRUE(level->IsPaused());
+    ASSERT_TRUE(GameApplication::HasInstance());
+    EXPECT_TRUE(GameApplication::Instance()->IsPaused()) << "the application knows it is away too";
     ASSERT_TRUE(Run("foreground"));
     EXPECT_FALSE(level->IsPaused());
+    EXPECT_FALSE(GameApplication::Instance()->IsPaused());
 }
 
 // An online match lets its link go while the game is in the background and connects again when
