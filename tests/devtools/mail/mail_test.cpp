@@ -394,8 +394,17 @@ TEST(MailSettingsFile, IsReadOnlyWhenNobodyElseMayReadIt) {
         EXPECT_EQ(MailSettings::Load(folder.path).smtpPort, kept) << port;
     }
 
-    ::chmod(file.c_str(), 0644);
-    EXPECT_FALSE(MailSettings::Load(folder.path).Configured());
+    // The whole file again: any bit of its group or of others refuses it, the owner's alone keep it.
+    IOUtils::WriteTextFile(
+        folder.path, MailSettings::FileName,
+        R"({"senderMailAddress": "tools@kitchen.test", "senderPassword": "pw", "smtpHost": "smtp.test"})");
+    for (const auto& [mode, kept] :
+         {std::pair{0600, true}, std::pair{0400, true}, std::pair{0700, true}, std::pair{0640, false},
+          std::pair{0620, false}, std::pair{0610, false}, std::pair{0604, false}, std::pair{0602, false},
+          std::pair{0601, false}, std::pair{0644, false}}) {
+        ::chmod(file.c_str(), mode_t(mode));
+        EXPECT_EQ(MailSettings::Load(folder.path).Configured(), kept) << std::oct << mode;
+    }
     ::chmod(file.c_str(), 0600);
     IOUtils::WriteTextFile(folder.path, MailSettings::FileName, "not json");
     ::chmod(file.c_str(), 0600);
