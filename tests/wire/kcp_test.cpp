@@ -557,17 +557,22 @@ TEST(KcpOnUdp, SaysHowLongUntilItsNextUpdateAndNoWaitOnceSomethingCame) {
     EXPECT_EQ(end.MillisUntilUpdate(1006), 0);
 }
 
+// `end`, given the time-out `timeout`, hears a "ping" from `peer` at 1000.
+void HearPingAt1000(Endpoint& peer, MemoryEnd& end, int timeout) {
+    end.Timeout(timeout);
+    peer.kcp.Send(Text("ping"));
+    peer.kcp.Update(1000);
+    end.pipe.in.push_back(peer.sent.at(0));
+    end.Update(1000);
+}
+
 // A session with a time-out is due when its silence would outlast it; without one (0) only its
 // interval counts.
 TEST(KcpOnUdp, ATimeOutBringsTheNextUpdateForwardOnlyWhenThereIsOne) {
     for (const int timeout : {0, 5}) {
         Endpoint peer;
         MemoryEnd end(peer.kcp.Conv());
-        end.Timeout(timeout);
-        peer.kcp.Send(Text("ping"));
-        peer.kcp.Update(1000);
-        end.pipe.in.push_back(peer.sent.at(0));
-        end.Update(1000);  // heard at 1000; the next flush at 1020
+        HearPingAt1000(peer, end, timeout);  // the next flush at 1020
         EXPECT_EQ(end.MillisUntilUpdate(1003), timeout == 0 ? 17 : 3) << timeout;
         EXPECT_EQ(end.MillisUntilUpdate(1010), timeout == 0 ? 10 : 0) << timeout;
     }
@@ -578,11 +583,7 @@ TEST(KcpOnUdp, TimesOutOnlyOnceTheSilenceOutlastsTheTimeOut) {
     for (const int timeout : {100, 1}) {
         Endpoint peer;
         MemoryEnd end(peer.kcp.Conv());
-        end.Timeout(timeout);
-        peer.kcp.Send(Text("ping"));
-        peer.kcp.Update(1000);
-        end.pipe.in.push_back(peer.sent.at(0));
-        end.Update(1000);  // heard at 1000
+        HearPingAt1000(peer, end, timeout);
         end.Update(1000 + timeout);
         EXPECT_EQ(end.timeouts, 0) << timeout;
         end.Update(1001 + timeout);

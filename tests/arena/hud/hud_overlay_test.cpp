@@ -50,6 +50,17 @@ struct HudOverlay : Testing::KitFixture {
 
     LevelStats openingStats;
 
+    // A coin wallet with a counter that counts over 0.2 s, made on the panel from `extra`.
+    GameWallet& CoinWallet(Testing::TempContent& extra) {
+        extra.Write("Wallet.yaml", R"(RectTransform: {sizeDelta: [200, 100]}
+GameWallet: {moneyIcon: Coin, counterAnimator: Amount}
+Coin: {RectTransform: {sizeDelta: [40, 40]}}
+Amount: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.2}}
+)");
+        resources.AddSearchRoot(extra.Content());
+        return *scene.Instantiate("Wallet", &panel->Object())->GetComponent<GameWallet>();
+    }
+
     // A world object in front of the camera.
     Transform& Thing(const char* name, Vec3 at = {0, 0, 10}) {
         SceneObject& object = scene.CreateObject(name);
@@ -966,13 +977,7 @@ TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) 
 // of the game does), and stands at home again when its coins are in.
 TEST_F(HudOverlay, ACoinWalletDipsAtItsFirstLandingOnlyWhenSetUpToDip) {
     Testing::TempContent extra;
-    extra.Write("Wallet.yaml", R"(RectTransform: {sizeDelta: [200, 100]}
-GameWallet: {moneyIcon: Coin, counterAnimator: Amount}
-Coin: {RectTransform: {sizeDelta: [40, 40]}}
-Amount: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.2}}
-)");
-    resources.AddSearchRoot(extra.Content());
-    auto& wallet = *scene.Instantiate("Wallet", &panel->Object())->GetComponent<GameWallet>();
+    GameWallet& wallet = CoinWallet(extra);
     TestCoins coins(scene);
     hud->SetCoinPool(&coins);
     const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}}};
@@ -998,13 +1003,7 @@ Amount: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.2}}
 // shows zero when they land.
 TEST_F(HudOverlay, CoinsLandingOnAWalletSetBackToZeroLeaveItAtZero) {
     Testing::TempContent extra;
-    extra.Write("Wallet.yaml", R"(RectTransform: {sizeDelta: [200, 100]}
-GameWallet: {moneyIcon: Coin, counterAnimator: Amount}
-Coin: {RectTransform: {sizeDelta: [40, 40]}}
-Amount: {RectTransform: {}, Text: {}, CounterAnimator: {lerpTime: 0.2}}
-)");
-    resources.AddSearchRoot(extra.Content());
-    auto& wallet = *scene.Instantiate("Wallet", &panel->Object())->GetComponent<GameWallet>();
+    GameWallet& wallet = CoinWallet(extra);
     TestCoins coins(scene);
     hud->SetCoinPool(&coins);
     const MoneyWareCoins ware{{0, 0, 10}, {{{0, 0, 10}}, {{0.1f, 0, 10}}}};

@@ -32,6 +32,16 @@ struct HudScreens : Testing::KitFixture {
 
     // The HUD of a 90-second money level for the player alone (cook 0, "Chef"), with the level's
     // boosters, or none.
+    // `l` started with two uses of booster `id` and one burger customer; the HUD's first booster
+    // button shown.
+    BoosterButton& ShownButtonOnABurgerLevel(Testing::BoosterLevel& l, std::uint32_t id) {
+        l.Give({{id, 2}});
+        l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+        BoosterButton& button = *hud->BoosterButtons()[0];
+        button.SetActive(true);
+        return button;
+    }
+
     void StartWithBoosters(LevelStats& stats, ActiveBoostersController* boosters, bool withBoosters = true) {
         stats.AddCharacter(0);
         SvConfigGame::LevelConfig config;
@@ -323,10 +333,7 @@ TEST_F(HudScreens, AFiredBoosterShowsOnItsOwnButtonOnly) {
 TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenReady) {
     constexpr std::uint32_t Money = 1;
     Testing::BoosterLevel l;
-    l.Give({{Money, 2}});
-    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
-    BoosterButton& button = *hud->BoosterButtons()[0];
-    button.SetActive(true);
+    BoosterButton& button = ShownButtonOnABurgerLevel(l, Money);
     button.Init(l.Booster(Money), l.boosters.get(), false);
     // The count's badge: the available look while a use is left, down to the last one.
     const UI::Image* badge = button.Object().Find("Count")->GetComponent<UI::Image>();
@@ -413,10 +420,7 @@ TEST_F(HudScreens, ABoosterIsCoveredWhileItsPowerRefillsAndTakesTapsOnlyWhenRead
 TEST_F(HudScreens, ABoosterGlowsOnItsButtonWhileItsEffectRuns) {
     constexpr std::uint32_t Money = 1;
     Testing::BoosterLevel l;
-    l.Give({{Money, 2}});
-    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
-    BoosterButton& button = *hud->BoosterButtons()[0];
-    button.SetActive(true);
+    BoosterButton& button = ShownButtonOnABurgerLevel(l, Money);
     const auto glowing = [&] {
         const BoosterButtonData& visual = *button.Visual();
         const bool playing = visual.Object().Find("Glow")->GetComponent<ClipPlayer>()->IsPlaying();

@@ -114,6 +114,13 @@ struct RoomWorld {
                          SvConfigCommon::EnvironmentSize6X9, std::move(loaded));
     }
 
+    // Loads the first level and runs frames until it is loaded: the level, or null when it never was.
+    GameLevel* LoadFirstLevel() {
+        bool loaded = false;
+        Load(FirstLevel(), [&] { loaded = true; });
+        return FramesUntil([&] { return loaded; }) ? room().GetGameLevel() : nullptr;
+    }
+
     void Frame(std::int64_t ms = 16) {
         clock.AdvanceMillis(ms);
         loop.BeginFrame();

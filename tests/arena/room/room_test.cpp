@@ -74,10 +74,9 @@ TEST(Room, LoadsOverFramesWhileTheLoadingScreenFollowsBothHalves) {
 
 TEST(Room, APlayedLevelHandsItsResultToTheFinishFlow) {
     RoomWorld world;
-    bool loaded = false;
-    world.Load(world.FirstLevel(), [&] { loaded = true; });
-    ASSERT_TRUE(world.FramesUntil([&] { return loaded; }));
-    GameLevel& level = *world.room().GetGameLevel();
+    GameLevel* loaded = world.LoadFirstLevel();
+    ASSERT_NE(loaded, nullptr);
+    GameLevel& level = *loaded;
     world.room().ShowLevelView();
     world.room().StartLevel(level.Time(), true);
     EXPECT_TRUE(world.room().IsGameStarted());
@@ -96,10 +95,9 @@ TEST(Room, APlayedLevelHandsItsResultToTheFinishFlow) {
 // goes on when it comes back; a tap on a kitchen cell walks the player's cook there.
 TEST(Room, AnOfflineLevelStandsStillInTheBackgroundAndTakesTheTapsOnItsCells) {
     RoomWorld world;
-    bool loaded = false;
-    world.Load(world.FirstLevel(), [&] { loaded = true; });
-    ASSERT_TRUE(world.FramesUntil([&] { return loaded; }));
-    GameLevel& level = *world.room().GetGameLevel();
+    GameLevel* loaded = world.LoadFirstLevel();
+    ASSERT_NE(loaded, nullptr);
+    GameLevel& level = *loaded;
     world.room().ShowLevelView();
     world.room().StartLevel(level.Time(), true);
     world.Frame(500);
@@ -220,10 +218,9 @@ TEST(Room, LoadsThatCannotBeBuiltAreLoggedAndStopped) {
 
 TEST(Room, ALevelLeftInsideItsOwnFinishIsFreedAtTheFrameEnd) {
     RoomWorld world;
-    bool loaded = false;
-    world.Load(world.FirstLevel(), [&] { loaded = true; });
-    ASSERT_TRUE(world.FramesUntil([&] { return loaded; }));
-    GameLevel& level = *world.room().GetGameLevel();
+    GameLevel* loaded = world.LoadFirstLevel();
+    ASSERT_NE(loaded, nullptr);
+    GameLevel& level = *loaded;
     level.FinishGameEvent.Add(level, [&](IGameLevel&, const LevelResult&) { world.room().ExitRoom(); });
     world.room().StartLevel(level.Time(), true);
     ASSERT_TRUE(world.FramesUntil([&] { return !world.room().IsCreated(); }, 2000, 250));
