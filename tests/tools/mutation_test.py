@@ -86,6 +86,13 @@ def operator_failures() -> list:
     twice = mutate.mutants_of_text("src/x/x.cpp", "    Reset();\n    Other();\n    Reset();\n")
     if [m.line for m in twice if second.matches(m)] != [3]:
         failures.append("an equivalent entry with #2 does not pick the second line of its text")
+    # A folder's entry holds for its line in each file below the folder, and in no other.
+    folder = mutate.Equivalent("src/x/", "call_removed", "Base::Describe(fields);", None, "why")
+    calls = "    Base::Describe(fields);\n"
+    held = [rel for rel in ("src/x/a.cpp", "src/x/y/b.cpp", "src/xy/c.cpp", "server/x/d.cpp")
+            if any(folder.matches(m) for m in mutate.mutants_of_text(rel, calls))]
+    if held != ["src/x/a.cpp", "src/x/y/b.cpp"]:
+        failures.append(f"a folder's equivalent entry holds in {held}")
     return failures
 
 

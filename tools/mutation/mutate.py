@@ -323,7 +323,8 @@ class Equivalent:
     occurrence: int | None = None
 
     def matches(self, m: Mutant) -> bool:
-        return (m.file == self.file and m.operator == self.operator and m.original.strip() == self.line and
+        in_place = m.file.startswith(self.file) if self.file.endswith("/") else m.file == self.file
+        return (in_place and m.operator == self.operator and m.original.strip() == self.line and
                 (self.mutated is None or m.mutated.strip() == self.mutated) and
                 (self.occurrence is None or m.occurrence == self.occurrence))
 
@@ -331,7 +332,8 @@ class Equivalent:
 def read_equivalents(path: pathlib.Path) -> list[Equivalent]:
     """One mutant a line: `file | operator | line | why no behaviour changes`. The line is the
     source line's text, trimmed; `line => mutated line` picks one of several mutants of a line, and
-    `#N line` the Nth of the file's lines of that text."""
+    `#N line` the Nth of the file's lines of that text. A file that ends in `/` is a folder: the
+    entry holds for that line in every file below it."""
     entries = []
     if not path.exists():
         return entries
