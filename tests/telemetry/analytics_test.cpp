@@ -430,8 +430,12 @@ TEST_F(FacadeFixture, FrameRateSamplerFoldsFramesAndReportsPeriodsByGameState) {
     EXPECT_EQ(std::vector({sampler.Min, sampler.Average, sampler.Max}), std::vector({0, 0, 0}));
     states.SetGameState(GameState::LoadingArena);
     EXPECT_EQ(periods.size(), 1u);
+    Frame(Millis(20));
+    sampler.Update();
     states.SetGameState(GameState::Arena);
-    EXPECT_EQ(periods.back().substr(0, 8), "Loading ");
+    EXPECT_EQ(periods.back(), "Loading 0/25/50");
+    // The arena's period starts afresh from the frame at which the game entered it.
+    EXPECT_EQ(std::vector({sampler.Min, sampler.Average, sampler.Max}), std::vector({50, 50, 50}));
     states.SetGameState(GameState::Lobby);
     EXPECT_EQ(periods.back().substr(0, 6), "Arena ");
 }

@@ -153,6 +153,17 @@ protected:
         }
     }
 
+    // An entry with a value of each kind.
+    void LogKinds(VexoLogAppender& appender) {
+        LogRecord record;
+        record.logger = "Zestory.Match";
+        record.level = LogLevel::Info;
+        record.thread = "main";
+        record.message = "kinds";
+        record.fields = {{"msg", record.message}, {"ping", 12.5}, {"round", std::int64_t{3}}, {"won", true}};
+        appender.Write(record);
+    }
+
     Testing::TempFolder folder;
     Testing::LoopbackServer server;
     HttpClient http;
@@ -246,10 +257,14 @@ TEST_P(LogUpload, RepeatsAFailedBatchAfterFiveSecondsAndShipsTheSavedQueueAtTheN
         auto appender = MakeAppender();
         Connect(*appender);
         Log(*appender, 2);
+        LogKinds(*appender);
         ASSERT_TRUE(RunUntil([&] {
             appender->Step();
             return server.Seen().size() == 1;
         }));
+        ASSERT_EQ(Lines(0).size(), 3u);
+        for (const char* value : {R"("ping":12.5,)", R"("round":3,)", R"("won":true,)"})
+            EXPECT_NE(Lines(0)[2].find(value), std::string::npos) << value;
         RunFor(Millis(4'000));
         appender->Step();
         EXPECT_EQ(server.Seen().size(), 1u);
@@ -268,7 +283,7 @@ TEST_P(LogUpload, RepeatsAFailedBatchAfterFiveSecondsAndShipsTheSavedQueueAtTheN
         next->Step();
         return server.Seen().size() == 3;
     }));
-    EXPECT_EQ(Lines(2), Lines(0));
+    EXPECT_EQ(Lines(2), Lines(0)) << "each value read back from the saved queue as the kind it was";
 }
 
 // Any answer from 400 up is a failure that keeps the batch for a repeat; below it, the batch is
