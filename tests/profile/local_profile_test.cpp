@@ -36,12 +36,15 @@ TEST_F(SavedProfile, OneTimeMarksKeepOneIdentifierPerIdAndSubId) {
 
     profile.RemoveSingletime(SingleTimeType::OfferLookedUp, "a", 3, true);
     EXPECT_EQ(saves, 3) << "saved whether or not something was removed";
+    // A predicate takes every mark it holds for, the first and the last too.
+    profile.AddSingletime(SingleTimeType::OfferLookedUp, "a", 4, false);
     profile.RemoveSingletime(
-        SingleTimeType::OfferLookedUp, [](std::string_view, std::int64_t sub) { return sub == 2; }, false);
-    EXPECT_TRUE(profile.IsSingletimeHappened(SingleTimeType::OfferLookedUp, "a", 1));
-    EXPECT_FALSE(profile.IsSingletimeHappened(SingleTimeType::OfferLookedUp, "a", 2));
-    profile.RemoveSingletime(SingleTimeType::OfferLookedUp, true);
+        SingleTimeType::OfferLookedUp, [](std::string_view, std::int64_t sub) { return sub != 2; }, false);
     EXPECT_FALSE(profile.IsSingletimeHappened(SingleTimeType::OfferLookedUp, "a", 1));
+    EXPECT_TRUE(profile.IsSingletimeHappened(SingleTimeType::OfferLookedUp, "a", 2));
+    EXPECT_FALSE(profile.IsSingletimeHappened(SingleTimeType::OfferLookedUp, "a", 4));
+    profile.RemoveSingletime(SingleTimeType::OfferLookedUp, true);
+    EXPECT_FALSE(profile.IsSingletimeHappened(SingleTimeType::OfferLookedUp, "a", 2));
     EXPECT_EQ(profile.ToJson()["singleTimes"][0].dump(), R"({"Type":19,"Identifiers":[]})")
         << "the type's element stays, empty";
 

@@ -480,6 +480,7 @@ TEST_F(ProfileFixture, ASkinUnlocksOnlyWhenALockedEntryBecomesAvailable) {
 
 TEST_F(ProfileFixture, ThePreferredAvatarSpeaksOnlyWhenWhatIsShownChanges) {
     Start("Avatars { Selected: 1 }", "Settings { LinksToSocialNetworksData { FacebookURL: 'http://pic' } }");
+    profile.InitializeClientFields(configs);  // again, as a new balance does: each change still speaks once
     std::vector<std::string> preferred;
     profile.Avatars().PreferredAvatarChangedEvent.Add(profile, [&](const std::string& p) { preferred.push_back(p); });
     Diff("Avatars { Selected: 7 }", {7});
