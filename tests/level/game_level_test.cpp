@@ -200,6 +200,10 @@ TEST(GameLevel, RunsNothingBeforeItIsBuiltAndStarted) {
     Level l;
     std::vector<std::int64_t> announced;
     l.countdown->TimerChangedEvent.Add(*l.level, [&](std::int64_t left) { announced.push_back(left); });
+    // Built but not started: not even the cooks step.
+    l.level->IsInitializedCharacters = true;
+    l.level->Update(l.Now());
+    EXPECT_TRUE(l.characters->calls.empty());
     l.level->IsInitialized = false;
     l.level->StartLevel(l.Now(), false);
     l.level->Update(l.Now());
@@ -424,6 +428,18 @@ TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {
     EXPECT_EQ(devices->netIds, (std::vector<std::int32_t>{10, 11, 15}));
     EXPECT_EQ(devices->calls, (std::vector<std::string>{"link"}));
     EXPECT_EQ(l.presenter.shown, (std::vector<std::string>{"placeholder Coord(X 3, Y 3)"}));
+}
+
+// A level that has no device controller (yet) skips the room's devices instead of failing.
+TEST(GameLevel, WithoutADeviceControllerTheRoomsDevicesWait) {
+    SvMessages::Env env;
+    *env.add_cells() = DeviceCell(2, 3, SvConfigCommon::Cooker, 10);
+    Level l(env);
+    l.level->InitializeDevices();
+    auto devices = std::make_shared<FakeDeviceController>();
+    l.level->SetDeviceController(devices);
+    l.level->InitializeDevices();
+    EXPECT_EQ(devices->netIds, (std::vector<std::int32_t>{10}));
 }
 
 // A board of odd width has a middle column that belongs to neither cook.

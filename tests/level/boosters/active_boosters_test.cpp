@@ -170,6 +170,7 @@ TEST(ActiveBoosters, TheServersStatusSetsPowerUsesTimersAndTheReleasingBooster) 
     l.boosters->UpdateStatus(statuses);
     EXPECT_EQ(l.boosters->GetIncreaseTimer(0).endTime, 0);
     EXPECT_TRUE(l.Booster(FastCooking).IsActive);
+    EXPECT_FALSE(l.Booster(Money).IsActive) << "only the reported booster releases";
     EXPECT_EQ(l.Booster(Money).State, ActiveBooster::VisualState::Cooldown);
 
     // Back to ready with the same booster still reported: it keeps releasing.
@@ -220,9 +221,12 @@ TEST(ActiveBoosters, TheMatchsActivationsCountAndApplyTheOtherCooksInstantEffect
     l.boosters->UpdateStatus(statuses);
     l.boosters->UpdateStatus(statuses);
     ASSERT_EQ(l.presenter.spent.size(), 1u);
-    EXPECT_EQ(l.presenter.spent[0].currency, "speed_cooking");
-    EXPECT_EQ(l.presenter.spent[0].balance, 1);
-    EXPECT_EQ(l.presenter.spent[0].levelId, l.level->LevelId());
+    const CurrencyReport& report = l.presenter.spent[0];
+    EXPECT_EQ(report.currency, "speed_cooking");
+    EXPECT_EQ(report.category, "level");
+    EXPECT_EQ(report.amount, 1u);
+    EXPECT_EQ(report.balance, 1);
+    EXPECT_EQ(std::tuple(report.eventId, report.activityId, report.levelId), std::tuple(1u, 3u, l.level->LevelId()));
 }
 
 }  // namespace

@@ -96,10 +96,14 @@ TEST(LevelStats, JudgesACooksSpeedByFrameAndByRunsOfTenFrames) {
     run(0.032f, 10);  // 0.32
     EXPECT_EQ(stats.GetWalletValue(0, Field::SpeedDecreasingCount), 1u);
     run(0.031f, 5);
-    ++n;  // a still frame ends the run unjudged
+    stats.TrackCharacterMovementDistance(0, 0, n++, frame);  // a still frame ends the run unjudged
     run(0.031f, 5);
     EXPECT_EQ(stats.GetWalletValue(0, Field::SpeedDecreasingCount), 1u);
     run(0.031f, 5);  // ten in a row again
+    EXPECT_EQ(stats.GetWalletValue(0, Field::SpeedDecreasingCount), 2u);
+    run(0.031f, 5);
+    ++n;  // so does a frame without a report
+    run(0.031f, 5);
     EXPECT_EQ(stats.GetWalletValue(0, Field::SpeedDecreasingCount), 2u);
 }
 

@@ -174,6 +174,20 @@ TEST(TeleportController, EventsPlayWithoutARig) {
         l.teleport->Release();
         EXPECT_EQ(l.presenter.shown.back(), "popup start");
     }
+    {
+        // No level configuration, no mechanics, or mechanics without teleports: no rig is asked for.
+        TeleportLevel l(false);
+        SvConfigGame::LevelConfig bare, noTeleports;
+        noTeleports.mutable_teleportmechanics();
+        const SvConfigGame::LevelConfig* configs[] = {nullptr, &bare, &noTeleports};
+        for (const SvConfigGame::LevelConfig* config : configs) {
+            l.presenter.shown.clear();
+            TeleportController none(*l.level);
+            none.Init(config);
+            EXPECT_FALSE(none.HasRig());
+            EXPECT_TRUE(l.presenter.shown.empty());
+        }
+    }
     Testing::ExpectLogError missing("cannot instantiate teleport setup");
     TeleportLevel l;
     l.presenter.rigInPool = false;

@@ -329,6 +329,15 @@ TEST(TimersBucket, ASetOfAMissingTimerAddsIt) {
     const Timer set = b.bucket.Set(Timer{TimerType::CustomerSpawning, T0, T0 + 5, 0, 8});
     EXPECT_EQ(b.Take(), (Calls{"start 8:8"}));
     EXPECT_EQ(set.endTime, T0 + 5);
+    // One that arrives paused is kept paused: it neither starts nor finishes.
+    const Timer paused{TimerType::CustomerOrderWaiting, T0, T0 + 5, T0 + 2, 9};
+    EXPECT_EQ(b.bucket.Set(paused), paused);
+    EXPECT_TRUE(b.Take().empty());
+    b.bucket.Update(T0 + 10);
+    EXPECT_EQ(b.Take(), (Calls{"finish 8:8"}));
+    Timer kept;
+    ASSERT_TRUE(b.bucket.TryGetTimerByEntityID(9, TimerType::CustomerOrderWaiting, kept));
+    EXPECT_EQ(kept, paused);
 }
 
 TEST(TimersBucket, FailingLogicsAndTypesWithoutLogicAreLoggedAndContained) {
