@@ -23,6 +23,7 @@
 #include "kitchen/devices/device_controller.h"
 #include "kitchen/devices/device_timer_logics.h"
 #include "kitchen/devices/device_user.h"
+#include "kitchen/devices/generator_device.h"
 #include "kitchen/kitchen_presenter.h"
 #include "kitchen/mix/mix_controller.h"
 #include "kitchen/products/base_product.h"
@@ -112,6 +113,7 @@ public:
         if (views) views->ListenToDevice(device);
     }
     void InitGeneratorView(const GeneratorDevice& generator, std::int64_t generationTime) override {
+        generatorViews[generator.Uid()] = generationTime;
         if (views) views->InitGeneratorView(generator, generationTime);
     }
     void HoldNextProduct(const GeneratorDevice& generator, const BaseProduct& product) override {
@@ -129,6 +131,7 @@ public:
     std::map<std::int32_t, std::pair<std::uint32_t, std::uint64_t>> productStates;
     std::vector<std::int32_t> unpacked;
     std::vector<std::int32_t> listened;  // the devices whose views were told to listen to them
+    std::map<std::int32_t, std::int64_t> generatorViews;  // each conveyor's view and its generation time
     // The ware each device's view holds, and whether it shows the over-cooking bar.
     std::map<std::int32_t, std::pair<std::int32_t, bool>> held;
     IKitchenPresenter* views = nullptr;

@@ -225,11 +225,21 @@ TEST(WareController, ChangingTheProductRebuildsTheViewAndDestroyingGivesItBack) 
     EXPECT_EQ(kitchen.presenter.calls.back(), "ware view back " + w);
     // Released with the level, every ware still shown gives its view back.
     BaseWare& grill = MakeWare(kitchen, SvConfigCommon::DrippingPan);
+    int heard = 0;
+    grill.SetDeviceEvent.Add(kitchen.products, [&](std::int32_t, std::int32_t) { ++heard; });
+    grill.SetProductEvent.Add(kitchen.products, [&](std::int32_t, std::int32_t) { ++heard; });
+    grill.StateChangedEvent.Add(kitchen.products, [&](std::int32_t) { ++heard; });
     kitchen.presenter.calls.clear();
     kitchen.wares.Release();
     EXPECT_EQ(kitchen.presenter.calls,
               (std::vector<std::string>{"ware view back " + std::to_string(grill.Uid()), "parked views back"}));
     EXPECT_TRUE(kitchen.wares.Wares().empty());
+    // Its keepers let go of it afterwards; nobody listens any more.
+    TestKeeper cooker;
+    grill.SetDevice(&cooker);
+    grill.SetProduct(nullptr);
+    grill.SetState(7);
+    EXPECT_EQ(heard, 0);
 }
 
 }  // namespace

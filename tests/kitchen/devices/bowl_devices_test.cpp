@@ -4,6 +4,7 @@
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/simple_devices.h"
+#include "support/log_guard.h"
 
 namespace Zestory::Testing {
 namespace {
@@ -199,13 +200,34 @@ TEST(DirtyBowlTableDevice, BowlsReturnedWhileAQueuedBatchCountsAreNotLost) {
     EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 7u);
 }
 
+// A table configured without its process drops the bowls brought back, and says so once.
+TEST(DirtyBowlTableDevice, WithoutItsProcessDropsTheReturnedBowlsOnce) {
+    DeviceKitchen kitchen(0, BowlCorner());
+    auto& seat = kitchen.Place<CustomerSeatDevice>(CustomerSeat, {0, 8});
+    auto& table =
+        kitchen.Place<DirtyBowlTableDevice>(DirtyBowlTable, {2, 8}, std::nullopt, std::nullopt,
+                                            [](SvConfigGame::DeviceConfig& config) { config.clear_processesaggregator(); });
+    kitchen.devices.LinkDevices();
+    Testing::ExpectLogError expected("Not found time processes!");
+    seat.ReturnDirtyBowls(2);
+    kitchen.Run(5000);
+    EXPECT_EQ(expected.Count(), 1);
+    EXPECT_EQ(table.NewDirtyBowlsCount, 0u);
+    EXPECT_EQ(table.Product(), nullptr);
+}
+
 TEST(DirtyBowlTableDevice, TakesOnlyDirtyStacks) {
     BowlKitchen kitchen;
     kitchen.cook.SetProduct(kitchen.Stack(2));
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
-    kitchen.cook.SetProduct(kitchen.Stack(1));
+    BaseProduct* second = kitchen.Stack(1);
+    const std::int32_t secondUid = second->Uid();
+    kitchen.cook.SetProduct(second);
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.table));
     EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 3u);
+    // The stack brought joins the table's: it leaves the cook's hands and the level.
+    EXPECT_EQ(kitchen.cook.Product(), nullptr);
+    EXPECT_EQ(kitchen.entities.GetEntity<BaseProduct>(secondUid), nullptr);
     kitchen.cook.SetProduct(kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid));
     EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.table));
     kitchen.cook.DestroyProduct();

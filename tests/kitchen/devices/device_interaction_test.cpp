@@ -118,6 +118,39 @@ TEST(DeviceInteraction, MixOnATableHandsTheDishToTheCook) {
     EXPECT_EQ(kitchen.table.ActiveProcess(), nullptr);
 }
 
+// A fried patty in a pan meets a bun, the pan in the cook's hands or on the table: the bun takes
+// the patty into a burger and the pan, emptied, stays where it was.
+TEST(DeviceInteraction, AMixWithAPansPattyEmptiesThePan) {
+    for (const bool panInHands : {true, false}) {
+        Hands kitchen;
+        auto& cooker = kitchen.Place<HeaterDevice>(Cooker, {2, 3});
+        kitchen.Give(cooker, Held::Pan);
+        kitchen.Give(kitchen.cook, Held::Meat);
+        ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
+        kitchen.Run(6000);
+        ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
+        ASSERT_EQ(Hands::What(kitchen.cook), Held::PanWithMeat);
+        if (panInHands) {
+            kitchen.Give(kitchen.table, Held::Bread);
+        } else {
+            ASSERT_TRUE(kitchen.table.TrySwap(kitchen.cook, kitchen.Now()));
+            kitchen.Give(kitchen.cook, Held::Bread);
+        }
+        const BaseWare* pan = panInHands ? kitchen.cook.Ware() : kitchen.table.Ware();
+        const BaseProduct* patty = pan->Product();
+        const std::int32_t pattyUid = patty->Uid();
+
+        EXPECT_TRUE(kitchen.table.TryMix(kitchen.cook, kitchen.Now())) << panInHands;
+        EXPECT_EQ(pan->Product(), nullptr) << panInHands;
+        EXPECT_EQ(kitchen.entities.GetEntity<BaseProduct>(pattyUid), nullptr) << panInHands;
+        const BaseProduct* burger = panInHands ? kitchen.table.Product() : kitchen.cook.Product();
+        ASSERT_NE(burger, nullptr) << panInHands;
+        EXPECT_EQ(burger->GetRecipe(), Burger) << panInHands;
+        EXPECT_EQ(panInHands ? kitchen.cook.Ware() : kitchen.table.Ware(), pan) << panInHands;
+        EXPECT_EQ(kitchen.Counted(kitchen.cook, CharacterWalletField::WrongMix), 0u) << panInHands;
+    }
+}
+
 TEST(DeviceInteraction, LocksRefuseBeforeAnythingHappens) {
     Hands kitchen;
     kitchen.Give(kitchen.cook, Held::Bread);

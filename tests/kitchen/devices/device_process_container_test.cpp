@@ -54,6 +54,12 @@ TEST(DeviceProcessContainer, ASecondProductOfATypeTakesItsSecondVertex) {
     const DeviceProcessContainer twoBreads =
         Process(mix, "InputProducts { ProductID: Bread } InputProducts { ProductID: Bread }");
     EXPECT_EQ(twoBreads.inputBuffers, (std::vector<std::uint64_t>{0, 3}));
+    // The configured vertex ids of the same pieces; -1 for one that the graph lacks.
+    const SvConfigGame::MixGraph& breads = mix.controller.Graphs()[1]->Config();
+    EXPECT_EQ(DeviceProcessContainer::GetVertexId(breads, Bread, Fresh, 1), 1);
+    EXPECT_EQ(DeviceProcessContainer::GetVertexId(breads, Bread, Fresh, 2), 2);
+    EXPECT_EQ(DeviceProcessContainer::GetVertexId(breads, Bread, Fresh, 3), -1);
+    EXPECT_EQ(DeviceProcessContainer::GetVertexId(breads, Meat, Fried, 1), -1);
 }
 
 TEST(DeviceProcessContainer, OneOverrideSlotPerValue) {

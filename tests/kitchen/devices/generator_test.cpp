@@ -77,12 +77,16 @@ TEST(GeneratorDevice, OffersOneProductPerGenerationTime) {
     ASSERT_NE(kitchen.generator.Product(), nullptr);
     ASSERT_NE(kitchen.generator.NextProduct(), nullptr);
     EXPECT_TRUE(kitchen.generator.IsProductReady());
+    EXPECT_EQ(kitchen.presenter.generatorViews, (std::map<std::int32_t, std::int64_t>{{kitchen.generator.Uid(), 2500}}));
     kitchen.queue.Queue = {Make(Meat, 1), Make(Bread, 1), Make(Meat, 2)};
     kitchen.devices.OnLevelStarted(kitchen.Now());
+    EXPECT_NE(kitchen.generator.ActiveProcess(), nullptr);
     EXPECT_FALSE(kitchen.generator.CanInterrupt(kitchen.cook.Id()));
     EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.generator));
     kitchen.Run(2500);
     EXPECT_TRUE(kitchen.generator.IsProductReady());
+    EXPECT_EQ(kitchen.generator.ActiveProcess(), nullptr);
+    EXPECT_TRUE(kitchen.generator.CanInterrupt(kitchen.cook.Id()));
 
     BaseProduct* offered = kitchen.generator.Product();
     BaseProduct* waiting = kitchen.generator.NextProduct();

@@ -138,6 +138,17 @@ TEST(SlicingTableDevice, ItsViewIsRedrawnWhenOnlyTheCutStateChanges) {
     ASSERT_EQ(kitchen.table.SlicingState(), Slicing::SlicingFull);
     kitchen.Frame(16);
     EXPECT_EQ(kitchen.presenter.visualStates[kitchen.table.Uid()], shown + 1);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[kitchen.table.Uid()], shown + 1) << "nothing changed";
+
+    // And when only the product changes: another sliced cheese in the same state.
+    BaseProduct* other = kitchen.products.CreateProduct(Cheese, 0, INetEntity::NoUid);
+    other->tapsCount = 2;
+    ASSERT_TRUE(other->TrySwitchVertex(*kitchen.table.ActiveProcess()));
+    kitchen.table.SetProduct(other);
+    ASSERT_EQ(kitchen.table.SlicingState(), Slicing::SlicingFull);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[kitchen.table.Uid()], shown + 2);
 }
 
 TEST(SlicingTableDevice, RefusesPansAndWhatItCannotCut) {
@@ -295,16 +306,31 @@ TEST(DispenserAdderDevice, ASecondConeChangesPlacesWithAToppedOneOnly) {
     EXPECT_EQ(kitchen.chocolate.Product(), second);
 }
 
-TEST(DispenserAdderDevice, AnAddingProcessWithTapsStartsNoTimer) {
-    Cones kitchen;
-    auto& tapped = kitchen.Place<DispenserAdderDevice>(
-        CaramelToppingDispenser, {4, 0}, std::nullopt, std::nullopt, [](SvConfigGame::DeviceConfig& config) {
-            for (auto& p : *config.mutable_processesaggregator(0)->mutable_processes()) p.set_tapcount(2);
-        });
-    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cones));
-    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
-    ASSERT_TRUE(kitchen.Use(kitchen.cook, tapped));
-    EXPECT_FALSE(kitchen.HasTimer(tapped.Uid(), TimerType::DeviceProductProgressAdding));
+// Only a process with a time of its own and no taps runs the adding timer, for as short as 1 ms.
+TEST(DispenserAdderDevice, TheAddingTimerRunsOnlyForATimedProcessWithoutTaps) {
+    struct Case {
+        std::int64_t timer;
+        std::uint32_t taps;
+        bool timed;
+    };
+    for (const Case c : {Case{1, 0, true}, Case{0, 0, false}, Case{2000, 2, false}}) {
+        Cones kitchen;
+        auto& adder = kitchen.Place<DispenserAdderDevice>(
+            CaramelToppingDispenser, {4, 0}, std::nullopt, std::nullopt, [&c](SvConfigGame::DeviceConfig& config) {
+                for (auto& p : *config.mutable_processesaggregator(0)->mutable_processes()) {
+                    p.set_timer(c.timer);
+                    p.set_tapcount(c.taps);
+                }
+            });
+        ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cones));
+        ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.vanilla));
+        ASSERT_TRUE(kitchen.Use(kitchen.cook, adder));
+        ASSERT_EQ(kitchen.HasTimer(adder.Uid(), TimerType::DeviceProductProgressAdding), c.timed) << c.timer;
+        if (c.timed) {
+            EXPECT_EQ(kitchen.TimerOf(adder.Uid(), TimerType::DeviceProductProgressAdding).endTime,
+                      kitchen.Now() + c.timer);
+        }
+    }
 }
 
 struct Shakes : DeviceKitchen {

@@ -49,21 +49,31 @@ TEST(BoxDevice, ItsIngredientsCarryTheProcessCostAddition) {
     EXPECT_EQ(box.Product()->costAdditions, 4u);
 }
 
+// Meat goes into a dripping pan and sausages onto a grill grid; the other pan is refused and counted.
 TEST(BoxDevice, FillsTheMatchingPanAndRefusesAnother) {
-    DeviceKitchen kitchen;
-    auto& sausages = kitchen.PlaceBox<BoxDevice>(SausageBox, {0, 0}, Sausage);
-    TestCook& cook = kitchen.Cook();
-    cook.SetWare(kitchen.wares.CreateWare(GrillGrid, INetEntity::NoUid));
-    BaseProduct* offered = sausages.Product();
-    ASSERT_TRUE(kitchen.Use(cook, sausages));
-    EXPECT_EQ(cook.Ware()->Product(), offered);
-    EXPECT_NE(sausages.Product(), offered);
-
-    TestCook& other = kitchen.Cook(2);
-    other.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
-    EXPECT_FALSE(kitchen.Use(other, sausages));
-    EXPECT_EQ(other.Ware()->Product(), nullptr);
-    EXPECT_EQ(kitchen.Counted(other, CharacterWalletField::WrongPan), 1u);
+    struct Case {
+        DeviceTypeID box;
+        ProductTypeID product;
+        WareTypeID pan;
+        bool fits;
+    };
+    const Case cases[] = {
+        {SausageBox, Sausage, GrillGrid, true},
+        {SausageBox, Sausage, DrippingPan, false},
+        {MeatBox, Meat, DrippingPan, true},
+        {MeatBox, Meat, GrillGrid, false},
+    };
+    for (const Case& c : cases) {
+        DeviceKitchen kitchen;
+        auto& box = kitchen.PlaceBox<BoxDevice>(c.box, {0, 0}, c.product);
+        TestCook& cook = kitchen.Cook();
+        cook.SetWare(kitchen.wares.CreateWare(c.pan, INetEntity::NoUid));
+        BaseProduct* offered = box.Product();
+        EXPECT_EQ(kitchen.Use(cook, box), c.fits) << c.box;
+        EXPECT_EQ(cook.Ware()->Product(), c.fits ? offered : nullptr) << c.box;
+        EXPECT_EQ(box.Product() != offered, c.fits) << c.box;
+        EXPECT_EQ(kitchen.Counted(cook, CharacterWalletField::WrongPan), c.fits ? 0u : 1u) << c.box;
+    }
 }
 
 TEST(BoxDevice, MixingAtTheBoxLeavesTheDishWithTheCookAndANewIngredientInTheBox) {
