@@ -25,12 +25,17 @@ constexpr const char* ThreeEntries = R"(
 
 TEST(OfflineCustomers, ArriveOneAfterAnotherByGroupThenId) {
     ActorsLevel l(GameMode::Offline, 3);
-    AbstractCustomerController& controller = l.Start(ThreeEntries);
+    std::vector<const Customer*> created;
+    Trackable owner;
+    AbstractCustomerController& controller = l.Start(ThreeEntries, [&] {
+        l.controller->CustomerCreated.Add(owner, [&](Customer& c) { created.push_back(&c); });
+    });
     EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3}));
     l.Frame(1);
     EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3, 5}));
     l.Frame(1);
     EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3, 5, 1}));
+    EXPECT_EQ(created, (std::vector<const Customer*>(controller.AllCustomers().begin(), controller.AllCustomers().end())));
     std::vector<std::uint32_t> numbers;
     for (const Customer* c : controller.AllCustomers()) numbers.push_back(c->IndexNumber);
     EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 2, 3}));
@@ -219,10 +224,14 @@ TEST(OfflineCustomers, ALeavingCustomerIsGoneOnlyOnceItsViewHasWalkedOut) {
     controller.CustomerLeaveUnservicedEvent.Add(owner, [&](Customer&) { ++left; });
     l.RunTo(30000);
     EXPECT_EQ(controller.AllCustomers().size(), 1u);
+    Ref<Customer> leaving(*controller.AllCustomers().front());
     l.presenter.actors.FinishWalksOut();
     l.Frame(10);
     EXPECT_TRUE(controller.AllCustomers().empty());
     EXPECT_TRUE(controller.QueueIsOver());
+    EXPECT_TRUE(leaving) << "still readable in the frame that removed it";
+    l.world.loop.Step();
+    EXPECT_FALSE(leaving) << "freed at the end of that frame";
 }
 
 TEST(OfflineCustomers, ACustomerWhoLeavesAtTheEndOfTheLevelStaysForItsFinish) {

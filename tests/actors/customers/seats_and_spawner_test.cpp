@@ -142,5 +142,17 @@ TEST(CustomerSpawner, KnowsWhichGroupsHaveCustomersLeft) {
     EXPECT_EQ(spawner.SpawnedCustomers(), 3);
 }
 
+// The group comes first, however the ids run against it; within a group, the id.
+TEST(CustomerSpawner, SpawnsByGroupThenById) {
+    SvConfigGame::LevelConfig config;
+    ActorsLevel::Parse(R"(Customers { ID: 2 Group: 2 } Customers { ID: 3 Group: 1 } Customers { ID: 1 Group: 3 }
+                          Customers { ID: 5 Group: 1 })",
+                       config);
+    Customers::CustomerSpawner spawner(config.customers(), nullptr, Random(1));
+    std::vector<std::uint32_t> ids;
+    while (spawner.HasCustomersToSpawn()) ids.push_back(spawner.SpawnNext().id());
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{3, 5, 2, 1}));
+}
+
 }  // namespace
 }  // namespace Zestory
