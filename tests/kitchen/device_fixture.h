@@ -130,7 +130,7 @@ public:
     std::map<std::int32_t, int> animations;
     std::map<std::int32_t, std::pair<std::uint32_t, std::uint64_t>> productStates;
     std::vector<std::int32_t> unpacked;
-    std::vector<std::int32_t> listened;  // the devices whose views were told to listen to them
+    std::vector<std::int32_t> listened;                   // the devices whose views were told to listen to them
     std::map<std::int32_t, std::int64_t> generatorViews;  // each conveyor's view and its generation time
     // The ware each device's view holds, and whether it shows the over-cooking bar.
     std::map<std::int32_t, std::pair<std::int32_t, bool>> held;

@@ -27,15 +27,15 @@ TEST(OfflineCustomers, ArriveOneAfterAnotherByGroupThenId) {
     ActorsLevel l(GameMode::Offline, 3);
     std::vector<const Customer*> created;
     Trackable owner;
-    AbstractCustomerController& controller = l.Start(ThreeEntries, [&] {
-        l.controller->CustomerCreated.Add(owner, [&](Customer& c) { created.push_back(&c); });
-    });
+    AbstractCustomerController& controller = l.Start(
+        ThreeEntries, [&] { l.controller->CustomerCreated.Add(owner, [&](Customer& c) { created.push_back(&c); }); });
     EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3}));
     l.Frame(1);
     EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3, 5}));
     l.Frame(1);
     EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{3, 5, 1}));
-    EXPECT_EQ(created, (std::vector<const Customer*>(controller.AllCustomers().begin(), controller.AllCustomers().end())));
+    EXPECT_EQ(created,
+              (std::vector<const Customer*>(controller.AllCustomers().begin(), controller.AllCustomers().end())));
     std::vector<std::uint32_t> numbers;
     for (const Customer* c : controller.AllCustomers()) numbers.push_back(c->IndexNumber);
     EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 2, 3}));

@@ -41,15 +41,16 @@ Customer* StartUntilFirstOrder(BotLevel& level) {
 }
 
 // The bot levels of one group whose default rules are `rules`.
-std::string WithRules(const std::string& rules) {
-    return "DefaultRules { CommonRulesParams {} " + rules +
+std::string WithRules(const std::string& rules, const std::string& commonParams = "") {
+    return "DefaultRules { CommonRulesParams { " + commonParams + " } " + rules +
            " }\nRulesGroups { GroupID: 1 }\n"
            "LevelData { LevelID: 1 Matchmake { Config { BotOnly { BotComplexity { ComplexityID: 3 } } } } }\n"
            "Complexity { Items { ComplexityID: 3 RulesGroupID: 1 } Items { ComplexityID: 1 RulesGroupID: 1 } }";
 }
 
-std::string Levels(const std::string& defaultRules) {
-    return WithRules("CreateIdleTasksRule { LongIdleTaskWeight: 1 LongIdleMilliseconds: 200 } " + defaultRules);
+std::string Levels(const std::string& defaultRules, const std::string& commonParams = "") {
+    return WithRules("CreateIdleTasksRule { LongIdleTaskWeight: 1 LongIdleMilliseconds: 200 } " + defaultRules,
+                     commonParams);
 }
 
 // No task weights: the plans open and close, and no task cooks for them. A customer is let go of
@@ -86,11 +87,18 @@ TEST(BotCustomerRecipesRule, TakesAnOrderOnAfterItsDelayAndClosesItsPlanWhenTheC
         ASSERT_EQ(rule->GetActiveCustomerRecipes(uid, false), plans);
         EXPECT_EQ(plans->size(), 1u);
 
+        Ref<Customer> customer(*ordered[0]);
+        const std::size_t dishes = customer->GotRecipeEvent.Count(), leaving = customer->MoveOutEvent.Count();
         if (walksOut)
-            ordered[0]->SetExitSeatMoving(level.level->Time());
+            customer->SetExitSeatMoving(level.level->Time());
         else
             level.level->GetCustomerController()->Clear();
         level.Frame();
+        if (walksOut) {
+            ASSERT_TRUE(customer) << "still walking out";
+            EXPECT_EQ(customer->GotRecipeEvent.Count(), dishes - 1) << "the rule listens no more";
+            EXPECT_EQ(customer->MoveOutEvent.Count(), leaving - 1);
+        }
         EXPECT_EQ(rule->GetActiveCustomerRecipes(uid, false), nullptr) << "the uid is free for a customer made anew";
         EXPECT_FALSE(rule->IsWaitingOrder(uid));
         EXPECT_EQ(samples.GetContainer(plan), nullptr) << "a customer who is gone closes its plans";
@@ -189,9 +197,12 @@ TEST(BotCustomerRecipesRule, ACustomerIsSharedOnlyWhenEveryCookReachesItsSeat) {
     walled += " }";
     for (const bool wall : {false, true}) {
         SCOPED_TRACE(wall ? "a wall of stands" : "an open kitchen");
-        BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 "
-                              "GiveOrderCustomerTaskWeight: 5 }"),
-                       nullptr, nullptr, wall ? walled.c_str() : nullptr);
+        BotLevel level(
+            Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 100 "
+                   "GiveOrderCustomerTaskWeight: 5 AddCustomerTasksWeightInRedZone: 4 "
+                   "RemoveSharedCustomerTasksWeight: 2 }",
+                   "MixOutsideAreaExcludedList { Count: 1 Components { ProductTypeID: Bread Stages: Fresh } }"),
+            nullptr, nullptr, wall ? walled.c_str() : nullptr);
         level.Start();
         auto& loop = BotLevel::Bot(level.Partner())->TasksController();
         std::shared_ptr<Tasks::SampleDataContainer> data;
@@ -205,6 +216,18 @@ TEST(BotCustomerRecipesRule, ACustomerIsSharedOnlyWhenEveryCookReachesItsSeat) {
         }
         ASSERT_TRUE(data) << "no task was made for the customer";
         EXPECT_EQ(data->IsSharedCustomer, !wall);
+        // The rest of what the recipe's tasks share.
+        EXPECT_TRUE(data->Customer);
+        EXPECT_EQ(data->RecipeTypeId, SvConfigCommon::Burger);
+        ASSERT_TRUE(data->Container);
+        EXPECT_EQ(data->Container->Sample.RecipeTypeId, SvConfigCommon::Burger);
+        EXPECT_EQ(data->AddCustomerTasksWeightInRedZone, 4u);
+        EXPECT_EQ(data->RemoveSharedCustomerTasksWeight, 2u);
+        EXPECT_EQ(data->CommonRulesParams.mixoutsideareaexcludedlist_size(), 1);
+        ASSERT_EQ(data->ExcludedMixBuffers.size(), 1u) << "one list per graph";
+        ASSERT_EQ(data->ExcludedMixBuffers[0].size(), 1u);
+        EXPECT_NE(data->ExcludedMixBuffers[0][0].Buffer, 0u);
+        EXPECT_EQ(data->ExcludedMixBuffers[0][0].Count, 1);
     }
 }
 

@@ -178,6 +178,12 @@ TEST(BotOrderTasks, TheBotPassesAJuiceOverASharedTableToACustomerOfTheOtherHalf)
     ASSERT_EQ(table->Product(), juice);
     // The bot leaves the table to the other cook for a while.
     EXPECT_FALSE(k.bot->model->DeviceRuntimeDatas().Find(table->Uid())->IsFullyAvailable());
+    // The juice that the customer needs is on its way: the next one stays in the machine.
+    ASSERT_TRUE(k.RunUntil([&] {
+        const BaseProduct* next = k.DeviceAt(JuiceMachine).Product();
+        return next && next->GetRecipe() == JuiceRecipe;
+    }));
+    EXPECT_FALSE(fetch->CanExecute());
 
     // The other cook, a bot of the left half, takes it from there and serves the seat.
     Testing::FakeBot left(*k.level, k.Cook(0));
@@ -235,6 +241,26 @@ TEST(BotMixTasks, APartOfADishForACustomerOfTheOtherHalfGoesOntoASharedTable) {
     EXPECT_TRUE(handOver->CanExecute()) << "none handed over yet";
     k.DeviceAt(SharedTables[0]).SetProduct(&k.NewProduct(Bread));
     EXPECT_FALSE(handOver->CanExecute()) << "the one allowed lies there";
+
+    // Put down, the bun keeps the bot away from its table for the other half's cook.
+    k.DeviceAt(SharedTables[0]).SetProduct(nullptr);
+    ASSERT_TRUE(handOver->CanExecute());
+    const BaseProduct* bun = k.BotCook().Product();
+    ASSERT_TRUE(k.RunTask(*handOver));
+    BaseDevice& target =
+        k.DeviceAt(SharedTables[0]).Product() == bun ? k.DeviceAt(SharedTables[0]) : k.DeviceAt(SharedTables[1]);
+    ASSERT_EQ(target.Product(), bun);
+    EXPECT_FALSE(k.bot->model->DeviceRuntimeDatas().Find(target.Uid())->IsFullyAvailable());
+}
+
+// A plan without its container has no sample: its tasks cannot run.
+TEST(BotMixTasks, APlanWithoutItsContainerRunsNoTask) {
+    Kitchen k;
+    auto plan = k.GuestPlan(Burger);
+    plan->Container = nullptr;
+    k.Hold(Bread);
+    auto mix = k.Make<MixProductsTask>(10, plan);
+    EXPECT_FALSE(mix->CanExecute());
 }
 
 // A patty of the bot's half that the other half's customer needs is carried to a shared table,

@@ -204,9 +204,9 @@ TEST(DirtyBowlTableDevice, BowlsReturnedWhileAQueuedBatchCountsAreNotLost) {
 TEST(DirtyBowlTableDevice, WithoutItsProcessDropsTheReturnedBowlsOnce) {
     DeviceKitchen kitchen(0, BowlCorner());
     auto& seat = kitchen.Place<CustomerSeatDevice>(CustomerSeat, {0, 8});
-    auto& table =
-        kitchen.Place<DirtyBowlTableDevice>(DirtyBowlTable, {2, 8}, std::nullopt, std::nullopt,
-                                            [](SvConfigGame::DeviceConfig& config) { config.clear_processesaggregator(); });
+    auto& table = kitchen.Place<DirtyBowlTableDevice>(
+        DirtyBowlTable, {2, 8}, std::nullopt, std::nullopt,
+        [](SvConfigGame::DeviceConfig& config) { config.clear_processesaggregator(); });
     kitchen.devices.LinkDevices();
     Testing::ExpectLogError expected("Not found time processes!");
     seat.ReturnDirtyBowls(2);

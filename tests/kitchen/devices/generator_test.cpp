@@ -77,7 +77,8 @@ TEST(GeneratorDevice, OffersOneProductPerGenerationTime) {
     ASSERT_NE(kitchen.generator.Product(), nullptr);
     ASSERT_NE(kitchen.generator.NextProduct(), nullptr);
     EXPECT_TRUE(kitchen.generator.IsProductReady());
-    EXPECT_EQ(kitchen.presenter.generatorViews, (std::map<std::int32_t, std::int64_t>{{kitchen.generator.Uid(), 2500}}));
+    EXPECT_EQ(kitchen.presenter.generatorViews,
+              (std::map<std::int32_t, std::int64_t>{{kitchen.generator.Uid(), 2500}}));
     kitchen.queue.Queue = {Make(Meat, 1), Make(Bread, 1), Make(Meat, 2)};
     kitchen.devices.OnLevelStarted(kitchen.Now());
     EXPECT_NE(kitchen.generator.ActiveProcess(), nullptr);
