@@ -38,7 +38,8 @@ struct CustomerFsmTest : Testing::SceneFixture {
     CustomerFSM* fsm = nullptr;
     Animator* animator = nullptr;
 
-    explicit CustomerFsmTest(int recipes = 2) {
+    explicit CustomerFsmTest(int recipes = 2, const char* gameWeights = nullptr) {
+        if (gameWeights) files.Write(std::string(CustomerConfigFSM::Path) + ".yaml", gameWeights);
         files.Write("Anim/Gesture.yaml", "asset: AnimationClip\nlength: 1\n");
         files.Write("Anim/Customer.yaml", R"(asset: AnimatorController
 parameters: {Walk: Trigger, IdleInGreenZone: Trigger, IdleInYellowZone: Trigger, IdleInRedZone: Trigger, Nod: Trigger,
@@ -72,6 +73,27 @@ layers:
         flow->state = state;
     }
     void Seconds(double s) { Frames(int(std::lround(s * 20)), Millis(50)); }
+    // The states the machine shows over `s` seconds, each once as it comes.
+    std::vector<S> Visits(double s) {
+        std::vector<S> seen;
+        for (long i = 0; i < std::lround(s * 20); ++i) {
+            Frames(1, Millis(50));
+            if (seen.empty() || seen.back() != fsm->CurrentState()) seen.push_back(fsm->CurrentState());
+        }
+        return seen;
+    }
+};
+
+struct OneDish : CustomerFsmTest {
+    OneDish() : CustomerFsmTest(1) {}
+};
+
+// The game's own record of weights puts all of the green idle's on its last variant.
+struct GameWeights : CustomerFsmTest {
+    GameWeights()
+        : CustomerFsmTest(2,
+                          "asset: CustomerConfigFSM\ngreenZoneWights: {idleWeight: 0, idleVarWeight: 0, "
+                          "lookAroundWeight: 0, confusedWeight: 1}\n") {}
 };
 
 TEST_F(CustomerFsmTest, AVisitWavesWaitsNodsOnceAndLeavesAfterItsGesture) {
@@ -108,6 +130,86 @@ TEST_F(CustomerFsmTest, AVisitWavesWaitsNodsOnceAndLeavesAfterItsGesture) {
     EXPECT_EQ(walked, 1);
     EXPECT_EQ(fsm->CurrentState(), S::Walk);
     EXPECT_EQ(animator->GetInteger("WalkVariant"), 2) << "walks out happy";
+}
+
+// A loyal customer celebrates once, only after its wave has ended, and then waits in its zone again;
+// its later steps and dishes play it no more. An order of one dish never nods.
+TEST_F(OneDish, ALoyalCustomerCelebratesOnceAfterItsWaveAndOneDishNeverNods) {
+    customer.IsLoyal = true;
+    Seat(SvMessages::CustomerStateOrderThinking);
+    EXPECT_EQ(Visits(0.5), (std::vector<S>{S::Walk, S::WaveHand, S::IdleInGreenZone})) << "the wave still plays";
+    EXPECT_FALSE(fsm->IsLoyal());
+    EXPECT_EQ(Visits(1.5), (std::vector<S>{S::IdleInGreenZone, S::Loyal, S::IdleInGreenZone}));
+    EXPECT_TRUE(fsm->IsLoyal());
+    Seat(SvMessages::CustomerStateOrderWaiting);
+    customer.GiveRecipe(SvConfigCommon::Burger, 5);
+    EXPECT_EQ(Visits(1), (std::vector<S>{S::IdleInGreenZone}));
+}
+
+// Leaving a yellow or red idle clears its trigger, leaving the green one keeps it; walking clears the
+// green one's too, so that a figure walking off does not fall back into its wait.
+TEST_F(CustomerFsmTest, LeavingAnIdleClearsItsTriggerAndWalkingClearsGreens) {
+    CustomerFSMData data;
+    for (S idle : {S::IdleInGreenZone, S::IdleInYellowZone, S::IdleInRedZone}) {
+        auto& state = *fsm->GetState(idle);
+        state.OnStateEnter(customer, data);
+        state.OnStateExit(customer, data);
+        EXPECT_EQ(animator->GetBool(state.trigger), idle == S::IdleInGreenZone) << state.trigger;
+    }
+    fsm->GetState(S::Walk)->OnStateEnter(customer, data);
+    EXPECT_FALSE(animator->GetBool("IdleInGreenZone"));
+    EXPECT_TRUE(animator->GetBool("Walk"));
+}
+
+// An idle look changes half-way through its clip (at the clip's speed), to another look of the zone;
+// a clip of no length changes it at once.
+TEST_F(CustomerFsmTest, AnIdleLookChangesHalfWayThroughItsClip) {
+    struct Zone {
+        StateBehaviour* hook;
+        CustomerStateIdleZone* state;
+        const char* variant;
+    };
+    CustomerGreenZoneBehaviour green;
+    CustomerYellowZoneBehaviour yellow;
+    CustomerRedZoneBehaviour red;
+    const Zone zones[] = {{&green, fsm->GetState<CustomerStateIdleInGreenZone>(), "IdleGreenVariant"},
+                          {&yellow, fsm->GetState<CustomerStateIdleInYellowZone>(), "IdleYellowVariant"},
+                          {&red, fsm->GetState<CustomerStateIdleInRedZone>(), "IdleRedVariant"}};
+    for (const Zone& zone : zones) {
+        animator->SetInteger(zone.variant, -1);
+        AnimatorStateInfo clip;
+        clip.length = 0.8f;
+        clip.speedMultiplier = 1.5f;  // half of it is 0.6 s
+        zone.hook->OnStateEnter(*animator, clip, 0);
+        Seconds(0.55);
+        EXPECT_EQ(animator->GetInteger(zone.variant), -1) << zone.variant << ": not yet";
+        Seconds(0.1);
+        EXPECT_EQ(animator->GetInteger(zone.variant), zone.state->PreviousVariant()) << zone.variant;
+        EXPECT_NE(zone.state->PreviousVariant(), 0) << zone.variant << ": never the look before";
+        clip.length = 0;
+        const int before = zone.state->PreviousVariant();
+        zone.hook->OnStateEnter(*animator, clip, 0);
+        EXPECT_NE(animator->GetInteger(zone.variant), before) << zone.variant << ": at once";
+    }
+}
+
+// A figure reset for the pool hands its loyal customer's donut to no one: neither the hand-over that
+// waits in the clip nor a loyal hook that comes late calls the next customer's callbacks.
+TEST_F(CustomerFsmTest, AResetFigureHandsNoDonutToItsNextCustomer) {
+    auto& loyal = *fsm->GetState<CustomerStateLoyal>();
+    int calls = 0;
+    const auto count = [&calls] { ++calls; };
+    loyal.SetBoosterCallbacks(count, count);
+    loyal.InvokeBoosterCallbacks(0.2f, 0.2f);
+    Seconds(0.1);
+    fsm->Reset();
+    loyal.SetBoosterCallbacks(count, count);
+    Seconds(0.6);
+    EXPECT_EQ(calls, 0) << "the waiting hand-over was stopped";
+    fsm->Reset();
+    loyal.InvokeBoosterCallbacks(0, 0);
+    Seconds(0.1);
+    EXPECT_EQ(calls, 0) << "a late hook finds no callbacks";
 }
 
 TEST_F(CustomerFsmTest, TheLevelsEndIsFinalAndARestoredWaitingCustomerSkipsItsGestures) {
@@ -170,7 +272,12 @@ moveOutWights: {angryWeight: 0, angryVarWeight: 1}
         EXPECT_EQ(enter(S::IdleInRedZone, "IdleRedVariant"), 1) << "red, then its next";
         EXPECT_EQ(machine.GetState<CustomerStateIdleInRedZone>()->ChooseVariant(), 2);
         EXPECT_EQ(enter(S::MoveOut, "MoveOutVariant"), 2) << "an angry leave of one not served";
+        // Of two angry gestures the other one always comes, whatever the weights: 1 first, since
+        // the last one starts at 0.
+        EXPECT_EQ(enter(S::Angry, "AngryVariant"), 1 - i % 2) << "angry " << i;
+        EXPECT_EQ(machine.GetState<CustomerStateAngry>()->CurrentVariant(), 1 - i % 2);
     }
+    EXPECT_TRUE(data.isAngry);
     Seat(SvMessages::CustomerStateSeatExitMoving);
     EXPECT_EQ(enter(S::Walk, "WalkVariant"), 3) << "sad";
     customer.GiveRecipe(SvConfigCommon::Burger, 5);
@@ -179,6 +286,14 @@ moveOutWights: {angryWeight: 0, angryVarWeight: 1}
     customer.GiveRecipe(SvConfigCommon::Burger, 5);
     EXPECT_EQ(enter(S::Walk, "WalkVariant"), 2) << "happy";
     EXPECT_EQ(enter(S::MoveOut, "MoveOutVariant"), 0) << "claps";
+}
+
+// A figure whose template names no record of weights takes the game's own.
+TEST_F(GameWeights, AFigureWithNoRecordTakesTheGamesWeights) {
+    auto& green = *fsm->GetState<CustomerStateIdleInGreenZone>();
+    std::vector<int> shown;
+    for (int i = 0; i < 6; ++i) shown.push_back(green.ChooseVariant());
+    EXPECT_EQ(shown, (std::vector<int>{3, 0, 3, 0, 3, 0}));
 }
 
 // A figure reset for the pool forgets its last customer's leave: a move-out hook that comes late,
@@ -227,6 +342,15 @@ TEST_F(CustomerFsmTest, AResetFigureKeepsNoTriggerOfItsLastCustomer) {
         fsm->Reset();
         EXPECT_FALSE(animator->GetBool(s->trigger)) << s->trigger;
     }
+    // It also starts its graph over in the walk, with the first variant.
+    animator->SetTrigger("MoveOut");
+    animator->SetInteger("Variant", 2);
+    Frames(1);
+    ASSERT_EQ(animator->GetCurrentStateInfo(0).name, "MoveOut");
+    fsm->Reset();
+    Frames(1);
+    EXPECT_EQ(animator->GetCurrentStateInfo(0).name, "Walk");
+    EXPECT_EQ(animator->GetInteger("Variant"), 0);
 }
 
 // Each zone of a waiting customer has its own look, reached through its gesture, whatever zone the
@@ -260,7 +384,8 @@ TEST_F(CustomerFsmTest, AWaitingCustomerLooksAsItsZoneAndPassesThroughClockAndAn
 }
 
 // A customer restored while it waits has waved, and seen the clock and the anger its zone brings:
-// served its first dish, it nods and goes back to waiting, as one that lived through them does.
+// served its first dish, it nods and goes back to waiting, as one that lived through them does, in the
+// green idle (the first idle whose gesture has been seen).
 TEST_F(CustomerFsmTest, ARestoredWaitingCustomerNodsAtItsFirstDishAndWaitsAgain) {
     timers.SetTimerLogic(Timers::TimerType::CustomerOrderWaiting, std::make_unique<Timers::AbstractTimerLogic>());
     Seat(SvMessages::CustomerStateOrderWaiting);
@@ -272,9 +397,7 @@ TEST_F(CustomerFsmTest, ARestoredWaitingCustomerNodsAtItsFirstDishAndWaitsAgain)
     customer.GiveRecipe(SvConfigCommon::Burger, 5);
     Seconds(0.15);
     EXPECT_EQ(fsm->CurrentState(), S::Nod);
-    Seconds(0.3);
-    const S now = fsm->CurrentState();
-    EXPECT_TRUE(now == S::IdleInGreenZone || now == S::IdleInYellowZone || now == S::IdleInRedZone) << int(now);
+    EXPECT_EQ(Visits(0.5), (std::vector<S>{S::IdleInGreenZone})) << "the first idle whose flag is set";
     timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
 }
 
