@@ -23,12 +23,12 @@ namespace {
 struct AnimatorRig : Testing::ViewFixture {
     void Run(float seconds) { Frames(int(std::lround(seconds / 0.05f)), Millis(50)); }
     // A player (with these fields) over a half-second clip that raises its Box from 0 to 1.
-    AnimationPlayer& Riser(const std::string& player = "{}") {
+    AnimationPlayer& Riser(const std::string& player = "{}", const char* playsByItself = "false") {
         files.Write("Clips/Rise.yaml",
                     "asset: AnimationClip\nlength: 0.5\ntracks:\n"
                     "  - {path: Box, property: position.y, mode: Linear, keys: [[0, 0], [0.5, 1]]}\n");
-        files.Write("Riser.yaml", "ClipPlayer: {clip: Clips/Rise, playAutomatically: false}\nAnimationPlayer: " +
-                                      player + "\nBox: {}\n");
+        files.Write("Riser.yaml", std::string("ClipPlayer: {clip: Clips/Rise, playAutomatically: ") + playsByItself +
+                                      "}\nAnimationPlayer: " + player + "\nBox: {}\n");
         SceneObject* made = scene.Instantiate("Riser");
         if (!made) throw std::runtime_error("the riser made nothing");
         return *made->GetComponent<AnimationPlayer>();
@@ -242,6 +242,22 @@ TEST_F(AnimatorRig, AFinishedClipPlaysAgainFromItsStart) {
         EXPECT_FALSE(player.IsEnabled()) << round;
         EXPECT_EQ(ended, round + 1);
     }
+}
+
+// A player reset mid-clip shows the clip's first frame and stands still, also once its object is
+// shown again: a clip that plays by itself when shown does not start.
+TEST_F(AnimatorRig, AResetPlayerShowsItsFirstFrameAndStandsStill) {
+    AnimationPlayer& player = Riser("{}", "true");
+    player.Play("");
+    Frames(3, Millis(50));
+    ASSERT_GT(Height(player), 0.2f);
+    player.ResetCurrentClip();
+    EXPECT_EQ(Height(player), 0);
+    EXPECT_FALSE(player.IsPlaying());
+    player.Object().SetActive(false);
+    player.Object().SetActive(true);
+    Frames(3, Millis(50));
+    EXPECT_EQ(Height(player), 0) << "shown again";
 }
 
 TEST_F(AnimatorRig, APausedPlayerOnGameTimeHoldsItsPose) {

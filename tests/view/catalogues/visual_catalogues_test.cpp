@@ -167,6 +167,35 @@ TEST(EventVisuals, ABannerAndADishFindTheirFirstEntry) {
 // The rarity and shop pictures come from their assets' files, each field by its name.
 using VisualAssets = Testing::SceneFixture;
 
+// The kitchens' file names the figures that one kitchen shows in place of the common ones; the
+// lobby finds each kitchen's preview layout by the kitchen's id, and a layout of no kitchen (-1) by
+// none, not even by the largest id.
+TEST_F(VisualAssets, TheFilesOverridesAndPreviewLayoutsAreFoundByKitchen) {
+    files.Write("K.yaml", R"(asset: KitchenConfig
+Kitchens:
+  - {KitchenId: 2, OverridenProducts: [{Path: Burger/Patty, Products: [{product: Meat, stages: [Fresh]}]}]}
+)");
+    const auto kitchens = resources.Load<KitchenConfig>("K");
+    ASSERT_NE(kitchens, nullptr);
+    EXPECT_EQ(kitchens->GetProductOverride("Patty", SvConfigCommon::Meat, 2), "Burger/Patty");
+    EXPECT_EQ(kitchens->GetProductOverride("Patty", SvConfigCommon::Meat, 1), "");
+
+    for (const int id : {0, 2, -1}) {
+        files.Write("P/" + std::to_string(id) + ".yaml",
+                    "asset: KitchenPreviewConfig\nkitchenId: " + std::to_string(id) + "\n");
+    }
+    files.Write("P.yaml", "asset: KitchenPreviewsConfig\nkitchenPreviews: [P/-1, P/2, P/0]\n");
+    const auto previews = resources.Load<KitchenPreviewsConfig>("P");
+    ASSERT_NE(previews, nullptr);
+    for (const std::uint32_t id : {0u, 2u}) {
+        const auto* found = previews->GetKitchenPreviewConfig(id);
+        ASSERT_NE(found, nullptr) << id;
+        EXPECT_EQ(found->kitchenId, int(id));
+    }
+    EXPECT_EQ(previews->GetKitchenPreviewConfig(1), nullptr);
+    EXPECT_EQ(previews->GetKitchenPreviewConfig(0xFFFF'FFFFu), nullptr);
+}
+
 TEST_F(VisualAssets, RarityAndShopPicturesAreReadByName) {
     const char* dot =
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#fc0"/></svg>)";

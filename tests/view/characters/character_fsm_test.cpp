@@ -250,6 +250,36 @@ TEST_F(CharacterFsmTest, ARestartedIdleVariantChangeReplacesThePendingOne) {
     EXPECT_NE(animator->GetInteger("IdleVariant"), before) << "the change came after 2 s";
 }
 
+// Each variant follows its own record of the figure's weights, whatever their sum: a record that gives
+// all its weight to one variant shows that one (the idle's and the hands' ones never twice in a row).
+TEST_F(CharacterFsmTest, EachVariantFollowsItsOwnRecordOfWeights) {
+    files.Write("T/Weights.yaml", R"(asset: CharacterConfigFSM
+idleWights: {idleWeight: 0, idleVarWeight: 0, idleVar2Weight: 0.5, idleVar3Weight: 0, idleVar4Weight: 0}
+idleWithPanWeights: {idleWeight: 0.25, idleVarWeight: 0}
+winWeights: {win1: 0, win2: 0.5, win3: 0}
+loseWeights: {lose1: 0.25, lose2: 0, lose3: 0}
+)");
+    files.Write("T/Weighed.yaml", "Animator: {controller: Anim/Cook}\nCharacterFSM: {config: T/Weights}\n");
+    SceneObject& rig = *scene.Instantiate("T/Weighed");
+    auto& machine = *rig.GetComponent<CharacterFSM>();
+    Animator& weighed = *rig.GetComponent<Animator>();
+    auto& idle = *machine.GetState<CharacterIdleState>();
+    auto& finish = *machine.GetState<CharacterFinishState>();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(idle.ChooseVariant(CharacterHandsState::Without), 2) << i;
+        EXPECT_EQ(weighed.GetInteger("IdleVariant"), 2);
+        EXPECT_EQ(idle.ChooseVariant(CharacterHandsState::Without), 3) << "the next, not the same again";
+        EXPECT_EQ(idle.ChooseVariant(CharacterHandsState::WithPan), 1 - i % 2) << i;
+        for (const bool win : {true, false}) {
+            CharacterFSMData data;
+            data.win = win;
+            finish.OnStateEnter(data);
+            EXPECT_EQ(weighed.GetInteger("FinishVariant"), win ? 1 : 0) << win;
+            EXPECT_EQ(weighed.GetBool("Win"), win);
+        }
+    }
+}
+
 using CharacterFsmWeights = Testing::SceneFixture;
 
 TEST_F(CharacterFsmWeights, AFigureWithoutWeightsOfItsOwnTakesTheGamesAsset) {

@@ -229,6 +229,10 @@ TEST_F(CustomerFsmTest, TheLevelsEndIsFinalAndARestoredWaitingCustomerSkipsItsGe
     EXPECT_FALSE(fsm->IsFinishLevel());
     fsm->UpdateState();  // a reset figure has no customer to follow
     EXPECT_EQ(fsm->CurrentState(), S::Walk);
+    // Given a customer again, even without a reset, it starts from the walk.
+    fsm->SetState(SvMessages::CustomerStateOrderWaiting, WaitStatus::Green);
+    fsm->Initialize(customer);
+    EXPECT_EQ(fsm->CurrentState(), S::Walk);
 }
 
 TEST_F(CustomerFsmTest, AZoneNeverDrawsTheSameIdleTwiceInARow) {

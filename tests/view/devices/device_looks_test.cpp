@@ -793,10 +793,11 @@ TEST_F(DeviceLooks, ASaucePoursWithTheAddingTimerAndAToppedConeShowsDone) {
 // The table shows the stage of its own product as it is cut, hides the knife for a moment at each
 // cut and throws that product's bits, which go once they have fallen.
 TEST_F(DeviceLooks, ASlicingTableShowsEachCutOfItsProduct) {
+    // The bits' template is stored hidden; each throw shows its own.
     for (const char* bits : {"Fx/CheeseBits.yaml", "Fx/TomatoBits.yaml"})
         files.Write(bits,
-                    "ParticleSystem: {looping: false, duration: 0.2, startLifetime: [0.2, 0.2], bursts: [{time: 0, "
-                    "count: 3}]}\n");
+                    "active: false\nParticleSystem: {looping: false, duration: 0.2, startLifetime: [0.2, 0.2], "
+                    "bursts: [{time: 0, count: 3}]}\n");
     std::string stages;
     for (const char* product : {"Cheese", "Tomato"})
         stages +=
@@ -841,13 +842,25 @@ TEST_F(DeviceLooks, ASlicingTableShowsEachCutOfItsProduct) {
     ASSERT_EQ(cuts.ChildCount(), 1u);
     EXPECT_NE(cuts.GetChild(0).Name().find("Cheese"), std::string::npos)
         << "the cheese's bits, not " << cuts.GetChild(0).Name();
-    Frames(40);
+    EXPECT_TRUE(cuts.GetChild(0).ActiveSelf());
+    Frames(25);
+    EXPECT_FALSE(knife.ActiveSelf()) << "still in the cut after 0.4 s";
+    Frames(15);
     EXPECT_TRUE(knife.ActiveSelf()) << "back after half a second";
     EXPECT_EQ(cuts.ChildCount(), 0u) << "the bits have fallen";
-    while (table.SlicingState() == S::SlicingProcessed) {
+    // Every later cut does the same.
+    int laterCuts = 0;
+    for (;;) {
         ASSERT_TRUE(kitchen.Use(cook, table));
         kitchen.Frame(16);
+        if (table.SlicingState() != S::SlicingProcessed) break;
+        ++laterCuts;
+        EXPECT_FALSE(knife.ActiveSelf()) << "cut " << laterCuts;
+        EXPECT_EQ(cuts.ChildCount(), 1u) << "cut " << laterCuts;
+        Frames(40);
+        EXPECT_TRUE(knife.ActiveSelf()) << "cut " << laterCuts;
     }
+    EXPECT_GT(laterCuts, 0);
     ASSERT_EQ(table.SlicingState(), S::SlicingFull);
     EXPECT_EQ(shown(), "Stages/Cheese/Done");
     EXPECT_FALSE(knife.ActiveSelf());

@@ -173,6 +173,14 @@ TEST_F(ViewPartsTest, TheMatcapAndTheHighlightGoOntoMatcapRenderersOnly) {
         EXPECT_GT(shiny[0]->GetPropertyBlock().GetFloat(PropertyId("_MatCap2Power")), 0) << path;
         EXPECT_TRUE(glass.GetPropertyBlock().Empty()) << path;
     }
+    // A kitchen without a highlight texture leaves the materials' own in place.
+    auto& plain = Make<DeviceViewAbstract>("T/Painted");
+    plain.InitRenderers();
+    plain.SetMatCapTexture(warm);
+    plain.SetHighlightSettings(nullptr, DeviceSelectionSettings{});
+    const PropertyBlock& block = plain.Object().Find("Parts/Body")->GetComponent<MeshRenderer>()->GetPropertyBlock();
+    EXPECT_EQ(block.GetTexture(matCap), warm);
+    EXPECT_EQ(block.Find(highlight), nullptr);
 }
 
 // A seat wears the colour of its side of the kitchen.
@@ -570,6 +578,7 @@ TEST_F(ViewPartsTest, ADrinkFillSeenLateSkipsTheStartClipAndTheDrinkFollowsTheTi
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Process") << "1100 ms in";
     machine.UpdateAnimation(1'950);
     EXPECT_NEAR(level.LocalScale().y, 0.5f, 0.02f);
+    EXPECT_NEAR(machine.FillingState(), 0.5f, 0.02f) << "as it shows";
     machine.UpdateAnimation(2'999);
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Process");
     machine.UpdateAnimation(3'000);
@@ -592,6 +601,7 @@ TEST_F(ViewPartsTest, TheSimpleDrinkAndTheToppingFollowTheirTimerToTheEnd) {
     EXPECT_TRUE(simple.Object().Find("Cup")->ActiveSelf());
     simple.UpdateAnimation(2'000);
     EXPECT_NEAR(level.LocalScale().y, 0.5f, 0.02f);
+    EXPECT_NEAR(simple.FillingState(), 0.5f, 0.02f) << "as it shows";
     simple.UpdateAnimation(3'000);
     EXPECT_FALSE(simple.IsStarted());
     EXPECT_NEAR(level.LocalScale().y, 1.f, 0.02f) << "the drink stays full";
@@ -919,6 +929,7 @@ Skills: {}
 )");
     auto& cook = Make<CharacterView>("T/Carried");
     cook.GetTransform().SetPosition({1, 0, 2});
+    cook.GetTransform().SetEulerAngles({0, 30, 0});
     SceneObject& arm = scene.CreateObject("Arm");
     arm.GetTransform().SetPosition({5, 1, 5});
     arm.GetTransform().SetEulerAngles({0, 90, 0});
@@ -974,6 +985,18 @@ TEST_F(ViewPartsTest, ACustomerWalkedOutIsGoneOnceItsFigureHasLeft) {
     actors.UpdateCustomerView(guest, 4000);
     actors.UpdateCustomerView(guest, 5000);
     EXPECT_EQ(gone, 1);
+
+    // A customer whose figure is released while it walks out, or that has no figure, is told gone
+    // at the loop's next turn, not inside the call.
+    actors.WalkCustomerOut(guest, Callback<>(root.GetTransform(), [&gone] { ++gone; }));
+    actors.ReleaseAll();
+    EXPECT_EQ(gone, 1);
+    Frames(1);
+    EXPECT_EQ(gone, 2) << "released";
+    actors.WalkCustomerOut(guest, Callback<>(root.GetTransform(), [&gone] { ++gone; }));
+    EXPECT_EQ(gone, 2);
+    Frames(1);
+    EXPECT_EQ(gone, 3) << "no figure";
 }
 
 // The emoji bubble hangs on the side away from the left wall: only the first column stands by it,

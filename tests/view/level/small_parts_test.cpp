@@ -39,7 +39,6 @@ struct SmallParts : Testing::ViewFixture {
         light.range = range;
         light.color = {1, 0.5f, 0, 1};
         light.intensity = 2;
-        if (LightManager::HasInstance()) LightManager::Instance()->AddLight(light);
         return light;
     }
 };
@@ -60,6 +59,11 @@ TEST_F(SmallParts, AnObjectTakesTheFourLightsThatOverlapItMost) {
     ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0], &far);
     EXPECT_EQ(found[1], &near);
+    // A light switched off lights nothing until it is switched on again.
+    far.SetEnabled(false);
+    EXPECT_EQ(manager.FindLights(lit)[0], &near);
+    far.SetEnabled(true);
+    EXPECT_EQ(manager.FindLights(lit), found);
     std::array<Vec4, 4> positions, colors;
     LightManager::PrepareColors({&near}, positions, colors);
     EXPECT_EQ(positions[0], Vec4(1, 0, 0, 1));

@@ -227,10 +227,27 @@ B2: {}
     generator.InitGenerator(2000);
     auto* belt = generator.Object().Find("Belt")->GetComponent<Animator>();
     EXPECT_NEAR(belt->GetFloat("SpeedCoef"), 0.35f, 1e-5f);
-    generator.OnSetProduct(1, 7, nullptr);
-    EXPECT_NE(generator.Object().Find("B1/P"), nullptr) << "the ready product rolls to the next basket";
-    generator.OnSetProduct(1, 7, nullptr);
-    EXPECT_NE(generator.Object().Find("B1/P"), nullptr) << "the same product again changes nothing";
+    // A product taken off (-1) changes nothing; the product before the current one coming back
+    // stops the belt with the baskets back in their places.
+    const struct {
+        std::int32_t product;
+        const char* ready;  // the basket of the ready product's anchor
+        const char* next;
+        const char* why;
+    } steps[] = {{7, "B1", "B2", "the ready product rolls to the next basket"},
+                 {7, "B1", "B2", "the same product again changes nothing"},
+                 {-1, "B1", "B2", "taken off"},
+                 {8, "B1", "B2", "a new product rolls on"},
+                 {7, "B0", "B1", "the one before comes back"}};
+    for (const auto& step : steps) {
+        generator.OnSetProduct(1, step.product, nullptr);
+        EXPECT_EQ(generator.Object().Find("B0/P")   ? "B0"
+                  : generator.Object().Find("B1/P") ? "B1"
+                                                    : "?",
+                  std::string(step.ready))
+            << step.why;
+        EXPECT_NE(generator.Object().Find(std::string(step.next) + "/N"), nullptr) << step.why;
+    }
 }
 
 }  // namespace

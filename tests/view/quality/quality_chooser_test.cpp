@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <map>
+
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
@@ -112,6 +116,18 @@ TEST_F(Quality, TheTestTimesAFixedLoadDrawnOffTheScreen) {
         const std::vector<std::uint32_t> drawn(mesh->indices.begin() + 6 * quad, mesh->indices.begin() + 6 * quad + 6);
         EXPECT_EQ(drawn, (std::vector<std::uint32_t>{n, n + 1, n + 2, n + 1, n + 3, n + 2})) << quad;
     }
+    // Row by row from the corner at (-1, -1), each quad's corners in the order of their texture's.
+    const struct {
+        std::uint32_t quad;
+        Vec3 corner;
+    } corners[] = {{0, {-1, -1, 0}}, {1, {-0.98f, -1, 0}}, {100, {-1, -0.98f, 0}}, {9'999, {0.98f, 0.98f, 0}}};
+    const Vec3 offsets[] = {{0, 0, 0}, {0, 0.02f, 0}, {0.02f, 0, 0}, {0.02f, 0.02f, 0}};
+    const Vec2 uvs[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const auto& c : corners)
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(glm::length(mesh->positions[4 * c.quad + k] - (c.corner + offsets[k])), 0, 1e-5f) << c.quad;
+            EXPECT_EQ(mesh->uvs[4 * c.quad + k], uvs[k]) << c.quad;
+        }
 
     const auto texture = meshes.GetChild(0).GetComponent<MeshRenderer>()->SharedMaterial()->GetTexture("_MainTex");
     ASSERT_NE(texture, nullptr);
@@ -121,6 +137,34 @@ TEST_F(Quality, TheTestTimesAFixedLoadDrawnOffTheScreen) {
     std::size_t seeThrough = 0;
     for (std::size_t i = 3; i < pixels.size(); i += 4) seeThrough += pixels[i] != 255 ? 1 : 0;
     EXPECT_EQ(seeThrough, 0u) << "every pixel is opaque";
+
+    // Hue, saturation and value are each uniform: the six orders of the channels (the sixths of the
+    // hue circle) come equally often, and more than nine pixels in ten have three different channels; the largest
+    // channel is the value, uniform; the smallest is value x (1 - saturation), a quarter on average; the middle one
+    // three eighths.
+    std::map<std::array<int, 3>, int> orders;  // of the pixels whose channels all differ
+    int ordered = 0;
+    double largest = 0, smallest = 0, middle = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        std::array<int, 3> rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+        std::array<int, 3> rank{0, 1, 2};
+        std::stable_sort(rank.begin(), rank.end(), [&](int a, int b) { return rgb[a] > rgb[b]; });
+        if (rgb[rank[0]] > rgb[rank[1]] && rgb[rank[1]] > rgb[rank[2]]) {
+            ++orders[rank];
+            ++ordered;
+        }
+        largest += rgb[rank[0]];
+        middle += rgb[rank[1]];
+        smallest += rgb[rank[2]];
+    }
+    const double count = double(pixels.size() / 4);
+    EXPECT_EQ(orders.size(), 6u);
+    EXPECT_GT(ordered / count, 0.9);
+    for (const auto& [order, n] : orders)
+        EXPECT_NEAR(double(n) / ordered, 1.0 / 6, 0.01) << order[0] << order[1] << order[2];
+    EXPECT_NEAR(largest / count / 255, 0.5, 0.01);
+    EXPECT_NEAR(middle / count / 255, 0.375, 0.01);
+    EXPECT_NEAR(smallest / count / 255, 0.25, 0.01);
 }
 
 }  // namespace
