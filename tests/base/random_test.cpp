@@ -16,9 +16,13 @@ namespace {
 // A seed gives the same numbers on every machine and in every build: replays, bots and both peers
 // of a match rely on it. These are the published generator's first outputs for its seeding.
 TEST(RandomStream, ASeedGivesTheSameNumbersEverywhere) {
-    const std::pair<std::uint64_t, std::array<std::uint64_t, 3>> cases[] = {
-        {0, {0x99ec5f36cb75f2b4, 0xbf6e1f784956452a, 0x1a5f849d4933e6e0}},
-        {12345, {0xbe6a36374160d49b, 0x214aaa0637a688c6, 0xf69d16de9954d388}},
+    const std::pair<std::uint64_t, std::array<std::uint64_t, 6>> cases[] = {
+        {0,
+         {0x99ec5f36cb75f2b4, 0xbf6e1f784956452a, 0x1a5f849d4933e6e0, 0x6aa594f1262d2d2c, 0xbba5ad4a1f842e59,
+          0xffef8375d9ebcaca}},
+        {12345,
+         {0xbe6a36374160d49b, 0x214aaa0637a688c6, 0xf69d16de9954d388, 0x0c60048c4e96e033, 0x8e2076aeed51c648,
+          0x02bbcc1c1fc50f84}},
     };
     for (const auto& [seed, expected] : cases) {
         Random random(seed);
@@ -111,6 +115,7 @@ TEST(SecureRandomTest, EveryBitIsDrawnAndAFailingSourceThrows) {
 // neighbour in every one of them (in the bits that the version and variant leave free).
 TEST(SecureRandomTest, GuidsAndHexTextsAreDrawnAnew) {
     std::set<std::string> guids, hexes;
+    std::array<std::set<char>, 2> nibbles;   // the digits seen for high and for low halves of a byte
     std::array<bool, 15> differsFromNext{};  // byte i of some GUID differs from byte i + 1
     const auto freeBits = [](std::size_t b) { return b == 6 ? 0x0f : b == 8 ? 0x3f : 0xff; };
     for (int i = 0; i < 32; ++i) {
@@ -130,8 +135,11 @@ TEST(SecureRandomTest, GuidsAndHexTextsAreDrawnAnew) {
         guids.insert(guid);
         const std::string hex = SecureRandom::Hex(16);
         ASSERT_EQ(hex.size(), 32u);
+        for (std::size_t d = 0; d < hex.size(); ++d) nibbles[d % 2].insert(hex[d]);
         hexes.insert(hex);
     }
+    // Both halves of a byte take every digit (512 draws of each: a missing one is a fault).
+    for (const auto& seen : nibbles) EXPECT_EQ(std::string(seen.begin(), seen.end()), "0123456789abcdef");
     EXPECT_EQ(guids.size(), 32u);
     EXPECT_EQ(hexes.size(), 32u);
     for (std::size_t b = 0; b < differsFromNext.size(); ++b) EXPECT_TRUE(differsFromNext[b]) << "byte " << b;

@@ -30,6 +30,9 @@ TEST(CronTime, TakesTheFirstSixNumbersSkippingStars) {
         {"60 0 0 1 1 2021", false, 0},
         {"0 0 0 1 13 2021", false, 0},
         {"0 0 0 1 1 0", false, 0},
+        {"0 0 0 1 1 1", true, -62135596800000},  // the first and the last years of the calendar
+        {"59 59 23 31 12 9999", true, 253402300799000},
+        {"0 0 0 1 1 10000", false, 0},
         {"0 0 0 1 0 2021", false, 0},
         {"0 0 0 0 1 2021", false, 0},
         {"0 0 0 257 1 2021", false, 0},  // not read as the 1st
@@ -88,6 +91,7 @@ TEST(SimplePool, HandsOutLastReturnedFirstAndMakesMoreWhenEmpty) {
 TEST(SmallUtils, TextHelpers) {
     EXPECT_EQ(Extensions::SplitCamelCase("SplitCamelCase"), "Split Camel Case");
     EXPECT_EQ(Extensions::SplitCamelCase("XMLParser"), "XML Parser");
+    EXPECT_EQ(Extensions::SplitCamelCase("openURL"), "open URL") << "a run of capitals splits once, before it";
     EXPECT_EQ(Extensions::SplitCamelCase("already split"), "already split");
     // A view of part of a text: what follows its end is not the next letter.
     EXPECT_EQ(Extensions::SplitCamelCase(std::string_view("XMLd", 3)), "XML");
