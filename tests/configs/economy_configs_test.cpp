@@ -49,6 +49,7 @@ TEST(ConfigEntities, AnEntityUpdatedAgainAnswersFromTheNewMessageOnly) {
     EXPECT_EQ(shop->GetBoosterLot(5, true), nullptr);
     EXPECT_EQ(shop->GetBoosterLot(6, false), nullptr);
     EXPECT_EQ(shop->GetBoosterCount(7, false), 2u);
+    EXPECT_FALSE(Testing::LogContains("Lot contains more than one skin")) << "each lot holds one skin";
 
     const auto environments = EntityFrom<EnvironmentConfigEntity>(
         "Environments { EnvironmentID: 2 Devices { DeviceTypeID: Cooker Position { x: 1 y: 0 } } }");
