@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/render/material.h"
 #include "engine/render/render_context.h"
@@ -60,6 +64,245 @@ TEST_F(DrawOrder, NothingToDrawAsksForNoDraw) {
     pass.Finish();
     EXPECT_TRUE(pass.Items().empty());
     EXPECT_TRUE(pass.Batches().empty());
+}
+
+// Opaque queues go first, by queue, then sorting order; the sorted queues after them by sorting
+// order, then queue, then farthest first, then the order asked in.
+TEST_F(DrawOrder, SortedQueuesGoBySortingOrderThenQueueThenFarthestFirst) {
+    const Camera& camera = AddCamera({0, 0, -10});
+    const auto box = Box(1).Build();
+    struct Request {
+        const char* name;
+        int queue, sortingOrder;
+        float z;
+    };
+    const Request requests[] = {
+        {"late order", 3000, 1, 8}, {"higher queue", 3100, 0, 8},  {"near", 3000, 0, 0},
+        {"near too", 3000, 0, 0},   {"far", 3000, 0, 8},           {"opaque upper", 2500, 0, 0},
+        {"opaque low", 2000, 5, 0}, {"opaque first", 2000, -1, 8},
+    };
+    std::vector<std::shared_ptr<Material>> materials;
+    std::map<const Material*, std::string> names;
+    RenderContext pass(graphics, &camera, {64, 64});
+    for (const Request& r : requests) {
+        auto& m = materials.emplace_back(Unlit({1, 1, 1, 1}));
+        m->renderQueue = r.queue;
+        names[m.get()] = r.name;
+        pass.DrawMesh(*box, *m, glm::translate(Mat4(1), Vec3(0, 0, r.z)), nullptr, r.sortingOrder);
+    }
+    pass.Finish();
+    std::vector<std::string> order;
+    for (const DrawItem& item : pass.Items()) order.push_back(names[item.material]);
+    EXPECT_EQ(order, (std::vector<std::string>{"opaque first", "opaque low", "opaque upper", "far", "near", "near too",
+                                               "higher queue", "late order"}));
+    EXPECT_EQ(pass.Batches().size(), 8u) << "no two of different materials merge";
+}
+
+// Only what the camera can see is asked for: a box wholly beyond any side of the view, behind
+// the camera's near plane or past its far plane is left out; one that reaches into the view by a corner is
+// drawn.
+TEST_F(DrawOrder, OnlyBoxesThatReachIntoTheViewAreDrawn) {
+    Camera& camera = AddCamera({0, 0, -10});
+    camera.farClip = 100;
+    const auto box = Box(1).Build();
+    const auto material = Unlit({1, 0, 0, 1});
+    // The view's half width is 3.6 at the box's centre, and 3.8 at its far side.
+    const std::pair<Vec3, bool> cases[] = {
+        {{0, 0, 0}, true},      {{4, 0, 0}, true},     {{-4, 0, 0}, true},      {{0, 4, 0}, true},
+        {{0, -4, 0}, true},     {{4.6f, 0, 0}, false}, {{-4.6f, 0, 0}, false},  {{0, 4.6f, 0}, false},
+        {{0, -4.6f, 0}, false}, {{0, 0, -10}, true},   {{0, 0, -10.3f}, false}, {{0, 0, 90.4f}, true},
+        {{0, 0, 91}, false},
+    };
+    for (const auto& [at, drawn] : cases) {
+        RenderContext pass(graphics, &camera, {64, 64});
+        pass.DrawMesh(*box, *material, glm::translate(Mat4(1), at));
+        EXPECT_EQ(pass.Items().size(), drawn ? 1u : 0u) << at.x << ", " << at.y << ", " << at.z;
+    }
+    // The overlay draws what it is asked, wherever.
+    RenderContext overlay(graphics, nullptr, {64, 64});
+    overlay.DrawMesh(*box, *material, glm::translate(Mat4(1), Vec3(-500, 0, 0)));
+    EXPECT_EQ(overlay.Items().size(), 1u);
+}
+
+// A model that turns the mesh inside out (one axis or three flipped) is mirrored; merged into the
+// world, its triangles turn round so that they still face out.
+TEST_F(DrawOrder, AMirroredModelTurnsItsMergedTrianglesRound) {
+    const Camera& camera = AddCamera({0, 0, -10});
+    const auto box = Box(1).Build();
+    const auto material = Unlit({1, 0, 0, 1});
+    const std::pair<Vec3, bool> scales[] = {
+        {{1, 1, 1}, false}, {{-1, 1, 1}, true}, {{1, -1, 1}, true}, {{-1, -1, 1}, false}, {{-1, -1, -1}, true}};
+    for (const auto& [scale, mirrored] : scales) {
+        RenderContext pass(graphics, &camera, {64, 64});
+        pass.DrawMesh(*box, *material, glm::scale(Mat4(1), scale));
+        pass.DrawMesh(*box, *material, glm::scale(glm::translate(Mat4(1), Vec3(2, 0, 0)), scale));
+        pass.Finish();
+        ASSERT_EQ(pass.Items().size(), 2u);
+        EXPECT_EQ(pass.Items()[0].mirrored, mirrored) << scale.x << scale.y << scale.z;
+        ASSERT_EQ(pass.Batches().size(), 1u);
+        const auto merged = pass.MergedIndices();
+        ASSERT_EQ(merged.size(), 2 * box->indices.size());
+        const std::uint32_t n = std::uint32_t(box->positions.size());
+        for (std::size_t i = 0; i < box->indices.size(); i += 3) {
+            const std::uint32_t a = box->indices[i], b = box->indices[i + 1], c = box->indices[i + 2];
+            const std::array<std::uint32_t, 3> turned = mirrored ? std::array{a, c, b} : std::array{a, b, c};
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(merged[i + k], turned[k]) << i;
+                EXPECT_EQ(merged[box->indices.size() + i + k], n + turned[k]) << "the second box's " << i;
+            }
+        }
+        // Its vertices are moved into the world, normals kept of unit length.
+        const auto vertices = pass.MergedVertices();
+        ASSERT_EQ(vertices.size(), 2u * n);
+        const Vec3 p = box->positions[0] * scale + Vec3(2, 0, 0);
+        EXPECT_FLOAT_EQ(vertices[n].position[0], p.x);
+        EXPECT_FLOAT_EQ(vertices[n].position[1], p.y);
+        EXPECT_FLOAT_EQ(vertices[n].position[2], p.z);
+        const Vec3 normal = box->normals[0] * scale;
+        EXPECT_NEAR(vertices[n].normal[0], normal.x, 1e-5f);
+        EXPECT_NEAR(vertices[n].normal[1], normal.y, 1e-5f);
+        EXPECT_NEAR(vertices[n].normal[2], normal.z, 1e-5f);
+    }
+}
+
+// Consecutive interface requests go as one draw only when everything a draw is set up with
+// matches: material, block, picture, clip, mask, matrix and mirroring.
+TEST_F(DrawOrder, InterfaceRequestsMergeOnlyWhenTheirWholeStateMatches) {
+    const std::vector<UiVertex> quad{{{0, 0, 0}, {0, 0}, Color32{255, 255, 255, 255}},
+                                     {{8, 0, 0}, {1, 0}, Color32{255, 255, 255, 255}},
+                                     {{0, 8, 0}, {0, 1}, Color32{255, 255, 255, 255}},
+                                     {{8, 8, 0}, {1, 1}, Color32{255, 255, 255, 255}}};
+    const std::uint32_t indices[] = {0, 2, 1, 2, 3, 1};
+    const auto picture = std::make_shared<Texture>(Image(2, 2, Color32{1, 2, 3, 255}), false);
+    const Material other(Shader::Find("Zs/UI/Default"));
+    PropertyBlock block;
+    block.SetFloat("_Alpha", 0.5f);
+    struct Case {
+        const char* what;
+        void (*change)(UiDraw&, const Texture*, const Material*, const PropertyBlock*);
+        bool merges;
+    };
+    const Case cases[] = {
+        {"the same", [](UiDraw&, const Texture*, const Material*, const PropertyBlock*) {}, true},
+        {"a picture", [](UiDraw& d, const Texture* t, const Material*, const PropertyBlock*) { d.texture = t; }, false},
+        {"a material", [](UiDraw& d, const Texture*, const Material* m, const PropertyBlock*) { d.material = m; },
+         false},
+        {"a block", [](UiDraw& d, const Texture*, const Material*, const PropertyBlock* b) { d.properties = b; },
+         false},
+        {"a clip", [](UiDraw& d, const Texture*, const Material*, const PropertyBlock*) { d.clip = Vec4(0, 0, 4, 4); },
+         false},
+        {"a mask",
+         [](UiDraw& d, const Texture*, const Material*, const PropertyBlock*) {
+             d.stencil = {StencilState::Mode::Inside, 1, true};
+         },
+         false},
+        {"a matrix",
+         [](UiDraw& d, const Texture*, const Material*, const PropertyBlock*) {
+             d.matrix = glm::translate(Mat4(1), Vec3(1, 0, 0));
+         },
+         false},
+        {"a mirror",
+         [](UiDraw& d, const Texture*, const Material*, const PropertyBlock*) {
+             d.matrix = glm::scale(Mat4(1), Vec3(-1, 1, 1));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        UiDraw first;
+        first.vertices = quad;
+        first.indices = indices;
+        UiDraw second = first;
+        c.change(second, picture.get(), &other, &block);
+        RenderContext pass(graphics, nullptr, {64, 64});
+        pass.DrawUi(first);
+        pass.DrawUi(second);
+        pass.Finish();
+        const auto batches = pass.Batches();
+        ASSERT_EQ(batches.size(), c.merges ? 1u : 2u) << c.what;
+        EXPECT_EQ(batches[0].kind, DrawBatch::Kind::Stream) << c.what;
+        EXPECT_EQ(batches[0].items, c.merges ? 2u : 1u) << c.what;
+        EXPECT_EQ(batches[0].count, c.merges ? 12u : 6u) << c.what;
+        if (!c.merges) {
+            EXPECT_EQ(batches[1].item, 1u) << c.what;
+            EXPECT_EQ(batches[1].first, 6u) << c.what;
+            EXPECT_EQ(batches[1].count, 6u) << c.what;
+        }
+        // The second quad's indices point at its own vertices, after the first's.
+        std::vector<std::uint32_t> expected(std::begin(indices), std::end(indices));
+        for (std::uint32_t i : indices) expected.push_back(i + 4);
+        const auto got = pass.StreamIndices();
+        EXPECT_EQ(std::vector<std::uint32_t>(got.begin(), got.end()), expected) << c.what;
+        EXPECT_EQ(pass.StreamVertices().size(), 8u) << c.what;
+    }
+
+    // An index past the request's vertices stays on its last one.
+    const std::uint32_t past[] = {0, 2, 1, 2, 9, 1};
+    UiDraw draw;
+    draw.vertices = quad;
+    draw.indices = past;
+    RenderContext pass(graphics, nullptr, {64, 64});
+    pass.DrawUi(draw);
+    pass.Finish();
+    const auto got = pass.StreamIndices();
+    EXPECT_EQ(std::vector<std::uint32_t>(got.begin(), got.end()), (std::vector<std::uint32_t>{0, 2, 1, 2, 3, 1}));
+}
+
+// The overlay is flat: requests of one sorting order and queue go in the order asked, whatever
+// their depth; a lower sorting order goes first.
+TEST_F(DrawOrder, TheOverlayDrawsInTheOrderAskedWithinASortingOrder) {
+    const std::vector<UiVertex> quad{{{0, 0, 0}, {0, 0}, Color32{255, 255, 255, 255}},
+                                     {{8, 0, 0}, {1, 0}, Color32{255, 255, 255, 255}},
+                                     {{0, 8, 0}, {0, 1}, Color32{255, 255, 255, 255}}};
+    const std::uint32_t indices[] = {0, 1, 2};
+    const float depths[] = {5, -5, 0, 3};
+    const int orders[] = {0, 0, -1, 0};
+    RenderContext pass(graphics, nullptr, {64, 64});
+    for (std::size_t i = 0; i < 4; ++i) {
+        UiDraw d;
+        d.vertices = quad;
+        d.indices = indices;
+        d.matrix = glm::translate(Mat4(1), Vec3(float(i), 0, depths[i]));
+        d.sortingOrder = orders[i];
+        pass.DrawUi(d);
+    }
+    pass.Finish();
+    std::vector<float> xs;
+    for (const DrawItem& item : pass.Items()) xs.push_back(item.model[3].x);
+    EXPECT_EQ(xs, (std::vector<float>{2, 0, 1, 3}));
+}
+
+// Particles turn to face the camera: each is a quad of its size about its position, turned by its
+// rotation, with its frame of the flip-book and its colour; the request stands at their middle.
+TEST_F(DrawOrder, BillboardsAreQuadsFacingTheCamera) {
+    const Camera& camera = AddCamera({0, 0, -10});
+    const auto material = Unlit({1, 1, 1, 1}, "Zs/Particles/Additive");
+    Billboard upright;
+    upright.position = {1, 2, 3};
+    upright.size = {2, 4};
+    upright.color = {1, 0, 0, 1};
+    upright.uvRect = {0.25f, 0.5f, 0.75f, 1};
+    Billboard turned = upright;
+    turned.position = {-1, 0, 5};
+    turned.rotation = 90;
+    const Billboard particles[] = {upright, turned};
+    RenderContext pass(graphics, &camera, {64, 64});
+    pass.DrawBillboards(particles, *material, nullptr);
+    pass.Finish();
+    ASSERT_EQ(pass.Items().size(), 1u);
+    EXPECT_NEAR(pass.Items()[0].depth, 14, 1e-4f) << "the middle of 13 and 15 in front of the camera";
+    const auto v = pass.StreamVertices();
+    ASSERT_EQ(v.size(), 8u);
+    const Vec3 corners[] = {{0, 0, 3}, {2, 0, 3}, {0, 4, 3}, {2, 4, 3}, {1, -1, 5}, {1, 1, 5}, {-3, -1, 5}, {-3, 1, 5}};
+    const Vec2 uvs[] = {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.25f, 1}, {0.75f, 1}};
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_NEAR(glm::distance(v[i].position, corners[i]), 0, 1e-4f) << i;
+        EXPECT_EQ(v[i].uv, uvs[i % 4]) << i;
+        EXPECT_EQ(v[i].color, (Color32{255, 0, 0, 255})) << i;
+    }
+    const auto got = pass.StreamIndices();
+    EXPECT_EQ(std::vector<std::uint32_t>(got.begin(), got.end()),
+              (std::vector<std::uint32_t>{0, 2, 1, 2, 3, 1, 4, 6, 5, 6, 7, 5}));
+    EXPECT_EQ(pass.Batches()[0].count, 12u);
 }
 
 // A picture of 2 x 2 pixels, opaque unless one pixel's alpha is given.

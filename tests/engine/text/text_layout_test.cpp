@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/text/font_library.h"
 #include "support/log_guard.h"
 
@@ -48,6 +52,22 @@ TEST(TextLayout, AFamilyListIsTriedInOrderAndAMissingFamilyIsNamed) {
     FontFace* standIn = FontLibrary::Shared().Face("Nope Sans", false);
     EXPECT_NE(standIn, nullptr);
     EXPECT_TRUE(Testing::LogContains("font family is not installed"));
+}
+
+// Each shown character is one glyph of the shaped text, in order; a line break is none, and
+// shaping again replaces what was shaped before.
+TEST(TextLayout, ShapingGivesOneGlyphForEachShownCharacterAndReplacesTheLastShape) {
+    ShapedText text = Shaped("ab<br>c<sprite=0><sprite=1>");
+    std::vector<std::uint32_t> chars;
+    for (const ShapedText::Glyph& g : text.glyphs) chars.push_back(g.charIndex);
+    EXPECT_EQ(chars, (std::vector<std::uint32_t>{0, 1, 3, 4, 5}));
+    EXPECT_EQ(text.glyphs[2].item, -1);
+    EXPECT_EQ(text.glyphs[3].item, 0) << "the first picture";
+    EXPECT_EQ(text.glyphs[4].item, 1) << "the second";
+    EXPECT_EQ(text.glyphs[4].face, nullptr);
+    text.Shape(ParseRichText("xy", true), "Quicksand,Dosis", true);
+    ASSERT_EQ(text.glyphs.size(), 2u);
+    EXPECT_EQ(text.glyphs[1].charIndex, 1u);
 }
 
 TEST(TextLayout, WrapsAtSpacesAndBreaksOnlyOverlongWords) {
@@ -104,11 +124,85 @@ TEST(TextLayout, ALineEndsAtTheLastChanceToBreakInsideTheBox) {
     }
 }
 
+float WidthAlone(std::string_view markup) {
+    TextLayout alone;
+    LayoutText(Shaped(markup), Box(4000, 400), alone);
+    return alone.width;
+}
+
+// The pen after a line's last glyph that shows something.
+float LineEnd(const ShapedText& text, const TextLayout& laid, int line) {
+    float end = -1e9f;
+    for (const LaidGlyph& g : laid.glyphs)
+        if (g.line == line && text.parsed.chars[g.charIndex] != U' ')
+            end = std::max(end, g.pen.x + g.glyph->advance * g.size);
+    return end;
+}
+
+// Spaces that end a line take no room: a line is as wide as what it shows, so a wrapped or
+// right-aligned line ends at its last letter. Spaces before or inside the text count.
+TEST(TextLayout, ALinesWidthLeavesOutTheSpacesItEndsWith) {
+    const float ab = WidthAlone("ab");
+    for (const char* trailing : {"ab ", "ab   ", "ab\t", "ab\u3000", "ab\u00A0", "ab <br>x"}) {
+        TextLayout laid;
+        LayoutText(Shaped(trailing), Box(4000, 400), laid);
+        EXPECT_NEAR(laid.lines[0].width, ab, 0.01f) << trailing;
+    }
+    EXPECT_GT(WidthAlone(" ab"), ab + 1);
+    EXPECT_GT(WidthAlone("a b"), ab + 1);
+    EXPECT_FLOAT_EQ(WidthAlone("   "), 0);
+
+    const ShapedText text = Shaped("Serve the soup now");
+    TextLayoutSettings box = Box(WidthAlone("Serve the soup") + 1, 400);
+    box.alignment = TextAnchor::UpperRight;
+    TextLayout wrapped;
+    LayoutText(text, box, wrapped);
+    ASSERT_EQ(wrapped.lines.size(), 2u);
+    EXPECT_EQ(wrapped.lines[0].endChar, 15u) << "the space after the last word stays on its line";
+    EXPECT_NEAR(wrapped.lines[0].width, WidthAlone("Serve the soup"), 0.01f);
+    EXPECT_NEAR(wrapped.lines[1].width, WidthAlone("now"), 0.01f);
+    EXPECT_NEAR(wrapped.width, wrapped.lines[0].width, 0.01f) << "the text is as wide as its widest line";
+    const float right = box.rectMin.x + box.rectSize.x;
+    EXPECT_NEAR(LineEnd(text, wrapped, 0), right, 0.05f);
+    EXPECT_NEAR(LineEnd(text, wrapped, 1), right, 0.05f);
+}
+
+// Lines stand one line height apart (times the spacing), each as tall as its largest
+// character; an empty line keeps its place, and the text is as tall as from the first line's
+// top to the last one's bottom.
+TEST(TextLayout, LinesStandALineHeightApartAndTheTextIsAsTallAsThem) {
+    const FontFace& face = *FontLibrary::Shared().Face("Quicksand,Dosis", true);
+    const float ascent = face.Ascender() * 40, descent = -face.Descender() * 40, gap = face.LineHeight() * 40;
+    for (float spacing : {1.0f, 1.5f}) {
+        TextLayoutSettings box = Box(600, 400);
+        box.lineSpacing = spacing;
+        TextLayout laid;
+        LayoutText(Shaped("a<br><br>b<br><size=80>c</size>"), box, laid);
+        ASSERT_EQ(laid.lines.size(), 4u) << spacing;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(laid.lines[k].ascent, ascent, 0.01f) << spacing << " line " << k;
+            EXPECT_NEAR(laid.lines[k].descent, descent, 0.01f) << spacing << " line " << k;
+            EXPECT_NEAR(laid.lines[k].baseline, -ascent - k * gap * spacing, 0.01f) << spacing << " line " << k;
+        }
+        EXPECT_NEAR(laid.lines[3].ascent, ascent * 2, 0.01f) << spacing;
+        EXPECT_NEAR(laid.lines[3].baseline, laid.lines[2].baseline - 2 * gap * spacing, 0.01f) << spacing;
+        EXPECT_NEAR(laid.height, -laid.lines[3].baseline + descent * 2, 0.01f) << spacing;
+        // Each glyph sits on its own line's baseline, from the rect's top.
+        for (const LaidGlyph& g : laid.glyphs)
+            EXPECT_NEAR(g.pen.y, 200 + laid.lines[std::size_t(g.line)].baseline + g.glyph->offsetY * g.size, 0.01f)
+                << spacing << " char " << g.charIndex;
+        ASSERT_EQ(laid.glyphs.size(), 3u) << "a line break draws nothing";
+        EXPECT_EQ(laid.glyphs[1].line, 2);
+        EXPECT_EQ(laid.glyphs[2].line, 3);
+    }
+}
+
 TEST(TextLayout, LineBreaksAndAlignment) {
     TextLayoutSettings box = Box(600, 300);
     box.alignment = TextAnchor::UpperRight;
+    const ShapedText lines = Shaped("ab<br>abcdef");
     TextLayout right;
-    LayoutText(Shaped("ab<br>abcdef"), box, right);
+    LayoutText(lines, box, right);
     ASSERT_EQ(right.lines.size(), 2u);
     // Right aligned: each line's last glyph ends at the rect's right edge.
     EXPECT_LT(right.lines[0].width, right.lines[1].width);
@@ -116,10 +210,22 @@ TEST(TextLayout, LineBreaksAndAlignment) {
     EXPECT_NEAR(firstOfShort.pen.x, 300 - right.lines[0].width, 0.5f);
     EXPECT_LT(right.lines[1].baseline, right.lines[0].baseline);
 
+    EXPECT_NEAR(LineEnd(lines, right, 0), 300, 0.05f);
+    EXPECT_NEAR(LineEnd(lines, right, 1), 300, 0.05f);
+
+    // Centred: each line on its own width.
     box.alignment = TextAnchor::MiddleCenter;
     TextLayout centred;
-    LayoutText(Shaped("abc"), box, centred);
-    EXPECT_NEAR(centred.glyphs.front().pen.x, -centred.width / 2, 0.5f);
+    LayoutText(lines, box, centred);
+    ASSERT_EQ(centred.lines.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(LineEnd(lines, centred, k), centred.lines[std::size_t(k)].width / 2, 0.05f) << k;
+        const auto first =
+            std::find_if(centred.glyphs.begin(), centred.glyphs.end(), [&](const LaidGlyph& g) { return g.line == k; });
+        ASSERT_NE(first, centred.glyphs.end());
+        EXPECT_NEAR(first->pen.x - first->glyph->offsetX * first->size, -centred.lines[std::size_t(k)].width / 2, 0.05f)
+            << k;
+    }
 }
 
 // The nine anchors, left to right and top to bottom: each moves the text by its share of the room
@@ -151,10 +257,62 @@ TEST(TextLayout, ShrinksToFitBetweenItsLimits) {
     EXPECT_GE(fitted.fontSize, 10);
     EXPECT_LE(fitted.height, 60.01f);
 
+    // The largest size in tenths that fits: a fifth of a unit more does not.
+    EXPECT_FLOAT_EQ(std::round(fitted.fontSize * 10), fitted.fontSize * 10);
+    TextLayout larger;
+    LayoutTextAt(Shaped("A rather long kitchen title"), box, fitted.fontSize + 0.2f, 300, larger);
+    EXPECT_FALSE(larger.fits);
+    // What the search leaves is the layout at that size, none of the tries before it.
+    TextLayout fresh;
+    LayoutTextAt(Shaped("A rather long kitchen title"), box, fitted.fontSize, 300, fresh);
+    EXPECT_FLOAT_EQ(fitted.width, fresh.width);
+    EXPECT_FLOAT_EQ(fitted.height, fresh.height);
+    EXPECT_EQ(fitted.lines.size(), fresh.lines.size());
+    EXPECT_EQ(fitted.glyphs.size(), fresh.glyphs.size());
+
     TextLayout roomy;
     box.rectSize.y = 200;
     LayoutText(Shaped("Hi"), box, roomy);
     EXPECT_FLOAT_EQ(roomy.fontSize, 80);  // no larger than the limit even when it would fit
+
+    // Limits given the wrong way round still bound the size; a text that fits at neither stays
+    // at the smaller, and says it does not fit.
+    TextLayoutSettings swapped = box;
+    swapped.minSize = 80;
+    swapped.maxSize = 10;
+    swapped.rectSize = {300, 60};
+    TextLayout same;
+    LayoutText(Shaped("A rather long kitchen title"), swapped, same);
+    EXPECT_FLOAT_EQ(same.fontSize, fitted.fontSize);
+    TextLayout tooLong;
+    std::string menu;
+    for (int k = 0; k < 100; ++k) menu += "soup ";
+    LayoutText(Shaped(menu), swapped, tooLong);
+    EXPECT_FLOAT_EQ(tooLong.fontSize, 10);
+    EXPECT_FALSE(tooLong.fits);
+}
+
+// A shrunk text keeps its proportions: sizes, gaps and offsets given in units scale with the
+// label's size, those in em with the glyph's own.
+TEST(TextLayout, ShrinkingScalesSizesGapsAndOffsetsGivenInUnits) {
+    TextLayoutSettings box = Box(4000, 400);
+    const ShapedText text = Shaped("<size=20>m</size><space=10>m<voffset=10>m</voffset><voffset=0.5em>m</voffset>");
+    TextLayout full, half;
+    LayoutTextAt(text, box, 40, 0, full);
+    LayoutTextAt(text, box, 20, 0, half);
+    ASSERT_EQ(full.glyphs.size(), 5u);
+    ASSERT_EQ(half.glyphs.size(), 5u);
+    EXPECT_FLOAT_EQ(full.glyphs[0].size, 20);
+    EXPECT_FLOAT_EQ(half.glyphs[0].size, 10);
+    EXPECT_FLOAT_EQ(half.glyphs[2].size, 20);
+    EXPECT_NEAR(half.width, full.width / 2, 0.01f);
+    const float m = full.glyphs[2].glyph->advance * 40;
+    EXPECT_NEAR(full.glyphs[2].pen.x - full.glyphs[0].pen.x, m / 2 + 10, 0.01f) << "a gap of ten units";
+    const float baseline = full.glyphs[2].pen.y;
+    EXPECT_NEAR(full.glyphs[3].pen.y - baseline, 10, 0.01f);
+    EXPECT_NEAR(half.glyphs[3].pen.y - half.glyphs[2].pen.y, 5, 0.01f);
+    EXPECT_NEAR(full.glyphs[4].pen.y - baseline, 20, 0.01f);
+    EXPECT_NEAR(half.glyphs[4].pen.y - half.glyphs[2].pen.y, 10, 0.01f);
 }
 
 TEST(TextLayout, SizeTagsScaleGlyphsAndSpacesAdvance) {
@@ -166,6 +324,17 @@ TEST(TextLayout, SizeTagsScaleGlyphsAndSpacesAdvance) {
     EXPECT_NEAR(big.width, plain.width * 2, 0.5f);
     EXPECT_FLOAT_EQ(big.glyphs.front().size, 80);
     EXPECT_NEAR(spaced.width, plain.width + 80, 0.5f);
+
+    // A relative size, and small capitals: a lower-case letter made upper is drawn smaller.
+    TextLayout relative, caps;
+    LayoutText(Shaped("<size=50%>m</size>m"), box, relative);
+    LayoutText(Shaped("<smallcaps>Ab</smallcaps>"), box, caps);
+    ASSERT_EQ(relative.glyphs.size(), 2u);
+    EXPECT_FLOAT_EQ(relative.glyphs[0].size, 20);
+    EXPECT_FLOAT_EQ(relative.glyphs[1].size, 40);
+    ASSERT_EQ(caps.glyphs.size(), 2u);
+    EXPECT_FLOAT_EQ(caps.glyphs[0].size, 40);
+    EXPECT_FLOAT_EQ(caps.glyphs[1].size, 32);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/ui/canvas_fixture.h"
 #include "engine/ui/layout.h"
 
@@ -159,6 +161,120 @@ TEST_F(Scrolling, ScrollbarsFollowWithTheirSizeScaled) {
     rect.SetSizeDelta({400, 300});
     Frames(2);
     EXPECT_FALSE(barObject.ActiveSelf());
+}
+
+// A bar steers the content only while it is the view's bar and the view is enabled: a replaced
+// bar, or any bar of a disabled view, moves nothing, and a view enabled again follows its bar.
+TEST_F(Scrolling, OnlyTheBarOfAnEnabledViewSteersTheContent) {
+    auto bar = [&](const char* name) -> Scrollbar& {
+        auto& b = Rect(name, {220, 0}, {20, 400}, &view).AddComponent<Scrollbar>();
+        b.direction = SliderDirection::BottomToTop;
+        return b;
+    };
+    Scrollbar& first = bar("First");
+    Scrollbar& second = bar("Second");
+    scroll.SetVerticalScrollbar(&first);
+    Frames(2);
+    first.SetValue(0);
+    EXPECT_NEAR(Y(), 800, 1e-2f);
+
+    scroll.SetEnabled(false);
+    first.SetValue(1);
+    EXPECT_NEAR(Y(), 800, 1e-2f) << "a disabled view";
+    scroll.SetVerticalScrollbar(&second);
+    second.SetValue(1);
+    EXPECT_NEAR(Y(), 800, 1e-2f) << "a bar given to a disabled view";
+    scroll.SetEnabled(true);
+    Frames(1);
+    second.SetValue(0.5f);
+    EXPECT_NEAR(Y(), 400, 1e-2f) << "enabled again, the view follows its bar";
+    first.SetValue(1);
+    EXPECT_NEAR(Y(), 400, 1e-2f) << "the replaced bar";
+}
+
+// Each change of the view is told once, with the normalised position; a frame that changes
+// nothing tells nothing.
+TEST_F(Scrolling, EachMoveIsToldOnceWithTheNormalisedPosition) {
+    std::vector<Vec2> told;
+    scroll.ValueChanged.Add(view, [&](Vec2 position) { told.push_back(position); });
+    Frames(2);
+    EXPECT_TRUE(told.empty());
+    rect.SetAnchoredPosition({0, 200});
+    Frames(3);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NEAR(told[0].y, 0.75f, 1e-5f);
+    EXPECT_EQ(told[0].x, 0) << "content as wide as the view reads 0 across";
+    rect.SetSizeDelta({400, 2000});
+    Frames(3);
+    ASSERT_EQ(told.size(), 2u) << "larger content is a change of the view";
+    EXPECT_NEAR(told[1].y, 1 - 200.0f / 1600, 1e-5f);
+}
+
+// After a drag the content glides on with the drag's speed and slows down; without inertia it
+// stops where the finger let go, and so does one disabled while gliding.
+TEST_F(Scrolling, AReleasedDragGlidesOnOnlyWithInertia) {
+    for (const bool inertia : {true, false}) {
+        SCOPED_TRACE(inertia ? "inertia" : "none");
+        scroll.inertia = inertia;
+        scroll.StopMovement();
+        rect.SetAnchoredPosition({0, 400});
+        Frames(1);
+        const Vec2 start = Screen({0, 0});
+        input.PointerDown(0, start);
+        Frames(1);
+        for (float step : {20.0f, 30.0f, 40.0f, 50.0f}) {
+            input.PointerMove(0, start + Vec2{0, step});
+            Frames(1);
+        }
+        Release();
+        const float released = Y();
+        EXPECT_GT(released, 400 + 50);
+        Frames(5);
+        if (inertia) {
+            EXPECT_GT(Y(), released + 10) << "it glides on upwards";
+            EXPECT_GT(scroll.Velocity().y, 0);
+        } else {
+            EXPECT_EQ(Y(), released);
+            EXPECT_EQ(scroll.Velocity(), Vec2(0, 0));
+        }
+    }
+    scroll.inertia = true;
+    scroll.SetVelocity({0, 500});
+    scroll.SetEnabled(false);
+    scroll.SetEnabled(true);
+    const float stopped = Y();
+    Frames(5);
+    EXPECT_EQ(Y(), stopped) << "disabling stops the glide";
+}
+
+// A view that scrolls only across takes the wheel's either axis across, and stops at both ends
+// when clamped; its position reads 0 at the content's left end and 1 at its right one.
+TEST_F(Scrolling, AViewAcrossTakesTheWheelAcrossAndStopsAtItsEnds) {
+    rect.SetSizeDelta({1200, 400});
+    rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+    rect.SetPivot({0, 0.5f});
+    rect.SetAnchoredPosition({0, 0});
+    scroll.horizontal = true;
+    scroll.vertical = false;
+    scroll.movementType = ScrollRect::MovementType::Clamped;
+    Frames(1);
+    EXPECT_NEAR(scroll.HorizontalNormalizedPosition(), 0, 1e-5f);
+    input.Scroll(0, Screen({0, 0}), {0, 30});  // the wheel down
+    Frames(1);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, -30);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().y, 0);
+    input.Scroll(0, Screen({0, 0}), {-10, 0});
+    Frames(1);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, -40);
+    input.Scroll(0, Screen({0, 0}), {0, 5000});
+    Frames(1);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, -800) << "the right end";
+    EXPECT_NEAR(scroll.HorizontalNormalizedPosition(), 1, 1e-5f);
+    input.Scroll(0, Screen({0, 0}), {0, -5000});
+    Frames(1);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, 0) << "the left end";
+    scroll.SetHorizontalNormalizedPosition(0.25f);
+    EXPECT_NEAR(rect.AnchoredPosition().x, -200, 1e-3f);
 }
 
 // A view that scrolls along one axis keeps the content still along the other, whichever way the
