@@ -232,6 +232,9 @@ layers:
         EXPECT_EQ(a.GetLayerWeight(missing), 0) << missing;
     }
     EXPECT_EQ(a.GetLayerWeight(0), 1) << "the first layer always weighs in full";
+    EXPECT_EQ(a.LayerCount(), 2);
+    a.controller = nullptr;
+    EXPECT_EQ(a.LayerCount(), 0) << "no graph, no layers";
 }
 
 TEST_F(AnimatorTest, ClipCurvesDriveFloatParameters) {

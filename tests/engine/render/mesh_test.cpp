@@ -76,6 +76,17 @@ TEST(Shapes, EachShapeIsItsOwnMirrorImage) {
     }
 }
 
+// A profile of one point turns into nothing; two points already make a band.
+TEST(Shapes, ALatheNeedsTwoProfilePoints) {
+    const Vec2 one[] = {{1, 0}};
+    EXPECT_TRUE(Shapes::Lathe(one, 16).positions.empty());
+    EXPECT_TRUE(Shapes::Lathe(one, 16).indices.empty());
+    const Vec2 two[] = {{1, 0}, {1, 1}};
+    const Mesh band = Shapes::Lathe(two, 16);
+    EXPECT_FALSE(band.indices.empty());
+    EXPECT_NEAR(band.GetBounds().Size().y, 1, 1e-5f);
+}
+
 TEST(Shapes, RepeatedProfilePointMakesASharpEdge) {
     const Vec2 puck[] = {{0, 0}, {1, 0}, {1, 0}, {1, 1}};
     const Mesh m = Shapes::Lathe(puck, 16);

@@ -60,6 +60,30 @@ TEST_F(Pixels, AShaderWhoseStagesDoNotLinkIsOneErrorAndDrawsNothing) {
     EXPECT_EQ(refused.Count(), 1);
 }
 
+// Cameras draw by their depth, the deeper later, over what the others drew; of two at one depth
+// the one made later draws later.
+TEST_F(Pixels, CamerasDrawByDepthAndAtOneDepthInTheOrderMade) {
+    Camera& first = AddCamera({0, 0, -5}, {1, 0, 0, 1});
+    Camera& second = AddCamera({0, 0, -5}, {0, 0, 1, 1});
+    EXPECT_PIXEL(Draw(), 32, 32, Blue) << "the later of one depth";
+    first.depth = 1;
+    EXPECT_PIXEL(Draw(), 32, 32, Red);
+    second.depth = 2;
+    EXPECT_PIXEL(Draw(), 32, 32, Blue);
+}
+
+// A render target of a single pixel is one pixel, read back as it was drawn.
+TEST_F(Pixels, ARenderTargetOfOnePixelIsOnePixel) {
+    Camera& camera = AddCamera({0, 0, -5}, {0, 0, 1, 1});
+    camera.targetTexture = std::make_shared<RenderTexture>(1, 1);
+    camera.SetEnabled(false);
+    graphics.Render(camera);
+    const Image read = graphics.ReadPixels(*camera.targetTexture);
+    ASSERT_EQ(read.width, 1);
+    ASSERT_EQ(read.height, 1);
+    EXPECT_PIXEL(read, 0, 0, Blue);
+}
+
 // Last, the window is connected: a frame of its size at the low tier is drawn into the window's
 // own buffer, which must hide by depth as the frame target does.
 TEST_F(Pixels, NearerOpaqueObjectHidesTheFartherWhateverTheOrderOfCreation) {

@@ -33,6 +33,23 @@ TEST_F(Labels, OutsideTextCanBeShownLiterally) {
     EXPECT_EQ(Quads(literal), 22u);
 }
 
+// A label hears that the glyph atlas was laid out anew only while it is enabled: once, however
+// often it was switched off and on, and not at all once gone.
+TEST_F(Labels, ALabelHearsTheAtlasOnlyWhileItIsEnabled) {
+    const Event<>& reshaped = GlyphAtlas::Shared().Reshaped;
+    const std::size_t before = reshaped.Count();
+    Text& label = Label("Soup");
+    EXPECT_EQ(reshaped.Count(), before + 1);
+    for (int i = 0; i < 2; ++i) {
+        label.SetEnabled(false);
+        EXPECT_EQ(reshaped.Count(), before) << i;
+        label.SetEnabled(true);
+        EXPECT_EQ(reshaped.Count(), before + 1) << i;
+    }
+    label.Object().DestroyNow();
+    EXPECT_EQ(reshaped.Count(), before);
+}
+
 TEST_F(Labels, MaxVisibleCharactersDrawsOnlyTheFirstOnes) {
     Text& label = Label("Hot soup");
     EXPECT_EQ(label.CharacterCount(), 7);

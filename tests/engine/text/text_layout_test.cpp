@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/text/font_library.h"
 #include "support/log_guard.h"
@@ -52,6 +54,31 @@ TEST(TextLayout, AFamilyListIsTriedInOrderAndAMissingFamilyIsNamed) {
     FontFace* standIn = FontLibrary::Shared().Face("Nope Sans", false);
     EXPECT_NE(standIn, nullptr);
     EXPECT_TRUE(Testing::LogContains("font family is not installed"));
+}
+
+// A glyph's picture stands where the glyph does: a capital from the baseline up to about its
+// cap height, a full stop low on the baseline, its outline a stroke's width larger all round, and
+// a colour emoji as tall as a line.
+TEST(TextLayout, AGlyphsPictureStandsOnTheBaselineAtItsHeight) {
+    const ShapedText text = Shaped("A.\U0001F354");
+    ASSERT_EQ(text.glyphs.size(), 3u);
+    const auto draw = [&](std::size_t i, float outline) {
+        GlyphBitmap out;
+        EXPECT_TRUE(text.glyphs[i].face->Rasterise(text.glyphs[i].glyph, 40, outline, out)) << i;
+        return out;
+    };
+    const GlyphBitmap capital = draw(0, 0), stop = draw(1, 0), outlined = draw(0, 2), burger = draw(2, 0);
+    EXPECT_GT(capital.top, 22);
+    EXPECT_LT(capital.top, 34);
+    EXPECT_NEAR(capital.top - capital.height, 0, 1) << "its foot on the baseline";
+    EXPECT_GT(stop.top, 0);
+    EXPECT_LT(stop.top, 10);
+    EXPECT_NEAR(outlined.top, capital.top + 2, 1);
+    EXPECT_NEAR(outlined.height, capital.height + 4, 1);
+    EXPECT_NEAR(outlined.left, capital.left - 2, 1);
+    EXPECT_GT(burger.top, 25);
+    EXPECT_LT(burger.top - burger.height, 5);
+    EXPECT_EQ(burger.rgba.size(), std::size_t(burger.width) * std::size_t(burger.height) * 4);
 }
 
 // Each shown character is one glyph of the shaped text, in order; a line break is none, and
@@ -107,6 +134,7 @@ TEST(TextLayout, ALineEndsAtTheLastChanceToBreakInsideTheBox) {
         {"hyphen", "a sugar-", "a sugar-free", 8, true},
         {"between CJK", "a \u6c49\u5b57", "a \u6c49\u5b57\u6c49\u5b57", 4, true},
         {"before an emoji", "a b", "a b\U0001F354cd", 3, true},
+        {"before a last emoji", "a b", "a b\U0001F354", 3, true},
         {"after an emoji", "a \U0001F354", "a \U0001F354cd", 3, true},
         {"after a picture", "a <sprite=0>", "a <sprite=0>cd", 3, true},
         {"overlong word", "abcd", "abcdefgh", 4, false},
@@ -194,6 +222,34 @@ TEST(TextLayout, LinesStandALineHeightApartAndTheTextIsAsTallAsThem) {
         ASSERT_EQ(laid.glyphs.size(), 3u) << "a line break draws nothing";
         EXPECT_EQ(laid.glyphs[1].line, 2);
         EXPECT_EQ(laid.glyphs[2].line, 3);
+    }
+}
+
+// A line holds what fits its box to a hundredth of a unit, every line alike: the first, one
+// after a wrap and one after a line break. A hair less, and a word that has no chance to break
+// breaks where it must.
+TEST(TextLayout, EachLineHoldsExactlyWhatFitsItsBox) {
+    using Lines = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    const float ab = WidthAlone("ab");
+    struct Case {
+        const char* text;
+        float width;
+        Lines lines;  // each line's first character and the one after its last
+        bool fits;
+    };
+    const Case cases[] = {
+        {"ab ab ab", ab, {{0, 3}, {3, 6}, {6, 8}}, true},
+        {"ab<br>ab ab", ab, {{0, 2}, {3, 6}, {6, 8}}, true},
+        {"abab", ab, {{0, 2}, {2, 4}}, false},
+        {"ab", ab - 0.02f, {{0, 1}, {1, 2}}, false},
+    };
+    for (const Case& c : cases) {
+        TextLayout laid;
+        LayoutText(Shaped(c.text), Box(c.width, 400), laid);
+        Lines lines;
+        for (const TextLine& line : laid.lines) lines.emplace_back(line.firstChar, line.endChar);
+        EXPECT_EQ(lines, c.lines) << c.text << " in " << c.width;
+        EXPECT_EQ(laid.fits, c.fits) << c.text << " in " << c.width;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/fields.h"
 #include "engine/text/text.h"
@@ -55,6 +57,239 @@ TEST_F(Widgets, AControlLooksAsThePointerComesPressesAndLeaves) {
     EXPECT_NEAR(image.Tint().b, 0.5f, 0.05f) << "half-way back to white";
     Frames(2, Millis(100));
     EXPECT_EQ(image.Tint(), (Color{1, 1, 1, 1}));
+}
+
+// A control tints its target graphic, not its own, by its colour times the multiplier; a group
+// above it that forbids use shows it disabled from the next frame; switched off, it gives its
+// graphic the normal look back.
+TEST_F(Widgets, AControlTintsItsTargetByTheMultiplierAndFollowsItsGroup) {
+    SceneObject& panel = Rect("Panel", {0, 0}, {400, 400});
+    auto& group = panel.AddComponent<CanvasGroup>();
+    files.Write("UI/Tinted.yaml",
+                "RectTransform: {sizeDelta: [100, 40]}\nImage: {}\nButton: {targetGraphic: Caption}\n"
+                "Caption: {RectTransform: {}, Image: {}}\n");
+    SceneObject* made = scene.Instantiate("UI/Tinted", &panel);
+    ASSERT_NE(made, nullptr);
+    const auto& own = *made->GetComponent<UI::Image>();
+    const auto& target = *made->Find("Caption")->GetComponent<UI::Image>();
+    auto& button = *made->GetComponent<Button>();
+    button.colors.normalColor = {0.8f, 0.8f, 0.8f, 1};
+    button.colors.highlightedColor = {1, 1, 0, 1};
+    button.colors.disabledColor = {1, 0, 0, 1};
+    button.colors.colorMultiplier = 0.5f;
+    button.colors.fadeDuration = 0;
+    PointerEventData pointer;
+    button.OnPointerEnter(pointer);
+    EXPECT_EQ(target.Tint(), (Color{0.5f, 0.5f, 0, 0.5f}));
+    EXPECT_EQ(own.Tint(), (Color{1, 1, 1, 1})) << "not its own picture";
+
+    group.interactable = false;
+    Frames(1);
+    EXPECT_EQ(button.CurrentState(), Selectable::State::Disabled);
+    EXPECT_EQ(target.Tint(), (Color{0.5f, 0, 0, 0.5f}));
+    group.interactable = true;
+    Frames(1);
+    EXPECT_EQ(button.CurrentState(), Selectable::State::Highlighted);
+
+    button.SetEnabled(false);
+    EXPECT_EQ(target.Tint(), (Color{0.4f, 0.4f, 0.4f, 0.5f})) << "the normal look";
+    button.SetEnabled(true);
+    EXPECT_EQ(button.CurrentState(), Selectable::State::Normal) << "the pointer is forgotten";
+}
+
+// A button presses, raising its event and calling its binding, only while it is enabled, active
+// and usable.
+TEST_F(Widgets, AButtonPressesOnlyWhileItCanBeUsed) {
+    SceneObject& panel = Rect("Panel", {0, 0}, {400, 400});
+    auto& group = panel.AddComponent<CanvasGroup>();
+    SceneObject& o = Rect("Button", {0, 0}, {100, 40}, &panel);
+    o.AddComponent<UI::Image>();
+    auto& button = o.AddComponent<Button>();
+    auto& counter = Rect("Counter", {0, 300}, {10, 10}).AddComponent<Button>();
+    ASSERT_TRUE(button.onClick.Bind(counter, "Press"));
+    int clicked = 0, called = 0;
+    button.Clicked.Add(o, [&] { ++clicked; });
+    counter.Clicked.Add(o, [&] { ++called; });
+    Frames(1);
+    Tap({0, 0});
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(called, 1) << "the binding";
+    const std::pair<const char*, std::function<void(bool)>> blockers[] = {
+        {"not interactable", [&](bool on) { button.SetInteractable(!on); }},
+        {"in a group that forbids use", [&](bool on) { group.interactable = !on; }},
+        {"disabled", [&](bool on) { button.SetEnabled(!on); }},
+        {"inactive", [&](bool on) { o.SetActive(!on); }},
+    };
+    for (const auto& [what, block] : blockers) {
+        block(true);
+        button.Press();
+        EXPECT_EQ(clicked, 1) << what;
+        EXPECT_EQ(called, 1) << what;
+        block(false);
+    }
+    button.Press();
+    EXPECT_EQ(clicked, 2);
+    EXPECT_EQ(called, 2);
+}
+
+// A toggle shows its graphic exactly while it is on, also when its group turns it off; one
+// taken away while off the group's way comes back on and turns the others off.
+TEST_F(Widgets, AToggleShowsItsGraphicWhileOnAndRejoinsItsGroup) {
+    files.Write("UI/Tab.yaml",
+                "RectTransform: {sizeDelta: [100, 100]}\nImage: {}\nToggle: {graphic: Check}\n"
+                "Check: {RectTransform: {}, Image: {}}\n");
+    SceneObject& groupObject = Rect("Tabs", {0, 0}, {600, 100});
+    auto& group = groupObject.AddComponent<ToggleGroup>();
+    SceneObject* first = scene.Instantiate("UI/Tab", &groupObject);
+    SceneObject* second = scene.Instantiate("UI/Tab", &groupObject);
+    ASSERT_TRUE(first && second);
+    Toggle& a = *first->GetComponent<Toggle>();
+    Toggle& b = *second->GetComponent<Toggle>();
+    const Graphic& checkA = *first->Find("Check")->GetComponent<UI::Image>();
+    const Graphic& checkB = *second->Find("Check")->GetComponent<UI::Image>();
+    a.SetGroup(&group);
+    b.SetGroup(&group);
+    Frames(1);
+    EXPECT_FALSE(checkA.IsEnabled()) << "off from the start";
+    a.SetIsOn(true);
+    EXPECT_TRUE(checkA.IsEnabled());
+    b.SetIsOn(true);
+    EXPECT_FALSE(checkA.IsEnabled()) << "turned off by the group";
+    EXPECT_TRUE(checkB.IsEnabled());
+
+    // Away from the group, a toggle is on its own; back, it is the one on.
+    first->SetActive(false);
+    a.SetIsOn(true);
+    EXPECT_TRUE(b.IsOn());
+    first->SetActive(true);
+    EXPECT_TRUE(a.IsOn());
+    EXPECT_FALSE(b.IsOn());
+    EXPECT_FALSE(checkB.IsEnabled());
+    EXPECT_EQ(group.ActiveToggle(), &a);
+    // A toggle that is on, put in another group, turns that group's toggle off.
+    auto& other = Rect("Other", {0, 300}, {10, 10}).AddComponent<ToggleGroup>();
+    b.SetGroup(&other);
+    b.SetIsOn(true);
+    a.SetGroup(&other);
+    EXPECT_TRUE(a.IsOn());
+    EXPECT_FALSE(b.IsOn());
+}
+
+// Each direction fills from its own end and reads the pointer from it, along its own axis.
+TEST_F(Widgets, ASliderFillsAndFollowsThePointerFromItsDirectionsEnd) {
+    using D = SliderDirection;
+    struct Case {
+        D direction;
+        int axis;
+        Vec2 fill, handle;  // the fill's anchors and the handle's, along the axis, at a quarter
+    };
+    const Case cases[] = {
+        {D::LeftToRight, 0, {0, 0.25f}, {0.25f, 0.25f}},
+        {D::RightToLeft, 0, {0.75f, 1}, {0.75f, 0.75f}},
+        {D::BottomToTop, 1, {0, 0.25f}, {0.25f, 0.25f}},
+        {D::TopToBottom, 1, {0.75f, 1}, {0.75f, 0.75f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.direction));
+        SceneObject& o = Rect("Slider", {0, 0}, {400, 400});
+        o.AddComponent<UI::Image>();
+        auto& slider = o.AddComponent<Slider>();
+        slider.direction = c.direction;
+        SceneObject& area = Rect("Area", {0, 0}, {400, 400}, &o);
+        RectTransform& fill = *Rect("Fill", {0, 0}, {0, 0}, &area).GetRectTransform();
+        fill.SetAnchors({0.1f, 0.1f}, {0.9f, 0.9f});
+        RectTransform& handle = *Rect("Handle", {0, 0}, {20, 20}, &area).GetRectTransform();
+        handle.SetAnchors({0.1f, 0.1f}, {0.9f, 0.9f});
+        slider.SetFillRect(&fill);
+        slider.SetHandleRect(&handle);
+        slider.SetValue(0.25f);
+        const int other = 1 - c.axis;
+        EXPECT_FLOAT_EQ(fill.AnchorMin()[c.axis], c.fill.x);
+        EXPECT_FLOAT_EQ(fill.AnchorMax()[c.axis], c.fill.y);
+        EXPECT_FLOAT_EQ(handle.AnchorMin()[c.axis], c.handle.x);
+        EXPECT_FLOAT_EQ(handle.AnchorMax()[c.axis], c.handle.y);
+        EXPECT_FLOAT_EQ(fill.AnchorMin()[other], 0.1f) << "the other axis is left alone";
+        EXPECT_FLOAT_EQ(handle.AnchorMax()[other], 0.9f);
+        Frames(1);
+        input.PointerDown(0, Screen({100, 100}));  // three quarters along either axis
+        Frames(1);
+        EXPECT_NEAR(slider.Value(), c.handle.x == 0.25f ? 0.75f : 0.25f, 1e-3f);
+        input.PointerUp(0, Screen({100, 100}));
+        Frames(1);
+
+        slider.SetInteractable(false);
+        slider.SetValue(0.5f);
+        input.PointerDown(0, Screen({100, 100}));
+        Frames(1);
+        EXPECT_FLOAT_EQ(slider.Value(), 0.5f) << "not while it cannot be used";
+        input.PointerUp(0, Screen({100, 100}));
+        Frames(1);
+        o.DestroyNow();
+    }
+}
+
+// A slider whose limits changed while it was away is brought within them when it comes back,
+// without telling anyone.
+TEST_F(Widgets, ASliderComingBackKeepsItsValueWithinItsLimitsQuietly) {
+    SceneObject& o = Rect("Slider", {0, 0}, {400, 40});
+    auto& slider = o.AddComponent<Slider>();
+    slider.SetValue(1);
+    int told = 0;
+    slider.ValueChanged.Add(o, [&](float) { ++told; });
+    o.SetActive(false);
+    slider.maxValue = 0.5f;
+    o.SetActive(true);
+    EXPECT_FLOAT_EQ(slider.Value(), 0.5f);
+    EXPECT_EQ(told, 0);
+    slider.SetValueWithoutNotify(0.2f);
+    EXPECT_EQ(told, 0);
+    slider.SetValue(0.2f);
+    EXPECT_EQ(told, 0) << "the same value";
+    slider.SetValue(0.3f);
+    EXPECT_EQ(told, 1);
+}
+
+// A bar of steps snaps to them; its handle takes its share of the bar and travels the rest from
+// its direction's end.
+TEST_F(Widgets, AScrollbarSnapsToItsStepsAndPlacesItsHandle) {
+    using D = SliderDirection;
+    const std::pair<D, Vec2> cases[] = {
+        {D::LeftToRight, {0.75f, 1}},
+        {D::RightToLeft, {0, 0.25f}},
+        {D::BottomToTop, {0.75f, 1}},
+        {D::TopToBottom, {0, 0.25f}},
+    };
+    for (const auto& [direction, atEnd] : cases) {
+        SCOPED_TRACE(int(direction));
+        files.Write("UI/Steps.yaml",
+                    "RectTransform: {sizeDelta: [400, 400]}\nImage: {}\n"
+                    "Scrollbar: {handleRect: Handle, size: 0.25}\n"
+                    "Handle: {RectTransform: {}, Image: {}}\n");
+        SceneObject* made = scene.Instantiate("UI/Steps", &root);
+        ASSERT_NE(made, nullptr);
+        Scrollbar& bar = *made->GetComponent<Scrollbar>();
+        const RectTransform& handle = *made->Find("Handle")->GetRectTransform();
+        bar.direction = direction;
+        const int axis = SliderAxis(direction);
+        std::vector<float> told;
+        bar.ValueChanged.Add(*made, [&](float v) { told.push_back(v); });
+        bar.SetValue(1);
+        EXPECT_FLOAT_EQ(handle.AnchorMin()[axis], atEnd.x);
+        EXPECT_FLOAT_EQ(handle.AnchorMax()[axis], atEnd.y);
+        bar.SetSize(2);
+        EXPECT_FLOAT_EQ(bar.Size(), 1);
+        EXPECT_FLOAT_EQ(handle.AnchorMin()[axis], 0) << "a handle as large as the bar";
+        EXPECT_FLOAT_EQ(handle.AnchorMax()[axis], 1);
+
+        bar.numberOfSteps = 5;
+        for (const auto& [set, snapped] : {std::pair{0.3f, 0.25f}, std::pair{0.4f, 0.5f}, std::pair{0.9f, 1.0f}}) {
+            bar.SetValue(set);
+            EXPECT_FLOAT_EQ(bar.Value(), snapped) << set;
+        }
+        bar.SetValueWithoutNotify(0);
+        EXPECT_EQ(told, (std::vector<float>{1, 0.25f, 0.5f, 1}));
+        made->DestroyNow();
+    }
 }
 
 TEST_F(Widgets, TogglesRaiseTheirChangeAlsoWhenSetFromCodeAndGroupsKeepOneOn) {
@@ -291,6 +526,31 @@ TEST_F(Widgets, TextBoxesTakeTypingWithinTheirLimitsAndShowItLiterally) {
         Tap({0, 600});
         EXPECT_EQ(text.GetText(), k.shown) << k.typed;
     }
+}
+
+// A focused box shows a caret after its text, which blinks every half second; unfocused, none.
+TEST_F(Widgets, AFocusedTextBoxsCaretBlinksEveryHalfSecond) {
+    SceneObject& o = Rect("Name", {0, 0}, {400, 100});
+    o.AddComponent<UI::Image>();
+    Text& text = Rect("Text", {0, 0}, {400, 100}, &o).AddComponent<Text>();
+    InputField& field = o.AddComponent<InputField>();
+    field.SetTextComponent(&text);
+    field.SetText("Bob");
+    Frames(1);
+    EXPECT_EQ(text.GetText(), "Bob");
+    field.ActivateInputField();
+    EXPECT_EQ(text.GetText(), "Bob|");
+    const std::pair<Millis, const char*> steps[] = {{Millis(100), "Bob|"},
+                                                    {Millis(300), "Bob|"},
+                                                    {Millis(100), "Bob"},
+                                                    {Millis(400), "Bob"},
+                                                    {Millis(100), "Bob|"}};
+    for (const auto& [wait, shown] : steps) {
+        Frames(1, wait);
+        EXPECT_EQ(text.GetText(), shown) << wait.count();
+    }
+    field.DeactivateInputField();
+    EXPECT_EQ(text.GetText(), "Bob");
 }
 
 TEST_F(Widgets, RecyclingListsKeepObjectsOnlyForRowsNearTheView) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "base/format.h"
 #include "engine/engine_fixture.h"
@@ -150,6 +151,37 @@ TEST_F(Video, PreparingShowsTheFirstFrameAndTellsSoInALaterFrame) {
     EXPECT_EQ(texture->Width(), Width);
     const Color32 bottom{texture->Pixels()[0], texture->Pixels()[1], texture->Pixels()[2], texture->Pixels()[3]};
     EXPECT_TRUE(NearGrey(bottom, GreyOf(0)));
+}
+
+// Another clip of the picture's size draws into the same picture; one of another height, or of
+// another width, gets a picture of its own size.
+TEST_F(Video, AClipOfAnotherSizeGetsAPictureOfItsSize) {
+    const auto clipOf = [&](const std::string& path, int width, int height) {
+        Media::ClipFormat format{width, height, Fps, 2, 63};
+        return Clip(path, Media::EncodeTheora(format, [](int, std::vector<std::uint8_t>& rgba) {
+                        std::fill(rgba.begin(), rgba.end(), std::uint8_t(128));
+                    }));
+    };
+    VideoPlayer& player = Player(clipOf("Video/First", Width, Height));
+    player.Prepare();
+    const auto first = player.GetTexture();
+    ASSERT_TRUE(first);
+    const std::tuple<const char*, int, int, bool> next[] = {
+        {"Video/Same", Width, Height, true},
+        {"Video/Lower", Width, 12, false},
+        {"Video/Narrower", 20, 12, false},
+    };
+    for (const auto& [path, width, height, kept] : next) {
+        const auto before = player.GetTexture();
+        player.clip = clipOf(path, width, height);
+        player.Prepare();
+        const auto& texture = player.GetTexture();
+        ASSERT_TRUE(texture) << path;
+        EXPECT_EQ(texture->Width(), width) << path;
+        EXPECT_EQ(texture->Height(), height) << path;
+        EXPECT_EQ(texture == before, kept) << path;
+        EXPECT_EQ(player.GetComponent<UI::RawImage>()->GetTexture(), texture) << path;
+    }
 }
 
 TEST_F(Video, PlaysByUnscaledTimeAndReportsItsEndOnce) {
