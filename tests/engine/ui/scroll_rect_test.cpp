@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "engine/ui/canvas_fixture.h"
@@ -38,6 +39,16 @@ struct Scrolling : Testing::CanvasFixture {
         Frames(1);
         input.PointerMove(0, start - Vec2{0, 20 + pixels});
         Frames(1);
+    }
+    // Presses at the view's centre, then moves through each offset from there in turn.
+    void DragThrough(std::initializer_list<Vec2> offsets) {
+        const Vec2 start = Screen({0, 0});
+        input.PointerDown(0, start);
+        Frames(1);
+        for (const Vec2 offset : offsets) {
+            input.PointerMove(0, start + offset);
+            Frames(1);
+        }
     }
     void Release() {
         input.PointerUp(0, *input.PointerPosition(0));
@@ -219,13 +230,7 @@ TEST_F(Scrolling, AReleasedDragGlidesOnOnlyWithInertia) {
         scroll.StopMovement();
         rect.SetAnchoredPosition({0, 400});
         Frames(1);
-        const Vec2 start = Screen({0, 0});
-        input.PointerDown(0, start);
-        Frames(1);
-        for (float step : {20.0f, 30.0f, 40.0f, 50.0f}) {
-            input.PointerMove(0, start + Vec2{0, step});
-            Frames(1);
-        }
+        DragThrough({{0, 20}, {0, 30}, {0, 40}, {0, 50}});
         Release();
         const float released = Y();
         EXPECT_GT(released, 400 + 50);
@@ -288,13 +293,7 @@ TEST_F(Scrolling, AViewScrollsOnlyAlongItsOwnAxis) {
         scroll.StopMovement();
         rect.SetAnchoredPosition({0, 200});
         Frames(1);
-        const Vec2 start = Screen({0, 0});
-        input.PointerDown(0, start);
-        Frames(1);
-        for (float step : {20.0f, 40.0f, 60.0f}) {
-            input.PointerMove(0, start + Vec2{step, -step});
-            Frames(1);
-        }
+        DragThrough({{20, -20}, {40, -40}, {60, -60}});
         const Vec2 dragged = rect.AnchoredPosition();
         EXPECT_NE(vertical ? dragged.y : dragged.x, vertical ? 200.0f : 0.0f) << "the drag moves it";
         EXPECT_EQ(vertical ? dragged.x : dragged.y, vertical ? 0.0f : 200.0f);
