@@ -6,6 +6,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/ui/canvas.h"
 #include "support/log_guard.h"
 #include "view/camera/camera_mover.h"
 #include "view/camera/game_camera_manager.h"
@@ -17,7 +18,10 @@ namespace {
 // Kitchen type 1, form 1: Common at the origin, Game 10 up, looking straight down and 30 degrees
 // tilted; a one-second Common -> Game transit with an ease, the rest by the default (2 s).
 const char* Rig = R"(
-GameCameraManager: {mainCamera: Main}
+GameCameraManager: {mainCamera: Main, uiCamera: Ui, uiCanvas: Ui/Screen, uiCanvasScaler: Ui/Screen}
+Ui:
+  Camera: {}
+  Screen: {RectTransform: {}, Canvas: {}, CanvasScaler: {}}
 Main:
   Camera: {fieldOfView: 40, main: true}
   CameraController:
@@ -55,6 +59,16 @@ struct CameraRig : Testing::ViewFixture {
     GameCameraManager* manager = nullptr;
     BaseCameraController* controller = nullptr;
 };
+
+// The manager reaches each camera and the interface's canvas as its template names them.
+TEST_F(CameraRig, TheManagerReachesItsCamerasAndCanvas) {
+    SceneObject& rig = manager->Object();
+    EXPECT_EQ(manager->MainCamera(), rig.Find("Main")->GetComponent<Camera>());
+    EXPECT_EQ(manager->UiCamera(), rig.Find("Ui")->GetComponent<Camera>());
+    EXPECT_EQ(manager->uiCanvas.Get(), rig.Find("Ui/Screen")->GetComponent<Canvas>());
+    EXPECT_EQ(manager->uiCanvasScaler.Get(), rig.Find("Ui/Screen")->GetComponent<CanvasScaler>());
+    EXPECT_NE(manager->uiCanvasScaler.Get(), nullptr);
+}
 
 // A glide that a reset stops leaves nothing behind: the next one runs exactly as a first one.
 TEST_F(CameraRig, AGlideAfterAResetRunsAsAFirstOne) {

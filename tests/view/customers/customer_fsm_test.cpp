@@ -598,6 +598,12 @@ TEST_F(WalkingOut, ACustomerSentBackToWaitStopsWalkingOut) {
     view.UpdateView(leaving, 5000);
     EXPECT_EQ(view.GetTransform().Position(), Vec3(4, 0, -2)) << "at its seat";
     EXPECT_FALSE(view.IsMovingOut(10'000));
+    Frames(1, Millis(50));
+    view.UpdateView(leaving, 5050);
+    const Vec3 facing = view.GetTransform().Forward();
+    Vec3 toSeat = leaving.Seat()->GetCell()->position - Vec3(4, 0, -2);
+    toSeat.y = 0;
+    EXPECT_NEAR(glm::length(facing - glm::normalize(toSeat)), 0, 1e-3f) << "facing its seat and the cooks behind it";
 }
 
 // At the level's end a figure walking out stops where it is, turns to face the room and stays for
@@ -683,6 +689,15 @@ TEST_F(CustomerFsmTest, ALeavingFigureStaysThreeSecondsFromWhenItBeganToLeave) {
     view.UpdateVisualState(customer, 2000);
     EXPECT_TRUE(view.IsMovingOut(3999));
     EXPECT_FALSE(view.IsMovingOut(4000)) << "three seconds after it began to leave, not after the last look";
+    // Taken again from the pool, it keeps nothing of that leave: its next customer's leave starts its
+    // own three seconds.
+    view.OnReturnToPull();
+    EXPECT_FALSE(view.IsMovingOut(1500));
+    view.Init(customer, queue);
+    EXPECT_FALSE(view.IsMovingOut(1500));
+    view.UpdateVisualState(customer, 10'000);
+    EXPECT_TRUE(view.IsMovingOut(12'999));
+    EXPECT_FALSE(view.IsMovingOut(13'000));
 }
 
 // A figure made before its customer had a seat, or whose customer moves to another, walks and
