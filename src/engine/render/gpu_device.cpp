@@ -30,6 +30,8 @@ const void* BufferOffset(std::size_t bytes) {
 // A draw of this many triangles or more is heavy (see `State::BeforeHeavyDraw`); no draw of the
 // kitchens or screens comes near it (the busiest kitchen's largest is about 3,400).
 constexpr std::uint32_t HeavyDrawTriangles = 10'000;
+// A heavy draw is sent in parts of at most this many triangles, each alone (see `BeforeHeavyDraw`).
+constexpr std::uint32_t HeavyDrawPartTriangles = 5'000;
 constexpr GLuint64 HeavyDrawWaitNanos = 1'000'000'000;  // and for a frame
 
 // Shared by a device's context and the GPU copies made in it: they free their GL objects only
@@ -214,8 +216,10 @@ struct GpuDevice::State {
 
     // A software rasteriser holds every triangle sent and not yet drawn, tens of bytes each, and
     // keeps that memory for later frames: a few heavy draws sent together (the quality test's
-    // 100,000 triangles) grew the process by about 40 MiB for good. So a heavy draw waits until the
-    // heavy draw before it has been drawn, and is sent on at once; lighter draws go as they come.
+    // 100,000 triangles) grew the process by about 40 MiB for good. So a heavy draw goes in parts,
+    // each waiting until the part before it has been drawn and sent on at once (one part of the
+    // quality test's meshes is about 1 MiB to the driver, a whole mesh 4); lighter draws go as
+    // they come.
     void BeforeHeavyDraw() {
         if (!heavyDrawn) return;
         glClientWaitSync(heavyDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, HeavyDrawWaitNanos);
@@ -986,11 +990,20 @@ void GpuDevice::Draw(const RenderContext& pass, const PassUniforms& uniforms, Fr
         s.ApplyState(shader->Definition(), item, mirrored);
         s.SetPassUniforms(program, uniforms);
         s.SetItemUniforms(program, item, *model, stats);
-        const bool heavy = count / 3 >= HeavyDrawTriangles;
-        if (heavy) s.BeforeHeavyDraw();
-        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                       BufferOffset(std::size_t(first) * sizeof(std::uint32_t)));
-        if (heavy) s.AfterHeavyDraw();
+        if (count / 3 >= HeavyDrawTriangles) {
+            // In parts, each sent alone: the driver holds one part's triangles, not the draw's.
+            for (std::uint32_t sent = 0; sent < count;) {
+                const std::uint32_t part = std::min(count - sent, HeavyDrawPartTriangles * 3);
+                s.BeforeHeavyDraw();
+                glDrawElements(GL_TRIANGLES, GLsizei(part), GL_UNSIGNED_INT,
+                               BufferOffset(std::size_t(first + sent) * sizeof(std::uint32_t)));
+                s.AfterHeavyDraw();
+                sent += part;
+            }
+        } else {
+            glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                           BufferOffset(std::size_t(first) * sizeof(std::uint32_t)));
+        }
         ++stats.drawCalls;
         stats.triangles += int(count / 3);
     }

@@ -40,8 +40,9 @@ std::shared_ptr<Mesh> GenerateMesh(int x, int y, float w) {
     return mesh;
 }
 
-// Random colours of any hue, saturation and value.
-std::shared_ptr<Texture> GenerateTexture(Random& random) {
+// Random colours of any hue, saturation and value, drawn from `random` (a copy: the same stream
+// draws the same picture again).
+Image RandomColours(Random random) {
     Image image(TestTextureSize, TestTextureSize);
     for (int y = 0; y < TestTextureSize; ++y)
         for (int x = 0; x < TestTextureSize; ++x) {
@@ -51,7 +52,14 @@ std::shared_ptr<Texture> GenerateTexture(Random& random) {
             const float rgb[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
             image.Set(x, y, Color32::From({rgb[i][0], rgb[i][1], rgb[i][2], 1}));
         }
-    return std::make_shared<Texture>(std::move(image), false);
+    return image;
+}
+
+// Its pixels are let go once the GPU has its copy, and drawn again from the same draws if asked for.
+std::shared_ptr<Texture> GenerateTexture(const Random& random) {
+    auto texture = std::make_shared<Texture>(RandomColours(random), false);
+    texture->SetPixelSource([random] { return RandomColours(random); });
+    return texture;
 }
 
 }  // namespace

@@ -365,8 +365,9 @@ TEST_F(Pixels, AMeshMadeInCodeDrawsAndABrokenOneIsRefused) {
     EXPECT_EQ(guard.Count(), 1);
 }
 
-// Meshes of many triangles are sent one at a time, each after the one before has been drawn: they
-// still all show, hide by depth and draw again the next frame.
+// Meshes of many triangles are sent in parts, each after the one before has been drawn: every part
+// of each still shows (the red sphere from pole to pole), they hide by depth and draw again the next
+// frame.
 TEST_F(Pixels, HeavyMeshesAllDrawAndHideByDepthFrameAfterFrame) {
     AddCamera({0, 0, -5});
     auto sphere = std::make_shared<Mesh>(Shapes::Sphere(1, 120, 60));
@@ -384,7 +385,7 @@ TEST_F(Pixels, HeavyMeshesAllDrawAndHideByDepthFrameAfterFrame) {
     add({-1.4f, 0, 0}, 0.3f, {0, 1, 0, 1});
     for (int frame = 0; frame < 2; ++frame) {
         const Image image = Draw();
-        EXPECT_PIXEL(image, 32, 32, Red) << "frame " << frame;
+        for (int y : {26, 32, 38}) EXPECT_PIXEL(image, 32, y, Red) << "frame " << frame << ", row " << y;
         EXPECT_PIXEL(image, 32, 52, Blue) << "frame " << frame;
         EXPECT_PIXEL(image, 8, 32, (Color32{0, 255, 0, 255})) << "frame " << frame;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -165,6 +166,11 @@ TEST_F(Quality, TheTestTimesAFixedLoadDrawnOffTheScreen) {
     EXPECT_NEAR(largest / count / 255, 0.5, 0.01);
     EXPECT_NEAR(middle / count / 255, 0.375, 0.01);
     EXPECT_NEAR(smallest / count / 255, 0.25, 0.01);
+    // Once on the GPU the pixels may go: the same picture comes back when asked for.
+    const std::vector<std::uint8_t> held(pixels.begin(), pixels.end());
+    texture->ReleasePixels();
+    EXPECT_FALSE(texture->HoldsPixels());
+    EXPECT_TRUE(std::ranges::equal(texture->Pixels(), held));
 }
 
 }  // namespace
