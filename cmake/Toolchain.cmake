@@ -9,6 +9,12 @@ endif()
 find_program(ZESTORY_MOLD mold)
 if(ZESTORY_MOLD)
     add_link_options(-fuse-ld=mold)
+    # Each file's start-up code (its static initialisers), its rarely run code and the rest are
+    # laid out in three groups, as the usual linker lays them. Left beside their files' code,
+    # the initialisers that all run at start touched a page in nearly every 64 KiB of the program,
+    # and the kernel maps that much around each page touched: 12 of its 14 MB of code were resident
+    # before its first frame.
+    add_link_options(-Wl,-z,keep-text-section-prefix)
 endif()
 
 # Peers must agree on prices and durations: no fused multiply-add, no fast maths.
