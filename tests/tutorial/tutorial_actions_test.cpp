@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "configs/kitchen_configs.h"
+#include "core/config_manager.h"
+#include "core/game.h"
+#include "meta/meta_world.h"
+#include "profile/profile_facade.h"
+#include "support/log_guard.h"
+#include "support/source_tree.h"
+#include "tutorial/lesson_fixture.h"
+#include "tutorial/tutorial_actions.h"
+#include "tutorial/tutorial_manager.h"
+
+namespace Zestory {
+namespace {
+
+using namespace Tutorial;
+using T = TutorialIDType;
+using D = SvConfigCommon::DeviceTypeID;
+
+TutorialLevelAction Record(TutorialActionType type) {
+    TutorialLevelAction record;
+    record.ActionType = type;
+    return record;
+}
+
+// A manager with no settings of its own, whose steps all wait to be run.
+struct BareManager {
+    BareManager() {
+        manager.tavoService = []() -> ITavoService* { return nullptr; };
+        manager.roomLevel = [] { return nullptr; };
+        manager.arenaWindow = [] { return nullptr; };
+        manager.Init({});
+    }
+    ~BareManager() { Game::Reset(); }
+    TutorialManager manager{std::make_shared<TutorialSettingsConfig>()};
+};
+
+// An action's token conditions: each token must be one of the balance's (else an error, and the
+// action does not run), and owned (Exist) or not owned (NotExist) by the player; every token of
+// every condition is asked.
+TEST(TutorialActionTokens, EachTokenMustBeKnownAndOwnedOrNotAsItsConditionSays) {
+    using C = TutorialSimpleTokenCompareType;
+    const std::string open = "event_online_open";
+    struct Case {
+        const char* what;
+        bool owned;
+        std::vector<TutorialStepSimpleTokens> conditions;
+        bool holds, error;
+    };
+    const Case cases[] = {
+        {"owned, asked to exist", true, {{C::Exist, {open}}}, true, false},
+        {"not owned, asked to exist", false, {{C::Exist, {open}}}, false, false},
+        {"owned, asked not to exist", true, {{C::NotExist, {open}}}, false, false},
+        {"not owned, asked not to exist", false, {{C::NotExist, {open}}}, true, false},
+        {"a second condition fails", true, {{C::Exist, {open}}, {C::NotExist, {open}}}, false, false},
+        {"an unknown second token", true, {{C::Exist, {open, "no_such_token"}}}, false, true},
+        {"an empty token", false, {{C::NotExist, {""}}}, false, true},
+    };
+    for (const Case& c : cases) {
+        Testing::MetaWorld world;
+        world.Start(c.owned ? Testing::MetaWorld::OnlineOpen() : "");
+        BareManager bare;
+        TutorialLevelAction record = Record(TutorialActionType::LoadRoom);
+        record.StepSimpleTokensData = c.conditions;
+        const TutorialHeader anyLevel;
+        const auto action = CreateTutorialAction(bare.manager, record, anyLevel);
+        ASSERT_NE(action, nullptr);
+        std::optional<Testing::ExpectLogError> unknown;
+        if (c.error) unknown.emplace("there is no such simple token in config");
+        EXPECT_EQ(action->CanExecute(), c.holds) << c.what;
+        if (unknown) {
+            EXPECT_EQ(unknown->Count(), 1) << c.what;
+        }
+    }
+}
+
+// The level an action is bound to: an action that names levels runs only while one of them is
+// played; one that acts inside a level and names none runs only outside a level, and the lesson
+// loader runs wherever its header allows.
+TEST(TutorialActionLevels, ActionsRunOnlyInTheLevelsTheirHeaderNames) {
+    struct Case {
+        std::vector<std::uint32_t> named;
+        std::optional<std::uint32_t> played;
+        bool step, lock, load;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, true, true, true},
+        {{}, 10102, true, false, true},
+        {{10102}, std::nullopt, false, false, false},
+        {{10102}, 10102, true, true, true},
+        {{10102}, 20101, false, false, false},
+        {{20101, 10102}, 10102, true, true, true},
+    };
+    for (const Case& c : cases) {
+        BareManager bare;
+        if (c.played) {
+            ArenaData arena;
+            arena.LevelId = *c.played;
+            Game::Profile().Session().Arena = arena;
+        }
+        TutorialHeader header;
+        header.RequiredLevelIds = c.named;
+        const std::string what = std::to_string(c.named.size()) + " levels named, playing " +
+                                 (c.played ? std::to_string(*c.played) : std::string("none"));
+        TutorialLevelAction step = Record(TutorialActionType::ExecuteStep);
+        step.ExecuteStepAction.ExecuteStep = T::IceCreamLevel1Outro;
+        EXPECT_EQ(CreateTutorialAction(bare.manager, step, header)->CanExecute(), c.step) << what;
+        EXPECT_EQ(CreateTutorialAction(bare.manager, Record(TutorialActionType::LockDevice), header)->CanExecute(),
+                  c.lock)
+            << what;
+        EXPECT_EQ(CreateTutorialAction(bare.manager, Record(TutorialActionType::LoadRoom), header)->CanExecute(),
+                  c.load)
+            << what;
+    }
+}
+
+// A step's action waits while its step cannot run; a step done already no longer holds it back.
+// Run, it lets its caller go on first and then fires the end of a step, which runs the actions
+// bound to that.
+TEST(TutorialActionSteps, AStepsActionWaitsForItsStepAndThenFiresTheEndOfAStep) {
+    auto settings = std::make_shared<TutorialSettingsConfig>();
+    TutorialHeader header;
+    TutorialLevelAction first = Record(TutorialActionType::ExecuteStep);
+    first.TriggerType = TutorialTriggerType::StartGame;
+    first.ExecuteStepAction.ExecuteStep = T::IceCreamLevel1Outro;
+    TutorialLevelAction then = first;
+    then.TriggerType = TutorialTriggerType::FinishStep;
+    then.ExecuteStepAction.ExecuteStep = T::IceCreamLevel2Outro;
+    header.TutorialActions = {first, then};
+    settings->TutorialHeaders = {header};
+    TutorialManager manager(settings);
+    manager.tavoService = []() -> ITavoService* { return nullptr; };
+    manager.roomLevel = [] { return nullptr; };
+    manager.arenaWindow = [] { return nullptr; };
+    manager.Init({});
+    const struct Reset {
+        ~Reset() { Game::Reset(); }
+    } reset;
+
+    TutorialLevelAction waits = Record(TutorialActionType::ExecuteStep);
+    waits.ExecuteStepAction.ExecuteStep = T::UpgradeDevice;  // no lobby to upgrade in
+    ASSERT_NE(manager.GetTutorialStep(T::UpgradeDevice), nullptr);
+    EXPECT_FALSE(CreateTutorialAction(manager, waits, header)->CanExecute());
+
+    std::vector<std::string> heard;
+    manager.InvokeTrigger(TutorialTriggerType::StartGame, [&] {
+        heard.push_back(std::string("caller, the next step ") +
+                        (manager.IsStepCompleted(T::IceCreamLevel2Outro) ? "done" : "not done"));
+    });
+    EXPECT_EQ(heard, std::vector<std::string>{"caller, the next step not done"});
+    EXPECT_TRUE(manager.IsStepCompleted(T::IceCreamLevel1Outro));
+    EXPECT_TRUE(manager.IsStepCompleted(T::IceCreamLevel2Outro)) << "the end of the first step ran the second";
+    EXPECT_TRUE(CreateTutorialAction(manager, first, header)->CanExecute()) << "its step is done: nothing holds it";
+}
+
+// A lesson level with the balance as the configuration manager holds it.
+struct ActionLesson : ::testing::Test {
+    ActionLesson() {
+        Configs::LoadBalanceFolder(Testing::SourceBalance(), configs.Container());
+        Game::configs = &configs;
+    }
+    ~ActionLesson() override { Game::configs = nullptr; }
+    void Run(TutorialLevelAction record) {
+        const auto action = CreateTutorialAction(*world.manager, record, header);
+        ASSERT_NE(action, nullptr);
+        action->Execute([this] { ++finished; });
+    }
+    bool Usable(D type) {
+        const bool used = world.Use(type);
+        world.Player().DestroyProduct();
+        return used;
+    }
+
+    Testing::LessonWorld world{3, 10301};
+    Testing::TempContent data;
+    ConfigManager configs{data.root, world.loop};
+    TutorialHeader header;
+    int finished = 0;
+};
+
+// Devices are locked and unlocked by type, each type listed; the caller goes on.
+TEST_F(ActionLesson, TheDeviceActionLocksOrUnlocksEachTypeItLists) {
+    ASSERT_TRUE(Usable(D::BreadBox));
+    TutorialLevelAction lock = Record(TutorialActionType::LockDevice);
+    lock.LockDeviceAction.DeviceActionType = LockDeviceActionType::Lock;
+    lock.LockDeviceAction.Devices = {D::MeatBox, D::BreadBox};
+    Run(lock);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(Usable(D::MeatBox));
+    EXPECT_FALSE(Usable(D::BreadBox));
+    TutorialLevelAction unlock = lock;
+    unlock.LockDeviceAction.DeviceActionType = LockDeviceActionType::Unlock;
+    unlock.LockDeviceAction.Devices = {D::BreadBox};
+    Run(unlock);
+    EXPECT_EQ(finished, 2);
+    EXPECT_TRUE(Usable(D::BreadBox));
+    EXPECT_FALSE(Usable(D::MeatBox)) << "a type not listed stays as it was";
+}
+
+}  // namespace
+}  // namespace Zestory
