@@ -180,13 +180,36 @@ TEST_F(ChefHintsFixture, AGroupRestsTogetherAndAScriptedStepSilencesNewHints) {
 }
 
 TEST_F(ChefHintsFixture, AStoppedDriverForgetsItsWindowAndEveryWatch) {
-    world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone)};
+    world.settings->DefaultStateHints = {Hint("zone", 1, Kind::NoInTheZone),
+                                         Hint("wrong", 5, Kind::PlayerGiveWrongOrder)};
     auto hints = Start();
     ASSERT_NE(hints->WaitingHint(), nullptr);
     hints->Stop();
     EXPECT_EQ(hints->WaitingHint(), nullptr);
     world.Run(3);
     EXPECT_EQ(hints->ActiveHint(), nullptr) << "the window's end died with the stop";
+
+    // A hint stopped while it rests stays stopped: its rest ends nothing later.
+    auto again = Start();
+    OfferNothing();
+    world.Run(1.6);
+    ASSERT_NE(again->ActiveHint(), nullptr);
+    const DefaultTutorialHint& shown = *again->ActiveHint();
+    ASSERT_TRUE(shown.IsCoolingDown());
+    again->Stop();
+    EXPECT_FALSE(shown.IsCoolingDown());
+}
+
+// A hint that rests for no time is heard again at once, in the very frame its window ends.
+TEST_F(ChefHintsFixture, AHintWithoutRestIsReadyAgainAtOnce) {
+    TutorialDefaultHint restless = Hint("wrong", 5, Kind::PlayerGiveWrongOrder);
+    restless.Cooldown = 0;
+    restless.ShowHintTime = 0;
+    world.settings->DefaultStateHints = {restless};
+    auto hints = Start();
+    OfferNothing();
+    ASSERT_TRUE(world.RunUntil([&] { return hints->ActiveHint() != nullptr; }, 3));
+    EXPECT_FALSE(hints->ActiveHint()->IsCoolingDown());
 }
 
 // The chef's hints run until the level ends, also when his figure is not on screen.

@@ -67,6 +67,20 @@ TEST_F(ChefStates, AnIdleChefVariesAfterTenSecondsThenEveryFifteenAndKeepsItsCou
     EXPECT_EQ(triggers.Count("IdleVar"), 2) << "15 s of idling in all since the first variation";
 }
 
+// A chef whose figure has no animator (no model loaded) still keeps his moods and idles on past
+// the moments of his variations.
+TEST_F(ChefStates, AChefWithoutAnAnimatorKeepsHisMoodsAndIdlesOn) {
+    const std::vector<std::string> before = triggers.set;
+    ChiefFSM& bare = scene.CreateObject("Bare chef").AddComponent<ChiefFSM>();
+    bare.Initialize(*chief);
+    for (int i = 0; i < 300; ++i) bare.UpdateState();
+    EXPECT_EQ(bare.CurrentState(), ChiefFSMState::Idle);
+    chief->IsTalking = true;
+    bare.UpdateState();
+    EXPECT_EQ(bare.CurrentState(), ChiefFSMState::Talk);
+    EXPECT_EQ(triggers.set, before) << "no other chef's animator is moved";
+}
+
 TEST_F(ChefStates, RejectingWinsOverTalking) {
     chief->IsTalking = true;
     chief->IsRejecting = true;
