@@ -508,6 +508,16 @@ TEST(ChefHintTriggers, ADrinkKeptInTheHandsOrOnATableFiresOnlyOnceItsTimeIsUp) {
     ASSERT_TRUE(trigger->Start()) << "a stopped trigger starts again";
     world.Run(2.1);
     EXPECT_EQ(fired, 3) << "it looks at the held cola as it starts";
+
+    ASSERT_TRUE(useTable()) << "put down again";
+    world.Run(2.1);
+    EXPECT_EQ(fired, 4);
+    ASSERT_TRUE(trigger->Stop());
+    EXPECT_FALSE(trigger->CanExecute()) << "the stop forgets the table's time too";
+    ASSERT_TRUE(trigger->Start());
+    EXPECT_FALSE(trigger->CanExecute());
+    world.Run(2.1);
+    EXPECT_EQ(fired, 5) << "it looks at the cola lying on the table as it starts";
 }
 
 // The slicing hint watches what lies on the player's slicing table: a salad taken off is let go
@@ -535,6 +545,17 @@ TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
     table.SetProduct(second);
     second->ProgressEvent.Raise(ProgressType::Numeric, 0.5f);
     EXPECT_EQ(fired, 1) << "the salad that lies there now";
+
+    // Stopped and started again, it watches the salad lying there afresh.
+    table.SetProduct(nullptr);
+    BaseProduct* third = FreshSalad(world);
+    ASSERT_NE(third, nullptr);
+    table.SetProduct(third);
+    ASSERT_TRUE(trigger->Stop());
+    EXPECT_FALSE(trigger->CanExecute());
+    ASSERT_TRUE(trigger->Start());
+    third->ProgressEvent.Raise(ProgressType::Numeric, 0.5f);
+    EXPECT_EQ(fired, 2);
 }
 
 // "Nobody in the zone" looks at the partner's bot's zone when it starts: a watched product lying
