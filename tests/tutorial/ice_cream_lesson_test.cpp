@@ -303,12 +303,11 @@ TEST(ThirdIceCreamLesson, GuestsSitAtEverySeatAndTheHintsWatchEachOfTheirOrders)
             EXPECT_TRUE(watched.contains(SvConfigCommon::RecipeTypeID(recipe))) << "recipe " << int(recipe);
 }
 
-// The fourth lesson played through: the hand goes from the pistachio box to the blender, the milk
-// and the blender again, each a second after the chef's three-second line and holding the kitchen
-// then; a box closes after its use, the blender stays open; the guests' seats open with the second
-// blend, and the chef's closing line ends the lesson with every device open, each part reported.
-TEST(FourthIceCreamLesson, TheHandLeadsThroughTheCocktailAndTheClosingLineEndsIt) {
-    Testing::StepReportsRecorder recorder;
+// The fourth lesson's hand goes from the pistachio box to the blender, the milk and the blender
+// again, each time holding the kitchen only a second after the chef's three-second line, and the
+// closing line, with no hand, ends the lesson after its three seconds (what each part opens, closes
+// and reports is held by the shown lesson's test).
+TEST(FourthIceCreamLesson, EachPartsHandWaitsForItsLineAndTheClosingLineEndsTheLesson) {
     Testing::LessonWorld world{1, 10105};
     world.manager->AutoLockDevices(true, {});
     int finished = 0;
@@ -316,49 +315,21 @@ TEST(FourthIceCreamLesson, TheHandLeadsThroughTheCocktailAndTheClosingLineEndsIt
     auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
     ASSERT_NE(step, nullptr);
     BaseCharacter& player = world.Player();
-    const auto locked = [&](D type) { return world.Mine(type).IsLockedProductAndWare(); };
-    const auto seatsLocked = [&] {
-        std::string state;
-        for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats())
-            state += seat->IsLockedForCustomer ? 'L' : '-';
-        return state;
-    };
-    // The lesson's data keeps the guests away until the cocktail is made.
-    world.manager->LockCustomerSeats(true, world.level->GetDeviceController()->Seats(), false);
-    const std::string seatsAtStart = seatsLocked();
-    ASSERT_EQ(seatsAtStart.find('-'), std::string::npos);
-    const struct Part {
-        D device;
-        bool lockedAfter;
-    } parts[] = {{D::PistachioIceCreamBox, true},
-                 {D::MilkIceCreamBlender, false},
-                 {D::MilkBox, true},
-                 {D::MilkIceCreamBlender, false}};
-    for (const Part& part : parts) {
-        EXPECT_EQ(step->HandDevice(), world.Mine(part.device).Uid()) << int(part.device);
-        EXPECT_FALSE(locked(part.device)) << int(part.device);
+    for (const D device : {D::PistachioIceCreamBox, D::MilkIceCreamBlender, D::MilkBox, D::MilkIceCreamBlender}) {
+        EXPECT_EQ(step->HandDevice(), world.Mine(device).Uid()) << int(device);
         world.Run(3.9);
-        EXPECT_FALSE(world.level->IsPaused()) << "the line is still read: " << int(part.device);
+        EXPECT_FALSE(world.level->IsPaused()) << "the line is still read: " << int(device);
         world.Run(0.2);
-        EXPECT_TRUE(world.level->IsPaused()) << int(part.device);
-        EXPECT_EQ(seatsLocked(), seatsAtStart) << int(part.device);
-        player.InteractWithDeviceEvent.Raise(world.Mine(part.device).Uid(), true, player.Id());
-        EXPECT_FALSE(world.level->IsPaused()) << int(part.device);
-        EXPECT_EQ(locked(part.device), part.lockedAfter) << int(part.device);
+        EXPECT_TRUE(world.level->IsPaused()) << int(device);
+        player.InteractWithDeviceEvent.Raise(world.Mine(device).Uid(), true, player.Id());
+        EXPECT_FALSE(world.level->IsPaused()) << int(device);
     }
-    EXPECT_EQ(seatsLocked().find('L'), std::string::npos) << "the second blend opens the seats";
     EXPECT_EQ(step->HandDevice(), std::nullopt) << "the closing line has no hand";
     world.Run(2.9);
     EXPECT_EQ(finished, 0) << "the closing line is still read";
     world.Run(0.2);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(world.manager->IsStepCompleted(T::IceCreamLevel4));
-    for (const D type : {D::PistachioIceCreamBox, D::MilkBox, D::VanillaIceCreamBox})
-        EXPECT_FALSE(locked(type)) << int(type);
-    EXPECT_EQ(recorder.reports.steps,
-              (std::vector<std::string>{"tutorial_icecream_step22_1", "tutorial_icecream_step22_2",
-                                        "tutorial_icecream_step22_3", "tutorial_icecream_step22_4",
-                                        "tutorial_icecream_step22_5"}));
 }
 
 }  // namespace
