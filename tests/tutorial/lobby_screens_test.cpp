@@ -6,6 +6,7 @@
 
 #include "arena/start/start_level_window.h"
 #include "engine/text/text.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/scroll_rect.h"
 #include "meta/kitchen/kitchen_controller.h"
 #include "meta/kitchen/kitchen_preview_controller.h"
@@ -159,6 +160,9 @@ TEST_F(LobbySteps, EachPurchaseLessonFramesTheBuyButtonWithItsOwnHole) {
 // reported once.
 TEST_F(LobbySteps, TheFirstTableLessonEndsWhenTheTableIsBought) {
     Testing::StepReportsRecorder recorder;
+    SurveyController survey;
+    Game::survey = &survey;
+    survey.LockSurvey(true);  // as the manager does when it runs the step
     Start("Kitchens { Kitchens { ID: 1 } }");
     BuyIceCreamTableStep table;
     Run(table, T::BuyIceCreamTable);
@@ -172,11 +176,32 @@ TEST_F(LobbySteps, TheFirstTableLessonEndsWhenTheTableIsBought) {
     window->OnBuyAdditionalDevice.Raise();
     Frames(2);
     EXPECT_EQ(finished, 1) << "bought: the window may stay open";
+    EXPECT_FALSE(survey.IsLocked()) << "the survey may be offered once the table is bought";
     EXPECT_EQ(recorder.reports.steps,
               (std::vector<std::string>{"forcing_buy_first_table_start", "forcing_buy_first_table_substep_1",
                                         "forcing_buy_first_table_finish"}));
+    ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
+    wallets.OpenPlayerWindow();
+    Frames(2);
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar waits for the window's end";
     window->Close();
     Frames(30);
+    wallets.OpenPlayerWindow();
+    Frames(2);
+    EXPECT_TRUE(ui->IsOpenedWindow<PlayerWindow>()) << "the window left, the wallets bar answers";
+    ui->GetWindow<PlayerWindow>()->Close();
+    Frames(30);
+
+    // The window opened again is no longer the lesson's: no hand, no hole, no report.
+    meta.GetKitchenController().OpenKitchenUpgradeWindow(1);
+    Frames(30);
+    EXPECT_FALSE(Panel().IsHandShown());
+    EXPECT_FALSE(Panel().Hole()->IsShown());
+    window->OnBuyAdditionalDevice.Raise();
+    EXPECT_EQ(recorder.reports.steps.size(), 3u);
+    window->Close();
+    Frames(30);
+    Game::survey = nullptr;
 }
 
 // The leaderboard lesson is for a beginner event that the player has played and scored in; once
@@ -346,16 +371,29 @@ TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
     Start("");
     auto* start = ui->GetWindow<StartLevelWindow>();
     ASSERT_NE(start, nullptr);
+    const auto exitTakesTaps = [&] { return start->Object().Find("Content/Close")->GetComponent<Button>()->IsInteractable(); };
+    ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
     LobbyPlayStep step;
     Run(step, T::LobbyPlay);
+    wallets.OpenPlayerWindow();
+    Frames(2);
+    EXPECT_FALSE(ui->IsOpenedWindow<PlayerWindow>()) << "the wallets bar waits while the chef points at Play";
+    start->LockExit(true);
     ui->GetWindow<LobbyWindow>()->StartMatchEvent.Raise();
     Frames(2);
     EXPECT_EQ(finished, 0) << "the start window's choice is still to come";
+    EXPECT_FALSE(exitTakesTaps()) << "the start window cannot be left meanwhile";
     start->OnCompleteSelection.Raise();
     EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(exitTakesTaps());
     EXPECT_EQ(recorder.reports.steps,
               (std::vector<std::string>{"tutorial_burger_lobby_play_start", "tutorial_burger_lobby_play_substep_2",
                                         "tutorial_burger_lobby_play_finish"}));
+    // A later Play and selection are no longer the lesson's.
+    ui->GetWindow<LobbyWindow>()->StartMatchEvent.Raise();
+    start->OnCompleteSelection.Raise();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps.size(), 3u);
 }
 
 // The lesson's new cooker stands boxed in the lobby's kitchen: the hand points at the box, not at
@@ -663,6 +701,14 @@ TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
     Frames(30);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(recorder.reports.steps, (std::vector<std::string>{"tutorial_burger_final_reward"}));
+
+    // Rewards opened and closed later are no longer the lesson's.
+    ui->ShowWindow<RewardsWindow>();
+    Frames(30);
+    ui->GetWindow<RewardsWindow>()->Close();
+    Frames(30);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(recorder.reports.steps.size(), 1u);
 }
 
 // A player who chose a chef before (on another device, say) goes straight to the name, shown
