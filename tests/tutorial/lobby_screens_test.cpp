@@ -6,8 +6,8 @@
 
 #include "arena/start/start_level_window.h"
 #include "engine/text/text.h"
-#include "engine/ui/selectable.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
 #include "meta/kitchen/kitchen_controller.h"
 #include "meta/kitchen/kitchen_preview_controller.h"
 #include "meta/meta_screens.h"
@@ -371,7 +371,9 @@ TEST_F(LobbySteps, ThePlayLessonEndsWithTheStartWindowsSelection) {
     Start("");
     auto* start = ui->GetWindow<StartLevelWindow>();
     ASSERT_NE(start, nullptr);
-    const auto exitTakesTaps = [&] { return start->Object().Find("Content/Close")->GetComponent<Button>()->IsInteractable(); };
+    const auto exitTakesTaps = [&] {
+        return start->Object().Find("Content/Close")->GetComponent<Button>()->IsInteractable();
+    };
     ResourcePanel& wallets = *ui->GetPanel<ResourcePanel>();
     LobbyPlayStep step;
     Run(step, T::LobbyPlay);

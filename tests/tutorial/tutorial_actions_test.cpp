@@ -89,12 +89,9 @@ TEST(TutorialActionLevels, ActionsRunOnlyInTheLevelsTheirHeaderNames) {
         bool step, lock, load;
     };
     const Case cases[] = {
-        {{}, std::nullopt, true, true, true},
-        {{}, 10102, true, false, true},
-        {{10102}, std::nullopt, false, false, false},
-        {{10102}, 10102, true, true, true},
-        {{10102}, 20101, false, false, false},
-        {{20101, 10102}, 10102, true, true, true},
+        {{}, std::nullopt, true, true, true},         {{}, 10102, true, false, true},
+        {{10102}, std::nullopt, false, false, false}, {{10102}, 10102, true, true, true},
+        {{10102}, 20101, false, false, false},        {{20101, 10102}, 10102, true, true, true},
     };
     for (const Case& c : cases) {
         BareManager bare;
