@@ -215,6 +215,22 @@ layers:
     animator.SetTrigger("Calm");
     Frames(1);
     EXPECT_EQ(far.entered + far.exited, 0) << "the listener found first is kept, and it is gone";
+
+    // Each listener is looked up once, at its first change: one that comes after the first entry is
+    // never told of an entry, but is told of the first exit, looked up after it came.
+    SceneObject& stand = scene.CreateObject("Stand");
+    Animator& lone = scene.CreateObject("Rig", &stand).AddComponent<Animator>();
+    lone.controller = resources.Load<AnimatorController>("Anim/Graph");
+    Frames(1);
+    lone.SetTrigger("Cheer");
+    Frames(1);
+    auto& late = stand.AddComponent<StateHearer>();
+    lone.SetTrigger("Calm");
+    Frames(1);
+    lone.SetTrigger("Cheer");
+    Frames(1);
+    EXPECT_EQ(late.entered, 0);
+    EXPECT_EQ(late.exited, 1);
 }
 
 // Setting `play` restarts every animator of the group at the group's state once, also one that

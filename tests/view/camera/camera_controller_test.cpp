@@ -177,6 +177,7 @@ TEST_F(CameraRig, TheViewIsPushedBackInsideTheMarkersAxisByAxis) {
         {0, 0, AlignType::None, 0, 0},     {7, 0, AlignType::Horizontal, 5, 0}, {-6, 1, AlignType::Horizontal, -5, 1},
         {1, 8, AlignType::Vertical, 1, 5}, {2, -9, AlignType::Vertical, 2, -5}, {7, 8, AlignType::All, 5, 5},
         {-8, -6, AlignType::All, -5, -5},  {-5, 5, AlignType::None, -5, 5},  // on the markers: inside
+        {5, -5, AlignType::None, 5, -5},
     };
     for (const Case& c : cases) {
         camera.GetTransform().SetPosition({c.x, 10, c.z});

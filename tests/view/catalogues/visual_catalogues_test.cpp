@@ -243,6 +243,8 @@ TEST(RewardVisuals, OneLinePerEntryInTheFixedGroupOrderWithoutTheUnseen) {
     tokens->tokenVisuals.resize(1);
     tokens->tokenVisuals[0].tokenTypeId = "gold";
     tokens->tokenVisuals[0].iconBig = NewSprite();
+    tokens->tokenVisuals[0].iconSmall = NewSprite();
+    tokens->tokenVisuals[0].backgroundIconSmall = NewSprite();
     auto boosters = std::make_shared<BoostersConfig>();
     boosters->visuals.resize(1);
     boosters->visuals[0].BoosterId = 1;
@@ -288,13 +290,22 @@ TEST(RewardVisuals, OneLinePerEntryInTheFixedGroupOrderWithoutTheUnseen) {
     EXPECT_EQ(types, (std::vector<RewardVisualType>{RewardVisualType::Default, RewardVisualType::Default,
                                                     RewardVisualType::Skin, RewardVisualType::Token,
                                                     RewardVisualType::Booster, RewardVisualType::Device}));
+    // Each line carries every field of its kind.
+    EXPECT_EQ(lines[2].SkinData.SkinId, SvConfigCommon::SkinID(10));
     EXPECT_EQ(lines[3].DefaultData.Count, 50u);
     EXPECT_EQ(lines[3].TokenData.TokenTypeId, "gold");
     EXPECT_EQ(lines[3].DefaultData.IconBig, tokens->tokenVisuals[0].iconBig);
+    EXPECT_EQ(lines[3].DefaultData.IconSmall, tokens->tokenVisuals[0].iconSmall);
+    EXPECT_EQ(lines[3].DefaultData.BackgroundIconSmall, tokens->tokenVisuals[0].backgroundIconSmall);
     EXPECT_EQ(lines[4].DefaultData.Count, 3u);
     EXPECT_EQ(lines[4].BoosterData.BoosterType, BoostersConfig::BoosterType::Passive);
+    EXPECT_EQ(lines[4].DefaultData.IconSmall, boosters->visuals[0].BoosterIcon);
+    EXPECT_EQ(lines[4].DefaultData.IconBig, boosters->visuals[0].BoosterIcon);
     EXPECT_EQ(lines[5].DefaultData.IconSmall, burger.Devices[0].GradeVisuals[1].Icon);
+    EXPECT_EQ(lines[5].DefaultData.IconBig, burger.Devices[0].GradeVisuals[1].Icon);
     EXPECT_EQ(lines[5].DeviceData.NameLocKey, "device_cooker");
+    EXPECT_EQ(lines[5].DeviceData.DeviceTypeId, SvConfigCommon::DeviceTypeID(12));
+    EXPECT_EQ(lines[5].DeviceData.GradeType, SvConfigCommon::GradeTypeQuality);
 
     // An emoji without its picture stays in the list, and its atlas says so as an error.
     SvConfigGame::Reward emoji;

@@ -52,23 +52,24 @@ TEST_F(CharacterFsmTest, StatesFollowTheirRulesInOrder) {
         const char* what;
         std::function<void(CharacterFSM&, bool&)> setUp;
         S expected;
+        const char* trigger;  // the state's trigger, left set (null: the graph takes it at once)
     };
     const Case cases[] = {
-        {"a cut while standing", [](CharacterFSM& f, bool&) { f.ChopChop(); }, S::Cut},
-        {"a refused use", [](CharacterFSM& f, bool&) { f.WrongAction(); }, S::Reject},
-        {"a wave", [](CharacterFSM& f, bool&) { f.WaveHand(); }, S::Handwave},
+        {"a cut while standing", [](CharacterFSM& f, bool&) { f.ChopChop(); }, S::Cut, "Cut"},
+        {"a refused use", [](CharacterFSM& f, bool&) { f.WrongAction(); }, S::Reject, "Reject"},
+        {"a wave", [](CharacterFSM& f, bool&) { f.WaveHand(); }, S::Handwave, "Handwave"},
         {"the level's end beats the teleport",
          [](CharacterFSM& f, bool&) {
              f.SetTeleport(true);
              f.Finish(true, {});
          },
-         S::Finish},
+         S::Finish, nullptr},
         {"walking beats a cut",
          [](CharacterFSM& f, bool& w) {
              f.ChopChop();
              w = true;
          },
-         S::Walk},
+         S::Walk, "Walk"},
     };
     for (const Case& c : cases) {
         fsm->Reset();
@@ -78,6 +79,7 @@ TEST_F(CharacterFsmTest, StatesFollowTheirRulesInOrder) {
         c.setUp(*fsm, walking);
         Step();
         EXPECT_EQ(fsm->CurrentState(), c.expected) << c.what;
+        EXPECT_TRUE(!c.trigger || animator->GetBool(c.trigger)) << c.what;
     }
 }
 

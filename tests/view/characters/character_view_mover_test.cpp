@@ -8,6 +8,7 @@
 #include "level/paths/path_follower.h"
 #include "level/timers/timer_logic.h"
 #include "level/timers/timers_bucket.h"
+#include "support/log_guard.h"
 #include "view/paths/points_path.h"
 
 namespace Zestory {
@@ -113,6 +114,20 @@ TEST_F(MoverTest, ACurveOfNoLengthPutsTheFigureAtItsEndWithoutNaN) {
     EXPECT_FALSE(std::isnan(figure.position.x));
     EXPECT_EQ(figure.position, grid.GetCell(2, 2)->position);
     EXPECT_FLOAT_EQ(mover.Alpha(), 1);
+}
+
+// A walk whose curve is emptied under it (the curve says so as an error) stops where the figure
+// stands.
+TEST_F(MoverTest, AWalkWithoutACurveLeavesTheFigureWhereItStands) {
+    Walk({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {3, 0});
+    At(T0 + 250, 0.25f);
+    const Vec3 reached = figure.position;
+    Testing::ExpectLogError noCurve("at least 2 points need to construct path");
+    figure.curve.SetPoints({});
+    EXPECT_EQ(noCurve.Count(), 1);
+    At(T0 + 300, 0.05f);
+    EXPECT_EQ(figure.position, reached);
+    EXPECT_FALSE(mover.IsMoving());
 }
 
 TEST_F(MoverTest, StopAndFinishPlaceTheFigure) {

@@ -28,6 +28,7 @@
 #include "view/base/enum_names.h"
 #include "view/characters/character_preview.h"
 #include "view/characters/character_view.h"
+#include "view/customers/customer_view.h"
 #include "view/customers/queue_view.h"
 #include "view/devices/dispenser_views.h"
 #include "view/devices/simple_device_views.h"
@@ -416,6 +417,16 @@ TEST_F(ViewPartsTest, ADeviceHoldsEachWareAtItsOwnAnchor) {
         EXPECT_EQ(grill.GetHolderAnchor(c.held)->Object().Name(), c.atGrill) << c.atGrill;
         EXPECT_EQ(plain.GetHolderAnchor(c.held)->Object().Name(), "Holder") << c.atGrill;
     }
+    // It knows the product and the ware it holds until they are taken off (-1).
+    View* pan = cases[0].held;
+    grill.OnSetProduct(1, 5, &plate);
+    grill.OnSetWare(1, 6, pan);
+    EXPECT_EQ(grill.HeldProductView(), &plate);
+    EXPECT_EQ(grill.HeldWareView(), pan);
+    grill.OnSetProduct(1, -1, nullptr);
+    grill.OnSetWare(1, -1, nullptr);
+    EXPECT_EQ(grill.HeldProductView(), nullptr);
+    EXPECT_EQ(grill.HeldWareView(), nullptr);
 }
 
 // A cook's hands name each kind of holder in its template and hold that kind there.
@@ -903,6 +914,9 @@ TEST_F(ViewPartsTest, ACutTakesTheTablesKnifeAndPlaysEveryChopSound) {
     EXPECT_EQ(knives[2]->GetComponent<MeshRenderer>()->SharedMaterial(), blade) << "no material keeps its own";
     cook.OnSetProduct(7, nullptr);
     EXPECT_EQ(shown(), "000") << "a product in the hands puts it away";
+    cook.OnCut(0, nullptr);
+    cook.TakeKnife();
+    EXPECT_EQ(shown(), "100") << "the first grade's";
     cook.CellChanged(nullptr);
 
     std::set<std::string> heard;
@@ -997,6 +1011,16 @@ TEST_F(ViewPartsTest, ACustomerWalkedOutIsGoneOnceItsFigureHasLeft) {
     EXPECT_EQ(gone, 2);
     Frames(1);
     EXPECT_EQ(gone, 3) << "no figure";
+
+    // A figure that the presenter tells of its customer's leave counts the grace time from then.
+    Customer seen{kitchen.entities, nullptr};
+    seen.Init(std::make_shared<Customers::CustomerConfig>(), 2, 1, order, kitchen.timers, nullptr);
+    actors.CreateCustomerView(seen, "Guest");
+    seen.State = SvMessages::CustomerStateSeatExitMoving;
+    actors.UpdateCustomerVisualState(seen, 1000);
+    const CustomerView& figure = *actors.GetCustomerView(seen.Uid());
+    EXPECT_TRUE(figure.IsMovingOut(3999));
+    EXPECT_FALSE(figure.IsMovingOut(4000));
 }
 
 // The emoji bubble hangs on the side away from the left wall: only the first column stands by it,

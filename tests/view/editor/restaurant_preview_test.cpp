@@ -149,9 +149,10 @@ TEST_F(Board, ADeviceTurnsInQuarterTurnsAndALockedOrUnheardOneStaysDown) {
 
 TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeats) {
     files.Write("Restaurant/Meta/Selection.yaml",
-                "DevicePreviewSelection: {enabled: [On], disabled: [Off], right: Right, top: Top, cell: Cell}\n"
+                "DevicePreviewSelection: {enabled: [On], disabled: [Off], right: Right, top: Top, cell: Cell, left: "
+                "Left, bottom: Bottom}\n"
                 "On: {}\nOff: {}\nRight: {position: [0.5, 0, 0]}\nTop: {position: [0, 0, 0.5]}\nCell: {position: [0, "
-                "0.1, 0]}\n");
+                "0.1, 0]}\nLeft: {position: [-0.5, 0, 0]}\nBottom: {position: [0, 0, -0.5]}\n");
     Make(3, 3);
     DevicePreview& table = Device(EmptyTable, {1, 1});
     DevicePreview& seat = Device(CustomerSeat, {1, 0});
@@ -177,6 +178,16 @@ TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeat
         << "from its own place";
     frame->Init({1, 1}, {0, 0});  // again from the first place, not from the last
     EXPECT_EQ(frame->Object().Find("Right")->GetTransform().LocalPosition(), Vec3(0.5f, 0, 0));
+    // Three wide and two deep, anchored at its middle column's back cell: each arrow moves out to
+    // its own side, and the tile sits half a cell forward, over all six cells.
+    frame->Init({3, 2}, {1, 1});
+    const auto at = [&](const char* part) { return frame->Object().Find(part)->GetTransform().LocalPosition(); };
+    EXPECT_EQ(at("Right"), Vec3(1.5f, 0, 0.5f));
+    EXPECT_EQ(at("Left"), Vec3(-1.5f, 0, 0.5f));
+    EXPECT_EQ(at("Top"), Vec3(0, 0, 1.5f));
+    EXPECT_EQ(at("Bottom"), Vec3(0, 0, -0.5f));
+    EXPECT_EQ(at("Cell"), Vec3(0, 0.1f, 0.5f));
+    EXPECT_EQ(frame->Object().Find("Cell")->GetTransform().LocalScale(), Vec3(3, 2, 1));
 
     // The restaurant keeps one selection: choosing another device drops the first one's frame.
     auto& restaurant = scene.CreateObject("Restaurant").AddComponent<RestaurantView>();
