@@ -84,6 +84,30 @@ struct RecordingActorsPresenter : NullActorsPresenter {
     void CharacterIsPlayerChanged(std::uint32_t id, bool isPlayer) override {
         calls.push_back("chef " + std::to_string(id) + (isPlayer ? " is the player" : " is no player"));
     }
+    // What the chefs' figures are told of their uses and walks, apart from `calls`.
+    std::vector<std::string> chefShows;
+    void CharacterCut(std::uint32_t id, std::int32_t device) override {
+        chefShows.push_back("chef " + std::to_string(id) + " cut at " + std::to_string(device));
+    }
+    void CharacterSwappedProduct(std::uint32_t id, std::int32_t product, std::int32_t device) override {
+        chefShows.push_back("chef " + std::to_string(id) + " swapped for " + std::to_string(product) + " at " +
+                            std::to_string(device));
+    }
+    void TurnDeviceHolderToCharacter(std::int32_t device, std::uint32_t id) override {
+        chefShows.push_back("holder of " + std::to_string(device) + " turns to chef " + std::to_string(id));
+    }
+    void CharacterSetPath(std::uint32_t id, const std::vector<Cell*>& cells) override {
+        std::string text = "chef " + std::to_string(id) + " path";
+        for (const Cell* cell : cells) text += " " + cell->coord.ToString();
+        chefShows.push_back(text);
+    }
+    void CharacterCellChanged(std::uint32_t id, Cell* cell) override {
+        chefShows.push_back("chef " + std::to_string(id) + " on " + (cell ? cell->coord.ToString() : "none"));
+    }
+    void CharacterLookAtCamera(std::uint32_t id) override {
+        chefShows.push_back("chef " + std::to_string(id) + " looks at the camera");
+    }
+    void CharacterWaveHand(std::uint32_t id) override { chefShows.push_back("chef " + std::to_string(id) + " waves"); }
     // Where each cook's walker looked, apart from `calls`.
     std::vector<std::pair<std::uint32_t, Vec3>> lookAts;
     void CharacterLookAt(std::uint32_t id, const Vec3& point) override { lookAts.emplace_back(id, point); }

@@ -74,6 +74,11 @@ TEST(Character, AUseSwapsWithTheDeviceAndSaysSoOnceAtItsEnd) {
     heard.events.clear();
     EXPECT_TRUE(l.Use(table));
     EXPECT_EQ(heard.events.front(), "product " + chefUid + " " + breadUid + " -1");
+    // The figure is told of both swaps; the table's holder turns to the chef while it holds something.
+    EXPECT_EQ(
+        l.presenter.actors.chefShows,
+        (std::vector<std::string>{"chef 0 swapped for -1 at " + tableUid, "holder of " + tableUid + " turns to chef 0",
+                                  "chef 0 swapped for " + breadUid + " at " + tableUid}));
 }
 
 // A tap that cuts at a slicing table says so, naming the table, before the use is told.
@@ -91,6 +96,30 @@ TEST(Character, ACutAtASlicingTableIsToldWithTheTable) {
     ASSERT_TRUE(l.Use(slicer));
     const std::string table = std::to_string(slicer.Uid());
     EXPECT_EQ(heard.events, (std::vector<std::string>{"cut " + table, "used " + table + " ok 0"}));
+    EXPECT_EQ(l.presenter.actors.chefShows.back(), "holder of " + table + " turns to chef 0");
+    EXPECT_EQ(l.presenter.actors.chefShows.end()[-2], "chef 0 cut at " + table);
+}
+
+// The figures hear of their chefs' walks, cell by cell, and of what the whole kitchen does at once.
+TEST(Character, TheFiguresFollowTheirChefsWalksAndGestures) {
+    ChefLevel l;
+    l.Start("");
+    auto& shows = l.presenter.actors.chefShows;
+    shows.clear();
+    const Paths::Coordinate path[] = {{1, 4}, {1, 5}, {1, 6}};
+    l.Chef().PathFollower().Follow(path, l.level->GetGrid().GetCell(1, 6), l.level->Time());
+    l.RunTo(5000);
+    ASSERT_FALSE(shows.empty());
+    EXPECT_EQ(shows.front(), "chef 0 path Coord(X 1, Y 4) Coord(X 1, Y 5) Coord(X 1, Y 6)");
+    std::vector<std::string> steps;
+    for (const std::string& shown : shows)
+        if (shown.starts_with("chef 0 on")) steps.push_back(shown);
+    EXPECT_EQ(steps, (std::vector<std::string>{"chef 0 on Coord(X 1, Y 5)", "chef 0 on Coord(X 1, Y 6)"}));
+    shows.clear();
+    l.chefs->AllLookAtCamera();
+    l.chefs->AllWaveHands();
+    EXPECT_EQ(shows, (std::vector<std::string>{"chef 0 looks at the camera", "chef 1 looks at the camera",
+                                               "chef 0 waves", "chef 1 waves"}));
 }
 
 // A released chef, whose level is going away, tells its listeners nothing more.

@@ -253,6 +253,24 @@ TEST(OfflineCustomers, AnUnknownCustomerTypeIsLoggedAndTheNextEntryTakesTheSeat)
     EXPECT_EQ(LevelCustomerIds(controller), (std::vector<std::uint32_t>{2}));
 }
 
+// Numbered from a first uid, the n-th entry of the queue takes that uid plus n, also past an
+// entry that could not be made.
+TEST(OfflineCustomers, NumberedFromAFirstUidEachEntryTakesItsPlaceInTheQueue) {
+    ActorsLevel l(GameMode::Offline, 3);
+    Testing::ExpectLogError missing("customer config not found");
+    AbstractCustomerController& controller =
+        l.Start(R"(
+        Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }
+        Customers { ID: 2 CustomerTypeID: 42 Recipes: [Burger] }
+        Customers { ID: 3 CustomerTypeID: 1 Recipes: [Burger] })",
+                [&l] { dynamic_cast<OfflineCustomerController&>(*l.controller).NumberCustomersFrom(50); });
+    l.Frame(1);
+    std::vector<std::int32_t> uids;
+    for (const Customer* c : controller.AllCustomers()) uids.push_back(c->Uid());
+    EXPECT_EQ(uids, (std::vector<std::int32_t>{50, 52}));
+    EXPECT_EQ(missing.Count(), 1);
+}
+
 // In the fair mode the level's customers take turns between the seats that only the player reaches
 // and those that only the partner reaches.
 TEST(OfflineCustomers, FairSeatingTakesTurnsBetweenThePlayersAndThePartnersSide) {
