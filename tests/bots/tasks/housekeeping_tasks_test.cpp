@@ -4,6 +4,7 @@
 
 #include "bots/tasks/idle_tasks.h"
 #include "bots/tasks/task_fixture.h"
+#include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/generator_device.h"
 #include "kitchen/devices/queue_product_generator.h"
 #include "kitchen/products/base_product.h"
@@ -274,11 +275,40 @@ TEST(BotWareTasks, ABotCarriesAPanLeftOnATableBackToItsCookerUnlessItsPattyStart
     EXPECT_FALSE(putBack->CanExecute()) << "a pan whose patty started to burn";
     auto rescue = k.Make<SetToEmptyTableWareWithReadyProductTask>();
     EXPECT_TRUE(rescue->CanExecute()) << "it goes onto an empty table instead";
+    for (const float over : {0.0f, 1.0f}) {
+        patty.SetOverProgress(over);
+        EXPECT_FALSE(rescue->CanExecute()) << "not yet burning, or already burnt: " << over;
+    }
     pan->SetProduct(nullptr);
     ASSERT_TRUE(putBack->CanExecute());
     ASSERT_TRUE(k.RunTask(*putBack));
     EXPECT_EQ(cooker.Ware(), pan);
     EXPECT_EQ(k.BotCook().Ware(), nullptr);
+}
+
+// The ice-cream lesson: in the bot's half a dirty-bowl table at (6, 3) and a washer at (6, 2).
+TEST(BotBowlTasks, FetchesDirtyBowlsWithEmptyHandsAndCarriesThemToTheWasher) {
+    StarterTaskLevel k(false, 10103);
+    BaseDevice& table = k.DeviceAt({6, 3});
+    auto& washer = dynamic_cast<Devices::DirtyBowlWasherDevice&>(k.DeviceAt({6, 2}));
+    BaseProduct& bowls = k.NewProduct(IceCreamDirtyBowl);
+    Devices::DirtyBowlTableDevice::SetDirtyBowlsCount(&bowls, 2);
+    table.SetProduct(&bowls);
+    auto fetch = k.Make<TakeDirtyBowlTask>();
+    auto wash = k.Make<SetDirtyBowlToWasherTask>();
+    EXPECT_FALSE(wash->CanExecute()) << "no bowls in the hands";
+    k.BotCook().SetWare(&k.NewWare(DrippingPan));
+    EXPECT_FALSE(fetch->CanExecute()) << "a ware in the hands";
+    k.BotCook().SetWare(nullptr);
+    ASSERT_TRUE(fetch->CanExecute());
+    ASSERT_TRUE(k.RunTask(*fetch));
+    ASSERT_EQ(k.BotCook().Product(), &bowls);
+    EXPECT_EQ(table.Product(), nullptr);
+    EXPECT_FALSE(fetch->CanExecute()) << "nothing left to fetch";
+    ASSERT_TRUE(wash->CanExecute());
+    ASSERT_TRUE(k.RunTask(*wash));
+    EXPECT_EQ(k.BotCook().Product(), nullptr);
+    EXPECT_EQ(washer.GetBowlsCount(), 2u);
 }
 
 // The burger party: a conveyor at (0, 3) offers buns and patties one at a time, fed as in a match
