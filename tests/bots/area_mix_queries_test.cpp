@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bots/bot_kitchen.h"
+#include "bots/world/mix_terms.h"
 
 namespace Zestory::Bots {
 namespace {
@@ -151,6 +152,52 @@ TEST(AreaMixQueries, APartnerCountsUnlessTheMixIsBlockedOrAlreadyMadeOftenEnough
     kitchen.restrictions.UpdateConfig(Zestory::Testing::Parse<SvConfigGame::ConfigBotRestrictions>(
         "MixRestrictions { MixGraphID: 1 MixVertices { MixVertexID: 1 BlockedTransitions: 3 } }"));
     EXPECT_FALSE(area.HasDeviceForMix(1, patty, burger, NoAreaMask));
+}
+
+// The smaller queries of a plan: which device holds a finished dish and how many do, how many
+// plans a piece leads to, the graph two products share, and a mix that the restrictions block.
+TEST(AreaMixQueries, DishHoldersPlanCountsSharedGraphsAndBlockedMixes) {
+    BotKitchen kitchen;
+    kitchen.Halves();
+    BaseDevice& left = kitchen.Holding(EmptyTable, {0, 2}, Burger(kitchen));
+    BaseDevice& middle = kitchen.Holding(EmptyTable, {2, 2}, Burger(kitchen));
+    kitchen.Place(EmptyTable, {0, 6});
+    kitchen.Build();
+    AreasDeviceAggregator& area = kitchen.Area(2);
+    const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger, 2);
+    const int graph = burger.Graph.GraphIndex();
+    constexpr std::uint64_t RightHalf = 4;  // the middle column lies in both halves
+
+    BaseDevice* holder = area.FindSampleContainerDevice(graph, burger.Buffer, NoAreaMask);
+    EXPECT_TRUE(holder == &left || holder == &middle);
+    EXPECT_EQ(area.FindSampleContainerDevice(graph, burger.Buffer, RightHalf), &left) << "the shared one left out";
+    EXPECT_EQ(area.FindSampleContainerDevice(graph, burger.Buffer ^ 1, NoAreaMask), nullptr);
+    EXPECT_EQ(area.FindSampleContainerDeviceCount(1, graph, burger.Buffer, NoAreaMask), 2);
+    EXPECT_EQ(area.FindSampleContainerDeviceCount(1, graph, burger.Buffer, RightHalf), 1);
+    left.SetProduct(nullptr);
+    EXPECT_EQ(area.FindSampleContainerDeviceCount(1, graph, burger.Buffer, NoAreaMask), 1);
+    EXPECT_EQ(area.FindSampleContainerDevice(graph, burger.Buffer, RightHalf), nullptr);
+
+    const BaseProduct& bun = kitchen.Fresh(Bread);
+    const MixVertex* bunVertex = MixTerms::VertexIn(bun, graph);
+    ASSERT_NE(bunVertex, nullptr);
+    EXPECT_EQ(area.GetIncludingVertexToSamplesCount(*bunVertex, burger.Buffer), 2);
+    EXPECT_EQ(area.GetIncludingVertexToSamplesCount(*burger.Vertex, burger.Buffer), 2) << "the dish itself";
+    EXPECT_EQ(area.GetIncludingVertexToSamplesCount(*burger.Vertex, bunVertex->buffer), 0) << "no way back";
+
+    const BaseProduct& patty = kitchen.Processed(Meat, CookerNoWare);
+    const BaseProduct& scoop = kitchen.Fresh(VanillaIceCream);
+    const MixRouterList& bunRouters = bun.GetMixRouter()->Routers();
+    EXPECT_EQ(AreasDeviceAggregator::GetEqualsGraphIndex(bunRouters, patty.GetMixRouter()->Routers()), graph);
+    EXPECT_EQ(AreasDeviceAggregator::GetEqualsGraphIndex(bunRouters, scoop.GetMixRouter()->Routers()), -1);
+
+    EXPECT_FALSE(area.IsMixBlocked(&bun, &patty)) << "no restrictions yet";
+    kitchen.restrictions.UpdateConfig(Zestory::Testing::Parse<SvConfigGame::ConfigBotRestrictions>(
+        "MixRestrictions { MixGraphID: 1 MixVertices { MixVertexID: 1 BlockedTransitions: 3 } }"));
+    EXPECT_TRUE(area.IsMixBlocked(&bun, &patty));
+    EXPECT_FALSE(area.IsMixBlocked(&patty, &scoop)) << "another pair";
+    EXPECT_FALSE(area.IsMixBlocked(&bun, nullptr));
+    EXPECT_FALSE(area.IsMixBlocked(nullptr, &patty));
 }
 
 TEST(AreaMixQueries, PickUpPrefersAPieceOnATableToOneInABoxAndConveyorsComeLast) {

@@ -89,11 +89,13 @@ TEST(CustomerSeatDevice, ServesTheWaitingCustomerAndKeepsTheMoney) {
     EXPECT_FALSE(l.Use(cook, seat));
     EXPECT_NE(cook.Product(), nullptr);
     EXPECT_EQ(l.Counted(cook, CharacterWalletField::WrongProduct), 1u);
+    EXPECT_FALSE(l.First()->IsReadyToMoveOut);
 
     l.RunTo(7000);
     ASSERT_TRUE(l.Use(cook, seat));
     EXPECT_EQ(cook.Product(), nullptr);
     EXPECT_TRUE(l.First()->IsAllRecipesDone());
+    EXPECT_TRUE(l.First()->IsReadyToMoveOut) << "its last dish came";
     EXPECT_EQ(seat.GetCustomer(), nullptr);
     EXPECT_EQ(seat.OrderGiverId, 1u);
     EXPECT_TRUE(seat.RecipeComponents().empty());

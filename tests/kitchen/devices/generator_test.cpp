@@ -111,6 +111,27 @@ TEST(GeneratorDevice, OffersOneProductPerGenerationTime) {
     EXPECT_EQ(Listed(kitchen.queue), (decltype(Listed(kitchen.queue)){{Bread, 1, false}, {Meat, 2, false}}));
 }
 
+// The conveyor's generation adds its cost to every product it brings; without a queue it brings none.
+TEST(GeneratorDevice, ItsProductsCarryTheConveyorsCostAddition) {
+    DeviceKitchen kitchen;
+    auto& conveyor = kitchen.Place<GeneratorDevice>(
+        ProductGenerator, {3, 0}, std::nullopt, std::nullopt, [](SvConfigGame::DeviceConfig& config) {
+            config.mutable_processesaggregator(0)->mutable_processes(0)->set_productcostaddition(4);
+        });
+    EXPECT_EQ(conveyor.ProductCost, 4u);
+    EXPECT_EQ(conveyor.GenerationTime(), 2500);
+    conveyor.Roll(kitchen.Now());
+    EXPECT_EQ(conveyor.NextProduct(), nullptr) << "no queue";
+    QueueProductGenerator queue;
+    queue.Queue = {Make(Meat, 1)};
+    conveyor.queue = &queue;
+    conveyor.GeneratedProducts = {Meat};
+    conveyor.Roll(kitchen.Now());
+    ASSERT_NE(conveyor.NextProduct(), nullptr);
+    EXPECT_EQ(conveyor.NextProduct()->GetProductTypeID(), Meat);
+    EXPECT_EQ(conveyor.NextProduct()->costAdditions, 4u);
+}
+
 // With nothing left for it in the queue the conveyor has no waiting product, and still hands out
 // what it offers.
 TEST(GeneratorDevice, AnExhaustedQueueLeavesNoWaitingProduct) {
