@@ -23,27 +23,32 @@
 #include "level/stats/level_stats.h"
 #include "profile/profile_facade.h"
 #include "support/log_guard.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/kit_fixture.h"
+#include "ui/widgets/tooltips.h"
+#include "view/pools/pool_manager.h"
 
 namespace Zestory {
 namespace {
 
 struct FinishFlow : IFinishGameControllerActions {
-    int exits = 0, restarts = 0, restartClosed = 0, finishes = 0;
+    int exits = 0, restarts = 0, restartClosed = 0, finishes = 0, capClicks = 0;
     LevelVisualData GetLevelVisualData() override { return {3, "activity_burger_lessons", ""}; }
     std::uint32_t GetExtraRewardPercentage() override { return 0; }
     std::pair<bool, bool> GetWinState() override { return {}; }
     void Init(ICapActions&) override {}
     void ProcessFinishData(std::shared_ptr<const FinishGameData>) override { ++finishes; }
-    bool IsFinishGameWindowActive() override { return false; }
+    bool windowActive = false;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> emojis;
+    bool IsFinishGameWindowActive() override { return windowActive; }
     bool IsNeedShowSeasonBonus() override { return false; }
-    void ShowAnimatedEmoji(std::uint32_t, std::int32_t) override {}
+    void ShowAnimatedEmoji(std::uint32_t author, std::int32_t id) override { emojis.emplace_back(author, id); }
     void OnOpenFinishGameWindow() override {}
     void OnCloseFinishGameWindow() override {}
     void OnCloseRestartLevelWindow() override { ++restartClosed; }
     void Exit() override { ++exits; }
     void RestartLevel() override { ++restarts; }
-    void OnCapClick() override {}
+    void OnCapClick() override { ++capClicks; }
     bool IsNeedToShowHintAfterLose() override { return true; }
 };
 
@@ -59,6 +64,8 @@ struct Match {
     bool alone = false;
     // Gems among the level's rewards.
     std::uint32_t gems = 0;
+    // The match's players by user id, each the character of its place in the list.
+    std::vector<std::string> users = {"me", "other"};
 };
 
 struct FinishScreen : Testing::KitFixture {
@@ -108,15 +115,14 @@ struct FinishScreen : Testing::KitFixture {
             token.set_count(m.gems);
             result.OverrideRewards(rewards);
         }
-        std::vector<SvMessages::GamePlayer> players(2);
-        players[0].set_characterid(0);
-        players[0].set_userid("me");
-        players[0].set_name("Me|77");
-        players[0].set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
-        players[1].set_characterid(1);
-        players[1].set_userid("other");
-        players[1].set_name("Chef|1234");
-        players[1].set_characterskinid(SvConfigCommon::SkinIDBoyPretty);
+        std::vector<SvMessages::GamePlayer> players(m.users.size());
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            const bool me = m.users[i] == "me";
+            players[i].set_characterid(std::uint32_t(i));
+            players[i].set_userid(m.users[i]);
+            players[i].set_name(me ? "Me|77" : "Chef|1234");
+            players[i].set_characterskinid(me ? SvConfigCommon::SkinIDGirlGinger : SvConfigCommon::SkinIDBoyPretty);
+        }
         if (m.alone) players.resize(1);
         if (m.cap) {
             players[0].mutable_goldcap()->set_curvalue(m.cap->first);
@@ -195,6 +201,7 @@ TEST_F(FinishScreen, EachDuelBlockStandsOverItsOwnChefWhoeverWon) {
         const float centre = view->CentreAnchor().Position().x;
         EXPECT_EQ(winnerBlock < centre, winnerChef < centre) << "on the chef's half of the screen";
         EXPECT_EQ(Shown("Pvp/Winner/Scale/Name"), won ? "Me" : "Chef");
+        EXPECT_EQ(Shown("Pvp/Loser/Name"), won ? "Chef" : "Me");
         window->ContinueButtonClick();
         PlayOut();
         // Both blocks leave towards their own edge of the screen.
@@ -456,6 +463,83 @@ TEST_F(FinishScreen, TheGoldCapLetsThroughWhatIsLeftAndCountsDownToZero) {
     ui->CloseAllWindows();
 }
 
+// The gold counter jumps and sparkles for each line that adds gold to it; under a passed cap no
+// line adds any, and it stands still.
+TEST_F(FinishScreen, TheGoldJumpsAndSparklesOnlyForALineThatAddsGold) {
+    for (const bool passed : {false, true}) {
+        SCOPED_TRACE(passed ? "a passed cap" : "no cap");
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> cap;
+        if (passed) cap = std::pair{700u, 500u};
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .cap = cap}));
+        PlayOut();
+        window->ContinueButtonClick();
+        ASSERT_FALSE(window->RewardItems().empty());
+        const Transform& gold = window->RewardItems().front()->GetTransform();
+        const ParticleSystem& sparks = *Find("Rewards/Sparks").GetComponent<ParticleSystem>();
+        bool jumped = false, sparkled = false;
+        for (int frame = 0; frame < 600 && !ContinueEnabled(); ++frame) {
+            Frames(1, Millis(20));
+            jumped = jumped || gold.LocalScale() != Vec3(1, 1, 1);
+            sparkled = sparkled || sparks.IsPlaying();
+        }
+        EXPECT_EQ(jumped, !passed);
+        EXPECT_EQ(sparkled, !passed);
+        ui->CloseAllWindows();
+        Frames(1);
+    }
+}
+
+// Without a pooled stage the chefs' stage is made for each showing and goes when the window
+// closes, none left behind: also when the level has pools, none of them the stage's.
+TEST_F(FinishScreen, EachShowingsStageGoesWithItsWindow) {
+    for (const bool pools : {false, true}) {
+        if (pools) PoolManager::Instance();
+        for (int showing = 0; showing < 2; ++showing) {
+            SCOPED_TRACE(std::string(pools ? "other pools, " : "no pools, ") + std::to_string(showing));
+            ui->ShowWindow<FinishGameWindow>(Data(Match{}));
+            PlayOut();
+            EXPECT_EQ(scene.FindComponents<FinishGameView>(true).size(), 1u);
+            ui->CloseAllWindows();
+            Frames(1);
+            EXPECT_TRUE(scene.FindComponents<FinishGameView>(true).empty());
+            EXPECT_TRUE(scene.FindComponents<CharacterPreview>(true).empty());
+        }
+    }
+    PoolManager::DestroyIfHasInstance();
+}
+
+// In a level the stage comes from the level's pools: each showing takes it under the players' view
+// with its chefs, and closing gives it back bare, hidden under the pools' container.
+TEST_F(FinishScreen, APooledStageIsTakenForEachShowingAndGivenBackBare) {
+    PoolManager& pools = *PoolManager::Instance();
+    PoolItem item;
+    item.source = resources.LoadTemplate(FinishGamePlayersView::ViewPath);
+    item.InitialCount = 1;
+    pools.AddPoolItems({item});
+    pools.Populate();
+    const auto stages = [&] { return scene.FindComponents<FinishGameView>(true); };
+    ASSERT_EQ(stages().size(), 1u);
+    FinishGameView& stage = *stages()[0];
+    const SceneObject* container = stage.Object().Parent();
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        ui->ShowWindow<FinishGameWindow>(Data(Match{}));
+        PlayOut();
+        ASSERT_EQ(stages().size(), 1u) << "the pooled one, not a new one";
+        EXPECT_TRUE(stage.Object().ActiveSelf());
+        EXPECT_EQ(stage.Object().Parent(), &Find("PlayersView"));
+        EXPECT_EQ(stage.GetTransform().LocalPosition(), Vec3(0, 0, 0));
+        EXPECT_EQ(stage.Object().GetComponentsInChildren<CharacterPreview>().size(), 2u);
+        ui->CloseAllWindows();
+        Frames(1);
+        EXPECT_EQ(stages().size(), 1u);
+        EXPECT_FALSE(stage.Object().ActiveSelf());
+        EXPECT_EQ(stage.Object().Parent(), container);
+        EXPECT_TRUE(stage.Object().GetComponentsInChildren<CharacterPreview>(true).empty()) << "its chefs went";
+    }
+    PoolManager::DestroyIfHasInstance();
+}
+
 // The cap block fades in over a fifth of a second, easing out, not at once.
 TEST_F(FinishScreen, TheCapFadesInOverAFifthOfASecond) {
     ui->ShowWindow<FinishGameWindow>(Data(Match{.mine = 120, .victoryBonus = 30, .cap = std::pair{0u, 500u}}));
@@ -639,6 +723,75 @@ TEST_F(FinishScreen, InACoopMatchEachCooksNameStandsOverThatCooksHead) {
     ui->CloseAllWindows();
 }
 
+// A lesson's mentor chef stands in the partner's place beside the player, wherever the match lists
+// him; in a match of three he has no place, and two players need no chef.
+TEST_F(FinishScreen, TheMentorChefTakesThePartnersPlaceBesideThePlayerAlone) {
+    struct Case {
+        std::vector<std::string> users;
+        bool chef;
+    };
+    for (const Case& c : {Case{{"me", "bot_chief"}, true}, Case{{"bot_chief", "me"}, true},
+                          Case{{"me", "bot_chief", "other"}, false}, Case{{"me", "other"}, false}}) {
+        SCOPED_TRACE(c.users.size() == 2 ? c.users[0] + ", " + c.users[1] : "three players");
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.users = c.users}));
+        FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
+        ASSERT_TRUE(view && view->PlayerView() && view->PartnerView());
+        EXPECT_EQ(view->PlayerView()->CharacterSkinID(), SvConfigCommon::SkinIDGirlGinger);
+        EXPECT_EQ(view->PartnerView()->CharacterSkinID(),
+                  c.chef ? SvConfigCommon::SkinIDUnknown : SvConfigCommon::SkinIDBoyPretty);
+        EXPECT_EQ(view->PartnerView()->Object().Name() == "Chef", c.chef) << view->PartnerView()->Object().Name();
+        // Only the two figures stand on the stage.
+        EXPECT_EQ(view->Object().GetComponentsInChildren<CharacterPreview>().size(), 2u);
+        ui->CloseAllWindows();
+        Frames(1);
+    }
+}
+
+// A tap on a reward names it under the reward, a tap on the progress points tells where they came
+// from, and a tap on the event's cap asks the flow, whose answer shows the cap's time left.
+TEST_F(FinishScreen, ATappedRewardSaysWhatItIsAndTheCapsTapAsksTheFlow) {
+    ui->ShowWindow<FinishGameWindow>(Data(Match{.cap = std::pair{100u, 500u}, .gems = 12}));
+    PlayOut();
+    window->ContinueButtonClick();
+    PlayOut();
+    const std::vector<Ref<FinishGameRewardItem>> items = window->RewardItems();
+    ASSERT_EQ(items.size(), 3u) << "gold, gems and the points";
+    const auto shown = [&]() -> std::string {
+        Frames(1);
+        auto* tooltip = dynamic_cast<TextAnimatedTooltip*>(TooltipManager::Instance()->Current());
+        return tooltip ? tooltip->Shown() : "no tooltip";
+    };
+    const char* said[] = {"Gold", "Gems", "5 points for the victory"};
+    const char* icons[] = {"Coin", "Gem", "Star"};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& icon = items[i]->Content().Object().Find("Icon")->GetComponent<UI::Image>()->GetSprite();
+        ASSERT_NE(icon, nullptr) << i;
+        EXPECT_EQ(icon->Name(), icons[i]) << i;
+        items[i]->Click();
+        EXPECT_EQ(shown(), said[i]) << i;
+        TooltipManager::Instance()->HideCurrent();
+        Frames(30);
+    }
+    EXPECT_EQ(flow.capClicks, 0);
+    window->OnCapClick();
+    EXPECT_EQ(flow.capClicks, 1);
+    window->ShowCapTooltip([] { return std::string("2h 10m"); });
+    Frames(1);
+    auto* cap = dynamic_cast<TimeTooltip*>(TooltipManager::Instance()->Current());
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(cap->Shown(), "2h 10m");
+    ui->CloseAllWindows();
+    // A window shown again hands its taps to the new rewards only.
+    ui->ShowWindow<FinishGameWindow>(Data(Match{}));
+    PlayOut();
+    window->ContinueButtonClick();
+    PlayOut();
+    ASSERT_FALSE(window->RewardItems().empty());
+    window->RewardItems().front()->Click();
+    EXPECT_EQ(shown(), "Gold");
+    ui->CloseAllWindows();
+}
+
 TEST_F(FinishScreen, TheRestartWindowOffersTheLobbyOnlyWhenTheLevelAllowsIt) {
     auto* restart = ui->GetWindow<RestartLevelWindow>();
     ASSERT_NE(restart, nullptr);
@@ -729,6 +882,11 @@ TEST_F(FinishScreen, AnEmojiTappedAfterAMatchEndedWithoutItsLevelIsSent) {
         ASSERT_TRUE(sent.ParseFromString(envelope.payload()));
         EXPECT_EQ(sent.playerreaction().reaction(), std::string("\x05\0\0\0", 4));
         EXPECT_EQ(sent.playerreaction().characterid(), 0u);
+        EXPECT_TRUE(flow->emojis.empty()) << "no finish window showed it yet";
+        // Over the open finish window the player's own emoji shows too.
+        flow->windowActive = true;
+        emoji->EmojiClickEvent.Raise(7);
+        EXPECT_EQ(flow->emojis, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{0, 7}}));
     }();
     arena.ExitArena();
     Frames(1);
