@@ -140,6 +140,30 @@ TEST_F(HudOverlay, ProductBarsComeFromThePoolAndAStepCounterOutlivesItsProduct) 
     EXPECT_EQ(pool->FreeCount("DiscreteProgress"), freeCounters - 1) << "taken anew";
 }
 
+// A clock given back to the pool and taken again starts empty, hidden until its first value: no
+// fill, the hand up, no time left, and a value of 0, which a product view reads to show it or not.
+TEST_F(HudOverlay, AClockTakenAgainFromThePoolStartsEmpty) {
+    Transform& product = Thing("Product");
+    const ProgressType timer[] = {ProgressType::Timer};
+    auto& clock =
+        dynamic_cast<TimerProgress&>(*panel->AddProductProgress(product, 1, timer)[std::size_t(ProgressType::Timer)]);
+    const UI::Image& fill = *clock.Object().Find("Fill")->GetComponent<UI::Image>();
+    const Transform& hand = clock.Object().Find("Hand")->GetTransform();
+    const Text& left = *clock.Object().Find("Left")->GetComponent<Text>();
+    clock.SetValue(0.5f);
+    clock.SetTimeLeft("0:07");
+    EXPECT_FLOAT_EQ(clock.Value(), 0.5f);
+    EXPECT_EQ(left.GetText(), "0:07");
+    clock.OnReturnToPull();
+    clock.OnGetFromPool();
+    EXPECT_FALSE(clock.IsVisible());
+    EXPECT_FLOAT_EQ(clock.Value(), 0);
+    EXPECT_FLOAT_EQ(fill.FillAmount(), 0);
+    EXPECT_NEAR(hand.LocalEulerAngles().z, 0, 0.01f);
+    EXPECT_EQ(left.GetText(), "");
+    panel->RemoveProductProgress(product);
+}
+
 // A step counter's ring fills from the last step to the new one, not in a jump, and shows the
 // step's number.
 // The bars over devices and customers show, unless the developer flag hides them.

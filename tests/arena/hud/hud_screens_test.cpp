@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 
 #include "arena/hud/arena_window.h"
 #include "arena/hud/hud_states.h"
 #include "arena/hud/progress_animators.h"
+#include "core/audio_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
+#include "engine/audio/audio_source.h"
 #include "engine/ui/image.h"
 #include "level/boosters/booster_fixture.h"
 #include "level/stats/level_stats.h"
@@ -51,6 +54,18 @@ struct HudScreens : Testing::KitFixture {
         ArenaCharacterInfo me{0, "Chef", "", true, false, {}, {}};
         if (withBoosters) me.ActiveBoosters = boosters->GetActiveBoosters(0);
         hud->AddCharacter(me);
+    }
+
+    // The HUD set up, not shown, for a 90-second level of cooks 0 and 1: a duel for the most money,
+    // or a shared money goal.
+    void InitTwoCooks(LevelStats& stats, bool duel) {
+        stats.AddCharacter(0);
+        stats.AddCharacter(1);
+        SvConfigGame::LevelConfig config;
+        config.set_goalsplit(duel);
+        config.set_goaltype(duel ? SvConfigCommon::GoalTypeEarnMaxMoney : SvConfigCommon::GoalTypeEarnMoney);
+        config.set_timerms(90'000);
+        hud->Init(config, &stats, nullptr, ArenaElementsState{});
     }
 
     void StartDuel(LevelStats& stats, bool show = true, const std::string& rival = "Rival|77") {
@@ -184,19 +199,70 @@ TEST_F(HudScreens, ACoOperativeLevelShowsTheSharedGoalBetweenThePlayers) {
     ExpectLabelsFit(hud->Object());
 }
 
+// A shared level's clock shows the level's whole time as the HUD opens, and the next level's clock
+// starts out of the last one's danger.
+TEST_F(HudScreens, ASharedLevelsClockStartsAtItsWholeTimeOutOfTheLastLevelsDanger) {
+    for (const std::int64_t length : {120'000, 75'000}) {
+        SCOPED_TRACE(length);
+        LevelStats stats;
+        stats.AddCharacter(0);
+        stats.AddCharacter(1);
+        SvConfigGame::LevelConfig config;
+        config.set_goaltype(SvConfigCommon::GoalTypeEarnMoney);
+        config.set_timerms(length);
+        config.add_goalssteps(150);
+        hud->Init(config, &stats, nullptr, ArenaElementsState{});
+        ui->ShowWindow<ArenaWindow>();
+        hud->ShowUI();
+        auto& coop = dynamic_cast<ArenaCoopState&>(*hud->CurrentState());
+        EXPECT_TRUE(coop.Timer().Object().ActiveSelf());
+        EXPECT_EQ(coop.Timer().Object().FindDeep("Label")->GetComponent<Text>()->GetText(),
+                  length == 120'000 ? "02:00" : "01:15");
+        EXPECT_FALSE(coop.Timer().IsInDanger());
+        hud->UpdateTimer(5'000, length - 5'000);
+        EXPECT_TRUE(coop.Timer().IsInDanger());
+        ui->CloseAllWindows();
+        hud->Release();
+    }
+}
+
+// Each kind of level's HUD plays the arena's music while it is open; closing it stops the music
+// and every sound of the kitchen.
+TEST_F(HudScreens, TheHudPlaysTheArenaMusicWhileOpenAndSilencesTheKitchenAtItsClose) {
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    audio->soundOn = [] { return true; };
+    const AudioSource& music = *audio->Object().Find("Music")->GetComponent<AudioSource>();
+    const auto voices = audio->Object().GetComponentsInChildren<AudioSource>();
+    const auto sounding = [&] {
+        return std::count_if(voices.begin(), voices.end(),
+                             [&](const AudioSource* voice) { return voice != &music && voice->IsPlaying(); });
+    };
+    for (const bool duel : {true, false}) {
+        SCOPED_TRACE(duel ? "duel" : "shared goal");
+        LevelStats stats;
+        InitTwoCooks(stats, duel);
+        EXPECT_FALSE(music.IsPlaying());
+        ui->ShowWindow<ArenaWindow>();
+        hud->ShowUI();
+        ASSERT_TRUE(music.IsPlaying());
+        EXPECT_EQ(music.clip->Name(), "ArenaMusic");
+        audio->PlaySound("sizzle", true);
+        EXPECT_EQ(sounding(), 1);
+        ui->CloseAllWindows();
+        EXPECT_FALSE(music.IsPlaying());
+        EXPECT_EQ(sounding(), 0);
+        hud->Release();
+    }
+}
+
 // A side of the HUD is hidden and shown again whole by its cook's id, in a duel and in a shared
 // level alike; the other side and an unknown id change nothing.
 TEST_F(HudScreens, ACooksSideOfTheHudIsHiddenAndShownByItsId) {
     for (const bool duel : {true, false}) {
         SCOPED_TRACE(duel ? "duel" : "shared goal");
         LevelStats stats;
-        stats.AddCharacter(0);
-        stats.AddCharacter(1);
-        SvConfigGame::LevelConfig config;
-        config.set_goalsplit(duel);
-        config.set_goaltype(duel ? SvConfigCommon::GoalTypeEarnMaxMoney : SvConfigCommon::GoalTypeEarnMoney);
-        config.set_timerms(90'000);
-        hud->Init(config, &stats, nullptr, ArenaElementsState{});
+        InitTwoCooks(stats, duel);
         hud->AddCharacter({0, "Chef", "", true, false, {}, {}});
         hud->AddCharacter({1, "Rival", "", false, true, {}, {}});
         ui->ShowWindow<ArenaWindow>();

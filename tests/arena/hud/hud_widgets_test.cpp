@@ -450,6 +450,37 @@ TEST_F(HudWidgets, AnUrgentStepCounterPulsesOnceAtTheEndOfEachStep) {
     }
 }
 
+// The editor's start and end times say which part of the clip the whole process spans: here from
+// a quarter to three quarters of a second of a one-second clip, so a quarter of the process
+// stands at 0.375 s.
+TEST_F(HudWidgets, AStepCounterRunsThePartOfItsClipBetweenItsStartAndEndTimes) {
+    files.Write(
+        "Fill.yaml",
+        "asset: AnimationClip\nwrap: ClampForever\nlength: 1\n"
+        "tracks:\n  - {path: Root/Step, property: scale, mode: Linear, keys: [[0, [1, 1, 1]], [1, [3, 3, 1]]]}\n");
+    files.Write(
+        "Steps.yaml",
+        "RectTransform: {}\n"
+        "DiscreteProgress: {root: Root, progressText: Root/Step, animation: ., startValue: 0.25, endValue: 0.75}\n"
+        "ClipPlayer: {clips: [Fill], clip: Fill, playAutomatically: false}\n"
+        "Root:\n"
+        "  RectTransform: {}\n"
+        "  Step: {RectTransform: {}, Text: {}}\n");
+    SceneObject* made = scene.Instantiate("Steps");
+    ASSERT_NE(made, nullptr);
+    auto& steps = Testing::ComponentAt<DiscreteProgress>(*made);
+    const Transform& step = made->Find("Root/Step")->GetTransform();
+    steps.OnGetFromPool();
+    steps.SetScale(4);
+    steps.SetValue(0.25f);
+    Frames(60, Millis(20));
+    EXPECT_NEAR(step.LocalScale().x, 1.75f, 1e-3f) << "0.375 s into the clip";
+    steps.SetValue(0.5f);
+    Frames(60, Millis(20));
+    EXPECT_NEAR(step.LocalScale().x, 2.0f, 1e-3f) << "half way into the clip";
+    EXPECT_TRUE(steps.IsVisible());
+}
+
 // A step counter's clip moves only with its steps, also one that its template plays at once.
 TEST_F(HudWidgets, AStepCountersClipStandsStillUntilItsFirstStep) {
     files.Write("Fill.yaml",

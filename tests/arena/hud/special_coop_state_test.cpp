@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "arena/hud/game_timer.h"
 #include "arena/hud/hud_states.h"
 #include "engine/engine_fixture.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
 #include "support/log_guard.h"
+#include "support/scene_parts.h"
 #include "ui/widgets/goal_stars.h"
 
 namespace Zestory {
@@ -107,6 +109,21 @@ TEST_F(SpecialCoop, EachGoalTypeGivesTheMoneyAndTheGoalToItsCounters) {
             ASSERT_NE(state->GoalWallet, nullptr);
             EXPECT_FLOAT_EQ(state->GoalWallet->GoalMoney, 10) << "the goal counter runs to the last step";
         }
+        state->OnClose();
+    }
+}
+
+// The clock shows the level's whole time as the state opens, out of the last level's danger.
+TEST_F(SpecialCoop, TheClockStartsAtTheLevelsWholeTimeOutOfTheLastLevelsDanger) {
+    const GameTimer& timer = Testing::ComponentAt<GameTimer>(state->Object(), "Timer");
+    const Text& label = Testing::ComponentAt<Text>(state->Object(), "Timer/Label");
+    for (int level = 0; level < 2; ++level) {
+        Open(SvConfigCommon::GoalTypeEarnMaxMoney, {100});
+        EXPECT_EQ(Testing::ComponentAt<Text>(state->Object(), "Level").GetText(), "Special");
+        EXPECT_EQ(label.GetText(), "02:00") << level;
+        EXPECT_FALSE(timer.IsInDanger()) << level;
+        state->UpdateTimer(4'000);
+        EXPECT_TRUE(timer.IsInDanger()) << level;
         state->OnClose();
     }
 }

@@ -32,6 +32,7 @@
 #include "view/devices/device_view.h"
 #include "view/level/game_level_view.h"
 #include "view/pools/pool_manager.h"
+#include "view/products/product_view.h"
 
 namespace Zestory {
 namespace {
@@ -161,8 +162,14 @@ TEST_F(ShownMatch, PlayStartsWithTheHudShownWithOrWithoutAnIntro) {
         ASSERT_NE(hud, nullptr);
         EXPECT_TRUE(hud->IsActive());
         EXPECT_TRUE(hud->IsUiActive());
+        const IProductProgressHud* shown = &room.Presenter().Hud();
+        EXPECT_EQ(ProductViewAbstract::progressHud, shown) << "the level's products show their bars on the HUD";
+        EXPECT_FALSE(hud->BotComplexitySwitchEvent.Empty());
         Game::ExitLevel();
         ASSERT_TRUE(FramesUntil([&] { return !room.IsCreated(); }));
+        // Nothing of the level gone reaches the HUD any more: no product's bar, no difficulty button.
+        EXPECT_EQ(ProductViewAbstract::progressHud, nullptr);
+        EXPECT_TRUE(hud->BotComplexitySwitchEvent.Empty());
     }
 }
 

@@ -121,8 +121,17 @@ TEST(ArenaController, ABoosterTapIsSentOnlyWhenTheBoosterWouldHelp) {
         ASSERT_EQ(uses(tap.booster), 2u);
         const std::size_t before = world.link.sent.size();
         world.arena.ActivateBoosterHandler(tap.booster);
-        EXPECT_EQ(world.link.sent.size(), before + (tap.sent ? 1 : 0));
+        ASSERT_EQ(world.link.sent.size(), before + (tap.sent ? 1 : 0));
         EXPECT_EQ(uses(tap.booster), tap.sent ? 1u : 2u);
+        if (!tap.sent) continue;
+        // The server reads whose booster it is and which one.
+        SvEvents::Event envelope;
+        ASSERT_TRUE(envelope.ParseFromString(world.link.sent.back()));
+        SvMessages::GameMessage sent;
+        ASSERT_TRUE(sent.ParseFromString(envelope.payload()));
+        EXPECT_EQ(sent.type(), SvMessages::GameMessageTypeBoosterActivation);
+        EXPECT_EQ(sent.boosteractivation().characterid(), Testing::OwnCharacter);
+        EXPECT_EQ(sent.boosteractivation().boosterid(), tap.booster);
     }
 }
 
@@ -338,10 +347,17 @@ TEST(ArenaController, AFinishBeforeAnyLevelLoadedIsShownForAKnownLevelAndRefused
         EXPECT_EQ(unknown.Count(), 1);
         EXPECT_FALSE(Game::State().Is(GameState::ArenaFinish));
     }
+    // The finish flow that the match began with shows it: none is made anew.
+    int made = 0;
+    world.arena.makeFinishGameController = [&made]() -> std::shared_ptr<IFinishGameControllerActions> {
+        ++made;
+        return std::make_shared<Testing::KeptFinish>();
+    };
     finish(20201);
     EXPECT_TRUE(Game::State().Is(GameState::ArenaFinish));
     ASSERT_TRUE(world.FramesUntil([&] { return !world.finish->received.empty(); }, 2000));
     EXPECT_EQ(world.finish->received[0]->levelResult.LevelId, 20201u);
+    EXPECT_EQ(made, 0);
 }
 
 // The link's adapter connects again with the token it keeps, across a pause, and not once the

@@ -14,6 +14,7 @@
 #include "kitchen/mix/mix_router.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/base_ware.h"
+#include "level/boosters/active_boosters.h"
 #include "level/net/kitchen_snapshot.h"
 #include "level/net/net_sync.h"
 #include "level/timers/timers_bucket.h"
@@ -425,6 +426,43 @@ TEST_F(StateSync, AKeptProductAndANewNextProductTakeTheServersTimer) {
     Send({conveyor->Uid()}, {next});
     ASSERT_NE(conveyor->NextProduct(), nullptr);
     EXPECT_TRUE(level.GetTimersBucket().IsExists(911, Timers::TimerType::ProductProgressNormal));
+}
+
+// A snapshot carries how many uses of each booster the server counts for each cook: the level
+// takes them, also for a booster the player has not fired here.
+TEST(StateSyncBoosters, ASnapshotGivesEachBoosterTheUsesTheServerCounts) {
+    constexpr std::uint32_t FastCooking = 2;
+    OnlineLevelWorld world;
+    SvMessages::LoadRoom room = world.RoomOf(PartyActivity, PartyLevel);
+    for (auto& player : *room.mutable_players())
+        if (player.userid() == "me") {
+            auto* booster = player.mutable_boosters()->add_active();
+            booster->set_id(FastCooking);
+            booster->set_count(3);
+        }
+    ASSERT_TRUE(world.LoadRoom(room));
+    world.Start(world.StartOf());
+    ActiveBoostersController& boosters = *world.level().GetActiveBoostersController();
+    const auto uses = [&] {
+        for (const auto* booster : boosters.GetActiveBoosters(OwnCharacter))
+            if (booster->BoosterId == FastCooking) return booster->RemainingUsageCount;
+        return 99u;
+    };
+    ASSERT_EQ(uses(), 3u);
+    SvMessages::StateData state;
+    DescribeKitchen(world.level(), state);
+    auto& character = *state.add_characters();
+    character.set_characterid(OwnCharacter);
+    auto& info = *character.mutable_activeboosters();
+    info.set_powerstate(SvMessages::BoosterPowerStateReady);
+    auto* counted = info.add_boosters();
+    counted->set_id(FastCooking);
+    counted->set_count(1);
+    world.processor->Add(OnlineLevelWorld::Message(world.clock.WallMillis(), [&](SvMessages::GameMessage& m) {
+        *m.mutable_stateupdate()->mutable_state() = state;
+    }));
+    world.Frame();
+    EXPECT_EQ(uses(), 1u);
 }
 
 }  // namespace
