@@ -207,11 +207,13 @@ TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
     // Before any sign-in too (the sound switch is read at start).
     ProfileFacade fresh;
     EXPECT_EQ(&fresh.Device(), ProfileManager::Instance()->GetDeviceProfile().get());
+    EXPECT_EQ(&fresh.Debug(), ProfileManager::Instance()->GetDebugProfile().get());
     // Screens made before the sign-in find every part, still without a document (and, here, without
     // a balance to name the simple tokens).
     EXPECT_EQ(fresh.Session().MatchId(), "");
     ASSERT_EQ(Game::configs, nullptr);
     EXPECT_FALSE(fresh.SimpleTokens().Contains("tutorial_done"));
+    EXPECT_TRUE(Testing::LogContains("tokenType : tutorial_done not found")) << "a token the balance does not name";
     EXPECT_EQ(fresh.Gold().GetValue() + fresh.HistoryGold().GetValue() + fresh.Gems().GetValue() +
                   fresh.Exp().GetValue() + fresh.Level().GetValue(),
               0u);
@@ -296,8 +298,11 @@ TEST_F(ProfileFixture, SubscribingCatchesUpWithChangesMadeSinceInitialize) {
     EXPECT_NE(profile.Kitchens().GetKitchenInfo(2), nullptr);
     EXPECT_EQ(goldEvents, 1);
     profile.SubscribeToDocuments(tavo, profiles);
+    int updates = 0;
+    profile.ProfileDataUpdateEvent.Add(profile, [&] { ++updates; });
     Diff(Tokens(170, 0), {4});
     EXPECT_EQ(goldEvents, 2) << "subscribed once";
+    EXPECT_EQ(updates, 1) << "the change handled once";
     Testing::ExpectLogError complaint("Received shared profile pdataDiff with no changes");
     const auto noChanges = Parse<pdata::PDataShared>("Settings { }");
     profiles.OnPDataSharedChanged.Raise(*profiles.document, &noChanges);
