@@ -200,8 +200,9 @@ void LayoutTextAt(const ShapedText& text, const TextLayoutSettings& settings, fl
         out.glyphs.push_back(laid);
         penX[lineIndex] += g.item >= 0 ? advance[ci] : g.advance * size;
     }
+    // Wrapped lines keep within the rect, but for a character wider than it alone on its line.
     if (out.height > settings.rectSize.y + FitTolerance) out.fits = false;
-    if (maxWidth <= 0 && out.width > settings.rectSize.x + FitTolerance) out.fits = false;
+    if (out.width > settings.rectSize.x + FitTolerance) out.fits = false;
 }
 
 void LayoutText(const ShapedText& text, const TextLayoutSettings& settings, TextLayout& out) {

@@ -178,7 +178,7 @@ TEST(TextLayout, ALinesWidthLeavesOutTheSpacesItEndsWith) {
     }
     EXPECT_GT(WidthAlone(" ab"), ab + 1);
     EXPECT_GT(WidthAlone("a b"), ab + 1);
-    EXPECT_FLOAT_EQ(WidthAlone("   "), 0);
+    EXPECT_FLOAT_EQ(WidthAlone("        "), 0);
 
     const ShapedText text = Shaped("Serve the soup now");
     TextLayoutSettings box = Box(WidthAlone("Serve the soup") + 1, 400);
@@ -223,6 +223,12 @@ TEST(TextLayout, LinesStandALineHeightApartAndTheTextIsAsTallAsThem) {
         EXPECT_EQ(laid.glyphs[1].line, 2);
         EXPECT_EQ(laid.glyphs[2].line, 3);
     }
+    // A break at the very end leaves an empty last line of the label's size.
+    TextLayout ending;
+    LayoutText(Shaped("<size=80>a</size><br>"), Box(600, 400), ending);
+    ASSERT_EQ(ending.lines.size(), 2u);
+    EXPECT_NEAR(ending.lines[1].ascent, ascent, 0.01f);
+    EXPECT_NEAR(ending.height, -ending.lines[1].baseline + descent, 0.01f);
 }
 
 // A line holds what fits its box to a hundredth of a unit, every line alike: the first, one
@@ -242,6 +248,7 @@ TEST(TextLayout, EachLineHoldsExactlyWhatFitsItsBox) {
         {"ab<br>ab ab", ab, {{0, 2}, {3, 6}, {6, 8}}, true},
         {"abab", ab, {{0, 2}, {2, 4}}, false},
         {"ab", ab - 0.02f, {{0, 1}, {1, 2}}, false},
+        {"m", 5, {{0, 1}}, false},
     };
     for (const Case& c : cases) {
         TextLayout laid;
@@ -340,6 +347,27 @@ TEST(TextLayout, ShrinksToFitBetweenItsLimits) {
     TextLayout same;
     LayoutText(Shaped("A rather long kitchen title"), swapped, same);
     EXPECT_FLOAT_EQ(same.fontSize, fitted.fontSize);
+    // A character wider than a wrapping rect shrinks to fit it too.
+    TextLayoutSettings slot = box;
+    slot.rectSize = {30, 200};
+    TextLayout wide;
+    LayoutText(Shaped("W"), slot, wide);
+    EXPECT_TRUE(wide.fits);
+    EXPECT_LE(wide.width, 30.01f);
+    EXPECT_LT(wide.fontSize, 80);
+    // So does a text that may not wrap, however high its rect.
+    TextLayoutSettings line = box;
+    line.wrap = false;
+    line.rectSize = {300, 400};
+    TextLayout unwrapped;
+    LayoutText(Shaped("A rather long kitchen title"), line, unwrapped);
+    EXPECT_EQ(unwrapped.lines.size(), 1u);
+    EXPECT_TRUE(unwrapped.fits);
+    EXPECT_LE(unwrapped.width, 300.01f);
+    TextLayout wider;
+    LayoutTextAt(Shaped("A rather long kitchen title"), line, unwrapped.fontSize + 0.2f, 0, wider);
+    EXPECT_FALSE(wider.fits);
+
     TextLayout tooLong;
     std::string menu;
     for (int k = 0; k < 100; ++k) menu += "soup ";
