@@ -96,6 +96,16 @@ TEST_F(DrawOrder, SortedQueuesGoBySortingOrderThenQueueThenFarthestFirst) {
     EXPECT_EQ(order, (std::vector<std::string>{"opaque first", "opaque low", "opaque upper", "far", "near", "near too",
                                                "higher queue", "late order"}));
     EXPECT_EQ(pass.Batches().size(), 8u) << "no two of different materials merge";
+
+    // Within one material's opaque draws, the nearest first; of two at one depth, the first asked.
+    const auto material = Unlit({1, 1, 1, 1});
+    const auto big = Box(2).Build();
+    RenderContext group(graphics, &camera, {64, 64});
+    for (float z : {8.0f, 0.0f, 4.0f, 0.0f}) group.DrawMesh(*big, *material, glm::translate(Mat4(1), Vec3(0, 0, z)));
+    group.Finish();
+    std::vector<std::uint32_t> sequence;
+    for (const DrawItem& item : group.Items()) sequence.push_back(item.sequence);
+    EXPECT_EQ(sequence, (std::vector<std::uint32_t>{1, 3, 2, 0}));
 }
 
 // Only what the camera can see is asked for: a box wholly beyond any side of the view, behind
@@ -130,8 +140,8 @@ TEST_F(DrawOrder, AMirroredModelTurnsItsMergedTrianglesRound) {
     const Camera& camera = AddCamera({0, 0, -10});
     const auto box = Box(1).Build();
     const auto material = Unlit({1, 0, 0, 1});
-    const std::pair<Vec3, bool> scales[] = {
-        {{1, 1, 1}, false}, {{-1, 1, 1}, true}, {{1, -1, 1}, true}, {{-1, -1, 1}, false}, {{-1, -1, -1}, true}};
+    const std::pair<Vec3, bool> scales[] = {{{1, 1, 1}, false},   {{-1, 1, 1}, true},   {{1, -1, 1}, true},
+                                            {{-1, -1, 1}, false}, {{-1, -1, -1}, true}, {{0.5f, 0.5f, 0.5f}, false}};
     for (const auto& [scale, mirrored] : scales) {
         RenderContext pass(graphics, &camera, {64, 64});
         pass.DrawMesh(*box, *material, glm::scale(Mat4(1), scale));
@@ -158,10 +168,35 @@ TEST_F(DrawOrder, AMirroredModelTurnsItsMergedTrianglesRound) {
         EXPECT_FLOAT_EQ(vertices[n].position[0], p.x);
         EXPECT_FLOAT_EQ(vertices[n].position[1], p.y);
         EXPECT_FLOAT_EQ(vertices[n].position[2], p.z);
-        const Vec3 normal = box->normals[0] * scale;
+        const Vec3 normal = glm::normalize(box->normals[0] / scale);
         EXPECT_NEAR(vertices[n].normal[0], normal.x, 1e-5f);
         EXPECT_NEAR(vertices[n].normal[1], normal.y, 1e-5f);
         EXPECT_NEAR(vertices[n].normal[2], normal.z, 1e-5f);
+    }
+}
+
+// Merged into the world, a mesh made in code keeps only its triangles whose three corners it has:
+// one pointing at the vertex just past its last is left out, not joined to the next mesh's.
+TEST_F(DrawOrder, AMergedMeshLeavesOutTrianglesPastItsVertices) {
+    const Camera& camera = AddCamera({0, 0, -10});
+    const auto material = Unlit({1, 0, 0, 1});
+    Mesh broken = Shapes::Quad({1, 1});
+    const Mesh whole = Shapes::Quad({1, 1});
+    const auto n = std::uint32_t(broken.positions.size());
+    for (const std::size_t corner : {std::size_t(0), std::size_t(1), std::size_t(2)}) {
+        std::vector<std::uint32_t> indices = whole.indices;
+        indices[3 + corner] = n;
+        broken.indices = indices;
+        broken.Apply();
+        RenderContext pass(graphics, &camera, {64, 64});
+        pass.DrawMesh(broken, *material, Mat4(1));
+        pass.DrawMesh(whole, *material, glm::translate(Mat4(1), Vec3(2, 0, 0)));
+        pass.Finish();
+        ASSERT_EQ(pass.Batches().size(), 1u) << corner;
+        const auto merged = pass.MergedIndices();
+        std::vector<std::uint32_t> expected(whole.indices.begin(), whole.indices.begin() + 3);
+        for (std::uint32_t i : whole.indices) expected.push_back(n + i);
+        EXPECT_EQ(std::vector<std::uint32_t>(merged.begin(), merged.end()), expected) << corner;
     }
 }
 

@@ -175,32 +175,54 @@ TEST_F(Scrolling, ScrollbarsFollowWithTheirSizeScaled) {
 }
 
 // A bar steers the content only while it is the view's bar and the view is enabled: a replaced
-// bar, or any bar of a disabled view, moves nothing, and a view enabled again follows its bar.
-TEST_F(Scrolling, OnlyTheBarOfAnEnabledViewSteersTheContent) {
-    auto bar = [&](const char* name) -> Scrollbar& {
-        auto& b = Rect(name, {220, 0}, {20, 400}, &view).AddComponent<Scrollbar>();
-        b.direction = SliderDirection::BottomToTop;
-        return b;
-    };
-    Scrollbar& first = bar("First");
-    Scrollbar& second = bar("Second");
-    scroll.SetVerticalScrollbar(&first);
+// or removed bar, or any bar of a disabled view, moves nothing, and a view enabled again follows
+// its bar. A bar given to the view takes its size at once.
+TEST_F(Scrolling, OnlyTheBarsOfAnEnabledViewSteerTheContent) {
+    rect.SetSizeDelta({1200, 1200});
+    scroll.horizontal = true;
     Frames(2);
-    first.SetValue(0);
-    EXPECT_NEAR(Y(), 800, 1e-2f);
+    for (const int axis : {0, 1}) {
+        SCOPED_TRACE(axis == 0 ? "across" : "up");
+        const auto make = [&](const char* name) -> Scrollbar& {
+            auto& bar = Rect(name, {0, 0}, {20, 20}, &view).AddComponent<Scrollbar>();
+            bar.direction = axis == 0 ? SliderDirection::LeftToRight : SliderDirection::BottomToTop;
+            return bar;
+        };
+        const auto give = [&](Scrollbar* bar) {
+            if (axis == 0)
+                scroll.SetHorizontalScrollbar(bar);
+            else
+                scroll.SetVerticalScrollbar(bar);
+        };
+        const auto at = [&] { return scroll.NormalizedPosition()[axis]; };
+        Scrollbar& first = make("First");
+        Scrollbar& second = make("Second");
+        Scrollbar& third = make("Third");
+        give(&first);
+        Frames(1);
+        EXPECT_NEAR(first.Size(), 400.0f / 1200, 1e-4f) << "its size at once";
+        first.SetValue(0);
+        EXPECT_NEAR(at(), 0, 1e-4f);
+        give(&second);
+        first.SetValue(1);
+        EXPECT_NEAR(at(), 0, 1e-4f) << "a replaced bar";
+        second.SetValue(1);
+        EXPECT_NEAR(at(), 1, 1e-4f);
 
-    scroll.SetEnabled(false);
-    first.SetValue(1);
-    EXPECT_NEAR(Y(), 800, 1e-2f) << "a disabled view";
-    scroll.SetVerticalScrollbar(&second);
-    second.SetValue(1);
-    EXPECT_NEAR(Y(), 800, 1e-2f) << "a bar given to a disabled view";
-    scroll.SetEnabled(true);
-    Frames(1);
-    second.SetValue(0.5f);
-    EXPECT_NEAR(Y(), 400, 1e-2f) << "enabled again, the view follows its bar";
-    first.SetValue(1);
-    EXPECT_NEAR(Y(), 400, 1e-2f) << "the replaced bar";
+        scroll.SetEnabled(false);
+        second.SetValue(0.5f);
+        EXPECT_NEAR(at(), 1, 1e-4f) << "a disabled view";
+        give(&third);
+        third.SetValue(0.5f);
+        EXPECT_NEAR(at(), 1, 1e-4f) << "a bar given to a disabled view";
+        scroll.SetEnabled(true);
+        Frames(1);
+        third.SetValue(0.25f);
+        EXPECT_NEAR(at(), 0.25f, 1e-4f) << "enabled again, the view follows its bar";
+        give(nullptr);
+        third.SetValue(0.75f);
+        EXPECT_NEAR(at(), 0.25f, 1e-4f) << "a bar taken away";
+    }
 }
 
 // Each change of the view is told once, with the normalised position; a frame that changes
