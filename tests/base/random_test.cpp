@@ -58,6 +58,13 @@ TEST(RandomStream, FractionsAndRangesCoverTheirWholeSpan) {
     EXPECT_LT(fewest, -0.99f);
     EXPECT_LE(most, 2.0f);
     EXPECT_GT(most, 1.99f);
+    // An empty or turned range gives its low end and draws nothing.
+    for (const auto& [low, high] : {std::pair{4, 4}, std::pair{4, 1}}) {
+        Random same(3);
+        EXPECT_EQ(same.Range(low, high), low);
+        EXPECT_EQ(same.Range64(low, high), low);
+        EXPECT_EQ(same.Next(), Random(3).Next()) << low << " " << high;
+    }
 }
 
 // A float range reaches both of its ends exactly, and never passes them: the first draws of these
