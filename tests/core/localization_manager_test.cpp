@@ -18,6 +18,8 @@ struct GameTexts : Testing::SceneFixture {
             {"key": "twice", "value": "old"},
             {"key": "twice", "value": "new"},
             {"key": "chain", "value": "{0}"},
+            {"value": "an entry without a key"}, "loose text", {"key": 7, "value": "a number for a key"},
+            {"key": "unvalued"}, {"key": "numbered", "value": 5},
             {"key": "common_countdown_d_h", "value": "{0}d {1}h"},
             {"key": "common_countdown_h_m", "value": "{0}h {1}m"},
             {"key": "common_countdown_m_s", "value": "{0}m {1}s"},
@@ -30,6 +32,12 @@ TEST_F(GameTexts, KeysGiveTheirTextsAndMissingKeysThemselves) {
     EXPECT_EQ(Texts().Get("two_lines"), "one\ntwo\n");
     EXPECT_EQ(Texts().Get("twice"), "new") << "a later entry replaces an earlier one";
     EXPECT_EQ(Texts().Get("missing"), "missing");
+    // Entries without a text key are passed over and the rest still read; a text that is not a
+    // string is empty.
+    EXPECT_EQ(Texts().Get("7"), "7");
+    EXPECT_EQ(Texts().Get("unvalued"), "");
+    EXPECT_EQ(Texts().Get("numbered"), "");
+    EXPECT_EQ(Texts().Get("common_countdown_s", {"4"}), "4s");
     EXPECT_EQ(Texts().Get(""), "???");
     EXPECT_EQ(Texts().Get("order", {"x", "y"}), "y-x-y");
     EXPECT_EQ(Texts().Get("chain", {"{1}", "z"}), "z") << "a substituted placeholder is replaced in a later step";
