@@ -885,6 +885,16 @@ TEST_F(CustomerFsmTest, TheSmileShowsTheCustomersOwnAndNothingWithoutOne) {
         const auto shown = smile.IsShown() ? icon.GetSprite() : nullptr;
         EXPECT_EQ(shown, c.picture ? resources.Load<Sprite>(c.picture) : nullptr) << int(c.type);
     }
+    // The smile of a customer that is gone shows nothing.
+    {
+        Customer gone{entities, nullptr};
+        smile.Init(gone);
+        gone.Smile = SmileType::Cool;
+        smile.UpdateSmile();
+        ASSERT_TRUE(smile.IsShown());
+    }
+    smile.UpdateSmile();
+    EXPECT_FALSE(smile.IsShown());
 }
 
 }  // namespace

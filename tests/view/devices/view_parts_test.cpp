@@ -575,6 +575,34 @@ TEST_F(ViewPartsTest, ADrinkMachineMakesOneEffectAndAStopDuringItsStartEndsIt) {
     EXPECT_EQ(machine.CurrentAnimation(), "DrinkDispenser_Process") << "an uninterrupted start goes on";
 }
 
+// A drink machine plays the clips its template names, starts with its start clip only within the
+// template's start time of the fill, and begins its finish the template's offset from the fill's end.
+TEST_F(ViewPartsTest, ADrinkMachinePlaysTheClipsAndTimesItsTemplateNames) {
+    files.Write("Anim/Tap_Start.yaml", "asset: AnimationClip\nlength: 0.5\n");
+    files.Write("Anim/Tap_Loop.yaml", "asset: AnimationClip\nlength: 0.4\nwrap: Loop\n");
+    files.Write("Anim/Tap_End.yaml", "asset: AnimationClip\nlength: 0.3\n");
+    files.Write("T/NamedDrinks.yaml",
+                Testing::DeviceTemplate("DrinkDispenserView",
+                                        "animationPlayer: Player, startAnimationName: Tap_Start, processAnimationName: "
+                                        "Tap_Loop, finishAnimationName: Tap_End, startAnimationDuration: 0.2, "
+                                        "finishAnimationStartTimeOffset: -0.5",
+                                        "Player:\n  ClipPlayer: {clips: [Anim/Tap_Start, Anim/Tap_Loop, Anim/Tap_End], "
+                                        "playAutomatically: false}\n  AnimationPlayer: {}\n"));
+    auto& machine = Make<DrinkDispenserView>("T/NamedDrinks");
+    Cell cell(Coord{1, 1});
+    machine.Init(Devices::DeviceInfo{}, &cell);
+    machine.PlayAnimation(100, 0, 10'000);
+    EXPECT_EQ(machine.CurrentAnimation(), "Tap_Start") << "100 ms in";
+    Frames(7, Millis(100));
+    EXPECT_EQ(machine.CurrentAnimation(), "Tap_Loop");
+    machine.PlayAnimation(300, 0, 10'000);
+    EXPECT_EQ(machine.CurrentAnimation(), "Tap_Loop") << "300 ms in: past the start time";
+    machine.UpdateAnimation(9'499);
+    EXPECT_EQ(machine.CurrentAnimation(), "Tap_Loop");
+    machine.UpdateAnimation(9'500);
+    EXPECT_EQ(machine.CurrentAnimation(), "Tap_End") << "half a second before the fill's end";
+}
+
 // A view that first sees a fill after the start clip's time (a late join) loops the process clip
 // at once; the drink rises with the timer, and the finish clip follows the timer's end.
 TEST_F(ViewPartsTest, ADrinkFillSeenLateSkipsTheStartClipAndTheDrinkFollowsTheTimer) {
@@ -678,6 +706,15 @@ TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
     for (const auto& [path, hands] : held) {
         cook.OnSetProduct(++uid, &Make<ProductViewAbstract>(path));
         EXPECT_EQ(cook.Fsm()->HandsSate(), hands) << path;
+    }
+    // An ice cream shows its scoop look while its bowl is shown, and the bare one otherwise.
+    files.Write("T/Scooped.yaml",
+                "IceCreamView: {withScoopState: With, withoutScoopState: Without}\nWith: {}\nWithout: {}\n");
+    auto& scooped = Make<ProductViewAbstract>("T/Scooped");
+    for (const bool plate : {true, false}) {
+        scooped.ShowPlate(plate);
+        EXPECT_EQ(scooped.Object().Find("With")->ActiveSelf(), plate) << plate;
+        EXPECT_EQ(scooped.Object().Find("Without")->ActiveSelf(), !plate) << plate;
     }
 }
 

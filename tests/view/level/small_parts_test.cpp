@@ -11,6 +11,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_fixture.h"
 #include "engine/scene/scene.h"
 #include "engine/text/text.h"
 #include "engine/ui/canvas_fixture.h"
@@ -59,6 +60,15 @@ TEST_F(SmallParts, AnObjectTakesTheFourLightsThatOverlapItMost) {
     ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0], &far);
     EXPECT_EQ(found[1], &near);
+    // A light whose reach only touches an object's, or falls short of it, lights it not.
+    SceneObject& cone = scene.CreateObject("Cone");
+    cone.GetTransform().SetPosition({0, 0, 50});
+    auto& apart = cone.AddComponent<LitObject>();
+    apart.range = 1;
+    manager.AddObject(apart);
+    Light({0, 0, 52}, 1);
+    Light({0, 0, 47.5f}, 1);
+    EXPECT_TRUE(manager.FindLights(apart).empty());
     // A light switched off lights nothing until it is switched on again.
     far.SetEnabled(false);
     EXPECT_EQ(manager.FindLights(lit)[0], &near);
@@ -494,6 +504,34 @@ TEST(TextureShot, TwoBackgroundsGiveBackColourAndCoverage) {
         EXPECT_NEAR(got.b, c.expected.b, 2);
         EXPECT_NEAR(got.a, c.expected.a, 2);
     }
+}
+
+// The icon shot draws what its camera sees into a picture of its own size, with what nothing covers
+// left see-through, and gives the camera back its own target.
+using IconShot = Testing::RenderFixture;
+
+TEST_F(IconShot, AShotKeepsTheDrawnColoursAndLeavesTheRestSeeThrough) {
+    ZESTORY_REQUIRE_GPU();
+    MeshRenderer& cube = AddShape("Cube", Box(2), Unlit({200 / 255.f, 100 / 255.f, 50 / 255.f, 1}));
+    Camera& camera = AddCamera();
+    camera.clear = CameraClear::Depth;  // the shot clears its own picture, whatever the camera does
+    Frames(1);
+    const Image shot = TextureRenderer::MakeShot(camera, 40, 30);
+    ASSERT_EQ(shot.width, 40);
+    ASSERT_EQ(shot.height, 30);
+    EXPECT_FALSE(shot.premultiplied);
+    for (const auto& [x, y] : {std::pair{20, 15}, std::pair{19, 14}})
+        EXPECT_PIXEL(shot, x, y, (Color32{200, 100, 50, 255}));
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{39, 0}, std::pair{0, 29}, std::pair{39, 29}, std::pair{1, 15}})
+        EXPECT_EQ(shot.At(x, y).a, 0) << x << " " << y;
+    EXPECT_EQ(camera.targetTexture, nullptr);
+    // A cube that fills the view colours every pixel, the edges' too.
+    cube.GetTransform().SetLocalScale({20, 20, 1});
+    Frames(1);
+    const Image filled = TextureRenderer::MakeShot(camera, 40, 30);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{39, 0}, std::pair{0, 29}, std::pair{39, 29}})
+        EXPECT_PIXEL(filled, x, y, (Color32{200, 100, 50, 255}));
 }
 
 }  // namespace
