@@ -335,8 +335,10 @@ TEST_F(Economy, GemsBuyGoldAtTheBalancesRate) {
         {"gold", 3, "gold", 75, 400},        // the price must be in gems
         {"gems", 3, "gems", 75, 400},        // the reward must be gold
         {"gems", 0, "gold", 0, 400},         // nothing for nothing
+        {"gems", 2, "gold", 0, 400},         // gems for nothing
         {"gems", 3, "gold", 75, 400, true},  // gold and nothing else
-        {"gems", 3, "gold", 75, 200},
+        {"gems", 3, "gold", 75, 200},        // what 3 gems buy
+        {"gems", 1, "gold", 25, 200},        // a single gem buys its gold too
     };
     for (const Case& c : cases) {
         tavo::MakeExchangeRequest request;
@@ -364,8 +366,8 @@ TEST_F(Economy, GemsBuyGoldAtTheBalancesRate) {
     broken.set_expectedreward("");
     EXPECT_EQ(Client().Call("/tavo/MakeExchange", broken).statuscode(), 400u);
     const auto game = GameProfile(Client());
-    EXPECT_EQ(TokenCount(game, "gems"), 17u);
-    EXPECT_EQ(TokenCount(game, "gold"), 375u);
+    EXPECT_EQ(TokenCount(game, "gems"), 16u);
+    EXPECT_EQ(TokenCount(game, "gold"), 400u);
 }
 
 TEST_F(Economy, RewardsAreTakenOnceAndOnlyWhenDue) {

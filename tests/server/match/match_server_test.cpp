@@ -780,6 +780,17 @@ TEST_F(MatchServerTest, AFloodThatNeverLetsUpLeavesEachPollABoundedBatchAndAPlay
     EXPECT_LE(largest, MatchServer::MaxDatagramsPerPoll);
 }
 
+// A poll tells how many datagrams it took in, those that made no link too: the stepped driver
+// pumps until a poll takes none.
+TEST_F(MatchServerTest, APollCountsTheDatagramsItTookIn) {
+    server->Poll();
+    RawSender sender(server->Port(), "127.0.0.3");
+    std::mt19937 random(5);
+    for (int i = 0; i < 6; ++i) sender.Send(Junk(random, i % 2 == 1));
+    EXPECT_EQ(server->Poll(), 6u);
+    EXPECT_EQ(server->Poll(), 0u);
+}
+
 // The first push of a new conversation: a key exchange request, as every client opens with.
 std::vector<std::uint8_t> KeyRequest(std::mt19937& random) {
     NetProto::seed_info seeds;
@@ -852,6 +863,29 @@ TEST_F(MatchServerTest, AtHalfTheTableALinkWithoutASeatIsGivenUpAfterThreeSecond
     server->Poll();
     ASSERT_EQ(server->LinkCount(), 1u);
     clock.AdvanceMillis(12'000);
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), 1u);
+    clock.AdvanceMillis(1);
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), 0u);
+}
+
+// A link whose peer breaks the protocol (here a second key exchange) is closed at once, and lingers
+// one second from its last datagram so that its last frames still go out, not a moment more.
+TEST_F(MatchServerTest, ABrokenLinkLingersASecondForItsLastFramesAndNoLonger) {
+    MatchClient breaker(clock, server->Port(), 93, "127.4.9.2");
+    breaker.AgreeKeys();
+    for (int round = 0; round < 100 && !breaker.keyed(); ++round) {
+        clock.AdvanceMillis(10);
+        server->Poll();
+        breaker.Pump();
+    }
+    ASSERT_TRUE(breaker.keyed());
+    ASSERT_EQ(server->LinkCount(), 1u);
+    breaker.AgreeKeys();
+    server->Poll();
+    EXPECT_EQ(server->LinkCount(), 1u) << "closed, still lingering";
+    clock.AdvanceMillis(1000);
     server->Poll();
     EXPECT_EQ(server->LinkCount(), 1u);
     clock.AdvanceMillis(1);
