@@ -17,6 +17,7 @@ class RunWatcher : public Component {
 public:
     WindowedScene* windowed = nullptr;
     int frames = 3;
+    bool byCloseButton = false;  // end the run as the window's close button does
     int updates = 0;
     int drawn = 0;
     int quits = 0;
@@ -25,7 +26,11 @@ public:
 
 protected:
     void Update() override {
-        if (++updates == frames) windowed->quit = true;
+        if (++updates != frames) return;
+        if (byCloseButton)
+            windowed->window->QuitRequested.Raise();
+        else
+            windowed->quit = true;
     }
     void Quit() override { ++quits; }
 };
@@ -86,6 +91,19 @@ TEST(WindowedScene, RunsDrawnFramesUntilQuitThenQuitsTheSceneOnce) {
     windowed->Run();
     EXPECT_EQ(watcher.updates, 3);
     EXPECT_EQ(watcher.drawn, 3) << "every frame of a window is drawn";
+    EXPECT_EQ(watcher.quits, 1);
+}
+
+// The window's close button ends the run as `quit` does.
+TEST(WindowedScene, TheWindowsCloseButtonEndsTheRun) {
+    const std::unique_ptr<WindowedScene> windowed = OpenOffscreen();
+    if (!windowed) GTEST_SKIP() << "no display to open a window on";
+    RunWatcher& watcher = windowed->scene.CreateObject("watcher").AddComponent<RunWatcher>();
+    watcher.windowed = windowed.get();
+    watcher.frames = 2;
+    watcher.byCloseButton = true;
+    windowed->Run();
+    EXPECT_EQ(watcher.updates, 2);
     EXPECT_EQ(watcher.quits, 1);
 }
 
