@@ -120,6 +120,7 @@ TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePla
     Frames(30);
     ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
     EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->LocalizationKey, "tutorial_leaderboard_14");
+    EXPECT_TRUE(Panel().ChiefHead()->CurrentMessage()->IsTapToContinueTextDisabled) << "the row is tapped, not a sign";
     EXPECT_TRUE(hole.IsShown());
     EXPECT_FALSE(hole.Data().IsTransparent) << "the row's hole darkens the rest";
     EXPECT_EQ(hole.Data().Size, (Vec2{1000, 200}));
@@ -685,6 +686,9 @@ TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
     Run(step, T::CollectProgressReward);
     Frames(30);
     ASSERT_TRUE(Panel().IsVisible()) << "the chef points at the first box";
+    ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->LocalizationKey, "tutorial_burger_lobby_get_final_reward");
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->ShowDelay, 0.25f);
     const ImageHole& hole = *Panel().Hole();
     EXPECT_EQ(hole.Data().Size, (Vec2{150, 150}));
     EXPECT_EQ(hole.Data().HoleType, ImageHoleType::Circle);
@@ -711,6 +715,23 @@ TEST_F(LobbySteps, TheFirstBoxLessonEndsWhenTheRewardsWindowCloses) {
     Frames(30);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(recorder.reports.steps.size(), 1u);
+}
+
+// A fresh player is greeted by the chef standing at the bottom of the screen, in its middle, above
+// the chefs to choose from.
+TEST_F(LobbySteps, AFreshPlayerIsGreetedByTheChefAboveTheChefsToChooseFrom) {
+    Start("");
+    SelectCharacterAndNameStep step;
+    Run(step, T::CharacterSelection);
+    Frames(30);
+    const ChefMessageData* greeting = Panel().ChiefHead()->CurrentMessage();
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(greeting->LocalizationKey, "tutorial_step1_greetings");
+    EXPECT_EQ(greeting->ShowDelay, 0.4f);
+    EXPECT_TRUE(greeting->UseCustomChefPosition);
+    EXPECT_EQ(greeting->ChefAnchor, (Vec2{0.5f, 0}));
+    EXPECT_EQ(greeting->ChefPosition, (Vec2{0, 250}));
+    EXPECT_EQ(finished, 0);
 }
 
 // A player who chose a chef before (on another device, say) goes straight to the name, shown

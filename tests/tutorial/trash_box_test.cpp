@@ -336,6 +336,47 @@ struct StillPartner {
     std::unique_ptr<OfflineLevelBuilder> builder;
 };
 
+// A customer of the player's who orders the dish in the player's hands ends the showing, the hand
+// with it; an order for another dish leaves it showing.
+TEST(TrashBoxShowing, EndsWhenAPlayersCustomerOrdersWhatIsHeld) {
+    for (const bool ordersIt : {true, false}) {
+        SCOPED_TRACE(ordersIt ? "the held cola is ordered" : "another dish is ordered");
+        Testing::StepReportsRecorder recorder;
+        HintLesson lesson(10302);
+        Testing::LessonWorld& world = lesson.world;
+        const LessonHands mixes(world);  // the orders are matched through the game's mix graphs
+        BaseDevice& machine = world.Mine(D::ColaMachine);
+        ASSERT_TRUE(world.RunUntil(
+            [&] { return machine.Product() && machine.Product()->GetRecipe() == SvConfigCommon::ColaRecipe; }, 30));
+        ASSERT_TRUE(world.Use(D::ColaMachine));
+        ASSERT_NE(world.Player().Product(), nullptr);
+        const auto wants = [](const CustomerSeatDevice& seat, SvConfigCommon::RecipeTypeID recipe) {
+            const auto* recipes = seat.GetCustomerRecipes();
+            return recipes && std::ranges::any_of(*recipes, [&](const auto& r) { return r.typeid_() == recipe; });
+        };
+        Customer* customer = nullptr;
+        ASSERT_TRUE(world.RunUntil(
+            [&] {
+                for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats())
+                    if (seat->GetCustomer() && TutorialTriggerUtil::IsPlayerDevice(*world.level, *seat) &&
+                        wants(*seat, SvConfigCommon::ColaRecipe) == ordersIt)
+                        customer = seat->GetCustomer();
+                return customer != nullptr;
+            },
+            60));
+        ASSERT_TRUE(world.manager->TryExecuteStep(TutorialIDType::TrashBox, {}));
+        auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
+        ASSERT_NE(step, nullptr);
+        world.Run(1.1);
+        ASSERT_TRUE(step->HandDevice());
+        customer->MakeOrderEvent.Raise(*customer);
+        EXPECT_EQ(HintShown(world), !ordersIt);
+        EXPECT_EQ(step->HandDevice().has_value(), !ordersIt);
+        const std::vector<std::string> ended{"trashbox_start", "trashbox_interrupt"}, shown{"trashbox_start"};
+        EXPECT_EQ(recorder.reports.steps, ordersIt ? ended : shown);
+    }
+}
+
 // The moment a customer of the player's starts to wait is a look: a patty that nobody ordered,
 // with both tables taken, calls for the trash then, whether the customer sat before the watching
 // began or after.
