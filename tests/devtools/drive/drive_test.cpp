@@ -371,8 +371,8 @@ TEST_F(Drive, APartlyShownTextIsPlacedByItsPartOnScreen) {
         Vec2 canvas;  // where its middle is put, a corner of the screen
         int x, y;
     };
-    // 450 x 60 pixels: a quarter of it shows.
-    for (const Case& c : {Case{{-540, -960}, 113, 15}, Case{{540, 960}, 428, 945}}) {
+    // 450 x 60 pixels: a quarter of it shows (a little less, just past the corner).
+    for (const Case& c : {Case{{-540, -960}, 113, 15}, Case{{540, 960}, 428, 945}, Case{{-542, -964}, 112, 14}}) {
         Find("Status").GetComponent<RectTransform>()->SetAnchoredPosition(c.canvas);
         ASSERT_TRUE(Wait(0.1));
         const auto dump = nlohmann::json::parse(Dump());

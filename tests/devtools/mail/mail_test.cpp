@@ -294,6 +294,27 @@ TEST_F(MailTest, AFailedMailReportsFailWithItsReasonAndNeverTheSentText) {
     EXPECT_EQ(cancelled.message, "[] the mail was cancelled");
 }
 
+// A mailer never given a way to send fails the mail and says so; a sender whose mailer is gone
+// drops the mail with a warning and tells its caller.
+TEST_F(MailTest, AMailWithoutATransportOrAMailerFailsAndSaysWhy) {
+    files.Write("Bare.yaml", "Mailer: {}\n");
+    mailer = scene.Instantiate("Bare")->GetComponent<Mailer>();
+    MakeSender(Settings());
+    const Answer bare = Send(MailSender::Recipient::Developers);
+    EXPECT_EQ(bare.calls, 1);
+    EXPECT_EQ(bare.result, Mailer::Result::Fail);
+    EXPECT_NE(bare.message.find("no mail transport"), std::string::npos) << bare.message;
+    EXPECT_EQ(server.Connections(), 0);
+
+    mailer->Object().DestroyNow();
+    const Answer gone = Send(MailSender::Recipient::Developers);
+    EXPECT_EQ(gone.calls, 1);
+    EXPECT_EQ(gone.result, Mailer::Result::Fail);
+    EXPECT_EQ(gone.message, "no mailer");
+    EXPECT_TRUE(Testing::LogContains("no mailer: the mail is dropped"));
+    EXPECT_TRUE(server.Mails().empty());
+}
+
 TEST_F(MailTest, TheSendLogsWindowMailsItsMessageAndClosesOnlyItself) {
     files.Write("SendLogs.yaml", ScreenTemplate("SendLogsWindow",
                                                 "{messageLabel: Input}\n"
