@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "devtools/mix_system2/mix_system.h"
 #include "support/log_guard.h"
 
@@ -74,16 +77,57 @@ TEST(MixSystem2, NamesAProductByItsCountsInText) {
     EXPECT_FALSE(mix.TryCreateProduct(Product().Hash, found));
 }
 
-// Mixing adds the counts of every slot, the first one too.
+// Mixing adds the counts of every slot, the first one too, and the stage counts of each type:
+// those of a type both hold are added, those of a type only the other holds are taken over.
 TEST(MixSystem2, MixingAddsEveryCount) {
     Product a, b;
     a.Ingredients.front() = 1;
     a.Ingredients.back() = 2;
     b.Ingredients.front() = 3;
     b.Ingredients.back() = 4;
+    a.StagesMap[Cheese] = {1, 0, 2};
+    b.StagesMap[Cheese] = {0, 1, 1};
+    b.StagesMap[BreadHotdog] = {1, 0, 0};
     MixSystem::MixProduct(a, b);
     EXPECT_EQ(a.Ingredients.front(), 4);
     EXPECT_EQ(a.Ingredients.back(), 6);
+    EXPECT_EQ(a.StagesMap,
+              (std::map<ProductTypeID, std::vector<std::uint8_t>>{{Cheese, {1, 1, 3}}, {BreadHotdog, {1, 0, 0}}}));
+}
+
+// A dish's units each count at their stage, and a unit that reached a later stage counts as once
+// fresh only when it is the first of its type: fresh units before it keep their own count.
+TEST(MixSystem2, ADishCountsEachUnitAtItsStage) {
+    const auto made = [](const std::vector<StageTypeID>& stages) {
+        config_game::ConfigMixSystem::Dish dish;
+        for (StageTypeID stage : stages) {
+            auto* ingredient = dish.add_ingredients();
+            ingredient->set_producttypeid(Cheese);
+            ingredient->set_stage(stage);
+        }
+        return Product(dish).Hash.StagesHash;
+    };
+    EXPECT_EQ(made({Fresh, Fresh, Sliced}), "6:2010000");
+    EXPECT_EQ(made({Sliced, Fresh}), "6:2010000");
+    EXPECT_EQ(made({Sliced, Sliced}), "6:1020000");
+    EXPECT_EQ(made({Fresh}), "6:1000000");
+}
+
+// Two dishes of one composition: the first one is the dish that composition makes, and the
+// second is told of.
+TEST(MixSystem2, OfTwoDishesOfOneCompositionTheFirstCounts) {
+    config_game::ConfigMixSystem config = Config();
+    auto* twin = config.add_dishes();
+    twin->set_vertexid(77);
+    auto* cheese = twin->add_ingredients();
+    cheese->set_producttypeid(Cheese);
+    cheese->set_stage(Sliced);
+    const MixSystem mix(config);
+    EXPECT_TRUE(Testing::LogContains("vertex 77 is ignored"));
+    Product found;
+    ASSERT_TRUE(mix.TryCreateProduct(mix.CreateProduct(SlicedCheese)->Hash, found));
+    EXPECT_EQ(found.VertexId, SlicedCheese);
+    ASSERT_TRUE(mix.CreateProduct(77)) << "still a dish by its own vertex id";
 }
 
 TEST(MixSystem2, SlicesOnceThenMixesAndCachesTheEdgeBothWays) {
