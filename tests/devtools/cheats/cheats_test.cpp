@@ -399,13 +399,34 @@ TEST_F(LevelPickerTest, CompleteAsksTheServerAndTheAnswerMarksTheRow) {
     EXPECT_FALSE(row.CompleteButton().IsInteractable());
     ASSERT_EQ(tavo.completed, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{4, 7}}));
 
+    const SceneObject& done = *row.Object().FindDeep("Done");
+    EXPECT_FALSE(done.ActiveSelf());
     tavo.completeAnswer(200, nullptr);
     EXPECT_EQ(row.Description().GetText(), "LevelId: 7\nCompleted");
+    EXPECT_TRUE(done.ActiveSelf()) << "the row's completed mark";
     EXPECT_TRUE(row.CompleteButton().IsInteractable());
     row.CompleteClick();
     tavo.completeAnswer(500, nullptr);
     EXPECT_EQ(row.Description().GetText(), "LevelId: 7");
+    EXPECT_FALSE(done.ActiveSelf());
     EXPECT_EQ(answered, 2);
+
+    // Without a service a complete asks nobody.
+    picker->tavo = nullptr;
+    row.CompleteClick();
+    EXPECT_EQ(tavo.completed.size(), 2u);
+}
+
+// A row given back to the pool no longer speaks to the picker: a tap on it selects nothing and a
+// complete asks nothing.
+TEST_F(LevelPickerTest, ARowGivenBackNoLongerSpeaksToThePicker) {
+    ui->ShowWindow<CheatSelectLevelWindow>(Activity(4, {5, 7}));
+    CheatSelectLevelItem& row = *picker->Items()[1];
+    ui->CloseTopWindow();
+    row.Click();
+    row.CompleteClick();
+    EXPECT_EQ(picker->SelectedLevelId(), 5u);
+    EXPECT_TRUE(tavo.completed.empty());
 }
 
 }  // namespace
