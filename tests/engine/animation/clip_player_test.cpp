@@ -71,6 +71,24 @@ tracks:
     EXPECT_FALSE(player.IsPlaying());
 }
 
+// A clip made in code animates what its tracks name: one channel of a transform property, all
+// the channels of a whole one, or a field; its length is its last key's time.
+TEST_F(ClipPlayerTest, AClipMadeInCodeAnimatesTheChannelsItsTracksName) {
+    auto clip = std::make_shared<AnimationClip>(0, WrapMode::Once);
+    clip->AddTrack("Lid", "position.y", CurveMode::Linear, {{0, Vec4(0, 0, 0, 0)}, {1, Vec4(9, 2, 9, 9)}});
+    clip->AddTrack("Lid", "scale", CurveMode::Linear, {{0, Vec4(1, 1, 1, 0)}, {2, Vec4(3, 5, 7, 0)}});
+    clip->AddTrack("Lid", "Gauge.level", CurveMode::Linear, {{0, Vec4(0, 0, 0, 0)}, {2, Vec4(10, 0, 0, 0)}});
+    EXPECT_FLOAT_EQ(clip->Length(), 2);
+    player.AddClip(clip, "Made");
+    rig.Find("Lid")->GetTransform().SetLocalPosition({5, 0, 7});
+    ASSERT_TRUE(player.Play("Made"));
+    Seconds(1);
+    const Transform& t = rig.Find("Lid")->GetTransform();
+    EXPECT_EQ(t.LocalPosition(), Vec3(5, 2, 7)) << "y alone, from the keys' y";
+    EXPECT_EQ(t.LocalScale(), Vec3(2, 3, 4));
+    EXPECT_FLOAT_EQ(lid.level, 5);
+}
+
 TEST_F(ClipPlayerTest, EventsCallOperationsInTimeOrderBeforeTheEndAction) {
     player.clips.push_back(WriteClip("Anim/Talk", R"(
 length: 1

@@ -179,6 +179,29 @@ TEST_F(Mixer, SoundsStopsAndForgetsClips) {
     EXPECT_TRUE(AudioDevice::IsSounding(fourth));
 }
 
+// Closing the mixer silences every voice and takes later plays nowhere; opened again, it plays
+// anew and the voices of before stay silent. Closing twice is no mistake.
+TEST_F(Mixer, ClosingSilencesEveryVoiceAndAReopenedMixerStartsAfresh) {
+    auto clip = Clip("Audio/long", 2.0, {22050, 1, 16});
+    const AudioDevice::Voice before = AudioDevice::Play(*clip, true, 1);
+    ASSERT_TRUE(before);
+    AudioDevice::Close();
+    EXPECT_FALSE(AudioDevice::IsOpen());
+    EXPECT_FALSE(AudioDevice::IsSounding(before));
+    EXPECT_FALSE(AudioDevice::Play(*clip, true, 1));
+    AudioDevice::Close();
+
+    std::string error;
+    ASSERT_TRUE(AudioDevice::Open(&error, "dummy")) << error;
+    EXPECT_TRUE(AudioDevice::IsOpen());
+    EXPECT_FALSE(AudioDevice::IsSounding(before));
+    const AudioDevice::Voice after = AudioDevice::Play(*clip, true, 1);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(AudioDevice::IsSounding(after));
+    AudioDevice::Stop(before);
+    EXPECT_TRUE(AudioDevice::IsSounding(after)) << "a voice of before stops nothing now";
+}
+
 // A clip that reads as a sound here but that the mixer refuses (an extensible format chunk cut to
 // the plain one's size) stays silent, said once, and is not tried again at every play.
 TEST_F(Mixer, AClipItCannotReadIsSilentAndNamedOnce) {

@@ -44,6 +44,20 @@ TEST(TextLayout, FindsTheBoldRoundedFaceAndEmojiFallback) {
     EXPECT_TRUE(cyrillic->HasGlyph(U'Ж')) << cyrillic->File();
 }
 
+// Emoji are the pictographic blocks, the symbols, dingbats and arrows blocks, the flags' letters
+// and a few clocks and a star; the characters just outside each stand are not.
+TEST(TextLayout, EmojiAreTheirBlocksAndNothingBeside) {
+    for (const char32_t c :
+         {0x1F000, 0x1F354, 0x1FAFF, 0x2600, 0x27BF, 0x2B00, 0x2BFF, 0x1F1E6, 0x1F1FF, 0x2B50, 0x23F0, 0x231A, 0x231B})
+        EXPECT_TRUE(FontLibrary::IsEmoji(c)) << std::hex << std::uint32_t(c);
+    for (const char32_t c : {0x1EFFF, 0x1FB00, 0x25FF, 0x27C0, 0x2AFF, 0x2C00, 0x23EF, 0x2319, 0x231C, 0x41, 0x6C49})
+        EXPECT_FALSE(FontLibrary::IsEmoji(c)) << std::hex << std::uint32_t(c);
+    for (const char32_t c : {0x200D, 0xFE0F, 0x20E3, 0x1F3FB, 0x1F3FF, 0xE0020, 0xE007F})
+        EXPECT_TRUE(FontLibrary::IsEmojiJoiner(c)) << std::hex << std::uint32_t(c);
+    for (const char32_t c : {0x200C, 0xFE0E, 0x20E2, 0x1F3FA, 0x1F400, 0xE001F, 0xE0080})
+        EXPECT_FALSE(FontLibrary::IsEmojiJoiner(c)) << std::hex << std::uint32_t(c);
+}
+
 // A list of families is tried in its order, each name without the spaces around it; only when
 // none is installed does another face stand in, with a warning.
 TEST(TextLayout, AFamilyListIsTriedInOrderAndAMissingFamilyIsNamed) {

@@ -268,6 +268,7 @@ TEST_F(Scrolling, AReleasedDragGlidesOnOnlyWithInertia) {
     scroll.inertia = true;
     scroll.SetVelocity({0, 500});
     scroll.SetEnabled(false);
+    EXPECT_EQ(scroll.Velocity(), Vec2(0, 0));
     scroll.SetEnabled(true);
     const float stopped = Y();
     Frames(5);

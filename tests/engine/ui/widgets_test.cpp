@@ -93,6 +93,9 @@ TEST_F(Widgets, AControlTintsItsTargetByTheMultiplierAndFollowsItsGroup) {
 
     button.SetEnabled(false);
     EXPECT_EQ(target.Tint(), (Color{0.4f, 0.4f, 0.4f, 0.5f})) << "the normal look";
+    button.SetInteractable(false);
+    button.SetInteractable(true);
+    EXPECT_EQ(target.Tint(), (Color{0.4f, 0.4f, 0.4f, 0.5f})) << "switched off, it forgot the pointer";
     button.SetEnabled(true);
     EXPECT_EQ(button.CurrentState(), Selectable::State::Normal) << "the pointer is forgotten";
 }
