@@ -295,26 +295,32 @@ TEST(GameLevel, StaysPausedWhileAnySourceHoldsAPause) {
     EXPECT_FALSE(l.level->IsPaused());
 }
 
+// Also when the finish comes during a lesson's pause, which had left the walks running.
 TEST(GameLevel, APauseAfterTheFinishKeepsEveryTimerFrozen) {
-    Level l({}, {});
-    l.level->stats->AddCharacter(0);
-    l.level->SetTimers();
-    Timers::TimersBucket& bucket = l.level->GetTimersBucket();
-    l.level->StartLevel(l.Now(), true);
-    bucket.Add(1, TimerType::CharacterMoving, 1'000);
-    bucket.Add(2, TimerType::ProductProgressNormal, 1'000);
-    LevelResultSource source;
-    source.stats = l.level->stats;
-    source.levelId = 1;
-    l.level->FinishLevelOnline(LevelResult(l.world.balance.container, std::move(source)));
-    // The result screen's application pause and resume lift nothing.
-    l.level->Pause(true, PauseSource::Application);
-    l.level->Pause(false, PauseSource::Application);
-    l.world.Frame(5'000);
-    l.level->Update(l.level->Time());
-    EXPECT_TRUE(bucket.IsSuspended(1, TimerType::CharacterMoving));
-    EXPECT_TRUE(bucket.IsSuspended(2, TimerType::ProductProgressNormal));
-    EXPECT_TRUE(bucket.IsExists(2, TimerType::ProductProgressNormal));
+    for (const bool pausedBefore : {false, true}) {
+        SCOPED_TRACE(pausedBefore ? "finished during a pause" : "finished while playing");
+        Level l({}, {});
+        l.level->stats->AddCharacter(0);
+        l.level->SetTimers();
+        Timers::TimersBucket& bucket = l.level->GetTimersBucket();
+        l.level->StartLevel(l.Now(), true);
+        bucket.Add(1, TimerType::CharacterMoving, 1'000);
+        bucket.Add(2, TimerType::ProductProgressNormal, 1'000);
+        if (pausedBefore) l.level->Pause(true, PauseSource::Tutorial);
+        LevelResultSource source;
+        source.stats = l.level->stats;
+        source.levelId = 1;
+        l.level->FinishLevelOnline(LevelResult(l.world.balance.container, std::move(source)));
+        // The result screen's application pause and resume lift nothing.
+        l.level->Pause(true, PauseSource::Application);
+        l.level->Pause(false, PauseSource::Application);
+        l.world.Frame(5'000);
+        l.level->Update(l.level->Time());
+        EXPECT_TRUE(bucket.IsSuspended(1, TimerType::CharacterMoving));
+        EXPECT_TRUE(bucket.IsExists(1, TimerType::CharacterMoving));
+        EXPECT_TRUE(bucket.IsSuspended(2, TimerType::ProductProgressNormal));
+        EXPECT_TRUE(bucket.IsExists(2, TimerType::ProductProgressNormal));
+    }
 }
 
 TEST(GameLevel, AnOfflineLevelPausedFor3sAt40sHas80sLeftOnResuming) {

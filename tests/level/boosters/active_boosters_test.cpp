@@ -101,15 +101,17 @@ TEST(ActiveBoosters, TheMoneyMultiplierMakesCustomersLoyalOnlyOnTheCooksSeatsAnd
     EXPECT_FALSE(l.OnSeat(0)->IsLoyal);
 }
 
+// Lockable seats too.
 TEST(ActiveBoosters, TogetherTheMoneyMultiplierReachesEverySeatAtOnce) {
     BoosterLevel l(false);
+    l.AddSeat(2, SvConfigCommon::CustomerSeatLockable);
     l.Give({{Money, 1}});
     l.Start(ThreeGuests);
     l.RunTo(500);
+    ASSERT_TRUE(l.OnSeat(0) && l.OnSeat(1) && l.OnSeat(2));
     EXPECT_TRUE(l.boosters->IsEffectiveBoosterActivation(Money, 0));
     l.boosters->ActivateBooster(Money, 0);
-    EXPECT_TRUE(l.OnSeat(0)->IsLoyal);
-    EXPECT_TRUE(l.OnSeat(1)->IsLoyal);
+    for (std::size_t seat : {0u, 1u, 2u}) EXPECT_TRUE(l.OnSeat(seat)->IsLoyal) << seat;
 }
 
 TEST(ActiveBoosters, FastCookingCutsTheLongCookingOfTheCooksOwnDevicesAndSpeedsThemUpWhileItActs) {

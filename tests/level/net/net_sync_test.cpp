@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "configs/kitchen_content_configs.h"
+#include "kitchen/devices/base_device.h"
 #include "kitchen/keepers.h"
 #include "kitchen/wares/ware_controller.h"
 #include "level/game_level.h"
@@ -134,6 +135,31 @@ TEST(NetSync, WithoutStatisticsTheMoneyStillGoes) {
     actions.TakeMoney(seat, *money, 0, false);
     EXPECT_EQ(seat.ware, nullptr);
     EXPECT_EQ(k.presenter.flown.size(), 1u);
+}
+
+// A device whose product and ware are locked takes neither; cooks, wares and open devices do.
+TEST(NetSync, ALockedDeviceTakesNothingPutIntoIt) {
+    Testing::LevelWorld world;
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = Testing::BuildLevelOne(world.context, builder);
+    ASSERT_NE(level, nullptr);
+    BaseDevice* cooker = level->GetGrid().GetCell(2, 3)->device.Get();
+    ASSERT_NE(cooker, nullptr);
+    BaseProduct* previous = cooker->Product();
+    cooker->LockProductAndWare();
+    BaseProduct* meat = level->GetProductController()->CreateProduct(SvConfigCommon::Meat, 0, INetEntity::NoUid);
+    BaseWare* pan = level->GetWareController()->CreateWare(SvConfigCommon::DrippingPan, INetEntity::NoUid);
+    BaseWare* before = cooker->Ware();
+    NetSync::SetProduct(*cooker, meat);
+    NetSync::SetWare(*cooker, pan);
+    EXPECT_EQ(cooker->Product(), previous);
+    EXPECT_EQ(cooker->Ware(), before);
+    cooker->UnlockProductAndWare();
+    NetSync::SetWare(*cooker, pan);
+    EXPECT_EQ(cooker->Ware(), pan);
+    Tray tray;
+    NetSync::SetProduct(tray, meat);
+    EXPECT_EQ(tray.product, meat);
 }
 
 TEST(NetSync, NoMoneyOnTheSeatIsAnError) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "actors/actors_fixture.h"
 #include "kitchen/products/product_controller.h"
 #include "level/game_level.h"
 #include "level/level_fixture.h"
@@ -34,6 +37,33 @@ TEST(TimerLogics, TheEndOfCookingAndOverCookingFillsTheProductsProgress) {
     bucket.Add(product->Uid(), TimerType::ProductProgressOver, t, t + 200, 0);
     bucket.Update(t + 200);
     EXPECT_EQ(product->OverCookProgress(), 1.0f);
+}
+
+// A customer's walk to its seat ends its figure's walk, whether it ran out or was stopped; the
+// customer keeps the timer of its state while that runs.
+TEST(TimerLogics, ACustomersWalkEndsItsFiguresWalkWhenDoneOrStopped) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "run out");
+        Testing::ActorsLevel l;
+        l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }");
+        Customer* customer = l.First();
+        ASSERT_NE(customer, nullptr);
+        const std::string arrived = "arrive " + std::to_string(customer->Uid());
+        const auto arrivals = [&] { return std::count(l.Calls().begin(), l.Calls().end(), arrived); };
+        l.RunTo(1'000);
+        ASSERT_TRUE(customer->Timer);
+        EXPECT_EQ(customer->Timer->type, TimerType::CustomerEntrySeatMoving);
+        EXPECT_EQ(arrivals(), 0);
+        if (stopped) {
+            l.level->GetTimersBucket().Stop(customer->Uid(), TimerType::CustomerEntrySeatMoving);
+            EXPECT_FALSE(customer->Timer);
+        } else {
+            l.RunTo(3'500);
+            ASSERT_TRUE(customer->Timer);
+            EXPECT_EQ(customer->Timer->type, TimerType::CustomerOrderThinking) << "the next state's timer";
+        }
+        EXPECT_EQ(arrivals(), 1);
+    }
 }
 
 TEST(TimerLogics, ATimerOfAnUnknownEntityDoesNothing) {
