@@ -111,6 +111,10 @@ TEST(MixGraph, NumbersTheBurgerGraphInBuildOrder) {
     EXPECT_EQ(Indexes(graph.GetVertex(5)->switchOutTransitions), (std::vector<int>{6, 1}));
     EXPECT_EQ(Indexes(graph.GetVertex(5)->mixOutTransitions), (std::vector<int>{6, 1}));
     EXPECT_EQ(Indexes(graph.GetVertex(1)->switchInTransitions), (std::vector<int>{0}));
+    EXPECT_EQ(Indexes(graph.GetVertex(1)->mixInTransitions), (std::vector<int>{0}));
+    // Fried meat comes from fresh meat by a switch, never by a mix.
+    EXPECT_EQ(Indexes(graph.GetVertex(5)->switchInTransitions), (std::vector<int>{4}));
+    EXPECT_TRUE(graph.GetVertex(5)->mixInTransitions.empty());
 
     // Possible sets exclude the backward edge.
     const MixVertex& bread = *graph.GetVertex(0);

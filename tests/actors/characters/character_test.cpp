@@ -243,8 +243,14 @@ TEST(Character, ServerStatusesPutTheChefOnItsCellAndOnlyOnTheBoard) {
         ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(c.status, &status));
         std::optional<Testing::ExpectLogError> expected;
         if (c.error) expected.emplace(c.error);
+        l.Calls().clear();
         l.chefs->SetStatus(status);
         EXPECT_EQ(l.Chef().PathFollower().GetCell()->coord, c.cell) << c.status;
+        // The figure is put on the status's cell, unless the status was refused.
+        const bool refused = c.error && std::string(c.error) != "character is moving";
+        EXPECT_EQ(l.Calls(), refused ? std::vector<std::string>{}
+                                     : std::vector<std::string>{"chef 0 placed at " + c.cell.ToString()})
+            << c.status;
         if (c.error) {
             EXPECT_EQ(expected->Count(), 1) << c.status;
         }

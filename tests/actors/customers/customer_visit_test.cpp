@@ -337,12 +337,16 @@ TEST(CustomerVisit, LeavingASeatEmptiesItOnlyWhileItIsStillTheCustomers) {
     l.Start(OneBurger);
     Customer& leaving = *l.First();
     Customer newcomer(l.level->Entities(), nullptr);
+    std::vector<const CustomerSeatDevice*> told;
+    Trackable listener;
+    newcomer.OnSeatChanged.Add(listener, [&](CustomerSeatDevice* seat) { told.push_back(seat); });
     newcomer.SetSeat(&l.Seat(0));
     leaving.SetSeat(nullptr);
     EXPECT_EQ(l.Seat(0).GetCustomer(), &newcomer);
     EXPECT_EQ(leaving.Seat(), nullptr);
     newcomer.SetSeat(nullptr);
     EXPECT_EQ(l.Seat(0).GetCustomer(), nullptr);
+    EXPECT_EQ(told, (std::vector<const CustomerSeatDevice*>{&l.Seat(0), nullptr}));
 }
 
 }  // namespace

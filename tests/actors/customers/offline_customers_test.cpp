@@ -193,6 +193,23 @@ TEST(OfflineCustomers, AReleasedControllerKeepsNoListenerAndCountsNoCustomer) {
     EXPECT_TRUE(controller.AllCustomers().empty());
 }
 
+// Served while the queue still holds customers, a customer is nobody's last.
+TEST(OfflineCustomers, TheLastCustomerIsAnnouncedOnlyOnceTheQueueIsEmpty) {
+    ActorsLevel l;
+    AbstractCustomerController& controller = l.Start(R"(
+        Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger] }
+        Customers { ID: 2 CustomerTypeID: 1 Recipes: [Burger] })");
+    int last = 0;
+    Trackable owner;
+    controller.ServedLastCustomerEvent.Add(owner, [&](Customer&) { ++last; });
+    l.RunTo(6000);
+    ASSERT_EQ(controller.AllCustomers().size(), 1u) << "one seat";
+    controller.AllCustomers()[0]->GiveRecipe(SvConfigCommon::Burger, 10);
+    l.Frame(10);
+    EXPECT_EQ(last, 0);
+    EXPECT_TRUE(l.presenter.finishMessages.empty());
+}
+
 TEST(OfflineCustomers, TheLastCustomerServedAfterOneLeftUnservedIsNotEveryCustomerServed) {
     ActorsLevel l(GameMode::Offline, 3);
     AbstractCustomerController& controller = l.Start(R"(

@@ -96,6 +96,8 @@ TEST(OnlineCustomers, AStatusThatArrivesLateMovesOnThroughTheFollowingStates) {
          9999, 29999},
         {"ends right now", SvMessages::CustomerStateOrderThinking, 10000, SvMessages::CustomerStateOrderWaiting, 10000,
          30000},
+        {"spawn ended exactly one walk ago", SvMessages::CustomerStateSpawning, 7000,
+         SvMessages::CustomerStateEntrySeatMoving, 7000, 10000},
         {"waiting ended", SvMessages::CustomerStateOrderWaiting, 9000, SvMessages::CustomerStateSeatExitMoving, -1, -1},
         {"long ago", SvMessages::CustomerStateSpawning, -30000, SvMessages::CustomerStateSeatExitMoving, -1, -1},
     };
@@ -114,6 +116,21 @@ TEST(OnlineCustomers, AStatusThatArrivesLateMovesOnThroughTheFollowingStates) {
         }
         EXPECT_EQ(l.level->GetTimersBucket().Timers().size(), timer ? 1u : 0u) << c.name;
     }
+}
+
+// A status of the next state replaces the timer of the state before; one of the same state retimes it.
+TEST(OnlineCustomers, ANewStatesTimerReplacesTheOldOne) {
+    Online l;
+    l.RunTo(1000);
+    l.Apply({l.Status(9, SvMessages::CustomerStateOrderThinking, 500, 2500)});
+    l.Apply({l.Status(9, SvMessages::CustomerStateOrderThinking, 600, 2600)});
+    ASSERT_EQ(l.level->GetTimersBucket().Timers().size(), 1u);
+    EXPECT_EQ(l.TimerOf(9, TimerType::CustomerOrderThinking)->endTime, l.start + 2600);
+    l.Apply({l.Status(9, SvMessages::CustomerStateOrderWaiting, 900, 20900)});
+    EXPECT_EQ(l.Get(9)->State, SvMessages::CustomerStateOrderWaiting);
+    EXPECT_FALSE(l.TimerOf(9, TimerType::CustomerOrderThinking));
+    ASSERT_EQ(l.level->GetTimersBucket().Timers().size(), 1u);
+    EXPECT_EQ(l.TimerOf(9, TimerType::CustomerOrderWaiting)->endTime, l.start + 20900);
 }
 
 TEST(OnlineCustomers, AStatusWithoutTimerReadsAsAnAllZeroOne) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "actors/customers/customer.h"
 #include "actors/customers/customer_controller.h"
 #include "bots/brain/bot_level_fixture.h"
@@ -103,6 +105,23 @@ TEST(BotCustomerRecipesRule, TakesAnOrderOnAfterItsDelayAndClosesItsPlanWhenTheC
         EXPECT_FALSE(rule->IsWaitingOrder(uid));
         EXPECT_EQ(samples.GetContainer(plan), nullptr) << "a customer who is gone closes its plans";
     }
+}
+
+// A customer taken on whose order is told again and who then leaves is waited for no more at once.
+TEST(BotCustomerRecipesRule, ACustomerLeavingWhileItsOrderIsToldAgainIsWaitedForNoMore) {
+    BotLevel level(Levels("CreateCustomerRecipesTasksRule { CustomerOrderDelayMilliseconds: 1500 }"));
+    Customer* ordering = StartUntilFirstOrder(level);
+    ASSERT_NE(ordering, nullptr);
+    auto* rule = RuleOf<CreateCustomerRecipesTasksRule>(level.Partner());
+    const std::int32_t uid = ordering->Uid();
+    level.Run(1600);
+    ASSERT_NE(rule->GetActiveCustomerRecipes(uid, false), nullptr);
+    level.level->GetCustomerController()->CustomerMakeOrderEvent.Raise(*ordering);
+    ASSERT_TRUE(rule->IsWaitingOrder(uid));
+    ordering->SetExitSeatMoving(level.level->Time());
+    level.Frame();
+    EXPECT_FALSE(rule->IsWaitingOrder(uid));
+    EXPECT_EQ(rule->GetActiveCustomerRecipes(uid, false), nullptr);
 }
 
 // Each served dish closes one plan of its kind, the first; the customer's other plans stay open.
@@ -246,11 +265,24 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
         ASSERT_NE(rule, nullptr);
         EXPECT_EQ(rule->Samples().size(), 4u) << "two burgers by recipe and two buns by their product";
         int mixTasks = 0;
+        std::set<const SampleProductContainer*> plans;
         auto& loop = BotLevel::Bot(level.Partner())->TasksController();
         for (const std::vector<Tasks::TaskPtr>* list :
              {&loop.Tasks(), static_cast<const std::vector<Tasks::TaskPtr>*>(&loop.TaskConveyor())})
-            for (const auto& task : *list) mixTasks += task->ToString().find("Mix") != std::string::npos;
+            for (const auto& task : *list) {
+                mixTasks += task->ToString().find("Mix") != std::string::npos;
+                if (auto* data = std::any_cast<std::shared_ptr<Tasks::SampleDataContainer>>(&task->InputData()))
+                    if ((*data)->Container && (*data)->Container->Type == SampleType::Level)
+                        plans.insert((*data)->Container.get());
+            }
         EXPECT_EQ(mixTasks > 0, withWeights);
+        // Disposed, the rule hears none of its plans any more.
+        // Each started plan's tasks work for that plan (two of the four start at once).
+        EXPECT_EQ(plans.size(), withWeights ? 2u : 0u);
+        for (const SampleProductContainer* plan : plans) EXPECT_TRUE(plan->IsStarted()) << plan->UID;
+        rule->Dispose();
+        for (const SampleProductContainer* plan : plans)
+            EXPECT_EQ(plan->StopEvent.Count() + plan->StartEvent.Count(), 0u);
     }
 }
 

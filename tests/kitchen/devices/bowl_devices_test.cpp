@@ -242,9 +242,13 @@ TEST(DirtyBowlWasherDevice, WashesOneBowlAtATimeAndWaitsForRoomInTheBox) {
     ASSERT_EQ(kitchen.washer.LinkedBowlBoxDevice.Get(), &kitchen.box);
     kitchen.box.SetProduct(kitchen.box.CreateProduct(1));
     kitchen.cook.SetProduct(kitchen.Stack(3));
+    kitchen.Frame(16);
+    const int shown = kitchen.presenter.visualStates[kitchen.washer.Uid()];
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.washer));
     EXPECT_TRUE(kitchen.washer.IsWashing());
     EXPECT_EQ(kitchen.washer.GetBowlsCount(), 3u);
+    kitchen.Frame(16);
+    EXPECT_EQ(kitchen.presenter.visualStates[kitchen.washer.Uid()], shown + 1) << "its view shows the washing";
     kitchen.Run(2500);
     EXPECT_EQ(kitchen.box.GetBowlsCount(), 2u);
     kitchen.Run(2500);

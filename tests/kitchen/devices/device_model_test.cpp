@@ -116,6 +116,15 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     EXPECT_TRUE(kitchen.devices.Heaters().empty());
 }
 
+// Every seat, lockable or not, keeps a served order's money for as long as the level says.
+TEST(DeviceController, SeatsTakeTheLevelsMoneyLockTime) {
+    DeviceKitchen kitchen(1500);
+    auto& lockable = kitchen.Place<CustomerSeatDevice>(CustomerSeatLockable, {1, 8});
+    auto& plain = kitchen.Place<CustomerSeatDevice>(CustomerSeat, {2, 8});
+    EXPECT_EQ(lockable.MoneyLockTime, 1500);
+    EXPECT_EQ(plain.MoneyLockTime, 1500);
+}
+
 TEST(DeviceController, ARoleWithoutADeviceKindMakesNoDevice) {
     DeviceKitchen kitchen;
     ExpectLogError expected("no device kind for the device role");

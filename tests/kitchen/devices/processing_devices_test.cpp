@@ -205,6 +205,18 @@ TEST(DispenserDevice, FillsACupWheneverItIsEmpty) {
 }
 
 // A filled cup is not handed over for something no process of the machine takes.
+// A cup that the room description put into the machine starts filling with the level.
+TEST(DispenserDevice, ACupItStartsWithFillsFromTheLevelsStart) {
+    DeviceKitchen kitchen;
+    auto& cola = kitchen.Place<DispenserDevice>(ColaMachine, {3, 0}, kitchen.Content(SvMessages::Product, Cola));
+    BaseProduct* cup = cola.Product();
+    ASSERT_NE(cup, nullptr);
+    EXPECT_FALSE(kitchen.HasTimer(cup->Uid(), TimerType::ProductProgressNormal));
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    EXPECT_EQ(cola.Product(), cup) << "no second cup";
+    EXPECT_EQ(kitchen.TimerOf(cup->Uid(), TimerType::ProductProgressNormal).endTime, kitchen.Now() + 4000);
+}
+
 TEST(DispenserDevice, ACookHoldingWhatNoProcessTakesKeepsIt) {
     Drinks kitchen;
     kitchen.devices.OnLevelStarted(kitchen.Now());
