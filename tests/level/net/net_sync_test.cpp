@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/actors_fixture.h"
 #include "configs/kitchen_content_configs.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/keepers.h"
@@ -160,6 +161,28 @@ TEST(NetSync, ALockedDeviceTakesNothingPutIntoIt) {
     Tray tray;
     NetSync::SetProduct(tray, meat);
     EXPECT_EQ(tray.product, meat);
+}
+
+// Each dish served counts as sold for its cook; the last of the order leaves the money on the
+// seat, counts the customer served, and frees the seat.
+TEST(NetSync, ServingCountsEachDishAndTheCompleteOrderPays) {
+    Testing::ChefLevel l;
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 Recipes: [Burger, Burger] }");
+    l.RunTo(6000);
+    Customer* customer = l.First();
+    ASSERT_TRUE(customer && customer->IsWaitingOrder());
+    CustomerSeatDevice& seat = l.Seat(0);
+    NetSync& actions = *l.level->GetNetSync();
+    actions.GiveRecipe(*customer, *l.Dish(SvConfigCommon::Burger, SvConfigCommon::Bread), 1);
+    EXPECT_EQ(l.level->stats->GetWalletValue(1, CharacterWalletField::SoldRecipes), 1u);
+    EXPECT_EQ(l.level->stats->GetWalletValue(1, CharacterWalletField::ServedCustomers), 0u);
+    EXPECT_EQ(seat.Ware(), nullptr) << "half an order pays nothing";
+    actions.GiveRecipe(*customer, *l.Dish(SvConfigCommon::Burger, SvConfigCommon::Bread), 1);
+    EXPECT_EQ(l.level->stats->GetWalletValue(1, CharacterWalletField::SoldRecipes), 2u);
+    EXPECT_EQ(l.level->stats->GetWalletValue(1, CharacterWalletField::ServedCustomers), 1u);
+    EXPECT_EQ(l.level->stats->GetWalletValue(0, CharacterWalletField::SoldRecipes), 0u);
+    EXPECT_NE(dynamic_cast<MoneyWare*>(seat.Ware()), nullptr);
+    EXPECT_EQ(seat.GetCustomer(), nullptr);
 }
 
 TEST(NetSync, NoMoneyOnTheSeatIsAnError) {

@@ -159,6 +159,21 @@ TEST(LevelResult, AnOnlineTeamAddsUpTheServersScoresAndKeepsEachShare) {
     EXPECT_EQ(result.GetMixedWallet(own).Get(Field::ServedCustomers), 3u);
     EXPECT_EQ(result.GetMixedWallet().Get(Field::ServedCustomers), 9u);
     EXPECT_EQ(result.MyState, State::Win);
+    // The readers of one wallet, the goal and each side's own share of it.
+    EXPECT_EQ(result.GetGoalType(), SvConfigCommon::GoalTypeServeCustomers);
+    EXPECT_EQ(result.GetWalletValue(Field::ServedCustomers), 9u);
+    EXPECT_EQ(result.GetWalletValue(1, Field::ServedCustomers), 9u);
+    EXPECT_EQ(result.GetOriginalGoalWalletValue(0), 3u);
+    EXPECT_EQ(result.GetOriginalGoalWalletValue(1), 6u);
+}
+
+// A cheque set from outside replaces the player's money, and only the player's.
+TEST(LevelResult, AnOverriddenChequeIsThePlayersMoney) {
+    const Balance balance;
+    LevelResult result = Local(balance, 13, Stats(Field::Cheque, 12, 7), 5);
+    result.OverrideCheque(40);
+    EXPECT_EQ(result.CustomerMoney(), 40u);
+    EXPECT_EQ(result.GetWalletValue(1, Field::Cheque), 7u);
 }
 
 TEST(LevelResult, TakesTheServersScoresVerdictsAndFailedConditions) {
