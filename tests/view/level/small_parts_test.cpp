@@ -189,10 +189,19 @@ Eye: {Camera: {}}
     EXPECT_NEAR(glm::length(eye.GetTransform().Position() - centre), PreviewStage::CameraDistance, 0.01f);
     for (float behind : {-500.f, 0.f, 1000.f, 1990.f}) EXPECT_TRUE(seen(behind)) << behind;
     EXPECT_FALSE(seen(2010)) << "past the far plane";
+    EXPECT_EQ(eye.nearClip, 1);
     made.GetRectTransform()->SetSizeDelta({600, 200});
     Frames(1);
     EXPECT_EQ(stage.Target(), target);
     EXPECT_EQ(target->Size(), Vec2(300, 100));
+    // The camera turns with its picture, wherever it stands in the scene.
+    eye.Object().SetParent(nullptr, true);
+    made.GetTransform().SetLocalRotation(Euler({0, 0, 30}));
+    Frames(1);
+    EXPECT_LT(Angle(eye.GetTransform().Rotation(), made.GetTransform().Rotation()), 0.01f);
+    // A stage switched off no longer draws into its picture.
+    made.GetComponent<PreviewStage>()->SetEnabled(false);
+    EXPECT_EQ(eye.targetTexture, nullptr);
 }
 
 // A light or a lit object is marked for relighting when any one of its values changed since the
