@@ -138,6 +138,7 @@ TEST_F(AnimatorRig, AnEnableHelperSwitchesItsChildrensPartsTogether) {
                     mesh +
                     ", MeshRendererComponentEnabler: {}}\n"
                     "Spin: {Animator: {}, BehaviorComponentEnabler: {}}\n"
+                    "Empty: {BehaviorComponentEnabler: {}}\n"
                     "Spare: {active: false, " +
                     mesh + ", MeshRendererComponentEnabler: {}}\n");
     SceneObject& lamp = *scene.Instantiate("T/Lamp");
@@ -153,6 +154,8 @@ TEST_F(AnimatorRig, AnEnableHelperSwitchesItsChildrensPartsTogether) {
     helper.Enable(true);
     EXPECT_TRUE(bulb->IsEnabled());
     EXPECT_TRUE(spin->IsEnabled());
+    EXPECT_TRUE(lamp.Find("Empty")->GetComponent<Helpers::Components::BehaviorComponentEnabler>()->IsEnabled())
+        << "a child with nothing else to switch is passed over";
 }
 
 TEST_F(AnimatorRig, AShadowShrinksAsItsTargetRises) {
@@ -274,6 +277,34 @@ TEST_F(AnimatorRig, AResetPlayerShowsItsFirstFrameAndStandsStill) {
     player.Object().SetActive(true);
     Frames(3, Millis(50));
     EXPECT_EQ(Height(player), 0) << "shown again";
+}
+
+// An animation container plays its player looping or once, as its template says, and on stop
+// either rewinds it to the first frame or leaves it where it got to.
+TEST_F(AnimatorRig, AContainerPlaysAsItsTemplateSaysAndRewindsOnlyWhenAsked) {
+    Riser();  // the clip
+    const struct {
+        const char* name;
+        const char* fields;
+        bool loops;
+        bool rewinds;
+    } cases[] = {{"Looped", "{isLoop: true}", true, true}, {"Kept", "{rewindOnStop: false}", false, false}};
+    for (const auto& c : cases) {
+        files.Write(std::string(c.name) + ".yaml",
+                    std::string("ClipPlayer: {clip: Clips/Rise, playAutomatically: false}\n"
+                                "AnimationPlayer: {}\nAnimationPlayerAnimationContainer: ") +
+                        c.fields + "\nBox: {}\n");
+        SceneObject& held = *scene.Instantiate(c.name);
+        auto& container = *held.GetComponent<AnimationPlayerAnimationContainer>();
+        const AnimationPlayer& player = *held.GetComponent<AnimationPlayer>();
+        container.Play();
+        EXPECT_EQ(player.IsLoop, c.loops) << c.fields;
+        Frames(6, Millis(50));
+        const float reached = Height(player);
+        ASSERT_NEAR(reached, 0.6f, 0.1f) << c.fields;
+        container.Stop();
+        EXPECT_NEAR(Height(player), c.rewinds ? 0 : reached, 1e-4f) << c.fields;
+    }
 }
 
 TEST_F(AnimatorRig, APausedPlayerOnGameTimeHoldsItsPose) {

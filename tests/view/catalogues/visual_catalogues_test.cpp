@@ -167,14 +167,29 @@ TEST(EventVisuals, ABannerAndADishFindTheirFirstEntry) {
 // The rarity and shop pictures come from their assets' files, each field by its name.
 using VisualAssets = Testing::SceneFixture;
 
-// The kitchens' file names the figures that one kitchen shows in place of the common ones; the
+// The boosters' file gives each booster of each kind its names; the kitchens' file names the
+// figures that one kitchen shows in place of the common ones; the
 // lobby finds each kitchen's preview layout by the kitchen's id, and a layout of no kitchen (-1) by
 // none, not even by the largest id.
-TEST_F(VisualAssets, TheFilesOverridesAndPreviewLayoutsAreFoundByKitchen) {
+TEST_F(VisualAssets, TheFilesBoostersOverridesAndPreviewLayoutsAreFoundByIdAndKitchen) {
     files.Write("K.yaml", R"(asset: KitchenConfig
 Kitchens:
   - {KitchenId: 2, OverridenProducts: [{Path: Burger/Patty, Products: [{product: Meat, stages: [Fresh]}]}]}
 )");
+    files.Write("B.yaml", R"(asset: BoostersConfig
+visuals:
+  - {BoosterId: 3, NameKey: booster_chef, DescriptionKey: booster_chef_about, BoosterType: Active,
+     BoosterButtonTemplatePoolName: ChefButton}
+)");
+    const auto boosters = resources.Load<BoostersConfig>("B");
+    ASSERT_NE(boosters, nullptr);
+    const auto* chef = boosters->GetVisual(3, BoostersConfig::BoosterType::Active);
+    ASSERT_NE(chef, nullptr);
+    EXPECT_EQ(chef->NameKey, "booster_chef");
+    EXPECT_EQ(chef->DescriptionKey, "booster_chef_about");
+    EXPECT_EQ(chef->BoosterButtonTemplatePoolName, "ChefButton");
+    EXPECT_EQ(boosters->GetVisual(3, BoostersConfig::BoosterType::Passive), nullptr) << "of the other kind";
+
     const auto kitchens = resources.Load<KitchenConfig>("K");
     ASSERT_NE(kitchens, nullptr);
     EXPECT_EQ(kitchens->GetProductOverride("Patty", SvConfigCommon::Meat, 2), "Burger/Patty");

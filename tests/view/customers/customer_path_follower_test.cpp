@@ -50,6 +50,10 @@ TEST_F(FollowerTest, FacesAlongThePathThenTurnsToTheSeatOverTheLastTenth) {
     ExpectNear(positions.back(), {10, 0, 0}, "at the end");
     ExpectNear(Facing(rotations.back()), {0, 0, 1}, "toward the seat");
     EXPECT_FALSE(follower.IsMoving());
+    // On a path that turns, it looks along the path ahead, not at the path's end.
+    follower.SetPath({{0, 0, 0}, {5, 0, 0}, {5, 0, 5}}, TimerType::CustomerEntrySeatMoving);
+    follower.Update(0.25f);
+    ExpectNear(Facing(rotations.back()), {1, 0, 0}, "along the first leg");
 }
 
 // A walk up or down a slope, or to a seat set higher, turns the figure only about the vertical:

@@ -317,6 +317,22 @@ TEST_F(DeviceLooks, ACookerWhoseOverCookingLastsAMillisecondStillBurns) {
 
 // A view made for a device that already runs (as the presenter is asked for one at any time)
 // shows the device as it stands, before any frame.
+// A tap on a device's view names the device's cell and the player's cook.
+TEST_F(DeviceLooks, ATapOnADeviceNamesItsCellAndThePlayersCook) {
+    kitchen.presenter.views = nullptr;
+    auto& box = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {5, 8}, IceCreamBowl);
+    kitchen.presenter.views = &views;
+    views.playerCharacterId = 3;
+    Devices::DeviceInfo info;
+    info.Config = *kitchen.deviceConfigs.FindDevice(BowlBox);
+    views.CreateDeviceView(box, info);
+    std::vector<std::pair<Coord, std::uint32_t>> taps;
+    auto& view = ViewOf<BowlBoxView>(box);
+    view.DeviceInputEvent.Add(view, [&](Coord at, std::uint32_t cook) { taps.emplace_back(at, cook); });
+    view.Click();
+    EXPECT_EQ(taps, (std::vector<std::pair<Coord, std::uint32_t>>{{Coord{5, 8}, 3u}}));
+}
+
 TEST_F(DeviceLooks, AViewMadeForARunningDeviceShowsItAtOnce) {
     kitchen.presenter.views = nullptr;
     auto& box = kitchen.PlaceBox<Devices::BowlBoxDevice>(BowlBox, {5, 8}, IceCreamBowl);

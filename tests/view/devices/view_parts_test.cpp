@@ -265,6 +265,15 @@ TEST_F(ViewPartsTest, TheSelectionRingFadesInAndOutAndIsDrawnOnlyWhileItShows) {
     table.ShowSelection();
     Frames(6, Millis(20));
     EXPECT_FLOAT_EQ(alpha(), 1.f) << "a second call while it fades in neither restarts nor slows the fade";
+    // Hidden half way out and shown again, it fades back in from where it had got to.
+    table.HideSelection();
+    Frames(5, Millis(20));
+    const float halfWay = alpha();
+    ASSERT_NEAR(halfWay, 0.5f, 0.1f);
+    table.ShowSelection();
+    Frames(1, Millis(20));
+    EXPECT_GT(alpha(), halfWay);
+    EXPECT_LT(alpha(), halfWay + 0.2f);
 }
 
 // The wardrobe tints a figure over and over as it fades a choice in and out.

@@ -131,6 +131,30 @@ TEST_F(Pools, FindsProductViewsByBufferFirstRegisteredWins) {
     EXPECT_NE(pools.GetItem("Patty"), nullptr) << "by name it still works";
 }
 
+// Ware views are found by the buffer of the products they show, apart from the product views: a
+// product's buffer finds no ware, a ware's no product, and no graph finds neither.
+TEST_F(Pools, WareViewsAreFoundByTheirOwnBuffers) {
+    files.Write("Views/Pan.yaml", "FryingWareView: {productHolder: ., Products: [{product: Meat, stages: [Fresh]}]}\n");
+    // Ice cream is in no graph of the burger kitchen: its buffer there is 0, which names nothing.
+    files.Write("Views/Scoop.yaml", "IceCreamView: {Products: [{product: VanillaIceCream, stages: [Fresh]}]}\n");
+    PoolManager& pools = *PoolManager::Instance();
+    std::vector<PoolItem> items;
+    items.push_back(Item("Views/Bun", 1));
+    items.push_back(Item("Views/Pan", 1));
+    items.push_back(Item("Views/Scoop", 1));
+    pools.AddPoolItems(std::move(items));
+    pools.Populate();
+    View* pan = pools.TakeWareView(0, 8);
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(pan->Object().Name(), "Pan");
+    Testing::ExpectLogError none("no pool holds the template");
+    EXPECT_EQ(pools.TakeWareView(0, 1), nullptr) << "the bun's buffer";
+    EXPECT_EQ(pools.GetProductView(8, 0, 1), nullptr) << "the pan's buffer";
+    EXPECT_EQ(pools.GetProductView(1, -1, 1), nullptr) << "no graph";
+    EXPECT_EQ(pools.GetProductView(0, 0, 1), nullptr) << "no product";
+    EXPECT_EQ(none.Count(), 4);
+}
+
 TEST_F(Pools, ReleasePutsAnInstanceBackUnderTheContainerAtItsOrigin) {
     PoolManager& pools = *PoolManager::Instance();
     std::vector<PoolItem> items;
