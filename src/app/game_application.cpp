@@ -16,6 +16,7 @@
 #include "core/game.h"
 #include "devtools/mail/mail_sender.h"
 #include "devtools/mail/mailer.h"
+#include "engine/platform/code_pages.h"
 #include "engine/platform/http_client.h"
 #include "engine/render/runtime_texture_loader.h"
 #include "engine/scene/fields.h"
@@ -179,6 +180,10 @@ Routine GameApplication::LoadRoutine() {
     uiManager->ShowWindow<LoadingWindow>();
     co_await NextFrame();
     co_await NextFrame();
+    // The first steps of start-up are done (the back end started, the first scene and frames
+    // made): the code pages they ran go, as the window's did (see code_pages.h); what runs again
+    // comes back then.
+    ReleaseCodePages();
     MarkLoadingTime("ChooseQualityStart");
     qualityStep = std::make_unique<ChooseQualityLoadingStep>();
     Callback<> next(*this, [this] { AfterQuality(); });

@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/loop.h"
 #include "engine/input/pointer.h"
+#include "engine/platform/code_pages.h"
 #include "engine/render/gpu_device.h"
 #include "engine/render/graphics.h"
 #include "engine/scene/scene.h"
@@ -65,6 +66,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         },
         [](void* context) { SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context)); },
     });
+    // Making the context ran the GL driver's initialisers, the GL compiler's 36 MiB of code above
+    // all, and little of that runs again: see code_pages.h.
+    ReleaseCodePages();
     return made;
 }
 

@@ -1,0 +1,68 @@
+#include "engine/platform/code_pages.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "temp_folder.h"
+
+namespace Zestory {
+namespace {
+
+// The resident bytes of this process's code mapped from files.
+std::size_t ResidentCode() {
+    std::ifstream smaps("/proc/self/smaps");
+    std::size_t total = 0;
+    bool code = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long begin = 0, end = 0;
+        char perms[5] = {}, path[2] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s %*s %*s %*s %1s", &begin, &end, perms, path) >= 3) {
+            code = std::string(perms) == "r-xp" && path[0] == '/';
+            continue;
+        }
+        std::size_t kiB = 0;
+        if (code && std::sscanf(line.c_str(), "Rss: %zu kB", &kiB) == 1) total += kiB * 1024;
+    }
+    return total;
+}
+
+TEST(CodePages, RunCodeIsLetGoAndRunsAgain) {
+    const std::size_t before = ResidentCode();
+    ASSERT_GT(before, 0u);
+    const std::size_t released = ReleaseCodePages();
+    const std::size_t after = ResidentCode();
+    EXPECT_GT(released, before / 2);
+    EXPECT_LT(after, before / 2) << before << " bytes before, " << after << " after";
+    // This test's own code ran again after it: it came back.
+    EXPECT_GT(after, 0u);
+}
+
+// A file mapped for running whose page the process changed keeps its change.
+TEST(CodePages, AChangedPageIsKept) {
+    Testing::TempFolder folder;
+    const std::string file = (folder.path / "code").string();
+    const long page = sysconf(_SC_PAGESIZE);
+    std::ofstream(file, std::ios::binary) << std::string(std::size_t(page), '\x11');
+    FILE* opened = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(opened, nullptr);
+    void* at = mmap(nullptr, std::size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE, fileno(opened), 0);
+    std::fclose(opened);
+    ASSERT_NE(at, MAP_FAILED);
+    auto* bytes = static_cast<volatile unsigned char*>(at);
+    bytes[0] = 0x22;
+    if (mprotect(at, std::size_t(page), PROT_READ | PROT_EXEC) != 0) {
+        munmap(at, std::size_t(page));
+        GTEST_SKIP() << "the temporary folder cannot hold running code";
+    }
+    ReleaseCodePages();
+    EXPECT_EQ(bytes[0], 0x22) << "the change was lost";
+    munmap(at, std::size_t(page));
+}
+
+}  // namespace
+}  // namespace Zestory
