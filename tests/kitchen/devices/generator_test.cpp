@@ -111,6 +111,26 @@ TEST(GeneratorDevice, OffersOneProductPerGenerationTime) {
     EXPECT_EQ(Listed(kitchen.queue), (decltype(Listed(kitchen.queue)){{Bread, 1, false}, {Meat, 2, false}}));
 }
 
+// The conveyor's own record of its generation timer follows the level's timers: started, paused,
+// retimed and stopped.
+TEST(GeneratorDevice, KeepsItsGenerationTimerAsTheLevelsTimersHaveIt) {
+    Conveyor kitchen;
+    kitchen.queue.Queue = {Make(Meat, 1)};
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    const std::int32_t uid = kitchen.generator.Uid();
+    ASSERT_TRUE(kitchen.generator.Timer());
+    EXPECT_EQ(kitchen.generator.Timer()->endTime, kitchen.Now() + 2500);
+    kitchen.timers.Pause(uid, TimerType::DeviceProductGeneration, kitchen.Now() + 100);
+    ASSERT_TRUE(kitchen.generator.Timer());
+    EXPECT_EQ(kitchen.generator.Timer()->pauseTime, kitchen.Now() + 100);
+    Timers::Timer retimed = kitchen.TimerOf(uid, TimerType::DeviceProductGeneration);
+    retimed.endTime += 700;
+    kitchen.timers.Set(retimed);
+    EXPECT_EQ(kitchen.generator.Timer()->endTime, retimed.endTime);
+    kitchen.timers.Stop(uid, TimerType::DeviceProductGeneration);
+    EXPECT_FALSE(kitchen.generator.Timer());
+}
+
 // The conveyor's generation adds its cost to every product it brings; without a queue it brings none.
 TEST(GeneratorDevice, ItsProductsCarryTheConveyorsCostAddition) {
     DeviceKitchen kitchen;

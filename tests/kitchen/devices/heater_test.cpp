@@ -88,6 +88,21 @@ TEST(Heater, CooksThenBurnsAtAnyFrameRate) {
     }
 }
 
+// A server that retimes the cooking retimes what the heater shows of it.
+TEST(Heater, ARetimedCookingIsWhatTheHeaterHolds) {
+    HeaterKitchen kitchen;
+    auto& oven = kitchen.Place<HeaterDevice>(Oven, {2, 3});
+    BaseProduct* meat = kitchen.CarryMeatTo(oven);
+    ASSERT_NE(meat, nullptr);
+    Timers::Timer cooking = kitchen.TimerOf(meat->Uid(), TimerType::ProductProgressNormal);
+    ASSERT_TRUE(oven.Timer());
+    EXPECT_EQ(oven.Timer()->endTime, cooking.endTime);
+    cooking.endTime += 1500;
+    kitchen.timers.Set(cooking);
+    ASSERT_TRUE(oven.Timer());
+    EXPECT_EQ(oven.Timer()->endTime, cooking.endTime);
+}
+
 // Cooking goes on only while the product lies on a heater: a patty carried away keeps the time it
 // had, and finishes against the next heater's own length.
 TEST(Heater, CarriedProductKeepsItsCookingTime) {

@@ -163,6 +163,11 @@ TEST(GameInput, TheServersListsAndClearingsReachOnlyTheCookTheyName) {
     l.Input().SetActive(false);
     l.Input().PlayerInput(list, 0);
     EXPECT_EQ(count(1), 0u) << "switched off";
+    // A reset empties only the named cook's queue and numbers its next input after the one given.
+    l.Input().ResetQueue(0, 40);
+    EXPECT_EQ(count(0), 0u);
+    EXPECT_EQ(l.Input().GetCharacterInput(0)->Queue().LastInputId, 40u);
+    EXPECT_EQ(l.Input().GetCharacterInput(1)->Queue().LastInputId, 1u);
 }
 
 }  // namespace

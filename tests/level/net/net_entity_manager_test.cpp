@@ -36,6 +36,26 @@ TEST(NetEntityManager, HandsOutUidsAboveEverySeenOne) {
     EXPECT_EQ(c.Uid(), 201);
 }
 
+// The highest uid among the living registrations: none counts 0, and the removed or dead ones
+// do not count.
+TEST(NetEntityManager, KnowsTheHighestUidRegisteredNow) {
+    NetEntityManager registry;
+    EXPECT_EQ(registry.HighestRegisteredUid(), 0);
+    Thing a, b;
+    registry.AddEntity(a, 7);
+    registry.AddEntity(b, 30);
+    EXPECT_EQ(registry.HighestRegisteredUid(), 30);
+    registry.RemoveEntity(b);
+    EXPECT_EQ(registry.HighestRegisteredUid(), 7);
+    {
+        Thing brief;
+        registry.AddEntity(brief, 90);
+        EXPECT_EQ(registry.HighestRegisteredUid(), 90);
+    }
+    EXPECT_EQ(registry.HighestRegisteredUid(), 7) << "a dead entity's uid does not count";
+    EXPECT_EQ(registry.LastEntityId(), 90) << "though it is never handed out again";
+}
+
 TEST(NetEntityManager, FindsEntitiesOnlyOfTheKindAsked) {
     NetEntityManager registry;
     Thing thing;

@@ -135,6 +135,9 @@ TEST(LevelStats, ACopyKeepsCountsButNeitherListenersNorRunningMovement) {
     stats.AddQueueClearing();
     stats.AddArenaInput();
     stats.Update(0, 10);
+    stats.SetMaxChain(3);
+    stats.SetMaxChain(2);
+    EXPECT_EQ(stats.MaxChain, 3u) << "the longest chain stays";
     Recorder recorder;
     recorder.Listen(stats);
 
@@ -144,6 +147,7 @@ TEST(LevelStats, ACopyKeepsCountsButNeitherListenersNorRunningMovement) {
     EXPECT_EQ(copy.FoodBurned, 4u);
     EXPECT_TRUE(copy.PlayerLeft);
     EXPECT_EQ(copy.QueueClearingCount, 1u);
+    EXPECT_EQ(copy.MaxChain, 3u);
     EXPECT_EQ(copy.Pings(), (std::vector<std::int32_t>{5}));
     EXPECT_EQ(copy.Clicks, 1u);
     EXPECT_EQ(copy.ClicksPerTime(), (std::vector<std::int32_t>{1}));
