@@ -42,6 +42,30 @@ struct Board : Testing::SceneFixture {
     int made = 0;
 };
 
+// A device with a mover glides to a new cell in a tenth of a second; forced, or without a mover, it
+// is put there at once.
+TEST_F(Board, ADeviceGlidesToItsNewCellUnlessForced) {
+    Make(3, 3);
+    files.Write("Gliding.yaml", "DevicePreview: {mesh: View/Mesh, view: View}\nSmoothMover: {}\nView: {Mesh: {}}\n");
+    auto& device = *scene.Instantiate("Gliding")->GetComponent<DevicePreview>();
+    device.Init(SvConfigCommon::KitchenTypeID(1), EmptyTable, *grid->GetCell({0, 0}), 0, false);
+    const Vec3 over{0, DevicePreview::HeightOverCell, 0};
+    Frames(1);
+    device.SetCell(grid->GetCell({2, 0}), false);
+    EXPECT_EQ(device.GetTransform().Position(), over) << "still where it stood";
+    Frames(2, Millis(25));
+    const float halfWay = device.GetTransform().Position().x;
+    EXPECT_GT(halfWay, 0.2f);
+    EXPECT_LT(halfWay, 1.8f);
+    Frames(4, Millis(25));
+    EXPECT_NEAR(glm::length(device.GetTransform().Position() - (Vec3{2, 0, 0} + over)), 0, 1e-4f);
+    device.SetCell(grid->GetCell({1, 2}), true);
+    EXPECT_EQ(device.GetTransform().Position(), Vec3(1, 0, 2) + over) << "forced";
+    DevicePreview& plain = Device(EmptyTable, {0, 1});
+    plain.SetCell(grid->GetCell({2, 2}), false);
+    EXPECT_EQ(plain.GetTransform().Position(), Vec3(2, 0, 2) + over) << "no mover";
+}
+
 // A device lifted off the board leaves its cell and hides; put back, it is on its cell once and
 // shows again, however often it is put back.
 TEST_F(Board, ADeviceLiftedOffItsCellLeavesItAndComesBackOnce) {
@@ -159,6 +183,8 @@ TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeat
     DevicePreviewSelection* frame = table.Selection();
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->Object().ActiveSelf());
+    EXPECT_EQ(frame->Object().Parent(), &table.Object());
+    EXPECT_EQ(frame->GetTransform().LocalPosition(), Vec3(0, 0.03f, 0)) << "just over the device's floor";
     table.SetSelected(true);
     seat.SetSelected(true);
     EXPECT_TRUE(frame->Object().ActiveSelf());

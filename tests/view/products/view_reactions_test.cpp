@@ -240,13 +240,14 @@ B2: {}
                  {8, "B1", "B2", "a new product rolls on"},
                  {7, "B0", "B1", "the one before comes back"}};
     for (const auto& step : steps) {
-        generator.OnSetProduct(1, step.product, nullptr);
+        generator.OnSetProduct(1, step.product, step.product == -1 ? nullptr : &generator);
         EXPECT_EQ(generator.Object().Find("B0/P")   ? "B0"
                   : generator.Object().Find("B1/P") ? "B1"
                                                     : "?",
                   std::string(step.ready))
             << step.why;
         EXPECT_NE(generator.Object().Find(std::string(step.next) + "/N"), nullptr) << step.why;
+        EXPECT_EQ(generator.HeldProductView(), step.product == -1 ? nullptr : &generator) << "it knows what it holds";
     }
 }
 
