@@ -47,7 +47,8 @@ struct XmlTest : ::testing::Test {
     pugi::xml_node node;
     void SetUp() override {
         ASSERT_TRUE(doc.load_string(R"(<a f="3.9" w="abc" i="-12" l="1, 2,3" bad="1,x" t=" TRUE " n="no"
-            d="2021-12-25 12:30:05" us="12/25/2021 08:00" iso="2021-12-25T12:30:00.25" feb="2021-02-30 00:00"><b><c/></b></a>)"));
+            d="2021-12-25 12:30:05" us="12/25/2021 08:00" iso="2021-12-25T12:30:00.25"
+            ms="2021-12-25T12:30:00.125" more="2021-12-25T12:30:00.1239" feb="2021-02-30 00:00"><b><c/></b></a>)"));
         node = doc.child("a");
     }
 };
@@ -65,6 +66,9 @@ TEST_F(XmlTest, ReadsTypedAttributes) {
     EXPECT_EQ(GetTime(node, "d"), local_days{2021y / 12 / 25} + 12h + 30min + 5s);
     EXPECT_EQ(GetTime(node, "us"), local_days{2021y / 12 / 25} + 8h);
     EXPECT_EQ(GetTime(node, "iso"), local_days{2021y / 12 / 25} + 12h + 30min + 250ms);
+    EXPECT_EQ(GetTime(node, "ms"), local_days{2021y / 12 / 25} + 12h + 30min + 125ms);
+    EXPECT_EQ(GetTime(node, "more"), local_days{2021y / 12 / 25} + 12h + 30min + 123ms)
+        << "digits past the third dropped";
 }
 
 TEST_F(XmlTest, MissingOrMalformedAttributesThrow) {

@@ -180,6 +180,23 @@ TEST_F(LoopFixture, ExceptionInRoutineIsLoggedAndFrameGoesOn) {
     EXPECT_EQ(ticks, 3);
 }
 
+// A wait condition that throws is logged and ends its routine; the frame goes on.
+TEST_F(LoopFixture, AWaitConditionThatThrowsIsLoggedAndEndsItsRoutine) {
+    Testing::ExpectLogError expected("routine wait condition failed: no table");
+    int asked = 0;
+    int ticks = 0;
+    auto handle = loop.Start(owner, WaitsFor([&asked]() -> bool {
+                                 ++asked;
+                                 throw std::runtime_error("no table");
+                             }));
+    loop.Start(owner, Forever(&ticks));
+    Frames(3);
+    EXPECT_EQ(expected.Count(), 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(ticks, 4);
+}
+
 TEST_F(LoopFixture, PostedCallbacksAndTimersRunInOrder) {
     std::vector<int> order;
     loop.Post([&] { order.push_back(1); });

@@ -92,6 +92,7 @@ TEST(SmallUtils, TextHelpers) {
     EXPECT_EQ(Extensions::SplitCamelCase("SplitCamelCase"), "Split Camel Case");
     EXPECT_EQ(Extensions::SplitCamelCase("XMLParser"), "XML Parser");
     EXPECT_EQ(Extensions::SplitCamelCase("openURL"), "open URL") << "a run of capitals splits once, before it";
+    EXPECT_EQ(Extensions::SplitCamelCase("stepAToZ"), "step A To Z") << "the first and the last capitals";
     EXPECT_EQ(Extensions::SplitCamelCase("already split"), "already split");
     // A view of part of a text: what follows its end is not the next letter.
     EXPECT_EQ(Extensions::SplitCamelCase(std::string_view("XMLd", 3)), "XML");
