@@ -164,6 +164,44 @@ TEST(LobbyRoad, TheActivityTimerRunsToTheSelectedRunsEndOnly) {
     EXPECT_EQ(timer->EndTimeEvent.Count(), 0u);
 }
 
+// The road follows the profile: new progress moves its marker, and a road reward taken in the
+// run's own source and group marks its box received, in a kitchen stage and in a phase run.
+TEST(LobbyRoad, TheRoadFollowsTheProfilesProgressAndTakenRewards) {
+    struct Case {
+        int event, activity, group, source;
+        std::int64_t firstReward;
+    };
+    constexpr std::uint32_t events = pdata::PDataGameBase::kEventsFieldNumber;
+    constexpr std::uint32_t taken = pdata::PDataGameBase::kRewardsCollectionFieldNumber;
+    for (const Case& c : {Case{1, 11, 0, StageSource, 1001}, Case{2, 21, 5, StageSource + 1, 2001}}) {
+        MetaWorld world;
+        const std::string run = MetaWorld::Run(c.event, c.activity, c.group, 5);
+        world.Start("Events { " + run + " }");
+        world.meta.GetMapController().SetActivity(c.event, c.activity, c.group);
+        const ProgressRoadData& road = world.meta.GetProgressRoadData();
+        ASSERT_FALSE(road.Points.empty()) << c.activity;
+        EXPECT_EQ(road.CurrentProgress, 5u) << c.activity;
+
+        world.PushGame("Events { " + MetaWorld::Run(c.event, c.activity, c.group, 12) + " }", {events});
+        EXPECT_EQ(road.CurrentProgress, 12u) << c.activity;
+        EXPECT_FALSE(road.Points[0].IsRewardReceived) << c.activity;
+
+        // Taken in another group, or from another source, it is not this road's.
+        const std::string progressed = "Events { " + MetaWorld::Run(c.event, c.activity, c.group, 12) + " } ";
+        world.PushGame(progressed + "RewardsCollection { " +
+                           MetaWorld::Taken(int(c.firstReward), c.source, c.group + 1) +
+                           MetaWorld::Taken(int(c.firstReward), c.source == StageSource ? 3 : 2, c.group) + " }",
+                       {taken});
+        EXPECT_FALSE(road.Points[0].IsRewardReceived) << c.activity;
+        world.PushGame(progressed + "RewardsCollection { " +
+                           MetaWorld::Taken(int(c.firstReward), c.source, c.group) + " }",
+                       {taken});
+        EXPECT_TRUE(road.Points[0].IsRewardReceived) << c.activity;
+        EXPECT_EQ(road.Points[0].RewardId, c.firstReward);
+        EXPECT_EQ(road.CurrentProgress, 12u) << c.activity;
+    }
+}
+
 TEST(LobbyRoad, WithNoEventForTheSelectionTheRoadIsEmptyAndNothingIsCollected) {
     MetaWorld world;
     world.Put(SvConfigCommon::ConfigDataTypeEvents, R"(
