@@ -167,6 +167,28 @@ TEST_F(PreviousLadders, ABoardStillBeingCalculatedIsLoadedWhenItsResultsAreDue) 
     EXPECT_EQ(boards.statusLoads, 2);
 }
 
+// A board is a previous ladder from the very millisecond its calculation starts, and is shown as
+// being calculated until the ratings service says it is done.
+TEST_F(PreviousLadders, ABoardIsPreviousFromTheMillisecondItsCalculationStarts) {
+    Start("");
+    boards.userBoards = {"b31"};
+    boards.endTimes = {{"b31", Now() + 1}};
+    boards.OnUserBoardsStatusesUpdated.Raise();
+    EXPECT_EQ(Previous().Ladder(3), nullptr) << "still live";
+    boards.endTimes = {{"b31", Now()}};
+    boards.OnUserBoardsStatusesUpdated.Raise();
+    ASSERT_NE(Previous().Ladder(3), nullptr);
+    EXPECT_TRUE(Previous().IsPreviousLadderResultsCalculating(3));
+    EXPECT_EQ(Previous().Ladder(3)->EventVisualType, SvConfigCommon::EventVisualTypeDefault);
+    EXPECT_EQ(Previous().Ladder(3)->TitleKey, "duel_first");
+    EXPECT_EQ(Previous().Ladder(3)->ActivityId, 31u);
+    EXPECT_EQ(Previous().Ladder(3)->SubActivityId, 6);
+    boards.calculated.insert("b31");
+    boards.OnUserBoardsStatusesUpdated.Raise();
+    EXPECT_FALSE(Previous().IsPreviousLadderResultsCalculating(3));
+    EXPECT_EQ(Previous().Ladder(3)->Status, LadderStatus::FinalResults);
+}
+
 // A later board of an event replaces the held ladder only with a larger run id: of two ended boards
 // of the same run the first listed stays.
 TEST_F(PreviousLadders, OnlyALaterRunReplacesTheHeldLadderOfItsEvent) {
