@@ -278,29 +278,38 @@ TEST(MatchTransport, APumpSaysWhetherItDidAnything) {
     EXPECT_FALSE(rig.link.Pump()) << "closed";
 }
 
-// A link that no server answers is due for work at its login deadline at the latest, and closes
-// there with the connection's time-out.
+// A link that no server logs in is due for work at its login deadline at the latest, and closes
+// there with the connection's time-out: whether the server says nothing, or keys and syncs the
+// clock and never answers the login (the link itself alive, its own time-out later).
 TEST(MatchTransport, AnUnansweredLinkIsDueAtItsLoginDeadlineAndClosesThere) {
-    LinkRig rig;
-    rig.server.silent = true;
-    rig.Connect();
-    const std::int64_t started = rig.clock.MonotonicMillis();
-    rig.link.Pump();
-    EXPECT_LE(rig.link.MillisUntilWork(), 12000);
-    while (rig.clock.MonotonicMillis() < started + 12000 - 10) {
-        rig.clock.AdvanceMillis(10);
+    for (const bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "keyed, login unanswered" : "server silent");
+        LinkRig rig;
+        rig.server.silent = !keyed;
+        rig.server.peer.answerLogin = false;
+        rig.Connect();
+        const std::int64_t deadline = rig.clock.MonotonicMillis() + 12000;
         rig.link.Pump();
-    }
-    while (rig.clock.MonotonicMillis() < started + 12000 - 1) {
+        EXPECT_LE(rig.link.MillisUntilWork(), 12000);
+        // A late pump moves the link's flushes off the deadline's beat.
+        rig.clock.AdvanceMillis(23);
+        rig.Settle();
+        while (rig.clock.MonotonicMillis() < deadline - 10) {
+            rig.clock.AdvanceMillis(10);
+            rig.Settle();
+        }
+        while (rig.clock.MonotonicMillis() < deadline - 1) {
+            rig.clock.AdvanceMillis(1);
+            rig.Settle();
+            EXPECT_LE(rig.link.MillisUntilWork(), deadline - rig.clock.MonotonicMillis()) << "sleeps past it";
+        }
+        ASSERT_TRUE(rig.closes.empty());
         rig.clock.AdvanceMillis(1);
+        EXPECT_EQ(rig.link.MillisUntilWork(), 0) << "due at the deadline";
         rig.link.Pump();
+        EXPECT_EQ(rig.closes, (std::vector<Close>{{ReliableUdpCloseCode::ConnectionTimeout, ""}}));
+        EXPECT_EQ(rig.callbacks, std::vector<bool>{false});
     }
-    ASSERT_TRUE(rig.closes.empty());
-    rig.clock.AdvanceMillis(1);
-    EXPECT_EQ(rig.link.MillisUntilWork(), 0) << "due at the deadline";
-    rig.link.Pump();
-    EXPECT_EQ(rig.closes, (std::vector<Close>{{ReliableUdpCloseCode::ConnectionTimeout, ""}}));
-    EXPECT_EQ(rig.callbacks, std::vector<bool>{false});
 }
 
 TEST(MatchTransport, ClosesOnceAndFreesTheSocketWhateverTheStage) {
