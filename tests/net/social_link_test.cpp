@@ -69,6 +69,7 @@ protected:
             if (line.path == "/auth/UnlinkSocial")
                 return HttpAnswer{200, ::auth::UnlinkSocialResponse().SerializeAsString()};
             if (line.path == "/profiles/GetUsersSettings") {
+                asked.emplace_back().ParseFromString(line.body);
                 ::profiles::GetUsersSettingsResponse settings;
                 for (const auto& [id, name] : entries) {
                     auto* entry = settings.add_usersettings();
@@ -105,6 +106,7 @@ protected:
     int infoStatus = 200;
     std::vector<std::pair<std::string, std::string>> entries;
     std::vector<bool> forceLinks;
+    std::vector<::profiles::GetUsersSettingsRequest> asked;
     int logouts = 0;
     int disposed = 0;
     TestProvider* provider = nullptr;
@@ -234,6 +236,12 @@ TEST_F(SocialLink, AChoiceMadeAfterTheClientIsGoneDoesNothing) {
     entries = {{self, "Me"}, {other, "Them"}};
     vexo->SocialService().Link(std::optional<std::string>("google"), &window, nullptr, false);
     ASSERT_TRUE(RunUntil([&] { return bool(window.action); }));
+    // Both players are asked for, and one the server no longer knows fails nothing.
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asked[0].users_size(), 2);
+    EXPECT_EQ(asked[0].users(0).userid(), self);
+    EXPECT_EQ(asked[0].users(1).userid(), other);
+    EXPECT_TRUE(asked[0].ignoreunknownusers());
     vexo->Dispose();
     vexo.reset();
     EXPECT_NO_THROW(window.action(ForceLinkResult::LinkToThisAccount));

@@ -258,9 +258,13 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
             return ScriptedBackend::Answer(request, 404);
         return ScriptedBackend::Answer(request, 200, board.SerializeAsString());
     });
-    ladder.LoadBoard("board-a", 10, 0, true);
-    ladder.LoadBoard("board-a", 10, 0, true);  // busy: dropped silently
+    ladder.LoadBoard("board-a", 10, 30, true);
+    ladder.LoadBoard("board-a", 10, 30, true);  // busy: dropped silently
     ASSERT_TRUE(RunUntil([&] { return events.size() == 3; }));
+    const auto overview = LastBody<::ratings::GetBoardOverviewRequest>("ratings/GetBoardOverview");
+    EXPECT_EQ(overview.boardid(), "board-a");
+    EXPECT_EQ(overview.limit(), 10u);
+    EXPECT_EQ(overview.offset(), 30u);
     EXPECT_EQ(events.back(), "board board-a prev");
     EXPECT_EQ(ladder.GetBoard("board-a"), nullptr);
     ASSERT_NE(ladder.GetPrevBoard("board-a"), nullptr);
@@ -282,9 +286,12 @@ TEST_F(SocialOnline, TheLadderKeepsWhatEachLoadBroughtAndTheBoardsStatusesAsAWho
         return ScriptedBackend::Answer(request, 200, last.SerializeAsString());
     });
     ladder.OnUserBoardsStatusesUpdateFailed.Add(owner, [&] { events.push_back("statuses failed"); });
-    ladder.LoadUserBoardsStatuses(5, 0);
-    ladder.LoadUserBoardsStatuses(5, 0);  // busy: dropped silently
+    ladder.LoadUserBoardsStatuses(5, 15);
+    ladder.LoadUserBoardsStatuses(5, 15);  // busy: dropped silently
     ASSERT_TRUE(RunUntil([&] { return events.size() == 5; }));
+    const auto lastBoards = LastBody<::ratings::GetUserLastBoardsRequest>("ratings/GetUserLastBoards");
+    EXPECT_EQ(lastBoards.limit(), 5u);
+    EXPECT_EQ(lastBoards.offset(), 15u);
     EXPECT_EQ(events.back(), "statuses");
     EXPECT_EQ(ladder.GetUserBoards(), std::vector<std::string>{"board-b"});
     EXPECT_FALSE(ladder.IsBoardCalculated("board-a"));
