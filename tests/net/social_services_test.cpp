@@ -36,6 +36,11 @@ protected:
             if (line.kind == Kind::SocketRequest && line.path == path) message.ParseFromString(line.body);
         return message;
     }
+    // The last request on `path`, read as `Message`, in one line.
+    template <class Message>
+    std::function<std::string()> Sent(std::string_view path) const {
+        return [this, path] { return LastBody<Message>(path).ShortDebugString(); };
+    }
     void Push(::events::EventType type, const std::string& payload) { PushEvent(type, payload, Millis(100)); }
 
     std::map<std::string, std::function<::events::Event(const ::events::Event&)>> answers;
@@ -111,6 +116,55 @@ TEST_F(SocialOnline, EveryCallHearsItsOwnAnswer) {
     vexo->Invites().GetReferralReward(tell("invites/GetReferralReward"));
     ASSERT_TRUE(RunUntil([&] { return heard.size() == 13; })) << heard.size() << " answered";
     for (const auto& [path, answered] : heard) EXPECT_TRUE(answered) << path;
+}
+
+// Each call sends what it was given, every field of its request.
+TEST_F(SocialOnline, EveryCallSendsEachOfItsArguments) {
+    ASSERT_TRUE(StartReady());
+    const std::string invoice = "00000000-0000-4000-8000-000000000042";
+    struct Row {
+        const char* path;
+        std::function<void()> call;
+        std::function<std::string()> sent;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"friends/FriendsRemove", [&] { vexo->Friends().FriendsRemove({"u-1", "u-2"}, nullptr); },
+         Sent<::friends::FriendsRemoveRequest>("friends/FriendsRemove"),
+         R"(Users { UserID: "u-1" } Users { UserID: "u-2" })"},
+        {"friends/FriendsBlock", [&] { vexo->Friends().FriendsBlock({"u-3"}, nullptr); },
+         Sent<::friends::FriendsBlockRequest>("friends/FriendsBlock"), R"(Users { UserID: "u-3" })"},
+        {"friends/RecentsRemove", [&] { vexo->Friends().RecentsRemove({"r-1", "r-2"}, nullptr); },
+         Sent<::friends::RecentsRemoveRequest>("friends/RecentsRemove"), R"(RecentIDs: "r-1" RecentIDs: "r-2")"},
+        {"topics/TopicsLeave", [&] { vexo->Topics().TopicsLeave("t-1", nullptr); },
+         Sent<::topics::TopicsLeaveRequest>("topics/TopicsLeave"), R"(Topics { TopicID: "t-1" })"},
+        {"topics/MessagesList", [&] { vexo->Topics().TopicMessagesList("t-2", nullptr); },
+         Sent<::topics::TopicMessagesListRequest>("topics/MessagesList"), R"(TopicID: "t-2")"},
+        {"topics/GetPresences", [&] { vexo->Topics().GetPresences({"p-1", "p-2"}, nullptr); },
+         Sent<::topics::GetPresencesRequest>("topics/GetPresences"),
+         R"(Users { UserID: "p-1" } Users { UserID: "p-2" })"},
+        {"notifications/SetPushToken", [&] { vexo->Notifications().SetPushToken("push-1", 1, nullptr); },
+         Sent<::notifications::SetPushTokenRequest>("notifications/SetPushToken"),
+         R"(DeviceID: "device-of-this-test-folder" PushToken: "push-1")"},
+        {"notifications/ConfirmNotification", [&] { vexo->Notifications().ConfirmNotification("n-1", true, nullptr); },
+         Sent<::notifications::ConfirmNotificationRequest>("notifications/ConfirmNotification"),
+         R"(NotificationID: "n-1" IsGlobal: true)"},
+        {"invoices/ConfirmInvoice", [&] { vexo->Invoices().ConfirmInvoice(invoice, true, nullptr); },
+         Sent<::invoices::ConfirmInvoiceRequest>("invoices/ConfirmInvoice"),
+         "InvoiceID: \"" + invoice + "\" IsGlobal: true"},
+        {"invites/ActivateInviteCode", [&] { vexo->Invites().ActivateInviteCode("CODE1", nullptr); },
+         Sent<::invites::ActivateInviteCodeRequest>("invites/ActivateInviteCode"), R"(InviteCode: "CODE1")"},
+        {"ratings/GetRatingRecordsForDivision", [&] { vexo->Ratings().GetRecordsForDivision(4, 2, 10, "EU", nullptr); },
+         Sent<::ratings::GetRecordsForDivisionRequest>("ratings/GetRatingRecordsForDivision"),
+         R"(RatingType: 4 Region: "EU" Division: 2 Limit: 10)"},
+        {"ratings/GetRoomRecords", [&] { vexo->Ratings().GetRoomRecords(7, 100, nullptr); },
+         Sent<::ratings::GetRoomRecordsRequest>("ratings/GetRoomRecords"), "Room: 7 StartedAt: 100"},
+    };
+    for (const Row& row : rows) {
+        row.call();
+        ASSERT_TRUE(RunUntil([&] { return SocketRequests(row.path) == 1; })) << row.path;
+        EXPECT_EQ(row.sent(), row.expected) << row.path;
+    }
 }
 
 TEST_F(SocialOnline, ATopicsKindFollowsItsArgumentsAndNoArgumentsSendNothing) {
