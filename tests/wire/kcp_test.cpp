@@ -808,6 +808,52 @@ TEST(Kcp, AUnaBeyondWhatWasSentClearsNothingAndTheRestOfItsSegmentIsTaken) {
     EXPECT_EQ(end.kcp.WaitSnd(), 1);
 }
 
+// What a una takes off the send buffer waits for an ack of a segment sent after it: a later
+// una that holds it confirms it, and one that does not sends it again at once (fast resends on
+// or off); an ack of a segment sent no later than the clearing tells nothing. Unconfirmed, it
+// goes again four time-outs after the clearing, to the millisecond.
+TEST(Kcp, ASegmentAUnaClearedGoesAgainUnlessALaterAckConfirmsIt) {
+    struct Case {
+        const char* name;
+        std::uint32_t secondSentAt;             // the una cleared the first at 1000
+        std::optional<std::uint32_t> laterUna;  // of the peer's ack of the second
+        bool fastResend;
+        std::uint32_t resentAt;  // 0: never
+    };
+    constexpr std::uint32_t FourTimeOuts = 1000 + 4 * 200;
+    const Case cases[] = {
+        {"confirmed", 1001, 1, true, 0},
+        {"not the peer's una", 1001, 0, true, 1002},
+        {"not the peer's una, no fast resends", 1001, 0, false, 1002},
+        {"an ack of a segment sent at the clearing", 1000, 0, false, FourTimeOuts},
+        {"no later ack", 1001, std::nullopt, true, FourTimeOuts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Endpoint end;
+        if (!c.fastResend) end.kcp.NoDelay(-1, -1, 0, -1);
+        ASSERT_EQ(end.kcp.Send(Text("first")), 0);
+        end.kcp.FlushAt(1000);
+        ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdWindowTell, 0, 1000, 0, 1)), 0);
+        EXPECT_EQ(end.kcp.WaitSnd(), 0) << "cleared";
+        ASSERT_EQ(end.kcp.Send(Text("second")), 0);
+        end.kcp.FlushAt(c.secondSentAt);
+        if (c.laterUna) {
+            const Bytes ack = Segment(end.kcp.Conv(), Kcp::CmdAck, 0, c.secondSentAt, 1, *c.laterUna);
+            ASSERT_EQ(end.kcp.Input(ack), 0);
+        }
+        end.sent.clear();
+        std::uint32_t resentAt = 0;
+        for (std::uint32_t now = 1002; now < 5000 && resentAt == 0; ++now) {
+            end.kcp.FlushAt(now);
+            for (const auto& [sn, ts] : Pushes(end.sent))
+                if (sn == 0) resentAt = now;
+            end.sent.clear();
+        }
+        EXPECT_EQ(resentAt, c.resentAt);
+    }
+}
+
 // What one side last put on the wire, as someone listening would learn it.
 struct Overheard {
     std::uint32_t nextSn = 0;  // after its highest push
