@@ -214,6 +214,15 @@ TEST_F(Ladders, TheLiveLadderFollowsItsBoardToTheFinalResultsAndItsReward) {
     boards.Answer("b31");
     EXPECT_EQ(live.Data().TimeLeft, 3600'000);
     EXPECT_EQ(live.Data().Status, LadderStatus::Live) << "no known end is no end passed";
+    // From the very millisecond of its end the board is being calculated.
+    boards.endTimes["b31"] = Now() + 1;
+    boards.Answer("b31");
+    EXPECT_EQ(live.Data().Status, LadderStatus::Live);
+    EXPECT_EQ(live.Data().TimeLeft, 1);
+    boards.endTimes["b31"] = Now();
+    boards.Answer("b31");
+    EXPECT_EQ(live.Data().Status, LadderStatus::Calculating);
+    EXPECT_EQ(live.Data().TimeLeft, 0);
 
     // The final results come after the board's end: no time is left, never less than none.
     boards.calculated.insert("b31");

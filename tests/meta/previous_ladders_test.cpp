@@ -473,6 +473,42 @@ TEST_F(PreviousLadderScreen, AnOpenLiveLadderShowsItsBoardsNewAnswer) {
     EXPECT_EQ(window.Data().Status, LadderStatus::FinalResults);
 }
 
+// While its screen is open the live ladder asks for its board again when the board ends, and once
+// more when its results are due; a closed screen asks nothing.
+struct LiveLadderTimers : PreviousLadderScreen {
+    void Check(bool open) {
+        Start("Events { " + Testing::MetaWorld::Run(3, 31, 7, 5) + " }");
+        auto& live = meta.GetLadderController();
+        meta.GetMapController().SetActivity(3, 31, 7);
+        const std::int64_t end = TimeData::ServerUnixTimeNowMs() + 600'000;
+        boards.endTimes["b31next"] = end;
+        boards.Answer("b31next");
+        if (open) {
+            live.OpenLadderWindow();
+            Frames(60);
+            ASSERT_TRUE(ui->IsOpenedWindow<LadderWindow>());
+        }
+        const auto loads = [&] { return std::ranges::count(boards.boardLoads, std::string("b31next")); };
+        const auto before = loads();
+        const auto runTo = [&](std::int64_t at) {
+            clock.AdvanceMillis(at - TimeData::ServerUnixTimeNowMs());
+            meta.Update();
+        };
+        runTo(end - 1000);
+        EXPECT_EQ(loads(), before) << "before its end";
+        runTo(end + 500);
+        EXPECT_EQ(loads(), before + open) << "at its end";
+        boards.Answer("b31next");
+        EXPECT_EQ(live.Data().Status, LadderStatus::Calculating);
+        runTo(end + CalculationMs - 1000);
+        EXPECT_EQ(loads(), before + open);
+        runTo(end + CalculationMs + 500);
+        EXPECT_EQ(loads(), before + 2 * open) << "its results due";
+    }
+};
+TEST_F(LiveLadderTimers, AnOpenScreenReloadsTheBoardAtItsEndAndWhenItsResultsAreDue) { Check(true); }
+TEST_F(LiveLadderTimers, AClosedScreenAsksNothing) { Check(false); }
+
 // The beginners' ladder with its reward waiting opens by itself over the lobby while the
 // beginners' run is selected: once the lobby has the focus, not while another window covers it or a
 // lesson runs.
