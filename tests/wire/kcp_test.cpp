@@ -610,6 +610,71 @@ TEST(KcpOnUdp, ADelayedDatagramIsAckedOnTheUpdateThatLetsItIn) {
     EXPECT_EQ(end.pipe.out[0][4], Kcp::CmdAck);
 }
 
+// The simulator holds each way by its own delay, the link wakes for each held datagram, and the
+// silence that times the link out counts from when a held datagram was let in. Stopped, it
+// delays nothing more.
+TEST(KcpOnUdp, TheDelaySimulatorHoldsEachWayByItsDelayAndWakesForEachDatagram) {
+    Endpoint peer;
+    MemoryEnd end(peer.kcp.Conv());
+    end.StartBadNetwork();
+    end.SendDelay = 7;
+    end.ReceiveDelay = 3;
+    end.Timeout(50);
+    end.Update(1000);  // the interval's next flush is at 1020
+    end.Send(ByteBuf(Text("out")));
+    end.Update(1001);
+    EXPECT_TRUE(end.pipe.out.empty());
+    EXPECT_EQ(end.MillisUntilUpdate(1001), 7) << "due at 1008";
+    end.Update(1007);
+    EXPECT_TRUE(end.pipe.out.empty());
+    end.Update(1008);
+    ASSERT_EQ(end.pipe.out.size(), 1u);
+    ASSERT_EQ(peer.kcp.Input(end.pipe.out[0]), 0);
+    EXPECT_EQ(peer.Take(), Text("out"));
+
+    peer.kcp.Send(Text("in"));
+    peer.kcp.Update(1010);
+    end.pipe.in.push_back(peer.sent.back());
+    end.Update(1010);
+    EXPECT_EQ(end.MillisUntilUpdate(1010), 3);
+    end.Update(1012);
+    EXPECT_TRUE(end.messages.empty());
+    end.Update(1013);
+    EXPECT_EQ(end.messages, std::vector<Bytes>{Text("in")});
+    end.Update(1013 + 50);
+    EXPECT_EQ(end.timeouts, 0) << "silent since 1013, not since 1010";
+    end.Update(1013 + 51);
+    EXPECT_EQ(end.timeouts, 1);
+
+    end.StopBadNetwork();
+    const std::size_t sent = end.pipe.out.size();
+    end.Send(ByteBuf(Text("direct")));
+    end.Update(1100);
+    EXPECT_GT(end.pipe.out.size(), sent);
+}
+
+// With a jitter, each held datagram's delay lies within its share of the delay, and they differ.
+TEST(KcpOnUdp, TheSimulatorsJitterSpreadsTheDelaysWithinItsShare) {
+    MemoryEnd end(7);
+    end.StartBadNetwork();
+    end.SendDelay = 100;
+    end.Accuracy = 0.2f;
+    std::vector<std::int64_t> delays;
+    std::int64_t now = 1000;
+    for (int i = 0; i < 20; ++i) {
+        end.SendViaBadNetwork(ByteBuf(Text("x")), now);
+        const std::int64_t from = now;
+        while (end.pipe.out.empty() && now < from + 1000) end.Update(++now);
+        delays.push_back(now - from);
+        end.pipe.out.clear();
+    }
+    for (std::int64_t delay : delays) {
+        EXPECT_GE(delay, 80);
+        EXPECT_LE(delay, 120);
+    }
+    EXPECT_GT(*std::ranges::max_element(delays), *std::ranges::min_element(delays));
+}
+
 // A peer whose window closes again is asked for it after the first wait again, however long the
 // asking had grown while its window was closed before.
 TEST(Kcp, AskingForAClosedWindowStartsOverOnceTheWindowOpened) {
