@@ -20,6 +20,7 @@
 #include "telemetry/analytics/attribution_trackers.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/lobby/lobby_window.h"
+#include "ui/screens/rewards/rewards_window.h"
 #include "ui/widgets/preview_picture.h"
 #include "view/characters/character_preview.h"
 
@@ -478,6 +479,63 @@ TEST_F(LobbyKitchen, AShortWalletTopsUpItsGoldBuysTheTableAndFindsItBoxedInTheLo
     ASSERT_NE(table, elements.end());
     TapWorld(table->Box->GetTransform().Position());
     EXPECT_EQ(Reported("upgrade_unboxed"), 1);
+}
+
+// A purchase made while the upgrade window is open tells the window which kind it was, for the
+// lessons that wait on it: a device's upgrade, or one more device; with the window shut, neither.
+TEST_F(LobbyKitchen, TheOpenUpgradeWindowHearsWhichKindOfPurchaseCame) {
+    Put(SvConfigCommon::ConfigDataTypeKitchens,
+        "Kitchens { ID: 1 Visual { LocNameKey: 'kitchen_burger' } Grades { "
+        "  Devices { DeviceTypeID: EmptyTable Grades { GradeType: GradeTypeQuality GradeLevel: 1 } "
+        "            Grades { GradeType: GradeTypeQuality GradeLevel: 2 } "
+        "            Grades { GradeType: GradeTypeAmount GradeLevel: 1 } "
+        "            Grades { GradeType: GradeTypeAmount GradeLevel: 2 } } } }");
+    Put(SvConfigCommon::ConfigDataTypeKitchensProductsCosts, "Costs { KitchenID: 1 }");
+    const auto lot = [](const char* id, const char* device, const char* type, int level) {
+        return std::string("InternalLotTypes { LotTypeID: '") + id +
+               "' Price { Tokens { TokenTypeID: 'gold' Count: 10 } } Reward { KitchenDeviceGrades { KitchenID: 1 "
+               "DeviceTypeID: " +
+               device + " GradeType: " + type + " GradeLevel: " + std::to_string(level) + " } } }";
+    };
+    Put(SvConfigCommon::ConfigDataTypeShop, lot("table_q1", "EmptyTable", "GradeTypeQuality", 1) +
+                                                lot("table_q2", "EmptyTable", "GradeTypeQuality", 2) +
+                                                lot("table_a1", "EmptyTable", "GradeTypeAmount", 1) +
+                                                lot("table_a2", "EmptyTable", "GradeTypeAmount", 2));
+    StartWithKitchen("");
+    PushGame("Tokens { ActualTokens { TokenTypeID: 'gold' Count: 1000 } }", {TokensField});
+    auto& kitchen = meta.GetKitchenController();
+    kitchen.OpenKitchenUpgradeWindow(1);
+    Frames(2);
+    ASSERT_TRUE(ui->IsOpenedWindow<KitchenUpgradeWindow>());
+    auto& window = *ui->GetWindow<KitchenUpgradeWindow>();
+    int upgrades = 0, devices = 0;
+    window.OnBuyUpgrade.Add(window, [&] { ++upgrades; });
+    window.OnBuyAdditionalDevice.Add(window, [&] { ++devices; });
+    const auto buy = [&](bool upgrade) {
+        const auto* data = kitchen.GetKitchenData(1);
+        ASSERT_TRUE(data && !data->UpgradeDevices.empty() && !data->AdditionalDevices.empty());
+        const std::size_t asked = tavo.purchases.size();
+        if (upgrade)
+            kitchen.UpgradeDeviceThroughConversion(1, data->UpgradeDevices[0]);
+        else
+            kitchen.BuyAdditionalDeviceThroughConversion(1, data->AdditionalDevices[0]);
+        ASSERT_EQ(tavo.purchases.size(), asked + 1);
+        tavo.AnswerPurchase(asked, 200, "Tokens { TokenTypeID: 'gold' Count: 0 }");
+        if (ui->IsOpenedWindow<RewardsWindow>()) ui->GetWindow<RewardsWindow>()->Close(false);
+        Frames(2);
+    };
+    buy(true);
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_EQ(devices, 0);
+    buy(false);
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_EQ(devices, 1);
+    window.Close(false);
+    Frames(30);
+    buy(true);
+    buy(false);
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_EQ(devices, 1);
 }
 
 // A refresh that raises the kitchen's progress grows the bar's lighter next part on from where it
