@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "devtools/cheats/cheat_select_level_window.h"
+#include "engine/text/text.h"
 
 #include "meta/meta_services.h"
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
+#include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/player/player_window.h"
 
@@ -394,6 +396,32 @@ TEST(LobbyPlay, AnOfflineStartOpensThatLevelAndTheActivitysCompletionIsTheProfil
         ASSERT_NE(world.meta.GetStartLevelController().WindowData(), nullptr) << completed;
         EXPECT_EQ(world.meta.GetStartLevelController().BuildOfflineLevelData().levelId, 102u);
     }
+}
+
+// Progress made while the lobby is away reaches its road: once the lobby has the focus again and
+// the progress has flown in, the road shows the new count.
+TEST_F(LobbyScreen, TheRoadShowsProgressMadeAwayOnceTheLobbyHasTheFocusAgain) {
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }");
+    auto* play = ui->GetWindow<LobbyWindow>();
+    ASSERT_NE(play, nullptr);
+    const auto shown = [&] {
+        std::string all;
+        for (auto* text : play->GetActivityWidget().Object().GetComponentsInChildren<Text>(true))
+            all += text->GetText() + "|";
+        return all;
+    };
+    EXPECT_NE(shown().find("5 / 50"), std::string::npos) << shown();
+    meta.GetLobbyController().OpenPlayerWindow();
+    Frames(2);
+    ASSERT_TRUE(ui->IsOpenedWindow<PlayerWindow>());
+    PushGame("Events { " + MetaWorld::Run(1, 11, 0, 25) + " }",
+             {std::uint32_t(pdata::PDataGameBase::kEventsFieldNumber)});
+    Frames(2);
+    EXPECT_NE(shown().find("5 / 50"), std::string::npos) << "away: " << shown();
+    ui->GetWindow<PlayerWindow>()->Close(false);
+    Frames(30);
+    play->GetActivityWidget().UpdateProgressRoadData();  // the progress icons landed
+    EXPECT_NE(shown().find("25 / 50"), std::string::npos) << shown();
 }
 
 TEST_F(LobbyScreen, RoadRewardsLeftAtEntryOpenThePlayerWindowOverTheLobby) {
