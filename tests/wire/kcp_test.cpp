@@ -719,6 +719,31 @@ TEST(Kcp, AskingForAClosedWindowStartsOverOnceTheWindowOpened) {
     EXPECT_EQ(asks(), 0);
 }
 
+// The asking for a closed window backs off by half each time, to the millisecond, and never waits
+// longer than two minutes.
+TEST(Kcp, AskingForAClosedWindowBacksOffByHalfUpToTwoMinutes) {
+    Endpoint a;
+    std::uint32_t now = 1000;
+    a.kcp.FlushAt(now);
+    Bytes tell = Segment(a.kcp.Conv(), Kcp::CmdWindowTell, 0, now, 0, 0);
+    tell[6] = tell[7] = 0;  // no window
+    ASSERT_EQ(a.kcp.Input(tell), 0);
+    a.kcp.FlushAt(++now);  // finds the window closed
+    std::vector<std::uint32_t> gaps;
+    std::uint32_t last = now;
+    while (gaps.size() < 10 && now < 1'000'000) {
+        a.kcp.FlushAt(++now);
+        for (const Bytes& d : a.sent)
+            if (d.size() > 4 && d[4] == Kcp::CmdWindowAsk) {
+                gaps.push_back(now - last);
+                last = now;
+            }
+        a.sent.clear();
+    }
+    EXPECT_EQ(gaps, (std::vector<std::uint32_t>{7000, 10500, 15750, 23625, 35437, 53155, 79732, 119598, 120000,
+                                                120000}));
+}
+
 // Two sessions on a clean network, in 10 ms steps; what `a` sends can be lost on purpose.
 struct CleanPair {
     static constexpr std::uint32_t Conv = 0x11223344;
@@ -916,6 +941,11 @@ TEST(Kcp, ASegmentAUnaClearedGoesAgainUnlessALaterAckConfirmsIt) {
             end.sent.clear();
         }
         EXPECT_EQ(resentAt, c.resentAt);
+        if (resentAt == 0) continue;
+        // Back in flight, it is acked like any other, by the first ack that comes.
+        const int waiting = end.kcp.WaitSnd();
+        ASSERT_EQ(end.kcp.Input(Segment(end.kcp.Conv(), Kcp::CmdAck, 0, resentAt, 0, 0)), 0);
+        EXPECT_EQ(end.kcp.WaitSnd(), waiting - 1);
     }
 }
 
@@ -1096,6 +1126,7 @@ TEST(Kcp, ALostSegmentGoesAgainAfterTheTimeOutThatItsRoundTripsGive) {
     struct Row {
         std::vector<std::uint32_t> roundTrips;
         std::uint32_t resendAfter;
+        int minRto = -1;  // the link's own unless set
     };
     const Row rows[] = {
         {{}, 200},                               // nothing measured yet
@@ -1107,9 +1138,12 @@ TEST(Kcp, ALostSegmentGoesAgainAfterTheTimeOutThatItsRoundTripsGive) {
         {{40, 40, 40, 40, 40, 40, 40, 40}, 60},  // 40 + the 20 ms interval
         {{5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 30},    // the link's least time-out
         {{0, 100}, 300},                         // a first 0 ms leaves nothing measured
+        // With no least time-out, instant answers bring the smoothed round trip down to 1 ms, never 0.
+        {{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 21, 0},
     };
     for (const Row& row : rows) {
         Endpoint end;
+        if (row.minRto >= 0) end.kcp.SetMinRto(row.minRto);
         std::uint32_t now = 1000, sn = 0;
         for (const std::uint32_t roundTrip : row.roundTrips) {
             ASSERT_EQ(end.kcp.Send(Text("timed")), 0);

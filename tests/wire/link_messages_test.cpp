@@ -35,6 +35,31 @@ TEST(LinkMessages, PackBigEndianWithoutTags) {
     EXPECT_EQ(back.msg, "é");
 }
 
+// Whole numbers go big-endian in their own width, and come back with their sign.
+TEST(LinkMessages, WholeNumbersGoBigEndianInTheirWidthAndKeepTheirSign) {
+    ByteArray writer;
+    writer.WriteInt8(-3);
+    writer.WriteUnsignedInt8(200);
+    writer.WriteBoolean(true);
+    writer.WriteInt16(-2);
+    writer.WriteUnsignedInt16(0xFEDC);
+    writer.WriteUnsignedInt(0xF1F2F3F4u);
+    writer.WriteInt64(-7);
+    writer.WriteUnsignedInt64(0x0102030405060708u);
+    EXPECT_EQ(writer.Data(), (Bytes{0xFD, 0xC8, 0x01, 0xFF, 0xFE, 0xFE, 0xDC, 0xF1, 0xF2, 0xF3, 0xF4, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF9, 1, 2, 3, 4, 5, 6, 7, 8}));
+    ByteArray reader(writer.Data());
+    EXPECT_EQ(reader.ReadInt8(), -3);
+    EXPECT_EQ(reader.ReadUnsignedInt8(), 200);
+    EXPECT_TRUE(reader.ReadBoolean());
+    EXPECT_EQ(reader.ReadInt16(), -2);
+    EXPECT_EQ(reader.ReadUnsignedInt16(), 0xFEDC);
+    EXPECT_EQ(reader.ReadUnsignedInt32(), 0xF1F2F3F4u);
+    EXPECT_EQ(reader.ReadInt64(), -7);
+    EXPECT_EQ(reader.ReadUnsignedInt64(), 0x0102030405060708u);
+    EXPECT_EQ(reader.Remaining(), 0u);
+}
+
 TEST(LinkMessages, FloatsAndDoublesGoBigEndianInFourAndEightBytes) {
     ByteArray writer;
     writer.WriteFloat(1.5f);
