@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devtools/cheats/cheat_select_level_window.h"
+#include "devtools/cheats/cheats_window.h"
 #include "engine/text/text.h"
 
 #include "meta/meta_services.h"
@@ -348,6 +349,34 @@ TEST_F(LobbyScreen, TheLevelPickerOpensForTheSelectedActivity) {
     EXPECT_EQ(picker->lobbyControllerActions, static_cast<ILobbyControllerActions*>(&meta.GetLobbyController()));
     EXPECT_EQ(picker->tavo, MetaServices::Tavo());
     EXPECT_NE(picker->tavo, nullptr);
+}
+
+// The developers' cheats window gets the back end's reward calls, the social links and the way to
+// reload the back-end client, each the meta game's own.
+TEST_F(LobbyScreen, TheCheatsWindowOpensWithTheMetaGamesBackEndLinksAndReload) {
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
+    int reloads = 0;
+    meta.GetSocialServicesController().reloadBackEnd = [&] { ++reloads; };
+    meta.GetLobbyController().OpenCheatsWindow();
+    Frames(2);
+    ASSERT_TRUE(ui->IsOpenedWindow<CheatsWindow>());
+    auto* cheats = ui->GetWindow<CheatsWindow>();
+    EXPECT_EQ(cheats->tavo, MetaServices::Tavo());
+    EXPECT_NE(cheats->tavo, nullptr);
+    EXPECT_EQ(cheats->socialLinks, meta.GetSocialLinkService());
+    ASSERT_TRUE(cheats->reloadBackEnd);
+    cheats->reloadBackEnd();
+    EXPECT_EQ(reloads, 1);
+}
+
+// Asked from outside the lobby (a lesson, a link), the play button's press starts the selected
+// activity's level as a tap on it would.
+TEST_F(LobbyScreen, APressOfPlayFromOutsideOpensTheSelectedActivitysLevel) {
+    Start("Events { " + MetaWorld::Run(1, 11, 0, 0) + " }");
+    EXPECT_FALSE(meta.GetStartLevelController().IsWindowShown());
+    meta.GetLobbyController().TryOpenStartLevelWindow();
+    Frames(2);
+    EXPECT_TRUE(meta.GetStartLevelController().IsWindowShown());
 }
 
 TEST_F(LobbyScreen, TheLevelPickerStaysShutWithNoActivitySelected) {
