@@ -254,6 +254,12 @@ TEST_F(Season, TheWindowRedrawsForTheSameSeasonAndClosesWithAMessageForAnother) 
     EXPECT_EQ(window.RewardItems().size(), 3u);
     Set(Record(250, {{1, true, true}, {2, true, true}, {3}}));
     EXPECT_FALSE(window.ForcedClosing);
+    // Closed by the player, it says nothing.
+    window.Close(false);
+    Frames(2);
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(Controller().Window(), nullptr);
+    OpenWindow();
     Set(Record(0, {{1}, {2}, {3}}, true, 1900000900000));  // another season
     EXPECT_TRUE(window.ForcedClosing);
     window.Close(false);
