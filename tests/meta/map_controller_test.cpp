@@ -195,6 +195,35 @@ TEST(EventMap, AThresholdIsReachedExactlyAtItsValue) {
     }
 }
 
+// A listed event carries the keys it and its activity ask for, its kitchen's name and its run's
+// window from the schedule.
+TEST(EventMap, AListedEventCarriesItsKeysItsKitchensNameAndItsRunsWindow) {
+    MetaWorld world;
+    std::string events = Testing::MetaEvents;
+    const std::string stage = "ID: 11 KitchenID: 1";
+    events.replace(events.find(stage), stage.size(), stage + " RequiredSimpleTokens: 'tutorial_done'");
+    world.Put(SvConfigCommon::ConfigDataTypeEvents, events);
+    world.Start(MetaWorld::OnlineOpen());
+    Game::Profile().Local().SetLastAvailableBeginnerSubActivityId(4);
+    auto& map = world.meta.GetMapController();
+    map.UpdateEvents();
+    ASSERT_EQ(Listed(map), (std::vector<std::uint32_t>{1, 3}));
+    const EventData& kitchen = map.ExistingEvents()[0];
+    EXPECT_TRUE(kitchen.EventRequiredSimpleTokens.empty());
+    EXPECT_EQ(kitchen.Activity.ActivityRequiredSimpleTokens, std::vector<std::string>{"tutorial_done"});
+    EXPECT_EQ(kitchen.KitchenName, "kitchen_burger");
+    EXPECT_EQ(kitchen.Activity.StartTime, 0);
+    EXPECT_EQ(kitchen.Activity.FinishTime, 0) << "a kitchen stage has no run";
+    const EventData& online = map.ExistingEvents()[1];
+    EXPECT_EQ(online.EventRequiredSimpleTokens, std::vector<std::string>{"event_online_open"});
+    EXPECT_TRUE(online.Activity.ActivityRequiredSimpleTokens.empty());
+    EXPECT_EQ(online.Activity.SubActivityId, 7);
+    // January 2026, the schedule's run 7.
+    EXPECT_EQ(online.Activity.FinishTime - online.Activity.StartTime, std::int64_t{31} * 24 * Hour);
+    EXPECT_LE(online.Activity.StartTime, world.Now());
+    EXPECT_GT(online.Activity.FinishTime, world.Now());
+}
+
 TEST(EventMap, AnEventsBannerComesFromTheEventsVisualsByItsName) {
     MetaWorld world;
     world.files.Write("Restaurant/Configs/EventsConfig.yaml",
