@@ -236,9 +236,25 @@ TEST(HttpClientLogger, AtExceptionLevelOnlyExceptionsAreWrittenWithTheirChain) {
     logger.Exception("curl", "send failed", chain);
     EXPECT_EQ(guard.Count(), 1);
     EXPECT_TRUE(Testing::LogContains("[2026-01-01 00:00:00] Ex [curl]: send failed"));
-    EXPECT_TRUE(Testing::LogContains("1: request"));
-    EXPECT_TRUE(Testing::LogContains("2: connection"));
-    EXPECT_TRUE(Testing::LogContains("3: socket"));
+    // The chain reads outside in, one line each.
+    EXPECT_TRUE(Testing::LogContains("1: request \n2: connection \n3: socket "));
+    EXPECT_FALSE(Testing::LogContains("\n1: request"));
+    // What is no standard exception is named as unknown, in its place in the chain.
+    std::exception_ptr odd;
+    try {
+        try {
+            throw 42;
+        } catch (...) {
+            std::throw_with_nested(std::runtime_error("outer"));
+        }
+    } catch (...) {
+        odd = std::current_exception();
+    }
+    logger.Exception("curl", "odd", odd);
+    logger.Exception("curl", "bare", std::make_exception_ptr(7));
+    EXPECT_EQ(guard.Count(), 3);
+    EXPECT_TRUE(Testing::LogContains("1: outer \n2: unknown exception "));
+    EXPECT_TRUE(Testing::LogContains("bare - Message: 1: unknown exception ")) << "no line break before the first";
     EXPECT_FALSE(Testing::LogContains("broken"));
 }
 
