@@ -128,6 +128,31 @@ TEST_F(VexoStartup, SecondRunSignsInWithTheStoredDeviceAnd601RegistersAnew) {
     EXPECT_EQ(failures, 0);
 }
 
+// Signed in at the games platform with a login that the stored session does not hold yet, the
+// second run asks about that login, to link it, before it signs in; this back end does not know
+// it, so the link fails and the sign-in goes on without it.
+TEST_F(VexoStartup, ASecondRunLinksANewPlatformLoginBeforeSigningIn) {
+    ASSERT_TRUE(StartReady());
+    const std::size_t firstRun = backend->Log().size();
+    Testing::ExpectLogError unknown("failed to get social info");
+    Testing::ExpectLogError failed("failed to make request");
+    FakePlatform platform;
+    platform.signedIn = true;
+    hooks.gamesPlatform = &platform;
+    MakeClient();
+    vexo->StartUp(nullptr);
+    ASSERT_TRUE(RunUntil([this] { return vexo->IsReady(); }));
+    std::vector<std::string> asked;
+    const std::vector<BackendLine> all = backend->Log();
+    for (auto line = all.begin() + std::ptrdiff_t(firstRun); line != all.end(); ++line)
+        if (line->path.starts_with("/auth/")) asked.push_back(line->path);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), "/auth/GetSocialInfo") << ::testing::PrintToString(asked);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "/auth/authenticate"), asked.end());
+    EXPECT_EQ(unknown.Count(), 1);
+    EXPECT_GE(failed.Count(), 1);
+}
+
 TEST_F(VexoStartup, NoNetworkFails643AndALaterStartUpProceeds) {
     reachability = Reachability::None;
     std::vector<int> failures;
