@@ -210,7 +210,15 @@ TEST(Crc32, MatchesTheCheckValueWholeOrInPieces) {
     crc.Init();
     for (std::uint8_t b : bytes) crc.UpdateByte(b);
     EXPECT_EQ(crc.Value(), CrcGenerateUtils::Compute(bytes));
+    // A range that is not all inside the data is refused, whichever end leaves it.
+    const std::uint32_t before = std::uint32_t(crc.Value());
     EXPECT_THROW(crc.Update(bytes, 0, -1), std::out_of_range);
+    EXPECT_THROW(crc.Update(bytes, -1, 2), std::out_of_range);
+    EXPECT_THROW(crc.Update(bytes, 20, int(text.size()) - 19), std::out_of_range);
+    EXPECT_THROW(crc.Update(bytes, 0, int(text.size()) + 1), std::out_of_range);
+    EXPECT_EQ(std::uint32_t(crc.Value()), before);
+    crc.Update(bytes, int(text.size()), 0);  // an empty range at the very end is inside
+    EXPECT_EQ(std::uint32_t(crc.Value()), before);
 }
 
 TEST(HttpClientLogger, AtExceptionLevelOnlyExceptionsAreWrittenWithTheirChain) {
