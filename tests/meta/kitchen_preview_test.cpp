@@ -4,6 +4,7 @@
 #include <set>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/render/camera.h"
@@ -428,6 +429,28 @@ TEST_F(LobbyKitchen, TheKitchenFitsAScreenThatChangesShape) {
         EXPECT_NEAR(local.x, made.x * anchors.ScaleFor(float(w) / float(h)), 1e-4) << h;
         EXPECT_NEAR(local.y, made.y * anchors.ScaleFor(float(w) / float(h)), 1e-4) << h;
     }
+}
+
+// Under an interface flattened in depth (scaled to nothing there) the kitchen keeps a depth of its
+// own rather than one divided by zero.
+TEST_F(LobbyKitchen, UnderAnInterfaceFlatInDepthTheKitchenKeepsItsDepth) {
+    StartWithKitchen("");
+    auto* scene = Preview().Scene();
+    ASSERT_TRUE(scene && scene->IsCreated());
+    Transform& room = scene->Anchors()->GetTransform();
+    // The kitchen's topmost object, right under the interface.
+    SceneObject* holder = &room.Object();
+    while (holder->Parent() && holder->Parent() != &Picture().Object() && !holder->Parent()->GetRectTransform())
+        holder = holder->Parent();
+    ASSERT_NE(holder->Parent(), nullptr);
+    Transform& parent = holder->Parent()->GetTransform();
+    const Vec3 flat = parent.LocalScale();
+    parent.SetLocalScale({flat.x, flat.y, 0});
+    graphics.SetScreenSize(1080, 2340);
+    Frames(3);
+    const Vec3 now = holder->GetTransform().LocalScale();
+    EXPECT_TRUE(std::isfinite(now.z)) << now.z;
+    EXPECT_GT(now.z, 0);
 }
 
 // The whole road of an upgrade bought with gold made up from gems: 1000 gold asked, 750 gold and
