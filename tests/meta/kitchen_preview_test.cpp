@@ -520,10 +520,9 @@ TEST_F(LobbyKitchen, TheOpenUpgradeWindowHearsWhichKindOfPurchaseCame) {
                "DeviceTypeID: " +
                device + " GradeType: " + type + " GradeLevel: " + std::to_string(level) + " } } }";
     };
-    Put(SvConfigCommon::ConfigDataTypeShop, lot("table_q1", "EmptyTable", "GradeTypeQuality", 1) +
-                                                lot("table_q2", "EmptyTable", "GradeTypeQuality", 2) +
-                                                lot("table_a1", "EmptyTable", "GradeTypeAmount", 1) +
-                                                lot("table_a2", "EmptyTable", "GradeTypeAmount", 2));
+    Put(SvConfigCommon::ConfigDataTypeShop,
+        lot("table_q1", "EmptyTable", "GradeTypeQuality", 1) + lot("table_q2", "EmptyTable", "GradeTypeQuality", 2) +
+            lot("table_a1", "EmptyTable", "GradeTypeAmount", 1) + lot("table_a2", "EmptyTable", "GradeTypeAmount", 2));
     StartWithKitchen("");
     PushGame("Tokens { ActualTokens { TokenTypeID: 'gold' Count: 1000 } }", {TokensField});
     auto& kitchen = meta.GetKitchenController();

@@ -196,9 +196,9 @@ TEST(LobbyRoad, TheRoadFollowsTheProfilesProgressAndTakenRewards) {
                            MetaWorld::Taken(int(c.firstReward), c.source == StageSource ? 3 : 2, c.group) + " }",
                        {taken});
         EXPECT_FALSE(road.Points[0].IsRewardReceived) << c.activity;
-        world.PushGame(progressed + "RewardsCollection { " +
-                           MetaWorld::Taken(int(c.firstReward), c.source, c.group) + " }",
-                       {taken});
+        world.PushGame(
+            progressed + "RewardsCollection { " + MetaWorld::Taken(int(c.firstReward), c.source, c.group) + " }",
+            {taken});
         EXPECT_TRUE(road.Points[0].IsRewardReceived) << c.activity;
         EXPECT_EQ(road.Points[0].RewardId, c.firstReward);
         EXPECT_EQ(road.CurrentProgress, 12u) << c.activity;

@@ -129,18 +129,27 @@ TEST_F(SocialOnline, EveryCallSendsEachOfItsArguments) {
         std::string expected;
     };
     const Row rows[] = {
-        {"friends/FriendsRemove", [&] { vexo->Friends().FriendsRemove({"u-1", "u-2"}, nullptr); },
+        {"friends/FriendsRemove",
+         [&] {
+             vexo->Friends().FriendsRemove({"u-1", "u-2"}, nullptr);
+         },
          Sent<::friends::FriendsRemoveRequest>("friends/FriendsRemove"),
          R"(Users { UserID: "u-1" } Users { UserID: "u-2" })"},
         {"friends/FriendsBlock", [&] { vexo->Friends().FriendsBlock({"u-3"}, nullptr); },
          Sent<::friends::FriendsBlockRequest>("friends/FriendsBlock"), R"(Users { UserID: "u-3" })"},
-        {"friends/RecentsRemove", [&] { vexo->Friends().RecentsRemove({"r-1", "r-2"}, nullptr); },
+        {"friends/RecentsRemove",
+         [&] {
+             vexo->Friends().RecentsRemove({"r-1", "r-2"}, nullptr);
+         },
          Sent<::friends::RecentsRemoveRequest>("friends/RecentsRemove"), R"(RecentIDs: "r-1" RecentIDs: "r-2")"},
         {"topics/TopicsLeave", [&] { vexo->Topics().TopicsLeave("t-1", nullptr); },
          Sent<::topics::TopicsLeaveRequest>("topics/TopicsLeave"), R"(Topics { TopicID: "t-1" })"},
         {"topics/MessagesList", [&] { vexo->Topics().TopicMessagesList("t-2", nullptr); },
          Sent<::topics::TopicMessagesListRequest>("topics/MessagesList"), R"(TopicID: "t-2")"},
-        {"topics/GetPresences", [&] { vexo->Topics().GetPresences({"p-1", "p-2"}, nullptr); },
+        {"topics/GetPresences",
+         [&] {
+             vexo->Topics().GetPresences({"p-1", "p-2"}, nullptr);
+         },
          Sent<::topics::GetPresencesRequest>("topics/GetPresences"),
          R"(Users { UserID: "p-1" } Users { UserID: "p-2" })"},
         {"notifications/SetPushToken", [&] { vexo->Notifications().SetPushToken("push-1", 1, nullptr); },

@@ -740,8 +740,8 @@ TEST(Kcp, AskingForAClosedWindowBacksOffByHalfUpToTwoMinutes) {
             }
         a.sent.clear();
     }
-    EXPECT_EQ(gaps, (std::vector<std::uint32_t>{7000, 10500, 15750, 23625, 35437, 53155, 79732, 119598, 120000,
-                                                120000}));
+    EXPECT_EQ(gaps,
+              (std::vector<std::uint32_t>{7000, 10500, 15750, 23625, 35437, 53155, 79732, 119598, 120000, 120000}));
 }
 
 // Two sessions on a clean network, in 10 ms steps; what `a` sends can be lost on purpose.
