@@ -459,6 +459,27 @@ TEST_F(SmallParts, TheEditorsGridLightsTheChosenRowAndColumnAboveTheCounter) {
     EXPECT_TRUE(drawer.GetCell(2, 0)->Object().ActiveSelf()) << "a chosen counter cell itself shows";
     EXPECT_FALSE(drawer.GetCell(2, 1)->Object().ActiveSelf());
     EXPECT_TRUE(drawer.GetCell(2, 2)->Object().ActiveSelf());
+    drawer.SetSelectionState(false);
+    EXPECT_EQ(drawer.GetCell(2, 2)->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(drawer.GetCell(0, 3)->color, (Color{0, 1, 0, 1})) << "a hidden cell keeps its colour";
+
+    // Each cell is named by its place and laid out a unit apart, the first row at the top; the
+    // backdrop is centred over the rows above the counter and the cells lie just over it.
+    const SceneObject& cell = drawer.GetCell(1, 3)->Object();
+    EXPECT_EQ(cell.Name(), "(1;3)");
+    EXPECT_EQ(cell.GetTransform().LocalPosition(), Vec3(1, 2, 0));
+    EXPECT_EQ(drawer.GetCell(3, 0)->GetTransform().LocalPosition(), Vec3(3, 5, 0));
+    EXPECT_EQ(drawer.grid->GetTransform().LocalPosition(), Vec3(2.5f, 0.02f, 2.5f));
+    EXPECT_EQ(drawer.Object().Find("Cells")->GetTransform().LocalPosition(), Vec3(1, 0.03f, 1));
+    drawer.DrawGrid(false);
+    EXPECT_FALSE(drawer.IsGridEnabled());
+    drawer.DrawGrid(true);
+    EXPECT_TRUE(drawer.IsGridEnabled());
+    // Laid out again for another size, it keeps no cell of the last one.
+    drawer.Init({2, 3});
+    Frames(1);
+    EXPECT_EQ(drawer.Object().Find("Cells")->ChildCount(), 6u);
+    EXPECT_FALSE(drawer.GetCell(1, 2)->Object().ActiveSelf()) << "shown hidden";
 }
 
 // A grid takes the cells inside its size by their coordinates and leaves out any outside it.
