@@ -53,7 +53,8 @@ struct Record {
 };
 
 struct RecordingCrashes final : ICrashReporter, Record {
-    void SetCollectionEnabled(bool) override {}
+    bool collecting = false;
+    void SetCollectionEnabled(bool on) override { collecting = on; }
     void Log(std::string_view line) override { lines.push_back("crash " + std::string(line)); }
     void RecordNonFatal(std::string_view) override {}
     void SetUserId(std::string_view id) override { lines.push_back("crash-user " + std::string(id)); }
@@ -67,9 +68,12 @@ struct RecordingAppAnalytics final : IAppAnalyticsSdk, Record {
     std::function<void(SdkDependencyStatus)> pendingCheck;
     RecordingCrashes crashes;
     void CheckDependencies(std::function<void(SdkDependencyStatus)> done) override { pendingCheck = std::move(done); }
-    void SetCollectionEnabled(bool) override {}
-    void SetSessionTimeoutMinutes(int) override {}
-    void SetLogLevel(SdkLogLevel) override {}
+    std::vector<std::string> setUp;  // how the service was set up, apart from what it was sent
+    void SetCollectionEnabled(bool on) override { setUp.push_back(on ? "collection on" : "collection off"); }
+    void SetSessionTimeoutMinutes(int minutes) override { setUp.push_back("session " + std::to_string(minutes)); }
+    void SetLogLevel(SdkLogLevel level) override {
+        setUp.push_back(level == SdkLogLevel::Warning ? "log warnings" : "log other");
+    }
     void LogEvent(std::string_view name, const SdkParams& params) override { Event(name, params); }
     void SetCurrentScreen(std::string_view name, std::string_view) override {
         lines.push_back("screen " + std::string(name));
@@ -132,6 +136,10 @@ TEST(AnalyticFanOut, CachesUntilReadyThenReplaysEventsBeforePropertiesAndNoScree
     // The metrics service was ready from the start, and counts the screen as an event.
     EXPECT_EQ(s.metrics.lines[2], "event set_screen screen_name='LobbyWindow'");
     EXPECT_TRUE(AnalyticManager::IsInitialized<AppAnalyticTracker>());
+    // Once its dependencies are there, the service collects, with half-hour sessions and its own
+    // warnings only, and so does its crash reporter.
+    EXPECT_EQ(s.app.setUp, (std::vector<std::string>{"collection on", "session 30", "log warnings"}));
+    EXPECT_TRUE(s.app.crashes.collecting);
 }
 
 TEST(AnalyticFanOut, AppAnalyticsCutsPropertiesRefusesFlagsAndTakesTheUserId) {
@@ -193,6 +201,8 @@ TEST(AnalyticFanOut, AppAnalyticsWithoutItsDependenciesSaysSoAndKeepsCaching) {
     AnalyticManager::SetCurrentScreeen("LobbyWindow", "Zestory.LobbyWindow");
     EXPECT_TRUE(s.app.lines.empty());
     EXPECT_TRUE(s.app.crashes.lines.empty());
+    EXPECT_TRUE(s.app.setUp.empty()) << "a service without its dependencies is left as it is";
+    EXPECT_FALSE(s.app.crashes.collecting);
     EXPECT_FALSE(AnalyticManager::IsInitialized<AppAnalyticTracker>());
     EXPECT_EQ(s.metrics.lines.front(), "event one") << "the other services hear it";
 }
@@ -660,7 +670,6 @@ namespace {
 TEST_F(FacadeFixture, ProfileSetUpTwiceStillReportsEachChangeOnce) {
     Game::Reset();
     Profile::ProfileFacade& profile = Game::Profile();
-    analytics.SetupProfile(profile);
     const std::vector<std::pair<const char*, std::function<std::size_t()>>> sources = {
         {"events", [&] { return profile.Events().ValueChangedEvent.Count(); }},
         {"level", [&] { return profile.Level().ValueChangedEvent.Count(); }},
@@ -669,10 +678,12 @@ TEST_F(FacadeFixture, ProfileSetUpTwiceStillReportsEachChangeOnce) {
         {"avatars", [&] { return profile.Avatars().ValueChangedEvent.Count(); }},
         {"kitchens", [&] { return profile.Kitchens().KitchenUpgradedEvent.Count(); }},
     };
-    std::vector<std::size_t> heard;
-    for (const auto& [name, count] : sources) heard.push_back(count());
+    std::vector<std::size_t> before;
+    for (const auto& [name, count] : sources) before.push_back(count());
     analytics.SetupProfile(profile);
-    for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(sources[i].second(), heard[i]) << sources[i].first;
+    analytics.SetupProfile(profile);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(sources[i].second(), before[i] + 1) << sources[i].first << ": listened to, once";
     profile.Level().SetValue(1);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "event levelup new_level=1"), 1);
     profile.Gold().SetValue(70);
