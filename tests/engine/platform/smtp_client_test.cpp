@@ -13,6 +13,14 @@ TEST(MailHeaders, NonAsciiSubjectsAreEncodedWords) {
     EXPECT_EQ(EncodeHeaderWord("[LOG] (Ann:Pixel)"), "[LOG] (Ann:Pixel)");
     EXPECT_EQ(EncodeHeaderWord("Zoë"), "=?UTF-8?B?Wm/Dqw==?=");
     EXPECT_EQ(EncodeHeaderWord("a\r\nBcc: x"), "=?UTF-8?B?YQ0KQmNjOiB4?=");
+    // Every length of the last group, and the ends of what may stand as written.
+    EXPECT_EQ(EncodeHeaderWord("\xC3\xAB"), "=?UTF-8?B?w6s=?=");
+    EXPECT_EQ(EncodeHeaderWord("Zo\xC3\xAB!"), "=?UTF-8?B?Wm/DqyE=?=");
+    EXPECT_EQ(EncodeHeaderWord("Zo\xC3\xAB!?"), "=?UTF-8?B?Wm/DqyE/?=");
+    EXPECT_EQ(EncodeHeaderWord(" ~"), " ~");
+    EXPECT_EQ(EncodeHeaderWord("a\tb"), "=?UTF-8?B?YQli?=");
+    EXPECT_EQ(EncodeHeaderWord("a\x7F"), "=?UTF-8?B?YX8=?=");
+    EXPECT_EQ(EncodeHeaderWord(""), "");
 }
 
 // A mail whose host, addresses or files could not be sent as they are is refused before any
@@ -46,6 +54,17 @@ TEST_F(MailChecks, AMailThatCannotGoAsItIsIsRefusedWithItsReason) {
              m.to = {"dev@kitchen.test", "a@b.test,c@d.test"};
          },
          "bad recipient address"},
+        {"a tab in the host", [](MailMessage& m) { m.host = "mail.kitchen\t.test"; }, "bad mail host"},
+        {"no sender", [](MailMessage& m) { m.sender.clear(); }, "bad sender address"},
+        {"a sender with a bare line feed", [](MailMessage& m) { m.sender = "chef@kitchen.test\nX"; },
+         "bad sender address"},
+        {"a sender closing the address", [](MailMessage& m) { m.sender = "chef@kitchen.test>"; }, "bad sender address"},
+        {"a recipient opening another", [](MailMessage& m) { m.to = {"<dev@kitchen.test"}; }, "bad recipient address"},
+        {"a recipient with a space", [](MailMessage& m) { m.to = {"dev@kitchen.test x"}; }, "bad recipient address"},
+        {"a recipient with a zero", [](MailMessage& m) { m.to = {std::string("dev@kitchen.test\0x", 18)}; },
+         "bad recipient address"},
+        {"an empty recipient", [](MailMessage& m) { m.to = {""}; }, "bad recipient address"},
+        {"a folder for a file", [](MailMessage& m) { m.attachments = {"/"}; }, "cannot read attachment /"},
         {"a missing file", [](MailMessage& m) { m.attachments = {"/nonexistent/log.txt"}; },
          "cannot read attachment /nonexistent/log.txt"},
     };
