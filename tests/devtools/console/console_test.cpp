@@ -36,7 +36,10 @@ constexpr const char* ConsoleFields =
     "Dpi: {RectTransform: {}, InputField: {textComponent: Dpi/Label}, Label: {RectTransform: {}, Text: {}}}\n"
     "Threshold: {RectTransform: {}, Text: {}}\n"
     "DpiLabel: {RectTransform: {}, Text: {}}\n"
-    "Close: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.Close}}\n";
+    "Close: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.Close}}\n"
+    "Back: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.Left}}\n"
+    "Next: {RectTransform: {}, Image: {}, Button: {onClick: ConsoleWindow.Right}}\n"
+    "Errors: {RectTransform: {}, Image: {}, Button: {onClick: 'ConsoleWindow.SelectLogType(\"Error\")'}}\n";
 
 struct ConsoleTest : Testing::UiFixture {
     Graphics graphics{scene};
@@ -102,6 +105,29 @@ TEST_F(ConsoleTest, OpensOnTheLastPageAndTurnsWithinTheBounds) {
     EXPECT_EQ(Shown().size(), 5u);
     // Twenty rows taken from one growth of a hundred; every row is back or shown.
     EXPECT_EQ(console->PooledRows() + console->ActiveRows().size(), 100u);
+}
+
+// The buttons of its template turn the pages and pick a type; opened, it shows the drag
+// threshold and the screen's DPI at once.
+TEST_F(ConsoleTest, ItsButtonsTurnPagesAndPickATypeAndItOpensShowingTheThreshold) {
+    graphics.screen.dpi = 320;
+    Store(LogType::Log, 25);
+    Store(LogType::Error, 2);
+    Open();
+    EXPECT_EQ(console->ThresholdLabel().GetText(), "Threshold = " + std::to_string(int(input.dragThreshold)));
+    EXPECT_EQ(console->DpiLabel().GetText(), "DPI = 320");
+    const auto press = [&](const char* name) {
+        root->Find("Windows")->FindDeep(name)->GetComponent<Button>()->Press();
+    };
+    press("Back");
+    EXPECT_EQ(console->PageNumber().GetText(), "0/1");
+    EXPECT_EQ(Shown().size(), 20u);
+    press("Next");
+    EXPECT_EQ(console->PageNumber().GetText(), "1/1");
+    EXPECT_EQ(Shown().size(), 5u);
+    press("Errors");
+    EXPECT_EQ(console->CurrentType(), LogType::Error);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"entry 1", "entry 2"}));
 }
 
 TEST_F(ConsoleTest, FortyEntriesOpenOnTheEmptyThirdPage) {

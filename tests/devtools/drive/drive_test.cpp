@@ -228,6 +228,12 @@ TEST_F(Drive, TypingGoesToTheFieldTappedAndDragsMoveSliders) {
     EXPECT_EQ(GetWorld().events.LastEvent(1), nullptr);
     ASSERT_NE(GetWorld().events.LastEvent(0), nullptr);
     EXPECT_EQ(GetWorld().events.LastEvent(0)->position, Pixel({-200, -850}));
+    // The same from a script's lines, in pixels.
+    ASSERT_TRUE(Try("drag 460 55 80 55"));
+    EXPECT_LT(volume->Value(), 0.1f);
+    ASSERT_TRUE(Try("tap-at 270 155"));
+    ASSERT_TRUE(Try("type Bo"));
+    EXPECT_EQ(Find("Name").GetComponent<InputField>()->GetText(), "SamBo");
 }
 
 TEST_F(Drive, TheDumpListsWindowsTextsAndControlsOnScreen) {
