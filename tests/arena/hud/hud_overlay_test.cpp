@@ -162,6 +162,26 @@ TEST_F(HudOverlay, AClockTakenAgainFromThePoolStartsEmpty) {
     EXPECT_NEAR(hand.LocalEulerAngles().z, 0, 0.01f);
     EXPECT_EQ(left.GetText(), "");
     panel->RemoveProductProgress(product);
+
+    // So does a burning bar given back hidden off its heater with its mark up.
+    const ProgressType over[] = {ProgressType::TimerOver};
+    auto& bar = dynamic_cast<TimerOverProgress&>(
+        *panel->AddProductProgress(product, 2, over)[std::size_t(ProgressType::TimerOver)]);
+    const UI::Image& heat = *bar.Object().Find("Bar/Fill")->GetComponent<UI::Image>();
+    const SceneObject& track = *bar.Object().Find("Bar");
+    bar.SetScale(10);
+    bar.SetValue(0.9f);
+    bar.SetTimeLeft("0:01");
+    bar.Show(false);
+    ASSERT_TRUE(bar.IsMarkShown());
+    bar.OnReturnToPull();
+    EXPECT_FALSE(bar.IsVisible());
+    EXPECT_FLOAT_EQ(bar.Value(), 0);
+    EXPECT_FLOAT_EQ(heat.FillAmount(), 0);
+    EXPECT_FALSE(bar.IsMarkShown());
+    EXPECT_TRUE(track.ActiveSelf()) << "on its heater again";
+    EXPECT_EQ(bar.Object().Find("Left")->GetComponent<Text>()->GetText(), "");
+    panel->RemoveProductProgress(product);
 }
 
 // A step counter's ring fills from the last step to the new one, not in a jump, and shows the
@@ -784,6 +804,20 @@ TEST_F(HudOverlay, OneFinishMessageALevelAndNoneBeforeItIsAllowed) {
     EXPECT_TRUE(panel->FinishMessageShown());
     panel->Release();
     EXPECT_FALSE(panel->FinishMessageShown());
+    // The next level's message says its goal's verdict, and no later verdict replaces it.
+    MessageManager& toasts = *MessageManager::Instance();
+    toasts.HideMessage();
+    const auto shown = [&] {
+        const auto* flying = dynamic_cast<const Component*>(toasts.Current());
+        const Text* text = flying ? flying->Object().GetComponentInChildren<Text>() : nullptr;
+        return text ? text->GetText() : std::string("none");
+    };
+    using S = LevelResultState;
+    panel->ShowFinishMessage(FinishMessageData{3, false, S::Win, S::Lose});
+    EXPECT_EQ(shown(), "Goal reached!");
+    panel->ShowFinishMessage(FinishMessageData{3, false, S::Lose, S::Win});
+    EXPECT_EQ(shown(), "Goal reached!");
+    panel->Release();
 }
 
 TEST_F(HudOverlay, ANoticeAboutACookShowsOnceAKeyAndAgainInTheNextLevel) {

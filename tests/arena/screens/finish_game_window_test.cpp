@@ -15,6 +15,7 @@
 #include "arena/room/room.h"
 #include "configs/config_container.h"
 #include "configs/config_text.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/layers.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -120,7 +121,7 @@ struct FinishScreen : Testing::KitFixture {
             const bool me = m.users[i] == "me";
             players[i].set_characterid(std::uint32_t(i));
             players[i].set_userid(m.users[i]);
-            players[i].set_name(me ? "Me|77" : "Chef|1234");
+            players[i].set_name(me ? "Me|77" : m.users[i] == "bot_chief" ? "Mentor" : "Chef|1234");
             players[i].set_characterskinid(me ? SvConfigCommon::SkinIDGirlGinger : SvConfigCommon::SkinIDBoyPretty);
         }
         if (m.alone) players.resize(1);
@@ -173,6 +174,63 @@ TEST_F(FinishScreen, ADuelTellsWhoWonWithCleanNamesAndContinueWaitsForTheVerdict
     Frames(1);
     EXPECT_EQ(Find("PlayersView").GetComponentInChildren<FinishGameView>(true), nullptr)
         << "closing takes the chefs off the podium";
+}
+
+// A duel's verdict: each block shows the goal's icon, customers or money; the stage lamps swing
+// out and their rays widen; the winner's block grows under its outline and sparkles while the
+// loser's stays small, the loser's plate and name dimmed; the flashes go off.
+TEST_F(FinishScreen, ADuelsVerdictSwingsTheLampsAndRaisesTheWinnersBlock) {
+    struct Case {
+        bool won;
+        const char* goal;
+        bool customers;
+    };
+    for (const Case c : {Case{true, "GoalTypeEarnMoney", false}, Case{false, "GoalTypeServeCustomers", true}}) {
+        SCOPED_TRACE(c.goal);
+        ui->ShowWindow<FinishGameWindow>(Data(Match{.goal = c.goal, .won = c.won}));
+        for (const char* block : {"Pvp/Winner/Scale", "Pvp/Loser"}) {
+            EXPECT_EQ(Find(std::string(block) + "/Goal/Customer").ActiveSelf(), c.customers) << block;
+            EXPECT_EQ(Find(std::string(block) + "/Goal/Money").ActiveSelf(), !c.customers) << block;
+        }
+        const auto at = [&](const char* path) { return Find(path).GetRectTransform()->AnchoredPosition(); };
+        const auto scale = [&](const char* path) { return Find(path).GetTransform().LocalScale(); };
+        EXPECT_EQ(at("LeftLamp"), Vec2(120, -40));
+        EXPECT_EQ(at("RightLamp"), Vec2(-120, -40));
+        for (const char* ray : {"LeftLamp/Ray", "RightLamp/Ray"}) EXPECT_EQ(scale(ray), Vec3(0.6f, 0.6f, 1)) << ray;
+        for (const char* grows : {"Pvp/Winner/Scale", "Pvp/Winner/Outline"})
+            EXPECT_EQ(scale(grows), Vec3(0.9f, 0.9f, 1)) << grows;
+        EXPECT_FLOAT_EQ(Find("Pvp/Winner/Outline").GetComponent<CanvasGroup>()->Alpha(), 0);
+        const ParticleSystem& sparks = *Find("Pvp/Winner/Sparks").GetComponent<ParticleSystem>();
+        const ParticleSystem& flashes = *Find("Flashes").GetComponent<ParticleSystem>();
+        EXPECT_FALSE(sparks.IsPlaying());
+        EXPECT_FALSE(flashes.IsPlaying());
+        bool sparkled = false, flashed = false;
+        for (int frame = 0; frame < 600 && !ContinueEnabled(); ++frame) {
+            Frames(1, Millis(20));
+            sparkled = sparkled || sparks.IsPlaying();
+            flashed = flashed || flashes.IsPlaying();
+        }
+        EXPECT_EQ(at("LeftLamp"), Vec2(260, -120));
+        EXPECT_EQ(at("RightLamp"), Vec2(-260, -120));
+        for (const char* ray : {"LeftLamp/Ray", "RightLamp/Ray"}) EXPECT_EQ(scale(ray), Vec3(1.1f, 1.2f, 1)) << ray;
+        for (const char* grown : {"Pvp/Winner/Scale", "Pvp/Winner/Outline"})
+            EXPECT_EQ(scale(grown), Vec3(1.05f, 1.05f, 1)) << grown;
+        EXPECT_EQ(scale("Pvp/Loser"), Vec3(0.9f, 0.9f, 1));
+        EXPECT_FLOAT_EQ(Find("Pvp/Winner/Outline").GetComponent<CanvasGroup>()->Alpha(), 1);
+        EXPECT_TRUE(sparkled);
+        EXPECT_TRUE(flashed);
+        // Confetti only for the player's own win.
+        FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->Object().Find("Confetti")->GetComponent<ParticleSystem>()->IsPlaying(), c.won);
+        // The player's own block stands out whichever it is; the rival's is dimmed.
+        const float winner = c.won ? 1 : 0.75f, loser = c.won ? 0.75f : 1;
+        EXPECT_FLOAT_EQ(Find("Pvp/Winner/Scale/Plate").GetComponent<UI::Image>()->GetColor().a, winner);
+        EXPECT_FLOAT_EQ(Find("Pvp/Loser/Plate").GetComponent<UI::Image>()->GetColor().a, loser);
+        EXPECT_FLOAT_EQ(Find("Pvp/Loser/Name").GetComponent<Text>()->GetColor().a, loser);
+        ui->CloseAllWindows();
+        Frames(1);
+    }
 }
 
 // Each block stands over its own chef: the player's figure stays on its side whoever won, so
@@ -730,9 +788,10 @@ TEST_F(FinishScreen, TheMentorChefTakesThePartnersPlaceBesideThePlayerAlone) {
         std::vector<std::string> users;
         bool chef;
     };
-    for (const Case& c : {Case{{"me", "bot_chief"}, true}, Case{{"bot_chief", "me"}, true},
-                          Case{{"me", "bot_chief", "other"}, false}, Case{{"me", "other"}, false}}) {
-        SCOPED_TRACE(c.users.size() == 2 ? c.users[0] + ", " + c.users[1] : "three players");
+    for (const Case& c :
+         {Case{{"me", "bot_chief"}, true}, Case{{"bot_chief", "me"}, true}, Case{{"me", "bot_chief", "other"}, false},
+          Case{{"me", "other", "bot_chief"}, false}, Case{{"me", "other"}, false}}) {
+        SCOPED_TRACE(c.users[0] + ", " + c.users[1] + (c.users.size() == 3 ? ", " + c.users[2] : ""));
         ui->ShowWindow<FinishGameWindow>(Data(Match{.users = c.users}));
         FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
         ASSERT_TRUE(view && view->PlayerView() && view->PartnerView());
@@ -740,8 +799,12 @@ TEST_F(FinishScreen, TheMentorChefTakesThePartnersPlaceBesideThePlayerAlone) {
         EXPECT_EQ(view->PartnerView()->CharacterSkinID(),
                   c.chef ? SvConfigCommon::SkinIDUnknown : SvConfigCommon::SkinIDBoyPretty);
         EXPECT_EQ(view->PartnerView()->Object().Name() == "Chef", c.chef) << view->PartnerView()->Object().Name();
-        // Only the two figures stand on the stage.
+        // Only the two figures stand on the stage, and the verdict names the two cooks, never the chef.
         EXPECT_EQ(view->Object().GetComponentsInChildren<CharacterPreview>().size(), 2u);
+        if (c.users.size() == 3 && c.users[1] == "other") {
+            EXPECT_EQ(Shown("Pvp/Winner/Scale/Name"), "Me");
+            EXPECT_EQ(Shown("Pvp/Loser/Name"), "Chef");
+        }
         ui->CloseAllWindows();
         Frames(1);
     }
