@@ -94,6 +94,31 @@ TEST_F(AnimatorRig, BlendersFollowTheirGradientAndTheRingLightsAWindow) {
     Frames(1);
     EXPECT_FLOAT_EQ(strips[3]->Transition(), 0);
     EXPECT_NEAR(strips[4]->Transition(), 2.0f / 3, 1e-5f);
+
+    // A window that starts before the ring's beginning wraps round to its end.
+    animator.ringWinSize = 0.3f;
+    animator.Transition = 0.05f;  // head at 0, window from 7
+    Frames(1);
+    for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(strips[std::size_t(i)]->Transition(), 0) << i;
+    EXPECT_NEAR(strips[8]->Transition(), 1.0f / 3, 1e-5f);
+    EXPECT_NEAR(strips[9]->Transition(), 2.0f / 3, 1e-5f);
+
+    // Off the ring every strip takes the transition; smoothed out, it goes there at its speed for
+    // the smoothing time, then at once.
+    animator.ring = false;
+    animator.Transition = 0.5f;
+    Frames(1);
+    for (std::size_t i = 0; i < strips.size(); ++i) EXPECT_FLOAT_EQ(strips[i]->Transition(), 0.5f) << i;
+    animator.smoothOutSpeed = 1;
+    animator.smoothOutTime = 0.15f;
+    animator.SmoothOut();
+    animator.Transition = 1;
+    Frames(1, Millis(100));
+    EXPECT_NEAR(strips[0]->Transition(), 0.6f, 1e-4f) << "a tenth of a second at one a second";
+    Frames(1, Millis(100));
+    EXPECT_NEAR(strips[0]->Transition(), 0.7f, 1e-4f);
+    Frames(1, Millis(100));
+    EXPECT_FLOAT_EQ(strips[9]->Transition(), 1) << "the smoothing time is over";
 }
 
 // A fader darkens every graphic under it toward opaque black from its own colour, and applies a
