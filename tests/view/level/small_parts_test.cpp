@@ -540,6 +540,16 @@ TEST(TextureShot, TwoBackgroundsGiveBackColourAndCoverage) {
 // left see-through, and gives the camera back its own target.
 using IconShot = Testing::RenderFixture;
 
+// The shot's template names its picture's size and file.
+TEST_F(IconShot, TheShotsTemplateNamesItsSizeAndFile) {
+    files.Write("T/Shot.yaml", "TextureRenderer: {width: 64, height: 32, filename: icon.png}\n");
+    const auto& shot = *scene.Instantiate("T/Shot")->GetComponent<TextureRenderer>();
+    EXPECT_EQ(shot.width, 64);
+    EXPECT_EQ(shot.height, 32);
+    EXPECT_EQ(shot.filename, "icon.png");
+    EXPECT_FALSE(shot.shot);
+}
+
 TEST_F(IconShot, AShotKeepsTheDrawnColoursAndLeavesTheRestSeeThrough) {
     ZESTORY_REQUIRE_GPU();
     MeshRenderer& cube = AddShape("Cube", Box(2), Unlit({200 / 255.f, 100 / 255.f, 50 / 255.f, 1}));

@@ -41,10 +41,11 @@ struct TeleportRig : ::testing::Test {
         }
     }
     // The figure of cook `id`, initialised under `kitchen` and standing at `at`.
-    TeleportSetup::CharacterData Cook(std::uint32_t id, SceneObject& kitchen, Vec3 at, Vec3 to) {
+    TeleportSetup::CharacterData Cook(std::uint32_t id, SceneObject& kitchen, Vec3 at, Vec3 to,
+                                      CharacterTurnSpeeds turns = {720, 540}) {
         const BaseCharacter& cook = *level->GetCharacterController()->GetCharacter(id);
         auto* view = scene.Instantiate("Restaurant/Arena/Characters/TEMP_BoyDummy")->GetComponent<CharacterView>();
-        view->Init(cook, *cook.PathFollower().GetCell(), kitchen.GetTransform(), {720, 540});
+        view->Init(cook, *cook.PathFollower().GetCell(), kitchen.GetTransform(), turns);
         view->GetTransform().SetPosition(at);
         return {id, Ref<CharacterView>(*view), at, to};
     }
@@ -123,15 +124,17 @@ TEST_F(TeleportRig, EachArmTakesTheNearerCookAndSetsItDownOnTheOtherSide) {
     }
 }
 
+// Set down, a cook faces the players (here cooks that do not turn by themselves, to see it).
 TEST_F(TeleportRig, ALateSwitchIsOverInOneFrameWithTheCooksInPlace) {
     SceneObject& kitchen = scene.CreateObject("Kitchen");
-    const std::vector<TeleportSetup::CharacterData> moves{Cook(0, kitchen, {1, 0, 4}, {5, 0, 4}),
-                                                          Cook(1, kitchen, {5, 0, 4}, {1, 0, 4})};
+    const std::vector<TeleportSetup::CharacterData> moves{Cook(0, kitchen, {1, 0, 4}, {5, 0, 4}, {0, 0}),
+                                                          Cook(1, kitchen, {5, 0, 4}, {1, 0, 4}, {0, 0})};
     rig->RunSwitch(moves, 0);
     Run(0.15f);
     for (const auto& move : moves) {
         EXPECT_EQ(move.character->Object().Parent(), &kitchen);
         EXPECT_NEAR(glm::length(move.character->GetTransform().Position() - move.endPosition), 0, 1e-3f);
+        EXPECT_LT(Angle(move.character->GetTransform().Rotation(), LookRotation({0, 0, -1})), 0.01f);
     }
 }
 
