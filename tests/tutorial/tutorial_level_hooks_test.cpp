@@ -11,6 +11,7 @@
 #include "level/game_level.h"
 #include "level/level_fixture.h"
 #include "level/offline/offline_level_builder.h"
+#include "profile/profile_facade.h"
 #include "support/log_guard.h"
 #include "tutorial/lesson_fixture.h"
 #include "tutorial/tutorial_manager.h"
@@ -95,6 +96,57 @@ TEST_F(LessonFixture, AnOfflineStartRaisesLevelStartedAndRemembersThePlayer) {
     manager.OnGameLevelReleasing(*level);
     manager.OnGameLevelEnded();
     manager.OnExitLevel();
+}
+
+// A lesson's header closes its level's seats but the listed ones as the level is made ready, and
+// the level's start runs what the header binds to it.
+TEST(LessonHooks, AHeaderClosesItsLevelsSeatsAndItsStartRunsWhatIsBoundToIt) {
+    Testing::LessonWorld world{3, 10301};
+    TutorialHeader header;
+    header.RequiredLevelIds = {10301};
+    header.LockSeatsData.IsLockSeats = true;
+    header.LockSeatsData.NonBlockingSeatsIndexes = {1};
+    TutorialLevelAction lockBread;
+    lockBread.TriggerType = TutorialTriggerType::LevelStarted;
+    lockBread.ActionType = TutorialActionType::LockDevice;
+    lockBread.LockDeviceAction.Devices = {Device::BreadBox};
+    header.TutorialActions = {lockBread};
+    TutorialHeader helper = header;  // a helper's header is no lesson's
+    helper.IsHelper = true;
+    helper.LockSeatsData.NonBlockingSeatsIndexes = {};
+    TutorialHeader elsewhere = helper;
+    elsewhere.IsHelper = false;
+    elsewhere.RequiredLevelIds = {10302};
+    world.settings->TutorialHeaders = {helper, elsewhere, header};
+    ArenaData played;
+    played.LevelId = 10301;
+    Game::Profile().Session().Arena = played;
+    const auto& seats = world.level->GetDeviceController()->Seats();
+    ASSERT_GE(seats.size(), 3u);
+    const auto seatState = [&] {
+        std::string state;
+        for (const CustomerSeatDevice* seat : seats) state += seat->IsLockedForCustomer ? 'L' : '-';
+        return state;
+    };
+    ASSERT_EQ(seatState().find('L'), std::string::npos);
+    world.manager->OnGameLevelPreStart(*world.level);
+    std::string expected(seats.size(), 'L');
+    expected[1] = '-';
+    EXPECT_EQ(seatState(), expected);
+    auto bread = world.level->GetDeviceController()->GetDevices(Device::BreadBox);
+    ASSERT_FALSE(bread.empty());
+    EXPECT_FALSE(bread.front()->IsLockedProductAndWare()) << "not before the start";
+    world.manager->OnGameLevelStarted(*world.level);
+    EXPECT_TRUE(bread.front()->IsLockedProductAndWare());
+
+    // A level that no lesson names, or whose lesson keeps its seats open, closes none.
+    header.LockSeatsData.IsLockSeats = false;
+    for (const auto& headers : {std::vector<TutorialHeader>{elsewhere}, std::vector<TutorialHeader>{header}}) {
+        world.manager->LockCustomerSeats(false, seats, false);
+        world.settings->TutorialHeaders = headers;
+        world.manager->OnGameLevelPreStart(*world.level);
+        EXPECT_EQ(seatState().find('L'), std::string::npos) << headers.front().RequiredLevelIds.front();
+    }
 }
 
 // The trigger CustomerMakeOrder comes from the level itself: a customer who starts waiting for
