@@ -285,8 +285,21 @@ TEST_F(ShownLesson, TheMilkCocktailLessonOpensTheKitchenAndTheExitOnlyAtItsEnd) 
                   {D::MilkIceCreamBlender, false, true},
                   {D::MilkBox, true, true},
                   {D::MilkIceCreamBlender, false, false}};
+    // The line of each part, as the partner's tooltip shows it.
+    const ChiefCharacterInfoPanel& tooltip = *ui->GetPanel<TutorialPanel>()->CharacterInfo();
+    std::vector<std::string> said;
+    const auto listen = [&](int frames) {
+        FramesUntil(
+            [&] {
+                if (tooltip.IsVisible() && (said.empty() || said.back() != tooltip.Text()))
+                    said.push_back(tooltip.Text());
+                return false;
+            },
+            frames);
+    };
     for (const auto& piece : pieces) {
         SCOPED_TRACE(int(piece.device));
+        listen(10);
         EXPECT_FALSE(locked(piece.device)) << "the piece opens its device";
         player.InteractWithDeviceEvent.Raise(mine(piece.device).Uid(), true, player.Id());
         EXPECT_EQ(locked(piece.device), piece.lockedAfter);
@@ -295,7 +308,12 @@ TEST_F(ShownLesson, TheMilkCocktailLessonOpensTheKitchenAndTheExitOnlyAtItsEnd) 
     }
     EXPECT_TRUE(locked(D::PistachioIceCreamBox));
     EXPECT_EQ(finished, 0) << "the last line is still said";
+    listen(10);
     ASSERT_TRUE(FramesUntil([&] { return finished == 1; }, 400));
+    std::vector<std::string> lines;
+    for (int part = 1; part <= 5; ++part)
+        lines.push_back(LocalizedText("tutorial_icecream_step22_" + std::to_string(part)));
+    EXPECT_EQ(said, lines);
     EXPECT_TRUE(exit.ActiveSelf());
     EXPECT_FALSE(locked(D::PistachioIceCreamBox)) << "every device opens";
     EXPECT_FALSE(locked(D::MilkBox));
