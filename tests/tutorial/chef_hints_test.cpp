@@ -3,6 +3,7 @@
 #include "actors/customers/customer.h"
 #include "actors/customers/customer_controller.h"
 #include "bots/brain/bot_control_player_module.h"
+#include "core/localized_text.h"
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/base_ware.h"
@@ -247,6 +248,33 @@ TEST_F(ChefHintsFixture, AHintWithoutTextsIsToldOfAndNeverShown) {
     world.Run(2);
     EXPECT_EQ(noTexts.Count(), 1);
     EXPECT_EQ(hints->ActiveHint(), nullptr);
+}
+
+// A hint's texts are said in their order, again from the first after the last, or drawn at random
+// among all of them; an order the settings do not know is told of and drawn at random too.
+TEST_F(ChefHintsFixture, AHintsTextsComeInTurnOrAtRandom) {
+    using O = TutorialMessageShowOrderType;
+    const std::vector<std::string> keys{"hint_first", "hint_second", "hint_third"};
+    for (const O order : {O::Linear, O::Random, O(7)}) {
+        TutorialDefaultHint config = Hint("texts", 1, Kind::PlayerGiveWrongOrder);
+        config.LocalizationKeys = keys;
+        config.ShowOrder = order;
+        DefaultTutorialHint hint(config, *world.manager);
+        std::optional<Testing::ExpectLogError> unknown;
+        if (order == O(7)) unknown.emplace("Not found type: 7");
+        std::vector<std::string> said;
+        for (int i = 0; i < 30; ++i) said.push_back(hint.GetMessage());
+        if (order == O::Linear) {
+            EXPECT_EQ(std::vector<std::string>(said.begin(), said.begin() + 4),
+                      (std::vector<std::string>{LocalizedText(keys[0]), LocalizedText(keys[1]), LocalizedText(keys[2]),
+                                                LocalizedText(keys[0])}));
+        }
+        for (const std::string& key : keys)
+            EXPECT_NE(std::ranges::find(said, LocalizedText(key)), said.end()) << int(order) << " says " << key;
+        if (unknown) {
+            EXPECT_EQ(unknown->Count(), 30);
+        }
+    }
 }
 
 // A hint of several triggers holds only while each of them holds: a wrong order always would, an
