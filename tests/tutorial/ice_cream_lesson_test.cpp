@@ -44,6 +44,20 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
     Testing::StepReportsRecorder recorder;
     int finished = 0;
     ASSERT_TRUE(world.manager->TryExecuteStep(T::IceCreamLevel1Topping, [&] { ++finished; }));
+    // It begins only once a guest of the player's waits for the caramel cone.
+    const auto caramelWaited = [&] {
+        for (CustomerSeatDevice* seat : world.level->GetDeviceController()->Seats()) {
+            const Customer* guest = seat->GetCustomer();
+            const auto* recipes = seat->GetCustomerRecipes();
+            if (guest && guest->IsWaitingOrder() && recipes && std::ranges::any_of(*recipes, [](const auto& recipe) {
+                    return recipe.typeid_() == SvConfigCommon::PistachioIceCreamWaferConeWithCaramel;
+                }))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(world.RunUntil([&] { return !recorder.reports.steps.empty(); }, 60));
+    EXPECT_TRUE(caramelWaited());
     ASSERT_TRUE(FollowTheHandOnceItHolds(D::WaferConeBox)) << "the guest with the caramel order came";
     EXPECT_TRUE(Locked(D::WaferConeBox)) << "each box closes again once its part is taken";
     ASSERT_TRUE(FollowTheHandOnceItHolds(D::PistachioIceCreamBox));
