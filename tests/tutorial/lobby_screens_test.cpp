@@ -272,6 +272,9 @@ TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
     ASSERT_TRUE(manager.TryExecuteStep(T::MapEventTransition, [&] { ++done; }));
     for (int i = 0; i < 120 && !Panel().Hole()->IsShown(); ++i) Frames(1);
     ASSERT_TRUE(Panel().Hole()->IsShown()) << "first the map's button";
+    ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->LocalizationKey, "tutorial_event_map_start_coop")
+        << "the co-op game's line";
     EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{200, 200}));
     EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(),
               ui->GetWindow<LobbyWindowV2>()->GetEventButtonRectTransform());
@@ -286,6 +289,9 @@ TEST_F(LobbySteps, TheMapStepPointsAtTheBeginnerEventAndEndsWhenItIsPicked) {
     for (int i = 0; i < 300 && !Panel().IsHandShown(); ++i) Frames(1);
     ASSERT_TRUE(Panel().IsVisible());
     EXPECT_TRUE(PointsAt(*item->GetEventItemAnchor()));
+    ASSERT_NE(Panel().ChiefHead()->CurrentMessage(), nullptr);
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->LocalizationKey, "tutorial_event_map_1_coop");
+    EXPECT_EQ(Panel().ChiefHead()->CurrentMessage()->ChefPosition, (Vec2{0, -75}));
     EXPECT_EQ(Panel().Hole()->Data().Size, (Vec2{935, 485})) << "the whole card";
     EXPECT_EQ(Panel().Hole()->Data().TargetTransform.Get(), item->GetEventItemAnchor());
     const auto scrolls = map->Object().GetComponentsInChildren<ScrollRect>(true);

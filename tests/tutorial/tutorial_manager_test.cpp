@@ -17,6 +17,8 @@
 #include "support/fake_game_services.h"
 #include "support/log_guard.h"
 #include "support/source_tree.h"
+#include "tutorial/steps/level_steps.h"
+#include "tutorial/steps/lobby_steps.h"
 #include "tutorial/tutorial_actions.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -252,6 +254,38 @@ TEST(TutorialActions, AnActionTypeWithoutAClassIsNamedAndLeftOut) {
         int finished = 0;
         manager.InvokeTrigger(Trigger::StartGame, [&] { ++finished; });
         EXPECT_EQ(finished, 1) << "nothing is bound to the trigger: " << name;
+        Game::Reset();
+    }
+}
+
+// Whether the manager's pending step of that id is of that class.
+template <class Step>
+bool Holds(const TutorialManager& manager, T id) {
+    return dynamic_cast<const Step*>(manager.GetTutorialStep(id)) != nullptr;
+}
+
+// A co-op script plays the co-op lessons and a duel script the duel ones; the rest are shared.
+TEST(TutorialSteps, ACoopScriptHasTheCoopLessonsAndADuelScriptTheDuelOnes) {
+    for (const bool coop : {true, false}) {
+        SCOPED_TRACE(coop ? "co-op" : "duel");
+        auto settings = std::make_shared<TutorialSettingsConfig>();
+        settings->IsCoop = coop;
+        TutorialManager manager(settings);
+        manager.tavoService = []() -> ITavoService* { return nullptr; };
+        manager.Init({});
+        EXPECT_EQ(Holds<BurgerLevel1CoopStep>(manager, T::BurgerLevel1CookBurger), coop);
+        EXPECT_EQ(Holds<BurgerLevel1PVPStep>(manager, T::BurgerLevel1CookBurger), !coop);
+        EXPECT_EQ(Holds<BurgerLevel2CoopStep>(manager, T::BurgerLevel2), coop);
+        EXPECT_EQ(Holds<ChefHeadStep>(manager, T::BurgerLevel2), !coop) << "the duel's second level only talks";
+        EXPECT_EQ(manager.GetTutorialStep(T::BurgerLevel2CoopBeginning) != nullptr, coop);
+        EXPECT_EQ(manager.GetTutorialStep(T::BurgerLevel2CoopIntro) != nullptr, coop);
+        EXPECT_EQ(Holds<MapEventTransitionCoopStep>(manager, T::MapEventTransition), coop);
+        EXPECT_EQ(Holds<MapEventTransitionPVPStep>(manager, T::MapEventTransition), !coop);
+        EXPECT_EQ(manager.GetTutorialStep(T::BasePVPEventStep) != nullptr, coop);
+        EXPECT_TRUE(Holds<ChefHeadStep>(manager, T::BurgerLevel1BeginningIntro));
+        EXPECT_TRUE(Holds<VideoIntroStep>(manager, T::Intro)) << "shared";
+        EXPECT_TRUE(Holds<IceCreamLevel4Step>(manager, T::IceCreamLevel4)) << "shared";
+        EXPECT_TRUE(Holds<TrashBoxStep>(manager, T::TrashBox)) << "shared";
         Game::Reset();
     }
 }
