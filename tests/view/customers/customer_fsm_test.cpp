@@ -16,6 +16,8 @@
 #include "level/timers/timer_logic.h"
 #include "level/timers/timers_bucket.h"
 #include "support/fixed_states_flow.h"
+#include "ui/core/ui_manager.h"
+#include "ui/ui_fixture.h"
 #include "view/customers/customer_fsm.h"
 #include "view/customers/customer_status.h"
 #include "view/customers/customer_view.h"
@@ -748,6 +750,52 @@ Dish: {RectTransform: {}, Image: {color: '#FF8000'}}
     EXPECT_FALSE(order.IsDone()) << "taken again, it starts unserved";
 }
 
+// The bubble shows one pooled icon a dish of the order, each ticked as its dish is served, with no
+// separator; given back to its pool, it gives its icons back too.
+TEST_F(CustomerFsmTest, TheBubbleShowsAnIconForEachDishTickedAsItIsServed) {
+    files.Write("UIRoot.yaml", Testing::UiFixture::RootTemplate());
+    files.Write("T/CustomerOrder.yaml", R"(RectTransform: {}
+CustomerOrder: {statusDone: Done, order: Dish}
+Done: {RectTransform: {}, Image: {}}
+Dish: {RectTransform: {}, Image: {}}
+)");
+    files.Write("T/Status.yaml", R"(RectTransform: {}
+CustomerStatus: {doubleMoneyContainer: Money, progressRect: Fill, progressImage: Fill, customerOrderContainer: Orders,
+  ordersSeparator: Separator}
+Money: {RectTransform: {}}
+Fill: {RectTransform: {sizeDelta: [20, 100]}, Image: {}}
+Orders: {RectTransform: {}}
+Separator: {RectTransform: {}}
+)");
+    auto* ui = scene.Instantiate("UIRoot")->GetComponent<UIManager>();
+    ASSERT_NE(ui, nullptr);
+    Game::uiManager = ui;
+    ui->PreLoad();
+    ui->Init();
+    ui->UIPool()->AddElementNow(resources.LoadTemplate("T/CustomerOrder"));
+    SceneObject& bubble = *scene.Instantiate("T/Status");
+    auto& status = *bubble.GetComponent<CustomerStatus>();
+    status.Init(customer);
+    const SceneObject& icons = *bubble.Find("Orders");
+    const auto ticks = [&] {
+        std::string out;
+        for (std::size_t i = 0; i < icons.ChildCount(); ++i)
+            if (icons.GetChild(i).ActiveSelf())
+                out += icons.GetChild(i).GetComponent<CustomerOrder>()->IsDone() ? "v" : "o";
+        return out;
+    };
+    EXPECT_EQ(ticks(), "oo");
+    EXPECT_FALSE(bubble.Find("Separator")->ActiveSelf());
+    customer.GiveRecipe(SvConfigCommon::Burger, 5);
+    status.UpdateGotRecipe();
+    EXPECT_EQ(ticks(), "vo");
+    status.OnReturnToPull();
+    EXPECT_EQ(ui->UIPool()->FreeCount("CustomerOrder"), 2u);
+    status.Init(customer);
+    EXPECT_EQ(ticks(), "vo") << "a bubble made later shows the dish already served";
+    Game::uiManager = nullptr;
+}
+
 TEST_F(CustomerFsmTest, TheWaitingBarShrinksWithTheCustomersPatience) {
     files.Write("T/Status.yaml", R"(RectTransform: {}
 CustomerStatus: {doubleMoneyContainer: Money, progressRect: Bar/Fill, progressImage: Bar/Fill, customerOrderContainer: Orders}
@@ -768,6 +816,9 @@ Orders: {RectTransform: {}}
     timers.SetTime(2250);
     Frames(1);
     EXPECT_NEAR(status.BarHeight(), 25, 0.5f);
+    timers.SetTime(2990);
+    Frames(1);
+    EXPECT_NEAR(status.BarHeight(), 5, 0.01f) << "never less than a twentieth";
     status.OnReturnToPull();
     EXPECT_NEAR(status.BarHeight(), 100, 0.5f);
     timers.Stop(customer.Uid(), Timers::TimerType::CustomerOrderWaiting);
