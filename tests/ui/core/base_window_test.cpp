@@ -54,6 +54,37 @@ TEST_F(Windows, ADepthSetsTheCanvasOrderAndEveryChildSortingElementBesideIt) {
     EXPECT_EQ(root->Find("Windows/Plain/Under")->GetComponent<Canvas>()->sortingOrder, 3999);
 }
 
+// Particles, sorting groups and labels on a canvas of their own each land at the window's order
+// plus their offset, and follow every later order.
+TEST_F(Windows, EachKindOfSortingElementFollowsTheWindowAtItsOffset) {
+    files.Write("Layers.yaml",
+                ScreenTemplate("PlainWindow") +
+                    "Sparks: {ParticleSystem: {}, ParticleRenderer: {sortingOrder: 1},\n"
+                    "         ParticlesSortingOrderSetter: {particles: Sparks, offset: 3}}\n"
+                    "Smoke: {ParticleSystem: {}, ParticlesSortingOrderSetter: {particles: Smoke, offset: 4}}\n"
+                    "Group: {SortingGroup: {sortingOrder: 1}, SortingGroupSortingOrderSetter: {group: Group, "
+                    "offset: -2}}\n"
+                    "Label:\n"
+                    "  RectTransform: {}\n"
+                    "  Canvas: {overrideSorting: true}\n"
+                    "  RichTextSortingOrderSetter: {text: Label/Words, offset: 9}\n"
+                    "  Words: {RectTransform: {}, Text: {}}\n");
+    SceneObject& layers = *scene.Instantiate("Layers", root);
+    auto& window = *layers.GetComponent<PlainWindow>();
+    window.Init(Callback<>([&] { window.Show(false); }));
+    const auto particles = [&] { return layers.Find("Sparks")->GetComponent<ParticleRenderer>()->sortingOrder; };
+    const auto group = [&] { return layers.Find("Group")->GetComponent<SortingGroup>()->SortingOrder(); };
+    const auto label = [&] { return layers.Find("Label")->GetComponent<Canvas>()->sortingOrder; };
+    for (int order : {100, 250}) {
+        SCOPED_TRACE(order);
+        window.SetSortingOrder(order);
+        EXPECT_EQ(Testing::SortingOrder(window), order);
+        EXPECT_EQ(particles(), order + 3);
+        EXPECT_EQ(group(), order - 2);
+        EXPECT_EQ(label(), order + 9);
+    }
+}
+
 TEST_F(Windows, ASecondCloseWhileTheCloseAnimationRunsDoesNothing) {
     auto& window = *ui->ShowWindow<PlainWindow>();
     auto& animator = *window.Object().GetComponent<SlowAnimator>();
