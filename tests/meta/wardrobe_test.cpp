@@ -189,6 +189,13 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     std::vector<std::uint32_t> order;
     for (const auto& view : window->Views()) order.push_back(view->Skin().SkinId);
     EXPECT_EQ(order, (std::vector<std::uint32_t>{9, 10, 13, 15}));
+    // Each page stands its own skin's chef.
+    for (const auto& view : window->Views()) {
+        ASSERT_NE(view->Preview(), nullptr) << view->Skin().SkinId;
+        EXPECT_EQ(view->Preview()->CharacterSkinID(), SvConfigCommon::SkinID(view->Skin().SkinId));
+    }
+    std::vector<const IChefFigure*> chefs;
+    for (const auto& view : window->Views()) chefs.push_back(view->Preview());
     // It opens on the worn skin.
     EXPECT_EQ(window->SkinIndex(), 1);
     const CharacterWardrobeView& worn = *window->CurrentView();
@@ -218,6 +225,8 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     for (std::size_t page : {0u, 1u}) EXPECT_EQ(podium(page), dark) << page;
     Frames(60);
     for (std::size_t page = 0; page < 4; ++page) EXPECT_EQ(podium(page), page == 3 ? lit : dark) << page;
+    // The pages passed keep the chef they were made with.
+    for (std::size_t page = 0; page < 4; ++page) EXPECT_EQ(window->Views()[page]->Preview(), chefs[page]) << page;
     EXPECT_EQ(window->SkinIndex(), 3);
     EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, -3 * window->Object().GetRectTransform()->Size().x);
     int shown = 0;
@@ -226,10 +235,17 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     EXPECT_FALSE(window->RightArrow().ActiveSelf());
     EXPECT_TRUE(window->CurrentView()->OpeningConditionHeader().ActiveSelf());
     EXPECT_EQ(window->CurrentView()->OpeningConditionText().GetText(), "Comes with the season pass");
+    EXPECT_EQ(window->CurrentView()->Object().Find("Content/Condition/Title")->GetComponent<Text>()->GetText(),
+              "Not for sale");
+    EXPECT_FALSE(window->CurrentView()->PriceContainer().ActiveSelf());
     ShootAll("wardrobe_window_not_for_sale");
     window->Left();
     Frames(60);
     EXPECT_TRUE(window->CurrentView()->PriceContainer().ActiveSelf());
+    EXPECT_FALSE(window->CurrentView()->OpeningConditionHeader().ActiveSelf());
+    EXPECT_FALSE(window->CurrentView()->ChooseButton().Object().ActiveSelf());
+    ASSERT_EQ(window->CurrentView()->Price().Items().size(), 1u);
+    EXPECT_EQ(window->CurrentView()->Price().Items()[0]->PriceText().GetText(), "400");
     // Gold has no plate of its own: its icon shows alone over a clear back.
     auto* price = window->CurrentView()->Object().GetComponentInChildren<WardrobePriceItem>();
     ASSERT_NE(price, nullptr);
@@ -251,6 +267,8 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
 TEST_F(WardrobeScreen, ThePagesStandAScreenApartAndAMoveSlidesToTheNext) {
     Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
     ASSERT_EQ(window->Views().size(), 4u);
+    const UI::Image& ray = *window->Object().Find("Ray")->GetComponent<UI::Image>();
+    EXPECT_TRUE(ray.Object().ActiveSelf());
     for (const bool resized : {false, true}) {
         SCOPED_TRACE(resized ? "resized" : "as opened");
         if (resized) {
@@ -269,21 +287,40 @@ TEST_F(WardrobeScreen, ThePagesStandAScreenApartAndAMoveSlidesToTheNext) {
         const float x = window->Strip().AnchoredPosition().x;
         EXPECT_LT(x, from);
         EXPECT_GT(x, from - width) << "still on its way";
+        // The light over the podium fades out under the slide and back in once it ends.
+        EXPECT_LT(ray.GetColor().a, 0.45f);
         Frames(60);
         EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, from - width);
+        EXPECT_FLOAT_EQ(ray.GetColor().a, 0.5f);
     }
+    // A size change under a slide ends it on its page, the light back up.
+    window->Left();
+    Frames(2);
+    ASSERT_TRUE(window->IsSliding());
+    graphics.SetScreenSize(540, 960);
+    Frames(3);
+    EXPECT_FALSE(window->IsSliding());
+    EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, -2 * window->Object().GetRectTransform()->Size().x);
+    EXPECT_FLOAT_EQ(ray.GetColor().a, 0.5f);
 }
 
 TEST_F(WardrobeScreen, WearingAnOwnedSkinWaitsForTheServerAndClosesTheScreen) {
     Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
     window->Left();
     Frames(60);
+    const CharacterWardrobeView& chosen = *window->CurrentView();
     Press("Content/Choose");
     ASSERT_EQ(tavo.selectSkin.size(), 1u);
-    EXPECT_FALSE(window->CurrentView()->ChooseButton().Interactable());
+    EXPECT_EQ(tavo.selectSkin[0].skinId, chosen.Skin().SkinId);
+    EXPECT_FALSE(chosen.ChooseButton().Interactable());
+    EXPECT_FALSE(chosen.BuyButton().Interactable());
+    Frames(60);
+    EXPECT_TRUE(window->IsFocused()) << "stays until the answer";
     tavo.selectSkin[0].callback(200, nullptr);
     Frames(60);
     EXPECT_FALSE(window->IsFocused());  // back on the play screen
+    EXPECT_TRUE(chosen.ChooseButton().Interactable());
+    EXPECT_TRUE(chosen.BuyButton().Interactable());
 }
 
 TEST_F(WardrobeScreen, AFlungChefSpinsOnSlowingDownAndAFingerThatRestsOrTouchesStopsIt) {
@@ -428,6 +465,7 @@ TEST_F(WardrobeScreen, WithNoSkinThereIsNoPageAndNoArrow) {
     EXPECT_TRUE(window->Views().empty());
     EXPECT_EQ(window->CurrentView(), nullptr);
     EXPECT_TRUE(window->EmptyText().ActiveSelf());
+    EXPECT_FALSE(window->Object().Find("Ray")->ActiveSelf());
     ExpectNoArrowsAndNoMove(*window);
     ShootAll("wardrobe_window_empty");
 }
