@@ -97,6 +97,54 @@ TEST_F(Decorations, ASidewaysJumpMovesAlongXOnly) {
     EXPECT_EQ(Anchored(*thing).y, 100);
 }
 
+// A jump that scales too swings its scale on the axes it drives, each wave turned over when told,
+// and hiding puts both back.
+TEST_F(Decorations, AScalingJumpSwingsItsDrivenAxesEachWayItIsToldAndHidingPutsThemBack) {
+    for (const bool inversePosition : {false, true})
+        for (const bool inverseScale : {false, true}) {
+            SCOPED_TRACE(testing::Message() << inversePosition << inverseScale);
+            SceneObject* thing = Make(
+                std::string("RectTransform: {anchoredPosition: [3, 100], scale: [2, 2, 1]}\n"
+                            "JumpWaveAnimator: {lerpTime: 3, jumpAmptitude: 40, scaleAmptitude: 0.5, frequency: 20, "
+                            "acceleration: false, fade: false, invercePosition: ") +
+                (inversePosition ? "true" : "false") + ", inverceScale: " + (inverseScale ? "true" : "false") + "}\n");
+            thing->GetComponent<JumpWaveAnimator>()->Run();
+            Run(0.5f);
+            const float wave = std::sin(10.0f);
+            EXPECT_NEAR(Anchored(*thing).y, 100 + 40 * wave * (inversePosition ? -1 : 1), 1e-3f);
+            EXPECT_EQ(Anchored(*thing).x, 3);
+            const Vec3 scale = thing->GetTransform().LocalScale();
+            EXPECT_NEAR(scale.y, 2 + 0.5f * wave * (inverseScale ? -1 : 1), 1e-4f);
+            EXPECT_EQ(scale.x, 2) << "x is not driven";
+            thing->SetActive(false);
+            EXPECT_EQ(Anchored(*thing), Vec2(3, 100));
+            EXPECT_EQ(thing->GetTransform().LocalScale(), Vec3(2, 2, 1));
+            EXPECT_FALSE(thing->GetComponent<JumpWaveAnimator>()->IsRunning());
+        }
+}
+
+// The wobble's angle: its amplitude dying over a second, times the wave of its curve, turned
+// the way it is told; once over, a wobble that does not loop rests.
+TEST_F(Decorations, AWobbleTurnsByItsDyingWaveTheWayItIsToldAndRestsOnceOver) {
+    for (const int direction : {1, -1}) {
+        SCOPED_TRACE(direction);
+        SceneObject* thing =
+            Make("RectTransform: {}\nRotationWaveAnimator: {derection: " + std::to_string(direction) + "}\n");
+        auto& wobble = *thing->GetComponent<RotationWaveAnimator>();
+        const auto angle = [&] {
+            const float z = EulerAngles(thing->GetTransform().LocalRotation()).z;
+            return z > 180 ? z - 360 : z;
+        };
+        wobble.Run(1, 10, 2, FunctionType::linear, false);
+        Run(0.3f);
+        EXPECT_NEAR(angle(), 10 * 0.7f * std::sin(0.6f) * direction, 1e-3f);
+        Run(0.7f);
+        EXPECT_NEAR(angle(), 0, 1e-3f);
+        Run(0.5f);
+        EXPECT_NEAR(angle(), 0, 1e-3f) << "no loop";
+    }
+}
+
 TEST_F(Decorations, ALoopedWobbleRestartsEachLengthAndHidingRestoresTheRotation) {
     // Turned at the start, so that the rotation it returns to is not the identity.
     SceneObject* thing = Make("RectTransform: {rotation: [0, 0, 40]}\nRotationWaveAnimator: {}\n");
@@ -205,6 +253,19 @@ TEST_F(Decorations, APingPongAppearanceToTheSizeItHasLeavesItsScaleAlone) {
     }
 }
 
+// A move told to be in the world ends on the world point under a parent that stands elsewhere.
+TEST_F(Decorations, AMoveInTheWorldEndsOnTheWorldPointUnderAMovedParent) {
+    SceneObject* root = Make("Transform: {position: [100, 0, 0]}\nMover: {Transform: {}, SmoothMover: {}}\n");
+    SceneObject& mover = *root->Find("Mover");
+    mover.GetComponent<SmoothMover>()->Move({0, 0, 0}, {10, 3, 0}, 0.2f, FunctionType::linear, false);
+    EXPECT_EQ(mover.GetTransform().Position(), Vec3(0, 0, 0));
+    Frames(1, Millis(100));
+    EXPECT_NEAR(mover.GetTransform().Position().x, 5, 1e-4f);
+    Frames(2, Millis(100));
+    EXPECT_EQ(mover.GetTransform().Position(), Vec3(10, 3, 0));
+    EXPECT_EQ(mover.GetTransform().LocalPosition(), Vec3(-90, 3, 0));
+}
+
 TEST_F(Decorations, AMoveEndsExactlyOnItsTarget) {
     // Content may give a mover its settings; it stands still until told to move.
     SceneObject* thing =
@@ -235,6 +296,7 @@ TEST_F(Decorations, AFlipBookShowsItsFramesOnceBackAndForthOrNotAtAll) {
         {"sprites: [ui/A, ui/B, ui/C], pingPong: true", {1, 2, 2, 1, 0, 0, 0}, false},
         {"sprites: [ui/A]", {0, 0, 0}, false},
         {"sprites: []", {0, 0}, true},
+        {"sprites: [ui/A, ui/B, ui/C], looped: true", {1, 2, 0, 1, 2}, true},
     };
     for (const Case& c : cases) {
         const std::string yaml = std::string("RectTransform: {}\nImage: {}\nSpriteAnimator: {") + c.settings + "}\n";
@@ -249,7 +311,8 @@ TEST_F(Decorations, AFlipBookShowsItsFramesOnceBackAndForthOrNotAtAll) {
         EXPECT_EQ(shown, c.shown) << c.settings;
         EXPECT_EQ(book.IsPlaying(), c.playingAtEnd) << c.settings;
         // A frame shows once its step has passed; with no frames nothing ever does.
-        EXPECT_EQ(thing->GetComponent<UI::Image>()->GetSprite() != nullptr, !c.playingAtEnd) << c.settings;
+        EXPECT_EQ(thing->GetComponent<UI::Image>()->GetSprite() != nullptr, std::string(c.settings) != "sprites: []")
+            << c.settings;
     }
 }
 
