@@ -120,6 +120,9 @@ TEST_F(Social, TheFriendsTabListsConfirmedFriendsAndTheOwnRowByNameWithTheirDots
     EXPECT_EQ(zed.DotColor(), ann.DotColor());
     busy.set_userid("nobody");
     tab.UpdateStatus(busy);
+    EXPECT_EQ(
+        ui->GetWindow<SocialWindowV2>()->Object().Find("Content/FriendsPage/Online")->GetComponent<Text>()->GetText(),
+        "Online: 2");
     ExpectLabelsFit(ui->GetWindow<SocialWindowV2>()->Object());
     Shoot("social_friends");
 }
@@ -167,8 +170,13 @@ TEST_F(Social, TheRequestsTabAnswersReceivedAndSentRequestsAndCountsTheReceivedO
 
     TapTab(requests);
     ASSERT_TRUE(requests.IsOpened());
+    ASSERT_EQ(FriendsTab().Items().size(), 2u);
+    // The tab left is no longer rebuilt.
+    friends.list.push_back(FakeFriendsManager::Entry("new", "New|5", FriendStateFriend));
     Reload();
-    ASSERT_EQ(requests.Items().size(), 3u);  // the friend is not here
+    EXPECT_EQ(FriendsTab().Items().size(), 2u);
+    ASSERT_EQ(requests.Items().size(), 3u);  // the friends are not here
+    EXPECT_EQ(window.Object().Find("Content/RequestsPage/Online")->GetComponent<Text>()->GetText(), "Requests: 3");
     const FriendRequestItemV2& bob = *requests.Items()[0];
     const FriendRequestItemV2& sent = *requests.Items()[2];
     EXPECT_EQ(bob.NameText().GetText(), "Bob");
@@ -217,15 +225,23 @@ TEST_F(Social, ARowThatShowedTheOwnAvatarShowsTheTemplatesPictureForAFriend) {
     Frames(5);
     EXPECT_EQ(FriendsTab().UserItem()->Avatar().Key(), "avatar_chef");
     // Each rebuild returns every row to the pool and takes them again in another order.
+    const auto ownPlate = resources.Load<Sprite>("ui/Art/Social/OwnRow");
+    const auto friendPlate = resources.Load<Sprite>("ui/Art/Social/FriendRow");
+    ASSERT_TRUE(ownPlate && friendPlate);
     for (const char* name : {"Aaron|3", "Zoe|4", "Bea|5"}) {
         friends.list.push_back(FakeFriendsManager::Entry(name, name, FriendStateFriend));
         Reload();
         std::size_t friendRows = 0;
-        for (const FriendItemV2* row : FriendsTab().Items())
+        for (const FriendItemV2* row : FriendsTab().Items()) {
+            // Only the own row is marked, on its own plate, whichever row its object showed before.
+            EXPECT_EQ(row->Object().Find("Own")->ActiveSelf(), row->IsPlayer()) << row->NameText().GetText();
+            EXPECT_EQ(row->Object().GetComponent<UI::Image>()->GetSprite(), row->IsPlayer() ? ownPlate : friendPlate)
+                << row->NameText().GetText();
             if (!row->IsPlayer()) {
                 ++friendRows;
                 EXPECT_EQ(row->Avatar().Key(), "") << row->NameText().GetText();
             }
+        }
         EXPECT_EQ(friendRows, friends.list.size()) << "every friend has a row";
     }
 }
