@@ -98,6 +98,49 @@ TEST_F(PlayerScreen, ALongRoadGrowsSoThatItsCardsStandApartAndAllOnIt) {
     }
 }
 
+// Each level card shows the experience it needs, its reward's icon and count (or the chef of a
+// skin), and the level it opens in the star, blank where it opens none.
+TEST_F(PlayerScreen, EachLevelCardShowsItsExperienceRewardAndTheLevelItOpens) {
+    Open(8, Game(250));
+    const auto& points = window->Road().Points();
+    ASSERT_EQ(points.size(), 8u);
+    struct Card {
+        const char *exp, *count, *level;
+        bool skin;
+    };
+    const Card cards[] = {{"100", "50", nullptr, false},
+                          {"200", "100", "2", false},
+                          {"300", "150", nullptr, false},
+                          {"400", nullptr, "3", true},
+                          {"500", "250", nullptr, false}};
+    const Sprite* firstIcon = nullptr;
+    for (std::size_t i = 0; i < std::size(cards); ++i) {
+        SCOPED_TRACE(i);
+        const Card& c = cards[i];
+        const SceneObject& card = points[i]->Object();
+        const auto text = [&](const char* path) { return card.Find(path)->GetComponent<Text>()->GetText(); };
+        EXPECT_EQ(text("Card/Exp/Value"), c.exp);
+        EXPECT_EQ(card.Find("Level/Value")->ActiveSelf(), c.level != nullptr);
+        if (c.level) {
+            EXPECT_EQ(text("Level/Value"), c.level);
+        }
+        EXPECT_EQ(card.Find("Card/Skin")->ActiveSelf(), c.skin);
+        EXPECT_EQ(card.Find("Card/Count")->ActiveSelf(), !c.skin);
+        EXPECT_EQ(card.Find("Card/Icon")->ActiveSelf(), !c.skin);
+        if (c.skin) {
+            EXPECT_EQ(card.Find("Card/Skin/Stand/Facing")->ChildCount(), 1u);
+            continue;
+        }
+        EXPECT_EQ(text("Card/Count/Value"), c.count);
+        const Sprite* icon = card.Find("Card/Icon")->GetComponent<UI::Image>()->GetSprite().get();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_NE(card.Find("Card/Count/Icon")->GetComponent<UI::Image>()->GetSprite(), nullptr);
+        // Gold and gems take turns.
+        if (i == 0) firstIcon = icon;
+        EXPECT_EQ(icon == firstIcon, i % 2 == 0);
+    }
+}
+
 TEST_F(PlayerScreen, OnceAnyLevelRewardIsTakenNoHandComesBack) {
     Open(8, Game(450, Testing::MetaWorld::Taken(2, ExpRoadSource, 0)));
     EXPECT_FALSE(window->IsHintPending());

@@ -160,8 +160,12 @@ TEST_F(LobbyRoad, APointIsReachedAtItsExactProgress) {
             }
             if (progress % 10 != 0) continue;
             actions.rewards.clear();
-            road().Points()[progress / 10 - 1]->Click();
-            EXPECT_EQ(actions.rewards.size(), 1u) << "the point at the progress itself";
+            const std::size_t at = progress / 10 - 1;
+            road().Points()[at]->Click();
+            ASSERT_EQ(actions.rewards.size(), 1u) << "the point at the progress itself";
+            // Its own reward, taken as the box of its colour.
+            const ProgressRoadPoint& point = Testing::FiveBoxRoad(0).Points[at];
+            EXPECT_EQ(actions.rewards[0], std::make_tuple(point.RewardId, true, point.Reward.BoxType));
         }
     }
 }
@@ -203,16 +207,19 @@ TEST_F(LobbyRoad, APointNotYetReachedShowsItsRewardsWhenTapped) {
 }
 
 // A player-level point shows a lone outfit on its card, also where the road shown before had a
-// token at that place.
+// token at that place, and a token again where an outfit stood.
 TEST_F(LobbyRoad, APlayerLevelPointShowsItsOutfitWhereATokenStoodBefore) {
     OpenLobby(Testing::KitchenEvent(), Testing::FiveBoxRoad(25));
-    for (const auto type : {RewardVisualType::Default, RewardVisualType::Skin}) {
+    for (const auto type : {RewardVisualType::Default, RewardVisualType::Skin, RewardVisualType::Default}) {
         this->road().SetData(PlayerLevelRoad(type));
         Frames(2);
         ASSERT_EQ(this->road().Points().size(), 1u);
-        const SceneObject* skin = this->road().Points()[0]->Object().Find("Card/Skin");
-        ASSERT_NE(skin, nullptr);
-        EXPECT_EQ(skin->ActiveSelf(), type == RewardVisualType::Skin);
+        const SceneObject& card = this->road().Points()[0]->Object();
+        const bool skin = type == RewardVisualType::Skin;
+        EXPECT_EQ(card.Find("Card/Skin")->ActiveSelf(), skin);
+        EXPECT_EQ(card.Find("Card/Icon")->ActiveSelf(), !skin);
+        EXPECT_EQ(card.Find("Card/Count")->ActiveSelf(), !skin);
+        EXPECT_FALSE(card.Find("Card/Box")->ActiveSelf());
     }
 }
 
