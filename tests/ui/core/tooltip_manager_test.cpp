@@ -296,15 +296,53 @@ TEST_F(Tooltips, ACountdownRefreshesEveryFrameAndAWindowOpeningHidesIt) {
     Frames(3);
     EXPECT_EQ(tip->Shown(), std::to_string(asked));
     EXPECT_GE(asked, 4);
+    // Closed, it no longer asks for the time, even while its closing clip runs.
+    manager->HideCurrent();
+    const int atClose = asked;
+    Frames(2);
+    EXPECT_EQ(asked, atClose);
+    manager->Show<TimeTooltip>([&asked] { return std::to_string(++asked); }, Target());
     ui->ShowWindow<SurveyPassedWindow>();
     Frames(20);
     EXPECT_EQ(manager->Current(), nullptr);
+}
+
+// The kitchen's reward bubble is never smaller than its template's least size; the season's token
+// bubble says what the tokens are for; the kitchen hint answers its close once.
+TEST_F(Tooltips, TheKitchenAndSeasonBubblesKeepTheirSizeTextAndCloseAnswer) {
+    std::vector<RewardVisualData> one(1);
+    one[0].Type = RewardVisualType::Token;
+    one[0].DefaultData.Count = 5;
+    auto* kitchen = manager->Show<KitchenUpgradeRewardTooltip>(one, Target());
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(kitchen->Rect().Size(), Vec2(480, 190));
+    manager->HideCurrent();
+    Frames(60);
+
+    auto* season = manager->Show<SeasonRewardTokenTooltip>(Target());
+    ASSERT_NE(season, nullptr);
+    EXPECT_EQ(season->Object().Find("Label")->GetComponent<Text>()->GetText(),
+              "Collect tokens in the season's levels to open its rewards.");
+    manager->HideCurrent();
+    Frames(60);
+    EXPECT_FALSE(season->Object().ActiveInHierarchy()) << "its closing clip ends the close";
+
+    auto* hint = manager->Show<KitchenUpgradeTooltip>({}, Target());
+    ASSERT_NE(hint, nullptr);
+    int closed = 0;
+    hint->Init(Callback<>([&] { ++closed; }));
+    manager->HideCurrent();
+    EXPECT_EQ(closed, 1);
+    hint->Close({});
+    EXPECT_EQ(closed, 1) << "once";
 }
 
 TEST_F(Tooltips, ARewardRowShowsTokenCountsGroupedAndThingsWithAMultiplierAndGoesBackWhole) {
     std::vector<RewardVisualData> rewards(2);
     rewards[0].Type = RewardVisualType::Token;
     rewards[0].DefaultData.Count = 1500;
+    rewards[0].DefaultData.IconSmall = resources.Load<Sprite>("ui/Icons/Coin");
+    ASSERT_NE(rewards[0].DefaultData.IconSmall, nullptr);
     rewards[1].Type = RewardVisualType::Default;
     rewards[1].DefaultData.Count = 3;
     auto* tip = manager->Show<RewardTooltip>(rewards, Target());
@@ -312,6 +350,15 @@ TEST_F(Tooltips, ARewardRowShowsTokenCountsGroupedAndThingsWithAMultiplierAndGoe
     ASSERT_EQ(tip->Cells().size(), 2u);
     EXPECT_EQ(dynamic_cast<RewardTooltipVisualDefault*>(tip->Cells()[0])->CountText(), "1 500");
     EXPECT_EQ(dynamic_cast<RewardTooltipVisualDefault*>(tip->Cells()[1])->CountText(), "x3");
+    const auto picture = [&](std::size_t i) {
+        return dynamic_cast<Component*>(tip->Cells()[i])
+            ->Object()
+            .Find("Picture")
+            ->GetComponent<UI::Image>()
+            ->GetSprite();
+    };
+    EXPECT_EQ(picture(0), rewards[0].DefaultData.IconSmall);
+    EXPECT_EQ(picture(1), nullptr);
     // The row is laid out before the bubble takes its width: both cells lie inside it.
     const auto bubble = tip->Rect().WorldCorners();
     for (const auto* cell : tip->Cells()) {
