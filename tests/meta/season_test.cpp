@@ -345,6 +345,49 @@ TEST_F(Season, TheWindowsButtonsExplainTokensAndTheStarPass) {
     EXPECT_EQ(Message(), "This season is over: its star pass is closed");
 }
 
+// Each row names its tier and the tokens it needs and locks a star-pass reward not yet unlocked;
+// the pass column offers the pass only in a running season without it, and the cap of the bar
+// stands at the tier to take, on the side of its reward.
+TEST_F(Season, EachRowNamesItsTierAndThePassColumnFollowsThePassAndTheSeason) {
+    const Tier second{2, true, true, false, true};
+    StartSeason(3, Record(150, {{1, true, true}, second, {3}}));
+    SeasonRewardsWindow& window = OpenWindow();
+    ASSERT_EQ(window.RewardItems().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const SceneObject& row = window.RewardItems()[i]->Object();
+        const int tier = 3 - int(i);
+        EXPECT_EQ(row.Find("Badge/Number")->GetComponent<Text>()->GetText(), std::to_string(tier));
+        EXPECT_EQ(row.Find("Badge/Tokens")->GetComponent<Text>()->GetText(), std::to_string(100 * tier));
+        EXPECT_EQ(row.Find("Extra/Lock")->ActiveSelf(), tier != 2) << tier;
+    }
+    ASSERT_TRUE(window.Highlighted());
+    ASSERT_EQ(window.Highlighted()->TierNumber, 1u);
+    const RectTransform& cap = *window.Object().Find("List/Viewport/Content/Bar/Cap")->GetRectTransform();
+    EXPECT_TRUE(cap.Object().ActiveSelf());
+    EXPECT_FLOAT_EQ(cap.LocalPosition().x, 271);
+    EXPECT_EQ(cap.Pivot(), Vec2(0.5f, 1)) << "the free reward's side";
+
+    const struct {
+        bool pass, active;
+        bool buy, locked;
+    } cases[] = {{false, true, true, false},
+                 {true, true, false, false},
+                 {false, false, false, true},
+                 {true, false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pass << c.active);
+        Set(Record(150, {{1, true, true}, second, {3}}, c.active, 1900000000000, c.pass));
+        window.UpdateWindow();
+        EXPECT_EQ(window.Object().Find("Columns/Pass/Buy")->ActiveSelf(), c.buy);
+        EXPECT_EQ(window.Object().Find("Columns/Pass/Owned")->ActiveSelf(), !c.buy);
+        EXPECT_EQ(window.Object().Find("Columns/Pass/Locked")->ActiveSelf(), c.locked);
+        EXPECT_EQ(window.Object().Find("Columns/Pass/Star")->ActiveSelf(), !c.locked);
+        if (!c.active) {
+            EXPECT_EQ(window.Object().Find("Info/Timer/Value")->GetComponent<Text>()->GetText(), "Season over");
+        }
+    }
+}
+
 TEST_F(Season, AWindowWithNothingToTakeScrollsToTheLastTierReached) {
     StartSeason(4, Record(320, {{1, true}, {2, true}, {3, true}, {4}}));
     auto& model = Model();
