@@ -16,8 +16,11 @@
 #include "engine/scene/fields.h"
 #include "engine/text/rich_text.h"
 #include "engine/ui/selectable.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/screens/kitchen/kitchen_upgrade_window.h"
 #include "ui/screens/lobby_fixture.h"
+#include "ui/screens/social/friend_dialogs.h"
+#include "ui/widgets/tooltips.h"
 #include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
@@ -309,6 +312,38 @@ TEST_F(KitchenScreen, TheBarOpensAtTheKitchensProgressAndStopsShortOfTheBoxFromH
         window->Close(false);
         Frames(30);
     }
+
+    // A full bar's box, green and larger, takes the reward; short of it, the teal box shows what
+    // it holds.
+    const auto& box = *window->Object().Find("Progress/RewardBack")->GetComponent<UI::Image>();
+    const auto& gift = *window->Object().Find("Progress/RewardBack/Reward")->GetRectTransform();
+    Push("Tokens { ActualTokens { TokenTypeID: 'burger_up' Count: 8 } }");
+    Open(Burger());
+    ASSERT_EQ(window->GetRewardType(), KitchenUpgradeWindow::RewardType::Available);
+    EXPECT_EQ(box.GetSprite(), resources.Load<Sprite>("ui/Art/ButtonGreen"));
+    EXPECT_EQ(gift.SizeDelta(), Vec2(112, 112));
+    Press("Progress/RewardBack");
+    EXPECT_EQ(kitchenActions.calls, (std::vector<std::string>{"reward 2001 2"}));
+    EXPECT_EQ(TooltipManager::Instance()->Current(), nullptr);
+    window->Close(false);
+    Frames(30);
+    Push("Tokens { ActualTokens { TokenTypeID: 'burger_up' Count: 5 } }");
+    Open(Burger());
+    EXPECT_EQ(box.GetSprite(), resources.Load<Sprite>("ui/Art/ButtonTeal"));
+    EXPECT_EQ(gift.SizeDelta(), Vec2(96, 96));
+    Press("Progress/RewardBack");
+    EXPECT_EQ(kitchenActions.calls.size(), 1u);
+    EXPECT_NE(dynamic_cast<KitchenUpgradeRewardTooltip*>(TooltipManager::Instance()->Current()), nullptr);
+
+    // Tokens gained while another window covers it show once it is on top again.
+    Push("Tokens { ActualTokens { TokenTypeID: 'burger_up' Count: 7 } }");
+    auto* over = ui->ShowWindow<AddFriendWindow>();
+    Frames(30);
+    ASSERT_FALSE(window->IsFocused());
+    over->Close(false);
+    Frames(30);
+    ASSERT_TRUE(window->IsFocused());
+    EXPECT_EQ(window->ProgressText().GetText(), "7/8");
 }
 
 TEST_F(KitchenScreen, AFullBarTakesTheRewardOnceAndATakenOneIsHidden) {
