@@ -48,7 +48,10 @@ TEST_F(BottomButton, ShowsTheArrowsItsSelectionAsksForAndNothingOnceUnselected) 
     files.Write("Button.yaml",
                 "RectTransform: {}\n"
                 "LobbyButton: {rectTransform: ., imageRectTransform: Icon, leftObject: Left, rightObject: Right,\n"
-                "              nameObject: Name}\n"
+                "              nameObject: Name, selectedSize: [200, 120], unselectedSize: [150, 100],\n"
+                "              imageSelectedAnchoredPosition: [0, 20], imageUnselectedAnchoredPosition: [0, 4],\n"
+                "              imageSelectedRotate: [0, 0, 10], imageSelectedScale: [1.2, 1.2, 1],\n"
+                "              imageUnselectedScale: [0.8, 0.8, 1], easingDuration: 0.2}\n"
                 "Icon: {RectTransform: {}}\nLeft: {RectTransform: {}}\nRight: {RectTransform: {}}\n"
                 "Name: {RectTransform: {}}\n");
     SceneObject& object = *scene.Instantiate("Button");
@@ -65,6 +68,22 @@ TEST_F(BottomButton, ShowsTheArrowsItsSelectionAsksForAndNothingOnceUnselected) 
         button.Unselect(false);
         EXPECT_EQ(shown(), (std::vector<bool>{false, false, false})) << s.left << s.right;
         EXPECT_FALSE(button.IsSelectedLook());
+    }
+    // The icon takes the selection's scale, place and tilt, at once or by the end of the easing, and
+    // stands upright again once unselected.
+    const RectTransform& icon = *object.Find("Icon")->GetRectTransform();
+    const auto expectIcon = [&](Vec3 scale, Vec2 at, float tilt, const char* what) {
+        EXPECT_NEAR(glm::distance(icon.LocalScale(), scale), 0, 1e-4f) << what;
+        EXPECT_NEAR(glm::distance(icon.AnchoredPosition(), at), 0, 1e-3f) << what;
+        EXPECT_NEAR(EulerAngles(icon.LocalRotation()).z, tilt, 1e-3f) << what;
+    };
+    for (const bool animated : {false, true}) {
+        button.Select(false, false, animated);
+        if (animated) Frames(30);
+        expectIcon({1.2f, 1.2f, 1}, {0, 20}, 10, animated ? "selected, eased" : "selected");
+        button.Unselect(animated);
+        if (animated) Frames(30);
+        expectIcon({0.8f, 0.8f, 1}, {0, 4}, 0, animated ? "unselected, eased" : "unselected");
     }
 }
 
@@ -118,6 +137,14 @@ TEST_F(Shell, TheMapCollectsFinishedRewardsFirstThenScrollsBehindABlocker) {
 TEST_F(Shell, FromTheBankToTheMapTheScreensBetweenDrawOnlyWhileScrolling) {
     OpenWithScreens();
     shell->ShowBankWindow();
+    // Shown at once: the play screen lets go of its focus, its drawing and its button's look.
+    EXPECT_TRUE(bank->IsFocused());
+    EXPECT_FALSE(play->IsFocused());
+    EXPECT_TRUE(Drawn(*bank));
+    EXPECT_FALSE(Drawn(*play));
+    EXPECT_TRUE(Button(LobbyWindowV2::BankWindowIndex).IsSelectedLook());
+    EXPECT_FALSE(Button(LobbyWindowV2::LobbyWindowIndex).IsSelectedLook());
+    EXPECT_EQ(shell->ScrollContent().AnchoredPosition().x, 0);
     EXPECT_EQ(bank->finishedOpen, 0);
     Button(LobbyWindowV2::MapWindowIndex).Click();
     EXPECT_TRUE(Drawn(*wardrobe));

@@ -52,6 +52,10 @@ TEST_F(BareRoad, PlacesProgressByDistanceOrByProportion) {
     EXPECT_FLOAT_EQ(widget->GetRelativeProgress(10), 0.25f);
     EXPECT_FLOAT_EQ(widget->GetRelativeProgress(30), 0.75f);
     EXPECT_FLOAT_EQ(widget->GetRelativeProgress(90), 1);
+    // A road of one step of one.
+    widget->SetData(Road({1}), ProgressRoadPointsPlacingType::ProportionalToProgress);
+    EXPECT_FLOAT_EQ(widget->GetRelativeProgress(0), 0);
+    EXPECT_FLOAT_EQ(widget->GetRelativeProgress(1), 1);
 }
 
 TEST_F(BareRoad, EmptyAndFlatRoadsStayOnTheBar) {
@@ -279,6 +283,17 @@ TEST_F(LobbyRoad, TheScrollFollowsTheProgressBetweenPointsOnceTheRewardsAreTaken
     EXPECT_NEAR(between.x, (atSecond.x + atThird.x) / 2, 1e-3f);
     EXPECT_NEAR(between.y, (atSecond.y + atThird.y) / 2, 1e-3f);
     EXPECT_EQ(road().CalculateScrollAnchoredPosition(45, false), atThird) << "the untaken third reward";
+
+    for (auto& point : data.Points) point.IsRewardReceived = true;
+    data.CurrentProgress = 60;
+    road().SetData(data);
+    // Every reward taken: the view goes on one point's step to the last one and rests there past it.
+    const Vec2 atThirdTaken = road().CalculateScrollAnchoredPosition(30, false);
+    const Vec2 atFourth = road().CalculateScrollAnchoredPosition(40, false);
+    const Vec2 atLast = road().CalculateScrollAnchoredPosition(50, false);
+    ASSERT_GT(glm::length(atFourth - atThirdTaken), 1.0f);
+    EXPECT_NEAR(glm::distance(atLast - atFourth, atFourth - atThirdTaken), 0, 1e-3f);
+    EXPECT_EQ(road().CalculateScrollAnchoredPosition(60, false), atLast);
 }
 
 }  // namespace

@@ -166,6 +166,24 @@ TEST_F(Panel, TheLevelWidgetReadsTheRoadsThresholds) {
     level.UpdatePlayerProgress(460, 10);
     Seconds(1);
     EXPECT_EQ(finished, 0);
+    // A gain below the top counts up from the old total across the threshold it passes, and ends
+    // once, on the new level.
+    level.UpdatePlayerProgress(60, 20);
+    EXPECT_EQ(level.LevelText().GetText(), "1");
+    EXPECT_FLOAT_EQ(level.Bar().Value(), 40.0f / 50.0f);
+    Seconds(3);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(level.LevelText().GetText(), "2");
+    EXPECT_FLOAT_EQ(level.Bar().Value(), 10.0f / 50.0f);
+    Seconds(2);
+    EXPECT_EQ(finished, 1) << "once";
+    // A count stopped half-way shows the new total at once and never reports an end.
+    level.UpdatePlayerProgress(70, 10);
+    level.Stop();
+    EXPECT_FLOAT_EQ(level.Bar().Value(), 20.0f / 50.0f);
+    Seconds(3);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FLOAT_EQ(level.Bar().Value(), 20.0f / 50.0f);
 }
 
 // The road's thresholds are 0, 50, 100, 200 and 400: a level begins at its threshold exactly,
