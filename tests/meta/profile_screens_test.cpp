@@ -207,6 +207,15 @@ TEST_F(Screens, SettingsShareOneSoundSwitchAndADesktopLinkEndsWithNoLink) {
     EXPECT_FALSE(ProfileManager::Instance()->GetDeviceProfile()->SoundOn());
     settings->ToggleMusic();
     EXPECT_TRUE(settings->IsSoundShownOn());
+    // Opened again after the sound was turned off elsewhere, both switches show it off.
+    settings->Close(false);
+    Frames(30);
+    ProfileManager::Instance()->GetDeviceProfile()->SetSoundOn(false);
+    ui->ShowWindow<SettingsWindow>();
+    Frames(30);
+    for (const char* path : {"Content/Sound/Switch", "Content/Music/Switch"})
+        EXPECT_FALSE(settings->Object().Find(path)->GetComponent<Toggle>()->IsOn()) << path;
+    ProfileManager::Instance()->GetDeviceProfile()->SetSoundOn(true);
 
     // The games platform is there, and signs nobody in.
     LinkSocialButton& platform = settings->LinkButton(SocialTypes::GamesPlatform);
