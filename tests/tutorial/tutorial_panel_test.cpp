@@ -157,6 +157,36 @@ TEST_F(TutorialScreens, AMessageWithAHandWaitsForItsTargetNotForATap) {
     EXPECT_TRUE(panel->TapTarget().has_value());
 }
 
+// A bubble pointing at a target stands above it, a bubble and an offset clear of it, when that fits
+// under the top half; a target higher up has the bubble as far below it, at the same x.
+TEST_F(TutorialScreens, TheChefsBubbleStandsAboveALowTargetAndBelowAHighOne) {
+    SceneObject& target = scene.CreateObject("Target", &panel->Object(), true);
+    RectTransform& targetRect = *target.GetRectTransform();
+    targetRect.SetSizeDelta({10, 10});
+    const RectTransform& head = *panel->Object().FindDeep("Head")->GetRectTransform();
+    const RectTransform& bubble = *panel->Object().FindDeep("Bubble")->GetRectTransform();
+    std::vector<float> xs;
+    for (const float y : {-300.0f, 700.0f}) {
+        SCOPED_TRACE(y);
+        targetRect.SetAnchoredPosition({0, y});
+        auto message = Line("tutorial_burger_lobby_play_go_battle");
+        message.HandTarget = Ref<RectTransform>(targetRect);
+        panel->ShowChefMessage({message});
+        panel->Show();
+        Frames(2);
+        const Vec3 world = target.GetTransform().Position();
+        const float at = head.InverseTransformPoint(world).y;
+        const float height = bubble.Size().y;
+        ASSERT_GT(height, 0);
+        EXPECT_NEAR(bubble.AnchoredPosition().y, y < 0 ? at + 150 + height / 2 : at - 150 - height / 2, 0.5f);
+        xs.push_back(bubble.AnchoredPosition().x);
+        panel->ChiefHead()->Disable();
+        panel->Hide();
+        Frames(2);
+    }
+    EXPECT_EQ(xs[0], xs[1]);
+}
+
 TEST_F(TutorialScreens, TheKitchenTooltipKeepsAHighLineAndDropsALowOne) {
     ChiefCharacterInfoPanel* tooltip = panel->CharacterInfo();
     panel->Object().SetActive(true);
