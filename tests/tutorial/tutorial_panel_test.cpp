@@ -52,11 +52,25 @@ TEST_F(TutorialScreens, TapsFinishTheAppearingBubbleThenAdvanceAndTheLastOneEnds
     EXPECT_EQ(Bubble(), "tutorial_burger_lvl1_intro_1");
     Tap();
     EXPECT_EQ(Bubble(), "tutorial_burger_lvl1_intro_2");
+    // The second has no delay and is still coming up: a tap completes it first.
+    Frames(1);
+    const SceneObject& more = *panel->Object().FindDeep("TapToContinue");
+    EXPECT_FALSE(more.ActiveSelf());
+    Tap();
+    EXPECT_TRUE(more.ActiveSelf());
+    EXPECT_EQ(ended, 0);
     Frames(30);
     Tap();
     EXPECT_EQ(ended, 1);
     Tap();
     EXPECT_EQ(ended, 1) << "an ended head raises nothing more";
+
+    // Hidden mid-message, the panel reports no end of its head.
+    panel->ShowChefMessage({Line("tutorial_burger_lvl1_outro")});
+    panel->Show();
+    panel->Hide();
+    panel->ChiefHead()->End();
+    EXPECT_EQ(ended, 1);
 
     // Shown again after being hidden: the second end is reported exactly once.
     panel->Hide();
