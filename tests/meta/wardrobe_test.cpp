@@ -452,6 +452,36 @@ TEST_F(WardrobeScreen, AFlingTurnsTheChefAsFarAtAnyFrameRate) {
     EXPECT_NEAR(slow.afterTwoSeconds, fast.afterTwoSeconds, 0.02f * std::abs(fast.afterTwoSeconds));
 }
 
+// Told to turn, the chef turns over its lerp time to face the wardrobe or the lobby and stays
+// so, a drag meanwhile adding nothing.
+TEST_F(WardrobeScreen, ATurnTakesTheChefToItsFacingOverItsTimeAndADragMeanwhileAddsNothing) {
+    Open(SkinsBalance, Owned("SkinIDGirlGinger", {"SkinIDBoyHelper", "SkinIDGirlGinger"}));
+    SceneObject& spin = *window->CurrentView()->Object().Find("Content/Spin");
+    CharacterRotator& rotator = *spin.GetComponent<CharacterRotator>();
+    const Transform& turntable = window->CurrentView()->Object().Find("Content/Turntable")->GetTransform();
+    const auto yaw = [&] {
+        const float y = EulerAngles(turntable.LocalRotation()).y;
+        return y > 180 ? y - 360 : y;
+    };
+    const auto corners = spin.GetRectTransform()->WorldCorners();
+    const Vec2 centre = Vec2((corners[0] + corners[2]) * 0.5f);
+    rotator.TurnRight();
+    Frames(6);
+    EXPECT_GT(yaw(), 5);
+    EXPECT_LT(yaw(), 85) << "still turning";
+    input.PointerDown(0, centre);
+    Frames(1);
+    input.PointerMove(0, centre + Vec2(90, 0));
+    Frames(1);
+    input.PointerUp(0, centre + Vec2(90, 0));
+    Frames(40);
+    EXPECT_NEAR(yaw(), 90, 1e-3f);
+    EXPECT_EQ(rotator.RotationY(), 0);
+    rotator.TurnLeft();
+    Frames(40);
+    EXPECT_NEAR(yaw(), 0, 1e-3f);
+}
+
 void ExpectNoArrowsAndNoMove(WardrobeWindow& window) {
     EXPECT_FALSE(window.LeftArrow().ActiveSelf());
     EXPECT_FALSE(window.RightArrow().ActiveSelf());
