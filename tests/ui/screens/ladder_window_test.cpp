@@ -175,6 +175,29 @@ TEST_F(Ladder, TheOwnRowFollowsItsPlaceButStaysBetweenTheListsEdges) {
     }
 }
 
+// On its way to the new place the marker swings aside and the own row swells, both back in line and
+// at their size once the move is over.
+TEST_F(Ladder, AMoveSwingsThePlaceAsideOnItsWayAndEndsBackInLine) {
+    Open(Board(20, 8));
+    CloseAndFinish();
+    Open(Board(20, 6));
+    ASSERT_TRUE(window->IsAnimating());
+    const RectTransform& marker =
+        *window->Object().Find("Content/List/Viewport/Rows/PlayerPosition")->GetRectTransform();
+    const Transform& own = window->Object().Find("Content/Player")->GetTransform();
+    float widest = 0, largest = 0;
+    for (int i = 0; i < 300 && window->IsAnimating(); ++i) {
+        Frames(1);
+        widest = std::max(widest, marker.AnchoredPosition().x);
+        largest = std::max(largest, own.LocalScale().x);
+    }
+    ASSERT_FALSE(window->IsAnimating());
+    EXPECT_GT(widest, 10);
+    EXPECT_GT(largest, 1.02f);
+    EXPECT_NEAR(marker.AnchoredPosition().x, 0, 1e-3f);
+    EXPECT_NEAR(own.LocalScale().x, 1, 1e-4f);
+}
+
 TEST_F(Ladder, ARebuildDuringTheShortMovesWaitGivesTheListItsInputBack) {
     Open(Board(20, 8));
     CloseAndFinish();
