@@ -174,6 +174,15 @@ TEST_F(Lobby, PlayStartsALevelOfTheActivityOrSaysWhatIsMissing) {
     EXPECT_NE(MessageManager::Instance()->Current(), nullptr);
 }
 
+// The event that the play screen is set up with is the one it plays, before any update of it.
+TEST_F(Lobby, ThePlayScreenJudgesTheEventItIsSetUpWith) {
+    OpenLobby();
+    EventData completed = KitchenEvent();
+    completed.Activity.IsCompleted = true;
+    play->Init(actions, Testing::FiveBoxRoad(25), completed, cap);
+    EXPECT_EQ(play->GetEventState(), LobbyWindow::EventState::Completed);
+}
+
 TEST_F(Lobby, TimedEventsFinishByTheClock) {
     OpenLobby();
     EventData timed = KitchenEvent();
