@@ -228,6 +228,8 @@ TEST_F(WardrobeScreen, SkinsGoByRarityThenIdAndEachPageOffersWhatItsSkinAllows) 
     // The pages passed keep the chef they were made with.
     for (std::size_t page = 0; page < 4; ++page) EXPECT_EQ(window->Views()[page]->Preview(), chefs[page]) << page;
     EXPECT_EQ(window->SkinIndex(), 3);
+    window->Right();  // at the last skin: nothing more
+    EXPECT_EQ(window->SkinIndex(), 3);
     EXPECT_FLOAT_EQ(window->Strip().AnchoredPosition().x, -3 * window->Object().GetRectTransform()->Size().x);
     int shown = 0;
     for (const auto& view : window->Views()) shown += view->IsContentShown();
@@ -486,6 +488,7 @@ void ExpectNoArrowsAndNoMove(WardrobeWindow& window) {
     EXPECT_FALSE(window.LeftArrow().ActiveSelf());
     EXPECT_FALSE(window.RightArrow().ActiveSelf());
     window.Right();
+    EXPECT_EQ(window.SkinIndex(), 0);
     window.Left();
     EXPECT_EQ(window.SkinIndex(), 0);
 }

@@ -486,6 +486,31 @@ TEST_F(BoxEffects, EachStepPlaysItsStateAndItsOwnEffectsOnly) {
     EXPECT_EQ(Playing(), Names{"specialJump"});
 }
 
+// A reset puts every animated part of the box back where the template stands it, also when it is
+// cleared for its next use.
+TEST_F(BoxEffects, AResetOrAClearPutsEveryAnimatedPartBackAtRest) {
+    struct Pose {
+        Vec3 position, scale;
+        Quat rotation;
+        bool operator==(const Pose&) const = default;
+    };
+    const auto pose = [&] {
+        std::vector<Pose> parts;
+        for (Transform* t : box->Object().GetComponentsInChildren<Transform>(true))
+            parts.push_back({t->LocalPosition(), t->LocalScale(), t->LocalRotation()});
+        return parts;
+    };
+    const std::vector<Pose> rest = pose();
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "cleared" : "reset");
+        box->PlayAppear();
+        Frames(10);
+        ASSERT_NE(pose(), rest) << "the appearance moves the box";
+        clear ? box->Clear() : box->ResetAnimations();
+        EXPECT_EQ(pose(), rest);
+    }
+}
+
 // In the lobby a box greys out only when asked, and stays grey until its reward is available.
 TEST_F(BoxEffects, ALobbyBoxGreysWhenAskedAndColoursAgainWhenItsRewardIsAvailable) {
     box->PlayLobbyIdleAnimation(true);
