@@ -116,6 +116,7 @@ TEST_F(Reveal, OnlyBaseCurrenciesAreShownAndThePlainFirstOpensAtOnce) {
 
 TEST_F(Reveal, TapsStepThroughEachRewardAndTheEndIsReportedInOrder) {
     Show({Token("gold", 1500), Booster(3), Emoji()});
+    EXPECT_TRUE(view->IsNextRewardAvailable());
     EXPECT_EQ(Shown()->CountText().GetText(), "+1 500");
     Frames(40);  // the clip's end brings it to idle
     EXPECT_EQ(view->CurrentRewardView()->CurrentAnimationState(), AbstractRewardView::AnimationState::Idle);
@@ -127,6 +128,7 @@ TEST_F(Reveal, TapsStepThroughEachRewardAndTheEndIsReportedInOrder) {
     Tap();
     EXPECT_EQ(heard, (std::vector<std::string>{"finish shown", "animation finished"}));
     EXPECT_FALSE(window->IsShowing());
+    EXPECT_FALSE(view->IsNextRewardAvailable());
     Frames(40);
     window->Tap();
     EXPECT_EQ(heard.size(), 2u);
