@@ -134,6 +134,17 @@ TEST_F(Counters, TheMultiplierWaitsItsDelayThenCallsBackOnce) {
     Run(0.7f);
     EXPECT_EQ(object->GetComponent<Text>()->GetText(), "x3");
     EXPECT_EQ(finished, 1);
+    // Hidden part-way, it stays where it was and never calls back.
+    multiplier->Run(9, [&] { ++finished; });
+    Run(0.7f);
+    const std::string partWay = object->GetComponent<Text>()->GetText();
+    ASSERT_NE(partWay, "x3");
+    ASSERT_NE(partWay, "x9");
+    object->SetActive(false);
+    object->SetActive(true);
+    Run(1);
+    EXPECT_EQ(object->GetComponent<Text>()->GetText(), partWay);
+    EXPECT_EQ(finished, 1);
 }
 
 // The multiplier holds its old value for exactly its delay, none or some, and counts from the

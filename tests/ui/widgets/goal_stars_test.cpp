@@ -10,6 +10,7 @@
 #include "ui/ui_fixture.h"
 #include "ui/widgets/goal_stars.h"
 #include "ui/widgets/preview_picture.h"
+#include "ui/widgets/small_animators.h"
 
 namespace Zestory {
 namespace {
@@ -100,6 +101,35 @@ TEST_F(Widgets, EachStarThatComesOnTellsItsPlaceAndPicture) {
     row.Show(1, {10, 20}, true, true);
     Frames(150);
     EXPECT_EQ(told, (std::vector<std::pair<int, bool>>{{0, true}}));
+}
+
+// A star's pulse starts at once without a delay and only after its delay with one; its picture
+// changes once the pulse is over.
+TEST_F(Widgets, AStarPulsesAtOnceOrAfterItsDelayThenChangesItsPicture) {
+    files.Write("On.svg", Dot);
+    files.Write("Off.svg", Dot);
+    for (const float delay : {0.0f, 0.5f}) {
+        SCOPED_TRACE(delay);
+        const std::string name = delay > 0 ? "Late" : "Now";
+        files.Write(name + ".yaml",
+                    "RectTransform: {}\nImage: {sprite: Off}\nStarState: {image: ., starOn: On, starOff: Off, "
+                    "scalerAnimator: .}\nPingPongScalerAnimator: {lerpTime: 0.2}\n");
+        SceneObject* made = scene.Instantiate(name);
+        ASSERT_NE(made, nullptr);
+        StarState& star = *made->GetComponent<StarState>();
+        const PingPongScalerAnimator& pulse = *made->GetComponent<PingPongScalerAnimator>();
+        star.SetOn(true, delay, true);
+        EXPECT_EQ(pulse.IsRunning(), delay == 0);
+        EXPECT_FALSE(star.IsOn());
+        if (delay > 0) {
+            Frames(20, Millis(20));
+            EXPECT_FALSE(pulse.IsRunning());
+            Frames(10, Millis(20));
+            EXPECT_TRUE(pulse.IsRunning());
+        }
+        Frames(20, Millis(20));
+        EXPECT_TRUE(star.IsOn());
+    }
 }
 
 // The camera draws into a texture of the picture's size in screen pixels.
