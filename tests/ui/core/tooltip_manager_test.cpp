@@ -194,6 +194,11 @@ struct Tooltips : Testing::KitFixture {
         target->GetRectTransform()->SetSizeDelta({100, 100});
     }
     RectTransform& Target() { return *target->GetRectTransform(); }
+    static std::vector<RewardVisualData> OneReward(RewardVisualType type) {
+        std::vector<RewardVisualData> rewards(1);
+        rewards[0].Type = type;
+        return rewards;
+    }
     void Tap(Vec2 at) {
         input.PointerDown(0, at);
         Frames(1);
@@ -310,8 +315,7 @@ TEST_F(Tooltips, ACountdownRefreshesEveryFrameAndAWindowOpeningHidesIt) {
 // The kitchen's reward bubble is never smaller than its template's least size; the season's token
 // bubble says what the tokens are for; the kitchen hint answers its close once.
 TEST_F(Tooltips, TheKitchenAndSeasonBubblesKeepTheirSizeTextAndCloseAnswer) {
-    std::vector<RewardVisualData> one(1);
-    one[0].Type = RewardVisualType::Token;
+    std::vector<RewardVisualData> one = OneReward(RewardVisualType::Token);
     one[0].DefaultData.Count = 5;
     auto* kitchen = manager->Show<KitchenUpgradeRewardTooltip>(one, Target());
     ASSERT_NE(kitchen, nullptr);
@@ -378,8 +382,7 @@ TEST_F(Tooltips, ARewardRowShowsTokenCountsGroupedAndThingsWithAMultiplierAndGoe
 
 // An outfit whose chef has no avatar of its own shows no avatar picture.
 TEST_F(Tooltips, AnOutfitWithoutAnAvatarShowsNoAvatarPicture) {
-    std::vector<RewardVisualData> rewards(1);
-    rewards[0].Type = RewardVisualType::Skin;
+    std::vector<RewardVisualData> rewards = OneReward(RewardVisualType::Skin);
     rewards[0].SkinData.SkinId = 10;
     auto* tip = manager->Show<RewardTooltip>(rewards, Target());
     ASSERT_NE(tip, nullptr);
