@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image.h"
@@ -202,6 +205,97 @@ TEST_F(CanvasFixture, APictureTakesItsNativeSizeFromTheSpriteItShows) {
     shot.uvRect = {0, 0, 0.5f, 0.25f};
     shot.SetNativeSize();
     EXPECT_EQ(raw.GetRectTransform()->SizeDelta(), Vec2(32, 8)) << "the part of the texture it shows";
+}
+
+// The corners of what a graphic draws, in its rect's own units from the rect's lower left.
+std::pair<Vec2, Vec2> DrawnBounds(Graphic& graphic) {
+    Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+    for (const CanvasVertex& v : graphic.Mesh().vertices) {
+        low = glm::min(low, Vec2(v.position));
+        high = glm::max(high, Vec2(v.position));
+    }
+    const Vec2 origin = graphic.Rect().GetRect().min;
+    return {low - origin, high - origin};
+}
+
+// A picture that keeps its aspect takes the whole of its rect's one side and sits along the other
+// by its pivot; one that does not fills the rect.
+TEST_F(CanvasFixture, APictureKeepingItsAspectSitsInItsRectByItsPivot) {
+    SceneObject& o = Rect("Wide", {0, 0}, {400, 100});
+    auto& picture = o.AddComponent<UI::Image>();
+    picture.SetSprite(std::make_shared<Sprite>(std::make_shared<Texture>(Image(64, 32), false)));
+    struct Case {
+        Vec2 size, pivot;
+        Vec2 low, high;
+    };
+    const Case cases[] = {
+        {{400, 100}, {0, 0}, {0, 0}, {200, 100}},
+        {{400, 100}, {0.5f, 0.5f}, {100, 0}, {300, 100}},
+        {{400, 100}, {1, 1}, {200, 0}, {400, 100}},
+        {{100, 300}, {0, 0}, {0, 0}, {100, 50}},
+        {{100, 300}, {0.5f, 0.25f}, {0, 62.5f}, {100, 112.5f}},
+    };
+    picture.preserveAspect = true;
+    for (const Case& c : cases) {
+        o.GetRectTransform()->SetSizeDelta(c.size);
+        o.GetRectTransform()->SetPivot(c.pivot);
+        picture.SetVerticesDirty();
+        const auto [low, high] = DrawnBounds(picture);
+        EXPECT_EQ(low, c.low) << c.size.x << " x " << c.size.y << " by " << c.pivot.x << ", " << c.pivot.y;
+        EXPECT_EQ(high, c.high) << c.size.x << " x " << c.size.y << " by " << c.pivot.x << ", " << c.pivot.y;
+    }
+    picture.type = UI::Image::Type::Filled;
+    picture.SetVerticesDirty();
+    EXPECT_EQ(DrawnBounds(picture).first, Vec2(0, 62.5f)) << "a filled picture keeps it too";
+    picture.type = UI::Image::Type::Simple;
+    picture.preserveAspect = false;
+    picture.SetVerticesDirty();
+    EXPECT_EQ(DrawnBounds(picture).second, Vec2(100, 300));
+}
+
+// A sliced picture keeps its borders at their size, in pixels over the density, and stretches
+// its middle, in what it draws, the size it asks of a layout and where it takes taps.
+TEST_F(CanvasFixture, ASlicedPictureKeepsItsBordersInItsMeshItsSizeAndItsTaps) {
+    // A 100 x 80 picture opaque only in its left border's ten columns.
+    Image pixels(100, 80, Color32{255, 255, 255, 0});
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 10; ++x) pixels.Set(x, y, Color32{255, 255, 255, 255});
+    auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(std::move(pixels), false), 50);
+    sprite->border = {10, 20, 30, 40};
+    SceneObject& o = Rect("Panel", {0, 0}, {400, 400});
+    auto& panel = o.AddComponent<UI::Image>();
+    panel.SetSprite(sprite);
+    panel.type = UI::Image::Type::Sliced;
+    panel.SetVerticesDirty();
+    // 50 pixels to the unit over the canvas's 100: each border pixel is two units.
+    std::set<float> xs, ys, us, vs;
+    for (const CanvasVertex& v : panel.Mesh().vertices) {
+        xs.insert(v.position.x - panel.Rect().GetRect().min.x);
+        ys.insert(v.position.y - panel.Rect().GetRect().min.y);
+        us.insert(v.uv.x);
+        vs.insert(v.uv.y);
+    }
+    EXPECT_EQ(xs, (std::set<float>{0, 20, 340, 400}));
+    EXPECT_EQ(ys, (std::set<float>{0, 40, 320, 400}));
+    EXPECT_EQ(us, (std::set<float>{0, 0.1f, 0.7f, 1}));
+    EXPECT_EQ(vs, (std::set<float>{0, 0.25f, 0.5f, 1}));
+    EXPECT_EQ(panel.Mesh().vertices.size(), 9u * 4);
+    EXPECT_FLOAT_EQ(panel.PreferredWidth(), 80);
+    EXPECT_FLOAT_EQ(panel.PreferredHeight(), 120);
+    panel.fillCenter = false;
+    panel.SetVerticesDirty();
+    EXPECT_EQ(panel.Mesh().vertices.size(), 8u * 4) << "no middle";
+
+    panel.alphaHitTestMinimumThreshold = 0.5f;
+    const float left = panel.Rect().GetRect().min.x;
+    EXPECT_TRUE(panel.IsRaycastLocationValid({left + 15, 0})) << "the left border, pixel for pixel";
+    EXPECT_FALSE(panel.IsRaycastLocationValid({left + 25, 0})) << "the middle, stretched";
+    EXPECT_FALSE(panel.IsRaycastLocationValid({left + 395, 0})) << "the right border";
+
+    panel.type = UI::Image::Type::Simple;
+    EXPECT_FLOAT_EQ(panel.PreferredWidth(), 200) << "a simple picture asks for its whole size";
+    EXPECT_TRUE(panel.IsRaycastLocationValid({left + 35, 0})) << "stretched whole: ten pixels are 40 units";
+    EXPECT_FALSE(panel.IsRaycastLocationValid({left + 45, 0}));
 }
 
 TEST_F(CanvasFixture, ARectMaskWithNoRectHidesItsChildrenAndTakesNoTapsEvenAtTheCentre) {
