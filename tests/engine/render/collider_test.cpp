@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/input/pointer.h"
 #include "engine/render/collider.h"
 #include "engine/render/graphics.h"
@@ -171,6 +174,37 @@ TEST_F(Picking, AHitFacesOutOfTheFaceTheRayMeets) {
             {"from inside", Ray{{0, 0, 0}, slant}, -slant, 0},
         },
         1e-4f);
+}
+
+// Every hit along a ray, nearest first, within the layers asked for and the reach; a ray beside a
+// box and along its faces meets nothing, and a ray from inside a ball meets it where it starts.
+TEST_F(Picking, RaycastAllListsEveryHitNearestFirstWithinItsLayersAndReach) {
+    Add<BoxCollider>("far box", {0, 0, 10}).size = {2, 2, 2};
+    Add<SphereCollider>("ball", {0, 0, 5}).radius = 1;
+    Add<BoxCollider>("near box", {0, 0, 0}).size = {2, 2, 2};
+    auto& hidden = Add<BoxCollider>("hidden", {0, 0, -5});
+    hidden.Object().layer = Layers::IgnoreRaycast;
+    const Ray ray{{0, 0, -10}, {0, 0, 1}};
+    std::vector<std::string> names;
+    std::vector<float> distances;
+    for (const ColliderHit& hit : Physics::RaycastAll(scene, ray)) {
+        names.push_back(hit.collider->Object().Name());
+        distances.push_back(hit.distance);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"near box", "ball", "far box"}));
+    EXPECT_NEAR(distances[1], 14, 1e-4f);
+    EXPECT_EQ(Physics::RaycastAll(scene, ray, 14.5f).size(), 2u) << "within the reach";
+    EXPECT_EQ(Physics::RaycastAll(scene, ray, 1000, LayerMask{1u << Layers::IgnoreRaycast}).size(), 1u);
+
+    EXPECT_FALSE(Physics::Raycast(scene, Ray{{0, 1.5f, -10}, {0, 0, 1}})) << "beside the boxes, along their faces";
+    const auto inside = Physics::Raycast(scene, Ray{{0, 0.5f, 5}, {0, 0, 1}}, 3);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->collider->Object().Name(), "ball");
+    EXPECT_NEAR(inside->distance, 0, 1e-5f);
+    EXPECT_NEAR(glm::length(inside->normal - Vec3(0, 1, 0)), 0, 1e-5f) << "out from the middle";
+    hidden.SetEnabled(false);
+    EXPECT_TRUE(Physics::RaycastAll(scene, ray, 1000, LayerMask{1u << Layers::IgnoreRaycast}).empty())
+        << "a collider switched off";
 }
 
 // A capsule is its side between two half spheres: a ray meets the side even when it only grazes
