@@ -211,6 +211,16 @@ TEST_F(Transforms, RectsLayOutAgainstTheirParentsRect) {
     EXPECT_EQ(rect.Size(), (Vec2{1300, 100}));
     rect.SetAnchorMin({0.5f, 0});
     EXPECT_EQ(rect.Size(), (Vec2{700, 100}));
+
+    // Moved under another rect, keeping its layout rather than its place, it lays out against
+    // the new parent's rect.
+    SceneObject& small = scene.CreateObject("small", &canvas, true);
+    small.GetRectTransform()->SetSizeDelta({300, 100});
+    panel.SetParent(&small, false);
+    EXPECT_EQ(rect.Size(), (Vec2{250, 100}));
+    // Its anchor point is three quarters along the new parent's bottom edge, its offset the same.
+    EXPECT_NEAR(rect.AnchoredPosition().x, 10, 1e-3f);
+    ExpectNear(rect.LocalPosition(), {-150 + 225 + 10, -50 + 60, 0}, 1e-3f);
 }
 
 TEST_F(Transforms, ALayerSetRecursivelyReachesEveryDescendant) {

@@ -180,6 +180,9 @@ TEST(Shapes, TooFewSegmentsOrRingsMakeTheLeastShape) {
     };
     EXPECT_TRUE(same(*built(ShapeKind::Capsule, 1, 0), Shapes::Capsule(0.25f, 1, 3, 1)));
     EXPECT_TRUE(same(*built(ShapeKind::Torus, 2, 1), Shapes::Torus(0.25f, 0.1f, 3, 3)));
+    // And at most 256 segments and 128 rings.
+    EXPECT_TRUE(same(*built(ShapeKind::Sphere, 1000, 500), Shapes::Sphere(0.25f, 256, 128)));
+    EXPECT_FALSE(same(*built(ShapeKind::Sphere, 255, 127), Shapes::Sphere(0.25f, 256, 128)));
 }
 
 TEST(Bounds, EncapsulatingAnotherBoxTakesBothCorners) {

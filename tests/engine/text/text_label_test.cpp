@@ -34,18 +34,31 @@ TEST_F(Labels, OutsideTextCanBeShownLiterally) {
 }
 
 // A label hears that the glyph atlas was laid out anew only while it is enabled: once, however
-// often it was switched off and on, and not at all once gone.
+// often it was switched off and on, and not at all once gone; switched on again it is drawn again.
 TEST_F(Labels, ALabelHearsTheAtlasOnlyWhileItIsEnabled) {
     const Event<>& reshaped = GlyphAtlas::Shared().Reshaped;
     const std::size_t before = reshaped.Count();
     Text& label = Label("Soup");
     EXPECT_EQ(reshaped.Count(), before + 1);
+    Frames(1);
+    const std::size_t drawn = canvas.EntryCount();
     for (int i = 0; i < 2; ++i) {
         label.SetEnabled(false);
         EXPECT_EQ(reshaped.Count(), before) << i;
+        Frames(1);
+        EXPECT_EQ(canvas.EntryCount(), drawn - 1) << i;
         label.SetEnabled(true);
         EXPECT_EQ(reshaped.Count(), before + 1) << i;
+        Frames(1);
+        EXPECT_EQ(canvas.EntryCount(), drawn) << "drawn again, " << i;
     }
+    // Enabled again, it follows its rect: narrowed, its text wraps to the new width.
+    label.SetText("Soup of the day");
+    label.SetEnabled(false);
+    label.SetEnabled(true);
+    EXPECT_GT(label.TextSize().x, 120);
+    label.Object().GetRectTransform()->SetSizeDelta({120, 400});
+    EXPECT_LE(label.TextSize().x, 120);
     label.Object().DestroyNow();
     EXPECT_EQ(reshaped.Count(), before);
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "engine/text/text.h"
 #include "engine/ui/canvas_fixture.h"
 #include "engine/ui/image.h"
@@ -157,6 +161,51 @@ TEST_F(Layouts, FitterSizesToContentAndGridFillsRows) {
     EXPECT_FLOAT_EQ(TopLeft(*items[0]).x, rightColumn);
     EXPECT_FLOAT_EQ(TopLeft(*items[2]).x, leftColumn);
     EXPECT_FLOAT_EQ(TopLeft(*items[3]).x, rightColumn);
+}
+
+// A grid fills from its start corner along its start axis, as many to a line as fit or as its
+// constraint says; the rows (columns) it starts from the far side of are counted from there.
+TEST_F(Layouts, AGridFillsFromItsCornerAlongItsAxisByItsConstraint) {
+    using G = GridLayoutGroup;
+    using Cells = std::vector<std::pair<int, int>>;
+    SceneObject& grid = Rect("Grid", {0, 0}, {330, 400});
+    auto& cells = grid.AddComponent<GridLayoutGroup>();
+    cells.cellSize = {100, 50};
+    cells.spacing = {10, 10};
+    std::vector<SceneObject*> items;
+    for (int i = 0; i < 5; ++i) items.push_back(&Rect("Cell" + std::to_string(i), {0, 0}, {1, 1}, &grid));
+    struct Case {
+        G::Corner corner;
+        G::Axis axis;
+        G::Constraint constraint;
+        Cells cells;  // each item's column and row, from the grid's top left
+    };
+    const auto H = G::Axis::Horizontal, V = G::Axis::Vertical;
+    const auto Flexible = G::Constraint::Flexible, Columns = G::Constraint::FixedColumnCount,
+               Rows = G::Constraint::FixedRowCount;
+    const Case cases[] = {
+        {G::Corner::UpperLeft, H, Flexible, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}}},
+        {G::Corner::LowerLeft, H, Flexible, {{0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}}},
+        {G::Corner::LowerRight, H, Flexible, {{2, 1}, {1, 1}, {0, 1}, {2, 0}, {1, 0}}},
+        {G::Corner::UpperLeft, V, Flexible, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        {G::Corner::LowerLeft, V, Flexible, {{0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}}},
+        {G::Corner::UpperLeft, H, Columns, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}},
+        {G::Corner::UpperLeft, V, Rows, {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+        {G::Corner::UpperRight, V, Rows, {{2, 0}, {2, 1}, {1, 0}, {1, 1}, {0, 0}}},
+        {G::Corner::LowerLeft, H, Rows, {{0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}}},
+    };
+    for (const Case& c : cases) {
+        cells.startCorner = c.corner;
+        cells.startAxis = c.axis;
+        cells.constraint = c.constraint;
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*grid.GetRectTransform());
+        Cells got;
+        for (SceneObject* item : items) {
+            const Vec2 offset = TopLeft(*item) - TopLeft(grid);
+            got.emplace_back(int(std::lround(offset.x / (110 * 0.5f))), int(std::lround(-offset.y / (60 * 0.5f))));
+        }
+        EXPECT_EQ(got, c.cells) << int(c.corner) << " " << int(c.axis) << " " << int(c.constraint);
+    }
 }
 
 TEST_F(Layouts, LabelsReportTheirSizeRightAfterTheTextChanges) {
