@@ -186,8 +186,8 @@ TEST(Listener, HandsOnThePathAndTheQueryApart) {
     }
 }
 
-// An event-socket opening that the handler refuses, or fails to take, is answered with its status
-// and the connection's end; a failure is logged.
+// An event-socket opening that the handler refuses, or fails to take, is answered with its status,
+// an empty body and the connection's end; a failure is logged.
 TEST(Listener, ARefusedSocketOpeningSaysTheConnectionCloses) {
     const struct {
         const char* what;
@@ -212,6 +212,7 @@ TEST(Listener, ARefusedSocketOpeningSaysTheConnectionCloses) {
         EXPECT_EQ(error, boost::asio::error::eof) << c.what << ": " << error.message();
         EXPECT_TRUE(head.starts_with(c.status)) << c.what << ": " << head;
         EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << c.what << ": " << head;
+        EXPECT_NE(head.find("Content-Length: 0\r\n"), std::string::npos) << c.what << ": " << head;
     }
 }
 

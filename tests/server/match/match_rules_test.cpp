@@ -274,18 +274,22 @@ TEST_F(MatchRulesTest, ACustomerServedByTapsIsCountedInTheFinish) {
     EXPECT_EQ(finish->gamefinish().progress(), pushes.payments[0].progressPoints);
 }
 
-TEST_F(MatchRulesTest, ABoosterFiresOnTheServerOnceThePowerIsReadyAndItsSpentUseIsPaidFor) {
+TEST_F(MatchRulesTest, ABoosterFiresWhileItHasUsesOnceThePowerIsReadyAndEachSpentUseIsPaidFor) {
     MatchClient& ann = StartAlone();
     const auto& room = ann.Last(Case::kLoadRoom)->loadroom();
     ASSERT_EQ(room.players(0).boosters().active_size(), 1) << "the booster the player brings";
     EXPECT_EQ(room.players(1).boosters().active_size(), 0);
-    const auto fire = [](std::uint32_t character) {
+    const auto fire = [](std::uint32_t character, std::uint32_t booster = 2) {
         SvMessages::GameMessage message;
         message.set_type(SvMessages::GameMessageTypeBoosterActivation);
         message.mutable_boosteractivation()->set_characterid(character);
-        message.mutable_boosteractivation()->set_boosterid(2);
+        message.mutable_boosteractivation()->set_boosterid(booster);
         return message;
     };
+    // A booster that the player did not bring never fires, though the power is ready.
+    ann.Send(fire(1, 1));
+    Play(100);
+    EXPECT_EQ(ann.Count(Case::kActivatedBooster), 0);
     ann.Send(Tap(1, 1, FloorX, FloorY));
     ann.Send(fire(1));
     Play(100);
@@ -295,6 +299,7 @@ TEST_F(MatchRulesTest, ABoosterFiresOnTheServerOnceThePowerIsReadyAndItsSpentUse
     EXPECT_EQ(fired.boosterid(), 2u);
     const auto* status = GetCharacterStatus(fired.state(), 1);
     ASSERT_NE(status, nullptr);
+    const SvMessages::Timer refill = status->activeboosters().cooldowntimer();
     EXPECT_EQ(status->activeboosters().powerstate(), SvMessages::BoosterPowerStateFilling);
     EXPECT_TRUE(status->activeboosters().has_cooldowntimer());
     ASSERT_EQ(status->activeboosters().boosters_size(), 1);
@@ -310,13 +315,23 @@ TEST_F(MatchRulesTest, ABoosterFiresOnTheServerOnceThePowerIsReadyAndItsSpentUse
     Play(100);
     EXPECT_EQ(ann.Count(Case::kActivatedBooster), 1);
 
+    // Refilled, the last use fires; refilled again, the spent booster fires no more.
+    const std::int64_t refillMs = refill.endtime() - refill.starttime();
+    ASSERT_GT(refillMs, 0);
+    for (const int fired : {2, 2}) {
+        Play(refillMs + 100);
+        ann.Send(fire(1));
+        Play(100);
+        EXPECT_EQ(ann.Count(Case::kActivatedBooster), fired);
+    }
+
     const auto& levels = *balance.Configs().GetConfig<Configs::LevelsConfigEntity>();
     Play(std::int64_t(levels.GetLevelConfig(PartyLevel)->timerms()));
     ASSERT_TRUE(PlayUntil(ann, [](const SvMessages::GameMessage& m) { return m.has_gamefinish(); }));
     ASSERT_EQ(pushes.payments.size(), 1u);
     ASSERT_EQ(pushes.payments[0].spentBoosters.size(), 1u);
     EXPECT_EQ(pushes.payments[0].spentBoosters[0].id(), 2u);
-    EXPECT_EQ(pushes.payments[0].spentBoosters[0].count(), 1u);
+    EXPECT_EQ(pushes.payments[0].spentBoosters[0].count(), 2u) << "both uses the player brought";
 }
 
 }  // namespace
