@@ -214,6 +214,25 @@ TEST_F(ViewPartsTest, ASeatWearsTheColourOfItsSide) {
     }
 }
 
+// A tap or a swipe on the seated guest is one on its seat; only the tap pulses it.
+TEST_F(ViewPartsTest, ATapOnTheGuestIsATapOnItsSeat) {
+    files.Write("T/GuestSeat.yaml", Testing::DeviceTemplate("CustomerSeatView", "guestInputCell: Guest",
+                                                            "Guest: {DeviceGameInputCell: {}}\n"));
+    auto& seat = Make<CustomerSeatView>("T/GuestSeat");
+    Cell cell(Coord{3, 0});
+    seat.Init(Devices::DeviceInfo{}, &cell);
+    std::vector<Coord> taps;
+    seat.DeviceInputEvent.Add(seat, [&](Coord at, std::uint32_t) { taps.push_back(at); });
+    auto& guest = *seat.Object().Find("Guest")->GetComponent<DeviceGameInputCell>();
+    Animator& pulse = *seat.Object().Find("Pulse")->GetComponent<Animator>();
+    pulse.SetEnabled(false);
+    guest.Swipe();
+    EXPECT_FALSE(pulse.IsEnabled()) << "a swipe does not pulse";
+    guest.Click();
+    EXPECT_TRUE(pulse.IsEnabled());
+    EXPECT_EQ(taps, (std::vector<Coord>{{3, 0}, {3, 0}}));
+}
+
 // The studio's table takes a seat's place: it stands at the seat's root, and the seat's own cutter
 // hides.
 TEST_F(ViewPartsTest, AStudioTableStandsInPlaceOfTheSeat) {
@@ -724,6 +743,31 @@ TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
         scooped.ShowPlate(plate);
         EXPECT_EQ(scooped.Object().Find("With")->ActiveSelf(), plate) << plate;
         EXPECT_EQ(scooped.Object().Find("Without")->ActiveSelf(), !plate) << plate;
+    }
+}
+
+// A product or a ware set on a table casts its shadow; in a cook's hands it casts none.
+TEST_F(ViewPartsTest, OnATableAnItemCastsItsShadowAndInTheHandsNone) {
+    files.Write("T/ShadedPlate.yaml", "ProductViewAbstract: {shadow: Shadow}\nShadow: {}\n");
+    files.Write("T/ShadedPan.yaml", "FryingWareView: {productHolder: ., shadow: Shadow}\nShadow: {}\n");
+    auto& table = Make<TableView>("T/Table");
+    Cell cell(Coord{1, 1});
+    table.Init(Devices::DeviceInfo{}, &cell);
+    auto& cook = Make<CharacterView>("T/Cook");
+    cook.Fsm()->Initialize([] { return false; });
+    auto& plate = Make<ProductViewAbstract>("T/ShadedPlate");
+    auto& pan = Make<WareViewAbstract>("T/ShadedPan");
+    const SceneObject& plateShadow = *plate.Object().Find("Shadow");
+    const SceneObject& panShadow = *pan.Object().Find("Shadow");
+    for (int round = 0; round < 2; ++round) {
+        cook.OnSetProduct(5 + 2 * round, &plate);
+        cook.OnSetWare(6 + 2 * round, &pan);
+        EXPECT_FALSE(plateShadow.ActiveInHierarchy()) << round;
+        EXPECT_FALSE(panShadow.ActiveSelf()) << round;
+        table.OnSetProduct(1, 5 + 2 * round, &plate);
+        table.OnSetWare(1, 6 + 2 * round, &pan);
+        EXPECT_TRUE(plateShadow.ActiveInHierarchy()) << round;
+        EXPECT_TRUE(panShadow.ActiveSelf()) << round;
     }
 }
 
