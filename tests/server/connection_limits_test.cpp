@@ -306,10 +306,15 @@ TEST_F(ConnectionLimits, IdleConnectionsSlowRequestsAndSilentSocketsTimeOut) {
             Settle();
         }
         EXPECT_FALSE(peer->closed) << test.what;
+        // The log tells of sweeps that time a connection out, not of every sweep.
+        if (&test == &cases[0]) {
+            EXPECT_FALSE(LogContains("connections timed out"));
+        }
         clock.AdvanceMillis(1000);
         Settle();
         EXPECT_TRUE(peer->closed) << test.what;
         EXPECT_EQ(backEnd->Load().connections, 0u) << test.what;
+        EXPECT_TRUE(LogContains("connections timed out")) << test.what;
     }
 }
 
