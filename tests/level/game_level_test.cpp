@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/customers/customer_controllers.h"
 #include "configs/kitchen_configs.h"
 #include "kitchen/products/product_controller.h"
 #include "kitchen/wares/ware_controller.h"
@@ -391,6 +392,54 @@ TEST(GameLevel, TellsTheInputsThatTheSetProcessorsServerFinished) {
     second.InputFinEvent.Raise(0, 9);
     l.level->SetMessagesProcessor(nullptr);
     EXPECT_EQ(finished, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 7}, {0, 9}}));
+}
+
+// At the end of its time an offline level asks the lesson whether it may finish, telling it the
+// verdict, and finishes with the kept result only once the lesson says so.
+TEST(GameLevel, AnOfflineLevelFinishesWhenItsLessonLetsIt) {
+    struct Lesson : NullLevelPresenter {
+        using NullLevelPresenter::NullLevelPresenter;
+        std::vector<std::string> heard;
+        Callback<> letFinish;
+        void TutorialLevelFinished(bool won, Callback<> done) override {
+            heard.push_back(won ? "won" : "lost");
+            letFinish = std::move(done);
+        }
+        void KeepResult(const LevelResult&) override { heard.push_back("result"); }
+        void OfflineLevelEnded() override { heard.push_back("ended"); }
+    };
+    Testing::LevelWorld world;
+    Lesson lesson{world.loop};
+    LevelContext context{
+        world.balance.container, world.mix, GameMode::Offline, world.loop, world.levelClock, Random(4), lesson};
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = Testing::BuildLevelOne(context, builder);
+    ASSERT_NE(level, nullptr);
+    level->StartLevel(level->Time(), true);
+    for (int s = 0; s < 125 && lesson.heard.empty(); ++s) {
+        world.Frame(1'000);
+        level->Update(level->Time());
+    }
+    ASSERT_EQ(lesson.heard, (std::vector<std::string>{"lost"})) << "no money earned; nothing kept yet";
+    lesson.letFinish();
+    EXPECT_EQ(lesson.heard, (std::vector<std::string>{"lost", "result", "ended"}));
+    EXPECT_TRUE(level->IsLevelFinished());
+}
+
+// Setting the customers up gives the countdown the level's length and the controller the level's
+// customers, and marks them set up.
+TEST(GameLevel, SettingUpTheCustomersTimesTheLevelAndCountsItsCustomers) {
+    Level l;
+    l.countdown->SetLevelDuration(1'000);
+    auto customers = std::make_shared<OfflineCustomerController>(*l.level);
+    l.level->SetCustomerController(customers);
+    l.level->InitializeCustomers();
+    EXPECT_TRUE(l.level->IsInitializedCustomers);
+    EXPECT_EQ(customers->TotalCustomers(), 1);
+    l.level->StartLevel(l.Now(), true);
+    l.world.Frame(1'000);
+    l.level->Update(l.level->Time());
+    EXPECT_EQ(l.countdown->TimeLeft(), 119'000);
 }
 
 TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {

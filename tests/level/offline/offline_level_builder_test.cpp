@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controller.h"
 #include "configs/kitchen_configs.h"
 #include "kitchen/devices/device_controller.h"
@@ -71,6 +72,32 @@ TEST(OfflineLevelBuilder, BuildsALevelFromTheBalanceAndThePlayersData) {
     EXPECT_FALSE(level->GetPathFinder()->IsCellEmpty({3, 3}));
     // The bot's costs come from the kitchen's grades of its levels.
     EXPECT_EQ(builder.ProductsCosts().at(1).at(SvConfigCommon::Bread), 7u);
+}
+
+// Built offline, the level tells the lesson of its start, its pre-start and its release, and
+// each cook knows which cells it reaches.
+TEST(OfflineLevelBuilder, TellsTheLessonOfTheLevelsStepsAndGivesEachCookItsReach) {
+    struct Lesson : NullLevelPresenter {
+        using NullLevelPresenter::NullLevelPresenter;
+        std::vector<std::string> heard;
+        void TutorialLevelStarted(IGameLevel&) override { heard.push_back("started"); }
+        void TutorialLevelPreStart(IGameLevel&) override { heard.push_back("pre-start"); }
+        void TutorialLevelReleasing(IGameLevel&) override { heard.push_back("releasing"); }
+    };
+    LevelWorld world;
+    Lesson lesson{world.loop};
+    LevelContext context{
+        world.balance.container, world.mix, GameMode::Offline, world.loop, world.levelClock, Random(4), lesson};
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = Testing::BuildLevelOne(context, builder);
+    ASSERT_NE(level, nullptr);
+    level->OnPreStartGameEvent.Raise(*level);
+    level->StartGameEvent.Raise(*level);
+    level->BeforeLevelReleaseEvent.Raise(*level);
+    EXPECT_EQ(lesson.heard, (std::vector<std::string>{"pre-start", "started", "releasing"}));
+    const ICharacterController& cooks = *level->GetCharacterController();
+    EXPECT_TRUE(cooks.IsCellAvailable(0, *level->GetGrid().GetCell(0, 0))) << "the bread box";
+    EXPECT_TRUE(cooks.IsCellAvailable(1, *level->GetGrid().GetCell(5, 8))) << "the trash box";
 }
 
 TEST(OfflineLevelBuilder, AReloadDrawsTheSameBotSkin) {
