@@ -110,6 +110,7 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     ASSERT_NE(stove.Ware(), nullptr);
     kitchen.devices.Release();
     EXPECT_EQ(stove.Ware(), nullptr);
+    EXPECT_EQ(stove.GetCell(), nullptr);
     EXPECT_TRUE(kitchen.devices.Devices().empty());
     EXPECT_TRUE(kitchen.devices.GetDevices(Oven).empty());
     EXPECT_TRUE(kitchen.devices.Seats().empty());

@@ -111,6 +111,23 @@ TEST(GeneratorDevice, OffersOneProductPerGenerationTime) {
     EXPECT_EQ(Listed(kitchen.queue), (decltype(Listed(kitchen.queue)){{Bread, 1, false}, {Meat, 2, false}}));
 }
 
+// A cook holding an empty grill grid takes a generated sausage into it; one holding a grid that is
+// full, or the wrong pan, gets nothing.
+TEST(GeneratorDevice, AnEmptyFittingPanTakesTheOfferedProduct) {
+    Conveyor kitchen(Sausage);
+    kitchen.queue.Queue = {Make(Sausage, 1)};
+    kitchen.devices.OnLevelStarted(kitchen.Now());
+    kitchen.Run(2500);
+    ASSERT_TRUE(kitchen.generator.IsProductReady());
+    BaseProduct* offered = kitchen.generator.Product();
+    kitchen.cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
+    EXPECT_FALSE(kitchen.Use(kitchen.cook, kitchen.generator)) << "a dripping pan takes no sausage";
+    kitchen.cook.SetWare(kitchen.wares.CreateWare(GrillGrid, INetEntity::NoUid));
+    ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.generator));
+    EXPECT_EQ(kitchen.cook.Ware()->Product(), offered);
+    EXPECT_NE(kitchen.generator.Product(), offered);
+}
+
 // The conveyor's own record of its generation timer follows the level's timers: started, paused,
 // retimed and stopped.
 TEST(GeneratorDevice, KeepsItsGenerationTimerAsTheLevelsTimersHaveIt) {

@@ -56,6 +56,10 @@ TEST(Heater, OverCookingStartsWhenCookingEndedNotWhenTheFrameCame) {
     EXPECT_EQ(meat->GetProgressType(), ProgressType::TimerOver);
     EXPECT_FLOAT_EQ(meat->ProgressScale(), 5.0f);
 
+    // Its burning fills as it goes.
+    kitchen.Frame(32'500 - kitchen.Now());
+    EXPECT_NEAR(meat->OverCookProgress(), 0.5f, 0.01f);
+
     int burnt = 0;
     cooker.ProductBurnedEvent.Add(kitchen.cook, [&](BaseProduct&) { ++burnt; });
     kitchen.Frame(34'999 - kitchen.Now());

@@ -189,6 +189,7 @@ TEST(DispenserDevice, FillsACupWheneverItIsEmpty) {
     EXPECT_TRUE(DeviceKitchen::HasStage(cup, Cola, Filled));
     EXPECT_EQ(cup->GetRecipe(), ColaRecipe);
     EXPECT_EQ(cup->costAdditions, 1u);
+    EXPECT_FALSE(kitchen.cola.Timer()) << "the filling is over";
     ASSERT_TRUE(kitchen.Use(kitchen.cook, kitchen.cola));
     EXPECT_EQ(kitchen.cook.Product(), cup);
     EXPECT_EQ(kitchen.cola.Product(), nullptr);

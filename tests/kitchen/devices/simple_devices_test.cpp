@@ -76,6 +76,32 @@ TEST(BoxDevice, FillsTheMatchingPanAndRefusesAnother) {
     }
 }
 
+// A pan holding a patty already mixed into a dish (as a server state can give it) is the wrong pan
+// at a box; a plain patty in a pan is not counted.
+TEST(BoxDevice, APanWithAMixedPattyIsTheWrongPanAtABox) {
+    for (const bool mixed : {false, true}) {
+        DeviceKitchen kitchen;
+        auto& bread = kitchen.PlaceBox<BoxDevice>(BreadBox, {0, 0}, Bread);
+        TestCook& cook = kitchen.Cook();
+        cook.SetWare(kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid));
+        BaseProduct* patty = kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid);
+        if (mixed) {
+            const MixVertex* burger =
+                kitchen.mix.Graphs()[0]->GetVertex(kitchen.mix.Recipes().GetRecipeBuffer(Burger, 0));
+            ASSERT_NE(burger, nullptr);
+            HistoryList histories;
+            SvMessages::History& history = *histories.Add();
+            history.set_graphindex(0);
+            history.add_vertexindexes(burger->vertexIndex);
+            patty = kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid, &histories);
+        }
+        cook.Ware()->SetProduct(patty);
+        EXPECT_FALSE(bread.TryMix(cook, kitchen.Now())) << mixed;
+        EXPECT_EQ(kitchen.Counted(cook, CharacterWalletField::WrongPan), mixed ? 1u : 0u) << mixed;
+        EXPECT_EQ(cook.Ware()->Product(), patty) << mixed;
+    }
+}
+
 TEST(BoxDevice, MixingAtTheBoxLeavesTheDishWithTheCookAndANewIngredientInTheBox) {
     DeviceKitchen kitchen;
     auto& cones = kitchen.PlaceBox<BoxDevice>(WaferConeBox, {0, 0}, WaferCone);
