@@ -81,6 +81,26 @@ TEST(Character, AUseSwapsWithTheDeviceAndSaysSoOnceAtItsEnd) {
                                   "chef 0 swapped for " + breadUid + " at " + tableUid}));
 }
 
+// A use replayed from a server's snapshot moves the product as a tap's use does and starts its
+// cooking, without telling the figure anything.
+TEST(Character, AReplayedUseStartsTheCookingAsATapsUseDoes) {
+    ChefLevel l;
+    auto& cooker = l.Place<HeaterDevice>(SvConfigCommon::CookerNoWare, {2, 2}, PanlessCookerConfig);
+    BaseProduct* meat = l.Make(SvConfigCommon::Meat);
+    l.Chef().SetProduct(meat);
+    Heard heard;
+    heard.Watch(l.Chef());
+    l.Chef().InteractWithDeviceImplicitly(cooker, l.level->Time());
+    EXPECT_EQ(cooker.Product(), meat);
+    EXPECT_EQ(l.Chef().Product(), nullptr);
+    Timers::Timer cooking;
+    ASSERT_TRUE(
+        l.level->GetTimersBucket().TryGetTimerByEntityID(meat->Uid(), TimerType::ProductProgressNormal, cooking));
+    EXPECT_EQ(cooking.endTime, l.level->Time() + 5000);
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"product " + std::to_string(l.Chef().Uid()) + " -1 " +
+                                                      std::to_string(meat->Uid())}));
+}
+
 // A tap that cuts at a slicing table says so, naming the table, before the use is told.
 TEST(Character, ACutAtASlicingTableIsToldWithTheTable) {
     ChefLevel l;

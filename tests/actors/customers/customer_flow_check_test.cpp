@@ -24,6 +24,11 @@ TEST(CustomerFlowTest, RunsAVisitOnCreationLoggingEveryTimerThatEnds) {
     EXPECT_EQ(Logged("tests done"), 1);
     ASSERT_NE(bench.GetCustomerFlow(1), nullptr);
     EXPECT_EQ(bench.GetCustomerFlow(1)->CurrentState(), SvMessages::CustomerStateOrderThinking);
+    // Its customer of one dish then waits the bench's 10 s for it.
+    bench.ready = true;
+    bench.Update(9000);
+    EXPECT_EQ(bench.stateType, SvMessages::CustomerStateOrderWaiting);
+    EXPECT_EQ(bench.timerDuration, 10'000);
 }
 
 TEST(CustomerFlowTest, ShowsTheCurrentTimerAndActsOnTheSwitchesOnlyWhenReady) {

@@ -346,8 +346,14 @@ TEST(OfflineCustomers, RemovingNobodyWarnsAndClearingEmptiesTheLevel) {
     Timers::Timer spawning;
     ASSERT_TRUE(
         l.level->GetTimersBucket().TryGetTimerByEntityID(leavingUid, Timers::TimerType::CustomerSpawning, spawning));
+    const std::size_t listeners =
+        leaving->GotRecipeEvent.Count() + leaving->MakeOrderEvent.Count() + leaving->StateChangedEvent.Count();
+    ASSERT_GE(listeners, 3u);
     controller.RemoveCustomer(leaving);
     EXPECT_FALSE(Testing::LogContains("Can't find customer view"));
+    EXPECT_EQ(leaving->GotRecipeEvent.Count() + leaving->MakeOrderEvent.Count() + leaving->StateChangedEvent.Count(),
+              listeners - 3)
+        << "the controller listens to none of its events any more";
     EXPECT_FALSE(
         l.level->GetTimersBucket().TryGetTimerByEntityID(leavingUid, Timers::TimerType::CustomerSpawning, spawning));
     EXPECT_EQ(controller.AllCustomers().size(), before - 1);
