@@ -71,8 +71,19 @@ TEST(AreasDeviceAggregator, ReleasedAreaKeepsItsTablesAndStopsFollowingDevices) 
     BaseDevice& shared = kitchen.Shared();
     const std::size_t listeners = shared.SetProductEvent.Count() + shared.SetWareEvent.Count();
     kitchen.Add(*area, shared);
+    for (auto [type, at] : {std::pair{SlicingTable, Coord{0, 3}},
+                            {CustomerSeat, Coord{0, 8}},
+                            {BreadBox, Coord{1, 0}},
+                            {ProductGenerator, Coord{3, 0}}})
+        kitchen.Add(*area, kitchen.Place(type, at));
+    ASSERT_FALSE(area->SlicingDevices.empty());
     area->Dispose();
     EXPECT_TRUE(area->TableDevices.empty());
+    EXPECT_TRUE(area->Devices.empty());
+    EXPECT_TRUE(area->SlicingDevices.empty());
+    EXPECT_TRUE(area->CustomerSeats.empty());
+    EXPECT_TRUE(area->BoxDevices.empty());
+    EXPECT_TRUE(area->GeneratorDevices.empty());
     EXPECT_EQ(area->SharedTables, std::vector<BaseDevice*>{&shared});
     shared.SetProduct(kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid));
     EXPECT_TRUE(area->ProductDevices.empty());

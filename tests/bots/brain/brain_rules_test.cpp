@@ -258,12 +258,13 @@ TEST(BotRecipesRule, OpensItsCountedPlansAndWithoutCustomerWeightsMakesNoTask) {
                                         : "";
         BotLevel level(Levels(weights + " CreateRecipesTasksRule { Recipes { Count: 2 RecipeTypeID: Burger } "
                                         "Recipes { Count: 0 RecipeTypeID: Burger } "
+                                        "Recipes { Count: 1 RecipeTypeID: Burger } "
                                         "Recipes { Count: 3 RecipeTypeID: RecipeNone } "
                                         "Products { Count: 2 Components { ProductTypeID: Bread Stages: Fresh } } }"));
         level.Start();
         auto* rule = RuleOf<CreateRecipesTasksRule>(level.Partner());
         ASSERT_NE(rule, nullptr);
-        EXPECT_EQ(rule->Samples().size(), 4u) << "two burgers by recipe and two buns by their product";
+        EXPECT_EQ(rule->Samples().size(), 5u) << "three burgers by recipe and two buns by their product";
         int mixTasks = 0;
         std::set<const SampleProductContainer*> plans;
         auto& loop = BotLevel::Bot(level.Partner())->TasksController();
