@@ -199,4 +199,15 @@ inline GameLevel* BuildLevelOne(LevelContext& context, std::unique_ptr<OfflineLe
     return LevelCollector().Build(*builder);
 }
 
+// Level 1 built offline, its presentation told to a presenter of the test's own.
+template <class Presenter>
+struct LevelOneWith {
+    LevelWorld world;
+    Presenter presenter{world.loop};
+    LevelContext context{world.balance.container, world.mix, GameMode::Offline, world.loop,
+                         world.levelClock,        Random(4), presenter};
+    std::unique_ptr<OfflineLevelBuilder> builder;
+    GameLevel* level = BuildLevelOne(context, builder);
+};
+
 }  // namespace Zestory::Testing

@@ -84,17 +84,13 @@ TEST(OfflineLevelBuilder, TellsTheLessonOfTheLevelsStepsAndGivesEachCookItsReach
         void TutorialLevelPreStart(IGameLevel&) override { heard.push_back("pre-start"); }
         void TutorialLevelReleasing(IGameLevel&) override { heard.push_back("releasing"); }
     };
-    LevelWorld world;
-    Lesson lesson{world.loop};
-    LevelContext context{
-        world.balance.container, world.mix, GameMode::Offline, world.loop, world.levelClock, Random(4), lesson};
-    std::unique_ptr<OfflineLevelBuilder> builder;
-    GameLevel* level = Testing::BuildLevelOne(context, builder);
+    Testing::LevelOneWith<Lesson> built;
+    GameLevel* level = built.level;
     ASSERT_NE(level, nullptr);
     level->OnPreStartGameEvent.Raise(*level);
     level->StartGameEvent.Raise(*level);
     level->BeforeLevelReleaseEvent.Raise(*level);
-    EXPECT_EQ(lesson.heard, (std::vector<std::string>{"pre-start", "started", "releasing"}));
+    EXPECT_EQ(built.presenter.heard, (std::vector<std::string>{"pre-start", "started", "releasing"}));
     const ICharacterController& cooks = *level->GetCharacterController();
     EXPECT_TRUE(cooks.IsCellAvailable(0, *level->GetGrid().GetCell(0, 0))) << "the bread box";
     EXPECT_TRUE(cooks.IsCellAvailable(1, *level->GetGrid().GetCell(5, 8))) << "the trash box";
