@@ -94,6 +94,16 @@ TEST_F(SavedProfile, AMatchStateBelongsToOneMatchAndOnlySettingItSaves) {
               "IsGameStarted false)");
 }
 
+TEST_F(SavedProfile, ASeasonsFinishTimeIsKeptAndSavedOnlyWhenAsked) {
+    profile.SetSeasonFinishTimeMs(123, false);
+    EXPECT_EQ(profile.GetSeasonFinishTimeMs(), 123);
+    EXPECT_EQ(saves, 0);
+    profile.SetSeasonFinishTimeMs(456, true);
+    EXPECT_EQ(profile.GetSeasonFinishTimeMs(), 456);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(profile.ToJson()["seasonFinishTimeMs"], 456);
+}
+
 TEST_F(SavedProfile, ListsOfLevelsAndLaddersFollowTheirOwnSaveRules) {
     profile.SetSurveyRequestShownForLevel(7);
     profile.SetSurveyRequestShownForLevel(7);

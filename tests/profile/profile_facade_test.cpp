@@ -214,6 +214,10 @@ TEST_F(ProfileFixture, ReleasingTheUsersProfileLeavesItUninitialized) {
     ASSERT_EQ(Game::configs, nullptr);
     EXPECT_FALSE(fresh.SimpleTokens().Contains("tutorial_done"));
     EXPECT_TRUE(Testing::LogContains("tokenType : tutorial_done not found")) << "a token the balance does not name";
+    Game::configs = &configs;  // once the game's balance is there, a field not yet set up reads its names
+    EXPECT_FALSE(fresh.SimpleTokens().Contains("far_away")) << "named, but no document holds it";
+    EXPECT_FALSE(Testing::LogContains("tokenType : far_away not found"));
+    Game::configs = nullptr;
     EXPECT_EQ(fresh.Gold().GetValue() + fresh.HistoryGold().GetValue() + fresh.Gems().GetValue() +
                   fresh.Exp().GetValue() + fresh.Level().GetValue(),
               0u);

@@ -71,6 +71,7 @@ TEST(EventsField, LevelLookUpsFollowTheFirstRecordOfTheActivity) {
     EXPECT_FALSE(events.IsLevelCompleted(9, 91));
     EXPECT_EQ(events.GetGoldCapData(5), std::make_pair(0u, std::int64_t(0)));
     EXPECT_EQ(events.GetGoldCapData(8), std::make_pair(40u, std::int64_t(1700)));
+    EXPECT_EQ(events.GetGoldCapData(99), std::make_pair(0u, std::int64_t(0))) << "no such activity";
     EXPECT_EQ(events.GetPreviousBestResult(9, 0), 0) << "no record, no best result";
     EXPECT_EQ(events.GetActivityProgress(9, 0), 0u);
     EXPECT_EQ(events.GetLastPlayedLevel(9), 0u) << "no level played";
@@ -162,6 +163,23 @@ TEST(KitchensField, MatchesOfARankAreItsCountersOrNone) {
     EXPECT_EQ(kitchens.GetMatchesCountWithRank(2, config_common::MatchmakingRankGood), 4);
     EXPECT_EQ(kitchens.GetMatchesCountWithRank(2, config_common::MatchmakingRankBad), 0);
     EXPECT_EQ(kitchens.GetMatchesCountWithRank(3, config_common::MatchmakingRankGood), 0);
+}
+
+// A kitchen's device or product of a type is found in that kitchen only.
+TEST(KitchensField, FindsADeviceOrAProductOfAKitchenByType) {
+    Profile::KitchensSynchedField kitchens;
+    Bind<Profile::KitchensSynchedField, pdata::Kitchens>(
+        kitchens,
+        "Kitchens { ID: 2 Devices { TypeID: 3 Grades { GradeType: 1 GradeLevel: 2 } }"
+        " Products { TypeID: Meat Grades { GradeType: 1 GradeLevel: 3 } } }");
+    const auto* device = kitchens.GetDevice(2, config_common::DeviceTypeID(3));
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->grades(0).gradelevel(), 2u);
+    const auto* product = kitchens.GetProduct(2, config_common::Meat);
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->grades(0).gradelevel(), 3u);
+    EXPECT_EQ(kitchens.GetDevice(2, config_common::DeviceTypeID(4)), nullptr);
+    EXPECT_EQ(kitchens.GetProduct(3, config_common::Meat), nullptr) << "another kitchen";
 }
 
 TEST(ChestsField, FindsTheChestOfASourceAndClearsTheAnswerOtherwise) {

@@ -261,6 +261,9 @@ TEST_F(Profiles, CustomProfilesComeFromResources) {
     Manager().LoadCustomProfile("7");
     EXPECT_EQ(Manager().GetLocalProfile()->CurrentEventId(), 4u);
     EXPECT_FALSE(fs::exists(ProfileManager::ProfilePath())) << "written only when it asks";
+    Manager().GetLocalProfile()->SetLastSelectedLevelIndex(6);
+    EXPECT_NE(Read(ProfileManager::ProfileFile).find(R"("currentEventId":4)"), std::string::npos)
+        << "and written when it asks";
     for (const char* index : {"9", "8"}) {
         Testing::ExpectLogError expected(std::string("CUSTOM_PROFILE_NOT_FOUND_") + index + "!!!");
         const auto before = Manager().GetLocalProfile();
