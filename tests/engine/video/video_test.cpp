@@ -81,16 +81,18 @@ TEST(VideoDecoder, BeforeItsFirstFrameAClipIsOpaqueBlackWithinItsPicture) {
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 16, buffer.end()), std::vector<std::uint8_t>(8, 7));
 }
 
-// Colours come back as they were made: each of four quarters keeps its own hue, and a picture
-// of the wrong size is left as it was.
+// Colours come back as they were made, each band of a picture in its own hue, and a picture of
+// the wrong size is left as it was.
 TEST(VideoDecoder, ColoursComeBackAsTheyWereMade) {
     constexpr int Side = 32;
-    const Color32 quarters[] = {{220, 30, 30, 255}, {30, 200, 40, 255}, {40, 40, 220, 255}, {230, 220, 40, 255}};
+    // Two columns of four bands, eight rows each, every band of another hue than its neighbours.
+    const Color32 hues[] = {{220, 30, 30, 255}, {30, 200, 40, 255}, {40, 40, 220, 255}, {230, 220, 40, 255}};
+    const auto hueOf = [](int column, int band) { return (band + 2 * column) % 4; };
     const auto bytes =
         Media::EncodeTheora(Media::ClipFormat{Side, Side, Fps, 1, 63}, [&](int, std::vector<std::uint8_t>& rgba) {
-            for (int y = 0; y < Side; ++y)
+            for (int y = 0; y < Side; ++y)  // rows from the top
                 for (int x = 0; x < Side; ++x) {
-                    const Color32 c = quarters[(y < Side / 2 ? 0 : 2) + (x < Side / 2 ? 0 : 1)];  // rows from the top
+                    const Color32 c = hues[hueOf(x / 16, y / 8)];
                     std::uint8_t* p = &rgba[(std::size_t(y) * Side + std::size_t(x)) * 4];
                     p[0] = c.r;
                     p[1] = c.g;
@@ -104,12 +106,13 @@ TEST(VideoDecoder, ColoursComeBackAsTheyWereMade) {
     const auto near = [](Color32 a, Color32 b) {
         return std::abs(a.r - b.r) <= 24 && std::abs(a.g - b.g) <= 24 && std::abs(a.b - b.b) <= 24 && a.a == 255;
     };
-    // The picture's rows are bottom first.
-    const std::pair<int, int> middles[] = {{8, 24}, {24, 24}, {8, 8}, {24, 8}};
-    for (int q = 0; q < 4; ++q) {
-        const Color32 got = picture.At(middles[q].first, middles[q].second);
-        EXPECT_TRUE(near(got, quarters[q])) << q << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b);
-    }
+    for (int column = 0; column < 2; ++column)
+        for (int band = 0; band < 4; ++band) {
+            // The picture's rows are bottom first; each band's middle.
+            const Color32 got = picture.At(column * 16 + 8, Side - 1 - (band * 8 + 3));
+            EXPECT_TRUE(near(got, hues[hueOf(column, band)]))
+                << column << ", " << band << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b);
+        }
     std::vector<std::uint8_t> wrong(std::size_t(Side) * Side * 4 - 4, 7);
     decoder->Picture(wrong);
     EXPECT_EQ(wrong, std::vector<std::uint8_t>(wrong.size(), 7));
