@@ -74,6 +74,40 @@ TEST(GlyphAtlas, GlyphsNeverOverlapAcrossShelves) {
     EXPECT_GT(shelves.size(), 1u);
 }
 
+// A glyph is found again by its whole key; each stands a pixel clear of its neighbours, its
+// picture's place in the texture given by its corners; a glyph of no size or a picture too short
+// for its size is refused.
+TEST(GlyphAtlas, EachGlyphStandsClearOfItsNeighboursAtTheCornersItIsGiven) {
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    static const int source = 0, other = 0;
+    const std::vector<std::uint8_t> picture(std::size_t(5) * 4 * 4, 120);
+    const std::uint64_t generation = atlas.Generation();
+    const AtlasGlyph* a = atlas.Add({&source, 5000, 12, 0}, 5, 4, 0, 0, picture);
+    ASSERT_NE(a, nullptr);
+    const AtlasGlyph first = *a;
+    const AtlasGlyph* b = atlas.Add({&source, 5001, 12, 0}, 5, 4, 0, 0, picture);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(atlas.Generation(), generation) << "room for both";
+    if (b->y == first.y) {
+        EXPECT_GE(b->x, first.x + first.width + 2 * GlyphAtlas::Padding) << "a pixel of padding each";
+    } else {
+        EXPECT_GE(b->y, first.y + first.height + 2 * GlyphAtlas::Padding);
+    }
+    for (const AtlasGlyph* g : {a, b}) {
+        EXPECT_FLOAT_EQ(g->uvMin.x, float(g->x) / float(atlas.Width()));
+        EXPECT_FLOAT_EQ(g->uvMax.x, float(g->x + g->width) / float(atlas.Width()));
+        EXPECT_EQ(g->width, 5);
+        EXPECT_EQ(g->height, 4);
+    }
+    EXPECT_EQ(atlas.Add({&source, 5000, 12, 0}, 5, 4, 0, 0, picture), a) << "found again, not added";
+    for (const GlyphAtlas::Key key : {GlyphAtlas::Key{&other, 5000, 12, 0}, GlyphAtlas::Key{&source, 5000, 13, 0},
+                                      GlyphAtlas::Key{&source, 5000, 12, 1}})
+        EXPECT_EQ(atlas.Find(key), nullptr) << "another source, size or outline";
+    EXPECT_EQ(atlas.Add({&source, 5002, 12, 0}, 0, 4, 0, 0, picture), nullptr);
+    EXPECT_EQ(atlas.Add({&source, 5003, 12, 0}, 5, 5, 0, 0, picture), nullptr) << "a picture one row short";
+    EXPECT_EQ(atlas.Find({&source, 5003, 12, 0}), nullptr);
+}
+
 TEST(GlyphAtlas, GrowsWhenFullThenStartsAgainAndSaysSo) {
     GlyphAtlas& atlas = GlyphAtlas::Shared();
     static const int source = 0;
