@@ -20,6 +20,7 @@
 #include "engine/scene/scene_object.h"
 #include "kitchen/devices/customer_seat_device.h"
 #include "kitchen/devices/device_controller.h"
+#include "kitchen/devices/slicing_table_device.h"
 #include "tutorial/hints/chef_hints.h"
 #include "tutorial/step_reports.h"
 #include "tutorial/steps/level_steps.h"
@@ -489,6 +490,64 @@ TEST_F(ShownLesson, TheFirstConeLessonSpeaksEachOfItsLinesOverTheChef) {
                                               LocalizedText("tutorial_icecream_step4_icecream_ready"),
                                               LocalizedText("tutorial_icecream_step4_icecream_pass"),
                                               LocalizedText("tutorial_icecream_step5_icecream_pass")}));
+}
+
+// The salad lesson in a shown level speaks each of its lines in turn, over the partner, as the
+// player takes the lettuce, chops it, makes a burger and puts the salad on it.
+TEST_F(ShownLesson, TheSaladLessonSpeaksEachOfItsLinesInTurn) {
+    using D = SvConfigCommon::DeviceTypeID;
+    ASSERT_TRUE(StartLevel(BurgerLesson(10304)));
+    IGameLevel& level = *Game::GetRoom().Level();
+    BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10304));
+    manager.Init({});
+    const ChiefCharacterInfoPanel& tooltip = *ui->GetPanel<TutorialPanel>()->CharacterInfo();
+    std::vector<std::string> said;
+    const auto playUntil = [&](auto done, double seconds) {
+        for (int i = 0; i < int(seconds * 1000 / 16) + 1; ++i) {
+            if (tooltip.IsVisible() && (said.empty() || said.back() != tooltip.Text())) said.push_back(tooltip.Text());
+            if (done()) return true;
+            Frame();
+        }
+        return false;
+    };
+    const auto use = [&](D type) {
+        player.SetTargetDevice(&Mine(level, type));
+        return player.InteractWithDevice(level.Time());
+    };
+    const auto holds = [&](SvConfigCommon::RecipeTypeID recipe) {
+        return player.Product() && player.Product()->GetRecipe() == recipe;
+    };
+    manager.AutoLockDevices(true, {});
+    int finished = 0;
+    ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::BurgerLevel4MixSalad, [&] { ++finished; }));
+    ASSERT_TRUE(playUntil([&] { return use(D::SaladBox); }, 30));
+    ASSERT_TRUE(playUntil([&] { return use(D::SlicingTable); }, 30)) << "the lettuce on the board";
+    ASSERT_TRUE(playUntil(
+        [&] {
+            use(D::SlicingTable);
+            const auto* board = dynamic_cast<const SlicingTableDevice*>(&Mine(level, D::SlicingTable));
+            return board && board->SlicingState() == SlicingTableDevice::StateType::SlicingFull;
+        },
+        30))
+        << "chopped";
+    ASSERT_TRUE(playUntil([&] { return use(D::MeatBox); }, 30));
+    ASSERT_TRUE(playUntil([&] { return use(D::CookerNoWare); }, 30));
+    ASSERT_TRUE(playUntil([&] { return use(D::BreadBox); }, 30));
+    ASSERT_TRUE(playUntil(
+        [&] {
+            use(D::CookerNoWare);
+            return holds(SvConfigCommon::Burger);
+        },
+        30))
+        << "a burger in the hands";
+    ASSERT_TRUE(playUntil([&] { return use(D::SlicingTable) && holds(SvConfigCommon::BurgerSalad); }, 30));
+    ASSERT_TRUE(playUntil([&] { return finished == 1; }, 15));
+    std::vector<std::string> lines;
+    for (const char* key : {"tutorial_salad_substep_1", "tutorial_salad_substep_2", "tutorial_salad_substep_3",
+                            "tutorial_salad_substep_4", "tutorial_salad_finish"})
+        lines.push_back(LocalizedText(key));
+    EXPECT_EQ(said, lines);
 }
 
 }  // namespace
