@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "arena/start/start_level_window.h"
+#include "devtools/drive/game_hooks.h"
 #include "engine/text/text.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
@@ -451,6 +452,34 @@ TEST_F(LobbySteps, ThePlayLessonFirstOpensTheBoxOfTheNewCooker) {
     preview.OnStartUnpack.Raise();
     EXPECT_EQ(recorder.reports.steps,
               (std::vector<std::string>{"tutorial_burger_lobby_play_start", "tutorial_burger_lobby_play_substep_1"}));
+}
+
+// The script driver taps where the shown tutorial panel asks, and not where a hidden one last
+// pointed.
+TEST_F(LobbySteps, TheScriptDriverTapsWhereTheShownPanelAsksOnly) {
+    Start("");
+    LobbyPlayStep step;
+    Run(step, T::LobbyPlay);
+    Frames(60);
+    ASSERT_TRUE(Panel().IsHandShown());
+    ASSERT_TRUE(Drive::GameHooks::tutorialTarget);
+    const std::optional<Vec2> asked = Panel().TapTarget();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(Drive::GameHooks::tutorialTarget(), asked);
+    Panel().Object().SetActive(false);
+    EXPECT_EQ(Drive::GameHooks::tutorialTarget(), std::nullopt);
+
+    // A line that waits for a tap anywhere, on a panel shown and then put away.
+    Panel().Object().SetActive(true);
+    Tutorial::ChefMessageData line;
+    line.LocalizationKey = "tutorial_burger_lobby_get_final_reward";
+    Panel().ShowChefMessage({line});
+    Panel().Show();
+    Frames(120);
+    ASSERT_TRUE(Panel().TapTarget()) << "the line waits for a tap";
+    EXPECT_EQ(Drive::GameHooks::tutorialTarget(), Panel().TapTarget());
+    Panel().Object().SetActive(false);
+    EXPECT_EQ(Drive::GameHooks::tutorialTarget(), std::nullopt);
 }
 
 // A won lesson's progress flies to the road from the resource bar; where the icons land the
