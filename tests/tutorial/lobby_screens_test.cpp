@@ -110,8 +110,11 @@ TEST_F(LobbySteps, TheLeaderboardLessonHoldsTheBoardWhileItPlaysThenFramesThePla
     EXPECT_EQ(hole.Data().Size, (Vec2{320, 320}));
     EXPECT_EQ(hole.Data().HoleType, ImageHoleType::Circle) << "a round hole over the round button";
     EXPECT_EQ(hole.Data().TargetTransform.Get(), ui->GetWindow<LobbyWindow>()->GetLeaderboardButtonRectTransform());
+    for (int i = 0; i < 120 && !Panel().IsHandShown(); ++i) Frames(1);
+    EXPECT_TRUE(PointsAt(*ui->GetWindow<LobbyWindow>()->GetLeaderboardButtonRectTransform()));
     ui->GetWindow<LobbyWindow>()->OnLadderButtonClick.Raise();
     Frames(2);
+    EXPECT_FALSE(Panel().IsHandShown()) << "the hand goes with the tap on the button";
     EXPECT_TRUE(hole.IsShown()) << "the board's animations are not to be tapped through";
     EXPECT_TRUE(hole.Data().IsTransparent);
     EXPECT_TRUE(hole.Data().IsRaycastTarget);
