@@ -61,6 +61,31 @@ struct ShownLesson : Testing::ShownMatchFixture {
         throw std::runtime_error("the player has no such device");
     }
 
+    // Uses the player's first device of the type, as the player's tap on it does.
+    static bool Use(IGameLevel& level, SvConfigCommon::DeviceTypeID type) {
+        BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
+        player.SetTargetDevice(&Mine(level, type));
+        return player.InteractWithDevice(level.Time());
+    }
+
+    // The lines that the tutorial's tooltip has shown, each once, as they came.
+    std::vector<std::string> said;
+    void Listen() {
+        const ChiefCharacterInfoPanel& tooltip = *ui->GetPanel<TutorialPanel>()->CharacterInfo();
+        if (tooltip.IsVisible() && (said.empty() || said.back() != tooltip.Text())) said.push_back(tooltip.Text());
+    }
+    // Plays frames, listening, until `done` holds or `seconds` have passed; `done` is asked once a
+    // frame, so that a try that is a use is made once a frame.
+    template <class F>
+    bool PlayUntil(F done, double seconds) {
+        for (int i = 0; i < int(seconds * 1000 / 16) + 1; ++i) {
+            Listen();
+            if (done()) return true;
+            Frame();
+        }
+        return false;
+    }
+
     // A script that only says who speaks the hints of the level.
     static std::shared_ptr<TutorialSettingsConfig> HintsSpokenBy(Tutorial::HintShowType speaker,
                                                                  std::uint32_t levelId) {
@@ -287,17 +312,7 @@ TEST_F(ShownLesson, TheMilkCocktailLessonOpensTheKitchenAndTheExitOnlyAtItsEnd) 
                   {D::MilkBox, true, true},
                   {D::MilkIceCreamBlender, false, false}};
     // The line of each part, as the partner's tooltip shows it.
-    const ChiefCharacterInfoPanel& tooltip = *ui->GetPanel<TutorialPanel>()->CharacterInfo();
-    std::vector<std::string> said;
-    const auto listen = [&](int frames) {
-        FramesUntil(
-            [&] {
-                if (tooltip.IsVisible() && (said.empty() || said.back() != tooltip.Text()))
-                    said.push_back(tooltip.Text());
-                return false;
-            },
-            frames);
-    };
+    const auto listen = [&](int frames) { PlayUntil([] { return false; }, frames * 0.016); };
     for (const auto& piece : pieces) {
         SCOPED_TRACE(int(piece.device));
         listen(10);
@@ -457,25 +472,8 @@ TEST_F(ShownLesson, TheFirstConeLessonSpeaksEachOfItsLinesOverTheChef) {
     ASSERT_NE(data.tutorialLevelConfig, nullptr) << "the lesson's level, with its chef";
     ASSERT_TRUE(StartLevel(data));
     IGameLevel& level = *Game::GetRoom().Level();
-    BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
-    ChiefCharacterInfoPanel& tooltip = *ui->GetPanel<TutorialPanel>()->CharacterInfo();
-    std::vector<std::string> said;
-    const auto frame = [&] {
-        Frame();
-        if (tooltip.IsVisible() && (said.empty() || said.back() != tooltip.Text())) said.push_back(tooltip.Text());
-    };
-    // Each try is a use, so the condition is asked once a frame.
-    const auto playUntil = [&](auto done, double seconds) {
-        for (int i = 0; i < int(seconds * 1000 / 16) + 1; ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return false;
-    };
-    const auto use = [&](D type) {
-        player.SetTargetDevice(&Mine(level, type));
-        return player.InteractWithDevice(level.Time());
-    };
+    const auto use = [&](D type) { return Use(level, type); };
+    const auto playUntil = [&](auto done, double seconds) { return PlayUntil(done, seconds); };
     manager.AutoLockDevices(true, {});
     ASSERT_TRUE(manager.TryExecuteStep(Tutorial::TutorialIDType::IceCreamLevel1, {}));
     const auto walk = [&] { playUntil([] { return false; }, 1); };
@@ -501,20 +499,8 @@ TEST_F(ShownLesson, TheSaladLessonSpeaksEachOfItsLinesInTurn) {
     BaseCharacter& player = *level.GetCharacterController()->GetPlayer();
     Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::Bot, 10304));
     manager.Init({});
-    const ChiefCharacterInfoPanel& tooltip = *ui->GetPanel<TutorialPanel>()->CharacterInfo();
-    std::vector<std::string> said;
-    const auto playUntil = [&](auto done, double seconds) {
-        for (int i = 0; i < int(seconds * 1000 / 16) + 1; ++i) {
-            if (tooltip.IsVisible() && (said.empty() || said.back() != tooltip.Text())) said.push_back(tooltip.Text());
-            if (done()) return true;
-            Frame();
-        }
-        return false;
-    };
-    const auto use = [&](D type) {
-        player.SetTargetDevice(&Mine(level, type));
-        return player.InteractWithDevice(level.Time());
-    };
+    const auto use = [&](D type) { return Use(level, type); };
+    const auto playUntil = [&](auto done, double seconds) { return PlayUntil(done, seconds); };
     const auto holds = [&](SvConfigCommon::RecipeTypeID recipe) {
         return player.Product() && player.Product()->GetRecipe() == recipe;
     };
