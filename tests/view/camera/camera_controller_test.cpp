@@ -30,7 +30,8 @@ Main:
     transits:
       - {from: Common, to: Game, lerpTime: 1, useOverrideFunction: true, overrideLerpFunction: easeInOutQuad}
       - {from: Edit, to: Game, lerpTime: 1, useOverrideCurves: true, relativePosY: [[0, 0], [0.5, 1], [1, 1]],
-         relativeRot: [[0, 0], [0.5, 0], [1, 1]], relativeFOV: [[0, 0], [0.5, 0.25], [1, 1]]}
+         relativeRot: [[0, 0], [0.5, 0], [1, 1]], relativeFOV: [[0, 0], [0.5, 0.25], [1, 1]],
+         relativePosX: [[0, 0], [0.5, 0], [1, 1]], relativePosZ: [[0, 0], [0.5, 0.75], [1, 1]]}
 Anchors:
   CameraRestaurantAnchors: {kitchenAnchors: [Anchors/Burger]}
   Burger:
@@ -39,7 +40,7 @@ Anchors:
       CameraFormAnchors: {kitchenForm: 1, stateAnchores: [Anchors/Burger/Small/Common, Anchors/Burger/Small/Game, Anchors/Burger/Small/Edit]}
       Common: {CameraStateAnchorV2: {cameraState: Common, fov: 40, farClipPlane: 60}}
       Game: {position: [0, 10, -4], rotation: [60, 0, 0], CameraStateAnchorV2: {cameraState: Game, fov: 30, farClipPlane: 80}}
-      Edit: {position: [0, 5, 0], rotation: [90, 0, 0], CameraStateAnchor: {cameraState: Edit, fov: 50, isOrthographic: true, orthographicSize: 7}}
+      Edit: {position: [2, 5, 0], rotation: [90, 0, 0], CameraStateAnchor: {cameraState: Edit, fov: 50, isOrthographic: true, orthographicSize: 7}}
 )";
 
 struct CameraRig : Testing::ViewFixture {
@@ -234,12 +235,14 @@ TEST_F(CameraRig, ATransitsOwnCurvesPaceEachPartOfTheViewOnItsOwn) {
     Run(0.5f);
     ASSERT_TRUE(controller->IsLerping());
     EXPECT_NEAR(Position().y, 10, 0.01f) << "risen by half time";
-    EXPECT_NEAR(Position().z, -2, 0.01f) << "half the way along, by the straight curve";
+    EXPECT_NEAR(Position().x, 2, 0.01f) << "not moved aside yet";
+    EXPECT_NEAR(Position().z, -3, 0.01f) << "three quarters of the way along";
     EXPECT_NEAR(EulerAngles(controller->GetTransform().Rotation()).x, 90, 0.5f) << "not turned yet";
     EXPECT_NEAR(controller->MainCamera()->fieldOfView, 50 - 20 * 0.25f, 0.05f);
     Run(0.6f);
     EXPECT_FALSE(controller->IsLerping());
     EXPECT_NEAR(EulerAngles(controller->GetTransform().Rotation()).x, 60, 0.5f);
+    EXPECT_NEAR(glm::length(Position() - Vec3(0, 10, -4)), 0, 0.01f) << "on the game's anchor";
 }
 
 TEST_F(CameraRig, GlidesToAStateAndFinishesOnceOnTheAnchor) {
@@ -292,7 +295,7 @@ TEST_F(CameraRig, ANewTransitionDropsTheEarlierFinishAndStartsWhereTheCameraIs) 
 
 TEST_F(CameraRig, JumpsAndProjectionsAreImmediate) {
     controller->SetStateForce(CameraState::Edit, 1);
-    EXPECT_EQ(Position(), Vec3(0, 5, 0));
+    EXPECT_EQ(Position(), Vec3(2, 5, 0));
     EXPECT_TRUE(controller->MainCamera()->orthographic);
     EXPECT_EQ(controller->MainCamera()->orthographicSize, 7);
     // Set up again mid-glide, the camera rests on the lobby's view and glides no further.

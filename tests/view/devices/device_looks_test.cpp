@@ -1005,7 +1005,20 @@ TEST_F(DeviceLooks, AWareMadeAgainForItsKeeperKeepsItsView) {
     EXPECT_FALSE(shown->IsUsed()) << "a parked view goes back with the rest";
     EXPECT_FALSE(shown->Object().ActiveSelf());
     ASSERT_TRUE(views.CreateWareView(pan, keeper));
-    EXPECT_NE(views.GetWareView(pan.Uid()), nullptr) << "a fresh view once nothing is parked";
+    WareViewAbstract* fresh = views.GetWareView(pan.Uid());
+    ASSERT_NE(fresh, nullptr) << "a fresh view once nothing is parked";
+    // With no keeper a view goes straight back; a keeper keeps only the view it was given last.
+    views.DestroyWareView(pan, nullptr);
+    EXPECT_FALSE(fresh->IsUsed()) << "no keeper";
+    ASSERT_TRUE(views.CreateWareView(pan, keeper));
+    WareViewAbstract* first = views.GetWareView(pan.Uid());
+    views.DestroyWareView(pan, keeper);
+    ASSERT_TRUE(views.CreateWareView(pan, nullptr));
+    WareViewAbstract* second = views.GetWareView(pan.Uid());
+    ASSERT_NE(second, first);
+    views.DestroyWareView(pan, keeper);
+    EXPECT_FALSE(first->IsUsed()) << "the keeper's earlier view";
+    EXPECT_TRUE(second->IsUsed());
 }
 
 // Each kind of device pulses while a cook's speed booster acts on it, and stops when it ends.
