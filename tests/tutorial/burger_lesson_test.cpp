@@ -217,6 +217,25 @@ struct StepBase : ::testing::Test {
     BurgerLevel1CoopStep step;
 };
 
+// A step locks the devices of its level, and opens them all again; with the level gone it touches
+// nothing.
+TEST_F(StepBase, AStepLocksAndOpensEveryDeviceOfItsLevelAndNothingWithoutOne) {
+    const auto& devices = world.level->GetDeviceController()->Devices();
+    const auto lockedCount = [&] {
+        return std::ranges::count_if(devices, [](const BaseDevice* d) { return d->IsLockedProductAndWare(); });
+    };
+    step.LockAllDevices();
+    for (const D type : {D::MeatBox, D::BreadBox, D::TutorialCookerNoWare, D::TrashBox})
+        EXPECT_TRUE(world.Mine(type).IsLockedProductAndWare()) << int(type);
+    step.UnlockAllDevices();
+    EXPECT_EQ(lockedCount(), 0);
+    world.manager->roomLevel = [] { return nullptr; };
+    step.LockAllDevices();
+    step.UnlockAllDevices();
+    world.manager->roomLevel = [this]() -> IGameLevel* { return world.level; };
+    EXPECT_EQ(lockedCount(), 0);
+}
+
 TEST_F(StepBase, ASecondHandWithPauseReplacesTheFirstSoOneHideLiftsEveryPause) {
     step.ShowHandSingleTap(D::MeatBox, 2, true, 0);
     step.ShowHandSingleTap(D::BreadBox, 2, true, 0);
