@@ -27,6 +27,8 @@ TEST(KitchenVisuals, TwoEntriesOfOneKitchenEachAnswerWhatTheirRuleTakes) {
     KitchenConfig config;
     auto first = Kitchen(2);
     first.Icon = NewSprite();
+    first.LobbyIcon = NewSprite();
+    first.MapFooterIcon = NewSprite();
     first.PackedBoxTemplate = "Meta/PackedBox";
     first.KitchenArenaEnvironment.Path = "Restaurant/Arena/Levels/Old";
     first.OverridenProducts.push_back({"Burger/Patty", {{SvConfigCommon::Cheese, {}}}, ""});
@@ -42,6 +44,8 @@ TEST(KitchenVisuals, TwoEntriesOfOneKitchenEachAnswerWhatTheirRuleTakes) {
     EXPECT_EQ(config.GetKitchenArenaEnvironment(2),
               std::make_pair(std::string("Restaurant/Arena/Levels/Burger"), std::string("Burger")));
     EXPECT_EQ(config.GetKitchenIcon(2), first.Icon);
+    EXPECT_EQ(config.GetKitchenLobbyIcon(2), first.LobbyIcon);
+    EXPECT_EQ(config.GetKitchenMapFooterIcon(2), first.MapFooterIcon);
     EXPECT_EQ(config.GetPackedBoxPath(2), "Meta/PackedBox");
     EXPECT_TRUE(config.IsKitchenComingSoon(2));
     EXPECT_FALSE(config.IsKitchenComingSoon(1));

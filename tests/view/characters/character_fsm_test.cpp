@@ -83,6 +83,25 @@ TEST_F(CharacterFsmTest, StatesFollowTheirRulesInOrder) {
     }
 }
 
+// A cook that starts to walk drops the gesture it was about to play: its trigger is cleared.
+TEST_F(CharacterFsmTest, AWalkClearsTheTriggerOfAGestureAboutToPlay) {
+    const std::pair<void (CharacterFSM::*)(), const char*> gestures[] = {{&CharacterFSM::ChopChop, "Cut"},
+                                                                         {&CharacterFSM::WaveHand, "Handwave"},
+                                                                         {&CharacterFSM::WrongAction, "Reject"}};
+    for (const auto& [gesture, trigger] : gestures) {
+        fsm->Reset();
+        walking = false;
+        Step();
+        (fsm->*gesture)();
+        Step();
+        ASSERT_TRUE(animator->GetBool(trigger)) << trigger;
+        walking = true;
+        Step();
+        EXPECT_EQ(fsm->CurrentState(), S::Walk) << trigger;
+        EXPECT_FALSE(animator->GetBool(trigger)) << trigger;
+    }
+}
+
 TEST_F(CharacterFsmTest, OneStepGesturesReturnToIdleAndAWalkDropsAPendingReject) {
     Step();
     fsm->ChopChop();

@@ -573,7 +573,8 @@ struct WalkingOut : CustomerFsmTest {
     Customer leaving{entities, nullptr};
     CustomerView& view = fsm->Object().AddComponent<CustomerView>();
 
-    WalkingOut() {
+    // `gestureOver`: the level time of the frame in which the leaving gesture ends.
+    explicit WalkingOut(std::int64_t gestureOver = 1000) {
         auto config = std::make_shared<Customers::CustomerConfig>();
         config->set_character_linear_speed(1);
         config->set_character_angular_speed(100'000);
@@ -584,10 +585,22 @@ struct WalkingOut : CustomerFsmTest {
         view.Init(leaving, queue);
         leaving.State = SvMessages::CustomerStateSeatExitMoving;
         view.UpdateVisualState(leaving, 1000);
+        view.UpdateView(leaving, gestureOver);
         fsm->GetState<CustomerStateMoveOut>()->finishState();
         view.UpdateView(leaving, 2000);
     }
 };
+
+// The walk out starts at the level time of the frame in which the leaving gesture ends.
+struct WalkingOutLate : WalkingOut {
+    WalkingOutLate() : WalkingOut(1500) {}
+};
+
+TEST_F(WalkingOutLate, TheWalkOutStartsWhenTheGestureEnds) {
+    EXPECT_NEAR(view.GetTransform().Position().z, 0.5f, 1e-3f) << "half a second after the gesture ended";
+    view.UpdateView(leaving, 2500);
+    EXPECT_NEAR(view.GetTransform().Position().z, 1, 1e-3f);
+}
 
 // A leaving customer that the match sends back to wait (its leave undone) stops its walk out and
 // sits down again at its seat.

@@ -746,6 +746,53 @@ TEST_F(ViewPartsTest, ACooksHandsFollowItsItemsAndAReusedFigureForgetsThem) {
     }
 }
 
+// The wardrobe's figure greets a chosen skin with its first win and a dropped one with its first
+// loss, and plays the other gestures it is asked for by their triggers.
+TEST_F(ViewPartsTest, AWardrobeFigurePlaysTheGestureItIsAskedFor) {
+    files.Write("Anim/Wardrobe.yaml", R"(asset: AnimatorController
+parameters: {Win: Trigger, Lose: Trigger, Reward: Trigger, TurnLeft: Trigger, TurnRight: Trigger, Dress: Trigger,
+  WinVariant: Int, LoseVariant: Int}
+layers:
+  - states: {Idle: {}}
+)");
+    files.Write("T/Posing.yaml", "CharacterPreview: {}\nModel: {Animator: {controller: Anim/Wardrobe}}\n");
+    auto& preview = Make<CharacterPreview>("T/Posing");
+    Animator& model = *preview.Object().Find("Model")->GetComponent<Animator>();
+    model.SetInteger("WinVariant", 3);
+    model.SetInteger("LoseVariant", 3);
+    preview.PlaySelectAnimation(true);
+    EXPECT_TRUE(model.GetBool("Win"));
+    EXPECT_EQ(model.GetInteger("WinVariant"), 0);
+    preview.PlaySelectAnimation(false);
+    EXPECT_TRUE(model.GetBool("Lose"));
+    EXPECT_EQ(model.GetInteger("LoseVariant"), 0);
+    preview.PlayLose(2);
+    EXPECT_EQ(model.GetInteger("LoseVariant"), 2);
+    const std::pair<void (CharacterPreview::*)(), const char*> asked[] = {{&CharacterPreview::PlayReward, "Reward"},
+                                                                          {&CharacterPreview::TurnLeft, "TurnLeft"},
+                                                                          {&CharacterPreview::TurnRight, "TurnRight"},
+                                                                          {&CharacterPreview::CharacterDress, "Dress"}};
+    for (const auto& [play, trigger] : asked) {
+        EXPECT_FALSE(model.GetBool(trigger)) << trigger;
+        (preview.*play)();
+        EXPECT_TRUE(model.GetBool(trigger)) << trigger;
+    }
+}
+
+// A cook refuses with a gesture only where a use failed and the refusal is to be shown.
+TEST_F(ViewPartsTest, ACookRefusesOnlyAFailedUseWhoseRefusalIsShown) {
+    auto& cook = Make<CharacterView>("T/Cook");
+    cook.Fsm()->Initialize([] { return false; });
+    const struct {
+        bool success, shown, refuses;
+    } cases[] = {{true, true, false}, {true, false, false}, {false, false, false}, {false, true, true}};
+    for (const auto& c : cases) {
+        cook.Fsm()->Reset();
+        cook.OnInteractWithDevice(c.success, c.shown);
+        EXPECT_EQ(cook.Fsm()->Data().wrongAction, c.refuses) << c.success << c.shown;
+    }
+}
+
 // A product or a ware set on a table casts its shadow; in a cook's hands it casts none.
 TEST_F(ViewPartsTest, OnATableAnItemCastsItsShadowAndInTheHandsNone) {
     files.Write("T/ShadedPlate.yaml", "ProductViewAbstract: {shadow: Shadow}\nShadow: {}\n");
