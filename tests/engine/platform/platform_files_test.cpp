@@ -207,6 +207,18 @@ TEST(Device, FactsComeInTheirFixedOrderAsText) {
     EXPECT_EQ(info[16],
               (std::pair<std::string, std::string>{"system_memory_size", std::to_string(facts.systemMemoryMb)}));
     EXPECT_EQ(info.back().first, "dpi");
+    // Numbers as written, without a fraction of nothing; flags as True or False.
+    DeviceFacts shown = facts;
+    for (const auto& [dpi, text] :
+         {std::pair{96.0f, "96"}, std::pair{91.5f, "91.5"}, std::pair{100.0f, "100"}, std::pair{0.0f, "0"}}) {
+        shown.dpi = dpi;
+        EXPECT_EQ(shown.DeviceInfo().back().second, text) << dpi;
+    }
+    for (const bool on : {true, false}) {
+        shown.graphics.textures3d = on;
+        EXPECT_EQ(shown.DeviceInfo()[11],
+                  (std::pair<std::string, std::string>{"supports_3d_textures", on ? "True" : "False"}));
+    }
 
     const FactList system = facts.SystemInfo();
     ASSERT_EQ(system.size(), 32u);
