@@ -423,6 +423,53 @@ TEST_F(CanvasFixture, GroupAlphaMultipliesAndNestedGroupsCanIgnoreParents) {
     EXPECT_EQ(canvas.StreamVertices()[0].color.a, 204);
 }
 
+// A control may be used unless a group on it or above it forbids use; a group that ignores its
+// parents ends the search, and a group switched off counts for nothing. A group's alpha, changed
+// or switched off, redraws what it fades.
+TEST_F(CanvasFixture, GroupsAboveAControlDecideWhetherItMayBeUsed) {
+    SceneObject& panel = Rect("Panel", {0, 0}, {200, 200});
+    auto& outer = panel.AddComponent<CanvasGroup>();
+    SceneObject& child = Rect("Child", {0, 0}, {100, 100}, &panel);
+    SceneObject& control = Rect("Control", {0, 0}, {50, 50}, &child);
+    auto& inner = child.AddComponent<CanvasGroup>();
+    struct Case {
+        const char* what;
+        bool outerUsable, outerOn, innerUsable, ignoreParents, allowed;
+    };
+    const Case cases[] = {
+        {"both allow", true, true, true, false, true},
+        {"the outer forbids", false, true, true, false, false},
+        {"the inner forbids", true, true, false, false, false},
+        {"the inner ignores the outer", false, true, true, true, true},
+        {"the inner ignores, but forbids itself", false, true, false, true, false},
+        {"the outer forbids but is off", false, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        outer.interactable = c.outerUsable;
+        outer.SetEnabled(c.outerOn);
+        inner.interactable = c.innerUsable;
+        inner.ignoreParentGroups = c.ignoreParents;
+        EXPECT_EQ(CanvasGroup::AllowsInteraction(control), c.allowed) << c.what;
+    }
+    EXPECT_TRUE(CanvasGroup::AllowsInteraction(panel)) << "the groups below do not count";
+
+    outer.SetEnabled(true);
+    inner.ignoreParentGroups = false;
+    control.AddComponent<Graphic>();
+    Frames(1);
+    outer.SetAlpha(0.5f);
+    Frames(1);
+    EXPECT_EQ(canvas.StreamVertices()[0].color.a, 128);
+    outer.SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(canvas.StreamVertices()[0].color.a, 255) << "switched off, it fades nothing";
+    outer.SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(canvas.StreamVertices()[0].color.a, 128);
+    outer.SetAlpha(3);
+    EXPECT_EQ(outer.Alpha(), 1);
+}
+
 TEST_F(CanvasFixture, ScreenPointsConvertToRectLocalPoints) {
     SceneObject& o = Rect("Box", {200, 100}, {100, 100});
     Vec2 local;
