@@ -93,6 +93,20 @@ TEST(TextLayout, AGlyphsPictureStandsOnTheBaselineAtItsHeight) {
     EXPECT_GT(burger.top, 25);
     EXPECT_LT(burger.top - burger.height, 5);
     EXPECT_EQ(burger.rgba.size(), std::size_t(burger.width) * std::size_t(burger.height) * 4);
+
+    // A colour emoji keeps its colours: each heart is of its own colour.
+    const std::pair<const char*, int> hearts[] = {{"\U0001F499", 2}, {"\U0001F49A", 1}, {"\u2764", 0}};
+    for (const auto& [heart, channel] : hearts) {
+        const ShapedText shaped = Shaped(heart);
+        ASSERT_FALSE(shaped.glyphs.empty()) << channel;
+        GlyphBitmap bitmap;
+        ASSERT_TRUE(shaped.glyphs[0].face->Rasterise(shaped.glyphs[0].glyph, 40, 0, bitmap)) << channel;
+        double sums[3] = {0, 0, 0};
+        for (std::size_t i = 0; i + 3 < bitmap.rgba.size(); i += 4)
+            for (int c = 0; c < 3; ++c) sums[c] += bitmap.rgba[i + std::size_t(c)];
+        const double others = std::max(sums[(channel + 1) % 3], sums[(channel + 2) % 3]);
+        EXPECT_GT(sums[channel], others) << "heart " << channel;
+    }
 }
 
 // Each shown character is one glyph of the shaped text, in order; a line break is none, and
