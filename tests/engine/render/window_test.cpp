@@ -114,6 +114,13 @@ TEST_F(WindowEvents, TheDeviceFactsReportTheContextsGraphics) {
     EXPECT_NE(graphics.version, "unknown");
     EXPECT_GE(graphics.maxTextureSize, 2048) << "OpenGL ES 3 guarantees 2048";
     EXPECT_GE(graphics.renderTargetCount, 4);
+    // What every OpenGL ES 3 context has.
+    EXPECT_EQ(graphics.type, "OpenGLES3");
+    EXPECT_EQ(graphics.npotSupport, "Full");
+    for (const bool has : {graphics.textures3d, graphics.instancing, graphics.imageEffects,
+                           graphics.rawShadowDepthSampling, graphics.renderToCubemap, graphics.shadows})
+        EXPECT_TRUE(has);
+    EXPECT_GE(graphics.shaderLevel, 35);
 }
 
 TEST_F(WindowEvents, PauseAndResumeAlternate) {

@@ -69,6 +69,29 @@ struct CanvasPixels : Testing::RenderFixture {
     }
 };
 
+// A canvas in the world is drawn by every camera that sees it, not only by its own; a canvas on
+// a camera's screen only by that camera.
+TEST_F(CanvasPixels, AWorldCanvasShowsToEveryCameraAndACameraCanvasOnlyToItsOwn) {
+    Canvas& own = *root->GetComponent<Canvas>();
+    root->GetComponent<CanvasScaler>()->SetEnabled(false);
+    own.renderMode = CanvasRenderMode::WorldSpace;
+    RectTransform& rect = *root->GetRectTransform();
+    rect.SetSizeDelta({4, 4});
+    rect.SetPosition({0, 0, 0});
+    SceneObject& quad = scene.CreateObject("Quad", root, true);
+    quad.GetRectTransform()->SetAnchors({0, 0}, {1, 1});
+    quad.GetRectTransform()->SetSizeDelta({0, 0});
+    quad.AddComponent<UI::Image>().SetColor({1, 0, 0, 1});
+    Camera& first = *scene.FindComponents<Camera>().front();
+    own.worldCamera = Ref<Camera>(first);
+    Camera& later = AddCamera({0, 0, -10}, {0, 0, 1, 1});  // draws after the first, over all of it
+    later.depth = 1;
+    EXPECT_PIXEL(Draw(), ScreenSize / 2, ScreenSize / 2, Red) << "seen by the later camera too";
+
+    own.renderMode = CanvasRenderMode::ScreenSpaceCamera;
+    EXPECT_PIXEL(Draw(), ScreenSize / 2, ScreenSize / 2, Blue) << "only the first camera draws it, under the later";
+}
+
 TEST_F(CanvasPixels, NineSlicingKeepsTheBordersAtTheirSize) {
     auto& sliced = Rect("Sliced", {10, 70}, {100, 40}).AddComponent<UI::Image>();
     sliced.SetSprite(FramedSprite());

@@ -603,6 +603,14 @@ TEST_F(Widgets, RecyclingListsKeepObjectsOnlyForRowsNearTheView) {
     bound.clear();
     list.Refresh();
     EXPECT_NE(std::find(bound.begin(), bound.end(), 500), bound.end());
+
+    // The content hangs from the view's top, across its width: a wider view, a wider content.
+    const RectTransform& rect = *content.GetRectTransform();
+    const float width = rect.GetRect().size.x;
+    view.GetRectTransform()->SetSizeDelta({600, 800});
+    EXPECT_FLOAT_EQ(rect.GetRect().size.x, width + 200);
+    EXPECT_NEAR(rect.GetRect().size.y, list.ContentHeight(), 0.01f) << "as tall as its rows";
+    EXPECT_EQ(rect.Pivot(), Vec2(0.5f, 1));
 }
 
 struct ShopWindow : Component {
