@@ -254,6 +254,8 @@ TEST_F(HudOverlay, TheBurningBarShowsItsMarkOnlyInTheLastSeconds) {
     EXPECT_FALSE(bar.IsMarkShown());
     bar.SetValue(0.75f);
     EXPECT_TRUE(bar.IsMarkShown());
+    // Half a second into the last three the mark stands in its clip's pose of that moment.
+    EXPECT_NEAR(bar.Object().Find("Bar/Mark")->GetTransform().LocalScale().x, 0.9f, 1e-3f);
     // The bar fills as the product nears burning: a bare track reads as a ring on the kitchen.
     EXPECT_FLOAT_EQ(bar.Object().Find("Bar/Fill")->GetComponent<UI::Image>()->FillAmount(), 0.75f);
     // Off a heater the bar goes and comes back with its product.
@@ -332,6 +334,27 @@ TEST_F(HudOverlay, ADeviceBarFollowsItsTimerAndGivesWayToACheckMark) {
     scene.FindComponent<Camera>()->main = true;
     Frames(300, Millis(20));
     EXPECT_EQ(pool->FreeCount("CheckMark"), freeMarks) << "both played out and went back";
+    panel->SetTimers(nullptr);
+}
+
+// A device's bar shows only while its owner says the bar may be seen, running timer or not.
+TEST_F(HudOverlay, ADeviceBarHidesWhileItsOwnerSaysSo) {
+    Timers::TimersBucket timers;
+    timers.SetTimerLogic(Timers::TimerType::ProductProgressNormal, std::make_unique<Timers::AbstractTimerLogic>());
+    panel->SetTimers(&timers);
+    bool seen = false;
+    panel->AddDeviceProgress(5, Thing("Device", {2, 1, 10}), ProgressType::Timer,
+                             Timers::TimerType::ProductProgressNormal, false, [&] { return seen; });
+    timers.SetTime(1000);
+    timers.Add(5, Timers::TimerType::ProductProgressNormal, 1000, 3000, 0);
+    timers.SetTime(2000);
+    const auto bars = panel->Object().GetComponentsInChildren<TimerProgress>(true);
+    ASSERT_EQ(bars.size(), 1u);
+    for (const bool may : {false, true, false}) {
+        seen = may;
+        Frames(1);
+        EXPECT_EQ(bars[0]->IsVisible(), may);
+    }
     panel->SetTimers(nullptr);
 }
 
@@ -855,10 +878,13 @@ struct TestCoins final : IFlyingCoinPool {
     Scene& scene;
     int taken = 0, returned = 0;
     std::vector<const Material*> landedLooks;
+    std::vector<Ref<FlyingCoin>> made;
     explicit TestCoins(Scene& scene) : scene(scene) {}
     FlyingCoin* GetCoin() override {
         ++taken;
-        return scene.Instantiate("Restaurant/Arena/FlyingCoin")->GetComponent<FlyingCoin>();
+        auto* coin = scene.Instantiate("Restaurant/Arena/FlyingCoin")->GetComponent<FlyingCoin>();
+        made.emplace_back(*coin);
+        return coin;
     }
     void ReleaseCoin(FlyingCoin& coin) override {
         ++returned;
@@ -999,7 +1025,12 @@ TEST_F(HudOverlay, CoinsFlyToTheSharedMoneyCounterWhichCountsWhenTheFirstLands) 
     EXPECT_EQ(coins.taken, 3);
     EXPECT_EQ(pool->FreeCount("RewardUiTextArena"), freeTexts - 1) << "one +45 for the collection";
     const SimpleGameWallet& money = coop.MoneyWallet().Wallet();
-    Frames(5);
+    // The first coin leaves at once, the next a moment after it.
+    Frames(1);
+    ASSERT_EQ(coins.made.size(), 3u);
+    EXPECT_NE(coins.made[0]->GetTransform().Position(), Vec3(0, 0, 10));
+    EXPECT_EQ(coins.made[1]->GetTransform().Position(), Vec3(0.1f, 0, 10));
+    Frames(4);
     EXPECT_EQ(money.ShownValue(), 0) << "nothing counts before a coin lands";
     EXPECT_EQ(CounterOf(money).TargetValue(), 0);
     // The count starts as the first coin lands, not the second.

@@ -206,6 +206,20 @@ TEST_F(HudWidgets, AWalletCountsOnWhenToldAgainAndShowsANewLevelsCount) {
     wallet.SetCurrentValue(150, false);
     Frames(1, Millis(600));
     EXPECT_EQ(shown.GetText(), "150");
+    // Set outright, also to the number that a count on its way shows just now, it stays there.
+    wallet.SetCurrentValue(300, false);
+    Frames(10, Millis(20));
+    const int midway = std::stoi(shown.GetText());
+    ASSERT_GT(midway, 150);
+    ASSERT_LT(midway, 300);
+    wallet.SetCurrentValue(midway, true);
+    Frames(40, Millis(20));
+    EXPECT_EQ(shown.GetText(), std::to_string(midway));
+    // And set outright to the number a count is on its way to, it shows it at once.
+    wallet.SetCurrentValue(500, false);
+    Frames(5, Millis(20));
+    wallet.SetCurrentValue(500, true);
+    EXPECT_EQ(shown.GetText(), "500");
 }
 
 struct GoalStars : Testing::SceneFixture {

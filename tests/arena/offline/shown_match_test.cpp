@@ -19,6 +19,7 @@
 #include "bots/brain/bot_complexity_controller.h"
 #include "core/localized_text.h"
 #include "engine/animation/animator.h"
+#include "engine/ui/image.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/device_controller.h"
 #include "level/game_level.h"
@@ -173,6 +174,26 @@ TEST_F(ShownMatch, PlayStartsWithTheHudShownWithOrWithoutAnIntro) {
     }
 }
 
+// The passive boosters that the player brings stand on its side of the HUD, each with its own
+// icon; a slot with none stays hidden.
+TEST_F(ShownMatch, ThePlayersPassiveBoostersShowTheirIconsOnItsSideOfTheHud) {
+    OfflineLevelData data = FirstLevel();
+    auto lesson = std::make_shared<SvConfigGame::Tutorial::Item>();
+    lesson->mutable_level()->mutable_availableboosters()->add_passive()->set_id(3);
+    data.tutorialLevelConfig = lesson;
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    ArenaWindow& hud = *ui->GetWindow<ArenaWindow>();
+    const std::string side = std::string(hud.Object().Find("Versus")->ActiveSelf() ? "Versus" : "Coop") + "/Left/";
+    const SceneObject& first = *hud.Object().Find(side + "Boosters/Slot1");
+    EXPECT_TRUE(first.ActiveSelf());
+    const auto& icon = first.GetComponent<UI::Image>()->GetSprite();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Name(), "Pan");
+    EXPECT_FALSE(hud.Object().Find(side + "Boosters/Slot2")->ActiveSelf());
+}
+
 // A lesson that hides the partner: its figure is out of sight, the seats only it reaches are
 // locked, its side of the HUD is hidden, and once play starts it stands still as a player would.
 TEST_F(ShownMatch, AHiddenPartnerIsOutOfSightOffTheHudAndNoBot) {
@@ -241,11 +262,12 @@ TEST_F(ShownMatch, ADeviceIsRingedWhileSelectedAndTheRingFadesWhenItIsNot) {
     const DeviceViewAbstract* view = room.Presenter().KitchenViews()->GetDeviceView(device.Uid());
     ASSERT_TRUE(view && view->Selection());
     const DeviceSelection& ring = *view->Selection();
-    HudPresenter& hud = room.Presenter().Hud();
-    hud.ShowDeviceSelection(device.Uid(), true);
+    // As the rules tell it, through the level's presenter.
+    ILevelPresenter& presenter = room.Presenter();
+    presenter.ShowDeviceSelection(device.Uid(), true);
     Frames(40);
     EXPECT_FLOAT_EQ(ring.CurrentSelectionValue(), 1);
-    hud.ShowDeviceSelection(device.Uid(), false);
+    presenter.ShowDeviceSelection(device.Uid(), false);
     Frames(40);
     EXPECT_FLOAT_EQ(ring.CurrentSelectionValue(), 0);
 }

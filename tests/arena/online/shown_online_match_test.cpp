@@ -10,6 +10,7 @@
 #include "arena/offline/shown_match_fixture.h"
 #include "arena/online/online_level_fixture.h"
 #include "arena/online/scripted_link.h"
+#include "view/level/game_level_view.h"
 
 namespace Zestory {
 namespace {
@@ -52,6 +53,11 @@ TEST_F(ShownOnlineMatch, TheServersStartShowsTheHudOverTheLevel) {
     ASSERT_TRUE(FramesUntil([] { return Game::GetRoom().IsGameStarted(); }));
     EXPECT_TRUE(hud->IsActive());
     EXPECT_TRUE(hud->IsUiActive());
+    // The kitchen is drawn in its own light and fog.
+    const auto* kitchen = dynamic_cast<const GameLevelViewWithRenderSettingsV2*>(Game::GetRoom().LevelView());
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_EQ(graphics.settings.ambientLight, kitchen->renderSettings.anbientColor);
+    EXPECT_EQ(graphics.settings.fogColor, kitchen->renderSettings.fogColor);
     ASSERT_NE(hud->Panel(), nullptr);
     EXPECT_TRUE(hud->Panel()->IsFinishMessageEnabled);
 

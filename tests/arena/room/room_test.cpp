@@ -10,6 +10,8 @@
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "arena/room/room_fixture.h"
+#include "configs/bot_configs.h"
+#include "devtools/drive/game_hooks.h"
 #include "level/countdown/timer_controller.h"
 #include "level/stats/level_stats.h"
 #include "profile/profile_facade.h"
@@ -89,6 +91,25 @@ TEST(Room, APlayedLevelHandsItsResultToTheFinishFlow) {
     world.room().ExitRoom();
     world.Frame();
     EXPECT_FALSE(world.room().IsCreated());
+}
+
+// A script's autoplay hands the player's cook to a bot of the fallback difficulty; with no level
+// played there is nothing to hand, and it says so.
+TEST(Room, AutoplayHandsThePlayersCookToABot) {
+    RoomWorld world;
+    ASSERT_TRUE(Drive::GameHooks::autoplay);
+    EXPECT_EQ(Drive::GameHooks::autoplay(), std::optional<std::string>("no level is being played"));
+    GameLevel* loaded = world.LoadFirstLevel();
+    ASSERT_NE(loaded, nullptr);
+    world.room().StartLevel(loaded->Time(), true);
+    BaseCharacter* cook = loaded->GetCharacterController()->GetPlayer();
+    ASSERT_NE(cook, nullptr);
+    ASSERT_FALSE(cook->IsControlledByBot());
+    EXPECT_EQ(Drive::GameHooks::autoplay(), std::nullopt);
+    EXPECT_TRUE(cook->IsControlledByBot());
+    EXPECT_EQ(cook->ComplexityId, Configs::BotLevelsConfigEntity::FallbackId);
+    world.room().ExitRoom();
+    world.Frame();
 }
 
 // While the application is in the background an offline level stands still, its clock too, and

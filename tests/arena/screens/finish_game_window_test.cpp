@@ -15,6 +15,7 @@
 #include "arena/room/room.h"
 #include "configs/config_container.h"
 #include "configs/config_text.h"
+#include "engine/animation/animator.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/layers.h"
 #include "engine/render/particle_renderer.h"
@@ -202,6 +203,13 @@ TEST_F(FinishScreen, ADuelsVerdictSwingsTheLampsAndRaisesTheWinnersBlock) {
         EXPECT_FLOAT_EQ(Find("Pvp/Winner/Outline").GetComponent<CanvasGroup>()->Alpha(), 0);
         const ParticleSystem& sparks = *Find("Pvp/Winner/Sparks").GetComponent<ParticleSystem>();
         const ParticleSystem& flashes = *Find("Flashes").GetComponent<ParticleSystem>();
+        // Each chef's figure is marked as having played nothing yet.
+        FinishGameView* stage = Find("PlayersView").GetComponentInChildren<FinishGameView>();
+        ASSERT_TRUE(stage && stage->PlayerView() && stage->PartnerView());
+        Animator& mine = *stage->PlayerView()->Object().GetComponentInChildren<Animator>(true);
+        Animator& theirs = *stage->PartnerView()->Object().GetComponentInChildren<Animator>(true);
+        for (Animator* figure : {&mine, &theirs})
+            for (const char* variant : {"WinVariant", "LoseVariant"}) figure->SetInteger(variant, 99);
         EXPECT_FALSE(sparks.IsPlaying());
         EXPECT_FALSE(flashes.IsPlaying());
         bool sparkled = false, flashed = false;
@@ -220,9 +228,23 @@ TEST_F(FinishScreen, ADuelsVerdictSwingsTheLampsAndRaisesTheWinnersBlock) {
         EXPECT_TRUE(sparkled);
         EXPECT_TRUE(flashed);
         // Confetti only for the player's own win.
-        FinishGameView* view = Find("PlayersView").GetComponentInChildren<FinishGameView>();
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->Object().Find("Confetti")->GetComponent<ParticleSystem>()->IsPlaying(), c.won);
+        EXPECT_EQ(stage->Object().Find("Confetti")->GetComponent<ParticleSystem>()->IsPlaying(), c.won);
+        // The winner celebrates and the loser sulks; beside a winner, the loser with a cheering sulk.
+        const auto played = [](Animator& figure, const char* variant, int low, int high) {
+            const int drawn = figure.GetInteger(variant);
+            return drawn >= low && drawn <= high;
+        };
+        if (c.won) {
+            EXPECT_TRUE(played(mine, "WinVariant", 0, 3));
+            EXPECT_TRUE(played(theirs, "LoseVariant", 3, 4));
+            EXPECT_EQ(mine.GetInteger("LoseVariant"), 99);
+            EXPECT_EQ(theirs.GetInteger("WinVariant"), 99);
+        } else {
+            EXPECT_TRUE(played(mine, "LoseVariant", 0, 2));
+            EXPECT_TRUE(played(theirs, "WinVariant", 0, 3));
+            EXPECT_EQ(mine.GetInteger("WinVariant"), 99);
+            EXPECT_EQ(theirs.GetInteger("LoseVariant"), 99);
+        }
         // The player's own block stands out whichever it is; the rival's is dimmed.
         const float winner = c.won ? 1 : 0.75f, loser = c.won ? 0.75f : 1;
         EXPECT_FLOAT_EQ(Find("Pvp/Winner/Scale/Plate").GetComponent<UI::Image>()->GetColor().a, winner);
