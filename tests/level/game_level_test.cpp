@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "actors/characters/base_character.h"
+#include "actors/characters/character_controller.h"
 #include "actors/customers/customer_controllers.h"
 #include "configs/kitchen_configs.h"
 #include "kitchen/products/product_controller.h"
@@ -421,9 +423,16 @@ TEST(GameLevel, AnOfflineLevelFinishesWhenItsLessonLetsIt) {
         level->Update(level->Time());
     }
     ASSERT_EQ(lesson.heard, (std::vector<std::string>{"lost"})) << "no money earned; nothing kept yet";
+    // A cook still on its way stops where it is when the level finishes.
+    BaseCharacter& cook = *level->GetCharacterController()->GetCharacter(0);
+    const Coord at = cook.PathFollower().GetCell()->coord;
+    const Paths::Coordinate walk[] = {{at.x, at.y}, {at.x, at.y + 1}, {at.x, at.y + 2}};
+    cook.PathFollower().Follow(walk, level->GetGrid().GetCell(at.x, at.y + 2), level->Time());
+    ASSERT_TRUE(cook.PathFollower().IsMoving());
     lesson.letFinish();
     EXPECT_EQ(lesson.heard, (std::vector<std::string>{"lost", "result", "ended"}));
     EXPECT_TRUE(level->IsLevelFinished());
+    EXPECT_FALSE(cook.PathFollower().IsMoving());
 }
 
 // Setting the customers up gives the countdown the level's length and the controller the level's

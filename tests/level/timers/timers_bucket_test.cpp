@@ -324,6 +324,20 @@ TEST(TimersBucket, AServerTimerRetimesAFrozenTimerWithoutThawingIt) {
     EXPECT_EQ(resumed.endTime, resumed.startTime + (E - S));
 }
 
+// Outside a suspension the server's word holds: a running timer from the server resumes one paused
+// here, and a paused one pauses it.
+TEST(TimersBucket, OutsideASuspensionAServerTimerTakesItsPauseAsSent) {
+    Bucket b;
+    b.bucket.Add(6, TimerType::ProductProgressNormal, T0, T0 + 3'000, T0 + 1'000);
+    Timer running{TimerType::ProductProgressNormal, T0 + 500, T0 + 3'500, 0, 6};
+    EXPECT_EQ(b.bucket.Set(running).pauseTime, 0);
+    Timer stored;
+    ASSERT_TRUE(b.bucket.TryGetTimerByEntityID(6, TimerType::ProductProgressNormal, stored));
+    EXPECT_TRUE(stored.IsRunning());
+    running.pauseTime = T0 + 2'000;
+    EXPECT_EQ(b.bucket.Set(running).pauseTime, T0 + 2'000);
+}
+
 TEST(TimersBucket, ASetOfAMissingTimerAddsIt) {
     Bucket b;
     const Timer set = b.bucket.Set(Timer{TimerType::CustomerSpawning, T0, T0 + 5, 0, 8});
