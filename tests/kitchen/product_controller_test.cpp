@@ -82,11 +82,21 @@ TEST(ProductController, AProductWithoutAViewStillMergesAndIsReleased) {
     EXPECT_EQ(kitchen.presenter.calls.back(), "product view " + std::to_string(bread.Uid()));
 
     const std::int32_t uid = bread.Uid();
+    Trackable listener;
+    bread.ProgressScaleEvent.Add(listener, [](auto&&...) {});
+    bread.ProgressTypeChangedEvent.Add(listener, [](auto&&...) {});
+    bread.ProgressEvent.Add(listener, [](auto&&...) {});
+    bread.VisibleEvent.Add(listener, [](auto&&...) {});
+    bread.SwitchVertexEvent.Add(listener, [](auto&&...) {});
     kitchen.presenter.calls.clear();
     kitchen.products.Release();
     EXPECT_EQ(kitchen.entities.GetEntity<BaseProduct>(uid), nullptr);
     EXPECT_TRUE(kitchen.presenter.calls.empty());
-    EXPECT_EQ(bread.MixEvent.Count(), 0u);
+    // Released, the product keeps no listener of any of its events.
+    EXPECT_EQ(bread.MixEvent.Count() + bread.SwitchVertexEvent.Count() + bread.VisibleEvent.Count() +
+                  bread.ProgressEvent.Count() + bread.ProgressTypeChangedEvent.Count() +
+                  bread.ProgressScaleEvent.Count(),
+              0u);
     kitchen.loop.Step();
 }
 

@@ -157,6 +157,13 @@ TEST(GeneratorDevice, ItsProductsCarryTheConveyorsCostAddition) {
         });
     EXPECT_EQ(conveyor.ProductCost, 4u);
     EXPECT_EQ(conveyor.GenerationTime(), 2500);
+    // One configured without its generation has no time, no process and no cost.
+    auto& bare =
+        kitchen.Place<GeneratorDevice>(ProductGenerator, {4, 0}, std::nullopt, std::nullopt,
+                                       [](SvConfigGame::DeviceConfig& config) { config.clear_processesaggregator(); });
+    EXPECT_EQ(bare.GenerationTime(), 0);
+    EXPECT_EQ(bare.ActiveProcess(), nullptr);
+    EXPECT_EQ(bare.ProductCost, 0u);
     conveyor.Roll(kitchen.Now());
     EXPECT_EQ(conveyor.NextProduct(), nullptr) << "no queue";
     QueueProductGenerator queue;

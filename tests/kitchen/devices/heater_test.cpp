@@ -82,7 +82,9 @@ TEST(Heater, CooksThenBurnsAtAnyFrameRate) {
         BaseProduct* meat = kitchen.CarryMeatTo(oven);
         ASSERT_NE(meat, nullptr);
         const std::uint32_t before = meat->costAdditions;
-        kitchen.Run(8000, frame);
+        kitchen.Run(4000, frame);
+        EXPECT_NEAR(meat->Progress(), 0.5f, 0.01f) << "half way through its 8 s, frame " << frame;
+        kitchen.Run(4000, frame);
         EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried)) << frame;
         EXPECT_EQ(meat->costAdditions, before + 3) << frame;
         kitchen.Run(15'000, frame);
@@ -154,8 +156,16 @@ TEST(Heater, PanOnACookerCooksThePattyInside) {
     ASSERT_FALSE(scales.empty());
     EXPECT_EQ(scales.back(), std::make_pair(ProgressType::Timer, meat->ProgressScale()));
     kitchen.Run(2000);
-    // The cooker's process keeps the pan until the patty is fried.
+    EXPECT_NEAR(meat->Progress(), 0.4f, 0.01f) << "the frying fills as it goes";
+    // The cooker's process keeps the pan until the patty is fried, also from a cook with another pan.
     EXPECT_FALSE(kitchen.Use(kitchen.cook, cooker));
+    BaseWare* other = kitchen.wares.CreateWare(DrippingPan, INetEntity::NoUid);
+    kitchen.cook.SetWare(other);
+    const BaseWare* cooking = cooker.Ware();
+    EXPECT_FALSE(cooker.TrySwap(kitchen.cook, kitchen.Now()));
+    EXPECT_EQ(cooker.Ware(), cooking);
+    EXPECT_EQ(kitchen.cook.Ware(), other);
+    kitchen.cook.DestroyWare();
     kitchen.Run(3000);
     EXPECT_TRUE(DeviceKitchen::HasStage(meat, Meat, Fried));
     ASSERT_TRUE(kitchen.Use(kitchen.cook, cooker));
