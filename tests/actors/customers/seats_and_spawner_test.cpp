@@ -114,6 +114,7 @@ TEST(CustomerSpawner, DrawsRandomLinesFromTheLevelsOwnRecipesOfThatRarity) {
     Customers::CustomerSpawner spawner(config.customers(), recipes, Random(3));
     EXPECT_EQ(unknown.Count(), 1);
     EXPECT_EQ(spawner.GetLevelCustomer(1).recipes_size(), 1) << "Hotdog is left out";
+    for (const std::int32_t outside : {-1, 4}) EXPECT_EQ(spawner.GetLevelCustomer(outside).id(), 0u) << outside;
     std::set<int> common;
     Testing::ExpectLogError empty("no recipe of the random line's rarity");
     for (int draw = 0; draw < 40; ++draw) {
