@@ -8,6 +8,7 @@
 #include "engine/render/layers.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "view/level/kitchen_view.h"
 
 namespace Zestory {
 namespace {
@@ -225,6 +226,17 @@ TEST_F(Board, TheSelectionFramesTheFootprintAndShowsOnlyForDevicesThatAreNotSeat
     EXPECT_TRUE(other.Selection()->Object().ActiveSelf());
     EXPECT_EQ(restaurant.SelectedDevice(), &other);
     EXPECT_EQ(restaurant.GetKitchenView(SvConfigCommon::KitchenTypeID(1)), nullptr);
+    // Its kitchens are found by their type.
+    auto& burger = scene.CreateObject("Burger").AddComponent<KitchenView>();
+    auto& hotDog = scene.CreateObject("HotDog").AddComponent<KitchenView>();
+    restaurant.kitchenLinks = {{SvConfigCommon::KitchenTypeID(1), Ref<KitchenView>(burger)},
+                               {SvConfigCommon::KitchenTypeID(2), Ref<KitchenView>(hotDog)}};
+    EXPECT_EQ(restaurant.GetKitchenView(SvConfigCommon::KitchenTypeID(2)), &hotDog);
+    EXPECT_EQ(restaurant.GetKitchenView(SvConfigCommon::KitchenTypeID(1)), &burger);
+    EXPECT_EQ(restaurant.GetKitchenView(SvConfigCommon::KitchenTypeID(3)), nullptr);
+    // A cell answers for the devices it holds by their type only.
+    EXPECT_EQ(grid->GetCell({1, 1})->GetDevice(EmptyTable), &table);
+    EXPECT_EQ(grid->GetCell({1, 1})->GetDevice(CustomerSeat), nullptr);
 
     // Every part of a frame is optional: one with none still lays out.
     files.Write("T/BareFrame.yaml", "DevicePreviewSelection: {}\n");

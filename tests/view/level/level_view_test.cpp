@@ -379,6 +379,9 @@ TEST_F(LevelViews, ThePresenterPlaysOrSkipsTheExtraDevicesUnpack) {
         LevelViewPresenter presenter(cooks);
         presenter.Bind(level, 1, nullptr);
         SceneObject& stove = scene.CreateObject("Stove", &level.GetGridView()->GetCell(1, 1)->Object());
+        const Vec3 standsAt{0.25f, 0, 0.5f}, size{2, 2, 2};
+        stove.GetTransform().SetLocalPosition(standsAt);
+        stove.GetTransform().SetLocalScale(size);
         level.CreateExtraDeviceUnpackEffects({1, 1}, &stove.GetTransform());
         presenter.CreateExtraDevicePlaceholder({0, 1});
         ASSERT_EQ(level.PlaceholderCount(), 1u) << skip;
@@ -394,7 +397,11 @@ TEST_F(LevelViews, ThePresenterPlaysOrSkipsTheExtraDevicesUnpack) {
             Frames(2, Millis(100));
             EXPECT_LT(stove.GetTransform().LocalScale().x, 1) << "growing with the effect";
             EXPECT_GT(placeholder.Find("Box")->GetTransform().LocalPosition().y, 0) << "the placeholder pulses";
+            presenter.UnpackExtraDevicesImmediately();
         }
+        EXPECT_EQ(stove.GetTransform().LocalPosition(), standsAt) << skip << ": back in its own place";
+        EXPECT_EQ(stove.GetTransform().LocalScale(), size) << skip;
+        EXPECT_TRUE(stove.ActiveSelf()) << skip;
         presenter.Unbind();
         PoolManager::Instance()->Release(level);
     }
@@ -455,6 +462,10 @@ TEST_F(LevelViews, ACellsPixelReachesTheDeviceOfThatCellAlsoBehindATallerOne) {
             EXPECT_EQ(floor->coord, cell);
         }
     }
+    // A cell in front of the camera but outside its view has no pixel to tap.
+    Camera& camera = *Camera::Main(scene);
+    camera.GetTransform().SetPosition(camera.GetTransform().Position() + Vec3(100, 0, 0));
+    EXPECT_FALSE(presenter.CellPixel({1, 1}).has_value());
     presenter.Unbind();
 }
 
