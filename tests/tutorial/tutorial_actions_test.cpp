@@ -7,6 +7,8 @@
 #include "configs/kitchen_configs.h"
 #include "core/config_manager.h"
 #include "core/game.h"
+#include "level/build/level_builder.h"
+#include "level/offline/offline_level_builder.h"
 #include "meta/meta_world.h"
 #include "profile/profile_facade.h"
 #include "support/log_guard.h"
@@ -197,6 +199,79 @@ TEST_F(ActionLesson, TheDeviceActionLocksOrUnlocksEachTypeItLists) {
     EXPECT_EQ(finished, 2);
     EXPECT_TRUE(Usable(D::BreadBox));
     EXPECT_FALSE(Usable(D::MeatBox)) << "a type not listed stays as it was";
+}
+
+// The lesson's level built as a lesson without a bot: only the player's cook stands in it.
+struct BotlessLesson : ActionLesson {
+    BotlessLesson() {
+        world.level->Release();
+        OfflineLevelData data;
+        data.levelId = 10301;
+        data.activityId = 3;
+        data.randomSeed = 3;
+        auto lesson = std::make_shared<SvConfigGame::Tutorial::Item>();
+        lesson->mutable_level()->set_isbotdisabled(true);
+        data.tutorialLevelConfig = lesson;
+        builder = std::make_unique<OfflineLevelBuilder>(*world.context, data);
+        world.level = LevelCollector().Build(*builder);
+        world.loop.Step();
+        world.level->StartLevel(world.level->Time(), true);
+    }
+    ~BotlessLesson() override {
+        // The level refers to this builder: it goes first.
+        if (world.level) world.level->Release();
+        world.level = nullptr;
+    }
+    std::unique_ptr<OfflineLevelBuilder> builder;
+};
+
+// The partner's cook is made on the level's last start cell with id 1, as a bot that the level
+// knows, and the tutorial hears that a bot came; then the caller goes on.
+TEST_F(BotlessLesson, TheCharacterActionMakesABotPartnerOnTheLastStartCell) {
+    ICharacterController& characters = *world.level->GetCharacterController();
+    ASSERT_EQ(characters.GetCharacter(1), nullptr);
+    const auto environment =
+        configs.Get<Configs::EnvironmentConfigEntity>()->GetEnvironment(world.level->GetConfig().environmentid());
+    ASSERT_NE(environment, nullptr);
+    ASSERT_GE(environment->characters_size(), 2);
+    const auto& last = *environment->characters().rbegin();
+    // The bot's arrival is heard by whatever the settings bind to it.
+    TutorialLevelAction heard = Record(TutorialActionType::LockDevice);
+    heard.TriggerType = TutorialTriggerType::CreateBotAction;
+    heard.LockDeviceAction.Devices = {D::MeatBox};
+    TutorialHeader hearing;
+    hearing.TutorialActions = {heard};
+    world.settings->TutorialHeaders = {hearing};
+    world.manager->ReInit({});
+    ASSERT_TRUE(Usable(D::MeatBox));
+
+    TutorialLevelAction bot = Record(TutorialActionType::CreateCharacterAction);
+    bot.CreateCharacterAction.Character = CharacterType::Bot;
+    Run(bot);
+    EXPECT_EQ(finished, 1);
+    BaseCharacter* partner = characters.GetCharacter(1);
+    ASSERT_NE(partner, nullptr);
+    ASSERT_NE(partner->PathFollower().GetCell(), nullptr);
+    EXPECT_EQ(partner->PathFollower().GetCell()->coord.ToString(), Coord(int(last.x()), int(last.y())).ToString());
+    EXPECT_TRUE(partner->IsControlledByBot());
+    EXPECT_FALSE(partner->IsPlayer());
+    EXPECT_TRUE(world.level->ContainsBotId(1));
+    EXPECT_FALSE(Usable(D::MeatBox)) << "the tutorial heard of the bot";
+    EXPECT_EQ(characters.GetPlayer(), &world.Player());
+}
+
+// Without a level to make it in, or without the balance, the action does nothing and keeps its
+// caller waiting.
+TEST_F(ActionLesson, TheCharacterActionWithoutALevelOrBalanceDoesNothing) {
+    TutorialLevelAction bot = Record(TutorialActionType::CreateCharacterAction);
+    bot.CreateCharacterAction.Character = CharacterType::Bot;
+    Game::configs = nullptr;
+    Run(bot);
+    Game::configs = &configs;
+    world.manager->roomLevel = [] { return nullptr; };
+    Run(bot);
+    world.manager->roomLevel = [this]() -> IGameLevel* { return world.level; };
+    EXPECT_EQ(finished, 0);
 }
 
 }  // namespace
