@@ -14,7 +14,9 @@
 #include "arena/hud/hud_states.h"
 #include "arena/hud/level_widgets.h"
 #include "arena/offline/shown_match_fixture.h"
+#include "configs/balance_folder.h"
 #include "configs/progression_configs.h"
+#include "core/config_manager.h"
 #include "core/localized_text.h"
 #include "engine/animation/animator.h"
 #include "engine/scene/scene_object.h"
@@ -534,6 +536,49 @@ TEST_F(ShownLesson, TheSaladLessonSpeaksEachOfItsLinesInTurn) {
                             "tutorial_salad_substep_4", "tutorial_salad_finish"})
         lines.push_back(LocalizedText(key));
     EXPECT_EQ(said, lines);
+}
+
+// The lesson loader starts its lesson's level offline, as a special level of its activity with
+// the lesson's item, the exit and the partner as its settings say, no emoji and boosters that run
+// out; the loader's caller never hears back.
+TEST_F(ShownLesson, TheLessonLoaderStartsItsLevelAsItsSettingsSay) {
+    Testing::TempContent files;
+    ConfigManager configs{files.root, loop};
+    Configs::LoadBalanceFolder(Testing::SourceBalance(), configs.Container());
+    Game::configs = &configs;
+    const struct Unbind {
+        ~Unbind() { Game::configs = nullptr; }
+    } unbind;
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10301));
+    manager.Init({});
+    const auto lesson = configs.Get<Configs::TutorialConfigEntity>()->GetTutorialConfigForLevel(3, 10301);
+    ASSERT_NE(lesson, nullptr);
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "the partner hidden, no exit" : "the partner shown, an exit");
+        Tutorial::TutorialLevelAction record;
+        record.ActionType = Tutorial::TutorialActionType::LoadRoom;
+        record.loadRoomAction.LoadLevelID = 10301;
+        record.loadRoomAction.ActivityID = 3;
+        record.loadRoomAction.IsExitEnabled = !hidden;
+        record.loadRoomAction.IsBotHidden = hidden;
+        const Tutorial::TutorialHeader anyLevel;
+        int finished = 0;
+        Tutorial::CreateTutorialAction(manager, record, anyLevel)->Execute([&] { ++finished; });
+        const OfflineLevelData& started = Game::GetOfflineMatch().LevelData();
+        EXPECT_EQ(started.levelId, 10301u);
+        EXPECT_EQ(started.activityId, 3u);
+        EXPECT_EQ(started.arenaLevelType, SvConfigCommon::ArenaLevelTypeSpecial);
+        EXPECT_EQ(started.tutorialLevelConfig.get(), &*lesson);
+        EXPECT_EQ(started.arenaElementsState.IsExitEnabled, !hidden);
+        EXPECT_EQ(started.arenaElementsState.IsBotHidden, hidden);
+        EXPECT_FALSE(started.arenaElementsState.IsEmojiEnabled);
+        EXPECT_FALSE(started.arenaElementsState.IsBoosterInfinite);
+        ASSERT_TRUE(FramesUntil([] { return Game::GetRoom().IsGameStarted(); }));
+        EXPECT_EQ(Game::GetRoom().Level()->LevelId(), 10301u);
+        EXPECT_EQ(finished, 0);
+        Game::ExitLevel();
+        Frame();
+    }
 }
 
 }  // namespace
