@@ -303,6 +303,17 @@ TEST_F(Social, TheCodeBoxTakesSixCapitalLettersOrDigitsAndChecksTheCodeBeforeSen
     ExpectLabelsFit(add->Object());
     Shoot("add_friend");
 
+    // Sent while another window covers it, the box says so and stays under it; on top it closes.
+    auto* over = ui->ShowWindow<AddFriendInfoWindow>();
+    Frames(30);
+    ASSERT_NE(ui->TopWindow(), add);
+    friends.OnFriendsAddByInviteCodeDone.Raise();
+    Frames(30);
+    EXPECT_EQ(Toast(), "Friend request sent!");
+    EXPECT_TRUE(ui->IsOpenedWindow<AddFriendWindow>());
+    over->Close(false);
+    Frames(30);
+    MessageManager::Instance()->HideMessage();
     friends.OnFriendsAddByInviteCodeDone.Raise();
     Frames(30);
     EXPECT_EQ(Toast(), "Friend request sent!");
