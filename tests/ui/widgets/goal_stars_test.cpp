@@ -147,6 +147,17 @@ TEST_F(Widgets, APreviewPictureGivesItsCameraATextureOfItsOwnSize) {
     ASSERT_NE(preview.Target(), nullptr);
     EXPECT_EQ(preview.Target()->Width(), 200);
     EXPECT_EQ(preview.Target()->Height(), 100);
+    // A point the camera sees in its middle stands in the middle of the picture; one on the
+    // camera's own plane or behind it stands nowhere on it.
+    const Vec3 ahead = camera.GetTransform().Position() + camera.GetTransform().Forward() * 5.0f;
+    const auto shown = preview.PictureWorldPoint(ahead);
+    ASSERT_TRUE(shown.has_value());
+    const auto corners = screen->Find("Picture")->GetRectTransform()->WorldCorners();
+    const Vec3 middle = (corners[0] + corners[2]) * 0.5f;
+    EXPECT_NEAR(shown->x, middle.x, 1e-3f);
+    EXPECT_NEAR(shown->y, middle.y, 1e-3f);
+    EXPECT_FALSE(preview.PictureWorldPoint(camera.GetTransform().Position() + Vec3(1, 0, 0)).has_value());
+    EXPECT_FALSE(preview.PictureWorldPoint(camera.GetTransform().Position() - camera.GetTransform().Forward()));
 }
 
 }  // namespace

@@ -66,13 +66,25 @@ TEST_F(SlicedBar, TheFillCutsTheSlicesAlongItsDirectionAndKeepsTheCapsWhole) {
             EXPECT_NEAR(drawn.max[axis], c.expected.max[axis], 1e-3f) << int(c.direction) << " " << c.fill;
         }
     }
-    // The cut middle shows the matching share of its picture.
-    bar.fillDirection = D::Right;
+    // The cut middle shows the matching share of its picture, from the side it fills from.
     bar.fillCenter = true;
-    bar.SetFillAmount(0.5f);
-    float uMax = 0;
-    for (const CanvasVertex& v : bar.Mesh().vertices) uMax = std::max(uMax, v.uv.x);
-    EXPECT_NEAR(uMax, 0.5f, 1e-5f);
+    for (const D direction : {D::Right, D::Left, D::Up, D::Down}) {
+        bar.fillDirection = direction;
+        bar.SetFillAmount(0.5f);
+        bar.SetSettingsDirty();
+        Vec2 uvMin{1e9f, 1e9f}, uvMax{-1e9f, -1e9f};
+        for (const CanvasVertex& v : bar.Mesh().vertices) {
+            uvMin = glm::min(uvMin, Vec2(v.uv));
+            uvMax = glm::max(uvMax, Vec2(v.uv));
+        }
+        const bool across = direction == D::Right || direction == D::Left;
+        const int axis = across ? 0 : 1;
+        const bool fromStart = direction == D::Right || direction == D::Up;
+        EXPECT_NEAR(uvMin[axis], fromStart ? 0.0f : 0.5f, 1e-5f) << int(direction);
+        EXPECT_NEAR(uvMax[axis], fromStart ? 0.5f : 1.0f, 1e-5f) << int(direction);
+        EXPECT_NEAR(uvMin[1 - axis], 0, 1e-5f) << int(direction);
+        EXPECT_NEAR(uvMax[1 - axis], 1, 1e-5f) << int(direction);
+    }
 }
 
 TEST_F(SlicedBar, WritesAreClampedAndPlainOrBorderlessPicturesStillDraw) {

@@ -162,6 +162,12 @@ TEST_F(Popups, AConfirmationClosesThenRunsTheChosenAnswerOnce) {
     EXPECT_FALSE(ui->IsOpenedWindow<ConfirmWindow>());
     ui->GetWindow<ConfirmWindow>()->Confirm();
     EXPECT_EQ(confirmed, 0);
+    // The other way round: a confirmation leaves no cancel behind.
+    ui->ShowWindow<ConfirmWindow>(ConfirmWindow::Data{[&] { ++confirmed; }, [&] { ++cancelled; }, "Leave?", "Sure?"});
+    ButtonOf<ConfirmWindow>("Confirm").Press();
+    EXPECT_EQ(confirmed, 1);
+    ui->GetWindow<ConfirmWindow>()->Cancel();
+    EXPECT_EQ(cancelled, 1);
 
     ui->ShowWindow<ConfirmWindow>(ConfirmWindow::Data{});
     ui->GetWindow<ConfirmWindow>()->Confirm();
