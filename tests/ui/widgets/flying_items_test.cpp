@@ -44,6 +44,26 @@ struct Flights : Testing::KitFixture {
         Frames(int(std::lround(s / 0.016)));
         return s;
     }
+    // A burst of gold icons from a start point to an end point, with a wallet that dips.
+    struct Burst {
+        SceneObject *object, *start, *end, *coin, *wallet;
+        FlyingResources* resources;
+    };
+    Burst MakeBurst() {
+        Burst b{};
+        b.object = &scene.CreateObject("Burst", root->Find("LowerPanels"), true);
+        b.start = &scene.CreateObject("Start", b.object, true);
+        b.end = &scene.CreateObject("End", b.object, true);
+        b.coin = scene.Instantiate("ui/Pool/FlyingGold", b.object);
+        b.coin->SetActive(false);
+        b.wallet = &scene.CreateObject("Wallet", b.object, true);
+        b.resources = &b.object->AddComponent<FlyingResources>();
+        b.resources->StartPoint = Ref<RectTransform>(b.start->GetRectTransform());
+        b.resources->EndPoint = Ref<RectTransform>(b.end->GetRectTransform());
+        b.resources->templateCoin = Ref<FlyingCoinV2>(b.coin->GetComponent<FlyingCoinV2>());
+        b.resources->tremblingTransform = Ref<RectTransform>(b.wallet->GetRectTransform());
+        return b;
+    }
 };
 
 TEST_F(Flights, ARowShowsAtMostTenIconsAndCallsBackOnceMidFlight) {
@@ -164,21 +184,13 @@ TEST_F(Flights, ACoinCrossesAtAnEvenPaceAndLandsWhenItsTimeIsUp) {
 }
 
 TEST_F(Flights, ABurstReportsEachArrivalDipsOnceAndPutsItselfBack) {
-    SceneObject& burst = scene.CreateObject("Burst", root->Find("LowerPanels"), true);
-    SceneObject& start = scene.CreateObject("Start", &burst, true);
-    SceneObject& end = scene.CreateObject("End", &burst, true);
-    end.GetRectTransform()->SetAnchoredPosition({200, 600});
-    SceneObject& coin = *scene.Instantiate("ui/Pool/FlyingGold", &burst);
-    coin.SetActive(false);
-    auto& resources = burst.AddComponent<FlyingResources>();
-    resources.StartPoint = Ref<RectTransform>(start.GetRectTransform());
-    resources.EndPoint = Ref<RectTransform>(end.GetRectTransform());
+    const Burst b = MakeBurst();
+    SceneObject &burst = *b.object, &start = *b.start, &coin = *b.coin, &wallet = *b.wallet;
+    FlyingResources& resources = *b.resources;
+    b.end->GetRectTransform()->SetAnchoredPosition({200, 600});
     std::vector<int> arrivals;
     resources.FlyingFinishedEvent.Add(*root, [&](int n) { arrivals.push_back(n); });
-    resources.templateCoin = Ref<FlyingCoinV2>(coin.GetComponent<FlyingCoinV2>());
-    SceneObject& wallet = scene.CreateObject("Wallet", &burst, true);
     wallet.GetRectTransform()->SetAnchoredPosition({10, 20});
-    resources.tremblingTransform = Ref<RectTransform>(wallet.GetRectTransform());
     // The icons set out turned and sized as their start point is, whatever their template's turn.
     start.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(30.0f), Vec3(0, 0, 1)));
     coin.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), Vec3(0, 0, 1)));
@@ -203,17 +215,9 @@ TEST_F(Flights, ABurstReportsEachArrivalDipsOnceAndPutsItselfBack) {
 }
 
 TEST_F(Flights, ASingleIconStillMakesItsTargetDipOnce) {
-    SceneObject& burst = scene.CreateObject("Burst", root->Find("LowerPanels"), true);
-    SceneObject& start = scene.CreateObject("Start", &burst, true);
-    SceneObject& end = scene.CreateObject("End", &burst, true);
-    SceneObject& coin = *scene.Instantiate("ui/Pool/FlyingGold", &burst);
-    coin.SetActive(false);
-    SceneObject& wallet = scene.CreateObject("Wallet", &burst, true);
-    auto& resources = burst.AddComponent<FlyingResources>();
-    resources.StartPoint = Ref<RectTransform>(start.GetRectTransform());
-    resources.EndPoint = Ref<RectTransform>(end.GetRectTransform());
-    resources.templateCoin = Ref<FlyingCoinV2>(coin.GetComponent<FlyingCoinV2>());
-    resources.tremblingTransform = Ref<RectTransform>(wallet.GetRectTransform());
+    const Burst b = MakeBurst();
+    SceneObject& wallet = *b.wallet;
+    FlyingResources& resources = *b.resources;
     int arrivals = 0;
     float lowest = 0;
     resources.FlyingFinishedEvent.Add(*root, [&](int) { ++arrivals; });
@@ -225,6 +229,41 @@ TEST_F(Flights, ASingleIconStillMakesItsTargetDipOnce) {
     EXPECT_EQ(arrivals, 1);
     EXPECT_LT(lowest, -6.0f);
     EXPECT_EQ(wallet.GetRectTransform()->AnchoredPosition(), Vec2(0, 0));
+}
+
+// A burst waits its delay before any icon sets out; the icons, hidden until their own delay
+// ends, land on the end point, and a stop destroys those still flying, with no arrival after it.
+TEST_F(Flights, ABurstWaitsItsDelayLandsOnItsEndAndAStopEndsItQuietly) {
+    const Burst b = MakeBurst();
+    b.end->GetRectTransform()->SetAnchoredPosition({200, 600});
+    FlyingResources& resources = *b.resources;
+    resources.FlyingAnimationDelayInSec = 0.5f;
+    int arrivals = 0;
+    Vec3 landedNear{1e9f};
+    resources.FlyingFinishedEvent.Add(*root, [&](int) { ++arrivals; });
+    resources.Run(30);
+    Seconds(0.4);
+    EXPECT_EQ(b.start->ChildCount(), 0u) << "still waiting";
+    Seconds(0.2);
+    ASSERT_EQ(b.start->ChildCount(), 5u);
+    // The first sets out at once, the last one after its stagger, hidden until then.
+    EXPECT_TRUE(b.start->GetChild(0).GetComponentInChildren<Graphic>()->IsEnabled());
+    EXPECT_FALSE(b.start->GetChild(4).GetComponentInChildren<Graphic>()->IsEnabled());
+    const Vec3 end = b.end->GetTransform().Position();
+    for (int i = 0; i < 400 && arrivals == 0; ++i) {
+        for (std::size_t k = 0; k < b.start->ChildCount(); ++k)
+            if (glm::distance(b.start->GetChild(k).GetTransform().Position(), end) < glm::distance(landedNear, end))
+                landedNear = b.start->GetChild(k).GetTransform().Position();
+        Frames(1);
+    }
+    ASSERT_EQ(arrivals, 1);
+    const float way = glm::distance(b.start->GetTransform().Position(), end);
+    EXPECT_LT(glm::distance(landedNear, end), 0.02f * way) << "within a frame's step of the end";
+    EXPECT_TRUE(resources.Stop());
+    EXPECT_EQ(resources.FlyingCount(), 0u);
+    Seconds(3);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_FALSE(resources.Stop());
 }
 
 }  // namespace
