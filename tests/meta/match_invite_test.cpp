@@ -40,9 +40,14 @@ struct Invites : Testing::MetaScreens {
 
 TEST_F(Invites, AFriendsInvitationShowsTheNameAndAcceptingStartsTheInvitedMatch) {
     Start("");
+    std::vector<std::pair<std::int32_t, std::string>> partners;
+    Widget().ShowPartnerEvent.Add(
+        *root, [&](std::int32_t skin, const std::string& name) { partners.emplace_back(skin, name); });
     Push(Invitation(Payload("Ann|42"), 60));
     MatchInviteNotificationPanel& panel = Widget().Panel();
     ASSERT_TRUE(panel.IsActive);
+    // The friend's chef comes up beside it.
+    EXPECT_EQ(partners, (std::vector<std::pair<std::int32_t, std::string>>{{2, "Ann"}}));
     EXPECT_EQ(panel.UserName().GetText(), "Ann");
     ExpectLabelsFit(panel.Object());
     Shoot("match_invite");
@@ -61,7 +66,10 @@ TEST_F(Invites, DecliningTellsTheGameLogicWhichInvitation) {
     Push(Invitation(Payload("Ann|1234"), 60, "99999999-2222-4333-8444-555555555555"));
     MatchInviteNotificationPanel& panel = Widget().Panel();
     ASSERT_EQ(panel.UserName().GetText(), "Ann");
+    int partnerHidden = 0;
+    Widget().HidePartnerEvent.Add(*root, [&] { ++partnerHidden; });
     Tap(*panel.Object().Find("Card/Decline")->GetComponent<Button>());
+    EXPECT_EQ(partnerHidden, 1);
     EXPECT_EQ(tavo.declinedInvites, std::vector<std::string>{"99999999-2222-4333-8444-555555555555"});
     EXPECT_TRUE(inbox.confirmed.empty());
     EXPECT_FALSE(Widget().Current());
