@@ -42,6 +42,9 @@ TEST_F(Placement, TheFirstColumnThatFitsStrictlyInsideIsTaken) {
     EXPECT_EQ(tip->GetAnchorType(size, {-450, 0}, container), AnchorType::BottomLeft);
     // Right edge exactly on the border: the middle column does not fit, the right one does.
     EXPECT_EQ(tip->GetAnchorType(size, {400, 0}, container), AnchorType::BottomRight);
+    // Left edge exactly on the border: not even the left column fits.
+    EXPECT_EQ(tip->GetAnchorType(size, {-459, 0}, container), AnchorType::BottomLeft);
+    EXPECT_NE(tip->GetAnchorType(size, {-460, 0}, container), AnchorType::BottomLeft);
     // Nothing fits a container narrower than the tooltip: column 0, row 0.
     EXPECT_EQ(tip->GetAnchorType(size, {0, 0}, {100, 1000}), AnchorType::LeftBottomCorner);
 }
@@ -54,8 +57,14 @@ TEST_F(Placement, TheRowFilterChoosesTopOrFallsBackToTheBottomRow) {
     const Vec2 size{200, 100}, container{1000, 1000};
     // A top anchor puts the tooltip under the target.
     EXPECT_EQ(tip->GetAnchorType(size, {0, 0}, container), AnchorType::BottomMiddle);
+    // Its top edge exactly on the border: the bottom row does not fit strictly inside, the top one does.
+    EXPECT_EQ(tip->GetAnchorType(size, {0, 390}, container), AnchorType::TopMiddle);
+    EXPECT_EQ(tip->GetAnchorType(size, {0, 389}, container), AnchorType::BottomMiddle);
     tip->Show(*tip->Object().GetRectTransform(), *tip->Object().GetRectTransform(), std::nullopt, Filter::Top);
     EXPECT_EQ(tip->GetAnchorType(size, {0, 0}, container), AnchorType::TopMiddle);
+    // Hanging under the target, its bottom edge exactly on the border does not fit either.
+    EXPECT_EQ(tip->GetAnchorType(size, {0, -389}, container), AnchorType::TopMiddle);
+    EXPECT_EQ(tip->GetAnchorType(size, {0, -390}, container), AnchorType::BottomMiddle);
     // Too near the bottom for a tooltip hanging under it: row 0.
     EXPECT_EQ(tip->GetAnchorType(size, {0, -450}, container), AnchorType::BottomMiddle);
 }

@@ -84,8 +84,10 @@ TEST_F(WindowManager, StacksWindowsAtTheirDepthsWithTheirPanelsAndRefusesTheTopO
     EXPECT_TRUE(panelA.IsActive());
     EXPECT_FALSE(panelA.IsFocused());
     EXPECT_EQ(SortingOrder(panelA), 1000);
+    EXPECT_EQ(LocalZ(panelA), -1000);
     EXPECT_TRUE(panelB.IsFocused());
     EXPECT_EQ(SortingOrder(panelB), 3000);
+    EXPECT_EQ(LocalZ(panelB), -3000);
 
     Testing::ExpectLogError refused("The window is already open");
     ui->ShowWindow<WindowB>();
