@@ -276,6 +276,20 @@ TEST_F(KitchenScreen, ClosingMidPulseLeavesTheBarsStarAtItsSize) {
     EXPECT_FALSE(flying.ActiveSelf());
     window->UpdateData(Burger());
     EXPECT_TRUE(flying.ActiveSelf()) << "a star flies from the upgraded row to the bar";
+    // The filled grade stars are drawn over the rest, in their order, the flying one leaving the last.
+    const auto& stars = window->Detail().Stars;
+    ASSERT_GE(stars.size(), 2u);
+    ASSERT_TRUE(stars[0]->IsFilled());
+    ASSERT_FALSE(stars.back()->IsFilled());
+    const int siblings = int(stars[0]->Object().Parent()->ChildCount());
+    int filled = 0;
+    for (const auto& grade : stars) filled += grade->IsFilled();
+    for (int i = 0; i < filled; ++i)
+        EXPECT_EQ(stars[std::size_t(i)]->Object().SiblingIndex(), siblings - filled + i) << i;
+    Frames(2);
+    for (std::size_t i = 1; i < stars.size(); ++i)
+        EXPECT_GT(stars[i]->GetTransform().Position().x, stars[i - 1]->GetTransform().Position().x + 1)
+            << "still in a row, star " << i;
     int frames = 0;
     while (star.LocalScale().x < 1.05f && frames++ < 240) Frames(1);
     ASSERT_GE(star.LocalScale().x, 1.05f) << "the star pulses once the flying star arrives";
