@@ -163,6 +163,15 @@ TEST_F(KitchenScreen, ListsUpgradesByWeightAndPreselectsTheRecommendedOne) {
     EXPECT_EQ(window->Detail().CurrentValue().GetText(), "5 s");
     EXPECT_EQ(window->Detail().NextValue().GetText(), "4 s");
     EXPECT_EQ(window->Rows()[2]->Stars.size(), 3u);
+    // Each row shows its own device's or product's picture, and the detail the selected one's.
+    std::vector<const Sprite*> pictures;
+    for (const auto& row : window->Rows())
+        pictures.push_back(row->Object().Find("Content/IconBack/Icon")->GetComponent<UI::Image>()->GetSprite().get());
+    for (const Sprite* picture : pictures) EXPECT_NE(picture, nullptr);
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    EXPECT_NE(pictures[0], pictures[2]);
+    EXPECT_EQ(window->Object().Find("Detail/IconBack/Icon")->GetComponent<UI::Image>()->GetSprite().get(), pictures[2]);
     ExpectLabelsFit(window->Object());
     for (auto [w, h] : Testing::ShotSizes) {
         graphics.SetScreenSize(w, h);
@@ -373,6 +382,17 @@ TEST_F(KitchenScreen, AFullBarTakesTheRewardOnceAndATakenOneIsHidden) {
     Open(data);
     EXPECT_EQ(window->GetRewardType(), KitchenUpgradeWindow::RewardType::Received);
     EXPECT_FALSE(window->Object().Find("Progress/RewardBack")->ActiveSelf());
+    // A kitchen whose upgrades give no reward shows no box; one that does, shows it.
+    window->Close();
+    Frames(30);
+    for (const std::int64_t reward : {0, 2001}) {
+        data = Burger();
+        data.RewardId = reward;
+        Open(data);
+        EXPECT_EQ(window->Object().Find("Progress/RewardBack")->ActiveSelf(), reward != 0) << reward;
+        window->Close();
+        Frames(30);
+    }
 }
 
 TEST_F(KitchenScreen, ARowFilledWithAnimationPopsOnlyItsLastFilledStarAndListsGemsFirst) {
