@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/clock.h"
 #include "base/files.h"
 #include "base/log_manager.h"
 #include "base/log_setup.h"
@@ -61,6 +62,26 @@ TEST_F(LogTest, AnEntryIsAFieldMapWithItsMessageUnderMsg) {
     EXPECT_EQ(Map(recorder->records[2]), "a=2;msg=again;b=True;");
     EXPECT_EQ(recorder->records[2].logger, "Zestory.Level.Room");
     EXPECT_EQ(recorder->records[2].level, LogLevel::Warn);
+}
+
+// A record is stamped by the log's clock when one is given (a stepped one in a seeded run), else
+// by the machine's.
+TEST_F(LogTest, ARecordIsStampedByTheLogsClock) {
+    SteppedClock clock(1'700'000'000'123);
+    Log::SetClock(&clock);
+    const Logger log("Clocked");
+    log.Info("stepped");
+    clock.AdvanceMillis(40);
+    log.Info("later");
+    Log::SetClock(nullptr);
+    const auto before = std::chrono::system_clock::now();
+    log.Info("machine");
+    ASSERT_EQ(recorder->records.size(), 3u);
+    EXPECT_EQ(recorder->records[0].timeMillis, 1'700'000'000'123);
+    EXPECT_EQ(recorder->records[1].timeMillis, 1'700'000'000'163);
+    const auto machine = std::chrono::milliseconds(recorder->records[2].timeMillis);
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(before.time_since_epoch()) - machine,
+              std::chrono::milliseconds(1));
 }
 
 // A record names its thread: by the name it was given, else by an id of its own.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -88,6 +90,13 @@ TEST_F(TimerTest, DisposedOrDestroyedBeforeItsTimeCallsNothing) {
     Run(10);
     done.Dispose();  // after its call: changes nothing
     EXPECT_EQ(calls, 1);
+    // A disposed timer lets go at once of its call and of what the call holds.
+    auto held = std::make_shared<int>(1);
+    const std::weak_ptr<int> watched = held;
+    Timing::Timer holding(loop, 5, [held = std::move(held)] {});
+    holding.Dispose();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_FALSE(holding.Pending());
 }
 
 // The real clock's local offset is the zone's, in minutes, half hours included.

@@ -687,7 +687,12 @@ TEST_F(FacadeFixture, ProfileSetUpTwiceStillReportsEachChangeOnce) {
     profile.Level().SetValue(1);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "event levelup new_level=1"), 1);
     profile.Gold().SetValue(70);
+    profile.Gems().SetValue(8);
+    profile.Exp().SetValue(130);
     EXPECT_EQ(analytics.CurrencyBalance("gold"), 70);
+    EXPECT_EQ(analytics.CurrencyBalance("gems"), 8);
+    EXPECT_EQ(analytics.CurrencyBalance("exp"), 130);
+    EXPECT_EQ(analytics.CurrencyBalance("tokens"), 0);
     Game::Reset();
 }
 
