@@ -12,6 +12,8 @@
 #include "ui/screens/bank/currency_conversion_windows.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/rewards/rewards_window.h"
+#include "ui/widgets/tooltips.h"
+#include "ui/core/tooltip_manager.h"
 #include "view/catalogues/asset_configs.h"
 
 namespace Zestory {
@@ -65,6 +67,22 @@ TEST(BankBonuses, TheDailyBonusIsDueUnlessItsMomentLiesAhead) {
         EXPECT_EQ(bank.IsDailyBonusAvailable(), c.available) << c.name;
         const auto* timer = world.meta.GetTimerManager().GetTimer(Meta::Timers::TimerType::BankDailyBonusUpdate, 0);
         EXPECT_EQ(timer != nullptr, !c.available) << c.name;
+    }
+}
+
+// A daily bonus is taken in the group of the moment it became due: the record's moment, or 0 for
+// a profile that holds no reward record at all.
+TEST(BankBonuses, TheDailyBonusIsTakenInTheGroupOfItsMoment) {
+    for (const bool recorded : {false, true}) {
+        MetaWorld world;
+        world.Put(SvConfigCommon::ConfigDataTypeGameSettings, Settings);
+        const std::int64_t due = world.Now() - 1000;
+        world.Start(recorded ? NextBonusAt(due) : "");
+        auto& bank = world.meta.GetBankController();
+        ASSERT_TRUE(bank.IsDailyBonusAvailable()) << recorded;
+        bank.TakeDailyReward();
+        ASSERT_EQ(world.tavo.takeReward.size(), 1u) << recorded;
+        EXPECT_EQ(world.tavo.takeReward[0].groupId, recorded ? due : 0) << recorded;
     }
 }
 
@@ -320,6 +338,26 @@ struct BankScreen : MetaScreens {
     LobbyWindowV2* shell = nullptr;
     BankWindow* bank = nullptr;
 };
+
+// A shop item with a chest shows what the chest holds when its tooltip is asked for; one without
+// shows none.
+TEST_F(BankScreen, AnItemWithAChestShowsWhatTheChestHolds) {
+    Put(SvConfigCommon::ConfigDataTypeChestTypes,
+        "ChestTypes { ChestType: ChestTypeTutorial EntityInfo { ChestInfo { TotalCards: 6 SeasonProgressValue: 30 "
+        "  Cards { RarityType: Common Count: 6 } } } }");
+    Put(SvConfigCommon::ConfigDataTypeShop,
+        std::string(Shop) +
+            " ExternalLotTypes { LotTypeID: 'chest_box' Price { Tokens { TokenTypeID: 'gems' Count: 5 } } "
+            "  Reward { Chests { ChestType: ChestTypeTutorial Count: 1 } } }");
+    Open(Wallet(100, 10));
+    RectTransform& anchor = *bank->Object().GetRectTransform();
+    const auto lootbox = [] { return dynamic_cast<LootboxTooltip*>(TooltipManager::Instance()->Current()); };
+    Controller().ShowTooltip("gems_small", anchor);
+    EXPECT_EQ(lootbox(), nullptr);
+    Controller().ShowTooltip("chest_box", anchor);
+    ASSERT_NE(lootbox(), nullptr);
+    EXPECT_EQ(lootbox()->Cards().size(), 2u) << "the cards in all, then by rarity: no season points";
+}
 
 TEST_F(BankScreen, TheDailyBonusAsksForItsMomentThenWaitsUntilItComesAgain) {
     const std::int64_t due = TimeData::ServerUnixTimeNowMs() - 5;
