@@ -358,7 +358,10 @@ TEST_F(SocialLink, TheRegistryKeepsTheFirstProviderOfATypeAndForgetsARemovedMain
 
 struct FakeNetwork final : ISocialNetworkSdk {
     bool IsInitialized() const override { return initialized; }
-    void Initialize(std::function<void()> done) override { done(); }
+    void Initialize(std::function<void()> done) override {
+        initialized = initializes;
+        done();
+    }
     void ActivateApp() override {}
     void LogAppEvent(std::string_view, const SdkParams&) override {}
     bool IsLoggedIn() const override { return loggedIn; }
@@ -371,6 +374,7 @@ struct FakeNetwork final : ISocialNetworkSdk {
     }
     void LogOut() override { ++logouts; }
     bool initialized = true;
+    bool initializes = true;  // what Initialize comes to
     bool loggedIn = false;
     int logouts = 0;
     std::vector<std::string> asked;
@@ -412,6 +416,36 @@ TEST_F(LoginProviders, TheSocialNetworkAnswersWhatItsSdkSaysAfter120FramesAndIgn
     EXPECT_EQ(events, std::vector<std::string>{"facebook out declined"});
     provider.Logout();
     EXPECT_EQ(sdk.logouts, 0);
+}
+
+// A login before the SDK is ready starts it first: ready, the login goes on to the network; failed,
+// the login gets no account, and the failure is told with its reason.
+TEST_F(LoginProviders, TheSocialNetworkStartsItsSdkFirstAndAFailedStartEndsTheLogin) {
+    for (const bool starts : {true, false}) {
+        SCOPED_TRACE(starts ? "starts" : "fails to start");
+        FakeNetwork sdk;
+        sdk.initialized = false;
+        sdk.initializes = starts;
+        SocialNetworkLoginProvider provider(sdk, loop);
+        std::vector<std::string> events;
+        provider.OnAuthenticateEvent.Add(owner, [&](bool in, const std::string& error, std::int64_t, const std::string&) {
+            events.push_back((in ? "in " : "out ") + error);
+        });
+        std::optional<Testing::ExpectLogError> failure;
+        if (!starts) failure.emplace("Failed to initialize the social network SDK");
+        std::vector<SocialData> got;
+        provider.Login([&](const SocialData& d) { got.push_back(d); }, true);
+        if (starts) {
+            EXPECT_EQ(sdk.asked, std::vector<std::string>{"public_profile"});
+            EXPECT_TRUE(got.empty()) << "waits for the network's answer";
+            continue;
+        }
+        EXPECT_TRUE(sdk.asked.empty());
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_FALSE(got[0].IsFilled());
+        EXPECT_EQ(events, std::vector<std::string>{"out Failed to initialize the social network SDK"});
+        EXPECT_EQ(failure->Count(), 1);
+    }
 }
 
 TEST_F(LoginProviders, TheGamesPlatformAnswersASignedInUserAtOnceAndReportsAnInteractiveSignIn) {
