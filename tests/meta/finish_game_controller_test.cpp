@@ -99,6 +99,21 @@ TEST(FinishFlow, AProfileUpdateDuringTheLevelShowsTheResultAtOnce) {
     EXPECT_FALSE(controller->IsNeedShowSeasonBonus()) << "no star pass and no season gold";
 }
 
+// Released, a flow no longer hears the profile: an update after that does not count as the one it
+// waits for.
+TEST(FinishFlow, AReleasedFlowHearsNoProfileUpdate) {
+    FinishWorld world;
+    Game::SetMode(GameMode::Master);
+    auto controller = world.NewLevel();
+    const std::size_t heard = MetaServices::Profile().ProfileDataUpdateEvent.Count();
+    controller->Release();
+    EXPECT_EQ(MetaServices::Profile().ProfileDataUpdateEvent.Count(), heard - 1);
+    world.PushGame("Events { " + MetaWorld::Run(1, 11, 0, 5) + " }", {12});
+    controller->ProcessFinishData(world.Finished(LevelResultState::Win));
+    EXPECT_TRUE(controller->IsWaitingForProfile());
+    EXPECT_EQ(controller->Shown(), Shown::None);
+}
+
 TEST(FinishFlow, WaitingForTheProfileAsksAgainEveryFewSecondsUntilItComes) {
     FinishWorld world;
     Game::SetMode(GameMode::Master);
