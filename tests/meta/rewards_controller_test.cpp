@@ -215,11 +215,20 @@ TEST(Rewards, EarnAnalyticsCountWhatADuplicateSkinBecameInAFixedCurrencyOrder) {
 }
 
 TEST(Rewards, TheAnalyticsCategoryFollowsTheSource) {
-    EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource::StageActivityProgress), "event_progress");
-    EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource::PhaseActivityLadder), "ladder");
-    EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource::SocialNetworkLink), "facebook_first_login");
-    EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource::OneTimeFreeReward), "");
-    EXPECT_EQ(RewardsController::AnalyticsCategory(RewardSource(42)), "");
+    const std::pair<RewardSource, const char*> rows[] = {
+        {RewardSource::ExpRoad, "exp_road"},
+        {RewardSource::StageActivityProgress, "event_progress"},
+        {RewardSource::PhaseActivityProgress, "event_progress"},
+        {RewardSource::FakeActivityLadder, "ladder"},
+        {RewardSource::PhaseActivityLadder, "ladder"},
+        {RewardSource::PeriodicFreeBonus, "bank"},
+        {RewardSource::KitchenUpgradeProgress, "max_kitchen_upgrade"},
+        {RewardSource::SocialNetworkLink, "facebook_first_login"},
+        {RewardSource::OneTimeFreeReward, ""},
+        {RewardSource(42), ""},
+    };
+    for (const auto& [source, category] : rows)
+        EXPECT_EQ(RewardsController::AnalyticsCategory(source), category) << int(source);
 }
 
 // Without the back-end client a purchase ends at once as failed, with code 0, and says so.
