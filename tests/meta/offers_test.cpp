@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "meta/bank/bank_controller.h"
 #include "meta/meta_services.h"
 #include "meta/offers/offers_controller.h"
 #include "meta_screens.h"
@@ -67,6 +68,28 @@ TEST_F(OfferScreens, OnlyOffersThatComeLaterAreNewAndOpenTheWindowByThemselvesOn
     Frames(30);
     ui->TryShowAutoOpeningWindow();
     EXPECT_FALSE(ui->IsOpenedWindow<OffersWindow>());
+}
+
+// A listed offer carries what its screen shows: the price as drawn, the end of its sale to the
+// millisecond, its title, discount, weight, rewards and the block that lays them out.
+TEST_F(OfferScreens, AListedOfferCarriesWhatItsScreenShows) {
+    const std::int64_t ends = NowSeconds() + 3600;
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("pouch", ends, 7));
+    Start("");
+    ASSERT_EQ(Offers().Offers().size(), 1u);
+    const auto& offer = Offers().Offers()[0];
+    EXPECT_EQ(offer.LotTypeId, "pouch");
+    EXPECT_EQ(offer.Price, Meta::Bank::BankController::PriceText(
+                               Testing::Parse<SvConfigGame::Price>("Tokens { TokenTypeID: 'gems' Count: 10 }")));
+    EXPECT_NE(offer.Price.find("10"), std::string::npos) << offer.Price;
+    EXPECT_EQ(offer.FinishTime, ends * 1000);
+    EXPECT_EQ(offer.TitleKey, "offer_gem_pouch");
+    EXPECT_EQ(offer.DiscountPercent, 30u);
+    EXPECT_EQ(offer.SortOrder, 7u);
+    ASSERT_EQ(offer.Rewards.size(), 1u);
+    EXPECT_EQ(offer.Rewards[0].TokenData.TokenTypeId, "gold");
+    EXPECT_EQ(offer.Rewards[0].DefaultData.Count, 100u);
+    EXPECT_EQ(offer.TemplateName, "OfferItemDataTokens");
 }
 
 TEST_F(OfferScreens, AnOfferLeavesTheOpenWindowAndTheButtonWhenItsSaleEnds) {
