@@ -456,10 +456,11 @@ public:
     struct Pipe {
         std::deque<Bytes> in, out;
     };
-    explicit MemoryEnd(std::uint32_t conv, int receiveWindow = 0) {
+    explicit MemoryEnd(std::uint32_t conv, int receiveWindow = 0, int mtu = 0) {
         NoDelay(NetProto::MatchLinkKcp::NoDelay, NetProto::MatchLinkKcp::Interval, NetProto::MatchLinkKcp::Resend,
                 NetProto::MatchLinkKcp::NoCongestion);
         if (receiveWindow > 0) WndSize(0, receiveWindow);
+        if (mtu > 0) SetMtu(mtu);
         SetConv(conv);
         Connect(std::make_unique<Channel>(pipe));
     }
@@ -498,6 +499,16 @@ private:
 TEST(KcpOnUdp, ConnectsWithTheWindowsItWasAskedFor) {
     EXPECT_EQ(MemoryEnd(1).Session().ReceiveWindow(), 128u);
     EXPECT_EQ(MemoryEnd(1, 300).Session().ReceiveWindow(), 300u);
+}
+
+// So is the datagram size: a long message goes out in datagrams of at most that many bytes.
+TEST(KcpOnUdp, ConnectsWithTheMtuItWasAskedFor) {
+    MemoryEnd end(7, 0, 200);
+    EXPECT_EQ(end.Session().Mtu(), 200);
+    end.Send(ByteBuf(Bytes(1000, 'x')));
+    end.Update(1000);
+    ASSERT_GE(end.pipe.out.size(), 5u);
+    for (const Bytes& datagram : end.pipe.out) EXPECT_LE(datagram.size(), 200u);
 }
 
 // The no-delay settings asked of the session before it connects are the ones it runs with: a lost

@@ -123,6 +123,23 @@ TEST(NetCore, AgreesKeysWithTheServerAndCiphersEveryLaterFrame) {
     rig.Connect();
     rig.core.Handle.HeartBeatReq(9);
     EXPECT_EQ(wakes, wakesAtClose);
+
+    // Connected again to a server that is new too, it agrees keys afresh: the server's first answer
+    // is read plain, as on the first connection, and what follows with the new keys.
+    rig.core.Close();
+    rig.wire->open = true;
+    rig.wire->toPeer.clear();
+    rig.wire->toClient.clear();
+    rig.peer = Testing::MatchPeer();
+    rig.peer.output = [&rig](std::span<const std::uint8_t> d) { rig.wire->toClient.emplace_back(d.begin(), d.end()); };
+    answer.reset();
+    rig.Connect();
+    rig.RunFor(40);
+    ASSERT_TRUE(rig.core.Keyed());
+    rig.core.Handle.HeartBeatReq(10);
+    rig.RunFor(40);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->id, 10);
 }
 
 // Over the keyed link the client logs in with its token and exchanges game messages; the server's
