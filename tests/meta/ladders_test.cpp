@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "configs/event_configs.h"
+#include "earn_details.h"
 #include "fake_ladder_manager.h"
 #include "meta/badges/notification_badges.h"
 #include "meta/ladders/ladder_data.h"
@@ -113,11 +114,17 @@ TEST_F(Ladders, TheOfflineLadderRanksTheOwnProgressAmongTheMadeUpCooks) {
     ASSERT_TRUE(offline.TryUpdateOfflineLadder(1, 11));
     EXPECT_EQ(offline.Data().MyPlayer.Place, 1u);
     EXPECT_TRUE(offline.IsLadderRewardAvailable());
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{nullptr, nullptr, nullptr, nullptr}, nullptr};
+    Testing::EarnDetails details;
     offline.TakeLadderReward(RewardBoxType::Stars, true);
     ASSERT_EQ(tavo.takeReward.size(), 1u);
     EXPECT_EQ(tavo.takeReward[0].rewardId, 901);
     EXPECT_EQ(tavo.takeReward[0].source, 4u);
     EXPECT_EQ(tavo.takeReward[0].groupId, 0);
+    // Its gold is told with the event, the activity and the place it was won at.
+    const std::string gold = "Rewards { Tokens { TokenTypeID: 'gold' Count: 5 } }";
+    tavo.AnswerTakeReward(0, 200, &gold);
+    EXPECT_EQ(details.earned, std::vector<std::string>{"detail_1=1 detail_2=11 detail_3=1 "});
 
     // A live-ladder activity clears the offline one.
     EXPECT_FALSE(offline.TryUpdateOfflineLadder(3, 31));
