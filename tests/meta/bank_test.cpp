@@ -7,13 +7,13 @@
 #include "meta_screens.h"
 #include "meta_world.h"
 #include "support/log_guard.h"
+#include "ui/core/tooltip_manager.h"
 #include "ui/core/ui_configs.h"
 #include "ui/screens/bank/bank_window.h"
 #include "ui/screens/bank/currency_conversion_windows.h"
 #include "ui/screens/lobby/lobby_window_v2.h"
 #include "ui/screens/rewards/rewards_window.h"
 #include "ui/widgets/tooltips.h"
-#include "ui/core/tooltip_manager.h"
 #include "view/catalogues/asset_configs.h"
 
 namespace Zestory {

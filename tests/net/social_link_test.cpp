@@ -428,9 +428,10 @@ TEST_F(LoginProviders, TheSocialNetworkStartsItsSdkFirstAndAFailedStartEndsTheLo
         sdk.initializes = starts;
         SocialNetworkLoginProvider provider(sdk, loop);
         std::vector<std::string> events;
-        provider.OnAuthenticateEvent.Add(owner, [&](bool in, const std::string& error, std::int64_t, const std::string&) {
-            events.push_back((in ? "in " : "out ") + error);
-        });
+        provider.OnAuthenticateEvent.Add(owner,
+                                         [&](bool in, const std::string& error, std::int64_t, const std::string&) {
+                                             events.push_back((in ? "in " : "out ") + error);
+                                         });
         std::optional<Testing::ExpectLogError> failure;
         if (!starts) failure.emplace("Failed to initialize the social network SDK");
         std::vector<SocialData> got;
