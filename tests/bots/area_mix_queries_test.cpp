@@ -387,9 +387,13 @@ TEST(AreaMixQueries, AConveyorOfAnotherDishIsPassedOver) {
     auto& bread = kitchen.Place<GeneratorDevice>(ProductGenerator, {0, 8});
     bread.SetNextProduct(&kitchen.Fresh(Bread));
     bread.SetActiveProcess(nullptr);
+    BaseDevice& spare = kitchen.Place(EmptyTable, {3, 3});
     kitchen.Build({0, 7});
     const SampleProduct& burger = kitchen.Want(SvConfigCommon::Burger);
     EXPECT_EQ(kitchen.Area().FindProductToMixInGeneratorDevice(1, {0, 7}, burger, NoAreaMask), &bread);
+    // Once a burger lies ready for the one plan, no conveyor is chosen for it.
+    spare.SetProduct(&Burger(kitchen));
+    EXPECT_EQ(kitchen.Area().FindProductToMixInGeneratorDevice(1, {0, 7}, burger, NoAreaMask), nullptr);
 }
 
 }  // namespace

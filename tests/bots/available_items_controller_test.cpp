@@ -55,6 +55,25 @@ TEST(BotWorldModel, KitchenWithoutZonesIsOneArea) {
     EXPECT_NE(model->SampleProductManager().GetSampleProduct(Burger), nullptr);
 }
 
+// Started, the model follows the bot from area to area; disposed, it follows it no more.
+TEST(BotWorldModel, FollowsTheBotsAreaUntilItIsDisposed) {
+    ZonedKitchen kitchen;
+    BaseDevice& left = kitchen.Place(SvConfigCommon::TrashBox, {0, 8});
+    BaseDevice& right = kitchen.Place(SvConfigCommon::TrashBox, {5, 8});
+    kitchen.host.mask = 2;
+    auto model = kitchen.Model();
+    const std::size_t before = kitchen.host.AreaChangedEvent.Count();
+    model->Start();
+    EXPECT_EQ(model->TrashBox(), &left);
+    kitchen.host.MoveTo(4);
+    EXPECT_EQ(model->TrashBox(), &right);
+    model->Dispose();
+    EXPECT_EQ(kitchen.host.AreaChangedEvent.Count(), before);
+    EXPECT_EQ(model->TrashBox(), nullptr);
+    kitchen.host.MoveTo(2);
+    EXPECT_EQ(model->TrashBox(), nullptr);
+}
+
 TEST(BotWorldModel, ZonesOverlapTouchAndShareTheirTables) {
     ZonedKitchen kitchen;
     BaseDevice& left = kitchen.Place(EmptyTable, {0, 3});
