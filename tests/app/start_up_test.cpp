@@ -10,6 +10,7 @@
 #include "app/game_application.h"
 #include "app/game_host.h"
 #include "app_fixture.h"
+#include "base/time_data.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "core/avatars_controller.h"
 #include "core/game.h"
@@ -590,6 +591,8 @@ TEST(GameHostAlone, HostsTheGameOnItsOwnNetworkThreadsOrAPumpAndLeavesNothingBeh
             ASSERT_NE(AppEnvironment::Current(), nullptr);
             EXPECT_EQ(AppEnvironment::Current()->folders.data, folder.path);
             AppStorage::Add("hosted", "yes");
+            EXPECT_EQ(Timing::TimeData::UnixTimeNowMs(), SteppedClock::DefaultStartWallMillis)
+                << "the game's schedules run on the loop's clock";
             // HTTP, the sockets and the match link.
             EXPECT_EQ(pump.Count(), joins ? 3u : 0u);
         }
@@ -597,6 +600,8 @@ TEST(GameHostAlone, HostsTheGameOnItsOwnNetworkThreadsOrAPumpAndLeavesNothingBeh
         // the pump go with it.
         EXPECT_EQ(AppEnvironment::Current(), nullptr);
         EXPECT_FALSE(AppStorage::HasKey("hosted"));
+        EXPECT_NE(Timing::TimeData::UnixTimeNowMs(), SteppedClock::DefaultStartWallMillis)
+            << "the machine's clock again";
         EXPECT_EQ(pump.Count(), 0u);
         Counted counted;
         pump.Add(counted);
