@@ -103,6 +103,23 @@ TEST(Grid, APlaceToServeADeviceIsAFreeCellAroundIt) {
     EXPECT_EQ(grid.GetPreferedCell(*grid.GetCell(3, 3)), (std::vector<Cell*>{grid.GetCell(3, 3)}));
 }
 
+// The first free cell in board order holds neither a device nor a cook; a reset forgets every
+// cell's step count.
+TEST(Grid, TheFirstFreeCellHoldsNoDeviceNorCookAndAResetForgetsTheSteps) {
+    Testing::DeviceKitchen kitchen;
+    kitchen.Place(SvConfigCommon::Stand, {0, 0});
+    Grid& grid = kitchen.grid;
+    grid.GetCell(1, 0)->AddCharacter(1);
+    EXPECT_EQ(grid.GetFreeCell(), grid.GetCell(2, 0));
+    grid.GetCell(2, 0)->Steps = 4;
+    grid.GetCell(5, 8)->Steps = 9;
+    grid.ResetPathfinding();
+    for (const Cell& cell : grid.Cells()) EXPECT_EQ(cell.Steps, -1) << cell.coord.ToString();
+    for (Cell& cell : grid.Cells())
+        if (!cell.HasDevice()) cell.AddCharacter(0);
+    EXPECT_EQ(grid.GetFreeCell(), nullptr);
+}
+
 TEST(Coord, ConvertsAndPrints) {
     const Coord c{2, 3};
     EXPECT_EQ(c.ToString(), "Coord(X 2, Y 3)");

@@ -119,6 +119,29 @@ TEST(GameInput, OnlineSendsEveryCooksQueueAndKeepsAWalkEndingWithinHalfTheRoundT
     }
 }
 
+// A snapshot's statuses name uses to replay when a cook they name has finished, unconfirmed, a use
+// of a device from the input they give on.
+TEST(GameInput, KnowsWhenAStatusLeavesDeviceUsesToReplay) {
+    Level l(true);
+    l.Input().OnInput({2, 3}, 0);  // the cooker next to the first cook's walk
+    for (int i = 0; i < 40 && l.Input().GetCharacterInput(0)->Queue().Count() != 0; ++i) {
+        l.world.Frame(100);
+        l.level->Update(l.level->Time());
+    }
+    ASSERT_EQ(l.Input().GetCharacterInput(0)->Queue().Count(), 0u) << "the walk and use are done here";
+    const auto statuses = [](std::uint32_t characterId, std::uint32_t inputId) {
+        google::protobuf::RepeatedPtrField<SvMessages::CharacterStatus> list;
+        auto& status = *list.Add();
+        status.set_characterid(characterId);
+        status.set_inputid(inputId);
+        return list;
+    };
+    EXPECT_TRUE(l.Input().HasUsesToRepeat(statuses(0, 1)));
+    EXPECT_FALSE(l.Input().HasUsesToRepeat(statuses(0, 2))) << "none from the next input on";
+    EXPECT_FALSE(l.Input().HasUsesToRepeat(statuses(1, 1))) << "the other cook used nothing";
+    EXPECT_FALSE(l.Input().HasUsesToRepeat(statuses(7, 1))) << "no such cook";
+}
+
 TEST(GameInput, StopsTakingTapsWhenSwitchedOffAndSkipsMessagesForUnknownCooks) {
     Level l(true);
     l.Input().SetActive(false);
