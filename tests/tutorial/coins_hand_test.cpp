@@ -581,5 +581,28 @@ TEST_F(ShownLesson, TheLessonLoaderStartsItsLevelAsItsSettingsSay) {
     }
 }
 
+// A device the lesson locks shows a lock over it in the arena's panel, one for each of the
+// player's devices of that type; unlocking takes the locks away.
+TEST_F(ShownLesson, ALockedDeviceShowsALockOverItUntilItIsUnlocked) {
+    using D = SvConfigCommon::DeviceTypeID;
+    ASSERT_TRUE(StartLevel(BurgerLesson(10301)));
+    IGameLevel& level = *Game::GetRoom().Level();
+    Tutorial::TutorialManager manager(HintsSpokenBy(Tutorial::HintShowType::CustomerChief, 10301));
+    manager.Init({});
+    ArenaPanel& panel = *ui->GetWindow<ArenaWindow>()->Panel();
+    ASSERT_EQ(panel.LockCount(), 0u);
+    std::size_t mine = 0;
+    for (BaseDevice* box : level.GetDeviceController()->GetDevices(D::MeatBox))
+        if (Tutorial::TutorialTriggerUtil::IsPlayerDevice(level, *box)) ++mine;
+    ASSERT_GT(mine, 0u);
+    manager.LockDevice(D::MeatBox);
+    EXPECT_EQ(panel.LockCount(), mine);
+    EXPECT_TRUE(Mine(level, D::MeatBox).IsLockedProductAndWare());
+    manager.UnlockDevice(D::MeatBox, false);
+    Frame();
+    EXPECT_EQ(panel.LockCount(), 0u);
+    EXPECT_FALSE(Mine(level, D::MeatBox).IsLockedProductAndWare());
+}
+
 }  // namespace
 }  // namespace Zestory
