@@ -5,6 +5,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
+#include "engine/animation/curve.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
@@ -419,6 +420,9 @@ TEST_F(AnimatorRig, APathTweenMovesTurnsAndScalesTogetherAndRewindsToItsInitialP
     settings.EnableScaleAnimation = true;
     settings.EndScale = {2, 2, 2};
     settings.initialScale = {1, 1, 1};
+    // The scale follows its own curve: nothing for the first half, then all of it.
+    settings.ScaleEasingSettings.UseEasingCurve = true;
+    settings.ScaleEasingSettings.EasingCurve = Curve({{0, 0}, {0.5f, 0}, {1, 1}}, CurveMode::Linear);
     // A single waypoint object is not a path: the vectors are.
     SceneObject& marker = scene.CreateObject("Marker");
     marker.GetTransform().SetPosition({9, 9, 9});
@@ -428,13 +432,14 @@ TEST_F(AnimatorRig, APathTweenMovesTurnsAndScalesTogetherAndRewindsToItsInitialP
     animator.Play();
     Run(0.5f);
     ExpectNear(star.GetTransform().Position(), {2, 0, 0}, "half of the way's length");
-    ExpectNear(star.GetTransform().LocalScale(), {1.5f, 1.5f, 1.5f}, "half grown");
+    ExpectNear(star.GetTransform().LocalScale(), {1, 1, 1}, "not grown yet, by its curve");
     EXPECT_NEAR(EulerAngles(star.GetTransform().Rotation()).y, 45, 0.5f);
     Run(0.6f);
     ExpectNear(star.GetTransform().Position(), {2, 0, 2}, "the end");
     ExpectNear(star.GetTransform().LocalScale(), {2, 2, 2}, "grown");
-    ASSERT_NE(animator.AnimationTween(), nullptr) << "kept after it completed";
 
+    // Kept after it completed (asking for it would build a new one): rewound, the same tween plays
+    // again at once.
     animator.Rewind();
     ExpectNear(star.GetTransform().Position(), {0, 0, 0}, "rewound");
     ExpectNear(star.GetTransform().LocalScale(), {1, 1, 1}, "rewound");

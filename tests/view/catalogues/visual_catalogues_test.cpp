@@ -194,8 +194,21 @@ visuals:
     EXPECT_EQ(chef->BoosterButtonTemplatePoolName, "ChefButton");
     EXPECT_EQ(boosters->GetVisual(3, BoostersConfig::BoosterType::Passive), nullptr) << "of the other kind";
 
+    // The rewards' catalogue names each of its records by file.
+    files.Write("A.yaml", "asset: AvatarSpritesConfig\n");
+    files.Write("E.yaml", "asset: EmojiSpritesConfig\n");
+    files.Write("T.yaml", "asset: RewardSpritesConfig\n");
+    files.Write("R.yaml", "asset: RewardSpritesCatalogue\ntokens: T\navatars: A\nemoji: E\nboosters: B\nkitchens: K\n");
+    const auto catalogue = resources.Load<RewardSpritesCatalogue>("R");
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->tokens, resources.Load<RewardSpritesConfig>("T"));
+    EXPECT_EQ(catalogue->avatars, resources.Load<SpriteAtlases::AvatarSpritesConfig>("A"));
+    EXPECT_EQ(catalogue->emoji, resources.Load<SpriteAtlases::EmojiSpritesConfig>("E"));
+    EXPECT_EQ(catalogue->boosters, boosters);
+
     const auto kitchens = resources.Load<KitchenConfig>("K");
     ASSERT_NE(kitchens, nullptr);
+    EXPECT_EQ(catalogue->kitchens, kitchens);
     EXPECT_EQ(kitchens->GetProductOverride("Patty", SvConfigCommon::Meat, 2), "Burger/Patty");
     EXPECT_EQ(kitchens->GetProductOverride("Patty", SvConfigCommon::Meat, 1), "");
 

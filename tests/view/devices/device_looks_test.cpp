@@ -361,7 +361,16 @@ TEST_F(DeviceLooks, AViewTakenAgainShowsItsNewDeviceAsANewViewWould) {
     const auto* usedBox = &ViewOf<BowlBoxView>(bowls);
     ASSERT_EQ(Playing(*usedCooker), "Cooking");
     ASSERT_EQ(StateOf(*usedBox, "Cover"), "OpenCover");
+    // Released, a view listens to its old device no more.
+    const auto listeners = [&cooker] {
+        return std::vector<int>{int(cooker.SetProductEvent.Count()), int(cooker.SetWareProductEvent.Count()),
+                                int(cooker.SetWareEvent.Count()), int(cooker.RunProcessEvent.Count())};
+    };
+    const std::vector<int> before = listeners();
     views.ReleaseDeviceViews();  // the level ends while the patty cooks and the box is open
+    std::vector<int> lessOne = before;
+    for (int& n : lessOne) --n;
+    EXPECT_EQ(listeners(), lessOne);
 
     // The next level's devices: a cooker that the room gives a patty, and a box nobody used yet.
     auto& again = kitchen.Place<HeaterDevice>(CookerNoWare, {4, 3}, kitchen.Content(SvMessages::Product, Meat));

@@ -952,6 +952,11 @@ TEST_F(ViewPartsTest, ACutAtATableGivesTheCooksKnifeTheTablesMaterial) {
     cook.TakeKnife();
     EXPECT_TRUE(cook.Object().Find("Model/Knife1")->ActiveSelf());
     EXPECT_FALSE(cook.Object().Find("Model/Knife0")->ActiveSelf());
+    // A cut at a device the kitchen has no view of takes the first grade's knife.
+    actors.CharacterCut(0, 9999);
+    cook.TakeKnife();
+    EXPECT_TRUE(cook.Object().Find("Model/Knife0")->ActiveSelf());
+    EXPECT_FALSE(cook.Object().Find("Model/Knife1")->ActiveSelf());
 }
 
 // A pan's template names the state it stands for, and its smoke follows that state while it fries
