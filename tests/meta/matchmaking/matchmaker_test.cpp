@@ -290,6 +290,8 @@ TEST(Matchmaker, AtGameEntryResumesWhatTheServerStillRuns) {
         answer.mutable_matchmakingdata()->set_entermmreq(c.validRequest ? request.SerializeAsString() : "\xff\xff");
         answer.mutable_inmatchdata()->set_udptoken(c.token);
         answer.mutable_inmatchdata()->set_userparams("\xff");
+        answer.mutable_inmatchdata()->set_matchid("match-7");
+        for (const char* user : {"me", "mate-2"}) answer.mutable_inmatchdata()->add_users()->set_userid(user);
         std::optional<Testing::ExpectLogError> badParams;
         if (c.state == ::matchmake::StateInMatch && c.resumed) badParams.emplace("do not parse");
         world.service.checkState(0, &answer);
@@ -297,6 +299,10 @@ TEST(Matchmaker, AtGameEntryResumesWhatTheServerStillRuns) {
         EXPECT_EQ(*done, c.resumed) << int(c.state);
         if (c.state == ::matchmake::StateInMatch) {
             EXPECT_EQ(world.arenas, c.resumed ? std::vector<std::string>{"rejoin"} : std::vector<std::string>{});
+            if (c.resumed) {
+                EXPECT_EQ(Game::Profile().Session().MateId(), "mate-2") << "the other player of the match";
+                EXPECT_EQ(Game::Profile().Session().MatchId(), "match-7");
+            }
         }
         if (c.state == ::matchmake::StateMatchmaking && c.resumed) {
             EXPECT_EQ(world.windowsClosedBeforeWindow, std::vector<std::size_t>{0})
