@@ -182,9 +182,17 @@ TEST(AddressProvider, OffersTheFixedListUntilThreeFailuresThenOnlyTheLookup) {
     EXPECT_TRUE(provider.ImmediateDnsResolve());
     EXPECT_EQ(lookups, 2);
 
+    // Restarted, a walk offers its addresses again from the first, without a new lookup.
     auto sequence = provider.GetAddressesEnumerable("play.example", std::chrono::milliseconds(0));
+    EXPECT_EQ(sequence.Next(), std::optional<std::string>("198.51.100.9"));
+    EXPECT_EQ(sequence.Next(), std::nullopt);
+    sequence.Restart();
+    EXPECT_EQ(sequence.Next(), std::optional<std::string>("198.51.100.9"));
+    EXPECT_EQ(lookups, 3);
+    // A walk begun before the list changed is over, restarted or not.
     provider.SetAddresses(std::nullopt);
     EXPECT_THROW(sequence.Next(), std::logic_error);
+    EXPECT_THROW(sequence.Restart(), std::logic_error);
 }
 
 TEST(AddressProvider, ALookupSlowerThanTheConnectTimeOutFails) {
