@@ -21,6 +21,7 @@
 #include "configs/bot_configs.h"
 #include "configs/kitchen_configs.h"
 #include "matchdata/arenas/matchdata.pb.h"
+#include "server/match/match_connection.h"
 #include "support/log_guard.h"
 #include "tests/server/match/match_fixture.h"
 
@@ -789,6 +790,23 @@ TEST_F(MatchServerTest, APollCountsTheDatagramsItTookIn) {
     for (int i = 0; i < 6; ++i) sender.Send(Junk(random, i % 2 == 1));
     EXPECT_EQ(server->Poll(), 6u);
     EXPECT_EQ(server->Poll(), 0u);
+}
+
+// A link with nothing to send asks for its next update only at KCP's next interval, so that the
+// match thread sleeps in between; once the interval has passed it asks at once.
+TEST(MatchConnection, AnIdleLinkAsksForItsNextUpdateAtKcpsNextInterval) {
+    struct Owner final : IMatchLinkOwner {
+        bool Login(MatchConnection&, std::span<const std::uint8_t>) override { return false; }
+        void LoggedIn(MatchConnection&) override {}
+        void GameMessage(MatchConnection&, std::span<const std::uint8_t>) override {}
+    } owner;
+    MatchConnection link(
+        1, 7, [](std::span<const std::uint8_t>) {}, owner);
+    link.Update(1000);
+    const std::int64_t wait = link.MillisUntilUpdate(1000);
+    EXPECT_GT(wait, 0);
+    EXPECT_LE(wait, 100);
+    EXPECT_EQ(link.MillisUntilUpdate(1000 + wait), 0);
 }
 
 // The first push of a new conversation: a key exchange request, as every client opens with.
