@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <list>
+#include <utility>
 
 #include "arena/hud/arena_window.h"
 #include "arena/hud/hud_states.h"
 #include "arena/hud/progress_animators.h"
 #include "core/audio_manager.h"
+#include "core/avatars_controller.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
 #include "engine/audio/audio_source.h"
@@ -116,6 +118,27 @@ TEST_F(HudScreens, ADuelShowsTheClockBothPlayersLiterallyAndTheirScores) {
     auto& again = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
     for (const PlayerInfo* info : {&again.LeftInfo(), &again.RightInfo()})
         EXPECT_TRUE(info->Object().ActiveInHierarchy()) << info->Name();
+}
+
+// A cook's avatar is asked of the avatars controller; a picture without a sprite (every built-in
+// key, with no atlas) leaves the built-in face, and is given back when the HUD closes.
+TEST_F(HudScreens, ACooksAvatarWithoutASpriteLeavesTheBuiltInFace) {
+    AvatarsController avatars(nullptr, {});
+    AvatarsController* before = std::exchange(Game::avatarsController, &avatars);
+    LevelStats stats;
+    InitTwoCooks(stats, true);
+    hud->AddCharacter({0, "Chef", AvatarsController::DummyAvatarKey, true, false, {}, {}});
+    ui->ShowWindow<ArenaWindow>();
+    hud->ShowUI();
+    auto& state = dynamic_cast<ArenaPvPState&>(*hud->CurrentState());
+    const UI::Image& face = *state.LeftInfo().Object().Find("Avatar")->GetComponent<UI::Image>();
+    const auto builtIn = face.GetSprite();
+    ASSERT_NE(builtIn, nullptr);
+    Frames(2);
+    EXPECT_EQ(face.GetSprite(), builtIn);
+    EXPECT_EQ(state.LeftInfo().Name(), "Chef");
+    ui->CloseAllWindows();
+    Game::avatarsController = before;
 }
 
 // The leader's counter wears the crown and the other its plain look, whichever side leads, and

@@ -116,22 +116,32 @@ TEST(ArenaController, ABoosterTapIsSentOnlyWhenTheBoosterWouldHelp) {
         std::uint32_t booster;
         bool sent;
     } taps[] = {{Money, false}, {FastCooking, true}};
+    const BaseCharacter& cook = *world.level().GetCharacterController()->GetPlayer();
     for (const auto& tap : taps) {
         SCOPED_TRACE(tap.booster);
         ASSERT_EQ(uses(tap.booster), 2u);
+        // The cook is on its way somewhere: a booster that fires stops the walk.
+        const Coord from = cook.PathFollower().GetCell()->coord;
+        world.room().OnCellInput({from.x, from.y == 4 ? 5 : 4});
+        ASSERT_TRUE(world.FramesUntil([&] { return cook.PathFollower().IsMoving(); }, 50));
         const std::size_t before = world.link.sent.size();
         world.arena.ActivateBoosterHandler(tap.booster);
-        ASSERT_EQ(world.link.sent.size(), before + (tap.sent ? 1 : 0));
+        EXPECT_EQ(cook.PathFollower().IsMoving(), !tap.sent);
         EXPECT_EQ(uses(tap.booster), tap.sent ? 1u : 2u);
-        if (!tap.sent) continue;
         // The server reads whose booster it is and which one.
-        SvEvents::Event envelope;
-        ASSERT_TRUE(envelope.ParseFromString(world.link.sent.back()));
-        SvMessages::GameMessage sent;
-        ASSERT_TRUE(sent.ParseFromString(envelope.payload()));
-        EXPECT_EQ(sent.type(), SvMessages::GameMessageTypeBoosterActivation);
-        EXPECT_EQ(sent.boosteractivation().characterid(), Testing::OwnCharacter);
-        EXPECT_EQ(sent.boosteractivation().boosterid(), tap.booster);
+        std::vector<SvMessages::BoosterActivation> activations;
+        for (std::size_t i = before; i < world.link.sent.size(); ++i) {
+            SvEvents::Event envelope;
+            SvMessages::GameMessage sent;
+            ASSERT_TRUE(envelope.ParseFromString(world.link.sent[i]));
+            ASSERT_TRUE(sent.ParseFromString(envelope.payload()));
+            if (sent.type() == SvMessages::GameMessageTypeBoosterActivation)
+                activations.push_back(sent.boosteractivation());
+        }
+        ASSERT_EQ(activations.size(), tap.sent ? 1u : 0u);
+        if (!tap.sent) continue;
+        EXPECT_EQ(activations[0].characterid(), Testing::OwnCharacter);
+        EXPECT_EQ(activations[0].boosterid(), tap.booster);
     }
 }
 
@@ -465,6 +475,20 @@ TEST(ArenaController, LeavingARunningMatchReportsTheLevelLeftAndTellsTheServer) 
     EXPECT_EQ(left["opponent_id"], "mate");
     EXPECT_EQ(left["is_somebody_left"], "player");
     EXPECT_NEAR(std::stod(left["time"]), since, 0.051) << "to a tenth of a second";
+}
+
+// Leaving a match that has not started yet tells the server but reports no level left: the
+// player left nothing that was played.
+TEST(ArenaController, LeavingBeforeTheStartTellsTheServerAndReportsNoLevel) {
+    MatchWorld world;
+    ASSERT_TRUE(world.LoadRoomAndReady());
+    std::map<std::string, std::map<std::string, std::string>> events;
+    Analytic::AnalyticManager manager{Analytic::AnalyticSdks{}, std::make_unique<HeardEvents>(events)};
+    ASSERT_NE(world.room().Bank(), nullptr);
+    world.arena.LeaveGame();
+    EXPECT_FALSE(world.room().Bank()->PlayerLeft);
+    EXPECT_EQ(world.link.sent.back(), ScriptedLink::Bytes("10 0A 1A 02 08 05")) << "leave";
+    EXPECT_FALSE(events.contains("finish_level"));
 }
 
 TEST(ArenaController, TheGameShutsDownWithAFinishedMatchBehindTheFinishScreen) {
