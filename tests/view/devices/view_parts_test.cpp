@@ -254,7 +254,9 @@ TEST_F(ViewPartsTest, TheSelectionRingFadesInAndOutAndIsDrawnOnlyWhileItShows) {
     files.Write("M/Ring.yaml", "asset: Material\nshader: Zs/Unlit/Transparent\n_Color: '#FFCC00'\n");
     files.Write("T/Ring.yaml",
                 "MeshRenderer: {shape: {kind: Cylinder, radius: 0.5, height: 0.01}, material: M/Ring}\n");
-    auto& table = Make<TableView>("T/Table");
+    files.Write("T/RingedTable.yaml",
+                Testing::DeviceTemplate("TableView", "selectionPosition: [0, 0.05, 0.1], selectionScale: [2, 1, 2]"));
+    auto& table = Make<TableView>("T/RingedTable");
     Devices::DeviceInfo info;
     table.Init(info, nullptr);
     DeviceSelectionSettings settings;
@@ -264,6 +266,9 @@ TEST_F(ViewPartsTest, TheSelectionRingFadesInAndOutAndIsDrawnOnlyWhileItShows) {
     const MeshRenderer* made = table.Object().GetComponentInChildren<MeshRenderer>(true);
     ASSERT_NE(made, nullptr);
     const MeshRenderer& ring = *made;
+    EXPECT_EQ(ring.Object().Parent(), &table.Object());
+    EXPECT_EQ(ring.GetTransform().LocalPosition(), Vec3(0, 0.05f, 0.1f)) << "where the device's template puts it";
+    EXPECT_EQ(ring.GetTransform().LocalScale(), Vec3(2, 1, 2));
     const auto alpha = [&] { return ring.GetPropertyBlock().GetColor(PropertyId("_Color")).a; };
     EXPECT_FALSE(ring.IsEnabled()) << "hidden at first";
     table.ShowSelection();
@@ -445,6 +450,23 @@ TEST_F(ViewPartsTest, ADeviceHoldsEachWareAtItsOwnAnchor) {
         EXPECT_EQ(grill.GetHolderAnchor(c.held)->Object().Name(), c.atGrill) << c.atGrill;
         EXPECT_EQ(plain.GetHolderAnchor(c.held)->Object().Name(), "Holder") << c.atGrill;
     }
+    // A table whose own model is hidden (a bigger one stands in) holds everything at the stand-in's
+    // anchors, each ware at its own, while it has them.
+    files.Write("T/BigTable.yaml",
+                Testing::DeviceTemplate("TableView",
+                                        "complexProductHolder: Big, complexDrippingpanHolder: BigDrip, "
+                                        "complexGrillGridHolder: BigGrid",
+                                        "Big: {}\nBigDrip: {}\nBigGrid: {}\n"));
+    auto& big = Make<TableView>("T/BigTable");
+    Cell bigCell(Coord{1, 1});
+    big.Init(Devices::DeviceInfo{}, &bigCell);
+    big.Object().Find("Root/View/Mesh")->SetActive(false);
+    const char* const atBig[] = {"BigDrip", "BigGrid", "Big", "Big", "Big"};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(big.GetHolderAnchor(cases[i].held)->Object().Name(), atBig[i]) << atBig[i];
+    big.Object().Find("Root/View/Mesh")->SetActive(true);
+    EXPECT_EQ(big.GetHolderAnchor(cases[0].held)->Object().Name(), "Holder") << "its own model shown";
+
     // It knows the product and the ware it holds until they are taken off (-1).
     View* pan = cases[0].held;
     grill.OnSetProduct(1, 5, &plate);
@@ -1069,6 +1091,11 @@ TEST_F(ViewPartsTest, ACutTakesTheTablesKnifeAndPlaysEveryChopSound) {
         audio.StopAllSound();
     }
     EXPECT_EQ(heard, (std::set<std::string>{chops[0], chops[1], chops[2]}));
+    // A cook given back to its pool mid-cut puts its knife away.
+    cook.TakeKnife();
+    ASSERT_EQ(shown(), "100");
+    cook.OnReturnToPull();
+    EXPECT_EQ(shown(), "000");
 }
 
 // The teleport carries a cook on its arm, placed at the arm's own pose or kept where it stands,
