@@ -355,6 +355,12 @@ TEST(ChefHintTriggers, ASecondOrderOfTheSameGuestStartsItsWaitAgain) {
     EXPECT_EQ(fired, before) << "the first wait ended with the second order";
     world.Run(2);
     EXPECT_EQ(fired, before + 1);
+    // A guest who walks out before the time waits no more.
+    customers.CustomerMakeOrderEvent.Raise(*guest);
+    world.Run(1);
+    guest->MoveOutEvent.Raise(*guest);
+    world.Run(3);
+    EXPECT_EQ(fired, before + 1);
     ASSERT_TRUE(trigger->Stop());
 }
 
