@@ -120,6 +120,18 @@ TEST_F(SmallParts, ALitObjectGivesItsLightsToEachOfItsRenderers) {
         EXPECT_EQ(block.Find(PropertyId("lColors"))->matrix, columns(colors));
         EXPECT_EQ(block.GetFloat(PropertyId("_NormalIgnoreCoeff")), 0.25f);
     }
+    // A renderer gone since the object was lit is told of and passed over; the others still get it.
+    {
+        const auto parts = light(false);
+        parts[0]->Object().Destroy();
+        Frames(1);
+        Testing::ExpectLogError gone("renderer == null in Cake");
+        positions[1] = {4, 5, 6, 1};
+        auto* cake = parts[1]->Object().Parent()->GetComponent<LitObject>();
+        cake->SetMaterialProps(positions, colors, 1);
+        EXPECT_EQ(gone.Count(), 1);
+        EXPECT_EQ(parts[1]->GetPropertyBlock().Find(PropertyId("lPositions"))->matrix, columns(positions));
+    }
     for (const MeshRenderer* r : light(true)) {
         EXPECT_EQ(r->GetPropertyBlock().Find(PropertyId("lPositions")), nullptr);
         const PropertyBlock& own = r->SharedMaterial()->Properties();
@@ -194,6 +206,9 @@ Eye: {Camera: {}}
     Frames(1);
     EXPECT_EQ(stage.Target(), target);
     EXPECT_EQ(target->Size(), Vec2(300, 100));
+    made.GetRectTransform()->SetSizeDelta({2, 200});
+    Frames(1);
+    EXPECT_EQ(target->Size(), Vec2(1, 100)) << "a picture one pixel wide still shows";
     // The camera turns with its picture, wherever it stands in the scene.
     eye.Object().SetParent(nullptr, true);
     made.GetTransform().SetLocalRotation(Euler({0, 0, 30}));

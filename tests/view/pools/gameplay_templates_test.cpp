@@ -10,8 +10,14 @@
 #include "configs/config_container.h"
 #include "engine/assets/resources.h"
 #include "engine/engine_fixture.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+#include "engine/scene/scene_object.h"
 #include "support/log_guard.h"
 #include "support/source_tree.h"
+#include "view/products/product_view.h"
 
 namespace Zestory {
 namespace {
@@ -40,7 +46,8 @@ public:
                 {"Products/Bun", {{SvConfigCommon::Bread, {}}}, ""}};
     }
     std::shared_ptr<const Texture> DeviceMatCap(std::uint32_t) const override { return nullptr; }
-    std::shared_ptr<const Texture> ProductsMatCap(std::uint32_t) const override { return nullptr; }
+    std::shared_ptr<const Texture> ProductsMatCap(std::uint32_t) const override { return productsLook; }
+    std::shared_ptr<const Texture> productsLook;
     std::shared_ptr<const Texture> CharactersMatCap(std::uint32_t) const override { return nullptr; }
 };
 
@@ -101,6 +108,28 @@ TEST_F(TemplateLists, ListsEverythingTheLevelCanShowInLoadingOrder) {
     EXPECT_EQ(CountOf(list, "Restaurant/Arena/Pans/Money"), GameplayTemplates::MoneyPoolSize);
     EXPECT_EQ(CountOf(list, "Restaurant/Arena/Pans/BoosterMoneyMultiplierCustomerDonut"), 1);
     EXPECT_EQ(list.back(), (std::pair<std::string, int>{"Restaurant/Arena/Devices/ExtraDeviceUnpackEffects", 1}));
+}
+
+// A product figure made for the pools wears the kitchen's product matcap on its matcap parts.
+TEST_F(TemplateLists, AProductFigureMadeForThePoolsWearsTheKitchensMatcap) {
+    catalogue.productsLook = std::make_shared<Texture>(2, 2);
+    Kitchen data(balance, 2);
+    data.deviceDatas = {{SvConfigCommon::Cooker, 1}};
+    ProcessPoolItem setUp;
+    for (auto& entry : GameplayTemplates(balance, catalogue).GetPoolElements(data))
+        if (entry.path == "Restaurant/Arena/Products/Burger/Patty") setUp = entry.ProcessItemDelegate;
+    ASSERT_TRUE(setUp);
+    Testing::TempContent files;
+    SteppedClock clock;
+    Loop loop{clock, 1};
+    Resources resources{files.Content(), loop};
+    Scene scene{loop, resources};
+    SceneObject& patty = scene.CreateObject("Patty");
+    patty.AddComponent<ProductViewAbstract>();
+    auto& shell = scene.CreateObject("Shell", &patty).AddComponent<MeshRenderer>();
+    shell.SetSharedMaterial(std::make_shared<Material>(Shader::Find("Zs/MatCap/Common")));
+    setUp(patty);
+    EXPECT_EQ(shell.GetPropertyBlock().GetTexture(PropertyId("_MatCap")), catalogue.productsLook);
 }
 
 TEST_F(TemplateLists, TheCustomersRecipesAndTheTeleportJoinWhenTheLevelHasThem) {
