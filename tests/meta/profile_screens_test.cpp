@@ -114,6 +114,12 @@ TEST_F(Screens, TheNameWindowWantsFourLettersAndSendsTheNameWithASuffix) {
     Frames(30);
 
     auto* done = name->Object().Find("Content/Body/Done")->GetComponent<Button>();
+    // It takes no more letters than a name may have.
+    name->Input().SetText("");
+    name->Input().ActivateInputField();
+    name->Input().Type(std::string(EnterNameWindow::CharacterLimit + 5, 'a'));
+    EXPECT_EQ(name->Input().GetText(), std::string(EnterNameWindow::CharacterLimit, 'a'));
+    name->Input().DeactivateInputField();
     // Only ASCII letters and digits are typed in, the first and last of each range included.
     name->Input().SetText("");
     name->Input().ActivateInputField();

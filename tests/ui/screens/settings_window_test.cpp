@@ -37,6 +37,7 @@ TEST_F(SettingsScreen, CancellingTheNameWindowClosesItOnlyFromTheSettings) {
         auto* window = ui->ShowWindow<EnterNameWindow>(EnterNameWindowData{.PlayerName = "Ann", .State = state});
         ASSERT_NE(window, nullptr);
         Frames(30);
+        EXPECT_EQ(window->Input().GetText(), "Ann") << "it opens on the name it is given";
         window->CancelEnterName();
         Frames(30);
         EXPECT_EQ(ui->IsOpenedWindow<EnterNameWindow>(), !closes) << int(state);
