@@ -31,6 +31,23 @@ TEST_F(EventWidgets, ATimerLockWithoutAnOpeningTimeShowsTheLockAndNoCountdown) {
     EXPECT_TRUE(tooltip->Find("Timer")->ActiveSelf());
 }
 
+// An event's progress reads "done / total" from its two counts; fewer counts, or counts of another
+// kind, leave it as it was.
+TEST_F(EventWidgets, AnEventInProgressCountsItsStepsFromTwoNumbers) {
+    SceneObject* tooltip = Make(
+        "RectTransform: {}\nEventTooltipInProgressState: {progressCount: Count}\n"
+        "Count: {RectTransform: {}, Text: {text: '-'}}\n");
+    ASSERT_NE(tooltip, nullptr);
+    auto& state = *tooltip->GetComponent<EventTooltipInProgressState>();
+    const Text& count = *tooltip->Find("Count")->GetComponent<Text>();
+    state.Execute({std::any(3)});
+    EXPECT_EQ(count.GetText(), "-");
+    state.Execute({std::any(3), std::any(std::string("7"))});
+    EXPECT_EQ(count.GetText(), "-");
+    state.Execute({std::any(3), std::any(7)});
+    EXPECT_EQ(count.GetText(), "3 / 7");
+}
+
 TEST_F(EventWidgets, AListHiddenMidSlideEndsAtItsTargetWithoutItsEndAction) {
     SceneObject* list = Make("RectTransform: {}\nLevelListAnimator: {lerpTime: 1, lerpFunction: linear}\n");
     auto* animator = list->GetComponent<LevelListAnimator>();
