@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "base/time_data.h"
 #include "common/game_config/config_initial_data.pb.h"
 #include "config/game_config/config_game_settings.pb.h"
 #include "configs/config_container.h"
@@ -10,6 +11,7 @@
 #include "core/game.h"
 #include "profile/profile_manager.h"
 #include "support/log_guard.h"
+#include "support/stub_vexo.h"
 #include "ui/kit_fixture.h"
 #include "ui/widgets/feedback_popup.h"
 #include "ui/widgets/loading_spinner.h"
@@ -101,6 +103,61 @@ TEST_F(Popups, InAnOnlineMatchAnUnheardHeartbeatShowsTheLostConnection) {
     panel.Enable();
     Frames(180);
     EXPECT_TRUE(panel.IsVisible());
+}
+
+// Out of a match the panel looks at the back end once a second: a request hanging past its limit,
+// or one over a socket that has stayed closed past the socket's limit, shows it; an answered
+// request over an open socket hides it again.
+TEST_F(Popups, OutOfAMatchAHangingRequestShowsTheLostConnectionAndAnAnswerHidesIt) {
+    struct Network : Testing::StubVexo {
+        NetworkInfo info;
+        NetworkInfo GetNetworkInfo() override { return info; }
+    };
+    auto network = std::make_shared<Network>();
+    Game::SetVexo(network);
+    const struct Restore {
+        ~Restore() {
+            Game::SetVexo(nullptr);
+            Game::State().SetGameState(GameState::Loading);
+        }
+    } restore;
+    Game::State().SetGameState(GameState::Lobby);
+    NoInternetConnectionPanel& panel = *ui->GetNoInternetConnectionPanel();
+    panel.Enable();
+    NetworkInfo& info = network->info;
+    const auto since = [](std::int64_t ms) { return TimeData::UnixTimeNowMs() - ms; };
+    using Request = NetworkInfo::Request;
+    struct Case {
+        const char* what;
+        Request::State state;
+        Request::Type type;
+        std::int64_t requestFor, socketClosedFor;
+        bool socketOpen, shown;
+    };
+    const Case cases[] = {
+        {"a request well within its time", Request::State::InProcess, Request::Type::Http, 14000, 0, true, false},
+        {"a request hanging past its time", Request::State::InProcess, Request::Type::Http, 16000, 0, true, true},
+        {"its answer over an open socket", Request::State::Success, Request::Type::Http, 0, 0, true, false},
+        {"a request not over the socket, the socket closed long", Request::State::InProcess, Request::Type::Http, 1000,
+         6000, false, false},
+        {"a socket request, the socket closed a while", Request::State::InProcess, Request::Type::Socket, 1000, 4000,
+         false, false},
+        {"a socket request, the socket closed too long", Request::State::InProcess, Request::Type::Socket, 1000, 6000,
+         false, true},
+        {"answered, the socket still closed", Request::State::Success, Request::Type::Socket, 0, 0, false, true},
+        {"answered, the socket open again", Request::State::Success, Request::Type::Socket, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        info.request.state = c.state;
+        info.request.type = c.type;
+        info.request.startTime = since(c.requestFor);
+        info.webSocket.isOpen = c.socketOpen;
+        info.webSocket.isInitialized = true;
+        info.webSocket.startTime = since(c.socketClosedFor);
+        Frames(70);  // more than a second
+        EXPECT_EQ(panel.IsVisible(), c.shown) << c.what;
+    }
+    panel.Disable();
 }
 
 TEST_F(Popups, TheLostConnectionPanelShowsItsMessageOrItsIconAndRetriesOnce) {
