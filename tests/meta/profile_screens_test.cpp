@@ -291,25 +291,34 @@ TEST_F(Screens, SettingsOpenTheBalancesPagesAndSwitchTheQuality) {
     EXPECT_EQ(applied.size(), 1u);
 }
 
-TEST_F(Screens, TheAvatarButtonListsTheAvatarsAndTheChosenOneClosesWithoutARequest) {
-    Start(Progress(0));
-    auto* settings = ui->ShowWindow<SettingsWindow>();
-    Frames(30);
-    Tap(*settings->Object().Find("Content/Profile/Avatar")->GetComponent<Button>());
-    auto* avatars = ui->GetWindow<ChooseAvatarWindow>();
-    ASSERT_TRUE(ui->IsOpenedWindow<ChooseAvatarWindow>());
-    Frames(30);
-    ASSERT_EQ(avatars->Items().size(), 1u);
-    Shoot("choose_avatar");
-    const ChooseAvatarItem& only = *avatars->Items()[0];
-    const bool owned = Game::Profile().Avatars().IsAvailable(1);
-    EXPECT_EQ(only.Available, owned);
-    EXPECT_EQ(only.IsGreyed(), !owned);
-    // The selected one closes the window; one not owned only says so.
-    Tap(only);
-    Frames(30);
-    EXPECT_EQ(ui->IsOpenedWindow<ChooseAvatarWindow>(), !owned);
-}
+// The settings' avatar button lists the avatars; the one worn closes the window without a request,
+// one not owned only says so and leaves the window open.
+struct Avatars : Screens {
+    void TapTheOnlyAvatar(bool owned) {
+        Start(Progress(0) + (owned ? " Avatars { Selected: 1 Collection { ID: 1 Available: true } }" : ""));
+        auto* settings = ui->ShowWindow<SettingsWindow>();
+        Frames(30);
+        Tap(*settings->Object().Find("Content/Profile/Avatar")->GetComponent<Button>());
+        auto* avatars = ui->GetWindow<ChooseAvatarWindow>();
+        ASSERT_TRUE(ui->IsOpenedWindow<ChooseAvatarWindow>());
+        Frames(30);
+        ASSERT_EQ(avatars->Items().size(), 1u);
+        if (!owned) Shoot("choose_avatar");
+        const ChooseAvatarItem& only = *avatars->Items()[0];
+        ASSERT_EQ(only.Available, owned);
+        EXPECT_EQ(only.IsGreyed(), !owned);
+        MessageManager::Instance()->HideMessage();
+        Tap(only);
+        Frames(30);
+        EXPECT_EQ(ui->IsOpenedWindow<ChooseAvatarWindow>(), !owned);
+        auto* toast = dynamic_cast<Component*>(MessageManager::Instance()->Current());
+        EXPECT_EQ(toast ? toast->Object().GetComponent<Text>()->GetText() : "",
+                  owned ? "" : Game::Loc()->Get("choose_avatar_popup_not_available"));
+    }
+};
+
+TEST_F(Avatars, OneNotOwnedOnlySaysSo) { TapTheOnlyAvatar(false); }
+TEST_F(Avatars, TheOneWornClosesTheWindowWithoutARequest) { TapTheOnlyAvatar(true); }
 
 TEST_F(Screens, ANewlyOwnedAvatarIsMarkedOnItsFirstShowingOnlyAndAChosenOnePulsesInTheSettings) {
     Put(SvConfigCommon::ConfigDataTypeAvatars,
