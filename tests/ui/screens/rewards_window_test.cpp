@@ -134,6 +134,14 @@ TEST_F(Reveal, TapsStepThroughEachRewardAndTheEndIsReportedInOrder) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+// A reward with no view of its own is passed over for the one after it.
+TEST_F(Reveal, ARewardWithoutAViewIsPassedOverForTheNext) {
+    Show({Emoji(), Token("gold", 10)});
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->CountText().GetText(), "+10");
+    EXPECT_TRUE(window->IsShowing());
+}
+
 TEST_F(Reveal, AListWithNothingToShowEndsAtOnce) {
     Show({Token("burger_up", 5)});
     EXPECT_EQ(heard, (std::vector<std::string>{"finish shown", "animation finished"}));
