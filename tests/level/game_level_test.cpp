@@ -461,6 +461,7 @@ TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {
     unplaced.clear_position();
     *env.add_cells() = unplaced;
     *env.add_cells() = DeviceCell(1, 3, SvConfigCommon::Cooker, 15);
+    env.mutable_cells(0)->set_rotation(3);
     auto* grade = env.add_devices();
     grade->set_deviceid(10);
     grade->set_gradelevel(2);
@@ -482,6 +483,8 @@ TEST(GameLevel, CreatesEveryDeviceOfTheRoomItCanPlace) {
     EXPECT_FALSE(graded.IsExtra);
     EXPECT_EQ(graded.Side, GridSide::Left);
     EXPECT_EQ(graded.HolderInitialRotation, 45.0f);
+    EXPECT_EQ(graded.Rotation, 3) << "the room's quarter turns";
+    EXPECT_EQ(devices->created[1].Rotation, 0);
     const Devices::DeviceInfo& extra = devices->created[1];
     EXPECT_FALSE(extra.GradeConfig);
     EXPECT_TRUE(extra.IsExtra);

@@ -214,20 +214,26 @@ TEST(TimersBucket, ASuspensionFreezesTheListedTypesAndGivesBackTheTimeLeft) {
 
 // A timer stopped during a suspension leaves it: one added again in its place resumes with its
 // own length, whichever of the suspended timers it was.
+// Stopped by its kind or as its entity's only timer.
 TEST(TimersBucket, ATimerStoppedDuringASuspensionIsNotResumedByItsEnd) {
-    for (std::int64_t stopped : {1, 2}) {
-        Bucket b;
-        b.bucket.Add(1, TimerType::ProductProgressNormal, 1'000);
-        b.bucket.Add(2, TimerType::ProductProgressNormal, 1'000);
-        b.bucket.Suspend();
-        b.bucket.Stop(stopped, TimerType::ProductProgressNormal);
-        b.bucket.Add(stopped, TimerType::ProductProgressNormal, 300);
-        b.bucket.SetTime(T0 + 5'000);
-        b.bucket.Unsuspend();
-        Timer again;
-        ASSERT_TRUE(b.bucket.TryGetTimerByEntityID(stopped, TimerType::ProductProgressNormal, again));
-        EXPECT_EQ(again.endTime, T0 + 5'300) << stopped;
-    }
+    for (const bool byKind : {true, false})
+        for (std::int64_t stopped : {1, 2}) {
+            Bucket b;
+            b.bucket.Add(1, TimerType::ProductProgressNormal, 1'000);
+            b.bucket.Add(2, TimerType::ProductProgressNormal, 1'000);
+            b.bucket.Suspend();
+            if (byKind)
+                b.bucket.Stop(stopped, TimerType::ProductProgressNormal);
+            else
+                b.bucket.Stop(stopped);
+            EXPECT_FALSE(b.bucket.IsSuspended(stopped, TimerType::ProductProgressNormal)) << stopped;
+            b.bucket.Add(stopped, TimerType::ProductProgressNormal, 300);
+            b.bucket.SetTime(T0 + 5'000);
+            b.bucket.Unsuspend();
+            Timer again;
+            ASSERT_TRUE(b.bucket.TryGetTimerByEntityID(stopped, TimerType::ProductProgressNormal, again));
+            EXPECT_EQ(again.endTime, T0 + 5'300) << stopped;
+        }
 }
 
 TEST(TimersBucket, ExplicitPausesOutliveTheSuspensionAndExplicitResumesWaitForItsEnd) {
