@@ -108,7 +108,11 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     // Released, it lists nothing any more, and its devices let go of what they held.
     auto& stove = kitchen.Place<HeaterDevice>(Cooker, {4, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
     ASSERT_NE(stove.Ware(), nullptr);
+    Trackable listener;
+    stove.SetWareEvent.Add(listener, [](auto&&...) {});
+    stove.SetProductEvent.Add(listener, [](auto&&...) {});
     kitchen.devices.Release();
+    EXPECT_EQ(stove.SetWareEvent.Count() + stove.SetProductEvent.Count(), 0u) << "nobody listens any more";
     EXPECT_EQ(stove.Ware(), nullptr);
     EXPECT_EQ(stove.GetCell(), nullptr);
     EXPECT_TRUE(kitchen.devices.Devices().empty());
@@ -124,6 +128,20 @@ TEST(DeviceController, SeatsTakeTheLevelsMoneyLockTime) {
     auto& plain = kitchen.Place<CustomerSeatDevice>(CustomerSeat, {2, 8});
     EXPECT_EQ(lockable.MoneyLockTime, 1500);
     EXPECT_EQ(plain.MoneyLockTime, 1500);
+}
+
+// An extra device that was bought knows it is one, and its view plays the unpacking; others do not.
+TEST(DeviceController, AnExtraDeviceIsUnpacked) {
+    DeviceKitchen kitchen;
+    BaseDevice& plain = kitchen.Place(Cooker, {2, 3});
+    Devices::DeviceInfo info;
+    info.Config = *kitchen.deviceConfigs.FindDevice(Cooker);
+    info.IsExtra = true;
+    BaseDevice* extra = kitchen.devices.CreateDevice(std::move(info), *kitchen.grid.GetCell(3, 3), INetEntity::NoUid);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(extra->IsExtra);
+    EXPECT_FALSE(plain.IsExtra);
+    EXPECT_EQ(kitchen.presenter.unpacked, std::vector<std::int32_t>{extra->Uid()});
 }
 
 TEST(DeviceController, ARoleWithoutADeviceKindMakesNoDevice) {

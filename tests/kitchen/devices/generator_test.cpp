@@ -146,6 +146,12 @@ TEST(GeneratorDevice, KeepsItsGenerationTimerAsTheLevelsTimersHaveIt) {
     EXPECT_EQ(kitchen.generator.Timer()->endTime, retimed.endTime);
     kitchen.timers.Stop(uid, TimerType::DeviceProductGeneration);
     EXPECT_FALSE(kitchen.generator.Timer());
+    // A generation that runs to its end leaves no timer behind either.
+    kitchen.generator.Roll(kitchen.Now());
+    ASSERT_TRUE(kitchen.generator.Timer());
+    kitchen.Run(2500);
+    EXPECT_TRUE(kitchen.generator.IsProductReady());
+    EXPECT_FALSE(kitchen.generator.Timer());
 }
 
 // The conveyor's generation adds its cost to every product it brings; without a queue it brings none.

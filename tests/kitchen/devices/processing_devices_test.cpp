@@ -252,6 +252,16 @@ TEST(DispenserDevice, MakesACupOnRequestOnlyFromAProcessWithoutInputs) {
             making->add_inputproducts()->set_productid(Creamsoda);
         });
     EXPECT_FALSE(guarded.SwapNewProduct(kitchen.cook, kitchen.Now()));
+
+    // A cup that no process of the machine fills stands there without a timer.
+    auto& unfilling = kitchen.Place<DispenserDevice>(
+        ColaMachine, {1, 0}, std::nullopt, std::nullopt, [](SvConfigGame::DeviceConfig& config) {
+            config.mutable_processesaggregator(0)->mutable_processes()->RemoveLast();
+        });
+    unfilling.OnLevelStarted(kitchen.Now());
+    ASSERT_NE(unfilling.Product(), nullptr);
+    EXPECT_EQ(unfilling.ActiveProcess(), nullptr);
+    EXPECT_FALSE(kitchen.HasTimer(unfilling.Product()->Uid(), TimerType::ProductProgressNormal));
 }
 
 // A drink machine configured with no timed process is told of, and makes nothing.
