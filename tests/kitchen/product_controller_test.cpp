@@ -118,6 +118,15 @@ TEST(ProductController, DestroyingFreesTheUidStopsTheTimerAndFreesAtTheFramesEnd
     EXPECT_EQ(handle->GetProductTypeID(), SvConfigCommon::Meat);
     kitchen.loop.Step();
     EXPECT_FALSE(handle);
+    // The level's release afterwards lets go of what is left, and of the destroyed product no more.
+    BaseProduct& bread = kitchen.Make(SvConfigCommon::Bread);
+    Ref<BaseProduct> left(bread);
+    const std::string breadView = "product view back " + std::to_string(bread.Uid());
+    kitchen.presenter.calls.clear();
+    kitchen.products.Release();
+    EXPECT_EQ(kitchen.presenter.calls, std::vector<std::string>{breadView});
+    kitchen.loop.Step();
+    EXPECT_FALSE(left);
 }
 
 TEST(ProductController, MakesServerProductsAtTheServersPlace) {

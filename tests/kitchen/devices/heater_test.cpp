@@ -225,6 +225,14 @@ TEST(Heater, RefusesWhatNoProcessTakes) {
     ASSERT_TRUE(kitchen.Use(kitchen.cook, breadBox));
     EXPECT_FALSE(kitchen.Use(kitchen.cook, oven));
     EXPECT_EQ(oven.HeaterState, HeaterDevice::StateType::HeaterEmpty);
+    // Put there all the same (a server state can), the bread just lies on the oven.
+    BaseProduct* bread = kitchen.cook.Product();
+    kitchen.cook.SetProduct(nullptr);
+    oven.SetProduct(bread);
+    ASSERT_EQ(oven.ActiveProcess(), nullptr);
+    kitchen.Run(1000);
+    EXPECT_EQ(oven.Product(), bread);
+    EXPECT_EQ(bread->Progress(), 0.0f);
 }
 
 TEST(Heater, CookedPattyPutOnAnOvenOnlyOverCooks) {
