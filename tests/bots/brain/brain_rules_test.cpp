@@ -332,6 +332,9 @@ TEST(BotSimpleRules, ARenewedTaskTakesTheWeightItsKindSays) {
     auto* simple = RuleOf<CreateSimpleDevicesInteractionTasksRule>(level.Partner());
     ASSERT_NE(simple, nullptr);
     EXPECT_FLOAT_EQ(simple->SlicingTableInteractionTimeout(), 1.5f) << "seconds";
+    // The rule hears every cook's uses (another cook's cut keeps the bot off that table) until it is disposed.
+    const std::size_t playerListeners = level.Player().InteractWithDeviceEvent.Count();
+    const std::size_t partnerListeners = level.Partner().InteractWithDeviceEvent.Count();
 
     loop.TaskFinishedEvent.Raise(*ready);     // real work: the long idle task gains 3
     loop.TaskFinishedEvent.Raise(*longIdle);  // an idle: throw-to-trash gains 50
@@ -342,6 +345,9 @@ TEST(BotSimpleRules, ARenewedTaskTakesTheWeightItsKindSays) {
     trash->FinishEvent.Raise(*trash);
     EXPECT_EQ(loop.TaskConveyor().back()->Weight(), 52u);
     EXPECT_NE(loop.TaskConveyor().back(), trash);
+    simple->Dispose();
+    EXPECT_EQ(level.Player().InteractWithDeviceEvent.Count(), playerListeners - 1);
+    EXPECT_EQ(level.Partner().InteractWithDeviceEvent.Count(), partnerListeners - 1);
 
     // Disposed rules renew nothing, whatever task still finishes after them.
     const Tasks::TaskPtr renewedTrash = loop.TaskConveyor().back();
