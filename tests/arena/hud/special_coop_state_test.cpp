@@ -130,6 +130,11 @@ TEST_F(SpecialCoop, TheClockStartsAtTheLevelsWholeTimeOutOfTheLastLevelsDanger) 
 
 TEST_F(SpecialCoop, ServedCustomersOfBothPlayersLightTheStarsAndCloseEmptiesTheRow) {
     Open(SvConfigCommon::GoalTypeServeCustomers, {5, 10});
+    // Each star stands at its step's share of the 600-unit bar: 5 of 10 half way, 10 at its end.
+    const auto& placed = state->GoalCounter().Stars();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_FLOAT_EQ(placed[0]->ImageRect()->AnchoredPosition().x, 300);
+    EXPECT_FLOAT_EQ(placed[1]->ImageRect()->AnchoredPosition().x, 600);
     // The row shows the last condition first.
     EXPECT_EQ(state->Requirements().Conditions(), (std::vector<std::int32_t>{3, 2, 1}));
     auto stars = [&] {
