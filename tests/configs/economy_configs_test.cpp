@@ -218,6 +218,7 @@ TEST(CosmeticsConfig, HiddenSkinsAreLeftOutOfTheWardrobeOnly) {
     EXPECT_EQ(skins->GetSkinId(20), SvConfigCommon::SkinIDGirlGinger);
     EXPECT_FALSE(skins->ContainsAvatarID(99));
     EXPECT_EQ(skins->GetRarityTypeIdForAvatar(99), SvConfigCommon::NoRarity);
+    EXPECT_EQ(skins->GetRarityTypeIdForAvatar(10), SvConfigCommon::Common) << "its skin's tier's rarity";
     EXPECT_EQ(skins->GetMaxSkinCount(SvConfigCommon::SkinIDGirlGinger), 5u);
     EXPECT_EQ(skins->GetMaxSkinCount(SvConfigCommon::SkinID(999)), 0u) << "no such skin";
     EXPECT_EQ(skins->GetTier(SvConfigCommon::SkinIDBoyHipster), 1u);

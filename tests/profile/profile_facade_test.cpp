@@ -105,6 +105,8 @@ TEST_F(ProfileFixture, ATokensDiffSyncsEveryCounterBeforeAnyListenerHears) {
     // A kitchen's progress is its upgrade token's count; none without the tokens.
     EXPECT_EQ(profile.Kitchens().GetKitchenProgress(2), 4u);
     EXPECT_EQ(profile.Kitchens().GetKitchenProgress(3), 0u) << "no such kitchen";
+    Diff("Tokens { ActualTokens { TokenTypeID: 'gold' Count: 7 } }", {4});
+    EXPECT_EQ(profile.Kitchens().GetKitchenProgress(2), 0u) << "no upgrade token of its kind";
     Diff("", {4});
     EXPECT_EQ(profile.Kitchens().GetKitchenProgress(2), 0u);
 }

@@ -196,6 +196,8 @@ TEST(ChestsField, FindsTheChestOfASourceAndClearsTheAnswerOtherwise) {
     // The lobby's chest is the one of source 3, the tutorial's of source 1.
     ASSERT_TRUE(chests.GetLobbyChest(data));
     EXPECT_EQ(data.Count, 5u);
+    EXPECT_EQ(chests.GetLobbyChestsCount(), 5u);
+    EXPECT_EQ(int(chests.GetLobbyChestType()), 2);
     ASSERT_TRUE(chests.GetTutorialChest(data));
     EXPECT_EQ(int(data.ChestType), 4);
 

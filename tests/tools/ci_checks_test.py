@@ -39,6 +39,8 @@ def make_checkout(where: pathlib.Path, extra: dict) -> pathlib.Path:
         else:
             target.parent.mkdir(parents=True, exist_ok=True)
             shutil.copy2(source, target)
+    # The list of equivalent mutants names files of every folder; this checkout holds base/ alone.
+    (root / "tools/mutation/equivalent.txt").unlink()
     (root / "tests/base").mkdir(parents=True, exist_ok=True)
     (root / "tests/base/probe_test.cpp").write_text(PASSING_TEST)
     for name, text in extra.items():

@@ -86,6 +86,19 @@ def operator_failures() -> list:
     twice = mutate.mutants_of_text("src/x/x.cpp", "    Reset();\n    Other();\n    Reset();\n")
     if [m.line for m in twice if second.matches(m)] != [3]:
         failures.append("an equivalent entry with #2 does not pick the second line of its text")
+    # A line of which the operator makes several mutants: an entry holds for the one it names, for
+    # all with `*`, and for none when it does not say.
+    line = "return a < 1 && b > 2;"
+    made = mutate.mutants_of_text("src/x/x.cpp", "    " + line + "\n")
+    flips = [m for m in made if m.operator == "cmp_flip"]
+    shifts = [m for m in made if m.operator == "const_plus_one"]
+    named = mutate.Equivalent("src/x/x.cpp", "cmp_flip", line, "return a <= 1 && b > 2;", "why")
+    unsaid = mutate.Equivalent("src/x/x.cpp", "cmp_flip", line, None, "why")
+    every = mutate.Equivalent("src/x/x.cpp", "const_plus_one", line, "*", "why")
+    if len(flips) != 2 or [named.matches(m) for m in flips].count(True) != 1 or any(unsaid.matches(m) for m in flips):
+        failures.append(f"an entry of a line with several mutants of its kind: {[m.mutated for m in flips]}")
+    if len(shifts) != 2 or not all(every.matches(m) for m in shifts):
+        failures.append("an entry with * does not hold for every mutant of its kind on its line")
     # A folder's entry holds for its line in each file below the folder, and in no other.
     folder = mutate.Equivalent("src/x/", "call_removed", "Base::Describe(fields);", None, "why")
     calls = "    Base::Describe(fields);\n"

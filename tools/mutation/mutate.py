@@ -251,6 +251,7 @@ class Mutant:
     mutated: str
     id: str = ""
     occurrence: int = 1  # among the file's lines of the same text, this one's rank
+    alike: int = 1       # how many mutants the same operator makes of this line
 
     def describe(self) -> str:
         return f"{self.file}:{self.line}  {self.operator}  {self.shown()}"
@@ -284,6 +285,11 @@ def mutants_of_text(rel: str, text: str) -> list[Mutant]:
                 seen[key] = index + 1
                 digest = hashlib.sha1("\0".join([rel, *key, str(index)]).encode()).hexdigest()[:16]
                 found.append(Mutant(rel, number, name, bare, mutated, digest, occurrence))
+    per_line: dict[tuple, int] = {}
+    for m in found:
+        per_line[(m.line, m.operator)] = per_line.get((m.line, m.operator), 0) + 1
+    for m in found:
+        m.alike = per_line[(m.line, m.operator)]
     return found
 
 
@@ -324,16 +330,21 @@ class Equivalent:
 
     def matches(self, m: Mutant) -> bool:
         in_place = m.file.startswith(self.file) if self.file.endswith("/") else m.file == self.file
-        return (in_place and m.operator == self.operator and m.original.strip() == self.line and
-                (self.mutated is None or m.mutated.strip() == self.mutated) and
+        if self.mutated is None:
+            which = m.alike == 1  # an entry names its mutant when the line has several of this kind
+        else:
+            which = self.mutated == "*" or m.mutated.strip() == self.mutated
+        return (in_place and m.operator == self.operator and m.original.strip() == self.line and which and
                 (self.occurrence is None or m.occurrence == self.occurrence))
 
 
 def read_equivalents(path: pathlib.Path) -> list[Equivalent]:
     """One mutant a line: `file | operator | line | why no behaviour changes`. The line is the
     source line's text, trimmed; `line => mutated line` picks one of several mutants of a line, and
-    `#N line` the Nth of the file's lines of that text. A file that ends in `/` is a folder: the
-    entry holds for that line in every file below it."""
+    `#N line` the Nth of the file's lines of that text. A line of which the operator makes several
+    mutants needs `=> mutated line`, or `=> *` where the reason holds for every one of them; without
+    either the entry holds for none. A file that ends in `/` is a folder: the entry holds for that
+    line in every file below it."""
     entries = []
     if not path.exists():
         return entries
@@ -803,6 +814,32 @@ def report(results: Results, groups: list[str], ids: set[str] | None = None) -> 
               f"{row['EQUIVALENT']:>7}{row['BUILD_FAILED']:>9}{rate:>10}{minutes:>9}")
 
 
+def check_equivalents(root: pathlib.Path) -> int:
+    """Prints each entry of the list that names no mutant of its file, or that names none because its
+    line has several mutants of its operator and the entry does not say which; 1 if there is any."""
+    path = root / "tools" / "mutation" / "equivalent.txt"
+    faults = 0
+    cache: dict[str, list[Mutant]] = {}
+    for entry in read_equivalents(path):
+        files = ([str(f.relative_to(root)) for f in sorted((root / entry.file).rglob("*.cpp"))]
+                 if entry.file.endswith("/") else [entry.file])
+        held = []
+        for rel in files:
+            if rel not in cache:
+                full = root / rel
+                cache[rel] = mutants_of_text(rel, full.read_text()) if full.is_file() else []
+            held += [m for m in cache[rel] if entry.matches(m)]
+        if held:
+            continue
+        faults += 1
+        several = any(m.operator == entry.operator and m.original.strip() == entry.line and m.alike > 1
+                      for rel in files for m in cache[rel])
+        why = "its line has several such mutants: name one (=> text) or all (=> *)" if several else \
+            "no mutant of its file has this line and operator"
+        print(f"{entry.file} | {entry.operator} | {entry.line}: {why}")
+    return 1 if faults else 0
+
+
 def list_mutants(paths: list[str], root: pathlib.Path) -> None:
     for path in paths:
         full = pathlib.Path(path).resolve()
@@ -814,7 +851,7 @@ def list_mutants(paths: list[str], root: pathlib.Path) -> None:
 
 def main(argv: list[str]) -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("paths", nargs="+", help="files or folders of src/ or server/")
+    parser.add_argument("paths", nargs="*", help="files or folders of src/ or server/")
     parser.add_argument("--seed", type=int, default=1, help="seed of the sample (default 1)")
     parser.add_argument("--sample", type=int, default=40,
                         help="mutants per file or folder given, chosen by the seed; 0 for all (default 40)")
@@ -830,9 +867,15 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--rerun-survivors", action="store_true", help="run again the mutants that survived")
     parser.add_argument("--report", action="store_true", help="print the table of earlier results and stop")
     parser.add_argument("--list", action="store_true", help="print every mutant of the paths and stop")
+    parser.add_argument("--check-equivalents", action="store_true",
+                        help="print the entries of the equivalent list that hold for no mutant, and stop")
     parser.add_argument("--root", default=str(pathlib.Path(__file__).resolve().parents[2]), help=argparse.SUPPRESS)
     args = parser.parse_args(argv)
     root = pathlib.Path(args.root).resolve()
+    if args.check_equivalents:
+        return check_equivalents(root)
+    if not args.paths:
+        parser.error("name files or folders of src/ or server/")
     if args.list:
         list_mutants(args.paths, root)
         return 0
