@@ -80,6 +80,21 @@ TEST_F(Quality, TheTestMeasuresFramesAndPutsEverythingBack) {
     EXPECT_EQ(graphics.quality.level, QualitySettings::Low) << "the measured tier is applied";
 }
 
+// A scene that draws nothing (no graphics) still times its frames and reports.
+using QualityWithoutGraphics = Testing::ViewFixture;
+
+TEST_F(QualityWithoutGraphics, TheTestStillReportsATier) {
+    files.Write("Singleton/QualityChooser/M.yaml", "asset: Material\nshader: Zs/Unlit/Texture\n");
+    files.Write("Singleton/QualityChooser.yaml",
+                "QualityChooser: {material: Singleton/QualityChooser/M, camera: Eye, container: Box}\n"
+                "Eye: {active: false, Camera: {}}\nBox: {}\n");
+    std::optional<Tier> tier;
+    QualityChooser::Instance()->RunTest([&](Tier t) { tier = t; });
+    Frames(120, Millis(10));
+    ASSERT_TRUE(tier);
+    EXPECT_EQ(*tier, Tier::High);
+}
+
 // The frames are timed on a fixed load, drawn only into the test camera's own target: five grids
 // of 100 x 100 textured quads, two triangles a quad, under a texture of opaque random colours.
 TEST_F(Quality, TheTestTimesAFixedLoadDrawnOffTheScreen) {
