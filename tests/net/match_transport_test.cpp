@@ -273,6 +273,12 @@ TEST(MatchTransport, APumpSaysWhetherItDidAnything) {
     EXPECT_TRUE(pumpUntil([&] { return !rig.callbacks.empty(); })) << "logged in";
     rig.Settle();
     EXPECT_FALSE(rig.link.Pump()) << "settled";
+    // A datagram that came is work, though nothing else changed with it.
+    rig.server.peer.SendGameMessage(Bytes{7});
+    rig.server.peer.Flush();
+    rig.server.Pump(rig.Now());
+    EXPECT_TRUE(rig.link.Pump()) << "a message came";
+    rig.Settle();
     rig.server.silent = true;
     EXPECT_TRUE(pumpUntil([&] { return !rig.closes.empty(); })) << "closed";
     EXPECT_FALSE(rig.link.Pump()) << "closed";
