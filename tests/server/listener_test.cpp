@@ -259,8 +259,9 @@ TEST(Listener, ACallRefusedBeforeItsBodyEndsCleanly) {
     boost::asio::io_context client;
     tcp::socket peer(client);
     peer.connect(started.Endpoint());
-    const std::string call =
-        "POST /auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n" + std::string(100'000, 'x');
+    // Only the head goes out: the answer must come without the body, and no unread byte is left to
+    // turn the server's close into a reset that could race the answer.
+    const std::string call = "POST /auth/register HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n";
     boost::system::error_code error;
     const std::string head = SendAndReadToEnd(peer, call, error);
     EXPECT_EQ(error, boost::asio::error::eof) << error.message();
