@@ -11,6 +11,7 @@
 #include "arena/online/online_level_fixture.h"
 #include "arena/online/scripted_link.h"
 #include "view/level/game_level_view.h"
+#include "view/pools/pool_manager.h"
 
 namespace Zestory {
 namespace {
@@ -74,6 +75,34 @@ TEST_F(ShownOnlineMatch, TheServersStartShowsTheHudOverTheLevel) {
         stat->set_value(3);
     });
     EXPECT_TRUE(FramesUntil([&] { return served.ShownValue() == 3; }, 100)) << served.ShownText();
+}
+
+// A match that ended while this client held no level shows its finished kitchen in the kitchen's
+// own light; leaving gives the screen its light back.
+TEST_F(ShownOnlineMatch, AFinishedKitchenShownWithoutItsLevelGivesItsLightBackWhenLeft) {
+    ArenaController& arena = Game::Arena();
+    arena.arenaService = [this] { return &link; };
+    arena.ownUserId = [] { return std::string("me"); };
+    arena.makeFinishGameController = [this] { return finish; };
+    link.now = Game::GetRoom().Now();
+    arena.RunArena("token-1", &loadingUI, nullptr, Game::GetRoom().Now(), "match-1");
+    PoolManager::Instance();
+    const Color before = graphics.settings.ambientLight;
+    Receive([&](auto& m) {
+        auto& gameFinish = *m.mutable_gamefinish();
+        gameFinish.mutable_activityinfo()->set_activityid(21);
+        gameFinish.mutable_activityinfo()->set_levelid(20201);
+        gameFinish.set_matchid("match-1");
+        gameFinish.add_players()->set_userid("me");
+    });
+    ASSERT_TRUE(FramesUntil([&] { return !finish->received.empty(); }));
+    const auto* kitchen = dynamic_cast<const GameLevelViewWithRenderSettingsV2*>(Game::GetRoom().LevelView());
+    ASSERT_NE(kitchen, nullptr) << "the finished kitchen stands behind the finish screen";
+    ASSERT_NE(kitchen->renderSettings.anbientColor, before);
+    EXPECT_EQ(graphics.settings.ambientLight, kitchen->renderSettings.anbientColor);
+    arena.ExitArena();
+    Frame();
+    EXPECT_EQ(graphics.settings.ambientLight, before);
 }
 
 }  // namespace
