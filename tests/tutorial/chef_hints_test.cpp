@@ -189,6 +189,8 @@ TEST_F(ChefHintsFixture, AStoppedDriverForgetsItsWindowAndEveryWatch) {
     EXPECT_EQ(hints->WaitingHint(), nullptr);
     world.Run(3);
     EXPECT_EQ(hints->ActiveHint(), nullptr) << "the window's end died with the stop";
+    OfferNothing();
+    EXPECT_EQ(hints->WaitingHint(), nullptr) << "a stopped driver hears no hint";
 
     // A hint stopped while it rests stays stopped: its rest ends nothing later.
     auto again = Start();
@@ -199,6 +201,7 @@ TEST_F(ChefHintsFixture, AStoppedDriverForgetsItsWindowAndEveryWatch) {
     ASSERT_TRUE(shown.IsCoolingDown());
     again->Stop();
     EXPECT_FALSE(shown.IsCoolingDown());
+    EXPECT_EQ(again->ActiveHint(), nullptr) << "nothing is shown after the stop";
 }
 
 // A hint that rests for no time is heard again at once, in the very frame its window ends.
