@@ -57,6 +57,20 @@ struct UiFixture : SceneFixture {
                "Pool: {RectTransform: {}, UiPoolManager: {poolContainer: Pool}}\n" +
                extra;
     }
+    // An interface root of its own in `scene`, made the game's, with each of `pooled` ready in its
+    // pool: for tests of other folders' parts that take pooled interface elements.
+    static UIManager* MakePooledRoot(Scene& scene, const TempContent& files, Resources& resources,
+                                     const std::vector<std::string>& pooled) {
+        files.Write("UIRoot.yaml", RootTemplate());
+        SceneObject* made = scene.Instantiate("UIRoot");
+        UIManager* manager = made ? made->GetComponent<UIManager>() : nullptr;
+        if (!manager) return nullptr;
+        Game::uiManager = manager;
+        manager->PreLoad();
+        manager->Init();
+        for (const auto& path : pooled) manager->UIPool()->AddElementNow(resources.LoadTemplate(path));
+        return manager;
+    }
     // A window or panel template: a full-screen rect with a canvas and the component.
     static std::string ScreenTemplate(const std::string& component, const std::string& fields = "{}") {
         return "RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}\n"

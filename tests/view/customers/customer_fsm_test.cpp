@@ -766,7 +766,6 @@ Dish: {RectTransform: {}, Image: {color: '#FF8000'}}
 // The bubble shows one pooled icon a dish of the order, each ticked as its dish is served, with no
 // separator; given back to its pool, it gives its icons back too.
 TEST_F(CustomerFsmTest, TheBubbleShowsAnIconForEachDishTickedAsItIsServed) {
-    files.Write("UIRoot.yaml", Testing::UiFixture::RootTemplate());
     files.Write("T/CustomerOrder.yaml", R"(RectTransform: {}
 CustomerOrder: {statusDone: Done, order: Dish}
 Done: {RectTransform: {}, Image: {}}
@@ -780,12 +779,8 @@ Fill: {RectTransform: {sizeDelta: [20, 100]}, Image: {}}
 Orders: {RectTransform: {}}
 Separator: {RectTransform: {}}
 )");
-    auto* ui = scene.Instantiate("UIRoot")->GetComponent<UIManager>();
+    UIManager* ui = Testing::UiFixture::MakePooledRoot(scene, files, resources, {"T/CustomerOrder"});
     ASSERT_NE(ui, nullptr);
-    Game::uiManager = ui;
-    ui->PreLoad();
-    ui->Init();
-    ui->UIPool()->AddElementNow(resources.LoadTemplate("T/CustomerOrder"));
     SceneObject& bubble = *scene.Instantiate("T/Status");
     auto& status = *bubble.GetComponent<CustomerStatus>();
     status.Init(customer);

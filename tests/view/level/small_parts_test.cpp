@@ -406,14 +406,8 @@ Failed:
 // A row of requirement icons takes one pooled icon a condition, and cleared it gives them all back:
 // it holds none after, and a new row takes the icons again.
 TEST_F(SmallParts, ARowOfRequirementsGivesItsIconsBackWhenCleared) {
-    files.Write("UIRoot.yaml", Testing::UiFixture::RootTemplate());
     files.Write("T/Requirement.yaml", "RectTransform: {}\nImage: {}\nRequirement: {requirementImage: .}\n");
-    auto* ui = scene.Instantiate("UIRoot")->GetComponent<UIManager>();
-    ASSERT_NE(ui, nullptr);
-    Game::uiManager = ui;
-    ui->PreLoad();
-    ui->Init();
-    ui->UIPool()->AddElementNow(resources.LoadTemplate("T/Requirement"));
+    ASSERT_NE(Testing::UiFixture::MakePooledRoot(scene, files, resources, {"T/Requirement"}), nullptr);
     auto& row = scene.CreateObject("Row").AddComponent<SpecialRequirements>();
     row.Initialize({3, 5});
     ASSERT_EQ(row.Count(), 2u);
