@@ -19,6 +19,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "kitchen/device_fixture.h"
+#include "kitchen/devices/heater_device.h"
 #include "kitchen/devices/simple_devices.h"
 #include "kitchen/devices/slicing_table_device.h"
 #include "level/grid/cell.h"
@@ -1025,6 +1026,15 @@ TEST_F(ViewPartsTest, APanSmokesAsTheStateItsTemplateNames) {
         pan.SetOnHeater(false);
         EXPECT_EQ(playing(), "00001") << c.state << ": taken off";
     }
+    // A pan's view made for a pan already on a heater smokes as soon as a product is in it.
+    Testing::DeviceKitchen kitchen;
+    auto& stove = kitchen.Place<HeaterDevice>(SvConfigCommon::Cooker, {2, 3},
+                                              kitchen.Content(SvMessages::Ware, SvConfigCommon::DrippingPan));
+    ASSERT_NE(stove.Ware(), nullptr);
+    auto& placed = Make<FryingWareView>("T/Pan_Processed");
+    placed.Init(*stove.Ware());
+    placed.OnSetProduct(1, 5);
+    EXPECT_TRUE(placed.Object().Find("Small")->GetComponentInChildren<ParticleSystem>(true)->IsPlaying());
 }
 
 // A cut starts the cut gesture, picks the knife of the table's grade in the table's material (a
