@@ -173,5 +173,81 @@ TEST_F(Pointers, TheMouseIsTouchZeroWithPhases) {
     EXPECT_EQ(*input.PointerPosition(0), (Vec2{20, 10}));
 }
 
+// Two presses on one control within 0.3 s count as a double click; later, or on another object,
+// the count starts again. A lifted finger hovers nothing, while the mouse stays where it is; and
+// fingers are listed by their number.
+TEST_F(Pointers, PressesCountTheirClicksAndALiftedFingerLeaves) {
+    const auto countAfterPress = [&](int pointer, Vec2 at, Millis wait) {
+        Frames(1, wait);
+        input.PointerDown(pointer, at);
+        Frames(1);
+        const int count = input.LastEvent(pointer)->clickCount;
+        input.PointerUp(pointer, at);
+        Frames(1);
+        return count;
+    };
+    EXPECT_EQ(countAfterPress(0, {150, 120}, Millis(0)), 1);
+    EXPECT_EQ(countAfterPress(0, {150, 120}, Millis(100)), 2);
+    EXPECT_EQ(countAfterPress(0, {150, 120}, Millis(100)), 3);
+    EXPECT_EQ(countAfterPress(0, {150, 120}, Millis(400)), 1) << "too late";
+    EXPECT_EQ(countAfterPress(0, {300, 300}, Millis(0)), 1) << "another object";
+    Take();
+
+    input.PointerDown(0, {150, 120});
+    input.PointerUp(0, {150, 120});
+    input.PointerDown(2, {150, 120});
+    input.PointerUp(2, {150, 120});
+    Frames(1);
+    const Events seen = Take();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "button.Exit"), 1) << "only the finger leaves";
+    EXPECT_TRUE(input.IsPointerOverObject(0));
+
+    input.PointerDown(3, {10, 10});
+    input.PointerDown(1, {20, 20});
+    Frames(1);
+    ASSERT_EQ(input.Touches().size(), 2u);
+    EXPECT_EQ(input.Touches()[0].pointerId, 1);
+    EXPECT_EQ(input.Touches()[1].pointerId, 3);
+    EXPECT_FALSE(input.PointerPressedThisFrame(7));
+    EXPECT_FALSE(input.PointerHeld(7));
+    EXPECT_FALSE(input.PointerPosition(7));
+    EXPECT_EQ(input.LastEvent(7), nullptr);
+}
+
+// Of hits of one sorting order and depth, the nearest wins; a higher sorting order beats a
+// nearer one, and a deeper one beats a shallower.
+TEST_F(Pointers, TheNearestOfEqualHitsWinsAfterSortingOrderAndDepth) {
+    struct Far : HitTarget {
+        std::vector<RaycastHit> made;
+        void Raycast(const Vec2&, std::vector<RaycastHit>& hits) override {
+            hits.insert(hits.end(), made.begin(), made.end());
+        }
+    } far;
+    input.AddTarget(far);
+    boxes.boxes.clear();
+    SceneObject& a = scene.CreateObject("a");
+    SceneObject& b = scene.CreateObject("b");
+    SceneObject& c = scene.CreateObject("c");
+    const auto hit = [](SceneObject& o, int sortOrder, int depth, float distance) {
+        RaycastHit h;
+        h.object = Ref<SceneObject>(&o);
+        h.sortOrder = sortOrder;
+        h.depth = depth;
+        h.distance = distance;
+        return h;
+    };
+    const auto order = [&] {
+        std::vector<std::string> names;
+        for (const RaycastHit& h : input.RaycastAll({0, 0})) names.push_back(h.object->Name());
+        return names;
+    };
+    far.made = {hit(a, 0, 0, 5), hit(b, 0, 0, 2), hit(c, 0, 0, 9)};
+    EXPECT_EQ(order(), (std::vector<std::string>{"b", "a", "c"}));
+    far.made = {hit(a, 0, 0, 5), hit(b, 1, 0, 9), hit(c, 0, 3, 9)};
+    EXPECT_EQ(order(), (std::vector<std::string>{"b", "c", "a"}));
+    input.RemoveTarget(far);
+    EXPECT_TRUE(order().empty());
+}
+
 }  // namespace
 }  // namespace Zestory

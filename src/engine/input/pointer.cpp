@@ -185,11 +185,12 @@ void EventSystem::Down(Pointer& pointer) {
     // Without a down handler the click handler is what was pressed.
     if (!pressed) pressed = OwnerOf<IPointerClickHandler>(over);
     const double now = scene.GetLoop().Time().realTime;
-    if (pressed && pressed == e.pointerPress.Get() && now - e.clickTime < 0.3)
+    if (pressed && pressed == pointer.lastPress.Get() && now - e.clickTime < 0.3)
         ++e.clickCount;
     else
         e.clickCount = 1;
     e.clickTime = now;
+    pointer.lastPress = Ref<SceneObject>(pressed);
     e.pointerPress = Ref<SceneObject>(pressed);
     e.pointerDrag = Ref<SceneObject>(OwnerOf<IDragHandler>(over));
     if (SceneObject* drag = e.pointerDrag.Get())

@@ -179,6 +179,7 @@ private:
     };
     struct Pointer {
         PointerEventData data;
+        Ref<SceneObject> lastPress;  // what the last press went to, kept past its release to count quick presses
         bool pressedThisFrame = false;
         bool releasedThisFrame = false;
         bool movedThisFrame = false;
