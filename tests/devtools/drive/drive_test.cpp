@@ -453,6 +453,19 @@ TEST_F(Drive, AnEarlyAnnouncementCoversOnlyTheStartsErrorsThatItNames) {
     EXPECT_TRUE(Try("allow-error oven")) << "the script's own command, before any other";
     EXPECT_EQ(Game().UnexpectedErrors(), std::vector<std::string>{});
 
+    // A whole script run on a start that logged an error it does not announce fails at the start,
+    // and runs none of its lines.
+    std::optional<Zestory::Drive::ScriptError> mistake;
+    std::ostringstream out;
+    Testing::ExpectLogError freezer("the freezer hums");
+    log.Error("the freezer hums");
+    EXPECT_EQ(
+        Zestory::Drive::RunScript(Game(), Zestory::Drive::Script::Parse("allow-error oven\nprint ran\n", mistake), out),
+        1);
+    EXPECT_EQ(out.str().rfind("start\n  an error was logged: [ERROR] Kitchen: the freezer hums", 0), 0u) << out.str();
+    EXPECT_EQ(out.str().find("ran"), std::string::npos) << out.str();
+    Game().AllowError("freezer");
+
     EXPECT_TRUE(Try("wait 0.1"));
     log.Error("the sink overflows");
     EXPECT_TRUE(Try("allow-error sink"));
