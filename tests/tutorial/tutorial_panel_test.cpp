@@ -172,7 +172,8 @@ TEST_F(TutorialScreens, AMessageWithAHandWaitsForItsTargetNotForATap) {
 }
 
 // A bubble pointing at a target stands above it, a bubble and an offset clear of it, when that fits
-// under the top half; a target higher up has the bubble as far below it, at the same x.
+// under the top half; a target higher up has the bubble as far below it, at the same x. A head
+// narrower than the bubble narrows it.
 TEST_F(TutorialScreens, TheChefsBubbleStandsAboveALowTargetAndBelowAHighOne) {
     SceneObject& target = scene.CreateObject("Target", &panel->Object(), true);
     RectTransform& targetRect = *target.GetRectTransform();
@@ -199,6 +200,32 @@ TEST_F(TutorialScreens, TheChefsBubbleStandsAboveALowTargetAndBelowAHighOne) {
         Frames(2);
     }
     EXPECT_EQ(xs[0], xs[1]);
+
+    // On a screen narrower than the bubble, the bubble narrows to it, margins and the face's overhang
+    // kept, and moves over by half the overhang so that the face stays on the screen.
+    RectTransform& headRect = *bubble.Object().Parent()->GetRectTransform();
+    const Vec2 headInset = headRect.SizeDelta();
+    for (const float narrower : {0.0f, 200.0f}) {
+        SCOPED_TRACE(narrower);
+        headRect.SetSizeDelta(headInset - Vec2(narrower, 0));
+        Frames(2);
+        auto message = Line("tutorial_burger_lobby_play_go_battle");
+        message.UseCustomChefPosition = true;
+        message.ChefAnchor = {0.5f, 0.5f};
+        message.ChefPosition = {0, 0};
+        panel->ShowChefMessage({message});
+        panel->Show();
+        Frames(2);
+        const float room = bubble.Object().Parent()->GetRectTransform()->Size().x - 2 * 16 - 80;
+        const bool narrow = room < 960;
+        EXPECT_EQ(narrow, narrower > 0) << "room " << room;
+        EXPECT_NEAR(bubble.Size().x, narrow ? room : 960, 0.5f);
+        EXPECT_NEAR(bubble.AnchoredPosition().x, narrow ? 40 : 0, 0.5f);
+        panel->ChiefHead()->Disable();
+        panel->Hide();
+        Frames(2);
+    }
+    headRect.SetSizeDelta(headInset);
 }
 
 TEST_F(TutorialScreens, TheKitchenTooltipKeepsAHighLineAndDropsALowOne) {
