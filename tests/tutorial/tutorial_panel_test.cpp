@@ -83,6 +83,16 @@ TEST_F(TutorialScreens, TapsFinishTheAppearingBubbleThenAdvanceAndTheLastOneEnds
 
 // A head ended before its backdrop has darkened leaves the backdrop clear: nothing of the ended
 // head comes later.
+// A head told to show no message at all says so, and shows none.
+TEST_F(TutorialScreens, AHeadWithoutMessagesSaysSoAndShowsNone) {
+    Testing::ExpectLogError empty("message can't be null!");
+    panel->ShowChefMessage({});
+    panel->Show();
+    EXPECT_EQ(empty.Count(), 1);
+    EXPECT_EQ(panel->ChiefHead()->CurrentMessage(), nullptr);
+    EXPECT_EQ(panel->ChiefHead()->ShownMessageCount(), 0);
+}
+
 TEST_F(TutorialScreens, AHeadEndedBeforeItsBackdropDarkensLeavesItClear) {
     panel->ShowChefMessage({Line("tutorial_burger_lvl1_intro_1")});
     panel->Show();
