@@ -46,7 +46,8 @@ TEST_F(Panel, ExperienceAndEventProgressShareOneRow) {
     struct Case {
         std::uint32_t exp, progress, expIcons, progressIcons;
     };
-    for (const Case c : {Case{8, 3, 7, 3}, Case{20, 30, 5, 5}, Case{2, 1, 2, 1}, Case{0, 3, 0, 3}, Case{4, 0, 4, 0}}) {
+    for (const Case c : {Case{8, 3, 7, 3}, Case{3, 8, 3, 7}, Case{20, 30, 5, 5}, Case{2, 1, 2, 1}, Case{0, 3, 0, 3},
+                         Case{4, 0, 4, 0}}) {
         panel->UpdateResourcesImmediately();
         panel->LevelWidget().CurrentExp = 30;
         panel->SetEventProgress(c.progress, {});
