@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/engine_fixture.h"
 #include "meta/wardrobe/select_character_controller.h"
 #include "meta_screens.h"
 #include "ui/screens/wardrobe/select_character_environment.h"
@@ -118,6 +119,29 @@ TEST(CharacterSwipe, AResetDragLeavesNoSpeedForTheNextRelease) {
     reader.Step(Press(500), actions);
     reader.Step(Release(440), actions);
     EXPECT_EQ(actions.calls, (std::vector<std::string>{"stop", "nearest"}));
+}
+
+// A turn of no duration stands the platform at its angle and reports it done at once; one with a
+// duration gets there by its end.
+struct Platform : Testing::SceneFixture {};
+TEST_F(Platform, ATurnOfNoTimeIsDoneAtOnceAndATimedOneByItsEnd) {
+    auto& platform = scene.CreateObject("Platform").AddComponent<RotatablePlatform>();
+    const auto yaw = [&] { return EulerAngles(platform.GetTransform().LocalRotation()).y; };
+    int done = 0;
+    platform.RotateToTargetAngle(40, 0, [&] { ++done; });
+    EXPECT_EQ(done, 1);
+    EXPECT_NEAR(yaw(), 40, 1e-3f);
+    EXPECT_FALSE(platform.IsRotating());
+    platform.RotateToTargetAngle(70, 0.5f, [&] { ++done; });
+    EXPECT_TRUE(platform.IsRotating());
+    Frames(10, Millis(20));
+    EXPECT_EQ(done, 1);
+    EXPECT_GT(yaw(), 40.5f);
+    EXPECT_LT(yaw(), 69.5f);
+    Frames(30, Millis(20));
+    EXPECT_EQ(done, 2);
+    EXPECT_NEAR(yaw(), 70, 1e-3f);
+    EXPECT_FALSE(platform.IsRotating());
 }
 
 TEST(CharacterCircle, ChefsStandInIntegerStepsOfTheCircle) {
