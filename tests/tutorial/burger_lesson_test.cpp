@@ -494,6 +494,10 @@ TEST(SaladLesson, TheBurgerTakesTheChoppedSaladAtTheBoardAndTheLessonEnds) {
         },
         30))
         << "chopped";
+    // The chopped salad telling its progress again is no news.
+    BaseProduct* chopped = world.Mine(D::SlicingTable).Product();
+    ASSERT_NE(chopped, nullptr);
+    chopped->ProgressEvent.Raise(ProgressType::Numeric, 1.0f);
     world.Run(4.1);
     ASSERT_TRUE(world.Use(D::MeatBox));
     ASSERT_TRUE(world.Use(D::CookerNoWare));
