@@ -9,6 +9,7 @@
 #include "actors/characters/base_character.h"
 #include "actors/characters/character_controller.h"
 #include "arena/hud/arena_window.h"
+#include "arena/hud/booster_button.h"
 #include "arena/hud/flying_coin.h"
 #include "arena/hud/hud_presenter.h"
 #include "arena/hud/hud_states.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/image.h"
 #include "kitchen/devices/base_device.h"
 #include "kitchen/devices/device_controller.h"
+#include "level/boosters/active_boosters.h"
 #include "level/game_level.h"
 #include "level/offline/offline_room.h"
 #include "tutorial/tutorial_level_hooks.h"
@@ -192,6 +194,26 @@ TEST_F(ShownMatch, ThePlayersPassiveBoostersShowTheirIconsOnItsSideOfTheHud) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->Name(), "Pan");
     EXPECT_FALSE(hud.Object().Find(side + "Boosters/Slot2")->ActiveSelf());
+}
+
+// When the level fires a booster, its power timer tells the HUD: the button shows the use spent.
+TEST_F(ShownMatch, AFiredBoostersButtonShowsTheUseSpent) {
+    OfflineLevelData data = FirstLevel();
+    auto lesson = std::make_shared<SvConfigGame::Tutorial::Item>();
+    auto* fast = lesson->mutable_level()->mutable_availableboosters()->add_active();
+    fast->set_id(2);
+    fast->set_count(2);
+    data.tutorialLevelConfig = lesson;
+    Game::GetOfflineMatch().Start(LevelBuilderType::Offline, data);
+    Room& room = Game::GetRoom();
+    ASSERT_TRUE(FramesUntil([&] { return room.IsGameStarted(); }));
+    ArenaWindow& hud = *ui->GetWindow<ArenaWindow>();
+    ASSERT_FALSE(hud.BoosterButtons().empty());
+    const BoosterButton& button = *hud.BoosterButtons()[0];
+    EXPECT_EQ(button.CountText(), "2");
+    room.GetGameLevel()->GetActiveBoostersController()->ActivateBooster(2, OfflinePlayerCharacterId);
+    Frame();
+    EXPECT_EQ(button.CountText(), "1");
 }
 
 // A lesson that hides the partner: its figure is out of sight, the seats only it reaches are
