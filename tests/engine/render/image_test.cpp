@@ -30,6 +30,14 @@ TEST(Pictures, PngRoundTripKeepsColourAndAlpha) {
     EXPECT_EQ(back.At(1, 0), (Color32{0, 0, 0, 0}));
 }
 
+// Multiplied in, each channel rounds to the nearest step: half of one is one.
+TEST(Pictures, AlphaMultipliedInRoundsToTheNearest) {
+    Image image(1, 1, {1, 255, 3, 128});
+    image.premultiplied = false;
+    image.Premultiply();
+    EXPECT_EQ(image.At(0, 0), (Color32{1, 128, 2, 128}));
+}
+
 TEST(Pictures, AlphaIsMultipliedInAndOutAgainAsOftenAsAsked) {
     Image image(1, 1, {200, 100, 50, 128});
     image.premultiplied = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "engine/ui/canvas_fixture.h"
@@ -303,6 +304,24 @@ TEST_F(Scrolling, AViewAcrossTakesTheWheelAcrossAndStopsAtItsEnds) {
     EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, 0) << "the left end";
     scroll.SetHorizontalNormalizedPosition(0.25f);
     EXPECT_NEAR(rect.AnchoredPosition().x, -200, 1e-3f);
+}
+
+// A template names each way of moving and each way a bar shows.
+TEST_F(Scrolling, ATemplateNamesEveryMovementAndBarVisibility) {
+    const char* movements[] = {"Unrestricted", "Elastic", "Clamped"};
+    const char* visibilities[] = {"Permanent", "AutoHide", "AutoHideAndExpandViewport"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = "UI/Scroll" + std::to_string(i);
+        files.Write(path + ".yaml", std::string("RectTransform: {}\nScrollRect: {movementType: ") + movements[i] +
+                                        ", horizontalScrollbarVisibility: " + visibilities[i] +
+                                        ", verticalScrollbarVisibility: " + visibilities[(i + 1) % 3] + "}\n");
+        SceneObject* made = scene.Instantiate(path, &root);
+        ASSERT_NE(made, nullptr) << movements[i];
+        const ScrollRect& read = *made->GetComponent<ScrollRect>();
+        EXPECT_EQ(int(read.movementType), i) << movements[i];
+        EXPECT_EQ(int(read.horizontalScrollbarVisibility), i) << visibilities[i];
+        EXPECT_EQ(int(read.verticalScrollbarVisibility), (i + 1) % 3) << visibilities[(i + 1) % 3];
+    }
 }
 
 // A view that scrolls along one axis keeps the content still along the other, whichever way the
