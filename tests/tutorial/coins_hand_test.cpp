@@ -240,6 +240,11 @@ TEST_F(ShownLesson, AScreensTutorialStatePointsTheArenasHand) {
     state.HideHand();
     EXPECT_FALSE(shown());
     EXPECT_FALSE(level.IsPaused());
+    // Closed, the state forgets its step: a hand asked for then holds no level still.
+    state.OnClose();
+    state.ShowHandSingleTap(*seat, true, 0);
+    EXPECT_FALSE(FramesUntil([&] { return level.IsPaused(); }, 30));
+    state.HideHand();
 }
 
 // A lesson's level whose header says so starts with the arena's exit hidden; others keep it.
