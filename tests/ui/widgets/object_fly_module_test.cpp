@@ -48,6 +48,8 @@ TEST_F(FlyModule, MovesAndGrowsFromTheScaleItHadAtInitialize) {
 }
 
 TEST_F(FlyModule, EndWithoutEventsJumpsToTheEndAndDropsTheSubscribers) {
+    // Tilted, and asked only to move: the end keeps its tilt.
+    thing->GetTransform().SetLocalEulerAngles({0, 0, 30});
     module.Initialize(*thing, Vec3(0, 0, 0), Vec3(4, 0, 0));
     int moved = 0;
     module.OnMoveEnd.Add(*thing, [&] { ++moved; });
@@ -55,6 +57,7 @@ TEST_F(FlyModule, EndWithoutEventsJumpsToTheEndAndDropsTheSubscribers) {
     Run(0.3f);
     module.End(false);
     EXPECT_EQ(thing->GetTransform().Position(), Vec3(4, 0, 0));
+    EXPECT_NEAR(thing->GetTransform().LocalEulerAngles().z, 30, 1e-3f);
     EXPECT_EQ(moved, 0);
     module.Start(true, false, false);
     Run(1.2f);
