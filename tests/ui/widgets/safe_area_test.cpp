@@ -42,6 +42,10 @@ TEST(SafeAreas, OldAndroidsTakeTheInsetsOfTheirFamilyNewerOnesTheirOwnArea) {
     EXPECT_EQ(unread.GetSafeArea(1080, 2160), (ScreenRect{0, 0, 1080, 2052}));
     const IOSSafeArea ios(Families(), Phone("Redmi"));
     EXPECT_EQ(ios.GetSafeArea(1080, 2160), (ScreenRect{0, 0, 1080, 2160 - 0.05f}));
+    // A phone whose platform tells no area has the whole screen.
+    const SafeAreaPlatform silent{"Pixel 2", {}};
+    EXPECT_EQ(AndroidSafeArea(Families(), 28, silent).GetSafeArea(1080, 2160), (ScreenRect{0, 0, 1080, 2160}));
+    EXPECT_EQ(IOSSafeArea(Families(), silent).GetSafeArea(1080, 2160), (ScreenRect{0, 0, 1080, 2160}));
 }
 
 struct SafePanels : Testing::UiFixture {};
