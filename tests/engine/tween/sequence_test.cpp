@@ -53,6 +53,18 @@ TEST_F(SequenceTest, PlacesTweensByAppendJoinInsertAndPrependAndTellsItsLengthWh
     EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
 }
 
+// A join after a prepend goes with the prepended tween, at the start.
+TEST_F(SequenceTest, AJoinAfterAPrependStartsWithIt) {
+    Sequence& s = Tweens::MakeSequence(t);
+    s.Append(Alpha(0, 1));
+    s.Prepend(Tweens::LocalMove(t, {0, 3, 0}, 1).SetEase(Ease::Linear));
+    s.Join(ScaleTo(2, 1));
+    EXPECT_FLOAT_EQ(s.Duration(), 2);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(t.LocalScale().x, 1.5f);
+    EXPECT_FLOAT_EQ(alpha, 1) << "the appended tween waits its turn";
+}
+
 TEST_F(SequenceTest, HooksRunEachTimeTheTimelinePassesThemEitherWay) {
     Sequence& s = Tweens::MakeSequence(t);
     s.AppendCallback(Note("start"));
