@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/game.h"
 #include "engine/engine_fixture.h"
 #include "engine/scene/scene_object.h"
@@ -168,6 +170,16 @@ TEST_F(SmallMotions, AClickReleasedHalfwayShrinksInHalfTheTime) {
     Run(0.07f, Millis(10));
     EXPECT_NEAR(button->GetTransform().LocalScale().x, 1, 1e-4f);
     EXPECT_FALSE(click->IsAnimating());
+
+    // A press told its own curve grows along it: eased out, most of the way in the first quarter.
+    files.Write("EasedClick.yaml",
+                "RectTransform: {}\nButtonClickAnimator: {transitionTime: 0.4, amplitude: 0.4, "
+                "scaleInFunction: easeOutCubic}\n");
+    SceneObject* eased = scene.Instantiate("EasedClick");
+    ASSERT_NE(eased, nullptr);
+    eased->GetComponent<ButtonClickAnimator>()->OnPointerDown(press);
+    Run(0.05f, Millis(10));
+    EXPECT_NEAR(eased->GetTransform().LocalScale().x, 1 + 0.4f * (1 - std::pow(0.75f, 3.0f)), 0.02f);
 }
 
 TEST_F(SmallMotions, ASlideKeepsItsPictureUntilThreeQuartersAndThenFadesIt) {
