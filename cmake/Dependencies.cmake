@@ -18,6 +18,10 @@ find_package(Boost 1.81 EXACT REQUIRED)
 find_package(SDL2 REQUIRED)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# The mixer's headers and flags only: the engine loads its library when the sound output first
+# opens (engine/audio/audio_device.cpp), so that a launch does not load its 18 libraries at start.
+set_property(TARGET PkgConfig::SDL2_MIXER PROPERTY INTERFACE_LINK_LIBRARIES "")
+set_property(TARGET PkgConfig::SDL2_MIXER PROPERTY INTERFACE_LINK_OPTIONS "")
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)

@@ -155,6 +155,7 @@ struct Launch {
         options.newAccount = account;
         backEnd = std::make_unique<Server::BackEnd>(options, backEndClock);
         std::future<void> started = std::async(std::launch::async, [this] { backEnd->Start(); });
+        timeline.Mark("the window opens");
         if (Window* window = SharedWindow()) window->Connect(graphics, nullptr);
         timeline.Mark("the window is open");
         started.get();
@@ -225,6 +226,7 @@ bool MakeTheOneLaunchAsked() {
     timeline.spawned = spawned;
     timeline.on = std::getenv("ZESTORY_BENCH_TIMELINE") != nullptr;
     if (timeline.on) Log::AddSink(std::make_shared<LoadingMarkSink>());
+    timeline.Mark("the launch's own code runs");
     bool reached = false;
     double seconds = 0;
     {

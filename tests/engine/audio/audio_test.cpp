@@ -1,7 +1,10 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/format.h"
 #include "engine/audio/audio_clip.h"
@@ -136,6 +139,34 @@ TEST_F(Audio, SourcesFromATemplateCarryTheirClipLoopAndVolume) {
     EXPECT_FLOAT_EQ(source->Volume(), 0.25f);
     source->SetVolume(3);
     EXPECT_FLOAT_EQ(source->Volume(), 1);
+}
+
+// The program starts without the mixer's library (and its decoders' libraries): the first open
+// loads it. Seen in a process of its own, where nothing has opened the output yet.
+TEST(MixerLibrary, IsLoadedByTheFirstOpenNotWithTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto loaded = [] {
+                void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+                if (library) dlclose(library);
+                return library != nullptr;
+            };
+            if (loaded()) {
+                std::fputs("the mixer came with the program", stderr);
+                std::_Exit(1);
+            }
+            std::string error;
+            if (!AudioDevice::Open(&error, "dummy")) {
+                std::fputs(error.c_str(), stderr);
+                std::_Exit(2);
+            }
+            const bool after = loaded();
+            AudioDevice::Close();
+            std::fflush(stderr);
+            std::_Exit(after ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The mixer itself, on SDL's driver that plays to nowhere.
