@@ -233,7 +233,8 @@ TEST(TextLayout, LinesStandALineHeightApartAndTheTextIsAsTallAsThem) {
         TextLayoutSettings box = Box(600, 400);
         box.lineSpacing = spacing;
         TextLayout laid;
-        LayoutText(Shaped("a<br><br>b<br><size=80>c</size>"), box, laid);
+        const auto shaped = Shaped("a<br><br>b<br><size=80>c</size>");  // the glyphs stay its own
+        LayoutText(shaped, box, laid);
         ASSERT_EQ(laid.lines.size(), 4u) << spacing;
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(laid.lines[k].ascent, ascent, 0.01f) << spacing << " line " << k;

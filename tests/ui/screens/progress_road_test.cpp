@@ -168,7 +168,7 @@ TEST_F(LobbyRoad, APointIsReachedAtItsExactProgress) {
             road().Points()[at]->Click();
             ASSERT_EQ(actions.rewards.size(), 1u) << "the point at the progress itself";
             // Its own reward, taken as the box of its colour.
-            const ProgressRoadPoint& point = Testing::FiveBoxRoad(0).Points[at];
+            const ProgressRoadPoint point = Testing::FiveBoxRoad(0).Points[at];
             EXPECT_EQ(actions.rewards[0], std::make_tuple(point.RewardId, true, point.Reward.BoxType));
         }
     }

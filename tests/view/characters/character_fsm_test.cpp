@@ -85,14 +85,14 @@ TEST_F(CharacterFsmTest, StatesFollowTheirRulesInOrder) {
 
 // A cook that starts to walk drops the gesture it was about to play: its trigger is cleared.
 TEST_F(CharacterFsmTest, AWalkClearsTheTriggerOfAGestureAboutToPlay) {
-    const std::pair<void (CharacterFSM::*)(), const char*> gestures[] = {{&CharacterFSM::ChopChop, "Cut"},
-                                                                         {&CharacterFSM::WaveHand, "Handwave"},
-                                                                         {&CharacterFSM::WrongAction, "Reject"}};
+    const std::pair<std::function<void()>, const char*> gestures[] = {{[this] { fsm->ChopChop(); }, "Cut"},
+                                                                      {[this] { fsm->WaveHand(); }, "Handwave"},
+                                                                      {[this] { fsm->WrongAction(); }, "Reject"}};
     for (const auto& [gesture, trigger] : gestures) {
         fsm->Reset();
         walking = false;
         Step();
-        (fsm->*gesture)();
+        gesture();
         Step();
         ASSERT_TRUE(animator->GetBool(trigger)) << trigger;
         walking = true;
