@@ -20,6 +20,17 @@ struct ShownOnlineMatch : Testing::ShownMatchFixture {
     Testing::ScriptedLink link;
     Testing::RecordingLoadingUI loadingUI;
 
+    // The arena, run as "me" in match "match-1" over the scripted link.
+    ArenaController& RunMatchOverTheLink() {
+        ArenaController& arena = Game::Arena();
+        arena.arenaService = [this] { return &link; };
+        arena.ownUserId = [] { return std::string("me"); };
+        arena.makeFinishGameController = [this] { return finish; };
+        link.now = Game::GetRoom().Now();
+        arena.RunArena("token-1", &loadingUI, nullptr, Game::GetRoom().Now(), "match-1");
+        return arena;
+    }
+
     void TearDown() override {
         if (Game::Mode() == GameMode::Master) Game::Arena().ExitArena();
         ShownMatchFixture::TearDown();
@@ -34,12 +45,7 @@ struct ShownOnlineMatch : Testing::ShownMatchFixture {
 
 // The server's start of a match shows the HUD over the level, its finish message allowed.
 TEST_F(ShownOnlineMatch, TheServersStartShowsTheHudOverTheLevel) {
-    ArenaController& arena = Game::Arena();
-    arena.arenaService = [this] { return &link; };
-    arena.ownUserId = [] { return std::string("me"); };
-    arena.makeFinishGameController = [this] { return finish; };
-    link.now = Game::GetRoom().Now();
-    arena.RunArena("token-1", &loadingUI, nullptr, Game::GetRoom().Now(), "match-1");
+    RunMatchOverTheLink();
     SvMessages::LoadRoom room = Testing::MatchRoomOf(balance, 21, 20201);
     // Skins that have figures.
     room.mutable_players(0)->set_characterskinid(SvConfigCommon::SkinIDGirlGinger);
@@ -80,12 +86,7 @@ TEST_F(ShownOnlineMatch, TheServersStartShowsTheHudOverTheLevel) {
 // A match that ended while this client held no level shows its finished kitchen in the kitchen's
 // own light; leaving gives the screen its light back.
 TEST_F(ShownOnlineMatch, AFinishedKitchenShownWithoutItsLevelGivesItsLightBackWhenLeft) {
-    ArenaController& arena = Game::Arena();
-    arena.arenaService = [this] { return &link; };
-    arena.ownUserId = [] { return std::string("me"); };
-    arena.makeFinishGameController = [this] { return finish; };
-    link.now = Game::GetRoom().Now();
-    arena.RunArena("token-1", &loadingUI, nullptr, Game::GetRoom().Now(), "match-1");
+    ArenaController& arena = RunMatchOverTheLink();
     PoolManager::Instance();
     const Color before = graphics.settings.ambientLight;
     Receive([&](auto& m) {
