@@ -219,8 +219,36 @@ def fixture_failures() -> list:
     return failures
 
 
+def list_check_failures() -> list:
+    """The list's own check names every entry that cannot hold as written, and no other."""
+    source = "int F(int a) {\n    Reset();\n    if (a < 2) return 1;\n    return a > 3;\n}\n"
+    entries = ["src/x/x.cpp | call_removed | Reset(); | fine",
+               "src/x/x.cpp | cmp_flip | return a > 3; | fine",
+               "src/x/x.cpp | cmp_flip | return a > 3; | the same again",
+               "src/x/x.cpp | call_removed | #1 Reset(); | written when a second Reset stood below",
+               "src/x/x.cpp | call_removed | Gone(); | its line was removed",
+               "src/x/x.cpp | const_plus_one | if (a < 2) return 1; | which of its two mutants?"]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="zestory-equivalents-") as tmp:
+        root = pathlib.Path(tmp)
+        for rel, text in [("src/x/x.cpp", source), ("tools/mutation/equivalent.txt", "\n".join(entries) + "\n")]:
+            (root / rel).parent.mkdir(parents=True, exist_ok=True)
+            (root / rel).write_text(text)
+        checked = subprocess.run([sys.executable, str(RUNNER), "--root", str(root), "--check-equivalents"],
+                                 capture_output=True, text=True)
+        flagged = checked.stdout.splitlines()
+        wanted = ["return a > 3;: listed twice", "#1 Reset();: its line is the only one", "Gone();: no mutant",
+                  "return 1;: its line has several"]
+        for text in wanted:
+            if not any(text in line for line in flagged):
+                failures.append(f"the list's check does not name `{text}` in:\n{checked.stdout}")
+        if len(flagged) != len(wanted) or checked.returncode != 1:
+            failures.append(f"the list's check names {len(flagged)} entries and exits {checked.returncode}:\n{checked.stdout}")
+    return failures
+
+
 def main() -> int:
-    failures = operator_failures() + fixture_failures()
+    failures = operator_failures() + list_check_failures() + fixture_failures()
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
     return 1 if failures else 0

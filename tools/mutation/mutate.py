@@ -816,11 +816,20 @@ def report(results: Results, groups: list[str], ids: set[str] | None = None) -> 
 
 def check_equivalents(root: pathlib.Path) -> int:
     """Prints each entry of the list that names no mutant of its file, or that names none because its
-    line has several mutants of its operator and the entry does not say which; 1 if there is any."""
+    line has several mutants of its operator and the entry does not say which, each entry that says
+    the same as one before it, and each `#N` entry whose line is now the only one of its text (the
+    line it was written for may have gone, leaving the entry on another); 1 if there is any."""
     path = root / "tools" / "mutation" / "equivalent.txt"
     faults = 0
     cache: dict[str, list[Mutant]] = {}
+    seen: set[tuple] = set()
     for entry in read_equivalents(path):
+        key = (entry.file, entry.operator, entry.line, entry.mutated, entry.occurrence)
+        if key in seen:
+            faults += 1
+            print(f"{entry.file} | {entry.operator} | {entry.line}: listed twice")
+            continue
+        seen.add(key)
         files = ([str(f.relative_to(root)) for f in sorted((root / entry.file).rglob("*.cpp"))]
                  if entry.file.endswith("/") else [entry.file])
         held = []
@@ -829,6 +838,13 @@ def check_equivalents(root: pathlib.Path) -> int:
                 full = root / rel
                 cache[rel] = mutants_of_text(rel, full.read_text()) if full.is_file() else []
             held += [m for m in cache[rel] if entry.matches(m)]
+        if held and entry.occurrence is not None and all(
+                m.occurrence == 1 and not any(o.original.strip() == m.original.strip() and o.occurrence > 1
+                                              for o in cache[m.file]) for m in held):
+            faults += 1
+            print(f"{entry.file} | {entry.operator} | #{entry.occurrence} {entry.line}: its line is the only one "
+                  "of this text now: check that the entry still holds there, then drop the #N")
+            continue
         if held:
             continue
         faults += 1
