@@ -67,6 +67,7 @@ class RecordingDevicePresenter : public NullKitchenPresenter {
 public:
     void UpdateDeviceVisualState(const BaseDevice& device, std::int64_t time) override {
         ++visualStates[device.Uid()];
+        Note("state", device.Uid());
         if (views) views->UpdateDeviceVisualState(device, time);
     }
     void UpdateDeviceAnimation(const BaseDevice& device, std::int64_t time) override {
@@ -79,9 +80,11 @@ public:
     }
     void PlayExtraDeviceUnpack(const BaseDevice& device) override {
         unpacked.push_back(device.Uid());
+        Note("unpack", device.Uid());
         if (views) views->PlayExtraDeviceUnpack(device);
     }
     void HoldProduct(const BaseDevice& device, const BaseProduct& product, bool showOverProgress) override {
+        Note(showOverProgress ? "hold with over-progress" : "hold", device.Uid(), product.Uid());
         if (views) views->HoldProduct(device, product, showOverProgress);
     }
     void HoldWare(const BaseDevice& device, const BaseWare& ware, bool showOverProgress) override {
@@ -103,29 +106,42 @@ public:
     }
     bool ReplaceWareView(const BaseWare& ware) override { return !views || views->ReplaceWareView(ware); }
     void CreateDeviceView(const BaseDevice& device, const Devices::DeviceInfo& info) override {
+        Note("view", device.Uid(), info.Rotation);
         if (views) views->CreateDeviceView(device, info);
     }
     void AddDeviceProgress(const BaseDevice& device) override {
+        Note("progress", device.Uid());
         if (views) views->AddDeviceProgress(device);
     }
     void ListenToDevice(BaseDevice& device) override {
         listened.push_back(device.Uid());
+        Note("listen", device.Uid());
         if (views) views->ListenToDevice(device);
     }
     void InitGeneratorView(const GeneratorDevice& generator, std::int64_t generationTime) override {
         generatorViews[generator.Uid()] = generationTime;
+        Note("generator", generator.Uid());
         if (views) views->InitGeneratorView(generator, generationTime);
     }
     void HoldNextProduct(const GeneratorDevice& generator, const BaseProduct& product) override {
+        Note("hold next", generator.Uid(), product.Uid());
         if (views) views->HoldNextProduct(generator, product);
     }
     void ReleaseUnusedWareViews() override {
         if (views) views->ReleaseUnusedWareViews();
     }
     void ReleaseDeviceViews() override {
+        calls.push_back("release views");
         if (views) views->ReleaseDeviceViews();
     }
 
+    // "what device [other]", in call order: the views made, told to hold, refreshed and released.
+    void Note(const char* what, std::int32_t device, std::int64_t other = INetEntity::NoUid) {
+        calls.push_back(std::string(what) + " " + std::to_string(device) +
+                        (other == INetEntity::NoUid ? "" : " " + std::to_string(other)));
+    }
+
+    std::vector<std::string> calls;
     std::map<std::int32_t, int> visualStates;
     std::map<std::int32_t, int> animations;
     std::map<std::int32_t, std::pair<std::uint32_t, std::uint64_t>> productStates;

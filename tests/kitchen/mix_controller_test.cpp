@@ -122,11 +122,12 @@ TEST(MixController, AProductTypeOutOfRangeHasNoEntryButItsEntryPointsCount) {
 }
 
 TEST(MixController, TheNthPieceOfAProductNamesItsNthVertex) {
-    // Cheese sliced at positions 4 and 9, fresh cheese at 2.
+    // Cheese sliced at positions 4 and 9, fresh cheese at 2, a piece that names no product at 7.
     std::string vertices;
     for (int p = 0; p < 10; ++p) {
         const char* piece = p == 4 || p == 9 ? "ProductTypeID: Cheese StageTypeID: Sliced"
                             : p == 2         ? "ProductTypeID: Cheese"
+                            : p == 7         ? ""
                                              : "ProductTypeID: Bread StageTypeID: Grilled";
         vertices += "MixVertices { MixVertexID: " + std::to_string(100 + p) + " " + piece + " }";
     }
@@ -137,6 +138,11 @@ TEST(MixController, TheNthPieceOfAProductNamesItsNthVertex) {
     const std::vector<ProductTypeContainer> three{sliced, sliced, sliced};
     EXPECT_EQ(fixture.controller.GetProductBuffer(graph, two), (1u << 4) | (1u << 9));
     EXPECT_EQ(fixture.controller.GetProductBuffer(graph, three), 0u);
+    // The first product type is looked up like any other; a type past the last is none.
+    const std::vector<ProductTypeContainer> none{{SvConfigCommon::ProductNone, {}}};
+    EXPECT_EQ(fixture.controller.GetProductBuffer(graph, none), 1u << 7);
+    const std::vector<ProductTypeContainer> past{sliced, {ProductTypeID(ProductsCount), {}}};
+    EXPECT_EQ(fixture.controller.GetProductBuffer(graph, past), 0u);
     const ProductTypeContainer plain{SvConfigCommon::Cheese, {}};
     EXPECT_EQ(fixture.controller.GetBuffer(&plain, graph, 1), 1u << 2);
     const ProductTypeContainer freshAndSliced{SvConfigCommon::Cheese, {SvConfigCommon::Fresh, SvConfigCommon::Sliced}};

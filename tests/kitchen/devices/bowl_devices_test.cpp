@@ -162,19 +162,29 @@ TEST(DirtyBowlTableDevice, LaterBatchesLandAtTheirOwnTime) {
     EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 7u);
 }
 
-// A dirty-bowl timer that the server set on a table which counted no bowls here makes none.
+// A dirty-bowl timer that the server set on a table which counted no bowls here makes none, also
+// after a batch of its own has landed: a batch lands once.
 TEST(DirtyBowlTableDevice, ATimerEndingWithNoBowlsCountedMakesNone) {
     BowlKitchen kitchen;
     EXPECT_EQ(kitchen.table.CurrentPendingBowls(), 0u);
-    Timers::Timer timer;
-    timer.type = TimerType::ProductDirtyBowlCreation;
-    timer.entityID = kitchen.table.Uid();
-    timer.startTime = kitchen.Now();
-    timer.endTime = kitchen.Now() + 500;
-    kitchen.timers.Set(timer);
-    kitchen.Run(1000);
+    const auto serverTimer = [&] {
+        Timers::Timer timer;
+        timer.type = TimerType::ProductDirtyBowlCreation;
+        timer.entityID = kitchen.table.Uid();
+        timer.startTime = kitchen.Now();
+        timer.endTime = kitchen.Now() + 500;
+        kitchen.timers.Set(timer);
+        kitchen.Run(1000);
+    };
+    serverTimer();
     EXPECT_FALSE(kitchen.timers.IsExists(kitchen.table.Uid(), TimerType::ProductDirtyBowlCreation));
     EXPECT_EQ(kitchen.table.Product(), nullptr);
+    kitchen.seat.ReturnDirtyBowls(2);
+    kitchen.Run(3100);
+    ASSERT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 2u);
+    EXPECT_EQ(kitchen.table.CurrentPendingBowls(), 0u);
+    serverTimer();
+    EXPECT_EQ(DirtyBowlTableDevice::GetDirtyBowlsCount(kitchen.table.Product()), 2u);
 }
 
 // Bowls that come back while a queued batch counts (the table has no process then) wait behind it
@@ -260,6 +270,27 @@ TEST(DirtyBowlWasherDevice, WashesOneBowlAtATimeAndWaitsForRoomInTheBox) {
     kitchen.Frame(16);
     EXPECT_EQ(kitchen.washer.CleanBowlsCount(), 0u);
     EXPECT_EQ(kitchen.box.GetBowlsCount(), 3u);
+}
+
+// The washer's look: washing while it holds a dirty bowl, and a pile once it holds two bowls or more.
+TEST(DirtyBowlWasherDevice, ItsLookShowsTheWashingAndAPileOfBowls) {
+    struct Case {
+        std::uint32_t clean, dirty;
+        bool washing, pile;
+    };
+    const Case cases[] = {{0, 0, false, false}, {1, 0, false, false}, {0, 1, true, false},
+                          {1, 1, true, true},   {2, 0, false, true},  {0, 3, true, true}};
+    BowlKitchen kitchen;
+    for (const Case& c : cases) {
+        SvMessages::DeviceSpecificParams params;
+        params.mutable_dirtybowlwasher()->set_cleanbowlscount(c.clean);
+        params.mutable_dirtybowlwasher()->set_dirtybowlscount(c.dirty);
+        kitchen.washer.SetSpecificParams(params);
+        const auto* state = dynamic_cast<const Devices::DirtyBowlWasherDeviceState*>(&kitchen.washer.GetState());
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->isWashing, c.washing) << c.clean << " clean, " << c.dirty << " dirty";
+        EXPECT_EQ(state->hasManyBowls, c.pile) << c.clean << " clean, " << c.dirty << " dirty";
+    }
 }
 
 TEST(DirtyBowlWasherDevice, WithoutABowlBoxKeepsItsFirstCleanBowl) {

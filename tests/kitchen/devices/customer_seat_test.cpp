@@ -124,6 +124,30 @@ TEST(CustomerSeatDevice, JudgesAWrongDishByTheIngredientsItShares) {
     EXPECT_EQ(l.Counted(cook, CharacterWalletField::WrongOrder), 1u);
 }
 
+// The seat keeps what the order still lacks: seating the same customer again (as a server status
+// does) neither brings back the ingredients already served nor stays silent.
+TEST(CustomerSeatDevice, SeatingTheSameCustomerAgainKeepsWhatTheOrderStillLacks) {
+    SeatLevel l;
+    l.UseStarterRecipes();
+    l.Start("Customers { ID: 1 CustomerTypeID: 1 SpawnCooldownMs: 1000 Recipes: [Burger, BurgerCheese] }");
+    CustomerSeatDevice& seat = l.Seat(0);
+    TestCook& cook = l.Cook(1);
+    l.RunTo(7000);
+    ASSERT_EQ(seat.RecipeComponents(), (std::set<ProductTypeID>{Bread, Meat, Cheese}));
+    cook.SetProduct(l.StarterDish(Burger));
+    ASSERT_TRUE(l.Use(cook, seat));
+    ASSERT_EQ(seat.RecipeComponents(), std::set<ProductTypeID>{Cheese});
+    std::vector<Customer*> seated;
+    seat.CustomerSettedEvent.Add(cook, [&](CustomerSeatDevice&, Customer* customer) { seated.push_back(customer); });
+    seat.SetCustomer(l.First());
+    EXPECT_EQ(seat.RecipeComponents(), std::set<ProductTypeID>{Cheese});
+    EXPECT_EQ(seated, std::vector<Customer*>{l.First()});
+    seat.SetCustomer(nullptr);
+    EXPECT_TRUE(seat.RecipeComponents().empty());
+    EXPECT_EQ(seat.GetCustomer(), nullptr);
+    EXPECT_EQ(seated, (std::vector<Customer*>{l.First(), nullptr}));
+}
+
 TEST(CustomerSeatDevice, RefusesADishTheOrderLacksAndAnEmptyWare) {
     SeatLevel l;
     l.Start(OneBurger);

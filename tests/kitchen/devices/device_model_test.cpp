@@ -3,6 +3,7 @@
 #include "kitchen/device_fixture.h"
 #include "kitchen/devices/bowl_devices.h"
 #include "kitchen/devices/customer_seat_device.h"
+#include "kitchen/devices/generator_device.h"
 #include "kitchen/devices/heater_device.h"
 #include "kitchen/devices/mix_device.h"
 #include "kitchen/devices/simple_devices.h"
@@ -119,6 +120,96 @@ TEST(DeviceController, SortsDevicesIntoItsListsAndLocksByType) {
     EXPECT_TRUE(kitchen.devices.GetDevices(Oven).empty());
     EXPECT_TRUE(kitchen.devices.Seats().empty());
     EXPECT_TRUE(kitchen.devices.Heaters().empty());
+    EXPECT_TRUE(kitchen.devices.TableDevices().empty());
+    EXPECT_TRUE(kitchen.devices.TrashBoxes().empty());
+    EXPECT_TRUE(kitchen.devices.Generators().empty());
+    EXPECT_EQ(kitchen.presenter.calls.back(), "release views");
+}
+
+// A device is registered under the uid it is given and gets its view, turned as the cell says,
+// before anything else; then the unpacking of an extra device, its progress bar, the view's
+// listening, a conveyor's view, what it holds at the start, and its first look, in that order.
+TEST(DeviceController, MakesEachDeviceWithItsViewInOrder) {
+    DeviceKitchen kitchen;
+    Devices::DeviceInfo info;
+    info.Config = *kitchen.deviceConfigs.FindDevice(Oven);
+    info.Rotation = 3;
+    info.IsExtra = true;
+    BaseDevice* oven = kitchen.devices.CreateDevice(std::move(info), *kitchen.grid.GetCell(2, 3), 40);
+    ASSERT_NE(oven, nullptr);
+    EXPECT_EQ(oven->Uid(), 40);
+    EXPECT_EQ(kitchen.entities.GetEntity<BaseDevice>(40), oven);
+    EXPECT_EQ(kitchen.presenter.calls,
+              (std::vector<std::string>{"view 40 3", "unpack 40", "progress 40", "listen 40", "state 40"}));
+
+    kitchen.presenter.calls.clear();
+    SvMessages::Content content = kitchen.Content(SvMessages::Product, Meat);
+    *content.mutable_content() = kitchen.Content(SvMessages::NextProduct, Bread);
+    auto& conveyor = kitchen.Place<GeneratorDevice>(ProductGenerator, {3, 0}, content);
+    const std::string id = std::to_string(conveyor.Uid());
+    ASSERT_NE(conveyor.Product(), nullptr);
+    ASSERT_NE(conveyor.NextProduct(), nullptr);
+    EXPECT_EQ(conveyor.Product()->Uid(), std::int32_t(content.entityid()));
+    EXPECT_EQ(conveyor.NextProduct()->Uid(), std::int32_t(content.content().entityid()));
+    EXPECT_EQ(conveyor.NextProduct()->GetProductTypeID(), Bread);
+    EXPECT_EQ(kitchen.presenter.calls,
+              (std::vector<std::string>{"view " + id + " 0", "progress " + id, "listen " + id, "generator " + id,
+                                        "hold " + id + " " + std::to_string(content.entityid()),
+                                        "hold next " + id + " " + std::to_string(content.content().entityid()),
+                                        "state " + id}));
+}
+
+// What a device is given goes into its view: a product shows its over-cooking bar only on a heater,
+// and the device shows the product's place in its mix graph, or nothing once it is empty.
+TEST(DeviceController, ShowsWhatADeviceHoldsAndOverCookingOnlyOnAHeater) {
+    DeviceKitchen kitchen;
+    auto& oven = kitchen.Place<HeaterDevice>(CookerNoWare, {2, 3});
+    auto& table = kitchen.Place(EmptyTable, {0, 0});
+    kitchen.presenter.calls.clear();
+    BaseProduct* meat = kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid);
+    BaseProduct* bread = kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid);
+    oven.SetProduct(meat);
+    table.SetProduct(bread);
+    EXPECT_EQ(kitchen.presenter.calls,
+              (std::vector<std::string>{
+                  "hold with over-progress " + std::to_string(oven.Uid()) + " " + std::to_string(meat->Uid()),
+                  "hold " + std::to_string(table.Uid()) + " " + std::to_string(bread->Uid())}));
+    const auto placeOf = [](const BaseProduct* product) {
+        const RouterHistory* first = product->GetMixRouter()->GetOtherHistory();
+        return std::pair<std::uint32_t, std::uint64_t>(first->graph->MixGraphID(), first->currentVertex->buffer);
+    };
+    ASSERT_NE(placeOf(bread).first, 0u);
+    EXPECT_EQ(kitchen.presenter.productStates[table.Uid()], placeOf(bread));
+    EXPECT_EQ(kitchen.presenter.productStates[oven.Uid()], placeOf(meat));
+
+    // The product controller reports a product that changed; a report without a device is dropped.
+    kitchen.presenter.productStates.clear();
+    kitchen.devices.OnProductUpdated(nullptr, bread);
+    EXPECT_TRUE(kitchen.presenter.productStates.empty());
+    kitchen.devices.OnProductUpdated(&table, bread);
+    EXPECT_EQ(kitchen.presenter.productStates[table.Uid()], placeOf(bread));
+    kitchen.devices.OnProductUpdated(&table, nullptr);
+    EXPECT_EQ(kitchen.presenter.productStates[table.Uid()], std::make_pair(0u, std::uint64_t{0}));
+
+    kitchen.presenter.calls.clear();
+    table.SetProduct(nullptr);
+    EXPECT_EQ(kitchen.presenter.productStates[table.Uid()], std::make_pair(0u, std::uint64_t{0}));
+    EXPECT_TRUE(kitchen.presenter.calls.empty()) << "nothing to hold";
+}
+
+// A cook takes a device's ware before its product; an empty or unknown device gives nothing.
+TEST(DeviceController, GivesADevicesWareBeforeItsProduct) {
+    DeviceKitchen kitchen;
+    auto& stove = kitchen.Place<HeaterDevice>(Cooker, {2, 3}, kitchen.Content(SvMessages::Ware, DrippingPan));
+    auto& table = kitchen.Place(EmptyTable, {0, 0});
+    ASSERT_NE(stove.Ware(), nullptr);
+    EXPECT_EQ(stove.Ware()->Type(), DrippingPan);
+    stove.Ware()->SetProduct(kitchen.products.CreateProduct(Meat, 0, INetEntity::NoUid));
+    EXPECT_EQ(kitchen.devices.GetDeviceHoldable(stove.Uid()), stove.Ware());
+    EXPECT_EQ(kitchen.devices.GetDeviceHoldable(table.Uid()), nullptr);
+    table.SetProduct(kitchen.products.CreateProduct(Bread, 0, INetEntity::NoUid));
+    EXPECT_EQ(kitchen.devices.GetDeviceHoldable(table.Uid()), table.Product());
+    EXPECT_EQ(kitchen.devices.GetDeviceHoldable(999), nullptr);
 }
 
 // Every seat, lockable or not, keeps a served order's money for as long as the level says.
@@ -284,14 +375,33 @@ TEST(BaseDevice, SpeedBoostShortensLongProcessesUntilTheLastBoostEnds) {
     EXPECT_FALSE(cooker.IsSpeedBoosterApplied());
 }
 
-TEST(BaseDevice, ATappingProcessNeverGetsAProgressTimer) {
-    DeviceKitchen kitchen;
-    auto& table = kitchen.Place(SlicingTable, {2, 2});
-    DeviceProcessContainer& cutting = table.Processes(CounterProcess)->front();
-    BaseProduct* salad = kitchen.products.CreateProduct(Salad, 0, INetEntity::NoUid);
-    table.SetProduct(salad);
-    table.RunTimer(*salad, cutting, kitchen.Now());
-    EXPECT_FALSE(kitchen.HasTimer(salad->Uid(), TimerType::ProductProgressNormal));
+// Only a process of some length that is not tapped runs a progress timer: a tapping process has
+// none, nor has a process of no length (the blender's waiting for milk), which would end at once.
+TEST(BaseDevice, OnlyAProcessOfSomeLengthAndNoTapsGetsAProgressTimer) {
+    struct Case {
+        DeviceTypeID device;
+        DeviceProcessID group;
+        std::size_t process;
+        ProductTypeID product;
+        bool timed;
+    };
+    const Case cases[] = {{SlicingTable, CounterProcess, 0, Salad, false},
+                          {MilkIceCreamBlender, TimerProcess, 0, VanillaIceCream, false},
+                          {MilkIceCreamBlender, TimerProcess, 1, VanillaIceCream, true}};
+    for (const Case& c : cases) {
+        DeviceKitchen kitchen;
+        auto& device = kitchen.Place(c.device, {2, 2});
+        DeviceProcessContainer& process = device.Processes(c.group)->at(c.process);
+        BaseProduct* product = kitchen.products.CreateProduct(c.product, 0, INetEntity::NoUid);
+        device.SetProduct(product);
+        device.RunTimer(*product, process, kitchen.Now());
+        EXPECT_EQ(kitchen.HasTimer(product->Uid(), TimerType::ProductProgressNormal), c.timed)
+            << DeviceTypeID_Name(c.device) << " " << c.process;
+        if (!c.timed) continue;
+        const Timers::Timer timer = kitchen.TimerOf(product->Uid(), TimerType::ProductProgressNormal);
+        EXPECT_EQ(timer.startTime, kitchen.Now());
+        EXPECT_EQ(timer.endTime, kitchen.Now() + process.timer.Value());
+    }
 }
 
 // A device that gathers one product per slot and merges them when its timer ends.
