@@ -123,6 +123,13 @@ TEST_F(FilesTest, OwnerOnlyFoldersAreMadeOnTheWayAndAFailureNamesItsPart) {
     EXPECT_EQ(fs::status(dir).permissions() & P::all, P::owner_all | P::group_read | P::group_exec);
     EXPECT_EQ(fs::status(dir / "a").permissions() & P::all, P::owner_all);
     EXPECT_EQ(fs::status(dir / "a" / "b").permissions() & P::all, P::owner_all);
+    // A relative path is made from the working folder, whatever an earlier call left in errno.
+    const fs::path was = fs::current_path();
+    fs::current_path(dir);
+    errno = 0;
+    EXPECT_NO_THROW(MakeOwnerOnlyFolder(fs::path("r") / "s"));
+    fs::current_path(was);
+    EXPECT_TRUE(fs::is_directory(dir / "r" / "s"));
 
     IOUtils::WriteTextFile(dir, "file", "x");
     struct Case {
