@@ -672,6 +672,8 @@ TEST_F(Heard, ANewlyTakenRewardIsReportedByItsSource) {
          0,
          "ladder_reward_earned",
          {"event_id:uint32=4", "activity_id:uint32=5", "subactivity_id:int64=0", "reward_id:int64=32"}},
+        {SvConfigCommon::RewardSourcePhaseActivityLadder, 39, 0, nullptr, {}},
+        {SvConfigCommon::RewardSourceFakeActivityLadder, 31, 0, nullptr, {}},
         {SvConfigCommon::RewardSourceKitchenUpgradeProgress,
          51,
          0,
