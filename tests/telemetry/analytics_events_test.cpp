@@ -703,6 +703,36 @@ TEST_F(Heard, ANewlyTakenRewardIsReportedByItsSource) {
     EXPECT_TRUE(events.empty()) << "nothing new was taken";
 }
 
+// A kitchen brought to its last grade is reported with its kitchen's reward (0 for none); a grade
+// short of it, or a kitchen the balance does not hold, sends nothing.
+TEST_F(Heard, AKitchenAtItsLastGradeIsReportedOnce) {
+    Configs::ProtobuffConfigContainer balance;
+    const std::string grades =
+        "Grades { Devices { DeviceTypeID: EmptyTable Grades { GradeType: GradeTypeAmount GradeLevel: 1 } "
+        "Grades { GradeType: GradeTypeAmount GradeLevel: 2 } } }";
+    Testing::Apply<Configs::KitchenConfigEntity>(
+        balance, SvConfigCommon::ConfigDataTypeKitchens,
+        "Kitchens { ID: 7 MaxUpgradeReward { ID: 50 } " + grades + " } Kitchens { ID: 8 " + grades + " }");
+    analytics.SetupConfigs(&balance);
+    const struct {
+        std::uint32_t kitchen, progress;
+        Params expected;  // none: nothing sent
+    } cases[] = {
+        {7, 1, {}},
+        {7, 2, {"kitchen_id:uint32=7", "reward_id:int64=50"}},
+        {8, 2, {"kitchen_id:uint32=8", "reward_id:int64=0"}},
+        {9, 0, {}},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        analytics.OnKitchenUpgradedHandler(c.kitchen, c.progress);
+        if (c.expected.empty())
+            EXPECT_TRUE(events.empty()) << c.kitchen << " " << c.progress;
+        else
+            EXPECT_EQ(Only("max_upgrade_kitchen_obtained"), c.expected) << c.kitchen;
+    }
+}
+
 // --- the match-start funnel ---
 
 // Each step of an attempt, for a random matchmaking, the player's own request to friends and an

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/clock.h"
+#include "base/files.h"
 #include "base/log.h"
 #include "base/loop.h"
 #include "engine/platform/http_client.h"
@@ -106,6 +108,30 @@ TEST(LogShipper, StartMakesAMissingQueueFileAndKeepsASavedOne) {
     again.Init(options);
     EXPECT_EQ(again.QueueSize(), 1u);
     EXPECT_EQ(std::filesystem::file_size(file), saved) << "read, not wiped";
+}
+
+// A missing or empty queue file is no fault, even to a shipper that tells its own troubles; a queue
+// file that cannot be read is told, and leaves the queue empty.
+TEST(LogShipper, OnlyAnUnreadableQueueFileIsToldAsAFailure) {
+    struct Told final : IInternalLogger {
+        std::vector<std::string> lines;
+        void Log(std::string_view line) override { lines.emplace_back(line); }
+    };
+    ShipperOptions options;
+    options.Debug = true;
+    for (const auto& [content, failures] :
+         {std::pair<std::optional<std::string>, std::size_t>{std::nullopt, 0}, {"", 0}, {"[[", 1}}) {
+        Testing::TempFolder folder;
+        const auto file = folder.path / "TempLogQueue.dat";
+        if (content) IOUtils::WriteTextFile(folder.path, "TempLogQueue.dat", *content);
+        RecordingSender sender;
+        Told told;
+        Shipper shipper(sender, told, file);
+        shipper.Init(options);
+        EXPECT_EQ(shipper.QueueSize(), 0u) << content.value_or("(none)");
+        EXPECT_EQ(told.lines.size(), failures) << content.value_or("(none)");
+        for (const std::string& line : told.lines) EXPECT_TRUE(line.starts_with("Failed to read queue")) << line;
+    }
 }
 
 class LogUpload : public Testing::NetFixture {
