@@ -77,6 +77,27 @@ TEST_F(Profiles, EachDeviceSettingIsWrittenTheMomentItChanges) {
     }
 }
 
+// So is each setting of the player's own profile that its setter saves (a season's end only when asked).
+TEST_F(Profiles, EachLocalSettingIsWrittenTheMomentItChanges) {
+    auto local = Manager().GetLocalProfile();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {R"("useKitchenNotify":false)", [&] { local->SetUseKitchenNotify(false); }},
+        {R"("surveyButtonState":2)", [&] { local->SetSurveyButtonState(2); }},
+        {R"("lastSelectedLevelIndex":4)", [&] { local->SetLastSelectedLevelIndex(4); }},
+        {R"("currentEventId":5,"currentActivityId":22,"currentSubActivityId":7)",
+         [&] { local->SetCurrentActivity(5, 22, 7); }},
+        {R"("lastAvailableBeginnerSubActivityId":6)", [&] { local->SetLastAvailableBeginnerSubActivityId(6); }},
+        {R"("seasonFinishTimeMs":99)", [&] { local->SetSeasonFinishTimeMs(99, true); }},
+        {R"("completedLadders":["board"])", [&] { local->MarkLadderCompleted("board"); }},
+    };
+    for (const auto& [written, change] : changes) {
+        change();
+        EXPECT_NE(Read(ProfileManager::ProfileFile).find(written), std::string::npos) << written;
+    }
+    local->SetSeasonFinishTimeMs(5, false);
+    EXPECT_NE(Read(ProfileManager::ProfileFile).find(R"("seasonFinishTimeMs":99)"), std::string::npos);
+}
+
 TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
     auto local = Manager().GetLocalProfile();
     local->SetCurrentActivity(5, 22, 7);
@@ -91,8 +112,12 @@ TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
     local->SetSurveyRequestShownForLevel(10105);
     local->MarkLadderCompleted("board");
     local->SetLastAvailableBeginnerSubActivityId(6);
+    local->SetUseKitchenNotify(false);
+    local->SetSurveyButtonState(2);
+    local->SetLastSelectedLevelIndex(4);
+    local->SetSeasonFinishTimeMs(99, true);
     EXPECT_EQ(Read(ProfileManager::ProfileFile),
-              R"({"useKitchenNotify":true,"surveyButtonState":0,"lastSelectedLevelIndex":0,"seasonFinishTimeMs":0,)"
+              R"({"useKitchenNotify":false,"surveyButtonState":2,"lastSelectedLevelIndex":4,"seasonFinishTimeMs":99,)"
               R"("surveyRequestShownLevels":[10105],"completedLadders":["board"],)"
               R"("singleTimes":[{"Type":16,"Identifiers":[{"Id":"12","SubId":3}]}],)"
               R"("counters":[{"Type":1,"Id":4,"Value":2}],)"
@@ -106,6 +131,10 @@ TEST_F(Profiles, EveryChangeRewritesTheWholeFileAndANewRunReadsItBack) {
     EXPECT_EQ(again->CurrentActivityId(), 22u);
     EXPECT_EQ(again->CurrentSubActivityId(), 7);
     EXPECT_EQ(again->LastAvailableBeginnerSubActivityId(), 6);
+    EXPECT_FALSE(again->UseKitchenNotify());
+    EXPECT_EQ(again->SurveyButtonState(), 2);
+    EXPECT_EQ(again->LastSelectedLevelIndex(), 4);
+    EXPECT_EQ(again->GetSeasonFinishTimeMs(), 99);
     EXPECT_TRUE(again->IsSingletimeHappened(SingleTimeType::SkinLookedUp, 12u, 3));
     EXPECT_TRUE(again->IsSurveyRequestShownForLevel(10105));
     EXPECT_EQ(again->GetMatchState("m1").PrevBestResult, 90);
