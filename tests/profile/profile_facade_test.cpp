@@ -297,11 +297,14 @@ TEST_F(ProfileFixture, SubscribingCatchesUpWithChangesMadeSinceInitialize) {
     profile.Initialize(tavo, profiles);
     profile.InitializeClientFields(configs);
     tavo.SetSilently(Parse<pdata::PDataGameBase>(Tokens(160, 0) + " Kitchens { Kitchens { ID: 2 } }"));
+    profiles.document =
+        std::make_shared<pdata::PDataShared>(Parse<pdata::PDataShared>("Settings { NameData { Name: 'Cook' } }"));
     int goldEvents = 0;
     profile.Gold().ValueChangedEvent.Add(profile, [&](std::uint32_t, std::uint32_t) { ++goldEvents; });
     profile.SubscribeToDocuments(tavo, profiles);
     EXPECT_EQ(profile.Gold().GetValue(), 160u);
     EXPECT_NE(profile.Kitchens().GetKitchenInfo(2), nullptr);
+    EXPECT_EQ(profile.SharedSettings().FullName(), "Cook") << "the shared document catches up too";
     EXPECT_EQ(goldEvents, 1);
     profile.SubscribeToDocuments(tavo, profiles);
     int updates = 0;
