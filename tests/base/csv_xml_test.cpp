@@ -130,8 +130,9 @@ TEST(XmlInt, AFractionIsCutTowardZeroWhileItFits) {
 
 // Children are indented by the given number of spaces; none or fewer than none leaves them flush.
 TEST_F(XmlTest, WritesOneElementALineIndented) {
-    for (const auto& [indentation, expected] : {std::pair{2, "<b>\n  <c />\n</b>\n"}, std::pair{0, "<b>\n<c />\n</b>\n"},
-                                                std::pair{-3, "<b>\n<c />\n</b>\n"}})
+    for (const auto& [indentation, expected] :
+         {std::pair{2, "<b>\n  <c />\n</b>\n"}, std::pair{0, "<b>\n<c />\n</b>\n"},
+          std::pair{-3, "<b>\n<c />\n</b>\n"}})
         EXPECT_EQ(XmlNodeExtentions::GetString(node.child("b"), indentation), expected) << indentation;
 }
 
