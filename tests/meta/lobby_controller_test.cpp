@@ -233,6 +233,7 @@ TEST(LobbyRoad, EachSourceIsHeardOnceAndLetGoOfOnRelease) {
         {"level", [&] { return profile.Level().ValueChangedEvent.Count(); }},
         {"map selection", [&] { return meta.GetMapController().EventIdChangedEvent.Count(); }},
         {"previous ladders", [&] { return meta.GetPreviousLadderController().PreviousLaddersChangedEvent.Count(); }},
+        {"offers", [&] { return meta.GetOffersController().OffersChangedEvent.Count(); }},
     };
     std::vector<std::size_t> heard;
     for (const auto& [name, count] : sources) heard.push_back(count());

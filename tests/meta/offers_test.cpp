@@ -117,6 +117,23 @@ TEST_F(OfferScreens, AnOfferLeavesTheOpenWindowAndTheButtonWhenItsSaleEnds) {
     EXPECT_FALSE(OfferButtonShown());
 }
 
+// The lobby's offers button follows the list while the lobby has the focus: it hides when the last
+// sale ends and comes back with a new offer, with no other screen opened between.
+TEST_F(OfferScreens, TheLobbysOfferButtonFollowsTheListWhileTheLobbyIsInView) {
+    const std::int64_t endSeconds = NowSeconds() + 2;
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("soon", endSeconds));
+    Start("");
+    ASSERT_TRUE(ui->GetWindow<LobbyWindow>()->IsFocused());
+    EXPECT_TRUE(OfferButtonShown());
+    clock.AdvanceMillis(endSeconds * 1000 + 1 - TimeData::ServerUnixTimeNowMs());
+    meta.Update();
+    ASSERT_TRUE(Offers().Offers().empty());
+    EXPECT_FALSE(OfferButtonShown());
+    Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("fresh"));
+    Offers().UpdateOffers();
+    EXPECT_TRUE(OfferButtonShown());
+}
+
 // The list is made anew only when a sale with an end has passed it: a sale without one, or one
 // still running, leaves it as it is.
 TEST_F(OfferScreens, TheListIsMadeAnewOnlyWhenASaleEnds) {
