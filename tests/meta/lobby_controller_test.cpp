@@ -275,6 +275,31 @@ TEST(LobbyPlay, LevelZeroOfAnActivityInOrderIsItsFirstUncompletedLevel) {
     EXPECT_TRUE(data.IsCoop);
 }
 
+// The level started is the one asked for, or for level 0 the activity's first uncompleted one; the
+// lessons' level (101 of activity 11) starts as a lesson, with its boosters closed for it.
+TEST(LobbyPlay, TheLevelStartedIsTheOneAskedOrTheFirstUncompletedAndALessonsLevelStartsAsOne) {
+    struct Case {
+        bool firstCompleted;
+        std::uint32_t asked, started;
+    };
+    for (const Case& c : {Case{true, 0, 102}, Case{false, 0, 101}, Case{true, 101, 101}, Case{false, 102, 102}}) {
+        MetaWorld world;
+        const std::string levels = std::string("Levels { Levels { LevelID: 101 IsCompleted: ") +
+                                   (c.firstCompleted ? "true" : "false") + " } Levels { LevelID: 102 } }";
+        world.Start("Events { " + MetaWorld::Run(1, 11, 0, 0, levels) + " }");
+        world.meta.StartMatch(MatchmakerInfo{.LevelId = c.asked});
+        const StartLevelController& start = world.meta.GetStartLevelController();
+        ASSERT_TRUE(start.IsWindowShown()) << c.asked;
+        const OfflineLevelData level = start.BuildOfflineLevelData();
+        EXPECT_EQ(level.levelId, c.started) << c.asked;
+        EXPECT_EQ(level.activityId, 11u) << c.asked;
+        const PassiveBoosterSelectionData& booster = start.WindowData()->PassiveBoosters.At(1);
+        const bool lesson = booster.BoosterUnavailableReasonLocalized ==
+                            MetaServices::Text(StartLevelController::DisabledInTutorialBoosterLocKey);
+        EXPECT_EQ(lesson, c.started == 101) << c.asked;
+    }
+}
+
 // A road point's box lists each part of its reward in the order of the reward's kinds, with its
 // count: tokens, skins, active then passive boosters, and device grades.
 TEST(LobbyRoad, ARoadBoxListsEveryPartOfItsReward) {
@@ -318,6 +343,7 @@ struct LobbyScreen : Testing::MetaScreens {
             "ProgressReward { Manual { ID: 2 Tokens { TokenTypeID: 'gold' Count: 50 } } } }");
         Start("Tokens { ActualTokens { TokenTypeID: 'exp' Count: " + std::to_string(exp) + " } }");
         EXPECT_FALSE(meta.GetPlayerController().HasLevelsToShow());
+        EXPECT_FALSE(ui->IsOpenedWindow<PlayerWindow>()) << "an entry that does not ask for it";
         ui->CloseAllWindows();
         meta.OpenLobbyWindow(false, true);
         Frames(30);
