@@ -7,6 +7,7 @@
 #include "meta/offers/offers_controller.h"
 #include "meta_screens.h"
 #include "profile/profile_facade.h"
+#include "support/log_guard.h"
 #include "tutorial/tutorial_manager.h"
 #include "ui/screens/lobby/lobby_window.h"
 #include "ui/screens/offers/offers_window.h"
@@ -188,6 +189,10 @@ TEST_F(OfferScreens, AnOfferSoldOnceLeavesTheOpenWindowWhenThePlayerGainsItsToke
 TEST_F(OfferScreens, AnOfferIsBoughtThroughTheBankOnce) {
     Put(SvConfigCommon::ConfigDataTypeShopRelations, Lot("pouch"));
     Start("Tokens { ActualTokens { TokenTypeID: 'gems' Count: 50 } }");
+    // An offer the shop no longer holds buys nothing and blocks nothing.
+    Offers().MakePurchase("withdrawn");
+    EXPECT_TRUE(tavo.purchases.empty());
+    EXPECT_TRUE(Testing::LogContains("the bank has no such shop item"));
     Offers().MakePurchase("pouch");
     Offers().MakePurchase("pouch");
     ASSERT_EQ(tavo.purchases.size(), 1u);
