@@ -557,6 +557,61 @@ TEST(ChefHintTriggers, ADrinkKeptInTheHandsOrOnATableFiresOnlyOnceItsTimeIsUp) {
     EXPECT_EQ(fired, 5) << "it looks at the cola lying on the table as it starts";
 }
 
+// Only a failed hand-over at a customer's seat is a wrong order: a failed use of any other device
+// is none.
+TEST(ChefHintTriggers, OnlyAFailedHandOverAtASeatIsAWrongOrder) {
+    Testing::LessonWorld world{3, 10302};
+    TutorialTriggerDefaultStateContainer config;
+    config.TriggerType = Kind::PlayerGiveWrongOrder;
+    int fired = 0;
+    auto trigger = CountingTrigger(config, world, fired);
+    ASSERT_TRUE(trigger->Start());
+    BaseDevice* table = nullptr;
+    for (TableDevice* each : world.level->GetDeviceController()->TableDevices())
+        if (!table && !each->Product() && !each->Ware() && IsPlayerDevice(*world.manager, *each)) table = each;
+    ASSERT_NE(table, nullptr);
+    world.Player().SetTargetDevice(table);
+    ASSERT_FALSE(world.Player().InteractWithDevice(world.level->Time())) << "empty hands at an empty table";
+    EXPECT_EQ(fired, 0);
+    world.Player().SetTargetDevice(&world.Mine(D::CustomerSeat));
+    ASSERT_FALSE(world.Player().InteractWithDevice(world.level->Time())) << "empty hands at a seat";
+    EXPECT_EQ(fired, 1);
+    ASSERT_TRUE(trigger->Stop());
+}
+
+// A table that tells of a new listed dish in place of the one it held (a dish made further where
+// it lies) starts that table's wait again: the earlier dish's time fires nothing.
+TEST(ChefHintTriggers, ANewDishInPlaceOfTheOldOnATableStartsItsWaitAgain) {
+    Testing::LessonWorld world{3, 10302};
+    TutorialTriggerDefaultStateContainer config;
+    config.TriggerType = Kind::RecipeOnTableOrCharacter;
+    config.RecipeOnTableOrCharacter.ExecuteTriggerTime = 2;
+    config.RecipeOnTableOrCharacter.Recipes = {SvConfigCommon::ColaRecipe};
+    int fired = 0;
+    auto trigger = CountingTrigger(config, world, fired);
+    ASSERT_TRUE(trigger->Start());
+    BaseDevice& machine = world.Mine(D::ColaMachine);
+    ASSERT_TRUE(world.RunUntil(
+        [&] { return machine.Product() && machine.Product()->GetRecipe() == SvConfigCommon::ColaRecipe; }, 30));
+    BaseDevice* table = nullptr;
+    for (TableDevice* each : world.level->GetDeviceController()->TableDevices())
+        if (!table && !each->Product() && !each->Ware() && IsPlayerDevice(*world.manager, *each)) table = each;
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(world.Use(D::ColaMachine));
+    world.Player().SetTargetDevice(table);
+    ASSERT_TRUE(world.Player().InteractWithDevice(world.level->Time()));
+    ASSERT_NE(table->Product(), nullptr);
+    world.Run(1);
+    table->SetProductEvent.Raise(table->Uid(), table->Product()->Uid());
+    world.Run(1.5);
+    EXPECT_EQ(fired, 0) << "the first dish's two seconds have passed";
+    EXPECT_FALSE(trigger->CanExecute());
+    world.Run(0.6);
+    EXPECT_EQ(fired, 1) << "two seconds after the new one";
+    EXPECT_TRUE(trigger->CanExecute());
+    ASSERT_TRUE(trigger->Stop());
+}
+
 // The slicing hint watches what lies on the player's slicing table: a salad taken off is let go
 // of, and the next one put there is watched in its place.
 TEST(ChefHintTriggers, TheSlicingHintWatchesWhateverLiesOnTheTableNow) {
