@@ -62,13 +62,11 @@ TEST_F(FirstIceCreamLesson, TheCaramelStepEndsOnlyWithTheConeInTheChefsHands) {
     EXPECT_TRUE(Locked(D::WaferConeBox)) << "each box closes again once its part is taken";
     ASSERT_TRUE(FollowTheHandOnceItHolds(D::PistachioIceCreamBox));
     EXPECT_TRUE(Locked(D::PistachioIceCreamBox));
-    ASSERT_TRUE(FollowTheHandTo(D::CaramelToppingDispenser)) << "the cone goes under the pump";
+    ASSERT_TRUE(FollowTheHandOnceItHolds(D::CaramelToppingDispenser)) << "the cone goes under the pump";
     EXPECT_EQ(world.Player().Product(), nullptr);
     world.Run(2.5);  // the caramel runs
     EXPECT_EQ(finished, 0) << "the cone still stands under the pump";
-    ASSERT_TRUE(world.RunUntil([&] { return HandOn(D::CaramelToppingDispenser); }, 10))
-        << "the hand asks for the cone back";
-    ASSERT_TRUE(world.Use(D::CaramelToppingDispenser));
+    ASSERT_TRUE(FollowTheHandOnceItHolds(D::CaramelToppingDispenser)) << "the hand asks for the cone back";
     ASSERT_NE(world.Player().Product(), nullptr);
     EXPECT_EQ(world.Player().Product()->GetRecipe(), SvConfigCommon::PistachioIceCreamWaferConeWithCaramel);
     EXPECT_EQ(finished, 1);
@@ -117,7 +115,8 @@ TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeatAndStaysThereFo
     ASSERT_TRUE(FollowTheHandOnceItHolds(D::VanillaIceCreamBox));
     EXPECT_TRUE(Locked(D::VanillaIceCreamBox));
     EXPECT_TRUE(Locked(D::CaramelToppingDispenser)) << "the caramel is the next lesson's";
-    ASSERT_TRUE(world.RunUntil([&] { return HandOn(D::CustomerSeat); }, 30)) << "the hand on the first seat";
+    ASSERT_TRUE(world.RunUntil([&] { return HandOn(D::CustomerSeat) && world.level->IsPaused(); }, 30))
+        << "the hand on the first seat holds the kitchen still";
     BaseDevice& seat = world.Mine(D::CustomerSeat);
     BaseCharacter& player = world.Player();
     ASSERT_TRUE(world.RunUntil(
@@ -127,11 +126,12 @@ TEST_F(FirstIceCreamLesson, TheHandLeadsFromTheConeToTheFirstSeatAndStaysThereFo
         },
         60))
         << "the cone served";
+    EXPECT_FALSE(world.level->IsPaused()) << "the hand's pause went with the serve";
     ASSERT_TRUE(world.RunUntil([&] { return seat.Ware() != nullptr; }, 60)) << "the guest pays";
     world.Run(0.1);
     EXPECT_TRUE(HandOn(D::CustomerSeat)) << "the hand stays there for the money";
     EXPECT_EQ(finished, 0);
-    ASSERT_TRUE(world.Use(D::CustomerSeat)) << "the money taken";
+    ASSERT_TRUE(FollowTheHandOnceItHolds(D::CustomerSeat)) << "the money taken";
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(Running() && Running()->HandDevice()) << "the hand went with the lesson";
     EXPECT_TRUE(world.manager->IsStepCompleted(T::IceCreamLevel1));
@@ -185,7 +185,11 @@ TEST(SecondIceCreamLesson, TheHandLeadsFromTheBowlThroughBothFlavoursToTheSeatTh
         auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
         return step && step->HandDevice() == world.Mine(type).Uid();
     };
-    const auto follow = [&](D type) { return world.RunUntil([&] { return handOn(type); }, 30) && world.Use(type); };
+    // Each hand holds the kitchen still once the chef's line has been read; the tap lets it go.
+    const auto follow = [&](D type) {
+        return world.RunUntil([&] { return handOn(type) && world.level->IsPaused(); }, 30) && world.Use(type) &&
+               !world.level->IsPaused();
+    };
     // The seat that the hand points at, if it points at one.
     const auto seatInHand = [&]() -> CustomerSeatDevice* {
         auto* step = dynamic_cast<BaseArenaTutorialStep*>(world.manager->CurrentTutorialStep());
