@@ -52,6 +52,29 @@ TutorialTriggerDefaultStateContainer OrdersLeftWaiting(float seconds, SvConfigCo
     return config;
 }
 
+// "A dish kept in the hands or on a table" for cola, after two seconds.
+TutorialTriggerDefaultStateContainer ColaKeptTwoSeconds() {
+    TutorialTriggerDefaultStateContainer config;
+    config.TriggerType = Kind::RecipeOnTableOrCharacter;
+    config.RecipeOnTableOrCharacter.ExecuteTriggerTime = 2;
+    config.RecipeOnTableOrCharacter.Recipes = {SvConfigCommon::ColaRecipe};
+    return config;
+}
+
+// Waits until the player's cola machine holds a poured cola.
+bool ColaPoured(Testing::LessonWorld& world) {
+    BaseDevice& machine = world.Mine(D::ColaMachine);
+    return world.RunUntil(
+        [&] { return machine.Product() && machine.Product()->GetRecipe() == SvConfigCommon::ColaRecipe; }, 30);
+}
+
+// The first of the player's tables with nothing on it, if any.
+BaseDevice* FreePlayerTable(Testing::LessonWorld& world) {
+    for (TableDevice* each : world.level->GetDeviceController()->TableDevices())
+        if (!each->Product() && !each->Ware() && IsPlayerDevice(*world.manager, *each)) return each;
+    return nullptr;
+}
+
 // The product triggers know products by the game's mix graphs.
 bool InitMixGraphs(Testing::LessonWorld& world) {
     const auto& balance = world.balance;
@@ -506,19 +529,12 @@ TEST(ChefHintTriggers, MoneyLeftOnThePlayersSeatFiresOnceItsTimeIsUp) {
 // down or taken up before that, its earlier timer is dropped. A stopped trigger starts afresh.
 TEST(ChefHintTriggers, ADrinkKeptInTheHandsOrOnATableFiresOnlyOnceItsTimeIsUp) {
     Testing::LessonWorld world{3, 10302};
-    TutorialTriggerDefaultStateContainer config;
-    config.TriggerType = Kind::RecipeOnTableOrCharacter;
-    config.RecipeOnTableOrCharacter.ExecuteTriggerTime = 2;
-    config.RecipeOnTableOrCharacter.Recipes = {SvConfigCommon::ColaRecipe};
+    const TutorialTriggerDefaultStateContainer config = ColaKeptTwoSeconds();
     int fired = 0;
     auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
-    BaseDevice& machine = world.Mine(D::ColaMachine);
-    ASSERT_TRUE(world.RunUntil(
-        [&] { return machine.Product() && machine.Product()->GetRecipe() == SvConfigCommon::ColaRecipe; }, 30));
-    BaseDevice* table = nullptr;
-    for (TableDevice* each : world.level->GetDeviceController()->TableDevices())
-        if (!table && !each->Product() && !each->Ware() && IsPlayerDevice(*world.manager, *each)) table = each;
+    ASSERT_TRUE(ColaPoured(world));
+    BaseDevice* table = FreePlayerTable(world);
     ASSERT_NE(table, nullptr);
     const auto useTable = [&] {
         world.Player().SetTargetDevice(table);
@@ -566,9 +582,7 @@ TEST(ChefHintTriggers, OnlyAFailedHandOverAtASeatIsAWrongOrder) {
     int fired = 0;
     auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
-    BaseDevice* table = nullptr;
-    for (TableDevice* each : world.level->GetDeviceController()->TableDevices())
-        if (!table && !each->Product() && !each->Ware() && IsPlayerDevice(*world.manager, *each)) table = each;
+    BaseDevice* table = FreePlayerTable(world);
     ASSERT_NE(table, nullptr);
     world.Player().SetTargetDevice(table);
     ASSERT_FALSE(world.Player().InteractWithDevice(world.level->Time())) << "empty hands at an empty table";
@@ -583,19 +597,12 @@ TEST(ChefHintTriggers, OnlyAFailedHandOverAtASeatIsAWrongOrder) {
 // it lies) starts that table's wait again: the earlier dish's time fires nothing.
 TEST(ChefHintTriggers, ANewDishInPlaceOfTheOldOnATableStartsItsWaitAgain) {
     Testing::LessonWorld world{3, 10302};
-    TutorialTriggerDefaultStateContainer config;
-    config.TriggerType = Kind::RecipeOnTableOrCharacter;
-    config.RecipeOnTableOrCharacter.ExecuteTriggerTime = 2;
-    config.RecipeOnTableOrCharacter.Recipes = {SvConfigCommon::ColaRecipe};
+    const TutorialTriggerDefaultStateContainer config = ColaKeptTwoSeconds();
     int fired = 0;
     auto trigger = CountingTrigger(config, world, fired);
     ASSERT_TRUE(trigger->Start());
-    BaseDevice& machine = world.Mine(D::ColaMachine);
-    ASSERT_TRUE(world.RunUntil(
-        [&] { return machine.Product() && machine.Product()->GetRecipe() == SvConfigCommon::ColaRecipe; }, 30));
-    BaseDevice* table = nullptr;
-    for (TableDevice* each : world.level->GetDeviceController()->TableDevices())
-        if (!table && !each->Product() && !each->Ware() && IsPlayerDevice(*world.manager, *each)) table = each;
+    ASSERT_TRUE(ColaPoured(world));
+    BaseDevice* table = FreePlayerTable(world);
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(world.Use(D::ColaMachine));
     world.Player().SetTargetDevice(table);

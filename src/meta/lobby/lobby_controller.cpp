@@ -200,7 +200,8 @@ void LobbyController::Release() {
     if (auto* preview = KitchenPreview())
         preview->OnKitchenDevicesChanged.Remove(*this, &LobbyController::UpdateKitchenPreview);
     if (mapController) mapController->EventIdChangedEvent.Remove(*this, &LobbyController::OnMapSelectionChanged);
-    if (Game::meta) Game::meta->GetOffersController().OffersChangedEvent.Remove(*this, &LobbyController::OnOffersChanged);
+    if (Game::meta)
+        Game::meta->GetOffersController().OffersChangedEvent.Remove(*this, &LobbyController::OnOffersChanged);
     auto& profile = MetaServices::Profile();
     profile.Events().ValueChangedEvent.RemoveAll(*this);
     profile.RewardsCollection().ValueChangedEvent.RemoveAll(*this);
