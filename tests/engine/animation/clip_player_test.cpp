@@ -100,6 +100,7 @@ events:
 )"));
     Gauge& own = *rig.GetComponent<Gauge>();
     int ended = 0;
+    player.ClipEnded.Add(own, [&](const ClipState& state) { own.calls.push_back("ended " + state.Name()); });
     ASSERT_TRUE(player.Play("Talk", [&] {
         own.calls.push_back("end");
         ++ended;
@@ -107,7 +108,7 @@ events:
     Seconds(0.25f);
     EXPECT_EQ(own.calls, (std::vector<std::string>{"Ping"}));
     Seconds(2);
-    EXPECT_EQ(own.calls, (std::vector<std::string>{"Ping", "Step2", "Say hi", "Ping", "end"}));
+    EXPECT_EQ(own.calls, (std::vector<std::string>{"Ping", "Step2", "Say hi", "Ping", "ended Talk", "end"}));
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(lid.calls.empty());  // events go to the player's own object
 }
@@ -117,9 +118,33 @@ TEST_F(ClipPlayerTest, ALoopingClipCallsItsEventsOncePerLoop) {
     player.clips.push_back(resources.Load<AnimationClip>("Anim/Spin"));
     player.Play("Spin");
     // Steps longer than a loop still see every pass.
+    int ended = 0;
+    player.ClipEnded.Add(player, [&](const ClipState&) { ++ended; });
     Frames(2, Millis(750));
     EXPECT_EQ(rig.GetComponent<Gauge>()->calls.size(), 3u);
     EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(ended, 0) << "a looping clip never ends by itself";
+}
+
+// A clip clamped forever reports its end once and keeps holding its last values; played again,
+// it reports its next end.
+TEST_F(ClipPlayerTest, AClampedClipEndsOnceAndKeepsPlaying) {
+    player.AddClip(WriteClip("Anim/Fill",
+                             "wrap: ClampForever\ntracks: [{path: Lid, property: Gauge.level, mode: Linear, "
+                             "keys: [[0, 0], [1, 10]]}]\n"),
+                   "Fill");
+    int ended = 0;
+    player.ClipEnded.Add(player, [&](const ClipState&) { ++ended; });
+    player.Play("Fill");
+    Seconds(0.5f);
+    EXPECT_EQ(ended, 0);
+    Frames(3, Millis(500));
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(player.IsPlaying("Fill"));
+    EXPECT_FLOAT_EQ(lid.level, 10);
+    player.Play("Fill");
+    Seconds(1.5f);
+    EXPECT_EQ(ended, 2);
 }
 
 TEST_F(ClipPlayerTest, PlayingAClipStopsAndRewindsTheOthers) {

@@ -195,6 +195,22 @@ TEST(Device, TheOperatingSystemEndsWithTheReleasesName) {
     EXPECT_TRUE(system.ends_with(" (" + name + ")")) << system;
 }
 
+// The processor is named by the system's first "model name" line, without the spaces around it.
+TEST(Device, TheProcessorIsNamedAsTheSystemNamesIt) {
+    std::string name;
+    std::ifstream info("/proc/cpuinfo");
+    for (std::string line; name.empty() && std::getline(info, line);) {
+        if (!line.starts_with("model name")) continue;
+        name = line.substr(line.find(':') + 1);
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t") + 1);
+    }
+    if (name.empty()) GTEST_SKIP() << "this system names no processor model";
+    const DeviceFacts facts = DeviceFacts::Read();
+    EXPECT_EQ(facts.processorType, name);
+    EXPECT_GT(facts.processorMhz, 0) << "a system that names its processor tells its frequency";
+}
+
 TEST(Device, FactsComeInTheirFixedOrderAsText) {
     const DeviceFacts facts = DeviceFacts::Read();
     EXPECT_GT(facts.systemMemoryMb, 0);

@@ -84,6 +84,22 @@ TEST_F(Pixels, ARenderTargetOfOnePixelIsOnePixel) {
     EXPECT_PIXEL(read, 0, 0, Blue);
 }
 
+// A camera drawn on demand into no target draws a whole frame of the screen's size, whatever
+// size the frame before it had.
+TEST_F(Pixels, ACameraDrawnOnDemandIntoTheScreenDrawsAFrameOfItsSize) {
+    Camera& camera = AddCamera({0, 0, -5}, {0, 0, 1, 1});
+    camera.SetEnabled(false);
+    for (const auto& [w, h] : {std::pair{32, 16}, std::pair{16, 32}}) {
+        graphics.SetScreenSize(w, h);
+        graphics.Render(camera);
+        const Image frame = graphics.Capture();
+        ASSERT_EQ(frame.width, w);
+        ASSERT_EQ(frame.height, h);
+        EXPECT_PIXEL(frame, 0, 0, Blue);
+        EXPECT_PIXEL(frame, w - 1, h - 1, Blue);
+    }
+}
+
 // Last, the window is connected: a frame of its size at the low tier is drawn into the window's
 // own buffer, which must hide by depth as the frame target does.
 TEST_F(Pixels, NearerOpaqueObjectHidesTheFartherWhateverTheOrderOfCreation) {

@@ -124,6 +124,13 @@ TEST(RuntimeTextures, OnlyAbsoluteHttpUrlsAreDownloaded) {
     }
     EXPECT_TRUE(downloads.requests.empty());
     EXPECT_TRUE(RuntimeTextureLoader::IsDownloadable("HTTP://Host.test/a.png?size=64"));
+    // A link holds printable characters only, and none that a URL must escape: each of these
+    // in an otherwise good link refuses it; the printable ones at the ends of the range pass.
+    for (const char c : {' ', '\x1f', '\x7f', '"', '<', '>', '\\', '^', '`', '{', '|', '}'}) {
+        const std::string link = std::string("https://host.test/a") + c + "b.png";
+        EXPECT_FALSE(RuntimeTextureLoader::IsDownloadable(link)) << int(c);
+    }
+    EXPECT_TRUE(RuntimeTextureLoader::IsDownloadable("https://host.test/!a~b.png"));
 }
 
 TEST(RuntimeTextures, BuiltInKeysAndNoKeyAnswerAtOnceAndCountNoUse) {

@@ -134,6 +134,36 @@ TEST_F(Labels, ASpritesPictureIsReadOnceForEachSizeItIsDrawnAt) {
     Text::SetSpriteLookup(before);
 }
 
+// A picture stands as tall as the line and as wide as its shape makes it, one row high or one
+// column wide too; a picture with no pixels draws nothing.
+TEST_F(Labels, AnInlinePictureKeepsItsShapeAndAnEmptyOneDrawsNothing) {
+    static std::vector<std::unique_ptr<char>> pictures;
+    const struct {
+        int width, height;
+        float ratio;  // drawn width over height; 0: not drawn
+    } cases[] = {{2, 2, 1}, {4, 1, 4}, {1, 4, 0.25f}, {0, 2, 0}, {2, 0, 0}};
+    for (const auto& c : cases) {
+        const void* picture = pictures.emplace_back(std::make_unique<char>()).get();
+        const Text::SpriteLookup before = Text::SetSpriteLookup([&](const Text&, const InlineItem&) {
+            return InlineSpritePicture{picture, c.width, c.height, [&](std::vector<std::uint8_t>& rgba) {
+                                           rgba.assign(std::size_t(c.width) * std::size_t(c.height) * 4, 255);
+                                       }};
+        });
+        Text& label = Label("<sprite=0>");
+        const std::vector<CanvasVertex> vertices = label.Mesh().vertices;
+        Text::SetSpriteLookup(before);
+        if (c.ratio == 0) {
+            EXPECT_TRUE(vertices.empty()) << c.width << " x " << c.height;
+            continue;
+        }
+        ASSERT_EQ(vertices.size(), 4u) << c.width << " x " << c.height;
+        const float w = vertices[2].position.x - vertices[0].position.x;
+        const float h = vertices[1].position.y - vertices[0].position.y;
+        EXPECT_GT(h, label.fontSize * 0.9f) << c.width << " x " << c.height;
+        EXPECT_NEAR(w / h, c.ratio, 0.05f) << c.width << " x " << c.height;
+    }
+}
+
 TEST_F(Labels, ShrinkToFitFollowsTheRect) {
     Text& label = Label("Fresh tomato soup of the day", {300, 60});
     label.autoSize = true;

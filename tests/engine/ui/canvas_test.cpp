@@ -187,6 +187,8 @@ TEST_F(CanvasFixture, APictureTakesItsNativeSizeFromTheSpriteItShows) {
     auto& picture = o.AddComponent<UI::Image>();
     picture.SetNativeSize();
     EXPECT_EQ(o.GetRectTransform()->SizeDelta(), Vec2(10, 10)) << "no sprite: no change";
+    EXPECT_EQ(picture.PreferredWidth(), 0) << "and nothing asked of a layout";
+    EXPECT_EQ(picture.PreferredHeight(), 0);
     picture.SetSprite(sprite(64, 32, 100));
     picture.pixelsPerUnitMultiplier = 2;
     picture.SetNativeSize();
@@ -282,6 +284,10 @@ TEST_F(CanvasFixture, ASlicedPictureKeepsItsBordersInItsMeshItsSizeAndItsTaps) {
     EXPECT_EQ(panel.Mesh().vertices.size(), 9u * 4);
     EXPECT_FLOAT_EQ(panel.PreferredWidth(), 80);
     EXPECT_FLOAT_EQ(panel.PreferredHeight(), 120);
+    panel.type = UI::Image::Type::Tiled;
+    EXPECT_FLOAT_EQ(panel.PreferredWidth(), 80) << "a tiled picture asks for its borders too";
+    EXPECT_FLOAT_EQ(panel.PreferredHeight(), 120);
+    panel.type = UI::Image::Type::Sliced;
     panel.fillCenter = false;
     panel.SetVerticesDirty();
     EXPECT_EQ(panel.Mesh().vertices.size(), 8u * 4) << "no middle";
@@ -294,6 +300,7 @@ TEST_F(CanvasFixture, ASlicedPictureKeepsItsBordersInItsMeshItsSizeAndItsTaps) {
 
     panel.type = UI::Image::Type::Simple;
     EXPECT_FLOAT_EQ(panel.PreferredWidth(), 200) << "a simple picture asks for its whole size";
+    EXPECT_FLOAT_EQ(panel.PreferredHeight(), 160);
     EXPECT_TRUE(panel.IsRaycastLocationValid({left + 35, 0})) << "stretched whole: ten pixels are 40 units";
     EXPECT_FALSE(panel.IsRaycastLocationValid({left + 45, 0}));
 }

@@ -129,6 +129,21 @@ TEST(SpriteMeshes, TilesRepeatAndCutTheLastOne) {
     // The third tile is cut to half, and so is its picture.
     EXPECT_EQ(mesh.vertices[8 + 2].position, Vec3(100, 100, 0));
     EXPECT_NEAR(mesh.vertices[8 + 2].uv.x, 0.5f, 1e-5f);
+
+    // Tiles of no size, or more of them than a picture may hold, give one stretched picture.
+    const struct {
+        Vec2 rect, tile;
+        std::size_t quads;
+    } cases[] = {{{100, 100}, {0, 10}, 1}, {{100, 100}, {10, 0}, 1}, {{64, 64}, {1, 1}, 4096}, {{65, 64}, {1, 1}, 1}};
+    for (const auto& c : cases) {
+        UiMesh tiles;
+        SpriteMesh::Tiled(tiles, {{0, 0}, c.rect}, c.tile, WholeUv, Color{});
+        ASSERT_EQ(tiles.vertices.size(), c.quads * 4) << c.rect.x << " by " << c.tile.x << " x " << c.tile.y;
+        if (c.quads == 1) {
+            EXPECT_EQ(tiles.vertices[2].position, Vec3(c.rect, 0));
+            EXPECT_EQ(tiles.vertices[2].uv, Vec2(1, 1));
+        }
+    }
 }
 
 }  // namespace
