@@ -208,6 +208,25 @@ TEST_F(Layouts, AGridFillsFromItsCornerAlongItsAxisByItsConstraint) {
     }
 }
 
+// A grid whose height its fitter sets places its cells in that height, in the same rebuild: the
+// cells centred on it sit where the new height puts them, not the old.
+TEST_F(Layouts, AGridPlacesItsCellsInTheHeightItsFitterGivesIt) {
+    SceneObject& grid = Rect("Grid", {0, 0}, {220, 1000});
+    auto& cells = grid.AddComponent<GridLayoutGroup>();
+    cells.cellSize = {100, 50};
+    cells.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    cells.constraintCount = 2;
+    cells.childAlignment = TextAnchor::MiddleCenter;
+    grid.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    std::vector<SceneObject*> items;
+    for (int i = 0; i < 4; ++i) items.push_back(&Rect("Cell" + std::to_string(i), {0, 0}, {1, 1}, &grid));
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*grid.GetRectTransform());
+    EXPECT_FLOAT_EQ(grid.GetRectTransform()->Size().y, 100);
+    // Cells of 100 x 50 canvas units, half as much in the world; the spare 20 of the width is shared.
+    EXPECT_EQ(TopLeft(*items[0]) - TopLeft(grid), Vec2(5, 0));
+    EXPECT_EQ(TopLeft(*items[3]) - TopLeft(grid), Vec2(55, -25));
+}
+
 TEST_F(Layouts, LabelsReportTheirSizeRightAfterTheTextChanges) {
     SceneObject& o = Rect("Label", {0, 0}, {300, 50});
     auto& label = o.AddComponent<Text>();

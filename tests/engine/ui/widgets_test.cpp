@@ -613,6 +613,44 @@ TEST_F(Widgets, RecyclingListsKeepObjectsOnlyForRowsNearTheView) {
     EXPECT_EQ(rect.Pivot(), Vec2(0.5f, 1));
 }
 
+// A list from content pads its rows inside the content and takes its rows' height when none is
+// given in code; a row asked to be shorter than nothing is nothing tall; a list with no row
+// template shows no rows and counts them still.
+TEST_F(Widgets, ARecyclingListFromContentPadsItsRowsOfTheDefaultHeight) {
+    files.Write("UI/Row.yaml", "RectTransform: {}\nImage: {}\n");
+    files.Write("UI/List.yaml",
+                "RectTransform: {sizeDelta: [400, 800]}\nImage: {}\n"
+                "ScrollRect: {content: Content, horizontal: false}\n"
+                "RecyclingList: {scrollRect: ., item: UI/Row, spacing: 5, "
+                "padding: {left: 10, right: 30, top: 20, bottom: 40}, defaultItemHeight: 50}\n"
+                "Content: {RectTransform: {sizeDelta: [0, 0]}}\n");
+    SceneObject* made = scene.Instantiate("UI/List", &root);
+    ASSERT_NE(made, nullptr);
+    auto& list = *made->GetComponent<RecyclingList>();
+    list.SetCount(3);
+    Frames(1);
+    EXPECT_FLOAT_EQ(list.ContentHeight(), 20 + 3 * 50 + 2 * 5 + 40);
+    EXPECT_EQ(list.LastShown(), 2);
+    for (int i = 0; i < 3; ++i) {
+        const RectTransform& rect = *list.ShownRow(i)->GetRectTransform();
+        EXPECT_FLOAT_EQ(rect.Size().x, 400 - 40) << i;
+        EXPECT_FLOAT_EQ(rect.Size().y, 50) << i;
+        EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, (10 - 30) * 0.5f) << i;
+        EXPECT_FLOAT_EQ(rect.AnchoredPosition().y, -(20 + 55 * i)) << i;
+    }
+
+    list.itemHeight = [](int i) { return i == 1 ? -30.0f : 50.0f; };
+    list.Refresh();
+    EXPECT_FLOAT_EQ(list.RowOffset(2), 20 + 50 + 5 + 0 + 5);
+
+    list.itemHeight = nullptr;
+    list.SetItem(nullptr);
+    list.SetCount(10);
+    Frames(1);
+    EXPECT_FLOAT_EQ(list.ContentHeight(), 20 + 10 * 50 + 9 * 5 + 40);
+    EXPECT_EQ(list.ShownRow(5), nullptr) << "no template, no row";
+}
+
 struct ShopWindow : Component {
     int bought = 0;
     std::string lastTab;
