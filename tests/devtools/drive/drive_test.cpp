@@ -7,16 +7,20 @@
 #include <sstream>
 #include <utility>
 
+#include <google/protobuf/text_format.h>
 #include <nlohmann/json.hpp>
 
 #include "base/files.h"
 #include "base/routine.h"
+#include "core/game.h"
 #include "devtools/drive/game_hooks.h"
 #include "engine/render/image.h"
 #include "engine/scene/fields.h"
 #include "engine/text/text.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "profile/profile_facade.h"
+#include "support/fake_game_services.h"
 #include "support/drive_fixture.h"
 #include "ui/core/base_window.h"
 
@@ -494,6 +498,44 @@ TEST_F(Drive, AFailedScriptEndsWithTheLastFortyLinesOfTheLog) {
     ASSERT_EQ(lines.size(), 40u) << text;
     EXPECT_EQ(lines.front(), "  [INFO] Kitchen: line 11");
     EXPECT_EQ(lines.back(), "  [INFO] Kitchen: line 50");
+}
+
+// The profile's dump is its game document in protobuf's text form, under "gameDocument"; before
+// the profile holds one the command fails.
+TEST_F(Drive, TheProfileDumpHoldsTheGameDocumentAsText) {
+    Start();
+    Game::Reset();
+    EXPECT_FALSE(Try("dump-profile"));
+    Testing::FakeTavoService tavo;
+    Testing::FakeProfileService profiles;
+    pdata::PDataGameBase document;
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString("Tokens { HistoryTokens { TokenTypeID: 'gold' Count: 1005 } }", &document));
+    tavo.SetSilently(document);
+    profiles.document = std::make_shared<pdata::PDataShared>();
+    Game::Profile().Initialize(tavo, profiles);
+    const std::optional<std::string> dumped = Game().DumpProfile();
+    ASSERT_TRUE(dumped);
+    const auto json = nlohmann::json::parse(*dumped);
+    pdata::PDataGameBase read;
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(json.at("gameDocument").get<std::string>(), &read));
+    EXPECT_EQ(read.SerializeAsString(), document.SerializeAsString());
+    EXPECT_NE(json.at("gameDocument").get<std::string>().find("1005"), std::string::npos) << *dumped;
+    EXPECT_TRUE(Try("dump-profile"));
+    Game::Reset();
+}
+
+// The driver keeps the log's last 400 lines: a tail asked for more gives all it keeps, oldest first.
+TEST_F(Drive, TheLogTailHoldsTheLastLinesKeptOldestFirst) {
+    Start();
+    static const Logger log("Kitchen");
+    for (int i = 1; i <= 450; ++i) log.Info("line " + std::to_string(i));
+    for (const std::size_t asked : {std::size_t(400), std::size_t(1000)}) {
+        const std::vector<std::string> tail = Game().LogTail(asked);
+        ASSERT_EQ(tail.size(), 400u) << asked;
+        EXPECT_EQ(tail.front(), "[INFO] Kitchen: line 51") << asked;
+        EXPECT_EQ(tail.back(), "[INFO] Kitchen: line 450") << asked;
+    }
+    EXPECT_EQ(Game().LogTail(2), (std::vector<std::string>{"[INFO] Kitchen: line 449", "[INFO] Kitchen: line 450"}));
 }
 
 // Against a real back end the game runs on the machine's clock, a frame each sixtieth of a second,

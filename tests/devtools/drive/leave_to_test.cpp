@@ -264,6 +264,11 @@ TEST_F(LeaveTo, FailsWithWhyWhenNothingLeadsOutAWayOutLeadsNowhereOrTheScreenIsU
     const Drive::Outcome unknown = Try("leave-to NoSuchWindow");
     EXPECT_FALSE(unknown);
     EXPECT_EQ(unknown.why, "no component class is named NoSuchWindow");
+    const std::size_t tapped = taken.size();
+    const Drive::Outcome unknownMonkey = Try("monkey 3 NoSuchWindow");
+    EXPECT_FALSE(unknownMonkey);
+    EXPECT_EQ(unknownMonkey.why, "no component class is named NoSuchWindow");
+    EXPECT_EQ(taken.size(), tapped) << "a monkey told of no such screen does not start";
 }
 
 }  // namespace
