@@ -48,12 +48,16 @@ TEST(SpriteMeshes, FillsCoverTheirShareFromTheirOrigin) {
         {M::Horizontal, 0, true, 0.3f, {10, 50}, {40, 50}},
         {M::Horizontal, 1, true, 0.3f, {90, 50}, {60, 50}},
         {M::Vertical, 1, true, 0.5f, {50, 90}, {50, 10}},
+        {M::Vertical, 0, true, 0.5f, {50, 10}, {50, 90}},
         // A quarter of a pie from the bottom, clockwise: the lower left quarter.
         {M::Radial360, 0, true, 0.25f, {25, 25}, {75, 25}},
         {M::Radial360, 0, false, 0.25f, {75, 25}, {25, 25}},
         {M::Radial360, 2, true, 0.5f, {75, 50}, {25, 50}},
         // From the right edge's middle, counter-clockwise: just above that middle, not just below.
         {M::Radial360, 1, false, 0.25f, {95, 50.4f}, {95, 49.6f}},
+        // From the left edge's middle, clockwise: the upper left quarter.
+        {M::Radial360, 3, true, 0.25f, {25, 75}, {25, 25}},
+        {M::Radial360, 3, true, 0.25f, {5, 50.4f}, {5, 49.6f}},
         // Radial90 about each corner from the bottom left on, clockwise: from the top edge, the
         // right, the bottom and the left.
         {M::Radial90, 0, true, 0.5f, {20, 80}, {80, 20}},
@@ -94,6 +98,9 @@ TEST(SpriteMeshes, FillEndsDrawNothingOrAll) {
         SpriteMesh::Filled(all, Square, WholeUv, method, 0, true, 1, Color{});
         EXPECT_TRUE(none.vertices.empty());
         EXPECT_NEAR(Area(all), 10000, 1e-2f);
+        UiMesh least;
+        SpriteMesh::Filled(least, Square, WholeUv, method, 0, true, 0.001f, Color{});
+        EXPECT_FALSE(least.vertices.empty()) << "a thousandth is drawn";
     }
 }
 

@@ -120,6 +120,10 @@ TEST_F(Scrolling, TheWheelScrollsAVerticalViewWithEitherAxis) {
     Frames(1);
     EXPECT_FLOAT_EQ(Y(), 220);
     EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, 0);
+    scroll.scrollSensitivity = 3;
+    input.Scroll(0, Screen({0, 0}), {0, -10});
+    Frames(1);
+    EXPECT_FLOAT_EQ(Y(), 250) << "each step times the sensitivity";
 }
 
 TEST_F(Scrolling, NormalisedPositionsReadAndSetTheContentPlace) {
@@ -322,6 +326,29 @@ TEST_F(Scrolling, ATemplateNamesEveryMovementAndBarVisibility) {
         EXPECT_EQ(int(read.horizontalScrollbarVisibility), i) << visibilities[i];
         EXPECT_EQ(int(read.verticalScrollbarVisibility), (i + 1) % 3) << visibilities[(i + 1) % 3];
     }
+    // And every other field, each away from its default.
+    files.Write("UI/Pane.yaml",
+                "RectTransform: {}\nScrollRect: {content: Sheet, viewport: Port, horizontal: false, vertical: false, "
+                "elasticity: 0.5, rubberModifier: 2, scrollbarSizeModifier: 0.5, inertia: false, decelerationRate: 0.5, "
+                "scrollSensitivity: 3, horizontalScrollbar: Across, verticalScrollbar: Down, "
+                "horizontalScrollbarSpacing: 4, verticalScrollbarSpacing: 6}\n"
+                "Port: {RectTransform: {}}\nSheet: {RectTransform: {}}\n"
+                "Across: {RectTransform: {}, Scrollbar: {}}\nDown: {RectTransform: {}, Scrollbar: {}}\n");
+    SceneObject* pane = scene.Instantiate("UI/Pane", &root);
+    ASSERT_NE(pane, nullptr);
+    const ScrollRect& read = *pane->GetComponent<ScrollRect>();
+    EXPECT_EQ(read.content.Get(), pane->Find("Sheet")->GetRectTransform());
+    EXPECT_EQ(&read.ViewRect(), pane->Find("Port")->GetRectTransform());
+    EXPECT_EQ(read.HorizontalScrollbar(), pane->Find("Across")->GetComponent<Scrollbar>());
+    EXPECT_EQ(read.VerticalScrollbar(), pane->Find("Down")->GetComponent<Scrollbar>());
+    EXPECT_FALSE(read.horizontal || read.vertical || read.inertia);
+    EXPECT_FLOAT_EQ(read.elasticity, 0.5f);
+    EXPECT_FLOAT_EQ(read.rubberModifier, 2);
+    EXPECT_FLOAT_EQ(read.scrollbarSizeModifier, 0.5f);
+    EXPECT_FLOAT_EQ(read.decelerationRate, 0.5f);
+    EXPECT_FLOAT_EQ(read.scrollSensitivity, 3);
+    EXPECT_FLOAT_EQ(read.horizontalScrollbarSpacing, 4);
+    EXPECT_FLOAT_EQ(read.verticalScrollbarSpacing, 6);
 }
 
 // A view that scrolls along one axis keeps the content still along the other, whichever way the
