@@ -60,6 +60,30 @@ TEST_F(Pixels, AShaderWhoseStagesDoNotLinkIsOneErrorAndDrawsNothing) {
     EXPECT_EQ(refused.Count(), 1);
 }
 
+// A stage that does not compile is refused with the compiler's own reason, naming the shader.
+TEST_F(Pixels, AShaderThatDoesNotCompileIsRefusedWithTheCompilersReason) {
+    ShaderDefinition broken;
+    broken.name = "Test/Misspelt";
+    broken.vertex = "void main() { gl_Position = zs_Projection * zs_View * zs_Model * vec4(zs_Position, 1.0); }\n";
+    broken.fragment = "void main() { zs_Out = vec4(misspeltShade, 1.0); }\n";
+    const Shader* shader = Shader::Register(broken);
+    ASSERT_NE(shader, nullptr);
+    AddCamera({0, 0, -5});
+    AddShape("misspelt", Box(2), std::make_shared<Material>(shader));
+    Testing::ExpectLogError refused("the shader does not compile");
+    EXPECT_PIXEL(Draw(), 32, 32, Black);
+    ASSERT_EQ(refused.Count(), 1);
+    std::string named, reason;
+    for (const LogRecord& record : Testing::CapturedLogs())
+        if (record.message == "the shader does not compile")
+            for (const LogField& field : record.fields) {
+                if (field.name == "shader") named = LogValueText(field.value);
+                if (field.name == "log") reason = LogValueText(field.value);
+            }
+    EXPECT_EQ(named, "Test/Misspelt");
+    EXPECT_NE(reason.find("misspeltShade"), std::string::npos) << reason;
+}
+
 // Cameras draw by their depth, the deeper later, over what the others drew; of two at one depth
 // the one made later draws later.
 TEST_F(Pixels, CamerasDrawByDepthAndAtOneDepthInTheOrderMade) {
