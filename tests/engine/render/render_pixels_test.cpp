@@ -355,6 +355,9 @@ TEST_F(Pixels, HighTierSmoothsEdgesAndLowTierDoesNot) {
     box.GetTransform().SetLocalEulerAngles({0, 0, 30});
     graphics.SetQualityLevel(QualitySettings::Low);
     EXPECT_EQ(PartlyCoveredPixels(Draw()), 0);
+    graphics.SetScreenSize(48, 48);
+    EXPECT_EQ(PartlyCoveredPixels(Draw()), 0) << "nor in a frame of its own, unlike the window's";
+    graphics.SetScreenSize(64, 64);
     graphics.SetQualityLevel(QualitySettings::High);
     EXPECT_GT(PartlyCoveredPixels(Draw()), 20) << "the slanted edges get in-between shades";
 }
@@ -516,6 +519,43 @@ TEST_F(Pixels, ACameraDrawsIntoARenderTextureThatAnotherShows) {
     EXPECT_PIXEL(image, 32, 32, Red) << "the quad shows the preview";
     EXPECT_PIXEL(graphics.ReadPixels(*offscreen.targetTexture), 16, 16, Red);
     EXPECT_PIXEL(image, 2, 2, Black) << "the main camera does not see the preview layer";
+}
+
+// A target shown larger than it is blends neighbouring pixels but never wraps round: just inside
+// each corner of the quad that shows it, that corner's own pixel.
+TEST_F(Pixels, ATargetShownLargeKeepsItsCornersToThemselves) {
+    Camera& shot = AddCamera({100, 0, -5}, {0, 0, 0, 1});
+    shot.orthographic = true;
+    shot.orthographicSize = 1;
+    shot.targetTexture = std::make_shared<RenderTexture>(2, 2);
+    shot.depth = -1;
+    shot.cullingMask = LayerMask::Of({Layers::Preview});
+    const Color32 White{255, 255, 255, 255}, Green{0, 255, 0, 255};
+    const struct {
+        Vec2 at;
+        Color colour;
+    } quarters[] = {{{-0.5f, 0.5f}, {1, 0, 0, 1}},
+                    {{0.5f, 0.5f}, {0, 0, 1, 1}},
+                    {{-0.5f, -0.5f}, {0, 1, 0, 1}},
+                    {{0.5f, -0.5f}, {1, 1, 1, 1}}};
+    for (const auto& q : quarters)
+        AddShape("quarter", Box(1), Unlit(q.colour), {100 + q.at.x, q.at.y, 0}).Object().layer = Layers::Preview;
+
+    const Camera& main = AddCamera({0, 0, -5});
+    MeshShape quad;
+    quad.kind = ShapeKind::Quad;
+    quad.size = {3, 3, 1};
+    auto shows = Unlit({1, 1, 1, 1}, "Zs/Unlit/Texture");
+    shows->SetTexture("_MainTex", shot.targetTexture);
+    AddShape("screen", quad, shows);
+
+    const Image image = Draw();
+    const auto [left, top] = PixelOf(main, {-1.45f, 1.45f, 0});
+    const auto [right, bottom] = PixelOf(main, {1.45f, -1.45f, 0});
+    EXPECT_PIXEL(image, left, top, Red);
+    EXPECT_PIXEL(image, right, top, Blue);
+    EXPECT_PIXEL(image, left, bottom, Green);
+    EXPECT_PIXEL(image, right, bottom, White);
 }
 
 // A target reads back pixel for pixel: its first column is its own, not its neighbour's.
