@@ -692,6 +692,70 @@ TEST_F(Widgets, TemplatesNameEveryKindOfPictureAndTextBox) {
             << contents[i];
 }
 
+// Every field of a control that content sets reaches it: a button's use and colours, a toggle's
+// state, graphic, group and binding, a group's switching off, a slider's limits, rounding,
+// direction, value and rects.
+TEST_F(Widgets, TemplatesSetEveryFieldOfTheControls) {
+    files.Write("UI/Controls.yaml", R"(
+RectTransform: {}
+ShopWindow: {}
+Tabs: {RectTransform: {}, ToggleGroup: {allowSwitchOff: true}}
+Go:
+  RectTransform: {}
+  Image: {}
+  Button: {interactable: false, colors: {normalColor: '#FF0000', highlightedColor: '#00FF00', pressedColor: '#0000FF', disabledColor: '#808080', colorMultiplier: 2, fadeDuration: 0.5}}
+On:
+  RectTransform: {}
+  Image: {}
+  Toggle: {isOn: true, graphic: On/Check, group: Tabs, onValueChanged: ShopWindow.BuyAll}
+  Check: {RectTransform: {}, Image: {}}
+Off:
+  RectTransform: {}
+  Image: {}
+  Toggle: {graphic: Off/Check, group: Tabs}
+  Check: {RectTransform: {}, Image: {}}
+Volume:
+  RectTransform: {}
+  Slider: {minValue: 2, maxValue: 8, wholeNumbers: true, direction: TopToBottom, value: 3.6, fillRect: Volume/Fill, handleRect: Volume/Handle}
+  Fill: {RectTransform: {}}
+  Handle: {RectTransform: {}}
+)");
+    SceneObject* made = scene.Instantiate("UI/Controls", &root);
+    ASSERT_NE(made, nullptr);
+    const Button& go = *made->Find("Go")->GetComponent<Button>();
+    EXPECT_FALSE(go.Interactable());
+    EXPECT_EQ(go.colors.normalColor, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(go.colors.highlightedColor, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(go.colors.pressedColor, (Color{0, 0, 1, 1}));
+    EXPECT_NEAR(go.colors.disabledColor.r, 128.0f / 255, 1e-3f);
+    EXPECT_FLOAT_EQ(go.colors.colorMultiplier, 2);
+    EXPECT_FLOAT_EQ(go.colors.fadeDuration, 0.5f);
+
+    Toggle& on = *made->Find("On")->GetComponent<Toggle>();
+    const Toggle& off = *made->Find("Off")->GetComponent<Toggle>();
+    const ToggleGroup* tabs = made->Find("Tabs")->GetComponent<ToggleGroup>();
+    EXPECT_TRUE(on.IsOn());
+    EXPECT_FALSE(off.IsOn());
+    EXPECT_EQ(on.Group(), tabs);
+    EXPECT_EQ(off.Group(), tabs);
+    EXPECT_TRUE(made->Find("On/Check")->GetComponent<UI::Image>()->IsEnabled());
+    EXPECT_FALSE(made->Find("Off/Check")->GetComponent<UI::Image>()->IsEnabled());
+    on.SetIsOn(false);
+    EXPECT_FALSE(on.IsOn()) << "the group lets its last toggle go off";
+    EXPECT_EQ(made->GetComponent<ShopWindow>()->bought, 1) << "the toggle's binding";
+
+    const Slider& volume = *made->Find("Volume")->GetComponent<Slider>();
+    EXPECT_FLOAT_EQ(volume.minValue, 2);
+    EXPECT_FLOAT_EQ(volume.maxValue, 8);
+    EXPECT_TRUE(volume.wholeNumbers);
+    EXPECT_EQ(volume.direction, SliderDirection::TopToBottom);
+    EXPECT_FLOAT_EQ(volume.Value(), 4) << "3.6 rounded";
+    const RectTransform& fill = *made->Find("Volume/Fill")->GetRectTransform();
+    EXPECT_NEAR(fill.AnchorMin().y, 2.0f / 3, 1e-5f) << "a third filled, from the top";
+    EXPECT_FLOAT_EQ(fill.AnchorMax().y, 1);
+    EXPECT_NEAR(made->Find("Volume/Handle")->GetRectTransform()->AnchorMin().y, 2.0f / 3, 1e-5f);
+}
+
 TEST_F(Widgets, TemplatesBindButtonsToOperationsByName) {
     files.Write("UI/Icons/Burger.emoji", "\U0001F354");
     files.Write("UI/Shop.yaml", R"(
