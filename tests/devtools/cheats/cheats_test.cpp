@@ -94,9 +94,8 @@ const std::string CheatsFields =
     "  activeBoosterInputs: [{Id: 1, Input: B1}, {Id: 2, Input: B2}]}\n" +
     Toggle("T1") + Toggle("T2") + Toggle("T3") + Toggle("T4") + Toggle("T5") + Toggle("T6") +
     "Reset: {RectTransform: {}, Image: {}, Button: {}}\n" + Label("ResetText") + Label("Auth") + Label("Link") +
-    Label("LinkFb") + Input("Gold") + Input("Gems") + Input("B1") + Input("B2") + Input("Send") + Input("Receive") + Input("Accuracy") +
-    "BadNetwork: {RectTransform: {}}\n" +
-    OperationButtons();
+    Label("LinkFb") + Input("Gold") + Input("Gems") + Input("B1") + Input("B2") + Input("Send") + Input("Receive") +
+    Input("Accuracy") + "BadNetwork: {RectTransform: {}}\n" + OperationButtons();
 
 struct CheatsTest : Testing::UiFixture {
     RecordingTavo tavo;

@@ -20,8 +20,8 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "profile/profile_facade.h"
-#include "support/fake_game_services.h"
 #include "support/drive_fixture.h"
+#include "support/fake_game_services.h"
 #include "ui/core/base_window.h"
 
 namespace Zestory {
@@ -509,7 +509,8 @@ TEST_F(Drive, TheProfileDumpHoldsTheGameDocumentAsText) {
     Testing::FakeTavoService tavo;
     Testing::FakeProfileService profiles;
     pdata::PDataGameBase document;
-    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString("Tokens { HistoryTokens { TokenTypeID: 'gold' Count: 1005 } }", &document));
+    ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(
+        "Tokens { HistoryTokens { TokenTypeID: 'gold' Count: 1005 } }", &document));
     tavo.SetSilently(document);
     profiles.document = std::make_shared<pdata::PDataShared>();
     Game::Profile().Initialize(tavo, profiles);

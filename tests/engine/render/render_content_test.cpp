@@ -15,8 +15,9 @@ namespace {
 
 struct RenderContent : Testing::SceneFixture {
     void SetUp() override {
-        files.Write("Textures/Dot.svg",
-                    R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2"><rect width="2" height="2"/></svg>)");
+        files.Write(
+            "Textures/Dot.svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2"><rect width="2" height="2"/></svg>)");
         files.Write("Materials/Stove.yaml", "asset: Material\nshader: Zs/Unlit/Color\n");
     }
 
@@ -30,7 +31,8 @@ struct RenderContent : Testing::SceneFixture {
 
 TEST_F(RenderContent, AMeshRendererReadsItsShapeMaterialAndOrder) {
     const auto& r = Component<MeshRenderer>(
-        "Stove",         "MeshRenderer: {shape: {kind: Cylinder, radius: 0.25, height: 2, segments: 8}, material: Materials/Stove, "
+        "Stove",
+        "MeshRenderer: {shape: {kind: Cylinder, radius: 0.25, height: 2, segments: 8}, material: Materials/Stove, "
         "sortingOrder: 3}\n");
     MeshShape expected;
     expected.kind = ShapeKind::Cylinder;
@@ -45,7 +47,8 @@ TEST_F(RenderContent, AMeshRendererReadsItsShapeMaterialAndOrder) {
 
 TEST_F(RenderContent, ABlobShadowAndParticlesReadEveryField) {
     const auto& shadow = Component<BlobShadow>(
-        "Shadow",         "BlobShadow: {size: [2, 3], offset: [0, 0.5, 1], onGround: true, groundHeight: 4, material: Materials/Stove, "
+        "Shadow",
+        "BlobShadow: {size: [2, 3], offset: [0, 0.5, 1], onGround: true, groundHeight: 4, material: Materials/Stove, "
         "sortingOrder: -2}\n");
     EXPECT_EQ(shadow.size, Vec2(2, 3));
     EXPECT_EQ(shadow.offset, Vec3(0, 0.5f, 1));
@@ -55,7 +58,7 @@ TEST_F(RenderContent, ABlobShadowAndParticlesReadEveryField) {
     EXPECT_EQ(shadow.sortingOrder, -2);
 
     const auto& particles = Component<ParticleRenderer>(
-        "Sparks",         "ParticleRenderer: {material: Materials/Stove, texture: Textures/Dot, sortingOrder: 5}\n");
+        "Sparks", "ParticleRenderer: {material: Materials/Stove, texture: Textures/Dot, sortingOrder: 5}\n");
     EXPECT_EQ(particles.material, resources.Load<Material>("Materials/Stove"));
     EXPECT_EQ(particles.texture, resources.Load<Texture>("Textures/Dot"));
     EXPECT_EQ(particles.sortingOrder, 5);
@@ -83,7 +86,8 @@ TEST_F(RenderContent, CollidersReadTheirCentreAndSize) {
 
 TEST_F(RenderContent, ACameraReadsItsClipsBackgroundAndViewport) {
     const auto& c = Component<Camera>(
-        "Cam",         "Camera: {nearClip: 0.5, farClip: 40, orthographicSize: 3, depth: 2, backgroundColor: '#FF0000', "
+        "Cam",
+        "Camera: {nearClip: 0.5, farClip: 40, orthographicSize: 3, depth: 2, backgroundColor: '#FF0000', "
         "viewport: [0, 0.5, 1, 0.5]}\n");
     EXPECT_FLOAT_EQ(c.nearClip, 0.5f);
     EXPECT_FLOAT_EQ(c.farClip, 40);

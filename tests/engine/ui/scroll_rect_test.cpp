@@ -327,13 +327,14 @@ TEST_F(Scrolling, ATemplateNamesEveryMovementAndBarVisibility) {
         EXPECT_EQ(int(read.verticalScrollbarVisibility), (i + 1) % 3) << visibilities[(i + 1) % 3];
     }
     // And every other field, each away from its default.
-    files.Write("UI/Pane.yaml",
-                "RectTransform: {}\nScrollRect: {content: Sheet, viewport: Port, horizontal: false, vertical: false, "
-                "elasticity: 0.5, rubberModifier: 2, scrollbarSizeModifier: 0.5, inertia: false, decelerationRate: 0.5, "
-                "scrollSensitivity: 3, horizontalScrollbar: Across, verticalScrollbar: Down, "
-                "horizontalScrollbarSpacing: 4, verticalScrollbarSpacing: 6}\n"
-                "Port: {RectTransform: {}}\nSheet: {RectTransform: {}}\n"
-                "Across: {RectTransform: {}, Scrollbar: {}}\nDown: {RectTransform: {}, Scrollbar: {}}\n");
+    files.Write(
+        "UI/Pane.yaml",
+        "RectTransform: {}\nScrollRect: {content: Sheet, viewport: Port, horizontal: false, vertical: false, "
+        "elasticity: 0.5, rubberModifier: 2, scrollbarSizeModifier: 0.5, inertia: false, decelerationRate: 0.5, "
+        "scrollSensitivity: 3, horizontalScrollbar: Across, verticalScrollbar: Down, "
+        "horizontalScrollbarSpacing: 4, verticalScrollbarSpacing: 6}\n"
+        "Port: {RectTransform: {}}\nSheet: {RectTransform: {}}\n"
+        "Across: {RectTransform: {}, Scrollbar: {}}\nDown: {RectTransform: {}, Scrollbar: {}}\n");
     SceneObject* pane = scene.Instantiate("UI/Pane", &root);
     ASSERT_NE(pane, nullptr);
     const ScrollRect& read = *pane->GetComponent<ScrollRect>();
