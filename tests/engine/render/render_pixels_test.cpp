@@ -20,6 +20,16 @@ constexpr Color32 Blue{0, 0, 255, 255};
 
 struct Pixels : RenderFixture {
     void SetUp() override { ZESTORY_REQUIRE_GPU(); }
+
+    // A quad 3 units wide at the origin, showing `picture`.
+    void AddScreenShowing(std::shared_ptr<const Texture> picture) {
+        MeshShape quad;
+        quad.kind = ShapeKind::Quad;
+        quad.size = {3, 3, 1};
+        auto shows = Unlit({1, 1, 1, 1}, "Zs/Unlit/Texture");
+        shows->SetTexture("_MainTex", std::move(picture));
+        AddShape("screen", quad, shows);
+    }
 };
 
 TEST_F(Pixels, EveryBuiltInShaderCompilesAndDraws) {
@@ -508,12 +518,7 @@ TEST_F(Pixels, ACameraDrawsIntoARenderTextureThatAnotherShows) {
 
     Camera& main = AddCamera({0, 0, -5});
     main.cullingMask = LayerMask::Of({Layers::Default});
-    MeshShape quad;
-    quad.kind = ShapeKind::Quad;
-    quad.size = {3, 3, 1};
-    auto shows = Unlit({1, 1, 1, 1}, "Zs/Unlit/Texture");
-    shows->SetTexture("_MainTex", offscreen.targetTexture);
-    AddShape("screen", quad, shows);
+    AddScreenShowing(offscreen.targetTexture);
 
     const Image image = Draw();
     EXPECT_PIXEL(image, 32, 32, Red) << "the quad shows the preview";
@@ -542,12 +547,7 @@ TEST_F(Pixels, ATargetShownLargeKeepsItsCornersToThemselves) {
         AddShape("quarter", Box(1), Unlit(q.colour), {100 + q.at.x, q.at.y, 0}).Object().layer = Layers::Preview;
 
     const Camera& main = AddCamera({0, 0, -5});
-    MeshShape quad;
-    quad.kind = ShapeKind::Quad;
-    quad.size = {3, 3, 1};
-    auto shows = Unlit({1, 1, 1, 1}, "Zs/Unlit/Texture");
-    shows->SetTexture("_MainTex", shot.targetTexture);
-    AddShape("screen", quad, shows);
+    AddScreenShowing(shot.targetTexture);
 
     const Image image = Draw();
     const auto [left, top] = PixelOf(main, {-1.45f, 1.45f, 0});
